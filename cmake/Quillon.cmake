@@ -1,0 +1,56 @@
+# Build conventions shared by every target of the project.
+
+# ccache with the source root as base directory, so that a fresh clone in
+# another folder (as CI makes) still hits the cache.
+find_program(QUILLON_CCACHE ccache)
+if(QUILLON_CCACHE)
+  set(_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+      CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros ${QUILLON_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+
+# Floating-point results must not change with the optimiser.
+add_compile_options(-ffp-contract=off)
+
+if(QUILLON_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Applies the project's warnings and include root to one of our own targets.
+function(quillon_target name)
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  get_target_property(_type ${name} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  else()
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  endif()
+endfunction()
+
+# quillon_tests(<library> <sources>... [LIBS <libs>...])
+# Makes the test executable <library>_tests, links it with the library and
+# GoogleTest, and registers its tests with CTest.
+function(quillon_tests library)
+  if(NOT QUILLON_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(exe ${library}_tests)
+  if(NOT TARGET ${exe})
+    add_executable(${exe})
+    quillon_target(${exe})
+    target_link_libraries(${exe} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${exe} PRIVATE
+      QUILLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      QUILLON_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "QUILLON_TEST_TMP=${PROJECT_BINARY_DIR}/test-tmp")
+  endif()
+  target_sources(${exe} PRIVATE ${ARG_UNPARSED_ARGUMENTS})
+  if(ARG_LIBS)
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()

@@ -1,0 +1,36 @@
+#pragma once
+// The operating-system calls the system makes, answered from Linux.
+//
+// Command line: the process command line is one string, as a Windows program
+// receives it. On Linux the launcher records argv at start-up and the string is
+// rebuilt from it: every argument that is empty or holds a blank, a tab, a
+// double quote or a backslash is written between double quotes with '"' and
+// '\' escaped by a backslash, so that splitting at blanks with quotes kept whole
+// (zeUtil::splitWithQuotes) gives argv back.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace winapi {
+
+// Records the process's arguments; the launcher calls it first thing in main.
+void setProcessArguments(int argc, const char* const* argv);
+
+// The whole command line, program path included ("" before setProcessArguments).
+const char* GetCommandLineA();
+
+// Joins arguments into one command line with the quoting described above.
+std::string quoteCommandLine(const std::vector<std::string>& args);
+
+// The fonts folder: $XDG_DATA_HOME/fonts, else ~/.local/share/fonts, else
+// /usr/share/fonts, the first that exists; empty when none does.
+std::string fontsFolder();
+
+// The process's user-mode CPU time in seconds (getrusage).
+double processUserTime();
+
+// The process's resident set size in bytes (/proc/self/statm); 0 when unknown.
+std::size_t processWorkingSetSize();
+
+}  // namespace winapi
