@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "platform/basekit/linear/tolerance.h"
+
 namespace zeLinear {
 
 class Normal;
@@ -65,7 +67,7 @@ inline bool Vector::normalize()
 }
 
 // True when the two vectors differ by at most tol in length.
-inline bool equivalent(const Vector& a, const Vector& b, double tol)
+inline bool equivalent(const Vector& a, const Vector& b, double tol = epsilonTol)
 {
     return (a - b).length2() <= tol * tol;
 }
@@ -114,7 +116,7 @@ inline double dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y *
 // The z component of the 3-D cross product of (a, 0) and (b, 0).
 inline double cross(const Vector2& a, const Vector2& b) { return a.x * b.y - a.y * b.x; }
 
-inline bool equivalent(const Vector2& a, const Vector2& b, double tol)
+inline bool equivalent(const Vector2& a, const Vector2& b, double tol = epsilonTol)
 {
     return (a - b).length2() <= tol * tol;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/basekit/linear/linear.h"
@@ -25,6 +26,13 @@ void expectPointNear(const Point& actual, const Point& expected, const std::stri
 
 const std::vector<Point> samplePoints = {
     {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1.5, -2.25, 0.75}, {-3, 4, -5}};
+
+// Values are stored and undone as raw bytes of these sizes.
+static_assert(sizeof(AffineMatrix) == 12 * sizeof(double) && std::is_trivially_copyable_v<AffineMatrix>);
+static_assert(sizeof(Point) == 24 && sizeof(Point2) == 16 && sizeof(Vector) == 24);
+static_assert(sizeof(PointFlt) == 12 && sizeof(Point2Flt) == 8 && sizeof(Quaternion) == 32);
+static_assert(std::is_trivially_copyable_v<Normal> && std::is_trivially_copyable_v<Plane>
+              && std::is_trivially_copyable_v<Range3d>);
 
 TEST(LinearConvention, ElementLayoutMapsPointsAsRowVectors)
 {
