@@ -2,10 +2,11 @@
 // One entry per glyph: code, kind, strokes; each stroke an open polyline. Dots
 // are short vertical strokes so that a plotter draws them as marks.
 //
-// The letterforms not fixed by the original lettering follow the public-domain
-// Hershey simplex roman font, rescaled from its cap height of 21 units to 15.946
-// design units and centred; descenders are shortened a little so that the bowls
-// of g, p, q and y stand on the baseline once lowered.
+// Apart from the house glyphs A, 1, L, I, i, '-', '=', '<', '.' and '"' and the
+// hand-drawn signs, the letterforms follow the public-domain Hershey simplex
+// roman font, rescaled from its cap height of 21 units to 15.946 design units
+// and centred; descenders are shortened a little so that the bowls of g, p, q
+// and y stand on the baseline once lowered.
 
 #include "kerfwork/base/stroke_font_design.h"
 
