@@ -1,0 +1,32 @@
+#include "corekit/call_info.h"
+
+namespace voSupport {
+
+namespace {
+
+CallInfoFunc& installedGetter()
+{
+  static CallInfoFunc getter;
+  return getter;
+}
+
+}  // namespace
+
+void* CallInfo::findInterface(const std::type_info& type) const
+{
+  for (const auto& [entryType, service] : entries_)
+    if (*entryType == type) return service;
+  return nullptr;
+}
+
+void setCallInfoFunc(CallInfoFunc getter)
+{
+  installedGetter() = std::move(getter);
+}
+
+const CallInfo& ci()
+{
+  return installedGetter()();
+}
+
+}  // namespace voSupport

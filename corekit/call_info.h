@@ -1,0 +1,61 @@
+#pragma once
+// voSupport::CallInfo: the service locator. The application shell owns one,
+// fills it with its process-wide services and installs a getter for it;
+// libraries find a service by its type through voSupport::ci() when they need
+// it, without linking against whoever provides it.
+//
+// - Entries are (type identity, service pointer) pairs in order of addition;
+//   the locator does not own the services.
+// - find<S>() scans from the front and returns the first entry registered
+//   under exactly S (a service registered under a base or a derived class is
+//   not found), or null. Costs O(number of entries).
+// - add<S>(service) registers a service under S; name S explicitly when the
+//   pointer's static type is not the type clients look up.
+// - voSupport::ci() calls the installed getter; with none installed it
+//   throws std::bad_function_call and changes nothing.
+// Single-threaded.
+
+#include "platform/basekit/containers.h"
+
+#include <functional>
+#include <typeinfo>
+#include <utility>
+
+namespace voSupport {
+
+class CallInfo {
+public:
+  CallInfo() { entries_.reserve(32); }
+  CallInfo(const CallInfo&) = delete;
+  CallInfo& operator=(const CallInfo&) = delete;
+
+  template <class S>
+  void add(S* service)
+  {
+    addInterface(typeid(S), const_cast<void*>(static_cast<const void*>(service)));
+  }
+  void addInterface(const std::type_info& type, void* service) { entries_.emplace_back(&type, service); }
+
+  template <class S>
+  S* find() const
+  {
+    return static_cast<S*>(findInterface(typeid(S)));
+  }
+  void* findInterface(const std::type_info& type) const;
+
+  void clearInterfaces() noexcept { entries_.clear(); }
+  std::size_t numInterfaces() const noexcept { return entries_.size(); }
+
+private:
+  ze::vector<std::pair<const std::type_info*, void*>> entries_;
+};
+
+using CallInfoFunc = std::function<const CallInfo&()>;
+
+// Replaces the installed getter; an empty function uninstalls it.
+void setCallInfoFunc(CallInfoFunc getter);
+
+// The shell's locator, through the installed getter.
+const CallInfo& ci();
+
+}  // namespace voSupport
