@@ -9,11 +9,19 @@
 #include <locale.h>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace kerfwork {
 namespace {
 
 locale_t locale_from(const std::filesystem::path& dir, const char* name)
 {
+#if defined(__SANITIZE_ADDRESS__)
+  // The C library keeps (and never frees) its copy of the search path.
+  __lsan::ScopedDisabler c_library_keeps_the_path;
+#endif
   setenv("LOCPATH", dir.c_str(), 1);
   locale_t l = newlocale(LC_ALL_MASK, name, locale_t(0));
   unsetenv("LOCPATH");
