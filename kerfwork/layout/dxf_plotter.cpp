@@ -1,0 +1,76 @@
+#include "kerfwork/layout/dxf_plotter.h"
+
+#include "kerfwork/layout/c_printf.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace kerfwork {
+
+namespace {
+
+constexpr double points_per_inch = 72.0;
+
+// A channel truncated toward zero. Huge and non-finite channels are held to a
+// bound (NaN to 0) so that neither the conversion nor the packing can
+// overflow.
+std::int64_t truncated_channel(double c)
+{
+  constexpr double bound = 1e9;
+  if (!(std::abs(c) < bound))
+    return std::isnan(c) ? 0 : static_cast<std::int64_t>(std::copysign(bound, c));
+  return static_cast<std::int64_t>(c);
+}
+
+}  // namespace
+
+void dxf_plotter_t::begin(int, int, const vec_t<2>&, const vec_t<2>&, double, double) {}
+
+void dxf_plotter_t::end(const vec_t<2>&, double) {}
+
+void dxf_plotter_t::push() { transform_stack_.push_back(transform_); }
+
+void dxf_plotter_t::pop()
+{
+  if (transform_stack_.empty())
+    return;
+  transform_ = transform_stack_.back();
+  transform_stack_.pop_back();
+}
+
+void dxf_plotter_t::set_line_width(int) {}
+
+void dxf_plotter_t::set_color(const vec_t<3>& color)
+{
+  color_code_ = 255 * (65536 * truncated_channel(color.x()) + 256 * truncated_channel(color.y()) +
+                       truncated_channel(color.z()));
+}
+
+void dxf_plotter_t::rotate(double degrees) { transform_.rotate(degrees * std::numbers::pi / 180.0); }
+
+void dxf_plotter_t::translate(const vec_t<2>& offset) { transform_.translate(offset.x(), offset.y()); }
+
+void dxf_plotter_t::new_path(const poly_t&) { first_point_ = true; }
+
+void dxf_plotter_t::point(const vec_t<2>& p)
+{
+  const vec_t<2> q = transform_point(transform_, p) / points_per_inch;
+  if (first_point_)
+    first_point_ = false;
+  else
+    write_line(previous_point_, q);
+  previous_point_ = q;
+}
+
+void dxf_plotter_t::stroke() {}
+
+void dxf_plotter_t::write_line(const vec_t<2>& from, const vec_t<2>& to) const
+{
+  // Only pure blue is cut. Group codes: 8 layer, 62 colour number (5 blue,
+  // 1 red), 10/20 start, 11/21 end.
+  const bool cut = color_code_ == 255;
+  c_fprintf(file_, "0\nLINE\n8\n%s\n62\n%d\n10\n%f\n20\n%f\n11\n%f\n21\n%f\n",
+            cut ? "tool_path" : "annotation", cut ? 5 : 1, from.x(), from.y(), to.x(), to.y());
+}
+
+}  // namespace kerfwork

@@ -1,0 +1,63 @@
+#pragma once
+// kerfwork::dxf_plotter_t: keeps a PostScript-like transformation itself and
+// writes every drawn segment as one DXF LINE entity, in inches.
+//
+// Points arrive in points (1/72 inch) and are mapped through the current
+// transform, then divided by 72. The first point after new_path only records
+// where the next LINE starts; each later point writes a LINE from the previous
+// recorded point (the origin before any). Pure blue (colour code 255) goes to
+// layer "tool_path" with DXF colour 5, everything else to "annotation" with
+// colour 1. rotate (degrees, counter-clockwise) and translate act in the frame
+// set up by the earlier calls, as in PostScript. push/pop save and restore the
+// transform; a pop without a saved transform leaves it unchanged. begin, end,
+// set_line_width and stroke do nothing: derived plotters write the DXF header
+// and footer. The stream is not owned; a null stream writes nothing. Write
+// errors are ignored.
+
+#include "kerfwork/base/mat.h"
+#include "kerfwork/layout/plotter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace kerfwork {
+
+class dxf_plotter_t : public plotter_t {
+public:
+  explicit dxf_plotter_t(std::FILE* file = nullptr) : file_(file) {}
+
+  void begin(int page, int page_count, const vec_t<2>& size, const vec_t<2>& margin, double scale,
+             double line_width) override;
+  void end(const vec_t<2>& paper_size, double scale) override;
+  void push() override;
+  void pop() override;
+  void set_line_width(int width) override;
+  void set_color(const vec_t<3>& color) override;
+  void rotate(double degrees) override;
+  void translate(const vec_t<2>& offset) override;
+  void new_path(const poly_t& polyline) override;
+  void point(const vec_t<2>& p) override;
+  void stroke() override;
+
+  std::FILE* file() const { return file_; }
+  // Hands the plotter the (open) stream of the next page, or null after it.
+  void set_file(std::FILE* file) { file_ = file; }
+
+  const mat_t<3, 3, double>& transform() const { return transform_; }
+  // 255 x (65536 R + 256 G + B), the channels truncated toward zero; 255 is
+  // pure blue.
+  std::int64_t color_code() const { return color_code_; }
+
+private:
+  void write_line(const vec_t<2>& from, const vec_t<2>& to) const;
+
+  std::FILE* file_;
+  bool first_point_ = false;
+  mat_t<3, 3, double> transform_ = mat_t<3, 3, double>::id();
+  std::vector<mat_t<3, 3, double>> transform_stack_;
+  std::int64_t color_code_ = 0;
+  vec_t<2> previous_point_;
+};
+
+}  // namespace kerfwork

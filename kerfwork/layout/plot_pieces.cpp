@@ -1,0 +1,91 @@
+#include "kerfwork/layout/plot_pieces.h"
+
+#include "kerfwork/layout/c_printf.h"
+
+namespace kerfwork {
+
+namespace {
+
+vec_t<2> page_extent(const vec_t<2>& size, const vec_t<2>& margin, double scale)
+{
+  return {scale * size.x() + 2 * scale * margin.x(), scale * size.y() + 2 * scale * margin.y()};
+}
+
+// The tail both headers share: optional clip, line width, and the page's
+// graphics state with its origin at the inner corner of the margin.
+void open_page(std::FILE* file, const vec_t<2>& extent, const vec_t<2>& margin, double scale,
+               double line_width, bool clip)
+{
+  if (clip) {
+    c_fprintf(file, "0 0 %g %g setbbox\n", extent.x(), extent.y());
+    c_fprintf(file, "0 0 %g %g rectclip\n", extent.x(), extent.y());
+  }
+  c_fprintf(file, "%f setlinewidth\n", line_width);
+  c_fprintf(file, "gsave\n");
+  c_fprintf(file, "%f %f translate\n", scale * margin.x(), scale * margin.y());
+}
+
+}  // namespace
+
+void write_eps_header(std::FILE* file, const vec_t<2>& size, const vec_t<2>& margin, double scale,
+                      double line_width, bool clip)
+{
+  const vec_t<2> e = page_extent(size, margin, scale);
+  // The standard comments first; the page's own comment group carries one
+  // percent sign, so readers see it as plain comments.
+  c_fprintf(file, "%%!PS-Adobe-2.0 EPSF-1.2\n");
+  c_fprintf(file, "%%%%Pages: 1\n");
+  c_fprintf(file, "%%%%BoundingBox: 0 0 %g %g\n", e.x(), e.y());
+  c_fprintf(file, "%%%%HiResBoundingBox: 0 0 %g %g\n", e.x(), e.y());
+  c_fprintf(file, "%%%%EndComments\n\n");
+  c_fprintf(file, "%%%%BeginProlog\n");
+  c_fprintf(file, "save countdictstack mark newpath /showpage {} def /setpagedevice /pop load def\n");
+  c_fprintf(file, "%%%%EndProlog\n");
+  c_fprintf(file, "%%%%Page 1 1\n");
+  c_fprintf(file, "%%BoundingBox: 0 0 %g %g\n", e.x(), e.y());
+  c_fprintf(file, "%%PageSize: %g %g\n", e.x(), e.y());
+  c_fprintf(file, "%%Creator: slicer by tallowmere\n");
+  c_fprintf(file, "%%BeginProlog\n");
+  c_fprintf(file, "%%EndProlog\n");
+  open_page(file, e, margin, scale, line_width, clip);
+}
+
+void write_ps_header(std::FILE* file, const vec_t<2>& size, const vec_t<2>& margin, double scale,
+                     double line_width, bool clip)
+{
+  const vec_t<2> e = page_extent(size, margin, scale);
+  c_fprintf(file, "%%!PS-Adobe-2.0\n");
+  c_fprintf(file, "%%BoundingBox: 0 0 %g %g\n", e.x(), e.y());
+  c_fprintf(file, "%%PageSize: %g %g\n", e.x(), e.y());
+  c_fprintf(file, "%%Creator: kerfwork\n");
+  c_fprintf(file, "%%%%EndComments\n");
+  c_fprintf(file, "%%BeginProlog\n");
+  c_fprintf(file, "%%EndProlog\n");
+  open_page(file, e, margin, scale, line_width, clip);
+}
+
+void write_eps_footer(std::FILE* file)
+{
+  c_fprintf(file, "grestore\n");
+  c_fprintf(file, "showpage\n");
+}
+
+void write_dxf_header(std::FILE* file) { c_fprintf(file, "0\nSECTION\n2\nENTITIES\n"); }
+
+void write_dxf_footer(std::FILE* file) { c_fprintf(file, "0\nENDSEC\n0\nEOF\n"); }
+
+void write_ps_color(std::FILE* file, const vec_t<3>& color)
+{
+  c_fprintf(file, "%f %f %f setrgbcolor\n", color.x(), color.y(), color.z());
+}
+
+void write_ps_polyline(std::FILE* file, const poly_t& polyline, double scale, const vec_t<2>& origin)
+{
+  c_fprintf(file, "newpath\n");
+  for (std::size_t i = 0; i < polyline.size(); ++i)
+    c_fprintf(file, "%f %f %s\n", scale * (polyline[i].x() - origin.x()),
+              scale * (polyline[i].y() - origin.y()), i == 0 ? "moveto" : "lineto");
+  c_fprintf(file, "stroke\n");
+}
+
+}  // namespace kerfwork

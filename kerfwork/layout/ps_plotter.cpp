@@ -1,0 +1,41 @@
+#include "kerfwork/layout/ps_plotter.h"
+
+#include "kerfwork/layout/c_printf.h"
+#include "kerfwork/layout/plot_pieces.h"
+
+namespace kerfwork {
+
+void ps_plotter_t::begin(int, int, const vec_t<2>&, const vec_t<2>&, double, double) {}
+
+void ps_plotter_t::end(const vec_t<2>&, double) {}
+
+void ps_plotter_t::push() { c_fprintf(file_, "gsave\n"); }
+
+void ps_plotter_t::pop() { c_fprintf(file_, "grestore\n"); }
+
+void ps_plotter_t::set_line_width(int width) { c_fprintf(file_, "%d setlinewidth\n", width); }
+
+void ps_plotter_t::set_color(const vec_t<3>& color) { write_ps_color(file_, color); }
+
+void ps_plotter_t::rotate(double degrees) { c_fprintf(file_, "%f rotate\n", degrees); }
+
+void ps_plotter_t::translate(const vec_t<2>& offset)
+{
+  c_fprintf(file_, "%f %f translate\n", offset.x(), offset.y());
+}
+
+void ps_plotter_t::new_path(const poly_t&)
+{
+  c_fprintf(file_, "newpath\n");
+  first_point_ = true;
+}
+
+void ps_plotter_t::point(const vec_t<2>& p)
+{
+  c_fprintf(file_, "%f %f %s\n", p.x(), p.y(), first_point_ ? "moveto" : "lineto");
+  first_point_ = false;
+}
+
+void ps_plotter_t::stroke() { c_fprintf(file_, "stroke\n"); }
+
+}  // namespace kerfwork

@@ -1,0 +1,125 @@
+#include "kerfwork/layout/plot_pieces.h"
+
+#include "kerfwork/layout/tests/plot_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kerfwork {
+namespace {
+
+using test::memory_file;
+
+const char* const eps_comments =
+  "%!PS-Adobe-2.0 EPSF-1.2\n"
+  "%%Pages: 1\n"
+  "%%BoundingBox: 0 0 792 648\n"
+  "%%HiResBoundingBox: 0 0 792 648\n"
+  "%%EndComments\n"
+  "\n"
+  "%%BeginProlog\n"
+  "save countdictstack mark newpath /showpage {} def /setpagedevice /pop load def\n"
+  "%%EndProlog\n"
+  "%%Page 1 1\n"
+  "%BoundingBox: 0 0 792 648\n"
+  "%PageSize: 792 648\n"
+  "%Creator: slicer by tallowmere\n"
+  "%BeginProlog\n"
+  "%EndProlog\n";
+
+const char* const ps_comments =
+  "%!PS-Adobe-2.0\n"
+  "%BoundingBox: 0 0 792 648\n"
+  "%PageSize: 792 648\n"
+  "%Creator: kerfwork\n"
+  "%%EndComments\n"
+  "%BeginProlog\n"
+  "%EndProlog\n";
+
+const char* const clip_lines = "0 0 792 648 setbbox\n0 0 792 648 rectclip\n";
+const char* const page_opening = "0.000000 setlinewidth\ngsave\n36.000000 36.000000 translate\n";
+
+TEST(PlotPieces, PageHeadersForALetterSheetWithHalfInchMargins)
+{
+  using header_fn = void (*)(std::FILE*, const vec_t<2>&, const vec_t<2>&, double, double, bool);
+  struct Case {
+    const char* name;
+    header_fn header;
+    bool clip;
+    std::string expected;
+  };
+  const Case cases[] = {
+    {"eps", write_eps_header, false, std::string(eps_comments) + page_opening},
+    {"eps clipped", write_eps_header, true, std::string(eps_comments) + clip_lines + page_opening},
+    {"ps", write_ps_header, false, std::string(ps_comments) + page_opening},
+    {"ps clipped", write_ps_header, true, std::string(ps_comments) + clip_lines + page_opening},
+  };
+  for (const Case& c : cases) {
+    memory_file out;
+    c.header(out.get(), {10, 8}, {0.5, 0.5}, 72, 0, c.clip);
+    EXPECT_EQ(out.text(), c.expected) << c.name;
+  }
+}
+
+TEST(PlotPieces, HeaderNumbers)
+{
+  // %g keeps six significant digits for the boxes; the line width and
+  // translation use %f.
+  memory_file out;
+  write_eps_header(out.get(), {11.5, 0.25}, {0.125, 1}, 72, 0.75, false);
+  const std::string text = out.text();
+  EXPECT_NE(text.find("%%BoundingBox: 0 0 846 162\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n0.750000 setlinewidth\ngsave\n9.000000 72.000000 translate\n"),
+            std::string::npos)
+    << text;
+
+  memory_file big;
+  write_ps_header(big.get(), {100000, 1}, {0, 0}, 72, 1, false);
+  EXPECT_NE(big.text().find("%BoundingBox: 0 0 7.2e+06 72\n"), std::string::npos);
+}
+
+TEST(PlotPieces, FootersAndDxfSection)
+{
+  memory_file out;
+  write_eps_footer(out.get());
+  write_dxf_header(out.get());
+  write_dxf_footer(out.get());
+  EXPECT_EQ(out.text(), "grestore\nshowpage\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+}
+
+TEST(PlotPieces, PostScriptColorAndPolylines)
+{
+  struct Case {
+    const char* name;
+    poly_t polyline;
+    double scale;
+    vec_t<2> origin;
+    const char* expected;
+  };
+  const Case cases[] = {
+    {"shifted", {{1, 1}, {2, 1}}, 72, {1, 0},
+     "newpath\n0.000000 72.000000 moveto\n72.000000 72.000000 lineto\nstroke\n"},
+    {"empty", {}, 72, {0, 0}, "newpath\nstroke\n"},
+    {"single point", {{0.5, -0.5}}, 2, {0, 0}, "newpath\n1.000000 -1.000000 moveto\nstroke\n"},
+  };
+  for (const Case& c : cases) {
+    memory_file out;
+    write_ps_polyline(out.get(), c.polyline, c.scale, c.origin);
+    EXPECT_EQ(out.text(), c.expected) << c.name;
+  }
+
+  memory_file out;
+  write_ps_color(out.get(), {1, 0, 0.25});
+  EXPECT_EQ(out.text(), "1.000000 0.000000 0.250000 setrgbcolor\n");
+}
+
+TEST(PlotPieces, NullStreamWritesNothing)
+{
+  write_eps_header(nullptr, {10, 8}, {0.5, 0.5}, 72, 0, true);
+  write_ps_polyline(nullptr, {{1, 1}}, 72, {0, 0});
+  write_eps_footer(nullptr);
+}
+
+}  // namespace
+}  // namespace kerfwork
