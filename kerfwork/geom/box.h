@@ -11,6 +11,7 @@
 // contained. Nothing here throws; every operation is O(d) (project: O(2^d)).
 
 #include "kerfwork/base/vec.h"
+#include "kerfwork/geom/poly.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -203,6 +204,16 @@ box_t<d> bounding_box(const std::vector<vec_t<d>>& points)
   box_t<d> b;
   for (const vec_t<d>& p : points)
     b.extend(p);
+  return b;
+}
+
+// The box of every point of every polygon; the empty box for none.
+inline box_t<2> bounding_box(const polys_t& polygons)
+{
+  box_t<2> b;
+  for (const poly_t& poly : polygons)
+    for (const vec_t<2>& p : poly)
+      b.extend(p);
   return b;
 }
 

@@ -97,6 +97,9 @@ TEST(Box, BoundingBoxesOfElementsAndLists)
 {
   EXPECT_TRUE(bounding_box(std::vector<vec_t<2>>{}).empty());
   EXPECT_EQ(bounding_box(std::vector<vec_t<2>>{{1, 5}, {-1, 2}}), box2({-1, 2}, {1, 5}));
+  EXPECT_TRUE(bounding_box(polys_t{}).empty());
+  EXPECT_TRUE(bounding_box(polys_t{{}}).empty());
+  EXPECT_EQ(bounding_box(polys_t{{{0, 0}, {1, 3}}, {{-2, 1}}}), box2({-2, 0}, {1, 3}));
   EXPECT_EQ(bounding_box(segment_t{{3, 0}, {1, 2}}), box2({1, 0}, {3, 2}));
   EXPECT_EQ(bounding_box(segment3_t{{3, 0, 1}, {1, 2, 0}}), box3({1, 0, 0}, {3, 2, 1}));
   EXPECT_EQ(bounding_box(triangle_t{{{0, 0, 0}, {1, -1, 0}, {0, 2, 3}}}), box3({0, -1, 0}, {1, 2, 3}));
