@@ -1,0 +1,174 @@
+// The triangle bounding-box tree against CGAL's AABB_tree on the same
+// million-triangle torus, in the same run: build, nearest point and plane cut.
+// Compare the kerfwork_* and cgal_* lines of one run.
+
+#include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/geom/triangle.h"
+
+#include <CGAL/AABB_traits.h>
+#include <CGAL/AABB_tree.h>
+#include <CGAL/AABB_triangle_primitive.h>
+#include <CGAL/Simple_cartesian.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+using kerfwork::triangle_t;
+using kerfwork::vec_t;
+
+using K = CGAL::Simple_cartesian<double>;
+using cgal_triangles = std::vector<K::Triangle_3>;
+using cgal_primitive = CGAL::AABB_triangle_primitive<K, cgal_triangles::const_iterator>;
+using cgal_tree = CGAL::AABB_tree<CGAL::AABB_traits<K, cgal_primitive>>;
+
+// A torus (radii 3 and 1) of 2 * 1000 * 500 = 1,000,000 triangles.
+const std::vector<triangle_t>& torus()
+{
+  static const std::vector<triangle_t> tris = [] {
+    constexpr int nu = 1000, nv = 500;
+    const auto at = [](int i, int j) {
+      const double u = 2 * std::numbers::pi * (i % nu) / nu, v = 2 * std::numbers::pi * (j % nv) / nv;
+      return vec_t<3>((3 + std::cos(v)) * std::cos(u), (3 + std::cos(v)) * std::sin(u), std::sin(v));
+    };
+    std::vector<triangle_t> t;
+    t.reserve(2 * nu * nv);
+    for (int i = 0; i < nu; ++i)
+      for (int j = 0; j < nv; ++j) {
+        t.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+        t.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+      }
+    return t;
+  }();
+  return tris;
+}
+
+const cgal_triangles& torus_cgal()
+{
+  static const cgal_triangles tris = [] {
+    cgal_triangles t;
+    t.reserve(torus().size());
+    const auto pt = [](const vec_t<3>& p) { return K::Point_3(p.x(), p.y(), p.z()); };
+    for (const triangle_t& tri : torus())
+      t.emplace_back(pt(tri[0]), pt(tri[1]), pt(tri[2]));
+    return t;
+  }();
+  return tris;
+}
+
+// Query points in the torus's box, the same for both trees.
+const std::vector<vec_t<3>>& queries()
+{
+  static const std::vector<vec_t<3>> q = [] {
+    std::mt19937 rng(5489);
+    std::uniform_real_distribution<double> xy(-4.5, 4.5), z(-1.5, 1.5);
+    std::vector<vec_t<3>> points;
+    for (int i = 0; i < 1000; ++i)
+      points.push_back({xy(rng), xy(rng), z(rng)});
+    return points;
+  }();
+  return q;
+}
+
+// Slicing planes in general position (no corner on them).
+const std::vector<std::pair<vec_t<3>, vec_t<3>>>& planes()
+{
+  static const std::vector<std::pair<vec_t<3>, vec_t<3>>> p = {
+    {{0, 0, 0.1234567}, {0, 0, 1}},
+    {{0.3217, 0, 0}, {1, 0, 0}},
+    {{0, 0, 0.01}, {0.3, 0.2, 1}},
+  };
+  return p;
+}
+
+void kerfwork_build(benchmark::State& state)
+{
+  const auto& tris = torus();
+  for (auto _ : state) {
+    kerfwork::abb_tree_t<3, 2> tree(tris);
+    benchmark::DoNotOptimize(tree.root);
+  }
+  state.SetItemsProcessed(state.iterations() * tris.size());
+}
+
+void cgal_build(benchmark::State& state)
+{
+  const auto& tris = torus_cgal();
+  for (auto _ : state) {
+    cgal_tree tree(tris.begin(), tris.end());
+    tree.build();
+    benchmark::DoNotOptimize(tree.size());
+  }
+  state.SetItemsProcessed(state.iterations() * tris.size());
+}
+
+void kerfwork_closest(benchmark::State& state)
+{
+  static const kerfwork::abb_tree_t<3, 2> tree(torus());
+  for (auto _ : state)
+    for (const vec_t<3>& p : queries())
+      benchmark::DoNotOptimize(tree.closest_within(p, INFINITY));
+  state.SetItemsProcessed(state.iterations() * queries().size());
+}
+
+void cgal_closest(benchmark::State& state)
+{
+  // CGAL's nearest-point search starts from a hint found in a kd-tree of
+  // sample points; it is built here, outside the timing.
+  static cgal_tree* tree = [] {
+    auto* t = new cgal_tree(torus_cgal().begin(), torus_cgal().end());
+    t->build();
+    t->accelerate_distance_queries();
+    return t;
+  }();
+  for (auto _ : state)
+    for (const vec_t<3>& p : queries())
+      benchmark::DoNotOptimize(tree->closest_point(K::Point_3(p.x(), p.y(), p.z())));
+  state.SetItemsProcessed(state.iterations() * queries().size());
+}
+
+void kerfwork_plane(benchmark::State& state)
+{
+  static const kerfwork::abb_tree_t<3, 2> tree(torus());
+  std::vector<kerfwork::segment3_t> cut;
+  size_t segments = 0;
+  for (auto _ : state)
+    for (const auto& [o, n] : planes()) {
+      cut.clear();
+      tree.intersect_plane(o, n, cut);
+      segments += cut.size();
+    }
+  state.counters["segments/iter"] = double(segments) / double(state.iterations());
+}
+
+void cgal_plane(benchmark::State& state)
+{
+  static const cgal_tree* tree = [] {
+    auto* t = new cgal_tree(torus_cgal().begin(), torus_cgal().end());
+    t->build();
+    return t;
+  }();
+  std::vector<cgal_tree::Intersection_and_primitive_id<K::Plane_3>::Type> cut;
+  size_t segments = 0;
+  for (auto _ : state)
+    for (const auto& [o, n] : planes()) {
+      cut.clear();
+      tree->all_intersections(K::Plane_3(K::Point_3(o.x(), o.y(), o.z()), K::Vector_3(n.x(), n.y(), n.z())),
+                              std::back_inserter(cut));
+      segments += cut.size();
+    }
+  state.counters["segments/iter"] = double(segments) / double(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(kerfwork_build)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(cgal_build)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(kerfwork_closest)->Unit(benchmark::kMillisecond);
+BENCHMARK(cgal_closest)->Unit(benchmark::kMillisecond);
+BENCHMARK(kerfwork_plane)->Unit(benchmark::kMillisecond);
+BENCHMARK(cgal_plane)->Unit(benchmark::kMillisecond);

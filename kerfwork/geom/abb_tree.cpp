@@ -1,0 +1,581 @@
+#include "kerfwork/geom/abb_tree.h"
+
+#include "kerfwork/base/assert.h"
+#include "kerfwork/base/error.h"
+#include "kerfwork/geom/plane.h"
+#include "kerfwork/geom/segment.h"
+#include "kerfwork/geom/triangle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <numbers>
+
+namespace kerfwork {
+
+namespace {
+
+// Levels of midpoint splits before the build switches to median splits; with
+// them no tree is deeper than max_depth, which sizes the query stacks.
+constexpr int midpoint_levels = 64;
+constexpr int max_depth = 128;
+
+template <int d>
+box_t<d> element_box(const vec_t<d>& p) { return box_t<d>(p); }
+template <int d>
+box_t<d> element_box(const seg_t<d>& s) { return bounding_box(s); }
+inline box_t<3> element_box(const triangle_t& t) { return bounding_box(t); }
+
+template <int d>
+double element_distance(const vec_t<d>& e, const vec_t<d>& p) { return length(p - e); }
+template <int d>
+double element_distance(const seg_t<d>& e, const vec_t<d>& p) { return segment_distance(e, p); }
+inline double element_distance(const triangle_t& e, const vec_t<3>& p) { return triangle_distance(p, e); }
+
+// A fixed-size stack for the iterative walks; the build bounds the depth.
+template <typename T>
+class walk_stack_t {
+public:
+  void push(const T& v) { items_[size_++] = v; }
+  T pop() { return items_[--size_]; }
+  bool empty() const { return size_ == 0; }
+
+private:
+  T items_[max_depth + 2];
+  int size_ = 0;
+};
+
+// Calls visit(leaf) for every leaf below the nodes for which enter(box) holds,
+// left before right.
+template <int d, typename Leaf, typename Enter, typename Visit>
+void walk(const abb_node_t<d>* root, Enter&& enter, Visit&& visit)
+{
+  if (!root)
+    return;
+  walk_stack_t<const abb_node_t<d>*> stack;
+  stack.push(root);
+  while (!stack.empty()) {
+    const abb_node_t<d>* node = stack.pop();
+    if (!enter(node->box))
+      continue;
+    if (node->index >= 0) {
+      visit(*static_cast<const Leaf*>(node));
+      continue;
+    }
+    const auto* inner = static_cast<const abb_nonleaf_t<d>*>(node);
+    stack.push(inner->right);
+    stack.push(inner->left);
+  }
+}
+
+// The segment/box slab test with the reciprocals and signs computed once. An
+// axis along which the segment does not move is tested by containment, since
+// its reciprocal is infinite and 0 * inf would reject a touching box.
+template <int d>
+struct slab_t {
+  vec_t<d> s, inv;
+  bool neg[d], flat[d];
+
+  slab_t(const vec_t<d>& start, const vec_t<d>& end) : s(start)
+  {
+    for (int i = 0; i < d; ++i) {
+      inv[i] = 1.0 / (end[i] - start[i]);
+      neg[i] = inv[i] < 0;
+      flat[i] = end[i] == start[i];
+    }
+  }
+
+  bool meets(const box_t<d>& b) const
+  {
+    double t0 = -INFINITY, t1 = INFINITY;
+    for (int i = 0; i < d; ++i) {
+      if (flat[i]) {
+        if (s[i] < b.min[i] || s[i] > b.max[i])
+          return false;
+        continue;
+      }
+      const double near = neg[i] ? b.max[i] : b.min[i];
+      const double far = neg[i] ? b.min[i] : b.max[i];
+      t0 = std::max(t0, (near - s[i]) * inv[i]);
+      t1 = std::min(t1, (far - s[i]) * inv[i]);
+    }
+    return t0 <= t1 && t1 >= 0 && t0 <= 1;
+  }
+};
+
+// The query segment as the triangle test wants it: origin, unit direction
+// (zero for a zero-length segment), and e - s with its squared length.
+struct probe_line_t {
+  vec_t<3> s, dir, span;
+  double span2;
+
+  probe_line_t(const vec_t<3>& start, const vec_t<3>& end) : s(start), span(end - start), span2(dot(span, span))
+  {
+    dir = span2 > 0 ? span / std::sqrt(span2) : span;
+  }
+};
+
+bool leaf_hit(const abb_leaf_t<2, 1>& leaf, const vec_t<2>& s, const vec_t<2>& e, abb_hit_t<2, 1>& hit)
+{
+  vec_t<2> x;
+  const int r = segment_intersection(s, e, leaf.element.p0, leaf.element.p1, x);
+  if (r == 0)
+    return false;
+  if (r == 1) {
+    hit.t = length(x - s) / length(e - s);
+    hit.point = x;
+  } else {
+    // Collinear overlap: report where the overlap starts along s-e.
+    double t = INFINITY;
+    const double own = segment_parameter(leaf.element, s);
+    if (0 <= own && own <= 1)
+      t = 0;
+    for (const vec_t<2>& q : {leaf.element.p0, leaf.element.p1}) {
+      const double tq = segment_parameter(segment_t{s, e}, q);
+      if (0 <= tq && tq <= 1)
+        t = std::min(t, tq);
+    }
+    if (t == INFINITY)
+      return false;
+    hit.t = t;
+    hit.point = s + t * (e - s);
+  }
+  hit.leaf = &leaf;
+  return true;
+}
+
+bool leaf_hit(const abb_leaf_t<3, 2>& leaf, const probe_line_t& line, abb_hit_t<3, 2>& hit)
+{
+  line_triangle_crossing_t c;
+  if (!line_triangle_intersection(line.s, line.dir, leaf.element, c))
+    return false;
+  const double t = dot(c.point - line.s, line.span) / line.span2;
+  if (!(0 <= t && t <= 1))
+    return false;
+  hit.t = t;
+  hit.point = c.point;
+  hit.bary = c.bary;
+  hit.grazing = std::abs(dot(triangle_normal(leaf.element), line.span)) / std::sqrt(line.span2) < 1e-8;
+  hit.front = !(c.den < 0);
+  hit.leaf = &leaf;
+  return true;
+}
+
+// How a probe of the inside test meets one element.
+enum class crossing_t { miss, hit, unclear };
+
+// Within this (relative) margin a probe counts as through an edge or corner.
+constexpr double probe_margin = 1e-9;
+
+crossing_t classify(const segment_t& seg, const vec_t<2>& s, const vec_t<2>& e)
+{
+  const double len = length(e - s);
+  double ta, tb;
+  const vec_t<2> a = e - s, b = seg.p1 - seg.p0;
+  if (!line_crossing_parameters(s, e, seg.p0, seg.p1, ta, tb) ||
+      std::abs(cross(a, b)) < 1e-8 * len * length(b))
+    return line_distance(segment_t{s, e}, seg.p0) <= probe_margin * len ? crossing_t::unclear : crossing_t::miss;
+  if (ta < -probe_margin || ta > 1 + probe_margin || tb < -probe_margin || tb > 1 + probe_margin)
+    return crossing_t::miss;
+  if (tb <= probe_margin || tb >= 1 - probe_margin)
+    return crossing_t::unclear;
+  return 0 <= ta && ta <= 1 ? crossing_t::hit : crossing_t::miss;
+}
+
+crossing_t classify(const triangle_t& tri, const vec_t<3>& s, const vec_t<3>& e)
+{
+  const probe_line_t line(s, e);
+  const double len = std::sqrt(line.span2);
+  line_triangle_crossing_t c;
+  if (!line_triangle_crossing(line.s, line.dir, tri, c)) {
+    if (triangle_area(tri) == 0)
+      return crossing_t::miss;
+    return plane_distance(s, {tri[0], triangle_normal(tri)}) <= probe_margin * len ? crossing_t::unclear
+                                                                                   : crossing_t::miss;
+  }
+  const double t = c.lambda / len;
+  if (t < -probe_margin || t > 1 + probe_margin)
+    return crossing_t::miss;
+  const double lowest = std::min({c.bary[0], c.bary[1], c.bary[2]});
+  if (lowest < -probe_margin)
+    return crossing_t::miss;
+  if (lowest <= probe_margin || std::abs(c.den) < 1e-8)
+    return crossing_t::unclear;
+  return 0 <= t && t <= 1 ? crossing_t::hit : crossing_t::miss;
+}
+
+// The i-th re-cast direction: well spread, with no component a simple ratio
+// of another, so probes avoid the edges and corners of axis-aligned models.
+vec_t<2> probe_direction(int i, const vec_t<2>&)
+{
+  const double a = i * std::numbers::pi * (3 - std::sqrt(5.0)) + 0.1;
+  return {std::cos(a), std::sin(a)};
+}
+
+vec_t<3> probe_direction(int i, const vec_t<3>&)
+{
+  constexpr int spread = 17;
+  const double z = 1 - (2 * (i % spread) + 1.0) / spread;
+  const double r = std::sqrt(1 - z * z);
+  const double a = i * std::numbers::pi * (3 - std::sqrt(5.0)) + 0.1;
+  return {r * std::cos(a), r * std::sin(a), z};
+}
+
+constexpr int probe_attempts = 16;
+constexpr int plane_shifts = 32;
+
+}  // namespace
+
+template <int d, int k>
+abb_tree_t<d, k>::abb_tree_t(abb_tree_t&& other) noexcept
+  : root(other.root), nonleaves(std::move(other.nonleaves)), leaves(std::move(other.leaves))
+{
+  other.root = nullptr;
+  other.nonleaves.clear();
+  other.leaves.clear();
+}
+
+template <int d, int k>
+abb_tree_t<d, k>& abb_tree_t<d, k>::operator=(const abb_tree_t& other)
+{
+  if (this != &other)
+    init(other.elements());
+  return *this;
+}
+
+template <int d, int k>
+abb_tree_t<d, k>& abb_tree_t<d, k>::operator=(abb_tree_t&& other) noexcept
+{
+  if (this != &other) {
+    std::swap(root, other.root);
+    nonleaves.swap(other.nonleaves);
+    leaves.swap(other.leaves);
+  }
+  return *this;
+}
+
+template <int d, int k>
+void abb_tree_t<d, k>::init(const std::vector<element_t>& list)
+{
+  leaves.clear();
+  nonleaves.clear();
+  root = nullptr;
+  leaves.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    leaf_t leaf;
+    leaf.index = int(i);
+    leaf.box = element_box(list[i]);
+    leaf.element = list[i];
+    leaves.push_back(leaf);
+  }
+  if (leaves.empty())
+    return;
+  nonleaves.reserve(leaves.size() - 1);
+  root = build(0, int(leaves.size()), 0);
+  KERFWORK_ASSERT(nonleaves.size() == leaves.size()-1);
+}
+
+template <int d, int k>
+typename abb_tree_t<d, k>::node_t* abb_tree_t<d, k>::build(int a, int b, int depth)
+{
+  if (b == a + 1)
+    return &leaves[a];
+  KERFWORK_ASSERT(depth < max_depth);
+
+  box_t<d> all, centres;
+  for (int i = a; i < b; ++i) {
+    all.extend(leaves[i].box);
+    centres.extend(leaves[i].box.center());
+  }
+  const vec_t<d> extent = centres.dims();
+  int axis = 0;
+  for (int i = 1; i < d; ++i)
+    if (std::abs(extent[i]) > std::abs(extent[axis]))
+      axis = i;
+  const auto key = [axis](const leaf_t& leaf) { return leaf.box.min[axis] + leaf.box.max[axis]; };
+
+  int m;
+  if (depth < midpoint_levels) {
+    const double threshold = centres.min[axis] + centres.max[axis];
+    int front = a, back = b - 1;
+    for (;;) {
+      while (front <= back && key(leaves[front]) < threshold)
+        ++front;
+      while (front <= back && !(key(leaves[back]) < threshold))
+        --back;
+      if (front >= back)
+        break;
+      std::swap(leaves[front], leaves[back]);
+    }
+    m = front;
+    if (m == a || m == b)
+      m = (a + b) / 2;
+  } else {
+    m = (a + b) / 2;
+    std::nth_element(leaves.begin() + a, leaves.begin() + m, leaves.begin() + b,
+                     [&](const leaf_t& x, const leaf_t& y) { return key(x) < key(y); });
+  }
+
+  node_t* right = build(m, b, depth + 1);
+  node_t* left = build(a, m, depth + 1);
+  nonleaf_t inner;
+  inner.box = all;
+  inner.left = left;
+  inner.right = right;
+  nonleaves.push_back(inner);
+  return &nonleaves.back();
+}
+
+template <int d, int k>
+std::vector<typename abb_tree_t<d, k>::element_t> abb_tree_t<d, k>::elements() const
+{
+  std::vector<element_t> list(leaves.size());
+  for (const leaf_t& leaf : leaves)
+    list[leaf.index] = leaf.element;
+  return list;
+}
+
+template <int d, int k>
+const box_t<d>& abb_tree_t<d, k>::bounding_box() const
+{
+  static const box_t<d> empty_box;
+  return root ? root->box : empty_box;
+}
+
+template <int d, int k>
+const typename abb_tree_t<d, k>::leaf_t* abb_tree_t<d, k>::closest_within(const vec_t<d>& p,
+                                                                          double max_distance) const
+{
+  if (!root || root->box.euclidean_distance(p) > max_distance)
+    return nullptr;
+  double best = max_distance;
+  const leaf_t* found = nullptr;
+  struct entry_t {
+    const node_t* node;
+    double distance;
+  };
+  walk_stack_t<entry_t> stack;
+  stack.push({root, 0.0});
+  while (!stack.empty()) {
+    const entry_t top = stack.pop();
+    if (top.distance > best)
+      continue;
+    if (top.node->index >= 0) {
+      const leaf_t* leaf = static_cast<const leaf_t*>(top.node);
+      const double dist = element_distance(leaf->element, p);
+      if (dist < best) {
+        best = dist;
+        found = leaf;
+      }
+      continue;
+    }
+    const auto* inner = static_cast<const nonleaf_t*>(top.node);
+    const double dl = inner->left->box.euclidean_distance(p);
+    const double dr = inner->right->box.euclidean_distance(p);
+    // The nearer child goes on top, so it is searched first; right wins ties.
+    if (dr > dl) {
+      stack.push({inner->right, dr});
+      stack.push({inner->left, dl});
+    } else {
+      stack.push({inner->left, dl});
+      stack.push({inner->right, dr});
+    }
+  }
+  return found;
+}
+
+template <int d, int k>
+void abb_tree_t<d, k>::query_box(const box_t<d>& q, std::vector<const leaf_t*>& out) const
+{
+  walk<d, leaf_t>(
+    root, [&](const box_t<d>& b) { return b.intersects(q); }, [&](const leaf_t& leaf) { out.push_back(&leaf); });
+}
+
+template <int d, int k>
+void abb_tree_t<d, k>::update_leaf(int i, const element_t& old, const element_t& now)
+{
+  const box_t<d> old_box = element_box(old);
+  std::vector<node_t*> path;
+  // Depth-first search through the boxes that contain the old box.
+  const auto find = [&](auto&& self, node_t* node) -> bool {
+    if (!node->box.contains(old_box))
+      return false;
+    path.push_back(node);
+    if (node->index >= 0) {
+      if (node->index == i)
+        return true;
+    } else {
+      auto* inner = static_cast<nonleaf_t*>(node);
+      if (self(self, inner->left) || self(self, inner->right))
+        return true;
+    }
+    path.pop_back();
+    return false;
+  };
+  const bool found = root && find(find, root);
+  KERFWORK_ASSERT(found);
+  const box_t<d> new_box = element_box(now);
+  for (node_t* node : path)
+    node->box.extend(new_box);
+  static_cast<leaf_t*>(path.back())->element = now;
+}
+
+template <int d, int k>
+bool abb_tree_t<d, k>::check_leaf_distance(const node_t* node, const vec_t<3>& p) const
+  requires(d == 3 && k == 2)
+{
+  if (node->index < 0)
+    return true;
+  const triangle_t& tri = static_cast<const leaf_t*>(node)->element;
+  const double bd = node->box.euclidean_distance(p);
+  const double td = triangle_distance(p, tri);
+  if (!(td < bd))
+    return true;
+  std::cerr << "inconsistent distances for leaf node \n"
+            << "  triangle " << tri << ", area " << triangle_area(tri) << "\n"
+            << "  bbox: " << node->box << "\n"
+            << "  recomputed: " << kerfwork::bounding_box(tri) << "\n"
+            << "  triangle distance to " << p << ": " << td << "\n"
+            << "  box distance to " << p << ": " << bd << "\n"
+            << "  difference: " << td - bd << "\n";
+  return false;
+}
+
+template <int d, int k>
+void abb_tree_t<d, k>::intersect_segment(const vec_t<d>& s, const vec_t<d>& e, std::vector<hit_t>& out) const
+  requires(has_hits)
+{
+  const slab_t<d> slab(s, e);
+  const auto enter = [&](const box_t<d>& b) { return slab.meets(b); };
+  if constexpr (k == 1) {
+    walk<d, leaf_t>(root, enter, [&](const leaf_t& leaf) {
+      hit_t hit;
+      if (leaf_hit(leaf, s, e, hit))
+        out.push_back(hit);
+    });
+  } else {
+    const probe_line_t line(s, e);
+    walk<d, leaf_t>(root, enter, [&](const leaf_t& leaf) {
+      hit_t hit;
+      if (leaf_hit(leaf, line, hit))
+        out.push_back(hit);
+    });
+  }
+}
+
+template <int d, int k>
+void abb_tree_t<d, k>::first_intersection(const vec_t<d>& s, const vec_t<d>& e, hit_t& best) const
+  requires(has_hits)
+{
+  const slab_t<d> slab(s, e);
+  const auto enter = [&](const box_t<d>& b) { return slab.meets(b); };
+  const auto keep = [&](const hit_t& hit) {
+    if (hit.t < best.t)
+      best = hit;
+  };
+  if constexpr (k == 1) {
+    walk<d, leaf_t>(root, enter, [&](const leaf_t& leaf) {
+      hit_t hit;
+      if (leaf_hit(leaf, s, e, hit))
+        keep(hit);
+    });
+  } else {
+    const probe_line_t line(s, e);
+    walk<d, leaf_t>(root, enter, [&](const leaf_t& leaf) {
+      hit_t hit;
+      if (leaf_hit(leaf, line, hit))
+        keep(hit);
+    });
+  }
+}
+
+template <int d, int k>
+bool abb_tree_t<d, k>::contains(const vec_t<d>& p) const
+  requires(has_hits)
+{
+  if (!root)
+    return false;
+  const box_t<d>& box = bounding_box();
+  // Long enough from p to leave the box in any direction.
+  vec_t<d> reach;
+  for (int i = 0; i < d; ++i)
+    reach[i] = std::max(std::abs(p[i] - box.min[i]), std::abs(p[i] - box.max[i]));
+  const double far = length(reach) + 1;
+
+  bool inside = false;
+  for (int attempt = 0; attempt < probe_attempts; ++attempt) {
+    vec_t<d> end;
+    if (attempt == 0) {
+      for (int i = 0; i < d; ++i)
+        end[i] = box.max[i] + 1;
+    } else {
+      end = p + far * probe_direction(attempt, p);
+    }
+    const slab_t<d> slab(p, end);
+    int crossings = 0;
+    bool unclear = false;
+    walk<d, leaf_t>(
+      root, [&](const box_t<d>& b) { return !unclear && slab.meets(b); },
+      [&](const leaf_t& leaf) {
+        const crossing_t c = classify(leaf.element, p, end);
+        crossings += c == crossing_t::hit;
+        unclear = unclear || c == crossing_t::unclear;
+      });
+    inside = crossings % 2 == 1;
+    if (!unclear)
+      break;
+  }
+  return inside;
+}
+
+template <int d, int k>
+void abb_tree_t<d, k>::intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std::vector<segment3_t>& result) const
+  requires(d == 3 && k == 2)
+{
+  KERFWORK_ASSERT(!result.size());
+  if (!root)
+    return;
+  const vec_t<3> extent = root->box.dims();
+  const double shift = 1e-8 * std::max({extent[0], extent[1], extent[2]});
+  plane_t plane{o, n};
+  for (int attempt = 0;; ++attempt) {
+    result.clear();
+    const double offset = dot(n, plane.o);
+    try {
+      walk<d, leaf_t>(
+        root,
+        [&](const box_t<3>& b) {
+          double lo = 0, hi = 0;
+          for (int i = 0; i < 3; ++i) {
+            lo += n[i] * (n[i] < 0 ? b.max[i] : b.min[i]);
+            hi += n[i] * (n[i] < 0 ? b.min[i] : b.max[i]);
+          }
+          return !(lo > offset || hi < offset);
+        },
+        [&](const leaf_t& leaf) {
+          segment3_t cut;
+          if (is_intersect_triangle_plane(leaf.element, plane, cut))
+            result.push_back(cut);
+        });
+      return;
+    } catch (const degeneracy_error& e) {
+      // A corner on the plane: move the plane a little and cut again, unless
+      // moving cannot help or the degeneracy keeps coming back.
+      const vec_t<3> moved = plane.o + shift * n;
+      if (moved == plane.o || attempt + 1 >= plane_shifts) {
+        result.clear();
+        throw degeneracy_error(std::string("intersect_plane: the cut stays degenerate after shifting the plane: ") +
+                               e.what());
+      }
+      plane.o = moved;
+    }
+  }
+}
+
+template class abb_tree_t<2, 0>;
+template class abb_tree_t<2, 1>;
+template class abb_tree_t<3, 0>;
+template class abb_tree_t<3, 1>;
+template class abb_tree_t<3, 2>;
+
+}  // namespace kerfwork

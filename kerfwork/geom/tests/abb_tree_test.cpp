@@ -1,0 +1,445 @@
+#include "kerfwork/geom/abb_tree.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/geom/segment.h"
+#include "kerfwork/geom/triangle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <set>
+
+namespace kerfwork {
+namespace {
+
+// The closed box [lo, hi] as 12 outward-facing triangles.
+std::vector<triangle_t> box_mesh(const vec_t<3>& lo, const vec_t<3>& hi)
+{
+  const auto corner = [&](int i) { return vec_t<3>(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z()); };
+  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  std::vector<triangle_t> tris;
+  for (const auto& q : quads) {
+    tris.push_back({corner(q[0]), corner(q[1]), corner(q[2])});
+    tris.push_back({corner(q[0]), corner(q[2]), corner(q[3])});
+  }
+  return tris;
+}
+
+// A closed latitude/longitude sphere.
+std::vector<triangle_t> sphere_mesh(const vec_t<3>& c, double r, int rings, int segments)
+{
+  const auto at = [&](int i, int j) {
+    const double th = std::numbers::pi * i / rings, ph = 2 * std::numbers::pi * j / segments;
+    return c + r * vec_t<3>(std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th));
+  };
+  std::vector<triangle_t> tris;
+  for (int i = 0; i < rings; ++i)
+    for (int j = 0; j < segments; ++j) {
+      if (i > 0)
+        tris.push_back({at(i, j), at(i + 1, j), at(i, j + 1)});
+      if (i + 1 < rings)
+        tris.push_back({at(i, j + 1), at(i + 1, j), at(i + 1, j + 1)});
+    }
+  return tris;
+}
+
+template <int d, int k>
+int depth_of(const abb_node_t<d>* node)
+{
+  if (node->index >= 0)
+    return 0;
+  const auto* inner = static_cast<const abb_nonleaf_t<d>*>(node);
+  return 1 + std::max(depth_of<d, k>(inner->left), depth_of<d, k>(inner->right));
+}
+
+TEST(AbbTree, EmptyAndSingleElementTrees)
+{
+  const abb_tree_t<3, 2> empty(std::vector<triangle_t>{});
+  EXPECT_EQ(empty.root, nullptr);
+  EXPECT_TRUE(empty.bounding_box().empty());
+  EXPECT_EQ(empty.closest_within({0, 0, 0}, INFINITY), nullptr);
+  EXPECT_FALSE(empty.contains({0, 0, 0}));
+  std::vector<segment3_t> cut;
+  empty.intersect_plane({0, 0, 0}, {0, 0, 1}, cut);
+  EXPECT_TRUE(cut.empty());
+
+  const abb_tree_t<2, 0> one({{1, 2}});
+  ASSERT_EQ(one.root, &one.leaves[0]);
+  EXPECT_TRUE(one.nonleaves.empty());
+  EXPECT_EQ(one.bounding_box(), box_t<2>({1, 2}, {1, 2}));
+}
+
+TEST(AbbTree, SmallExampleStructure)
+{
+  const abb_tree_t<2, 0> tree({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+  ASSERT_EQ(tree.nonleaves.size(), 3u);
+  // Post-order, right subtree first: right pair, left pair, root.
+  const auto& right = tree.nonleaves[0];
+  const auto& left = tree.nonleaves[1];
+  const auto& root = tree.nonleaves[2];
+  EXPECT_EQ(tree.root, &root);
+  EXPECT_EQ(root.left, &left);
+  EXPECT_EQ(root.right, &right);
+  EXPECT_EQ(left.box, box_t<2>({0, 0}, {1, 0}));
+  EXPECT_EQ(right.box, box_t<2>({2, 0}, {3, 0}));
+  EXPECT_EQ(root.box, box_t<2>({0, 0}, {3, 0}));
+  EXPECT_EQ(left.left->index, 0);
+  EXPECT_EQ(left.right->index, 1);
+  EXPECT_EQ(right.left->index, 2);
+  EXPECT_EQ(right.right->index, 3);
+}
+
+TEST(AbbTree, IdenticalAndSkewedPointsKeepTheDepthBounded)
+{
+  const std::vector<vec_t<3>> same(1000, vec_t<3>(1, 2, 3));
+  const abb_tree_t<3, 0> tree(same);
+  EXPECT_EQ(tree.nonleaves.size(), 999u);
+  EXPECT_EQ((depth_of<3, 0>(tree.root)), 10);  // every split falls back to the middle
+
+  // Each midpoint split peels off one point: without a guard the depth is n.
+  std::vector<vec_t<2>> skewed;
+  for (int i = 0; i < 5000; ++i)
+    skewed.push_back({std::ldexp(1.0 + (i / 200) * 1e-3, -(i % 200)), 0});
+  const abb_tree_t<2, 0> deep(skewed);
+  EXPECT_EQ(deep.nonleaves.size(), 4999u);
+  EXPECT_LE((depth_of<2, 0>(deep.root)), 64 + 14);
+  for (const vec_t<2>& p : {skewed[3], skewed[4000], skewed[4999]}) {
+    const auto* leaf = deep.closest_within(p, INFINITY);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->element, p);
+  }
+}
+
+TEST(AbbTree, CopiesAndMovesRebuildOrKeepTheNodes)
+{
+  const std::vector<vec_t<3>> points = {{0, 0, 0}, {5, 1, 0}, {2, 2, 2}, {9, 0, 1}, {3, 3, 3}};
+  const abb_tree_t<3, 0> tree(points);
+  abb_tree_t<3, 0> copy(tree);
+  EXPECT_EQ(copy.elements(), points);
+  ASSERT_EQ(copy.leaves.size(), tree.leaves.size());
+  for (size_t i = 0; i < tree.leaves.size(); ++i)
+    EXPECT_EQ(copy.leaves[i].index, tree.leaves[i].index);
+  EXPECT_NE(copy.root, tree.root);
+
+  abb_tree_t<3, 0> moved(std::move(copy));
+  EXPECT_EQ(copy.root, nullptr);
+  EXPECT_EQ(moved.closest_within({9, 0, 0.9}, 1)->index, 3);
+
+  abb_tree_t<3, 0> assigned;
+  assigned = tree;
+  assigned = assigned;
+  EXPECT_EQ(assigned.elements(), points);
+}
+
+// Random elements of every kind and brute-force answers to compare with.
+template <int d>
+vec_t<d> random_point(std::mt19937& rng, double lo, double hi)
+{
+  std::uniform_real_distribution<double> u(lo, hi);
+  vec_t<d> p;
+  for (int i = 0; i < d; ++i)
+    p[i] = u(rng);
+  return p;
+}
+
+template <int d, int k>
+typename abb_tree_t<d, k>::element_t random_element(std::mt19937& rng)
+{
+  const vec_t<d> p = random_point<d>(rng, 0, 10);
+  if constexpr (k == 0)
+    return p;
+  else if constexpr (k == 1)
+    return seg_t<d>{p, p + random_point<d>(rng, -1, 1)};
+  else
+    return triangle_t{p, p + random_point<3>(rng, -1, 1), p + random_point<3>(rng, -1, 1)};
+}
+
+template <int d>
+double distance_to(const vec_t<d>& e, const vec_t<d>& p) { return length(p - e); }
+template <int d>
+double distance_to(const seg_t<d>& e, const vec_t<d>& p) { return segment_distance(e, p); }
+double distance_to(const triangle_t& e, const vec_t<3>& p) { return triangle_distance(p, e); }
+
+template <int d>
+box_t<d> box_of(const vec_t<d>& e) { return box_t<d>(e); }
+template <int d>
+box_t<d> box_of(const seg_t<d>& e) { return bounding_box(e); }
+box_t<3> box_of(const triangle_t& e) { return bounding_box(e); }
+
+template <typename Tree>
+class AbbTreeRandom : public ::testing::Test {};
+
+template <int d, int k>
+struct kind_t {
+  static constexpr int dim = d, kind = k;
+};
+using Kinds = ::testing::Types<kind_t<2, 0>, kind_t<2, 1>, kind_t<3, 0>, kind_t<3, 1>, kind_t<3, 2>>;
+TYPED_TEST_SUITE(AbbTreeRandom, Kinds);
+
+TYPED_TEST(AbbTreeRandom, ClosestAndBoxQueriesMatchBruteForce)
+{
+  constexpr int d = TypeParam::dim, k = TypeParam::kind;
+  std::mt19937 rng(5489);
+  std::vector<typename abb_tree_t<d, k>::element_t> elements;
+  for (int i = 0; i < 400; ++i)
+    elements.push_back(random_element<d, k>(rng));
+  const abb_tree_t<d, k> tree(elements);
+  ASSERT_EQ(tree.nonleaves.size(), elements.size() - 1);
+
+  for (int q = 0; q < 200; ++q) {
+    const vec_t<d> p = random_point<d>(rng, -2, 12);
+    const double limit = q % 2 ? INFINITY : 1.0;
+    double best = limit;
+    for (const auto& e : elements)
+      best = std::min(best, distance_to(e, p));
+    const auto* leaf = tree.closest_within(p, limit);
+    if (best < limit) {
+      ASSERT_NE(leaf, nullptr);
+      EXPECT_EQ(distance_to(leaf->element, p), best);
+      EXPECT_EQ(leaf->element, elements[leaf->index]);
+    } else {
+      EXPECT_EQ(leaf, nullptr);
+    }
+
+    const box_t<d> query(p, p + random_point<d>(rng, 0, 3));
+    std::vector<const typename abb_tree_t<d, k>::leaf_t*> found;
+    tree.query_box(query, found);
+    std::set<int> got, want;
+    for (const auto* l : found)
+      got.insert(l->index);
+    for (size_t i = 0; i < elements.size(); ++i)
+      if (box_of(elements[i]).intersects(query))
+        want.insert(int(i));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(got.size(), found.size());
+  }
+}
+
+TEST(AbbTree, ClosestWithinIsStrictAtTheLimit)
+{
+  const abb_tree_t<2, 0> tree({{3, 4}});
+  EXPECT_EQ(tree.closest_within({0, 0}, 5.0), nullptr);
+  EXPECT_NE(tree.closest_within({0, 0}, std::nextafter(5.0, 6.0)), nullptr);
+  const abb_tree_t<3, 2> tris(box_mesh({0, 0, 0}, {1, 1, 1}));
+  EXPECT_EQ(tris.closest_within({0.5, 0.5, 3}, 2.0), nullptr);
+  EXPECT_EQ(tris.closest_within({0.5, 0.5, 3}, 0.5), nullptr);  // beyond the root box
+}
+
+TEST(AbbTree, SegmentQueriesMatchBruteForce)
+{
+  std::mt19937 rng(5489);
+  std::vector<segment_t> segs;
+  std::vector<triangle_t> tris;
+  for (int i = 0; i < 300; ++i) {
+    segs.push_back(random_element<2, 1>(rng));
+    tris.push_back(random_element<3, 2>(rng));
+  }
+  const abb_tree_t<2, 1> seg_tree(segs);
+  const abb_tree_t<3, 2> tri_tree(tris);
+  for (int q = 0; q < 200; ++q) {
+    const vec_t<2> s2 = random_point<2>(rng, -1, 11), e2 = random_point<2>(rng, -1, 11);
+    std::vector<abb_hit_t<2, 1>> hits2;
+    seg_tree.intersect_segment(s2, e2, hits2);
+    std::set<int> got2, want2;
+    for (const auto& h : hits2) {
+      got2.insert(h.leaf->index);
+      EXPECT_NEAR(length(h.point - (s2 + h.t * (e2 - s2))), 0, 1e-9);
+    }
+    for (size_t i = 0; i < segs.size(); ++i) {
+      vec_t<2> x;
+      if (segment_intersection(s2, e2, segs[i].p0, segs[i].p1, x))
+        want2.insert(int(i));
+    }
+    EXPECT_EQ(got2, want2);
+
+    const vec_t<3> s3 = random_point<3>(rng, -1, 11), e3 = random_point<3>(rng, -1, 11);
+    std::vector<abb_hit_t<3, 2>> hits3;
+    tri_tree.intersect_segment(s3, e3, hits3);
+    std::set<int> got3, want3;
+    double first_t = DBL_MAX;
+    for (const auto& h : hits3) {
+      got3.insert(h.leaf->index);
+      first_t = std::min(first_t, h.t);
+      EXPECT_NEAR(h.bary[0] + h.bary[1] + h.bary[2], 1, 1e-12);
+    }
+    const vec_t<3> u = normalized(e3 - s3);
+    for (size_t i = 0; i < tris.size(); ++i) {
+      line_triangle_crossing_t c;
+      if (line_triangle_intersection(s3, u, tris[i], c)) {
+        const double t = dot(c.point - s3, e3 - s3) / length_squared(e3 - s3);
+        if (0 <= t && t <= 1)
+          want3.insert(int(i));
+      }
+    }
+    EXPECT_EQ(got3, want3);
+
+    abb_hit_t<3, 2> first;
+    tri_tree.first_intersection(s3, e3, first);
+    if (hits3.empty()) {
+      EXPECT_EQ(first.leaf, nullptr);
+    } else {
+      ASSERT_NE(first.leaf, nullptr);
+      EXPECT_EQ(first.t, first_t);
+    }
+  }
+}
+
+TEST(AbbTree, TriangleHitFlags)
+{
+  const abb_tree_t<3, 2> tree(std::vector<triangle_t>{{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}});
+  std::vector<abb_hit_t<3, 2>> hits;
+  tree.intersect_segment({0.25, 0.5, 1}, {0.25, 0.5, -1}, hits);  // against the normal (0, 0, 1)
+  tree.intersect_segment({0.25, 0.5, -1}, {0.25, 0.5, 0}, hits);  // along it, ending on the triangle
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_TRUE(hits[0].front);
+  EXPECT_FALSE(hits[1].front);
+  EXPECT_EQ(hits[0].t, 0.5);
+  EXPECT_EQ(hits[1].t, 1.0);
+  EXPECT_FALSE(hits[0].grazing);
+  EXPECT_NEAR(hits[0].bary[2], 0.5, 1e-12);
+  tree.intersect_segment({0.2, 0.2, 0}, {0.2, 0.2, 0}, hits);  // zero length: no hit
+  EXPECT_EQ(hits.size(), 2u);
+}
+
+TEST(AbbTree, SegmentTreeFindsTouchingAndCollinearEdges)
+{
+  // Horizontal and vertical query segments through vertex coordinates.
+  const abb_tree_t<2, 1> tree({{{0, 0}, {2, 0}}, {{2, 0}, {2, 2}}, {{1, 1}, {3, 1}}});
+  std::vector<abb_hit_t<2, 1>> hits;
+  tree.intersect_segment({-1, 0}, {5, 0}, hits);  // along edge 0, touching edge 1 at its end
+  std::set<int> got;
+  for (const auto& h : hits)
+    got.insert(h.leaf->index);
+  EXPECT_EQ(got, (std::set<int>{0, 1}));
+  for (const auto& h : hits) {
+    if (h.leaf->index == 0) {
+      EXPECT_EQ(h.point, vec_t<2>(0, 0));  // the overlap starts at (0, 0)
+    }
+  }
+
+  abb_hit_t<2, 1> first;
+  tree.first_intersection({2, 3}, {2, -3}, first);  // down edge 1: first meets (2, 2)
+  ASSERT_NE(first.leaf, nullptr);
+  EXPECT_EQ(first.point, vec_t<2>(2, 2));
+}
+
+TEST(AbbTree, PlaneCutOfACube)
+{
+  const abb_tree_t<3, 2> cube(box_mesh({0, 0, 0}, {1, 1, 1}));
+  std::vector<segment3_t> cut;
+  cube.intersect_plane({0, 0, 0.5}, {0, 0, 1}, cut);
+  EXPECT_EQ(cut.size(), 8u);
+  for (const segment3_t& s : cut)
+    EXPECT_EQ(s.p0.z(), 0.5);
+
+  // Through the bottom face: the corners lie on the plane, so it is moved up.
+  std::vector<segment3_t> shifted;
+  cube.intersect_plane({0, 0, 0}, {0, 0, 1}, shifted);
+  ASSERT_EQ(shifted.size(), 8u);
+  for (const segment3_t& s : shifted) {
+    EXPECT_GT(s.p0.z(), 0);
+    EXPECT_NEAR(s.p0.z(), 1e-8, 1e-15);
+  }
+
+  EXPECT_THROW(cube.intersect_plane({0, 0, 0}, {0, 0, 1}, shifted), data_error);  // must be empty
+}
+
+TEST(AbbTree, PlaneCutThatShiftingCannotMendThrowsInsteadOfLooping)
+{
+  // Far from the origin a shift of 1e-8 of the model's size rounds away, so
+  // the plane stays on the corners.
+  const abb_tree_t<3, 2> far_cube(box_mesh({0, 0, 1e12}, {1, 1, 1e12 + 1}));
+  std::vector<segment3_t> cut;
+  EXPECT_THROW(far_cube.intersect_plane({0, 0, 1e12}, {0, 0, 1}, cut), degeneracy_error);
+  EXPECT_TRUE(cut.empty());
+  far_cube.intersect_plane({0, 0, 1e12 + 0.5}, {0, 0, 1}, cut);
+  EXPECT_EQ(cut.size(), 8u);
+}
+
+TEST(AbbTree, UpdateLeafGrowsThePath)
+{
+  std::vector<vec_t<3>> points;
+  for (int i = 0; i < 64; ++i)
+    points.push_back({double(i % 4), double(i / 4 % 4), double(i / 16)});
+  abb_tree_t<3, 0> tree(points);
+  const vec_t<3> moved(10, -5, 2);
+  tree.update_leaf(21, points[21], moved);
+
+  int on_path = 0;
+  for (const auto& inner : tree.nonleaves)
+    on_path += inner.box.contains(moved);
+  EXPECT_GE(on_path, 6);  // 64 leaves: at least six levels above each one
+  EXPECT_TRUE(tree.root->box.contains(moved));
+  const auto* leaf = tree.closest_within(moved, 0.5);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->index, 21);
+  std::vector<const abb_tree_t<3, 0>::leaf_t*> found;
+  tree.query_box(box_t<3>(moved), found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->index, 21);
+  EXPECT_EQ(tree.elements()[21], moved);
+
+  EXPECT_THROW(tree.update_leaf(21, {20, 20, 20}, moved), data_error);  // not the leaf's geometry
+  EXPECT_THROW(tree.update_leaf(64, points[3], moved), data_error);     // no such leaf
+}
+
+TEST(AbbTree, ContainsOnClosedMeshes)
+{
+  const abb_tree_t<3, 2> cube(box_mesh({0, 0, 0}, {1, 1, 1}));
+  const abb_tree_t<3, 2> sphere(sphere_mesh({0, 0, 0}, 2, 24, 48));
+  struct Case {
+    const abb_tree_t<3, 2>* tree;
+    vec_t<3> p;
+    bool inside;
+  };
+  const Case cases[] = {
+    {&cube, {0.5, 0.5, 0.5}, true},     // first probe heads straight at the corner (2, 2, 2)
+    {&cube, {0.25, 0.25, 0.25}, true},  // ... and through the diagonals of three faces
+    {&cube, {0.2, 0.7, 0.4}, true},
+    {&cube, {0.5, 0.5, 0.0001}, true},
+    {&cube, {1.5, 0.5, 0.5}, false},
+    {&cube, {-1, -1, -1}, false},       // probe along the main diagonal, through two corners
+    {&cube, {0.5, 0.5, -1}, false},
+    {&sphere, {0, 0, 0}, true},
+    {&sphere, {0.3, -1.1, 1.2}, true},
+    {&sphere, {1.9, 0, 0}, true},
+    {&sphere, {2.1, 0, 0}, false},
+    {&sphere, {1.5, 1.5, 1.5}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.tree->contains(c.p), c.inside) << c.p;
+
+  // First probes aimed exactly through the edge x = 1, z = 1 of the cube.
+  for (double y : {0.1, 0.3, 1.0 / 3.0})
+    EXPECT_TRUE(cube.contains({0.5, y, 0.5})) << y;
+  const abb_tree_t<3, 2> long_box(box_mesh({0, 0, 0}, {1, 1, 3}));
+  EXPECT_TRUE(long_box.contains({0.5, 0.5, 1.5}));  // towards (2, 2, 4): through the edge x = y = 1
+}
+
+TEST(AbbTree, ContainsInTwoDimensionsThroughVertices)
+{
+  // A square: from its centre the first probe runs to (3, 3) through the corner (2, 2).
+  const std::vector<segment_t> square = {{{0, 0}, {2, 0}}, {{2, 0}, {2, 2}}, {{2, 2}, {0, 2}}, {{0, 2}, {0, 0}}};
+  const abb_tree_t<2, 1> tree(square);
+  EXPECT_TRUE(tree.contains({1, 1}));
+  EXPECT_TRUE(tree.contains({0.5, 0.5}));
+  EXPECT_TRUE(tree.contains({1.5, 1.9}));
+  EXPECT_FALSE(tree.contains({-1, -1}));
+  EXPECT_FALSE(tree.contains({2.5, 1}));
+  const abb_tree_t<2, 1> empty;
+  EXPECT_FALSE(empty.contains({0, 0}));
+}
+
+TEST(AbbTree, CheckLeafDistance)
+{
+  const abb_tree_t<3, 2> tree(box_mesh({0, 0, 0}, {1, 1, 1}));
+  for (const auto& leaf : tree.leaves)
+    EXPECT_TRUE(tree.check_leaf_distance(&leaf, {3, -2, 0.5}));
+  EXPECT_TRUE(tree.check_leaf_distance(tree.root, {3, -2, 0.5}));
+}
+
+}  // namespace
+}  // namespace kerfwork
