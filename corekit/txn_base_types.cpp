@@ -1,7 +1,6 @@
 #include "corekit/txn_base_types.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <typeinfo>
 
@@ -9,23 +8,16 @@ namespace voTXN {
 
 namespace {
 
-void writeDoubles(Writer& w, std::initializer_list<double> values)
+// A composite is its fields one after another, each in its own byte form.
+template <class... F>
+void writeFields(Writer& w, const F&... fields)
 {
-  for (double v : values) write(w, v);
+  (write(w, fields), ...);
 }
-
-double readDouble(Reader& r)
+template <class... F>
+void readFields(Reader& r, F&... fields)
 {
-  double v = 0;
-  read(r, v);
-  return v;
-}
-
-float readFloat(Reader& r)
-{
-  float v = 0;
-  read(r, v);
-  return v;
+  (read(r, fields), ...);
 }
 
 std::uint32_t readLength(Reader& r)
@@ -61,52 +53,16 @@ VOTXN_CLEAR_NOTHING(zeLinear::Quaternion)
 void write(Writer& w, const ze::TypeInfo& t) { w.writePtr(&t.get()); }
 void read(Reader& r, ze::TypeInfo& t) { t = ze::TypeInfo(*static_cast<const std::type_info*>(r.readPtr())); }
 
-void write(Writer& w, const zeLinear::Point& p) { writeDoubles(w, {p.x, p.y, p.z}); }
-void read(Reader& r, zeLinear::Point& p)
-{
-  p.x = readDouble(r);
-  p.y = readDouble(r);
-  p.z = readDouble(r);
-}
-
-void write(Writer& w, const zeLinear::Point2& p) { writeDoubles(w, {p.x, p.y}); }
-void read(Reader& r, zeLinear::Point2& p)
-{
-  p.x = readDouble(r);
-  p.y = readDouble(r);
-}
-
-void write(Writer& w, const zeLinear::PointFlt& p)
-{
-  write(w, p.x);
-  write(w, p.y);
-  write(w, p.z);
-}
-void read(Reader& r, zeLinear::PointFlt& p)
-{
-  p.x = readFloat(r);
-  p.y = readFloat(r);
-  p.z = readFloat(r);
-}
-
-void write(Writer& w, const zeLinear::Point2Flt& p)
-{
-  write(w, p.x);
-  write(w, p.y);
-}
-void read(Reader& r, zeLinear::Point2Flt& p)
-{
-  p.x = readFloat(r);
-  p.y = readFloat(r);
-}
-
-void write(Writer& w, const zeLinear::Vector& v) { writeDoubles(w, {v.x, v.y, v.z}); }
-void read(Reader& r, zeLinear::Vector& v)
-{
-  v.x = readDouble(r);
-  v.y = readDouble(r);
-  v.z = readDouble(r);
-}
+void write(Writer& w, const zeLinear::Point& p) { writeFields(w, p.x, p.y, p.z); }
+void read(Reader& r, zeLinear::Point& p) { readFields(r, p.x, p.y, p.z); }
+void write(Writer& w, const zeLinear::Point2& p) { writeFields(w, p.x, p.y); }
+void read(Reader& r, zeLinear::Point2& p) { readFields(r, p.x, p.y); }
+void write(Writer& w, const zeLinear::PointFlt& p) { writeFields(w, p.x, p.y, p.z); }
+void read(Reader& r, zeLinear::PointFlt& p) { readFields(r, p.x, p.y, p.z); }
+void write(Writer& w, const zeLinear::Point2Flt& p) { writeFields(w, p.x, p.y); }
+void read(Reader& r, zeLinear::Point2Flt& p) { readFields(r, p.x, p.y); }
+void write(Writer& w, const zeLinear::Vector& v) { writeFields(w, v.x, v.y, v.z); }
+void read(Reader& r, zeLinear::Vector& v) { readFields(r, v.x, v.y, v.z); }
 
 void write(Writer& w, const zeLinear::Normal& n) { write(w, n.vector()); }
 // The components were unit length when written; they are trusted as such.
@@ -117,53 +73,14 @@ void read(Reader& r, zeLinear::Normal& n)
   n = zeLinear::Normal::unit(v.x, v.y, v.z);
 }
 
-void write(Writer& w, const zeLinear::Line& l)
-{
-  write(w, l.origin);
-  write(w, l.direction);
-}
-void read(Reader& r, zeLinear::Line& l)
-{
-  read(r, l.origin);
-  read(r, l.direction);
-}
-
-void write(Writer& w, const zeLinear::ParamLine& l)
-{
-  write(w, l.origin);
-  write(w, l.direction);
-}
-void read(Reader& r, zeLinear::ParamLine& l)
-{
-  read(r, l.origin);
-  read(r, l.direction);
-}
-
-void write(Writer& w, const zeLinear::Plane& p)
-{
-  write(w, p.origin);
-  write(w, p.normal);
-}
-void read(Reader& r, zeLinear::Plane& p)
-{
-  read(r, p.origin);
-  read(r, p.normal);
-}
-
-void write(Writer& w, const zeLinear::ParamPlane& p)
-{
-  write(w, p.origin);
-  write(w, p.normal);
-  write(w, p.u);
-  write(w, p.v);
-}
-void read(Reader& r, zeLinear::ParamPlane& p)
-{
-  read(r, p.origin);
-  read(r, p.normal);
-  read(r, p.u);
-  read(r, p.v);
-}
+void write(Writer& w, const zeLinear::Line& l) { writeFields(w, l.origin, l.direction); }
+void read(Reader& r, zeLinear::Line& l) { readFields(r, l.origin, l.direction); }
+void write(Writer& w, const zeLinear::ParamLine& l) { writeFields(w, l.origin, l.direction); }
+void read(Reader& r, zeLinear::ParamLine& l) { readFields(r, l.origin, l.direction); }
+void write(Writer& w, const zeLinear::Plane& p) { writeFields(w, p.origin, p.normal); }
+void read(Reader& r, zeLinear::Plane& p) { readFields(r, p.origin, p.normal); }
+void write(Writer& w, const zeLinear::ParamPlane& p) { writeFields(w, p.origin, p.normal, p.u, p.v); }
+void read(Reader& r, zeLinear::ParamPlane& p) { readFields(r, p.origin, p.normal, p.u, p.v); }
 
 void write(Writer& w, const zeLinear::AffineMatrix& m) { write(w, m.data(), 12); }
 void read(Reader& r, zeLinear::AffineMatrix& m)
@@ -173,42 +90,18 @@ void read(Reader& r, zeLinear::AffineMatrix& m)
   m = zeLinear::AffineMatrix::fromElements(elements);
 }
 
-void write(Writer& w, const zeLinear::Range3d& range)
-{
-  write(w, range.getMin());
-  write(w, range.getMax());
-}
+void write(Writer& w, const zeLinear::Range3d& range) { writeFields(w, range.getMin(), range.getMax()); }
 void read(Reader& r, zeLinear::Range3d& range)
 {
   zeLinear::Point lo, hi;
-  read(r, lo);
-  read(r, hi);
+  readFields(r, lo, hi);
   range.set(lo, hi);
 }
 
-void write(Writer& w, const zeLinear::Quaternion& q) { writeDoubles(w, {q.x, q.y, q.z, q.w}); }
-void read(Reader& r, zeLinear::Quaternion& q)
-{
-  q.x = readDouble(r);
-  q.y = readDouble(r);
-  q.z = readDouble(r);
-  q.w = readDouble(r);
-}
-
-void write(Writer& w, const zeUtil::Color& c)
-{
-  write(w, c.r);
-  write(w, c.g);
-  write(w, c.b);
-  write(w, c.a);
-}
-void read(Reader& r, zeUtil::Color& c)
-{
-  c.r = readFloat(r);
-  c.g = readFloat(r);
-  c.b = readFloat(r);
-  c.a = readFloat(r);
-}
+void write(Writer& w, const zeLinear::Quaternion& q) { writeFields(w, q.x, q.y, q.z, q.w); }
+void read(Reader& r, zeLinear::Quaternion& q) { readFields(r, q.x, q.y, q.z, q.w); }
+void write(Writer& w, const zeUtil::Color& c) { writeFields(w, c.r, c.g, c.b, c.a); }
+void read(Reader& r, zeUtil::Color& c) { readFields(r, c.r, c.g, c.b, c.a); }
 
 void write(Writer& w, const zeString::IString& s)
 {

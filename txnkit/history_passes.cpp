@@ -22,59 +22,29 @@ ze::vector<Bulletin*> entriesOf(Level& level)
 
 }  // namespace
 
-void Manager::Private::undoPass(Level& level)
+// The three moves of a pass. Undo retires what a level created and revives
+// what it destroyed; redo does the reverse; both swap a modified object's
+// state with the bulletin's capture.
+void Manager::Private::pass(Level& level, bool undo)
 {
   ze::vector<Object*> restored;
   for (Bulletin* b : entriesOf(level)) {
     Object* object = b->object;
-    switch (b->kind) {
-    case BulletinKind::Created:
+    const bool leaves = b->kind == (undo ? BulletinKind::Created : BulletinKind::Destroyed);
+    if (b->kind == BulletinKind::Modified) {
+      std::unique_ptr<Serialization> current = capture(object);
+      restore(object, *b->serialization);
+      b->serialization = std::move(current);
+      restored.push_back(object);
+    } else if (leaves) {
       b->serialization = capture(object);
       clearMembers(object);
       retire(object);
-      break;
-    case BulletinKind::Modified: {
-      std::unique_ptr<Serialization> after = capture(object);
-      restore(object, *b->serialization);
-      b->serialization = std::move(after);
-      restored.push_back(object);
-      break;
-    }
-    case BulletinKind::Destroyed:
+    } else {
       restore(object, *b->serialization);
       b->serialization.reset();
       revive(object);
       restored.push_back(object);
-      break;
-    }
-  }
-  notifyRestored(restored);
-}
-
-void Manager::Private::redoPass(Level& level)
-{
-  ze::vector<Object*> restored;
-  for (Bulletin* b : entriesOf(level)) {
-    Object* object = b->object;
-    switch (b->kind) {
-    case BulletinKind::Created:
-      restore(object, *b->serialization);
-      b->serialization.reset();
-      revive(object);
-      restored.push_back(object);
-      break;
-    case BulletinKind::Modified: {
-      std::unique_ptr<Serialization> before = capture(object);
-      restore(object, *b->serialization);
-      b->serialization = std::move(before);
-      restored.push_back(object);
-      break;
-    }
-    case BulletinKind::Destroyed:
-      b->serialization = capture(object);
-      clearMembers(object);
-      retire(object);
-      break;
     }
   }
   notifyRestored(restored);
@@ -94,13 +64,13 @@ void Manager::Private::notifyRestored(ze::vector<Object*>& restored)
 void Manager::Private::undoTransaction(Transaction& t)
 {
   t.undone = true;
-  undoPass(t.current());
+  pass(t.current(), true);
 }
 
 void Manager::Private::redoTransaction(Transaction& t)
 {
   t.undone = false;
-  redoPass(t.current());
+  pass(t.current(), false);
 }
 
 void Manager::Private::discard(Level& level, BulletinKind mode)

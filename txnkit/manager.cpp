@@ -90,7 +90,7 @@ void Manager::rollbackTransaction()
   assert(open && "rollbackTransaction with no transaction open");
   if (!open) return;
   rolling_ = true;
-  private_->undoPass(open->current());
+  private_->pass(open->current(), true);
   private_->discard(open->current(), BulletinKind::Created);
   rolling_ = false;
   private_->flushPendingDeletes();

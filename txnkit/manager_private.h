@@ -97,8 +97,8 @@ struct Manager::Private {
   void record(Level& level, Object* object, BulletinKind kind, std::unique_ptr<Serialization> s);
   void onBulletinMade(Object* object);
   void onBulletinGone(Object* object);
-  void undoPass(Level& level);
-  void redoPass(Level& level);
+  // Undo (or redo) pass over one level.
+  void pass(Level& level, bool undo);
   void notifyRestored(ze::vector<Object*>& restored);
   void undoTransaction(Transaction& t);
   void redoTransaction(Transaction& t);

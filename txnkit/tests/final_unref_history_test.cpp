@@ -14,7 +14,16 @@ using voTXN::Manager;
 using voTXN::StateRef;
 
 // The parameter: released while the manager records nothing.
-class FinalUnrefHistoryTest : public ::testing::TestWithParam<bool> {};
+class FinalUnrefHistoryTest : public ::testing::TestWithParam<bool> {
+protected:
+  // The owner's last reference goes with no transaction open.
+  void releaseOutside(Manager& m, ze::Reference<Thing>& holder)
+  {
+    if (GetParam()) m.enable(false);
+    holder.reset();
+    m.enable(true);
+  }
+};
 
 TEST_P(FinalUnrefHistoryTest, CreatedThenReleasedOutsideATransaction)
 {
@@ -27,9 +36,7 @@ TEST_P(FinalUnrefHistoryTest, CreatedThenReleasedOutsideATransaction)
   thing->setValue(1);
   StateRef made = m.commitTransaction();
 
-  if (GetParam()) m.enable(false);
-  holder.reset();
-  m.enable(true);
+  releaseOutside(m, holder);
   EXPECT_EQ(log.deleted, 0);
   EXPECT_FALSE(thing->isTxnExtant());
 
@@ -55,9 +62,7 @@ TEST_P(FinalUnrefHistoryTest, ModifiedThenReleasedGoesWithTheLastBulletin)
   thing->setValue(2);
   StateRef after = m.commitTransaction();
 
-  if (GetParam()) m.enable(false);
-  holder.reset();
-  m.enable(true);
+  releaseOutside(m, holder);
   EXPECT_EQ(log.deleted, 0);
 
   m.rollToState(before);
@@ -78,9 +83,7 @@ TEST_P(FinalUnrefHistoryTest, KeptObjectsGoWithTheManager)
     m.startTransaction();
     ze::Reference<Thing> holder(new Thing(m, &log));
     StateRef made = m.commitTransaction();
-    if (GetParam()) m.enable(false);
-    holder.reset();
-    m.enable(true);
+    releaseOutside(m, holder);
     EXPECT_EQ(log.deleted, 0);
   }
   EXPECT_EQ(log.deleted, 1);

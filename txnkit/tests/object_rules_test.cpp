@@ -12,18 +12,11 @@ namespace {
 
 using txntest::dispose;
 using txntest::Log;
+using txntest::makeNode;
 using txntest::Node;
 using txntest::Thing;
 using voTXN::Manager;
 using voTXN::StateRef;
-
-Node* makeNode(Manager& m, Log* log = nullptr)
-{
-  m.startTransaction();
-  Node* n = new Node(m, log);
-  m.commitTransaction();
-  return n;
-}
 
 TEST(ObjectRulesTest, TwoChangesInOneTransactionCaptureOnceAndUndoToTheFirst)
 {

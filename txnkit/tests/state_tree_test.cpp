@@ -7,6 +7,7 @@
 namespace {
 
 using txntest::Log;
+using txntest::makeNode;
 using txntest::Node;
 using voTXN::Manager;
 using voTXN::StateRef;
@@ -20,15 +21,6 @@ StateRef step(Manager& m, Node* node, int value)
   m.startTransaction();
   node->setValue(value);
   return m.commitTransaction();
-}
-
-// A node made in a first step that nobody holds, so it is part of the root.
-Node* makeNode(Manager& m, Log* log = nullptr)
-{
-  m.startTransaction();
-  Node* n = new Node(m, log);
-  m.commitTransaction();
-  return n;
 }
 
 TEST(StateTreeTest, TextOfFreshOpenAndCommittedTrees)

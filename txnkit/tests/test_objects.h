@@ -107,6 +107,15 @@ private:
   ze::Reference<Thing> link_;
 };
 
+// A node made in a step that nobody holds, so that it belongs to the root.
+inline Node* makeNode(voTXN::Manager& m, Log* log = nullptr)
+{
+  m.startTransaction();
+  Node* n = new Node(m, log);
+  m.commitTransaction();
+  return n;
+}
+
 // Ends an extant object the test made, as its owner would: unrecorded, so it
 // goes now or, when history still refers to it, with that history.
 inline void dispose(voTXN::Manager& m, voTXN::Object* o)
