@@ -3,7 +3,7 @@
 //
 // A Transaction holds a stack of levels over its base level; a level maps an
 // object's address to its one Bulletin (created, modified or destroyed, with
-// the capture that the table in manager.h's passes need). A Bulletin counts
+// the capture that undo and redo need). A Bulletin counts
 // itself on its object for as long as it lives, so the manager knows when no
 // history refers to an object any more.
 //

@@ -141,20 +141,20 @@ void Manager::Private::uninitialize()
 
 void Manager::Private::debugText(const StateImpl* s, zeString::CString& out) const
 {
-  zeString::CString piece;
+  zeString::CString word;
   const int tag = s->getTag();
   if (s->children.empty()) {
-    out += piece.format("%d()%d ", tag, tag);
+    out += word.format("%d()%d ", tag, tag);
     return;
   }
   const Transaction& last = *s->children.back();
   if (last.child)
-    out += piece.format("%d( ", tag);
+    out += word.format("%d( ", tag);
   else
-    out += piece.format("%d(%d ", tag, static_cast<int>(last.nested.size()));
+    out += word.format("%d(%d ", tag, static_cast<int>(last.nested.size()));
   for (const auto& t : s->children)
     if (t->child) debugText(t->child, out);
-  out += piece.format(")%d ", tag);
+  out += word.format(")%d ", tag);
 }
 
 void Manager::Private::rollTo(StateImpl* target)

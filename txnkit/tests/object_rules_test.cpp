@@ -178,6 +178,25 @@ TEST(ObjectRulesTest, UndoneCreationRetiresAndRedoRevivesWithTheMembers)
   dispose(m, node);
 }
 
+TEST(ObjectRulesTest, ClearingWithATransactionOpenKeepsItsChanges)
+{
+  Manager m;
+  Log log;
+  Node* gone = makeNode(m, &log);
+  Node* kept = makeNode(m);
+  m.startTransaction();
+  m.startTransaction();
+  kept->setValue(6);
+  gone->txnDestroy();
+  EXPECT_EQ(log.deleted, 0);
+  m.clear();
+  EXPECT_EQ(log.deleted, 1);
+  EXPECT_EQ(kept->value(), 6);
+  EXPECT_FALSE(m.isTransactionOpen());
+  EXPECT_EQ(m.getMemoryOverhead(), 0u);
+  dispose(m, kept);
+}
+
 TEST(ObjectRulesTest, SizeOfAnObjectThatAddsNothingIsItsClassSize)
 {
   Manager m;
