@@ -1,0 +1,22 @@
+#pragma once
+// Undo size estimates (voTXN::getSize) of values that transacted wrappers
+// hold, in bytes. The trailing voTXN::SizeTag lets ImmutableReference find
+// them (see txnkit/immutable.h); callers simply write voTXN::getSize(value).
+//
+//   nuCompactSpline            8 × (spans + 2 × (degree + (degree + 1) ×
+//                              values per CV) + 10)
+//   NUSharedHandle<nu_spline>,
+//   NUSharedHandle<nu_surface> 0 (the kernel object is counted elsewhere)
+
+#include "txnkit/immutable.h"
+#include "txnkit/nurbs_wrapper_fields.h"
+
+#include <cstdint>
+
+namespace voTXN {
+
+std::uint32_t getSize(const zeNU::nuCompactSpline& spline, SizeTag = {});
+std::uint32_t getSize(const zeNU::NUSharedHandle<nu_spline>& handle, SizeTag = {});
+std::uint32_t getSize(const zeNU::NUSharedHandle<nu_surface>& handle, SizeTag = {});
+
+}  // namespace voTXN
