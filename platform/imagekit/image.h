@@ -5,7 +5,8 @@
 // height, bytes per pixel, pixel type code, the bytes). TypedImage<P> is the
 // concrete image over one pixel type; its pixel type codes are fixed because
 // files and callers test them: 1 = Byte4 (four 8-bit channels), 5 = float,
-// 6 = FloatPixel3<float>.
+// 6 = FloatPixel3<float>, 7 = FloatPixel2<float> (two-channel data such as
+// bump gradients).
 //
 // Costs: construction allocates width × height pixels (zeroed) unless a buffer
 // is taken over; every accessor is O(1). Nothing throws except allocation.
@@ -25,6 +26,12 @@ struct Byte4 {
 };
 
 template <class T>
+struct FloatPixel2 {
+  T x = 0, y = 0;
+  friend bool operator==(const FloatPixel2&, const FloatPixel2&) = default;
+};
+
+template <class T>
 struct FloatPixel3 {
   T r = 0, g = 0, b = 0;
   friend bool operator==(const FloatPixel3&, const FloatPixel3&) = default;
@@ -35,6 +42,7 @@ template <class P> struct PixelType;
 template <> struct PixelType<Byte4> { static constexpr int code = 1; };
 template <> struct PixelType<float> { static constexpr int code = 5; };
 template <> struct PixelType<FloatPixel3<float>> { static constexpr int code = 6; };
+template <> struct PixelType<FloatPixel2<float>> { static constexpr int code = 7; };
 
 class Image : public ze::ReferenceCount {
 public:

@@ -1,0 +1,7 @@
+#include "matkit/flat.h"
+
+namespace voMAT {
+
+Flat::~Flat() = default;
+
+}  // namespace voMAT

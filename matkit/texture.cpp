@@ -1,0 +1,7 @@
+#include "matkit/texture.h"
+
+namespace voMAT {
+
+Texture::~Texture() = default;
+
+}  // namespace voMAT
