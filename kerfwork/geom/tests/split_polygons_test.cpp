@@ -119,21 +119,25 @@ polys_t random_region(std::mt19937& rng)
   std::uniform_real_distribution<double> unit(0, 1);
   const vec_t<2> c(4 * unit(rng), 4 * unit(rng));
   const double r = 1 + 3 * unit(rng);
-  const int n = 3 + int(60 * unit(rng));
+  // Angle gaps stay below 1.8 * 360 / n: from four points on, below half a
+  // turn, so the centre is inside and the star runs counter-clockwise.
+  const int n = 4 + int(60 * unit(rng));
   polys_t region = {random_star(rng, c, 0.5 * r, r, n)};
   // With eight or more points the outline stays beyond 0.38 r of the centre,
   // so a hole within 0.3 r is clean.
   if (n >= 8 && unit(rng) < 0.4)
-    region.push_back(reversed(random_star(rng, c, 0.05 * r, 0.3 * r, 3 + int(20 * unit(rng)))));
+    region.push_back(reversed(random_star(rng, c, 0.05 * r, 0.3 * r, 4 + int(20 * unit(rng)))));
   return region;
 }
 
 // Every polygon simple, no two crossing, and the region on every boundary's
 // left: a point just left of its longest edge is in `inside`, one just right
-// is not.
+// is not. "Just" is 1e-7 of the model, well beyond the jitter of 1e-9; slivers
+// narrower than that are left to the area checks.
 template <typename Inside>
-void expect_clean_region(const polys_t& result, Inside&& inside, const char* what, int trial)
+void expect_clean_region(const polys_t& result, double model_size, Inside&& inside, const char* what, int trial)
 {
+  const double step = 1e-7 * model_size;
   std::vector<segment_t> edges;
   for (const poly_t& p : result) {
     EXPECT_FALSE(poly_self_intersects(p)) << what << " trial " << trial;
@@ -145,10 +149,12 @@ void expect_clean_region(const polys_t& result, Inside&& inside, const char* wha
       edges.push_back(e);
     }
     const vec_t<2> a = p[longest], b = p[(longest + 1) % p.size()];
-    const vec_t<2> left = 1e-6 * vec_t<2>(a.y() - b.y(), b.x() - a.x());
+    if (poly_area(p) < 1e4 * step * length(b - a))
+      continue;
+    const vec_t<2> left = step * normalized(vec_t<2>(a.y() - b.y(), b.x() - a.x()));
     const vec_t<2> mid = (a + b) / 2.0;
-    EXPECT_TRUE(inside(mid + left)) << what << " trial " << trial;
-    EXPECT_FALSE(inside(mid - left)) << what << " trial " << trial;
+    EXPECT_TRUE(inside(mid + left)) << what << " trial " << trial << " edge " << a << b;
+    EXPECT_FALSE(inside(mid - left)) << what << " trial " << trial << " edge " << a << b;
   }
   // Polygons of one result share no point.
   std::size_t offset = 0;
@@ -166,7 +172,7 @@ void expect_clean_region(const polys_t& result, Inside&& inside, const char* wha
 TEST(SplitPolygons, RandomRegionsKeepAreasAndOrientation)
 {
   std::mt19937 rng(20240615u);
-  for (int trial = 0; trial < 300; ++trial) {
+  for (int trial = 0; trial < 500; ++trial) {
     const polys_t a = random_region(rng), b = random_region(rng);
     const polys_t u = polygon_union(a, b), i = polygon_intersection(a, b), d = polygon_difference(a, b);
     const double area_a = signed_area(a), area_b = signed_area(b);
@@ -176,9 +182,11 @@ TEST(SplitPolygons, RandomRegionsKeepAreasAndOrientation)
 
     const auto in_a = [&](const vec_t<2>& p) { return inside_polygons(a, p); };
     const auto in_b = [&](const vec_t<2>& p) { return inside_polygons(b, p); };
-    expect_clean_region(u, [&](const vec_t<2>& p) { return in_a(p) || in_b(p); }, "union", trial);
-    expect_clean_region(i, [&](const vec_t<2>& p) { return in_a(p) && in_b(p); }, "intersection", trial);
-    expect_clean_region(d, [&](const vec_t<2>& p) { return in_a(p) && !in_b(p); }, "difference", trial);
+    const vec_t<2> extent = bounding_box(polygon_union(a, b)).dims();
+    const double size = std::max(extent.x(), extent.y());
+    expect_clean_region(u, size, [&](const vec_t<2>& p) { return in_a(p) || in_b(p); }, "union", trial);
+    expect_clean_region(i, size, [&](const vec_t<2>& p) { return in_a(p) && in_b(p); }, "intersection", trial);
+    expect_clean_region(d, size, [&](const vec_t<2>& p) { return in_a(p) && !in_b(p); }, "difference", trial);
     if (HasFailure()) {
       for (const poly_t& p : a) std::cerr << "A " << test::text(p) << "\n";
       for (const poly_t& p : b) std::cerr << "B " << test::text(p) << "\n";
