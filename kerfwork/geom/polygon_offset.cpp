@@ -62,9 +62,16 @@ std::vector<line_t> offset_lines(const poly_t& p, double x)
   return lines;
 }
 
-// One pass over the circular list: drops a line that repeats a neighbour's
-// direction, or whose offset edge runs backwards while its neighbours are not
-// nearly opposite. Removed lines stay out of later neighbourhoods.
+// One pass over the circular list: drops a line that repeats the direction of
+// the line kept before it, or whose offset edge runs backwards while its
+// neighbours are not nearly opposite. Removed lines stay out of later
+// neighbourhoods.
+//
+// Only the line before counts for the direction test: also dropping a line
+// that repeats the next one would drop every line of a finely divided curve
+// (a circle of 7000 points turns by less than 1e-3 per edge) and leave
+// nothing. Against the kept line, a run of near repeats thins out to lines
+// about 1e-3 apart in direction, which meet within 1e-7 of the curve's size.
 std::vector<std::size_t> surviving_lines(const std::vector<line_t>& lines)
 {
   const std::size_t n = lines.size();
@@ -77,8 +84,11 @@ std::vector<std::size_t> surviving_lines(const std::vector<line_t>& lines)
   const double sin_eighth = 2 * std::sin(std::numbers::pi / 8);
   for (std::size_t i = 0; i < n; ++i) {
     const line_t &w = lines[prev[i]], &v = lines[i], &u = lines[next[i]];
-    bool drop = length_squared(w.normal - v.normal) < 1e-6 || length_squared(v.normal - u.normal) < 1e-6;
-    if (!drop && length_squared(w.normal + u.normal) >= sin_eighth * sin_eighth) {
+    bool drop = length_squared(w.normal - v.normal) < 1e-6;
+    // When the next line repeats this one it goes next, and this one stands
+    // for both; they do not meet, so there is no length to test.
+    const bool repeated = length_squared(v.normal - u.normal) < 1e-6;
+    if (!drop && !repeated && length_squared(w.normal + u.normal) >= sin_eighth * sin_eighth) {
       const vec_t<2> a = intersect(w, v), b = intersect(v, u);
       drop = dot(b - a, vec_t<2>(-v.normal.y(), v.normal.x())) <= 0;
     }

@@ -9,8 +9,9 @@
 //   vertex mode (false): every point moves to where its two offset edges meet
 //     (the plain normal offset for collinear or reversed edges); n points out.
 //   line mode (true): one line per edge, from the closing edge on; one pass
-//     drops lines that repeat a neighbour's direction or whose offset edge has
-//     no positive length (unless the neighbours face each other); the result
+//     drops lines that repeat the direction of the line kept before them
+//     (within 1e-3) or whose offset edge has no positive length (unless the
+//     neighbours face each other); the result
 //     has one point per remaining line, starting at the corner before the
 //     first, and is empty below three lines. Needs n >= 3 (assertion "n >= 3");
 //     two remaining consecutive lines that are exactly parallel fail the 2x2

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace kerfwork {
 namespace {
@@ -64,6 +65,27 @@ TEST(PolygonOffset, SetsAndDegenerateEdges)
   const poly_t repeated = {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}};
   EXPECT_EQ(polygon_offset(repeated, 0.1, false).size(), 5u);
   EXPECT_EQ(polygon_offset({{2, 3}}, 0.5, false), (poly_t{{2, 2.5}}));
+}
+
+TEST(PolygonOffset, FinelyDividedCircleKeepsItsShape)
+{
+  for (const int n : {1000, 10000, 50000}) {
+    poly_t circle(n);
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      circle[i] = {std::cos(a), std::sin(a)};
+    }
+    const double inscribed = n * std::sin(2 * std::numbers::pi / n) / 2;  // area of the input
+    const double grown = inscribed * 1.1 * 1.1;
+    for (const bool use_lines : {true, false}) {
+      const poly_t o = polygon_offset(circle, 0.1, use_lines);
+      EXPECT_NEAR(signed_poly_area(o), grown, 1e-6 * grown) << n << (use_lines ? " lines" : " vertices");
+      double spread = 0;
+      for (const vec_t<2>& p : o)
+        spread = std::max(spread, std::abs(length(p) - 1.1));
+      EXPECT_LT(spread, 1e-6) << n << (use_lines ? " lines" : " vertices");
+    }
+  }
 }
 
 TEST(PolygonOffset, MiterLimit)
