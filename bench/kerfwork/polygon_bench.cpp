@@ -1,0 +1,163 @@
+// Polygon Booleans and offsets against Clipper (libpolyclipping) on the same
+// outlines, in the same run: union and difference of two wavy outlines that
+// cross each other many times, and an offset cleaned into a region, at 10^3,
+// 10^4 and 5*10^4 vertices per outline. Each benchmark also reports the
+// region's area and its relative difference from Clipper's (it stops with an
+// error above 1e-6). Compare the kerfwork_* and clipper_* lines of one run.
+
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/split_polygons.h"
+
+#include <benchmark/benchmark.h>
+#include <clipper.hpp>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace {
+
+using kerfwork::poly_t;
+using kerfwork::polys_t;
+using kerfwork::vec_t;
+
+// Clipper works on integers: 1e9 units per model unit.
+constexpr double clipper_scale = 1e9;
+constexpr double offset_distance = 0.01;
+
+// A counter-clockwise outline of n points: a star of `lobes` lobes with a
+// finer ripple, turned by `phase` and moved by `shift`. Every concave bend
+// has a radius above offset_distance, so an offset makes no swallowtails,
+// which the two libraries would resolve differently.
+poly_t wavy_outline(int n, int lobes, double phase, vec_t<2> shift)
+{
+  poly_t p(n);
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * std::numbers::pi * i / n;
+    const double r = 1 + 0.3 * std::sin(lobes * a + phase) + 0.002 * std::sin(97 * a);
+    p[i] = shift + r * vec_t<2>(std::cos(a), std::sin(a));
+  }
+  return p;
+}
+
+struct inputs_t {
+  polys_t a, b;
+  ClipperLib::Paths ca, cb;
+};
+
+ClipperLib::Paths to_clipper(const polys_t& polys)
+{
+  ClipperLib::Paths out;
+  for (const poly_t& poly : polys) {
+    ClipperLib::Path& path = out.emplace_back();
+    for (const vec_t<2>& p : poly)
+      path.emplace_back(std::llround(p.x() * clipper_scale), std::llround(p.y() * clipper_scale));
+  }
+  return out;
+}
+
+double clipper_area(const ClipperLib::Paths& paths)
+{
+  double sum = 0;
+  for (const ClipperLib::Path& path : paths)
+    sum += ClipperLib::Area(path);
+  return sum / (clipper_scale * clipper_scale);
+}
+
+const inputs_t& inputs(int n)
+{
+  static std::map<int, inputs_t> cache;
+  auto [it, fresh] = cache.try_emplace(n);
+  if (fresh) {
+    it->second.a = {wavy_outline(n, 7, 0, {0, 0})};
+    it->second.b = {wavy_outline(n, 11, 0.5, {0.3, 0.2})};
+    it->second.ca = to_clipper(it->second.a);
+    it->second.cb = to_clipper(it->second.b);
+  }
+  return it->second;
+}
+
+enum class op_t { union_, difference, offset };
+
+polys_t kerfwork_run(op_t op, const inputs_t& in)
+{
+  switch (op) {
+  case op_t::union_:
+    return kerfwork::polygon_union(in.a, in.b);
+  case op_t::difference:
+    return kerfwork::polygon_difference(in.a, in.b);
+  case op_t::offset:
+    break;
+  }
+  return kerfwork::polygon_union(kerfwork::polygons_offset(in.a, offset_distance, true));
+}
+
+ClipperLib::Paths clipper_run(op_t op, const inputs_t& in)
+{
+  ClipperLib::Paths out;
+  if (op == op_t::offset) {
+    // A high miter limit: every corner mitred, as the engine's line offset does.
+    ClipperLib::ClipperOffset offset(1000);
+    offset.AddPaths(in.ca, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    offset.Execute(out, offset_distance * clipper_scale);
+    return out;
+  }
+  ClipperLib::Clipper c;
+  c.AddPaths(in.ca, ClipperLib::ptSubject, true);
+  c.AddPaths(in.cb, ClipperLib::ptClip, true);
+  c.Execute(op == op_t::union_ ? ClipperLib::ctUnion : ClipperLib::ctDifference, out, ClipperLib::pftNonZero,
+            ClipperLib::pftNonZero);
+  return out;
+}
+
+// Both areas, once per input size and operation.
+void report_areas(benchmark::State& state, op_t op, const inputs_t& in)
+{
+  const double ours = kerfwork::signed_area(kerfwork_run(op, in));
+  const double theirs = clipper_area(clipper_run(op, in));
+  const double rel = std::abs(ours - theirs) / std::abs(theirs);
+  state.counters["area"] = ours;
+  state.counters["area_rel_diff"] = rel;
+  if (!(rel <= 1e-6))
+    state.SkipWithError("areas differ from Clipper's");
+}
+
+template <op_t op>
+void kerfwork_bench(benchmark::State& state)
+{
+  const inputs_t& in = inputs(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(kerfwork_run(op, in));
+  report_areas(state, op, in);
+}
+
+template <op_t op>
+void clipper_bench(benchmark::State& state)
+{
+  const inputs_t& in = inputs(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(clipper_run(op, in));
+  report_areas(state, op, in);
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+  b->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+}
+
+void kerfwork_union(benchmark::State& s) { kerfwork_bench<op_t::union_>(s); }
+void clipper_union(benchmark::State& s) { clipper_bench<op_t::union_>(s); }
+void kerfwork_difference(benchmark::State& s) { kerfwork_bench<op_t::difference>(s); }
+void clipper_difference(benchmark::State& s) { clipper_bench<op_t::difference>(s); }
+void kerfwork_offset(benchmark::State& s) { kerfwork_bench<op_t::offset>(s); }
+void clipper_offset(benchmark::State& s) { clipper_bench<op_t::offset>(s); }
+
+BENCHMARK(kerfwork_union)->Apply(sizes);
+BENCHMARK(clipper_union)->Apply(sizes);
+BENCHMARK(kerfwork_difference)->Apply(sizes);
+BENCHMARK(clipper_difference)->Apply(sizes);
+BENCHMARK(kerfwork_offset)->Apply(sizes);
+BENCHMARK(clipper_offset)->Apply(sizes);
+
+}  // namespace

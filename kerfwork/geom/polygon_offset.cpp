@@ -1,0 +1,187 @@
+#include "kerfwork/geom/polygon_offset.h"
+
+#include "kerfwork/base/assert.h"
+#include "kerfwork/base/mat.h"
+#include "kerfwork/geom/geom_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kerfwork {
+
+namespace {
+
+// The line {x : dot(normal, x) = dot}.
+struct line_t {
+  vec_t<2> normal;
+  double dot = 0;
+};
+
+vec_t<2> right_normal(const vec_t<2>& d) { return {d.y(), -d.x()}; }
+
+// Where the offset lines of the edges into and out of a corner meet, relative
+// to the corner; for (nearly) parallel or reversed edges the mean normal.
+vec_t<2> corner_move(const vec_t<2>& d1, const vec_t<2>& d2, double x)
+{
+  const double c = cross(d1, d2);
+  if (std::abs(c) > 1e-6)
+    return (x / c) * (d1 - d2);
+  return (x / 2) * right_normal(d1 + d2);
+}
+
+vec_t<2> corner_move(const poly_t& p, std::size_t i, double x)
+{
+  const std::size_t n = p.size();
+  const vec_t<2> d1 = normalized(p[i] - p[(i + n - 1) % n]);
+  const vec_t<2> d2 = normalized(p[(i + 1) % n] - p[i]);
+  return corner_move(d1, d2, x);
+}
+
+vec_t<2> intersect(const line_t& a, const line_t& b)
+{
+  using std::abs;
+  const mat_t<2, 2> m(a.normal.x(), a.normal.y(), b.normal.x(), b.normal.y());
+  const vec_t<2> x = m.inv() * vec_t<2>(a.dot, b.dot);
+  KERFWORK_ASSERT(abs(dot(a.normal,x)-a.dot) < 1e-6);
+  KERFWORK_ASSERT(abs(dot(b.normal,x)-b.dot) < 1e-6);
+  return x;
+}
+
+// The offset edge lines, the closing edge first.
+std::vector<line_t> offset_lines(const poly_t& p, double x)
+{
+  const std::size_t n = p.size();
+  std::vector<line_t> lines(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const vec_t<2>& from = p[(i + n - 1) % n];
+    const vec_t<2> d = p[i] - from;
+    lines[i].normal = d == vec_t<2>() ? vec_t<2>(1, 0) : normalized(right_normal(d));
+    lines[i].dot = dot(lines[i].normal, from) + x;
+  }
+  return lines;
+}
+
+// One pass over the circular list: drops a line that repeats the direction of
+// the line kept before it, or whose offset edge runs backwards while its
+// neighbours are not nearly opposite. Removed lines stay out of later
+// neighbourhoods.
+//
+// Only the line before counts for the direction test: also dropping a line
+// that repeats the next one would drop every line of a finely divided curve
+// (a circle of 7000 points turns by less than 1e-3 per edge) and leave
+// nothing. Against the kept line, a run of near repeats thins out to lines
+// about 1e-3 apart in direction, which meet within 1e-7 of the curve's size.
+std::vector<std::size_t> surviving_lines(const std::vector<line_t>& lines)
+{
+  const std::size_t n = lines.size();
+  std::vector<std::size_t> prev(n), next(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    prev[i] = (i + n - 1) % n;
+    next[i] = (i + 1) % n;
+  }
+  std::vector<bool> removed(n, false);
+  const double sin_eighth = 2 * std::sin(std::numbers::pi / 8);
+  for (std::size_t i = 0; i < n; ++i) {
+    const line_t &w = lines[prev[i]], &v = lines[i], &u = lines[next[i]];
+    bool drop = length_squared(w.normal - v.normal) < 1e-6;
+    // When the next line repeats this one it goes next, and this one stands
+    // for both; they do not meet, so there is no length to test.
+    const bool repeated = length_squared(v.normal - u.normal) < 1e-6;
+    if (!drop && !repeated && length_squared(w.normal + u.normal) >= sin_eighth * sin_eighth) {
+      const vec_t<2> a = intersect(w, v), b = intersect(v, u);
+      drop = dot(b - a, vec_t<2>(-v.normal.y(), v.normal.x())) <= 0;
+    }
+    if (drop) {
+      removed[i] = true;
+      next[prev[i]] = next[i];
+      prev[next[i]] = prev[i];
+    }
+  }
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!removed[i])
+      kept.push_back(i);
+  return kept;
+}
+
+poly_t line_offset(const poly_t& poly, double x)
+{
+  const std::size_t n = poly.size();
+  KERFWORK_ASSERT(n >= 3);
+  const std::vector<line_t> lines = offset_lines(poly, x);
+  const std::vector<std::size_t> kept = surviving_lines(lines);
+  poly_t result;
+  if (kept.size() < 3)
+    return result;
+  result.reserve(kept.size());
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    result.push_back(intersect(lines[kept[(k + kept.size() - 1) % kept.size()]], lines[kept[k]]));
+  return result;
+}
+
+template <typename Offset>
+polys_t offset_each(const polys_t& polys, Offset&& offset)
+{
+  polys_t result;
+  result.reserve(polys.size());
+  for (const poly_t& poly : polys) {
+    poly_t p = offset(poly);
+    if (!p.empty())
+      result.push_back(std::move(p));
+  }
+  return result;
+}
+
+}  // namespace
+
+poly_t polygon_offset(const poly_t& poly, double distance, bool use_lines)
+{
+  if (use_lines)
+    return line_offset(poly, distance);
+  poly_t result(poly.size());
+  for (std::size_t i = 0; i < poly.size(); ++i)
+    result[i] = poly[i] + corner_move(poly, i, distance);
+  return result;
+}
+
+polys_t polygons_offset(const polys_t& polys, double distance, bool use_lines)
+{
+  return offset_each(polys, [&](const poly_t& p) { return polygon_offset(p, distance, use_lines); });
+}
+
+poly_t miter_offset_polygon(const poly_t& poly, double distance, double limit)
+{
+  const double m = std::abs(distance) * std::max(std::numbers::sqrt2, limit);
+  poly_t result(poly.size());
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    vec_t<2> move = corner_move(poly, i, distance);
+    const double l = length(move);
+    if (l > m)
+      move *= m / l;
+    result[i] = poly[i] + move;
+  }
+  return result;
+}
+
+polys_t miter_offset_polygons(const polys_t& polys, double distance, double limit)
+{
+  return offset_each(polys, [&](const poly_t& p) { return miter_offset_polygon(p, distance, limit); });
+}
+
+poly_t open_polygon_offset(const poly_t& polyline, double distance)
+{
+  const std::size_t n = polyline.size();
+  KERFWORK_ASSERT(n >= 2);
+  std::vector<vec_t<2>> d(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    d[i] = normalized(polyline[i + 1] - polyline[i]);
+  poly_t result(n);
+  result[0] = polyline[0] + distance * right_normal(d[0]);
+  for (std::size_t i = 1; i + 1 < n; ++i)
+    result[i] = polyline[i] + corner_move(d[i - 1], d[i], distance);
+  result[n - 1] = polyline[n - 1] + distance * right_normal(d[n - 2]);
+  return result;
+}
+
+}  // namespace kerfwork

@@ -1,0 +1,45 @@
+#pragma once
+// Region arithmetic by winding number: every union, intersection, difference
+// and clean-up of the engine goes through split_polygons.
+//
+// split_polygons(polys, depth): the boundary of {winding > depth}, where each
+//   counter-clockwise input polygon adds +1 inside it and each clockwise one
+//   -1. Outer boundaries come out counter-clockwise, holes clockwise, without
+//   self-intersection. Depth 0 normalises one set, depth 1 intersects two
+//   clean sets, depth -1 finds where an inward offset folded over.
+// split_polygons_parity(polys, depth): the boundary of {winding odd}; depth is
+//   not used.
+//
+// The operation works on its own copy, every coordinate moved by a
+// reproducible jitter below 1e-9 of the model size (std::mt19937 seeded 5489,
+// made afresh per call), so shared vertices and collinear overlaps never meet
+// exactly and the same input always gives the same output. Polygons with fewer
+// than three points enclose nothing and are left out; a set without extent
+// (empty, or all points equal) gives an empty result.
+//
+// Cost: one segment tree over all edges, one tree query and one sort of its
+// hits per edge, and the pairing of the kept pieces: O(n log n + k log k) for
+// n edges and k crossings. Throws data_error on the internal assertions
+// "delta" and "winding == start_winding" (a degeneracy the jitter did not
+// break) and the pairing's "failed to pair up points"; the caller's polygons
+// are never changed.
+
+#include "kerfwork/geom/poly.h"
+
+namespace kerfwork {
+
+polys_t split_polygons(polys_t polys, int depth);
+polys_t split_polygons_parity(polys_t polys, int depth);
+
+// split_polygons(polys, 0).
+polys_t polygon_union(const polys_t& polys);
+// split_polygons(a followed by b, 0).
+polys_t polygon_union(const polys_t& a, const polys_t& b);
+// split_polygons_parity(polys, 0).
+polys_t polygon_union_parity(const polys_t& polys);
+// Empty when a or b is; else split_polygons(a followed by b, 1).
+polys_t polygon_intersection(const polys_t& a, const polys_t& b);
+// split_polygons(a followed by every polygon of b reversed, 0).
+polys_t polygon_difference(const polys_t& a, const polys_t& b);
+
+}  // namespace kerfwork

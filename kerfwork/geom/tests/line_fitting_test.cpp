@@ -1,0 +1,141 @@
+#include "kerfwork/geom/line_fitting.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/tests/polygon_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace kerfwork {
+namespace {
+
+using test::same_cyclic;
+using test::square;
+
+void expect_intervals(const intervals_t& got, const intervals_t& want, double tol, const char* name)
+{
+  ASSERT_EQ(got.size(), want.size()) << name;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].min[0], want[i].min[0], tol) << name;
+    EXPECT_NEAR(got[i].max[0], want[i].max[0], tol) << name;
+  }
+}
+
+TEST(LineFitting, LineIntervals)
+{
+  const poly_t unit = square(0, 0, 1, 1);
+  // A U shape: the line y = 2 runs through both arms.
+  const poly_t u = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+  struct Case {
+    const char* name;
+    poly_t poly;
+    vec_t<2> o, d;
+    intervals_t expected;
+  };
+  const Case cases[] = {
+    {"through the middle", unit, {0, 0.5}, {1, 0}, {{0, 1}}},
+    {"along the bottom edge", unit, {0, 0}, {1, 0}, {{0, 1}}},
+    {"backwards", unit, {2, 0.5}, {-1, 0}, {{1, 2}}},
+    {"two arms", u, {0, 2}, {1, 0}, {{0, 1}, {2, 3}}},
+    {"missing", unit, {0, 2}, {1, 0}, {}},
+  };
+  for (const Case& c : cases)
+    expect_intervals(polygon_line_intervals(c.poly, c.o, c.d), c.expected, 1e-9, c.name);
+
+  const polys_t ring = {square(0, 0, 4, 4), test::reversed(square(1, 1, 3, 3))};
+  expect_intervals(polygon_line_intervals(ring, {0, 2}, {1, 0}), {{0, 1}, {3, 4}}, 1e-12, "ring");
+  EXPECT_THROW(polygon_line_intersection_helper({{0, 0}, {1, 0}}, {0, 0}, {1, 0}), data_error);
+}
+
+TEST(LineFitting, CrossingSearchGivesUp)
+{
+  // No extent: the probe can never be moved off the polygon.
+  const poly_t point = {{1, 1}, {1, 1}, {1, 1}};
+  EXPECT_THROW(polygon_line_intersection_helper(point, {0, 1}, {1, 0}), degeneracy_error);
+  EXPECT_THROW(polygon_line_intervals(polys_t{square(0, 0, 1, 1), point}, {0, 1}, {1, 0}), degeneracy_error);
+}
+
+TEST(LineFitting, StripIntervals)
+{
+  // The U shape with a strip of width 0.5 below y = 2.8: the arms are clear,
+  // the bottom of the slot at y = 1 is not in the way.
+  const polys_t u = {{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}};
+  expect_intervals(polygon_strip_intervals(u, {0, 2.8}, {1, 0}, 0.5), {{0, 1}, {2, 3}}, 1e-9, "arms");
+  // Down to y = 0.8 the strip meets the slot's bottom edge, whose shadow
+  // spans [1, 2]; both borders are inside only in the arms anyway.
+  expect_intervals(polygon_strip_intervals(u, {0, 1.2}, {1, 0}, 0.5), {{0, 1}, {2, 3}}, 1e-9, "slot");
+  // The strip lies to the right of the line (below y = 1 here); a notch whose
+  // tip reaches y = 0.8 casts the shadow of its part below y = 1.
+  const polys_t notched = {{{0, 0}, {4, 0}, {4, 2}, {2.5, 2}, {2, 0.8}, {1.5, 2}, {0, 2}}};
+  const double half = 0.5 * 0.2 / 1.2;
+  expect_intervals(polygon_strip_intervals(notched, {0, 1}, {1, 0}, 0.5), {{0, 2 - half}, {2 + half, 4}}, 1e-9,
+                   "notch");
+}
+
+TEST(LineFitting, Simplify)
+{
+  const poly_t extra = {{0, 0}, {0.5, 0}, {1, 0}, {1, 0.25}, {1, 1}, {0, 1}};
+  EXPECT_TRUE(same_cyclic(simplify_polygon(extra, 1e-3), square(0, 0, 1, 1), 0));
+  // A short jog is dropped by the length pass.
+  const poly_t jog = {{0, 0}, {1, 0}, {1, 1}, {0.5, 1}, {0.5, 1.0001}, {0, 1}};
+  EXPECT_EQ(simplify_polygon(jog, 1e-3).size(), 4u);
+  EXPECT_TRUE(simplify_polygon({{1, 1}, {1, 1}, {1, 1}}, 1e-3).empty());
+  EXPECT_TRUE(simplify_polygon({}, 1e-3).empty());
+
+  // The tiny square's area is below 0.1^2 of the set's net area.
+  const polys_t set = {square(0, 0, 10, 10), square(20, 20, 20.5, 20.5), square(30, 30, 35, 35)};
+  const polys_t out = simplify_polygons(set, 0.1);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_NEAR(signed_area(out), 125, 1e-12);
+}
+
+TEST(LineFitting, RectangleFitting)
+{
+  const polys_t r = {square(0, 0, 10, 4)};
+  const polys_t e = minkowski_minus_rectangle(r, 2, 2);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_NEAR(signed_area(e), 16, 1e-6);
+  const box_t<2> b = bounding_box(e);
+  EXPECT_NEAR(b.min.x(), 1, 1e-7);
+  EXPECT_NEAR(b.min.y(), 1, 1e-7);
+  EXPECT_NEAR(b.max.x(), 9, 1e-7);
+  EXPECT_NEAR(b.max.y(), 3, 1e-7);
+  EXPECT_TRUE(minkowski_minus_rectangle(r, 11, 1).empty());
+
+  const double tol = 1e-3;
+  const vec_t<3> best = largest_rectangle_in_polygon(r, 1, 1, tol);
+  EXPECT_LE(best[0], 4);
+  EXPECT_GE(best[0], 4 / (1 + tol) - 1e-9);
+  EXPECT_NEAR(best[1], 5, 1e-6);
+  EXPECT_NEAR(best[2], 2, 1e-6);
+  EXPECT_THROW(largest_rectangle_in_polygon({}, 1, 1, tol), data_error);
+  // Nothing fits in a set without extent.
+  EXPECT_EQ(largest_rectangle_in_polygon({{{3, 3}, {3, 3}, {3, 3}}}, 1, 1, tol), vec_t<3>(0, 3, 3));
+
+  EXPECT_EQ(rectangle_polygon({1, 1}, 2, 1), (poly_t{{-1, 0}, {3, 0}, {3, 2}, {-1, 2}}));
+}
+
+TEST(LineFitting, PlaceRectangleNear)
+{
+  const polys_t r = {square(0, 0, 10, 4)};
+  testing::internal::CaptureStdout();
+  const auto [found, at] = place_rectangle_near(r, 1, 1, {5, 2});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(found);
+  EXPECT_EQ(at, vec_t<2>(5, 2));
+
+  // From outside: the nearest centre where the rectangle fits.
+  testing::internal::CaptureStdout();
+  const auto [found_out, near] = place_rectangle_near(r, 1, 1, {12, 2});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "scale 4\n");
+  EXPECT_TRUE(found_out);
+  EXPECT_NEAR(near.x(), 9.5, 1e-6);
+  EXPECT_NEAR(near.y(), 2, 1e-6);
+
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(place_rectangle_near(r, 20, 1, {5, 2}).first);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "scale 4\nscale 8\nscale 16\n");
+}
+
+}  // namespace
+}  // namespace kerfwork
