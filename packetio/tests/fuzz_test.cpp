@@ -40,14 +40,15 @@ TEST_P(Fuzz, TruncatedAndCorruptedFilesFailCleanly)
   for (int trial = 0; trial < 20000; ++trial) {
     std::string bad = file;
     int edits = 1 + static_cast<int>(random() % 4);
-    bool inBody = false;
+
     for (int e = 0; e < edits; ++e) {
       // Mostly in the packets, where the parser is; sometimes in the header.
       std::size_t at = random() % 5 ? bodyStart + random() % (bad.size() - bodyStart) : random() % bad.size();
       char value = random() % 3 ? static_cast<char>(bad[at] ^ (1 << (random() % 8))) : static_cast<char>(random());
-      if (value != bad[at] && at >= bodyStart) inBody = true;
       bad[at] = value;
     }
+    // Two edits may undo each other: compare what is left.
+    bool inBody = bad.compare(bodyStart, std::string::npos, file, bodyStart, std::string::npos) != 0;
     voTXN::Manager manager;
     voPF::Header back;
     bool ok = loadFile(bad, back, manager);
