@@ -295,16 +295,16 @@ bool ioBufferedStreamInput::readBlock()
   if (!readRaw(lengths, 4)) return false;
   std::uint32_t size = getU32(lengths);
   if (size == 0 || size > blockSize) return fail(ioStreamCorrupt);
-  if (!block_) block_.reset(new unsigned char[blockSize]);
+  if (block_.size() < size) block_.resize(size);
   std::size_t lengthBytes = 4;
-  unsigned char* stored = block_.get();
+  unsigned char* stored = block_.data();
   std::uint32_t storedSize = size;
   if (isCompressed()) {
     if (!readRaw(lengths + 4, 4)) return false;
     storedSize = getU32(lengths + 4);
     if (storedSize == 0 || storedSize > compressBound(size)) return fail(ioStreamCorrupt);
-    if (!packed_) packed_.reset(new unsigned char[packedCapacity()]);
-    stored = packed_.get();
+    if (packed_.size() < storedSize) packed_.resize(storedSize);
+    stored = packed_.data();
     lengthBytes = 8;
   }
   if (!readRaw(stored, storedSize)) return false;
@@ -316,10 +316,10 @@ bool ioBufferedStreamInput::readBlock()
   }
   if (isCompressed()) {
     uLongf made = size;
-    if (uncompress(block_.get(), &made, stored, storedSize) != Z_OK || made != size)
+    if (uncompress(block_.data(), &made, stored, storedSize) != Z_OK || made != size)
       return fail(ioStreamCorrupt);
   }
-  buffer_ = block_.get();
+  buffer_ = block_.data();
   begin_ = 0;
   end_ = size;
   return true;
@@ -341,7 +341,7 @@ bool ioBufferedStreamInput::endBlock()
 void ioBufferedStreamInput::beginMode()
 {
   if (inBlocks()) {
-    buffer_ = block_.get();
+    buffer_ = block_.data();
     begin_ = end_ = 0;
   } else {
     buffer_ = raw_.get();

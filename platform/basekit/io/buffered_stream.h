@@ -21,6 +21,7 @@
 // set it stays, and every later transfer fails at once.
 // Costs: O(bytes); compression is zlib's deflate at a fast level.
 
+#include "platform/basekit/containers.h"
 #include "platform/basekit/file.h"
 #include "platform/basekit/io_stream.h"
 
@@ -173,8 +174,9 @@ private:
   // block. buffer_ points into raw_ or block_.
   std::unique_ptr<unsigned char[]> raw_;
   std::size_t rawBegin_ = 0, rawEnd_ = 0;
-  std::unique_ptr<unsigned char[]> block_;
-  std::unique_ptr<unsigned char[]> packed_;
+  // Sized by the largest block met so far, so small files stay small.
+  ze::vector<unsigned char> block_;
+  ze::vector<unsigned char> packed_;
   const unsigned char* buffer_ = nullptr;
   std::size_t begin_ = 0, end_ = 0;
   bool rawAtEnd_ = false;

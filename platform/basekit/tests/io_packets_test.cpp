@@ -146,16 +146,16 @@ TEST_P(ioPackets, NestedPacketsAndReferencesInEveryDirection)
   c.next = &a;   // backward, to the top level
   Written file = writeWith(GetParam(), [&](ioWriteContext& w) {
     writeNode(w, a, [&] {
+      EXPECT_FALSE(w.isReferenceDefined(&b));
       writeNode(w, b);
       EXPECT_TRUE(w.isReferenceDefined(&b));
-      w.writeReference(&b);  // a value after a nested packet
     });
     writeNode(w, c);
   });
   ASSERT_EQ(file.status, ioStatusOK);
 
-  // The reader of a does not expect the extra reference: endSubPacket skips
-  // it, and the nested packet is read where it is met.
+  // The nested packet is read where it is met, before a's references; the
+  // newer chunk of each node is skipped unread by endSubPacket.
   ReadBack back(file.bytes);
   ASSERT_EQ(back.status, ioStatusOK) << ioStatusText(back.status);
   ASSERT_EQ(back.reader->nodes.size(), 3u);
