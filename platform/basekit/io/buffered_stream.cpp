@@ -114,6 +114,8 @@ bool ioBufferedStreamOutput::close()
 bool ioBufferedStreamOutput::writeSlow(const void* data, std::size_t size)
 {
   if (error() != ioStreamOK) return false;
+  // Large raw writes go straight through instead of via the buffer.
+  if (!inBlocks() && size >= rawCapacity) return endBlock() && emitRaw(data, size);
   auto* from = static_cast<const unsigned char*>(data);
   while (size > 0) {
     std::size_t n = std::min(size, pendingRoom());
