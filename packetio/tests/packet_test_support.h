@@ -9,6 +9,7 @@
 #include "packetio/packet_registry.h"
 #include "platform/basekit/tests/io_test_support.h"
 #include "platform/reskit/image_io.h"
+#include "txnkit/manager.h"
 
 #include <cstring>
 #include <functional>
@@ -16,11 +17,6 @@
 #include <string>
 #include <vector>
 
-// The read only hands the manager through; the tests need no more of it
-// than an address.
-namespace voTXN {
-class Manager {};
-}  // namespace voTXN
 
 namespace pftest {
 
