@@ -76,6 +76,7 @@ TEST_F(PropertyDataTest, MixedGroupUnderUndo)
   });
   EXPECT_EQ(u->value().get(), old.get());
   u->connect(recordPhase);
+  p->txnModifiedSignal()->connect([](Property::ConstRef) { log().events.push_back({"P txn", -1}); });
 
   Ref v = num(2);
   voTXN::StateRef beforeSet = step([&] { p->setValue(v); });
@@ -86,12 +87,15 @@ TEST_F(PropertyDataTest, MixedGroupUnderUndo)
   voTXN::StateRef afterSet = m_.getCurrentState();
   m_.rollToState(beforeSet);
   EXPECT_EQ(u->value().get(), old.get());
-  EXPECT_EQ(log().events, threePhases("P"));
+  EXPECT_EQ(p->value().get(), old.get());
+  std::vector<Event> undone = threePhases("P");
+  undone.push_back({"P txn", -1});
+  EXPECT_EQ(log().events, undone);
 
   log().clear();
   m_.rollToState(afterSet);
   EXPECT_EQ(u->value().get(), v.get());
-  EXPECT_EQ(log().events, threePhases("P"));
+  EXPECT_EQ(log().events, undone);
 
   // Setting the untransacted member records undo in the transacted half.
   Ref w = num(3);
@@ -106,7 +110,7 @@ TEST_F(PropertyDataTest, MixedGroupUnderUndo)
   voTXN::StateRef beforeClone = step([&] { extra = p->cloneTxd(m_); });
   log().clear();
   m_.rollToState(beforeClone);
-  EXPECT_TRUE(log().events.empty());
+  EXPECT_EQ(log().events, (std::vector<Event>{{"P txn", -1}}));
   EXPECT_EQ(u->value().get(), v.get());
 }
 
