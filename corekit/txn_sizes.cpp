@@ -12,5 +12,6 @@ std::uint32_t getSize(const zeNU::nuCompactSpline& spline, SizeTag)
 
 std::uint32_t getSize(const zeNU::NUSharedHandle<nu_spline>&, SizeTag) { return 0; }
 std::uint32_t getSize(const zeNU::NUSharedHandle<nu_surface>&, SizeTag) { return 0; }
+std::uint32_t getSize(const voPLST::Item&, SizeTag) { return 0; }
 
 }  // namespace voTXN

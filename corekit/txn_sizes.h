@@ -7,16 +7,22 @@
 //                              values per CV) + 10)
 //   NUSharedHandle<nu_spline>,
 //   NUSharedHandle<nu_surface> 0 (the kernel object is counted elsewhere)
+//   voPLST::Item               0 (property values are small and shared)
 
 #include "txnkit/immutable.h"
 #include "txnkit/nurbs_wrapper_fields.h"
 
 #include <cstdint>
 
+namespace voPLST {
+class Item;
+}
+
 namespace voTXN {
 
 std::uint32_t getSize(const zeNU::nuCompactSpline& spline, SizeTag = {});
 std::uint32_t getSize(const zeNU::NUSharedHandle<nu_spline>& handle, SizeTag = {});
 std::uint32_t getSize(const zeNU::NUSharedHandle<nu_surface>& handle, SizeTag = {});
+std::uint32_t getSize(const voPLST::Item& item, SizeTag = {});
 
 }  // namespace voTXN
