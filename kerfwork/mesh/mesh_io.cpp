@@ -31,9 +31,9 @@ void add_solids(mesh_t& raw, const solids_t& solids)
       raw.add_face(raw.add_vertex(to_point(t[0])), raw.add_vertex(to_point(t[1])), raw.add_vertex(to_point(t[2])));
 }
 
-void make_manifold(mesh_errors_t& errors, mesh_t& mesh, mesh_t raw, double weld_factor, double crack_factor)
+void make_manifold(mesh_errors_t& errors, mesh_t& mesh, const mesh_t& raw, double weld_factor, double crack_factor)
 {
-  triangle_soup_t soup(std::move(raw), weld_factor, crack_factor);
+  triangle_soup_t soup(raw, weld_factor, crack_factor);
   const mesh_errors_t defects = soup.nonmanifold_errors();
   errors.insert(errors.end(), defects.begin(), defects.end());
   soup.manifoldify(true);
@@ -67,7 +67,7 @@ const mesh_errors_t& read_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::s
     if (!ok)
       errors.push_back(std::make_shared<mesh_error_t>(format("failed to read mesh file '%s'", name.c_str())));
   }
-  make_manifold(errors, mesh, std::move(raw), weld_factor, crack_factor);
+  make_manifold(errors, mesh, raw, weld_factor, crack_factor);
   return errors;
 }
 
@@ -79,7 +79,7 @@ const mesh_errors_t& read_mesh(mesh_errors_t& errors, mesh_t& mesh, std::istream
   if (!OpenMesh::IO::read_mesh(raw, in, extension, options, true))
     errors.push_back(
       std::make_shared<mesh_error_t>(format("failed to read mesh stream of type '%s'", extension.c_str())));
-  make_manifold(errors, mesh, std::move(raw), weld_factor, crack_factor);
+  make_manifold(errors, mesh, raw, weld_factor, crack_factor);
   return errors;
 }
 

@@ -123,7 +123,7 @@ bool triangle_soup_t::consistent(int f, int g) const
 
 // --- construction -----------------------------------------------------------
 
-triangle_soup_t::triangle_soup_t(mesh_t mesh, double t1, double t2)
+triangle_soup_t::triangle_soup_t(const mesh_t& mesh, double t1, double t2)
 {
   const box_t<3> box = mesh_bounding_box(mesh);
   const double L = box.empty() ? 0.0 : length(box.max - box.min);

@@ -63,7 +63,7 @@ public:
 
   triangle_soup_t() = default;
   // The soup of the mesh's live faces, welded with t1 and crack-closed with t2.
-  triangle_soup_t(mesh_t mesh, double t1, double t2);
+  triangle_soup_t(const mesh_t& mesh, double t1, double t2);
 
   int add_point(const vec_t<3>& p);
   // The new face, or -1 when an index is -1, two are equal, or the face or its

@@ -60,15 +60,19 @@ TEST(StlIo, BinaryRoundTripIsExactToFloat)
         EXPECT_EQ((*solids[0])[i][k][c], double(float(tris[i][k][c])));
 }
 
-TEST(StlIo, BinaryHeaderHoldsThePaddedName)
+TEST(StlIo, BinaryHeaderHoldsTheNamePaddedOrCutTo80)
 {
-  const fs::path file = test::scratch_folder() / "h.stl";
-  write_stl(file.string(), {}, true);
-  std::ifstream in(file, std::ios::binary);
-  std::string header(80, '\0');
-  in.read(header.data(), 80);
-  EXPECT_EQ(header.substr(0, file.string().size()), file.string());
-  EXPECT_EQ(header.find_first_not_of(' ', file.string().size()), std::string::npos);
+  const fs::path folder = test::scratch_folder();
+  for (const std::string& stem : {std::string("h"), std::string(90, 'n')}) {
+    const std::string name = (folder / (stem + ".stl")).string();
+    write_stl(name, {}, true);
+    std::ifstream in(name, std::ios::binary);
+    std::string header(80, '\0');
+    in.read(header.data(), 80);
+    std::string expected = name.substr(0, 80);
+    expected.resize(80, ' ');
+    EXPECT_EQ(header, expected);
+  }
 }
 
 TEST(StlIo, CentringMovesTheBoxCentreToTheOrigin)
