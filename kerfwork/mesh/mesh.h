@@ -26,14 +26,21 @@
 #include <memory>
 #include <vector>
 
-// OpenMesh's byte vectors have an empty default constructor, so a colour
-// property grew by garbage bytes (and g++ rightly warned about the copy of an
-// uninitialised value). New colours start black instead.
-template <>
-inline void OpenMesh::PropertyT<OpenMesh::VectorT<unsigned char, 3>>::push_back()
-{
-  data_.push_back(OpenMesh::VectorT<unsigned char, 3>(0, 0, 0));
-}
+// OpenMesh's vectors have an empty default constructor, so a property of them
+// grew by uninitialised values (and g++ rightly warned about copying them).
+// The vector kinds of the engine mesh (points and normals, colours, texture
+// coordinates) start at zero instead.
+#define KERFWORK_ZERO_FILLED_PROPERTY(Scalar, N)                                   \
+  template <>                                                                      \
+  inline void OpenMesh::PropertyT<OpenMesh::VectorT<Scalar, N>>::push_back()       \
+  {                                                                                \
+    data_.push_back(OpenMesh::VectorT<Scalar, N>(Scalar(0)));                      \
+  }
+KERFWORK_ZERO_FILLED_PROPERTY(double, 3)
+KERFWORK_ZERO_FILLED_PROPERTY(unsigned char, 3)
+KERFWORK_ZERO_FILLED_PROPERTY(float, 2)
+KERFWORK_ZERO_FILLED_PROPERTY(float, 3)
+#undef KERFWORK_ZERO_FILLED_PROPERTY
 
 namespace kerfwork {
 
