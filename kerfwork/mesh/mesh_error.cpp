@@ -1,0 +1,28 @@
+#include "kerfwork/mesh/mesh_error.h"
+
+namespace kerfwork {
+
+mesh_error_t::~mesh_error_t() = default;
+
+nonmanifold_vertex_error_t::nonmanifold_vertex_error_t(const vec_t<3>& position_)
+  : mesh_error_t("a nonmanifold vertex"), position(position_)
+{
+}
+nonmanifold_vertex_error_t::~nonmanifold_vertex_error_t() = default;
+
+nonmanifold_edge_error_t::nonmanifold_edge_error_t(const vec_t<3>& a_, const vec_t<3>& b_)
+  : mesh_error_t("a nonmanifold edge"), a(a_), b(b_)
+{
+}
+nonmanifold_edge_error_t::~nonmanifold_edge_error_t() = default;
+
+hole_error_t::hole_error_t(const std::vector<vec_t<3>>& points_) : mesh_error_t("a hole"), points(points_) {}
+hole_error_t::~hole_error_t() = default;
+
+intersection_error_t::intersection_error_t(const vec_t<3>& position_, int edge_, int face_)
+  : mesh_error_t("an intersection"), position(position_), edge(edge_), face(face_)
+{
+}
+intersection_error_t::~intersection_error_t() = default;
+
+}  // namespace kerfwork

@@ -1,0 +1,73 @@
+#pragma once
+// Collected mesh defects: kerfwork::mesh_error_t names one defective element
+// of a mesh and where it lies, for a caller to show the user. Producers return
+// mesh_errors_t (shared pointers, in the order they visit elements) and never
+// throw. The message is fixed per kind; the fields tell two errors of one kind
+// apart.
+//
+// The thrown mesh errors, nonmanifold_error and nonclosed_error, are kinds of
+// data_error in kerfwork/base/error.h; their texts are below.
+
+#include "kerfwork/base/vec.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kerfwork {
+
+// Thrown by triangle_soup_t::to_mesh when the half-edge mesh refuses a face.
+inline constexpr const char* nonmanifold_conversion_message =
+  "Mesh is non-manifold when converting to half-edge structure.";
+
+class mesh_error_t {
+public:
+  explicit mesh_error_t(const std::string& message) : message_(message) {}
+  mesh_error_t(const mesh_error_t&) = delete;
+  mesh_error_t& operator=(const mesh_error_t&) = delete;
+  virtual ~mesh_error_t();
+
+  std::string message() const { return message_; }
+
+private:
+  std::string message_;
+};
+
+using mesh_errors_t = std::vector<std::shared_ptr<mesh_error_t>>;
+
+// "a nonmanifold vertex" at the vertex's point.
+class nonmanifold_vertex_error_t : public mesh_error_t {
+public:
+  explicit nonmanifold_vertex_error_t(const vec_t<3>& position);
+  ~nonmanifold_vertex_error_t() override;
+  vec_t<3> position;
+};
+
+// "a nonmanifold edge" between the points of its first and second vertex.
+class nonmanifold_edge_error_t : public mesh_error_t {
+public:
+  nonmanifold_edge_error_t(const vec_t<3>& a, const vec_t<3>& b);
+  ~nonmanifold_edge_error_t() override;
+  vec_t<3> a;
+  vec_t<3> b;
+};
+
+// "a hole": the to-vertex point of each boundary halfedge, in loop order.
+class hole_error_t : public mesh_error_t {
+public:
+  explicit hole_error_t(const std::vector<vec_t<3>>& points);
+  ~hole_error_t() override;
+  std::vector<vec_t<3>> points;
+};
+
+// "an intersection": where an edge crosses a face.
+class intersection_error_t : public mesh_error_t {
+public:
+  intersection_error_t(const vec_t<3>& position, int edge, int face);
+  ~intersection_error_t() override;
+  vec_t<3> position;
+  int edge;
+  int face;
+};
+
+}  // namespace kerfwork

@@ -1,0 +1,368 @@
+#include "kerfwork/mesh/stl_io.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/format.h"
+#include "kerfwork/base/log.h"
+#include "kerfwork/geom/triangle.h"
+
+#include <bit>
+#include <cerrno>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace kerfwork {
+
+namespace {
+
+// Closes the file on every path out.
+struct file_closer {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool is_line_break(char c) { return c == '\r' || c == '\n' || c == '\f'; }
+
+void centre_solid(solid_t& solid)
+{
+  const vec_t<3> c = bounding_box(solid).center();
+  for (triangle_t& t : solid)
+    for (vec_t<3>& p : t)
+      p -= c;
+}
+
+}  // namespace
+
+// The ASCII reader's tokenizer: a 1024-byte window on the file (at most 1023
+// characters and a terminating zero), so no token longer than 1022 characters
+// and no line, however long, costs more memory.
+class stl_tokenizer {
+public:
+  static constexpr int capacity = 1023;
+
+  explicit stl_tokenizer(std::FILE* file) : file_(file) { buffer_[0] = 0; }
+
+  // The next whitespace-separated token; nothing at the end of the file.
+  std::optional<std::string> next()
+  {
+    // Skip whitespace.
+    while (true) {
+      while (pos_ < len_ && is_space(buffer_[pos_]))
+        ++pos_;
+      if (pos_ < len_ || eof_)
+        break;
+      refill();
+    }
+    eol_ = false;
+    while (true) {
+      int end = pos_;
+      while (end < len_ && !is_space(buffer_[end]))
+        ++end;
+      if (end < len_) {
+        std::string token(buffer_ + pos_, end - pos_);
+        eol_ = is_line_break(buffer_[end]);
+        pos_ = end + 1;
+        return token;
+      }
+      if (eof_) {
+        std::string token(buffer_ + pos_, end - pos_);
+        pos_ = len_;
+        if (token.empty())
+          return std::nullopt;
+        return token;
+      }
+      if (pos_ == 0 && len_ == capacity)
+        throw data_error(format("token longer than %d characters", capacity));
+      refill();
+    }
+  }
+
+  // Advances past the next line break, unless the last token ended at one.
+  void skip_line()
+  {
+    if (!eol_) {
+      while (true) {
+        while (pos_ < len_ && !is_line_break(buffer_[pos_]))
+          ++pos_;
+        if (pos_ < len_) {
+          ++pos_;
+          break;
+        }
+        if (eof_)
+          break;
+        refill();
+      }
+    }
+    eol_ = false;
+  }
+
+  void expect(const char* word)
+  {
+    const std::optional<std::string> token = next();
+    if (!token || *token != word)
+      throw data_error(format("parser expected %s, got %s", word, shown(token).c_str()));
+  }
+
+  double number()
+  {
+    const std::optional<std::string> token = next();
+    if (!token)
+      throw data_error("expected float, got EOF");
+    const char* first = token->data();
+    const char* last = first + token->size();
+    if (first < last && *first == '+')
+      ++first;
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    // Out-of-range values are a syntax matter too: the file is not an STL.
+    if (ec != std::errc() || ptr != last)
+      throw data_error(format("expected float, got %s", token->c_str()));
+    return value;
+  }
+
+  // A token as messages show it: cut to 20 characters, anything but letters,
+  // digits and whitespace (and every line feed) as '?'.
+  static std::string shown(const std::optional<std::string>& token)
+  {
+    if (!token)
+      return "<eof>";
+    std::string s = token->substr(0, 20);
+    for (char& c : s)
+      if (c == '\n' || !(std::isalnum(static_cast<unsigned char>(c)) || is_space(c)))
+        c = '?';
+    return s;
+  }
+
+private:
+  void refill()
+  {
+    std::memmove(buffer_, buffer_ + pos_, len_ - pos_);
+    len_ -= pos_;
+    pos_ = 0;
+    const std::size_t want = capacity - len_;
+    const std::size_t got = std::fread(buffer_ + len_, 1, want, file_);
+    len_ += int(got);
+    buffer_[len_] = 0;
+    if (got < want) {
+      if (std::ferror(file_))
+        throw data_error(std::strerror(errno));
+      eof_ = true;
+    }
+  }
+
+  std::FILE* file_;
+  char buffer_[capacity + 1];
+  int pos_ = 0, len_ = 0;
+  bool eof_ = false;
+  bool eol_ = false;
+};
+
+namespace {
+
+std::shared_ptr<solid_t> parse_solid(stl_tokenizer& in, bool centre)
+{
+  auto solid = std::make_shared<solid_t>();
+  in.skip_line();  // the name
+  while (true) {
+    const std::optional<std::string> token = in.next();
+    if (!token)
+      break;
+    if (*token == "endsolid") {
+      in.skip_line();
+      break;
+    }
+    if (*token != "facet")
+      throw data_error(format("expected facet or endsolid, got %s", stl_tokenizer::shown(token).c_str()));
+    in.expect("normal");
+    for (int k = 0; k < 3; ++k)
+      in.number();
+    in.expect("outer");
+    in.expect("loop");
+    triangle_t t;
+    int corners = 0;
+    while (true) {
+      const std::optional<std::string> word = in.next();
+      if (word && *word == "vertex") {
+        if (corners == 3)
+          throw data_error(format("expected a triangle, got %d vertices", 4));
+        for (int k = 0; k < 3; ++k)
+          t[corners][k] = in.number();
+        ++corners;
+      } else if (word && *word == "endloop") {
+        if (corners < 3)
+          throw data_error(format("expected a triangle, got %d vertices", corners));
+        break;
+      } else {
+        throw data_error(format("expected endloop or vertex, got %s", stl_tokenizer::shown(word).c_str()));
+      }
+    }
+    in.expect("endfacet");
+    solid->push_back(t);
+  }
+  if (centre)
+    centre_solid(*solid);
+  return solid;
+}
+
+void set_error(std::string* error, const std::string& text)
+{
+  if (error)
+    *error = text;
+}
+
+std::uint32_t load_u32(const unsigned char* p)
+{
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+void store_u32(unsigned char* p, std::uint32_t v)
+{
+  for (int k = 0; k < 4; ++k)
+    p[k] = static_cast<unsigned char>(v >> (8 * k));
+}
+
+}  // namespace
+
+solids_t stl_parser(const std::string& name, bool centre, std::string* error)
+{
+  set_error(error, "");
+  solids_t solids;
+  file_ptr file(std::fopen(name.c_str(), "r"));
+  if (!file) {
+    printf_flush("stl_parser: Unable to open %s for reading\n", name.c_str());
+    set_error(error, format("stl_parser: Unable to open %s for reading", name.c_str()));
+    return solids;
+  }
+  stl_tokenizer in(file.get());
+  try {
+    while (true) {
+      const std::optional<std::string> token = in.next();
+      if (!token || *token != "solid")
+        break;
+      solids.push_back(parse_solid(in, centre));
+    }
+  } catch (const data_error& e) {
+    const std::string text = format("failed to parse %s: %s", name.c_str(), e.what());
+    std::cerr << text << std::endl;
+    set_error(error, text);
+  }
+  return solids;
+}
+
+solids_t read_binary_stl(const std::string& name, bool centre, std::string* error)
+{
+  set_error(error, "");
+  solids_t solids;
+  file_ptr file(std::fopen(name.c_str(), "rb"));
+  if (!file) {
+    printf_flush("Unable to open %s\n", name.c_str());
+    set_error(error, format("Unable to open %s", name.c_str()));
+    return solids;
+  }
+  auto solid = std::make_shared<solid_t>();
+  solids.push_back(solid);
+
+  unsigned char header[84];
+  if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
+    set_error(error, format("binary STL \"%s\" ends inside its header", name.c_str()));
+    return solids;
+  }
+  const std::uint32_t count = load_u32(header + 80);
+  // The count is only a claim: never reserve beyond what the file holds.
+  std::uint64_t available = count;
+  if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+    const long size = std::ftell(file.get());
+    if (size >= 84)
+      available = std::min<std::uint64_t>(count, std::uint64_t(size - 84) / 50);
+    std::fseek(file.get(), 84, SEEK_SET);
+  }
+  solid->reserve(available);
+
+  unsigned char record[50];
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (std::fread(record, 1, sizeof record, file.get()) != sizeof record)
+      break;
+    triangle_t t;
+    for (int k = 0; k < 3; ++k)
+      for (int c = 0; c < 3; ++c)
+        t[k][c] = std::bit_cast<float>(load_u32(record + 12 + 12 * k + 4 * c));
+    solid->push_back(t);
+  }
+  if (solid->size() < count)
+    set_error(error, format("binary STL \"%s\" announces %u triangles but holds %zu", name.c_str(), count,
+                            solid->size()));
+  if (centre)
+    centre_solid(*solid);
+  return solids;
+}
+
+solids_t read_stl(const std::string& name, bool centre, std::string* error)
+{
+  unsigned char head[1024];
+  std::size_t got = 0;
+  {
+    file_ptr file(std::fopen(name.c_str(), "rb"));
+    if (!file)
+      throw data_error(format("cannot open \"%s\": %s", name.c_str(), std::strerror(errno)));
+    errno = 0;
+    got = std::fread(head, 1, sizeof head, file.get());
+    if (got == 0)
+      throw data_error(format("error determining type of file \"%s\": %s", name.c_str(), std::strerror(errno)));
+  }
+  for (std::size_t i = 0; i < got; ++i)
+    if (head[i] >= 128)
+      return read_binary_stl(name, centre, error);
+  return stl_parser(name, centre, error);
+}
+
+void write_stl(const std::string& name, const std::vector<triangle_t>& triangles, bool binary)
+{
+  file_ptr file(std::fopen(name.c_str(), binary ? "wb" : "w"));
+  if (!file)
+    throw data_error(format("unable to open '%s' for writing", name.c_str()));
+  std::FILE* out = file.get();
+  if (binary) {
+    char header[81];
+    std::snprintf(header, sizeof header, "%-80s", name.substr(0, 80).c_str());
+    std::fwrite(header, 1, 80, out);
+    unsigned char bytes[50] = {};
+    store_u32(bytes, std::uint32_t(triangles.size()));
+    std::fwrite(bytes, 1, 4, out);
+    for (const triangle_t& t : triangles) {
+      const vec_t<3> n = triangle_normal(t);
+      for (int c = 0; c < 3; ++c)
+        store_u32(bytes + 4 * c, std::bit_cast<std::uint32_t>(float(n[c])));
+      for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 3; ++c)
+          store_u32(bytes + 12 + 12 * k + 4 * c, std::bit_cast<std::uint32_t>(float(t[k][c])));
+      bytes[48] = bytes[49] = 0;
+      std::fwrite(bytes, 1, sizeof bytes, out);
+    }
+  } else {
+    std::fprintf(out, "solid %s\n", name.c_str());
+    for (const triangle_t& t : triangles) {
+      const vec_t<3> n = triangle_normal(t);
+      std::fprintf(out, "  facet normal %.17g %.17g %.17g\n", n.x(), n.y(), n.z());
+      std::fprintf(out, "    outer loop\n");
+      for (const vec_t<3>& p : t)
+        std::fprintf(out, "      vertex %.17g %.17g %.17g\n", p.x(), p.y(), p.z());
+      std::fprintf(out, "    endloop\n");
+      std::fprintf(out, "  endfacet\n");
+    }
+    std::fprintf(out, "endsolid\n");
+  }
+  // A full disk must not pass for a written file.
+  const bool failed = std::ferror(out) != 0;
+  if (std::fclose(file.release()) != 0 || failed)
+    throw data_error(format("error writing '%s'", name.c_str()));
+}
+
+}  // namespace kerfwork

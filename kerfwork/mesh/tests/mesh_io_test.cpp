@@ -1,0 +1,195 @@
+#include "kerfwork/mesh/mesh_io.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/mesh/mesh_importer.h"
+#include "kerfwork/mesh/stl_io.h"
+#include "kerfwork/mesh/tests/mesh_test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kerfwork {
+namespace {
+
+namespace fs = std::filesystem;
+using VH = mesh_t::VertexHandle;
+using testing::HasSubstr;
+
+const char* tetrahedron_off = "OFF\n4 4 0\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
+
+TEST(TriMeshImporter, EqualVerticesBecomeASeparateMarkedComponent)
+{
+  mesh_t mesh;
+  TriMeshImporter importer(mesh);
+  importer.prepare();
+  for (const OpenMesh::Vec3f& p : {OpenMesh::Vec3f(0, 0, 0), OpenMesh::Vec3f(1, 0, 0), OpenMesh::Vec3f(0, 1, 0)})
+    importer.add_vertex(p);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(importer.add_face({VH(0), VH(1), VH(1)}).is_valid());
+  importer.finish();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "TriMeshImporter: Face has equal vertices\n"
+            "naive insertion of 1 faces failed.\n"
+            "could not fix face [0, 1, 1], adding as separate component.\n"
+            "could not fix 1 faces.\n");
+  ASSERT_EQ(mesh.n_faces(), 1u);
+  EXPECT_EQ(mesh.n_vertices(), 6u);
+  const mesh_t::FaceHandle f(0);
+  EXPECT_TRUE(mesh.status(f).fixed_nonmanifold());
+  for (VH v : mesh.fv_range(f))
+    EXPECT_TRUE(mesh.status(v).fixed_nonmanifold());
+  for (mesh_t::EdgeHandle e : mesh.fe_range(f))
+    EXPECT_TRUE(mesh.status(e).fixed_nonmanifold());
+}
+
+TEST(TriMeshImporter, OutOfRangeIndicesDropTheFace)
+{
+  const std::vector<std::vector<VH>> bad = {{VH(0), VH(1), VH(3)}, {VH(-1), VH(1), VH(2)}};
+  for (const auto& face : bad) {
+    mesh_t mesh;
+    TriMeshImporter importer(mesh);
+    for (int k = 0; k < 3; ++k)
+      importer.add_vertex(OpenMesh::Vec3d(k, k * k, 0));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(importer.add_face(face).is_valid());
+    importer.finish();  // nothing kept aside, so nothing to report
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "TriMeshImporter: Face contains invalid vertex index\n");
+    EXPECT_EQ(mesh.n_faces(), 0u);
+  }
+}
+
+TEST(TriMeshImporter, ThirdFaceOnAClosedEdgeGoesOnCopiesOfItsVertices)
+{
+  mesh_t mesh;
+  TriMeshImporter importer(mesh);
+  for (const OpenMesh::Vec3d& p : {OpenMesh::Vec3d(0, 0, 0), OpenMesh::Vec3d(1, 0, 0), OpenMesh::Vec3d(0, 1, 0),
+                                   OpenMesh::Vec3d(0, 0, 1), OpenMesh::Vec3d(1, 1, 1)})
+    importer.add_vertex(p);
+  for (const auto& f : {std::vector<VH>{VH(0), VH(2), VH(1)}, std::vector<VH>{VH(0), VH(1), VH(3)},
+                        std::vector<VH>{VH(0), VH(3), VH(2)}, std::vector<VH>{VH(1), VH(2), VH(3)}})
+    ASSERT_TRUE(importer.add_face(f).is_valid());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(importer.add_face({VH(0), VH(1), VH(4)}).is_valid());  // edge 0-1 is closed already
+  importer.finish();
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find("could not fix 0 faces.\n") != std::string::npos, true);
+  ASSERT_EQ(mesh.n_faces(), 5u);
+  EXPECT_EQ(mesh.n_vertices(), 7u);  // 0 and 1 duplicated as 5 and 6
+  EXPECT_EQ(face_vertices(mesh, mesh_t::FaceHandle(4))[0].idx() >= 4, true);
+  OpenMesh::VPropHandleT<std::vector<VH>> associated;
+  ASSERT_TRUE(mesh.get_property_handle(associated, "associated vertices"));
+  EXPECT_EQ(mesh.property(associated, VH(0)), std::vector<VH>{VH(5)});
+  EXPECT_EQ(mesh.property(associated, VH(5)), std::vector<VH>{VH(0)});
+  EXPECT_EQ(mesh.property(associated, VH(1)), std::vector<VH>{VH(6)});
+  EXPECT_EQ(mesh.point(VH(6)), mesh.point(VH(1)));
+}
+
+TEST(TriMeshImporter, ImportMeshReadsAFileWithoutClearing)
+{
+  const fs::path file = test::scratch_folder() / "t.off";
+  std::ofstream(file) << tetrahedron_off;
+  mesh_t mesh = test::unit_cube();
+  EXPECT_TRUE(import_mesh(mesh, file.string()));
+  EXPECT_EQ(mesh.n_faces(), 16u);
+  EXPECT_FALSE(import_mesh(mesh, (file.parent_path() / "missing.off").string()));
+}
+
+TEST(ReadMesh, StlFilesAreWeldedIntoAClosedMesh)
+{
+  const fs::path file = test::scratch_folder() / "cube.stl";
+  write_stl(file.string(), test::cube_triangles(), true);
+  mesh_errors_t errors;
+  mesh_t mesh;
+  testing::internal::CaptureStdout();
+  read_mesh(errors, mesh, file.string(), 1e-8, 1e-4);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("produced manifold mesh with 12 faces and 8 vertices."));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(mesh.n_vertices(), 8u);
+  EXPECT_TRUE(test::is_closed_manifold(mesh));
+  EXPECT_NEAR(mesh_volume(mesh), 1.0, 1e-6);
+}
+
+TEST(ReadMesh, OnlyTheExactStlExtensionsUseTheEngineReader)
+{
+  // One good cube, then a facet with a single corner: the engine's reader
+  // stops there and says why; OpenMesh's reader says nothing of the kind.
+  const fs::path folder = test::scratch_folder();
+  write_stl((folder / "cube.STL").string(), test::cube_triangles(), false);
+  std::ofstream(folder / "cube.STL", std::ios::app)
+    << "solid bad\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nendloop\n";
+  fs::copy_file(folder / "cube.STL", folder / "cube.Stl");
+  struct {
+    const char* name;
+    bool engine;
+  } cases[] = {{"cube.STL", true}, {"cube.Stl", false}};
+  for (const auto& c : cases) {
+    mesh_errors_t errors;
+    mesh_t mesh;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    try {
+      read_mesh(errors, mesh, (folder / c.name).string(), 1e-8, 1e-4);
+    } catch (const data_error&) {
+    }
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    bool said = false;
+    for (const auto& e : errors)
+      said = said || e->message().find("expected a triangle, got 1 vertices") != std::string::npos;
+    EXPECT_EQ(said, c.engine) << c.name;
+    if (c.engine) {
+      EXPECT_EQ(errors[0]->message(),
+                "failed to parse " + (folder / c.name).string() + ": expected a triangle, got 1 vertices");
+      EXPECT_TRUE(test::is_closed_manifold(mesh));
+    }
+  }
+}
+
+TEST(ReadMesh, TruncatedBinaryIsReportedFirst)
+{
+  const fs::path file = test::scratch_folder() / "cut.stl";
+  write_stl(file.string(), test::cube_triangles(), true);
+  fs::resize_file(file, 84 + 50 * 11 + 7);
+  mesh_errors_t errors;
+  mesh_t mesh;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(read_mesh(errors, mesh, file.string(), 1e-8, 1e-4));
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0]->message(), "binary STL \"" + file.string() + "\" announces 12 triangles but holds 11");
+  EXPECT_EQ(mesh.n_faces(), 11u);
+}
+
+TEST(ReadMesh, StreamFormAndWriteMesh)
+{
+  std::istringstream in(tetrahedron_off);
+  mesh_errors_t errors;
+  mesh_t mesh;
+  testing::internal::CaptureStdout();
+  read_mesh(errors, mesh, in, "off", 1e-8, 1e-4);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(test::is_closed_manifold(mesh));
+  EXPECT_NEAR(mesh_volume(mesh), 1.0 / 6, 1e-12);
+
+  const fs::path folder = test::scratch_folder();
+  mesh.request_vertex_colors();
+  write_mesh((folder / "t.off").string(), mesh);
+  mesh_t back;
+  EXPECT_TRUE(import_mesh(back, (folder / "t.off").string()));
+  EXPECT_EQ(back.n_faces(), 4u);
+  const std::string bad = (folder / "no" / "t.off").string();
+  try {
+    write_mesh(bad, mesh);
+    ADD_FAILURE();
+  } catch (const data_error& e) {
+    EXPECT_EQ(std::string(e.what()), "write_mesh: failed to write mesh to file '" + bad + "'");
+  }
+}
+
+}  // namespace
+}  // namespace kerfwork

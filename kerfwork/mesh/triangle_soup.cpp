@@ -1,0 +1,302 @@
+// triangle_soup_t: construction (weld, crack closing), element bookkeeping,
+// conversion to the half-edge mesh and the defect list. manifoldify lives in
+// soup_manifoldify.cpp.
+#include "kerfwork/mesh/triangle_soup.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/mesh/mesh_measures.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace kerfwork {
+
+namespace {
+
+bool is_boundary_vertex(const mesh_t& mesh, mesh_t::VertexHandle v)
+{
+  const mesh_t::HalfedgeHandle h = mesh.halfedge_handle(v);
+  return !h.is_valid() || !mesh.face_handle(h).is_valid();
+}
+
+}  // namespace
+
+std::uint64_t triangle_soup_t::edge_key(int a, int b)
+{
+  const std::uint32_t lo = std::uint32_t(std::min(a, b)), hi = std::uint32_t(std::max(a, b));
+  return (std::uint64_t(hi) << 32) | lo;
+}
+
+triangle_soup_t::face_key_t triangle_soup_t::face_key(int a, int b, int c)
+{
+  if (b < a && b < c)
+    return {b, c, a};
+  if (c < a && c < b)
+    return {c, a, b};
+  return {a, b, c};
+}
+
+int triangle_soup_t::find_edge(int a, int b) const
+{
+  const auto it = edge_map_.find(edge_key(a, b));
+  return it == edge_map_.end() ? -1 : it->second;
+}
+
+int triangle_soup_t::find_face(int a, int b, int c) const
+{
+  const auto it = face_map_.find(face_key(a, b, c));
+  return it == face_map_.end() ? -1 : it->second;
+}
+
+int triangle_soup_t::add_point(const vec_t<3>& p)
+{
+  points.push_back(p);
+  vertex_faces.emplace_back();
+  vertex_edges.emplace_back();
+  origin.push_back(int(points.size()) - 1);
+  return int(points.size()) - 1;
+}
+
+int triangle_soup_t::add_face(int a, int b, int c)
+{
+  if (a == -1 || b == -1 || c == -1 || a == b || b == c || c == a)
+    return -1;
+  if (find_face(a, b, c) != -1 || find_face(a, c, b) != -1)
+    return -1;
+  const int f = int(faces.size());
+  faces.push_back({{a, b, c}, {-1, -1, -1}, -1});
+  face_map_.emplace(face_key(a, b, c), f);
+  for (int i = 0; i < 3; ++i) {
+    const int p = faces[f].c[i], q = faces[f].c[(i + 1) % 3];
+    int e = find_edge(p, q);
+    if (e == -1) {
+      e = int(edges.size());
+      edges.push_back({p, q, {}, {}});
+      edge_map_.emplace(edge_key(p, q), e);
+      vertex_edges[p].push_back(e);
+      vertex_edges[q].push_back(e);
+    }
+    std::vector<int>& ef = edges[e].faces;
+    if (std::find(ef.begin(), ef.end(), f) == ef.end())
+      ef.push_back(f);
+    faces[f].s[i] = e;
+    vertex_faces[p].push_back(f);
+  }
+  return f;
+}
+
+void triangle_soup_t::rekey_face(int f, const std::array<int, 3>& c)
+{
+  face_t& face = faces[f];
+  face_map_.erase(face_key(face.c[0], face.c[1], face.c[2]));
+  face.c = c;
+  face_map_[face_key(c[0], c[1], c[2])] = f;
+}
+
+void triangle_soup_t::rekey_edge(int e, int a, int b)
+{
+  edge_map_.erase(edge_key(edges[e].a, edges[e].b));
+  edges[e].a = a;
+  edges[e].b = b;
+  edge_map_[edge_key(a, b)] = e;
+}
+
+void triangle_soup_t::flip_face(int f)
+{
+  const face_t& face = faces[f];
+  const std::array<int, 3> s = {face.s[2], face.s[1], face.s[0]};
+  rekey_face(f, {face.c[0], face.c[2], face.c[1]});
+  faces[f].s = s;
+}
+
+bool triangle_soup_t::consistent(int f, int g) const
+{
+  const face_t& F = faces[f];
+  const face_t& G = faces[g];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (F.c[i] == G.c[(j + 1) % 3] && F.c[(i + 1) % 3] == G.c[j])
+        return true;
+  return false;
+}
+
+// --- construction -----------------------------------------------------------
+
+triangle_soup_t::triangle_soup_t(const mesh_t& mesh, double t1, double t2)
+{
+  const box_t<3> box = mesh_bounding_box(mesh);
+  const double L = box.empty() ? 0.0 : length(box.max - box.min);
+  const double w = L * t1, d = L * t2;
+
+  std::vector<int> soup_vertex(mesh.n_vertices(), -1);
+  weld_vertices(mesh, w, soup_vertex);
+
+  faces.reserve(mesh.n_faces());
+  for (mesh_t::FaceHandle f : mesh.faces()) {
+    const auto c = face_vertices(mesh, f);
+    add_face(soup_vertex[c[0].idx()], soup_vertex[c[1].idx()], soup_vertex[c[2].idx()]);
+  }
+  close_cracks(d);
+}
+
+void triangle_soup_t::weld_vertices(const mesh_t& mesh, double w, std::vector<int>& soup_vertex)
+{
+  std::vector<vec_t<3>> mesh_points;
+  mesh_points.reserve(mesh.n_vertices());
+  for (mesh_t::VertexHandle v : mesh.all_vertices())
+    mesh_points.push_back(vertex_point(mesh, v));
+  const abb_tree_t<3, 0> tree(mesh_points);
+  points.reserve(mesh.n_vertices());
+
+  std::vector<const abb_tree_t<3, 0>::leaf_t*> found;
+  const vec_t<3> reach(w, w, w);
+  for (mesh_t::VertexHandle v : mesh.all_vertices()) {
+    const int i = v.idx();
+    if (soup_vertex[i] != -1)
+      continue;
+    const int p = add_point(mesh_points[i]);
+    if (!is_boundary_vertex(mesh, v)) {
+      soup_vertex[i] = p;  // interior vertices are never merged
+      continue;
+    }
+    found.clear();
+    tree.query_box(box_t<3>(mesh_points[i] - reach, mesh_points[i] + reach), found);
+    for (const auto* leaf : found) {
+      const int V = leaf->index;
+      if (!is_boundary_vertex(mesh, mesh_t::VertexHandle(V)))
+        continue;
+      if (soup_vertex[V] != -1) {
+        std::cerr << "while welding, vertex neighborhoods not symmetric at delta = " << w << std::endl;
+        continue;
+      }
+      soup_vertex[V] = p;
+    }
+    // A point that no box contains (NaN coordinates) still gets its vertex.
+    if (soup_vertex[i] == -1)
+      soup_vertex[i] = p;
+  }
+}
+
+void triangle_soup_t::close_cracks(double d)
+{
+  std::vector<int> work(edges.size());
+  for (std::size_t e = 0; e < work.size(); ++e)
+    work[e] = int(e);
+  const abb_tree_t<3, 0> tree(points);
+  std::vector<const abb_tree_t<3, 0>::leaf_t*> found;
+  const vec_t<3> reach(d, d, d);
+
+  for (std::size_t k = 0; k < work.size(); ++k) {
+    const int e = work[k];
+    if (edges[e].faces.size() != 1)
+      continue;
+    const int a = edges[e].a, b = edges[e].b;
+    const face_t& face = faces[edges[e].faces[0]];
+    const vec_t<3> p0 = points[a], p1 = points[b];
+    box_t<3> query(p0);
+    query.extend(p1);
+    found.clear();
+    tree.query_box(box_t<3>(query.min - reach, query.max + reach), found);
+
+    int best = -1;
+    double best_s = 0.0;
+    const vec_t<3> dir = p1 - p0;
+    const double dd = length_squared(dir);
+    for (const auto* leaf : found) {
+      const int D = leaf->index;
+      if (D == face.c[0] || D == face.c[1] || D == face.c[2])
+        continue;
+      const double t = dd > 0.0 ? dot(points[D] - p0, dir) / dd : 0.0;
+      const double s = length(points[D] - (p0 + std::clamp(t, 0.0, 1.0) * dir));
+      if (s <= d && t >= -0.0001 && t <= 1.0001 && (best == -1 || s <= best_s)) {
+        best = D;
+        best_s = s;
+      }
+    }
+    if (best == -1)
+      continue;
+    const int f = add_face(a, b, best);
+    if (f == -1)
+      continue;
+    for (int side : faces[f].s)
+      if (edges[side].faces.size() == 1)
+        work.push_back(side);
+  }
+}
+
+// --- conversion -------------------------------------------------------------
+
+void triangle_soup_t::add_face_to_mesh(mesh_t& out, int f, bool allow_isolated,
+                                       std::vector<mesh_t::VertexHandle>& vh, mesh_t::FaceHandle* added)
+{
+  const face_t& face = faces[f];
+  mesh_t::FaceHandle h = out.add_face(vh[face.c[0]], vh[face.c[1]], vh[face.c[2]]);
+  if (!h.is_valid()) {
+    if (!allow_isolated)
+      throw nonmanifold_error(nonmanifold_conversion_message);
+    const mesh_t::Color red(255, 0, 0);
+    std::array<mesh_t::VertexHandle, 3> copies;
+    for (int k = 0; k < 3; ++k) {
+      copies[k] = out.add_vertex(to_point(points[face.c[k]]));
+      if (out.has_vertex_colors())
+        out.set_color(copies[k], red);
+    }
+    h = out.add_face(copies[0], copies[1], copies[2]);
+    if (out.has_face_colors())
+      out.set_color(h, red);
+  }
+  if (added)
+    *added = h;
+}
+
+void triangle_soup_t::to_mesh(mesh_t& out, bool allow_isolated)
+{
+  std::vector<mesh_t::VertexHandle> vh(points.size());
+  out.reserve(points.size(), points.size() + faces.size(), faces.size());
+  for (std::size_t v = 0; v < points.size(); ++v)
+    vh[v] = out.add_vertex(to_point(points[v]));
+  for (std::size_t f = 0; f < faces.size(); ++f)
+    add_face_to_mesh(out, int(f), allow_isolated, vh, nullptr);
+}
+
+void triangle_soup_t::to_mesh(mesh_t& out, std::unordered_map<int, std::vector<mesh_t::VertexHandle>>& vertex_map,
+                              std::unordered_map<int, mesh_t::FaceHandle>& face_map)
+{
+  std::vector<mesh_t::VertexHandle> vh(points.size());
+  for (std::size_t v = 0; v < points.size(); ++v) {
+    vh[v] = out.add_vertex(to_point(points[v]));
+    vertex_map[origin[v]].push_back(vh[v]);
+  }
+  for (std::size_t f = 0; f < faces.size(); ++f)
+    add_face_to_mesh(out, int(f), false, vh, &face_map[int(f)]);
+}
+
+// --- defects ----------------------------------------------------------------
+
+mesh_errors_t triangle_soup_t::nonmanifold_errors() const
+{
+  mesh_errors_t errors;
+  for (const edge_t& e : edges) {
+    const bool bad = e.faces.size() > 2 || (e.faces.size() == 2 && !consistent(e.faces[0], e.faces[1]));
+    if (bad)
+      errors.push_back(std::make_shared<nonmanifold_edge_error_t>(points[e.a], points[e.b]));
+  }
+  for (std::size_t v = 0; v < points.size(); ++v)
+    if (vertex_fans(int(v)).size() > 1)
+      errors.push_back(std::make_shared<nonmanifold_vertex_error_t>(points[v]));
+  return errors;
+}
+
+bool triangle_soup_t::is_manifold() const
+{
+  for (const edge_t& e : edges)
+    if (e.faces.size() > 2 || (e.faces.size() == 2 && !consistent(e.faces[0], e.faces[1])))
+      return false;
+  for (std::size_t v = 0; v < points.size(); ++v)
+    if (vertex_fans(int(v)).size() > 1)
+      return false;
+  return true;
+}
+
+}  // namespace kerfwork
