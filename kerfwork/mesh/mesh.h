@@ -34,7 +34,7 @@
   template <>                                                                      \
   inline void OpenMesh::PropertyT<OpenMesh::VectorT<Scalar, N>>::push_back()       \
   {                                                                                \
-    data_.push_back(OpenMesh::VectorT<Scalar, N>(Scalar(0)));                      \
+    data_.push_back(OpenMesh::VectorT<Scalar, N>(static_cast<Scalar>(0)));        \
   }
 KERFWORK_ZERO_FILLED_PROPERTY(double, 3)
 KERFWORK_ZERO_FILLED_PROPERTY(unsigned char, 3)
