@@ -19,7 +19,9 @@
 // below 1 or at the top of the key space are dropped, a repeated key keeps
 // its first entry, unknown flag bits are ignored, and the next key is raised
 // above every key read. A reference to the packet resolves to that manager,
-// which then belongs to whoever holds the reference.
+// which then belongs to whoever holds the reference; a reader that drops what
+// a failed read made catches managers through the registry's object-read
+// signal (type voHST::Manager) and ends with txnDestroy those nobody holds.
 
 #include "packetio/packet_interfaces.h"
 
