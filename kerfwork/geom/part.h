@@ -1,0 +1,165 @@
+#pragma once
+// kerfwork::part_t: one flat part cut from sheet stock, as coloured closed
+// polygons with holding-gap lengths, label strokes, and the errors found while
+// it was made. Parts are held through std::shared_ptr by all their users.
+//
+// Colours are compared exactly:
+//   red   (1, 0, 0)  label strokes only; install_polygon refuses it
+//   green (0, 1, 0)  holes (clockwise, gap 0)
+//   blue  (0, 0, 1)  outer cut outline made by polygons_to_parts
+// `box` covers the polygons (not the labels); its min corner is the part's
+// drawing origin, so a point p is drawn at p - box.min.
+//
+// Invariants: polygons, colors and gaps have one entry per polygon;
+// labels and label_colors one per label; after union_polygons or
+// subtract_polygons the polygon of largest signed area stands first.
+//
+// Angles of rotate and best_rotation are radians; the angle of print_at is
+// degrees, the plotter's unit. add_label and print_at need the stroke font and
+// the plotter and are defined with the drawing code (kerfwork/layout/
+// part_print.cpp); everything else here is plain geometry.
+//
+// Failures: violated preconditions go through KERFWORK_ASSERT and throw
+// data_error, leaving the part as it was up to the failing step. Problems the
+// user must see (split parts, thin regions) are appended to `errors` instead.
+// Costs: the Booleans and offsets of split_polygons.h and polygon_offset.h;
+// polygons_to_parts tests each polygon against the larger ones whose box holds
+// its first point.
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/vec.h"
+#include "kerfwork/geom/box.h"
+#include "kerfwork/geom/poly.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kerfwork {
+
+class plotter_t;
+
+class part_t {
+public:
+  part_t(double gap_spacing, double min_point_spacing);
+
+  // Appends the polygon with its colour and holding-gap length (0: cut
+  // without gaps) and recomputes `box`; a polygon of two or fewer points is
+  // ignored. Red fails the assertion "color != vec_t<3>(1,0,0)".
+  void install_polygon(const poly_t& poly, const vec_t<3>& color, double gap);
+
+  void add_label_polyline(const poly_t& polyline, const vec_t<3>& color);
+  // The text's stroke-font strokes in red, centred horizontally on (x, y)
+  // along the direction (dir_x, dir_y), the font scaled by 0.8 * size.
+  void add_label(const std::string& text, double x, double y, double size, double dir_x, double dir_y);
+
+  // Turns polygons and labels about `centre` (radians, counter-clockwise) and
+  // recomputes `box`. Without a centre: about the box centre ((0, 0) for a
+  // part without polygons).
+  void rotate(double angle, const vec_t<2>& centre);
+  void rotate(double angle);
+
+  // polygons := polygons united with `other`. Positive pieces take the first
+  // polygon's colour and gap, the others become green holes with gap 0; the
+  // largest piece moves to the front; more than one positive piece appends a
+  // split_part_error_t. Needs a polygon ("polygons.size()").
+  void union_polygons(const polys_t& other);
+
+  // polygons := polygons minus `cut`; when min_area is not 0, connected
+  // components (outline with its holes) of smaller signed area are dropped.
+  // Recolours and reports as union_polygons. `box` is kept, so the drawing
+  // origin does not move. Needs a counter-clockwise first polygon and green,
+  // gap-0, non-positive polygons after it.
+  void subtract_polygons(const polys_t& cut, double min_area);
+
+  // Appends a thin_part_error_t holding the regions where the part is
+  // narrower than 2 * width; nothing else changes.
+  void check_thinness(double width);
+
+  // Draws the part with its box min corner at `offset` (inches), turned by
+  // `angle` degrees about that corner, everything times `scale`. Only
+  // polygons whose colour is in `filter` (and whose red is not negative) are
+  // drawn, each cut into holding-gap pieces and thinned to
+  // min_point_spacing; labels only when red is in the filter (then their
+  // count must match label_colors: "labels.size() == label_colors.size()",
+  // checked before anything is drawn). Push and pop stay balanced.
+  void print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, double scale,
+                const std::vector<vec_t<3>>& filter) const;
+
+  std::string name;
+  bool flipped = false;
+  double gap_spacing;
+  double min_point_spacing;
+  polys_t polygons;
+  std::vector<vec_t<3>> colors;
+  std::vector<double> gaps;
+  polys_t labels;
+  std::vector<vec_t<3>> label_colors;
+  box_t<2> box;
+  errors_t errors;
+  // Parts this one interlocks with; weak, so interlocked parts do not keep
+  // each other alive.
+  std::vector<std::weak_ptr<part_t>> neighbors;
+  // Where dowels, biscuits and connectors join the part.
+  std::vector<vec_t<2>> joint_points;
+  // The part this piece was split from, if any.
+  std::shared_ptr<part_t> parent;
+  // Carried for the callers; no operation here reads or writes them.
+  polys_t aux_polygons;
+  std::vector<std::vector<double>> aux_lists;
+
+private:
+  void recompute_box();
+  void recolor_largest_first(const vec_t<3>& color0, double gap0);
+};
+
+// Joinery or a cut left more than one positive piece of material.
+class split_part_error_t : public error_t {
+public:
+  std::string message() const override;
+};
+
+// The part is narrower than twice the thinness width inside `thin_regions`.
+class thin_part_error_t : public error_t {
+public:
+  explicit thin_part_error_t(polys_t regions) : thin_regions(std::move(regions)) {}
+  std::string message() const override;
+  void transform(const mat_t<3, 3, double>& m) override;
+
+  polys_t thin_regions;
+};
+
+// One part per outer boundary (level 0 of the nesting, islands in holes
+// included) with the holes directly inside it, in order of their outer
+// polygon. Zero-area polygons are dropped; outlines become counter-clockwise
+// and blue with gap `gap_size`, holes clockwise and green with gap 0.
+std::vector<std::shared_ptr<part_t>> polygons_to_parts(polys_t polys, double gap_spacing, double gap_size,
+                                                       double min_point_spacing);
+// The same with the model's gap_spacing, first gap and min_point_spacing; the
+// model needs a polygon ("model->gaps.size()").
+std::vector<std::shared_ptr<part_t>> polygons_to_parts(const std::shared_ptr<part_t>& model, polys_t polys);
+
+// Of the 19 turns 0, 10, ..., 180 degrees (returned in radians), the first
+// whose box is at least as wide as tall and has the least area (starting
+// from 1e8); 0 when none qualifies, e.g. for an empty polygon.
+double best_rotation(poly_t poly);
+
+// The polyline without points closer than `distance` to the last kept one;
+// the first and last points always stay (one point comes back twice). Needs a
+// point ("poly.size()").
+poly_t thin_poly(const poly_t& poly, double distance);
+
+// The closed polygon cut into open polylines: `spacing` of cut, then `gap`
+// left standing, and so on, walking from the last point along the closing
+// edge first. Gap 0 gives the closed polygon (first point repeated); an empty
+// polygon gives no polyline. A gap
+// other than 0 must be positive and the spacing not negative
+// ("gap > 0 && spacing >= 0"), or the walk would never end.
+polys_t gap_polygon(poly_t poly, double spacing, double gap);
+
+// "[[[0,0], [1,0], [0,1]]]": polygons and points bracketed, separated by
+// ", ", numbers in the stream's default format.
+std::string polygon_string(const polys_t& polys);
+
+}  // namespace kerfwork

@@ -1,0 +1,86 @@
+// The drawing side of kerfwork::part_t (declared in kerfwork/geom/part.h):
+// label text in the stroke font, and printing through a plotter. They live
+// here because geometry sits below the plotting code.
+
+#include "kerfwork/base/assert.h"
+#include "kerfwork/base/mat.h"
+#include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/colors.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/layout/plot_shapes.h"
+#include "kerfwork/layout/plot_text.h"
+#include "kerfwork/layout/plotter.h"
+
+#include <cmath>
+
+namespace kerfwork {
+
+namespace {
+
+const vec_t<3> label_color(1, 0, 0);
+
+// Stroke-font point q goes to (x, y) + R(a) (0.8 size (q - (w/2, 0))): the
+// text is centred on the point along its direction, its origin line through
+// the point.
+mat_t<3, 3, double> label_matrix(const std::string& text, double x, double y, double size, double angle)
+{
+  const double width = text_width(text, 0.3);
+  mat_t<3, 3, double> m = mat_t<3, 3, double>::id();
+  m.translate(x, y);
+  m.rotate(angle);
+  m.scale(0.8 * size, 0.8 * size);
+  m.translate(-0.5 * width, 0);
+  return m;
+}
+
+bool drawn(const vec_t<3>& color, const std::vector<vec_t<3>>& filter)
+{
+  // A negative red hides a polygon whatever the filter says.
+  return color.x() >= 0 && list_contains(color, filter);
+}
+
+}  // namespace
+
+void part_t::add_label(const std::string& text, double x, double y, double size, double dir_x, double dir_y)
+{
+  const std::size_t first = labels.size();
+  plot_text(label_matrix(text, x, y, size, std::atan2(dir_y, dir_x)), text, labels);
+  label_colors.insert(label_colors.end(), labels.size() - first, label_color);
+}
+
+void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, double scale,
+                      const std::vector<vec_t<3>>& filter) const
+{
+  // Checked before the first push so that a failure leaves the plotter's
+  // state stack as it was.
+  const bool with_labels = list_contains(label_color, filter);
+  if (with_labels)
+    KERFWORK_ASSERT(labels.size() == label_colors.size());
+
+  plotter.push();
+  try {
+    plotter.translate(offset * scale);
+    if (angle != 0)
+      plotter.rotate(angle);
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+      if (!drawn(colors[i], filter))
+        continue;
+      plotter.set_color(colors[i]);
+      for (const poly_t& piece : gap_polygon(polygons[i], gap_spacing, gaps[i]))
+        plot_polyline(plotter, thin_poly(piece, min_point_spacing), scale, box.min);
+    }
+    if (with_labels)
+      for (std::size_t j = 0; j < labels.size(); ++j) {
+        plotter.set_color(label_colors[j]);
+        plot_polyline(plotter, labels[j], scale, box.min);
+      }
+  } catch (...) {
+    // A bad gap length fails inside the drawing; the caller's plotter
+    // state must still be restored.
+    plotter.pop();
+    throw;
+  }
+  plotter.pop();
+}
+
+}  // namespace kerfwork

@@ -1,0 +1,144 @@
+#include "kerfwork/geom/part.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/geom/colors.h"
+#include "kerfwork/layout/tests/plot_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace kerfwork {
+namespace {
+
+using test::recording_plotter;
+
+const vec_t<3> red(1, 0, 0), green(0, 1, 0), blue(0, 0, 1);
+
+// A 4 x 2 plate at (10, 20) with a hole and one label stroke.
+part_t plate()
+{
+  part_t part(100, 0);
+  part.install_polygon({{10, 20}, {14, 20}, {14, 22}, {10, 22}}, blue, 0);
+  part.install_polygon({{11, 21}, {11, 21.5}, {12, 21.5}, {12, 21}}, green, 0);
+  part.add_label_polyline({{12, 20.5}, {13, 20.5}}, red);
+  return part;
+}
+
+int count(const std::vector<std::string>& calls, const std::string& name)
+{
+  return int(std::count(calls.begin(), calls.end(), name));
+}
+
+TEST(PartPrint, DrawsRelativeToTheBoxMinimum)
+{
+  recording_plotter plotter;
+  plate().print_at(plotter, {1, 2}, 0, 10, all_colors);
+  ASSERT_FALSE(plotter.calls.empty());
+  EXPECT_EQ(plotter.calls.front(), "push");
+  EXPECT_EQ(plotter.calls[1], "translate");
+  EXPECT_EQ(plotter.calls.back(), "pop");
+  EXPECT_EQ(count(plotter.calls, "push"), count(plotter.calls, "pop"));
+  EXPECT_EQ(count(plotter.calls, "rotate"), 0);  // angle 0 turns nothing
+
+  ASSERT_EQ(plotter.paths.size(), 3u);
+  EXPECT_EQ(plotter.paths[0].color, blue);
+  // Closed without gaps, from the box minimum (10, 20), times the scale.
+  EXPECT_EQ(plotter.paths[0].points,
+            (poly_t{{0, 0}, {40, 0}, {40, 20}, {0, 20}, {0, 0}}));
+  EXPECT_EQ(plotter.paths[1].color, green);
+  EXPECT_EQ(plotter.paths[1].points.front(), vec_t<2>(10, 10));
+  EXPECT_EQ(plotter.paths[2].color, red);
+  EXPECT_EQ(plotter.paths[2].points, (poly_t{{20, 5}, {30, 5}}));
+}
+
+TEST(PartPrint, FiltersColoursAndLabels)
+{
+  struct {
+    const char* what;
+    std::vector<vec_t<3>> filter;
+    std::vector<vec_t<3>> drawn;
+  } cases[] = {
+    {"all", all_colors, {blue, green, red}},
+    {"no red: no labels", {blue, green}, {blue, green}},
+    {"labels only", {red}, {red}},
+    {"nothing", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    recording_plotter plotter;
+    plate().print_at(plotter, {0, 0}, 30, 1, c.filter);
+    std::vector<vec_t<3>> drawn;
+    for (const auto& path : plotter.paths)
+      drawn.push_back(path.color);
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(count(plotter.calls, "rotate"), 1);
+    EXPECT_EQ(count(plotter.calls, "push"), 1);
+    EXPECT_EQ(count(plotter.calls, "pop"), 1);
+  }
+
+  // A negative red hides a polygon even when its colour is in the filter.
+  part_t hidden(0, 0);
+  hidden.install_polygon({{0, 0}, {1, 0}, {0, 1}}, {-1, 0, 0}, 0);
+  recording_plotter plotter;
+  hidden.print_at(plotter, {0, 0}, 0, 1, {{-1, 0, 0}});
+  EXPECT_TRUE(plotter.paths.empty());
+}
+
+TEST(PartPrint, CutsGapsAndThinsPoints)
+{
+  part_t part(3, 0.5);
+  part.install_polygon({{0, 0}, {2, 0}, {2.1, 0}, {4, 0}, {4, 4}, {0, 4}}, blue, 1);
+  recording_plotter plotter;
+  part.print_at(plotter, {0, 0}, 0, 1, {blue});
+  ASSERT_EQ(plotter.paths.size(), 4u);
+  // The bottom piece runs (0, 0) -> (3, 0) through (2, 0), (2.1, 0): the
+  // point closer than 0.5 to the one before is skipped.
+  EXPECT_EQ(plotter.paths[1].points, (poly_t{{0, 0}, {2, 0}, {3, 0}}));
+}
+
+TEST(PartPrint, LabelMismatchFailsBeforeDrawing)
+{
+  part_t part = plate();
+  part.labels.push_back({{0, 0}, {1, 1}});  // no colour for it
+  recording_plotter without_red;
+  part.print_at(without_red, {0, 0}, 0, 1, {blue});  // labels not drawn, not checked
+  EXPECT_EQ(without_red.paths.size(), 1u);
+
+  recording_plotter with_red;
+  EXPECT_THROW(part.print_at(with_red, {0, 0}, 0, 1, all_colors), data_error);
+  EXPECT_TRUE(with_red.calls.empty());
+
+  // A bad gap fails while drawing; the plotter state is still restored.
+  part_t bad_gap(1, 0);
+  bad_gap.install_polygon({{0, 0}, {1, 0}, {0, 1}}, blue, -1);
+  recording_plotter restored;
+  EXPECT_THROW(bad_gap.print_at(restored, {0, 0}, 0, 1, {blue}), data_error);
+  EXPECT_EQ(count(restored.calls, "push"), count(restored.calls, "pop"));
+}
+
+TEST(PartPrint, LabelsAreRedStrokesCentredOnThePoint)
+{
+  part_t part(0, 0);
+  part.add_label("H1", 5, 7, 2, 1, 0);
+  ASSERT_FALSE(part.labels.empty());
+  ASSERT_EQ(part.label_colors.size(), part.labels.size());
+  for (const vec_t<3>& c : part.label_colors)
+    EXPECT_EQ(c, red);
+  const box_t<2> box = bounding_box(part.labels);
+  EXPECT_NEAR(box.center().x(), 5, 0.2);
+  EXPECT_NEAR(box.max.y() - box.min.y(), 0.8 * 0.8 * 2, 1e-9);  // font capitals 0.8, scaled 0.8 * size
+  EXPECT_TRUE(part.box.empty());  // labels do not count
+
+  // Along +y the text runs up the page.
+  part_t upright(0, 0);
+  upright.add_label("H1", 5, 7, 2, 0, 1);
+  const box_t<2> turned = bounding_box(upright.labels);
+  EXPECT_NEAR(turned.max.x() - turned.min.x(), 0.8 * 0.8 * 2, 1e-9);
+  EXPECT_NEAR(turned.center().y(), 7, 0.2);
+}
+
+}  // namespace
+}  // namespace kerfwork
