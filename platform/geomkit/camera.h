@@ -1,14 +1,29 @@
 #pragma once
 // zeGeom::Camera: how a view sees the world: the world-to-eye placement (an
-// affine matrix), the eye-space frustum and the viewport. A default camera
-// has the identity placement, the default frustum and an empty viewport.
+// affine matrix), the eye-space frustum and the viewport. In eye space the eye
+// sits at the origin looking down -z with +y up. A default camera has the
+// identity placement, the default frustum and an empty viewport.
+//
+// setWorldToEye(lookAt, eye, up) places the eye at `eye` looking towards
+// `lookAt`, with `up` (made perpendicular to the view) as the upward
+// direction; when the two points coincide or `up` lies along the view it
+// changes nothing and answers false. The matrix form takes any matrix.
 //
 // getWorldToClip is world-to-eye followed by eye-to-clip (row vectors: the
-// point goes through the placement first). Getters write into the caller's
-// matrix, as the drawing code keeps its own. Copyable value; O(1) throughout.
+// point goes through the placement first). Matrix getters write into the
+// caller's matrix, as the drawing code keeps its own. getEyeLocation,
+// getViewVector and getUpVector are read from the inverse placement (unit
+// vectors in world space); a singular placement answers as the identity
+// would. getFrustum(AngleAspect&) describes the frustum by its angle of view.
+//
+// Every setter and assignment that changes the camera emits changedSignal()
+// with the camera, once the change is made. Copies share no connections;
+// equality compares placement, frustum and viewport. O(1) throughout.
 
 #include "platform/basekit/linear/affine_matrix.h"
 #include "platform/basekit/linear/proj_matrix.h"
+#include "platform/basekit/signals.h"
+#include "platform/geomkit/angle_aspect.h"
 #include "platform/geomkit/eye_space_frustum.h"
 #include "platform/geomkit/viewport.h"
 
@@ -16,19 +31,44 @@ namespace zeGeom {
 
 class Camera {
 public:
-  void setWorldToEye(const zeLinear::AffineMatrix& worldToEye) { worldToEye_ = worldToEye; }
-  void setFrustum(const EyeSpaceFrustum& frustum) { frustum_ = frustum; }
-  void setViewport(const Viewport& viewport) { viewport_ = viewport; }
+  Camera() = default;
+  Camera(const Camera&) = default;
+  Camera& operator=(const Camera& other);
+
+  void setWorldToEye(const zeLinear::AffineMatrix& worldToEye);
+  bool setWorldToEye(const zeLinear::Point& lookAt, const zeLinear::Point& eye, const zeLinear::Normal& up);
+  void setFrustum(const EyeSpaceFrustum& frustum);
+  void setFrustum(const AngleAspect& frustum) { setFrustum(frustum.toFrustum()); }
+  void setViewport(const Viewport& viewport);
 
   void getWorldToEye(zeLinear::AffineMatrix& worldToEye) const { worldToEye = worldToEye_; }
   void getEyeToClip(zeLinear::ProjMatrix& eyeToClip) const { frustum_.getEyeToClip(eyeToClip); }
   void getWorldToClip(zeLinear::ProjMatrix& worldToClip) const;
+  const EyeSpaceFrustum& getFrustum() const noexcept { return frustum_; }
+  void getFrustum(AngleAspect& frustum) const { frustum = AngleAspect(frustum_); }
   const Viewport& getViewport() const noexcept { return viewport_; }
 
+  zeLinear::Point getEyeLocation() const;
+  zeLinear::Vector getViewVector() const;
+  zeLinear::Vector getUpVector() const;
+
+  zeRTB::Signal1<Camera*>& changedSignal() noexcept { return changed_; }
+
+  friend bool operator==(const Camera& a, const Camera& b)
+  {
+    return a.worldToEye_ == b.worldToEye_ && a.frustum_ == b.frustum_ && a.viewport_ == b.viewport_;
+  }
+
 private:
+  zeLinear::AffineMatrix eyeToWorld() const;
+  // Stores `value` into `member` and announces it, when it differs.
+  template <class T>
+  void change(T& member, const T& value);
+
   zeLinear::AffineMatrix worldToEye_;
   EyeSpaceFrustum frustum_;
   Viewport viewport_;
+  zeRTB::Signal1<Camera*> changed_;
 };
 
 }  // namespace zeGeom
