@@ -9,6 +9,9 @@ namespace {
 
 class DocumentTest : public SessionTest {
 protected:
+  // The observers read `labels`: the document goes while they still can.
+  ~DocumentTest() override { session.closeDocument(); }
+
   // Logs the document's object signals as "added:<n>", "removed:<n>" with n
   // the object's position in `known`, and "contentsDestroyed".
   void watch(voDMD::Document& d, const std::string& tag = "")
