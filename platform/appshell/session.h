@@ -1,0 +1,115 @@
+#pragma once
+// voQUI::Session: what the shell sets up for the libraries, as one object.
+// The command-line shell runs inside one, and library tests use it as their
+// fixture.
+//
+// Construction: makes the process's voSupport::CallInfo and installs its
+// getter, makes the broadcaster, the class registry, the transaction manager
+// with its two holders (voDMD::TxnManager, voDMA::TxnManager) and the
+// key/resource cache manager (whose getter it installs), and registers them
+// in the locator. Only one session may exist at a time (the getters are
+// process-wide); the destructor closes the document, lets go of the undo
+// history and uninstalls both getters.
+//
+// Documents: newDocument() closes the current one and makes a new one (its
+// classes, camera and history, must be registered), which the locator then
+// offers as voDMD::Document, together with the document camera: the camera
+// object's primary attribute, under its own dynamic type. Making a document
+// is not undoable: the undo history starts after it. closeDocument()
+// destroys the document and clears the undo history.
+//
+// Transactions: the libraries never open one; the session does
+// (startTransaction, commitTransaction, abortTransaction, or transaction(f),
+// which commits after f or aborts when f throws). Every outermost commit
+// becomes an undo step; undo() and redo() move along them, and a commit
+// after an undo drops the steps that could have been redone. The session
+// holds the states of its steps, so they decide how far undo reaches.
+// Single-threaded.
+
+#include "platform/basekit/containers.h"
+#include "platform/basekit/istring.h"
+#include "platform/basekit/reference.h"
+#include "txnkit/manager.h"
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+namespace voSupport {
+class Broadcaster;
+class CallInfo;
+}  // namespace voSupport
+namespace voDMD {
+class ClassRegistry;
+class Document;
+class TxnManager;
+}  // namespace voDMD
+namespace voDMA {
+class TxnManager;
+}
+namespace zeKRCache {
+class Manager;
+}
+
+namespace voQUI {
+
+class Session {
+public:
+  // The cache pages out into `pageFileFolder` (the system's temporary folder
+  // when empty).
+  explicit Session(const zeString::IString& pageFileFolder = zeString::IString());
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session();
+
+  voSupport::CallInfo& callInfo() noexcept { return *callInfo_; }
+  voSupport::Broadcaster& broadcaster() noexcept { return *broadcaster_; }
+  voDMD::ClassRegistry& classRegistry() noexcept { return *registry_; }
+  voTXN::Manager& txnManager() noexcept { return *manager_; }
+  zeKRCache::Manager& cacheManager() noexcept { return *cache_; }
+
+  // The current document, or null.
+  voDMD::Document* document() const noexcept { return document_; }
+  voDMD::Document& newDocument();
+  void closeDocument();
+
+  void startTransaction();
+  void commitTransaction();
+  void abortTransaction();
+  template <class F>
+  void transaction(F&& change)
+  {
+    startTransaction();
+    try {
+      std::forward<F>(change)();
+    } catch (...) {
+      abortTransaction();
+      throw;
+    }
+    commitTransaction();
+  }
+
+  bool canUndo() const noexcept { return at_ > 0; }
+  bool canRedo() const noexcept { return at_ + 1 < steps_.size(); }
+  // False (and nothing happens) when there is no step to move along.
+  bool undo();
+  bool redo();
+
+private:
+  void registerServices();
+  void resetHistory();
+
+  std::unique_ptr<voSupport::CallInfo> callInfo_;
+  std::unique_ptr<voSupport::Broadcaster> broadcaster_;
+  std::unique_ptr<zeKRCache::Manager> cache_;
+  ze::Reference<voTXN::Manager> manager_;
+  std::unique_ptr<voDMD::TxnManager> dmdTxnManager_;
+  std::unique_ptr<voDMA::TxnManager> dmaTxnManager_;
+  std::unique_ptr<voDMD::ClassRegistry> registry_;
+  voDMD::Document* document_ = nullptr;
+  // The state before the first step, then one state per committed step.
+  ze::vector<voTXN::StateRef> steps_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace voQUI
