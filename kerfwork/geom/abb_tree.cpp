@@ -51,25 +51,36 @@ private:
 };
 
 // Calls visit(leaf) for every leaf below the nodes for which enter(box) holds,
-// left before right.
+// left before right. Children are tested before they are stacked, so only
+// nodes that will be entered pass through the stack.
 template <int d, typename Leaf, typename Enter, typename Visit>
 void walk(const abb_node_t<d>* root, Enter&& enter, Visit&& visit)
 {
-  if (!root)
+  if (!root || !enter(root->box))
     return;
   walk_stack_t<const abb_node_t<d>*> stack;
-  stack.push(root);
-  while (!stack.empty()) {
-    const abb_node_t<d>* node = stack.pop();
-    if (!enter(node->box))
-      continue;
+  const abb_node_t<d>* node = root;
+  for (;;) {
     if (node->index >= 0) {
       visit(*static_cast<const Leaf*>(node));
-      continue;
+    } else {
+      const auto* inner = static_cast<const abb_nonleaf_t<d>*>(node);
+      const bool left = enter(inner->left->box);
+      const bool right = enter(inner->right->box);
+      if (left) {
+        if (right)
+          stack.push(inner->right);
+        node = inner->left;
+        continue;
+      }
+      if (right) {
+        node = inner->right;
+        continue;
+      }
     }
-    const auto* inner = static_cast<const abb_nonleaf_t<d>*>(node);
-    stack.push(inner->right);
-    stack.push(inner->left);
+    if (stack.empty())
+      return;
+    node = stack.pop();
   }
 }
 
@@ -119,7 +130,7 @@ public:
     tree_.leaves.resize(n);
     tree_.nonleaves.reserve(n - 1);
     advise_huge_pages(tree_.nonleaves);
-    tree_.root = build(0, n, 0);
+    tree_.root = build(0, n, 0, centre_box(0, n));
   }
 
 private:
@@ -161,16 +172,19 @@ private:
   }
 
   // Two-ended, unstable partition: entries whose centre sum on `axis` is below
-  // the threshold first. Returns the first entry of the second group.
-  int partition_at_midpoint(int a, int b, int axis, double threshold)
+  // the threshold first. Returns the first entry of the second group. Every
+  // entry is tested at least once on the side where it ends up, so the centre
+  // boxes of both groups are gathered on the way.
+  int partition_at_midpoint(int a, int b, int axis, double threshold, box_t<d>& below_centres,
+                            box_t<d>& above_centres)
   {
     const auto below = [&](int i) { return entries_[i].key[axis] < threshold; };
     int front = a, back = b - 1;
     for (;;) {
-      while (front <= back && below(front))
-        ++front;
-      while (front <= back && !below(back))
-        --back;
+      for (; front <= back && below(front); ++front)
+        below_centres.extend(entries_[front].key / 2.0);
+      for (; front <= back && !below(back); --back)
+        above_centres.extend(entries_[back].key / 2.0);
       if (front >= back)
         break;
       std::swap(entries_[front], entries_[back]);
@@ -205,25 +219,31 @@ private:
     return &inner;
   }
 
-  // The subtree over positions [a, b): right subtree first, so inner nodes
-  // land in post-order with the right side before the left.
-  node_t* build(int a, int b, int depth)
+  // The subtree over positions [a, b), whose centre box is `centres`. Right
+  // subtree first, so inner nodes land in post-order with the right side
+  // before the left.
+  node_t* build(int a, int b, int depth, const box_t<d>& centres)
   {
     if (b == a + 1)
       return place_leaf(a);
     KERFWORK_ASSERT(depth < max_depth);
-    const box_t<d> centres = centre_box(a, b);
     const int axis = split_axis(centres);
+    box_t<d> left_centres, right_centres;
     int m;
     if (depth < midpoint_levels) {
-      m = partition_at_midpoint(a, b, axis, centres.min[axis] + centres.max[axis]);
-      if (m == a || m == b)
+      m = partition_at_midpoint(a, b, axis, centres.min[axis] + centres.max[axis], left_centres, right_centres);
+      if (m == a || m == b) {
         m = (a + b) / 2;
+        left_centres = centre_box(a, m);
+        right_centres = centre_box(m, b);
+      }
     } else {
       m = partition_at_median(a, b, axis);
+      left_centres = centre_box(a, m);
+      right_centres = centre_box(m, b);
     }
-    node_t* right = build(m, b, depth + 1);
-    node_t* left = build(a, m, depth + 1);
+    node_t* right = build(m, b, depth + 1, right_centres);
+    node_t* left = build(a, m, depth + 1, left_centres);
     return add_inner(left, right);
   }
 
@@ -621,6 +641,9 @@ bool abb_tree_t<d, k>::contains(const vec_t<d>& p) const
     walk<d, leaf_t>(
       root, [&](const box_t<d>& b) { return !unclear && slab.meets(b); },
       [&](const leaf_t& leaf) {
+        // Siblings stacked before the probe turned unclear are not counted.
+        if (unclear)
+          return;
         const crossing_t c = classify(leaf.element, p, end);
         crossings += c == crossing_t::hit;
         unclear = unclear || c == crossing_t::unclear;
