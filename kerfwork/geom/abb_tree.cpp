@@ -104,8 +104,8 @@ void advise_huge_pages(const std::vector<T>& v)
 }
 
 // The build works on a compact array of (centre sum, element index) entries
-// and partitions that instead of the leaves: moving a 32-byte entry is much
-// cheaper than moving a leaf with its element. A leaf is written once, when
+// and partitions that instead of the leaves: moving an entry of d + 1 words
+// is much cheaper than moving a leaf with its element. A leaf is written once, when
 // its range has shrunk to one position, so the leaves come out in the order
 // the partitions of the leaves themselves would give. Inner boxes are the
 // union of the two child boxes, which equals the union of the leaf boxes
