@@ -8,8 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <numbers>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace kerfwork {
 
@@ -46,27 +51,206 @@ private:
 };
 
 // Calls visit(leaf) for every leaf below the nodes for which enter(box) holds,
-// left before right.
+// left before right. Children are tested before they are stacked, so only
+// nodes that will be entered pass through the stack.
 template <int d, typename Leaf, typename Enter, typename Visit>
 void walk(const abb_node_t<d>* root, Enter&& enter, Visit&& visit)
 {
-  if (!root)
+  if (!root || !enter(root->box))
     return;
   walk_stack_t<const abb_node_t<d>*> stack;
-  stack.push(root);
-  while (!stack.empty()) {
-    const abb_node_t<d>* node = stack.pop();
-    if (!enter(node->box))
-      continue;
+  const abb_node_t<d>* node = root;
+  for (;;) {
     if (node->index >= 0) {
       visit(*static_cast<const Leaf*>(node));
-      continue;
+    } else {
+      const auto* inner = static_cast<const abb_nonleaf_t<d>*>(node);
+      const bool left = enter(inner->left->box);
+      const bool right = enter(inner->right->box);
+      if (left) {
+        if (right)
+          stack.push(inner->right);
+        node = inner->left;
+        continue;
+      }
+      if (right) {
+        node = inner->right;
+        continue;
+      }
     }
-    const auto* inner = static_cast<const abb_nonleaf_t<d>*>(node);
-    stack.push(inner->right);
-    stack.push(inner->left);
+    if (stack.empty())
+      return;
+    node = stack.pop();
   }
 }
+
+// Asks for huge pages behind a large, not yet touched vector. A big tree's
+// build is otherwise dominated by page faults on its fresh node storage
+// (hundreds of MB at a million triangles); with 2 MB pages there are 512
+// times fewer. Pure advice: nothing changes when the system declines.
+template <typename T>
+void advise_huge_pages(const std::vector<T>& v)
+{
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t page = std::uintptr_t(2) << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (begin + v.capacity() * sizeof(T)) & ~(page - 1);
+  if (first < last)
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)v;
+#endif
+}
+
+// The build works on a compact array of (centre sum, element index) entries
+// and partitions that instead of the leaves: moving an entry of d + 1 words
+// is much cheaper than moving a leaf with its element. A leaf is written once, when
+// its range has shrunk to one position, so the leaves come out in the order
+// the partitions of the leaves themselves would give. Inner boxes are the
+// union of the two child boxes, which equals the union of the leaf boxes
+// below.
+template <int d, int k>
+class tree_builder_t {
+public:
+  using tree_t = abb_tree_t<d, k>;
+  using element_t = typename tree_t::element_t;
+  using node_t = abb_node_t<d>;
+  using leaf_t = abb_leaf_t<d, k>;
+  using nonleaf_t = abb_nonleaf_t<d>;
+
+  tree_builder_t(tree_t& tree, const std::vector<element_t>& list) : tree_(tree), list_(list) {}
+
+  void run()
+  {
+    make_entries();
+    const int n = static_cast<int>(entries_.size());
+    tree_.leaves.reserve(n);
+    advise_huge_pages(tree_.leaves);
+    tree_.leaves.resize(n);
+    tree_.nonleaves.reserve(n - 1);
+    advise_huge_pages(tree_.nonleaves);
+    tree_.root = build(0, n, 0, centre_box(0, n));
+  }
+
+private:
+  struct entry_t {
+    vec_t<d> key;  // min + max of the leaf box per axis: twice its centre
+    int index;
+  };
+
+  void make_entries()
+  {
+    entries_.reserve(list_.size());
+    advise_huge_pages(entries_);
+    entries_.resize(list_.size());
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+      const box_t<d> box = element_box(list_[i]);
+      entries_[i] = {box.min + box.max, static_cast<int>(i)};
+    }
+  }
+
+  // The box of the leaf-box centres in [a, b). Halving the sums here rounds
+  // exactly as box_t::center does.
+  box_t<d> centre_box(int a, int b) const
+  {
+    box_t<d> centres;
+    for (int i = a; i < b; ++i)
+      centres.extend(entries_[i].key / 2.0);
+    return centres;
+  }
+
+  // The axis of the largest absolute extent; ties go to the lower axis.
+  static int split_axis(const box_t<d>& centres)
+  {
+    const vec_t<d> extent = centres.dims();
+    int axis = 0;
+    for (int i = 1; i < d; ++i)
+      if (std::abs(extent[i]) > std::abs(extent[axis]))
+        axis = i;
+    return axis;
+  }
+
+  // Two-ended, unstable partition: entries whose centre sum on `axis` is below
+  // the threshold first. Returns the first entry of the second group. Every
+  // entry is tested at least once on the side where it ends up, so the centre
+  // boxes of both groups are gathered on the way.
+  int partition_at_midpoint(int a, int b, int axis, double threshold, box_t<d>& below_centres,
+                            box_t<d>& above_centres)
+  {
+    const auto below = [&](int i) { return entries_[i].key[axis] < threshold; };
+    int front = a, back = b - 1;
+    for (;;) {
+      for (; front <= back && below(front); ++front)
+        below_centres.extend(entries_[front].key / 2.0);
+      for (; front <= back && !below(back); --back)
+        above_centres.extend(entries_[back].key / 2.0);
+      if (front >= back)
+        break;
+      std::swap(entries_[front], entries_[back]);
+    }
+    return front;
+  }
+
+  int partition_at_median(int a, int b, int axis)
+  {
+    const int m = (a + b) / 2;
+    std::nth_element(entries_.begin() + a, entries_.begin() + m, entries_.begin() + b,
+                     [axis](const entry_t& x, const entry_t& y) { return x.key[axis] < y.key[axis]; });
+    return m;
+  }
+
+  node_t* place_leaf(int position)
+  {
+    leaf_t& leaf = tree_.leaves[position];
+    const int index = entries_[position].index;
+    leaf.index = index;
+    leaf.element = list_[index];
+    leaf.box = element_box(leaf.element);
+    return &leaf;
+  }
+
+  node_t* add_inner(node_t* left, node_t* right)
+  {
+    nonleaf_t& inner = tree_.nonleaves.emplace_back();
+    inner.box.extend(left->box).extend(right->box);
+    inner.left = left;
+    inner.right = right;
+    return &inner;
+  }
+
+  // The subtree over positions [a, b), whose centre box is `centres`. Right
+  // subtree first, so inner nodes land in post-order with the right side
+  // before the left.
+  node_t* build(int a, int b, int depth, const box_t<d>& centres)
+  {
+    if (b == a + 1)
+      return place_leaf(a);
+    KERFWORK_ASSERT(depth < max_depth);
+    const int axis = split_axis(centres);
+    box_t<d> left_centres, right_centres;
+    int m;
+    if (depth < midpoint_levels) {
+      m = partition_at_midpoint(a, b, axis, centres.min[axis] + centres.max[axis], left_centres, right_centres);
+      if (m == a || m == b) {
+        m = (a + b) / 2;
+        left_centres = centre_box(a, m);
+        right_centres = centre_box(m, b);
+      }
+    } else {
+      m = partition_at_median(a, b, axis);
+      left_centres = centre_box(a, m);
+      right_centres = centre_box(m, b);
+    }
+    node_t* right = build(m, b, depth + 1, right_centres);
+    node_t* left = build(a, m, depth + 1, left_centres);
+    return add_inner(left, right);
+  }
+
+  tree_t& tree_;
+  const std::vector<element_t>& list_;
+  std::vector<entry_t> entries_;
+};
 
 // The segment/box slab test with the reciprocals and signs computed once. An
 // axis along which the segment does not move is tested by containment, since
@@ -260,70 +444,10 @@ void abb_tree_t<d, k>::init(const std::vector<element_t>& list)
   leaves.clear();
   nonleaves.clear();
   root = nullptr;
-  leaves.reserve(list.size());
-  for (size_t i = 0; i < list.size(); ++i) {
-    leaf_t leaf;
-    leaf.index = int(i);
-    leaf.box = element_box(list[i]);
-    leaf.element = list[i];
-    leaves.push_back(leaf);
-  }
-  if (leaves.empty())
+  if (list.empty())
     return;
-  nonleaves.reserve(leaves.size() - 1);
-  root = build(0, int(leaves.size()), 0);
+  tree_builder_t<d, k>(*this, list).run();
   KERFWORK_ASSERT(nonleaves.size() == leaves.size()-1);
-}
-
-template <int d, int k>
-typename abb_tree_t<d, k>::node_t* abb_tree_t<d, k>::build(int a, int b, int depth)
-{
-  if (b == a + 1)
-    return &leaves[a];
-  KERFWORK_ASSERT(depth < max_depth);
-
-  box_t<d> all, centres;
-  for (int i = a; i < b; ++i) {
-    all.extend(leaves[i].box);
-    centres.extend(leaves[i].box.center());
-  }
-  const vec_t<d> extent = centres.dims();
-  int axis = 0;
-  for (int i = 1; i < d; ++i)
-    if (std::abs(extent[i]) > std::abs(extent[axis]))
-      axis = i;
-  const auto key = [axis](const leaf_t& leaf) { return leaf.box.min[axis] + leaf.box.max[axis]; };
-
-  int m;
-  if (depth < midpoint_levels) {
-    const double threshold = centres.min[axis] + centres.max[axis];
-    int front = a, back = b - 1;
-    for (;;) {
-      while (front <= back && key(leaves[front]) < threshold)
-        ++front;
-      while (front <= back && !(key(leaves[back]) < threshold))
-        --back;
-      if (front >= back)
-        break;
-      std::swap(leaves[front], leaves[back]);
-    }
-    m = front;
-    if (m == a || m == b)
-      m = (a + b) / 2;
-  } else {
-    m = (a + b) / 2;
-    std::nth_element(leaves.begin() + a, leaves.begin() + m, leaves.begin() + b,
-                     [&](const leaf_t& x, const leaf_t& y) { return key(x) < key(y); });
-  }
-
-  node_t* right = build(m, b, depth + 1);
-  node_t* left = build(a, m, depth + 1);
-  nonleaf_t inner;
-  inner.box = all;
-  inner.left = left;
-  inner.right = right;
-  nonleaves.push_back(inner);
-  return &nonleaves.back();
 }
 
 template <int d, int k>
@@ -517,6 +641,9 @@ bool abb_tree_t<d, k>::contains(const vec_t<d>& p) const
     walk<d, leaf_t>(
       root, [&](const box_t<d>& b) { return !unclear && slab.meets(b); },
       [&](const leaf_t& leaf) {
+        // Siblings stacked before the probe turned unclear are not counted.
+        if (unclear)
+          return;
         const crossing_t c = classify(leaf.element, p, end);
         crossings += c == crossing_t::hit;
         unclear = unclear || c == crossing_t::unclear;

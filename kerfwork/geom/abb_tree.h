@@ -17,7 +17,9 @@
 // be empty. Past 64 levels of such splits the tree splits at the median
 // instead, so depth stays below 64 + log2(n) whatever the coordinates (skewed
 // inputs would otherwise nest one leaf per level and overflow the stack).
-// O(n log n) time, no allocation beyond the two vectors.
+// O(n log n) time; the partitions move small (centre, index) entries, and
+// each leaf is written once at its final place. Allocates the two vectors and
+// one entry array of n * (d + 1) words.
 //
 // Queries walk from the root with a small fixed stack (no allocation), prune by
 // node boxes, and never change the tree except update_leaf. Boxes compare
@@ -164,9 +166,6 @@ public:
   // throws degeneracy_error and leaves `result` empty.
   void intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std::vector<segment3_t>& result) const
     requires(d == 3 && k == 2);
-
-private:
-  node_t* build(int a, int b, int depth);
 };
 
 }  // namespace kerfwork

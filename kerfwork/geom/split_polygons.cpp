@@ -59,6 +59,10 @@ struct split_input_t {
     ray_length = std::max(1e10, 4 * size);
   }
 
+  // The parity walk emits at least one piece per edge and the depth walk
+  // rarely many more: a first capacity that spares most regrowth.
+  std::size_t edge_count() const { return static_cast<std::size_t>(offset.back()); }
+
   // Edge number of the edge of polygon j that ends at point i (cyclic i).
   int edge_number(std::size_t j, std::size_t i) const
   {
@@ -121,6 +125,7 @@ double model_size(const polys_t& polys)
 std::vector<segment_t> pieces_at_depth(const split_input_t& in, int depth)
 {
   std::vector<segment_t> kept;
+  kept.reserve(in.edge_count());
   std::vector<hit_t> hits;
   for (std::size_t j = 0; j < in.polys.size(); ++j) {
     const poly_t& p = in.polys[j];
@@ -155,6 +160,7 @@ std::vector<segment_t> pieces_at_depth(const split_input_t& in, int depth)
 std::vector<segment_t> pieces_by_parity(const split_input_t& in)
 {
   std::vector<segment_t> pieces;
+  pieces.reserve(in.edge_count());
   std::vector<hit_t> hits;
   for (std::size_t j = 0; j < in.polys.size(); ++j) {
     const poly_t& p = in.polys[j];

@@ -218,6 +218,77 @@ TYPED_TEST(AbbTreeRandom, ClosestAndBoxQueriesMatchBruteForce)
   }
 }
 
+// What the queries and callers rely on after a build: each leaf holds the
+// element at its own index, every inner box is exactly the union of its
+// children's, inner nodes come in post-order with the right subtree first,
+// and a left-first walk meets the leaves in their stored order.
+template <int d, int k>
+void expect_sound_build(const std::vector<typename abb_tree_t<d, k>::element_t>& list)
+{
+  const abb_tree_t<d, k> tree(list);
+  ASSERT_EQ(tree.leaves.size(), list.size());
+  ASSERT_EQ(tree.nonleaves.size(), list.size() - 1);
+  ASSERT_EQ(tree.root, &tree.nonleaves.back());
+  std::vector<bool> seen(list.size(), false);
+  for (const auto& leaf : tree.leaves) {
+    ASSERT_TRUE(leaf.index >= 0 && leaf.index < int(list.size()));
+    EXPECT_FALSE(seen[leaf.index]);
+    seen[leaf.index] = true;
+    EXPECT_EQ(leaf.element, list[leaf.index]);
+  }
+
+  std::ptrdiff_t next_leaf = 0;
+  const auto position = [&](const abb_node_t<d>* node) {
+    return static_cast<const abb_nonleaf_t<d>*>(node) - tree.nonleaves.data();
+  };
+  const auto visit = [&](auto&& self, const abb_node_t<d>* node) -> void {
+    if (node->index >= 0) {
+      const auto* leaf = static_cast<const abb_leaf_t<d, k>*>(node);
+      EXPECT_EQ(leaf - tree.leaves.data(), next_leaf++);
+      return;
+    }
+    const auto* inner = static_cast<const abb_nonleaf_t<d>*>(node);
+    box_t<d> both;
+    both.extend(inner->left->box).extend(inner->right->box);
+    EXPECT_EQ(inner->box, both);
+    for (const abb_node_t<d>* child : {inner->left, inner->right}) {
+      if (child->index < 0) {
+        EXPECT_LT(position(child), position(inner));
+      }
+    }
+    if (inner->left->index < 0 && inner->right->index < 0) {
+      EXPECT_LT(position(inner->right), position(inner->left));
+    }
+    self(self, inner->left);
+    self(self, inner->right);
+  };
+  visit(visit, tree.root);
+  EXPECT_EQ(next_leaf, std::ptrdiff_t(list.size()));
+}
+
+// Random elements, with repeats so that some splits fall back to the middle.
+template <int d, int k>
+std::vector<typename abb_tree_t<d, k>::element_t> elements_with_repeats(std::mt19937& rng)
+{
+  std::vector<typename abb_tree_t<d, k>::element_t> list;
+  for (int i = 0; i < 400; ++i)
+    list.push_back(random_element<d, k>(rng));
+  for (int i = 0; i < 100; ++i)
+    list.push_back(list[rng() % list.size()]);
+  std::shuffle(list.begin(), list.end(), rng);
+  return list;
+}
+
+TEST(AbbTree, BuildInvariantsOnAllKinds)
+{
+  std::mt19937 rng(5489);
+  expect_sound_build<2, 0>(elements_with_repeats<2, 0>(rng));
+  expect_sound_build<2, 1>(elements_with_repeats<2, 1>(rng));
+  expect_sound_build<3, 0>(elements_with_repeats<3, 0>(rng));
+  expect_sound_build<3, 1>(elements_with_repeats<3, 1>(rng));
+  expect_sound_build<3, 2>(elements_with_repeats<3, 2>(rng));
+}
+
 TEST(AbbTree, ClosestWithinIsStrictAtTheLimit)
 {
   const abb_tree_t<2, 0> tree({{3, 4}});
