@@ -19,6 +19,7 @@ protected:
         bbox(object->findAttribute<voDMD::MeshBBox>())
   {
   }
+  ~MeshTest() override { watch->disconnect(); }
 
   // Counts the box modifications the object announces.
   int boxMods = 0;
