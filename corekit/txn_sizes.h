@@ -8,6 +8,9 @@
 //   NUSharedHandle<nu_spline>,
 //   NUSharedHandle<nu_surface> 0 (the kernel object is counted elsewhere)
 //   voPLST::Item               0 (property values are small and shared)
+//   zeGeom::CompactMesh        the bytes its arrays hold (numBytesUsed)
+//   zeImage::Image             its pixel bytes (getSizeInBytes)
+// Sizes past 4 GiB saturate.
 
 #include "txnkit/immutable.h"
 #include "txnkit/nurbs_wrapper_fields.h"
@@ -17,6 +20,12 @@
 namespace voPLST {
 class Item;
 }
+namespace zeGeom {
+class CompactMesh;
+}
+namespace zeImage {
+class Image;
+}
 
 namespace voTXN {
 
@@ -24,5 +33,7 @@ std::uint32_t getSize(const zeNU::nuCompactSpline& spline, SizeTag = {});
 std::uint32_t getSize(const zeNU::NUSharedHandle<nu_spline>& handle, SizeTag = {});
 std::uint32_t getSize(const zeNU::NUSharedHandle<nu_surface>& handle, SizeTag = {});
 std::uint32_t getSize(const voPLST::Item& item, SizeTag = {});
+std::uint32_t getSize(const zeGeom::CompactMesh& mesh, SizeTag = {});
+std::uint32_t getSize(const zeImage::Image& image, SizeTag = {});
 
 }  // namespace voTXN

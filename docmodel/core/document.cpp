@@ -1,6 +1,7 @@
 #include "docmodel/core/document.h"
 
 #include "corekit/call_info.h"
+#include "docmodel/core/camera.h"
 #include "docmodel/core/class.h"
 #include "docmodel/core/class_registry.h"
 #include "docmodel/core/core_class_names.h"
@@ -40,6 +41,9 @@ Document* Document::create(voTXN::Manager& manager)
 }
 
 Document::Document(voTXN::Manager& manager) : voTXN::Object(manager) {}
+
+Camera& Document::camera() { return *cameraObject_->findAttribute<Camera>(); }
+const Camera& Document::camera() const { return *cameraObject_->findAttribute<Camera>(); }
 
 // The objects are gone by now: destroy() hands them to the manager first.
 Document::~Document() = default;

@@ -26,6 +26,8 @@
 // - merge(other): absorbs `other` (see document_merge.cpp); the caller
 //   destroys `other` afterwards.
 //
+// camera(): the camera object's voDMD::Camera attribute.
+//
 // Undo restores the object list and the active material; the camera,
 // history and stamps pointers and the tolerances are not part of undo. The
 // six signals are public members. Single-threaded.
@@ -37,6 +39,7 @@
 
 namespace voDMD {
 
+class Camera;
 class LayeredMaterial;
 class Material;
 class MergeMap;
@@ -68,6 +71,10 @@ public:
   // once removed.
   voDMD::Object* getCameraObject() const noexcept { return cameraObject_; }
   voDMD::Object* getHistoryObject() const noexcept { return historyObject_; }
+  // The voDMD::Camera of the camera object, which must be present and hold
+  // one.
+  Camera& camera();
+  const Camera& camera() const;
 
   Material* getActiveMaterial() const noexcept { return activeMaterial_; }
   // Records undo, stores, fires activeMaterialChanged.
