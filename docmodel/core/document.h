@@ -35,8 +35,13 @@
 #include "platform/basekit/signals.h"
 #include "txnkit/object.h"
 
+namespace voHST {
+class Manager;
+}
+
 namespace voDMD {
 
+class History;
 class LayeredMaterial;
 class Material;
 class MergeMap;
@@ -68,6 +73,10 @@ public:
   // once removed.
   voDMD::Object* getCameraObject() const noexcept { return cameraObject_; }
   voDMD::Object* getHistoryObject() const noexcept { return historyObject_; }
+  // The history object's History attribute, and the history manager it
+  // holds; null when there is no history object or it holds no History.
+  History* getHistory() const;
+  voHST::Manager* getRelationManager() const;
 
   Material* getActiveMaterial() const noexcept { return activeMaterial_; }
   // Records undo, stores, fires activeMaterialChanged.
