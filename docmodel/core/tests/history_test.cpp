@@ -33,7 +33,7 @@ TEST_F(HistoryTest, DocumentFindsItsHistoryAndManager)
   EXPECT_EQ(doc().getHistory()->owner(), doc().getHistoryObject());
   EXPECT_EQ(doc().getRelationManager(), doc().getHistory()->getManager());
   EXPECT_NE(doc().getRelationManager(), nullptr);
-  session.transaction([&] { doc().removeObject(doc().getHistoryObject()); });
+  session.transaction([&] { doc().deleteObject(doc().getHistoryObject()); });
   EXPECT_EQ(doc().getHistory(), nullptr);
   EXPECT_EQ(doc().getRelationManager(), nullptr);
 }
@@ -157,7 +157,7 @@ TEST_F(HistoryTest, SweepsRunWithoutKeysOfTheirOwn)
 {
   // retireKeys of an object without keys, and markKeysModified, still sweep.
   const std::function<void(History&, Key)> sweepers[] = {
-      [this](History& h, Key) { h.retireKeys(make(probeClassName, false)); },
+      [this](History& h, Key) { h.retireKeys(make(probeClassName)); },
       [](History& h, Key k) { h.markKeysModified({k}, nullptr); },
   };
   for (const auto& sweep : sweepers) {
@@ -225,12 +225,13 @@ protected:
     session.transaction([&] { other = voDMD::Document::create(session.txnManager()); });
     return other;
   }
-  void mergeAndDestroy(voDMD::Document* other)
+  void merge(voDMD::Document* other)
   {
-    session.transaction([&] {
-      doc().merge(*other);
-      other->destroy();
-    });
+    session.transaction([&] { doc().merge(*other); });
+  }
+  void destroy(voDMD::Document* other)
+  {
+    session.transaction([&] { other->destroy(); });
   }
 };
 
@@ -255,7 +256,8 @@ TEST_F(HistoryMergeTest, MergeRenumbersKeysThroughTheMap)
   voHST::KeySet before;
   for (const auto& [k, state] : history().getManager()->keys()) before.insert(k);
 
-  mergeAndDestroy(other);
+  merge(other);
+  destroy(other);
 
   const History& h = history();
   voHST::KeySet added;
@@ -280,10 +282,27 @@ TEST_F(HistoryMergeTest, MergeRenumbersKeysThroughTheMap)
   EXPECT_LT(newMoved, newMatched);
   EXPECT_LT(newMatched, newItem);
 
+}
+
+TEST_F(HistoryMergeTest, UndoOfAMergeRestoresTheReceivingHistory)
+{
+  change([&](History& h) { h.allocKey(5); });
+  voDMD::Document* other = makeOther();
+  voDMD::Object* moved = make(probeClassName, true, other);
+  change([&](History& h) { h.allocKey(sub(moved, 1)); }, other);
+  const auto keysBefore = history().getManager()->keys();
+  const auto itemsBefore = history().getItemMap();
+
+  merge(other);
+  EXPECT_EQ(history().getKeySubObjMap().size(), 1u);
   ASSERT_TRUE(session.undo());
   EXPECT_TRUE(history().getKeySubObjMap().empty());
-  EXPECT_EQ(history().getItemMap().size(), 1u);
-  EXPECT_EQ(history().getManager()->keys().size(), before.size());
+  EXPECT_TRUE(history().getSubObjKeyMap().empty());
+  EXPECT_EQ(history().getItemMap(), itemsBefore);
+  EXPECT_EQ(history().getManager()->keys(), keysBefore);
+  ASSERT_TRUE(session.redo());
+  EXPECT_EQ(history().getKeySubObjMap().size(), 1u);
+  destroy(other);
 }
 
 TEST_F(HistoryMergeTest, DocumentWithoutHistoryMergesAsEmpty)
@@ -295,7 +314,8 @@ TEST_F(HistoryMergeTest, DocumentWithoutHistoryMergesAsEmpty)
   session.transaction([&] { other->deleteObject(other->getHistoryObject()); });
   ASSERT_EQ(other->getHistory(), nullptr);
 
-  mergeAndDestroy(other);
+  merge(other);
+  destroy(other);
   EXPECT_EQ(moved->getDocument(), &doc());
   EXPECT_EQ(history().getItemMap().size(), 1u);
   EXPECT_EQ(history().getManager()->keys().size(), 1u);
