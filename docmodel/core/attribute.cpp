@@ -6,6 +6,7 @@
 #include "docmodel/core/modification.h"
 #include "docmodel/core/object.h"
 #include "docmodel/core/txn_manager.h"
+#include "packetio/packet_interfaces.h"
 
 #include <algorithm>
 
@@ -26,6 +27,10 @@ Attribute::Attribute(Creator&, voDMD::Object* owner)
 }
 
 Attribute::Attribute(Creator& creator, CloneInfo& info) : Attribute(creator, info.owner()) {}
+
+Attribute::Attribute(voPF::ReadInterface& ri) : voTXN::Object(*ri.txnMgr()), owner_(nullptr), next_(this), prev_(this)
+{
+}
 
 Attribute::~Attribute() = default;
 

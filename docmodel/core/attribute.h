@@ -80,6 +80,10 @@ public:
 protected:
   Attribute(Creator& creator, voDMD::Object* owner);
   Attribute(Creator& creator, CloneInfo& info);
+  // Reading constructor: bound to the read's transaction manager (which must
+  // be set), no owner, alone in its ring until the file's references say
+  // otherwise.
+  explicit Attribute(voPF::ReadInterface& ri);
   ~Attribute() override;
 
   // True while a modification of this attribute is live (setters' check).

@@ -5,6 +5,7 @@
 #include "docmodel/core/class.h"
 #include "docmodel/core/class_registry.h"
 #include "docmodel/core/core_class_names.h"
+#include "docmodel/core/history.h"
 #include "docmodel/core/object.h"
 #include "docmodel/core/pointer_list_ops.h"
 
@@ -47,6 +48,17 @@ const Camera& Document::camera() const { return *cameraObject_->findAttribute<Ca
 
 // The objects are gone by now: destroy() hands them to the manager first.
 Document::~Document() = default;
+
+History* Document::getHistory() const
+{
+  return historyObject_ ? historyObject_->findAttribute<History>() : nullptr;
+}
+
+voHST::Manager* Document::getRelationManager() const
+{
+  const History* history = getHistory();
+  return history ? history->getManager() : nullptr;
+}
 
 void Document::initTolerances()
 {

@@ -37,9 +37,14 @@
 #include "platform/basekit/signals.h"
 #include "txnkit/object.h"
 
+namespace voHST {
+class Manager;
+}
+
 namespace voDMD {
 
 class Camera;
+class History;
 class LayeredMaterial;
 class Material;
 class MergeMap;
@@ -75,6 +80,10 @@ public:
   // one.
   Camera& camera();
   const Camera& camera() const;
+  // The history object's History attribute, and the history manager it
+  // holds; null when there is no history object or it holds no History.
+  History* getHistory() const;
+  voHST::Manager* getRelationManager() const;
 
   Material* getActiveMaterial() const noexcept { return activeMaterial_; }
   // Records undo, stores, fires activeMaterialChanged.
