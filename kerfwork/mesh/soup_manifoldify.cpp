@@ -412,7 +412,7 @@ void triangle_soup_t::split_vertex(int v, const fan_t& fan)
     // copy ending at G.
     const int copy = int(edges.size());
     edges.push_back({a, b, {}, {}});
-    edge_map_[edge_key(a, b)] = copy;
+    edge_map_.assign(edge_key(a, b), copy);
     vertex_edges[a].push_back(copy);
     vertex_edges[b].push_back(copy);
     std::vector<int> stay;

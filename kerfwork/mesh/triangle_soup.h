@@ -22,12 +22,13 @@
 // one, non-manifold with more than two; two faces on an edge are consistent
 // when the edge runs in opposite directions in them.
 //
-// Per-vertex face and edge sets are small vectors in insertion order, so the
-// result never depends on hash order. Costs: construction O(n log n) through
-// point-tree box queries; manifoldify linear in the faces plus the work around
-// non-manifold edges. Verbose progress goes to standard output; edges that
+// Per-vertex face and edge sets are small vectors in insertion order, and the
+// edge and face maps are never iterated, so the result never depends on hash
+// order. Costs: construction O(n log n) through point-tree box queries;
+// manifoldify linear in the faces plus the work around non-manifold edges. Verbose progress goes to standard output; edges that
 // stay non-manifold and welding asymmetries go to standard error regardless.
 
+#include "kerfwork/mesh/flat_index_map.h"
 #include "kerfwork/mesh/mesh.h"
 #include "kerfwork/mesh/mesh_error.h"
 
@@ -64,6 +65,12 @@ public:
   triangle_soup_t() = default;
   // The soup of the mesh's live faces, welded with t1 and crack-closed with t2.
   triangle_soup_t(const mesh_t& mesh, double t1, double t2);
+  // The same soup as from a mesh holding every triangle on three vertices of
+  // its own, in order (an STL file's triangles), without building that mesh:
+  // corners at exactly equal points, which the weld would join anyway, are
+  // joined first, so the weld works on distinct points only. The triangles
+  // are released as soon as their corners are indexed.
+  triangle_soup_t(std::vector<triangle_t> triangles, double t1, double t2);
 
   int add_point(const vec_t<3>& p);
   // The new face, or -1 when an index is -1, two are equal, or the face or its
@@ -109,7 +116,19 @@ private:
     int face = -1, edge = -1;
   };
 
-  void weld_vertices(const mesh_t& mesh, double w, std::vector<int>& soup_vertex);
+  // Points that may become soup vertices: whether each lies on the boundary,
+  // and how many input vertices it stands for.
+  struct weld_input_t {
+    std::vector<vec_t<3>> points;
+    std::vector<char> boundary;
+    std::vector<int> copies;
+  };
+  // Per weld-input point, its soup vertex.
+  // Per corner of `triangles` (three per triangle), its weld-input point.
+  static weld_input_t index_corners(const std::vector<triangle_t>& triangles, bool merge, std::vector<int>& corners);
+  std::vector<int> weld_vertices(const weld_input_t& in, double w);
+  void add_faces(const std::vector<int>& corners);
+  void reserve(std::size_t vertices, std::size_t faces);
   step_t step(int f, int c, int v, bool pairs_allowed) const;
   int side_into(int f, int v) const;
   int side_out_of(int f, int v) const;
@@ -154,8 +173,8 @@ private:
   void mark(int f, unsigned value) const;
   bool marked(int f, unsigned value) const;
 
-  std::unordered_map<std::uint64_t, int, edge_hash> edge_map_{8};
-  std::unordered_map<face_key_t, int, face_hash> face_map_{8};
+  flat_index_map_t<std::uint64_t, edge_hash> edge_map_;
+  flat_index_map_t<face_key_t, face_hash> face_map_;
   // Scratch marks of the fan walks (not thread-safe, like the rest).
   mutable std::vector<std::uint64_t> face_mark_;
   mutable std::uint64_t mark_generation_ = 0;
