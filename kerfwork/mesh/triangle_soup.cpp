@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace kerfwork {
 
@@ -24,19 +25,9 @@ bool is_boundary_vertex(const mesh_t& mesh, mesh_t::VertexHandle v)
 
 }  // namespace
 
-std::uint64_t triangle_soup_t::edge_key(int a, int b)
+triangle_soup_t::edge_key_t triangle_soup_t::edge_key(int a, int b)
 {
-  const std::uint32_t lo = std::uint32_t(std::min(a, b)), hi = std::uint32_t(std::max(a, b));
-  return (std::uint64_t(hi) << 32) | lo;
-}
-
-triangle_soup_t::face_key_t triangle_soup_t::face_key(int a, int b, int c)
-{
-  if (b < a && b < c)
-    return {b, c, a};
-  if (c < a && c < b)
-    return {c, a, b};
-  return {a, b, c};
+  return {std::min(a, b), std::max(a, b)};
 }
 
 int triangle_soup_t::find_edge(int a, int b) const
@@ -46,7 +37,19 @@ int triangle_soup_t::find_edge(int a, int b) const
 
 int triangle_soup_t::find_face(int a, int b, int c) const
 {
-  return face_map_.find(face_key(a, b, c));
+  // A face lies on each of its edges, so the faces on {a, b} are the only
+  // candidates; a face with all three corners is the triangle in one of its
+  // two orientations.
+  const int e = find_edge(a, b);
+  if (e == -1)
+    return -1;
+  for (int f : edges[e].faces) {
+    const std::array<int, 3>& k = faces[f].c;
+    if ((k[0] == a && k[1] == b && k[2] == c) || (k[1] == a && k[2] == b && k[0] == c) ||
+        (k[2] == a && k[0] == b && k[1] == c))
+      return f;
+  }
+  return -1;
 }
 
 int triangle_soup_t::add_point(const vec_t<3>& p)
@@ -62,11 +65,13 @@ int triangle_soup_t::add_face(int a, int b, int c)
 {
   if (a == -1 || b == -1 || c == -1 || a == b || b == c || c == a)
     return -1;
-  if (find_face(a, b, c) != -1 || find_face(a, c, b) != -1)
-    return -1;
+  // The triangle in either orientation would lie on {a, b} and have corner c.
+  if (const int e = find_edge(a, b); e != -1)
+    for (int g : edges[e].faces)
+      if (faces[g].c[0] == c || faces[g].c[1] == c || faces[g].c[2] == c)
+        return -1;
   const int f = int(faces.size());
   faces.push_back({{a, b, c}, {-1, -1, -1}, -1});
-  face_map_.assign(face_key(a, b, c), f);
   for (int i = 0; i < 3; ++i) {
     const int p = faces[f].c[i], q = faces[f].c[(i + 1) % 3];
     int e = find_edge(p, q);
@@ -77,21 +82,13 @@ int triangle_soup_t::add_face(int a, int b, int c)
       vertex_edges[p].push_back(e);
       vertex_edges[q].push_back(e);
     }
-    std::vector<int>& ef = edges[e].faces;
+    edge_faces_t& ef = edges[e].faces;
     if (std::find(ef.begin(), ef.end(), f) == ef.end())
       ef.push_back(f);
     faces[f].s[i] = e;
     vertex_faces[p].push_back(f);
   }
   return f;
-}
-
-void triangle_soup_t::rekey_face(int f, const std::array<int, 3>& c)
-{
-  face_t& face = faces[f];
-  face_map_.erase(face_key(face.c[0], face.c[1], face.c[2]));
-  face.c = c;
-  face_map_.assign(face_key(c[0], c[1], c[2]), f);
 }
 
 void triangle_soup_t::rekey_edge(int e, int a, int b)
@@ -104,10 +101,10 @@ void triangle_soup_t::rekey_edge(int e, int a, int b)
 
 void triangle_soup_t::flip_face(int f)
 {
-  const face_t& face = faces[f];
-  const std::array<int, 3> s = {face.s[2], face.s[1], face.s[0]};
-  rekey_face(f, {face.c[0], face.c[2], face.c[1]});
-  faces[f].s = s;
+  // c0 c1 c2 -> c0 c2 c1, and so s0 s1 s2 -> s2 s1 s0.
+  face_t& face = faces[f];
+  std::swap(face.c[1], face.c[2]);
+  std::swap(face.s[0], face.s[2]);
 }
 
 bool triangle_soup_t::consistent(int f, int g) const
@@ -157,7 +154,6 @@ void triangle_soup_t::reserve(std::size_t vertices, std::size_t face_count)
   // A closed surface has three edges for every two faces.
   faces.reserve(face_count);
   edges.reserve(face_count + face_count / 2);
-  face_map_.reserve(face_count);
   edge_map_.reserve(face_count + face_count / 2);
 }
 
@@ -216,6 +212,8 @@ triangle_soup_t::weld_input_t triangle_soup_t::index_corners(const std::vector<t
   weld_input_t in;
   corners.resize(3 * triangles.size());
   flat_index_map_t<vec_t<3>, point_hash> first;
+  if (merge)
+    first.reserve(triangles.size() / 2);  // a closed surface's vertex count
   std::size_t k = 0;
   for (const triangle_t& t : triangles)
     for (const vec_t<3>& p : t) {
@@ -280,7 +278,8 @@ void triangle_soup_t::close_cracks(double d)
   std::vector<int> work(edges.size());
   for (std::size_t e = 0; e < work.size(); ++e)
     work[e] = int(e);
-  const abb_tree_t<3, 0> tree(points);
+  // Built at the first boundary edge: a closed surface needs no search.
+  std::optional<abb_tree_t<3, 0>> tree;
   std::vector<const abb_tree_t<3, 0>::leaf_t*> found;
   const vec_t<3> reach(d, d, d);
 
@@ -288,13 +287,15 @@ void triangle_soup_t::close_cracks(double d)
     const int e = work[k];
     if (edges[e].faces.size() != 1)
       continue;
+    if (!tree)
+      tree.emplace(points);
     const int a = edges[e].a, b = edges[e].b;
     const face_t& face = faces[edges[e].faces[0]];
     const vec_t<3> p0 = points[a], p1 = points[b];
     box_t<3> query(p0);
     query.extend(p1);
     found.clear();
-    tree.query_box(box_t<3>(query.min - reach, query.max + reach), found);
+    tree->query_box(box_t<3>(query.min - reach, query.max + reach), found);
 
     int best = -1;
     double best_s = 0.0;
