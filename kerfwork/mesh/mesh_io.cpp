@@ -19,21 +19,22 @@ bool is_stl_extension(const std::string& ext)
   return ext == "stl" || ext == "STL" || ext == "stlb" || ext == "stla";
 }
 
-// Each triangle on three vertices of its own; welding joins them later.
-void add_solids(mesh_t& raw, const solids_t& solids)
+// Every triangle of every solid, in order, as the separate triangles the
+// soup starts from.
+std::vector<triangle_t> join_solids(solids_t solids)
 {
-  std::size_t n = 0;
-  for (const auto& solid : solids)
-    n += solid->size();
-  raw.reserve(3 * n, 3 * n, n);
-  for (const auto& solid : solids)
-    for (const triangle_t& t : *solid)
-      raw.add_face(raw.add_vertex(to_point(t[0])), raw.add_vertex(to_point(t[1])), raw.add_vertex(to_point(t[2])));
+  if (solids.size() == 1 && solids[0].use_count() == 1)
+    return std::move(*solids[0]);
+  std::vector<triangle_t> all;
+  for (std::shared_ptr<solid_t>& solid : solids) {
+    all.insert(all.end(), solid->begin(), solid->end());
+    solid.reset();
+  }
+  return all;
 }
 
-void make_manifold(mesh_errors_t& errors, mesh_t& mesh, const mesh_t& raw, double weld_factor, double crack_factor)
+void make_manifold(mesh_errors_t& errors, mesh_t& mesh, triangle_soup_t& soup)
 {
-  triangle_soup_t soup(raw, weld_factor, crack_factor);
   const mesh_errors_t defects = soup.nonmanifold_errors();
   errors.insert(errors.end(), defects.begin(), defects.end());
   soup.manifoldify(true);
@@ -52,22 +53,28 @@ bool import_mesh(mesh_t& mesh, const std::string& name, OpenMesh::IO::Options op
 const mesh_errors_t& read_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name, double weld_factor,
                                double crack_factor, OpenMesh::IO::Options options)
 {
-  mesh_t raw;
   if (is_stl_extension(file_extension(name))) {
+    // The soup is built straight from the triangles: a mesh with every corner
+    // on its own vertex would cost several times the file's size.
     std::string error;
-    add_solids(raw, read_stl(name, false, &error));
+    std::vector<triangle_t> triangles = join_solids(read_stl(name, false, &error));
     if (!error.empty())
       errors.push_back(std::make_shared<mesh_error_t>(error));
-  } else {
-    bool ok = false;
-    {
-      openmesh_log_silencer silence;
-      ok = OpenMesh::IO::read_mesh(raw, name, options, true);
-    }
-    if (!ok)
-      errors.push_back(std::make_shared<mesh_error_t>(format("failed to read mesh file '%s'", name.c_str())));
+    triangle_soup_t soup(std::move(triangles), weld_factor, crack_factor);
+    make_manifold(errors, mesh, soup);
+    return errors;
   }
-  make_manifold(errors, mesh, raw, weld_factor, crack_factor);
+  mesh_t raw;
+  bool ok = false;
+  {
+    openmesh_log_silencer silence;
+    ok = OpenMesh::IO::read_mesh(raw, name, options, true);
+  }
+  if (!ok)
+    errors.push_back(std::make_shared<mesh_error_t>(format("failed to read mesh file '%s'", name.c_str())));
+  triangle_soup_t soup(raw, weld_factor, crack_factor);
+  raw = mesh_t();
+  make_manifold(errors, mesh, soup);
   return errors;
 }
 
@@ -79,7 +86,9 @@ const mesh_errors_t& read_mesh(mesh_errors_t& errors, mesh_t& mesh, std::istream
   if (!OpenMesh::IO::read_mesh(raw, in, extension, options, true))
     errors.push_back(
       std::make_shared<mesh_error_t>(format("failed to read mesh stream of type '%s'", extension.c_str())));
-  make_manifold(errors, mesh, raw, weld_factor, crack_factor);
+  triangle_soup_t soup(raw, weld_factor, crack_factor);
+  raw = mesh_t();
+  make_manifold(errors, mesh, soup);
   return errors;
 }
 

@@ -16,6 +16,12 @@ namespace {
 
 constexpr unsigned pending = 1, taken = 2;
 
+template <typename List, typename Pred>
+void erase_where(List& list, Pred pred)
+{
+  list.erase(std::remove_if(list.begin(), list.end(), pred), list.end());
+}
+
 }  // namespace
 
 // Membership marks over face indices, reset in O(1) by starting a new
@@ -72,7 +78,7 @@ triangle_soup_t::step_t triangle_soup_t::step(int f, int c, int v, bool pairs_al
 std::vector<triangle_soup_t::fan_t> triangle_soup_t::vertex_fans(int v) const
 {
   std::vector<fan_t> fans;
-  const std::vector<int>& around = vertex_faces[v];
+  const vertex_list_t& around = vertex_faces[v];
   if (around.empty())
     return fans;
   new_marks();
@@ -247,7 +253,7 @@ std::vector<triangle_soup_t::chain_t> triangle_soup_t::find_zips(bool verbose)
     if (!pending_edge[s])
       continue;
     pending_edge[s] = 0;
-    chain_t chain{{int(s)}, {edges[s].faces}};
+    chain_t chain{{int(s)}, {std::vector<int>(edges[s].faces.begin(), edges[s].faces.end())}};
     int v = edges[s].a;
     bool closed = extend_chain(chain, v, pending_edge);
     for (std::size_t k = 1; k < chain.edges.size(); ++k)
@@ -412,10 +418,10 @@ void triangle_soup_t::split_vertex(int v, const fan_t& fan)
     // copy ending at G.
     const int copy = int(edges.size());
     edges.push_back({a, b, {}, {}});
-    edge_map_[edge_key(a, b)] = copy;
+    edge_map_.assign(edge_key(a, b), copy);
     vertex_edges[a].push_back(copy);
     vertex_edges[b].push_back(copy);
-    std::vector<int> stay;
+    edge_faces_t stay;
     for (int f : edges[e].faces) {
       if (!marked(f, taken)) {
         stay.push_back(f);
@@ -437,17 +443,17 @@ void triangle_soup_t::split_vertex(int v, const fan_t& fan)
       }
     }
   }
-  std::erase_if(vertex_edges[v], [&](int e) { return moved_edges.count(e) > 0; });
+  erase_where(vertex_edges[v], [&](int e) { return moved_edges.count(e) > 0; });
 
   for (int f : fan) {
     std::array<int, 3> c = faces[f].c;
     for (int& corner : c)
       if (corner == v)
         corner = G;
-    rekey_face(f, c);
+    faces[f].c = c;
     vertex_faces[G].push_back(f);
   }
-  std::erase_if(vertex_faces[v], [&](int f) { return marked(f, taken); });
+  erase_where(vertex_faces[v], [&](int f) { return marked(f, taken); });
 }
 
 // --- driver -----------------------------------------------------------------------

@@ -8,7 +8,10 @@
 #include "kerfwork/mesh/mesh_measures.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace kerfwork {
 
@@ -22,31 +25,31 @@ bool is_boundary_vertex(const mesh_t& mesh, mesh_t::VertexHandle v)
 
 }  // namespace
 
-std::uint64_t triangle_soup_t::edge_key(int a, int b)
+triangle_soup_t::edge_key_t triangle_soup_t::edge_key(int a, int b)
 {
-  const std::uint32_t lo = std::uint32_t(std::min(a, b)), hi = std::uint32_t(std::max(a, b));
-  return (std::uint64_t(hi) << 32) | lo;
-}
-
-triangle_soup_t::face_key_t triangle_soup_t::face_key(int a, int b, int c)
-{
-  if (b < a && b < c)
-    return {b, c, a};
-  if (c < a && c < b)
-    return {c, a, b};
-  return {a, b, c};
+  return {std::min(a, b), std::max(a, b)};
 }
 
 int triangle_soup_t::find_edge(int a, int b) const
 {
-  const auto it = edge_map_.find(edge_key(a, b));
-  return it == edge_map_.end() ? -1 : it->second;
+  return edge_map_.find(edge_key(a, b));
 }
 
 int triangle_soup_t::find_face(int a, int b, int c) const
 {
-  const auto it = face_map_.find(face_key(a, b, c));
-  return it == face_map_.end() ? -1 : it->second;
+  // A face lies on each of its edges, so the faces on {a, b} are the only
+  // candidates; a face with all three corners is the triangle in one of its
+  // two orientations.
+  const int e = find_edge(a, b);
+  if (e == -1)
+    return -1;
+  for (int f : edges[e].faces) {
+    const std::array<int, 3>& k = faces[f].c;
+    if ((k[0] == a && k[1] == b && k[2] == c) || (k[1] == a && k[2] == b && k[0] == c) ||
+        (k[2] == a && k[0] == b && k[1] == c))
+      return f;
+  }
+  return -1;
 }
 
 int triangle_soup_t::add_point(const vec_t<3>& p)
@@ -62,22 +65,24 @@ int triangle_soup_t::add_face(int a, int b, int c)
 {
   if (a == -1 || b == -1 || c == -1 || a == b || b == c || c == a)
     return -1;
-  if (find_face(a, b, c) != -1 || find_face(a, c, b) != -1)
-    return -1;
+  // The triangle in either orientation would lie on {a, b} and have corner c.
+  if (const int e = find_edge(a, b); e != -1)
+    for (int g : edges[e].faces)
+      if (faces[g].c[0] == c || faces[g].c[1] == c || faces[g].c[2] == c)
+        return -1;
   const int f = int(faces.size());
   faces.push_back({{a, b, c}, {-1, -1, -1}, -1});
-  face_map_.emplace(face_key(a, b, c), f);
   for (int i = 0; i < 3; ++i) {
     const int p = faces[f].c[i], q = faces[f].c[(i + 1) % 3];
     int e = find_edge(p, q);
     if (e == -1) {
       e = int(edges.size());
       edges.push_back({p, q, {}, {}});
-      edge_map_.emplace(edge_key(p, q), e);
+      edge_map_.assign(edge_key(p, q), e);
       vertex_edges[p].push_back(e);
       vertex_edges[q].push_back(e);
     }
-    std::vector<int>& ef = edges[e].faces;
+    edge_faces_t& ef = edges[e].faces;
     if (std::find(ef.begin(), ef.end(), f) == ef.end())
       ef.push_back(f);
     faces[f].s[i] = e;
@@ -86,28 +91,20 @@ int triangle_soup_t::add_face(int a, int b, int c)
   return f;
 }
 
-void triangle_soup_t::rekey_face(int f, const std::array<int, 3>& c)
-{
-  face_t& face = faces[f];
-  face_map_.erase(face_key(face.c[0], face.c[1], face.c[2]));
-  face.c = c;
-  face_map_[face_key(c[0], c[1], c[2])] = f;
-}
-
 void triangle_soup_t::rekey_edge(int e, int a, int b)
 {
   edge_map_.erase(edge_key(edges[e].a, edges[e].b));
   edges[e].a = a;
   edges[e].b = b;
-  edge_map_[edge_key(a, b)] = e;
+  edge_map_.assign(edge_key(a, b), e);
 }
 
 void triangle_soup_t::flip_face(int f)
 {
-  const face_t& face = faces[f];
-  const std::array<int, 3> s = {face.s[2], face.s[1], face.s[0]};
-  rekey_face(f, {face.c[0], face.c[2], face.c[1]});
-  faces[f].s = s;
+  // c0 c1 c2 -> c0 c2 c1, and so s0 s1 s2 -> s2 s1 s0.
+  face_t& face = faces[f];
+  std::swap(face.c[1], face.c[2]);
+  std::swap(face.s[0], face.s[2]);
 }
 
 bool triangle_soup_t::consistent(int f, int g) const
@@ -123,51 +120,142 @@ bool triangle_soup_t::consistent(int f, int g) const
 
 // --- construction -----------------------------------------------------------
 
+namespace {
+
+// The weld and crack distances w and d: the factors times the box diagonal.
+std::pair<double, double> weld_distances(const box_t<3>& box, double t1, double t2)
+{
+  const double L = box.empty() ? 0.0 : length(box.max - box.min);
+  return {L * t1, L * t2};
+}
+
+bool is_finite(const vec_t<3>& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+struct point_hash {
+  std::size_t operator()(const vec_t<3>& p) const
+  {
+    // Adding 0.0 turns -0.0 into 0.0: the two compare equal, so they must
+    // hash alike.
+    std::uint64_t h = 0;
+    for (int k = 0; k < 3; ++k)
+      h = (h ^ std::bit_cast<std::uint64_t>(p[k] + 0.0)) * 0x100000001b3ull;
+    return std::size_t(h);
+  }
+};
+
+}  // namespace
+
+void triangle_soup_t::reserve(std::size_t vertices, std::size_t face_count)
+{
+  points.reserve(vertices);
+  vertex_faces.reserve(vertices);
+  vertex_edges.reserve(vertices);
+  origin.reserve(vertices);
+  // A closed surface has three edges for every two faces.
+  faces.reserve(face_count);
+  edges.reserve(face_count + face_count / 2);
+  edge_map_.reserve(face_count + face_count / 2);
+}
+
 triangle_soup_t::triangle_soup_t(const mesh_t& mesh, double t1, double t2)
 {
-  const box_t<3> box = mesh_bounding_box(mesh);
-  const double L = box.empty() ? 0.0 : length(box.max - box.min);
-  const double w = L * t1, d = L * t2;
-
-  std::vector<int> soup_vertex(mesh.n_vertices(), -1);
-  weld_vertices(mesh, w, soup_vertex);
-
-  faces.reserve(mesh.n_faces());
-  for (mesh_t::FaceHandle f : mesh.faces()) {
-    const auto c = face_vertices(mesh, f);
-    add_face(soup_vertex[c[0].idx()], soup_vertex[c[1].idx()], soup_vertex[c[2].idx()]);
+  const auto [w, d] = weld_distances(mesh_bounding_box(mesh), t1, t2);
+  weld_input_t in;
+  in.points.reserve(mesh.n_vertices());
+  in.boundary.reserve(mesh.n_vertices());
+  for (mesh_t::VertexHandle v : mesh.all_vertices()) {
+    in.points.push_back(vertex_point(mesh, v));
+    in.boundary.push_back(is_boundary_vertex(mesh, v));
   }
+  in.copies.assign(in.points.size(), 1);
+  reserve(in.points.size(), mesh.n_faces());
+  const std::vector<int> soup_vertex = weld_vertices(in, w);
+
+  std::vector<int> corners;
+  corners.reserve(3 * mesh.n_faces());
+  for (mesh_t::FaceHandle f : mesh.faces())
+    for (mesh_t::VertexHandle v : face_vertices(mesh, f))
+      corners.push_back(soup_vertex[v.idx()]);
+  add_faces(corners);
   close_cracks(d);
 }
 
-void triangle_soup_t::weld_vertices(const mesh_t& mesh, double w, std::vector<int>& soup_vertex)
+triangle_soup_t::triangle_soup_t(std::vector<triangle_t> triangles, double t1, double t2)
 {
-  std::vector<vec_t<3>> mesh_points;
-  mesh_points.reserve(mesh.n_vertices());
-  for (mesh_t::VertexHandle v : mesh.all_vertices())
-    mesh_points.push_back(vertex_point(mesh, v));
-  const abb_tree_t<3, 0> tree(mesh_points);
-  points.reserve(mesh.n_vertices());
+  box_t<3> box;
+  bool finite = true;
+  for (const triangle_t& t : triangles)
+    for (const vec_t<3>& p : t) {
+      box.extend(p);
+      finite = finite && is_finite(p);
+    }
+  const auto [w, d] = weld_distances(box, t1, t2);
+  // Equal points lie in the same weld query boxes, so the weld gives them one
+  // vertex wherever it meets them, provided each query box holds its own
+  // centre: finite points and w >= 0. Otherwise every corner stays apart.
+  std::vector<int> corners;
+  {
+    const weld_input_t in = index_corners(triangles, finite && w >= 0.0, corners);
+    reserve(in.points.size(), triangles.size());
+    std::vector<triangle_t>().swap(triangles);
+    const std::vector<int> soup_vertex = weld_vertices(in, w);
+    for (int& c : corners)
+      c = soup_vertex[c];
+  }
+  add_faces(corners);
+  close_cracks(d);
+}
 
+triangle_soup_t::weld_input_t triangle_soup_t::index_corners(const std::vector<triangle_t>& triangles, bool merge,
+                                                             std::vector<int>& corners)
+{
+  weld_input_t in;
+  corners.resize(3 * triangles.size());
+  flat_index_map_t<vec_t<3>, point_hash> first;
+  if (merge)
+    first.reserve(triangles.size() / 2);  // a closed surface's vertex count
+  std::size_t k = 0;
+  for (const triangle_t& t : triangles)
+    for (const vec_t<3>& p : t) {
+      int i = merge ? first.find(p) : -1;
+      if (i == -1) {
+        i = int(in.points.size());
+        in.points.push_back(p);
+        in.copies.push_back(0);
+        if (merge)
+          first.assign(p, i);
+      }
+      ++in.copies[i];
+      corners[k++] = i;
+    }
+  // Separate triangles: every vertex is on the boundary.
+  in.boundary.assign(in.points.size(), 1);
+  return in;
+}
+
+std::vector<int> triangle_soup_t::weld_vertices(const weld_input_t& in, double w)
+{
+  const abb_tree_t<3, 0> tree(in.points);
+  std::vector<int> soup_vertex(in.points.size(), -1);
   std::vector<const abb_tree_t<3, 0>::leaf_t*> found;
   const vec_t<3> reach(w, w, w);
-  for (mesh_t::VertexHandle v : mesh.all_vertices()) {
-    const int i = v.idx();
+  for (std::size_t i = 0; i < in.points.size(); ++i) {
     if (soup_vertex[i] != -1)
       continue;
-    const int p = add_point(mesh_points[i]);
-    if (!is_boundary_vertex(mesh, v)) {
+    const int p = add_point(in.points[i]);
+    if (!in.boundary[i]) {
       soup_vertex[i] = p;  // interior vertices are never merged
       continue;
     }
     found.clear();
-    tree.query_box(box_t<3>(mesh_points[i] - reach, mesh_points[i] + reach), found);
+    tree.query_box(box_t<3>(in.points[i] - reach, in.points[i] + reach), found);
     for (const auto* leaf : found) {
       const int V = leaf->index;
-      if (!is_boundary_vertex(mesh, mesh_t::VertexHandle(V)))
+      if (!in.boundary[V])
         continue;
       if (soup_vertex[V] != -1) {
-        std::cerr << "while welding, vertex neighborhoods not symmetric at delta = " << w << std::endl;
+        for (int copy = 0; copy < in.copies[V]; ++copy)
+          std::cerr << "while welding, vertex neighborhoods not symmetric at delta = " << w << std::endl;
         continue;
       }
       soup_vertex[V] = p;
@@ -176,6 +264,13 @@ void triangle_soup_t::weld_vertices(const mesh_t& mesh, double w, std::vector<in
     if (soup_vertex[i] == -1)
       soup_vertex[i] = p;
   }
+  return soup_vertex;
+}
+
+void triangle_soup_t::add_faces(const std::vector<int>& corners)
+{
+  for (std::size_t k = 0; k + 2 < corners.size(); k += 3)
+    add_face(corners[k], corners[k + 1], corners[k + 2]);
 }
 
 void triangle_soup_t::close_cracks(double d)
@@ -183,7 +278,8 @@ void triangle_soup_t::close_cracks(double d)
   std::vector<int> work(edges.size());
   for (std::size_t e = 0; e < work.size(); ++e)
     work[e] = int(e);
-  const abb_tree_t<3, 0> tree(points);
+  // Built at the first boundary edge: a closed surface needs no search.
+  std::optional<abb_tree_t<3, 0>> tree;
   std::vector<const abb_tree_t<3, 0>::leaf_t*> found;
   const vec_t<3> reach(d, d, d);
 
@@ -191,13 +287,15 @@ void triangle_soup_t::close_cracks(double d)
     const int e = work[k];
     if (edges[e].faces.size() != 1)
       continue;
+    if (!tree)
+      tree.emplace(points);
     const int a = edges[e].a, b = edges[e].b;
     const face_t& face = faces[edges[e].faces[0]];
     const vec_t<3> p0 = points[a], p1 = points[b];
     box_t<3> query(p0);
     query.extend(p1);
     found.clear();
-    tree.query_box(box_t<3>(query.min - reach, query.max + reach), found);
+    tree->query_box(box_t<3>(query.min - reach, query.max + reach), found);
 
     int best = -1;
     double best_s = 0.0;

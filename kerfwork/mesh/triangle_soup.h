@@ -22,14 +22,18 @@
 // one, non-manifold with more than two; two faces on an edge are consistent
 // when the edge runs in opposite directions in them.
 //
-// Per-vertex face and edge sets are small vectors in insertion order, so the
-// result never depends on hash order. Costs: construction O(n log n) through
-// point-tree box queries; manifoldify linear in the faces plus the work around
-// non-manifold edges. Verbose progress goes to standard output; edges that
+// Per-vertex face and edge sets are small vectors in insertion order, and the
+// edge map is never iterated, so the result never depends on hash order. A
+// face is found through the map entry of its first side, among the faces on
+// that edge. Costs: construction O(n log n) through point-tree box queries;
+// manifoldify linear in the faces plus the work around non-manifold edges. Verbose progress goes to standard output; edges that
 // stay non-manifold and welding asymmetries go to standard error regardless.
 
+#include "kerfwork/mesh/flat_index_map.h"
 #include "kerfwork/mesh/mesh.h"
 #include "kerfwork/mesh/mesh_error.h"
+
+#include <boost/container/small_vector.hpp>
 
 #include <array>
 #include <cstdint>
@@ -41,9 +45,14 @@ namespace kerfwork {
 
 class triangle_soup_t {
 public:
+  // Small lists held in place: a vertex has about six faces and edges, an
+  // edge one or two faces, so most lists never reach the heap.
+  using vertex_list_t = boost::container::small_vector<int, 6>;
+  using edge_faces_t = boost::container::small_vector<int, 2>;
+
   struct edge_t {
     int a = -1, b = -1;                    // ends, in the order of first creation
-    std::vector<int> faces;                // in the order they were added
+    edge_faces_t faces;                    // in the order they were added
     std::vector<std::pair<int, int>> pairs;  // face pairs zipped across this edge
   };
   struct face_t {
@@ -54,8 +63,8 @@ public:
   using fan_t = std::vector<int>;
 
   std::vector<vec_t<3>> points;
-  std::vector<std::vector<int>> vertex_faces;
-  std::vector<std::vector<int>> vertex_edges;
+  std::vector<vertex_list_t> vertex_faces;
+  std::vector<vertex_list_t> vertex_edges;
   std::vector<int> origin;                 // the input vertex a vertex was split from
   std::vector<edge_t> edges;
   std::vector<face_t> faces;
@@ -64,6 +73,12 @@ public:
   triangle_soup_t() = default;
   // The soup of the mesh's live faces, welded with t1 and crack-closed with t2.
   triangle_soup_t(const mesh_t& mesh, double t1, double t2);
+  // The same soup as from a mesh holding every triangle on three vertices of
+  // its own, in order (an STL file's triangles), without building that mesh:
+  // corners at exactly equal points, which the weld would join anyway, are
+  // joined first, so the weld works on distinct points only. The triangles
+  // are released as soon as their corners are indexed.
+  triangle_soup_t(std::vector<triangle_t> triangles, double t1, double t2);
 
   int add_point(const vec_t<3>& p);
   // The new face, or -1 when an index is -1, two are equal, or the face or its
@@ -109,7 +124,19 @@ private:
     int face = -1, edge = -1;
   };
 
-  void weld_vertices(const mesh_t& mesh, double w, std::vector<int>& soup_vertex);
+  // Points that may become soup vertices: whether each lies on the boundary,
+  // and how many input vertices it stands for.
+  struct weld_input_t {
+    std::vector<vec_t<3>> points;
+    std::vector<char> boundary;
+    std::vector<int> copies;
+  };
+  // Per weld-input point, its soup vertex.
+  // Per corner of `triangles` (three per triangle), its weld-input point.
+  static weld_input_t index_corners(const std::vector<triangle_t>& triangles, bool merge, std::vector<int>& corners);
+  std::vector<int> weld_vertices(const weld_input_t& in, double w);
+  void add_faces(const std::vector<int>& corners);
+  void reserve(std::size_t vertices, std::size_t faces);
   step_t step(int f, int c, int v, bool pairs_allowed) const;
   int side_into(int f, int v) const;
   int side_out_of(int f, int v) const;
@@ -125,37 +152,26 @@ private:
   void report_nonmanifold_edges() const;
 
   void rekey_edge(int e, int a, int b);
-  void rekey_face(int f, const std::array<int, 3>& c);
   void add_face_to_mesh(mesh_t& out, int f, bool allow_isolated, std::vector<mesh_t::VertexHandle>& vh,
                         mesh_t::FaceHandle* added);
 
+  struct edge_key_t {
+    int lo, hi;
+    bool operator==(const edge_key_t&) const = default;
+  };
   struct edge_hash {
-    std::size_t operator()(std::uint64_t k) const
+    std::size_t operator()(const edge_key_t& k) const
     {
-      const std::uint32_t lo = std::uint32_t(k), hi = std::uint32_t(k >> 32);
-      return std::uint32_t(524287u * hi + 131071u * lo);
+      return std::uint32_t(524287u * std::uint32_t(k.hi) + 131071u * std::uint32_t(k.lo));
     }
   };
-  struct face_key_t {
-    int a, b, c;
-    bool operator==(const face_key_t&) const = default;
-  };
-  struct face_hash {
-    std::size_t operator()(const face_key_t& k) const
-    {
-      return std::uint32_t(524287u * std::uint32_t(k.b) + 8191u * std::uint32_t(k.c) +
-                           131071u * std::uint32_t(k.a));
-    }
-  };
-  static std::uint64_t edge_key(int a, int b);
-  static face_key_t face_key(int a, int b, int c);
+  static edge_key_t edge_key(int a, int b);
 
   void new_marks() const;
   void mark(int f, unsigned value) const;
   bool marked(int f, unsigned value) const;
 
-  std::unordered_map<std::uint64_t, int, edge_hash> edge_map_{8};
-  std::unordered_map<face_key_t, int, face_hash> face_map_{8};
+  flat_index_map_t<edge_key_t, edge_hash> edge_map_;
   // Scratch marks of the fan walks (not thread-safe, like the rest).
   mutable std::vector<std::uint64_t> face_mark_;
   mutable std::uint64_t mark_generation_ = 0;

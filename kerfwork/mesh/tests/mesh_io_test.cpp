@@ -111,6 +111,31 @@ TEST(ReadMesh, StlFilesAreWeldedIntoAClosedMesh)
   EXPECT_NEAR(mesh_volume(mesh), 1.0, 1e-6);
 }
 
+TEST(ReadMesh, StlVerticesFollowTheCornersAcrossSolids)
+{
+  // Two solids of one triangle each, sharing the edge (1,0,0)-(0,1,0): the
+  // vertices come in the order their corners first appear in the file.
+  const fs::path file = test::scratch_folder() / "two.stl";
+  std::ofstream(file) << "solid a\nfacet normal 0 0 1\nouter loop\n"
+                         "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n"
+                         "solid b\nfacet normal 0 0 1\nouter loop\n"
+                         "vertex 1 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n";
+  mesh_errors_t errors;
+  mesh_t mesh;
+  testing::internal::CaptureStdout();
+  read_mesh(errors, mesh, file.string(), 1e-8, 1e-4);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(errors.empty());
+  const std::vector<vec_t<3>> expected = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  ASSERT_EQ(mesh.n_vertices(), expected.size());
+  for (std::size_t v = 0; v < expected.size(); ++v)
+    EXPECT_EQ(vertex_point(mesh, VH(int(v))), expected[v]) << v;
+  ASSERT_EQ(mesh.n_faces(), 2u);
+  const std::array<VH, 3> first = {VH(0), VH(1), VH(2)}, second = {VH(1), VH(3), VH(2)};
+  EXPECT_EQ(face_vertices(mesh, mesh_t::FaceHandle(0)), first);
+  EXPECT_EQ(face_vertices(mesh, mesh_t::FaceHandle(1)), second);
+}
+
 TEST(ReadMesh, OnlyTheExactStlExtensionsUseTheEngineReader)
 {
   // One good cube, then a facet with a single corner: the engine's reader

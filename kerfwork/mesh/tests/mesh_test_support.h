@@ -29,13 +29,17 @@ inline mesh_t make_mesh(const std::vector<vec_t<3>>& points, const std::vector<t
   return mesh;
 }
 
-// Every triangle on three vertices of its own, as an STL file gives them.
+// Every triangle on three vertices of its own, numbered in corner order, as
+// an STL file gives them.
 inline mesh_t make_soup_mesh(const std::vector<triangle_t>& triangles)
 {
   mesh_t mesh;
-  for (const triangle_t& t : triangles)
-    mesh.add_face(mesh.add_vertex(to_point(t[0])), mesh.add_vertex(to_point(t[1])),
-                  mesh.add_vertex(to_point(t[2])));
+  for (const triangle_t& t : triangles) {
+    std::array<mesh_t::VertexHandle, 3> v;
+    for (int k = 0; k < 3; ++k)
+      v[k] = mesh.add_vertex(to_point(t[k]));
+    mesh.add_face(v[0], v[1], v[2]);
+  }
   return mesh;
 }
 

@@ -6,8 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <random>
 
 namespace kerfwork {
 namespace {
@@ -290,6 +293,17 @@ TEST(TriangleSoup, MappedToMeshListsTheCopiesOfEachVertex)
   EXPECT_EQ(doubled, 1u);  // the apex
 }
 
+// A case's name as a test name: letters and digits, '_' for the rest.
+template <typename Case>
+std::string case_name(const testing::TestParamInfo<Case>& info)
+{
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)))
+      c = '_';
+  return name;
+}
+
 // Broken copies of a unit cube, each triangle on its own vertices as in an
 // STL file: the repaired mesh must be closed, consistently oriented outward.
 struct hostile_t {
@@ -379,13 +393,171 @@ TEST_P(HostileCube, RepairsToAClosedConsistentMesh)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HostileCube, testing::ValuesIn(hostile_cubes),
-                         [](const testing::TestParamInfo<hostile_t>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c)))
-                               c = '_';
-                           return name;
-                         });
+                         case_name<hostile_t>);
+
+// --- the soup straight from separate triangles ----------------------------------
+
+// Bit-for-bit, so that -0.0 and 0.0 differ.
+bool same_bits(const vec_t<3>& p, const vec_t<3>& q)
+{
+  for (int k = 0; k < 3; ++k)
+    if (std::bit_cast<std::uint64_t>(p[k]) != std::bit_cast<std::uint64_t>(q[k]))
+      return false;
+  return true;
+}
+
+void expect_same_soup(const triangle_soup_t& a, const triangle_soup_t& b)
+{
+  ASSERT_EQ(a.points.size(), b.points.size());
+  for (std::size_t v = 0; v < a.points.size(); ++v)
+    EXPECT_TRUE(same_bits(a.points[v], b.points[v])) << "point " << v;
+  EXPECT_EQ(a.origin, b.origin);
+  EXPECT_EQ(a.vertex_faces, b.vertex_faces);
+  EXPECT_EQ(a.vertex_edges, b.vertex_edges);
+  ASSERT_EQ(a.edges.size(), b.edges.size());
+  for (std::size_t e = 0; e < a.edges.size(); ++e) {
+    EXPECT_EQ(a.edges[e].a, b.edges[e].a) << "edge " << e;
+    EXPECT_EQ(a.edges[e].b, b.edges[e].b) << "edge " << e;
+    EXPECT_TRUE(std::equal(a.edges[e].faces.begin(), a.edges[e].faces.end(), b.edges[e].faces.begin(),
+                           b.edges[e].faces.end()))
+      << "edge " << e;
+    EXPECT_EQ(a.edges[e].pairs, b.edges[e].pairs) << "edge " << e;
+  }
+  ASSERT_EQ(a.faces.size(), b.faces.size());
+  for (std::size_t f = 0; f < a.faces.size(); ++f) {
+    EXPECT_EQ(a.faces[f].c, b.faces[f].c) << "face " << f;
+    EXPECT_EQ(a.faces[f].s, b.faces[f].s) << "face " << f;
+    EXPECT_EQ(a.faces[f].patch, b.faces[f].patch) << "face " << f;
+  }
+  EXPECT_EQ(a.patches, b.patches);
+}
+
+struct separate_case_t {
+  const char* name;
+  std::function<std::vector<triangle_t>()> make;
+  double t1, t2;
+};
+
+std::vector<triangle_t> two_cubes_on_an_edge()
+{
+  std::vector<triangle_t> tris = cube_triangles();
+  const auto second = cube_triangles(vec_t<3>(1.5, 1.5, 0.5));
+  tris.insert(tris.end(), second.begin(), second.end());
+  return tris;
+}
+
+// Triangles on a 4x4x4 grid, some corners nudged by 1e-9 (welded at t1 =
+// 1e-8, kept apart at t1 = 0): many exact and near repeats, flips, fins and
+// degenerate faces in a fixed random order.
+std::vector<triangle_t> grid_soup()
+{
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(0, 3), nudge(0, 5);
+  const auto corner = [&] {
+    vec_t<3> p(coordinate(random), coordinate(random), coordinate(random));
+    if (nudge(random) == 0)
+      p[0] += 1e-9;
+    return p;
+  };
+  std::vector<triangle_t> tris;
+  for (int k = 0; k < 300; ++k)
+    tris.push_back({corner(), corner(), corner()});
+  return tris;
+}
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+
+const separate_case_t separate_cases[] = {
+  {"empty", [] { return std::vector<triangle_t>(); }, 1e-8, 1e-4},
+  {"cube", [] { return cube_triangles(); }, 1e-8, 1e-4},
+  {"two cubes on an edge", two_cubes_on_an_edge, 1e-8, 1e-4},
+  {"cones tip to tip",
+   [] {
+     std::vector<triangle_t> tris = cone(1.0, 8);
+     const auto lower = cone(-1.0, 8);
+     tris.insert(tris.end(), lower.begin(), lower.end());
+     return tris;
+   },
+   1e-8, 1e-4},
+  {"grid, welded", grid_soup, 1e-8, 1e-4},
+  {"grid, exact weld", grid_soup, 0.0, 1e-4},
+  {"grid, wide weld", grid_soup, 0.2, 0.3},
+  {"grid, negative weld", grid_soup, -1e-3, 1e-4},
+  {"signed zeros",  // -0.0 and 0.0 are one point; the first one seen is kept
+   [] {
+     return std::vector<triangle_t>{{vec_t<3>(-0.0, 0, 0), vec_t<3>(1, 0, 0), vec_t<3>(0, 1, -0.0)},
+                                    {vec_t<3>(0, 1, 0), vec_t<3>(1, 0, 0), vec_t<3>(0.0, 0, 0)}};
+   },
+   0.0, 0.0},
+  {"asymmetric weld neighbourhoods",  // the middle corner is met twice, by two triangles
+   [] {
+     const vec_t<3> far(10, 0, 0), up(0, 1, 0);
+     return std::vector<triangle_t>{{vec_t<3>(0, 0, 0), far, up},
+                                    {vec_t<3>(0.008, 0, 0), far + up, up + up},
+                                    {vec_t<3>(0.008, 0, 0), up + up, far + up + up},
+                                    {vec_t<3>(0.016, 0, 0), far + far, up + up + up}};
+   },
+   1e-3, 0.0},
+  {"NaN corners",
+   [] {
+     auto tris = cube_triangles();
+     tris[0][1] = tris[3][2] = vec_t<3>(nan, 0, 0);
+     return tris;
+   },
+   1e-8, 1e-4},
+  {"infinite corners",
+   [] {
+     auto tris = cube_triangles();
+     tris[0][1] = tris[3][2] = vec_t<3>(inf, 0, 0);
+     return tris;
+   },
+   1e-8, 1e-4},
+};
+
+void PrintTo(const separate_case_t& c, std::ostream* out) { *out << c.name; }
+
+class SoupFromSeparateTriangles : public testing::TestWithParam<separate_case_t> {};
+
+// The direct construction must give exactly the soup of the mesh with every
+// corner on its own vertex: same vertices in the same order, same faces,
+// edges and messages, and the same result after manifoldify.
+TEST_P(SoupFromSeparateTriangles, MatchesTheSoupOfTheSeparateTriangleMesh)
+{
+  const separate_case_t& c = GetParam();
+  const std::vector<triangle_t> tris = c.make();
+  testing::internal::CaptureStderr();
+  triangle_soup_t from_mesh(make_soup_mesh(tris), c.t1, c.t2);
+  const std::string mesh_messages = testing::internal::GetCapturedStderr();
+  testing::internal::CaptureStderr();
+  triangle_soup_t direct(tris, c.t1, c.t2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), mesh_messages);
+  expect_same_soup(direct, from_mesh);
+  EXPECT_EQ(direct.nonmanifold_errors().size(), from_mesh.nonmanifold_errors().size());
+
+  testing::internal::CaptureStderr();
+  from_mesh.manifoldify(false);
+  const std::string mesh_report = testing::internal::GetCapturedStderr();
+  testing::internal::CaptureStderr();
+  direct.manifoldify(false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), mesh_report);
+  expect_same_soup(direct, from_mesh);
+}
+
+TEST(SoupFromSeparateTriangles, JoinsExactRepeatsAndWeldsNearOnes)
+{
+  const triangle_t a{vec_t<3>(0, 0, 0), vec_t<3>(1, 0, 0), vec_t<3>(0, 1, 0)};
+  const triangle_t b{vec_t<3>(1, 0, 0), vec_t<3>(1, 1, 0), vec_t<3>(0, 1 + 1e-10, 0)};
+  EXPECT_EQ(triangle_soup_t({a, b}, 1e-8, 0.0).points.size(), 4u);
+  EXPECT_EQ(triangle_soup_t({a, b}, 0.0, 0.0).points.size(), 5u);
+  testing::internal::CaptureStderr();
+  const std::size_t apart = triangle_soup_t({a, b}, -1.0, 0.0).points.size();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(apart, 6u);  // a negative weld distance joins nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoupFromSeparateTriangles, testing::ValuesIn(separate_cases),
+                         case_name<separate_case_t>);
 
 }  // namespace
 }  // namespace kerfwork
