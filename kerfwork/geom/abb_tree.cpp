@@ -5,16 +5,13 @@
 #include "kerfwork/geom/plane.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/triangle.h"
+#include "platform/winapi/winapi.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <numbers>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace kerfwork {
 
@@ -86,21 +83,11 @@ void walk(const abb_node_t<d>* root, Enter&& enter, Visit&& visit)
 
 // Asks for huge pages behind a large, not yet touched vector. A big tree's
 // build is otherwise dominated by page faults on its fresh node storage
-// (hundreds of MB at a million triangles); with 2 MB pages there are 512
-// times fewer. Pure advice: nothing changes when the system declines.
+// (hundreds of MB at a million triangles). Pure advice.
 template <typename T>
 void advise_huge_pages(const std::vector<T>& v)
 {
-#if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t page = std::uintptr_t(2) << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
-  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
-  const std::uintptr_t last = (begin + v.capacity() * sizeof(T)) & ~(page - 1);
-  if (first < last)
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)v;
-#endif
+  winapi::adviseHugePages(v.data(), v.capacity() * sizeof(T));
 }
 
 // The build works on a compact array of (centre sum, element index) entries

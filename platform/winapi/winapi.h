@@ -33,4 +33,9 @@ double processUserTime();
 // The process's resident set size in bytes (/proc/self/statm); 0 when unknown.
 std::size_t processWorkingSetSize();
 
+// Advises the system to back the whole 2 MB pages inside [data, data + bytes)
+// with huge pages (fewer page faults for large, freshly allocated arrays).
+// Pure advice: nothing changes when the system declines or lacks the feature.
+void adviseHugePages(const void* data, std::size_t bytes);
+
 }  // namespace winapi
