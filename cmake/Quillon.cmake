@@ -54,3 +54,22 @@ function(quillon_tests library)
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
   endif()
 endfunction()
+
+# quillon_folder_library(<name> [PUBLIC <libs>...] [PRIVATE <libs>...])
+# The shared library <name> from the *.cpp files of the current folder, with
+# the project's conventions, and <name>_tests from its tests/*.cpp. A folder
+# that holds no sources yet builds nothing.
+function(quillon_folder_library name)
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} SHARED ${sources})
+  quillon_target(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(test_sources)
+    quillon_tests(${name} ${test_sources})
+  endif()
+endfunction()
