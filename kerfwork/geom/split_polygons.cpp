@@ -186,6 +186,235 @@ std::vector<segment_t> pieces_by_parity(const split_input_t& in)
   return pieces;
 }
 
+// Zero-width slivers. Where two input edges coincide, the jitter leaves their
+// copies either overlapping, and the walk keeps neither, or a hair apart, and
+// it keeps both: they run against each other and split the region by a gap or
+// a wall of no width. Such pieces cancel along the stretch where they lie
+// within `tol` of each other; what sticks out beyond it stays.
+class sliver_removal_t {
+public:
+  sliver_removal_t(const std::vector<segment_t>& pieces, double tol)
+    : pieces_(pieces), tol_(tol), cuts_(pieces.size()), tree_(pieces)
+  {
+  }
+
+  // Finds and records the cancelling stretches; false when there are none.
+  bool cancel_slivers()
+  {
+    bool any = false;
+    std::vector<int> near;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      pieces_near(pieces_[i], near);
+      for (const int j : near)
+        if (j > static_cast<int>(i))
+          any |= cancel_common_stretch(static_cast<int>(i), j);
+    }
+    return any;
+  }
+
+  // The pieces with the cancelled stretches taken out, in their order.
+  std::vector<segment_t> remainders()
+  {
+    std::vector<segment_t> out;
+    out.reserve(pieces_.size());
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+      add_remainders(i, out);
+    drop_loose_bits(out);
+    return out;
+  }
+
+  // Caps across a collapsed gap, left with nothing to join: bits shorter than
+  // tol with an end that no other piece's end comes near. Dropping one can
+  // loosen the next, so the search repeats until none goes.
+  void drop_loose_bits(std::vector<segment_t>& out) const
+  {
+    std::vector<std::size_t> bits;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      if (length(out[i].p1 - out[i].p0) < tol_)
+        bits.push_back(i);
+    if (bits.empty())
+      return;
+    std::vector<vec_t<2>> ends;
+    ends.reserve(2 * out.size());
+    for (const segment_t& s : out) {
+      ends.push_back(s.p0);
+      ends.push_back(s.p1);
+    }
+    const abb_tree_t<2, 0> end_tree(ends);
+    std::vector<char> gone(out.size(), 0);
+    std::vector<const abb_tree_t<2, 0>::leaf_t*> near;
+    const auto joined = [&](std::size_t e) {
+      near.clear();
+      end_tree.query_box(box_t<2>(ends[e]).thickened(tol_), near);
+      return std::any_of(near.begin(), near.end(), [&](const auto* leaf) {
+        const std::size_t g = static_cast<std::size_t>(leaf->index);
+        return g / 2 != e / 2 && !gone[g / 2] && length(ends[g] - ends[e]) <= tol_;
+      });
+    };
+    for (bool dropped = true; dropped;) {
+      dropped = false;
+      for (const std::size_t i : bits)
+        if (!gone[i] && !(joined(2 * i) && joined(2 * i + 1)))
+          gone[i] = dropped = true;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      if (!gone[i])
+        out[kept++] = out[i];
+    out.resize(kept);
+  }
+
+private:
+  // A stretch [lo, hi] of a piece's parameter (0 at p0, 1 at p1) that
+  // cancelled, and where the remainders before and after it end and start.
+  struct cut_t {
+    double lo, hi;
+    vec_t<2> before, after;
+  };
+
+  const std::vector<segment_t>& pieces_;
+  double tol_;
+  std::vector<std::vector<cut_t>> cuts_;
+  tree_t tree_;
+  std::vector<const tree_t::node_t*> stack_;
+  std::vector<std::pair<double, double>> taken_;
+
+  // Whether s passes within tol of box b (on each axis, not by distance).
+  bool passes_near(const segment_t& s, const box_t<2>& b) const
+  {
+    double t0 = 0, t1 = 1;
+    for (int a = 0; a < 2; ++a) {
+      const double lo = b.min[a] - tol_, hi = b.max[a] + tol_, p = s.p0[a], d = s.p1[a] - s.p0[a];
+      if (d == 0) {
+        if (p < lo || p > hi)
+          return false;
+        continue;
+      }
+      const double ta = (lo - p) / d, tb = (hi - p) / d;
+      t0 = std::max(t0, std::min(ta, tb));
+      t1 = std::min(t1, std::max(ta, tb));
+      if (t0 > t1)
+        return false;
+    }
+    return true;
+  }
+
+  // The pieces whose boxes s passes near, in ascending order. Pruning by the
+  // segment rather than its box keeps long slanted pieces from collecting
+  // everything beside them.
+  void pieces_near(const segment_t& s, std::vector<int>& out)
+  {
+    out.clear();
+    stack_.clear();
+    if (tree_.root)
+      stack_.push_back(tree_.root);
+    while (!stack_.empty()) {
+      const tree_t::node_t* node = stack_.back();
+      stack_.pop_back();
+      if (!passes_near(s, node->box))
+        continue;
+      if (node->index >= 0) {
+        out.push_back(node->index);
+        continue;
+      }
+      const auto* inner = static_cast<const tree_t::nonleaf_t*>(node);
+      stack_.push_back(inner->left);
+      stack_.push_back(inner->right);
+    }
+    std::sort(out.begin(), out.end());
+  }
+
+  // Cancels what is still uncancelled of the stretch where pieces i and j run
+  // against each other within tol; true when something cancelled. A cut ends
+  // exactly at the other piece's end point where that end falls inside, so
+  // the remainder meets the piece that continues from there.
+  bool cancel_common_stretch(int i, int j)
+  {
+    const segment_t& p = pieces_[i];
+    const segment_t& q = pieces_[j];
+    const vec_t<2> dp = p.p1 - p.p0, dq = q.p1 - q.p0;
+    const double lp2 = length_squared(dp);
+    if (!(dot(dp, dq) < 0) || !(lp2 > 0))
+      return false;
+    // q's ends in p's parameter; q runs backwards, so t_q1 < t_q0.
+    const double t_q0 = dot(q.p0 - p.p0, dp) / lp2, t_q1 = dot(q.p1 - p.p0, dp) / lp2;
+    const double lo = std::max(0.0, t_q1), hi = std::min(1.0, t_q0);
+    const double lp = std::sqrt(lp2);
+    if (!((hi - lo) * lp >= tol_))
+      return false;
+    const auto p_at = [&](double t) { return p.p0 + t * dp; };
+    const auto q_at = [&](double t) { return q.p0 + ((t_q0 - t) / (t_q0 - t_q1)) * dq; };
+    if (!(length(q_at(lo) - p_at(lo)) <= tol_ && length(q_at(hi) - p_at(hi)) <= tol_))
+      return false;
+
+    // Three or more copies of one line cancel in pairs: each stretch once.
+    taken_.clear();
+    for (const cut_t& c : cuts_[i])
+      taken_.emplace_back(c.lo, c.hi);
+    for (const cut_t& c : cuts_[j])
+      taken_.emplace_back(t_q0 + c.hi * (t_q1 - t_q0), t_q0 + c.lo * (t_q1 - t_q0));
+    std::sort(taken_.begin(), taken_.end());
+    bool any = false;
+    const auto cancel = [&](double a, double b) {
+      if (!((b - a) * lp >= tol_))
+        return;
+      const double s_a = (t_q0 - a) / (t_q0 - t_q1), s_b = (t_q0 - b) / (t_q0 - t_q1);
+      cuts_[i].push_back({a, b, a == lo && t_q1 > 0 ? q.p1 : p_at(a), b == hi && t_q0 < 1 ? q.p0 : p_at(b)});
+      cuts_[j].push_back({s_b, s_a, b == hi && !(t_q0 < 1) ? p.p1 : q_at(b), a == lo && !(t_q1 > 0) ? p.p0 : q_at(a)});
+      any = true;
+    };
+    double from = lo;
+    for (const auto& [a, b] : taken_) {
+      if (a > from)
+        cancel(from, std::min(a, hi));
+      from = std::max(from, b);
+      if (!(from < hi))
+        break;
+    }
+    if (from < hi)
+      cancel(from, hi);
+    return any;
+  }
+
+  // What is left of piece i between its cuts; bits shorter than tol go, their
+  // neighbours pair across them.
+  void add_remainders(std::size_t i, std::vector<segment_t>& out)
+  {
+    std::vector<cut_t>& cuts = cuts_[i];
+    if (cuts.empty()) {
+      out.push_back(pieces_[i]);
+      return;
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const cut_t& a, const cut_t& b) { return a.lo < b.lo; });
+    const auto add = [&](const vec_t<2>& a, const vec_t<2>& b) {
+      if (length(b - a) >= tol_)
+        out.push_back({a, b});
+    };
+    vec_t<2> start = pieces_[i].p0;
+    double reached = 0;
+    for (const cut_t& c : cuts) {
+      if (c.lo > reached)
+        add(start, c.before);
+      if (c.hi > reached) {
+        reached = c.hi;
+        start = c.after;
+      }
+    }
+    if (reached < 1)
+      add(start, pieces_[i].p1);
+  }
+};
+
+// The kept pieces without zero-width slivers; the very same list when no two
+// pieces cancel.
+std::vector<segment_t> without_slivers(std::vector<segment_t> pieces, double tol)
+{
+  sliver_removal_t removal(pieces, tol);
+  if (!removal.cancel_slivers())
+    return pieces;
+  return removal.remainders();
+}
+
 polys_t joined(const polys_t& a, const polys_t& b)
 {
   polys_t all;
@@ -204,7 +433,8 @@ polys_t split_polygons(polys_t polys, int depth)
   if (!(size > 0))
     return {};
   const split_input_t in(std::move(polys), size);
-  return lines_to_polygons(pieces_at_depth(in, depth));
+  // A few times the jitter: the spread of two copies of one edge.
+  return lines_to_polygons(without_slivers(pieces_at_depth(in, depth), 8 * size * 1e-9));
 }
 
 polys_t split_polygons_parity(polys_t polys, int /*depth*/)
