@@ -193,20 +193,37 @@ std::vector<segment_t> pieces_by_parity(const split_input_t& in)
 // within `tol` of each other; what sticks out beyond it stays.
 class sliver_removal_t {
 public:
-  sliver_removal_t(const std::vector<segment_t>& pieces, double tol)
-    : pieces_(pieces), tol_(tol), cuts_(pieces.size()), tree_(pieces)
-  {
-  }
+  sliver_removal_t(const std::vector<segment_t>& pieces, double tol) : pieces_(pieces), tol_(tol) {}
 
   // Finds and records the cancelling stretches; false when there are none.
+  // Partners run against each other, so only pieces running one way look
+  // among those running the other way; pieces almost across both ways are on
+  // both sides, so short, slanted partners are not missed.
   bool cancel_slivers()
   {
+    const std::size_t n = pieces_.size();
+    way_.assign(n, 0);
+    std::vector<segment_t> backward;
+    for (std::size_t i = 0; i < n; ++i) {
+      const vec_t<2> d = pieces_[i].p1 - pieces_[i].p0;
+      const double along = way_x * d.x() + way_y * d.y(), band = 0.1 * length(d);
+      way_[i] = (along > -band ? forward : 0) | (along < band ? backward_way : 0);
+      if (way_[i] & backward_way) {
+        backward.push_back(pieces_[i]);
+        backward_index_.push_back(static_cast<int>(i));
+      }
+    }
+    backward_tree_.init(backward);
+    cuts_.resize(n);
     bool any = false;
     std::vector<int> near;
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!(way_[i] & forward))
+        continue;
       pieces_near(pieces_[i], near);
       for (const int j : near)
-        if (j > static_cast<int>(i))
+        // A pair on both sides is met from both ends: take it once.
+        if (j != static_cast<int>(i) && !(j < static_cast<int>(i) && (way_[j] & forward) && (way_[i] & backward_way)))
           any |= cancel_common_stretch(static_cast<int>(i), j);
     }
     return any;
@@ -215,53 +232,21 @@ public:
   // The pieces with the cancelled stretches taken out, in their order.
   std::vector<segment_t> remainders()
   {
+    first_.assign(pieces_.size() + 1, 0);
+    out_.reserve(pieces_.size());
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      first_[i] = out_.size();
+      add_remainders(i);
+    }
+    first_.back() = out_.size();
+    all_.init(pieces_);
+    drop_loose_pieces();
     std::vector<segment_t> out;
-    out.reserve(pieces_.size());
-    for (std::size_t i = 0; i < pieces_.size(); ++i)
-      add_remainders(i, out);
-    drop_loose_bits(out);
+    out.reserve(out_.size());
+    for (std::size_t k = 0; k < out_.size(); ++k)
+      if (!gone_[k])
+        out.push_back(out_[k]);
     return out;
-  }
-
-  // Caps across a collapsed gap, left with nothing to join: bits shorter than
-  // tol with an end that no other piece's end comes near. Dropping one can
-  // loosen the next, so the search repeats until none goes.
-  void drop_loose_bits(std::vector<segment_t>& out) const
-  {
-    std::vector<std::size_t> bits;
-    for (std::size_t i = 0; i < out.size(); ++i)
-      if (length(out[i].p1 - out[i].p0) < tol_)
-        bits.push_back(i);
-    if (bits.empty())
-      return;
-    std::vector<vec_t<2>> ends;
-    ends.reserve(2 * out.size());
-    for (const segment_t& s : out) {
-      ends.push_back(s.p0);
-      ends.push_back(s.p1);
-    }
-    const abb_tree_t<2, 0> end_tree(ends);
-    std::vector<char> gone(out.size(), 0);
-    std::vector<const abb_tree_t<2, 0>::leaf_t*> near;
-    const auto joined = [&](std::size_t e) {
-      near.clear();
-      end_tree.query_box(box_t<2>(ends[e]).thickened(tol_), near);
-      return std::any_of(near.begin(), near.end(), [&](const auto* leaf) {
-        const std::size_t g = static_cast<std::size_t>(leaf->index);
-        return g / 2 != e / 2 && !gone[g / 2] && length(ends[g] - ends[e]) <= tol_;
-      });
-    };
-    for (bool dropped = true; dropped;) {
-      dropped = false;
-      for (const std::size_t i : bits)
-        if (!gone[i] && !(joined(2 * i) && joined(2 * i + 1)))
-          gone[i] = dropped = true;
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < out.size(); ++i)
-      if (!gone[i])
-        out[kept++] = out[i];
-    out.resize(kept);
   }
 
 private:
@@ -272,12 +257,26 @@ private:
     vec_t<2> before, after;
   };
 
+  // Splits the pieces by way (cos 1, sin 1): not along an axis or a diagonal,
+  // where edges often run.
+  static constexpr double way_x = 0.5403023058681398, way_y = 0.8414709848078965;
+  static constexpr char forward = 1, backward_way = 2;
+
   const std::vector<segment_t>& pieces_;
   double tol_;
+  std::vector<char> way_;
+  std::vector<int> backward_index_;
+  tree_t backward_tree_;
   std::vector<std::vector<cut_t>> cuts_;
-  tree_t tree_;
   std::vector<const tree_t::node_t*> stack_;
   std::vector<std::pair<double, double>> taken_;
+  // What is left: out_[first_[i], first_[i+1]) of piece i, which of it goes,
+  // and a tree over all pieces to find it by.
+  std::vector<segment_t> out_;
+  std::vector<std::size_t> first_;
+  std::vector<char> gone_;
+  tree_t all_;
+  std::vector<const tree_t::leaf_t*> near_;
 
   // Whether s passes within tol of box b (on each axis, not by distance).
   bool passes_near(const segment_t& s, const box_t<2>& b) const
@@ -299,27 +298,42 @@ private:
     return true;
   }
 
-  // The pieces whose boxes s passes near, in ascending order. Pruning by the
-  // segment rather than its box keeps long slanted pieces from collecting
-  // everything beside them.
+  // The backward pieces whose boxes s passes near, in ascending order.
+  // Pruning by the segment rather than its box keeps long slanted pieces from
+  // collecting everything beside them; the box test first is cheap and turns
+  // away most nodes.
   void pieces_near(const segment_t& s, std::vector<int>& out)
   {
     out.clear();
+    const box_t<2> reach = box_t<2>(s.p0).extend(s.p1).thickened(tol_);
+    const auto enter = [&](const tree_t::node_t* node) {
+      return reach.intersects(node->box) && passes_near(s, node->box);
+    };
+    const tree_t::node_t* node = backward_tree_.root;
+    if (!node || !enter(node))
+      return;
     stack_.clear();
-    if (tree_.root)
-      stack_.push_back(tree_.root);
-    while (!stack_.empty()) {
-      const tree_t::node_t* node = stack_.back();
-      stack_.pop_back();
-      if (!passes_near(s, node->box))
-        continue;
+    for (;;) {
       if (node->index >= 0) {
-        out.push_back(node->index);
-        continue;
+        out.push_back(backward_index_[node->index]);
+      } else {
+        const auto* inner = static_cast<const tree_t::nonleaf_t*>(node);
+        const bool left = enter(inner->left), right = enter(inner->right);
+        if (left) {
+          if (right)
+            stack_.push_back(inner->right);
+          node = inner->left;
+          continue;
+        }
+        if (right) {
+          node = inner->right;
+          continue;
+        }
       }
-      const auto* inner = static_cast<const tree_t::nonleaf_t*>(node);
-      stack_.push_back(inner->left);
-      stack_.push_back(inner->right);
+      if (stack_.empty())
+        break;
+      node = stack_.back();
+      stack_.pop_back();
     }
     std::sort(out.begin(), out.end());
   }
@@ -378,17 +392,17 @@ private:
 
   // What is left of piece i between its cuts; bits shorter than tol go, their
   // neighbours pair across them.
-  void add_remainders(std::size_t i, std::vector<segment_t>& out)
+  void add_remainders(std::size_t i)
   {
     std::vector<cut_t>& cuts = cuts_[i];
     if (cuts.empty()) {
-      out.push_back(pieces_[i]);
+      out_.push_back(pieces_[i]);
       return;
     }
     std::sort(cuts.begin(), cuts.end(), [](const cut_t& a, const cut_t& b) { return a.lo < b.lo; });
     const auto add = [&](const vec_t<2>& a, const vec_t<2>& b) {
       if (length(b - a) >= tol_)
-        out.push_back({a, b});
+        out_.push_back({a, b});
     };
     vec_t<2> start = pieces_[i].p0;
     double reached = 0;
@@ -403,16 +417,76 @@ private:
     if (reached < 1)
       add(start, pieces_[i].p1);
   }
+
+  // Calls f(k) for every live remainder k other than `self` with an end within
+  // tol of x. Remainders lie within tol of their pieces, so the pieces' tree
+  // finds them.
+  template <typename F>
+  void each_ending_near(const vec_t<2>& x, std::size_t self, F&& f)
+  {
+    near_.clear();
+    all_.query_box(box_t<2>(x).thickened(3 * tol_), near_);
+    for (const tree_t::leaf_t* leaf : near_) {
+      const std::size_t i = static_cast<std::size_t>(leaf->index);
+      for (std::size_t k = first_[i]; k < first_[i + 1]; ++k)
+        if (k != self && !gone_[k] && (length(out_[k].p0 - x) <= tol_ || length(out_[k].p1 - x) <= tol_))
+          f(k);
+    }
+  }
+
+  bool joined(const vec_t<2>& x, std::size_t self)
+  {
+    bool any = false;
+    each_ending_near(x, self, [&](std::size_t) { any = true; });
+    return any;
+  }
+
+  // What cancelling leaves loose at the ends of the cancelled stretches: bits
+  // shorter than tol (caps across a collapsed gap, the jumble of crossings at
+  // its corners), whose neighbours pair across them instead, and stretches
+  // that meet nothing at either end (between the two computed crossings of
+  // nearly parallel copies, which disagree along the line). When one goes,
+  // its neighbours are looked at again.
+  void drop_loose_pieces()
+  {
+    gone_.assign(out_.size(), 0);
+    std::vector<std::size_t> work;
+    const auto look_near = [&](const vec_t<2>& x) {
+      each_ending_near(x, out_.size(), [&](std::size_t k) { work.push_back(k); });
+    };
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+      for (const cut_t& c : cuts_[i]) {
+        const segment_t& p = pieces_[i];
+        look_near(p.p0 + c.lo * (p.p1 - p.p0));
+        look_near(p.p0 + c.hi * (p.p1 - p.p0));
+      }
+    while (!work.empty()) {
+      const std::size_t k = work.back();
+      work.pop_back();
+      if (gone_[k])
+        continue;
+      const segment_t s = out_[k];
+      if (length(s.p1 - s.p0) >= tol_ && (joined(s.p0, k) || joined(s.p1, k)))
+        continue;
+      gone_[k] = 1;
+      look_near(s.p0);
+      look_near(s.p1);
+    }
+  }
 };
 
-// The kept pieces without zero-width slivers; the very same list when no two
-// pieces cancel.
-std::vector<segment_t> without_slivers(std::vector<segment_t> pieces, double tol)
+// The boundary of the kept pieces, without zero-width slivers and without
+// specks: loops within tol of one point, which the jitter makes where several
+// corners coincide (and cancelling at the ends of collapsed gaps).
+polys_t without_slivers(std::vector<segment_t> pieces, double tol)
 {
   sliver_removal_t removal(pieces, tol);
-  if (!removal.cancel_slivers())
-    return pieces;
-  return removal.remainders();
+  polys_t polys = removal.cancel_slivers() ? lines_to_polygons(removal.remainders()) : lines_to_polygons(pieces);
+  std::erase_if(polys, [&](const poly_t& p) {
+    const vec_t<2> e = bounding_box(p).dims();
+    return e.x() < tol && e.y() < tol;
+  });
+  return polys;
 }
 
 polys_t joined(const polys_t& a, const polys_t& b)
@@ -434,7 +508,7 @@ polys_t split_polygons(polys_t polys, int depth)
     return {};
   const split_input_t in(std::move(polys), size);
   // A few times the jitter: the spread of two copies of one edge.
-  return lines_to_polygons(without_slivers(pieces_at_depth(in, depth), 8 * size * 1e-9));
+  return without_slivers(pieces_at_depth(in, depth), 8 * size * 1e-9);
 }
 
 polys_t split_polygons_parity(polys_t polys, int /*depth*/)
