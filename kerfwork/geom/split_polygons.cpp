@@ -207,8 +207,8 @@ public:
     for (std::size_t i = 0; i < n; ++i) {
       const vec_t<2> d = pieces_[i].p1 - pieces_[i].p0;
       const double along = way_x * d.x() + way_y * d.y(), band = 0.1 * length(d);
-      way_[i] = (along > -band ? forward : 0) | (along < band ? backward_way : 0);
-      if (way_[i] & backward_way) {
+      way_[i] = (along > -band ? runs_forward : 0) | (along < band ? runs_backward : 0);
+      if (way_[i] & runs_backward) {
         backward.push_back(pieces_[i]);
         backward_index_.push_back(static_cast<int>(i));
       }
@@ -218,12 +218,12 @@ public:
     bool any = false;
     std::vector<int> near;
     for (std::size_t i = 0; i < n; ++i) {
-      if (!(way_[i] & forward))
+      if (!(way_[i] & runs_forward))
         continue;
       pieces_near(pieces_[i], near);
       for (const int j : near)
         // A pair on both sides is met from both ends: take it once.
-        if (j != static_cast<int>(i) && !(j < static_cast<int>(i) && (way_[j] & forward) && (way_[i] & backward_way)))
+        if (j != static_cast<int>(i) && !(j < static_cast<int>(i) && (way_[j] & runs_forward) && (way_[i] & runs_backward)))
           any |= cancel_common_stretch(static_cast<int>(i), j);
     }
     return any;
@@ -260,7 +260,7 @@ private:
   // Splits the pieces by way (cos 1, sin 1): not along an axis or a diagonal,
   // where edges often run.
   static constexpr double way_x = 0.5403023058681398, way_y = 0.8414709848078965;
-  static constexpr char forward = 1, backward_way = 2;
+  static constexpr char runs_forward = 1, runs_backward = 2;
 
   const std::vector<segment_t>& pieces_;
   double tol_;
@@ -357,6 +357,7 @@ private:
     if (!((hi - lo) * lp >= tol_))
       return false;
     const auto p_at = [&](double t) { return p.p0 + t * dp; };
+    // The point of q across from p's parameter t.
     const auto q_at = [&](double t) { return q.p0 + ((t_q0 - t) / (t_q0 - t_q1)) * dq; };
     if (!(length(q_at(lo) - p_at(lo)) <= tol_ && length(q_at(hi) - p_at(hi)) <= tol_))
       return false;
@@ -478,7 +479,7 @@ private:
 // The boundary of the kept pieces, without zero-width slivers and without
 // specks: loops within tol of one point, which the jitter makes where several
 // corners coincide (and cancelling at the ends of collapsed gaps).
-polys_t without_slivers(std::vector<segment_t> pieces, double tol)
+polys_t without_slivers(const std::vector<segment_t>& pieces, double tol)
 {
   sliver_removal_t removal(pieces, tol);
   polys_t polys = removal.cancel_slivers() ? lines_to_polygons(removal.remainders()) : lines_to_polygons(pieces);
