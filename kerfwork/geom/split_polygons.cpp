@@ -186,6 +186,310 @@ std::vector<segment_t> pieces_by_parity(const split_input_t& in)
   return pieces;
 }
 
+// Zero-width slivers. Where two input edges coincide, the jitter leaves their
+// copies either overlapping, and the walk keeps neither, or a hair apart, and
+// it keeps both: they run against each other and split the region by a gap or
+// a wall of no width. Such pieces cancel along the stretch where they lie
+// within `tol` of each other; what sticks out beyond it stays.
+class sliver_removal_t {
+public:
+  sliver_removal_t(const std::vector<segment_t>& pieces, double tol) : pieces_(pieces), tol_(tol) {}
+
+  // Finds and records the cancelling stretches; false when there are none.
+  // Partners run against each other, so only pieces running one way look
+  // among those running the other way; pieces almost across both ways are on
+  // both sides, so short, slanted partners are not missed.
+  bool cancel_slivers()
+  {
+    const std::size_t n = pieces_.size();
+    way_.assign(n, 0);
+    std::vector<segment_t> backward;
+    for (std::size_t i = 0; i < n; ++i) {
+      const vec_t<2> d = pieces_[i].p1 - pieces_[i].p0;
+      const double along = way_x * d.x() + way_y * d.y(), band = 0.1 * length(d);
+      way_[i] = (along > -band ? runs_forward : 0) | (along < band ? runs_backward : 0);
+      if (way_[i] & runs_backward) {
+        backward.push_back(pieces_[i]);
+        backward_index_.push_back(static_cast<int>(i));
+      }
+    }
+    backward_tree_.init(backward);
+    cuts_.resize(n);
+    bool any = false;
+    std::vector<int> near;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!(way_[i] & runs_forward))
+        continue;
+      pieces_near(pieces_[i], near);
+      for (const int j : near)
+        // A pair on both sides is met from both ends: take it once.
+        if (j != static_cast<int>(i) && !(j < static_cast<int>(i) && (way_[j] & runs_forward) && (way_[i] & runs_backward)))
+          any |= cancel_common_stretch(static_cast<int>(i), j);
+    }
+    return any;
+  }
+
+  // The pieces with the cancelled stretches taken out, in their order.
+  std::vector<segment_t> remainders()
+  {
+    first_.assign(pieces_.size() + 1, 0);
+    out_.reserve(pieces_.size());
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      first_[i] = out_.size();
+      add_remainders(i);
+    }
+    first_.back() = out_.size();
+    all_.init(pieces_);
+    drop_loose_pieces();
+    std::vector<segment_t> out;
+    out.reserve(out_.size());
+    for (std::size_t k = 0; k < out_.size(); ++k)
+      if (!gone_[k])
+        out.push_back(out_[k]);
+    return out;
+  }
+
+private:
+  // A stretch [lo, hi] of a piece's parameter (0 at p0, 1 at p1) that
+  // cancelled, and where the remainders before and after it end and start.
+  struct cut_t {
+    double lo, hi;
+    vec_t<2> before, after;
+  };
+
+  // Splits the pieces by way (cos 1, sin 1): not along an axis or a diagonal,
+  // where edges often run.
+  static constexpr double way_x = 0.5403023058681398, way_y = 0.8414709848078965;
+  static constexpr char runs_forward = 1, runs_backward = 2;
+
+  const std::vector<segment_t>& pieces_;
+  double tol_;
+  std::vector<char> way_;
+  std::vector<int> backward_index_;
+  tree_t backward_tree_;
+  std::vector<std::vector<cut_t>> cuts_;
+  std::vector<const tree_t::node_t*> stack_;
+  std::vector<std::pair<double, double>> taken_;
+  // What is left: out_[first_[i], first_[i+1]) of piece i, which of it goes,
+  // and a tree over all pieces to find it by.
+  std::vector<segment_t> out_;
+  std::vector<std::size_t> first_;
+  std::vector<char> gone_;
+  tree_t all_;
+  std::vector<const tree_t::leaf_t*> near_;
+
+  // Whether s passes within tol of box b (on each axis, not by distance).
+  bool passes_near(const segment_t& s, const box_t<2>& b) const
+  {
+    double t0 = 0, t1 = 1;
+    for (int a = 0; a < 2; ++a) {
+      const double lo = b.min[a] - tol_, hi = b.max[a] + tol_, p = s.p0[a], d = s.p1[a] - s.p0[a];
+      if (d == 0) {
+        if (p < lo || p > hi)
+          return false;
+        continue;
+      }
+      const double ta = (lo - p) / d, tb = (hi - p) / d;
+      t0 = std::max(t0, std::min(ta, tb));
+      t1 = std::min(t1, std::max(ta, tb));
+      if (t0 > t1)
+        return false;
+    }
+    return true;
+  }
+
+  // The backward pieces whose boxes s passes near, in ascending order.
+  // Pruning by the segment rather than its box keeps long slanted pieces from
+  // collecting everything beside them; the box test first is cheap and turns
+  // away most nodes.
+  void pieces_near(const segment_t& s, std::vector<int>& out)
+  {
+    out.clear();
+    const box_t<2> reach = box_t<2>(s.p0).extend(s.p1).thickened(tol_);
+    const auto enter = [&](const tree_t::node_t* node) {
+      return reach.intersects(node->box) && passes_near(s, node->box);
+    };
+    const tree_t::node_t* node = backward_tree_.root;
+    if (!node || !enter(node))
+      return;
+    stack_.clear();
+    for (;;) {
+      if (node->index >= 0) {
+        out.push_back(backward_index_[node->index]);
+      } else {
+        const auto* inner = static_cast<const tree_t::nonleaf_t*>(node);
+        const bool left = enter(inner->left), right = enter(inner->right);
+        if (left) {
+          if (right)
+            stack_.push_back(inner->right);
+          node = inner->left;
+          continue;
+        }
+        if (right) {
+          node = inner->right;
+          continue;
+        }
+      }
+      if (stack_.empty())
+        break;
+      node = stack_.back();
+      stack_.pop_back();
+    }
+    std::sort(out.begin(), out.end());
+  }
+
+  // Cancels what is still uncancelled of the stretch where pieces i and j run
+  // against each other within tol; true when something cancelled. A cut ends
+  // exactly at the other piece's end point where that end falls inside, so
+  // the remainder meets the piece that continues from there.
+  bool cancel_common_stretch(int i, int j)
+  {
+    const segment_t& p = pieces_[i];
+    const segment_t& q = pieces_[j];
+    const vec_t<2> dp = p.p1 - p.p0, dq = q.p1 - q.p0;
+    const double lp2 = length_squared(dp);
+    if (!(dot(dp, dq) < 0) || !(lp2 > 0))
+      return false;
+    // q's ends in p's parameter; q runs backwards, so t_q1 < t_q0.
+    const double t_q0 = dot(q.p0 - p.p0, dp) / lp2, t_q1 = dot(q.p1 - p.p0, dp) / lp2;
+    const double lo = std::max(0.0, t_q1), hi = std::min(1.0, t_q0);
+    const double lp = std::sqrt(lp2);
+    if (!((hi - lo) * lp >= tol_))
+      return false;
+    const auto p_at = [&](double t) { return p.p0 + t * dp; };
+    // The point of q across from p's parameter t.
+    const auto q_at = [&](double t) { return q.p0 + ((t_q0 - t) / (t_q0 - t_q1)) * dq; };
+    if (!(length(q_at(lo) - p_at(lo)) <= tol_ && length(q_at(hi) - p_at(hi)) <= tol_))
+      return false;
+
+    // Three or more copies of one line cancel in pairs: each stretch once.
+    taken_.clear();
+    for (const cut_t& c : cuts_[i])
+      taken_.emplace_back(c.lo, c.hi);
+    for (const cut_t& c : cuts_[j])
+      taken_.emplace_back(t_q0 + c.hi * (t_q1 - t_q0), t_q0 + c.lo * (t_q1 - t_q0));
+    std::sort(taken_.begin(), taken_.end());
+    bool any = false;
+    const auto cancel = [&](double a, double b) {
+      if (!((b - a) * lp >= tol_))
+        return;
+      const double s_a = (t_q0 - a) / (t_q0 - t_q1), s_b = (t_q0 - b) / (t_q0 - t_q1);
+      cuts_[i].push_back({a, b, a == lo && t_q1 > 0 ? q.p1 : p_at(a), b == hi && t_q0 < 1 ? q.p0 : p_at(b)});
+      cuts_[j].push_back({s_b, s_a, b == hi && !(t_q0 < 1) ? p.p1 : q_at(b), a == lo && !(t_q1 > 0) ? p.p0 : q_at(a)});
+      any = true;
+    };
+    double from = lo;
+    for (const auto& [a, b] : taken_) {
+      if (a > from)
+        cancel(from, std::min(a, hi));
+      from = std::max(from, b);
+      if (!(from < hi))
+        break;
+    }
+    if (from < hi)
+      cancel(from, hi);
+    return any;
+  }
+
+  // What is left of piece i between its cuts; bits shorter than tol go, their
+  // neighbours pair across them.
+  void add_remainders(std::size_t i)
+  {
+    std::vector<cut_t>& cuts = cuts_[i];
+    if (cuts.empty()) {
+      out_.push_back(pieces_[i]);
+      return;
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const cut_t& a, const cut_t& b) { return a.lo < b.lo; });
+    const auto add = [&](const vec_t<2>& a, const vec_t<2>& b) {
+      if (length(b - a) >= tol_)
+        out_.push_back({a, b});
+    };
+    vec_t<2> start = pieces_[i].p0;
+    double reached = 0;
+    for (const cut_t& c : cuts) {
+      if (c.lo > reached)
+        add(start, c.before);
+      if (c.hi > reached) {
+        reached = c.hi;
+        start = c.after;
+      }
+    }
+    if (reached < 1)
+      add(start, pieces_[i].p1);
+  }
+
+  // Calls f(k) for every live remainder k other than `self` with an end within
+  // tol of x. Remainders lie within tol of their pieces, so the pieces' tree
+  // finds them.
+  template <typename F>
+  void each_ending_near(const vec_t<2>& x, std::size_t self, F&& f)
+  {
+    near_.clear();
+    all_.query_box(box_t<2>(x).thickened(3 * tol_), near_);
+    for (const tree_t::leaf_t* leaf : near_) {
+      const std::size_t i = static_cast<std::size_t>(leaf->index);
+      for (std::size_t k = first_[i]; k < first_[i + 1]; ++k)
+        if (k != self && !gone_[k] && (length(out_[k].p0 - x) <= tol_ || length(out_[k].p1 - x) <= tol_))
+          f(k);
+    }
+  }
+
+  bool joined(const vec_t<2>& x, std::size_t self)
+  {
+    bool any = false;
+    each_ending_near(x, self, [&](std::size_t) { any = true; });
+    return any;
+  }
+
+  // What cancelling leaves loose at the ends of the cancelled stretches: bits
+  // shorter than tol (caps across a collapsed gap, the jumble of crossings at
+  // its corners), whose neighbours pair across them instead, and stretches
+  // that meet nothing at either end (between the two computed crossings of
+  // nearly parallel copies, which disagree along the line). When one goes,
+  // its neighbours are looked at again.
+  void drop_loose_pieces()
+  {
+    gone_.assign(out_.size(), 0);
+    std::vector<std::size_t> work;
+    const auto look_near = [&](const vec_t<2>& x) {
+      each_ending_near(x, out_.size(), [&](std::size_t k) { work.push_back(k); });
+    };
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+      for (const cut_t& c : cuts_[i]) {
+        const segment_t& p = pieces_[i];
+        look_near(p.p0 + c.lo * (p.p1 - p.p0));
+        look_near(p.p0 + c.hi * (p.p1 - p.p0));
+      }
+    while (!work.empty()) {
+      const std::size_t k = work.back();
+      work.pop_back();
+      if (gone_[k])
+        continue;
+      const segment_t s = out_[k];
+      if (length(s.p1 - s.p0) >= tol_ && (joined(s.p0, k) || joined(s.p1, k)))
+        continue;
+      gone_[k] = 1;
+      look_near(s.p0);
+      look_near(s.p1);
+    }
+  }
+};
+
+// The boundary of the kept pieces, without zero-width slivers and without
+// specks: loops within tol of one point, which the jitter makes where several
+// corners coincide (and cancelling at the ends of collapsed gaps).
+polys_t without_slivers(const std::vector<segment_t>& pieces, double tol)
+{
+  sliver_removal_t removal(pieces, tol);
+  polys_t polys = removal.cancel_slivers() ? lines_to_polygons(removal.remainders()) : lines_to_polygons(pieces);
+  std::erase_if(polys, [&](const poly_t& p) {
+    const vec_t<2> e = bounding_box(p).dims();
+    return e.x() < tol && e.y() < tol;
+  });
+  return polys;
+}
+
 polys_t joined(const polys_t& a, const polys_t& b)
 {
   polys_t all;
@@ -204,7 +508,8 @@ polys_t split_polygons(polys_t polys, int depth)
   if (!(size > 0))
     return {};
   const split_input_t in(std::move(polys), size);
-  return lines_to_polygons(pieces_at_depth(in, depth));
+  // A few times the jitter: the spread of two copies of one edge.
+  return without_slivers(pieces_at_depth(in, depth), 8 * size * 1e-9);
 }
 
 polys_t split_polygons_parity(polys_t polys, int /*depth*/)

@@ -17,9 +17,22 @@
 // than three points enclose nothing and are left out; a set without extent
 // (empty, or all points equal) gives an empty result.
 //
+// Coincident edges (squares sharing a side, a notch whose side lies on the
+// outline, parts that touch along an edge): the jitter leaves the two copies
+// overlapping or a hair apart. split_polygons then removes the zero-width gap
+// or wall between them: boundary pieces that run against each other within
+// 8e-9 of the model size cancel along their common stretch, so regions that
+// share an edge come out as one polygon and a notch on the outline as a notch,
+// not as a hole. Loops that fit within that distance (the jumble at corners
+// where several coincide) are dropped. Regions that touch at a single point
+// may still come out joined through a neck of the jitter's size. Inputs
+// without such coincidences are not affected. split_polygons_parity does not
+// do this.
+//
 // Cost: one segment tree over all edges, one tree query and one sort of its
-// hits per edge, and the pairing of the kept pieces: O(n log n + k log k) for
-// n edges and k crossings. Throws data_error on the internal assertions
+// hits per edge, one tree over about half the kept pieces and one query per
+// other half, and the pairing of the kept pieces: O(n log n + k log k) for n
+// edges and k crossings. Throws data_error on the internal assertions
 // "delta" and "winding == start_winding" (a degeneracy the jitter did not
 // break) and the pairing's "failed to pair up points"; the caller's polygons
 // are never changed.

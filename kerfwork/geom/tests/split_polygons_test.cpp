@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <iostream>
 #include <random>
+#include <string>
 
 namespace kerfwork {
 namespace {
@@ -98,6 +100,109 @@ TEST(SplitPolygons, ReproducibleJitterAndUntouchedInput)
   const polys_t out = polygon_union(one);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], (poly_t{expected[3], expected[0], expected[1], expected[2]}));
+}
+
+// Inputs whose edges coincide: the jitter leaves the two copies of an edge
+// overlapping or a hair apart, and either way the zero-width gap or wall
+// between them must not split the region.
+struct coincident_case_t {
+  const char* name;
+  char op;  // 'u' union of a, 'd' a minus b, 'i' a and b
+  polys_t a, b;
+  std::vector<double> areas;  // signed, ascending: one per polygon
+};
+
+polys_t apply(const coincident_case_t& c, const polys_t& a, const polys_t& b)
+{
+  switch (c.op) {
+  case 'u':
+    return polygon_union(a);
+  case 'd':
+    return polygon_difference(a, b);
+  default:
+    return polygon_intersection(a, b);
+  }
+}
+
+std::vector<double> sorted_areas(const polys_t& polys, double scale)
+{
+  std::vector<double> areas;
+  for (const poly_t& p : polys)
+    areas.push_back(signed_poly_area(p) / (scale * scale));
+  std::sort(areas.begin(), areas.end());
+  return areas;
+}
+
+const std::vector<coincident_case_t>& coincident_cases()
+{
+  static const std::vector<coincident_case_t> cases = {
+    {"grid 2x2", 'u', {square(0, 0, 1, 1), square(1, 0, 2, 1), square(0, 1, 1, 2), square(1, 1, 2, 2)}, {}, {4}},
+    {"row of three", 'u', {square(0, 0, 1, 1), square(1, 0, 2, 1), square(2, 0, 3, 1)}, {}, {3}},
+    {"half an edge shared", 'u', {square(0, 0, 1, 1), square(1, 0.5, 2, 1.5)}, {}, {2}},
+    {"L of three squares", 'u', {square(0, 0, 2, 2), square(2, 0, 3, 1), square(0, 2, 1, 3)}, {}, {6}},
+    {"ring of eight", 'u',
+     {square(0, 0, 1, 1), square(1, 0, 2, 1), square(2, 0, 3, 1), square(0, 1, 1, 2), square(2, 1, 3, 2),
+      square(0, 2, 1, 3), square(1, 2, 2, 3), square(2, 2, 3, 3)},
+     {}, {-1, 9}},
+    {"same square twice", 'u', {square(0, 0, 1, 1), square(0, 0, 1, 1)}, {}, {1}},
+    {"hole in the middle", 'd', {square(0, 0, 3, 3)}, {square(1, 1, 2, 2)}, {-1, 9}},
+    {"notch on an edge", 'd', {square(0, 0, 3, 3)}, {square(1, 2, 2, 3)}, {8}},
+    {"notch at a corner", 'd', {square(0, 0, 3, 3)}, {square(2, 2, 3, 3)}, {8}},
+    {"slot right through", 'd', {square(0, 0, 3, 3)}, {square(1, 0, 2, 3)}, {3, 3}},
+    {"half cut away", 'd', {square(0, 0, 2, 2)}, {square(1, 0, 2, 2)}, {2}},
+    {"square minus itself", 'd', {square(0, 0, 1, 1)}, {square(0, 0, 1, 1)}, {}},
+    {"three copies of an edge", 'd', {square(0, 0, 1, 1), square(1, 0, 2, 1)}, {square(1, 0, 2, 1)}, {1}},
+    {"squares side by side", 'i', {square(0, 0, 1, 1)}, {square(1, 0, 2, 1)}, {}},
+    {"overlap sharing two sides", 'i', {square(0, 0, 2, 1)}, {square(1, 0, 3, 1)}, {1}},
+  };
+  return cases;
+}
+
+void expect_areas(const std::vector<double>& got, const std::vector<double>& want, const std::string& what)
+{
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_NEAR(got[i], want[i], 1e-7) << what;
+}
+
+TEST(SplitPolygons, CoincidentEdgesLeaveNoSlivers)
+{
+  for (const coincident_case_t& c : coincident_cases())
+    expect_areas(sorted_areas(apply(c, c.a, c.b), 1), c.areas, c.name);
+
+  // Squares that share only a corner stay apart.
+  expect_areas(sorted_areas(polygon_union({square(0, 0, 1, 1), square(1, 1, 2, 2)}), 1), {1, 1}, "corner");
+
+  const polys_t notched = polygon_difference({square(0, 0, 3, 3)}, {square(1, 2, 2, 3)});
+  ASSERT_EQ(notched.size(), 1u);
+  EXPECT_TRUE(same_cyclic(notched[0], {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 2}, {1, 2}, {1, 3}, {0, 3}}, 1e-8));
+}
+
+// Each case again, turned, scaled, moved, with other start points and another
+// polygon order, so that the jitter falls differently on every shared edge.
+TEST(SplitPolygons, CoincidentEdgesWhereverTheJitterFalls)
+{
+  std::mt19937 rng(977u);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (const coincident_case_t& c : coincident_cases())
+    for (int variant = 0; variant < 40; ++variant) {
+      const double angle = 2 * std::numbers::pi * unit(rng), scale = std::pow(10.0, 4 * unit(rng) - 2);
+      const vec_t<2> shift(100 * unit(rng) - 50, 100 * unit(rng) - 50);
+      const auto moved = [&](polys_t polys) {
+        for (poly_t& p : polys) {
+          std::rotate(p.begin(), p.begin() + rng() % p.size(), p.end());
+          for (vec_t<2>& q : p)
+            q = shift + scale * vec_t<2>(std::cos(angle) * q.x() - std::sin(angle) * q.y(),
+                                         std::sin(angle) * q.x() + std::cos(angle) * q.y());
+        }
+        std::shuffle(polys.begin(), polys.end(), rng);
+        return polys;
+      };
+      const polys_t a = moved(c.a), b = moved(c.b);
+      polys_t result;
+      ASSERT_NO_THROW(result = apply(c, a, b)) << c.name << " variant " << variant;
+      expect_areas(sorted_areas(result, scale), c.areas, std::string(c.name) + " variant " + std::to_string(variant));
+    }
 }
 
 // A star-shaped counter-clockwise polygon: n points at increasing angles with
