@@ -106,6 +106,7 @@ protected:
 private:
   void initTolerances();
   void computeMergeMap(const Document& other, MergeMap& map) const;
+  void mergeStamps(Document& other);
   void destroyContents();
 
   voDMD::Object* cameraObject_ = nullptr;
