@@ -4,6 +4,7 @@
 #include "docmodel/core/camera.h"
 #include "docmodel/core/document.h"
 #include "docmodel/core/history.h"
+#include "docmodel/core/image.h"
 #include "docmodel/core/linear_packets.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/mesh_bbox.h"
@@ -180,6 +181,7 @@ void registerCorePackets(voPF::RegisterPacketsMsg& message)
   voPF::PacketRegistry& registry = message.registry();
   add<Document>(registry, "krvn.vo.dmd.document");
   add<Object>(registry, "krvn.vo.dmd.object");
+  add<Image>(registry, "krvn.vo.dmd.image");
   add<Camera>(registry, "krvn.vo.dmd.camera");
   registry.addType<History>("krvn.vo.dmd.history", &readHistory, &writeHistory);
   add<Mesh>(registry, "krvn.vo.dmd.mesh");

@@ -3,9 +3,9 @@
 //
 // registerCorePackets(message): the handler of voPF::RegisterPacketsMsg
 // (subscribed by voDMD::initialize): registers, in order, the packet types
-// of the document, the object, the camera, the history, the mesh, the mesh
-// bounding box and the mesh transform, on every read and write. (The
-// material, image and shading data types are not stored yet.)
+// of the document, the object, the image, the camera, the history, the
+// mesh, the mesh bounding box and the mesh transform, on every read and
+// write. (The material and shading data types are not stored yet.)
 //
 // voDMD::WriteInterface (one file write): writeDocument, writeAttribute
 // write the packet of a non-null pointer; writeObject also only once per

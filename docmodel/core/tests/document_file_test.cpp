@@ -3,8 +3,10 @@
 
 #include "docmodel/core/camera.h"
 #include "docmodel/core/core_classes.h"
+#include "docmodel/core/create_functions.h"
 #include "docmodel/core/document_file.h"
 #include "docmodel/core/history.h"
+#include "docmodel/core/image.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/mesh_bbox.h"
 #include "docmodel/core/tests/test_support.h"
@@ -103,6 +105,15 @@ protected:
   {
     first = addMesh(1, 2.0);
     addMesh(3, -1.0);
+    session.transaction([&] {
+      ze::Reference<zeImage::Image> picture(new zeImage::TypedImage<zeImage::Byte4>(2, 3));
+      picture->getBytes()[7] = 99;
+      voDMD::Image* image = voDMD::createImage(picture);
+      voDMD::TypedMod<voDMD::Image> mod(image);
+      image->setName(zeString::IString("wood"));
+      mod.send();
+      doc().addObject(const_cast<voDMD::Object*>(image->owner()));
+    });
     zeGeom::Camera view = doc().camera().get();
     view.setViewport(zeGeom::Viewport(0, 0, 320, 200));
     doc().camera().setCamera(view);
@@ -131,7 +142,11 @@ protected:
 
   voQUI::Session session;
   std::unique_ptr<voRES::ImageIO> imageIO = std::make_unique<voRES::ImageIO>();
-  std::string path = (std::filesystem::path(testing::TempDir()) / "document_file_test.qdoc").string();
+  // One file per test: ctest runs the tests side by side.
+  std::string path = (std::filesystem::path(testing::TempDir()) /
+                      (std::string("document_file_") +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".qdoc"))
+                         .string();
   voDMD::Object* first = nullptr;
   voDMD::History::Key key = 0;
 };
@@ -158,7 +173,7 @@ TEST_F(DocumentFileTest, SaveThenRestoreKeepsTheDocument)
   // Same objects in the same order: the history keeps its place.
   EXPECT_EQ(classNamesOf(d), classNamesOf(doc()));
   const std::vector<voDMD::Object*> objects(d.getObjects().begin(), d.getObjects().end());
-  ASSERT_EQ(objects.size(), 4u);
+  ASSERT_EQ(objects.size(), 5u);
   EXPECT_EQ(d.getCameraObject(), objects[0]);
   EXPECT_EQ(d.getHistoryObject(), objects[1]);
   EXPECT_EQ(d.getToleranceTable().g0Tol(), doc().getToleranceTable().g0Tol());
@@ -179,6 +194,15 @@ TEST_F(DocumentFileTest, SaveThenRestoreKeepsTheDocument)
   EXPECT_EQ(mesh->getSubMesh(0)->getVertices()[1].x, 1.0f);
   EXPECT_EQ(objects[3]->findAttribute<voDMD::Mesh>()->getSubMesh(0)->numTriangles(), 3);
   EXPECT_EQ(objects[2]->findAttribute<voDMD::MeshTransform>()->getObjToWorld()[9], 2.0);
+
+  const auto* image = objects[4]->findAttribute<voDMD::Image>();
+  const auto* original = doc().getObjects().back()->findAttribute<voDMD::Image>();
+  ASSERT_NE(image->getImageData(), nullptr);
+  EXPECT_EQ(image->getImageData()->getBytes()[7], 99);
+  EXPECT_EQ(image->getImageData()->getHeight(), 3);
+  EXPECT_EQ(image->getName(), original->getName());
+  EXPECT_EQ(image->getUuid(), original->getUuid());
+  EXPECT_TRUE(image->getImage());
 
   const voDMD::History* history = d.getHistory();
   ASSERT_NE(history, nullptr);
@@ -215,7 +239,8 @@ TEST_F(DocumentFileTest, ImportMovesTheObjectsOver)
   bool imported = false;
   session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
   ASSERT_TRUE(imported);
-  EXPECT_EQ(classNamesOf(doc()), (std::vector<std::string>{names::camera, names::history, names::mesh, names::mesh}));
+  EXPECT_EQ(classNamesOf(doc()),
+            (std::vector<std::string>{names::camera, names::history, names::mesh, names::mesh, names::image}));
 }
 
 // Files that must fail to restore and import, with nothing left behind.
