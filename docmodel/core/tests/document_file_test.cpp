@@ -243,6 +243,28 @@ TEST_F(DocumentFileTest, ImportMovesTheObjectsOver)
             (std::vector<std::string>{names::camera, names::history, names::mesh, names::mesh, names::image}));
 }
 
+// An older or damaged file whose document has no history (nor stamps)
+// imports as if it had empty ones.
+TEST_F(DocumentFileTest, ImportWithoutHistoryOrStampsCountsThemAsEmpty)
+{
+  fill();
+  session.transaction([&] { doc().deleteObject(doc().getHistoryObject()); });
+  ASSERT_EQ(doc().getHistoryObject(), nullptr);
+  ASSERT_TRUE(save());
+  {
+    Restored back;
+    ASSERT_TRUE(restore(back));
+    EXPECT_EQ(back.document->getHistoryObject(), nullptr);
+    EXPECT_EQ(back.document->getStamps(), nullptr);
+  }
+  session.newDocument();
+  voPF::Header header;
+  bool imported = false;
+  session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
+  EXPECT_TRUE(imported);
+  EXPECT_EQ(doc().getObjects().size(), 5u);
+}
+
 // Files that must fail to restore and import, with nothing left behind.
 TEST_F(DocumentFileTest, DamagedFilesFailWithoutCrashOrLeak)
 {
@@ -255,6 +277,17 @@ TEST_F(DocumentFileTest, DamagedFilesFailWithoutCrashOrLeak)
     const auto at = bytes.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) bytes.replace(at, from.size(), to);
+    return bytes;
+  };
+  // Swaps the first occurrences (the type table) of two names of one length.
+  auto swapped = [&](const std::string& a, const std::string& b) {
+    std::string bytes = good;
+    const auto at = bytes.find(a), bt = bytes.find(b);
+    EXPECT_TRUE(at != std::string::npos && bt != std::string::npos && a.size() == b.size());
+    if (at != std::string::npos && bt != std::string::npos) {
+      bytes.replace(at, a.size(), b);
+      bytes.replace(bt, b.size(), a);
+    }
     return bytes;
   };
   std::string noDocument;
@@ -276,6 +309,9 @@ TEST_F(DocumentFileTest, DamagedFilesFailWithoutCrashOrLeak)
       {"header only", good.substr(0, good.size() - good.size() / 3 * 2)},
       {"refused header", "not a document"},
       {"unknown class name", replaced(names::mesh, "krvn.vo.dmd.meshClasz")},
+      // Camera packets then read as objects and objects as cameras, so
+      // references find objects of the wrong kind.
+      {"packet types swapped", swapped("krvn.vo.dmd.camera", "krvn.vo.dmd.object")},
       {"no document packet", noDocument},
   };
   for (const Case& c : cases) {
