@@ -2,6 +2,7 @@
 
 #include "corekit/txn_base_types.h"
 #include "docmodel/core/clone_info.h"
+#include "docmodel/core/core_packets.h"
 #include "docmodel/core/document.h"
 #include "docmodel/core/modification.h"
 #include "docmodel/core/object.h"
@@ -30,6 +31,7 @@ Attribute::Attribute(Creator& creator, CloneInfo& info) : Attribute(creator, inf
 
 Attribute::Attribute(voPF::ReadInterface& ri) : voTXN::Object(*ri.txnMgr()), owner_(nullptr), next_(this), prev_(this)
 {
+  if (ReadInterface* dmd = dmdInterface(ri)) dmd->noteRead(this);
 }
 
 Attribute::~Attribute() = default;

@@ -77,6 +77,15 @@ public:
 
   virtual bool isTransacted() const;
 
+  // The inner sub-packet of the base part (core_packets.h): references to
+  // the owner, the next and the previous instance.
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
+  // After a file read: false when `holder` is not this attribute's owner
+  // (the holder then drops it); a ring the file left broken becomes a ring
+  // of this attribute alone.
+  bool settleAfterRead(const voDMD::Object* holder);
+
 protected:
   Attribute(Creator& creator, voDMD::Object* owner);
   Attribute(Creator& creator, CloneInfo& info);

@@ -48,7 +48,12 @@ public:
     return toWorldSpace(onGetOrientedObjectSpace(tolerances, subObject));
   }
 
+  // The box part of a packet: the base part alone (boxes are derived data).
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
+
 protected:
+  explicit BoundingBox(voPF::ReadInterface& ri);
   BoundingBox(Creator& creator, voDMD::Object* owner) : Attribute(creator, owner) {}
   BoundingBox(Creator& creator, CloneInfo& info) : Attribute(creator, info) {}
   ~BoundingBox() override;

@@ -32,6 +32,11 @@ public:
 
   bool isTransacted() const override;
 
+  // Reading constructor: a default geomkit camera, filled by readPF.
+  explicit Camera(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
+
 protected:
   Camera(Creator& creator, voDMD::Object* owner);
   ~Camera() override;

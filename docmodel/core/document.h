@@ -41,6 +41,11 @@ namespace voHST {
 class Manager;
 }
 
+namespace voPF {
+class ReadInterface;
+class WriteInterface;
+}  // namespace voPF
+
 namespace voDMD {
 
 class Camera;
@@ -63,6 +68,18 @@ public:
   zeRTB::Signal1<Material*> activeMaterialChanged;
 
   static Document* create(voTXN::Manager& manager);
+  // Reading constructor (document files, core_packets.h): empty until
+  // readPF. The packet writes every object's packet (history last, since
+  // its sub-objects need their owners read), then the list of references in
+  // list order with its count, the tolerances and the camera, history,
+  // stamps and active-material references.
+  explicit Document(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
+  // After a file read: keeps the listed objects that name this document,
+  // once each, settles them, and clears the camera, history, stamps and
+  // active-material pointers whose objects are not listed.
+  void settleAfterRead();
 
   const ObjectList& getObjects() const noexcept { return objects_; }
   bool contains(const voDMD::Object* object) const;
@@ -106,6 +123,7 @@ protected:
 private:
   void initTolerances();
   void computeMergeMap(const Document& other, MergeMap& map) const;
+  void mergeStamps(Document& other);
   void destroyContents();
 
   voDMD::Object* cameraObject_ = nullptr;

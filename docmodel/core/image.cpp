@@ -3,8 +3,11 @@
 #include "corekit/cache_manager.h"
 #include "corekit/txn_base_types.h"
 #include "corekit/txn_sizes.h"
+#include "docmodel/core/core_packets.h"
 #include "docmodel/core/txn_manager.h"
+#include "packetio/packet_interfaces.h"
 #include "platform/basekit/hasher.h"
+#include "platform/imagekit/packet_file.h"
 #include "platform/reskit/image_resource.h"
 #include "txnkit/reference_member.h"
 
@@ -133,6 +136,47 @@ int Image::onCompare(const Attribute& other) const
 {
   if (const int base = Attribute::onCompare(other)) return base;
   return uuid_.compare(static_cast<const Image&>(other).uuid_);
+}
+
+// --- file form (core_packets.h) ---------------------------------------------
+
+Image::Image(voPF::ReadInterface& ri) : Attribute(ri) {}
+
+void Image::writePF(voPF::WriteInterface& wi) const
+{
+  ioWriteContext& w = wi.context();
+  writeBasePF(wi, *this);
+  w.startSubPacket();
+  const zeImage::Image* picture = getImageData().get();
+  const bool stored = persist_ && picture;
+  w.writeBool(stored);
+  if (stored) {
+    zeImage::packetFile::writeImage(w, *picture);
+    w.writeReference(picture);
+  }
+  for (int i = 0; i < 4; ++i) w.writeInt32(static_cast<std::int32_t>(uuid_.word(i)));
+  w.writeIString(name_);
+  w.endSubPacket();
+}
+
+void Image::readPF(voPF::ReadInterface& ri)
+{
+  ioReadContext& r = ri.context();
+  readBasePF(ri, *this);
+  if (r.startSubPacket()) {
+    r.readBool(persist_);
+    if (persist_) {
+      zeImage::Image* picture = nullptr;
+      if (r.readReference(picture) && picture)
+        picture_ = new PictureObject(*ri.txnMgr(), ze::Reference<zeImage::Image>(picture));
+    }
+    std::int32_t words[4] = {0, 0, 0, 0};
+    for (std::int32_t& word : words) r.readInt32(word);
+    uuid_ = zeOS::Uuid(std::uint32_t(words[0]), std::uint32_t(words[1]), std::uint32_t(words[2]), std::uint32_t(words[3]));
+    r.readIString(name_);
+    r.endSubPacket();
+  }
+  makeImageKey();
 }
 
 }  // namespace voDMD

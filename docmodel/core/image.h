@@ -34,6 +34,13 @@ public:
   using PictureObject = voTXN::ImmutableReference<zeImage::Image>;
 
   static Image* create(Creator& creator, voDMD::Object* owner);
+  // Reading constructor: no picture until readPF, which also makes the key.
+  // A persisting attribute without a picture is written as not persisting
+  // (the reader would otherwise expect a picture); a picture the file lost
+  // reads as none.
+  explicit Image(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
 
   void setImage(ze::Reference<zeImage::Image> picture);
   const ze::Reference<zeImage::Image>& getImageData() const;

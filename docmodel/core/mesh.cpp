@@ -3,7 +3,10 @@
 #include "corekit/txn_base_types.h"
 #include "corekit/txn_sizes.h"
 #include "docmodel/core/clone_info.h"
+#include "docmodel/core/core_packets.h"
 #include "docmodel/core/txn_manager.h"
+#include "packetio/packet_interfaces.h"
+#include "platform/geomkit/packet_file.h"
 #include "txnkit/reference_member.h"
 
 #include <cassert>
@@ -110,6 +113,49 @@ void Mesh::onTransact(voTXN::Serializer& serializer)
   serializer.member(&subMeshes_, meshRefsOps);
   serializer.member(&visible_, voTXN::memberOps<bool, voTXN::write, voTXN::read>);
   serializer.endObject(this);
+}
+
+// --- file form (core_packets.h) ---------------------------------------------
+
+Mesh::Mesh(voPF::ReadInterface& ri) : Attribute(ri) {}
+
+void Mesh::writePF(voPF::WriteInterface& wi) const
+{
+  ioWriteContext& w = wi.context();
+  writeBasePF(wi, *this);
+  w.startSubPacket();
+  w.startSubPacket();
+  w.writeInt32(numSubMeshes());
+  for (int i = 0; i < numSubMeshes(); ++i) {
+    const zeGeom::CompactMesh* mesh = getSubMesh(i);
+    zeGeom::packetFile::writeMesh(w, *mesh, 1.0, true);
+    w.writeReference(mesh);
+  }
+  w.endSubPacket();
+  w.startChunk();
+  w.writeBool(visible_);
+  w.endSubPacket();
+}
+
+void Mesh::readPF(voPF::ReadInterface& ri)
+{
+  ioReadContext& r = ri.context();
+  readBasePF(ri, *this);
+  if (!r.startSubPacket()) return;
+  if (r.startSubPacket()) {
+    std::int32_t n = 0;
+    r.readCount(n, 2);
+    for (std::int32_t i = 0; i < n && r.isOK(); ++i) {
+      // Geometry packets come just before their reference.
+      zeGeom::CompactMesh* mesh = nullptr;
+      if (r.readReference(mesh) && mesh)
+        subMeshes_.emplace_back(new MeshObject(*ri.txnMgr(), ze::Reference<zeGeom::CompactMesh>(mesh)));
+    }
+    r.endSubPacket();
+  }
+  visible_ = true;
+  if (r.nextChunk() && r.chunkHasData()) r.readBool(visible_);
+  r.endSubPacket();
 }
 
 }  // namespace voDMD

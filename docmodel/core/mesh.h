@@ -31,6 +31,11 @@ public:
   using MeshObject = voTXN::ImmutableReference<zeGeom::CompactMesh>;
 
   static Mesh* create(Creator& creator, voDMD::Object* owner);
+  // Reading constructor: empty and visible until readPF. Sub-meshes whose
+  // references read as null (damaged geometry) are skipped.
+  explicit Mesh(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
 
   int numSubMeshes() const noexcept { return static_cast<int>(subMeshes_.size()); }
   zeGeom::CompactMesh* getSubMesh(int i) const { return subMeshes_[static_cast<std::size_t>(i)]->get().get(); }

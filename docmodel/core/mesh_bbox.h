@@ -22,6 +22,9 @@ namespace voDMD {
 class MeshBBox : public BoundingBox {
 public:
   static MeshBBox* create(Creator& creator, voDMD::Object* owner);
+  explicit MeshBBox(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
 
 protected:
   MeshBBox(Creator& creator, voDMD::Object* owner);

@@ -24,6 +24,11 @@
 #include "platform/basekit/signals.h"
 #include "txnkit/object.h"
 
+namespace voPF {
+class ReadInterface;
+class WriteInterface;
+}  // namespace voPF
+
 namespace voDMD {
 
 class Attribute;
@@ -41,6 +46,13 @@ public:
   TxnModifiedSignal txnModified;
 
   static Object* create(Creator& creator, const Class& cls);
+  // Reading constructor (document files, core_packets.h): no class until
+  // readPF reads its name; an unknown name refuses the file.
+  explicit Object(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
+  // After a file read: keeps the attributes this object owns, once each.
+  void settleAfterRead();
 
   const Class* getClass() const noexcept { return class_; }
   Document* getDocument() const noexcept { return document_; }

@@ -35,7 +35,12 @@ public:
   void apply(const SubObject& subObject, const zeLinear::AffineMatrix& matrix);
   bool canApply(const SubObject& subObject) const;
 
+  // The transform part of a packet: the base part, then the matrix.
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
+
 protected:
+  explicit Transform(voPF::ReadInterface& ri);
   Transform(Creator& creator, voDMD::Object* owner);
   Transform(Creator& creator, CloneInfo& info);
   ~Transform() override;
@@ -55,6 +60,9 @@ private:
 class MeshTransform : public Transform {
 public:
   static MeshTransform* create(Creator& creator, voDMD::Object* owner);
+  explicit MeshTransform(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
 
 protected:
   MeshTransform(Creator& creator, voDMD::Object* owner) : Transform(creator, owner) {}

@@ -6,7 +6,9 @@
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/class_registry.h"
 #include "docmodel/core/document.h"
+#include "docmodel/core/messages.h"
 #include "docmodel/core/object.h"
+#include "docmodel/core/startup.h"
 #include "docmodel/core/txn_manager.h"
 
 #include <filesystem>
@@ -36,6 +38,9 @@ Session::Session(const zeString::IString& pageFileFolder)
   voSupport::setCallInfoFunc([info = callInfo_.get()]() -> const voSupport::CallInfo& { return *info; });
   zeKRCache::setCacheManagerFunc([cache = cache_.get()] { return cache; });
   registerServices();
+  voDMD::initialize();
+  voDMD::RegisterClassesMsg registerClasses(*registry_);
+  broadcaster_->broadcast(registerClasses);
   resetHistory();
 }
 
@@ -80,6 +85,8 @@ voDMD::Document& Session::newDocument()
   transaction([this] { document_ = voDMD::Document::create(*manager_); });
   resetHistory();
   registerServices();
+  voDMD::NewDocumentMsg announce(*document_);
+  broadcaster_->broadcast(announce);
   return *document_;
 }
 

@@ -7,7 +7,9 @@
 // getter, makes the broadcaster, the class registry, the transaction manager
 // with its two holders (voDMD::TxnManager, voDMA::TxnManager) and the
 // key/resource cache manager (whose getter it installs), and registers them
-// in the locator. Only one session may exist at a time (the getters are
+// in the locator, runs the document model's start-up (voDMD::initialize) and
+// broadcasts voDMD::RegisterClassesMsg with its registry, which then holds
+// the core classes (tests may replace them by name). Only one session may exist at a time (the getters are
 // process-wide); the destructor closes the document, lets go of the undo
 // history and uninstalls both getters.
 //
@@ -15,7 +17,8 @@
 // classes, camera and history, must be registered), which the locator then
 // offers as voDMD::Document, together with the document camera: the camera
 // object's primary attribute, under its own dynamic type. Making a document
-// is not undoable: the undo history starts after it. closeDocument()
+// is not undoable: the undo history starts after it. newDocument announces
+// the document with voDMD::NewDocumentMsg. closeDocument()
 // destroys the document and clears the undo history.
 //
 // Transactions: the libraries never open one; the session does

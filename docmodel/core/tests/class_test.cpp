@@ -129,7 +129,7 @@ TEST_F(ClassTest, RegistryIteratesInNameOrder)
   std::vector<std::string> order;
   for (const auto& [name, c] : session.classRegistry().getClasses()) order.push_back(name.asChar());
   EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
-  EXPECT_EQ(order.size(), 4u);
+  EXPECT_EQ(order.size(), 9u);  // the seven core classes (two replaced) and two test classes
 }
 
 TEST_F(ClassTest, CensusPrintsOneLinePerClassInNameOrder)
@@ -155,6 +155,8 @@ TEST_F(ClassTest, CensusPrintsOneLinePerClassInNameOrder)
                       "    test.probeClass: 1 objects\n"
                       "    counted(krvn.vo.dmd.cameraClass): 1\n"
                       "    counted(krvn.vo.dmd.historyClass): 1\n"
+                      "    numImageKBytes: 0\n"
+                      "    numMeshTriangles: 0\n"
                       "    counted(test.pairClass): 2\n"
                       "    counted(test.probeClass): 1\n");
 }

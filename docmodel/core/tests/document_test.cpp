@@ -1,5 +1,8 @@
 // Documents: creation, adding and removing objects, destruction, merging.
 
+#include "docmodel/core/blinn_material.h"
+#include "docmodel/core/create_functions.h"
+#include "docmodel/core/layered_material.h"
 #include "docmodel/core/tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +244,60 @@ TEST_F(DocumentTest, MergingMovesUnmatchedObjectsAndRedirectsReferencesToEquals)
   session.transaction([&] { other->destroy(); });
   EXPECT_TRUE(moved->isTxnExtant());
   EXPECT_FALSE(matched->isTxnExtant());
+}
+
+// Stamps with `layers` Blinn layers, added to `into` and set as its stamps.
+voDMD::LayeredMaterial* makeStamps(voQUI::Session& session, voDMD::Document& into, int layers)
+{
+  voDMD::LayeredMaterial* stamps = nullptr;
+  session.transaction([&] {
+    stamps = voDMD::createLayeredMaterial();
+    into.addObject(const_cast<voDMD::Object*>(stamps->owner()));
+    voDMD::TypedMod<voDMD::LayeredMaterial> mod(stamps);
+    for (int i = 0; i < layers; ++i) {
+      voDMD::BlinnMaterial* layer = voDMD::createBlinnMaterial();
+      into.addObject(const_cast<voDMD::Object*>(layer->owner()));
+      stamps->addLayer(layer);
+    }
+    mod.send();
+    into.setStamps(stamps);
+  });
+  return stamps;
+}
+
+TEST_F(DocumentTest, MergingTakesTheStampsAlongAndCountsMissingOnesAsEmpty)
+{
+  struct Case {
+    int here;      // layers of the receiving stamps, -1: no stamps
+    int incoming;  // likewise for the incoming document
+    int layersAfter;
+    bool incomingObjectMoves;
+  };
+  const Case cases[] = {
+      {1, 2, 3, false},  // the incoming layers join the receiving stamps
+      {-1, 2, 2, true},  // the incoming stamps become the receiving ones
+      {1, -1, 1, false},
+      {-1, -1, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.here << " <- " << c.incoming);
+    session.newDocument();
+    voDMD::LayeredMaterial* here = c.here < 0 ? nullptr : makeStamps(session, doc(), c.here);
+    voDMD::Document* other = newDocument();
+    voDMD::LayeredMaterial* incoming = c.incoming < 0 ? nullptr : makeStamps(session, *other, c.incoming);
+
+    session.transaction([&] { doc().merge(*other); });
+    voDMD::LayeredMaterial* after = doc().getStamps();
+    EXPECT_EQ(after, c.incomingObjectMoves ? incoming : here);
+    EXPECT_EQ(after ? int(after->getMaterials().size()) : -1, c.layersAfter);
+    for (voDMD::Material* layer : after ? after->getMaterials() : voDMD::LayeredMaterial::Layers{})
+      EXPECT_EQ(layer->owner()->getDocument(), &doc());
+    if (incoming && !c.incomingObjectMoves) {
+      EXPECT_EQ(incoming->owner()->getDocument(), other);
+      EXPECT_TRUE(incoming->getMaterials().empty());
+    }
+    session.transaction([&] { other->destroy(); });
+  }
 }
 
 }  // namespace

@@ -39,10 +39,12 @@ TEST(FabStartup, SubscribesOncePerBroadcaster)
     SCOPED_TRACE(e.name);
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round);  // round 1 runs against a new broadcaster
-      voQUI::Session session;
+      voQUI::Session session;  // its start-up ran the entry already
+      const std::size_t before = e.handlers(session.broadcaster());
+      EXPECT_GE(before, 1u);
       e.init();
       e.init();
-      EXPECT_EQ(e.handlers(session.broadcaster()), 1u);
+      EXPECT_EQ(e.handlers(session.broadcaster()), before);
     }
   }
 }

@@ -5,6 +5,8 @@
 #include "corekit/broadcaster.h"
 #include "corekit/cache_manager.h"
 #include "corekit/call_info.h"
+#include "docmodel/core/camera.h"
+#include "docmodel/core/history.h"
 #include "docmodel/core/tests/test_support.h"
 #include "docmodel/core/txn_manager.h"
 
@@ -38,11 +40,12 @@ TEST(Session, OffersItsServicesWhileItLives)
   EXPECT_THROW(voSupport::ci(), std::bad_function_call);
 }
 
-TEST(Session, NewDocumentNeedsTheCameraAndHistoryClasses)
+TEST(Session, NewDocumentUsesTheCoreCameraAndHistoryClasses)
 {
   voQUI::Session session;
-  EXPECT_THROW(session.newDocument(), std::logic_error);
-  EXPECT_EQ(session.document(), nullptr);
+  voDMD::Document& document = session.newDocument();
+  EXPECT_NE(dynamic_cast<voDMD::Camera*>(document.getCameraObject()->getPrimaryAttribute()), nullptr);
+  EXPECT_NE(dynamic_cast<voDMD::History*>(document.getHistoryObject()->getPrimaryAttribute()), nullptr);
   EXPECT_FALSE(session.txnManager().isTransactionOpen());
 }
 

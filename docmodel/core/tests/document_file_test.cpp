@@ -1,0 +1,334 @@
+// Saving, restoring and importing whole documents, and files that are
+// damaged in the ways a user's disk or an older program may damage them.
+
+#include "docmodel/core/camera.h"
+#include "docmodel/core/core_classes.h"
+#include "docmodel/core/create_functions.h"
+#include "docmodel/core/document_file.h"
+#include "docmodel/core/history.h"
+#include "docmodel/core/image.h"
+#include "docmodel/core/mesh.h"
+#include "docmodel/core/mesh_bbox.h"
+#include "docmodel/core/tests/test_support.h"
+#include "docmodel/core/transform.h"
+#include "packetio/packet_file.h"
+#include "packetio/tests/test_model.h"
+#include "corekit/call_info.h"
+#include "platform/histkit/history_module.h"
+#include "platform/reskit/image_io.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dmtest::TestClass;
+namespace names = voDMD::classNames;
+
+std::string readBytes(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Writes no packet at all.
+class EmptyWriter : public voPF::Writer {
+public:
+  void onWrite(voPF::WriteInterface&) override {}
+};
+
+// A restored document and its manager, ended with the test.
+struct Restored {
+  ~Restored()
+  {
+    if (document) document->destroy();
+    if (manager) manager->unref();
+  }
+  voTXN::Manager* manager = nullptr;
+  voDMD::Document* document = nullptr;
+};
+
+class DocumentFileTest : public ::testing::Test {
+protected:
+  DocumentFileTest()
+  {
+    voHST::initialize();
+    // Mesh shading data has no file form yet: mesh objects here go without.
+    using F = voDMD::Class::AttrFactory;
+    session.classRegistry().add(std::make_unique<TestClass>(
+        names::mesh, std::vector<F>{&voDMD::Mesh::create, &voDMD::MeshTransform::create, &voDMD::MeshBBox::create}));
+    session.newDocument();
+  }
+  ~DocumentFileTest() override
+  {
+    session.closeDocument();
+    std::filesystem::remove(path);
+  }
+
+  voDMD::Document& doc() { return *session.document(); }
+
+  voDMD::Object* addMesh(int triangles, double shift)
+  {
+    voDMD::Object* object = nullptr;
+    session.transaction([&] {
+      object = session.classRegistry().find(names::mesh)->create();
+      doc().addObject(object);
+      auto* mesh = object->findAttribute<voDMD::Mesh>();
+      voDMD::TypedMod<voDMD::Mesh> mod(mesh);
+      ze::Reference<zeGeom::CompactMesh> sub(new zeGeom::CompactMesh(3));
+      sub->getVertices()[1] = zeLinear::PointFlt(1, 0, 0);
+      sub->getVertices()[2] = zeLinear::PointFlt(0, 1, 0);
+      sub->resizeTriangles(triangles);
+      mesh->addSubMesh(sub);
+      mod.send();
+      auto* transform = object->findAttribute<voDMD::MeshTransform>();
+      voDMD::TypedMod<voDMD::MeshTransform> move(transform);
+      transform->assign(zeLinear::AffineMatrix().translate(shift, 0, 0));
+      move.send();
+    });
+    return object;
+  }
+
+  // A document worth saving: two meshes, a moved camera, a history item.
+  void fill()
+  {
+    first = addMesh(1, 2.0);
+    addMesh(3, -1.0);
+    session.transaction([&] {
+      ze::Reference<zeImage::Image> picture(new zeImage::TypedImage<zeImage::Byte4>(2, 3));
+      picture->getBytes()[7] = 99;
+      voDMD::Image* image = voDMD::createImage(picture);
+      voDMD::TypedMod<voDMD::Image> mod(image);
+      image->setName(zeString::IString("wood"));
+      mod.send();
+      doc().addObject(const_cast<voDMD::Object*>(image->owner()));
+    });
+    zeGeom::Camera view = doc().camera().get();
+    view.setViewport(zeGeom::Viewport(0, 0, 320, 200));
+    doc().camera().setCamera(view);
+    session.transaction([&] {
+      voDMD::History* history = doc().getHistory();
+      voDMD::TypedMod<voDMD::History> mod(history);
+      key = history->allocKey(std::int32_t{42});
+      mod.send();
+    });
+  }
+
+  // Headers encode their preview through the locator's image io, which a
+  // new document's services do not keep.
+  voPF::Header header(bool plain = false)
+  {
+    if (!voSupport::ci().find<voRES::ImageIO>()) session.callInfo().add<voRES::ImageIO>(imageIO.get());
+    return plain ? pftest::plainHeader() : pftest::savingHeader();
+  }
+  bool save() { return voDMD::save(doc(), header(), file()); }
+  bool restore(Restored& out)
+  {
+    voPF::Header header;
+    return voDMD::restore(out.manager, out.document, header, file());
+  }
+  zeString::IString file() const { return zeString::IString(path.c_str()); }
+
+  voQUI::Session session;
+  std::unique_ptr<voRES::ImageIO> imageIO = std::make_unique<voRES::ImageIO>();
+  // One file per test: ctest runs the tests side by side.
+  std::string path = (std::filesystem::path(testing::TempDir()) /
+                      (std::string("document_file_") +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".qdoc"))
+                         .string();
+  voDMD::Object* first = nullptr;
+  voDMD::History::Key key = 0;
+};
+
+std::vector<std::string> classNamesOf(const voDMD::Document& document)
+{
+  std::vector<std::string> out;
+  for (const voDMD::Object* object : document.getObjects())
+    out.emplace_back(object->getClass() ? object->getClass()->name().asChar() : "(none)");
+  return out;
+}
+
+TEST_F(DocumentFileTest, SaveThenRestoreKeepsTheDocument)
+{
+  fill();
+  ASSERT_TRUE(save());
+  Restored back;
+  ASSERT_TRUE(restore(back));
+  ASSERT_NE(back.document, nullptr);
+  ASSERT_NE(back.manager, nullptr);
+  EXPECT_FALSE(back.manager->isEnabled());
+  const voDMD::Document& d = *back.document;
+
+  // Same objects in the same order: the history keeps its place.
+  EXPECT_EQ(classNamesOf(d), classNamesOf(doc()));
+  const std::vector<voDMD::Object*> objects(d.getObjects().begin(), d.getObjects().end());
+  ASSERT_EQ(objects.size(), 5u);
+  EXPECT_EQ(d.getCameraObject(), objects[0]);
+  EXPECT_EQ(d.getHistoryObject(), objects[1]);
+  EXPECT_EQ(d.getToleranceTable().g0Tol(), doc().getToleranceTable().g0Tol());
+  EXPECT_EQ(d.getToleranceTable().g1Tol(), doc().getToleranceTable().g1Tol());
+  EXPECT_TRUE(d.camera().get() == doc().camera().get());
+
+  for (voDMD::Object* object : objects) {
+    EXPECT_EQ(object->getDocument(), &d);
+    for (voDMD::Attribute* attribute : object->getAttributes()) {
+      EXPECT_EQ(attribute->owner(), object);
+      EXPECT_FALSE(attribute->isInstanced());
+      EXPECT_EQ(&attribute->getTxnManager(), back.manager);
+    }
+  }
+  auto* mesh = objects[2]->findAttribute<voDMD::Mesh>();
+  ASSERT_EQ(mesh->numSubMeshes(), 1);
+  EXPECT_EQ(mesh->getSubMesh(0)->numTriangles(), 1);
+  EXPECT_EQ(mesh->getSubMesh(0)->getVertices()[1].x, 1.0f);
+  EXPECT_EQ(objects[3]->findAttribute<voDMD::Mesh>()->getSubMesh(0)->numTriangles(), 3);
+  EXPECT_EQ(objects[2]->findAttribute<voDMD::MeshTransform>()->getObjToWorld()[9], 2.0);
+
+  const auto* image = objects[4]->findAttribute<voDMD::Image>();
+  const auto* original = doc().getObjects().back()->findAttribute<voDMD::Image>();
+  ASSERT_NE(image->getImageData(), nullptr);
+  EXPECT_EQ(image->getImageData()->getBytes()[7], 99);
+  EXPECT_EQ(image->getImageData()->getHeight(), 3);
+  EXPECT_EQ(image->getName(), original->getName());
+  EXPECT_EQ(image->getUuid(), original->getUuid());
+  EXPECT_TRUE(image->getImage());
+
+  const voDMD::History* history = d.getHistory();
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(history->getItemMap(), doc().getHistory()->getItemMap());
+  EXPECT_EQ(history->getItemMap().count(key), 1u);
+  ASSERT_NE(history->getManager(), nullptr);
+  EXPECT_EQ(history->getManager()->keys(), doc().getHistory()->getManager()->keys());
+}
+
+TEST_F(DocumentFileTest, SavingWithAnUninitialisedHeaderLeavesTheFileAlone)
+{
+  writeBytes(path, "keep me");
+  EXPECT_FALSE(voDMD::save(doc(), voPF::Header(), file()));
+  EXPECT_EQ(readBytes(path), "keep me");
+}
+
+TEST_F(DocumentFileTest, ReadHeaderReadsTheHeaderAlone)
+{
+  fill();
+  ASSERT_TRUE(save());
+  voPF::Header header;
+  EXPECT_TRUE(voDMD::readHeader(header, file()));
+  EXPECT_TRUE(header.isInitialized());
+  voPF::Header missing;
+  EXPECT_FALSE(voDMD::readHeader(missing, zeString::IString((path + ".missing").c_str())));
+}
+
+TEST_F(DocumentFileTest, ImportMovesTheObjectsOver)
+{
+  fill();
+  ASSERT_TRUE(save());
+  session.newDocument();
+  voPF::Header header;
+  bool imported = false;
+  session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(classNamesOf(doc()),
+            (std::vector<std::string>{names::camera, names::history, names::mesh, names::mesh, names::image}));
+}
+
+// An older or damaged file whose document has no history (nor stamps)
+// imports as if it had empty ones.
+TEST_F(DocumentFileTest, ImportWithoutHistoryOrStampsCountsThemAsEmpty)
+{
+  fill();
+  session.transaction([&] { doc().deleteObject(doc().getHistoryObject()); });
+  ASSERT_EQ(doc().getHistoryObject(), nullptr);
+  ASSERT_TRUE(save());
+  {
+    Restored back;
+    ASSERT_TRUE(restore(back));
+    EXPECT_EQ(back.document->getHistoryObject(), nullptr);
+    EXPECT_EQ(back.document->getStamps(), nullptr);
+  }
+  session.newDocument();
+  voPF::Header header;
+  bool imported = false;
+  session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
+  EXPECT_TRUE(imported);
+  EXPECT_EQ(doc().getObjects().size(), 5u);
+}
+
+// Files that must fail to restore and import, with nothing left behind.
+TEST_F(DocumentFileTest, DamagedFilesFailWithoutCrashOrLeak)
+{
+  fill();
+  ASSERT_TRUE(voDMD::save(doc(), header(true), file()));
+  const std::string good = readBytes(path);
+
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string bytes = good;
+    const auto at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) bytes.replace(at, from.size(), to);
+    return bytes;
+  };
+  // Swaps the first occurrences (the type table) of two names of one length.
+  auto swapped = [&](const std::string& a, const std::string& b) {
+    std::string bytes = good;
+    const auto at = bytes.find(a), bt = bytes.find(b);
+    EXPECT_TRUE(at != std::string::npos && bt != std::string::npos && a.size() == b.size());
+    if (at != std::string::npos && bt != std::string::npos) {
+      bytes.replace(at, a.size(), b);
+      bytes.replace(bt, b.size(), a);
+    }
+    return bytes;
+  };
+  std::string noDocument;
+  {
+    pftest::ByteSink sink;
+    ioBufferedStreamOutput out;
+    out.open(sink);
+    EmptyWriter writer;
+    voPF::write(out, header(true), writer, true);
+    out.close();
+    noDocument = sink.bytes;
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"header only", good.substr(0, good.size() - good.size() / 3 * 2)},
+      {"refused header", "not a document"},
+      {"unknown class name", replaced(names::mesh, "krvn.vo.dmd.meshClasz")},
+      // Camera packets then read as objects and objects as cameras, so
+      // references find objects of the wrong kind.
+      {"packet types swapped", swapped("krvn.vo.dmd.camera", "krvn.vo.dmd.object")},
+      {"no document packet", noDocument},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path, c.bytes);
+    Restored back;
+    EXPECT_FALSE(restore(back));
+    EXPECT_EQ(back.document, nullptr);
+    EXPECT_EQ(back.manager, nullptr);
+
+    const std::size_t before = doc().getObjects().size();
+    voPF::Header header;
+    bool imported = true;
+    session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(doc().getObjects().size(), before);
+  }
+}
+
+}  // namespace
