@@ -10,6 +10,8 @@
 #include "docmodel/core/object.h"
 #include "docmodel/core/startup.h"
 #include "docmodel/core/txn_manager.h"
+#include "platform/histkit/history_module.h"
+#include "platform/reskit/image_io.h"
 
 #include <filesystem>
 #include <typeinfo>
@@ -33,11 +35,14 @@ Session::Session(const zeString::IString& pageFileFolder)
       manager_(new voTXN::Manager),
       dmdTxnManager_(std::make_unique<voDMD::TxnManager>(*manager_)),
       dmaTxnManager_(std::make_unique<voDMA::TxnManager>(*manager_)),
-      registry_(std::make_unique<voDMD::ClassRegistry>())
+      registry_(std::make_unique<voDMD::ClassRegistry>()),
+      imageIO_(std::make_unique<voRES::ImageIO>())
 {
   voSupport::setCallInfoFunc([info = callInfo_.get()]() -> const voSupport::CallInfo& { return *info; });
   zeKRCache::setCacheManagerFunc([cache = cache_.get()] { return cache; });
   registerServices();
+  // The history module starts before the document model, as in the shell.
+  voHST::initialize();
   voDMD::initialize();
   voDMD::RegisterClassesMsg registerClasses(*registry_);
   broadcaster_->broadcast(registerClasses);
@@ -61,6 +66,7 @@ void Session::registerServices()
   ci.add(registry_.get());
   ci.add(dmdTxnManager_.get());
   ci.add(dmaTxnManager_.get());
+  ci.add(imageIO_.get());
   if (!document_) return;
   ci.add(document_);
   // The camera attribute is offered under its own type, which only the

@@ -6,8 +6,9 @@
 // Construction: makes the process's voSupport::CallInfo and installs its
 // getter, makes the broadcaster, the class registry, the transaction manager
 // with its two holders (voDMD::TxnManager, voDMA::TxnManager) and the
-// key/resource cache manager (whose getter it installs), and registers them
-// in the locator, runs the document model's start-up (voDMD::initialize) and
+// key/resource cache manager (whose getter it installs) and the PNG image
+// codec (voRES::ImageIO), and registers them in the locator, starts the
+// history module (voHST::initialize) and the document model (voDMD::initialize), and
 // broadcasts voDMD::RegisterClassesMsg with its registry, which then holds
 // the core classes (tests may replace them by name). Only one session may exist at a time (the getters are
 // process-wide); the destructor closes the document, lets go of the undo
@@ -42,6 +43,9 @@ namespace voSupport {
 class Broadcaster;
 class CallInfo;
 }  // namespace voSupport
+namespace voRES {
+class ImageIO;
+}  // namespace voRES
 namespace voDMD {
 class ClassRegistry;
 class Document;
@@ -109,6 +113,7 @@ private:
   std::unique_ptr<voDMD::TxnManager> dmdTxnManager_;
   std::unique_ptr<voDMA::TxnManager> dmaTxnManager_;
   std::unique_ptr<voDMD::ClassRegistry> registry_;
+  std::unique_ptr<voRES::ImageIO> imageIO_;
   voDMD::Document* document_ = nullptr;
   // The state before the first step, then one state per committed step.
   ze::vector<voTXN::StateRef> steps_;

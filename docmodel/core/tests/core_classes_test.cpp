@@ -48,9 +48,10 @@ TEST(Startup, SubscribesOncePerBroadcaster)
     voQUI::Session session;  // runs initialize once
     const std::size_t classes = handlersOf<voDMD::RegisterClassesMsg>(session.broadcaster());
     const std::size_t packets = handlersOf<voPF::RegisterPacketsMsg>(session.broadcaster());
-    // The core handler and the fabrication handler of each message.
+    // The core handler and the fabrication handler of each message, and
+    // the history module's packet handler, which the session starts first.
     EXPECT_EQ(classes, 2u);
-    EXPECT_EQ(packets, 2u);
+    EXPECT_EQ(packets, 3u);
     voDMD::initialize();
     voDMD::initialize();
     EXPECT_EQ(handlersOf<voDMD::RegisterClassesMsg>(session.broadcaster()), classes);
