@@ -8,7 +8,9 @@
 #include "docmodel/core/history.h"
 #include "docmodel/core/image.h"
 #include "docmodel/core/mesh.h"
+#include "docmodel/core/material_data.h"
 #include "docmodel/core/mesh_bbox.h"
+#include "docmodel/core/mesh_shading_data.h"
 #include "docmodel/core/tests/test_support.h"
 #include "docmodel/core/transform.h"
 #include "packetio/packet_file.h"
@@ -28,7 +30,6 @@
 
 namespace {
 
-using dmtest::TestClass;
 namespace names = voDMD::classNames;
 
 std::string readBytes(const std::string& path)
@@ -64,10 +65,6 @@ protected:
   DocumentFileTest()
   {
     voHST::initialize();
-    // Mesh shading data has no file form yet: mesh objects here go without.
-    using F = voDMD::Class::AttrFactory;
-    session.classRegistry().add(std::make_unique<TestClass>(
-        names::mesh, std::vector<F>{&voDMD::Mesh::create, &voDMD::MeshTransform::create, &voDMD::MeshBBox::create}));
     session.newDocument();
   }
   ~DocumentFileTest() override
@@ -210,6 +207,42 @@ TEST_F(DocumentFileTest, SaveThenRestoreKeepsTheDocument)
   EXPECT_EQ(history->getItemMap().count(key), 1u);
   ASSERT_NE(history->getManager(), nullptr);
   EXPECT_EQ(history->getManager()->keys(), doc().getHistory()->getManager()->keys());
+}
+
+// A real mesh object keeps its shading data: the default record and the
+// records of its sub-meshes, each bound to the restored attribute.
+TEST_F(DocumentFileTest, MeshShadingDataSurvivesSaveAndRestore)
+{
+  fill();
+  auto* shading = first->findAttribute<voDMD::MeshShadingData>();
+  ASSERT_NE(shading, nullptr);
+  const voDMD::SubObject sub = first->findAttribute<voDMD::Mesh>()->subObject(0);
+  session.transaction([&] {
+    voDMD::TypedMod<voDMD::ShadingData> mod(shading);
+    shading->createData(sub);
+    mod.send();
+  });
+  ASSERT_TRUE(save());
+  Restored back;
+  ASSERT_TRUE(restore(back));
+  const std::vector<voDMD::Object*> objects(back.document->getObjects().begin(), back.document->getObjects().end());
+  ASSERT_EQ(objects.size(), 5u);
+  for (int at : {2, 3}) {
+    const auto* read = objects[at]->findAttribute<voDMD::MeshShadingData>();
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->getDefault(), nullptr);
+    EXPECT_EQ(read->getDefault()->getShadingData(), read);
+    EXPECT_EQ(&read->getDefault()->getTxnManager(), back.manager);
+    EXPECT_TRUE(read->getDefault()->asLayeredMaterial());
+  }
+  const auto* read = objects[2]->findAttribute<voDMD::MeshShadingData>();
+  ASSERT_EQ(read->entries().size(), 1u);
+  const voDMD::MaterialData* data = read->entries().begin()->second;
+  EXPECT_EQ(read->entries().begin()->first, 0);
+  EXPECT_EQ(data->getShadingData(), read);
+  EXPECT_NE(data, read->getDefault());
+  EXPECT_EQ(read->getData(objects[2]->findAttribute<voDMD::Mesh>()->subObject(0)), data);
+  EXPECT_TRUE(objects[3]->findAttribute<voDMD::MeshShadingData>()->entries().empty());
 }
 
 TEST_F(DocumentFileTest, SavingWithAnUninitialisedHeaderLeavesTheFileAlone)
