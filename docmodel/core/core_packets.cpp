@@ -1,6 +1,7 @@
 #include "docmodel/core/core_packets.h"
 
 #include "docmodel/core/attribute.h"
+#include "docmodel/core/blinn_material.h"
 #include "docmodel/core/camera.h"
 #include "docmodel/core/document.h"
 #include "docmodel/core/history.h"
@@ -188,6 +189,7 @@ void registerCorePackets(voPF::RegisterPacketsMsg& message)
   voPF::PacketRegistry& registry = message.registry();
   add<Document>(registry, "krvn.vo.dmd.document");
   add<Object>(registry, "krvn.vo.dmd.object");
+  add<BlinnMaterial>(registry, "krvn.vo.dmd.blinnMaterial", &BlinnMaterial::preparePF);
   add<MaterialData>(registry, "krvn.vo.dmd.materialData", &MaterialData::preparePF);
   add<Image>(registry, "krvn.vo.dmd.image");
   add<Camera>(registry, "krvn.vo.dmd.camera");

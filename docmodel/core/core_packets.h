@@ -3,10 +3,11 @@
 //
 // registerCorePackets(message): the handler of voPF::RegisterPacketsMsg
 // (subscribed by voDMD::initialize): registers, in order, the packet types
-// of the document, the object, the image, the camera, the history, the
-// mesh, the mesh bounding box, the mesh transform, the material data and the
-// mesh shading data, on every read and write. Material data are prepared
-// (their drawn material rebuilt) once the whole file was read.
+// of the document, the object, the Blinn material, the material data, the
+// image, the camera, the history, the mesh, the mesh bounding box, the mesh
+// shading data and the mesh transform, on every read and write. Materials
+// and material data are prepared (their library material rebuilt) once the
+// whole file was read.
 //
 // voDMD::WriteInterface (one file write): writeDocument, writeAttribute
 // write the packet of a non-null pointer; writeObject also only once per

@@ -63,13 +63,8 @@ void MaterialData::settleAfterRead()
 {
   const voDMD::Object* holder = shadingData_ ? shadingData_->owner() : nullptr;
   const Document* document = holder ? holder->getDocument() : nullptr;
-  const auto listed = [document](const Attribute* material) {
-    if (!document || !material) return false;
-    const auto& objects = document->getObjects();
-    return std::find(objects.begin(), objects.end(), material->owner()) != objects.end();
-  };
-  if (!listed(base_)) base_ = nullptr;
-  if (!listed(stamps_)) stamps_ = nullptr;
+  if (!Material::listedIn(document, base_)) base_ = nullptr;
+  if (!Material::listedIn(document, stamps_)) stamps_ = nullptr;
   updateLayeredMaterial();
 }
 

@@ -1,6 +1,7 @@
 // Saving, restoring and importing whole documents, and files that are
 // damaged in the ways a user's disk or an older program may damage them.
 
+#include "docmodel/core/blinn_material.h"
 #include "docmodel/core/camera.h"
 #include "docmodel/core/core_classes.h"
 #include "docmodel/core/create_functions.h"
@@ -243,6 +244,50 @@ TEST_F(DocumentFileTest, MeshShadingDataSurvivesSaveAndRestore)
   EXPECT_NE(data, read->getDefault());
   EXPECT_EQ(read->getData(objects[2]->findAttribute<voDMD::Mesh>()->subObject(0)), data);
   EXPECT_TRUE(objects[3]->findAttribute<voDMD::MeshShadingData>()->entries().empty());
+}
+
+// The active Blinn material keeps its colours, flag and texture, and a mesh
+// made under it keeps it as its base.
+TEST_F(DocumentFileTest, BlinnMaterialSurvivesSaveAndRestore)
+{
+  fill();
+  const zeUtil::Color color(0.25f, 0.5f, 0.75f, 1.0f);
+  voDMD::BlinnMaterial* blinn = nullptr;
+  voDMD::Image* image = doc().getObjects().back()->findAttribute<voDMD::Image>();
+  session.transaction([&] {
+    blinn = voDMD::createBlinnMaterial();
+    doc().addObject(blinn->owner());
+    voDMD::TypedMod<voDMD::BlinnMaterial> mod(blinn);
+    blinn->setName(zeString::IString("oak"));
+    blinn->setColor(color);
+    blinn->setColorUV(zeLinear::Point2(0.125, 0.5));
+    blinn->setTextureUV(zeLinear::Point2(0.75, 0.25));
+    blinn->setTextureActive(true);
+    blinn->setTexture(image);
+    mod.send();
+    doc().setActiveMaterial(blinn);
+  });
+  addMesh(2, 0.0);
+  ASSERT_EQ(doc().getObjects().back()->findAttribute<voDMD::MeshShadingData>()->getDefault()->getBase(), blinn);
+  ASSERT_TRUE(save());
+  Restored back;
+  ASSERT_TRUE(restore(back));
+  const std::vector<voDMD::Object*> objects(back.document->getObjects().begin(), back.document->getObjects().end());
+  ASSERT_EQ(objects.size(), 7u);
+  const auto* read = objects[5]->findAttribute<voDMD::BlinnMaterial>();
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(back.document->getActiveMaterial(), read);
+  EXPECT_EQ(read->getName(), blinn->getName());
+  EXPECT_EQ(read->getSecondaryColor().r, blinn->getSecondaryColor().r);
+  EXPECT_EQ(read->getColor().b, color.b);
+  EXPECT_EQ(read->getColorUV().x, 0.125);
+  EXPECT_EQ(read->getTextureUV().y, 0.25);
+  EXPECT_TRUE(read->getTextureActive());
+  EXPECT_EQ(read->getTexture(), objects[4]->findAttribute<voDMD::Image>());
+  EXPECT_EQ(read->getReflection(), nullptr);
+  const voDMD::MaterialData* data = objects[6]->findAttribute<voDMD::MeshShadingData>()->getDefault();
+  EXPECT_EQ(data->getBase(), read);
+  EXPECT_EQ(data->asLayeredMaterial()->getLayers().size(), 1u);
 }
 
 TEST_F(DocumentFileTest, SavingWithAnUninitialisedHeaderLeavesTheFileAlone)
