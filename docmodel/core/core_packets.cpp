@@ -6,6 +6,7 @@
 #include "docmodel/core/document.h"
 #include "docmodel/core/history.h"
 #include "docmodel/core/image.h"
+#include "docmodel/core/layered_material.h"
 #include "docmodel/core/linear_packets.h"
 #include "docmodel/core/material_data.h"
 #include "docmodel/core/mesh.h"
@@ -190,6 +191,7 @@ void registerCorePackets(voPF::RegisterPacketsMsg& message)
   add<Document>(registry, "krvn.vo.dmd.document");
   add<Object>(registry, "krvn.vo.dmd.object");
   add<BlinnMaterial>(registry, "krvn.vo.dmd.blinnMaterial", &BlinnMaterial::preparePF);
+  add<LayeredMaterial>(registry, "krvn.vo.dmd.layeredMaterial", &LayeredMaterial::preparePF);
   add<MaterialData>(registry, "krvn.vo.dmd.materialData", &MaterialData::preparePF);
   add<Image>(registry, "krvn.vo.dmd.image");
   add<Camera>(registry, "krvn.vo.dmd.camera");

@@ -3,8 +3,8 @@
 //
 // registerCorePackets(message): the handler of voPF::RegisterPacketsMsg
 // (subscribed by voDMD::initialize): registers, in order, the packet types
-// of the document, the object, the Blinn material, the material data, the
-// image, the camera, the history, the mesh, the mesh bounding box, the mesh
+// of the document, the object, the Blinn and layered materials, the material
+// data, the image, the camera, the history, the mesh, the mesh bounding box, the mesh
 // shading data and the mesh transform, on every read and write. Materials
 // and material data are prepared (their library material rebuilt) once the
 // whole file was read.
@@ -20,7 +20,7 @@
 // read (their reading constructors announce themselves) so that the reader
 // can settle and end what a damaged or failed file left; refuse() marks the file as
 // unusable (an unknown class name), which fails the restore or import.
-// Stable slots (objectSlot, attributeSlot, materialDataSlot) hold list references that the
+// Stable slots (objectSlot, attributeSlot, materialDataSlot, materialSlot) hold list references that the
 // read may patch after the whole file was read.
 //
 // writeBasePF / readBasePF: the attribute base part: a sub-packet holding a
@@ -51,6 +51,7 @@ namespace voDMD {
 
 class Attribute;
 class Document;
+class Material;
 class MaterialData;
 class Object;
 
@@ -89,6 +90,7 @@ public:
   Object*& objectSlot() { return objectSlots_.emplace_back(nullptr); }
   Attribute*& attributeSlot() { return attributeSlots_.emplace_back(nullptr); }
   MaterialData*& materialDataSlot() { return materialDataSlots_.emplace_back(nullptr); }
+  Material*& materialSlot() { return materialSlots_.emplace_back(nullptr); }
 
   void noteRead(Document* document) { record_->documents.push_back(document); }
   void noteRead(Object* object) { record_->objects.push_back(object); }
@@ -106,6 +108,7 @@ private:
   std::deque<Object*> objectSlots_;
   std::deque<Attribute*> attributeSlots_;
   std::deque<MaterialData*> materialDataSlots_;
+  std::deque<Material*> materialSlots_;
   std::shared_ptr<ReadRecord> record_;
 };
 

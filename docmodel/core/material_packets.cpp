@@ -5,6 +5,7 @@
 #include "docmodel/core/core_packets.h"
 #include "docmodel/core/document.h"
 #include "docmodel/core/image.h"
+#include "docmodel/core/layered_material.h"
 #include "docmodel/core/linear_packets.h"
 #include "docmodel/core/object.h"
 
@@ -130,6 +131,67 @@ void BlinnMaterial::onSettleReferences(const Document* document)
 {
   dropUnlisted(document, texture_);
   dropUnlisted(document, reflection_);
+}
+
+// --- layered ----------------------------------------------------------------------
+
+namespace {
+
+// Every layer is at least a reference's tag and id.
+constexpr std::size_t minLayerBytes = 2;
+// Deeper stacks of layered materials than this are taken as a cycle.
+constexpr int maxLayerDepth = 64;
+
+}  // namespace
+
+LayeredMaterial::LayeredMaterial(voPF::ReadInterface& ri) : Material(ri), layered_(new voMAT::Layered) {}
+
+void LayeredMaterial::writePF(voPF::WriteInterface& wi) const
+{
+  ioWriteContext& w = wi.context();
+  Material::writePF(wi);
+  w.startSubPacket();
+  w.startSubPacket();
+  w.writeInt32(static_cast<std::int32_t>(layers_.size()));
+  for (const Material* layer : layers_) writeReferenceWithOwner(wi, layer);
+  w.endSubPacket();
+  w.endSubPacket();
+}
+
+void LayeredMaterial::readPF(voPF::ReadInterface& ri)
+{
+  ioReadContext& r = ri.context();
+  ReadInterface* dmd = dmdInterface(ri);
+  Material::readPF(ri);
+  if (!dmd || !r.startSubPacket()) return;
+  if (r.startSubPacket()) {
+    std::int32_t n = 0;
+    r.readCount(n, minLayerBytes);
+    for (std::int32_t i = 0; i < n && r.isOK(); ++i) {
+      Material*& slot = dmd->materialSlot();
+      if (r.readReference(slot) && slot) layers_.push_back(slot);
+    }
+    r.endSubPacket();
+  }
+  r.endSubPacket();
+}
+
+bool LayeredMaterial::reaches(const Material* material, int depth) const
+{
+  if (material == this) return true;
+  if (depth > maxLayerDepth) return true;
+  return std::any_of(layers_.begin(), layers_.end(), [&](const Material* layer) {
+    const auto* layered = dynamic_cast<const LayeredMaterial*>(layer);
+    return layer == material || (layered && layered->reaches(material, depth + 1));
+  });
+}
+
+void LayeredMaterial::onSettleReferences(const Document* document)
+{
+  layers_.remove_if([&](Material* layer) {
+    const auto* layered = dynamic_cast<const LayeredMaterial*>(layer);
+    return !listedIn(document, layer) || layer == this || (layered && layered->reaches(this, 0));
+  });
 }
 
 }  // namespace voDMD

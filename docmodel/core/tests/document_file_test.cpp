@@ -8,6 +8,7 @@
 #include "docmodel/core/document_file.h"
 #include "docmodel/core/history.h"
 #include "docmodel/core/image.h"
+#include "docmodel/core/layered_material.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/material_data.h"
 #include "docmodel/core/mesh_bbox.h"
@@ -288,6 +289,49 @@ TEST_F(DocumentFileTest, BlinnMaterialSurvivesSaveAndRestore)
   const voDMD::MaterialData* data = objects[6]->findAttribute<voDMD::MeshShadingData>()->getDefault();
   EXPECT_EQ(data->getBase(), read);
   EXPECT_EQ(data->asLayeredMaterial()->getLayers().size(), 1u);
+}
+
+// The stamps (a layered material over the active Blinn material) and the
+// active material come back as the restored attributes, and a mesh made under
+// them draws both.
+TEST_F(DocumentFileTest, StampsAndActiveMaterialSurviveSaveAndRestore)
+{
+  fill();
+  session.transaction([&] {
+    voDMD::BlinnMaterial* blinn = voDMD::createBlinnMaterial();
+    voDMD::LayeredMaterial* stamps = voDMD::createLayeredMaterial();
+    doc().addObject(blinn->owner());
+    doc().addObject(stamps->owner());
+    voDMD::TypedMod<voDMD::LayeredMaterial> mod(stamps);
+    stamps->addLayer(blinn);
+    stamps->setName(zeString::IString("stamps"));
+    mod.send();
+    doc().setStamps(stamps);
+    doc().setActiveMaterial(blinn);
+  });
+  addMesh(2, 0.0);
+  ASSERT_TRUE(save());
+  Restored back;
+  ASSERT_TRUE(restore(back));
+  const voDMD::Document& d = *back.document;
+  const std::vector<voDMD::Object*> objects(d.getObjects().begin(), d.getObjects().end());
+  ASSERT_EQ(objects.size(), 8u);
+  const auto* blinn = objects[5]->findAttribute<voDMD::BlinnMaterial>();
+  const auto* stamps = objects[6]->findAttribute<voDMD::LayeredMaterial>();
+  ASSERT_NE(blinn, nullptr);
+  ASSERT_NE(stamps, nullptr);
+  EXPECT_EQ(d.getActiveMaterial(), blinn);
+  EXPECT_EQ(d.getStamps(), stamps);
+  EXPECT_EQ(stamps->getName(), doc().getStamps()->getName());
+  ASSERT_EQ(stamps->getMaterials().size(), 1u);
+  EXPECT_EQ(stamps->getMaterials().front(), blinn);
+  const auto* library = dynamic_cast<const voMAT::Layered*>(stamps->constMaterial().get());
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(library->getLayers().size(), 1u);
+  const voDMD::MaterialData* data = objects[7]->findAttribute<voDMD::MeshShadingData>()->getDefault();
+  EXPECT_EQ(data->getBase(), blinn);
+  EXPECT_EQ(data->getStamps(), stamps);
+  EXPECT_EQ(data->asLayeredMaterial()->getLayers().size(), 2u);
 }
 
 TEST_F(DocumentFileTest, SavingWithAnUninitialisedHeaderLeavesTheFileAlone)
