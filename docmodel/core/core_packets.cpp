@@ -13,6 +13,7 @@
 #include "docmodel/core/mesh_bbox.h"
 #include "docmodel/core/mesh_shading_data.h"
 #include "docmodel/core/object.h"
+#include "docmodel/core/planar_proj_material.h"
 #include "docmodel/core/sub_object_packets.h"
 #include "docmodel/core/transform.h"
 #include "packetio/packet_registry.h"
@@ -192,6 +193,7 @@ void registerCorePackets(voPF::RegisterPacketsMsg& message)
   add<Object>(registry, "krvn.vo.dmd.object");
   add<BlinnMaterial>(registry, "krvn.vo.dmd.blinnMaterial", &BlinnMaterial::preparePF);
   add<LayeredMaterial>(registry, "krvn.vo.dmd.layeredMaterial", &LayeredMaterial::preparePF);
+  add<PlanarProjMaterial>(registry, "krvn.vo.dmd.planarProjMaterial", &PlanarProjMaterial::preparePF);
   add<MaterialData>(registry, "krvn.vo.dmd.materialData", &MaterialData::preparePF);
   add<Image>(registry, "krvn.vo.dmd.image");
   add<Camera>(registry, "krvn.vo.dmd.camera");

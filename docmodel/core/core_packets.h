@@ -3,8 +3,8 @@
 //
 // registerCorePackets(message): the handler of voPF::RegisterPacketsMsg
 // (subscribed by voDMD::initialize): registers, in order, the packet types
-// of the document, the object, the Blinn and layered materials, the material
-// data, the image, the camera, the history, the mesh, the mesh bounding box, the mesh
+// of the document, the object, the Blinn, layered and planar-projection
+// materials, the material data, the image, the camera, the history, the mesh, the mesh bounding box, the mesh
 // shading data and the mesh transform, on every read and write. Materials
 // and material data are prepared (their library material rebuilt) once the
 // whole file was read.

@@ -8,6 +8,7 @@
 #include "docmodel/core/layered_material.h"
 #include "docmodel/core/linear_packets.h"
 #include "docmodel/core/object.h"
+#include "docmodel/core/planar_proj_material.h"
 
 #include <algorithm>
 
@@ -193,5 +194,40 @@ void LayeredMaterial::onSettleReferences(const Document* document)
     return !listedIn(document, layer) || layer == this || (layered && layered->reaches(this, 0));
   });
 }
+
+// --- planar projection -------------------------------------------------------------
+
+PlanarProjMaterial::PlanarProjMaterial(voPF::ReadInterface& ri)
+    : Material(ri), projection_(new voMAT::PlanarProjection)
+{
+}
+
+void PlanarProjMaterial::writePF(voPF::WriteInterface& wi) const
+{
+  ioWriteContext& w = wi.context();
+  Material::writePF(wi);
+  w.startSubPacket();
+  writeReferenceWithOwner(wi, image_);
+  writeLinear(w, view_);
+  writeLinear(w, scale_);
+  w.writeDouble(rotate_);
+  w.writeDouble(translateZ_);
+  w.endSubPacket();
+}
+
+void PlanarProjMaterial::readPF(voPF::ReadInterface& ri)
+{
+  ioReadContext& r = ri.context();
+  Material::readPF(ri);
+  if (!r.startSubPacket()) return;
+  r.readReference(image_);
+  readLinear(r, view_);
+  readLinear(r, scale_);
+  r.readDouble(rotate_);
+  r.readDouble(translateZ_);
+  r.endSubPacket();
+}
+
+void PlanarProjMaterial::onSettleReferences(const Document* document) { dropUnlisted(document, image_); }
 
 }  // namespace voDMD

@@ -13,6 +13,7 @@
 #include "docmodel/core/material_data.h"
 #include "docmodel/core/mesh_bbox.h"
 #include "docmodel/core/mesh_shading_data.h"
+#include "docmodel/core/planar_proj_material.h"
 #include "docmodel/core/tests/test_support.h"
 #include "docmodel/core/transform.h"
 #include "packetio/packet_file.h"
@@ -132,6 +133,13 @@ protected:
     return plain ? pftest::plainHeader() : pftest::savingHeader();
   }
   bool save() { return voDMD::save(doc(), header(), file()); }
+  // Saves the document and restores it into `back`; the restored objects
+  // in list order (none when either step failed).
+  std::vector<voDMD::Object*> saveAndRestore(Restored& back)
+  {
+    if (!save() || !restore(back) || !back.document) return {};
+    return {back.document->getObjects().begin(), back.document->getObjects().end()};
+  }
   bool restore(Restored& out)
   {
     voPF::Header header;
@@ -224,10 +232,8 @@ TEST_F(DocumentFileTest, MeshShadingDataSurvivesSaveAndRestore)
     shading->createData(sub);
     mod.send();
   });
-  ASSERT_TRUE(save());
   Restored back;
-  ASSERT_TRUE(restore(back));
-  const std::vector<voDMD::Object*> objects(back.document->getObjects().begin(), back.document->getObjects().end());
+  const std::vector<voDMD::Object*> objects = saveAndRestore(back);
   ASSERT_EQ(objects.size(), 5u);
   for (int at : {2, 3}) {
     const auto* read = objects[at]->findAttribute<voDMD::MeshShadingData>();
@@ -270,10 +276,8 @@ TEST_F(DocumentFileTest, BlinnMaterialSurvivesSaveAndRestore)
   });
   addMesh(2, 0.0);
   ASSERT_EQ(doc().getObjects().back()->findAttribute<voDMD::MeshShadingData>()->getDefault()->getBase(), blinn);
-  ASSERT_TRUE(save());
   Restored back;
-  ASSERT_TRUE(restore(back));
-  const std::vector<voDMD::Object*> objects(back.document->getObjects().begin(), back.document->getObjects().end());
+  const std::vector<voDMD::Object*> objects = saveAndRestore(back);
   ASSERT_EQ(objects.size(), 7u);
   const auto* read = objects[5]->findAttribute<voDMD::BlinnMaterial>();
   ASSERT_NE(read, nullptr);
@@ -310,12 +314,10 @@ TEST_F(DocumentFileTest, StampsAndActiveMaterialSurviveSaveAndRestore)
     doc().setActiveMaterial(blinn);
   });
   addMesh(2, 0.0);
-  ASSERT_TRUE(save());
   Restored back;
-  ASSERT_TRUE(restore(back));
-  const voDMD::Document& d = *back.document;
-  const std::vector<voDMD::Object*> objects(d.getObjects().begin(), d.getObjects().end());
+  const std::vector<voDMD::Object*> objects = saveAndRestore(back);
   ASSERT_EQ(objects.size(), 8u);
+  const voDMD::Document& d = *back.document;
   const auto* blinn = objects[5]->findAttribute<voDMD::BlinnMaterial>();
   const auto* stamps = objects[6]->findAttribute<voDMD::LayeredMaterial>();
   ASSERT_NE(blinn, nullptr);
@@ -332,6 +334,45 @@ TEST_F(DocumentFileTest, StampsAndActiveMaterialSurviveSaveAndRestore)
   EXPECT_EQ(data->getBase(), blinn);
   EXPECT_EQ(data->getStamps(), stamps);
   EXPECT_EQ(data->asLayeredMaterial()->getLayers().size(), 2u);
+}
+
+// A planar projection keeps its image, frame, scale, rotation and z
+// translation, and projects the same way once restored.
+TEST_F(DocumentFileTest, PlanarProjectionSurvivesSaveAndRestore)
+{
+  fill();
+  voDMD::Image* image = doc().getObjects().back()->findAttribute<voDMD::Image>();
+  voDMD::PlanarProjMaterial* projection = nullptr;
+  session.transaction([&] {
+    projection = voDMD::createPlanarProjMaterial(image);
+    doc().addObject(projection->owner());
+    voDMD::TypedMod<voDMD::PlanarProjMaterial> mod(projection);
+    projection->setFrame(zeLinear::Point(1, 2, 3), zeLinear::Vector(0, 1, 0), zeLinear::Vector(-1, 0, 0),
+                         zeLinear::Vector(0, 0, 1));
+    projection->scale(zeLinear::Vector(2, 3, 1));
+    projection->rotate(30);
+    projection->translateZ(0.25);
+    mod.send();
+  });
+  Restored back;
+  const std::vector<voDMD::Object*> objects = saveAndRestore(back);
+  ASSERT_EQ(objects.size(), 6u);
+  const auto* read = objects[5]->findAttribute<voDMD::PlanarProjMaterial>();
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->getImage(), objects[4]->findAttribute<voDMD::Image>());
+  EXPECT_EQ(read->getScale().y, projection->getScale().y);
+  EXPECT_EQ(read->getRotate(), projection->getRotate());
+  EXPECT_EQ(read->getTranslateZ(), projection->getTranslateZ());
+  zeLinear::Point origin, expectedOrigin;
+  zeLinear::Vector x, y, z, ex, ey, ez;
+  read->getFrame(origin, x, y, z);
+  projection->getFrame(expectedOrigin, ex, ey, ez);
+  EXPECT_EQ(origin.y, expectedOrigin.y);
+  EXPECT_EQ(x.y, ex.y);
+  zeLinear::AffineMatrix worldToEye, expected;
+  read->getWorldToEye(worldToEye);
+  projection->getWorldToEye(expected);
+  for (int i = 0; i < 12; ++i) EXPECT_DOUBLE_EQ(worldToEye[i], expected[i]) << i;
 }
 
 TEST_F(DocumentFileTest, SavingWithAnUninitialisedHeaderLeavesTheFileAlone)
