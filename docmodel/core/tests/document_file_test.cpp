@@ -125,6 +125,24 @@ protected:
     });
   }
 
+  // The active material (a Blinn material) and the stamps over it, listed
+  // after what is there.
+  void addMaterials()
+  {
+    session.transaction([&] {
+      voDMD::BlinnMaterial* blinn = voDMD::createBlinnMaterial();
+      voDMD::LayeredMaterial* stamps = voDMD::createLayeredMaterial();
+      doc().addObject(blinn->owner());
+      doc().addObject(stamps->owner());
+      voDMD::TypedMod<voDMD::LayeredMaterial> mod(stamps);
+      stamps->addLayer(blinn);
+      stamps->setName(zeString::IString("stamps"));
+      mod.send();
+      doc().setStamps(stamps);
+      doc().setActiveMaterial(blinn);
+    });
+  }
+
   // Headers encode their preview through the locator's image io, which a
   // new document's services do not keep.
   voPF::Header header(bool plain = false)
@@ -139,6 +157,15 @@ protected:
   {
     if (!save() || !restore(back) || !back.document) return {};
     return {back.document->getObjects().begin(), back.document->getObjects().end()};
+  }
+  bool saveAndImportIntoANewDocument()
+  {
+    if (!save()) return false;
+    session.newDocument();
+    voPF::Header header;
+    bool imported = false;
+    session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
+    return imported;
   }
   bool restore(Restored& out)
   {
@@ -301,18 +328,7 @@ TEST_F(DocumentFileTest, BlinnMaterialSurvivesSaveAndRestore)
 TEST_F(DocumentFileTest, StampsAndActiveMaterialSurviveSaveAndRestore)
 {
   fill();
-  session.transaction([&] {
-    voDMD::BlinnMaterial* blinn = voDMD::createBlinnMaterial();
-    voDMD::LayeredMaterial* stamps = voDMD::createLayeredMaterial();
-    doc().addObject(blinn->owner());
-    doc().addObject(stamps->owner());
-    voDMD::TypedMod<voDMD::LayeredMaterial> mod(stamps);
-    stamps->addLayer(blinn);
-    stamps->setName(zeString::IString("stamps"));
-    mod.send();
-    doc().setStamps(stamps);
-    doc().setActiveMaterial(blinn);
-  });
+  addMaterials();
   addMesh(2, 0.0);
   Restored back;
   const std::vector<voDMD::Object*> objects = saveAndRestore(back);
@@ -396,14 +412,24 @@ TEST_F(DocumentFileTest, ReadHeaderReadsTheHeaderAlone)
 TEST_F(DocumentFileTest, ImportMovesTheObjectsOver)
 {
   fill();
-  ASSERT_TRUE(save());
-  session.newDocument();
-  voPF::Header header;
-  bool imported = false;
-  session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
-  ASSERT_TRUE(imported);
+  ASSERT_TRUE(saveAndImportIntoANewDocument());
   EXPECT_EQ(classNamesOf(doc()),
             (std::vector<std::string>{names::camera, names::history, names::mesh, names::mesh, names::image}));
+}
+
+// Materials come along: the stamps' layers and the mesh records' bases are
+// the imported attributes.
+TEST_F(DocumentFileTest, ImportBringsTheMaterials)
+{
+  fill();
+  addMaterials();
+  addMesh(2, 0.0);
+  ASSERT_TRUE(saveAndImportIntoANewDocument());
+  const voDMD::Object* mesh = doc().getObjects().back();
+  ASSERT_EQ(mesh->getDocument(), &doc());
+  const voDMD::MaterialData* data = mesh->findAttribute<voDMD::MeshShadingData>()->getDefault();
+  ASSERT_NE(data->getBase(), nullptr);
+  EXPECT_EQ(data->getBase()->owner()->getDocument(), &doc());
 }
 
 // An older or damaged file whose document has no history (nor stamps)
