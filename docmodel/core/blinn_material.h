@@ -22,11 +22,20 @@
 #include "platform/basekit/color.h"
 #include "platform/basekit/linear/point.h"
 
+namespace voPF {
+class RegisterPacketsMsg;
+}
+
 namespace voDMD {
 
 class BlinnMaterial : public Material {
 public:
   static BlinnMaterial* create(Creator& creator, voDMD::Object* owner);
+  // Reading constructor: a library Blinn without transparency, filled by
+  // readPF (the colour, colour UV and texture UV through its setters).
+  explicit BlinnMaterial(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
 
   const zeUtil::Color& getColor() const noexcept { return blinn_->getColor(); }
   const zeUtil::Color& getSecondaryColor() const noexcept { return blinn_->getSecondaryColor(); }
@@ -59,8 +68,10 @@ protected:
   void onTransact(voTXN::Serializer& serializer) override;
   int onCompare(const Attribute& other) const override;
   void onMerge(MergeMap& map) override;
+  void onSettleReferences(const Document* document) override;
 
 private:
+  friend void registerCorePackets(voPF::RegisterPacketsMsg& message);
   void applyTexture();
   void applyReflection();
 

@@ -1,14 +1,19 @@
 #include "docmodel/core/core_packets.h"
 
 #include "docmodel/core/attribute.h"
+#include "docmodel/core/blinn_material.h"
 #include "docmodel/core/camera.h"
 #include "docmodel/core/document.h"
 #include "docmodel/core/history.h"
 #include "docmodel/core/image.h"
+#include "docmodel/core/layered_material.h"
 #include "docmodel/core/linear_packets.h"
+#include "docmodel/core/material_data.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/mesh_bbox.h"
+#include "docmodel/core/mesh_shading_data.h"
 #include "docmodel/core/object.h"
+#include "docmodel/core/planar_proj_material.h"
 #include "docmodel/core/sub_object_packets.h"
 #include "docmodel/core/transform.h"
 #include "packetio/packet_registry.h"
@@ -35,6 +40,11 @@ bool WriteInterface::writeObject(const Object* object)
 bool WriteInterface::writeAttribute(const Attribute* attribute)
 {
   return attribute && wi().registry()->writeObject(attribute, wi());
+}
+
+bool WriteInterface::writeMaterialData(const MaterialData* data)
+{
+  return data && wi().registry()->writeObject(data, wi());
 }
 
 bool WriteInterface::writeSubObject(const SubObject& subObject) { return writeSubObjectPF(wi(), subObject); }
@@ -157,9 +167,9 @@ void MeshBBox::readPF(voPF::ReadInterface& ri)
 namespace {
 
 template <class T>
-void add(voPF::PacketRegistry& registry, const char* identifier)
+void add(voPF::PacketRegistry& registry, const char* identifier, void (T::*prepare)() = nullptr)
 {
-  registry.addType<T>(identifier, &T::readPF, &T::writePF);
+  registry.addType<T>(identifier, &T::readPF, &T::writePF, prepare);
 }
 
 void writeHistory(const History& history, voPF::WriteInterface& wi)
@@ -181,11 +191,16 @@ void registerCorePackets(voPF::RegisterPacketsMsg& message)
   voPF::PacketRegistry& registry = message.registry();
   add<Document>(registry, "krvn.vo.dmd.document");
   add<Object>(registry, "krvn.vo.dmd.object");
+  add<BlinnMaterial>(registry, "krvn.vo.dmd.blinnMaterial", &BlinnMaterial::preparePF);
+  add<LayeredMaterial>(registry, "krvn.vo.dmd.layeredMaterial", &LayeredMaterial::preparePF);
+  add<PlanarProjMaterial>(registry, "krvn.vo.dmd.planarProjMaterial", &PlanarProjMaterial::preparePF);
+  add<MaterialData>(registry, "krvn.vo.dmd.materialData", &MaterialData::preparePF);
   add<Image>(registry, "krvn.vo.dmd.image");
   add<Camera>(registry, "krvn.vo.dmd.camera");
   registry.addType<History>("krvn.vo.dmd.history", &readHistory, &writeHistory);
   add<Mesh>(registry, "krvn.vo.dmd.mesh");
   add<MeshBBox>(registry, "krvn.vo.dmd.meshBBox");
+  add<MeshShadingData>(registry, "krvn.vo.dmd.meshShadingData");
   add<MeshTransform>(registry, "krvn.vo.dmd.meshTransform");
 }
 

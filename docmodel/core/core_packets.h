@@ -3,13 +3,15 @@
 //
 // registerCorePackets(message): the handler of voPF::RegisterPacketsMsg
 // (subscribed by voDMD::initialize): registers, in order, the packet types
-// of the document, the object, the image, the camera, the history, the
-// mesh, the mesh bounding box and the mesh transform, on every read and
-// write. (The material and shading data types are not stored yet.)
+// of the document, the object, the Blinn, layered and planar-projection
+// materials, the material data, the image, the camera, the history, the mesh, the mesh bounding box, the mesh
+// shading data and the mesh transform, on every read and write. Materials
+// and material data are prepared (their library material rebuilt) once the
+// whole file was read.
 //
 // voDMD::WriteInterface (one file write): writeDocument, writeAttribute
 // write the packet of a non-null pointer; writeObject also only once per
-// file; writeSubObject is writeSubObjectPF. Each finds the type's wrapper by
+// file; writeMaterialData writes a record's packet; writeSubObject is writeSubObjectPF. Each finds the type's wrapper by
 // the pointer's dynamic type and returns false for a type not registered.
 //
 // voDMD::ReadInterface (one file read): the geometry and image libraries'
@@ -18,7 +20,7 @@
 // read (their reading constructors announce themselves) so that the reader
 // can settle and end what a damaged or failed file left; refuse() marks the file as
 // unusable (an unknown class name), which fails the restore or import.
-// Stable slots (objectSlot, attributeSlot) hold list references that the
+// Stable slots (objectSlot, attributeSlot, materialDataSlot, materialSlot) hold list references that the
 // read may patch after the whole file was read.
 //
 // writeBasePF / readBasePF: the attribute base part: a sub-packet holding a
@@ -49,6 +51,8 @@ namespace voDMD {
 
 class Attribute;
 class Document;
+class Material;
+class MaterialData;
 class Object;
 
 // What one read made, kept by whoever made the read interface: it outlives
@@ -57,6 +61,7 @@ struct ReadRecord {
   ze::vector<Document*> documents;
   ze::vector<Object*> objects;
   ze::vector<Attribute*> attributes;
+  ze::vector<MaterialData*> materialData;
   bool refused = false;
 };
 
@@ -67,6 +72,7 @@ public:
   bool writeDocument(const Document* document);
   bool writeObject(const Object* object);
   bool writeAttribute(const Attribute* attribute);
+  bool writeMaterialData(const MaterialData* data);
   bool writeSubObject(const SubObject& subObject);
 };
 
@@ -83,10 +89,13 @@ public:
 
   Object*& objectSlot() { return objectSlots_.emplace_back(nullptr); }
   Attribute*& attributeSlot() { return attributeSlots_.emplace_back(nullptr); }
+  MaterialData*& materialDataSlot() { return materialDataSlots_.emplace_back(nullptr); }
+  Material*& materialSlot() { return materialSlots_.emplace_back(nullptr); }
 
   void noteRead(Document* document) { record_->documents.push_back(document); }
   void noteRead(Object* object) { record_->objects.push_back(object); }
   void noteRead(Attribute* attribute) { record_->attributes.push_back(attribute); }
+  void noteRead(MaterialData* data) { record_->materialData.push_back(data); }
   const ReadRecord& record() const noexcept { return *record_; }
 
   void refuse() noexcept { record_->refused = true; }
@@ -98,6 +107,8 @@ private:
   voTXN::Manager& manager_;
   std::deque<Object*> objectSlots_;
   std::deque<Attribute*> attributeSlots_;
+  std::deque<MaterialData*> materialDataSlots_;
+  std::deque<Material*> materialSlots_;
   std::shared_ptr<ReadRecord> record_;
 };
 
@@ -108,5 +119,10 @@ void writeBasePF(voPF::WriteInterface& wi, const Attribute& attribute);
 void readBasePF(voPF::ReadInterface& ri, Attribute& attribute);
 
 void registerCorePackets(voPF::RegisterPacketsMsg& message);
+
+// After a read: every shading data read drops the records that are not its
+// own, and records that no shading data holds are destroyed (and leave the
+// record). False when a shading data is left without its default record.
+bool settleRecordsAfterRead(ReadRecord& record);
 
 }  // namespace voDMD

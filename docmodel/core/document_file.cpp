@@ -5,6 +5,8 @@
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/core_packets.h"
 #include "docmodel/core/document.h"
+#include "docmodel/core/material.h"
+#include "docmodel/core/material_data.h"
 #include "docmodel/core/object.h"
 #include "packetio/packet_file.h"
 #include "packetio/packet_registry.h"
@@ -75,6 +77,13 @@ public:
   voTXN::Manager& manager() const noexcept { return *manager_; }
   bool refused() const noexcept { return record_->refused; }
 
+  // Settles the material data records the read made; a shading data left
+  // without its default record refuses the file.
+  void settleRecords()
+  {
+    if (!settleRecordsAfterRead(*record_)) record_->refused = true;
+  }
+
   // Settles what the read made and ends all but the document kept (the
   // last one read, when `keep`).
   void settle(bool keep)
@@ -85,6 +94,9 @@ public:
     for (Attribute* attribute : record_->attributes) attribute->settleAfterRead(nullptr);
     for (Document* document : documents) document->settleAfterRead();
     for (Object* object : record_->objects) object->settleAfterRead();
+    for (MaterialData* data : record_->materialData) data->settleAfterRead();
+    for (Attribute* attribute : record_->attributes)
+      if (auto* material = dynamic_cast<Material*>(attribute)) material->settleReferencesAfterRead();
     endUnheld(kept);
     document_ = kept;
   }
@@ -151,6 +163,7 @@ bool readInto(ReaderImpl& reader, voPF::Header& header, const zeString::IString&
   if (!input.openFile(zeOS::Filename(fileName))) return false;
   const bool read = voPF::read(input, header, reader.manager(), reader);
   input.close();
+  reader.settleRecords();
   const bool usable = read && !reader.refused();
   reader.settle(usable);
   return usable;

@@ -13,10 +13,19 @@
 //   comparison of layers taken pairwise.
 // - onMerge: layers whose object has an equal in this document are
 //   redirected to that object's first material attribute.
+// - Files: the material level, then the layer count and per layer its
+//   object's packet (once per file) and a reference. Layers that do not read
+//   as materials are skipped; after the read, layers whose object the
+//   document does not list, and layers that would contain this material
+//   again, are dropped.
 
 #include "docmodel/core/material.h"
 #include "matkit/layered.h"
 #include "platform/basekit/containers.h"
+
+namespace voPF {
+class RegisterPacketsMsg;
+}
 
 namespace voDMD {
 
@@ -25,6 +34,9 @@ public:
   using Layers = ze::list<Material*>;
 
   static LayeredMaterial* create(Creator& creator, voDMD::Object* owner);
+  explicit LayeredMaterial(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
 
   void addLayer(Material* layer);
   void removeLayer(Material* layer);
@@ -44,8 +56,12 @@ protected:
   void onTransact(voTXN::Serializer& serializer) override;
   int onCompare(const Attribute& other) const override;
   void onMerge(MergeMap& map) override;
+  void onSettleReferences(const Document* document) override;
 
 private:
+  friend void registerCorePackets(voPF::RegisterPacketsMsg& message);
+  // Whether `material` is this one or, through layers, holds it.
+  bool reaches(const Material* material, int depth) const;
   ze::Reference<voMAT::Layered> layered_;
   Layers layers_;
 };

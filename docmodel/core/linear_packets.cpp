@@ -32,6 +32,20 @@ bool readFrame(ioReadContext& r, zeLinear::Point& origin, zeLinear::Normal& dire
 
 }  // namespace
 
+bool writeLinear(ioWriteContext& w, const zeLinear::Point2& p)
+{
+  const double values[2] = {p.x, p.y};
+  return w.writeDoubles(values, 2);
+}
+
+bool readLinear(ioReadContext& r, zeLinear::Point2& p)
+{
+  double v[2];
+  if (!r.readDoubles(v, 2)) return false;
+  p = zeLinear::Point2(v[0], v[1]);
+  return true;
+}
+
 bool writeLinear(ioWriteContext& w, const zeLinear::Vector& v)
 {
   const double values[3] = {v.x, v.y, v.z};

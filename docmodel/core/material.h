@@ -8,7 +8,9 @@
 // material from the attribute's members. Derived classes extend
 // updateFromDocmodel and call the base first.
 //
-// Its one member is the name, given to the library material too.
+// Its one member is the name, given to the library material too. In files
+// each material packet starts with the material level (writePF/readPF); a
+// material read is prepared (preparePF) once the whole file was read.
 // compareImages orders two image references of materials: both absent equal,
 // an absent one first, otherwise the image attributes' comparison.
 
@@ -31,6 +33,7 @@ int compareBytes(const T& a, const T& b)
 }
 }  // namespace detail
 
+class Document;
 class Image;
 
 class Material : public Attribute {
@@ -40,8 +43,21 @@ public:
 
   virtual ze::Reference<const voMAT::Material> constMaterial() const = 0;
 
+  // After a read: references to attributes of objects that the owner's
+  // document does not list (a damaged file) are dropped, and the library
+  // material rebuilt.
+  void settleReferencesAfterRead();
+  // Whether `attribute`'s object is listed in `document`.
+  static bool listedIn(const Document* document, const Attribute* attribute);
+
 protected:
   Material(Creator& creator, voDMD::Object* owner) : Attribute(creator, owner) {}
+  explicit Material(voPF::ReadInterface& ri) : Attribute(ri) {}
+  // The material level of every material packet: the attribute base part
+  // and the name.
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
+  virtual void onSettleReferences(const Document* document);
   ~Material() override;
 
   // After a file was read.

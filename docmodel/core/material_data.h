@@ -19,10 +19,20 @@
 // - destroy(): the undoable destruction (the manager keeps the record while
 //   undo may bring it back).
 // - operator==: same base and same stamps.
+// - Files: the reading constructor starts empty (bound to the read's
+//   transaction manager); preparePF rebuilds the drawn material once the
+//   file was read; settleAfterRead drops a base or stamps whose object the
+//   shading data's document does not list.
 
 #include "platform/basekit/reference.h"
 #include "matkit/layered.h"
 #include "txnkit/object.h"
+
+namespace voPF {
+class ReadInterface;
+class WriteInterface;
+class RegisterPacketsMsg;
+}  // namespace voPF
 
 namespace voDMD {
 
@@ -34,6 +44,10 @@ class ShadingData;
 class MaterialData : public voTXN::Object {
 public:
   static MaterialData* create(ShadingData* shadingData);
+  explicit MaterialData(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
+  void settleAfterRead();
   MaterialData* clone(ShadingData* shadingData) const;
 
   void set(const MaterialData& other);
@@ -60,6 +74,8 @@ protected:
   void onTxnModified() override;
 
 private:
+  friend void registerCorePackets(voPF::RegisterPacketsMsg& message);
+  void preparePF() { updateLayeredMaterial(); }
   void updateLayeredMaterial();
 
   ShadingData* shadingData_;

@@ -15,6 +15,10 @@
 //   index, and it lasts until the next mesh modification is sent.
 // - Cloning clones the default record and every entry under its index.
 // - Undo and redo restore the map together with the records.
+// - Files: the shading data part, then the entries (index, record packet,
+//   reference to it). Entries whose reference does not read as a record are
+//   skipped; after the read, entries that are not this attribute's own
+//   records (or repeat one) are dropped.
 // O(log n) per look-up in the n entries.
 
 #include "docmodel/core/shading_data.h"
@@ -29,6 +33,9 @@ public:
   using DataMap = ze::map<std::int32_t, MaterialData*>;
 
   static MeshShadingData* create(Creator& creator, voDMD::Object* owner);
+  explicit MeshShadingData(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
 
   const DataMap& entries() const noexcept { return data_; }
 
@@ -49,6 +56,8 @@ protected:
   const MaterialData* onGetData(const SubObject& subObject) const override;
   void onRemoveData(const SubObject& subObject) override;
   void onRemoveAllData() override;
+  bool onHolds(const MaterialData* data) const override;
+  void onSettleRecords() override;
 
 private:
   // Destroys the records from `first` on and erases their entries; the

@@ -16,6 +16,10 @@
 // - compare: the images (absent first), the view transforms and the scales
 //   byte by byte, then rotate and translate Z as numbers.
 // - onMerge redirects the image to its equal in this document.
+// - Files: the material level, then the image reference (after its
+//   object's packet), view transform, scale, rotate and translate Z; the
+//   reading constructor leaves the members to the file. After the read an
+//   image whose object the document does not list is dropped.
 
 #include "docmodel/core/material.h"
 #include "matkit/planar_projection.h"
@@ -23,11 +27,18 @@
 #include "platform/basekit/linear/point.h"
 #include "platform/basekit/linear/vector.h"
 
+namespace voPF {
+class RegisterPacketsMsg;
+}
+
 namespace voDMD {
 
 class PlanarProjMaterial : public Material {
 public:
   static PlanarProjMaterial* create(Creator& creator, voDMD::Object* owner);
+  explicit PlanarProjMaterial(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
 
   Image* getImage() const noexcept { return image_; }
   void getFrame(zeLinear::Point& origin, zeLinear::Vector& x, zeLinear::Vector& y, zeLinear::Vector& z) const;
@@ -56,8 +67,10 @@ protected:
   void onTransact(voTXN::Serializer& serializer) override;
   int onCompare(const Attribute& other) const override;
   void onMerge(MergeMap& map) override;
+  void onSettleReferences(const Document* document) override;
 
 private:
+  friend void registerCorePackets(voPF::RegisterPacketsMsg& message);
   voRES::ImageKey imageKey() const;
 
   ze::Reference<voMAT::PlanarProjection> projection_;

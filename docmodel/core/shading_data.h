@@ -16,6 +16,11 @@
 // - Destroying the attribute (not undo replaying it) destroys its default
 //   record too; undo brings both back.
 // - onMerge: the default record follows the merge map.
+// - Files: writePF/readPF are the shading data part of a concrete shading
+//   data's packet (the attribute base part, the default record's packet and
+//   a reference to it). settleRecordsAfterRead drops the records that are
+//   not this attribute's own (a damaged file) and answers whether the default
+//   record is left; holds tells whether a record is one of this attribute's.
 
 #include "docmodel/core/attribute.h"
 
@@ -35,9 +40,15 @@ public:
   void removeData(const SubObject& subObject);
   void removeAllData();
 
+  void writePF(voPF::WriteInterface& wi) const;
+  void readPF(voPF::ReadInterface& ri);
+  bool settleRecordsAfterRead();
+  bool holds(const MaterialData* data) const { return data && (data == default_ || onHolds(data)); }
+
 protected:
   ShadingData(Creator& creator, voDMD::Object* owner);
   ShadingData(Creator& creator, CloneInfo& info);
+  explicit ShadingData(voPF::ReadInterface& ri);
   ~ShadingData() override;
 
   void onTransact(voTXN::Serializer& serializer) override;
@@ -50,6 +61,10 @@ protected:
   virtual const MaterialData* onGetData(const SubObject& subObject) const = 0;
   virtual void onRemoveData(const SubObject& subObject) = 0;
   virtual void onRemoveAllData() = 0;
+  // Per-sub-object records: whether `data` is one, and dropping those of a
+  // read that are not this attribute's own.
+  virtual bool onHolds(const MaterialData* data) const = 0;
+  virtual void onSettleRecords() = 0;
 
   // True while undo or redo replays destructions (the records come back or
   // go by their own records then).

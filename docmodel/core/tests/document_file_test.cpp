@@ -1,14 +1,19 @@
 // Saving, restoring and importing whole documents, and files that are
 // damaged in the ways a user's disk or an older program may damage them.
 
+#include "docmodel/core/blinn_material.h"
 #include "docmodel/core/camera.h"
 #include "docmodel/core/core_classes.h"
 #include "docmodel/core/create_functions.h"
 #include "docmodel/core/document_file.h"
 #include "docmodel/core/history.h"
 #include "docmodel/core/image.h"
+#include "docmodel/core/layered_material.h"
 #include "docmodel/core/mesh.h"
+#include "docmodel/core/material_data.h"
 #include "docmodel/core/mesh_bbox.h"
+#include "docmodel/core/mesh_shading_data.h"
+#include "docmodel/core/planar_proj_material.h"
 #include "docmodel/core/tests/test_support.h"
 #include "docmodel/core/transform.h"
 #include "packetio/packet_file.h"
@@ -28,7 +33,6 @@
 
 namespace {
 
-using dmtest::TestClass;
 namespace names = voDMD::classNames;
 
 std::string readBytes(const std::string& path)
@@ -64,10 +68,6 @@ protected:
   DocumentFileTest()
   {
     voHST::initialize();
-    // Mesh shading data has no file form yet: mesh objects here go without.
-    using F = voDMD::Class::AttrFactory;
-    session.classRegistry().add(std::make_unique<TestClass>(
-        names::mesh, std::vector<F>{&voDMD::Mesh::create, &voDMD::MeshTransform::create, &voDMD::MeshBBox::create}));
     session.newDocument();
   }
   ~DocumentFileTest() override
@@ -125,6 +125,24 @@ protected:
     });
   }
 
+  // The active material (a Blinn material) and the stamps over it, listed
+  // after what is there.
+  void addMaterials()
+  {
+    session.transaction([&] {
+      voDMD::BlinnMaterial* blinn = voDMD::createBlinnMaterial();
+      voDMD::LayeredMaterial* stamps = voDMD::createLayeredMaterial();
+      doc().addObject(blinn->owner());
+      doc().addObject(stamps->owner());
+      voDMD::TypedMod<voDMD::LayeredMaterial> mod(stamps);
+      stamps->addLayer(blinn);
+      stamps->setName(zeString::IString("stamps"));
+      mod.send();
+      doc().setStamps(stamps);
+      doc().setActiveMaterial(blinn);
+    });
+  }
+
   // Headers encode their preview through the locator's image io, which a
   // new document's services do not keep.
   voPF::Header header(bool plain = false)
@@ -133,6 +151,22 @@ protected:
     return plain ? pftest::plainHeader() : pftest::savingHeader();
   }
   bool save() { return voDMD::save(doc(), header(), file()); }
+  // Saves the document and restores it into `back`; the restored objects
+  // in list order (none when either step failed).
+  std::vector<voDMD::Object*> saveAndRestore(Restored& back)
+  {
+    if (!save() || !restore(back) || !back.document) return {};
+    return {back.document->getObjects().begin(), back.document->getObjects().end()};
+  }
+  bool saveAndImportIntoANewDocument()
+  {
+    if (!save()) return false;
+    session.newDocument();
+    voPF::Header header;
+    bool imported = false;
+    session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
+    return imported;
+  }
   bool restore(Restored& out)
   {
     voPF::Header header;
@@ -212,6 +246,151 @@ TEST_F(DocumentFileTest, SaveThenRestoreKeepsTheDocument)
   EXPECT_EQ(history->getManager()->keys(), doc().getHistory()->getManager()->keys());
 }
 
+// A real mesh object keeps its shading data: the default record and the
+// records of its sub-meshes, each bound to the restored attribute.
+TEST_F(DocumentFileTest, MeshShadingDataSurvivesSaveAndRestore)
+{
+  fill();
+  auto* shading = first->findAttribute<voDMD::MeshShadingData>();
+  ASSERT_NE(shading, nullptr);
+  const voDMD::SubObject sub = first->findAttribute<voDMD::Mesh>()->subObject(0);
+  session.transaction([&] {
+    voDMD::TypedMod<voDMD::ShadingData> mod(shading);
+    shading->createData(sub);
+    mod.send();
+  });
+  Restored back;
+  const std::vector<voDMD::Object*> objects = saveAndRestore(back);
+  ASSERT_EQ(objects.size(), 5u);
+  for (int at : {2, 3}) {
+    const auto* read = objects[at]->findAttribute<voDMD::MeshShadingData>();
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->getDefault(), nullptr);
+    EXPECT_EQ(read->getDefault()->getShadingData(), read);
+    EXPECT_EQ(&read->getDefault()->getTxnManager(), back.manager);
+    EXPECT_TRUE(read->getDefault()->asLayeredMaterial());
+  }
+  const auto* read = objects[2]->findAttribute<voDMD::MeshShadingData>();
+  ASSERT_EQ(read->entries().size(), 1u);
+  const voDMD::MaterialData* data = read->entries().begin()->second;
+  EXPECT_EQ(read->entries().begin()->first, 0);
+  EXPECT_EQ(data->getShadingData(), read);
+  EXPECT_NE(data, read->getDefault());
+  EXPECT_EQ(read->getData(objects[2]->findAttribute<voDMD::Mesh>()->subObject(0)), data);
+  EXPECT_TRUE(objects[3]->findAttribute<voDMD::MeshShadingData>()->entries().empty());
+}
+
+// The active Blinn material keeps its colours, flag and texture, and a mesh
+// made under it keeps it as its base.
+TEST_F(DocumentFileTest, BlinnMaterialSurvivesSaveAndRestore)
+{
+  fill();
+  const zeUtil::Color color(0.25f, 0.5f, 0.75f, 1.0f);
+  voDMD::BlinnMaterial* blinn = nullptr;
+  voDMD::Image* image = doc().getObjects().back()->findAttribute<voDMD::Image>();
+  session.transaction([&] {
+    blinn = voDMD::createBlinnMaterial();
+    doc().addObject(blinn->owner());
+    voDMD::TypedMod<voDMD::BlinnMaterial> mod(blinn);
+    blinn->setName(zeString::IString("oak"));
+    blinn->setColor(color);
+    blinn->setColorUV(zeLinear::Point2(0.125, 0.5));
+    blinn->setTextureUV(zeLinear::Point2(0.75, 0.25));
+    blinn->setTextureActive(true);
+    blinn->setTexture(image);
+    mod.send();
+    doc().setActiveMaterial(blinn);
+  });
+  addMesh(2, 0.0);
+  ASSERT_EQ(doc().getObjects().back()->findAttribute<voDMD::MeshShadingData>()->getDefault()->getBase(), blinn);
+  Restored back;
+  const std::vector<voDMD::Object*> objects = saveAndRestore(back);
+  ASSERT_EQ(objects.size(), 7u);
+  const auto* read = objects[5]->findAttribute<voDMD::BlinnMaterial>();
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(back.document->getActiveMaterial(), read);
+  EXPECT_EQ(read->getName(), blinn->getName());
+  EXPECT_EQ(read->getSecondaryColor().r, blinn->getSecondaryColor().r);
+  EXPECT_EQ(read->getColor().b, color.b);
+  EXPECT_EQ(read->getColorUV().x, 0.125);
+  EXPECT_EQ(read->getTextureUV().y, 0.25);
+  EXPECT_TRUE(read->getTextureActive());
+  EXPECT_EQ(read->getTexture(), objects[4]->findAttribute<voDMD::Image>());
+  EXPECT_EQ(read->getReflection(), nullptr);
+  const voDMD::MaterialData* data = objects[6]->findAttribute<voDMD::MeshShadingData>()->getDefault();
+  EXPECT_EQ(data->getBase(), read);
+  EXPECT_EQ(data->asLayeredMaterial()->getLayers().size(), 1u);
+}
+
+// The stamps (a layered material over the active Blinn material) and the
+// active material come back as the restored attributes, and a mesh made under
+// them draws both.
+TEST_F(DocumentFileTest, StampsAndActiveMaterialSurviveSaveAndRestore)
+{
+  fill();
+  addMaterials();
+  addMesh(2, 0.0);
+  Restored back;
+  const std::vector<voDMD::Object*> objects = saveAndRestore(back);
+  ASSERT_EQ(objects.size(), 8u);
+  const voDMD::Document& d = *back.document;
+  const auto* blinn = objects[5]->findAttribute<voDMD::BlinnMaterial>();
+  const auto* stamps = objects[6]->findAttribute<voDMD::LayeredMaterial>();
+  ASSERT_NE(blinn, nullptr);
+  ASSERT_NE(stamps, nullptr);
+  EXPECT_EQ(d.getActiveMaterial(), blinn);
+  EXPECT_EQ(d.getStamps(), stamps);
+  EXPECT_EQ(stamps->getName(), doc().getStamps()->getName());
+  ASSERT_EQ(stamps->getMaterials().size(), 1u);
+  EXPECT_EQ(stamps->getMaterials().front(), blinn);
+  const auto* library = dynamic_cast<const voMAT::Layered*>(stamps->constMaterial().get());
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(library->getLayers().size(), 1u);
+  const voDMD::MaterialData* data = objects[7]->findAttribute<voDMD::MeshShadingData>()->getDefault();
+  EXPECT_EQ(data->getBase(), blinn);
+  EXPECT_EQ(data->getStamps(), stamps);
+  EXPECT_EQ(data->asLayeredMaterial()->getLayers().size(), 2u);
+}
+
+// A planar projection keeps its image, frame, scale, rotation and z
+// translation, and projects the same way once restored.
+TEST_F(DocumentFileTest, PlanarProjectionSurvivesSaveAndRestore)
+{
+  fill();
+  voDMD::Image* image = doc().getObjects().back()->findAttribute<voDMD::Image>();
+  voDMD::PlanarProjMaterial* projection = nullptr;
+  session.transaction([&] {
+    projection = voDMD::createPlanarProjMaterial(image);
+    doc().addObject(projection->owner());
+    voDMD::TypedMod<voDMD::PlanarProjMaterial> mod(projection);
+    projection->setFrame(zeLinear::Point(1, 2, 3), zeLinear::Vector(0, 1, 0), zeLinear::Vector(-1, 0, 0),
+                         zeLinear::Vector(0, 0, 1));
+    projection->scale(zeLinear::Vector(2, 3, 1));
+    projection->rotate(30);
+    projection->translateZ(0.25);
+    mod.send();
+  });
+  Restored back;
+  const std::vector<voDMD::Object*> objects = saveAndRestore(back);
+  ASSERT_EQ(objects.size(), 6u);
+  const auto* read = objects[5]->findAttribute<voDMD::PlanarProjMaterial>();
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->getImage(), objects[4]->findAttribute<voDMD::Image>());
+  EXPECT_EQ(read->getScale().y, projection->getScale().y);
+  EXPECT_EQ(read->getRotate(), projection->getRotate());
+  EXPECT_EQ(read->getTranslateZ(), projection->getTranslateZ());
+  zeLinear::Point origin, expectedOrigin;
+  zeLinear::Vector x, y, z, ex, ey, ez;
+  read->getFrame(origin, x, y, z);
+  projection->getFrame(expectedOrigin, ex, ey, ez);
+  EXPECT_EQ(origin.y, expectedOrigin.y);
+  EXPECT_EQ(x.y, ex.y);
+  zeLinear::AffineMatrix worldToEye, expected;
+  read->getWorldToEye(worldToEye);
+  projection->getWorldToEye(expected);
+  for (int i = 0; i < 12; ++i) EXPECT_DOUBLE_EQ(worldToEye[i], expected[i]) << i;
+}
+
 TEST_F(DocumentFileTest, SavingWithAnUninitialisedHeaderLeavesTheFileAlone)
 {
   writeBytes(path, "keep me");
@@ -233,14 +412,24 @@ TEST_F(DocumentFileTest, ReadHeaderReadsTheHeaderAlone)
 TEST_F(DocumentFileTest, ImportMovesTheObjectsOver)
 {
   fill();
-  ASSERT_TRUE(save());
-  session.newDocument();
-  voPF::Header header;
-  bool imported = false;
-  session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
-  ASSERT_TRUE(imported);
+  ASSERT_TRUE(saveAndImportIntoANewDocument());
   EXPECT_EQ(classNamesOf(doc()),
             (std::vector<std::string>{names::camera, names::history, names::mesh, names::mesh, names::image}));
+}
+
+// Materials come along: the stamps' layers and the mesh records' bases are
+// the imported attributes.
+TEST_F(DocumentFileTest, ImportBringsTheMaterials)
+{
+  fill();
+  addMaterials();
+  addMesh(2, 0.0);
+  ASSERT_TRUE(saveAndImportIntoANewDocument());
+  const voDMD::Object* mesh = doc().getObjects().back();
+  ASSERT_EQ(mesh->getDocument(), &doc());
+  const voDMD::MaterialData* data = mesh->findAttribute<voDMD::MeshShadingData>()->getDefault();
+  ASSERT_NE(data->getBase(), nullptr);
+  EXPECT_EQ(data->getBase()->owner()->getDocument(), &doc());
 }
 
 // An older or damaged file whose document has no history (nor stamps)
