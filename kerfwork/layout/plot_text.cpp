@@ -2,7 +2,7 @@
 
 #include "kerfwork/base/log.h"
 #include "kerfwork/base/stroke_font.h"
-#include "kerfwork/layout/plot_pieces.h"
+#include "kerfwork/layout/plot_file_sections.h"
 
 #include <cmath>
 

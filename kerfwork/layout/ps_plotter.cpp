@@ -1,7 +1,7 @@
 #include "kerfwork/layout/ps_plotter.h"
 
 #include "kerfwork/layout/c_printf.h"
-#include "kerfwork/layout/plot_pieces.h"
+#include "kerfwork/layout/plot_file_sections.h"
 
 namespace kerfwork {
 

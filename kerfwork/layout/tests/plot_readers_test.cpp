@@ -3,7 +3,7 @@
 // DXF group-code rules on its own.
 
 #include "kerfwork/layout/dxf_plotter.h"
-#include "kerfwork/layout/plot_pieces.h"
+#include "kerfwork/layout/plot_file_sections.h"
 #include "kerfwork/layout/plot_shapes.h"
 #include "kerfwork/layout/plot_text.h"
 #include "kerfwork/layout/ps_plotter.h"

@@ -1,4 +1,4 @@
-#include "kerfwork/layout/plot_pieces.h"
+#include "kerfwork/layout/plot_file_sections.h"
 
 #include "kerfwork/layout/tests/plot_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "kerfwork/layout/plot_pieces.h"
+#include "kerfwork/layout/plot_file_sections.h"
 
 #include "kerfwork/layout/c_printf.h"
 
