@@ -109,17 +109,18 @@ void write(Writer& w, const zeString::IString& s)
   write(w, n);
   if (n) w.writeData(s.asUTF8(), n);
 }
+// The bytes of a string written as a length and its data ("" for length 0).
+static std::string readStringBytes(Reader& r)
+{
+  std::string text(readLength(r), '\0');
+  if (!text.empty()) r.readData(text.data(), text.size());
+  return text;
+}
+
 void read(Reader& r, zeString::IString& s)
 {
-  const std::uint32_t n = readLength(r);
-  if (n == 0) {
-    s.assign("");
-    return;
-  }
-  std::string text(n, '\0');
-  r.readData(text.data(), n);
   // The stored size counts the terminating NUL; assign up to it.
-  s.assign(text.c_str());
+  s.assign(readStringBytes(r).c_str());
 }
 
 void write(Writer& w, const zeString::CString& s)
@@ -130,14 +131,8 @@ void write(Writer& w, const zeString::CString& s)
 }
 void read(Reader& r, zeString::CString& s)
 {
-  const std::uint32_t n = readLength(r);
-  if (n == 0) {
-    s.assign("");
-    return;
-  }
-  std::string text(n, '\0');
-  r.readData(text.data(), n);
-  s.assign(text.data(), n);
+  const std::string text = readStringBytes(r);
+  s.assign(text.data(), text.size());
 }
 
 void write(Writer& w, const zeOS::Uuid& id)

@@ -23,7 +23,7 @@
 #include "platform/basekit/linear/affine_matrix.h"
 #include "platform/basekit/linear/proj_matrix.h"
 #include "platform/basekit/signals.h"
-#include "platform/geomkit/angle_aspect.h"
+#include "platform/geomkit/view_angle.h"
 #include "platform/geomkit/eye_space_frustum.h"
 #include "platform/geomkit/viewport.h"
 

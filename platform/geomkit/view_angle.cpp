@@ -1,4 +1,4 @@
-#include "platform/geomkit/angle_aspect.h"
+#include "platform/geomkit/view_angle.h"
 
 #include <cmath>
 
