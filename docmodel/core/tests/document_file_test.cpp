@@ -479,6 +479,23 @@ TEST_F(DocumentFileTest, DamagedFilesFailWithoutCrashOrLeak)
     }
     return bytes;
   };
+  // The document's object list: its count (an Int32, zigzag varint) right
+  // before the references, the tolerances right after. The count is raised
+  // to 2^31-1 in the bytes of the count and the first two references, so
+  // every length around it still holds and only the count is wrong.
+  auto countRaised = [&] {
+    const std::size_t n = doc().getObjects().size();
+    const std::string tolerances("\x02\x12\x00\x00\x00", 5);
+    std::string bytes = good;
+    for (std::size_t at = 0; at + 2 * n + 2 + tolerances.size() <= bytes.size(); ++at) {
+      bool match = bytes[at] == 0x04 && std::size_t(static_cast<unsigned char>(bytes[at + 1])) == 2 * n &&
+                   bytes.compare(at + 2 * n + 2, tolerances.size(), tolerances) == 0;
+      for (std::size_t k = 0; match && k < n; ++k) match = bytes[at + 2 + 2 * k] == 0x0A;
+      if (match) return bytes.replace(at + 1, 5, std::string("\xFE\xFF\xFF\xFF\x0F", 5));
+    }
+    ADD_FAILURE() << "no object list found";
+    return bytes;
+  };
   std::string noDocument;
   {
     pftest::ByteSink sink;
@@ -497,6 +514,7 @@ TEST_F(DocumentFileTest, DamagedFilesFailWithoutCrashOrLeak)
       {"truncated", good.substr(0, good.size() / 2)},
       {"header only", good.substr(0, good.size() - good.size() / 3 * 2)},
       {"refused header", "not a document"},
+      {"object count raised to 2^31-1", countRaised()},
       {"unknown class name", replaced(names::mesh, "krvn.vo.dmd.meshClasz")},
       // Camera packets then read as objects and objects as cameras, so
       // references find objects of the wrong kind.
