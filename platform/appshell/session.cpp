@@ -6,6 +6,7 @@
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/class_registry.h"
 #include "docmodel/core/document.h"
+#include "docmodel/core/document_file.h"
 #include "docmodel/core/messages.h"
 #include "docmodel/core/object.h"
 #include "docmodel/core/startup.h"
@@ -94,6 +95,33 @@ voDMD::Document& Session::newDocument()
   voDMD::NewDocumentMsg announce(*document_);
   broadcaster_->broadcast(announce);
   return *document_;
+}
+
+bool Session::openDocument(const zeString::IString& fileName)
+{
+  voTXN::Manager* restoredManager = nullptr;
+  voDMD::Document* restored = nullptr;
+  voPF::Header header;
+  if (!voDMD::restore(restoredManager, restored, header, fileName)) return false;
+  closeDocument();
+  adoptManager(*restoredManager);
+  restoredManager->unref();  // restore's reference; the session holds its own now
+  manager_->enable(true);
+  document_ = restored;
+  resetHistory();
+  registerServices();
+  voDMD::DocumentRestoredMsg announce(*document_);
+  broadcaster_->broadcast(announce);
+  return true;
+}
+
+// The holders in the locator tell new objects which manager they belong
+// to, so they follow the manager.
+void Session::adoptManager(voTXN::Manager& manager)
+{
+  manager_ = ze::Reference<voTXN::Manager>(&manager);
+  dmdTxnManager_ = std::make_unique<voDMD::TxnManager>(manager);
+  dmaTxnManager_ = std::make_unique<voDMA::TxnManager>(manager);
 }
 
 void Session::closeDocument()

@@ -19,8 +19,14 @@
 // offers as voDMD::Document, together with the document camera: the camera
 // object's primary attribute, under its own dynamic type. Making a document
 // is not undoable: the undo history starts after it. newDocument announces
-// the document with voDMD::NewDocumentMsg. closeDocument()
-// destroys the document and clears the undo history.
+// the document with voDMD::NewDocumentMsg. openDocument(fileName) restores a
+// saved document (voDMD::restore): on success it closes the current one,
+// takes over the restored document and the transaction manager it was read
+// into (recording switched on, history starting after it), offers both as
+// above and announces the document with voDMD::DocumentRestoredMsg; on
+// failure (missing or damaged file) it returns false and the current
+// document stays as it was. closeDocument() destroys the document and
+// clears the undo history.
 //
 // Transactions: the libraries never open one; the session does
 // (startTransaction, commitTransaction, abortTransaction, or transaction(f),
@@ -78,6 +84,7 @@ public:
   // The current document, or null.
   voDMD::Document* document() const noexcept { return document_; }
   voDMD::Document& newDocument();
+  bool openDocument(const zeString::IString& fileName);
   void closeDocument();
 
   void startTransaction();
@@ -105,6 +112,7 @@ public:
 private:
   void registerServices();
   void resetHistory();
+  void adoptManager(voTXN::Manager& manager);
 
   std::unique_ptr<voSupport::CallInfo> callInfo_;
   std::unique_ptr<voSupport::Broadcaster> broadcaster_;
