@@ -46,6 +46,9 @@ class ReadInterface;
 namespace voTXN {
 class Manager;
 }
+namespace voHST {
+class Manager;
+}
 
 namespace voDMD {
 
@@ -62,6 +65,8 @@ struct ReadRecord {
   ze::vector<Object*> objects;
   ze::vector<Attribute*> attributes;
   ze::vector<MaterialData*> materialData;
+  // Packets of the history module, noted by the reader as they are read.
+  ze::vector<voHST::Manager*> historyManagers;
   bool refused = false;
 };
 
@@ -124,5 +129,11 @@ void registerCorePackets(voPF::RegisterPacketsMsg& message);
 // own, and records that no shading data holds are destroyed (and leave the
 // record). False when a shading data is left without its default record.
 bool settleRecordsAfterRead(ReadRecord& record);
+
+// After a read: every history read claims the history manager it refers to;
+// one with no manager, or with a manager another history claimed first, lets
+// go of it. Managers no history claimed are ended (and leave the record).
+// False when a history is left without a manager.
+bool settleHistoriesAfterRead(ReadRecord& record);
 
 }  // namespace voDMD

@@ -10,6 +10,7 @@
 #include "docmodel/core/object.h"
 #include "packetio/packet_file.h"
 #include "packetio/packet_registry.h"
+#include "platform/histkit/manager.h"
 #include "platform/basekit/filename.h"
 #include "platform/geomkit/packet_file.h"
 #include "platform/imagekit/packet_file.h"
@@ -77,11 +78,13 @@ public:
   voTXN::Manager& manager() const noexcept { return *manager_; }
   bool refused() const noexcept { return record_->refused; }
 
-  // Settles the material data records the read made; a shading data left
-  // without its default record refuses the file.
+  // Settles the material data records and the history managers the read
+  // made; a shading data left without its default record, or a history
+  // without its manager, refuses the file.
   void settleRecords()
   {
     if (!settleRecordsAfterRead(*record_)) record_->refused = true;
+    if (!settleHistoriesAfterRead(*record_)) record_->refused = true;
   }
 
   // Settles what the read made and ends all but the document kept (the
@@ -124,6 +127,11 @@ private:
     images_ = std::make_unique<zeImage::packetFile::ReadInterface>(ri.context());
     zeImage::packetFile::registerTypes(io, images_.get());
     ri.addInterface(std::make_unique<ReadInterface>(ri, geometry_.get(), images_.get(), *manager_, record_));
+    // The history module reads its own packets; the reader notes them so
+    // that those no history keeps do not outlive the read.
+    addCallback(m.registry().objectReadSignal(), [record = record_](ze::TypeInfo type, void* object) {
+      if (type == ze::TypeInfo(typeid(voHST::Manager))) record->historyManagers.push_back(static_cast<voHST::Manager*>(object));
+    });
   }
 
   // Ends every object and attribute read that `kept` does not hold (with

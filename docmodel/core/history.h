@@ -65,6 +65,11 @@ public:
 
   voHST::Manager* getManager() const noexcept { return manager_; }
 
+  // After a file read: takes the manager read for this history unless it is
+  // missing or already in `claimed` (then the history holds none and false
+  // is returned); a claimed manager is added to `claimed`.
+  bool claimManagerAfterRead(ze::vector<voHST::Manager*>& claimed);
+
   Key allocKey(const SubObject& subObject);
   Key allocKey(bool value) { return allocItem(HistoryValue::of(value)); }
   Key allocKey(std::int32_t value) { return allocItem(HistoryValue::of(value)); }
@@ -118,6 +123,7 @@ protected:
   void onTransact(voTXN::Serializer& serializer) override;
   void onTxnDestroyed() override;
   void onMerge(MergeMap& map) override;
+
 
 private:
   Key allocItem(const HistoryValue& value);

@@ -18,15 +18,19 @@
 // entry, a sub-object-to-key entry whose key does not name that sub-object
 // is dropped, and a value whose tag is not 1 to 8 reads as tag 0 without
 // reading the rest of its sub-packet. Counts are checked against the bytes
-// left before any entry is read.
+// left before any entry is read. Which manager a history keeps is settled
+// once the whole file was read (settleHistoriesAfterRead): a damaged file
+// may leave one without its manager, or two pointing at one manager.
 
 #include "docmodel/core/history.h"
 
+#include "docmodel/core/core_packets.h"
 #include "docmodel/core/linear_packets.h"
 #include "docmodel/core/sub_object_packets.h"
 #include "packetio/packet_interfaces.h"
 #include "platform/histkit/manager_packets.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace voDMD {
@@ -138,6 +142,29 @@ void History::readPF(voPF::ReadInterface& ri)
     if (key > 0) items_.emplace(key, value);
   }
   r.endSubPacket();
+}
+
+bool History::claimManagerAfterRead(ze::vector<voHST::Manager*>& claimed)
+{
+  if (manager_ && std::find(claimed.begin(), claimed.end(), manager_) == claimed.end()) {
+    claimed.push_back(manager_);
+    return true;
+  }
+  manager_ = nullptr;
+  return false;
+}
+
+bool settleHistoriesAfterRead(ReadRecord& record)
+{
+  bool complete = true;
+  ze::vector<voHST::Manager*> claimed;
+  for (Attribute* attribute : record.attributes)
+    if (auto* history = dynamic_cast<History*>(attribute))
+      complete = history->claimManagerAfterRead(claimed) && complete;
+  for (voHST::Manager* manager : record.historyManagers)
+    if (std::find(claimed.begin(), claimed.end(), manager) == claimed.end()) manager->txnDestroy();
+  record.historyManagers.clear();
+  return complete;
 }
 
 }  // namespace voDMD

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -535,6 +536,82 @@ TEST_F(DocumentFileTest, DamagedFilesFailWithoutCrashOrLeak)
     session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
     EXPECT_FALSE(imported);
     EXPECT_EQ(doc().getObjects().size(), before);
+  }
+}
+
+// A document with every kind of packet (meshes with a shading record, an
+// image, Blinn and planar materials, stamps, history), damaged at random in
+// many seeded ways: each restore and import either fails cleanly or gives a
+// document whose objects and attributes hold together; ASan watches the rest.
+TEST_F(DocumentFileTest, RandomlyDamagedFilesNeverBreakTheProgram)
+{
+  fill();
+  voDMD::Image* image = doc().getObjects().back()->findAttribute<voDMD::Image>();
+  addMaterials();
+  voDMD::Object* mesh = addMesh(2, 0.0);
+  session.transaction([&] {
+    auto* shading = mesh->findAttribute<voDMD::MeshShadingData>();
+    voDMD::TypedMod<voDMD::ShadingData> mod(shading);
+    shading->createData(mesh->findAttribute<voDMD::Mesh>()->subObject(0));
+    mod.send();
+    voDMD::PlanarProjMaterial* projection = voDMD::createPlanarProjMaterial(image);
+    doc().addObject(projection->owner());
+  });
+  ASSERT_TRUE(voDMD::save(doc(), header(true), file()));
+  const std::string good = readBytes(path);
+
+  auto holdsTogether = [](const voDMD::Document& d) {
+    for (const voDMD::Object* object : d.getObjects()) {
+      if (!object || object->getDocument() != &d || !object->getClass()) return false;
+      for (const voDMD::Attribute* attribute : object->getAttributes())
+        if (!attribute || attribute->owner() != object) return false;
+    }
+    return true;
+  };
+
+  std::mt19937 random(20261216);
+  auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes = good;
+    switch (round % 4) {
+    case 0:  // a few bytes changed
+      for (int k = 0; k < 1 + round % 3; ++k) bytes[below(bytes.size())] = static_cast<char>(below(256));
+      break;
+    case 1:  // a run of bytes maxed out (lengths, counts, ids)
+      bytes.replace(below(bytes.size() - 4), 4, "\xFF\xFF\xFF\x7F");
+      break;
+    case 2:  // cut short
+      bytes.resize(below(bytes.size()));
+      break;
+    case 3:  // a stretch repeated elsewhere
+    {
+      const std::size_t from = below(bytes.size()), length = 1 + below(std::min<std::size_t>(64, bytes.size() - from));
+      bytes.insert(below(bytes.size()), good.substr(from, length));
+      break;
+    }
+    }
+    SCOPED_TRACE(round);
+    writeBytes(path, bytes);
+    {
+      Restored back;
+      if (restore(back)) {
+        ASSERT_NE(back.document, nullptr);
+        EXPECT_TRUE(holdsTogether(*back.document));
+      } else {
+        EXPECT_EQ(back.document, nullptr);
+      }
+    }
+    const std::size_t before = doc().getObjects().size();
+    voPF::Header header;
+    bool imported = false;
+    session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
+    EXPECT_TRUE(holdsTogether(doc()));
+    if (imported) {
+      ASSERT_TRUE(session.undo());
+      EXPECT_EQ(doc().getObjects().size(), before);
+    } else {
+      EXPECT_EQ(doc().getObjects().size(), before);
+    }
   }
 }
 
