@@ -2,6 +2,9 @@
 // and with the sizes OpenMesh's reader takes them.
 #include "kerfwork/mesh/mesh_file_check.h"
 
+#include <OpenMesh/Core/IO/OMFormat.hh>
+#include <OpenMesh/Core/IO/writer/OMWriter.hh>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -536,9 +539,205 @@ bool check_off(std::string_view bytes, const OpenMesh::IO::Options& options)
   return header.binary ? check_off_binary(bytes, header, options) : check_off_ascii(bytes, header);
 }
 
+
+// --- OM ---------------------------------------------------------------------
+
+// OpenMesh's OM reader: a header with the element counts, then chunks, each
+// a 16-bit header, an optional name and data for every element of its
+// entity. It adds vertices from position chunks and edges and faces from
+// topology chunks, writes every other chunk's values to elements it expects
+// to be there, and sets each halfedge's successor, which must exist by then.
+struct om_walk_t {
+  std::string_view bytes;
+  std::size_t pos = 0;
+  bool swap = false;
+  std::uint8_t version = 0;
+  std::uint32_t counts[3] = {};  // header: vertices, faces, edges
+  std::uint64_t vertices = 0, edges = 0, faces = 0;  // added so far
+  bool faces_known = true;       // faces given by corners may be refused one by one
+
+  bool has(std::size_t n) const { return bytes.size() - pos >= n; }
+
+  // An integer of `size` bytes in the file's byte order.
+  std::uint64_t load(std::size_t size)
+  {
+    std::uint64_t value = 0;
+    for (std::size_t k = 0; k < size; ++k)
+      value = (value << 8) | std::uint8_t(bytes[pos + (swap ? k : size - 1 - k)]);
+    pos += size;
+    return value;
+  }
+
+  bool skip(std::uint64_t n)
+  {
+    if (n > bytes.size() - pos)
+      return false;
+    pos += std::size_t(n);
+    return true;
+  }
+
+  bool skip_name()
+  {
+    return has(1) && skip(1 + std::uint8_t(bytes[pos]));
+  }
+};
+
+std::size_t om_integer_size(const OpenMesh::IO::OMFormat::Chunk::Header& chunk) { return std::size_t(1) << chunk.bits_; }
+
+// A chunk that only writes values to elements: they must all be there.
+bool om_elements_present(const om_walk_t& om, unsigned entity)
+{
+  using Chunk = OpenMesh::IO::OMFormat::Chunk;
+  switch (entity) {
+  case Chunk::Entity_Vertex:
+    return om.vertices == om.counts[0];
+  case Chunk::Entity_Face:
+    return om.faces_known && om.faces == om.counts[1];
+  case Chunk::Entity_Edge:
+  case Chunk::Entity_Halfedge:
+    return om.edges == om.counts[2];
+  }
+  return true;
+}
+
+bool check_om_topology(om_walk_t& om, const OpenMesh::IO::OMFormat::Chunk::Header& chunk)
+{
+  using Chunk = OpenMesh::IO::OMFormat::Chunk;
+  const std::size_t size = om_integer_size(chunk);
+  switch (chunk.entity_) {
+  case Chunk::Entity_Vertex:
+    return om.vertices == om.counts[0] && om.skip(std::uint64_t(om.counts[0]) * size);
+  case Chunk::Entity_Face:
+    if (om.version >= OpenMesh::IO::OMFormat::mk_version(2, 0)) {
+      om.faces += om.counts[1];
+      return om.skip(std::uint64_t(om.counts[1]) * size);
+    }
+    om.faces_known = false;  // faces by corners: added through the importer's checks
+    for (std::uint32_t f = 0; f < om.counts[1]; ++f) {
+      std::uint64_t corners = om.bytes[2] == 'T' ? 3 : 4;
+      if (om.bytes[2] == 'P') {
+        if (!om.has(2))
+          return false;
+        corners = om.load(2);
+      }
+      if (!om.skip(corners * size))
+        return false;
+    }
+    return true;
+  case Chunk::Entity_Halfedge: {
+    om.edges += om.counts[2];
+    for (std::uint32_t e = 0; e < 2 * std::uint64_t(om.counts[2]); ++e) {
+      if (!om.has(3 * size))
+        return false;
+      // next, to-vertex and face, as ints: the successor must be a halfedge.
+      const std::uint64_t raw = om.load(size);
+      const std::int64_t next = size == 8 ? std::int64_t(raw) : std::int64_t(raw ^ (std::uint64_t(1) << (8 * size - 1))) -
+                                                                  (std::int64_t(1) << (8 * size - 1));
+      if (next < 0 || std::uint64_t(next) >= 2 * om.edges)
+        return false;
+      om.pos += 2 * size;
+    }
+    return true;
+  }
+  }
+  return false;
+}
+
+bool check_om_chunk(om_walk_t& om, const OpenMesh::IO::OMFormat::Chunk::Header& chunk)
+{
+  using Chunk = OpenMesh::IO::OMFormat::Chunk;
+  const std::uint64_t elements = chunk.entity_ == Chunk::Entity_Vertex   ? om.counts[0]
+                                 : chunk.entity_ == Chunk::Entity_Face   ? om.counts[1]
+                                 : chunk.entity_ == Chunk::Entity_Edge   ? om.counts[2]
+                                 : chunk.entity_ == Chunk::Entity_Halfedge ? 2 * std::uint64_t(om.counts[2])
+                                                                          : 1;
+  const std::size_t dimensions = chunk.dim_ + 1;
+  const bool vertex_or_face = chunk.entity_ == Chunk::Entity_Vertex || chunk.entity_ == Chunk::Entity_Face;
+  switch (chunk.type_) {
+  case Chunk::Type_Topology:
+    return check_om_topology(om, chunk);
+  case Chunk::Type_Custom:
+    // The values go into a property of that name if the mesh has one of
+    // that size, restored over all its elements.
+    if (om.version > OpenMesh::IO::OMFormat::mk_version(2, 1) && !om.skip_name())
+      return false;
+    if (!om_elements_present(om, chunk.entity_) || !om.has(4))
+      return false;
+    return om.skip(om.load(4));
+  case Chunk::Type_Pos:
+  case Chunk::Type_Normal:
+    // Floats or doubles, three per element; the reader asserts the three.
+    if (!vertex_or_face || dimensions != 3 || chunk.bits_ > 1 ||
+        (chunk.type_ == Chunk::Type_Pos && chunk.entity_ != Chunk::Entity_Vertex))
+      return false;
+    if (chunk.type_ == Chunk::Type_Pos)
+      om.vertices += om.counts[0];
+    else if (!om_elements_present(om, chunk.entity_))
+      return false;
+    return om.skip(elements * (chunk.bits_ == 0 ? 12 : 24));
+  case Chunk::Type_Texcoord:
+    return (chunk.entity_ == Chunk::Entity_Vertex || chunk.entity_ == Chunk::Entity_Halfedge) && dimensions == 2 &&
+           om_elements_present(om, chunk.entity_) && om.skip(elements * 8);
+  case Chunk::Type_Color:
+    return vertex_or_face && dimensions == 3 && om_elements_present(om, chunk.entity_) && om.skip(elements * 3);
+  case Chunk::Type_Status:
+    return chunk.entity_ != Chunk::Entity_Mesh && dimensions == 1 && om_elements_present(om, chunk.entity_) &&
+           om.skip(elements * 4);
+  }
+  return false;  // skipped by a size the reader takes from the header, and failing the read
+}
+
+bool check_om(std::string_view bytes, const OpenMesh::IO::Options& options)
+{
+  using Chunk = OpenMesh::IO::OMFormat::Chunk;
+  om_walk_t om;
+  om.bytes = bytes;
+  om.swap = options.check(OpenMesh::IO::Options::Swap);
+  if (!om.has(16) || bytes[0] != 'O' || bytes[1] != 'M' || (bytes[2] != 'T' && bytes[2] != 'Q' && bytes[2] != 'P'))
+    return false;
+  om.version = std::uint8_t(bytes[3]);
+  if (om.version > OpenMesh::IO::_OMWriter_::get_version())
+    return false;
+  om.pos = 4;
+  for (std::uint32_t& count : om.counts)
+    count = std::uint32_t(om.load(4));
+  while (om.has(2)) {
+    Chunk::Header chunk;
+    chunk << OpenMesh::IO::OMFormat::uint16(om.load(2));
+    if (chunk.name_ && !om.skip_name())
+      return false;
+    if (chunk.entity_ == Chunk::Entity_Sentinel)
+      return true;
+    if (chunk.entity_ != Chunk::Entity_Vertex && chunk.entity_ != Chunk::Entity_Face &&
+        chunk.entity_ != Chunk::Entity_Edge && chunk.entity_ != Chunk::Entity_Halfedge &&
+        chunk.entity_ != Chunk::Entity_Mesh)
+      return false;
+    if (!check_om_chunk(om, chunk))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool mesh_format_needs_check(std::string_view format) { return format == "ply" || format == "off"; }
+bool mesh_handles_in_range(const mesh_t& mesh)
+{
+  const int vertices = int(mesh.n_vertices()), halfedges = int(mesh.n_halfedges()), faces = int(mesh.n_faces());
+  auto in_range = [](int i, int n) { return i >= 0 && i < n; };
+  for (mesh_t::VertexHandle v : mesh.all_vertices())
+    if (const int h = mesh.halfedge_handle(v).idx(); h >= 0 && h >= halfedges)
+      return false;
+  for (mesh_t::HalfedgeHandle h : mesh.all_halfedges())
+    if (!in_range(mesh.to_vertex_handle(h).idx(), vertices) || !in_range(mesh.next_halfedge_handle(h).idx(), halfedges) ||
+        mesh.face_handle(h).idx() >= faces)
+      return false;
+  for (mesh_t::FaceHandle f : mesh.all_faces())
+    if (!in_range(mesh.halfedge_handle(f).idx(), halfedges))
+      return false;
+  return true;
+}
+
+bool mesh_format_needs_check(std::string_view format) { return format == "ply" || format == "off" || format == "om"; }
 
 bool mesh_file_passes_check(std::string_view bytes, std::string_view format, const OpenMesh::IO::Options& options)
 {
@@ -546,6 +745,8 @@ bool mesh_file_passes_check(std::string_view bytes, std::string_view format, con
     return check_ply(bytes);
   if (format == "off")
     return check_off(bytes, options);
+  if (format == "om")
+    return check_om(bytes, options);
   return true;
 }
 

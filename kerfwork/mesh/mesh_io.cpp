@@ -109,6 +109,15 @@ bool read_checked_bytes(mesh_t& raw, std::string bytes, const std::string& forma
     return copy.written() && OpenMesh::IO::read_mesh(raw, copy.name(), options, true);
   }
   std::istringstream in(std::move(bytes));
+  if (format == "om") {
+    // As OpenMesh opens OM files: its boolean values may be blank bytes.
+    in.unsetf(std::ios::skipws);
+    const bool ok = OpenMesh::IO::read_mesh(raw, in, format, options, true);
+    if (mesh_handles_in_range(raw))
+      return ok;
+    raw = mesh_t();  // connectivity that points out of range is not followed
+    return false;
+  }
   return OpenMesh::IO::read_mesh(raw, in, format, options, true);
 }
 

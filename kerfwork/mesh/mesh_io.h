@@ -9,10 +9,11 @@
 // own three vertices); OpenMesh's own extensions (obj, off, om, ply, stl, stla,
 // stlb, in any letter case) go through OpenMesh's readers (log output
 // silenced); any other name is not handed to OpenMesh, whose reader choice
-// matches parts of extensions. PLY and OFF bytes first pass the pre-read
-// check of mesh_file_check.h: OpenMesh's readers hang, exhaust memory or
-// crash on damaged headers and counts, so bytes that fail it are not read
-// at all. Custom properties are never requested from OpenMesh. The raw mesh
+// matches parts of extensions. PLY, OFF and OM bytes first pass the
+// pre-read check of mesh_file_check.h: OpenMesh's readers hang, exhaust
+// memory or crash on damaged headers and counts, so bytes that fail it are
+// not read at all; an OM file whose connectivity points out of range once
+// read is dropped as well. Custom properties are never requested from OpenMesh. The raw mesh
 // is then welded with the weld and crack factors (fractions of the
 // bounding-box diagonal), its defects are appended to `errors`, and it is
 // made manifold (progress on standard output) and stored in `mesh`. A file
@@ -22,7 +23,7 @@
 // a refused file gives an empty mesh. Throws data_error when an STL file
 // cannot be opened or is empty, and nonmanifold_error when the mesh stays
 // non-manifold. Returns `errors`. Costs: the check is linear in the file's
-// size; PLY and OFF files are held in memory while OpenMesh reads them, and
+// size; PLY, OFF and OM files are held in memory while OpenMesh reads them, and
 // OFF bytes reach it through a private temporary file (its OFF reader decodes
 // the header line only when it opens a file by name).
 //
@@ -47,7 +48,7 @@ const mesh_errors_t& read_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::s
 
 // The same from a stream, through OpenMesh's reader for `extension` (the
 // text after its last '.', exactly one of OpenMesh's extensions), never the
-// engine's STL reader; PLY and OFF streams are read into memory and checked
+// engine's STL reader; PLY, OFF and OM streams are read into memory and checked
 // first. Failures add "failed to read mesh stream of type '<extension>'".
 const mesh_errors_t& read_mesh(mesh_errors_t& errors, mesh_t& mesh, std::istream& in, const std::string& extension,
                                double weld_factor, double crack_factor,

@@ -74,7 +74,7 @@ TEST(DamagedMeshFiles, ReadAsAManifoldMeshOrFailWithTheEnginesError)
     files.push_back(folder / name);
     write_stl(files.back().string(), triangles, name[0] == 'b');
   }
-  for (const char* name : {"mesh.obj", "mesh.off", "mesh.ply"}) {
+  for (const char* name : {"mesh.obj", "mesh.off", "mesh.ply", "mesh.om"}) {
     files.push_back(folder / name);
     write_mesh(files.back().string(), source);
   }

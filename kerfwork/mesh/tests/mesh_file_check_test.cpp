@@ -50,6 +50,27 @@ const std::string ply_xyz = "property float x\nproperty float y\nproperty float 
 const std::string triangle_points = "0 0 0\n1 0 0\n0 1 0\n";
 const std::string triangle_floats = floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
 
+// A triangle in OpenMesh's OM format (version 2.2, one-byte indices): a
+// header with the vertex, face and edge counts, then chunks of a 16-bit
+// header (entity, type, float flag, dimension, size) and the data.
+std::string om_triangle(std::uint16_t position_chunk = 0x1400, std::uint32_t faces = 1, int successor = 2,
+                        int face_halfedge = 0)
+{
+  std::string bytes = "OMT\x42" + words({3, faces, 3});
+  auto chunk = [&](std::uint16_t header) { bytes += char(header & 0xFF), bytes += char(header >> 8); };
+  chunk(position_chunk);
+  bytes += triangle_floats;
+  chunk(0x00F8);  // halfedge topology: per edge, successor, end vertex and face of both halves
+  for (int value : {successor, 1, 0, 5, 0, -1, 4, 2, 0, 1, 1, -1, 0, 0, 0, 3, 2, -1})
+    bytes += char(value);
+  chunk(0x00E0);  // vertex topology: an outgoing halfedge per vertex
+  bytes += std::string{5, 1, 3};
+  chunk(0x00E8);  // face topology: a halfedge per face
+  bytes += char(face_halfedge);
+  chunk(0x001C);  // end
+  return bytes;
+}
+
 // Each of these hangs OpenMesh 9's reader, exhausts memory or crashes it
 // (what it does is noted); the check refuses them, and read_mesh reports
 // them like any file OpenMesh cannot read.
@@ -57,6 +78,7 @@ struct damaged_t {
   const char* what;
   const char* format;
   std::string bytes;
+  bool bytes_pass = false;  // refused only once read: its connectivity points out of range
 };
 
 const damaged_t damaged_files[] = {
@@ -91,32 +113,49 @@ const damaged_t damaged_files[] = {
    "OFF BINARY\n" + words({3, 1, 0}) + triangle_floats + words({0xFFFFFFFF, 0, 1, 2})},
   {"binary OFF vertex count 2^32 - 1 (reserves it up front)", "off",
    "OFF BINARY\n" + words({0xFFFFFFFF, 1, 0}) + triangle_floats + words({3, 0, 1, 2})},
+  {"OM positions of two coordinates (fails an assertion)", "om", om_triangle(0x0C00)},
+  {"OM face count 2^32 - 1 (adds faces past the end without end)", "om", om_triangle(0x1400, 0xFFFFFFFF)},
+  {"OM halfedge successor out of range (fails an assertion)", "om", om_triangle(0x1400, 1, 9)},
+  {"OM face on a halfedge out of range (followed out of bounds)", "om", om_triangle(0x1400, 1, 2, 100), true},
 };
+
+// read_mesh on the bytes written to `file`, or as a stream when `file` is
+// empty; what it prints is swallowed.
+mesh_errors_t read_quietly(mesh_t& mesh, const std::string& bytes, const std::string& format, const std::string& file)
+{
+  mesh_errors_t errors;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  if (file.empty()) {
+    std::istringstream in(bytes);
+    read_mesh(errors, mesh, in, format, 1e-8, 1e-4);
+  } else {
+    std::ofstream(file, std::ios::binary) << bytes;
+    read_mesh(errors, mesh, file, 1e-8, 1e-4);
+  }
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  return errors;
+}
 
 TEST(MeshFileCheck, DamagedFilesAreReportedAsUnreadable)
 {
+  mesh_t triangle;
+  ASSERT_TRUE(mesh_file_passes_check(om_triangle(), "om", Options()));
+  EXPECT_TRUE(read_quietly(triangle, om_triangle(), "om", "").empty());
+  EXPECT_EQ(triangle.n_faces(), 1u);
+
   const fs::path folder = test::scratch_folder();
   for (const damaged_t& file : damaged_files) {
     SCOPED_TRACE(file.what);
-    EXPECT_FALSE(mesh_file_passes_check(file.bytes, file.format, Options()));
-
+    EXPECT_EQ(mesh_file_passes_check(file.bytes, file.format, Options()), file.bytes_pass);
     const std::string name = (folder / (std::string("damaged.") + file.format)).string();
-    std::ofstream(name, std::ios::binary) << file.bytes;
-    std::istringstream in(file.bytes);
-    for (const bool stream : {false, true}) {
-      mesh_errors_t errors;
+    for (const std::string& from : {name, std::string()}) {
       mesh_t mesh;
-      testing::internal::CaptureStdout();
-      testing::internal::CaptureStderr();
-      if (stream)
-        read_mesh(errors, mesh, in, file.format, 1e-8, 1e-4);
-      else
-        read_mesh(errors, mesh, name, 1e-8, 1e-4);
-      testing::internal::GetCapturedStdout();
-      testing::internal::GetCapturedStderr();
+      const mesh_errors_t errors = read_quietly(mesh, file.bytes, file.format, from);
       ASSERT_EQ(errors.size(), 1u);
-      EXPECT_EQ(errors[0]->message(), stream ? "failed to read mesh stream of type '" + std::string(file.format) + "'"
-                                             : "failed to read mesh file '" + name + "'");
+      EXPECT_EQ(errors[0]->message(), from.empty() ? "failed to read mesh stream of type '" + std::string(file.format) + "'"
+                                                   : "failed to read mesh file '" + name + "'");
       EXPECT_EQ(mesh.n_faces(), 0u);
     }
   }
@@ -150,6 +189,8 @@ TEST(MeshFileCheck, FilesOpenMeshWritesAreRead)
     {"plain.obj", false, F(0)},
     {"plain.off", false, F(0)},
     {"plain.ply", false, F(0)},
+    {"plain.om", false, F(0)},
+    {"coloured.om", true, F(0)},
     {"coloured.off", true, F(0)},
     {"coloured.ply", true, F(0)},
     {"normals.obj", false, Options::VertexNormal},
