@@ -718,6 +718,17 @@ bool check_om(std::string_view bytes, const OpenMesh::IO::Options& options)
   return true;
 }
 
+// --- STL --------------------------------------------------------------------
+
+// OpenMesh's binary STL reader counts the header's triangles down whatever
+// the file holds; its ASCII reader stops at the end of the file.
+bool check_stl(std::string_view bytes, const OpenMesh::IO::Options& options)
+{
+  if (!options.check(OpenMesh::IO::Options::Binary))
+    return true;
+  return bytes.size() >= 84 && load_u32(bytes, 80, 4, false) <= (bytes.size() - 84) / 50;
+}
+
 }  // namespace
 
 bool mesh_handles_in_range(const mesh_t& mesh)
@@ -737,7 +748,17 @@ bool mesh_handles_in_range(const mesh_t& mesh)
   return true;
 }
 
-bool mesh_format_needs_check(std::string_view format) { return format == "ply" || format == "off" || format == "om"; }
+bool openmesh_reads_stl_file_as_binary(std::string_view bytes, std::string_view format)
+{
+  return format == "stlb" ||
+         (format == "stl" && bytes.size() >= 84 && bytes.size() - 84 == 50 * std::size_t(load_u32(bytes, 80, 4, false)));
+}
+
+bool mesh_format_needs_check(std::string_view format)
+{
+  return format == "ply" || format == "off" || format == "om" || format == "stl" || format == "stla" ||
+         format == "stlb";
+}
 
 bool mesh_file_passes_check(std::string_view bytes, std::string_view format, const OpenMesh::IO::Options& options)
 {
@@ -747,6 +768,8 @@ bool mesh_file_passes_check(std::string_view bytes, std::string_view format, con
     return check_off(bytes, options);
   if (format == "om")
     return check_om(bytes, options);
+  if (mesh_format_needs_check(format))
+    return check_stl(bytes, options);
   return true;
 }
 

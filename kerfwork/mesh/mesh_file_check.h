@@ -1,5 +1,5 @@
 #pragma once
-// A check of PLY, OFF and OM bytes before OpenMesh 9's readers see them.
+// A check of PLY, OFF, OM and STL bytes before OpenMesh 9's readers see them.
 // Those readers trust what the file says: a PLY header without "end_header"
 // loops forever, a property ahead of any element indexes an empty list,
 // element and list counts are reserved or looped over whatever the bytes
@@ -11,7 +11,7 @@
 // sets connectivity from the file as it stands.
 //
 // mesh_file_passes_check walks the bytes the way the reader for `format`
-// ("ply", "off" or "om", lower case) will consume them under `options`
+// ("ply", "off", "om" or "stl", "stla", "stlb", lower case) will consume them under `options`
 // (custom properties are taken as not requested, which is how read_mesh
 // calls it) and says whether that read stays bounded and in range:
 // - PLY: the header ends with an "end_header" token within 1 MiB and uses
@@ -23,6 +23,8 @@
 //   without a sign), so the reader's stream never fails mid-way; an OFF
 //   vertex or face line has at most 64 blanks around its trailing colour
 //   fields (OpenMesh strips them one character at a time);
+// - binary STL (what OpenMesh reads under Options::Binary): the header's
+//   triangle count fits the bytes (the reader counts it down regardless);
 // - OM: a version the reader knows; chunks of known entity and type in the
 //   shapes it asserts; chunks that write to elements only once the reader
 //   has added them all; each halfedge's successor a halfedge.
@@ -37,6 +39,10 @@
 #include <string_view>
 
 namespace kerfwork {
+
+// How OpenMesh's STL reader tells a file it opens by name: "stlb" binary,
+// "stla" ASCII, "stl" binary when the size matches the header's count.
+bool openmesh_reads_stl_file_as_binary(std::string_view bytes, std::string_view format);
 
 // Whether `format` (a lower-case extension) is one that needs the check.
 bool mesh_format_needs_check(std::string_view format);

@@ -135,7 +135,15 @@ bool read_raw_file(mesh_t& raw, const std::string& name, OpenMesh::IO::Options o
   std::ifstream in(name, std::ios::binary);
   if (!in)
     return false;
-  return read_checked_bytes(raw, std::string(std::istreambuf_iterator<char>(in), {}), format, options);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (format.starts_with("stl")) {
+    // Its stream reader goes by the option.
+    if (openmesh_reads_stl_file_as_binary(bytes, format))
+      options += OpenMesh::IO::Options::Binary;
+    else
+      options -= OpenMesh::IO::Options::Binary;
+  }
+  return read_checked_bytes(raw, std::move(bytes), format, options);
 }
 
 bool read_raw_stream(mesh_t& raw, std::istream& in, const std::string& extension, OpenMesh::IO::Options options)

@@ -161,6 +161,21 @@ TEST(MeshFileCheck, DamagedFilesAreReportedAsUnreadable)
   }
 }
 
+TEST(MeshFileCheck, BinaryStlCountBeyondTheFile)
+{
+  // OpenMesh's binary STL reader counts the header's triangles down past
+  // the end of the file (2^32 - 1 of them here). Only names the engine's
+  // reader does not take, such as ".Stlb", reach it.
+  const std::string bytes = std::string(80, ' ') + words({0xFFFFFFFF}) + floats({0, 0, 1}) + triangle_floats + "\0\0";
+  EXPECT_FALSE(mesh_file_passes_check(bytes, "stlb", Options::Binary));
+  EXPECT_TRUE(mesh_file_passes_check(bytes.substr(0, 80) + words({0}), "stlb", Options::Binary));
+  const std::string name = (test::scratch_folder() / "damaged.Stlb").string();
+  mesh_t mesh;
+  const mesh_errors_t errors = read_quietly(mesh, bytes, "stlb", name);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]->message(), "failed to read mesh file '" + name + "'");
+}
+
 // Two boxes: 24 triangles on 16 vertices.
 mesh_t two_boxes(bool coloured)
 {
