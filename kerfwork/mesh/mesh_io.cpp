@@ -3,12 +3,23 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/file_util.h"
 #include "kerfwork/base/format.h"
+#include "kerfwork/mesh/mesh_file_check.h"
 #include "kerfwork/mesh/mesh_importer.h"
 #include "kerfwork/mesh/openmesh_log.h"
 #include "kerfwork/mesh/stl_io.h"
 #include "kerfwork/mesh/triangle_soup.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace kerfwork {
 
@@ -31,6 +42,119 @@ std::vector<triangle_t> join_solids(solids_t solids)
     solid.reset();
   }
   return all;
+}
+
+// OpenMesh picks a reader whose extension list merely contains the given
+// one ("x.p" reaches the PLY reader, "x.f" the OFF reader), so only its own
+// extensions, exactly and in any letter case, are handed to it.
+std::string openmesh_format(std::string extension)
+{
+  if (const std::size_t dot = extension.rfind('.'); dot != std::string::npos)
+    extension.erase(0, dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  for (const char* format : {"obj", "off", "om", "ply", "stl", "stla", "stlb"})
+    if (extension == format)
+      return extension;
+  return "";
+}
+
+// A file of the bytes, named with the format's extension, removed again when
+// the object goes: OpenMesh's OFF reader decodes the header line (binary,
+// normals, colours) only when it opens a file by name, and reads a stream
+// with whatever header it decoded last.
+class temporary_copy_t {
+public:
+  temporary_copy_t(const std::string& bytes, const std::string& format)
+  {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kerfwork-mesh-XXXXXX.").string() + format;
+    const int fd = ::mkostemps(pattern.data(), int(format.size()) + 1, O_CLOEXEC);
+    if (fd == -1)
+      return;
+    name_ = pattern;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0)
+        break;
+      done += std::size_t(n);
+    }
+    written_ = done == bytes.size();
+    ::close(fd);
+  }
+  ~temporary_copy_t()
+  {
+    if (!name_.empty())
+      ::unlink(name_.c_str());
+  }
+  temporary_copy_t(const temporary_copy_t&) = delete;
+  temporary_copy_t& operator=(const temporary_copy_t&) = delete;
+
+  const std::string& name() const { return name_; }
+  bool written() const { return written_; }
+
+private:
+  std::string name_;
+  bool written_ = false;
+};
+
+// The raw mesh from bytes of a format OpenMesh's reader is not safe against:
+// nothing is read when they fail the pre-read check.
+bool read_checked_bytes(mesh_t& raw, std::string bytes, const std::string& format, OpenMesh::IO::Options options)
+{
+  if (!mesh_file_passes_check(bytes, format, options))
+    return false;
+  if (format == "off") {
+    const temporary_copy_t copy(bytes, format);
+    return copy.written() && OpenMesh::IO::read_mesh(raw, copy.name(), options, true);
+  }
+  std::istringstream in(std::move(bytes));
+  if (format == "om") {
+    // As OpenMesh opens OM files: its boolean values may be blank bytes.
+    in.unsetf(std::ios::skipws);
+    const bool ok = OpenMesh::IO::read_mesh(raw, in, format, options, true);
+    if (mesh_handles_in_range(raw))
+      return ok;
+    raw = mesh_t();  // connectivity that points out of range is not followed
+    return false;
+  }
+  return OpenMesh::IO::read_mesh(raw, in, format, options, true);
+}
+
+// Custom properties are never asked for (the soup takes points and faces
+// only), which keeps the PLY reader's use of the bytes independent of the
+// faces it manages to add.
+bool read_raw_file(mesh_t& raw, const std::string& name, OpenMesh::IO::Options options)
+{
+  options -= OpenMesh::IO::Options::Custom;
+  const std::string format = openmesh_format(file_extension(name));
+  if (format.empty())
+    return false;
+  if (!mesh_format_needs_check(format))
+    return OpenMesh::IO::read_mesh(raw, name, options, true);
+  std::ifstream in(name, std::ios::binary);
+  if (!in)
+    return false;
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (format.starts_with("stl")) {
+    // Its stream reader goes by the option.
+    if (openmesh_reads_stl_file_as_binary(bytes, format))
+      options += OpenMesh::IO::Options::Binary;
+    else
+      options -= OpenMesh::IO::Options::Binary;
+  }
+  return read_checked_bytes(raw, std::move(bytes), format, options);
+}
+
+bool read_raw_stream(mesh_t& raw, std::istream& in, const std::string& extension, OpenMesh::IO::Options options)
+{
+  options -= OpenMesh::IO::Options::Custom;
+  const std::string format = openmesh_format(extension);
+  if (format.empty())
+    return false;
+  if (!mesh_format_needs_check(format))
+    return OpenMesh::IO::read_mesh(raw, in, format, options, true);
+  return read_checked_bytes(raw, std::string(std::istreambuf_iterator<char>(in), {}), format, options);
 }
 
 void make_manifold(mesh_errors_t& errors, mesh_t& mesh, triangle_soup_t& soup)
@@ -68,7 +192,7 @@ const mesh_errors_t& read_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::s
   bool ok = false;
   {
     openmesh_log_silencer silence;
-    ok = OpenMesh::IO::read_mesh(raw, name, options, true);
+    ok = read_raw_file(raw, name, options);
   }
   if (!ok)
     errors.push_back(std::make_shared<mesh_error_t>(format("failed to read mesh file '%s'", name.c_str())));
@@ -83,7 +207,7 @@ const mesh_errors_t& read_mesh(mesh_errors_t& errors, mesh_t& mesh, std::istream
 {
   openmesh_log_silencer silence;
   mesh_t raw;
-  if (!OpenMesh::IO::read_mesh(raw, in, extension, options, true))
+  if (!read_raw_stream(raw, in, extension, options))
     errors.push_back(
       std::make_shared<mesh_error_t>(format("failed to read mesh stream of type '%s'", extension.c_str())));
   triangle_soup_t soup(raw, weld_factor, crack_factor);

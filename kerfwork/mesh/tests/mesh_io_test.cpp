@@ -191,6 +191,13 @@ TEST(ReadMesh, TruncatedBinaryIsReportedFirst)
 
 TEST(ReadMesh, StreamFormAndWriteMesh)
 {
+  // OpenMesh's OFF reader takes a stream with the header line of the last
+  // file it opened: after this one, the tetrahedron would be read as NOFF.
+  const fs::path normals = test::scratch_folder() / "normals.off";
+  std::ofstream(normals) << "NOFF\n3 1 0\n0 0 0 0 0 1\n1 0 0 0 0 1\n0 1 0 0 0 1\n3 0 1 2\n";
+  mesh_t triangle;
+  ASSERT_TRUE(import_mesh(triangle, normals.string()));
+
   std::istringstream in(tetrahedron_off);
   mesh_errors_t errors;
   mesh_t mesh;
@@ -201,7 +208,7 @@ TEST(ReadMesh, StreamFormAndWriteMesh)
   EXPECT_TRUE(test::is_closed_manifold(mesh));
   EXPECT_NEAR(mesh_volume(mesh), 1.0 / 6, 1e-12);
 
-  const fs::path folder = test::scratch_folder();
+  const fs::path folder = normals.parent_path();
   mesh.request_vertex_colors();
   write_mesh((folder / "t.off").string(), mesh);
   mesh_t back;
