@@ -124,7 +124,6 @@ protected:
   void onTxnDestroyed() override;
   void onMerge(MergeMap& map) override;
 
-
 private:
   Key allocItem(const HistoryValue& value);
   void setItem(Key key, const HistoryValue& value);

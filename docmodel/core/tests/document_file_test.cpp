@@ -606,12 +606,11 @@ TEST_F(DocumentFileTest, RandomlyDamagedFilesNeverBreakTheProgram)
     bool imported = false;
     session.transaction([&] { imported = voDMD::import(session.txnManager(), doc(), header, file()); });
     EXPECT_TRUE(holdsTogether(doc()));
+    // An import is one undo step; a failed one changed nothing.
     if (imported) {
       ASSERT_TRUE(session.undo());
-      EXPECT_EQ(doc().getObjects().size(), before);
-    } else {
-      EXPECT_EQ(doc().getObjects().size(), before);
     }
+    EXPECT_EQ(doc().getObjects().size(), before);
   }
 }
 
