@@ -61,18 +61,7 @@ void expect_complete_band(const mesh_t& mesh, const levelset_t& field)
 
 TEST(LevelsetConstruction, ValuesAreExactDistancesWithInsideSign)
 {
-  struct row {
-    const char* name;
-    mesh_t mesh;
-    double h;
-  };
-  std::vector<row> rows;
-  rows.push_back({"octahedron", test::octahedron(vec_t<3>(0.1, 0.2, 0.3)), 0.13});
-  rows.push_back({"icosphere", test::icosphere(2), 0.1});
-  // Sample points line up with the cube's faces, edges and corners (up to
-  // the jitter), so inside probes run through edges and corners.
-  rows.push_back({"cube", test::unit_cube(), 0.125});
-  for (row& r : rows) {
+  for (test::sampled_mesh_t& r : test::convex_fixtures()) {
     ASSERT_GT(mesh_volume(r.mesh), 0) << r.name;
     for (bool is_signed : {true, false}) {
       SCOPED_TRACE(std::string(r.name) + (is_signed ? " signed" : " unsigned"));

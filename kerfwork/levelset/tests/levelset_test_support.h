@@ -27,6 +27,25 @@ inline std::unique_ptr<levelset_t> empty_field(double h)
   return field;
 }
 
+// A closed convex mesh and the grid spacing to sample it at.
+struct sampled_mesh_t {
+  const char* name;
+  mesh_t mesh;
+  double h;
+};
+
+// The three closed convex fixtures: an octahedron (probes through corners),
+// a subdivided icosphere and the unit cube, whose sample points line up with
+// its faces, edges and corners up to the jitter.
+inline std::vector<sampled_mesh_t> convex_fixtures()
+{
+  std::vector<sampled_mesh_t> rows;
+  rows.push_back({"octahedron", octahedron(vec_t<3>(0.1, 0.2, 0.3), 0.9), 0.13});
+  rows.push_back({"icosphere", icosphere(2), 0.1});
+  rows.push_back({"cube", unit_cube(), 0.125});
+  return rows;
+}
+
 // Standard output of `run`, split into lines.
 template <typename F>
 std::vector<std::string> output_lines(F&& run)
