@@ -162,8 +162,10 @@ public:
 
 const part_t& part_of(const b2Body* body)
 {
-  KERFWORK_ASSERT(body->GetUserData().pointer);
-  return *reinterpret_cast<const part_t*>(body->GetUserData().pointer);
+  // Box2D 2.4 offers the user data only through a non-const accessor.
+  const std::uintptr_t data = const_cast<b2Body*>(body)->GetUserData().pointer;
+  KERFWORK_ASSERT(data);
+  return *reinterpret_cast<const part_t*>(data);
 }
 
 // Records the last reported fixture; the flag turns 3 once any reported
@@ -341,7 +343,9 @@ void record_layout_frame(std::vector<layout_t>& result, universe_t& u, bool fina
     }
     std::stable_sort(sheet.begin(), sheet.end(),
                      [](const LayoutInfo& a, const LayoutInfo& b) { return a.part->name < b.part->name; });
-    frame.push_back(std::move(sheet));
+    // A sheet whose parts were all taken out again holds nothing to cut.
+    if (!sheet.empty())
+      frame.push_back(std::move(sheet));
   }
   result.push_back(std::move(frame));
 }
@@ -410,10 +414,15 @@ void drop_body(b2World& world, b2Body* body, double tolerance)
 
 vec_t<2> piece_extent(const universe_t& u, const part_t& part) { return bounding_box(u.shape(part).pieces).dims(); }
 
+// The decomposition moves points by up to about 1e-9 of a part's size (the
+// Booleans' jitter), so a part exactly as wide as the sheet must still count
+// as fitting.
+constexpr double fit_tolerance = 1e-7;
+
 bool fits_page(const universe_t& u, const part_t& part)
 {
   const vec_t<2> e = piece_extent(u, part);
-  return e.x() <= u.W && e.y() <= u.H;
+  return e.x() <= u.W + fit_tolerance && e.y() <= u.H + fit_tolerance;
 }
 
 // A part that cannot lie inside a sheet: frozen at the sheet's corner.
@@ -438,7 +447,7 @@ void initial_fill(universe_t& u, std::vector<layout_t>& result, std::vector<part
   std::vector<part_ptr> later;
   int placed = 0;
   for (const part_ptr& part : remaining) {
-    const double slack = u.W - piece_extent(u, part).x();
+    const double slack = std::max(0.0, u.W - piece_extent(u, *part).x());
     if (!fits_page(u, *part)) {
       report_unfittable(u, part);
       if (!u.parts[page].empty()) {
@@ -691,6 +700,24 @@ std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> pa
   for (const part_ptr& part : parts)
     decompose_part(u, part);
 
+  // A part taken out of the sheets this often (say one jammed between the
+  // walls, whose box the solver keeps pushing past them) gets a sheet of its
+  // own, so that the call always ends.
+  constexpr int max_removals = 3;
+  std::unordered_map<const part_t*, int> removals;
+  auto count_removals = [&](std::vector<part_ptr>& list) {
+    std::vector<part_ptr> kept;
+    for (part_ptr& part : list) {
+      if (++removals[part.get()] < max_removals) {
+        kept.push_back(std::move(part));
+        continue;
+      }
+      u.unfittable.insert(part.get());
+      place_static_at_corner(u, u.add_page(), part);
+    }
+    list = std::move(kept);
+  };
+
   std::vector<part_ptr> remaining = parts;
   while (!remaining.empty()) {
     printf_flush("\nnew page: %d parts remaining\n", int(remaining.size()));
@@ -710,6 +737,7 @@ std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> pa
       continue;
     freeze_bodies(u);
     remaining = collect_overlapped_parts(u);
+    count_removals(remaining);
     if (remaining.empty())
       break;
     printf_flush("\nfound %d overlapped part%s\n", int(remaining.size()), remaining.size() == 1 ? "" : "s");
@@ -717,7 +745,9 @@ std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> pa
       trial_fill(u, p, result, remaining);
     // Parts the trial fills could not place stay in the list with those
     // that now overlap, so none is lost.
-    for (part_ptr& part : collect_overlapped_parts(u))
+    std::vector<part_ptr> overlapped = collect_overlapped_parts(u);
+    count_removals(overlapped);
+    for (part_ptr& part : overlapped)
       remaining.push_back(std::move(part));
     if (remaining.empty())
       break;

@@ -33,8 +33,11 @@
 // A part wider or taller than the sheet is reported ("Can't fit part.
 // Increase stock size.") and lies frozen at (0, 0), angle 0, alone on a sheet
 // when its turn comes on an empty sheet. Should a fresh sheet take no part at
-// all, each remaining part is placed that way on a sheet of its own, so the
-// call always ends. An empty list gives one frame without sheets.
+// all, each remaining part is reported and placed that way on a sheet of its
+// own; a part taken out of the sheets three times (one exactly as wide as the
+// sheet, which the solver keeps pushing into the walls) is placed that way
+// without a report. So the call always ends. Frames leave out sheets that
+// hold no part; an empty list gives one frame without sheets.
 //
 // Deterministic: one MT19937 seeded 730074 shuffles the parts and picks drop
 // columns; sheets list their parts in the order they were placed, never in

@@ -117,9 +117,11 @@ TEST(SimpleLayout, OversizePartSticksOutAloneAndLeavesNoRoomOffTheSheet)
   const auto roots = build_layout_tree(parts, 10, 10, 0.5);
   // Rectangles of negative extent take no part; every other one lies on the
   // sheet.
-  for (const auto& [origin, size] : free_rectangles(roots[0]))
-    if (size.x() >= 0 && size.y() >= 0)
+  for (const auto& [origin, size] : free_rectangles(roots[0])) {
+    if (size.x() >= 0 && size.y() >= 0) {
       EXPECT_LE(origin.x() + size.x(), 10) << origin << size;
+    }
+  }
   const layout_t layout = collect_layout(roots);
   int sheet = -1;
   EXPECT_EQ(position_of(layout, "wide", &sheet), vec_t<2>(0.5, 8.5));
