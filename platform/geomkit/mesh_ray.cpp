@@ -8,13 +8,40 @@ namespace zeGeom {
 
 namespace {
 
+inline bool rayTriangle(const zeLinear::Point& origin, const zeLinear::Vector& direction,
+                        const zeLinear::PointFlt& a, const zeLinear::PointFlt& b, const zeLinear::PointFlt& c,
+                        double& t, double& u, double& v)
+{
+  const zeLinear::Point p0 = a.toPoint();
+  const zeLinear::Vector e1 = b.toPoint() - p0, e2 = c.toPoint() - p0;
+  const zeLinear::Vector p = cross(direction, e2);
+  const double det = dot(e1, p);
+  if (det == 0 || !std::isfinite(det)) return false;
+  const double inv = 1.0 / det;
+  const zeLinear::Vector s = origin - p0;
+  u = dot(s, p) * inv;
+  if (u < 0 || u > 1) return false;
+  const zeLinear::Vector q = cross(s, e1);
+  v = dot(direction, q) * inv;
+  if (v < 0 || u + v > 1) return false;
+  t = dot(e2, q) * inv;
+  return std::isfinite(t);
+}
+
 constexpr int leafSize = 4;
 
 BoundingBox triangleBox(const zeLinear::PointFlt* vertices, const MeshTri& tri)
 {
-  BoundingBox box;
-  for (int k = 0; k < 3; ++k) box.extend(vertices[tri[k]]);
-  return box;
+  const zeLinear::PointFlt &a = vertices[tri[0]], &b = vertices[tri[1]], &c = vertices[tri[2]];
+  return {{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z})},
+          {std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})}};
+}
+
+// The smallest box holding both (both valid).
+BoundingBox unite(const BoundingBox& a, const BoundingBox& b)
+{
+  return {{std::min(a.minPt().x, b.minPt().x), std::min(a.minPt().y, b.minPt().y), std::min(a.minPt().z, b.minPt().z)},
+          {std::max(a.maxPt().x, b.maxPt().x), std::max(a.maxPt().y, b.maxPt().y), std::max(a.maxPt().z, b.maxPt().z)}};
 }
 
 // Tests one triangle and keeps it when it is nearer than the best so far
@@ -23,7 +50,7 @@ void testTriangle(const zeLinear::PointFlt* vertices, const MeshTri& tri, int nu
                   const zeLinear::Point& origin, const zeLinear::Vector& direction, double tMin, MeshRayHit& best)
 {
   double t, u, v;
-  if (!intersectRayTriangle(origin, direction, vertices[tri[0]], vertices[tri[1]], vertices[tri[2]], t, u, v)) return;
+  if (!rayTriangle(origin, direction, vertices[tri[0]], vertices[tri[1]], vertices[tri[2]], t, u, v)) return;
   if (t < tMin || t > best.t) return;
   if (t == best.t && best.isValid() && number > best.triangle) return;
   best.triangle = number;
@@ -62,20 +89,7 @@ bool intersectRayTriangle(const zeLinear::Point& origin, const zeLinear::Vector&
                           const zeLinear::PointFlt& a, const zeLinear::PointFlt& b, const zeLinear::PointFlt& c,
                           double& t, double& u, double& v)
 {
-  const zeLinear::Point p0 = a.toPoint();
-  const zeLinear::Vector e1 = b.toPoint() - p0, e2 = c.toPoint() - p0;
-  const zeLinear::Vector p = cross(direction, e2);
-  const double det = dot(e1, p);
-  if (det == 0 || !std::isfinite(det)) return false;
-  const double inv = 1.0 / det;
-  const zeLinear::Vector s = origin - p0;
-  u = dot(s, p) * inv;
-  if (u < 0 || u > 1) return false;
-  const zeLinear::Vector q = cross(s, e1);
-  v = dot(direction, q) * inv;
-  if (v < 0 || u + v > 1) return false;
-  t = dot(e2, q) * inv;
-  return std::isfinite(t);
+  return rayTriangle(origin, direction, a, b, c, t, u, v);
 }
 
 bool rayHitsBox(const zeLinear::Point& origin, const zeLinear::Vector& direction, const BoundingBox& box,
@@ -105,27 +119,84 @@ MeshRayHit meshRayIntersect(const CompactMesh& mesh, const zeLinear::Point& orig
   return best;
 }
 
-MeshRayIndex::MeshRayIndex(const CompactMesh& mesh) : mesh_(&mesh), triangles_(meshTriangles(mesh))
+namespace {
+
+// A triangle while the hierarchy is built: its box and centre are computed
+// once, and whole entries are partitioned in place.
+struct BuildEntry {
+  MeshTri tri;
+  int number;
+  BoundingBox box;
+  float centre[3];
+};
+
+// The ray as the box test wants it: origin and inverse direction.
+struct SlabRay {
+  double o[3], inv[3];
+
+  SlabRay(const zeLinear::Point& origin, const zeLinear::Vector& direction)
+      : o{origin.x, origin.y, origin.z}, inv{1 / direction.x, 1 / direction.y, 1 / direction.z}
+  {
+  }
+
+  // Entry distance into the box within [tMin, tMax], or infinity.
+  double entry(const BoundingBox& box, double tMin, double tMax) const
+  {
+    const float lo[3] = {box.minPt().x, box.minPt().y, box.minPt().z};
+    const float hi[3] = {box.maxPt().x, box.maxPt().y, box.maxPt().z};
+    for (int axis = 0; axis < 3; ++axis) {
+      double t0 = (lo[axis] - o[axis]) * inv[axis];
+      double t1 = (hi[axis] - o[axis]) * inv[axis];
+      if (t0 > t1) std::swap(t0, t1);
+      // A zero direction gives +-inf, or NaN on a slab face: NaN never narrows.
+      if (t0 > tMin) tMin = t0;
+      if (t1 < tMax) tMax = t1;
+      if (tMin > tMax) return std::numeric_limits<double>::infinity();
+    }
+    return tMin;
+  }
+};
+
+}  // namespace
+
+MeshRayIndex::MeshRayIndex(const CompactMesh& mesh) : mesh_(&mesh)
 {
-  numbers_.resize(triangles_.size());
-  for (std::size_t i = 0; i < numbers_.size(); ++i) numbers_[i] = static_cast<int>(i);
-  if (triangles_.empty()) return;
-  nodes_.reserve(2 * triangles_.size() / leafSize + 1);
+  const ze::vector<MeshTri> triangles = meshTriangles(mesh);
+  if (triangles.empty()) return;
+  const zeLinear::PointFlt* vertices = mesh.getVertices();
+  ze::vector<BuildEntry> entries(triangles.size());
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    BuildEntry& e = entries[i];
+    e.tri = triangles[i];
+    e.number = static_cast<int>(i);
+    e.box = triangleBox(vertices, e.tri);
+    e.centre[0] = (e.box.minPt().x + e.box.maxPt().x) / 2;
+    e.centre[1] = (e.box.minPt().y + e.box.maxPt().y) / 2;
+    e.centre[2] = (e.box.minPt().z + e.box.maxPt().z) / 2;
+  }
+  nodes_.reserve(2 * entries.size() / leafSize + 1);
   nodes_.emplace_back();
-  build(0, 0, numTriangles());
+  build(entries.data(), 0, 0, static_cast<int>(entries.size()));
+  triangles_.reserve(entries.size());
+  numbers_.reserve(entries.size());
+  for (const BuildEntry& e : entries) {
+    triangles_.push_back(e.tri);
+    numbers_.push_back(e.number);
+  }
 }
 
-void MeshRayIndex::build(int node, int begin, int end)
+void MeshRayIndex::build(void* buildEntries, int node, int begin, int end)
 {
-  const zeLinear::PointFlt* vertices = mesh_->getVertices();
-  BoundingBox box, centres;
-  ze::vector<std::pair<float, int>> keys;
-  keys.reserve(static_cast<std::size_t>(end - begin));
-  for (int i = begin; i < end; ++i) {
-    const BoundingBox tb = triangleBox(vertices, triangles_[i]);
-    box.extend(tb);
-    centres.extend(zeLinear::PointFlt((tb.minPt().x + tb.maxPt().x) / 2, (tb.minPt().y + tb.maxPt().y) / 2,
-                                      (tb.minPt().z + tb.maxPt().z) / 2));
+  BuildEntry* entries = static_cast<BuildEntry*>(buildEntries);
+  BoundingBox box = entries[begin].box;
+  float lo[3] = {entries[begin].centre[0], entries[begin].centre[1], entries[begin].centre[2]};
+  float hi[3] = {lo[0], lo[1], lo[2]};
+  for (int i = begin + 1; i < end; ++i) {
+    box = unite(box, entries[i].box);
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], entries[i].centre[k]);
+      hi[k] = std::max(hi[k], entries[i].centre[k]);
+    }
   }
   nodes_[node].box = box;
   if (end - begin <= leafSize) {
@@ -133,73 +204,58 @@ void MeshRayIndex::build(int node, int begin, int end)
     nodes_[node].count = end - begin;
     return;
   }
-  // Split at the median along the longest axis of the triangle centres: order
-  // a permutation, then apply it to both arrays.
-  const zeLinear::PointFlt lo = centres.minPt(), hi = centres.maxPt();
-  const float ext[3] = {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
+  // Split at the median along the longest axis of the centres.
+  const float ext[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
   const int axis = ext[0] >= ext[1] && ext[0] >= ext[2] ? 0 : (ext[1] >= ext[2] ? 1 : 2);
-  for (int i = begin; i < end; ++i) {
-    float sum = 0;
-    for (int k = 0; k < 3; ++k) {
-      const zeLinear::PointFlt& p = vertices[triangles_[i][k]];
-      sum += axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
-    }
-    keys.emplace_back(sum, i);
-  }
   const int mid = begin + (end - begin) / 2;
-  std::nth_element(keys.begin(), keys.begin() + (mid - begin), keys.end());
-  ze::vector<MeshTri> tris;
-  ze::vector<int> numbers;
-  tris.reserve(keys.size());
-  numbers.reserve(keys.size());
-  for (const auto& key : keys) {
-    tris.push_back(triangles_[key.second]);
-    numbers.push_back(numbers_[key.second]);
-  }
-  std::copy(tris.begin(), tris.end(), triangles_.begin() + begin);
-  std::copy(numbers.begin(), numbers.end(), numbers_.begin() + begin);
-
+  std::nth_element(entries + begin, entries + mid, entries + end,
+                   [axis](const BuildEntry& a, const BuildEntry& b) { return a.centre[axis] < b.centre[axis]; });
   const int children = static_cast<int>(nodes_.size());
   nodes_[node].first = children;
   nodes_[node].count = 0;
   nodes_.emplace_back();
   nodes_.emplace_back();
-  build(children, begin, mid);
-  build(children + 1, mid, end);
+  build(entries, children, begin, mid);
+  build(entries, children + 1, mid, end);
 }
 
 MeshRayHit MeshRayIndex::intersect(const zeLinear::Point& origin, const zeLinear::Vector& direction, double tMin,
                                    double tMax) const
 {
+  if (nodes_.empty()) return MeshRayHit();
   MeshRayHit best;
   best.t = tMax;
-  if (nodes_.empty()) return MeshRayHit();
   const zeLinear::PointFlt* vertices = mesh_->getVertices();
+  const SlabRay ray(origin, direction);
   constexpr double miss = std::numeric_limits<double>::infinity();
-  // Depth-first, nearer child first; a box entered beyond the best hit is skipped.
-  ze::vector<std::pair<double, int>> stack;
-  const double rootEntry = boxEntry(origin, direction, nodes_[0].box, tMin, best.t);
-  if (rootEntry != miss) stack.emplace_back(rootEntry, 0);
-  while (!stack.empty()) {
-    const auto [entry, index] = stack.back();
-    stack.pop_back();
-    if (entry > best.t) continue;
-    const Node& node = nodes_[index];
+  // Depth-first, nearer child first; a box entered beyond the best hit is
+  // skipped. Median splits keep the depth near log2(n / leafSize), far below
+  // the stack's size.
+  struct Pending {
+    double entry;
+    int node;
+  };
+  Pending stack[128];
+  int top = 0;
+  const double rootEntry = ray.entry(nodes_[0].box, tMin, best.t);
+  if (rootEntry != miss) stack[top++] = {rootEntry, 0};
+  while (top > 0) {
+    const Pending pending = stack[--top];
+    if (pending.entry > best.t) continue;
+    const Node& node = nodes_[pending.node];
     if (node.count > 0) {
       for (int i = node.first; i < node.first + node.count; ++i)
         testTriangle(vertices, triangles_[i], numbers_[i], origin, direction, tMin, best);
       continue;
     }
-    const double e0 = boxEntry(origin, direction, nodes_[node.first].box, tMin, best.t);
-    const double e1 = boxEntry(origin, direction, nodes_[node.first + 1].box, tMin, best.t);
+    const double e0 = ray.entry(nodes_[node.first].box, tMin, best.t);
+    const double e1 = ray.entry(nodes_[node.first + 1].box, tMin, best.t);
     // Push the farther first so the nearer is visited next.
-    if (e0 <= e1) {
-      if (e1 != miss) stack.emplace_back(e1, node.first + 1);
-      if (e0 != miss) stack.emplace_back(e0, node.first);
-    } else {
-      if (e0 != miss) stack.emplace_back(e0, node.first);
-      if (e1 != miss) stack.emplace_back(e1, node.first + 1);
-    }
+    const Pending a{e0, node.first}, b{e1, node.first + 1};
+    const Pending& farther = e1 < e0 ? a : b;
+    const Pending& nearer = e1 < e0 ? b : a;
+    if (farther.entry != miss) stack[top++] = farther;
+    if (nearer.entry != miss) stack[top++] = nearer;
   }
   if (!best.isValid()) return MeshRayHit();
   return best;

@@ -70,7 +70,8 @@ private:
     int count = 0;  // triangles of a leaf; 0 for an inner node
   };
 
-  void build(int node, int begin, int end);
+  // Builds nodes_[node] over entries [begin, end) of the build array.
+  void build(void* entries, int node, int begin, int end);
 
   const CompactMesh* mesh_;
   ze::vector<MeshTri> triangles_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 
 namespace voGR {
@@ -26,9 +27,15 @@ struct Hit {
 struct Probe {
   const zeGeom::Camera& camera;
   zeLinear::Line ray;
-  zeLinear::ProjMatrix worldToViewport;
   zeLinear::Point2 screen;
   double aperture;
+  std::optional<zeLinear::ProjMatrix> toViewport;  // made when line geometry first needs it
+
+  const zeLinear::ProjMatrix& worldToViewport()
+  {
+    if (!toViewport) camera.getWorldToViewport(toViewport.emplace());
+    return *toViewport;
+  }
 };
 
 bool passes(const HitTestConfig& config, const DrawItem& item)
@@ -77,7 +84,7 @@ double castTriangles(MeshCacheEntry& entry, const zeLinear::AffineMatrix& world,
 // screen, or miss. Segments reaching behind the eye are skipped.
 class LineProbe {
 public:
-  LineProbe(const Probe& probe, const zeGeom::CompactMesh& mesh, const zeLinear::AffineMatrix& world)
+  LineProbe(Probe& probe, const zeGeom::CompactMesh& mesh, const zeLinear::AffineMatrix& world)
       : probe_(probe), mesh_(mesh), world_(world)
   {
   }
@@ -97,9 +104,9 @@ public:
   }
 
 private:
-  bool toScreen(const zeLinear::Point& world, zeLinear::Point& screen) const
+  bool toScreen(const zeLinear::Point& world, zeLinear::Point& screen)
   {
-    const zeLinear::ProjMatrix& m = probe_.worldToViewport;
+    const zeLinear::ProjMatrix& m = probe_.worldToViewport();
     const double w = m[3] * world.x + m[7] * world.y + m[11] * world.z + m[15];
     if (!(w > 0)) return false;
     screen = world * m;
@@ -124,7 +131,7 @@ private:
     best_ = std::min(best_, std::max(0.0, dot(p - probe_.ray.origin, probe_.ray.direction.vector())));
   }
 
-  const Probe& probe_;
+  Probe& probe_;
   const zeGeom::CompactMesh& mesh_;
   const zeLinear::AffineMatrix& world_;
   double best_ = miss;
@@ -164,8 +171,7 @@ float visibilityTest(DrawSystem& system, const zeGeom::Camera& camera, const zeL
 {
   records.clear();
   ItemStore& store = system.store();
-  Probe probe{camera, camera.getWorldSpaceRay(screen), {}, screen, static_cast<double>(std::max(0, config.pixelAperture))};
-  camera.getWorldToViewport(probe.worldToViewport);
+  Probe probe{camera, camera.getWorldSpaceRay(screen), screen, static_cast<double>(std::max(0, config.pixelAperture)), {}};
 
   ze::vector<Hit> hits;
   for (const auto& [owner, list] : store.items)
