@@ -117,6 +117,9 @@ const damaged_t damaged_files[] = {
   {"OM face count 2^32 - 1 (adds faces past the end without end)", "om", om_triangle(0x1400, 0xFFFFFFFF)},
   {"OM halfedge successor out of range (fails an assertion)", "om", om_triangle(0x1400, 1, 9)},
   {"OM face on a halfedge out of range (followed out of bounds)", "om", om_triangle(0x1400, 1, 2, 100), true},
+  {"OBJ corner with a texture index before any vertex index (fails an assertion)", "obj",
+   "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf /1 2/1 3/1\n"},
+  {"OBJ corner with a normal index only, after a good one", "obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 //1 3\n"},
 };
 
 // read_mesh on the bytes written to `file`, or as a stream when `file` is
@@ -159,6 +162,24 @@ TEST(MeshFileCheck, DamagedFilesAreReportedAsUnreadable)
       EXPECT_EQ(mesh.n_faces(), 0u);
     }
   }
+}
+
+// Six bytes found by fuzzing: "f /p/" made OpenMesh's OBJ reader abort the
+// process. Corners that start with their vertex index still pass.
+TEST(MeshFileCheck, ObjFaceCornerWithoutVertexIndexIsRefused)
+{
+  const std::string name = std::string(QUILLON_SOURCE_DIR) + "/kerfwork/mesh/tests/data/obj_assert.obj";
+  mesh_errors_t errors;
+  mesh_t mesh;
+  testing::internal::CaptureStdout();
+  read_mesh(errors, mesh, name, 1e-8, 1e-4);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]->message(), "failed to read mesh file '" + name + "'");
+  EXPECT_EQ(mesh.n_faces(), 0u);
+  EXPECT_TRUE(mesh_file_passes_check("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n# f /1\n"
+                                     "f 1/1/1 2//1 -1/1 p\n",
+                                     "obj", Options()));
 }
 
 TEST(MeshFileCheck, BinaryStlCountBeyondTheFile)
