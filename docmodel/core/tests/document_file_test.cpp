@@ -118,7 +118,9 @@ protected:
     });
     zeGeom::Camera view = doc().camera().get();
     view.setViewport(zeGeom::Viewport(0, 0, 320, 200));
+    voDMD::TypedMod<voDMD::Camera> moveCamera(&doc().camera());
     doc().camera().setCamera(view);
+    moveCamera.send();
     session.transaction([&] {
       voDMD::History* history = doc().getHistory();
       voDMD::TypedMod<voDMD::History> mod(history);
