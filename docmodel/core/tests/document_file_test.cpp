@@ -21,6 +21,7 @@
 #include "corekit/call_info.h"
 #include "platform/histkit/history_module.h"
 #include "platform/reskit/image_io.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,6 @@ protected:
   ~DocumentFileTest() override
   {
     session.closeDocument();
-    std::filesystem::remove(path);
   }
 
   voDMD::Document& doc() { return *session.document(); }
@@ -180,11 +180,8 @@ protected:
 
   voQUI::Session session;
   std::unique_ptr<voRES::ImageIO> imageIO = std::make_unique<voRES::ImageIO>();
-  // One file per test: ctest runs the tests side by side.
-  std::string path = (std::filesystem::path(testing::TempDir()) /
-                      (std::string("document_file_") +
-                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".qdoc"))
-                         .string();
+  const quillon::test::TempFolder folder;
+  const std::string path = (folder / "document.qdoc").string();
   voDMD::Object* first = nullptr;
   voDMD::History::Key key = 0;
 };

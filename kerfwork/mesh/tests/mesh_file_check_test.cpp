@@ -148,7 +148,7 @@ TEST(MeshFileCheck, DamagedFilesAreReportedAsUnreadable)
   EXPECT_TRUE(read_quietly(triangle, om_triangle(), "om", "").empty());
   EXPECT_EQ(triangle.n_faces(), 1u);
 
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   for (const damaged_t& file : damaged_files) {
     SCOPED_TRACE(file.what);
     EXPECT_EQ(mesh_file_passes_check(file.bytes, file.format, Options()), file.bytes_pass);
@@ -190,7 +190,8 @@ TEST(MeshFileCheck, BinaryStlCountBeyondTheFile)
   const std::string bytes = std::string(80, ' ') + words({0xFFFFFFFF}) + floats({0, 0, 1}) + triangle_floats + "\0\0";
   EXPECT_FALSE(mesh_file_passes_check(bytes, "stlb", Options::Binary));
   EXPECT_TRUE(mesh_file_passes_check(bytes.substr(0, 80) + words({0}), "stlb", Options::Binary));
-  const std::string name = (test::scratch_folder() / "damaged.Stlb").string();
+  const quillon::test::TempFolder folder;
+  const std::string name = (folder / "damaged.Stlb").string();
   mesh_t mesh;
   const mesh_errors_t errors = read_quietly(mesh, bytes, "stlb", name);
   ASSERT_EQ(errors.size(), 1u);
@@ -247,7 +248,7 @@ TEST(MeshFileCheck, FilesOpenMeshWritesAreRead)
     {"binary_face_colours.off", true, F(Options::Binary | Options::VertexColor | Options::FaceColor),
      Options::FaceColor},
   };
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   for (const written_t& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = (folder / c.name).string();
@@ -281,7 +282,7 @@ TEST(MeshFileCheck, OnlyExactExtensionsReachOpenMesh)
 {
   // OpenMesh would take "x.p" for PLY and "x.f" for OFF by a partial match
   // of the extension, past the check.
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   const std::string off = "OFF\n3 1 0\n" + triangle_points + "3 0 1 2\n";
   for (const char* name : {"mesh.f", "mesh.p", "mesh"}) {
     const std::string file = (folder / name).string();
