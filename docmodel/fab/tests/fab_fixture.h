@@ -1,14 +1,19 @@
 #pragma once
 // A session whose document holds a pipeline-like object (the test class
 // "test.fabParams": the pipeline attribute and the four parameter attributes
-// in the pipeline's order) and a slices-like object ("test.fabSlices":
-// slices, slices box, layout). Helpers to reach them, to record the
+// in the pipeline's order), and whose registry makes slices-like objects
+// ("test.fabSlices": slices, slices box, layout), panels-like objects
+// ("test.fabPanels": panels, panels box, layout) and prepared meshes
+// ("test.fabPrepMesh": the prepared mesh attribute). Helpers to reach them, to record the
 // modifications an object sends, and to look into an engine property
 // manager.
 
 #include "docmodel/core/tests/attr_fixture.h"
 #include "docmodel/fab/fab_layout.h"
+#include "docmodel/fab/fab_mesh.h"
 #include "docmodel/fab/fab_panel_params.h"
+#include "docmodel/fab/fab_panels.h"
+#include "docmodel/fab/fab_panels_bbox.h"
 #include "docmodel/fab/fab_params.h"
 #include "docmodel/fab/fab_pipeline.h"
 #include "docmodel/fab/fab_prep_params.h"
@@ -27,6 +32,8 @@ namespace fabtest {
 
 inline constexpr const char* paramsClassName = "test.fabParams";
 inline constexpr const char* slicesClassName = "test.fabSlices";
+inline constexpr const char* panelsClassName = "test.fabPanels";
+inline constexpr const char* prepMeshClassName = "test.fabPrepMesh";
 
 // The attribute classes of every modification an object delivers, in order.
 class ModRecorder {
@@ -61,6 +68,11 @@ public:
     session.classRegistry().add(std::make_unique<dmtest::TestClass>(
         slicesClassName,
         std::vector<F>{&voDMD::FabSlices::create, &voDMD::FabSlicesBBox::create, &voDMD::FabLayout::create}));
+    session.classRegistry().add(std::make_unique<dmtest::TestClass>(
+        panelsClassName,
+        std::vector<F>{&voDMD::FabPanels::create, &voDMD::FabPanelsBBox::create, &voDMD::FabLayout::create}));
+    session.classRegistry().add(
+        std::make_unique<dmtest::TestClass>(prepMeshClassName, std::vector<F>{&voDMD::FabMesh::create}));
     object = make(paramsClassName);
     pipeline = object->findAttribute<voDMD::FabPipeline>();
     prep = object->findAttribute<voDMD::FabPrepParams>();
