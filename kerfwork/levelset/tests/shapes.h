@@ -56,6 +56,21 @@ inline mesh_t icosphere(int levels, const vec_t<3>& centre = vec_t<3>(0, 0, 0), 
   return make_mesh(p, f);
 }
 
+// Some vertex, edge or face is marked deleted (garbage not yet collected).
+inline bool has_deleted_elements(const mesh_t& mesh)
+{
+  for (auto v : mesh.all_vertices())
+    if (mesh.status(v).deleted())
+      return true;
+  for (auto e : mesh.all_edges())
+    if (mesh.status(e).deleted())
+      return true;
+  for (auto f : mesh.all_faces())
+    if (mesh.status(f).deleted())
+      return true;
+  return false;
+}
+
 // The smallest distance from q to any live face.
 inline double brute_distance(const mesh_t& mesh, const vec_t<3>& q)
 {
