@@ -19,13 +19,7 @@ bool has_vprop(const mesh_t& mesh)
   return mesh.get_property_handle(h, "<vprop>");
 }
 
-std::vector<vec_t<3>> positions(const mesh_t& mesh)
-{
-  std::vector<vec_t<3>> p;
-  for (VH v : mesh.vertices())
-    p.push_back(vertex_point(mesh, v));
-  return p;
-}
+const auto positions = test::vertex_positions;
 
 TEST(PlaneCut, SingleTrianglesTable)
 {

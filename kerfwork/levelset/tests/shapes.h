@@ -71,6 +71,15 @@ inline bool has_deleted_elements(const mesh_t& mesh)
   return false;
 }
 
+// Every vertex position in handle order, deleted vertices included.
+inline std::vector<vec_t<3>> vertex_positions(const mesh_t& mesh)
+{
+  std::vector<vec_t<3>> p;
+  for (auto v : mesh.all_vertices())
+    p.push_back(vertex_point(mesh, v));
+  return p;
+}
+
 // The smallest distance from q to any live face.
 inline double brute_distance(const mesh_t& mesh, const vec_t<3>& q)
 {
