@@ -21,6 +21,30 @@ inline mesh_t octahedron(const vec_t<3>& centre = vec_t<3>(0, 0, 0), double r = 
   return make_mesh(p, {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}});
 }
 
+// Some vertex, edge or face is marked deleted (garbage not yet collected).
+inline bool has_deleted_elements(const mesh_t& mesh)
+{
+  for (auto v : mesh.all_vertices())
+    if (mesh.status(v).deleted())
+      return true;
+  for (auto e : mesh.all_edges())
+    if (mesh.status(e).deleted())
+      return true;
+  for (auto f : mesh.all_faces())
+    if (mesh.status(f).deleted())
+      return true;
+  return false;
+}
+
+// Every vertex position in handle order, deleted vertices included.
+inline std::vector<vec_t<3>> vertex_positions(const mesh_t& mesh)
+{
+  std::vector<vec_t<3>> p;
+  for (auto v : mesh.all_vertices())
+    p.push_back(vertex_point(mesh, v));
+  return p;
+}
+
 // The smallest distance from q to any live face.
 inline double brute_distance(const mesh_t& mesh, const vec_t<3>& q)
 {

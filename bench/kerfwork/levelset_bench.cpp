@@ -1,0 +1,298 @@
+// The sparse level set against OpenVDB on the same closed tori of about 10^5
+// and 10^6 triangles, in the same run, at the same voxel size (200 cells
+// along the box diagonal) and band half-width (3 voxels): signed
+// construction against tools::meshToLevelSet, an outward offset by 2 voxels
+// against tools::LevelSetFilter::offset, and extraction at 0 against
+// tools::volumeToMesh. OpenVDB runs on one thread, as the engine does.
+//
+// Counters: cells (stored cells / active voxels), rss_MB (resident growth
+// while the field is alive), err_max and err_mean (distance error at 200
+// sampled band cells against a brute-force minimum over all triangles),
+// closed (1 when the extracted surface is closed and edge- and
+// vertex-manifold), faces (triangles, quads counted twice).
+
+#include "kerfwork/base/log.h"
+#include "kerfwork/geom/triangle.h"
+#include "kerfwork/levelset/levelset.h"
+#include "kerfwork/mesh/mesh.h"
+
+#include <benchmark/benchmark.h>
+#include <openvdb/openvdb.h>
+#include <openvdb/tools/LevelSetFilter.h>
+#include <openvdb/tools/MeshToVolume.h>
+#include <openvdb/tools/VolumeToMesh.h>
+#include <tbb/global_control.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
+#include <unistd.h>
+
+namespace {
+
+using kerfwork::levelset_t;
+using kerfwork::mesh_t;
+using kerfwork::triangle_t;
+using kerfwork::vec_t;
+
+// A torus with radii 3 and 1 of 2 * nu * nv triangles, indexed.
+struct torus_t {
+  std::vector<vec_t<3>> points;
+  std::vector<std::array<int, 3>> faces;
+  double spacing = 0;
+  std::vector<triangle_t> triangles() const
+  {
+    std::vector<triangle_t> t;
+    for (const auto& f : faces)
+      t.push_back({points[f[0]], points[f[1]], points[f[2]]});
+    return t;
+  }
+};
+
+const torus_t& torus(int nu)
+{
+  static std::map<int, torus_t> made;
+  auto [it, fresh] = made.try_emplace(nu);
+  if (fresh) {
+    const int nv = nu / 2;
+    torus_t& t = it->second;
+    for (int i = 0; i < nu; ++i)
+      for (int j = 0; j < nv; ++j) {
+        const double u = 2 * std::numbers::pi * i / nu, v = 2 * std::numbers::pi * j / nv;
+        t.points.emplace_back((3 + std::cos(v)) * std::cos(u), (3 + std::cos(v)) * std::sin(u), std::sin(v));
+      }
+    const auto at = [&](int i, int j) { return (i % nu) * nv + j % nv; };
+    for (int i = 0; i < nu; ++i)
+      for (int j = 0; j < nv; ++j) {
+        t.faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+        t.faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+      }
+    t.spacing = std::sqrt(8.0 * 8.0 + 8.0 * 8.0 + 2.0 * 2.0) / 200;
+  }
+  return it->second;
+}
+
+mesh_t engine_mesh(const torus_t& t)
+{
+  mesh_t mesh;
+  std::vector<mesh_t::VertexHandle> v;
+  for (const vec_t<3>& p : t.points)
+    v.push_back(mesh.add_vertex(kerfwork::to_point(p)));
+  for (const auto& f : t.faces)
+    mesh.add_face(v[f[0]], v[f[1]], v[f[2]]);
+  return mesh;
+}
+
+openvdb::FloatGrid::Ptr vdb_field(const torus_t& t)
+{
+  std::vector<openvdb::Vec3s> points;
+  std::vector<openvdb::Vec3I> triangles;
+  for (const vec_t<3>& p : t.points)
+    points.emplace_back(float(p.x()), float(p.y()), float(p.z()));
+  for (const auto& f : t.faces)
+    triangles.emplace_back(f[0], f[1], f[2]);
+  const auto xform = openvdb::math::Transform::createLinearTransform(t.spacing);
+  return openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(*xform, points, triangles, 3.0f);
+}
+
+double brute_distance(const std::vector<triangle_t>& triangles, const vec_t<3>& p)
+{
+  double best = DBL_MAX;
+  for (const triangle_t& t : triangles)
+    best = std::min(best, kerfwork::triangle_distance(p, t));
+  return best;
+}
+
+// Error of |value| against the true distance at up to 200 evenly picked samples.
+template <typename Samples>
+void distance_error(benchmark::State& state, const torus_t& t, std::size_t count, Samples&& each)
+{
+  const std::vector<triangle_t> triangles = t.triangles();
+  const std::size_t stride = std::max<std::size_t>(1, count / 200);
+  double worst = 0, sum = 0;
+  int n = 0;
+  each(stride, [&](const vec_t<3>& p, double value) {
+    const double e = std::abs(std::abs(value) - brute_distance(triangles, p));
+    worst = std::max(worst, e);
+    sum += e;
+    ++n;
+  });
+  state.counters["err_max"] = worst;
+  state.counters["err_mean"] = n ? sum / n : 0;
+}
+
+// No face refused, no border halfedge, every vertex one fan.
+bool closed_manifold(const mesh_t& mesh, std::size_t refused)
+{
+  const auto halfedges = mesh.halfedges();
+  const auto vertices = mesh.vertices();
+  return refused == 0 &&
+         std::none_of(halfedges.begin(), halfedges.end(), [&](auto h) { return mesh.is_boundary(h); }) &&
+         std::all_of(vertices.begin(), vertices.end(), [&](auto v) { return mesh.is_manifold(v); });
+}
+
+double rss_mb() { return kerfwork::memory_usage() / 1048576.0; }
+
+// The engine's progress lines go to /dev/null while timing.
+struct quiet_stdout {
+  int saved;
+  quiet_stdout()
+  {
+    std::fflush(stdout);
+    saved = dup(1);
+    std::FILE* null = std::freopen("/dev/null", "w", stdout);
+    (void)null;
+  }
+  ~quiet_stdout()
+  {
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+  }
+};
+
+std::unique_ptr<levelset_t> engine_field(const torus_t& t, mesh_t& mesh)
+{
+  quiet_stdout quiet;
+  return std::make_unique<levelset_t>(mesh, t.spacing, true, 3 * t.spacing);
+}
+
+tbb::global_control& one_thread()
+{
+  static tbb::global_control control(tbb::global_control::max_allowed_parallelism, 1);
+  return control;
+}
+
+void levelset_kerfwork_construct(benchmark::State& state)
+{
+  const torus_t& t = torus(int(state.range(0)));
+  mesh_t mesh = engine_mesh(t);
+  std::unique_ptr<levelset_t> field;
+  double before = 0, after = 0;
+  for (auto _ : state) {
+    field.reset();
+    before = rss_mb();
+    field = engine_field(t, mesh);
+    after = rss_mb();
+  }
+  state.counters["cells"] = double(field->grid.size());
+  state.counters["rss_MB"] = after - before;
+  distance_error(state, t, field->grid.size(), [&](std::size_t stride, auto&& sample) {
+    std::size_t i = 0;
+    for (const auto& [c, value] : field->grid)
+      if (i++ % stride == 0)
+        sample(field->cell_position(c), value);
+  });
+}
+
+void levelset_openvdb_construct(benchmark::State& state)
+{
+  one_thread();
+  openvdb::initialize();
+  const torus_t& t = torus(int(state.range(0)));
+  openvdb::FloatGrid::Ptr grid;
+  double before = 0, after = 0;
+  for (auto _ : state) {
+    grid.reset();
+    before = rss_mb();
+    grid = vdb_field(t);
+    after = rss_mb();
+  }
+  state.counters["cells"] = double(grid->activeVoxelCount());
+  state.counters["rss_MB"] = after - before;
+  distance_error(state, t, grid->activeVoxelCount(), [&](std::size_t stride, auto&& sample) {
+    std::size_t i = 0;
+    for (auto it = grid->cbeginValueOn(); it; ++it)
+      if (i++ % stride == 0) {
+        const openvdb::Vec3d p = grid->indexToWorld(it.getCoord());
+        sample(vec_t<3>(p.x(), p.y(), p.z()), *it);
+      }
+  });
+}
+
+void levelset_kerfwork_offset(benchmark::State& state)
+{
+  const torus_t& t = torus(int(state.range(0)));
+  mesh_t mesh = engine_mesh(t);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto field = engine_field(t, mesh);
+    state.ResumeTiming();
+    quiet_stdout quiet;
+    field->offset(-2 * t.spacing, false);
+  }
+}
+
+void levelset_openvdb_offset(benchmark::State& state)
+{
+  one_thread();
+  openvdb::initialize();
+  const torus_t& t = torus(int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto grid = vdb_field(t);
+    state.ResumeTiming();
+    openvdb::tools::LevelSetFilter<openvdb::FloatGrid> filter(*grid);
+    filter.offset(float(-2 * t.spacing));
+  }
+}
+
+void levelset_kerfwork_extract(benchmark::State& state)
+{
+  const torus_t& t = torus(int(state.range(0)));
+  mesh_t mesh = engine_mesh(t);
+  auto field = engine_field(t, mesh);
+  kerfwork::mesh_ptr surface;
+  for (auto _ : state) {
+    quiet_stdout quiet;
+    surface = field->extract_surface(0);
+  }
+  state.counters["faces"] = double(surface->n_faces());
+  state.counters["closed"] = closed_manifold(*surface, 0);
+}
+
+void levelset_openvdb_extract(benchmark::State& state)
+{
+  one_thread();
+  openvdb::initialize();
+  const torus_t& t = torus(int(state.range(0)));
+  auto grid = vdb_field(t);
+  std::vector<openvdb::Vec3s> points;
+  std::vector<openvdb::Vec3I> triangles;
+  std::vector<openvdb::Vec4I> quads;
+  for (auto _ : state) {
+    points.clear();
+    triangles.clear();
+    quads.clear();
+    openvdb::tools::volumeToMesh(*grid, points, triangles, quads, 0.0, 0.0, true);
+  }
+  mesh_t surface;
+  std::vector<mesh_t::VertexHandle> v;
+  for (const openvdb::Vec3s& p : points)
+    v.push_back(surface.add_vertex({p.x(), p.y(), p.z()}));
+  std::size_t refused = 0;
+  const auto add = [&](unsigned a, unsigned b, unsigned c) { refused += !surface.add_face(v[a], v[b], v[c]).is_valid(); };
+  for (const openvdb::Vec3I& f : triangles)
+    add(f[0], f[1], f[2]);
+  for (const openvdb::Vec4I& q : quads) {
+    add(q[0], q[1], q[2]);
+    add(q[0], q[2], q[3]);
+  }
+  state.counters["faces"] = double(triangles.size() + 2 * quads.size());
+  state.counters["closed"] = closed_manifold(surface, refused);
+}
+
+// nu = 316: 99,856 triangles; nu = 1000: 1,000,000.
+#define LEVELSET_SIDE_BY_SIDE(name) \
+  BENCHMARK(name)->Arg(316)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_construct);
+LEVELSET_SIDE_BY_SIDE(levelset_openvdb_construct);
+LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_offset);
+LEVELSET_SIDE_BY_SIDE(levelset_openvdb_offset);
+LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_extract);
+LEVELSET_SIDE_BY_SIDE(levelset_openvdb_extract);
+
+}  // namespace

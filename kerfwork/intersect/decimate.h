@@ -1,0 +1,23 @@
+#pragma once
+// Mesh decimation by edge collapses that keep the shape (quadric error),
+// the face orientations (normal flipping) and well-shaped triangles
+// (FaceQualityModule: no collapse may leave a face of triangle_quality below
+// 0.00001 around the removed vertex).
+//
+// decimate(mesh, n, max_angle, max_error): at most n collapses (0: as many as
+// the mesh has vertices); max_angle in degrees bounds how far a face normal
+// may turn; max_error = +inf lets the quadric module rank the collapses
+// without a bound, a finite value makes every module binary (the quadric one
+// still ranks). Changes the mesh in place and collects garbage; the caller's
+// face-normal request is kept ("f:normals" stays when the caller had
+// requested it, and is removed otherwise). When the decimater cannot be set
+// up, writes "ERROR: could not initialize decimation." to standard error and
+// changes nothing. Cost: OpenMesh's decimater, O(n log n) in the vertices.
+
+#include "kerfwork/mesh/mesh.h"
+
+namespace kerfwork {
+
+void decimate(mesh_t& mesh, int n, double max_angle, double max_error);
+
+}  // namespace kerfwork

@@ -1,0 +1,50 @@
+#pragma once
+// Moving the vertices of a closed mesh by tiny reproducible random steps
+// until it is in general position with respect to a tolerance a: no two
+// edges without a common vertex closer than a, no vertex closer than a to a
+// face that does not contain it, and no edge crossing two faces that share no
+// edge at points closer than a along it. Near-coincident crossings, which the
+// crossing search could not tell apart, are so prevented.
+//
+// perturb_degeneracies(mesh, a, b): every step is a draw from [a, b) of an
+// MT19937 seeded 5489 afresh per call (one 32-bit output per draw), so the
+// same mesh is always moved the same way; a mesh already in general position
+// is not touched. Three tests (edge/edge, vertex/face, close crossings) run
+// over point, segment and triangle trees that are updated in place after
+// each correction; a close pair of crossings near a shared corner may cut
+// that corner off its faces (split_corner), which adds vertices and faces and
+// starts the whole search again. Throws data_error when the corrections
+// exceed `max_corrections` (by default generous: 1000 + 100 per element, so a
+// degenerate scan cannot keep the shell busy for ever), or when a cut-off
+// corner face cannot be found again.
+//
+// The steps are public for the tests and the later stages.
+
+#include "kerfwork/geom/geom_helpers.h"
+#include "kerfwork/mesh/mesh.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace kerfwork {
+
+void perturb_degeneracies(mesh_t& mesh, double a, double b);
+void perturb_degeneracies(mesh_t& mesh, double a, double b, std::size_t max_corrections);
+
+// Moves both ends of e1 by +r and both ends of e2 by -r along the unit normal
+// of the two edges (for parallel edges a normal of their common plane, or any
+// normal when they lie on one line).
+void separate_edges(mesh_t& mesh, mesh_t::EdgeHandle e1, mesh_t::EdgeHandle e2, double r);
+
+// Where the edge crosses face f, as a fraction of the way from corner v to the
+// opposite side along the ray from v through the crossing: 0 at v, 1 on the
+// side.
+double crossing_fraction(const mesh_t& mesh, mesh_t::EdgeHandle e, mesh_t::FaceHandle f, mesh_t::VertexHandle v);
+
+// Cuts a small triangle off corner v of face f, around the point x: splits
+// the two edges of f at v at new vertices, which it returns (on the edge to
+// the next corner first).
+std::pair<mesh_t::VertexHandle, mesh_t::VertexHandle> split_corner(mesh_t& mesh, mesh_t::FaceHandle f,
+                                                                   mesh_t::VertexHandle v, const vec_t<3>& x);
+
+}  // namespace kerfwork
