@@ -3,6 +3,7 @@
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/format.h"
 #include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/geom_helpers.h"
 #include "kerfwork/geom/interval.h"
 #include "kerfwork/geom/line_fitting.h"
 #include "kerfwork/geom/polygon.h"
@@ -29,6 +30,27 @@ constexpr double degrees = 0.017453292519943295;
 
 vec_t<2> left_normal(const vec_t<2>& v) { return {-v.y(), v.x()}; }
 double len(const vec_t<2>& v) { return length(v); }
+
+// The same region without points on a straight line through their
+// neighbours. Without a flare the sides of a notch run up past the flare's
+// end and back along themselves; such zero-width spikes are no material, and
+// the Booleans are better off without them.
+poly_t without_collinear_points(poly_t poly)
+{
+  for (bool changed = true; changed && poly.size() > 3;) {
+    changed = false;
+    for (std::size_t i = 0; i < poly.size() && poly.size() > 3; ++i) {
+      const vec_t<2>& a = poly[(i + poly.size() - 1) % poly.size()];
+      const vec_t<2>& c = poly[(i + 1) % poly.size()];
+      const vec_t<2> in = poly[i] - a, out = c - poly[i];
+      if (abs(cross(in, out)) <= 1e-9 * length(in) * length(out)) {
+        poly.erase(poly.begin() + i);
+        changed = true;
+      }
+    }
+  }
+  return poly;
+}
 
 // What one notching run keeps per part: its outline before any notch and the
 // notches gathered for it.
@@ -135,8 +157,8 @@ void notch_part(const notch_params_t& params, part_state& state, part_t& part, c
   }
   for (const box_t<1>& slot : intervals_union(slots)) {
     const double m = slot.min[0], top = slot.max[0];
-    state.notches.push_back(poly_notch(params, base, axis, m, top, widened_edge(edge_left, m, top),
-                                       widened_edge(edge_right, m, top)));
+    state.notches.push_back(without_collinear_points(poly_notch(
+      params, base, axis, m, top, widened_edge(edge_left, m, top), widened_edge(edge_right, m, top))));
     label_notch(params, *state.outline, part, label, base, axis, m, reversed);
   }
 }
