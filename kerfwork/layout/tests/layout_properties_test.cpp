@@ -22,8 +22,18 @@ TEST(LayoutProperties, SixTuningKeysWithDefaults)
     EXPECT_TRUE(prop->unit.empty()) << name;
     EXPECT_FALSE(prop->help.empty()) << name;
   }
-  EXPECT_EQ(props.props().find("overlap_threshold")->second->help,
-            "area threshold for which to count overlaps.");
+  const std::pair<const char*, const char*> help[] = {
+      {"layout_slow_threshold", "in physics-based layout, speed threshold for when a body should be frozen"},
+      {"layout_slow_angular_threshold",
+       "in physics-based layout, angular speed threshold for when a body should be frozen"},
+      {"layout_slow_count", "in physics-based layout, number of steps an object has to be slow before it is frozen"},
+      {"layout_offset", "in physics-based layout, amount to expand each polygon in the convex decomposition"},
+      {"layout_steps_per_frame",
+       "in physics-based layout, number of simulation steps to take between exporting a visualization frame"},
+      {"overlap_threshold", "area threshold for which to count overlaps."},
+  };
+  for (const auto& [name, text] : help)
+    EXPECT_EQ(props.props().find(name)->second->help, text) << name;
 }
 
 }  // namespace
