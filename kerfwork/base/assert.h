@@ -21,3 +21,11 @@ namespace kerfwork {
     if (!(condition))                                                                  \
       ::kerfwork::fail_assertion(__PRETTY_FUNCTION__, __FILE__, __LINE__, #condition); \
   } while (false)
+
+// The same, reporting `condition_text` as the condition: for checks whose
+// established wording differs from the code that tests them.
+#define KERFWORK_ASSERT_AS(condition, condition_text)                                      \
+  do {                                                                                     \
+    if (!(condition))                                                                      \
+      ::kerfwork::fail_assertion(__PRETTY_FUNCTION__, __FILE__, __LINE__, condition_text); \
+  } while (false)

@@ -40,6 +40,9 @@ public:
   // fewer than two parts, else "<slice name>-<b + 1>" for the part at b.
   void name_parts();
 
+  // The plane normal n, the frame's third column.
+  vec_t<3> normal() const { return {frame(0, 2), frame(1, 2), frame(2, 2)}; }
+
   // Axis prefix: empty for stacked slicing, "Z" / "Y" for the first / second
   // family of interlocked slicing.
   std::string prefix;

@@ -63,8 +63,7 @@ std::vector<std::shared_ptr<slice_t>> slice_spline(const triangle_tree_t& tree, 
   std::vector<vec_t<3>> points;
   path.tessellate(sample_spacing / 10, points);
   // A path of five points or fewer is refused under this condition's name.
-  if (points.size() <= 5)
-    fail_assertion(__PRETTY_FUNCTION__, __FILE__, __LINE__, "points.size()>4");
+  KERFWORK_ASSERT_AS(points.size() > 5, "points.size()>4");
 
   const std::vector<double> s = arc_lengths(points);
   const box_t<3>& box = tree.bounding_box();

@@ -1,0 +1,139 @@
+#include "kerfwork/slicer/biscuits.h"
+
+#include "kerfwork/base/format.h"
+#include "kerfwork/geom/fits_map.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/slicer/dowel_holes.h"
+#include "kerfwork/slicer/radial_slicing.h"
+
+#include <algorithm>
+
+namespace kerfwork::slicer {
+
+namespace {
+
+const vec_t<3> green(0, 1, 0), blue(0, 0, 1);
+
+using slices_t = std::vector<std::shared_ptr<slice_t>>;
+
+struct biscuit_run {
+  const slices_t& slices;
+  double diameter, gap_spacing, min_point_spacing, gap_size;
+  mark_sets_t marks;
+  partner_graph_t graph;
+  std::vector<std::shared_ptr<part_t>> biscuits;
+};
+
+bool boxes_meet(const box_t<2>& a, const box_t<2>& b) { return !a.empty() && !b.empty() && a.intersects(b); }
+
+// Cuts, marks and makes one biscuit between part j of slice i and part k of
+// slice i + 1.
+void make_biscuit_part(biscuit_run& run, const vec_t<2>& c, const vec_t<2>& v, std::size_t i, std::size_t j,
+                       std::size_t k)
+{
+  const slice_t& previous = *run.slices[i == 0 ? 0 : i - 1];
+  const slice_t& slice = *run.slices[i];
+  const slice_t& next = *run.slices[i + 1];
+  part_t& a = *slice.parts[j];
+  part_t& b = *next.parts[k];
+  const double half = 0.5 * std::max(v.x(), v.y());
+  const poly_t slot = centred_rectangle(c, {half, half});
+  a.install_polygon(slot, green, 0);
+  b.install_polygon(slot, green, 0);
+  draw_mark(choose_mark(run.marks, &previous, &slice, &next), c, v, a, b);
+
+  auto biscuit = std::make_shared<part_t>(run.gap_spacing, run.min_point_spacing);
+  biscuit->install_polygon(biscuit_outline(c, static_cast<float>(half)), blue, run.gap_size);
+  biscuit->name = format("L%dP%d-L%dP%d", slice.index, static_cast<int>(j), next.index, static_cast<int>(k));
+  run.biscuits.push_back(std::move(biscuit));
+  a.joint_points.push_back(c);
+  b.joint_points.push_back(c);
+}
+
+// Biscuits between part j of slice i and the parts of slice i + 1, on the
+// side d of its box.
+bool join_with_biscuits(biscuit_run& run, const vec_t<2>& v, const vec_t<2>& d, std::size_t i, std::size_t j)
+{
+  part_t& a = *run.slices[i]->parts[j];
+  const double threshold =
+    std::min(0.05 * polys_area(a.polygons), 0.5 * std::max(v.x(), v.y()) * polys_perimeter(a.polygons));
+  const vec_t<2> size = a.box.dims();
+  const vec_t<2> target = (a.box.empty() ? vec_t<2>() : a.box.center()) + 0.4 * vec_t<2>(size.x() * d.x(), size.y() * d.y());
+  const auto& next = run.slices[i + 1]->parts;
+  bool made = false;
+  for (std::size_t k = 0; k < next.size(); ++k) {
+    part_t& b = *next[k];
+    if (!boxes_meet(a.box, b.box))
+      continue;
+    const polys_t overlap = polygon_intersection(a.polygons, b.polygons);
+    if (overlap.empty() || polys_area(overlap) < threshold)
+      continue;
+    vec_t<2> spot;
+    if (!fit_box_near(overlap, target, 2.5 * v, spot))
+      continue;
+    run.graph.join(&a, &b);
+    make_biscuit_part(run, spot, v, i, j, k);
+    made = true;
+  }
+  return made;
+}
+
+}  // namespace
+
+poly_t biscuit_outline(const vec_t<2>& c, double h)
+{
+  const double e = h / 3;
+  return {c + vec_t<2>(-h, -h), c + vec_t<2>(h, -h), c + vec_t<2>(h, h - e),
+          c + vec_t<2>(h - e, h), c + vec_t<2>(e - h, h), c + vec_t<2>(-h, h - e)};
+}
+
+bool fit_box_near(const polys_t& region, const vec_t<2>& target, const vec_t<2>& half, vec_t<2>& spot)
+{
+  const bool inside = inside_polygons(region, target);
+  if (inside && box_inside_polygons(region, box_t<2>(target - half, target + half))) {
+    spot = target;
+    return true;
+  }
+  const vec_t<2> centre = inside ? target : polygons_closest_point(region, target);
+  const double cell = std::min(half.x(), half.y()) / 3;
+  if (!(cell > 0))  // a box without extent: no grid to search
+    return false;
+  for (int g = 16; g <= 256; g *= 2) {
+    const vec_t<2> reach(0.9999 * g * cell, 0.9999 * g * cell);
+    const fits_map_t map(cell, box_t<2>(centre - reach, centre + reach), region);
+    if (map.nearest_fit(half.x(), half.y(), target, spot))
+      return true;
+  }
+  return false;
+}
+
+std::vector<std::shared_ptr<part_t>> add_biscuits(const slices_t& slices, errors_t& errors, const prop_manager& props)
+{
+  if (slices.empty())
+    return {};
+  biscuit_run run{slices,
+                  props.get<double>("biscuit_diameter"),
+                  props.get<double>("gap_spacing"),
+                  props.get<double>("min_point_spacing"),
+                  props.get<double>("biscuit_gap_size"),
+                  {},
+                  {},
+                  {}};
+  if (props.get<bool>("do_dowels")) {
+    add_dowel_holes(slices, props, run.graph);
+  } else {
+    const double d = run.diameter;
+    for (std::size_t i = 0; i + 1 < slices.size(); ++i) {
+      const vec_t<2> side = i % 2 == 0 ? vec_t<2>(1, 0) : vec_t<2>(0, 1);
+      const vec_t<2> v = i % 2 == 0 ? vec_t<2>(d / 2, d) : vec_t<2>(d, d / 2);
+      for (std::size_t j = 0; j < slices[i]->parts.size(); ++j)
+        if (join_with_biscuits(run, v, side, i, j))
+          join_with_biscuits(run, v, -side, i, j);
+    }
+  }
+  check_components(errors, slices, run.graph);
+  return run.biscuits;
+}
+
+}  // namespace kerfwork::slicer

@@ -1,0 +1,89 @@
+#include "kerfwork/slicer/next_layer_outlines.h"
+
+#include "kerfwork/base/assert.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/split_polygons.h"
+
+#include <algorithm>
+#include <random>
+
+namespace kerfwork::slicer {
+
+namespace {
+
+const vec_t<3> yellow(1, 1, 0);
+
+bool boxes_meet(const box_t<2>& a, const box_t<2>& b) { return !a.empty() && !b.empty() && a.intersects(b); }
+
+// A's region shrunk by d, clipped to A, as a segment tree.
+std::shared_ptr<abb_tree_t<2, 1>> inset_region(const part_t& a, double d)
+{
+  const polys_t shrunk = split_polygons(miter_offset_polygons(a.polygons, -d, 2.0), 0);
+  return polygon_segment_tree(polygon_intersection(a.polygons, shrunk));
+}
+
+// The stretches of the closed polygon inside the region, in the order they
+// start; a polygon wholly inside gives one stroke closed at its last point.
+polys_t strokes_inside(const abb_tree_t<2, 1>& region, const poly_t& poly)
+{
+  polys_t strokes;
+  const vec_t<2> last = poly.back();
+  const bool last_inside = region.contains(last);
+  bool inside = last_inside;
+  if (inside)
+    strokes.push_back({last});
+  vec_t<2> prev = last;
+  std::vector<abb_tree_t<2, 1>::hit_t> hits;
+  for (const vec_t<2>& q : poly) {
+    hits.clear();
+    region.intersect_segment(prev, q, hits);
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
+    for (const auto& hit : hits) {
+      if (!inside)
+        strokes.emplace_back();
+      strokes.back().push_back(hit.point);
+      inside = !inside;
+    }
+    if (inside)
+      strokes.back().push_back(q);
+    prev = q;
+  }
+  KERFWORK_ASSERT(inside==last_inside);
+  return strokes;
+}
+
+}  // namespace
+
+void outline(const std::vector<std::shared_ptr<slice_t>>& slices, double d)
+{
+  if (slices.size() < 2)
+    return;
+  std::mt19937 jitter(5489);
+  for (std::size_t i = 0; i + 1 < slices.size(); ++i)
+    for (const auto& a : slices[i]->parts) {
+      std::shared_ptr<abb_tree_t<2, 1>> inset;
+      for (const auto& b : slices[i + 1]->parts) {
+        if (!boxes_meet(a->box, b->box))
+          continue;
+        if (!inset)
+          inset = inset_region(*a, d);
+        const vec_t<2> size = b->box.dims();
+        const double eps = 1e-6 * std::max(size.x(), size.y());
+        std::uniform_real_distribution<double> offset(-eps, eps);
+        for (const poly_t& polygon : b->polygons) {
+          if (polygon.empty())
+            continue;
+          poly_t moved = polygon;
+          for (vec_t<2>& p : moved) {
+            p.x() += offset(jitter);
+            p.y() += offset(jitter);
+          }
+          for (poly_t& stroke : strokes_inside(*inset, moved))
+            a->add_label_polyline(stroke, yellow);
+        }
+      }
+    }
+}
+
+}  // namespace kerfwork::slicer

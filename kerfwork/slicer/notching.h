@@ -1,0 +1,47 @@
+#pragma once
+// Notching of interlocked slices. Where a part of one slice family crosses a
+// part of the other, each is slotted over half of their overlap along the
+// line where the two planes meet, from opposite ends, so the two slide into
+// each other and end flush. Each notch is labelled with the number of the
+// crossing slice; every joint goes into the partner graph, whose connectivity
+// check reports a model that would fall apart. Parts that cannot be notched
+// cleanly get an error of their own and the run goes on.
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/prop_manager.h"
+#include "kerfwork/slicer/slice.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace kerfwork::slicer {
+
+// The line where slice2's plane cuts slice1's, in slice1's 2-D coordinates:
+// (base, axis) with axis the 2-D image of the unit direction d and base the
+// line's point nearest the slice origin. Fails the engine assertions
+// "abs(dot(slice1->frame.transpose().xy().transpose()*base +
+// slice1->depth*slice1->normal(), slice2->normal()) - slice2->depth) < 1e-8"
+// and "abs(dot(base,axis)) <= 1e-10*len(base)" when the planes do not cross
+// along d.
+std::pair<vec_t<2>, vec_t<2>> notch_base_and_axis(const slice_t& slice1, const slice_t& slice2, const vec_t<3>& d);
+
+// Notches every pair of crossing slices in list order (pairs whose normals
+// are within |n_i x n_j|^2 < 1e-4 are parallel and skipped). Reads
+// `radial_slices`, `stock_depth`, `kerf` (at most stock_depth / 2),
+// `notch_smooth_factor`, `notch_smooth_angle`, `dogbone_angle`,
+// `dogbone_length`, `max_label_size`, `tool_diameter` and `flipped_parts`
+// (parts so named get their flipped flag). Per part, appends to its errors:
+// notch_intersects_hole_error_t (a hole on the crossing line),
+// multiple_notches_error_t (the crossing line enters the part twice, or two
+// parts overlap in several intervals: still notched once per interval) and
+// two_spline_parts_intersect_t (crossing slices of one family: no notches).
+// Labels are fitted against the outlines before notching; all notches are
+// subtracted at the end. The connectivity check's error goes to `errors`.
+// Throws data_error on a broken invariant (a crossing of two families that is
+// not perpendicular, a first colour other than blue "part->colors[0]==
+// vec_t<3>(0,0,1)", a notch without area). Costs, per crossing pair of
+// slices, line intervals through every part of both.
+void notch(const std::vector<std::shared_ptr<slice_t>>& slices, const prop_manager& props, errors_t& errors);
+
+}  // namespace kerfwork::slicer

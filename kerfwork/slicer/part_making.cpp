@@ -1,0 +1,120 @@
+#include "kerfwork/slicer/part_making.h"
+
+#include "kerfwork/base/log.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/slicer/biscuits.h"
+#include "kerfwork/slicer/dowels.h"
+#include "kerfwork/slicer/next_layer_outlines.h"
+#include "kerfwork/slicer/notching.h"
+#include "kerfwork/slicer/part_checks.h"
+#include "kerfwork/slicer/part_labels.h"
+#include "kerfwork/slicer/slice_layout.h"
+#include "kerfwork/slicer/slicer_errors.h"
+#include "kerfwork/slicer/split_parts.h"
+
+#include <cmath>
+
+namespace kerfwork::slicer {
+
+namespace {
+
+using slices_t = std::vector<std::shared_ptr<slice_t>>;
+
+// Runs one phase; an exception becomes its error and false.
+template <typename Phase>
+bool guarded(const char* context, errors_t& errors, Phase&& phase)
+{
+  try {
+    phase();
+    return true;
+  } catch (const std::exception& e) {
+    errors.push_back(std::make_shared<exceptional_error_t>(context, e));
+    return false;
+  }
+}
+
+void check_page_budget(const slices_t& slices, const vec_t<2>& page, int budget)
+{
+  double total = 0;
+  for (const auto& slice : slices)
+    for (const auto& part : slice->parts)
+      total += polys_area(part->polygons);
+  if (page.x() * page.y() * budget < total)
+    throw too_many_pages_t();
+}
+
+}  // namespace
+
+bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices_t& slices,
+                std::vector<std::shared_ptr<part_t>>& biscuits, std::vector<std::shared_ptr<part_t>>& all_parts,
+                errors_t& errors, int budget)
+{
+  const std::shared_ptr<mesh_t> held = mesh;
+  biscuits.clear();
+  const bool is_waffle = props.get<bool>("is_waffle");
+  const vec_t<2> page = sheet_size(props);
+
+  if (budget != 0) {
+    check_page_budget(slices, page, budget);
+  } else if (!guarded("filtering error", errors, [&] {
+               const double filter_area = props.get<double>("filter_area");
+               printf_flush("filtering\n");
+               int filtered = 0;
+               for (const auto& slice : slices)
+                 filtered += filter_small_parts(*slice, filter_area);
+               printf_flush("FILTERED OUT %d PARTS with area < %f\n", filtered, filter_area);
+             })) {
+    return false;
+  }
+
+  if (is_waffle && !guarded("notching error", errors, [&] {
+        printf_flush("notching\n");
+        notch(slices, props, errors);
+      }))
+    return false;
+
+  if (props.get<bool>("split_large_parts") && !guarded("splitting error", errors, [&] {
+        const double c = props.get<double>("max_connector_size"), kerf = props.get<double>("kerf");
+        for (const auto& slice : slices)
+          split_slice_parts(*slice, page, c, kerf);
+      }))
+    return false;
+
+  if (budget == 0) {
+    if (props.get<bool>("is_check_thinness") && !guarded("thinness check error", errors, [&] {
+          printf_flush("checking thinness\n");
+          const double width = props.get<double>("stock_depth");
+          for (const auto& slice : slices)
+            for (const auto& part : slice->parts)
+              if (part->errors.empty())
+                part->check_thinness(width);
+          printf_flush("checking thinness - done\n");
+        }))
+      return false;
+    if (!is_waffle && props.get<bool>("is_outline") && !guarded("outline error", errors, [&] {
+          printf_flush("outlining\n");
+          outline(slices, props.get<double>("slice_depth"));
+        }))
+      return false;
+    if (!is_waffle && props.get<bool>("biscuit") &&
+        !guarded("biscuit error", errors, [&] { biscuits = add_biscuits(slices, errors, props); }))
+      return false;
+  }
+
+  // The dowel stage is guarded like the others, so its failure reaches the
+  // user as an error rather than as an exception the caller may not expect.
+  const int dowel_sides = props.get<int>("dowel_sides");
+  if (props.get<bool>("do_dowels") && (dowel_sides == 12 || dowel_sides == 13 || dowel_sides == 14) &&
+      !guarded("dowel error", errors, [&] { make_dowels(slices, props); }))
+    return false;
+
+  const bool label = budget == 0 && props.get<bool>("is_label_parts");
+  for (const auto& slice : slices) {
+    if (label && !guarded("labeling error", errors, [&] { label_slice(*slice); }))
+      return false;
+    all_parts.insert(all_parts.end(), slice->parts.begin(), slice->parts.end());
+  }
+  return true;
+}
+
+}  // namespace kerfwork::slicer

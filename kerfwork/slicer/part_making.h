@@ -1,0 +1,39 @@
+#pragma once
+// Part making: slices to finished parts. In order, over all slices: the area
+// filter (or, with a page budget, the check of the total part area against
+// the pages), notching (interlocked), splitting (`split_large_parts`), the
+// thinness check, the outlines of the next layer and the biscuits or dowel
+// holes (stacked), the dowel pieces, the labels, and finally every part
+// collected into one list. Each phase runs guarded: an exception becomes one
+// exceptional_error_t "<context>: <what>" and make_parts returns false at
+// once, leaving later phases unrun.
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/prop_manager.h"
+#include "kerfwork/mesh/mesh.h"
+#include "kerfwork/slicer/slice.h"
+
+#include <memory>
+#include <vector>
+
+namespace kerfwork::slicer {
+
+// Phases and their contexts: "filtering error" (prints "filtering",
+// "FILTERED OUT <n> PARTS with area < <filter_area>"), "notching error"
+// (when `is_waffle`; prints "notching"), "splitting error" (when
+// `split_large_parts`), and without a budget "thinness check error" (when
+// `is_check_thinness`, parts without errors only; prints "checking thinness"
+// and "checking thinness - done"), "outline error" (stacked, `is_outline`;
+// prints "outlining"), "biscuit error" (stacked, `biscuit`; fills
+// `biscuits`), then "dowel error" (`do_dowels` with `dowel_sides` 12, 13 or
+// 14: appends the dowel slice) and "labeling error" (without a budget and
+// with `is_label_parts`, per slice). Parts go to `all_parts` slice by slice;
+// a labeling failure leaves those of the slices before. With budget > 0:
+// too_many_pages_t when page width x height x budget is below the parts'
+// total area (uncaught), and no filter, thinness check, outlines, biscuits
+// or labels. `mesh` is held for the call only.
+bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, std::vector<std::shared_ptr<slice_t>>& slices,
+                std::vector<std::shared_ptr<part_t>>& biscuits, std::vector<std::shared_ptr<part_t>>& all_parts,
+                errors_t& errors, int budget);
+
+}  // namespace kerfwork::slicer

@@ -1,0 +1,286 @@
+#include "kerfwork/slicer/split_parts.h"
+
+#include "kerfwork/base/assert.h"
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/format.h"
+#include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/array.h"
+#include "kerfwork/geom/interval.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/slicer/clearance.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace kerfwork::slicer {
+
+namespace {
+
+using connectors_t = array_t<std::vector<connector_t>, 2>;
+using pieces_t = std::vector<std::shared_ptr<part_t>>;
+
+vec_t<2> unit(int axis) { return axis == 0 ? vec_t<2>(1, 0) : vec_t<2>(0, 1); }
+
+int saturated_int(double v)
+{
+  if (std::isnan(v))
+    return 0;
+  return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX)));
+}
+
+// The state of one split: the grid, its cuts and connectors, the pieces.
+struct grid_split {
+  std::shared_ptr<part_t> part;
+  box_t<2> grown;
+  int n[2];
+  double chunk[2];
+  std::vector<double> cuts[2];
+  std::vector<intervals_t> inside[2];  // per cut: its stretches inside the part
+  connectors_t connectors[2];
+  array_t<pieces_t, 2> pieces;
+  std::shared_ptr<abb_tree_t<2, 1>> outline;
+  std::vector<box_t<2>> occupied;
+
+  // The chunk's range on axis b: from the cut before it (or the grown box)
+  // to the cut after it.
+  double lower(int b, int index) const { return index == 0 ? grown.min[b] : cuts[b][index - 1]; }
+  double upper(int b, int index) const { return index == n[b] - 1 ? grown.max[b] : cuts[b][index]; }
+};
+
+// Step 3-4: the chunk counts, refused unless 1 ... 100 on both axes.
+void choose_grid(grid_split& g, const vec_t<2>& extent, const vec_t<2>& page, double c)
+{
+  double count[2];
+  for (int a = 0; a < 2; ++a) {
+    const double divisor = page[a] - 1.01 * c;
+    count[a] = std::ceil((extent[a] - c) / divisor);  // kept in double until known to fit
+  }
+  const bool usable = page[0] - 1.01 * c > 0 && page[1] - 1.01 * c > 0 && count[0] >= 1 && count[1] >= 1 &&
+                      count[0] <= 100 && count[1] <= 100;
+  if (!usable)
+    throw data_error(format("refusing to chop part '%s' into %d by %d grid", g.part->name.c_str(),
+                            saturated_int(count[0]), saturated_int(count[1])));
+  for (int a = 0; a < 2; ++a) {
+    g.n[a] = static_cast<int>(count[a]);
+    g.chunk[a] = (extent[a] - c) / g.n[a];
+    const double chunk_size_a = g.chunk[a], max_connector_size = c, page_size_a = page[a];
+    KERFWORK_ASSERT_AS(chunk_size_a + max_connector_size <= page_size_a,
+                       "chunk_size[a] + max_connector_size <= page_size[a]");
+  }
+}
+
+// Step 5: the cut coordinates and the stretches of each cut inside the part.
+void cut_lines(grid_split& g)
+{
+  const box_t<2>& box = g.part->box;
+  for (int a = 0; a < 2; ++a) {
+    const int b = 1 - a;
+    for (int k = 1; k < g.n[a]; ++k) {
+      const double cut = box.min[a] + k * g.chunk[a];
+      g.cuts[a].push_back(cut);
+      vec_t<2> from, to;
+      from[a] = to[a] = cut;
+      from[b] = g.grown.min[b];
+      to[b] = g.grown.max[b];
+      std::vector<abb_tree_t<2, 1>::hit_t> hits;
+      g.outline->intersect_segment(from, to, hits);
+      std::vector<vec_t<2>> ints;
+      for (const auto& hit : hits)
+        ints.push_back(hit.point);
+      KERFWORK_ASSERT(!(ints.size() & 1));
+      g.inside[a].push_back(points_to_intervals(ints, vec_t<2>(0, 0), unit(b)));
+    }
+  }
+}
+
+// Steps 6-7: connectors on the upper boundary of every chunk.
+void place_connectors(grid_split& g, double c)
+{
+  for (int a = 0; a < 2; ++a) {
+    const int b = 1 - a;
+    vec_t<2, int> dims;
+    dims[a] = g.n[a] - 1;
+    dims[b] = g.n[b];
+    g.connectors[a].resize(dims);
+    for (int i = 0; i < dims[0]; ++i)
+      for (int j = 0; j < dims[1]; ++j) {
+        const int index[2] = {i, j};
+        const double cut = g.cuts[a][index[a]];
+        const intervals_t range = {box_t<1>(g.lower(b, index[b]), g.upper(b, index[b]))};
+        for (const box_t<1>& iv : intervals_intersection(g.inside[a][index[a]], range)) {
+          if (!(iv.max[0] - iv.min[0] > 0.01 * c))
+            continue;
+          vec_t<2> p0, p1;
+          p0[a] = p1[a] = cut;
+          p0[b] = iv.min[0];
+          p1[b] = iv.max[0];
+          const connector_t best = place_connector(*g.outline, g.occupied, p0, p1, a, c);
+          if (best.size != 0)
+            g.connectors[a](i, j).push_back(best);
+        }
+      }
+  }
+}
+
+// Steps 11-14: the material of chunk (i, j) and its pieces.
+pieces_t chunk_pieces(grid_split& g, int i, int j, double kerf, double& sliver_area)
+{
+  polys_t removal, tabs;
+  const int index[2] = {i, j};
+  for (int a = 0; a < 2; ++a)
+    for (int side = 0; side < 2; ++side) {
+      const int boundary = index[a] - 1 + side;  // lower: before the chunk, upper: after it
+      if (boundary < 0 || boundary >= g.n[a] - 1)
+        continue;
+      box_t<2> beyond = g.grown.thickened(side + 2 * a);
+      if (side == 0)
+        beyond.max[a] = g.cuts[a][boundary];
+      else
+        beyond.min[a] = g.cuts[a][boundary];
+      removal.push_back(box_polygon(beyond));
+      int at[2] = {i, j};
+      at[a] = boundary;
+      for (const connector_t& connector : g.connectors[a](at[0], at[1]))
+        (side == 0 ? removal : tabs).push_back(connector_polygon(connector));
+    }
+  polys_t cut = split_polygons(removal, 0);
+  cut = polygon_difference(cut, tabs);
+  cut = polygons_offset(cut, -kerf / 2, false);
+  polys_t material = polygon_difference(g.part->polygons, cut);
+
+  if (material.size() >= 2) {
+    if (sliver_area < 0)
+      sliver_area = 0.0001 * polys_area(g.part->polygons);
+    std::erase_if(material, [&](const poly_t& p) { return poly_area(p) <= sliver_area; });
+  }
+  return polygons_to_parts(g.part, material);
+}
+
+// Step 16: each connector names, on both sides, the piece across the joint.
+void label_connectors(grid_split& g)
+{
+  for (int i = 0; i < g.n[0]; ++i)
+    for (int j = 0; j < g.n[1]; ++j)
+      for (int a = 0; a < 2; ++a) {
+        const int index[2] = {i, j};
+        if (index[a] >= g.n[a] - 1)
+          continue;
+        int next[2] = {i, j};
+        ++next[a];
+        for (const connector_t& c : g.connectors[a](i, j)) {
+          const vec_t<2> tab_point = c.position + 0.5 * c.size * c.direction;
+          const auto tab = part_containing(g.pieces(i, j), tab_point);
+          const auto neighbour = part_containing(g.pieces(next[0], next[1]), c.position + 1.01 * c.size * c.direction);
+          const double h = std::min(0.9 * text_width(neighbour->name, 0.3), 0.4) * c.size;
+          tab->add_label(neighbour->name, tab_point.x(), tab_point.y(), h, c.direction.x(), c.direction.y());
+          const vec_t<2> at =
+            c.position + (1.1 * c.size + 0.5 * h * text_width(tab->name, 0.3)) * c.direction;
+          neighbour->add_label(tab->name, at.x(), at.y(), h, c.direction.x(), c.direction.y());
+        }
+      }
+}
+
+// Step 17: the split part's labels go to every piece they reach into.
+void inherit_labels(const part_t& part, const pieces_t& pieces)
+{
+  for (const auto& piece : pieces) {
+    const auto region = polygon_segment_tree(piece->polygons);
+    for (std::size_t k = 0; k < part.labels.size(); ++k) {
+      const poly_t& stroke = part.labels[k];
+      if (std::any_of(stroke.begin(), stroke.end(), [&](const vec_t<2>& p) { return region->contains(p); }))
+        piece->add_label_polyline(stroke, part.label_colors[k]);
+    }
+  }
+}
+
+}  // namespace
+
+poly_t box_polygon(const box_t<2>& box)
+{
+  return {box.min, {box.max.x(), box.min.y()}, box.max, {box.min.x(), box.max.y()}};
+}
+
+poly_t connector_polygon(const connector_t& c)
+{
+  const vec_t<2> u = c.direction, v(-u.y(), u.x());
+  const double s = c.size;
+  const auto at = [&](double a, double b) { return c.position + a * s * u + b * s * v; };
+  return {at(-0.01, -0.2), at(0.4, -0.2), at(1, -0.5), at(1, 0.5), at(0.4, 0.2), at(-0.01, 0.2)};
+}
+
+double connector_size_at(int axis, const std::vector<box_t<2>>& occupied, const abb_tree_t<2, 1>& outline,
+                         const vec_t<2>& point, double limit, double clearance)
+{
+  const double f = 1 + clearance;
+  const vec_t<2> e = unit(axis);
+  const double across = (clearance + 0.5) / f;
+  const double behind = half_box_scale(outline, point, -e, {clearance / f, across}, f * limit, occupied);
+  const double ahead = half_box_scale(outline, point, e, {1, across}, f * limit, occupied);
+  return std::min(behind, ahead) / f;
+}
+
+connector_t place_connector(const abb_tree_t<2, 1>& outline, std::vector<box_t<2>>& occupied, const vec_t<2>& p0,
+                            const vec_t<2>& p1, int axis, double limit)
+{
+  connector_t best;
+  best.direction = vec_t<2>(0, 0);
+  for (int k = 1; k <= 10; ++k) {
+    const double t = k / 11.0;
+    const vec_t<2> p = p0 + t * (p1 - p0);
+    const double r = std::min(std::min(length(p - p0), length(p - p1)) / 0.6, limit);
+    const double size = connector_size_at(axis, occupied, outline, p, r, 0.1);
+    const double offcentre = std::abs(t - 0.5);
+    if (best.size * 1.1 < size || (best.size < 1.1 * size && offcentre < best.offcentre))
+      best = {p, unit(axis), size, offcentre};
+  }
+  if (best.size != 0)
+    occupied.push_back(bounding_box(connector_polygon(best)).thickened(0.1 * best.size));
+  return best;
+}
+
+std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& part, const vec_t<2>& page,
+                                                double max_connector_size, double kerf)
+{
+  const vec_t<2> extent = part->box.dims();
+  if (extent.x() <= page.x() && extent.y() <= page.y())
+    return {part};
+
+  grid_split g;
+  g.part = part;
+  g.grown = part->box.thickened(std::max(extent.x(), extent.y()));
+  choose_grid(g, extent, page, max_connector_size);
+  g.outline = polygon_segment_tree(part->polygons);
+  cut_lines(g);
+  place_connectors(g, max_connector_size);
+
+  pieces_t out;
+  g.pieces.resize({g.n[0], g.n[1]});
+  double sliver_area = -1;
+  for (int i = 0; i < g.n[0]; ++i)
+    for (int j = 0; j < g.n[1]; ++j) {
+      g.pieces(i, j) = chunk_pieces(g, i, j, kerf, sliver_area);
+      out.insert(out.end(), g.pieces(i, j).begin(), g.pieces(i, j).end());
+    }
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    out[k]->name = part->name + format(":%d", static_cast<int>(k + 1));
+    out[k]->parent = part;
+  }
+  label_connectors(g);
+  inherit_labels(*part, out);
+  return out;
+}
+
+void split_slice_parts(slice_t& slice, const vec_t<2>& page, double max_connector_size, double kerf)
+{
+  std::vector<std::shared_ptr<part_t>> parts;
+  for (const auto& part : slice.parts) {
+    const auto pieces = split_part(part, page, max_connector_size, kerf);
+    parts.insert(parts.end(), pieces.begin(), pieces.end());
+  }
+  slice.parts = std::move(parts);
+}
+
+}  // namespace kerfwork::slicer

@@ -1,0 +1,123 @@
+#include "kerfwork/slicer/biscuits.h"
+
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/tests/polygon_fixtures.h"
+#include "kerfwork/slicer/slicer_errors.h"
+#include "kerfwork/slicer/tests/slicer_test_support.h"
+#include "kerfwork/slicer/tests/stacked_joinery_support.h"
+
+#include <gtest/gtest.h>
+
+namespace kerfwork::slicer {
+namespace {
+
+using kerfwork::test::same_cyclic;
+using kerfwork::test::square;
+using test::part_with;
+using test::printed;
+using test::slicer_props;
+using test::stack_of;
+
+const vec_t<3> green(0, 1, 0), blue(0, 0, 1);
+
+::testing::AssertionResult near(const vec_t<2>& a, const vec_t<2>& b)
+{
+  if (length(a - b) < 1e-12)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << a << " vs " << b;
+}
+
+std::vector<std::shared_ptr<part_t>> run(const std::vector<std::shared_ptr<slice_t>>& slices, const prop_manager& props,
+                                         errors_t& errors)
+{
+  std::vector<std::shared_ptr<part_t>> biscuits;
+  printed([&] { biscuits = add_biscuits(slices, errors, props); });
+  return biscuits;
+}
+
+TEST(Biscuits, TwoStackedSquares)
+{
+  auto props = slicer_props();
+  const double d = 0.045;
+  auto slices = stack_of({{square(0, 0, 4, 4)}, {square(0, 0, 4, 4)}});
+  errors_t errors;
+  const auto biscuits = run(slices, *props, errors);
+  EXPECT_TRUE(errors.empty());
+  ASSERT_EQ(biscuits.size(), 2u);
+  // Slice 0 joins along x: first the +x side of the box, then the -x side.
+  const vec_t<2> spots[] = {{3.6, 2}, {0.4, 2}};
+  for (int k = 0; k < 2; ++k) {
+    const part_t& biscuit = *biscuits[k];
+    EXPECT_EQ(biscuit.name, "L1P0-L2P0");
+    ASSERT_EQ(biscuit.polygons.size(), 1u);
+    EXPECT_EQ(biscuit.colors[0], blue);
+    EXPECT_EQ(biscuit.gaps[0], 0.025);
+    EXPECT_TRUE(same_cyclic(biscuit.polygons[0], biscuit_outline(spots[k], static_cast<float>(d / 2)), 1e-9));
+    for (const auto& slice : slices) {
+      const part_t& part = *slice->parts[0];
+      ASSERT_EQ(part.polygons.size(), 3u);
+      EXPECT_EQ(part.colors[1 + k], green);
+      EXPECT_TRUE(same_cyclic(part.polygons[1 + k], square(spots[k].x() - d / 2, spots[k].y() - d / 2,
+                                                           spots[k].x() + d / 2, spots[k].y() + d / 2)));
+      EXPECT_TRUE(near(part.joint_points[k], spots[k]));
+    }
+  }
+  // Marks 1 and 2: one stroke along +y at the first, one along +x at the second.
+  const part_t& lower = *slices[0]->parts[0];
+  ASSERT_EQ(lower.labels.size(), 2u);
+  EXPECT_TRUE(near(lower.labels[0][0], spots[0]));
+  EXPECT_GT(lower.labels[0][1].y(), spots[0].y());
+  EXPECT_TRUE(near(lower.labels[1][0], spots[1]));
+  EXPECT_GT(lower.labels[1][1].x(), spots[1].x());
+  EXPECT_EQ(lower.label_colors[0], vec_t<3>(0.6, 0.2, 1.0));
+
+  // The same input gives the same result.
+  auto again = stack_of({{square(0, 0, 4, 4)}, {square(0, 0, 4, 4)}});
+  errors_t more;
+  const auto repeated = run(again, *props, more);
+  EXPECT_EQ(repeated[1]->polygons, biscuits[1]->polygons);
+  EXPECT_EQ(again[1]->parts[0]->labels, slices[1]->parts[0]->labels);
+}
+
+TEST(Biscuits, SidesNamesAndGroups)
+{
+  auto props = slicer_props();
+  // Three layers: 0 -> 1 along x, 1 -> 2 along y.
+  auto three = stack_of({{square(0, 0, 4, 4)}, {square(0, 0, 4, 4)}, {square(0, 0, 4, 4)}});
+  errors_t errors;
+  EXPECT_EQ(run(three, *props, errors).size(), 4u);
+  const auto& top = three[2]->parts[0]->joint_points;
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_TRUE(near(top[0], {2, 3.6}));
+  EXPECT_TRUE(near(top[1], {2, 0.4}));
+
+  // A single slice: nothing.
+  auto single = stack_of({{square(0, 0, 4, 4)}});
+  EXPECT_TRUE(run(single, *props, errors).empty());
+
+  // The fourth part of the upper slice is the one over the first lower part.
+  auto named = stack_of({{square(0, 0, 4, 4)},
+                         {square(10, 0, 11, 1), square(12, 0, 13, 1), square(14, 0, 15, 1), square(0, 0, 4, 4)}});
+  errors_t groups;
+  const auto biscuits = run(named, *props, groups);
+  ASSERT_FALSE(biscuits.empty());
+  EXPECT_EQ(biscuits[0]->name, "L1P0-L2P3");
+  // The three small parts are joined to nothing: the check reports it.
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_NE(dynamic_cast<multiple_components_error_t*>(groups[0].get()), nullptr);
+}
+
+TEST(FitBoxNear, TargetOrNearestRoom)
+{
+  const polys_t region = {square(0, 0, 4, 1)};
+  vec_t<2> spot;
+  ASSERT_TRUE(fit_box_near(region, {2, 0.5}, {0.1, 0.1}, spot));
+  EXPECT_EQ(spot, vec_t<2>(2, 0.5));
+  ASSERT_TRUE(fit_box_near(region, {6, 0.5}, {0.1, 0.1}, spot));  // outside: near its closest point
+  EXPECT_TRUE(box_inside_polygons(region, box_t<2>(spot - vec_t<2>(0.1, 0.1), spot + vec_t<2>(0.1, 0.1))));
+  EXPECT_GT(spot.x(), 3.5);
+  EXPECT_FALSE(fit_box_near(region, {2, 0.5}, {1, 1}, spot));  // never fits
+}
+
+}  // namespace
+}  // namespace kerfwork::slicer

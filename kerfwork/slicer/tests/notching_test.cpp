@@ -1,0 +1,248 @@
+#include "kerfwork/slicer/notching.h"
+
+#include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/tests/polygon_fixtures.h"
+#include "kerfwork/slicer/slicer.h"
+#include "kerfwork/slicer/slicer_errors.h"
+#include "kerfwork/slicer/tests/slicer_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kerfwork::slicer {
+namespace {
+
+using test::box_triangles;
+using test::printed;
+using test::slicer_props;
+using kerfwork::test::square;
+using test::tree_fixture;
+
+const vec_t<3> x_axis(1, 0, 0), y_axis(0, 1, 0), z_axis(0, 0, 1);
+// The second family's frame (u, n, v) of the identity: 2-D (x, z), normal y.
+const mat_t<3> y_frame = mat_t<3>::from_columns(x_axis, z_axis, y_axis);
+
+template <typename E>
+int count_errors(const part_t& part)
+{
+  return static_cast<int>(std::count_if(part.errors.begin(), part.errors.end(),
+                                        [](const auto& e) { return dynamic_cast<const E*>(e.get()) != nullptr; }));
+}
+
+bool material(const part_t& part, double x, double y) { return inside_polygons(part.polygons, {x, y}); }
+
+// A slice of one part per polygon set.
+std::shared_ptr<slice_t> slice_with(const std::string& prefix, const mat_t<3>& frame, int index, double depth,
+                                    const polys_t& polygons, const prop_manager& props)
+{
+  return make_slice(prefix, frame, index, depth, polygons, props);
+}
+
+// The unit cube cut by Z slices at 0.25, 0.5, 0.75 and Y slices at the same
+// depths.
+slices_t cube_waffle(prop_manager& props)
+{
+  static const tree_fixture cube(box_triangles({0, 0, 0}, {1, 1, 1}));
+  props.set("is_waffle", true);
+  props.set("depths1", std::vector<double>{0.25, 0.5, 0.75});
+  props.set("depths2", std::vector<double>{0.25, 0.5, 0.75});
+  slices_t slices;
+  printed([&] { slices = slice_mesh(cube.tree, props, mat_t<3>::id()); });
+  return slices;
+}
+
+errors_t run_notch(const slices_t& slices, const prop_manager& props)
+{
+  errors_t errors;
+  printed([&] { notch(slices, props, errors); });
+  return errors;
+}
+
+TEST(Notch, WaffledCubeInterlocks)
+{
+  auto props = slicer_props();
+  props->set("kerf", 0.01);
+  const slices_t slices = cube_waffle(*props);
+  ASSERT_EQ(slices.size(), 6u);
+  EXPECT_TRUE(run_notch(slices, *props).empty());
+  const double k = 0.01, w = 0.12;  // half slot width (stock - kerf) / 2
+  for (int zi = 0; zi < 3; ++zi)
+    for (int yi = 0; yi < 3; ++yi) {
+      const part_t& z = *slices[zi]->parts.at(0);
+      const part_t& y = *slices[3 + yi]->parts.at(0);
+      const double zd = slices[zi]->depth, yd = slices[3 + yi]->depth;
+      // The Z part is slotted from the middle to x = 1, the Y part from the
+      // middle to x = 0; cut with the kerf both slots end at x = 0.5.
+      EXPECT_TRUE(material(z, 0.5 + k / 2 - 1e-6, yd));
+      EXPECT_FALSE(material(z, 0.5 + k / 2 + 1e-6, yd));
+      EXPECT_FALSE(material(z, 0.9, yd + w - 1e-6));
+      EXPECT_TRUE(material(z, 0.9, yd + w + 1e-6));
+      EXPECT_TRUE(material(y, 0.5 - k / 2 + 1e-6, zd));
+      EXPECT_FALSE(material(y, 0.5 - k / 2 - 1e-6, zd));
+      EXPECT_TRUE(std::any_of(z.neighbors.begin(), z.neighbors.end(),
+                              [&](const auto& n) { return n.lock().get() == &y; }));
+      EXPECT_TRUE(std::any_of(y.neighbors.begin(), y.neighbors.end(),
+                              [&](const auto& n) { return n.lock().get() == &z; }));
+    }
+  for (const auto& slice : slices) {
+    const part_t& part = *slice->parts[0];
+    EXPECT_TRUE(part.errors.empty()) << part.name;
+    EXPECT_EQ(part.neighbors.size(), 3u);
+    // One label per notch: the crossing slices' numbers 1, 2, 3.
+    part_t reference(4, 0.002);
+    for (const char* text : {"1", "2", "3"})
+      reference.add_label(text, 0, 0, 1, 1, 0);
+    EXPECT_EQ(part.labels.size(), reference.labels.size()) << part.name;
+    for (const poly_t& stroke : part.labels)
+      for (const vec_t<2>& p : stroke)
+        EXPECT_TRUE(part.box.contains(p)) << part.name;
+  }
+}
+
+TEST(Notch, FlippingSwapsTheEndsOfBothParts)
+{
+  auto plain_props = slicer_props();
+  const slices_t plain = cube_waffle(*plain_props);
+  run_notch(plain, *plain_props);
+
+  auto props = slicer_props();
+  props->set("flipped_parts", std::vector<std::string>{"Z-2"});
+  const slices_t slices = cube_waffle(*props);
+  EXPECT_TRUE(run_notch(slices, *props).empty());
+  const part_t& z2 = *slices[1]->parts[0];
+  EXPECT_TRUE(z2.flipped);
+  for (int yi = 0; yi < 3; ++yi) {
+    const part_t& y = *slices[3 + yi]->parts[0];
+    const double yd = slices[3 + yi]->depth;
+    EXPECT_FALSE(material(z2, 0.25, yd));
+    EXPECT_TRUE(material(z2, 0.75, yd));
+    EXPECT_TRUE(material(y, 0.25, 0.5));
+    EXPECT_FALSE(material(y, 0.75, 0.5));
+    EXPECT_FALSE(material(y, 0.25, 0.25));  // unflipped pairs keep their ends
+  }
+  // The labels keep their reading direction in the plane, so relative to the
+  // notch, which now runs the other way, they are reversed: the same strokes,
+  // each moved along +x past the notch middle.
+  const part_t& before = *plain[1]->parts[0];
+  ASSERT_EQ(z2.labels.size(), before.labels.size());
+  for (std::size_t i = 0; i < z2.labels.size(); ++i) {
+    ASSERT_EQ(z2.labels[i].size(), before.labels[i].size());
+    const vec_t<2> shift = z2.labels[i][0] - before.labels[i][0];
+    EXPECT_GT(shift.x(), 0.5);
+    EXPECT_NEAR(shift.y(), 0, 1e-8);
+    for (std::size_t j = 0; j < z2.labels[i].size(); ++j)
+      EXPECT_NEAR(length(z2.labels[i][j] - before.labels[i][j] - shift), 0, 1e-8);
+  }
+}
+
+TEST(Notch, LabelSizeAndPlace)
+{
+  // Plenty of room: the label grows to its limit, 2 stock / max(width, 0.8)
+  // without max_label_size, and stands below the notch bottom.
+  for (const double max_label : {0.0, 0.3}) {
+    auto props = slicer_props();
+    props->set("max_label_size", max_label);
+    const slices_t slices = {slice_with("Z", mat_t<3>::id(), 1, 0, {square(-10, -10, 10, 10)}, *props),
+                             slice_with("Y", y_frame, 1, 0, {square(-10, -10, 10, 10)}, *props)};
+    run_notch(slices, *props);
+    const double x = std::max(text_width("1", 0.3), 0.8);
+    const double s = max_label != 0 ? max_label : 2 * 0.25 / x;
+    part_t z(4, 0.002), y(4, 0.002);
+    z.add_label("1", -s * x, 0, s, 1, 0);
+    y.add_label("1", s * x, 0, s, 1, 0);
+    EXPECT_EQ(slices[0]->parts[0]->labels, z.labels) << max_label;
+    EXPECT_EQ(slices[1]->parts[0]->labels, y.labels) << max_label;
+  }
+}
+
+TEST(Notch, KerfIsClampedToHalfTheStock)
+{
+  auto props = slicer_props();
+  props->set("kerf", 0.2);
+  const slices_t slices = cube_waffle(*props);
+  run_notch(slices, *props);
+  const part_t& z = *slices[0]->parts[0];
+  const double yd = slices[3]->depth;
+  // Kerf 0.125: a slot 0.125 wide, its bottom 0.0625 beyond the middle.
+  EXPECT_FALSE(material(z, 0.9, yd + 0.06));
+  EXPECT_TRUE(material(z, 0.9, yd + 0.07));
+  EXPECT_TRUE(material(z, 0.56, yd));
+  EXPECT_FALSE(material(z, 0.57, yd));
+}
+
+TEST(Notch, PartsThatCannotBeNotchedCleanly)
+{
+  auto props = slicer_props();
+  // A Z part with a hole on the line y = 0.5, and a U whose legs the line
+  // y = 0.5 crosses twice.
+  const polys_t holed = {square(0, 0, 3, 1), kerfwork::test::reversed(square(2, 0.4, 2.5, 0.6))};
+  const polys_t u = {{{0, 0}, {3, 0}, {3, 1}, {2, 1}, {2, 0.2}, {1, 0.2}, {1, 1}, {0, 1}}};
+  const slices_t slices = {slice_with("Z", mat_t<3>::id(), 1, 0.5, holed, *props),
+                           slice_with("Z", mat_t<3>::id(), 2, 0.7, u, *props),
+                           slice_with("Y", y_frame, 7, 0.5, {square(0, 0, 3, 1)}, *props)};
+  const errors_t errors = run_notch(slices, *props);
+  EXPECT_TRUE(errors.empty());
+  const part_t& h = *slices[0]->parts[0];
+  EXPECT_EQ(count_errors<notch_intersects_hole_error_t>(h), 1);
+  EXPECT_EQ(count_errors<multiple_notches_error_t>(h), 0);
+  const auto* hole_error = dynamic_cast<const notch_intersects_hole_error_t*>(h.errors[0].get());
+  EXPECT_EQ(hole_error->crossing_slice.lock(), slices[2]);
+  EXPECT_EQ(hole_error->points, (std::vector<vec_t<2>>{{2, 0.5}, {2.5, 0.5}}));
+
+  // The U: its own line enters it twice, and it overlaps the Y part twice;
+  // notched once per overlap, both parts told.
+  const part_t& legs = *slices[1]->parts[0];
+  const part_t& y = *slices[2]->parts[0];
+  EXPECT_EQ(count_errors<multiple_notches_error_t>(legs), 2);
+  EXPECT_EQ(count_errors<multiple_notches_error_t>(y), 1);
+  EXPECT_EQ(legs.errors[0]->message(), "multiple notches against slice 7");
+  EXPECT_FALSE(material(legs, 0.75, 0.5));
+  EXPECT_FALSE(material(legs, 2.75, 0.5));
+  EXPECT_TRUE(material(legs, 0.25, 0.5));
+  EXPECT_TRUE(material(legs, 2.25, 0.5));
+}
+
+TEST(Notch, SameFamilyCrossingsAreErrorsAndParallelSlicesAreLeftAlone)
+{
+  auto props = slicer_props();
+  const mat_t<3> x_frame = mat_t<3>::from_columns(y_axis, z_axis, x_axis);
+  const slices_t slices = {slice_with("Y", y_frame, 1, 0.5, {square(0, 0, 1, 1)}, *props),
+                           slice_with("Y", x_frame, 2, 0.5, {square(0, 0, 1, 1)}, *props),
+                           slice_with("Z", mat_t<3>::id(), 1, 5, {square(10, 10, 11, 11)}, *props),
+                           slice_with("Z", mat_t<3>::id(), 2, 5.1, {square(10, 10, 11, 11)}, *props)};
+  const polys_t before = slices[0]->parts[0]->polygons;
+  const errors_t errors = run_notch(slices, *props);
+  for (int i = 0; i < 2; ++i) {
+    const part_t& part = *slices[i]->parts[0];
+    EXPECT_EQ(count_errors<two_spline_parts_intersect_t>(part), 1);
+    EXPECT_TRUE(part.labels.empty());
+    EXPECT_TRUE(part.neighbors.empty());
+  }
+  EXPECT_EQ(slices[0]->parts[0]->polygons, before);
+  EXPECT_TRUE(slices[2]->parts[0]->errors.empty());
+  EXPECT_TRUE(slices[3]->parts[0]->errors.empty());
+  // Nothing is joined: four groups.
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(dynamic_cast<multiple_components_error_t*>(errors[0].get()), nullptr);
+}
+
+TEST(Notch, NotchBaseAndAxis)
+{
+  auto props = slicer_props();
+  const auto z = slice_with("Z", mat_t<3>::id(), 1, 0.3, {}, *props);
+  const auto y = slice_with("Y", y_frame, 1, 0.6, {}, *props);
+  const auto [zb, za] = notch_base_and_axis(*z, *y, x_axis);
+  EXPECT_EQ(za, vec_t<2>(1, 0));
+  EXPECT_NEAR(length(zb - vec_t<2>(0, 0.6)), 0, 1e-15);
+  const auto [yb, ya] = notch_base_and_axis(*y, *z, x_axis);
+  EXPECT_EQ(ya, vec_t<2>(1, 0));
+  EXPECT_NEAR(length(yb - vec_t<2>(0, 0.3)), 0, 1e-15);
+  // Parallel planes have no crossing line.
+  const auto z2 = slice_with("Z", mat_t<3>::id(), 2, 0.6, {}, *props);
+  EXPECT_THROW(notch_base_and_axis(*z, *z2, x_axis), data_error);
+}
+
+}  // namespace
+}  // namespace kerfwork::slicer

@@ -1,0 +1,76 @@
+#include "kerfwork/slicer/part_checks.h"
+
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/tests/polygon_fixtures.h"
+#include "kerfwork/slicer/slicer_errors.h"
+
+#include <gtest/gtest.h>
+
+namespace kerfwork::slicer {
+namespace {
+
+using kerfwork::test::reversed;
+using kerfwork::test::square;
+
+std::shared_ptr<part_t> part_of(const polys_t& polys)
+{
+  auto part = std::make_shared<part_t>(4.0, 0.002);
+  part->install_polygon(polys[0], {0, 0, 1}, 0);
+  for (std::size_t i = 1; i < polys.size(); ++i)
+    part->install_polygon(polys[i], {0, 1, 0}, 0);
+  return part;
+}
+
+TEST(FilterSmallParts, MarksPartsAtOrBelowTheAreaByTheirOutline)
+{
+  const std::vector<std::shared_ptr<part_t>> parts = {
+    part_of({square(0, 0, 0.5, 0.25)}),                                   // exactly 0.125
+    part_of({square(0, 0, 0.5, 0.2500001)}),                               // just above
+    part_of({square(0, 0, 1, 1), reversed(square(0.01, 0.01, 0.99, 0.99))}),  // a ring: its outline counts
+    part_of({square(0, 0, 0.1, 0.1)}),
+  };
+  slice_t slice("", mat_t<3>::id(), 1, 0, parts);
+  const polys_t before = parts[0]->polygons;
+  EXPECT_EQ(filter_small_parts(slice, 0.125), 2);
+  const bool marked[] = {true, false, false, true};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(parts[i]->errors.size(), marked[i] ? 1u : 0u) << i;
+    if (marked[i]) {
+      EXPECT_EQ(parts[i]->errors[0]->message(), "part is smaller than filter area.");
+    }
+  }
+  EXPECT_EQ(slice.parts.size(), 4u);
+  EXPECT_EQ(parts[0]->polygons, before);
+}
+
+TEST(CheckPartThinness, FindsTheNeckOfADumbbell)
+{
+  // Two 2 x 2 squares joined by a neck 0.2 high and 1 long.
+  const poly_t dumbbell = {{0, 0}, {2, 0}, {2, 0.9}, {3, 0.9}, {3, 0}, {5, 0},
+                           {5, 2}, {3, 2}, {3, 1.1}, {2, 1.1}, {2, 2}, {0, 2}};
+  auto part = part_of({dumbbell});
+  check_part_thinness(*part, 0.25);
+  ASSERT_EQ(part->errors.size(), 1u);
+  const auto* thin = dynamic_cast<const thin_part_error_t*>(part->errors[0].get());
+  ASSERT_NE(thin, nullptr);
+  const box_t<2> at = bounding_box(thin->thin_regions);
+  EXPECT_GE(at.min.x(), 1.5);
+  EXPECT_LE(at.max.x(), 3.5);
+  EXPECT_TRUE(box_t<2>({1.5, 0.8}, {3.5, 1.2}).contains(at));
+
+  auto fat = part_of({square(0, 0, 2, 2)});
+  check_part_thinness(*fat, 0.25);
+  EXPECT_TRUE(fat->errors.empty());
+
+  // Necks barely narrower than 2w fold over by a sliver: 0.48 high folds
+  // 0.02 x 1 > w^2 / 10, 0.496 high only 0.004 x 1, which is ignored.
+  for (const double neck : {0.48, 0.496}) {
+    const double lo = 1 - neck / 2, hi = 1 + neck / 2;
+    auto part = part_of({{{0, 0}, {2, 0}, {2, lo}, {3, lo}, {3, 0}, {5, 0}, {5, 2}, {3, 2}, {3, hi}, {2, hi}, {2, 2}, {0, 2}}});
+    check_part_thinness(*part, 0.25);
+    EXPECT_EQ(part->errors.size(), neck < 0.49 ? 1u : 0u) << neck;
+  }
+}
+
+}  // namespace
+}  // namespace kerfwork::slicer

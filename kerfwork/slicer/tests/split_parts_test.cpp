@@ -1,0 +1,206 @@
+#include "kerfwork/slicer/split_parts.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/line_fitting.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/tests/polygon_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kerfwork::slicer {
+namespace {
+
+using kerfwork::test::reversed;
+using kerfwork::test::square;
+
+std::shared_ptr<part_t> part_of(const polys_t& polys, const std::string& name = "P")
+{
+  auto part = std::make_shared<part_t>(4.0, 0.002);
+  part->install_polygon(polys[0], {0, 0, 1}, 0.1);
+  for (std::size_t i = 1; i < polys.size(); ++i)
+    part->install_polygon(polys[i], {0, 1, 0}, 0);
+  part->name = name;
+  return part;
+}
+
+// Equal point by point within the Booleans' jitter.
+::testing::AssertionResult same_stroke(const poly_t& a, const poly_t& b)
+{
+  bool same = a.size() == b.size();
+  for (std::size_t i = 0; same && i < a.size(); ++i)
+    same = length(a[i] - b[i]) < 1e-6;
+  if (same)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << kerfwork::test::text(a) << " vs " << kerfwork::test::text(b);
+}
+
+double total_width(const intervals_t& intervals)
+{
+  double w = 0;
+  for (const auto& iv : intervals)
+    w += iv.max[0] - iv.min[0];
+  return w;
+}
+
+TEST(SplitPart, TwentyByThreeOnAnEightInchPage)
+{
+  const double cuts[] = {19.0 / 3, 38.0 / 3};
+  const double tol = 1e-6;  // the Booleans' jitter on a 60-inch working box
+  for (const double kerf : {0.0, 0.02}) {
+    SCOPED_TRACE(kerf);
+    auto part = part_of({square(0, 0, 20, 3)});
+    part->add_label_polyline({{5, 1}, {7, 1}}, {1, 0, 0});      // across the first cut
+    part->add_label_polyline({{15, 1}, {16, 1}}, {1, 1, 0});    // in the last chunk only
+    const auto pieces = split_part(part, {8, 8}, 1, kerf);
+    ASSERT_EQ(pieces.size(), 3u);
+    double area = 0;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(pieces[k]->name, "P:" + std::to_string(k + 1));
+      EXPECT_EQ(pieces[k]->parent, part);
+      area += polys_area(pieces[k]->polygons);
+    }
+    // Chunks 19/3 wide, the last 22/3 (before the dovetail reaching in).
+    EXPECT_NEAR(pieces[0]->box.min.x(), 0, tol);
+    EXPECT_NEAR(pieces[2]->box.max.x(), 20, tol);
+    if (kerf == 0) {
+      EXPECT_NEAR(area, 60, 1e-6);
+    }
+
+    for (int c = 0; c < 2; ++c) {
+      // The connector as the split placed it, its tab on piece c and its
+      // socket in piece c + 1.
+      std::vector<box_t<2>> occupied;
+      const auto outline = polygon_segment_tree(part->polygons);
+      const connector_t con = place_connector(*outline, occupied, {cuts[c], 0}, {cuts[c], 3}, 0, 1);
+      ASSERT_GT(con.size, 0);
+      const double x = cuts[c] + 0.1 * con.size;  // through the neck
+      const intervals_t tab = polygon_line_intervals(pieces[c]->polygons, {x, 0}, {0, 1});
+      const intervals_t rest = polygon_line_intervals(pieces[c + 1]->polygons, {x, 0}, {0, 1});
+      ASSERT_EQ(tab.size(), 1u);
+      ASSERT_EQ(rest.size(), 2u);
+      const double socket = rest[1].min[0] - rest[0].max[0];
+      EXPECT_NEAR(total_width(tab), 0.4 * con.size + kerf, tol);
+      EXPECT_NEAR(socket, 0.4 * con.size - kerf, tol);
+      EXPECT_NEAR(tab[0].min[0] + tab[0].max[0], rest[0].max[0] + rest[1].min[0], tol);  // same centre
+
+      // Labels naming the piece across the joint, before the inherited ones.
+      const std::string& near = pieces[c]->name;
+      const std::string& far = pieces[c + 1]->name;
+      const double h = std::min(0.9 * text_width(far, 0.3), 0.4) * con.size;
+      part_t tab_label(4, 0.002), socket_label(4, 0.002);
+      const vec_t<2> a = con.position + 0.5 * con.size * con.direction;
+      tab_label.add_label(far, a.x(), a.y(), h, 1, 0);
+      const vec_t<2> b = con.position + (1.1 * con.size + 0.5 * h * text_width(near, 0.3)) * con.direction;
+      socket_label.add_label(near, b.x(), b.y(), h, 1, 0);
+      // Piece 2 holds the first connector's socket label, then the second's
+      // tab label.
+      part_t first_socket(4, 0.002);
+      first_socket.add_label(pieces[0]->name, 0, 0, 1, 1, 0);
+      const std::size_t tab_at = c == 0 ? 0 : first_socket.labels.size();
+      EXPECT_TRUE(same_stroke(pieces[c]->labels[tab_at], tab_label.labels.front()));
+      EXPECT_TRUE(same_stroke(pieces[c + 1]->labels.front(), socket_label.labels.front()));
+    }
+    // Inherited labels come last, in every piece they reach into.
+    EXPECT_EQ(pieces[0]->labels.back(), (poly_t{{5, 1}, {7, 1}}));
+    EXPECT_EQ(pieces[1]->labels.back(), (poly_t{{5, 1}, {7, 1}}));
+    EXPECT_EQ(pieces[2]->labels.back(), (poly_t{{15, 1}, {16, 1}}));
+    EXPECT_EQ(pieces[2]->label_colors.back(), vec_t<3>(1, 1, 0));
+    for (const auto& piece : pieces)
+      EXPECT_EQ(piece->labels.size(), piece->label_colors.size());
+  }
+}
+
+TEST(SplitPart, Rules)
+{
+  // Fits, or has nothing: the same object, its name kept.
+  auto fits = part_of({square(0, 0, 5, 8)});
+  EXPECT_EQ(split_part(fits, {8, 8}, 1, 0), std::vector<std::shared_ptr<part_t>>{fits});
+  EXPECT_EQ(fits->name, "P");
+  auto empty = std::make_shared<part_t>(4.0, 0.002);
+  EXPECT_EQ(split_part(empty, {8, 8}, 1, 0), std::vector<std::shared_ptr<part_t>>{empty});
+
+  struct Refused {
+    poly_t outline;
+    vec_t<2> page;
+    double c;
+    const char* message;
+  };
+  const Refused refused[] = {
+    {square(0, 0, 20, 0.8), {8, 8}, 1, "refusing to chop part 'P' into 3 by 0 grid"},    // thinner than c
+    {square(0, 0, 1000, 3), {8, 8}, 1, "refusing to chop part 'P' into 143 by 1 grid"},  // too many chunks
+    {square(0, 0, 20, 3), {8, 8}, 8 / 1.01, nullptr},                                     // no room left for a chunk
+    {square(0, 0, 20, 3), {8, 8}, 9, "refusing to chop part 'P' into -10 by 6 grid"},     // connector above the page
+    {square(0, 0, 20, 3), {1e-300, 1e-300}, 1, nullptr},                                  // a tiny page
+    {square(0, 0, 20, 3), {1e-300, 1e-300}, 1e-301, "refusing to chop part 'P' into 2147483647 by 2147483647 grid"},
+  };
+  for (const Refused& r : refused) {
+    try {
+      split_part(part_of({r.outline}), r.page, r.c, 0);
+      ADD_FAILURE() << "split " << r.c;
+    } catch (const data_error& e) {
+      if (r.message)
+        EXPECT_STREQ(e.what(), r.message);
+      else
+        EXPECT_EQ(std::string(e.what()).rfind("refusing to chop part 'P' into ", 0), 0u) << e.what();
+    }
+  }
+
+  // A stretch of the cut no longer than 0.01 c gets no connector (and no
+  // labels); a U cut through both arms gives two islands, each a piece.
+  const poly_t bridge = {{0, 0}, {6, 0}, {7, 0}, {20, 0}, {20, 3}, {7, 3}, {7, 0.005}, {6, 0.005}, {6, 3}, {0, 3}};
+  const auto bridged = split_part(part_of({bridge}), {8, 8}, 1, 0);
+  EXPECT_TRUE(bridged[0]->labels.empty());
+  const poly_t u = {{0, 0}, {20, 0}, {20, 1}, {10, 1}, {10, 2}, {20, 2}, {20, 3}, {0, 3}};
+  const auto arms = split_part(part_of({u}), {8, 8}, 1, 0);
+  ASSERT_EQ(arms.size(), 4u);
+  EXPECT_EQ(arms[3]->name, "P:4");
+  EXPECT_GT(arms[2]->box.min.y() + arms[3]->box.min.y(), 1.5);  // one arm each: top and bottom
+  EXPECT_NE(arms[2]->box.min.y(), arms[3]->box.min.y());
+}
+
+TEST(PlaceConnector, PrefersTheMiddleAndLeavesNoBoxWithoutRoom)
+{
+  const auto outline = polygon_segment_tree({square(-10, -10, 10, 20)});
+  std::vector<box_t<2>> occupied;
+  // Equal sizes everywhere: one of the two most central samples.
+  const connector_t middle = place_connector(*outline, occupied, {0, 0}, {0, 11}, 0, 1);
+  EXPECT_EQ(middle.position.x(), 0);
+  EXPECT_EQ(std::abs(middle.position.y() - 5.5), 0.5);
+  EXPECT_EQ(middle.size, 1);
+  EXPECT_EQ(middle.direction, vec_t<2>(1, 0));
+  ASSERT_EQ(occupied.size(), 1u);
+  EXPECT_EQ(occupied[0], bounding_box(connector_polygon(middle)).thickened(0.1));
+
+  // The middle taken: the nearest free sample below it.
+  const connector_t beside = place_connector(*outline, occupied, {0, 0}, {0, 11}, 0, 1);
+  EXPECT_EQ(beside.size, 1);
+  EXPECT_LT(beside.position.y(), 5);
+  ASSERT_EQ(occupied.size(), 2u);
+
+  // No room anywhere: nothing, and no clearance box.
+  std::vector<box_t<2>> full = {box_t<2>({-20, -20}, {20, 30})};
+  const connector_t none = place_connector(*outline, full, {0, 0}, {0, 11}, 0, 1);
+  EXPECT_EQ(none.size, 0);
+  EXPECT_EQ(full.size(), 1u);
+
+  EXPECT_EQ(box_polygon(box_t<2>({1, 2}, {3, 4})), (poly_t{{1, 2}, {3, 2}, {3, 4}, {1, 4}}));
+  EXPECT_GT(signed_poly_area(connector_polygon({{0, 0}, {0, 1}, 1, 0})), 0);
+}
+
+TEST(SplitSliceParts, AFailureLeavesTheSliceAsItWas)
+{
+  const std::vector<std::shared_ptr<part_t>> parts = {part_of({square(0, 0, 20, 3)}),
+                                                      part_of({square(0, 0, 1000, 3)})};
+  slice_t slice("", mat_t<3>::id(), 1, 0, parts);
+  EXPECT_THROW(split_slice_parts(slice, {8, 8}, 1, 0), data_error);
+  EXPECT_EQ(slice.parts, parts);
+  slice.parts.pop_back();
+  split_slice_parts(slice, {8, 8}, 1, 0);
+  EXPECT_EQ(slice.parts.size(), 3u);
+}
+
+}  // namespace
+}  // namespace kerfwork::slicer
