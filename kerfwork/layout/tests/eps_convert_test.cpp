@@ -119,6 +119,23 @@ TEST(EpsConvert, FailedConversionKeepsThePage)
   EXPECT_NE(log.find("conversion of " + (dir / "broken.eps") + " failed: status"), std::string::npos) << log;
 }
 
+TEST(EpsConvert, MissingProgramIsReportedAndThePageKept)
+{
+  const test::scratch_dir dir;
+  drawing()->write(dir / "plan", "eps", {0, 0}, false);
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", (dir / "no-programs-here").c_str(), 1);
+  testing::internal::CaptureStdout();
+  convert_eps(dir / "plan.eps", "pdf", 10, 8, 72, true);
+  convert_eps(dir / "plan.eps", "dxf", 10, 8, 72, true);
+  const std::string log = testing::internal::GetCapturedStdout();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_NE(log.find("could not find Ghostscript executable (gs).\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("could not find pstoedit executable (pstoedit).\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("BAD SYSTEM CALL: gs -> "), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(dir / "plan.eps"));
+}
+
 TEST(EpsConvert, FileNamesAreOneArgumentWhateverTheyHold)
 {
   const test::scratch_dir dir;
