@@ -7,14 +7,14 @@
 // parts 2 x 0.0625 apart, the advanced layout by its bodies' skins.
 // Counters: sheets used, utilisation (total part area / (sheets x sheet
 // area)) and, for the advanced layout, its recorded frames and the memory
-// they hold at the end of the call (they accumulate over the whole call).
+// they hold at the end of the call (they accumulate over the whole call; the
+// memory of the call's own simulation comes on top while it runs).
 //
 // Convex decomposition of outlines of 10^2, 10^3 and 5*10^3 vertices beside
 // CGAL's approximate convex partitions (Hertel-Mehlhorn and Greene) on the
 // same outlines: time and number of pieces (ours are limited to 8
 // vertices, CGAL's are not).
 
-#include "kerfwork/base/log.h"
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
@@ -153,6 +153,18 @@ void simple(benchmark::State& state)
   report(state, parts, sheets);
 }
 
+// Bytes the frames hold: their vectors and placements (the parts are shared).
+double frame_bytes(const std::vector<kerfwork::layout_t>& frames)
+{
+  double bytes = double(frames.capacity() * sizeof(kerfwork::layout_t));
+  for (const kerfwork::layout_t& frame : frames) {
+    bytes += double(frame.capacity() * sizeof(std::vector<kerfwork::LayoutInfo>));
+    for (const auto& sheet : frame)
+      bytes += double(sheet.capacity() * sizeof(kerfwork::LayoutInfo));
+  }
+  return bytes;
+}
+
 void advanced(benchmark::State& state)
 {
   const part_list parts = make_parts(int(state.range(0)), int(state.range(1)));
@@ -162,10 +174,9 @@ void advanced(benchmark::State& state)
     kerfwork::prop_manager props;
     kerfwork::add_layout_properties(props);
     const quiet_stdout quiet;
-    const std::size_t before = kerfwork::memory_usage();
     const std::vector<kerfwork::layout_t> result =
         kerfwork::layout_parts_box2d(parts, vec_t<2>(sheet_w, sheet_h), props);
-    held = double(kerfwork::memory_usage()) - double(before);
+    held = frame_bytes(result);
     sheets = result.back().size();
     frames = result.size();
   }
