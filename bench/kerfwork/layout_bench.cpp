@@ -23,6 +23,7 @@
 #include "kerfwork/layout/physics_layout.h"
 #include "kerfwork/layout/simple_layout.h"
 #include "nest2d_runner.h"
+#include "bench/quiet_stdout.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Partition_traits_2.h>
@@ -37,7 +38,6 @@
 #include <memory>
 #include <numbers>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
@@ -121,26 +121,7 @@ void report(benchmark::State& state, const part_list& parts, std::size_t sheets)
   state.counters["utilisation"] = total_area(parts) / (double(sheets) * sheet_w * sheet_h);
 }
 
-// Progress lines of the layouts would drown the table.
-class quiet_stdout {
-public:
-  quiet_stdout() : saved_(dup(1))
-  {
-    std::fflush(stdout);
-    std::FILE* null = std::fopen("/dev/null", "w");
-    dup2(fileno(null), 1);
-    std::fclose(null);
-  }
-  ~quiet_stdout()
-  {
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-  }
-
-private:
-  int saved_;
-};
+using bench::quiet_stdout;
 
 void simple(benchmark::State& state)
 {
