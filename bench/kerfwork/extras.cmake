@@ -15,3 +15,14 @@ find_library(OPENVDB_LIBRARY openvdb REQUIRED)
 find_library(TBB_LIBRARY tbb REQUIRED)
 find_library(IMATH_LIBRARY NAMES Imath-3_1 Imath REQUIRED)
 target_link_libraries(${exe} PRIVATE ${OPENVDB_LIBRARY} ${TBB_LIBRARY} ${IMATH_LIBRARY})
+
+# Sheet layouts against libnest2d (header-only; Clipper and NLopt behind it),
+# and the convex decomposition against CGAL's convex partitions.
+# libnest2d's headers need C++17: they are compiled in nest2d_runner.cpp only.
+find_path(LIBNEST2D_INCLUDE_DIR libnest2d/libnest2d.hpp REQUIRED)
+find_library(NLOPT_LIBRARY nlopt REQUIRED)
+target_include_directories(${exe} SYSTEM PRIVATE ${LIBNEST2D_INCLUDE_DIR})
+target_link_libraries(${exe} PRIVATE ${NLOPT_LIBRARY})
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/nest2d_runner.cpp PROPERTIES
+  COMPILE_OPTIONS "-std=gnu++17"
+  COMPILE_DEFINITIONS "LIBNEST2D_GEOMETRIES_clipper;LIBNEST2D_OPTIMIZER_nlopt")

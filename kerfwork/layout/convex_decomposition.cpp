@@ -151,9 +151,14 @@ void convexDecompExperimental(const poly_t& outline, polys_t& out)
     for (poly_t& part : split_convex_polygon(piece, piece_limit))
       out.push_back(simplify_polygon(part, 1e-4));
 
+  // The pieces are made of the outline's own vertices, cut along diagonals
+  // that stay inside it, so they do not overlap and what they leave
+  // uncovered is the difference of the areas. (A Boolean difference of
+  // thousands of pieces that share their edges exactly is both slow and
+  // fragile.)
   const polys_t made(out.begin() + std::ptrdiff_t(first_new), out.end());
-  const double uncovered = signed_area(polygon_difference(base, made));
   const double area = signed_area(base);
+  const double uncovered = area - signed_area(made);
   for (const poly_t& c : made)
     KERFWORK_ASSERT(is_convex(c));
   KERFWORK_ASSERT(uncovered <= 1e-3*area);

@@ -22,7 +22,8 @@
 //   split_convex_polygon; each is then cleaned by simplify_polygon(1e-4).
 //   Checks its result: every piece convex ("is_convex(c)") and the pieces
 //   covering the outline but for a thousandth of its area ("uncovered <=
-//   1e-3*area"); internal checks "poly.size() >= 3" and "cur_list.size() >=
+//   1e-3*area", the uncovered area being the outline's less the pieces',
+//   which do not overlap); internal checks "poly.size() >= 3" and "cur_list.size() >=
 //   3". Failures throw data_error (KERFWORK_ASSERT). About O(n^2) segment
 //   tests for n vertices.
 // split_convex_polygon(poly, limit): a fan about vertex 0 of

@@ -286,12 +286,8 @@ TEST(PhysicsLayout, SameInputSameFramesAcrossRuns)
   const std::string first = layout_digest();
   EXPECT_EQ(layout_digest(), first);
 
-  const char* tmp = std::getenv("QUILLON_TEST_TMP");
-  const std::filesystem::path folder =
-      std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
-      ("physics_layout_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string digest_path = (folder / "digest.txt").string();
+  const test::scratch_dir folder;
+  const std::string digest_path = folder / "digest.txt";
   const std::string env = "QUILLON_LAYOUT_DIGEST=" + digest_path;
   std::vector<char*> envp;
   for (char** e = environ; *e; ++e)
@@ -311,7 +307,6 @@ TEST(PhysicsLayout, SameInputSameFramesAcrossRuns)
   waitpid(pid, &status, 0);
   std::ifstream in(digest_path);
   const std::string second((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove_all(folder);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(second, first);
 }
