@@ -1,8 +1,9 @@
 // The class table: 64 entries indexed by class identifier, filled once at
-// start-up by the registration functions below, in the order nu_init calls
-// them. A class whose own code is not part of the kernel yet has a record
-// that names it, its parent and its first check message, with every slot
-// null; the generic layer answers -1 or null for it.
+// start-up by the registration functions, in the order nu_init calls them.
+// A class with its own code registers from its own file (NU_SPLINE:
+// spline_class.cpp). A class whose code is not part of the kernel yet has a
+// record here that names it, its parent and its first check message, with
+// every slot null; the generic layer answers -1 or null for it.
 
 #include "nurbs/core/class_table_internal.h"
 #include "nurbs/core/object.h"
@@ -49,7 +50,6 @@ NU_PLACEHOLDER_CLASS(NU_POINT)
 NU_PLACEHOLDER_CLASS(NU_CP_LIST)
 NU_PLACEHOLDER_CLASS(NU_CPL_LIST)
 NU_PLACEHOLDER_CLASS(NU_SP_ARRAY)
-NU_PLACEHOLDER_CLASS(NU_SPLINE)
 NU_PLACEHOLDER_CLASS(NU_CURVE)
 NU_PLACEHOLDER_CLASS(NU_CRVS_LIST)
 NU_PLACEHOLDER_CLASS(NU_XCC_HEADER)
@@ -113,7 +113,6 @@ NU_REGISTER(POINT, NU_GOB_ID)
 NU_REGISTER(CP_LIST, NU_GOB_ID)
 NU_REGISTER(CPL_LIST, NU_GOB_ID)
 NU_REGISTER(SP_ARRAY, NU_GOB_ID)
-NU_REGISTER(SPLINE, NU_POB1_ID)
 NU_REGISTER(CURVE, NU_POB1_ID)
 NU_REGISTER(CRVS_LIST, NU_GOB_ID)
 NU_REGISTER(XCC_HEADER, NU_OB_ID)

@@ -1,0 +1,300 @@
+#include "nurbs/core/spline.h"
+
+#include "nurbs/core/boxes.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/object_file.h"
+#include "nurbs/core/parametric.h"
+#include "nurbs/core/predicates.h"
+#include "nurbs/core/vectors.h"
+#include "nurbs/curves/form_flags.h"
+#include "nurbs/tests/kernel_test_support.h"
+#include "nurbs/tests/spline_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SplineTest = nurbs_test::KernelTest;
+
+nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
+
+std::vector<const double*> knotPointers(const nu_spline* bs)
+{
+  std::vector<const double*> k;
+  const nu_cnode* c = bs->node0;
+  while (c->prev) c = c->prev;
+  for (; c; c = c->next) k.push_back(c->t);
+  return k;
+}
+
+TEST_F(SplineTest, UniformBuilderSharesClampedKnots)
+{
+  nu_spline* bs = nu_bld_bs_kn(3, nullptr, nullptr, 0, 3, 4, 0, 0, 1);
+  auto k = knotPointers(bs);
+  ASSERT_EQ(k.size(), 9u);
+  const double expected[9] = {0, 0, 0, 1, 2, 3, 4, 4, 4};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(*k[i], expected[i]);
+  EXPECT_EQ(k[0], k[2]);
+  EXPECT_EQ(k[6], k[8]);
+  EXPECT_NE(k[2], k[3]);
+  EXPECT_EQ(bs->next, bs);
+  EXPECT_EQ(nu_count(O(bs)), 7);
+  nu_db_bs(&bs);
+  EXPECT_EQ(bs, nullptr);
+
+  bs = nu_bld_bs_kn(3, nullptr, nullptr, 0, 3, 4, 0, 2, 1);
+  k = knotPointers(bs);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(*k[i], i - 2.0);
+    if (i > 0) {
+      EXPECT_NE(k[i], k[i - 1]);
+    }
+  }
+  nu_db_bs(&bs);
+}
+
+TEST_F(SplineTest, RingLinking)
+{
+  nu_spline* a = nu_bld_bs_won(2, nullptr, nullptr, 0, 1, 1, 0, 0);
+  nu_spline* b = nu_bld_bs_won(2, nullptr, a, 0, 1, 1, 0, 0);  // after a
+  nu_spline* c = nu_bld_bs_won(2, nullptr, a, 0, 1, 1, 0, 0);  // between a and b
+  EXPECT_EQ(a->next, c);
+  EXPECT_EQ(c->next, b);
+  EXPECT_EQ(b->next, a);
+  EXPECT_EQ(a->prev, b);
+  nu_db_bs(&c);  // the neighbours close up
+  EXPECT_EQ(a->next, b);
+  EXPECT_EQ(b->prev, a);
+  EXPECT_EQ(nu_db_bs_loop(&a), 0);
+  EXPECT_EQ(a, nullptr);
+}
+
+TEST_F(SplineTest, ArrayBuilderRefusesBadInput)
+{
+  int status = 0;
+  const double pts[8] = {0, 0, 1, 0, 2, 1, 3, 1};
+  EXPECT_EQ(nu_bs_array(0, 2, nullptr, 0, pts, 2, 0, &status), nullptr);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(nu_bs_array(2, 0, nullptr, 0, pts, 2, 0, &status), nullptr);
+  EXPECT_EQ(status, -2);
+  const std::vector<std::vector<double>> bad = {
+      {0, 0, 1e-11, 1e-11, 1e-11},  // no domain
+      {0, 0, 2, 1, 3},              // descending
+      {0, 0, 0, 1, 1},              // multiplicity above the degree
+  };
+  for (const auto& knots : bad) {
+    EXPECT_EQ(nu_bs_array(2, 2, knots.data(), 0, pts, 2, 0, &status), nullptr);
+    EXPECT_EQ(status, -3);
+  }
+  const double knots[5] = {0, 0, 1, 2, 2};
+  nu_spline* bs = nu_bs_array(2, 2, knots, 0, pts, 2, 0, &status);
+  ASSERT_NE(bs, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(nu_check(O(bs)), 0);
+  nu_db_bs(&bs);
+}
+
+TEST_F(SplineTest, CheckAndCompareReportTheFirstProblem)
+{
+  nurbs_test::SplineSpec spec = nurbs_test::makeSpec("c", 3, 3, 0, nurbs_test::clampedKnots(3, {1}, 0, 2));
+  nu_spline* bs = nurbs_test::buildSpline(spec);
+  nu_o_check_bs_G1_off();
+  EXPECT_EQ(nu_check(O(bs)), 0);
+
+  bs->ctype = NU_POWER_STD;
+  EXPECT_EQ(nu_check(O(bs)), 30);
+  bs->ctype = NU_C2_CUBIC;
+  EXPECT_EQ(nu_check(O(bs)), 0);
+  bs->ctype = 0;
+
+  nu_spline* quad = nurbs_test::buildSpline(nurbs_test::makeSpec("q", 2, 3, 0, {0, 0, 1, 2, 2}));
+  quad->ctype = NU_C2_CUBIC;
+  EXPECT_EQ(nu_check(O(quad)), 29);
+  quad->ctype = 0;
+
+  // Structural damage: one node too many at the end, a missing point.
+  nu_cnode* extra = nu_bld_cnd(nullptr, nurbs_test::lastNode(bs), nullptr, nurbs_test::lastNode(bs)->t);
+  EXPECT_EQ(nu_check(O(bs)), 16);
+  nu_db_cnd(&extra, 3);
+  double* saved = bs->node0->next->Pw;
+  bs->node0->next->Pw = nullptr;
+  EXPECT_EQ(nu_check(O(bs)), 22);
+  bs->node0->next->Pw = saved;
+
+  // Comparisons: equal copies, a shift of all knots, a moved point.
+  nu_ob* copy = nu_copy(O(bs));
+  EXPECT_EQ(nu_compare(O(bs), copy), 0);
+  nu_spline* shifted = reinterpret_cast<nu_spline*>(nu_copy(O(bs)));
+  auto k = knotPointers(shifted);
+  for (std::size_t i = 0; i < k.size(); ++i)
+    if (i == 0 || k[i] != k[i - 1]) *const_cast<double*>(k[i]) += 0.5;
+  EXPECT_EQ(nu_compare(O(bs), O(shifted)), 508);
+  reinterpret_cast<nu_spline*>(copy)->node0->next->Pw[1] += 1e-3;
+  EXPECT_EQ(nu_compare(O(bs), copy), 511);
+  EXPECT_EQ(nu_compare(O(bs), O(quad)), 504);
+
+  nu_o_check_bs_G1_on();
+  nu_delete(&copy);
+  nu_db_bs(&shifted);
+  nu_db_bs(&quad);
+  nu_db_bs(&bs);
+}
+
+TEST_F(SplineTest, NonG1SplineFailsTheCheckUnlessSwitchedOff)
+{
+  // A clamped cubic with a triple interior knot and a corner there.
+  nurbs_test::SplineSpec spec{"kink", 3, 2, 0, nurbs_test::clampedKnots(3, {1, 1, 1}, 0, 2), {}};
+  const double pts[7][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {3, 3}};
+  for (const auto& p : pts) spec.points.insert(spec.points.end(), p, p + 2);
+  nu_spline* bs = nurbs_test::buildSpline(spec);
+  EXPECT_EQ(nu_check(O(bs)), 31);
+  nu_o_check_bs_G1_off();
+  EXPECT_EQ(nu_check(O(bs)), 0);
+  nu_o_check_bs_G1_on();
+  nu_db_bs(&bs);
+}
+
+TEST_F(SplineTest, CopyKeepsKnotSharingAndBox)
+{
+  nu_spline* bs = nurbs_test::buildSpline(nurbs_test::makeSpec("c", 3, 3, -1, nurbs_test::clampedKnots(3, {1, 1, 2}, 0, 3)));
+  ASSERT_NE(nu_box(O(bs)), nullptr);
+  auto* copy = reinterpret_cast<nu_spline*>(nu_copy(O(bs)));
+  auto a = knotPointers(bs), b = knotPointers(copy);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    EXPECT_EQ(a[i] == a[i - 1], b[i] == b[i - 1]) << i;
+    EXPECT_NE(a[i], b[i]);
+  }
+  ASSERT_NE(copy->box, nullptr);
+  EXPECT_EQ(copy->box->min[0], bs->box->min[0]);
+  EXPECT_EQ(copy->next, copy);
+  nu_db_bs(&copy);
+  nu_db_bs(&bs);
+}
+
+TEST_F(SplineTest, BoxesOfRationalPieces)
+{
+  // A homogeneous quadratic Bezier with a zero middle weight is boxed by
+  // halving; end weights of opposite sign give no box.
+  nurbs_test::SplineSpec spec{"zero weight", 2, 2, -1, {0, 0, 1, 1}, {0, 0, 1, 1, 0, 0, 2, 0, 1}};
+  nu_spline* bs = nurbs_test::buildSpline(spec);
+  nu_mmbox* box = nu_box(O(bs));
+  ASSERT_NE(box, nullptr);
+  for (int i = 0; i <= 100; ++i) {
+    double p[2];
+    ASSERT_EQ(nu_eval1_0(i / 100.0, O(bs), p), 0);
+    EXPECT_EQ(nu_box_pt_eps2(box, p, 1e-24, 2), 1) << i;
+  }
+  EXPECT_LT(box->max[0], 4.0);  // the curve reaches x = 1 + sqrt(2)
+  nu_db_bs(&bs);
+
+  nurbs_test::SplineSpec opposite{"opposite", 1, 2, -1, {0, 1}, {0, 0, 1, 1, 1, -1}};
+  bs = nurbs_test::buildSpline(opposite);
+  EXPECT_EQ(nu_box(O(bs)), nullptr);
+  ASSERT_NE(bs->box, nullptr);
+  EXPECT_FALSE(nu_q_box_valid(bs->box));
+  nu_db_bs(&bs);
+}
+
+std::string printed;
+void capture(const char* text) { printed += text; }
+
+TEST_F(SplineTest, PrintLevelTwo)
+{
+  nu_spline* bs = nu_bld_bs_kn(2, nullptr, nullptr, 0, 2, 3, 0, 0, 1);
+  int i = 0;
+  for (nu_cnode* c = bs->node0; c; c = c->next, ++i)
+    if (c->Pw) nu_V_set2(c->Pw, i, 0.5 * i);
+  nu_print_fn saved = nu_init_prstr(capture);
+  printed.clear();
+  EXPECT_EQ(nu_print(O(bs), 2), 0);
+  nu_init_prstr(saved);
+  std::string masked;
+  for (std::size_t i = 0; i < printed.size();) {
+    if (printed.compare(i, 2, "0x") == 0) {
+      masked += "ADDR";
+      for (i += 2; i < printed.size() && std::isxdigit(static_cast<unsigned char>(printed[i])); ++i) {
+      }
+    } else {
+      masked += printed[i++];
+    }
+  }
+  EXPECT_EQ(masked,
+            "CLASS: NU_SPLINE\n"
+            "dimension: 2\n"
+            "degree 2  spans 3\n"
+            "->rat 0 (not rational)\n"
+            "B-spline type: 0 (nothing special)\n"
+            "->form 0  (open)\n"
+            "->prev ADDR  ->next ADDR\n"
+            "knot vector (multiplicity) value\n"
+            "(2) 0  (1) 1  (1) 2  (2) 3  \n"
+            "\nControl points: { 0, 0 }, ... ( 3 control points ) ..., { 4, 2 }\n");
+  nu_db_bs(&bs);
+}
+
+TEST_F(SplineTest, WriteReadRoundTripKeepsSharing)
+{
+  for (const auto& spec : nurbs_test::splineCatalogue()) {
+    nu_spline* bs = nurbs_test::buildSpline(spec);
+    nu_box(O(bs));
+    nu_databuffer* buffer = nu_write_buffer(O(bs));
+    ASSERT_NE(buffer, nullptr) << spec.name;
+    nu_ob* back = nu_read_buffer(buffer);
+    ASSERT_NE(back, nullptr) << spec.name;
+    EXPECT_EQ(nu_compare(O(bs), back), 0) << spec.name;
+    auto a = knotPointers(bs), b = knotPointers(reinterpret_cast<nu_spline*>(back));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 1; i < a.size(); ++i) EXPECT_EQ(a[i] == a[i - 1], b[i] == b[i - 1]);
+    nu_delete(&back);
+    nu_db_databuffer(&buffer);
+    nu_db_bs(&bs);
+  }
+}
+
+TEST_F(SplineTest, DamagedFilesFailCleanly)
+{
+  nu_spline* bs = nurbs_test::buildSpline(nurbs_test::splineCatalogue()[2]);
+  nu_box(O(bs));
+  nu_databuffer* buffer = nu_write_buffer(O(bs));
+  ASSERT_NE(buffer, nullptr);
+  auto* bytes = static_cast<unsigned char*>(buffer->data);
+  // Every truncation fails without a leak (the fixture checks the blocks).
+  int length = buffer->length;
+  for (int cut = 1; cut < length; ++cut) {
+    nu_databuffer shorter{cut, buffer->data};
+    EXPECT_EQ(nu_read_buffer(&shorter), nullptr) << cut;
+  }
+  // Header fields out of range: degree, spans, rat, a huge degree.
+  const int nameBytes = 10;  // "NU_SPLINE" and its NUL
+  const struct {
+    int field;
+    unsigned char value[4];
+  } damage[] = {{3, {0, 0, 0, 0}}, {4, {0xff, 0xff, 0xff, 0xff}}, {5, {0, 0, 0, 2}},
+                {3, {0x7f, 0xff, 0xff, 0xff}}, {0, {0x7f, 0xff, 0xff, 0xff}}};
+  for (const auto& d : damage) {
+    std::vector<unsigned char> copy(bytes, bytes + length);
+    std::copy(d.value, d.value + 4, copy.begin() + nameBytes + 4 * d.field);
+    nu_databuffer damaged{length, copy.data()};
+    EXPECT_EQ(nu_read_buffer(&damaged), nullptr) << d.field;
+  }
+  // A box of another dimension is dropped, not used.
+  std::vector<unsigned char> copy(bytes, bytes + length);
+  int boxAt = length - 4 - 2 * 8 * bs->dim;
+  copy[static_cast<std::size_t>(boxAt) + 3] = 1;
+  nu_databuffer odd{boxAt + 4 + 16, copy.data()};
+  nu_ob* back = nu_read_buffer(&odd);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(reinterpret_cast<nu_spline*>(back)->box, nullptr);
+  nu_delete(&back);
+
+  nu_db_databuffer(&buffer);
+  nu_db_bs(&bs);
+}
+
+}  // namespace
