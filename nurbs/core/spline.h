@@ -100,3 +100,7 @@ const nu_cnode* nu_bs_run_end(const nu_cnode* c, int* length);
 // Switches the G1 rule of the spline check off and on.
 void nu_o_check_bs_G1_off();
 void nu_o_check_bs_G1_on();
+
+// A one-span spline of the given degree: knots 0 (shared by the degree
+// nodes up to node0) and 1 (shared from noden on), control points zeroed.
+nu_spline* nu_bld_bs_Bez(int dim, int ctype, int degree, int rat, int form);

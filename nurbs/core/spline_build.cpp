@@ -263,3 +263,15 @@ const nu_cnode* nu_bs_run_end(const nu_cnode* c, int* length)
   if (length) *length = run;
   return c;
 }
+
+nu_spline* nu_bld_bs_Bez(int dim, int ctype, int degree, int rat, int form)
+{
+  nu_spline* bs = nu_bld_bs(dim, nullptr, nullptr, ctype, degree, 1, rat, form);
+  double* zero = nu_bld_knot(0.0);
+  double* one = nu_bld_knot(1.0);
+  for (nu_cnode* c = bs->node0; c; c = c->prev) c->t = zero;
+  for (nu_cnode* c = bs->noden; c; c = c->next) c->t = one;
+  int width = nu_bs_width(bs);
+  for (nu_cnode* c = bs->node0; c; c = c->next) nu_V_zero(c->Pw, width);
+  return bs;
+}
