@@ -104,3 +104,15 @@ void nu_o_check_bs_G1_on();
 // A one-span spline of the given degree: knots 0 (shared by the degree
 // nodes up to node0) and 1 (shared from noden on), control points zeroed.
 nu_spline* nu_bld_bs_Bez(int dim, int ctype, int degree, int rat, int form);
+
+// The Bezier display hook: (number of points, points of four doubles each,
+// homogeneous x, y, z, w) -> int, non-zero for a failure. No deliverable
+// installs one; a host may. Returns the previous hook.
+using nu_display_bez_fn = int (*)(int count, double* points);
+nu_display_bez_fn nu_display_bez_set(nu_display_bez_fn fn);
+// The hook's answer, or -1 when none is installed.
+int nu_display_bez(int count, double* points);
+// Draws every span of non-zero length as a Bezier piece through the hook
+// (a one-dimensional spline as its graph over the parameter): 0 when every
+// piece was drawn, -1 otherwise.
+int nu_display_bs(nu_spline* bs);

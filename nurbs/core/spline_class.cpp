@@ -88,6 +88,7 @@ int sizeSpline(nu_ob* ob)
 }
 
 int dimSpline(nu_ob* ob) { return S(ob)->dim; }
+int displaySpline(nu_ob* ob) { return nu_display_bs(S(ob)); }
 
 int boxdelSpline(nu_ob* ob)
 {
@@ -202,6 +203,7 @@ constinit nu_class_record splineRecord = []() constexpr {
   r.index = noIndex;
   r.count = countSpline;
   r.size_of = sizeSpline;
+  r.display = displaySpline;
   r.box = nu__spline_box;
   r.boxdel = boxdelSpline;
   r.box_get = boxGetSpline;

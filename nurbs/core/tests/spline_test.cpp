@@ -298,3 +298,64 @@ TEST_F(SplineTest, DamagedFilesFailCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::vector<double>> pieces;
+int recordPiece(int count, double* points)
+{
+  pieces.emplace_back(points, points + 4 * count);
+  return 0;
+}
+
+// Homogeneous de Casteljau of a recorded piece, divided.
+std::vector<double> bezierPoint(std::vector<double> q, double s)
+{
+  int count = static_cast<int>(q.size()) / 4;
+  for (int level = 1; level < count; ++level)
+    for (int k = 0; k < count - level; ++k)
+      for (int x = 0; x < 4; ++x) q[4 * k + x] = (1 - s) * q[4 * k + x] + s * q[4 * (k + 1) + x];
+  return {q[0] / q[3], q[1] / q[3], q[2] / q[3]};
+}
+
+TEST_F(SplineTest, DisplayDrawsEachSpanAsABezierPiece)
+{
+  EXPECT_EQ(nu_display_bs(nullptr), -1);
+  nu_display_bez_fn saved = nu_display_bez_set(recordPiece);
+  for (const auto& spec : nurbs_test::splineCatalogue()) {
+    nu_spline* bs = nurbs_test::buildSpline(spec);
+    nu_set_form_bs_value(bs, 0);
+    pieces.clear();
+    ASSERT_EQ(nu_display(reinterpret_cast<nu_ob*>(bs)), 0) << spec.name;
+    // One piece per span of non-zero length, in order.
+    std::size_t k = 0;
+    for (nu_cnode* c = bs->node0; c != bs->noden; c = c->next) {
+      if (c->next->t == c->t) continue;
+      ASSERT_LT(k, pieces.size());
+      for (double s : {0.0, 0.3, 0.8}) {
+        double t = *c->t + s * (*c->next->t - *c->t), p[3] = {0, 0, 0};
+        nu_eval1_0(t, reinterpret_cast<nu_ob*>(bs), p);
+        auto q = bezierPoint(pieces[k], s);
+        for (int x = 0; x < spec.dim && x < 3; ++x) EXPECT_NEAR(q[static_cast<std::size_t>(x)], p[x], 1e-9) << spec.name;
+      }
+      ++k;
+    }
+    EXPECT_EQ(k, pieces.size());
+    nu_db_bs(&bs);
+  }
+  // A one-dimensional spline is drawn as its graph (t, value).
+  nurbs_test::SplineSpec graph = nurbs_test::makeSpec("graph", 2, 1, 0, {0, 0, 2, 2});
+  nu_spline* bs = nurbs_test::buildSpline(graph);
+  pieces.clear();
+  ASSERT_EQ(nu_display_bs(bs), 0);
+  ASSERT_EQ(pieces.size(), 1u);
+  auto q = bezierPoint(pieces[0], 0.25);
+  double value;
+  nu_eval1_0(0.5, reinterpret_cast<nu_ob*>(bs), &value);
+  EXPECT_NEAR(q[0], 0.5, 1e-12);
+  EXPECT_NEAR(q[1], value, 1e-12);
+  nu_db_bs(&bs);
+  nu_display_bez_set(saved);
+}
+
+}  // namespace
