@@ -129,3 +129,175 @@ nu_mmbox* nu_box_read(void* stream, int* dim)
   if (dim) *dim = d;
   return box;
 }
+
+#include "nurbs/core/predicates.h"
+#include "nurbs/core/startup.h"
+
+#include <cmath>
+
+void nu_box_box_join(const nu_mmbox* a, const nu_mmbox* b, nu_mmbox* out, int dim)
+{
+  if (!out || (!a && !b)) return;
+  if (!a || !b) {
+    nu_box_copy(a ? a : b, out, dim);
+    return;
+  }
+  for (int i = 0; i < dim; ++i) {
+    out->min[i] = std::min(a->min[i], b->min[i]);
+    out->max[i] = std::max(a->max[i], b->max[i]);
+  }
+}
+
+int nu_box_box_meet(const nu_mmbox* a, const nu_mmbox* b, nu_mmbox* out, int dim)
+{
+  if (!a || !b) return 0;
+  for (int i = 0; i < dim; ++i) {
+    double lo = std::max(b->min[i], a->min[i]), hi = std::min(b->max[i], a->max[i]);
+    if (hi < lo) return 0;
+    if (out) {
+      out->min[i] = lo;
+      out->max[i] = hi;
+    }
+  }
+  return 1;
+}
+
+int nu_box_Vin(const double* point, const nu_mmbox* box, int dim)
+{
+  for (int i = 0; i < dim; ++i)
+    if (!(box->min[i] <= point[i] && point[i] <= box->max[i])) return 0;
+  return 1;
+}
+
+int nu_box_Xin(const nu_mmbox* inner, const nu_mmbox* outer, int dim)
+{
+  for (int i = 0; i < dim; ++i)
+    if (!(outer->min[i] <= inner->min[i] && inner->max[i] <= outer->max[i])) return 0;
+  return 1;
+}
+
+int nu_box_Xover(const nu_mmbox* a, const nu_mmbox* b, double tol, int dim)
+{
+  for (int i = 0; i < dim; ++i)
+    if (!(b->min[i] - a->max[i] <= tol && a->min[i] - b->max[i] <= tol)) return 0;
+  return 1;
+}
+
+int nu_box_Xeq(const nu_mmbox* a, const nu_mmbox* b, double tol, int dim)
+{
+  return nu_q_dist1(a->min, b->min, tol, dim) && nu_q_dist1(a->max, b->max, tol, dim) ? 1 : 0;
+}
+
+void nu_pt_mid_box(const nu_mmbox* box, double* out, int dim)
+{
+  for (int i = 0; i < dim; ++i) out[i] = (box->min[i] + box->max[i]) * 0.5;
+}
+
+void nu_box_vtx_pt_max(const nu_mmbox* box, const double* point, double* out, int dim)
+{
+  if (dim < 2 || dim > 3) return;
+  double best = 0.0;
+  int corners = 1 << dim;
+  for (int k = 0; k < corners; ++k) {
+    double corner[3], d2 = 0.0;
+    for (int i = 0; i < dim; ++i) {
+      bool useMin = (k >> (dim - 1 - i)) & 1;
+      corner[i] = useMin ? box->min[i] : box->max[i];
+      d2 += (corner[i] - point[i]) * (corner[i] - point[i]);
+    }
+    if (d2 > best) {
+      best = d2;
+      nu_V_copy(corner, out, dim);
+    }
+  }
+}
+
+double nu_box_Vld2(const nu_mmbox* box, const double* point, int dim)
+{
+  double sum = 0.0;
+  for (int i = 0; i < dim; ++i) {
+    double gap = 0.0;
+    if (box->min[i] > point[i])
+      gap = box->min[i] - point[i];
+    else if (point[i] > box->max[i])
+      gap = point[i] - box->max[i];
+    sum += gap * gap;
+  }
+  return sum;
+}
+
+double nu_box_Xld2(const nu_mmbox* a, const nu_mmbox* b, int dim)
+{
+  double sum = 0.0;
+  for (int i = 0; i < dim; ++i) {
+    double gap = 0.0;
+    if (b->min[i] > a->max[i])
+      gap = b->min[i] - a->max[i];
+    else if (a->min[i] > b->max[i])
+      gap = a->min[i] - b->max[i];
+    sum += gap * gap;
+  }
+  return sum;
+}
+
+double nu_box_Xgd2(const nu_mmbox* a, const nu_mmbox* b, int dim)
+{
+  double sum = 0.0;
+  for (int i = 0; i < dim; ++i) {
+    double d = std::max(a->max[i] - b->min[i], b->max[i] - a->min[i]);
+    sum += d * d;
+  }
+  return sum;
+}
+
+int nu_q_box_x_pln(const double* point, const double* normal, const nu_mmbox* box, double tol)
+{
+  double c[3], h[3];
+  for (int i = 0; i < 3; ++i) {
+    c[i] = 0.5 * (box->min[i] + box->max[i]);
+    h[i] = box->max[i] - c[i];
+  }
+  double d = nu_v_difdot(point, c, normal, 3);
+  double r = std::fabs(normal[0]) * h[0] + std::fabs(normal[1]) * h[1] + std::fabs(normal[2]) * h[2] + tol;
+  return -r <= d && d <= r ? 1 : 0;
+}
+
+int nu_q_box_line(const nu_mmbox* box, const double* p0, const double* p1, int dim, double tol)
+{
+  double tmin = 0.0, tmax = 1.0;
+  for (int i = 0; i < dim; ++i) {
+    double lo = box->min[i] - tol, hi = box->max[i] + tol;
+    if (p0[i] <= lo && p1[i] <= lo) return 0;
+    if (p0[i] >= hi && p1[i] >= hi) return 0;
+    double d = p1[i] - p0[i];
+    if (std::fabs(d) < NU_tol_machsqrt) continue;
+    double t1 = (lo - p0[i]) / d, t2 = (hi - p0[i]) / d;
+    double enter = d >= 0.0 ? t1 : t2, leave = d >= 0.0 ? t2 : t1;
+    if (enter > tmax || leave < tmin) return 0;
+    tmin = std::max(tmin, enter);
+    tmax = std::min(tmax, leave);
+  }
+  return 1;
+}
+
+int nu_box_check(const nu_mmbox* box, int dim)
+{
+  if (!box) return 0;
+  if (dim < 0) return 1;
+  if (dim == 0) return box->min ? 2 : (box->max ? 3 : 0);
+  if (!box->min) return 4;
+  if (!box->max) return 5;
+  for (int i = dim - 1; i >= 0; --i)
+    if (box->max[i] < box->min[i]) return 6;
+  return 0;
+}
+
+int nu_box_compare(const nu_mmbox* a, const nu_mmbox* b, int dim)
+{
+  if (!a || !b || dim == 0) return 0;
+  if (dim < 0) return 3;
+  double tol2 = 0.0001 * nu_v_dist2(a->max, a->min, dim);
+  if (!nu_q_dist2(a->min, b->min, tol2, dim)) return 4;
+  if (!nu_q_dist2(a->max, b->max, tol2, dim)) return 5;
+  return 0;
+}

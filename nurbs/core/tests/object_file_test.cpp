@@ -1,7 +1,10 @@
 #include "nurbs/core/object_file.h"
 
 #include "nurbs/core/generic.h"
+#include "nurbs/tests/byte_stream.h"
 #include "nurbs/tests/kernel_test_support.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -12,66 +15,45 @@ namespace {
 
 using ObjectFileTest = nurbs_test::KernelTest;
 
-// A byte sink and source through the stream hooks.
-std::vector<unsigned char> sink;
-std::size_t sinkWrite(void* buffer, std::size_t size, std::size_t count, void*)
-{
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  sink.insert(sink.end(), bytes, bytes + size * count);
-  return count;
-}
-std::size_t cursor = 0;
-std::size_t sourceRead(void* buffer, std::size_t size, std::size_t count, void*)
-{
-  std::size_t want = size * count;
-  if (sink.size() - cursor < want) return 0;
-  std::memcpy(buffer, sink.data() + cursor, want);
-  cursor += want;
-  return count;
-}
-
 class StreamTest : public ObjectFileTest {
 protected:
   void SetUp() override
   {
     ObjectFileTest::SetUp();
-    sink.clear();
-    cursor = 0;
-    savedWrite_ = nu_init_fwrite(sinkWrite);
-    savedRead_ = nu_init_fread(sourceRead);
+    io_ = std::make_unique<nurbs_test::ByteStream>();
   }
   void TearDown() override
   {
-    nu_init_fwrite(savedWrite_);
-    nu_init_fread(savedRead_);
+    io_.reset();
     ObjectFileTest::TearDown();
   }
-  int stream_ = 0;
-  nu_stream_fn savedWrite_ = nullptr, savedRead_ = nullptr;
+  std::vector<unsigned char>& sink() { return io_->bytes(); }
+  std::size_t cursor() { return io_->cursor(); }
+  std::unique_ptr<nurbs_test::ByteStream> io_;
 };
 
 TEST_F(StreamTest, BigEndianEncodings)
 {
   const int ints[2] = {1, -2};
   const double one = 1.0;
-  EXPECT_EQ(nu_fwrite_ints(ints, 2, &stream_), 2);
-  EXPECT_EQ(nu_fwrite_doubles(&one, 1, &stream_), 1);
-  EXPECT_EQ(sink, (std::vector<unsigned char>{0, 0, 0, 1, 0xff, 0xff, 0xff, 0xfe, 0x3f, 0xf0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(nu_fwrite_ints(ints, 2, io_->stream()), 2);
+  EXPECT_EQ(nu_fwrite_doubles(&one, 1, io_->stream()), 1);
+  EXPECT_EQ(sink(), (std::vector<unsigned char>{0, 0, 0, 1, 0xff, 0xff, 0xff, 0xfe, 0x3f, 0xf0, 0, 0, 0, 0, 0, 0}));
   int back[2];
   double d;
-  EXPECT_EQ(nu_fread_ints(back, 2, &stream_), 2);
-  EXPECT_EQ(nu_fread_doubles(&d, 1, &stream_), 1);
+  EXPECT_EQ(nu_fread_ints(back, 2, io_->stream()), 2);
+  EXPECT_EQ(nu_fread_doubles(&d, 1, io_->stream()), 1);
   EXPECT_EQ(back[1], -2);
   EXPECT_EQ(d, 1.0);
-  EXPECT_EQ(nu_fread_ints(back, 1, &stream_), 0);  // nothing left
+  EXPECT_EQ(nu_fread_ints(back, 1, io_->stream()), 0);  // nothing left
 }
 
 TEST_F(StreamTest, AbstractObjectsAreTheirClassName)
 {
   nu_ob* ob = nu_create(NU_OB_ID);
-  EXPECT_EQ(nu_write(ob, &stream_), 0);
-  EXPECT_EQ(sink, (std::vector<unsigned char>{0x4e, 0x55, 0x5f, 0x4f, 0x42, 0x00}));
-  nu_ob* back = nu_read(&stream_);
+  EXPECT_EQ(nu_write(ob, io_->stream()), 0);
+  EXPECT_EQ(sink(), (std::vector<unsigned char>{0x4e, 0x55, 0x5f, 0x4f, 0x42, 0x00}));
+  nu_ob* back = nu_read(io_->stream());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->id, NU_OB_ID);
   EXPECT_EQ(nu_check(back), 0);
@@ -79,19 +61,19 @@ TEST_F(StreamTest, AbstractObjectsAreTheirClassName)
   nu_delete(&ob);
 
   // An unknown class name is consumed, with its NUL, and gives nothing.
-  sink.assign({'N', 'U', '_', 'X', 0, 'N', 'U', '_', 'O', 'B', 0});
-  cursor = 0;
-  EXPECT_EQ(nu_read(&stream_), nullptr);
-  EXPECT_EQ(cursor, 5u);
-  back = nu_read(&stream_);
+  sink().assign({'N', 'U', '_', 'X', 0, 'N', 'U', '_', 'O', 'B', 0});
+  io_->rewind();
+  EXPECT_EQ(nu_read(io_->stream()), nullptr);
+  EXPECT_EQ(cursor(), 5u);
+  back = nu_read(io_->stream());
   ASSERT_NE(back, nullptr);
   nu_delete(&back);
 
   // 100 bytes without a NUL are refused after reading all of them.
-  sink.assign(100, 'A');
-  cursor = 0;
-  EXPECT_EQ(nu_read(&stream_), nullptr);
-  EXPECT_EQ(cursor, 100u);
+  sink().assign(100, 'A');
+  io_->rewind();
+  EXPECT_EQ(nu_read(io_->stream()), nullptr);
+  EXPECT_EQ(cursor(), 100u);
 }
 
 TEST_F(ObjectFileTest, BufferLengthsAndRoundTrip)
