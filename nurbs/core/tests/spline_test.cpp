@@ -359,3 +359,48 @@ TEST_F(SplineTest, DisplayDrawsEachSpanAsABezierPiece)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SplineTest, CheckPrintListsEveryFailingRule)
+{
+  nu_spline* bs = nurbs_test::buildSpline(nurbs_test::makeSpec("c", 3, 2, 0, nurbs_test::clampedKnots(3, {1}, 0, 2)));
+  bs->ctype = NU_POWER_STD;
+  bs->form = 1;  // wrong too: the spline is open
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(nu_check_debug(reinterpret_cast<nu_ob*>(bs), 1), 100);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("27: an incorrect ->form flag"), std::string::npos);
+  EXPECT_NE(out.find("30: ->ctype != an allowed curve or spline type"), std::string::npos);
+  bs->ctype = 0;
+  bs->form = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(nu_check_debug(reinterpret_cast<nu_ob*>(bs), 1), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  nu_db_bs(&bs);
+}
+
+TEST_F(SplineTest, KnotCopyBuilderAndPartialRingDestroyer)
+{
+  nu_spline* src = nurbs_test::buildSpline(nurbs_test::makeSpec("c", 3, 3, 0, nurbs_test::clampedKnots(3, {1, 1 + 1e-12, 2}, 0, 3)));
+  // Knots within the tolerance share one value.
+  nu_spline* copy = nu_bld_bskn(src, 2, nullptr, nullptr, 0, -1, 0, 1e-9);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->dim, 2);
+  EXPECT_EQ(copy->rat, -1);
+  auto k = knotPointers(copy);
+  EXPECT_EQ(k[3], k[4]);
+  EXPECT_EQ(*k[3], 1.0);
+  // Fill the points so that the copy is a whole spline, then destroy a
+  // ring of three but the first two only.
+  for (nu_cnode* c = copy->node0; c; c = c->next) nu_V_set3(c->Pw, 1, 1, 1);
+  nu_spline* b = nu_bld_bs_kn(2, nullptr, copy, 0, 1, 1, 0, 0, 1);
+  nu_spline* c = nu_bld_bs_kn(2, nullptr, b, 0, 1, 1, 0, 0, 1);
+  nu_db_bs_lpn(&copy, 2);
+  EXPECT_EQ(copy, nullptr);
+  EXPECT_EQ(c->next, c);  // its neighbours are gone and the ring closed on it
+  nu_db_bs(&c);
+  nu_db_bs(&src);
+}
+
+}  // namespace
