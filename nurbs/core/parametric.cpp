@@ -186,3 +186,53 @@ int nu_q_G1(nu_ob* ob)
   }
   return 1;
 }
+
+namespace {
+
+const nu_class_record* twoParameterRecord(const nu_ob* ob)
+{
+  return ob && nu_child(ob->id, NU_POB2_ID) ? nu_get_class_record(ob->id) : nullptr;
+}
+
+}  // namespace
+
+int nu_eval2_n(double u, double v, nu_ob* ob, int quadrant, int n, double** out)
+{
+  const nu_class_record* record = twoParameterRecord(ob);
+  if (n < 0 || !out || !record || !record->eval2) return -1;
+  if (quadrant < 1 || quadrant > 4) quadrant = 1;
+  return record->eval2(u, v, ob, quadrant, n, out);
+}
+
+int nu_eval2_0(double u, double v, nu_ob* ob, double* P)
+{
+  double* out[1] = {P};
+  return nu_eval2_n(u, v, ob, 1, 0, out);
+}
+
+int nu_eval2_1(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv)
+{
+  double* out[3] = {P, Pu, Pv};
+  return nu_eval2_n(u, v, ob, 1, 1, out);
+}
+
+int nu_eval2_2(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv, double* Puu,
+               double* Puv, double* Pvv)
+{
+  double* out[6] = {P, Pu, Pv, Puu, Puv, Pvv};
+  return nu_eval2_n(u, v, ob, 1, 2, out);
+}
+
+int nu_span2_count(nu_ob* ob, int* nu, int* nv)
+{
+  const nu_class_record* record = twoParameterRecord(ob);
+  if (!record || !record->span2_count || !nu || !nv) return -1;
+  return record->span2_count(ob, nu, nv);
+}
+
+int nu_span2_vector(nu_ob* ob, double* uvalues, double* vvalues)
+{
+  const nu_class_record* record = twoParameterRecord(ob);
+  if (!record || !record->span2_vector || !uvalues || !vvalues) return -1;
+  return record->span2_vector(ob, uvalues, vvalues);
+}

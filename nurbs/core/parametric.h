@@ -35,3 +35,18 @@ int nu_span_vector(nu_ob* ob, double* values);
 int nu_q_G1(nu_ob* ob);
 // 1 when tangent-continuous at t (cos_limit bounds the tangents' angle).
 int nu_q_G1_at_t(nu_ob* ob, double t, double cos_limit);
+
+// Two parameters (the object must descend from NU_POB2). out follows total
+// order, the pure u derivative first: S, Su, Sv, Suu, Suv, Svv, Suuu, ...
+// The quadrant picks the side of knot lines (1 right in u and v, 2 left in
+// u, 3 left in both, 4 left in v); any other value counts as 1. -1 for
+// n < 0, null out or an object that is not two-parameter; otherwise the
+// class's result (0, or 1 at a break). Compact copies registered with the
+// class layer take over their surfaces' evaluation there.
+int nu_eval2_n(double u, double v, nu_ob* ob, int quadrant, int n, double** out);
+int nu_eval2_0(double u, double v, nu_ob* ob, double* P);
+int nu_eval2_1(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv);
+int nu_eval2_2(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv, double* Puu,
+               double* Puv, double* Pvv);
+int nu_span2_count(nu_ob* ob, int* nu, int* nv);
+int nu_span2_vector(nu_ob* ob, double* uvalues, double* vvalues);
