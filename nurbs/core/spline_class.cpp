@@ -10,7 +10,11 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/core/matrices.h"
 #include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/representation.h"
+
+#include <vector>
 
 #include <cmath>
 #include <cstring>
@@ -152,6 +156,42 @@ int mirrorSpline(nu_ob* ob, const double* p, const double* v)
   return boxdelSpline(ob);
 }
 
+int transformSpline(nu_ob* ob, double** M)
+{
+  nu_spline* bs = S(ob);
+  if (!controlPointsPresent(bs)) return -1;
+  nu_sub_str_clr(&bs->sub);
+  int d = bs->dim;
+  bool projective = false;
+  for (int j = 0; j < d; ++j) projective = projective || M[d][j] != 0.0;
+  if (bs->rat == 0 && projective) nu_bs_make_rat(bs);
+  if (bs->rat == 0 && M[d][d] == 0.0) return -1;
+  bool wasReal = bs->rat == 1;
+  nu_bs_to_hom(bs);
+  bool positive = true;
+  double x[64];
+  std::vector<double> wide;
+  double* point = x;
+  if (d + 1 > 64) {
+    wide.resize(static_cast<std::size_t>(d) + 1);
+    point = wide.data();
+  }
+  eachControlPoint(bs, [&](double* pw) {
+    nu_V_copy(pw, point, d);
+    point[d] = bs->rat ? pw[d] : 1.0;
+    nu_M_apply(M, point, pw, d + 1, d);
+    if (bs->rat) {
+      pw[d] = nu_v_dot(M[d], point, d + 1);
+      positive = positive && pw[d] > 0.0;
+    } else {
+      nu_V_aA(1.0 / M[d][d], pw, pw, d);
+    }
+  });
+  if (wasReal && positive) nu_bs_to_real(bs);
+  nu_set_form_bs_invalid(bs);
+  return boxdelSpline(ob);
+}
+
 // Moves every control point x (with its weight w, 1 for real coordinates)
 // and then the box.
 template <class Move, class MoveBox>
@@ -212,6 +252,7 @@ constinit nu_class_record splineRecord = []() constexpr {
   r.mirror = mirrorSpline;
   r.scale = scaleSpline;
   r.translate = translateSpline;
+  r.transform = transformSpline;
   r.domain = nu__spline_domain;
   r.domain_dim = 1;
   r.active = nu__spline_active;

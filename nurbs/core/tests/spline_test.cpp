@@ -404,3 +404,45 @@ TEST_F(SplineTest, KnotCopyBuilderAndPartialRingDestroyer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SplineTest, TransformsMoveTheCurve)
+{
+  // A quarter turn of the rational circle keeps it on the circle, turned.
+  nu_spline* circle = nurbs_test::buildSpline(nurbs_test::rationalCircle());
+  nu_spline* original = reinterpret_cast<nu_spline*>(nu_copy(reinterpret_cast<nu_ob*>(circle)));
+  const double centre[2] = {0, 0}, unused[2] = {0, 0};
+  ASSERT_EQ(nu_rotate(reinterpret_cast<nu_ob*>(circle), centre, unused, 90.0), 0);
+  EXPECT_EQ(circle->rat, 1);  // back to real coordinates: all weights positive
+  for (double t : {0.0, 0.4, 1.7, 3.2}) {
+    double p[2], q[2];
+    nu_eval1_0(t, reinterpret_cast<nu_ob*>(circle), p);
+    nu_eval1_0(t, reinterpret_cast<nu_ob*>(original), q);
+    EXPECT_NEAR(p[0], -q[1], 1e-14);
+    EXPECT_NEAR(p[1], q[0], 1e-14);
+  }
+  nu_db_bs(&original);
+  nu_db_bs(&circle);
+
+  // A projective map makes a polynomial spline rational; its points are the
+  // mapped points of the original.
+  nu_spline* bs = nurbs_test::buildSpline(nurbs_test::makeSpec("c", 3, 2, 0, nurbs_test::clampedKnots(3, {1}, 0, 2)));
+  original = reinterpret_cast<nu_spline*>(nu_copy(reinterpret_cast<nu_ob*>(bs)));
+  double r0[3] = {1, 0.2, 3}, r1[3] = {0, 2, -1}, r2[3] = {0.05, 0.02, 1};
+  double* rows[3] = {r0, r1, r2};
+  ASSERT_EQ(nu_transform(reinterpret_cast<nu_ob*>(bs), rows), 0);
+  EXPECT_NE(bs->rat, 0);
+  for (double t : {0.0, 0.3, 1.0, 1.9}) {
+    double p[2], q[2];
+    nu_eval1_0(t, reinterpret_cast<nu_ob*>(bs), p);
+    nu_eval1_0(t, reinterpret_cast<nu_ob*>(original), q);
+    double w = r2[0] * q[0] + r2[1] * q[1] + r2[2];
+    EXPECT_NEAR(p[0], (r0[0] * q[0] + r0[1] * q[1] + r0[2]) / w, 1e-12);
+    EXPECT_NEAR(p[1], (r1[0] * q[0] + r1[1] * q[1] + r1[2]) / w, 1e-12);
+  }
+  nu_db_bs(&original);
+  nu_db_bs(&bs);
+}
+
+}  // namespace
