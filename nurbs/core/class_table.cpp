@@ -1,8 +1,9 @@
 // The class table: 64 entries indexed by class identifier, filled once at
-// start-up by the registration functions below, in the order nu_init calls
-// them. A class whose own code is not part of the kernel yet has a record
-// that names it, its parent and its first check message, with every slot
-// null; the generic layer answers -1 or null for it.
+// start-up by the registration functions, in the order nu_init calls them.
+// A class with its own code registers from its own file (NU_SPLINE:
+// spline_class.cpp; the abstract bases: base_classes.cpp). A class whose code is not part of the kernel yet has a
+// record here that names it, its parent and its first check message, with
+// every slot null; the generic layer answers -1 or null for it.
 
 #include "nurbs/core/class_table_internal.h"
 #include "nurbs/core/object.h"
@@ -39,17 +40,11 @@ constexpr nu_class_record namedRecord(const char* name, const nu_message_tables*
   constinit nu_class_record NAME##_record = namedRecord(#NAME, &NAME##_messages);   \
   }
 
-NU_PLACEHOLDER_CLASS(NU_OB)
-NU_PLACEHOLDER_CLASS(NU_GOB)
-NU_PLACEHOLDER_CLASS(NU_POB)
-NU_PLACEHOLDER_CLASS(NU_POB1)
-NU_PLACEHOLDER_CLASS(NU_POB2)
 NU_PLACEHOLDER_CLASS(NU_LIST)
 NU_PLACEHOLDER_CLASS(NU_POINT)
 NU_PLACEHOLDER_CLASS(NU_CP_LIST)
 NU_PLACEHOLDER_CLASS(NU_CPL_LIST)
 NU_PLACEHOLDER_CLASS(NU_SP_ARRAY)
-NU_PLACEHOLDER_CLASS(NU_SPLINE)
 NU_PLACEHOLDER_CLASS(NU_CURVE)
 NU_PLACEHOLDER_CLASS(NU_CRVS_LIST)
 NU_PLACEHOLDER_CLASS(NU_XCC_HEADER)
@@ -94,11 +89,9 @@ nu_class_record** nu__class_table() { return classTable; }
 nu_class_record** nu__init_object()
 {
   std::memset(classTable, 0, sizeof classTable);
-  registerClass(classTable, NU_OB_ID, NU_OB_record, 0);
-  registerClass(classTable, NU_GOB_ID, NU_GOB_record, NU_OB_ID);
-  registerClass(classTable, NU_POB_ID, NU_POB_record, NU_GOB_ID);
-  registerClass(classTable, NU_POB1_ID, NU_POB1_record, NU_POB_ID);
-  registerClass(classTable, NU_POB2_ID, NU_POB2_record, NU_POB_ID);
+  const int parents[6] = {0, 0, NU_OB_ID, NU_GOB_ID, NU_POB_ID, NU_POB_ID};
+  for (int id = NU_OB_ID; id <= NU_POB2_ID; ++id)
+    registerClass(classTable, id, *nu__base_class_record(id), parents[id]);
   return classTable;
 }
 
@@ -113,7 +106,6 @@ NU_REGISTER(POINT, NU_GOB_ID)
 NU_REGISTER(CP_LIST, NU_GOB_ID)
 NU_REGISTER(CPL_LIST, NU_GOB_ID)
 NU_REGISTER(SP_ARRAY, NU_GOB_ID)
-NU_REGISTER(SPLINE, NU_POB1_ID)
 NU_REGISTER(CURVE, NU_POB1_ID)
 NU_REGISTER(CRVS_LIST, NU_GOB_ID)
 NU_REGISTER(XCC_HEADER, NU_OB_ID)

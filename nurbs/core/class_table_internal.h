@@ -4,3 +4,6 @@
 struct nu_class_record;
 
 nu_class_record** nu__class_table();
+
+// The records of the five abstract base classes (1 to 5), null otherwise.
+nu_class_record* nu__base_class_record(int id);

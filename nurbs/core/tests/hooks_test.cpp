@@ -2,6 +2,7 @@
 #include "nurbs/core/heap_sort.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/pools.h"
+#include "nurbs/core/spline.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/tests/kernel_test_support.h"
 
@@ -206,6 +207,46 @@ TEST(HeapSort, SortsValuesAndIndices)
   nu_heap_sort_i(&single, 1);
   nu_heap_sort_i(nullptr, 0);
   EXPECT_EQ(single, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HooksTest, BezierPoolRecyclesSplines)
+{
+  nu_spline* bs = nu_Bez_get(3, 0, 0, 3);
+  ASSERT_NE(bs, nullptr);
+  EXPECT_EQ(*bs->node0->t, 0.0);
+  EXPECT_EQ(*bs->noden->t, 1.0);
+  EXPECT_EQ(bs->node0->prev->t, bs->node0->t);
+  nu_spline* kept = bs;
+  *bs->node0->t = 5.0;
+  nu_Bez_ret(&bs);
+  EXPECT_EQ(bs, nullptr);
+  bs = nu_Bez_get(3, 0, 0, 3);
+  EXPECT_EQ(bs, kept);  // the same record, knots reset, a fresh empty box
+  EXPECT_EQ(*bs->node0->t, 0.0);
+  ASSERT_NE(bs->box, nullptr);
+  EXPECT_EQ(bs->box->min[0], 1.0);
+  EXPECT_EQ(bs->box->max[0], -1.0);
+  EXPECT_EQ(bs->next, bs);
+  nu_Bez_ret(&bs);
+
+  // A rational spline of width 5 is destroyed; an 11th of one kind too.
+  nu_spline* wide = nu_Bez_get(2, -1, 0, 4);
+  std::size_t live = allocations().live.size();
+  nu_Bez_ret(&wide);
+  EXPECT_EQ(wide, nullptr);
+  EXPECT_LT(allocations().live.size(), live);
+  std::vector<nu_spline*> many(11);
+  for (auto& s : many) s = nu_Bez_get(2, 1, 0, 2);
+  for (int i = 0; i < 10; ++i) nu_Bez_ret(&many[static_cast<std::size_t>(i)]);
+  live = allocations().live.size();
+  nu_Bez_ret(&many[10]);
+  EXPECT_EQ(many[10], nullptr);
+  EXPECT_LT(allocations().live.size(), live);
+  // nu_cleanup releases the pool (the fixture checks nothing is left).
 }
 
 }  // namespace

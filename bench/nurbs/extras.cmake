@@ -1,0 +1,21 @@
+# Side-by-side runs of spline evaluation against Open CASCADE and SISL, each
+# built only when scripts/bench-peers has installed it.
+find_package(OpenCASCADE QUIET COMPONENTS FoundationClasses ModelingData)
+if(OpenCASCADE_FOUND)
+  target_include_directories(${exe} SYSTEM PRIVATE ${OpenCASCADE_INCLUDE_DIR})
+  target_link_libraries(${exe} PRIVATE TKernel TKMath TKG3d)
+  target_compile_definitions(${exe} PRIVATE QUILLON_PEER_OCCT)
+endif()
+find_library(SISL_LIBRARY sisl)
+find_path(SISL_INCLUDE_DIR sisl.h)
+if(SISL_LIBRARY AND SISL_INCLUDE_DIR)
+  target_include_directories(${exe} SYSTEM PRIVATE ${SISL_INCLUDE_DIR})
+  target_link_libraries(${exe} PRIVATE ${SISL_LIBRARY})
+  target_compile_definitions(${exe} PRIVATE QUILLON_PEER_SISL)
+endif()
+# Eigen (header-only) for the sparse elimination run.
+find_package(Eigen3 QUIET NO_MODULE)
+if(Eigen3_FOUND)
+  target_link_libraries(${exe} PRIVATE Eigen3::Eigen)
+  target_compile_definitions(${exe} PRIVATE QUILLON_PEER_EIGEN)
+endif()

@@ -1,0 +1,86 @@
+#include "nurbs/core/object_transforms.h"
+
+#include "nurbs/core/box_record.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/matrices.h"
+#include "nurbs/core/sub_structures.h"
+#include "nurbs/core/vectors.h"
+
+int nu_tr_pt_trn(double* point, void* data)
+{
+  auto* d = static_cast<nu_tr_trn_data*>(data);
+  nu_V_ApB(point, d->vector, point, d->dim);
+  return 0;
+}
+
+int nu_tr_pt_scl(double* point, void* data)
+{
+  auto* d = static_cast<nu_tr_scl_data*>(data);
+  nu_V_AB(point, d->factors, point, d->dim);
+  return 0;
+}
+
+int nu_tr_pt_rot(double* point, void* data)
+{
+  auto* d = static_cast<nu_tr_rot_data*>(data);
+  nu_H_apply(d->matrix, point, point, d->dim, d->dim);
+  return 0;
+}
+
+int nu_tr_pt_pln(double* point, void* data)
+{
+  auto* d = static_cast<nu_tr_pln_data*>(data);
+  double h = nu_v_difdot(d->point, point, d->normal, 3);
+  nu_V_peq(h, d->normal, point, 3);
+  return 0;
+}
+
+void nu_tr_mmbox(nu_mmbox* box, nu_tr_pt_fn fn, void* data)
+{
+  if (!box) return;
+  fn(box->max, data);
+  fn(box->min, data);
+}
+
+void nu_tr_bs(nu_spline* bs, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
+{
+  if (!bs) return;
+  nu_sub_str_clr(&bs->sub);
+  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+  nu_mmbox* box = nu_box(ob);
+  int d = bs->dim < 3 ? bs->dim : 3;
+  for (nu_cnode* c = bs->node0; c; c = c->next) {
+    if (!c->Pw) continue;
+    double buffer[3] = {0.0, 0.0, 0.0};
+    nu_V_copy(c->Pw, buffer, d);
+    fn(buffer, data);
+    nu_V_copy(buffer, c->Pw, d);
+  }
+  if (!box_fn)
+    nu_boxdel(ob);
+  else if (box && box_fn == fn)
+    nu_tr_mmbox(box, fn, data);
+  else if (box)
+    box_fn(reinterpret_cast<double*>(box), data);
+}
+
+void nu_tr_bs_trn(nu_spline* bs, const double* vector)
+{
+  if (!bs) return;
+  nu_tr_trn_data data{bs->dim, vector};
+  nu_tr_bs(bs, nu_tr_pt_trn, &data, nu_tr_pt_trn);
+}
+
+void nu_tr_bs_scl(nu_spline* bs, const double* factors)
+{
+  if (!bs) return;
+  nu_tr_scl_data data{bs->dim, factors};
+  nu_tr_bs(bs, nu_tr_pt_scl, &data, nu_tr_pt_scl);
+}
+
+void nu_tr_bs_pln(nu_spline* bs, const double* q, const double* n)
+{
+  if (!bs) return;
+  nu_tr_pln_data data{{q[0], q[1], q[2]}, {n[0], n[1], n[2]}};
+  nu_tr_bs(bs, nu_tr_pt_pln, &data, nullptr);
+}

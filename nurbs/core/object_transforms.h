@@ -1,0 +1,40 @@
+#pragma once
+// Object transforms: every control point of an object goes through a point
+// function (which changes a 3-double point in place; 2-D points get a zero
+// third coordinate meanwhile), and the object's box follows: moved by a box
+// transformer, or marked stale when there is none. Weights, knots, degree,
+// form and structure are not touched. Missing objects are left alone.
+
+#include "nurbs/core/spline.h"
+
+using nu_tr_pt_fn = int (*)(double* point, void* data);
+
+struct nu_tr_trn_data {
+  int dim;
+  const double* vector;
+};
+struct nu_tr_scl_data {
+  int dim;
+  const double* factors;  // one per axis
+};
+struct nu_tr_rot_data {
+  int dim;
+  double** matrix;  // homogeneous, (dim+1)×(dim+1)
+};
+struct nu_tr_pln_data {
+  double point[3];
+  double normal[3];  // unit
+};
+
+int nu_tr_pt_trn(double* point, void* data);
+int nu_tr_pt_scl(double* point, void* data);
+int nu_tr_pt_rot(double* point, void* data);  // a zero w keeps the undivided point
+int nu_tr_pt_pln(double* point, void* data);
+// fn on max, then on min; nothing for a missing box.
+void nu_tr_mmbox(nu_mmbox* box, nu_tr_pt_fn fn, void* data);
+// Moves a spline's control points; box_fn the box transformer (null: the box
+// is marked stale).
+void nu_tr_bs(nu_spline* bs, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn);
+void nu_tr_bs_trn(nu_spline* bs, const double* vector);
+void nu_tr_bs_scl(nu_spline* bs, const double* factors);
+void nu_tr_bs_pln(nu_spline* bs, const double* q, const double* n);

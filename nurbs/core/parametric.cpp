@@ -1,0 +1,238 @@
+// One-parameter protocol: guards and the derived evaluations the generic
+// layer computes itself.
+
+#include "nurbs/core/parametric.h"
+
+#include "nurbs/core/box_record.h"
+#include "nurbs/core/boxes.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/hooks.h"
+#include "nurbs/core/startup.h"
+#include "nurbs/core/vectors.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const nu_class_record* oneParameterRecord(const nu_ob* ob)
+{
+  return ob && nu_child(ob->id, NU_POB1_ID) ? nu_get_class_record(ob->id) : nullptr;
+}
+
+const nu_class_record* parametricRecord(const nu_ob* ob)
+{
+  return ob && nu_child(ob->id, NU_POB_ID) ? nu_get_class_record(ob->id) : nullptr;
+}
+
+}  // namespace
+
+int nu_eval1_n(double t, nu_ob* ob, int side, int n, double** derivs)
+{
+  const nu_class_record* record = oneParameterRecord(ob);
+  if (n < 0 || !derivs || !record || !record->eval1) return -1;
+  int order = n;
+  while (order >= 0 && !derivs[order]) --order;
+  if (order < 0) return 0;
+  return record->eval1(t, ob, side, order, derivs);
+}
+
+int nu_eval1_0(double t, nu_ob* ob, double* P)
+{
+  double* d[1] = {P};
+  return nu_eval1_n(t, ob, 1, 0, d);
+}
+
+int nu_eval1_1(double t, nu_ob* ob, double* P, double* D1)
+{
+  double* d[2] = {P, D1};
+  return nu_eval1_n(t, ob, 1, 1, d);
+}
+
+int nu_eval1_2(double t, nu_ob* ob, double* P, double* D1, double* D2)
+{
+  double* d[3] = {P, D1, D2};
+  return nu_eval1_n(t, ob, 1, 2, d);
+}
+
+int nu_evalb1_0(double t, nu_ob* ob, double* P)
+{
+  double* d[1] = {P};
+  return nu_eval1_n(t, ob, -1, 0, d);
+}
+
+int nu_evalb1_1(double t, nu_ob* ob, double* P, double* D1)
+{
+  double* d[2] = {P, D1};
+  return nu_eval1_n(t, ob, -1, 1, d);
+}
+
+int nu_evalb1_2(double t, nu_ob* ob, double* P, double* D1, double* D2)
+{
+  double* d[3] = {P, D1, D2};
+  return nu_eval1_n(t, ob, -1, 2, d);
+}
+
+int nu_tk_2der(const double* D1, const double* D2, double tol, int dim, double* T, double* K)
+{
+  if (!D1 || (K && !D2) || dim <= 0 || tol < 0.0) return -1;
+  double l2 = nu_v_len2(D1, dim);
+  if (l2 <= tol * tol) {
+    if (T) nu_V_zero(T, dim);
+    if (K) nu_V_zero(K, dim);
+    return 1;
+  }
+  std::vector<double> local;
+  double* tangent = T;
+  if (!tangent) {
+    local.resize(static_cast<std::size_t>(dim));
+    tangent = local.data();
+  }
+  nu_V_aA(1.0 / std::sqrt(l2), D1, tangent, dim);
+  if (K) {
+    double along = nu_v_dot(D2, tangent, dim);
+    nu_V_AmbB(D2, along, tangent, K, dim);
+    nu_V_aA(1.0 / l2, K, K, dim);
+    if (nu_v_len(K, dim) * NU_tol_machsqrt < nu_v_dot(tangent, K, dim)) nu_V_zero(K, dim);
+  }
+  return 0;
+}
+
+int nu_eval1_0tk(double t, nu_ob* ob, int side, double* P, double* T, double* K)
+{
+  if (!T && !K) {
+    double* d[1] = {P};
+    return nu_eval1_n(t, ob, side, 0, d);
+  }
+  int dim = nu_dim(ob);
+  if (dim <= 0) return -1;
+  if (T) nu_V_zero(T, dim);
+  if (K) nu_V_zero(K, dim);
+  std::vector<double> buffer(3 * static_cast<std::size_t>(dim));
+  double* point = P ? P : buffer.data();
+  double* d1 = buffer.data() + dim;
+  double* d2 = buffer.data() + 2 * dim;
+  double* d[3] = {point, d1, K ? d2 : nullptr};
+  int result = nu_eval1_n(t, ob, side, K ? 2 : 1, d);
+  if (result < 0) return result;
+
+  double scale = 1.0;
+  if (nu_mmbox* box = nu_box(ob); nu_q_box_valid(box)) scale = nu_v_dist(box->min, box->max, dim);
+  double domain[2];
+  if (nu_domain(ob, domain) == 0 && domain[1] != domain[0]) scale /= std::fabs(domain[1] - domain[0]);
+  int tk = nu_tk_2der(d1, K ? d2 : nullptr, scale * NU_tol_mach, dim, T, K);
+  // A vanishing first derivative has no tangent here; the class-specific
+  // limit rule comes with the classes that need it.
+  return tk == 0 ? result : -1;
+}
+
+int nu_domain(nu_ob* ob, double* domain)
+{
+  const nu_class_record* record = parametricRecord(ob);
+  if (!record || !domain || !record->domain) return -1;
+  return record->domain(ob, domain);
+}
+
+int nu_domain_dim(nu_ob* ob)
+{
+  const nu_class_record* record = parametricRecord(ob);
+  return record ? record->domain_dim : -1;
+}
+
+int nu_active1(nu_ob* ob, double t)
+{
+  const nu_class_record* record = oneParameterRecord(ob);
+  return record && record->active ? record->active(ob, t) : -1;
+}
+
+int nu_span_count(nu_ob* ob)
+{
+  const nu_class_record* record = oneParameterRecord(ob);
+  return record && record->span_count ? record->span_count(ob) : -1;
+}
+
+int nu_span_vector(nu_ob* ob, double* values)
+{
+  const nu_class_record* record = oneParameterRecord(ob);
+  if (!record || !values || !record->span_vector) return -1;
+  return record->span_vector(ob, values);
+}
+
+int nu_q_G1_at_t(nu_ob* ob, double t, double cos_limit)
+{
+  int dim = nu_dim(ob);
+  if (dim <= 0) return 0;
+  std::vector<double> tangents(2 * static_cast<std::size_t>(dim));
+  int right = nu_eval1_0tk(t, ob, 1, nullptr, tangents.data(), nullptr);
+  if (right < 0) return 0;
+  if (right == 0) return 1;
+  if (nu_eval1_0tk(t, ob, -1, nullptr, tangents.data() + dim, nullptr) < 0) return 0;
+  return nu_v_dot(tangents.data(), tangents.data() + dim, dim) >= cos_limit ? 1 : 0;
+}
+
+int nu_q_G1(nu_ob* ob)
+{
+  int dim = nu_dim(ob);
+  if (dim <= 0 || !oneParameterRecord(ob)) return 0;
+  int count = nu_span_count(ob);
+  if (count < 0) return 0;
+  std::vector<double> breaks(static_cast<std::size_t>(count) + 1);
+  if (nu_span_vector(ob, breaks.data()) < 0) return 0;
+  std::vector<double> tangents(2 * static_cast<std::size_t>(dim));
+  for (int k = 1; k < count; ++k) {
+    if (nu_eval1_0tk(breaks[k], ob, 1, nullptr, tangents.data(), nullptr) < 0) return 0;
+    if (nu_eval1_0tk(breaks[k], ob, -1, nullptr, tangents.data() + dim, nullptr) < 0) return 0;
+    if (nu_v_dot(tangents.data(), tangents.data() + dim, dim) < NU_tol_parall) return 0;
+  }
+  return 1;
+}
+
+namespace {
+
+const nu_class_record* twoParameterRecord(const nu_ob* ob)
+{
+  return ob && nu_child(ob->id, NU_POB2_ID) ? nu_get_class_record(ob->id) : nullptr;
+}
+
+}  // namespace
+
+int nu_eval2_n(double u, double v, nu_ob* ob, int quadrant, int n, double** out)
+{
+  const nu_class_record* record = twoParameterRecord(ob);
+  if (n < 0 || !out || !record || !record->eval2) return -1;
+  if (quadrant < 1 || quadrant > 4) quadrant = 1;
+  return record->eval2(u, v, ob, quadrant, n, out);
+}
+
+int nu_eval2_0(double u, double v, nu_ob* ob, double* P)
+{
+  double* out[1] = {P};
+  return nu_eval2_n(u, v, ob, 1, 0, out);
+}
+
+int nu_eval2_1(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv)
+{
+  double* out[3] = {P, Pu, Pv};
+  return nu_eval2_n(u, v, ob, 1, 1, out);
+}
+
+int nu_eval2_2(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv, double* Puu,
+               double* Puv, double* Pvv)
+{
+  double* out[6] = {P, Pu, Pv, Puu, Puv, Pvv};
+  return nu_eval2_n(u, v, ob, 1, 2, out);
+}
+
+int nu_span2_count(nu_ob* ob, int* nu, int* nv)
+{
+  const nu_class_record* record = twoParameterRecord(ob);
+  if (!record || !record->span2_count || !nu || !nv) return -1;
+  return record->span2_count(ob, nu, nv);
+}
+
+int nu_span2_vector(nu_ob* ob, double* uvalues, double* vvalues)
+{
+  const nu_class_record* record = twoParameterRecord(ob);
+  if (!record || !record->span2_vector || !uvalues || !vvalues) return -1;
+  return record->span2_vector(ob, uvalues, vvalues);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Parametric object protocols (one-parameter part): evaluation with
+// derivatives, unit tangent and curvature, domains, activity and span
+// queries, reached through the class slots. Objects outside the branch an
+// operation needs answer -1 (or null) without calling the error hook.
+
+#include "nurbs/core/object.h"
+
+// derivs[k] receives the k-th derivative; the order passed to the slot is
+// the highest k <= n with a non-null pointer (no pointer set: 0 without
+// evaluating). side 1 from the right, -1 from the left at a knot. -1 for
+// n < 0, null derivs or an object that is not one-parameter; otherwise the
+// slot's result (0, or 1 at a break where one-sided values may differ).
+int nu_eval1_n(double t, nu_ob* ob, int side, int n, double** derivs);
+int nu_eval1_0(double t, nu_ob* ob, double* P);
+int nu_eval1_1(double t, nu_ob* ob, double* P, double* D1);
+int nu_eval1_2(double t, nu_ob* ob, double* P, double* D1, double* D2);
+int nu_evalb1_0(double t, nu_ob* ob, double* P);
+int nu_evalb1_1(double t, nu_ob* ob, double* P, double* D1);
+int nu_evalb1_2(double t, nu_ob* ob, double* P, double* D1, double* D2);
+
+// Unit tangent T and curvature vector K from the first two derivatives:
+// 0; 1 when |D1| <= tol (T and K zeroed); -1 for bad arguments.
+int nu_tk_2der(const double* D1, const double* D2, double tol, int dim, double* T, double* K);
+// Point, unit tangent and curvature vector at t (any of them may be null).
+int nu_eval1_0tk(double t, nu_ob* ob, int side, double* P, double* T, double* K);
+
+// Both parameter counts (the object must descend from NU_POB).
+int nu_domain(nu_ob* ob, double* domain);
+int nu_domain_dim(nu_ob* ob);
+int nu_active1(nu_ob* ob, double t);
+int nu_span_count(nu_ob* ob);
+int nu_span_vector(nu_ob* ob, double* values);
+// 1 when the object is tangent-continuous across all inner span breaks.
+int nu_q_G1(nu_ob* ob);
+// 1 when tangent-continuous at t (cos_limit bounds the tangents' angle).
+int nu_q_G1_at_t(nu_ob* ob, double t, double cos_limit);
+
+// Two parameters (the object must descend from NU_POB2). out follows total
+// order, the pure u derivative first: S, Su, Sv, Suu, Suv, Svv, Suuu, ...
+// The quadrant picks the side of knot lines (1 right in u and v, 2 left in
+// u, 3 left in both, 4 left in v); any other value counts as 1. -1 for
+// n < 0, null out or an object that is not two-parameter; otherwise the
+// class's result (0, or 1 at a break). Compact copies registered with the
+// class layer take over their surfaces' evaluation there.
+int nu_eval2_n(double u, double v, nu_ob* ob, int quadrant, int n, double** out);
+int nu_eval2_0(double u, double v, nu_ob* ob, double* P);
+int nu_eval2_1(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv);
+int nu_eval2_2(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv, double* Puu,
+               double* Puv, double* Pvv);
+int nu_span2_count(nu_ob* ob, int* nu, int* nv);
+int nu_span2_vector(nu_ob* ob, double* uvalues, double* vvalues);

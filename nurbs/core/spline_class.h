@@ -1,0 +1,26 @@
+#pragma once
+// The slots of the NU_SPLINE class record, one topic per file: checks and
+// comparison (spline_check.cpp), print and object-file fields
+// (spline_file.cpp), box and parametric slots (spline_slots.cpp), the rest
+// in spline_class.cpp. Reached through the generic layer.
+
+#include "nurbs/core/object.h"
+#include "nurbs/core/spline.h"
+
+extern const nu_message_tables nu__spline_messages;
+
+int nu__spline_check(nu_ob* ob);
+int nu__spline_check_print(nu_ob* ob, int indent);
+int nu__spline_compare(nu_ob* a, nu_ob* b);
+int nu__spline_print(nu_ob* ob, int level);
+int nu__spline_read(void* stream, nu_ob* ob);
+int nu__spline_write(nu_ob* ob, void* stream);
+nu_mmbox* nu__spline_box(nu_ob* ob);
+int nu__spline_domain(nu_ob* ob, double* domain);
+int nu__spline_active(nu_ob* ob, double t);
+int nu__spline_eval(double t, nu_ob* ob, int side, int n, double** derivs);
+int nu__spline_span_count(nu_ob* ob);
+int nu__spline_span_vector(nu_ob* ob, double* values);
+
+// The first node of the chain.
+const nu_cnode* nu_cnd_bs_left_of(const nu_spline* bs);

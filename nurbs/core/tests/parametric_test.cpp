@@ -1,0 +1,75 @@
+#include "nurbs/core/parametric.h"
+
+#include "nurbs/core/generic.h"
+#include "nurbs/tests/kernel_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A minimal two-parameter class: S(u, v) = (u, v, u v), served by the
+// NU_TRIBEZIER record with its eval slot installed for the test.
+int lastQuadrant = 0;
+int evalPlane(double u, double v, nu_ob*, int quadrant, int n, double** out)
+{
+  lastQuadrant = quadrant;
+  const double values[6][3] = {{u, v, u * v}, {1, 0, v}, {0, 1, u}, {0, 0, 0}, {0, 0, 1}, {0, 0, 0}};
+  for (int k = 0; k < (n + 1) * (n + 2) / 2 && k < 6; ++k)
+    if (out[k])
+      for (int x = 0; x < 3; ++x) out[k][x] = values[k][x];
+  return 0;
+}
+
+class ParametricTest : public nurbs_test::KernelTest {
+protected:
+  void SetUp() override
+  {
+    KernelTest::SetUp();
+    record_ = nu_get_class_record(NU_TRIBEZIER_ID);
+    saved_ = *record_;
+    record_->eval2 = evalPlane;
+  }
+  void TearDown() override
+  {
+    *record_ = saved_;
+    KernelTest::TearDown();
+  }
+  nu_class_record* record_ = nullptr;
+  nu_class_record saved_{};
+};
+
+TEST_F(ParametricTest, TwoParameterEvaluationGuardsAndQuadrants)
+{
+  nu_ob patch{NU_TRIBEZIER_ID};
+  nu_ob spline{NU_SPLINE_ID};
+  double p[3], pu[3], pv[3], puu[3], puv[3], pvv[3];
+  double* out[6] = {p, pu, pv, puu, puv, pvv};
+  EXPECT_EQ(nu_eval2_n(0.5, 0.5, &patch, 1, -1, out), -1);
+  EXPECT_EQ(nu_eval2_n(0.5, 0.5, &patch, 1, 1, nullptr), -1);
+  EXPECT_EQ(nu_eval2_n(0.5, 0.5, &spline, 1, 1, out), -1);
+  EXPECT_EQ(nu_eval2_n(0.5, 0.5, nullptr, 1, 1, out), -1);
+  for (int quadrant : {1, 2, 3, 4}) {
+    EXPECT_EQ(nu_eval2_n(0.5, 0.5, &patch, quadrant, 1, out), 0);
+    EXPECT_EQ(lastQuadrant, quadrant);
+  }
+  EXPECT_EQ(nu_eval2_n(0.5, 0.5, &patch, 0, 1, out), 0);
+  EXPECT_EQ(lastQuadrant, 1);  // any other quadrant counts as 1
+  EXPECT_EQ(nu_eval2_2(0.25, 2.0, &patch, p, pu, pv, puu, puv, pvv), 0);
+  EXPECT_EQ(p[2], 0.5);
+  EXPECT_EQ(pu[2], 2.0);
+  EXPECT_EQ(pv[2], 0.25);
+  EXPECT_EQ(puv[2], 1.0);
+
+  // The abstract two-parameter class answers its neutral values.
+  nu_ob base{NU_POB2_ID};
+  int nu = 7, nv = 7;
+  EXPECT_EQ(nu_span2_count(&base, &nu, &nv), 0);
+  EXPECT_EQ(nu, 0);
+  EXPECT_EQ(nu_span2_vector(&base, p, pu), -1);
+  EXPECT_EQ(nu_domain_dim(&base), 2);
+  EXPECT_EQ(nu_domain_dim(&spline), 1);
+  double domain[4];
+  EXPECT_EQ(nu_domain(&base, domain), -1);
+}
+
+}  // namespace

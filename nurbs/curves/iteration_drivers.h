@@ -1,0 +1,48 @@
+#pragma once
+// Newton-style iteration drivers: the caller's step callback proposes where
+// the parameters should go and its measure callback returns the normalised
+// error (at most 1 means converged). The drivers keep each parameter inside
+// its domain and its current knot span, cross knots one span at a time,
+// wrap around closed domains when allowed, damp steps that make things
+// worse, and go on for a few steps after convergence while the error falls.
+// They move the current-node pointers of the splines they drive. No
+// allocation.
+
+#include "nurbs/core/spline.h"
+
+using nu_bs_it_fn = double (*)(nu_spline* bs, double t, void* data, int* error);
+
+// One parameter on one spline: 0 converged, 1 not, -1 a callback reported
+// an error; *t receives the final parameter. max_steps bounds the step
+// callbacks, extra_steps the evaluations once converged.
+int nu_bs_it(nu_spline* bs, double* t, nu_bs_it_fn step, nu_bs_it_fn measure, void* data,
+             int max_steps, int extra_steps);
+
+struct nu_curve;
+
+// Several spline parameters (at most 10); the curve parameters of the
+// record come with the curve records (a positive curve count is refused
+// until then).
+struct nu_gen_iter_crv_rec {
+  double measure;
+  int error;
+  int nbs;
+  int ncrv;
+  nu_spline* bs[10];
+  nu_curve* crv[10];
+  int bs_wrap[10];
+  int crv_wrap[10];
+  double bs_t[10];
+  double crv_t[10];
+  double bs_target[10];
+  double crv_target[10];
+  void (*step)(nu_gen_iter_crv_rec* rec);
+  void (*measure_fn)(nu_gen_iter_crv_rec* rec);
+  void* data;
+  int max_steps;
+  int extra_steps;
+};
+
+// 0 converged, 1 not, -1 a callback set the record's error or the counts
+// are out of range; bs_t receives the result.
+int nu_gen_iter_crv(nu_gen_iter_crv_rec* rec);

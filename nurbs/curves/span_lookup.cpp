@@ -1,0 +1,244 @@
+// Span and node lookup: hinted linear walks along the node chain.
+
+#include "nurbs/curves/span_lookup.h"
+
+#include "nurbs/core/scalars.h"
+#include "nurbs/curves/form_flags.h"
+
+#include <cmath>
+
+namespace {
+
+bool hasDomain(const nu_spline* bs)
+{
+  return bs && bs->node0 && bs->noden && bs->node0->t && bs->noden->t;
+}
+
+// Wraps t into a periodic domain [a, b] by the remainder (never by repeated
+// steps): below a lands in [a, b); above b lands in (a, b]. False when t is
+// not finite or the period is not positive.
+bool wrapPeriodic(const nu_spline* bs, double& t)
+{
+  double a = *bs->node0->t, b = *bs->noden->t, period = b - a;
+  if (!std::isfinite(t) || !(period > 0.0)) return false;
+  if (t < a) {
+    double r = std::fmod(t - a, period);
+    t = r < 0.0 ? a + r + period : a + r;
+    if (t >= b) t = a;
+  } else if (t > b) {
+    double r = std::fmod(t - a, period);
+    t = r == 0.0 ? b : a + r;
+  }
+  return true;
+}
+
+enum class Tie { Plain, Left, Right };
+
+int findNode(double t, nu_spline* bs, Tie tie)
+{
+  if (!hasDomain(bs) || !std::isfinite(t)) return 0;
+  nu_cnode* h = bs->node ? bs->node : bs->node0;
+  if (h == bs->noden) {
+    h = bs->noden->prev;
+    bs->node = h;
+  }
+  if (nu_get_form_bs(bs) == 2 && !wrapPeriodic(bs, t)) return 0;
+  if (!h || !h->next || !h->prev || h->t == h->next->t) h = bs->node0;
+
+  bool walkForward = tie == Tie::Right ? t >= *h->next->t : t > *h->next->t;
+  if (walkForward) {
+    nu_cnode* p = h->next;
+    int found = 0;
+    while (p != bs->noden && p->next) {
+      p = p->next;
+      found = tie == Tie::Right ? t < *p->t : t <= *p->t;
+      if (found) break;
+    }
+    bs->node = p->prev;
+    return found;
+  }
+  bool keep = tie == Tie::Left ? t > *h->t : t >= *h->t;
+  if (keep) {
+    bs->node = h;
+    return 1;
+  }
+  nu_cnode* c = h;
+  int found = 0;
+  while (c != bs->node0 && c->prev && !found) {
+    c = c->prev;
+    found = tie == Tie::Left ? t > *c->t : t >= *c->t;
+  }
+  bs->node = c;
+  return found;
+}
+
+// The last node of the run of equal knots that ends at or after c.
+nu_cnode* lastOfRun(nu_cnode* c)
+{
+  while (c->next && c->next->t == c->t) c = c->next;
+  return c;
+}
+
+// The first node, going back, that shares c's knot.
+nu_cnode* firstOfRunBack(nu_cnode* c)
+{
+  while (c->prev && c->prev->t == c->t) c = c->prev;
+  return c;
+}
+
+}  // namespace
+
+int nu_find_cnode(double t, nu_spline* bs) { return findNode(t, bs, Tie::Plain); }
+int nu_find_cnode_l(double t, nu_spline* bs) { return findNode(t, bs, Tie::Left); }
+int nu_find_cnode_r(double t, nu_spline* bs) { return findNode(t, bs, Tie::Right); }
+
+nu_cnode* nu_cnd_bs_t_mod(nu_spline* bs, double* t)
+{
+  if (!hasDomain(bs) || !t || !std::isfinite(*t)) return nullptr;
+  double a = *bs->node0->t, b = *bs->noden->t;
+  if (nu_get_form_bs(bs) != 0 && (*t < a || *t >= b)) {
+    if (!(b > a)) return nullptr;
+    double r = std::fmod(*t - a, b - a);
+    if (r < 0.0) r += b - a;
+    *t = a + r;
+    if (*t >= b) *t = a;
+  }
+  nu_cnode* first = bs->node0;
+  nu_cnode* last = bs->noden->prev;
+  if (!first->next || !last) return nullptr;
+  if (*t < *first->next->t) return first;
+  if (*t >= *last->t) return last;
+  nu_cnode* c = bs->node;
+  if (c && c->t) {
+    if (*c->t < a) {
+      while (c->t != first->t && c->next) c = c->next;
+    }
+    if (*c->t > *last->t) c = firstOfRunBack(last);
+  } else {
+    c = 2.0 * *t <= a + b ? first : last;
+  }
+  while (c->prev && *t < *c->t) c = c->prev;
+  while (c->next && c != last && *t >= *c->next->t) c = c->next;
+  return c;
+}
+
+nu_cnode* nu_cnd_bs_t(nu_spline* bs, double t) { return nu_cnd_bs_t_mod(bs, &t); }
+
+int nu_set_bs_t(nu_spline* bs, double* t)
+{
+  if (!hasDomain(bs) || !t || !std::isfinite(*t)) return -1;
+  double a = *bs->node0->t, b = *bs->noden->t;
+  nu_cnode* h = bs->node;
+  if (h && h->t && h->next && h->next->t && h->next->t != h->t && a <= *t && *t <= b &&
+      *h->t <= *t && *t <= *h->next->t && a <= *h->t && *h->t < b)
+    return 1;
+
+  if (nu_get_form_bs(bs) > 0) nu_period_shift(a, b, t);
+  double x = *t;
+  nu_cnode* last = bs->noden->prev;
+  nu_cnode* c;
+  if (bs->n <= 1 || !bs->node0->next || x < *bs->node0->next->t) {
+    c = bs->node0;
+  } else if (last && x >= *last->t) {
+    c = last;
+  } else {
+    c = bs->node;
+    if (!c || !c->t || !c->next || c->next->t == c->t) c = bs->node0;
+    while (c->prev && x < *c->t) c = c->prev;
+    while (c->next && c->next->t && x >= *c->next->t) c = c->next;
+  }
+  bs->node = c;
+  return a <= x && x <= b ? 1 : 0;
+}
+
+int nu_n_sp_in_bs(const nu_spline* bs)
+{
+  if (!bs) return 0;
+  if (bs->n < 2) return bs->n;
+  int count = 0;
+  for (const nu_cnode* c = bs->node0; c && c != bs->noden; c = c->next)
+    if (c->next && c->next->t != c->t) ++count;
+  return count;
+}
+
+int nu_n_node_sp(const nu_cnode* node, int k, int base)
+{
+  if (!node) return 0;
+  int steps = base;
+  for (int passed = 0; passed < k && node->next; ++passed) {
+    while (node->next && node->next->t == node->t) {
+      node = node->next;
+      ++steps;
+    }
+    if (!node->next) break;
+    node = node->next;
+    ++steps;
+  }
+  return steps;
+}
+
+nu_cnode* nu_f_bs_cnd_k(const nu_spline* bs)
+{
+  if (!bs || !bs->noden) return nullptr;
+  nu_cnode* c = bs->noden;
+  while (c->next) c = c->next;
+  return c;
+}
+
+double* nu_Pw_bsk(const nu_spline* bs)
+{
+  if (!bs || !bs->noden) return nullptr;
+  nu_cnode* c = bs->noden;
+  for (int i = 1; i < bs->m && c->next; ++i) c = c->next;
+  return c->Pw;
+}
+
+nu_cnode* nu_cnd_bs_left(const nu_spline* bs)
+{
+  if (!bs || !bs->node0) return nullptr;
+  nu_cnode* c = bs->node0;
+  while (c->prev) c = c->prev;
+  return c;
+}
+
+nu_cnode* nu_cnd_bs_right(const nu_spline* bs) { return nu_f_bs_cnd_k(bs); }
+
+int nu_cnd_bs_next(const nu_spline* bs, nu_cnode** node, int type)
+{
+  if (!bs || !node) return 0;
+  nu_cnode* c = *node ? *node : bs->node;
+  if (!c) return 0;
+  switch (type) {
+  case 1:
+  case 3: {
+    if (c == bs->noden) return 0;
+    if (c->next == bs->noden) {
+      if (type == 1) return 0;
+      *node = bs->noden;
+      return 1;
+    }
+    nu_cnode* n = c->next;
+    if (!n) return 0;
+    *node = lastOfRun(n);
+    return 1;
+  }
+  case -1: {
+    if (c == bs->node0 || !c->prev) return 0;
+    nu_cnode* p = firstOfRunBack(c)->prev;
+    if (!p) return 0;
+    *node = p;
+    return 1;
+  }
+  case 2:
+    if (!c->next) return 0;
+    *node = c->next;
+    return 1;
+  case -2:
+  case -3:
+    if (!c->prev) return 0;
+    *node = c->prev;
+    return 1;
+  default:
+    return 0;
+  }
+}

@@ -1,0 +1,181 @@
+#pragma once
+// The shared spline catalogue of the kernel tests, and an independent
+// reference evaluator (Cox–de Boor basis functions with their derivative
+// recursion, and the quotient rule for rational splines).
+
+#include "nurbs/core/spline.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace nurbs_test {
+
+struct SplineSpec {
+  std::string name;
+  int m;
+  int dim;
+  int rat;                      // 0, -1 (homogeneous) or 1 (real, weight last)
+  std::vector<double> knots;    // n + 2m - 1 values
+  std::vector<double> points;   // (n + m) × (dim + (rat ? 1 : 0)), as stored
+  int spans() const { return static_cast<int>(knots.size()) - 2 * m + 1; }
+};
+
+// Builds the kernel spline of a spec (through nu_bs_array for real
+// coordinates, then converted to the stored form).
+inline nu_spline* buildSpline(const SplineSpec& spec)
+{
+  int n = spec.spans();
+  nu_spline* bs = nu_bld_bs(spec.dim, nullptr, nullptr, 0, spec.m, n, spec.rat, -2);
+  int width = spec.dim + (spec.rat ? 1 : 0);
+  // Knots with sharing of equal values.
+  nu_cnode* c = bs->node0;
+  for (int i = 1; i < spec.m; ++i) c = c->prev;
+  double* stored = nullptr;
+  for (std::size_t i = 0; c; c = c->next, ++i) {
+    if (!stored || spec.knots[i] != *stored) stored = nu_bld_knot(spec.knots[i]);
+    c->t = stored;
+  }
+  c = bs->node0;
+  for (int i = 0; i < n + spec.m; ++i, c = c->next)
+    for (int k = 0; k < width; ++k) c->Pw[k] = spec.points[static_cast<std::size_t>(i) * width + k];
+  return bs;
+}
+
+inline nu_cnode* lastNode(const nu_spline* bs)
+{
+  nu_cnode* c = bs->noden;
+  while (c->next) c = c->next;
+  return c;
+}
+
+// Pseudo-random but fixed control data.
+inline double fixedValue(int i, int k) { return std::sin(1.7 * i + 0.9 * k + 0.3) * (2.0 + k); }
+
+inline SplineSpec makeSpec(std::string name, int m, int dim, int rat, std::vector<double> knots)
+{
+  SplineSpec s{std::move(name), m, dim, rat, std::move(knots), {}};
+  int count = s.spans() + m;
+  for (int i = 0; i < count; ++i) {
+    double w = rat ? 0.6 + 0.4 * (1.0 + std::cos(2.3 * i)) : 1.0;
+    for (int k = 0; k < dim; ++k) s.points.push_back(fixedValue(i, k) * (rat == -1 ? w : 1.0));
+    if (rat) s.points.push_back(w);
+  }
+  return s;
+}
+
+inline std::vector<double> clampedKnots(int m, std::vector<double> inner, double a, double b)
+{
+  std::vector<double> k(static_cast<std::size_t>(m), a);
+  k.insert(k.end(), inner.begin(), inner.end());
+  k.insert(k.end(), static_cast<std::size_t>(m), b);
+  return k;
+}
+
+// The quarter-weighted rational circle of radius 1 (nine points, degree 2,
+// real coordinates and weights).
+inline SplineSpec rationalCircle()
+{
+  double r = std::sqrt(0.5);
+  SplineSpec s{"rational circle", 2, 2, 1, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4}, {}};
+  const double pts[9][3] = {{1, 0, 1}, {1, 1, r},   {0, 1, 1},  {-1, 1, r}, {-1, 0, 1},
+                            {-1, -1, r}, {0, -1, 1}, {1, -1, r}, {1, 0, 1}};
+  for (const auto& p : pts) s.points.insert(s.points.end(), p, p + 3);
+  return s;
+}
+
+inline std::vector<SplineSpec> splineCatalogue()
+{
+  std::vector<SplineSpec> c;
+  for (int m = 1; m <= 7; ++m)
+    c.push_back(makeSpec("clamped degree " + std::to_string(m), m, 3, 0,
+                         clampedKnots(m, {0.5, 1.25, 2.0}, 0.0, 3.0)));
+  c.push_back(makeSpec("cubic double knot", 3, 3, 0, clampedKnots(3, {1, 1, 2}, 0.0, 3.0)));
+  c.push_back(makeSpec("quintic triple knot", 5, 2, 0, clampedKnots(5, {0.7, 0.7, 0.7, 1.9}, 0.0, 2.5)));
+  c.push_back(makeSpec("unclamped cubic", 3, 3, 0, {-2, -1, 0, 1, 2, 3, 4, 5, 6}));
+  c.push_back(makeSpec("unclamped quartic", 4, 2, 0, {-0.3, -0.2, -0.1, 0, 0.4, 1, 1.1, 1.2, 1.3, 1.4}));
+  c.push_back(makeSpec("homogeneous cubic", 3, 3, -1, clampedKnots(3, {0.5, 0.5, 2.0}, 0.0, 3.0)));
+  c.push_back(makeSpec("real rational quartic", 4, 3, 1, clampedKnots(4, {1.0, 2.0}, 0.0, 3.0)));
+  c.push_back(makeSpec("homogeneous unclamped quadratic", 2, 2, -1, {-1, 0, 1, 2, 3, 4}));
+  c.push_back(makeSpec("rational degree 7", 7, 3, 1, clampedKnots(7, {0.3}, -1.0, 1.0)));
+  c.push_back(rationalCircle());
+  return c;
+}
+
+// Reference evaluator on the full knot vector (one extra knot at each end).
+class ReferenceSpline {
+public:
+  explicit ReferenceSpline(const SplineSpec& s) : s_(s)
+  {
+    u_.push_back(s.knots.front() - 1.0);
+    u_.insert(u_.end(), s.knots.begin(), s.knots.end());
+    u_.push_back(s.knots.back() + 1.0);
+  }
+
+  double start() const { return s_.knots[static_cast<std::size_t>(s_.m - 1)]; }
+  double end() const { return s_.knots[static_cast<std::size_t>(s_.spans() + s_.m - 1)]; }
+
+  // Derivatives 0..order at t inside the domain; fromLeft selects the limit
+  // from below at a knot.
+  std::vector<std::vector<double>> evaluate(double t, int order, bool fromLeft) const
+  {
+    int count = s_.spans() + s_.m, d = s_.dim, width = d + (s_.rat ? 1 : 0);
+    std::vector<std::vector<double>> a(order + 1, std::vector<double>(d + 1, 0.0));
+    for (int i = 0; i < count; ++i) {
+      const double* p = &s_.points[static_cast<std::size_t>(i) * width];
+      double w = s_.rat ? p[d] : 1.0;
+      for (int k = 0; k <= order; ++k) {
+        double b = basis(i, s_.m, k, t, fromLeft);
+        if (b == 0.0) continue;
+        for (int x = 0; x < d; ++x) a[k][x] += b * (s_.rat == 1 ? w * p[x] : p[x]);
+        a[k][d] += b * w;
+      }
+    }
+    std::vector<std::vector<double>> c(order + 1, std::vector<double>(d, 0.0));
+    for (int k = 0; k <= order; ++k) {
+      for (int x = 0; x < d; ++x) {
+        double v = a[k][x];
+        if (s_.rat)
+          for (int j = 1; j <= k; ++j) v -= binomial(k, j) * a[j][d] * c[k - j][x];
+        c[k][x] = s_.rat ? v / a[0][d] : v;
+      }
+    }
+    return c;
+  }
+
+private:
+  static double binomial(int n, int k)
+  {
+    double r = 1.0;
+    for (int i = 1; i <= k; ++i) r = r * (n - k + i) / i;
+    return r;
+  }
+
+  // k-th derivative of N_{i,p} (basis index i on the full knot vector).
+  double basis(int i, int p, int k, double t, bool fromLeft) const
+  {
+    if (p == 0) {
+      if (k > 0) return 0.0;
+      double lo = u_[static_cast<std::size_t>(i)], hi = u_[static_cast<std::size_t>(i) + 1];
+      return fromLeft ? (lo < t && t <= hi ? 1.0 : 0.0) : (lo <= t && t < hi ? 1.0 : 0.0);
+    }
+    double d1 = u_[static_cast<std::size_t>(i + p)] - u_[static_cast<std::size_t>(i)];
+    double d2 = u_[static_cast<std::size_t>(i + p + 1)] - u_[static_cast<std::size_t>(i + 1)];
+    if (k == 0) {
+      double r = 0.0;
+      if (d1 > 0.0) r += (t - u_[static_cast<std::size_t>(i)]) / d1 * basis(i, p - 1, 0, t, fromLeft);
+      if (d2 > 0.0)
+        r += (u_[static_cast<std::size_t>(i + p + 1)] - t) / d2 * basis(i + 1, p - 1, 0, t, fromLeft);
+      return r;
+    }
+    double r = 0.0;
+    if (d1 > 0.0) r += p / d1 * basis(i, p - 1, k - 1, t, fromLeft);
+    if (d2 > 0.0) r -= p / d2 * basis(i + 1, p - 1, k - 1, t, fromLeft);
+    return r;
+  }
+
+  const SplineSpec& s_;
+  std::vector<double> u_;
+};
+
+}  // namespace nurbs_test
