@@ -2,6 +2,8 @@
 
 #include "docview/events/tests/event_fixtures.h"
 
+#include "corekit/tests/captured_channel.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,6 +145,24 @@ TEST(Parser, KeysStayActiveUntilReleasedEvenWhenRefused)
   EXPECT_FALSE(parser.add(*key(EventType::KeyRelease, voEV::KeyQ)));
   EXPECT_TRUE(parser.activeKeys().empty());
   EXPECT_EQ(parser.getInteraction(), voEV::InteractionType::Undecided);
+}
+
+TEST(Parser, NamesGesturesByTheirClassOnTheEventsChannel)
+{
+  CapturedChannel& channel = CapturedChannel::of(voSupport::DebugCode::Events);
+  voSupport::Debug::getInstance().enable(voSupport::DebugCode::Events);
+  channel.take();
+  {
+    eventfix::Shell shell;
+    voEV::Parser parser;
+    parser.add(*press({0, 0}));
+    const std::string text = channel.take();
+    EXPECT_NE(text.find("EventParser: InteractionPending (1 events)"), std::string::npos) << text;
+    EXPECT_NE(text.find("EventParser: waiting 0.30"), std::string::npos) << text;
+    EXPECT_NE(text.find("EventParser: voEV::ClickMouse is possible"), std::string::npos) << text;
+    EXPECT_NE(text.find("EventParser: voEV::TapTouch is failed"), std::string::npos) << text;
+  }
+  voSupport::Debug::getInstance().disable(voSupport::DebugCode::Events);
 }
 
 }  // namespace
