@@ -81,6 +81,7 @@ bool Camera::getViewportToWorld(zeLinear::ProjMatrix& viewportToWorld) const
 
 bool Camera::project(const zeLinear::Point& world, zeLinear::Point& viewport) const
 {
+  if (viewport_.width <= 0 || viewport_.height <= 0) return false;
   zeLinear::ProjMatrix m;
   getWorldToViewport(m);
   const double w = m[3] * world.x + m[7] * world.y + m[11] * world.z + m[15];
