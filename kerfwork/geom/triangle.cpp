@@ -132,6 +132,15 @@ template vec_t<3> triangle_incenter(const tri_t<3>&);
 template double triangle_aspect_ratio(const tri_t<2>&);
 template double triangle_aspect_ratio(const tri_t<3>&);
 
+double triangle_quality(const vec_t<3>& p0, const vec_t<3>& p1, const vec_t<3>& p2)
+{
+  const double area = 0.5 * length(cross(p1 - p0, p2 - p0));
+  if (area == 0)
+    return 0.0;
+  const double s = length_squared(p1 - p0) + length_squared(p2 - p1) + length_squared(p0 - p2);
+  return area / (std::sqrt(3.0) * 0.25) / (s / 3);
+}
+
 int ray_triangle_intersection(const vec_t<3>& a0, const vec_t<3>& a1, const triangle_t& tri, vec_t<3>& point,
                               vec_t<3>& normal, double& t, double& w1, double& w2)
 {

@@ -41,6 +41,11 @@ vec_t<D> triangle_incenter(const tri_t<D>& t);
 template <int D>
 double triangle_aspect_ratio(const tri_t<D>& t);
 
+// Shape measure of the triangle p0, p1, p2: 4 sqrt(3) area over the sum of
+// the squared edge lengths; 1 for an equilateral triangle, exactly 0 when the
+// area is 0 (two equal corners, three corners on a line).
+double triangle_quality(const vec_t<3>& p0, const vec_t<3>& p1, const vec_t<3>& p2);
+
 // The ray from a0 through a1 against the triangle: 1 hit (crossings beyond a1
 // count; edges and corners count), 0 miss (behind a0, outside the triangle, or
 // parallel to the triangle's plane and off it), 2 the ray lies in the plane.

@@ -93,4 +93,23 @@ inline std::array<mesh_t::VertexHandle, 2> edge_vertices(const mesh_t& mesh, mes
   return {mesh.from_vertex_handle(h), mesh.to_vertex_handle(h)};
 }
 
+// The edge from a to b: searched among a's outgoing halfedges only when a has
+// more than one of them, so a vertex with at most one edge always gives the
+// invalid handle. O(valence of a).
+inline mesh_t::EdgeHandle find_edge(const mesh_t& mesh, mesh_t::VertexHandle a, mesh_t::VertexHandle b)
+{
+  if (!a.is_valid() || !mesh.halfedge_handle(a).is_valid())
+    return mesh_t::EdgeHandle();
+  mesh_t::EdgeHandle found;
+  int edges = 0;
+  for (mesh_t::HalfedgeHandle h : mesh.voh_range(a)) {
+    ++edges;
+    if (!found.is_valid() && mesh.to_vertex_handle(h) == b)
+      found = mesh.edge_handle(h);
+    if (edges > 1 && found.is_valid())
+      return found;
+  }
+  return mesh_t::EdgeHandle();
+}
+
 }  // namespace kerfwork
