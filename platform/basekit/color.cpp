@@ -6,6 +6,14 @@
 #include <cmath>
 
 namespace zeUtil {
+
+const Color Color::white(1, 1, 1, 1);
+const Color Color::blue(0, 0, 1, 1);
+
+Color::Color(const Color8& bytes)
+    : r(bytes.r / 255.0f), g(bytes.g / 255.0f), b(bytes.b / 255.0f), a(bytes.a / 255.0f)
+{
+}
 namespace {
 
 int compareFloat(float x, float y) noexcept

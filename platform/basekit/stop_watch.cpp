@@ -4,7 +4,26 @@
 
 namespace zeOS {
 
-StopWatch::StopWatch() : clock_(&StopWatch::monotonicSeconds) {}
+namespace {
+
+StopWatch::Clock& defaultClock()
+{
+  static StopWatch::Clock clock;
+  return clock;
+}
+
+}  // namespace
+
+StopWatch::StopWatch() = default;
+
+void StopWatch::setDefaultClock(Clock clock) { defaultClock() = std::move(clock); }
+
+double StopWatch::now() const
+{
+  if (clock_) return clock_();
+  const Clock& fallback = defaultClock();
+  return fallback ? fallback() : monotonicSeconds();
+}
 
 double StopWatch::monotonicSeconds()
 {
@@ -16,13 +35,13 @@ void StopWatch::start()
 {
   if (running_) return;
   running_ = true;
-  startedAt_ = clock_();
+  startedAt_ = now();
 }
 
 void StopWatch::stop()
 {
   if (!running_) return;
-  accumulated_ += clock_() - startedAt_;
+  accumulated_ += now() - startedAt_;
   running_ = false;
 }
 
@@ -34,7 +53,7 @@ void StopWatch::clear() noexcept
 
 double StopWatch::seconds() const
 {
-  return running_ ? accumulated_ + (clock_() - startedAt_) : accumulated_;
+  return running_ ? accumulated_ + (now() - startedAt_) : accumulated_;
 }
 
 }  // namespace zeOS

@@ -81,6 +81,7 @@ bool Camera::getViewportToWorld(zeLinear::ProjMatrix& viewportToWorld) const
 
 bool Camera::project(const zeLinear::Point& world, zeLinear::Point& viewport) const
 {
+  if (viewport_.width <= 0 || viewport_.height <= 0) return false;
   zeLinear::ProjMatrix m;
   getWorldToViewport(m);
   const double w = m[3] * world.x + m[7] * world.y + m[11] * world.z + m[15];
@@ -102,6 +103,21 @@ zeLinear::Line Camera::getWorldSpaceRay(const zeLinear::Point2& pixel) const
       return {nearPt, direction};
   }
   return {getEyeLocation(), zeLinear::Normal(getViewVector())};
+}
+
+double Camera::screenDepthAtPoint(const zeLinear::Point& world) const
+{
+  zeLinear::Point pixel;
+  return project(world, pixel) ? pixel.z : 0.0;
+}
+
+double Camera::pixelScaleForDepth(double depth, double pixels) const
+{
+  zeLinear::ProjMatrix toWorld;
+  if (!getViewportToWorld(toWorld)) return 0.0;
+  const double cx = viewport_.x + viewport_.width / 2.0, cy = viewport_.y + viewport_.height / 2.0;
+  const double length = distance(zeLinear::Point(cx, cy, depth) * toWorld, zeLinear::Point(cx + pixels, cy, depth) * toWorld);
+  return std::isfinite(length) ? length : 0.0;
 }
 
 zeLinear::AffineMatrix Camera::eyeToWorld() const

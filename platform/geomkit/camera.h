@@ -32,6 +32,11 @@
 // plane, its direction away from the eye; a degenerate camera gives the line
 // from the eye along the view vector.
 //
+// screenDepthAtPoint is the viewport depth (0 near, 1 far) of a world point
+// (0 when the camera cannot project it); pixelScaleForDepth(depth, pixels)
+// is the world length that `pixels` pixels span across the screen at that
+// depth (0 for a degenerate camera).
+//
 // Every setter and assignment that changes the camera emits changedSignal()
 // with the camera, once the change is made. Copies share no connections;
 // equality compares placement, frustum and viewport. O(1) throughout.
@@ -69,6 +74,8 @@ public:
   bool getViewportToWorld(zeLinear::ProjMatrix& viewportToWorld) const;
   bool project(const zeLinear::Point& world, zeLinear::Point& viewport) const;
   zeLinear::Line getWorldSpaceRay(const zeLinear::Point2& pixel) const;
+  double screenDepthAtPoint(const zeLinear::Point& world) const;
+  double pixelScaleForDepth(double depth, double pixels) const;
 
   zeLinear::Point getEyeLocation() const;
   zeLinear::Vector getViewVector() const;

@@ -29,10 +29,26 @@ ze::vector<HalfEdge> collectHalfEdges(const CompactMesh& mesh)
       edges.push_back({std::min(a, b), std::max(a, b), a, 3 * t + e});
     }
   }
-  std::sort(edges.begin(), edges.end(), [](const HalfEdge& x, const HalfEdge& y) {
+  const auto before = [](const HalfEdge& x, const HalfEdge& y) {
     return std::tie(x.low, x.high, x.slot) < std::tie(y.low, y.high, y.slot);
-  });
-  return edges;
+  };
+  // Bucket by the low vertex (a counting sort), then order each small bucket;
+  // indices outside [0, vertices] fall back to one general sort.
+  const auto [lowest, highest] = std::minmax_element(
+      edges.begin(), edges.end(), [](const HalfEdge& x, const HalfEdge& y) { return x.low < y.low; });
+  if (edges.empty() || lowest->low < 0 || highest->low > mesh.numVertices()) {
+    std::sort(edges.begin(), edges.end(), before);
+    return edges;
+  }
+  ze::vector<int> start(static_cast<std::size_t>(highest->low) + 2, 0);
+  for (const HalfEdge& e : edges) ++start[static_cast<std::size_t>(e.low) + 1];
+  for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+  ze::vector<HalfEdge> sorted(edges.size());
+  ze::vector<int> next(start.begin(), start.end() - 1);
+  for (const HalfEdge& e : edges) sorted[static_cast<std::size_t>(next[static_cast<std::size_t>(e.low)]++)] = e;
+  for (std::size_t v = 0; v + 1 < start.size(); ++v)
+    std::sort(sorted.begin() + start[v], sorted.begin() + start[v + 1], before);
+  return sorted;
 }
 
 // Pairs the half-edges of every edge that exactly two triangles run in

@@ -3,6 +3,7 @@
 #include "docview/events/touch_state.h"
 
 #include "corekit/tests/captured_channel.h"
+#include "docview/events/tests/event_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +16,16 @@ using voEV::EventType;
 using voEV::Gesture;
 using voEV::Point;
 
-ze::Reference<voEV::Event> press(Point at, int button = 1) { return new voEV::MouseEvent(EventType::MouseButtonPress, button, button, 0, 1, at); }
-ze::Reference<voEV::Event> release(Point at, int button = 1) { return new voEV::MouseEvent(EventType::MouseButtonRelease, button, 0, 0, 1, at); }
-ze::Reference<voEV::Event> move(Point at) { return new voEV::MouseEvent(EventType::MouseMove, 0, 1, 0, 0, at); }
-ze::Reference<voEV::Event> key(EventType type, voEV::KeyCode code) { return new voEV::KeyEvent(type, code, false, 0); }
+using eventfix::B;
+using eventfix::E;
+using eventfix::fingers;
+using eventfix::key;
+using eventfix::M;
+using eventfix::move;
+using eventfix::press;
+using eventfix::release;
+using eventfix::S;
 
-// A touch event: fingers as (id, x, y, phase).
-struct Finger {
-  int id;
-  int x, y;
-  voEV::TouchPhase phase;
-};
-ze::Reference<voEV::Event> fingers(std::initializer_list<Finger> list, double time = 0)
-{
-  voEV::TouchMap map;
-  for (const Finger& f : list) map[f.id] = new voEV::Touch(f.id, {f.x, f.y}, {f.x, f.y}, 1, f.phase, time);
-  return new voEV::TouchEvent(map);
-}
-
-constexpr auto B = voEV::TouchBegan;
-constexpr auto M = voEV::TouchMoved;
-constexpr auto S = voEV::TouchStationary;
-constexpr auto E = voEV::TouchEnded;
 constexpr double timeout = std::numeric_limits<double>::max();
 
 TEST(Gestures, EveryKindAnswersItsQueue)

@@ -49,6 +49,10 @@ public:
     constexpr operator const Vector&() const { return v_; }
     constexpr double operator[](int i) const { return v_[i]; }
 
+    // A unit vector perpendicular to this normal: the cross product with the
+    // coordinate axis least aligned with it, normalised (zero when invalid).
+    Vector orthogonalVector() const;
+
     // The opposite direction, as valid as this one.
     constexpr Normal operator-() const
     {
@@ -70,5 +74,16 @@ inline constexpr Normal Normal::y = Normal::unit(0, 1, 0);
 inline constexpr Normal Normal::z = Normal::unit(0, 0, 1);
 
 inline Normal Vector::normalized() const { return Normal(*this); }
+
+inline Vector Normal::orthogonalVector() const
+{
+    if (!valid_)
+        return {};
+    const double ax = v_.x < 0 ? -v_.x : v_.x, ay = v_.y < 0 ? -v_.y : v_.y, az = v_.z < 0 ? -v_.z : v_.z;
+    const Vector axis = ax <= ay && ax <= az ? Vector(1, 0, 0) : (ay <= az ? Vector(0, 1, 0) : Vector(0, 0, 1));
+    Vector o = cross(v_, axis);
+    o.normalize();
+    return o;
+}
 
 } // namespace zeLinear

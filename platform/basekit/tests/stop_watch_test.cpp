@@ -37,3 +37,23 @@ TEST(StopWatch, DefaultClockMovesForward)
 }
 
 }  // namespace
+
+TEST(StopWatch, WatchesWithoutAClockFollowTheDefaultClock)
+{
+  double now = 100.0;
+  zeOS::StopWatch::setDefaultClock([&] { return now; });
+  zeOS::StopWatch w;
+  w.start();
+  now = 102.5;
+  EXPECT_DOUBLE_EQ(w.seconds(), 2.5);
+  zeOS::StopWatch own([] { return 7.0; });
+  own.start();
+  EXPECT_DOUBLE_EQ(own.seconds(), 0.0);  // its own clock, not the default
+  w.stop();
+  zeOS::StopWatch::setDefaultClock({});
+  EXPECT_DOUBLE_EQ(w.seconds(), 2.5);
+  zeOS::StopWatch real;
+  real.start();
+  EXPECT_GE(real.seconds(), 0.0);
+  EXPECT_LT(real.seconds(), 60.0);  // the monotonic clock again
+}

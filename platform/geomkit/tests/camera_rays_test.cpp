@@ -71,4 +71,22 @@ TEST(CameraRays, PointsBehindTheEyeAndDegenerateCamerasDoNotProject)
   EXPECT_NEAR(dot(ray.direction.vector(), flat.getViewVector()), 1, 1e-12);
 }
 
+TEST(CameraRays, PixelScaleAtAPointsDepth)
+{
+  for (bool perspective : {true, false}) {
+    const zeGeom::Camera camera = viewingCamera(perspective);
+    const Point p(1, 2, -1);
+    const double depth = camera.screenDepthAtPoint(p);
+    const double s = camera.pixelScaleForDepth(depth, 100);
+    // Moving p across the screen by s world units moves its image 100 pixels.
+    const zeLinear::Vector right = cross(camera.getViewVector(), camera.getUpVector()).normalized().vector();
+    Point a, b;
+    ASSERT_TRUE(camera.project(p, a));
+    ASSERT_TRUE(camera.project(p + s * right, b));
+    EXPECT_NEAR(distance(a, b), 100, 1e-6) << perspective;
+  }
+  zeGeom::Camera flat;
+  EXPECT_EQ(flat.pixelScaleForDepth(0.5, 10), 0.0);
+}
+
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// meshComputeNormals: gives every vertex of a mesh the normal of its
+// triangles (the strips' triangles when the triangle array is empty), each
+// triangle weighted by its area (the sum of the unnormalised face normals,
+// then normalised). A vertex on no triangle, or whose faces cancel, gets
+// (0, 0, 0). Allocates the normal array when absent; O(vertices + triangles).
+
+#include "platform/geomkit/compact_mesh.h"
+
+namespace zeGeom {
+
+void meshComputeNormals(CompactMesh& mesh);
+
+}  // namespace zeGeom
