@@ -1,5 +1,6 @@
 #include "kerfwork/mesh/remesh.h"
 
+#include "kerfwork/geom/plane.h"
 #include "kerfwork/mesh/tests/mesh_test_support.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +304,67 @@ TEST(Remesh, BoundaryOfAnOpenDiscStaysPut)
   ASSERT_EQ(boundary.size(), 12u);
   for (const vec_t<3>& q : boundary)
     EXPECT_TRUE(std::find(p.begin() + 1, p.end(), q) != p.end()) << q;
+}
+
+// A skew fan of five around vertex 0, its rim heights scaled by `height`:
+// at full height relaxing the centre would fold it over.
+mesh_t skew_fan(double height)
+{
+  const std::vector<vec_t<3>> rim = {{1.231, -0.103, -1.470}, {0.064, 0.551, -0.278}, {-0.466, 0.983, -0.786},
+                                     {-0.655, -0.543, 0.499}, {0.977, -0.968, 0.342}};
+  std::vector<vec_t<3>> p = {{0, 0, 0}};
+  for (const vec_t<3>& r : rim)
+    p.push_back(vec_t<3>(r[0], r[1], r[2] * height));
+  return make_mesh(p, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1}});
+}
+
+double summed_bend(const mesh_t& mesh, mesh_t::VertexHandle v)
+{
+  double sum = 0;
+  for (auto e : mesh.ve_range(v))
+    sum += std::abs(mesh.calc_dihedral_angle(e));
+  return sum;
+}
+
+TEST(Remesh, RelaxationThatBendsTooMuchIsUndone)
+{
+  int stayed = 0, moved = 0;
+  for (double height : {1.0, 0.1}) {
+    SCOPED_TRACE(height);
+    mesh_t mesh = skew_fan(height);
+    const mesh_t::VertexHandle v(0);
+    // Where relaxation sends the vertex: the neighbours' mean, on the tangent
+    // plane, then onto the nearest point of the input.
+    mesh.request_face_normals();
+    mesh.request_vertex_normals();
+    mesh.update_normals();
+    vec_t<3> c;
+    for (auto n : mesh.vv_range(v))
+      c += vertex_point(mesh, n) / 5.0;  // five neighbours
+    const vec_t<3> q = project_onto_plane({vertex_point(mesh, v), to_vec(mesh.normal(v))}, c);
+    vec_t<3> target;
+    double best = 1e300;
+    for (const triangle_t& t : mesh_triangles(mesh))
+      if (const vec_t<3> p = triangle_closest_point(q, t); length(p - q) < best)
+        best = length(p - q), target = p;
+    const double before = summed_bend(mesh, v);
+    mesh_t probe = mesh;
+    probe.set_point(v, to_point(target));
+    const bool too_bent = summed_bend(probe, v) - before > M_PI / 4;
+
+    remesh_args a;
+    a.L = 1;
+    a.feature = 179;  // nothing is marked
+    a.min_quality = 2;
+    a.iterations = 1;
+    a.split = a.collapse = false;
+    a.flat = 0;
+    run(mesh, a);
+    EXPECT_LT(length(vertex_point(mesh, v) - (too_bent ? vec_t<3>() : target)), 1e-12);
+    (too_bent ? stayed : moved)++;
+  }
+  EXPECT_GT(stayed, 0);
+  EXPECT_GT(moved, 0);
 }
 
 TEST(Remesh, NoTemporaryPropertiesAndCallersNormalsSurvive)
