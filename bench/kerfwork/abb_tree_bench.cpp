@@ -2,6 +2,7 @@
 // million-triangle torus, in the same run: build, nearest point and plane cut.
 // Compare the kerfwork_* and cgal_* lines of one run.
 
+#include "bench/kerfwork/bench_torus.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/triangle.h"
 
@@ -26,24 +27,9 @@ using cgal_triangles = std::vector<K::Triangle_3>;
 using cgal_primitive = CGAL::AABB_triangle_primitive<K, cgal_triangles::const_iterator>;
 using cgal_tree = CGAL::AABB_tree<CGAL::AABB_traits<K, cgal_primitive>>;
 
-// A torus (radii 3 and 1) of 2 * 1000 * 500 = 1,000,000 triangles.
 const std::vector<triangle_t>& torus()
 {
-  static const std::vector<triangle_t> tris = [] {
-    constexpr int nu = 1000, nv = 500;
-    const auto at = [](int i, int j) {
-      const double u = 2 * std::numbers::pi * (i % nu) / nu, v = 2 * std::numbers::pi * (j % nv) / nv;
-      return vec_t<3>((3 + std::cos(v)) * std::cos(u), (3 + std::cos(v)) * std::sin(u), std::sin(v));
-    };
-    std::vector<triangle_t> t;
-    t.reserve(2 * nu * nv);
-    for (int i = 0; i < nu; ++i)
-      for (int j = 0; j < nv; ++j) {
-        t.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
-        t.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-      }
-    return t;
-  }();
+  static const std::vector<triangle_t> tris = kerfwork::bench::torus_triangles();
   return tris;
 }
 

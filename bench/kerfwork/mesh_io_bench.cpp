@@ -5,6 +5,7 @@
 // Each reports its time and, as the counter peak_heap_MB, the largest amount
 // of heap it held at once beyond what was held before it started.
 
+#include "bench/kerfwork/bench_torus.h"
 #include "kerfwork/mesh/mesh_io.h"
 #include "kerfwork/mesh/stl_io.h"
 
@@ -68,18 +69,7 @@ const std::string& torus_file()
   static const std::string name = [] {
     const auto folder = std::filesystem::temp_directory_path() / ("kerfwork-mesh-io-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    constexpr int nu = 1000, nv = 500;
-    const auto at = [](int i, int j) {
-      const double u = 2 * std::numbers::pi * (i % nu) / nu, v = 2 * std::numbers::pi * (j % nv) / nv;
-      return vec_t<3>((3 + std::cos(v)) * std::cos(u), (3 + std::cos(v)) * std::sin(u), std::sin(v));
-    };
-    std::vector<triangle_t> tris;
-    tris.reserve(2 * nu * nv);
-    for (int i = 0; i < nu; ++i)
-      for (int j = 0; j < nv; ++j) {
-        tris.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
-        tris.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-      }
+    const std::vector<triangle_t> tris = kerfwork::bench::torus_triangles();
     const std::string file = (folder / "torus.stl").string();
     kerfwork::write_stl(file, tris, true);
     std::atexit([] { std::filesystem::remove_all(std::filesystem::path(torus_file()).parent_path()); });

@@ -6,6 +6,7 @@
 #include "kerfwork/geom/geom_helpers.h"
 #include "kerfwork/geom/lines_to_polygons.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/uniform_draw.h"
 
 #include <algorithm>
 #include <random>
@@ -18,22 +19,14 @@ using tree_t = abb_tree_t<2, 1>;
 using hit_t = tree_t::hit_t;
 
 // Moves every coordinate, polygon by polygon, x before y, by a value in
-// [-eps, eps). The draw is written out rather than taken from a standard
-// distribution, whose algorithm the library may change.
+// [-eps, eps).
 void jitter(polys_t& polys, double eps)
 {
   std::mt19937 generator(5489u);
-  const auto draw = [&] {
-    double value;
-    do
-      value = -eps + (generator() / 4294967296.0) * 2 * eps;
-    while (!(value < eps));
-    return value;
-  };
   for (poly_t& poly : polys)
     for (vec_t<2>& p : poly) {
-      p.x() += draw();
-      p.y() += draw();
+      p.x() += uniform_draw(generator, -eps, eps);
+      p.y() += uniform_draw(generator, -eps, eps);
     }
 }
 

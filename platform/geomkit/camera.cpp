@@ -1,5 +1,7 @@
 #include "platform/geomkit/camera.h"
 
+#include <cmath>
+
 namespace zeGeom {
 
 template <class T>
@@ -45,6 +47,61 @@ void Camera::getWorldToClip(zeLinear::ProjMatrix& worldToClip) const
   zeLinear::ProjMatrix eyeToClip;
   frustum_.getEyeToClip(eyeToClip);
   worldToClip = zeLinear::ProjMatrix(worldToEye_) * eyeToClip;
+}
+
+void Camera::getWorldToViewport(zeLinear::ProjMatrix& worldToViewport) const
+{
+  // Clip cube [-1, 1]^3 onto the viewport rectangle and the depth range [0, 1].
+  zeLinear::ProjMatrix clipToViewport;
+  clipToViewport[0] = viewport_.width / 2.0;
+  clipToViewport[12] = viewport_.x + viewport_.width / 2.0;
+  clipToViewport[5] = viewport_.height / 2.0;
+  clipToViewport[13] = viewport_.y + viewport_.height / 2.0;
+  clipToViewport[10] = 0.5;
+  clipToViewport[14] = 0.5;
+  getWorldToClip(worldToViewport);
+  worldToViewport *= clipToViewport;
+}
+
+void Camera::getWorldToViewport(zeLinear::ProjMatrixFlt& worldToViewport) const
+{
+  zeLinear::ProjMatrix m;
+  getWorldToViewport(m);
+  worldToViewport = zeLinear::ProjMatrixFlt(m);
+}
+
+bool Camera::getViewportToWorld(zeLinear::ProjMatrix& viewportToWorld) const
+{
+  zeLinear::ProjMatrix m;
+  getWorldToViewport(m);
+  if (!m.invert()) return false;
+  viewportToWorld = m;
+  return true;
+}
+
+bool Camera::project(const zeLinear::Point& world, zeLinear::Point& viewport) const
+{
+  zeLinear::ProjMatrix m;
+  getWorldToViewport(m);
+  const double w = m[3] * world.x + m[7] * world.y + m[11] * world.z + m[15];
+  if (!(w > 0)) return false;
+  const zeLinear::Point p = world * m;
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+  viewport = p;
+  return true;
+}
+
+zeLinear::Line Camera::getWorldSpaceRay(const zeLinear::Point2& pixel) const
+{
+  zeLinear::ProjMatrix toWorld;
+  if (getViewportToWorld(toWorld)) {
+    const zeLinear::Point nearPt = zeLinear::Point(pixel.x, pixel.y, 0) * toWorld;
+    const zeLinear::Point farPt = zeLinear::Point(pixel.x, pixel.y, 1) * toWorld;
+    const zeLinear::Normal direction(farPt - nearPt);
+    if (direction.isValid() && std::isfinite(nearPt.x) && std::isfinite(nearPt.y) && std::isfinite(nearPt.z))
+      return {nearPt, direction};
+  }
+  return {getEyeLocation(), zeLinear::Normal(getViewVector())};
 }
 
 zeLinear::AffineMatrix Camera::eyeToWorld() const

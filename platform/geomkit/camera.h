@@ -16,6 +16,22 @@
 // vectors in world space); a singular placement answers as the identity
 // would. getFrustum(AngleAspect&) describes the frustum by its angle of view.
 //
+// Pixels: viewport coordinates are window pixels with the origin at the
+// lower left and y up; the viewport rectangle spans x .. x + width and
+// y .. y + height, and depth runs from 0 on the near plane to 1 on the far
+// one. A pixel position names that exact point (no half-pixel shift), so the
+// ray through a projected point passes through the point.
+//
+// getWorldToViewport is world-to-clip followed by the viewport mapping
+// (ProjMatrix storage: element 4j + i is row i, column j of the column-vector
+// matrix); getViewportToWorld is its inverse and answers false (leaving the
+// matrix alone) when the camera is degenerate (empty viewport, flat frustum).
+// project maps a world point to viewport pixels and depth; it answers false
+// for a point on or behind the eye plane or a degenerate camera.
+// getWorldSpaceRay is the world line through a pixel: its origin on the near
+// plane, its direction away from the eye; a degenerate camera gives the line
+// from the eye along the view vector.
+//
 // Every setter and assignment that changes the camera emits changedSignal()
 // with the camera, once the change is made. Copies share no connections;
 // equality compares placement, frustum and viewport. O(1) throughout.
@@ -47,6 +63,12 @@ public:
   const EyeSpaceFrustum& getFrustum() const noexcept { return frustum_; }
   void getFrustum(AngleAspect& frustum) const { frustum = AngleAspect(frustum_); }
   const Viewport& getViewport() const noexcept { return viewport_; }
+
+  void getWorldToViewport(zeLinear::ProjMatrix& worldToViewport) const;
+  void getWorldToViewport(zeLinear::ProjMatrixFlt& worldToViewport) const;
+  bool getViewportToWorld(zeLinear::ProjMatrix& viewportToWorld) const;
+  bool project(const zeLinear::Point& world, zeLinear::Point& viewport) const;
+  zeLinear::Line getWorldSpaceRay(const zeLinear::Point2& pixel) const;
 
   zeLinear::Point getEyeLocation() const;
   zeLinear::Vector getViewVector() const;

@@ -66,9 +66,10 @@ inline std::vector<triangle_t> tetrahedron_triangles(const vec_t<3>& o, double s
   return {{a, c, b}, {a, b, d}, {a, d, c}, {b, c, d}};
 }
 
-// An icosahedron of radius r around the origin, each face split `levels`
-// times into four, new points pushed out onto the sphere.
-inline mesh_t icosphere(int levels, double r = 1.0)
+// An outward icosahedron of radius r around `centre`, each face split
+// `levels` times into four (20 * 4^levels faces), new points pushed out onto
+// the sphere.
+inline mesh_t icosphere(int levels, double r = 1.0, const vec_t<3>& centre = vec_t<3>(0, 0, 0))
 {
   const double t = (1.0 + std::sqrt(5.0)) / 2.0;
   std::vector<vec_t<3>> p = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
@@ -95,6 +96,8 @@ inline mesh_t icosphere(int levels, double r = 1.0)
     }
     f = g;
   }
+  for (vec_t<3>& q : p)
+    q += centre;
   return make_mesh(p, f);
 }
 

@@ -78,4 +78,12 @@ Point operator*(const Point& p, const ProjMatrix& m)
     return {out[0] / out[3], out[1] / out[3], out[2] / out[3]};
 }
 
+PointFlt operator*(const PointFlt& p, const ProjMatrixFlt& m)
+{
+    float out[4];
+    for (int c = 0; c < 4; ++c)
+        out[c] = m[c] * p.x + m[4 + c] * p.y + m[8 + c] * p.z + m[12 + c];
+    return {out[0] / out[3], out[1] / out[3], out[2] / out[3]};
+}
+
 } // namespace zeLinear

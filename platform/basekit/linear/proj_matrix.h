@@ -43,4 +43,24 @@ ProjMatrix operator*(const ProjMatrix& a, const ProjMatrix& b);
 // The projected point; a point mapped to w' = 0 gets non-finite coordinates.
 Point operator*(const Point& p, const ProjMatrix& m);
 
+// Single-precision copy of a ProjMatrix (same storage order and convention),
+// for projecting single-precision mesh vertices.
+class ProjMatrixFlt {
+public:
+    constexpr ProjMatrixFlt() : ProjMatrixFlt(ProjMatrix()) {}
+    constexpr explicit ProjMatrixFlt(const ProjMatrix& m) : m_{}
+    {
+        for (int i = 0; i < 16; ++i)
+            m_[i] = static_cast<float>(m[i]);
+    }
+
+    constexpr float operator[](int i) const { return m_[i]; }
+    constexpr const float* data() const { return m_; }
+
+private:
+    float m_[16];
+};
+
+PointFlt operator*(const PointFlt& p, const ProjMatrixFlt& m);
+
 } // namespace zeLinear

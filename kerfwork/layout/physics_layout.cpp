@@ -1,0 +1,761 @@
+// The physics layout: parts become rigid bodies of convex pieces, dropped
+// into sheets that have walls, a floor and a ceiling, and left to settle.
+
+#include "kerfwork/layout/physics_layout.h"
+
+#include "kerfwork/base/assert.h"
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/log.h"
+#include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/geom/box.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/layout/convex_decomposition.h"
+
+#include <box2d/box2d.h>
+
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/random/uniform_int_distribution.hpp>
+#include <boost/random/uniform_real_distribution.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kerfwork {
+
+namespace {
+
+using part_ptr = std::shared_ptr<part_t>;
+
+enum category_index { wall = 0, ceiling = 1, falling = 2, settled = 3 };
+
+struct category_filter {
+  std::uint16_t bits, mask;
+  std::int16_t group;
+};
+// Parts share group 2, so they always collide with each other; a falling
+// part misses the ceiling and so enters the sheet from above.
+constexpr category_filter categories[4] = {
+    {0x0002, 0xFFFF, -3}, {0x0004, 0xFFF7, -4}, {0x0008, 0xFFFB, 2}, {0x0010, 0xFFFF, 2}};
+
+// What the layout keeps per part.
+struct part_shape_t {
+  polys_t pieces;                           // world units, from the outer box corner, not grown
+  std::vector<std::vector<b2Vec2>> fixtures;  // the pieces Box2D can take, as floats
+  vec_t<2> corner;                          // inches: the corner of the outer box
+};
+
+// A part on a sheet and the body that stands for it.
+struct placement_t {
+  part_ptr part;
+  b2Body* body;
+};
+
+using overlap_map = std::vector<std::pair<const part_t*, std::vector<std::pair<const part_t*, polys_t>>>>;
+
+// The simulation state of one call. Sheets list their parts in the order
+// they were placed, so no output depends on heap addresses.
+class universe_t {
+public:
+  universe_t(double scale_, double width, double height, prop_manager& props)
+      : slow_threshold(props.get<double>("layout_slow_threshold")),
+        slow_angular_threshold(props.get<double>("layout_slow_angular_threshold")),
+        slow_count(props.get<int>("layout_slow_count")),
+        offset(props.get<double>("layout_offset")),
+        steps_per_frame(props.get<int>("layout_steps_per_frame")),
+        overlap_threshold(props.get<double>("overlap_threshold")),
+        scale(scale_),
+        W(width),
+        H(height)
+  {
+  }
+
+  int add_page()
+  {
+    auto world = std::make_unique<b2World>(b2Vec2(0, -10));
+    world->SetAllowSleeping(true);
+    world->SetContinuousPhysics(true);
+    make_page_walls(*world, W, H);
+    pages.push_back(std::move(world));
+    parts.emplace_back();
+    return int(pages.size()) - 1;
+  }
+
+  b2Body* CreateBody(int page, const vec_t<2>& position, const part_ptr& part)
+  {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(float(position.x()), float(position.y()));
+    def.angle = 0;
+    def.allowSleep = true;
+    def.awake = true;
+    def.fixedRotation = false;
+    def.enabled = true;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(part.get());
+    b2Body* body = pages[page]->CreateBody(&def);
+    for (const std::vector<b2Vec2>& points : shape(*part).fixtures) {
+      b2PolygonShape polygon;
+      polygon.Set(points.data(), int32(points.size()));
+      b2FixtureDef fixture;
+      fixture.shape = &polygon;
+      fixture.density = 1;
+      fixture.friction = 0;
+      fixture.restitution = 0;
+      body->CreateFixture(&fixture);
+    }
+    parts[page].push_back({part, body});
+    slow_counts[body] = 0;
+    return body;
+  }
+
+  void DestroyBody(int page, const part_ptr& part)
+  {
+    auto it = std::find_if(parts[page].begin(), parts[page].end(),
+                           [&](const placement_t& p) { return p.part == part; });
+    KERFWORK_ASSERT(it != parts[page].end());
+    pages[page]->DestroyBody(it->body);
+    parts[page].erase(it);
+  }
+
+  b2Body* body_of(int page, const part_ptr& part) const
+  {
+    for (const placement_t& p : parts[page])
+      if (p.part == part)
+        return p.body;
+    return nullptr;
+  }
+
+  std::vector<part_ptr> parts_on_page(int page) const
+  {
+    std::vector<part_ptr> list;
+    for (const placement_t& p : parts[page])
+      list.push_back(p.part);
+    return list;
+  }
+
+  const part_shape_t& shape(const part_t& part) const { return decompositions.at(&part); }
+  bool is_unfittable(const part_t& part) const { return unfittable.count(&part) != 0; }
+
+  int frame_interval() const { return std::max(1, steps_per_frame); }
+
+  const double& slow_threshold;
+  const double& slow_angular_threshold;
+  const int& slow_count;
+  const double& offset;
+  const int& steps_per_frame;
+  const double& overlap_threshold;
+  double scale;
+  double W, H;
+  std::unordered_map<const part_t*, part_shape_t> decompositions;
+  std::vector<std::unique_ptr<b2World>> pages;
+  std::vector<std::vector<placement_t>> parts;
+  std::unordered_map<const b2Body*, int> slow_counts;
+  int step_count = 0;
+  std::unordered_set<const part_t*> unfittable;
+};
+
+const part_t& part_of(const b2Body* body)
+{
+  // Box2D 2.4 offers the user data only through a non-const accessor.
+  const std::uintptr_t data = const_cast<b2Body*>(body)->GetUserData().pointer;
+  KERFWORK_ASSERT(data);
+  return *reinterpret_cast<const part_t*>(data);
+}
+
+// Records the last reported fixture; the flag turns 3 once any reported
+// fixture belongs to a settled part, and stays so.
+class MyQueryCallback : public b2QueryCallback {
+public:
+  bool ReportFixture(b2Fixture* f) override
+  {
+    fixture = f;
+    if (collision_category(f->GetBody()) == settled)
+      flag = 3;
+    return true;
+  }
+  b2Fixture* fixture = nullptr;
+  int flag = 1;
+};
+
+// Clips the ray to every hit, so the last fraction is the nearest one's.
+class MyRayCastCallback : public b2RayCastCallback {
+public:
+  float ReportFixture(b2Fixture*, const b2Vec2&, const b2Vec2&, float f) override
+  {
+    fraction = f;
+    return f;
+  }
+  float fraction = 1;
+};
+
+box_t<2> body_bounding_box(const b2Body* body)
+{
+  box_t<2> box;
+  const b2Transform& xf = body->GetTransform();
+  for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+    if (f->GetType() != b2Shape::e_polygon)
+      continue;
+    const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+    for (int i = 0; i < polygon->m_count; ++i) {
+      const b2Vec2 p = b2Mul(xf, polygon->m_vertices[i]);
+      box.extend(vec_t<2>(p.x, p.y));
+    }
+  }
+  return box;
+}
+
+// A part's outline in world coordinates, as the body carries it.
+poly_t world_outline(const universe_t& u, const b2Body* body, const poly_t& outline)
+{
+  const vec_t<2> corner = u.shape(part_of(body)).corner;
+  const b2Transform& xf = body->GetTransform();
+  poly_t out;
+  out.reserve(outline.size());
+  for (const vec_t<2>& p : outline) {
+    const vec_t<2> q = (p - corner) * u.scale;
+    const b2Vec2 w = b2Mul(xf, b2Vec2(float(q.x()), float(q.y())));
+    out.emplace_back(w.x, w.y);
+  }
+  return out;
+}
+
+box_t<2> tight_box(const b2Body* body, const universe_t& u)
+{
+  box_t<2> box;
+  for (const poly_t& poly : part_of(body).polygons)
+    box.extend(bounding_box(world_outline(u, body, poly)));
+  return box;
+}
+
+std::vector<box_t<2>> part_boxes(const universe_t& u, int page, const std::vector<part_ptr>& list)
+{
+  std::vector<box_t<2>> boxes;
+  for (const part_ptr& part : list)
+    boxes.push_back(tight_box(u.body_of(page, part), u));
+  return boxes;
+}
+
+// For each part of the list, the earlier parts whose boxes meet its box.
+std::vector<std::vector<int>> overlap_candidates(const universe_t& u, int page, const std::vector<part_ptr>& list)
+{
+  const std::vector<box_t<2>> boxes = part_boxes(u, page, list);
+  std::vector<segment_t> diagonals;
+  for (const box_t<2>& b : boxes)
+    diagonals.push_back({b.min, b.max});
+  const abb_tree_t<2, 1> tree(diagonals);
+  std::vector<std::vector<int>> candidates(list.size());
+  std::vector<const abb_leaf_t<2, 1>*> hits;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    hits.clear();
+    tree.query_box(boxes[k], hits);
+    for (const abb_leaf_t<2, 1>* leaf : hits)
+      if (std::size_t(leaf->index) < k)
+        candidates[k].push_back(leaf->index);
+    std::sort(candidates[k].begin(), candidates[k].end());
+  }
+  return candidates;
+}
+
+// Where B overlaps A, in inches in A's own frame (from the corner of A's
+// outer box); empty when the area is at most the threshold.
+polys_t body_overlap(const universe_t& u, const b2Body* a, const b2Body* b)
+{
+  const part_t& pa = part_of(a);
+  const part_t& pb = part_of(b);
+  poly_t local_a;
+  for (const vec_t<2>& p : pa.polygons[0])
+    local_a.push_back(p - u.shape(pa).corner);
+  poly_t local_b;
+  const b2Transform& xa = a->GetTransform();
+  for (const vec_t<2>& p : world_outline(u, b, pb.polygons[0])) {
+    const b2Vec2 q = b2MulT(xa, b2Vec2(float(p.x()), float(p.y())));
+    local_b.push_back(vec_t<2>(q.x, q.y) / u.scale);
+  }
+  polys_t overlap = polygon_intersection({local_a}, {local_b});
+  if (signed_area(overlap) <= u.overlap_threshold)
+    return {};
+  return overlap;
+}
+
+double first_polygon_area(const part_ptr& part)
+{
+  return part->polygons.empty() ? 0.0 : signed_poly_area(part->polygons[0]);
+}
+
+void sort_by_first_area(std::vector<part_ptr>& list)
+{
+  std::stable_sort(list.begin(), list.end(),
+                   [](const part_ptr& a, const part_ptr& b) { return first_polygon_area(a) > first_polygon_area(b); });
+}
+
+int measure_overlaps(universe_t& u, overlap_map& out)
+{
+  printf_flush("getting overlaps\n");
+  int count = 0;
+  for (int page = 0; page < int(u.pages.size()); ++page) {
+    const std::vector<part_ptr> list = u.parts_on_page(page);
+    const std::vector<std::vector<int>> candidates = overlap_candidates(u, page, list);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      if (candidates[k].empty())
+        continue;
+      out.emplace_back(list[k].get(), std::vector<std::pair<const part_t*, polys_t>>());
+      for (int j : candidates[k]) {
+        polys_t overlap = body_overlap(u, u.body_of(page, list[k]), u.body_of(page, list[j]));
+        const double area = std::abs(signed_area(overlap));
+        printf_flush("overlap area: %g\n", area);
+        if (!overlap.empty() && area < u.overlap_threshold)
+          overlap.clear();
+        if (!overlap.empty())
+          ++count;
+        out.back().second.emplace_back(list[j].get(), std::move(overlap));
+      }
+    }
+  }
+  return count;
+}
+
+void record_layout_frame(std::vector<layout_t>& result, universe_t& u, bool final)
+{
+  overlap_map overlaps;
+  if (final) {
+    const int count = measure_overlaps(u, overlaps);
+    if (count != 0)
+      printf_flush("final part overlaps = %d\n", count);
+  }
+  layout_t frame;
+  for (const std::vector<placement_t>& page : u.parts) {
+    std::vector<LayoutInfo> sheet;
+    for (const placement_t& p : page) {
+      const b2Vec2 position = p.body->GetPosition();
+      polys_t polygons;
+      for (const auto& [part, others] : overlaps)
+        if (part == p.part.get())
+          for (const auto& entry : others)
+            polygons.insert(polygons.end(), entry.second.begin(), entry.second.end());
+      sheet.emplace_back(vec_t<2>(position.x, position.y) / u.scale, layout_angle_degrees(p.body->GetAngle()),
+                         p.part, std::move(polygons));
+    }
+    std::stable_sort(sheet.begin(), sheet.end(),
+                     [](const LayoutInfo& a, const LayoutInfo& b) { return a.part->name < b.part->name; });
+    // A sheet whose parts were all taken out again holds nothing to cut.
+    if (!sheet.empty())
+      frame.push_back(std::move(sheet));
+  }
+  result.push_back(std::move(frame));
+}
+
+void simulate_page(int page, universe_t& u, int limit, std::vector<layout_t>& result)
+{
+  b2World& world = *u.pages[page];
+  for (int step = 0; step < limit; ++step) {
+    if (u.step_count % u.frame_interval() == 0)
+      record_layout_frame(result, u, false);
+    int awake = 0;
+    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+      if (body->GetType() != b2_dynamicBody || !body->IsAwake())
+        continue;
+      const b2Vec2 v = body->GetLinearVelocity();
+      const double w = body->GetAngularVelocity();
+      int& slow = u.slow_counts[body];
+      const double t = u.slow_threshold;
+      if (double(v.x) * v.x + double(v.y) * v.y <= t * t && std::abs(w) <= u.slow_angular_threshold)
+        ++slow;
+      else
+        slow = 0;
+      if (slow >= u.slow_count)
+        body->SetType(b2_staticBody);
+      else
+        ++awake;
+    }
+    if (awake == 0)
+      return;
+    world.Step(1.0f / 30.0f, 8, 4);
+    world.ClearForces();
+    ++u.step_count;
+  }
+}
+
+void move_body(b2Body* body, const vec_t<2>& position, double angle)
+{
+  body->SetTransform(b2Vec2(float(position.x()), float(position.y())), float(angle));
+}
+
+// Lowers a new body, straight down, as far as the parts below allow: a ray
+// from its box corner to the floor bounds the drop, a bisection with box
+// queries finds where it would meet a settled part.
+void drop_body(b2World& world, b2Body* body, double tolerance)
+{
+  const box_t<2> box = body_bounding_box(body);
+  MyRayCastCallback ray;
+  world.RayCast(&ray, b2Vec2(float(box.min.x()), float(box.min.y())), b2Vec2(float(box.min.x()), 0.0f));
+  const double limit = box.min.y() * ray.fraction;
+  MyQueryCallback query;
+  double lo = 0, hi = limit;
+  while (hi - lo >= tolerance) {
+    const double mid = (lo + hi) / 2;
+    b2AABB probe;
+    probe.lowerBound.Set(float(box.min.x()), float(box.min.y() - mid));
+    probe.upperBound.Set(float(box.max.x()), float(box.max.y() - mid));
+    world.QueryAABB(&query, probe);
+    if (query.flag == 3)
+      hi = mid;
+    else
+      lo = mid;
+  }
+  const b2Vec2 p = body->GetPosition();
+  move_body(body, vec_t<2>(p.x, p.y - lo), body->GetAngle());
+}
+
+vec_t<2> piece_extent(const universe_t& u, const part_t& part) { return bounding_box(u.shape(part).pieces).dims(); }
+
+// The decomposition moves points by up to about 1e-9 of a part's size (the
+// Booleans' jitter), so a part exactly as wide as the sheet must still count
+// as fitting.
+constexpr double fit_tolerance = 1e-7;
+
+bool fits_page(const universe_t& u, const part_t& part)
+{
+  const vec_t<2> e = piece_extent(u, part);
+  return e.x() <= u.W + fit_tolerance && e.y() <= u.H + fit_tolerance;
+}
+
+// A part that cannot lie inside a sheet: frozen at the sheet's corner.
+void place_static_at_corner(universe_t& u, int page, const part_ptr& part)
+{
+  b2Body* body = u.CreateBody(page, vec_t<2>(0, u.H), part);
+  set_collision_category(body, falling);
+  move_body(body, vec_t<2>(), 0);
+  body->SetType(b2_staticBody);
+}
+
+void report_unfittable(universe_t& u, const part_ptr& part)
+{
+  printf_flush("Can't fit part.  Increase stock size.\n");
+  u.unfittable.insert(part.get());
+}
+
+void initial_fill(universe_t& u, std::vector<layout_t>& result, std::vector<part_ptr>& remaining,
+                  boost::random::mt19937& gen)
+{
+  const int page = int(u.pages.size()) - 1;
+  std::vector<part_ptr> later;
+  int placed = 0;
+  for (const part_ptr& part : remaining) {
+    const double slack = std::max(0.0, u.W - piece_extent(u, *part).x());
+    if (!fits_page(u, *part)) {
+      report_unfittable(u, part);
+      if (!u.parts[page].empty()) {
+        later.push_back(part);
+        continue;
+      }
+      place_static_at_corner(u, page, part);
+      ++placed;
+      continue;
+    }
+    const double x = slack > 0 ? boost::random::uniform_real_distribution<double>(0, slack)(gen) : 0.0;
+    b2Body* body = u.CreateBody(page, vec_t<2>(x, u.H), part);
+    set_collision_category(body, falling);
+    drop_body(*u.pages[page], body, 0.01);
+    bool settled_inside = false;
+    for (int round = 0; round < 10 && !settled_inside; ++round) {
+      simulate_page(page, u, 100, result);
+      settled_inside = body_bounding_box(body).max.y() < u.H;
+    }
+    if (settled_inside) {
+      set_collision_category(body, settled);
+      ++placed;
+    } else {
+      later.push_back(part);
+      u.DestroyBody(page, part);
+    }
+  }
+  printf_flush("initial fill: %d out of %d parts placed\n", placed, int(remaining.size()));
+  remaining = std::move(later);
+}
+
+// Drops the body into a column of the sheet; true when it comes to rest
+// below the sheet top.
+bool drop_in_column(universe_t& u, int page, b2Body* body, double x, std::vector<layout_t>& result)
+{
+  const box_t<2> box = body_bounding_box(body);
+  const b2Vec2 p = body->GetPosition();
+  move_body(body, vec_t<2>(p.x + x - box.min.x(), p.y + u.H - box.min.y()), body->GetAngle());
+  if (body->GetType() != b2_staticBody)
+    body->SetLinearVelocity(b2Vec2(0, -10));
+  for (int round = 0; round < 50; ++round) {
+    const b2Vec2 v = body->GetLinearVelocity();
+    if (double(v.x) * v.x + double(v.y) * v.y <= 5)
+      return false;
+    simulate_page(page, u, 20, result);
+    if (body_bounding_box(body).max.y() < u.H)
+      return true;
+  }
+  return false;
+}
+
+void trial_fill(universe_t& u, int page, std::vector<layout_t>& result, std::vector<part_ptr>& remaining_parts)
+{
+  if (remaining_parts.empty())
+    return;
+  std::vector<part_ptr> order = remaining_parts;
+  sort_by_first_area(order);
+  int placed = 0;
+  for (const part_ptr& part : order) {
+    if (!fits_page(u, *part))
+      continue;
+    b2Body* body = u.CreateBody(page, vec_t<2>(0, u.H), part);
+    set_collision_category(body, falling);
+    bool done = false;
+    for (double angle : {0.0, std::numbers::pi}) {
+      move_body(body, vec_t<2>(), angle);
+      const double w = body_bounding_box(body).dims().x();
+      const int columns = w > 0 ? int(std::min(std::trunc(u.W / w), 4.0)) : 4;
+      for (int j = 0; j < columns && !done; ++j)
+        done = drop_in_column(u, page, body, (u.W - w) * (j + 0.5) / columns, result);
+      if (done)
+        break;
+    }
+    if (!done) {
+      u.DestroyBody(page, part);
+      continue;
+    }
+    set_collision_category(body, settled);
+    simulate_page(page, u, 100, result);
+    auto it = std::find(remaining_parts.begin(), remaining_parts.end(), part);
+    KERFWORK_ASSERT(it != remaining_parts.end());
+    remaining_parts.erase(it);
+    ++placed;
+  }
+  printf_flush("trial fill: %d out of %d parts placed\n", placed, int(order.size()));
+}
+
+void freeze_bodies(universe_t& u)
+{
+  for (const std::vector<placement_t>& page : u.parts)
+    for (const placement_t& p : page)
+      p.body->SetType(b2_staticBody);
+}
+
+// Takes out every part that leaves its sheet or overlaps a larger part kept
+// on it; returns them in sheet order.
+std::vector<part_ptr> collect_overlapped_parts(universe_t& u)
+{
+  const box_t<2> page_box(vec_t<2>(0, 0), vec_t<2>(u.W, u.H));
+  std::vector<part_ptr> removed;
+  for (int page = 0; page < int(u.pages.size()); ++page) {
+    std::vector<part_ptr> list = u.parts_on_page(page);
+    sort_by_first_area(list);
+    const std::vector<std::vector<int>> candidates = overlap_candidates(u, page, list);
+    std::vector<bool> kept(list.size(), false);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      const b2Body* body = u.body_of(page, list[k]);
+      bool remove = !u.is_unfittable(*list[k]) && !page_box.contains(tight_box(body, u));
+      for (std::size_t c = 0; !remove && c < candidates[k].size(); ++c) {
+        const int j = candidates[k][c];
+        remove = kept[j] && !body_overlap(u, body, u.body_of(page, list[j])).empty();
+      }
+      if (remove) {
+        removed.push_back(list[k]);
+        u.DestroyBody(page, list[k]);
+      } else {
+        kept[k] = true;
+      }
+    }
+  }
+  return removed;
+}
+
+// The Box2D fixtures of the pieces: points Box2D would weld dropped, pieces
+// that would degenerate (fewer than three points, no area) left out, since
+// Box2D would put a 2 x 2 box in their place.
+std::vector<std::vector<b2Vec2>> make_fixtures(const polys_t& pieces)
+{
+  const float weld = 0.5f * b2_linearSlop;
+  std::vector<std::vector<b2Vec2>> fixtures;
+  for (const poly_t& piece : pieces) {
+    std::vector<b2Vec2> points;
+    for (const vec_t<2>& p : piece) {
+      const b2Vec2 q(float(p.x()), float(p.y()));
+      if (points.size() < b2_maxPolygonVertices &&
+          std::none_of(points.begin(), points.end(), [&](const b2Vec2& r) { return b2DistanceSquared(q, r) < weld * weld; }))
+        points.push_back(q);
+    }
+    if (points.size() < 3)
+      continue;
+    poly_t kept;
+    for (const b2Vec2& q : points)
+      kept.emplace_back(q.x, q.y);
+    if (std::abs(signed_poly_area(kept)) <= double(b2_linearSlop) * b2_linearSlop)
+      continue;
+    fixtures.push_back(std::move(points));
+  }
+  if (fixtures.empty() && !pieces.empty()) {
+    // Nothing Box2D can take: the part is a sliver; its box stands for it.
+    const box_t<2> box = bounding_box(pieces);
+    const float w = std::max(float(box.dims().x()), b2_linearSlop), h = std::max(float(box.dims().y()), b2_linearSlop);
+    const b2Vec2 o(float(box.min.x()), float(box.min.y()));
+    fixtures.push_back({o, o + b2Vec2(w, 0), o + b2Vec2(w, h), o + b2Vec2(0, h)});
+  }
+  return fixtures;
+}
+
+// The convex pieces of the part's outer outlines, in world units from the
+// corner of their box; the part keeps them grown and in inches.
+void decompose_part(universe_t& u, const part_ptr& part)
+{
+  polys_t outer;
+  for (std::size_t i = 0; i < part->polygons.size(); ++i)
+    if (i == 0 || signed_poly_area(part->polygons[i]) > 0)
+      outer.push_back(part->polygons[i]);
+  const box_t<2> box = bounding_box(outer);
+  polys_t final_convex_decomp;
+  for (const poly_t& poly : outer) {
+    poly_t local;
+    for (const vec_t<2>& p : poly)
+      local.push_back((p - box.min) * u.scale);
+    simplify_outline(local);
+    convexDecompExperimental(local, final_convex_decomp);
+  }
+  part->aux_polygons.clear();
+  for (const poly_t& piece : final_convex_decomp) {
+    poly_t grown = miter_offset_polygon(piece, u.offset, 2);
+    for (vec_t<2>& p : grown)
+      p /= u.scale;
+    part->aux_polygons.push_back(std::move(grown));
+  }
+  KERFWORK_ASSERT(final_convex_decomp.size());
+  part_shape_t& shape = u.decompositions[part.get()];
+  shape.fixtures = make_fixtures(final_convex_decomp);
+  shape.pieces = std::move(final_convex_decomp);
+  shape.corner = box.min;
+}
+
+}  // namespace
+
+double layout_angle_degrees(double radians) { return std::fmod(radians * 180 / std::numbers::pi, 360.0); }
+
+void set_collision_category(b2Body* body, int index)
+{
+  if (index < 0 || index > 3)
+    return;
+  b2Filter filter;
+  filter.categoryBits = categories[index].bits;
+  filter.maskBits = categories[index].mask;
+  filter.groupIndex = categories[index].group;
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+    f->SetFilterData(filter);
+}
+
+int collision_category(const b2Body* body)
+{
+  const b2Fixture* f = body->GetFixtureList();
+  const std::uint16_t bits = f ? f->GetFilterData().categoryBits : 0;
+  for (int i = 0; i < 4; ++i)
+    if (categories[i].bits == bits)
+      return i;
+  throw data_error("unknown collision category");
+}
+
+void make_page_walls(b2World& world, double width, double height)
+{
+  const float W = float(width), H = float(height);
+  b2BodyDef def;
+  auto add_box = [](b2Body* body, float hx, float hy, b2Vec2 centre) {
+    b2PolygonShape box;
+    box.SetAsBox(hx, hy, centre, 0);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.density = 0;
+    fixture.friction = 0.2f;
+    fixture.restitution = 0;
+    body->CreateFixture(&fixture);
+  };
+  b2Body* walls = world.CreateBody(&def);
+  add_box(walls, W / 2, H, b2Vec2(-W / 2, H / 2));
+  add_box(walls, W / 2, H, b2Vec2(3 * W / 2, H / 2));
+  add_box(walls, W, H / 2, b2Vec2(W / 2, -H / 2));
+  set_collision_category(walls, wall);
+  b2Body* top = world.CreateBody(&def);
+  add_box(top, W, H / 2, b2Vec2(W / 2, 3 * H / 2));
+  set_collision_category(top, ceiling);
+}
+
+std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> parts, const vec_t<2>& page_size,
+                                         prop_manager& props)
+{
+  std::vector<layout_t> result;
+  const double s = 10 / std::max(page_size.x(), page_size.y());
+  boost::random::mt19937 gen(730074);
+  for (int i = 0; i < int(parts.size()); ++i) {
+    const int j = boost::random::uniform_int_distribution<int>(0, i)(gen);
+    std::swap(parts[i], parts[j]);
+  }
+  universe_t u(s, page_size.x() * s, page_size.y() * s, props);
+  for (const part_ptr& part : parts)
+    decompose_part(u, part);
+
+  // A part taken out of the sheets this often (say one jammed between the
+  // walls, whose box the solver keeps pushing past them) gets a sheet of its
+  // own, so that the call always ends.
+  constexpr int max_removals = 3;
+  std::unordered_map<const part_t*, int> removals;
+  auto count_removals = [&](std::vector<part_ptr>& list) {
+    std::vector<part_ptr> kept;
+    for (part_ptr& part : list) {
+      if (++removals[part.get()] < max_removals) {
+        kept.push_back(std::move(part));
+        continue;
+      }
+      u.unfittable.insert(part.get());
+      place_static_at_corner(u, u.add_page(), part);
+    }
+    list = std::move(kept);
+  };
+
+  std::vector<part_ptr> remaining = parts;
+  while (!remaining.empty()) {
+    printf_flush("\nnew page: %d parts remaining\n", int(remaining.size()));
+    const int page = u.add_page();
+    initial_fill(u, result, remaining, gen);
+    trial_fill(u, page, result, remaining);
+    if (u.parts[page].empty()) {
+      // Nothing rests inside a fresh sheet: each part left gets a sheet of
+      // its own, frozen at the corner, instead of opening sheets for ever.
+      for (std::size_t k = 0; k < remaining.size(); ++k) {
+        report_unfittable(u, remaining[k]);
+        place_static_at_corner(u, k == 0 ? page : u.add_page(), remaining[k]);
+      }
+      remaining.clear();
+    }
+    if (!remaining.empty())
+      continue;
+    freeze_bodies(u);
+    remaining = collect_overlapped_parts(u);
+    count_removals(remaining);
+    if (remaining.empty())
+      break;
+    printf_flush("\nfound %d overlapped part%s\n", int(remaining.size()), remaining.size() == 1 ? "" : "s");
+    for (int p = 0; p < int(u.pages.size()); ++p)
+      trial_fill(u, p, result, remaining);
+    // Parts the trial fills could not place stay in the list with those
+    // that now overlap, so none is lost.
+    std::vector<part_ptr> overlapped = collect_overlapped_parts(u);
+    count_removals(overlapped);
+    for (part_ptr& part : overlapped)
+      remaining.push_back(std::move(part));
+    if (remaining.empty())
+      break;
+    printf_flush("\n%d %s\n", int(remaining.size()),
+                 remaining.size() == 1 ? "part is still overlapping" : "parts are still overlapping");
+  }
+  record_layout_frame(result, u, true);
+  return result;
+}
+
+}  // namespace kerfwork

@@ -1,0 +1,85 @@
+#pragma once
+// The "advanced" sheet layout: parts packed by rigid-body simulation.
+//
+// layout_parts_box2d(parts, page size (inches), props) -> frames.
+// Every part's outer outlines (holes dropped, so no part can land in a hole)
+// are simplified and cut into convex pieces of at most 8 vertices
+// (convex_decomposition.h); the pieces become one Box2D body per part. Bodies
+// are dropped into a sheet with walls, a floor and a ceiling, fall, collide
+// and come to rest; bodies that stay slow are frozen. A part resting inside
+// the sheet stays; the others are tried at other columns and turned by half
+// a turn, then on new sheets. Parts that overlap once every sheet is filled
+// are taken out and tried again.
+//
+// Units: the world is the sheet scaled so its longer side is 10 units;
+// results are in inches. Each part's `aux_polygons` (its convex pieces) is
+// set to the pieces grown by `layout_offset` (world units) and scaled back to
+// inches; nothing else of a part changes.
+//
+// Parameters (add_layout_properties): layout_slow_threshold,
+// layout_slow_angular_threshold, layout_slow_count, layout_offset,
+// layout_steps_per_frame (below 1 counts as 1), overlap_threshold. They are
+// looked up once and read live at every use.
+//
+// Result: frames, each a layout_t (sheets in order, each its placements
+// sorted by part name, stable). A frame is recorded every
+// layout_steps_per_frame world steps (the first at step 0) and once at the
+// end; the last frame is the layout. Positions are the body positions (the
+// corner of the part's outer box) in inches; angles are degrees, the
+// remainder of the body angle by 360 (layout_angle_degrees). In the last
+// frame a placement's polygons are the overlap regions found for its part
+// (empty when the layout succeeded).
+//
+// A part wider or taller than the sheet is reported ("Can't fit part.
+// Increase stock size.") and lies frozen at (0, 0), angle 0, alone on a sheet
+// when its turn comes on an empty sheet. Should a fresh sheet take no part at
+// all, each remaining part is reported and placed that way on a sheet of its
+// own; a part taken out of the sheets three times (one exactly as wide as the
+// sheet, which the solver keeps pushing into the walls) is placed that way
+// without a report. So the call always ends. Frames leave out sheets that
+// hold no part; an empty list gives one frame without sheets.
+//
+// Deterministic: one MT19937 seeded 730074 shuffles the parts and picks drop
+// columns; sheets list their parts in the order they were placed, never in
+// an address order, so the same input gives the same frames in every run.
+// Progress goes to standard output. Throws data_error from the engine's
+// assertions (a part without convex pieces, the decomposition's checks) and
+// from unknown collision categories; the parts' aux_polygons may then be
+// partly written. Cost: the simulation steps (bodies at rest are frozen and
+// a sheet with nothing awake is not stepped) plus an exact intersection per
+// pair of parts whose boxes meet.
+
+#include "kerfwork/base/prop_manager.h"
+#include "kerfwork/base/vec.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/layout/layout_info.h"
+
+#include <memory>
+#include <vector>
+
+class b2Body;
+class b2World;
+
+namespace kerfwork {
+
+std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> parts, const vec_t<2>& page_size,
+                                         prop_manager& props);
+
+// The angle in degrees of a body turned by `radians`: fmod(degrees, 360),
+// keeping the sign.
+double layout_angle_degrees(double radians);
+
+// Collision categories of the sheet bodies: 0 wall, 1 ceiling, 2 falling
+// part, 3 settled part. Falling parts pass through the ceiling; parts always
+// collide with each other. set_collision_category writes the filter of every
+// fixture of the body (an index above 3 changes nothing);
+// collision_category reads the first fixture's category and throws
+// data_error "unknown collision category" for any other.
+void set_collision_category(b2Body* body, int index);
+int collision_category(const b2Body* body);
+
+// The two static bodies of a W x H sheet: left and right wall and floor
+// (wall category), and the ceiling filling y from H to 2H.
+void make_page_walls(b2World& world, double width, double height);
+
+}  // namespace kerfwork

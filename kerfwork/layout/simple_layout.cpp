@@ -1,0 +1,255 @@
+// The simple sheet layout: largest box first into the smallest free
+// rectangle, guillotine cuts (a kd-tree of cuts per sheet).
+
+#include "kerfwork/layout/simple_layout.h"
+
+#include "kerfwork/base/log.h"
+#include "kerfwork/geom/polygon.h"
+
+#include <algorithm>
+
+namespace kerfwork {
+
+namespace {
+
+vec_t<2> need_of(const part_t& part, const vec_t<2>& pad) { return part.box.dims() + pad * 2.0; }
+
+double squared_length(const vec_t<2>& v) { return dot(v, v); }
+
+vec_t<2> second_origin(const kd_tree_t& node, const vec_t<2>& origin)
+{
+  vec_t<2> o = origin;
+  o[node.axis] += node.split;
+  return o;
+}
+
+double box_area(const part_t& part)
+{
+  const vec_t<2> d = part.box.dims();
+  return d.x() * d.y();
+}
+
+// A part larger than the sheet leaves free rectangles that reach past it;
+// they are cut back to the sheet (a negative extent takes no part), so that
+// only the oversize part itself sticks out.
+void clip_free_rectangles(kd_tree_t& node, const vec_t<2>& origin, const vec_t<2>& page)
+{
+  if (node.is_empty()) {
+    for (int i = 0; i < 2; ++i)
+      node.size[i] = std::min(node.size[i], page[i] - origin[i]);
+    node.largest_free = node.size;
+    return;
+  }
+  if (!node.first)
+    return;
+  clip_free_rectangles(*node.first, origin, page);
+  clip_free_rectangles(*node.second, second_origin(node, origin), page);
+  // Only the free room changed; the node keeps the extent it covers.
+  const vec_t<2> a = node.first->largest_free, b = node.second->largest_free;
+  node.largest_free = squared_length(a) > squared_length(b) ? a : b;
+}
+
+bool holds(const vec_t<2>& room, const vec_t<2>& need) { return need.x() <= room.x() && need.y() <= room.y(); }
+
+}  // namespace
+
+kd_tree_t::kd_tree_t(double width, double height) : size(width, height), largest_free(width, height) {}
+
+kd_tree_t::kd_tree_t(part_ptr p, const vec_t<2>& pad_) : pad(pad_), part(std::move(p))
+{
+  size = need_of(*part, pad);
+}
+
+kd_tree_t::kd_tree_t(int axis_, double split_, kd_tree_ptr first_, kd_tree_ptr second_)
+    : axis(axis_), split(split_), first(std::move(first_)), second(std::move(second_))
+{
+  update();
+}
+
+void kd_tree_t::update()
+{
+  if (part) {
+    size = need_of(*part, pad);
+    largest_free = vec_t<2>();
+  } else if (first) {
+    const int across = 1 - axis;
+    size[axis] = first->size[axis] + second->size[axis];
+    size[across] = first->size[across];
+    largest_free = squared_length(first->largest_free) > squared_length(second->largest_free)
+                       ? first->largest_free
+                       : second->largest_free;
+  } else {
+    largest_free = size;
+  }
+}
+
+void kd_tree_t::update_all()
+{
+  if (first) {
+    first->update_all();
+    second->update_all();
+  }
+  update();
+}
+
+kd_tree_ptr kd_tree_t::place(part_ptr p, const vec_t<2>& pad_) const
+{
+  const double W = size.x(), H = size.y();
+  auto leaf = std::make_shared<kd_tree_t>(std::move(p), pad_);
+  const double nx = leaf->size.x(), ny = leaf->size.y();
+  const double column_first = std::max(nx * (H - ny), (W - nx) * H);
+  const double row_first = std::max((W - nx) * ny, (H - ny) * W);
+  if (column_first > row_first) {
+    auto column = std::make_shared<kd_tree_t>(1, H - ny, std::make_shared<kd_tree_t>(nx, H - ny), leaf);
+    return std::make_shared<kd_tree_t>(0, nx, column, std::make_shared<kd_tree_t>(W - nx, H));
+  }
+  auto row = std::make_shared<kd_tree_t>(0, nx, leaf, std::make_shared<kd_tree_t>(W - nx, ny));
+  return std::make_shared<kd_tree_t>(1, ny, row, std::make_shared<kd_tree_t>(W, H - ny));
+}
+
+void kd_tree_t::collect(std::vector<LayoutInfo>& out, const vec_t<2>& origin) const
+{
+  if (part) {
+    out.emplace_back(origin + pad, 0.0, part, polys_t());
+  } else if (first) {
+    first->collect(out, origin);
+    second->collect(out, second_origin(*this, origin));
+  }
+}
+
+void kd_tree_t::dump(int depth, const vec_t<2>& origin) const
+{
+  printf_flush("%*s", 2 * depth, "");
+  if (part) {
+    const vec_t<2> d = part->box.dims();
+    printf_flush("PART %s [%f,%f] AT [%f,%f]\n", part->name.c_str(), d.x(), d.y(), origin.x() + pad.x(),
+                 origin.y() + pad.y());
+    return;
+  }
+  printf_flush("[%f,%f] [%f,%f]", size.x(), size.y(), largest_free.x(), largest_free.y());
+  if (first)
+    printf_flush(" %f ON %s", split, axis == 0 ? "X" : "Y");
+  printf_flush(" AT [%f,%f]\n", origin.x(), origin.y());
+  if (first) {
+    first->dump(depth + 1, origin);
+    second->dump(depth + 1, second_origin(*this, origin));
+  }
+}
+
+void kd_tree_t::walk(const vec_t<2>& origin) const
+{
+  if (part) {
+    printf_flush("WALK PART %s AT [%f,%f]\n", part->name.c_str(), origin.x(), origin.y());
+  } else if (first) {
+    first->walk(origin);
+    second->walk(second_origin(*this, origin));
+  }
+}
+
+void find_best_region(const kd_tree_ptr& node, kd_tree_ptr* slot, const part_ptr& part, const vec_t<2>& pad,
+                      vec_t<2>& best, kd_tree_ptr& best_node, kd_tree_ptr*& best_slot)
+{
+  if (!holds(node->size, need_of(*part, pad)))
+    return;
+  if (node->is_empty()) {
+    if (best.x() >= node->size.x() && best.y() >= node->size.y()) {
+      best = node->size;
+      best_node = node;
+      best_slot = slot;
+    }
+  } else if (node->first) {
+    find_best_region(node->first, &node->first, part, pad, best, best_node, best_slot);
+    find_best_region(node->second, &node->second, part, pad, best, best_node, best_slot);
+  }
+}
+
+kd_tree_ptr find_layout_split(kd_tree_ptr node, const part_ptr& part, const vec_t<2>& pad)
+{
+  if (node->is_empty())
+    return node->place(part, pad);
+  const vec_t<2> need = need_of(*part, pad);
+  const bool first_fits = node->first && holds(node->first->largest_free, need);
+  const bool second_fits = node->second && holds(node->second->largest_free, need);
+  kd_tree_ptr* slot = nullptr;
+  if (first_fits && second_fits)
+    slot = squared_length(node->second->largest_free) < squared_length(node->first->largest_free) ? &node->second
+                                                                                                   : &node->first;
+  else if (first_fits)
+    slot = &node->first;
+  else if (second_fits)
+    slot = &node->second;
+  if (slot) {
+    *slot = find_layout_split(*slot, part, pad);
+  } else {
+    const vec_t<2> d = part->box.dims();
+    printf_flush("BAD [%f,%f] [%f,%f] L %d G %d\n", d.x(), d.y(), need.x(), need.y(), 0, 0);
+    node->dump(0, vec_t<2>());
+    printf_flush("can't find split point");
+  }
+  node->update();
+  return node;
+}
+
+std::vector<kd_tree_ptr> build_layout_tree(std::vector<part_ptr> parts, double page_width, double page_height,
+                                           double part_offset)
+{
+  // Stable, so parts of equal box area keep the caller's order.
+  std::stable_sort(parts.begin(), parts.end(),
+                   [](const part_ptr& a, const part_ptr& b) { return box_area(*a) > box_area(*b); });
+  const vec_t<2> pad(part_offset, part_offset);
+  const vec_t<2> page(page_width, page_height);
+  std::vector<kd_tree_ptr> pages;
+  for (const part_ptr& part : parts) {
+    bool placed = false;
+    for (kd_tree_ptr& root : pages) {
+      vec_t<2> best(1e8, 1e8);
+      kd_tree_ptr best_node;
+      kd_tree_ptr* best_slot = nullptr;
+      find_best_region(root, &root, part, pad, best, best_node, best_slot);
+      if (best_node) {
+        *best_slot = best_node->place(part, pad);
+        placed = true;
+        break;
+      }
+    }
+    if (placed)
+      continue;
+    kd_tree_ptr root = find_layout_split(std::make_shared<kd_tree_t>(page_width, page_height), part, pad);
+    if (!holds(page, need_of(*part, pad)))
+      clip_free_rectangles(*root, vec_t<2>(), page);
+    pages.push_back(root);
+  }
+  return pages;
+}
+
+layout_t collect_layout(const std::vector<kd_tree_ptr>& roots)
+{
+  layout_t layout;
+  layout.reserve(roots.size());
+  for (const kd_tree_ptr& root : roots) {
+    layout.emplace_back();
+    root->collect(layout.back(), vec_t<2>());
+  }
+  return layout;
+}
+
+layout_t layout_parts_simple(std::vector<part_ptr> parts, double page_width, double page_height,
+                             double part_offset)
+{
+  return collect_layout(build_layout_tree(std::move(parts), page_width, page_height, part_offset));
+}
+
+std::vector<double> layout_coverage(const layout_t& layout, double page_width, double page_height)
+{
+  std::vector<double> coverage;
+  coverage.reserve(layout.size());
+  for (const std::vector<LayoutInfo>& page : layout) {
+    double area = 0;
+    for (const LayoutInfo& info : page)
+      area += polys_area(info.part->polygons);
+    coverage.push_back(area / (page_width * page_height));
+  }
+  return coverage;
+}
+
+}  // namespace kerfwork

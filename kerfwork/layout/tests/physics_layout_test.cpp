@@ -1,0 +1,320 @@
+#include "kerfwork/layout/physics_layout.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/layout/convex_decomposition.h"
+#include "kerfwork/layout/layout_properties.h"
+#include "kerfwork/layout/tests/layout_fixtures.h"
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace kerfwork {
+namespace {
+
+using test::polygon_part;
+using test::rectangle_part;
+
+struct run_t {
+  std::vector<layout_t> frames;
+  std::string log;
+};
+
+run_t run_layout(const std::vector<std::shared_ptr<part_t>>& parts, vec_t<2> page, int steps_per_frame = 20)
+{
+  prop_manager props;
+  add_layout_properties(props);
+  props.set("layout_steps_per_frame", steps_per_frame);
+  testing::internal::CaptureStdout();
+  run_t run;
+  try {
+    run.frames = layout_parts_box2d(parts, page, props);
+  } catch (...) {
+    testing::internal::GetCapturedStdout();
+    throw;
+  }
+  run.log = testing::internal::GetCapturedStdout();
+  return run;
+}
+
+int count_lines(const std::string& log, const std::string& line)
+{
+  int n = 0;
+  std::istringstream in(log);
+  for (std::string l; std::getline(in, l);)
+    n += l == line;
+  return n;
+}
+
+// The polygon of a part as the placement puts it on its sheet.
+poly_t placed(const LayoutInfo& info, const poly_t& poly)
+{
+  const double a = info.angle * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  poly_t out;
+  for (const vec_t<2>& p : poly) {
+    const vec_t<2> q = p - info.part->box.min;
+    out.emplace_back(info.position.x() + c * q.x() - s * q.y(), info.position.y() + s * q.x() + c * q.y());
+  }
+  return out;
+}
+
+const std::string cannot_fit = "Can't fit part.  Increase stock size.";
+
+TEST(PhysicsLayout, CollisionCategories)
+{
+  b2World world(b2Vec2(0, -10));
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  b2Body* body = world.CreateBody(&def);
+  b2PolygonShape box;
+  box.SetAsBox(1, 1);
+  body->CreateFixture(&box, 1);
+  body->CreateFixture(&box, 1);
+  EXPECT_THROW(
+      try { collision_category(body); } catch (const data_error& e) {
+        EXPECT_STREQ(e.what(), "unknown collision category");
+        throw;
+      },
+      data_error);
+
+  const struct {
+    int index;
+    std::uint16_t bits, mask;
+    std::int16_t group;
+  } table[] = {{0, 0x0002, 0xFFFF, -3}, {1, 0x0004, 0xFFF7, -4}, {2, 0x0008, 0xFFFB, 2}, {3, 0x0010, 0xFFFF, 2}};
+  for (const auto& row : table) {
+    set_collision_category(body, row.index);
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      EXPECT_EQ(f->GetFilterData().categoryBits, row.bits);
+      EXPECT_EQ(f->GetFilterData().maskBits, row.mask);
+      EXPECT_EQ(f->GetFilterData().groupIndex, row.group);
+    }
+    EXPECT_EQ(collision_category(body), row.index);
+  }
+  set_collision_category(body, 4);
+  EXPECT_EQ(collision_category(body), 3);
+}
+
+TEST(PhysicsLayout, AnglesAreTheRemainderOfDegreesBy360)
+{
+  const struct {
+    double radians, degrees;
+  } table[] = {{0, 0}, {std::numbers::pi, 180}, {3 * std::numbers::pi, 180}, {-3 * std::numbers::pi, -180},
+               {2 * std::numbers::pi, 0}, {-0.5, -28.64788975654116}};
+  for (const auto& row : table)
+    EXPECT_NEAR(layout_angle_degrees(row.radians), row.degrees, 1e-9) << row.radians;
+}
+
+TEST(PhysicsLayout, EmptyListGivesOneFrameWithoutSheets)
+{
+  const run_t run = run_layout({}, {16, 12});
+  ASSERT_EQ(run.frames.size(), 1u);
+  EXPECT_TRUE(run.frames[0].empty());
+  EXPECT_EQ(run.log, "getting overlaps\n");
+}
+
+TEST(PhysicsLayout, PartsWiderOrTallerThanTheSheetLieAloneAtTheCorner)
+{
+  // Two parts wider than the sheet: the second is reported too and waits
+  // for the next sheet. A part taller than the sheet (though narrower) is
+  // treated alike, and the others are placed as usual.
+  const run_t run = run_layout({rectangle_part("wide1", 20, 2), rectangle_part("wide2", 18, 1),
+                                rectangle_part("tall", 10, 20), rectangle_part("a", 2, 2), rectangle_part("b", 3, 1)},
+                               {16, 12});
+  // All three are reported in the first fill, the first lies on sheet 0.
+  const std::string first_fill = run.log.substr(0, run.log.find("initial fill"));
+  EXPECT_EQ(count_lines(first_fill, cannot_fit), 3) << run.log;
+  const layout_t& final = run.frames.back();
+  std::map<std::string, int> seen;
+  for (const auto& sheet : final)
+    for (const LayoutInfo& info : sheet) {
+      ++seen[info.part->name];
+      if (info.part->name == "wide1" || info.part->name == "wide2" || info.part->name == "tall") {
+        EXPECT_EQ(info.position, vec_t<2>(0, 0)) << info.part->name;
+        EXPECT_EQ(info.angle, 0);
+      }
+    }
+  EXPECT_EQ(seen, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"tall", 1}, {"wide1", 1}, {"wide2", 1}}));
+}
+
+TEST(PhysicsLayout, PartAsWideAsTheSheetIsDroppedAndSimulated)
+{
+  const run_t run = run_layout({rectangle_part("full", 16, 3)}, {16, 12});
+  EXPECT_EQ(count_lines(run.log, cannot_fit), 0) << run.log;
+  EXPECT_GT(run.frames.size(), 2u);
+  ASSERT_EQ(run.frames.back().size(), 1u);
+  const LayoutInfo& info = run.frames.back()[0][0];
+  EXPECT_NEAR(info.position.x(), 0, 1e-6);
+  EXPECT_NEAR(info.position.y(), 0, 1e-6);
+}
+
+TEST(PhysicsLayout, FirstFrameIsRecordedAtStepZero)
+{
+  // With a frame interval longer than the whole run only step 0 and the end
+  // are recorded.
+  const run_t run = run_layout({rectangle_part("a", 3, 2)}, {16, 12}, 1000000);
+  ASSERT_EQ(run.frames.size(), 2u);
+  EXPECT_EQ(run.frames[0].size(), 1u);
+}
+
+TEST(PhysicsLayout, HolesAreNotFilled)
+{
+  // A frame 10 x 10 with an 8 x 8 window, and squares that would fit it.
+  std::vector<std::shared_ptr<part_t>> parts = {
+      polygon_part("frame", {test::rectangle(0, 0, 10, 10), test::reversed(test::rectangle(1, 1, 8, 8))})};
+  for (int i = 0; i < 6; ++i)
+    parts.push_back(rectangle_part("sq" + std::to_string(i), 1.5, 1.5));
+  const run_t run = run_layout(parts, {16, 12});
+  EXPECT_NEAR(signed_area(parts[0]->aux_polygons), 100, 2);  // the outline alone
+  for (const auto& sheet : run.frames.back()) {
+    polys_t frame_outline;
+    for (const LayoutInfo& info : sheet)
+      if (info.part->name == "frame")
+        frame_outline = {placed(info, info.part->polygons[0])};
+    for (const LayoutInfo& info : sheet) {
+      if (info.part->name == "frame" || frame_outline.empty())
+        continue;
+      const poly_t square = placed(info, info.part->polygons[0]);
+      EXPECT_LT(std::abs(signed_area(polygon_intersection(frame_outline, {square}))), 1e-6) << info.part->name;
+    }
+  }
+}
+
+TEST(PhysicsLayout, RealisticSetPacksEveryPartOnceInsideWithoutOverlap)
+{
+  const double W = 16, H = 12;
+  const auto parts = test::mixed_parts(40, 1110);
+  const run_t run = run_layout(parts, {W, H});
+  EXPECT_EQ(run.log.find("final part overlaps"), std::string::npos);
+
+  for (const layout_t& frame : run.frames)
+    for (const auto& sheet : frame)
+      EXPECT_TRUE(std::is_sorted(sheet.begin(), sheet.end(),
+                                 [](const LayoutInfo& a, const LayoutInfo& b) { return a.part->name < b.part->name; }));
+
+  std::map<const part_t*, int> seen;
+  for (const auto& sheet : run.frames.back()) {
+    std::vector<poly_t> outlines;
+    for (const LayoutInfo& info : sheet) {
+      ++seen[info.part.get()];
+      EXPECT_TRUE(info.polygons.empty()) << info.part->name;
+      poly_t outline = placed(info, info.part->polygons[0]);
+      const box_t<2> box = bounding_box(outline);
+      EXPECT_TRUE(box_t<2>(vec_t<2>(-1e-4, -1e-4), vec_t<2>(W + 1e-4, H + 1e-4)).contains(box)) << info.part->name;
+      for (const poly_t& other : outlines)
+        EXPECT_LE(std::abs(signed_area(polygon_intersection({outline}, {other}))), 1e-6) << info.part->name;
+      outlines.push_back(std::move(outline));
+    }
+  }
+  EXPECT_EQ(seen.size(), parts.size());
+  for (const auto& [part, n] : seen)
+    EXPECT_EQ(n, 1) << part->name;
+
+  // Each part keeps its convex pieces, grown by layout_offset (world units,
+  // the sheet's long side being 10) and in inches from its box corner.
+  const double grow = 0.005 * W / 10;
+  for (const auto& part : parts) {
+    ASSERT_FALSE(part->aux_polygons.empty());
+    poly_t outline = part->polygons[0];
+    for (vec_t<2>& p : outline)
+      p -= part->box.min;
+    for (const poly_t& piece : part->aux_polygons) {
+      EXPECT_TRUE(is_convex(piece));
+      EXPECT_LE(piece.size(), 8u);
+    }
+    const double area = signed_poly_area(outline);
+    EXPECT_LE(std::abs(signed_area(polygon_difference({outline}, part->aux_polygons))), 2e-3 * area) << part->name;
+    EXPECT_GE(signed_area(polygon_union(part->aux_polygons)), area) << part->name;
+    // Sharp corners move further (mitred); a rectangle's sides move by the
+    // offset exactly.
+    const box_t<2> pieces = bounding_box(part->aux_polygons);
+    EXPECT_LE(pieces.min.x(), -grow + 1e-7) << part->name;
+    EXPECT_GE(pieces.min.x(), -10 * grow) << part->name;
+    if (part->polygons.size() == 1 && part->polygons[0].size() == 4) {
+      EXPECT_NEAR(pieces.max.y() - pieces.min.y(), part->box.dims().y() + 2 * grow, 1e-6) << part->name;
+    }
+  }
+}
+
+// The final frame as text, every number exact.
+std::string frame_digest(const layout_t& frame)
+{
+  std::ostringstream out;
+  out.precision(17);
+  for (std::size_t s = 0; s < frame.size(); ++s)
+    for (const LayoutInfo& info : frame[s])
+      out << s << " " << info.part->name << " " << info.position << " " << info.angle << "\n";
+  return out.str();
+}
+
+std::string layout_digest()
+{
+  const run_t run = run_layout(test::mixed_parts(14, 7), {16, 12});
+  std::ostringstream out;
+  out << run.frames.size() << "\n";
+  for (const layout_t& frame : run.frames)
+    out << frame_digest(frame);
+  return out.str();
+}
+
+// Run in a child process by SameInputSameFramesAcrossRuns.
+TEST(PhysicsLayoutChild, WriteDigest)
+{
+  const char* path = std::getenv("QUILLON_LAYOUT_DIGEST");
+  if (!path)
+    GTEST_SKIP() << "runs only as a child of SameInputSameFramesAcrossRuns";
+  std::ofstream(path) << layout_digest();
+}
+
+TEST(PhysicsLayout, SameInputSameFramesAcrossRuns)
+{
+  const std::string first = layout_digest();
+  EXPECT_EQ(layout_digest(), first);
+
+  const char* tmp = std::getenv("QUILLON_TEST_TMP");
+  const std::filesystem::path folder =
+      std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
+      ("physics_layout_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string digest_path = (folder / "digest.txt").string();
+  const std::string env = "QUILLON_LAYOUT_DIGEST=" + digest_path;
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e)
+    envp.push_back(*e);
+  envp.push_back(const_cast<char*>(env.c_str()));
+  envp.push_back(nullptr);
+  std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=PhysicsLayoutChild.WriteDigest";
+  char* argv[] = {exe.data(), filter.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(digest_path);
+  const std::string second((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(second, first);
+}
+
+}  // namespace
+}  // namespace kerfwork

@@ -1,0 +1,179 @@
+// Taking one level of a level set out as a closed triangle mesh, cube by
+// cube: the level's trace on each cube face is drawn as directed segments by
+// a table of square cases (two cubes sharing a face draw it in opposite
+// directions), the segments of a cube are joined into loops, and every loop
+// is closed by a fan around its centroid.
+
+#include "kerfwork/base/assert.h"
+#include "kerfwork/levelset/levelset.h"
+#include "kerfwork/levelset/levelset_progress.h"
+#include "kerfwork/mesh/mesh_edit.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kerfwork {
+
+using levelset_detail::progress;
+using VH = mesh_t::VertexHandle;
+using polyline_t = std::vector<VH>;
+
+namespace {
+
+// Corner q of a cube is its minimum corner + (q & 1, (q >> 1) & 1, q >> 2).
+constexpr int edge_corners[12][2] = {{0, 1}, {0, 2}, {0, 4}, {1, 3}, {1, 5}, {2, 3},
+                                     {2, 6}, {3, 7}, {4, 5}, {4, 6}, {5, 7}, {6, 7}};
+constexpr int edge_axis[12] = {0, 1, 2, 1, 2, 0, 2, 2, 0, 1, 1, 0};
+
+// Corners of each cube face in cyclic order, and its local edges as cube
+// edges (local edge e joins corners e and e + 1 mod 4).
+constexpr int face_corners[6][4] = {{2, 0, 4, 6}, {3, 7, 5, 1}, {0, 1, 5, 4},
+                                    {3, 2, 6, 7}, {1, 0, 2, 3}, {6, 4, 5, 7}};
+constexpr int face_edges[6][4] = {{1, 2, 9, 6}, {7, 10, 4, 3}, {0, 4, 8, 2},
+                                  {5, 6, 11, 7}, {0, 1, 5, 3}, {9, 8, 10, 11}};
+
+// Directed segments (from local edge, to local edge) of each square case,
+// the case having bit n set when corner n lies above the level; -1 ends.
+constexpr int square_segments[16][4] = {
+  {-1, -1, -1, -1}, {0, 3, -1, -1}, {1, 0, -1, -1}, {1, 3, -1, -1}, {2, 1, -1, -1}, {2, 1, 0, 3},
+  {2, 0, -1, -1},   {2, 3, -1, -1}, {3, 2, -1, -1}, {0, 2, -1, -1}, {1, 0, 3, 2},   {1, 2, -1, -1},
+  {3, 1, -1, -1},   {0, 1, -1, -1}, {3, 0, -1, -1}, {-1, -1, -1, -1}};
+
+// A grid edge: its lower cell and its axis.
+struct edge_key_t {
+  int i, j, k, axis;
+  friend bool operator==(const edge_key_t&, const edge_key_t&) = default;
+};
+
+struct edge_key_hash {
+  std::size_t operator()(const edge_key_t& e) const noexcept
+  {
+    return std::uint32_t(131071u * std::uint32_t(e.i) + 524287u * std::uint32_t(e.j) + 8191u * std::uint32_t(e.k) +
+                         std::uint32_t(e.axis));
+  }
+};
+
+using vertex_cache_t = std::unordered_map<edge_key_t, VH, edge_key_hash>;
+
+cell_t corner_cell(int i, int j, int k, int q) { return cell_t(i + (q & 1), j + ((q >> 1) & 1), k + ((q >> 2) & 1)); }
+
+void polygonize_cube(vertex_cache_t& cache, const levelset_t& field, mesh_t& mesh, double level, int i, int j,
+                     int k)
+{
+  // Corner values against the level.
+  double d[8];
+  int above = 0;
+  for (int q = 0; q < 8; ++q) {
+    const auto it = field.grid.find(corner_cell(i, j, k, q));
+    d[q] = (it == field.grid.end() ? std::numeric_limits<double>::infinity() : it->second) - level;
+    if (!std::isfinite(d[q]))
+      return;
+    above += d[q] > 0;
+  }
+  if (above == 0 || above == 8)
+    return;
+
+  // One vertex per crossing edge, shared through the cache.
+  VH edge_vertex[12];
+  for (int e = 0; e < 12; ++e) {
+    const int lo = edge_corners[e][0], hi = edge_corners[e][1];
+    if ((d[lo] > 0) == (d[hi] > 0))
+      continue;
+    const cell_t low = corner_cell(i, j, k, lo);
+    const edge_key_t key{low[0], low[1], low[2], edge_axis[e]};
+    const auto found = cache.find(key);
+    if (found != cache.end()) {
+      edge_vertex[e] = found->second;
+      continue;
+    }
+    const double t = (0 - d[lo]) / (d[hi] - d[lo]);
+    const vec_t<3> p = t * field.cell_position(corner_cell(i, j, k, hi)) + (1 - t) * field.cell_position(low);
+    const VH v = mesh.add_vertex(to_point(p));
+    if (mesh.has_vertex_colors())
+      mesh.set_color(v, mesh_t::Color(100, 100, 100));
+    cache.emplace(key, v);
+    edge_vertex[e] = v;
+  }
+
+  // The level's trace on the six faces.
+  std::vector<polyline_t> segments;
+  for (int f = 0; f < 6; ++f) {
+    int square = 0;
+    for (int n = 0; n < 4; ++n)
+      square |= (d[face_corners[f][n]] > 0) << n;
+    for (int s = 0; s < 4 && square_segments[square][s] >= 0; s += 2)
+      segments.push_back({edge_vertex[face_edges[f][square_segments[square][s]]],
+                          edge_vertex[face_edges[f][square_segments[square][s + 1]]]});
+  }
+
+  // Each loop closed by a fan around its centroid.
+  for (polyline_t loop : join_polylines(segments, false)) {
+    loop.pop_back();
+    vec_t<3> centroid(0, 0, 0);
+    for (VH v : loop)
+      centroid += vertex_point(mesh, v);
+    centroid /= double(loop.size());
+    const VH centre = mesh.add_vertex(to_point(centroid));
+    insert_face(mesh, loop, centre, true);
+  }
+}
+
+}  // namespace
+
+std::vector<polyline_t> join_polylines(const std::vector<polyline_t>& P, bool allow_reverse)
+{
+  std::vector<polyline_t> result;
+  std::vector<bool> used(P.size(), false);
+  for (std::size_t k = 0; k < P.size(); ++k) {
+    if (used[k])
+      continue;
+    polyline_t current = P[k];
+    for (std::size_t m = k + 1; m < P.size(); ++m) {
+      const polyline_t& p = P[m];
+      if (used[m] || p.empty() || current.empty())
+        continue;
+      if (p.front() == current.back()) {
+        current.pop_back();
+        current.insert(current.end(), p.begin(), p.end());
+      } else if (allow_reverse && p.back() == current.back()) {
+        current.pop_back();
+        current.insert(current.end(), p.rbegin(), p.rend());
+      } else if (allow_reverse && p.front() == current.front()) {
+        current.erase(current.begin());
+        current.insert(current.begin(), p.rbegin(), p.rend());
+      } else if (p.back() == current.front()) {
+        current.erase(current.begin());
+        current.insert(current.begin(), p.begin(), p.end());
+      } else {
+        continue;
+      }
+      used[m] = true;
+      m = k;  // restart the scan after k
+    }
+    used[k] = true;
+    result.push_back(std::move(current));
+  }
+  return result;
+}
+
+mesh_ptr levelset_t::extract_surface(double level) const
+{
+  progress(425, "extracting ", level, "-isosurface");
+  vertex_cache_t cache(8);
+  cache.max_load_factor(1.0f);
+  mesh_ptr mesh = std::make_shared<mesh_t>();
+  for (const auto& [c, value] : grid)
+    polygonize_cube(cache, *this, *mesh, level, c[0], c[1], c[2]);
+  for (mesh_t::EdgeHandle ei : mesh->edges())
+    KERFWORK_ASSERT(!mesh->is_boundary(ei));
+  progress(438, "extracted mesh with ", mesh->n_faces(), " faces.");
+  return mesh;
+}
+
+void debug_color_vertices(mesh_t& mesh)
+{
+  for (mesh_t::VertexHandle v : mesh.vertices())
+    mesh.set_color(v, v.idx() % 20 == 0 ? mesh_t::Color(255, 0, 0) : mesh_t::Color(0, 255, 0));
+}
+
+}  // namespace kerfwork

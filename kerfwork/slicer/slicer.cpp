@@ -1,0 +1,133 @@
+#include "kerfwork/slicer/slicer.h"
+
+#include "kerfwork/base/log.h"
+#include "kerfwork/geom/geom_helpers.h"
+#include "kerfwork/slicer/lattice.h"
+#include "kerfwork/slicer/radial_slicing.h"
+#include "kerfwork/slicer/spline_slicing.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace kerfwork::slicer {
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// The depths of the regular lattice over the mesh's extent along n.
+std::vector<double> lattice_depths(const triangle_tree_t& tree, const vec_t<3>& n, double spacing, double offset,
+                                   bool through_centre, const prop_manager& props)
+{
+  double lo = DBL_MAX, hi = -DBL_MAX;
+  for (const auto& leaf : tree.leaves)
+    for (const vec_t<3>& p : leaf.element) {
+      const double d = dot(p, n);
+      lo = std::min(lo, d);
+      hi = std::max(hi, d);
+    }
+  check_spacing(spacing);
+  const double mid = (lo + hi) / 2;
+  const double extent = hi < lo ? 0.0 : hi - lo;
+  const double c = std::ceil(extent / spacing);
+  double start = mid - (c + 0.5) * spacing / 2 + offset;
+  if (through_centre)
+    start = dot(props.get<vec_t<3>>("radial_center"), n);
+  const lattice_range_t range = lattice_range(lo, hi, start, spacing, 0.0001);
+  std::vector<double> depths;
+  depths.reserve(range.last >= range.first ? range.last - range.first + 1 : 0);
+  for (int k = range.first; k <= range.last; ++k)
+    depths.push_back(start + k * spacing);
+  return depths;
+}
+
+// Everything but the choice of path for the spline branch.
+slices_t slice_two_axes(const triangle_tree_t& tree, const prop_manager& props, const mat_t<3>& frame,
+                        path_tessellator_t* path)
+{
+  const bool is_waffle = props.get<bool>("is_waffle");
+  const double slice_depth = props.get<double>("slice_depth");
+  const double slice_offset = props.get<double>("slice_offset");
+  double waffle_offset = props.get<double>("waffle_offset");
+  double waffle_depth = props.get<double>("waffle_depth");
+  if (waffle_offset == infinity)
+    waffle_offset = slice_offset;
+  if (waffle_depth == infinity)
+    waffle_depth = slice_depth;
+  const int radial_slices = props.get<int>("radial_slices");
+  const std::vector<double>& depths1 = props.get<std::vector<double>>("depths1");
+  const std::vector<double>& depths2 = props.get<std::vector<double>>("depths2");
+
+  slices_t slices = slice_at_depths(tree, is_waffle ? "Z" : "", frame, slice_depth, slice_offset, depths1, true, props);
+  if (!is_waffle)
+    return slices;
+
+  slices_t second;
+  if (path) {
+    second = slice_spline(tree, *path, "Y", frame, waffle_depth, waffle_offset, depths2, props);
+  } else if (radial_slices != 0) {
+    second = slice_radial(depths2, tree, "Y", frame, props);
+  } else {
+    const mat_t<3> crossing = mat_t<3>::from_columns(frame_column(frame, 0), frame_column(frame, 2), frame_column(frame, 1));
+    second = slice_at_depths(tree, "Y", crossing, waffle_depth, waffle_offset, depths2, false, props);
+  }
+  slices.insert(slices.end(), second.begin(), second.end());
+  return slices;
+}
+
+}  // namespace
+
+slices_t slice_mesh(const triangle_tree_t& tree, const prop_manager& props, mat_t<3> frame)
+{
+  const std::vector<vec_t<2>>& spline_points = props.get<std::vector<vec_t<2>>>("spline_points");
+  if (spline_points.size() >= 2 && props.get<bool>("is_waffle")) {
+    catmull_rom_tessellator_t path(spline_points, frame);
+    return slice_two_axes(tree, props, frame, &path);
+  }
+  return slice_two_axes(tree, props, frame, nullptr);
+}
+
+slices_t slice_mesh_along_path(const triangle_tree_t& tree, const prop_manager& props, mat_t<3> frame,
+                               path_tessellator_t& path)
+{
+  return slice_two_axes(tree, props, frame, path.valid() ? &path : nullptr);
+}
+
+slices_t slice_at_depths(const triangle_tree_t& tree, const std::string& prefix, const mat_t<3>& frame,
+                         double spacing, double offset, std::vector<double> depths, bool allow_symmetric,
+                         const prop_manager& props)
+{
+  if (tree.bounding_box().empty())
+    return {};
+  const vec_t<3> u = frame_column(frame, 0), v = frame_column(frame, 1), n = frame_column(frame, 2);
+  if (depths.empty())
+    depths = lattice_depths(tree, n, spacing, offset, allow_symmetric && props.get<bool>("symmetric"), props);
+  else
+    std::sort(depths.begin(), depths.end());
+
+  slices_t slices;
+  for (const double depth : depths) {
+    polys_t region;
+    if (!cross_section(tree, depth * n, n, u, v, region))
+      continue;
+    auto slice = make_slice(prefix, frame, static_cast<int>(slices.size()) + 1, depth, region, props);
+    slice->path_position = depth;
+    slices.push_back(std::move(slice));
+  }
+  printf_flush("slices = %d\n", static_cast<int>(slices.size()));
+  return slices;
+}
+
+mat_t<3> slice_frame(vec_t<3> normal, vec_t<3> up)
+{
+  const vec_t<3> n = normalized(normal);
+  vec_t<3> w = up - n * dot(up, n);
+  if (length_squared(w) < 1e-8)
+    w = orthogonal(n);
+  w = normalized(w);
+  return mat_t<3>::from_columns(cross(w, n), w, n);
+}
+
+}  // namespace kerfwork::slicer

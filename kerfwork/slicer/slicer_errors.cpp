@@ -1,0 +1,53 @@
+#include "kerfwork/slicer/slicer_errors.h"
+
+#include "kerfwork/base/format.h"
+
+#include <utility>
+
+namespace kerfwork::slicer {
+
+std::string part_too_small_error_t::message() const { return "part is smaller than filter area."; }
+
+void notch_error_t::transform(const mat_t<3, 3, double>& m)
+{
+  for (vec_t<2>& p : points)
+    p = transform_point(m, p);
+}
+
+std::string notch_intersects_hole_error_t::message() const { return "notch intersects hole in part"; }
+
+std::string two_spline_parts_intersect_t::message() const
+{
+  return "two spline parts intersect (notching occurs only between spline parts and non-spline parts)";
+}
+
+std::string multiple_notches_error_t::message() const
+{
+  // The results that hold this error normally keep the slice; a caller that
+  // let it go still gets a message, without the index.
+  if (const auto slice = crossing_slice.lock())
+    return format("multiple notches against slice %d", slice->index);
+  return "multiple notches against another slice";
+}
+
+multiple_components_error_t::multiple_components_error_t(std::vector<std::vector<std::shared_ptr<part_t>>> groups)
+  : components(std::move(groups))
+{
+}
+
+std::string multiple_components_error_t::message() const
+{
+  std::string text = "parts fall into multiple connected components; model will fall apart\ncomponents =";
+  for (const auto& group : components) {
+    text += " [";
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      if (i > 0)
+        text += ",";
+      text += group[i]->name;
+    }
+    text += "]";
+  }
+  return text;
+}
+
+}  // namespace kerfwork::slicer

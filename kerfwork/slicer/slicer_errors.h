@@ -1,0 +1,79 @@
+#pragma once
+// The slicer's collected errors (kerfwork::error_t, never thrown). A problem
+// of one part goes into that part's `errors`; a failing phase or a model that
+// falls apart goes into the errors list the caller of part making passes.
+// References to slices and parts are weak: an error never keeps them alive.
+//
+// The three notch errors carry the crossing slice (and, for a pair of
+// crossing parts, the other part) and the end points, two per line interval,
+// of the intervals that caused them, in the plane of the part that holds the
+// error; `transform` moves those points with the part.
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/vec.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/slicer/slice.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kerfwork::slicer {
+
+// A failing step: "<context>: <what()>". The same class as the engine's, so
+// whoever looks for the engine's exceptional errors finds the slicer's too.
+class exceptional_error_t : public kerfwork::exceptional_error_t {
+public:
+  using kerfwork::exceptional_error_t::exceptional_error_t;
+};
+
+// "part is smaller than filter area."
+class part_too_small_error_t : public error_t {
+public:
+  std::string message() const override;
+};
+
+// Common data of the errors notching reports.
+class notch_error_t : public error_t {
+public:
+  void transform(const mat_t<3, 3, double>& m) override;
+
+  std::weak_ptr<slice_t> crossing_slice;
+  std::vector<vec_t<2>> points;
+};
+
+// "notch intersects hole in part"
+class notch_intersects_hole_error_t : public notch_error_t {
+public:
+  std::string message() const override;
+};
+
+// "two spline parts intersect (notching occurs only between spline parts and
+// non-spline parts)"
+class two_spline_parts_intersect_t : public notch_error_t {
+public:
+  std::string message() const override;
+};
+
+// "multiple notches against slice <index of the crossing slice>"; when that
+// slice no longer exists, "multiple notches against another slice".
+class multiple_notches_error_t : public notch_error_t {
+public:
+  std::string message() const override;
+
+  // Empty when the error concerns the part's own crossing line.
+  std::weak_ptr<part_t> crossing_part;
+};
+
+// "parts fall into multiple connected components; model will fall
+// apart\ncomponents =" then " [<names joined by ','>]" per group.
+class multiple_components_error_t : public error_t {
+public:
+  explicit multiple_components_error_t(std::vector<std::vector<std::shared_ptr<part_t>>> groups = {});
+  std::string message() const override;
+
+  std::vector<std::vector<std::shared_ptr<part_t>>> components;
+};
+
+}  // namespace kerfwork::slicer

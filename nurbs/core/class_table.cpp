@@ -1,0 +1,185 @@
+// The class table: 64 entries indexed by class identifier, filled once at
+// start-up by the registration functions below, in the order nu_init calls
+// them. A class whose own code is not part of the kernel yet has a record
+// that names it, its parent and its first check message, with every slot
+// null; the generic layer answers -1 or null for it.
+
+#include "nurbs/core/class_table_internal.h"
+#include "nurbs/core/object.h"
+
+#include <cstring>
+
+namespace {
+
+nu_class_record* classTable[NU_CLASS_TABLE_SIZE];
+
+// A record that only names its class (constant-initialised, so that it is in
+// place before any load-time code runs).
+constexpr nu_class_record namedRecord(const char* name, const nu_message_tables* messages)
+{
+  nu_class_record record{};
+  record.name = name;
+  record.messages = messages;
+  return record;
+}
+
+}  // namespace
+
+#define NU_PLACEHOLDER_CLASS(NAME)                                                 \
+  namespace {                                                                      \
+  const char* const NAME##_check_messages[] = {                                    \
+      "0: 1 (number of valid " #NAME " nu_check() messages)",                      \
+      "1: The " #NAME " object class record is corrupt.",                          \
+  };                                                                               \
+  const char* const NAME##_compare_messages[] = {                                  \
+      "0: 0 (number of valid " #NAME " nu_compare() messages)",                    \
+  };                                                                               \
+  const nu_message_tables NAME##_messages = {NAME##_check_messages,                \
+                                             NAME##_compare_messages};             \
+  constinit nu_class_record NAME##_record = namedRecord(#NAME, &NAME##_messages);   \
+  }
+
+NU_PLACEHOLDER_CLASS(NU_OB)
+NU_PLACEHOLDER_CLASS(NU_GOB)
+NU_PLACEHOLDER_CLASS(NU_POB)
+NU_PLACEHOLDER_CLASS(NU_POB1)
+NU_PLACEHOLDER_CLASS(NU_POB2)
+NU_PLACEHOLDER_CLASS(NU_LIST)
+NU_PLACEHOLDER_CLASS(NU_POINT)
+NU_PLACEHOLDER_CLASS(NU_CP_LIST)
+NU_PLACEHOLDER_CLASS(NU_CPL_LIST)
+NU_PLACEHOLDER_CLASS(NU_SP_ARRAY)
+NU_PLACEHOLDER_CLASS(NU_SPLINE)
+NU_PLACEHOLDER_CLASS(NU_CURVE)
+NU_PLACEHOLDER_CLASS(NU_CRVS_LIST)
+NU_PLACEHOLDER_CLASS(NU_XCC_HEADER)
+NU_PLACEHOLDER_CLASS(NU_MESH)
+NU_PLACEHOLDER_CLASS(NU_MESHVERTEX)
+NU_PLACEHOLDER_CLASS(NU_MESHEDGE)
+NU_PLACEHOLDER_CLASS(NU_MESHFACE)
+NU_PLACEHOLDER_CLASS(NU_TRIBEZIER)
+NU_PLACEHOLDER_CLASS(NU_SURFACE)
+NU_PLACEHOLDER_CLASS(NU_COMPACT_SURFACE)
+NU_PLACEHOLDER_CLASS(NU_COMPACT_SPLINE)
+NU_PLACEHOLDER_CLASS(NU_SRFS_LIST)
+NU_PLACEHOLDER_CLASS(NU_XCS_HEADER)
+NU_PLACEHOLDER_CLASS(NU_XSS_3D_HEADER)
+NU_PLACEHOLDER_CLASS(NU_XSS_HEADER)
+NU_PLACEHOLDER_CLASS(NU_TEDGE)
+NU_PLACEHOLDER_CLASS(NU_BOUNDARY)
+NU_PLACEHOLDER_CLASS(NU_FACE)
+NU_PLACEHOLDER_CLASS(NU_SHELL)
+NU_PLACEHOLDER_CLASS(NU_PART)
+NU_PLACEHOLDER_CLASS(NU_ASSEMBLY)
+NU_PLACEHOLDER_CLASS(NU_XFF_HEADER)
+NU_PLACEHOLDER_CLASS(NU_PLATE)
+NU_PLACEHOLDER_CLASS(NU_TSS_MESH)
+
+#undef NU_PLACEHOLDER_CLASS
+
+namespace {
+
+nu_class_record** registerClass(nu_class_record** table, int id, nu_class_record& record,
+                                int parent)
+{
+  record.parent = parent;
+  table[id] = &record;
+  return table;
+}
+
+}  // namespace
+
+nu_class_record** nu__class_table() { return classTable; }
+
+nu_class_record** nu__init_object()
+{
+  std::memset(classTable, 0, sizeof classTable);
+  registerClass(classTable, NU_OB_ID, NU_OB_record, 0);
+  registerClass(classTable, NU_GOB_ID, NU_GOB_record, NU_OB_ID);
+  registerClass(classTable, NU_POB_ID, NU_POB_record, NU_GOB_ID);
+  registerClass(classTable, NU_POB1_ID, NU_POB1_record, NU_POB_ID);
+  registerClass(classTable, NU_POB2_ID, NU_POB2_record, NU_POB_ID);
+  return classTable;
+}
+
+#define NU_REGISTER(NAME, PARENT)                                                  \
+  nu_class_record** nu__register_##NAME##_ID(nu_class_record** table)             \
+  {                                                                                \
+    return registerClass(table, NU_##NAME##_ID, NU_##NAME##_record, PARENT);       \
+  }
+
+NU_REGISTER(LIST, NU_GOB_ID)
+NU_REGISTER(POINT, NU_GOB_ID)
+NU_REGISTER(CP_LIST, NU_GOB_ID)
+NU_REGISTER(CPL_LIST, NU_GOB_ID)
+NU_REGISTER(SP_ARRAY, NU_GOB_ID)
+NU_REGISTER(SPLINE, NU_POB1_ID)
+NU_REGISTER(CURVE, NU_POB1_ID)
+NU_REGISTER(CRVS_LIST, NU_GOB_ID)
+NU_REGISTER(XCC_HEADER, NU_OB_ID)
+NU_REGISTER(MESH, NU_GOB_ID)
+NU_REGISTER(MESHVERTEX, NU_GOB_ID)
+NU_REGISTER(MESHEDGE, NU_POB1_ID)
+NU_REGISTER(MESHFACE, NU_POB2_ID)
+NU_REGISTER(SURFACE, NU_POB2_ID)
+NU_REGISTER(COMPACT_SURFACE, NU_POB2_ID)
+NU_REGISTER(COMPACT_SPLINE, NU_POB1_ID)
+NU_REGISTER(SRFS_LIST, NU_GOB_ID)
+NU_REGISTER(XCS_HEADER, NU_OB_ID)
+NU_REGISTER(XSS_3D_HEADER, NU_OB_ID)
+NU_REGISTER(XSS_HEADER, NU_OB_ID)
+NU_REGISTER(TEDGE, NU_POB1_ID)
+NU_REGISTER(BOUNDARY, NU_GOB_ID)
+NU_REGISTER(FACE, NU_POB2_ID)
+NU_REGISTER(SHELL, NU_GOB_ID)
+NU_REGISTER(PART, NU_GOB_ID)
+NU_REGISTER(ASSEMBLY, NU_GOB_ID)
+NU_REGISTER(XFF_HEADER, NU_OB_ID)
+NU_REGISTER(PLATE, NU_GOB_ID)
+NU_REGISTER(TSS_MESH, NU_GOB_ID)
+
+#undef NU_REGISTER
+
+// Triangular Bezier patches register under their own function name.
+nu_class_record** nu__register_TRIANGLE_ID(nu_class_record** table)
+{
+  return registerClass(table, NU_TRIBEZIER_ID, NU_TRIBEZIER_record, NU_POB2_ID);
+}
+
+nu_class_record* nu_get_class_record(int id)
+{
+  auto index = static_cast<unsigned>(id);
+  return index < NU_CLASS_TABLE_SIZE ? classTable[index] : nullptr;
+}
+
+int nu_id(const char* name)
+{
+  if (!name) return 0;
+  for (int id = 1; id < NU_CLASS_TABLE_SIZE; ++id) {
+    const nu_class_record* record = classTable[id];
+    if (record && record->name && std::strcmp(record->name, name) == 0) return id;
+  }
+  return 0;
+}
+
+const char* nu_name(int id)
+{
+  const nu_class_record* record = id == 0 ? nullptr : nu_get_class_record(id);
+  return record ? record->name : nullptr;
+}
+
+int nu_child(int id, int ancestor)
+{
+  if (ancestor == 0) return 0;
+  // The parent chain of a registered class is finite (parents have smaller
+  // depth); the step bound only guards against a corrupted record.
+  for (int steps = 0; steps < NU_CLASS_TABLE_SIZE; ++steps) {
+    const nu_class_record* record = id == 0 ? nullptr : nu_get_class_record(id);
+    if (!record) return 0;
+    if (id == ancestor) return 1;
+    id = record->parent;
+  }
+  return 0;
+}
+
+int nu_id_object(const nu_ob* ob) { return ob ? ob->id : 0; }
