@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace kerfwork {
@@ -365,6 +366,47 @@ TEST(Remesh, RelaxationThatBendsTooMuchIsUndone)
   }
   EXPECT_GT(stayed, 0);
   EXPECT_GT(moved, 0);
+}
+
+// Damaged spheres: jittered, with vertices pulled onto a neighbour (zero-
+// length edges, zero-area faces), thrown to the origin or far out, and faces
+// missing. Remeshing must end, keep every point finite and leave a valid
+// half-edge mesh.
+TEST(Remesh, DamagedMeshesSweep)
+{
+  for (int seed = 0; seed < 24; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    mesh_t mesh = test::icosphere(2);
+    for (auto v : mesh.vertices()) {
+      const double r = u(g);
+      if (r < 0.1)
+        mesh.point(v) = mesh.point(*mesh.vv_range(v).begin());
+      else if (r < 0.13)
+        mesh.point(v) *= r < 0.115 ? 0.0 : 3.0;
+      else
+        mesh.point(v) += 0.02 * mesh_t::Point(u(g), u(g), u(g));
+    }
+    for (auto f : mesh.faces())
+      if (u(g) < 0.05)
+        mesh.delete_face(f, true);
+    mesh.garbage_collection();
+    remesh_args a;
+    a.L = 0.05 + 0.5 * u(g);
+    a.min_quality = 1;
+    a.stable = seed % 2;
+    a.iterations = 5;
+    testing::internal::CaptureStderr();  // short normals are reported there
+    run(mesh, a);
+    testing::internal::GetCapturedStderr();
+    for (auto v : mesh.vertices())
+      ASSERT_TRUE(is_finite(vertex_point(mesh, v)));
+    for (auto h : mesh.halfedges()) {
+      ASSERT_EQ(mesh.next_halfedge_handle(mesh.prev_halfedge_handle(h)), h);
+      ASSERT_EQ(mesh.to_vertex_handle(mesh.opposite_halfedge_handle(h)), mesh.from_vertex_handle(h));
+    }
+  }
 }
 
 TEST(Remesh, NoTemporaryPropertiesAndCallersNormalsSurvive)
