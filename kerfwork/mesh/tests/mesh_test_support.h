@@ -1,10 +1,11 @@
 #pragma once
-// Small meshes built in code for the mesh tests, and a scratch folder.
+// Small meshes built in code for the mesh tests, and the tests' own folder.
 
 #include "kerfwork/geom/triangle.h"
 #include "kerfwork/mesh/mesh.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -155,22 +156,6 @@ inline bool is_closed_manifold(const mesh_t& mesh)
     if (!mesh.is_manifold(v))
       return false;
   return true;
-}
-
-// A fresh folder for one test's files under the build's test-tmp folder.
-inline std::filesystem::path scratch_folder()
-{
-  const char* tmp = std::getenv("QUILLON_TEST_TMP");
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("kerfwork-mesh-") + info->test_suite_name() + "-" + info->name();
-  for (char& c : name)
-    if (c == '/')
-      c = '_';
-  const std::filesystem::path root =
-    std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) / name;
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
-  return root;
 }
 
 }  // namespace kerfwork::test

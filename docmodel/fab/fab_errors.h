@@ -1,0 +1,56 @@
+#pragma once
+// The engine errors the shell classifies, and the layout stage's own error.
+//
+// voDMD::part_too_large_error_t: "part is larger than the material stock.",
+// appended by the layout stage to every part whose outline leaves the stock.
+//
+// Predicates: each is true when the error is of the named engine class or
+// derives from it; false for a null pointer. O(1).
+//   isMultipleNotchError          kerfwork::slicer::multiple_notches_error_t
+//   isNotchIntersectsHole         kerfwork::slicer::notch_intersects_hole_error_t
+//   isThinPartError               kerfwork::thin_part_error_t
+//   isSplitPart                   kerfwork::split_part_error_t
+//   isTwoSplinePartsIntersect     kerfwork::slicer::two_spline_parts_intersect_t
+//   isPartTooSmall                kerfwork::slicer::part_too_small_error_t
+//   isPartTooLarge                voDMD::part_too_large_error_t
+//   isHoleIntersectsError         kerfwork::panel_joinery::hole_intersects_something_error_t
+//   isJoineryFitError             kerfwork::panel_joinery::joinery_didnt_fit_error_t
+//   isBorderSelfIntersectsError   kerfwork::panel_joinery::border_self_intersects_error_t
+//   isCouldntPlaceLabelError      kerfwork::panel_joinery::couldnt_place_label_error_t
+// hasPartTooLarge(parts): some part's error list holds a part-too-large
+// error; stops at the first such part. Null parts are skipped.
+
+#include "kerfwork/base/error.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kerfwork {
+class part_t;
+}
+
+namespace voDMD {
+
+using ErrorPtr = std::shared_ptr<kerfwork::error_t>;
+
+class part_too_large_error_t : public kerfwork::error_t {
+public:
+  std::string message() const override;
+};
+
+bool isMultipleNotchError(ErrorPtr error);
+bool isNotchIntersectsHole(ErrorPtr error);
+bool isThinPartError(ErrorPtr error);
+bool isSplitPart(ErrorPtr error);
+bool isTwoSplinePartsIntersect(ErrorPtr error);
+bool isPartTooSmall(ErrorPtr error);
+bool isPartTooLarge(ErrorPtr error);
+bool isHoleIntersectsError(ErrorPtr error);
+bool isJoineryFitError(ErrorPtr error);
+bool isBorderSelfIntersectsError(ErrorPtr error);
+bool isCouldntPlaceLabelError(ErrorPtr error);
+
+bool hasPartTooLarge(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts);
+
+}  // namespace voDMD

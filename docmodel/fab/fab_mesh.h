@@ -1,0 +1,73 @@
+#pragma once
+// voDMD::FabMesh: the engine's form of the prepared model (last attribute of
+// a prepared-mesh object): the prepared triangle mesh, its decimated copy for
+// the paneler, and the triangle tree the slicer cuts with.
+//
+// - Each result sits in its own immutable holder, replaced whole by its
+//   setter inside a live voDMD::TypedMod<FabMesh> (asserted), so undo and
+//   redo bring back the earlier three together, as the same objects.
+// - Before any set, the getters give empty pointers and the counts 0; an
+//   empty pointer given to a setter counts 0 as well.
+// - setTree takes ownership of the tree (freed with its holder).
+// - Sizes for the undo memory limit: a mesh holder reports estimateMeshBytes
+//   of its mesh; the tree holder the estimate of the attribute's mesh at the
+//   moment the tree is set (0 without one).
+// New, cloned and read attributes are empty (results are recomputed).
+//
+// estimateMeshBytes: 71 V + 16 H + 32 E + 4 F over the mesh's element arrays
+// (deleted elements included), clamped to 32 bits. O(1).
+
+#include "docmodel/core/attribute.h"
+#include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/mesh/mesh.h"
+#include "platform/basekit/reference.h"
+#include "txnkit/immutable.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace voDMD {
+
+std::uint32_t estimateMeshBytes(const kerfwork::mesh_t& mesh);
+
+class FabMesh : public Attribute {
+public:
+  using MeshPtr = std::shared_ptr<kerfwork::mesh_t>;
+  using Tree = kerfwork::abb_tree_t<3, 2>;
+
+  static FabMesh* create(Creator& creator, voDMD::Object* owner);
+
+  MeshPtr mesh() const;
+  MeshPtr decimatedMesh() const;
+  const Tree* tree() const;
+  int meshVertexCount() const;
+  int decimatedMeshVertexCount() const;
+  int decimatedMeshFaceCount() const;
+
+  void setMesh(MeshPtr mesh);
+  void setDecimatedMesh(MeshPtr mesh);
+  void setTree(Tree* tree);
+
+  // The bytes each holder adds to the undo memory accounting (0 for none).
+  std::uint32_t meshBytes() const;
+  std::uint32_t decimatedMeshBytes() const;
+  std::uint32_t treeBytes() const;
+
+protected:
+  FabMesh(Creator& creator, voDMD::Object* owner) : Attribute(creator, owner) {}
+  FabMesh(Creator& creator, CloneInfo& info) : Attribute(creator, info) {}
+  ~FabMesh() override;
+
+  void onTransact(voTXN::Serializer& serializer) override;
+  Attribute* onClone(Creator& creator, CloneInfo& info) const override;
+
+private:
+  using MeshHolder = voTXN::ImmutableValue<MeshPtr>;
+  using TreeHolder = voTXN::ImmutableObject<Tree>;
+
+  ze::Reference<MeshHolder> mesh_;
+  ze::Reference<MeshHolder> decimated_;
+  ze::Reference<TreeHolder> tree_;
+};
+
+}  // namespace voDMD

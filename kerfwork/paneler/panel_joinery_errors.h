@@ -1,0 +1,48 @@
+#pragma once
+// The panel joinery's collected errors (kerfwork::error_t, never thrown),
+// held by shared pointers in the panel's or the part's error list.
+//
+// - joinery_didnt_fit_error_t: an edge too short for the joinery's profile;
+//   message "edge [[x0,y0],[x1,y1]] too small for joinery" with the edge's
+//   from and to points in the default stream format of a double.
+// - border_self_intersects_error_t: "The part border intersects itself".
+// - couldnt_place_label_error_t: "No valid label position found".
+// - hole_intersects_something_error_t: the offending holes; "A joinery hole
+//   intersects something it shouldn't".
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/vec.h"
+#include "kerfwork/geom/poly.h"
+
+#include <string>
+
+namespace kerfwork::panel_joinery {
+
+class joinery_didnt_fit_error_t : public error_t {
+public:
+  joinery_didnt_fit_error_t(const vec_t<2>& from, const vec_t<2>& to) : from(from), to(to) {}
+  std::string message() const override;
+
+  // The end points of the edge that was too short.
+  vec_t<2> from, to;
+};
+
+class border_self_intersects_error_t : public error_t {
+public:
+  std::string message() const override;
+};
+
+class couldnt_place_label_error_t : public error_t {
+public:
+  std::string message() const override;
+};
+
+class hole_intersects_something_error_t : public error_t {
+public:
+  explicit hole_intersects_something_error_t(polys_t holes = {}) : holes(std::move(holes)) {}
+  std::string message() const override;
+
+  polys_t holes;
+};
+
+}  // namespace kerfwork::panel_joinery
