@@ -428,6 +428,10 @@ void remesh(mesh_t& mesh, double target_length, double feature_angle, double min
   feature_marker marker(mesh, feature_angle);
   const collapse_settings collapse{4 * L / 5, 4 * L / 3, max_deviation * max_deviation,
                                    std::cos(radians(flat_angle)), length(diagonal) * snap_factor};
+  // Below a positive length every edge is "long": each split step would
+  // quadruple the mesh. Such a call runs only the set-up and clean-up.
+  if (!(L > 0))
+    max_iterations = 0;
   double prev_q = 0;
   bool changed_by_split = split_edges, changed_by_collapse = collapse_edges;
   for (int i = 0; i < max_iterations; ++i) {

@@ -69,17 +69,20 @@ TEST(Remesh, StoppingRules)
     remesh_args args;
     bool changes;
   };
-  remesh_args good, zero, stable;
+  remesh_args good, zero, stable, no_length;
   good.L = 0.05;  // would split every edge if it ran
   zero.L = 0.5;
   zero.iterations = 0;
   stable.L = 0.05;
   stable.stable = true;
+  no_length.L = -1;
+  no_length.min_quality = 1;
   std::vector<row> rows;
   rows.push_back({"every triangle better than min quality", test::icosphere(1), good, false});
   rows.push_back({"no faces has quality 1", no_faces, good, false});
   rows.push_back({"zero iterations", long_box(), zero, false});
   rows.push_back({"stable stopping runs the first iteration", test::icosphere(1), stable, true});
+  rows.push_back({"a length that is not positive runs nothing", long_box(), no_length, false});
   for (row& r : rows) {
     SCOPED_TRACE(r.name);
     const snapshot_t before = snapshot(r.mesh);
