@@ -19,4 +19,11 @@ double EdgePriority::priority(mesh_t::VertexHandle a, mesh_t::VertexHandle b)
   return p;
 }
 
+double ShortEdgePriority::compute_priority(mesh_t::VertexHandle a, mesh_t::VertexHandle b)
+{
+  if (a == b || find_edge(mesh_, a, b).is_valid())
+    return -1.0;
+  return 1.0 / (mesh_.point(a) - mesh_.point(b)).norm();
+}
+
 }  // namespace kerfwork

@@ -36,4 +36,16 @@ private:
   std::unordered_map<key_t, double, key_hash> cache_{8};
 };
 
+// Diagonals of a hole's polygon by length, shortest first: 1 / |p(a) - p(b)|;
+// -1 (forbidden) for a = b and for vertices the mesh already joins by an edge
+// (as find_edge sees it). Holds the mesh by reference for one triangulation.
+class ShortEdgePriority : public EdgePriority {
+public:
+  explicit ShortEdgePriority(const mesh_t& mesh) : mesh_(mesh) {}
+  double compute_priority(mesh_t::VertexHandle a, mesh_t::VertexHandle b) override;
+
+private:
+  const mesh_t& mesh_;
+};
+
 }  // namespace kerfwork

@@ -20,6 +20,11 @@ vec_t<3> unit_face_normal(const mesh_t& mesh, mesh_t::FaceHandle f)
   return triangle_normal(face_triangle(mesh, f));
 }
 
+bool facing(const mesh_t& mesh, mesh_t::FaceHandle f, const vec_t<3>& v)
+{
+  return dot(unit_face_normal(mesh, f), v) > 1e-9;
+}
+
 std::vector<segment_t> silhouette_segments(const mesh_t& mesh, const vec_t<3>& o, const vec_t<3>& v,
                                            const vec_t<3>& a1, const vec_t<3>& a2)
 {
@@ -31,14 +36,20 @@ std::vector<segment_t> silhouette_segments(const mesh_t& mesh, const vec_t<3>& o
     const mesh_t::FaceHandle fa = mesh.face_handle(h0), fb = mesh.face_handle(h1);
     if (!fa.is_valid() || !fb.is_valid())
       throw nonclosed_error("cannot compute outline of non-closed mesh");
-    if (dot(unit_face_normal(mesh, fa), v) * dot(unit_face_normal(mesh, fb), v) >= 1e-9)
+    // The silhouette bounds the faces turned towards the viewer. Faces seen
+    // edge-on count as turned away, so the walls of a box seen along an axis
+    // add no doubled rims or diagonals, and the loops stay closed.
+    if (facing(mesh, fa, v) == facing(mesh, fb, v))
       continue;
     segment_t s;
     for (auto [h, out] : {std::pair{h1, &s.p0}, std::pair{h0, &s.p1}}) {
       const vec_t<3> d = project_onto_plane(plane, vertex_point(mesh, mesh.to_vertex_handle(h))) - o;
       *out = vec_t<2>(dot(d, a1), dot(d, a2));
     }
-    segments.push_back(s);
+    // An edge along the view projects to a point: it bounds nothing, and the
+    // loops' parity merge cannot pair a zero-length edge.
+    if (!(s.p0 == s.p1))
+      segments.push_back(s);
   }
   return segments;
 }

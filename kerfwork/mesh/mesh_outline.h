@@ -2,11 +2,11 @@
 // The silhouette of a closed mesh seen along a direction, as polygons in a
 // plane.
 //
-// mesh_outline(mesh, origin, view, up): every edge whose two face normals
-//   point to opposite sides of `view` (product of their components along it
-//   below 1e-9) is projected onto the plane through `origin` normal to `view`,
+// mesh_outline(mesh, origin, view, up): every edge between a face turned
+//   towards `view` (unit normal . view > 1e-9) and one that is not (faces seen
+//   edge-on count as turned away) is projected onto the plane through `origin` normal to `view`,
 //   in the coordinates ((P - o).unit(up x view), (P - o).unit(up)); the
-//   segments are joined into loops, merged by crossing parity, loops of area
+//   segments (those of non-zero projected length) are joined into loops, merged by crossing parity, loops of area
 //   at most 1e-7 dropped, and the rest united into outer outlines
 //   (counter-clockwise) and holes. A face without area counts with the normal
 //   (1, 0, 0).

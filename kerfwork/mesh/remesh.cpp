@@ -107,11 +107,15 @@ public:
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     for (eh_t e : edges)
       mark_edge(e);
+    std::vector<vh_t> ends;
     for (eh_t e : edges) {
-      const auto ends = edge_vertices(mesh_, e);
-      mark_vertex(ends[0]);
-      mark_vertex(ends[1]);
+      const auto v = edge_vertices(mesh_, e);
+      ends.insert(ends.end(), v.begin(), v.end());
     }
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    for (vh_t v : ends)
+      mark_vertex(v);
   }
 
 private:
@@ -301,24 +305,25 @@ bool flip_pass(mesh_t& mesh, double flat, feature_marker& marker)
 {
   bool flipped = false;
   for (eh_t e : mesh.edges()) {
-    if (!mesh.is_flip_ok(e))
+    if (mesh.is_boundary(e))
       continue;
     const hh_t h0 = mesh.halfedge_handle(e, 0), h1 = mesh.halfedge_handle(e, 1);
-    const hh_t p0 = mesh.prev_halfedge_handle(h0), p1 = mesh.prev_halfedge_handle(h1);
-    // x0 = to(h0) has the corners at h0 and p1; x1 = to(h1) at h1 and p0.
-    if (corner_at_to(mesh, h0) + corner_at_to(mesh, p1) > M_PI ||
-        corner_at_to(mesh, h1) + corner_at_to(mesh, p0) > M_PI)
-      continue;
     const hh_t n0 = mesh.next_halfedge_handle(h0), n1 = mesh.next_halfedge_handle(h1);
-    if (!(std::abs(mesh.calc_dihedral_angle(e)) <= flat || corner_at_to(mesh, n0) >= M_PI - flat ||
-          corner_at_to(mesh, n1) >= M_PI - flat))
-      continue;
     const vh_t x0 = mesh.to_vertex_handle(h0), x1 = mesh.to_vertex_handle(h1);
     const vh_t y0 = mesh.to_vertex_handle(n0), y1 = mesh.to_vertex_handle(n1);
+    // The quality test first: it is the cheapest, and most edges fail it.
     const point_t &px0 = mesh.point(x0), &px1 = mesh.point(x1), &py0 = mesh.point(y0), &py1 = mesh.point(y1);
     const double after = std::min(quality(py0, py1, px0), quality(py0, py1, px1));
     const double before = std::min(quality(px0, px1, py0), quality(px0, px1, py1));
-    if (!(after > before))
+    if (!(after > before) || !mesh.is_flip_ok(e))
+      continue;
+    const hh_t p0 = mesh.prev_halfedge_handle(h0), p1 = mesh.prev_halfedge_handle(h1);
+    // x0 has the corners at h0 and p1; x1 at h1 and p0.
+    if (corner_at_to(mesh, h0) + corner_at_to(mesh, p1) > M_PI ||
+        corner_at_to(mesh, h1) + corner_at_to(mesh, p0) > M_PI)
+      continue;
+    if (!(std::abs(mesh.calc_dihedral_angle(e)) <= flat || corner_at_to(mesh, n0) >= M_PI - flat ||
+          corner_at_to(mesh, n1) >= M_PI - flat))
       continue;
     mesh.flip(e);
     for (hh_t h : {h0, h1})
@@ -423,6 +428,10 @@ void remesh(mesh_t& mesh, double target_length, double feature_angle, double min
   feature_marker marker(mesh, feature_angle);
   const collapse_settings collapse{4 * L / 5, 4 * L / 3, max_deviation * max_deviation,
                                    std::cos(radians(flat_angle)), length(diagonal) * snap_factor};
+  // Below a positive length every edge is "long": each split step would
+  // quadruple the mesh. Such a call runs only the set-up and clean-up.
+  if (!(L > 0))
+    max_iterations = 0;
   double prev_q = 0;
   bool changed_by_split = split_edges, changed_by_collapse = collapse_edges;
   for (int i = 0; i < max_iterations; ++i) {

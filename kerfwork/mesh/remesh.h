@@ -30,6 +30,8 @@
 //   "collapse checked" properties, and with its normal requests as the caller
 //   left them. verbose prints progress lines on standard output; a vertex with
 //   a short normal is reported on standard error (it stays where it is).
+//   A target length that is not positive runs no iteration (as for
+//   max_iterations 0), since every edge would be split again and again.
 //   Cost per iteration O(n log n) for n faces (one projection per vertex into
 //   a tree built once per call). Raises nothing of its own; allocation
 //   failures propagate with the mesh partly remeshed.

@@ -34,6 +34,15 @@ TEST(Triangle, AreaBarycentricIncentreAspect)
   EXPECT_EQ(triangle_aspect_ratio(tri_t<2>{{{1, 1}, {1, 1}, {1, 1}}}), 0.0);
 }
 
+TEST(Triangle, QualityOfEquilateralRightAndDegenerate)
+{
+  EXPECT_NEAR(triangle_quality({0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(3.0) / 2, 0}), 1.0, 1e-15);
+  // Right isosceles: area 1/2 over squared lengths 1 + 1 + 2.
+  EXPECT_DOUBLE_EQ(triangle_quality({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), std::sqrt(3.0) / 2);
+  EXPECT_EQ(triangle_quality({0, 0, 0}, {0, 0, 0}, {0, 1, 0}), 0.0);
+  EXPECT_EQ(triangle_quality({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), 0.0);
+}
+
 TEST(Triangle, ClosestPointByRegion)
 {
   struct Case {

@@ -32,6 +32,21 @@ TEST(MeshAccessors, CornerAndEdgeOrderFollowTheHalfedges)
   }
 }
 
+TEST(MeshAccessors, FindEdgeSearchesOnlyFromVerticesWithSeveralEdges)
+{
+  mesh_t mesh = make_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}});
+  const mesh_t::VertexHandle a(0), b(1), c(2), lone(3);
+  const mesh_t::EdgeHandle ab = find_edge(mesh, a, b);
+  ASSERT_TRUE(ab.is_valid());
+  EXPECT_EQ(find_edge(mesh, b, a), ab);
+  const auto ends = edge_vertices(mesh, ab);
+  EXPECT_TRUE((ends[0] == a && ends[1] == b) || (ends[0] == b && ends[1] == a));
+  EXPECT_FALSE(find_edge(mesh, a, lone).is_valid());
+  EXPECT_FALSE(find_edge(mesh, lone, a).is_valid());
+  EXPECT_FALSE(find_edge(mesh, a, a).is_valid());
+  EXPECT_TRUE(find_edge(mesh, c, a).is_valid());
+}
+
 TEST(MeshMeasures, CubeVolumeAreaBoxAndCentroid)
 {
   const mesh_t cube = unit_cube(vec_t<3>(1, 2, 3), 2.0);

@@ -1,10 +1,12 @@
 #include "kerfwork/mesh/remesh.h"
 
+#include "kerfwork/geom/plane.h"
 #include "kerfwork/mesh/tests/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace kerfwork {
@@ -67,17 +69,20 @@ TEST(Remesh, StoppingRules)
     remesh_args args;
     bool changes;
   };
-  remesh_args good, zero, stable;
+  remesh_args good, zero, stable, no_length;
   good.L = 0.05;  // would split every edge if it ran
   zero.L = 0.5;
   zero.iterations = 0;
   stable.L = 0.05;
   stable.stable = true;
+  no_length.L = -1;
+  no_length.min_quality = 1;
   std::vector<row> rows;
   rows.push_back({"every triangle better than min quality", test::icosphere(1), good, false});
   rows.push_back({"no faces has quality 1", no_faces, good, false});
   rows.push_back({"zero iterations", long_box(), zero, false});
   rows.push_back({"stable stopping runs the first iteration", test::icosphere(1), stable, true});
+  rows.push_back({"a length that is not positive runs nothing", long_box(), no_length, false});
   for (row& r : rows) {
     SCOPED_TRACE(r.name);
     const snapshot_t before = snapshot(r.mesh);
@@ -303,6 +308,108 @@ TEST(Remesh, BoundaryOfAnOpenDiscStaysPut)
   ASSERT_EQ(boundary.size(), 12u);
   for (const vec_t<3>& q : boundary)
     EXPECT_TRUE(std::find(p.begin() + 1, p.end(), q) != p.end()) << q;
+}
+
+// A skew fan of five around vertex 0, its rim heights scaled by `height`:
+// at full height relaxing the centre would fold it over.
+mesh_t skew_fan(double height)
+{
+  const std::vector<vec_t<3>> rim = {{1.231, -0.103, -1.470}, {0.064, 0.551, -0.278}, {-0.466, 0.983, -0.786},
+                                     {-0.655, -0.543, 0.499}, {0.977, -0.968, 0.342}};
+  std::vector<vec_t<3>> p = {{0, 0, 0}};
+  for (const vec_t<3>& r : rim)
+    p.push_back(vec_t<3>(r[0], r[1], r[2] * height));
+  return make_mesh(p, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1}});
+}
+
+double summed_bend(const mesh_t& mesh, mesh_t::VertexHandle v)
+{
+  double sum = 0;
+  for (auto e : mesh.ve_range(v))
+    sum += std::abs(mesh.calc_dihedral_angle(e));
+  return sum;
+}
+
+TEST(Remesh, RelaxationThatBendsTooMuchIsUndone)
+{
+  int stayed = 0, moved = 0;
+  for (double height : {1.0, 0.1}) {
+    SCOPED_TRACE(height);
+    mesh_t mesh = skew_fan(height);
+    const mesh_t::VertexHandle v(0);
+    // Where relaxation sends the vertex: the neighbours' mean, on the tangent
+    // plane, then onto the nearest point of the input.
+    mesh.request_face_normals();
+    mesh.request_vertex_normals();
+    mesh.update_normals();
+    vec_t<3> c;
+    for (auto n : mesh.vv_range(v))
+      c += vertex_point(mesh, n) / 5.0;  // five neighbours
+    const vec_t<3> q = project_onto_plane({vertex_point(mesh, v), to_vec(mesh.normal(v))}, c);
+    vec_t<3> target;
+    double best = 1e300;
+    for (const triangle_t& t : mesh_triangles(mesh))
+      if (const vec_t<3> p = triangle_closest_point(q, t); length(p - q) < best)
+        best = length(p - q), target = p;
+    const double before = summed_bend(mesh, v);
+    mesh_t probe = mesh;
+    probe.set_point(v, to_point(target));
+    const bool too_bent = summed_bend(probe, v) - before > M_PI / 4;
+
+    remesh_args a;
+    a.L = 1;
+    a.feature = 179;  // nothing is marked
+    a.min_quality = 2;
+    a.iterations = 1;
+    a.split = a.collapse = false;
+    a.flat = 0;
+    run(mesh, a);
+    EXPECT_LT(length(vertex_point(mesh, v) - (too_bent ? vec_t<3>() : target)), 1e-12);
+    (too_bent ? stayed : moved)++;
+  }
+  EXPECT_GT(stayed, 0);
+  EXPECT_GT(moved, 0);
+}
+
+// Damaged spheres: jittered, with vertices pulled onto a neighbour (zero-
+// length edges, zero-area faces), thrown to the origin or far out, and faces
+// missing. Remeshing must end, keep every point finite and leave a valid
+// half-edge mesh.
+TEST(Remesh, DamagedMeshesSweep)
+{
+  for (int seed = 0; seed < 24; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    mesh_t mesh = test::icosphere(2);
+    for (auto v : mesh.vertices()) {
+      const double r = u(g);
+      if (r < 0.1)
+        mesh.point(v) = mesh.point(*mesh.vv_range(v).begin());
+      else if (r < 0.13)
+        mesh.point(v) *= r < 0.115 ? 0.0 : 3.0;
+      else
+        mesh.point(v) += 0.02 * mesh_t::Point(u(g), u(g), u(g));
+    }
+    for (auto f : mesh.faces())
+      if (u(g) < 0.05)
+        mesh.delete_face(f, true);
+    mesh.garbage_collection();
+    remesh_args a;
+    a.L = 0.05 + 0.5 * u(g);
+    a.min_quality = 1;
+    a.stable = seed % 2;
+    a.iterations = 5;
+    testing::internal::CaptureStderr();  // short normals are reported there
+    run(mesh, a);
+    testing::internal::GetCapturedStderr();
+    for (auto v : mesh.vertices())
+      ASSERT_TRUE(is_finite(vertex_point(mesh, v)));
+    for (auto h : mesh.halfedges()) {
+      ASSERT_EQ(mesh.next_halfedge_handle(mesh.prev_halfedge_handle(h)), h);
+      ASSERT_EQ(mesh.to_vertex_handle(mesh.opposite_halfedge_handle(h)), mesh.from_vertex_handle(h));
+    }
+  }
 }
 
 TEST(Remesh, NoTemporaryPropertiesAndCallersNormalsSurvive)
