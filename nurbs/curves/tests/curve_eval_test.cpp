@@ -17,12 +17,12 @@ namespace {
 
 using CurveEvalTest = nurbs_test::KernelTest;
 using nurbs_test::ReferenceSpline;
-using nurbs_test::SplineSpec;
+using nurbs_test::SplineFixture;
 
 nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
 // Sample parameters: every knot of the domain and points between them.
-std::vector<double> samples(const SplineSpec& s, const ReferenceSpline& ref)
+std::vector<double> samples(const SplineFixture& s, const ReferenceSpline& ref)
 {
   std::vector<double> t;
   for (double k : s.knots)
@@ -31,7 +31,7 @@ std::vector<double> samples(const SplineSpec& s, const ReferenceSpline& ref)
   return t;
 }
 
-bool isInteriorKnot(const SplineSpec& s, const ReferenceSpline& ref, double t)
+bool isInteriorKnot(const SplineFixture& s, const ReferenceSpline& ref, double t)
 {
   if (t <= ref.start() || t >= ref.end()) return false;
   for (double k : s.knots)
@@ -41,29 +41,29 @@ bool isInteriorKnot(const SplineSpec& s, const ReferenceSpline& ref, double t)
 
 TEST_F(CurveEvalTest, MatchesTheReferenceEvaluatorAtEveryOrder)
 {
-  for (const SplineSpec& spec : nurbs_test::splineCatalogue()) {
-    nu_spline* bs = nurbs_test::buildSpline(spec);
+  for (const SplineFixture& fixture : nurbs_test::splineCatalogue()) {
+    nu_spline* bs = nurbs_test::buildSpline(fixture);
     nu_set_form_bs_value(bs, 0);
-    ReferenceSpline ref(spec);
-    int order = spec.m + 2, d = spec.dim;
+    ReferenceSpline ref(fixture);
+    int order = fixture.m + 2, d = fixture.dim;
     std::vector<double> storage(static_cast<std::size_t>(order + 1) * d);
     std::vector<double*> out(static_cast<std::size_t>(order) + 1);
     for (int k = 0; k <= order; ++k) out[static_cast<std::size_t>(k)] = &storage[static_cast<std::size_t>(k) * d];
-    for (double t : samples(spec, ref)) {
+    for (double t : samples(fixture, ref)) {
       for (int side : {1, -1}) {
-        bool fromLeft = t >= ref.end() || (side < 0 && isInteriorKnot(spec, ref, t));
+        bool fromLeft = t >= ref.end() || (side < 0 && isInteriorKnot(fixture, ref, t));
         auto expected = ref.evaluate(t, order, fromLeft);
         int r = nu_eval1_n(t, O(bs), side, order, out.data());
-        ASSERT_GE(r, 0) << spec.name << " t=" << t;
+        ASSERT_GE(r, 0) << fixture.name << " t=" << t;
         for (int k = 0; k <= order; ++k)
           for (int x = 0; x < d; ++x) {
             double want = expected[k][x], got = out[k][x];
-            if (!spec.rat && k > spec.m) {
-              EXPECT_EQ(got, 0.0) << spec.name;
+            if (!fixture.rat && k > fixture.m) {
+              EXPECT_EQ(got, 0.0) << fixture.name;
               continue;
             }
             EXPECT_NEAR(got, want, 1e-9 * (1.0 + std::fabs(want)))
-                << spec.name << " t=" << t << " side=" << side << " order=" << k;
+                << fixture.name << " t=" << t << " side=" << side << " order=" << k;
           }
       }
     }
@@ -73,8 +73,8 @@ TEST_F(CurveEvalTest, MatchesTheReferenceEvaluatorAtEveryOrder)
 
 TEST_F(CurveEvalTest, OneSidedResultsAtADoubleKnot)
 {
-  SplineSpec spec = nurbs_test::makeSpec("c", 3, 2, 0, nurbs_test::clampedKnots(3, {1, 1, 2}, 0, 3));
-  nu_spline* bs = nurbs_test::buildSpline(spec);
+  SplineFixture fixture = nurbs_test::makeFixture("c", 3, 2, 0, nurbs_test::clampedKnots(3, {1, 1, 2}, 0, 3));
+  nu_spline* bs = nurbs_test::buildSpline(fixture);
   nu_set_form_bs_value(bs, 0);
   double p[2], d1[2], d2[2];
   EXPECT_EQ(nu_evalb1_2(1.0, O(bs), p, d1, d2), 1);  // second derivative jumps
@@ -86,11 +86,11 @@ TEST_F(CurveEvalTest, OneSidedResultsAtADoubleKnot)
 
 TEST_F(CurveEvalTest, OpenDomainsExtrapolateTheEndPolynomial)
 {
-  SplineSpec spec = nurbs_test::splineCatalogue()[2];  // clamped cubic
-  nu_spline* bs = nurbs_test::buildSpline(spec);
+  SplineFixture fixture = nurbs_test::splineCatalogue()[2];  // clamped cubic
+  nu_spline* bs = nurbs_test::buildSpline(fixture);
   nu_set_form_bs_value(bs, 0);
-  ReferenceSpline ref(spec);
-  int m = spec.m, d = spec.dim;
+  ReferenceSpline ref(fixture);
+  int m = fixture.m, d = fixture.dim;
   for (double end : {ref.start(), ref.end()}) {
     auto at = ref.evaluate(end, m, end == ref.end());
     double h = end == ref.end() ? 0.4 : -0.4;
@@ -111,8 +111,8 @@ TEST_F(CurveEvalTest, OpenDomainsExtrapolateTheEndPolynomial)
 
 TEST_F(CurveEvalTest, ZeroWeightAndMissingData)
 {
-  SplineSpec spec{"line through infinity", 1, 2, -1, {0, 1}, {0, 0, 1, 1, 1, -1}};
-  nu_spline* bs = nurbs_test::buildSpline(spec);
+  SplineFixture fixture{"line through infinity", 1, 2, -1, {0, 1}, {0, 0, 1, 1, 1, -1}};
+  nu_spline* bs = nurbs_test::buildSpline(fixture);
   nu_set_form_bs_value(bs, 0);
   double p[2];
   EXPECT_EQ(nu_eval1_0(0.5, O(bs), p), -1);
@@ -126,15 +126,15 @@ TEST_F(CurveEvalTest, ZeroWeightAndMissingData)
 
 TEST_F(CurveEvalTest, EvaluationAllocatesNothingUpToDegreeSix)
 {
-  for (const SplineSpec& spec : nurbs_test::splineCatalogue()) {
-    if (spec.m > 6) continue;
-    nu_spline* bs = nurbs_test::buildSpline(spec);
+  for (const SplineFixture& fixture : nurbs_test::splineCatalogue()) {
+    if (fixture.m > 6) continue;
+    nu_spline* bs = nurbs_test::buildSpline(fixture);
     nu_get_form_bs(bs);
     long before = nurbs_test::allocations().allocations;
     double p[3], d1[3], d2[3];
-    ReferenceSpline ref(spec);
+    ReferenceSpline ref(fixture);
     for (int i = 0; i <= 10; ++i) nu_eval1_2(ref.start() + i * (ref.end() - ref.start()) / 10, O(bs), p, d1, d2);
-    EXPECT_EQ(nurbs_test::allocations().allocations, before) << spec.name;
+    EXPECT_EQ(nurbs_test::allocations().allocations, before) << fixture.name;
     nu_db_bs(&bs);
   }
 }
@@ -144,8 +144,8 @@ struct DoubleKnotCubic {
   nu_spline* bs;
   DoubleKnotCubic()
   {
-    SplineSpec spec = nurbs_test::makeSpec("c", 3, 2, 0, {0, 0, 0, 1, 1, 2, 2, 2});
-    bs = nurbs_test::buildSpline(spec);
+    SplineFixture fixture = nurbs_test::makeFixture("c", 3, 2, 0, {0, 0, 0, 1, 1, 2, 2, 2});
+    bs = nurbs_test::buildSpline(fixture);
     nu_set_form_bs_value(bs, 0);
   }
   ~DoubleKnotCubic() { nu_db_bs(&bs); }
@@ -251,7 +251,7 @@ TEST_F(CurveEvalTest, FormsAndTypes)
   nu_spline* p = periodicCubic();
   EXPECT_EQ(nu_get_form_bs(p), 2);
   // Clamping the seam makes it closed but not periodic.
-  SplineSpec circle = nurbs_test::rationalCircle();
+  SplineFixture circle = nurbs_test::rationalCircle();
   nu_spline* bs = nurbs_test::buildSpline(circle);
   EXPECT_EQ(nu_get_form_bs(bs), 1);
   nu_db_bs(&bs);
@@ -262,8 +262,8 @@ TEST_F(CurveEvalTest, FormsAndTypes)
     int type;
   } weights[] = {{std::sqrt(0.5), NU_ELLIPSE}, {1.0, NU_PARABOLA}, {2.0, NU_HYPERBOLA}};
   for (const auto& w : weights) {
-    SplineSpec spec{"conic", 2, 2, 1, {0, 0, 1, 1}, {1, 0, 1, 1, 1, w.w1, 0, 1, 1}};
-    nu_spline* conic = nurbs_test::buildSpline(spec);
+    SplineFixture fixture{"conic", 2, 2, 1, {0, 0, 1, 1}, {1, 0, 1, 1, 1, w.w1, 0, 1, 1}};
+    nu_spline* conic = nurbs_test::buildSpline(fixture);
     EXPECT_EQ(nu_set_type_bs(conic), w.type) << w.w1;
     nu_db_bs(&conic);
   }
