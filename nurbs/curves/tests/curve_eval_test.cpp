@@ -4,6 +4,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/point_chain.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"
@@ -267,6 +268,83 @@ TEST_F(CurveEvalTest, FormsAndTypes)
     EXPECT_EQ(nu_set_type_bs(conic), w.type) << w.w1;
     nu_db_bs(&conic);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveEvalTest, PowerFormAndBezierSpans)
+{
+  // P(s) = (1 + 2s + 3s² + 4s³, s) on [0, 1], then the same on [2, 4].
+  for (int type : {NU_POWER01, NU_POWER}) {
+    nu_spline* bs = nu_bld_bs_Bez(2, type, 3, 0, 0);
+    *bs->node0->t = 2.0;
+    *bs->noden->t = 4.0;
+    const double coefficients[4][2] = {{1, 0}, {2, 1}, {3, 0}, {4, 0}};
+    nu_cnode* c = bs->node0;
+    for (const auto& a : coefficients) {
+      nu_V_copy(a, c->Pw, 2);
+      c = c->next;
+    }
+    double t = type == NU_POWER01 ? 0.5 : 3.0, s = 0.5, scale = type == NU_POWER01 ? 1.0 : 0.5;
+    double store[5][2];
+    nu_cpoint records[5];
+    nu_set_cpn(records, &store[0][0], 4, 2);
+    ASSERT_EQ(nu_eval_pow(t, 4, bs, records), 0);
+    EXPECT_DOUBLE_EQ(store[0][0], 1 + 2 * s + 3 * s * s + 4 * s * s * s);
+    EXPECT_DOUBLE_EQ(store[1][0], scale * (2 + 6 * s + 12 * s * s));
+    EXPECT_DOUBLE_EQ(store[2][0], scale * scale * (6 + 24 * s));
+    EXPECT_DOUBLE_EQ(store[3][0], scale * scale * scale * 24);
+    EXPECT_EQ(store[4][0], 0.0);
+    double d[2];
+    EXPECT_EQ(nu_eval_pow_dP(t, bs, d), 0);
+    EXPECT_DOUBLE_EQ(d[1], scale);
+    nu_db_bs(&bs);
+  }
+
+  // A Bezier piece of type BEZIER01 whose span runs over [2, 5] is
+  // evaluated on [0, 1]; its knots come back afterwards.
+  nu_spline* bez = nu_bld_bs_Bez(1, NU_BEZIER01, 2, 0, 0);
+  *bez->node0->t = 2.0;
+  *bez->noden->t = 5.0;
+  bez->node0->Pw[0] = 0;
+  bez->node0->next->Pw[0] = 2;
+  bez->noden->Pw[0] = 4;
+  double v;
+  nu_cpoint one;
+  one.next = one.prev = nullptr;
+  one.P = &v;
+  EXPECT_EQ(nu_eval_Bez(0.5, 0, bez, &one), 1);
+  EXPECT_DOUBLE_EQ(v, 2.0);
+  EXPECT_EQ(*bez->node0->t, 2.0);
+  EXPECT_EQ(*bez->noden->t, 5.0);
+  EXPECT_EQ(nu_eval_Bez(1.5, 0, bez, &one), 0);
+  EXPECT_EQ(nu_eval_Bez(0.5, 0, nullptr, &one), -2);
+  nu_db_bs(&bez);
+}
+
+TEST_F(CurveEvalTest, FrenetFramesAndSignedCurvature)
+{
+  // A helix (r cos t, r sin t, c t) at t = 0.
+  const double r = 2.0, c = 0.5;
+  const double D1[3] = {0, r, c}, D2[3] = {-r, 0, 0}, D3[3] = {0, -r, 0};
+  double T[3], N[3], B[3], kappa, tau;
+  EXPECT_EQ(nu_frenet_3der(D1, D2, D3, 1e-12, T, N, B, &kappa, &tau), 0);
+  EXPECT_NEAR(kappa, r / (r * r + c * c), 1e-14);
+  EXPECT_NEAR(tau, c / (r * r + c * c), 1e-14);
+  EXPECT_NEAR(N[0], -1.0, 1e-14);
+  const double line1[3] = {1, 1, 0}, zero[3] = {0, 0, 0};
+  EXPECT_EQ(nu_frenet_3der(line1, zero, zero, 1e-12, T, N, B, &kappa, &tau), 2);
+  EXPECT_EQ(kappa, 0.0);
+  EXPECT_NEAR(T[0], std::sqrt(0.5), 1e-15);
+  EXPECT_EQ(nu_frenet_3der(zero, line1, zero, 1e-12, T, N, B, &kappa, &tau), 1);
+
+  // A counter-clockwise circle of radius 2.
+  const double d1[2] = {0, 2}, d2[2] = {-2, 0};
+  EXPECT_DOUBLE_EQ(nu_curva_sgn(d1, d2, nullptr, 0), 0.5);
+  EXPECT_DOUBLE_EQ(nu_curva_sgn(d1, d2, nullptr, 1), -0.5);
+  EXPECT_EQ(nu_curva_sgn(zero, d2, nullptr, 0), -1e10);
 }
 
 }  // namespace
