@@ -15,3 +15,7 @@ find_library(OPENVDB_LIBRARY openvdb REQUIRED)
 find_library(TBB_LIBRARY tbb REQUIRED)
 find_library(IMATH_LIBRARY NAMES Imath-3_1 Imath REQUIRED)
 target_link_libraries(${exe} PRIVATE ${OPENVDB_LIBRARY} ${TBB_LIBRARY} ${IMATH_LIBRARY})
+
+# Side-by-side runs of the decimation against meshoptimizer's simplifier.
+find_package(meshoptimizer REQUIRED CONFIG)
+target_link_libraries(${exe} PRIVATE meshoptimizer::meshoptimizer)
