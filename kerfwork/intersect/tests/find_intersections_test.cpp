@@ -14,12 +14,7 @@ using VH = mesh_t::VertexHandle;
 using FH = mesh_t::FaceHandle;
 using EH = mesh_t::EdgeHandle;
 
-mesh_t two_boxes(const vec_t<3>& offset)
-{
-  mesh_t mesh = test::unit_cube();
-  add_box(mesh, vec_t<3>(0.5, 0.5, 0.5) + offset, vec_t<3>(1, 1, 1), mesh_t::Color(0, 0, 0));
-  return mesh;
-}
+mesh_t two_boxes(const vec_t<3>& offset) { return test::offset_boxes({offset}); }
 
 const auto positions = test::vertex_positions;
 
