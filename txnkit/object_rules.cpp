@@ -94,6 +94,11 @@ void Manager::Private::onBulletinMade(Object* object) { ++object->bulletins_; }
 void Manager::Private::onBulletinGone(Object* object)
 {
   assert(object->bulletins_ > 0);
+  if (object->bulletins_ == 0) {
+    // The count is unsigned: going below zero would keep the object forever.
+    misuseChannel.print("txn: history let go of an object it did not hold\n");
+    return;
+  }
   if (--object->bulletins_ == 0 && object->released_ && !object->locked_) queueDelete(object);
 }
 

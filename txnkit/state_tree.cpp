@@ -11,11 +11,13 @@ namespace voTXN {
 
 namespace {
 
+// Null when `t` is not one of the state's children (a broken tree).
 std::unique_ptr<Transaction> takeChild(StateImpl* state, Transaction* t)
 {
   auto& list = state->children;
   auto it = std::find_if(list.begin(), list.end(), [t](const auto& c) { return c.get() == t; });
   assert(it != list.end());
+  if (it == list.end()) return nullptr;
   std::unique_ptr<Transaction> owned = std::move(*it);
   list.erase(it);
   return owned;
@@ -68,6 +70,7 @@ void Manager::Private::prune(StateImpl* s)
     StateImpl* parent = t->parent;
     if (s->children.empty()) {
       std::unique_ptr<Transaction> owned = takeChild(parent, t);
+      if (!owned) break;  // a broken tree is left as it is
       discardTransaction(*owned);
       owned.reset();
       releaseState(s);
@@ -107,8 +110,8 @@ void Manager::Private::uninitialize()
       open->nested.pop_back();
       merge(top, open->current(), false);
     }
-    std::unique_ptr<Transaction> owned = takeChild(extant, open);
-    discard(owned->current(), BulletinKind::Destroyed);
+    if (std::unique_ptr<Transaction> owned = takeChild(extant, open))
+      discard(owned->current(), BulletinKind::Destroyed);
   }
 
   ze::vector<StateImpl*> stack;

@@ -6,40 +6,23 @@
 #include "corekit/cache_key_data.h"
 #include "corekit/cache_resource.h"
 #include "platform/basekit/hasher.h"
+#include "testing/temp_folder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace cachetest {
 
-// A new empty folder, removed with its content at the end.
-class TempFolder {
+// A new empty folder, removed with its content at the end, and the files in it.
+class TempFolder : public quillon::test::TempFolder {
 public:
-  TempFolder()
-  {
-    const char* root = std::getenv("QUILLON_TEST_TMP");
-    std::filesystem::path base = root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(base);
-    std::string pattern = (base / "cache-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder()
-  {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
   std::vector<std::filesystem::path> files() const
   {
     std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) found.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(path())) found.push_back(entry.path());
     return found;
   }
-
-private:
-  std::filesystem::path path_;
 };
 
 // What the cache did to the keys of one test.

@@ -1,6 +1,7 @@
 #include "corekit/fonts_path.h"
 #include "corekit/units.h"
 #include "corekit/version.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -133,19 +134,10 @@ private:
   std::optional<std::string> old_;
 };
 
-std::filesystem::path testFolder(const char* name)
-{
-  const char* root = std::getenv("QUILLON_TEST_TMP");
-  std::filesystem::path folder =
-      std::filesystem::path(root ? root : std::filesystem::temp_directory_path().string()) / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
 TEST(FontsPath, ComesFromTheSystemsFontsFolder)
 {
-  const std::filesystem::path data = testFolder("corekit_fonts_path");
+  const quillon::test::TempFolder folder;
+  const std::filesystem::path& data = folder.path();
   std::filesystem::create_directories(data / "fonts");
   ScopedEnv xdg("XDG_DATA_HOME", data.string());
   EXPECT_EQ(std::string(voSupport::getFontsPath().asUTF8()), (data / "fonts").string());
@@ -153,7 +145,8 @@ TEST(FontsPath, ComesFromTheSystemsFontsFolder)
 
 TEST(FontsPath, NoFolderGivesAnEmptyName)
 {
-  const std::filesystem::path empty = testFolder("corekit_no_fonts");
+  const quillon::test::TempFolder folder;
+  const std::filesystem::path& empty = folder.path();
   ScopedEnv xdg("XDG_DATA_HOME", empty.string());
   ScopedEnv home("HOME", empty.string());
   const zeOS::Filename fonts = voSupport::getFontsPath();

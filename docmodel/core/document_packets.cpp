@@ -204,8 +204,8 @@ void Document::settleAfterRead()
   };
   if (!listed(cameraObject_)) cameraObject_ = nullptr;
   if (!listed(historyObject_)) historyObject_ = nullptr;
-  if (stamps_ && !listed(stamps_->owner())) stamps_ = nullptr;
-  if (activeMaterial_ && !listed(activeMaterial_->owner())) activeMaterial_ = nullptr;
+  if (!Material::listedIn(this, stamps_)) stamps_ = nullptr;
+  if (!Material::listedIn(this, activeMaterial_)) activeMaterial_ = nullptr;
 }
 
 }  // namespace voDMD

@@ -6,6 +6,7 @@
 #include "packetio/packet_interfaces.h"
 #include "txnkit/serialization.h"
 
+#include <cassert>
 #include <cstdint>
 
 namespace voDMD {
@@ -83,7 +84,7 @@ History::~History() = default;
 
 History::Key History::allocKey(const SubObject& subObject)
 {
-  assertModCount();
+  assert(assertModCount());
   transact();
   const Key key = manager_->allocKey();
   putSubObject(key, subObject);
@@ -98,7 +99,7 @@ void History::putSubObject(Key key, const SubObject& subObject)
 
 History::Key History::allocItem(const HistoryValue& value)
 {
-  assertModCount();
+  assert(assertModCount());
   transact();
   const Key key = manager_->allocKey();
   items_[key] = value;
@@ -107,14 +108,14 @@ History::Key History::allocItem(const HistoryValue& value)
 
 void History::setItem(Key key, const HistoryValue& value)
 {
-  assertModCount();
+  assert(assertModCount());
   transact();
   items_[key] = value;
 }
 
 History::Key History::duplicateItemKey(Key key)
 {
-  assertModCount();
+  assert(assertModCount());
   transact();
   const HistoryValue copy = items_.at(key);
   const Key duplicate = manager_->allocKey();
@@ -124,13 +125,13 @@ History::Key History::duplicateItemKey(Key key)
 
 void History::lockKeys(const KeySet& keys)
 {
-  assertModCount();
+  assert(assertModCount());
   manager_->requestLock(keys);
 }
 
 void History::retireKeys(const KeySet& keys)
 {
-  assertModCount();
+  assert(assertModCount());
   transact();
   manager_->requestDeletion(keys);
   onKeysRetired(keys);
@@ -139,7 +140,7 @@ void History::retireKeys(const KeySet& keys)
 
 void History::retireKeys(voDMD::Object* object)
 {
-  assertModCount();
+  assert(assertModCount());
   KeySet keys;
   for (const auto& [key, subObject] : keySubObj_)
     if (subObject.owner() == object) keys.insert(key);
@@ -148,7 +149,7 @@ void History::retireKeys(voDMD::Object* object)
 
 void History::markKeysModified(const KeySet& keys, voHST::ModificationBase* modification)
 {
-  assertModCount();
+  assert(assertModCount());
   transact();
   manager_->requestModification(keys, modification);
   sweepOrphans();

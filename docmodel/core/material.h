@@ -47,7 +47,8 @@ public:
   // document does not list (a damaged file) are dropped, and the library
   // material rebuilt.
   void settleReferencesAfterRead();
-  // Whether `attribute`'s object is listed in `document`.
+  // Whether `attribute`'s object is listed in `document` and holds it: only
+  // such attributes outlive a read, so only they may stay referred to.
   static bool listedIn(const Document* document, const Attribute* attribute);
 
 protected:

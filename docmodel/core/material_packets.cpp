@@ -77,7 +77,11 @@ bool Material::listedIn(const Document* document, const Attribute* attribute)
 {
   if (!document || !attribute) return false;
   const auto& objects = document->getObjects();
-  return std::find(objects.begin(), objects.end(), attribute->owner()) != objects.end();
+  if (std::find(objects.begin(), objects.end(), attribute->owner()) == objects.end()) return false;
+  // A damaged file may name an owner whose list does not hold the attribute;
+  // the reader ends such attributes.
+  const auto& held = attribute->owner()->getAttributes();
+  return std::find(held.begin(), held.end(), attribute) != held.end();
 }
 
 void Material::settleReferencesAfterRead()

@@ -718,6 +718,26 @@ bool check_om(std::string_view bytes, const OpenMesh::IO::Options& options)
   return true;
 }
 
+// --- OBJ --------------------------------------------------------------------
+
+// OpenMesh's OBJ reader takes a face corner's texture or normal index for
+// the vertex index read last on that face and asserts there is one, so a
+// face whose first corners read "/2" or "//3" aborts the process. A corner
+// without its vertex index is wrong wherever it stands and is refused.
+bool check_obj(std::string_view bytes)
+{
+  text_reader_t in(bytes);
+  while (!in.at_end()) {
+    text_reader_t line(in.line());
+    if (line.token() != "f")
+      continue;
+    for (std::string_view corner = line.token(); !corner.empty(); corner = line.token())
+      if (corner.front() == '/')
+        return false;
+  }
+  return true;
+}
+
 // --- STL --------------------------------------------------------------------
 
 // OpenMesh's binary STL reader counts the header's triangles down whatever
@@ -756,8 +776,8 @@ bool openmesh_reads_stl_file_as_binary(std::string_view bytes, std::string_view 
 
 bool mesh_format_needs_check(std::string_view format)
 {
-  return format == "ply" || format == "off" || format == "om" || format == "stl" || format == "stla" ||
-         format == "stlb";
+  return format == "ply" || format == "off" || format == "om" || format == "obj" || format == "stl" ||
+         format == "stla" || format == "stlb";
 }
 
 bool mesh_file_passes_check(std::string_view bytes, std::string_view format, const OpenMesh::IO::Options& options)
@@ -768,6 +788,8 @@ bool mesh_file_passes_check(std::string_view bytes, std::string_view format, con
     return check_off(bytes, options);
   if (format == "om")
     return check_om(bytes, options);
+  if (format == "obj")
+    return check_obj(bytes);
   if (mesh_format_needs_check(format))
     return check_stl(bytes, options);
   return true;

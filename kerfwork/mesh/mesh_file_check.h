@@ -1,5 +1,5 @@
 #pragma once
-// A check of PLY, OFF, OM and STL bytes before OpenMesh 9's readers see them.
+// A check of PLY, OFF, OM, OBJ and STL bytes before OpenMesh 9's readers see them.
 // Those readers trust what the file says: a PLY header without "end_header"
 // loops forever, a property ahead of any element indexes an empty list,
 // element and list counts are reserved or looped over whatever the bytes
@@ -8,12 +8,14 @@
 // last good count once a number fails to parse, binary counts read at the
 // end of the file come from uninitialised memory, and the OM reader asserts
 // on chunk shapes, loops over header counts past the end of the file and
-// sets connectivity from the file as it stands.
+// sets connectivity from the file as it stands. The OBJ reader asserts that
+// a face corner's texture or normal index follows a vertex index.
 //
 // mesh_file_passes_check walks the bytes the way the reader for `format`
-// ("ply", "off", "om" or "stl", "stla", "stlb", lower case) will consume them under `options`
-// (custom properties are taken as not requested, which is how read_mesh
-// calls it) and says whether that read stays bounded and in range:
+// ("ply", "off", "om", "obj" or "stl", "stla", "stlb", lower case) will
+// consume them under `options` (custom properties are taken as not
+// requested, which is how read_mesh calls it) and says whether that read
+// stays bounded and in range:
 // - PLY: the header ends with an "end_header" token within 1 MiB and uses
 //   only known keywords and types, a property always after an element;
 // - every element, face and chunk record the reader will take is complete
@@ -27,7 +29,8 @@
 //   triangle count fits the bytes (the reader counts it down regardless);
 // - OM: a version the reader knows; chunks of known entity and type in the
 //   shapes it asserts; chunks that write to elements only once the reader
-//   has added them all; each halfedge's successor a halfedge.
+//   has added them all; each halfedge's successor a halfedge;
+// - OBJ: every corner of a face starts with its vertex index (no "/2").
 // Bytes after the last record the reader takes are not looked at. Other
 // formats pass. Costs: linear in the size of the bytes, memory bounded by
 // the PLY header's size.

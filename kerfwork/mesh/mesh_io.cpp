@@ -99,7 +99,9 @@ private:
 };
 
 // The raw mesh from bytes of a format OpenMesh's reader is not safe against:
-// nothing is read when they fail the pre-read check.
+// nothing is read when they fail the pre-read check. OBJ material libraries
+// named in the bytes give face colours only, which the raw mesh does not
+// keep, so reading OBJ from memory loses nothing.
 bool read_checked_bytes(mesh_t& raw, std::string bytes, const std::string& format, OpenMesh::IO::Options options)
 {
   if (!mesh_file_passes_check(bytes, format, options))

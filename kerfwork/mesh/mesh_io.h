@@ -9,7 +9,7 @@
 // own three vertices); OpenMesh's own extensions (obj, off, om, ply, stl,
 // stla, stlb, in any letter case) go through OpenMesh's readers (log output
 // silenced); any other name is not handed to OpenMesh, whose reader choice
-// matches parts of extensions. PLY, OFF, OM and STL bytes first pass the
+// matches parts of extensions. PLY, OFF, OM, OBJ and STL bytes first pass the
 // pre-read check of mesh_file_check.h (an STL file is binary there as for
 // OpenMesh: "stlb", or "stl" of the size its count gives): OpenMesh's
 // readers hang, exhaust memory or crash on damaged headers and counts, so

@@ -21,9 +21,11 @@
 #include "corekit/call_info.h"
 #include "platform/histkit/history_module.h"
 #include "platform/reskit/image_io.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,7 +76,6 @@ protected:
   ~DocumentFileTest() override
   {
     session.closeDocument();
-    std::filesystem::remove(path);
   }
 
   voDMD::Document& doc() { return *session.document(); }
@@ -117,7 +118,9 @@ protected:
     });
     zeGeom::Camera view = doc().camera().get();
     view.setViewport(zeGeom::Viewport(0, 0, 320, 200));
+    voDMD::TypedMod<voDMD::Camera> moveCamera(&doc().camera());
     doc().camera().setCamera(view);
+    moveCamera.send();
     session.transaction([&] {
       voDMD::History* history = doc().getHistory();
       voDMD::TypedMod<voDMD::History> mod(history);
@@ -177,11 +180,8 @@ protected:
 
   voQUI::Session session;
   std::unique_ptr<voRES::ImageIO> imageIO = std::make_unique<voRES::ImageIO>();
-  // One file per test: ctest runs the tests side by side.
-  std::string path = (std::filesystem::path(testing::TempDir()) /
-                      (std::string("document_file_") +
-                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".qdoc"))
-                         .string();
+  const quillon::test::TempFolder folder;
+  const std::string path = (folder / "document.qdoc").string();
   voDMD::Object* first = nullptr;
   voDMD::History::Key key = 0;
 };
@@ -192,6 +192,43 @@ std::vector<std::string> classNamesOf(const voDMD::Document& document)
   for (const voDMD::Object* object : document.getObjects())
     out.emplace_back(object->getClass() ? object->getClass()->name().asChar() : "(none)");
   return out;
+}
+
+// Objects belong to the document and attributes to their objects, and every
+// reference a material, record or the document holds is to an attribute of
+// a listed object (compared by address before anything is followed).
+bool holdsTogether(const voDMD::Document& d)
+{
+  std::vector<const voDMD::Attribute*> held;
+  for (const voDMD::Object* object : d.getObjects()) {
+    if (!object || object->getDocument() != &d || !object->getClass()) return false;
+    for (const voDMD::Attribute* attribute : object->getAttributes()) {
+      if (!attribute || attribute->owner() != object) return false;
+      held.push_back(attribute);
+    }
+  }
+  const auto isHeld = [&](const voDMD::Attribute* a) {
+    return !a || std::find(held.begin(), held.end(), a) != held.end();
+  };
+  const auto recordHeld = [&](const voDMD::MaterialData* data) {
+    return !data || (isHeld(data->getBase()) && isHeld(data->getStamps()));
+  };
+  if (!isHeld(d.getStamps()) || !isHeld(d.getActiveMaterial())) return false;
+  for (const voDMD::Attribute* attribute : held) {
+    if (const auto* layered = dynamic_cast<const voDMD::LayeredMaterial*>(attribute))
+      for (const voDMD::Material* layer : layered->getMaterials())
+        if (!layer || !isHeld(layer)) return false;
+    if (const auto* blinn = dynamic_cast<const voDMD::BlinnMaterial*>(attribute))
+      if (!isHeld(blinn->getTexture()) || !isHeld(blinn->getReflection())) return false;
+    if (const auto* projection = dynamic_cast<const voDMD::PlanarProjMaterial*>(attribute))
+      if (!isHeld(projection->getImage())) return false;
+    if (const auto* shading = dynamic_cast<const voDMD::MeshShadingData*>(attribute)) {
+      if (!recordHeld(shading->getDefault())) return false;
+      for (const auto& entry : shading->entries())
+        if (!recordHeld(entry.second)) return false;
+    }
+  }
+  return true;
 }
 
 TEST_F(DocumentFileTest, SaveThenRestoreKeepsTheDocument)
@@ -560,15 +597,6 @@ TEST_F(DocumentFileTest, RandomlyDamagedFilesNeverBreakTheProgram)
   ASSERT_TRUE(voDMD::save(doc(), header(true), file()));
   const std::string good = readBytes(path);
 
-  auto holdsTogether = [](const voDMD::Document& d) {
-    for (const voDMD::Object* object : d.getObjects()) {
-      if (!object || object->getDocument() != &d || !object->getClass()) return false;
-      for (const voDMD::Attribute* attribute : object->getAttributes())
-        if (!attribute || attribute->owner() != object) return false;
-    }
-    return true;
-  };
-
   std::mt19937 random(20261216);
   auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
   for (int round = 0; round < 300; ++round) {
@@ -611,6 +639,38 @@ TEST_F(DocumentFileTest, RandomlyDamagedFilesNeverBreakTheProgram)
       ASSERT_TRUE(session.undo());
     }
     EXPECT_EQ(doc().getObjects().size(), before);
+  }
+}
+
+// Files damaged by a byte or two that once crashed the program: a restore
+// left the document, its stamps, a record or a Blinn material referring to
+// attributes the read had ended, so the save or an import then used them.
+// Each now restores and saves, or fails, and imports or fails, cleanly.
+TEST_F(DocumentFileTest, FilesThatOnceLeftDanglingReferencesRestoreSaveAndImportCleanly)
+{
+  for (const char* name : {"doc_uaf_min.qdoc", "doc_uaf2_materialdata.qdoc", "doc_uaf3_blinn_texture.qdoc",
+                           "doc_uaf4_stamps_import.qdoc"}) {
+    SCOPED_TRACE(name);
+    const std::string damaged = std::string(QUILLON_SOURCE_DIR) + "/docmodel/core/tests/data/" + name;
+    {
+      Restored back;
+      voPF::Header header;
+      if (voDMD::restore(back.manager, back.document, header, zeString::IString(damaged.c_str()))) {
+        ASSERT_NE(back.document, nullptr);
+        EXPECT_TRUE(holdsTogether(*back.document));
+        EXPECT_TRUE(voDMD::save(*back.document, this->header(true), file()));
+      }
+    }
+    session.newDocument();
+    const std::size_t before = doc().getObjects().size();
+    voPF::Header header;
+    bool imported = false;
+    session.transaction(
+        [&] { imported = voDMD::import(session.txnManager(), doc(), header, zeString::IString(damaged.c_str())); });
+    EXPECT_TRUE(holdsTogether(doc()));
+    if (!imported) {
+      EXPECT_EQ(doc().getObjects().size(), before);
+    }
   }
 }
 

@@ -97,7 +97,8 @@ TEST_F(ImageTest, APictureCountsItsBytesForUndo)
 {
   const ze::Reference<zeImage::Image> p = picture(10, 20);
   EXPECT_EQ(voTXN::getSize(*p), 10u * 20u * 4u);
-  ze::Reference<voDMD::Image::PictureObject> wrapped(new voDMD::Image::PictureObject(session.txnManager(), p));
+  ze::Reference<voDMD::Image::PictureObject> wrapped;
+  session.transaction([&] { wrapped = new voDMD::Image::PictureObject(session.txnManager(), p); });
   EXPECT_EQ(wrapped->txnGetSize(), sizeof(voDMD::Image::PictureObject) + 800u);
 }
 

@@ -140,7 +140,8 @@ TEST_F(MeshTest, AWrappedMeshCountsItsBytesForUndo)
 {
   ze::Reference<zeGeom::CompactMesh> geometry = boxMesh({0, 0, 0}, {1, 1, 1});
   geometry->allocNormals();
-  ze::Reference<voDMD::Mesh::MeshObject> wrapped(new voDMD::Mesh::MeshObject(session.txnManager(), geometry));
+  ze::Reference<voDMD::Mesh::MeshObject> wrapped;
+  session.transaction([&] { wrapped = new voDMD::Mesh::MeshObject(session.txnManager(), geometry); });
   EXPECT_EQ(voTXN::getSize(*geometry), geometry->numBytesUsed());
   EXPECT_EQ(wrapped->txnGetSize(), sizeof(voDMD::Mesh::MeshObject) + geometry->numBytesUsed());
 }

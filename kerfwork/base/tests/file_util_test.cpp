@@ -1,4 +1,5 @@
 #include "kerfwork/base/file_util.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,23 +71,14 @@ TEST(PathJoin, SeparatorRules)
 
 class FileTree : public testing::Test {
 protected:
-  void SetUp() override
-  {
-    const char* tmp = std::getenv("QUILLON_TEST_TMP");
-    root = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
-           ("kerfwork-files-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override { fs::remove_all(root); }
-
   void touch(const fs::path& relative)
   {
     fs::create_directories((root / relative).parent_path());
     std::ofstream(root / relative) << "x";
   }
 
-  fs::path root;
+  const quillon::test::TempFolder folder;
+  const fs::path root = folder.path();
 };
 
 TEST_F(FileTree, FindFileSearchesDownToTheGivenDepth)

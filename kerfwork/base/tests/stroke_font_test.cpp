@@ -250,8 +250,10 @@ TEST(StrokeFont, RendersToAPicture)
       previous = g;
     }
   }
-  const std::filesystem::path path = std::filesystem::path(QUILLON_BINARY_DIR) / "stroke_font.png";
-  EXPECT_TRUE(canvas.write(path.string()));
+  // Pictures for people to look at all go to <build folder>/test-pictures.
+  const std::filesystem::path folder = std::filesystem::path(QUILLON_BINARY_DIR) / "test-pictures";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(canvas.write((folder / "stroke_font.png").string()));
 }
 
 }  // namespace

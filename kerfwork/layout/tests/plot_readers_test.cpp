@@ -7,6 +7,7 @@
 #include "kerfwork/layout/plot_shapes.h"
 #include "kerfwork/layout/plot_text.h"
 #include "kerfwork/layout/ps_plotter.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -55,13 +56,6 @@ void draw_sample(plotter_t& plotter)
   for (const poly_t& stroke : label_strokes())
     plot_polyline(plotter, stroke, points_per_inch, {0, 0});
   plotter.pop();
-}
-
-fs::path output_dir()
-{
-  const fs::path dir = fs::path(QUILLON_BINARY_DIR) / "layout-samples";
-  fs::create_directories(dir);
-  return dir;
 }
 
 std::string read_text(const fs::path& path)
@@ -116,9 +110,9 @@ std::optional<rgb_image> read_png(const fs::path& path)
   return out;
 }
 
-fs::path write_sample_eps()
+fs::path write_sample_eps(const fs::path& folder)
 {
-  const fs::path eps = output_dir() / "sample.eps";
+  const fs::path eps = folder / "sample.eps";
   std::FILE* file = std::fopen(eps.c_str(), "w");
   EXPECT_NE(file, nullptr);
   write_eps_header(file, sheet_size, sheet_margin, points_per_inch, 0, false);
@@ -133,9 +127,9 @@ TEST(PlotReaders, GhostscriptRendersTheEpsOnItsBoundingBox)
 {
   if (!have_ghostscript())
     GTEST_SKIP() << "Ghostscript (gs) is not installed";
-  const fs::path eps = write_sample_eps();
-  const fs::path png = output_dir() / "sample.png", log = output_dir() / "sample-png.log";
-  fs::remove(png);
+  const quillon::test::TempFolder folder;
+  const fs::path eps = write_sample_eps(folder.path());
+  const fs::path png = folder / "sample.png", log = folder / "sample-png.log";
 
   // At 72 dpi one pixel is one point: the page is the declared 360 x 288 box.
   ASSERT_EQ(run_ghostscript("-sDEVICE=png16m -r72 -sOutputFile='" + png.string() + "'", eps, log), 0)
@@ -155,8 +149,9 @@ TEST(PlotReaders, GhostscriptFindsTheMarksInsideTheDeclaredBox)
 {
   if (!have_ghostscript())
     GTEST_SKIP() << "Ghostscript (gs) is not installed";
-  const fs::path eps = write_sample_eps();
-  const fs::path log = output_dir() / "sample-bbox.log";
+  const quillon::test::TempFolder folder;
+  const fs::path eps = write_sample_eps(folder.path());
+  const fs::path log = folder / "sample-bbox.log";
   ASSERT_EQ(run_ghostscript("-sDEVICE=bbox", eps, log), 0) << read_text(log);
 
   const std::string text = read_text(log);
@@ -274,7 +269,8 @@ TEST(PlotReaders, DxfReaderRejectsBrokenFiles)
 
 TEST(PlotReaders, DxfFileHoldsTheCutOnTheToolPathAndTheRestAsAnnotation)
 {
-  const fs::path dxf = output_dir() / "sample.dxf";
+  const quillon::test::TempFolder folder;
+  const fs::path dxf = folder / "sample.dxf";
   std::FILE* file = std::fopen(dxf.c_str(), "w");
   ASSERT_NE(file, nullptr);
   write_dxf_header(file);

@@ -76,7 +76,7 @@ TEST(LevelsetConstruction, ValuesAreExactDistancesWithInsideSign)
 TEST(LevelsetConstruction, WiderBandStillMatchesBruteForceInsideTest)
 {
   // A wide band, so most signs come from cells away from the surface.
-  mesh_t mesh = test::icosphere(1, vec_t<3>(0.3, -0.2, 0.1), 1.3);
+  mesh_t mesh = test::icosphere(1, 1.3, vec_t<3>(0.3, -0.2, 0.1));
   const built_t b = build(mesh, 0.15, true, 0.9);
   expect_exact_band(mesh, *b.field, true);
 }
@@ -121,8 +121,8 @@ TEST(LevelsetConstruction, EveryComponentGetsItsBand)
   };
   std::vector<row> rows;
   {
-    mesh_t two = test::icosphere(1, vec_t<3>(0, 0, 0), 1.0);
-    append_mesh(two, test::icosphere(1, vec_t<3>(5, 1, 0), 0.7));
+    mesh_t two = test::icosphere(1);
+    append_mesh(two, test::icosphere(1, 0.7, vec_t<3>(5, 1, 0)));
     rows.push_back({"two spheres", two, vec_t<3>(5, 1, 0.7)});
   }
   {

@@ -21,41 +21,6 @@ inline mesh_t octahedron(const vec_t<3>& centre = vec_t<3>(0, 0, 0), double r = 
   return make_mesh(p, {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}});
 }
 
-// Outward icosahedron subdivided `levels` times (20 * 4^levels faces), every
-// vertex on the sphere.
-inline mesh_t icosphere(int levels, const vec_t<3>& centre = vec_t<3>(0, 0, 0), double radius = 1.0)
-{
-  const double t = (1 + std::sqrt(5.0)) / 2;
-  std::vector<vec_t<3>> p = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                             {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-  std::vector<tri_indices_t> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
-                                  {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                                  {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
-                                  {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
-  for (vec_t<3>& q : p)
-    q = normalized(q);
-  for (int l = 0; l < levels; ++l) {
-    std::map<std::pair<int, int>, int> middle;
-    const auto mid = [&](int a, int b) {
-      const auto key = std::minmax(a, b);
-      const auto it = middle.find(key);
-      if (it != middle.end())
-        return it->second;
-      p.push_back(normalized(p[a] + p[b]));
-      return middle[key] = int(p.size()) - 1;
-    };
-    std::vector<tri_indices_t> finer;
-    for (const auto& [a, b, c] : f) {
-      const int ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
-      finer.insert(finer.end(), {{a, ab, ca}, {b, bc, ab}, {c, ca, bc}, {ab, bc, ca}});
-    }
-    f = std::move(finer);
-  }
-  for (vec_t<3>& q : p)
-    q = centre + radius * q;
-  return make_mesh(p, f);
-}
-
 // The smallest distance from q to any live face.
 inline double brute_distance(const mesh_t& mesh, const vec_t<3>& q)
 {

@@ -64,7 +64,7 @@ std::string damaged(const std::string& good, int round, std::mt19937& random)
 
 TEST(DamagedMeshFiles, ReadAsAManifoldMeshOrFailWithTheEnginesError)
 {
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   mesh_t source = test::unit_cube();
   add_box(source, vec_t<3>(3, 0, 0), vec_t<3>(1, 2, 1), mesh_t::Color(0, 0, 0));
   const std::vector<triangle_t> triangles = mesh_triangles(source);

@@ -117,6 +117,9 @@ const damaged_t damaged_files[] = {
   {"OM face count 2^32 - 1 (adds faces past the end without end)", "om", om_triangle(0x1400, 0xFFFFFFFF)},
   {"OM halfedge successor out of range (fails an assertion)", "om", om_triangle(0x1400, 1, 9)},
   {"OM face on a halfedge out of range (followed out of bounds)", "om", om_triangle(0x1400, 1, 2, 100), true},
+  {"OBJ corner with a texture index before any vertex index (fails an assertion)", "obj",
+   "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf /1 2/1 3/1\n"},
+  {"OBJ corner with a normal index only, after a good one", "obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 //1 3\n"},
 };
 
 // read_mesh on the bytes written to `file`, or as a stream when `file` is
@@ -145,7 +148,7 @@ TEST(MeshFileCheck, DamagedFilesAreReportedAsUnreadable)
   EXPECT_TRUE(read_quietly(triangle, om_triangle(), "om", "").empty());
   EXPECT_EQ(triangle.n_faces(), 1u);
 
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   for (const damaged_t& file : damaged_files) {
     SCOPED_TRACE(file.what);
     EXPECT_EQ(mesh_file_passes_check(file.bytes, file.format, Options()), file.bytes_pass);
@@ -161,6 +164,24 @@ TEST(MeshFileCheck, DamagedFilesAreReportedAsUnreadable)
   }
 }
 
+// Six bytes found by fuzzing: "f /p/" made OpenMesh's OBJ reader abort the
+// process. Corners that start with their vertex index still pass.
+TEST(MeshFileCheck, ObjFaceCornerWithoutVertexIndexIsRefused)
+{
+  const std::string name = std::string(QUILLON_SOURCE_DIR) + "/kerfwork/mesh/tests/data/obj_assert.obj";
+  mesh_errors_t errors;
+  mesh_t mesh;
+  testing::internal::CaptureStdout();
+  read_mesh(errors, mesh, name, 1e-8, 1e-4);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]->message(), "failed to read mesh file '" + name + "'");
+  EXPECT_EQ(mesh.n_faces(), 0u);
+  EXPECT_TRUE(mesh_file_passes_check("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n# f /1\n"
+                                     "f 1/1/1 2//1 -1/1 p\n",
+                                     "obj", Options()));
+}
+
 TEST(MeshFileCheck, BinaryStlCountBeyondTheFile)
 {
   // OpenMesh's binary STL reader counts the header's triangles down past
@@ -169,7 +190,8 @@ TEST(MeshFileCheck, BinaryStlCountBeyondTheFile)
   const std::string bytes = std::string(80, ' ') + words({0xFFFFFFFF}) + floats({0, 0, 1}) + triangle_floats + "\0\0";
   EXPECT_FALSE(mesh_file_passes_check(bytes, "stlb", Options::Binary));
   EXPECT_TRUE(mesh_file_passes_check(bytes.substr(0, 80) + words({0}), "stlb", Options::Binary));
-  const std::string name = (test::scratch_folder() / "damaged.Stlb").string();
+  const quillon::test::TempFolder folder;
+  const std::string name = (folder / "damaged.Stlb").string();
   mesh_t mesh;
   const mesh_errors_t errors = read_quietly(mesh, bytes, "stlb", name);
   ASSERT_EQ(errors.size(), 1u);
@@ -226,7 +248,7 @@ TEST(MeshFileCheck, FilesOpenMeshWritesAreRead)
     {"binary_face_colours.off", true, F(Options::Binary | Options::VertexColor | Options::FaceColor),
      Options::FaceColor},
   };
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   for (const written_t& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = (folder / c.name).string();
@@ -260,7 +282,7 @@ TEST(MeshFileCheck, OnlyExactExtensionsReachOpenMesh)
 {
   // OpenMesh would take "x.p" for PLY and "x.f" for OFF by a partial match
   // of the extension, past the check.
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   const std::string off = "OFF\n3 1 0\n" + triangle_points + "3 0 1 2\n";
   for (const char* name : {"mesh.f", "mesh.p", "mesh"}) {
     const std::string file = (folder / name).string();

@@ -88,7 +88,8 @@ TEST(TriMeshImporter, ThirdFaceOnAClosedEdgeGoesOnCopiesOfItsVertices)
 
 TEST(TriMeshImporter, ImportMeshReadsAFileWithoutClearing)
 {
-  const fs::path file = test::scratch_folder() / "t.off";
+  const quillon::test::TempFolder folder;
+  const fs::path file = folder / "t.off";
   std::ofstream(file) << tetrahedron_off;
   mesh_t mesh = test::unit_cube();
   EXPECT_TRUE(import_mesh(mesh, file.string()));
@@ -98,7 +99,8 @@ TEST(TriMeshImporter, ImportMeshReadsAFileWithoutClearing)
 
 TEST(ReadMesh, StlFilesAreWeldedIntoAClosedMesh)
 {
-  const fs::path file = test::scratch_folder() / "cube.stl";
+  const quillon::test::TempFolder folder;
+  const fs::path file = folder / "cube.stl";
   write_stl(file.string(), test::cube_triangles(), true);
   mesh_errors_t errors;
   mesh_t mesh;
@@ -115,7 +117,8 @@ TEST(ReadMesh, StlVerticesFollowTheCornersAcrossSolids)
 {
   // Two solids of one triangle each, sharing the edge (1,0,0)-(0,1,0): the
   // vertices come in the order their corners first appear in the file.
-  const fs::path file = test::scratch_folder() / "two.stl";
+  const quillon::test::TempFolder folder;
+  const fs::path file = folder / "two.stl";
   std::ofstream(file) << "solid a\nfacet normal 0 0 1\nouter loop\n"
                          "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n"
                          "solid b\nfacet normal 0 0 1\nouter loop\n"
@@ -140,7 +143,7 @@ TEST(ReadMesh, OnlyTheExactStlExtensionsUseTheEngineReader)
 {
   // One good cube, then a facet with a single corner: the engine's reader
   // stops there and says why; OpenMesh's reader says nothing of the kind.
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   write_stl((folder / "cube.STL").string(), test::cube_triangles(), false);
   std::ofstream(folder / "cube.STL", std::ios::app)
     << "solid bad\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nendloop\n";
@@ -174,7 +177,8 @@ TEST(ReadMesh, OnlyTheExactStlExtensionsUseTheEngineReader)
 
 TEST(ReadMesh, TruncatedBinaryIsReportedFirst)
 {
-  const fs::path file = test::scratch_folder() / "cut.stl";
+  const quillon::test::TempFolder folder;
+  const fs::path file = folder / "cut.stl";
   write_stl(file.string(), test::cube_triangles(), true);
   fs::resize_file(file, 84 + 50 * 11 + 7);
   mesh_errors_t errors;
@@ -193,7 +197,8 @@ TEST(ReadMesh, StreamFormAndWriteMesh)
 {
   // OpenMesh's OFF reader takes a stream with the header line of the last
   // file it opened: after this one, the tetrahedron would be read as NOFF.
-  const fs::path normals = test::scratch_folder() / "normals.off";
+  const quillon::test::TempFolder folder;
+  const fs::path normals = folder / "normals.off";
   std::ofstream(normals) << "NOFF\n3 1 0\n0 0 0 0 0 1\n1 0 0 0 0 1\n0 1 0 0 0 1\n3 0 1 2\n";
   mesh_t triangle;
   ASSERT_TRUE(import_mesh(triangle, normals.string()));
@@ -208,7 +213,6 @@ TEST(ReadMesh, StreamFormAndWriteMesh)
   EXPECT_TRUE(test::is_closed_manifold(mesh));
   EXPECT_NEAR(mesh_volume(mesh), 1.0 / 6, 1e-12);
 
-  const fs::path folder = normals.parent_path();
   mesh.request_vertex_colors();
   write_mesh((folder / "t.off").string(), mesh);
   mesh_t back;

@@ -1,10 +1,11 @@
 #pragma once
-// Small meshes built in code for the mesh tests, and a scratch folder.
+// Small meshes built in code for the mesh tests, and the tests' own folder.
 
 #include "kerfwork/geom/triangle.h"
 #include "kerfwork/mesh/mesh.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,10 @@ inline std::vector<triangle_t> tetrahedron_triangles(const vec_t<3>& o, double s
   return {{a, c, b}, {a, b, d}, {a, d, c}, {b, c, d}};
 }
 
-// An icosahedron of radius r around the origin, each face split `levels`
-// times into four, new points pushed out onto the sphere.
-inline mesh_t icosphere(int levels, double r = 1.0)
+// An outward icosahedron of radius r around `centre`, each face split
+// `levels` times into four (20 * 4^levels faces), new points pushed out onto
+// the sphere.
+inline mesh_t icosphere(int levels, double r = 1.0, const vec_t<3>& centre = vec_t<3>(0, 0, 0))
 {
   const double t = (1.0 + std::sqrt(5.0)) / 2.0;
   std::vector<vec_t<3>> p = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
@@ -95,6 +97,8 @@ inline mesh_t icosphere(int levels, double r = 1.0)
     }
     f = g;
   }
+  for (vec_t<3>& q : p)
+    q += centre;
   return make_mesh(p, f);
 }
 
@@ -152,22 +156,6 @@ inline bool is_closed_manifold(const mesh_t& mesh)
     if (!mesh.is_manifold(v))
       return false;
   return true;
-}
-
-// A fresh folder for one test's files under the build's test-tmp folder.
-inline std::filesystem::path scratch_folder()
-{
-  const char* tmp = std::getenv("QUILLON_TEST_TMP");
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("kerfwork-mesh-") + info->test_suite_name() + "-" + info->name();
-  for (char& c : name)
-    if (c == '/')
-      c = '_';
-  const std::filesystem::path root =
-    std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) / name;
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
-  return root;
 }
 
 }  // namespace kerfwork::test

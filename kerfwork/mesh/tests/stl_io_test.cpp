@@ -35,7 +35,8 @@ std::vector<triangle_t> awkward_triangles()
 
 TEST(StlIo, AsciiRoundTripIsExact)
 {
-  const fs::path file = test::scratch_folder() / "exact.stl";
+  const quillon::test::TempFolder folder;
+  const fs::path file = folder / "exact.stl";
   const auto tris = awkward_triangles();
   write_stl(file.string(), tris, false);
   std::string error = "untouched";
@@ -47,7 +48,8 @@ TEST(StlIo, AsciiRoundTripIsExact)
 
 TEST(StlIo, BinaryRoundTripIsExactToFloat)
 {
-  const fs::path file = test::scratch_folder() / "exact.stl";
+  const quillon::test::TempFolder folder;
+  const fs::path file = folder / "exact.stl";
   const auto tris = awkward_triangles();
   write_stl(file.string(), tris, true);
   EXPECT_EQ(fs::file_size(file), 84 + 50 * tris.size());
@@ -62,7 +64,7 @@ TEST(StlIo, BinaryRoundTripIsExactToFloat)
 
 TEST(StlIo, BinaryHeaderHoldsTheNamePaddedOrCutTo80)
 {
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   for (const std::string& stem : {std::string("h"), std::string(90, 'n')}) {
     const std::string name = (folder / (stem + ".stl")).string();
     write_stl(name, {}, true);
@@ -77,7 +79,8 @@ TEST(StlIo, BinaryHeaderHoldsTheNamePaddedOrCutTo80)
 
 TEST(StlIo, CentringMovesTheBoxCentreToTheOrigin)
 {
-  const fs::path file = test::scratch_folder() / "c.stl";
+  const quillon::test::TempFolder folder;
+  const fs::path file = folder / "c.stl";
   write_stl(file.string(), test::cube_triangles(vec_t<3>(5, 6, 7)), false);
   const solids_t solids = read_stl(file.string(), true);
   EXPECT_EQ(bounding_box(*solids[0]), box_t<3>(vec_t<3>(-0.5, -0.5, -0.5), vec_t<3>(0.5, 0.5, 0.5)));
@@ -85,7 +88,7 @@ TEST(StlIo, CentringMovesTheBoxCentreToTheOrigin)
 
 TEST(StlIo, SeveralSolidsAndTrailingText)
 {
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   const std::string facet =
     "facet normal 0 0 1\n outer loop\n vertex 0 0 0\n vertex 1 0 0\n vertex 0 1 0\n endloop\nendfacet\n";
   struct {
@@ -112,7 +115,7 @@ TEST(StlIo, SeveralSolidsAndTrailingText)
 
 TEST(StlIo, MalformedAsciiReportsWhyAndKeepsCompletedSolids)
 {
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   const std::string good = "solid ok\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
                            "endloop\nendfacet\nendsolid\n";
   const std::string head = "solid bad\nfacet normal 0 0 1\nouter loop\n";
@@ -150,7 +153,7 @@ TEST(StlIo, MalformedAsciiReportsWhyAndKeepsCompletedSolids)
 
 TEST(StlIo, DetectsTypeByTheFirstBytes)
 {
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   // Binary files whose first 1024 bytes are all below 128 pass for ASCII:
   // here a header of spaces and small coordinates make garbage text.
   std::string binary(84, ' ');
@@ -168,7 +171,7 @@ TEST(StlIo, DetectsTypeByTheFirstBytes)
 
 TEST(StlIo, UnopenableAndEmptyFiles)
 {
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   const std::string missing = (folder / "missing.stl").string();
   try {
     read_stl(missing, false);
@@ -191,7 +194,7 @@ TEST(StlIo, UnopenableAndEmptyFiles)
 
 TEST(StlIo, TruncatedAndOverclaimingBinaryKeepsCompleteRecords)
 {
-  const fs::path folder = test::scratch_folder();
+  const quillon::test::TempFolder folder;
   const fs::path file = folder / "cube.stl";
   write_stl(file.string(), test::cube_triangles(), true);
   struct {

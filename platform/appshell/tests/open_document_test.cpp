@@ -13,6 +13,7 @@
 #include "docmodel/core/modification.h"
 #include "docmodel/core/txn_manager.h"
 #include "packetio/tests/test_model.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,6 @@ protected:
     session.broadcaster().connect(&onRestored, 0);
     session.newDocument();
   }
-  ~OpenDocumentTest() override { std::filesystem::remove(path); }
 
   voDMD::Document& doc() { return *session.document(); }
   zeString::IString file() const { return zeString::IString(path.c_str()); }
@@ -52,10 +52,8 @@ protected:
   }
 
   voQUI::Session session;
-  std::string path = (std::filesystem::path(testing::TempDir()) /
-                      (std::string("open_document_") +
-                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".qdoc"))
-                         .string();
+  const quillon::test::TempFolder folder;
+  const std::string path = (folder / "document.qdoc").string();
 };
 
 TEST_F(OpenDocumentTest, TheRestoredDocumentTakesOverAndIsAnnounced)

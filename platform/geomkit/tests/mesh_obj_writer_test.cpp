@@ -1,5 +1,6 @@
 #include "platform/geomkit/mesh_obj_writer.h"
 #include "platform/geomkit/tests/mesh_fixtures.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@ using zeGeom::CompactMesh;
 
 class MeshWriteObj : public testing::Test {
 protected:
-  void SetUp() override
-  {
-    const char* tmp = std::getenv("QUILLON_TEST_TMP");
-    dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
-          ("geomkit-obj-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // The file's lines split into words, grouped by their first word.
   std::map<std::string, std::vector<std::vector<std::string>>> readBack(const fs::path& path)
   {
@@ -42,7 +33,8 @@ protected:
     return lines;
   }
 
-  fs::path dir;
+  const quillon::test::TempFolder folder;
+  const fs::path dir = folder.path();
 };
 
 TEST_F(MeshWriteObj, WritesWhatReadsBack)

@@ -1,4 +1,5 @@
 #include "platform/winapi/winapi.h"
+#include "testing/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,8 +24,8 @@ TEST(WinapiCommandLine, RecordsProcessArguments)
 TEST(WinapiFonts, FirstExistingCandidate)
 {
   namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / "quillon-fonts-test";
-  fs::remove_all(root);
+  const quillon::test::TempFolder folder;
+  const fs::path& root = folder.path();
   fs::create_directories(root / "data" / "fonts");
   const char* oldData = std::getenv("XDG_DATA_HOME");
   std::string saved = oldData ? oldData : "";
@@ -41,7 +42,6 @@ TEST(WinapiFonts, FirstExistingCandidate)
   }
 
   if (oldData) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
-  fs::remove_all(root);
 }
 
 TEST(WinapiProcess, TimeAndMemoryAreMeasured)
