@@ -5,8 +5,8 @@
 #include "docmodel/fab/tests/fab_fixture.h"
 #include "kerfwork/geom/part.h"
 #include "platform/reskit/resource_loader.h"
+#include "testing/temp_folder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -143,27 +143,19 @@ TEST_F(AssemblyTest, ResetRescalesTheStepAndUndoKeepsIt)
   EXPECT_EQ(part->emptyWaffles(), 0);
 }
 
-// Material files in a folder of their own, removed at the end.
+// Material files in the test's own resource tree.
 class MaterialsTest : public FabTest {
 public:
   MaterialsTest()
   {
-    const char* tmp = std::getenv("QUILLON_TEST_TMP");
-    root = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
-           (std::string("docmodel-fab-") + testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     fs::create_directories(root / "dmd");
     session.resourceLoader().setRoot(root);
-  }
-  ~MaterialsTest() override
-  {
-    session.resourceLoader().setRoot(voRES::Loader::defaultResourceRoot());
-    fs::remove_all(root);
   }
 
   void write(const std::string& text) { std::ofstream(root / "dmd" / "FabMaterials.lua") << text; }
 
-  fs::path root;
+  quillon::test::TempFolder temp;
+  const fs::path& root = temp.path();
 };
 
 TEST_F(MaterialsTest, NamesIndexesAndColoursComeFromTheFileAtEveryCall)

@@ -105,7 +105,7 @@ TEST_F(FabTest, GeneralSetDeclaresNineteenKeysAndSetsTheDefaults)
   EXPECT_NE(dynamic_cast<const kerfwork::enum_prop_t*>(m->get_prop<std::string>("units").get()), nullptr);
 
   // The values the attribute's defaults give, whatever the stored page size.
-  general->pageWidth.set(30.0);
+  session.transaction([&] { general->pageWidth.set(30.0); });
   const auto set = general->createPropManager();
   EXPECT_EQ(set->get<double>("stock_width"), 16.0);
   EXPECT_EQ(set->get<double>("stock_height"), 12.0);
@@ -149,8 +149,10 @@ TEST_F(FabTest, UnitsGiveTheConversionAndTheFiveMillimetreMargin)
 
   // A manager made earlier keeps what it was given.
   const auto before = general->createPropManager();
-  general->stockWidth.set(20.0);
-  general->units.set("mm");
+  session.transaction([&] {
+    general->stockWidth.set(20.0);
+    general->units.set("mm");
+  });
   EXPECT_EQ(before->get<double>("stock_width"), 600.0);
   EXPECT_DOUBLE_EQ(before->get<double>("unit_conversion"), 72.0);
   EXPECT_EQ(general->createPropManager()->get<double>("stock_width"), 20.0);

@@ -4,10 +4,10 @@
 #include "corekit/plist_item.h"
 #include "platform/reskit/plist_script.h"
 #include "platform/reskit/resource_loader.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -15,27 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for one test, removed at the end.
+// Scripts in the test's own folder.
 class ScriptFolder : public testing::Test {
 protected:
-  ScriptFolder()
-  {
-    const char* tmp = std::getenv("QUILLON_TEST_TMP");
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    folder = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
-             (std::string("reskit-") + info->test_suite_name() + "-" + info->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  ~ScriptFolder() override { fs::remove_all(folder); }
-
   voRES::Path write(const std::string& name, const std::string& text)
   {
     std::ofstream(folder / name, std::ios::binary) << text;
     return voRES::Path(folder).file(name);
   }
 
-  fs::path folder;
+  quillon::test::TempFolder temp;
+  const fs::path& folder = temp.path();
 };
 
 using Item = ze::Reference<voPLST::Item>;
