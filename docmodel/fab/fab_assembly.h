@@ -28,6 +28,7 @@
 // 1 parts replaced, 2 material changed, 4 step changed, 8 (with 4) without
 // animation.
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/modification.h"
 #include "platform/basekit/containers.h"
@@ -74,6 +75,10 @@ public:
   using Parts = ze::vector<ze::Reference<AssembledPart>>;
 
   static FabAssembly* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabAssembly(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
   const Parts& assembledParts() const noexcept { return parts_; }
   int numParts() const noexcept { return static_cast<int>(parts_.size()); }
