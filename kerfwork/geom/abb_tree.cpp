@@ -2,6 +2,7 @@
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/log.h"
 #include "kerfwork/geom/plane.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/triangle.h"
@@ -10,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <numbers>
+#include <ostream>
 
 namespace kerfwork {
 
@@ -542,7 +543,7 @@ bool abb_tree_t<d, k>::check_leaf_distance(const node_t* node, const vec_t<3>& p
   const double td = triangle_distance(p, tri);
   if (!(td < bd))
     return true;
-  std::cerr << "inconsistent distances for leaf node \n"
+  log_err() << "inconsistent distances for leaf node \n"
             << "  triangle " << tri << ", area " << triangle_area(tri) << "\n"
             << "  bbox: " << node->box << "\n"
             << "  recomputed: " << kerfwork::bounding_box(tri) << "\n"
