@@ -1,3 +1,9 @@
+// abb_tree_t: the build and the queries. The build is the classic top-down
+// construction of a bounding-volume hierarchy, a spatial-median (midpoint)
+// split of the element centres on the widest axis with an object-median
+// fallback, as in C. Ericson, "Real-Time Collision Detection" (Morgan
+// Kaufmann, 2005), section 6.2. Queries descend only into boxes that can
+// hold an answer (branch and bound for the closest element).
 #include "kerfwork/geom/abb_tree.h"
 
 #include "kerfwork/base/assert.h"

@@ -1,5 +1,12 @@
 // triangle_soup_t::manifoldify and its steps: orienting patches, finding and
 // zipping chains of non-manifold edges, and splitting vertices into fans.
+// The repair works in the manner of cutting and stitching (A. Gueziec,
+// G. Taubin, F. Lazarus, W. Horn, "Cutting and Stitching: Converting Sets of
+// Polygons to Manifold Surfaces", IEEE Transactions on Visualization and
+// Computer Graphics 7(2), 2001): the faces around a singular edge are paired
+// into manifold sheets (best-aligned pairs first, none that would close a
+// loop), and each singular vertex is cut into one vertex per fan. Patches
+// are oriented by breadth-first propagation across manifold edges.
 #include "kerfwork/mesh/triangle_soup.h"
 
 #include "kerfwork/base/log.h"
