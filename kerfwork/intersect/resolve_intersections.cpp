@@ -7,7 +7,7 @@
 #include "kerfwork/intersect/patch_depths.h"
 #include "kerfwork/intersect/patches.h"
 #include "kerfwork/intersect/remove_inner_patches.h"
-#include "kerfwork/mesh/mesh_cleanups.h"
+#include "kerfwork/mesh/mesh_repair.h"
 #include "kerfwork/mesh/mesh_measures.h"
 
 namespace kerfwork {
