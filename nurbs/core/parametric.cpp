@@ -236,3 +236,95 @@ int nu_span2_vector(nu_ob* ob, double* uvalues, double* vvalues)
   if (!record || !record->span2_vector || !uvalues || !vvalues) return -1;
   return record->span2_vector(ob, uvalues, vvalues);
 }
+
+namespace {
+
+int displayDensity = 0;
+
+}  // namespace
+
+nu_ob* nu_divide1(nu_ob* ob, double t)
+{
+  const nu_class_record* record = oneParameterRecord(ob);
+  double domain[2];
+  if (!record || !record->divide || nu_domain(ob, domain) != 0) return nullptr;
+  double eps = std::fabs(domain[1] - domain[0]) * NU_tol_knot;
+  if (t <= domain[0] + eps) return nullptr;
+  if (t >= domain[1] - eps) return ob;
+  return record->divide(ob, t);
+}
+
+nu_ob* nu_trim1(nu_ob* ob, double t0, double t1)
+{
+  double domain[2];
+  if (!oneParameterRecord(ob) || nu_domain(ob, domain) != 0) return nullptr;
+  double a = domain[0], b = domain[1], eps = std::fabs(b - a) * NU_tol_knot;
+  if (t1 - t0 <= eps) return nullptr;
+  nu_ob* copy = nu_copy(ob);
+  if (!copy) return nullptr;
+  if (a + eps < t0 && t0 < b - eps) {
+    nu_ob* before = nu_divide1(copy, t0);
+    if (!before) {
+      nu_delete(&copy);
+      return nullptr;
+    }
+    if (before != copy) nu_delete(&before);
+  }
+  if (a + eps < t1 && t1 < b - eps) {
+    nu_ob* before = nu_divide1(copy, t1);
+    if (!before) {
+      nu_delete(&copy);
+      return nullptr;
+    }
+    if (before == copy) return copy;
+    nu_delete(&copy);  // the part after t1
+    return before;
+  }
+  return copy;
+}
+
+nu_ob* nu_onetwo(nu_ob* ob, double value, int direction)
+{
+  const nu_class_record* record = twoParameterRecord(ob);
+  double domain[4];
+  if (!record || !record->onetwo || (direction != 1 && direction != 2) || nu_domain(ob, domain) != 0)
+    return nullptr;
+  double lo = direction == 1 ? domain[0] : domain[1];
+  double hi = direction == 1 ? domain[2] : domain[3];
+  double eps = (hi - lo) * NU_tol_knot;
+  if (value < lo - eps || value > hi + eps) return nullptr;
+  return record->onetwo(ob, value, direction);
+}
+
+int nu_display_density_set(int n)
+{
+  displayDensity = n;
+  return n;
+}
+
+int nu_display_density_get() { return displayDensity; }
+
+int nu_display_pob2(nu_ob* ob)
+{
+  int nu = 0, nv = 0;
+  if (nu_span2_count(ob, &nu, &nv) < 0) return -1;
+  int result = 0;
+  for (int direction = 1; direction <= 2; ++direction) {
+    int spans = direction == 1 ? nu : nv;
+    if (spans <= 0) return 0;
+    std::vector<double> u(static_cast<std::size_t>(nu) + 1), v(static_cast<std::size_t>(nv) + 1);
+    if (nu_span2_vector(ob, u.data(), v.data()) < 0) return -1;
+    const std::vector<double>& breaks = direction == 1 ? u : v;
+    for (int k = 0; k < spans; ++k)
+      for (int j = 0; j <= displayDensity; ++j) {
+        if (k == 0 && j == 0) continue;  // the very first value of the domain
+        double value = breaks[static_cast<std::size_t>(k)] +
+                       j * (breaks[static_cast<std::size_t>(k) + 1] - breaks[static_cast<std::size_t>(k)]) /
+                           (displayDensity + 1);
+        nu_ob* curve = nu_onetwo(ob, value, direction);
+        if (nu_display(curve) != 0) result = -1;
+        nu_delete(&curve);
+      }
+  }
+  return result;
+}

@@ -50,3 +50,21 @@ int nu_eval2_2(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv,
                double* Puv, double* Pvv);
 int nu_span2_count(nu_ob* ob, int* nu, int* nv);
 int nu_span2_vector(nu_ob* ob, double* uvalues, double* vvalues);
+
+// The part of the object before t as a new object (the object keeps the
+// rest): null when t <= start + ε; the object itself when t >= end - ε;
+// ε = |end - start| NU_tol_knot.
+nu_ob* nu_divide1(nu_ob* ob, double t);
+// A new object covering [t0, t1] (the object is untouched); null when
+// t1 - t0 <= ε or the object cannot be copied or divided.
+nu_ob* nu_trim1(nu_ob* ob, double t0, double t1);
+// The iso-parameter curve at the value (direction 1: constant u, 2:
+// constant v); null for another direction or a value outside the domain by
+// more than (max - min) NU_tol_knot.
+nu_ob* nu_onetwo(nu_ob* ob, double value, int direction);
+// Iso-curves drawn per span by the two-parameter display.
+int nu_display_density_set(int n);
+int nu_display_density_get();
+// Draws a two-parameter object as iso-curves at its inner breaks (and d
+// more per span): 0, or -1 when a span query or a curve's display fails.
+int nu_display_pob2(nu_ob* ob);

@@ -38,3 +38,30 @@ int nu_eval_bs_2(double t, nu_spline* bs, double* P, double* D1, double* D2);
 
 // Σ values[i] x^i / i! for i = 0 .. k, by Horner.
 double nu_eval_taylor_fn_0(double x, const double* values, int k);
+
+struct nu_cpoint;
+
+// The same evaluators with a point-record chain as output carrier (record k
+// receives derivative k; the chain holds at least n + 1 records).
+int nu_eval_span(double t, int n, nu_spline* bs, nu_cpoint* chain);
+int nu_eval_bs(double t, int n, nu_spline* bs, nu_cpoint* chain);
+// The current span of a Bezier piece; a BEZIER01 spline is evaluated on
+// [0, 1] (its knots restored afterwards). 1 when t lies in the span, 0
+// outside, -1 on failure, -2 for a null spline.
+int nu_eval_Bez(double t, int n, nu_spline* bs, nu_cpoint* chain);
+// The current span without dividing by the weight.
+int nu_eval_hspan(double t, int n, nu_spline* bs, nu_cpoint* chain);
+// One-span power-form splines (POWER on the span's knots, POWER01 on
+// [0, 1]); 0, or -1 for a null spline.
+int nu_eval_pow(double t, int n, nu_spline* bs, nu_cpoint* chain);
+int nu_eval_pow_dP(double t, nu_spline* bs, double* D);
+// Point, unit tangent and curvature vector from the right.
+int nu_eval_bs_0_tk(double t, nu_spline* bs, double* P, double* T, double* K);
+// Frenet frame from three 3-D derivatives: 0; 2 zero curvature (N, B, τ
+// zero); 1 a first derivative shorter than eps (all zero); -1 failure.
+// Outputs may be null; T, N, B may be the arrays of D1, D2, D3.
+int nu_frenet_3der(const double* D1, const double* D2, const double* D3, double eps, double* T,
+                   double* N, double* B, double* kappa, double* tau);
+// Signed curvature of a planar curve (3-D about the normal when given);
+// -1e10 for a vanishing first derivative.
+double nu_curva_sgn(const double* D1, const double* D2, const double* normal, int flip);

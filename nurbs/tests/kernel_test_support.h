@@ -5,6 +5,7 @@
 // counting lock hooks (pools are only active while a lock hook is set).
 
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/startup.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,26 @@ protected:
     nu_error_init_func(nullptr);
     nu_lock_init_func(nu_lock_default, nu_lock_default);
   }
+};
+
+// A kernel test whose class record `id` carries test slots: the record is
+// saved before the test installs them and restored afterwards.
+template <int id>
+class PatchedClassTest : public KernelTest {
+protected:
+  void SetUp() override
+  {
+    KernelTest::SetUp();
+    record_ = nu_get_class_record(id);
+    saved_ = *record_;
+  }
+  void TearDown() override
+  {
+    *record_ = saved_;
+    KernelTest::TearDown();
+  }
+  nu_class_record* record_ = nullptr;
+  nu_class_record saved_{};
 };
 
 }  // namespace nurbs_test

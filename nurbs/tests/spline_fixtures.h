@@ -11,7 +11,7 @@
 
 namespace nurbs_test {
 
-struct SplineSpec {
+struct SplineFixture {
   std::string name;
   int m;
   int dim;
@@ -21,24 +21,24 @@ struct SplineSpec {
   int spans() const { return static_cast<int>(knots.size()) - 2 * m + 1; }
 };
 
-// Builds the kernel spline of a spec (through nu_bs_array for real
+// Builds the kernel spline of a fixture (through nu_bs_array for real
 // coordinates, then converted to the stored form).
-inline nu_spline* buildSpline(const SplineSpec& spec)
+inline nu_spline* buildSpline(const SplineFixture& fixture)
 {
-  int n = spec.spans();
-  nu_spline* bs = nu_bld_bs(spec.dim, nullptr, nullptr, 0, spec.m, n, spec.rat, -2);
-  int width = spec.dim + (spec.rat ? 1 : 0);
+  int n = fixture.spans();
+  nu_spline* bs = nu_bld_bs(fixture.dim, nullptr, nullptr, 0, fixture.m, n, fixture.rat, -2);
+  int width = fixture.dim + (fixture.rat ? 1 : 0);
   // Knots with sharing of equal values.
   nu_cnode* c = bs->node0;
-  for (int i = 1; i < spec.m; ++i) c = c->prev;
+  for (int i = 1; i < fixture.m; ++i) c = c->prev;
   double* stored = nullptr;
   for (std::size_t i = 0; c; c = c->next, ++i) {
-    if (!stored || spec.knots[i] != *stored) stored = nu_bld_knot(spec.knots[i]);
+    if (!stored || fixture.knots[i] != *stored) stored = nu_bld_knot(fixture.knots[i]);
     c->t = stored;
   }
   c = bs->node0;
-  for (int i = 0; i < n + spec.m; ++i, c = c->next)
-    for (int k = 0; k < width; ++k) c->Pw[k] = spec.points[static_cast<std::size_t>(i) * width + k];
+  for (int i = 0; i < n + fixture.m; ++i, c = c->next)
+    for (int k = 0; k < width; ++k) c->Pw[k] = fixture.points[static_cast<std::size_t>(i) * width + k];
   return bs;
 }
 
@@ -52,9 +52,9 @@ inline nu_cnode* lastNode(const nu_spline* bs)
 // Pseudo-random but fixed control data.
 inline double fixedValue(int i, int k) { return std::sin(1.7 * i + 0.9 * k + 0.3) * (2.0 + k); }
 
-inline SplineSpec makeSpec(std::string name, int m, int dim, int rat, std::vector<double> knots)
+inline SplineFixture makeFixture(std::string name, int m, int dim, int rat, std::vector<double> knots)
 {
-  SplineSpec s{std::move(name), m, dim, rat, std::move(knots), {}};
+  SplineFixture s{std::move(name), m, dim, rat, std::move(knots), {}};
   int count = s.spans() + m;
   for (int i = 0; i < count; ++i) {
     double w = rat ? 0.6 + 0.4 * (1.0 + std::cos(2.3 * i)) : 1.0;
@@ -74,30 +74,30 @@ inline std::vector<double> clampedKnots(int m, std::vector<double> inner, double
 
 // The quarter-weighted rational circle of radius 1 (nine points, degree 2,
 // real coordinates and weights).
-inline SplineSpec rationalCircle()
+inline SplineFixture rationalCircle()
 {
   double r = std::sqrt(0.5);
-  SplineSpec s{"rational circle", 2, 2, 1, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4}, {}};
+  SplineFixture s{"rational circle", 2, 2, 1, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4}, {}};
   const double pts[9][3] = {{1, 0, 1}, {1, 1, r},   {0, 1, 1},  {-1, 1, r}, {-1, 0, 1},
                             {-1, -1, r}, {0, -1, 1}, {1, -1, r}, {1, 0, 1}};
   for (const auto& p : pts) s.points.insert(s.points.end(), p, p + 3);
   return s;
 }
 
-inline std::vector<SplineSpec> splineCatalogue()
+inline std::vector<SplineFixture> splineCatalogue()
 {
-  std::vector<SplineSpec> c;
+  std::vector<SplineFixture> c;
   for (int m = 1; m <= 7; ++m)
-    c.push_back(makeSpec("clamped degree " + std::to_string(m), m, 3, 0,
+    c.push_back(makeFixture("clamped degree " + std::to_string(m), m, 3, 0,
                          clampedKnots(m, {0.5, 1.25, 2.0}, 0.0, 3.0)));
-  c.push_back(makeSpec("cubic double knot", 3, 3, 0, clampedKnots(3, {1, 1, 2}, 0.0, 3.0)));
-  c.push_back(makeSpec("quintic triple knot", 5, 2, 0, clampedKnots(5, {0.7, 0.7, 0.7, 1.9}, 0.0, 2.5)));
-  c.push_back(makeSpec("unclamped cubic", 3, 3, 0, {-2, -1, 0, 1, 2, 3, 4, 5, 6}));
-  c.push_back(makeSpec("unclamped quartic", 4, 2, 0, {-0.3, -0.2, -0.1, 0, 0.4, 1, 1.1, 1.2, 1.3, 1.4}));
-  c.push_back(makeSpec("homogeneous cubic", 3, 3, -1, clampedKnots(3, {0.5, 0.5, 2.0}, 0.0, 3.0)));
-  c.push_back(makeSpec("real rational quartic", 4, 3, 1, clampedKnots(4, {1.0, 2.0}, 0.0, 3.0)));
-  c.push_back(makeSpec("homogeneous unclamped quadratic", 2, 2, -1, {-1, 0, 1, 2, 3, 4}));
-  c.push_back(makeSpec("rational degree 7", 7, 3, 1, clampedKnots(7, {0.3}, -1.0, 1.0)));
+  c.push_back(makeFixture("cubic double knot", 3, 3, 0, clampedKnots(3, {1, 1, 2}, 0.0, 3.0)));
+  c.push_back(makeFixture("quintic triple knot", 5, 2, 0, clampedKnots(5, {0.7, 0.7, 0.7, 1.9}, 0.0, 2.5)));
+  c.push_back(makeFixture("unclamped cubic", 3, 3, 0, {-2, -1, 0, 1, 2, 3, 4, 5, 6}));
+  c.push_back(makeFixture("unclamped quartic", 4, 2, 0, {-0.3, -0.2, -0.1, 0, 0.4, 1, 1.1, 1.2, 1.3, 1.4}));
+  c.push_back(makeFixture("homogeneous cubic", 3, 3, -1, clampedKnots(3, {0.5, 0.5, 2.0}, 0.0, 3.0)));
+  c.push_back(makeFixture("real rational quartic", 4, 3, 1, clampedKnots(4, {1.0, 2.0}, 0.0, 3.0)));
+  c.push_back(makeFixture("homogeneous unclamped quadratic", 2, 2, -1, {-1, 0, 1, 2, 3, 4}));
+  c.push_back(makeFixture("rational degree 7", 7, 3, 1, clampedKnots(7, {0.3}, -1.0, 1.0)));
   c.push_back(rationalCircle());
   return c;
 }
@@ -105,7 +105,7 @@ inline std::vector<SplineSpec> splineCatalogue()
 // Reference evaluator on the full knot vector (one extra knot at each end).
 class ReferenceSpline {
 public:
-  explicit ReferenceSpline(const SplineSpec& s) : s_(s)
+  explicit ReferenceSpline(const SplineFixture& s) : s_(s)
   {
     u_.push_back(s.knots.front() - 1.0);
     u_.insert(u_.end(), s.knots.begin(), s.knots.end());
@@ -174,7 +174,7 @@ private:
     return r;
   }
 
-  const SplineSpec& s_;
+  const SplineFixture& s_;
   std::vector<double> u_;
 };
 

@@ -60,13 +60,11 @@ const char* const compareTable[] = {"0: 3 (number of valid NU_POINT nu_compare()
                                     "1: a", "2: b", "3: The points differ in x."};
 const nu_message_tables testMessages = {checkTable, compareTable};
 
-class GenericTest : public nurbs_test::KernelTest {
+class GenericTest : public nurbs_test::PatchedClassTest<NU_POINT_ID> {
 protected:
   void SetUp() override
   {
-    KernelTest::SetUp();
-    record_ = nu_get_class_record(NU_POINT_ID);
-    saved_ = *record_;
+    PatchedClassTest::SetUp();
     record_->check = testCheck;
     record_->compare = testCompare;
     record_->del = testDelete;
@@ -77,9 +75,8 @@ protected:
   }
   void TearDown() override
   {
-    *record_ = saved_;
     nu_check_set_callbacks(nullptr, nullptr);
-    KernelTest::TearDown();
+    PatchedClassTest::TearDown();
   }
 
   static TestPoint point(int dim, std::initializer_list<double> x)
@@ -90,9 +87,6 @@ protected:
     return p;
   }
   static nu_ob* ob(TestPoint& p) { return reinterpret_cast<nu_ob*>(&p); }
-
-  nu_class_record* record_ = nullptr;
-  nu_class_record saved_{};
 };
 
 int postSeen = 0;

@@ -1,6 +1,7 @@
 #include "nurbs/core/parametric.h"
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/hooks.h"
 #include "nurbs/tests/kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +21,13 @@ int evalPlane(double u, double v, nu_ob*, int quadrant, int n, double** out)
   return 0;
 }
 
-class ParametricTest : public nurbs_test::KernelTest {
+class ParametricTest : public nurbs_test::PatchedClassTest<NU_TRIBEZIER_ID> {
 protected:
   void SetUp() override
   {
-    KernelTest::SetUp();
-    record_ = nu_get_class_record(NU_TRIBEZIER_ID);
-    saved_ = *record_;
+    PatchedClassTest::SetUp();
     record_->eval2 = evalPlane;
   }
-  void TearDown() override
-  {
-    *record_ = saved_;
-    KernelTest::TearDown();
-  }
-  nu_class_record* record_ = nullptr;
-  nu_class_record saved_{};
 };
 
 TEST_F(ParametricTest, TwoParameterEvaluationGuardsAndQuadrants)
@@ -70,6 +62,76 @@ TEST_F(ParametricTest, TwoParameterEvaluationGuardsAndQuadrants)
   EXPECT_EQ(nu_domain_dim(&spline), 1);
   double domain[4];
   EXPECT_EQ(nu_domain(&base, domain), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A one-parameter interval object, served by the NU_MESHEDGE record.
+struct Interval {
+  int id;
+  double a, b;
+};
+
+Interval* I(nu_ob* ob) { return reinterpret_cast<Interval*>(ob); }
+nu_ob* makeInterval(double a, double b)
+{
+  auto* i = static_cast<Interval*>(nu_al_mem(sizeof(Interval)));
+  *i = Interval{NU_MESHEDGE_ID, a, b};
+  return reinterpret_cast<nu_ob*>(i);
+}
+nu_ob* copyInterval(nu_ob* ob) { return makeInterval(I(ob)->a, I(ob)->b); }
+int deleteInterval(nu_ob** ob)
+{
+  void* p = *ob;
+  nu_dal_mem(&p, sizeof(Interval));
+  *ob = nullptr;
+  return 0;
+}
+int domainInterval(nu_ob* ob, double* d)
+{
+  d[0] = I(ob)->a;
+  d[1] = I(ob)->b;
+  return 0;
+}
+nu_ob* divideInterval(nu_ob* ob, double t)
+{
+  nu_ob* before = makeInterval(I(ob)->a, t);
+  I(ob)->a = t;
+  return before;
+}
+
+class IntervalTest : public nurbs_test::PatchedClassTest<NU_MESHEDGE_ID> {
+protected:
+  void SetUp() override
+  {
+    PatchedClassTest::SetUp();
+    record_->copy = copyInterval;
+    record_->del = deleteInterval;
+    record_->domain = domainInterval;
+    record_->divide = divideInterval;
+  }
+};
+
+TEST_F(IntervalTest, DivideAndTrim)
+{
+  nu_ob* ob = makeInterval(0.0, 4.0);
+  EXPECT_EQ(nu_divide1(ob, 0.0), nullptr);
+  EXPECT_EQ(nu_divide1(ob, 4.0), ob);
+  nu_ob* trimmed = nu_trim1(ob, 1.0, 3.0);
+  ASSERT_NE(trimmed, nullptr);
+  EXPECT_EQ(I(trimmed)->a, 1.0);
+  EXPECT_EQ(I(trimmed)->b, 3.0);
+  EXPECT_EQ(I(ob)->a, 0.0);  // untouched
+  EXPECT_EQ(I(ob)->b, 4.0);
+  EXPECT_EQ(nu_trim1(ob, 2.0, 2.0 + 1e-12), nullptr);
+  nu_ob* whole = nu_trim1(ob, -1.0, 5.0);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(I(whole)->a, 0.0);
+  nu_delete(&whole);
+  nu_delete(&trimmed);
+  nu_delete(&ob);
 }
 
 }  // namespace

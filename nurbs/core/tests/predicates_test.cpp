@@ -48,8 +48,8 @@ TEST_F(PredicateTest, PointAndVectorTable)
 
 TEST_F(PredicateTest, SplineTable)
 {
-  nurbs_test::SplineSpec forward = nurbs_test::makeSpec("f", 3, 2, 0, nurbs_test::clampedKnots(3, {0.5, 1.25, 2.0}, 0, 3));
-  nurbs_test::SplineSpec backward = forward;
+  nurbs_test::SplineFixture forward = nurbs_test::makeFixture("f", 3, 2, 0, nurbs_test::clampedKnots(3, {0.5, 1.25, 2.0}, 0, 3));
+  nurbs_test::SplineFixture backward = forward;
   int count = forward.spans() + forward.m;
   for (int i = 0; i < count; ++i)
     for (int k = 0; k < 2; ++k)

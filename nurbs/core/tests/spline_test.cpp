@@ -101,8 +101,8 @@ TEST_F(SplineTest, ArrayBuilderRefusesBadInput)
 
 TEST_F(SplineTest, CheckAndCompareReportTheFirstProblem)
 {
-  nurbs_test::SplineSpec spec = nurbs_test::makeSpec("c", 3, 3, 0, nurbs_test::clampedKnots(3, {1}, 0, 2));
-  nu_spline* bs = nurbs_test::buildSpline(spec);
+  nurbs_test::SplineFixture fixture = nurbs_test::makeFixture("c", 3, 3, 0, nurbs_test::clampedKnots(3, {1}, 0, 2));
+  nu_spline* bs = nurbs_test::buildSpline(fixture);
   nu_o_check_bs_G1_off();
   EXPECT_EQ(nu_check(O(bs)), 0);
 
@@ -112,7 +112,7 @@ TEST_F(SplineTest, CheckAndCompareReportTheFirstProblem)
   EXPECT_EQ(nu_check(O(bs)), 0);
   bs->ctype = 0;
 
-  nu_spline* quad = nurbs_test::buildSpline(nurbs_test::makeSpec("q", 2, 3, 0, {0, 0, 1, 2, 2}));
+  nu_spline* quad = nurbs_test::buildSpline(nurbs_test::makeFixture("q", 2, 3, 0, {0, 0, 1, 2, 2}));
   quad->ctype = NU_C2_CUBIC;
   EXPECT_EQ(nu_check(O(quad)), 29);
   quad->ctype = 0;
@@ -148,10 +148,10 @@ TEST_F(SplineTest, CheckAndCompareReportTheFirstProblem)
 TEST_F(SplineTest, NonG1SplineFailsTheCheckUnlessSwitchedOff)
 {
   // A clamped cubic with a triple interior knot and a corner there.
-  nurbs_test::SplineSpec spec{"kink", 3, 2, 0, nurbs_test::clampedKnots(3, {1, 1, 1}, 0, 2), {}};
+  nurbs_test::SplineFixture fixture{"kink", 3, 2, 0, nurbs_test::clampedKnots(3, {1, 1, 1}, 0, 2), {}};
   const double pts[7][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {3, 3}};
-  for (const auto& p : pts) spec.points.insert(spec.points.end(), p, p + 2);
-  nu_spline* bs = nurbs_test::buildSpline(spec);
+  for (const auto& p : pts) fixture.points.insert(fixture.points.end(), p, p + 2);
+  nu_spline* bs = nurbs_test::buildSpline(fixture);
   EXPECT_EQ(nu_check(O(bs)), 31);
   nu_o_check_bs_G1_off();
   EXPECT_EQ(nu_check(O(bs)), 0);
@@ -161,7 +161,7 @@ TEST_F(SplineTest, NonG1SplineFailsTheCheckUnlessSwitchedOff)
 
 TEST_F(SplineTest, CopyKeepsKnotSharingAndBox)
 {
-  nu_spline* bs = nurbs_test::buildSpline(nurbs_test::makeSpec("c", 3, 3, -1, nurbs_test::clampedKnots(3, {1, 1, 2}, 0, 3)));
+  nu_spline* bs = nurbs_test::buildSpline(nurbs_test::makeFixture("c", 3, 3, -1, nurbs_test::clampedKnots(3, {1, 1, 2}, 0, 3)));
   ASSERT_NE(nu_box(O(bs)), nullptr);
   auto* copy = reinterpret_cast<nu_spline*>(nu_copy(O(bs)));
   auto a = knotPointers(bs), b = knotPointers(copy);
@@ -181,8 +181,8 @@ TEST_F(SplineTest, BoxesOfRationalPieces)
 {
   // A homogeneous quadratic Bezier with a zero middle weight is boxed by
   // halving; end weights of opposite sign give no box.
-  nurbs_test::SplineSpec spec{"zero weight", 2, 2, -1, {0, 0, 1, 1}, {0, 0, 1, 1, 0, 0, 2, 0, 1}};
-  nu_spline* bs = nurbs_test::buildSpline(spec);
+  nurbs_test::SplineFixture fixture{"zero weight", 2, 2, -1, {0, 0, 1, 1}, {0, 0, 1, 1, 0, 0, 2, 0, 1}};
+  nu_spline* bs = nurbs_test::buildSpline(fixture);
   nu_mmbox* box = nu_box(O(bs));
   ASSERT_NE(box, nullptr);
   for (int i = 0; i <= 100; ++i) {
@@ -193,7 +193,7 @@ TEST_F(SplineTest, BoxesOfRationalPieces)
   EXPECT_LT(box->max[0], 4.0);  // the curve reaches x = 1 + sqrt(2)
   nu_db_bs(&bs);
 
-  nurbs_test::SplineSpec opposite{"opposite", 1, 2, -1, {0, 1}, {0, 0, 1, 1, 1, -1}};
+  nurbs_test::SplineFixture opposite{"opposite", 1, 2, -1, {0, 1}, {0, 0, 1, 1, 1, -1}};
   bs = nurbs_test::buildSpline(opposite);
   EXPECT_EQ(nu_box(O(bs)), nullptr);
   ASSERT_NE(bs->box, nullptr);
@@ -240,14 +240,14 @@ TEST_F(SplineTest, PrintLevelTwo)
 
 TEST_F(SplineTest, WriteReadRoundTripKeepsSharing)
 {
-  for (const auto& spec : nurbs_test::splineCatalogue()) {
-    nu_spline* bs = nurbs_test::buildSpline(spec);
+  for (const auto& fixture : nurbs_test::splineCatalogue()) {
+    nu_spline* bs = nurbs_test::buildSpline(fixture);
     nu_box(O(bs));
     nu_databuffer* buffer = nu_write_buffer(O(bs));
-    ASSERT_NE(buffer, nullptr) << spec.name;
+    ASSERT_NE(buffer, nullptr) << fixture.name;
     nu_ob* back = nu_read_buffer(buffer);
-    ASSERT_NE(back, nullptr) << spec.name;
-    EXPECT_EQ(nu_compare(O(bs), back), 0) << spec.name;
+    ASSERT_NE(back, nullptr) << fixture.name;
+    EXPECT_EQ(nu_compare(O(bs), back), 0) << fixture.name;
     auto a = knotPointers(bs), b = knotPointers(reinterpret_cast<nu_spline*>(back));
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 1; i < a.size(); ++i) EXPECT_EQ(a[i] == a[i - 1], b[i] == b[i - 1]);
@@ -322,11 +322,11 @@ TEST_F(SplineTest, DisplayDrawsEachSpanAsABezierPiece)
 {
   EXPECT_EQ(nu_display_bs(nullptr), -1);
   nu_display_bez_fn saved = nu_display_bez_set(recordPiece);
-  for (const auto& spec : nurbs_test::splineCatalogue()) {
-    nu_spline* bs = nurbs_test::buildSpline(spec);
+  for (const auto& fixture : nurbs_test::splineCatalogue()) {
+    nu_spline* bs = nurbs_test::buildSpline(fixture);
     nu_set_form_bs_value(bs, 0);
     pieces.clear();
-    ASSERT_EQ(nu_display(reinterpret_cast<nu_ob*>(bs)), 0) << spec.name;
+    ASSERT_EQ(nu_display(reinterpret_cast<nu_ob*>(bs)), 0) << fixture.name;
     // One piece per span of non-zero length, in order.
     std::size_t k = 0;
     for (nu_cnode* c = bs->node0; c != bs->noden; c = c->next) {
@@ -336,7 +336,7 @@ TEST_F(SplineTest, DisplayDrawsEachSpanAsABezierPiece)
         double t = *c->t + s * (*c->next->t - *c->t), p[3] = {0, 0, 0};
         nu_eval1_0(t, reinterpret_cast<nu_ob*>(bs), p);
         auto q = bezierPoint(pieces[k], s);
-        for (int x = 0; x < spec.dim && x < 3; ++x) EXPECT_NEAR(q[static_cast<std::size_t>(x)], p[x], 1e-9) << spec.name;
+        for (int x = 0; x < fixture.dim && x < 3; ++x) EXPECT_NEAR(q[static_cast<std::size_t>(x)], p[x], 1e-9) << fixture.name;
       }
       ++k;
     }
@@ -344,7 +344,7 @@ TEST_F(SplineTest, DisplayDrawsEachSpanAsABezierPiece)
     nu_db_bs(&bs);
   }
   // A one-dimensional spline is drawn as its graph (t, value).
-  nurbs_test::SplineSpec graph = nurbs_test::makeSpec("graph", 2, 1, 0, {0, 0, 2, 2});
+  nurbs_test::SplineFixture graph = nurbs_test::makeFixture("graph", 2, 1, 0, {0, 0, 2, 2});
   nu_spline* bs = nurbs_test::buildSpline(graph);
   pieces.clear();
   ASSERT_EQ(nu_display_bs(bs), 0);
@@ -364,7 +364,7 @@ namespace {
 
 TEST_F(SplineTest, CheckPrintListsEveryFailingRule)
 {
-  nu_spline* bs = nurbs_test::buildSpline(nurbs_test::makeSpec("c", 3, 2, 0, nurbs_test::clampedKnots(3, {1}, 0, 2)));
+  nu_spline* bs = nurbs_test::buildSpline(nurbs_test::makeFixture("c", 3, 2, 0, nurbs_test::clampedKnots(3, {1}, 0, 2)));
   bs->ctype = NU_POWER_STD;
   bs->form = 1;  // wrong too: the spline is open
   testing::internal::CaptureStdout();
@@ -382,7 +382,7 @@ TEST_F(SplineTest, CheckPrintListsEveryFailingRule)
 
 TEST_F(SplineTest, KnotCopyBuilderAndPartialRingDestroyer)
 {
-  nu_spline* src = nurbs_test::buildSpline(nurbs_test::makeSpec("c", 3, 3, 0, nurbs_test::clampedKnots(3, {1, 1 + 1e-12, 2}, 0, 3)));
+  nu_spline* src = nurbs_test::buildSpline(nurbs_test::makeFixture("c", 3, 3, 0, nurbs_test::clampedKnots(3, {1, 1 + 1e-12, 2}, 0, 3)));
   // Knots within the tolerance share one value.
   nu_spline* copy = nu_bld_bskn(src, 2, nullptr, nullptr, 0, -1, 0, 1e-9);
   ASSERT_NE(copy, nullptr);
@@ -427,7 +427,7 @@ TEST_F(SplineTest, TransformsMoveTheCurve)
 
   // A projective map makes a polynomial spline rational; its points are the
   // mapped points of the original.
-  nu_spline* bs = nurbs_test::buildSpline(nurbs_test::makeSpec("c", 3, 2, 0, nurbs_test::clampedKnots(3, {1}, 0, 2)));
+  nu_spline* bs = nurbs_test::buildSpline(nurbs_test::makeFixture("c", 3, 2, 0, nurbs_test::clampedKnots(3, {1}, 0, 2)));
   original = reinterpret_cast<nu_spline*>(nu_copy(reinterpret_cast<nu_ob*>(bs)));
   double r0[3] = {1, 0.2, 3}, r1[3] = {0, 2, -1}, r2[3] = {0.05, 0.02, 1};
   double* rows[3] = {r0, r1, r2};

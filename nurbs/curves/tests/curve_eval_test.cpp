@@ -4,6 +4,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/point_chain.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"
@@ -17,12 +18,12 @@ namespace {
 
 using CurveEvalTest = nurbs_test::KernelTest;
 using nurbs_test::ReferenceSpline;
-using nurbs_test::SplineSpec;
+using nurbs_test::SplineFixture;
 
 nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
 // Sample parameters: every knot of the domain and points between them.
-std::vector<double> samples(const SplineSpec& s, const ReferenceSpline& ref)
+std::vector<double> samples(const SplineFixture& s, const ReferenceSpline& ref)
 {
   std::vector<double> t;
   for (double k : s.knots)
@@ -31,7 +32,7 @@ std::vector<double> samples(const SplineSpec& s, const ReferenceSpline& ref)
   return t;
 }
 
-bool isInteriorKnot(const SplineSpec& s, const ReferenceSpline& ref, double t)
+bool isInteriorKnot(const SplineFixture& s, const ReferenceSpline& ref, double t)
 {
   if (t <= ref.start() || t >= ref.end()) return false;
   for (double k : s.knots)
@@ -41,29 +42,29 @@ bool isInteriorKnot(const SplineSpec& s, const ReferenceSpline& ref, double t)
 
 TEST_F(CurveEvalTest, MatchesTheReferenceEvaluatorAtEveryOrder)
 {
-  for (const SplineSpec& spec : nurbs_test::splineCatalogue()) {
-    nu_spline* bs = nurbs_test::buildSpline(spec);
+  for (const SplineFixture& fixture : nurbs_test::splineCatalogue()) {
+    nu_spline* bs = nurbs_test::buildSpline(fixture);
     nu_set_form_bs_value(bs, 0);
-    ReferenceSpline ref(spec);
-    int order = spec.m + 2, d = spec.dim;
+    ReferenceSpline ref(fixture);
+    int order = fixture.m + 2, d = fixture.dim;
     std::vector<double> storage(static_cast<std::size_t>(order + 1) * d);
     std::vector<double*> out(static_cast<std::size_t>(order) + 1);
     for (int k = 0; k <= order; ++k) out[static_cast<std::size_t>(k)] = &storage[static_cast<std::size_t>(k) * d];
-    for (double t : samples(spec, ref)) {
+    for (double t : samples(fixture, ref)) {
       for (int side : {1, -1}) {
-        bool fromLeft = t >= ref.end() || (side < 0 && isInteriorKnot(spec, ref, t));
+        bool fromLeft = t >= ref.end() || (side < 0 && isInteriorKnot(fixture, ref, t));
         auto expected = ref.evaluate(t, order, fromLeft);
         int r = nu_eval1_n(t, O(bs), side, order, out.data());
-        ASSERT_GE(r, 0) << spec.name << " t=" << t;
+        ASSERT_GE(r, 0) << fixture.name << " t=" << t;
         for (int k = 0; k <= order; ++k)
           for (int x = 0; x < d; ++x) {
             double want = expected[k][x], got = out[k][x];
-            if (!spec.rat && k > spec.m) {
-              EXPECT_EQ(got, 0.0) << spec.name;
+            if (!fixture.rat && k > fixture.m) {
+              EXPECT_EQ(got, 0.0) << fixture.name;
               continue;
             }
             EXPECT_NEAR(got, want, 1e-9 * (1.0 + std::fabs(want)))
-                << spec.name << " t=" << t << " side=" << side << " order=" << k;
+                << fixture.name << " t=" << t << " side=" << side << " order=" << k;
           }
       }
     }
@@ -73,8 +74,8 @@ TEST_F(CurveEvalTest, MatchesTheReferenceEvaluatorAtEveryOrder)
 
 TEST_F(CurveEvalTest, OneSidedResultsAtADoubleKnot)
 {
-  SplineSpec spec = nurbs_test::makeSpec("c", 3, 2, 0, nurbs_test::clampedKnots(3, {1, 1, 2}, 0, 3));
-  nu_spline* bs = nurbs_test::buildSpline(spec);
+  SplineFixture fixture = nurbs_test::makeFixture("c", 3, 2, 0, nurbs_test::clampedKnots(3, {1, 1, 2}, 0, 3));
+  nu_spline* bs = nurbs_test::buildSpline(fixture);
   nu_set_form_bs_value(bs, 0);
   double p[2], d1[2], d2[2];
   EXPECT_EQ(nu_evalb1_2(1.0, O(bs), p, d1, d2), 1);  // second derivative jumps
@@ -86,11 +87,11 @@ TEST_F(CurveEvalTest, OneSidedResultsAtADoubleKnot)
 
 TEST_F(CurveEvalTest, OpenDomainsExtrapolateTheEndPolynomial)
 {
-  SplineSpec spec = nurbs_test::splineCatalogue()[2];  // clamped cubic
-  nu_spline* bs = nurbs_test::buildSpline(spec);
+  SplineFixture fixture = nurbs_test::splineCatalogue()[2];  // clamped cubic
+  nu_spline* bs = nurbs_test::buildSpline(fixture);
   nu_set_form_bs_value(bs, 0);
-  ReferenceSpline ref(spec);
-  int m = spec.m, d = spec.dim;
+  ReferenceSpline ref(fixture);
+  int m = fixture.m, d = fixture.dim;
   for (double end : {ref.start(), ref.end()}) {
     auto at = ref.evaluate(end, m, end == ref.end());
     double h = end == ref.end() ? 0.4 : -0.4;
@@ -111,8 +112,8 @@ TEST_F(CurveEvalTest, OpenDomainsExtrapolateTheEndPolynomial)
 
 TEST_F(CurveEvalTest, ZeroWeightAndMissingData)
 {
-  SplineSpec spec{"line through infinity", 1, 2, -1, {0, 1}, {0, 0, 1, 1, 1, -1}};
-  nu_spline* bs = nurbs_test::buildSpline(spec);
+  SplineFixture fixture{"line through infinity", 1, 2, -1, {0, 1}, {0, 0, 1, 1, 1, -1}};
+  nu_spline* bs = nurbs_test::buildSpline(fixture);
   nu_set_form_bs_value(bs, 0);
   double p[2];
   EXPECT_EQ(nu_eval1_0(0.5, O(bs), p), -1);
@@ -126,15 +127,15 @@ TEST_F(CurveEvalTest, ZeroWeightAndMissingData)
 
 TEST_F(CurveEvalTest, EvaluationAllocatesNothingUpToDegreeSix)
 {
-  for (const SplineSpec& spec : nurbs_test::splineCatalogue()) {
-    if (spec.m > 6) continue;
-    nu_spline* bs = nurbs_test::buildSpline(spec);
+  for (const SplineFixture& fixture : nurbs_test::splineCatalogue()) {
+    if (fixture.m > 6) continue;
+    nu_spline* bs = nurbs_test::buildSpline(fixture);
     nu_get_form_bs(bs);
     long before = nurbs_test::allocations().allocations;
     double p[3], d1[3], d2[3];
-    ReferenceSpline ref(spec);
+    ReferenceSpline ref(fixture);
     for (int i = 0; i <= 10; ++i) nu_eval1_2(ref.start() + i * (ref.end() - ref.start()) / 10, O(bs), p, d1, d2);
-    EXPECT_EQ(nurbs_test::allocations().allocations, before) << spec.name;
+    EXPECT_EQ(nurbs_test::allocations().allocations, before) << fixture.name;
     nu_db_bs(&bs);
   }
 }
@@ -144,8 +145,8 @@ struct DoubleKnotCubic {
   nu_spline* bs;
   DoubleKnotCubic()
   {
-    SplineSpec spec = nurbs_test::makeSpec("c", 3, 2, 0, {0, 0, 0, 1, 1, 2, 2, 2});
-    bs = nurbs_test::buildSpline(spec);
+    SplineFixture fixture = nurbs_test::makeFixture("c", 3, 2, 0, {0, 0, 0, 1, 1, 2, 2, 2});
+    bs = nurbs_test::buildSpline(fixture);
     nu_set_form_bs_value(bs, 0);
   }
   ~DoubleKnotCubic() { nu_db_bs(&bs); }
@@ -251,7 +252,7 @@ TEST_F(CurveEvalTest, FormsAndTypes)
   nu_spline* p = periodicCubic();
   EXPECT_EQ(nu_get_form_bs(p), 2);
   // Clamping the seam makes it closed but not periodic.
-  SplineSpec circle = nurbs_test::rationalCircle();
+  SplineFixture circle = nurbs_test::rationalCircle();
   nu_spline* bs = nurbs_test::buildSpline(circle);
   EXPECT_EQ(nu_get_form_bs(bs), 1);
   nu_db_bs(&bs);
@@ -262,11 +263,88 @@ TEST_F(CurveEvalTest, FormsAndTypes)
     int type;
   } weights[] = {{std::sqrt(0.5), NU_ELLIPSE}, {1.0, NU_PARABOLA}, {2.0, NU_HYPERBOLA}};
   for (const auto& w : weights) {
-    SplineSpec spec{"conic", 2, 2, 1, {0, 0, 1, 1}, {1, 0, 1, 1, 1, w.w1, 0, 1, 1}};
-    nu_spline* conic = nurbs_test::buildSpline(spec);
+    SplineFixture fixture{"conic", 2, 2, 1, {0, 0, 1, 1}, {1, 0, 1, 1, 1, w.w1, 0, 1, 1}};
+    nu_spline* conic = nurbs_test::buildSpline(fixture);
     EXPECT_EQ(nu_set_type_bs(conic), w.type) << w.w1;
     nu_db_bs(&conic);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveEvalTest, PowerFormAndBezierSpans)
+{
+  // P(s) = (1 + 2s + 3s² + 4s³, s) on [0, 1], then the same on [2, 4].
+  for (int type : {NU_POWER01, NU_POWER}) {
+    nu_spline* bs = nu_bld_bs_Bez(2, type, 3, 0, 0);
+    *bs->node0->t = 2.0;
+    *bs->noden->t = 4.0;
+    const double coefficients[4][2] = {{1, 0}, {2, 1}, {3, 0}, {4, 0}};
+    nu_cnode* c = bs->node0;
+    for (const auto& a : coefficients) {
+      nu_V_copy(a, c->Pw, 2);
+      c = c->next;
+    }
+    double t = type == NU_POWER01 ? 0.5 : 3.0, s = 0.5, scale = type == NU_POWER01 ? 1.0 : 0.5;
+    double store[5][2];
+    nu_cpoint records[5];
+    nu_set_cpn(records, &store[0][0], 4, 2);
+    ASSERT_EQ(nu_eval_pow(t, 4, bs, records), 0);
+    EXPECT_DOUBLE_EQ(store[0][0], 1 + 2 * s + 3 * s * s + 4 * s * s * s);
+    EXPECT_DOUBLE_EQ(store[1][0], scale * (2 + 6 * s + 12 * s * s));
+    EXPECT_DOUBLE_EQ(store[2][0], scale * scale * (6 + 24 * s));
+    EXPECT_DOUBLE_EQ(store[3][0], scale * scale * scale * 24);
+    EXPECT_EQ(store[4][0], 0.0);
+    double d[2];
+    EXPECT_EQ(nu_eval_pow_dP(t, bs, d), 0);
+    EXPECT_DOUBLE_EQ(d[1], scale);
+    nu_db_bs(&bs);
+  }
+
+  // A Bezier piece of type BEZIER01 whose span runs over [2, 5] is
+  // evaluated on [0, 1]; its knots come back afterwards.
+  nu_spline* bez = nu_bld_bs_Bez(1, NU_BEZIER01, 2, 0, 0);
+  *bez->node0->t = 2.0;
+  *bez->noden->t = 5.0;
+  bez->node0->Pw[0] = 0;
+  bez->node0->next->Pw[0] = 2;
+  bez->noden->Pw[0] = 4;
+  double v;
+  nu_cpoint one;
+  one.next = one.prev = nullptr;
+  one.P = &v;
+  EXPECT_EQ(nu_eval_Bez(0.5, 0, bez, &one), 1);
+  EXPECT_DOUBLE_EQ(v, 2.0);
+  EXPECT_EQ(*bez->node0->t, 2.0);
+  EXPECT_EQ(*bez->noden->t, 5.0);
+  EXPECT_EQ(nu_eval_Bez(1.5, 0, bez, &one), 0);
+  EXPECT_EQ(nu_eval_Bez(0.5, 0, nullptr, &one), -2);
+  nu_db_bs(&bez);
+}
+
+TEST_F(CurveEvalTest, FrenetFramesAndSignedCurvature)
+{
+  // A helix (r cos t, r sin t, c t) at t = 0.
+  const double r = 2.0, c = 0.5;
+  const double D1[3] = {0, r, c}, D2[3] = {-r, 0, 0}, D3[3] = {0, -r, 0};
+  double T[3], N[3], B[3], kappa, tau;
+  EXPECT_EQ(nu_frenet_3der(D1, D2, D3, 1e-12, T, N, B, &kappa, &tau), 0);
+  EXPECT_NEAR(kappa, r / (r * r + c * c), 1e-14);
+  EXPECT_NEAR(tau, c / (r * r + c * c), 1e-14);
+  EXPECT_NEAR(N[0], -1.0, 1e-14);
+  const double line1[3] = {1, 1, 0}, zero[3] = {0, 0, 0};
+  EXPECT_EQ(nu_frenet_3der(line1, zero, zero, 1e-12, T, N, B, &kappa, &tau), 2);
+  EXPECT_EQ(kappa, 0.0);
+  EXPECT_NEAR(T[0], std::sqrt(0.5), 1e-15);
+  EXPECT_EQ(nu_frenet_3der(zero, line1, zero, 1e-12, T, N, B, &kappa, &tau), 1);
+
+  // A counter-clockwise circle of radius 2.
+  const double d1[2] = {0, 2}, d2[2] = {-2, 0};
+  EXPECT_DOUBLE_EQ(nu_curva_sgn(d1, d2, nullptr, 0), 0.5);
+  EXPECT_DOUBLE_EQ(nu_curva_sgn(d1, d2, nullptr, 1), -0.5);
+  EXPECT_EQ(nu_curva_sgn(zero, d2, nullptr, 0), -1e10);
 }
 
 }  // namespace
