@@ -11,8 +11,8 @@ using FH = mesh_t::FaceHandle;
 
 mesh_t two_spheres()
 {
-  mesh_t mesh = test::icosphere(2, vec_t<3>(0, 0, 0), 1.0);
-  append_mesh(mesh, test::icosphere(2, vec_t<3>(0.9, 0.31, 0.17), 0.8));
+  mesh_t mesh = test::icosphere(2, 1.0, vec_t<3>(0, 0, 0));
+  append_mesh(mesh, test::icosphere(2, 0.8, vec_t<3>(0.9, 0.31, 0.17)));
   return mesh;
 }
 
@@ -101,8 +101,8 @@ TEST(LoopSplitting, CurveEdgesOfALoopVertexAreEmpty)
 
 TEST(LoopSplitting, CombineMeshes)
 {
-  const mesh_t a = test::icosphere(2, vec_t<3>(0, 0, 0), 1.0);
-  mesh_t b = test::icosphere(2, vec_t<3>(0.9, 0.31, 0.17), 0.8);
+  const mesh_t a = test::icosphere(2, 1.0, vec_t<3>(0, 0, 0));
+  mesh_t b = test::icosphere(2, 0.8, vec_t<3>(0.9, 0.31, 0.17));
   b.add_vertex({40, 40, 40});  // belongs to no face: not copied
   const auto a_before = test::vertex_positions(a), b_before = test::vertex_positions(b);
   const mesh_t united = combine_meshes(a, b, 0);
@@ -116,7 +116,7 @@ TEST(LoopSplitting, CombineMeshes)
     EXPECT_LT(length(vertex_point(united, v)), 30);
 
   // Nested and not crossing: both kept.
-  const mesh_t inner = test::icosphere(1, vec_t<3>(0.1, 0, 0), 0.3);
+  const mesh_t inner = test::icosphere(1, 0.3, vec_t<3>(0.1, 0, 0));
   const mesh_t nested = combine_meshes(a, inner, 0);
   EXPECT_EQ(face_components(nested).size(), 2u);
   EXPECT_EQ(nested.n_faces(), a.n_faces() + inner.n_faces());

@@ -72,8 +72,8 @@ TEST(ResolveIntersections, UnionOfOverlappingBoxes)
 
 TEST(ResolveIntersections, CrossingSpheres)
 {
-  mesh_t mesh = test::icosphere(2, vec_t<3>(0, 0, 0), 1.0);
-  append_mesh(mesh, test::icosphere(2, vec_t<3>(0.9, 0.31, 0.17), 0.8));
+  mesh_t mesh = test::icosphere(2, 1.0, vec_t<3>(0, 0, 0));
+  append_mesh(mesh, test::icosphere(2, 0.8, vec_t<3>(0.9, 0.31, 0.17)));
   const double separate = mesh_volume(mesh);
   resolve_intersections(mesh, 0, false);
   expect_clean_closed(mesh);
@@ -205,8 +205,8 @@ TEST(PatchDepths, RemoveIntersectionPropertiesStopsAtTheFirstMissingSide)
 
 TEST(ComponentsAtDepth, NestedAndSideBySideShells)
 {
-  mesh_t nested = test::icosphere(1, vec_t<3>(0, 0, 0), 2.0);
-  mesh_t inner = test::icosphere(1, vec_t<3>(0.1, 0, 0), 1.0);
+  mesh_t nested = test::icosphere(1, 2.0, vec_t<3>(0, 0, 0));
+  mesh_t inner = test::icosphere(1, 1.0, vec_t<3>(0.1, 0, 0));
   flip_orientation(inner);  // reversed first, then counted as a shell
   append_mesh(nested, inner);
   const auto before = test::vertex_positions(nested);
@@ -215,11 +215,11 @@ TEST(ComponentsAtDepth, NestedAndSideBySideShells)
   EXPECT_EQ(test::vertex_positions(nested), before);
   EXPECT_EQ(face_components(outer_only).size(), 1u);
   EXPECT_EQ(face_components(inner_only).size(), 1u);
-  EXPECT_NEAR(mesh_volume(outer_only), mesh_volume(test::icosphere(1, vec_t<3>(0, 0, 0), 2.0)), 1e-9);
-  EXPECT_NEAR(mesh_volume(inner_only), mesh_volume(test::icosphere(1, vec_t<3>(0, 0, 0), 1.0)), 1e-9);
+  EXPECT_NEAR(mesh_volume(outer_only), mesh_volume(test::icosphere(1, 2.0, vec_t<3>(0, 0, 0))), 1e-9);
+  EXPECT_NEAR(mesh_volume(inner_only), mesh_volume(test::icosphere(1, 1.0, vec_t<3>(0, 0, 0))), 1e-9);
 
   mesh_t apart = test::icosphere(1);
-  append_mesh(apart, test::icosphere(1, vec_t<3>(3, 0, 0), 1.0));
+  append_mesh(apart, test::icosphere(1, 1.0, vec_t<3>(3, 0, 0)));
   EXPECT_EQ(face_components(components_at_depth(apart, 0)).size(), 2u);
   EXPECT_EQ(components_at_depth(apart, 1).n_faces(), 0u);
 }
