@@ -122,15 +122,15 @@ TopoMeshFace* TopoMesh::allocTriangle(TopoMeshVertex* a, TopoMeshVertex* b, Topo
 {
   TopoMeshFace* f = newFace();
   TopoMeshVertex* corners[3] = {a, b, c};
-  TopoMeshEdge* edges[3];
+  // The border half-edges running the other way, looked up before this
+  // face's own half-edges exist.
+  TopoMeshEdge *back[3], *edges[3];
+  for (int i = 0; i < 3; ++i) back[i] = findEdge(corners[(i + 1) % 3], corners[i]);
+  for (int i = 0; i < 3; ++i) edges[i] = newEdge(corners[i], f);
   for (int i = 0; i < 3; ++i) {
-    // The border half-edge running the other way, looked up before this
-    // face's own half-edges exist.
-    TopoMeshEdge* back = findEdge(corners[(i + 1) % 3], corners[i]);
-    edges[i] = newEdge(corners[i], f);
-    if (back && !back->twin_) pair(edges[i], back);
+    link(edges[i], edges[(i + 1) % 3]);
+    if (back[i] && !back[i]->twin_) pair(edges[i], back[i]);
   }
-  for (int i = 0; i < 3; ++i) link(edges[i], edges[(i + 1) % 3]);
   f->edge_ = edges[0];
   return f;
 }
