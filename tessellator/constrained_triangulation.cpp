@@ -366,7 +366,8 @@ bool Tess2dConstrainedTriangulate::triangulateMeshFace(Face* face, Edge* edge)
 // Deletes every triangle outside the closed loops. A triangle beside a
 // closed-loop segment is inside when it lies on the segment's kept side; the
 // others take the state of their neighbours across non-loop edges, starting
-// from the envelope (outside).
+// from the envelope (outside). A segment run by two loops in opposite
+// directions (a hole sharing a side with the outline) bounds nothing.
 bool Tess2dConstrainedTriangulate::invalidateOutsideFaces()
 {
   if (loopSegments_.empty()) return true;
@@ -377,8 +378,8 @@ bool Tess2dConstrainedTriangulate::invalidateOutsideFaces()
     const Edge* e = f->edge();
     do {
       const int a = index(e->origin()), b = index(e->destination());
-      const bool along = loopSegments_.count(key(a, b)) > 0;
-      if (along || loopSegments_.count(key(b, a)) || a >= n) {
+      const bool along = loopSegments_.count(key(a, b)) > 0, against = loopSegments_.count(key(b, a)) > 0;
+      if (along != against || a >= n) {
         if (inside.emplace(f, along && a < n && b < n).second) queue.push_back(f);
         break;
       }
@@ -392,7 +393,7 @@ bool Tess2dConstrainedTriangulate::invalidateOutsideFaces()
     const Edge* e = f->edge();
     do {
       const int a = index(e->origin()), b = index(e->destination());
-      if (e->twin() && !loopSegments_.count(key(a, b)) && !loopSegments_.count(key(b, a)) &&
+      if (e->twin() && loopSegments_.count(key(a, b)) == loopSegments_.count(key(b, a)) &&
           inside.emplace(e->twin()->face(), state).second)
         queue.push_back(e->twin()->face());
       e = e->next();

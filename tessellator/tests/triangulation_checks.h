@@ -76,9 +76,15 @@ inline void expectCovers(const std::vector<Point2>& p, const std::vector<int>& i
   }
   EXPECT_NEAR(covered, sign * loopsArea(p, loops), 1e-9 * std::max(1.0, covered));
   // Every constraint segment is the chain of output edges through the input
-  // points lying exactly on it (first index of coincident points).
+  // points lying exactly on it (first index of coincident points); a segment
+  // that two loops run in opposite directions bounds nothing and is skipped.
+  const auto first = [&](int k) { return static_cast<int>(std::find(p.begin(), p.end(), p[k]) - p.begin()); };
+  std::set<std::pair<int, int>> directed;
+  for (const auto& loop : loops)
+    for (std::size_t i = 0; i + 1 < loop.size(); ++i) directed.emplace(first(loop[i]), first(loop[i + 1]));
   for (const auto& loop : loops)
     for (std::size_t i = 0; i + 1 < loop.size(); ++i) {
+      if (directed.count({first(loop[i + 1]), first(loop[i])})) continue;
       const Point2 a = p[loop[i]], b = p[loop[i + 1]];
       std::vector<std::pair<double, int>> on;
       for (std::size_t k = 0; k < p.size(); ++k) {
