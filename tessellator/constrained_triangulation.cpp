@@ -14,6 +14,7 @@
 #include "tessellator/planar_predicates.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <deque>
 #include <numeric>
@@ -27,6 +28,11 @@ using zeGeom::TopoMeshFace;
 using zeGeom::TopoMeshVertex;
 
 namespace {
+
+// Half-edge tags: part of a constraint; runs along a closed loop; its twin does.
+constexpr int constraintEdge = 1, loopAlong = 2, loopAgainst = 4;
+// Face tags while the outside is found.
+constexpr int unknownFace = 0, insideFace = 1, outsideFace = 2;
 
 // Twice the signed area test of s against the circle through a, b, c
 // (positive inside for a, b, c counter-clockwise).
@@ -43,6 +49,50 @@ void reportStep(zeOS::StopWatch& watch, const char* fmt)
   out.print(3, fmt, zeOS::AppOutputStream::elapsed(watch.seconds()).c_str());
   watch.clear();
   watch.start();
+}
+
+// Index of (x, y) on a Hilbert curve through a 2^16 x 2^16 grid.
+std::uint64_t hilbertIndex(std::uint32_t x, std::uint32_t y)
+{
+  std::uint64_t d = 0;
+  for (std::uint32_t s = 1u << 15; s > 0; s >>= 1) {
+    const std::uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+    d += std::uint64_t(s) * s * ((3 * rx) ^ ry);
+    if (ry == 0) {
+      if (rx == 1) x = 65535 - x, y = 65535 - y;
+      std::swap(x, y);
+    }
+  }
+  return d;
+}
+
+// Brings one run of the insertion order into a biased randomized order: rounds
+// of doubling size (a fixed hash of the index picks the round), each round
+// along a Hilbert curve. Points inserted one after another along an outline
+// would otherwise each flip away the fan of all earlier ones (quadratic);
+// this keeps the expected work per point constant and the walks short.
+void spreadRun(std::vector<int>::iterator first, std::vector<int>::iterator last, const std::vector<Point2>& points)
+{
+  if (last - first < 64) return;
+  zeLinear::Range2d box;
+  for (auto it = first; it != last; ++it) box.include(points[*it]);
+  const double w = std::max(box.getMax().x - box.getMin().x, 1e-300);
+  const double h = std::max(box.getMax().y - box.getMin().y, 1e-300);
+  std::vector<std::pair<std::uint64_t, int>> keys;
+  keys.reserve(static_cast<std::size_t>(last - first));
+  for (auto it = first; it != last; ++it) {
+    std::uint64_t z = static_cast<std::uint64_t>(*it) + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    const std::uint64_t round = std::min<std::uint64_t>(std::countr_zero(z | (1ull << 20)), 20);
+    const Point2& p = points[*it];
+    const auto gx = static_cast<std::uint32_t>(std::clamp((p.x - box.getMin().x) / w, 0.0, 1.0) * 65535);
+    const auto gy = static_cast<std::uint32_t>(std::clamp((p.y - box.getMin().y) / h, 0.0, 1.0) * 65535);
+    keys.emplace_back(((20 - round) << 32) | hilbertIndex(gx, gy), *it);
+  }
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t i = 0; i < keys.size(); ++i) first[static_cast<long>(i)] = keys[i].second;
 }
 
 bool validInput(const std::vector<Point2>& points, int leadingCount, const std::vector<int>& loopIndices,
@@ -90,11 +140,9 @@ std::vector<int> Tess2dConstrainedTriangulate::insertionOrder(int n, int leading
 void Tess2dConstrainedTriangulate::init()
 {
   mesh_ = std::make_unique<TopoMesh>();
-  vertexIndex_.clear();
   vertices_.clear();
   edgeWork_.clear();
-  constraints_.clear();
-  loopSegments_.clear();
+  anyClosedLoop_ = false;
   failedConstraints_ = 0;
 }
 
@@ -114,7 +162,7 @@ void Tess2dConstrainedTriangulate::initPoints(const std::vector<Point2>& points)
   for (int i = 0; i < 3; ++i) {
     Vertex* v = mesh_->allocVertex(zeLinear::Point(corners[i]));
     vertices_[n + i] = v;
-    vertexIndex_[v] = n + i;
+    v->setTag(n + i);
   }
   mesh_->allocTriangle(vertices_[n], vertices_[n + 1], vertices_[n + 2]);
 }
@@ -197,8 +245,14 @@ bool Tess2dConstrainedTriangulate::insertPoints(const std::vector<Point2>& point
   for (std::size_t i = 0; i < sorted.size(); ++i)
     representative[sorted[i]] = i > 0 && points[sorted[i]] == points[sorted[i - 1]] ? representative[sorted[i - 1]]
                                                                                     : sorted[i];
+  std::vector<int> order = insertionOrder(numPoints_, leadingCount);
+  const auto phase0 = order.begin() + (numPoints_ - leadingCount);
+  const auto phase1 = phase0 + (leadingCount + 4) / 5;
+  spreadRun(order.begin(), phase0, points);
+  spreadRun(phase0, phase1, points);
+  spreadRun(phase1, order.end(), points);
   Face* start = mesh_->firstFace();
-  for (int i : insertionOrder(numPoints_, leadingCount)) {
+  for (int i : order) {
     if (representative[i] != i) continue;
     Face* f = locate(points[i], start);
     if (!f) {
@@ -207,7 +261,7 @@ bool Tess2dConstrainedTriangulate::insertPoints(const std::vector<Point2>& point
     }
     Vertex* v = mesh_->subdivideFace(f, zeLinear::Point(points[i]));
     vertices_[i] = v;
-    vertexIndex_[v] = i;
+    v->setTag(i);
     if (!legalizeAround(v)) return false;
     start = v->edge()->face();
   }
@@ -217,8 +271,10 @@ bool Tess2dConstrainedTriangulate::insertPoints(const std::vector<Point2>& point
 
 void Tess2dConstrainedTriangulate::markConstraint(int a, int b, bool closed)
 {
-  constraints_.insert(key(std::min(a, b), std::max(a, b)));
-  if (closed) loopSegments_.insert(key(a, b));
+  Edge* e = TopoMesh::findEdge(vertices_[a], vertices_[b]);
+  e->setTag(e->tag() | constraintEdge | (closed ? loopAlong : 0));
+  if (Edge* t = e->twin()) t->setTag(t->tag() | constraintEdge | (closed ? loopAgainst : 0));
+  anyClosedLoop_ = anyClosedLoop_ || closed;
 }
 
 bool Tess2dConstrainedTriangulate::insertConstrainedEdges(const std::vector<int>& loopIndices,
@@ -302,8 +358,7 @@ int Tess2dConstrainedTriangulate::forceSegment(int from, int to)
   while (!target) {
     Edge* last = crossed.back();
     if (crossed.size() > mesh_->numEdges() ||
-        constraints_.count(key(std::min(index(last->origin()), index(last->destination())),
-                               std::max(index(last->origin()), index(last->destination())))))
+        (last->tag() & constraintEdge))
       return -1;  // runs into another constraint: forcing would undo it
     Edge* s = last->twin();
     if (!s || !s->face() || s->face()->numVertices() != 3) return -1;
@@ -370,40 +425,40 @@ bool Tess2dConstrainedTriangulate::triangulateMeshFace(Face* face, Edge* edge)
 // directions (a hole sharing a side with the outline) bounds nothing.
 bool Tess2dConstrainedTriangulate::invalidateOutsideFaces()
 {
-  if (loopSegments_.empty()) return true;
+  if (!anyClosedLoop_) return true;
   const int n = numPoints_;
-  std::unordered_map<const Face*, bool> inside;
+  const auto bounds = [](const Edge* e) {
+    const int loops = e->tag() & (loopAlong | loopAgainst);
+    return loops == loopAlong || loops == loopAgainst;
+  };
   std::deque<Face*> queue;
   for (Face* f = mesh_->firstFace(); f; f = f->next()) {
+    f->setTag(unknownFace);
     const Edge* e = f->edge();
     do {
-      const int a = index(e->origin()), b = index(e->destination());
-      const bool along = loopSegments_.count(key(a, b)) > 0, against = loopSegments_.count(key(b, a)) > 0;
-      if (along != against || a >= n) {
-        if (inside.emplace(f, along && a < n && b < n).second) queue.push_back(f);
+      if (bounds(e) || index(e->origin()) >= n) {
+        f->setTag(bounds(e) && (e->tag() & loopAlong) ? insideFace : outsideFace);
+        queue.push_back(f);
         break;
       }
       e = e->next();
     } while (e != f->edge());
   }
   while (!queue.empty()) {
-    Face* f = queue.front();
+    const Face* f = queue.front();
     queue.pop_front();
-    const bool state = inside.at(f);
     const Edge* e = f->edge();
     do {
-      const int a = index(e->origin()), b = index(e->destination());
-      if (e->twin() && loopSegments_.count(key(a, b)) == loopSegments_.count(key(b, a)) &&
-          inside.emplace(e->twin()->face(), state).second)
+      if (e->twin() && !bounds(e) && e->twin()->face()->tag() == unknownFace) {
+        e->twin()->face()->setTag(f->tag());
         queue.push_back(e->twin()->face());
+      }
       e = e->next();
     } while (e != f->edge());
   }
   std::vector<Face*> outside;
-  for (Face* f = mesh_->firstFace(); f; f = f->next()) {
-    auto it = inside.find(f);
-    if (it == inside.end() || !it->second) outside.push_back(f);
-  }
+  for (Face* f = mesh_->firstFace(); f; f = f->next())
+    if (f->tag() != insideFace) outside.push_back(f);
   for (Face* f : outside) mesh_->deleteFace(f);
   return true;
 }
@@ -435,7 +490,7 @@ bool Tess2dConstrainedTriangulate::triangulate(const std::vector<Point2>& points
     init();
     for (int i = 0; i < 3; ++i) {
       vertices_.push_back(mesh_->allocVertex(zeLinear::Point(points[i])));
-      vertexIndex_[vertices_.back()] = i;
+      vertices_.back()->setTag(i);
     }
     mesh_->allocTriangle(vertices_[0], vertices_[1], vertices_[2]);
     triangles = {0, 1, 2};

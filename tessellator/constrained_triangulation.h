@@ -37,8 +37,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace zeTess {
@@ -84,20 +82,20 @@ private:
   bool legalizeAround(Vertex* v);
   bool isEdgeSwapLegal(const Edge* e) const;
   bool triangulateMeshFace(Face* face, Edge* edge);
-  int index(const Vertex* v) const { return vertexIndex_.at(v); }
+  static int index(const Vertex* v) { return v->tag(); }
   zeLinear::Point2 at(const Vertex* v) const { return {v->point().x, v->point().y}; }
-  static std::uint64_t key(int a, int b) { return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b); }
   void markConstraint(int a, int b, bool closed);
 
   int numPoints_ = 0;
   bool counterClockwise_ = true;
   int failedConstraints_ = 0;
   std::unique_ptr<zeGeom::TopoMesh> mesh_;
-  std::unordered_map<const Vertex*, int> vertexIndex_;
+  // Mesh vertices carry their point index as tag (the envelope corners n ..
+  // n + 2); half-edges carry the constraint flags of the .cpp; faces their
+  // inside/outside state while the outside is found.
   std::vector<Vertex*> vertices_;  // per point index (merged points share one); then the 3 envelope corners
   std::vector<Edge*> edgeWork_;
-  std::unordered_set<std::uint64_t> constraints_;    // undirected (lower index first)
-  std::unordered_set<std::uint64_t> loopSegments_;   // directed segments of closed loops
+  bool anyClosedLoop_ = false;
 };
 
 // A planar polygon with holes given in 3-D: projected onto the plane of its

@@ -11,7 +11,8 @@
 // The operations keep the mesh consistent; their preconditions (stated per
 // call) are asserted and answered with null or false where a caller could
 // reach them with bad topology. The mesh is topological: nothing here looks
-// at the points. numEdges() counts half-edges. Not thread safe.
+// at the points. numEdges() counts half-edges. Every element carries a free
+// integer tag for its user. Not thread safe.
 
 #include "platform/basekit/linear/point.h"
 
@@ -31,9 +32,13 @@ public:
   // One outgoing half-edge, null for an isolated vertex.
   TopoMeshEdge* edge() const noexcept { return edge_; }
   TopoMeshVertex* next() const noexcept { return next_; }
+  // A free integer for the mesh's user; 0 when made.
+  int tag() const noexcept { return tag_; }
+  void setTag(int t) noexcept { tag_ = t; }
 
 private:
   friend class TopoMesh;
+  int tag_ = 0;
   zeLinear::Point point_;
   TopoMeshEdge* edge_ = nullptr;
   TopoMeshVertex *next_ = nullptr, *prev_ = nullptr;
@@ -47,9 +52,13 @@ public:
   TopoMeshEdge* prev() const noexcept { return prev_; }
   TopoMeshEdge* twin() const noexcept { return twin_; }
   TopoMeshFace* face() const noexcept { return face_; }
+  // A free integer for the mesh's user; 0 when made (kept through swapEdge).
+  int tag() const noexcept { return tag_; }
+  void setTag(int t) noexcept { tag_ = t; }
 
 private:
   friend class TopoMesh;
+  int tag_ = 0;
   TopoMeshVertex* origin_ = nullptr;
   TopoMeshEdge *next_ = nullptr, *prev_ = nullptr, *twin_ = nullptr;
   TopoMeshFace* face_ = nullptr;
@@ -62,9 +71,13 @@ public:
   int numVertices() const noexcept;
   // The face's half-edge leaving v, or null when v is not a corner.
   TopoMeshEdge* adjacent(const TopoMeshVertex* v) const noexcept;
+  // A free integer for the mesh's user; 0 when made.
+  int tag() const noexcept { return tag_; }
+  void setTag(int t) noexcept { tag_ = t; }
 
 private:
   friend class TopoMesh;
+  int tag_ = 0;
   TopoMeshEdge* edge_ = nullptr;
   TopoMeshFace *next_ = nullptr, *prev_ = nullptr;
 };
