@@ -284,7 +284,8 @@ bool Tess2dConstrainedTriangulate::insertConstrainedEdges(const std::vector<int>
   for (int size : loopSizes) {
     const int* loop = loopIndices.data() + offset;
     offset += static_cast<std::size_t>(size);
-    const bool closed = size >= 4 && loop[0] == loop[size - 1];
+    // Closed also when the last entry is a copy of the first point.
+    const bool closed = size >= 4 && vertices_[loop[0]] == vertices_[loop[size - 1]];
     const bool bridge = size == 2;
     for (int k = 0; k + 1 < size; ++k) {
       const int i = index(vertices_[loop[k]]), j = index(vertices_[loop[k + 1]]);
@@ -485,7 +486,7 @@ bool Tess2dConstrainedTriangulate::triangulate(const std::vector<Point2>& points
   counterClockwise_ = counterClockwise;
   triangles.clear();
   failedConstraints_ = 0;
-  if (numPoints_ < 3 || !validInput(points, leadingCount, loopIndices, loopSizes)) return false;
+  if (numPoints_ < 3) return false;
   if (numPoints_ == 3) {
     init();
     for (int i = 0; i < 3; ++i) {
@@ -496,6 +497,7 @@ bool Tess2dConstrainedTriangulate::triangulate(const std::vector<Point2>& points
     triangles = {0, 1, 2};
     return true;
   }
+  if (!validInput(points, leadingCount, loopIndices, loopSizes)) return false;
   zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
   zeOS::StopWatch watch;
   watch.start();

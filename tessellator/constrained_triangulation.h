@@ -10,7 +10,7 @@
 //                 every fifth first (spreads a dense boundary out).
 //   loopIndices   the point indices of all loops, one loop after the other;
 //   loopSizes     the entry count of each loop. A closed loop repeats its
-//                 first index at the end; two entries are a bridge (a single
+//                 first index (or that point) at the end; two entries are a bridge (a single
 //                 segment, not a boundary); other open chains are segments.
 //   counterClockwise  true: triangles come out counter-clockwise and the kept
 //                 region lies left of every closed loop (outer loops
@@ -26,7 +26,7 @@
 // a closed-loop or open-chain segment that cannot be forced (it crosses
 // another constraint, or all points are collinear) and when no triangle is
 // left. A bridge that cannot be forced is left out with a warning.
-// Exactly three points always give the one triangle 0, 1, 2.
+// Exactly three points always give the one triangle 0, 1, 2 (loops unread).
 // Cost: expected O(n log n) for well-spread input (walking point location
 // from the last insertion), plus the crossed edges of each forced segment.
 // Messages (timings at level 3, warnings at level 1) go to

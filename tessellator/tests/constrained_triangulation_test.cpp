@@ -126,6 +126,8 @@ TEST(ConstrainedTriangulation, OutlinesKeepExactlyTheirRegion)
            .loose({{1, 1}, {3, 1}, {3, 3}, {1, 3}, {0, 0}})
            .loop({{1, 1}, {1, 3}, {3, 3}, {3, 1}}),
        8},
+      // The loop closes on a copy of its first point.
+      {"closed by a copy", Outline().loose({{0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 0}, {5, 1}}).chain({0, 1, 2, 3, 4}), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -38,7 +38,7 @@ inline bool insideLoops(const std::vector<Point2>& p, const std::vector<std::vec
 {
   bool inside = false;
   for (const auto& loop : loops) {
-    if (loop.size() < 4 || loop.front() != loop.back()) continue;
+    if (loop.size() < 4 || p[loop.front()] != p[loop.back()]) continue;
     for (std::size_t i = 0; i + 1 < loop.size(); ++i) {
       const Point2 &a = p[loop[i]], &b = p[loop[i + 1]];
       if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) / (b.y - a.y) * (b.x - a.x)) inside = !inside;
@@ -51,7 +51,7 @@ inline double loopsArea(const std::vector<Point2>& p, const std::vector<std::vec
 {
   double area = 0;
   for (const auto& loop : loops)
-    if (loop.size() >= 4 && loop.front() == loop.back())
+    if (loop.size() >= 4 && p[loop.front()] == p[loop.back()])
       for (std::size_t i = 0; i + 1 < loop.size(); ++i) area += 0.5 * cross(p[loop[i]] - Point2(), p[loop[i + 1]] - Point2());
   return area;
 }
