@@ -1,7 +1,7 @@
 #pragma once
 // The benchmarks' common large mesh: a torus of radii 3 and 1 as
-// 2 * 1000 * 500 = 1,000,000 triangles. With a bump amplitude b the tube
-// radius is 1 + b sin(7u) sin(5v), so sections are not all alike.
+// 2 * nu * nv triangles (1,000,000 by default). With a bump amplitude b the
+// tube radius is 1 + b sin(7u) sin(5v), so sections are not all alike.
 
 #include "kerfwork/geom/geom_helpers.h"
 
@@ -11,10 +11,9 @@
 
 namespace kerfwork::bench {
 
-inline std::vector<triangle_t> torus_triangles(double bump = 0)
+inline std::vector<triangle_t> torus_triangles(double bump = 0, int nu = 1000, int nv = 500)
 {
-  constexpr int nu = 1000, nv = 500;
-  const auto at = [bump](int i, int j) {
+  const auto at = [=](int i, int j) {
     const double u = 2 * std::numbers::pi * (i % nu) / nu, v = 2 * std::numbers::pi * (j % nv) / nv;
     const double r = 1 + bump * std::sin(7 * u) * std::sin(5 * v);
     return vec_t<3>((3 + r * std::cos(v)) * std::cos(u), (3 + r * std::cos(v)) * std::sin(u), r * std::sin(v));

@@ -26,3 +26,7 @@ target_link_libraries(${exe} PRIVATE ${NLOPT_LIBRARY})
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/nest2d_runner.cpp PROPERTIES
   COMPILE_OPTIONS "-std=gnu++17"
   COMPILE_DEFINITIONS "LIBNEST2D_GEOMETRIES_clipper;LIBNEST2D_OPTIMIZER_nlopt")
+
+# Side-by-side runs of the decimation against meshoptimizer's simplifier.
+find_package(meshoptimizer REQUIRED CONFIG)
+target_link_libraries(${exe} PRIVATE meshoptimizer::meshoptimizer)

@@ -15,6 +15,7 @@
 #include "kerfwork/geom/triangle.h"
 #include "kerfwork/levelset/levelset.h"
 #include "kerfwork/mesh/mesh.h"
+#include "bench/kerfwork/bench_meshes.h"
 
 #include <benchmark/benchmark.h>
 #include <openvdb/openvdb.h>
@@ -27,64 +28,18 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <numbers>
 #include <unistd.h>
 
 namespace {
 
+using kerfwork::bench::closed_manifold;
+using kerfwork::bench::engine_mesh;
+using kerfwork::bench::torus;
+using kerfwork::bench::torus_t;
 using kerfwork::levelset_t;
 using kerfwork::mesh_t;
 using kerfwork::triangle_t;
 using kerfwork::vec_t;
-
-// A torus with radii 3 and 1 of 2 * nu * nv triangles, indexed.
-struct torus_t {
-  std::vector<vec_t<3>> points;
-  std::vector<std::array<int, 3>> faces;
-  double spacing = 0;
-  std::vector<triangle_t> triangles() const
-  {
-    std::vector<triangle_t> t;
-    for (const auto& f : faces)
-      t.push_back({points[f[0]], points[f[1]], points[f[2]]});
-    return t;
-  }
-};
-
-const torus_t& torus(int nu)
-{
-  static std::map<int, torus_t> made;
-  auto [it, fresh] = made.try_emplace(nu);
-  if (fresh) {
-    const int nv = nu / 2;
-    torus_t& t = it->second;
-    for (int i = 0; i < nu; ++i)
-      for (int j = 0; j < nv; ++j) {
-        const double u = 2 * std::numbers::pi * i / nu, v = 2 * std::numbers::pi * j / nv;
-        t.points.emplace_back((3 + std::cos(v)) * std::cos(u), (3 + std::cos(v)) * std::sin(u), std::sin(v));
-      }
-    const auto at = [&](int i, int j) { return (i % nu) * nv + j % nv; };
-    for (int i = 0; i < nu; ++i)
-      for (int j = 0; j < nv; ++j) {
-        t.faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
-        t.faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-      }
-    t.spacing = std::sqrt(8.0 * 8.0 + 8.0 * 8.0 + 2.0 * 2.0) / 200;
-  }
-  return it->second;
-}
-
-mesh_t engine_mesh(const torus_t& t)
-{
-  mesh_t mesh;
-  std::vector<mesh_t::VertexHandle> v;
-  for (const vec_t<3>& p : t.points)
-    v.push_back(mesh.add_vertex(kerfwork::to_point(p)));
-  for (const auto& f : t.faces)
-    mesh.add_face(v[f[0]], v[f[1]], v[f[2]]);
-  return mesh;
-}
 
 openvdb::FloatGrid::Ptr vdb_field(const torus_t& t)
 {
@@ -122,16 +77,6 @@ void distance_error(benchmark::State& state, const torus_t& t, std::size_t count
   });
   state.counters["err_max"] = worst;
   state.counters["err_mean"] = n ? sum / n : 0;
-}
-
-// No face refused, no border halfedge, every vertex one fan.
-bool closed_manifold(const mesh_t& mesh, std::size_t refused)
-{
-  const auto halfedges = mesh.halfedges();
-  const auto vertices = mesh.vertices();
-  return refused == 0 &&
-         std::none_of(halfedges.begin(), halfedges.end(), [&](auto h) { return mesh.is_boundary(h); }) &&
-         std::all_of(vertices.begin(), vertices.end(), [&](auto v) { return mesh.is_manifold(v); });
 }
 
 double rss_mb() { return kerfwork::memory_usage() / 1048576.0; }

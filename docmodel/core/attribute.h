@@ -26,6 +26,7 @@
 // hooks of voTXN::Object call the base. Single-threaded.
 
 #include "docmodel/core/sub_object.h"
+#include "platform/basekit/containers.h"
 #include "txnkit/object.h"
 
 #include <cstdint>
@@ -85,6 +86,11 @@ public:
   // (the holder then drops it); a ring the file left broken becomes a ring
   // of this attribute alone.
   bool settleAfterRead(const voDMD::Object* holder);
+  // After a file read, before anything else is settled: every attribute
+  // whose ring links do not agree both ways becomes a ring of its own, and
+  // so, in turn, do the neighbours that pointed at it, so that no ring keeps
+  // a link to an attribute that has left it. Linear in the attributes.
+  static void settleRingsAfterRead(const ze::vector<Attribute*>& attributes);
 
 protected:
   Attribute(Creator& creator, voDMD::Object* owner);

@@ -94,7 +94,7 @@ public:
     const auto& documents = record_->documents;
     Document* kept = keep && !documents.empty() ? documents.back() : nullptr;
     // Rings first: a damaged or unfinished file may leave any of them broken.
-    for (Attribute* attribute : record_->attributes) attribute->settleAfterRead(nullptr);
+    Attribute::settleRingsAfterRead(record_->attributes);
     for (Document* document : documents) document->settleAfterRead();
     for (Object* object : record_->objects) object->settleAfterRead();
     for (MaterialData* data : record_->materialData) data->settleAfterRead();

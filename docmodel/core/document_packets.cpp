@@ -70,6 +70,20 @@ void Attribute::readPF(voPF::ReadInterface& ri)
   r.endSubPacket();
 }
 
+void Attribute::settleRingsAfterRead(const ze::vector<Attribute*>& attributes)
+{
+  ze::vector<Attribute*> work(attributes.begin(), attributes.end());
+  while (!work.empty()) {
+    Attribute* a = work.back();
+    work.pop_back();
+    if (!a || (a->next_ == a && a->prev_ == a)) continue;
+    if (a->next_ && a->prev_ && a->next_->prev_ == a && a->prev_->next_ == a) continue;
+    for (Attribute* neighbour : {a->next_, a->prev_})
+      if (neighbour) work.push_back(neighbour);
+    a->next_ = a->prev_ = a;
+  }
+}
+
 bool Attribute::settleAfterRead(const voDMD::Object* holder)
 {
   if (!next_ || !prev_ || next_->prev_ != this || prev_->next_ != this) next_ = prev_ = this;

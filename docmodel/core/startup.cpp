@@ -3,7 +3,7 @@
 #include "docmodel/core/class_registry.h"
 #include "docmodel/core/core_classes.h"
 #include "docmodel/core/core_packets.h"
-#include "docmodel/core/fab_module.h"
+#include "docmodel/fab/fab_module.h"
 #include "docmodel/core/messages.h"
 #include "docmodel/core/nurbs_init.h"
 #include "docmodel/core/once_per_broadcaster.h"

@@ -19,6 +19,7 @@
 // label colour, 8 per gap and neighbour, 16 per joint point, 4 per error.
 // Clamped to the largest 32-bit count. O(points).
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
 #include "kerfwork/layout/layout_info.h"
 #include "platform/basekit/reference.h"
@@ -37,6 +38,10 @@ std::uint32_t estimateLayoutBytes(const LayoutSheets& layout);
 class FabLayout : public Attribute {
 public:
   static FabLayout* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabLayout(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
   int getNumSheets() const noexcept;
   const std::vector<kerfwork::LayoutInfo>& getSheet(int i) const;

@@ -17,6 +17,7 @@
 // estimateMeshBytes: 71 V + 16 H + 32 E + 4 F over the mesh's element arrays
 // (deleted elements included), clamped to 32 bits. O(1).
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/mesh/mesh.h"
@@ -36,6 +37,10 @@ public:
   using Tree = kerfwork::abb_tree_t<3, 2>;
 
   static FabMesh* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabMesh(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
   MeshPtr mesh() const;
   MeshPtr decimatedMesh() const;

@@ -22,6 +22,7 @@
 // and "perforation_fraction" 0.2. Throws the manager's kerfwork::data_error
 // for a declaration that disagrees with an earlier one.
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/value.h"
 
@@ -42,6 +43,10 @@ public:
   enum Mode : int {};
 
   static FabPanelParams* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabPanelParams(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
   Value<int> costType{0};
   Value<bool> symmetric{false};

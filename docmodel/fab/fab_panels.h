@@ -23,6 +23,7 @@
 // New, cloned and read attributes start empty, visible, without parameters.
 // Costs: reset O(panels + map sizes); sub-object reads O(panels).
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
 #include "docmodel/fab/fab_panel_tessellation.h"
 #include "platform/basekit/reference.h"
@@ -71,6 +72,10 @@ public:
   };
 
   static FabPanels* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabPanels(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
   void initialize(FabPanelParams* params);
   FabPanelParams* getParams() const noexcept { return params_; }

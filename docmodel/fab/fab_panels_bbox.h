@@ -9,6 +9,7 @@
 //   a panel without tessellations); an unbounded range when it names none.
 // Costs: O(triangle vertices) per recomputation.
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/fab/fab_panels.h"
 #include "docmodel/fab/result_bbox.h"
 
@@ -17,6 +18,10 @@ namespace voDMD {
 class FabPanelsBBox : public ResultBBox<FabPanelsBBox, FabPanels> {
 public:
   static FabPanelsBBox* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabPanelsBBox(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
 protected:
   FabPanelsBBox(Creator& creator, voDMD::Object* owner) : ResultBBox(creator, owner) {}

@@ -29,6 +29,7 @@
 // sent inside this delivery (the slice parameters apply the same rule from
 // their side).
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/value.h"
 #include "platform/basekit/cstring.h"
@@ -45,6 +46,10 @@ namespace voDMD {
 class FabParams : public Attribute {
 public:
   static FabParams* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabParams(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
   Value<zeString::CString> units{"in"};
   Value<double> kerf{0.0};

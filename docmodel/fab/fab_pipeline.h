@@ -30,6 +30,7 @@
 // kerfwork::slicer::multiple_components_error_t, 1 for any other error.
 // error() on an empty iterator leaves text and type unchanged.
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/value.h"
 #include "kerfwork/base/error.h"
@@ -53,6 +54,10 @@ public:
   using ErrorList = kerfwork::errors_t;
 
   static FabPipeline* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabPipeline(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
   Mesh* originalMesh() const noexcept { return originalMesh_; }
   Mesh* preppedMesh() const noexcept { return preppedMesh_; }

@@ -11,6 +11,7 @@
 //   prepared mesh (the copy stays undecimated when the mesh has no more).
 // Undo restores all four; a clone copies them.
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/value.h"
 
@@ -21,6 +22,10 @@ namespace voDMD {
 class FabPrepParams : public Attribute {
 public:
   static FabPrepParams* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabPrepParams(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
   Value<bool> shrinkWrap{false};
   Value<bool> prepFlag2{false};

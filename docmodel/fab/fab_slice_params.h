@@ -38,6 +38,7 @@
 // holds with another type or default, and kerfwork::data_error when the
 // owner holds no voDMD::FabParams.
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/value.h"
 #include "platform/basekit/linear/affine_matrix.h"
@@ -66,6 +67,10 @@ public:
   enum Distribution : int {};
 
   static FabSliceParams* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabSliceParams(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
   Value<zeLinear::AffineMatrix> frame{zeLinear::AffineMatrix()};
   Value<bool> splitLargeParts{false};

@@ -44,6 +44,7 @@
 // Costs: reset O(slices + generators · log slices); sub-object operations
 // O(generators) to find the generator.
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/value.h"
 #include "docmodel/fab/fab_part_tessellation.h"
@@ -102,6 +103,10 @@ public:
   };
 
   static FabSlices* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabSlices(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
   void initialize(FabSliceParams* params);
   FabSliceParams* getParams() const noexcept { return params_; }

@@ -11,6 +11,7 @@
 //   an unbounded range when the sub-object names no slice.
 // Costs: O(cap vertices) per recomputation.
 
+#include "docmodel/fab/fab_packets.h"
 #include "docmodel/fab/fab_slices.h"
 #include "docmodel/fab/result_bbox.h"
 
@@ -19,6 +20,10 @@ namespace voDMD {
 class FabSlicesBBox : public ResultBBox<FabSlicesBBox, FabSlices> {
 public:
   static FabSlicesBBox* create(Creator& creator, voDMD::Object* owner);
+  // Packet form (fab_packets.h).
+  explicit FabSlicesBBox(voPF::ReadInterface& ri);
+  void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
+  void readPF(voPF::ReadInterface& ri);
 
 protected:
   FabSlicesBBox(Creator& creator, voDMD::Object* owner) : ResultBBox(creator, owner) {}

@@ -2,8 +2,9 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/format.h"
+#include "kerfwork/base/log.h"
 
-#include <cstdio>
+#include <ostream>
 
 namespace kerfwork {
 
@@ -12,9 +13,7 @@ void fail_assertion(const char* function, const char* file, int line, const char
   // Formatting comes first: if it fails, nothing has been printed yet.
   const std::string message = format("%s:%s:%d: %s, condition = %s", file, function, line,
                                      "assertion failed", condition);
-  std::fputs(message.c_str(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  log_out() << message << std::endl;
   throw data_error(message);
 }
 

@@ -5,7 +5,7 @@
 namespace kerfwork {
 
 // Prints "<file>:<function>:<line>: assertion failed, condition = <condition>"
-// and a line end to standard output, then throws data_error with the same text
+// and a line end to the log's output (log.h), then throws data_error with the same text
 // (without the line end). When that text exceeds what `format` accepts, nothing
 // is printed and the data_error says "format: vsnprintf failed".
 [[noreturn]] void fail_assertion(const char* function, const char* file, int line,

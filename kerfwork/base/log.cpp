@@ -1,27 +1,44 @@
 #include "kerfwork/base/log.h"
 
+#include "kerfwork/base/format.h"
 #include "platform/winapi/winapi.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <iostream>
 
 namespace kerfwork {
 
 namespace {
 
-int vprint_flush(std::FILE* stream, const char* fmt, va_list args)
+// Null: the standard stream.
+std::ostream* out_stream = nullptr;
+std::ostream* err_stream = nullptr;
+
+int vprint_flush(std::ostream& stream, const char* fmt, va_list args)
 {
-  std::vfprintf(stream, fmt, args);
-  return std::fflush(stream);
+  stream << vformat(fmt, args);
+  stream.flush();
+  return stream ? 0 : EOF;
 }
 
 }  // namespace
+
+std::ostream& log_out() { return out_stream ? *out_stream : std::cout; }
+
+std::ostream& log_err() { return err_stream ? *err_stream : std::cerr; }
+
+void set_log_streams(std::ostream* out, std::ostream* err)
+{
+  out_stream = out;
+  err_stream = err;
+}
 
 int printf_flush(const char* fmt, ...)
 {
   va_list args;
   va_start(args, fmt);
-  const int result = vprint_flush(stdout, fmt, args);
+  const int result = vprint_flush(log_out(), fmt, args);
   va_end(args);
   return result;
 }
@@ -30,17 +47,16 @@ int eprintf_flush(const char* fmt, ...)
 {
   va_list args;
   va_start(args, fmt);
-  const int result = vprint_flush(stderr, fmt, args);
+  const int result = vprint_flush(log_err(), fmt, args);
   va_end(args);
   return result;
 }
 
 void print_backtrace()
 {
-  // The message names the platform the engine first shipped on; callers and
-  // logs match it as it is.
-  std::fputs("Warning: print_backtrace() not implemented on windows\n", stderr);
-  std::fflush(stderr);
+  // The text is the one callers and existing logs look for.
+  log_err() << "Warning: print_backtrace() not implemented on windows\n";
+  log_err().flush();
 }
 
 std::size_t memory_usage() { return winapi::processWorkingSetSize(); }

@@ -1,16 +1,29 @@
 #pragma once
-// Progress and diagnostic printing, and two process statistics.
+// The engine's log: progress and diagnostic printing, and two process
+// statistics.
 //
-// printf_flush / eprintf_flush write one formatted call to standard output /
-// standard error (C stdio) and flush it; they return fflush's result.
-// print_backtrace only says that no back trace is available.
+// The log has two streams: log_out() for progress and notes (standard
+// output unless redirected) and log_err() for warnings and diagnostics
+// (standard error unless redirected). set_log_streams points them at other
+// streams, so the shell can keep a batch run's output clean and tests can
+// read what the engine says; nullptr puts the standard stream back. The
+// streams are not owned and must outlive their use; set them before the
+// engine works, not while it does (no locking).
+// printf_flush / eprintf_flush write one formatted call to log_out() /
+// log_err() and flush it; they return 0, or EOF when the stream failed.
+// print_backtrace only says, on log_err(), that no back trace is available.
 // memory_usage is the process's resident (working-set) size in bytes, 0 when
 // unknown; cpu_time the user-mode processor time of the process in seconds
 // (kernel time not included).
 
 #include <cstddef>
+#include <iosfwd>
 
 namespace kerfwork {
+
+std::ostream& log_out();
+std::ostream& log_err();
+void set_log_streams(std::ostream* out, std::ostream* err);
 
 int printf_flush(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int eprintf_flush(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -115,7 +115,7 @@ public:
   std::string get_props_as_string(bool all) const;
   // Reads one option (and its value word) at cursor and advances past what it
   // read. Returns 1 when it set a property, 0 when it skipped a word (with a
-  // notice on standard output). Throws argument_error for malformed options and
+  // notice on the log's output). Throws argument_error for malformed options and
   // values, data_error for a vector-of-strings property.
   int parse_arg(char**& cursor, char** end);
   // parse_arg until cursor reaches end; the number of properties set.

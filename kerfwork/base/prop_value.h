@@ -14,7 +14,7 @@
 // prop_below: vec_t is only partially ordered, so an incomparable value passes a
 // bound unchanged; vectors compare lexicographically. Nothing here throws except
 // std::bad_alloc; an enum_prop_t refuses a text outside its choices by printing
-// "<text> is not a valid choice for <name>" on standard output.
+// "<text> is not a valid choice for <name>" on the log's output.
 
 #include "kerfwork/base/vec.h"
 
@@ -245,7 +245,7 @@ public:
   enum_prop_t(const char* prop_name, std::vector<std::string> choice_list, const char* default_choice);
   ~enum_prop_t() override;
 
-  // A text outside the choices is refused with a line on standard output;
+  // A text outside the choices is refused with a line on the log's output;
   // otherwise stored and (when notify is on) reported even when unchanged.
   void set(const std::string& v, bool notify) override;
 

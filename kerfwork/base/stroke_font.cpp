@@ -1,10 +1,10 @@
 #include "kerfwork/base/stroke_font.h"
 
+#include "kerfwork/base/log.h"
 #include "kerfwork/base/stroke_font_design.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace kerfwork {
@@ -99,8 +99,7 @@ double text_width(const std::string& text, double spacing)
   for (const char c : text) {
     const glyph_t* glyph = find_glyph(c);
     if (!glyph) {
-      std::printf("%c is not in the font set;\n", c);
-      std::fflush(stdout);
+      printf_flush("%c is not in the font set;\n", c);
       return 1.0;
     }
     width += glyph->width + spacing;

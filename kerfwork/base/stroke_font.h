@@ -50,7 +50,7 @@ double glyph_y_offset(const glyph_t& glyph);
 // Width of `text` when consecutive glyphs are drawn `spacing` apart: the sum of
 // the glyph widths plus (n - 1) * spacing, so an empty text gives -spacing. At
 // the first character without a glyph it prints "<c> is not in the font set;"
-// and a line end to standard output and returns 1.0.
+// and a line end to the log's output and returns 1.0.
 double text_width(const std::string& text, double spacing);
 
 }  // namespace kerfwork

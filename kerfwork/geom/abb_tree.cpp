@@ -1,7 +1,14 @@
+// abb_tree_t: the build and the queries. The build is the classic top-down
+// construction of a bounding-volume hierarchy, a spatial-median (midpoint)
+// split of the element centres on the widest axis with an object-median
+// fallback, as in C. Ericson, "Real-Time Collision Detection" (Morgan
+// Kaufmann, 2005), section 6.2. Queries descend only into boxes that can
+// hold an answer (branch and bound for the closest element).
 #include "kerfwork/geom/abb_tree.h"
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/log.h"
 #include "kerfwork/geom/plane.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/triangle.h"
@@ -10,8 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <numbers>
+#include <ostream>
 
 namespace kerfwork {
 
@@ -542,7 +549,7 @@ bool abb_tree_t<d, k>::check_leaf_distance(const node_t* node, const vec_t<3>& p
   const double td = triangle_distance(p, tri);
   if (!(td < bd))
     return true;
-  std::cerr << "inconsistent distances for leaf node \n"
+  log_err() << "inconsistent distances for leaf node \n"
             << "  triangle " << tri << ", area " << triangle_area(tri) << "\n"
             << "  bbox: " << node->box << "\n"
             << "  recomputed: " << kerfwork::bounding_box(tri) << "\n"

@@ -138,7 +138,7 @@ public:
   // data_error when no path of boxes containing old's box leads to leaf i.
   void update_leaf(int i, const element_t& old, const element_t& now);
 
-  // Debugging aid: false, with a report on standard error, when a triangle
+  // Debugging aid: false, with a report on the log's error stream, when a triangle
   // leaf lies nearer to p than its own box.
   bool check_leaf_distance(const node_t* node, const vec_t<3>& p) const
     requires(d == 3 && k == 2);

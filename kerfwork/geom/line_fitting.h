@@ -31,7 +31,7 @@
 // rectangle_polygon(c, a, b): the counter-clockwise rectangle c +- (a, b).
 // place_rectangle_near(polys, w, h, target): a centre near the target at which
 //   the rectangle fits, searched in windows of 4, 8 and 16 times its size
-//   (each window announced on standard output as "scale <k>").
+//   (each window announced on the log's output as "scale <k>").
 //
 // Errors of the Boolean operations pass through as data_error.
 

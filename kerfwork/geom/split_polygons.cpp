@@ -1,3 +1,12 @@
+// split_polygons: subdivide and classify. Every edge is cut where other edges
+// cross it (found through a segment tree), each piece is kept when the
+// winding numbers on its two sides straddle the depth, and the kept pieces
+// are joined into loops (lines_to_polygons). This is the edge-fragment
+// classification of A. Margalit and G. D. Knott, "An algorithm for computing
+// the union, intersection or difference of two polygons" (Computers &
+// Graphics 13(2), 1989), with a winding-number rule in place of the
+// inside/outside test, as in the fill rules of B. R. Vatti, "A generic
+// solution to polygon clipping" (Communications of the ACM 35(7), 1992).
 #include "kerfwork/geom/split_polygons.h"
 
 #include "kerfwork/base/assert.h"

@@ -54,6 +54,14 @@ struct intersection_t {
 
 using intersections_t = std::vector<intersection_t>;
 
+// The step rule along the intersection curves: the record after `cur` when it
+// was entered from `prev` (-1 for none). A loop vertex (kind 1) ends the
+// curve (-1); a crossing (kind 2) continues through its `through` entry for
+// prev (-1 when it has none, or pairs prev with none); a kind-0 record goes
+// on to the first of its `neighbours`, in the set's order, other than prev
+// (-1 when there is none).
+int next_on_curve(const intersections_t& records, int prev, int cur);
+
 // Temporary property names.
 inline constexpr const char* intersection_property = "intersection";    // vertex: int record index
 inline constexpr const char* intersections_property = "intersections";  // face, edge: vector<int>

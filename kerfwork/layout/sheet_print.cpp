@@ -169,12 +169,17 @@ void write_sheets(const std::vector<kd_tree_ptr>& roots, const vec_t<2>& sheet_s
   for (int k = 0; k < g.pages; ++k) {
     const std::string path = kerfwork::format("%s-%d.eps", name.c_str(), k);
     std::FILE* file = open_page(path);
-    write_eps_header(file, page_size, m, scale, line_width, false);
-    for_each_cell(g, k, n, [&](int i, int c, int r) {
-      const vec_t<2> origin(c * (2 * margin + roots[i]->size.x()), r * (2 * margin + roots[i]->size.y()));
-      roots[i]->print(file, origin, m, scale, filter, rectangle, corner_marks, notched);
-    });
-    write_eps_footer(file);
+    try {
+      write_eps_header(file, page_size, m, scale, line_width, false);
+      for_each_cell(g, k, n, [&](int i, int c, int r) {
+        const vec_t<2> origin(c * (2 * margin + roots[i]->size.x()), r * (2 * margin + roots[i]->size.y()));
+        roots[i]->print(file, origin, m, scale, filter, rectangle, corner_marks, notched);
+      });
+      write_eps_footer(file);
+    } catch (...) {
+      std::fclose(file);
+      throw;
+    }
     close_page(file, path);
     convert_eps(path, format, paper.x(), paper.y(), scale, true);
   }

@@ -1,8 +1,9 @@
 #include "kerfwork/mesh/mesh_edit.h"
 
+#include "kerfwork/base/log.h"
 #include "kerfwork/mesh/openmesh_log.h"
 
-#include <iostream>
+#include <ostream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -77,7 +78,7 @@ bool add_fan_face(mesh_t& mesh, VH a, VH b, VH c)
 {
   if (mesh.add_face(a, b, c).is_valid())
     return true;
-  std::cerr << "WARNING: tried inserting a non-manifold face: " << a.idx() << ", " << b.idx() << ", " << c.idx()
+  log_err() << "WARNING: tried inserting a non-manifold face: " << a.idx() << ", " << b.idx() << ", " << c.idx()
             << std::endl;
   return false;
 }
@@ -221,14 +222,14 @@ int insert_triangle(mesh_t& mesh, VH p0, VH p1, VH p2, bool verbose, face_list_t
   }
   if (!verbose)
     return 0;
-  std::cout << "inserting face " << vertex_list_t{p0, p1, p2} << " failed." << std::endl;
+  log_out() << "inserting face " << vertex_list_t{p0, p1, p2} << " failed." << std::endl;
   const mesh_t::FaceHandle r = mesh.add_face(p0, p2, p1);
   if (r.is_valid()) {
-    std::cout << "but inserting [" << p0.idx() << ',' << p2.idx() << ',' << p1.idx() << "] worked. " << std::endl;
+    log_out() << "but inserting [" << p0.idx() << ',' << p2.idx() << ',' << p1.idx() << "] worked. " << std::endl;
     faces.push_back(r);
     return 1;
   }
-  std::cout << "inserting as isolated face." << std::endl;
+  log_out() << "inserting as isolated face." << std::endl;
   mesh.request_vertex_colors();
   mesh.request_face_colors();
   const mesh_t::Color red(255, 0, 0);
@@ -301,23 +302,23 @@ int insert_polygon_rec(mesh_t& mesh, const vertex_list_t& P, EdgePriority& prior
   A.insert(A.end(), P.begin() + j, P.end());
   const vertex_list_t B(P.begin() + i, P.begin() + j + 1);
   if (verbose) {
-    std::cout << "splitting at edge " << P[i].idx() << " -- " << P[j].idx() << " with priority " << best
+    log_out() << "splitting at edge " << P[i].idx() << " -- " << P[j].idx() << " with priority " << best
               << ", new sizes " << A.size() << " and " << B.size() << std::endl;
-    std::cout << "  boundary indices: ";
+    log_out() << "  boundary indices: ";
     auto print_positions = [&](VH v) {
-      std::cout << '[';
+      log_out() << '[';
       bool first = true;
       for (int k = 0; k < n; ++k)
         if (P[k] == v) {
-          std::cout << (first ? "" : ", ") << k;
+          log_out() << (first ? "" : ", ") << k;
           first = false;
         }
-      std::cout << ']';
+      log_out() << ']';
     };
     print_positions(P[i]);
-    std::cout << " and ";
+    log_out() << " and ";
     print_positions(P[j]);
-    std::cout << ", chose " << i << " and " << j << std::endl;
+    log_out() << ", chose " << i << " and " << j << std::endl;
   }
   priority.used(P[i], P[j]);
   return insert_polygon_rec(mesh, A, priority, verbose, faces) +

@@ -8,7 +8,7 @@
 // Transforms (rotate, scale, transform) refresh the stored normals when the
 // mesh carries face or vertex normals. Costs are linear in what is touched;
 // insert_polygon is O(n^2) priority lookups per split (n <= 333). Nothing
-// throws; refused faces are reported on standard error (insert_face,
+// throws; refused faces are reported on the log's error stream (insert_face,
 // insert_polygon_fan) or handled as documented.
 
 #include "kerfwork/base/mat.h"
@@ -63,7 +63,7 @@ int insert_polygon_fan(mesh_t& mesh, const vertex_list_t& polygon, int a);
 // three or more than 333 vertices, and parts without an allowed diagonal stay
 // open. A triangle the mesh refuses in its orientation is tried reversed and
 // then added on three new red vertices, as a red face, but only with verbose
-// set (which also reports each split on standard output); otherwise it is
+// set (which also reports each split on the log's output); otherwise it is
 // left out.
 face_list_t insert_polygon(mesh_t& mesh, const vertex_list_t& polygon, EdgePriority& priority, bool verbose);
 // The same for the to-vertices of a halfedge loop.

@@ -3,6 +3,7 @@
 #include "kerfwork/mesh/mesh_file_check.h"
 
 #include <OpenMesh/Core/IO/OMFormat.hh>
+#include <OpenMesh/Core/System/config.h>
 #include <OpenMesh/Core/IO/writer/OMWriter.hh>
 
 #include <charconv>
@@ -12,6 +13,9 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+static_assert(OM_VERSION >= 0x90000 && OM_VERSION < 0x90100,
+              "mesh_file_check follows OpenMesh 9.0's readers: read the new version's readers and update it");
 
 namespace kerfwork {
 

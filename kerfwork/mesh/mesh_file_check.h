@@ -34,6 +34,11 @@
 // Bytes after the last record the reader takes are not looked at. Other
 // formats pass. Costs: linear in the size of the bytes, memory bounded by
 // the PLY header's size.
+//
+// Checked against the readers of OpenMesh 9.0 (Debian 12's 9.0-4), the only
+// version the engine builds with: another version stops the build at a
+// static_assert in mesh_file_check.cpp until its readers have been read
+// again and this check brought up to date.
 
 #include "kerfwork/mesh/mesh.h"
 

@@ -1,10 +1,12 @@
 #include "kerfwork/mesh/mesh_importer.h"
 
+#include "kerfwork/base/log.h"
+
 #include <OpenMesh/Core/Utils/color_cast.hh>
 
 #include <algorithm>
-#include <iostream>
 #include <map>
+#include <ostream>
 
 namespace kerfwork {
 
@@ -75,13 +77,13 @@ TriMeshImporter::FaceHandle TriMeshImporter::add_face(const VHandles& indices)
     return FaceHandle();
   for (VertexHandle v : indices)
     if (v.idx() < 0 || std::size_t(v.idx()) >= mesh_.n_vertices()) {
-      std::cerr << "TriMeshImporter: Face contains invalid vertex index" << std::endl;
+      log_err() << "TriMeshImporter: Face contains invalid vertex index" << std::endl;
       return FaceHandle();
     }
   // OpenMesh must never see a face with a repeated vertex: it would build a
   // self-loop edge.
   if (has_equal_vertices(indices)) {
-    std::cerr << "TriMeshImporter: Face has equal vertices" << std::endl;
+    log_err() << "TriMeshImporter: Face has equal vertices" << std::endl;
     failed_.push_back(indices);
     return FaceHandle();
   }
@@ -281,7 +283,7 @@ TriMeshImporter::VertexHandle TriMeshImporter::free_copy(VertexHandle v)
 
 void TriMeshImporter::add_separate_component(const VHandles& face)
 {
-  std::cerr << "could not fix face " << face << ", adding as separate component." << std::endl;
+  log_err() << "could not fix face " << face << ", adding as separate component." << std::endl;
   VHandles copies;
   for (VertexHandle v : face) {
     copies.push_back(mesh_.add_vertex(mesh_t::Point(mesh_.point(v))));
@@ -301,7 +303,7 @@ void TriMeshImporter::finish()
     return;
   if (!mesh_.get_property_handle(associated_, "associated vertices"))
     mesh_.add_property(associated_, "associated vertices");
-  std::cerr << "naive insertion of " << failed_.size() << " faces failed." << std::endl;
+  log_err() << "naive insertion of " << failed_.size() << " faces failed." << std::endl;
 
   int separate = 0;
   for (std::size_t i = 0; i < failed_.size(); ++i) {
@@ -326,7 +328,7 @@ void TriMeshImporter::finish()
     ++separate;
   }
   failed_.clear();
-  std::cerr << "could not fix " << separate << " faces." << std::endl;
+  log_err() << "could not fix " << separate << " faces." << std::endl;
 }
 
 }  // namespace kerfwork

@@ -1,12 +1,20 @@
 // triangle_soup_t::manifoldify and its steps: orienting patches, finding and
 // zipping chains of non-manifold edges, and splitting vertices into fans.
+// The repair works in the manner of cutting and stitching (A. Gueziec,
+// G. Taubin, F. Lazarus, W. Horn, "Cutting and Stitching: Converting Sets of
+// Polygons to Manifold Surfaces", IEEE Transactions on Visualization and
+// Computer Graphics 7(2), 2001): the faces around a singular edge are paired
+// into manifold sheets (best-aligned pairs first, none that would close a
+// loop), and each singular vertex is cut into one vertex per fan. Patches
+// are oriented by breadth-first propagation across manifold edges.
 #include "kerfwork/mesh/triangle_soup.h"
 
+#include "kerfwork/base/log.h"
 #include "kerfwork/geom/geom_helpers.h"
 
 #include <algorithm>
 #include <deque>
-#include <iostream>
+#include <ostream>
 #include <queue>
 #include <unordered_set>
 
@@ -188,7 +196,7 @@ void triangle_soup_t::orient_patches(bool verbose)
     patches.push_back(std::move(patch));
   }
   if (verbose)
-    std::cout << "found " << patches.size() << " manifold patches." << std::endl;
+    log_out() << "found " << patches.size() << " manifold patches." << std::endl;
 }
 
 // --- zips -----------------------------------------------------------------------
@@ -246,7 +254,7 @@ std::vector<triangle_soup_t::chain_t> triangle_soup_t::find_zips(bool verbose)
       ++count;
     }
   if (verbose)
-    std::cout << "found " << count << " non-manifold edges." << std::endl;
+    log_out() << "found " << count << " non-manifold edges." << std::endl;
 
   std::vector<chain_t> chains;
   for (std::size_t s = 0; s < edges.size(); ++s) {
@@ -270,7 +278,7 @@ std::vector<triangle_soup_t::chain_t> triangle_soup_t::find_zips(bool verbose)
     chains.push_back(std::move(chain));
   }
   if (verbose)
-    std::cout << "found " << chains.size() << " zips." << std::endl;
+    log_out() << "found " << chains.size() << " zips." << std::endl;
   return chains;
 }
 
@@ -382,7 +390,7 @@ void triangle_soup_t::zip(const std::vector<chain_t>& chains, bool verbose)
       edges[chain.edges[k]].pairs.push_back({chain.lists[k][c.i], chain.lists[k][c.j]});
   }
   if (verbose)
-    std::cout << "zipping done." << std::endl;
+    log_out() << "zipping done." << std::endl;
 }
 
 // --- vertex splitting -----------------------------------------------------------
@@ -464,14 +472,14 @@ void triangle_soup_t::report_nonmanifold_edges() const
     if (!is_nonmanifold(int(i)))
       continue;
     const edge_t& e = edges[i];
-    std::cerr << "edge " << i << " is still not manifold: " << std::endl;
-    std::cerr << "  incident vertices: [" << e.a << ',' << e.b << "] (loop: " << has_loop(e.a) << ' '
+    log_err() << "edge " << i << " is still not manifold: " << std::endl;
+    log_err() << "  incident vertices: [" << e.a << ',' << e.b << "] (loop: " << has_loop(e.a) << ' '
               << has_loop(e.b) << ")" << std::endl;
     for (int v : {e.a, e.b}) {
-      std::cerr << "  vertex " << v << " incident faces: " << std::endl;
+      log_err() << "  vertex " << v << " incident faces: " << std::endl;
       for (int f : vertex_faces[v]) {
         const auto& c = faces[f].c;
-        std::cerr << "    face " << f << ": [" << c[0] << ',' << c[1] << ',' << c[2] << ']' << std::endl;
+        log_err() << "    face " << f << ": [" << c[0] << ',' << c[1] << ',' << c[2] << ']' << std::endl;
       }
     }
   }
@@ -480,7 +488,7 @@ void triangle_soup_t::report_nonmanifold_edges() const
 void triangle_soup_t::manifoldify(bool verbose)
 {
   if (verbose)
-    std::cout << "manifoldifying mesh with " << faces.size() << " faces and " << points.size() << " vertices."
+    log_out() << "manifoldifying mesh with " << faces.size() << " faces and " << points.size() << " vertices."
               << std::endl;
   orient_patches(verbose);
   zip(find_zips(verbose), verbose);
@@ -500,7 +508,7 @@ void triangle_soup_t::manifoldify(bool verbose)
 
   report_nonmanifold_edges();
   if (verbose)
-    std::cout << "produced manifold mesh with " << faces.size() << " faces and " << points.size() << " vertices."
+    log_out() << "produced manifold mesh with " << faces.size() << " faces and " << points.size() << " vertices."
               << std::endl;
 }
 

@@ -5,17 +5,17 @@
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/triangle.h"
 
-#include <bit>
-#include <cerrno>
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 namespace kerfwork {
@@ -251,7 +251,7 @@ solids_t stl_parser(const std::string& name, bool centre, std::string* error)
     }
   } catch (const data_error& e) {
     const std::string text = format("failed to parse %s: %s", name.c_str(), e.what());
-    std::cerr << text << std::endl;
+    log_err() << text << std::endl;
     set_error(error, text);
   }
   return solids;

@@ -9,7 +9,7 @@
 // Damaged input never throws past these functions except where stated, and
 // never makes them allocate what a file merely claims:
 // - ASCII: the first syntax error ends the parse; the solids completed before
-//   are returned, "failed to parse <file>: <why>" goes to standard error and,
+//   are returned, "failed to parse <file>: <why>" goes to the log's error stream and,
 //   when `error` is given, into *error.
 // - Binary: the triangle count in the header is checked against the file size
 //   and reading stops at the first short record; the complete records are
@@ -33,11 +33,11 @@ using solids_t = std::vector<std::shared_ptr<solid_t>>;
 solids_t read_stl(const std::string& name, bool centre, std::string* error = nullptr);
 
 // ASCII only. An unopenable file gives no solids, with "stl_parser: Unable to
-// open <name> for reading" on standard output (and in *error).
+// open <name> for reading" on the log's output (and in *error).
 solids_t stl_parser(const std::string& name, bool centre, std::string* error = nullptr);
 
 // Binary only: one solid. An unopenable file gives no solids, with "Unable to
-// open <name>" on standard output (and in *error).
+// open <name>" on the log's output (and in *error).
 solids_t read_binary_stl(const std::string& name, bool centre, std::string* error = nullptr);
 
 // One solid named `name`: binary (floats, 80-byte header from the name) or

@@ -4,14 +4,15 @@
 #include "kerfwork/mesh/triangle_soup.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/log.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/mesh/mesh_measures.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <iostream>
 #include <optional>
+#include <ostream>
 
 namespace kerfwork {
 
@@ -255,7 +256,7 @@ std::vector<int> triangle_soup_t::weld_vertices(const weld_input_t& in, double w
         continue;
       if (soup_vertex[V] != -1) {
         for (int copy = 0; copy < in.copies[V]; ++copy)
-          std::cerr << "while welding, vertex neighborhoods not symmetric at delta = " << w << std::endl;
+          log_err() << "while welding, vertex neighborhoods not symmetric at delta = " << w << std::endl;
         continue;
       }
       soup_vertex[V] = p;

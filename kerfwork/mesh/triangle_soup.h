@@ -26,8 +26,9 @@
 // edge map is never iterated, so the result never depends on hash order. A
 // face is found through the map entry of its first side, among the faces on
 // that edge. Costs: construction O(n log n) through point-tree box queries;
-// manifoldify linear in the faces plus the work around non-manifold edges. Verbose progress goes to standard output; edges that
-// stay non-manifold and welding asymmetries go to standard error regardless.
+// manifoldify linear in the faces plus the work around non-manifold edges.
+// Verbose progress goes to the log's output (log.h); edges that stay
+// non-manifold and welding asymmetries go to its error stream regardless.
 
 #include "kerfwork/mesh/flat_index_map.h"
 #include "kerfwork/mesh/mesh.h"

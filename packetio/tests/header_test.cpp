@@ -51,7 +51,7 @@ Saved saved()
   return s;
 }
 
-TEST(Header, RoundTripKeepsEveryFieldInTheDocumentedLayout)
+TEST(Header, RoundTripKeepsEveryFieldAtItsByteOffset)
 {
   pftest::Locator locator;
   Saved s = saved();

@@ -13,6 +13,7 @@
 #include "docmodel/core/txn_manager.h"
 #include "platform/histkit/history_module.h"
 #include "platform/reskit/image_io.h"
+#include "platform/reskit/resource_loader.h"
 
 #include <filesystem>
 #include <typeinfo>
@@ -37,7 +38,8 @@ Session::Session(const zeString::IString& pageFileFolder)
       dmdTxnManager_(std::make_unique<voDMD::TxnManager>(*manager_)),
       dmaTxnManager_(std::make_unique<voDMA::TxnManager>(*manager_)),
       registry_(std::make_unique<voDMD::ClassRegistry>()),
-      imageIO_(std::make_unique<voRES::ImageIO>())
+      imageIO_(std::make_unique<voRES::ImageIO>()),
+      loader_(std::make_unique<voRES::Loader>())
 {
   voSupport::setCallInfoFunc([info = callInfo_.get()]() -> const voSupport::CallInfo& { return *info; });
   zeKRCache::setCacheManagerFunc([cache = cache_.get()] { return cache; });
@@ -47,6 +49,8 @@ Session::Session(const zeString::IString& pageFileFolder)
   voDMD::initialize();
   voDMD::RegisterClassesMsg registerClasses(*registry_);
   broadcaster_->broadcast(registerClasses);
+  voRES::ReadResourceFilesMsg readResources(*loader_);
+  broadcaster_->broadcast(readResources);
   resetHistory();
 }
 
@@ -68,6 +72,7 @@ void Session::registerServices()
   ci.add(dmdTxnManager_.get());
   ci.add(dmaTxnManager_.get());
   ci.add(imageIO_.get());
+  ci.add(loader_.get());
   if (!document_) return;
   ci.add(document_);
   // The camera attribute is offered under its own type, which only the

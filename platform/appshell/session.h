@@ -10,7 +10,10 @@
 // codec (voRES::ImageIO), and registers them in the locator, starts the
 // history module (voHST::initialize) and the document model (voDMD::initialize), and
 // broadcasts voDMD::RegisterClassesMsg with its registry, which then holds
-// the core classes (tests may replace them by name). Only one session may exist at a time (the getters are
+// the core classes (tests may replace them by name); then it broadcasts
+// voRES::ReadResourceFilesMsg with its resource loader (voRES::Loader, also
+// in the locator, reading the default resource tree; resourceLoader()
+// points it elsewhere). Only one session may exist at a time (the getters are
 // process-wide); the destructor closes the document, lets go of the undo
 // history and uninstalls both getters.
 //
@@ -51,6 +54,7 @@ class CallInfo;
 }  // namespace voSupport
 namespace voRES {
 class ImageIO;
+class Loader;
 }  // namespace voRES
 namespace voDMD {
 class ClassRegistry;
@@ -80,6 +84,7 @@ public:
   voDMD::ClassRegistry& classRegistry() noexcept { return *registry_; }
   voTXN::Manager& txnManager() noexcept { return *manager_; }
   zeKRCache::Manager& cacheManager() noexcept { return *cache_; }
+  voRES::Loader& resourceLoader() noexcept { return *loader_; }
 
   // The current document, or null.
   voDMD::Document* document() const noexcept { return document_; }
@@ -122,6 +127,7 @@ private:
   std::unique_ptr<voDMA::TxnManager> dmaTxnManager_;
   std::unique_ptr<voDMD::ClassRegistry> registry_;
   std::unique_ptr<voRES::ImageIO> imageIO_;
+  std::unique_ptr<voRES::Loader> loader_;
   voDMD::Document* document_ = nullptr;
   // The state before the first step, then one state per committed step.
   ze::vector<voTXN::StateRef> steps_;

@@ -21,4 +21,37 @@ ze::Reference<CompactMesh> constructRectangle(const zeLinear::Point& corner, con
   return mesh;
 }
 
+ze::Reference<CompactMesh> constructRectangle(const zeLinear::Range1d& x, const zeLinear::Range1d& y, float level,
+                                              int axis, bool textured)
+{
+  axis = axis < 0 || axis > 2 ? 2 : axis;
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;  // the axes the ranges span
+  zeLinear::Point corner;
+  zeLinear::Vector u, w, n;
+  corner[axis] = level;
+  corner[a] = x.getMin();
+  corner[b] = y.getMin();
+  u[a] = x.getMax() - x.getMin();
+  w[b] = y.getMax() - y.getMin();
+  n[axis] = 1;
+  ze::Reference<CompactMesh> mesh = constructRectangle(corner, zeLinear::Normal(n), u, w);
+  if (!textured) mesh->deleteUVs();
+  return mesh;
+}
+
+ze::Reference<CompactMesh> constructRectangle(const zeLinear::ParamPlane& plane)
+{
+  return constructRectangle(plane.origin, plane.normal, plane.u, plane.v);
+}
+
+ze::Reference<CompactMesh> constructLineSegment(const zeLinear::ParamLine& line, double t0, double t1)
+{
+  ze::Reference<CompactMesh> mesh = new CompactMesh(2);
+  mesh->getVertices()[0] = zeLinear::PointFlt(line.eval(t0));
+  mesh->getVertices()[1] = zeLinear::PointFlt(line.eval(t1));
+  mesh->getLineStrips().lengths = {2};
+  mesh->getLineStrips().indices = {0, 1};
+  return mesh;
+}
+
 }  // namespace zeGeom

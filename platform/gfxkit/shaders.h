@@ -9,7 +9,7 @@
 // - PlasticShader: colour, two axes and a scalar.
 // - TexturedSurfaceShader: an image sampler, a texture matrix, two axes and
 //   a scalar. SolidTextureShader: a sampler and a texture matrix.
-// - DashedShader: colour and the dash pattern's offset.
+// - DashedShader: colour and the dash pattern's phase.
 // - FabShader: colour and two axes.
 // setAxes(z, y) stores the two axis vectors as given.
 // - Transformer: places an item in the world instead of the draw's matrix;
@@ -91,7 +91,7 @@ public:
 
 class DashedShader : public Shader {
 public:
-  zeLinear::Point patternOffset;
+  float patternOffset = 0;  // the dash pattern's phase, in pattern lengths
 };
 
 class FabShader : public Shader, public ShaderAxes {};

@@ -129,7 +129,8 @@ TEST_F(ClassTest, RegistryIteratesInNameOrder)
   std::vector<std::string> order;
   for (const auto& [name, c] : session.classRegistry().getClasses()) order.push_back(name.asChar());
   EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
-  EXPECT_EQ(order.size(), 9u);  // the seven core classes (two replaced) and two test classes
+  // The seven core classes (two replaced), the four fabrication classes and two test classes.
+  EXPECT_EQ(order.size(), 13u);
 }
 
 TEST_F(ClassTest, CensusPrintsOneLinePerClassInNameOrder)

@@ -63,7 +63,9 @@ TEST(Startup, RegistersTheSevenCoreClasses)
 {
   voQUI::Session session;
   std::vector<std::string> registered;
-  for (const auto& [name, cls] : session.classRegistry().getClasses()) registered.emplace_back(name.asChar());
+  // The fabrication classes are the fabrication module's.
+  for (const auto& [name, cls] : session.classRegistry().getClasses())
+    if (!std::string_view(name.asChar()).starts_with("krvn.vo.dmd.fab")) registered.emplace_back(name.asChar());
   const std::vector<std::string> expected{names::blinnMaterial, names::camera,
                                           names::history,       names::image,
                                           names::layeredMaterial, names::mesh,

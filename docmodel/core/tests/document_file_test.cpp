@@ -194,9 +194,10 @@ std::vector<std::string> classNamesOf(const voDMD::Document& document)
   return out;
 }
 
-// Objects belong to the document and attributes to their objects, and every
-// reference a material, record or the document holds is to an attribute of
-// a listed object (compared by address before anything is followed).
+// Objects belong to the document and attributes to their objects, instance
+// rings close among them, and every reference a material, record or the
+// document holds is to an attribute of a listed object (compared by address
+// before anything is followed).
 bool holdsTogether(const voDMD::Document& d)
 {
   std::vector<const voDMD::Attribute*> held;
@@ -215,6 +216,12 @@ bool holdsTogether(const voDMD::Document& d)
   };
   if (!isHeld(d.getStamps()) || !isHeld(d.getActiveMaterial())) return false;
   for (const voDMD::Attribute* attribute : held) {
+    // Instance rings close and stay among held attributes.
+    const voDMD::Attribute* next = attribute->nextInstance();
+    const voDMD::Attribute* previous = attribute->previousInstance();
+    if (!next || !previous || !isHeld(next) || !isHeld(previous) || next->previousInstance() != attribute ||
+        previous->nextInstance() != attribute)
+      return false;
     if (const auto* layered = dynamic_cast<const voDMD::LayeredMaterial*>(attribute))
       for (const voDMD::Material* layer : layered->getMaterials())
         if (!layer || !isHeld(layer)) return false;

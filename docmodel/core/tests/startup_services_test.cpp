@@ -1,7 +1,7 @@
 // The fabrication start-up entries subscribe once per broadcaster; the
 // NURBS kernel's initialisation may run more than once.
 
-#include "docmodel/core/fab_module.h"
+#include "docmodel/fab/fab_module.h"
 #include "docmodel/core/messages.h"
 #include "docmodel/core/nurbs_init.h"
 #include "packetio/packet_interfaces.h"

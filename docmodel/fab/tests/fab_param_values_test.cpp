@@ -45,6 +45,19 @@ TEST_F(FabTest, TypedModificationsNameTheirAttribute)
   });
 }
 
+using FabDeathTest = FabTest;
+
+TEST_F(FabDeathTest, IntegerSettersRequireALiveModification)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto outside = [&](auto set) { session.transaction(set); };
+  EXPECT_DEATH(outside([&] { slice->setMode(voDMD::FabSliceParams::Stacked); }), "assertModCount");
+  EXPECT_DEATH(outside([&] { slice->setRelief(voDMD::FabSliceParams::Tee); }), "assertModCount");
+  EXPECT_DEATH(outside([&] { slice->setDowel(voDMD::FabSliceParams::Dowel(1)); }), "assertModCount");
+  EXPECT_DEATH(outside([&] { slice->setDistribution(voDMD::FabSliceParams::Distribution(3)); }), "assertModCount");
+  EXPECT_DEATH(outside([&] { panel->setMode(voDMD::FabPanelParams::Mode(1)); }), "assertModCount");
+}
+
 TEST_F(FabTest, IntegerMembersAreUndoneAndEveryValueIsCloned)
 {
   const auto setAll = [&] {

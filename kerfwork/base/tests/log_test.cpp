@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 namespace kerfwork {
@@ -26,6 +27,22 @@ TEST(Log, PrintBacktraceOnlyWarns)
   print_backtrace();
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Warning: print_backtrace() not implemented on windows\n");
+}
+
+TEST(Log, PointedAtStreamsItWritesThereOnly)
+{
+  std::ostringstream out, err;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  set_log_streams(&out, &err);
+  printf_flush("%d parts\n", 2);
+  eprintf_flush("warning: %s\n", "y");
+  print_backtrace();
+  set_log_streams(nullptr, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(out.str(), "2 parts\n");
+  EXPECT_EQ(err.str(), "warning: y\nWarning: print_backtrace() not implemented on windows\n");
 }
 
 TEST(Log, ProcessStatisticsComeFromTheOperatingSystemLayer)

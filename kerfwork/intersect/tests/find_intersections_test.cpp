@@ -14,12 +14,7 @@ using VH = mesh_t::VertexHandle;
 using FH = mesh_t::FaceHandle;
 using EH = mesh_t::EdgeHandle;
 
-mesh_t two_boxes(const vec_t<3>& offset)
-{
-  mesh_t mesh = test::unit_cube();
-  add_box(mesh, vec_t<3>(0.5, 0.5, 0.5) + offset, vec_t<3>(1, 1, 1), mesh_t::Color(0, 0, 0));
-  return mesh;
-}
+mesh_t two_boxes(const vec_t<3>& offset) { return test::offset_boxes({offset}); }
 
 const auto positions = test::vertex_positions;
 
@@ -223,6 +218,29 @@ TEST(Perturbation, CloseCrossingsOnOneEdgeAreSeparated)
   ASSERT_LT(gap(), a);
   perturb_degeneracies(mesh, a, b);
   EXPECT_GE(gap(), a);
+}
+
+
+TEST(Perturbation, SplitCornerCutsASmallCornerFace)
+{
+  // Face 0 = (v, c, d) with v at the origin, beside two more faces so both
+  // edges at v are shared.
+  mesh_t mesh = test::make_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5, -1, 0}, {-1, 0.5, 0}},
+                                {{0, 1, 2}, {0, 3, 1}, {0, 2, 4}});
+  const auto [nc, nd] = split_corner(mesh, FH(0), VH(0), vec_t<3>(0.05, 0.05, 0));
+  // The line c-d lies 0.8 / sqrt(2) from 2x - v; both new points sit that far
+  // in from it, on the edges at v.
+  EXPECT_LT(length(vertex_point(mesh, nc) - vec_t<3>(0.2, 0, 0)), 1e-15);
+  EXPECT_LT(length(vertex_point(mesh, nd) - vec_t<3>(0, 0.2, 0)), 1e-15);
+  const FH corner = find_face(mesh, VH(0), nc, nd);
+  ASSERT_TRUE(corner.is_valid());
+  EXPECT_EQ(mesh.n_faces(), 3u + 4u);
+  for (mesh_t::HalfedgeHandle h : mesh.halfedges())
+    ASSERT_TRUE(mesh.is_valid_handle(mesh.to_vertex_handle(h)));
+  double area = 0;
+  for (FH f : mesh.faces())
+    area += face_area(mesh, f);
+  EXPECT_NEAR(area, 0.5 + 0.5 + 0.5, 1e-12);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/layout/tests/layout_fixtures.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace kerfwork {
 namespace {
+
+using test::in;
 
 namespace fs = std::filesystem;
 
@@ -79,26 +82,26 @@ TEST(EpsConvert, FormatsAndNames)
 
 TEST(EpsConvert, PdfAndDxfFromAWrittenPage)
 {
-  const test::scratch_dir dir;
-  drawing()->write(dir / "plan", "eps", {0, 0}, false);
-  fs::copy_file(dir / "plan.eps", dir / "keep.eps");
+  const quillon::test::TempFolder dir;
+  drawing()->write(in(dir, "plan"), "eps", {0, 0}, false);
+  fs::copy_file(in(dir, "plan.eps"), in(dir, "keep.eps"));
 
   testing::internal::CaptureStdout();
-  convert_eps(dir / "plan.eps", "pdf", 10, 8, 72, true);
-  convert_eps(dir / "keep.eps", "dxf", 10, 8, 72, false);
+  convert_eps(in(dir, "plan.eps"), "pdf", 10, 8, 72, true);
+  convert_eps(in(dir, "keep.eps"), "dxf", 10, 8, 72, false);
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find("converting " + (dir / "plan.eps") + " to " + (dir / "plan.pdf")), std::string::npos) << log;
+  EXPECT_NE(log.find("converting " + (in(dir, "plan.eps")) + " to " + (in(dir, "plan.pdf"))), std::string::npos) << log;
 
-  ASSERT_TRUE(fs::exists(dir / "plan.pdf"));
-  EXPECT_FALSE(fs::exists(dir / "plan.eps"));  // removed after the conversion succeeded
-  EXPECT_NE(check_output("pdfinfo", dir / "plan.pdf").find("720 x 576 pts"), std::string::npos);
+  ASSERT_TRUE(fs::exists(in(dir, "plan.pdf")));
+  EXPECT_FALSE(fs::exists(in(dir, "plan.eps")));  // removed after the conversion succeeded
+  EXPECT_NE(check_output("pdfinfo", in(dir, "plan.pdf")).find("720 x 576 pts"), std::string::npos);
   int status = -1;
-  check_output("qpdf --check", dir / "plan.pdf", &status);
+  check_output("qpdf --check", in(dir, "plan.pdf"), &status);
   EXPECT_EQ(status, 0);
 
-  EXPECT_TRUE(fs::exists(dir / "keep.eps"));  // not asked to remove
+  EXPECT_TRUE(fs::exists(in(dir, "keep.eps")));  // not asked to remove
   // The page's two polylines come back as DXF polylines (or lines).
-  std::istringstream dxf(read(dir / "keep.dxf"));
+  std::istringstream dxf(read(in(dir, "keep.dxf")));
   int polylines = 0, vertices = 0;
   for (std::string line; std::getline(dxf, line);) {
     polylines += line == "POLYLINE" || line == "LINE";
@@ -110,72 +113,72 @@ TEST(EpsConvert, PdfAndDxfFromAWrittenPage)
 
 TEST(EpsConvert, FailedConversionKeepsThePage)
 {
-  const test::scratch_dir dir;
-  std::ofstream(dir / "broken.eps") << "%!PS-Adobe-3.0 EPSF-3.0\nthis is not postscript {\n";
+  const quillon::test::TempFolder dir;
+  std::ofstream(in(dir, "broken.eps")) << "%!PS-Adobe-3.0 EPSF-3.0\nthis is not postscript {\n";
   testing::internal::CaptureStdout();
-  convert_eps(dir / "broken.eps", "pdf", 10, 8, 72, true);
+  convert_eps(in(dir, "broken.eps"), "pdf", 10, 8, 72, true);
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(fs::exists(dir / "broken.eps"));
-  EXPECT_NE(log.find("conversion of " + (dir / "broken.eps") + " failed: status"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(in(dir, "broken.eps")));
+  EXPECT_NE(log.find("conversion of " + (in(dir, "broken.eps")) + " failed: status"), std::string::npos) << log;
 }
 
 TEST(EpsConvert, MissingProgramIsReportedAndThePageKept)
 {
-  const test::scratch_dir dir;
-  drawing()->write(dir / "plan", "eps", {0, 0}, false);
+  const quillon::test::TempFolder dir;
+  drawing()->write(in(dir, "plan"), "eps", {0, 0}, false);
   const std::string path = std::getenv("PATH");
-  setenv("PATH", (dir / "no-programs-here").c_str(), 1);
+  setenv("PATH", (in(dir, "no-programs-here")).c_str(), 1);
   testing::internal::CaptureStdout();
-  convert_eps(dir / "plan.eps", "pdf", 10, 8, 72, true);
-  convert_eps(dir / "plan.eps", "dxf", 10, 8, 72, true);
+  convert_eps(in(dir, "plan.eps"), "pdf", 10, 8, 72, true);
+  convert_eps(in(dir, "plan.eps"), "dxf", 10, 8, 72, true);
   const std::string log = testing::internal::GetCapturedStdout();
   setenv("PATH", path.c_str(), 1);
   EXPECT_NE(log.find("could not find Ghostscript executable (gs).\n"), std::string::npos) << log;
   EXPECT_NE(log.find("could not find pstoedit executable (pstoedit).\n"), std::string::npos) << log;
   EXPECT_NE(log.find("BAD SYSTEM CALL: gs -> "), std::string::npos) << log;
-  EXPECT_TRUE(fs::exists(dir / "plan.eps"));
+  EXPECT_TRUE(fs::exists(in(dir, "plan.eps")));
 }
 
 TEST(EpsConvert, FileNamesAreOneArgumentWhateverTheyHold)
 {
-  const test::scratch_dir dir;
-  const std::string stem = dir / "a \"b\" $(touch x) `touch y`; touch z";
+  const quillon::test::TempFolder dir;
+  const std::string stem = in(dir, "a \"b\" $(touch x) `touch y`; touch z");
   drawing()->write(stem, "eps", {0, 0}, false);
   testing::internal::CaptureStdout();
   convert_eps(stem + ".eps", "pdf", 10, 8, 72, true);
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(fs::exists(stem + ".pdf"));
   for (const char* stray : {"x", "y", "z"}) {
-    EXPECT_FALSE(fs::exists(dir / stray)) << stray;
+    EXPECT_FALSE(fs::exists(in(dir, stray))) << stray;
     EXPECT_FALSE(fs::exists(stray)) << stray;
   }
 }
 
 TEST(LineDrawing, WritesEachFormat)
 {
-  const test::scratch_dir dir;
+  const quillon::test::TempFolder dir;
   const auto d = drawing();
-  write_line_drawings(dir / "cores", {d, d}, "eps");
+  write_line_drawings(in(dir, "cores"), {d, d}, "eps");
   for (const char* name : {"cores-0.eps", "cores-1.eps"}) {
-    const std::string eps = read(dir / name);
+    const std::string eps = read(in(dir, name));
     EXPECT_EQ(eps.rfind("%!PS-Adobe", 0), 0u) << name;
     int status = -1;
-    check_output("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage", dir / name, &status);
+    check_output("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage", in(dir, name), &status);
     EXPECT_EQ(status, 0) << name;
   }
 
-  d->write(dir / "plan", "ps", {0, 0}, false);
-  EXPECT_EQ(read(dir / "plan.ps").rfind("%!PS", 0), 0u);
+  d->write(in(dir, "plan"), "ps", {0, 0}, false);
+  EXPECT_EQ(read(in(dir, "plan.ps")).rfind("%!PS", 0), 0u);
 
-  d->write(dir / "plan", "dxf", {0, 0}, false);
-  const std::string dxf = read(dir / "plan.dxf");
+  d->write(in(dir, "plan"), "dxf", {0, 0}, false);
+  const std::string dxf = read(in(dir, "plan.dxf"));
   EXPECT_EQ(dxf.find("moveto"), std::string::npos);
   EXPECT_NE(dxf.find("tool_path"), std::string::npos);
   EXPECT_NE(dxf.find("annotation"), std::string::npos);
   EXPECT_NE(dxf.find("EOF"), std::string::npos);
 
-  EXPECT_THROW(d->write(dir / "plan", "svg", {0, 0}, false), data_error);
-  EXPECT_THROW(d->write(dir / "no/such/folder/plan", "eps", {0, 0}, false), data_error);
+  EXPECT_THROW(d->write(in(dir, "plan"), "svg", {0, 0}, false), data_error);
+  EXPECT_THROW(d->write(in(dir, "no/such/folder/plan"), "eps", {0, 0}, false), data_error);
 }
 
 TEST(LineDrawing, TextAlignment)

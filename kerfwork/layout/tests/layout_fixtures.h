@@ -85,36 +85,15 @@ inline std::vector<std::shared_ptr<part_t>> mixed_parts(int count, unsigned seed
 
 }  // namespace kerfwork::test
 
-#include <cstdlib>
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "testing/temp_folder.h"
 
 namespace kerfwork::test {
 
-// A fresh folder for one test's files under the build's test-tmp folder,
-// removed with everything in it when the test ends.
-class scratch_dir {
-public:
-  scratch_dir()
-  {
-    const char* tmp = std::getenv("QUILLON_TEST_TMP");
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
-            ("kerfwork-layout-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-             std::to_string(getpid()));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~scratch_dir() { std::filesystem::remove_all(path_); }
-  scratch_dir(const scratch_dir&) = delete;
-  scratch_dir& operator=(const scratch_dir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-  std::filesystem::path path_;
-};
+// A file name in a test's folder, as the engine's string paths take it.
+inline std::string in(const quillon::test::TempFolder& folder, const std::string& name)
+{
+  return (folder / name).string();
+}
 
 }  // namespace kerfwork::test

@@ -6,6 +6,7 @@
 #include "kerfwork/layout/convex_decomposition.h"
 #include "kerfwork/layout/layout_properties.h"
 #include "kerfwork/layout/tests/layout_fixtures.h"
+#include "testing/temp_folder.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ extern char** environ;
 
 namespace kerfwork {
 namespace {
+
+using test::in;
 
 using test::polygon_part;
 using test::rectangle_part;
@@ -286,8 +289,8 @@ TEST(PhysicsLayout, SameInputSameFramesAcrossRuns)
   const std::string first = layout_digest();
   EXPECT_EQ(layout_digest(), first);
 
-  const test::scratch_dir folder;
-  const std::string digest_path = folder / "digest.txt";
+  const quillon::test::TempFolder folder;
+  const std::string digest_path = in(folder, "digest.txt");
   const std::string env = "QUILLON_LAYOUT_DIGEST=" + digest_path;
   std::vector<char*> envp;
   for (char** e = environ; *e; ++e)

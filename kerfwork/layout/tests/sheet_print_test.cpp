@@ -3,6 +3,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/colors.h"
 #include "kerfwork/layout/tests/layout_fixtures.h"
+#include "testing/temp_folder.h"
 #include "kerfwork/layout/tests/plot_test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 namespace kerfwork {
 namespace {
+
+using test::in;
 
 using test::rectangle_part;
 
@@ -97,9 +100,9 @@ TEST(SheetPrint, PartsThenOneFrameAndTheColourFilter)
 
 TEST(SheetPrint, FilesPerPaperPageAndFormatNone)
 {
-  const test::scratch_dir dir;
+  const quillon::test::TempFolder dir;
   testing::internal::CaptureStdout();
-  print_parts(one_part_per_sheet(5), {9, 4}, {20, 10}, dir / "none", all_colors, true, false, false, 0.5, "none", 1,
+  print_parts(one_part_per_sheet(5), {9, 4}, {20, 10}, in(dir, "none"), all_colors, true, false, false, 0.5, "none", 1,
               true, 72);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -107,12 +110,12 @@ TEST(SheetPrint, FilesPerPaperPageAndFormatNone)
   testing::internal::CaptureStdout();
   print_parts_at(one_part_per_sheet(5), {9, 4}, {20, 10}, dir.path().string(), "plan", "a", all_colors, true, false,
                  false, 0.5, "eps", 1, true, 72);
-  EXPECT_TRUE(std::filesystem::exists(dir / "plan-a-0.eps"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "plan-a-1.eps"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "plan-a-2.eps"));
-  EXPECT_EQ(read(dir / "plan-a-0.eps").rfind("%!PS-Adobe", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists(in(dir, "plan-a-0.eps")));
+  EXPECT_TRUE(std::filesystem::exists(in(dir, "plan-a-1.eps")));
+  EXPECT_FALSE(std::filesystem::exists(in(dir, "plan-a-2.eps")));
+  EXPECT_EQ(read(in(dir, "plan-a-0.eps")).rfind("%!PS-Adobe", 0), 0u);
 
-  EXPECT_THROW(print_parts(one_part_per_sheet(1), {9, 4}, {20, 10}, dir / "missing/plan", all_colors, true, false,
+  EXPECT_THROW(print_parts(one_part_per_sheet(1), {9, 4}, {20, 10}, in(dir, "missing/plan"), all_colors, true, false,
                            false, 0.5, "eps", 1, true, 72),
                data_error);
   testing::internal::GetCapturedStdout();
@@ -120,14 +123,14 @@ TEST(SheetPrint, FilesPerPaperPageAndFormatNone)
 
 TEST(SheetPrint, TreesPrintInCellsOfTheirOwnSize)
 {
-  const test::scratch_dir dir;
+  const quillon::test::TempFolder dir;
   auto small = build_layout_tree({rectangle_part("s", 1, 1)}, 4, 3, 0.25);
   auto large = build_layout_tree({rectangle_part("l", 1, 1)}, 6, 5, 0.25);
   testing::internal::CaptureStdout();
   write_sheets_at({small[0], large[0]}, {4, 3}, {20, 10}, dir.path().string(), "trees", "x", all_colors, false, false,
                   false, 0.5, "eps", 1, true, 10);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "2 PAGES 1 SHEET PAGES [4.000000,2.000000]\n");
-  const std::string eps = read(dir / "trees-x-0.eps");
+  const std::string eps = read(in(dir, "trees-x-0.eps"));
   // Each part sits at the top of its tree's first column, 0.25 in: (0.25,
   // 1.75) and (0.25, 3.75). The second tree's cell starts 2 x 0.5 + 5 up
   // (its own sheet height, not the 3 given as the sheet size); times 10.

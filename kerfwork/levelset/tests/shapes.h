@@ -45,6 +45,16 @@ inline std::vector<vec_t<3>> vertex_positions(const mesh_t& mesh)
   return p;
 }
 
+// The unit cube [0, 1]^3 and one more unit box moved by each offset, as one
+// mesh of separate outward shells.
+inline mesh_t offset_boxes(std::initializer_list<vec_t<3>> offsets)
+{
+  mesh_t mesh = unit_cube();
+  for (const vec_t<3>& offset : offsets)
+    add_box(mesh, vec_t<3>(0.5, 0.5, 0.5) + offset, vec_t<3>(1, 1, 1), mesh_t::Color(0, 0, 0));
+  return mesh;
+}
+
 // The smallest distance from q to any live face.
 inline double brute_distance(const mesh_t& mesh, const vec_t<3>& q)
 {

@@ -3,6 +3,7 @@
 // a hang or a foreign exception. Damage is drawn from a fixed seed.
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/log.h"
 #include "kerfwork/mesh/mesh_io.h"
 #include "kerfwork/mesh/stl_io.h"
 #include "kerfwork/mesh/tests/mesh_test_support.h"
@@ -12,7 +13,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace kerfwork {
@@ -108,6 +111,43 @@ TEST(DamagedMeshFiles, ReadAsAManifoldMeshOrFailWithTheEnginesError)
       testing::internal::GetCapturedStderr();
     }
   }
+}
+
+// Pointed at string streams, the engine's log takes everything a repair of
+// a hostile file says (the reader's complaint, the importer's and the
+// manifold repair's notes), and nothing reaches the standard streams.
+TEST(DamagedMeshFiles, RepairMessagesGoToTheEnginesLog)
+{
+  const quillon::test::TempFolder folder;
+  const std::string facet = "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex ";
+  // Three triangles on one edge, then a solid cut short.
+  const std::string stl = (folder / "fin.stla").string();
+  std::ofstream(stl) << "solid fin\n" << facet << "0 1 0\nendloop\nendfacet\n" << facet
+                     << "0 -1 0\nendloop\nendfacet\n" << facet << "0 0 1\nendloop\nendfacet\nendsolid\n"
+                     << "solid cut\n" << facet << "0";
+  // A face on a vertex the file does not have.
+  const std::string obj = (folder / "stray.obj").string();
+  std::ofstream(obj) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 2 3 9\n";
+
+  std::ostringstream out, err;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  set_log_streams(&out, &err);
+  for (const std::string& name : {stl, obj}) {
+    mesh_errors_t errors;
+    mesh_t mesh;
+    try {
+      read_mesh(errors, mesh, name, 1e-8, 1e-4);
+    } catch (const data_error&) {
+    }
+  }
+  import_mesh(*std::make_unique<mesh_t>(), obj);
+  set_log_streams(nullptr, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_NE(out.str().find("manifoldifying mesh with 3 faces"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("failed to parse " + stl + ": expected float, got EOF"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("TriMeshImporter: Face contains invalid vertex index"), std::string::npos) << err.str();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kerfwork/slicer/part_labels.h"
 
 #include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/fits_map.h"
 #include "kerfwork/geom/tests/polygon_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,16 @@ TEST(LabelPart, FitsTheNameInsideThePart)
   // Horizontal, and large: most of the part's width.
   EXPECT_GT(text.dims().x(), 2);
   EXPECT_GT(text.dims().x(), text.dims().y());
+
+  // Exactly: 0.9 times the coarsest map's largest fit, at its position.
+  const fits_map_t map(4 * 1.0001 / 32, part.box, part.polygons);
+  const double e = map.grid.spacing / 10;
+  vec_t<2> at;
+  double scale = 0;
+  ASSERT_TRUE(map.largest_fit(e * text_width("Z-3-1", 0.3), e, at, scale));
+  part_t reference = part_of(square(0, 0, 4, 2), "Z-3-1");
+  reference.add_label("Z-3-1", at.x(), at.y(), 0.9 * scale * 2 * e, 1, 0);
+  EXPECT_EQ(part.labels, reference.labels);
 }
 
 TEST(LabelPart, FallsBackToTheBoxCentre)

@@ -159,6 +159,14 @@ TEST(SplitPart, Rules)
   EXPECT_EQ(arms[3]->name, "P:4");
   EXPECT_GT(arms[2]->box.min.y() + arms[3]->box.min.y(), 1.5);  // one arm each: top and bottom
   EXPECT_NE(arms[2]->box.min.y(), arms[3]->box.min.y());
+
+  // A lip on a post reaches over the first cut: its tip, cut off into the
+  // second chunk beside that chunk's body, is a sliver and is dropped.
+  const poly_t lipped = {{0, 0}, {20, 0}, {20, 3}, {6.05, 3}, {6.05, 3.5}, {6.5, 3.5},
+                         {6.5, 3.51}, {6, 3.51}, {6, 3}, {0, 3}};
+  const auto trimmed = split_part(part_of({lipped}), {8, 8}, 1, 0);
+  EXPECT_EQ(trimmed.size(), 3u);
+  EXPECT_LT(trimmed[1]->box.max.y(), 3.1);
 }
 
 TEST(PlaceConnector, PrefersTheMiddleAndLeavesNoBoxWithoutRoom)

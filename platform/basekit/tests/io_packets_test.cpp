@@ -26,7 +26,8 @@ struct Other {
 };
 
 // Writes a node packet; `inside` writes nested packets into its sub-packet
-// (before the references), `withChunk` false writes as an older version did.
+// (before the references); `withChunk` false leaves out the trailing chunks
+// (the flag and one no reader knows), so readers must do without them.
 void writeNode(ioWriteContext& w, const Node& n, const std::function<void()>& inside = {},
                bool withChunk = true, const char* type = "test.node")
 {

@@ -1,8 +1,11 @@
-#include "docmodel/core/fab_module.h"
+#include "docmodel/fab/fab_module.h"
 
 #include "docmodel/core/messages.h"
 #include "docmodel/core/once_per_broadcaster.h"
+#include "docmodel/fab/fab_classes.h"
+#include "docmodel/fab/fab_packets.h"
 #include "packetio/packet_interfaces.h"
+#include "platform/reskit/resource_loader.h"
 
 namespace voDMD {
 
@@ -14,8 +17,10 @@ bool fabPacketsFirstTime = true;
 
 void initFabModule()
 {
-  subscribeOncePerBroadcaster(fabModuleFirstTime,
-                              [](voSupport::Broadcaster& b) { b.connect(&registerFabClasses, 0); });
+  subscribeOncePerBroadcaster(fabModuleFirstTime, [](voSupport::Broadcaster& b) {
+    b.connect(&registerFabClasses, 0);
+    b.connect(&readFabResourceFiles, 0);
+  });
 }
 
 void initFabPackets()
@@ -24,8 +29,10 @@ void initFabPackets()
                               [](voSupport::Broadcaster& b) { b.connect(&registerFabPackets, 0); });
 }
 
-void registerFabClasses(RegisterClassesMsg&) {}
-
-void registerFabPackets(voPF::RegisterPacketsMsg&) {}
+void readFabResourceFiles(voRES::ReadResourceFilesMsg& message)
+{
+  voRES::Loader& loader = message.loader();
+  loader.parseLuaFile(loader.getDMDResourcePath().file("FabDMD.lua"));
+}
 
 }  // namespace voDMD

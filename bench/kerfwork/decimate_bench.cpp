@@ -1,0 +1,146 @@
+// Decimation against meshoptimizer's simplifier on the same closed tori of
+// about 10^5 and 10^6 triangles, in the same run, to a tenth of the vertices
+// and to the pipeline's 110 vertices (meshoptimizer gets the matching face
+// count and an error bound it never reaches).
+//
+// Counters: vertices and faces of the result; q_min and q_mean
+// (triangle_quality), q_below_0.1 (share of faces below 0.1); out_max and
+// out_mean (distance from the result's vertices and face centres to the input
+// surface), in_max and in_mean (from the input's to the result); closed (1 when the
+// result is closed and edge- and vertex-manifold).
+
+#include "bench/kerfwork/bench_meshes.h"
+#include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/geom/triangle.h"
+#include "kerfwork/intersect/decimate.h"
+#include "kerfwork/mesh/mesh_measures.h"
+#include "kerfwork/mesh/openmesh_log.h"
+#include "kerfwork/mesh/triangle_quality.h"
+
+#include <benchmark/benchmark.h>
+#include <meshoptimizer.h>
+
+#include <cfloat>
+#include <limits>
+
+namespace {
+
+using kerfwork::mesh_t;
+using kerfwork::triangle_t;
+using kerfwork::vec_t;
+namespace bench = kerfwork::bench;
+
+std::size_t target_vertices(const bench::torus_t& t, int target)
+{
+  return target > 0 ? std::size_t(target) : t.points.size() / 10;
+}
+
+// Largest and mean distance from `from`'s vertices and face centres to
+// `to`'s surface.
+std::pair<double, double> one_sided(const mesh_t& from, const mesh_t& to)
+{
+  const kerfwork::abb_tree_t<3, 2> tree(kerfwork::mesh_triangles(to));
+  double worst = 0, sum = 0;
+  std::size_t n = 0;
+  const auto measure = [&](const vec_t<3>& p) {
+    const auto* leaf = tree.closest_within(p, DBL_MAX);
+    const double d = leaf ? kerfwork::triangle_distance(p, leaf->element) : 0;
+    worst = std::max(worst, d);
+    sum += d;
+    ++n;
+  };
+  for (mesh_t::VertexHandle v : from.vertices())
+    measure(kerfwork::vertex_point(from, v));
+  for (mesh_t::FaceHandle f : from.faces()) {
+    const triangle_t t = kerfwork::face_triangle(from, f);
+    measure((t[0] + t[1] + t[2]) / 3.0);
+  }
+  return {worst, n ? sum / double(n) : 0};
+}
+
+void report(benchmark::State& state, const mesh_t& input, const mesh_t& result, std::size_t refused)
+{
+  double q_min = 1, q_sum = 0;
+  std::size_t low = 0;
+  for (mesh_t::FaceHandle f : result.faces()) {
+    const triangle_t t = kerfwork::face_triangle(result, f);
+    const double q = kerfwork::triangle_quality(t[0], t[1], t[2]);
+    q_min = std::min(q_min, q);
+    q_sum += q;
+    low += q < 0.1;
+  }
+  const double faces = double(result.n_faces());
+  state.counters["vertices"] = double(result.n_vertices());
+  state.counters["faces"] = faces;
+  state.counters["q_min"] = q_min;
+  state.counters["q_mean"] = faces ? q_sum / faces : 0;
+  state.counters["q_below_0.1"] = faces ? double(low) / faces : 0;
+  const auto [out_max, out_mean] = one_sided(result, input);
+  const auto [in_max, in_mean] = one_sided(input, result);
+  state.counters["out_max"] = out_max;
+  state.counters["out_mean"] = out_mean;
+  state.counters["in_max"] = in_max;
+  state.counters["in_mean"] = in_mean;
+  state.counters["closed"] = bench::closed_manifold(result, refused);
+}
+
+void decimate_kerfwork(benchmark::State& state)
+{
+  const bench::torus_t& t = bench::torus(int(state.range(0)));
+  const mesh_t input = bench::engine_mesh(t);
+  mesh_t result;
+  for (auto _ : state) {
+    state.PauseTiming();
+    result = input;
+    state.ResumeTiming();
+    kerfwork::decimate(result, int(t.points.size() - target_vertices(t, int(state.range(1)))), 90,
+                       std::numeric_limits<double>::infinity());
+  }
+  report(state, input, result, 0);
+}
+
+void decimate_meshoptimizer(benchmark::State& state)
+{
+  const bench::torus_t& t = bench::torus(int(state.range(0)));
+  const mesh_t input = bench::engine_mesh(t);
+  std::vector<float> positions;
+  for (const vec_t<3>& p : t.points)
+    positions.insert(positions.end(), {float(p.x()), float(p.y()), float(p.z())});
+  std::vector<unsigned> indices;
+  for (const auto& f : t.faces)
+    indices.insert(indices.end(), {unsigned(f[0]), unsigned(f[1]), unsigned(f[2])});
+  std::vector<unsigned> out(indices.size());
+  std::size_t count = 0;
+  const std::size_t target_indices = 3 * 2 * target_vertices(t, int(state.range(1)));
+  for (auto _ : state)
+    count = meshopt_simplify(out.data(), indices.data(), indices.size(), positions.data(), t.points.size(),
+                             3 * sizeof(float), target_indices, 1.0f, 0, nullptr);
+
+  // The kept vertices, in double precision as given, and the faces on them
+  // (the refused ones are counted, not reported face by face).
+  kerfwork::openmesh_log_silencer quiet;
+  mesh_t result;
+  std::vector<mesh_t::VertexHandle> remap(t.points.size());
+  std::size_t refused = 0;
+  for (std::size_t i = 0; i < count; i += 3) {
+    mesh_t::VertexHandle v[3];
+    for (int k = 0; k < 3; ++k) {
+      mesh_t::VertexHandle& r = remap[out[i + k]];
+      if (!r.is_valid())
+        r = result.add_vertex(kerfwork::to_point(t.points[out[i + k]]));
+      v[k] = r;
+    }
+    refused += !result.add_face(v[0], v[1], v[2]).is_valid();
+  }
+  report(state, input, result, refused);
+}
+
+// nu = 316: 99,856 triangles; nu = 1000: 1,000,000. Targets: a tenth of the
+// vertices (0) and 110.
+#define DECIMATION_SIDE_BY_SIDE(name)                                                                   \
+  BENCHMARK(name)->Args({316, 0})->Args({316, 110})->Args({1000, 0})->Args({1000, 110})->Iterations(1) \
+    ->Unit(benchmark::kMillisecond)->UseRealTime()
+DECIMATION_SIDE_BY_SIDE(decimate_kerfwork);
+DECIMATION_SIDE_BY_SIDE(decimate_meshoptimizer);
+
+}  // namespace
