@@ -36,7 +36,10 @@ using FH = mesh_t::FaceHandle;
 using VH = mesh_t::VertexHandle;
 using EH = mesh_t::EdgeHandle;
 
-constexpr double max_turn = 0.5235987755982988;  // 30 degrees
+// 30 degrees; a turn counts as larger only past a rounding margin, so that a
+// band turned by exactly 30 degrees gets no dart.
+constexpr double max_turn = 0.5235987755982988;
+constexpr double turn_margin = 1e-9;
 
 bool on_border(const mesh_t& m, HH h) { return !m.face_handle(m.opposite_halfedge_handle(h)).is_valid(); }
 
@@ -82,8 +85,9 @@ int_map_t split_cut_vertices(mesh_t& m, const std::unordered_set<EH>& cut, const
     if (wedges.size() < 2)
       continue;
     source[vi] = vi;
+    const mesh_t::Point at = m.point(v);  // a copy: adding a vertex may move the points
     for (std::size_t w = 1; w < wedges.size(); ++w) {
-      const VH copy = m.add_vertex(m.point(v));
+      const VH copy = m.add_vertex(at);
       source[copy.idx()] = vi;
       move_wedge(m, wedges[w], v, copy, root);
     }
@@ -235,12 +239,14 @@ void panel_t::straighten(panel_ptr& out, int_map_t& halfedge_map, int_map_t& dar
 {
   const mesh_t& m = *mesh;
   const auto crossing = [&](HH h) { return !on_border(m, h); };
-  const HH h0 = m.halfedge_handle(FH(root));
-  HH cross_h = crossing(h0) ? h0 : next_such(m, h0, crossing);
-  if (!cross_h.is_valid()) {
+  if (tris.size() < 2) {
     out = std::make_shared<panel_t>(*this);
     return;
   }
+  const HH h0 = m.halfedge_handle(FH(root));
+  const HH cross_h = crossing(h0) ? h0 : next_such(m, h0, crossing);
+  if (!cross_h.is_valid())
+    throw data_error("panel_t::straighten: the panel is not a strip");
 
   strip_builder_t n{m, std::make_shared<mesh_t>(), {}, {}};
   flat_tris_t new_tris;
@@ -275,7 +281,7 @@ void panel_t::straighten(panel_ptr& out, int_map_t& halfedge_map, int_map_t& dar
     const double a = std::atan2(side.y(), side.x());
     const VH h = a >= 0 ? m.to_vertex_handle(V) : m.from_vertex_handle(V);
     const VH o = h == m.to_vertex_handle(V) ? m.from_vertex_handle(V) : m.to_vertex_handle(V);
-    const bool dart = std::abs(a) > max_turn;
+    const bool dart = std::abs(a) > max_turn + turn_margin;
     if (dart)
       motion.turn_about(motion_t::rotation(-a), moved.point(m, h.idx()).point);
 
