@@ -51,17 +51,6 @@ SlicingResult slice(FabPipeline* driver)
   return r;
 }
 
-void reportPartSpecificErrors(const voDMD::FabSlices::SliceList& slices)
-{
-  voSupport::DebugPrint print("reportPartSpecificErrors", voSupport::DebugCode::Fabrication);
-  for (const auto& s : slices)
-    for (const auto& part : s->parts) {
-      if (part->errors.empty()) continue;
-      print("Part %s has %d errors:", part->name.c_str(), static_cast<int>(part->errors.size()));
-      for (const auto& e : part->errors) print("%s", e->message().c_str());
-    }
-}
-
 void reportErrors(const SlicingResult& r)
 {
   reportPartSpecificErrors(r.slices);
@@ -78,6 +67,17 @@ voDMD::FabSlices::PartToSlice partToSlice(const voDMD::FabSlices::SliceList& sli
 }
 
 }  // namespace
+
+void reportPartSpecificErrors(const voDMD::FabSlices::SliceList& slices)
+{
+  voSupport::DebugPrint print("voDMA::reportPartSpecificErrors", voSupport::DebugCode::Fabrication);
+  for (const auto& s : slices)
+    for (const auto& part : s->parts) {
+      if (part->errors.empty()) continue;
+      print("Part %s has %d errors:", part->name.c_str(), static_cast<int>(part->errors.size()));
+      for (const auto& e : part->errors) print("%s", e->message().c_str());
+    }
+}
 
 void fabSlicesToMeshes(FabPipeline* driver, voDMD::TypedMod<voDMD::FabSlices>&)
 {

@@ -13,6 +13,10 @@
 // empty slices stored; the modification opens only once everything is
 // computed, and no exception leaves the stage.
 //
+// reportPartSpecificErrors(slices): for every part with errors, "Part %s
+// has %d errors:" with its name and count, then one line per message, on the
+// Fabrication channel (nothing while it is off).
+//
 // fabSlicesToMeshes(driver, mod): inside the caller's open modification of
 // the slices, gives every part of every slice one display tessellation and
 // recomputes the connected components from the pipeline's errors.
@@ -24,6 +28,7 @@ namespace voDMA {
 
 class FabPipeline;
 
+void reportPartSpecificErrors(const voDMD::FabSlices::SliceList& slices);
 void fabSlicesToMeshes(FabPipeline* driver, voDMD::TypedMod<voDMD::FabSlices>& mod);
 
 }  // namespace voDMA

@@ -4,6 +4,10 @@
 
 #include "docmodel/alg/stage_assembly.h"
 #include "docmodel/alg/stage_layout.h"
+#include "docmodel/alg/stage_slices.h"
+#include "corekit/debug.h"
+#include "corekit/tests/captured_channel.h"
+#include "kerfwork/geom/polygon.h"
 #include "docmodel/alg/tests/alg_fixture.h"
 #include "docmodel/core/transform.h"
 #include "docmodel/fab/fab_assembly.h"
@@ -14,6 +18,9 @@
 #include "kerfwork/slicer/slice.h"
 #include "platform/geomkit/compact_mesh.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace algtest {
@@ -33,6 +40,35 @@ ze::Reference<zeGeom::CompactMesh> boxMesh(double sx, double sy, double sz)
   m->resizeTriangles(12);
   for (int t = 0; t < 12; ++t) m->getTriangle(t) = zeGeom::MeshTri(faces[t][0], faces[t][1], faces[t][2]);
   return m;
+}
+
+// A torus about the z axis: major radius R, minor r, n x m quads split in two.
+ze::Reference<zeGeom::CompactMesh> torusMesh(double R, double r, int n, int m)
+{
+  ze::Reference<zeGeom::CompactMesh> t(new zeGeom::CompactMesh(n * m));
+  const double pi = std::numbers::pi;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) {
+      const double u = 2 * pi * i / n, v = 2 * pi * j / m, rho = R + r * std::cos(v);
+      t->getVertices()[i * m + j] =
+          zeLinear::PointFlt(float(rho * std::cos(u)), float(rho * std::sin(u)), float(r * std::sin(v)));
+    }
+  t->resizeTriangles(2 * n * m);
+  const auto at = [&](int i, int j) { return (i % n) * m + j % m; };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) {
+      t->getTriangle(2 * (i * m + j)) = zeGeom::MeshTri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      t->getTriangle(2 * (i * m + j) + 1) = zeGeom::MeshTri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  return t;
+}
+
+// A 2 x 1 rectangle part whose box starts at (5, 5).
+PartPtr rectanglePart(double w = 2, double h = 1)
+{
+  auto part = std::make_shared<kerfwork::part_t>(1.0, 0.01);
+  part->install_polygon({{5, 5}, {5 + w, 5}, {5 + w, 5 + h}, {5, 5 + h}}, {0, 0, 1}, 0);
+  return part;
 }
 
 class StagesTest : public PipelineTest {
@@ -113,12 +149,65 @@ TEST_F(StagesTest, ThePreparedMeshIsInWorldCoordinates)
   EXPECT_FLOAT_EQ(minX, 10.0f);
 }
 
-// A 2 x 1 rectangle part whose box starts at (5, 5).
-PartPtr rectanglePart(double w = 2, double h = 1)
+TEST_F(StagesTest, PreparationTakesSubMeshZeroAndDecimatesToTheTarget)
 {
-  auto part = std::make_shared<kerfwork::part_t>(1.0, 0.01);
-  part->install_polygon({{5, 5}, {5 + w, 5}, {5 + w, 5 + h}, {5, 5 + h}}, {0, 0, 1}, 0);
-  return part;
+  buildDriver();
+  modify(model, [&](auto&) { model->addSubMesh(torusMesh(3, 1, 20, 25)); });  // 500 vertices
+  run(boxMesh(1, 1, 1));  // a second sub-mesh, ignored
+  const voDMD::FabMesh* fab = driver->fabMesh();
+  EXPECT_EQ(fab->meshVertexCount(), 500);
+  EXPECT_EQ(prepared->getSubMesh(0)->numTriangles(), 1000);
+  EXPECT_EQ(fab->decimatedMeshVertexCount(), 110);
+  ASSERT_TRUE(fab->tree());
+  EXPECT_EQ(fab->tree()->leaves.size(), 1000u);
+}
+
+TEST_F(StagesTest, ShrinkWrappingReplacesTheModelsTriangles)
+{
+  buildDriver();
+  auto* prep = param<voDMD::FabPrepParams>();
+  modify(prep, [&](auto& mod) { prep->shrinkWrap.set(true, &mod); });
+  run(boxMesh(4, 3, 2));
+  const voDMD::FabMesh* fab = driver->fabMesh();
+  ASSERT_TRUE(fab->mesh());
+  EXPECT_GT(fab->meshVertexCount(), 8);
+  EXPECT_EQ(prepared->getSubMesh(0)->numVertices(), fab->meshVertexCount());
+  EXPECT_GT(slices->getNumParts(), 0);
+}
+
+TEST_F(StagesTest, StackedSlicesOfATorusHoldItsVolume)
+{
+  const double R = 3, r = 1;
+  run(torusMesh(R, r, 64, 32));
+  ASSERT_GT(slices->getNumSlices(), 2);
+  const double spacing = slices->getSlice(1)->depth - slices->getSlice(0)->depth;
+  double volume = 0;
+  for (int i = 0; i < slices->getNumSlices(); ++i)
+    for (const PartPtr& part : slices->getSlice(i)->parts) volume += kerfwork::signed_area(part->polygons) * spacing;
+  const double expected = 2 * std::numbers::pi * std::numbers::pi * R * r * r;
+  EXPECT_NEAR(volume, expected, 0.04 * expected);
+  EXPECT_FALSE(voDMD::hasPartTooLarge(slices->allParts()));
+}
+
+TEST_F(StagesTest, PartErrorsArePrintedOnlyWhileTheChannelIsOn)
+{
+  auto part = rectanglePart();
+  part->name = "Z-2";
+  part->errors.push_back(std::make_shared<voDMD::part_too_large_error_t>());
+  part->errors.push_back(std::make_shared<kerfwork::split_part_error_t>());
+  const voDMD::FabSlices::SliceList list{
+      std::make_shared<kerfwork::slice_t>("Z", kerfwork::mat_t<3>::id(), 2, 0.0, std::vector<PartPtr>{part})};
+  auto& channel = CapturedChannel::of(voSupport::DebugCode::Fabrication);
+  channel.take();
+  voDMA::reportPartSpecificErrors(list);
+  EXPECT_EQ(channel.take(), "");
+  voSupport::Debug::getInstance().enable(voSupport::DebugCode::Fabrication);
+  voDMA::reportPartSpecificErrors(list);
+  voSupport::Debug::getInstance().disable(voSupport::DebugCode::Fabrication);
+  const std::string text = channel.take();
+  EXPECT_NE(text.find("Part Z-2 has 2 errors:\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(voDMD::part_too_large_error_t().message()), std::string::npos);
+  EXPECT_NE(text.find(kerfwork::split_part_error_t().message()), std::string::npos);
 }
 
 TEST(PartOutsideStock, PlacesTheOutlineWherePrintingPutsIt)
