@@ -112,6 +112,7 @@ bool panel_set_t::step_merge_tours()
     return false;
   std::vector<merge_candidate_t> best;
   const mesh_t& m = *mesh;
+  candidates.resize(m.n_edges());
   for (std::size_t ei = 0; ei < m.n_edges(); ++ei) {
     const int e = static_cast<int>(ei);
     if (excluded_edges.count(e))
@@ -148,11 +149,14 @@ void panel_set_t::apply_merge(const merge_candidate_t& candidate)
   for (const panel_ptr& gone : {tour1, tour2}) {
     tours.erase(gone);
     for (int e : gone->boundary)
-      candidates.erase(e);
+      if (static_cast<std::size_t>(e) < candidates.size())
+        candidates[e] = merge_candidate_t();
   }
   tours.insert(merged);
   set_tour(merged);
 }
+
+void panel_set_t::clear_candidates() { candidates.clear(); }
 
 void panel_set_t::set_tour(const panel_ptr& tour)
 {

@@ -202,7 +202,10 @@ TEST(PanelSet, MergeLeavesNoCandidateOfARemovedTour)
     EXPECT_EQ(set.tour_of_face(r.tour2->root), r.merged);
     EXPECT_EQ(*set.tours.find(r.merged), r.merged);
     EXPECT_EQ(r.merged->id, std::min(r.tour1->id, r.tour2->id));
-    for (const auto& [e, c] : set.candidates) {
+    for (const merge_candidate_t& c : set.candidates) {
+      if (c.edge == -1)
+        continue;
+      const int e = c.edge;
       // Every cached merge joins two current tours whole.
       const panel_ptr& a = set.tour_of_face(set.mesh->face_handle(HH(2 * e)).idx());
       const panel_ptr& b = set.tour_of_face(set.mesh->face_handle(HH(2 * e + 1)).idx());
