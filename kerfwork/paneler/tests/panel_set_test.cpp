@@ -226,13 +226,14 @@ TEST(PanelSet, ConstructionErrors)
 
 TEST(PanelSet, FoldAndBendAngles)
 {
-  // Not symmetric about the fold: a corner on the cross-section plane would
-  // make the bend degenerate.
   const panel_set_t flat(share(make_mesh({{0, 0, 0}, {1, 0, 0}, {0.2, 1, 0}, {1.3, 1.1, 0}}, {{0, 1, 2}, {1, 3, 2}})),
                          unit_cost, 0);
   const int h = 2 * common_edge(*flat.mesh, FH(0), FH(1)).idx();
   EXPECT_NEAR(flat.fold_angle(h), 0.0, 1e-12);
   EXPECT_NEAR(flat.bend_angle(h), M_PI, 1e-12);
+  // Symmetric about the fold: both apexes lie on the cross-section plane.
+  const panel_set_t square(share(two_triangles()), unit_cost, 0);
+  EXPECT_NEAR(square.bend_angle(2 * common_edge(*square.mesh, FH(0), FH(1)).idx()), M_PI, 1e-12);
 
   const panel_set_t cube(share(unit_cube()), unit_cost, 0);
   int checked = 0;
