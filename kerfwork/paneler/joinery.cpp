@@ -380,19 +380,4 @@ double joinery_t::stretched_width(const panel_t& panel, const flat_edge_t& edge,
   return best;
 }
 
-poly_t trivial_joinery_t::border_profile(const panel_ptr& panel)
-{
-  poly_t out;
-  for (const flat_point_t& p : panel->border)
-    out.push_back(p.point);
-  return out;
-}
-
-vec_t<3> trivial_joinery_t::edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge)
-{
-  const auto [w, h] = joint_size(*panel, edge, false);
-  const joint_frame_t f = joint_frame(w, h, edge.from.point, edge.to.point);
-  return {f.inside.x(), f.inside.y(), w};
-}
-
 }  // namespace kerfwork::panel_joinery

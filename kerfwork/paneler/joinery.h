@@ -154,13 +154,5 @@ private:
                          double depth) const;
 };
 
-// The border as it is: no joinery.
-class trivial_joinery_t : public joinery_t {
-public:
-  using joinery_t::joinery_t;
-  poly_t border_profile(const panel_ptr& panel) override;
-  vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
-};
-
 }  // namespace panel_joinery
 }  // namespace kerfwork

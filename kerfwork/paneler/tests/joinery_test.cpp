@@ -1,7 +1,7 @@
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/intersect/mesh_topology.h"
-#include "kerfwork/paneler/joinery.h"
+#include "kerfwork/paneler/joinery_kinds.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 #include "kerfwork/paneler/panel_joinery_properties.h"
 #include "kerfwork/paneler/tests/panel_test_support.h"
@@ -16,35 +16,7 @@ namespace {
 using namespace panel_joinery;
 using FH = mesh_t::FaceHandle;
 
-std::shared_ptr<prop_manager> joinery_props(bool with_kerf = true)
-{
-  auto props = std::make_shared<prop_manager>();
-  panel_joinery::add_properties(*props);
-  if (with_kerf)
-    props->add_prop("kerf", 0.0, true);
-  props->add_prop("stock_depth", 0.25, true);
-  return props;
-}
 
-// A cube of side 10 whose six sides are six two-triangle panels.
-panel_set_ptr cube_of_squares()
-{
-  const mesh_cptr m = share(unit_cube(vec_t<3>(5, 5, 5), 10));
-  auto set = std::make_shared<panel_set_t>(
-    m,
-    [](const panel_ptr& p) {
-      const mesh_t& mesh = *p->mesh;
-      const vec_t<3> n = triangle_normal(face_triangle(mesh, FH(p->root)));
-      for (const auto& entry : p->tris)
-        if (length(triangle_normal(face_triangle(mesh, FH(entry.first))) - n) > 1e-9)
-          return std::numeric_limits<double>::infinity();
-      return 1.0;
-    },
-    1);
-  while (set->step_merge_tours()) {
-  }
-  return set;
-}
 
 // The trivial kind with a region chosen by the test.
 class region_joinery_t : public trivial_joinery_t {
