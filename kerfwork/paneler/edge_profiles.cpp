@@ -78,6 +78,18 @@ vec_t<3> laced_joinery_t::edge_label_anchor(const panel_ptr& panel, const flat_e
   return anchor(f.fits ? f.M + 2 * h * f.n : f.M, 2 * *tick_radius);
 }
 
+void laced_joinery_t::perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
+                                          polys_t& holes)
+{
+  perforate_fold_edge_dashes(panel, part, edge, holes);
+}
+
+void rivet_joinery_t::perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
+                                          polys_t& holes)
+{
+  perforate_fold_edge_dashes(panel, part, edge, holes);
+}
+
 gender_joinery_t::joint_t gender_joinery_t::joint(const flat_edge_t& edge) const
 {
   joint_t j;

@@ -57,6 +57,9 @@ class laced_joinery_t : public trivial_joinery_t {
 public:
   using trivial_joinery_t::trivial_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
+  // Always a dash row: full_perforate is not read.
+  void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
+                           polys_t& holes) override;
 };
 
 // The kinds with a male and a female half per joint.
@@ -138,6 +141,9 @@ class rivet_joinery_t : public gender_joinery_t {
 public:
   using gender_joinery_t::gender_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
+  // Always a dash row: full_perforate is not read.
+  void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
+                           polys_t& holes) override;
 
 protected:
   void append_shape(poly_t& out, const joint_t& j) override;

@@ -197,7 +197,10 @@ TEST(Joinery, FullPerforationSlotsFollowTheBend)
   props->set<bool>("full_perforate", true);
   props->set<bool>("is_label_angles", true);
   trivial_joinery_t j(m, props);
-  j.bind_panel_set(set, false);
+  laced_joinery_t laced(m, props);
+  rivet_joinery_t rivet(m, props);
+  for (joinery_t* k : {static_cast<joinery_t*>(&j), static_cast<joinery_t*>(&laced), static_cast<joinery_t*>(&rivet)})
+    k->bind_panel_set(set, false);
   for (const bool right_angle : {true, false}) {
     // Face 0 and a neighbour across a cube edge or across its own diagonal.
     int g = -1;
@@ -217,10 +220,100 @@ TEST(Joinery, FullPerforationSlotsFollowTheBend)
     if (right_angle) {
       ASSERT_EQ(holes.size(), 1u);
       EXPECT_NEAR(length(holes[0][3] - holes[0][0]), 0.25, 1e-12);
+      // Laced and rivet always cut a dash row.
+      for (joinery_t* dashes : {static_cast<joinery_t*>(&laced), static_cast<joinery_t*>(&rivet)}) {
+        polys_t row;
+        dashes->perforate_fold_edge(panel, named_part("0"), e, row);
+        EXPECT_EQ(row.size(), 3u);  // a fold of 1 with spacing 0.5
+      }
     } else {
       EXPECT_TRUE(holes.empty());
     }
   }
+}
+
+// The extent along x of the labels added before the edge labels (the panel
+// number), and all their points.
+std::vector<vec_t<2>> number_label_points(joinery_t& j, const panel_set_ptr& set, const panel_ptr& panel)
+{
+  auto part = named_part("7");
+  j.decorate_part(set, panel, part);
+  auto edges = named_part("7");
+  j.add_edge_labels(set, panel, edges);
+  std::vector<vec_t<2>> points;
+  for (std::size_t i = 0; i + edges->labels.size() < part->labels.size(); ++i)
+    points.insert(points.end(), part->labels[i].begin(), part->labels[i].end());
+  return points;
+}
+
+double x_extent(const std::vector<vec_t<2>>& points)
+{
+  double lo = 1e300, hi = -1e300;
+  for (const vec_t<2>& p : points) {
+    lo = std::min(lo, p.x());
+    hi = std::max(hi, p.x());
+  }
+  return hi - lo;
+}
+
+TEST(Joinery, NumberLabelCandidates)
+{
+  const panel_set_ptr set = cube_of_squares();
+  const auto props = joinery_props();
+  region_joinery_t j(set->mesh, props);
+  j.bind_panel_set(set, false);
+  const panel_ptr square = *set->tours.begin();
+
+  // The fold's midpoint, the square's centre, lies 5 inside; with perforate
+  // on the deepest candidate is a centroid, 10/3 inside: a smaller label.
+  const double folds = x_extent(number_label_points(j, set, square));
+  props->set<bool>("perforate", true);
+  const double centroids = x_extent(number_label_points(j, set, square));
+  ASSERT_GT(centroids, 0);
+  EXPECT_NEAR(folds / centroids, 1.5, 1e-9);
+
+  // A best candidate on the region's outline: a label of size 0 at it.
+  std::vector<vec_t<2>> candidates;
+  vec_t<2> mean;
+  for (const auto& [f, t] : square->tris) {
+    const auto& p = t.points;
+    const double a = length(p[2] - p[1]), b = length(p[0] - p[2]), c = length(p[1] - p[0]);
+    candidates.push_back((p[0] + p[1] + p[2]) / 3.0);
+    candidates.push_back((a * p[0] + b * p[1] + c * p[2]) / (a + b + c));
+  }
+  for (const vec_t<2>& c : candidates)
+    mean += c / static_cast<double>(candidates.size());
+  vec_t<2> far = candidates[0];
+  for (const vec_t<2>& c : candidates)
+    if (length(c - mean) > length(far - mean))
+      far = c;
+  const vec_t<2> d = normalized(far - mean), side(-d.y(), d.x());
+  j.region = {far - 50.0 * side, far + 100.0 * d, far + 50.0 * side};
+  auto part = named_part("7");
+  j.decorate_part(set, square, part);
+  EXPECT_TRUE(part->errors.empty());
+  const auto at_far = number_label_points(j, set, square);
+  ASSERT_FALSE(at_far.empty());
+  for (const vec_t<2>& p : at_far)
+    EXPECT_NEAR(length(p - far), 0, 1e-9);
+}
+
+TEST(Joinery, TourAcrossASlitIsThePanelItself)
+{
+  const mesh_cptr m = share(flat_fan(6));
+  auto panel = std::make_shared<panel_t>(m, 0);
+  for (int f = 1; f < 6; ++f)
+    panel = std::make_shared<panel_t>(m, common_edge(*m, FH(f - 1), FH(f)).idx(), panel,
+                                      std::make_shared<panel_t>(m, f));
+  panel_set_t set(m, panel, [](const panel_ptr&) { return 1.0; }, 0);
+  const int slit = common_edge(*m, FH(5), FH(0)).idx();
+  EXPECT_EQ(tour_across(set, *panel, 2 * slit), panel);
+  EXPECT_EQ(tour_across(set, *panel, 2 * slit + 1), panel);
+  int rim = -1;
+  for (auto h : m->fh_range(FH(0)))
+    if (!m->face_handle(m->opposite_halfedge_handle(h)).is_valid())
+      rim = h.idx();
+  EXPECT_EQ(tour_across(set, *panel, rim), nullptr);
 }
 
 }  // namespace
