@@ -195,7 +195,6 @@ TEST(Joinery, FullPerforationSlotsFollowTheBend)
   auto set = std::make_shared<panel_set_t>(m, [](const panel_ptr&) { return 1.0; }, 0);
   const auto props = joinery_props();
   props->set<bool>("full_perforate", true);
-  props->set<bool>("is_label_angles", true);
   trivial_joinery_t j(m, props);
   laced_joinery_t laced(m, props);
   rivet_joinery_t rivet(m, props);
@@ -214,8 +213,14 @@ TEST(Joinery, FullPerforationSlotsFollowTheBend)
     const int e = common_edge(*m, FH(0), FH(g)).idx();
     const auto panel = std::make_shared<panel_t>(m, e, std::make_shared<panel_t>(m, 0), std::make_shared<panel_t>(m, g));
     polys_t holes;
+    auto unlabelled = named_part("0");
+    j.perforate_fold_edge(panel, unlabelled, e, holes);
+    EXPECT_TRUE(unlabelled->labels.empty());  // angle labels are off
+    holes.clear();
+    props->set<bool>("is_label_angles", true);
     auto part = named_part("0");
     j.perforate_fold_edge(panel, part, e, holes);
+    props->set<bool>("is_label_angles", false);
     EXPECT_FALSE(part->labels.empty());  // the angle label, slot or not
     if (right_angle) {
       ASSERT_EQ(holes.size(), 1u);
