@@ -12,6 +12,7 @@
 // exceptional error "preparation error: <what>"; none leaves the stage.
 
 #include "docmodel/alg/fab_pipeline.h"
+#include "docmodel/alg/mesh_bridge.h"
 #include "docmodel/alg/stages.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/modification.h"
@@ -23,8 +24,8 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/intersect/decimate.h"
 #include "kerfwork/mesh/mesh_measures.h"
-#include "kerfwork/mesh/shrink_wrap.h"
 #include "platform/basekit/linear/affine_matrix.h"
+#include "platform/basekit/linear/range.h"
 #include "platform/geomkit/compact_mesh.h"
 
 #include <exception>
@@ -36,9 +37,14 @@ namespace voDMA {
 
 namespace {
 
-// The prepared form is shrink-wrapped on a fixed half-inch grid.
-constexpr double shrinkWrapDistance = 0.5;
 constexpr double decimationNormalFlip = 90.0;
+
+double boxDiagonal(const zeGeom::CompactMesh& mesh)
+{
+  zeLinear::Range3d box;
+  for (int i = 0; i < mesh.numVertices(); ++i) box.include(mesh.getVertices()[i].toPoint());
+  return box.isEmpty() ? 0.0 : zeLinear::distance(box.getMin(), box.getMax());
+}
 
 ze::Reference<zeGeom::CompactMesh> worldCopy(const zeGeom::CompactMesh& model, const zeLinear::AffineMatrix& toWorld)
 {
@@ -46,39 +52,6 @@ ze::Reference<zeGeom::CompactMesh> worldCopy(const zeGeom::CompactMesh& model, c
   zeLinear::PointFlt* v = copy->getVertices();
   for (int i = 0; i < copy->numVertices(); ++i) v[i] = zeLinear::PointFlt(v[i].toPoint() * toWorld);
   return copy;
-}
-
-std::shared_ptr<kerfwork::mesh_t> toEngineMesh(const zeGeom::CompactMesh& compact)
-{
-  auto mesh = std::make_shared<kerfwork::mesh_t>();
-  std::vector<kerfwork::mesh_t::VertexHandle> handles;
-  handles.reserve(static_cast<std::size_t>(compact.numVertices()));
-  const zeLinear::PointFlt* v = compact.getVertices();
-  for (int i = 0; i < compact.numVertices(); ++i) handles.push_back(mesh->add_vertex({v[i].x, v[i].y, v[i].z}));
-  for (int t = 0; t < compact.numTriangles(); ++t) {
-    const zeGeom::MeshTri& tri = compact.getTriangle(t);
-    if (!tri.isDegenerate()) mesh->add_face(handles[tri[0]], handles[tri[1]], handles[tri[2]]);
-  }
-  return mesh;
-}
-
-ze::Reference<zeGeom::CompactMesh> toCompactMesh(const kerfwork::mesh_t& mesh)
-{
-  ze::Reference<zeGeom::CompactMesh> compact(new zeGeom::CompactMesh(static_cast<int>(mesh.n_vertices())));
-  zeLinear::PointFlt* v = compact->getVertices();
-  for (const auto vh : mesh.vertices()) {
-    const auto& p = mesh.point(vh);
-    v[vh.idx()] = zeLinear::PointFlt(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
-  }
-  compact->resizeTriangles(static_cast<int>(mesh.n_faces()));
-  int t = 0;
-  for (const auto fh : mesh.faces()) {
-    zeGeom::MeshTri& tri = compact->getTriangle(t++);
-    int k = 0;
-    for (const auto vh : mesh.fv_range(fh)) tri[k++] = vh.idx();
-  }
-  compact->resizeTriangles(t);
-  return compact;
 }
 
 std::shared_ptr<kerfwork::mesh_t> decimatedCopy(const kerfwork::mesh_t& mesh, int target)
@@ -105,12 +78,12 @@ Prepared prepare(FabPipeline* driver)
   Prepared p;
   p.compact = model->numSubMeshes() > 0 ? worldCopy(*model->getSubMesh(0), toWorld)
                                         : ze::Reference<zeGeom::CompactMesh>(new zeGeom::CompactMesh);
-  p.mesh = toEngineMesh(*p.compact);
   if (driver->prepParams()->shrinkWrap.get()) {
-    kerfwork::shrink_wrap(*p.mesh, shrinkWrapDistance, 0.0, std::numeric_limits<double>::max(), false);
-    p.compact = toCompactMesh(*p.mesh);
-    p.mesh = toEngineMesh(*p.compact);
+    // The grid of the shrink-wrap is fixed; the diagonal is passed for it.
+    const kerfwork::mesh_ptr wrapped = shrinkWrapMesh(*compactMeshToOpenMesh(*p.compact), boxDiagonal(*p.compact) / 100);
+    p.compact = openMeshToCompactMesh(*wrapped);
   }
+  p.mesh = compactMeshToOpenMesh(*p.compact);
   p.tree = std::make_unique<voDMD::FabMesh::Tree>(kerfwork::mesh_triangles(*p.mesh));
   p.decimated = decimatedCopy(*p.mesh, driver->prepParams()->decimationTarget.get());
   return p;
