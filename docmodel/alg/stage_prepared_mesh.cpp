@@ -100,8 +100,7 @@ void fabUpdatePrepMesh(FabPipeline* driver)
     driver->pipelineData()->appendErrors({std::make_shared<kerfwork::exceptional_error_t>("preparation error", e)});
     return;
   }
-  {
-    voDMD::FabMesh* fab = driver->fabMesh();
+  if (voDMD::FabMesh* fab = driver->fabMesh()) {
     voDMD::TypedMod<voDMD::FabMesh> mod(fab);
     fab->setMesh(p.mesh);
     fab->setTree(p.tree.release());

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <utility>
 
 namespace algtest {
@@ -114,6 +115,12 @@ TEST_F(StagesTest, APartLargerThanTheStockCarriesTheTooLargeErrorOnce)
   modify(params, [&](auto&) { params->setMode(voDMD::FabSliceParams::LinearPath); });
   run(boxMesh(30, 3, 2));
   ASSERT_GT(slices->getNumParts(), 0);
+  // Notched parts with partners, each in the assembly exactly once.
+  EXPECT_TRUE(std::any_of(slices->allParts().begin(), slices->allParts().end(),
+                          [](const PartPtr& p) { return !p->neighbors.empty(); }));
+  std::set<int> numbers;
+  for (const auto& e : driver->assembly()->assembledParts()) numbers.insert(e->partNum());
+  EXPECT_EQ(int(numbers.size()), slices->getNumParts());
   EXPECT_EQ(driver->assembly()->numParts(), slices->getNumParts());
   EXPECT_TRUE(voDMD::hasPartTooLarge(slices->allParts()));
   // Running the layout again keeps one mark per part.
@@ -131,6 +138,7 @@ TEST_F(StagesTest, AnOpenMeshGivesOneSlicingErrorAndEmptyResults)
   ASSERT_EQ(data->getNumErrors(), 1);
   EXPECT_EQ(errorText(0).rfind("slicing error: ", 0), 0u) << errorText(0);
   EXPECT_EQ(slices->getNumSlices(), 0);
+  EXPECT_EQ(driver->getDirtyStages(), 0);  // layout and assembly ran on the empty slices
   EXPECT_EQ(driver->layout()->getNumSheets(), 0);
   EXPECT_EQ(driver->assembly()->numParts(), 0);
 }
@@ -187,6 +195,30 @@ TEST_F(StagesTest, StackedSlicesOfATorusHoldItsVolume)
   const double expected = 2 * std::numbers::pi * std::numbers::pi * R * r * r;
   EXPECT_NEAR(volume, expected, 0.04 * expected);
   EXPECT_FALSE(voDMD::hasPartTooLarge(slices->allParts()));
+}
+
+TEST_F(StagesTest, InterlockedAndRadialTorusSlicingsGiveNotchedPartsAssembledOnce)
+{
+  for (auto mode : {voDMD::FabSliceParams::LinearPath, voDMD::FabSliceParams::RadialPath}) {
+    SCOPED_TRACE(int(mode));
+    driver = nullptr;
+    buildDriver();
+    auto* params = param<voDMD::FabSliceParams>();
+    modify(params, [&](auto& mod) {
+      params->setMode(mode);
+      if (mode == voDMD::FabSliceParams::RadialPath) params->secondaryDepths.set({0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, &mod);
+    });
+    run(torusMesh(3, 1, 32, 16));
+    ASSERT_GT(slices->getNumParts(), 0);
+    int notched = 0;
+    for (const PartPtr& part : slices->allParts()) notched += !part->neighbors.empty();
+    EXPECT_GT(notched, 0);
+    std::set<int> numbers;
+    for (const auto& e : driver->assembly()->assembledParts()) numbers.insert(e->partNum());
+    EXPECT_EQ(driver->assembly()->numParts(), slices->getNumParts());
+    EXPECT_EQ(int(numbers.size()), slices->getNumParts());
+    EXPECT_GE(driver->layout()->getNumSheets(), 1);
+  }
 }
 
 TEST_F(StagesTest, PartErrorsArePrintedOnlyWhileTheChannelIsOn)
