@@ -83,8 +83,9 @@ TEST(EdgeProfiles, AreaAddedByEachKind)
     SCOPED_TRACE(r.kind);
     const poly_t profile = r.joinery->border_profile(fx.square);
     EXPECT_EQ(profile.size(), r.points);
-    if (r.area > 0)
+    if (r.area > 0) {
       EXPECT_NEAR(signed_poly_area(profile), r.area, 1e-9);
+    }
     EXPECT_TRUE(fx.square->errors.empty());
   }
 
