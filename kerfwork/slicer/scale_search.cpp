@@ -2,6 +2,7 @@
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/log.h"
+#include "kerfwork/intersect/plane_cut.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/slicer/part_making.h"
@@ -31,12 +32,18 @@ bool slice_model(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, std::
 {
   const vec_t<3> normal = props.get<vec_t<3>>("slice_normal");
   const vec_t<3> up = props.get<vec_t<3>>("slice_up");
+  const bool symmetric = props.get<bool>("symmetric");
+  const vec_t<3> centre = props.get<vec_t<3>>("radial_center");
   slices.clear();
-  if (props.get<bool>("symmetric"))
-    throw data_error("slice_model: slicing a symmetric half needs the mesh plane cut, which is not available");
+  // The half behind the plane, completed by its mirror image; a failure here
+  // is the caller's to report.
+  mesh_t half;
+  if (symmetric)
+    half = cut(*mesh, {centre, normalized(normal)}, true, 0.0001);
+  const mesh_t& sliced = symmetric ? half : *mesh;
   try {
     const mat_t<3> frame = slice_frame(normal, up);
-    const std::vector<triangle_t> triangles = mesh_triangles(*mesh);
+    const std::vector<triangle_t> triangles = mesh_triangles(sliced);
     const triangle_tree_t tree(triangles);
     slices = slice_mesh(tree, props, frame);
     return true;

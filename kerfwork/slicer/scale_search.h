@@ -16,10 +16,10 @@ namespace kerfwork::slicer {
 // Clears `slices`, then slices the mesh with the frame slice_frame(
 // `slice_normal`, `slice_up`) through a tree of its triangles. With
 // `symmetric` on, the half behind the plane through `radial_center` normal
-// to `slice_normal`, completed by its mirror image, is sliced instead; that
-// cut is not built yet, and asking for it throws data_error before anything
-// is sliced. A slicing failure appends one exceptional_error_t "slicing
-// error: <what>" and returns false. `unused` is not touched.
+// to `slice_normal`, completed by its mirror image, is sliced instead; a
+// failure of that cut is thrown to the caller. A slicing failure appends one
+// exceptional_error_t "slicing error: <what>" and returns false. `unused` is
+// not touched.
 bool slice_model(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, std::vector<std::shared_ptr<slice_t>>& slices,
                  std::vector<std::shared_ptr<part_t>>& unused, errors_t& errors);
 

@@ -1,8 +1,10 @@
 // The class table: 64 entries indexed by class identifier, filled once at
 // start-up by the registration functions, in the order nu_init calls them.
 // A class with its own code registers from its own file (NU_SPLINE:
-// spline_class.cpp; NU_LIST: object_list.cpp; the abstract bases:
-// base_classes.cpp). A class whose code is not part of the kernel yet has a
+// spline_class.cpp; NU_LIST: object_list.cpp; the point classes:
+// point_class.cpp, point_list_classes.cpp, point_grid_class.cpp; parts and
+// assemblies: parts.cpp; the
+// abstract bases: base_classes.cpp). A class whose code is not part of the kernel yet has a
 // record here that names it, its parent and its first check message, with
 // every slot null; the generic layer answers -1 or null for it.
 
@@ -41,10 +43,6 @@ constexpr nu_class_record namedRecord(const char* name, const nu_message_tables*
   constinit nu_class_record NAME##_record = namedRecord(#NAME, &NAME##_messages);   \
   }
 
-NU_PLACEHOLDER_CLASS(NU_POINT)
-NU_PLACEHOLDER_CLASS(NU_CP_LIST)
-NU_PLACEHOLDER_CLASS(NU_CPL_LIST)
-NU_PLACEHOLDER_CLASS(NU_SP_ARRAY)
 NU_PLACEHOLDER_CLASS(NU_CURVE)
 NU_PLACEHOLDER_CLASS(NU_CRVS_LIST)
 NU_PLACEHOLDER_CLASS(NU_XCC_HEADER)
@@ -64,8 +62,6 @@ NU_PLACEHOLDER_CLASS(NU_TEDGE)
 NU_PLACEHOLDER_CLASS(NU_BOUNDARY)
 NU_PLACEHOLDER_CLASS(NU_FACE)
 NU_PLACEHOLDER_CLASS(NU_SHELL)
-NU_PLACEHOLDER_CLASS(NU_PART)
-NU_PLACEHOLDER_CLASS(NU_ASSEMBLY)
 NU_PLACEHOLDER_CLASS(NU_XFF_HEADER)
 NU_PLACEHOLDER_CLASS(NU_PLATE)
 NU_PLACEHOLDER_CLASS(NU_TSS_MESH)
@@ -101,10 +97,6 @@ nu_class_record** nu__init_object()
     return registerClass(table, NU_##NAME##_ID, NU_##NAME##_record, PARENT);       \
   }
 
-NU_REGISTER(POINT, NU_GOB_ID)
-NU_REGISTER(CP_LIST, NU_GOB_ID)
-NU_REGISTER(CPL_LIST, NU_GOB_ID)
-NU_REGISTER(SP_ARRAY, NU_GOB_ID)
 NU_REGISTER(CURVE, NU_POB1_ID)
 NU_REGISTER(CRVS_LIST, NU_GOB_ID)
 NU_REGISTER(XCC_HEADER, NU_OB_ID)
@@ -123,8 +115,6 @@ NU_REGISTER(TEDGE, NU_POB1_ID)
 NU_REGISTER(BOUNDARY, NU_GOB_ID)
 NU_REGISTER(FACE, NU_POB2_ID)
 NU_REGISTER(SHELL, NU_GOB_ID)
-NU_REGISTER(PART, NU_GOB_ID)
-NU_REGISTER(ASSEMBLY, NU_GOB_ID)
 NU_REGISTER(XFF_HEADER, NU_OB_ID)
 NU_REGISTER(PLATE, NU_GOB_ID)
 NU_REGISTER(TSS_MESH, NU_GOB_ID)

@@ -115,18 +115,22 @@ int nu_write(nu_ob* ob, void* stream)
   return record->write ? record->write(ob, stream) : -1;
 }
 
-nu_ob* nu_read(void* stream)
+namespace {
+
+// The class name up to its NUL into name[100]; false on a short read or a
+// name of 100 bytes or more.
+bool readClassName(void* stream, char* name)
 {
-  if (!stream || !nu_read_hook) return nullptr;
-  char name[100];
-  int length = 0;
-  for (;;) {
-    if (length == 100) return nullptr;
-    if (nu_read_hook(&name[length], 1, 1, stream) != 1) return nullptr;
-    if (name[length] == '\0') break;
-    ++length;
+  if (!stream || !nu_read_hook) return false;
+  for (int length = 0; length < 100; ++length) {
+    if (nu_read_hook(&name[length], 1, 1, stream) != 1) return false;
+    if (name[length] == '\0') return true;
   }
-  int id = nu_id(name);
+  return false;
+}
+
+nu_ob* readBody(void* stream, int id)
+{
   const nu_class_record* record = id == 0 ? nullptr : nu_get_class_record(id);
   if (!record || !record->read) return nullptr;
   nu_ob* ob = nu_create(id);
@@ -136,6 +140,23 @@ nu_ob* nu_read(void* stream)
     return nullptr;
   }
   return ob;
+}
+
+}  // namespace
+
+nu_ob* nu_read(void* stream)
+{
+  char name[100];
+  if (!readClassName(stream, name)) return nullptr;
+  return readBody(stream, nu_id(name));
+}
+
+nu_ob* nu__read_of_class(void* stream, int id)
+{
+  char name[100];
+  if (!readClassName(stream, name)) return nullptr;
+  int found = nu_id(name);
+  return found == id ? readBody(stream, found) : nullptr;
 }
 
 void nu_printf(const char* format, ...)

@@ -29,6 +29,9 @@ int nu_write(nu_ob* ob, void* stream);
 // A new object, or null (unknown class, short stream, bad field); the class
 // name is consumed in every case.
 nu_ob* nu_read(void* stream);
+// nu_read for an object that must be of class id: any other class name is
+// refused before its fields are read (so nested objects cannot recurse).
+nu_ob* nu__read_of_class(void* stream, int id);
 // "CLASS: name" through the print hook, then the print slot at level (not
 // called for level 0); -1 for a null object or a class without record.
 int nu_print(nu_ob* ob, int level);

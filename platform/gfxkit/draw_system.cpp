@@ -6,22 +6,48 @@
 
 namespace voGR {
 
+void ItemStore::countMeshes(const ze::vector<DrawItem>& list, int change,
+                            ze::vector<const zeGeom::CompactMesh*>& released)
+{
+  for (const DrawItem& item : list) {
+    if (!item.mesh) continue;
+    int& uses = meshUses[item.mesh.get()];
+    uses += change;
+    if (uses == 0) {
+      meshUses.erase(item.mesh.get());
+      released.push_back(item.mesh.get());
+    }
+  }
+}
+
 void ItemStore::replace(const void* owner, ze::vector<DrawItem> newItems)
 {
-  if (newItems.empty())
-    items.erase(owner);
-  else
-    items[owner] = std::move(newItems);
-  pruneMeshes();
+  ze::vector<const zeGeom::CompactMesh*> released;
+  countMeshes(newItems, +1, released);
+  const auto it = items.find(owner);
+  if (it != items.end()) {
+    countMeshes(it->second, -1, released);
+    if (newItems.empty())
+      items.erase(it);
+    else
+      it->second = std::move(newItems);
+  } else if (!newItems.empty()) {
+    items.emplace(owner, std::move(newItems));
+  }
+  forgetMeshes(released);
 }
 
 void ItemStore::removeID(int id)
 {
+  ze::vector<const zeGeom::CompactMesh*> released;
   for (auto it = items.begin(); it != items.end();) {
-    std::erase_if(it->second, [id](const DrawItem& item) { return item.id == id; });
-    it = it->second.empty() ? items.erase(it) : std::next(it);
+    ze::vector<DrawItem>& list = it->second;
+    const auto gone = std::stable_partition(list.begin(), list.end(), [id](const DrawItem& item) { return item.id != id; });
+    countMeshes(ze::vector<DrawItem>(std::make_move_iterator(gone), std::make_move_iterator(list.end())), -1, released);
+    list.erase(gone, list.end());
+    it = list.empty() ? items.erase(it) : std::next(it);
   }
-  pruneMeshes();
+  forgetMeshes(released);
 }
 
 MeshCacheEntry& ItemStore::meshEntry(const zeGeom::CompactMesh* mesh)
@@ -34,9 +60,9 @@ MeshCacheEntry& ItemStore::meshEntry(const zeGeom::CompactMesh* mesh)
   return entry;
 }
 
-void ItemStore::pruneMeshes()
+void ItemStore::forgetMeshes(const ze::vector<const zeGeom::CompactMesh*>& unused)
 {
-  std::erase_if(meshes, [](const auto& pair) { return pair.second.mesh->refCount() == 1; });
+  for (const zeGeom::CompactMesh* mesh : unused) meshes.erase(mesh);
 }
 
 DrawData::~DrawData()

@@ -5,9 +5,9 @@
 //
 // The mesh cache keeps, for each mesh that items reference, its box and (for
 // large meshes) a ray index, built on first use. It holds a counted reference
-// to the mesh, so a cached address is never reused by another mesh; entries
-// whose mesh only the cache still holds are dropped whenever items change, and
-// an entry is rebuilt after its mesh is emitted again.
+// to the mesh, so a cached address is never reused by another mesh. The store
+// counts the items that hold each mesh; an entry goes when that count drops
+// to 0, and is rebuilt after its mesh is emitted again.
 
 #include "platform/basekit/containers.h"
 #include "platform/geomkit/bounding_box.h"
@@ -41,6 +41,7 @@ struct ItemStore : std::enable_shared_from_this<ItemStore> {
   std::map<const void*, DrawData*> drawData;
   ze::Reference<Scene> activeScene;
   std::unordered_map<const zeGeom::CompactMesh*, MeshCacheEntry> meshes;
+  std::unordered_map<const zeGeom::CompactMesh*, int> meshUses;  // items holding each mesh
 
   // Replaces the owner's items (none: the owner leaves the store).
   void replace(const void* owner, ze::vector<DrawItem> newItems);
@@ -48,7 +49,10 @@ struct ItemStore : std::enable_shared_from_this<ItemStore> {
   // The cache entry of a mesh, made with its box when missing.
   MeshCacheEntry& meshEntry(const zeGeom::CompactMesh* mesh);
   void forgetMesh(const zeGeom::CompactMesh* mesh) { meshes.erase(mesh); }
-  void pruneMeshes();
+  void forgetMeshes(const ze::vector<const zeGeom::CompactMesh*>& unused);
+  // Adds `change` to the item count of each mesh of the list; meshes whose
+  // count reaches 0 are appended to `released`.
+  void countMeshes(const ze::vector<DrawItem>& list, int change, ze::vector<const zeGeom::CompactMesh*>& released);
   template <class Pred>
   ze::vector<const DrawItem*> select(Pred pred) const;
 };

@@ -127,6 +127,20 @@ TEST_F(HitTesterTest, FiltersThenPrecedenceFiltersThenTheDefaultRule)
   EXPECT_EQ(changes, 1);
 }
 
+TEST_F(HitTesterTest, ACopyOwnsSignalsOfItsOwn)
+{
+  int heard = 0;
+  zeRTB::SignalBase client;
+  client.addCallback(tester().sigHitsChanged(voGR::HitTestConfig(), true),
+                     [&](const Tester::Records&, Tester::EventType) { ++heard; });
+  Tester copy(tester());
+  EXPECT_NE(&copy.sigHitsChanged(voGR::HitTestConfig(), true), &tester().sigHitsChanged(voGR::HitTestConfig(), true));
+  copy.hitTest(side, Tester::Hover);
+  EXPECT_EQ(heard, 0);
+  tester().hitTest(side, Tester::Hover);
+  EXPECT_EQ(heard, 1);
+}
+
 TEST_F(HitTesterTest, SelectionChannelTexts)
 {
   CapturedChannel& channel = CapturedChannel::of(voSupport::DebugCode::Selection);

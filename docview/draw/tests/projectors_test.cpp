@@ -91,6 +91,7 @@ TEST_F(ProjectorTest, CastsUnprojectablePointsAndUndo)
   ASSERT_TRUE(session.undo());
   EXPECT_TRUE(raw->isTxnExtant());
   EXPECT_EQ(raw->getLine(), moved);
+  line = raw;  // its owner takes it back, as the restored document would
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(IdleFunctions, CreatedOrDestroyedDuringAPass)
   const int stops = timers.stopIdleCount();
   only->onCall = [&] {
     EXPECT_EQ(timers.numIdleFunctions(), 1u);
-    only.reset();
+    only->function.reset();  // the idle function goes inside its own call
     EXPECT_EQ(timers.numIdleFunctions(), 1u);  // still in the table during its pass
   };
   timers.pumpIdle();

@@ -40,6 +40,24 @@ TEST(SliceModel, SlicesTheMeshWithItsOwnFrame)
   EXPECT_EQ(slices[0]->frame, slice_frame({0, 2, 0}, {0, 0, 1}));
   EXPECT_TRUE(errors.empty());
 
+  // Symmetric: the half below z = 0.5 and its mirror image, a box from 0 to
+  // 1 again whatever the upper half held.
+  props->set("slice_normal", vec_t<3>(0, 0, 1));
+  props->set("slice_up", vec_t<3>(0, 1, 0));
+  props->set("symmetric", true);
+  props->set("radial_center", vec_t<3>(0, 0, 0.5));
+  props->set("slice_depth", 0.25);
+  printed([&] { ok = slice_model(box_mesh({0, 0, 0.75}, {1, 1, 1.5}), *props, slices, unused, errors); });
+  ASSERT_TRUE(ok);
+  std::vector<double> depths;
+  for (const auto& s : slices)
+    depths.push_back(s->depth);
+  // The lattice through the centre over the mirrored box (the plane on its
+  // bottom face cuts a hair above it; the one on its top meets nothing).
+  EXPECT_EQ(depths, (std::vector<double>{0, 0.25, 0.5, 0.75}));
+  props->set("symmetric", false);
+  props->set("slice_depth", 0.15);
+
   // A mesh with a boundary: one slicing error.
   auto open = box_mesh({0, 0, 0}, {1, 1, 1});
   open->delete_face(*open->faces_begin(), false);

@@ -295,6 +295,12 @@ TEST(HitTest, AMeshEmittedAgainIsTestedWhereItIsNow)
   }
   emit();
   EXPECT_NEAR(voGR::visibilityTest(system, camera, {61.5, 40.5}, voGR::HitTestConfig(), records), 5, 1e-5);
+  // Once no item holds the mesh, the cache lets it go too.
+  {
+    voGR::DrawContext context(system, id);
+    voGR::Draw draw(context, &owner, false);
+  }
+  EXPECT_EQ(mesh->refCount(), 1);
 }
 
 }  // namespace

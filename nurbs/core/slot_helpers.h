@@ -1,0 +1,47 @@
+#pragma once
+// Helpers shared by the slots of the point, part and assembly classes:
+// check reporting, box slots of an owner-dimensioned box, and the point
+// class's moves applied to one coordinate array.
+
+#include "nurbs/core/box_record.h"
+#include "nurbs/core/object.h"
+
+namespace nu_slot {
+
+// A check walk either stops at the first failure (check) or prints every
+// failure and goes on (check_print).
+struct Report {
+  nu_ob* ob;
+  bool print;
+  int indent = 0;
+  int first = 0;
+  // Records failure k; true when the walk stops here.
+  bool fail(int k)
+  {
+    if (!first) first = k;
+    if (print) nu_print_message(ob, k, indent);
+    return !print;
+  }
+  int result() const { return print ? (first ? 100 : 0) : first; }
+};
+
+struct Move {
+  enum Kind { Display, Mirror, Scale, Transform, Translate } kind;
+  const double* point = nullptr;
+  const double* vector = nullptr;
+  double factor = 0;
+  double** rows = nullptr;
+};
+
+// The point class's operation on the dim coordinates at P; its result.
+int apply(double* P, int dim, const Move& move);
+
+// Box slots (the owner's dimension passed in): stale marking (0), corner copies (-1 without a box) and
+// setting (the box built when missing; -1 for dim <= 0).
+int markStale(nu_mmbox* box);
+int getBox(const nu_mmbox* box, int dim, double* min, double* max);
+int setBox(nu_mmbox** box, int dim, const double* min, const double* max);
+// Grows box by the point; the first point (first true) sets both corners.
+void grow(nu_mmbox* box, const double* P, int dim, bool& first);
+
+}  // namespace nu_slot
