@@ -272,6 +272,7 @@ bool Tess2dConstrainedTriangulate::insertPoints(const std::vector<Point2>& point
 void Tess2dConstrainedTriangulate::markConstraint(int a, int b, bool closed)
 {
   Edge* e = TopoMesh::findEdge(vertices_[a], vertices_[b]);
+  if (!e) return;  // forceSegment answered only after finding it
   e->setTag(e->tag() | constraintEdge | (closed ? loopAlong : 0));
   if (Edge* t = e->twin()) t->setTag(t->tag() | constraintEdge | (closed ? loopAgainst : 0));
   anyClosedLoop_ = anyClosedLoop_ || closed;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kerfwork {
 
@@ -20,21 +21,29 @@ void remesh_at(mesh_t& mesh, double spacing)
 
 // The outward offset surface at distance v of the unsigned field, reduced to
 // its outermost shells (the offsets of cavities and of the inside of closed
-// shells lie within them).
+// shells lie within them). The field goes before the shells are sorted: at
+// small spacings it is the largest thing alive.
 mesh_t outer_offset_shells(mesh_t& mesh, double spacing, double v)
 {
-  levelset_t field(mesh, spacing, false, -1);
-  field.offset(-v, false);
-  const mesh_ptr surface = field.extract_surface(0);
+  mesh_ptr surface;
+  {
+    levelset_t field(mesh, spacing, false, -1);
+    field.offset(-v, false);
+    surface = field.extract_surface(0);
+  }
   return components_at_depth(*surface, 0);
 }
 
-// The surface g inside the closed mesh.
-mesh_t pulled_back(mesh_t& mesh, double spacing, double g)
+// The surface g inside the closed mesh, replacing it.
+void pull_back(mesh_t& mesh, double spacing, double g)
 {
-  levelset_t field(mesh, spacing, true, -1);
-  field.offset(g, false);
-  return *field.extract_surface(0);
+  mesh_ptr surface;
+  {
+    levelset_t field(mesh, spacing, true, -1);
+    field.offset(g, false);
+    surface = field.extract_surface(0);
+  }
+  mesh = std::move(*surface);
 }
 
 }  // namespace
@@ -56,13 +65,15 @@ void shrink_wrap(mesh_t& mesh, double distance, double min_spacing, double max_s
     return;
   }
   const shrink_wrap_sizes_t sizes = shrink_wrap_sizes(distance, min_spacing, max_spacing);
-  mesh = outer_offset_shells(mesh, sizes.spacing, sizes.offset);
+  // Built aside, so that a failing level set leaves the input as it was.
+  mesh_t wrapped = outer_offset_shells(mesh, sizes.spacing, sizes.offset);
   if (remesh)
-    remesh_at(mesh, sizes.spacing);
+    remesh_at(wrapped, sizes.spacing);
   if (sizes.pull_back > 0)
-    mesh = pulled_back(mesh, sizes.spacing, sizes.pull_back);
+    pull_back(wrapped, sizes.spacing, sizes.pull_back);
   if (remesh)
-    remesh_at(mesh, sizes.spacing);
+    remesh_at(wrapped, sizes.spacing);
+  mesh = std::move(wrapped);
 }
 
 }  // namespace kerfwork

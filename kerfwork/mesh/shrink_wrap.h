@@ -11,14 +11,15 @@
 //   g = v - m (the signed pass runs only for g > 0). With `remesh`, the
 //   surface is remeshed towards edge length s (feature angle 5, stopping when
 //   stable, 10 iterations) after the outer shells are taken and again at the
-//   end. Open, self-intersecting, non-manifold-free and multi-shell inputs are
-//   all accepted; the result is closed and manifold. A mesh without faces
-//   becomes an empty mesh.
+//   end. Open, self-intersecting and multi-shell inputs are all accepted; the
+//   result is closed and manifold. A mesh without faces becomes an empty mesh.
 // Throws data_error from the level set: a spacing that is not positive (a <= 0
-//   with b <= 0), or a field whose surface comes out open.
+//   with b <= 0), or a field whose surface comes out open; the mesh is then
+//   unchanged.
 // Progress lines of the level sets go to standard output. Cost: grows with
-//   the surface area over s^2 (sparse narrow bands), so a = 0.5 on a model
-//   hundreds of units across is expensive: callers bound the spacing.
+//   the surface area over s^2 (sparse narrow bands): a = 0.5 (s = 0.25) on a
+//   torus 200 units across makes about 7 million faces and needs some 9 GB
+//   and 4 minutes, so callers with large models should bound the spacing.
 
 #include "kerfwork/mesh/mesh.h"
 

@@ -57,10 +57,23 @@ const merge_candidate_t& draw_candidate(const std::vector<merge_candidate_t>& be
   KERFWORK_ASSERT(false);
 }
 
-// The end of the crossing segment that is not the edge's midpoint m.
-vec_t<3> far_end(const segment3_t& s, const vec_t<3>& m, double len)
+// The cross-section of face f with the plane through the edge's midpoint m
+// normal to the edge: the end of the crossing segment that is not m. A corner
+// lying on the plane (the apex of a face symmetric about it) is that end.
+vec_t<3> cross_section_end(const mesh_t& mesh, FH f, const plane_t& plane, double len)
 {
-  const vec_t<3> d = s.p0 - m;
+  const triangle_t t = face_triangle(mesh, f);
+  segment3_t s;
+  try {
+    is_intersect_triangle_plane(t, plane, s);
+  } catch (const degeneracy_error&) {
+    int k = 0;
+    for (int i = 1; i < 3; ++i)
+      if (std::abs(plane_signed_distance(t[i], plane)) < std::abs(plane_signed_distance(t[k], plane)))
+        k = i;
+    return t[k];
+  }
+  const vec_t<3> d = s.p0 - plane.o;
   const double tol = len * 1e-6;
   const bool at_m = std::abs(d.x()) <= tol && std::abs(d.y()) <= tol && std::abs(d.z()) <= tol;
   return at_m ? s.p1 : s.p0;
@@ -112,6 +125,7 @@ bool panel_set_t::step_merge_tours()
     return false;
   std::vector<merge_candidate_t> best;
   const mesh_t& m = *mesh;
+  candidates.resize(m.n_edges());
   for (std::size_t ei = 0; ei < m.n_edges(); ++ei) {
     const int e = static_cast<int>(ei);
     if (excluded_edges.count(e))
@@ -148,11 +162,14 @@ void panel_set_t::apply_merge(const merge_candidate_t& candidate)
   for (const panel_ptr& gone : {tour1, tour2}) {
     tours.erase(gone);
     for (int e : gone->boundary)
-      candidates.erase(e);
+      if (static_cast<std::size_t>(e) < candidates.size())
+        candidates[e] = merge_candidate_t();
   }
   tours.insert(merged);
   set_tour(merged);
 }
+
+void panel_set_t::clear_candidates() { candidates.clear(); }
 
 void panel_set_t::set_tour(const panel_ptr& tour)
 {
@@ -249,10 +266,8 @@ double panel_set_t::bend_radius(int halfedge, double& angle) const
   const double len = length(A - B);
   const vec_t<3> d = (A - B) / len;
   const plane_t plane{mid, d};
-  segment3_t s1, s2;
-  is_intersect_triangle_plane(face_triangle(m, m.face_handle(h)), plane, s1);
-  is_intersect_triangle_plane(face_triangle(m, FH(face_across(halfedge))), plane, s2);
-  return corner_angle_cost(far_end(s1, mid, len), mid, far_end(s2, mid, len), d, angle);
+  return corner_angle_cost(cross_section_end(m, m.face_handle(h), plane, len), mid,
+                           cross_section_end(m, FH(face_across(halfedge)), plane, len), d, angle);
 }
 
 double panel_set_t::bend_angle(int halfedge) const

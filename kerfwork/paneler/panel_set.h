@@ -75,7 +75,8 @@ public:
   void set_tour(const panel_ptr& tour);
   // The tour holding the face; an empty pointer for face -1.
   const panel_ptr& tour_of_face(int face) const;
-  void clear_candidates() { candidates.clear(); }
+  // Empties the cache of costed merges.
+  void clear_candidates();
   // 0, 1, 2, ... in id order.
   void number_tours();
   int tour_index(const panel_ptr& tour) const;
@@ -108,7 +109,9 @@ public:
   int seed;
   std::mt19937 rng;
   std::vector<panel_ptr> face_tour;
-  std::unordered_map<int, merge_candidate_t> candidates;
+  // The cache of costed merges, indexed by edge; entries with edge -1 are
+  // fresh (no merge built).
+  std::vector<merge_candidate_t> candidates;
   int num_best = 4;
 
 private:

@@ -2,7 +2,8 @@
 // start-up by the registration functions, in the order nu_init calls them.
 // A class with its own code registers from its own file (NU_SPLINE:
 // spline_class.cpp; NU_LIST: object_list.cpp; the point classes:
-// point_class.cpp, point_list_classes.cpp, point_grid_class.cpp; the
+// point_class.cpp, point_list_classes.cpp, point_grid_class.cpp; parts and
+// assemblies: parts.cpp; the
 // abstract bases: base_classes.cpp). A class whose code is not part of the kernel yet has a
 // record here that names it, its parent and its first check message, with
 // every slot null; the generic layer answers -1 or null for it.
@@ -61,8 +62,6 @@ NU_PLACEHOLDER_CLASS(NU_TEDGE)
 NU_PLACEHOLDER_CLASS(NU_BOUNDARY)
 NU_PLACEHOLDER_CLASS(NU_FACE)
 NU_PLACEHOLDER_CLASS(NU_SHELL)
-NU_PLACEHOLDER_CLASS(NU_PART)
-NU_PLACEHOLDER_CLASS(NU_ASSEMBLY)
 NU_PLACEHOLDER_CLASS(NU_XFF_HEADER)
 NU_PLACEHOLDER_CLASS(NU_PLATE)
 NU_PLACEHOLDER_CLASS(NU_TSS_MESH)
@@ -116,8 +115,6 @@ NU_REGISTER(TEDGE, NU_POB1_ID)
 NU_REGISTER(BOUNDARY, NU_GOB_ID)
 NU_REGISTER(FACE, NU_POB2_ID)
 NU_REGISTER(SHELL, NU_GOB_ID)
-NU_REGISTER(PART, NU_GOB_ID)
-NU_REGISTER(ASSEMBLY, NU_GOB_ID)
 NU_REGISTER(XFF_HEADER, NU_OB_ID)
 NU_REGISTER(PLATE, NU_GOB_ID)
 NU_REGISTER(TSS_MESH, NU_GOB_ID)

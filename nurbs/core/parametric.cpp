@@ -223,6 +223,50 @@ int nu_eval2_2(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv,
   return nu_eval2_n(u, v, ob, 1, 2, out);
 }
 
+int nu_eval2_1normal(double u, double v, nu_ob* ob, int quadrant, double* P, double* Pu,
+                     double* Pv, double* N)
+{
+  if (!N) return -1;
+  if (quadrant < 1 || quadrant > 4) quadrant = 1;
+  double d[6][3];
+  double* out[6] = {d[0], d[1], d[2], d[3], d[4], d[5]};
+  int r = nu_eval2_n(u, v, ob, quadrant, 1, out);
+  if (r < 0) return r;
+  if (P) nu_V_copy(d[0], P, 3);
+  if (Pu) nu_V_copy(d[1], Pu, 3);
+  if (Pv) nu_V_copy(d[2], Pv, 3);
+  int result = 0;
+  if (nu_V_AxB_ok(d[1], d[2], N) != 0) {
+    // Degenerate: the limit normal from the inside of the quadrant.
+    double domain[4];
+    if (nu_eval2_n(u, v, ob, quadrant, 2, out) < 0 || nu_domain(ob, domain) != 0) return -1;
+    auto side = [](double x, double lo, double hi, bool upwards) {
+      if (std::fabs(x - lo) <= NU_tol_knot) return 1.0;
+      return std::fabs(x - hi) > NU_tol_knot && upwards ? 1.0 : -1.0;
+    };
+    const double su = side(u, domain[0], domain[2], quadrant == 1 || quadrant == 4);
+    const double sv = side(v, domain[1], domain[3], quadrant == 1 || quadrant == 2);
+    double a[3], b[3], x[3], y[3];
+    nu_V_aApbB(su, d[3], sv, d[4], a, 3);
+    nu_V_aApbB(su, d[4], sv, d[5], b, 3);
+    nu_V_AxB(a, d[2], x);
+    nu_V_AxB(d[1], b, y);
+    nu_V_aApbB(1.0, x, 1.0, y, N, 3);
+    result = 1;
+  }
+  return nu_V_norm(N, 3) ? result : -1;
+}
+
+int nu_eval2_0normal(double u, double v, nu_ob* ob, int quadrant, double* P, double* N)
+{
+  return nu_eval2_1normal(u, v, ob, quadrant, P, nullptr, nullptr, N);
+}
+
+int nu_eval2_normal(double u, double v, nu_ob* ob, int quadrant, double* N)
+{
+  return nu_eval2_1normal(u, v, ob, quadrant, nullptr, nullptr, nullptr, N);
+}
+
 int nu_span2_count(nu_ob* ob, int* nu, int* nv)
 {
   const nu_class_record* record = twoParameterRecord(ob);

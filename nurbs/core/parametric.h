@@ -48,6 +48,15 @@ int nu_eval2_0(double u, double v, nu_ob* ob, double* P);
 int nu_eval2_1(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv);
 int nu_eval2_2(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv, double* Puu,
                double* Puv, double* Pvv);
+// Unit normal of a three-dimensional two-parameter object (P, Pu, Pv out
+// when not null): 0 the normal Pu × Pv; 1 a limit normal where Pu × Pv
+// degenerates (a collapsed edge), taken from the second derivatives towards
+// the inside of the quadrant (towards the inside of the domain at its
+// ends); negative when evaluation fails or the normal vanishes.
+int nu_eval2_1normal(double u, double v, nu_ob* ob, int quadrant, double* P, double* Pu,
+                     double* Pv, double* N);
+int nu_eval2_0normal(double u, double v, nu_ob* ob, int quadrant, double* P, double* N);
+int nu_eval2_normal(double u, double v, nu_ob* ob, int quadrant, double* N);
 int nu_span2_count(nu_ob* ob, int* nu, int* nv);
 int nu_span2_vector(nu_ob* ob, double* uvalues, double* vvalues);
 

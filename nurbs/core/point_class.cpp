@@ -7,7 +7,7 @@
 #include "nurbs/core/matrices.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/point_records.h"
-#include "nurbs/core/point_records_internal.h"
+#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/vectors.h"
 
@@ -57,7 +57,7 @@ void freeBox(nu_point* p)
   p->box = nullptr;
 }
 
-int walkCheck(nu_point* p, nu_point_detail::Report& r)
+int walkCheck(nu_point* p, nu_slot::Report& r)
 {
   if (nu_check_class_rec(p->id, NU_GOB_ID, "NU_POINT", static_cast<int>(sizeof(nu_point))) &&
       r.fail(1))
@@ -71,13 +71,13 @@ int walkCheck(nu_point* p, nu_point_detail::Report& r)
 
 int checkPoint(nu_ob* ob)
 {
-  nu_point_detail::Report r{ob, false};
+  nu_slot::Report r{ob, false};
   return walkCheck(P(ob), r);
 }
 
 int checkPrintPoint(nu_ob* ob, int indent)
 {
-  nu_point_detail::Report r{ob, true, indent};
+  nu_slot::Report r{ob, true, indent};
   return walkCheck(P(ob), r);
 }
 
@@ -296,7 +296,7 @@ nu_point_display_fn nu__set_point_display(nu_point_display_fn fn)
   return previous;
 }
 
-int nu_point_detail::apply(double* coordinates, int dim, const Move& move)
+int nu_slot::apply(double* coordinates, int dim, const Move& move)
 {
   // A point record borrowed for one call: it owns nothing.
   nu_point p{NU_POINT_ID, dim, nullptr, coordinates};

@@ -7,7 +7,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/point_records.h"
-#include "nurbs/core/point_records_internal.h"
+#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/vectors.h"
 
@@ -18,8 +18,8 @@
 
 namespace {
 
-using nu_point_detail::Move;
-using nu_point_detail::Report;
+using nu_slot::Move;
+using nu_slot::Report;
 
 nu_sp_array* G(nu_ob* ob) { return reinterpret_cast<nu_sp_array*>(ob); }
 nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
@@ -300,27 +300,27 @@ nu_mmbox* boxGrid(nu_ob* ob)
   if (!g->box) g->box = nu_bld_mmbox(g->dim);
   if (nu_q_box_valid(g->box) || !g->sp1) return g->box;
   bool first = true;
-  eachPoint(g, [&](nu_spt* p) { nu_point_detail::grow(g->box, p->P, g->dim, first); });
+  eachPoint(g, [&](nu_spt* p) { nu_slot::grow(g->box, p->P, g->dim, first); });
   return g->box;
 }
 
-int boxdelGrid(nu_ob* ob) { return nu_point_detail::markStale(G(ob)->box); }
+int boxdelGrid(nu_ob* ob) { return nu_slot::markStale(G(ob)->box); }
 
 int boxGetGrid(nu_ob* ob, double* min, double* max)
 {
-  return nu_point_detail::getBox(G(ob)->box, G(ob)->dim, min, max);
+  return nu_slot::getBox(G(ob)->box, G(ob)->dim, min, max);
 }
 
 int boxSetGrid(nu_ob* ob, const double* min, const double* max)
 {
-  return nu_point_detail::setBox(&G(ob)->box, G(ob)->dim, min, max);
+  return nu_slot::setBox(&G(ob)->box, G(ob)->dim, min, max);
 }
 
 int moveEach(nu_sp_array* g, const Move& move)
 {
   int result = 0;
   bool whole = eachPoint(g, [&](nu_spt* p) {
-    if (!p->P || nu_point_detail::apply(p->P, g->dim, move) != 0) result = -1;
+    if (!p->P || nu_slot::apply(p->P, g->dim, move) != 0) result = -1;
   });
   return whole ? result : -1;
 }

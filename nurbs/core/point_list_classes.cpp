@@ -6,7 +6,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/point_records.h"
-#include "nurbs/core/point_records_internal.h"
+#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/vectors.h"
 
@@ -18,8 +18,8 @@
 
 namespace {
 
-using nu_point_detail::Move;
-using nu_point_detail::Report;
+using nu_slot::Move;
+using nu_slot::Report;
 
 nu_cp_list* L(nu_ob* ob) { return reinterpret_cast<nu_cp_list*>(ob); }
 nu_cpl_list* LL(nu_ob* ob) { return reinterpret_cast<nu_cpl_list*>(ob); }
@@ -256,20 +256,20 @@ nu_mmbox* boxList(nu_ob* ob)
   if (nu_q_box_valid(l->box)) return l->box;
   const nu_cpoint* p = l->cp1;
   bool first = true;
-  for (int k = 0; k < l->n && p; ++k, p = p->next) nu_point_detail::grow(l->box, p->P, l->dim, first);
+  for (int k = 0; k < l->n && p; ++k, p = p->next) nu_slot::grow(l->box, p->P, l->dim, first);
   return l->box;
 }
 
-int boxdelList(nu_ob* ob) { return nu_point_detail::markStale(L(ob)->box); }
+int boxdelList(nu_ob* ob) { return nu_slot::markStale(L(ob)->box); }
 
 int boxGetList(nu_ob* ob, double* min, double* max)
 {
-  return nu_point_detail::getBox(L(ob)->box, L(ob)->dim, min, max);
+  return nu_slot::getBox(L(ob)->box, L(ob)->dim, min, max);
 }
 
 int boxSetList(nu_ob* ob, const double* min, const double* max)
 {
-  return nu_point_detail::setBox(&L(ob)->box, L(ob)->dim, min, max);
+  return nu_slot::setBox(&L(ob)->box, L(ob)->dim, min, max);
 }
 
 // Applies the move to every point: -1 when there was nothing to move or a
@@ -280,7 +280,7 @@ int moveEach(nu_cp_list* l, const Move& move)
   int result = 0;
   nu_cpoint* p = l->cp1;
   for (int k = 0; k < l->n && p; ++k, p = p->next)
-    if (!p->P || nu_point_detail::apply(p->P, l->dim, move) != 0) result = -1;
+    if (!p->P || nu_slot::apply(p->P, l->dim, move) != 0) result = -1;
   return result;
 }
 
@@ -522,16 +522,16 @@ nu_mmbox* boxLists(nu_ob* ob)
   return any ? l->box : nullptr;
 }
 
-int boxdelLists(nu_ob* ob) { return nu_point_detail::markStale(LL(ob)->box); }
+int boxdelLists(nu_ob* ob) { return nu_slot::markStale(LL(ob)->box); }
 
 int boxGetLists(nu_ob* ob, double* min, double* max)
 {
-  return nu_point_detail::getBox(LL(ob)->box, 3, min, max);
+  return nu_slot::getBox(LL(ob)->box, 3, min, max);
 }
 
 int boxSetLists(nu_ob* ob, const double* min, const double* max)
 {
-  return nu_point_detail::setBox(&LL(ob)->box, 3, min, max);
+  return nu_slot::setBox(&LL(ob)->box, 3, min, max);
 }
 
 // Applies op to every member: -1 when any failed.

@@ -1,7 +1,7 @@
 // Builders, destroyers and helpers of the point records.
 
 #include "nurbs/core/point_records.h"
-#include "nurbs/core/point_records_internal.h"
+#include "nurbs/core/slot_helpers.h"
 
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
@@ -306,7 +306,7 @@ int nu_cpl_max_rng(const nu_cp_list* list, double** a, double** b, double limit2
   return best >= 0.0 && best >= limit2 ? 1 : 0;
 }
 
-int nu_point_detail::markStale(nu_mmbox* box)
+int nu_slot::markStale(nu_mmbox* box)
 {
   if (box) {
     box->min[0] = 1;
@@ -315,7 +315,7 @@ int nu_point_detail::markStale(nu_mmbox* box)
   return 0;
 }
 
-int nu_point_detail::getBox(const nu_mmbox* box, int dim, double* min, double* max)
+int nu_slot::getBox(const nu_mmbox* box, int dim, double* min, double* max)
 {
   if (!box) return -1;
   if (min) nu_V_copy(box->min, min, dim);
@@ -323,7 +323,7 @@ int nu_point_detail::getBox(const nu_mmbox* box, int dim, double* min, double* m
   return 0;
 }
 
-int nu_point_detail::setBox(nu_mmbox** box, int dim, const double* min, const double* max)
+int nu_slot::setBox(nu_mmbox** box, int dim, const double* min, const double* max)
 {
   if (dim <= 0) return -1;
   if (!*box) *box = nu_bld_mmbox(dim);
@@ -332,7 +332,7 @@ int nu_point_detail::setBox(nu_mmbox** box, int dim, const double* min, const do
   return 0;
 }
 
-void nu_point_detail::grow(nu_mmbox* box, const double* P, int dim, bool& first)
+void nu_slot::grow(nu_mmbox* box, const double* P, int dim, bool& first)
 {
   if (!P) return;
   if (first) {

@@ -61,3 +61,54 @@ int nu_q_bs2_compat(const nu_spline* a, const nu_spline* b);
 int nu_q_Bez_eq_end(const nu_spline* a, const nu_spline* b, double tol, int end_a, int end_b);
 // 1 the same spline, -1 the same reversed, 0 different (also in *direction).
 int nu_q_bs_same(const nu_spline* a, const nu_spline* b, double tol, int* direction);
+
+// Lines, planes and parallelograms (3-D unless n is given).
+// 1 when R and Q lie within tol of the line P + sU, P within tol of the line
+// R + tV, and U and V are parallel or anti-parallel.
+int nu_q_line_3pt(const double* P, const double* U, const double* Q, const double* R,
+                  const double* V, double tol, int n);
+// 1 the segments A0A1 and B0B1 are coplanar (N receives the plane's unit
+// normal), 0 not, -1 they lie on one line, -2 the longer is shorter than
+// NU_tol_dist.
+int nu_q_ln2_copln(const double* A0, const double* A1, const double* B0, const double* B1,
+                   double* N);
+// 1 when the parallelograms K + alpha U + beta V (0 <= alpha <= a,
+// 0 <= beta <= b; U, V unit, N the unit normal) come within eps.
+int nu_q_prl_prl_eps(const double* K1, const double* U1, const double* V1, double a1, double b1,
+                     const double* N1, const double* K2, const double* U2, const double* V2,
+                     double a2, double b2, const double* N2, double eps);
+// Control polygon planarity (real coordinates, the first three): 1 planar
+// with N its unit normal, 0 not, -1 too few distinct non-collinear points,
+// -2 no span or a collinear start folding back onto its first point. A
+// two-dimensional spline is planar with N = (0, 0, 1).
+int nu_q_bs_planar(const nu_spline* bs, double* N);
+// 1 when every control point lies within NU_tol_dist of the plane (P, N).
+int nu_q_bs_on_pln(const nu_spline* bs, const double* P, const double* N);
+// 1 when both splines lie in one plane, N its unit normal.
+int nu_q_bs2_copln(const nu_spline* a, const nu_spline* b, double* N);
+
+// Knots and continuity.
+// Moves the current node to the next distinct knot forwards (direction 1)
+// or backwards (-1), onto the last node of that knot's run: 1 moved, 0 at
+// the end of the chain (the node left on the last one visited) or for any
+// other direction.
+int nu_bs_node_next(nu_spline* bs, int direction);
+// 1 when the current node's knot has multiplicity below the degree, else
+// the tangent-continuity test at that knot with cos_limit; the current node
+// is restored.
+int nu_q_node_G1(nu_spline* bs, double cos_limit);
+// 1 when a's end meets b's start (NU_tol_dist) with unit tangents whose
+// cosine is at least NU_tol_parall.
+int nu_q_bs2_G1(nu_spline* a, nu_spline* b);
+// 1 when two clamped one-span splines have the same control polygon (b
+// forwards for direction 1, backwards otherwise); rational weights may
+// differ by a rational reparametrisation.
+int nu_q_Bez_eq_dir(const nu_spline* a, const nu_spline* b, double tol, int direction);
+// Curvature deviation between k1 and k2, c = 1/radius the flatness limit.
+// relative: *code 0; with M the larger |k| and D = |k1 - k2|: D/(|k1|+|k2|)
+// above M = 1, D below M = c, a logarithmic blend between. Otherwise: both
+// flat → 0 with *code 1 (same sign) or 2; one flat → 1 with *code 4 (k1)
+// or 5 (k2); radii within tol → 0 with *code 1 (same sign) or 3; else
+// |r1 - r2|/(r1 + r2) with *code 0.
+double nu_q_vda_G2_deviation(double k1, double k2, double tol, double radius, int relative,
+                             int* code);

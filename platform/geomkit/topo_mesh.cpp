@@ -1,6 +1,6 @@
 #include "platform/geomkit/topo_mesh.h"
 
-#include <cassert>
+#include <boost/container/small_vector.hpp>
 
 namespace zeGeom {
 
@@ -8,9 +8,12 @@ namespace {
 
 constexpr std::size_t blockSize = 1024;
 
-std::vector<TopoMeshEdge*> faceEdges(const TopoMeshFace* face)
+// Faces are mostly triangles: their edges fit without touching the heap.
+using EdgeList = boost::container::small_vector<TopoMeshEdge*, 8>;
+
+EdgeList faceEdges(const TopoMeshFace* face)
 {
-  std::vector<TopoMeshEdge*> edges;
+  EdgeList edges;
   TopoMeshEdge* e = face->edge();
   do {
     edges.push_back(e);
@@ -138,25 +141,26 @@ TopoMeshFace* TopoMesh::allocTriangle(TopoMeshVertex* a, TopoMeshVertex* b, Topo
 TopoMeshVertex* TopoMesh::subdivideFace(TopoMeshFace* face, const zeLinear::Point& p)
 {
   TopoMeshVertex* v = allocVertex(p);
-  const std::vector<TopoMeshEdge*> border = faceEdges(face);
-  const std::size_t k = border.size();
-  std::vector<TopoMeshEdge*> toV(k), fromV(k);  // per border edge a->b: b->v and v->a
-  for (std::size_t i = 0; i < k; ++i) {
+  const EdgeList border = faceEdges(face);
+  // Per border edge a -> b the triangle a, b, v: half-edges b -> v and v -> a,
+  // b -> v twinned with the next triangle's v -> b.
+  TopoMeshEdge *firstFromV = nullptr, *lastToV = nullptr;
+  for (std::size_t i = 0; i < border.size(); ++i) {
     TopoMeshFace* f = i == 0 ? face : newFace();
     TopoMeshEdge* side = border[i];
-    toV[i] = newEdge(side->next_->origin_, f);
-    fromV[i] = newEdge(v, f);
+    TopoMeshEdge* toV = newEdge(side->next_->origin_, f);
+    TopoMeshEdge* fromV = newEdge(v, f);
     side->face_ = f;
     f->edge_ = side;
+    link(side, toV);
+    link(toV, fromV);
+    link(fromV, side);
+    if (lastToV) pair(lastToV, fromV);
+    else firstFromV = fromV;
+    lastToV = toV;
   }
-  for (std::size_t i = 0; i < k; ++i) {
-    TopoMeshEdge* side = border[i];
-    link(side, toV[i]);
-    link(toV[i], fromV[i]);
-    link(fromV[i], side);
-    pair(toV[i], fromV[(i + 1) % k]);
-  }
-  v->edge_ = fromV[0];
+  pair(lastToV, firstFromV);
+  v->edge_ = firstFromV;
   return v;
 }
 
@@ -229,7 +233,7 @@ bool TopoMesh::deleteEdge(TopoMeshEdge* e)
 
 void TopoMesh::deleteFace(TopoMeshFace* face)
 {
-  const std::vector<TopoMeshEdge*> edges = faceEdges(face);
+  const EdgeList edges = faceEdges(face);
   // Corners that named a half-edge of this face take one leaving them in a
   // neighbouring face, found while the twins are still set.
   for (TopoMeshEdge* x : edges) {

@@ -156,6 +156,15 @@ TEST_F(DriverTest, ADisabledConstructionStageBlocksItsSuccessors)
   EXPECT_EQ(driver->getCurrentStages(), 1 | 4 | 8);
 }
 
+TEST_F(DriverTest, TheAssemblyFollowsTheConstructionNotTheLayout)
+{
+  settled();
+  step([&] { driver->disableStages(4); });
+  sendSlices();
+  EXPECT_EQ(stages.log, (Log{"assembly"}));
+  EXPECT_EQ(driver->getDirtyStages(), 4);
+}
+
 TEST_F(DriverTest, ADisabledDriverMarksButRunsNothing)
 {
   settled();

@@ -119,6 +119,7 @@ TEST(ShrinkWrap, EmptyAndInvalidInput)
   // No distance and no lower bound: no grid to build.
   mesh = icosphere(1);
   EXPECT_THROW(shrink_wrap(mesh, 0, 0, unbounded, false), data_error);
+  EXPECT_EQ(mesh.n_faces(), 80u);
 }
 
 }  // namespace

@@ -202,7 +202,10 @@ TEST(PanelSet, MergeLeavesNoCandidateOfARemovedTour)
     EXPECT_EQ(set.tour_of_face(r.tour2->root), r.merged);
     EXPECT_EQ(*set.tours.find(r.merged), r.merged);
     EXPECT_EQ(r.merged->id, std::min(r.tour1->id, r.tour2->id));
-    for (const auto& [e, c] : set.candidates) {
+    for (const merge_candidate_t& c : set.candidates) {
+      if (c.edge == -1)
+        continue;
+      const int e = c.edge;
       // Every cached merge joins two current tours whole.
       const panel_ptr& a = set.tour_of_face(set.mesh->face_handle(HH(2 * e)).idx());
       const panel_ptr& b = set.tour_of_face(set.mesh->face_handle(HH(2 * e + 1)).idx());
@@ -223,13 +226,14 @@ TEST(PanelSet, ConstructionErrors)
 
 TEST(PanelSet, FoldAndBendAngles)
 {
-  // Not symmetric about the fold: a corner on the cross-section plane would
-  // make the bend degenerate.
   const panel_set_t flat(share(make_mesh({{0, 0, 0}, {1, 0, 0}, {0.2, 1, 0}, {1.3, 1.1, 0}}, {{0, 1, 2}, {1, 3, 2}})),
                          unit_cost, 0);
   const int h = 2 * common_edge(*flat.mesh, FH(0), FH(1)).idx();
   EXPECT_NEAR(flat.fold_angle(h), 0.0, 1e-12);
   EXPECT_NEAR(flat.bend_angle(h), M_PI, 1e-12);
+  // Symmetric about the fold: both apexes lie on the cross-section plane.
+  const panel_set_t square(share(two_triangles()), unit_cost, 0);
+  EXPECT_NEAR(square.bend_angle(2 * common_edge(*square.mesh, FH(0), FH(1)).idx()), M_PI, 1e-12);
 
   const panel_set_t cube(share(unit_cube()), unit_cost, 0);
   int checked = 0;

@@ -2,11 +2,16 @@
 // Meshes and checks shared by the paneler tests.
 
 #include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "kerfwork/base/prop_manager.h"
 #include "kerfwork/paneler/panel.h"
+#include "kerfwork/paneler/panel_joinery_properties.h"
+#include "kerfwork/paneler/panel_set.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -113,6 +118,38 @@ inline ::testing::AssertionResult unfolds_isometrically(const panel_t& panel, do
       return ::testing::AssertionFailure() << "face " << f << " is flipped";
   }
   return ::testing::AssertionSuccess();
+}
+
+// A cube of side 10 whose six sides are six two-triangle square panels
+// (merging is allowed only between coplanar faces).
+inline panel_set_ptr cube_of_squares()
+{
+  auto set = std::make_shared<panel_set_t>(
+    share(unit_cube(vec_t<3>(5, 5, 5), 10)),
+    [](const panel_ptr& p) {
+      const mesh_t& m = *p->mesh;
+      const vec_t<3> n = triangle_normal(face_triangle(m, mesh_t::FaceHandle(p->root)));
+      for (const auto& entry : p->tris)
+        if (length(triangle_normal(face_triangle(m, mesh_t::FaceHandle(entry.first))) - n) > 1e-9)
+          return std::numeric_limits<double>::infinity();
+      return 1.0;
+    },
+    1);
+  while (set->step_merge_tours()) {
+  }
+  return set;
+}
+
+// The joinery's parameters with the two general keys it reads (kerf 0 and
+// stock_depth 0.25); without_kerf leaves "kerf" out.
+inline std::shared_ptr<prop_manager> joinery_props(bool with_kerf = true)
+{
+  auto props = std::make_shared<prop_manager>();
+  panel_joinery::add_properties(*props);
+  if (with_kerf)
+    props->add_prop("kerf", 0.0, true);
+  props->add_prop("stock_depth", 0.25, true);
+  return props;
 }
 
 }  // namespace kerfwork::test

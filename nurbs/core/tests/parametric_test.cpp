@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // A minimal two-parameter class: S(u, v) = (u, v, u v), served by the
@@ -62,6 +64,67 @@ TEST_F(ParametricTest, TwoParameterEvaluationGuardsAndQuadrants)
   EXPECT_EQ(nu_domain_dim(&spline), 1);
   double domain[4];
   EXPECT_EQ(nu_domain(&base, domain), -1);
+}
+
+// Cones on u in [0, 2π], v in [0, 1] with the apex at v = 0 (apexAtMax
+// false) or at v = 1: S = (r cos u, r sin u, v), r = v or 1 - v.
+bool apexAtMax = false;
+int evalCone(double u, double v, nu_ob*, int, int n, double** out)
+{
+  const double r = apexAtMax ? 1 - v : v, dr = apexAtMax ? -1 : 1;
+  const double c = std::cos(u), s = std::sin(u);
+  const double values[6][3] = {{r * c, r * s, v},      {-r * s, r * c, 0}, {dr * c, dr * s, 1},
+                               {-r * c, -r * s, 0},    {-dr * s, dr * c, 0}, {0, 0, 0}};
+  for (int k = 0; k < (n + 1) * (n + 2) / 2 && k < 6; ++k)
+    if (out[k])
+      for (int x = 0; x < 3; ++x) out[k][x] = values[k][x];
+  return 0;
+}
+int domainCone(nu_ob*, double* d)
+{
+  d[0] = 0;
+  d[1] = 0;
+  d[2] = 2 * M_PI;
+  d[3] = 1;
+  return 0;
+}
+
+class NormalTest : public nurbs_test::PatchedClassTest<NU_TRIBEZIER_ID> {
+protected:
+  void SetUp() override
+  {
+    PatchedClassTest::SetUp();
+    record_->eval2 = evalCone;
+    record_->domain = domainCone;
+  }
+};
+
+TEST_F(NormalTest, LimitNormalAtAnApexAgreesWithTheNormalsNearIt)
+{
+  nu_ob cone{NU_TRIBEZIER_ID};
+  for (bool atMax : {false, true}) {
+    apexAtMax = atMax;
+    const double apex = atMax ? 1.0 : 0.0, near = atMax ? 1.0 - 1e-4 : 1e-4;
+    for (double u : {0.0, 1.0, 2 * M_PI}) {
+      double nearby[3];
+      ASSERT_EQ(nu_eval2_normal(u, near, &cone, 1, nearby), 0);
+      for (int quadrant : {1, 2, 3, 4, 0}) {
+        double P[3], N[3];
+        EXPECT_EQ(nu_eval2_0normal(u, apex, &cone, quadrant, P, N), 1);
+        EXPECT_NEAR(P[2], apex, 0.0);
+        EXPECT_NEAR(N[0] * nearby[0] + N[1] * nearby[1] + N[2] * nearby[2], 1.0, 1e-9)
+            << "apex at " << apex << ", u " << u << ", quadrant " << quadrant;
+      }
+    }
+  }
+  // The regular normal is Pu × Pv made unit.
+  apexAtMax = false;
+  double Pu[3], Pv[3], N[3];
+  EXPECT_EQ(nu_eval2_1normal(0.0, 0.5, &cone, 1, nullptr, Pu, Pv, N), 0);
+  EXPECT_NEAR(N[0], std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(N[2], -std::sqrt(0.5), 1e-12);
+  EXPECT_EQ(Pu[1], 0.5);
+  EXPECT_EQ(nu_eval2_normal(0.0, 0.5, &cone, 1, nullptr), -1);
 }
 
 }  // namespace

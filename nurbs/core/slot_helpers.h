@@ -1,11 +1,12 @@
 #pragma once
-// Shared by the four point classes: check reporting and applying the point
-// class's moves to one coordinate array.
+// Helpers shared by the slots of the point, part and assembly classes:
+// check reporting, box slots of an owner-dimensioned box, and the point
+// class's moves applied to one coordinate array.
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/object.h"
 
-namespace nu_point_detail {
+namespace nu_slot {
 
 // A check walk either stops at the first failure (check) or prints every
 // failure and goes on (check_print).
@@ -35,8 +36,7 @@ struct Move {
 // The point class's operation on the dim coordinates at P; its result.
 int apply(double* P, int dim, const Move& move);
 
-// Box slots shared by the point lists and the grid (the owner's dimension
-// passed in): stale marking (0), corner copies (-1 without a box) and
+// Box slots (the owner's dimension passed in): stale marking (0), corner copies (-1 without a box) and
 // setting (the box built when missing; -1 for dim <= 0).
 int markStale(nu_mmbox* box);
 int getBox(const nu_mmbox* box, int dim, double* min, double* max);
@@ -44,4 +44,4 @@ int setBox(nu_mmbox** box, int dim, const double* min, const double* max);
 // Grows box by the point; the first point (first true) sets both corners.
 void grow(nu_mmbox* box, const double* P, int dim, bool& first);
 
-}  // namespace nu_point_detail
+}  // namespace nu_slot
