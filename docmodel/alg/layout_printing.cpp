@@ -14,8 +14,13 @@
 #include "platform/basekit/file.h"
 #include "platform/zip/zip_writer.h"
 
+#include <hpdf.h>
+
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -169,7 +174,114 @@ bool printPageFiles(FabPipeline* driver, const zeString::IString& fileName, bool
   return drawn && archived;
 }
 
+// The context of one PDF print: libharu's error handler records the first
+// error here instead of leaving the C++ frames.
+struct OutputPDF {
+  static void errorHandler(HPDF_STATUS error, HPDF_STATUS detail, void* data)
+  {
+    auto* self = static_cast<OutputPDF*>(data);
+    voSupport::DebugPrint print("voDMA::OutputPDF::errorHandler", voSupport::DebugCode::Fabrication);
+    print("HPDF error(%d) detail(%d)", static_cast<int>(error), static_cast<int>(detail));
+    self->failed = true;
+  }
+
+  // Throws once an error was recorded, so drawing stops and unwinds.
+  void check() const
+  {
+    if (failed)
+      throw std::runtime_error("libharu reported an error");
+  }
+
+  bool failed = false;
+};
+
+// The plotter interface on the pages of one libharu document.
+class PDFPlotter : public kerfwork::plotter_t {
+public:
+  PDFPlotter(HPDF_Doc doc, const OutputPDF& context) : doc_(doc), context_(context) {}
+
+  void begin(int, int, const vec_t<2>& size, const vec_t<2>& margin, double scale, double lineWidth) override
+  {
+    page_ = HPDF_AddPage(doc_);
+    context_.check();
+    HPDF_Page_SetHeight(page_, f(scale * (size.y() + 2 * margin.y())));
+    HPDF_Page_SetWidth(page_, f(scale * (size.x() + 2 * margin.x())));
+    HPDF_Page_SetLineWidth(page_, f(lineWidth));
+    HPDF_Page_GSave(page_);
+    HPDF_Page_Concat(page_, 1, 0, 0, 1, f(margin.x() * scale), f(margin.y() * scale));
+    context_.check();
+  }
+  void end(const vec_t<2>&, double) override
+  {
+    HPDF_Page_GRestore(page_);
+    page_ = nullptr;
+    context_.check();
+  }
+  void push() override { call(HPDF_Page_GSave(page_)); }
+  void pop() override { call(HPDF_Page_GRestore(page_)); }
+  void set_line_width(int width) override { call(HPDF_Page_SetLineWidth(page_, f(width))); }
+  void set_color(const vec_t<3>& color) override
+  {
+    const vec_t<3> c = voDMD::fabConvertColor(color);
+    call(HPDF_Page_SetRGBStroke(page_, f(c[0]), f(c[1]), f(c[2])));
+  }
+  void rotate(double degrees) override
+  {
+    const double a = degrees * std::numbers::pi / 180.0;
+    call(HPDF_Page_Concat(page_, f(std::cos(a)), f(std::sin(a)), f(-std::sin(a)), f(std::cos(a)), 0, 0));
+  }
+  void translate(const vec_t<2>& offset) override
+  {
+    call(HPDF_Page_Concat(page_, 1, 0, 0, 1, f(offset.x()), f(offset.y())));
+  }
+  void new_path(const kerfwork::poly_t&) override { newPath_ = true; }
+  void point(const vec_t<2>& p) override
+  {
+    if (newPath_) {
+      newPath_ = false;
+      call(HPDF_Page_MoveTo(page_, f(p.x()), f(p.y())));
+    } else {
+      call(HPDF_Page_LineTo(page_, f(p.x()), f(p.y())));
+    }
+  }
+  void stroke() override { call(HPDF_Page_Stroke(page_)); }
+
+private:
+  static HPDF_REAL f(double v) { return static_cast<HPDF_REAL>(v); }
+  void call(HPDF_STATUS) const { context_.check(); }
+
+  HPDF_Doc doc_;
+  HPDF_Page page_ = nullptr;
+  bool newPath_ = true;
+  const OutputPDF& context_;
+};
+
 }  // namespace
+
+bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName)
+{
+  voSupport::DebugPrint print("voDMA::fabPrintLayoutPDF", voSupport::DebugCode::Fabrication);
+  print("fabPrintLayout pdf");
+  if (!isPrintableMode(driver) || !hasSheets(driver))
+    return false;
+  OutputPDF context;
+  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, void (*)(HPDF_Doc)> doc(
+    HPDF_New(&OutputPDF::errorHandler, &context), &HPDF_Free);
+  if (!doc)
+    return false;
+  PDFPlotter plotter(doc.get(), context);
+  if (!printLayout(driver, plotter) || context.failed)
+    return false;
+  const zeOS::Filename path(fileName);
+  std::error_code ignored;
+  const bool existed = std::filesystem::exists(path.asMultibyte().asChar(), ignored);
+  if (HPDF_SaveToFile(doc.get(), path.asMultibyte().asChar()) != HPDF_OK || context.failed) {
+    if (!existed)
+      std::remove(path.asMultibyte().asChar());
+    return false;
+  }
+  return true;
+}
 
 bool fabPrintLayoutEPS(FabPipeline* driver, const zeString::IString& fileName, bool zip)
 {

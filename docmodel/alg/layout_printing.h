@@ -18,6 +18,15 @@
 // Every colour goes through voDMD::fabConvertColor: blue (engine green and
 // blue) or red (the others); in DXF the layers "tool_path" and "annotation".
 //
+// fabPrintLayoutPDF (pipeline, file name): one PDF document, one page per
+// sheet of stock x unit_conversion points, line width 0; rotated parts are
+// turned as in EPS and DXF. False, with no file, when nothing is printable,
+// there are no sheets, drawing throws a standard exception or libharu
+// reports an error ("HPDF error(%d) detail(%d)" on the Fabrication
+// channel); a save that fails leaves no partial file. libharu's errors are
+// recorded and stop the drawing by a C++ exception, so everything unwinds
+// normally and the document is freed once.
+//
 // fabIsMultiPageLayout: true when the layout holds two or more sheets.
 //
 // printLayout (pipeline, plotter): reads stock_width, stock_height,
@@ -46,6 +55,7 @@ class FabPipeline;
 
 bool fabPrintLayoutEPS(FabPipeline* driver, const zeString::IString& fileName, bool zip);
 bool fabPrintLayoutDXF(FabPipeline* driver, const zeString::IString& fileName, bool zip);
+bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName);
 bool fabIsMultiPageLayout(const FabPipeline* driver);
 
 bool printLayout(FabPipeline* driver, kerfwork::plotter_t& plotter);

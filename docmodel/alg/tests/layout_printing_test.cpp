@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -322,6 +323,82 @@ TEST_F(LayoutPrintingTest, UnwritablePlacesFailWithoutLeavingFiles)
     EXPECT_TRUE(filesIn(out()).empty());
     fs::create_directories(tmp());
   }
+}
+
+// The standard output of a command, and its exit status.
+std::pair<std::string, int> run(const std::string& command)
+{
+  std::string out;
+  std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (!p)
+    return {"", -1};
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, p))
+    out += buffer;
+  return {out, ::pclose(p)};
+}
+
+bool have(const char* tool) { return run(std::string("command -v ") + tool).second == 0; }
+
+// The pixels of a page rendered by Ghostscript at 20 dpi (binary PPM).
+std::string rendered(const fs::path& file, const std::string& options, const std::string& after = "")
+{
+  const fs::path ppm = file.string() + ".ppm";
+  const auto [text, status] = run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r20 -sOutputFile='" +
+                                  ppm.string() + "' " + options + " '" + file.string() + "' " + after);
+  EXPECT_EQ(status, 0) << text;
+  return readText(ppm);
+}
+
+TEST_F(LayoutPrintingTest, PdfHasOnePagePerSheetOfTheStockSize)
+{
+  if (!have("qpdf") || !have("pdfinfo"))
+    GTEST_SKIP() << "qpdf or pdfinfo is not installed";
+  setRectangleSheets(3);
+  const fs::path file = out() / "plan.pdf";
+  ASSERT_TRUE(voDMA::fabPrintLayoutPDF(driver, file.c_str()));
+  EXPECT_EQ(run("qpdf --check '" + file.string() + "'").second, 0);
+  const std::string info = run("pdfinfo -f 1 -l 3 '" + file.string() + "'").first;
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +3\n"))) << info;
+  const std::regex size("Page +[0-9] size: +1152 x 864 pts");
+  EXPECT_EQ(std::distance(std::sregex_iterator(info.begin(), info.end(), size), std::sregex_iterator()), 3) << info;
+}
+
+TEST_F(LayoutPrintingTest, PdfFailuresWriteNoFile)
+{
+  EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "none.pdf").c_str()));  // no sheets
+  setRectangleSheets(1);
+  EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "missing" / "plan.pdf").c_str()));
+  // A page wider than libharu allows: its error stops the drawing.
+  auto* fp = driver->fabParams();
+  modify(fp, [&](auto& mod) { fp->stockWidth.set(300.0, &mod); });
+  EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "wide.pdf").c_str()));
+  EXPECT_TRUE(filesIn(out()).empty());
+}
+
+TEST_F(LayoutPrintingTest, GhostscriptRendersARotatedPartAlikeInEpsAndPdf)
+{
+  if (!have("gs"))
+    GTEST_SKIP() << "Ghostscript (gs) is not installed";
+  setSheets({{kerfwork::LayoutInfo(vec_t<2>(6, 2), 30.0, kerfwork::test::rectangle_part("turned", 4, 1), {}),
+              kerfwork::LayoutInfo(vec_t<2>(1, 1), 0.0, kerfwork::test::rectangle_part("straight", 2, 1), {})}});
+  const fs::path eps = out() / "plan.eps", pdf = out() / "plan.pdf";
+  ASSERT_TRUE(voDMA::fabPrintLayoutEPS(driver, eps.c_str(), false));
+  ASSERT_TRUE(voDMA::fabPrintLayoutPDF(driver, pdf.c_str()));
+  const std::string e = rendered(eps, "-dEPSCrop", "-c 'systemdict /showpage get exec'");
+  const std::string p = rendered(pdf, "");
+  ASSERT_EQ(e.size(), p.size());
+  // Both pages are 320 x 240 pixels; the drawing's pixels agree but for a
+  // few along the lines (an unrotated part differs in hundreds).
+  int dark = 0, differing = 0;
+  for (std::size_t i = e.size() - 320 * 240 * 3; i < e.size(); i += 3) {
+    const bool inE = e[i] != '\xff' || e[i + 1] != '\xff' || e[i + 2] != '\xff';
+    const bool inP = p[i] != '\xff' || p[i + 1] != '\xff' || p[i + 2] != '\xff';
+    dark += inE;
+    differing += inE != inP;
+  }
+  EXPECT_GT(dark, 500);
+  EXPECT_LT(differing, 25) << dark;
 }
 
 }  // namespace
