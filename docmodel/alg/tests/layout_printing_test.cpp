@@ -1,5 +1,6 @@
 #include "docmodel/alg/layout_printing.h"
 
+#include "corekit/tests/captured_channel.h"
 #include "docmodel/alg/tests/alg_fixture.h"
 #include "docmodel/fab/fab_layout.h"
 #include "kerfwork/geom/colors.h"
@@ -46,6 +47,18 @@ std::set<std::string> filesIn(const fs::path& folder)
     if (entry.is_regular_file())
       names.insert(fs::relative(entry.path(), folder).string());
   return names;
+}
+
+// What `print` writes on the Fabrication channel, switched on meanwhile.
+template <class F>
+std::string fabricationLines(F&& print)
+{
+  auto& channel = CapturedChannel::of(voSupport::DebugCode::Fabrication);
+  channel.take();
+  voSupport::Debug::getInstance().enable(voSupport::DebugCode::Fabrication);
+  print();
+  voSupport::Debug::getInstance().disable(voSupport::DebugCode::Fabrication);
+  return channel.take();
 }
 
 // The entry names of a zip archive, in order ("" when it is no archive).
@@ -313,7 +326,8 @@ TEST_F(LayoutPrintingTest, UnwritablePlacesFailWithoutLeavingFiles)
   for (const std::string format : {"eps", "dxf"}) {
     SCOPED_TRACE(format);
     setRectangleSheets(1);
-    EXPECT_FALSE(print(format, out() / "missing" / "plan", false));
+    const std::string lines = fabricationLines([&] { EXPECT_FALSE(print(format, out() / "missing" / "plan", false)); });
+    EXPECT_NE(lines.find("cannot open the page file"), std::string::npos) << lines;
     setRectangleSheets(3);
     EXPECT_FALSE(print(format, out() / "missing" / "plan", false));
     EXPECT_FALSE(print(format, out() / "missing" / "plan.zip", true));
@@ -372,7 +386,9 @@ TEST_F(LayoutPrintingTest, PdfFailuresWriteNoFile)
   // A page wider than libharu allows: its error stops the drawing.
   auto* fp = driver->fabParams();
   modify(fp, [&](auto& mod) { fp->stockWidth.set(300.0, &mod); });
-  EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "wide.pdf").c_str()));
+  const std::string lines =
+    fabricationLines([&] { EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "wide.pdf").c_str())); });
+  EXPECT_TRUE(std::regex_search(lines, std::regex("HPDF error\\([0-9]+\\) detail\\([0-9]+\\)"))) << lines;
   EXPECT_TRUE(filesIn(out()).empty());
 }
 
