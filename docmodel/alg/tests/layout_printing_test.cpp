@@ -392,7 +392,7 @@ TEST_F(LayoutPrintingTest, PdfFailuresWriteNoFile)
   EXPECT_TRUE(filesIn(out()).empty());
 }
 
-TEST_F(LayoutPrintingTest, GhostscriptRendersARotatedPartAlikeInEpsAndPdf)
+TEST_F(LayoutPrintingTest, GhostscriptRendersARotatedPartAlikeInEpsAndPdfInsideTheBoundingBox)
 {
   if (!have("gs"))
     GTEST_SKIP() << "Ghostscript (gs) is not installed";
@@ -415,6 +415,19 @@ TEST_F(LayoutPrintingTest, GhostscriptRendersARotatedPartAlikeInEpsAndPdf)
   }
   EXPECT_GT(dark, 500);
   EXPECT_LT(differing, 25) << dark;
+
+  // The bbox device finds the drawing inside the declared bounding box.
+  const auto [box, status] = run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -dEPSCrop '" + eps.string() +
+                                 "' -c 'systemdict /showpage get exec'");
+  double x0 = -1, y0 = -1, x1 = 0, y1 = 0;
+  const auto at = box.find("%%HiResBoundingBox:");
+  ASSERT_TRUE(status == 0 && at != std::string::npos) << box;
+  ASSERT_EQ(std::sscanf(box.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4) << box;
+  EXPECT_GE(x0, -0.5);
+  EXPECT_GE(y0, -0.5);
+  EXPECT_LE(x1, 1152.5);
+  EXPECT_LE(y1, 864.5);
+  EXPECT_GT(x1 - x0, 1100);  // the stock border is drawn
 }
 
 }  // namespace
