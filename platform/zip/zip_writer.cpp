@@ -13,17 +13,14 @@ namespace {
 zipFile handleOf(void* h) { return static_cast<zipFile>(h); }
 
 // Copies the file's bytes into the open entry; false on a read or write error.
-bool copyContent(zipFile zip, const zeOS::Filename& file)
+bool copyContent(zipFile zip, std::FILE* in)
 {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.asMultibyte().asChar(), "rb"), &std::fclose);
-  if (!in)
-    return false;
   std::vector<char> block(64 * 1024);
   std::size_t n = 0;
-  while ((n = std::fread(block.data(), 1, block.size(), in.get())) > 0)
+  while ((n = std::fread(block.data(), 1, block.size(), in)) > 0)
     if (zipWriteInFileInZip(zip, block.data(), static_cast<unsigned>(n)) != ZIP_OK)
       return false;
-  return !std::ferror(in.get());
+  return !std::ferror(in);
 }
 
 }  // namespace
@@ -46,14 +43,17 @@ bool Writer::openZipFile(const zeOS::Filename& path)
 bool Writer::addFile(const zeString::IString& entry, const zeOS::Filename& file, bool removeFile)
 {
   bool ok = false;
-  if (handle_) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.asMultibyte().asChar(), "rb"), &std::fclose);
+  // An unreadable file adds no entry.
+  if (handle_ && in) {
     zip_fileinfo info{};
     if (zipOpenNewFileInZip(handleOf(handle_), entry.asUTF8(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION) == ZIP_OK) {
-      ok = copyContent(handleOf(handle_), file);
+      ok = copyContent(handleOf(handle_), in.get());
       ok = zipCloseFileInZip(handleOf(handle_)) == ZIP_OK && ok;
     }
   }
+  in.reset();
   if (removeFile)
     std::remove(file.asMultibyte().asChar());
   return ok;

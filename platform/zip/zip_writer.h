@@ -6,8 +6,8 @@
 // - addFile(entry, file, removeFile): stores the whole content of `file`
 //   deflated under the entry name `entry` (no folder is added); with
 //   removeFile set, `file` is deleted afterwards, whether or not it was
-//   stored. False when no archive is open, the file cannot be read or the
-//   entry cannot be written.
+//   stored. False when no archive is open, the file cannot be read (then no
+//   entry is made) or the entry cannot be written.
 // - closeZipFile(): writes the central directory and closes; false when no
 //   archive is open or the close fails.
 // - abandon(): closes an open archive and deletes it (after a failed step).
