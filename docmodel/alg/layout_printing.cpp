@@ -199,26 +199,37 @@ struct OutputPDF {
 class PDFPlotter : public kerfwork::plotter_t {
 public:
   PDFPlotter(HPDF_Doc doc, const OutputPDF& context) : doc_(doc), context_(context) {}
+  // A page left open by an error: its path is ended and its saved states
+  // restored, since freeing the document does not free them.
+  ~PDFPlotter() override
+  {
+    if (!page_)
+      return;
+    HPDF_ResetError(doc_);
+    if (HPDF_Page_GetGMode(page_) == HPDF_GMODE_PATH_OBJECT)
+      HPDF_Page_EndPath(page_);
+    for (; saved_ > 0; --saved_)
+      HPDF_Page_GRestore(page_);
+  }
 
   void begin(int, int, const vec_t<2>& size, const vec_t<2>& margin, double scale, double lineWidth) override
   {
+    context_.check();
     page_ = HPDF_AddPage(doc_);
     context_.check();
-    HPDF_Page_SetHeight(page_, f(scale * (size.y() + 2 * margin.y())));
-    HPDF_Page_SetWidth(page_, f(scale * (size.x() + 2 * margin.x())));
-    HPDF_Page_SetLineWidth(page_, f(lineWidth));
-    HPDF_Page_GSave(page_);
-    HPDF_Page_Concat(page_, 1, 0, 0, 1, f(margin.x() * scale), f(margin.y() * scale));
-    context_.check();
+    call(HPDF_Page_SetHeight(page_, f(scale * (size.y() + 2 * margin.y()))));
+    call(HPDF_Page_SetWidth(page_, f(scale * (size.x() + 2 * margin.x()))));
+    call(HPDF_Page_SetLineWidth(page_, f(lineWidth)));
+    save();
+    call(HPDF_Page_Concat(page_, 1, 0, 0, 1, f(margin.x() * scale), f(margin.y() * scale)));
   }
   void end(const vec_t<2>&, double) override
   {
-    HPDF_Page_GRestore(page_);
+    restore();
     page_ = nullptr;
-    context_.check();
   }
-  void push() override { call(HPDF_Page_GSave(page_)); }
-  void pop() override { call(HPDF_Page_GRestore(page_)); }
+  void push() override { save(); }
+  void pop() override { restore(); }
   void set_line_width(int width) override { call(HPDF_Page_SetLineWidth(page_, f(width))); }
   void set_color(const vec_t<3>& color) override
   {
@@ -237,6 +248,7 @@ public:
   void new_path(const kerfwork::poly_t&) override { newPath_ = true; }
   void point(const vec_t<2>& p) override
   {
+    context_.check();
     if (newPath_) {
       newPath_ = false;
       call(HPDF_Page_MoveTo(page_, f(p.x()), f(p.y())));
@@ -248,11 +260,28 @@ public:
 
 private:
   static HPDF_REAL f(double v) { return static_cast<HPDF_REAL>(v); }
+  void save()
+  {
+    context_.check();
+    if (HPDF_Page_GSave(page_) == HPDF_OK)
+      ++saved_;
+    context_.check();
+  }
+  void restore()
+  {
+    context_.check();
+    if (HPDF_Page_GRestore(page_) == HPDF_OK)
+      --saved_;
+    context_.check();
+  }
+  // After a libharu call: stop once an error was recorded. No call is made
+  // in that state (libharu goes on changing the page after an error).
   void call(HPDF_STATUS) const { context_.check(); }
 
   HPDF_Doc doc_;
   HPDF_Page page_ = nullptr;
   bool newPath_ = true;
+  int saved_ = 0;
   const OutputPDF& context_;
 };
 

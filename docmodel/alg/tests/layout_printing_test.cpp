@@ -383,6 +383,12 @@ TEST_F(LayoutPrintingTest, PdfFailuresWriteNoFile)
   EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "none.pdf").c_str()));  // no sheets
   setRectangleSheets(1);
   EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "missing" / "plan.pdf").c_str()));
+  // An exception in the middle of a page: nothing is saved.
+  auto broken = kerfwork::test::rectangle_part("broken", 2, 1);
+  broken->labels.push_back(kerfwork::test::rectangle(0, 0, 1, 1));
+  setSheets({{kerfwork::LayoutInfo(vec_t<2>(1, 1), 0.0, kerfwork::test::rectangle_part("fine", 2, 1), {}),
+              kerfwork::LayoutInfo(vec_t<2>(4, 1), 0.0, broken, {})}});
+  EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "broken.pdf").c_str()));
   // A page wider than libharu allows: its error stops the drawing.
   auto* fp = driver->fabParams();
   modify(fp, [&](auto& mod) { fp->stockWidth.set(300.0, &mod); });
