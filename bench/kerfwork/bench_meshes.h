@@ -2,9 +2,14 @@
 // Closed meshes generated for the side-by-side benchmarks, and the checks
 // both sides of a comparison share.
 
+#include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/geom/triangle.h"
 #include "kerfwork/mesh/mesh.h"
+#include "kerfwork/mesh/mesh_measures.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <utility>
 #include <array>
 #include <cmath>
 #include <map>
@@ -70,6 +75,21 @@ inline bool closed_manifold(const mesh_t& mesh, std::size_t refused)
   return refused == 0 &&
          std::none_of(halfedges.begin(), halfedges.end(), [&](auto h) { return mesh.is_boundary(h); }) &&
          std::all_of(vertices.begin(), vertices.end(), [&](auto v) { return mesh.is_manifold(v); });
+}
+
+// The least and the greatest distance from a vertex of `result` to the
+// surface of `input` ((0, 0) for a result without vertices).
+inline std::pair<double, double> distance_range(const mesh_t& result, const mesh_t& input)
+{
+  const abb_tree_t<3, 2> tree(mesh_triangles(input));
+  double least = DBL_MAX, most = 0;
+  for (auto v : result.vertices()) {
+    const vec_t<3> p = vertex_point(result, v);
+    const double d = triangle_distance(p, tree.closest_within(p, DBL_MAX)->element);
+    least = std::min(least, d);
+    most = std::max(most, d);
+  }
+  return {least == DBL_MAX ? 0 : least, most};
 }
 
 }  // namespace kerfwork::bench

@@ -15,7 +15,6 @@
 #include "kerfwork/intersect/decimate.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/mesh/openmesh_log.h"
-#include "kerfwork/mesh/triangle_quality.h"
 
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>

@@ -239,9 +239,10 @@ std::string prop_manager::get_props_as_string(bool all) const
     line += " -";
     line += name;
     line += ' ';
+    const std::string& prop_name = name;  // clang before 16 cannot capture a structured binding
     const bool written = visit_command_line_types(*prop, [&]<prop_value T>(prop_t<T>& typed) {
       if constexpr (std::same_as<T, string_double_pairs>)
-        refuse_unreadable_texts(name, *typed.value_ptr());
+        refuse_unreadable_texts(prop_name, *typed.value_ptr());
       append_value(line, *typed.value_ptr());
     });
     if (!written)

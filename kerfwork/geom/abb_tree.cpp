@@ -538,6 +538,14 @@ void abb_tree_t<d, k>::update_leaf(int i, const element_t& old, const element_t&
   static_cast<leaf_t*>(path.back())->element = now;
 }
 
+// The unconstrained members are complete here; the constrained ones below are
+// instantiated one by one, so no compiler meets a body its tree cannot have.
+template class abb_tree_t<2, 0>;
+template class abb_tree_t<2, 1>;
+template class abb_tree_t<3, 0>;
+template class abb_tree_t<3, 1>;
+template class abb_tree_t<3, 2>;
+
 template <int d, int k>
 bool abb_tree_t<d, k>::check_leaf_distance(const node_t* node, const vec_t<3>& p) const
   requires(d == 3 && k == 2)
@@ -561,7 +569,7 @@ bool abb_tree_t<d, k>::check_leaf_distance(const node_t* node, const vec_t<3>& p
 
 template <int d, int k>
 void abb_tree_t<d, k>::intersect_segment(const vec_t<d>& s, const vec_t<d>& e, std::vector<hit_t>& out) const
-  requires(has_hits)
+  requires(abb_has_hits<d, k>)
 {
   const slab_t<d> slab(s, e);
   const auto enter = [&](const box_t<d>& b) { return slab.meets(b); };
@@ -583,7 +591,7 @@ void abb_tree_t<d, k>::intersect_segment(const vec_t<d>& s, const vec_t<d>& e, s
 
 template <int d, int k>
 void abb_tree_t<d, k>::first_intersection(const vec_t<d>& s, const vec_t<d>& e, hit_t& best) const
-  requires(has_hits)
+  requires(abb_has_hits<d, k>)
 {
   const slab_t<d> slab(s, e);
   const auto enter = [&](const box_t<d>& b) { return slab.meets(b); };
@@ -609,7 +617,7 @@ void abb_tree_t<d, k>::first_intersection(const vec_t<d>& s, const vec_t<d>& e, 
 
 template <int d, int k>
 bool abb_tree_t<d, k>::contains(const vec_t<d>& p) const
-  requires(has_hits)
+  requires(abb_has_hits<d, k>)
 {
   if (!root)
     return false;
@@ -693,10 +701,14 @@ void abb_tree_t<d, k>::intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std
   }
 }
 
-template class abb_tree_t<2, 0>;
-template class abb_tree_t<2, 1>;
-template class abb_tree_t<3, 0>;
-template class abb_tree_t<3, 1>;
-template class abb_tree_t<3, 2>;
+// The constrained members, each for the trees that have it.
+template bool abb_tree_t<3, 2>::check_leaf_distance(const node_t*, const vec_t<3>&) const;
+template void abb_tree_t<2, 1>::intersect_segment(const vec_t<2>&, const vec_t<2>&, std::vector<hit_t>&) const;
+template void abb_tree_t<3, 2>::intersect_segment(const vec_t<3>&, const vec_t<3>&, std::vector<hit_t>&) const;
+template void abb_tree_t<2, 1>::first_intersection(const vec_t<2>&, const vec_t<2>&, hit_t&) const;
+template void abb_tree_t<3, 2>::first_intersection(const vec_t<3>&, const vec_t<3>&, hit_t&) const;
+template bool abb_tree_t<2, 1>::contains(const vec_t<2>&) const;
+template bool abb_tree_t<3, 2>::contains(const vec_t<3>&) const;
+template void abb_tree_t<3, 2>::intersect_plane(const vec_t<3>&, const vec_t<3>&, std::vector<segment3_t>&) const;
 
 }  // namespace kerfwork

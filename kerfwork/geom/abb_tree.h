@@ -90,6 +90,10 @@ struct abb_hit_t<3, 2> {
   const abb_leaf_t<3, 2>* leaf = nullptr;
 };
 
+// Whether a tree of dimension d over k-simplices answers segment and inside queries.
+template <int d, int k>
+inline constexpr bool abb_has_hits = (d == 2 && k == 1) || (d == 3 && k == 2);
+
 template <int d, int k>
 class abb_tree_t {
   static_assert((d == 2 || d == 3) && (k == 0 || k == 1 || (k == 2 && d == 3)), "no such tree");
@@ -101,7 +105,7 @@ public:
   using leaf_t = abb_leaf_t<d, k>;
   using hit_t = abb_hit_t<d, k>;
 
-  static constexpr bool has_hits = (d == 2 && k == 1) || (d == 3 && k == 2);
+  static constexpr bool has_hits = abb_has_hits<d, k>;
 
   node_t* root = nullptr;
   std::vector<nonleaf_t> nonleaves;
@@ -145,18 +149,18 @@ public:
 
   // Appends a hit for every leaf that the segment s-e crosses, in tree order.
   void intersect_segment(const vec_t<d>& s, const vec_t<d>& e, std::vector<hit_t>& out) const
-    requires(has_hits);
+    requires(abb_has_hits<d, k>);
 
   // Replaces `hit` by a hit with a strictly smaller t, if there is one.
   void first_intersection(const vec_t<d>& s, const vec_t<d>& e, hit_t& hit) const
-    requires(has_hits);
+    requires(abb_has_hits<d, k>);
 
   // Whether p lies inside the closed outline (2-D) or closed surface (3-D), by
   // the parity of crossings of a probe segment from p to beyond the tree's box.
   // A probe that meets an edge or corner, or grazes an element, is cast again
   // in another direction, so shared edges are never counted twice or missed.
   bool contains(const vec_t<d>& p) const
-    requires(has_hits);
+    requires(abb_has_hits<d, k>);
 
   // Segments in which the plane (o, n) cuts the triangles, in tree order;
   // `result` must be empty (assertion "!result.size()"). When a corner lies on

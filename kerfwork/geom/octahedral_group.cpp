@@ -88,7 +88,12 @@ constexpr std::array<signed char, 48> make_orientations()
   return flags;
 }
 
-constexpr auto products = make_products();
+// Filled on first use: the table is too large for clang's constant evaluator.
+const std::array<std::array<signed char, 48>, 48>& products()
+{
+  static const auto table = make_products();
+  return table;
+}
 constexpr auto orientations = make_orientations();
 
 static_assert(matrices[0] == matrix_t{1, 0, 0, 0, 1, 0, 0, 0, 1});
@@ -109,7 +114,7 @@ mat_t<3, 3, int> octahedral_group_t::matrix() const
 
 octahedral_group_t octahedral_group_t::product(const octahedral_group_t& h) const
 {
-  return octahedral_group_t(products[g][h.g]);
+  return octahedral_group_t(products()[g][h.g]);
 }
 
 bool octahedral_group_t::reflects() const { return orientations[g] != 0; }

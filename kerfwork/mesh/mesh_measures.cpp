@@ -48,6 +48,14 @@ double faces_area(const mesh_t& mesh, const face_list_t& faces)
   return area;
 }
 
+bool has_live_faces(const mesh_t& mesh)
+{
+  for (mesh_t::FaceHandle f : mesh.all_faces())
+    if (!mesh.status(f).deleted())
+      return true;
+  return false;
+}
+
 double mesh_area(const mesh_t& mesh)
 {
   double area = 0.0;

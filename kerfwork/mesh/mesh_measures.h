@@ -28,6 +28,8 @@ double face_area(const mesh_t& mesh, mesh_t::FaceHandle f);
 double faces_area(const mesh_t& mesh, const face_list_t& faces);
 // Sum over the faces whose deleted bit is clear.
 double mesh_area(const mesh_t& mesh);
+// Whether some face's deleted bit is clear.
+bool has_live_faces(const mesh_t& mesh);
 
 // Signed volume enclosed by the listed faces, against the mean of their
 // corners: positive for a closed outward-oriented surface, negative for an

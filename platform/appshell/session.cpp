@@ -115,8 +115,11 @@ bool Session::openDocument(const zeString::IString& fileName)
   document_ = restored;
   resetHistory();
   registerServices();
+  // Handlers may complete the restored document (a pipeline recomputes its
+  // results); that belongs to the restore, so the undo history starts after it.
   voDMD::DocumentRestoredMsg announce(*document_);
-  broadcaster_->broadcast(announce);
+  transaction([&] { broadcaster_->broadcast(announce); });
+  resetHistory();
   return true;
 }
 

@@ -26,7 +26,9 @@
 // saved document (voDMD::restore): on success it closes the current one,
 // takes over the restored document and the transaction manager it was read
 // into (recording switched on, history starting after it), offers both as
-// above and announces the document with voDMD::DocumentRestoredMsg; on
+// above and announces the document with voDMD::DocumentRestoredMsg (inside
+// a transaction, so its handlers may change the document; the undo history
+// starts after them); on
 // failure (missing or damaged file) it returns false and the current
 // document stays as it was. closeDocument() destroys the document and
 // clears the undo history.

@@ -8,8 +8,9 @@
 //
 // zeOS::AppOutput: the application's output stream: standard output, or a
 // file after open(name, append) with a name other than "-". appOutput() is
-// the process's instance.
+// the process's instance; AppOutput::getInstance() its leveled message stream.
 
+#include "platform/basekit/app_output_stream.h"
 #include "platform/basekit/cstring.h"
 #include "platform/basekit/error.h"
 #include "platform/basekit/io_stream.h"
@@ -58,6 +59,9 @@ public:
 
   // "-" is standard output; another name is a file, truncated unless `append`.
   zeUtil::Error open(const zeString::CString& name, bool append);
+
+  // The process's leveled message stream (app_output_stream.h), written here.
+  static AppOutputStream& getInstance();
 
 private:
   std::unique_ptr<IOStream> target_;

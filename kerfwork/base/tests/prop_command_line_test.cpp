@@ -2,6 +2,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/prop_manager.h"
+#include "kerfwork/base/tests/prop_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -42,22 +43,7 @@ std::vector<std::string> shell_words(const std::string& line)
   return words;
 }
 
-// One property of every value type, all at their defaults.
-void declare_every_type(prop_manager& props)
-{
-  props.add_prop("program_name", "slicer", false);
-  props.add_prop("i", 7, false);
-  props.add_prop("flag", false, false);
-  props.add_prop("d", 0.5, false)->rescalable = true;
-  props.add_prop("s", "text", false);
-  props.add_enum_prop("e", {"simple", "advanced"}, "simple", false);
-  props.add_prop("v2", vec_t<2>(1, 2), false);
-  props.add_prop("v3", vec_t<3>(1, 2, 3), false);
-  props.add_prop("vd", std::vector<double>{1.5}, false);
-  props.add_prop("vv2", std::vector<vec_t<2>>{{1, 2}}, false);
-  props.add_prop("vi", std::vector<int>{1}, false);
-  props.add_prop("vp", string_double_pairs{{"a", 1}}, false);
-}
+using test::declare_every_type;
 
 TEST(ShellQuote, SingleQuotesEverything)
 {

@@ -77,6 +77,27 @@ TEST(Stitching, BorderCopiesOfOnePointMerge)
   EXPECT_EQ(face_components(mesh).size(), 1u);
 }
 
+TEST(Stitching, RefusedTriangleGoesOnYellowVerticesAndIsReported)
+{
+  // Three triangles whose edges 0-1, 3-2 and 6-7 are copies of one curve
+  // piece: merged, a third face on one edge is refused.
+  mesh_t mesh = test::make_mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, -1, 0},
+                                 {0, 0, 0}, {1, 0, 0}, {0.5, 0, 1}},
+                                {{0, 1, 4}, {3, 2, 5}, {6, 7, 8}});
+  classify(mesh, {{IFace, 1}, {IFace, 0}, {IEdge, 1}, {IEdge, 0}, {Boring, -1}, {Boring, -1}, {IFace, 1},
+                  {IFace, 0}, {Boring, -1}});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(remove_inner_patches(mesh), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("1 triangles did not fit"), std::string::npos) << err;
+  ASSERT_TRUE(mesh.has_vertex_colors());
+  EXPECT_EQ(mesh.n_faces(), 3u);
+  int yellow = 0;
+  for (VH v : mesh.vertices())
+    yellow += mesh.color(v) == mesh_t::Color(255, 255, 0);
+  EXPECT_EQ(yellow, 3);
+}
+
 TEST(Stitching, EdgeCurveTable)
 {
   mesh_t mesh;

@@ -89,6 +89,9 @@ struct Vector2 {
     double length2() const { return x * x + y * y; }
     double length() const { return std::sqrt(length2()); }
 
+    // This vector turned a quarter turn counter-clockwise, its length kept.
+    constexpr Vector2 orthogonalVector() const { return {-y, x}; }
+
     // Scales to unit length; a zero vector stays zero and the answer is false.
     bool normalize()
     {

@@ -1,0 +1,255 @@
+#include "docmodel/alg/fab_pipeline.h"
+
+#include "docmodel/alg/algorithm.h"
+#include "docmodel/alg/stages.h"
+#include "docmodel/core/mesh.h"
+#include "docmodel/core/modification.h"
+#include "docmodel/core/object.h"
+#include "docmodel/fab/fab_assembly.h"
+#include "docmodel/fab/fab_layout.h"
+#include "docmodel/fab/fab_mesh.h"
+#include "docmodel/fab/fab_panel_params.h"
+#include "docmodel/fab/fab_panels.h"
+#include "docmodel/fab/fab_params.h"
+#include "docmodel/fab/fab_pipeline.h"
+#include "docmodel/fab/fab_prep_params.h"
+#include "docmodel/fab/fab_slice_params.h"
+#include "docmodel/fab/fab_slices.h"
+#include "txnkit/serialization.h"
+
+#include <cassert>
+
+namespace voDMA {
+
+namespace {
+
+using voSupport::Units::LengthUnits;
+
+template <class A>
+A* firstAttribute(const voDMD::Attribute* sibling)
+{
+  return sibling ? sibling->owner()->findAttribute<A>() : nullptr;
+}
+
+template <class Handler>
+void listen(voTXN::Object& driver, voDMD::Attribute* attribute, Handler handler)
+{
+  if (!attribute) return;
+  voDMD::Object* object = attribute->owner();
+  driver.signalClient().addCallback(object->modified, handler);
+}
+
+double inchInUnit(const voDMD::Value<int>& unit)
+{
+  const voSupport::Units::Length inch(1.0, voSupport::Units::Inches);
+  return voSupport::Units::Length(inch, LengthUnits(unit.get())).value();
+}
+
+double unitInInches(const voDMD::Value<int>& unit)
+{
+  if (unit.get() == voSupport::Units::Inches) return 1.0;
+  return voSupport::Units::metersPerUnit(LengthUnits(unit.get())) / 0.0254;
+}
+
+}  // namespace
+
+FabPipeline* FabPipeline::acquire(voDMD::FabPipeline* data)
+{
+  assert(data);
+  if (auto* existing = dynamic_cast<FabPipeline*>(data->algorithm())) return existing;
+  auto* driver = new FabPipeline(data);
+  voDMD::TypedMod<voDMD::FabPipeline> mod(data);
+  data->setAlgorithm(driver);
+  mod.send();
+  return driver;
+}
+
+FabPipeline::FabPipeline(voDMD::FabPipeline* data) : voTXN::Object(algorithmTxnManager()), data_(data)
+{
+  listen(*this, data_, zeRTB::bind(this, &FabPipeline::onParamsModified));
+  listen(*this, originalMesh(), zeRTB::bind(this, &FabPipeline::onOriginalMeshModified));
+  listen(*this, preppedMesh(), zeRTB::bind(this, &FabPipeline::onPrepMeshModified));
+  listen(*this, slices(), zeRTB::bind(this, &FabPipeline::onSlicesModified));
+  listen(*this, panels(), zeRTB::bind(this, &FabPipeline::onPanelsModified));
+}
+
+FabPipeline::~FabPipeline() = default;
+
+void FabPipeline::onTransact(voTXN::Serializer& serializer)
+{
+  serializer.beginObject(this, nullptr);
+  voTXN::Object::onTransact(serializer);
+  serializer.member(&enabled_, voTXN::memberOps<bool, voTXN::write, voTXN::read>);
+  serializer.member(&enabledStages_, voTXN::memberOps<int, voTXN::write, voTXN::read>);
+  serializer.member(&dirtyStages_, voTXN::memberOps<int, voTXN::write, voTXN::read>);
+  serializer.endObject(this);
+}
+
+// Switches ------------------------------------------------------------------
+
+void FabPipeline::enable(bool on)
+{
+  transact();
+  enabled_ = on;
+  if (on) update();
+}
+
+void FabPipeline::enableStages(int bits)
+{
+  transact();
+  enabledStages_ |= bits;
+  update();
+}
+
+void FabPipeline::disableStages(int bits)
+{
+  transact();
+  enabledStages_ &= ~bits;
+}
+
+void FabPipeline::setMode(int mode) { data_->setMode(mode); }
+
+int FabPipeline::getMode() const { return data_->mode(); }
+
+// Scheduling ----------------------------------------------------------------
+
+bool FabPipeline::canRunStage(int stage, int predecessor) const noexcept
+{
+  if (!(stage & enabledStages_ & dirtyStages_)) return false;
+  if (predecessor == 0) return true;
+  return (predecessor & enabledStages_) && !(predecessor & dirtyStages_);
+}
+
+void FabPipeline::update()
+{
+  if (!enabled_) return;
+  const int mode = data_->mode();
+  const FabStageFunctions& stage = fabStageFunctions();
+  using Stage = FabStageFunctions::Stage;
+  const auto byMode = [mode](const Stage* slicesRun, const Stage* panelsRun) {
+    return mode == 1 ? slicesRun : mode == 2 ? panelsRun : nullptr;
+  };
+  // Clears the stage's bit, then runs its function (none: only marked clean).
+  const auto run = [this](int bit, const Stage* function) {
+    transact();
+    dirtyStages_ &= ~bit;
+    if (function && *function) (*function)(this);
+  };
+  if (canRunStage(PrepMeshStage, 0)) {
+    run(PrepMeshStage, &stage.prepMesh);
+    return;
+  }
+  if (canRunStage(ConstructionStage, PrepMeshStage)) {
+    run(ConstructionStage, byMode(&stage.slices, &stage.panels));
+    return;
+  }
+  if (canRunStage(LayoutStage, ConstructionStage)) run(LayoutStage, byMode(&stage.layout, &stage.panelLayout));
+  if (canRunStage(AssemblyStage, ConstructionStage)) run(AssemblyStage, byMode(&stage.assembly, nullptr));
+}
+
+// Change handlers -----------------------------------------------------------
+
+void FabPipeline::setDirty(int bits, const voDMD::Modification& mod)
+{
+  transact();
+  dirtyStages_ |= bits;
+  mod.addResponse(this, &FabPipeline::response);
+}
+
+void FabPipeline::response(const voDMD::Modification&) { update(); }
+
+void FabPipeline::updateSliceDepths(const voDMD::Modification&)
+{
+  if (const auto& run = fabStageFunctions().sliceUniform) run(this);
+}
+
+void FabPipeline::createSplinePath(const voDMD::Modification&)
+{
+  if (const auto& run = fabStageFunctions().sliceCreateSpline) run(this);
+}
+
+void FabPipeline::onParamsModified(const voDMD::Modification& mod)
+{
+  const voDMD::Attribute* changed = mod.getAttribute();
+  if (!changed || changed == data_) return;
+  if (changed == prepParams())
+    setDirty(PrepMeshStage, mod);
+  else if (changed == sliceParams() || changed == panelParams() || changed == fabParams())
+    setDirty(ConstructionStage, mod);
+}
+
+void FabPipeline::onOriginalMeshModified(const voDMD::Modification& mod) { setDirty(PrepMeshStage, mod); }
+
+void FabPipeline::onPrepMeshModified(const voDMD::Modification& mod)
+{
+  if (!mod.getAttribute() || mod.getAttribute() != preppedMesh()) return;
+  const auto* meshMod = dynamic_cast<const voDMD::TypedMod<voDMD::Mesh>*>(&mod);
+  if (!meshMod || !meshMod->geometry()) return;
+  if (!uniformSlicing_) {
+    setDirty(ConstructionStage, mod);
+    return;
+  }
+  const voDMD::FabSliceParams* params = sliceParams();
+  if (params && params->mode() == voDMD::FabSliceParams::SplinePath)
+    mod.addResponse(this, &FabPipeline::createSplinePath);
+  mod.addResponse(this, &FabPipeline::updateSliceDepths);
+}
+
+void FabPipeline::onSlicesModified(const voDMD::Modification& mod)
+{
+  if (!mod.getAttribute() || mod.getAttribute() != slices()) return;
+  setDirty(LayoutStage, mod);
+  setDirty(AssemblyStage, mod);
+}
+
+void FabPipeline::onPanelsModified(const voDMD::Modification& mod)
+{
+  if (!mod.getAttribute() || mod.getAttribute() != panels()) return;
+  setDirty(LayoutStage, mod);
+}
+
+// Accessors -----------------------------------------------------------------
+
+voDMD::Mesh* FabPipeline::originalMesh() const { return data_->originalMesh(); }
+voDMD::Mesh* FabPipeline::preppedMesh() const { return data_->preppedMesh(); }
+voDMD::FabSlices* FabPipeline::slices() const { return data_->slices(); }
+voDMD::FabPanels* FabPipeline::panels() const { return data_->panels(); }
+voDMD::FabPrepParams* FabPipeline::prepParams() const { return firstAttribute<voDMD::FabPrepParams>(data_); }
+voDMD::FabSliceParams* FabPipeline::sliceParams() const { return firstAttribute<voDMD::FabSliceParams>(data_); }
+voDMD::FabPanelParams* FabPipeline::panelParams() const { return firstAttribute<voDMD::FabPanelParams>(data_); }
+voDMD::FabParams* FabPipeline::fabParams() const { return firstAttribute<voDMD::FabParams>(data_); }
+voDMD::FabMesh* FabPipeline::fabMesh() const { return firstAttribute<voDMD::FabMesh>(preppedMesh()); }
+voDMD::FabLayout* FabPipeline::layout() const { return firstAttribute<voDMD::FabLayout>(slices()); }
+voDMD::FabAssembly* FabPipeline::assembly() const { return firstAttribute<voDMD::FabAssembly>(slices()); }
+
+// Units ---------------------------------------------------------------------
+
+double FabPipeline::toModelDisplayUnit() const { return inchInUnit(data_->modelUnits()); }
+double FabPipeline::fromModelDisplayUnit() const { return unitInInches(data_->modelUnits()); }
+double FabPipeline::toStockDisplayUnit() const { return inchInUnit(data_->stockUnits()); }
+double FabPipeline::fromStockDisplayUnit() const { return unitInInches(data_->stockUnits()); }
+double FabPipeline::toKerfDisplayUnit() const { return inchInUnit(data_->kerfUnits()); }
+double FabPipeline::fromKerfDisplayUnit() const { return unitInInches(data_->kerfUnits()); }
+double FabPipeline::toToolDiameterDisplayUnit() const { return inchInUnit(data_->toolDiameterUnits()); }
+double FabPipeline::fromToolDiameterDisplayUnit() const { return unitInInches(data_->toolDiameterUnits()); }
+double FabPipeline::toJointDisplayUnit() const { return inchInUnit(data_->jointUnits()); }
+double FabPipeline::fromJointDisplayUnit() const { return unitInInches(data_->jointUnits()); }
+
+// Free functions ------------------------------------------------------------
+
+bool hasSheets(const FabPipeline* driver)
+{
+  const voDMD::FabLayout* layout = driver ? driver->layout() : nullptr;
+  return layout && layout->getNumSheets() > 0;
+}
+
+bool isPrintableMode(const FabPipeline* driver)
+{
+  const voDMD::FabSliceParams* slice = driver->sliceParams();
+  const voDMD::FabPanelParams* panel = driver->panelParams();
+  const int sliceMode = slice ? int(slice->mode()) : 0;
+  const int panelMode = panel ? int(panel->mode()) : 6;
+  return !(sliceMode == 0 && panelMode == 6);
+}
+
+}  // namespace voDMA

@@ -1,0 +1,140 @@
+// A pipeline read back from a file comes back to life: older documents get
+// their panels, the driver recomputes once from the stored slice depths, and
+// the module subscribes to restored documents once per broadcaster.
+
+#include "corekit/broadcaster.h"
+#include "docmodel/alg/document_services.h"
+#include "docmodel/alg/startup.h"
+#include "docmodel/alg/tests/alg_fixture.h"
+#include "docmodel/core/document_file.h"
+#include "docmodel/core/messages.h"
+#include "docmodel/core/tests/test_support.h"
+#include "packetio/tests/test_model.h"
+#include "testing/temp_folder.h"
+
+#include <typeinfo>
+
+namespace algtest {
+namespace {
+
+constexpr const char* olderPipelineClass = "test.olderPipeline";
+
+class RestoreTest : public PipelineTest {
+public:
+  RestoreTest()
+  {
+    voDMA::initialize();
+    using F = voDMD::Class::AttrFactory;
+    session.classRegistry().add(std::make_unique<dmtest::TestClass>(
+        olderPipelineClass,
+        std::vector<F>{&voDMD::FabPipeline::create, &voDMD::FabPrepParams::create, &voDMD::FabSliceParams::create}));
+  }
+
+  void setSliceParams(voDMD::FabSliceParams::Mode mode, std::vector<double> depths)
+  {
+    auto* s = param<voDMD::FabSliceParams>();
+    modify(s, [&](auto& mod) {
+      s->setMode(mode);
+      s->primaryDepths.set(depths, &mod);
+    });
+  }
+
+  // Saves the document and opens it again; data and driver then belong to
+  // the restored document.
+  void reopen()
+  {
+    const zeString::IString file(path.c_str());
+    ASSERT_TRUE(voDMD::save(doc(), pftest::savingHeader(), file));
+    ASSERT_TRUE(session.openDocument(file));
+    data = voDMA::firstDocumentAttribute<voDMD::FabPipeline>(doc());
+    driver = data ? dynamic_cast<voDMA::FabPipeline*>(data->algorithm()) : nullptr;
+  }
+
+  RecordingStages stages;
+  const quillon::test::TempFolder folder;
+  const std::string path = (folder / "restored.qdoc").string();
+};
+
+TEST_F(RestoreTest, AnOlderPipelineGetsItsPanelsAndRecomputesFromTheStoredDepths)
+{
+  build(1, olderPipelineClass, /*withPanels=*/false);
+  setSliceParams(voDMD::FabSliceParams::Stacked, {3.0, 4.0});
+  const std::size_t objects = doc().getObjects().size();
+  stages.log.clear();
+  reopen();
+  ASSERT_NE(driver, nullptr);
+
+  voDMD::Object* pipelineObject = data->owner();
+  ASSERT_EQ(pipelineObject->getAttributes().size(), 5u);
+  voDMD::FabPanels* restoredPanels = data->panels();
+  ASSERT_NE(restoredPanels, nullptr);
+  EXPECT_TRUE(doc().contains(restoredPanels->owner()));
+  EXPECT_EQ(doc().getObjects().size(), objects + 1);
+  EXPECT_EQ(restoredPanels->getParams(), pipelineObject->findAttribute<voDMD::FabPanelParams>());
+  EXPECT_NE(pipelineObject->findAttribute<voDMD::FabParams>(), nullptr);
+
+  // Uniform slicing was off for the one chain: the stored depths are used.
+  EXPECT_EQ(stages.log, (Log{"prep", "slices", "layout"}));
+  EXPECT_EQ(param<voDMD::FabSliceParams>()->primaryDepths.get(), (std::vector<double>{3.0, 4.0}));
+  EXPECT_TRUE(driver->isEnabled());
+  EXPECT_TRUE(driver->isUniformSlicing());
+  EXPECT_EQ(driver->getCurrentStages(), 7);
+  EXPECT_EQ(driver->getDirtyStages(), 8);
+  // The recomputation is part of the restore, not a step to undo.
+  EXPECT_FALSE(session.canUndo());
+}
+
+TEST_F(RestoreTest, WithoutAChosenTechniqueTheConstructionStageIsDisabled)
+{
+  build(1);
+  stages.log.clear();
+  reopen();
+  ASSERT_NE(driver, nullptr);
+  EXPECT_EQ(driver->getCurrentStages(), 1 | 4);
+  EXPECT_EQ(stages.log, (Log{"prep"}));
+  EXPECT_EQ(driver->getDirtyStages(), 2 | 4 | 8);
+}
+
+TEST_F(RestoreTest, APipelineObjectThatHasTheNewerAttributesKeepsOneSetOfThem)
+{
+  build(1, voDMD::fabClassNames::pipeline, /*withPanels=*/false);
+  setSliceParams(voDMD::FabSliceParams::Stacked, {1.5});
+  reopen();
+  ASSERT_NE(data->panels(), nullptr);
+  EXPECT_EQ(data->owner()->getAttributes().size(), 5u);
+}
+
+TEST_F(RestoreTest, ADocumentWithoutAPipelineIsLeftAlone)
+{
+  session.transaction(
+      [&] { doc().addObject(session.classRegistry().find(voDMD::classNames::mesh)->create()); });
+  const std::size_t objects = doc().getObjects().size();
+  reopen();
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(doc().getObjects().size(), objects);
+  EXPECT_TRUE(stages.log.empty());
+}
+
+std::size_t restoredHandlers(voSupport::Broadcaster& broadcaster)
+{
+  const auto* signals = broadcaster.signalsOf(typeid(voDMD::DocumentRestoredMsg));
+  if (!signals) return 0;
+  std::size_t count = 0;
+  for (const auto& sig : *signals)
+    count += static_cast<voSupport::Broadcaster::Sig<voDMD::DocumentRestoredMsg>&>(*sig).signal.numConnections();
+  return count;
+}
+
+TEST(AlgorithmStartUp, SubscribesOncePerBroadcaster)
+{
+  for (int round = 0; round < 2; ++round) {
+    voQUI::Session session;
+    EXPECT_EQ(restoredHandlers(session.broadcaster()), 0u);
+    voDMA::initialize();
+    voDMA::initialize();
+    EXPECT_EQ(restoredHandlers(session.broadcaster()), 1u) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace algtest

@@ -1,0 +1,383 @@
+#include "kerfwork/paneler/joinery.h"
+
+#include "kerfwork/base/assert.h"
+#include "kerfwork/base/format.h"
+#include "kerfwork/base/prop_manager.h"
+#include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/segment.h"
+#include "kerfwork/mesh/mesh_measures.h"
+#include "kerfwork/paneler/panel_joinery_errors.h"
+
+#include <cmath>
+
+namespace kerfwork::panel_joinery {
+
+namespace {
+
+vec_t<2> left_normal(const vec_t<2>& u) { return {-u.y(), u.x()}; }
+
+vec_t<2> incenter(const std::array<vec_t<2>, 3>& p)
+{
+  const double a = length(p[2] - p[1]), b = length(p[0] - p[2]), c = length(p[1] - p[0]);
+  return (a * p[0] + b * p[1] + c * p[2]) / (a + b + c);
+}
+
+// One side of the limit of a joint: the segment a probe must not cross and
+// how far it must stay from it.
+struct limit_t {
+  vec_t<2> a, b;
+  double clearance;
+};
+
+template <typename T>
+const T* bind(prop_manager& props, const char* key)
+{
+  return &props.get<T>(key);
+}
+
+}  // namespace
+
+joint_frame_t joint_frame(double w, double h, const vec_t<2>& A, const vec_t<2>& B)
+{
+  joint_frame_t f;
+  f.M = (A + B) / 2.0;
+  f.u = segment_direction(A, B);
+  f.n = left_normal(f.u);
+  f.plus_w = f.M + w * f.u;
+  f.minus_w = f.M - w * f.u;
+  f.outside = f.M - h * f.n;
+  f.inside = f.M + h * f.n;
+  f.fits = w != 0 && h != 0 && length(B - A) > 3 * w;
+  return f;
+}
+
+vec_t<2> segment_direction(const vec_t<2>& a, const vec_t<2>& b)
+{
+  return a == b ? vec_t<2>(1, 0) : normalized(b - a);
+}
+
+poly_t rect_along_segment(const vec_t<2>& pA, const vec_t<2>& pB, double r)
+{
+  const vec_t<2> n = r * left_normal(segment_direction(pA, pB));
+  return {pA - n, pB - n, pB + n, pA + n};
+}
+
+std::pair<vec_t<2>, vec_t<2>> lengthen_segment(const vec_t<2>& a, const vec_t<2>& b, double d)
+{
+  const vec_t<2> u = segment_direction(a, b);
+  return {a - d * u, b + d * u};
+}
+
+poly_t circle_polygon(const vec_t<2>& centre, double r, int count)
+{
+  const double R = r / std::cos(M_PI / count);
+  const auto corner = [&](int k) {
+    const double a = 2 * M_PI * (k % count) / count;
+    return centre + R * vec_t<2>(std::cos(a), std::sin(a));
+  };
+  poly_t out;
+  for (int k = 0; k < count; ++k) {
+    out.push_back(corner(k));
+    out.push_back(corner(k + 1));
+  }
+  return out;
+}
+
+polys_t dash_row(const vec_t<2>& P0, const vec_t<2>& P1, double s, double f, double t, bool clamp)
+{
+  const double L = length(P1 - P0);
+  const vec_t<2> u = L == 0 ? vec_t<2>(1, 0) : (P1 - P0) / L;
+  const int n = std::max(1, static_cast<int>(L / s) + 1);
+  const double d = L - n * s;
+  polys_t out;
+  for (int i = 0; i < n; ++i) {
+    double a = s * (i + (1 - f) / 2) + d / 2, b = s * (i + (1 + f) / 2) + d / 2;
+    if (clamp && i == 0)
+      a = 0;
+    if (clamp && i == n - 1)
+      b = L;
+    out.push_back(rect_along_segment(P0 + a * u, P0 + b * u, t / 2));
+  }
+  return out;
+}
+
+polys_t dash_fold_edge(const vec_t<2>& p0, const vec_t<2>& p1, double s, double f, double t)
+{
+  const auto [a, b] = lengthen_segment(p0, p1, 0.01 * s);
+  return dash_row(a, b, s, f, t, true);
+}
+
+std::string angle_label_text(double fold_angle)
+{
+  const int deg = static_cast<int>(std::floor(fold_angle * 180 / M_PI + 0.5));
+  const char* prefix = deg == 0 || std::abs(deg) == 180 ? "" : deg < 0 ? "V" : "M";
+  return format("%s%d", prefix, 180 - std::abs(deg));
+}
+
+panel_ptr tour_across(const panel_set_t& set, const panel_t& panel, int halfedge)
+{
+  const mesh_t& m = *set.mesh;
+  const int e = halfedge / 2;
+  const int f0 = m.face_handle(mesh_t::HalfedgeHandle(2 * e)).idx();
+  const int across = panel.tris.count(f0) ? m.face_handle(mesh_t::HalfedgeHandle(2 * e + 1)).idx() : f0;
+  return across < 0 ? panel_ptr() : set.tour_of_face(across);
+}
+
+joinery_t::joinery_t(std::shared_ptr<const mesh_t> mesh_in, std::shared_ptr<prop_manager> props_in)
+  : mesh(std::move(mesh_in)), props(std::move(props_in))
+{
+  prop_manager& p = *props;
+  is_use_tick_radius = bind<bool>(p, "is_use_tick_radius");
+  perforate = bind<bool>(p, "perforate");
+  full_perforate = bind<bool>(p, "full_perforate");
+  is_bw = bind<bool>(p, "is_bw");
+  is_label_angles = bind<bool>(p, "is_label_angles");
+  seam_tick_spacing = bind<double>(p, "seam_tick_spacing");
+  seam_tick_min_offset = bind<double>(p, "seam_tick_min_offset");
+  seam_label_spacing = bind<double>(p, "seam_label_spacing");
+  seam_radius = bind<double>(p, "seam_radius");
+  seam_tooth_radius = bind<double>(p, "seam_tooth_radius");
+  seam_outer_tooth_scale = bind<double>(p, "seam_outer_tooth_scale");
+  joint_spacing = bind<double>(p, "joint_spacing");
+  perforation_spacing = bind<double>(p, "perforation_spacing");
+  perforation_fraction = bind<double>(p, "perforation_fraction");
+  multitab_fraction = bind<double>(p, "multitab_fraction");
+  kerf = bind<double>(p, "kerf");
+  stock_depth = bind<double>(p, "stock_depth");
+  tick_radius = bind<double>(p, "tick_radius");
+  hole_radius = bind<double>(p, "hole_radius");
+  max_gap_fac = bind<double>(p, "max_gap_fac");
+  min_tick_height = bind<double>(p, "min_tick_height");
+  min_tick_rad = bind<double>(p, "min_tick_rad");
+  min_gap_pad = bind<double>(p, "min_gap_pad");
+  label_scale = bind<double>(p, "label_scale");
+  gap_size = bind<double>(p, "gap_size");
+  gap_spacing = bind<double>(p, "gap_spacing");
+  min_point_spacing = bind<double>(p, "min_point_spacing");
+  min_perforate_angle = bind<double>(p, "min_perforate_angle");
+  is_check_thinness = bind<bool>(p, "is_check_thinness");
+}
+
+void joinery_t::bind_panel_set(const panel_set_ptr& set, bool)
+{
+  panel_set = set;
+  panel_set->number_tours();
+}
+
+void joinery_t::add_holes(const panel_ptr&, polys_t&) {}
+
+void joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part)
+{
+  if (set->tours.size() == 1)
+    return;
+  std::vector<vec_t<2>> candidates;
+  for (const auto& [f, tri] : panel->tris) {
+    candidates.push_back((tri.points[0] + tri.points[1] + tri.points[2]) / 3.0);
+    candidates.push_back(incenter(tri.points));
+    if (*perforate)
+      continue;
+    for (int i = 0; i < 3; ++i) {
+      const flat_edge_t e = tri.edge(*panel->mesh, i);
+      if (e.halfedge % 2 != 0 || panel->boundary.count(e.halfedge / 2))
+        continue;
+      candidates.push_back((e.from.point + e.to.point) / 2.0);
+    }
+  }
+  const poly_t region = seam_line(panel);
+  double best = 1e10;
+  vec_t<2> best_point;
+  for (const vec_t<2>& c : candidates) {
+    const double d = polygon_signed_distance(region, c);
+    if (d < best) {
+      best = d;
+      best_point = c;
+    }
+  }
+  if (best > 0) {
+    part->errors.push_back(std::make_shared<couldnt_place_label_error_t>());
+  } else {
+    const double w = text_width(part->name, 0.3);
+    const double size = -0.8 * best / length(vec_t<2>(std::max(w, 0.8) * 0.5, 0.59375));
+    part->add_label(part->name, best_point.x(), best_point.y(), size, 1, 0);
+  }
+  add_edge_labels(set, panel, part);
+}
+
+void joinery_t::add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part)
+{
+  for (const flat_edge_t& e : panel->border_edges()) {
+    const panel_ptr across = tour_across(*set, *panel, e.halfedge);
+    if (!across)
+      continue;
+    const vec_t<3> anchor = edge_label_anchor(panel, e);
+    const std::string text = format("%d", set->tour_index(across));
+    const double k = anchor.z() / std::max(text_width(text, 0.3), 0.8);
+    const vec_t<2> u = segment_direction(e.from.point, e.to.point);
+    part->add_label(text, anchor.x(), anchor.y(), *label_scale * 0.75 * k, -u.x(), -u.y());
+  }
+}
+
+poly_t joinery_t::seam_line(const panel_ptr& panel) { return border_profile(panel); }
+
+void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<part_t>& part, polys_t& holes)
+{
+  for (const flat_edge_t& e : panel->border_edges())
+    if (!panel_set->is_border_edge(e.halfedge / 2))
+      perforate_joint_edge(panel, part, e, holes);
+  const mesh_t& m = *panel->mesh;
+  for (const auto& [f, tri] : panel->tris) {
+    const mesh_t::HalfedgeHandle h0 = m.halfedge_handle(mesh_t::FaceHandle(f));
+    const mesh_t::HalfedgeHandle h1 = m.next_halfedge_handle(h0);
+    for (const mesh_t::HalfedgeHandle h : {h0, h1, m.next_halfedge_handle(h1)}) {
+      if (panel->boundary.count(h.idx() / 2) || h.idx() % 2 != 0)
+        continue;
+      if (std::abs(edge_dihedral_angle(m, h)) >= *min_perforate_angle)
+        perforate_fold_edge(panel, part, h.idx() / 2, holes);
+    }
+  }
+}
+
+void joinery_t::perforate_joint_edge(const panel_ptr&, const std::shared_ptr<part_t>&, const flat_edge_t&, polys_t&)
+{
+}
+
+void joinery_t::perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
+                                    polys_t& holes)
+{
+  if (!*full_perforate) {
+    perforate_fold_edge_dashes(panel, part, edge, holes);
+    return;
+  }
+  const auto seg = panel->internal_edge_segment(edge);
+  const double e = *stock_depth / std::tan(std::abs(panel_set->bend_angle(2 * edge)) / 2);
+  if (e > 0.001)
+    holes.push_back(rect_along_segment(seg[0], seg[1], e / 2));
+  label_edge_angle(panel, part, panel->internal_edge(edge));
+}
+
+void joinery_t::perforate_fold_edge_dashes(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
+                                           polys_t& holes)
+{
+  const auto seg = panel->internal_edge_segment(edge);
+  for (poly_t& dash : dash_fold_edge(seg[0], seg[1], *perforation_spacing, *perforation_fraction, *stock_depth))
+    holes.push_back(std::move(dash));
+  label_edge_angle(panel, part, panel->internal_edge(edge));
+}
+
+void joinery_t::label_edge_angle(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge)
+{
+  if (!*is_label_angles)
+    return;
+  const std::string text = angle_label_text(panel_set->fold_angle(edge.halfedge));
+  const double size = *stock_depth * 10;
+  const vec_t<2> u = segment_direction(edge.from.point, edge.to.point);
+  const double o = (panel->boundary.count(edge.halfedge / 2) ? 0.7 : -0.7) * size;
+  const vec_t<2> at = (edge.from.point + edge.to.point) / 2.0 + o * left_normal(u);
+  part->add_label(text, at.x(), at.y(), size, -u.x(), -u.y());
+}
+
+template <typename Width>
+std::pair<double, double> joinery_t::search_joint_size(Width width_at_depth) const
+{
+  if (*is_use_tick_radius)
+    return {*tick_radius, *tick_radius};
+  double best = 0, best_w = 0, best_h = 0;
+  for (int k = 0; k < 8; ++k) {
+    const double h = *tick_radius * 1.25 * 1.5 * std::pow(0.8, k);
+    const double w = width_at_depth(h);
+    double score = w * h;
+    if (1.5 * *min_tick_height > h || w < *min_tick_rad)
+      score *= 0.25;
+    if (score > best) {
+      best = score;
+      best_w = w;
+      best_h = h;
+    }
+  }
+  return {best_w, best_h / 1.5};
+}
+
+std::pair<double, double> joinery_t::joint_size(const panel_t& panel, const flat_edge_t& edge, bool free_sides) const
+{
+  return search_joint_size(
+    [&](double h) { return max_stretched_ctr_tri_dist(panel, edge, free_sides, *max_gap_fac, h); });
+}
+
+std::pair<double, double> joinery_t::joint_size(const panel_t& panel, const joint_map_t& joints,
+                                                const flat_edge_t& edge) const
+{
+  return search_joint_size([&](double h) { return max_stretched_ctr_tri_dist(panel, joints, edge, *max_gap_fac, h); });
+}
+
+double joinery_t::max_stretched_ctr_tri_dist(const panel_t& panel, const flat_edge_t& edge, bool free_sides,
+                                             double fraction, double depth) const
+{
+  return stretched_width(
+    panel, edge, [&](const flat_edge_t& side) { return free_sides || !panel.boundary.count(side.halfedge / 2); },
+    fraction, depth);
+}
+
+double joinery_t::max_stretched_ctr_tri_dist(const panel_t& panel, const joint_map_t& joints, const flat_edge_t& edge,
+                                             double fraction, double depth) const
+{
+  return stretched_width(
+    panel, edge,
+    [&](const flat_edge_t& side) {
+      if (!panel.boundary.count(side.halfedge / 2))
+        return true;
+      const auto it = joints.find(side);
+      return it != joints.end() && it->second.neighbour_governs;
+    },
+    fraction, depth);
+}
+
+template <typename SideFree>
+double joinery_t::stretched_width(const panel_t& panel, const flat_edge_t& edge, SideFree side_free, double fraction,
+                                  double depth) const
+{
+  const mesh_t& m = *panel.mesh;
+  const flat_tri_t& T = panel.flat_tri(m.face_handle(mesh_t::HalfedgeHandle(edge.halfedge)).idx());
+  int i0 = -1;
+  for (int i = 0; i < 3 && i0 < 0; ++i)
+    if (T.edge(m, i).halfedge == edge.halfedge)
+      i0 = i;
+  KERFWORK_ASSERT_AS(i0 >= 0, "edges[i0] == edge.edge");
+  const vec_t<2> A = T.points[i0], B = T.points[(i0 + 1) % 3], K = T.points[(i0 + 2) % 3];
+  const vec_t<2> I = incenter(T.points);
+  const auto limit = [&](const vec_t<2>& P, const flat_edge_t& side) {
+    return side_free(side) ? limit_t{P, K, 2 * *min_gap_pad} : limit_t{P, P + 10.0 * (I - P), *min_gap_pad};
+  };
+  const limit_t limits[2] = {limit(A, T.edge(m, (i0 + 2) % 3)), limit(B, T.edge(m, (i0 + 1) % 3))};
+
+  const double r0 = fraction * length(B - A) * 0.5;
+  const vec_t<2> u = segment_direction(A, B), n = left_normal(u), M = (A + B) / 2.0;
+  double r = r0, best = 0, s = 2;
+  for (int round = 0; round < 6; ++round) {
+    double V = 2 * depth;
+    bool hit = false;
+    for (const vec_t<2>& start : {M + r * u, M - r * u}) {
+      const vec_t<2> end = start + 10 * r * n;
+      for (const limit_t& l : limits) {
+        vec_t<2> at;
+        if (segment_intersection(start, end, l.a, l.b, at) == 1) {
+          hit = true;
+          V = std::min(V, length(at - start) - l.clearance);
+        }
+      }
+    }
+    if (hit && V > depth) {
+      best = r;
+      if (r == r0)
+        break;
+      r += r0 / s;
+    } else {
+      r -= r0 / s;
+    }
+    s *= 2;
+  }
+  return best;
+}
+
+}  // namespace kerfwork::panel_joinery

@@ -1,0 +1,158 @@
+#pragma once
+// The panel joinery interface: what every joinery kind shares when it turns
+// the panels of a panel set into flat parts with connecting features along
+// their cut edges.
+//
+// joinery_t(mesh, props) binds the live values of its 29 parameters (the 27
+// joinery keys of panel_joinery_properties.h plus "kerf" and "stock_depth"):
+// each operation reads them at the moment of use, so later changes in the
+// manager are seen. A missing key makes the constructor throw the manager's
+// data_error.
+//
+// Operations with a base version here: bind_panel_set (stores the set and
+// numbers its tours), decorate_part (the panel number label at the candidate
+// point deepest inside seam_line, then add_edge_labels; nothing at all for a
+// one-panel set; a couldnt_place_label_error_t on the part when no candidate
+// lies inside), add_edge_labels (the neighbour's number beside every border
+// edge with a panel across it), seam_line (= border_profile),
+// add_perforations (joint edges, then every fold at least
+// min_perforate_angle steep), perforate_fold_edge (a dash row, or one slot
+// with full_perforate, then the angle label), label_edge_angle ("M150",
+// "V150", "180" ...). border_profile and edge_label_anchor belong to the
+// kinds. Geometry that does not fit is recorded in error lists, never
+// thrown.
+//
+// joint_size: the (half-length, depth) of a joint on an edge: (tick_radius,
+// tick_radius) with is_use_tick_radius, else the best of eight depths by
+// width × depth (a quarter for depths under 1.5 × min_tick_height or widths
+// under min_tick_rad); (0, 0) when nothing fits. max_stretched_ctr_tri_dist:
+// the largest half-length, found by six bisection probes, whose probes reach
+// past depth h inside the edge's flat triangle before meeting a limit.
+
+#include "kerfwork/base/vec.h"
+#include "kerfwork/geom/poly.h"
+#include "kerfwork/paneler/panel.h"
+#include "kerfwork/paneler/panel_set.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace kerfwork {
+
+class part_t;
+class prop_manager;
+
+namespace panel_joinery {
+
+// The joint of one directed border edge (gender kinds): half-length along the
+// edge, depth across it, and whether the neighbour's side set the size (the
+// male half).
+struct gender_info {
+  double width = 0;
+  double height = 0;
+  bool neighbour_governs = false;
+};
+
+// Joint map keys: a directed edge by its two vertices.
+struct flat_edge_key_hash {
+  std::size_t operator()(const flat_edge_t& e) const
+  {
+    return static_cast<std::uint32_t>(static_cast<std::uint32_t>(e.from.vertex) * 131071u +
+                                      static_cast<std::uint32_t>(e.to.vertex) * 524287u);
+  }
+};
+struct flat_edge_key_equal {
+  bool operator()(const flat_edge_t& a, const flat_edge_t& b) const
+  {
+    return a.from.vertex == b.from.vertex && a.to.vertex == b.to.vertex;
+  }
+};
+using joint_map_t = std::unordered_map<flat_edge_t, gender_info, flat_edge_key_hash, flat_edge_key_equal>;
+
+// ---- Shape builders shared by the kinds ----
+
+// The frame of a joint of half-length w and depth h on A -> B: M the
+// midpoint, u the unit direction ((1, 0) when A = B), n its left normal (into
+// the panel); fits when w and h are not 0 and |B - A| > 3w.
+struct joint_frame_t {
+  vec_t<2> M, plus_w, minus_w, outside, inside;  // M, M + wu, M - wu, M - hn, M + hn
+  vec_t<2> u, n;
+  bool fits = false;
+};
+joint_frame_t joint_frame(double w, double h, const vec_t<2>& A, const vec_t<2>& B);
+// Unit vector from a to b; (1, 0) when they coincide.
+vec_t<2> segment_direction(const vec_t<2>& a, const vec_t<2>& b);
+// pA - n, pB - n, pB + n, pA + n with n = r times the left unit normal.
+poly_t rect_along_segment(const vec_t<2>& pA, const vec_t<2>& pB, double r);
+// Both ends moved outward by d.
+std::pair<vec_t<2>, vec_t<2>> lengthen_segment(const vec_t<2>& a, const vec_t<2>& b, double d);
+// The count-gon around the circle, as edge end points p0, p1, p1, p2, ..., p0.
+poly_t circle_polygon(const vec_t<2>& centre, double r, int count);
+// Rectangles of width t and length f·s, n = ⌊L/s⌋ + 1 of them centred on the
+// segment s apart; with clamp the first starts at P0 and the last ends at P1.
+polys_t dash_row(const vec_t<2>& P0, const vec_t<2>& P1, double s, double f, double t, bool clamp);
+// dash_row over the fold lengthened by 0.01·s at each end, clamped.
+polys_t dash_fold_edge(const vec_t<2>& p0, const vec_t<2>& p1, double s, double f, double t);
+// The text of a fold's angle label for a fold angle in radians.
+std::string angle_label_text(double fold_angle);
+
+// The panel across the mesh edge of halfedge h (from the mesh's own faces);
+// empty on the mesh border.
+panel_ptr tour_across(const panel_set_t& set, const panel_t& panel, int halfedge);
+
+class joinery_t {
+public:
+  joinery_t(std::shared_ptr<const mesh_t> mesh, std::shared_ptr<prop_manager> props);
+  virtual ~joinery_t() = default;
+
+  virtual void bind_panel_set(const panel_set_ptr& set, bool merging);
+  virtual poly_t border_profile(const panel_ptr& panel) = 0;
+  virtual void add_holes(const panel_ptr& panel, polys_t& holes);
+  virtual void decorate_part(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
+  virtual void add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
+  virtual poly_t seam_line(const panel_ptr& panel);
+  virtual vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) = 0;
+  virtual void add_perforations(const panel_ptr& panel, const std::shared_ptr<part_t>& part, polys_t& holes);
+  virtual void perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part,
+                                    const flat_edge_t& edge, polys_t& holes);
+  virtual void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
+                                   polys_t& holes);
+  virtual bool holes_as_polygons() const { return false; }
+  virtual void label_edge_angle(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge);
+
+  std::pair<double, double> joint_size(const panel_t& panel, const flat_edge_t& edge, bool free_sides) const;
+  std::pair<double, double> joint_size(const panel_t& panel, const joint_map_t& joints, const flat_edge_t& edge) const;
+  double max_stretched_ctr_tri_dist(const panel_t& panel, const flat_edge_t& edge, bool free_sides, double fraction,
+                                    double depth) const;
+  double max_stretched_ctr_tri_dist(const panel_t& panel, const joint_map_t& joints, const flat_edge_t& edge,
+                                    double fraction, double depth) const;
+
+  std::shared_ptr<const mesh_t> mesh;
+  std::shared_ptr<prop_manager> props;
+  panel_set_ptr panel_set;
+
+  const bool *is_use_tick_radius, *perforate, *full_perforate, *is_bw, *is_label_angles;
+  const double *seam_tick_spacing, *seam_tick_min_offset, *seam_label_spacing, *seam_radius, *seam_tooth_radius,
+    *seam_outer_tooth_scale, *joint_spacing, *perforation_spacing, *perforation_fraction, *multitab_fraction, *kerf,
+    *stock_depth, *tick_radius, *hole_radius, *max_gap_fac, *min_tick_height, *min_tick_rad, *min_gap_pad,
+    *label_scale, *gap_size, *gap_spacing, *min_point_spacing, *min_perforate_angle;
+  const bool* is_check_thinness;
+
+protected:
+  // The dash row of a fold without the full-width slot, then its label.
+  void perforate_fold_edge_dashes(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
+                                  polys_t& holes);
+
+private:
+  template <typename Width>
+  std::pair<double, double> search_joint_size(Width width_at_depth) const;
+  template <typename SideFree>
+  double stretched_width(const panel_t& panel, const flat_edge_t& edge, SideFree side_free, double fraction,
+                         double depth) const;
+};
+
+}  // namespace panel_joinery
+}  // namespace kerfwork

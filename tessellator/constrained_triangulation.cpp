@@ -1,0 +1,566 @@
+// Constrained Delaunay triangulation by incremental insertion with Lawson
+// flips into an enclosing triangle, then segment forcing: the edges a segment
+// crosses are removed and the two sides re-triangulated by picking, for each
+// base edge, the corner whose circle holds no other corner (Anglada, "An
+// improved incremental algorithm for constructing restricted Delaunay
+// triangulations", 1997).
+#include "tessellator/constrained_triangulation.h"
+
+#include "platform/basekit/app_output_stream.h"
+#include "platform/basekit/linear/normal.h"
+#include "platform/basekit/linear/plane.h"
+#include "platform/basekit/ostream.h"
+#include "platform/basekit/stop_watch.h"
+#include "tessellator/planar_predicates.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <deque>
+#include <numeric>
+
+namespace zeTess {
+
+using zeLinear::Point2;
+using zeGeom::TopoMesh;
+using zeGeom::TopoMeshEdge;
+using zeGeom::TopoMeshFace;
+using zeGeom::TopoMeshVertex;
+
+namespace {
+
+// Half-edge tags: part of a constraint; runs along a closed loop; its twin does.
+constexpr int constraintEdge = 1, loopAlong = 2, loopAgainst = 4;
+// Face tags while the outside is found.
+constexpr int unknownFace = 0, insideFace = 1, outsideFace = 2;
+
+// Twice the signed area test of s against the circle through a, b, c
+// (positive inside for a, b, c counter-clockwise).
+double inCircle(const Point2& a, const Point2& b, const Point2& c, const Point2& s)
+{
+  const zeLinear::Vector2 da = a - s, db = b - s, dc = c - s;
+  return da.length2() * cross(db, dc) + db.length2() * cross(dc, da) + dc.length2() * cross(da, db);
+}
+
+// Reports one step's time at level 3.
+void reportStep(zeOS::StopWatch& watch, const char* fmt)
+{
+  zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
+  out.print(3, fmt, zeOS::AppOutputStream::elapsed(watch.seconds()).c_str());
+  watch.clear();
+  watch.start();
+}
+
+// Index of (x, y) on a Hilbert curve through a 2^16 x 2^16 grid.
+std::uint64_t hilbertIndex(std::uint32_t x, std::uint32_t y)
+{
+  std::uint64_t d = 0;
+  for (std::uint32_t s = 1u << 15; s > 0; s >>= 1) {
+    const std::uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+    d += std::uint64_t(s) * s * ((3 * rx) ^ ry);
+    if (ry == 0) {
+      if (rx == 1) x = 65535 - x, y = 65535 - y;
+      std::swap(x, y);
+    }
+  }
+  return d;
+}
+
+// Brings one run of the insertion order into a biased randomized order: rounds
+// of doubling size (a fixed hash of the index picks the round), each round
+// along a Hilbert curve. Points inserted one after another along an outline
+// would otherwise each flip away the fan of all earlier ones (quadratic);
+// this keeps the expected work per point constant and the walks short.
+void spreadRun(std::vector<int>::iterator first, std::vector<int>::iterator last, const std::vector<Point2>& points)
+{
+  if (last - first < 64) return;
+  zeLinear::Range2d box;
+  for (auto it = first; it != last; ++it) box.include(points[*it]);
+  const double w = std::max(box.getMax().x - box.getMin().x, 1e-300);
+  const double h = std::max(box.getMax().y - box.getMin().y, 1e-300);
+  std::vector<std::pair<std::uint64_t, int>> keys;
+  keys.reserve(static_cast<std::size_t>(last - first));
+  for (auto it = first; it != last; ++it) {
+    std::uint64_t z = static_cast<std::uint64_t>(*it) + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    const std::uint64_t round = std::min<std::uint64_t>(std::countr_zero(z | (1ull << 20)), 20);
+    const Point2& p = points[*it];
+    const auto gx = static_cast<std::uint32_t>(std::clamp((p.x - box.getMin().x) / w, 0.0, 1.0) * 65535);
+    const auto gy = static_cast<std::uint32_t>(std::clamp((p.y - box.getMin().y) / h, 0.0, 1.0) * 65535);
+    keys.emplace_back(((20 - round) << 32) | hilbertIndex(gx, gy), *it);
+  }
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t i = 0; i < keys.size(); ++i) first[static_cast<long>(i)] = keys[i].second;
+}
+
+bool validInput(const std::vector<Point2>& points, int leadingCount, const std::vector<int>& loopIndices,
+                const std::vector<int>& loopSizes)
+{
+  const int n = static_cast<int>(points.size());
+  if (leadingCount < 0 || leadingCount > n) return false;
+  for (const Point2& p : points)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  long total = 0;
+  for (int s : loopSizes) {
+    if (s < 0) return false;
+    total += s;
+  }
+  if (total != static_cast<long>(loopIndices.size())) return false;
+  return std::all_of(loopIndices.begin(), loopIndices.end(), [n](int i) { return i >= 0 && i < n; });
+}
+
+}  // namespace
+
+Tess2dConstrainedTriangulate::Tess2dConstrainedTriangulate() = default;
+Tess2dConstrainedTriangulate::~Tess2dConstrainedTriangulate() = default;
+
+bool Tess2dConstrainedTriangulate::circumCircleTest(const Point2& a, const Point2& b, const Point2& c,
+                                                    const Point2& d)
+{
+  const double cosC = dot(a - c, b - c), cosD = dot(a - d, b - d);
+  if (cosC >= 0 && cosD >= 0) return false;
+  if (cosC < 0 && cosD < 0) return true;
+  const double sinC = cross(a - c, b - c), sinD = cross(b - d, a - d);
+  return cosC * sinD + cosD * sinC < 0;
+}
+
+std::vector<int> Tess2dConstrainedTriangulate::insertionOrder(int n, int leadingCount)
+{
+  std::vector<int> order;
+  order.reserve(static_cast<std::size_t>(std::max(n, 0)));
+  for (int i = leadingCount; i < n; ++i) order.push_back(i);
+  for (int i = 0; i < leadingCount; i += 5) order.push_back(i);
+  for (int i = 0; i < leadingCount; ++i)
+    if (i % 5 != 0) order.push_back(i);
+  return order;
+}
+
+void Tess2dConstrainedTriangulate::init()
+{
+  mesh_ = std::make_unique<TopoMesh>();
+  vertices_.clear();
+  edgeWork_.clear();
+  anyClosedLoop_ = false;
+  failedConstraints_ = 0;
+}
+
+void Tess2dConstrainedTriangulate::initPoints(const std::vector<Point2>& points)
+{
+  init();
+  const int n = numPoints_;
+  vertices_.assign(static_cast<std::size_t>(n) + 3, nullptr);
+  zeLinear::Range2d box;
+  for (const Point2& p : points) box.include(p);
+  const Point2 c = box.center();
+  const double diagonal = 2 * distance(c, box.getMax());
+  const double d = diagonal > 0 ? diagonal : 1.0;  // all points coincide
+  const Point2 apex(c.x, c.y + 2 * d);
+  const Point2 left(c.x - 1.732050807568 * d, c.y - d), right(c.x + 1.732050807568 * d, c.y - d);
+  const Point2 corners[3] = {apex, counterClockwise_ ? left : right, counterClockwise_ ? right : left};
+  for (int i = 0; i < 3; ++i) {
+    Vertex* v = mesh_->allocVertex(zeLinear::Point(corners[i]));
+    vertices_[n + i] = v;
+    v->setTag(n + i);
+  }
+  mesh_->allocTriangle(vertices_[n], vertices_[n + 1], vertices_[n + 2]);
+}
+
+int Tess2dConstrainedTriangulate::classify(const Face* f, const Point2& p) const
+{
+  const Edge* e = f->edge();
+  const Point2 t[3] = {at(e->origin()), at(e->next()->origin()), at(e->prev()->origin())};
+  const pointToLineRelationship outside = counterClockwise_ ? pointRightOfLine : pointLeftOfLine;
+  int onLines = 0;
+  for (int i = 0; i < 3; ++i) {
+    const pointToLineRelationship r = pointInRelationToDirectedEdge(p, t[i], t[(i + 1) % 3]);
+    if (r == outside) return 2 + i;
+    onLines += r == pointOnLine;
+  }
+  return onLines == 3 ? -1 : 1;
+}
+
+Tess2dConstrainedTriangulate::Face* Tess2dConstrainedTriangulate::locate(const Point2& p, Face* start) const
+{
+  Face* f = start;
+  for (std::size_t steps = 0; f && steps <= mesh_->numFaces(); ++steps) {
+    const int c = classify(f, p);
+    if (c == 1) return f;
+    if (c < 0) break;
+    const Edge* e = f->edge();
+    for (int i = 2; i < c; ++i) e = e->next();
+    f = e->twin() ? e->twin()->face() : nullptr;
+  }
+  for (Face* g = mesh_->firstFace(); g; g = g->next())
+    if (classify(g, p) == 1) return g;
+  return nullptr;
+}
+
+bool Tess2dConstrainedTriangulate::isEdgeSwapLegal(const Edge* e) const
+{
+  const Edge* t = e->twin();
+  if (!t) return false;
+  const Point2 a = at(e->origin()), b = at(e->next()->origin()), c = at(e->prev()->origin()),
+               d = at(t->prev()->origin());
+  const double sideC = cross(b - a, c - a), sideD = cross(b - a, d - a);
+  // A flat triangle (a point inserted on an edge) always gives way.
+  if (sideC == 0 || sideD == 0) return (sideC == 0) != (sideD == 0);
+  if (!circumCircleTest(a, b, counterClockwise_ ? c : d, counterClockwise_ ? d : c)) return false;
+  // Nearly cocircular corners: swap only when clearly inside, so that
+  // rounding can never flip one diagonal back and forth.
+  const double det = counterClockwise_ ? inCircle(a, b, c, d) : inCircle(b, a, d, c);
+  const double scale = (a - d).length2() * (b - d).length2() + (c - d).length2() * (a - b).length2();
+  return det > 1e-12 * scale;
+}
+
+bool Tess2dConstrainedTriangulate::legalizeAround(Vertex* v)
+{
+  edgeWork_.clear();
+  for (zeGeom::TopoMeshEdgeVertexIterator it(v); !it.done(); it.next()) edgeWork_.push_back(it.current()->next());
+  std::size_t budget = 16 * mesh_->numEdges() + 64;
+  while (!edgeWork_.empty()) {
+    Edge* e = edgeWork_.back();
+    edgeWork_.pop_back();
+    if (!isEdgeSwapLegal(e)) continue;
+    if (budget-- == 0 || !mesh_->swapEdge(e)) return false;
+    // e now joins the twin's far corner to v; the two sides opposite v follow.
+    edgeWork_.push_back(e->face()->adjacent(v)->next());
+    edgeWork_.push_back(e->twin()->face()->adjacent(v)->next());
+  }
+  return true;
+}
+
+bool Tess2dConstrainedTriangulate::insertPoints(const std::vector<Point2>& points, int leadingCount)
+{
+  if (!mesh_ || mesh_->numFaces() != 1) return false;
+  // Coincident points become one vertex, named by their first index.
+  std::vector<int> sorted(points.size());
+  std::iota(sorted.begin(), sorted.end(), 0);
+  std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+    return points[a].x != points[b].x ? points[a].x < points[b].x
+           : points[a].y != points[b].y ? points[a].y < points[b].y : a < b;
+  });
+  std::vector<int> representative(points.size());
+  for (std::size_t i = 0; i < sorted.size(); ++i)
+    representative[sorted[i]] = i > 0 && points[sorted[i]] == points[sorted[i - 1]] ? representative[sorted[i - 1]]
+                                                                                    : sorted[i];
+  std::vector<int> order = insertionOrder(numPoints_, leadingCount);
+  const auto phase0 = order.begin() + (numPoints_ - leadingCount);
+  const auto phase1 = phase0 + (leadingCount + 4) / 5;
+  spreadRun(order.begin(), phase0, points);
+  spreadRun(phase0, phase1, points);
+  spreadRun(phase1, order.end(), points);
+  Face* start = mesh_->firstFace();
+  for (int i : order) {
+    if (representative[i] != i) continue;
+    Face* f = locate(points[i], start);
+    if (!f) {
+      zeOS::AppOutput::getInstance().print(1, "CDT failed to locate point %d (%f %f)\n", i, points[i].x, points[i].y);
+      return false;
+    }
+    Vertex* v = mesh_->subdivideFace(f, zeLinear::Point(points[i]));
+    vertices_[i] = v;
+    v->setTag(i);
+    if (!legalizeAround(v)) return false;
+    start = v->edge()->face();
+  }
+  for (int i = 0; i < numPoints_; ++i) vertices_[i] = vertices_[representative[i]];
+  return true;
+}
+
+void Tess2dConstrainedTriangulate::markConstraint(int a, int b, bool closed)
+{
+  Edge* e = TopoMesh::findEdge(vertices_[a], vertices_[b]);
+  if (!e) return;  // forceSegment answered only after finding it
+  e->setTag(e->tag() | constraintEdge | (closed ? loopAlong : 0));
+  if (Edge* t = e->twin()) t->setTag(t->tag() | constraintEdge | (closed ? loopAgainst : 0));
+  anyClosedLoop_ = anyClosedLoop_ || closed;
+}
+
+bool Tess2dConstrainedTriangulate::insertConstrainedEdges(const std::vector<int>& loopIndices,
+                                                          const std::vector<int>& loopSizes)
+{
+  std::size_t offset = 0;
+  for (int size : loopSizes) {
+    const int* loop = loopIndices.data() + offset;
+    offset += static_cast<std::size_t>(size);
+    // Closed also when the last entry is a copy of the first point.
+    const bool closed = size >= 4 && vertices_[loop[0]] == vertices_[loop[size - 1]];
+    const bool bridge = size == 2;
+    for (int k = 0; k + 1 < size; ++k) {
+      const int i = index(vertices_[loop[k]]), j = index(vertices_[loop[k + 1]]);
+      if (i == j) continue;
+      std::vector<int> pieces;
+      if (insertConstrainedEdgePieces(i, j, pieces)) {
+        for (std::size_t p = 0; p + 1 < pieces.size(); ++p) markConstraint(pieces[p], pieces[p + 1], closed);
+        continue;
+      }
+      if (!bridge) return false;
+      ++failedConstraints_;
+      zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
+      out.error(1, " Warning: Failed inserting interior Quad(Bridge) edge as a constrained edge in Triangulation \n");
+      const Point2 a = at(vertices_[i]), b = at(vertices_[j]);
+      out.error(2, "   edge: (%f %f) (%f %f)\n", a.x, a.y, b.x, b.y);
+    }
+  }
+  return true;
+}
+
+// Forces from -> to piece by piece: a piece ends at `to` or at the first
+// point lying exactly on the segment. pieces: the chain of point indices.
+bool Tess2dConstrainedTriangulate::insertConstrainedEdgePieces(int from, int to, std::vector<int>& pieces)
+{
+  pieces.assign(1, from);
+  for (std::size_t guard = 0; from != to; ++guard) {
+    if (guard > vertices_.size()) return false;
+    const int reached = forceSegment(from, to);
+    if (reached < 0) return false;
+    pieces.push_back(reached);
+    from = reached;
+  }
+  return true;
+}
+
+// One piece of a constraint: returns the index of the point the new edge
+// from P reaches (Q, or a point on the segment before it), or -1.
+int Tess2dConstrainedTriangulate::forceSegment(int from, int to)
+{
+  Vertex *P = vertices_[from], *Q = vertices_[to];
+  if (TopoMesh::findEdge(P, Q)) return to;
+  const Point2 p = at(P), q = at(Q);
+  const pointToLineRelationship enter = counterClockwise_ ? pointLeftOfLine : pointRightOfLine;
+  const pointToLineRelationship leave = counterClockwise_ ? pointRightOfLine : pointLeftOfLine;
+
+  // The wedge at P through which the segment leaves, or an edge along it.
+  edgeWork_.clear();
+  for (zeGeom::TopoMeshEdgeVertexIterator it(P); !it.done(); it.next()) {
+    Edge* e = it.current();
+    if (!e->face() || e->face()->numVertices() != 3) return -1;
+    edgeWork_.push_back(e);
+  }
+  const std::size_t m = edgeWork_.size();
+  Edge* first = nullptr;
+  for (std::size_t d = 0; d < m && !first; ++d) {
+    Edge* e = edgeWork_[d];
+    const Point2 end = at(e->destination());
+    if (pointInRelationToDirectedEdge(q, p, end) == pointOnLine && dot(end - p, q - p) > 0)
+      return distance2(p, end) < distance2(p, q) ? index(e->destination()) : -1;
+    Edge* before = edgeWork_[(d + m - 1) % m];
+    if (pointInRelationToDirectedEdge(q, p, at(before->destination())) == enter &&
+        pointInRelationToDirectedEdge(q, p, end) == leave && before->next()->next() == e->twin())
+      first = before->next();
+  }
+  if (!first) return -1;
+
+  // Walk along the segment, collecting the crossed edges, until a triangle
+  // has Q, or a point on the segment, as its far corner.
+  std::vector<Edge*> crossed{first};
+  Vertex* target = nullptr;
+  while (!target) {
+    Edge* last = crossed.back();
+    if (crossed.size() > mesh_->numEdges() ||
+        (last->tag() & constraintEdge))
+      return -1;  // runs into another constraint: forcing would undo it
+    Edge* s = last->twin();
+    if (!s || !s->face() || s->face()->numVertices() != 3) return -1;
+    Vertex* v = s->prev()->origin();
+    const pointToLineRelationship rv = pointInRelationToDirectedEdge(at(v), p, q);
+    if (v == Q || rv == pointOnLine) {
+      target = v;
+      break;
+    }
+    // s = x -> y; leave through y -> v when v is on x's side, else v -> x.
+    crossed.push_back(pointInRelationToDirectedEdge(at(s->origin()), p, q) == rv ? s->next() : s->prev());
+  }
+
+  if (crossed.size() == 1) {
+    if (!mesh_->swapEdge(crossed.front())) return -1;
+  } else {
+    Face* f = crossed.front()->face();
+    for (Edge* e : crossed)
+      if (!mesh_->deleteEdge(e)) return -1;
+    Edge* h = mesh_->subdivideFace(f, P, target);
+    if (!h || !triangulateMeshFace(h->face(), h) || !triangulateMeshFace(h->twin()->face(), h->twin())) return -1;
+  }
+  return TopoMesh::findEdge(P, target) ? index(target) : -1;
+}
+
+// Re-triangulates the polygon face on base edge a -> b: the corner c whose
+// circle with a, b holds no other corner closes a triangle; the parts cut off
+// beside it are done the same way (an explicit stack, no recursion).
+bool Tess2dConstrainedTriangulate::triangulateMeshFace(Face* face, Edge* edge)
+{
+  std::vector<std::pair<Face*, Edge*>> work{{face, edge}};
+  while (!work.empty()) {
+    auto [f, e] = work.back();
+    work.pop_back();
+    if (f->numVertices() == 3) continue;
+    Vertex *A = e->origin(), *B = e->destination();
+    const Point2 a = at(A), b = at(B);
+    Vertex* C = e->next()->destination();
+    for (Edge* x = e->next()->next()->next(); x != e; x = x->next()) {
+      const double det = inCircle(a, b, at(C), at(x->origin()));
+      if ((counterClockwise_ ? det : -det) >= 0) C = x->origin();
+    }
+    if (e->next()->destination() != C) {
+      Edge* h = mesh_->subdivideFace(f, B, C);
+      if (!h) return false;
+      f = h->face();
+      work.emplace_back(h->twin()->face(), h->twin());
+    }
+    if (e->prev()->origin() != C) {
+      Edge* h = mesh_->subdivideFace(f, C, A);
+      if (!h) return false;
+      f = h->face();
+      work.emplace_back(h->twin()->face(), h->twin());
+    }
+    if (f->numVertices() != 3) return false;
+  }
+  return true;
+}
+
+// Deletes every triangle outside the closed loops. A triangle beside a
+// closed-loop segment is inside when it lies on the segment's kept side; the
+// others take the state of their neighbours across non-loop edges, starting
+// from the envelope (outside). A segment run by two loops in opposite
+// directions (a hole sharing a side with the outline) bounds nothing.
+bool Tess2dConstrainedTriangulate::invalidateOutsideFaces()
+{
+  if (!anyClosedLoop_) return true;
+  const int n = numPoints_;
+  const auto bounds = [](const Edge* e) {
+    const int loops = e->tag() & (loopAlong | loopAgainst);
+    return loops == loopAlong || loops == loopAgainst;
+  };
+  std::deque<Face*> queue;
+  for (Face* f = mesh_->firstFace(); f; f = f->next()) {
+    f->setTag(unknownFace);
+    const Edge* e = f->edge();
+    do {
+      if (bounds(e) || index(e->origin()) >= n) {
+        f->setTag(bounds(e) && (e->tag() & loopAlong) ? insideFace : outsideFace);
+        queue.push_back(f);
+        break;
+      }
+      e = e->next();
+    } while (e != f->edge());
+  }
+  while (!queue.empty()) {
+    const Face* f = queue.front();
+    queue.pop_front();
+    const Edge* e = f->edge();
+    do {
+      if (e->twin() && !bounds(e) && e->twin()->face()->tag() == unknownFace) {
+        e->twin()->face()->setTag(f->tag());
+        queue.push_back(e->twin()->face());
+      }
+      e = e->next();
+    } while (e != f->edge());
+  }
+  std::vector<Face*> outside;
+  for (Face* f = mesh_->firstFace(); f; f = f->next())
+    if (f->tag() != insideFace) outside.push_back(f);
+  for (Face* f : outside) mesh_->deleteFace(f);
+  return true;
+}
+
+bool Tess2dConstrainedTriangulate::convertMesh(std::vector<int>& triangles)
+{
+  if (!mesh_) return false;
+  for (Face* f = mesh_->firstFace(); f; f = f->next()) {
+    if (f->numVertices() != 3) continue;
+    const Edge* e = f->edge();
+    const int t[3] = {index(e->origin()), index(e->next()->origin()), index(e->prev()->origin())};
+    if (t[0] >= numPoints_ || t[1] >= numPoints_ || t[2] >= numPoints_) continue;
+    triangles.insert(triangles.end(), t, t + 3);
+  }
+  return !triangles.empty();
+}
+
+bool Tess2dConstrainedTriangulate::triangulate(const std::vector<Point2>& points, int leadingCount,
+                                               const std::vector<int>& loopIndices,
+                                               const std::vector<int>& loopSizes, bool counterClockwise,
+                                               std::vector<int>& triangles)
+{
+  numPoints_ = static_cast<int>(points.size());
+  counterClockwise_ = counterClockwise;
+  triangles.clear();
+  failedConstraints_ = 0;
+  if (numPoints_ < 3) return false;
+  if (numPoints_ == 3) {
+    init();
+    for (int i = 0; i < 3; ++i) {
+      vertices_.push_back(mesh_->allocVertex(zeLinear::Point(points[i])));
+      vertices_.back()->setTag(i);
+    }
+    mesh_->allocTriangle(vertices_[0], vertices_[1], vertices_[2]);
+    triangles = {0, 1, 2};
+    return true;
+  }
+  if (!validInput(points, leadingCount, loopIndices, loopSizes)) return false;
+  zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
+  zeOS::StopWatch watch;
+  watch.start();
+  initPoints(points);
+  reportStep(watch, "CDT initialization: %s\n");
+  if (!insertPoints(points, leadingCount)) return false;
+  out.print(3, "CDT inserted points [%d]: %s\n", numPoints_, zeOS::AppOutputStream::elapsed(watch.seconds()).c_str());
+  watch.clear();
+  watch.start();
+  if (!insertConstrainedEdges(loopIndices, loopSizes)) return false;
+  if (failedConstraints_ > 0) out.print(1, "CDT insert constrained edges failed on [%d] edges.\n", failedConstraints_);
+  out.print(3, "CDT insert constrained edges[%d] : %s\n", static_cast<int>(loopIndices.size()),
+            zeOS::AppOutputStream::elapsed(watch.seconds()).c_str());
+  watch.clear();
+  watch.start();
+  invalidateOutsideFaces();
+  reportStep(watch, "CDT invalidate outside faces : %s\n");
+  const bool converted = convertMesh(triangles);
+  reportStep(watch, "CDT convert topomesh to triangle indices: %s\n");
+  return converted;
+}
+
+bool triangulate(const std::vector<zeLinear::Point>& points3d, const std::vector<int>& loopIndices,
+                 const std::vector<int>& loopSizes, std::vector<int>& triangles)
+{
+  triangles.clear();
+  if (points3d.size() < 3 || loopSizes.empty() || loopSizes[0] < 1 ||
+      static_cast<std::size_t>(loopSizes[0]) > loopIndices.size())
+    return false;
+  const int k = loopSizes[0];
+  for (int i = 0; i < k; ++i)
+    if (loopIndices[i] < 0 || static_cast<std::size_t>(loopIndices[i]) >= points3d.size()) return false;
+  double nx = 0, ny = 0, nz = 0;
+  for (int i = 0; i < k; ++i) {
+    const zeLinear::Point &a = points3d[loopIndices[i]], &b = points3d[loopIndices[(i + 1) % k]];
+    nx += (a.z + b.z) * (b.y - a.y);
+    ny += (b.z - a.z) * (a.x + b.x);
+    nz += (b.x - a.x) * (a.y + b.y);
+  }
+  const zeLinear::Normal normal(nx, ny, nz);
+  if (!normal.isValid()) return false;
+  const zeLinear::Vector h = normal.orthogonalVector();
+  const zeLinear::ParamPlane plane(zeLinear::Point::origin, normal, h, cross(normal.vector(), h));
+  std::vector<Point2> uv;
+  uv.reserve(points3d.size());
+  for (const zeLinear::Point& p : points3d) uv.push_back(zeLinear::projectParam(plane, p));
+  double area = 0;
+  for (int i = 0; i < k; ++i) {
+    const Point2 &a = uv[loopIndices[i]], &b = uv[loopIndices[(i + 1) % k]];
+    area += a.x * b.y - a.y * b.x;
+  }
+  Tess2dConstrainedTriangulate cdt;
+  return cdt.triangulate(uv, 0, loopIndices, loopSizes, area > 0, triangles);
+}
+
+bool splitPolygonToTriangles(const std::vector<int>& polygon, std::vector<int>& triangles)
+{
+  if (polygon.size() < 3) return false;
+  triangles.clear();
+  for (std::size_t i = 2; i < polygon.size(); ++i)
+    triangles.insert(triangles.end(), {polygon[0], polygon[i - 1], polygon[i]});
+  return true;
+}
+
+}  // namespace zeTess
