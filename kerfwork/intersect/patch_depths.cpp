@@ -20,8 +20,6 @@ namespace {
 
 constexpr int max_ray_tries = 1000;
 
-bool live(const mesh_t& mesh, FH f) { return !mesh.status(f).deleted() && !mesh.status(f).hidden(); }
-
 // The triangle list, its two face maps and its tree, over the live faces.
 struct face_search_t {
   std::vector<triangle_t> triangles;
