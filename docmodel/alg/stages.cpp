@@ -24,8 +24,6 @@ void fabUpdatePanels(FabPipeline*) {}
 void fabUpdateLayout(FabPipeline*) {}
 void fabUpdatePanelLayout(FabPipeline*) {}
 void fabUpdateAssembly(FabPipeline*) {}
-void fabSliceUniform(FabPipeline*) {}
-void fabSliceCreateSpline(FabPipeline*) {}
 
 const FabStageFunctions& fabStageFunctions() { return stageTable(); }
 
