@@ -7,8 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
   static voQUI::Session* session = [] {
+    auto* made = new voQUI::Session;
     voHST::initialize();
-    return new voQUI::Session;
+    return made;
   }();
   (void)session;
   const std::string& path = quillon::fuzz::input_file(data, size, ".qdoc");

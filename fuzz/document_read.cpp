@@ -12,8 +12,8 @@ namespace {
 voQUI::Session& session()
 {
   static voQUI::Session* session = [] {
-    voHST::initialize();
     auto* made = new voQUI::Session;
+    voHST::initialize();
     made->newDocument();
     return made;
   }();

@@ -27,8 +27,8 @@ namespace {
 
 void write_document_seed(const fs::path& path)
 {
-  voHST::initialize();
   voQUI::Session session;
+  voHST::initialize();
   voRES::ImageIO imageIO;
   session.callInfo().add<voRES::ImageIO>(&imageIO);
   voDMD::Document& doc = session.newDocument();

@@ -5,6 +5,7 @@
 // Each reports its time and, as the counter peak_heap_MB, the largest amount
 // of heap it held at once beyond what was held before it started.
 
+#include "bench/heap_peak.h"
 #include "bench/kerfwork/bench_torus.h"
 #include "kerfwork/mesh/mesh_io.h"
 #include "kerfwork/mesh/stl_io.h"
@@ -12,51 +13,13 @@
 #include <OpenMesh/Core/IO/MeshIO.hh>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
-#include <new>
 #include <numbers>
 #include <fcntl.h>
 #include <unistd.h>
-
-// --- heap accounting for the peak-memory counter ------------------------------------
-
-namespace {
-std::atomic<std::size_t> heap_now{0}, heap_peak{0};
-
-void note_alloc(void* p)
-{
-  if (!p)
-    return;
-  const std::size_t now = heap_now.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
-  std::size_t peak = heap_peak.load(std::memory_order_relaxed);
-  while (now > peak && !heap_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-  }
-}
-}  // namespace
-
-void* operator new(std::size_t n)
-{
-  void* p = std::malloc(n ? n : 1);
-  if (!p)
-    throw std::bad_alloc();
-  note_alloc(p);
-  return p;
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept
-{
-  if (p)
-    heap_now.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
-  std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -83,12 +46,8 @@ void run_with_peak(benchmark::State& state, Read read)
 {
   const std::string& file = torus_file();
   std::size_t peak = 0;
-  for (auto _ : state) {
-    const std::size_t before = heap_now.load();
-    heap_peak.store(before);
-    read(file);
-    peak = std::max(peak, heap_peak.load() - before);
-  }
+  for (auto _ : state)
+    peak = std::max(peak, bench::heap_peak_since([&] { read(file); }));
   state.counters["peak_heap_MB"] = double(peak) / (1 << 20);
   state.counters["triangles"] = 1e6;
 }

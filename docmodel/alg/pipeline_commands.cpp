@@ -2,14 +2,192 @@
 
 #include "docmodel/alg/document_services.h"
 #include "docmodel/alg/fab_pipeline.h"
+#include "docmodel/alg/mesh_bridge.h"
+#include "docmodel/core/create_functions.h"
+#include "docmodel/core/mesh.h"
+#include "docmodel/core/modification.h"
+#include "docmodel/core/object.h"
+#include "docmodel/core/transform.h"
+#include "docmodel/fab/fab_assembly.h"
+#include "docmodel/fab/fab_classes.h"
+#include "docmodel/fab/fab_materials.h"
+#include "docmodel/fab/fab_mesh.h"
+#include "docmodel/fab/fab_panel_params.h"
+#include "docmodel/fab/fab_panels.h"
 #include "docmodel/fab/fab_pipeline.h"
+#include "docmodel/fab/fab_slice_params.h"
+#include "docmodel/fab/fab_slices.h"
+#include "platform/basekit/linear/affine_matrix.h"
+#include "platform/geomkit/bounding_box.h"
+#include "platform/geomkit/compact_mesh.h"
+#include "platform/geomkit/mesh_transform.h"
+
+#include <cassert>
+#include <numbers>
 
 namespace voDMA {
+
+namespace {
+
+struct Size {
+  double x = 0, y = 0, z = 0;
+};
+
+// Measures the mesh, then normalises it and scales it by 8, in place.
+Size measureAndNormalize(zeGeom::CompactMesh& mesh)
+{
+  const zeGeom::BoundingBox box = zeGeom::meshBoundingBox(mesh);
+  Size size;
+  if (box.isValid()) {
+    size = {double(box.maxPt().x) - box.minPt().x, double(box.maxPt().y) - box.minPt().y,
+            double(box.maxPt().z) - box.minPt().z};
+  }
+  zeGeom::meshNormalizeVertices(mesh);
+  zeGeom::meshTransform(mesh, zeLinear::AffineMatrixFlt(zeLinear::AffineMatrix(8.0)));
+  return size;
+}
+
+void addSubMesh(voDMD::Mesh* target, const ze::Reference<zeGeom::CompactMesh>& mesh)
+{
+  voDMD::TypedMod<voDMD::Mesh> mod(target);
+  target->addSubMesh(mesh);
+  mod.send();
+}
+
+void setSubMesh0(voDMD::Mesh* target, const ze::Reference<zeGeom::CompactMesh>& mesh)
+{
+  voDMD::TypedMod<voDMD::Mesh> mod(target);
+  target->setSubMesh(0, mesh);
+  mod.send();
+}
+
+void addHidden(voDMD::Document& document, voDMD::Mesh* mesh)
+{
+  document.addObject(mesh->owner());
+  voDMD::TypedMod<voDMD::Mesh> mod(mesh);
+  mesh->setVisible(false);
+  mod.send();
+}
+
+template <class F>
+void changeTransform(voDMD::Mesh* model, F&& change)
+{
+  auto* transform = model->owner()->findAttribute<voDMD::Transform>();
+  assert(transform);
+  voDMD::TypedMod<voDMD::Transform> mod(transform);
+  change(*transform);
+  mod.send();
+}
+
+void storeSize(voDMD::FabPipeline* data, const Size& size)
+{
+  voDMD::TypedMod<voDMD::FabPipeline> mod(data);
+  data->setOriginalSize(size.x, size.y, size.z);
+  mod.send();
+}
+
+}  // namespace
+
+FabPipeline* fabCreate(ze::Reference<zeGeom::CompactMesh> mesh)
+{
+  assert(mesh);
+  voDMD::Document& document = currentDocument();
+  const Size size = measureAndNormalize(*mesh);
+
+  voDMD::Mesh* model = voDMD::createMesh();
+  addSubMesh(model, mesh);
+  addHidden(document, model);
+
+  voDMD::Mesh* prepared = voDMD::createFabPrepMesh();
+  addSubMesh(prepared, mesh);
+  auto* fabMesh = prepared->owner()->findAttribute<voDMD::FabMesh>();
+  assert(fabMesh);
+  {
+    voDMD::TypedMod<voDMD::FabMesh> mod(fabMesh);
+    fabMesh->setMesh(compactMeshToOpenMesh(*mesh));
+    mod.send();
+  }
+  addHidden(document, prepared);
+
+  voDMD::FabSlices* slices = voDMD::createFabSlices();
+  document.addObject(slices->owner());
+  voDMD::FabPanels* panels = voDMD::createFabPanels();
+  document.addObject(panels->owner());
+
+  voDMD::FabPipeline* data = voDMD::createFabPipeline();
+  {
+    voDMD::TypedMod<voDMD::FabPipeline> mod(data);
+    data->setOriginalMesh(model);
+    data->setPreppedMesh(prepared);
+    data->setSlices(slices);
+    data->setPanels(panels);
+    data->setOriginalSize(size.x, size.y, size.z);
+    mod.send();
+  }
+  voDMD::Object* pipelineObject = data->owner();
+  document.addObject(pipelineObject);
+  slices->initialize(pipelineObject->findAttribute<voDMD::FabSliceParams>());
+  panels->initialize(pipelineObject->findAttribute<voDMD::FabPanelParams>());
+  return FabPipeline::acquire(data);
+}
 
 FabPipeline* fabFindPipeline()
 {
   voDMD::FabPipeline* data = firstDocumentAttribute<voDMD::FabPipeline>(currentDocument());
   return data ? FabPipeline::acquire(data) : nullptr;
+}
+
+void fabSetMaterialByIndex(int index)
+{
+  FabPipeline* driver = fabFindPipeline();
+  if (!driver || !driver->assembly()) return;
+  const zeString::CString name = voDMD::fabGetMaterialByIndex(index);
+  voDMD::TypedMod<voDMD::FabAssembly> mod(driver->assembly(), 2);
+  driver->assembly()->setMaterialName(name);
+  mod.send();
+}
+
+bool fabRepairMesh(zeGeom::CompactMesh& mesh)
+{
+  try {
+    kerfwork::mesh_ptr engine = compactMeshToOpenMesh(mesh);
+    engine = makeManifold(*engine, 1e-8, 0.0001);
+    engine = repairMesh(*engine);
+    ze::Reference<zeGeom::CompactMesh> repaired = openMeshToCompactMesh(*engine);
+    repaired->swap(mesh);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool fabRepairMesh(FabPipeline* driver)
+{
+  // A new mesh object, so that undo brings back the model as it was (the
+  // document never changes a stored sub-mesh in place).
+  voDMD::Mesh* model = driver->originalMesh();
+  ze::Reference<zeGeom::CompactMesh> mesh(new zeGeom::CompactMesh(*model->getSubMesh(0)));
+  if (!fabRepairMesh(*mesh)) return false;
+  setSubMesh0(model, mesh);
+  return true;
+}
+
+void fabReplaceOriginalMesh(FabPipeline* driver, ze::Reference<zeGeom::CompactMesh> mesh)
+{
+  assert(mesh);
+  // Normalised before the sends below: with the driver enabled they run
+  // stage 1, which must see the mesh as it stays.
+  const Size size = measureAndNormalize(*mesh);
+  setSubMesh0(driver->originalMesh(), mesh);
+  changeTransform(driver->originalMesh(), [](voDMD::Transform& t) { t.assign(zeLinear::AffineMatrix(1.0)); });
+  storeSize(driver->pipelineData(), size);
+}
+
+void fabRotateModel(FabPipeline* driver)
+{
+  zeLinear::AffineMatrix turn(1.0);
+  turn.rotateX(std::numbers::pi / 2);
+  changeTransform(driver->originalMesh(), [&](voDMD::Transform& t) { t.apply(turn); });
 }
 
 }  // namespace voDMA

@@ -18,12 +18,8 @@ FabStageFunctions& stageTable()
 
 // The engine-backed stages arrive with their own files; until then a stage
 // computes nothing and the driver's bookkeeping is all that happens.
-void fabUpdatePrepMesh(FabPipeline*) {}
-void fabUpdateSlices(FabPipeline*) {}
 void fabUpdatePanels(FabPipeline*) {}
-void fabUpdateLayout(FabPipeline*) {}
 void fabUpdatePanelLayout(FabPipeline*) {}
-void fabUpdateAssembly(FabPipeline*) {}
 
 const FabStageFunctions& fabStageFunctions() { return stageTable(); }
 

@@ -90,6 +90,9 @@ void nu_db_bs_lpn(nu_spline** bs, int count);
 // Copies src's knots into dst (dst's degree and span count), with the same
 // sharing, so every multiplicity is kept.
 void nu_set_bs_dup_kn(const nu_spline* src, nu_spline* dst);
+// Frees each stored knot of the node chain once and clears the pointers
+// (before a whole knot vector is written again).
+void nu__bs_release_knots(nu_spline* bs);
 
 // The control-point node k steps after node0.
 nu_cnode* nu_bs_node_at(const nu_spline* bs, int k);

@@ -43,17 +43,6 @@ void fillUniformKnots(nu_spline* bs)
     c->next->t = bs->form == 2 ? nu_bld_knot(*c->t + 1.0) : c->t;
 }
 
-// Frees each stored knot of the chain once and clears the pointers.
-void releaseKnots(nu_spline* bs)
-{
-  nu_cnode* first = bs->node0;
-  while (first && first->prev) first = first->prev;
-  for (nu_cnode* c = first; c; c = c->next) {
-    if (c->t && !(c->next && c->next->t == c->t)) nu_dal_dbl(&c->t, 1);
-    c->t = nullptr;
-  }
-}
-
 }  // namespace
 
 nu_spline* nu_bld_bs_won(int dim, nu_spline* next, nu_spline* prev, int ctype, int m, int n,
@@ -230,7 +219,7 @@ void nu_db_bs_lpn(nu_spline** bs, int count)
 void nu_set_bs_dup_kn(const nu_spline* src, nu_spline* dst)
 {
   if (!src || !dst || !src->node0 || !dst->node0) return;
-  releaseKnots(dst);
+  nu__bs_release_knots(dst);
   const nu_cnode* s = src->node0;
   nu_cnode* d = dst->node0;
   for (int i = 1; i < dst->m && s->prev && d->prev; ++i) {
@@ -274,4 +263,14 @@ nu_spline* nu_bld_bs_Bez(int dim, int ctype, int degree, int rat, int form)
   int width = nu_bs_width(bs);
   for (nu_cnode* c = bs->node0; c; c = c->next) nu_V_zero(c->Pw, width);
   return bs;
+}
+
+void nu__bs_release_knots(nu_spline* bs)
+{
+  nu_cnode* first = bs->node0;
+  while (first && first->prev) first = first->prev;
+  for (nu_cnode* c = first; c; c = c->next) {
+    if (c->t && !(c->next && c->next->t == c->t)) nu_dal_dbl(&c->t, 1);
+    c->t = nullptr;
+  }
 }

@@ -13,6 +13,7 @@
 #include "nurbs/core/matrices.h"
 #include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/representation.h"
+#include "nurbs/curves/spline_division.h"
 
 #include <vector>
 
@@ -48,29 +49,9 @@ int deleteSpline(nu_ob** ob)
   return 0;
 }
 
-nu_ob* copySpline(nu_ob* ob)
-{
-  nu_spline* src = S(ob);
-  if (!src->node0 || src->m < 1 || src->n < 1) return nullptr;
-  nu_spline* bs = nu_bld_bs(src->dim, nullptr, nullptr, src->ctype, src->m, src->n, src->rat,
-                            src->form);
-  if (src->box) {
-    bs->box = nu_bld_mmbox(src->dim);
-    nu_box_copy(src->box, bs->box, src->dim);
-  }
-  nu_set_bs_dup_kn(src, bs);
-  int width = nu_bs_width(src);
-  const nu_cnode* s = src->node0;
-  for (nu_cnode* d = bs->node0; d && s; d = d->next, s = s->next) {
-    if (!d->Pw) continue;
-    if (s->Pw)
-      nu_V_copy(s->Pw, d->Pw, width);
-    else
-      nu_V_zero(d->Pw, width);
-  }
-  bs->node = bs->node0;
-  return O(bs);
-}
+nu_ob* copySpline(nu_ob* ob) { return O(nu_bs_copy(S(ob), nullptr, nullptr)); }
+
+nu_ob* divideSpline(nu_ob* ob, double t) { return O(nu_bs_div(S(ob), t)); }
 
 nu_ob* nextSpline(nu_ob* ob) { return O(S(ob)->next); }
 nu_ob* prevSpline(nu_ob* ob) { return O(S(ob)->prev); }
@@ -259,6 +240,7 @@ constinit nu_class_record splineRecord = []() constexpr {
   r.eval1 = nu__spline_eval;
   r.span_count = nu__spline_span_count;
   r.span_vector = nu__spline_span_vector;
+  r.divide = divideSpline;
   return r;
 }();
 

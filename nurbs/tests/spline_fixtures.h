@@ -3,6 +3,7 @@
 // reference evaluator (Cox–de Boor basis functions with their derivative
 // recursion, and the quotient rule for rational splines).
 
+#include "nurbs/core/generic.h"
 #include "nurbs/core/spline.h"
 
 #include <cmath>
@@ -40,6 +41,13 @@ inline nu_spline* buildSpline(const SplineFixture& fixture)
   for (int i = 0; i < n + fixture.m; ++i, c = c->next)
     for (int k = 0; k < width; ++k) c->Pw[k] = fixture.points[static_cast<std::size_t>(i) * width + k];
   return bs;
+}
+
+// Deletes a spline built by a test.
+inline void drop(nu_spline* bs)
+{
+  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+  nu_delete(&ob);
 }
 
 inline nu_cnode* lastNode(const nu_spline* bs)
@@ -82,6 +90,26 @@ inline SplineFixture rationalCircle()
                             {-1, -1, r}, {0, -1, 1}, {1, -1, r}, {1, 0, 1}};
   for (const auto& p : pts) s.points.insert(s.points.end(), p, p + 3);
   return s;
+}
+
+// A periodic cubic on [0, 10] (uniform knots -2 .. 12, form 2): ten
+// control points, the last three repeating the first three; rat 0, -1
+// (homogeneous) or 1 (real coordinates and weights).
+inline nu_spline* periodicCubic(int rat = 0)
+{
+  nu_spline* bs = nu_bld_bs_kn(2, nullptr, nullptr, 0, 3, 10, rat, 2, 1);
+  std::vector<double*> pts;
+  for (nu_cnode* c = bs->node0; c; c = c->next) pts.push_back(c->Pw);
+  for (std::size_t i = 0; i < 10; ++i) {
+    const double w = rat ? 1.0 + 0.3 * static_cast<double>(i % 2) : 1.0;
+    const double s = rat == -1 ? w : 1.0;
+    pts[i][0] = s * std::cos(0.6 * static_cast<double>(i));
+    pts[i][1] = s * (std::sin(0.6 * static_cast<double>(i)) + static_cast<double>(i % 3));
+    if (rat) pts[i][2] = w;
+  }
+  for (std::size_t i = 10; i < 13; ++i)
+    for (int k = 0; k < nu_bs_width(bs); ++k) pts[i][k] = pts[i - 10][k];
+  return bs;
 }
 
 inline std::vector<SplineFixture> splineCatalogue()

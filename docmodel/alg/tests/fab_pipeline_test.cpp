@@ -299,34 +299,43 @@ TEST_F(DriverTest, UndoAndRedoRestoreTheSwitchesAndDirtyStagesButNotUniformSlici
   EXPECT_EQ(data->algorithm(), nullptr);
 }
 
+// The unit setting of pair i and the pair's two factors.
+voDMD::Value<int>& unitOf(voDMD::FabPipeline& data, int i)
+{
+  switch (i) {
+  case 0: return data.modelUnits();
+  case 1: return data.stockUnits();
+  case 2: return data.kerfUnits();
+  case 3: return data.toolDiameterUnits();
+  default: return data.jointUnits();
+  }
+}
+
+std::pair<double, double> factorsOf(const Driver& d, int i)
+{
+  switch (i) {
+  case 0: return {d.toModelDisplayUnit(), d.fromModelDisplayUnit()};
+  case 1: return {d.toStockDisplayUnit(), d.fromStockDisplayUnit()};
+  case 2: return {d.toKerfDisplayUnit(), d.fromKerfDisplayUnit()};
+  case 3: return {d.toToolDiameterDisplayUnit(), d.fromToolDiameterDisplayUnit()};
+  default: return {d.toJointDisplayUnit(), d.fromJointDisplayUnit()};
+  }
+}
+
 TEST_F(DriverTest, DisplayFactorsOfTheFivePairs)
 {
   buildDriver();
-  using Units = voDMD::Value<int>& (voDMD::FabPipeline::*)();
-  struct Pair {
-    Units units;
-    double (Driver::*to)() const;
-    double (Driver::*from)() const;
-  };
-  const Pair pairs[] = {
-      {&voDMD::FabPipeline::modelUnits, &Driver::toModelDisplayUnit, &Driver::fromModelDisplayUnit},
-      {&voDMD::FabPipeline::stockUnits, &Driver::toStockDisplayUnit, &Driver::fromStockDisplayUnit},
-      {&voDMD::FabPipeline::kerfUnits, &Driver::toKerfDisplayUnit, &Driver::fromKerfDisplayUnit},
-      {&voDMD::FabPipeline::toolDiameterUnits, &Driver::toToolDiameterDisplayUnit,
-       &Driver::fromToolDiameterDisplayUnit},
-      {&voDMD::FabPipeline::jointUnits, &Driver::toJointDisplayUnit, &Driver::fromJointDisplayUnit},
-  };
   EXPECT_EQ(Driver::internalUnits(), voSupport::Units::Inches);
-  for (const Pair& p : pairs) {
-    EXPECT_EQ((driver->*p.to)(), 1.0);
-    EXPECT_EQ((driver->*p.from)(), 1.0);
-    step([&] { (data->*p.units)().set(voSupport::Units::Millimeters); });
-    EXPECT_DOUBLE_EQ((driver->*p.to)(), 25.4);
-    EXPECT_DOUBLE_EQ((driver->*p.from)(), 1 / 25.4);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(factorsOf(*driver, i), std::make_pair(1.0, 1.0)) << "pair " << i;
+    step([&] { unitOf(*data, i).set(int(voSupport::Units::Millimeters)); });
+    const auto [to, from] = factorsOf(*driver, i);
+    EXPECT_DOUBLE_EQ(to, 25.4) << "pair " << i;
+    EXPECT_DOUBLE_EQ(from, 1 / 25.4) << "pair " << i;
     // A unit number from a damaged file has no factor.
-    step([&] { (data->*p.units)().set(42); });
-    EXPECT_TRUE(std::isnan((driver->*p.to)()));
-    EXPECT_TRUE(std::isnan((driver->*p.from)()));
+    step([&] { unitOf(*data, i).set(42); });
+    EXPECT_TRUE(std::isnan(factorsOf(*driver, i).first)) << "pair " << i;
+    EXPECT_TRUE(std::isnan(factorsOf(*driver, i).second)) << "pair " << i;
   }
 }
 

@@ -1,4 +1,6 @@
 #include "kerfwork/base/prop_manager.h"
+#include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/paneler/joinery_kinds.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 namespace kerfwork::test {
 namespace {
@@ -83,8 +86,9 @@ TEST(EdgeProfiles, AreaAddedByEachKind)
     SCOPED_TRACE(r.kind);
     const poly_t profile = r.joinery->border_profile(fx.square);
     EXPECT_EQ(profile.size(), r.points);
-    if (r.area > 0)
+    if (r.area > 0) {
       EXPECT_NEAR(signed_poly_area(profile), r.area, 1e-9);
+    }
     EXPECT_TRUE(fx.square->errors.empty());
   }
 
@@ -211,6 +215,30 @@ TEST(EdgeProfiles, LabelAnchors)
   EXPECT_EQ(at(laced->edge_label_anchor(fx.square, e)), f.M);
   laced->edge_label_anchor(fx.square, e);
   EXPECT_EQ(fx.square->errors.size(), 2u);
+}
+
+TEST(EdgeProfiles, EdgeLabelsCarryTheNeighbourNumber)
+{
+  fixture_t fx;
+  auto j = fx.make<seam_joinery_t>();
+  auto part = std::make_shared<part_t>(4.0, 0.0);
+  j->add_edge_labels(fx.set, fx.square, part);
+  // The same labels written by hand: the neighbour's number at the edge's
+  // midpoint, running back along the edge, sized for a text at least 0.8 wide.
+  part_t expected(4.0, 0.0);
+  std::set<int> neighbours;
+  for (const flat_edge_t& e : fx.square->border_edges()) {
+    const panel_ptr across = fx.set->tour_of_face(fx.set->face_across(e.halfedge));
+    ASSERT_NE(across, fx.square);
+    const int number = fx.set->tour_index(across);
+    neighbours.insert(number);
+    const std::string text = std::to_string(number);
+    ASSERT_LT(text_width(text, 0.3), 0.8);
+    const vec_t<2> M = (e.from.point + e.to.point) / 2.0, u = normalized(e.to.point - e.from.point);
+    expected.add_label(text, M.x(), M.y(), 0.75 * 0.1 / 0.8, -u.x(), -u.y());
+  }
+  EXPECT_EQ(neighbours.size(), 4u);
+  EXPECT_EQ(part->labels, expected.labels);
 }
 
 }  // namespace

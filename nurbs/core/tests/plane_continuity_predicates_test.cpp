@@ -19,11 +19,7 @@ nu_spline* spline(int m, int dim, int rat, std::vector<double> knots, std::vecto
   return nurbs_test::buildSpline(SplineFixture{"", m, dim, rat, std::move(knots), std::move(points)});
 }
 
-void drop(nu_spline* bs)
-{
-  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
-  nu_delete(&ob);
-}
+using nurbs_test::drop;
 
 TEST_F(PlanePredicateTest, LinesSegmentsAndParallelograms)
 {

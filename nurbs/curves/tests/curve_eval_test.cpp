@@ -185,18 +185,7 @@ TEST_F(CurveEvalTest, LookupTieBreaksNeverLandOnAnEmptySpan)
   EXPECT_EQ(nu_span_count(O(c.bs)), 2);
 }
 
-// A periodic cubic on [0, 10]: uniform knots -2 .. 12, the last three
-// control points repeat the first three.
-nu_spline* periodicCubic()
-{
-  nu_spline* bs = nu_bld_bs_kn(2, nullptr, nullptr, 0, 3, 10, 0, 2, 1);
-  nu_cnode* c = bs->node0;
-  std::vector<double*> pts;
-  for (int i = 0; i < 13; ++i, c = c->next) pts.push_back(c->Pw);
-  for (int i = 0; i < 10; ++i) nu_V_set2(pts[static_cast<std::size_t>(i)], std::cos(0.6 * i), std::sin(0.6 * i) + i % 3);
-  for (int i = 10; i < 13; ++i) nu_V_copy(pts[static_cast<std::size_t>(i - 10)], pts[static_cast<std::size_t>(i)], 2);
-  return bs;
-}
+using nurbs_test::periodicCubic;
 
 TEST_F(CurveEvalTest, PeriodicSplinesWrapTheParameter)
 {

@@ -18,13 +18,8 @@ namespace {
 
 using KnotInsertionTest = nurbs_test::KernelTest;
 
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
-void drop(nu_spline* bs)
-{
-  nu_ob* ob = O(bs);
-  nu_delete(&ob);
-}
+using nurbs_test::drop;
 
 // 200 points over the domain.
 std::vector<double> samples(nu_spline* bs)
@@ -114,31 +109,12 @@ TEST_F(KnotInsertionTest, InsertionKeepsEveryCatalogueSplineUnchanged)
   }
 }
 
-// A periodic cubic on [0, 10] (uniform knots, the last three control points
-// repeat the first three).
-nu_spline* periodicCubic(int rat)
-{
-  nu_spline* bs = nu_bld_bs_kn(2, nullptr, nullptr, 0, 3, 10, rat, 2, 1);
-  std::vector<double*> pts;
-  for (nu_cnode* c = bs->node0; c; c = c->next) pts.push_back(c->Pw);
-  for (int i = 0; i < 10; ++i) {
-    const double w = rat ? 1.0 + 0.3 * (i % 2) : 1.0;
-    const double s = rat == -1 ? w : 1.0;
-    pts[static_cast<std::size_t>(i)][0] = s * std::cos(0.6 * i);
-    pts[static_cast<std::size_t>(i)][1] = s * (std::sin(0.6 * i) + i % 3);
-    if (rat) pts[static_cast<std::size_t>(i)][2] = w;
-  }
-  for (int i = 10; i < 13; ++i)
-    nu_V_copy(pts[static_cast<std::size_t>(i - 10)], pts[static_cast<std::size_t>(i)], nu_bs_width(bs));
-  return bs;
-}
-
 TEST_F(KnotInsertionTest, PeriodicInsertionKeepsTheSplinePeriodic)
 {
   for (int rat : {0, -1, 1}) {
     for (double u : {0.5, 1.0, 5.5, 9.25, 9.0}) {
       for (int mult : {1, 3}) {
-        nu_spline* bs = periodicCubic(rat);
+        nu_spline* bs = nurbs_test::periodicCubic(rat);
         ASSERT_EQ(nu_q_bsp(bs, NU_tol_knot, NU_tol_dist), 2);
         const std::vector<double> before = samples(bs);
         const int n0 = bs->n;

@@ -1,0 +1,119 @@
+// Stage 1, both modes: the prepared mesh.
+//
+// fabUpdatePrepMesh(driver): sub-mesh 0 of the model mesh, in world
+// coordinates (row-vector points times the owner's object-to-world matrix),
+// shrink-wrapped when the preparation's first switch is on; stored as the
+// engine mesh with its triangle tree and a decimated copy (the mesh less
+// (vertices - target) edge collapses when it has more vertices than the
+// decimation target; normal flips up to 90 degrees, no quadric bound) in the
+// prepared object's FabMesh, then as sub-mesh 0 of the prepared Mesh, whose
+// send moves the chain on. Everything is computed before the first
+// modification opens. An exception stores nothing and becomes the pipeline's
+// exceptional error "preparation error: <what>"; none leaves the stage.
+
+#include "docmodel/alg/fab_pipeline.h"
+#include "docmodel/alg/mesh_bridge.h"
+#include "docmodel/alg/stages.h"
+#include "docmodel/core/mesh.h"
+#include "docmodel/core/modification.h"
+#include "docmodel/core/object.h"
+#include "docmodel/core/transform.h"
+#include "docmodel/fab/fab_mesh.h"
+#include "docmodel/fab/fab_pipeline.h"
+#include "docmodel/fab/fab_prep_params.h"
+#include "kerfwork/base/error.h"
+#include "kerfwork/intersect/decimate.h"
+#include "kerfwork/mesh/mesh_measures.h"
+#include "platform/basekit/linear/affine_matrix.h"
+#include "platform/basekit/linear/range.h"
+#include "platform/geomkit/compact_mesh.h"
+
+#include <exception>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace voDMA {
+
+namespace {
+
+constexpr double decimationNormalFlip = 90.0;
+
+double boxDiagonal(const zeGeom::CompactMesh& mesh)
+{
+  zeLinear::Range3d box;
+  for (int i = 0; i < mesh.numVertices(); ++i) box.include(mesh.getVertices()[i].toPoint());
+  return box.isEmpty() ? 0.0 : zeLinear::distance(box.getMin(), box.getMax());
+}
+
+ze::Reference<zeGeom::CompactMesh> worldCopy(const zeGeom::CompactMesh& model, const zeLinear::AffineMatrix& toWorld)
+{
+  ze::Reference<zeGeom::CompactMesh> copy(new zeGeom::CompactMesh(model));
+  zeLinear::PointFlt* v = copy->getVertices();
+  for (int i = 0; i < copy->numVertices(); ++i) v[i] = zeLinear::PointFlt(v[i].toPoint() * toWorld);
+  return copy;
+}
+
+std::shared_ptr<kerfwork::mesh_t> decimatedCopy(const kerfwork::mesh_t& mesh, int target)
+{
+  auto copy = std::make_shared<kerfwork::mesh_t>(mesh);
+  const int vertices = static_cast<int>(mesh.n_vertices());
+  if (vertices > target)
+    kerfwork::decimate(*copy, vertices - target, decimationNormalFlip, std::numeric_limits<double>::infinity());
+  return copy;
+}
+
+struct Prepared {
+  ze::Reference<zeGeom::CompactMesh> compact;
+  std::shared_ptr<kerfwork::mesh_t> mesh;
+  std::unique_ptr<voDMD::FabMesh::Tree> tree;
+  std::shared_ptr<kerfwork::mesh_t> decimated;
+};
+
+Prepared prepare(FabPipeline* driver)
+{
+  voDMD::Mesh* model = driver->originalMesh();
+  const auto* transform = model->owner()->findAttribute<voDMD::Transform>();
+  const zeLinear::AffineMatrix toWorld = transform ? transform->getObjToWorld() : zeLinear::AffineMatrix(1.0);
+  Prepared p;
+  p.compact = model->numSubMeshes() > 0 ? worldCopy(*model->getSubMesh(0), toWorld)
+                                        : ze::Reference<zeGeom::CompactMesh>(new zeGeom::CompactMesh);
+  if (driver->prepParams()->shrinkWrap.get()) {
+    // The grid of the shrink-wrap is fixed; the diagonal is passed for it.
+    const kerfwork::mesh_ptr wrapped = shrinkWrapMesh(*compactMeshToOpenMesh(*p.compact), boxDiagonal(*p.compact) / 100);
+    p.compact = openMeshToCompactMesh(*wrapped);
+  }
+  p.mesh = compactMeshToOpenMesh(*p.compact);
+  p.tree = std::make_unique<voDMD::FabMesh::Tree>(kerfwork::mesh_triangles(*p.mesh));
+  p.decimated = decimatedCopy(*p.mesh, driver->prepParams()->decimationTarget.get());
+  return p;
+}
+
+}  // namespace
+
+void fabUpdatePrepMesh(FabPipeline* driver)
+{
+  Prepared p;
+  try {
+    p = prepare(driver);
+  } catch (const std::exception& e) {
+    driver->pipelineData()->appendErrors({std::make_shared<kerfwork::exceptional_error_t>("preparation error", e)});
+    return;
+  }
+  if (voDMD::FabMesh* fab = driver->fabMesh()) {
+    voDMD::TypedMod<voDMD::FabMesh> mod(fab);
+    fab->setMesh(p.mesh);
+    fab->setTree(p.tree.release());
+    fab->setDecimatedMesh(p.decimated);
+    mod.send();
+  }
+  voDMD::Mesh* prepared = driver->preppedMesh();
+  voDMD::TypedMod<voDMD::Mesh> mod(prepared);
+  if (prepared->numSubMeshes() == 0)
+    prepared->addSubMesh(p.compact);
+  else
+    prepared->setSubMesh(0, p.compact);
+  mod.send();
+}
+
+}  // namespace voDMA

@@ -1,0 +1,116 @@
+#include "docmodel/alg/stage_slices.h"
+
+#include "corekit/debug.h"
+#include "docmodel/alg/fab_pipeline.h"
+#include "docmodel/alg/stages.h"
+#include "docmodel/fab/fab_mesh.h"
+#include "docmodel/fab/fab_params.h"
+#include "docmodel/fab/fab_part_tessellation.h"
+#include "docmodel/fab/fab_pipeline.h"
+#include "docmodel/fab/fab_slice_params.h"
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/mat.h"
+#include "kerfwork/base/prop_manager.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/slicer/part_making.h"
+#include "kerfwork/slicer/slice.h"
+#include "kerfwork/slicer/slicer.h"
+
+#include <exception>
+
+namespace voDMA {
+
+namespace {
+
+using kerfwork::vec_t;
+
+struct SlicingResult {
+  voDMD::FabSlices::SliceList slices;
+  voDMD::FabSlices::PartList parts;
+  voDMD::FabSlices::PartList biscuits;
+  kerfwork::errors_t errors;
+};
+
+kerfwork::mat_t<3> slicingFrame(const kerfwork::prop_manager& props)
+{
+  const auto normal = props.get<vec_t<3>>("slice_normal");
+  const auto up = props.get<vec_t<3>>("slice_up");
+  return kerfwork::mat_t<3>::from_columns(kerfwork::cross(up, normal), up, normal);
+}
+
+SlicingResult slice(FabPipeline* driver)
+{
+  SlicingResult r;
+  std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
+  driver->sliceParams()->addProperties(props);
+  const voDMD::FabMesh* fab = driver->fabMesh();
+  const auto mesh = fab ? fab->mesh() : nullptr;
+  if (!mesh || !fab->tree()) return r;
+  r.slices = kerfwork::slicer::slice_mesh(*fab->tree(), *props, slicingFrame(*props));
+  kerfwork::slicer::make_parts(mesh, *props, r.slices, r.biscuits, r.parts, r.errors, 0);
+  return r;
+}
+
+void reportErrors(const SlicingResult& r)
+{
+  reportPartSpecificErrors(r.slices);
+  voSupport::DebugPrint print("voDMA::fabUpdateSlices", voSupport::DebugCode::Fabrication);
+  for (const auto& e : r.errors) print("Slicing error: %s", e->message().c_str());
+}
+
+voDMD::FabSlices::PartToSlice partToSlice(const voDMD::FabSlices::SliceList& slices)
+{
+  voDMD::FabSlices::PartToSlice map;
+  for (const auto& s : slices)
+    for (const auto& part : s->parts) map[part] = s;
+  return map;
+}
+
+}  // namespace
+
+void reportPartSpecificErrors(const voDMD::FabSlices::SliceList& slices)
+{
+  voSupport::DebugPrint print("voDMA::reportPartSpecificErrors", voSupport::DebugCode::Fabrication);
+  for (const auto& s : slices)
+    for (const auto& part : s->parts) {
+      if (part->errors.empty()) continue;
+      print("Part %s has %d errors:", part->name.c_str(), static_cast<int>(part->errors.size()));
+      for (const auto& e : part->errors) print("%s", e->message().c_str());
+    }
+}
+
+void fabSlicesToMeshes(FabPipeline* driver, voDMD::TypedMod<voDMD::FabSlices>&)
+{
+  voDMD::FabSlices* slices = driver->slices();
+  for (int i = 0; i < slices->getNumSlices(); ++i) {
+    voDMD::FabSlices::Tessellations list;
+    for (std::size_t j = 0; j < slices->getSlice(i)->parts.size(); ++j) {
+      voDMD::FabPartTessellation::Meshes caps, lines, ribbons;
+      list.push_back(voDMD::FabPartTessellation::create(caps, lines, ribbons));
+    }
+    slices->resetSliceTessellation(i, list);
+  }
+  slices->resetComponents(driver->pipelineData());
+}
+
+void fabUpdateSlices(FabPipeline* driver)
+{
+  SlicingResult r;
+  try {
+    r = slice(driver);
+  } catch (const std::exception& e) {
+    r = SlicingResult{};
+    r.errors.push_back(std::make_shared<kerfwork::exceptional_error_t>("slicing error", e));
+  }
+  reportErrors(r);
+  voDMD::FabSlices::PartToSlice map = partToSlice(r.slices);
+  voDMD::FabSlices* slices = driver->slices();
+  voDMD::TypedMod<voDMD::FabSlices> mod(slices);
+  slices->reset(r.slices, r.parts, r.biscuits, map);
+  driver->pipelineData()->clearErrors();
+  driver->pipelineData()->appendErrors(r.errors);
+  fabSlicesToMeshes(driver, mod);
+  mod.send();
+}
+
+}  // namespace voDMA

@@ -1,0 +1,34 @@
+#pragma once
+// Stage 2 in slices mode (fabUpdateSlices, stages.h) and the display meshes
+// of the slices' parts.
+//
+// fabUpdateSlices(driver): slices the prepared engine mesh (its triangle
+// tree) with a fresh engine parameter set in the frame whose columns are
+// up x normal, up, normal ("slice_up", "slice_normal"), makes the parts, and
+// stores slices, parts, biscuits, part-to-slice map, display meshes and the
+// errors (which replace the pipeline's error list) in one modification of the
+// slices. Per-part errors and every error are printed on the Fabrication
+// channel ("Part %s has %d errors:", "Slicing error: %s"). Any exception
+// while computing becomes the single error "slicing error: <what>" with
+// empty slices stored; the modification opens only once everything is
+// computed, and no exception leaves the stage.
+//
+// reportPartSpecificErrors(slices): for every part with errors, "Part %s
+// has %d errors:" with its name and count, then one line per message, on the
+// Fabrication channel (nothing while it is off).
+//
+// fabSlicesToMeshes(driver, mod): inside the caller's open modification of
+// the slices, gives every part of every slice one display tessellation and
+// recomputes the connected components from the pipeline's errors.
+
+#include "docmodel/core/modification.h"
+#include "docmodel/fab/fab_slices.h"
+
+namespace voDMA {
+
+class FabPipeline;
+
+void reportPartSpecificErrors(const voDMD::FabSlices::SliceList& slices);
+void fabSlicesToMeshes(FabPipeline* driver, voDMD::TypedMod<voDMD::FabSlices>& mod);
+
+}  // namespace voDMA

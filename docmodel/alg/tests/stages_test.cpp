@@ -1,0 +1,346 @@
+// The engine-backed stages through the recompute driver: a small closed mesh
+// becomes slices with parts, a layout on sheets and an assembly order; the
+// stock check, the assembly orders and the failure paths on their own.
+
+#include "docmodel/alg/stage_assembly.h"
+#include "docmodel/alg/stage_layout.h"
+#include "docmodel/alg/stage_slices.h"
+#include "corekit/debug.h"
+#include "corekit/tests/captured_channel.h"
+#include "kerfwork/geom/polygon.h"
+#include "docmodel/alg/tests/alg_fixture.h"
+#include "docmodel/core/transform.h"
+#include "docmodel/fab/fab_assembly.h"
+#include "docmodel/fab/fab_errors.h"
+#include "docmodel/fab/fab_layout.h"
+#include "docmodel/fab/fab_mesh.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/slicer/slice.h"
+#include "platform/geomkit/compact_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <utility>
+
+namespace algtest {
+namespace {
+
+using kerfwork::vec_t;
+using PartPtr = voDMD::FabSlices::PartPtr;
+
+// An axis-aligned box [0, size]^3 as 8 vertices and 12 outward triangles.
+ze::Reference<zeGeom::CompactMesh> boxMesh(double sx, double sy, double sz)
+{
+  ze::Reference<zeGeom::CompactMesh> m(new zeGeom::CompactMesh(8));
+  for (int i = 0; i < 8; ++i)
+    m->getVertices()[i] = zeLinear::PointFlt(float(i & 1 ? sx : 0), float(i & 2 ? sy : 0), float(i & 4 ? sz : 0));
+  const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                            {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+  m->resizeTriangles(12);
+  for (int t = 0; t < 12; ++t) m->getTriangle(t) = zeGeom::MeshTri(faces[t][0], faces[t][1], faces[t][2]);
+  return m;
+}
+
+// A torus about the z axis: major radius R, minor r, n x m quads split in two.
+ze::Reference<zeGeom::CompactMesh> torusMesh(double R, double r, int n, int m)
+{
+  ze::Reference<zeGeom::CompactMesh> t(new zeGeom::CompactMesh(n * m));
+  const double pi = std::numbers::pi;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) {
+      const double u = 2 * pi * i / n, v = 2 * pi * j / m, rho = R + r * std::cos(v);
+      t->getVertices()[i * m + j] =
+          zeLinear::PointFlt(float(rho * std::cos(u)), float(rho * std::sin(u)), float(r * std::sin(v)));
+    }
+  t->resizeTriangles(2 * n * m);
+  const auto at = [&](int i, int j) { return (i % n) * m + j % m; };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) {
+      t->getTriangle(2 * (i * m + j)) = zeGeom::MeshTri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      t->getTriangle(2 * (i * m + j) + 1) = zeGeom::MeshTri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  return t;
+}
+
+// A 2 x 1 rectangle part whose box starts at (5, 5).
+PartPtr rectanglePart(double w = 2, double h = 1)
+{
+  auto part = std::make_shared<kerfwork::part_t>(1.0, 0.01);
+  part->install_polygon({{5, 5}, {5 + w, 5}, {5 + w, 5 + h}, {5, 5 + h}}, {0, 0, 1}, 0);
+  return part;
+}
+
+class StagesTest : public PipelineTest {
+public:
+  void run(ze::Reference<zeGeom::CompactMesh> mesh)
+  {
+    if (!driver) buildDriver();
+    // Without the uniform slice depths a new prepared mesh goes straight on
+    // to slicing, with the slicer's own spacing.
+    driver->enableUniformSlicing(false);
+    modify(model, [&](auto&) { model->addSubMesh(mesh); });
+    step([&] {
+      driver->enableStages(voDMA::FabPipeline::allStages);
+      driver->enable(true);
+    });
+  }
+  std::string errorText(int i) const { return data->getError(i)->message(); }
+};
+
+TEST_F(StagesTest, ABoxBecomesSlicesPartsALayoutAndAnAssemblyOrder)
+{
+  run(boxMesh(4, 3, 2));
+  ASSERT_EQ(driver->getDirtyStages(), 0);
+  EXPECT_EQ(prepared->numSubMeshes(), 1);
+  const voDMD::FabMesh* fab = driver->fabMesh();
+  ASSERT_TRUE(fab->mesh());
+  EXPECT_EQ(fab->meshVertexCount(), 8);
+  EXPECT_EQ(fab->decimatedMeshVertexCount(), 8);  // below the decimation target: unchanged
+  ASSERT_GT(slices->getNumSlices(), 0);
+  EXPECT_EQ(slices->getNumParts(), int(slices->allParts().size()));
+  for (int i = 0; i < slices->getNumSlices(); ++i)
+    EXPECT_EQ(slices->sliceTessellation(i).size(), slices->getSlice(i)->parts.size());
+  EXPECT_GE(driver->layout()->getNumSheets(), 1);
+  EXPECT_EQ(driver->assembly()->numParts(), slices->getNumParts());
+  EXPECT_FALSE(voDMD::hasPartTooLarge(slices->allParts()));
+}
+
+TEST_F(StagesTest, APartLargerThanTheStockCarriesTheTooLargeErrorOnce)
+{
+  // Interlocked slicing splits no part: 30 inches on a 16 x 12 stock.
+  buildDriver();
+  auto* params = param<voDMD::FabSliceParams>();
+  modify(params, [&](auto&) { params->setMode(voDMD::FabSliceParams::LinearPath); });
+  run(boxMesh(30, 3, 2));
+  ASSERT_GT(slices->getNumParts(), 0);
+  // Notched parts with partners, each in the assembly exactly once.
+  EXPECT_TRUE(std::any_of(slices->allParts().begin(), slices->allParts().end(),
+                          [](const PartPtr& p) { return !p->neighbors.empty(); }));
+  std::set<int> numbers;
+  for (const auto& e : driver->assembly()->assembledParts()) numbers.insert(e->partNum());
+  EXPECT_EQ(int(numbers.size()), slices->getNumParts());
+  EXPECT_EQ(driver->assembly()->numParts(), slices->getNumParts());
+  EXPECT_TRUE(voDMD::hasPartTooLarge(slices->allParts()));
+  // Running the layout again keeps one mark per part.
+  step([&] { voDMA::fabUpdateLayout(driver); });
+  for (const PartPtr& part : slices->allParts())
+    EXPECT_LE(std::count_if(part->errors.begin(), part->errors.end(), voDMD::isPartTooLarge), 1);
+  EXPECT_TRUE(voDMD::hasPartTooLarge(slices->allParts()));
+}
+
+TEST_F(StagesTest, AnOpenMeshGivesOneSlicingErrorAndEmptyResults)
+{
+  ze::Reference<zeGeom::CompactMesh> open = boxMesh(4, 3, 2);
+  open->resizeTriangles(10);  // two faces missing: cross-sections do not close
+  run(open);
+  ASSERT_EQ(data->getNumErrors(), 1);
+  EXPECT_EQ(errorText(0).rfind("slicing error: ", 0), 0u) << errorText(0);
+  EXPECT_EQ(slices->getNumSlices(), 0);
+  EXPECT_EQ(driver->getDirtyStages(), 0);  // layout and assembly ran on the empty slices
+  EXPECT_EQ(driver->layout()->getNumSheets(), 0);
+  EXPECT_EQ(driver->assembly()->numParts(), 0);
+}
+
+TEST_F(StagesTest, ThePreparedMeshIsInWorldCoordinates)
+{
+  buildDriver();
+  auto* transform = model->owner()->findAttribute<voDMD::MeshTransform>();
+  zeLinear::AffineMatrix m;
+  m.setTranslation({10, 0, 0});
+  modify(transform, [&](auto&) { transform->assign(m); });
+  run(boxMesh(1, 1, 1));
+  const zeGeom::CompactMesh* p = prepared->getSubMesh(0);
+  float minX = 1e9f;
+  for (int i = 0; i < p->numVertices(); ++i) minX = std::min(minX, p->getVertices()[i].x);
+  EXPECT_FLOAT_EQ(minX, 10.0f);
+}
+
+TEST_F(StagesTest, PreparationTakesSubMeshZeroAndDecimatesToTheTarget)
+{
+  buildDriver();
+  modify(model, [&](auto&) { model->addSubMesh(torusMesh(3, 1, 20, 25)); });  // 500 vertices
+  run(boxMesh(1, 1, 1));  // a second sub-mesh, ignored
+  const voDMD::FabMesh* fab = driver->fabMesh();
+  EXPECT_EQ(fab->meshVertexCount(), 500);
+  EXPECT_EQ(prepared->getSubMesh(0)->numTriangles(), 1000);
+  EXPECT_EQ(fab->decimatedMeshVertexCount(), 110);
+  ASSERT_TRUE(fab->tree());
+  EXPECT_EQ(fab->tree()->leaves.size(), 1000u);
+}
+
+TEST_F(StagesTest, ShrinkWrappingReplacesTheModelsTriangles)
+{
+  buildDriver();
+  auto* prep = param<voDMD::FabPrepParams>();
+  modify(prep, [&](auto& mod) { prep->shrinkWrap.set(true, &mod); });
+  run(boxMesh(4, 3, 2));
+  const voDMD::FabMesh* fab = driver->fabMesh();
+  ASSERT_TRUE(fab->mesh());
+  EXPECT_GT(fab->meshVertexCount(), 8);
+  EXPECT_EQ(prepared->getSubMesh(0)->numVertices(), fab->meshVertexCount());
+  EXPECT_GT(slices->getNumParts(), 0);
+}
+
+TEST_F(StagesTest, StackedSlicesOfATorusHoldItsVolume)
+{
+  const double R = 3, r = 1;
+  run(torusMesh(R, r, 64, 32));
+  ASSERT_GT(slices->getNumSlices(), 2);
+  const double spacing = slices->getSlice(1)->depth - slices->getSlice(0)->depth;
+  double volume = 0;
+  for (int i = 0; i < slices->getNumSlices(); ++i)
+    for (const PartPtr& part : slices->getSlice(i)->parts) volume += kerfwork::signed_area(part->polygons) * spacing;
+  const double expected = 2 * std::numbers::pi * std::numbers::pi * R * r * r;
+  EXPECT_NEAR(volume, expected, 0.04 * expected);
+  EXPECT_FALSE(voDMD::hasPartTooLarge(slices->allParts()));
+}
+
+TEST_F(StagesTest, InterlockedAndRadialTorusSlicingsGiveNotchedPartsAssembledOnce)
+{
+  for (auto mode : {voDMD::FabSliceParams::LinearPath, voDMD::FabSliceParams::RadialPath}) {
+    SCOPED_TRACE(int(mode));
+    driver = nullptr;
+    buildDriver();
+    auto* params = param<voDMD::FabSliceParams>();
+    modify(params, [&](auto& mod) {
+      params->setMode(mode);
+      if (mode == voDMD::FabSliceParams::RadialPath) params->secondaryDepths.set({0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, &mod);
+    });
+    run(torusMesh(3, 1, 32, 16));
+    ASSERT_GT(slices->getNumParts(), 0);
+    int notched = 0;
+    for (const PartPtr& part : slices->allParts()) notched += !part->neighbors.empty();
+    EXPECT_GT(notched, 0);
+    std::set<int> numbers;
+    for (const auto& e : driver->assembly()->assembledParts()) numbers.insert(e->partNum());
+    EXPECT_EQ(driver->assembly()->numParts(), slices->getNumParts());
+    EXPECT_EQ(int(numbers.size()), slices->getNumParts());
+    EXPECT_GE(driver->layout()->getNumSheets(), 1);
+  }
+}
+
+TEST_F(StagesTest, PartErrorsArePrintedOnlyWhileTheChannelIsOn)
+{
+  auto part = rectanglePart();
+  part->name = "Z-2";
+  part->errors.push_back(std::make_shared<voDMD::part_too_large_error_t>());
+  part->errors.push_back(std::make_shared<kerfwork::split_part_error_t>());
+  const voDMD::FabSlices::SliceList list{
+      std::make_shared<kerfwork::slice_t>("Z", kerfwork::mat_t<3>::id(), 2, 0.0, std::vector<PartPtr>{part})};
+  auto& channel = CapturedChannel::of(voSupport::DebugCode::Fabrication);
+  channel.take();
+  voDMA::reportPartSpecificErrors(list);
+  EXPECT_EQ(channel.take(), "");
+  voSupport::Debug::getInstance().enable(voSupport::DebugCode::Fabrication);
+  voDMA::reportPartSpecificErrors(list);
+  voSupport::Debug::getInstance().disable(voSupport::DebugCode::Fabrication);
+  const std::string text = channel.take();
+  EXPECT_NE(text.find("Part Z-2 has 2 errors:\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(voDMD::part_too_large_error_t().message()), std::string::npos);
+  EXPECT_NE(text.find(kerfwork::split_part_error_t().message()), std::string::npos);
+}
+
+TEST(PartOutsideStock, PlacesTheOutlineWherePrintingPutsIt)
+{
+  const vec_t<2> stock{10, 10}, none{0, 0};
+  struct Case {
+    vec_t<2> position;
+    double angle;
+    vec_t<2> margin;
+    bool outside;
+  };
+  const Case cases[] = {
+      {{8, 0}, 0, none, false},           // right edge exactly on the stock's edge
+      {{8 + 1e-3, 0}, 0, none, true},     // past it
+      {{8, 0}, 0, {0.2, 0}, true},        // the page margin pushes it over
+      {{0.5, 0}, 90, none, true},         // turned about its corner: x runs to -0.5
+      {{1, 0}, 90, none, false},          // turned, x in [0, 1], y in [0, 2]
+      {{1, 9}, 90, none, true},           // turned, y reaches 11
+  };
+  for (const Case& c : cases) {
+    const kerfwork::LayoutInfo placement(c.position, c.angle, rectanglePart(), {});
+    EXPECT_EQ(voDMA::partOutsideStock(placement, c.margin, stock), c.outside)
+        << c.position.x() << "," << c.position.y() << " at " << c.angle;
+  }
+  EXPECT_FALSE(voDMA::partOutsideStock(kerfwork::LayoutInfo(), none, stock));
+}
+
+class AssemblyOrderTest : public PipelineTest {
+public:
+  // Slices (prefix, part count) stored in the slices attribute.
+  std::vector<voDMD::FabSlices::SlicePtr> store(std::vector<std::pair<std::string, int>> spec)
+  {
+    build();
+    voDMD::FabSlices::SliceList list;
+    voDMD::FabSlices::PartList parts, biscuits;
+    voDMD::FabSlices::PartToSlice map;
+    for (std::size_t i = 0; i < spec.size(); ++i) {
+      std::vector<PartPtr> ps;
+      for (int j = 0; j < spec[i].second; ++j) ps.push_back(rectanglePart());
+      auto s = std::make_shared<kerfwork::slice_t>(spec[i].first, kerfwork::mat_t<3>::id(), int(i) + 1, double(i), ps);
+      for (const auto& p : ps) {
+        parts.push_back(p);
+        map[p] = s;
+      }
+      list.push_back(s);
+    }
+    auto copy = list;
+    modify(slices, [&](auto&) { slices->reset(list, parts, biscuits, map); });
+    return copy;
+  }
+  std::vector<std::pair<int, int>> order(voDMD::FabSliceParams::Mode mode)
+  {
+    voDMD::FabAssembly::Parts out;
+    step([&] { voDMA::fabArrangeAssembly(slices, out, mode); });
+    std::vector<std::pair<int, int>> result;
+    for (const auto& e : out) result.emplace_back(e->sliceNum(), e->partNum());
+    return result;
+  }
+};
+
+void interlock(const PartPtr& a, const PartPtr& b)
+{
+  a->neighbors.push_back(b);
+  b->neighbors.push_back(a);
+}
+
+TEST_F(AssemblyOrderTest, StackedFollowsTheSlices)
+{
+  store({{"", 2}, {"", 1}});
+  using P = std::pair<int, int>;
+  EXPECT_EQ(order(voDMD::FabSliceParams::Stacked), (std::vector<P>{{0, 0}, {0, 1}, {1, 2}}));
+}
+
+TEST_F(AssemblyOrderTest, InterlockedPutsTheBusiestPartFirstThenItsPartnersThenTheLoners)
+{
+  // Z slices 0, 1, 2; Y slices 3, 4; part numbers 0 | 1 | 2 | 3 | 4, 5.
+  const auto s = store({{"Z", 1}, {"Z", 1}, {"Z", 1}, {"Y", 1}, {"Y", 2}});
+  const PartPtr z0 = s[0]->parts[0], z1 = s[1]->parts[0], z2 = s[2]->parts[0], y3 = s[3]->parts[0];
+  const PartPtr y4 = s[4]->parts[0];
+  interlock(y4, z2);
+  interlock(y4, z0);
+  interlock(y4, z1);
+  interlock(y3, z0);
+  using P = std::pair<int, int>;
+  // Linear path: y4 (three partners), then its partners by slice; then z0's
+  // remaining partner y3; the loner last.
+  EXPECT_EQ(order(voDMD::FabSliceParams::LinearPath),
+            (std::vector<P>{{4, 4}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 5}}));
+  // Every interlocked mode places each part exactly once.
+  for (auto mode : {voDMD::FabSliceParams::SplinePath, voDMD::FabSliceParams::RadialPath}) {
+    auto o = order(mode);
+    std::sort(o.begin(), o.end());
+    EXPECT_EQ(o, (std::vector<P>{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {4, 5}}));
+  }
+}
+
+TEST_F(AssemblyOrderTest, EmptySlicesGiveAnEmptyOrder)
+{
+  store({});
+  EXPECT_TRUE(order(voDMD::FabSliceParams::LinearPath).empty());
+}
+
+}  // namespace
+}  // namespace algtest
