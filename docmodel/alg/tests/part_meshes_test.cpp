@@ -5,6 +5,7 @@
 #include "docmodel/alg/part_meshes.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/slicer/slice.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,20 @@ TEST(PartMeshes, OuterBoundariesSplitIntoSubPartsAndADegeneratePartMakesNothing)
   MeshRefs out;
   none.computeRibbons(1, out);
   EXPECT_TRUE(out.empty());
+}
+
+TEST(PartMeshes, ASlicePartIsTakenByItsIndex)
+{
+  const auto slice = std::make_shared<kerfwork::slice_t>(
+      "Z", kerfwork::mat_t<3>::id(), 1, 0.0,
+      std::vector<std::shared_ptr<kerfwork::part_t>>{partOf({rect(0, 0, 1, 1)}), partOf({rect(0, 0, 2, 1), rect(3, 0, 4, 1)})});
+  MeshRefs caps;
+  voDMA::TessellatePart(slice, 1, 1e-5).computeCaps(true, caps);
+  ASSERT_EQ(caps.size(), 2u);
+  EXPECT_EQ(caps[0]->getVertices()[1].x, 2);
+  caps.clear();
+  voDMA::TessellatePart(slice, 2, 1e-5).computeCaps(true, caps);
+  EXPECT_TRUE(caps.empty());
 }
 
 TEST(PartMeshes, OutlineCapsCarryLineStripsOnly)
