@@ -3,6 +3,7 @@
 // and ribbons make together.
 
 #include "docmodel/alg/part_meshes.h"
+#include "docmodel/alg/revolved_mesh.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/slicer/slice.h"
@@ -262,6 +263,19 @@ TEST(PartMeshes, CapsCoverTheRegionAndWeldWithTheRibbonsIntoAClosedSolid)
     EXPECT_TRUE(solid.closedAndOriented());
     EXPECT_NEAR(solid.volume6 / 6, region * 2 * h, 1e-9 * region);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RevolvedMesh, PairsOfCoordinatesMakeTheProfileWithUniformParameters)
+{
+  const auto mesh = voDMA::meshFromRevolvedPolyline({1, 0, 2, 5, 1, 9, 7}, 8);
+  ASSERT_EQ(mesh->numVertices(), 24);
+  EXPECT_EQ(mesh->getVertices()[1].y, 5);
+  EXPECT_EQ(mesh->getVertices()[2].x, 1);
+  EXPECT_EQ(mesh->getUVs()[2].y, 2);
 }
 
 }  // namespace
