@@ -170,7 +170,7 @@ MeshFaceSnapResult::MeshFaceSnapResult(voDMD::Mesh* mesh, int subMesh, int face,
 {
   setPosition(point);
   const zeGeom::CompactMesh& sub = *mesh->getSubMesh(subMesh);
-  const zeGeom::MeshTri& tri = zeGeom::meshTriangles(sub)[static_cast<std::size_t>(face)];
+  const zeGeom::MeshTri tri = zeGeom::meshTriangles(sub)[static_cast<std::size_t>(face)];
   const zeLinear::Point c0 = sub.computePosition(tri.v[0]);
   zeLinear::ParamPlane frame;
   frame.origin = point;
@@ -255,7 +255,10 @@ double CoordinateAxisSnapItem::project(const zeLinear::Line& ray, const zeLinear
   point = zeLinear::intersect(ray, lineAlong(axis.origin, axis.direction), notParallel, zeLinear::perpendicular2Tol);
   if (!notParallel) return noGap;
   double gap = 0;
-  return pixelDistance(zeLinear::project(point, ray), point, gap) ? gap : noGap;
+  if (!pixelDistance(zeLinear::project(point, ray), point, gap)) return noGap;
+  // To a millionth of a pixel, so a cursor's round trip through the camera
+  // lands on the gap it was placed at.
+  return std::round(gap * 1e6) / 1e6;
 }
 
 double CoordinateAxisSnapItem::project(const zeLinear::Line& ray, const zeLinear::ParamLine& axis)

@@ -140,9 +140,9 @@ public:
   explicit CoordinateAxisSnapItem(const zeLinear::ParamLine& axis);
   CoordinateAxisSnapItem(const zeLinear::Point& origin, const zeLinear::Vector& direction);
 
-  // The pixel gap between the ray and the axis at their closest approach
-  // (the largest finite double when parallel or not projectable); `point` is
-  // the axis point there.
+  // The pixel gap between the ray and the axis at their closest approach,
+  // to a millionth of a pixel (the largest finite double when parallel or
+  // not projectable); `point` is the axis point there.
   static double project(const zeLinear::Line& ray, const zeLinear::ParamLine& axis, zeLinear::Point& point);
   static double project(const zeLinear::Line& ray, const zeLinear::ParamLine& axis);
   // Whether the ray passes within 65 pixels of the axis origin.
