@@ -106,10 +106,16 @@ void fabUpdateSlices(FabPipeline* driver)
   voDMD::FabSlices::PartToSlice map = partToSlice(r.slices);
   voDMD::FabSlices* slices = driver->slices();
   voDMD::TypedMod<voDMD::FabSlices> mod(slices);
-  slices->reset(r.slices, r.parts, r.biscuits, map);
-  driver->pipelineData()->clearErrors();
-  driver->pipelineData()->appendErrors(r.errors);
-  fabSlicesToMeshes(driver, mod);
+  try {
+    slices->reset(r.slices, r.parts, r.biscuits, map);
+    driver->pipelineData()->clearErrors();
+    driver->pipelineData()->appendErrors(r.errors);
+    fabSlicesToMeshes(driver, mod);
+  } catch (const std::exception& e) {
+    // Nothing is sent: the next stages keep to what they had.
+    driver->pipelineData()->appendErrors({std::make_shared<kerfwork::exceptional_error_t>("slicing error", e)});
+    return;
+  }
   mod.send();
 }
 

@@ -11,7 +11,10 @@
 // channel ("Part %s has %d errors:", "Slicing error: %s"). Any exception
 // while computing becomes the single error "slicing error: <what>" with
 // empty slices stored; the modification opens only once everything is
-// computed, and no exception leaves the stage.
+// computed. An exception while storing is appended as a "slicing error" and
+// nothing is sent. No exception leaves the stage.
+// Until the parts' display meshes are built, each part's tessellation record
+// holds no meshes.
 //
 // reportPartSpecificErrors(slices): for every part with errors, "Part %s
 // has %d errors:" with its name and count, then one line per message, on the

@@ -32,8 +32,11 @@ Object* Class::clone(const Object& source) const
   Creator creator;
   Object* object = Object::create(creator, *this);
   CloneInfo info(object);
+  // An attribute that does not clone (an image's picture is never copied)
+  // is left out of the copy rather than held as a null entry.
   for (const Attribute* attribute : source.getAttributes())
-    object->addAttribute(creator, attribute->clone(creator, info));
+    if (Attribute* copy = attribute->clone(creator, info))
+      object->addAttribute(creator, copy);
   return object;
 }
 

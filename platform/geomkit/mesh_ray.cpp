@@ -261,4 +261,18 @@ MeshRayHit MeshRayIndex::intersect(const zeLinear::Point& origin, const zeLinear
   return best;
 }
 
+MeshScreenHit meshRayIntersectScreen(const CompactMesh& mesh, const zeLinear::ProjMatrixFlt&, int, int, int,
+                                     const zeLinear::Line& ray)
+{
+  MeshScreenHit hit;
+  const ze::vector<MeshTri> triangles = meshTriangles(mesh);
+  const MeshRayHit found = meshRayIntersect(mesh, ray.origin, ray.direction.vector());
+  if (!found.isValid()) return hit;
+  hit.valid = true;
+  hit.triangle = found.triangle;
+  hit.corners = triangles[static_cast<std::size_t>(found.triangle)];
+  hit.point = ray.eval(found.t);
+  return hit;
+}
+
 }  // namespace zeGeom

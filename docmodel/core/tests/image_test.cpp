@@ -112,5 +112,16 @@ TEST_F(ImageTest, TheKeyLeavesTheCacheWithTheAttribute)
   EXPECT_FALSE(key.resource());
 }
 
+TEST_F(ImageTest, ACopiedObjectLeavesItsImageOut)
+{
+  voDMD::Object* source = image->owner();
+  voDMD::Object* copy = cloneObject(source);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->findAttribute<voDMD::Image>(), nullptr);
+  for (const voDMD::Attribute* attribute : copy->getAttributes())
+    EXPECT_NE(attribute, nullptr);
+  EXPECT_EQ(copy->getAttributes().size() + 1, source->getAttributes().size());
+}
+
 }  // namespace
 }  // namespace dmtest

@@ -1,0 +1,234 @@
+#include "docmodel/alg/layout_printing.h"
+
+#include "corekit/debug.h"
+#include "docmodel/alg/fab_pipeline.h"
+#include "docmodel/fab/fab_materials.h"
+#include "docmodel/fab/fab_params.h"
+#include "kerfwork/base/prop_manager.h"
+#include "kerfwork/geom/colors.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/layout/dxf_plotter.h"
+#include "kerfwork/layout/plot_file_sections.h"
+#include "kerfwork/layout/plot_shapes.h"
+#include "kerfwork/layout/ps_plotter.h"
+#include "platform/basekit/file.h"
+#include "platform/zip/zip_writer.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <strings.h>
+
+namespace voDMA {
+
+using kerfwork::vec_t;
+
+namespace {
+
+struct EpsFormat {
+  static constexpr const char* extension = "eps";
+  static void header(std::FILE* f, const vec_t<2>& size, const vec_t<2>& margin, double scale, double lineWidth)
+  {
+    kerfwork::write_eps_header(f, size, margin, scale, lineWidth, false);
+  }
+  static void footer(std::FILE* f) { kerfwork::write_eps_footer(f); }
+};
+
+struct DxfFormat {
+  static constexpr const char* extension = "dxf";
+  static void header(std::FILE* f, const vec_t<2>&, const vec_t<2>&, double, double) { kerfwork::write_dxf_header(f); }
+  static void footer(std::FILE* f) { kerfwork::write_dxf_footer(f); }
+};
+
+// One file per sheet (named after the output name) or every sheet in one zip
+// archive. A page file or archive step that fails throws std::runtime_error,
+// which stops the drawing; finish() closes the archive and tells whether it
+// was written whole.
+template <class Base, class Format>
+class PageFilePlotter : public Base {
+public:
+  PageFilePlotter(const zeString::IString& output, bool zip) : output_(output), zip_(zip) {}
+  ~PageFilePlotter() override
+  {
+    closePageFile();
+    if (writer_ && (broken_ || !writer_->closeZipFile()))
+      writer_->abandon();
+  }
+
+  bool finish()
+  {
+    if (!writer_)
+      return !broken_;
+    const bool closed = !broken_ && writer_->closeZipFile();
+    if (!closed)
+      writer_->abandon();
+    writer_.reset();
+    if (!closed && !broken_)
+      error_ = "cannot write the archive " + std::string(output_.asUTF8());
+    return closed;
+  }
+  const std::string& error() const { return error_; }
+
+  void begin(int page, int pageCount, const vec_t<2>& size, const vec_t<2>& margin, double scale,
+             double lineWidth) override
+  {
+    if (pageCount > 1)
+      pageIndex_ = page;
+    if (page == 0 && zip_ && (pageCount > 1 || isZipName())) {
+      writer_ = std::make_unique<zeZip::Writer>();
+      if (!writer_->openZipFile(output_))
+        fail("cannot create the archive " + std::string(output_.asUTF8()));
+    }
+    if (writer_) {
+      pagePath_ = zeOS::createTmpFilename("", "");
+      temporary_ = true;
+      if (pagePath_.isEmpty())
+        fail("cannot create a temporary page file");
+    } else if (zip_ || pageIndex_ == -1) {
+      pagePath_ = output_;
+    } else {
+      pagePath_ = output_.dirname().join(numberedName().c_str());
+    }
+    file_ = std::fopen(pagePath_.asMultibyte().asChar(), "w");
+    if (!file_)
+      fail("cannot open the page file " + std::string(pagePath_.asUTF8()));
+    Base::set_file(file_);
+    Format::header(file_, size, margin, scale, lineWidth);
+  }
+
+  void end(const vec_t<2>&, double) override
+  {
+    Format::footer(file_);
+    Base::set_file(nullptr);
+    const bool written = std::fclose(std::exchange(file_, nullptr)) == 0;
+    if (!written)
+      fail("cannot write the page file " + std::string(pagePath_.asUTF8()));
+    if (writer_) {
+      temporary_ = false;
+      const std::string entry = pageIndex_ == -1 ? trunk() + "." + Format::extension : numberedName();
+      if (!writer_->addFile(entry.c_str(), pagePath_, true))
+        fail("cannot add " + entry + " to the archive " + std::string(output_.asUTF8()));
+    }
+    pageIndex_ = -1;
+  }
+
+  void set_color(const vec_t<3>& color) override { Base::set_color(voDMD::fabConvertColor(color)); }
+
+private:
+  std::string trunk() const { return output_.baseTrunk().asUTF8(); }
+  std::string numberedName() const
+  {
+    return trunk() + "-" + std::to_string(pageIndex_) + "." + Format::extension;
+  }
+  bool isZipName() const { return strcasecmp(output_.baseSuffix().asUTF8(), "zip") == 0; }
+
+  [[noreturn]] void fail(const std::string& message)
+  {
+    broken_ = true;
+    error_ = message;
+    throw std::runtime_error(message);
+  }
+
+  // An open page file is closed; a temporary one (never archived) removed.
+  void closePageFile()
+  {
+    Base::set_file(nullptr);
+    if (file_)
+      std::fclose(std::exchange(file_, nullptr));
+    if (temporary_ && !pagePath_.isEmpty())
+      zeOS::fileDelete(pagePath_);
+    temporary_ = false;
+  }
+
+  zeOS::Filename output_;
+  zeOS::Filename pagePath_;
+  int pageIndex_ = -1;
+  std::unique_ptr<zeZip::Writer> writer_;
+  bool zip_;
+  std::FILE* file_ = nullptr;
+  bool temporary_ = false;
+  bool broken_ = false;
+  std::string error_;
+};
+
+template <class Base, class Format>
+bool printPageFiles(FabPipeline* driver, const zeString::IString& fileName, bool zip, const char* function,
+                    const char* format)
+{
+  voSupport::DebugPrint print(function, voSupport::DebugCode::Fabrication);
+  print("fabPrintLayout %s", format);
+  if (!isPrintableMode(driver) || !hasSheets(driver))
+    return false;
+  PageFilePlotter<Base, Format> plotter(fileName, zip);
+  const bool drawn = printLayout(driver, plotter);
+  const bool archived = plotter.finish();
+  if (!plotter.error().empty())
+    print("fabPrintLayout %s failed: %s", format, plotter.error().c_str());
+  return drawn && archived;
+}
+
+}  // namespace
+
+bool fabPrintLayoutEPS(FabPipeline* driver, const zeString::IString& fileName, bool zip)
+{
+  return printPageFiles<kerfwork::ps_plotter_t, EpsFormat>(driver, fileName, zip, "voDMA::fabPrintLayoutEPS", "eps");
+}
+
+bool fabPrintLayoutDXF(FabPipeline* driver, const zeString::IString& fileName, bool zip)
+{
+  return printPageFiles<kerfwork::dxf_plotter_t, DxfFormat>(driver, fileName, zip, "voDMA::fabPrintLayoutDXF",
+                                                             "dxf");
+}
+
+bool fabIsMultiPageLayout(const FabPipeline* driver)
+{
+  const voDMD::FabLayout* layout = driver->layout();
+  return layout && layout->getNumSheets() > 1;
+}
+
+bool printLayout(FabPipeline* driver, kerfwork::plotter_t& plotter)
+{
+  try {
+    const voDMD::LayoutSheets& sheets = driver->layout()->data();
+    std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
+    const vec_t<2> stock{props->get<double>("stock_width"), props->get<double>("stock_height")};
+    vec_t<2> page{props->get<double>("page_width"), props->get<double>("page_height")};
+    if (page.x() == -1 && page.y() == -1)
+      page = stock;
+    const double scale = props->get<double>("unit_conversion");
+    const bool labels = props->get<bool>("is_label_parts");
+    printLayoutSheets(sheets, page, stock, plotter, kerfwork::all_colors, 0.0, labels, scale);
+    return true;
+  } catch (const std::exception& e) {
+    voSupport::DebugPrint print("voDMA::printLayout", voSupport::DebugCode::Fabrication);
+    print("printLayout stopped: %s", e.what());
+    return false;
+  }
+}
+
+void printLayoutSheets(const voDMD::LayoutSheets& sheets, const vec_t<2>& page, const vec_t<2>& stock,
+                       kerfwork::plotter_t& plotter, const std::vector<vec_t<3>>& colors, double lineWidth,
+                       bool labels, double scale)
+{
+  const vec_t<2> margin = (stock - page) * 0.5;
+  const std::vector<vec_t<3>> filter = labels ? colors : kerfwork::without_point(colors, vec_t<3>(1, 0, 0));
+  const int n = static_cast<int>(sheets.size());
+  for (int i = 0; i < n; ++i) {
+    plotter.begin(i, n, stock, vec_t<2>(0, 0), scale, lineWidth);
+    for (const kerfwork::LayoutInfo& placed : sheets[i])
+      placed.part->print_at(plotter, placed.position + margin, placed.angle, scale, filter);
+    drawSheetBorder(stock, plotter, scale);
+    plotter.end(stock, scale);
+  }
+}
+
+void drawSheetBorder(const vec_t<2>& stock, kerfwork::plotter_t& plotter, double scale)
+{
+  plotter.set_color(vec_t<3>(0, 0, 1));
+  const kerfwork::poly_t border{{0, 0}, {stock.x(), 0}, {stock.x(), stock.y()}, {0, stock.y()}, {0, 0}};
+  kerfwork::plot_polyline(plotter, border, scale, vec_t<2>(0, 0));
+}
+
+}  // namespace voDMA

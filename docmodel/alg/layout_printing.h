@@ -1,0 +1,57 @@
+#pragma once
+// Layout printing: the pipeline's sheet layout (voDMD::FabLayout) written as
+// cutting plans, through the engine's line-plotter interface.
+//
+// fabPrintLayoutEPS / fabPrintLayoutDXF (pipeline, file name, zip flag):
+// - Nothing printable (isPrintableMode false) or no sheets: false, no file.
+// - One sheet: written under the file name itself, whatever its extension;
+//   except that with the zip flag and a name ending in ".zip" the archive
+//   holds the one sheet as <base>.eps (.dxf).
+// - Several sheets, zip flag clear: <dir>/<base>-0.eps, <base>-1.eps, ...
+//   (the file name itself is not written); zip flag set: one archive under
+//   the file name with the entries <base>-0.eps, ... in sheet order, the
+//   page files made in the temporary folder and removed.
+// - A page file or an archive step (open, add, close) that fails: false with
+//   a line on the Fabrication channel; a broken archive and temporary page
+//   files are removed. A standard exception while drawing (a missing key):
+//   false, the sheets finished before stay written (and archived).
+// Every colour goes through voDMD::fabConvertColor: blue (engine green and
+// blue) or red (the others); in DXF the layers "tool_path" and "annotation".
+//
+// fabIsMultiPageLayout: true when the layout holds two or more sheets.
+//
+// printLayout (pipeline, plotter): reads stock_width, stock_height,
+// page_width, page_height (both -1: the stock), unit_conversion and
+// is_label_parts from the fabrication parameters' property manager and
+// draws every sheet through printLayoutSheets with all engine colours and
+// line width 0. False when a standard exception was caught (its message is
+// printed on the Fabrication channel); other exceptions pass through.
+//
+// printLayoutSheets: the page is centred on the stock (margin = half the
+// difference); per sheet, begin (index, count, stock, no margin, scale,
+// line width), every part by part_t::print_at at its position plus the
+// margin (red left out of the filter when labels are off), the blue stock
+// border (drawSheetBorder), end. Cost: linear in the points drawn.
+
+#include "docmodel/fab/fab_layout.h"
+#include "kerfwork/base/vec.h"
+#include "kerfwork/layout/plotter.h"
+#include "platform/basekit/istring.h"
+
+#include <vector>
+
+namespace voDMA {
+
+class FabPipeline;
+
+bool fabPrintLayoutEPS(FabPipeline* driver, const zeString::IString& fileName, bool zip);
+bool fabPrintLayoutDXF(FabPipeline* driver, const zeString::IString& fileName, bool zip);
+bool fabIsMultiPageLayout(const FabPipeline* driver);
+
+bool printLayout(FabPipeline* driver, kerfwork::plotter_t& plotter);
+void printLayoutSheets(const voDMD::LayoutSheets& sheets, const kerfwork::vec_t<2>& page,
+                       const kerfwork::vec_t<2>& stock, kerfwork::plotter_t& plotter,
+                       const std::vector<kerfwork::vec_t<3>>& colors, double lineWidth, bool labels, double scale);
+void drawSheetBorder(const kerfwork::vec_t<2>& stock, kerfwork::plotter_t& plotter, double scale);
+
+}  // namespace voDMA
