@@ -267,6 +267,18 @@ ze::Reference<zeGeom::CompactMesh> computeCapMesh(const kerfwork::part_t& subPar
   return mesh;
 }
 
+bool capHasNoDownwardTriangles(const zeGeom::CompactMesh& cap)
+{
+  int downward = 0;
+  for (int t = 0; t < cap.numTriangles(); ++t) {
+    const auto& tri = cap.getTriangle(t);
+    const zeLinear::Point a = cap.getVertices()[tri.v[0]].toPoint(), b = cap.getVertices()[tri.v[1]].toPoint(),
+                          c = cap.getVertices()[tri.v[2]].toPoint();
+    if (cross(b - a, c - a).z < 0) ++downward;
+  }
+  return downward == 0;
+}
+
 zeLinear::Vector ribbonVertexNormal(const Loop& loop, int i, const zeLinear::Vector& up)
 {
   const int n = static_cast<int>(loop.size());

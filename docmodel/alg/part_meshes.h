@@ -96,6 +96,8 @@ void simplifyLoop(Loop& loop, double tolerance);
 ze::Reference<zeGeom::CompactMesh> computeCapMesh(const kerfwork::part_t& subPart, const std::vector<Loop>& loops,
                                                   CapMode mode);
 ze::Reference<zeGeom::CompactMesh> computeRibbonMesh(const Loop& loop, double h);
+// True when no triangle of the cap faces -z (a check of the caps' winding).
+bool capHasNoDownwardTriangles(const zeGeom::CompactMesh& cap);
 zeLinear::Vector ribbonVertexNormal(const Loop& loop, int i, const zeLinear::Vector& up);
 
 }  // namespace voDMA

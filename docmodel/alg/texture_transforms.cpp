@@ -1,5 +1,8 @@
 #include "docmodel/alg/texture_transforms.h"
 
+#include "corekit/call_info.h"
+#include "platform/reskit/image_resources.h"
+
 #include <numbers>
 
 namespace voDMA {
@@ -45,6 +48,14 @@ void cardboardRibbonTextureXform(const zeLinear::Vector& halfThickness, int imag
 {
   const double a = halfThickness.length();
   m = ribbonTransform(a, (imageHeight * 0.5 / imageWidth) / (2 * a), 0);
+}
+
+void cardboardRibbonTextureXform(const zeLinear::Vector& halfThickness, zeLinear::AffineMatrix& m)
+{
+  std::pair<int, int> size(1, 1);
+  if (const voRES::Loader* loader = voSupport::ci().find<voRES::Loader>())
+    size = voRES::imagePixelSize(voRES::imageResourcePath(*loader, "DMD//CardboardSide")).value_or(size);
+  cardboardRibbonTextureXform(halfThickness, size.first, size.second, m);
 }
 
 void generateMeshSTs(const ze::Reference<zeGeom::CompactMesh>& mesh, const zeLinear::AffineMatrix& m)

@@ -14,6 +14,10 @@
 // |  (v, width, height)            | k = (height * 0.5 / width) / 2a, the side     |
 // |                                | image's size in pixels                        |
 //
+// cardboardRibbonTextureXform(v, m) reads the size of the image resource
+// "DMD//CardboardSide" through the locator's voRES::Loader; without a loader
+// or a readable image it takes a square image (k = 0.5 / 2a).
+//
 // A zero diagonal or half-thickness, or a zero image width, gives non-finite
 // entries. generateMeshSTs(mesh, m): allocates the ST array when absent and
 // stores the first two coordinates of p * m for every vertex p. O(1) for the
@@ -31,6 +35,7 @@ void plywoodCapTextureXform(const zeLinear::Range3d& box, double u0, zeLinear::A
 void plywoodRibbonTextureXform(const zeLinear::Vector& halfThickness, double u0, zeLinear::AffineMatrix& m);
 void cardboardRibbonTextureXform(const zeLinear::Vector& halfThickness, int imageWidth, int imageHeight,
                                  zeLinear::AffineMatrix& m);
+void cardboardRibbonTextureXform(const zeLinear::Vector& halfThickness, zeLinear::AffineMatrix& m);
 void generateMeshSTs(const ze::Reference<zeGeom::CompactMesh>& mesh, const zeLinear::AffineMatrix& m);
 
 }  // namespace voDMA

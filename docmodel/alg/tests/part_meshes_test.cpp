@@ -255,6 +255,10 @@ TEST(PartMeshes, CapsCoverTheRegionAndWeldWithTheRibbonsIntoAClosedSolid)
       solid.add(at(cap, tri.v[0], -h), at(cap, tri.v[2], -h), at(cap, tri.v[1], -h));
     }
     EXPECT_NEAR(covered, region, 1e-9 * region);
+    EXPECT_TRUE(voDMA::capHasNoDownwardTriangles(cap));
+    zeGeom::CompactMesh flipped = cap;
+    std::swap(flipped.getTriangle(0).v[1], flipped.getTriangle(0).v[2]);
+    EXPECT_FALSE(voDMA::capHasNoDownwardTriangles(flipped));
     for (const auto& ribbon : m.ribbons)
       for (int t = 0; t < ribbon->numTriangles(); ++t) {
         const auto& tri = ribbon->getTriangle(t);

@@ -2,6 +2,7 @@
 // written through one.
 
 #include "docmodel/alg/texture_transforms.h"
+#include "platform/appshell/session.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,16 @@ TEST(TextureTransforms, MapPointsAsTheirTablesSay)
           << "(" << p.x << ", " << p.y << ", " << p.z << ") -> (" << got.x << ", " << got.y << ", " << got.z << ")";
     }
   }
+}
+
+TEST(TextureTransforms, TheCardboardRibbonTakesTheSideImageSizeFromTheResources)
+{
+  voQUI::Session session;
+  AffineMatrix fromResources, bySize;
+  voDMA::cardboardRibbonTextureXform({0, 0, 0.5}, fromResources);
+  voDMA::cardboardRibbonTextureXform({0, 0, 0.5}, 256, 64, bySize);
+  EXPECT_EQ(fromResources, bySize);
+  EXPECT_DOUBLE_EQ((Point(1, 0, 0) * bySize).x, 64 * 0.5 / 256);
 }
 
 TEST(TextureTransforms, STsAreTheFirstTwoCoordinatesOfTheMappedVertices)
