@@ -1,8 +1,11 @@
+#include "docview/draw/modeling_planes.h"
 #include "docview/draw/snap_client.h"
 #include "docview/draw/snap_items.h"
 #include "docview/draw/snap_manager.h"
 
 #include "docmodel/core/mesh.h"
+
+#include "corekit/call_info.h"
 
 #include "docview/draw/tests/drawing_fixture.h"
 #include "docview/draw/tests/snap_fakes.h"
@@ -130,6 +133,20 @@ TEST_F(SnapItemsTest, ModelingPlaneAlwaysHolds)
   expectNear(result->getPosition(), zeLinear::Point(2, -2, 2));
   EXPECT_TRUE(result->hasFrame());
   EXPECT_FALSE(result->hasDraw());
+
+  // The factory offers the current plane of the service, read at each call.
+  voDMG::ModelingPlaneSnapItemFactory factory;
+  voDMG::SnapItemSet items;
+  factory.getItems(items);
+  EXPECT_TRUE(items.empty());  // no service yet
+  std::unique_ptr<voDMG::ModelingPlanes> planes = voDMG::ModelingPlanes::create();
+  session.callInfo().add<voDMG::ModelingPlanes>(planes.get());
+  planes->setPlane(zeLinear::Plane(zeLinear::Point(0, 0, -1), zeLinear::Normal(0, 0, 1)));
+  voDMG::SnapClient client{voGR::HitTestConfig()};
+  client.addFactory(new voDMG::ModelingPlaneSnapItemFactory());
+  result = client.snap({60, 60});
+  ASSERT_TRUE(voDMG::ModelingPlaneSnapResult::asModelingPlaneSnapResult(result));
+  expectNear(result->getPosition(), zeLinear::Point(1, 1, -1));
 }
 
 TEST_F(SnapItemsTest, ObjectCentreHoldsUntilItTears)
