@@ -1,8 +1,9 @@
 // One snap per cursor position (hit test, gathering, the mesh item's distance
 // test and its result) over a million-triangle grid, against CGAL's
 // AABB_tree first_intersection on the same triangles and the same pixel rays
-// (tree built once, outside the timing). Compare docview_snap_* with
-// cgal_snap_rays_*; the goal is under 5 ms per position.
+// (tree built once, outside the timing; likewise one snap before the timing
+// builds the hit test's and the mesh item's ray indexes). Compare
+// docview_snap_* with cgal_snap_rays_*; the goal is under 5 ms per position.
 
 #include "docview/draw/snap_client.h"
 #include "platform/appshell/drawing_services.h"
@@ -77,7 +78,7 @@ void docview_snap_mesh_item(benchmark::State& state)
   services->documentDraw().draw();
   {
     voDMG::SnapClient client{voGR::HitTestConfig()};
-    client.snap(cursors()[0]);  // the hit test indexes the drawn mesh on first use
+    client.snap(cursors()[0]);  // indexes the meshes on first use
     int results = 0;
     std::size_t at = 0;
     for (auto _ : state) {
