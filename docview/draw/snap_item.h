@@ -14,7 +14,8 @@
 //   does not keep the result alive.
 // - SnapFilter: lets a client veto items. SnapItemFactory: adds its items to
 //   an identity-ordered set; FixedSnapItemFactory hands out a fixed set.
-// Everything runs on the shell's thread.
+// A snap result held in a transacted member counts as no undo memory
+// (voTXN::getSize is 0). Everything runs on the shell's thread.
 
 #include "docview/draw/selection_item.h"
 #include "platform/basekit/containers.h"
@@ -24,7 +25,9 @@
 #include "platform/basekit/reference.h"
 #include "platform/gfxkit/draw.h"
 #include "platform/gfxkit/draw_system.h"
+#include "txnkit/immutable.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace voDMG {
@@ -151,3 +154,9 @@ private:
 };
 
 }  // namespace voDMG
+
+namespace voTXN {
+
+inline std::uint32_t getSize(const ze::Reference<voDMG::SnapResult>&, SizeTag = {}) { return 0; }
+
+}  // namespace voTXN

@@ -13,7 +13,9 @@
 #include "platform/geomkit/mesh_ray.h"
 
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <memory>
 
 namespace voDMG {
 namespace {
@@ -47,6 +49,46 @@ void drawMarker(voGR::Draw& draw, const zeString::CString& name, const zeLinear:
 zeLinear::Line lineAlong(const zeLinear::Point& point, const zeLinear::Vector& direction)
 {
   return zeLinear::Line(point, zeLinear::Normal(direction));
+}
+
+// Ray indexes of the large sub-meshes snapped to last. A document sub-mesh
+// is never changed in place (a change swaps in a new mesh), and each entry
+// holds its mesh, so an entry never goes stale; the oldest entry goes first.
+constexpr int indexThreshold = 256;
+constexpr std::size_t cachedIndexes = 4;
+
+struct CachedIndex {
+  ze::Reference<const zeGeom::CompactMesh> mesh;
+  std::unique_ptr<zeGeom::MeshRayIndex> index;
+};
+
+const zeGeom::MeshRayIndex& rayIndexOf(const zeGeom::CompactMesh& mesh)
+{
+  static std::deque<CachedIndex> cache;
+  for (const CachedIndex& entry : cache)
+    if (entry.mesh.get() == &mesh) return *entry.index;
+  if (cache.size() == cachedIndexes) cache.pop_front();
+  cache.push_back({ze::Reference<const zeGeom::CompactMesh>(&mesh), std::make_unique<zeGeom::MeshRayIndex>(mesh)});
+  return *cache.back().index;
+}
+
+// The nearest triangle under the cursor: the screen ray cast for small
+// meshes, the same answer from a ray index for large ones.
+zeGeom::MeshScreenHit castRay(const zeGeom::CompactMesh& mesh, const zeLinear::ProjMatrixFlt& worldToViewport,
+                              const zeLinear::Point2& cursor)
+{
+  const zeLinear::Line ray = getWorldSpaceRay(cursor);
+  if (mesh.numTriangles() <= indexThreshold)
+    return zeGeom::meshRayIntersectScreen(mesh, worldToViewport, static_cast<int>(cursor.x),
+                                          static_cast<int>(cursor.y), 1, ray);
+  zeGeom::MeshScreenHit hit;
+  const zeGeom::MeshRayHit found = rayIndexOf(mesh).intersect(ray.origin, ray.direction.vector());
+  if (!found.isValid()) return hit;
+  hit.valid = true;
+  hit.triangle = found.triangle;
+  hit.corners = mesh.getTriangle(found.triangle);
+  hit.point = ray.eval(found.t);
+  return hit;
 }
 
 class MeshSnapItem : public SnapItem {
@@ -89,9 +131,7 @@ private:
     if (!camera) return false;
     zeLinear::ProjMatrixFlt worldToViewport;
     camera->getWorldToViewport(worldToViewport);
-    const zeGeom::MeshScreenHit hit =
-        zeGeom::meshRayIntersectScreen(mesh, worldToViewport, static_cast<int>(cursor.x), static_cast<int>(cursor.y),
-                                       1, getWorldSpaceRay(cursor));
+    const zeGeom::MeshScreenHit hit = castRay(mesh, worldToViewport, cursor);
     if (!hit.valid) return false;
     for (int corner : hit.corners.v) {
       double gap = 0;

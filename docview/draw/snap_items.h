@@ -14,7 +14,9 @@
 // hit triangle's corners, the first (0, 1, 2) closer than the distance on
 // screen gives a MeshVertexSnapResult, else the hit point a
 // MeshFaceSnapResult (frame: normal of (c1 - c0) x (c2 - c0), u = c1 - c0,
-// v = c2 - c0). The coordinate axis draws a dashed guide while the cursor is
+// v = c2 - c0). Sub-meshes of more than 256 triangles are searched through a
+// ray index, kept for the last four such meshes (built in O(n log n) on
+// first use, then O(log n) a test); smaller ones triangle by triangle. The coordinate axis draws a dashed guide while the cursor is
 // 15 to 30 px from it (outside the dead zone) and clears it otherwise.
 // Results with a draw show a marker for their image name at the position.
 

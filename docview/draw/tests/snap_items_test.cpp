@@ -1,8 +1,12 @@
+#include "docview/draw/modeling_planes.h"
 #include "docview/draw/snap_client.h"
 #include "docview/draw/snap_items.h"
 #include "docview/draw/snap_manager.h"
 
 #include "docmodel/core/mesh.h"
+#include "platform/geomkit/mesh_ray.h"
+
+#include "corekit/call_info.h"
 
 #include "docview/draw/tests/drawing_fixture.h"
 #include "docview/draw/tests/snap_fakes.h"
@@ -115,6 +119,29 @@ TEST_F(SnapItemsTest, MeshItem)
   ASSERT_NE(onFace, nullptr);
   EXPECT_EQ(onFace->subMeshId(), 0);
   EXPECT_NEAR(result->getPosition().z, 0, 1e-6);
+
+  // A large mesh (indexed) gives the face a plain screen ray cast finds.
+  ze::Reference<zeGeom::CompactMesh> grid = new zeGeom::CompactMesh(21 * 21);
+  for (int i = 0; i <= 20; ++i)
+    for (int j = 0; j <= 20; ++j) grid->getVertices()[i * 21 + j] = {-2 + i * 0.2f, -2 + j * 0.2f, 0.05f * i};
+  grid->resizeTriangles(800);
+  for (int i = 0, t = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j) {
+      grid->getTriangle(t++) = {i * 21 + j, i * 21 + j + 21, i * 21 + j + 22};
+      grid->getTriangle(t++) = {i * 21 + j, i * 21 + j + 22, i * 21 + j + 1};
+    }
+  Item large = meshItem(addMesh({grid}));
+  large->setSnapDistance(0);  // always the face
+  for (const zeLinear::Point2& cursor : {zeLinear::Point2(43.3, 57.1), zeLinear::Point2(61.7, 38.2)}) {
+    ASSERT_TRUE(large->shouldSnap(cursor));
+    result = large->snap(cursor);
+    onFace = dynamic_cast<voDMG::MeshFaceSnapResult*>(result.get());
+    ASSERT_NE(onFace, nullptr);
+    const zeGeom::MeshScreenHit plain = zeGeom::meshRayIntersectScreen(
+        *onFace->mesh()->getSubMesh(0), zeLinear::ProjMatrixFlt(), 0, 0, 1, voDMG::getWorldSpaceRay(cursor));
+    EXPECT_EQ(onFace->faceId(), plain.triangle);
+    expectNear(result->getPosition(), plain.point);
+  }
 }
 
 TEST_F(SnapItemsTest, ModelingPlaneAlwaysHolds)
@@ -130,6 +157,20 @@ TEST_F(SnapItemsTest, ModelingPlaneAlwaysHolds)
   expectNear(result->getPosition(), zeLinear::Point(2, -2, 2));
   EXPECT_TRUE(result->hasFrame());
   EXPECT_FALSE(result->hasDraw());
+
+  // The factory offers the current plane of the service, read at each call.
+  voDMG::ModelingPlaneSnapItemFactory factory;
+  voDMG::SnapItemSet items;
+  factory.getItems(items);
+  EXPECT_TRUE(items.empty());  // no service yet
+  std::unique_ptr<voDMG::ModelingPlanes> planes = voDMG::ModelingPlanes::create();
+  session.callInfo().add<voDMG::ModelingPlanes>(planes.get());
+  planes->setPlane(zeLinear::Plane(zeLinear::Point(0, 0, -1), zeLinear::Normal(0, 0, 1)));
+  voDMG::SnapClient client{voGR::HitTestConfig()};
+  client.addFactory(new voDMG::ModelingPlaneSnapItemFactory());
+  result = client.snap({60, 60});
+  ASSERT_TRUE(voDMG::ModelingPlaneSnapResult::asModelingPlaneSnapResult(result));
+  expectNear(result->getPosition(), zeLinear::Point(1, 1, -1));
 }
 
 TEST_F(SnapItemsTest, ObjectCentreHoldsUntilItTears)

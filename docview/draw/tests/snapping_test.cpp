@@ -92,6 +92,7 @@ TEST_F(SnappingTest, Framework)
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(&result->getDraw()->result(), result.get());
     EXPECT_FALSE(result->hasVector());
+    EXPECT_EQ(voTXN::getSize(result), 0u);
   }
   EXPECT_EQ(destroyed, 2);
 }
