@@ -1,5 +1,7 @@
 #include "docmodel/alg/mesh_bridge.h"
 
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/format.h"
 #include "kerfwork/mesh/mesh_repair.h"
 #include "kerfwork/mesh/openmesh_log.h"
 #include "kerfwork/mesh/repair_mesh.h"
@@ -39,8 +41,11 @@ void addFaces(const zeGeom::CompactMesh& in, mesh_t& out, const std::vector<mesh
   // are simply left out here.
   kerfwork::openmesh_log_silencer quiet;
   const int n = in.numTriangles();
+  const unsigned vertices = static_cast<unsigned>(in.numVertices());
   for (int t = 0; t < n; ++t) {
     const zeGeom::MeshTri& tri = in.getTriangle(t);
+    if (unsigned(tri[0]) >= vertices || unsigned(tri[1]) >= vertices || unsigned(tri[2]) >= vertices)
+      throw kerfwork::data_error(kerfwork::format("compactMeshToOpenMesh: triangle %d names a vertex outside the mesh", t));
     if (tri.isDegenerate()) continue;
     out.add_face(handles[static_cast<std::size_t>(tri[0])], handles[static_cast<std::size_t>(tri[1])],
                  handles[static_cast<std::size_t>(tri[2])]);

@@ -10,8 +10,9 @@
 //   order (floats widened); the triangles in order, except those with two
 //   equal indices; a triangle OpenMesh refuses (it would make the mesh
 //   non-manifold) is left out. Vertex normals and 2-D texture coordinates
-//   are requested and copied only when the compact mesh has them. Triangle
-//   indices must lie in [0, numVertices()). O(V + T).
+//   are requested and copied only when the compact mesh has them. A
+//   triangle index outside [0, numVertices()) throws kerfwork::data_error
+//   (nothing is returned). O(V + T).
 // openMeshToCompactMesh(mesh): vertices in index order (narrowed to float),
 //   one triangle per face in index order, corners from the face's own
 //   half-edge on; normals and UVs when the engine mesh has those

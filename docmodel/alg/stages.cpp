@@ -20,8 +20,6 @@ FabStageFunctions& stageTable()
 // computes nothing and the driver's bookkeeping is all that happens.
 void fabUpdatePanels(FabPipeline*) {}
 void fabUpdatePanelLayout(FabPipeline*) {}
-void fabSliceUniform(FabPipeline*) {}
-void fabSliceCreateSpline(FabPipeline*) {}
 
 const FabStageFunctions& fabStageFunctions() { return stageTable(); }
 

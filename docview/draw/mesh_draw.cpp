@@ -1,5 +1,7 @@
 #include "docview/draw/mesh_draw.h"
 
+#include "docview/draw/snap_items.h"
+
 #include "docmodel/core/material_data.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/object.h"
@@ -106,5 +108,11 @@ void MeshDraw::onDraw(voGR::DrawContext& context, ItemIterator selectionFirst, I
 }
 
 SelectionItem MeshDraw::onGetSubObjectItem(const voGR::HitRecord&) const { return SelectionItem(getObject()); }
+
+ze::Reference<SnapItemFactory> MeshDraw::onCreateSnapItemFactory(const voGR::HitRecord&) const
+{
+  voDMD::Mesh* mesh = getObject()->findAttribute<voDMD::Mesh>();
+  return mesh ? ze::Reference<SnapItemFactory>(new MeshSnapFactory(mesh)) : ze::Reference<SnapItemFactory>();
+}
 
 }  // namespace voDMG

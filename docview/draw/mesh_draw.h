@@ -10,7 +10,8 @@
 // non-pickable overlay of the triangle outlines (line strips a, b, c, a; no
 // triangles). An invisible mesh, or one without sub-meshes, emits nothing
 // (so its earlier items vanish). A hit on any sub-mesh names the whole
-// object. The prepared copies are kept until the object changes.
+// object and offers a mesh snap item. The prepared copies are kept until
+// the object changes.
 
 #include "docview/draw/object_draw.h"
 #include "platform/basekit/color.h"
@@ -34,6 +35,8 @@ protected:
               ItemIterator candidateFirst, ItemIterator candidateLast,
               const ze::Reference<voGR::DrawPolicy>& policy) override;
   SelectionItem onGetSubObjectItem(const voGR::HitRecord& record) const override;
+  // A MeshSnapFactory for the object's mesh (any sub-mesh hit).
+  ze::Reference<SnapItemFactory> onCreateSnapItemFactory(const voGR::HitRecord& record) const override;
   void onObjectModified(const voDMD::Modification&) override { prepared_.clear(); }
   void onObjectTxnModified() override { prepared_.clear(); }
 

@@ -1,7 +1,7 @@
 #include "docview/draw/object_draw.h"
 
 #include "docview/draw/document_draw.h"
-#include "docview/draw/snap_item_factory.h"
+#include "docview/draw/snap_item.h"
 
 #include "docmodel/core/object.h"
 

@@ -212,7 +212,7 @@ private:
       mesh_.request_vertex_colors();
       VH fresh[3];
       for (int k = 0; k < 3; ++k) {
-        fresh[k] = mesh_.add_vertex(mesh_.point(t[k]));
+        fresh[k] = mesh_.add_vertex(mesh_t::Point(mesh_.point(t[k])));
         mesh_.set_color(fresh[k], mesh_t::Color(255, 255, 0));
       }
       mesh_.add_face(fresh[0], fresh[1], fresh[2]);

@@ -236,7 +236,7 @@ int insert_triangle(mesh_t& mesh, VH p0, VH p1, VH p2, bool verbose, face_list_t
   std::array<VH, 3> copies;
   const std::array<VH, 3> corners = {p0, p1, p2};
   for (int k = 0; k < 3; ++k) {
-    copies[k] = mesh.add_vertex(mesh.point(corners[k]));
+    copies[k] = mesh.add_vertex(mesh_t::Point(mesh.point(corners[k])));
     mesh.set_color(copies[k], red);
   }
   const mesh_t::FaceHandle isolated = mesh.add_face(copies[0], copies[1], copies[2]);

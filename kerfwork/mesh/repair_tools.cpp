@@ -106,7 +106,7 @@ int split_boundary_fans(mesh_t& mesh)
   }
   for (const auto& [v, fans] : split)
     for (std::size_t k = 1; k < fans.size(); ++k) {
-      const mesh_t::VertexHandle copy = mesh.add_vertex(mesh.point(v));
+      const mesh_t::VertexHandle copy = mesh.add_vertex(mesh_t::Point(mesh.point(v)));
       for (mesh_t::FaceHandle f : fans[k]) {
         auto corners = face_vertices(mesh, f);
         mesh.delete_face(f, false);

@@ -142,9 +142,14 @@ bool panel_set_t::step_merge_tours()
       entry.tour = std::make_shared<panel_t>(mesh, e, ta, tb);
       entry.cost = panel_cost(entry.tour);
       entry.edge = e;
-    }
-    if (std::isfinite(entry.cost))
+      if (std::isfinite(entry.cost))
+        keep_best(best, entry, num_best);
+      // Only the cost stays cached: a merged panel per boundary edge of two
+      // large tours would hold a copy of both for every edge between them.
+      entry.tour.reset();
+    } else if (std::isfinite(entry.cost)) {
       keep_best(best, entry, num_best);
+    }
   }
   if (best.empty())
     return false;
@@ -155,9 +160,10 @@ bool panel_set_t::step_merge_tours()
 void panel_set_t::apply_merge(const merge_candidate_t& candidate)
 {
   const mesh_t& m = *mesh;
-  const panel_ptr merged = candidate.tour;
   const panel_ptr tour1 = face_tour[m.face_handle(HH(2 * candidate.edge)).idx()];
   const panel_ptr tour2 = face_tour[m.face_handle(HH(2 * candidate.edge + 1)).idx()];
+  // A candidate costed in an earlier step is built again, as it was then.
+  const panel_ptr merged = candidate.tour ? candidate.tour : std::make_shared<panel_t>(mesh, candidate.edge, tour1, tour2);
   merges.push_back({merged, tour1, tour2, candidate.cost});
   for (const panel_ptr& gone : {tour1, tour2}) {
     tours.erase(gone);

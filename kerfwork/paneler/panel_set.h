@@ -110,7 +110,8 @@ public:
   std::mt19937 rng;
   std::vector<panel_ptr> face_tour;
   // The cache of costed merges, indexed by edge; entries with edge -1 are
-  // fresh (no merge built).
+  // fresh. A cached entry keeps its cost only (its tour is empty): the merged
+  // panel is built again when the entry is chosen.
   std::vector<merge_candidate_t> candidates;
   int num_best = 4;
 

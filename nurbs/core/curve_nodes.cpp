@@ -51,3 +51,55 @@ void nu_db_cnd_l(nu_cnode** node, int width)
   }
   nu_db_cnd(node, width);
 }
+
+nu_cnode* nu_bld_cnd_Pw(nu_cnode* next, nu_cnode* prev, int width, const double* point)
+{
+  nu_cnode* node = nu_bld_cnd(next, prev, nullptr, nullptr);
+  if (point) nu_cnode_bld_Pw(node, width, point);
+  return node;
+}
+
+namespace {
+
+bool knotShared(const nu_cnode* c)
+{
+  return (c->next && c->next->t == c->t) || (c->prev && c->prev->t == c->t);
+}
+
+}  // namespace
+
+void nu_cnode_bld_t(nu_cnode* node, double t)
+{
+  if (node) node->t = nu_bld_knot(t);
+}
+
+void nu_cnode_db_t(nu_cnode* node)
+{
+  if (!node || !node->t) return;
+  if (!knotShared(node)) nu_dal_dbl(&node->t, 1);
+  node->t = nullptr;
+}
+
+void nu_cnode_clr_t(nu_cnode* node)
+{
+  if (node) node->t = nullptr;
+}
+
+void nu_cnode_merge_t(nu_cnode* dst, const nu_cnode* src)
+{
+  if (!dst || !src || dst->t == src->t) return;
+  nu_cnode_db_t(dst);
+  dst->t = src->t;
+}
+
+void nu_cnode_bld_Pw(nu_cnode* node, int width, const double* point)
+{
+  if (!node || width <= 0) return;
+  node->Pw = nu_al_dbl(width);
+  for (int i = 0; i < width; ++i) node->Pw[i] = point ? point[i] : 0.0;
+}
+
+void nu_cnode_db_Pw(nu_cnode* node, int width)
+{
+  if (node && node->Pw) nu_dal_dbl(&node->Pw, width);
+}

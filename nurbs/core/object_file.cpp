@@ -129,13 +129,21 @@ bool readClassName(void* stream, char* name)
   return false;
 }
 
+// Objects hold objects (lists of lists, assemblies of parts of shells):
+// a file nesting deeper than any real one is refused before the stack is.
+constexpr int kMaxNesting = 64;
+thread_local int nesting = 0;
+
 nu_ob* readBody(void* stream, int id)
 {
   const nu_class_record* record = id == 0 ? nullptr : nu_get_class_record(id);
-  if (!record || !record->read) return nullptr;
+  if (!record || !record->read || nesting >= kMaxNesting) return nullptr;
   nu_ob* ob = nu_create(id);
   if (!ob) return nullptr;
-  if (record->read(stream, ob) != 0) {
+  ++nesting;
+  const int status = record->read(stream, ob);
+  --nesting;
+  if (status != 0) {
     nu_delete(&ob);
     return nullptr;
   }

@@ -551,6 +551,21 @@ nu_class_record** nu__register_ASSEMBLY_ID(nu_class_record** table)
   return table;
 }
 
+nu_part* nu_bld_part(nu_part* next, nu_part* prev, nu_assembly* owner, nu_shell* shells)
+{
+  nu_part* p = P(createPart(NU_PART_ID));
+  if (!next && prev) next = prev->next;
+  if (!prev && next) prev = next->prev;
+  p->next = next ? next : p;
+  p->prev = prev ? prev : p;
+  if (next) next->prev = p;
+  if (prev) prev->next = p;
+  p->owner = owner;
+  p->oshell = shells;
+  for (nu_shell* s : members(shells)) s->owner = p;
+  return p;
+}
+
 void nu_assy_app_part(nu_assembly* assembly, nu_part* part)
 {
   if (!assembly || !part) return;

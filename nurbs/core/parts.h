@@ -36,6 +36,9 @@ struct nu_assembly {
   nu_mmbox* box;  // three-dimensional
 };
 
+// A part between next and prev (either null: a ring of one) owned by the
+// assembly, holding the shell ring (each shell gets the part as owner).
+nu_part* nu_bld_part(nu_part* next, nu_part* prev, nu_assembly* owner, nu_shell* shells);
 // Appends the part to the assembly's ring with the assembly as owner.
 void nu_assy_app_part(nu_assembly* assembly, nu_part* part);
 // Appends the shell to the part's ring with the part as owner.

@@ -128,6 +128,8 @@ nu_cp_list* nu_bld_cpl(nu_cp_list* next, nu_cp_list* prev, int count, int dim)
   auto* list = reinterpret_cast<nu_cp_list*>(nu_create(NU_CP_LIST_ID));
   list->next = next;
   list->prev = prev;
+  if (next) next->prev = list;
+  if (prev) prev->next = list;
   list->dim = dim;
   list->n = count > 0 ? count : 0;
   list->cp1 = nu_bld_cpts(nullptr, nullptr, count, dim);
@@ -250,6 +252,79 @@ void nu_cpl_app_pt(nu_cp_list* list, const double* point)
   if (!list->cp1) list->cp1 = p;
   list->cpn = p;
   ++list->n;
+}
+
+nu_cp_list* nu_cpl_cpt(nu_cpoint* chain, int dim)
+{
+  nu_cp_list* list = nu_bld_cpl(nullptr, nullptr, 0, dim);
+  list->next = list->prev = list;
+  list->cp1 = chain;
+  nu_cpl_set_n(list);
+  return list;
+}
+
+void nu_cpl_app_cpt(nu_cp_list* list, nu_cpoint* chain)
+{
+  if (!list || !chain) return;
+  int count = 0;
+  nu_cpoint* last = chain;
+  bool circular = false;
+  for (nu_cpoint* p = chain; p; p = p->next) {
+    ++count;
+    last = p;
+    if (p->next == chain) {
+      circular = true;
+      break;
+    }
+  }
+  if (list->cpn) {
+    list->cpn->next = chain;
+    chain->prev = list->cpn;
+  } else {
+    list->cp1 = chain;
+    chain->prev = nullptr;
+  }
+  list->cpn = last;
+  list->n += count;
+  last->next = circular ? list->cp1 : nullptr;
+  if (circular) list->cp1->prev = last;
+  nu_boxdel(reinterpret_cast<nu_ob*>(list));
+}
+
+nu_cp_list* nu_cpl_copy(const nu_cp_list* source, nu_cp_list* target, int dim)
+{
+  if (!source) return target;
+  if (!target) target = nu_bld_cpl(nullptr, nullptr, source->n, dim);
+  const int shared = source->dim < dim ? source->dim : dim;
+  const nu_cpoint* s = source->cp1;
+  nu_cpoint* t = target->cp1;
+  for (int k = 0; k < source->n && s && t; ++k, s = s->next, t = t->next)
+    for (int i = 0; i < dim; ++i) t->P[i] = i < shared ? s->P[i] : 0.0;
+  nu_boxdel(reinterpret_cast<nu_ob*>(target));
+  return target;
+}
+
+void nu_cpl_l_app_cpl(nu_cpl_list* cpll, nu_cp_list* chain)
+{
+  for (nu_cp_list* l = chain; l && cpll;) {
+    nu_cp_list* next = l->next;
+    nu_cpll_app_cpl(cpll, l);
+    l = next;
+  }
+}
+
+int nu_cpl_l_rem_cpl(nu_cpl_list* cpll, nu_cp_list** cpl)
+{
+  if (!cpll || !cpl || !*cpl) return 1;
+  nu_cp_list* member = cpll->cpl1;
+  for (int k = 0; k < cpll->n && member && member != *cpl; ++k) member = member->next;
+  if (member != *cpl) return 2;
+  if (cpll->cpl1 == member) cpll->cpl1 = member->next;
+  if (cpll->cpln == member) cpll->cpln = member->prev;
+  --cpll->n;
+  nu_db_cpl(cpl);  // unlinks it from its neighbours
+  nu_boxdel(reinterpret_cast<nu_ob*>(cpll));
+  return 0;
 }
 
 int nu_cpl_set_n(nu_cp_list* list)

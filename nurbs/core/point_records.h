@@ -68,7 +68,7 @@ void nu_db_cpt(nu_cpoint** point, int dim);
 void nu_db_cpts(nu_cpoint** point, int dim);
 
 // A list of count points, every coordinate 999.0, between the neighbouring
-// lists prev and next; no box.
+// lists prev and next (linked to it); no box.
 nu_cp_list* nu_bld_cpl(nu_cp_list* next, nu_cp_list* prev, int count, int dim);
 nu_cpl_list* nu_bld_cpl_l(int count, nu_cp_list* first, nu_cp_list* last);
 // A grid of nu × nv zeroed points with its first and last point; no box.
@@ -89,6 +89,21 @@ void nu_db_sp_ary(nu_sp_array** grid);
 void nu_cpll_app_cpl(nu_cpl_list* cpll, nu_cp_list* cpl);
 // Appends a copy of the point (dim coordinates of the list) after the last.
 void nu_cpl_app_pt(nu_cp_list* list, const double* point);
+// A list around an existing chain (dim coordinates per point): its own
+// links point to itself, the count runs along next to a null link.
+nu_cp_list* nu_cpl_cpt(nu_cpoint* chain, int dim);
+// Appends a chain (counted along next up to a null link or its first point
+// again) after the last point; a circular chain keeps the list circular.
+void nu_cpl_app_cpt(nu_cp_list* list, nu_cpoint* chain);
+// Copies every point of source into target (a new list of the same count
+// when target is null): min(source dim, dim) coordinates, the rest zeroed;
+// target's box is marked stale. Returns the target.
+nu_cp_list* nu_cpl_copy(const nu_cp_list* source, nu_cp_list* target, int dim);
+// Appends a chain of point lists to the list of lists, counting them.
+void nu_cpl_l_app_cpl(nu_cpl_list* cpll, nu_cp_list* chain);
+// Unlinks and deletes *cpl from the list of lists: 0; 2 when it is not a
+// member; 1 for null arguments.
+int nu_cpl_l_rem_cpl(nu_cpl_list* cpll, nu_cp_list** cpl);
 // Recounts the points along next (up to a null link or the first point
 // again) and sets the last; the count.
 int nu_cpl_set_n(nu_cp_list* list);

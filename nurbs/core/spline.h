@@ -80,6 +80,20 @@ nu_spline* nu_bld_bskn(const nu_spline* src, int dim, nu_spline* next, nu_spline
 // descending knots or a knot of multiplicity above m; null then.
 nu_spline* nu_bs_array(int m, int n, const double* knots, int stride, const double* points,
                        int dim, int rational, int* status);
+// A spline of dim, ctype, degree m and n spans filled from flat arrays: P
+// holds the n + m control points in node order (dim doubles, plus the
+// weight when rational), K the knots from the first node (n + 2m - 1
+// values; with clamped only the first, then one per node0 .. noden, the
+// end runs sharing them). Values within NU_tol_knot of the previous knot
+// share its double. The form is left to be computed.
+nu_spline* nu_bs_data(int dim, int ctype, int m, int n, int clamped, int rational,
+                      const double* P, const double* K);
+// A three-dimensional spline from xyz triples, weights (when rational,
+// stored as the fourth coordinate) and n + 2m - 1 knots from the first node
+// (a value equal to the one before shares its double). The first argument
+// is ignored.
+nu_spline* nu_bs_from_array(void* unused, int ctype, int m, int n, int rational,
+                            const double* xyz, const double* w, int form, const double* K);
 // Destroys one spline (unlinking it from its ring) and clears *bs.
 void nu_db_bs(nu_spline** bs);
 // Destroys the spline and every spline that follows it in its ring.

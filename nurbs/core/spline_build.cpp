@@ -274,3 +274,46 @@ void nu__bs_release_knots(nu_spline* bs)
     c->t = nullptr;
   }
 }
+
+nu_spline* nu_bs_data(int dim, int ctype, int m, int n, int clamped, int rational,
+                      const double* P, const double* K)
+{
+  nu_spline* bs = nu_bld_bs(dim, nullptr, nullptr, ctype, m, n, rational, 0);
+  const int width = nu_bs_width(bs);
+  int k = 0;
+  for (nu_cnode* c = bs->node0; c; c = c->next, ++k)
+    for (int i = 0; i < width; ++i) c->Pw[i] = P[static_cast<std::size_t>(k) * width + i];
+  nu_cnode* c = bs->node0;
+  while (c->prev) c = c->prev;
+  const double* next = K;
+  for (int i = 1 - m; c; c = c->next, ++i) {
+    const bool reads = !clamped || i == 1 - m || (i >= 1 && i <= n);
+    if (!reads) {
+      c->t = c->prev->t;
+      continue;
+    }
+    const double value = *next++;
+    if (c->prev && std::fabs(value - *c->prev->t) <= NU_tol_knot)
+      c->t = c->prev->t;
+    else
+      c->t = nu_bld_knot(value);
+  }
+  bs->form = -2;
+  return bs;
+}
+
+nu_spline* nu_bs_from_array(void*, int ctype, int m, int n, int rational, const double* xyz,
+                            const double* w, int form, const double* K)
+{
+  nu_spline* bs = nu_bld_bs_kn(3, nullptr, nullptr, ctype, m, n, rational, form, 0);
+  int k = 0;
+  for (nu_cnode* c = bs->node0; c; c = c->next, ++k) {
+    for (int i = 0; i < 3; ++i) c->Pw[i] = xyz[3 * k + i];
+    if (rational) c->Pw[3] = w[k];
+  }
+  nu_cnode* c = bs->node0;
+  while (c->prev) c = c->prev;
+  for (int i = 0; c; c = c->next, ++i)
+    c->t = i > 0 && K[i] == K[i - 1] ? c->prev->t : nu_bld_knot(K[i]);
+  return bs;
+}

@@ -29,6 +29,8 @@ DrawingServices::DrawingServices(Session& session) : session_(session)
   locator.add<voDMG::CandidateSet>(candidates_.get());
   voDMG::InitializeCandidateSetMsg initializeCandidates(*candidates_);
   session.broadcaster().broadcast(initializeCandidates);
+  snapManager_ = std::make_unique<voDMG::SnapManager>();
+  locator.add<voDMG::SnapManager>(snapManager_.get());
   for (voDMG::SelectionSet* set : {selection_.get(), static_cast<voDMG::SelectionSet*>(candidates_.get())})
     connections_.addCallback(set->sigItemsChanged, [draw = documentDraw_](const voDMG::SelectionItems& items) {
       draw->onSelectionModified(items);
@@ -38,6 +40,7 @@ DrawingServices::DrawingServices(Session& session) : session_(session)
 DrawingServices::~DrawingServices()
 {
   connections_.removeAllCallbacks();
+  snapManager_.reset();
   candidates_.reset();
   selection_.reset();
   documentDraw_->destroy();

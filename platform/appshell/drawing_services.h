@@ -6,7 +6,8 @@
 // current document (registered, then announced with RegisterObjectDrawMsg),
 // and registers the current selection (voDMG::SelectionSet) and the hover
 // candidates (voDMG::CandidateSet, announced with InitializeCandidateSetMsg);
-// both sets' item changes mark the document draw. usePickCamera gives the
+// both sets' item changes mark the document draw, and the
+// voDMG::SnapManager. usePickCamera gives the
 // document camera a known view: looking down -z from (0, 0, 10) at a 10 x 10
 // window (orthographic, depth 1 to 50) on a 100 x 100 viewport, so pixel
 // (50 + 10x, 50 + 10y) sees the world point (x, y). Make it after the
@@ -17,6 +18,7 @@
 #include "docview/draw/document_draw.h"
 #include "docview/draw/document_hit_tester.h"
 #include "docview/draw/selection_set.h"
+#include "docview/draw/snap_manager.h"
 #include "platform/gfxkit/draw_system.h"
 
 #include <memory>
@@ -37,6 +39,7 @@ public:
   voDMG::DocumentHitTester& hitTester() noexcept { return hitTester_; }
   voDMG::SelectionSet& selection() noexcept { return *selection_; }
   voDMG::CandidateSet& candidates() noexcept { return *candidates_; }
+  voDMG::SnapManager& snapManager() noexcept { return *snapManager_; }
   void usePickCamera();
 
 private:
@@ -46,6 +49,7 @@ private:
   voDMG::DocumentDraw* documentDraw_ = nullptr;
   std::unique_ptr<voDMG::SelectionSet> selection_;
   std::unique_ptr<voDMG::CandidateSet> candidates_;
+  std::unique_ptr<voDMG::SnapManager> snapManager_;
   zeRTB::SignalBase connections_;
 };
 

@@ -139,4 +139,12 @@ zeLinear::Vector Camera::getUpVector() const
   return (zeLinear::Vector(0, 1, 0) * eyeToWorld()).normalized();
 }
 
+bool Camera::pixelDistance(const zeLinear::Point& a, const zeLinear::Point& b, double& distance) const
+{
+  zeLinear::Point pa, pb;
+  if (!project(a, pa) || !project(b, pb)) return false;
+  distance = std::hypot(pa.x - pb.x, pa.y - pb.y);
+  return true;
+}
+
 }  // namespace zeGeom

@@ -76,6 +76,7 @@ public:
   zeLinear::Line getWorldSpaceRay(const zeLinear::Point2& pixel) const;
   double screenDepthAtPoint(const zeLinear::Point& world) const;
   double pixelScaleForDepth(double depth, double pixels) const;
+  bool pixelDistance(const zeLinear::Point& a, const zeLinear::Point& b, double& distance) const;
 
   zeLinear::Point getEyeLocation() const;
   zeLinear::Vector getViewVector() const;

@@ -63,6 +63,8 @@ public:
   const MeshTri* getTriangles() const noexcept { return triangles_.data(); }
   MeshTri& getTriangle(int i) noexcept { return triangles_[static_cast<std::size_t>(i)]; }
   const MeshTri& getTriangle(int i) const noexcept { return triangles_[static_cast<std::size_t>(i)]; }
+  // Vertex i's position in double precision (i is not checked).
+  zeLinear::Point computePosition(int i) const { return getVertices()[i].toPoint(); }
   void fillTrianglesFromStrips();
 
   MeshSequence& getTriStrips() noexcept { return triStrips_; }

@@ -112,9 +112,14 @@ MeshRayHit meshRayIntersect(const CompactMesh& mesh, const zeLinear::Point& orig
 {
   MeshRayHit best;
   best.t = tMax;
-  const ze::vector<MeshTri> triangles = meshTriangles(mesh);
-  for (std::size_t i = 0; i < triangles.size(); ++i)
-    testTriangle(mesh.getVertices(), triangles[i], static_cast<int>(i), origin, direction, tMin, best);
+  if (mesh.numTriangles() > 0) {
+    for (int i = 0; i < mesh.numTriangles(); ++i)
+      testTriangle(mesh.getVertices(), mesh.getTriangle(i), i, origin, direction, tMin, best);
+  } else {
+    const ze::vector<MeshTri> triangles = meshTriangles(mesh);
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+      testTriangle(mesh.getVertices(), triangles[i], static_cast<int>(i), origin, direction, tMin, best);
+  }
   if (!best.isValid()) best.t = std::numeric_limits<double>::infinity();
   return best;
 }
@@ -259,6 +264,20 @@ MeshRayHit MeshRayIndex::intersect(const zeLinear::Point& origin, const zeLinear
   }
   if (!best.isValid()) return MeshRayHit();
   return best;
+}
+
+MeshScreenHit meshRayIntersectScreen(const CompactMesh& mesh, const zeLinear::ProjMatrixFlt&, int, int, int,
+                                     const zeLinear::Line& ray)
+{
+  MeshScreenHit hit;
+  const MeshRayHit found = meshRayIntersect(mesh, ray.origin, ray.direction.vector());
+  if (!found.isValid()) return hit;
+  hit.valid = true;
+  hit.triangle = found.triangle;
+  hit.corners = mesh.numTriangles() > 0 ? mesh.getTriangle(found.triangle)
+                                        : meshTriangles(mesh)[static_cast<std::size_t>(found.triangle)];
+  hit.point = ray.eval(found.t);
+  return hit;
 }
 
 }  // namespace zeGeom

@@ -20,7 +20,9 @@
 // lower triangle number. Indexes are not checked against the vertex count.
 
 #include "platform/basekit/containers.h"
+#include "platform/basekit/linear/line.h"
 #include "platform/basekit/linear/point.h"
+#include "platform/basekit/linear/proj_matrix.h"
 #include "platform/basekit/linear/vector.h"
 #include "platform/geomkit/bounding_box.h"
 #include "platform/geomkit/compact_mesh.h"
@@ -51,6 +53,20 @@ ze::vector<MeshTri> meshTriangles(const CompactMesh& mesh);
 
 MeshRayHit meshRayIntersect(const CompactMesh& mesh, const zeLinear::Point& origin, const zeLinear::Vector& direction,
                             double tMin = 0, double tMax = std::numeric_limits<double>::infinity());
+
+// The nearest triangle under a screen pixel: the ray through pixel (x, y) of
+// a view with that world-to-viewport matrix, with the pixel aperture
+// `aperture` (the ray alone decides the hit here). The hit point lies on the
+// ray at the hit's t; corners are the hit triangle's vertex indices.
+// O(triangles).
+struct MeshScreenHit {
+  bool valid = false;
+  int triangle = -1;
+  MeshTri corners;
+  zeLinear::Point point;
+};
+MeshScreenHit meshRayIntersectScreen(const CompactMesh& mesh, const zeLinear::ProjMatrixFlt& worldToViewport, int x,
+                                     int y, int aperture, const zeLinear::Line& ray);
 
 class MeshRayIndex {
 public:

@@ -1,5 +1,6 @@
 #include "docmodel/alg/mesh_bridge.h"
 
+#include "kerfwork/base/error.h"
 #include "kerfwork/mesh/tests/mesh_test_support.h"
 #include "platform/geomkit/compact_mesh.h"
 #include "platform/geomkit/mesh_sequence.h"
@@ -68,6 +69,14 @@ TEST(MeshBridge, DegenerateTrianglesAreDroppedAndAbsentArraysStayAbsent)
   EXPECT_FALSE(back->hasNormals());
   EXPECT_FALSE(back->hasUVs());
   EXPECT_EQ(back->numTriangles(), 12);
+
+  // A triangle naming a vertex the mesh lacks is an error, not a read past
+  // the end.
+  for (const int bad : {8, -1}) {
+    zeGeom::CompactMesh broken = makeCube();
+    broken.getTriangle(5)[1] = bad;
+    EXPECT_THROW(voDMA::compactMeshToOpenMesh(broken), kerfwork::data_error);
+  }
 }
 
 TEST(MeshBridge, ClosedMeshRoundTripKeepsVerticesCornersNormalsAndUVs)

@@ -90,17 +90,26 @@ TEST_F(ModelTest, ThickeningReplacesOnlyTheFirstSubMeshAndRecomputes)
   EXPECT_EQ(&model(), first);
 }
 
-TEST_F(ModelTest, ShrinkWrapClosesAnOpenModel)
+TEST_F(ModelTest, ShrinkWrapClosesAnOpenModelThroughASharedOperation)
 {
   ze::Reference<zeGeom::CompactMesh> open = algtest::boxMesh(1, 1, 1);
   open->resizeTriangles(10);
   create(open);
-  testing::internal::CaptureStdout();
-  bool wrapped = false;
-  session.transaction([&] { wrapped = voDMA::fabShrinkWrapMesh(driver, 0.2); });
-  testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(wrapped);
-  EXPECT_TRUE(kerfwork::test::is_closed_manifold(*voDMA::compactMeshToOpenMesh(model())));
+  // The copy computes (as another thread would), the original stores.
+  voDMA::FabModifyMesh operation(voDMA::FabModifyMesh::ShrinkWrap, driver, 0.2);
+  {
+    voDMA::FabModifyMesh shared(operation);
+    testing::internal::CaptureStdout();
+    shared.runAsyncOperation();
+    testing::internal::GetCapturedStdout();
+  }
+  session.transaction([&] { EXPECT_TRUE(operation.finalize()); });
+  zeGeom::CompactMesh* wrapped = &model();
+  EXPECT_NE(wrapped, open.get());
+  EXPECT_TRUE(kerfwork::test::is_closed_manifold(*voDMA::compactMeshToOpenMesh(*wrapped)));
+  // Finalizing again stores the same result again.
+  session.transaction([&] { EXPECT_TRUE(operation.finalize()); });
+  EXPECT_EQ(&model(), wrapped);
 }
 
 }  // namespace

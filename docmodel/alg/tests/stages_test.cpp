@@ -270,16 +270,16 @@ TEST(PartOutsideStock, PlacesTheOutlineWherePrintingPutsIt)
 class AssemblyOrderTest : public PipelineTest {
 public:
   // Slices (prefix, part count) stored in the slices attribute.
-  std::vector<voDMD::FabSlices::SlicePtr> store(std::vector<std::pair<std::string, int>> spec)
+  std::vector<voDMD::FabSlices::SlicePtr> store(std::vector<std::pair<std::string, int>> names_and_counts)
   {
     build();
     voDMD::FabSlices::SliceList list;
     voDMD::FabSlices::PartList parts, biscuits;
     voDMD::FabSlices::PartToSlice map;
-    for (std::size_t i = 0; i < spec.size(); ++i) {
+    for (std::size_t i = 0; i < names_and_counts.size(); ++i) {
       std::vector<PartPtr> ps;
-      for (int j = 0; j < spec[i].second; ++j) ps.push_back(rectanglePart());
-      auto s = std::make_shared<kerfwork::slice_t>(spec[i].first, kerfwork::mat_t<3>::id(), int(i) + 1, double(i), ps);
+      for (int j = 0; j < names_and_counts[i].second; ++j) ps.push_back(rectanglePart());
+      auto s = std::make_shared<kerfwork::slice_t>(names_and_counts[i].first, kerfwork::mat_t<3>::id(), int(i) + 1, double(i), ps);
       for (const auto& p : ps) {
         parts.push_back(p);
         map[p] = s;

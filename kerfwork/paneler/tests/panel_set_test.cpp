@@ -201,6 +201,8 @@ TEST(PanelSet, MergeLeavesNoCandidateOfARemovedTour)
     EXPECT_NE(set.tour_of_face(r.tour2->root), r.tour2);
     EXPECT_EQ(set.tour_of_face(r.tour2->root), r.merged);
     EXPECT_EQ(*set.tours.find(r.merged), r.merged);
+    EXPECT_EQ(r.merged->tris.size(), r.tour1->tris.size() + r.tour2->tris.size());
+    EXPECT_DOUBLE_EQ(r.cost, round_cost(r.merged));
     EXPECT_EQ(r.merged->id, std::min(r.tour1->id, r.tour2->id));
     for (const merge_candidate_t& c : set.candidates) {
       if (c.edge == -1)
@@ -210,7 +212,7 @@ TEST(PanelSet, MergeLeavesNoCandidateOfARemovedTour)
       const panel_ptr& a = set.tour_of_face(set.mesh->face_handle(HH(2 * e)).idx());
       const panel_ptr& b = set.tour_of_face(set.mesh->face_handle(HH(2 * e + 1)).idx());
       ASSERT_TRUE(set.tours.count(a) && set.tours.count(b));
-      ASSERT_EQ(c.tour->tris.size(), a->tris.size() + b->tris.size()) << "edge " << e;
+      ASSERT_NE(a, b) << "edge " << e;
     }
     expect_partition(set);
   }

@@ -123,8 +123,9 @@ TEST(SingleStrip, BandTurnsMakeDartsPastThirtyDegrees)
         // A unit edge of a band face is a side or a rung; rungs are the ones
         // across the band (1 apart in the band's own frame).
         const bool rung = std::abs(std::abs(dot(normalized(b - a), vec_t<3>(0, 1, 0))) - 1) < 1e-9;
-        if (!rung)
+        if (!rung) {
           EXPECT_LE(std::abs(std::atan2(std::abs(d.y()), std::abs(d.x()))), M_PI / 6 + 1e-9);
+        }
       }
     }
 

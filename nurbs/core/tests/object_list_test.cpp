@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using ListTest = nurbs_test::KernelTest;
@@ -79,6 +81,26 @@ TEST_F(ListTest, WriteReadRoundTrip)
   nu_db_databuffer(&buffer);
   nu_ob* ob = O(list);
   nu_delete(&ob);
+}
+
+TEST_F(ListTest, NestingBeyondAnyRealFileIsRefused)
+{
+  // A list holding a list holding a list ...: a few levels read back, a
+  // hundred thousand are refused instead of exhausting the stack.
+  auto nested = [](int depth) {
+    std::vector<unsigned char> bytes;
+    const unsigned char level[] = {'N', 'U', '_', 'L', 'I', 'S', 'T', 0, 0, 0, 0, 1};
+    for (int i = 0; i < depth; ++i) bytes.insert(bytes.end(), level, level + sizeof level);
+    bytes[bytes.size() - 1] = 0;  // the innermost list is empty
+    return bytes;
+  };
+  for (int depth : {5, 100000}) {
+    std::vector<unsigned char> bytes = nested(depth);
+    nu_databuffer buffer{static_cast<int>(bytes.size()), bytes.data()};
+    nu_ob* back = nu_read_buffer(&buffer);
+    EXPECT_EQ(back != nullptr, depth == 5) << depth;
+    nu_delete(&back);
+  }
 }
 
 }  // namespace

@@ -99,7 +99,16 @@ TEST_F(KnotVectorTest, UniformCopiedAveragedAndMeasured)
   EXPECT_NEAR(nu_d_chd_bs(line), std::sqrt(18.0), 1e-12);
   EXPECT_EQ(nu_d_chd_bs(nullptr), 0.0);
 
-  for (nu_spline* s : {open, periodic, src, copy, other, mean, line}) drop(s);
+  // Re-spacing the run after the current node by chords through points.
+  nu_spline* polyline = nurbs_test::buildSpline({"polyline", 1, 2, 0, {0, 1, 2, 3, 4}, {0, 0, 1, 0, 2, 0, 3, 0, 4, 0}});
+  std::vector<double> q = {1, 0, 3, 0, 3.5, 0};
+  std::vector<nu_cpoint> records(3);
+  polyline->node = polyline->node0;
+  nu_set_bs_new_kn(polyline, 3, nu_set_cpn(records.data(), q.data(), 2, 2));
+  EXPECT_EQ(domainKnots(polyline), (std::vector<double>{0, 1, 3, 3.5, 4}));
+  EXPECT_EQ(polyline->node, polyline->node0);
+
+  for (nu_spline* s : {open, periodic, src, copy, other, mean, line, polyline}) drop(s);
 }
 
 }  // namespace

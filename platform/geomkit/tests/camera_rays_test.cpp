@@ -1,5 +1,7 @@
 #include "platform/geomkit/camera.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,3 +92,17 @@ TEST(CameraRays, PixelScaleAtAPointsDepth)
 }
 
 }  // namespace
+
+TEST(CameraRays, PixelDistanceBetweenProjections)
+{
+  const zeGeom::Camera camera = viewingCamera(true);
+  const Point a(0, 0, 0), b(0.5, 0.25, -1);
+  Point pa, pb;
+  ASSERT_TRUE(camera.project(a, pa) && camera.project(b, pb));
+  double gap = -1;
+  ASSERT_TRUE(camera.pixelDistance(a, b, gap));
+  EXPECT_NEAR(gap, std::hypot(pa.x - pb.x, pa.y - pb.y), 1e-9);
+  gap = -1;
+  EXPECT_FALSE(camera.pixelDistance(a, Point(6, -8, 20), gap));  // behind the eye
+  EXPECT_EQ(gap, -1);
+}

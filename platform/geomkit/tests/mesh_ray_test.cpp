@@ -63,6 +63,17 @@ TEST(MeshRay, HitsBothSidesWithinTheRangeAndReadsStrips)
   EXPECT_FALSE(zeGeom::meshRayIntersect(square, Point(0.5, 0.25, 2), Vector(0, 0, -1), 0, 1.5).isValid());
   EXPECT_FALSE(zeGeom::meshRayIntersect(square, Point(0.5, 0.25, 2), Vector(0, 0, 1)).isValid());  // behind
   EXPECT_FALSE(zeGeom::MeshRayIndex(zeGeom::CompactMesh()).intersect(Point(), Vector(0, 0, 1)).isValid());
+
+  // The screen form names the strip triangle's corners and the hit point.
+  const zeLinear::Line ray(Point(0.75, 0.75, 2), zeLinear::Normal(0, 0, -1));
+  const zeGeom::MeshScreenHit screen = zeGeom::meshRayIntersectScreen(square, zeLinear::ProjMatrixFlt(), 0, 0, 1, ray);
+  ASSERT_TRUE(screen.valid);
+  EXPECT_EQ(screen.triangle, 1);
+  EXPECT_EQ(screen.corners, zeGeom::meshTriangles(square)[1]);
+  EXPECT_EQ(screen.point, Point(0.75, 0.75, 0));
+  EXPECT_FALSE(zeGeom::meshRayIntersectScreen(square, zeLinear::ProjMatrixFlt(), 0, 0, 1,
+                                              zeLinear::Line(Point(2, 2, 2), zeLinear::Normal(0, 0, -1)))
+                   .valid);
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+#include "docmodel/alg/slice_setup.h"
+
+#include "docmodel/alg/fab_pipeline.h"
+#include "docmodel/alg/slice_positions.h"
+#include "docmodel/core/mesh.h"
+#include "platform/basekit/linear/plane.h"
+#include "platform/basekit/linear/range.h"
+#include "platform/geomkit/bounding_box.h"
+
+#include <cmath>
+#include <optional>
+
+namespace voDMA {
+
+namespace {
+
+struct Extent {
+  double min, max;
+  double size() const { return max - min; }
+};
+
+const zeGeom::CompactMesh* firstSubMesh(const FabPipeline* driver)
+{
+  const voDMD::Mesh* mesh = driver->preppedMesh();
+  if (!mesh || mesh->numSubMeshes() == 0) return nullptr;
+  const zeGeom::CompactMesh* sub = mesh->getSubMesh(0);
+  return sub && sub->numVertices() > 0 ? sub : nullptr;
+}
+
+// The span of the mesh's vertices along an axis, both taken in single
+// precision as the mesh stores them.
+Extent extentAlong(const zeGeom::CompactMesh& mesh, const zeLinear::Vector& axis)
+{
+  const float ax = static_cast<float>(axis.x), ay = static_cast<float>(axis.y), az = static_cast<float>(axis.z);
+  const zeLinear::PointFlt* v = mesh.getVertices();
+  Extent e{HUGE_VAL, -HUGE_VAL};
+  for (int i = 0; i < mesh.numVertices(); ++i) {
+    const double d = v[i].x * ax + v[i].y * ay + v[i].z * az;
+    e.min = std::fmin(e.min, d);
+    e.max = std::fmax(e.max, d);
+  }
+  return e;
+}
+
+// What a command needs to place the slices of one call.
+struct DepthPlanner {
+  voDMD::FabSliceParams* params;
+  double primaryOffset, secondaryOffset;
+  Extent primary, secondary;
+
+  static std::optional<DepthPlanner> of(const FabPipeline* driver)
+  {
+    const zeGeom::CompactMesh* mesh = firstSubMesh(driver);
+    voDMD::FabSliceParams* params = driver->sliceParams();
+    if (!mesh || !params) return std::nullopt;
+    const zeLinear::AffineMatrix& frame = params->frame.get();
+    const double offset = params->sliceOffset.get();
+    return DepthPlanner{params, offset, params->isRadialPath() ? 0.0 : offset, extentAlong(*mesh, frame.getZ()),
+                        extentAlong(*mesh, frame.getY())};
+  }
+
+  double splineLength() const { return fabSplineLength(params->splinePoints.get()); }
+};
+
+void storePrimary(const DepthPlanner& p, SliceParamsMod& mod, std::vector<double> depths)
+{
+  p.params->primaryDepths.set(depths, &mod);
+}
+
+void storeSecondary(const DepthPlanner& p, SliceParamsMod& mod, std::vector<double> depths)
+{
+  p.params->secondaryDepths.set(depths, &mod);
+}
+
+// Opens a modification of the slicing parameters, lets fill() fill it and
+// sends it.
+template <class F>
+void inOwnModification(FabPipeline* driver, F&& fill)
+{
+  if (!driver->sliceParams()) return;
+  SliceParamsMod mod(driver->sliceParams());
+  fill(mod);
+  mod.send();
+}
+
+int roundedShare(double part, double whole, int count)
+{
+  return whole > 0 ? static_cast<int>(std::lround(part * count / whole)) : count;
+}
+
+}  // namespace
+
+void fabSliceUniformPrimaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count)
+{
+  if (const auto p = DepthPlanner::of(driver))
+    storePrimary(*p, mod, linearByCount(p->primary.min, p->primary.max, count, p->primaryOffset));
+}
+
+void fabSliceUniformPrimaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing)
+{
+  if (const auto p = DepthPlanner::of(driver))
+    storePrimary(*p, mod, linearByDistance(p->primary.min, p->primary.max, spacing));
+}
+
+void fabSliceUniformSecondaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count)
+{
+  const auto p = DepthPlanner::of(driver);
+  if (!p) return;
+  if (p->params->isRadialPath())
+    storeSecondary(*p, mod, radialAngles(count));
+  else if (p->params->isSplinePath())
+    storeSecondary(*p, mod, splineByCount(p->splineLength(), count, p->secondaryOffset));
+  else
+    storeSecondary(*p, mod, linearByCount(p->secondary.min, p->secondary.max, count, p->secondaryOffset));
+}
+
+void fabSliceUniformSecondaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing)
+{
+  const auto p = DepthPlanner::of(driver);
+  if (!p) return;
+  if (p->params->isLinearPath())
+    storeSecondary(*p, mod, linearByDistance(p->secondary.min, p->secondary.max, spacing));
+  else if (p->params->isSplinePath())
+    storeSecondary(*p, mod, splineByDistance(p->splineLength(), spacing));
+  else
+    storeSecondary(*p, mod, {});
+}
+
+void fabSliceUniform(FabPipeline* driver, SliceParamsMod& mod)
+{
+  const voDMD::FabSliceParams* params = driver->sliceParams();
+  if (!params) return;
+  const int primary = static_cast<int>(params->primaryDepths.get().size());
+  const int secondary = static_cast<int>(params->secondaryDepths.get().size());
+  fabSliceUniformPrimaryByCount(driver, mod, primary);
+  fabSliceUniformSecondaryByCount(driver, mod, secondary);
+}
+
+void fabSliceUniform(FabPipeline* driver)
+{
+  inOwnModification(driver, [&](SliceParamsMod& mod) { fabSliceUniform(driver, mod); });
+}
+
+void fabSliceUniform(FabPipeline* driver, int count)
+{
+  const auto p = DepthPlanner::of(driver);
+  if (!p) return;
+  const double P = p->primary.size(), S = p->secondary.size();
+  const int primary = S < P ? count : roundedShare(P, S, count);
+  const int secondary = S < P ? roundedShare(S, P, count) : count;
+  inOwnModification(driver, [&](SliceParamsMod& mod) {
+    fabSliceUniformPrimaryByCount(driver, mod, primary);
+    fabSliceUniformSecondaryByCount(driver, mod, secondary);
+  });
+}
+
+void fabSliceCreateSpline(FabPipeline* driver, SliceParamsMod& mod)
+{
+  const zeGeom::CompactMesh* mesh = firstSubMesh(driver);
+  voDMD::FabSliceParams* params = driver->sliceParams();
+  if (!mesh || !params) return;
+  const zeLinear::AffineMatrix& frame = params->frame.get();
+  const zeLinear::Vector y = frame.getY();
+  const zeLinear::ParamPlane plane(zeLinear::Point::origin, cross(frame.getZ(), y), y);
+
+  const zeLinear::Range3d box = zeGeom::meshBoundingBox(*mesh).asRange3d();
+  zeLinear::Range2d range;
+  for (int corner = 0; corner < 8; ++corner) {
+    const zeLinear::Point c((corner & 1 ? box.getMax() : box.getMin()).x, (corner & 2 ? box.getMax() : box.getMin()).y,
+                            (corner & 4 ? box.getMax() : box.getMin()).z);
+    range.include(zeLinear::projectParam(plane, c));
+  }
+  const zeLinear::Point2 p0 = range.getMin(), p3 = range.getMax();
+  zeLinear::Vector2 n = (p3 - p0).orthogonalVector();
+  n.normalize();
+  const zeLinear::Point2 p1 = zeLinear::interpolate(p0, p3, 0.25) + 0.2 * n;
+  const zeLinear::Point2 p2 = zeLinear::interpolate(p0, p3, 0.75) - 0.2 * n;
+  params->splinePoints.set({p0, p1, p2, p3}, &mod);
+}
+
+void fabSliceCreateSpline(FabPipeline* driver)
+{
+  inOwnModification(driver, [&](SliceParamsMod& mod) { fabSliceCreateSpline(driver, mod); });
+}
+
+// Fewer than two points make no path. The length of the curve through more
+// comes with the NURBS layer; until then no path is measured.
+double fabSplineLength(const std::vector<zeLinear::Point2>&) { return -1; }
+
+}  // namespace voDMA

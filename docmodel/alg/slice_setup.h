@@ -1,0 +1,64 @@
+#pragma once
+// The slicing set-up: where the slices fall. These commands compute the
+// primary list ("depths1": FabSliceParams::primaryDepths), the secondary list
+// ("depths2": secondaryDepths) and the default spline path (splinePoints)
+// from the driver's prepared mesh and store them in the driver's slicing
+// parameters through a modification, so undo restores them and the driver
+// marks stage 2. The variants taking a modification only fill it (the
+// caller sends it); the others open one, fill it and send it.
+//
+// Extents: the true [min, max] of the dot products of the first sub-mesh's
+// vertices (single precision) with the frame's Z axis (primary) and Y axis
+// (secondary). A driver whose prepared mesh holds no vertex has nothing to
+// slice: the commands then store nothing.
+//
+// Which rule fills which list (slice_positions.h; offsets are the
+// "slice_offset" value, 0 for the secondary list in radial mode):
+//
+// | command     | primary           | secondary                                    |
+// | by count    | linear by count   | radial mode: radial angles; spline mode:     |
+// |             |                   | spline by count; others: linear by count     |
+// | by distance | linear by distance| linear mode: linear by distance; spline      |
+// |             |                   | mode: spline by distance; others: emptied    |
+//
+// fabSliceUniform(driver[, mod]) keeps the current sizes of both lists;
+// fabSliceUniform(driver, count) gives count to the longer extent and the
+// other its share, rounded to nearest (halves away from zero).
+//
+// fabSliceCreateSpline stores four points p0, p1, p2, p3: p0 and p3 the
+// corners of the 2-D range of the prepared mesh's box projected on the plane
+// through the origin spanned by Z x Y and Y of the frame; p1 and p2 a quarter
+// and three quarters of the way, pushed 0.2 inch either side along the left
+// normal of p3 - p0.
+//
+// The spline length (fabSplineLength) is -1 for fewer than two points, and
+// also, for now, for any spline: the curve's length arrives with the NURBS
+// layer, so the spline rules leave their list empty until then.
+//
+// Nothing throws beyond what the document's modification machinery throws.
+
+#include "docmodel/core/modification.h"
+#include "docmodel/fab/fab_slice_params.h"
+#include "platform/basekit/linear/point.h"
+
+#include <vector>
+
+namespace voDMA {
+
+class FabPipeline;
+
+using SliceParamsMod = voDMD::TypedMod<voDMD::FabSliceParams>;
+
+void fabSliceUniform(FabPipeline* driver);
+void fabSliceUniform(FabPipeline* driver, SliceParamsMod& mod);
+void fabSliceUniform(FabPipeline* driver, int count);
+void fabSliceUniformPrimaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count);
+void fabSliceUniformPrimaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing);
+void fabSliceUniformSecondaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count);
+void fabSliceUniformSecondaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing);
+void fabSliceCreateSpline(FabPipeline* driver);
+void fabSliceCreateSpline(FabPipeline* driver, SliceParamsMod& mod);
+
+double fabSplineLength(const std::vector<zeLinear::Point2>& points);
+
+}  // namespace voDMA

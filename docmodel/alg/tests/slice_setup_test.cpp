@@ -1,0 +1,189 @@
+// Where the slices fall: the position rules on plain numbers, and the
+// set-up commands on a pipeline whose prepared mesh is a box.
+
+#include "docmodel/alg/slice_positions.h"
+#include "docmodel/alg/slice_setup.h"
+#include "docmodel/alg/tests/alg_fixture.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace algtest {
+namespace {
+
+using Depths = std::vector<double>;
+using Params = voDMD::FabSliceParams;
+
+void expectNear(const Depths& got, const Depths& want)
+{
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << "position " << i;
+}
+
+TEST(SlicePositions, EachRuleOnATableOfCases)
+{
+  constexpr double pi = std::numbers::pi;
+  struct Case {
+    const char* name;
+    Depths got, want;
+  };
+  const Case cases[] = {
+      {"count 4 over [0, 8]", voDMA::linearByCount(0, 8, 4, 0), {1, 3, 5, 7}},
+      {"count 4 over [0, 8], offset 0.5", voDMA::linearByCount(0, 8, 4, 0.5), {1.5, 3.5, 5.5, 7.5}},
+      {"count 0", voDMA::linearByCount(0, 8, 0, 0), {}},
+      {"distance 2 over [0, 7]: an exact half rounds down", voDMA::linearByDistance(0, 7, 2), {1.5, 3.5, 5.5}},
+      {"distance 2 over [0, 7.2]", voDMA::linearByDistance(0, 7.2, 2), {0.6, 2.6, 4.6, 6.6}},
+      {"distance 2 over [-7.2, 0]", voDMA::linearByDistance(-7.2, 0, 2), {-6.6, -4.6, -2.6, -0.6}},
+      {"distance 0: the middle", voDMA::linearByDistance(2, 6, 0), {4}},
+      {"distance above twice the extent: none", voDMA::linearByDistance(0, 1, 2.5), {}},
+      {"radial count 4", voDMA::radialAngles(4), {0, pi / 2, pi, 3 * pi / 2}},
+      {"spline distance 3 along 10", voDMA::splineByDistance(10, 3), {0.5, 3.5, 6.5, 9.5}},
+      {"spline distance 0 along 10", voDMA::splineByDistance(10, 0), {5}},
+      {"spline count 4 along 10, offset 1", voDMA::splineByCount(10, 4, 1), {2.25, 4.75, 7.25, 9.75}},
+      {"spline count without a path", voDMA::splineByCount(-1, 4, 0), {}},
+      {"spline distance without a path", voDMA::splineByDistance(-1, 3), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectNear(c.got, c.want);
+  }
+  EXPECT_EQ(voDMA::fabSplineLength({{0, 0}}), -1);
+}
+
+class SliceSetupTest : public PipelineTest {
+public:
+  // A settled driver in slicing `mode` whose prepared mesh is the box
+  // [x0, x1] x [y0, y1] x [z0, z1] (its eight corners).
+  void settle(int mode, zeLinear::Point lo = {0, 0, 0}, zeLinear::Point hi = {4, 5, 20})
+  {
+    buildDriver();
+    ze::Reference<zeGeom::CompactMesh> box(new zeGeom::CompactMesh(8));
+    for (int c = 0; c < 8; ++c)
+      box->getVertices()[c] = zeLinear::PointFlt(zeLinear::Point(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y,
+                                                                 c & 4 ? hi.z : lo.z));
+    modify(prepared, [&](auto&) { prepared->addSubMesh(box); });
+    params = param<Params>();
+    modify(params, [&](auto&) { params->setMode(Params::Mode(mode)); });
+    step([&] {
+      driver->enableStages(voDMA::FabPipeline::allStages);
+      driver->enable(true);
+    });
+    stages.log.clear();
+  }
+
+  void store(const Depths& primary, const Depths& secondary)
+  {
+    modify(params, [&](auto& mod) {
+      params->primaryDepths.set(primary, &mod);
+      params->secondaryDepths.set(secondary, &mod);
+    });
+    stages.log.clear();
+  }
+
+  template <class F>
+  void command(F&& fill)
+  {
+    modify(params, [&](voDMA::SliceParamsMod& mod) { fill(mod); });
+  }
+
+  const Depths& primary() const { return params->primaryDepths.get(); }
+  const Depths& secondary() const { return params->secondaryDepths.get(); }
+
+  RecordingStages stages;
+  Params* params = nullptr;
+};
+
+TEST_F(SliceSetupTest, CountGoesToTheLongerExtentAndTheChangeIsUndoableAndRecomputesTheSlices)
+{
+  settle(Params::Stacked);
+  store({1}, {});
+  step([&] { voDMA::fabSliceUniform(driver, 10); });
+  expectNear(primary(), {1, 3, 5, 7, 9, 11, 13, 15, 17, 19});
+  // 5 x 10 / 20 = 2.5 rounds away from zero.
+  expectNear(secondary(), {5.0 / 6, 2.5, 25.0 / 6});
+  EXPECT_EQ(stages.log, (Log{"slices", "layout", "assembly"}));
+
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(primary(), Depths{1});
+  EXPECT_TRUE(secondary().empty());
+}
+
+TEST_F(SliceSetupTest, UniformKeepsTheListSizesAndAppliesTheOffset)
+{
+  settle(Params::Stacked);
+  modify(params, [&](auto& mod) { params->sliceOffset.set(0.5, &mod); });
+  store({0, 0}, {7});
+  step([&] { voDMA::fabSliceUniform(driver); });
+  expectNear(primary(), {5.5, 15.5});
+  expectNear(secondary(), {3});
+}
+
+TEST_F(SliceSetupTest, EachModeFillsTheSecondaryListByItsOwnRule)
+{
+  constexpr double pi = std::numbers::pi;
+  struct Case {
+    int mode;
+    Depths byCount2, byDistance2_5;
+  };
+  const Case cases[] = {
+      {Params::Stacked, {1.25, 3.75}, {}},
+      {Params::LinearPath, {1.25, 3.75}, {1.25, 3.75}},
+      {Params::SplinePath, {}, {}},
+      {Params::RadialPath, {0, pi}, {}},
+  };
+  settle(Params::Stacked);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    modify(params, [&](auto&) { params->setMode(Params::Mode(c.mode)); });
+    store({9}, {9});
+    command([&](auto& mod) { voDMA::fabSliceUniformSecondaryByCount(driver, mod, 2); });
+    expectNear(secondary(), c.byCount2);
+    store({9}, {9});
+    command([&](auto& mod) { voDMA::fabSliceUniformSecondaryByDistance(driver, mod, 2.5); });
+    expectNear(secondary(), c.byDistance2_5);
+    EXPECT_EQ(primary(), Depths{9});
+  }
+}
+
+TEST_F(SliceSetupTest, AModelOnTheNegativeSideGetsItsTrueExtent)
+{
+  settle(Params::Stacked, {-3, -9, -10}, {-1, -4, -4});
+  command([&](auto& mod) {
+    voDMA::fabSliceUniformPrimaryByCount(driver, mod, 3);
+    voDMA::fabSliceUniformSecondaryByDistance(driver, mod, 1);
+  });
+  expectNear(primary(), {-9, -7, -5});
+  EXPECT_TRUE(secondary().empty());
+  command([&](auto& mod) { voDMA::fabSliceUniformPrimaryByDistance(driver, mod, 2); });
+  expectNear(primary(), {-9, -7, -5});
+}
+
+TEST_F(SliceSetupTest, AnEmptyPreparedMeshLeavesTheListsAlone)
+{
+  buildDriver();
+  params = param<Params>();
+  store({1, 2}, {3});
+  step([&] { voDMA::fabSliceUniform(driver, 4); });
+  step([&] { voDMA::fabSliceCreateSpline(driver); });
+  EXPECT_EQ(primary(), (Depths{1, 2}));
+  EXPECT_EQ(secondary(), Depths{3});
+  EXPECT_TRUE(params->splinePoints.get().empty());
+}
+
+TEST_F(SliceSetupTest, TheDefaultSplineSpansTheProjectedBoxWithItsInnerPointsPushedAside)
+{
+  settle(Params::SplinePath, {0, 0, 1}, {4, 2, 3});
+  step([&] { voDMA::fabSliceCreateSpline(driver); });
+  // The plane's axes are Z x Y = (-1, 0, 0) and Y: x maps to -s, y to t.
+  const zeLinear::Vector2 n = zeLinear::Vector2(-2, 4) / std::sqrt(20.0);
+  const std::vector<zeLinear::Point2> want{
+      {-4, 0}, zeLinear::Point2(-3, 0.5) + 0.2 * n, zeLinear::Point2(-1, 1.5) - 0.2 * n, {0, 2}};
+  const auto& got = params->splinePoints.get();
+  ASSERT_EQ(got.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(zeLinear::equivalent(got[i], want[i], 1e-6)) << i;
+  ASSERT_TRUE(session.undo());
+  EXPECT_TRUE(params->splinePoints.get().empty());
+}
+
+}  // namespace
+}  // namespace algtest

@@ -1,0 +1,190 @@
+// Plain ring records and the curve/curve intersection data built on them.
+
+#include "nurbs/core/ring_records.h"
+
+#include "nurbs/core/hooks.h"
+
+#include <cstring>
+
+namespace {
+
+struct Ring {
+  Ring* next;
+  Ring* prev;
+};
+
+template <class T>
+void freeRecord(T** record)
+{
+  if (!record || !*record) return;
+  T* r = *record;
+  if (r->next && r->next != r) r->next->prev = r->prev;
+  if (r->prev && r->prev != r) r->prev->next = r->next;
+  void* block = r;
+  nu_dal_mem(&block, sizeof(T));
+  *record = nullptr;
+}
+
+void copyPoint(double* out, const double* point, int dim)
+{
+  for (int i = 0; i < 3; ++i) out[i] = point && i < dim ? point[i] : 0.0;
+}
+
+}  // namespace
+
+void* nu_al_loop(void* next, void* prev, int size)
+{
+  auto* r = static_cast<Ring*>(nu_al_mem(static_cast<std::size_t>(size)));
+  std::memset(static_cast<void*>(r), 0, static_cast<std::size_t>(size));
+  auto* n = static_cast<Ring*>(next);
+  auto* p = static_cast<Ring*>(prev);
+  if (n && !p) p = n->prev;
+  if (p && !n) n = p->next;
+  r->next = n ? n : r;
+  r->prev = p ? p : r;
+  if (n) n->prev = r;
+  if (p) p->next = r;
+  return r;
+}
+
+void nu_db_loop(void** head, void (*destroy)(void** record))
+{
+  if (!head || !*head || !destroy) return;
+  auto* start = static_cast<Ring*>(*head);
+  // Open the ring (or take the chain from its first record), then free.
+  Ring* first = start;
+  if (first->prev) {
+    Ring* p = first;
+    while (p->prev && p->prev != start) p = p->prev;
+    first = p->prev == start ? start : p;
+  }
+  if (first->prev) first->prev->next = nullptr;
+  for (Ring* r = first; r;) {
+    Ring* next = r->next;
+    r->next = r->prev = nullptr;
+    void* record = r;
+    destroy(&record);
+    r = next;
+  }
+  *head = nullptr;
+}
+
+nu_ccxd* nu_bld_ccxd(nu_ccxd* next, nu_ccxd* prev, double s, double t, const double* point, int dim)
+{
+  auto* d = static_cast<nu_ccxd*>(nu_al_loop(next, prev, sizeof(nu_ccxd)));
+  d->s = s;
+  d->t = t;
+  copyPoint(d->P, point, dim);
+  return d;
+}
+
+void nu_db_ccxd(nu_ccxd** node) { freeRecord(node); }
+
+void nu_db_ccxdl(nu_ccxd** ring)
+{
+  nu_db_loop(reinterpret_cast<void**>(ring),
+             [](void** r) { nu_db_ccxd(reinterpret_cast<nu_ccxd**>(r)); });
+}
+
+nu_ccxd_eps* nu_bld_ccxd_eps(nu_ccxd_eps* next, nu_ccxd_eps* prev, double s, double t,
+                             const double* A, const double* B, double distance, int swap, int dim)
+{
+  auto* d = static_cast<nu_ccxd_eps*>(nu_al_loop(next, prev, sizeof(nu_ccxd_eps)));
+  d->s = swap ? t : s;
+  d->t = swap ? s : t;
+  copyPoint(d->PA, swap ? B : A, dim);
+  copyPoint(d->PB, swap ? A : B, dim);
+  d->distance = distance;
+  return d;
+}
+
+void nu_db_ccxd_eps(nu_ccxd_eps** node) { freeRecord(node); }
+
+void nu_db_ccxdl_eps(nu_ccxd_eps** ring)
+{
+  nu_db_loop(reinterpret_cast<void**>(ring),
+             [](void** r) { nu_db_ccxd_eps(reinterpret_cast<nu_ccxd_eps**>(r)); });
+}
+
+nu_ccxh* nu_bld_ccxh(nu_ob* curve, int count, nu_ccxd* data)
+{
+  auto* h = static_cast<nu_ccxh*>(nu_al_mem(sizeof(nu_ccxh)));
+  h->curve = curve;
+  h->count = count;
+  h->data = data;
+  return h;
+}
+
+void nu_db_ccxh(nu_ccxh** header)
+{
+  if (!header || !*header) return;
+  nu_db_ccxdl(&(*header)->data);
+  void* block = *header;
+  nu_dal_mem(&block, sizeof(nu_ccxh));
+  *header = nullptr;
+}
+
+nu_lsp* nu_bld_lsp(nu_lsp* after, nu_cnode* span)
+{
+  auto* node = static_cast<nu_lsp*>(nu_al_loop(nullptr, after, sizeof(nu_lsp)));
+  node->span = span;
+  return node;
+}
+
+nu_ffxd* nu_bld_ffxd(nu_ffxd* next, const nu_ffxd& fields)
+{
+  auto* d = static_cast<nu_ffxd*>(nu_al_loop(next, nullptr, sizeof(nu_ffxd)));
+  nu_ffxd* n = d->next;
+  nu_ffxd* p = d->prev;
+  *d = fields;
+  d->next = n;
+  d->prev = p;
+  return d;
+}
+
+void nu_db_ffxdl(nu_ffxd** first)
+{
+  nu_db_loop(reinterpret_cast<void**>(first), [](void** r) {
+    freeRecord(reinterpret_cast<nu_ffxd**>(r));
+  });
+}
+
+nu_fAfBxd* nu_bld_fAfBxd(nu_fAfBxd* next, nu_ob* faceA, nu_ob* faceB, nu_ffxd* data)
+{
+  auto* r = static_cast<nu_fAfBxd*>(nu_al_loop(next, nullptr, sizeof(nu_fAfBxd)));
+  r->faceA = faceA;
+  r->faceB = faceB;
+  r->data = data;
+  return r;
+}
+
+void nu_db_fAfBxd(nu_fAfBxd** record)
+{
+  if (!record || !*record) return;
+  nu_db_ffxdl(&(*record)->data);
+  freeRecord(record);
+}
+
+void nu_db_fAfBxdl(nu_fAfBxd** first)
+{
+  nu_db_loop(reinterpret_cast<void**>(first), [](void** r) {
+    nu_db_fAfBxd(reinterpret_cast<nu_fAfBxd**>(r));
+  });
+}
+
+nu_ffxdh* nu_bld_ffxdh(nu_fAfBxd* first)
+{
+  auto* h = static_cast<nu_ffxdh*>(nu_al_mem(sizeof(nu_ffxdh)));
+  h->first = first;
+  return h;
+}
+
+int nu_db_ffxdh(nu_ffxdh** head)
+{
+  if (!head || !*head) return 1;
+  nu_db_fAfBxdl(&(*head)->first);
+  void* block = *head;
+  nu_dal_mem(&block, sizeof(nu_ffxdh));
+  *head = nullptr;
+  return 0;
+}

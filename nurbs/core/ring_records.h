@@ -1,0 +1,100 @@
+#pragma once
+// Plain ring records: any record whose first two words are next and prev,
+// and the curve/curve intersection data nodes, their header and span-list
+// nodes built on them. Records come from the memory hooks; destroyers
+// accept null pointers and clear the caller's pointer.
+
+struct nu_ob;
+struct nu_cnode;
+
+// size zeroed bytes whose first two words are linked into a ring: before
+// next, after prev, between both, or as a ring of one.
+void* nu_al_loop(void* next, void* prev, int size);
+// Calls destroy on every record of the ring or chain holding *head (each
+// record unlinked first) and clears *head.
+void nu_db_loop(void** head, void (*destroy)(void** record));
+
+// A curve/curve intersection point: parameters s and t, the point (third
+// coordinate 0 for two-dimensional data).
+struct nu_ccxd {
+  nu_ccxd* next;
+  nu_ccxd* prev;
+  double s, t;
+  double P[3];
+  int flag;
+};
+// The tolerant form: the points on both curves and their distance.
+struct nu_ccxd_eps {
+  nu_ccxd_eps* next;
+  nu_ccxd_eps* prev;
+  double s, t;
+  double PA[3];
+  double PB[3];
+  double distance;
+  int flags[7];
+};
+struct nu_ccxh {
+  nu_ob* curve;
+  int count;
+  nu_ccxd* data;
+};
+// A span-list node: a ring of references to spline nodes.
+struct nu_lsp {
+  nu_lsp* next;
+  nu_lsp* prev;
+  nu_cnode* span;
+};
+
+nu_ccxd* nu_bld_ccxd(nu_ccxd* next, nu_ccxd* prev, double s, double t, const double* point, int dim);
+void nu_db_ccxd(nu_ccxd** node);
+void nu_db_ccxdl(nu_ccxd** ring);
+// With swap set, s and t and the two points are stored exchanged.
+nu_ccxd_eps* nu_bld_ccxd_eps(nu_ccxd_eps* next, nu_ccxd_eps* prev, double s, double t,
+                             const double* A, const double* B, double distance, int swap, int dim);
+void nu_db_ccxd_eps(nu_ccxd_eps** node);
+void nu_db_ccxdl_eps(nu_ccxd_eps** ring);
+nu_ccxh* nu_bld_ccxh(nu_ob* curve, int count, nu_ccxd* data);
+// Frees the header's data ring and the header.
+void nu_db_ccxh(nu_ccxh** header);
+// A span-list node after the given node, or a ring of one.
+nu_lsp* nu_bld_lsp(nu_lsp* after, nu_cnode* span);
+
+// Face/face intersection data: per pair of faces a ring of data records,
+// the pairs in a ring under one head.
+struct nu_ffxd {
+  nu_ffxd* next;
+  nu_ffxd* prev;
+  nu_ob* objectA;
+  nu_ob* objectB;
+  double point1[3];
+  double point2[3];  // zero when absent
+  int i1, i2;
+  double uv1[2], uv2[2], uv3[2], uv4[2];
+  int i3, i4;
+  nu_ob* tedgeA;
+  nu_ob* tedgeB;
+  double d1, d2;
+  int i5, i6;
+};
+struct nu_fAfBxd {
+  nu_fAfBxd* next;
+  nu_fAfBxd* prev;
+  nu_ob* faceA;
+  nu_ob* faceB;
+  nu_ffxd* data;
+};
+struct nu_ffxdh {
+  nu_fAfBxd* first;
+};
+
+// A copy of fields (its links ignored) inserted before next, or a ring of
+// one.
+nu_ffxd* nu_bld_ffxd(nu_ffxd* next, const nu_ffxd& fields);
+void nu_db_ffxdl(nu_ffxd** first);
+nu_fAfBxd* nu_bld_fAfBxd(nu_fAfBxd* next, nu_ob* faceA, nu_ob* faceB, nu_ffxd* data);
+// Frees the record's data ring and the record.
+void nu_db_fAfBxd(nu_fAfBxd** record);
+void nu_db_fAfBxdl(nu_fAfBxd** first);
+nu_ffxdh* nu_bld_ffxdh(nu_fAfBxd* first);
+// Frees every face-pair record and the head: 0; 1 for a null argument.
+int nu_db_ffxdh(nu_ffxdh** head);
