@@ -177,12 +177,15 @@ bool printPageFiles(FabPipeline* driver, const zeString::IString& fileName, bool
 // The context of one PDF print: libharu's error handler records the first
 // error here instead of leaving the C++ frames.
 struct OutputPDF {
-  static void errorHandler(HPDF_STATUS error, HPDF_STATUS detail, void* data)
+  // Called from inside libharu: nothing may leave it by an exception.
+  static void errorHandler(HPDF_STATUS error, HPDF_STATUS detail, void* data) noexcept
   {
-    auto* self = static_cast<OutputPDF*>(data);
-    voSupport::DebugPrint print("voDMA::OutputPDF::errorHandler", voSupport::DebugCode::Fabrication);
-    print("HPDF error(%d) detail(%d)", static_cast<int>(error), static_cast<int>(detail));
-    self->failed = true;
+    static_cast<OutputPDF*>(data)->failed = true;
+    try {
+      voSupport::DebugPrint print("voDMA::OutputPDF::errorHandler", voSupport::DebugCode::Fabrication);
+      print("HPDF error(%d) detail(%d)", static_cast<int>(error), static_cast<int>(detail));
+    } catch (...) {
+    }
   }
 
   // Throws once an error was recorded, so drawing stops and unwinds.
