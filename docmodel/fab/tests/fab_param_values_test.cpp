@@ -49,7 +49,9 @@ using FabDeathTest = FabTest;
 
 TEST_F(FabDeathTest, IntegerSettersRequireALiveModification)
 {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Forked from this process, the child shares the session's page file; a
+  // child that started its own session would die leaving one behind.
+  GTEST_FLAG_SET(death_test_style, "fast");
   const auto outside = [&](auto set) { session.transaction(set); };
   EXPECT_DEATH(outside([&] { slice->setMode(voDMD::FabSliceParams::Stacked); }), "assertModCount");
   EXPECT_DEATH(outside([&] { slice->setRelief(voDMD::FabSliceParams::Tee); }), "assertModCount");
