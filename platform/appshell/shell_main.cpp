@@ -1,7 +1,11 @@
 #include "platform/appshell/shell_main.h"
 
+#include "platform/appshell/batch_run.h"
+#include "platform/appshell/command_line.h"
+
 #include <iostream>
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace voQUI {
 namespace {
@@ -11,14 +15,22 @@ constexpr const char* kProductVersion = "1.2.0";
 
 void printUsage(std::ostream& os)
 {
-  os << "Usage: plystack [options]\n"
+  os << "Usage: plystack [options] MESH\n"
         "\n"
-        "Turns a triangle mesh into flat parts cut from sheet stock and writes\n"
-        "cutting plans.\n"
+        "Turns a triangle mesh (STL or OBJ) into stacked slices laid out on\n"
+        "sheet stock and writes cutting plans.\n"
         "\n"
         "Options:\n"
-        "  --help      show this help and exit\n"
-        "  --version   print the product name and version and exit\n";
+        "  --units in|mm|cm|ft  unit of every length and of the mesh file (default in)\n"
+        "  --stock W,H,D        stock sheet width, height and thickness\n"
+        "  --kerf K             width of the cut\n"
+        "  --eps PATH           write the plans as EPS\n"
+        "  --dxf PATH           write the plans as DXF\n"
+        "  --pdf PATH           write the plans as PDF, one page per sheet\n"
+        "  --help               show this help and exit\n"
+        "  --version            print the product name and version and exit\n"
+        "\n"
+        "Example: plystack --units mm --stock 600,400,3 --pdf plan.pdf vase.stl\n";
 }
 
 }  // namespace
@@ -29,21 +41,23 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err)
     printUsage(err);
     return 2;
   }
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i] ? argv[i] : "";
-    if (arg == "--help" || arg == "-h") {
-      printUsage(out);
-      return 0;
-    }
-    if (arg == "--version") {
-      out << kProductName << ' ' << kProductVersion << '\n';
-      return 0;
-    }
-    err << "plystack: unknown option '" << arg << "'\n\n";
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+  CommandLine line;
+  if (!parseCommandLine(args, line, err)) {
+    err << '\n';
     printUsage(err);
     return 2;
   }
-  return 0;
+  if (line.help) {
+    printUsage(out);
+    return 0;
+  }
+  if (line.version) {
+    out << kProductName << ' ' << kProductVersion << '\n';
+    return 0;
+  }
+  return runBatch(line, out, err);
 }
 
 int main(int argc, char** argv)

@@ -1,11 +1,17 @@
 #include "platform/appshell/shell_main.h"
 
+#include "testing/temp_folder.h"
+
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Outcome {
   int code;
@@ -47,6 +53,76 @@ TEST(Shell, BadCommandLinesFailWithUsageOnStandardError)
     EXPECT_NE(r.err.find("Usage: plystack"), std::string::npos);
   }
   EXPECT_NE(runShell({"--frobnicate"}).err.find("unknown option '--frobnicate'"), std::string::npos);
+}
+
+TEST(Shell, WrongCommandLinesAreRefusedBeforeAnythingRuns)
+{
+  const std::vector<std::vector<std::string>> table = {
+    {"--units", "yd", "m.stl"},      {"--units"},                    {"--stock", "0,12,0.2", "m.stl"},
+    {"--stock", "abc", "m.stl"},     {"--stock", "16,12", "m.stl"},  {"--stock", "16,12,1,", "m.stl"},
+    {"--stock", "16,12,1,2", "m.stl"}, {"--kerf", "-1", "m.stl"},    {"--kerf", "1x", "m.stl"},
+    {"--kerf", "nan", "m.stl"},      {"--eps", "", "m.stl"},         {"a.stl", "b.stl"},
+    {"--kerf", "0.01"},              {"notes.txt"},                  {"model"},
+  };
+  for (const auto& args : table) {
+    Outcome r = runShell(args);
+    EXPECT_EQ(r.code, 2) << args.front();
+    EXPECT_EQ(r.err.rfind("plystack: ", 0), 0u) << r.err;
+  }
+  EXPECT_NE(runShell({"--stock", "abc", "m.stl"}).err.find("'abc'"), std::string::npos);
+  EXPECT_NE(runShell({"notes.txt"}).err.find("notes.txt"), std::string::npos);
+}
+
+// A closed box of side `side`, as ASCII STL.
+void writeBoxStl(const fs::path& path, double side)
+{
+  const double v[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                        {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  std::ofstream out(path);
+  out << "solid box\n";
+  for (const auto& t : f) {
+    out << "facet normal 0 0 0\nouter loop\n";
+    for (int i : t) out << "vertex " << v[i][0] * side << ' ' << v[i][1] * side << ' ' << v[i][2] * side << '\n';
+    out << "endloop\nendfacet\n";
+  }
+  out << "endsolid box\n";
+}
+
+TEST(Shell, UnreadableMeshesAndUnwritablePlansFailWithStatusOne)
+{
+  quillon::test::TempFolder folder;
+  const fs::path empty = folder.path() / "empty.stl", box = folder.path() / "box.stl";
+  std::ofstream{empty};
+  writeBoxStl(box, 4);
+  const std::vector<std::vector<std::string>> table = {
+    {(folder.path() / "missing.stl").string()},
+    {empty.string()},
+    {"--eps", (folder.path() / "no" / "plan.eps").string(), box.string()},
+  };
+  for (const auto& args : table) {
+    Outcome r = runShell(args);
+    EXPECT_EQ(r.code, 1) << args.front();
+    EXPECT_NE(r.err.find("plystack: "), std::string::npos) << r.err;
+  }
+  EXPECT_NE(runShell({(folder.path() / "missing.stl").string()}).err.find("missing.stl"), std::string::npos);
+}
+
+TEST(Shell, StackedRunOfABoxWritesThePlans)
+{
+  quillon::test::TempFolder folder;
+  const fs::path box = folder.path() / "box.stl", eps = folder.path() / "plan.eps",
+                 pdf = folder.path() / "plan.pdf";
+  writeBoxStl(box, 4);
+  Outcome r = runShell({"--stock", "40,30,1", "--kerf", "0.01", "--eps", eps.string(), "--pdf", pdf.string(),
+                        box.string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("slices 8, parts 8, sheets 1\n"), std::string::npos) << r.out;
+  std::ifstream in(eps, std::ios::binary);
+  std::string head(4, '\0');
+  in.read(head.data(), 4);
+  EXPECT_EQ(head, "%!PS");
+  EXPECT_TRUE(fs::is_regular_file(pdf));
 }
 
 }  // namespace

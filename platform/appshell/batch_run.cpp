@@ -1,0 +1,167 @@
+#include "platform/appshell/batch_run.h"
+
+#include "docmodel/alg/fab_pipeline.h"
+#include "docmodel/alg/layout_printing.h"
+#include "docmodel/alg/mesh_bridge.h"
+#include "docmodel/alg/pipeline_commands.h"
+#include "docmodel/alg/startup.h"
+#include "docmodel/core/modification.h"
+#include "docmodel/fab/fab_layout.h"
+#include "docmodel/fab/fab_params.h"
+#include "docmodel/fab/fab_pipeline.h"
+#include "docmodel/fab/fab_slice_params.h"
+#include "docmodel/fab/fab_slices.h"
+#include "kerfwork/mesh/mesh_io.h"
+#include "platform/appshell/session.h"
+#include "platform/basekit/istring.h"
+
+#include <exception>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace voQUI {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private folder for the cache's page files, removed with this object.
+class CacheFolder {
+public:
+  CacheFolder()
+  {
+    std::random_device random;
+    path_ = fs::temp_directory_path() / ("plystack-" + std::to_string(random()));
+    fs::create_directories(path_);
+  }
+  ~CacheFolder()
+  {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string path() const { return path_.string(); }
+
+private:
+  fs::path path_;
+};
+
+// Reads the mesh; false after printing why when there is nothing to slice.
+bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, std::ostream& err)
+{
+  std::error_code ec;
+  if (!fs::is_regular_file(name, ec)) {
+    err << "plystack: cannot read mesh file '" << name << "'\n";
+    return false;
+  }
+  kerfwork::mesh_errors_t errors;
+  try {
+    kerfwork::read_mesh(errors, mesh, name, 1e-8, 1e-4);
+  } catch (const std::exception& e) {
+    err << "plystack: " << name << ": " << e.what() << '\n';
+    return false;
+  }
+  for (const auto& error : errors)
+    err << "plystack: " << name << ": " << error->message() << '\n';
+  if (mesh.n_faces() == 0) {
+    err << "plystack: mesh file '" << name << "' holds no faces\n";
+    return false;
+  }
+  return true;
+}
+
+void setGeneralParams(voDMA::FabPipeline* driver, const CommandLine& line)
+{
+  voDMD::FabParams* general = driver->fabParams();
+  voDMD::TypedMod<voDMD::FabParams> mod(general);
+  general->units.set(zeString::CString(line.units.c_str()), &mod);
+  if (line.kerf) general->kerf.set(*line.kerf, &mod);
+  if (line.stock) {
+    general->stockWidth.set((*line.stock)[0], &mod);
+    general->stockHeight.set((*line.stock)[1], &mod);
+    general->stockDepth.set((*line.stock)[2], &mod);
+  }
+  mod.send();
+}
+
+void setStackedSlicing(voDMA::FabPipeline* driver)
+{
+  voDMD::FabPipeline* data = driver->pipelineData();
+  {
+    voDMD::TypedMod<voDMD::FabPipeline> mod(data);
+    data->setMode(1);
+    mod.send();
+  }
+  voDMD::FabSliceParams* slicing = driver->sliceParams();
+  voDMD::TypedMod<voDMD::FabSliceParams> mod(slicing);
+  slicing->setMode(voDMD::FabSliceParams::Stacked);
+  mod.send();
+}
+
+void printPipelineErrors(const voDMD::FabPipeline& data, std::ostream& err)
+{
+  for (voDMD::FabPipelineErrorIterator it(data); !it.isEmpty(); it.next()) {
+    zeString::IString text;
+    voDMD::FabPipelineErrorIterator::PartErrorType type = 0;
+    it.error(text, type);
+    err << "plystack: " << text.asUTF8() << '\n';
+  }
+}
+
+// Writes the requested plans; false when one fails (each named on `err`).
+bool writePlans(voDMA::FabPipeline* driver, const CommandLine& line, std::ostream& err)
+{
+  const bool wanted = !line.eps.empty() || !line.dxf.empty() || !line.pdf.empty();
+  if (!wanted) return true;
+  if (driver->layout()->getNumSheets() == 0) {
+    err << "plystack: no sheets to print\n";
+    return false;
+  }
+  const auto zipped = [](const std::string& name) {
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".zip") == 0;
+  };
+  bool ok = true;
+  const auto check = [&](bool written, const std::string& name) {
+    if (!written) {
+      err << "plystack: cannot write '" << name << "'\n";
+      ok = false;
+    }
+  };
+  if (!line.eps.empty())
+    check(voDMA::fabPrintLayoutEPS(driver, line.eps.c_str(), zipped(line.eps)), line.eps);
+  if (!line.dxf.empty())
+    check(voDMA::fabPrintLayoutDXF(driver, line.dxf.c_str(), zipped(line.dxf)), line.dxf);
+  if (!line.pdf.empty()) check(voDMA::fabPrintLayoutPDF(driver, line.pdf.c_str()), line.pdf);
+  return ok;
+}
+
+}  // namespace
+
+int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err)
+{
+  kerfwork::mesh_t mesh;
+  if (!readMesh(line.mesh, mesh, err)) return 1;
+  try {
+    CacheFolder cache;
+    Session session(cache.path().c_str());
+    voDMA::initialize();
+    session.newDocument();
+    voDMA::FabPipeline* driver = nullptr;
+    session.transaction([&] {
+      driver = voDMA::fabCreate(voDMA::openMeshToCompactMesh(mesh));
+      setGeneralParams(driver, line);
+      setStackedSlicing(driver);
+      driver->enable(true);
+    });
+    printPipelineErrors(*driver->pipelineData(), err);
+    out << "slices " << driver->slices()->getNumSlices() << ", parts " << driver->slices()->getNumParts()
+        << ", sheets " << driver->layout()->getNumSheets() << '\n';
+    const bool written = writePlans(driver, line, err);
+    session.closeDocument();
+    return written ? 0 : 1;
+  } catch (const std::exception& e) {
+    err << "plystack: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace voQUI

@@ -1,0 +1,92 @@
+#include "platform/appshell/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace voQUI {
+namespace {
+
+// One finite number filling the whole of `text`.
+bool parseNumber(const std::string& text, double& value)
+{
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+bool parseStock(const std::string& text, std::array<double, 3>& stock)
+{
+  std::stringstream in(text);
+  std::string item;
+  int n = 0;
+  while (std::getline(in, item, ',')) {
+    if (n == 3 || !parseNumber(item, stock[n]) || stock[n] <= 0) return false;
+    ++n;
+  }
+  return n == 3 && text.back() != ',';
+}
+
+bool hasMeshExtension(const std::string& name)
+{
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext == "stl" || ext == "obj";
+}
+
+}  // namespace
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::ostream& err)
+{
+  const auto fail = [&](const std::string& reason) {
+    err << "plystack: " << reason << '\n';
+    return false;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      line.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      line.version = true;
+      continue;
+    }
+    if (arg.empty() || arg[0] != '-') {
+      if (!line.mesh.empty()) return fail("more than one mesh: '" + arg + "'");
+      line.mesh = arg;
+      continue;
+    }
+    const bool known = arg == "--units" || arg == "--stock" || arg == "--kerf" || arg == "--eps" ||
+                       arg == "--dxf" || arg == "--pdf";
+    if (!known) return fail("unknown option '" + arg + "'");
+    if (i + 1 == args.size()) return fail("option '" + arg + "' needs a value");
+    const std::string& value = args[++i];
+    const auto bad = [&] { return fail("bad value '" + value + "' for " + arg); };
+    if (arg == "--units") {
+      if (value != "in" && value != "mm" && value != "cm" && value != "ft") return bad();
+      line.units = value;
+    } else if (arg == "--stock") {
+      std::array<double, 3> stock{};
+      if (!parseStock(value, stock)) return bad();
+      line.stock = stock;
+    } else if (arg == "--kerf") {
+      double kerf = 0;
+      if (!parseNumber(value, kerf) || kerf < 0) return bad();
+      line.kerf = kerf;
+    } else {
+      if (value.empty()) return bad();
+      (arg == "--eps" ? line.eps : arg == "--dxf" ? line.dxf : line.pdf) = value;
+    }
+  }
+  if (line.help || line.version) return true;
+  if (line.mesh.empty()) return fail("no mesh file given");
+  if (!hasMeshExtension(line.mesh)) return fail("'" + line.mesh + "' is neither an STL nor an OBJ file");
+  return true;
+}
+
+}  // namespace voQUI
