@@ -5,7 +5,10 @@
 #include "docmodel/alg/mesh_bridge.h"
 #include "docmodel/alg/pipeline_commands.h"
 #include "docmodel/alg/startup.h"
+#include "docmodel/core/mesh.h"
 #include "docmodel/core/modification.h"
+#include "docmodel/core/object.h"
+#include "docmodel/core/transform.h"
 #include "docmodel/fab/fab_layout.h"
 #include "docmodel/fab/fab_params.h"
 #include "docmodel/fab/fab_pipeline.h"
@@ -13,8 +16,10 @@
 #include "docmodel/fab/fab_slices.h"
 #include "kerfwork/mesh/mesh_io.h"
 #include "platform/appshell/session.h"
+#include "platform/basekit/linear/affine_matrix.h"
 #include "platform/basekit/istring.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <random>
@@ -80,6 +85,23 @@ void setGeneralParams(voDMA::FabPipeline* driver, const CommandLine& line)
     general->stockHeight.set((*line.stock)[1], &mod);
     general->stockDepth.set((*line.stock)[2], &mod);
   }
+  mod.send();
+}
+
+// The model arrives normalised to 8 units; scale it back to its size in the
+// file (read in the chosen units), to the largest extent asked for, or by
+// the factor asked for.
+void setModelSize(voDMA::FabPipeline* driver, const CommandLine& line)
+{
+  double x = 0, y = 0, z = 0;
+  driver->pipelineData()->originalSize(x, y, z);
+  const double extent = std::max({x, y, z});
+  const double largest = line.size ? *line.size : extent * line.scale.value_or(1.0);
+  if (!(extent > 0) || !(largest > 0)) return;
+  auto* transform = driver->originalMesh()->owner()->findAttribute<voDMD::Transform>();
+  if (!transform) return;
+  voDMD::TypedMod<voDMD::Transform> mod(transform);
+  transform->assign(zeLinear::AffineMatrix(largest / 8.0));
   mod.send();
 }
 
@@ -149,6 +171,7 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err)
     session.transaction([&] {
       driver = voDMA::fabCreate(voDMA::openMeshToCompactMesh(mesh));
       setGeneralParams(driver, line);
+      setModelSize(driver, line);
       setStackedSlicing(driver);
       driver->enable(true);
     });

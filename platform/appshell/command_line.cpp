@@ -61,7 +61,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.mesh = arg;
       continue;
     }
-    const bool known = arg == "--units" || arg == "--stock" || arg == "--kerf" || arg == "--eps" ||
+    const bool known = arg == "--units" || arg == "--stock" || arg == "--kerf" || arg == "--size" || arg == "--scale" || arg == "--eps" ||
                        arg == "--dxf" || arg == "--pdf";
     if (!known) return fail("unknown option '" + arg + "'");
     if (i + 1 == args.size()) return fail("option '" + arg + "' needs a value");
@@ -78,11 +78,16 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       double kerf = 0;
       if (!parseNumber(value, kerf) || kerf < 0) return bad();
       line.kerf = kerf;
+    } else if (arg == "--size" || arg == "--scale") {
+      double amount = 0;
+      if (!parseNumber(value, amount) || amount <= 0) return bad();
+      (arg == "--size" ? line.size : line.scale) = amount;
     } else {
       if (value.empty()) return bad();
       (arg == "--eps" ? line.eps : arg == "--dxf" ? line.dxf : line.pdf) = value;
     }
   }
+  if (line.size && line.scale) return fail("--size and --scale cannot be given together");
   if (line.help || line.version) return true;
   if (line.mesh.empty()) return fail("no mesh file given");
   if (!hasMeshExtension(line.mesh)) return fail("'" + line.mesh + "' is neither an STL nor an OBJ file");

@@ -3,7 +3,8 @@
 //
 // parseCommandLine(args, line, err): reads the words after the program name
 // into `line`. Options: --units in|mm|cm|ft, --stock W,H,D (each above 0),
-// --kerf K (0 or more), --eps PATH, --dxf PATH, --pdf PATH, --help,
+// --kerf K (0 or more), --size L (largest extent, above 0), --scale S
+// (above 0; not with --size), --eps PATH, --dxf PATH, --pdf PATH, --help,
 // --version. MESH is one word not starting with '-' and must name an .stl or
 // .obj file (any letter case) unless --help or --version is given. Returns
 // false after writing "plystack: <reason>" to `err` for an unknown option, a
@@ -25,6 +26,7 @@ struct CommandLine {
   std::string units = "in";
   std::optional<std::array<double, 3>> stock;
   std::optional<double> kerf;
+  std::optional<double> size, scale;
   std::string eps, dxf, pdf;
 };
 

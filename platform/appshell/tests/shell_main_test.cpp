@@ -62,6 +62,7 @@ TEST(Shell, WrongCommandLinesAreRefusedBeforeAnythingRuns)
     {"--stock", "abc", "m.stl"},     {"--stock", "16,12", "m.stl"},  {"--stock", "16,12,1,", "m.stl"},
     {"--stock", "16,12,1,2", "m.stl"}, {"--kerf", "-1", "m.stl"},    {"--kerf", "1x", "m.stl"},
     {"--kerf", "nan", "m.stl"},      {"--eps", "", "m.stl"},         {"a.stl", "b.stl"},
+    {"--size", "0", "m.stl"},        {"--scale", "-2", "m.stl"},     {"--size", "2", "--scale", "2", "m.stl"},
     {"--kerf", "0.01"},              {"notes.txt"},                  {"model"},
   };
   for (const auto& args : table) {
@@ -117,12 +118,32 @@ TEST(Shell, StackedRunOfABoxWritesThePlans)
   Outcome r = runShell({"--stock", "40,30,1", "--kerf", "0.01", "--eps", eps.string(), "--pdf", pdf.string(),
                         box.string()});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("slices 8, parts 8, sheets 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("slices 4, parts 4, sheets 1\n"), std::string::npos) << r.out;
   std::ifstream in(eps, std::ios::binary);
   std::string head(4, '\0');
   in.read(head.data(), 4);
   EXPECT_EQ(head, "%!PS");
   EXPECT_TRUE(fs::is_regular_file(pdf));
+}
+
+TEST(Shell, TheModelKeepsItsFileSizeUnlessAskedOtherwise)
+{
+  quillon::test::TempFolder folder;
+  const fs::path box = folder.path() / "box.stl";
+  writeBoxStl(box, 4);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
+    {{}, "slices 4,"},
+    {{"--size", "2"}, "slices 2,"},
+    {{"--scale", "1.5"}, "slices 6,"},
+    {{"--units", "mm", "--stock", "400,300,1"}, "slices 4,"},
+  };
+  for (auto [args, expected] : table) {
+    if (args.empty() || args[0] != "--units") args.insert(args.end(), {"--stock", "40,30,1"});
+    args.push_back(box.string());
+    Outcome r = runShell(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(expected, 0), 0u) << r.out;
+  }
 }
 
 }  // namespace
