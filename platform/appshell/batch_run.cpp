@@ -14,6 +14,7 @@
 #include "docmodel/fab/fab_pipeline.h"
 #include "docmodel/fab/fab_slice_params.h"
 #include "docmodel/fab/fab_slices.h"
+#include "kerfwork/geom/part.h"
 #include "kerfwork/mesh/mesh_io.h"
 #include "platform/appshell/session.h"
 #include "platform/basekit/linear/affine_matrix.h"
@@ -119,14 +120,22 @@ void setStackedSlicing(voDMA::FabPipeline* driver)
   mod.send();
 }
 
-void printPipelineErrors(const voDMD::FabPipeline& data, std::ostream& err)
+// Prints the pipeline's errors, then every part's own; returns how many.
+int printErrors(voDMA::FabPipeline* driver, std::ostream& err)
 {
+  const voDMD::FabPipeline& data = *driver->pipelineData();
+  int count = data.getNumErrors();
   for (voDMD::FabPipelineErrorIterator it(data); !it.isEmpty(); it.next()) {
     zeString::IString text;
     voDMD::FabPipelineErrorIterator::PartErrorType type = 0;
     it.error(text, type);
     err << "plystack: " << text.asUTF8() << '\n';
   }
+  for (const auto& part : driver->slices()->allParts()) {
+    for (const auto& error : part->errors) err << "plystack: part " << part->name << ": " << error->message() << '\n';
+    count += int(part->errors.size());
+  }
+  return count;
 }
 
 // Writes the requested plans; false when one fails (each named on `err`).
@@ -175,12 +184,12 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err)
       setStackedSlicing(driver);
       driver->enable(true);
     });
-    printPipelineErrors(*driver->pipelineData(), err);
+    const int errors = printErrors(driver, err);
     out << "slices " << driver->slices()->getNumSlices() << ", parts " << driver->slices()->getNumParts()
         << ", sheets " << driver->layout()->getNumSheets() << '\n';
     const bool written = writePlans(driver, line, err);
     session.closeDocument();
-    return written ? 0 : 1;
+    return written && !(line.strict && errors > 0) ? 0 : 1;
   } catch (const std::exception& e) {
     err << "plystack: " << e.what() << '\n';
     return 1;

@@ -52,6 +52,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.help = true;
       continue;
     }
+    if (arg == "--strict") {
+      line.strict = true;
+      continue;
+    }
     if (arg == "--version") {
       line.version = true;
       continue;

@@ -4,7 +4,7 @@
 // parseCommandLine(args, line, err): reads the words after the program name
 // into `line`. Options: --units in|mm|cm|ft, --stock W,H,D (each above 0),
 // --kerf K (0 or more), --size L (largest extent, above 0), --scale S
-// (above 0; not with --size), --eps PATH, --dxf PATH, --pdf PATH, --help,
+// (above 0; not with --size), --eps PATH, --dxf PATH, --pdf PATH, --strict, --help,
 // --version. MESH is one word not starting with '-' and must name an .stl or
 // .obj file (any letter case) unless --help or --version is given. Returns
 // false after writing "plystack: <reason>" to `err` for an unknown option, a
@@ -22,6 +22,7 @@ namespace voQUI {
 struct CommandLine {
   bool help = false;
   bool version = false;
+  bool strict = false;
   std::string mesh;
   std::string units = "in";
   std::optional<std::array<double, 3>> stock;

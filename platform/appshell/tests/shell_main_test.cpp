@@ -74,8 +74,8 @@ TEST(Shell, WrongCommandLinesAreRefusedBeforeAnythingRuns)
   EXPECT_NE(runShell({"notes.txt"}).err.find("notes.txt"), std::string::npos);
 }
 
-// A closed box of side `side`, as ASCII STL.
-void writeBoxStl(const fs::path& path, double side)
+// A closed block of sides x, y, z, as ASCII STL.
+void writeBlockStl(const fs::path& path, double x, double y, double z)
 {
   const double v[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
@@ -84,11 +84,13 @@ void writeBoxStl(const fs::path& path, double side)
   out << "solid box\n";
   for (const auto& t : f) {
     out << "facet normal 0 0 0\nouter loop\n";
-    for (int i : t) out << "vertex " << v[i][0] * side << ' ' << v[i][1] * side << ' ' << v[i][2] * side << '\n';
+    for (int i : t) out << "vertex " << v[i][0] * x << ' ' << v[i][1] * y << ' ' << v[i][2] * z << '\n';
     out << "endloop\nendfacet\n";
   }
   out << "endsolid box\n";
 }
+
+void writeBoxStl(const fs::path& path, double side) { writeBlockStl(path, side, side, side); }
 
 TEST(Shell, UnreadableMeshesAndUnwritablePlansFailWithStatusOne)
 {
@@ -144,6 +146,21 @@ TEST(Shell, TheModelKeepsItsFileSizeUnlessAskedOtherwise)
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind(expected, 0), 0u) << r.out;
   }
+}
+
+TEST(Shell, PipelineErrorsArePrintedAndFailOnlyAStrictRun)
+{
+  quillon::test::TempFolder folder;
+  const fs::path slab = folder.path() / "slab.stl";
+  writeBlockStl(slab, 4, 0.02, 4);
+  Outcome r = runShell({"--stock", "40,30,1", slab.string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("plystack: parts fall into multiple connected components"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("sheets 1"), std::string::npos) << r.out;
+  EXPECT_EQ(runShell({"--strict", "--stock", "40,30,1", slab.string()}).code, 1);
+  const fs::path box = folder.path() / "box.stl";
+  writeBoxStl(box, 4);
+  EXPECT_EQ(runShell({"--strict", "--stock", "40,30,1", box.string()}).code, 0);
 }
 
 }  // namespace
