@@ -4,6 +4,7 @@
 #include "docmodel/alg/layout_printing.h"
 #include "docmodel/alg/mesh_bridge.h"
 #include "docmodel/alg/pipeline_commands.h"
+#include "docmodel/alg/slice_setup.h"
 #include "docmodel/alg/startup.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/modification.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <numbers>
 #include <random>
 #include <string>
 
@@ -106,7 +108,16 @@ void setModelSize(voDMA::FabPipeline* driver, const CommandLine& line)
   mod.send();
 }
 
-void setStackedSlicing(voDMA::FabPipeline* driver)
+// The slice frame: its z axis, the slice normal, turned onto the chosen axis.
+zeLinear::AffineMatrix sliceFrame(char axis)
+{
+  zeLinear::AffineMatrix frame(1.0);
+  if (axis == 'x') frame.rotateY(std::numbers::pi / 2);
+  if (axis == 'y') frame.rotateX(-std::numbers::pi / 2);
+  return frame;
+}
+
+void setSlicing(voDMA::FabPipeline* driver, const CommandLine& line)
 {
   voDMD::FabPipeline* data = driver->pipelineData();
   {
@@ -116,7 +127,24 @@ void setStackedSlicing(voDMA::FabPipeline* driver)
   }
   voDMD::FabSliceParams* slicing = driver->sliceParams();
   voDMD::TypedMod<voDMD::FabSliceParams> mod(slicing);
-  slicing->setMode(voDMD::FabSliceParams::Stacked);
+  slicing->setMode(line.construction == CommandLine::Interlocked ? voDMD::FabSliceParams::LinearPath
+                   : line.construction == CommandLine::Radial    ? voDMD::FabSliceParams::RadialPath
+                                                                 : voDMD::FabSliceParams::Stacked);
+  slicing->frame.set(sliceFrame(line.axis), &mod);
+  mod.send();
+}
+
+// Interlocked and radial slices fall where the prepared mesh lies, so the
+// positions are stored once stage 1 has run; stacked slicing needs none.
+void setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line)
+{
+  if (line.slices.size() < 2) {
+    voDMA::fabSliceUniform(driver, line.slices.empty() ? 10 : line.slices[0]);
+    return;
+  }
+  voDMA::SliceParamsMod mod(driver->sliceParams());
+  voDMA::fabSliceUniformPrimaryByCount(driver, mod, line.slices[0]);
+  voDMA::fabSliceUniformSecondaryByCount(driver, mod, line.slices[1]);
   mod.send();
 }
 
@@ -181,8 +209,15 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err)
       driver = voDMA::fabCreate(voDMA::openMeshToCompactMesh(mesh));
       setGeneralParams(driver, line);
       setModelSize(driver, line);
-      setStackedSlicing(driver);
+      setSlicing(driver, line);
+      if (line.construction == CommandLine::Stacked) {
+        driver->enable(true);
+        return;
+      }
+      driver->disableStages(2);
       driver->enable(true);
+      setSlicePositions(driver, line);
+      driver->enableStages(2);
     });
     const int errors = printErrors(driver, err);
     out << "slices " << driver->slices()->getNumSlices() << ", parts " << driver->slices()->getNumParts()

@@ -62,6 +62,8 @@ TEST(Shell, WrongCommandLinesAreRefusedBeforeAnythingRuns)
     {"--stock", "abc", "m.stl"},     {"--stock", "16,12", "m.stl"},  {"--stock", "16,12,1,", "m.stl"},
     {"--stock", "16,12,1,2", "m.stl"}, {"--kerf", "-1", "m.stl"},    {"--kerf", "1x", "m.stl"},
     {"--kerf", "nan", "m.stl"},      {"--eps", "", "m.stl"},         {"a.stl", "b.stl"},
+    {"--interlocked", "--radial", "m.stl"}, {"--slices", "3", "m.stl"}, {"--radial", "--slices", "-3", "m.stl"},
+    {"--interlocked", "--slices", "2,3,4", "m.stl"}, {"--radial", "--slices", "2.5", "m.stl"}, {"--axis", "w", "m.stl"},
     {"--size", "0", "m.stl"},        {"--scale", "-2", "m.stl"},     {"--size", "2", "--scale", "2", "m.stl"},
     {"--kerf", "0.01"},              {"notes.txt"},                  {"model"},
   };
@@ -145,6 +147,29 @@ TEST(Shell, TheModelKeepsItsFileSizeUnlessAskedOtherwise)
     Outcome r = runShell(args);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind(expected, 0), 0u) << r.out;
+  }
+}
+
+TEST(Shell, SlicesFollowTheConstructionTheAxisAndTheCounts)
+{
+  quillon::test::TempFolder folder;
+  const fs::path block = folder.path() / "block.stl", eps = folder.path() / "plan.eps";
+  writeBlockStl(block, 4, 2, 1);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
+    {{}, "slices 2,"},
+    {{"--axis", "x"}, "slices 8,"},
+    {{"--axis", "y"}, "slices 4,"},
+    {{"--interlocked", "--slices", "3,2"}, "slices 5,"},
+    {{"--interlocked", "--slices", "6"}, "slices 9,"},
+    {{"--radial", "--slices", "5,6"}, "slices 11,"},
+  };
+  for (auto [args, expected] : table) {
+    args.insert(args.end(), {"--stock", "40,30,0.5", "--eps", eps.string(), block.string()});
+    Outcome r = runShell(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(expected, 0), 0u) << args.front() << ": " << r.out;
+    EXPECT_TRUE(fs::is_regular_file(eps));
+    fs::remove(eps);
   }
 }
 
