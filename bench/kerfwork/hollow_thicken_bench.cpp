@@ -8,6 +8,7 @@
 // and the growth of resident memory. Peak memory: run each line alone under
 // /usr/bin/time -v.
 
+#include "bench/quiet_stdout.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/triangle.h"
@@ -80,20 +81,6 @@ const kerfwork::abb_tree_t<3, 2>& input_tree()
 
 double rss_mb() { return double(kerfwork::memory_usage()) / (1 << 20); }
 
-// Standard output off for the level set's progress lines.
-class quiet_stdout {
-public:
-  quiet_stdout() : saved_(dup(1)) { std::fflush(stdout), std::freopen("/dev/null", "w", stdout); }
-  ~quiet_stdout()
-  {
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-  }
-
-private:
-  int saved_;
-};
 
 bool closed_manifold(const mesh_t& mesh)
 {
@@ -169,7 +156,7 @@ void thicken_kerfwork(benchmark::State& state)
     mesh = sphere();
     before = rss_mb();
     state.ResumeTiming();
-    quiet_stdout quiet;
+    ::bench::quiet_stdout quiet;
     kerfwork::thicken_mesh(mesh, 0.1, 100);
     after = rss_mb();
   }
@@ -197,7 +184,7 @@ void hollow_kerfwork(benchmark::State& state)
     mesh = sphere();
     before = rss_mb();
     state.ResumeTiming();
-    quiet_stdout quiet;
+    ::bench::quiet_stdout quiet;
     kerfwork::hollow_mesh(mesh, 0.2, 200);
     after = rss_mb();
   }

@@ -16,6 +16,7 @@
 #include "kerfwork/levelset/levelset.h"
 #include "kerfwork/mesh/mesh.h"
 #include "bench/kerfwork/bench_meshes.h"
+#include "bench/quiet_stdout.h"
 
 #include <benchmark/benchmark.h>
 #include <openvdb/openvdb.h>
@@ -81,27 +82,9 @@ void distance_error(benchmark::State& state, const torus_t& t, std::size_t count
 
 double rss_mb() { return kerfwork::memory_usage() / 1048576.0; }
 
-// The engine's progress lines go to /dev/null while timing.
-struct quiet_stdout {
-  int saved;
-  quiet_stdout()
-  {
-    std::fflush(stdout);
-    saved = dup(1);
-    std::FILE* null = std::freopen("/dev/null", "w", stdout);
-    (void)null;
-  }
-  ~quiet_stdout()
-  {
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-  }
-};
-
 std::unique_ptr<levelset_t> engine_field(const torus_t& t, mesh_t& mesh)
 {
-  quiet_stdout quiet;
+  ::bench::quiet_stdout quiet;
   return std::make_unique<levelset_t>(mesh, t.spacing, true, 3 * t.spacing);
 }
 
@@ -166,7 +149,7 @@ void levelset_kerfwork_offset(benchmark::State& state)
     state.PauseTiming();
     auto field = engine_field(t, mesh);
     state.ResumeTiming();
-    quiet_stdout quiet;
+    ::bench::quiet_stdout quiet;
     field->offset(-2 * t.spacing, false);
   }
 }
@@ -192,7 +175,7 @@ void levelset_kerfwork_extract(benchmark::State& state)
   auto field = engine_field(t, mesh);
   kerfwork::mesh_ptr surface;
   for (auto _ : state) {
-    quiet_stdout quiet;
+    ::bench::quiet_stdout quiet;
     surface = field->extract_surface(0);
   }
   state.counters["faces"] = double(surface->n_faces());

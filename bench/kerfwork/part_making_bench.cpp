@@ -5,6 +5,7 @@
 // the seconds of each as counters (filter, notch, split, thinness, outline,
 // biscuits, labels, layout).
 
+#include "bench/quiet_stdout.h"
 #include "bench/kerfwork/bench_torus.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/slicer/biscuits.h"
@@ -34,7 +35,7 @@ using slicer::slices_t;
 
 const abb_tree_t<3, 2>& tree()
 {
-  static const std::vector<triangle_t> triangles = bench::torus_triangles(0.1, 400, 250);
+  static const std::vector<triangle_t> triangles = kerfwork::bench::torus_triangles(0.1, 400, 250);
   static const abb_tree_t<3, 2> t(triangles);
   return t;
 }
@@ -73,28 +74,10 @@ scenario make_scenario(bool waffle)
   return s;
 }
 
-// Standard output goes to /dev/null while the slicer prints its progress.
-class quiet_stdout {
-public:
-  quiet_stdout() : saved_(dup(1))
-  {
-    std::fflush(stdout);
-    std::freopen("/dev/null", "w", stdout);
-  }
-  ~quiet_stdout()
-  {
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-  }
-
-private:
-  int saved_;
-};
 
 slices_t fresh_slices(const scenario& s)
 {
-  quiet_stdout quiet;
+  ::bench::quiet_stdout quiet;
   return slicer::slice_mesh(tree(), *s.props, s.frame);
 }
 
@@ -106,7 +89,7 @@ void make_parts_and_layout(benchmark::State& state, bool waffle)
     state.PauseTiming();
     slices_t slices = fresh_slices(s);
     state.ResumeTiming();
-    quiet_stdout quiet;
+    ::bench::quiet_stdout quiet;
     std::vector<std::shared_ptr<part_t>> biscuits, all;
     std::vector<layout_t> layouts;
     errors_t errors;
@@ -140,7 +123,7 @@ void phases(benchmark::State& state, bool waffle)
     slices_t slices = fresh_slices(s);
     slice_count = slices.size();
     state.ResumeTiming();
-    quiet_stdout quiet;
+    ::bench::quiet_stdout quiet;
     errors_t errors;
     std::vector<std::shared_ptr<part_t>> all, biscuits;
     timed("filter", [&] { for (const auto& slice : slices) slicer::filter_small_parts(*slice, p.get<double>("filter_area")); });

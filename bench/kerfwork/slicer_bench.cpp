@@ -5,6 +5,7 @@
 // even-odd union of the loops, and making the parts. Every figure is also
 // given per plane ("per_plane", seconds).
 
+#include "bench/quiet_stdout.h"
 #include "bench/kerfwork/bench_torus.h"
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/abb_tree.h"
@@ -33,7 +34,7 @@ constexpr int planes = 300;
 // thousand points.
 const std::vector<triangle_t>& bumpy_torus()
 {
-  static const std::vector<triangle_t> tris = bench::torus_triangles(0.1);
+  static const std::vector<triangle_t> tris = kerfwork::bench::torus_triangles(0.1);
   return tris;
 }
 
@@ -55,24 +56,6 @@ std::unique_ptr<prop_manager> props(bool waffle)
   return p;
 }
 
-// Standard output goes to /dev/null while the slicer prints its counts.
-class quiet_stdout {
-public:
-  quiet_stdout() : saved_(dup(1))
-  {
-    std::fflush(stdout);
-    std::freopen("/dev/null", "w", stdout);
-  }
-  ~quiet_stdout()
-  {
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-  }
-
-private:
-  int saved_;
-};
 
 void per_plane(benchmark::State& state, int count)
 {
@@ -86,7 +69,7 @@ void slice_stacked(benchmark::State& state)
   const auto p = props(false);
   std::size_t count = 0;
   for (auto _ : state) {
-    quiet_stdout quiet;
+    ::bench::quiet_stdout quiet;
     count = slicer::slice_mesh(tree(), *p, mat_t<3>::id()).size();
   }
   per_plane(state, static_cast<int>(count));
@@ -97,7 +80,7 @@ void slice_waffle(benchmark::State& state)
   const auto p = props(true);
   std::size_t count = 0;
   for (auto _ : state) {
-    quiet_stdout quiet;
+    ::bench::quiet_stdout quiet;
     count = slicer::slice_mesh(tree(), *p, mat_t<3>::id()).size();
   }
   per_plane(state, static_cast<int>(count));
