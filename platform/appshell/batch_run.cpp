@@ -5,7 +5,6 @@
 #include "docmodel/alg/mesh_bridge.h"
 #include "docmodel/alg/pipeline_commands.h"
 #include "docmodel/alg/slice_setup.h"
-#include "docmodel/alg/startup.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/modification.h"
 #include "docmodel/core/object.h"
@@ -202,7 +201,6 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err)
   try {
     CacheFolder cache;
     Session session(cache.path().c_str());
-    voDMA::initialize();
     session.newDocument();
     voDMA::FabPipeline* driver = nullptr;
     session.transaction([&] {
