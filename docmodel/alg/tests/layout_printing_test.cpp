@@ -1,5 +1,6 @@
 #include "docmodel/alg/layout_printing.h"
 
+#include "docmodel/alg/engine_options.h"
 #include "corekit/tests/captured_channel.h"
 #include "docmodel/alg/tests/alg_fixture.h"
 #include "docmodel/fab/fab_layout.h"
@@ -273,6 +274,19 @@ TEST(LayoutPrintingSheets, WithoutLabelsRedIsLeftOutAndTheOthersStay)
     EXPECT_EQ(plotter.paths.back().color, blue);
     EXPECT_EQ(plotter.paths.back().points.size(), 5u);
   }
+}
+
+TEST_F(LayoutPrintingTest, TheShellsEngineOptionsWinOverTheDocument)
+{
+  setSheets({{kerfwork::LayoutInfo(vec_t<2>(1, 1), 0.0, colourfulPart(), {})}});
+  const auto hasRed = [&] {
+    kerfwork::test::recording_plotter plotter;
+    EXPECT_TRUE(voDMA::printLayout(driver, plotter));
+    return std::any_of(plotter.paths.begin(), plotter.paths.end(), [](const auto& p) { return p.color == red; });
+  };
+  EXPECT_TRUE(hasRed());
+  voDMA::ScopedEngineOptions options({voDMA::EngineOption{"-is_label_parts", "false"}});
+  EXPECT_FALSE(hasRed());
 }
 
 // The lowest point of the part's lines (the border left out) in a DXF of the
