@@ -24,11 +24,13 @@
 #include "platform/basekit/istring.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <numbers>
-#include <random>
 #include <string>
+#include <system_error>
 
 namespace voQUI {
 namespace {
@@ -40,13 +42,17 @@ namespace fs = std::filesystem;
 constexpr int kDefaultSliceCount = 10;
 
 // A private folder for the cache's page files, removed with this object.
+// mkdtemp makes a new one, so a folder of someone else's is never taken over
+// (and removed at the end).
 class CacheFolder {
 public:
   CacheFolder()
   {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("plystack-" + std::to_string(random()));
-    fs::create_directories(path_);
+    std::string pattern = (fs::temp_directory_path() / "plystack-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      throw fs::filesystem_error("cannot make a folder for the cache", pattern,
+                                 std::error_code(errno, std::generic_category()));
+    path_ = pattern;
   }
   ~CacheFolder()
   {
