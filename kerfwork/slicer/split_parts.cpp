@@ -96,7 +96,14 @@ void cut_lines(grid_split& g)
   }
 }
 
-// Steps 6-7: connectors on the upper boundary of every chunk.
+// The clearance a connector keeps around itself, in units of its size.
+constexpr double connector_clearance = 0.1;
+
+// Steps 6-7: connectors on the upper boundary of every chunk. A chunk can be
+// narrower than the connector limit (a page less than about twice the limit),
+// so a connector is also kept, clearance and all, short of the next cut: one
+// reaching past it would stand in the chunk beyond, overlapping that chunk's
+// material, and its socket would have no neighbour piece to be cut into.
 void place_connectors(grid_split& g, double c)
 {
   for (int a = 0; a < 2; ++a) {
@@ -109,6 +116,8 @@ void place_connectors(grid_split& g, double c)
       for (int j = 0; j < dims[1]; ++j) {
         const int index[2] = {i, j};
         const double cut = g.cuts[a][index[a]];
+        const double room = g.upper(a, index[a] + 1) - cut;  // the neighbour chunk's width
+        const double limit = std::min(c, room / (1 + connector_clearance));
         const intervals_t range = {box_t<1>(g.lower(b, index[b]), g.upper(b, index[b]))};
         for (const box_t<1>& iv : intervals_intersection(g.inside[a][index[a]], range)) {
           if (!(iv.max[0] - iv.min[0] > 0.01 * c))
@@ -117,7 +126,7 @@ void place_connectors(grid_split& g, double c)
           p0[a] = p1[a] = cut;
           p0[b] = iv.min[0];
           p1[b] = iv.max[0];
-          const connector_t best = place_connector(*g.outline, g.occupied, p0, p1, a, c);
+          const connector_t best = place_connector(*g.outline, g.occupied, p0, p1, a, limit);
           if (best.size != 0)
             g.connectors[a](i, j).push_back(best);
         }
@@ -225,19 +234,27 @@ double connector_size_at(int axis, const std::vector<box_t<2>>& occupied, const 
 connector_t place_connector(const abb_tree_t<2, 1>& outline, std::vector<box_t<2>>& occupied, const vec_t<2>& p0,
                             const vec_t<2>& p1, int axis, double limit)
 {
+  // Where a clearance box ends exactly on this boundary's stretch (a
+  // connector of the crossing cut, sized to its chunk's edge) the room is
+  // nil up to rounding. Such a crumb would vanish in the Booleans, leaving
+  // its joint without a piece to label, so it counts as no room.
+  const vec_t<2> extent = outline.bounding_box().dims();
+  const double crumb = 1e-5 * std::max({extent.x(), extent.y(), 0.0});
   connector_t best;
   best.direction = vec_t<2>(0, 0);
   for (int k = 1; k <= 10; ++k) {
     const double t = k / 11.0;
     const vec_t<2> p = p0 + t * (p1 - p0);
     const double r = std::min(std::min(length(p - p0), length(p - p1)) / 0.6, limit);
-    const double size = connector_size_at(axis, occupied, outline, p, r, 0.1);
+    double size = connector_size_at(axis, occupied, outline, p, r, connector_clearance);
+    if (size <= crumb)
+      size = 0;
     const double offcentre = std::abs(t - 0.5);
     if (best.size * 1.1 < size || (best.size < 1.1 * size && offcentre < best.offcentre))
       best = {p, unit(axis), size, offcentre};
   }
   if (best.size != 0)
-    occupied.push_back(bounding_box(connector_polygon(best)).thickened(0.1 * best.size));
+    occupied.push_back(bounding_box(connector_polygon(best)).thickened(connector_clearance * best.size));
   return best;
 }
 
