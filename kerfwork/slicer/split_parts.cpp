@@ -168,7 +168,33 @@ pieces_t chunk_pieces(grid_split& g, int i, int j, double kerf, double& sliver_a
   return polygons_to_parts(g.part, material);
 }
 
+// The piece holding the point, or null where the material there was a
+// sliver, dropped.
+std::shared_ptr<part_t> piece_at(const pieces_t& pieces, const vec_t<2>& point)
+{
+  const auto at = std::find_if(pieces.begin(), pieces.end(),
+                               [&](const auto& piece) { return inside_polygons(piece->polygons, point); });
+  return at == pieces.end() ? nullptr : *at;
+}
+
+vec_t<2> tab_point(const connector_t& c) { return c.position + 0.5 * c.size * c.direction; }
+
+// A stretch of a cut can bound a mere sliver of its chunk (a corner clipped
+// by the cut): a connector on it is dropped with that sliver, and would leave
+// a socket in the neighbour for a tab that is not there. Such connectors are
+// taken off once the chunk is cut, before its neighbours are.
+void drop_connectors_without_tab(grid_split& g, int i, int j)
+{
+  const int index[2] = {i, j};
+  for (int a = 0; a < 2; ++a)
+    if (index[a] < g.n[a] - 1)
+      std::erase_if(g.connectors[a](i, j),
+                    [&](const connector_t& c) { return !piece_at(g.pieces(i, j), tab_point(c)); });
+}
+
 // Step 16: each connector names, on both sides, the piece across the joint.
+// Where the neighbour's material around a socket was a sliver, dropped, the
+// joint joins nothing and gets no labels.
 void label_connectors(grid_split& g)
 {
   for (int i = 0; i < g.n[0]; ++i)
@@ -180,11 +206,13 @@ void label_connectors(grid_split& g)
         int next[2] = {i, j};
         ++next[a];
         for (const connector_t& c : g.connectors[a](i, j)) {
-          const vec_t<2> tab_point = c.position + 0.5 * c.size * c.direction;
-          const auto tab = part_containing(g.pieces(i, j), tab_point);
-          const auto neighbour = part_containing(g.pieces(next[0], next[1]), c.position + 1.01 * c.size * c.direction);
+          const vec_t<2> on_tab = tab_point(c);
+          const auto tab = piece_at(g.pieces(i, j), on_tab);
+          const auto neighbour = piece_at(g.pieces(next[0], next[1]), c.position + 1.01 * c.size * c.direction);
+          if (!tab || !neighbour)
+            continue;
           const double h = std::min(0.9 * text_width(neighbour->name, 0.3), 0.4) * c.size;
-          tab->add_label(neighbour->name, tab_point.x(), tab_point.y(), h, c.direction.x(), c.direction.y());
+          tab->add_label(neighbour->name, on_tab.x(), on_tab.y(), h, c.direction.x(), c.direction.y());
           const vec_t<2> at =
             c.position + (1.1 * c.size + 0.5 * h * text_width(tab->name, 0.3)) * c.direction;
           neighbour->add_label(tab->name, at.x(), at.y(), h, c.direction.x(), c.direction.y());
@@ -279,6 +307,7 @@ std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& p
   for (int i = 0; i < g.n[0]; ++i)
     for (int j = 0; j < g.n[1]; ++j) {
       g.pieces(i, j) = chunk_pieces(g, i, j, kerf, sliver_area);
+      drop_connectors_without_tab(g, i, j);
       out.insert(out.end(), g.pieces(i, j).begin(), g.pieces(i, j).end());
     }
   for (std::size_t k = 0; k < out.size(); ++k) {

@@ -37,7 +37,9 @@ struct connector_t {
 // <n_x> by <n_y> grid" (also when page_a - 1.01 c is not positive; counts
 // beyond an int are shown saturated). Other failures: data_error from the
 // assertions "chunk_size[a] + max_connector_size <= page_size[a]" and
-// "!(ints.size() & 1)", and "part_containing: no part found".
+// "!(ints.size() & 1)". A connector whose tab stood on a sliver that was
+// dropped is taken off before the neighbour is cut; one whose socket's
+// surroundings were dropped gets no labels.
 std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& part, const vec_t<2>& page,
                                                 double max_connector_size, double kerf);
 

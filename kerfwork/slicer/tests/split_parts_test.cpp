@@ -214,6 +214,21 @@ TEST(SplitPart, PagesNarrowerThanTwoConnectors)
       }
     }
 
+  // A slanted slot reaching the bottom just before the first cut leaves a
+  // sliver of the first chunk in the corner between slot and cut; the stretch
+  // of cut beside it is long enough for a connector, which goes with the
+  // sliver: no socket in the neighbour, no labels, no failure.
+  const poly_t slot = {{0, 0}, {5.6, 0}, {6.3, 1.5}, {7, 1.5}, {6.3, 0}, {20, 0}, {20, 3}, {0, 3}};
+  const auto slotted = part_of({slot});
+  std::vector<std::shared_ptr<part_t>> pieces;
+  ASSERT_NO_THROW(pieces = split_part(slotted, {8, 8}, 1, 0));
+  ASSERT_EQ(pieces.size(), 3u);
+  const double cut = 19.0 / 3, sliver = 0.5 * (cut - 6.3) * (cut - 6.3) * 1.5 / 0.7;
+  double area = 0;
+  for (const auto& piece : pieces)
+    area += polys_area(piece->polygons);
+  EXPECT_NEAR(area, polys_area(slotted->polygons) - sliver, 1e-6);
+
   // A part exactly the page's size is not split.
   const auto exact = part_of({square(0, 0, 2, 2)});
   EXPECT_EQ(split_part(exact, {2, 2}, 1, 0), std::vector<std::shared_ptr<part_t>>{exact});
