@@ -22,6 +22,23 @@
 // kinds. Geometry that does not fit is recorded in error lists, never
 // thrown.
 //
+// make_part(set, panel), the same for every kind: a part_t made with
+// (gap_spacing, min_point_spacing), named by the panel's number ("%d"), whose
+// first polygon is border_profile in blue (magenta with perforate) with gap
+// gap_size. Then add_holes and, with perforate, add_perforations fill one
+// hole list; when it is not empty holes_as_polygons is asked once and every
+// hole, stripped of points within 0.0001 of the last kept and turned
+// counter-clockwise, is installed in green with gap 0 (true) or subtracted
+// from the part (false, pieces under 0.0001 dropped); then decorate_part;
+// with is_check_thinness, a part still without errors gets its thinness
+// check at stock_depth. Problems go to the part's errors, never thrown: an
+// outline that crosses itself (border_self_intersects_error_t, always first)
+// and one hole_intersects_something_error_t listing every joinery hole that
+// crosses the outline, another hole or itself other than at a shared corner
+// (within 1e-6 of the larger extent). Errors of the geometry services pass
+// through. Costs: the kind's profile, one segment tree over the polygons and
+// holes (n log n) and the Boolean subtraction.
+//
 // joint_size: the (half-length, depth) of a joint on an edge: (tick_radius,
 // tick_radius) with is_use_tick_radius, else the best of eight depths by
 // width × depth (a quarter for depths under 1.5 × min_tick_height or widths

@@ -19,6 +19,18 @@
 //   than 3w) stays straight and adds one joinery_didnt_fit_error_t to the
 //   panel's errors per call.
 // edge_label_anchor(panel, edge): (x, y, room) for the neighbour's number.
+//
+// Gender kinds: bind_panel_set pairs every joint (gender_joinery.cpp): the
+// half with the larger joint area is female and both halves take its size;
+// with merging on every directed joint edge is male with the size computed
+// from the other side. add_holes: tab and multitab a stock_depth slot along
+// every female joint, tongue a slot at half the joint height inside, rivet
+// octagons joint_spacing apart on both halves. perforate_joint_edge: puzzle,
+// multitab and rivet a dash row across a male joint's base (with the angle
+// label); the puzzle also kerf slots beside the knob as wide as the bend needs.
+// Seam family (seam_joinery.cpp): seam lines, ticks, repeated neighbour
+// numbers, gear teeth and lace holes along the joint runs.
+// Joints that do not fit get no holes and no perforations.
 // Linear in the border.
 
 #include "kerfwork/paneler/joinery.h"
