@@ -228,12 +228,19 @@ struct edge_sample {
 // The maximal stretches of consecutive border edges with the same panel
 // across and the same mesh-border state; the last run is joined in front of
 // the first when there are two or more and the border's last and first edges
-// have the same panel across. Linear in the border.
+// have the same panel across. A dart (slit edges that leave and come back to
+// one vertex) between two runs with the same other panel across joins the
+// three into one run, as the panel across sees it. Linear in the border
+// (times the darts).
 std::vector<std::vector<flat_edge_t>> joint_runs(const panel_set_t& set, const panel_t& panel,
                                                  const std::vector<flat_edge_t>& border);
+// The panel across a run: across its first edge that is not a slit of the
+// panel itself; the panel itself for a run of slits; empty on the mesh border.
+panel_ptr run_neighbour(const panel_set_t& set, const panel_t& panel, const std::vector<flat_edge_t>& run);
 // Per run: (0, edge) at each edge's start, and samples every s along the run
 // with the leftover shared between both ends, so the panel across meets the
-// same points. s must be positive.
+// same points; the edges of a dart inside a run take no length of it and are
+// sampled as a run of their own. s must be positive.
 std::vector<std::vector<edge_sample>> sample_joint_runs(const panel_set_t& set, const panel_t& panel,
                                                         const std::vector<flat_edge_t>& border, double s);
 

@@ -16,6 +16,7 @@
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/paneler/joinery_kinds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kerfwork::panel_joinery {
@@ -49,6 +50,42 @@ double first_sample(double L, double s)
   return g < s / 2 ? (g + s) / 2 : g / 2;
 }
 
+// A dart of a panel (a slit it unfolds around) splits a joint that the panel
+// across sees as one run: the run on one side of it, the slit edges in and
+// out again, the run on the other side. Joining the three keeps the samples,
+// and so the gear's teeth, of both panels in step.
+void join_across_darts(const panel_t& panel, std::vector<std::vector<flat_edge_t>>& runs,
+                       std::vector<panel_ptr>& across)
+{
+  const auto is_dart = [&](std::size_t i) {
+    return across[i].get() == &panel && runs[i].front().from.vertex == runs[i].back().to.vertex;
+  };
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < runs.size() && runs.size() >= 3; ++i) {
+      const std::size_t n = runs.size(), before = (i + n - 1) % n, after = (i + 1) % n;
+      if (!is_dart(i) || !across[before] || across[before].get() == &panel || across[before] != across[after])
+        continue;
+      // Turn the lists so that the three stand in order inside them.
+      if (i == 0) {
+        std::rotate(runs.rbegin(), runs.rbegin() + 1, runs.rend());
+        std::rotate(across.rbegin(), across.rbegin() + 1, across.rend());
+        i = 1;
+      } else if (i == n - 1) {
+        std::rotate(runs.begin(), runs.begin() + 1, runs.end());
+        std::rotate(across.begin(), across.begin() + 1, across.end());
+        i = n - 2;
+      }
+      std::vector<flat_edge_t>& into = runs[i - 1];
+      into.insert(into.end(), runs[i].begin(), runs[i].end());
+      into.insert(into.end(), runs[i + 1].begin(), runs[i + 1].end());
+      runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      across.erase(across.begin() + static_cast<std::ptrdiff_t>(i), across.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      joined = true;
+    }
+  }
+}
+
 // The point of a sample on its edge.
 vec_t<2> sample_point(const edge_sample& sm) { return sm.edge.from.point + sm.offset * edge_direction(sm.edge); }
 
@@ -75,7 +112,10 @@ std::vector<std::vector<flat_edge_t>> joint_runs(const panel_set_t& set, const p
     runs.back().insert(runs.back().end(), runs.front().begin(), runs.front().end());
     runs.front() = std::move(runs.back());
     runs.pop_back();
+    across.pop_back();
+    on_border.pop_back();
   }
+  join_across_darts(panel, runs, across);
   return runs;
 }
 
@@ -85,20 +125,53 @@ std::vector<std::vector<edge_sample>> sample_joint_runs(const panel_set_t& set, 
   std::vector<std::vector<edge_sample>> out;
   for (const std::vector<flat_edge_t>& run : joint_runs(set, panel, border)) {
     std::vector<edge_sample>& samples = out.emplace_back();
-    double A = first_sample(border_length(run), s), B = 0;
-    for (const flat_edge_t& e : run) {
+    // The edges of a dart inside the run have no partner on the panel across:
+    // they take no length of the run.
+    const panel_t* neighbour = run_neighbour(set, panel, run).get();
+    std::vector<bool> dart(run.size());
+    double L = 0;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      dart[i] = neighbour != &panel && tour_across(set, panel, run[i].halfedge).get() == &panel;
+      L += dart[i] ? 0 : edge_length(run[i]);
+    }
+    // Two cursors: the run's and the current dart's (a joint of the panel
+    // with itself, sampled on its own).
+    double A = first_sample(L, s), B = 0, Ad = 0, Bd = 0;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const flat_edge_t& e = run[i];
+      if (dart[i] && (i == 0 || !dart[i - 1])) {
+        double Ld = 0;
+        for (std::size_t k = i; k < run.size() && dart[k]; ++k)
+          Ld += edge_length(run[k]);
+        Ad = first_sample(Ld, s);
+        Bd = 0;
+      }
+      double& a = dart[i] ? Ad : A;
+      double& b = dart[i] ? Bd : B;
       const double len = edge_length(e);
       samples.push_back({0, e});
-      for (; A < B + len; A += s) {
-        const double offset = std::max(A - B, 0.00001);
+      for (; a < b + len; a += s) {
+        const double offset = std::max(a - b, 0.00001);
         if (offset > len)
           printf_flush("OFF %f > LEN %f\n", offset, len);
         samples.push_back({offset, e});
       }
-      B += len;
+      b += len;
     }
   }
   return out;
+}
+
+panel_ptr run_neighbour(const panel_set_t& set, const panel_t& panel, const std::vector<flat_edge_t>& run)
+{
+  panel_ptr self;
+  for (const flat_edge_t& e : run) {
+    panel_ptr q = tour_across(set, panel, e.halfedge);
+    if (q.get() != &panel)
+      return q;
+    self = std::move(q);
+  }
+  return self;
 }
 
 void seam_joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr& panel,
@@ -166,41 +239,43 @@ public:
   {
   }
 
+  // A dart inside the run (its slits, a joint of the panel with itself) is
+  // walked as a run of its own, and the run goes on after it where it was.
   void walk_run(const std::vector<edge_sample>& run, int own)
   {
-    int count = 0;
+    std::vector<flat_edge_t> edges;
     for (const edge_sample& sm : run)
-      count += sm.offset != 0;
-    const int last = count - 1, parity = count % 2;
-    const panel_ptr across = tour_across(set_, panel_, run.front().edge.halfedge);
-    const int nb = across ? set_.tour_index(across) : -1;
-    int N = 0, K = 0;
+      if (sm.offset == 0)
+        edges.push_back(sm.edge);
+    const panel_ptr across = run_neighbour(set_, panel_, edges);
+    std::vector<bool> dart(run.size());
+    for (std::size_t j = 0; j < run.size(); ++j)
+      dart[j] = across.get() != &panel_ && tour_across(set_, panel_, run[j].edge.halfedge).get() == &panel_;
+    stretch_t main = stretch(run, dart, 0, false, across ? set_.tour_index(across) : -1), inner;
     const flat_edge_t* previous = nullptr;
     for (std::size_t j = 0; j < run.size(); ++j) {
       const edge_sample& sm = run[j];
-      const vec_t<2> p0 = sm.edge.from.point, u = edge_direction(sm.edge), we = R_ * left_normal(u);
-      const vec_t<2> P = p0 + sm.offset * u;
+      const bool entering = j > 0 && dart[j] && !dart[j - 1], leaving = j > 0 && !dart[j] && dart[j - 1];
+      stretch_t& st = dart[j] ? inner : main;
       if (j == 0) {
-        append(p0, "POINT");
-      } else if (sm.offset == 0) {
-        turn_corner(*previous, sm.edge, N);
-      } else if (K == last) {
-        if (N != 0)
-          append(P + depth(N) * we, "FINAL PARITY");
-        append(P, "FINAL");
-        N = 0;
-      } else {
-        const int M = own >= nb && parity == 0 ? 1 : 0;
-        int next = (K + M) % 2 == 1 ? 1 : -1;
-        if (set_.is_border_edge(sm.edge.halfedge / 2)) {
-          append(P, "PARITY BOUNDARY");
-          next = 0;
-        } else {
-          append(P + depth(N) * we, "PARITY LAST");
-          append(P + depth(next) * we, "PARITY");
+        append(sm.edge.from.point, "POINT");
+      } else if (entering || leaving) {
+        // At the dart's mouth the run's stretch stops square on the edge it
+        // runs along, so that closing the dart joins the two pieces.
+        const vec_t<2> p0 = sm.edge.from.point;
+        if (entering) {
+          if (main.N != 0)
+            append(p0 + depth(main.N) * R_ * left_normal(edge_direction(*previous)), "POINT");
+          inner = stretch(run, dart, j, true, own);
         }
-        N = next;
-        ++K;
+        if (out_.back() != p0)
+          append(p0, "POINT");
+        if (leaving && main.N != 0)
+          append(p0 + depth(main.N) * R_ * left_normal(edge_direction(sm.edge)), "POINT");
+      } else if (sm.offset == 0) {
+        turn_corner(*previous, sm.edge, st.N);
+      } else {
+        step(st, sm, own);
       }
       previous = &sm.edge;
     }
@@ -209,6 +284,56 @@ public:
   poly_t take() { return std::move(out_); }
 
 private:
+  // The teeth of one run: the sign of the current stretch, the samples
+  // turned, the index of the last sample, the count's parity and the number
+  // of the panel across.
+  struct stretch_t {
+    int N = 0, K = 0, last = -1, parity = 0, nb = -1;
+  };
+
+  // The stretch of the samples from `from` on whose dart flag is `in_dart`
+  // (up to the next change of the flag for a dart, over the whole run else).
+  static stretch_t stretch(const std::vector<edge_sample>& run, const std::vector<bool>& dart, std::size_t from,
+                           bool in_dart, int nb)
+  {
+    int count = 0;
+    for (std::size_t j = from; j < run.size(); ++j) {
+      if (in_dart && !dart[j])
+        break;
+      count += dart[j] == in_dart && run[j].offset != 0;
+    }
+    stretch_t st;
+    st.last = count - 1;
+    st.parity = count % 2;
+    st.nb = nb;
+    return st;
+  }
+
+  // One sample with offset: a tooth or notch starts here, or the last one
+  // ends.
+  void step(stretch_t& st, const edge_sample& sm, int own)
+  {
+    const vec_t<2> u = edge_direction(sm.edge), we = R_ * left_normal(u), P = sm.edge.from.point + sm.offset * u;
+    if (st.K == st.last) {
+      if (st.N != 0)
+        append(P + depth(st.N) * we, "FINAL PARITY");
+      append(P, "FINAL");
+      st.N = 0;
+      return;
+    }
+    const int M = own >= st.nb && st.parity == 0 ? 1 : 0;
+    int next = (st.K + M) % 2 == 1 ? 1 : -1;
+    if (set_.is_border_edge(sm.edge.halfedge / 2)) {
+      append(P, "PARITY BOUNDARY");
+      next = 0;
+    } else {
+      append(P + depth(st.N) * we, "PARITY LAST");
+      append(P + depth(next) * we, "PARITY");
+    }
+    st.N = next;
+    ++st.K;
+  }
+
   // A notch (N = +1) reaches R into the panel, a tooth (-1) outer × R out.
   double depth(int N) const { return N >= 0 ? N : N * outer_; }
 

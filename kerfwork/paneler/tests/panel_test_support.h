@@ -163,15 +163,13 @@ inline panel_set_ptr grid_of_squares(int n = 3, double side = 10)
   return std::make_shared<panel_set_t>(mesh, tours, [](const panel_ptr&) { return 1.0; }, 0);
 }
 
-// An icosphere of 80 faces and radius 5 merged into a dozen compact panels
-// without slits (a slit splits a joint run on one side only).
+// An icosphere of 80 faces and radius 5 merged into a dozen compact panels,
+// some of them closed round a vertex with a dart.
 inline panel_set_ptr low_poly_sphere()
 {
   auto set = std::make_shared<panel_set_t>(
     share(icosphere(1, 5.0)),
     [](const panel_ptr& p) {
-      if (p->touches_self())
-        return std::numeric_limits<double>::infinity();
       const double faces = static_cast<double>(p->tris.size());
       return p->perimeter() * p->perimeter() / p->area() * faces;
     },

@@ -40,7 +40,7 @@ TEST(SeamJoinery, SamplesShareTheLeftoverAtBothEnds)
 
 TEST(SeamJoinery, JointRunsCoverTheBorderOnce)
 {
-  int wrapped = 0;
+  int wrapped = 0, darts = 0;
   for (const panel_set_ptr& set : {cube_of_squares(), grid_of_squares(), low_poly_sphere()})
     for (const panel_ptr& panel : set->tours) {
       const std::vector<flat_edge_t> border = panel->border_edges();
@@ -53,8 +53,13 @@ TEST(SeamJoinery, JointRunsCoverTheBorderOnce)
       std::vector<flat_edge_t> walked;
       for (const auto& run : runs) {
         ASSERT_FALSE(run.empty());
+        const panel_ptr neighbour = run_neighbour(*set, *panel, run);
         for (const flat_edge_t& e : run) {
-          EXPECT_EQ(key(e), key(run.front()));
+          // One panel across, but for the slits of a dart inside the run.
+          const auto k = key(e);
+          const bool dart = k.first == panel && neighbour != panel;
+          EXPECT_TRUE(dart || k == std::pair(neighbour, set->is_border_edge(run.front().halfedge / 2)));
+          darts += dart;
           walked.push_back(e);
         }
       }
@@ -68,9 +73,10 @@ TEST(SeamJoinery, JointRunsCoverTheBorderOnce)
         EXPECT_TRUE(same_edge(walked[i], border[(i + k) % border.size()]));
       // Maximal: neighbouring runs differ, also across the border's start.
       for (std::size_t r = 0; runs.size() > 1 && r < runs.size(); ++r)
-        EXPECT_NE(key(runs[r].back()), key(runs[(r + 1) % runs.size()].front()));
+        EXPECT_NE(run_neighbour(*set, *panel, runs[r]), run_neighbour(*set, *panel, runs[(r + 1) % runs.size()]));
     }
   EXPECT_GT(wrapped, 0);  // some run crossed a border's start
+  EXPECT_GT(darts, 0);    // and some a dart of its panel
 }
 
 struct decorated_t {
@@ -235,6 +241,8 @@ TEST(SeamJoinery, GearTeethMeetNotchesOnTheSphere)
   props->set<double>("seam_outer_tooth_scale", 1.5);
   const panel_set_ptr sphere = low_poly_sphere();
   ASSERT_EQ(sphere->tours.size(), 12u);
+  // Darts split a joint on one side only: the runs must still agree.
+  EXPECT_TRUE(std::any_of(sphere->tours.begin(), sphere->tours.end(), [](const panel_ptr& p) { return p->has_dart(); }));
   gear_joinery_t j(sphere->mesh, props);
   j.bind_panel_set(sphere, false);
   std::map<panel_ptr, poly_t> outlines;
