@@ -291,6 +291,7 @@ TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
         props->set<double>("seam_radius", 0.25);
         props->set<double>("seam_tooth_radius", 0.15);
         props->set<double>("stock_depth", 0.1);
+        props->set<double>("kerf", 0.01);
         const std::unique_ptr<joinery_t> j = make(fx.set->mesh, props);
         j->bind_panel_set(fx.set, false);
         std::vector<std::shared_ptr<part_t>> parts;
