@@ -80,6 +80,17 @@ TEST(GenderJoinery, BothHalvesOfEveryJointShareOneSize)
         ++joints;
       }
     EXPECT_EQ(j.joint_map.size(), joints);
+
+    // The first joint paired saw an empty map: both halves took the size of
+    // the female's side.
+    const panel_ptr& P = *set->tours.begin();
+    const flat_edge_t E = P->border_edges().front();
+    const panel_ptr& Q = set->tour_of_face(set->face_across(E.halfedge));
+    const auto sP = j.joint_size(*P, joint_map_t(), E), sQ = j.joint_size(*Q, joint_map_t(), set->partner_edge(E));
+    const gender_info& first = j.joint_map.at(E);
+    const auto& female = first.neighbour_governs ? sQ : sP;
+    EXPECT_EQ(first.neighbour_governs, is_male_half(sP, sQ, set->tour_index(P), set->tour_index(Q)));
+    EXPECT_EQ(std::pair(first.width, first.height), female);
   }
 
   // With equal sizes everywhere the smaller number is always female.
