@@ -93,6 +93,9 @@ void FabPanelsDraw::onDraw(voGR::DrawContext& context, ItemIterator, ItemIterato
   draw.setDepthInteraction(0);
   draw.setDrawable(true);
   draw.setPickable(false);
+  // The closing emit of each label must not carry the last panel's line mesh
+  // to every label place.
+  draw.setMesh(nullptr);
   const voDMD::FabPanels::PanelSetPtr set = panels->getPanelSet();
   for (FabPanelsMeshIterator it(panels); it.valid(); it.advance()) {
     if (!it.subObject().owner()) continue;

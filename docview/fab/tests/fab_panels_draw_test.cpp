@@ -67,6 +67,9 @@ TEST_F(PanelsDrawTest, NumbersOfSixesAndNinesAreUnderlined)
     EXPECT_EQ(item->text->font, voDMG::fabLabelFont());
     EXPECT_EQ(item->text->font, voGR::Font("Helvetica", 42));
   }
+  // Nothing but text is drawn at the label places.
+  for (const voGR::DrawItem* item : itemsOf(panels->owner()))
+    if (!item->pickable) EXPECT_FALSE(item->mesh);
   // The label sits at the tessellation's label transform (panel i at (i, 5, 0)).
   for (const voGR::DrawItem* item : itemsOf(panels->owner()))
     if (item->text && std::string(item->text->text.asUTF8()) == "969")
