@@ -35,8 +35,8 @@ protected:
     documentDraw().update();
     return dynamic_cast<voDMG::FabSlicesDraw*>(documentDraw().getDraw(slices->owner()));
   }
-  // The items of one kind: filled caps (mesh flag true), outlines (flag false,
-  // no shader, sub-item false is not set for them) and ribbons (side shader).
+  // The items of each kind: filled caps (mesh flag true), outlines (flag
+  // false, no shader) and ribbons (flag false, the side shader).
   struct Split {
     std::vector<const voGR::DrawItem*> caps, outlines, ribbons;
   };
