@@ -222,12 +222,14 @@ TEST_F(AssemblyDrawTest, AStepChangeSlidesTheNewPartInWithGuides)
   expectNear(shifts[1], Vector(0, 0, 0), "final picture");
   EXPECT_TRUE(guides().empty());
 
-  // Parts replaced: no animation either.
+  // Parts replaced: no animation either, and an offset for every part at once.
   modify(1, [&] {
     voDMD::FabAssembly::Parts parts = assembly->assembledParts();
+    parts.push_back(parts.back());
     assembly->reset(parts);
   });
   EXPECT_FALSE(draw->isAnimating());
+  EXPECT_EQ(draw->textureOffsets().size(), 4u);
 }
 
 TEST_F(AssemblyDrawTest, MaterialsShadeCapsAndRibbons)
