@@ -6,8 +6,10 @@
 // inserted).
 #include "nurbs/curves/reparametrisation.h"
 
+#include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/knot_insertion.h"
 #include "nurbs/curves/representation.h"
@@ -109,6 +111,12 @@ int nu_bs_chv_fln(nu_spline* bs, double x)
   if (!hasDomain(bs) || !(x > 0.0) || !std::isfinite(x)) return 0;
   nu_spline* copy = nu_bs_copy(bs, nullptr, nullptr);
   if (!copy) return 0;
+  // The weight factors only hold for a clamped knot vector: outer knots
+  // that the map does not move would bend the ends.
+  if ((!nu_q_bs_msek(copy, 0) || !nu_q_bs_msek(copy, 1)) && nu_bs_mek(copy, 0) != 0) {
+    nu_db_bs(&copy);
+    return 0;
+  }
   const double a = *copy->node0->t, b = *copy->noden->t;
   nu_bs_chv_ln01(copy);
   const int rat = copy->rat;

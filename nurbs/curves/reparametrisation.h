@@ -16,9 +16,10 @@ void nu_bs_chv_ln01(nu_spline* bs);
 void nu_bs_chv_ln(nu_spline* bs, double a, double b);
 // The local parameter u of the domain becomes u / (x + (1 - x) u), the
 // weights absorbing the change (a polynomial spline leaves rational with
-// rat 1, a homogeneous one stays homogeneous). 1 done; 0 for a null
-// spline, x not positive and finite, or a knot structure the weight factors
-// cannot follow (a zero-length span at an end) — the spline then untouched.
+// rat 1, a homogeneous one stays homogeneous; unclamped ends are clamped
+// first). 1 done; 0 for a null spline, x not positive and finite, ends
+// that cannot be clamped, or a knot structure the weight factors cannot
+// follow (a zero-length span at an end) — the spline then untouched.
 int nu_bs_chv_fln(nu_spline* bs, double x);
 // The change of nu_bs_chv_fln that moves the point at parameter s to t; 0
 // (unchanged) unless both lie strictly inside the domain.
