@@ -368,6 +368,7 @@ int evalCurve(double t, nu_ob* ob, int side, int n, double** derivs)
   if (closed) nu_period_shift(t0, t1, &t);
   nu_spline* s = chooseSpline(crv, t, side, t0, t1, eps, closed);
   crv->bs = s;
+  if (s->dim != crv->dim) return -1;  // outputs are sized for the curve
   const int r = nu_eval1_n(t, O(s), side, n, derivs);
   if (crv->nbs == 1 || r != 0) return r;
   double a = 0, b = 0;

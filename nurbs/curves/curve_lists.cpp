@@ -42,10 +42,11 @@ void takeOut(nu_curve* crv, nu_spline* s)
 
 bool meet(nu_spline* a, int endA, nu_spline* b, int endB)
 {
+  if (a->dim != b->dim) return false;
   std::vector<double> p(static_cast<std::size_t>(a->dim)), q(static_cast<std::size_t>(a->dim));
   nu_set_pt_soe_bs(a, endA, p.data());
   nu_set_pt_soe_bs(b, endB, q.data());
-  return a->dim == b->dim && nu_v_dist2(p.data(), q.data(), a->dim) <= NU_tol_machsqrt;
+  return nu_v_dist2(p.data(), q.data(), a->dim) <= NU_tol_machsqrt;
 }
 
 // Moves into the piece the next spline of the curve that continues it at

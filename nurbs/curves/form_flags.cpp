@@ -141,9 +141,17 @@ void nu_set_form_crv(nu_curve* crv)
     }
     nu_spline* s = crv->bs0;
     for (int i = 0; i < crv->nbs && s; ++i, s = s->next) {
+      if (s->dim != d) {  // splines of another dimension cannot join
+        crv->form = -1;
+        return;
+      }
       nu_set_form_bs(s);
       nu_spline* next = s->next;
       if (!next || next == crv->bs0) break;
+      if (next->dim != d) {
+        crv->form = -1;
+        return;
+      }
       nu_set_pt_soe_bs(s, 1, end.data());
       nu_set_pt_soe_bs(next, 0, start.data());
       const double gap = *next->node0->t - *s->noden->t;
@@ -154,7 +162,9 @@ void nu_set_form_crv(nu_curve* crv)
     }
   }
   int r = 2;
-  if (crv->nbs == 1 || crv->bs0 == last) {
+  if (last->dim != d || crv->bs0->dim != d) {
+    r = -1;
+  } else if (crv->nbs == 1 || crv->bs0 == last) {
     r = nu_get_form_bs(crv->bs0);
   } else {
     nu_set_pt_soe_bs(last, 1, end.data());
@@ -180,5 +190,6 @@ int nu_set_pt_soe_crv(nu_curve* crv, int end, double* point)
 {
   if (!crv || !crv->bs0) return -1;
   nu_spline* bs = end == 0 ? crv->bs0 : (crv->bs0->prev ? crv->bs0->prev : crv->bs0);
+  if (bs->dim != crv->dim) return -1;
   return nu_set_pt_soe_bs(bs, end, point);
 }
