@@ -13,10 +13,12 @@ namespace zeNU {
 
 namespace {
 
+// Never destroyed: its release runs from an exit handler, which may come
+// after the destruction of function-local statics.
 std::vector<nuCompactSplineEval*>& splinePool()
 {
-  static std::vector<nuCompactSplineEval*> pool;
-  return pool;
+  static auto* pool = new std::vector<nuCompactSplineEval*>;
+  return *pool;
 }
 
 struct Locked {
