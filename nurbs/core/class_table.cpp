@@ -3,7 +3,8 @@
 // A class with its own code registers from its own file (NU_SPLINE:
 // spline_class.cpp; NU_LIST: object_list.cpp; the point classes:
 // point_class.cpp, point_list_classes.cpp, point_grid_class.cpp; parts and
-// assemblies: parts.cpp; the
+// assemblies: parts.cpp; curves: curve_class.cpp; curve lists:
+// curve_list_class.cpp; the
 // abstract bases: base_classes.cpp). A class whose code is not part of the kernel yet has a
 // record here that names it, its parent and its first check message, with
 // every slot null; the generic layer answers -1 or null for it.
@@ -43,8 +44,6 @@ constexpr nu_class_record namedRecord(const char* name, const nu_message_tables*
   constinit nu_class_record NAME##_record = namedRecord(#NAME, &NAME##_messages);   \
   }
 
-NU_PLACEHOLDER_CLASS(NU_CURVE)
-NU_PLACEHOLDER_CLASS(NU_CRVS_LIST)
 NU_PLACEHOLDER_CLASS(NU_XCC_HEADER)
 NU_PLACEHOLDER_CLASS(NU_MESH)
 NU_PLACEHOLDER_CLASS(NU_MESHVERTEX)
@@ -97,8 +96,6 @@ nu_class_record** nu__init_object()
     return registerClass(table, NU_##NAME##_ID, NU_##NAME##_record, PARENT);       \
   }
 
-NU_REGISTER(CURVE, NU_POB1_ID)
-NU_REGISTER(CRVS_LIST, NU_GOB_ID)
 NU_REGISTER(XCC_HEADER, NU_OB_ID)
 NU_REGISTER(MESH, NU_GOB_ID)
 NU_REGISTER(MESHVERTEX, NU_GOB_ID)
