@@ -3,7 +3,8 @@
 // A class with its own code registers from its own file (NU_SPLINE:
 // spline_class.cpp; NU_LIST: object_list.cpp; the point classes:
 // point_class.cpp, point_list_classes.cpp, point_grid_class.cpp; parts and
-// assemblies: parts.cpp; the
+// assemblies: parts.cpp; surfaces: surface_class.cpp; surface lists:
+// surface_list.cpp; the
 // abstract bases: base_classes.cpp). A class whose code is not part of the kernel yet has a
 // record here that names it, its parent and its first check message, with
 // every slot null; the generic layer answers -1 or null for it.
@@ -51,10 +52,8 @@ NU_PLACEHOLDER_CLASS(NU_MESHVERTEX)
 NU_PLACEHOLDER_CLASS(NU_MESHEDGE)
 NU_PLACEHOLDER_CLASS(NU_MESHFACE)
 NU_PLACEHOLDER_CLASS(NU_TRIBEZIER)
-NU_PLACEHOLDER_CLASS(NU_SURFACE)
 NU_PLACEHOLDER_CLASS(NU_COMPACT_SURFACE)
 NU_PLACEHOLDER_CLASS(NU_COMPACT_SPLINE)
-NU_PLACEHOLDER_CLASS(NU_SRFS_LIST)
 NU_PLACEHOLDER_CLASS(NU_XCS_HEADER)
 NU_PLACEHOLDER_CLASS(NU_XSS_3D_HEADER)
 NU_PLACEHOLDER_CLASS(NU_XSS_HEADER)
@@ -104,10 +103,8 @@ NU_REGISTER(MESH, NU_GOB_ID)
 NU_REGISTER(MESHVERTEX, NU_GOB_ID)
 NU_REGISTER(MESHEDGE, NU_POB1_ID)
 NU_REGISTER(MESHFACE, NU_POB2_ID)
-NU_REGISTER(SURFACE, NU_POB2_ID)
 NU_REGISTER(COMPACT_SURFACE, NU_POB2_ID)
 NU_REGISTER(COMPACT_SPLINE, NU_POB1_ID)
-NU_REGISTER(SRFS_LIST, NU_GOB_ID)
 NU_REGISTER(XCS_HEADER, NU_OB_ID)
 NU_REGISTER(XSS_3D_HEADER, NU_OB_ID)
 NU_REGISTER(XSS_HEADER, NU_OB_ID)
