@@ -232,6 +232,13 @@ int nu_eval2_2(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv,
   return nu_eval2_n(u, v, ob, 1, 2, out);
 }
 
+int nu_eval2_3(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv, double* Puu,
+               double* Puv, double* Pvv, double* Puuu, double* Puuv, double* Puvv, double* Pvvv)
+{
+  double* out[10] = {P, Pu, Pv, Puu, Puv, Pvv, Puuu, Puuv, Puvv, Pvvv};
+  return nu_eval2_n(u, v, ob, 1, 3, out);
+}
+
 int nu_eval2_1normal(double u, double v, nu_ob* ob, int quadrant, double* P, double* Pu,
                      double* Pv, double* N)
 {
