@@ -143,6 +143,16 @@ nu_snode* nu_srf_first_node(const nu_surface* srf);
 // back); null when a link is missing.
 nu_snode* nu_snode_step(nu_snode* node, int i, int j);
 
+// Divides the surface at t in u (direction 1) or v (2): the surface keeps
+// the part below t, *upper receives the part above as a new surface. With
+// e = (b - a) NU_tol_knot (NU_tol_knot for a domain shorter than 1): t <=
+// a + e moves the surface into *upper and clears *surface; t >= b - e
+// leaves it and clears *upper. The pole flag of the direction splits (the
+// lower part keeps the minimum edge, the upper the maximum one); both parts
+// are open in that direction. 0; -1 for another direction or a missing
+// domain; -2 for a null surface address; -3 when it holds no surface.
+int nu_srf_div(double t, int direction, nu_surface** surface, nu_surface** upper);
+
 // A new spline with the u (v) structure of the surface: degree mu, nu
 // spans, ratu, formu, type 0 and the u knots with their sharing (resp. v);
 // control points allocated, unset. dim 0 takes the surface's dimension; a

@@ -29,23 +29,7 @@ nu_ob* createSurface(int)
 int deleteSurface(nu_ob** ob)
 {
   nu_surface* srf = S(*ob);
-  nu_db_mmbox(&srf->box, srf->dim);
-  nu_sub_str_clr(&srf->sub);
-  const int width = nu_srf_width(srf);
-  std::vector<nu_snode*> nodes = nu__surface_nodes(srf);
-  std::vector<double*> knots;
-  for (nu_snode* n : nodes) {
-    if (n->u) knots.push_back(n->u);
-    if (n->v) knots.push_back(n->v);
-  }
-  std::sort(knots.begin(), knots.end());
-  knots.erase(std::unique(knots.begin(), knots.end()), knots.end());
-  for (double* k : knots) nu_dal_dbl(&k, 1);
-  for (nu_snode* n : nodes) {
-    if (n->Pw) nu_dal_dbl(&n->Pw, width);
-    void* block = n;
-    nu_dal_mem(&block, sizeof(nu_snode));
-  }
+  nu__surface_release_grid(srf);
   void* block = srf;
   nu_dal_mem(&block, sizeof(nu_surface));
   *ob = nullptr;
@@ -135,6 +119,28 @@ nu_spline* splineOfDirection(const nu_surface* srf, int dim, bool u)
 }
 
 }  // namespace
+
+void nu__surface_release_grid(nu_surface* srf)
+{
+  nu_db_mmbox(&srf->box, srf->dim);
+  nu_sub_str_clr(&srf->sub);
+  const int width = nu_srf_width(srf);
+  std::vector<nu_snode*> nodes = nu__surface_nodes(srf);
+  std::vector<double*> knots;
+  for (nu_snode* n : nodes) {
+    if (n->u) knots.push_back(n->u);
+    if (n->v) knots.push_back(n->v);
+  }
+  std::sort(knots.begin(), knots.end());
+  knots.erase(std::unique(knots.begin(), knots.end()), knots.end());
+  for (double* k : knots) nu_dal_dbl(&k, 1);
+  for (nu_snode* n : nodes) {
+    if (n->Pw) nu_dal_dbl(&n->Pw, width);
+    void* block = n;
+    nu_dal_mem(&block, sizeof(nu_snode));
+  }
+  srf->node0 = srf->noden = srf->node = nullptr;
+}
 
 std::vector<nu_snode*> nu__surface_nodes(const nu_surface* srf)
 {

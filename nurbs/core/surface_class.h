@@ -36,6 +36,10 @@ int nu__surface_span_vector(nu_ob* ob, double* uvalues, double* vvalues);
 // the pre-allocation hook when preallocate is set.
 void nu__srf_build_grid(nu_surface* srf, bool preallocate);
 
+// Frees the box, the sub-structures, every node with its control point and
+// each knot double once; the node pointers become null.
+void nu__surface_release_grid(nu_surface* srf);
+
 // Every node of the grid reachable from node0 (rows along vnext from the
 // first node, each row along unext), each once, also for a half-built or
 // damaged grid.
