@@ -177,19 +177,23 @@ int bispan(const nu_surface* srf, const nu_snode* c, double u, double v, int du,
   for (int i = 0; i <= du; ++i)
     for (int b = 0; b <= mv; ++b) {
       double* t = T + (i * (mv + 1) + b) * w;
-      std::fill(t, t + w, 0.0);
-      for (int a = 0; a <= mu; ++a) {
-        double f = Nu[i * (mu + 1) + a];
-        if (f != 0.0) nu_V_peq(f, P + (b * (mu + 1) + a) * w, t, w);
+      const double* nu = Nu + i * (mu + 1);
+      const double* row = P + b * (mu + 1) * w;
+      for (int x = 0; x < w; ++x) {
+        double sum = 0.0;
+        for (int a = 0; a <= mu; ++a) sum += nu[a] * row[a * w + x];
+        t[x] = sum;
       }
     }
   for (int i = 0; i <= du; ++i)
     for (int k = 0; k <= dv; ++k) {
       double* out = A + (i * (dv + 1) + k) * w;
-      std::fill(out, out + w, 0.0);
-      for (int b = 0; b <= mv; ++b) {
-        double f = Nv[k * (mv + 1) + b];
-        if (f != 0.0) nu_V_peq(f, T + (i * (mv + 1) + b) * w, out, w);
+      const double* nv = Nv + k * (mv + 1);
+      const double* column = T + i * (mv + 1) * w;
+      for (int x = 0; x < w; ++x) {
+        double sum = 0.0;
+        for (int b = 0; b <= mv; ++b) sum += nv[b] * column[b * w + x];
+        out[x] = sum;
       }
     }
   if (!rational) {
