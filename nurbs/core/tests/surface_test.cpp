@@ -80,6 +80,26 @@ TEST_F(SurfaceTest, BuilderMakesTheGridAroundNode0)
   nu_db_srf(&s);
 }
 
+TEST_F(SurfaceTest, SurfaceFromTwoSplinesTakesTheirKnots)
+{
+  nu_spline* bu = nu_bld_bs_kn(3, nullptr, nullptr, 0, 3, 4, 0, 0, 1);  // 0 0 0 1 2 3 4 4 4
+  nu_spline* bv = nu_bld_bs_kn(3, nullptr, nullptr, 0, 2, 2, -1, 0, 1);
+  nu_surface* s = nu_bld_srf_uv_bs(3, bu, bv);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->mu, 3);
+  EXPECT_EQ(s->nv, 2);
+  EXPECT_EQ(s->ratv, -1);
+  nu_snode* first = nu_srf_first_node(s);
+  EXPECT_EQ(first->u, first->unext->unext->u);
+  EXPECT_EQ(*nu_snode_step(first, 3, 2)->u, 1.0);
+  EXPECT_EQ(nu_snode_step(first, 3, 0)->u, nu_snode_step(first, 3, 3)->u) << "a column shares its u";
+  EXPECT_EQ(*s->noden->v, 2.0);
+  EXPECT_EQ(nu_bld_srf_uv_bs(3, bu, nullptr), nullptr);
+  nu_db_srf(&s);
+  nu_db_bs(&bu);
+  nu_db_bs(&bv);
+}
+
 TEST_F(SurfaceTest, CatalogueSurfacesPassTheCheck)
 {
   for (const SurfaceFixture& f : nurbs_test::surfaceCatalogue()) {
