@@ -4,7 +4,7 @@
 // spline_class.cpp; NU_LIST: object_list.cpp; the point classes:
 // point_class.cpp, point_list_classes.cpp, point_grid_class.cpp; parts and
 // assemblies: parts.cpp; surfaces: surface_class.cpp; surface lists:
-// surface_list.cpp; the
+// surface_list.cpp; tessellation meshes: builtin_tess/tss_mesh_class.cpp; the
 // abstract bases: base_classes.cpp). A class whose code is not part of the kernel yet has a
 // record here that names it, its parent and its first check message, with
 // every slot null; the generic layer answers -1 or null for it.
@@ -63,7 +63,6 @@ NU_PLACEHOLDER_CLASS(NU_FACE)
 NU_PLACEHOLDER_CLASS(NU_SHELL)
 NU_PLACEHOLDER_CLASS(NU_XFF_HEADER)
 NU_PLACEHOLDER_CLASS(NU_PLATE)
-NU_PLACEHOLDER_CLASS(NU_TSS_MESH)
 
 #undef NU_PLACEHOLDER_CLASS
 
@@ -114,7 +113,6 @@ NU_REGISTER(FACE, NU_POB2_ID)
 NU_REGISTER(SHELL, NU_GOB_ID)
 NU_REGISTER(XFF_HEADER, NU_OB_ID)
 NU_REGISTER(PLATE, NU_GOB_ID)
-NU_REGISTER(TSS_MESH, NU_GOB_ID)
 
 #undef NU_REGISTER
 

@@ -56,8 +56,12 @@ TEST_F(SurfaceTest, BuilderMakesTheGridAroundNode0)
       ++nodes;
       EXPECT_EQ(n->Pw != nullptr, row >= 2 && column >= 2) << row << "," << column;
       if (n->Pw) ++points;
-      if (n->unext) EXPECT_EQ(n->unext->uprev, n);
-      if (n->vnext) EXPECT_EQ(n->vnext->vprev, n);
+      if (n->unext) {
+        EXPECT_EQ(n->unext->uprev, n);
+      }
+      if (n->vnext) {
+        EXPECT_EQ(n->vnext->vprev, n);
+      }
     }
     EXPECT_EQ(column, 6);
   }
