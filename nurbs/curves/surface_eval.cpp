@@ -457,6 +457,27 @@ int nu_eval_srf_norm_mid(nu_surface* srf, double* P, double* N)
   return nu_eval_srf_0_n(u, v, srf, P, N);
 }
 
+namespace {
+
+int evaluateData(nu_srfdat* data, int order)
+{
+  if (!data || !data->srf || !data->uv || !data->node || !data->N) return 0;
+  nu_surface* s = data->srf;
+  const bool power = s->stype == NU_POWER || s->stype == NU_POWER01;
+  const int r = power ? nu_eval_bipow(data->uv[0], data->uv[1], order, order, s, data->node)
+                      : nu_eval_spsp(data->uv[0], data->uv[1], order, order, s, data->node);
+  if (r != 1 || s->dim != 3 || !data->node->unext || !data->node->vnext) return 0;
+  nu_V_AxB(data->node->unext->Pw, data->node->vnext->Pw, data->N);
+  if (!(nu_v_len(data->N, 3) > NU_tol_mach)) return 0;
+  nu_V_norm(data->N, 3);
+  return 1;
+}
+
+}  // namespace
+
+int nu_eval_srfd_spsp(nu_srfdat* data) { return evaluateData(data, 1); }
+int nu_eval_srfd2_spsp(nu_srfdat* data) { return evaluateData(data, 2); }
+
 int nu_q_pln(const nu_surface* srf)
 {
   return srf && (srf->stype == NU_PLANE || srf->stype == NU_PLNQUAD) && srf->nu == 1 &&

@@ -58,6 +58,26 @@ int nu_eval_srf_0_n(double u, double v, nu_surface* srf, double* P, double* N);
 // At the middle of the domain.
 int nu_eval_srf_norm_mid(nu_surface* srf, double* P, double* N);
 
+// Surface evaluation data: the surface, the parameter pair, the point, the
+// first partials, the normal, a derivative table whose head Pw is P (unext
+// Pu, vnext Pv; of order 2 for the second-order evaluator) and a caller's
+// extra pointer.
+struct nu_srfdat {
+  nu_surface* srf;
+  double* uv;
+  double* P;
+  double* Pu;
+  double* Pv;
+  double* N;
+  nu_snode* node;
+  void* extra;
+};
+// On the current bi-span: the table to order (1, 1) (bi-power patches
+// directly), then N = Pu × Pv: 1 with N normalised when longer than
+// NU_tol_mach, else 0 (N left as it is); 0 for a null record or surface.
+int nu_eval_srfd_spsp(nu_srfdat* data);
+int nu_eval_srfd2_spsp(nu_srfdat* data);
+
 // 1 for a bilinear plane patch: stype 1 or 21, one span and degree 1 in
 // both directions, not rational; else 0.
 int nu_q_pln(const nu_surface* srf);

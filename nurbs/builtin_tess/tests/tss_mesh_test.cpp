@@ -192,6 +192,14 @@ TEST_F(TssMeshTest, WriteReadKeepsTheStructure)
     }
     nu_delete(&maybe);
   }
+  // Counts the bytes cannot back: the reader stops at the first short read.
+  for (int field = 0; field < 3; ++field) {
+    std::vector<unsigned char> copy(bytes, bytes + length);
+    const unsigned char huge[4] = {0x7f, 0xff, 0xff, 0xff};
+    std::copy(huge, huge + 4, copy.begin() + 12 + 4 * field);
+    nu_databuffer damaged{length, copy.data()};
+    EXPECT_EQ(nu_read_buffer(&damaged), nullptr) << field;
+  }
   nu_delete(&back);
   nu_db_databuffer(&buffer);
   nu_tss_return_mesh(&m);

@@ -211,6 +211,30 @@ TEST_F(SurfaceEvalTest, NormalsWithTheLimitRuleAtCollapsedEdges)
   nurbs_test::drop(cone);
 }
 
+TEST_F(SurfaceEvalTest, EvaluationDataRecord)
+{
+  SurfaceFixture f = nurbs_test::sphere();
+  nu_surface* s = nurbs_test::buildSurface(f);
+  ReferenceSurface ref(f);
+  double uv[2] = {1.3, 0.7};
+  double P[3], Pu[3], Pv[3], N[3];
+  nu_snode nodes[3] = {};
+  nodes[0].Pw = P;
+  nodes[0].unext = &nodes[1];
+  nodes[0].vnext = &nodes[2];
+  nodes[1].Pw = Pu;
+  nodes[2].Pw = Pv;
+  nu_srfdat data{s, uv, P, Pu, Pv, N, &nodes[0], nullptr};
+  s->node = nu_snd_srf_uv_mod(s, &uv[0], &uv[1]);
+  EXPECT_EQ(nu_eval_srfd_spsp(&data), 1);
+  auto want = ref.evaluate(uv[0], uv[1], 1, 1);
+  expectNear(Pu, want[1][0], 1.0, "Pu");
+  EXPECT_NEAR(std::fabs(nu_v_dot(N, P, 3)), 1.0, 1e-12) << "the sphere's normal is radial";
+  data.srf = nullptr;
+  EXPECT_EQ(nu_eval_srfd_spsp(&data), 0);
+  nurbs_test::drop(s);
+}
+
 TEST_F(SurfaceEvalTest, PlanePatchesAndUnitSquareMaps)
 {
   SurfaceFixture f = nurbs_test::makeSurface("plane", 1, 1, 3, 0, {2, 3}, {5, 7});
