@@ -124,6 +124,12 @@ nu_surface* nu_srf_sp_to_Bez(nu_surface* srf, nu_surface* bez, int* status)
   for (int j = 0; j <= mv; ++j) spanToBezier(Lu.data(), mu, &net[static_cast<std::size_t>(j * (mu + 1) * w)], w, w);
   for (int i = 0; i <= mu; ++i) spanToBezier(Lv.data(), mv, &net[static_cast<std::size_t>(i * w)], (mu + 1) * w, w);
 
+  // A supplied patch of another shape would be written past its points.
+  if (bez && (bez->mu != mu || bez->mv != mv || nu_srf_width(bez) != w || !bez->node0 ||
+              !bez->node0->unext || !bez->node0->vnext)) {
+    *status = 1;
+    return nullptr;
+  }
   if (!bez) {
     bez = nu_bld_srf_Bez(d, srf->stype, mu, mv, srf->ratu, srf->ratv, srf->nu < 2 ? srf->formu : 0,
                          srf->nv < 2 ? srf->formv : 0);

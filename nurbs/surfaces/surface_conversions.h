@@ -11,7 +11,8 @@
 // surface. The patch carries the span's knots, its own pole flags (the
 // edges of srf it lies on) and srf's weight form; its box is stale. Null
 // with *status 0 for a zero-length span, with *status 1 for a dimension
-// below 1 (or a broken grid); a null srf leaves *status alone.
+// below 1, a broken grid or a supplied patch of other degrees or width; a
+// null srf leaves *status alone.
 nu_surface* nu_srf_sp_to_Bez(nu_surface* srf, nu_surface* bez, int* status);
 // nu_srf_sp_to_Bez, then nu_srf_Bez_to_pow of the result.
 nu_surface* nu_srf_sp_to_pow(nu_surface* srf, nu_surface* bez, int* status);

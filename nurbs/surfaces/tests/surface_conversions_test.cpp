@@ -108,6 +108,11 @@ TEST_F(SurfaceConversionsTest, PatchPoleFlagsZeroSpansAndBadInput)
   EXPECT_EQ(nu_srf_sp_to_Bez(s, nullptr, &status), nullptr);
   EXPECT_EQ(status, 1);
   s->dim = 3;
+  s->node = s->node0;
+  nu_surface* wrong = nu_bld_srf_Bez(3, 0, 2, 3, 0, 0, 0, 0);
+  EXPECT_EQ(nu_srf_sp_to_Bez(s, wrong, &status), nullptr) << "a patch of other degrees is refused";
+  EXPECT_EQ(status, 1);
+  nurbs_test::drop(wrong);
   status = -5;
   EXPECT_EQ(nu_srf_sp_to_Bez(nullptr, nullptr, &status), nullptr);
   EXPECT_EQ(status, -5);
