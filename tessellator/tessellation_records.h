@@ -8,7 +8,7 @@
 //   * CompactFaceData: a face as flat arrays, one SurfaceStripInfo (kind,
 //     first vertex, vertex count) per primitive and one position, normal and
 //     uv per vertex.
-// CurveData and FaceData own their strips and are not copyable;
+// CurveData and FaceData own their strips and are movable, not copyable;
 // CurveData::clone is the deep copy. The small records are plain values.
 //
 // Conversions (each returns a new object the caller owns; a mesh comes back
@@ -96,6 +96,8 @@ public:
   CurveData() = default;
   CurveData(const CurveData&) = delete;
   CurveData& operator=(const CurveData&) = delete;
+  CurveData(CurveData&&) noexcept = default;
+  CurveData& operator=(CurveData&&) noexcept = default;
 
   // A new record holding a copy of every line strip, in order.
   CurveData* clone() const;
@@ -108,6 +110,8 @@ public:
   FaceData() = default;
   FaceData(const FaceData&) = delete;
   FaceData& operator=(const FaceData&) = delete;
+  FaceData(FaceData&&) noexcept = default;
+  FaceData& operator=(FaceData&&) noexcept = default;
 
   ze::vector<SurfaceTriangle> triangles;
   ze::vector<std::unique_ptr<SurfaceTriStrip>> triStrips;
