@@ -124,23 +124,32 @@ bool recordValue(double value, int& count, double values[2], double tol)
   return true;
 }
 
+// Cuts every edge of the loop from first (face cleared, next, prev and twin
+// released) after prepare(edge) agrees, then releases first; a prepare that
+// answers false ends the walk there, first kept. The walk holds the edge it
+// cuts: cutting takes away the links that kept its neighbours alive.
+template <class Prepare>
+void cutLoop(tessMeshEdgeRef& first, Prepare prepare)
+{
+  const tessMeshEdge* start = first.get();
+  for (tessMeshEdgeRef e = first; e;) {
+    if (!prepare(e.get())) return;
+    tessMeshEdgeRef next = e->next();
+    e->unlinkFromFace();
+    e->unlinkFromEdges();
+    if (!next || next.get() == start) break;
+    e = std::move(next);
+  }
+  first.reset();
+}
+
 }  // namespace
 
 tessMeshFace::tessMeshFace(int id) : id_(id) {}
 
 tessMeshFace::~tessMeshFace()
 {
-  // The walk holds the edge it cuts: cutting takes away the links that kept
-  // its neighbours alive.
-  const tessMeshEdge* first = firstEdge_.get();
-  for (tessMeshEdgeRef e = firstEdge_; e;) {
-    tessMeshEdgeRef next = e->next();
-    e->unlinkFromFace();
-    e->unlinkFromEdges();
-    if (!next || next.get() == first) break;
-    e = std::move(next);
-  }
-  firstEdge_.reset();
+  cutLoop(firstEdge_, [](tessMeshEdge*) { return true; });
 }
 
 int tessMeshFace::getNumEdges() const
@@ -563,25 +572,15 @@ void tessMeshFace::reverse()
 
 void tessMeshFace::unlink()
 {
-  const tessMeshEdge* first = firstEdge_.get();
-  for (tessMeshEdgeRef e = firstEdge_; e;) {
-    if (e->twin() && e->twin()->twin() != e) {
+  cutLoop(firstEdge_, [this](tessMeshEdge* e) {
+    if ((e->twin() && e->twin()->twin().get() != e) || e->face() != this) {
       isValid_ = false;
-      return;
-    }
-    if (e->face() != this) {
-      isValid_ = false;
-      return;
+      return false;
     }
     if (e->twin()) e->twin()->setTwin(nullptr);
-    tessMeshEdgeRef next = e->next();
-    if (e->startVert()) e->startVert()->removeEdge(e.get());
-    e->unlinkFromFace();
-    e->unlinkFromEdges();
-    if (!next || next.get() == first) break;
-    e = std::move(next);
-  }
-  firstEdge_.reset();
+    if (e->startVert()) e->startVert()->removeEdge(e);
+    return true;
+  });
 }
 
 void tessMeshFace::printPoints() const

@@ -16,6 +16,13 @@ void link(tessMeshEdge* a, tessMeshEdge* b)
   b->setPrev(a);
 }
 
+void loop3(tessMeshEdge* x, tessMeshEdge* y, tessMeshEdge* z)
+{
+  link(x, y);
+  link(y, z);
+  link(z, x);
+}
+
 void pair(tessMeshEdge* a, tessMeshEdge* b)
 {
   a->setTwin(b);
@@ -311,11 +318,6 @@ bool tessMeshRegion::splitTriangularFace(tessMeshFace* face, tessMeshVertex* v, 
   pair(bv.get(), vb.get());
   pair(pv.get(), vp.get());
   pair(av.get(), va.get());
-  auto loop3 = [](tessMeshEdge* x, tessMeshEdge* y, tessMeshEdge* z) {
-    link(x, y);
-    link(y, z);
-    link(z, x);
-  };
   loop3(e0.get(), bv.get(), va.get());
   loop3(e1.get(), pv.get(), vb.get());
   loop3(e2.get(), av.get(), vp.get());
@@ -357,11 +359,6 @@ bool tessMeshRegion::splitTriangularEdge(tessMeshEdge* edge, tessMeshVertex* v, 
   pair(qv.get(), vq.get());
   pair(t.get(), vb.get());
 
-  auto loop3 = [](tessMeshEdge* x, tessMeshEdge* y, tessMeshEdge* z) {
-    link(x, y);
-    link(y, z);
-    link(z, x);
-  };
   loop3(bp.get(), pv.get(), vb.get());
   loop3(pa.get(), e.get(), vp.get());
   loop3(aq.get(), qv.get(), va.get());
