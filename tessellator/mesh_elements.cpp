@@ -2,9 +2,10 @@
 
 #include "tessellator/planar_predicates.h"
 
+#include "platform/basekit/ostream.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace zeTess {
 
@@ -583,26 +584,32 @@ void tessMeshFace::unlink()
   });
 }
 
+// The loop printed to the application output (standard output unless the
+// shell sent it elsewhere).
 void tessMeshFace::printPoints() const
 {
-  std::printf("face #%d\n", id_);
+  zeOS::OStream& out = zeOS::appOutput();
+  out.format("face #%d\n", id_);
   int i = 0;
   walkLoop(firstEdge_, [&](tessMeshEdge* e) {
     const tessMeshVertex& v = *e->startVert();
-    std::printf("%d: id#%d : vtype: %d : pnt(%0.14f, %0.14f, %0.14f) \n", i++, v.id(), v.vertexType(), v.point().x,
-                v.point().y, v.point().z);
+    out.format("%d: id#%d : vtype: %d : pnt(%0.14f, %0.14f, %0.14f) \n", i++, v.id(), v.vertexType(), v.point().x,
+               v.point().y, v.point().z);
   });
-  std::printf("\n");
+  out.format("\n");
+  out.flush();
 }
 
 void tessMeshFace::printUVPoints() const
 {
-  std::printf("face #%d\n", id_);
+  zeOS::OStream& out = zeOS::appOutput();
+  out.format("face #%d\n", id_);
   int i = 0;
   walkLoop(firstEdge_, [&](tessMeshEdge* e) {
-    std::printf("%d: %0.18f %0.18f\n", i++, e->startVertUV()->point().x, e->startVertUV()->point().y);
+    out.format("%d: %0.18f %0.18f\n", i++, e->startVertUV()->point().x, e->startVertUV()->point().y);
   });
-  std::printf("\n");
+  out.format("\n");
+  out.flush();
 }
 
 // ---- vertices ----------------------------------------------------------------------

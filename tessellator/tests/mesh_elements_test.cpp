@@ -2,6 +2,9 @@
 #include "tessellator/mesh_region.h"
 #include "tessellator/tests/mesh_checks.h"
 
+#include "platform/basekit/io_stream.h"
+#include "platform/basekit/ostream.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -180,6 +183,52 @@ TEST_F(MeshElementsTest, SeamsAndSwaps)
   EXPECT_TRUE(f->isFaceTriangle() && g->isFaceTriangle());
   EXPECT_TRUE(f->isFaceValid() && g->isFaceValid());
   tess_test::checkRegion(*region_);
+}
+
+TEST_F(MeshElementsTest, SearchesCrossingsAndPrinting)
+{
+  tessMeshVertex *a = vertex(0, 0), *b = vertex(2, 0), *c = vertex(2, 2), *d = vertex(0, 2);
+  tessMeshVertexUV *ua = uv(0, 0), *ub = uv(2, 0), *uc = uv(2, 2), *ud = uv(0, 2);
+  const tessMeshFaceRef square = region_->createFace({a, b, c, d}, {ua, ub, uc, ud});
+
+  // A segment through corner B and across the left side.
+  ze::vector<Point2> points;
+  ze::vector<double> params;
+  ze::vector<tessMeshEdgeRef> edges;
+  ze::vector<bool> atVertex;
+  ASSERT_EQ(square->findIntersections({-2, 2}, {4, -1}, points, params, edges, atVertex), 3);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(points[i], Point2(2, 0)) << "snapped to the corner, met from both of its edges";
+    EXPECT_TRUE(atVertex[i]);
+    EXPECT_EQ(edges[i]->startVertUV().get(), ub) << "a point at an edge's end belongs to the next edge";
+    EXPECT_NEAR(params[i], 2.0 / 3, 1e-12);
+  }
+  EXPECT_NEAR(points[2].y, 1, 1e-12);
+  EXPECT_FALSE(atVertex[2]);
+  EXPECT_EQ(edges[2]->startVert().get(), d);
+  EXPECT_NEAR(params[2], 1.0 / 3, 1e-12);
+
+  const tessMeshFaceRef repeated = region_->createFace({a, b, b, c, d}, {ua, ub, uv(2, 0), uc, ud});
+  EXPECT_EQ(repeated->countUniqueVerticesBetween(a, c), 3) << "the repeated B counts once";
+  EXPECT_EQ(square->findEdge(1, 0, 1e-9)->startVert().get(), a);
+  EXPECT_EQ(square->findVertex(2, 2, 1e-9).get(), c);
+  EXPECT_FALSE(square->findVertex(1, 1, 1e-9));
+  EXPECT_EQ(square->nextVertex(c), d);
+  EXPECT_TRUE(square->hasEdge(square->edgeFrom(a)));
+  tessMeshVertexNormal* up = region_->createVertexNormal({0, 0, 1});
+  ASSERT_TRUE(square->setEdgeVertexNormal(2, 2, up));
+  EXPECT_EQ(square->edgeFrom(c)->startVertNormal().get(), up);
+  EXPECT_EQ(square->edgeTo(c)->endVertNormal().get(), up);
+  EXPECT_FALSE(square->setEdgeVertexNormal(1, 1, up));
+
+  zeOS::MemoryIOStream captured;
+  captured.openForWrite();
+  zeOS::appOutput().attach(&captured);
+  square->printUVPoints();
+  zeOS::appOutput().open("-", false);
+  std::string text;
+  for (const auto& block : captured.blocks()) text.append(block.begin(), block.end());
+  EXPECT_EQ(text.substr(0, 55), "face #0\n0: 0.000000000000000000 0.000000000000000000\n1:");
 }
 
 struct LargerEdge : tessMeshEdge {
