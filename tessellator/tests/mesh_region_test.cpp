@@ -227,6 +227,35 @@ TEST_F(MeshRegionTest, SeamEdgesSplitWithAFarSideUVVertex)
   EXPECT_EQ(checkRegion(*region_), 2);
 }
 
+TEST_F(MeshRegionTest, QueriesAppendAndWorkspacesClear)
+{
+  const tessMeshFaceRef abp = face({0, 1, 2});
+  const tessMeshFaceRef apq = face({0, 2, 3});
+  ze::vector<tessMeshFace*> faces{nullptr};
+  region_->getVertexFaces(v_[0], faces);
+  EXPECT_EQ(faces, (ze::vector<tessMeshFace*>{nullptr, abp.get(), apq.get()})) << "appended, not cleared";
+  faces.clear();
+  region_->getVertexFaces(v_[2], Point2(1, 1), faces, 1e-9);
+  EXPECT_EQ(faces.size(), 2u);
+  region_->getVertexFaces(v_[2], Point2(5, 5), faces, 1e-9);
+  EXPECT_EQ(faces.size(), 2u);
+  faces.clear();
+  region_->getCommonFaces(v_[0], v_[2], faces);
+  EXPECT_EQ(faces, (ze::vector<tessMeshFace*>{abp.get(), apq.get()}));
+
+  region_->triangulationWorkSpace(false).indices.push_back(3);
+  region_->regionWorkSpace(false).vertices.emplace_back(v_[0]);
+  EXPECT_EQ(region_->triangulationWorkSpace(false).region.vertices.size(), 1u);
+  region_->regionWorkSpace(true);
+  EXPECT_TRUE(region_->triangulationWorkSpace(false).region.vertices.empty());
+  EXPECT_EQ(region_->triangulationWorkSpace(true).indices.size(), 0u);
+
+  // A copy shares the elements and the counter.
+  const tessMeshRegionRef copy(new tessMeshRegion(*region_));
+  EXPECT_EQ(copy->face(1), apq);
+  EXPECT_EQ(copy->getEdgeCount(), region_->getEdgeCount());
+}
+
 TEST_F(MeshRegionTest, DumpWritesOneCurveBlockPerFace)
 {
   face({0, 1, 2});
