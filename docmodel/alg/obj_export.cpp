@@ -4,6 +4,7 @@
 #include "corekit/debug.h"
 #include "docmodel/alg/export_files.h"
 #include "docmodel/alg/fab_pipeline.h"
+#include "docmodel/alg/obj_writer.h"
 #include "docmodel/alg/pipeline_commands.h"
 #include "docmodel/alg/slice_part_placement.h"
 #include "docmodel/alg/texture_transforms.h"
@@ -38,82 +39,6 @@ std::string numbered(const std::string& prefix, const char* format, int n)
   std::snprintf(digits, sizeof digits, format, n);
   return prefix + digits;
 }
-
-// Meshes as OBJ objects; vertex indices count on across the file.
-class ObjWriter {
-public:
-  explicit ObjWriter(ExportTextFile& out) : out_(out) {}
-
-  void writeMesh(const zeGeom::CompactMesh& mesh, const std::string& name)
-  {
-    out_.text("o ");
-    out_.text(name);
-    out_.text('\n');
-    const int n = mesh.numVertices();
-    writeVectors("v ", mesh.getVertices(), n);
-    if (const zeGeom::NormalFlt* normals = mesh.getNormals()) writeVectors("vn ", normals, n);
-    const zeLinear::Point2Flt* tex = mesh.hasSTs() ? mesh.getSTs() : mesh.getUVs();
-    if (tex)
-      for (int i = 0; i < n; ++i) {
-        out_.text("vt ");
-        out_.number(tex[i].x);
-        out_.text(' ');
-        out_.number(tex[i].y);
-        out_.text('\n');
-      }
-    writeFaces(mesh, mesh.hasNormals(), tex != nullptr);
-    written_ += n;
-  }
-
-  void writeMaterialSwitch(const std::string& name)
-  {
-    out_.text("s 1\nusemtl ");
-    out_.text(name);
-    out_.text('\n');
-  }
-
-private:
-  template <class V>
-  void writeVectors(const char* tag, const V* v, int n)
-  {
-    for (int i = 0; i < n; ++i) {
-      out_.text(tag);
-      out_.number(v[i].x);
-      out_.text(' ');
-      out_.number(v[i].y);
-      out_.text(' ');
-      out_.number(v[i].z);
-      out_.text('\n');
-    }
-  }
-
-  void writeFaces(const zeGeom::CompactMesh& mesh, bool normals, bool tex)
-  {
-    for (int t = 0; t < mesh.numTriangles(); ++t) {
-      const zeGeom::MeshTri& tri = mesh.getTriangle(t);
-      out_.text("f ");
-      for (int c = 0; c < 3; ++c) {
-        const long long index = tri[c] + written_ + 1;
-        out_.integer(index);
-        if (!normals && !tex) {
-          out_.text(c < 2 ? "  " : " ");
-          continue;
-        }
-        out_.text('/');
-        if (tex) out_.integer(index);
-        if (normals) {
-          out_.text('/');
-          out_.integer(index);
-        }
-        if (c < 2) out_.text(' ');
-      }
-      out_.text('\n');
-    }
-  }
-
-  ExportTextFile& out_;
-  long long written_ = 0;
-};
 
 void writeObjHeader(ExportTextFile& out, bool materials, const zeString::IString& baseName, const char* counted,
                     int count)

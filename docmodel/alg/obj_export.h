@@ -17,12 +17,11 @@
 // The OBJ file: "# plystack", "# Time(GMT): " and exportTimeText() (so an
 // empty line follows), "mtllib <base>.mtl" with materials, "# slices count:
 // N" ("# panels count: N"), then the objects. With materials each group is
-// preceded by "s 1" and "usemtl <name>". An object is "o <name>", its "v"
-// lines, "vn" lines when it has normals, "vt" lines when it has STs (else
-// UVs), and one "f" line per triangle: "I/I/I" (normals and texture
-// coordinates), "I//I" (normals), "I/I" (texture coordinates) or
-// "f I  J  K " (neither); indices count on across objects. Numbers have 7
-// significant digits (%.7g), 6 in the MTL (%g). Names are UTF-8.
+// preceded by "s 1" and "usemtl <name>". Objects are written by ObjWriter
+// (obj_writer.h): "v", "vn" and "vt" lines by what the mesh has and faces
+// "I/I/I", "I//I", "I/I" or "I  J  K "; indices count on across objects.
+// Numbers have 7 significant digits (%.7g), 6 in the MTL (%g). Names are
+// UTF-8.
 //
 // Materials of the slices, by the assembly's material name:
 // - "Cardboard" and "Plywood" (materialTextureFiles): two images, the

@@ -6,6 +6,7 @@
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/pipeline_commands.h"
 #include "docmodel/alg/slice_part_placement.h"
+#include "docmodel/alg/stl_writer.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/object.h"
 #include "docmodel/fab/fab_assembly.h"
@@ -23,80 +24,6 @@
 namespace voDMA {
 
 namespace {
-
-// Facets of meshes as ASCII STL, optionally with every coordinate scaled by
-// its axis's factor.
-class StlWriter {
-public:
-  explicit StlWriter(ExportTextFile& out, const double* scale = nullptr) : out_(out), scale_(scale) {}
-
-  void beginSolid(const std::string& name)
-  {
-    out_.text("solid ");
-    out_.text(name);
-    out_.text('\n');
-  }
-  void endSolid() { out_.text("endsolid\n"); }
-
-  void writeFacets(const zeGeom::CompactMesh& mesh)
-  {
-    const zeLinear::PointFlt* v = mesh.getVertices();
-    for (int t = 0; t < mesh.numTriangles(); ++t) {
-      const zeGeom::MeshTri& tri = mesh.getTriangle(t);
-      const zeLinear::PointFlt& p = v[tri[0]];
-      const zeLinear::PointFlt& q = v[tri[1]];
-      const zeLinear::PointFlt& r = v[tri[2]];
-      const float ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z;
-      const float vx = r.x - q.x, vy = r.y - q.y, vz = r.z - q.z;
-      float n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
-      const float length2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
-      if (length2 < 1e-20f) continue;
-      out_.text("  facet normal ");
-      writeNormal(n, length2);
-      out_.text("    outer loop\n");
-      for (const zeLinear::PointFlt* corner : {&p, &q, &r}) {
-        out_.text("      vertex ");
-        writeCorner(*corner);
-      }
-      out_.text("    endloop\n  endfacet\n");
-    }
-  }
-
-private:
-  void writeNormal(const float (&n)[3], float length2)
-  {
-    double m[3] = {n[0] / std::sqrt(length2), n[1] / std::sqrt(length2), n[2] / std::sqrt(length2)};
-    if (scale_) {
-      // The scaled facet's normal: n times the cofactors of diag(scale).
-      const double* s = scale_;
-      const double c[3] = {m[0] * s[1] * s[2], m[1] * s[0] * s[2], m[2] * s[0] * s[1]};
-      const double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-      for (int k = 0; k < 3; ++k) m[k] = length > 0 ? c[k] / length : 0;
-    }
-    writeTriple(m[0], m[1], m[2]);
-  }
-
-  void writeCorner(const zeLinear::PointFlt& p)
-  {
-    if (scale_)
-      writeTriple(double(p.x) * scale_[0], double(p.y) * scale_[1], double(p.z) * scale_[2]);
-    else
-      writeTriple(p.x, p.y, p.z);
-  }
-
-  void writeTriple(double x, double y, double z)
-  {
-    out_.number(x);
-    out_.text(' ');
-    out_.number(y);
-    out_.text(' ');
-    out_.number(z);
-    out_.text('\n');
-  }
-
-  ExportTextFile& out_;
-  const double* scale_;
-};
 
 // One part of a slice placed in world space: top caps, ribbons, bottom caps.
 std::vector<ze::Reference<zeGeom::CompactMesh>> placedPart(const voDMD::FabPartTessellation& part,

@@ -3,11 +3,9 @@
 // model mesh at a size the caller chooses, in millimetres. Files side by side
 // or in one zip archive (export_files.h).
 //
-// A facet: for a triangle P, Q, R, n = (Q - P) x (R - Q) in single
-// precision; a triangle with |n|^2 below 1e-20 (collinear or repeated
-// corners) is left out; otherwise "  facet normal" n / |n|, "    outer
-// loop", "      vertex" P, Q, R, "    endloop", "  endfacet". Numbers have 7
-// significant digits (%.7g). A solid ends with the bare "endsolid".
+// Facets are written by StlWriter (stl_writer.h): degenerate triangles are
+// left out, numbers have 7 significant digits; a solid ends with the bare
+// "endsolid".
 //
 // FabSlicesStlExport::exportSlices(zip): <base>.stl holds one solid per part
 // of every slice, "solid Slice<i>Part<j>" (0-based, no separators), each the
@@ -21,10 +19,8 @@
 //
 // FabStlExport::exportModel(zip): every sub-mesh of the model as "solid
 // Mesh<i>", its vertices as they are in the mesh, each coordinate written
-// multiplied by its axis's factor (in double precision). The facet normal is
-// that of the scaled facet, so it stays perpendicular to what is written
-// under unequal factors. Delivered as <base>.stl or the archive <base>.zip
-// holding it.
+// multiplied by its axis's factor, with the normal of the scaled facet.
+// Delivered as <base>.stl or the archive <base>.zip holding it.
 //
 // Both: false, with "voDMA::FabSlicesStlExport Failed" ("voDMA::FabStlExport
 // Failed") on the Fabrication channel, when a temporary file cannot be
