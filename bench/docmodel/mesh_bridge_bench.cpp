@@ -4,7 +4,7 @@
 // its time and, as the counter peak_heap_MB, the largest amount of heap it
 // held at once beyond what was held before it started (the result included).
 
-#include "bench/docmodel/torus.h"
+#include "bench/docmodel/compact_torus.h"
 #include "bench/heap_peak.h"
 #include "docmodel/alg/mesh_bridge.h"
 #include "platform/geomkit/compact_mesh.h"
@@ -12,13 +12,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <stdexcept>
 
 namespace {
 
-using bench::torus;
+const zeGeom::CompactMesh& torus()
+{
+  static const ze::Reference<zeGeom::CompactMesh> mesh = bench::compact_torus();
+  return *mesh;
+}
 
 const kerfwork::mesh_t& engineTorus()
 {

@@ -6,7 +6,7 @@
 // writes a file in the temporary folder, and reports MB/s (bytes_per_second)
 // and facets per second.
 
-#include "bench/docmodel/torus.h"
+#include "bench/docmodel/compact_torus.h"
 #include "docmodel/alg/export_files.h"
 #include "docmodel/alg/mesh_bridge.h"
 #include "docmodel/alg/obj_writer.h"
@@ -28,7 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using bench::torus;
+const zeGeom::CompactMesh& torus()
+{
+  static const ze::Reference<zeGeom::CompactMesh> mesh = bench::compact_torus();
+  return *mesh;
+}
 
 kerfwork::mesh_t& engineTorus()
 {

@@ -304,6 +304,13 @@ TEST_F(PlystackRun, APartLargerThanTheStockIsReportedAndStillPlanned)
   r = runTorus(strict);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
+
+  // Stacked rings larger than the stock are split into pieces that fit.
+  clearPlans();
+  r = runTorus({"--strict", "--stock", "5,5,0.5", "--pdf", plan("plan.pdf")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(sheetsOf(r), 4) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
 }
 
 TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
