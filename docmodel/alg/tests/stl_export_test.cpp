@@ -10,6 +10,7 @@
 #include "docmodel/core/bounding_box.h"
 #include "docmodel/core/object.h"
 #include "docmodel/fab/fab_params.h"
+#include "docmodel/alg/slice_setup.h"
 #include "docmodel/fab/fab_slice_params.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/mesh/mesh_measures.h"
@@ -274,19 +275,31 @@ TEST_F(ExportTest, UnequalFactorsKeepTheNormalPerpendicularToTheWrittenFacet)
 
 // ---- the slices of a real pipeline, read back ----------------------------------
 
-TEST_F(ExportTest, EveryExportedPartIsAClosedOutwardSolidOfItsVolumeInsideTheModel)
+// The sphere sliced as stacked layers, or as interlocked slices across x
+// and y (their parts notched, their frames turned).
+class RealSlicesStlTest : public ExportTest, public ::testing::WithParamInterface<voDMD::FabSliceParams::Mode> {};
+
+TEST_P(RealSlicesStlTest, EveryExportedPartIsAClosedOutwardSolidOfItsVolumeInsideTheModel)
 {
   stages.reset();  // the engine's own stages
   create(sphereMesh(1, 12, 24));
+  const bool stacked = GetParam() == voDMD::FabSliceParams::Stacked;
   session.transaction([&] {
     voDMD::FabPipeline* data = driver->pipelineData();
     voDMD::TypedMod<voDMD::FabPipeline> mode(data);
     data->setMode(1);
     mode.send();
-    voDMD::TypedMod<voDMD::FabSliceParams> stacked(driver->sliceParams());
-    driver->sliceParams()->setMode(voDMD::FabSliceParams::Stacked);
-    stacked.send();
+    voDMD::TypedMod<voDMD::FabSliceParams> slicing(driver->sliceParams());
+    driver->sliceParams()->setMode(GetParam());
+    slicing.send();
+    if (stacked) {
+      driver->enable(true);
+      return;
+    }
+    driver->disableStages(voDMA::FabPipeline::ConstructionStage);
     driver->enable(true);
+    voDMA::fabSliceUniform(driver, 4);
+    driver->enableStages(voDMA::FabPipeline::ConstructionStage);
   });
   ASSERT_GT(slices()->getNumSlices(), 2);
   ASSERT_TRUE(voDMA::fabSlicesSTLExport((out() / "sphere.stl").string().c_str()));
@@ -297,21 +310,21 @@ TEST_F(ExportTest, EveryExportedPartIsAClosedOutwardSolidOfItsVolumeInsideTheMod
   const double depth = driver->fabParams()->stockDepth.get();
   const zeLinear::Range3d model =
       driver->preppedMesh()->owner()->findAttribute<voDMD::BoundingBox>()->getWorldSpace();
-  const double lo = model.getMin().z, hi = model.getMax().z;
   std::size_t s = 0;
   for (int i = 0; i < slices()->getNumSlices(); ++i)
     for (const auto& part : slices()->getSlice(i)->parts) {
       SCOPED_TRACE("slice " + std::to_string(i) + " part " + part->name);
       ASSERT_LT(s, solids.size());
       const std::vector<kerfwork::triangle_t>& triangles = *solids[s++];
-      // Across the slices the stack of whole sheets may stand out of the
-      // model by up to half a sheet at either end.
+      // A stack of whole sheets may stand out of the model by up to half a
+      // sheet at either end; slices of one sheet each stand out by half a
+      // sheet on their sides.
       for (const auto& t : triangles)
-        for (int c = 0; c < 3; ++c) {
-          EXPECT_TRUE(model.contains(zeLinear::Point(t[c].x(), t[c].y(), 0.5 * (lo + hi)), 1e-5));
-          EXPECT_TRUE(t[c].z() >= lo - depth / 2 && t[c].z() <= hi + depth / 2);
-        }
-      kerfwork::triangle_soup_t soup(triangles, 1e-7, 0);
+        for (int c = 0; c < 3; ++c)
+          EXPECT_TRUE(model.contains(zeLinear::Point(t[c].x(), t[c].y(), t[c].z()), depth / 2 + 1e-5));
+      // Welded within 1e-5 of the part's size: corners that meet are
+      // written from different float computations in 7 digits each.
+      kerfwork::triangle_soup_t soup(triangles, 1e-5, 0);
       for (const auto& e : soup.edges) {
         ASSERT_EQ(e.faces.size(), 2u) << "every edge joins two facets";
         ASSERT_TRUE(soup.consistent(e.faces[0], e.faces[1]));
@@ -328,6 +341,9 @@ TEST_F(ExportTest, EveryExportedPartIsAClosedOutwardSolidOfItsVolumeInsideTheMod
     }
   EXPECT_EQ(s, solids.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Constructions, RealSlicesStlTest,
+                         ::testing::Values(voDMD::FabSliceParams::Stacked, voDMD::FabSliceParams::LinearPath));
 
 }  // namespace
 }  // namespace algtest
