@@ -188,9 +188,9 @@ struct FabSlicesObjExport::Impl {
       for (int p = 0; p < static_cast<int>(parts.size()); ++p) {
         if (!parts[p]) continue;
         const std::string name = numbered(prefix + "_Part_", "%04d", p);
-        writeMeshGroup(writer, s, parts[p]->caps(), 0, place.top, name + "_CapTop_", material);
-        writeMeshGroup(writer, s, parts[p]->ribbons(), 1, place.ribbons, name + "_Ribbon_", material);
-        writeMeshGroup(writer, s, parts[p]->caps(), 0, place.bottom, name + "_CapBot_", material);
+        writeMeshGroup(writer, s, parts[p]->caps(), place, PartFace::Top, name + "_CapTop_", material);
+        writeMeshGroup(writer, s, parts[p]->ribbons(), place, PartFace::Ribbon, name + "_Ribbon_", material);
+        writeMeshGroup(writer, s, parts[p]->caps(), place, PartFace::Bottom, name + "_CapBot_", material);
       }
       print("Exported Slice: %s", prefix.c_str());
     }
@@ -198,15 +198,15 @@ struct FabSlicesObjExport::Impl {
           geometryTime.seconds() + fileTime.seconds(), fileTime.seconds());
   }
 
-  // side 0 caps, 1 ribbons.
-  void writeMeshGroup(ObjWriter& writer, int slice, const voDMD::MeshList& meshes, int side,
-                      const zeLinear::AffineMatrix& m, const std::string& group, const zeString::CString& material)
+  void writeMeshGroup(ObjWriter& writer, int slice, const voDMD::MeshList& meshes, const SlicePlacement& place,
+                      PartFace face, const std::string& group, const zeString::CString& material)
   {
+    const int side = face == PartFace::Ribbon ? 1 : 0;
     if (materials) writer.writeMaterialSwitch(objMaterialName(material, side));
     for (int i = 0; i < static_cast<int>(meshes.size()); ++i) {
       if (!meshes[i]) continue;
       geometryTime.start();
-      ze::Reference<zeGeom::CompactMesh> copy = placedMeshCopy(*meshes[i], m);
+      ze::Reference<zeGeom::CompactMesh> copy = placedPartMesh(*meshes[i], place, face);
       copy->deleteUVs();
       if (materials) textureCoordinates(copy, slice, side, material);
       geometryTime.stop();

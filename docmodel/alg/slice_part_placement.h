@@ -1,16 +1,24 @@
 #pragma once
 // Where the display meshes of a slice's parts (part_meshes.h, in the part's
 // own frame) go in world space, for the exports that write the parts as
-// solids: the ribbons by the slice-to-world matrix W (voDMD::getSliceToWorld),
-// the top cap lifted by h (half the stock depth) first, the bottom cap
-// mirrored in z and then lifted, which puts it at -h facing down.
+// solids: the ribbons by the slice-to-world matrix W (voDMD::getSliceToWorld);
+// the top cap lifted by h (half the stock depth) first; the bottom cap
+// lifted and then mirrored in z, which puts it at -h facing down. These are
+// the matrices W, W after translate(0, 0, h), and W after the mirror
+// (1, 1, -1) after translate(0, 0, h).
 //
-// slicePlacement(slices, i): the three matrices of slice i (identities for
-// a slice index out of range; h from scalarHalfThickness).
-// placedMeshCopy(mesh, m): a copy of the mesh carried by m in single
-// precision (zeGeom::meshTransform, normals included), with its triangles
-// (and strips) reversed when m mirrors (3 x 3 determinant below 0), so the
-// copy stays wound outwards. O(vertices + triangles).
+// placedPartMesh(mesh, placement, face): a copy of the mesh so placed. The
+// lift and the mirror are applied in single precision before W (the cap's
+// z = 0 becomes exactly the float of h, or its negation), then W by
+// zeGeom::meshTransform (normals included). A ribbon's corners lie at the
+// float of +h and -h already, so the corners that caps and ribbons share
+// come out bit for bit equal and are written as the same text: the solid is
+// closed without welding. Triangles (and strips) are reversed when the
+// placement mirrors (the bottom cap, or a W of negative determinant, each
+// once), so the copy stays wound outwards. O(vertices + triangles).
+//
+// slicePlacement(slices, i): W of slice i (the identity for an index out of
+// range) and h = scalarHalfThickness().
 
 #include "docmodel/fab/fab_slices.h"
 #include "platform/basekit/linear/affine_matrix.h"
@@ -20,12 +28,14 @@
 namespace voDMA {
 
 struct SlicePlacement {
-  zeLinear::AffineMatrix ribbons;
-  zeLinear::AffineMatrix top;
-  zeLinear::AffineMatrix bottom;
+  zeLinear::AffineMatrix sliceToWorld;
+  double halfThickness = 0;
 };
 
+enum class PartFace { Top, Ribbon, Bottom };
+
 SlicePlacement slicePlacement(const voDMD::FabSlices& slices, int i);
-ze::Reference<zeGeom::CompactMesh> placedMeshCopy(const zeGeom::CompactMesh& mesh, const zeLinear::AffineMatrix& m);
+ze::Reference<zeGeom::CompactMesh> placedPartMesh(const zeGeom::CompactMesh& mesh, const SlicePlacement& placement,
+                                                  PartFace face);
 
 }  // namespace voDMA

@@ -105,7 +105,9 @@ void fabSlicesToMeshes(FabPipeline* driver, voDMD::TypedMod<voDMD::FabSlices>&)
   const double tolerance = partMeshTolerance(driver);
   for (int i = 0; i < slices->getNumSlices(); ++i) {
     const voDMD::FabSlices::SlicePtr slice = slices->getSlice(i);
-    const double h = slices->halfThickness(i).length();
+    // The length of halfThickness(i), taken as the exact value the exports
+    // lift the caps by, so that caps and ribbons meet bit for bit.
+    const double h = slices->scalarHalfThickness();
     voDMD::FabSlices::Tessellations list;
     for (std::size_t j = 0; j < slice->parts.size(); ++j) {
       const TessellatePart part(slice, static_cast<int>(j), tolerance);

@@ -30,13 +30,13 @@ std::vector<ze::Reference<zeGeom::CompactMesh>> placedPart(const voDMD::FabPartT
                                                            const SlicePlacement& place)
 {
   std::vector<ze::Reference<zeGeom::CompactMesh>> placed;
-  const auto add = [&](const voDMD::MeshList& meshes, const zeLinear::AffineMatrix& m) {
+  const auto add = [&](const voDMD::MeshList& meshes, PartFace face) {
     for (const auto& mesh : meshes)
-      if (mesh) placed.push_back(placedMeshCopy(*mesh, m));
+      if (mesh) placed.push_back(placedPartMesh(*mesh, place, face));
   };
-  add(part.caps(), place.top);
-  add(part.ribbons(), place.ribbons);
-  add(part.caps(), place.bottom);
+  add(part.caps(), PartFace::Top);
+  add(part.ribbons(), PartFace::Ribbon);
+  add(part.caps(), PartFace::Bottom);
   return placed;
 }
 

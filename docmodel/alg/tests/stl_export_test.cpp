@@ -275,8 +275,8 @@ TEST_F(ExportTest, UnequalFactorsKeepTheNormalPerpendicularToTheWrittenFacet)
 
 // ---- the slices of a real pipeline, read back ----------------------------------
 
-// The sphere sliced as stacked layers, or as interlocked slices across x
-// and y (their parts notched, their frames turned).
+// The sphere sliced as stacked layers, as interlocked slices across x and
+// y, or radially (parts notched, frames turned about the axis).
 class RealSlicesStlTest : public ExportTest, public ::testing::WithParamInterface<voDMD::FabSliceParams::Mode> {};
 
 TEST_P(RealSlicesStlTest, EveryExportedPartIsAClosedOutwardSolidOfItsVolumeInsideTheModel)
@@ -322,9 +322,9 @@ TEST_P(RealSlicesStlTest, EveryExportedPartIsAClosedOutwardSolidOfItsVolumeInsid
       for (const auto& t : triangles)
         for (int c = 0; c < 3; ++c)
           EXPECT_TRUE(model.contains(zeLinear::Point(t[c].x(), t[c].y(), t[c].z()), depth / 2 + 1e-5));
-      // Welded within 1e-5 of the part's size: corners that meet are
-      // written from different float computations in 7 digits each.
-      kerfwork::triangle_soup_t soup(triangles, 1e-5, 0);
+      // Joined where corners are written alike, with no weld tolerance:
+      // caps and ribbons meet exactly.
+      kerfwork::triangle_soup_t soup(triangles, 0, 0);
       for (const auto& e : soup.edges) {
         ASSERT_EQ(e.faces.size(), 2u) << "every edge joins two facets";
         ASSERT_TRUE(soup.consistent(e.faces[0], e.faces[1]));
@@ -343,7 +343,8 @@ TEST_P(RealSlicesStlTest, EveryExportedPartIsAClosedOutwardSolidOfItsVolumeInsid
 }
 
 INSTANTIATE_TEST_SUITE_P(Constructions, RealSlicesStlTest,
-                         ::testing::Values(voDMD::FabSliceParams::Stacked, voDMD::FabSliceParams::LinearPath));
+                         ::testing::Values(voDMD::FabSliceParams::Stacked, voDMD::FabSliceParams::LinearPath,
+                                           voDMD::FabSliceParams::RadialPath));
 
 }  // namespace
 }  // namespace algtest
