@@ -2,8 +2,10 @@
 // Heap accounting for peak-memory counters: replaces the global operator
 // new and delete of the program, so include it in exactly one source of a
 // benchmark executable. bench::heap_peak_since(f) runs f and returns the
-// largest amount of heap (bytes) held at once beyond what was held before.
+// largest amount of heap (bytes) held at once beyond what was held before;
+// calls may nest.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -23,9 +25,19 @@ inline void note_alloc(void* p)
   while (now > peak && !heap_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
   }
 }
+
+// Every form of delete ends here. Kept out of line, as is operator new: seen
+// inlined, malloc and free inside them make g++ warn of mismatched
+// new and delete where the program's own pairs meet.
+[[gnu::noinline]] inline void release(void* p) noexcept
+{
+  if (p)
+    heap_now.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+  std::free(p);
+}
 }  // namespace bench::detail
 
-void* operator new(std::size_t n)
+[[gnu::noinline]] void* operator new(std::size_t n)
 {
   void* p = std::malloc(n ? n : 1);
   if (!p)
@@ -34,15 +46,10 @@ void* operator new(std::size_t n)
   return p;
 }
 void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept
-{
-  if (p)
-    bench::detail::heap_now.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
-  std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p) noexcept { bench::detail::release(p); }
+void operator delete[](void* p) noexcept { bench::detail::release(p); }
+void operator delete(void* p, std::size_t) noexcept { bench::detail::release(p); }
+void operator delete[](void* p, std::size_t) noexcept { bench::detail::release(p); }
 
 namespace bench {
 
@@ -50,9 +57,11 @@ template <typename F>
 std::size_t heap_peak_since(F&& f)
 {
   const std::size_t before = detail::heap_now.load();
-  detail::heap_peak.store(before);
+  const std::size_t outer = detail::heap_peak.exchange(before);
   f();
-  return detail::heap_peak.load() - before;
+  const std::size_t peak = detail::heap_peak.load();
+  detail::heap_peak.store(std::max(outer, peak));  // an enclosing call still sees this peak
+  return peak - before;
 }
 
 }  // namespace bench

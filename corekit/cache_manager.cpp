@@ -42,6 +42,11 @@ Manager& getKeyResourceManager()
   return *managerAccessor()();
 }
 
+Manager* findKeyResourceManager() noexcept
+{
+  return managerAccessor() ? managerAccessor()() : nullptr;
+}
+
 // Collects the sub-key shims a key data reports, holding each.
 class Manager::Visitor : public KeyVisitor {
 public:

@@ -129,5 +129,8 @@ private:
 
 void setCacheManagerFunc(std::function<Manager*()> accessor);
 Manager& getKeyResourceManager();
+// The process's manager, or null while no accessor is installed (or it
+// gives none).
+Manager* findKeyResourceManager() noexcept;
 
 }  // namespace zeKRCache

@@ -29,4 +29,6 @@ const CallInfo& ci()
   return installedGetter()();
 }
 
+bool hasCallInfo() noexcept { return static_cast<bool>(installedGetter()); }
+
 }  // namespace voSupport

@@ -57,5 +57,7 @@ void setCallInfoFunc(CallInfoFunc getter);
 
 // The shell's locator, through the installed getter.
 const CallInfo& ci();
+// Whether a getter is installed (so that ci() does not throw).
+bool hasCallInfo() noexcept;
 
 }  // namespace voSupport

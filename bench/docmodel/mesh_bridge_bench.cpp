@@ -4,6 +4,7 @@
 // its time and, as the counter peak_heap_MB, the largest amount of heap it
 // held at once beyond what was held before it started (the result included).
 
+#include "bench/docmodel/compact_torus.h"
 #include "bench/heap_peak.h"
 #include "docmodel/alg/mesh_bridge.h"
 #include "platform/geomkit/compact_mesh.h"
@@ -11,39 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <stdexcept>
 
 namespace {
 
-constexpr int around = 1000, across = 500;
-
 const zeGeom::CompactMesh& torus()
 {
-  static const zeGeom::CompactMesh mesh = [] {
-    zeGeom::CompactMesh m(around * across);
-    zeLinear::PointFlt* p = m.getVertices();
-    zeGeom::NormalFlt* n = m.allocNormals();
-    for (int i = 0; i < around; ++i)
-      for (int j = 0; j < across; ++j) {
-        const double u = 2 * std::numbers::pi * i / around, v = 2 * std::numbers::pi * j / across;
-        const double r = 3 + std::cos(v);
-        p[i * across + j] = {float(r * std::cos(u)), float(r * std::sin(u)), float(std::sin(v))};
-        n[i * across + j] = {float(std::cos(v) * std::cos(u)), float(std::cos(v) * std::sin(u)), float(std::sin(v))};
-      }
-    m.resizeTriangles(2 * around * across);
-    int t = 0;
-    for (int i = 0; i < around; ++i)
-      for (int j = 0; j < across; ++j) {
-        const int a = i * across + j, b = ((i + 1) % around) * across + j;
-        const int c = ((i + 1) % around) * across + (j + 1) % across, d = i * across + (j + 1) % across;
-        m.getTriangle(t++) = {a, b, c};
-        m.getTriangle(t++) = {a, c, d};
-      }
-    return m;
-  }();
-  return mesh;
+  static const ze::Reference<zeGeom::CompactMesh> mesh = bench::compact_torus();
+  return *mesh;
 }
 
 const kerfwork::mesh_t& engineTorus()

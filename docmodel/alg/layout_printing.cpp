@@ -1,6 +1,7 @@
 #include "docmodel/alg/layout_printing.h"
 
 #include "corekit/debug.h"
+#include "docmodel/alg/engine_options.h"
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/fab/fab_materials.h"
 #include "docmodel/fab/fab_params.h"
@@ -337,6 +338,7 @@ bool printLayout(FabPipeline* driver, kerfwork::plotter_t& plotter)
   try {
     const voDMD::LayoutSheets& sheets = driver->layout()->data();
     std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
+    fabApplyEngineOptions(*props);
     const vec_t<2> stock{props->get<double>("stock_width"), props->get<double>("stock_height")};
     vec_t<2> page{props->get<double>("page_width"), props->get<double>("page_height")};
     if (page.x() == -1 && page.y() == -1)

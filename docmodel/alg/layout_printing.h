@@ -31,8 +31,8 @@
 //
 // printLayout (pipeline, plotter): reads stock_width, stock_height,
 // page_width, page_height (both -1: the stock), unit_conversion and
-// is_label_parts from the fabrication parameters' property manager and
-// draws every sheet through printLayoutSheets with all engine colours and
+// is_label_parts from the fabrication parameters' property manager, with
+// the shell's engine options applied (engine_options.h), and draws every sheet through printLayoutSheets with all engine colours and
 // line width 0. False when a standard exception was caught (its message is
 // printed on the Fabrication channel); other exceptions pass through.
 //

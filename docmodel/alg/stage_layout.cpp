@@ -1,6 +1,7 @@
 #include "docmodel/alg/stage_layout.h"
 
 #include "corekit/debug.h"
+#include "docmodel/alg/engine_options.h"
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/stages.h"
 #include "docmodel/core/modification.h"
@@ -77,6 +78,7 @@ void fabUpdateLayout(FabPipeline* driver)
   try {
     std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
     driver->sliceParams()->addProperties(props);
+    fabApplyEngineOptions(*props);
     if (!kerfwork::slicer::layout_slices(*props, frames, parts, errors, 0)) {
       voSupport::DebugPrint print("voDMA::fabUpdateLayout", voSupport::DebugCode::Fabrication);
       print("LAYOUT FAILED");

@@ -4,7 +4,8 @@
 //
 // fabUpdateLayout(driver): lays every part of the slices out on sheets with
 // the slicer's layout (kerfwork::slicer::layout_slices) on a fresh engine
-// parameter set, keeps the last frame, marks the parts that leave the stock
+// parameter set (general and slicing sets, then the shell's engine options,
+// engine_options.h), keeps the last frame, marks the parts that leave the stock
 // and stores the frame in the driver's layout(), then appends the layout's
 // errors to the pipeline's (slicing errors stay). A false result from the
 // layout prints "LAYOUT FAILED" on the Fabrication channel. Every part of

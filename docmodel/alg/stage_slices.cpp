@@ -1,6 +1,7 @@
 #include "docmodel/alg/stage_slices.h"
 
 #include "corekit/debug.h"
+#include "docmodel/alg/engine_options.h"
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/stages.h"
 #include "docmodel/fab/fab_mesh.h"
@@ -43,6 +44,7 @@ SlicingResult slice(FabPipeline* driver)
   SlicingResult r;
   std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
   driver->sliceParams()->addProperties(props);
+  fabApplyEngineOptions(*props);
   const voDMD::FabMesh* fab = driver->fabMesh();
   const auto mesh = fab ? fab->mesh() : nullptr;
   if (!mesh || !fab->tree()) return r;

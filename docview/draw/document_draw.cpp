@@ -2,6 +2,7 @@
 
 #include "docview/draw/candidate_set.h"
 #include "docview/draw/mesh_draw.h"
+#include "docview/fab/fab_module.h"
 
 #include "docmodel/core/core_classes.h"
 #include "docmodel/core/document.h"
@@ -20,7 +21,7 @@ namespace {
 
 // The start-up functions of the library's modules, ended by a null entry.
 using ModuleStart = void (*)();
-const ModuleStart moduleTable[] = {nullptr};
+const ModuleStart moduleTable[] = {&initFabModule, nullptr};
 
 // The range of the object's items in an ordered item set.
 std::pair<SelectionSet::const_iterator, SelectionSet::const_iterator> itemsOf(const SelectionItems& items,

@@ -5,6 +5,7 @@
 #include "platform/geomkit/mesh_builders.h"
 #include "platform/gfxkit/draw.h"
 #include "platform/gfxkit/draw_system.h"
+#include "platform/reskit/resource_loader.h"
 
 #include "corekit/call_info.h"
 
@@ -57,7 +58,11 @@ void ModelingPlanesDraw::draw()
   voGR::DrawContext context(shared_->system, shared_->id);
   voGR::Draw draw(context, this, false);
   if (!planes_->isVisible()) return;
-  if (!shared_->texture) shared_->texture = new voMAT::Texture(voRES::ImageKey(), false);
+  if (!shared_->texture) {
+    voRES::Loader* loader = voSupport::ci().find<voRES::Loader>();
+    shared_->texture =
+        new voMAT::Texture(loader ? loader->createImageKey("DMG//FabModelingPlane", 0) : voRES::ImageKey(), false);
+  }
   const zeLinear::ParamPlane& plane = planes_->getParamPlane();
   zeLinear::Range1d x, y;
   getXYRanges(plane.origin, x, y);

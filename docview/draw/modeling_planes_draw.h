@@ -6,7 +6,8 @@
 // 1, colour (1, 1, 1, 0.99), not pickable, debug string "ModellingPlane".
 // An invisible plane draws nothing (and makes no texture). The texture is a
 // voMAT::Texture on the image "DMG//FabModelingPlane" from the voRES::Loader
-// service (an empty key while no loader is registered).
+// service (an empty key while no loader is registered), made on the first
+// visible draw.
 //
 // Copies share the identifier and the texture; the identifier goes back to
 // the draw system once, when the last copy goes. The DrawSystem service must

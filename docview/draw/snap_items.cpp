@@ -36,14 +36,10 @@ bool pixelDistance(const zeLinear::Point& a, const zeLinear::Point& b, double& d
 }
 
 // A marker for `name` at `position`, facing the camera.
-void drawMarker(voGR::Draw& draw, const zeString::CString& name, const zeLinear::Point& position)
+void drawImageAt(ImageAtPoint& image, voGR::Draw& draw, const zeLinear::Point& position)
 {
-  draw.setDebugString(name);
-  draw.setSpace(0);
-  draw.setMesh(zeGeom::constructRectangle(zeLinear::Range1d(-4, 4), zeLinear::Range1d(-4, 4), 0.0f, 2, false));
-  draw.setTransformer(new BillboardTransformer(position, zeLinear::Vector()));
-  draw.emit();
-  draw.setTransformer(nullptr);
+  image.setWorldPosition(position);
+  image.draw(draw);
 }
 
 zeLinear::Line lineAlong(const zeLinear::Point& point, const zeLinear::Vector& direction)
@@ -154,7 +150,10 @@ private:
 
 class CoordinateAxisSnapResultDraw : public SnapResultDraw {
 public:
-  explicit CoordinateAxisSnapResultDraw(SnapResult* result) : SnapResultDraw(result), line_(new DashedLine()) {}
+  explicit CoordinateAxisSnapResultDraw(SnapResult* result)
+      : SnapResultDraw(result), line_(new DashedLine()), image_(new ImageAtPoint("DMG/AxisSnapResult", AlignCenter))
+  {
+  }
 
 protected:
   void onDrawPosition(voGR::Draw& draw) override
@@ -164,18 +163,19 @@ protected:
     line_->lockPatternOrigin(p);
     line_->setLine(lineAlong(p, axisResult.axis().direction));
     line_->draw(draw);
-    drawMarker(draw, "DMG/AxisSnapResult", p);
+    drawImageAt(*image_, draw, p);
   }
   void onDrawVector(voGR::Draw&) override {}
   void onDrawFrame(voGR::Draw&) override {}
 
 private:
   ze::Reference<DashedLine> line_;
+  ze::Reference<ImageAtPoint> image_;
 };
 
 }  // namespace
 
-void ImageSnapResultDraw::onDrawPosition(voGR::Draw& draw) { drawMarker(draw, name_, result().getPosition()); }
+void ImageSnapResultDraw::onDrawPosition(voGR::Draw& draw) { drawImageAt(*image_, draw, result().getPosition()); }
 
 ze::Reference<FreePointSnapResult> FreePointSnapResult::asFreePointSnapResult(const ze::Reference<SnapResult>& result)
 {
@@ -238,7 +238,8 @@ bool PointSnapItem::withinDistance(const zeLinear::Point2& cursor, int distance,
 }
 
 ObjectCenterSnapItem::ObjectCenterSnapItem(voDMD::Object* object)
-    : PointSnapItem(ObjectCenterSnapPriority), object_(object)
+    : PointSnapItem(ObjectCenterSnapPriority), object_(object),
+      candidate_(new ImageAtPoint("DMG/CenterSnapCandidate", AlignCenter))
 {
   if (const voDMD::BoundingBox* box = object ? object->findAttribute<voDMD::BoundingBox>() : nullptr)
     setPosition(box->getWorldSpace().center());
@@ -254,7 +255,7 @@ ze::Reference<SnapResult> ObjectCenterSnapItem::onSnap(const zeLinear::Point2&)
 void ObjectCenterSnapItem::onDraw(voGR::DrawContext& context, const zeLinear::Point2&)
 {
   voGR::Draw draw(context, this, true);
-  drawMarker(draw, "DMG/CenterSnapCandidate", position());
+  drawImageAt(*candidate_, draw, position());
 }
 
 bool ModelingPlaneSnapItem::computeIntersection(const zeLinear::Point2& cursor, zeLinear::Point& point) const

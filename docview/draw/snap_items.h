@@ -18,9 +18,12 @@
 // ray index, kept for the last four such meshes (built in O(n log n) on
 // first use, then O(log n) a test); smaller ones triangle by triangle. The coordinate axis draws a dashed guide while the cursor is
 // 15 to 30 px from it (outside the dead zone) and clears it otherwise.
-// Results with a draw show a marker for their image name at the position.
+// Results with a draw show their image (an ImageAtPoint, centred) at the
+// position; the object-centre item shows its candidate image while it is a
+// candidate.
 
 #include "docview/draw/affordances.h"
+#include "docview/draw/image_affordances.h"
 #include "docview/draw/snap_item.h"
 #include "platform/basekit/cstring.h"
 
@@ -34,8 +37,11 @@ namespace voDMG {
 // Result draw that shows the image `name` at the result's position.
 class ImageSnapResultDraw : public SnapResultDraw {
 public:
-  ImageSnapResultDraw(SnapResult* result, const zeString::CString& name) : SnapResultDraw(result), name_(name) {}
-  const zeString::CString& imageName() const noexcept { return name_; }
+  ImageSnapResultDraw(SnapResult* result, const zeString::CString& name)
+      : SnapResultDraw(result), image_(new ImageAtPoint(name, AlignCenter))
+  {
+  }
+  const ze::Reference<ImageAtPoint>& image() const noexcept { return image_; }
 
 protected:
   void onDrawPosition(voGR::Draw& draw) override;
@@ -43,7 +49,7 @@ protected:
   void onDrawFrame(voGR::Draw&) override {}
 
 private:
-  zeString::CString name_;
+  ze::Reference<ImageAtPoint> image_;
 };
 
 class FreePointSnapResult : public SnapResult {
@@ -119,6 +125,7 @@ protected:
 
 private:
   voDMD::Object* object_;
+  ze::Reference<ImageAtPoint> candidate_;
 };
 
 class ModelingPlaneSnapItem : public SnapItem {

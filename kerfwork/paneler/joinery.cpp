@@ -2,6 +2,7 @@
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/format.h"
+#include "kerfwork/base/log.h"
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/base/stroke_font.h"
 #include "kerfwork/geom/part.h"
@@ -49,6 +50,7 @@ joint_frame_t joint_frame(double w, double h, const vec_t<2>& A, const vec_t<2>&
   f.minus_w = f.M - w * f.u;
   f.outside = f.M - h * f.n;
   f.inside = f.M + h * f.n;
+  f.half_length = length(B - A) / 2;
   f.fits = w != 0 && h != 0 && length(B - A) > 3 * w;
   return f;
 }
@@ -83,6 +85,35 @@ poly_t circle_polygon(const vec_t<2>& centre, double r, int count)
     out.push_back(corner(k + 1));
   }
   return out;
+}
+
+poly_t tongue_slot(const vec_t<2>& P, const vec_t<2>& Q, const vec_t<2>& U, double a, double b)
+{
+  const vec_t<2> lo = (a - b) * U, hi = (a + b) * U;
+  return {P + lo, Q + lo, Q + lo, Q + hi, Q + hi, P + hi, P + hi, P + lo};
+}
+
+poly_t drop_close_points(const poly_t& poly)
+{
+  poly_t out;
+  for (const vec_t<2>& p : poly)
+    if (out.empty() || std::abs(p.x() - out.back().x()) > 0.0001 || std::abs(p.y() - out.back().y()) > 0.0001)
+      out.push_back(p);
+  return out;
+}
+
+void check_dup_point(const poly_t& poly, const char* tag)
+{
+  if (poly.size() >= 2 && poly[poly.size() - 1] == poly[poly.size() - 2])
+    printf_flush("DUP POINT %s\n", tag);
+}
+
+double border_length(const std::vector<flat_edge_t>& edges)
+{
+  double sum = 0;
+  for (const flat_edge_t& e : edges)
+    sum += length(e.to.point - e.from.point);
+  return sum;
 }
 
 polys_t dash_row(const vec_t<2>& P0, const vec_t<2>& P1, double s, double f, double t, bool clamp)

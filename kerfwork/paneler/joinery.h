@@ -22,6 +22,23 @@
 // kinds. Geometry that does not fit is recorded in error lists, never
 // thrown.
 //
+// make_part(set, panel), the same for every kind: a part_t made with
+// (gap_spacing, min_point_spacing), named by the panel's number ("%d"), whose
+// first polygon is border_profile in blue (magenta with perforate) with gap
+// gap_size. Then add_holes and, with perforate, add_perforations fill one
+// hole list; when it is not empty holes_as_polygons is asked once and every
+// hole, stripped of points within 0.0001 of the last kept and turned
+// counter-clockwise, is installed in green with gap 0 (true) or subtracted
+// from the part (false, pieces under 0.0001 dropped); then decorate_part;
+// with is_check_thinness, a part still without errors gets its thinness
+// check at stock_depth. Problems go to the part's errors, never thrown: an
+// outline that crosses itself (border_self_intersects_error_t, always first)
+// and one hole_intersects_something_error_t listing every joinery hole that
+// crosses the outline, another hole or itself other than at a shared corner
+// (within 1e-6 of the larger extent). Errors of the geometry services pass
+// through. Costs: the kind's profile, one segment tree over the polygons and
+// holes (n log n) and the Boolean subtraction.
+//
 // joint_size: the (half-length, depth) of a joint on an edge: (tick_radius,
 // tick_radius) with is_use_tick_radius, else the best of eight depths by
 // width × depth (a quarter for depths under 1.5 × min_tick_height or widths
@@ -80,6 +97,7 @@ using joint_map_t = std::unordered_map<flat_edge_t, gender_info, flat_edge_key_h
 struct joint_frame_t {
   vec_t<2> M, plus_w, minus_w, outside, inside;  // M, M + wu, M - wu, M - hn, M + hn
   vec_t<2> u, n;
+  double half_length = 0;  // half of |AB|
   bool fits = false;
 };
 joint_frame_t joint_frame(double w, double h, const vec_t<2>& A, const vec_t<2>& B);
@@ -96,6 +114,17 @@ poly_t circle_polygon(const vec_t<2>& centre, double r, int count);
 polys_t dash_row(const vec_t<2>& P0, const vec_t<2>& P1, double s, double f, double t, bool clamp);
 // dash_row over the fold lengthened by 0.01·s at each end, clamped.
 polys_t dash_fold_edge(const vec_t<2>& p0, const vec_t<2>& p1, double s, double f, double t);
+// The rectangle of P Q shifted along U between a - b and a + b, three of its
+// corners repeated: P + (a-b)U, Q + (a-b)U twice, Q + (a+b)U twice,
+// P + (a+b)U twice, P + (a-b)U.
+poly_t tongue_slot(const vec_t<2>& P, const vec_t<2>& Q, const vec_t<2>& U, double a, double b);
+// A copy without every point whose x and y both lie within 0.0001 of the last
+// point kept; the first point always stays.
+poly_t drop_close_points(const poly_t& poly);
+// Says "DUP POINT <tag>" on the log's output when the last two points are equal.
+void check_dup_point(const poly_t& poly, const char* tag);
+// The summed lengths of the edges.
+double border_length(const std::vector<flat_edge_t>& edges);
 // The text of a fold's angle label for a fold angle in radians.
 std::string angle_label_text(double fold_angle);
 
@@ -109,6 +138,8 @@ public:
   virtual ~joinery_t() = default;
 
   virtual void bind_panel_set(const panel_set_ptr& set, bool merging);
+  // The part of one panel of the bound set; see make_part.cpp.
+  virtual std::shared_ptr<part_t> make_part(const panel_set_ptr& set, const panel_ptr& panel);
   virtual poly_t border_profile(const panel_ptr& panel) = 0;
   virtual void add_holes(const panel_ptr& panel, polys_t& holes);
   virtual void decorate_part(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);

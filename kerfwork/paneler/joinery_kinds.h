@@ -19,6 +19,18 @@
 //   than 3w) stays straight and adds one joinery_didnt_fit_error_t to the
 //   panel's errors per call.
 // edge_label_anchor(panel, edge): (x, y, room) for the neighbour's number.
+//
+// Gender kinds: bind_panel_set pairs every joint (gender_joinery.cpp): the
+// half with the larger joint area is female and both halves take its size;
+// with merging on every directed joint edge is male with the size computed
+// from the other side. add_holes: tab and multitab a stock_depth slot along
+// every female joint, tongue a slot at half the joint height inside, rivet
+// octagons joint_spacing apart on both halves. perforate_joint_edge: puzzle,
+// multitab and rivet a dash row across a male joint's base (with the angle
+// label); the puzzle also kerf slots beside the knob as wide as the bend needs.
+// Seam family (seam_joinery.cpp): seam lines, ticks, repeated neighbour
+// numbers, gear teeth and lace holes along the joint runs.
+// Joints that do not fit get no holes and no perforations.
 // Linear in the border.
 
 #include "kerfwork/paneler/joinery.h"
@@ -38,25 +50,49 @@ public:
   poly_t border_profile(const panel_ptr& panel) override;
   poly_t seam_line(const panel_ptr& panel) override;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
+  // The base decoration, the closed seam line and a V on every joint edge.
+  void decorate_part(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part) override;
 };
 
+// The seam allowance with the seam line; the neighbour's number repeated
+// every seam_label_spacing along each joint run.
 class sampled_joinery_t : public trivial_joinery_t {
 public:
   using trivial_joinery_t::trivial_joinery_t;
   poly_t border_profile(const panel_ptr& panel) override;
   poly_t seam_line(const panel_ptr& panel) override;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
+  // The base decoration, then the closed seam line.
+  void decorate_part(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part) override;
+  void add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part) override;
 };
 
+// The sampled decoration and a tick into the seam allowance at each joint
+// run's first corner and every seam_tick_spacing sample.
 class ticked_joinery_t : public sampled_joinery_t {
 public:
   using sampled_joinery_t::sampled_joinery_t;
+  void decorate_part(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part) override;
+};
+
+// The outline cut into square teeth between the seam_tick_spacing samples of
+// every joint run: the signs alternate along a run and are opposite on the
+// two panels of a joint, so each tooth (seam_outer_tooth_scale ×
+// seam_tooth_radius out) meets a notch (seam_tooth_radius in). Runs on the
+// mesh border stay straight; the outline is finally grown by kerf / 2.
+class gear_joinery_t : public sampled_joinery_t {
+public:
+  using sampled_joinery_t::sampled_joinery_t;
+  poly_t border_profile(const panel_ptr& panel) override;
 };
 
 class laced_joinery_t : public trivial_joinery_t {
 public:
   using trivial_joinery_t::trivial_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
+  // A row of octagonal holes joint_spacing apart at the joint height inside
+  // every joint edge, from end to end of the joint.
+  void add_holes(const panel_ptr& panel, polys_t& holes) override;
   // Always a dash row: full_perforate is not read.
   void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                            polys_t& holes) override;
@@ -66,6 +102,8 @@ public:
 class gender_joinery_t : public joinery_t {
 public:
   using joinery_t::joinery_t;
+  // Pairs the two edges of every joint (gender_joinery.cpp).
+  void bind_panel_set(const panel_set_ptr& set, bool merging) override;
   poly_t border_profile(const panel_ptr& panel) override;
 
   joint_map_t joint_map;
@@ -77,6 +115,11 @@ protected:
     joint_frame_t frame;
   };
   joint_t joint(const flat_edge_t& edge) const;
+  // The joints of the panel's joint edges that fit, in border order.
+  std::vector<joint_t> fitting_joints(const panel_t& panel) const;
+  // On a male edge the dash row across the joint's base and the angle label.
+  void perforate_male_base(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge,
+                           const joint_t& j, polys_t& holes);
   // Appends the kind's shape for a fitting joint edge.
   virtual void append_shape(poly_t& out, const joint_t& j) = 0;
   // After the walk (the puzzle grows its knobs).
@@ -97,6 +140,10 @@ public:
   using gender_joinery_t::gender_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
   bool holes_as_polygons() const override { return true; }
+  // Dashes across a knob's base and the angle label on the male half; on both
+  // halves kerf slots beside the knob as wide as the bend needs.
+  void perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge,
+                            polys_t& holes) override;
 
 protected:
   void append_shape(poly_t& out, const joint_t& j) override;
@@ -111,6 +158,10 @@ class tab_joinery_t : public gender_joinery_t {
 public:
   using gender_joinery_t::gender_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
+  // The gender pairing, then keeps the merging flag.
+  void bind_panel_set(const panel_set_ptr& set, bool merging) override;
+  // A stock_depth-wide slot along the joint of every female edge.
+  void add_holes(const panel_ptr& panel, polys_t& holes) override;
 
   // The merging mode of the last binding: flaps on both sides.
   bool merging = false;
@@ -123,6 +174,10 @@ class multitab_joinery_t : public gender_joinery_t {
 public:
   using gender_joinery_t::gender_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
+  // As tab.
+  void add_holes(const panel_ptr& panel, polys_t& holes) override;
+  void perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge,
+                            polys_t& holes) override;
 
 protected:
   void append_shape(poly_t& out, const joint_t& j) override;
@@ -132,6 +187,9 @@ class tongue_joinery_t : public gender_joinery_t {
 public:
   using gender_joinery_t::gender_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
+  // On a female edge a slot for the tongue, 2w by 0.1h, at half the joint
+  // height inside the panel.
+  void add_holes(const panel_ptr& panel, polys_t& holes) override;
 
 protected:
   void append_shape(poly_t& out, const joint_t& j) override;
@@ -144,10 +202,47 @@ public:
   // Always a dash row: full_perforate is not read.
   void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                            polys_t& holes) override;
+  // Octagonal holes joint_spacing apart along the joint, at depth h inside a
+  // female edge and on the tab outside a male one.
+  void add_holes(const panel_ptr& panel, polys_t& holes) override;
+  void perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge,
+                            polys_t& holes) override;
 
 protected:
   void append_shape(poly_t& out, const joint_t& j) override;
 };
+
+// Whether the edge of panel number P with joint size sP (width, depth) is the
+// male half against its partner of panel number Q with size sQ: the larger
+// area is female; areas within 0.01 % tie, and then the smaller number is
+// female (equal numbers too).
+bool is_male_half(const std::pair<double, double>& sP, const std::pair<double, double>& sQ, int numberP, int numberQ);
+
+// One sample of a joint run: a distance from the edge's first point along it
+// (0 marks the edge's first corner).
+struct edge_sample {
+  double offset = 0;
+  flat_edge_t edge;
+};
+
+// The maximal stretches of consecutive border edges with the same panel
+// across and the same mesh-border state; the last run is joined in front of
+// the first when there are two or more and the border's last and first edges
+// have the same panel across. A dart (slit edges that leave and come back to
+// one vertex) between two runs with the same other panel across joins the
+// three into one run, as the panel across sees it. Linear in the border
+// (times the darts).
+std::vector<std::vector<flat_edge_t>> joint_runs(const panel_set_t& set, const panel_t& panel,
+                                                 const std::vector<flat_edge_t>& border);
+// The panel across a run: across its first edge that is not a slit of the
+// panel itself; the panel itself for a run of slits; empty on the mesh border.
+panel_ptr run_neighbour(const panel_set_t& set, const panel_t& panel, const std::vector<flat_edge_t>& run);
+// Per run: (0, edge) at each edge's start, and samples every s along the run
+// with the leftover shared between both ends, so the panel across meets the
+// same points; the edges of a dart inside a run take no length of it and are
+// sampled as a run of their own. s must be positive.
+std::vector<std::vector<edge_sample>> sample_joint_runs(const panel_set_t& set, const panel_t& panel,
+                                                        const std::vector<flat_edge_t>& border, double s);
 
 // Shape builders.
 // P0, P0 + O, P0 + O + 0.15 U0, P0 + D - 0.15 U0, P1 + D - 0.15 U1,

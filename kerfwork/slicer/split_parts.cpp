@@ -96,7 +96,14 @@ void cut_lines(grid_split& g)
   }
 }
 
-// Steps 6-7: connectors on the upper boundary of every chunk.
+// The clearance a connector keeps around itself, in units of its size.
+constexpr double connector_clearance = 0.1;
+
+// Steps 6-7: connectors on the upper boundary of every chunk. A chunk can be
+// narrower than the connector limit (a page less than about twice the limit),
+// so a connector is also kept, clearance and all, short of the next cut: one
+// reaching past it would stand in the chunk beyond, overlapping that chunk's
+// material, and its socket would have no neighbour piece to be cut into.
 void place_connectors(grid_split& g, double c)
 {
   for (int a = 0; a < 2; ++a) {
@@ -109,6 +116,8 @@ void place_connectors(grid_split& g, double c)
       for (int j = 0; j < dims[1]; ++j) {
         const int index[2] = {i, j};
         const double cut = g.cuts[a][index[a]];
+        const double room = g.upper(a, index[a] + 1) - cut;  // the neighbour chunk's width
+        const double limit = std::min(c, room / (1 + connector_clearance));
         const intervals_t range = {box_t<1>(g.lower(b, index[b]), g.upper(b, index[b]))};
         for (const box_t<1>& iv : intervals_intersection(g.inside[a][index[a]], range)) {
           if (!(iv.max[0] - iv.min[0] > 0.01 * c))
@@ -117,7 +126,7 @@ void place_connectors(grid_split& g, double c)
           p0[a] = p1[a] = cut;
           p0[b] = iv.min[0];
           p1[b] = iv.max[0];
-          const connector_t best = place_connector(*g.outline, g.occupied, p0, p1, a, c);
+          const connector_t best = place_connector(*g.outline, g.occupied, p0, p1, a, limit);
           if (best.size != 0)
             g.connectors[a](i, j).push_back(best);
         }
@@ -159,7 +168,33 @@ pieces_t chunk_pieces(grid_split& g, int i, int j, double kerf, double& sliver_a
   return polygons_to_parts(g.part, material);
 }
 
+// The piece holding the point, or null where the material there was a
+// sliver, dropped.
+std::shared_ptr<part_t> piece_at(const pieces_t& pieces, const vec_t<2>& point)
+{
+  const auto at = std::find_if(pieces.begin(), pieces.end(),
+                               [&](const auto& piece) { return inside_polygons(piece->polygons, point); });
+  return at == pieces.end() ? nullptr : *at;
+}
+
+vec_t<2> tab_point(const connector_t& c) { return c.position + 0.5 * c.size * c.direction; }
+
+// A stretch of a cut can bound a mere sliver of its chunk (a corner clipped
+// by the cut): a connector on it is dropped with that sliver, and would leave
+// a socket in the neighbour for a tab that is not there. Such connectors are
+// taken off once the chunk is cut, before its neighbours are.
+void drop_connectors_without_tab(grid_split& g, int i, int j)
+{
+  const int index[2] = {i, j};
+  for (int a = 0; a < 2; ++a)
+    if (index[a] < g.n[a] - 1)
+      std::erase_if(g.connectors[a](i, j),
+                    [&](const connector_t& c) { return !piece_at(g.pieces(i, j), tab_point(c)); });
+}
+
 // Step 16: each connector names, on both sides, the piece across the joint.
+// Where the neighbour's material around a socket was a sliver, dropped, the
+// joint joins nothing and gets no labels.
 void label_connectors(grid_split& g)
 {
   for (int i = 0; i < g.n[0]; ++i)
@@ -171,11 +206,13 @@ void label_connectors(grid_split& g)
         int next[2] = {i, j};
         ++next[a];
         for (const connector_t& c : g.connectors[a](i, j)) {
-          const vec_t<2> tab_point = c.position + 0.5 * c.size * c.direction;
-          const auto tab = part_containing(g.pieces(i, j), tab_point);
-          const auto neighbour = part_containing(g.pieces(next[0], next[1]), c.position + 1.01 * c.size * c.direction);
+          const vec_t<2> on_tab = tab_point(c);
+          const auto tab = piece_at(g.pieces(i, j), on_tab);
+          const auto neighbour = piece_at(g.pieces(next[0], next[1]), c.position + 1.01 * c.size * c.direction);
+          if (!tab || !neighbour)
+            continue;
           const double h = std::min(0.9 * text_width(neighbour->name, 0.3), 0.4) * c.size;
-          tab->add_label(neighbour->name, tab_point.x(), tab_point.y(), h, c.direction.x(), c.direction.y());
+          tab->add_label(neighbour->name, on_tab.x(), on_tab.y(), h, c.direction.x(), c.direction.y());
           const vec_t<2> at =
             c.position + (1.1 * c.size + 0.5 * h * text_width(tab->name, 0.3)) * c.direction;
           neighbour->add_label(tab->name, at.x(), at.y(), h, c.direction.x(), c.direction.y());
@@ -225,19 +262,27 @@ double connector_size_at(int axis, const std::vector<box_t<2>>& occupied, const 
 connector_t place_connector(const abb_tree_t<2, 1>& outline, std::vector<box_t<2>>& occupied, const vec_t<2>& p0,
                             const vec_t<2>& p1, int axis, double limit)
 {
+  // Where a clearance box ends exactly on this boundary's stretch (a
+  // connector of the crossing cut, sized to its chunk's edge) the room is
+  // nil up to rounding. Such a crumb would vanish in the Booleans, leaving
+  // its joint without a piece to label, so it counts as no room.
+  const vec_t<2> extent = outline.bounding_box().dims();
+  const double crumb = 1e-5 * std::max({extent.x(), extent.y(), 0.0});
   connector_t best;
   best.direction = vec_t<2>(0, 0);
   for (int k = 1; k <= 10; ++k) {
     const double t = k / 11.0;
     const vec_t<2> p = p0 + t * (p1 - p0);
     const double r = std::min(std::min(length(p - p0), length(p - p1)) / 0.6, limit);
-    const double size = connector_size_at(axis, occupied, outline, p, r, 0.1);
+    double size = connector_size_at(axis, occupied, outline, p, r, connector_clearance);
+    if (size <= crumb)
+      size = 0;
     const double offcentre = std::abs(t - 0.5);
     if (best.size * 1.1 < size || (best.size < 1.1 * size && offcentre < best.offcentre))
       best = {p, unit(axis), size, offcentre};
   }
   if (best.size != 0)
-    occupied.push_back(bounding_box(connector_polygon(best)).thickened(0.1 * best.size));
+    occupied.push_back(bounding_box(connector_polygon(best)).thickened(connector_clearance * best.size));
   return best;
 }
 
@@ -262,6 +307,7 @@ std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& p
   for (int i = 0; i < g.n[0]; ++i)
     for (int j = 0; j < g.n[1]; ++j) {
       g.pieces(i, j) = chunk_pieces(g, i, j, kerf, sliver_area);
+      drop_connectors_without_tab(g, i, j);
       out.insert(out.end(), g.pieces(i, j).begin(), g.pieces(i, j).end());
     }
   for (std::size_t k = 0; k < out.size(); ++k) {

@@ -29,13 +29,17 @@ struct connector_t {
 };
 
 // The part itself (the same object) when its box fits the page (or is
-// empty), else its pieces in grid order. The chunk counts n_a = ceil((s_a -
+// empty), else its pieces in grid order. Connectors are at most
+// `max_connector_size` and keep, with their clearance, short of the cut after
+// the one they stand on, so each stays between its two chunks. The chunk counts n_a = ceil((s_a -
 // c) / (page_a - 1.01 c)) for the part's extent s must lie in 1 ... 100, or
 // the split is refused with data_error "refusing to chop part '<name>' into
 // <n_x> by <n_y> grid" (also when page_a - 1.01 c is not positive; counts
 // beyond an int are shown saturated). Other failures: data_error from the
 // assertions "chunk_size[a] + max_connector_size <= page_size[a]" and
-// "!(ints.size() & 1)", and "part_containing: no part found".
+// "!(ints.size() & 1)". A connector whose tab stood on a sliver that was
+// dropped is taken off before the neighbour is cut; one whose socket's
+// surroundings were dropped gets no labels.
 std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& part, const vec_t<2>& page,
                                                 double max_connector_size, double kerf);
 
@@ -46,8 +50,9 @@ void split_slice_parts(slice_t& slice, const vec_t<2>& page, double max_connecto
 // The best connector on the boundary stretch p0-p1, protruding along grid
 // axis `axis` (0: x, 1: y): of ten samples, the first with room, beaten by a
 // later one more than 10 % larger, or within 10 % and nearer the middle.
-// A connector with room adds its clearance box (its polygon's box grown by
-// 0.1 size) to `occupied`.
+// Room no larger than 1e-5 of the outline's extent (rounding where clearance
+// boxes touch) counts as none. A connector with room adds its clearance box
+// (its polygon's box grown by 0.1 size) to `occupied`.
 connector_t place_connector(const abb_tree_t<2, 1>& outline, std::vector<box_t<2>>& occupied, const vec_t<2>& p0,
                             const vec_t<2>& p1, int axis, double limit);
 

@@ -1,11 +1,11 @@
 #include "platform/appshell/batch_run.h"
 
+#include "docmodel/alg/engine_options.h"
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/layout_printing.h"
 #include "docmodel/alg/mesh_bridge.h"
 #include "docmodel/alg/pipeline_commands.h"
 #include "docmodel/alg/slice_setup.h"
-#include "docmodel/alg/startup.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/modification.h"
 #include "docmodel/core/object.h"
@@ -15,6 +15,8 @@
 #include "docmodel/fab/fab_pipeline.h"
 #include "docmodel/fab/fab_slice_params.h"
 #include "docmodel/fab/fab_slices.h"
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/log.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/mesh/mesh_io.h"
 #include "platform/appshell/session.h"
@@ -22,25 +24,35 @@
 #include "platform/basekit/istring.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <numbers>
-#include <random>
 #include <string>
+#include <system_error>
 
 namespace voQUI {
 namespace {
 
 namespace fs = std::filesystem;
 
+// Interlocked and radial slices without --slices or --spacing: this many to
+// the longer extent.
+constexpr int kDefaultSliceCount = 10;
+
 // A private folder for the cache's page files, removed with this object.
+// mkdtemp makes a new one, so a folder of someone else's is never taken over
+// (and removed at the end).
 class CacheFolder {
 public:
   CacheFolder()
   {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("plystack-" + std::to_string(random()));
-    fs::create_directories(path_);
+    std::string pattern = (fs::temp_directory_path() / "plystack-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      throw fs::filesystem_error("cannot make a folder for the cache", pattern,
+                                 std::error_code(errno, std::generic_category()));
+    path_ = pattern;
   }
   ~CacheFolder()
   {
@@ -77,17 +89,35 @@ bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, std::ostream& err
   return true;
 }
 
+voSupport::Units::LengthUnits lengthUnit(const std::string& units)
+{
+  using namespace voSupport::Units;
+  return units == "mm" ? Millimeters : units == "cm" ? Centimeters : units == "ft" ? Feet : Inches;
+}
+
+// Units, kerf, tool and stock in one modification; then every length the
+// pipeline displays in the same unit.
 void setGeneralParams(voDMA::FabPipeline* driver, const CommandLine& line)
 {
   voDMD::FabParams* general = driver->fabParams();
-  voDMD::TypedMod<voDMD::FabParams> mod(general);
-  general->units.set(zeString::CString(line.units.c_str()), &mod);
-  if (line.kerf) general->kerf.set(*line.kerf, &mod);
-  if (line.stock) {
-    general->stockWidth.set((*line.stock)[0], &mod);
-    general->stockHeight.set((*line.stock)[1], &mod);
-    general->stockDepth.set((*line.stock)[2], &mod);
+  {
+    voDMD::TypedMod<voDMD::FabParams> mod(general);
+    general->units.set(zeString::CString(line.units.c_str()), &mod);
+    if (line.kerf) general->kerf.set(*line.kerf, &mod);
+    if (line.tool) general->toolDiameter.set(*line.tool, &mod);
+    if (line.stock) {
+      general->stockWidth.set((*line.stock)[0], &mod);
+      general->stockHeight.set((*line.stock)[1], &mod);
+      general->stockDepth.set((*line.stock)[2], &mod);
+    }
+    mod.send();
   }
+  voDMD::FabPipeline* data = driver->pipelineData();
+  voDMD::TypedMod<voDMD::FabPipeline> mod(data);
+  const int unit = lengthUnit(line.units);
+  for (voDMD::Value<int>* display :
+       {&data->modelUnits(), &data->stockUnits(), &data->kerfUnits(), &data->toolDiameterUnits(), &data->jointUnits()})
+    display->set(unit, &mod);
   mod.send();
 }
 
@@ -138,14 +168,36 @@ void setSlicing(voDMA::FabPipeline* driver, const CommandLine& line)
 // positions are stored once stage 1 has run; stacked slicing needs none.
 void setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line)
 {
-  if (line.slices.size() < 2) {
-    voDMA::fabSliceUniform(driver, line.slices.empty() ? 10 : line.slices[0]);
+  if (line.spacing.empty() && line.slices.size() < 2) {
+    voDMA::fabSliceUniform(driver, line.slices.empty() ? kDefaultSliceCount : line.slices[0]);
     return;
   }
+  const bool radial = line.construction == CommandLine::Radial;
+  // The radial family turns by count: it keeps the uniform one.
+  if (radial && !line.spacing.empty()) voDMA::fabSliceUniform(driver, kDefaultSliceCount);
   voDMA::SliceParamsMod mod(driver->sliceParams());
-  voDMA::fabSliceUniformPrimaryByCount(driver, mod, line.slices[0]);
-  voDMA::fabSliceUniformSecondaryByCount(driver, mod, line.slices[1]);
+  if (line.spacing.empty()) {
+    voDMA::fabSliceUniformPrimaryByCount(driver, mod, line.slices[0]);
+    voDMA::fabSliceUniformSecondaryByCount(driver, mod, line.slices[1]);
+  } else {
+    voDMA::fabSliceUniformPrimaryByDistance(driver, mod, line.spacing[0]);
+    if (!radial) voDMA::fabSliceUniformSecondaryByDistance(driver, mod, line.spacing.back());
+  }
   mod.send();
+}
+
+// Lets the driver run: stacked slices at once; interlocked and radial ones
+// with the construction held back until the positions are stored.
+void compute(voDMA::FabPipeline* driver, const CommandLine& line)
+{
+  if (line.construction == CommandLine::Stacked) {
+    driver->enable(true);
+    return;
+  }
+  driver->disableStages(voDMA::FabPipeline::ConstructionStage);
+  driver->enable(true);
+  setSlicePositions(driver, line);
+  driver->enableStages(voDMA::FabPipeline::ConstructionStage);
 }
 
 // Prints the pipeline's errors, then every part's own; returns how many.
@@ -193,38 +245,61 @@ bool writePlans(voDMA::FabPipeline* driver, const CommandLine& line, std::ostrea
   return ok;
 }
 
+// The engine's progress goes to `err` while this object lives, so that
+// standard output holds the summary alone.
+class EngineLog {
+public:
+  explicit EngineLog(std::ostream& err) { kerfwork::set_log_streams(&err, &err); }
+  ~EngineLog() { kerfwork::set_log_streams(nullptr, nullptr); }
+  EngineLog(const EngineLog&) = delete;
+  EngineLog& operator=(const EngineLog&) = delete;
+};
+
+// Everything the run changes in the document: returns the exit status.
+int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
+{
+  kerfwork::mesh_t mesh;
+  if (!readMesh(line.mesh, mesh, err)) return 1;
+  ze::Reference<zeGeom::CompactMesh> compact = voDMA::openMeshToCompactMesh(mesh);
+  int errors = 0;
+  if (line.repair && !voDMA::fabRepairMesh(*compact)) {
+    err << "plystack: the mesh of '" << line.mesh << "' could not be repaired; it is sliced as it is\n";
+    ++errors;
+  }
+  voDMA::FabPipeline* driver = voDMA::fabCreate(compact);
+  setGeneralParams(driver, line);
+  setModelSize(driver, line);
+  setSlicing(driver, line);
+  std::vector<voDMA::EngineOption> options;
+  try {
+    options = voDMA::fabReadEngineOptions(line.engineOptions, *voDMA::fabEngineOptionsManager(driver));
+  } catch (const kerfwork::data_error& e) {
+    err << "plystack: " << e.what() << '\n';
+    return 2;
+  }
+  voDMA::ScopedEngineOptions engineOptions(std::move(options));
+  compute(driver, line);
+  errors += printErrors(driver, err);
+  out << "slices " << driver->slices()->getNumSlices() << ", parts " << driver->slices()->getNumParts()
+      << ", sheets " << driver->layout()->getNumSheets() << '\n';
+  const bool written = writePlans(driver, line, err);
+  return written && !(line.strict && errors > 0) ? 0 : 1;
+}
+
 }  // namespace
 
 int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
-  kerfwork::mesh_t mesh;
-  if (!readMesh(line.mesh, mesh, err)) return 1;
+  EngineLog log(err);
   try {
     CacheFolder cache;
     Session session(cache.path().c_str());
-    voDMA::initialize();
     session.newDocument();
-    voDMA::FabPipeline* driver = nullptr;
-    session.transaction([&] {
-      driver = voDMA::fabCreate(voDMA::openMeshToCompactMesh(mesh));
-      setGeneralParams(driver, line);
-      setModelSize(driver, line);
-      setSlicing(driver, line);
-      if (line.construction == CommandLine::Stacked) {
-        driver->enable(true);
-        return;
-      }
-      driver->disableStages(2);
-      driver->enable(true);
-      setSlicePositions(driver, line);
-      driver->enableStages(2);
-    });
-    const int errors = printErrors(driver, err);
-    out << "slices " << driver->slices()->getNumSlices() << ", parts " << driver->slices()->getNumParts()
-        << ", sheets " << driver->layout()->getNumSheets() << '\n';
-    const bool written = writePlans(driver, line, err);
+    int status = 1;
+    session.transaction([&] { status = runInDocument(line, out, err); });
+    // The document goes while the services it uses are still there.
     session.closeDocument();
-    return written && !(line.strict && errors > 0) ? 0 : 1;
+    return status;
   } catch (const std::exception& e) {
     err << "plystack: " << e.what() << '\n';
     return 1;

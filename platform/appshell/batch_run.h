@@ -1,19 +1,39 @@
 #pragma once
-// The shell's batch road: a mesh file in, stacked slices laid out on sheets,
-// cutting plans out.
+// The shell's batch road: a mesh file in, slices laid out on sheets, cutting
+// plans out.
 //
-// runBatch(line, out, err): sets up the services (a Session, whose cache pages
-// into a private temporary folder removed at the end), starts the algorithm
-// module, opens a new document and, in one transaction, reads line.mesh
-// (STL or OBJ; its read errors go to `err`), converts it, makes a
-// fabrication pipeline, stores the general parameters (units, stock, kerf),
-// picks stacked slicing and lets the driver run its stages. The pipeline's
-// errors go to `err`, the summary "slices N, parts N, sheets N" to `out`,
-// then the requested EPS, DXF and PDF plans are written. Returns 0 when every
-// requested plan was written, 1 when the mesh cannot be read (missing,
-// refused by the reader, no faces), a plan was asked for with no sheets, or
-// a plan fails. Every message on `err` begins with "plystack: ". Nothing is
-// thrown. Costs: the reader and the pipeline's stages.
+// runBatch(line, out, err), on the calling thread:
+//  1. points the engine's log (progress and diagnostics) at `err`, so `out`
+//     holds the summary alone; sets up the services (a Session, whose cache
+//     pages into a private temporary folder removed at the end, and which
+//     starts the modules and broadcasts the start-up messages) and a new
+//     document; everything below is one transaction, committed at the end.
+//  2. reads line.mesh (STL or OBJ; its read errors go to `err`), converts
+//     it, repairs it when asked (a failed repair is reported and counts as
+//     an error) and makes a fabrication pipeline;
+//  3. gives the model its size in the file (in line.units), or the size or
+//     scale asked for; stores units, kerf, tool and stock in one
+//     modification and sets the pipeline's five display units to line.units;
+//  4. picks slices mode and the construction with its slice frame, reads
+//     the engine options against the manager the stages will build (a
+//     refused one: its message and status 2, before anything is computed)
+//     and hands them to the stages and the printing for this run;
+//  5. lets the driver run: stacked at once; interlocked and radial with the
+//     construction held back until stage 1 has run and the positions are
+//     stored (--slices N: N to the longer extent, default 10; N,M per list;
+//     --spacing D[,E] by distance, the radial family keeping the count of
+//     the default);
+//  6. prints the pipeline's errors and each part's own ("part <name>:
+//     <message>") on `err` and "slices N, parts N, sheets N" on `out`;
+//  7. writes the requested EPS, DXF (zipped when the name ends in ".zip")
+//     and PDF plans; then commits and destroys the document while the
+//     services live.
+// Returns 0 when every requested plan was written; 1 when the mesh cannot be
+// read (missing, refused by the reader, no faces), a plan was asked for with
+// no sheets, a plan fails, or with line.strict when any error was reported;
+// 2 for a refused engine option. Every message on `err` of the shell's own
+// begins with "plystack: ". Nothing is thrown. Costs: the reader and the
+// pipeline's stages.
 
 #include "platform/appshell/command_line.h"
 

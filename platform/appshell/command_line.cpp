@@ -4,43 +4,36 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 namespace voQUI {
 namespace {
 
-// One finite number filling the whole of `text`.
-bool parseNumber(const std::string& text, double& value)
+// One value filling the whole of `text` (a finite one for numbers).
+template <class T>
+bool parseValue(const std::string& text, T& value)
 {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
+  return ec == std::errc() && ptr == end && std::isfinite(double(value));
 }
 
-bool parseStock(const std::string& text, std::array<double, 3>& stock)
+// Between 1 and `most` comma-separated values, each above 0.
+template <class T>
+bool parsePositiveList(const std::string& text, std::size_t most, std::vector<T>& values)
 {
-  std::stringstream in(text);
-  std::string item;
-  int n = 0;
-  while (std::getline(in, item, ',')) {
-    if (n == 3 || !parseNumber(item, stock[n]) || stock[n] <= 0) return false;
-    ++n;
-  }
-  return n == 3 && text.back() != ',';
-}
-
-// "N" or "N,M", whole numbers above 0.
-bool parseCounts(const std::string& text, std::vector<int>& counts)
-{
+  std::vector<T> read;
   std::stringstream in(text);
   std::string item;
   while (std::getline(in, item, ',')) {
-    int count = 0;
-    auto [ptr, ec] = std::from_chars(item.data(), item.data() + item.size(), count);
-    if (counts.size() == 2 || ec != std::errc() || ptr != item.data() + item.size() || count <= 0) return false;
-    counts.push_back(count);
+    T value{};
+    if (read.size() == most || !parseValue(item, value) || !(value > 0)) return false;
+    read.push_back(value);
   }
-  return !counts.empty() && text.back() != ',';
+  if (read.empty() || text.back() == ',') return false;
+  values = std::move(read);
+  return true;
 }
 
 bool hasMeshExtension(const std::string& name)
@@ -50,6 +43,88 @@ bool hasMeshExtension(const std::string& name)
   std::string ext = name.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return ext == "stl" || ext == "obj";
+}
+
+struct Flag {
+  const char* name;
+  bool CommandLine::*member;
+};
+
+const Flag flags[] = {
+  {"--help", &CommandLine::help},     {"-h", &CommandLine::help},         {"--version", &CommandLine::version},
+  {"--strict", &CommandLine::strict}, {"--repair", &CommandLine::repair},
+};
+
+// Reads the option's value word into the line; false when it is refused.
+using ReadValue = std::function<bool(const std::string& value, CommandLine& line)>;
+
+struct ValueOption {
+  const char* name;
+  ReadValue read;
+};
+
+ReadValue length(std::optional<double> CommandLine::*member, bool zeroAllowed)
+{
+  return [=](const std::string& value, CommandLine& line) {
+    double amount = 0;
+    if (!parseValue(value, amount) || amount < 0 || (amount == 0 && !zeroAllowed)) return false;
+    line.*member = amount;
+    return true;
+  };
+}
+
+ReadValue path(std::string CommandLine::*member)
+{
+  return [=](const std::string& value, CommandLine& line) {
+    line.*member = value;
+    return !value.empty();
+  };
+}
+
+ReadValue oneOf(std::vector<std::string> choices, std::function<void(const std::string&, CommandLine&)> store)
+{
+  return [=](const std::string& value, CommandLine& line) {
+    if (std::find(choices.begin(), choices.end(), value) == choices.end()) return false;
+    store(value, line);
+    return true;
+  };
+}
+
+const std::vector<ValueOption>& valueOptions()
+{
+  static const std::vector<ValueOption> options = {
+    {"--units", oneOf({"in", "mm", "cm", "ft"}, [](const std::string& v, CommandLine& l) { l.units = v; })},
+    {"--stock",
+     [](const std::string& value, CommandLine& line) {
+       std::vector<double> sides;
+       if (!parsePositiveList(value, 3, sides) || sides.size() != 3) return false;
+       line.stock = std::array<double, 3>{sides[0], sides[1], sides[2]};
+       return true;
+     }},
+    {"--kerf", length(&CommandLine::kerf, true)},
+    {"--tool", length(&CommandLine::tool, true)},
+    {"--size", length(&CommandLine::size, false)},
+    {"--scale", length(&CommandLine::scale, false)},
+    {"--axis", oneOf({"x", "y", "z"}, [](const std::string& v, CommandLine& l) { l.axis = v[0]; })},
+    {"--slices", [](const std::string& v, CommandLine& l) { return parsePositiveList(v, 2, l.slices); }},
+    {"--spacing", [](const std::string& v, CommandLine& l) { return parsePositiveList(v, 2, l.spacing); }},
+    {"--eps", path(&CommandLine::eps)},
+    {"--dxf", path(&CommandLine::dxf)},
+    {"--pdf", path(&CommandLine::pdf)},
+  };
+  return options;
+}
+
+// The choices that only make sense together, checked once every word is read.
+const char* conflict(const CommandLine& line)
+{
+  if (line.size && line.scale) return "--size and --scale cannot be given together";
+  if (!line.slices.empty() && !line.spacing.empty()) return "--slices and --spacing cannot be given together";
+  if ((!line.slices.empty() || !line.spacing.empty()) && line.construction == CommandLine::Stacked)
+    return "--slices and --spacing need --interlocked or --radial (stacked slices follow the stock thickness)";
+  if (line.spacing.size() == 2 && line.construction == CommandLine::Radial)
+    return "--radial takes one spacing: its second family turns about the axis by count";
+  return nullptr;
 }
 
 }  // namespace
@@ -63,6 +138,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   bool chosen = false, conflicting = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg == "--") {
+      line.engineOptions.assign(args.begin() + std::ptrdiff_t(i) + 1, args.end());
+      break;
+    }
     if (arg == "--stacked" || arg == "--interlocked" || arg == "--radial") {
       const auto construction = arg == "--stacked"       ? CommandLine::Stacked
                                 : arg == "--interlocked" ? CommandLine::Interlocked
@@ -72,16 +151,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       chosen = true;
       continue;
     }
-    if (arg == "--help" || arg == "-h") {
-      line.help = true;
-      continue;
-    }
-    if (arg == "--strict") {
-      line.strict = true;
-      continue;
-    }
-    if (arg == "--version") {
-      line.version = true;
+    const auto flag = std::find_if(std::begin(flags), std::end(flags), [&](const Flag& f) { return arg == f.name; });
+    if (flag != std::end(flags)) {
+      line.*(flag->member) = true;
       continue;
     }
     if (arg.empty() || arg[0] != '-') {
@@ -89,42 +161,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.mesh = arg;
       continue;
     }
-    const bool known = arg == "--units" || arg == "--stock" || arg == "--kerf" || arg == "--size" || arg == "--scale" || arg == "--axis" || arg == "--slices" || arg == "--eps" ||
-                       arg == "--dxf" || arg == "--pdf";
-    if (!known) return fail("unknown option '" + arg + "'");
+    const auto& options = valueOptions();
+    const auto option = std::find_if(options.begin(), options.end(), [&](const ValueOption& o) { return arg == o.name; });
+    if (option == options.end()) return fail("unknown option '" + arg + "'");
     if (i + 1 == args.size()) return fail("option '" + arg + "' needs a value");
     const std::string& value = args[++i];
-    const auto bad = [&] { return fail("bad value '" + value + "' for " + arg); };
-    if (arg == "--units") {
-      if (value != "in" && value != "mm" && value != "cm" && value != "ft") return bad();
-      line.units = value;
-    } else if (arg == "--stock") {
-      std::array<double, 3> stock{};
-      if (!parseStock(value, stock)) return bad();
-      line.stock = stock;
-    } else if (arg == "--kerf") {
-      double kerf = 0;
-      if (!parseNumber(value, kerf) || kerf < 0) return bad();
-      line.kerf = kerf;
-    } else if (arg == "--axis") {
-      if (value != "x" && value != "y" && value != "z") return bad();
-      line.axis = value[0];
-    } else if (arg == "--slices") {
-      line.slices.clear();
-      if (!parseCounts(value, line.slices)) return bad();
-    } else if (arg == "--size" || arg == "--scale") {
-      double amount = 0;
-      if (!parseNumber(value, amount) || amount <= 0) return bad();
-      (arg == "--size" ? line.size : line.scale) = amount;
-    } else {
-      if (value.empty()) return bad();
-      (arg == "--eps" ? line.eps : arg == "--dxf" ? line.dxf : line.pdf) = value;
-    }
+    if (!option->read(value, line)) return fail("bad value '" + value + "' for " + arg);
   }
-  if (line.size && line.scale) return fail("--size and --scale cannot be given together");
   if (conflicting) return fail("choose one of --stacked, --interlocked and --radial");
-  if (!line.slices.empty() && line.construction == CommandLine::Stacked)
-    return fail("--slices needs --interlocked or --radial (stacked slices follow the stock thickness)");
+  if (const char* reason = conflict(line)) return fail(reason);
   if (line.help || line.version) return true;
   if (line.mesh.empty()) return fail("no mesh file given");
   if (!hasMeshExtension(line.mesh)) return fail("'" + line.mesh + "' is neither an STL nor an OBJ file");

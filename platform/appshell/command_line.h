@@ -1,17 +1,31 @@
 #pragma once
-// The shell's command line: `plystack [options] MESH`.
+// The shell's command line: `plystack [options] MESH [-- ENGINE-OPTIONS]`.
 //
 // parseCommandLine(args, line, err): reads the words after the program name
-// into `line`. Options: --units in|mm|cm|ft, --stock W,H,D (each above 0),
-// --kerf K (0 or more), --size L (largest extent, above 0), --scale S
-// (above 0; not with --size), --stacked (the default), --interlocked,
-// --radial (one of the three), --axis x|y|z (the slice normal, default z),
-// --slices N[,M] (whole counts above 0; not with stacked slicing), --eps PATH, --dxf PATH, --pdf PATH, --strict, --help,
-// --version. MESH is one word not starting with '-' and must name an .stl or
-// .obj file (any letter case) unless --help or --version is given. Returns
-// false after writing "plystack: <reason>" to `err` for an unknown option, a
-// missing or malformed value, a value out of range, a second MESH or no
-// MESH. O(words).
+// into `line`. Options:
+//   --units in|mm|cm|ft   unit of every length given and of the mesh file
+//   --stock W,H,D         each above 0
+//   --kerf K, --tool D    0 or more
+//   --size L | --scale S  above 0; not both
+//   --repair              repair the mesh before slicing
+//   --stacked (default) | --interlocked | --radial   one of the three
+//   --axis x|y|z          the slice normal (default z)
+//   --slices N[,M]        whole counts above 0
+//   --spacing D[,E]       distances above 0; not with --slices; E not with
+//                         --radial (its second family turns by count)
+//   --eps PATH, --dxf PATH, --pdf PATH (not empty)
+//   --strict, --help (-h), --version
+// --slices and --spacing need --interlocked or --radial. Every word after
+// "--" is an engine option, kept as it stands for the engine to read.
+// MESH is one word not starting with '-' and must name an .stl or .obj file
+// (any letter case) unless --help or --version is given. A value option
+// takes the next word whatever it is. Returns false after writing
+// "plystack: <reason>" to `err` for an unknown option, a missing or
+// malformed value, a value out of range, conflicting options, a second MESH
+// or no MESH. O(words).
+//
+// New options go into the tables of command_line.cpp: a flag sets a bool,
+// a value option reads its word into `line` or refuses it.
 
 #include <array>
 #include <optional>
@@ -25,15 +39,18 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool strict = false;
+  bool repair = false;
   std::string mesh;
   std::string units = "in";
   std::optional<std::array<double, 3>> stock;
-  std::optional<double> kerf;
+  std::optional<double> kerf, tool;
   std::optional<double> size, scale;
   enum Construction { Stacked, Interlocked, Radial } construction = Stacked;
   char axis = 'z';
-  std::vector<int> slices;  // empty, {N} or {N, M}
+  std::vector<int> slices;      // empty, {N} or {N, M}
+  std::vector<double> spacing;  // empty, {D} or {D, E}
   std::string eps, dxf, pdf;
+  std::vector<std::string> engineOptions;  // the words after "--"
 };
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::ostream& err);

@@ -5,6 +5,8 @@
 #include "docmodel/core/camera.h"
 #include "docmodel/core/document.h"
 
+#include "platform/reskit/resource_loader.h"
+
 #include "corekit/broadcaster.h"
 #include "corekit/call_info.h"
 
@@ -16,6 +18,11 @@ DrawingServices::DrawingServices(Session& session) : session_(session)
 {
   voDMD::Document* document = session.document();
   if (!document) throw std::logic_error("drawing needs an open document");
+  // The drawing library's modules subscribe (once per broadcaster), then get
+  // the resource files read so far.
+  voDMG::initialize();
+  voRES::ReadResourceFilesMsg readResources(session.resourceLoader());
+  session.broadcaster().broadcast(readResources);
   voSupport::CallInfo& locator = session.callInfo();
   locator.add<voGR::DrawSystem>(&system_);
   locator.add<voDMG::DocumentHitTester>(&hitTester_);

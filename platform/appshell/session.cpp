@@ -3,6 +3,7 @@
 #include "corekit/broadcaster.h"
 #include "corekit/cache_manager.h"
 #include "corekit/call_info.h"
+#include "docmodel/alg/startup.h"
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/class_registry.h"
 #include "docmodel/core/document.h"
@@ -11,7 +12,6 @@
 #include "docmodel/core/object.h"
 #include "docmodel/core/startup.h"
 #include "docmodel/core/txn_manager.h"
-#include "platform/histkit/history_module.h"
 #include "platform/reskit/image_io.h"
 #include "platform/reskit/resource_loader.h"
 
@@ -44,9 +44,9 @@ Session::Session(const zeString::IString& pageFileFolder)
   voSupport::setCallInfoFunc([info = callInfo_.get()]() -> const voSupport::CallInfo& { return *info; });
   zeKRCache::setCacheManagerFunc([cache = cache_.get()] { return cache; });
   registerServices();
-  // The history module starts before the document model, as in the shell.
-  voHST::initialize();
-  voDMD::initialize();
+  // The algorithm module starts the history module and the document model
+  // before itself, and subscribes to the document messages.
+  voDMA::initialize();
   voDMD::RegisterClassesMsg registerClasses(*registry_);
   broadcaster_->broadcast(registerClasses);
   voRES::ReadResourceFilesMsg readResources(*loader_);

@@ -8,7 +8,8 @@
 // with its two holders (voDMD::TxnManager, voDMA::TxnManager) and the
 // key/resource cache manager (whose getter it installs) and the PNG image
 // codec (voRES::ImageIO), and registers them in the locator, starts the
-// history module (voHST::initialize) and the document model (voDMD::initialize), and
+// algorithm module (voDMA::initialize, which starts the history module and the
+// document model first and subscribes to voDMD::DocumentRestoredMsg), and
 // broadcasts voDMD::RegisterClassesMsg with its registry, which then holds
 // the core classes (tests may replace them by name); then it broadcasts
 // voRES::ReadResourceFilesMsg with its resource loader (voRES::Loader, also

@@ -15,7 +15,7 @@ constexpr const char* kProductVersion = "1.2.0";
 
 void printUsage(std::ostream& os)
 {
-  os << "Usage: plystack [options] MESH\n"
+  os << "Usage: plystack [options] MESH [-- ENGINE-OPTIONS]\n"
         "\n"
         "Turns a triangle mesh (STL or OBJ) into stacked, interlocked or radial\n"
         "slices laid out on sheet stock and writes cutting plans.\n"
@@ -24,19 +24,25 @@ void printUsage(std::ostream& os)
         "  --units in|mm|cm|ft  unit of every length and of the mesh file (default in)\n"
         "  --stock W,H,D        stock sheet width, height and thickness\n"
         "  --kerf K             width of the cut\n"
+        "  --tool D             diameter of the cutting tool\n"
         "  --size L             make the model's largest extent L (default: its size in the file)\n"
         "  --scale S            scale the model by S\n"
+        "  --repair             repair the mesh before slicing\n"
         "  --stacked            one slice per stock thickness (the default)\n"
         "  --interlocked        two crossing families of notched slices\n"
         "  --radial             slices along one axis and slices turning about it\n"
         "  --axis x|y|z         the slice normal (default z)\n"
         "  --slices N[,M]       interlocked or radial counts (default 10 to the longer extent)\n"
-        "  --eps PATH           write the plans as EPS\n"
-        "  --dxf PATH           write the plans as DXF\n"
+        "  --spacing D[,E]      interlocked or radial distances between slices\n"
+        "  --eps PATH           write the plans as EPS (one archive when PATH ends in .zip)\n"
+        "  --dxf PATH           write the plans as DXF (one archive when PATH ends in .zip)\n"
         "  --pdf PATH           write the plans as PDF, one page per sheet\n"
         "  --strict             exit with status 1 when the run reports any error\n"
         "  --help               show this help and exit\n"
         "  --version            print the product name and version and exit\n"
+        "\n"
+        "Engine options after -- set engine keys directly, in the engine's own form\n"
+        "(-name value, bare flags, comma lists), e.g. -- -layout_algorithm advanced.\n"
         "\n"
         "Example: plystack --units mm --stock 600,400,3 --pdf plan.pdf vase.stl\n";
 }

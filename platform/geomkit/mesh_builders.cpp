@@ -54,4 +54,9 @@ ze::Reference<CompactMesh> constructLineSegment(const zeLinear::ParamLine& line,
   return mesh;
 }
 
+ze::Reference<CompactMesh> constructLineSegment(const zeLinear::Point& p, const zeLinear::Point& q)
+{
+  return constructLineSegment(zeLinear::ParamLine(p, q - p), 0, 1);
+}
+
 }  // namespace zeGeom

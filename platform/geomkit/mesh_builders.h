@@ -11,7 +11,7 @@
 // coordinates only when `textured`. constructRectangle(plane): the
 // parallelogram origin, u, v of a ParamPlane, facing its normal.
 // constructLineSegment(line, t0, t1): the segment line(t0) to line(t1) as one
-// line strip of two vertices.
+// line strip of two vertices; constructLineSegment(p, q) the segment p to q.
 
 #include "platform/basekit/linear/line.h"
 #include "platform/basekit/linear/normal.h"
@@ -30,5 +30,6 @@ ze::Reference<CompactMesh> constructRectangle(const zeLinear::Range1d& x, const 
                                               int axis, bool textured);
 ze::Reference<CompactMesh> constructRectangle(const zeLinear::ParamPlane& plane);
 ze::Reference<CompactMesh> constructLineSegment(const zeLinear::ParamLine& line, double t0, double t1);
+ze::Reference<CompactMesh> constructLineSegment(const zeLinear::Point& p, const zeLinear::Point& q);
 
 }  // namespace zeGeom

@@ -21,4 +21,11 @@ void meshComputeNormals(CompactMesh& mesh)
   }
 }
 
+NormalFlt meshTriNormal(const zeLinear::PointFlt* vertices, const MeshTri& tri)
+{
+  const zeLinear::Point a = vertices[tri[0]].toPoint();
+  zeLinear::Vector face = cross(vertices[tri[1]].toPoint() - a, vertices[tri[2]].toPoint() - a);
+  return face.normalize() ? NormalFlt(face) : NormalFlt();
+}
+
 }  // namespace zeGeom

@@ -7,10 +7,19 @@
 //
 // voRES::Loader (a service the shell registers in the locator):
 // - getDMDResourcePath(): the document model's resource folder,
-//   <root>/dmd. The root is given at construction; defaultResourceRoot()
+//   <root>/dmd; getDocviewImageResourcePath(): the drawing library's,
+//   <root>/dmg. The root is given at construction; defaultResourceRoot()
 //   finds the installed one from the program's location
 //   (<exe>/../share/quillon/resources) and otherwise uses the source tree's
 //   resources (for programs run from the build tree); setRoot moves it.
+// - createImageKey(name, flags) and createImageKey(name, variant, flags):
+//   the image key of a named image resource or of one of its variants (the
+//   file rule of image_resources.h), a Cached key of the process's cache
+//   manager over a voRES::FileImageKeyData. A name without a file (or no
+//   cache manager) gives an empty key, i.e. an invalid one. The loader
+//   remembers each answer until setRoot, so asking again for a known name
+//   touches no disk; a remembered key whose cache has gone is made anew.
+//   `flags` is reserved: pass 0.
 // - parseLuaFile(path): runs the script in the loader's own sandboxed Lua
 //   state (lua_sandbox.h), so that what it defines stays there for later
 //   lookups by name; returns a counted reference to the library record
@@ -23,8 +32,10 @@
 
 #include "corekit/broadcaster.h"
 #include "platform/basekit/reference.h"
+#include "platform/reskit/image_key.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -73,13 +84,19 @@ public:
 
   const std::filesystem::path& root() const noexcept { return root_; }
   // Points the loader at another resource tree (the shell's option, tests).
-  void setRoot(std::filesystem::path root) { root_ = std::move(root); }
+  void setRoot(std::filesystem::path root);
   virtual Path getDMDResourcePath() const;
+  virtual Path getDocviewImageResourcePath() const;
   virtual ze::Reference<LuaLibrary> parseLuaFile(const Path& path);
+
+  ImageKey createImageKey(const std::string& name, int flags);
+  ImageKey createImageKey(const std::string& name, const std::string& variant, int flags);
 
 private:
   std::filesystem::path root_;
   std::unique_ptr<LuaSandbox> state_;
+  // Answers given, by "<name>\n<variant>".
+  std::map<std::string, ImageKey> imageKeys_;
 };
 
 class ReadResourceFilesMsg : public voSupport::Broadcaster::Message {

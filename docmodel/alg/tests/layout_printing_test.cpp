@@ -1,5 +1,6 @@
 #include "docmodel/alg/layout_printing.h"
 
+#include "docmodel/alg/engine_options.h"
 #include "corekit/tests/captured_channel.h"
 #include "docmodel/alg/tests/alg_fixture.h"
 #include "docmodel/fab/fab_layout.h"
@@ -9,6 +10,7 @@
 #include "kerfwork/layout/tests/dxf_reader.h"
 #include "kerfwork/layout/tests/layout_fixtures.h"
 #include "kerfwork/layout/tests/plot_test_support.h"
+#include "testing/plan_checks.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -29,25 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using kerfwork::vec_t;
+using quillon::test::filesIn;
+using quillon::test::haveTool;
+using quillon::test::readText;
+using quillon::test::zipEntries;
 
 const vec_t<3> red(1, 0, 0), green(0, 1, 0), blue(0, 0, 1), yellow(1, 1, 0), magenta(1, 0, 1), cyan(0, 1, 1);
-
-std::string readText(const fs::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::set<std::string> filesIn(const fs::path& folder)
-{
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file())
-      names.insert(fs::relative(entry.path(), folder).string());
-  return names;
-}
 
 // What `print` writes on the Fabrication channel, switched on meanwhile.
 template <class F>
@@ -59,20 +48,6 @@ std::string fabricationLines(F&& print)
   print();
   voSupport::Debug::getInstance().disable(voSupport::DebugCode::Fabrication);
   return channel.take();
-}
-
-// The entry names of a zip archive, in order ("" when it is no archive).
-std::string zipEntries(const fs::path& archive)
-{
-  const std::string command = "unzip -Z1 '" + archive.string() + "' 2>/dev/null";
-  std::string out;
-  if (std::FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p))
-      out += buffer;
-    ::pclose(p);
-  }
-  return out;
 }
 
 // A part holding a square outline in each of the engine's six colours, red
@@ -221,17 +196,9 @@ TEST_F(LayoutPrintingTest, DxfHoldsTwoColoursAndEndsWithTheStockBorder)
   const kerfwork::test::dxf_drawing drawing = kerfwork::test::read_dxf(readText(file));
   ASSERT_EQ(drawing.error, "");
   ASSERT_GE(drawing.lines.size(), 4u);
-  int blue = 0, redLines = 0;
-  for (const auto& line : drawing.lines) {
-    if (line.layer == "tool_path") {
-      EXPECT_EQ(line.color, 5);
-      ++blue;
-    } else {
-      EXPECT_EQ(line.layer, "annotation");
-      EXPECT_EQ(line.color, 1);
-      ++redLines;
-    }
-  }
+  const auto blue = std::count_if(drawing.lines.begin(), drawing.lines.end(),
+                                  [](const auto& line) { return line.layer == "tool_path"; });
+  const auto redLines = std::ssize(drawing.lines) - blue;
   // Outlines: green and blue squares blue (4 lines each) plus the border;
   // red, yellow, magenta and cyan squares red.
   EXPECT_EQ(blue, 12);
@@ -246,13 +213,7 @@ TEST_F(LayoutPrintingTest, DxfHoldsTwoColoursAndEndsWithTheStockBorder)
   }
   EXPECT_NEAR(maxX, 16, 1e-6);
   EXPECT_NEAR(maxY, 12, 1e-6);
-  for (const auto& line : drawing.lines)
-    for (const vec_t<2>& p : {line.from, line.to}) {
-      EXPECT_GE(p.x(), -1e-9);
-      EXPECT_LE(p.x(), 16 + 1e-9);
-      EXPECT_GE(p.y(), -1e-9);
-      EXPECT_LE(p.y(), 12 + 1e-9);
-    }
+  EXPECT_EQ(quillon::test::dxfProblems(drawing, 16, 12), "");
 }
 
 TEST(LayoutPrintingSheets, WithoutLabelsRedIsLeftOutAndTheOthersStay)
@@ -273,6 +234,19 @@ TEST(LayoutPrintingSheets, WithoutLabelsRedIsLeftOutAndTheOthersStay)
     EXPECT_EQ(plotter.paths.back().color, blue);
     EXPECT_EQ(plotter.paths.back().points.size(), 5u);
   }
+}
+
+TEST_F(LayoutPrintingTest, TheShellsEngineOptionsWinOverTheDocument)
+{
+  setSheets({{kerfwork::LayoutInfo(vec_t<2>(1, 1), 0.0, colourfulPart(), {})}});
+  const auto hasRed = [&] {
+    kerfwork::test::recording_plotter plotter;
+    EXPECT_TRUE(voDMA::printLayout(driver, plotter));
+    return std::any_of(plotter.paths.begin(), plotter.paths.end(), [](const auto& p) { return p.color == red; });
+  };
+  EXPECT_TRUE(hasRed());
+  voDMA::ScopedEngineOptions options({voDMA::EngineOption{"-is_label_parts", "false"}});
+  EXPECT_FALSE(hasRed());
 }
 
 // The lowest point of the part's lines (the border left out) in a DXF of the
@@ -339,43 +313,16 @@ TEST_F(LayoutPrintingTest, UnwritablePlacesFailWithoutLeavingFiles)
   }
 }
 
-// The standard output of a command, and its exit status.
-std::pair<std::string, int> run(const std::string& command)
-{
-  std::string out;
-  std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p)
-    return {"", -1};
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, p))
-    out += buffer;
-  return {out, ::pclose(p)};
-}
-
-bool have(const char* tool) { return run(std::string("command -v ") + tool).second == 0; }
-
-// The pixels of a page rendered by Ghostscript at 20 dpi (binary PPM).
-std::string rendered(const fs::path& file, const std::string& options, const std::string& after = "")
-{
-  const fs::path ppm = file.string() + ".ppm";
-  const auto [text, status] = run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r20 -sOutputFile='" +
-                                  ppm.string() + "' " + options + " '" + file.string() + "' " + after);
-  EXPECT_EQ(status, 0) << text;
-  return readText(ppm);
-}
-
 TEST_F(LayoutPrintingTest, PdfHasOnePagePerSheetOfTheStockSize)
 {
-  if (!have("qpdf") || !have("pdfinfo"))
+  if (!haveTool("qpdf") || !haveTool("pdfinfo"))
     GTEST_SKIP() << "qpdf or pdfinfo is not installed";
   setRectangleSheets(3);
   const fs::path file = out() / "plan.pdf";
   ASSERT_TRUE(voDMA::fabPrintLayoutPDF(driver, file.c_str()));
-  EXPECT_EQ(run("qpdf --check '" + file.string() + "'").second, 0);
-  const std::string info = run("pdfinfo -f 1 -l 3 '" + file.string() + "'").first;
-  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +3\n"))) << info;
-  const std::regex size("Page +[0-9] size: +1152 x 864 pts");
-  EXPECT_EQ(std::distance(std::sregex_iterator(info.begin(), info.end(), size), std::sregex_iterator()), 3) << info;
+  std::vector<std::pair<double, double>> pages;
+  EXPECT_EQ(quillon::test::pdfProblems(file, pages), "");
+  EXPECT_EQ(pages, (std::vector<std::pair<double, double>>(3, {1152, 864})));
 }
 
 TEST_F(LayoutPrintingTest, PdfFailuresWriteNoFile)
@@ -400,15 +347,15 @@ TEST_F(LayoutPrintingTest, PdfFailuresWriteNoFile)
 
 TEST_F(LayoutPrintingTest, GhostscriptRendersARotatedPartAlikeInEpsAndPdfInsideTheBoundingBox)
 {
-  if (!have("gs"))
+  if (!haveTool("gs"))
     GTEST_SKIP() << "Ghostscript (gs) is not installed";
   setSheets({{kerfwork::LayoutInfo(vec_t<2>(6, 2), 30.0, kerfwork::test::rectangle_part("turned", 4, 1), {}),
               kerfwork::LayoutInfo(vec_t<2>(1, 1), 0.0, kerfwork::test::rectangle_part("straight", 2, 1), {})}});
   const fs::path eps = out() / "plan.eps", pdf = out() / "plan.pdf";
   ASSERT_TRUE(voDMA::fabPrintLayoutEPS(driver, eps.c_str(), false));
   ASSERT_TRUE(voDMA::fabPrintLayoutPDF(driver, pdf.c_str()));
-  const std::string e = rendered(eps, "-dEPSCrop", "-c 'systemdict /showpage get exec'");
-  const std::string p = rendered(pdf, "");
+  const std::string e = quillon::test::renderedPage(eps, "-dEPSCrop", "-c 'systemdict /showpage get exec'");
+  const std::string p = quillon::test::renderedPage(pdf, "");
   ASSERT_EQ(e.size(), p.size());
   // Both pages are 320 x 240 pixels; the drawing's pixels agree but for a
   // few along the lines (an unrotated part differs in hundreds).
@@ -422,18 +369,9 @@ TEST_F(LayoutPrintingTest, GhostscriptRendersARotatedPartAlikeInEpsAndPdfInsideT
   EXPECT_GT(dark, 500);
   EXPECT_LT(differing, 25) << dark;
 
-  // The bbox device finds the drawing inside the declared bounding box.
-  const auto [box, status] = run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -dEPSCrop '" + eps.string() +
-                                 "' -c 'systemdict /showpage get exec'");
-  double x0 = -1, y0 = -1, x1 = 0, y1 = 0;
-  const auto at = box.find("%%HiResBoundingBox:");
-  ASSERT_TRUE(status == 0 && at != std::string::npos) << box;
-  ASSERT_EQ(std::sscanf(box.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4) << box;
-  EXPECT_GE(x0, -0.5);
-  EXPECT_GE(y0, -0.5);
-  EXPECT_LE(x1, 1152.5);
-  EXPECT_LE(y1, 864.5);
-  EXPECT_GT(x1 - x0, 1100);  // the stock border is drawn
+  // The bbox device finds the drawing inside the declared bounding box,
+  // the stock border included.
+  EXPECT_EQ(quillon::test::epsProblems(eps, 1100), "");
 }
 
 }  // namespace

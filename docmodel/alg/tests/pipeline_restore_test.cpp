@@ -23,7 +23,6 @@ class RestoreTest : public PipelineTest {
 public:
   RestoreTest()
   {
-    voDMA::initialize();
     using F = voDMD::Class::AttrFactory;
     session.classRegistry().add(std::make_unique<dmtest::TestClass>(
         olderPipelineClass,
@@ -128,8 +127,9 @@ std::size_t restoredHandlers(voSupport::Broadcaster& broadcaster)
 TEST(AlgorithmStartUp, SubscribesOncePerBroadcaster)
 {
   for (int round = 0; round < 2; ++round) {
+    // The session starts the module with its broadcaster.
     voQUI::Session session;
-    EXPECT_EQ(restoredHandlers(session.broadcaster()), 0u);
+    EXPECT_EQ(restoredHandlers(session.broadcaster()), 1u) << "round " << round;
     voDMA::initialize();
     voDMA::initialize();
     EXPECT_EQ(restoredHandlers(session.broadcaster()), 1u) << "round " << round;

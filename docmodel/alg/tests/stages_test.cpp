@@ -130,6 +130,24 @@ TEST_F(StagesTest, APartLargerThanTheStockCarriesTheTooLargeErrorOnce)
   EXPECT_TRUE(voDMD::hasPartTooLarge(slices->allParts()));
 }
 
+TEST_F(StagesTest, StackedPartsLargerThanTheStockAreSplitToFitIt)
+{
+  // A 4-inch square on 2.5 x 2.5 stock: pages narrower than two connectors.
+  buildDriver();
+  auto* fp = driver->fabParams();
+  modify(fp, [&](auto& mod) {
+    fp->stockWidth.set(2.5, &mod);
+    fp->stockHeight.set(2.5, &mod);
+  });
+  run(boxMesh(4, 4, 1));
+  EXPECT_EQ(data->getNumErrors(), 0) << errorText(0);
+  ASSERT_GT(slices->getNumParts(), slices->getNumSlices());
+  for (const PartPtr& part : slices->allParts())
+    EXPECT_NE(part->name.find(':'), std::string::npos) << part->name;
+  EXPECT_GE(driver->layout()->getNumSheets(), 1);
+  EXPECT_FALSE(voDMD::hasPartTooLarge(slices->allParts()));
+}
+
 TEST_F(StagesTest, AnOpenMeshGivesOneSlicingErrorAndEmptyResults)
 {
   ze::Reference<zeGeom::CompactMesh> open = boxMesh(4, 3, 2);

@@ -328,7 +328,8 @@ TEST_F(FabFileTest, EveryParameterSurvivesSavingAndReopening)
   EXPECT_EQ(zeLinear::Vector(x, y, z), zeLinear::Vector(3, 4, 5));
   EXPECT_EQ(p->mode(), 2);
   EXPECT_EQ(p->getNumErrors(), 0);
-  EXPECT_EQ(p->algorithm(), nullptr);
+  // The session's restore handler gives the reopened pipeline its driver.
+  EXPECT_NE(p->algorithm(), nullptr);
   // References: the other objects of the reopened document.
   ASSERT_NE(p->slices(), nullptr);
   ASSERT_NE(p->panels(), nullptr);
@@ -430,7 +431,10 @@ TEST_F(FabFileTest, OlderFilesReadWithTheDefaultsOfTheMissingChunks)
   EXPECT_EQ(p->stockUnits().get(), 4);
   EXPECT_EQ(p->kerfUnits().get(), 4);
   EXPECT_TRUE(p->parentAssetID().isEmpty());
-  EXPECT_EQ(p->panels(), nullptr);
+  // A file from before panels existed gets its panels object on reopening,
+  // bound to the pipeline's panel parameters.
+  ASSERT_NE(p->panels(), nullptr);
+  EXPECT_EQ(p->panels()->getParams(), of<FabPanelParams>(p));
   EXPECT_EQ(p->jointUnits().get(), 4);
   double x, y, z;
   p->originalSize(x, y, z);

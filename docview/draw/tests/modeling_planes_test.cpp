@@ -5,6 +5,8 @@
 
 #include "docmodel/core/camera.h"
 #include "docmodel/core/modification.h"
+#include "matkit/texture.h"
+#include "platform/reskit/image_key_accessor.h"
 
 #include "corekit/call_info.h"
 
@@ -97,7 +99,9 @@ TEST_F(ModelingPlanesDrawingTest, DrawsA1000PixelSquareUnderItsOwnIdentifier)
     EXPECT_EQ(item.depthInteraction, 1);
     EXPECT_EQ(item.color, zeUtil::Color(1, 1, 1, 0.99f));
     EXPECT_FALSE(item.pickable);
-    EXPECT_TRUE(item.material);
+    const auto* texture = dynamic_cast<const voMAT::Texture*>(item.material.get());
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(voRES::ImageKeyAccessor(texture->getTexture()).xSize(), 128);  // the shipped plane image
     EXPECT_EQ(item.debugString, zeString::CString("ModellingPlane"));
     const zeGeom::Camera& view = camera().get();
     Point a, c;

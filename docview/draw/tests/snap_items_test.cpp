@@ -1,6 +1,7 @@
 #include "docview/draw/modeling_planes.h"
 #include "docview/draw/snap_client.h"
 #include "docview/draw/snap_items.h"
+#include "platform/reskit/resource_loader.h"
 #include "docview/draw/snap_manager.h"
 
 #include "docmodel/core/mesh.h"
@@ -216,7 +217,11 @@ TEST_F(SnapItemsTest, Feedback)
     voGR::Draw draw(context, &owner, false);
     result->getDraw()->drawPosition(draw);
   }
-  const auto images = drawSystem().itemsWithDebugString("DMG/AxisSnapResult");
+  const voRES::ImageKey axisImage = session.resourceLoader().createImageKey("DMG/AxisSnapResult", "default", 0);
+  ASSERT_TRUE(axisImage.keyData());
+  std::vector<const voGR::DrawItem*> images;
+  for (const voGR::DrawItem* item : drawSystem().itemsOf(&owner))
+    if (item->imageKey.shim() == axisImage.shim()) images.push_back(item);
   ASSERT_EQ(images.size(), 1u);
   expectNear(zeLinear::Point(0, 0, 0) * images[0]->worldMatrix(), zeLinear::Point(5, 0, 0));
   EXPECT_GT(drawSystem().itemsOf(&owner).size(), 1u);  // the dashed line as well

@@ -1,7 +1,7 @@
 #pragma once
 // A reader of the DXF the plotters write, for tests: SECTION ENTITIES, then
 // entities each starting with group 0, ENDSEC, EOF. Of the entities it keeps
-// the LINEs (layer, colour, end points) and skips the others; any broken rule
+// the LINEs (layer, colour, end points) and counts the others; any broken rule
 // gives an empty drawing with the reason in `error`.
 
 #include "kerfwork/base/vec.h"
@@ -23,7 +23,8 @@ struct dxf_line {
 
 struct dxf_drawing {
   std::vector<dxf_line> lines;
-  std::string error;  // empty when the file followed the rules
+  std::string error;       // empty when the file followed the rules
+  int other_entities = 0;  // entities of any other type, skipped
 };
 
 inline std::string trimmed(const std::string& s)
@@ -79,8 +80,10 @@ inline dxf_drawing read_dxf(const std::string& text)
     std::map<int, std::string> groups;
     for (; i < pairs.size() && pairs[i].first != 0; ++i)
       groups[pairs[i].first] = pairs[i].second;
-    if (type != "LINE")
+    if (type != "LINE") {
+      ++drawing.other_entities;
       continue;
+    }
     dxf_line line;
     line.layer = groups[8];
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -140,6 +140,45 @@ inline panel_set_ptr cube_of_squares()
   return set;
 }
 
+// A flat n × n grid of squares of the given side in the z = 0 plane, each
+// square its own two-triangle panel (faces 2k, 2k + 1 for square k = row · n
+// + column), so square k is panel number k.
+inline panel_set_ptr grid_of_squares(int n = 3, double side = 10)
+{
+  std::vector<vec_t<3>> p;
+  std::vector<tri_indices_t> f;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      p.push_back({side * i, side * j, 0});
+  const auto v = [&](int i, int j) { return j * (n + 1) + i; };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      f.push_back({v(i, j), v(i + 1, j), v(i + 1, j + 1)});
+      f.push_back({v(i, j), v(i + 1, j + 1), v(i, j + 1)});
+    }
+  const mesh_cptr mesh = share(make_mesh(p, f));
+  std::vector<panel_ptr> tours;
+  for (int k = 0; k < n * n; ++k)
+    tours.push_back(std::make_shared<panel_t>(mesh, std::vector<int>{2 * k, 2 * k + 1}));
+  return std::make_shared<panel_set_t>(mesh, tours, [](const panel_ptr&) { return 1.0; }, 0);
+}
+
+// An icosphere of 80 faces and radius 5 merged into a dozen compact panels,
+// some of them closed round a vertex with a dart.
+inline panel_set_ptr low_poly_sphere()
+{
+  auto set = std::make_shared<panel_set_t>(
+    share(icosphere(1, 5.0)),
+    [](const panel_ptr& p) {
+      const double faces = static_cast<double>(p->tris.size());
+      return p->perimeter() * p->perimeter() / p->area() * faces;
+    },
+    3);
+  while (set->tours.size() > 12 && set->step_merge_tours()) {
+  }
+  return set;
+}
+
 // The joinery's parameters with the two general keys it reads (kerf 0 and
 // stock_depth 0.25); without_kerf leaves "kerf" out.
 inline std::shared_ptr<prop_manager> joinery_props(bool with_kerf = true)

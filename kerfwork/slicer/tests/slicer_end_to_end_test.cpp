@@ -126,5 +126,33 @@ TEST(SlicerEndToEnd, LargeStackSplitToThePage)
   }
 }
 
+TEST(SlicerEndToEnd, InterlockedAndRadialSplitToASmallPage)
+{
+  // Notched parts of a 4-inch box on a 1.6-inch page with 1-inch connectors:
+  // narrow chunks, and notches that clip slivers off them at the cuts.
+  for (const int radial : {0, 6}) {
+    SCOPED_TRACE(radial);
+    auto props = slicer_props();
+    props->set("is_waffle", true);
+    props->set("slice_depth", 0.5);
+    props->set("stock_depth", 0.25);
+    props->set("radial_slices", radial);
+    props->set("split_large_parts", true);
+    props->set("max_connector_size", 1.0);
+    props->set("page_width", 1.6);
+    props->set("page_height", 1.6);
+    mesh_t box;
+    add_box(box, {0, 0, 0}, {4, 4, 4}, mesh_t::Color(0, 0, 0));
+    const model_run r = run(box, *props);
+    ASSERT_TRUE(r.made && r.laid_out);
+    EXPECT_TRUE(r.errors.empty()) << r.errors[0]->message();
+    for (const auto& part : r.all) {
+      EXPECT_NE(part->name.find(':'), std::string::npos) << part->name;
+      EXPECT_LE(part->box.dims().x(), 1.6) << part->name;
+      EXPECT_LE(part->box.dims().y(), 1.6) << part->name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kerfwork::slicer

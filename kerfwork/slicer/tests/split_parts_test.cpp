@@ -4,6 +4,7 @@
 #include "kerfwork/base/stroke_font.h"
 #include "kerfwork/geom/line_fitting.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/geom/tests/polygon_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,70 @@ TEST(SplitPart, Rules)
   const auto trimmed = split_part(part_of({lipped}), {8, 8}, 1, 0);
   EXPECT_EQ(trimmed.size(), 3u);
   EXPECT_LT(trimmed[1]->box.max.y(), 3.1);
+}
+
+TEST(SplitPart, PagesNarrowerThanTwoConnectors)
+{
+  // With a page under about twice the connector limit the chunks are
+  // narrower than a full-size connector: the dovetails must still end in the
+  // chunk next to theirs, so that every piece fits the page, no two overlap,
+  // and each joint has a piece on both sides to carry its labels. Narrow
+  // chunks also put connectors of crossing cuts edge to edge, where the room
+  // left is nil up to rounding: no crumb of a connector may be placed there.
+  struct Case {
+    poly_t outline;
+    vec_t<2> page;
+    double c;
+    std::size_t pieces;
+  };
+  const Case cases[] = {
+    {square(0, 0, 4, 4), {2, 2}, 1, 16},                // a box four times the stock
+    {square(-2, -2, 2, 2), {1.6063, 1.6063}, 1, 36},    // 2-inch stock less 5 mm margins
+    {square(0, 0, 4, 1.5), {2, 2}, 1, 4},               // too long one way only
+    {square(0, 0, 1.5, 4), {2, 2}, 1, 4},               // the other way
+    {square(0, 0, 4, 4), {1.5, 3}, 0.7, 10},            // chunks of 0.66 for 0.7 connectors one way
+  };
+  for (const Case& k : cases)
+    for (const double kerf : {0.0, 0.002}) {
+      SCOPED_TRACE(::testing::Message() << kerfwork::test::text(k.outline) << " page " << k.page.x() << "x"
+                                        << k.page.y() << " kerf " << kerf);
+      const auto part = part_of({k.outline});
+      std::vector<std::shared_ptr<part_t>> pieces;
+      ASSERT_NO_THROW(pieces = split_part(part, k.page, k.c, kerf));
+      ASSERT_EQ(pieces.size(), k.pieces);
+      double area = 0;
+      polys_t all;
+      for (const auto& piece : pieces) {
+        EXPECT_LE(piece->box.dims().x(), k.page.x() + 1e-9) << piece->name;
+        EXPECT_LE(piece->box.dims().y(), k.page.y() + 1e-9) << piece->name;
+        EXPECT_FALSE(piece->labels.empty()) << piece->name;  // every piece joins another
+        area += polys_area(piece->polygons);
+        all.insert(all.end(), piece->polygons.begin(), piece->polygons.end());
+      }
+      if (kerf == 0) {  // (a kerf widens every tab, so the drawn pieces overlap by it)
+        EXPECT_NEAR(polys_area(split_polygons(all, 0)), area, 1e-6);  // nothing counted twice
+        EXPECT_NEAR(area, polys_area(part->polygons), 1e-6);
+      }
+    }
+
+  // A slanted slot reaching the bottom just before the first cut leaves a
+  // sliver of the first chunk in the corner between slot and cut; the stretch
+  // of cut beside it is long enough for a connector, which goes with the
+  // sliver: no socket in the neighbour, no labels, no failure.
+  const poly_t slot = {{0, 0}, {5.6, 0}, {6.3, 1.5}, {7, 1.5}, {6.3, 0}, {20, 0}, {20, 3}, {0, 3}};
+  const auto slotted = part_of({slot});
+  std::vector<std::shared_ptr<part_t>> pieces;
+  ASSERT_NO_THROW(pieces = split_part(slotted, {8, 8}, 1, 0));
+  ASSERT_EQ(pieces.size(), 3u);
+  const double cut = 19.0 / 3, sliver = 0.5 * (cut - 6.3) * (cut - 6.3) * 1.5 / 0.7;
+  double area = 0;
+  for (const auto& piece : pieces)
+    area += polys_area(piece->polygons);
+  EXPECT_NEAR(area, polys_area(slotted->polygons) - sliver, 1e-6);
+
+  // A part exactly the page's size is not split.
+  const auto exact = part_of({square(0, 0, 2, 2)});
+  EXPECT_EQ(split_part(exact, {2, 2}, 1, 0), std::vector<std::shared_ptr<part_t>>{exact});
 }
 
 TEST(PlaceConnector, PrefersTheMiddleAndLeavesNoBoxWithoutRoom)

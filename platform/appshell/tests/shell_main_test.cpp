@@ -66,6 +66,10 @@ TEST(Shell, WrongCommandLinesAreRefusedBeforeAnythingRuns)
     {"--interlocked", "--slices", "2,3,4", "m.stl"}, {"--radial", "--slices", "2.5", "m.stl"}, {"--axis", "w", "m.stl"},
     {"--size", "0", "m.stl"},        {"--scale", "-2", "m.stl"},     {"--size", "2", "--scale", "2", "m.stl"},
     {"--kerf", "0.01"},              {"notes.txt"},                  {"model"},
+    {"--tool", "-1", "m.stl"},       {"--tool", "x", "m.stl"},       {"--interlocked", "--spacing", "0", "m.stl"},
+    {"--spacing", "1", "m.stl"},     {"--interlocked", "--slices", "3", "--spacing", "1", "m.stl"},
+    {"--radial", "--spacing", "1,2", "m.stl"}, {"--interlocked", "--spacing", "1,2,3", "m.stl"},
+    {"--stock", "1,1,1", "--", "m.stl"},
   };
   for (const auto& args : table) {
     Outcome r = runShell(args);

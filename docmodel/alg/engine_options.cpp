@@ -1,0 +1,99 @@
+#include "docmodel/alg/engine_options.h"
+
+#include "docmodel/alg/fab_pipeline.h"
+#include "docmodel/fab/fab_params.h"
+#include "docmodel/fab/fab_pipeline.h"
+#include "docmodel/fab/fab_slice_params.h"
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/prop_manager.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace voDMA {
+
+namespace {
+
+std::vector<EngineOption>& optionList()
+{
+  static std::vector<EngineOption> options;
+  return options;
+}
+
+// parse_arg takes the words as char**; it reads them and never writes.
+std::vector<char*> wordPointers(std::vector<std::string>& words)
+{
+  std::vector<char*> pointers;
+  pointers.reserve(words.size());
+  for (std::string& word : words) pointers.push_back(word.data());
+  return pointers;
+}
+
+// The key an option word names: "-slice-depth" and "-slice_depth" both name
+// slice_depth, as the manager reads them.
+std::string keyOf(const std::string& word)
+{
+  std::string key = word.substr(1);
+  std::replace(key.begin(), key.end(), '-', '_');
+  return key;
+}
+
+// An enum property refuses a text outside its choices and goes on (with a
+// line on the log); on a command line that is a wrong value.
+void checkChoice(const kerfwork::prop_manager& props, const EngineOption& option)
+{
+  if (option.size() < 2) return;
+  const auto found = props.props().find(keyOf(option[0]));
+  const auto* choice = found == props.props().end() ? nullptr : dynamic_cast<const kerfwork::enum_prop_t*>(found->second.get());
+  if (!choice || choice->choices.count(option[1])) return;
+  std::string list;
+  for (const std::string& c : choice->choices) list += (list.empty() ? "" : ", ") + c;
+  throw kerfwork::argument_error("'" + option[1] + "' is not a choice of '" + option[0] + "' (" + list + ")");
+}
+
+}  // namespace
+
+std::shared_ptr<kerfwork::prop_manager> fabEngineOptionsManager(const FabPipeline* driver)
+{
+  std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
+  if (driver->getMode() == 1) driver->sliceParams()->addProperties(props);
+  return props;
+}
+
+std::vector<EngineOption> fabReadEngineOptions(const std::vector<std::string>& words, kerfwork::prop_manager& props)
+{
+  std::vector<std::string> copy = words;
+  std::vector<char*> pointers = wordPointers(copy);
+  char** const end = pointers.data() + pointers.size();
+  std::vector<EngineOption> options;
+  for (char** cursor = pointers.data(); cursor != end;) {
+    char** const first = cursor;
+    if (props.parse_arg(cursor, end) == 0)
+      throw kerfwork::argument_error("'" + std::string(*first) + "' is not an engine option (options begin with '-')");
+    options.emplace_back(first, cursor);
+    checkChoice(props, options.back());
+  }
+  return options;
+}
+
+const std::vector<EngineOption>& fabEngineOptions() { return optionList(); }
+
+void fabApplyEngineOptions(kerfwork::prop_manager& props)
+{
+  for (const EngineOption& option : optionList()) {
+    if (option.empty() || !props.has_prop(keyOf(option.front()))) continue;
+    std::vector<std::string> words = option;
+    std::vector<char*> pointers = wordPointers(words);
+    char** cursor = pointers.data();
+    props.parse_arg(cursor, pointers.data() + pointers.size());
+  }
+}
+
+ScopedEngineOptions::ScopedEngineOptions(std::vector<EngineOption> options)
+    : previous_(std::exchange(optionList(), std::move(options)))
+{
+}
+
+ScopedEngineOptions::~ScopedEngineOptions() { optionList() = std::move(previous_); }
+
+}  // namespace voDMA

@@ -1,0 +1,68 @@
+#pragma once
+// Engine options: settings of engine keys that no document value reaches
+// (layout_algorithm, the physics-layout keys, one_strip, ...), given as words
+// in the property manager's own command-line form (`-name value`, bare bool
+// flags, comma lists; kerfwork::prop_manager::parse_arg). The command-line
+// shell is the only one to set them; for everyone else the list is empty and
+// nothing here changes a computation.
+//
+// fabEngineOptionsManager(driver): a new manager built as the stages of the
+// driver's mode build theirs: the general set (FabParams::createPropManager),
+// and in slices mode (1) the slicing set (FabSliceParams::addProperties)
+// after it.
+//
+// fabReadEngineOptions(words, props): reads `words` into `props` one option
+// at a time and returns them grouped, each option with the value word it
+// took. Throws kerfwork::argument_error with the manager's message for an
+// unknown key ("'-x' does not name an installed property"), a missing or
+// malformed value, "'<value>' is not a choice of '-<name>' (<choices>)" for
+// a choice key given another text (the manager would refuse it and go on),
+// and "'<word>' is not an engine option (options begin with '-')" for a word
+// the manager would skip; data_error for a key whose type
+// has no command-line form. `props` keeps the values read. O(words x log
+// keys).
+//
+// fabEngineOptions(): the process-wide list, empty at start.
+// ScopedEngineOptions sets it for its own lifetime and puts the earlier list
+// back at its end (the shell around one run; tests).
+//
+// fabApplyEngineOptions(props): sets, in order, each option of the list
+// whose key `props` declares, and skips the others. The stages and the
+// printing call it right after their own settings, so an option always wins.
+// Throws what parse_arg throws (nothing for options read against a manager
+// declaring the same keys). O(options x log keys).
+//
+// Single-threaded, like the stages.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kerfwork {
+class prop_manager;
+}
+
+namespace voDMA {
+
+class FabPipeline;
+
+// One option: "-name", then its value word unless it is a bare flag.
+using EngineOption = std::vector<std::string>;
+
+std::shared_ptr<kerfwork::prop_manager> fabEngineOptionsManager(const FabPipeline* driver);
+std::vector<EngineOption> fabReadEngineOptions(const std::vector<std::string>& words, kerfwork::prop_manager& props);
+const std::vector<EngineOption>& fabEngineOptions();
+void fabApplyEngineOptions(kerfwork::prop_manager& props);
+
+class ScopedEngineOptions {
+public:
+  explicit ScopedEngineOptions(std::vector<EngineOption> options);
+  ~ScopedEngineOptions();
+  ScopedEngineOptions(const ScopedEngineOptions&) = delete;
+  ScopedEngineOptions& operator=(const ScopedEngineOptions&) = delete;
+
+private:
+  std::vector<EngineOption> previous_;
+};
+
+}  // namespace voDMA

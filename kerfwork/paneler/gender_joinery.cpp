@@ -1,0 +1,168 @@
+// Gender joinery: pairing the two edges of every joint into a male and a
+// female half of one size, and the holes and joint perforations the kinds cut
+// from that pairing.
+//
+// Pairing: the half with the larger joint area (width × depth) is female and
+// gives its size to both halves; areas within 0.01 % tie, and then the panel
+// with the smaller number is female. Sizes come from the joint-map form of
+// joint_size, which reads the entries stored so far, so the panel order and
+// the border order take part in the result.
+
+#include "kerfwork/paneler/joinery_kinds.h"
+
+#include <cmath>
+
+namespace kerfwork::panel_joinery {
+
+namespace {
+
+// A female slot: stock_depth wide, centred on the joint's base.
+void append_base_slot(const joint_frame_t& f, double stock_depth, polys_t& holes)
+{
+  holes.push_back(rect_along_segment(f.plus_w, f.minus_w, stock_depth / 2));
+}
+
+double area(const std::pair<double, double>& size) { return size.first * size.second; }
+
+}  // namespace
+
+bool is_male_half(const std::pair<double, double>& sP, const std::pair<double, double>& sQ, int numberP, int numberQ)
+{
+  const double aP = area(sP), aQ = area(sQ);
+  if (1.0001 * aP < aQ)
+    return true;
+  if (aQ <= 0.9999 * aP)
+    return false;
+  return numberQ < numberP;
+}
+
+void gender_joinery_t::bind_panel_set(const panel_set_ptr& set, bool merging_mode)
+{
+  joinery_t::bind_panel_set(set, merging_mode);
+  joint_map.clear();
+  const panel_set_t& s = *set;
+  for (const panel_ptr& P : s.tours)
+    for (const flat_edge_t& E : P->border_edges()) {
+      if (s.is_border_edge(E.halfedge / 2))
+        continue;
+      const flat_edge_t T = s.partner_edge(E);
+      if (merging_mode) {
+        const auto [w, h] = joint_size(*P, E, true);
+        joint_map[T] = {w, h, true};
+        continue;
+      }
+      if (joint_map.count(E))
+        continue;
+      const panel_ptr& Q = s.tour_of_face(s.face_across(E.halfedge));
+      if (!Q)
+        continue;  // no panel across: nothing to pair with
+      const auto sP = joint_size(*P, joint_map, E);
+      const auto sQ = joint_size(*Q, joint_map, T);
+      const bool male = is_male_half(sP, sQ, s.tour_index(P), s.tour_index(Q));
+      const auto& size = male ? sQ : sP;
+      joint_map[E] = {size.first, size.second, male};
+      joint_map[T] = {size.first, size.second, !male};
+    }
+}
+
+void tab_joinery_t::bind_panel_set(const panel_set_ptr& set, bool merging_mode)
+{
+  gender_joinery_t::bind_panel_set(set, merging_mode);
+  merging = merging_mode;
+}
+
+std::vector<gender_joinery_t::joint_t> gender_joinery_t::fitting_joints(const panel_t& panel) const
+{
+  std::vector<joint_t> out;
+  for (const flat_edge_t& e : panel.border_edges()) {
+    if (panel_set->is_border_edge(e.halfedge / 2))
+      continue;
+    joint_t j = joint(e);
+    if (j.frame.fits)
+      out.push_back(j);
+  }
+  return out;
+}
+
+void tab_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
+{
+  for (const joint_t& j : fitting_joints(*panel))
+    if (!j.info.neighbour_governs)
+      append_base_slot(j.frame, *stock_depth, holes);
+}
+
+// The female side of a multitab joint has no flap beyond its edge, so a slot
+// on the edge line would open onto the border as a notch that holds nothing:
+// the slot lies one stock depth inside, leaving a bridge of half a depth.
+void multitab_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
+{
+  for (const joint_t& j : fitting_joints(*panel))
+    if (!j.info.neighbour_governs) {
+      const vec_t<2> inset = *stock_depth * j.frame.n;
+      holes.push_back(rect_along_segment(j.frame.plus_w + inset, j.frame.minus_w + inset, *stock_depth / 2));
+    }
+}
+
+void tongue_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
+{
+  for (const joint_t& j : fitting_joints(*panel))
+    if (!j.info.neighbour_governs)
+      holes.push_back(tongue_slot(j.frame.plus_w, j.frame.minus_w, j.info.height * j.frame.n, 0.5, 0.05));
+}
+
+void rivet_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
+{
+  for (const joint_t& j : fitting_joints(*panel)) {
+    const joint_frame_t& f = j.frame;
+    const double L = 2 * j.info.width, s = *joint_spacing;
+    const int k = std::max(1, static_cast<int>(L / s));
+    const double d = L - k * s;
+    // Inside a female edge; on the male tab, outside the edge line.
+    const vec_t<2> o = (j.info.neighbour_governs ? -j.info.height : j.info.height) * f.n;
+    const vec_t<2> A = f.plus_w, v = -f.u;
+    for (int i = 0; i < k; ++i)
+      holes.push_back(circle_polygon(A + o + ((i + 0.5) * s + d / 2) * v, *hole_radius, 8));
+  }
+}
+
+void gender_joinery_t::perforate_male_base(const panel_ptr& panel, const std::shared_ptr<part_t>& part,
+                                           const flat_edge_t& edge, const joint_t& j, polys_t& holes)
+{
+  if (!j.frame.fits || !j.info.neighbour_governs)
+    return;
+  // From the joint's end on the edge's first-point side to the other.
+  for (poly_t& dash :
+       dash_row(j.frame.minus_w, j.frame.plus_w, *perforation_spacing, *perforation_fraction, *stock_depth, true))
+    holes.push_back(std::move(dash));
+  label_edge_angle(panel, part, edge);
+}
+
+void puzzle_joinery_t::perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part,
+                                            const flat_edge_t& edge, polys_t& holes)
+{
+  const joint_t j = joint(edge);
+  if (!j.frame.fits)
+    return;
+  perforate_male_base(panel, part, edge, j, holes);
+  // Beside the knob the sheet bends with the fold: remove what its thickness
+  // needs to close the angle.
+  const double e = *stock_depth / std::tan(std::abs(panel_set->bend_angle(edge.halfedge)) / 2);
+  if (e > 0.001) {
+    holes.push_back(rect_along_segment(edge.from.point, j.frame.minus_w, e / 2));
+    holes.push_back(rect_along_segment(j.frame.plus_w, edge.to.point, e / 2));
+  }
+}
+
+void multitab_joinery_t::perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part,
+                                              const flat_edge_t& edge, polys_t& holes)
+{
+  perforate_male_base(panel, part, edge, joint(edge), holes);
+}
+
+void rivet_joinery_t::perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part,
+                                           const flat_edge_t& edge, polys_t& holes)
+{
+  perforate_male_base(panel, part, edge, joint(edge), holes);
+}
+
+}  // namespace kerfwork::panel_joinery

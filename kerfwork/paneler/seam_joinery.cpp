@@ -1,0 +1,407 @@
+// The kinds without a male and a female half: the seam's ticks, the joint runs
+// and their samples shared by the sampled family (ticked and gear), the gear
+// teeth and the lace holes.
+//
+// Samples: a run of length L sampled every s starts at (g + s) / 2 when the
+// leftover g = L mod s is below s / 2, else at g / 2, so the panel across,
+// walking the same run the other way, meets the same points. The gear's signs
+// alternate from sample to sample; their start depends on the sample count's
+// parity and, for an even count, on which panel has the larger number, which
+// makes the two sides of every stretch opposite.
+
+#include "kerfwork/base/format.h"
+#include "kerfwork/base/log.h"
+#include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/paneler/joinery_kinds.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kerfwork::panel_joinery {
+
+namespace {
+
+vec_t<2> left_normal(const vec_t<2>& u) { return {-u.y(), u.x()}; }
+
+vec_t<2> edge_direction(const flat_edge_t& e) { return segment_direction(e.from.point, e.to.point); }
+
+double edge_length(const flat_edge_t& e) { return length(e.to.point - e.from.point); }
+
+// Red for every panel in black-and-white mode, else the panel's own colour.
+vec_t<3> line_color(const panel_set_t& set, const panel_ptr& panel, bool bw)
+{
+  return bw ? vec_t<3>(1, 0, 0) : set.tour_color(panel);
+}
+
+// The seam line closed by repeating its first point.
+poly_t closed(poly_t line)
+{
+  if (!line.empty())
+    line.push_back(line.front());
+  return line;
+}
+
+// The first sample of a run of length L sampled every s.
+double first_sample(double L, double s)
+{
+  const double g = std::fmod(L, s);
+  return g < s / 2 ? (g + s) / 2 : g / 2;
+}
+
+// A dart of a panel (a slit it unfolds around) splits a joint that the panel
+// across sees as one run: the run on one side of it, the slit edges in and
+// out again, the run on the other side. Joining the three keeps the samples,
+// and so the gear's teeth, of both panels in step.
+void join_across_darts(const panel_t& panel, std::vector<std::vector<flat_edge_t>>& runs,
+                       std::vector<panel_ptr>& across)
+{
+  const auto is_dart = [&](std::size_t i) {
+    return across[i].get() == &panel && runs[i].front().from.vertex == runs[i].back().to.vertex;
+  };
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < runs.size() && runs.size() >= 3; ++i) {
+      const std::size_t n = runs.size(), before = (i + n - 1) % n, after = (i + 1) % n;
+      if (!is_dart(i) || !across[before] || across[before].get() == &panel || across[before] != across[after])
+        continue;
+      // Turn the lists so that the three stand in order inside them.
+      if (i == 0) {
+        std::rotate(runs.rbegin(), runs.rbegin() + 1, runs.rend());
+        std::rotate(across.rbegin(), across.rbegin() + 1, across.rend());
+        i = 1;
+      } else if (i == n - 1) {
+        std::rotate(runs.begin(), runs.begin() + 1, runs.end());
+        std::rotate(across.begin(), across.begin() + 1, across.end());
+        i = n - 2;
+      }
+      std::vector<flat_edge_t>& into = runs[i - 1];
+      into.insert(into.end(), runs[i].begin(), runs[i].end());
+      into.insert(into.end(), runs[i + 1].begin(), runs[i + 1].end());
+      runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      across.erase(across.begin() + static_cast<std::ptrdiff_t>(i), across.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      joined = true;
+    }
+  }
+}
+
+// The point of a sample on its edge.
+vec_t<2> sample_point(const edge_sample& sm) { return sm.edge.from.point + sm.offset * edge_direction(sm.edge); }
+
+}  // namespace
+
+std::vector<std::vector<flat_edge_t>> joint_runs(const panel_set_t& set, const panel_t& panel,
+                                                 const std::vector<flat_edge_t>& border)
+{
+  std::vector<std::vector<flat_edge_t>> runs;
+  std::vector<panel_ptr> across;  // the panel across each run
+  std::vector<bool> on_border;
+  for (const flat_edge_t& e : border) {
+    const panel_ptr q = tour_across(set, panel, e.halfedge);
+    const bool b = set.is_border_edge(e.halfedge / 2);
+    if (runs.empty() || q != across.back() || b != on_border.back()) {
+      runs.emplace_back();
+      across.push_back(q);
+      on_border.push_back(b);
+    }
+    runs.back().push_back(e);
+  }
+  if (runs.size() >= 2 &&
+      tour_across(set, panel, border.back().halfedge) == tour_across(set, panel, border.front().halfedge)) {
+    runs.back().insert(runs.back().end(), runs.front().begin(), runs.front().end());
+    runs.front() = std::move(runs.back());
+    runs.pop_back();
+    across.pop_back();
+    on_border.pop_back();
+  }
+  join_across_darts(panel, runs, across);
+  return runs;
+}
+
+std::vector<std::vector<edge_sample>> sample_joint_runs(const panel_set_t& set, const panel_t& panel,
+                                                        const std::vector<flat_edge_t>& border, double s)
+{
+  std::vector<std::vector<edge_sample>> out;
+  for (const std::vector<flat_edge_t>& run : joint_runs(set, panel, border)) {
+    std::vector<edge_sample>& samples = out.emplace_back();
+    // The edges of a dart inside the run have no partner on the panel across:
+    // they take no length of the run.
+    const panel_t* neighbour = run_neighbour(set, panel, run).get();
+    std::vector<bool> dart(run.size());
+    double L = 0;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      dart[i] = neighbour != &panel && tour_across(set, panel, run[i].halfedge).get() == &panel;
+      L += dart[i] ? 0 : edge_length(run[i]);
+    }
+    // Two cursors: the run's and the current dart's (a joint of the panel
+    // with itself, sampled on its own).
+    double A = first_sample(L, s), B = 0, Ad = 0, Bd = 0;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const flat_edge_t& e = run[i];
+      if (dart[i] && (i == 0 || !dart[i - 1])) {
+        double Ld = 0;
+        for (std::size_t k = i; k < run.size() && dart[k]; ++k)
+          Ld += edge_length(run[k]);
+        Ad = first_sample(Ld, s);
+        Bd = 0;
+      }
+      double& a = dart[i] ? Ad : A;
+      double& b = dart[i] ? Bd : B;
+      const double len = edge_length(e);
+      samples.push_back({0, e});
+      for (; a < b + len; a += s) {
+        const double offset = std::max(a - b, 0.00001);
+        if (offset > len)
+          printf_flush("OFF %f > LEN %f\n", offset, len);
+        samples.push_back({offset, e});
+      }
+      b += len;
+    }
+  }
+  return out;
+}
+
+panel_ptr run_neighbour(const panel_set_t& set, const panel_t& panel, const std::vector<flat_edge_t>& run)
+{
+  panel_ptr self;
+  for (const flat_edge_t& e : run) {
+    panel_ptr q = tour_across(set, panel, e.halfedge);
+    if (q.get() != &panel)
+      return q;
+    self = std::move(q);
+  }
+  return self;
+}
+
+void seam_joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr& panel,
+                                   const std::shared_ptr<part_t>& part)
+{
+  joinery_t::decorate_part(set, panel, part);
+  const vec_t<3> color = line_color(*set, panel, *is_bw);
+  part->add_label_polyline(closed(seam_line(panel)), color);
+  const double r = *seam_radius;
+  for (const flat_edge_t& e : panel->border_edges()) {
+    if (set->is_border_edge(e.halfedge / 2))
+      continue;
+    const vec_t<2> m = (e.from.point + e.to.point) / 2.0, u = edge_direction(e), n = r * left_normal(u);
+    part->add_label_polyline({m + r * u, m - n, m - r * u}, color);
+  }
+}
+
+void sampled_joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr& panel,
+                                      const std::shared_ptr<part_t>& part)
+{
+  joinery_t::decorate_part(set, panel, part);
+  part->add_label_polyline(closed(seam_line(panel)), line_color(*set, panel, *is_bw));
+}
+
+void sampled_joinery_t::add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel,
+                                        const std::shared_ptr<part_t>& part)
+{
+  for (const auto& run : sample_joint_runs(*set, *panel, panel->border_edges(), *seam_label_spacing))
+    for (const edge_sample& sm : run) {
+      if (sm.offset <= 0 || set->is_border_edge(sm.edge.halfedge / 2))
+        continue;
+      const panel_ptr across = tour_across(*set, *panel, sm.edge.halfedge);
+      if (!across)
+        continue;
+      const std::string text = format("%d", set->tour_index(across));
+      const double k = *seam_radius / std::max(text_width(text, 0.3), 0.8);
+      const vec_t<2> u = edge_direction(sm.edge), at = sample_point(sm) + *seam_radius * left_normal(u);
+      part->add_label(text, at.x(), at.y(), *label_scale * 0.75 * k, -u.x(), -u.y());
+    }
+}
+
+void ticked_joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr& panel,
+                                     const std::shared_ptr<part_t>& part)
+{
+  sampled_joinery_t::decorate_part(set, panel, part);
+  const vec_t<3> color = line_color(*set, panel, *is_bw);
+  for (const auto& run : sample_joint_runs(*set, *panel, panel->border_edges(), *seam_tick_spacing))
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const edge_sample& sm = run[i];
+      if (set->is_border_edge(sm.edge.halfedge / 2) || (i > 0 && sm.offset <= 0))
+        continue;
+      const vec_t<2> P = sample_point(sm);
+      part->add_label_polyline({P, P - *seam_radius * left_normal(edge_direction(sm.edge))}, color);
+    }
+}
+
+namespace {
+
+// The walk of one gear outline: each joint run is turned into teeth and
+// notches between its samples.
+class gear_walk_t {
+public:
+  gear_walk_t(const panel_set_t& set, const panel_t& panel, double R, double outer_scale)
+    : set_(set), panel_(panel), R_(R), outer_(outer_scale)
+  {
+  }
+
+  // A dart inside the run (its slits, a joint of the panel with itself) is
+  // walked as a run of its own, and the run goes on after it where it was.
+  void walk_run(const std::vector<edge_sample>& run, int own)
+  {
+    std::vector<flat_edge_t> edges;
+    for (const edge_sample& sm : run)
+      if (sm.offset == 0)
+        edges.push_back(sm.edge);
+    const panel_ptr across = run_neighbour(set_, panel_, edges);
+    std::vector<bool> dart(run.size());
+    for (std::size_t j = 0; j < run.size(); ++j)
+      dart[j] = across.get() != &panel_ && tour_across(set_, panel_, run[j].edge.halfedge).get() == &panel_;
+    stretch_t main = stretch(run, dart, 0, false, across ? set_.tour_index(across) : -1), inner;
+    const flat_edge_t* previous = nullptr;
+    for (std::size_t j = 0; j < run.size(); ++j) {
+      const edge_sample& sm = run[j];
+      const bool entering = j > 0 && dart[j] && !dart[j - 1], leaving = j > 0 && !dart[j] && dart[j - 1];
+      stretch_t& st = dart[j] ? inner : main;
+      if (j == 0) {
+        append(sm.edge.from.point, "POINT");
+      } else if (entering || leaving) {
+        // At the dart's mouth the run's stretch stops square on the edge it
+        // runs along, so that closing the dart joins the two pieces.
+        const vec_t<2> p0 = sm.edge.from.point;
+        if (entering) {
+          if (main.N != 0)
+            append(p0 + depth(main.N) * R_ * left_normal(edge_direction(*previous)), "POINT");
+          inner = stretch(run, dart, j, true, own);
+        }
+        if (out_.back() != p0)
+          append(p0, "POINT");
+        if (leaving && main.N != 0)
+          append(p0 + depth(main.N) * R_ * left_normal(edge_direction(sm.edge)), "POINT");
+      } else if (sm.offset == 0) {
+        turn_corner(*previous, sm.edge, st.N);
+      } else {
+        step(st, sm, own);
+      }
+      previous = &sm.edge;
+    }
+  }
+
+  poly_t take() { return std::move(out_); }
+
+private:
+  // The teeth of one run: the sign of the current stretch, the samples
+  // turned, the index of the last sample, the count's parity and the number
+  // of the panel across.
+  struct stretch_t {
+    int N = 0, K = 0, last = -1, parity = 0, nb = -1;
+  };
+
+  // The stretch of the samples from `from` on whose dart flag is `in_dart`
+  // (up to the next change of the flag for a dart, over the whole run else).
+  static stretch_t stretch(const std::vector<edge_sample>& run, const std::vector<bool>& dart, std::size_t from,
+                           bool in_dart, int nb)
+  {
+    int count = 0;
+    for (std::size_t j = from; j < run.size(); ++j) {
+      if (in_dart && !dart[j])
+        break;
+      count += dart[j] == in_dart && run[j].offset != 0;
+    }
+    stretch_t st;
+    st.last = count - 1;
+    st.parity = count % 2;
+    st.nb = nb;
+    return st;
+  }
+
+  // One sample with offset: a tooth or notch starts here, or the last one
+  // ends.
+  void step(stretch_t& st, const edge_sample& sm, int own)
+  {
+    const vec_t<2> u = edge_direction(sm.edge), we = R_ * left_normal(u), P = sm.edge.from.point + sm.offset * u;
+    if (st.K == st.last) {
+      if (st.N != 0)
+        append(P + depth(st.N) * we, "FINAL PARITY");
+      append(P, "FINAL");
+      st.N = 0;
+      return;
+    }
+    const int M = own >= st.nb && st.parity == 0 ? 1 : 0;
+    int next = (st.K + M) % 2 == 1 ? 1 : -1;
+    if (set_.is_border_edge(sm.edge.halfedge / 2)) {
+      append(P, "PARITY BOUNDARY");
+      next = 0;
+    } else {
+      append(P + depth(st.N) * we, "PARITY LAST");
+      append(P + depth(next) * we, "PARITY");
+    }
+    st.N = next;
+    ++st.K;
+  }
+
+  // A notch (N = +1) reaches R into the panel, a tooth (-1) outer × R out.
+  double depth(int N) const { return N >= 0 ? N : N * outer_; }
+
+  void append(const vec_t<2>& p, const char* tag)
+  {
+    out_.push_back(p);
+    check_dup_point(out_, tag);
+  }
+
+  // Where two edges of a run meet, at the current depth on both.
+  void turn_corner(const flat_edge_t& before, const flat_edge_t& e, int N)
+  {
+    const vec_t<2> p0 = e.from.point;
+    if (p0 == e.to.point)
+      printf_flush("P0 == P1\n");
+    if (p0 == before.from.point)
+      printf_flush("P0 == LP\n");
+    const vec_t<2> b = edge_direction(before), a = edge_direction(e);
+    const double c = b.x() * a.y() - b.y() * a.x();
+    const vec_t<2> w =
+      std::abs(c) > 1e-6 ? vec_t<2>((a - b) / c) : vec_t<2>(-(a.y() + b.y()) / 2, (a.x() + b.x()) / 2);
+    const vec_t<2> q = p0 + depth(N) * R_ * w;
+    if (out_.empty() || q != out_.back())
+      append(q, "POINT");
+  }
+
+  const panel_set_t& set_;
+  const panel_t& panel_;
+  double R_, outer_;
+  poly_t out_;
+};
+
+}  // namespace
+
+poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
+{
+  gear_walk_t walk(*panel_set, *panel, *seam_tooth_radius, *seam_outer_tooth_scale);
+  const int own = panel_set->tour_index(panel);
+  for (const auto& run : sample_joint_runs(*panel_set, *panel, panel->border_edges(), *seam_tick_spacing))
+    walk.walk_run(run, own);
+  const poly_t out = walk.take();
+  for (std::size_t i = 1; i < out.size(); ++i)
+    if (out[i] == out[i - 1])
+      printf_flush("DUP POINT [%f,%f]\n", out[i].x(), out[i].y());
+  return out.size() < 3 ? out : polygon_offset(out, *kerf * 0.5, false);
+}
+
+void laced_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
+{
+  for (const flat_edge_t& e : panel->border_edges()) {
+    if (panel_set->is_border_edge(e.halfedge / 2))
+      continue;
+    const auto [r, h] = joint_size(*panel, e, false);
+    const joint_frame_t f = joint_frame(r, h, e.from.point, e.to.point);
+    if (!f.fits)
+      continue;
+    const double L = 2 * r;
+    double s = *joint_spacing;
+    int c = static_cast<int>(L / s);
+    if (c == 0) {
+      c = 1;
+      s = L;
+    }
+    // v runs from the joint's end at M + r u back towards M.
+    const vec_t<2> v = -f.u;
+    for (int i = 0; i <= c; ++i)
+      holes.push_back(circle_polygon(f.inside + ((i - c / 2.0) * s) * v, *hole_radius, 8));
+  }
+}
+
+}  // namespace kerfwork::panel_joinery

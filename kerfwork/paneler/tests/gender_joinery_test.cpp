@@ -1,0 +1,293 @@
+#include "kerfwork/base/prop_manager.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/paneler/joinery_kinds.h"
+#include "kerfwork/paneler/tests/panel_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace kerfwork::test {
+namespace {
+
+using namespace panel_joinery;
+
+vec_t<2> centre(const poly_t& poly)
+{
+  vec_t<2> sum;
+  for (const vec_t<2>& p : poly)
+    sum += p;
+  return sum / static_cast<double>(poly.size());
+}
+
+// Every border edge of the panel gets (w, h), male on alternate edges
+// starting with the first.
+void set_joints(gender_joinery_t& j, const panel_t& panel, double w, double h)
+{
+  bool male = true;
+  for (const flat_edge_t& e : panel.border_edges()) {
+    j.joint_map[e] = {w, h, male};
+    male = !male;
+  }
+}
+
+TEST(GenderJoinery, PairingDecision)
+{
+  const std::pair<double, double> one(1, 1), tie(1, 1.00005), larger(1, 1.0002);
+  // Equal within 0.01 %: the smaller number is female.
+  EXPECT_FALSE(is_male_half(one, tie, 3, 5));
+  EXPECT_TRUE(is_male_half(tie, one, 5, 3));
+  EXPECT_FALSE(is_male_half(one, one, 4, 4));  // a panel across itself
+  // A clear difference: the larger area is female whatever the numbers.
+  for (const auto& [p, q] : {std::pair(3, 5), std::pair(5, 3)}) {
+    EXPECT_TRUE(is_male_half(one, larger, p, q));
+    EXPECT_FALSE(is_male_half(larger, one, q, p));
+  }
+}
+
+TEST(GenderJoinery, JointMapKeyAndHash)
+{
+  const flat_edge_key_hash hash;
+  flat_edge_t e;
+  e.from = {40000, {1, 2}};
+  e.to = {10000, {3, 4}};
+  const std::uint64_t wide = 40000ull * 131071ull + 10000ull * 524287ull;
+  EXPECT_EQ(hash(e), static_cast<std::size_t>(wide % (1ull << 32)));
+  EXPECT_GT(wide, 1ull << 32);  // the wrap-around is exercised
+  flat_edge_t moved = e, reversed;
+  moved.from.point = {9, 9};
+  reversed.from = e.to;
+  reversed.to = e.from;
+  EXPECT_TRUE(flat_edge_key_equal()(e, moved));
+  EXPECT_FALSE(flat_edge_key_equal()(e, reversed));
+}
+
+TEST(GenderJoinery, BothHalvesOfEveryJointShareOneSize)
+{
+  const auto props = joinery_props();
+  for (const panel_set_ptr& set : {cube_of_squares(), low_poly_sphere()}) {
+    diamond_joinery_t j(set->mesh, props);
+    j.bind_panel_set(set, false);
+    std::size_t joints = 0;
+    for (const panel_ptr& P : set->tours)
+      for (const flat_edge_t& E : P->border_edges()) {
+        ASSERT_FALSE(set->is_border_edge(E.halfedge / 2));
+        const gender_info& a = j.joint_map.at(E);
+        const gender_info& b = j.joint_map.at(set->partner_edge(E));
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_NE(a.neighbour_governs, b.neighbour_governs);
+        ++joints;
+      }
+    EXPECT_EQ(j.joint_map.size(), joints);
+
+    // The first joint paired saw an empty map: both halves took the size of
+    // the female's side.
+    const panel_ptr& P = *set->tours.begin();
+    const flat_edge_t E = P->border_edges().front();
+    const panel_ptr& Q = set->tour_of_face(set->face_across(E.halfedge));
+    const auto sP = j.joint_size(*P, joint_map_t(), E), sQ = j.joint_size(*Q, joint_map_t(), set->partner_edge(E));
+    const gender_info& first = j.joint_map.at(E);
+    const auto& female = first.neighbour_governs ? sQ : sP;
+    EXPECT_EQ(first.neighbour_governs, is_male_half(sP, sQ, set->tour_index(P), set->tour_index(Q)));
+    EXPECT_EQ(std::pair(first.width, first.height), female);
+  }
+
+  // With equal sizes everywhere the smaller number is always female.
+  const panel_set_ptr grid = grid_of_squares();
+  props->set<bool>("is_use_tick_radius", true);
+  tongue_joinery_t t(grid->mesh, props);
+  t.bind_panel_set(grid, false);
+  for (const panel_ptr& P : grid->tours)
+    for (const flat_edge_t& E : P->border_edges())
+      if (const panel_ptr Q = tour_across(*grid, *P, E.halfedge)) {
+        EXPECT_EQ(t.joint_map.at(E).neighbour_governs, grid->tour_index(Q) < grid->tour_index(P));
+      }
+}
+
+TEST(GenderJoinery, MergingBindMakesEveryHalfMaleWithTheOtherSidesSize)
+{
+  const panel_set_ptr set = cube_of_squares();
+  const auto props = joinery_props();
+  tab_joinery_t j(set->mesh, props);
+  j.bind_panel_set(set, true);
+  EXPECT_TRUE(j.merging);
+  for (const panel_ptr& P : set->tours)
+    for (const flat_edge_t& E : P->border_edges()) {
+      const flat_edge_t T = set->partner_edge(E);
+      const panel_ptr& Q = set->tour_of_face(set->face_across(E.halfedge));
+      const gender_info& info = j.joint_map.at(E);
+      EXPECT_TRUE(info.neighbour_governs);
+      const auto [w, h] = j.joint_size(*Q, T, true);
+      EXPECT_EQ(info.width, w);
+      EXPECT_EQ(info.height, h);
+    }
+  j.bind_panel_set(set, false);
+  EXPECT_FALSE(j.merging);
+}
+
+struct square_fixture_t {
+  std::shared_ptr<prop_manager> props = joinery_props();
+  panel_set_ptr set = cube_of_squares();
+  panel_ptr square = *set->tours.begin();
+  std::vector<flat_edge_t> edges = square->border_edges();
+
+  template <typename Kind>
+  polys_t holes(double w, double h)
+  {
+    Kind j(set->mesh, props);
+    j.bind_panel_set(set, false);
+    j.joint_map.clear();
+    set_joints(j, *square, w, h);
+    polys_t out;
+    j.add_holes(square, out);
+    return out;
+  }
+};
+
+TEST(GenderJoinery, RivetHoles)
+{
+  square_fixture_t fx;
+  const double w = 1.25, h = 0.5;
+  const polys_t two = fx.holes<rivet_joinery_t>(w, h);
+  ASSERT_EQ(two.size(), 2 * fx.edges.size());
+  for (std::size_t e = 0; e < fx.edges.size(); ++e) {
+    const flat_edge_t& E = fx.edges[e];
+    const joint_frame_t f = joint_frame(w, h, E.from.point, E.to.point);
+    const bool male = e % 2 == 0;
+    const double along[] = {0.75, 1.75};
+    for (int i = 0; i < 2; ++i) {
+      const poly_t& hole = two[2 * e + i];
+      EXPECT_EQ(hole.size(), 16u);
+      const vec_t<2> c = centre(hole) - f.plus_w;  // from A = M + w u
+      EXPECT_NEAR(dot(c, -f.u), along[i], 1e-12);
+      EXPECT_NEAR(dot(c, f.n), male ? -h : h, 1e-12);
+    }
+  }
+  fx.props->set<double>("joint_spacing", 3.0);
+  const polys_t one = fx.holes<rivet_joinery_t>(w, h);
+  ASSERT_EQ(one.size(), fx.edges.size());
+  const flat_edge_t& E = fx.edges[0];
+  EXPECT_NEAR(length(centre(one[0]) - (E.from.point + E.to.point) / 2.0), h, 1e-12);
+}
+
+TEST(GenderJoinery, SlotsOnTheFemaleHalf)
+{
+  // Across the edge (inside positive): tab slots lie on the edge line, under
+  // the flap; multitab slots one stock depth (0.25) inside, since that side
+  // has no flap; tongue slots at 0.45–0.55 of the joint height.
+  square_fixture_t fx;
+  const double w = 1, h = 0.5;
+  struct row_t {
+    const char* kind;
+    polys_t slots;
+    std::size_t points;
+    double lo, hi;
+  };
+  const row_t rows[] = {
+    {"tab", fx.holes<tab_joinery_t>(w, h), 4, -0.125, 0.125},
+    {"multitab", fx.holes<multitab_joinery_t>(w, h), 4, 0.125, 0.375},
+    {"tongue", fx.holes<tongue_joinery_t>(w, h), 8, 0.45 * h, 0.55 * h},
+  };
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.kind);
+    const polys_t& slots = row.slots;
+    ASSERT_EQ(slots.size(), fx.edges.size() / 2);  // male edges get none
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      const flat_edge_t& E = fx.edges[2 * k + 1];
+      const joint_frame_t f = joint_frame(w, h, E.from.point, E.to.point);
+      double lo = 1e9, hi = -1e9, a_lo = 1e9, a_hi = -1e9;
+      for (const vec_t<2>& p : slots[k]) {
+        const double across = dot(p - f.M, f.n), along = dot(p - f.M, f.u);
+        lo = std::min(lo, across);
+        hi = std::max(hi, across);
+        a_lo = std::min(a_lo, along);
+        a_hi = std::max(a_hi, along);
+      }
+      EXPECT_NEAR(a_lo, -w, 1e-12);
+      EXPECT_NEAR(a_hi, w, 1e-12);
+      EXPECT_EQ(slots[k].size(), row.points);
+      EXPECT_NEAR(lo, row.lo, 1e-12);
+      EXPECT_NEAR(hi, row.hi, 1e-12);
+    }
+  }
+  // A joint not shorter than a third of its edge gets nothing.
+  EXPECT_TRUE(fx.holes<tab_joinery_t>(10.0 / 3, h).empty());
+  EXPECT_TRUE(fx.holes<multitab_joinery_t>(10.0 / 3, h).empty());
+  EXPECT_TRUE(fx.holes<tongue_joinery_t>(10.0 / 3, h).empty());
+  EXPECT_TRUE(fx.holes<rivet_joinery_t>(10.0 / 3, h).empty());
+  EXPECT_EQ(fx.holes<rivet_joinery_t>(3.3, h).size(), fx.edges.size() * 6);
+}
+
+// Perforation holes of the first male or female joint edge of the flat grid
+// (coplanar neighbours) or of the cube (right angles).
+struct perforation_t {
+  polys_t holes;
+  std::size_t labels = 0;
+};
+
+template <typename Kind>
+perforation_t perforate_edge(const panel_set_ptr& set, bool male)
+{
+  const auto props = joinery_props();
+  props->set<bool>("is_use_tick_radius", true);
+  props->set<double>("tick_radius", 1.0);
+  props->set<bool>("is_label_angles", true);
+  Kind j(set->mesh, props);
+  j.bind_panel_set(set, false);
+  for (const panel_ptr& panel : set->tours)
+    for (const flat_edge_t& e : panel->border_edges())
+      if (!set->is_border_edge(e.halfedge / 2) && j.joint_map.at(e).neighbour_governs == male) {
+      perforation_t out;
+      auto part = std::make_shared<part_t>(4.0, 0.0);
+      j.perforate_joint_edge(panel, part, e, out.holes);
+      out.labels = part->labels.size();
+      return out;
+    }
+  ADD_FAILURE() << "no such edge";
+  return {};
+}
+
+double width(const poly_t& rect) { return length(rect[3] - rect[0]); }
+
+TEST(GenderJoinery, JointPerforations)
+{
+  const panel_set_ptr grid = grid_of_squares(), cube = cube_of_squares();
+  // Joint 2w = 2 with dashes every 0.5: five dashes, clamped to the joint.
+  const std::size_t dashes = 5;
+
+  // Coplanar: the puzzle's male edge gets the dash row and the angle label
+  // but no kerf slots; the female edge nothing.
+  const perforation_t flat_male = perforate_edge<puzzle_joinery_t>(grid, true);
+  EXPECT_EQ(flat_male.holes.size(), dashes);
+  EXPECT_GT(flat_male.labels, 0u);
+  EXPECT_TRUE(perforate_edge<puzzle_joinery_t>(grid, false).holes.empty());
+
+  // A right angle: two slots of width stock_depth beside the knob.
+  const perforation_t bent_male = perforate_edge<puzzle_joinery_t>(cube, true);
+  ASSERT_EQ(bent_male.holes.size(), dashes + 2);
+  const perforation_t bent_female = perforate_edge<puzzle_joinery_t>(cube, false);
+  ASSERT_EQ(bent_female.holes.size(), 2u);
+  EXPECT_EQ(bent_female.labels, 0u);
+  for (const poly_t& slot : bent_female.holes)
+    EXPECT_NEAR(width(slot), 0.25, 1e-12);
+  for (std::size_t k = dashes; k < dashes + 2; ++k)
+    EXPECT_NEAR(width(bent_male.holes[k]), 0.25, 1e-12);
+
+  // Multitab and rivet: the dash row on the male half only.
+  EXPECT_EQ(perforate_edge<multitab_joinery_t>(cube, true).holes.size(), dashes);
+  EXPECT_TRUE(perforate_edge<multitab_joinery_t>(cube, false).holes.empty());
+  EXPECT_EQ(perforate_edge<rivet_joinery_t>(cube, true).holes.size(), dashes);
+  EXPECT_TRUE(perforate_edge<rivet_joinery_t>(cube, false).holes.empty());
+  // Diamond, tongue and tab: nothing.
+  for (const bool male : {true, false}) {
+    const perforation_t d = perforate_edge<diamond_joinery_t>(cube, male);
+    const perforation_t t = perforate_edge<tongue_joinery_t>(cube, male);
+    const perforation_t b = perforate_edge<tab_joinery_t>(cube, male);
+    EXPECT_TRUE(d.holes.empty() && t.holes.empty() && b.holes.empty());
+    EXPECT_EQ(d.labels + t.labels + b.labels, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace kerfwork::test

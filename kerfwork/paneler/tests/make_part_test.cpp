@@ -1,0 +1,321 @@
+#include "kerfwork/base/prop_manager.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/layout/sheet_print.h"
+#include "kerfwork/paneler/joinery_kinds.h"
+#include "kerfwork/paneler/panel_joinery_errors.h"
+#include "kerfwork/paneler/tests/panel_test_support.h"
+#include "testing/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace kerfwork::test {
+namespace {
+
+using namespace panel_joinery;
+
+const vec_t<3> blue(0, 0, 1), magenta(1, 0, 1), green(0, 1, 0), red(1, 0, 0);
+
+// The trivial kind with an outline and joinery holes chosen by the test,
+// counting the questions about holes.
+class scripted_joinery_t : public trivial_joinery_t {
+public:
+  using trivial_joinery_t::trivial_joinery_t;
+  poly_t border_profile(const panel_ptr& panel) override
+  {
+    return outline.empty() ? trivial_joinery_t::border_profile(panel) : outline;
+  }
+  void add_holes(const panel_ptr&, polys_t& holes) override { holes.insert(holes.end(), extra.begin(), extra.end()); }
+  bool holes_as_polygons() const override
+  {
+    ++asked;
+    return false;
+  }
+
+  poly_t outline;
+  polys_t extra;
+  mutable int asked = 0;
+};
+
+poly_t square_at(const vec_t<2>& c, double half)
+{
+  return {c + vec_t<2>(-half, -half), c + vec_t<2>(half, -half), c + vec_t<2>(half, half), c + vec_t<2>(-half, half)};
+}
+
+template <typename Error>
+std::size_t count_errors(const part_t& part)
+{
+  std::size_t n = 0;
+  for (const auto& e : part.errors)
+    n += dynamic_cast<const Error*>(e.get()) != nullptr;
+  return n;
+}
+
+struct grid_fixture_t {
+  std::shared_ptr<prop_manager> props = joinery_props();
+  panel_set_ptr set = grid_of_squares();
+  panel_ptr seven = *std::next(set->tours.begin(), 7);
+  scripted_joinery_t j{set->mesh, props};
+  vec_t<2> centre, side_middle;  // of the square and of its first side
+
+  grid_fixture_t()
+  {
+    j.bind_panel_set(set, false);
+    for (const flat_point_t& p : seven->border)
+      centre += p.point / static_cast<double>(seven->border.size());
+    side_middle = (seven->border[0].point + seven->border[1].point) / 2.0;
+  }
+};
+
+TEST(MakePart, NameColourAndNoHoles)
+{
+  grid_fixture_t fx;
+  const auto part = fx.j.make_part(fx.set, fx.seven);
+  EXPECT_EQ(part->name, "7");
+  EXPECT_TRUE(part->errors.empty());
+  ASSERT_EQ(part->polygons.size(), 1u);
+  EXPECT_EQ(part->polygons[0], fx.j.trivial_joinery_t::border_profile(fx.seven));  // nothing subtracted
+  EXPECT_EQ(part->colors[0], blue);
+  EXPECT_EQ(fx.j.asked, 0);
+  EXPECT_FALSE(part->labels.empty());
+
+  fx.props->set<bool>("perforate", true);
+  EXPECT_EQ(fx.j.make_part(fx.set, fx.seven)->colors[0], magenta);
+}
+
+TEST(MakePart, CrossingOutlineIsReportedFirstAndTheRestStillComes)
+{
+  grid_fixture_t fx;
+  // A 6 × 6 square whose top edge is crossed by a small loop.
+  for (const vec_t<2>& p : poly_t{{0, 0}, {6, 0}, {6, 6}, {2, 6}, {4, 7}, {4, 5.5}, {0, 6}})
+    fx.j.outline.push_back(fx.centre + p - vec_t<2>(3, 3));
+  fx.j.extra = {square_at(fx.centre, 0.5)};
+  const auto part = fx.j.make_part(fx.set, fx.seven);
+  ASSERT_EQ(part->errors.size(), 1u);
+  EXPECT_NE(dynamic_cast<const border_self_intersects_error_t*>(part->errors[0].get()), nullptr);
+  EXPECT_EQ(part->errors[0]->message(), "The part border intersects itself");
+  EXPECT_EQ(part->name, "7");
+  EXPECT_GE(part->polygons.size(), 2u);  // the hole is cut
+  EXPECT_FALSE(part->labels.empty());
+  EXPECT_EQ(fx.j.asked, 1);
+}
+
+TEST(MakePart, HolesThatCrossSomething)
+{
+  grid_fixture_t fx;
+  const poly_t straddling = square_at(fx.side_middle, 0.5);
+  const poly_t a = square_at(fx.centre, 0.5), b = square_at(fx.centre + vec_t<2>(0.5, 0.5), 0.5);
+  // Corner to corner, 1e-8 apart: within 1e-6 of the extent of about 10.
+  const poly_t c = square_at(fx.centre + vec_t<2>(-2, -2), 0.5),
+               d = square_at(fx.centre + vec_t<2>(-1, -1 + 1e-8), 0.5);
+  struct row_t {
+    const char* name;
+    polys_t holes;
+    polys_t reported;
+  };
+  const row_t rows[] = {
+    {"outline", {a, straddling}, {straddling}}, {"overlap", {a, b, c}, {a, b}}, {"corner", {c, d}, {}}};
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.name);
+    fx.j.extra = r.holes;
+    const auto part = fx.j.make_part(fx.set, fx.seven);
+    if (r.reported.empty()) {
+      EXPECT_TRUE(part->errors.empty());
+      continue;
+    }
+    ASSERT_EQ(part->errors.size(), 1u);
+    const auto* error = dynamic_cast<const hole_intersects_something_error_t*>(part->errors[0].get());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->holes, r.reported);
+    EXPECT_EQ(error->message(), "A joinery hole intersects something it shouldn't");
+  }
+}
+
+TEST(MakePart, ThinnessOnlyForPartsWithoutErrors)
+{
+  grid_fixture_t fx;
+  fx.props->set<bool>("is_check_thinness", true);
+  // Two squares joined by a bridge 0.2 wide, under twice stock_depth 0.25.
+  for (const vec_t<2>& p : poly_t{{-5, -2},
+                                  {-1, -2},
+                                  {-1, -0.1},
+                                  {1, -0.1},
+                                  {1, -2},
+                                  {5, -2},
+                                  {5, 2},
+                                  {1, 2},
+                                  {1, 0.1},
+                                  {-1, 0.1},
+                                  {-1, 2},
+                                  {-5, 2}})
+    fx.j.outline.push_back(fx.centre + p);
+  const auto thin = fx.j.make_part(fx.set, fx.seven);
+  ASSERT_EQ(thin->errors.size(), 1u);
+  EXPECT_EQ(count_errors<thin_part_error_t>(*thin), 1u);
+  fx.j.extra = {square_at(fx.centre + vec_t<2>(5, 0), 0.5)};  // across the right side
+  const auto part = fx.j.make_part(fx.set, fx.seven);
+  ASSERT_EQ(part->errors.size(), 1u);
+  EXPECT_EQ(count_errors<hole_intersects_something_error_t>(*part), 1u);
+}
+
+TEST(MakePart, PuzzleKeepsItsHolesAsPolygonsOthersCutThem)
+{
+  const panel_set_ptr cube = cube_of_squares();
+  const auto props = joinery_props();
+  props->set<bool>("perforate", true);
+  props->set<bool>("is_use_tick_radius", true);
+  props->set<double>("tick_radius", 1.0);
+  const panel_ptr side = *std::next(cube->tours.begin(), 2);
+
+  puzzle_joinery_t puzzle(cube->mesh, props);
+  puzzle.bind_panel_set(cube, false);
+  const auto kept = puzzle.make_part(cube, side);
+  ASSERT_GT(kept->polygons.size(), 1u);
+  EXPECT_EQ(kept->polygons[0], puzzle.border_profile(side));
+  for (std::size_t i = 1; i < kept->polygons.size(); ++i) {
+    EXPECT_EQ(kept->colors[i], green);
+    EXPECT_EQ(kept->gaps[i], 0.0);
+    EXPECT_GT(signed_poly_area(kept->polygons[i]), 0);  // counter-clockwise
+  }
+
+  rivet_joinery_t rivet(cube->mesh, props);
+  rivet.bind_panel_set(cube, false);
+  const auto cut = rivet.make_part(cube, side);
+  EXPECT_LT(polys_area(cut->polygons), signed_poly_area(rivet.border_profile(side)) - 1e-3);
+  EXPECT_EQ(cut->colors[0], magenta);
+}
+
+TEST(MakePart, NoAngleLabelsWithoutPerforation)
+{
+  const panel_set_ptr cube = cube_of_squares();
+  const auto props = joinery_props();
+  puzzle_joinery_t j(cube->mesh, props);
+  j.bind_panel_set(cube, false);
+  const panel_ptr side = *cube->tours.rbegin();  // male on every edge
+  const auto plain = j.make_part(cube, side);
+  props->set<bool>("is_label_angles", true);
+  EXPECT_EQ(j.make_part(cube, side)->labels, plain->labels);
+  props->set<bool>("perforate", true);
+  EXPECT_GT(j.make_part(cube, side)->labels.size(), plain->labels.size());
+}
+
+// ---- Every kind on the cube and the sphere ----
+
+using factory_t = std::function<std::unique_ptr<joinery_t>(mesh_cptr, std::shared_ptr<prop_manager>)>;
+
+template <typename Kind>
+factory_t kind()
+{
+  return
+    [](mesh_cptr m, std::shared_ptr<prop_manager> p) { return std::make_unique<Kind>(std::move(m), std::move(p)); };
+}
+
+const std::pair<const char*, factory_t> kinds[] = {
+  {"trivial", kind<trivial_joinery_t>()}, {"seam", kind<seam_joinery_t>()},   {"ticked", kind<ticked_joinery_t>()},
+  {"gear", kind<gear_joinery_t>()},       {"laced", kind<laced_joinery_t>()}, {"diamond", kind<diamond_joinery_t>()},
+  {"puzzle", kind<puzzle_joinery_t>()},   {"tab", kind<tab_joinery_t>()},     {"multitab", kind<multitab_joinery_t>()},
+  {"tongue", kind<tongue_joinery_t>()},   {"rivet", kind<rivet_joinery_t>()},
+};
+
+// The parts in rows of four on one sheet, as an EPS in the folder.
+void write_parts(const std::vector<std::shared_ptr<part_t>>& parts, const panel_set_t& set, const std::string& folder,
+                 const std::string& name)
+{
+  std::vector<LayoutInfo> sheet;
+  double x = 0, y = 0, row_height = 0, width = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const vec_t<2> size = parts[i]->box.max - parts[i]->box.min;
+    sheet.emplace_back(vec_t<2>(x, y), 0, parts[i], polys_t{});
+    x += size.x() + 0.5;
+    row_height = std::max(row_height, size.y());
+    width = std::max(width, x);
+    if (i % 4 == 3) {
+      x = 0;
+      y += row_height + 0.5;
+      row_height = 0;
+    }
+  }
+  const vec_t<2> sheet_size(width, y + row_height);
+  std::vector<vec_t<3>> colors = {blue, magenta, green, red};
+  for (const panel_ptr& p : set.tours)
+    colors.push_back(set.tour_color(p));
+  print_parts_at({sheet}, sheet_size, sheet_size, folder, "parts", name, colors, false, false, false, 0.25, "eps", 1,
+                 true, 72);
+}
+
+// What is wrong with a part that carries no error saying why. Holes kept as
+// polygons are cuts drawn in place (perforations across the outline among
+// them) and need not lie inside.
+std::string unexplained_fault(const part_t& part, bool holes_as_polygons)
+{
+  if (part.polygons.empty() || part.polygons[0].size() < 3)
+    return "no outline";
+  if (poly_self_intersects(part.polygons[0]) && !count_errors<border_self_intersects_error_t>(part))
+    return "the outline crosses itself";
+  // A crossing, or a cut that splits off a sliver (a fold's dashes meeting a
+  // tooth), explains stray pieces.
+  if (count_errors<hole_intersects_something_error_t>(part) || count_errors<border_self_intersects_error_t>(part) ||
+      count_errors<split_part_error_t>(part))
+    return "";
+  for (std::size_t i = 1; i < part.polygons.size() && !holes_as_polygons; ++i)
+    for (const vec_t<2>& p : part.polygons[i])
+      if (!point_inside_polygon(part.polygons[0], p) && point_polygon_distance(part.polygons[0], p) > 1e-9)
+        return "a hole outside the outline";
+  return "";
+}
+
+TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
+{
+  // PANELER_EPS_DIR keeps the drawings for a look; else they go with the
+  // test's own folder.
+  const quillon::test::TempFolder temp;
+  const char* keep = std::getenv("PANELER_EPS_DIR");
+  const std::string folder = keep ? keep : temp.path().string();
+  struct fixture_t {
+    const char* name;
+    panel_set_ptr set;
+    double tick_radius;
+  };
+  const fixture_t fixtures[] = {{"cube", cube_of_squares(), 1.0}, {"sphere", low_poly_sphere(), 0.3}};
+  for (const fixture_t& fx : fixtures)
+    for (const auto& [name, make] : kinds)
+      for (const bool perforate : {false, true}) {
+        SCOPED_TRACE(std::string(fx.name) + " " + name + (perforate ? " perforated" : ""));
+        const auto props = joinery_props();
+        props->set<bool>("perforate", perforate);
+        props->set<bool>("is_label_angles", true);
+        props->set<double>("tick_radius", fx.tick_radius);
+        props->set<double>("seam_radius", 0.25);
+        props->set<double>("seam_tooth_radius", 0.15);
+        props->set<double>("stock_depth", 0.1);
+        props->set<double>("kerf", 0.01);
+        const std::unique_ptr<joinery_t> j = make(fx.set->mesh, props);
+        j->bind_panel_set(fx.set, false);
+        std::vector<std::shared_ptr<part_t>> parts;
+        testing::internal::CaptureStdout();
+        for (const panel_ptr& panel : fx.set->tours) {
+          panel->errors.clear();
+          parts.push_back(j->make_part(fx.set, panel));
+        }
+        const std::string file = std::string(fx.name) + "-" + name + (perforate ? "-perforated" : "");
+        write_parts(parts, *fx.set, folder, file);
+        testing::internal::GetCapturedStdout();
+        EXPECT_GT(std::filesystem::file_size(std::filesystem::path(folder) / ("parts-" + file + "-0.eps")), 0u);
+        for (const auto& part : parts)
+          EXPECT_EQ(unexplained_fault(*part, j->holes_as_polygons()), "") << "part " << part->name;
+        // On the cube's square panels tab flaps stay clear of each other and
+        // multitab slots lie inside their panel.
+        const std::string kind = name;
+        if (std::string(fx.name) == "cube" && (kind == "tab" || kind == "multitab"))
+          for (const auto& part : parts) {
+            EXPECT_EQ(count_errors<border_self_intersects_error_t>(*part), 0u) << "part " << part->name;
+            EXPECT_EQ(count_errors<hole_intersects_something_error_t>(*part), 0u) << "part " << part->name;
+          }
+      }
+}
+
+}  // namespace
+}  // namespace kerfwork::test

@@ -1,0 +1,305 @@
+#include "kerfwork/base/prop_manager.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/segment.h"
+#include "kerfwork/paneler/joinery_kinds.h"
+#include "kerfwork/paneler/tests/panel_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace kerfwork::test {
+namespace {
+
+using namespace panel_joinery;
+
+vec_t<2> left(const vec_t<2>& u) { return {-u.y(), u.x()}; }
+vec_t<2> direction(const flat_edge_t& e) { return normalized(e.to.point - e.from.point); }
+double edge_length(const flat_edge_t& e) { return length(e.to.point - e.from.point); }
+
+bool same_edge(const flat_edge_t& a, const flat_edge_t& b) { return a.halfedge == b.halfedge; }
+
+TEST(SeamJoinery, SamplesShareTheLeftoverAtBothEnds)
+{
+  const panel_set_ptr set = cube_of_squares();
+  const panel_ptr square = *set->tours.begin();
+  const std::pair<double, std::vector<double>> rows[] = {{3, {0, 2, 5, 8}}, {4, {0, 1, 5, 9}}};
+  for (const auto& [s, expected] : rows) {
+    const auto runs = sample_joint_runs(*set, *square, square->border_edges(), s);
+    ASSERT_EQ(runs.size(), 4u);  // a different side across every edge
+    for (const auto& run : runs) {
+      std::vector<double> offsets;
+      for (const edge_sample& sm : run)
+        offsets.push_back(sm.offset);
+      EXPECT_EQ(offsets, expected) << s;
+    }
+  }
+}
+
+TEST(SeamJoinery, JointRunsCoverTheBorderOnce)
+{
+  int wrapped = 0, darts = 0;
+  for (const panel_set_ptr& set : {cube_of_squares(), grid_of_squares(), low_poly_sphere()})
+    for (const panel_ptr& panel : set->tours) {
+      const std::vector<flat_edge_t> border = panel->border_edges();
+      const auto runs = joint_runs(*set, *panel, border);
+      const auto key = [&](const flat_edge_t& e) {
+        return std::pair(tour_across(*set, *panel, e.halfedge), set->is_border_edge(e.halfedge / 2));
+      };
+      // The runs, read in order, are the border turned to start at the first
+      // run's first edge.
+      std::vector<flat_edge_t> walked;
+      for (const auto& run : runs) {
+        ASSERT_FALSE(run.empty());
+        const panel_ptr neighbour = run_neighbour(*set, *panel, run);
+        for (const flat_edge_t& e : run) {
+          // One panel across, but for the slits of a dart inside the run.
+          const auto k = key(e);
+          const bool dart = k.first == panel && neighbour != panel;
+          EXPECT_TRUE(dart || k == std::pair(neighbour, set->is_border_edge(run.front().halfedge / 2)));
+          darts += dart;
+          walked.push_back(e);
+        }
+      }
+      ASSERT_EQ(walked.size(), border.size());
+      const auto start = std::find_if(border.begin(), border.end(),
+                                      [&](const flat_edge_t& e) { return same_edge(e, walked.front()); });
+      ASSERT_NE(start, border.end());
+      const std::size_t k = static_cast<std::size_t>(start - border.begin());
+      wrapped += k != 0;
+      for (std::size_t i = 0; i < border.size(); ++i)
+        EXPECT_TRUE(same_edge(walked[i], border[(i + k) % border.size()]));
+      // Maximal: neighbouring runs differ, also across the border's start.
+      for (std::size_t r = 0; runs.size() > 1 && r < runs.size(); ++r)
+        EXPECT_NE(run_neighbour(*set, *panel, runs[r]), run_neighbour(*set, *panel, runs[(r + 1) % runs.size()]));
+    }
+  EXPECT_GT(wrapped, 0);  // some run crossed a border's start
+  EXPECT_GT(darts, 0);    // and some a dart of its panel
+}
+
+struct decorated_t {
+  std::vector<poly_t> lines;  // the polylines in the panel's colour
+  poly_t outline;
+};
+
+template <typename Kind>
+decorated_t decorate(const std::shared_ptr<prop_manager>& props, const panel_set_ptr& set, const panel_ptr& panel)
+{
+  Kind j(set->mesh, props);
+  j.bind_panel_set(set, false);
+  auto part = std::make_shared<part_t>(4.0, 0.0);
+  part->name = "0";
+  j.decorate_part(set, panel, part);
+  decorated_t out;
+  out.outline = j.border_profile(panel);
+  for (std::size_t i = 0; i < part->labels.size(); ++i)
+    if (part->label_colors[i] == set->tour_color(panel))
+      out.lines.push_back(part->labels[i]);
+  return out;
+}
+
+std::size_t joint_edges(const panel_set_t& set, const panel_t& panel)
+{
+  std::size_t n = 0;
+  for (const flat_edge_t& e : panel.border_edges())
+    n += !set.is_border_edge(e.halfedge / 2);
+  return n;
+}
+
+TEST(SeamJoinery, SeamAndTickDecorations)
+{
+  const auto props = joinery_props();
+  const panel_set_ptr grid = grid_of_squares();
+  grid->number_tours();
+  for (const panel_ptr& panel : grid->tours) {
+    if (grid->tour_color(panel) == vec_t<3>(1, 0, 0))
+      continue;  // panel 0's colour is the labels' red
+    const std::size_t joints = joint_edges(*grid, *panel);
+    // Seam: the closed seam line and a V out of every joint edge.
+    const decorated_t seam = decorate<seam_joinery_t>(props, grid, panel);
+    ASSERT_EQ(seam.lines.size(), 1 + joints);
+    EXPECT_EQ(seam.lines[0].size(), panel->border.size() + 1);
+    EXPECT_EQ(seam.lines[0].front(), seam.lines[0].back());
+    for (std::size_t i = 1; i < seam.lines.size(); ++i) {
+      ASSERT_EQ(seam.lines[i].size(), 3u);
+      EXPECT_NEAR(point_polygon_distance(seam.lines[0], seam.lines[i][1]), 0.1, 1e-12);
+      EXPECT_FALSE(point_inside_polygon(seam.lines[0], seam.lines[i][1]));
+    }
+    // Ticked: the seam line, then per joint run (one edge of 10 here, samples
+    // every 0.5 from 0.25) a tick at its first corner and at 20 samples, each
+    // 0.1 long and pointing out; none along the mesh border.
+    const decorated_t ticked = decorate<ticked_joinery_t>(props, grid, panel);
+    ASSERT_EQ(ticked.lines.size(), 1 + 21 * joints);
+    for (std::size_t i = 1; i < ticked.lines.size(); ++i) {
+      const poly_t& tick = ticked.lines[i];
+      ASSERT_EQ(tick.size(), 2u);
+      EXPECT_NEAR(length(tick[1] - tick[0]), 0.1, 1e-12);
+      EXPECT_NEAR(point_polygon_distance(ticked.lines[0], tick[0]), 0, 1e-9);
+      EXPECT_FALSE(point_inside_polygon(ticked.lines[0], tick[1]));
+      bool on_joint = false;
+      for (const flat_edge_t& e : panel->border_edges())
+        on_joint |= !grid->is_border_edge(e.halfedge / 2) &&
+                    std::abs(dot(tick[0] - e.from.point, left(direction(e)))) < 1e-9 &&
+                    dot(tick[0] - e.from.point, direction(e)) > -1e-9 &&
+                    dot(tick[0] - e.from.point, direction(e)) < edge_length(e) - 0.2;
+      EXPECT_TRUE(on_joint);
+    }
+  }
+  // Black and white: every line red.
+  props->set<bool>("is_bw", true);
+  EXPECT_TRUE(decorate<ticked_joinery_t>(props, grid, *std::next(grid->tours.begin(), 4)).lines.empty());
+}
+
+// The depth of the outline at the edge point `along` from e's first point,
+// read along the left normal (into the panel): the crossing of the normal
+// line with the outline nearest to the edge.
+double depth_at(const poly_t& outline, const flat_edge_t& e, double along)
+{
+  const vec_t<2> u = direction(e), n = left(u), X = e.from.point + along * u;
+  double best = 1e9;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    vec_t<2> at;
+    if (segment_intersection(X - n, X + n, outline[i], outline[(i + 1) % outline.size()], at) == 1) {
+      const double t = dot(at - X, n);
+      if (std::abs(t) < std::abs(best))
+        best = t;
+    }
+  }
+  return best;
+}
+
+// The border edge of `panel` whose mesh edge is e's.
+flat_edge_t twin(const panel_t& panel, const flat_edge_t& e)
+{
+  for (const flat_edge_t& f : panel.border_edges())
+    if (f.halfedge / 2 == e.halfedge / 2)
+      return f;
+  ADD_FAILURE() << "no twin";
+  return {};
+}
+
+TEST(SeamJoinery, GearSignsBetweenPanelsFourAndSeven)
+{
+  const auto props = joinery_props();
+  props->set<double>("seam_outer_tooth_scale", 1.5);
+  const panel_set_ptr grid = grid_of_squares();
+  gear_joinery_t j(grid->mesh, props);
+  j.bind_panel_set(grid, false);
+  const panel_ptr four = *std::next(grid->tours.begin(), 4), seven = *std::next(grid->tours.begin(), 7);
+  ASSERT_EQ(grid->tour_index(seven), 7);
+  flat_edge_t e4;
+  for (const flat_edge_t& e : four->border_edges())
+    if (tour_across(*grid, *four, e.halfedge) == seven)
+      e4 = e;
+  const flat_edge_t e7 = twin(*seven, e4);
+  const double tooth = -0.15, notch = 0.1;
+
+  struct row_t {
+    double spacing;
+    std::vector<double> stretch_middles;  // along panel 4's edge
+    std::vector<double> four_depths;
+  };
+  const row_t rows[] = {{3, {3.5, 6.5}, {tooth, notch}},                 // samples 2, 5, 8
+                        {2.5, {2.5, 5, 7.5}, {tooth, notch, tooth}}};    // 1.25 ... 8.75
+  for (const row_t& r : rows) {
+    props->set<double>("seam_tick_spacing", r.spacing);
+    const poly_t o4 = j.border_profile(four), o7 = j.border_profile(seven);
+    for (std::size_t k = 0; k < r.stretch_middles.size(); ++k) {
+      const double x = r.stretch_middles[k];
+      EXPECT_NEAR(depth_at(o4, e4, x), r.four_depths[k], 1e-9) << r.spacing << " " << x;
+      EXPECT_NEAR(depth_at(o7, e7, 10 - x), r.four_depths[k] == tooth ? notch : tooth, 1e-9) << r.spacing << " " << x;
+    }
+    // Before the first and after the last sample the edge stays straight.
+    EXPECT_NEAR(depth_at(o4, e4, 0.5), 0, 1e-9);
+    EXPECT_NEAR(depth_at(o4, e4, 9.5), 0, 1e-9);
+  }
+
+  // Along the mesh border the outline runs straight through the samples.
+  props->set<double>("seam_tick_spacing", 0.5);
+  const panel_ptr corner = *grid->tours.begin();
+  const poly_t outline = j.border_profile(corner);
+  for (const flat_edge_t& e : corner->border_edges()) {
+    if (!grid->is_border_edge(e.halfedge / 2))
+      continue;
+    int on_line = 0;
+    for (const vec_t<2>& p : outline) {
+      const double along = dot(p - e.from.point, direction(e)), across = dot(p - e.from.point, left(direction(e)));
+      if (along > 0.2 && along < 9.8 && std::abs(across) < 1) {
+        EXPECT_NEAR(across, 0, 1e-9);
+        ++on_line;
+      }
+    }
+    EXPECT_EQ(on_line, 20);
+  }
+}
+
+TEST(SeamJoinery, GearTeethMeetNotchesOnTheSphere)
+{
+  const auto props = joinery_props();
+  props->set<double>("seam_outer_tooth_scale", 1.5);
+  const panel_set_ptr sphere = low_poly_sphere();
+  ASSERT_EQ(sphere->tours.size(), 12u);
+  // Darts split a joint on one side only: the runs must still agree.
+  EXPECT_TRUE(std::any_of(sphere->tours.begin(), sphere->tours.end(), [](const panel_ptr& p) { return p->has_dart(); }));
+  gear_joinery_t j(sphere->mesh, props);
+  j.bind_panel_set(sphere, false);
+  std::map<panel_ptr, poly_t> outlines;
+  for (const panel_ptr& p : sphere->tours)
+    outlines[p] = j.border_profile(p);
+  int stretches = 0;
+  for (const panel_ptr& P : sphere->tours)
+    for (const auto& run : sample_joint_runs(*sphere, *P, P->border_edges(), 0.5))
+      for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+        // Stretches between two samples of one edge, read at their middles
+        // on both sides of the joint.
+        const edge_sample &a = run[i], &b = run[i + 1];
+        if (a.offset == 0 || b.offset == 0 || !same_edge(a.edge, b.edge))
+          continue;
+        const panel_ptr Q = tour_across(*sphere, *P, a.edge.halfedge);
+        if (Q == P)
+          continue;
+        const double x = (a.offset + b.offset) / 2;
+        const double dP = depth_at(outlines[P], a.edge, x);
+        const double dQ = depth_at(outlines[Q], twin(*Q, a.edge), edge_length(a.edge) - x);
+        EXPECT_NEAR(std::min(dP, dQ), -0.15, 1e-6);
+        EXPECT_NEAR(std::max(dP, dQ), 0.1, 1e-6);
+        ++stretches;
+      }
+  EXPECT_GT(stretches, 100);
+}
+
+TEST(SeamJoinery, LaceHoles)
+{
+  const auto props = joinery_props();
+  props->set<bool>("is_use_tick_radius", true);
+  props->set<double>("tick_radius", 1.0);
+  const panel_set_ptr set = cube_of_squares();
+  const panel_ptr square = *set->tours.begin();
+  laced_joinery_t j(set->mesh, props);
+  j.bind_panel_set(set, false);
+  const std::vector<flat_edge_t> edges = square->border_edges();
+  const std::pair<double, std::vector<double>> rows[] = {{0.75, {0.75, 0, -0.75}}, {3, {1, -1}}};
+  for (const auto& [spacing, along] : rows) {
+    props->set<double>("joint_spacing", spacing);
+    polys_t holes;
+    j.add_holes(square, holes);
+    ASSERT_EQ(holes.size(), along.size() * edges.size());
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+      const vec_t<2> M = (edges[e].from.point + edges[e].to.point) / 2.0, u = direction(edges[e]);
+      for (std::size_t i = 0; i < along.size(); ++i) {
+        const poly_t& hole = holes[e * along.size() + i];
+        ASSERT_EQ(hole.size(), 16u);
+        vec_t<2> c;
+        for (const vec_t<2>& p : hole)
+          c += p / 16.0;
+        EXPECT_NEAR(dot(c - M, u), along[i], 1e-12);
+        EXPECT_NEAR(dot(c - M, left(u)), 1, 1e-12);  // the joint height inside
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kerfwork::test

@@ -1,0 +1,351 @@
+// The built plystack, run as a user runs it: command lines in, exit status,
+// files, standard output and standard error out. The model is the torus the
+// repository's generator writes (8 x 8 x 2 units, 2304 triangles).
+
+#include "testing/plan_checks.h"
+#include "testing/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillon::test::dxfProblems;
+using quillon::test::epsProblems;
+using quillon::test::filesIn;
+using quillon::test::shellQuoted;
+using quillon::test::readText;
+using Args = std::vector<std::string>;
+using Pages = std::vector<std::pair<double, double>>;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+class PlystackRun : public ::testing::Test {
+public:
+  PlystackRun()
+  {
+    fs::create_directories(plans());
+    fs::create_directories(tmp());
+    torus = folder / "torus.stl";
+    EXPECT_EQ(std::system((std::string(TORUS_MESH_EXE) + " " + shellQuoted(torus.string())).c_str()), 0);
+  }
+
+  // Runs plystack with `args`, from the test's folder, its temporary folder
+  // being tmp().
+  Outcome run(const Args& args) const
+  {
+    std::string command = "cd " + shellQuoted(folder.path().string()) + " && TMPDIR=" + shellQuoted(tmp().string()) +
+                          " " + PLYSTACK_EXE;
+    for (const std::string& a : args) command += " " + shellQuoted(a);
+    command += " >" + shellQuoted((folder / "stdout").string()) + " 2>" + shellQuoted((folder / "stderr").string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(folder / "stdout"), readText(folder / "stderr")};
+  }
+
+  // The torus with `options`, its plans into plans().
+  Outcome runTorus(Args options) const
+  {
+    options.push_back(torus.string());
+    return run(options);
+  }
+
+  fs::path plans() const { return folder / "plans"; }
+  fs::path tmp() const { return folder / "tmp"; }
+  fs::path plan(const std::string& name) const { return plans() / name; }
+  void clearPlans() const
+  {
+    fs::remove_all(plans());
+    fs::create_directories(plans());
+  }
+
+  static bool haveReaders() { return quillon::test::haveTool("gs") && quillon::test::haveTool("qpdf") && quillon::test::haveTool("pdfinfo"); }
+
+  quillon::test::TempFolder folder;
+  fs::path torus;
+};
+
+// The sheet count of the summary line, which must be all of standard output.
+int sheetsOf(const Outcome& r)
+{
+  std::smatch m;
+  const std::regex summary("slices [0-9]+, parts [0-9]+, sheets ([0-9]+)\n");
+  return std::regex_match(r.out, m, summary) ? std::stoi(m[1]) : -1;
+}
+
+std::string pdfProblems(const fs::path& pdf, std::size_t pages, double width, double height)
+{
+  Pages sizes;
+  const std::string problems = quillon::test::pdfProblems(pdf, sizes);
+  if (!problems.empty()) return problems;
+  if (sizes.size() != pages) return pdf.string() + ": " + std::to_string(sizes.size()) + " pages";
+  for (const auto& [w, h] : sizes)
+    if (std::abs(w - width) > 0.1 || std::abs(h - height) > 0.1)
+      return pdf.string() + ": a page of " + std::to_string(w) + " x " + std::to_string(h);
+  return "";
+}
+
+TEST_F(PlystackRun, WrongCommandLinesGiveStatusTwoAndNameTheCulprit)
+{
+  const std::string mesh = torus.string();
+  const std::vector<std::pair<Args, std::string>> table = {
+    {{"--stock", "16,12,1"}, "no mesh file given"},
+    {{"--frobnicate", mesh}, "'--frobnicate'"},
+    {{"--stock", "0,12,0.2", mesh}, "'0,12,0.2'"},
+    {{"--stock", "abc", mesh}, "'abc'"},
+    {{"--interlocked", "--slices", "-3", mesh}, "'-3'"},
+    {{"--scale", "2", "--size", "10", mesh}, "--size and --scale"},
+    {{"notes.txt"}, "notes.txt"},
+    {{mesh, "--", "-no_such_key", "1"}, "'-no_such_key' does not name an installed property"},
+    {{mesh, "--", "-layout_algorithm", "fancy"}, "'fancy'"},
+  };
+  for (const auto& [args, culprit] : table) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2) << args.front();
+    EXPECT_NE(r.err.find("plystack: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(culprit), std::string::npos) << culprit << " in " << r.err;
+    EXPECT_EQ(r.out, "") << args.front();
+  }
+}
+
+TEST_F(PlystackRun, UnreadableMeshesAndUnwritablePlansGiveStatusOne)
+{
+  std::ofstream{folder / "empty.stl"};
+  {
+    // A binary STL that promises 100 triangles and holds one.
+    std::ofstream truncated(folder / "truncated.stl", std::ios::binary);
+    const std::string header(80, ' ');
+    const unsigned char count[4] = {100, 0, 0, 0};
+    truncated.write(header.data(), 80);
+    truncated.write(reinterpret_cast<const char*>(count), 4);
+    truncated.write(std::string(50, '\0').data(), 50);
+  }
+  const std::vector<std::pair<Args, std::string>> table = {
+    {{"missing.stl"}, "missing.stl"},
+    {{"empty.stl"}, "empty.stl"},
+    {{"truncated.stl"}, "truncated.stl"},
+    {{"--pdf", "no/plan.pdf", torus.string()}, "no/plan.pdf"},
+    {{"--eps", "no/plan.eps", torus.string()}, "no/plan.eps"},
+  };
+  for (const auto& [args, culprit] : table) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 1) << args.front();
+    EXPECT_NE(r.err.find("plystack: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(culprit), std::string::npos) << culprit << " in " << r.err;
+  }
+}
+
+TEST_F(PlystackRun, StackedTorusOnOneSheetAndOnSeveral)
+{
+  if (!haveReaders()) GTEST_SKIP() << "gs, qpdf or pdfinfo is not installed";
+  const Args plansArgs = {"--eps", plan("plan.eps"), "--dxf", plan("plan.dxf"), "--pdf", plan("plan.pdf")};
+
+  // A stock that holds everything: one sheet of each, under the given names.
+  Args args = {"--stock", "40,30,0.25"};
+  args.insert(args.end(), plansArgs.begin(), plansArgs.end());
+  Outcome r = runTorus(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(sheetsOf(r), 1) << r.out;
+  EXPECT_EQ(filesIn(plans()), (std::set<std::string>{"plan.eps", "plan.dxf", "plan.pdf"}));
+  EXPECT_EQ(epsProblems(plan("plan.eps"), 2000), "");
+  EXPECT_EQ(dxfProblems(plan("plan.dxf"), 40, 30), "");
+  EXPECT_EQ(pdfProblems(plan("plan.pdf"), 1, 2880, 2160), "");
+
+  // A small stock: one sheet per ring, numbered files and as many pages.
+  clearPlans();
+  args = {"--stock", "10,10,0.5"};
+  args.insert(args.end(), plansArgs.begin(), plansArgs.end());
+  r = runTorus(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const int sheets = sheetsOf(r);
+  ASSERT_GT(sheets, 1) << r.out;
+  std::set<std::string> expected{"plan.pdf"};
+  for (int i = 0; i < sheets; ++i) {
+    const std::string n = std::to_string(i);
+    expected.insert({"plan-" + n + ".eps", "plan-" + n + ".dxf"});
+    EXPECT_EQ(epsProblems(plan("plan-" + n + ".eps"), 600), "");
+    EXPECT_EQ(dxfProblems(plan("plan-" + n + ".dxf"), 10, 10), "");
+  }
+  EXPECT_EQ(filesIn(plans()), expected);
+  EXPECT_EQ(pdfProblems(plan("plan.pdf"), sheets, 720, 720), "");
+
+  // Into .zip names: one archive each, the sheets in order, nothing beside.
+  clearPlans();
+  r = runTorus({"--stock", "10,10,0.5", "--eps", plan("plan.zip"), "--dxf", plan("lines.zip")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(filesIn(plans()), (std::set<std::string>{"plan.zip", "lines.zip"}));
+  std::string entries, lines;
+  for (int i = 0; i < sheets; ++i) {
+    entries += "plan-" + std::to_string(i) + ".eps\n";
+    lines += "lines-" + std::to_string(i) + ".dxf\n";
+  }
+  EXPECT_EQ(quillon::test::zipEntries(plan("plan.zip")), entries);
+  EXPECT_EQ(quillon::test::zipEntries(plan("lines.zip")), lines);
+  // Neither the cache's folder nor a page file stays behind.
+  EXPECT_TRUE(fs::is_empty(tmp()));
+}
+
+TEST_F(PlystackRun, InterlockedAndRadialByCountAndBySpacing)
+{
+  if (!haveReaders()) GTEST_SKIP() << "gs, qpdf or pdfinfo is not installed";
+  const std::vector<Args> table = {
+    {"--interlocked", "--axis", "x", "--slices", "6"},
+    {"--interlocked", "--axis", "x", "--spacing", "1.5,2"},
+    {"--radial", "--slices", "3,6"},
+    {"--radial", "--spacing", "0.5"},
+  };
+  for (Args args : table) {
+    SCOPED_TRACE(args[0] + " " + args[args.size() - 2] + " " + args.back());
+    clearPlans();
+    args.insert(args.end(), {"--stock", "30,20,0.25", "--eps", plan("plan.eps"), "--dxf", plan("plan.dxf"), "--pdf",
+                             plan("plan.pdf")});
+    const Outcome r = runTorus(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(sheetsOf(r), 1) << r.out;
+    EXPECT_EQ(epsProblems(plan("plan.eps"), 1000), "");
+    EXPECT_EQ(dxfProblems(plan("plan.dxf"), 30, 20), "");
+    EXPECT_EQ(pdfProblems(plan("plan.pdf"), 1, 2160, 1440), "");
+  }
+}
+
+TEST_F(PlystackRun, CountsAndSpacingsDecideTheSlices)
+{
+  // The torus is 8 x 8 x 2: along x, 4 slices at a spacing of 2 and 8 at 1.
+  const std::vector<std::pair<Args, std::string>> table = {
+    {{"--interlocked", "--axis", "x", "--slices", "3,5"}, "slices 8,"},
+    {{"--interlocked", "--axis", "x", "--spacing", "2"}, "slices 8,"},
+    {{"--interlocked", "--axis", "x", "--spacing", "1,2"}, "slices 12,"},
+  };
+  for (const auto& [args, expected] : table) {
+    Args all = args;
+    all.insert(all.end(), {"--stock", "40,30,0.25"});
+    const Outcome r = runTorus(all);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(expected, 0), 0u) << args.back() << ": " << r.out;
+  }
+}
+
+TEST_F(PlystackRun, MillimetresGivePagesOfTheStockInPoints)
+{
+  if (!haveReaders()) GTEST_SKIP() << "gs, qpdf or pdfinfo is not installed";
+  const Outcome r = runTorus({"--units", "mm", "--stock", "600,400,3", "--pdf", plan("plan.pdf")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(pdfProblems(plan("plan.pdf"), 1, 1700.8, 1133.9), "");
+}
+
+// True when two segments cross at a point inside both.
+bool crossing(const kerfwork::test::dxf_line& a, const kerfwork::test::dxf_line& b)
+{
+  const auto side = [](const auto& p, const auto& q, const auto& r) {
+    return (q.x() - p.x()) * (r.y() - p.y()) - (q.y() - p.y()) * (r.x() - p.x());
+  };
+  const double eps = 1e-9;
+  const double d1 = side(a.from, a.to, b.from), d2 = side(a.from, a.to, b.to);
+  const double d3 = side(b.from, b.to, a.from), d4 = side(b.from, b.to, a.to);
+  return ((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) && ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps));
+}
+
+TEST_F(PlystackRun, EngineOptionsReachTheLayoutAndThePrinting)
+{
+  // The physics layout: its last frame is the layout, and no two cut lines
+  // cross (parts neither overlap each other nor the stock border).
+  Outcome r =
+    run({"--stock", "20,20,0.25", "--dxf", plan("plan.dxf"), torus.string(), "--", "-layout_algorithm", "advanced"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("overlap area"), std::string::npos) << "the physics layout did not run";
+  ASSERT_GE(sheetsOf(r), 1) << r.out;
+  const fs::path dxf = plan(sheetsOf(r) == 1 ? "plan.dxf" : "plan-0.dxf");
+  EXPECT_EQ(dxfProblems(dxf, 20, 20), "");
+  std::vector<kerfwork::test::dxf_line> cuts;
+  for (const auto& line : kerfwork::test::read_dxf(readText(dxf)).lines)
+    if (line.layer == "tool_path") cuts.push_back(line);
+  ASSERT_GT(cuts.size(), 100u);
+  int crossings = 0;
+  for (std::size_t i = 0; i < cuts.size(); ++i)
+    for (std::size_t j = i + 1; j < cuts.size(); ++j) crossings += crossing(cuts[i], cuts[j]);
+  EXPECT_EQ(crossings, 0);
+
+  // Labels are the plans' only red lines: with is_label_parts off none stay.
+  const auto annotations = [&](const Args& engine) {
+    clearPlans();
+    Args args = {"--stock", "40,30,0.25", "--dxf", plan("plan.dxf"), torus.string(), "--"};
+    args.insert(args.end(), engine.begin(), engine.end());
+    const Outcome labelled = run(args);
+    EXPECT_EQ(labelled.status, 0) << labelled.err;
+    const auto lines = kerfwork::test::read_dxf(readText(plan("plan.dxf"))).lines;
+    return std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.layer == "annotation"; });
+  };
+  EXPECT_GT(annotations({}), 0);
+  EXPECT_EQ(annotations({"-is_label_parts", "false"}), 0);
+}
+
+TEST_F(PlystackRun, APartLargerThanTheStockIsReportedAndStillPlanned)
+{
+  const Args args = {"--interlocked", "--axis", "x", "--slices", "4", "--stock", "5,5,0.25", "--pdf", plan("plan.pdf")};
+  Outcome r = runTorus(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("part is larger than the material stock"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
+  clearPlans();
+  Args strict = args;
+  strict.insert(strict.begin(), "--strict");
+  r = runTorus(strict);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
+
+  // Stacked rings larger than the stock are split into pieces that fit.
+  clearPlans();
+  r = runTorus({"--strict", "--stock", "5,5,0.5", "--pdf", plan("plan.pdf")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(sheetsOf(r), 4) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
+}
+
+TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
+{
+  const auto lineCount = [&](const Args& options, const fs::path& mesh) {
+    Args args = options;
+    args.insert(args.end(), {"--stock", "40,30,0.25", "--dxf", plan("plan.dxf"), mesh.string()});
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return kerfwork::test::read_dxf(readText(plan("plan.dxf"))).lines.size();
+  };
+  // A tool's diameter gives the notches' inner corners room.
+  const Args waffle = {"--interlocked", "--axis", "x", "--slices", "6"};
+  Args tool = waffle;
+  tool.insert(tool.end(), {"--tool", "0.05"});
+  EXPECT_GT(lineCount(tool, torus), lineCount(waffle, torus));
+
+  // A torus with a band of its surface cut away: the repair closes it again.
+  const fs::path obj = folder / "band.obj";
+  ASSERT_EQ(std::system((std::string(TORUS_MESH_EXE) + " " + shellQuoted(obj.string())).c_str()), 0);
+  std::ifstream in(obj);
+  std::ofstream band(folder / "band-cut.obj");
+  for (std::string line; std::getline(in, line);) {
+    int a = 0, b = 0, c = 0;
+    // Vertex k of the generator lies on tube step k % 24: drop the faces
+    // between steps 5 and 6.
+    if (std::sscanf(line.c_str(), "f %d %d %d", &a, &b, &c) == 3) {
+      const auto step = [](int k) { return (k - 1) % 24; };
+      const int low = std::min({step(a), step(b), step(c)}), high = std::max({step(a), step(b), step(c)});
+      if (low == 5 && high == 6) continue;
+    }
+    band << line << '\n';
+  }
+  band.close();
+  EXPECT_GT(lineCount({"--repair"}, folder / "band-cut.obj"), lineCount({}, folder / "band-cut.obj"));
+}
+
+}  // namespace
