@@ -116,3 +116,22 @@ TEST_F(SurfaceIntegrationTest, TheAbortHookStopsTheWalk)
 }
 
 }  // namespace
+
+#include "nurbs/core/generic.h"
+#include "nurbs/core/surface.h"
+
+namespace {
+
+using RealSurfaceIntegrationTest = nurbs_test::KernelTest;
+
+TEST_F(RealSurfaceIntegrationTest, AKernelSurfaceIsWalkedByItsSpans)
+{
+  nu_surface* srf = nu_bld_srf_Bez(3, 0, 2, 3, 0, 0, 0, 0);
+  double value = 0;
+  ASSERT_EQ(nu_intgr_srf(srf, uv, nullptr, 1e-12, &value), 0);
+  EXPECT_NEAR(value, 0.25, 1e-12);
+  nu_ob* ob = reinterpret_cast<nu_ob*>(srf);
+  nu_delete(&ob);
+}
+
+}  // namespace
