@@ -286,16 +286,17 @@ void clampLineKnot(nu_snode* end, int dir, double x, bool u)
 // Moves the start (dir -1) or end (1) of the direction to x by the end-span
 // insertion of the spline end moves, applied to every line of control
 // points. The end span must reach beyond x by more than NU_tol_knot.
-void moveEnd(nu_surface* srf, double x, int dir, bool u)
+int moveEnd(nu_surface* srf, double x, int dir, bool u)
 {
+  if (!validGrid(srf)) return 0;
   const int m = degree(srf, u);
   nu_snode* end = dir > 0 ? step(srf->node0, spans(srf, u), u) : srf->node0;
   nu_snode* inner = end ? step(end, -dir, u) : nullptr;
-  if (!inner || !(dir > 0 ? x > knot(inner, u) + NU_tol_knot : x < knot(inner, u) - NU_tol_knot)) return;
+  if (!inner || !(dir > 0 ? x > knot(inner, u) + NU_tol_knot : x < knot(inner, u) - NU_tol_knot)) return 0;
   std::vector<double> K(static_cast<std::size_t>(2 * m));
   for (int j = -m; j < m; ++j) {
     nu_snode* c = step(end, dir * j, u);
-    if (!c || !knotRef(c, u)) return;
+    if (!c || !knotRef(c, u)) return 0;
     K[static_cast<std::size_t>(j + m)] = knot(c, u);
   }
   std::vector<std::vector<double*>> lines;
@@ -304,7 +305,7 @@ void moveEnd(nu_surface* srf, double x, int dir, bool u)
     nu_snode* i = step(e, -dir, u);
     for (int j = -1; j < m; ++j) {
       nu_snode* c = dir > 0 ? step(i, j + 1, u) : step(e, m - 1 - j, u);
-      if (!c || !c->Pw) return;
+      if (!c || !c->Pw) return 0;
       P[static_cast<std::size_t>(j + 1)] = c->Pw;
     }
     lines.push_back(std::move(P));
@@ -316,6 +317,8 @@ void moveEnd(nu_surface* srf, double x, int dir, bool u)
     for (double* p : P) toHomogeneous(srf, p, false);
   }
   clampLineKnot(end, dir, x, u);
+  nu_boxdel(O(srf));
+  return 1;
 }
 
 void clampEnds(double a, double b, nu_surface* srf, bool u)
@@ -333,6 +336,41 @@ void clampEnds(double a, double b, nu_surface* srf, bool u)
   else if (runLength(noden, true, u) < m)
     moveEnd(srf, knot(noden, u), 1, u);
   nu_boxdel(O(srf));
+}
+
+// The checks of nu_srf_mek for one direction: 0, 2 (start) or 3 (end);
+// *start and *end tell whether that end needs the move.
+int checkEnds(const nu_surface* srf, int side, bool u, bool* start, bool* end)
+{
+  *start = *end = false;
+  if (side == -2) return 0;
+  const int m = degree(srf, u);
+  if (side <= 0) {
+    nu_snode* n0 = srf->node0;
+    nu_snode* next = n0 ? nu_snode_next(n0, u) : nullptr;
+    if (!next || !knotRef(n0, u) || !knotRef(next, u)) return 2;
+    const int c = runLength(n0, false, u);
+    if (c > m || knot(next, u) - NU_tol_knot <= knot(n0, u)) return 2;
+    *start = c < m;
+  }
+  if (side >= 0) {
+    nu_snode* nn = srf->noden;
+    nu_snode* before = nn ? nu_snode_prev(nn, u) : nullptr;
+    if (!before || !knotRef(nn, u) || !knotRef(before, u)) return 3;
+    const int c = runLength(nn, true, u);
+    if (c > m || knot(before, u) + NU_tol_knot >= knot(nn, u)) return 3;
+    *end = c < m;
+  }
+  return 0;
+}
+
+void extendEnds(nu_surface* srf, int side, bool start, bool end, bool u)
+{
+  if (side < -1) return;
+  if (start) moveEnd(srf, knot(srf->node0, u), -1, u);
+  if (end) moveEnd(srf, knot(srf->noden, u), 1, u);
+  int& f = u ? srf->formu : srf->formv;
+  if (f == 2) f = 1;
 }
 
 // ---- whole knot vectors ------------------------------------------------
@@ -425,6 +463,22 @@ int nu_srf_add_kn(double t, int mult, nu_surface* srf, int dir, double eps)
 
 void nu_srf_knmeu(double a, double b, nu_surface* srf) { clampEnds(a, b, srf, true); }
 void nu_srf_knmev(double a, double b, nu_surface* srf) { clampEnds(a, b, srf, false); }
+
+int nu_srf_xtd_u_left(nu_surface* srf, double t) { return moveEnd(srf, t, -1, true); }
+int nu_srf_xtd_u_right(nu_surface* srf, double t) { return moveEnd(srf, t, 1, true); }
+int nu_srf_xtd_v_down(nu_surface* srf, double t) { return moveEnd(srf, t, -1, false); }
+int nu_srf_xtd_v_up(nu_surface* srf, double t) { return moveEnd(srf, t, 1, false); }
+
+int nu_srf_mek(nu_surface* srf, int su, int sv)
+{
+  if (su < -2 || su > 1 || sv < -2 || sv > 1 || !srf || srf->mu < 1 || srf->mv < 1) return 1;
+  bool us, ue, vs, ve;
+  if (int r = checkEnds(srf, su, true, &us, &ue)) return r;
+  if (int r = checkEnds(srf, sv, false, &vs, &ve)) return r;
+  extendEnds(srf, su, us, ue, true);
+  extendEnds(srf, sv, vs, ve, false);
+  return 0;
+}
 
 void nu_set_srf_dup_knu(const nu_surface* src, nu_surface* dst) { copySurfaceKnots(src, dst, true); }
 void nu_set_srf_dup_knv(const nu_surface* src, nu_surface* dst) { copySurfaceKnots(src, dst, false); }

@@ -46,6 +46,24 @@ int nu_srf_add_kn(double t, int mult, nu_surface* srf, int dir, double eps);
 void nu_srf_knmeu(double a, double b, nu_surface* srf);
 void nu_srf_knmev(double a, double b, nu_surface* srf);
 
+// Moves one end of a direction to t (left/down the start, right/up the
+// end): beyond the end the end span's polynomial is extended, inside it the
+// span is cut; afterwards that end is clamped at t. Called with the current
+// end value they give the end knot full multiplicity without changing the
+// surface. 1 done; 0 (nothing changed) when t does not lie beyond the
+// start (end) of the end span by more than NU_tol_knot. The box is dropped.
+int nu_srf_xtd_u_left(nu_surface* srf, double t);
+int nu_srf_xtd_u_right(nu_surface* srf, double t);
+int nu_srf_xtd_v_down(nu_surface* srf, double t);
+int nu_srf_xtd_v_up(nu_surface* srf, double t);
+// Gives end knots full multiplicity where they lack it: su, sv each -2
+// leave, -1 start, 0 both, 1 end. 0 done (a form 2 of a treated direction
+// becomes 1); 1 bad argument or null surface; 2 a start and 3 an end that
+// cannot be clamped (more copies than the degree, or a first / last span
+// not longer than NU_tol_knot, even when already clamped). Every check is
+// made before anything changes.
+int nu_srf_mek(nu_surface* srf, int su, int sv);
+
 // Whole knot vectors of one direction (the surface's own counts). The
 // knots held before are released. Copies keep the sharing of the source's
 // doubles (and so every multiplicity); nothing changes when the source has

@@ -380,3 +380,72 @@ TEST_F(SurfaceKnotsTest, WholeKnotVectors)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SurfaceKnotsTest, ClampingByExtensionChecksFirst)
+{
+  // -2 in both directions, and bad arguments: nothing happens.
+  SurfaceFixture open = nurbs_test::surfaceCatalogue()[4];  // unclamped 2 x 4
+  nu_surface* s = nurbs_test::buildSurface(open);
+  EXPECT_EQ(nu_srf_mek(s, -2, -2), 0);
+  EXPECT_EQ(nu_srf_mek(s, 2, 0), 1);
+  EXPECT_EQ(nu_srf_mek(s, 0, -3), 1);
+  EXPECT_EQ(nu_srf_mek(nullptr, 0, 0), 1);
+  EXPECT_EQ(readBack(s).uknots, open.uknots);
+  EXPECT_EQ(readBack(s).points, open.points);
+
+  // Both directions clamped in place, the shape kept.
+  EXPECT_EQ(nu_srf_mek(s, 0, 0), 0);
+  EXPECT_EQ(nu_q_srf_mek_u(s), 1);
+  EXPECT_EQ(nu_q_srf_mek_v(s), 1);
+  expectSameShape(open, s, open.umin(), open.umax(), open.vmin(), open.vmax(), "mek");
+  expectKnotSharing(s, true, "mek u");
+  expectKnotSharing(s, false, "mek v");
+  EXPECT_EQ(nu_srf_mek(s, 0, 0), 0);  // already clamped: unchanged
+  nurbs_test::drop(s);
+
+  // A periodic direction becomes closed.
+  nu_surface* p = nurbs_test::buildSurface(periodicInU(3, 5));
+  EXPECT_EQ(nu_srf_mek(p, 1, -2), 0);
+  EXPECT_EQ(p->formu, 1);
+  EXPECT_EQ(nu_srf_mek_mult(p, 1), 3);
+  EXPECT_EQ(nu_srf_mek_mult(p, 3), 1);
+  nurbs_test::drop(p);
+
+  // A last v span shorter than the knot tolerance: 3 before the u start is touched.
+  SurfaceFixture shortEnd = nurbs_test::makeSurface("short end", 2, 2, 3, 0, {-1, 0, 1, 2},
+                                                    {-1, 0, 1, 1 + 1e-12, 2});
+  nu_surface* t = nurbs_test::buildSurface(shortEnd);
+  EXPECT_EQ(nu_srf_mek(t, -1, 1), 3);
+  EXPECT_EQ(nu_srf_mek(t, 0, -1), 0);
+  EXPECT_EQ(nu_srf_mek(t, 0, 0), 3);
+  EXPECT_EQ(nu_srf_mek(t, -2, 0), 3);
+  nurbs_test::drop(t);
+}
+
+TEST_F(SurfaceKnotsTest, ExtensionPastAnEndContinuesTheEndSpan)
+{
+  const SurfaceFixture f = nurbs_test::surfaceCatalogue()[5];  // bilinear 2-D, u knots 0 1 2
+  ReferenceSurface ref(f);
+  nu_surface* s = nurbs_test::buildSurface(f);
+  EXPECT_EQ(nu_srf_xtd_u_right(s, 1.0 + 1e-11), 0);  // not beyond the last span's start
+  EXPECT_EQ(nu_srf_xtd_u_right(s, 3.0), 1);
+  EXPECT_EQ(*s->noden->u, 3.0);
+  const SurfaceFixture now = readBack(s);
+  ReferenceSurface ext(now);
+  for (double v : {0.0, 0.3, 1.0}) {
+    const auto p1 = ref.point(1, v), p2 = ref.point(2, v), p3 = ext.point(3, v);
+    for (std::size_t x = 0; x < p1.size(); ++x) EXPECT_NEAR(p3[x], 2 * p2[x] - p1[x], 1e-12);
+  }
+  expectSameShape(f, s, 0, 2, 0, 1, "extended");
+  EXPECT_EQ(nu_srf_xtd_v_down(s, -0.5), 1);
+  EXPECT_EQ(*s->node0->v, -0.5);
+  expectSameShape(f, s, 0, 2, 0, 1, "extended down");
+  EXPECT_EQ(nu_srf_xtd_u_left(s, 0.5), 1);  // inside the first span: cut
+  expectSameShape(f, s, 0.5, 2, 0, 1, "cut");
+  EXPECT_EQ(nu_srf_xtd_v_up(nullptr, 2), 0);
+  nurbs_test::drop(s);
+}
+
+}  // namespace
