@@ -12,40 +12,16 @@
 #include "nurbs/core/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/end_moves.h"
+#include "nurbs/curves/surface_direction.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
+using namespace nu_srf_dir;
+
 nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
-int degree(const nu_surface* s, bool u) { return u ? s->mu : s->mv; }
-int& spans(nu_surface* s, bool u) { return u ? s->nu : s->nv; }
-int form(const nu_surface* s, bool u) { return u ? s->formu : s->formv; }
-double*& knotRef(nu_snode* n, bool u) { return u ? n->u : n->v; }
-double knot(const nu_snode* n, bool u) { return *nu_snode_knot(n, u); }
-
-// k lines on (k < 0: back) along the direction; null past the grid.
-nu_snode* step(nu_snode* n, int k, bool u) { return nu_snode_step(n, u ? k : 0, u ? 0 : k); }
-
-// The line through n (the nodes sharing its knot), walked from its first node.
-nu_snode* lineStart(nu_snode* n, bool u)
-{
-  while (nu_snode_prev(n, !u)) n = nu_snode_prev(n, !u);
-  return n;
-}
-void setLineKnot(nu_snode* n, bool u, double* k)
-{
-  for (nu_snode* x = lineStart(n, u); x; x = nu_snode_next(x, !u)) knotRef(x, u) = k;
-}
-
-// A grid (knots not required), and a grid with its domain knots.
-bool hasGrid(const nu_surface* s) { return s && s->node0 && s->noden && s->mu >= 1 && s->mv >= 1; }
-bool validGrid(const nu_surface* s)
-{
-  return hasGrid(s) && s->node0->u && s->node0->v && s->noden->u && s->noden->v;
-}
 
 // x := (1 - alpha) x + alpha y in the surface's storage form: weight-aware
 // for real (x, w) points, linear for polynomial and homogeneous ones.
@@ -254,14 +230,6 @@ int runLength(nu_snode* n, bool forward, bool u)
   int c = 0;
   for (; n && knotRef(n, u) == k; n = forward ? nu_snode_next(n, u) : nu_snode_prev(n, u)) ++c;
   return c;
-}
-
-// Real rational points (x, w) to (w x, w) and back.
-void toHomogeneous(const nu_surface* s, double* p, bool forward)
-{
-  if (!nu_srf_rational(s) || nu_srf_homogeneous(s)) return;
-  const double w = p[s->dim];
-  for (int i = 0; i < s->dim; ++i) p[i] = forward ? p[i] * w : (w != 0.0 ? p[i] / w : p[i]);
 }
 
 // The end line (dir 1 the end, -1 the start; a node of node0's row) takes
