@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -149,3 +150,25 @@ int nu_bs_compat_eps(nu_spline* p, double eps_p, nu_spline* q, double eps_q)
 }
 
 int nu_bs_compat(nu_spline* p, nu_spline* q) { return nu_bs_compat_eps(p, NU_tol_knot, q, NU_tol_knot); }
+
+int nu_bsl_compat_eps(nu_curve* list, double eps)
+{
+  if (!list || !list->bs0 || list->nbs < 2 || !usable(list->bs0)) return 0;
+  nu_spline* b = list->bs0;
+  const double a0 = *b->node0->t, a1 = *b->noden->t;
+  std::vector<nu_spline*> others;
+  for (nu_spline* s = b->next; s && s != b && static_cast<int>(others.size()) < list->nbs - 1; s = s->next)
+    others.push_back(s);
+  int counted = 0;
+  for (nu_spline* s : others) {
+    if (nu_q_bs2_compat(b, s)) continue;
+    nu_bs_chv_ln(s, a0, a1);
+    if (nu_q_bs2_compat(b, s)) continue;
+    if (nu_bs_compat_eps(b, 0.0, s, eps) != 0) return 1;
+    ++counted;
+  }
+  if (counted >= 1 && (list->nbs > 2 || counted > 1))
+    for (nu_spline* s : others)
+      if (!nu_q_bs2_compat(b, s) && nu_bs_compat_eps(b, 0.0, s, eps) != 0) return 1;
+  return 0;
+}

@@ -5,6 +5,7 @@
 // skinning and spline arithmetic). Everything works in place; knots are
 // compared by value. Nothing goes to the error hook.
 
+#include "nurbs/core/curve.h"
 #include "nurbs/core/spline.h"
 
 // The same distinct knots: splines on different domains are first mapped
@@ -32,3 +33,11 @@ void nu_kn_compat_eps(nu_spline* p, double eps_p, nu_spline* q, double eps_q);
 int nu_bs_compat_eps(nu_spline* p, double eps_p, nu_spline* q, double eps_q);
 // nu_bs_compat_eps with NU_tol_knot for both.
 int nu_bs_compat(nu_spline* p, nu_spline* q);
+// Every spline of the list's ring (nbs splines from bs0, as a curve holds
+// them) made compatible with the first: each one that is not gets the
+// first's domain, and if that is not enough nu_bs_compat_eps (first, 0,
+// spline, eps); when that happened (for more than one spline, or in a list
+// of more than two), a second pass hands the first spline's gathered knots
+// to every spline no longer compatible. 0 (also for a null list or fewer
+// than two splines); 1 when a compatibility step failed.
+int nu_bsl_compat_eps(nu_curve* list, double eps);

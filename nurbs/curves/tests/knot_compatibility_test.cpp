@@ -3,6 +3,7 @@
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/tests/curve_fixtures.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"
 
@@ -179,6 +180,30 @@ TEST_F(KnotCompatibilityTest, CompatibleSplinesShareDegreeFormDomainAndKnots)
     nurbs_test::drop(q);
   }
   EXPECT_EQ(nu_bs_compat(nullptr, nullptr), 1);
+}
+
+TEST_F(KnotCompatibilityTest, ListsBecomeCompatibleWithTheirFirstSpline)
+{
+  auto spline = [](int m, std::vector<double> inner, double a, double b) {
+    return nurbs_test::buildSpline(nurbs_test::makeFixture("s", m, 2, 0, nurbs_test::clampedKnots(m, inner, a, b)));
+  };
+  // The second spline only needs the first's domain (same knots relative to
+  // it); the third needs degree and knots, which the first then passes on.
+  nu_curve* list = nurbs_test::curveOf({spline(3, {0.5}, 0, 1), spline(3, {1.5}, 1, 2), spline(2, {2.5, 3}, 2, 4)});
+  const SplineFixture second = readBack(list->bs0->next);
+  EXPECT_EQ(nu_bsl_compat_eps(list, NU_tol_knot), 0);
+  nu_spline* s[3] = {list->bs0, list->bs0->next, list->bs0->next->next};
+  EXPECT_EQ(nu_q_bs2_compat(s[0], s[1]), 1);
+  EXPECT_EQ(nu_q_bs2_compat(s[0], s[2]), 1);
+  EXPECT_EQ(domainKnots(s[0]), (std::vector<double>{0, 0.25, 0.25, 0.5, 0.5, 1}));  // raised degree doubles 0.25
+  expectSameCurve(second, s[1], [](double t) { return 1 + t; }, "second");
+
+  nu_curve* one = nurbs_test::curveOf({spline(3, {0.5}, 0, 1)});
+  EXPECT_EQ(nu_bsl_compat_eps(one, NU_tol_knot), 0);
+  EXPECT_EQ(domainKnots(one->bs0), (std::vector<double>{0, 0.5, 1}));
+  EXPECT_EQ(nu_bsl_compat_eps(nullptr, 0), 0);
+  nu_db_crv(&list);
+  nu_db_crv(&one);
 }
 
 }  // namespace
