@@ -547,5 +547,29 @@ TEST(PanelManager, LayoutFramesErrorsAndTheChangeRecord)
   EXPECT_EQ(errors[0]->message().rfind("part layout: ", 0), 0u) << errors[0]->message();
 }
 
+TEST(PanelManager, EveryKindMergesAndMakesAPartPerTour)
+{
+  // The cost asks each kind for the outline of tours the set has not
+  // numbered yet (merge candidates).
+  for (const char* kind : {"diamond", "puzzle", "seam", "ticked", "gear", "tab", "multitab", "tongue", "rivet", "laced",
+                           "trivial"}) {
+    SCOPED_TRACE(kind);
+    const auto props = manager_props();
+    props->set("joinery", kind);
+    props->set("tick_radius", 0.1);
+    const mesh_ptr sphere = shared(icosphere(0, 3.0));
+    std::vector<std::shared_ptr<part_t>> parts;
+    errors_t failures;
+    testing::internal::CaptureStdout();
+    const panel_set_ptr set = panel_set_of(props, sphere);
+    if (set)
+      panel_manager(props, sphere).compute_parts(set, &parts, &failures);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(parts.size(), set->tours.size());
+    EXPECT_TRUE(failures.empty());
+  }
+}
+
 }  // namespace
 }  // namespace kerfwork::test
