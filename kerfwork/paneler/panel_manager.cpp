@@ -182,7 +182,7 @@ void panel_manager::compute_panel_set(mesh_ptr given, panel_set_ptr* out, int ma
   }
 
   if (props.get<bool>("one_strip"))
-    make_single_strip(seed);
+    make_single_strip(seed, symmetric);
 
   if (max_pages != 0) {
     const vec_t<2> page = page_size(props);
@@ -195,11 +195,12 @@ void panel_manager::compute_panel_set(mesh_ptr given, panel_set_ptr* out, int ma
 
 // The set's one tour, on the refinement of the set's own mesh (so that its
 // cut edges name edges of the mesh refined), cut open and straightened.
-void panel_manager::make_single_strip(int seed)
+void panel_manager::make_single_strip(int seed, bool symmetric)
 {
   if (panel_set->tours.size() != 1)
     throw data_error("one_strip: the merged panel set holds " + std::to_string(panel_set->tours.size()) +
-                     " tours; a single strip is made from one tour covering the whole mesh");
+                     " tours; a single strip is made from one tour covering the whole mesh" +
+                     (symmetric ? " (a symmetric set holds every tour and its mirror)" : ""));
   const panel_ptr& first = *panel_set->tours.begin();
   subdivision_edge_map_t edge_map;
   const mesh_ptr refined = barycentric_subdivide(*panel_set->mesh, edge_map);

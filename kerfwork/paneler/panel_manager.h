@@ -21,7 +21,8 @@
 //   behind it is kept, kerfwork::cut) and, after merging, the merged half set
 //   is mirrored onto the whole model (tours 0 … n − 1 and their mirrors n …
 //   2n − 1); a failing mirror throws. With "one_strip" the merged set, which
-//   must hold exactly one tour (else data_error "one_strip: ..."), becomes a
+//   must hold exactly one tour (else data_error "one_strip: ...", always so
+//   with "symmetric", whose set holds each tour and its mirror), becomes a
 //   single straightened strip on the barycentric refinement of the set's own
 //   mesh, with the glue of its cuts and darts. With max_pages not 0, a total
 //   flat area above page width × height × max_pages throws too_many_pages_t
@@ -106,7 +107,7 @@ public:
 private:
   // panel_cost bound to this manager, refusing to run once it is gone.
   panel_cost_t cost_function();
-  void make_single_strip(int seed);
+  void make_single_strip(int seed, bool symmetric);
 
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

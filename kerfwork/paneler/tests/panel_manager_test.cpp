@@ -363,7 +363,13 @@ TEST(PanelManager, OneStripRefusesSeveralTours)
   // With symmetry the set always holds a tour and its mirror.
   props->set("target_num_tours", 1);
   props->set("symmetric", true);
-  EXPECT_THROW(panel_set_of(props, shared(unit_cube(vec_t<3>(0, 0, 0), 2))), data_error);
+  try {
+    panel_set_of(props, shared(unit_cube(vec_t<3>(0, 0, 0), 2)));
+    ADD_FAILURE() << "no error";
+  } catch (const data_error& e) {
+    EXPECT_NE(std::string(e.what()).find("(a symmetric set holds every tour and its mirror)"), std::string::npos)
+      << e.what();
+  }
 }
 
 TEST(PanelManager, PageBudget)
