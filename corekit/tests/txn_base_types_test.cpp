@@ -107,7 +107,7 @@ TEST(TxnSizesTest, CompactSplineEstimateAndItsWrapper)
   voTXN::Manager m;
   m.enable(false);
   for (const auto& c : cases) {
-    ze::Reference<zeNU::nuCompactSpline> spline(new zeNU::nuCompactSpline(c.spans, c.degree, c.dimension, c.rational));
+    ze::Reference<zeNU::nuCompactSpline> spline(new zeNU::nuCompactSpline(c.spans, c.degree, 0, c.dimension, c.rational));
     EXPECT_EQ(voTXN::getSize(*spline), c.bytes);
     using Wrapper = voTXN::ImmutableReference<zeNU::nuCompactSpline>;
     ze::Reference<Wrapper> wrapper(new Wrapper(m, spline));

@@ -164,6 +164,11 @@ vec_t<3> puzzle_joinery_t::edge_label_anchor(const panel_ptr&, const flat_edge_t
   return anchor(j.frame.M + 0.5 * j.info.width * j.frame.u + e * j.info.height * j.frame.n, j.info.height);
 }
 
+// A flap is 4w wide, but w may reach nearly a third of the edge, and flaps
+// running past their edge's ends cross their neighbours' at the corners: the
+// flap keeps half a joint width short of either end (still wider than its slot).
+static double flap_half_width(const joint_frame_t& f, double w) { return std::min(2 * w, f.half_length - 0.5 * w); }
+
 void tab_joinery_t::append_shape(poly_t& out, const joint_t& j)
 {
   const joint_frame_t& f = j.frame;
@@ -171,7 +176,7 @@ void tab_joinery_t::append_shape(poly_t& out, const joint_t& j)
   if (j.info.neighbour_governs && !merging)
     append(out, barbed_tab(f.minus_w, f.plus_w, *stock_depth, f.plus_w - f.M, f.minus_w - f.M, -h * f.n));
   else
-    append(out, flap_outline(f.M - 2 * w * f.u, f.M + 2 * w * f.u, -h * f.n));
+    append(out, flap_outline(f.M - flap_half_width(f, w) * f.u, f.M + flap_half_width(f, w) * f.u, -h * f.n));
 }
 
 // M + k h n with k = 0 on a fitting governed side, else 1.5; room w.

@@ -91,11 +91,16 @@ void tab_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
       append_base_slot(j.frame, *stock_depth, holes);
 }
 
+// The female side of a multitab joint has no flap beyond its edge, so a slot
+// on the edge line would open onto the border as a notch that holds nothing:
+// the slot lies one stock depth inside, leaving a bridge of half a depth.
 void multitab_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
 {
   for (const joint_t& j : fitting_joints(*panel))
-    if (!j.info.neighbour_governs)
-      append_base_slot(j.frame, *stock_depth, holes);
+    if (!j.info.neighbour_governs) {
+      const vec_t<2> inset = *stock_depth * j.frame.n;
+      holes.push_back(rect_along_segment(j.frame.plus_w + inset, j.frame.minus_w + inset, *stock_depth / 2));
+    }
 }
 
 void tongue_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)

@@ -50,6 +50,7 @@ joint_frame_t joint_frame(double w, double h, const vec_t<2>& A, const vec_t<2>&
   f.minus_w = f.M - w * f.u;
   f.outside = f.M - h * f.n;
   f.inside = f.M + h * f.n;
+  f.half_length = length(B - A) / 2;
   f.fits = w != 0 && h != 0 && length(B - A) > 3 * w;
   return f;
 }

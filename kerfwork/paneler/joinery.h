@@ -97,6 +97,7 @@ using joint_map_t = std::unordered_map<flat_edge_t, gender_info, flat_edge_key_h
 struct joint_frame_t {
   vec_t<2> M, plus_w, minus_w, outside, inside;  // M, M + wu, M - wu, M - hn, M + hn
   vec_t<2> u, n;
+  double half_length = 0;  // half of |AB|
   bool fits = false;
 };
 joint_frame_t joint_frame(double w, double h, const vec_t<2>& A, const vec_t<2>& B);

@@ -1,10 +1,11 @@
 // The library's load-time initialisers, in their order: the pointer-to-id
-// map (destroyed at exit), then the kernel start-up. The class layer's
-// evaluator pools and its compact-surface redirection join here when the
-// class layer exists.
+// map (destroyed at exit), the release of the class layer's evaluator
+// pools at exit, then the kernel start-up. The compact-surface redirection
+// joins here with the compact surface.
 
 #include "nurbs/api/ptr_to_int.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/wrappers/spline_evaluator.h"
 
 #include <cstdlib>
 
@@ -15,6 +16,7 @@ struct LibraryLoad {
   {
     nu__ptr_to_int_map_construct();
     std::atexit(nu__ptr_to_int_map_destroy);
+    std::atexit(zeNU::releaseEvalCtxPools);
     nu_init();
   }
 };

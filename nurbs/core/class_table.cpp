@@ -3,7 +3,9 @@
 // A class with its own code registers from its own file (NU_SPLINE:
 // spline_class.cpp; NU_LIST: object_list.cpp; the point classes:
 // point_class.cpp, point_list_classes.cpp, point_grid_class.cpp; parts and
-// assemblies: parts.cpp; the
+// assemblies: parts.cpp; curves: curve_class.cpp; curve lists:
+// curve_list_class.cpp; surfaces: surface_class.cpp; surface lists:
+// surface_list.cpp; tessellation meshes: builtin_tess/tss_mesh_class.cpp; the
 // abstract bases: base_classes.cpp). A class whose code is not part of the kernel yet has a
 // record here that names it, its parent and its first check message, with
 // every slot null; the generic layer answers -1 or null for it.
@@ -43,18 +45,13 @@ constexpr nu_class_record namedRecord(const char* name, const nu_message_tables*
   constinit nu_class_record NAME##_record = namedRecord(#NAME, &NAME##_messages);   \
   }
 
-NU_PLACEHOLDER_CLASS(NU_CURVE)
-NU_PLACEHOLDER_CLASS(NU_CRVS_LIST)
 NU_PLACEHOLDER_CLASS(NU_XCC_HEADER)
 NU_PLACEHOLDER_CLASS(NU_MESH)
 NU_PLACEHOLDER_CLASS(NU_MESHVERTEX)
 NU_PLACEHOLDER_CLASS(NU_MESHEDGE)
 NU_PLACEHOLDER_CLASS(NU_MESHFACE)
 NU_PLACEHOLDER_CLASS(NU_TRIBEZIER)
-NU_PLACEHOLDER_CLASS(NU_SURFACE)
 NU_PLACEHOLDER_CLASS(NU_COMPACT_SURFACE)
-NU_PLACEHOLDER_CLASS(NU_COMPACT_SPLINE)
-NU_PLACEHOLDER_CLASS(NU_SRFS_LIST)
 NU_PLACEHOLDER_CLASS(NU_XCS_HEADER)
 NU_PLACEHOLDER_CLASS(NU_XSS_3D_HEADER)
 NU_PLACEHOLDER_CLASS(NU_XSS_HEADER)
@@ -64,7 +61,6 @@ NU_PLACEHOLDER_CLASS(NU_FACE)
 NU_PLACEHOLDER_CLASS(NU_SHELL)
 NU_PLACEHOLDER_CLASS(NU_XFF_HEADER)
 NU_PLACEHOLDER_CLASS(NU_PLATE)
-NU_PLACEHOLDER_CLASS(NU_TSS_MESH)
 
 #undef NU_PLACEHOLDER_CLASS
 
@@ -97,17 +93,12 @@ nu_class_record** nu__init_object()
     return registerClass(table, NU_##NAME##_ID, NU_##NAME##_record, PARENT);       \
   }
 
-NU_REGISTER(CURVE, NU_POB1_ID)
-NU_REGISTER(CRVS_LIST, NU_GOB_ID)
 NU_REGISTER(XCC_HEADER, NU_OB_ID)
 NU_REGISTER(MESH, NU_GOB_ID)
 NU_REGISTER(MESHVERTEX, NU_GOB_ID)
 NU_REGISTER(MESHEDGE, NU_POB1_ID)
 NU_REGISTER(MESHFACE, NU_POB2_ID)
-NU_REGISTER(SURFACE, NU_POB2_ID)
 NU_REGISTER(COMPACT_SURFACE, NU_POB2_ID)
-NU_REGISTER(COMPACT_SPLINE, NU_POB1_ID)
-NU_REGISTER(SRFS_LIST, NU_GOB_ID)
 NU_REGISTER(XCS_HEADER, NU_OB_ID)
 NU_REGISTER(XSS_3D_HEADER, NU_OB_ID)
 NU_REGISTER(XSS_HEADER, NU_OB_ID)
@@ -117,7 +108,6 @@ NU_REGISTER(FACE, NU_POB2_ID)
 NU_REGISTER(SHELL, NU_GOB_ID)
 NU_REGISTER(XFF_HEADER, NU_OB_ID)
 NU_REGISTER(PLATE, NU_GOB_ID)
-NU_REGISTER(TSS_MESH, NU_GOB_ID)
 
 #undef NU_REGISTER
 

@@ -42,26 +42,73 @@ void nu_tr_mmbox(nu_mmbox* box, nu_tr_pt_fn fn, void* data)
   fn(box->min, data);
 }
 
-void nu_tr_bs(nu_spline* bs, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
+namespace {
+
+// The point function on the first (at most three) real coordinates of a
+// control point: homogeneous points go through it divided by their weight.
+void movePoint(double* Pw, int dim, bool homogeneous, nu_tr_pt_fn fn, void* data)
 {
-  if (!bs) return;
-  nu_sub_str_clr(&bs->sub);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
-  nu_mmbox* box = nu_box(ob);
-  int d = bs->dim < 3 ? bs->dim : 3;
-  for (nu_cnode* c = bs->node0; c; c = c->next) {
-    if (!c->Pw) continue;
-    double buffer[3] = {0.0, 0.0, 0.0};
-    nu_V_copy(c->Pw, buffer, d);
-    fn(buffer, data);
-    nu_V_copy(buffer, c->Pw, d);
-  }
+  const int d = dim < 3 ? dim : 3;
+  const double w = homogeneous && Pw[dim] != 0.0 ? Pw[dim] : 1.0;
+  double buffer[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i < d; ++i) buffer[i] = Pw[i] / w;
+  fn(buffer, data);
+  for (int i = 0; i < d; ++i) Pw[i] = buffer[i] * w;
+}
+
+// The box after the points moved: stale without a box transformer, moved
+// corner by corner by the point function, or by the box transformer.
+void moveBox(nu_ob* ob, nu_mmbox* box, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
+{
   if (!box_fn)
     nu_boxdel(ob);
   else if (box && box_fn == fn)
     nu_tr_mmbox(box, fn, data);
   else if (box)
     box_fn(reinterpret_cast<double*>(box), data);
+}
+
+}  // namespace
+
+void nu_tr_bs(nu_spline* bs, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
+{
+  if (!bs) return;
+  nu_sub_str_clr(&bs->sub);
+  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+  nu_mmbox* box = nu_box(ob);
+  for (nu_cnode* c = bs->node0; c; c = c->next)
+    if (c->Pw) movePoint(c->Pw, bs->dim, bs->rat == -1, fn, data);
+  moveBox(ob, box, fn, data, box_fn);
+}
+
+void nu_tr_srf(nu_surface* srf, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
+{
+  if (!srf || !srf->node0) return;
+  nu_sub_str_clr(&srf->sub);
+  nu_ob* ob = reinterpret_cast<nu_ob*>(srf);
+  nu_mmbox* box = nu_box(ob);
+  const bool homogeneous = nu_srf_homogeneous(srf);
+  nu_snode* row = srf->node0;
+  for (int j = 0; j < srf->nv + srf->mv && row; ++j, row = row->vnext) {
+    nu_snode* n = row;
+    for (int i = 0; i < srf->nu + srf->mu && n; ++i, n = n->unext)
+      if (n->Pw) movePoint(n->Pw, srf->dim, homogeneous, fn, data);
+  }
+  moveBox(ob, box, fn, data, box_fn);
+}
+
+void nu_tr_srf_scl(nu_surface* srf, const double* factors)
+{
+  if (!srf) return;
+  nu_tr_scl_data data{srf->dim, factors};
+  nu_tr_srf(srf, nu_tr_pt_scl, &data, nu_tr_pt_scl);
+}
+
+void nu_tr_srf_rot(nu_surface* srf, double** matrix)
+{
+  if (!srf) return;
+  nu_tr_rot_data data{srf->dim, matrix};
+  nu_tr_srf(srf, nu_tr_pt_rot, &data, nullptr);
 }
 
 void nu_tr_bs_trn(nu_spline* bs, const double* vector)

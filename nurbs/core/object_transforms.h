@@ -3,9 +3,11 @@
 // function (which changes a 3-double point in place; 2-D points get a zero
 // third coordinate meanwhile), and the object's box follows: moved by a box
 // transformer, or marked stale when there is none. Weights, knots, degree,
-// form and structure are not touched. Missing objects are left alone.
+// form and structure are not touched; homogeneous control points go through
+// the point function divided by their weight. Missing objects are left alone.
 
 #include "nurbs/core/spline.h"
+#include "nurbs/core/surface.h"
 
 using nu_tr_pt_fn = int (*)(double* point, void* data);
 
@@ -38,3 +40,8 @@ void nu_tr_bs(nu_spline* bs, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn);
 void nu_tr_bs_trn(nu_spline* bs, const double* vector);
 void nu_tr_bs_scl(nu_spline* bs, const double* factors);
 void nu_tr_bs_pln(nu_spline* bs, const double* q, const double* n);
+// Moves a surface's (nu + mu) × (nv + mv) control points from node0.
+void nu_tr_srf(nu_surface* srf, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn);
+void nu_tr_srf_scl(nu_surface* srf, const double* factors);
+// Homogeneous (dim + 1) × (dim + 1) matrix; the box is left stale.
+void nu_tr_srf_rot(nu_surface* srf, double** matrix);

@@ -9,6 +9,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/ssi/singular_points.h"
 
 #include <cmath>
 #include <vector>
@@ -170,10 +171,18 @@ int nu_q_G1_at_t(nu_ob* ob, double t, double cos_limit)
   return nu_v_dot(tangents.data(), tangents.data() + dim, dim) >= cos_limit ? 1 : 0;
 }
 
+namespace {
+
+int twoParameterG1(nu_ob* ob);
+
+}  // namespace
+
 int nu_q_G1(nu_ob* ob)
 {
   int dim = nu_dim(ob);
-  if (dim <= 0 || !oneParameterRecord(ob)) return 0;
+  if (dim <= 0) return 0;
+  if (ob && nu_child(ob->id, NU_POB2_ID)) return twoParameterG1(ob);
+  if (!oneParameterRecord(ob)) return 0;
   int count = nu_span_count(ob);
   if (count < 0) return 0;
   std::vector<double> breaks(static_cast<std::size_t>(count) + 1);
@@ -223,6 +232,13 @@ int nu_eval2_2(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv,
   return nu_eval2_n(u, v, ob, 1, 2, out);
 }
 
+int nu_eval2_3(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv, double* Puu,
+               double* Puv, double* Pvv, double* Puuu, double* Puuv, double* Puvv, double* Pvvv)
+{
+  double* out[10] = {P, Pu, Pv, Puu, Puv, Pvv, Puuu, Puuv, Puvv, Pvvv};
+  return nu_eval2_n(u, v, ob, 1, 3, out);
+}
+
 int nu_eval2_1normal(double u, double v, nu_ob* ob, int quadrant, double* P, double* Pu,
                      double* Pv, double* N)
 {
@@ -236,7 +252,7 @@ int nu_eval2_1normal(double u, double v, nu_ob* ob, int quadrant, double* P, dou
   if (Pu) nu_V_copy(d[1], Pu, 3);
   if (Pv) nu_V_copy(d[2], Pv, 3);
   int result = 0;
-  if (nu_V_AxB_ok(d[1], d[2], N) != 0) {
+  if (nu_V_AxB_ok(d[1], d[2], N) != 0 || nu_q_ob_singular_pt(ob, u, v, nullptr)) {
     // Degenerate: the limit normal from the inside of the quadrant.
     double domain[4];
     if (nu_eval2_n(u, v, ob, quadrant, 2, out) < 0 || nu_domain(ob, domain) != 0) return -1;
@@ -256,6 +272,45 @@ int nu_eval2_1normal(double u, double v, nu_ob* ob, int quadrant, double* P, dou
   }
   return nu_V_norm(N, 3) ? result : -1;
 }
+
+namespace {
+
+// The values a direction is tested at: its inner breaks, or the middle of
+// a single span.
+bool g1Values(int count, const double* breaks, std::vector<double>& values)
+{
+  values.clear();
+  if (count < 1) return false;
+  if (count == 1) {
+    values.push_back(0.5 * (breaks[0] + breaks[1]));
+    return true;
+  }
+  for (int k = 1; k < count; ++k) values.push_back(breaks[k]);
+  return true;
+}
+
+int twoParameterG1(nu_ob* ob)
+{
+  if (nu_dim(ob) != 3) return 0;
+  int nu = 0, nv = 0;
+  if (nu_span2_count(ob, &nu, &nv) < 0) return 0;
+  if (nu == 1 && nv == 1) return 1;
+  std::vector<double> ub(static_cast<std::size_t>(nu) + 1), vb(static_cast<std::size_t>(nv) + 1);
+  if (nu < 1 || nv < 1 || nu_span2_vector(ob, ub.data(), vb.data()) < 0) return 0;
+  std::vector<double> us, vs;
+  if (!g1Values(nu, ub.data(), us) || !g1Values(nv, vb.data(), vs)) return 0;
+  for (double u : us)
+    for (double v : vs) {
+      double normals[4][3];
+      for (int q = 0; q < 4; ++q)
+        if (nu_eval2_normal(u, v, ob, q + 1, normals[q]) < 0) return 0;
+      for (int q = 1; q < 4; ++q)
+        if (nu_v_dot(normals[0], normals[q], 3) < NU_tol_parall) return 0;
+    }
+  return 1;
+}
+
+}  // namespace
 
 int nu_eval2_0normal(double u, double v, nu_ob* ob, int quadrant, double* P, double* N)
 {

@@ -48,6 +48,9 @@ int nu_eval2_0(double u, double v, nu_ob* ob, double* P);
 int nu_eval2_1(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv);
 int nu_eval2_2(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv, double* Puu,
                double* Puv, double* Pvv);
+// The ten partials up to total order 3 (quadrant 1); any may be null.
+int nu_eval2_3(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv, double* Puu,
+               double* Puv, double* Pvv, double* Puuu, double* Puuv, double* Puvv, double* Pvvv);
 // Unit normal of a three-dimensional two-parameter object (P, Pu, Pv out
 // when not null): 0 the normal Pu × Pv; 1 a limit normal where Pu × Pv
 // degenerates (a collapsed edge), taken from the second derivatives towards

@@ -6,6 +6,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
+#include "nurbs/core/ring_walk.h"
 #include "nurbs/core/slot_helpers.h"
 
 #include <cinttypes>
@@ -49,67 +50,11 @@ const char* const assyCompare[] = {
 };
 const nu_message_tables assyMessages = {assyCheck, assyCompare};
 
-// The members of a ring from first along next, until the walk returns to
-// first; false when a link is missing (the ring is broken).
-template <class T>
-bool ringMembers(T* first, std::vector<T*>& out)
-{
-  out.clear();
-  for (T* m = first; m;) {
-    out.push_back(m);
-    m = m->next;
-    if (m == first) return true;
-    // A ring longer than every record could be is a loop that misses first.
-    if (out.size() > (1u << 20)) return false;
-  }
-  return first == nullptr;
-}
-
-template <class T>
-std::vector<T*> members(T* first)
-{
-  std::vector<T*> out;
-  ringMembers(first, out);
-  return out;
-}
-
-// Links the member in before first (at the end of the ring).
-template <class T>
-void appendToRing(T*& first, T* m)
-{
-  if (!first) {
-    first = m;
-    m->next = m->prev = m;
-    return;
-  }
-  T* last = first->prev;
-  m->prev = last;
-  m->next = first;
-  last->next = m;
-  first->prev = m;
-}
-
-template <class T>
-nu_ob* indexRing(T* first, int n)
-{
-  T* m = first;
-  for (int k = 0; m && k < n; ++k) m = m->next;
-  for (int k = 0; m && k < -n; ++k) m = m->prev;
-  return O(m);
-}
-
-// Applies op to every member: -1 when there is none, the ring is broken or
-// any failed.
-template <class T, class Op>
-int eachOf(T* first, Op op)
-{
-  std::vector<T*> all;
-  if (!first || !ringMembers(first, all)) return -1;
-  int result = 0;
-  for (T* m : all)
-    if (op(O(m)) != 0) result = -1;
-  return result;
-}
+using nu_ring::appendToRing;
+using nu_ring::eachOf;
+using nu_ring::indexRing;
+using nu_ring::members;
+using nu_ring::ringMembers;
 
 // ---- NU_PART ----
 

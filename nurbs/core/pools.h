@@ -22,3 +22,14 @@ nu_spline* nu_Bez_get(int degree, int rat, int ctype, int dim);
 // Gives it back: pooled (and *bs cleared) while fewer than 10 of its degree
 // and width are pooled, otherwise destroyed. Null does nothing.
 void nu_Bez_ret(nu_spline** bs);
+
+struct nu_surface;
+
+// A one-span by one-span surface with knots 0 and 1 in both directions, a
+// fresh empty box and no sub-structures, from the pool (degrees up to 32,
+// dim plus the weight up to 4 doubles) or newly built; its control points
+// are whatever the last user left (zero when new).
+nu_surface* nu_get_bi_Bez(int mu, int mv, int ratu, int ratv, int dim);
+// Gives it back: pooled (and *srf cleared) while fewer than 10 of its
+// degrees and width are pooled, otherwise destroyed. Null does nothing.
+void nu_ret_bi_Bez(nu_surface** srf);

@@ -4,7 +4,10 @@
 // class's moves applied to one coordinate array.
 
 #include "nurbs/core/box_record.h"
+#include "nurbs/core/hooks.h"
 #include "nurbs/core/object.h"
+
+#include <cstring>
 
 namespace nu_slot {
 
@@ -24,6 +27,39 @@ struct Report {
   }
   int result() const { return print ? (first ? 100 : 0) : first; }
 };
+
+// The check and check_print slots of a class from its walk over the record
+// type T (walk(T*, Report&) returning r.result()).
+template <class T, int (*Walk)(T*, Report&)>
+int checkSlot(nu_ob* ob)
+{
+  Report r{ob, false};
+  return Walk(reinterpret_cast<T*>(ob), r);
+}
+template <class T, int (*Walk)(T*, Report&)>
+int checkPrintSlot(nu_ob* ob, int indent)
+{
+  Report r{ob, true, indent};
+  return Walk(reinterpret_cast<T*>(ob), r);
+}
+
+// A zeroed record of type T with its class identifier, from the memory
+// hooks; and its release (the pointer cleared).
+template <class T>
+nu_ob* newRecord(int id)
+{
+  auto* record = static_cast<T*>(nu_al_mem(sizeof(T)));
+  std::memset(record, 0, sizeof(T));
+  record->id = id;
+  return reinterpret_cast<nu_ob*>(record);
+}
+template <class T>
+void freeRecord(nu_ob** ob)
+{
+  void* block = *ob;
+  nu_dal_mem(&block, sizeof(T));
+  *ob = nullptr;
+}
 
 struct Move {
   enum Kind { Display, Mirror, Scale, Transform, Translate } kind;

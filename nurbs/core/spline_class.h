@@ -22,5 +22,10 @@ int nu__spline_eval(double t, nu_ob* ob, int side, int n, double** derivs);
 int nu__spline_span_count(nu_ob* ob);
 int nu__spline_span_vector(nu_ob* ob, double* values);
 
+// The texts that follow "->rat %d (" and "->form %d  (" in prints (forms
+// 0 to 2 and -2; anything else "Illegal value)").
+const char* nu__rat_name(int rat);
+const char* nu__form_name(int form);
+
 // The first node of the chain.
 const nu_cnode* nu_cnd_bs_left_of(const nu_spline* bs);

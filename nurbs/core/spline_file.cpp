@@ -40,7 +40,9 @@ const char* typeName(int ctype)
   }
 }
 
-const char* ratName(int rat)
+}  // namespace
+
+const char* nu__rat_name(int rat)
 {
   switch (rat) {
   case -1: return "homogeneous rational)\n";
@@ -50,7 +52,7 @@ const char* ratName(int rat)
   }
 }
 
-const char* formName(int form)
+const char* nu__form_name(int form)
 {
   switch (form) {
   case -2: return "invalid)\n";
@@ -60,6 +62,8 @@ const char* formName(int form)
   default: return "Illegal value)\n";
   }
 }
+
+namespace {
 
 void printPoint(const double* p, int width)
 {
@@ -80,9 +84,9 @@ int nu__spline_print(nu_ob* ob, int level)
   if (level == 0) return 0;
   nu_printf("dimension: %d\n", bs->dim);
   nu_printf("degree %d  spans %d\n", bs->m, bs->n);
-  nu_printf("->rat %d (%s", bs->rat, ratName(bs->rat));
+  nu_printf("->rat %d (%s", bs->rat, nu__rat_name(bs->rat));
   nu_printf("B-spline type: %d (%s)\n", bs->ctype, typeName(bs->ctype));
-  nu_printf("->form %d  (%s", bs->form, formName(bs->form));
+  nu_printf("->form %d  (%s", bs->form, nu__form_name(bs->form));
   nu_printf("->prev 0x%" PRIxPTR "  ->next 0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(bs->prev),
             reinterpret_cast<std::uintptr_t>(bs->next));
   if (level == 1) return 0;

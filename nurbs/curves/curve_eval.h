@@ -65,3 +65,13 @@ int nu_frenet_3der(const double* D1, const double* D2, const double* D3, double 
 // Signed curvature of a planar curve (3-D about the normal when given);
 // -1e10 for a vanishing first derivative.
 double nu_curva_sgn(const double* D1, const double* D2, const double* normal, int flip);
+
+struct nu_curve;
+
+// Curve evaluation: nu_set_crv_t picks the spline and span (a break takes
+// the right spline), then the span evaluator; 1 inside the domain, 0
+// outside (end spans extrapolated), -1 when the lookup or the span fails.
+int nu_eval_crv(double t, int n, nu_curve* crv, nu_cpoint* chain);
+// Through the one-parameter protocol of the curve class.
+int nu_eval_crv_0(double t, nu_curve* crv, double* P);
+int nu_eval_crv_1(double t, nu_curve* crv, double* P, double* D1);

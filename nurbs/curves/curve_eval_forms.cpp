@@ -6,6 +6,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/core/curve.h"
+#include "nurbs/curves/span_lookup.h"
 #include "nurbs/curves/point_chain.h"
 
 #include <cmath>
@@ -186,4 +188,18 @@ double nu_curva_sgn(const double* D1, const double* D2, const double* normal, in
     k = (D1[0] * D2[1] - D1[1] * D2[0]) / (a * a * a);
   }
   return flip ? -k : k;
+}
+
+int nu_eval_crv(double t, int n, nu_curve* crv, nu_cpoint* chain)
+{
+  const int found = nu_set_crv_t(crv, &t);
+  if (found < 0) return -1;
+  return nu_eval_span(t, n, crv->bs, chain) != 0 ? -1 : found;
+}
+
+int nu_eval_crv_0(double t, nu_curve* crv, double* P) { return nu_eval1_0(t, reinterpret_cast<nu_ob*>(crv), P); }
+
+int nu_eval_crv_1(double t, nu_curve* crv, double* P, double* D1)
+{
+  return nu_eval1_1(t, reinterpret_cast<nu_ob*>(crv), P, D1);
 }

@@ -3,6 +3,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/span_lookup.h"
+#include "nurbs/curves/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,26 +130,102 @@ int nu_bs_it(nu_spline* bs, double* tp, nu_bs_it_fn step, nu_bs_it_fn measure, v
 
 namespace {
 
-struct SplineParameter {
-  nu_spline* bs;
-  double* t;
-  Position pos;
-  nu_cnode* node;
+// One driven parameter: a spline parameter, or the u or v parameter of a
+// surface (whose current node the two share).
+struct Param {
+  nu_spline* bs = nullptr;
+  nu_surface* srf = nullptr;
+  bool u = true;
+  double* t = nullptr;
+  double* target = nullptr;
+  int wrap = 0;
+  Position pos = kInside;
 };
 
-Position positionIn(const nu_spline* bs, double t)
+const double* sknot(const nu_snode* n, bool u) { return nu_snode_knot(n, u); }
+
+// The current span's start and end knots.
+double spanStart(const Param& p) { return p.bs ? knot(p.bs->node) : *sknot(p.srf->node, p.u); }
+double spanEnd(const Param& p)
 {
-  if (t - knot(bs->node) < NU_tol_knot) return kStart;
-  if (knot(bs->node->next) - t < NU_tol_knot) return kEnd;
+  return p.bs ? knot(p.bs->node->next) : *sknot(nu_snode_next(p.srf->node, p.u), p.u);
+}
+
+// Moves a surface's current node along the direction to the last node of
+// the run holding the value.
+void surfaceToRun(nu_surface* srf, bool u, double value)
+{
+  nu_snode* c = srf->node;
+  while (*sknot(c, u) > value && nu_snode_prev(c, u)) c = nu_snode_prev(c, u);
+  while (*sknot(c, u) < value && nu_snode_next(c, u)) c = nu_snode_next(c, u);
+  while (nu_snode_next(c, u) && sknot(nu_snode_next(c, u), u) == sknot(c, u)) c = nu_snode_next(c, u);
+  srf->node = c;
+}
+
+// The current node moves to the next (previous) span of non-zero length;
+// false at the last (first) span.
+bool toNextSpan(Param& p)
+{
+  if (p.bs) {
+    nu_cnode* n = nextSpan(p.bs, p.bs->node);
+    if (n) p.bs->node = n;
+    return n != nullptr;
+  }
+  nu_snode* c = p.srf->node;
+  nu_snode* n = nu_snode_next(c, p.u);
+  if (sknot(n, p.u) == sknot(p.srf->noden, p.u)) return false;
+  while (nu_snode_next(n, p.u) && sknot(nu_snode_next(n, p.u), p.u) == sknot(n, p.u)) n = nu_snode_next(n, p.u);
+  p.srf->node = n;
+  return true;
+}
+
+bool toPreviousSpan(Param& p)
+{
+  if (p.bs) {
+    nu_cnode* n = previousSpan(p.bs, p.bs->node);
+    if (n) p.bs->node = n;
+    return n != nullptr;
+  }
+  nu_snode* c = p.srf->node;
+  if (sknot(c, p.u) == sknot(p.srf->node0, p.u)) return false;
+  while (nu_snode_prev(c, p.u) && sknot(nu_snode_prev(c, p.u), p.u) == sknot(c, p.u)) c = nu_snode_prev(c, p.u);
+  p.srf->node = nu_snode_prev(c, p.u);
+  return true;
+}
+
+// The first (last) span of the domain; returns the domain's start (end).
+double toFirstSpan(Param& p)
+{
+  if (p.bs) {
+    p.bs->node = p.bs->node0;
+    return knot(p.bs->node0);
+  }
+  surfaceToRun(p.srf, p.u, *sknot(p.srf->node0, p.u));
+  return *sknot(p.srf->node0, p.u);
+}
+
+double toLastSpan(Param& p)
+{
+  if (p.bs) {
+    p.bs->node = p.bs->noden->prev;
+    return knot(p.bs->noden);
+  }
+  surfaceToRun(p.srf, p.u, *sknot(nu_snode_prev(p.srf->noden, p.u), p.u));
+  return *sknot(p.srf->noden, p.u);
+}
+
+Position positionIn(const Param& p, double t)
+{
+  if (t - spanStart(p) < NU_tol_knot) return kStart;
+  if (spanEnd(p) - t < NU_tol_knot) return kEnd;
   return kInside;
 }
 
-// Moves one parameter towards q by the fraction f.
-void moveParameter(SplineParameter& p, double q, double f, int wrap)
+// Moves one parameter towards its target by the fraction f.
+void moveParameter(Param& p, double f)
 {
-  nu_spline* bs = p.bs;
-  double s0 = knot(bs->node), s1 = knot(bs->node->next);
-  double c = *p.t + (q - *p.t) * f;
+  const double q = *p.target, s0 = spanStart(p), s1 = spanEnd(p);
+  const double c = *p.t + (q - *p.t) * f;
   if (q > s1) {
     if (p.pos != kEnd) {
       if (c >= s1 - NU_tol_knot) {
@@ -158,13 +235,11 @@ void moveParameter(SplineParameter& p, double q, double f, int wrap)
         *p.t = c;
         p.pos = kInside;
       }
-    } else if (nu_cnode* n = nextSpan(bs, bs->node)) {
-      bs->node = n;
-      *p.t = knot(n);
+    } else if (toNextSpan(p)) {
+      *p.t = spanStart(p);
       p.pos = kStart;
-    } else if (wrap >= 1) {
-      bs->node = bs->node0;
-      *p.t = knot(bs->node0);
+    } else if (p.wrap >= 1) {
+      *p.t = toFirstSpan(p);
       p.pos = kStart;
     }
   } else if (q < s0) {
@@ -176,18 +251,107 @@ void moveParameter(SplineParameter& p, double q, double f, int wrap)
         *p.t = c;
         p.pos = kInside;
       }
-    } else if (nu_cnode* n = previousSpan(bs, bs->node)) {
-      bs->node = n;
-      *p.t = knot(n->next);
+    } else if (toPreviousSpan(p)) {
+      *p.t = spanEnd(p);
       p.pos = kEnd;
-    } else if (wrap >= 1) {
-      bs->node = bs->noden->prev;
-      *p.t = knot(bs->noden);
+    } else if (p.wrap >= 1) {
+      *p.t = toLastSpan(p);
       p.pos = kEnd;
     }
   } else {
     *p.t = c;
   }
+}
+
+// Clamps a spline parameter into its domain and gives it its span and
+// position; false for a spline without nodes or a non-finite parameter.
+bool placeSpline(Param& p)
+{
+  if (!p.bs || !p.bs->node0 || !p.bs->noden || !std::isfinite(*p.t)) return false;
+  p.pos = clampToSpan(p.bs, *p.t);
+  if (p.pos == kInside) p.pos = positionIn(p, *p.t);
+  return true;
+}
+
+// Clamps a surface's parameter pair and gives both their span and position.
+bool placeSurface(Param& pu, Param& pv)
+{
+  nu_surface* s = pu.srf;
+  if (!s || !s->node0 || !s->noden || !s->node0->u || !s->noden->u || !s->node0->v ||
+      !s->noden->v || !std::isfinite(*pu.t) || !std::isfinite(*pv.t))
+    return false;
+  Position clamp[2] = {kInside, kInside};
+  double* values[2] = {pu.t, pv.t};
+  for (int d = 0; d < 2; ++d) {
+    const bool u = d == 0;
+    const double lo = *sknot(s->node0, u), hi = *sknot(s->noden, u);
+    if (*values[d] >= hi) {
+      *values[d] = hi;
+      clamp[d] = kEnd;
+    } else if (*values[d] <= lo) {
+      *values[d] = lo;
+      clamp[d] = kStart;
+    }
+  }
+  nu_snode* c = nu_snd_srf_uv(s, *pu.t, *pv.t);
+  if (!c) return false;
+  s->node = c;
+  pu.pos = clamp[0] != kInside ? clamp[0] : positionIn(pu, *pu.t);
+  pv.pos = clamp[1] != kInside ? clamp[1] : positionIn(pv, *pv.t);
+  return true;
+}
+
+// The passes shared by the record drivers. Callbacks: step() fills the
+// targets, measure() evaluates; both return false on a callback error.
+struct Record {
+  double* measure;
+  int* extraSteps;
+  int maxSteps;
+};
+
+template <class Step, class Measure>
+int runPasses(Param* params, int count, Record r, Step step, Measure measure)
+{
+  if (!measure()) return -1;
+  double best = *r.measure;
+  int steps = r.maxSteps;
+  constexpr int kMax = 4 * 64;
+  while (*r.extraSteps > 0 && steps-- > 0) {
+    if (!step()) return -1;
+    double f = 1.0;
+    for (int i = 0; i < count; ++i) {
+      const double p = *params[i].t, q = *params[i].target;
+      const double s0 = spanStart(params[i]), s1 = spanEnd(params[i]), len = s1 - s0;
+      if (q > s1) f = std::min(f, (s1 - p + 0.001 * len) / std::fabs(q - p));
+      if (q < s0) f = std::min(f, (p - s0 + 0.001 * len) / std::fabs(q - p));
+    }
+    Position savedPos[kMax];
+    double savedT[kMax];
+    void* savedNode[kMax];
+    for (int i = 0; i < count; ++i) {
+      savedPos[i] = params[i].pos;
+      savedT[i] = *params[i].t;
+      savedNode[i] = params[i].bs ? static_cast<void*>(params[i].bs->node) : static_cast<void*>(params[i].srf->node);
+    }
+    for (;;) {
+      for (int i = 0; i < count; ++i) moveParameter(params[i], f);
+      if (!measure()) return -1;
+      const bool worse = best <= *r.measure && f > 0.1;
+      if (best < 1.0 && --*r.extraSteps <= 0) break;
+      if (!worse) break;
+      for (int i = 0; i < count; ++i) {
+        params[i].pos = savedPos[i];
+        *params[i].t = savedT[i];
+        if (params[i].bs)
+          params[i].bs->node = static_cast<nu_cnode*>(savedNode[i]);
+        else
+          params[i].srf->node = static_cast<nu_snode*>(savedNode[i]);
+      }
+      f *= 0.5;
+    }
+    if (*r.measure < best) best = *r.measure;
+  }
+  return *r.measure <= 1.0 ? 0 : 1;
 }
 
 }  // namespace
@@ -196,53 +360,57 @@ int nu_gen_iter_crv(nu_gen_iter_crv_rec* rec)
 {
   if (!rec || rec->nbs < 0 || rec->nbs > 10 || rec->ncrv != 0 || !rec->step || !rec->measure_fn)
     return -1;
-  SplineParameter params[10];
+  Param params[10];
   for (int i = 0; i < rec->nbs; ++i) {
-    nu_spline* bs = rec->bs[i];
-    if (!bs || !bs->node0 || !bs->noden || !std::isfinite(rec->bs_t[i])) return -1;
-    double& t = rec->bs_t[i];
-    Position pos = clampToSpan(bs, t);
-    if (pos == kInside) pos = positionIn(bs, t);
-    params[i] = {bs, &t, pos, bs->node};
+    params[i].bs = rec->bs[i];
+    params[i].t = &rec->bs_t[i];
+    params[i].target = &rec->bs_target[i];
+    params[i].wrap = rec->bs_wrap[i];
+    if (!placeSpline(params[i])) return -1;
   }
   rec->error = 0;
-  rec->measure_fn(rec);
-  if (rec->error) return -1;
-  double best = rec->measure;
-  int steps = rec->max_steps;
-  while (rec->extra_steps > 0 && steps-- > 0) {
-    rec->step(rec);
-    if (rec->error) return -1;
-    double f = 1.0;
-    for (int i = 0; i < rec->nbs; ++i) {
-      const nu_spline* bs = params[i].bs;
-      double p = *params[i].t, q = rec->bs_target[i];
-      double s0 = knot(bs->node), s1 = knot(bs->node->next), len = s1 - s0;
-      if (q > s1) f = std::min(f, (s1 - p + 0.001 * len) / std::fabs(q - p));
-      if (q < s0) f = std::min(f, (p - s0 + 0.001 * len) / std::fabs(q - p));
-    }
-    SplineParameter saved[10];
-    double savedT[10];
-    for (int i = 0; i < rec->nbs; ++i) {
-      saved[i] = params[i];
-      saved[i].node = params[i].bs->node;
-      savedT[i] = *params[i].t;
-    }
-    for (;;) {
-      for (int i = 0; i < rec->nbs; ++i) moveParameter(params[i], rec->bs_target[i], f, rec->bs_wrap[i]);
-      rec->measure_fn(rec);
-      if (rec->error) return -1;
-      bool worse = best <= rec->measure && f > 0.1;
-      if (best < 1.0 && --rec->extra_steps <= 0) break;
-      if (!worse) break;
-      for (int i = 0; i < rec->nbs; ++i) {
-        params[i].pos = saved[i].pos;
-        params[i].bs->node = saved[i].node;
-        *params[i].t = savedT[i];
-      }
-      f *= 0.5;
-    }
-    if (rec->measure < best) best = rec->measure;
+  auto call = [rec](void (*fn)(nu_gen_iter_crv_rec*)) {
+    fn(rec);
+    return rec->error == 0;
+  };
+  return runPasses(params, rec->nbs, {&rec->measure, &rec->extra_steps, rec->max_steps},
+                   [&] { return call(rec->step); }, [&] { return call(rec->measure_fn); });
+}
+
+int nu_gen_iter(nu_gen_iter_rec* rec)
+{
+  if (!rec || rec->nbs < 0 || rec->nbs > 64 || rec->ncrv != 0 || rec->nsrf < 0 || rec->nsrf > 64 ||
+      !rec->step || !rec->measure_fn)
+    return -1;
+  Param params[4 * 64];
+  int count = 0;
+  for (int i = 0; i < rec->nbs; ++i, ++count) {
+    Param& p = params[count];
+    p.bs = rec->bs[i];
+    p.t = &rec->bs_t[i];
+    p.target = &rec->bs_target[i];
+    p.wrap = rec->bs_wrap[i];
+    if (!placeSpline(p)) return -1;
   }
-  return rec->measure <= 1.0 ? 0 : 1;
+  for (int i = 0; i < rec->nsrf; ++i, count += 2) {
+    Param& pu = params[count];
+    Param& pv = params[count + 1];
+    pu.srf = pv.srf = rec->srf[i];
+    pu.u = true;
+    pv.u = false;
+    pu.t = &rec->srf_u[i];
+    pv.t = &rec->srf_v[i];
+    pu.target = &rec->srf_target_u[i];
+    pv.target = &rec->srf_target_v[i];
+    pu.wrap = rec->srf_wrap_u[i];
+    pv.wrap = rec->srf_wrap_v[i];
+    if (!placeSurface(pu, pv)) return -1;
+  }
+  rec->error = 0;
+  auto call = [rec](void (*fn)(nu_gen_iter_rec*)) {
+    fn(rec);
+    return rec->error == 0;
+  };
+  return runPasses(params, count, {&rec->measure, &rec->extra_steps, rec->max_steps},
+                   [&] { return call(rec->step); }, [&] { return call(rec->measure_fn); });
 }

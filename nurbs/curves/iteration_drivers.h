@@ -9,6 +9,7 @@
 // allocation.
 
 #include "nurbs/core/spline.h"
+#include "nurbs/core/surface.h"
 
 using nu_bs_it_fn = double (*)(nu_spline* bs, double t, void* data, int* error);
 
@@ -46,3 +47,40 @@ struct nu_gen_iter_crv_rec {
 // 0 converged, 1 not, -1 a callback set the record's error or the counts
 // are out of range; bs_t receives the result.
 int nu_gen_iter_crv(nu_gen_iter_crv_rec* rec);
+
+// Spline and surface parameters (at most 64 splines and 64 surfaces, a
+// surface driving its u and its v parameter); the curve parameters come
+// with the curve records (a positive curve count is refused until then).
+// A surface's wrap flag in u lets its u parameter leave the maximum u and
+// continue at the minimum (and the reverse); likewise in v.
+struct nu_gen_iter_rec {
+  double measure;
+  int error;
+  int nbs;
+  int ncrv;
+  int nsrf;
+  nu_spline* bs[64];
+  nu_curve* crv[64];
+  nu_surface* srf[64];
+  int bs_wrap[64];
+  int crv_wrap[64];
+  int srf_wrap_u[64];
+  int srf_wrap_v[64];
+  double bs_t[64];
+  double crv_t[64];
+  double srf_u[64];
+  double srf_v[64];
+  double bs_target[64];
+  double crv_target[64];
+  double srf_target_u[64];
+  double srf_target_v[64];
+  void (*step)(nu_gen_iter_rec* rec);
+  void (*measure_fn)(nu_gen_iter_rec* rec);
+  void* data;
+  int max_steps;
+  int extra_steps;
+};
+
+// 0 converged, 1 not, -1 a callback set the record's error, a count is out
+// of range or a record is missing; the parameter arrays receive the result.
+int nu_gen_iter(nu_gen_iter_rec* rec);

@@ -3,6 +3,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/point_chain.h"
 
 void nu_bs_to_hom(nu_spline* bs)
 {
@@ -36,4 +37,13 @@ void nu_bs_make_rat(nu_spline* bs)
   }
   bs->rat = 1;
   nu_sub_str_clr(&bs->sub);
+}
+
+void nu_cpt_hom_real(int direction, nu_cpoint* first, int count, int d)
+{
+  for (nu_cpoint* p = first; p && count > 0; p = p->next, --count) {
+    const double w = p->P[d];
+    if (w == 1.0 || w == 0.0) continue;
+    nu_V_aA(direction == 1 ? w : 1.0 / w, p->P, p->P, d);
+  }
 }

@@ -2,6 +2,7 @@
 
 #include "nurbs/curves/span_lookup.h"
 
+#include "nurbs/core/curve.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/curves/form_flags.h"
 
@@ -241,4 +242,105 @@ int nu_cnd_bs_next(const nu_spline* bs, nu_cnode** node, int type)
   default:
     return 0;
   }
+}
+
+namespace {
+
+double startOf(const nu_spline* s) { return *s->node0->t; }
+double endOf(const nu_spline* s) { return *s->noden->t; }
+
+int findSpline(double t, nu_curve* crv, Tie tie)
+{
+  if (!crv || !crv->bs0 || !std::isfinite(t)) return 0;
+  nu_spline* c = crv->bs ? crv->bs : crv->bs0;
+  if (!hasDomain(c)) return 0;
+  if (nu_get_form_bs(c) == 2 && !wrapPeriodic(c, t)) return 0;
+  const double a = startOf(c), b = endOf(c);
+  const bool forward = tie == Tie::Right ? t >= b : t > b;
+  if (forward) {
+    for (nu_spline* s = c->next; s && s != crv->bs0; s = s->next) {
+      if (!hasDomain(s)) break;
+      if (tie == Tie::Right ? t < endOf(s) : t <= endOf(s)) {
+        crv->bs = s;
+        return 1;
+      }
+    }
+    crv->bs = tie == Tie::Plain && crv->bs0->prev ? crv->bs0->prev : crv->bs0;
+    return 0;
+  }
+  const bool back = tie == Tie::Left ? t <= a : t < a;
+  if (back) {
+    nu_spline* s = c;
+    int found = 0;
+    while (s != crv->bs0 && s->prev && hasDomain(s->prev) && !found) {
+      s = s->prev;
+      found = tie == Tie::Left ? t > startOf(s) : t >= startOf(s);
+    }
+    crv->bs = s;
+    return found;
+  }
+  crv->bs = c;
+  return 1;
+}
+
+}  // namespace
+
+int nu_find_bs(double t, nu_curve* crv) { return findSpline(t, crv, Tie::Plain); }
+int nu_find_bs_l(double t, nu_curve* crv) { return findSpline(t, crv, Tie::Left); }
+int nu_find_bs_r(double t, nu_curve* crv) { return findSpline(t, crv, Tie::Right); }
+
+int nu_set_crv_t(nu_curve* crv, double* t)
+{
+  if (!crv || !crv->bs0 || !t || !std::isfinite(*t) || !hasDomain(crv->bs0)) return -1;
+  if (!crv->bs) crv->bs = crv->bs0;
+  nu_spline* c = crv->bs;
+  if (hasDomain(c)) {
+    nu_cnode* h = c->node;
+    const double a = startOf(c), b = endOf(c);
+    if (h && h->t && h->next && h->next->t && h->next->t != h->t && a <= *t && *t <= b &&
+        *h->t <= *t && *t <= *h->next->t && a <= *h->t && *h->t < b)
+      return 1;
+  }
+  nu_spline* last = crv->bs0;
+  if (crv->nbs > 1) {
+    last = crv->bs0->prev;
+    if (!last)
+      for (int i = 1; i < crv->nbs && last->next; ++i) last = last->next;
+  }
+  if (!hasDomain(last)) return -1;
+  const double a = startOf(crv->bs0), b = endOf(last);
+  if (nu_get_form_crv(crv) > 0 || (crv->nbs == 1 && nu_get_form_bs(crv->bs0) > 0))
+    nu_period_shift(a, b, t);
+  const double x = *t;
+  if (crv->nbs > 1) {
+    if (x >= startOf(last)) {
+      c = last;
+    } else if (x < endOf(crv->bs0)) {
+      c = crv->bs0;
+    } else {
+      c = hasDomain(crv->bs) ? crv->bs : crv->bs0;
+      if (x < startOf(c))
+        while (c != crv->bs0 && c->prev && hasDomain(c->prev) && x < startOf(c)) c = c->prev;
+      else
+        while (c->next && c->next != crv->bs0 && hasDomain(c->next) && x >= endOf(c)) c = c->next;
+    }
+    crv->bs = c;
+  } else {
+    c = crv->bs = crv->bs0;
+  }
+  double local = x;
+  if (nu_set_bs_t(c, &local) < 0) return -1;
+  return a <= x && x <= b ? 1 : 0;
+}
+
+int nu_n_sp_in_crv(const nu_curve* crv)
+{
+  if (!crv || !crv->bs0) return 0;
+  int count = 0;
+  const nu_spline* s = crv->bs0;
+  do {
+    count += nu_n_sp_in_bs(s);
+    s = s->next;
+  } while (s && s != crv->bs0);
+  return count;
 }

@@ -46,3 +46,21 @@ nu_cnode* nu_cnd_bs_right(const nu_spline* bs);
 // may land on noden, -1 previous span start, 2 next node, -2/-3 previous
 // node. 1 moved, 0 not.
 int nu_cnd_bs_next(const nu_spline* bs, nu_cnode** node, int type);
+
+struct nu_curve;
+
+// Curve lookups: make the curve's current spline bs the one whose domain
+// holds t (walking from bs, or bs0 when null; a periodic spline wraps t
+// first): 1 found; 0 for a null curve or t outside (bs then the last
+// spline beyond the end, bs0 before the start; _l and _r: bs0 beyond the
+// end). At a break between splines _l takes the spline on the left and _r
+// the one on the right.
+int nu_find_bs(double t, nu_curve* crv);
+int nu_find_bs_l(double t, nu_curve* crv);
+int nu_find_bs_r(double t, nu_curve* crv);
+// The lookup of curve evaluation: shifts *t into a closed or periodic
+// domain (written back), sets bs (the right spline at a break) and its
+// node; 1 inside the domain, 0 outside, -1 for missing records.
+int nu_set_crv_t(nu_curve* crv, double* t);
+// The non-empty spans of all splines of the curve; 0 for null.
+int nu_n_sp_in_crv(const nu_curve* crv);

@@ -36,14 +36,17 @@ bool parsePositiveList(const std::string& text, std::size_t most, std::vector<T>
   return true;
 }
 
-bool hasMeshExtension(const std::string& name)
+// Whether the name ends in "." and the extension, in any letter case.
+bool hasExtension(const std::string& name, const char* extension)
 {
   const auto dot = name.rfind('.');
   if (dot == std::string::npos) return false;
   std::string ext = name.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext == "stl" || ext == "obj";
+  return ext == extension;
 }
+
+bool hasMeshExtension(const std::string& name) { return hasExtension(name, "stl") || hasExtension(name, "obj"); }
 
 struct Flag {
   const char* name;
@@ -115,6 +118,11 @@ const std::vector<ValueOption>& valueOptions()
     {"--joinery", oneOf({"diamond", "gear", "laced", "multitab", "puzzle", "rivet", "seam", "tab", "ticked", "tongue"},
                         [](const std::string& v, CommandLine& l) { l.joinery = v; })},
     {"--cost", oneOf({"perimeter", "convexity", "compactness"}, [](const std::string& v, CommandLine& l) { l.cost = v; })},
+    {"--obj", path(&CommandLine::obj)},
+    {"--stl", path(&CommandLine::stl)},
+    {"--model-obj", path(&CommandLine::modelObj)},
+    {"--model-stl", path(&CommandLine::modelStl)},
+    {"--material", path(&CommandLine::material)},
   };
   return options;
 }
@@ -131,8 +139,11 @@ const char* conflict(const CommandLine& line)
   if ((!line.joinery.empty() || !line.cost.empty() || line.symmetric || line.perforate) &&
       line.construction != CommandLine::Panels)
     return "--joinery, --cost, --symmetric and --perforate need --panels";
+  if (!line.stl.empty() && line.construction == CommandLine::Panels)
+    return "--stl writes slices; panels are exported as OBJ (--obj)";
   if (line.spacing.size() == 2 && line.construction == CommandLine::Radial)
     return "--radial takes one spacing: its second family turns about the axis by count";
+  if (hasExtension(line.modelObj, "zip")) return "--model-obj writes one OBJ file, not an archive";
   return nullptr;
 }
 

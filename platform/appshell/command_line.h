@@ -18,6 +18,15 @@
 //   --spacing D[,E]       distances above 0; not with --slices; E not with
 //                         --radial (its second family turns by count)
 //   --eps PATH, --dxf PATH, --pdf PATH (not empty)
+//   --obj PATH, --stl PATH (not empty): the slices as OBJ with its material
+//                         file and images, or as STL (one archive for a
+//                         PATH ending in .zip); with --panels, --obj
+//                         writes the panels and --stl is refused
+//   --material NAME       the assembly material (not empty; the name is
+//                         checked against the material file when the run
+//                         starts)
+//   --model-obj PATH      the model at its size as OBJ (not a .zip PATH)
+//   --model-stl PATH      the model at its size as STL in millimetres
 //   --strict, --help (-h), --version
 // --slices and --spacing need --interlocked or --radial; --joinery, --cost,
 // --symmetric and --perforate need --panels. Every word after
@@ -58,6 +67,8 @@ struct CommandLine {
   std::string joinery, cost;
   bool symmetric = false, perforate = false;
   std::string eps, dxf, pdf;
+  std::string obj, stl, modelObj, modelStl;
+  std::string material;
   std::vector<std::string> engineOptions;  // the words after "--"
 };
 

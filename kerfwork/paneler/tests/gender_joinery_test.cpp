@@ -171,12 +171,27 @@ TEST(GenderJoinery, RivetHoles)
   EXPECT_NEAR(length(centre(one[0]) - (E.from.point + E.to.point) / 2.0), h, 1e-12);
 }
 
-TEST(GenderJoinery, TabAndTongueSlotsOnTheFemaleHalf)
+TEST(GenderJoinery, SlotsOnTheFemaleHalf)
 {
+  // Across the edge (inside positive): tab slots lie on the edge line, under
+  // the flap; multitab slots one stock depth (0.25) inside, since that side
+  // has no flap; tongue slots at 0.45–0.55 of the joint height.
   square_fixture_t fx;
   const double w = 1, h = 0.5;
-  for (const bool tongue : {false, true}) {
-    const polys_t slots = tongue ? fx.holes<tongue_joinery_t>(w, h) : fx.holes<tab_joinery_t>(w, h);
+  struct row_t {
+    const char* kind;
+    polys_t slots;
+    std::size_t points;
+    double lo, hi;
+  };
+  const row_t rows[] = {
+    {"tab", fx.holes<tab_joinery_t>(w, h), 4, -0.125, 0.125},
+    {"multitab", fx.holes<multitab_joinery_t>(w, h), 4, 0.125, 0.375},
+    {"tongue", fx.holes<tongue_joinery_t>(w, h), 8, 0.45 * h, 0.55 * h},
+  };
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.kind);
+    const polys_t& slots = row.slots;
     ASSERT_EQ(slots.size(), fx.edges.size() / 2);  // male edges get none
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const flat_edge_t& E = fx.edges[2 * k + 1];
@@ -191,15 +206,9 @@ TEST(GenderJoinery, TabAndTongueSlotsOnTheFemaleHalf)
       }
       EXPECT_NEAR(a_lo, -w, 1e-12);
       EXPECT_NEAR(a_hi, w, 1e-12);
-      if (tongue) {
-        EXPECT_EQ(slots[k].size(), 8u);
-        EXPECT_NEAR(lo, 0.45 * h, 1e-12);
-        EXPECT_NEAR(hi, 0.55 * h, 1e-12);
-      } else {
-        EXPECT_EQ(slots[k].size(), 4u);
-        EXPECT_NEAR(lo, -0.125, 1e-12);  // stock_depth 0.25 wide, on the edge line
-        EXPECT_NEAR(hi, 0.125, 1e-12);
-      }
+      EXPECT_EQ(slots[k].size(), row.points);
+      EXPECT_NEAR(lo, row.lo, 1e-12);
+      EXPECT_NEAR(hi, row.hi, 1e-12);
     }
   }
   // A joint not shorter than a third of its edge gets nothing.

@@ -306,6 +306,14 @@ TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
         EXPECT_GT(std::filesystem::file_size(std::filesystem::path(folder) / ("parts-" + file + "-0.eps")), 0u);
         for (const auto& part : parts)
           EXPECT_EQ(unexplained_fault(*part, j->holes_as_polygons()), "") << "part " << part->name;
+        // On the cube's square panels tab flaps stay clear of each other and
+        // multitab slots lie inside their panel.
+        const std::string kind = name;
+        if (std::string(fx.name) == "cube" && (kind == "tab" || kind == "multitab"))
+          for (const auto& part : parts) {
+            EXPECT_EQ(count_errors<border_self_intersects_error_t>(*part), 0u) << "part " << part->name;
+            EXPECT_EQ(count_errors<hole_intersects_something_error_t>(*part), 0u) << "part " << part->name;
+          }
       }
 }
 

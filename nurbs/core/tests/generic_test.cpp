@@ -101,7 +101,7 @@ TEST_F(GenericTest, CheckStatusCodesReachTheCallbacks)
   bad.checkResult = 2;
   nu_ob zero{0};
   nu_ob unknown{99};
-  nu_ob noCheckSlot{NU_SURFACE_ID};
+  nu_ob noCheckSlot{NU_PLATE_ID};
   nu_check_set_callbacks(recordPre, recordPost);
   preCalls = 0;
   const struct {

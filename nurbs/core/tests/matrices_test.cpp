@@ -4,7 +4,9 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_transforms.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_eval.h"
 #include "nurbs/tests/kernel_test_support.h"
+#include "nurbs/tests/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,47 @@ TEST_F(MatrixTest, SplineTransformsKeepOrStaleTheBox)
   nu_tr_bs_pln(bs, q, n);  // projection onto x = 0: the box goes stale
   EXPECT_FALSE(nu_q_box_valid(bs->box));
   EXPECT_EQ(bs->node0->Pw[0], 0.0);
+  nu_db_bs(&bs);
+}
+
+TEST_F(MatrixTest, SurfaceTransformsMoveRealPointsAndTheBox)
+{
+  // A homogeneous surface: translation and scaling act on the real
+  // coordinates, weights untouched.
+  nurbs_test::SurfaceFixture f = nurbs_test::surfaceCatalogue()[2];
+  nurbs_test::ReferenceSurface ref(f);
+  nu_surface* s = nurbs_test::buildSurface(f);
+  nu_ob* ob = reinterpret_cast<nu_ob*>(s);
+  ASSERT_NE(nu_box(ob), nullptr);
+  const double lo = s->box->min[2];
+  const double t[3] = {1, 2, 3};
+  nu_tr_trn_data shift{3, t};
+  nu_tr_srf(s, nu_tr_pt_trn, &shift, nu_tr_pt_trn);
+  EXPECT_TRUE(nu_q_box_valid(s->box));
+  EXPECT_DOUBLE_EQ(s->box->min[2], lo + 3.0);
+  const double factors[3] = {2, 2, 2};
+  nu_tr_srf_scl(s, factors);
+  double P[3];
+  nu_eval_srf_0(0.3, 1.7, s, P);
+  auto want = ref.point(0.3, 1.7);
+  for (int x = 0; x < 3; ++x) EXPECT_NEAR(P[x], 2.0 * (want[static_cast<std::size_t>(x)] + t[x]), 1e-12);
+  // A rotation leaves the box stale; the next request rebuilds it.
+  Matrix R(4, 4, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  nu_tr_srf_rot(s, R.m());
+  EXPECT_FALSE(nu_q_box_valid(s->box));
+  nu_eval_srf_0(0.3, 1.7, s, P);
+  EXPECT_NEAR(P[0], -2.0 * (want[1] + t[1]), 1e-12);
+  EXPECT_NE(nu_box(ob), nullptr);
+  nurbs_test::drop(s);
+
+  // The same for a homogeneous spline's translation.
+  nu_spline* bs = nu_bld_bs_kn(2, nullptr, nullptr, 0, 1, 1, -1, 0, 1);
+  nu_V_set3(bs->node0->Pw, 2, 2, 2);  // the point (1, 1) with weight 2
+  nu_V_set3(bs->node0->next->Pw, 3, 0, 1);
+  const double v[2] = {1, 0};
+  nu_tr_bs_trn(bs, v);
+  EXPECT_DOUBLE_EQ(bs->node0->Pw[0], 4.0);
+  EXPECT_DOUBLE_EQ(bs->node0->Pw[2], 2.0);
   nu_db_bs(&bs);
 }
 

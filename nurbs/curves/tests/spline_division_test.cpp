@@ -8,6 +8,7 @@
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/end_moves.h"
 #include "nurbs/tests/kernel_test_support.h"
+#include "nurbs/tests/shape_checks.h"
 #include "nurbs/tests/spline_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -24,23 +25,8 @@ nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
 using nurbs_test::drop;
 
-std::vector<double> at(nu_spline* bs, double t)
-{
-  std::vector<double> P(static_cast<std::size_t>(bs->dim));
-  nu_eval_bs_0(t, bs, P.data());
-  return P;
-}
-
-// The largest distance between two splines over [a, b] (100 parameters).
-double deviation(nu_spline* x, nu_spline* y, double a, double b)
-{
-  double worst = 0;
-  for (int i = 0; i < 100; ++i) {
-    double t = a + (b - a) * i / 99.0;
-    worst = std::max(worst, nu_v_dist(at(x, t).data(), at(y, t).data(), x->dim));
-  }
-  return worst;
-}
+using nurbs_test::deviation;
+const auto at = nurbs_test::pointAt;
 
 nu_spline* line(double x0, double x1, double t0 = 0, double t1 = 1)
 {

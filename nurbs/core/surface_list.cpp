@@ -1,0 +1,351 @@
+// NU_SRFS_LIST: the surface list class and its node builders. Every walk
+// is bounded by the count the list claims.
+
+#include "nurbs/core/surface_list.h"
+
+#include "nurbs/core/boxes.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/hooks.h"
+#include "nurbs/core/object_file.h"
+#include "nurbs/core/slot_helpers.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+nu_srfs_list* L(nu_ob* ob) { return reinterpret_cast<nu_srfs_list*>(ob); }
+nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
+
+const char* const checkMessages[] = {
+    "0: 9 (number of valid NU_SRFS_LIST nu_check() messages)",
+    "1: The NU_SRFS_LIST object class record is corrupt.",
+    "2: ->n < 0",
+    "3: ->n == 0 but ->srfs0 != NULL",
+    "4: ->n == 0 but ->srfs != NULL",
+    "5: fewer than ->n NU_SRFS in list",
+    "6: there is a bad NU_SURFACE in the list",
+    "7: srfs0->prev != NULL",
+    "8: the last NU_SRFS structure has ->next != NULL",
+    "9: ->srfs is not in the list",
+};
+const char* const compareMessages[] = {
+    "0: 4 (number of valid NU_SRFS_LIST nu_compare() messages)",
+    "1: Different values of ->n",
+    "2: Different NU_SURFACEs in lists/loops",
+    "3: The first list has fewer than ->n NU_SRFS",
+    "4: The second list has fewer than ->n NU_SRFS",
+};
+const nu_message_tables messages = {checkMessages, compareMessages};
+
+// The first n nodes (fewer when the chain ends early).
+std::vector<nu_srfs*> nodesOf(const nu_srfs_list* list)
+{
+  std::vector<nu_srfs*> nodes;
+  nu_srfs* k = list->srfs0;
+  for (int i = 0; i < list->n && k; ++i, k = k->next) nodes.push_back(k);
+  return nodes;
+}
+
+int runChecks(nu_ob* ob, nu_slot::Report& r)
+{
+  nu_srfs_list* list = L(ob);
+  if (nu_check_class_rec(list->id, NU_GOB_ID, "NU_SRFS_LIST", static_cast<int>(sizeof(nu_srfs_list))) &&
+      r.fail(1))
+    return r.result();
+  if (list->n < 0) return r.fail(2), r.result();
+  if (list->n == 0) {
+    if (list->srfs0 && r.fail(3)) return r.result();
+    if (list->srfs && r.fail(4)) return r.result();
+    return r.result();
+  }
+  if (!list->srfs0) return r.fail(5), r.result();
+  if (list->srfs0->prev && r.fail(7)) return r.result();
+  std::vector<nu_srfs*> nodes = nodesOf(list);
+  for (nu_srfs* k : nodes)
+    if (k->srf && nu_check(O(k->srf)) != 0 && r.fail(6)) return r.result();
+  if (static_cast<int>(nodes.size()) < list->n) return r.fail(5), r.result();
+  if (nodes.back()->next && r.fail(8)) return r.result();
+  if (list->srfs && std::find(nodes.begin(), nodes.end(), list->srfs) == nodes.end() && r.fail(9))
+    return r.result();
+  return r.result();
+}
+
+int checkList(nu_ob* ob)
+{
+  nu_slot::Report r{ob, false};
+  return runChecks(ob, r);
+}
+
+int checkPrintList(nu_ob* ob, int indent)
+{
+  nu_slot::Report r{ob, true, indent};
+  return runChecks(ob, r);
+}
+
+int compareLists(nu_ob* oa, nu_ob* ob)
+{
+  nu_srfs_list* a = L(oa);
+  nu_srfs_list* b = L(ob);
+  if (a->n != b->n) return 1;
+  nu_srfs* ka = a->srfs0;
+  nu_srfs* kb = b->srfs0;
+  for (int i = 0; i < a->n; ++i, ka = ka->next, kb = kb->next) {
+    if (!ka) return 3;
+    if (!kb) return 4;
+    if (nu_compare(O(ka->srf), O(kb->srf)) != 0) return 2;
+  }
+  return 0;
+}
+
+nu_ob* createList(int)
+{
+  auto* list = static_cast<nu_srfs_list*>(nu_al_mem(sizeof(nu_srfs_list)));
+  std::memset(list, 0, sizeof(nu_srfs_list));
+  list->id = NU_SRFS_LIST_ID;
+  return reinterpret_cast<nu_ob*>(list);
+}
+
+nu_ob* copyList(nu_ob* ob)
+{
+  nu_srfs_list* list = L(ob);
+  nu_srfs_list* copy = nu_bld_srfl(nullptr);
+  for (nu_srfs* k : nodesOf(list)) {
+    nu_ob* s = nu_copy(O(k->srf));
+    if (!s && k->srf) {
+      nu_db_srfl(&copy);
+      return nullptr;
+    }
+    nu_srfl_app_srf(copy, reinterpret_cast<nu_surface*>(s));
+  }
+  return reinterpret_cast<nu_ob*>(copy);
+}
+
+int deleteList(nu_ob** ob)
+{
+  nu_srfs_list* list = L(*ob);
+  std::vector<nu_srfs*> nodes = nodesOf(list);
+  // Cut the chain in front of srfs0 (a node pointing back to it).
+  for (nu_srfs* k : nodes) k->next = k->prev = nullptr;
+  for (nu_srfs* k : nodes) nu_db_srfs(&k);
+  void* block = list;
+  nu_dal_mem(&block, sizeof(nu_srfs_list));
+  *ob = nullptr;
+  return 0;
+}
+
+int printList(nu_ob* ob, int level)
+{
+  nu_srfs_list* list = L(ob);
+  nu_printf("surface list pointer: 0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(list));
+  nu_printf("->n                   %d\n", list->n);
+  nu_printf("->srfs0               0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(list->srfs0));
+  nu_printf("->srfs                0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(list->srfs));
+  if (level <= 1) return 0;
+  int result = 0;
+  for (nu_srfs* k : nodesOf(list))
+    if (nu_print(O(k->srf), level - 2) != 0) result = -1;
+  return result;
+}
+
+int writeList(nu_ob* ob, void* stream)
+{
+  const int one = 1, zero = 0;
+  for (nu_srfs* k : nodesOf(L(ob)))
+    if (nu_fwrite_ints(&one, 1, stream) != 1 || nu_write(O(k->srf), stream) != 0) return -1;
+  return nu_fwrite_ints(&zero, 1, stream) == 1 ? 0 : -1;
+}
+
+int readList(void* stream, nu_ob* ob)
+{
+  nu_srfs_list* list = L(ob);
+  for (;;) {
+    int flag = 0;
+    if (nu_fread_ints(&flag, 1, stream) != 1) return -1;
+    if (flag == 0) return 0;
+    if (flag != 1) return -1;
+    nu_ob* s = nu__read_of_class(stream, NU_SURFACE_ID);
+    if (s) nu_srfl_app_srf(list, reinterpret_cast<nu_surface*>(s));
+  }
+}
+
+nu_ob* noNeighbour(nu_ob*) { return nullptr; }
+
+nu_ob* indexList(nu_ob* ob, int i)
+{
+  nu_srfs_list* list = L(ob);
+  if (list->n <= 0) return nullptr;
+  int k = i % list->n;
+  if (k < 0) k += list->n;
+  std::vector<nu_srfs*> nodes = nodesOf(list);
+  return k < static_cast<int>(nodes.size()) ? O(nodes[static_cast<std::size_t>(k)]->srf) : nullptr;
+}
+
+int countList(nu_ob* ob) { return L(ob)->n; }
+
+int sizeList(nu_ob* ob)
+{
+  int size = 16;
+  for (nu_srfs* k : nodesOf(L(ob))) size += 4 + (k->srf ? nu_size(O(k->srf)) : 0);
+  return size;
+}
+
+template <class Fn>
+int eachSurface(nu_ob* ob, Fn fn)
+{
+  int result = 0;
+  for (nu_srfs* k : nodesOf(L(ob)))
+    if (fn(O(k->srf)) != 0) result = -1;
+  return result;
+}
+
+int displayList(nu_ob* ob) { return eachSurface(ob, [](nu_ob* s) { return nu_display(s); }); }
+nu_mmbox* noBox(nu_ob*) { return nullptr; }
+int noBoxdel(nu_ob*) { return -1; }
+int noBoxSet(nu_ob*, const double*, const double*) { return -1; }
+
+int dimList(nu_ob* ob)
+{
+  int dim = 0;
+  for (nu_srfs* k : nodesOf(L(ob))) dim = std::max(dim, k->srf ? k->srf->dim : 0);
+  return dim;
+}
+
+int boxGetList(nu_ob* ob, double* min, double* max)
+{
+  const int dim = dimList(ob);
+  if (dim < 1) return -1;
+  std::vector<double> lo(static_cast<std::size_t>(dim)), hi(lo.size());
+  bool any = false;
+  for (nu_srfs* k : nodesOf(L(ob))) {
+    if (!k->srf) continue;
+    const int d = k->srf->dim;
+    std::vector<double> a(static_cast<std::size_t>(d)), b(a.size());
+    if (nu_box(O(k->srf)) == nullptr || nu_box_get(O(k->srf), a.data(), b.data()) != 0) continue;
+    for (int i = 0; i < d; ++i) {
+      lo[static_cast<std::size_t>(i)] = any ? std::min(lo[static_cast<std::size_t>(i)], a[static_cast<std::size_t>(i)]) : a[static_cast<std::size_t>(i)];
+      hi[static_cast<std::size_t>(i)] = any ? std::max(hi[static_cast<std::size_t>(i)], b[static_cast<std::size_t>(i)]) : b[static_cast<std::size_t>(i)];
+    }
+    any = true;
+  }
+  if (!any) return -1;
+  if (min) std::copy(lo.begin(), lo.end(), min);
+  if (max) std::copy(hi.begin(), hi.end(), max);
+  return 0;
+}
+
+int mirrorList(nu_ob* ob, const double* p, const double* v)
+{
+  return eachSurface(ob, [&](nu_ob* s) { return nu_mirror(s, p, v); });
+}
+int scaleList(nu_ob* ob, const double* p, double f)
+{
+  return eachSurface(ob, [&](nu_ob* s) { return nu_scale(s, p, f); });
+}
+int transformList(nu_ob* ob, double** m)
+{
+  return eachSurface(ob, [&](nu_ob* s) { return nu_transform(s, m); });
+}
+int translateList(nu_ob* ob, const double* v)
+{
+  return eachSurface(ob, [&](nu_ob* s) { return nu_translate(s, v); });
+}
+
+constinit nu_class_record listRecord = []() constexpr {
+  nu_class_record r{};
+  r.name = "NU_SRFS_LIST";
+  r.size = static_cast<int>(sizeof(nu_srfs_list));
+  r.messages = &messages;
+  r.check = checkList;
+  r.check_print = checkPrintList;
+  r.compare = compareLists;
+  r.copy = copyList;
+  r.create = createList;
+  r.del = deleteList;
+  r.print = printList;
+  r.read = readList;
+  r.write = writeList;
+  r.next = noNeighbour;
+  r.prev = noNeighbour;
+  r.owner = noNeighbour;
+  r.index = indexList;
+  r.count = countList;
+  r.size_of = sizeList;
+  r.display = displayList;
+  r.box = noBox;
+  r.boxdel = noBoxdel;
+  r.box_get = boxGetList;
+  r.box_set = noBoxSet;
+  r.dim = dimList;
+  r.mirror = mirrorList;
+  r.scale = scaleList;
+  r.transform = transformList;
+  r.translate = translateList;
+  return r;
+}();
+
+}  // namespace
+
+nu_class_record** nu__register_SRFS_LIST_ID(nu_class_record** table)
+{
+  listRecord.parent = NU_GOB_ID;
+  table[NU_SRFS_LIST_ID] = &listRecord;
+  return table;
+}
+
+nu_srfs* nu_bld_srfs(nu_srfs* next, nu_srfs* prev, nu_surface* srf)
+{
+  auto* node = static_cast<nu_srfs*>(nu_al_mem(sizeof(nu_srfs)));
+  node->srf = srf;
+  if (next && !prev) prev = next->prev;
+  if (prev && !next) next = prev->next;
+  node->next = next;
+  node->prev = prev;
+  if (next) next->prev = node;
+  if (prev) prev->next = node;
+  return node;
+}
+
+void nu_db_srfs(nu_srfs** node)
+{
+  if (!node || !*node) return;
+  nu_srfs* k = *node;
+  if (k->next) k->next->prev = k->prev;
+  if (k->prev) k->prev->next = k->next;
+  nu_db_srf(&k->srf);
+  void* block = k;
+  nu_dal_mem(&block, sizeof(nu_srfs));
+  *node = nullptr;
+}
+
+void nu_db_srfl(nu_srfs_list** list)
+{
+  if (!list) return;
+  auto* ob = reinterpret_cast<nu_ob*>(*list);
+  nu_delete(&ob);
+  *list = nullptr;
+}
+
+void nu_srfl_app_srf(nu_srfs_list* list, nu_surface* srf)
+{
+  if (!list || !srf) return;
+  if (!list->srfs0) {
+    list->srfs0 = list->srfs = nu_bld_srfs(nullptr, nullptr, srf);
+    list->n = 1;
+    return;
+  }
+  nu_srfs* last = list->srfs0;
+  for (int i = 1; i < list->n && last->next; ++i) last = last->next;
+  nu_bld_srfs(last->next, last, srf);
+  ++list->n;
+}
+
+nu_srfs_list* nu_bld_srfl(nu_surface* srf)
+{
+  auto* list = reinterpret_cast<nu_srfs_list*>(nu_create(NU_SRFS_LIST_ID));
+  nu_srfl_app_srf(list, srf);
+  return list;
+}
