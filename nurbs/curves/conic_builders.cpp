@@ -264,6 +264,7 @@ nu_spline* nu_bs_hyp(const double* O, const double* U, const double* W, double a
 nu_spline* nu_sp_ell(const double* O, const double* U, const double* V, double theta0,
                      double theta1, int dim, int* status)
 {
+  *status = 0;
   if (std::fabs(theta1 - theta0) <= 0.05) return nu_bs_small_ell(O, U, V, theta0, theta1, dim, status);
   double Q0[3] = {0, 0, 0}, Q2[3] = {0, 0, 0}, S[3] = {0, 0, 0}, T0[3] = {0, 0, 0},
          T2[3] = {0, 0, 0};
@@ -278,6 +279,7 @@ nu_spline* nu_sp_ell(const double* O, const double* U, const double* V, double t
 nu_spline* nu_bs_small_ell(const double* O, const double* U, const double* V, double theta0,
                            double theta1, int dim, int* status)
 {
+  *status = 0;
   double X0[3] = {0, 0, 0}, X1[3] = {0, 0, 0};
   ellipsePoint(O, U, V, theta0, X0, dim);
   ellipsePoint(O, U, V, theta1, X1, dim);
