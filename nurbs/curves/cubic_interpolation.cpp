@@ -236,8 +236,8 @@ void nu_set_cub_end_coef_soe(nu_spline* bs, const double* P0, const double* D0, 
   const int d = bs->dim;
   nu_cnode* c0 = bs->node0;
   nu_cnode* c1 = c0->next;
-  nu_cnode* cn1 = bs->noden;           // C_{n+1}
-  nu_cnode* cn2 = bs->noden->next;     // C_{n+2}
+  nu_cnode* cn1 = bs->noden->next;        // C_{n+1}
+  nu_cnode* cn2 = bs->noden->next->next;  // C_{n+2}
   nu_V_copy(P0, c0->Pw, d);
   nu_V_copy(Pn, cn2->Pw, d);
   if (which & 1)
@@ -295,9 +295,9 @@ void nu_set_cub_int_coef_soe(nu_spline* bs, int count, const nu_cpoint* first, i
     nu_V_aApbB(f, c0->Pw, 1 - f, C1->next->Pw, C1->Pw, d);
   }
   if (b == 3 && n >= 1) {
-    nu_cnode* cn = bs->noden->prev;  // C_n
-    nu_cnode* cn1 = bs->noden;       // C_{n+1}
-    nu_cnode* cn2 = bs->noden->next; // C_{n+2}
+    nu_cnode* cn = bs->noden;               // C_n
+    nu_cnode* cn1 = bs->noden->next;        // C_{n+1}
+    nu_cnode* cn2 = bs->noden->next->next;  // C_{n+2}
     const double tn = *bs->noden->t, tn1 = *bs->noden->prev->t, tn2 = knotAt(bs->noden, -2);
     const double u = (tn - tn2) + (tn - tn1);
     const double f = u < NU_tol_mach ? 0.5 : (tn - tn2) / u;
