@@ -6,11 +6,14 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/degree_change.h"
 #include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/knot_vectors.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/curves/representation.h"
+#include "nurbs/core/box_record.h"
 #include "nurbs/curves/setup_helpers.h"
 
 #include <cmath>
@@ -445,4 +448,159 @@ nu_curve* nu_crvp_cub_intp_cpl(const nu_cp_list* list, unsigned knot_type, int* 
   nu_curve* crv = nu_crv_bs(bs);
   nu_set_form_crv_value(crv, 2);
   return crv;
+}
+
+namespace {
+
+// A periodic spline's knots and control points by index, continued past
+// both ends: t(i + n) = t(i) + T, C(j + n) = C(j).
+struct PeriodicView {
+  explicit PeriodicView(nu_spline* spline) : bs(spline), n(spline->n)
+  {
+    for (nu_cnode* c = bs->node0; c; c = c->next) {
+      if (static_cast<int>(knots.size()) <= n) knots.push_back(c);
+      if (static_cast<int>(points.size()) < n) points.push_back(c);
+    }
+    period = *bs->noden->t - *bs->node0->t;
+  }
+  static int wrap(int i, int n) { return ((i % n) + n) % n; }
+  double t(int i) const
+  {
+    const int k = wrap(i, n);
+    return *knots[static_cast<std::size_t>(k)]->t + period * ((i - k) / n);
+  }
+  double* C(int j) const { return points[static_cast<std::size_t>(wrap(j, n))]->Pw; }
+  nu_spline* bs;
+  int n;
+  double period = 0;
+  std::vector<nu_cnode*> knots;
+  std::vector<nu_cnode*> points;
+};
+
+int stretchCount(int a, int b, int n) { return b >= a ? b - a + 1 : n - a + 1 + b; }
+
+// The coefficients of the equation of the point at knot k (the cubic
+// B-spline values there), with the status of a tiny denominator.
+void equationAt(const PeriodicView& v, int k, double* alpha, double* beta, double* gamma, int* status)
+{
+  const double tm2 = v.t(k - 2), tm1 = v.t(k - 1), t0 = v.t(k), tp1 = v.t(k + 1), tp2 = v.t(k + 2);
+  const double d1 = guarded((tp1 - tm1) * (tp1 - tm2), 1, status);
+  const double d2 = guarded((tp1 - tm1) * (tp2 - tm1), 2, status);
+  *alpha = (tp1 - t0) * (tp1 - t0) / d1;
+  *beta = (t0 - tm1) * (tp2 - t0) / d2 + (tp1 - t0) * (t0 - tm2) / d1;
+  *gamma = (t0 - tm1) * (t0 - tm1) / d2;
+}
+
+// Copies the continued control points C_n .. C_{n+2} from C_0 .. C_2.
+void copyPeriodicPoints(nu_spline* bs, int width)
+{
+  nu_cnode* from = bs->node0;
+  for (nu_cnode* to = bs->noden; to && from; to = to->next, from = from->next) nu_V_copy(from->Pw, to->Pw, width);
+}
+
+}  // namespace
+
+void nu_bsp_set_new_kn(nu_spline* bs, int a, int b, const nu_cp_list* points)
+{
+  if (!bs || !bs->node0 || !points || !points->cp1 || bs->n < 3) return;
+  const int n = bs->n, e = stretchCount(a, b, n), d = bs->dim;
+  if (e < 1 || e > n) return;
+  PeriodicView v(bs);
+  const double ts = v.t(a - 1), te = v.t(a + e);
+  std::vector<double> Xs(static_cast<std::size_t>(d)), Xe(static_cast<std::size_t>(d));
+  nu_eval_bs_0(ts, bs, Xs.data());
+  nu_eval_bs_0(te, bs, Xe.data());
+  if (e == n) {
+    // The whole loop: the last new point closes it at both ends.
+    const nu_cpoint* last = points->cp1;
+    for (int j = 1; j < e && last->next; ++j) last = last->next;
+    nu_V_copy(last->P, Xs.data(), d);
+    nu_V_copy(last->P, Xe.data(), d);
+  }
+  std::vector<double> chord;  // d_1 .. d_e, then d_total
+  const double* previous = Xs.data();
+  double total = 0;
+  const nu_cpoint* p = points->cp1;
+  for (int j = 0; j < e && p; ++j, p = p->next) {
+    total += nu_v_dist(previous, p->P, d);
+    chord.push_back(total);
+    previous = p->P;
+  }
+  if (static_cast<int>(chord.size()) < e) return;
+  total += nu_v_dist(previous, Xe.data(), d);
+  if (total <= 0) return;
+  const double L = te - ts;
+  for (int j = 1; j <= e; ++j) {
+    const int k = a - 1 + j;
+    double value = ts + L * chord[static_cast<std::size_t>(j - 1)] / total;
+    const int index = PeriodicView::wrap(k, n);
+    value -= v.period * ((k - index) / n);
+    *v.knots[static_cast<std::size_t>(index)]->t = value;
+  }
+  *bs->noden->t = *bs->node0->t + v.period;
+  nu_bsp_end_kn(bs);
+}
+
+void nu_bsp_mod_coef(nu_spline* bs, int a, int b, const nu_cp_list* points, int* status)
+{
+  *status = 0;
+  if (!bs || !bs->node0 || !points || !points->cp1) return;
+  const int n = bs->n, e = stretchCount(a, b, n), width = nu_bs_width(bs);
+  if (e <= 0 || e > n || n <= 2) return;
+  PeriodicView v(bs);
+  Coefficients k(e);
+  int setup = 0;
+  for (int j = 0; j < e; ++j) equationAt(v, a + j, &k.alpha[j], &k.beta[j], &k.gamma[j], &setup);
+  if (setup) *status = 1;
+  // The unknowns C_{a+1} .. C_{a+e} on a scratch chain.
+  nu_spline* work = nu_bld_bs_kn(width, nullptr, nullptr, 0, 1, e > 1 ? e - 1 : 1, 0, 0, 1);
+  if (!work) return;
+  nu_cnode* c = work->node0;
+  const nu_cpoint* p = points->cp1;
+  for (int j = 0; j < e && p; ++j, c = c->next, p = p->next) nu_V_copy(p->P, c->Pw, width);
+  int solve = 0;
+  if (e == 1) {
+    double* X = work->node0->Pw;
+    nu_V_meq(k.alpha[0], v.C(a), X, width);
+    nu_V_meq(k.gamma[0], v.C(a + 2), X, width);
+    nu_V_aA(1 / pivot(k.beta[0], 1, &solve), X, X, width);
+  } else if (e == n) {
+    nu_slv_ctri_diag_cn(e, k.alpha, k.beta, k.gamma, work->node0, width, &solve);
+  } else {
+    nu_V_meq(k.alpha[0], v.C(a), work->node0->Pw, width);
+    nu_cnode* last = const_cast<nu_cnode*>(shifted(work->node0, e - 1));
+    nu_V_meq(k.gamma[e - 1], v.C(a + e + 1), last->Pw, width);
+    nu_slv_tri_diag_cn(e, k.alpha, k.beta, k.gamma, work->node0, width, &solve);
+  }
+  if (solve) *status = 2;
+  c = work->node0;
+  for (int j = 0; j < e; ++j, c = c->next) nu_V_copy(c->Pw, v.C(a + 1 + j), width);
+  nu_db_bs(&work);
+  copyPeriodicPoints(bs, width);
+}
+
+void nu_bsp_cub_mod_seg(nu_bsp_mod* mod)
+{
+  if (!mod) return;
+  mod->status = 0;
+  nu_spline* bs = mod->bs;
+  if (!bs || !bs->node0 || !mod->points) return;
+  bs->node = const_cast<nu_cnode*>(shifted(bs->node0, mod->a - 1));
+  if (!bs->node) bs->node = bs->node0;
+  const int e = stretchCount(mod->a, mod->b, bs->n);
+  if (mod->new_knots) nu_bsp_set_new_kn(bs, mod->a, mod->b, mod->points);
+  const bool real = bs->rat == 1;
+  if (real) {
+    nu_bs_to_hom(bs);
+    nu_cpt_hom_real(1, mod->points->cp1, e, bs->dim);
+  }
+  int status = 0;
+  nu_bsp_mod_coef(bs, mod->a, mod->b, mod->points, &status);
+  if (status) mod->status = 1;
+  if (real) {
+    nu_cpt_hom_real(0, mod->points->cp1, e, bs->dim);
+    nu_bs_to_real(bs);
+  }
+  nu_db_mmbox(&bs->box, bs->dim);
+  bs->node = bs->node0;
 }

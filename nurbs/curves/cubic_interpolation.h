@@ -1,7 +1,8 @@
 #pragma once
 // Cubic interpolation of point lists: open cubic B-splines through every
 // point with a choice of end conditions, periodic cubics through closed
-// lists, and the tridiagonal systems behind them (the cubic B-spline values at the knots,
+// lists, the re-interpolation of a stretch of a periodic cubic, and the
+// tridiagonal systems behind them (the cubic B-spline values at the knots,
 // a plain and a cyclic solver working on the control points in place).
 //
 // Results are non-rational cubics (ctype 0, n = count - 1 spans, control
@@ -50,6 +51,31 @@ void nu_bsp_end_kn(nu_spline* bs);
 // starting at first (C_1 .. C_n, then C_0 = C_n, C_{n+1} = C_1, C_{n+2} =
 // C_2). *status 1 a degenerate coefficient, 2 a pivot problem.
 void nu_bsp_cub_coef(nu_spline* bs, const nu_cpoint* first, int* status);
+
+// Re-interpolation of a stretch of a periodic cubic (form 2): the new
+// points of the list replace the interpolated points at the knots t_a ..
+// t_b (spans counted from 1, so the stretch runs from t_{a-1} to t_{b+1};
+// b < a wraps past the seam), the neighbouring control points held. The
+// list holds b - a + 1 points (wrapping: n - a + 1 + b); a rational spline
+// takes points of dim + 1 values (coordinates, then the weight) and is
+// solved in homogeneous form. With new_knots the stretch's knots are first
+// spaced by the chords from X(t_{a-1}) through the new points to
+// X(t_{b+1}). status: 1 when the set-up or the solve failed. The box is
+// dropped. O(e dim) for e new points.
+struct nu_bsp_mod {
+  nu_spline* bs;
+  int a, b;
+  int new_knots;
+  nu_cp_list* points;
+  int status;
+};
+void nu_bsp_cub_mod_seg(nu_bsp_mod* mod);
+// The stretch's knots from the new points' chords (see above), the
+// periodic continuation set again.
+void nu_bsp_set_new_kn(nu_spline* bs, int a, int b, const nu_cp_list* points);
+// Solves the stretch's system; *status 1 a degenerate coefficient, 2 a
+// pivot problem. Nothing for fewer than 1 point or n <= 2.
+void nu_bsp_mod_coef(nu_spline* bs, int a, int b, const nu_cp_list* points, int* status);
 
 // Sets C_0 = P_0, C_{n+2} = P_n and, for the ends chosen by bits (bit 0
 // start, bit 1 end), C_1 = P_0 + ((t_1 - t_0) / 3) D_0 and C_{n+1} = P_n -

@@ -72,13 +72,19 @@ TEST_F(CubicInterpolationTest, EveryPointIsMetForEveryEndCodeAndKnotType)
           // Given tangents become end derivatives scaled by chord / knot gap.
           nu_eval_bs_2(t.front(), bs, X, D1, D2);
           const double scale0 = nu_v_dist(P[0].data(), P[1].data(), 3) / (t[1] - t[0]);
-          if (a == -2)
+          if (a == -2) {
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(D1[k], scale0 * T0[k], 1e-11);
-          if (a == 2)
+          }
+          if (a == 2) {
             EXPECT_NEAR(nu_v_len(D1, 3), scale0, 1e-11);
-          if (a == 3) EXPECT_LT(nu_v_len(D2, 3), 1e-10) << P.size() << b << type;
+          }
+          if (a == 3) {
+            EXPECT_LT(nu_v_len(D2, 3), 1e-10) << P.size() << b << type;
+          }
           nu_eval_bs_2(t.back(), bs, X, D1, D2);
-          if (b == 3) EXPECT_LT(nu_v_len(D2, 3), 1e-10) << P.size() << a << type;
+          if (b == 3) {
+            EXPECT_LT(nu_v_len(D2, 3), 1e-10) << P.size() << a << type;
+          }
           nu_db_bs(&bs);
         }
   }
@@ -365,6 +371,67 @@ TEST_F(CubicInterpolationTest, EndDerivativesIntoControlPoints)
     }
   }
   nu_db_bs(&bs);
+}
+
+// The spline's point at knot index k of its periodic continuation.
+std::vector<double> periodicPoint(nu_spline* bs, int k)
+{
+  const std::vector<double> t = knotsOf(bs);
+  const int n = bs->n;
+  const int i = ((k % n) + n) % n;
+  std::vector<double> X(static_cast<std::size_t>(bs->dim));
+  nu_eval_bs_0(t[static_cast<std::size_t>(i)], bs, X.data());
+  return X;
+}
+
+TEST_F(CubicInterpolationTest, StretchesOfAPeriodicSplineAreReinterpolated)
+{
+  const Points loop = {{2, 0}, {1.2, 1.5}, {-0.5, 1.9}, {-2, 0.3}, {-1.4, -1.4}, {0.2, -2}, {1.6, -1.1}, {2, 0}};
+  nurbs_test::PointList list(2, loop);
+  const struct {
+    int a, b;
+    int newKnots;
+    std::vector<int> kept;  // knot indices whose points stay
+  } cases[] = {{2, 3, 0, {0, 5, 6}}, {6, 1, 0, {3, 4}}, {2, 3, 1, {}}, {1, 7, 0, {}}, {1, 7, 1, {}}};
+  for (const auto& c : cases) {
+    int status = -1;
+    nu_spline* bs = nu_bsp_cub_intp_cpl(list.get(), 0, &status);
+    ASSERT_NE(bs, nullptr);
+    const int n = bs->n;
+    const int e = c.b >= c.a ? c.b - c.a + 1 : n - c.a + 1 + c.b;
+    Points moved;
+    for (int j = 0; j < e; ++j) {
+      const auto& P = loop[static_cast<std::size_t>((c.a + j) % n)];
+      moved.push_back({P[0] * 1.2 + 0.1, P[1] * 0.9 - 0.2});
+    }
+    nurbs_test::PointList fresh(2, moved);
+    nu_bsp_mod mod{bs, c.a, c.b, c.newKnots, fresh.get(), -1};
+    nu_bsp_cub_mod_seg(&mod);
+    EXPECT_EQ(mod.status, 0);
+    EXPECT_EQ(bs->form, 2);
+    const std::vector<double> t = knotsOf(bs);
+    for (std::size_t i = 1; i < t.size(); ++i) EXPECT_GT(t[i], t[i - 1]);
+    for (int j = 0; j < e; ++j) {
+      const std::vector<double> X = periodicPoint(bs, c.a + j);
+      EXPECT_NEAR(X[0], moved[static_cast<std::size_t>(j)][0], 1e-12) << c.a << c.b << j;
+      EXPECT_NEAR(X[1], moved[static_cast<std::size_t>(j)][1], 1e-12) << c.a << c.b << j;
+    }
+    for (int k : c.kept) {
+      const std::vector<double> X = periodicPoint(bs, k);
+      EXPECT_NEAR(X[0], loop[static_cast<std::size_t>(k)][0], 1e-12) << k;
+      EXPECT_NEAR(X[1], loop[static_cast<std::size_t>(k)][1], 1e-12) << k;
+    }
+    // Still C2 across the seam.
+    double X0[2], A1[2], A2[2], X1[2], B1[2], B2[2];
+    nu_eval_bs_2(t.front(), bs, X0, A1, A2);
+    nu_eval_bs_2(t.back(), bs, X1, B1, B2);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(X0[k], X1[k], 1e-12);
+      EXPECT_NEAR(A1[k], B1[k], 1e-10);
+      EXPECT_NEAR(A2[k], B2[k], 1e-9);
+    }
+    nu_db_bs(&bs);
+  }
 }
 
 }  // namespace
