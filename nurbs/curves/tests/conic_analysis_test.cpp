@@ -88,6 +88,17 @@ TEST_F(ConicAnalysisTest, BuiltConicsAnalyseBackToTheirGeometry)
     ASSERT_NE(ell, nullptr);
     double C[3], F1[3], F2[3], Vmaj[3], Vmin[3], a, b, N[3];
     ASSERT_EQ(nu_pro_ell(ell, nullptr, C, F1, F2, Vmaj, Vmin, &a, &b, N, &status), 1) << start;
+    if (start == 2.0) {
+      // The same span in homogeneous form answers the same.
+      nu_bs_to_hom(ell);
+      double Ch[3], ah, bh;
+      ASSERT_EQ(nu_pro_ell(ell, nullptr, Ch, nullptr, nullptr, nullptr, nullptr, &ah, &bh, nullptr,
+                           &status),
+                1);
+      expectPoint(Ch, C, 3, 1e-12);
+      EXPECT_NEAR(ah, a, 1e-12);
+      EXPECT_NEAR(bh, b, 1e-12);
+    }
     expectPoint(C, O, 3, 1e-10);
     EXPECT_NEAR(a, 3, 1e-10);
     EXPECT_NEAR(b, 2, 1e-10);
