@@ -36,14 +36,17 @@ bool parsePositiveList(const std::string& text, std::size_t most, std::vector<T>
   return true;
 }
 
-bool hasMeshExtension(const std::string& name)
+// Whether the name ends in "." and the extension, in any letter case.
+bool hasExtension(const std::string& name, const char* extension)
 {
   const auto dot = name.rfind('.');
   if (dot == std::string::npos) return false;
   std::string ext = name.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext == "stl" || ext == "obj";
+  return ext == extension;
 }
+
+bool hasMeshExtension(const std::string& name) { return hasExtension(name, "stl") || hasExtension(name, "obj"); }
 
 struct Flag {
   const char* name;
@@ -111,6 +114,11 @@ const std::vector<ValueOption>& valueOptions()
     {"--eps", path(&CommandLine::eps)},
     {"--dxf", path(&CommandLine::dxf)},
     {"--pdf", path(&CommandLine::pdf)},
+    {"--obj", path(&CommandLine::obj)},
+    {"--stl", path(&CommandLine::stl)},
+    {"--model-obj", path(&CommandLine::modelObj)},
+    {"--model-stl", path(&CommandLine::modelStl)},
+    {"--material", path(&CommandLine::material)},
   };
   return options;
 }
@@ -124,6 +132,7 @@ const char* conflict(const CommandLine& line)
     return "--slices and --spacing need --interlocked or --radial (stacked slices follow the stock thickness)";
   if (line.spacing.size() == 2 && line.construction == CommandLine::Radial)
     return "--radial takes one spacing: its second family turns about the axis by count";
+  if (hasExtension(line.modelObj, "zip")) return "--model-obj writes one OBJ file, not an archive";
   return nullptr;
 }
 

@@ -14,6 +14,14 @@
 //   --spacing D[,E]       distances above 0; not with --slices; E not with
 //                         --radial (its second family turns by count)
 //   --eps PATH, --dxf PATH, --pdf PATH (not empty)
+//   --obj PATH, --stl PATH (not empty): the slices as OBJ with its material
+//                         file and images, or as STL (one archive for a
+//                         PATH ending in .zip)
+//   --material NAME       the assembly material (not empty; the name is
+//                         checked against the material file when the run
+//                         starts)
+//   --model-obj PATH      the model at its size as OBJ (not a .zip PATH)
+//   --model-stl PATH      the model at its size as STL in millimetres
 //   --strict, --help (-h), --version
 // --slices and --spacing need --interlocked or --radial. Every word after
 // "--" is an engine option, kept as it stands for the engine to read.
@@ -50,6 +58,8 @@ struct CommandLine {
   std::vector<int> slices;      // empty, {N} or {N, M}
   std::vector<double> spacing;  // empty, {D} or {D, E}
   std::string eps, dxf, pdf;
+  std::string obj, stl, modelObj, modelStl;
+  std::string material;
   std::vector<std::string> engineOptions;  // the words after "--"
 };
 
