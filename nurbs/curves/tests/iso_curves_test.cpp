@@ -1,6 +1,8 @@
 #include "nurbs/curves/iso_curves.h"
 
 #include "nurbs/core/curve.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
@@ -198,6 +200,21 @@ TEST_F(IsoCurvesTest, SpanArraysEvaluateLikeTheSurface)
   nurbs_test::ReferenceSurface ref(f);
   const auto P = ref.evaluate(0.2, 0.0, 0, 0)[0][0];
   EXPECT_LT(nu_v_dist(out, P.data(), 3), 1e-13);
+  nurbs_test::drop(s);
+}
+
+TEST_F(IsoCurvesTest, TwoParameterProtocolGivesIsoCurves)
+{
+  const SurfaceFixture f = nurbs_test::torus();
+  nu_surface* s = nurbs_test::buildSurface(f);
+  nu_ob* ob = reinterpret_cast<nu_ob*>(s);
+  for (int direction : {1, 2}) {
+    nu_ob* curve = nu_onetwo(ob, 1.5, direction);
+    ASSERT_NE(curve, nullptr) << direction;
+    EXPECT_LT(isoDeviation(reinterpret_cast<nu_spline*>(curve), f, direction == 1, 1.5), 1e-12);
+    nu_delete(&curve);
+  }
+  EXPECT_EQ(nu_onetwo(ob, 9.0, 1), nullptr);
   nurbs_test::drop(s);
 }
 
