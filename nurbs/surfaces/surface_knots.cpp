@@ -2,6 +2,7 @@
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/curve_nodes.h"
+#include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
@@ -9,6 +10,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/knot_vectors.h"
+#include "nurbs/surfaces/surface_setups.h"
 
 #include <algorithm>
 #include <cmath>
@@ -443,4 +445,121 @@ double nu_d_chd_srf(nu_surface* srf, int dir, int count)
   }
   nu_db_bs(&iso);
   return sum / count;
+}
+
+namespace {
+
+constexpr double kNoDeviation = 9999999.99;
+
+// The first node (in node0's line) of each distinct interior knot.
+std::vector<nu_snode*> interiorKnots(nu_surface* s, bool u)
+{
+  std::vector<nu_snode*> result;
+  const double* end = nu_snode_knot(s->noden, u);
+  for (nu_snode* c = nu_snode_next(s->node0, u); c && nu_snode_knot(c, u) != end; c = nu_snode_next(c, u))
+    if (nu_snode_knot(c, u) != nu_snode_knot(nu_snode_prev(c, u), u)) result.push_back(c);
+  return result;
+}
+
+void reduceDirection(nu_surface* s, double tol, bool u, int* status)
+{
+  nu_snode* c = nu_snode_next(s->node0, u);
+  while (c && nu_snode_knot(c, u) != nu_snode_knot(s->noden, u)) {
+    s->node = c;
+    const double deviation = nu_srf_rem_kn(s, u ? 0 : 1, -1, 1, status);
+    if (*status) return;
+    if (tol > deviation) {
+      nu_srf_rem_kn(s, u ? 0 : 1, -1, 0, status);
+      if (*status) return;
+      c = s->node;
+      continue;
+    }
+    const double* knot = nu_snode_knot(c, u);
+    while (c && nu_snode_knot(c, u) == knot) c = nu_snode_next(c, u);
+  }
+}
+
+}  // namespace
+
+double nu_srf_rem_kn_dist(nu_surface* srf, int which, int* dir_out)
+{
+  if (!srf || !srf->node0) return kNoDeviation;
+  nu_snode* called = srf->node;
+  double best = kNoDeviation;
+  nu_snode* winner = nullptr;
+  for (int d = 0; d < 2; ++d) {
+    if (!(which & (d == 0 ? 1 : 2))) continue;
+    for (nu_snode* c : interiorKnots(srf, d == 0)) {
+      srf->node = c;
+      int status = 0;
+      const double deviation = nu_srf_rem_kn(srf, d, -1, 1, &status);
+      if (status || !(deviation < best)) continue;
+      best = deviation;
+      winner = c;
+      if (dir_out) *dir_out = d;
+    }
+  }
+  srf->node = winner ? winner : called;
+  return best;
+}
+
+void nu_srf_rem_kn_red(nu_surface* srf, double tol, int which, int* status)
+{
+  *status = 0;
+  if (!srf || !srf->node0) return;
+  if (which & 1) reduceDirection(srf, tol, true, status);
+  if (!*status && (which & 2)) reduceDirection(srf, tol, false, status);
+  srf->node = srf->node0;
+}
+
+int nu_srf_rem_kn_mult(nu_surface* srf)
+{
+  if (!srf) return -1;
+  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(srf));
+  if (!box) return -1;
+  const double tol = 0.0001 * nu_v_dist(box->min, box->max, srf->dim);
+  while (true) {
+    int dir = 0, status = 0;
+    if (!(nu_srf_rem_kn_dist(srf, 3, &dir) < tol)) return 0;
+    nu_srf_rem_kn(srf, dir, -1, 0, &status);
+    if (status) return -1;
+  }
+}
+
+namespace {
+
+// A copy with its own knots (the sharing kept) and control points.
+nu_surface* copySurface(const nu_surface* s)
+{
+  nu_surface* c = nu_bld_srf(s->dim, s->stype, s->mu, s->mv, s->nu, s->nv, s->ratu, s->ratv, s->formu, s->formv);
+  if (!c) return nullptr;
+  nu_set_srf_dup_knu(s, c);
+  nu_set_srf_dup_knv(s, c);
+  const int width = nu_srf_width(s);
+  for (nu_snode *a = s->node0, *b = c->node0; a && b; a = a->vnext, b = b->vnext)
+    for (nu_snode *x = a, *y = b; x && y; x = x->unext, y = y->unext) std::copy(x->Pw, x->Pw + width, y->Pw);
+  c->poleu = s->poleu;
+  c->polev = s->polev;
+  return c;
+}
+
+}  // namespace
+
+nu_surface* nu_srf_avoid_closed_single_span(nu_surface* srf)
+{
+  if (!srf || !srf->node0 || !srf->noden) return nullptr;
+  nu_set_formuv(srf);
+  nu_surface* copy = nullptr;
+  const auto split = [&](bool u) {
+    if (!copy) copy = copySurface(srf);
+    if (!copy) return;
+    const double a = *nu_snode_knot(copy->node0, u), b = *nu_snode_knot(copy->noden, u);
+    if (u)
+      nu_srf_add_knu((a + b) / 2, 1, copy, NU_tol_knot);
+    else
+      nu_srf_add_knv((a + b) / 2, 1, copy, NU_tol_knot);
+  };
+  if (srf->formu > 0 && srf->nu == 1) split(true);
+  if (srf->formv > 0 && srf->nv == 1) split(false);
+  return copy;
 }

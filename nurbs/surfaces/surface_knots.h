@@ -36,6 +36,21 @@ int nu_srf_add_kn(double t, int mult, nu_surface* srf, int dir, double eps);
 // unchanged when testing. mode must be -1 (*status 1 otherwise, or for a
 // null surface or a degree above 62 or a point of more than four doubles).
 double nu_srf_rem_kn(nu_surface* srf, int dir, int mode, int test, int* status);
+// The smallest removal deviation over the distinct interior u knots (which
+// 1), v knots (2) or both (3); the winner's node becomes current and
+// *dir_out 0 (u) or 1 (v). 9999999.99 when nothing could be tried.
+double nu_srf_rem_kn_dist(nu_surface* srf, int which, int* dir_out);
+// Removes every knot whose removal deviation is strictly below tol, in u
+// (which 1), v (2) or both; *status 1 when a test failed. The current node
+// ends at node0.
+void nu_srf_rem_kn_red(nu_surface* srf, double tol, int which, int* status);
+// Greedy reduction: the best knot is removed while its deviation stays
+// below 0.0001 of the box diagonal. 0 done; -1 for a null surface or a
+// failing removal.
+int nu_srf_rem_kn_mult(nu_surface* srf);
+// A copy with one more knot at the middle of a closed direction that has a
+// single span (u, then v), or null when neither applies.
+nu_surface* nu_srf_avoid_closed_single_span(nu_surface* srf);
 // Knot vectors: copied from src (its sharing kept), simple integers
 // (clamped 0 .. n, or -(m - 1) .. n + m - 1 for a periodic direction), or
 // from a spline of the same degree and span count.

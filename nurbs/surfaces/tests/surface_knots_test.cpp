@@ -149,4 +149,54 @@ TEST_F(SurfaceKnotsTest, WholeKnotVectors)
   nurbs_test::drop(cyl);
 }
 
+TEST_F(SurfaceKnotsTest, ReductionFindsAndRemovesRedundantKnots)
+{
+  SurfaceFixture f = nurbs_test::makeSurface("rational", 3, 3, 3, 1, nurbs_test::clamped(3, {0.5}, 0, 1),
+                                             nurbs_test::clamped(3, {}, 0, 1));
+  nu_surface* s = nurbs_test::buildSurface(f);
+  ASSERT_EQ(nu_srf_add_knu(0.2, 1, s, NU_tol_knot), 1);
+  ASSERT_EQ(nu_srf_add_knv(0.6, 2, s, NU_tol_knot), 2);
+  int dir = -1;
+  EXPECT_LT(nu_srf_rem_kn_dist(s, 3, &dir), 1e-12);
+  EXPECT_TRUE(dir == 0 ? *s->node->u == 0.2 : *s->node->v == 0.6);
+  int status = -1;
+  nu_srf_rem_kn_red(s, 1e-9, 3, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(s->nu, 2);  // the original knot 0.5 stays
+  EXPECT_EQ(s->nv, 1);
+  EXPECT_LT(deviation(s, f), 1e-11);
+  EXPECT_EQ(nu_srf_rem_kn_dist(s, 2, &dir), 9999999.99);  // one v span: nothing to try
+  ASSERT_EQ(nu_srf_add_knu(0.8, 2, s, NU_tol_knot), 2);
+  EXPECT_EQ(nu_srf_rem_kn_mult(s), 0);
+  EXPECT_EQ(s->nu, 2);
+  EXPECT_LT(deviation(s, f), 1e-11);
+  nurbs_test::drop(s);
+}
+
+TEST_F(SurfaceKnotsTest, ClosedSingleSpansAreSplit)
+{
+  // Quadratic in u over one span whose end columns coincide: closed.
+  SurfaceFixture f{"teardrop", 2, 1, 3, 0, 0, {0, 0, 1, 1}, {0, 1}, {}};
+  for (int j = 0; j < 2; ++j)
+    for (const auto& c : std::vector<std::vector<double>>{{0, 0, 0}, {1, 2, 0}, {0, 0, 0}})
+      f.points.insert(f.points.end(), {c[0] + j, c[1], c[2] + 2.0 * j});
+  nu_surface* s = nurbs_test::buildSurface(f);
+  nu_surface* copy = nu_srf_avoid_closed_single_span(s);
+  EXPECT_EQ(s->formu, 1);
+  EXPECT_EQ(s->formv, 0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->nu, 2);
+  EXPECT_EQ(*copy->node0->unext->u, 0.5);
+  EXPECT_LT(deviation(copy, f), 1e-12);
+  nurbs_test::drop(copy);
+  nurbs_test::drop(s);
+  // Nothing to do: null, nothing left allocated.
+  nu_surface* open = nurbs_test::buildSurface(nurbs_test::makeSurface("open", 2, 2, 3, 0, nurbs_test::clamped(2, {}, 0, 1),
+                                                                      nurbs_test::clamped(2, {}, 0, 1)));
+  const std::size_t live = nurbs_test::allocations().live.size();
+  EXPECT_EQ(nu_srf_avoid_closed_single_span(open), nullptr);
+  EXPECT_EQ(nurbs_test::allocations().live.size(), live);
+  nurbs_test::drop(open);
+}
+
 }  // namespace
