@@ -563,3 +563,100 @@ nu_surface* nu_srf_avoid_closed_single_span(nu_surface* srf)
   if (srf->formv > 0 && srf->nv == 1) split(false);
   return copy;
 }
+
+namespace {
+
+// Combines two control points (homogeneously when stored as (x, w) and
+// weight-aware): out = (1 - alpha) p + alpha q.
+void blend(double alpha, const double* p, const double* q, double* out, int width, int dim, bool weighted)
+{
+  if (!weighted) {
+    for (int x = 0; x < width; ++x) out[x] = (1 - alpha) * p[x] + alpha * q[x];
+    return;
+  }
+  const double W = (1 - alpha) * p[dim] + alpha * q[dim];
+  for (int x = 0; x < dim; ++x)
+    out[x] = W != 0.0 ? ((1 - alpha) * p[dim] * p[x] + alpha * q[dim] * q[x]) / W : (1 - alpha) * p[x] + alpha * q[x];
+  out[dim] = W;
+}
+
+// The lines' control nodes at the given offsets from node0 along the
+// direction, for every control line.
+nu_snode* lineNode(nu_snode* start, bool u, int offset) { return nu_snode_step(start, u ? offset : 0, u ? 0 : offset); }
+
+// Gives a run of nodes (the leading or trailing lines) one knot double.
+void shareEndKnot(const std::vector<nu_snode*>& nodes, int from, int to, double* cell, bool u)
+{
+  for (int q = from; q <= to; ++q) {
+    double* old = nu_snode_knot(nodes[static_cast<std::size_t>(q)], u);
+    for (nu_snode* x : lineNodes(nodes[static_cast<std::size_t>(q)], !u)) (u ? x->u : x->v) = cell;
+    bool stillUsed = false;
+    for (int k = from; k <= to; ++k) stillUsed = stillUsed || nu_snode_knot(nodes[static_cast<std::size_t>(k)], u) == old;
+    for (const nu_snode* x : nodes) stillUsed = stillUsed || nu_snode_knot(x, u) == old;
+    if (old && old != cell && !stillUsed) nu_dal_dbl(&old, 1);
+  }
+}
+
+void clampDirection(double a, double b, nu_surface* s, bool u)
+{
+  if (!s || !s->node0 || !s->noden) return;
+  const Direction d{u};
+  const int m = d.degree(s), n = d.spans(s), width = nu_srf_width(s), dim = s->dim;
+  const bool weighted = d.rat(s) != 0 && nu_srf_rational(s) && !nu_srf_homogeneous(s);
+  std::vector<nu_snode*> nodes = lineNodes(s->node0, u);
+  auto U = [&](int q) { return *nu_snode_knot(nodes[static_cast<std::size_t>(q)], u); };
+  const int first = m - 1, last = m - 1 + n;  // node0 and noden along the line
+  const std::vector<nu_snode*> starts = controlLines(s, u);
+  // Start.
+  double start = U(first);
+  int c = 0;
+  if (a <= start) {
+    for (int q = first; q >= 0 && nu_snode_knot(nodes[static_cast<std::size_t>(q)], u) == nu_snode_knot(s->node0, u); --q) ++c;
+  } else {
+    start = a;
+  }
+  int L = m - c;
+  for (nu_snode* line : starts)
+    for (int r = 1; r <= L; ++r)
+      for (int i = 0; i <= L - r; ++i) {
+        const int h = r - 1 + i, o = first + 1 + i;
+        const double alpha = (start - U(h)) / (U(o) - U(h));
+        blend(alpha, lineNode(line, u, i)->Pw, lineNode(line, u, i + 1)->Pw, lineNode(line, u, i)->Pw, width, dim,
+              weighted);
+      }
+  if (L > 0) {
+    double* cell = nu_snode_knot(s->node0, u);
+    *cell = start;
+    shareEndKnot(nodes, 0, first, cell, u);
+  }
+  // End, mirrored.
+  double end = U(last);
+  c = 0;
+  if (b >= end) {
+    for (int q = last; q < static_cast<int>(nodes.size()) && nu_snode_knot(nodes[static_cast<std::size_t>(q)], u) == nu_snode_knot(s->noden, u); ++q) ++c;
+  } else {
+    end = b;
+  }
+  L = m - c;
+  const int lastControl = n + m - 1;  // control index of the last line
+  const int lastNode = static_cast<int>(nodes.size()) - 1;
+  for (nu_snode* line : starts)
+    for (int r = 1; r <= L; ++r)
+      for (int i = 0; i <= L - r; ++i) {
+        const int h = last - 1 - i, o = lastNode - (r - 1 + i);
+        const double alpha = (end - U(h)) / (U(o) - U(h));
+        nu_snode* target = lineNode(line, u, lastControl - i);
+        blend(alpha, lineNode(line, u, lastControl - i - 1)->Pw, target->Pw, target->Pw, width, dim, weighted);
+      }
+  if (L > 0) {
+    double* cell = nu_snode_knot(s->noden, u);
+    *cell = end;
+    shareEndKnot(nodes, last, lastNode, cell, u);
+  }
+  nu_db_mmbox(&s->box, s->dim);
+}
+
+}  // namespace
+
+void nu_srf_knmeu(double a, double b, nu_surface* srf) { clampDirection(a, b, srf, true); }
+void nu_srf_knmev(double a, double b, nu_surface* srf) { clampDirection(a, b, srf, false); }

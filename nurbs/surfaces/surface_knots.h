@@ -48,6 +48,12 @@ void nu_srf_rem_kn_red(nu_surface* srf, double tol, int which, int* status);
 // below 0.0001 of the box diagonal. 0 done; -1 for a null surface or a
 // failing removal.
 int nu_srf_rem_kn_mult(nu_surface* srf);
+// Clamps the u (v) ends to [a, b]: an end value inside the first (last)
+// span becomes the new clamped end, a value at or beyond the end clamps
+// the current end value. The number of columns (rows) stays; the control
+// points of the clamped ends replace the leading (trailing) ones.
+void nu_srf_knmeu(double a, double b, nu_surface* srf);
+void nu_srf_knmev(double a, double b, nu_surface* srf);
 // A copy with one more knot at the middle of a closed direction that has a
 // single span (u, then v), or null when neither applies.
 nu_surface* nu_srf_avoid_closed_single_span(nu_surface* srf);

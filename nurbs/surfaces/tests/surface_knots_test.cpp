@@ -199,4 +199,37 @@ TEST_F(SurfaceKnotsTest, ClosedSingleSpansAreSplit)
   nurbs_test::drop(open);
 }
 
+TEST_F(SurfaceKnotsTest, ClampingKeepsTheShapeOverTheNewDomain)
+{
+  // Unclamped in both directions (quadratic in u, quartic in v).
+  const SurfaceFixture f = nurbs_test::makeSurface("unclamped", 2, 4, 3, 1, {-1, 0, 1, 2, 3, 4},
+                                                   {-0.3, -0.2, -0.1, 0, 0.5, 1, 1.1, 1.2, 1.3});
+  for (double a : {0.0, 0.4}) {
+    nu_surface* s = nurbs_test::buildSurface(f);
+    const double b = a == 0.0 ? 3.0 : 2.5;
+    nu_srf_knmeu(a, b, s);
+    nu_srf_knmev(a == 0.0 ? 0.0 : 0.2, a == 0.0 ? 1.0 : 0.9, s);
+    EXPECT_EQ(*s->node0->u, a);
+    EXPECT_EQ(*s->noden->u, b);
+    EXPECT_EQ(s->node0->uprev->u, s->node0->u);  // clamped: one double
+    nurbs_test::ReferenceSurface ref(f);
+    double worst = 0;
+    for (int i = 0; i <= 10; ++i)
+      for (int j = 0; j <= 10; ++j) {
+        const double u = *s->node0->u + (*s->noden->u - *s->node0->u) * i / 10.0;
+        const double v = *s->node0->v + (*s->noden->v - *s->node0->v) * j / 10.0;
+        double X[3];
+        nu_eval_srf_0(u, v, s, X);
+        const auto P = ref.evaluate(u, v, 0, 0)[0][0];
+        worst = std::max(worst, nu_v_dist(X, P.data(), 3));
+      }
+    EXPECT_LT(worst, 1e-11) << a;
+    // Clamping again at the same ends changes nothing.
+    std::vector<double> before(s->node0->Pw, s->node0->Pw + 4);
+    nu_srf_knmeu(*s->node0->u, *s->noden->u, s);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(s->node0->Pw[x], before[x]);
+    nurbs_test::drop(s);
+  }
+}
+
 }  // namespace
