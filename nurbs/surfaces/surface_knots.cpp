@@ -597,7 +597,7 @@ void shareEndKnot(const std::vector<nu_snode*>& nodes, int from, int to, double*
   }
 }
 
-void clampDirection(double a, double b, nu_surface* s, bool u)
+void clampDirection(double a, double b, nu_surface* s, bool u, bool doStart = true, bool doEnd = true)
 {
   if (!s || !s->node0 || !s->noden) return;
   const Direction d{u};
@@ -615,7 +615,7 @@ void clampDirection(double a, double b, nu_surface* s, bool u)
   } else {
     start = a;
   }
-  int L = m - c;
+  int L = doStart ? m - c : 0;
   for (nu_snode* line : starts)
     for (int r = 1; r <= L; ++r)
       for (int i = 0; i <= L - r; ++i) {
@@ -637,7 +637,7 @@ void clampDirection(double a, double b, nu_surface* s, bool u)
   } else {
     end = b;
   }
-  L = m - c;
+  L = doEnd ? m - c : 0;
   const int lastControl = n + m - 1;  // control index of the last line
   const int lastNode = static_cast<int>(nodes.size()) - 1;
   for (nu_snode* line : starts)
@@ -660,3 +660,54 @@ void clampDirection(double a, double b, nu_surface* s, bool u)
 
 void nu_srf_knmeu(double a, double b, nu_surface* srf) { clampDirection(a, b, srf, true); }
 void nu_srf_knmev(double a, double b, nu_surface* srf) { clampDirection(a, b, srf, false); }
+
+namespace {
+
+// The run length of the end knot (start: backwards from node0, end:
+// forwards from noden) and whether the end span is long enough.
+int endRun(const nu_surface* s, bool u, bool atEnd, bool* shortSpan)
+{
+  const nu_snode* end = atEnd ? s->noden : s->node0;
+  const nu_snode* inner = atEnd ? nu_snode_prev(end, u) : nu_snode_next(end, u);
+  *shortSpan = !inner || std::fabs(*nu_snode_knot(inner, u) - *nu_snode_knot(end, u)) <= NU_tol_knot;
+  int c = 0;
+  for (const nu_snode* x = end; x && nu_snode_knot(x, u) == nu_snode_knot(end, u);
+       x = atEnd ? nu_snode_next(x, u) : nu_snode_prev(x, u))
+    ++c;
+  return c;
+}
+
+}  // namespace
+
+int nu_srf_mek(nu_surface* srf, int su, int sv)
+{
+  if (su < -2 || su > 1 || sv < -2 || sv > 1 || !srf || srf->mu < 1 || srf->mv < 1) return 1;
+  if (!srf->node0 || !srf->noden) return 2;
+  int runs[2][2] = {};  // [direction][start, end]
+  const int sides[2] = {su, sv};
+  for (int d = 0; d < 2; ++d) {
+    const bool u = d == 0;
+    const int m = u ? srf->mu : srf->mv;
+    if (sides[d] == -1 || sides[d] == 0) {
+      bool tooShort = false;
+      runs[d][0] = endRun(srf, u, false, &tooShort);
+      if (tooShort || runs[d][0] > m) return 2;
+    }
+    if (sides[d] == 1 || sides[d] == 0) {
+      bool tooShort = false;
+      runs[d][1] = endRun(srf, u, true, &tooShort);
+      if (tooShort || runs[d][1] > m) return 3;
+    }
+  }
+  for (int d = 0; d < 2; ++d) {
+    if (sides[d] < -1) continue;
+    const bool u = d == 0;
+    const int m = u ? srf->mu : srf->mv;
+    const bool start = sides[d] <= 0 && runs[d][0] < m, end = sides[d] >= 0 && runs[d][1] < m;
+    if (start || end)
+      clampDirection(*nu_snode_knot(srf->node0, u), *nu_snode_knot(srf->noden, u), srf, u, start, end);
+    int& form = u ? srf->formu : srf->formv;
+    if (form == 2) form = 1;
+  }
+  return 0;
+}

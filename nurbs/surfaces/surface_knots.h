@@ -54,6 +54,12 @@ int nu_srf_rem_kn_mult(nu_surface* srf);
 // points of the clamped ends replace the leading (trailing) ones.
 void nu_srf_knmeu(double a, double b, nu_surface* srf);
 void nu_srf_knmev(double a, double b, nu_surface* srf);
+// Gives the ends full multiplicity without changing the surface: su, sv
+// -2 leave, -1 start, 0 both, 1 end; a periodic form becomes closed. 0
+// done; 1 bad argument; 2 a start, 3 an end that cannot be clamped (end
+// span not longer than NU_tol_knot or a run above the degree). All checks
+// come before any change.
+int nu_srf_mek(nu_surface* srf, int su, int sv);
 // A copy with one more knot at the middle of a closed direction that has a
 // single span (u, then v), or null when neither applies.
 nu_surface* nu_srf_avoid_closed_single_span(nu_surface* srf);

@@ -232,4 +232,21 @@ TEST_F(SurfaceKnotsTest, ClampingKeepsTheShapeOverTheNewDomain)
   }
 }
 
+TEST_F(SurfaceKnotsTest, EndsGetFullMultiplicity)
+{
+  const SurfaceFixture f = nurbs_test::makeSurface("unclamped", 2, 4, 3, 0, {-1, 0, 1, 2, 3, 4},
+                                                   {-0.3, -0.2, -0.1, 0, 0.5, 1, 1.1, 1.2, 1.3});
+  nu_surface* s = nurbs_test::buildSurface(f);
+  std::vector<double> before(s->node0->Pw, s->node0->Pw + 3);
+  EXPECT_EQ(nu_srf_mek(s, -2, -2), 0);
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(s->node0->Pw[x], before[x]);
+  EXPECT_EQ(nu_srf_mek(s, 5, 0), 1);
+  EXPECT_EQ(nu_srf_mek(s, -1, 1), 0);
+  EXPECT_EQ(s->node0->uprev->u, s->node0->u);   // u start clamped
+  EXPECT_NE(s->noden->unext->u, s->noden->u);   // u end left
+  EXPECT_EQ(s->noden->vnext->v, s->noden->v);   // v end clamped
+  EXPECT_LT(deviation(s, f), 1e-11);
+  nurbs_test::drop(s);
+}
+
 }  // namespace
