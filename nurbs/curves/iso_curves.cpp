@@ -2,6 +2,7 @@
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/pools.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
@@ -252,3 +253,50 @@ void nu_eval_sp_ary(double t, int mult, double* knot, double* pts, int deg, unsi
     for (int x = 0; x < dim; ++x) out[x] /= w;
   }
 }
+
+namespace {
+
+nu_spline* powerIso(double t, nu_surface* p, nu_spline* out, bool fixedU)
+{
+  if (!p || !p->node0 || !p->noden || (p->stype != NU_POWER && p->stype != NU_POWER01)) return nullptr;
+  const bool unit = p->stype == NU_POWER01;
+  const double a = *nu_snode_knot(p->node0, fixedU), b = *nu_snode_knot(p->noden, fixedU);
+  const double s = unit ? t : (b != a ? (t - a) / (b - a) : 0.0);
+  const int mF = fixedU ? p->mu : p->mv, mD = fixedU ? p->mv : p->mu;
+  const int ratF = fixedU ? p->ratu : p->ratv, ratD = fixedU ? p->ratv : p->ratu;
+  const int dim = p->dim;
+  const bool rational = nu_srf_rational(p);
+  const int width = dim + (rational ? 1 : 0);
+  nu_spline* iso = out ? out : nu_Bez_get(mD, ratD, unit ? NU_POWER01 : NU_POWER, dim);
+  if (!iso) return nullptr;
+  std::vector<std::vector<double>> c(static_cast<std::size_t>(mD + 1), std::vector<double>(static_cast<std::size_t>(width), 0.0));
+  nu_snode* line = p->node0;
+  for (int l = 0; l <= mD && line; ++l, line = nu_snode_next(line, !fixedU)) {
+    std::vector<nu_snode*> coefficients;
+    for (nu_snode* n = line; n && static_cast<int>(coefficients.size()) <= mF; n = nu_snode_next(n, fixedU))
+      coefficients.push_back(n);
+    for (int k = static_cast<int>(coefficients.size()) - 1; k >= 0; --k)
+      for (int x = 0; x < width; ++x) c[l][x] = c[l][x] * s + coefficients[static_cast<std::size_t>(k)]->Pw[x];
+  }
+  if (rational && ratF != 0 && ratD == 0) {
+    const double w = c[0][dim] != 0.0 ? c[0][dim] : 1.0;
+    for (auto& v : c)
+      for (int x = 0; x < dim; ++x) v[x] /= w;
+  }
+  const int outWidth = nu_bs_width(iso);
+  nu_cnode* node = iso->node0;
+  for (int l = 0; l <= mD && node; ++l, node = node->next)
+    for (int x = 0; x < outWidth && x < width; ++x) node->Pw[x] = c[l][x];
+  const double va = *nu_snode_knot(p->node0, !fixedU), vb = *nu_snode_knot(p->noden, !fixedU);
+  *iso->node0->t = va;
+  *iso->noden->t = vb;
+  iso->ctype = unit ? NU_POWER01 : NU_POWER;
+  iso->node = iso->node0;
+  nu_db_mmbox(&iso->box, iso->dim);
+  return iso;
+}
+
+}  // namespace
+
+nu_spline* nu_bs_pow_u(double t, nu_surface* patch, nu_spline* out) { return powerIso(t, patch, out, true); }
+nu_spline* nu_bs_pow_v(double t, nu_surface* patch, nu_spline* out) { return powerIso(t, patch, out, false); }

@@ -26,6 +26,13 @@ nu_spline* nu_bs_srf_v(double t, nu_surface* srf, nu_spline* out);
 // The iso spline in a new one-spline curve.
 nu_curve* nu_crv_srf_u(double t, nu_surface* srf, nu_spline* out);
 nu_curve* nu_crv_srf_v(double t, nu_surface* srf, nu_spline* out);
+// The iso curve at u = t (v = t) of a power-basis patch (stype 101, or
+// 102 on [0, 1] where t is already the local parameter) as a power-basis
+// span (ctype 101 or 102) on the patch's v (u) domain: written into out or
+// a pooled spline (nu_Bez_ret). A patch rational in the fixed direction
+// only gives a polynomial span. Null for a null or non-power patch.
+nu_spline* nu_bs_pow_u(double t, nu_surface* patch, nu_spline* out);
+nu_spline* nu_bs_pow_v(double t, nu_surface* patch, nu_spline* out);
 // A new spline of the side (clamped; sides 2 and 3 reversed on the same
 // domain), or null for a null surface or a collapsed side. ctype 1 for
 // degree 1 along the edge, 3 for degree 2 on a cylinder, cone, sphere or

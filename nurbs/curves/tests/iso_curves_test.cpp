@@ -3,6 +3,9 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/pools.h"
+#include "nurbs/curves/point_chain.h"
+#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
@@ -216,6 +219,38 @@ TEST_F(IsoCurvesTest, TwoParameterProtocolGivesIsoCurves)
   }
   EXPECT_EQ(nu_onetwo(ob, 9.0, 1), nullptr);
   nurbs_test::drop(s);
+}
+
+TEST_F(IsoCurvesTest, IsoCurvesOfPowerBasisPatches)
+{
+  for (int rat : {0, 1}) {
+    const SurfaceFixture f = nurbs_test::makeSurface("patch", 3, 2, 3, rat, nurbs_test::clamped(3, {0.5}, 0, 1),
+                                                     nurbs_test::clamped(2, {0.4}, 0, 1));
+    nu_surface* s = nurbs_test::buildSurface(f);
+    s->node = s->node0;  // the bi-span [0, 0.5] x [0, 0.4]
+    int status = -1;
+    nu_surface* pow = nu_srf_sp_to_pow(s, nullptr, &status);
+    ASSERT_NE(pow, nullptr);
+    ASSERT_EQ(pow->stype, NU_POWER);
+    nurbs_test::ReferenceSurface ref(f);
+    for (int dir = 0; dir < 2; ++dir) {
+      const double t = dir == 0 ? 0.3 : 0.25;
+      nu_spline* iso = dir == 0 ? nu_bs_pow_u(t, pow, nullptr) : nu_bs_pow_v(t, pow, nullptr);
+      ASSERT_NE(iso, nullptr);
+      EXPECT_EQ(iso->ctype, NU_POWER);
+      for (double x : {0.0, 0.1, 0.2}) {
+        double X[3];
+        const double along = dir == 0 ? x * 2 : x * 2.5;  // inside the other span
+        nu_cpoint out{nullptr, nullptr, X};
+        nu_eval_pow(along, 0, iso, &out);  // the power form on the span's knots
+        const auto P = dir == 0 ? ref.evaluate(t, along, 0, 0)[0][0] : ref.evaluate(along, t, 0, 0)[0][0];
+        EXPECT_LT(nu_v_dist(X, P.data(), 3), 1e-12) << rat << dir << x;
+      }
+      nu_Bez_ret(&iso);
+    }
+    nurbs_test::drop(pow);
+    nurbs_test::drop(s);
+  }
 }
 
 }  // namespace
