@@ -274,3 +274,50 @@ void nu_dal_pdps(double*** array, int count, int step)
   }
   *array = nullptr;
 }
+
+namespace {
+
+// Links the nodes of a table of order k; slot(i, j) gives the index.
+template <typename Slot>
+nu_snode* linkTable(int k, double (*P)[3], nu_snode* nodes, Slot slot)
+{
+  for (int b = 0; b <= k; ++b)
+    for (int j = 0; j <= b; ++j) {
+      const int i = b - j;
+      nu_snode& n = nodes[slot(i, j)];
+      n = nu_snode{};
+      n.Pw = P[slot(i, j)];
+    }
+  for (int b = 0; b <= k; ++b)
+    for (int j = 0; j <= b; ++j) {
+      const int i = b - j;
+      nu_snode& n = nodes[slot(i, j)];
+      if (b < k) {
+        n.unext = &nodes[slot(i + 1, j)];
+        n.vnext = &nodes[slot(i, j + 1)];
+      }
+      if (i > 0) n.uprev = &nodes[slot(i - 1, j)];
+      if (j > 0) n.vprev = &nodes[slot(i, j - 1)];
+    }
+  return &nodes[0];
+}
+
+template <int K>
+nu_snode* initTable(nu_spts_k<K>* t)
+{
+  if (!t) return nullptr;
+  return linkTable(K, t->P, t->nodes, [](int i, int j) { return (i + j) * (i + j + 1) / 2 + j; });
+}
+
+}  // namespace
+
+nu_snode* nu_init_spts1(nu_spts1* table) { return initTable(table); }
+nu_snode* nu_init_spts2(nu_spts2* table) { return initTable(table); }
+nu_snode* nu_init_spts3(nu_spts3* table) { return initTable(table); }
+nu_snode* nu_init_spts4(nu_spts4* table) { return initTable(table); }
+
+nu_snode* nu_init_spts5(nu_spts5* table)
+{
+  if (!table) return nullptr;
+  return linkTable(5, table->P, table->nodes, [](int i, int j) { return 6 * i + j; });
+}

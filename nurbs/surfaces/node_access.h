@@ -9,6 +9,8 @@
 // is (0, 0), noden (nu, nv); nodes with i < 0 or j < 0 carry knots only.
 // Knots are compared by identity (equal knots share one double).
 
+#include "nurbs/core/surface.h"
+
 struct nu_surface;
 struct nu_snode;
 struct nu_srfdat;
@@ -38,6 +40,32 @@ int nu_n_snd_in_spv(const nu_snode* node, int count, int base);
 // u (v) between their span nodes; (mu + nu)(mv + nv) for one span each way.
 // Leaves the current node on q's span.
 int nu_num_snd(const double* p, const double* q, nu_surface* srf);
+
+// Derivative tables of order k = 1 .. 4: (k + 1)(k + 2)/2 vectors, then
+// as many nodes; vector and node q hold the partial of u order i and v
+// order j, q ordered by total order, then decreasing i. Node (i, j) points
+// at its vector, unext to (i + 1, j) and vnext to (i, j + 1) while i + j <
+// k, uprev / vprev back. Order 5: a 6 x 6 array of vectors and node slots
+// (index 6i + j), the 21 with i + j <= 5 linked by the same rule.
+template <int K>
+struct nu_spts_k {
+  double P[(K + 1) * (K + 2) / 2][3];
+  nu_snode nodes[(K + 1) * (K + 2) / 2];
+};
+using nu_spts1 = nu_spts_k<1>;
+using nu_spts2 = nu_spts_k<2>;
+using nu_spts3 = nu_spts_k<3>;
+using nu_spts4 = nu_spts_k<4>;
+struct nu_spts5 {
+  double P[36][3];
+  nu_snode nodes[36];
+};
+// Link the table and return its node (0, 0).
+nu_snode* nu_init_spts1(nu_spts1* table);
+nu_snode* nu_init_spts2(nu_spts2* table);
+nu_snode* nu_init_spts3(nu_spts3* table);
+nu_snode* nu_init_spts4(nu_spts4* table);
+nu_snode* nu_init_spts5(nu_spts5* table);
 
 // Links caller nodes as a derivative table of order 1 (P, Pu, Pv) or 2 (P,
 // Pu, Pv, Puu, Puv, Pvv) over the caller's vectors; returns the (0, 0) node.

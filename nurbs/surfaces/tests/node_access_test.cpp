@@ -157,4 +157,26 @@ TEST_F(NodeAccessTest, FlagsWeldingAndPoles)
   nurbs_test::drop(sph);
 }
 
+TEST_F(NodeAccessTest, DerivativeTablesReceiveThePartials)
+{
+  const SurfaceFixture f = nurbs_test::makeSurface("rational", 3, 3, 3, 1, nurbs_test::clamped(3, {0.5}, 0, 1),
+                                                   nurbs_test::clamped(3, {}, 0, 1));
+  nu_surface* s = nurbs_test::buildSurface(f);
+  nurbs_test::ReferenceSurface ref(f);
+  const auto expected = ref.evaluate(0.3, 0.6, 3, 3);
+  nu_spts3 table3;
+  nu_snode* head = nu_init_spts3(&table3);
+  ASSERT_GE(nu_eval_srf(0.3, 0.6, 3, 3, s, head), 0);
+  for (int i = 0; i <= 3; ++i)
+    for (int j = 0; i + j <= 3; ++j) {
+      const int q = (i + j) * (i + j + 1) / 2 + j;
+      EXPECT_LT(nu_v_dist(table3.P[q], expected[i][j].data(), 3), 1e-9) << i << j;
+    }
+  nu_spts5 table5;
+  head = nu_init_spts5(&table5);
+  EXPECT_EQ(head->unext->unext->vnext, &table5.nodes[6 * 2 + 1]);
+  EXPECT_EQ(table5.nodes[6 * 5 + 0].unext, nullptr);
+  nurbs_test::drop(s);
+}
+
 }  // namespace
