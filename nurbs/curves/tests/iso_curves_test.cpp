@@ -253,4 +253,34 @@ TEST_F(IsoCurvesTest, IsoCurvesOfPowerBasisPatches)
   }
 }
 
+TEST_F(IsoCurvesTest, BoundaryEdgesOfEveryCatalogueSurface)
+{
+  for (const SurfaceFixture& f : nurbs_test::surfaceCatalogue()) {
+    nu_surface* s = nurbs_test::buildSurface(f);
+    nurbs_test::ReferenceSurface ref(f);
+    for (unsigned side = 0; side < 4; ++side) {
+      nu_spline* e = nu_bs_srf_e(s, side);
+      if (!e) continue;  // a pole
+      const bool alongU = side == 0 || side == 2;
+      const double a = alongU ? f.umin() : f.vmin(), b = alongU ? f.umax() : f.vmax();
+      EXPECT_NEAR(*e->node0->t, a, 1e-14) << f.name << side;
+      EXPECT_NEAR(*e->noden->t, b, 1e-14) << f.name << side;
+      double worst = 0;
+      for (int i = 0; i <= 20; ++i) {
+        const double t = a + (b - a) * i / 20.0;
+        const double r = side >= 2 ? a + b - t : t;  // sides 2 and 3 run backwards
+        const double u = side == 0 || side == 2 ? r : (side == 1 ? f.umax() : f.umin());
+        const double v = side == 1 || side == 3 ? r : (side == 0 ? f.vmin() : f.vmax());
+        std::vector<double> X(static_cast<std::size_t>(f.dim));
+        nu_eval_bs_0(t, e, X.data());
+        const auto P = ref.evaluate(u, v, 0, 0)[0][0];
+        worst = std::max(worst, nu_v_dist(X.data(), P.data(), f.dim));
+      }
+      EXPECT_LT(worst, 1e-11) << f.name << " side " << side;
+      nu_db_bs(&e);
+    }
+    nurbs_test::drop(s);
+  }
+}
+
 }  // namespace
