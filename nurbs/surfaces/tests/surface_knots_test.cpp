@@ -166,6 +166,13 @@ TEST_F(SurfaceKnotsTest, ReductionFindsAndRemovesRedundantKnots)
   EXPECT_EQ(s->nv, 1);
   EXPECT_LT(deviation(s, f), 1e-11);
   EXPECT_EQ(nu_srf_rem_kn_dist(s, 2, &dir), 9999999.99);  // one v span: nothing to try
+  // A knot whose deviation equals the tolerance exactly stays.
+  nu_snode* original = s->node0;
+  while (*original->u != 0.5) original = original->unext;
+  s->node = original;
+  const double exact = nu_srf_rem_kn(s, 0, -1, 1, &status);
+  nu_srf_rem_kn_red(s, exact, 1, &status);
+  EXPECT_EQ(s->nu, 2);
   ASSERT_EQ(nu_srf_add_knu(0.8, 2, s, NU_tol_knot), 2);
   EXPECT_EQ(nu_srf_rem_kn_mult(s), 0);
   EXPECT_EQ(s->nu, 2);
