@@ -269,7 +269,7 @@ double nu_srf_rem_kn(nu_surface* srf, int dir, int mode, int test, int* status)
   }
   const Direction d{dir == 0};
   const int m = d.degree(srf), width = nu_srf_width(srf), dim = srf->dim;
-  if (m > 62 || width > 4) {
+  if (m > 62) {
     *status = 1;
     return 0.0;
   }
@@ -353,23 +353,34 @@ double nu_srf_rem_kn(nu_surface* srf, int dir, int mode, int test, int* status)
   return 0.0;
 }
 
-void nu_set_srf_dup_knu(const nu_surface* src, nu_surface* dst)
+namespace {
+
+// The source's knot values and run flags, read before anything is written:
+// the source may be the target itself, whose knots the writing frees.
+void copyKnots(const nu_surface* src, nu_surface* dst, bool u)
 {
   if (!src || !dst || !src->node0 || !dst->node0) return;
-  std::vector<nu_snode*> from = lineNodes(src->node0, true);
+  std::vector<double> value;
+  std::vector<char> repeats;
+  const std::vector<nu_snode*> from = lineNodes(src->node0, u);
+  // A source with fewer positions than the target has no knot for each of
+  // them: the target is left as it is.
+  const int positions = u ? dst->nu + 2 * dst->mu - 1 : dst->nv + 2 * dst->mv - 1;
+  if (static_cast<int>(from.size()) < positions) return;
+  for (std::size_t q = 0; q < from.size(); ++q) {
+    value.push_back(*nu_snode_knot(from[q], u));
+    repeats.push_back(q > 0 && nu_snode_knot(from[q], u) == nu_snode_knot(from[q - 1], u));
+  }
   writeKnots(
-      dst, true, [&](int q) { return *from[std::min<std::size_t>(q, from.size() - 1)]->u; },
-      [&](int q) { return q < static_cast<int>(from.size()) && from[q]->u == from[q - 1]->u; });
+      dst, u, [&](int q) { return value[std::min<std::size_t>(static_cast<std::size_t>(q), value.size() - 1)]; },
+      [&](int q) { return q < static_cast<int>(repeats.size()) && repeats[static_cast<std::size_t>(q)]; });
 }
 
-void nu_set_srf_dup_knv(const nu_surface* src, nu_surface* dst)
-{
-  if (!src || !dst || !src->node0 || !dst->node0) return;
-  std::vector<nu_snode*> from = lineNodes(src->node0, false);
-  writeKnots(
-      dst, false, [&](int q) { return *from[std::min<std::size_t>(q, from.size() - 1)]->v; },
-      [&](int q) { return q < static_cast<int>(from.size()) && from[q]->v == from[q - 1]->v; });
-}
+}  // namespace
+
+void nu_set_srf_dup_knu(const nu_surface* src, nu_surface* dst) { copyKnots(src, dst, true); }
+
+void nu_set_srf_dup_knv(const nu_surface* src, nu_surface* dst) { copyKnots(src, dst, false); }
 
 namespace {
 
