@@ -8,14 +8,21 @@
 // out_mean (distance from the result's vertices and face centres to the input
 // surface), in_max and in_mean (from the input's to the result); closed (1 when the
 // result is closed and edge- and vertex-manifold).
+//
+// decimate_openmesh_plain is what OpenMesh itself costs: its default mesh
+// (float points) with the same three modules and settings on the same torus.
 
 #include "bench/kerfwork/bench_meshes.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/triangle.h"
 #include "kerfwork/intersect/decimate.h"
+#include "kerfwork/intersect/face_quality_module.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/mesh/openmesh_log.h"
 
+#include <OpenMesh/Tools/Decimater/DecimaterT.hh>
+#include <OpenMesh/Tools/Decimater/ModNormalFlippingT.hh>
+#include <OpenMesh/Tools/Decimater/ModQuadricT.hh>
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
@@ -134,6 +141,47 @@ void decimate_meshoptimizer(benchmark::State& state)
   report(state, input, result, refused);
 }
 
+void decimate_openmesh_plain(benchmark::State& state)
+{
+  using plain_t = OpenMesh::TriMesh_ArrayKernelT<>;
+  const bench::torus_t& t = bench::torus(int(state.range(0)));
+  plain_t input;
+  for (const vec_t<3>& p : t.points)
+    input.add_vertex(plain_t::Point(float(p.x()), float(p.y()), float(p.z())));
+  for (const auto& f : t.faces)
+    input.add_face(plain_t::VertexHandle(int(f[0])), plain_t::VertexHandle(int(f[1])),
+                   plain_t::VertexHandle(int(f[2])));
+  plain_t result;
+  for (auto _ : state) {
+    state.PauseTiming();
+    result = input;
+    state.ResumeTiming();
+    result.request_vertex_status();
+    result.request_halfedge_status();
+    result.request_edge_status();
+    result.request_face_status();
+    result.request_face_normals();
+    result.update_face_normals();
+    {
+      OpenMesh::Decimater::DecimaterT<plain_t> decimater(result);
+      OpenMesh::Decimater::ModQuadricT<plain_t>::Handle quadric;
+      decimater.add(quadric);
+      decimater.module(quadric).unset_max_err();
+      OpenMesh::Decimater::ModNormalFlippingT<plain_t>::Handle flipping;
+      decimater.add(flipping);
+      decimater.module(flipping).set_max_normal_deviation(90.0f);
+      kerfwork::FaceQualityModule<plain_t>::Handle quality;
+      decimater.add(quality);
+      decimater.initialize();
+      decimater.decimate(t.points.size() - target_vertices(t, int(state.range(1))));
+    }
+    result.release_face_normals();
+    result.garbage_collection();
+  }
+  state.counters["vertices"] = double(result.n_vertices());
+  state.counters["faces"] = double(result.n_faces());
+}
+
 // nu = 316: 99,856 triangles; nu = 1000: 1,000,000. Targets: a tenth of the
 // vertices (0) and 110.
 #define DECIMATION_SIDE_BY_SIDE(name)                                                                   \
@@ -141,5 +189,6 @@ void decimate_meshoptimizer(benchmark::State& state)
     ->Unit(benchmark::kMillisecond)->UseRealTime()
 DECIMATION_SIDE_BY_SIDE(decimate_kerfwork);
 DECIMATION_SIDE_BY_SIDE(decimate_meshoptimizer);
+DECIMATION_SIDE_BY_SIDE(decimate_openmesh_plain);
 
 }  // namespace

@@ -3,7 +3,7 @@
 find_package(OpenCASCADE QUIET COMPONENTS FoundationClasses ModelingData)
 if(OpenCASCADE_FOUND)
   target_include_directories(${exe} SYSTEM PRIVATE ${OpenCASCADE_INCLUDE_DIR})
-  target_link_libraries(${exe} PRIVATE TKernel TKMath TKG3d)
+  target_link_libraries(${exe} PRIVATE TKernel TKMath TKG3d TKGeomBase)
   target_compile_definitions(${exe} PRIVATE QUILLON_PEER_OCCT)
 endif()
 find_library(SISL_LIBRARY sisl)

@@ -8,6 +8,7 @@
 #include "platform/geomkit/mesh_strips.h"
 #include "tessellator/constrained_triangulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -37,6 +38,15 @@ std::vector<std::shared_ptr<kerfwork::part_t>> splitIntoSubParts(const std::shar
   return kerfwork::polygons_to_parts(part->polygons, part->gap_spacing, 0.0, part->min_point_spacing);
 }
 
+// A further polygon is a hole when it winds clockwise (or has no area), or
+// when it has the engine's hole colour, green: the slicer cuts its biscuit
+// slots and dowel holes as green squares wound counter-clockwise.
+bool isHolePolygon(const kerfwork::part_t& part, std::size_t j)
+{
+  return j > 0 && (kerfwork::signed_poly_area(part.polygons[j]) <= 0 ||
+                   (j < part.colors.size() && part.colors[j] == kerfwork::vec_t<3>(0, 1, 0)));
+}
+
 Loop loopOf(const kerfwork::poly_t& poly)
 {
   Loop loop;
@@ -56,8 +66,11 @@ std::shared_ptr<const TessellatePart::Impl> makeImpl(std::shared_ptr<kerfwork::s
   impl->subParts = splitIntoSubParts(part);
   for (const auto& sub : impl->subParts) {
     std::vector<Loop>& loops = impl->loops.emplace_back();
-    for (const auto& poly : sub->polygons) {
-      loops.push_back(loopOf(poly));
+    for (std::size_t j = 0; j < sub->polygons.size(); ++j) {
+      loops.push_back(loopOf(sub->polygons[j]));
+      // A hole's loop runs clockwise, so its ribbon faces into the hole.
+      if (isHolePolygon(*sub, j) && kerfwork::signed_poly_area(sub->polygons[j]) > 0)
+        std::reverse(loops.back().begin(), loops.back().end());
       simplifyLoop(loops.back(), tolerance);
     }
   }
@@ -142,7 +155,7 @@ CapInput capInput(const kerfwork::part_t& subPart, const std::vector<Loop>& loop
     in.points.insert(in.points.end(), loop.begin(), loop.end());
   }
   const auto size = [&](std::size_t j) { return static_cast<int>(loops[j].size()); };
-  const auto isHole = [&](std::size_t j) { return kerfwork::signed_poly_area(subPart.polygons[j]) <= 0; };
+  const auto isHole = [&](std::size_t j) { return isHolePolygon(subPart, j); };
   if (!loops.empty()) in.closed(0, size(0));
   for (std::size_t j = 1; j < loops.size(); ++j)
     if (isHole(j)) in.closed(first[j], size(j));

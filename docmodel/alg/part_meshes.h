@@ -29,8 +29,12 @@
 // |                            | strip 0 .. 2n-1, 0, 1 and its triangles     |
 //
 // Cap constraints: the outer loop closed (n + 1 indices), then every hole
-// (a polygon of signed area not above 0) closed, then every further positive
-// loop as n two-index segments. A cap whose triangulation fails, or with
+// closed, then every further positive loop as n two-index segments. A hole
+// is a further polygon of signed area not above 0, or a green one (the
+// engine's hole colour: the slicer cuts biscuit slots and dowel holes as
+// green squares wound counter-clockwise); a hole's loop is kept clockwise,
+// so that its ribbon faces into the hole and caps and ribbons close around
+// it. A cap whose triangulation fails, or with
 // two points or fewer, is left out; its ribbons are still made.
 //
 // Ribbon normals (ribbonVertexNormal) are the normalised sum of the unit

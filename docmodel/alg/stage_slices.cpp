@@ -3,7 +3,11 @@
 #include "corekit/debug.h"
 #include "docmodel/alg/engine_options.h"
 #include "docmodel/alg/fab_pipeline.h"
+#include "docmodel/alg/part_meshes.h"
 #include "docmodel/alg/stages.h"
+#include "docmodel/core/bounding_box.h"
+#include "docmodel/core/mesh.h"
+#include "docmodel/core/object.h"
 #include "docmodel/fab/fab_mesh.h"
 #include "docmodel/fab/fab_params.h"
 #include "docmodel/fab/fab_part_tessellation.h"
@@ -17,6 +21,7 @@
 #include "kerfwork/slicer/slice.h"
 #include "kerfwork/slicer/slicer.h"
 
+#include <cmath>
 #include <exception>
 
 namespace voDMA {
@@ -68,6 +73,19 @@ voDMD::FabSlices::PartToSlice partToSlice(const voDMD::FabSlices::SliceList& sli
   return map;
 }
 
+// Simplification tolerance of the part outlines: 1e-5 of the prepared
+// model's world-space diagonal (0 without a box: nothing is simplified away).
+double partMeshTolerance(const FabPipeline* driver)
+{
+  const voDMD::Mesh* prepared = driver->preppedMesh();
+  const auto* box = prepared ? prepared->owner()->findAttribute<voDMD::BoundingBox>() : nullptr;
+  if (!box) return 0;
+  const zeLinear::Range3d world = box->getWorldSpace();
+  if (world.isEmpty()) return 0;
+  const double diagonal = (world.getMax() - world.getMin()).length();
+  return std::isfinite(diagonal) ? 0.00001 * diagonal : 0;
+}
+
 }  // namespace
 
 void reportPartSpecificErrors(const voDMD::FabSlices::SliceList& slices)
@@ -84,10 +102,18 @@ void reportPartSpecificErrors(const voDMD::FabSlices::SliceList& slices)
 void fabSlicesToMeshes(FabPipeline* driver, voDMD::TypedMod<voDMD::FabSlices>&)
 {
   voDMD::FabSlices* slices = driver->slices();
+  const double tolerance = partMeshTolerance(driver);
   for (int i = 0; i < slices->getNumSlices(); ++i) {
+    const voDMD::FabSlices::SlicePtr slice = slices->getSlice(i);
+    // The length of halfThickness(i), taken as the exact value the exports
+    // lift the caps by, so that caps and ribbons meet bit for bit.
+    const double h = slices->scalarHalfThickness();
     voDMD::FabSlices::Tessellations list;
-    for (std::size_t j = 0; j < slices->getSlice(i)->parts.size(); ++j) {
+    for (std::size_t j = 0; j < slice->parts.size(); ++j) {
+      const TessellatePart part(slice, static_cast<int>(j), tolerance);
       voDMD::FabPartTessellation::Meshes caps, lines, ribbons;
+      part.computeCapsWithBoundaries(caps);
+      part.computeRibbons(h, ribbons);
       list.push_back(voDMD::FabPartTessellation::create(caps, lines, ribbons));
     }
     slices->resetSliceTessellation(i, list);

@@ -3,6 +3,7 @@
 #include "kerfwork/intersect/decimate.h"
 
 #include "kerfwork/base/log.h"
+#include "kerfwork/intersect/collapse_legality.h"
 #include "kerfwork/intersect/face_quality_module.h"
 
 #include <OpenMesh/Tools/Decimater/DecimaterT.hh>

@@ -12,7 +12,8 @@
 // face-normal request is kept ("f:normals" stays when the caller had
 // requested it, and is removed otherwise). When the decimater cannot be set
 // up, writes "ERROR: could not initialize decimation." to standard error and
-// changes nothing. Cost: OpenMesh's decimater, O(n log n) in the vertices.
+// changes nothing. Cost: OpenMesh's decimater, O(n log n) in the vertices,
+// with its collapse legality test compiled here (collapse_legality.h).
 
 #include "kerfwork/mesh/mesh.h"
 

@@ -32,8 +32,10 @@ public:
         continue;
       vec_t<3> corner[3];
       int k = 0;
-      for (typename Mesh::VertexHandle v : mesh.fv_range(f))
-        corner[k++] = to_vec(v == ci.v0 ? ci.p1 : mesh.point(v));
+      for (typename Mesh::VertexHandle v : mesh.fv_range(f)) {
+        const typename Mesh::Point& p = v == ci.v0 ? ci.p1 : mesh.point(v);
+        corner[k++] = vec_t<3>(p[0], p[1], p[2]);
+      }
       if (triangle_quality(corner[0], corner[1], corner[2]) < min_quality)
         return float(Base::ILLEGAL_COLLAPSE);
     }

@@ -14,6 +14,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -256,7 +257,9 @@ int readGrid(void* stream, nu_ob* ob)
   if (header[0] < 1 || header[1] < 1 || header[2] < 1) return -1;
   // Every coordinate is read before the grid is built: the claimed size
   // costs nothing that the bytes do not back.
-  const long long count = static_cast<long long>(header[0]) * header[1] * header[2];
+  const long long cells = static_cast<long long>(header[1]) * header[2];
+  if (cells > INT_MAX) return -1;  // the grid's counts and sizes are ints
+  const long long count = cells * header[0];
   std::vector<double> values;
   if (!nu__fread_double_array(values, count, stream)) return -1;
   int dim = 0;

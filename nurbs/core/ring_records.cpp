@@ -128,6 +128,7 @@ nu_lsp* nu_bld_lsp(nu_lsp* after, nu_cnode* span)
 {
   auto* node = static_cast<nu_lsp*>(nu_al_loop(nullptr, after, sizeof(nu_lsp)));
   node->span = span;
+  node->len = 0.0;
   return node;
 }
 

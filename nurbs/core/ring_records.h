@@ -38,11 +38,14 @@ struct nu_ccxh {
   int count;
   nu_ccxd* data;
 };
-// A span-list node: a ring of references to spline nodes.
+// A span-list node: a ring of references to spline nodes (the node that
+// starts a span), with the span's length where the arc-length cache keeps
+// them.
 struct nu_lsp {
   nu_lsp* next;
   nu_lsp* prev;
   nu_cnode* span;
+  double len;
 };
 
 nu_ccxd* nu_bld_ccxd(nu_ccxd* next, nu_ccxd* prev, double s, double t, const double* point, int dim);

@@ -8,6 +8,7 @@
 #include "nurbs/core/scratch_block.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
+#include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/form_flags.h"
@@ -188,3 +189,41 @@ nu_spline* nu_Bez_copy(const nu_spline* bez, nu_spline* target)
   }
   return out;
 }
+
+namespace {
+
+// Steps k nodes from c along u (alongU) or v.
+nu_snode* stepGrid(nu_snode* c, int k, bool alongU)
+{
+  for (int i = 0; i < k && c; ++i) c = alongU ? c->unext : c->vnext;
+  return c;
+}
+
+nu_spline* boundaryBezier(int end, nu_surface* srf, nu_spline* bez, bool alongV)
+{
+  if (!srf || !srf->node0) return nullptr;
+  const int degree = alongV ? srf->mv : srf->mu;
+  const int width = nu_srf_width(srf);
+  const int rat = nu_srf_homogeneous(srf) ? -1 : nu_srf_rational(srf) ? 1 : 0;
+  if (bez && (bez->m != degree || bez->n != 1 || nu_bs_width(bez) != width || !bez->node0 || !bez->noden))
+    return nullptr;
+  nu_snode* start = end == 0 ? srf->node0 : stepGrid(srf->node0, alongV ? srf->mu : srf->mv, alongV);
+  nu_snode* next = stepGrid(srf->node0, 1, alongV ? false : true);
+  if (!start || !next) return nullptr;
+  nu_spline* out = bez ? bez : nu_Bez_get(degree, rat, 0, srf->dim);
+  out->rat = rat;
+  out->dim = srf->dim;
+  *out->node0->t = alongV ? *srf->node0->v : *srf->node0->u;
+  *out->noden->t = alongV ? *next->v : *next->u;
+  nu_snode* s = start;
+  for (nu_cnode* c = out->node0; c && s; c = c->next, s = alongV ? s->vnext : s->unext) nu_V_copy(s->Pw, c->Pw, width);
+  out->node = out->node0;
+  nu_set_form_bs_invalid(out);
+  nu_boxdel(O(out));
+  return out;
+}
+
+}  // namespace
+
+nu_spline* nu_bs_Bez_ukn(int end, nu_surface* srf, nu_spline* bez) { return boundaryBezier(end, srf, bez, true); }
+nu_spline* nu_bs_Bez_vkn(int end, nu_surface* srf, nu_spline* bez) { return boundaryBezier(end, srf, bez, false); }

@@ -34,3 +34,13 @@ void nu_Bez_spl_l(nu_spline* bez, double x);
 // A copy of the Bezier in target (same degree; null when it differs) or in
 // a pooled one; form, knots, points and box follow the source.
 nu_spline* nu_Bez_copy(const nu_spline* bez, nu_spline* target);
+
+struct nu_surface;
+
+// The boundary curve of a one-patch (bi-Bezier) surface: along v at the
+// u-start (end 0) or u-end (end 1) (_ukn), or along u at the v-start or
+// v-end (_vkn); written into bez (same degree and width, else null) or a
+// pooled Bezier, with the surface's rational form and the patch's knots.
+// Null for a null surface.
+nu_spline* nu_bs_Bez_ukn(int end, nu_surface* srf, nu_spline* bez);
+nu_spline* nu_bs_Bez_vkn(int end, nu_surface* srf, nu_spline* bez);

@@ -161,16 +161,31 @@ int bispan(const nu_surface* srf, const nu_snode* c, double u, double v, int du,
   basisDerivatives(Lu, mu, u, du, Nu, scratch);
   basisDerivatives(Lv, mv, v, dv, Nv, scratch);
 
+  // The control vectors in place; real rational ones are copied and made
+  // homogeneous.
+  const std::size_t count = static_cast<std::size_t>((mu + 1) * (mv + 1));
+  const double* pointsSmall[64];
+  std::vector<const double*> pointsLarge;
+  const double** points = pointsSmall;
+  if (count > 64) {
+    pointsLarge.resize(count);
+    points = pointsLarge.data();
+  }
   const nu_snode* row = c;
   for (int b = 0; b <= mv; ++b, row = row->vnext) {
     if (!row) return -1;
     const nu_snode* n = row;
     for (int a = 0; a <= mu; ++a, n = n->unext) {
       if (!n || !n->Pw) return -1;
-      double* p = P + (b * (mu + 1) + a) * w;
-      std::memcpy(p, n->Pw, sizeof(double) * static_cast<std::size_t>(w));
-      if (real)
-        for (int x = 0; x < d; ++x) p[x] *= p[d];
+      const std::size_t k = static_cast<std::size_t>(b * (mu + 1) + a);
+      if (real) {
+        double* p = P + k * static_cast<std::size_t>(w);
+        for (int x = 0; x < d; ++x) p[x] = n->Pw[x] * n->Pw[d];
+        p[d] = n->Pw[d];
+        points[k] = p;
+      } else {
+        points[k] = n->Pw;
+      }
     }
   }
   // T[i][b] = sum over a of Nu[i][a] P[b][a]; A[i][k] = sum over b of Nv[k][b] T[i][b].
@@ -178,10 +193,10 @@ int bispan(const nu_surface* srf, const nu_snode* c, double u, double v, int du,
     for (int b = 0; b <= mv; ++b) {
       double* t = T + (i * (mv + 1) + b) * w;
       const double* nu = Nu + i * (mu + 1);
-      const double* row = P + b * (mu + 1) * w;
+      const double* const* line = points + b * (mu + 1);
       for (int x = 0; x < w; ++x) {
         double sum = 0.0;
-        for (int a = 0; a <= mu; ++a) sum += nu[a] * row[a * w + x];
+        for (int a = 0; a <= mu; ++a) sum += nu[a] * line[a][x];
         t[x] = sum;
       }
     }

@@ -4,13 +4,18 @@
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/layout_printing.h"
 #include "docmodel/alg/mesh_bridge.h"
+#include "docmodel/alg/obj_export.h"
 #include "docmodel/alg/pipeline_commands.h"
 #include "docmodel/alg/slice_setup.h"
+#include "docmodel/alg/stl_export.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/modification.h"
 #include "docmodel/core/object.h"
 #include "docmodel/core/transform.h"
 #include "docmodel/fab/fab_layout.h"
+#include "docmodel/fab/fab_panel_params.h"
+#include "docmodel/fab/fab_panels.h"
+#include "docmodel/fab/fab_materials.h"
 #include "docmodel/fab/fab_params.h"
 #include "docmodel/fab/fab_pipeline.h"
 #include "docmodel/fab/fab_slice_params.h"
@@ -22,6 +27,9 @@
 #include "platform/appshell/session.h"
 #include "platform/basekit/linear/affine_matrix.h"
 #include "platform/basekit/istring.h"
+#include "platform/geomkit/bounding_box.h"
+#include "platform/geomkit/mesh_obj_writer.h"
+#include "platform/geomkit/mesh_transform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -164,6 +172,28 @@ void setSlicing(voDMA::FabPipeline* driver, const CommandLine& line)
   mod.send();
 }
 
+// Panels mode with the panel choices of the command line; the panel mode
+// leaves its initial "none chosen" (6), which printing refuses.
+void setPanels(voDMA::FabPipeline* driver, const CommandLine& line)
+{
+  voDMD::FabPipeline* data = driver->pipelineData();
+  {
+    voDMD::TypedMod<voDMD::FabPipeline> mod(data);
+    data->setMode(2);
+    mod.send();
+  }
+  using Params = voDMD::FabPanelParams;
+  Params* panels = driver->panelParams();
+  voDMD::TypedMod<Params> mod(panels);
+  panels->setMode(Params::Mode(0));
+  for (int kind = Params::Diamond; kind <= Params::Tongue; ++kind)
+    if (Params::jointTypeToString(Params::JointTypes(kind)) == line.joinery) panels->jointType.set(kind, &mod);
+  if (!line.cost.empty()) panels->costType.set(line.cost == "convexity" ? 1 : line.cost == "compactness" ? 2 : 0, &mod);
+  panels->symmetric.set(line.symmetric, &mod);
+  panels->perforate.set(line.perforate, &mod);
+  mod.send();
+}
+
 // Interlocked and radial slices fall where the prepared mesh lies, so the
 // positions are stored once stage 1 has run; stacked slicing needs none.
 void setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line)
@@ -190,7 +220,7 @@ void setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line)
 // with the construction held back until the positions are stored.
 void compute(voDMA::FabPipeline* driver, const CommandLine& line)
 {
-  if (line.construction == CommandLine::Stacked) {
+  if (line.construction == CommandLine::Stacked || line.construction == CommandLine::Panels) {
     driver->enable(true);
     return;
   }
@@ -211,38 +241,97 @@ int printErrors(voDMA::FabPipeline* driver, std::ostream& err)
     it.error(text, type);
     err << "plystack: " << text.asUTF8() << '\n';
   }
-  for (const auto& part : driver->slices()->allParts()) {
+  const bool panels = driver->getMode() == 2;
+  for (const auto& part : panels ? driver->panels()->allParts() : driver->slices()->allParts()) {
     for (const auto& error : part->errors) err << "plystack: part " << part->name << ": " << error->message() << '\n';
     count += int(part->errors.size());
   }
   return count;
 }
 
-// Writes the requested plans; false when one fails (each named on `err`).
-bool writePlans(voDMA::FabPipeline* driver, const CommandLine& line, std::ostream& err)
+// The outcome of the files a run writes: each one that fails is named on
+// `err`.
+class Outputs {
+public:
+  explicit Outputs(std::ostream& err) : err_(err) {}
+  void check(bool written, const std::string& name)
+  {
+    if (written) return;
+    err_ << "plystack: cannot write '" << name << "'\n";
+    ok_ = false;
+  }
+  void fail() noexcept { ok_ = false; }
+  bool ok() const noexcept { return ok_; }
+
+private:
+  std::ostream& err_;
+  bool ok_ = true;
+};
+
+// Writes the requested plans.
+void writePlans(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& outputs, std::ostream& err)
 {
   const bool wanted = !line.eps.empty() || !line.dxf.empty() || !line.pdf.empty();
-  if (!wanted) return true;
+  if (!wanted) return;
   if (driver->layout()->getNumSheets() == 0) {
     err << "plystack: no sheets to print\n";
-    return false;
+    outputs.fail();
+    return;
   }
   const auto zipped = [](const std::string& name) {
     return name.size() >= 4 && name.compare(name.size() - 4, 4, ".zip") == 0;
   };
-  bool ok = true;
-  const auto check = [&](bool written, const std::string& name) {
-    if (!written) {
-      err << "plystack: cannot write '" << name << "'\n";
-      ok = false;
-    }
-  };
   if (!line.eps.empty())
-    check(voDMA::fabPrintLayoutEPS(driver, line.eps.c_str(), zipped(line.eps)), line.eps);
+    outputs.check(voDMA::fabPrintLayoutEPS(driver, line.eps.c_str(), zipped(line.eps)), line.eps);
   if (!line.dxf.empty())
-    check(voDMA::fabPrintLayoutDXF(driver, line.dxf.c_str(), zipped(line.dxf)), line.dxf);
-  if (!line.pdf.empty()) check(voDMA::fabPrintLayoutPDF(driver, line.pdf.c_str()), line.pdf);
-  return ok;
+    outputs.check(voDMA::fabPrintLayoutDXF(driver, line.dxf.c_str(), zipped(line.dxf)), line.dxf);
+  if (!line.pdf.empty()) outputs.check(voDMA::fabPrintLayoutPDF(driver, line.pdf.c_str()), line.pdf);
+}
+
+// The model's first sub-mesh at its size: carried by the model's transform
+// into world space, in the run's units.
+zeGeom::CompactMesh worldModel(voDMA::FabPipeline* driver)
+{
+  const voDMD::Mesh* model = driver->originalMesh();
+  zeGeom::CompactMesh mesh(*model->getSubMesh(0));
+  if (const auto* transform = model->owner()->findAttribute<voDMD::Transform>())
+    zeGeom::meshTransform(mesh, zeLinear::AffineMatrixFlt(transform->getObjToWorld()));
+  return mesh;
+}
+
+// Writes the requested exports: the slices as OBJ and STL, the model at its
+// size as OBJ (in the run's units) and as STL (in millimetres).
+void writeExports(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& outputs)
+{
+  if (!line.obj.empty()) {
+    const bool panels = line.construction == CommandLine::Panels;
+    outputs.check(panels ? voDMA::fabPanelsOBJExport(line.obj.c_str()) : voDMA::fabSlicesOBJExport(line.obj.c_str()),
+                  line.obj);
+  }
+  if (!line.stl.empty()) outputs.check(voDMA::fabSlicesSTLExport(line.stl.c_str()), line.stl);
+  if (line.modelObj.empty() && line.modelStl.empty()) return;
+  const zeGeom::CompactMesh model = worldModel(driver);
+  if (!line.modelObj.empty()) outputs.check(zeGeom::meshWriteObj(model, line.modelObj.c_str()), line.modelObj);
+  if (!line.modelStl.empty()) {
+    const zeGeom::BoundingBox box = zeGeom::meshBoundingBox(model);
+    const double size[3] = {box.maxPt().x - box.minPt().x, box.maxPt().y - box.minPt().y,
+                            box.maxPt().z - box.minPt().z};
+    outputs.check(voDMA::fabSTLExport(line.modelStl.c_str(), size), line.modelStl);
+  }
+}
+
+// The index of the material asked for in the material file (0, the default,
+// when none is asked); -1 after naming an unknown one on `err`.
+int materialIndex(const CommandLine& line, std::ostream& err)
+{
+  if (line.material.empty()) return 0;
+  const int index = voDMD::fabGetMaterialIndex(line.material.c_str());
+  if (index < 0) {
+    err << "plystack: unknown material '" << line.material << "'; the materials are";
+    for (const zeString::CString& name : voDMD::fabGetMaterialNames()) err << ' ' << name.asChar();
+    err << '\n';
+  }
+  return index;
 }
 
 // The engine's progress goes to `err` while this object lives, so that
@@ -258,6 +347,8 @@ public:
 // Everything the run changes in the document: returns the exit status.
 int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
+  const int material = materialIndex(line, err);
+  if (material < 0) return 2;
   kerfwork::mesh_t mesh;
   if (!readMesh(line.mesh, mesh, err)) return 1;
   ze::Reference<zeGeom::CompactMesh> compact = voDMA::openMeshToCompactMesh(mesh);
@@ -269,7 +360,11 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
   voDMA::FabPipeline* driver = voDMA::fabCreate(compact);
   setGeneralParams(driver, line);
   setModelSize(driver, line);
-  setSlicing(driver, line);
+  if (line.construction == CommandLine::Panels)
+    setPanels(driver, line);
+  else
+    setSlicing(driver, line);
+  if (!line.material.empty()) voDMA::fabSetMaterialByIndex(material);
   std::vector<voDMA::EngineOption> options;
   try {
     options = voDMA::fabReadEngineOptions(line.engineOptions, *voDMA::fabEngineOptionsManager(driver));
@@ -280,10 +375,15 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
   voDMA::ScopedEngineOptions engineOptions(std::move(options));
   compute(driver, line);
   errors += printErrors(driver, err);
-  out << "slices " << driver->slices()->getNumSlices() << ", parts " << driver->slices()->getNumParts()
-      << ", sheets " << driver->layout()->getNumSheets() << '\n';
-  const bool written = writePlans(driver, line, err);
-  return written && !(line.strict && errors > 0) ? 0 : 1;
+  if (line.construction == CommandLine::Panels)
+    out << "panels " << driver->panels()->getNumPanels() << ", parts " << driver->panels()->allParts().size();
+  else
+    out << "slices " << driver->slices()->getNumSlices() << ", parts " << driver->slices()->getNumParts();
+  out << ", sheets " << driver->layout()->getNumSheets() << '\n';
+  Outputs outputs(err);
+  writePlans(driver, line, outputs, err);
+  writeExports(driver, line, outputs);
+  return outputs.ok() && !(line.strict && errors > 0) ? 0 : 1;
 }
 
 }  // namespace

@@ -101,10 +101,37 @@ zeUtil::Error File::write(const void* data, std::size_t size, std::size_t& done)
 
 zeUtil::Error File::copyTo(const Filename& target) const
 {
-  std::error_code ec;
-  std::filesystem::copy_file(path_.asMultibyte().asChar(), target.asMultibyte().asChar(),
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return systemError("cannot copy", path_, ec.value());
+  // Content only: a new target gets the permissions any new file gets (the
+  // umask's), an existing one keeps its own — a private temporary source must
+  // not make the user's file private.
+  const int in = ::open(path_.asMultibyte().asChar(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return systemError("cannot copy", path_, errno);
+  const int out = ::open(target.asMultibyte().asChar(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    return systemError("cannot copy to", target, error);
+  }
+  char buffer[1 << 16];
+  int error = 0;
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    for (ssize_t put = 0; put < got && error == 0;) {
+      const ssize_t n = ::write(out, buffer + put, std::size_t(got - put));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = errno;
+      else put += n;
+    }
+    if (error) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && error == 0) error = errno;
+  if (error) return systemError("cannot copy", path_, error);
   return {};
 }
 

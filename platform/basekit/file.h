@@ -6,7 +6,9 @@
 // the destructor closes. Failures carry the system's reason in the message.
 //
 // copyTo copies the named file's content to `target`, replacing what is
-// there; it does not need the file to be open.
+// there; it does not need the file to be open. A new target gets the
+// permissions of any new file (0666 less the umask), an existing one keeps
+// its own, whatever the source's.
 //
 // fileDelete removes a file. createTmpFilename makes a new, empty file in the
 // temporary folder ($TMPDIR, else /tmp) named prefix + random part + "." +

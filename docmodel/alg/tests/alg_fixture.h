@@ -109,6 +109,8 @@ public:
       data->setPanels(panels);
       data->setMode(mode);
       mod.send();
+      // As fabCreate does: the slices read the stock depth through these.
+      slices->initialize(data->owner()->findAttribute<voDMD::FabSliceParams>());
     });
   }
 

@@ -84,18 +84,33 @@ TEST(PartMeshes, ARectangleGivesOneCapAndOneRibbonWithOutwardCornerNormals)
 
 TEST(PartMeshes, AHoleIsAClosedConstraintAndItsRibbonFacesItsCentre)
 {
-  const Meshes m = meshesOf({rect(0, 0, 4, 4), reversed(rect(1, 1, 3, 3))});
-  ASSERT_EQ(m.bounded.size(), 1u);
-  EXPECT_EQ(m.bounded[0]->getLineStrips().lengths, (ze::vector<int>{5, 5}));
-  EXPECT_EQ(m.bounded[0]->getLineStrips().indices, (ze::vector<int>{0, 1, 2, 3, 0, 4, 5, 6, 7, 4}));
-  EXPECT_EQ(m.bounded[0]->numTriangles(), 8);
-  ASSERT_EQ(m.ribbons.size(), 2u);
-  const zeGeom::CompactMesh& hole = *m.ribbons[1];
-  for (int i = 0; i < hole.numVertices(); ++i) {
-    const zeLinear::Point p = vertex(hole, i);
-    const zeLinear::Vector toCentre = zeLinear::Point(2, 2, p.z) - p;
-    EXPECT_NEAR(dot(hole.getNormals()[i].toVector(), toCentre / toCentre.length()), 1, 1e-6) << i;
+  // A hole wound clockwise, and a green square wound counter-clockwise (the
+  // slicer's biscuit slots and dowel holes), are both holes.
+  const kerfwork::vec_t<3> blue(0, 0, 1), green(0, 1, 0);
+  for (const Poly& inner : {reversed(rect(1, 1, 3, 3)), rect(1, 1, 3, 3)}) {
+    SCOPED_TRACE(kerfwork::signed_poly_area(inner));
+    auto part = std::make_shared<kerfwork::part_t>(0.0, 0.0);
+    part->install_polygon(rect(0, 0, 4, 4), blue, 0);
+    part->install_polygon(inner, green, 0);
+    const voDMA::TessellatePart t(part, 1e-5);
+    MeshRefs bounded, ribbons;
+    t.computeCapsWithBoundaries(bounded);
+    t.computeRibbons(0.25, ribbons);
+    ASSERT_EQ(bounded.size(), 1u);
+    EXPECT_EQ(bounded[0]->getLineStrips().lengths, (ze::vector<int>{5, 5}));
+    EXPECT_EQ(bounded[0]->getLineStrips().indices.size(), 10u);
+    EXPECT_EQ(bounded[0]->numTriangles(), 8);
+    ASSERT_EQ(ribbons.size(), 2u);
+    const zeGeom::CompactMesh& hole = *ribbons[1];
+    for (int i = 0; i < hole.numVertices(); ++i) {
+      const zeLinear::Point p = vertex(hole, i);
+      const zeLinear::Vector toCentre = zeLinear::Point(2, 2, p.z) - p;
+      EXPECT_NEAR(dot(hole.getNormals()[i].toVector(), toCentre / toCentre.length()), 1, 1e-6) << i;
+    }
   }
+  // Any other counter-clockwise loop inside stays a set of segments.
+  const Meshes m = meshesOf({rect(0, 0, 4, 4), rect(1, 1, 3, 3)});
+  EXPECT_EQ(m.bounded[0]->getLineStrips().lengths, (ze::vector<int>{5, 2, 2, 2, 2}));
 }
 
 TEST(PartMeshes, OuterBoundariesSplitIntoSubPartsAndADegeneratePartMakesNothing)

@@ -100,8 +100,18 @@ TEST_F(StagesTest, ABoxBecomesSlicesPartsALayoutAndAnAssemblyOrder)
   EXPECT_EQ(fab->decimatedMeshVertexCount(), 8);  // below the decimation target: unchanged
   ASSERT_GT(slices->getNumSlices(), 0);
   EXPECT_EQ(slices->getNumParts(), int(slices->allParts().size()));
-  for (int i = 0; i < slices->getNumSlices(); ++i)
-    EXPECT_EQ(slices->sliceTessellation(i).size(), slices->getSlice(i)->parts.size());
+  // Every part is displayed by its caps and its side walls, half a sheet
+  // above and below the slice plane.
+  ASSERT_GT(slices->scalarHalfThickness(), 0);
+  for (int i = 0; i < slices->getNumSlices(); ++i) {
+    ASSERT_EQ(slices->sliceTessellation(i).size(), slices->getSlice(i)->parts.size());
+    for (const auto& part : slices->sliceTessellation(i)) {
+      ASSERT_FALSE(part->caps().empty());
+      ASSERT_FALSE(part->ribbons().empty());
+      EXPECT_TRUE(part->lines().empty());
+      EXPECT_FLOAT_EQ(part->ribbons()[0]->getVertices()[0].z, float(slices->scalarHalfThickness()));
+    }
+  }
   EXPECT_GE(driver->layout()->getNumSheets(), 1);
   EXPECT_EQ(driver->assembly()->numParts(), slices->getNumParts());
   EXPECT_FALSE(voDMD::hasPartTooLarge(slices->allParts()));

@@ -275,6 +275,11 @@ TEST_F(PointTest, GridLinksChecksAndFiles)
   putInt(io.bytes(), std::string("NU_SP_ARRAY").size() + 1 + 4, 1 << 30);
   io.rewind();
   EXPECT_EQ(nu_read(io.stream()), nullptr);
+  // Three counts whose product leaves 64 bits (found by fuzzing).
+  for (int field = 0; field < 3; ++field)
+    putInt(io.bytes(), std::string("NU_SP_ARRAY").size() + 1 + 4 * static_cast<std::size_t>(field), 0x7fffffff);
+  io.rewind();
+  EXPECT_EQ(nu_read(io.stream()), nullptr);
 
   // After a mirror the stored box is stale until it is asked for again.
   nu_box(back);

@@ -182,3 +182,50 @@ TEST_F(BezierSpansTest, RefusalsAndPointLists)
 }
 
 }  // namespace
+
+#include "nurbs/core/surface.h"
+#include "nurbs/curves/surface_eval.h"
+
+namespace {
+
+TEST_F(BezierSpansTest, BoundaryCurvesOfABiBezierPatch)
+{
+  for (int ratu : {0, 1}) {
+    nu_surface* srf = nu_bld_srf_Bez(3, 0, 3, 2, ratu, 0, 0, 0);
+    const int width = nu_srf_width(srf);
+    int i = 0;
+    for (nu_snode* row = srf->node0; row; row = row->vnext, ++i) {
+      int j = 0;
+      for (nu_snode* c = row; c; c = c->unext, ++j) {
+        c->Pw[0] = j;
+        c->Pw[1] = i;
+        c->Pw[2] = std::sin(1.3 * i + 0.7 * j);
+        if (width == 4) c->Pw[3] = 1.0 + 0.25 * ((i + j) % 3);
+      }
+    }
+    for (int end : {0, 1}) {
+      nu_spline* alongV = nu_bs_Bez_ukn(end, srf, nullptr);
+      nu_spline* alongU = nu_bs_Bez_vkn(end, srf, nullptr);
+      ASSERT_NE(alongV, nullptr);
+      ASSERT_NE(alongU, nullptr);
+      EXPECT_EQ(alongV->m, 2);
+      EXPECT_EQ(alongU->m, 3);
+      for (double s : {0.0, 0.3, 0.8, 1.0}) {
+        double P[3];
+        nu_eval_srf_0(end, s, srf, P);
+        const std::vector<double> a = pointAt(alongV, s);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[static_cast<std::size_t>(k)], P[k], 1e-13) << ratu << end << s;
+        nu_eval_srf_0(s, end, srf, P);
+        const std::vector<double> b = pointAt(alongU, s);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(b[static_cast<std::size_t>(k)], P[k], 1e-13) << ratu << end << s;
+      }
+      nu_Bez_ret(&alongV);
+      nu_Bez_ret(&alongU);
+    }
+    nu_ob* ob = reinterpret_cast<nu_ob*>(srf);
+    nu_delete(&ob);
+  }
+  EXPECT_EQ(nu_bs_Bez_ukn(0, nullptr, nullptr), nullptr);
+}
+
+}  // namespace

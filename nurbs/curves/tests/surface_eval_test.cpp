@@ -267,6 +267,35 @@ TEST_F(SurfaceEvalTest, PlanePatchesAndUnitSquareMaps)
   nurbs_test::drop(s);
 }
 
+TEST_F(SurfaceEvalTest, LookupsAlwaysEndOnANonEmptySpanHoldingTheParameter)
+{
+  for (const SurfaceFixture& f : nurbs_test::surfaceCatalogue()) {
+    nu_surface* s = nurbs_test::buildSurface(f);
+    std::vector<double> us = samples(f.uknots, f.umin(), f.umax()), vs = samples(f.vknots, f.vmin(), f.vmax());
+    for (int k = 0; k < 40; ++k) {  // jumps back and forth from the previous hint
+      us.push_back(f.umin() + std::fmod(0.618 * k, 1.0) * (f.umax() - f.umin()));
+      vs.push_back(f.vmin() + std::fmod(0.382 * k + 0.1, 1.0) * (f.vmax() - f.vmin()));
+    }
+    for (std::size_t k = 0; k < us.size(); ++k) {
+      double u = us[k], v = vs[k % vs.size()];
+      ASSERT_EQ(nu_set_srf_uv(s, &u, &v), 1) << f.name;
+      const nu_snode* c = s->node;
+      EXPECT_NE(c->u, c->unext->u);
+      EXPECT_NE(c->v, c->vnext->v);
+      EXPECT_LE(*c->u, u);
+      EXPECT_GE(*c->unext->u, u);
+      EXPECT_LE(*c->v, v);
+      EXPECT_GE(*c->vnext->v, v);
+      double uu = u, vv = v;
+      const nu_snode* d = nu_snd_srf_uv_mod(s, &uu, &vv);
+      ASSERT_NE(d, nullptr);
+      EXPECT_TRUE(*d->u <= uu && (uu < *d->unext->u || d->unext->u == s->noden->u)) << f.name;
+      EXPECT_NE(d->u, d->unext->u);
+    }
+    nurbs_test::drop(s);
+  }
+}
+
 TEST_F(SurfaceEvalTest, LookupsTieBreakAtKnotLines)
 {
   SurfaceFixture f = nurbs_test::makeSurface("double knot", 3, 2, 3, 0, nurbs_test::clamped(3, {1, 1}, 0, 2),

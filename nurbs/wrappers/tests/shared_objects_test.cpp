@@ -88,3 +88,4 @@ TEST_F(SharedObjectsTest, CopiesMovedByMatrices)
 }
 
 }  // namespace
+

@@ -1,12 +1,17 @@
 #include "platform/appshell/shell_main.h"
 
+#include "testing/mesh_files.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +75,12 @@ TEST(Shell, WrongCommandLinesAreRefusedBeforeAnythingRuns)
     {"--spacing", "1", "m.stl"},     {"--interlocked", "--slices", "3", "--spacing", "1", "m.stl"},
     {"--radial", "--spacing", "1,2", "m.stl"}, {"--interlocked", "--spacing", "1,2,3", "m.stl"},
     {"--stock", "1,1,1", "--", "m.stl"},
+    {"--panels", "--stacked", "m.stl"},     {"--panels", "--slices", "3", "m.stl"},
+    {"--panels", "--joinery", "trivial", "m.stl"}, {"--joinery", "tab", "m.stl"},
+    {"--panels", "--cost", "cheap", "m.stl"}, {"--symmetric", "m.stl"}, {"--interlocked", "--perforate", "m.stl"},
+    {"--panels", "--stl", "p.stl", "m.stl"},
+    {"--obj", "", "m.stl"},          {"--stl"},                      {"--material", "", "m.stl"},
+    {"--model-obj", "m.ZIP", "m.stl"}, {"--model-stl", "", "m.stl"},
   };
   for (const auto& args : table) {
     Outcome r = runShell(args);
@@ -78,25 +89,11 @@ TEST(Shell, WrongCommandLinesAreRefusedBeforeAnythingRuns)
   }
   EXPECT_NE(runShell({"--stock", "abc", "m.stl"}).err.find("'abc'"), std::string::npos);
   EXPECT_NE(runShell({"notes.txt"}).err.find("notes.txt"), std::string::npos);
+  EXPECT_NE(runShell({"--cost", "convexity", "m.stl"}).err.find("need --panels"), std::string::npos);
 }
 
-// A closed block of sides x, y, z, as ASCII STL.
-void writeBlockStl(const fs::path& path, double x, double y, double z)
-{
-  const double v[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                        {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-  std::ofstream out(path);
-  out << "solid box\n";
-  for (const auto& t : f) {
-    out << "facet normal 0 0 0\nouter loop\n";
-    for (int i : t) out << "vertex " << v[i][0] * x << ' ' << v[i][1] * y << ' ' << v[i][2] * z << '\n';
-    out << "endloop\nendfacet\n";
-  }
-  out << "endsolid box\n";
-}
-
-void writeBoxStl(const fs::path& path, double side) { writeBlockStl(path, side, side, side); }
+using quillon::test::writeBlockStl;
+using quillon::test::writeBoxStl;
 
 TEST(Shell, UnreadableMeshesAndUnwritablePlansFailWithStatusOne)
 {
@@ -190,6 +187,108 @@ TEST(Shell, PipelineErrorsArePrintedAndFailOnlyAStrictRun)
   const fs::path box = folder.path() / "box.stl";
   writeBoxStl(box, 4);
   EXPECT_EQ(runShell({"--strict", "--stock", "40,30,1", box.string()}).code, 0);
+}
+
+// The text of a file.
+std::string readFile(const fs::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The smallest and largest coordinate of the lines starting with `tag`.
+std::pair<double, double> coordinateRange(const std::string& text, const std::string& tag)
+{
+  std::pair<double, double> range{1e300, -1e300};
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const auto at = line.find(tag);
+    if (at == std::string::npos) continue;
+    std::istringstream values(line.substr(at + tag.size()));
+    for (double v; values >> v;) range = {std::min(range.first, v), std::max(range.second, v)};
+  }
+  return range;
+}
+
+TEST(Shell, ExportsWriteTheSlicesWithTheirMaterialAndTheModelAtItsSize)
+{
+  quillon::test::TempFolder folder;
+  const fs::path box = folder.path() / "box.stl", out = folder.path();
+  writeBoxStl(box, 4);
+  Outcome r = runShell({"--stock", "40,30,1", "--material", "Plywood", "--obj", (out / "slices.zip").string(), "--stl",
+                        (out / "slices.stl").string(), "--model-obj", (out / "model.obj").string(), "--model-stl",
+                        (out / "model.stl").string(), box.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string entries;
+  if (std::FILE* p = ::popen(("unzip -Z1 '" + (out / "slices.zip").string() + "' 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) entries += buffer;
+    ::pclose(p);
+  }
+  EXPECT_EQ(entries, "slices.obj\nslices.mtl\nPlywoodSurface.png\nPlywoodSide.png\n");
+  const std::string stl = readFile(out / "slices.stl");
+  int solids = 0;
+  for (auto at = stl.find("solid Slice"); at != std::string::npos; at = stl.find("solid Slice", at + 1)) ++solids;
+  EXPECT_EQ(solids, 4);
+  // The 4-inch box, centred: 2 inches either way, 50.8 mm in the model STL.
+  const auto obj = coordinateRange(readFile(out / "model.obj"), "v ");
+  EXPECT_NEAR(obj.first, -2, 1e-5);
+  EXPECT_NEAR(obj.second, 2, 1e-5);
+  const auto mm = coordinateRange(readFile(out / "model.stl"), "vertex ");
+  EXPECT_NEAR(mm.first, -50.8, 1e-4);
+  EXPECT_NEAR(mm.second, 50.8, 1e-4);
+}
+
+TEST(Shell, AnUnknownMaterialIsRefusedAndAnUnwritableExportFails)
+{
+  quillon::test::TempFolder folder;
+  const fs::path box = folder.path() / "box.stl";
+  writeBoxStl(box, 4);
+  Outcome r = runShell({"--material", "Balsa", "--obj", (folder.path() / "a.obj").string(), box.string()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("plystack: unknown material 'Balsa'; the materials are Cardboard Plastic Plywood"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(folder.path() / "a.obj"));
+  for (const char* option : {"--obj", "--stl", "--model-obj", "--model-stl"}) {
+    const std::string target = (folder.path() / "no" / "m.stl").string();
+    r = runShell({"--stock", "40,30,1", option, target, box.string()});
+    EXPECT_EQ(r.code, 1) << option;
+    EXPECT_NE(r.err.find("plystack: cannot write '" + target + "'"), std::string::npos) << r.err;
+  }
+}
+
+TEST(Shell, PanelsOfABoxFollowTheEngineOptions)
+{
+  quillon::test::TempFolder folder;
+  const fs::path box = folder.path() / "box.stl";
+  writeBoxStl(box, 4);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
+    {{"--", "-target_num_tours", "6"}, "panels 6, parts 6, sheets 1\n"},
+    {{"--", "-target_num_tours", "12"}, "panels 12, parts 12, sheets 1\n"},
+    {{"--joinery", "tab", "--cost", "compactness", "--perforate", "--", "-target_num_tours", "6"},
+     "panels 6, parts 6, sheets 1\n"},
+  };
+  for (auto [args, expected] : table) {
+    args.insert(args.begin(), {"--panels", "--stock", "24,18,0.1", box.string()});
+    Outcome r = runShell(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, expected) << args.back();
+  }
+  // The panels' display meshes as OBJ, one object per panel.
+  const fs::path obj = folder.path() / "panels.obj";
+  Outcome exported = runShell({"--panels", "--obj", obj.string(), box.string(), "--", "-target_num_tours", "6"});
+  EXPECT_EQ(exported.code, 0) << exported.err;
+  const std::string text = readFile(obj);
+  EXPECT_NE(text.find("# panels count: 6"), std::string::npos);
+  EXPECT_NE(text.find("panel0000"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(folder.path() / "panels.mtl"));
+  // An engine option the panels do not know is refused before anything runs.
+  Outcome r = runShell({"--panels", box.string(), "--", "-slice_normal", "1,0,0"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/basekit/ostream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 
 namespace {
@@ -134,6 +135,17 @@ TEST_F(FileTest, WriteCopyOverwriteDelete)
   zeOS::File copy(dst);
   ASSERT_TRUE(copy.open(zeOS::File::Mode::Read).isOk());
   EXPECT_EQ(readAll(copy), "new");
+
+  // A private source does not make a new copy private.
+  ASSERT_EQ(::chmod(src.asMultibyte().asChar(), 0600), 0);
+  const zeOS::Filename fresh((std::string(dst.asUTF8()) + ".new").c_str());
+  ASSERT_TRUE(f.copyTo(fresh).isOk());
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(fresh.asMultibyte().asChar(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  EXPECT_TRUE(zeOS::fileDelete(fresh).isOk());
 
   EXPECT_TRUE(zeOS::fileDelete(src).isOk());
   EXPECT_FALSE(zeOS::fileDelete(src).isOk());
