@@ -135,6 +135,20 @@ int nu_domain(nu_ob* ob, double* domain)
   return record->domain(ob, domain);
 }
 
+int nu_close_point(nu_ob* ob, const double* point, double* params)
+{
+  const nu_class_record* record = parametricRecord(ob);
+  if (!record || !point || !params || !record->close_point) return -1;
+  return record->close_point(ob, point, params);
+}
+
+int nu_point_on(nu_ob* ob, const double* point, double tolerance, double* params)
+{
+  const nu_class_record* record = parametricRecord(ob);
+  if (!record || !point || !params || !record->point_on) return -1;
+  return record->point_on(ob, point, tolerance, params);
+}
+
 int nu_domain_dim(nu_ob* ob)
 {
   const nu_class_record* record = parametricRecord(ob);
