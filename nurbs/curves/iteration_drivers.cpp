@@ -212,9 +212,11 @@ bool hasNodes(const nu_spline* bs) { return bs && bs->node0 && bs->noden; }
 // is returned. False when a curve's neighbour has no nodes.
 bool toFirstSpan(Param& p, double& value)
 {
-  if (p.crv && hasNodes(p.crv->bs->next)) p.crv->bs = p.crv->bs->next;
+  if (p.crv) {
+    if (!hasNodes(p.crv->bs->next)) return false;
+    p.crv->bs = p.crv->bs->next;
+  }
   if (nu_spline* bs = splineOf(p)) {
-    if (!hasNodes(bs)) return false;
     bs->node = bs->node0;
     value = knot(bs->node0);
     return true;
@@ -226,9 +228,11 @@ bool toFirstSpan(Param& p, double& value)
 
 bool toLastSpan(Param& p, double& value)
 {
-  if (p.crv && hasNodes(p.crv->bs->prev)) p.crv->bs = p.crv->bs->prev;
+  if (p.crv) {
+    if (!hasNodes(p.crv->bs->prev)) return false;
+    p.crv->bs = p.crv->bs->prev;
+  }
   if (nu_spline* bs = splineOf(p)) {
-    if (!hasNodes(bs)) return false;
     bs->node = bs->noden->prev;
     value = knot(bs->noden);
     return true;

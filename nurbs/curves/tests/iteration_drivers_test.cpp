@@ -283,6 +283,20 @@ TEST_F(DriverTest, CurveParametersCrossSplinesOnlyWhenAllowed)
   EXPECT_EQ(rec.crv_t[0], 2.37);
   EXPECT_EQ(crv->bs, s[2]);
 
+  // Past the end of the last spline the ring leads back to the first; a
+  // ring broken there leaves the parameter at the end.
+  for (bool broken : {false, true}) {
+    if (broken) s[2]->next = nullptr;
+    walk.evaluated.clear();
+    rec = curveRecord(crv, 2.8, 1, &walk);
+    rec.step = [](nu_gen_iter_crv_rec* r) { r->crv_target[0] = 9.0; };
+    rec.max_steps = 2;
+    EXPECT_EQ(nu_gen_iter_crv(&rec), 1);
+    EXPECT_EQ(rec.crv_t[0], broken ? 3.0 : 0.0) << broken;
+    EXPECT_EQ(crv->bs, broken ? s[2] : s[0]) << broken;
+    s[2]->next = s[0];
+  }
+
   // The general driver runs curve parameters the same way.
   nu_gen_iter_rec* general = new nu_gen_iter_rec{};
   general->ncrv = 1;
