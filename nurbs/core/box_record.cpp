@@ -1,6 +1,7 @@
 #include "nurbs/core/box_record.h"
 
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/object_file.h"
 #include "nurbs/core/vectors.h"
 
 nu_mmbox* nu_bld_mmbox(int dim)
@@ -23,3 +24,5 @@ void nu_db_mmbox(nu_mmbox** box, int dim)
   nu_dal_mem(&record, sizeof(nu_mmbox));
   *box = nullptr;
 }
+
+void nu_set_box_init() { nu_printf("Should NOT be calling nu_set_box_init\n"); }

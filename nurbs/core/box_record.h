@@ -13,3 +13,6 @@ struct nu_mmbox {
 nu_mmbox* nu_bld_mmbox(int dim);
 // Frees both arrays and the record with their sizes and clears *box.
 void nu_db_mmbox(nu_mmbox** box, int dim);
+// An obsolete entry point: prints "Should NOT be calling nu_set_box_init"
+// through the print hook and does nothing else.
+void nu_set_box_init();

@@ -1,8 +1,10 @@
 #include "nurbs/core/object_transforms.h"
 
 #include "nurbs/core/box_record.h"
+#include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/matrices.h"
+#include "nurbs/core/ring_walk.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
 
@@ -130,4 +132,27 @@ void nu_tr_bs_pln(nu_spline* bs, const double* q, const double* n)
   if (!bs) return;
   nu_tr_pln_data data{{q[0], q[1], q[2]}, {n[0], n[1], n[2]}};
   nu_tr_bs(bs, nu_tr_pt_pln, &data, nullptr);
+}
+
+void nu_tr_crv(nu_curve* crv, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
+{
+  if (!crv) return;
+  nu_ob* ob = reinterpret_cast<nu_ob*>(crv);
+  nu_mmbox* box = nu_box(ob);
+  for (nu_spline* s : nu_ring::members(crv->bs0)) nu_tr_bs(s, fn, data, box_fn);
+  moveBox(ob, box, fn, data, box_fn);
+}
+
+void nu_tr_crv_scl(nu_curve* crv, const double* factors)
+{
+  if (!crv) return;
+  nu_tr_scl_data data{crv->dim, factors};
+  nu_tr_crv(crv, nu_tr_pt_scl, &data, nu_tr_pt_scl);
+}
+
+void nu_tr_crv_pln(nu_curve* crv, const double* q, const double* n)
+{
+  if (!crv) return;
+  nu_tr_pln_data data{{q[0], q[1], q[2]}, {n[0], n[1], n[2]}};
+  nu_tr_crv(crv, nu_tr_pt_pln, &data, nullptr);
 }

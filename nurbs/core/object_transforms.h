@@ -40,6 +40,14 @@ void nu_tr_bs(nu_spline* bs, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn);
 void nu_tr_bs_trn(nu_spline* bs, const double* vector);
 void nu_tr_bs_scl(nu_spline* bs, const double* factors);
 void nu_tr_bs_pln(nu_spline* bs, const double* q, const double* n);
+struct nu_curve;
+// A curve takes its box, moves every spline of its ring with the same
+// arguments (each spline's box treated as the spline's own), then treats
+// its own box likewise.
+void nu_tr_crv(nu_curve* crv, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn);
+void nu_tr_crv_scl(nu_curve* crv, const double* factors);
+// Projection onto the plane (q, unit n); the boxes are left stale.
+void nu_tr_crv_pln(nu_curve* crv, const double* q, const double* n);
 // Moves a surface's (nu + mu) × (nv + mv) control points from node0.
 void nu_tr_srf(nu_surface* srf, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn);
 void nu_tr_srf_scl(nu_surface* srf, const double* factors);

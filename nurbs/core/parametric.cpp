@@ -5,6 +5,7 @@
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/degenerate_tangent.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
@@ -122,8 +123,8 @@ int nu_eval1_0tk(double t, nu_ob* ob, int side, double* P, double* T, double* K)
   double domain[2];
   if (nu_domain(ob, domain) == 0 && domain[1] != domain[0]) scale /= std::fabs(domain[1] - domain[0]);
   int tk = nu_tk_2der(d1, K ? d2 : nullptr, scale * NU_tol_mach, dim, T, K);
-  // A vanishing first derivative has no tangent here; the class-specific
-  // limit rule comes with the classes that need it.
+  // A vanishing first derivative: the tangent from the limit rule.
+  if (tk == 1) return T && nu_degenerate_tangent(ob, t, T) == 0 ? result : -1;
   return tk == 0 ? result : -1;
 }
 
@@ -132,6 +133,20 @@ int nu_domain(nu_ob* ob, double* domain)
   const nu_class_record* record = parametricRecord(ob);
   if (!record || !domain || !record->domain) return -1;
   return record->domain(ob, domain);
+}
+
+int nu_close_point(nu_ob* ob, const double* point, double* params)
+{
+  const nu_class_record* record = parametricRecord(ob);
+  if (!record || !point || !params || !record->close_point) return -1;
+  return record->close_point(ob, point, params);
+}
+
+int nu_point_on(nu_ob* ob, const double* point, double tolerance, double* params)
+{
+  const nu_class_record* record = parametricRecord(ob);
+  if (!record || !point || !params || !record->point_on) return -1;
+  return record->point_on(ob, point, tolerance, params);
 }
 
 int nu_domain_dim(nu_ob* ob)

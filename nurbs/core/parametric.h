@@ -27,6 +27,12 @@ int nu_eval1_0tk(double t, nu_ob* ob, int side, double* P, double* T, double* K)
 
 // Both parameter counts (the object must descend from NU_POB).
 int nu_domain(nu_ob* ob, double* domain);
+// The parameter(s) of the object's point nearest to point: the slot's
+// result (0, or -1 on failure); -1 for null arguments.
+int nu_close_point(nu_ob* ob, const double* point, double* params);
+// Non-zero with the parameter(s) when point lies within tolerance of the
+// object, 0 when farther, -1 on failure or for null arguments.
+int nu_point_on(nu_ob* ob, const double* point, double tolerance, double* params);
 int nu_domain_dim(nu_ob* ob);
 int nu_active1(nu_ob* ob, double t);
 int nu_span_count(nu_ob* ob);

@@ -3,9 +3,12 @@
 
 #include "nurbs/core/predicates.h"
 
+#include "nurbs/core/curve.h"
+#include "nurbs/core/curve_predicates.h"
 #include "nurbs/core/small_geometry.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/planar_orientation.h"
 
 #include <cmath>
 #include <vector>
@@ -26,9 +29,8 @@ double lineDistance(const double* X, const double* P, const double* u, int n)
 
 // The control points from node0 in real coordinates, three per point (a
 // missing third coordinate is 0).
-std::vector<double> realPoints(const nu_spline* bs)
+void appendRealPoints(const nu_spline* bs, std::vector<double>& out)
 {
-  std::vector<double> out;
   const int count = bs->m + bs->n, d = bs->dim;
   const nu_cnode* c = bs->node0;
   for (int k = 0; k < count && c; ++k, c = c->next) {
@@ -37,6 +39,12 @@ std::vector<double> realPoints(const nu_spline* bs)
     for (int i = 0; i < d && i < 3; ++i) p[i] = c->Pw[i] / w;
     out.insert(out.end(), p, p + 3);
   }
+}
+
+std::vector<double> realPoints(const nu_spline* bs)
+{
+  std::vector<double> out;
+  appendRealPoints(bs, out);
   return out;
 }
 
@@ -65,6 +73,14 @@ int planeOfPoints(const std::vector<double>& pts, double* N)
   for (int k = 0; k < count; ++k)
     if (!nu_q_pt_on_pln(at(k), at(i0), N)) return 0;
   return 1;
+}
+
+bool closedKeepingNode(nu_spline* bs)
+{
+  nu_cnode* kept = bs->node;
+  const bool closed = nu_q_bs_clsd(bs) == 1;
+  bs->node = kept;
+  return closed;
 }
 
 }  // namespace
@@ -141,14 +157,36 @@ int nu_q_prl_prl_eps(const double* K1, const double* U1, const double* V1, doubl
              : 0;
 }
 
-int nu_q_bs_planar(const nu_spline* bs, double* N)
+int nu_q_bs_planar(nu_spline* bs, double* N)
 {
   if (!bs || !bs->node0 || bs->n < 1) return -2;
   if (bs->dim == 2) {
     nu_V_set3(N, 0, 0, 1);
     return 1;
   }
-  return planeOfPoints(realPoints(bs), N);
+  const int planar = planeOfPoints(realPoints(bs), N);
+  // A closed spline's normal is turned against its sense of rotation.
+  if (planar == 1 && closedKeepingNode(bs) && nu_get_3D_planar_bs_dir(bs, N) == 1) nu_V_aA(-1.0, N, N, 3);
+  return planar;
+}
+
+int nu_q_crv_planar(nu_curve* crv, double* N)
+{
+  if (!crv || !crv->bs0) return -1;
+  if (crv->dim == 2) {
+    nu_V_set3(N, 0, 0, 1);
+    return 1;
+  }
+  std::vector<double> pts;
+  nu_spline* s = crv->bs0;
+  for (int k = 0; k < crv->nbs && s; ++k, s = s->next) {
+    if (!s->node0) return -1;
+    appendRealPoints(s, pts);
+    if (s->next == crv->bs0) break;
+  }
+  const int planar = planeOfPoints(pts, N);
+  if (planar == 1 && nu_q_crv_clsd(crv) && nu_get_3D_planar_crv_dir(crv, N) == 1) nu_V_aA(-1.0, N, N, 3);
+  return planar < 0 ? -1 : planar;
 }
 
 int nu_q_bs_on_pln(const nu_spline* bs, const double* P, const double* N)
@@ -160,7 +198,7 @@ int nu_q_bs_on_pln(const nu_spline* bs, const double* P, const double* N)
   return 1;
 }
 
-int nu_q_bs2_copln(const nu_spline* a, const nu_spline* b, double* N)
+int nu_q_bs2_copln(nu_spline* a, nu_spline* b, double* N)
 {
   if (!a || !b || !a->node0 || !b->node0) return 0;
   double na[3], nb[3];

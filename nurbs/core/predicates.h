@@ -80,12 +80,14 @@ int nu_q_prl_prl_eps(const double* K1, const double* U1, const double* V1, doubl
 // Control polygon planarity (real coordinates, the first three): 1 planar
 // with N its unit normal, 0 not, -1 too few distinct non-collinear points,
 // -2 no span or a collinear start folding back onto its first point. A
-// two-dimensional spline is planar with N = (0, 0, 1).
-int nu_q_bs_planar(const nu_spline* bs, double* N);
+// two-dimensional spline is planar with N = (0, 0, 1). A closed
+// three-dimensional spline turning counter-clockwise about N gets N
+// negated. The current node is kept.
+int nu_q_bs_planar(nu_spline* bs, double* N);
 // 1 when every control point lies within NU_tol_dist of the plane (P, N).
 int nu_q_bs_on_pln(const nu_spline* bs, const double* P, const double* N);
 // 1 when both splines lie in one plane, N its unit normal.
-int nu_q_bs2_copln(const nu_spline* a, const nu_spline* b, double* N);
+int nu_q_bs2_copln(nu_spline* a, nu_spline* b, double* N);
 
 // Knots and continuity.
 // Moves the current node to the next distinct knot forwards (direction 1)

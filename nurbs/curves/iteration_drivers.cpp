@@ -1,5 +1,6 @@
 #include "nurbs/curves/iteration_drivers.h"
 
+#include "nurbs/core/curve.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/span_lookup.h"
@@ -130,10 +131,12 @@ int nu_bs_it(nu_spline* bs, double* tp, nu_bs_it_fn step, nu_bs_it_fn measure, v
 
 namespace {
 
-// One driven parameter: a spline parameter, or the u or v parameter of a
-// surface (whose current node the two share).
+// One driven parameter: a spline parameter, a curve parameter (on the
+// curve's current spline), or the u or v parameter of a surface (whose
+// current node the two share).
 struct Param {
   nu_spline* bs = nullptr;
+  nu_curve* crv = nullptr;
   nu_surface* srf = nullptr;
   bool u = true;
   double* t = nullptr;
@@ -142,13 +145,21 @@ struct Param {
   Position pos = kInside;
 };
 
+// The spline a one-parameter entry runs on; null for a surface parameter.
+nu_spline* splineOf(const Param& p) { return p.crv ? p.crv->bs : p.bs; }
+
 const double* sknot(const nu_snode* n, bool u) { return nu_snode_knot(n, u); }
 
 // The current span's start and end knots.
-double spanStart(const Param& p) { return p.bs ? knot(p.bs->node) : *sknot(p.srf->node, p.u); }
+double spanStart(const Param& p)
+{
+  const nu_spline* bs = splineOf(p);
+  return bs ? knot(bs->node) : *sknot(p.srf->node, p.u);
+}
 double spanEnd(const Param& p)
 {
-  return p.bs ? knot(p.bs->node->next) : *sknot(nu_snode_next(p.srf->node, p.u), p.u);
+  const nu_spline* bs = splineOf(p);
+  return bs ? knot(bs->node->next) : *sknot(nu_snode_next(p.srf->node, p.u), p.u);
 }
 
 // Moves a surface's current node along the direction to the last node of
@@ -166,9 +177,9 @@ void surfaceToRun(nu_surface* srf, bool u, double value)
 // false at the last (first) span.
 bool toNextSpan(Param& p)
 {
-  if (p.bs) {
-    nu_cnode* n = nextSpan(p.bs, p.bs->node);
-    if (n) p.bs->node = n;
+  if (nu_spline* bs = splineOf(p)) {
+    nu_cnode* n = nextSpan(bs, bs->node);
+    if (n) bs->node = n;
     return n != nullptr;
   }
   nu_snode* c = p.srf->node;
@@ -181,9 +192,9 @@ bool toNextSpan(Param& p)
 
 bool toPreviousSpan(Param& p)
 {
-  if (p.bs) {
-    nu_cnode* n = previousSpan(p.bs, p.bs->node);
-    if (n) p.bs->node = n;
+  if (nu_spline* bs = splineOf(p)) {
+    nu_cnode* n = previousSpan(bs, bs->node);
+    if (n) bs->node = n;
     return n != nullptr;
   }
   nu_snode* c = p.srf->node;
@@ -193,25 +204,42 @@ bool toPreviousSpan(Param& p)
   return true;
 }
 
-// The first (last) span of the domain; returns the domain's start (end).
-double toFirstSpan(Param& p)
+bool hasNodes(const nu_spline* bs) { return bs && bs->node0 && bs->noden; }
+
+// Where a wrap leads: a spline or a surface direction wraps onto its own
+// domain, a curve parameter onto the next (previous) spline of the ring;
+// the first (last) span of that domain becomes current and its start (end)
+// is returned. False when a curve's neighbour has no nodes.
+bool toFirstSpan(Param& p, double& value)
 {
-  if (p.bs) {
-    p.bs->node = p.bs->node0;
-    return knot(p.bs->node0);
+  if (p.crv) {
+    if (!hasNodes(p.crv->bs->next)) return false;
+    p.crv->bs = p.crv->bs->next;
+  }
+  if (nu_spline* bs = splineOf(p)) {
+    bs->node = bs->node0;
+    value = knot(bs->node0);
+    return true;
   }
   surfaceToRun(p.srf, p.u, *sknot(p.srf->node0, p.u));
-  return *sknot(p.srf->node0, p.u);
+  value = *sknot(p.srf->node0, p.u);
+  return true;
 }
 
-double toLastSpan(Param& p)
+bool toLastSpan(Param& p, double& value)
 {
-  if (p.bs) {
-    p.bs->node = p.bs->noden->prev;
-    return knot(p.bs->noden);
+  if (p.crv) {
+    if (!hasNodes(p.crv->bs->prev)) return false;
+    p.crv->bs = p.crv->bs->prev;
+  }
+  if (nu_spline* bs = splineOf(p)) {
+    bs->node = bs->noden->prev;
+    value = knot(bs->noden);
+    return true;
   }
   surfaceToRun(p.srf, p.u, *sknot(nu_snode_prev(p.srf->noden, p.u), p.u));
-  return *sknot(p.srf->noden, p.u);
+  value = *sknot(p.srf->noden, p.u);
+  return true;
 }
 
 Position positionIn(const Param& p, double t)
@@ -238,8 +266,8 @@ void moveParameter(Param& p, double f)
     } else if (toNextSpan(p)) {
       *p.t = spanStart(p);
       p.pos = kStart;
-    } else if (p.wrap >= 1) {
-      *p.t = toFirstSpan(p);
+    } else if (double start; p.wrap >= 1 && toFirstSpan(p, start)) {
+      *p.t = start;
       p.pos = kStart;
     }
   } else if (q < s0) {
@@ -254,8 +282,8 @@ void moveParameter(Param& p, double f)
     } else if (toPreviousSpan(p)) {
       *p.t = spanEnd(p);
       p.pos = kEnd;
-    } else if (p.wrap >= 1) {
-      *p.t = toLastSpan(p);
+    } else if (double end; p.wrap >= 1 && toLastSpan(p, end)) {
+      *p.t = end;
       p.pos = kEnd;
     }
   } else {
@@ -267,9 +295,49 @@ void moveParameter(Param& p, double f)
 // position; false for a spline without nodes or a non-finite parameter.
 bool placeSpline(Param& p)
 {
-  if (!p.bs || !p.bs->node0 || !p.bs->noden || !std::isfinite(*p.t)) return false;
+  if (!hasNodes(p.bs) || !std::isfinite(*p.t)) return false;
   p.pos = clampToSpan(p.bs, *p.t);
   if (p.pos == kInside) p.pos = positionIn(p, *p.t);
+  return true;
+}
+
+// A curve parameter: the spline of the curve holding it becomes current
+// (the current one is kept when it holds it; beyond the ends the last or
+// the first spline), then the parameter is clamped into that spline.
+bool placeCurve(Param& p)
+{
+  if (!p.crv || !p.crv->bs0 || !std::isfinite(*p.t)) return false;
+  if (!p.crv->bs) p.crv->bs = p.crv->bs0;
+  if (!hasNodes(p.crv->bs)) return false;
+  nu_find_bs(*p.t, p.crv);
+  if (!hasNodes(p.crv->bs)) return false;
+  p.pos = clampToSpan(p.crv->bs, *p.t);
+  if (p.pos == kInside) p.pos = positionIn(p, *p.t);
+  return true;
+}
+
+// The spline and curve parameters of a record as driven entries, placed;
+// false when a record is missing or a parameter is not finite.
+bool placeOneParameterEntries(Param* params, int nbs, nu_spline* const* bs, int* bsWrap,
+                              double* bsT, double* bsTarget, int ncrv, nu_curve* const* crv,
+                              int* crvWrap, double* crvT, double* crvTarget)
+{
+  for (int i = 0; i < nbs; ++i) {
+    Param& p = params[i];
+    p.bs = bs[i];
+    p.t = &bsT[i];
+    p.target = &bsTarget[i];
+    p.wrap = bsWrap[i];
+    if (!placeSpline(p)) return false;
+  }
+  for (int i = 0; i < ncrv; ++i) {
+    Param& p = params[nbs + i];
+    p.crv = crv[i];
+    p.t = &crvT[i];
+    p.target = &crvTarget[i];
+    p.wrap = crvWrap[i];
+    if (!placeCurve(p)) return false;
+  }
   return true;
 }
 
@@ -309,9 +377,48 @@ struct Record {
   int maxSteps;
 };
 
-template <class Step, class Measure>
-int runPasses(Param* params, int count, Record r, Step step, Measure measure)
+// Where a parameter sits: its spline (a curve's current one) and node, or
+// its surface's node.
+struct Cursor {
+  nu_spline* bs;
+  void* node;
+};
+
+Cursor cursorOf(const Param& p)
 {
+  nu_spline* bs = splineOf(p);
+  return {bs, bs ? static_cast<void*>(bs->node) : static_cast<void*>(p.srf->node)};
+}
+
+void restoreCursor(Param& p, const Cursor& c)
+{
+  if (c.bs) {
+    if (p.crv) p.crv->bs = c.bs;
+    c.bs->node = static_cast<nu_cnode*>(c.node);
+  } else {
+    p.srf->node = static_cast<nu_snode*>(c.node);
+  }
+}
+
+// Runs a callback and puts every cursor back where the driver left it: a
+// callback evaluating through the records' own lookups (which pick the
+// right-hand span at a knot and the right-hand spline at a junction) must
+// not move a parameter's span under the driver.
+template <class Callback>
+bool keepingCursors(Param* params, int count, Callback callback)
+{
+  Cursor saved[4 * 64];
+  for (int i = 0; i < count; ++i) saved[i] = cursorOf(params[i]);
+  const bool ok = callback();
+  for (int i = 0; i < count; ++i) restoreCursor(params[i], saved[i]);
+  return ok;
+}
+
+template <class Step, class Measure>
+int runPasses(Param* params, int count, Record r, Step stepCallback, Measure measureCallback)
+{
+  auto step = [&] { return keepingCursors(params, count, stepCallback); };
+  auto measure = [&] { return keepingCursors(params, count, measureCallback); };
   if (!measure()) return -1;
   double best = *r.measure;
   int steps = r.maxSteps;
@@ -327,11 +434,11 @@ int runPasses(Param* params, int count, Record r, Step step, Measure measure)
     }
     Position savedPos[kMax];
     double savedT[kMax];
-    void* savedNode[kMax];
+    Cursor savedCursor[kMax];
     for (int i = 0; i < count; ++i) {
       savedPos[i] = params[i].pos;
       savedT[i] = *params[i].t;
-      savedNode[i] = params[i].bs ? static_cast<void*>(params[i].bs->node) : static_cast<void*>(params[i].srf->node);
+      savedCursor[i] = cursorOf(params[i]);
     }
     for (;;) {
       for (int i = 0; i < count; ++i) moveParameter(params[i], f);
@@ -342,10 +449,7 @@ int runPasses(Param* params, int count, Record r, Step step, Measure measure)
       for (int i = 0; i < count; ++i) {
         params[i].pos = savedPos[i];
         *params[i].t = savedT[i];
-        if (params[i].bs)
-          params[i].bs->node = static_cast<nu_cnode*>(savedNode[i]);
-        else
-          params[i].srf->node = static_cast<nu_snode*>(savedNode[i]);
+        restoreCursor(params[i], savedCursor[i]);
       }
       f *= 0.5;
     }
@@ -358,40 +462,32 @@ int runPasses(Param* params, int count, Record r, Step step, Measure measure)
 
 int nu_gen_iter_crv(nu_gen_iter_crv_rec* rec)
 {
-  if (!rec || rec->nbs < 0 || rec->nbs > 10 || rec->ncrv != 0 || !rec->step || !rec->measure_fn)
+  if (!rec || rec->nbs < 0 || rec->nbs > 10 || rec->ncrv < 0 || rec->ncrv > 10 || !rec->step ||
+      !rec->measure_fn)
     return -1;
-  Param params[10];
-  for (int i = 0; i < rec->nbs; ++i) {
-    params[i].bs = rec->bs[i];
-    params[i].t = &rec->bs_t[i];
-    params[i].target = &rec->bs_target[i];
-    params[i].wrap = rec->bs_wrap[i];
-    if (!placeSpline(params[i])) return -1;
-  }
+  Param params[20];
+  if (!placeOneParameterEntries(params, rec->nbs, rec->bs, rec->bs_wrap, rec->bs_t, rec->bs_target,
+                                rec->ncrv, rec->crv, rec->crv_wrap, rec->crv_t, rec->crv_target))
+    return -1;
   rec->error = 0;
   auto call = [rec](void (*fn)(nu_gen_iter_crv_rec*)) {
     fn(rec);
     return rec->error == 0;
   };
-  return runPasses(params, rec->nbs, {&rec->measure, &rec->extra_steps, rec->max_steps},
+  return runPasses(params, rec->nbs + rec->ncrv, {&rec->measure, &rec->extra_steps, rec->max_steps},
                    [&] { return call(rec->step); }, [&] { return call(rec->measure_fn); });
 }
 
 int nu_gen_iter(nu_gen_iter_rec* rec)
 {
-  if (!rec || rec->nbs < 0 || rec->nbs > 64 || rec->ncrv != 0 || rec->nsrf < 0 || rec->nsrf > 64 ||
-      !rec->step || !rec->measure_fn)
+  if (!rec || rec->nbs < 0 || rec->nbs > 64 || rec->ncrv < 0 || rec->ncrv > 64 || rec->nsrf < 0 ||
+      rec->nsrf > 64 || !rec->step || !rec->measure_fn)
     return -1;
   Param params[4 * 64];
-  int count = 0;
-  for (int i = 0; i < rec->nbs; ++i, ++count) {
-    Param& p = params[count];
-    p.bs = rec->bs[i];
-    p.t = &rec->bs_t[i];
-    p.target = &rec->bs_target[i];
-    p.wrap = rec->bs_wrap[i];
-    if (!placeSpline(p)) return -1;
-  }
+  if (!placeOneParameterEntries(params, rec->nbs, rec->bs, rec->bs_wrap, rec->bs_t, rec->bs_target,
+                                rec->ncrv, rec->crv, rec->crv_wrap, rec->crv_t, rec->crv_target))
+    return -1;
+  int count = rec->nbs + rec->ncrv;
   for (int i = 0; i < rec->nsrf; ++i, count += 2) {
     Param& pu = params[count];
     Param& pv = params[count + 1];

@@ -21,9 +21,14 @@ int nu_bs_it(nu_spline* bs, double* t, nu_bs_it_fn step, nu_bs_it_fn measure, vo
 
 struct nu_curve;
 
-// Several spline parameters (at most 10); the curve parameters of the
-// record come with the curve records (a positive curve count is refused
-// until then).
+// Spline and curve parameters (at most 10 of each). A curve parameter runs
+// on the curve's current spline: the spline holding the start value is
+// made current first. Its wrap flag (at least 1) lets it pass from the last
+// span of its spline into the first span of the next spline of the ring
+// (and from the first span into the last span of the previous one); so a
+// flag of 0 keeps it on its spline, and on an open curve a flag of 1 also
+// leads from the last spline to the first. The driver leaves each curve's
+// current spline and node on the final parameter.
 struct nu_gen_iter_crv_rec {
   double measure;
   int error;
@@ -44,13 +49,13 @@ struct nu_gen_iter_crv_rec {
   int extra_steps;
 };
 
-// 0 converged, 1 not, -1 a callback set the record's error or the counts
-// are out of range; bs_t receives the result.
+// 0 converged, 1 not, -1 a callback set the record's error, a count is out
+// of range, a record is missing or a start value is not finite; bs_t and
+// crv_t receive the result.
 int nu_gen_iter_crv(nu_gen_iter_crv_rec* rec);
 
-// Spline and surface parameters (at most 64 splines and 64 surfaces, a
-// surface driving its u and its v parameter); the curve parameters come
-// with the curve records (a positive curve count is refused until then).
+// Spline, curve and surface parameters (at most 64 of each kind, a surface
+// driving its u and its v parameter); curve parameters as above.
 // A surface's wrap flag in u lets its u parameter leave the maximum u and
 // continue at the minimum (and the reverse); likewise in v.
 struct nu_gen_iter_rec {

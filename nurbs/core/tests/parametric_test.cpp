@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -174,8 +176,36 @@ protected:
     record_->del = deleteInterval;
     record_->domain = domainInterval;
     record_->divide = divideInterval;
+    // The interval lies on the x axis: t is the point's x.
+    record_->close_point = [](nu_ob* ob, const double* P, double* t) {
+      *t = std::clamp(P[0], I(ob)->a, I(ob)->b);
+      return 0;
+    };
+    record_->point_on = [](nu_ob* ob, const double* P, double eps, double* t) {
+      nu_close_point(ob, P, t);
+      return std::hypot(P[0] - *t, P[1]) <= eps ? 1 : 0;
+    };
   }
 };
+
+TEST_F(IntervalTest, ClosePointAndPointOnReachTheSlots)
+{
+  nu_ob* ob = makeInterval(0.0, 4.0);
+  const double above[2] = {5.0, 0.5};
+  double t = -1;
+  EXPECT_EQ(nu_close_point(ob, above, &t), 0);
+  EXPECT_EQ(t, 4.0);
+  EXPECT_EQ(nu_point_on(ob, above, 1.2, &t), 1);
+  EXPECT_EQ(nu_point_on(ob, above, 1.0, &t), 0);
+  EXPECT_EQ(nu_close_point(ob, nullptr, &t), -1);
+  EXPECT_EQ(nu_close_point(ob, above, nullptr), -1);
+  EXPECT_EQ(nu_point_on(nullptr, above, 1.0, &t), -1);
+  nu_ob list{NU_LIST_ID};
+  EXPECT_EQ(nu_close_point(&list, above, &t), -1) << "not a parametric object";
+  record_->close_point = nullptr;
+  EXPECT_EQ(nu_close_point(ob, above, &t), -1) << "no slot";
+  nu_delete(&ob);
+}
 
 TEST_F(IntervalTest, DivideAndTrim)
 {

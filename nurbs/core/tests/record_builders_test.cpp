@@ -1,5 +1,7 @@
+#include "nurbs/core/box_record.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object_file.h"
 #include "nurbs/core/parts.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/spline.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -106,6 +109,17 @@ TEST_F(BuilderTest, PointListHelpersAndParts)
   EXPECT_EQ(nu_check(O(assembly)), 0);
 
   for (nu_ob* ob : {O(source), O(flat), O(wide), O(around), O(lists), O(assembly)}) nu_delete(&ob);
+}
+
+std::string printed;
+
+TEST_F(BuilderTest, TheObsoleteBoxInitialiserOnlyComplains)
+{
+  nu_print_fn saved = nu_init_prstr([](const char* text) { printed += text; });
+  printed.clear();
+  nu_set_box_init();
+  nu_init_prstr(saved);
+  EXPECT_EQ(printed, "Should NOT be calling nu_set_box_init\n");
 }
 
 }  // namespace
