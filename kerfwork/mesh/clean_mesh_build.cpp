@@ -1,0 +1,254 @@
+// build_clean_mesh: the checks find each side's opposite through the sides
+// leaving each vertex (sorted by their end), walk every vertex's fan through
+// those opposites, and count the patches. The mesh is then built with the
+// same steps as OpenMesh's own face insertion (new edges in side order, the
+// same next links, re-linking and outgoing half-edges), with the search for
+// an existing half-edge replaced by the opposite side already known, and all
+// storage sized once.
+#include "kerfwork/mesh/clean_mesh_build.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/log.h"
+#include "kerfwork/mesh/mesh_error.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <utility>
+
+namespace kerfwork {
+
+namespace {
+
+using HH = mesh_t::HalfedgeHandle;
+using VH = mesh_t::VertexHandle;
+
+int side_prev(int s) { return s - s % 3 + (s % 3 + 2) % 3; }
+int side_next(int s) { return s - s % 3 + (s % 3 + 1) % 3; }
+
+// Per side s = a->b of face s / 3 (a its corner s % 3), the side b->a; empty
+// when some side has no reverse or occurs twice, or a face is degenerate.
+std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& corners)
+{
+  const std::size_t n = corners.size();
+  for (std::size_t f = 0; f < n; f += 3)
+    if (corners[f] == corners[f + 1] || corners[f + 1] == corners[f + 2] || corners[f + 2] == corners[f])
+      return {};
+  // The sides leaving each vertex, as (end, side), sorted by end.
+  std::vector<int> start(n_points + 1, 0);
+  for (int c : corners)
+    ++start[c + 1];
+  for (std::size_t v = 0; v < n_points; ++v)
+    start[v + 1] += start[v];
+  std::vector<std::pair<int, int>> leaving(n);
+  {
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (std::size_t s = 0; s < n; ++s)
+      leaving[fill[corners[s]]++] = {corners[side_next(int(s))], int(s)};
+  }
+  for (std::size_t v = 0; v < n_points; ++v) {
+    const auto first = leaving.begin() + start[v], last = leaving.begin() + start[v + 1];
+    std::sort(first, last);
+    if (std::adjacent_find(first, last, [](const auto& x, const auto& y) { return x.first == y.first; }) != last)
+      return {};  // a side occurs twice
+  }
+  std::vector<int> opposite(n, -1);
+  for (std::size_t s = 0; s < n; ++s) {
+    const int a = corners[s], b = corners[side_next(int(s))];
+    const auto first = leaving.begin() + start[b], last = leaving.begin() + start[b + 1];
+    const auto it = std::lower_bound(first, last, std::pair<int, int>(a, -1));
+    if (it == last || it->first != a)
+      return {};  // a boundary or a side met in the same direction
+    opposite[s] = it->second;
+  }
+  return opposite;
+}
+
+// Every vertex a single fan, and no two faces on the same three corners.
+bool single_fans(std::size_t n_points, const std::vector<int>& corners, const std::vector<int>& opposite)
+{
+  const std::size_t n = corners.size();
+  for (std::size_t s = 0; s < n; s += 3)
+    if (opposite[s] / 3 == opposite[s + 1] / 3)
+      return false;
+  // Round corner k (vertex v of face k / 3): across the side into v to the
+  // opposite side, which leaves v, so names v's corner in the next face.
+  std::vector<char> seen(n, 0), fan(n_points, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (seen[k])
+      continue;
+    if (fan[corners[k]]++)
+      return false;
+    for (int j = int(k); !seen[j]; j = opposite[side_prev(j)])
+      seen[j] = 1;
+  }
+  return true;
+}
+
+// The faces reached from one another across edges.
+std::size_t count_patches(const std::vector<int>& opposite)
+{
+  const std::size_t faces = opposite.size() / 3;
+  std::vector<char> seen(faces, 0);
+  std::vector<int> work;
+  std::size_t patches = 0;
+  for (std::size_t seed = 0; seed < faces; ++seed) {
+    if (seen[seed])
+      continue;
+    ++patches;
+    seen[seed] = 1;
+    work.push_back(int(seed));
+    while (!work.empty()) {
+      const int f = work.back();
+      work.pop_back();
+      for (int i = 0; i < 3; ++i)
+        if (const int g = opposite[3 * f + i] / 3; !seen[g]) {
+          seen[g] = 1;
+          work.push_back(g);
+        }
+    }
+  }
+  return patches;
+}
+
+// OpenMesh's insertion of a triangle, step for step, on storage sized in
+// advance. `side_halfedge[s]` is the half-edge along side s once its edge
+// exists.
+class face_inserter_t {
+public:
+  face_inserter_t(mesh_t& mesh, const std::vector<int>& corners, const std::vector<int>& opposite)
+    : mesh_(mesh), corners_(corners), opposite_(opposite), side_halfedge_(corners.size(), -1)
+  {
+  }
+
+  // False, with nothing changed, when OpenMesh would refuse the face.
+  bool insert(int f)
+  {
+    VH v[3];
+    HH h[3];
+    bool is_new[3], needs_adjust[3] = {false, false, false};
+    for (int i = 0; i < 3; ++i) {
+      v[i] = VH(corners_[3 * f + i]);
+      h[i] = HH(side_halfedge_[3 * f + i]);
+      is_new[i] = !h[i].is_valid();
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (!mesh_.is_boundary(v[i]))
+        return false;  // complex vertex
+      if (!is_new[i] && !mesh_.is_boundary(h[i]))
+        return false;  // complex edge
+    }
+    std::pair<HH, HH> links[18];
+    int n_links = 0;
+    for (int i = 0, ii = 1; i < 3; ++i, ii = (ii + 1) % 3) {
+      if (is_new[i] || is_new[ii])
+        continue;
+      const HH inner_prev = h[i], inner_next = h[ii];
+      if (mesh_.next_halfedge_handle(inner_prev) == inner_next)
+        continue;
+      // Re-link the patch between the two into a free gap round the vertex.
+      const HH outer_prev = mesh_.opposite_halfedge_handle(inner_next);
+      HH boundary_prev = outer_prev;
+      do
+        boundary_prev = mesh_.opposite_halfedge_handle(mesh_.next_halfedge_handle(boundary_prev));
+      while (!mesh_.is_boundary(boundary_prev));
+      const HH boundary_next = mesh_.next_halfedge_handle(boundary_prev);
+      if (boundary_prev == inner_prev)
+        return false;  // re-linking failed
+      const HH patch_start = mesh_.next_halfedge_handle(inner_prev);
+      const HH patch_end = mesh_.prev_halfedge_handle(inner_next);
+      links[n_links++] = {boundary_prev, patch_start};
+      links[n_links++] = {patch_end, boundary_next};
+      links[n_links++] = {inner_prev, inner_next};
+    }
+    for (int i = 0; i < 3; ++i)
+      if (is_new[i]) {
+        const int e = next_edge_++;
+        h[i] = HH(2 * e);
+        mesh_.set_vertex_handle(HH(2 * e), v[(i + 1) % 3]);
+        mesh_.set_vertex_handle(HH(2 * e + 1), v[i]);
+        side_halfedge_[3 * f + i] = 2 * e;
+        side_halfedge_[opposite_[3 * f + i]] = 2 * e + 1;
+      }
+    const mesh_t::FaceHandle fh(f);
+    mesh_.set_halfedge_handle(fh, h[2]);
+    for (int i = 0, ii = 1; i < 3; ++i, ii = (ii + 1) % 3) {
+      const VH vh = v[ii];
+      const HH inner_prev = h[i], inner_next = h[ii];
+      const int id = (is_new[i] ? 1 : 0) | (is_new[ii] ? 2 : 0);
+      if (id) {
+        const HH outer_prev = mesh_.opposite_halfedge_handle(inner_next);
+        const HH outer_next = mesh_.opposite_halfedge_handle(inner_prev);
+        if (id == 1) {
+          links[n_links++] = {mesh_.prev_halfedge_handle(inner_next), outer_next};
+          mesh_.set_halfedge_handle(vh, outer_next);
+        } else if (id == 2) {
+          const HH boundary_next = mesh_.next_halfedge_handle(inner_prev);
+          links[n_links++] = {outer_prev, boundary_next};
+          mesh_.set_halfedge_handle(vh, boundary_next);
+        } else if (!mesh_.halfedge_handle(vh).is_valid()) {
+          mesh_.set_halfedge_handle(vh, outer_next);
+          links[n_links++] = {outer_prev, outer_next};
+        } else {
+          const HH boundary_next = mesh_.halfedge_handle(vh);
+          links[n_links++] = {mesh_.prev_halfedge_handle(boundary_next), outer_next};
+          links[n_links++] = {outer_prev, boundary_next};
+        }
+        links[n_links++] = {inner_prev, inner_next};
+      } else {
+        needs_adjust[ii] = mesh_.halfedge_handle(vh) == inner_next;
+      }
+      mesh_.set_face_handle(h[i], fh);
+    }
+    for (int k = 0; k < n_links; ++k)
+      mesh_.set_next_halfedge_handle(links[k].first, links[k].second);
+    for (int i = 0; i < 3; ++i)
+      if (needs_adjust[i])
+        mesh_.adjust_outgoing_halfedge(v[i]);
+    return true;
+  }
+
+  int edges() const { return next_edge_; }
+
+private:
+  mesh_t& mesh_;
+  const std::vector<int>& corners_;
+  const std::vector<int>& opposite_;
+  std::vector<int> side_halfedge_;
+  int next_edge_ = 0;
+};
+
+}  // namespace
+
+bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, mesh_t& out)
+{
+  const std::vector<int> opposite = find_opposites(points.size(), corners);
+  if (opposite.empty() || !single_fans(points.size(), corners, opposite))
+    return false;
+  const std::size_t faces = corners.size() / 3, vertices = points.size();
+
+  log_out() << "manifoldifying mesh with " << faces << " faces and " << vertices << " vertices." << std::endl;
+  log_out() << "found " << count_patches(opposite) << " manifold patches." << std::endl;
+  log_out() << "found 0 non-manifold edges." << std::endl;
+  log_out() << "found 0 zips." << std::endl;
+  log_out() << "zipping done." << std::endl;
+  log_out() << "produced manifold mesh with " << faces << " faces and " << vertices << " vertices." << std::endl;
+
+  // Every edge has two sides.
+  out.resize(vertices, corners.size() / 2, faces);
+  for (std::size_t v = 0; v < vertices; ++v)
+    out.set_point(VH(int(v)), to_point(points[v]));
+  face_inserter_t inserter(out, corners, opposite);
+  for (std::size_t f = 0; f < faces; ++f) {
+    if (inserter.insert(int(f)))
+      continue;
+    // As the soup would: the faces before stay, OpenMesh says why it refuses
+    // this one, and the conversion fails.
+    out.resize(vertices, inserter.edges(), f);
+    out.add_face(VH(corners[3 * f]), VH(corners[3 * f + 1]), VH(corners[3 * f + 2]));
+    throw nonmanifold_error(nonmanifold_conversion_message);
+  }
+  return true;
+}
+
+}  // namespace kerfwork

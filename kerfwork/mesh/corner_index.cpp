@@ -1,0 +1,71 @@
+// corner_index_t: open addressing with linear probing over point numbers; each
+// slot keeps the hash's high bits, so most mismatches are settled without
+// reading the point.
+#include "kerfwork/mesh/corner_index.h"
+
+#include <bit>
+#include <cmath>
+
+namespace kerfwork {
+
+namespace {
+
+std::uint64_t point_hash(const vec_t<3>& p)
+{
+  // Adding 0.0 turns -0.0 into 0.0: the two compare equal, so they must hash
+  // alike.
+  std::uint64_t h = 0;
+  for (int k = 0; k < 3; ++k)
+    h = (h ^ std::bit_cast<std::uint64_t>(p[k] + 0.0)) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+bool is_finite(const vec_t<3>& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+}  // namespace
+
+corner_index_t::corner_index_t(std::size_t n)
+{
+  points.reserve(n);
+  copies.reserve(n);
+  slots_.resize(std::bit_ceil(std::max<std::size_t>(16, 2 * n)));
+  mask_ = slots_.size() - 1;
+}
+
+void corner_index_t::grow()
+{
+  std::vector<slot_t> old(2 * slots_.size());
+  old.swap(slots_);
+  mask_ = slots_.size() - 1;
+  for (const slot_t& s : old) {
+    if (s.index < 0)
+      continue;
+    std::uint64_t i = point_hash(points[s.index]) & mask_;
+    while (slots_[i].index >= 0)
+      i = (i + 1) & mask_;
+    slots_[i] = s;
+  }
+}
+
+int corner_index_t::add(const vec_t<3>& p)
+{
+  box.extend(p);
+  finite = finite && is_finite(p);
+  if (2 * (points.size() + 1) > slots_.size())
+    grow();
+  const std::uint64_t h = point_hash(p);
+  const std::uint32_t tag = std::uint32_t(h >> 32);
+  std::uint64_t i = h & mask_;
+  for (; slots_[i].index >= 0; i = (i + 1) & mask_)
+    if (slots_[i].tag == tag && points[slots_[i].index] == p) {
+      ++copies[slots_[i].index];
+      return slots_[i].index;
+    }
+  const int n = int(points.size());
+  slots_[i] = {tag, n};
+  points.push_back(p);
+  copies.push_back(1);
+  return n;
+}
+
+}  // namespace kerfwork

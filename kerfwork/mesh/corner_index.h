@@ -1,0 +1,44 @@
+#pragma once
+// kerfwork::corner_index_t: the corners of a triangle list numbered by exact
+// equality of their points, as most STL files repeat every corner bit for bit
+// in each triangle that meets it.
+//
+// add(p) returns the number of p's point: points equal to an earlier one
+// (by ==, so 0.0 and -0.0 are one point) get that point's number, and a new
+// point gets the next number; points are kept in the order they first came.
+// NaN equals nothing, so a corner with a NaN coordinate is always a point of
+// its own. `copies` counts the corners each point stands for, `box` is the
+// box of every corner added and `finite` whether every coordinate was
+// finite. Costs: one probe of a flat hash table of 32-bit numbers per corner
+// (expected O(1)); memory about 40 bytes per distinct point.
+
+#include "kerfwork/geom/box.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kerfwork {
+
+class corner_index_t {
+public:
+  // Room for about n distinct points before the table grows.
+  explicit corner_index_t(std::size_t n = 0);
+
+  int add(const vec_t<3>& p);
+
+  std::vector<vec_t<3>> points;
+  std::vector<int> copies;
+  box_t<3> box;
+  bool finite = true;
+
+private:
+  struct slot_t {
+    std::uint32_t tag = 0;  // high bits of the hash
+    std::int32_t index = -1;
+  };
+  void grow();
+  std::vector<slot_t> slots_;
+  std::uint64_t mask_ = 0;
+};
+
+}  // namespace kerfwork
