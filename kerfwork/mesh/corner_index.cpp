@@ -13,11 +13,16 @@ namespace {
 std::uint64_t point_hash(const vec_t<3>& p)
 {
   // Adding 0.0 turns -0.0 into 0.0: the two compare equal, so they must hash
-  // alike.
+  // alike. The final mixing spreads the high bits of the coordinates (the low
+  // ones are zero for points read as floats) over the whole word.
   std::uint64_t h = 0;
   for (int k = 0; k < 3; ++k)
     h = (h ^ std::bit_cast<std::uint64_t>(p[k] + 0.0)) * 0x9E3779B97F4A7C15ull;
-  return h ^ (h >> 29);
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
 }
 
 bool is_finite(const vec_t<3>& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
@@ -47,13 +52,29 @@ void corner_index_t::grow()
   }
 }
 
-int corner_index_t::add(const vec_t<3>& p)
+int corner_index_t::add(const vec_t<3>& p) { return insert(p, point_hash(p)); }
+
+void corner_index_t::add(const vec_t<3>* p, std::size_t n, int* out)
+{
+  constexpr std::size_t ahead = 16;
+  std::uint64_t h[ahead];
+  for (std::size_t k = 0; k < n + ahead; ++k) {
+    // Point k - ahead goes in before point k takes its hash's place.
+    if (k >= ahead)
+      out[k - ahead] = insert(p[k - ahead], h[k % ahead]);
+    if (k < n) {
+      h[k % ahead] = point_hash(p[k]);
+      __builtin_prefetch(&slots_[h[k % ahead] & mask_]);
+    }
+  }
+}
+
+int corner_index_t::insert(const vec_t<3>& p, std::uint64_t h)
 {
   box.extend(p);
   finite = finite && is_finite(p);
   if (2 * (points.size() + 1) > slots_.size())
     grow();
-  const std::uint64_t h = point_hash(p);
   const std::uint32_t tag = std::uint32_t(h >> 32);
   std::uint64_t i = h & mask_;
   for (; slots_[i].index >= 0; i = (i + 1) & mask_)

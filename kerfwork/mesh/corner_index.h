@@ -25,6 +25,9 @@ public:
   explicit corner_index_t(std::size_t n = 0);
 
   int add(const vec_t<3>& p);
+  // add for each of n points in order, the numbers to `out`; faster than one
+  // at a time, as the table is read ahead.
+  void add(const vec_t<3>* p, std::size_t n, int* out);
 
   std::vector<vec_t<3>> points;
   std::vector<int> copies;
@@ -37,6 +40,7 @@ private:
     std::int32_t index = -1;
   };
   void grow();
+  int insert(const vec_t<3>& p, std::uint64_t h);
   std::vector<slot_t> slots_;
   std::uint64_t mask_ = 0;
 };

@@ -184,6 +184,15 @@ void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name,
   {
     corner_index_t index;
     std::vector<int> corners;
+    // Corners go to the index in batches, which it reads ahead on.
+    std::vector<vec_t<3>> batch;
+    batch.reserve(3072);
+    const auto flush = [&] {
+      const std::size_t at = corners.size();
+      corners.resize(at + batch.size());
+      index.add(batch.data(), batch.size(), corners.data() + at);
+      batch.clear();
+    };
     read_stl_each(
       name, &error,
       [&](std::size_t n) {
@@ -191,9 +200,11 @@ void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name,
         corners.reserve(3 * n);
       },
       [&](const triangle_t& t) {
-        for (const vec_t<3>& p : t)
-          corners.push_back(index.add(p));
+        batch.insert(batch.end(), t.begin(), t.end());
+        if (batch.size() == batch.capacity())
+          flush();
       });
+    flush();
     welded = triangle_soup_t::weld_corners(index, std::move(corners), weld_factor, crack_factor);
   }
   if (!error.empty())

@@ -1,7 +1,6 @@
 // weld_points: neighbours within the weld distance found through a uniform
-// grid of cells (a flat hash of occupied cells, each holding a chain of its
-// points), or through the point tree where the grid cannot be trusted to stay
-// small and linear.
+// grid of cells (points sorted by cell), or through the point tree where the
+// grid cannot be trusted to stay small and linear.
 #include "kerfwork/mesh/point_weld.h"
 
 #include "kerfwork/base/log.h"
@@ -19,125 +18,132 @@ namespace kerfwork {
 namespace {
 
 // More points than this in one cell and the grid gives way to the tree.
-constexpr int crowded_cell = 64;
+constexpr std::size_t crowded_cell = 64;
 
-class point_grid_t {
-public:
-  // Empty when the grid does not suit the points (see weld_points).
-  static std::optional<point_grid_t> build(const std::vector<vec_t<3>>& points, double w)
-  {
-    point_grid_t grid;
-    if (!std::isfinite(w) || w < 0 || !grid.lay_out(points, w))
+// Per point, the other points within w (every coordinate), as lists.
+struct neighbours_t {
+  std::vector<int> start;  // per point, where its list begins; one more at the end
+  std::vector<int> list;
+};
+
+struct cell_entry_t {
+  std::uint64_t key;
+  int point;
+};
+
+// Sorts by key, keeping the order of equal keys (least significant digits
+// first, 11 bits at a time up to the highest key bit).
+void sort_by_key(std::vector<cell_entry_t>& entries, std::uint64_t max_key)
+{
+  std::vector<cell_entry_t> other(entries.size());
+  for (int shift = 0; shift < int(std::bit_width(max_key)); shift += 11) {
+    std::vector<std::size_t> count(2049, 0);
+    for (const cell_entry_t& e : entries)
+      ++count[((e.key >> shift) & 2047) + 1];
+    for (std::size_t d = 1; d < count.size(); ++d)
+      count[d] += count[d - 1];
+    for (const cell_entry_t& e : entries)
+      other[count[(e.key >> shift) & 2047]++] = e;
+    entries.swap(other);
+  }
+}
+
+// The grid: cells about as wide as the points are apart and at least four
+// times w, so that a query box seldom spans two; points sorted by cell, so a
+// point alone in its cell with its box inside that cell needs no search.
+// Nothing when a point or w is not finite, the grid would be too fine, or a
+// cell holds too many points to stay linear.
+std::optional<neighbours_t> grid_neighbours(const std::vector<vec_t<3>>& points, double w)
+{
+  if (!std::isfinite(w) || w < 0)
+    return std::nullopt;
+  vec_t<3> lo(DBL_MAX, DBL_MAX, DBL_MAX), hi(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+  for (const vec_t<3>& p : points) {
+    if (!(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])))
       return std::nullopt;
-    grid.next_.assign(points.size(), -1);
-    grid.slots_.resize(std::bit_ceil(std::max<std::size_t>(16, 2 * points.size())));
-    grid.mask_ = grid.slots_.size() - 1;
-    for (std::size_t i = points.size(); i-- > 0;) {
-      cell_t& cell = grid.insert(grid.key(grid.index(points[i])));
-      grid.next_[i] = cell.head;
-      cell.head = int(i);
-      if (++cell.count > crowded_cell)
-        return std::nullopt;
-    }
-    return grid;
-  }
-
-  // Every point inside the closed box [lo, hi], in no particular order.
-  template <typename F>
-  void for_each_in(const std::vector<vec_t<3>>& points, const vec_t<3>& lo, const vec_t<3>& hi, F&& take) const
-  {
-    const std::array<std::int64_t, 3> a = index(lo), b = index(hi);
-    for (std::int64_t x = a[0]; x <= b[0]; ++x)
-      for (std::int64_t y = a[1]; y <= b[1]; ++y)
-        for (std::int64_t z = a[2]; z <= b[2]; ++z) {
-          for (int i = head(key({x, y, z})); i >= 0; i = next_[i]) {
-            const vec_t<3>& p = points[i];
-            if (lo[0] <= p[0] && p[0] <= hi[0] && lo[1] <= p[1] && p[1] <= hi[1] && lo[2] <= p[2] && p[2] <= hi[2])
-              take(i);
-          }
-        }
-  }
-
-private:
-  struct cell_t {
-    std::uint64_t key = ~std::uint64_t(0);
-    int head = -1;
-    int count = 0;
-  };
-
-  // Cells about as wide as the points are apart, and at least four times w
-  // so that a query box rarely spans two; false for non-finite points.
-  bool lay_out(const std::vector<vec_t<3>>& points, double w)
-  {
-    for (const vec_t<3>& p : points) {
-      if (!(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])))
-        return false;
-      for (int k = 0; k < 3; ++k) {
-        lo_[k] = std::min(lo_[k], p[k]);
-        hi_[k] = std::max(hi_[k], p[k]);
-      }
-    }
-    double extent = 0;
-    for (int k = 0; k < 3; ++k)
-      extent = std::max(extent, hi_[k] - lo_[k]);
-    size_ = std::max(4 * w, extent / std::sqrt(double(std::max<std::size_t>(points.size(), 1))));
-    if (!std::isfinite(size_) || !(size_ > 0))
-      size_ = 1.0;
     for (int k = 0; k < 3; ++k) {
-      const double cells = std::floor((hi_[k] - lo_[k]) / size_) + 1;
-      if (!(cells < double(1 << 20)))
-        return false;
-      cells_[k] = std::int64_t(cells);
+      lo[k] = std::min(lo[k], p[k]);
+      hi[k] = std::max(hi[k], p[k]);
     }
-    return true;
   }
-
-  // The cell of a coordinate triple, clamped to the grid: clamping keeps every
-  // point of a query box inside the cells it names, since all points lie in
-  // the grid.
-  std::array<std::int64_t, 3> index(const vec_t<3>& p) const
-  {
+  double extent = 0;
+  for (int k = 0; k < 3; ++k)
+    extent = std::max(extent, hi[k] - lo[k]);
+  double size = std::max(4 * w, extent / std::sqrt(double(std::max<std::size_t>(points.size(), 1))));
+  if (!std::isfinite(size) || !(size > 0))
+    size = 1.0;
+  std::array<std::int64_t, 3> cells{};
+  for (int k = 0; k < 3; ++k) {
+    const double n = std::floor((hi[k] - lo[k]) / size) + 1;
+    if (!(n < double(1 << 20)))
+      return std::nullopt;
+    cells[k] = std::int64_t(n);
+  }
+  // The cell of a coordinate triple, clamped to the grid: clamping keeps
+  // every point of a query box inside the cells it names, since all points
+  // lie in the grid.
+  const auto index = [&](const vec_t<3>& p) {
     std::array<std::int64_t, 3> i{};
     for (int k = 0; k < 3; ++k) {
-      const double c = std::floor((p[k] - lo_[k]) / size_);
-      i[k] = c <= 0 ? 0 : (c >= double(cells_[k] - 1) ? cells_[k] - 1 : std::int64_t(c));
+      const double c = std::floor((p[k] - lo[k]) / size);
+      i[k] = c <= 0 ? 0 : (c >= double(cells[k] - 1) ? cells[k] - 1 : std::int64_t(c));
     }
     return i;
+  };
+  const auto key = [&](const std::array<std::int64_t, 3>& i) {
+    return std::uint64_t((i[0] * cells[1] + i[1]) * cells[2] + i[2]);
+  };
+
+  std::vector<cell_entry_t> sorted(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i)
+    sorted[i] = {key(index(points[i])), int(i)};
+  sort_by_key(sorted, std::uint64_t(cells[0] * cells[1] * cells[2] - 1));
+
+  std::vector<std::pair<int, int>> pairs;
+  const auto inside = [](const vec_t<3>& p, const vec_t<3>& a, const vec_t<3>& b) {
+    return a[0] <= p[0] && p[0] <= b[0] && a[1] <= p[1] && p[1] <= b[1] && a[2] <= p[2] && p[2] <= b[2];
+  };
+  const vec_t<3> reach(w, w, w);
+  for (std::size_t first = 0, last = 0; first < sorted.size(); first = last) {
+    while (last < sorted.size() && sorted[last].key == sorted[first].key)
+      ++last;
+    if (last - first > crowded_cell)
+      return std::nullopt;
+    for (std::size_t r = first; r < last; ++r) {
+      const int i = sorted[r].point;
+      const vec_t<3> a = points[i] - reach, b = points[i] + reach;
+      const std::array<std::int64_t, 3> from = index(a), to = index(b);
+      for (std::int64_t x = from[0]; x <= to[0]; ++x)
+        for (std::int64_t y = from[1]; y <= to[1]; ++y)
+          for (std::int64_t z = from[2]; z <= to[2]; ++z) {
+            const std::uint64_t k = key({x, y, z});
+            std::size_t g = first, h = last;
+            if (k != sorted[first].key) {
+              const auto below = [](const cell_entry_t& e, std::uint64_t v) { return e.key < v; };
+              g = std::size_t(std::lower_bound(sorted.begin(), sorted.end(), k, below) - sorted.begin());
+              h = g;
+              while (h < sorted.size() && sorted[h].key == k)
+                ++h;
+            }
+            for (std::size_t t = g; t < h; ++t)
+              if (const int V = sorted[t].point; V != i && inside(points[V], a, b))
+                pairs.emplace_back(i, V);
+          }
+    }
   }
 
-  std::uint64_t key(const std::array<std::int64_t, 3>& i) const
-  {
-    return std::uint64_t((i[0] * cells_[1] + i[1]) * cells_[2] + i[2]);
-  }
-
-  std::uint64_t home(std::uint64_t k) const { return ((k + 1) * 0x9E3779B97F4A7C15ull >> 20) & mask_; }
-
-  cell_t& insert(std::uint64_t k)
-  {
-    std::uint64_t s = home(k);
-    for (; slots_[s].key != ~std::uint64_t(0); s = (s + 1) & mask_)
-      if (slots_[s].key == k)
-        return slots_[s];
-    slots_[s].key = k;
-    return slots_[s];
-  }
-
-  // The first point of the cell, -1 for an empty cell.
-  int head(std::uint64_t k) const
-  {
-    for (std::uint64_t s = home(k); slots_[s].key != ~std::uint64_t(0); s = (s + 1) & mask_)
-      if (slots_[s].key == k)
-        return slots_[s].head;
-    return -1;
-  }
-
-  vec_t<3> lo_{DBL_MAX, DBL_MAX, DBL_MAX}, hi_{-DBL_MAX, -DBL_MAX, -DBL_MAX};
-  double size_ = 1.0;
-  std::array<std::int64_t, 3> cells_{1, 1, 1};
-  std::vector<cell_t> slots_;
-  std::uint64_t mask_ = 0;
-  std::vector<int> next_;
-};
+  neighbours_t out;
+  out.start.assign(points.size() + 1, 0);
+  for (const auto& [i, V] : pairs)
+    ++out.start[i + 1];
+  for (std::size_t i = 0; i < points.size(); ++i)
+    out.start[i + 1] += out.start[i];
+  out.list.resize(pairs.size());
+  std::vector<int> fill(out.start.begin(), out.start.end() - 1);
+  for (const auto& [i, V] : pairs)
+    out.list[fill[i]++] = V;
+  return out;
+}
 
 }  // namespace
 
@@ -146,9 +152,9 @@ weld_t weld_points(const std::vector<vec_t<3>>& points, const std::vector<char>&
 {
   weld_t out;
   out.vertex.assign(points.size(), -1);
-  const std::optional<point_grid_t> grid = point_grid_t::build(points, w);
+  const std::optional<neighbours_t> near = grid_neighbours(points, w);
   std::optional<abb_tree_t<3, 0>> tree;
-  if (!grid)
+  if (!near)
     tree.emplace(points);
   std::vector<const abb_tree_t<3, 0>::leaf_t*> found;
   const vec_t<3> reach(w, w, w);
@@ -172,12 +178,13 @@ weld_t weld_points(const std::vector<vec_t<3>>& points, const std::vector<char>&
       }
       out.vertex[V] = p;
     };
-    const vec_t<3> lo = points[i] - reach, hi = points[i] + reach;
-    if (grid) {
-      grid->for_each_in(points, lo, hi, take);
+    if (near) {
+      take(int(i));  // a finite point lies in its own box
+      for (int k = near->start[i]; k < near->start[i + 1]; ++k)
+        take(near->list[k]);
     } else {
       found.clear();
-      tree->query_box(box_t<3>(lo, hi), found);
+      tree->query_box(box_t<3>(points[i] - reach, points[i] + reach), found);
       for (const auto* leaf : found)
         take(leaf->index);
     }
