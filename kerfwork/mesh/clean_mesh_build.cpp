@@ -46,21 +46,32 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
     for (std::size_t s = 0; s < n; ++s)
       leaving[fill[corners[s]]++] = {corners[side_next(int(s))], int(s)};
   }
-  for (std::size_t v = 0; v < n_points; ++v) {
-    const auto first = leaving.begin() + start[v], last = leaving.begin() + start[v + 1];
-    std::sort(first, last);
-    if (std::adjacent_find(first, last, [](const auto& x, const auto& y) { return x.first == y.first; }) != last)
-      return {};  // a side occurs twice
-  }
+  // Lists are in side order; long ones (a vertex with many faces) are sorted
+  // by end, which keeps that order among equal ends, so either search finds
+  // the first side b->a.
+  constexpr int short_list = 16;
+  for (std::size_t v = 0; v < n_points; ++v)
+    if (start[v + 1] - start[v] > short_list)
+      std::sort(leaving.begin() + start[v], leaving.begin() + start[v + 1]);
   std::vector<int> opposite(n, -1);
   for (std::size_t s = 0; s < n; ++s) {
     const int a = corners[s], b = corners[side_next(int(s))];
     const auto first = leaving.begin() + start[b], last = leaving.begin() + start[b + 1];
-    const auto it = std::lower_bound(first, last, std::pair<int, int>(a, -1));
+    auto it = first;
+    if (last - first > short_list)
+      it = std::lower_bound(first, last, std::pair<int, int>(a, -1));
+    else
+      while (it != last && it->first != a)
+        ++it;
     if (it == last || it->first != a)
       return {};  // a boundary or a side met in the same direction
     opposite[s] = it->second;
   }
+  // A side that occurs twice shares its first reverse with its twin, so
+  // one of the two is not the reverse of its reverse.
+  for (std::size_t s = 0; s < n; ++s)
+    if (opposite[opposite[s]] != int(s))
+      return {};
   return opposite;
 }
 

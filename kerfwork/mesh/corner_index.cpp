@@ -25,6 +25,8 @@ std::uint64_t point_hash(const vec_t<3>& p)
   return h ^ (h >> 33);
 }
 
+constexpr std::size_t recent_size = 4096;
+
 bool is_finite(const vec_t<3>& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 }  // namespace
@@ -35,6 +37,7 @@ corner_index_t::corner_index_t(std::size_t n)
   copies.reserve(n);
   slots_.resize(std::bit_ceil(std::max<std::size_t>(16, 2 * n)));
   mask_ = slots_.size() - 1;
+  recent_.assign(recent_size, -1);
 }
 
 void corner_index_t::grow()
@@ -63,8 +66,11 @@ void corner_index_t::add(const vec_t<3>* p, std::size_t n, int* out)
     if (k >= ahead)
       out[k - ahead] = insert(p[k - ahead], h[k % ahead]);
     if (k < n) {
-      h[k % ahead] = point_hash(p[k]);
-      __builtin_prefetch(&slots_[h[k % ahead] & mask_]);
+      // Read ahead only what the recent points will likely not answer.
+      const std::uint64_t hash = h[k % ahead] = point_hash(p[k]);
+      const std::int32_t recent = recent_[(hash >> 20) & (recent_size - 1)];
+      if (recent < 0 || !(points[recent] == p[k]))
+        __builtin_prefetch(&slots_[hash & mask_]);
     }
   }
 }
@@ -73,6 +79,18 @@ int corner_index_t::insert(const vec_t<3>& p, std::uint64_t h)
 {
   box.extend(p);
   finite = finite && is_finite(p);
+  std::int32_t& recent = recent_[(h >> 20) & (recent_size - 1)];
+  if (recent >= 0 && points[recent] == p) {
+    ++copies[recent];
+    return recent;
+  }
+  const int found = lookup(p, h);
+  recent = found;
+  return found;
+}
+
+int corner_index_t::lookup(const vec_t<3>& p, std::uint64_t h)
+{
   if (2 * (points.size() + 1) > slots_.size())
     grow();
   const std::uint32_t tag = std::uint32_t(h >> 32);

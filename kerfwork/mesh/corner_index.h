@@ -9,8 +9,9 @@
 // NaN equals nothing, so a corner with a NaN coordinate is always a point of
 // its own. `copies` counts the corners each point stands for, `box` is the
 // box of every corner added and `finite` whether every coordinate was
-// finite. Costs: one probe of a flat hash table of 32-bit numbers per corner
-// (expected O(1)); memory about 40 bytes per distinct point.
+// finite. Costs: one probe of a small table of recent points per corner and,
+// when that misses, of a flat hash table of 32-bit numbers (expected O(1));
+// memory about 40 bytes per distinct point.
 
 #include "kerfwork/geom/box.h"
 
@@ -41,8 +42,13 @@ private:
   };
   void grow();
   int insert(const vec_t<3>& p, std::uint64_t h);
+  int lookup(const vec_t<3>& p, std::uint64_t h);
   std::vector<slot_t> slots_;
   std::uint64_t mask_ = 0;
+  // The last point seen per low hash bits: neighbouring triangles repeat
+  // corners within a few records, so most corners are found here without
+  // reaching the large table.
+  std::vector<std::int32_t> recent_;
 };
 
 }  // namespace kerfwork
