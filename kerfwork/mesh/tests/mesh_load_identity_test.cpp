@@ -181,6 +181,12 @@ std::vector<load_case_t> load_cases()
   std::vector<triangle_t> with_nan = cube;
   with_nan.push_back({vec_t<3>(0, 0, std::numeric_limits<double>::quiet_NaN()), vec_t<3>(1, 0, 0), vec_t<3>(0, 1, 0)});
 
+  // A small detailed part far from one large triangle: most points crowd
+  // into few cells of any grid sized by the whole extent.
+  std::vector<triangle_t> crowded = {{vec_t<3>(1000, 0, 0), vec_t<3>(1000, 1, 0), vec_t<3>(1000, 0, 1)}};
+  for (const triangle_t& t : torus_triangles(20, 10))
+    crowded.push_back({1e-3 * t[0], 1e-3 * t[1], 1e-3 * t[2]});
+
   const std::vector<triangle_t> apart = cube + test::cube_triangles(vec_t<3>(5, 0, 0), 2);
 
   return {
@@ -200,6 +206,7 @@ std::vector<load_case_t> load_cases()
     {"open", open, true, 1e-8, 1e-4, 0, "d4bad23b4ed34a22"},
     {"with_nan", with_nan, true, 1e-8, 1e-4, 0, "f929459e7c1666c5"},
     {"apart", apart, true, 1e-8, 1e-4, 0, "f96696338011bc18"},
+    {"crowded", crowded, true, 1e-8, 1e-4, 0, "4c55920b24e9d3c0"},
     {"truncated", torus, true, 1e-8, 1e-4, 84 + 50 * 1000 + 17, "906d8bedd4f9a56d"},
     {"collapsed", cube, true, 0.6, 1e-4, 0, "2d61e072970160f5"},
   };
@@ -214,8 +221,11 @@ TEST(ReadMeshIdentity, LoadedMeshesAreUnchanged)
     if (c.cut_to)
       fs::resize_file(file, c.cut_to);
     const std::string text = dump(file, c.t1, c.t2);
-    if (const char* keep = std::getenv("QUILLON_MESH_LOAD_DUMPS"))
+    // A folder to keep each case's file and dump in, for comparing by hand.
+    if (const char* keep = std::getenv("QUILLON_MESH_LOAD_DUMPS")) {
       std::ofstream(fs::path(keep) / (std::string(c.name) + ".txt")) << text;
+      fs::copy_file(file, fs::path(keep) / (std::string(c.name) + ".stl"), fs::copy_options::overwrite_existing);
+    }
     EXPECT_EQ(digest(text), c.expected) << c.name;
   }
 }
