@@ -8,6 +8,7 @@
 #include "kerfwork/mesh/clean_mesh_build.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/huge_pages.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/mesh/mesh_error.h"
 
@@ -40,7 +41,9 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
     ++start[c + 1];
   for (std::size_t v = 0; v < n_points; ++v)
     start[v + 1] += start[v];
-  std::vector<std::pair<int, int>> leaving(n);
+  std::vector<std::pair<int, int>> leaving;
+  reserve_huge(leaving, n);
+  leaving.resize(n);
   {
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (std::size_t s = 0; s < n; ++s)
@@ -53,7 +56,9 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
   for (std::size_t v = 0; v < n_points; ++v)
     if (start[v + 1] - start[v] > short_list)
       std::sort(leaving.begin() + start[v], leaving.begin() + start[v + 1]);
-  std::vector<int> opposite(n, -1);
+  std::vector<int> opposite;
+  reserve_huge(opposite, n);
+  opposite.resize(n, -1);
   for (std::size_t s = 0; s < n; ++s) {
     const int a = corners[s], b = corners[side_next(int(s))];
     const auto first = leaving.begin() + start[b], last = leaving.begin() + start[b + 1];
@@ -122,14 +127,37 @@ std::size_t count_patches(const std::vector<int>& opposite)
   return patches;
 }
 
+void advise(const void* data, std::size_t n, std::size_t size) { winapi::adviseHugePages(data, n * size); }
+
+// The mesh's arrays sized as given, backed by huge pages where the system
+// allows: its storage is reserved, its one-element arrays give the item
+// arrays' places, and the advice comes before the rest is written.
+void size_huge(mesh_t& out, std::size_t vertices, std::size_t edges, std::size_t faces)
+{
+  out.reserve(vertices, edges, faces);
+  out.resize(1, 1, 1);
+  advise(&out.vertex(VH(0)), vertices, sizeof(mesh_t::Vertex));
+  advise(&out.edge(mesh_t::EdgeHandle(0)), edges, sizeof(mesh_t::Edge));
+  advise(&out.face(mesh_t::FaceHandle(0)), faces, sizeof(mesh_t::Face));
+  advise(out.property(out.points_pph()).data_vector().data(), vertices, sizeof(mesh_t::Point));
+  advise(out.property(out.vertex_status_pph()).data_vector().data(), vertices, sizeof(OpenMesh::Attributes::StatusInfo));
+  advise(out.property(out.halfedge_status_pph()).data_vector().data(), 2 * edges,
+         sizeof(OpenMesh::Attributes::StatusInfo));
+  advise(out.property(out.edge_status_pph()).data_vector().data(), edges, sizeof(OpenMesh::Attributes::StatusInfo));
+  advise(out.property(out.face_status_pph()).data_vector().data(), faces, sizeof(OpenMesh::Attributes::StatusInfo));
+  out.resize(vertices, edges, faces);
+}
+
 // OpenMesh's insertion of a triangle, step for step, on storage sized in
 // advance. `side_halfedge[s]` is the half-edge along side s once its edge
 // exists.
 class face_inserter_t {
 public:
   face_inserter_t(mesh_t& mesh, const std::vector<int>& corners, const std::vector<int>& opposite)
-    : mesh_(mesh), corners_(corners), opposite_(opposite), side_halfedge_(corners.size(), -1)
+    : mesh_(mesh), corners_(corners), opposite_(opposite)
   {
+    reserve_huge(side_halfedge_, corners.size());
+    side_halfedge_.resize(corners.size(), -1);
   }
 
   // False, with nothing changed, when OpenMesh would refuse the face.
@@ -246,7 +274,7 @@ bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int
   log_out() << "produced manifold mesh with " << faces << " faces and " << vertices << " vertices." << std::endl;
 
   // Every edge has two sides.
-  out.resize(vertices, corners.size() / 2, faces);
+  size_huge(out, vertices, corners.size() / 2, faces);
   for (std::size_t v = 0; v < vertices; ++v)
     out.set_point(VH(int(v)), to_point(points[v]));
   face_inserter_t inserter(out, corners, opposite);

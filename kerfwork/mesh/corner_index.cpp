@@ -3,6 +3,8 @@
 // reading the point.
 #include "kerfwork/mesh/corner_index.h"
 
+#include "kerfwork/base/huge_pages.h"
+
 #include <bit>
 #include <cmath>
 
@@ -33,16 +35,19 @@ bool is_finite(const vec_t<3>& p) { return std::isfinite(p[0]) && std::isfinite(
 
 corner_index_t::corner_index_t(std::size_t n)
 {
-  points.reserve(n);
-  copies.reserve(n);
-  slots_.resize(std::bit_ceil(std::max<std::size_t>(16, 2 * n)));
+  reserve_huge(points, n);
+  reserve_huge(copies, n);
+  reserve_huge(slots_, std::bit_ceil(std::max<std::size_t>(16, 2 * n)));
+  slots_.resize(slots_.capacity());
   mask_ = slots_.size() - 1;
   recent_.assign(recent_size, -1);
 }
 
 void corner_index_t::grow()
 {
-  std::vector<slot_t> old(2 * slots_.size());
+  std::vector<slot_t> old;
+  reserve_huge(old, 2 * slots_.size());
+  old.resize(old.capacity());
   old.swap(slots_);
   mask_ = slots_.size() - 1;
   for (const slot_t& s : old) {

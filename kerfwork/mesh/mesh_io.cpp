@@ -3,6 +3,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/file_util.h"
 #include "kerfwork/base/format.h"
+#include "kerfwork/base/huge_pages.h"
 #include "kerfwork/mesh/clean_mesh_build.h"
 #include "kerfwork/mesh/corner_index.h"
 #include "kerfwork/mesh/mesh_file_check.h"
@@ -197,7 +198,7 @@ void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name,
       name, &error,
       [&](std::size_t n) {
         index = corner_index_t(n / 2);  // a closed surface's vertex count
-        corners.reserve(3 * n);
+        reserve_huge(corners, 3 * n);
       },
       [&](const triangle_t& t) {
         batch.insert(batch.end(), t.begin(), t.end());

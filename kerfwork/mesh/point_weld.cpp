@@ -3,6 +3,7 @@
 // grid cannot be trusted to stay small and linear.
 #include "kerfwork/mesh/point_weld.h"
 
+#include "kerfwork/base/huge_pages.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/abb_tree.h"
 
@@ -35,7 +36,9 @@ struct cell_entry_t {
 // first, 11 bits at a time up to the highest key bit).
 void sort_by_key(std::vector<cell_entry_t>& entries, std::uint64_t max_key)
 {
-  std::vector<cell_entry_t> other(entries.size());
+  std::vector<cell_entry_t> other;
+  reserve_huge(other, entries.size());
+  other.resize(entries.size());
   for (int shift = 0; shift < int(std::bit_width(max_key)); shift += 11) {
     std::vector<std::size_t> count(2049, 0);
     for (const cell_entry_t& e : entries)
@@ -74,7 +77,7 @@ std::optional<neighbours_t> grid_neighbours(const std::vector<vec_t<3>>& points,
     size = 1.0;
   std::array<std::int64_t, 3> cells{};
   for (int k = 0; k < 3; ++k) {
-    const double n = std::floor((hi[k] - lo[k]) / size) + 1;
+    const double n = std::floor((hi[k] - lo[k]) * (1.0 / size)) + 1;
     if (!(n < double(1 << 20)))
       return std::nullopt;
     cells[k] = std::int64_t(n);
@@ -82,10 +85,13 @@ std::optional<neighbours_t> grid_neighbours(const std::vector<vec_t<3>>& points,
   // The cell of a coordinate triple, clamped to the grid: clamping keeps
   // every point of a query box inside the cells it names, since all points
   // lie in the grid.
+  // Scaling by a positive factor keeps the order of coordinates, which is
+  // all the cell search needs.
+  const double scale = 1.0 / size;
   const auto index = [&](const vec_t<3>& p) {
     std::array<std::int64_t, 3> i{};
     for (int k = 0; k < 3; ++k) {
-      const double c = std::floor((p[k] - lo[k]) / size);
+      const double c = std::floor((p[k] - lo[k]) * scale);
       i[k] = c <= 0 ? 0 : (c >= double(cells[k] - 1) ? cells[k] - 1 : std::int64_t(c));
     }
     return i;
@@ -94,7 +100,9 @@ std::optional<neighbours_t> grid_neighbours(const std::vector<vec_t<3>>& points,
     return std::uint64_t((i[0] * cells[1] + i[1]) * cells[2] + i[2]);
   };
 
-  std::vector<cell_entry_t> sorted(points.size());
+  std::vector<cell_entry_t> sorted;
+  reserve_huge(sorted, points.size());
+  sorted.resize(points.size());
   for (std::size_t i = 0; i < points.size(); ++i)
     sorted[i] = {key(index(points[i])), int(i)};
   sort_by_key(sorted, std::uint64_t(cells[0] * cells[1] * cells[2] - 1));

@@ -4,6 +4,7 @@
 #include "kerfwork/mesh/triangle_soup.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/huge_pages.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/mesh/mesh_measures.h"
@@ -182,7 +183,7 @@ std::optional<triangle_soup_t::welded_t> triangle_soup_t::weld_corners(const cor
   // Separate triangles: every vertex is on the boundary.
   const weld_t weld = weld_points(index.points, std::vector<char>(index.points.size(), 1), index.copies, w);
   welded_t out;
-  out.points.reserve(weld.first.size());
+  reserve_huge(out.points, weld.first.size());
   for (int i : weld.first)
     out.points.push_back(index.points[i]);
   for (int& c : corners)
