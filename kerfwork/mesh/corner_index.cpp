@@ -66,15 +66,26 @@ void corner_index_t::add(const vec_t<3>* p, std::size_t n, int* out)
 {
   constexpr std::size_t ahead = 16;
   std::uint64_t h[ahead];
+  std::int32_t known[ahead];  // the point's number when a recent point equals it
   for (std::size_t k = 0; k < n + ahead; ++k) {
-    // Point k - ahead goes in before point k takes its hash's place.
-    if (k >= ahead)
-      out[k - ahead] = insert(p[k - ahead], h[k % ahead]);
+    // Point k - ahead goes in before point k takes its place. A number found
+    // ahead stays right: points never change once numbered.
+    if (k >= ahead) {
+      const std::size_t j = k - ahead;
+      if (const std::int32_t found = known[k % ahead]; found >= 0) {
+        box.extend(p[j]);
+        ++copies[found];
+        out[j] = found;
+      } else {
+        out[j] = insert(p[j], h[k % ahead]);
+      }
+    }
     if (k < n) {
-      // Read ahead only what the recent points will likely not answer.
+      // Read ahead in the table only what the recent points do not answer.
       const std::uint64_t hash = h[k % ahead] = point_hash(p[k]);
       const std::int32_t recent = recent_[(hash >> 20) & (recent_size - 1)];
-      if (recent < 0 || !(points[recent] == p[k]))
+      known[k % ahead] = recent >= 0 && points[recent] == p[k] ? recent : -1;
+      if (known[k % ahead] < 0)
         __builtin_prefetch(&slots_[hash & mask_]);
     }
   }

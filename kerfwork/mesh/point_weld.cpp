@@ -30,6 +30,7 @@ struct neighbours_t {
 struct cell_entry_t {
   std::uint64_t key;
   int point;
+  bool alone_in_box;  // the point's query box lies in its own cell
 };
 
 // Sorts by key, keeping the order of equal keys (least significant digits
@@ -91,7 +92,8 @@ std::optional<neighbours_t> grid_neighbours(const std::vector<vec_t<3>>& points,
   const auto index = [&](const vec_t<3>& p) {
     std::array<std::int64_t, 3> i{};
     for (int k = 0; k < 3; ++k) {
-      const double c = std::floor((p[k] - lo[k]) * scale);
+      // Truncation is the floor above zero, and below it the cell is 0.
+      const double c = (p[k] - lo[k]) * scale;
       i[k] = c <= 0 ? 0 : (c >= double(cells[k] - 1) ? cells[k] - 1 : std::int64_t(c));
     }
     return i;
@@ -103,20 +105,25 @@ std::optional<neighbours_t> grid_neighbours(const std::vector<vec_t<3>>& points,
   std::vector<cell_entry_t> sorted;
   reserve_huge(sorted, points.size());
   sorted.resize(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i)
-    sorted[i] = {key(index(points[i])), int(i)};
+  const vec_t<3> reach(w, w, w);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::array<std::int64_t, 3> cell = index(points[i]);
+    sorted[i] = {key(cell), int(i), index(points[i] - reach) == cell && index(points[i] + reach) == cell};
+  }
   sort_by_key(sorted, std::uint64_t(cells[0] * cells[1] * cells[2] - 1));
 
   std::vector<std::pair<int, int>> pairs;
   const auto inside = [](const vec_t<3>& p, const vec_t<3>& a, const vec_t<3>& b) {
     return a[0] <= p[0] && p[0] <= b[0] && a[1] <= p[1] && p[1] <= b[1] && a[2] <= p[2] && p[2] <= b[2];
   };
-  const vec_t<3> reach(w, w, w);
   for (std::size_t first = 0, last = 0; first < sorted.size(); first = last) {
     while (last < sorted.size() && sorted[last].key == sorted[first].key)
       ++last;
     if (last - first > crowded_cell)
       return std::nullopt;
+    // A point alone in its cell, its box inside the cell, has no neighbour.
+    if (last - first == 1 && sorted[first].alone_in_box)
+      continue;
     for (std::size_t r = first; r < last; ++r) {
       const int i = sorted[r].point;
       const vec_t<3> a = points[i] - reach, b = points[i] + reach;
