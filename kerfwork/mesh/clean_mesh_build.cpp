@@ -101,30 +101,30 @@ bool single_fans(std::size_t n_points, const std::vector<int>& corners, const st
   return true;
 }
 
-// The faces reached from one another across edges.
-std::size_t count_patches(const std::vector<int>& opposite)
+// The faces reached from one another across edges. With a single fan round
+// every vertex, the faces at a vertex are all reached from one another, so
+// the patches are the groups of vertices joined by faces: a union-find over
+// the vertices, which stays in cache far better than a walk over faces.
+std::size_t count_patches(std::size_t n_points, const std::vector<int>& corners)
 {
-  const std::size_t faces = opposite.size() / 3;
-  std::vector<char> seen(faces, 0);
-  std::vector<int> work;
-  std::size_t patches = 0;
-  for (std::size_t seed = 0; seed < faces; ++seed) {
-    if (seen[seed])
-      continue;
-    ++patches;
-    seen[seed] = 1;
-    work.push_back(int(seed));
-    while (!work.empty()) {
-      const int f = work.back();
-      work.pop_back();
-      for (int i = 0; i < 3; ++i)
-        if (const int g = opposite[3 * f + i] / 3; !seen[g]) {
-          seen[g] = 1;
-          work.push_back(g);
-        }
+  std::vector<int> parent(n_points);
+  for (std::size_t v = 0; v < n_points; ++v)
+    parent[v] = int(v);
+  const auto root = [&](int v) {
+    while (parent[v] != v)
+      v = parent[v] = parent[parent[v]];
+    return v;
+  };
+  std::size_t groups = n_points;
+  for (std::size_t k = 0; k < corners.size(); k += 3)
+    for (int i = 1; i < 3; ++i) {
+      const int a = root(corners[k]), b = root(corners[k + i]);
+      if (a != b) {
+        parent[std::max(a, b)] = std::min(a, b);
+        --groups;
+      }
     }
-  }
-  return patches;
+  return groups;
 }
 
 void advise(const void* data, std::size_t n, std::size_t size) { winapi::adviseHugePages(data, n * size); }
@@ -267,7 +267,7 @@ bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int
   const std::size_t faces = corners.size() / 3, vertices = points.size();
 
   log_out() << "manifoldifying mesh with " << faces << " faces and " << vertices << " vertices." << std::endl;
-  log_out() << "found " << count_patches(opposite) << " manifold patches." << std::endl;
+  log_out() << "found " << count_patches(vertices, corners) << " manifold patches." << std::endl;
   log_out() << "found 0 non-manifold edges." << std::endl;
   log_out() << "found 0 zips." << std::endl;
   log_out() << "zipping done." << std::endl;

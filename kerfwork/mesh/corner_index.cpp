@@ -40,7 +40,7 @@ corner_index_t::corner_index_t(std::size_t n)
   reserve_huge(slots_, std::bit_ceil(std::max<std::size_t>(16, 2 * n)));
   slots_.resize(slots_.capacity());
   mask_ = slots_.size() - 1;
-  recent_.assign(recent_size, -1);
+  recent_.resize(recent_size);
 }
 
 void corner_index_t::grow()
@@ -83,8 +83,8 @@ void corner_index_t::add(const vec_t<3>* p, std::size_t n, int* out)
     if (k < n) {
       // Read ahead in the table only what the recent points do not answer.
       const std::uint64_t hash = h[k % ahead] = point_hash(p[k]);
-      const std::int32_t recent = recent_[(hash >> 20) & (recent_size - 1)];
-      known[k % ahead] = recent >= 0 && points[recent] == p[k] ? recent : -1;
+      const recent_t& recent = recent_[(hash >> 20) & (recent_size - 1)];
+      known[k % ahead] = recent.index >= 0 && recent.p == p[k] ? recent.index : -1;
       if (known[k % ahead] < 0)
         __builtin_prefetch(&slots_[hash & mask_]);
     }
@@ -95,13 +95,13 @@ int corner_index_t::insert(const vec_t<3>& p, std::uint64_t h)
 {
   box.extend(p);
   finite = finite && is_finite(p);
-  std::int32_t& recent = recent_[(h >> 20) & (recent_size - 1)];
-  if (recent >= 0 && points[recent] == p) {
-    ++copies[recent];
-    return recent;
+  recent_t& recent = recent_[(h >> 20) & (recent_size - 1)];
+  if (recent.index >= 0 && recent.p == p) {
+    ++copies[recent.index];
+    return recent.index;
   }
   const int found = lookup(p, h);
-  recent = found;
+  recent = {p, found};
   return found;
 }
 

@@ -45,10 +45,15 @@ private:
   int lookup(const vec_t<3>& p, std::uint64_t h);
   std::vector<slot_t> slots_;
   std::uint64_t mask_ = 0;
-  // The last point seen per low hash bits: neighbouring triangles repeat
-  // corners within a few records, so most corners are found here without
-  // reaching the large table.
-  std::vector<std::int32_t> recent_;
+  // The last point seen per few hash bits, with its coordinates so that a
+  // look costs no read of `points`: neighbouring triangles repeat corners
+  // within a few records, so most corners are found here without reaching
+  // the large table.
+  struct recent_t {
+    vec_t<3> p;
+    std::int32_t index = -1;
+  };
+  std::vector<recent_t> recent_;
 };
 
 }  // namespace kerfwork
