@@ -2,6 +2,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/format.h"
+#include "kerfwork/base/huge_pages.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/triangle.h"
 
@@ -336,7 +337,7 @@ solids_t read_binary_stl(const std::string& name, bool centre, std::string* erro
   solids_t solids;
   auto solid = std::make_shared<solid_t>();
   if (!read_binary_triangles(
-        name, error, [&](std::size_t n) { solid->reserve(n); }, [&](const triangle_t& t) { solid->push_back(t); }))
+        name, error, [&](std::size_t n) { reserve_huge(*solid, n); }, [&](const triangle_t& t) { solid->push_back(t); }))
     return solids;
   solids.push_back(solid);
   if (centre)
