@@ -28,55 +28,67 @@ int side_prev(int s) { return s - s % 3 + (s % 3 + 2) % 3; }
 int side_next(int s) { return s - s % 3 + (s % 3 + 1) % 3; }
 
 // Per side s = a->b of face s / 3 (a its corner s % 3), the side b->a; empty
-// when some side has no reverse or occurs twice, or a face is degenerate.
+// when some edge does not have exactly two sides, one each way, or a face is
+// degenerate.
 std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& corners)
 {
   const std::size_t n = corners.size();
   for (std::size_t f = 0; f < n; f += 3)
     if (corners[f] == corners[f + 1] || corners[f + 1] == corners[f + 2] || corners[f + 2] == corners[f])
       return {};
-  // The sides leaving each vertex, as (end, side), sorted by end.
+  // Both sides of an edge are listed at its lower end, as (higher end,
+  // side), so each edge is matched within one short list.
+  const auto low = [&](std::size_t s) { return std::min(corners[s], corners[side_next(int(s))]); };
   std::vector<int> start(n_points + 1, 0);
-  for (int c : corners)
-    ++start[c + 1];
+  for (std::size_t s = 0; s < n; ++s)
+    ++start[low(s) + 1];
   for (std::size_t v = 0; v < n_points; ++v)
     start[v + 1] += start[v];
-  std::vector<std::pair<int, int>> leaving;
-  reserve_huge(leaving, n);
-  leaving.resize(n);
+  std::vector<std::pair<int, int>> sides;
+  reserve_huge(sides, n);
+  sides.resize(n);
   {
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (std::size_t s = 0; s < n; ++s)
-      leaving[fill[corners[s]]++] = {corners[side_next(int(s))], int(s)};
+      sides[fill[low(s)]++] = {std::max(corners[s], corners[side_next(int(s))]), int(s)};
   }
-  // Lists are in side order; long ones (a vertex with many faces) are sorted
-  // by end, which keeps that order among equal ends, so either search finds
-  // the first side b->a.
-  constexpr int short_list = 16;
-  for (std::size_t v = 0; v < n_points; ++v)
-    if (start[v + 1] - start[v] > short_list)
-      std::sort(leaving.begin() + start[v], leaving.begin() + start[v + 1]);
   std::vector<int> opposite;
   reserve_huge(opposite, n);
   opposite.resize(n, -1);
-  for (std::size_t s = 0; s < n; ++s) {
-    const int a = corners[s], b = corners[side_next(int(s))];
-    const auto first = leaving.begin() + start[b], last = leaving.begin() + start[b + 1];
-    auto it = first;
-    if (last - first > short_list)
-      it = std::lower_bound(first, last, std::pair<int, int>(a, -1));
-    else
-      while (it != last && it->first != a)
-        ++it;
-    if (it == last || it->first != a)
-      return {};  // a boundary or a side met in the same direction
-    opposite[s] = it->second;
+  // Two sides of one edge run opposite ways when exactly one starts at the
+  // lower end.
+  const auto pair_up = [&](const std::pair<int, int>& x, const std::pair<int, int>& y) {
+    if ((corners[x.second] < x.first) == (corners[y.second] < y.first))
+      return false;
+    opposite[x.second] = y.second;
+    opposite[y.second] = x.second;
+    return true;
+  };
+  constexpr int short_list = 16;
+  for (std::size_t v = 0; v < n_points; ++v) {
+    const auto first = sides.begin() + start[v], last = sides.begin() + start[v + 1];
+    if (last - first > short_list) {
+      std::sort(first, last);
+      for (auto it = first; it != last; it += 2)
+        if (it + 1 == last || it[1].first != it->first || (it + 2 != last && it[2].first == it->first) ||
+            !pair_up(it[0], it[1]))
+          return {};
+      continue;
+    }
+    for (auto it = first; it != last; ++it) {
+      if (opposite[it->second] >= 0)
+        continue;
+      auto match = last;
+      for (auto other = it + 1; other != last; ++other)
+        if (other->first == it->first) {
+          if (match != last)
+            return {};  // three sides on one edge
+          match = other;
+        }
+      if (match == last || !pair_up(*it, *match))
+        return {};  // a boundary, or two sides the same way
+    }
   }
-  // A side that occurs twice shares its first reverse with its twin, so
-  // one of the two is not the reverse of its reverse.
-  for (std::size_t s = 0; s < n; ++s)
-    if (opposite[opposite[s]] != int(s))
-      return {};
   return opposite;
 }
 
