@@ -24,8 +24,7 @@ namespace {
 using HH = mesh_t::HalfedgeHandle;
 using VH = mesh_t::VertexHandle;
 
-int side_prev(int s) { return s - s % 3 + (s % 3 + 2) % 3; }
-int side_next(int s) { return s - s % 3 + (s % 3 + 1) % 3; }
+int side_prev(int s) { return s % 3 == 0 ? s + 2 : s - 1; }
 
 // Per side s = a->b of face s / 3 (a its corner s % 3), the side b->a; empty
 // when some edge does not have exactly two sides, one each way, or a face is
@@ -38,10 +37,13 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
       return {};
   // Both sides of an edge are listed at its lower end, as (higher end,
   // side), so each edge is matched within one short list.
-  const auto low = [&](std::size_t s) { return std::min(corners[s], corners[side_next(int(s))]); };
+  // Side s runs from corners[s] to corners[s + step[s % 3]]; faces are
+  // walked side by side so that no index is divided.
+  constexpr int step[3] = {1, 1, -2};
   std::vector<int> start(n_points + 1, 0);
-  for (std::size_t s = 0; s < n; ++s)
-    ++start[low(s) + 1];
+  for (std::size_t f = 0; f < n; f += 3)
+    for (int i = 0; i < 3; ++i)
+      ++start[std::min(corners[f + i], corners[f + i + step[i]]) + 1];
   for (std::size_t v = 0; v < n_points; ++v)
     start[v + 1] += start[v];
   std::vector<std::pair<int, int>> sides;
@@ -49,8 +51,11 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
   sides.resize(n);
   {
     std::vector<int> fill(start.begin(), start.end() - 1);
-    for (std::size_t s = 0; s < n; ++s)
-      sides[fill[low(s)]++] = {std::max(corners[s], corners[side_next(int(s))]), int(s)};
+    for (std::size_t f = 0; f < n; f += 3)
+      for (int i = 0; i < 3; ++i) {
+        const int a = corners[f + i], b = corners[f + i + step[i]];
+        sides[fill[std::min(a, b)]++] = {std::max(a, b), int(f) + i};
+      }
   }
   std::vector<int> opposite;
   reserve_huge(opposite, n);
