@@ -61,6 +61,8 @@ std::optional<neighbours_t> grid_neighbours(const std::vector<vec_t<3>>& points,
 {
   if (!std::isfinite(w) || w < 0)
     return std::nullopt;
+  if (points.empty())
+    return neighbours_t{{0}, {}};
   vec_t<3> lo(DBL_MAX, DBL_MAX, DBL_MAX), hi(-DBL_MAX, -DBL_MAX, -DBL_MAX);
   for (const vec_t<3>& p : points) {
     if (!(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])))
@@ -79,7 +81,7 @@ std::optional<neighbours_t> grid_neighbours(const std::vector<vec_t<3>>& points,
   std::array<std::int64_t, 3> cells{};
   for (int k = 0; k < 3; ++k) {
     const double n = std::floor((hi[k] - lo[k]) * (1.0 / size)) + 1;
-    if (!(n < double(1 << 20)))
+    if (!(n >= 1 && n < double(1 << 20)))
       return std::nullopt;
     cells[k] = std::int64_t(n);
   }

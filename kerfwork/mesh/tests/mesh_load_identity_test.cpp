@@ -6,7 +6,7 @@
 // here. The cases cover clean closed meshes (in file order and shuffled),
 // flipped, duplicated and degenerate faces, non-manifold edges and vertices,
 // cracks, near-duplicate corners, open and multi-part meshes, damaged files
-// and unusual weld factors.
+// unusual weld factors and an empty file.
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/mesh/mesh_io.h"
@@ -209,6 +209,7 @@ std::vector<load_case_t> load_cases()
     {"crowded", crowded, true, 1e-8, 1e-4, 0, "4c55920b24e9d3c0"},
     {"truncated", torus, true, 1e-8, 1e-4, 84 + 50 * 1000 + 17, "906d8bedd4f9a56d"},
     {"collapsed", cube, true, 0.6, 1e-4, 0, "2d61e072970160f5"},
+    {"empty", {}, true, 1e-8, 1e-4, 0, "c354ceecd02d05b6"},
   };
 }
 
