@@ -5,7 +5,7 @@
 // first made fast, so any change to what a loaded mesh looks like shows up
 // here. The cases cover clean closed meshes (in file order and shuffled),
 // flipped, duplicated and degenerate faces, non-manifold edges and vertices,
-// cracks, near-duplicate corners, open and multi-part meshes, damaged files
+// cracks, near-duplicate corners, open and multi-part meshes, damaged files,
 // unusual weld factors and an empty file.
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
