@@ -25,7 +25,9 @@
 // Per-vertex face and edge sets are small vectors in insertion order, and the
 // edge map is never iterated, so the result never depends on hash order. A
 // face is found through the map entry of its first side, among the faces on
-// that edge. Costs: construction O(n log n) through point-tree box queries;
+// that edge. Costs: construction linear expected for the weld (a grid,
+// point_weld.h; O(n log n) with the point tree where the grid does not suit)
+// and O(n log n) for crack closing through point-tree box queries;
 // manifoldify linear in the faces plus the work around non-manifold edges.
 // Verbose progress goes to the log's output (log.h); edges that stay
 // non-manifold and welding asymmetries go to its error stream regardless.
