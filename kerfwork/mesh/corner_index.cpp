@@ -5,6 +5,7 @@
 
 #include "kerfwork/base/huge_pages.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -60,6 +61,16 @@ void corner_index_t::grow()
   }
 }
 
+box_t<3> corner_index_t::box() const
+{
+  box_t<3> b;
+  for (const vec_t<3>& p : points)
+    b.extend(p);
+  return b;
+}
+
+bool corner_index_t::finite() const { return std::all_of(points.begin(), points.end(), is_finite); }
+
 int corner_index_t::add(const vec_t<3>& p) { return insert(p, point_hash(p)); }
 
 void corner_index_t::add(const vec_t<3>* p, std::size_t n, int* out)
@@ -73,7 +84,6 @@ void corner_index_t::add(const vec_t<3>* p, std::size_t n, int* out)
     if (k >= ahead) {
       const std::size_t j = k - ahead;
       if (const std::int32_t found = known[k % ahead]; found >= 0) {
-        box.extend(p[j]);
         ++copies[found];
         out[j] = found;
       } else {
@@ -93,8 +103,6 @@ void corner_index_t::add(const vec_t<3>* p, std::size_t n, int* out)
 
 int corner_index_t::insert(const vec_t<3>& p, std::uint64_t h)
 {
-  box.extend(p);
-  finite = finite && is_finite(p);
   recent_t& recent = recent_[(h >> 20) & (recent_size - 1)];
   if (recent.index >= 0 && recent.p == p) {
     ++copies[recent.index];

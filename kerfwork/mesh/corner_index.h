@@ -7,9 +7,7 @@
 // (by ==, so 0.0 and -0.0 are one point) get that point's number, and a new
 // point gets the next number; points are kept in the order they first came.
 // NaN equals nothing, so a corner with a NaN coordinate is always a point of
-// its own. `copies` counts the corners each point stands for, `box` is the
-// box of every corner added and `finite` whether every coordinate was
-// finite. Costs: one probe of a small table of recent points per corner and,
+// its own. `copies` counts the corners each point stands for. Costs: one probe of a small table of recent points per corner and,
 // when that misses, of a flat hash table of 32-bit numbers (expected O(1));
 // memory about 40 bytes per distinct point.
 
@@ -32,8 +30,12 @@ public:
 
   std::vector<vec_t<3>> points;
   std::vector<int> copies;
-  box_t<3> box;
-  bool finite = true;
+
+  // The box of every corner added (that of the distinct points: equal
+  // points differ at most in the sign of a zero), and whether every
+  // coordinate was finite. O(points).
+  box_t<3> box() const;
+  bool finite() const;
 
 private:
   struct slot_t {

@@ -174,11 +174,11 @@ triangle_soup_t::triangle_soup_t(const mesh_t& mesh, double t1, double t2)
 std::optional<triangle_soup_t::welded_t> triangle_soup_t::weld_corners(const corner_index_t& index,
                                                                        std::vector<int> corners, double t1, double t2)
 {
-  const auto [w, d] = weld_distances(index.box, t1, t2);
+  const auto [w, d] = weld_distances(index.box(), t1, t2);
   // Equal points lie in the same weld query boxes, so the weld gives them one
   // vertex wherever it meets them, provided each query box holds its own
   // centre: finite points and w >= 0. Otherwise every corner stays apart.
-  if (!index.finite || !(w >= 0.0))
+  if (!index.finite() || !(w >= 0.0))
     return std::nullopt;
   // Separate triangles: every vertex is on the boundary.
   const weld_t weld = weld_points(index.points, std::vector<char>(index.points.size(), 1), index.copies, w);
