@@ -6,7 +6,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/huge_pages.h"
 #include "kerfwork/base/log.h"
-#include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/mesh/crack_search.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/mesh/point_weld.h"
 
@@ -257,39 +257,16 @@ void triangle_soup_t::close_cracks(double d)
   for (std::size_t e = 0; e < work.size(); ++e)
     work[e] = int(e);
   // Built at the first boundary edge: a closed surface needs no search.
-  std::optional<abb_tree_t<3, 0>> tree;
-  std::vector<const abb_tree_t<3, 0>::leaf_t*> found;
-  const vec_t<3> reach(d, d, d);
+  std::optional<crack_search_t> search;
 
   for (std::size_t k = 0; k < work.size(); ++k) {
     const int e = work[k];
     if (edges[e].faces.size() != 1)
       continue;
-    if (!tree)
-      tree.emplace(points);
+    if (!search)
+      search.emplace(points);
     const int a = edges[e].a, b = edges[e].b;
-    const face_t& face = faces[edges[e].faces[0]];
-    const vec_t<3> p0 = points[a], p1 = points[b];
-    box_t<3> query(p0);
-    query.extend(p1);
-    found.clear();
-    tree->query_box(box_t<3>(query.min - reach, query.max + reach), found);
-
-    int best = -1;
-    double best_s = 0.0;
-    const vec_t<3> dir = p1 - p0;
-    const double dd = length_squared(dir);
-    for (const auto* leaf : found) {
-      const int D = leaf->index;
-      if (D == face.c[0] || D == face.c[1] || D == face.c[2])
-        continue;
-      const double t = dd > 0.0 ? dot(points[D] - p0, dir) / dd : 0.0;
-      const double s = length(points[D] - (p0 + std::clamp(t, 0.0, 1.0) * dir));
-      if (s <= d && t >= -0.0001 && t <= 1.0001 && (best == -1 || s <= best_s)) {
-        best = D;
-        best_s = s;
-      }
-    }
+    const int best = search->find(a, b, faces[edges[e].faces[0]].c, d);
     if (best == -1)
       continue;
     const int f = add_face(a, b, best);
