@@ -10,10 +10,12 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/huge_pages.h"
 #include "kerfwork/base/log.h"
+#include "kerfwork/mesh/crack_search.h"
 #include "kerfwork/mesh/mesh_error.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -26,9 +28,9 @@ using VH = mesh_t::VertexHandle;
 
 int side_prev(int s) { return s % 3 == 0 ? s + 2 : s - 1; }
 
-// Per side s = a->b of face s / 3 (a its corner s % 3), the side b->a; empty
-// when some edge does not have exactly two sides, one each way, or a face is
-// degenerate.
+// Per side s = a->b of face s / 3 (a its corner s % 3), the side b->a, or -1
+// on the boundary; empty when some edge has more than two sides or two the
+// same way, or a face is degenerate.
 std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& corners)
 {
   const std::size_t n = corners.size();
@@ -74,10 +76,14 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
     const auto first = sides.begin() + start[v], last = sides.begin() + start[v + 1];
     if (last - first > short_list) {
       std::sort(first, last);
-      for (auto it = first; it != last; it += 2)
-        if (it + 1 == last || it[1].first != it->first || (it + 2 != last && it[2].first == it->first) ||
-            !pair_up(it[0], it[1]))
+      for (auto it = first; it != last;) {
+        auto end = it + 1;
+        while (end != last && end->first == it->first)
+          ++end;
+        if (end - it > 2 || (end - it == 2 && !pair_up(it[0], it[1])))
           return {};
+        it = end;
+      }
       continue;
     }
     for (auto it = first; it != last; ++it) {
@@ -90,8 +96,8 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
             return {};  // three sides on one edge
           match = other;
         }
-      if (match == last || !pair_up(*it, *match))
-        return {};  // a boundary, or two sides the same way
+      if (match != last && !pair_up(*it, *match))
+        return {};  // two sides the same way
     }
   }
   return opposite;
@@ -102,18 +108,45 @@ bool single_fans(std::size_t n_points, const std::vector<int>& corners, const st
 {
   const std::size_t n = corners.size();
   for (std::size_t s = 0; s < n; s += 3)
-    if (opposite[s] / 3 == opposite[s + 1] / 3)
+    if (opposite[s] >= 0 && opposite[s] / 3 == opposite[s + 1] / 3)
       return false;
   // Round corner k (vertex v of face k / 3): across the side into v to the
-  // opposite side, which leaves v, so names v's corner in the next face.
+  // opposite side, which leaves v, so names v's corner in the next face. A
+  // corner whose side out of v has no opposite begins an open fan; the
+  // corners left after those fans lie on closed ones.
   std::vector<char> seen(n, 0), fan(n_points, 0);
-  for (std::size_t k = 0; k < n; ++k) {
-    if (seen[k])
-      continue;
+  const auto walk = [&](int k) {
     if (fan[corners[k]]++)
       return false;
-    for (int j = int(k); !seen[j]; j = opposite[side_prev(j)])
+    for (int j = k; j >= 0 && !seen[j]; j = opposite[side_prev(j)])
       seen[j] = 1;
+    return true;
+  };
+  for (std::size_t k = 0; k < n; ++k)
+    if (opposite[k] < 0 && !walk(int(k)))
+      return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (!seen[k] && !walk(int(k)))
+      return false;
+  return true;
+}
+
+// Whether crack closing would search in vain along every boundary edge (a
+// boundary side's edge runs as that side does, its one face being the one
+// that made it).
+bool no_cracks(const std::vector<vec_t<3>>& points, const std::vector<int>& corners,
+               const std::vector<int>& opposite, double d)
+{
+  std::optional<crack_search_t> search;
+  for (std::size_t s = 0; s < corners.size(); ++s) {
+    if (opposite[s] >= 0)
+      continue;
+    if (!search)
+      search.emplace(points, d, false);
+    const std::size_t f = s - s % 3;
+    const std::array<int, 3> face = {corners[f], corners[f + 1], corners[f + 2]};
+    if (search->find(corners[s], corners[s % 3 == 2 ? f : s + 1], face, d) != -1)
+      return false;
   }
   return true;
 }
@@ -224,7 +257,8 @@ public:
         mesh_.set_vertex_handle(HH(2 * e), v[(i + 1) % 3]);
         mesh_.set_vertex_handle(HH(2 * e + 1), v[i]);
         side_halfedge_[3 * f + i] = 2 * e;
-        side_halfedge_[opposite_[3 * f + i]] = 2 * e + 1;
+        if (const int o = opposite_[3 * f + i]; o >= 0)
+          side_halfedge_[o] = 2 * e + 1;
       }
     const mesh_t::FaceHandle fh(f);
     mesh_.set_halfedge_handle(fh, h[2]);
@@ -276,10 +310,12 @@ private:
 
 }  // namespace
 
-bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, mesh_t& out)
+bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
+                      mesh_t& out)
 {
   const std::vector<int> opposite = find_opposites(points.size(), corners);
-  if (opposite.empty() || !single_fans(points.size(), corners, opposite))
+  if (opposite.empty() || !single_fans(points.size(), corners, opposite) ||
+      !no_cracks(points, corners, opposite, crack_distance))
     return false;
   const std::size_t faces = corners.size() / 3, vertices = points.size();
 
@@ -290,8 +326,9 @@ bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int
   log_out() << "zipping done." << std::endl;
   log_out() << "produced manifold mesh with " << faces << " faces and " << vertices << " vertices." << std::endl;
 
-  // Every edge has two sides.
-  size_huge(out, vertices, corners.size() / 2, faces);
+  // Every edge has two sides, but for the boundary edges.
+  const std::size_t boundary = std::size_t(std::count(opposite.begin(), opposite.end(), -1));
+  size_huge(out, vertices, (corners.size() + boundary) / 2, faces);
   for (std::size_t v = 0; v < vertices; ++v)
     out.set_point(VH(int(v)), to_point(points[v]));
   face_inserter_t inserter(out, corners, opposite);

@@ -173,7 +173,7 @@ void make_manifold(mesh_errors_t& errors, mesh_t& mesh, triangle_soup_t& soup)
 }
 
 // An STL file: its corners numbered as they are read (no triangle is kept),
-// welded, and then either a clean closed surface built straight away or the
+// welded, and then either a clean surface built straight away or the
 // soup's full repair. The soup is built straight from the triangles: a mesh
 // with every corner on its own vertex would cost several times the file's
 // size.
@@ -217,7 +217,7 @@ void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name,
     return;
   }
   mesh = mesh_t();
-  if (build_clean_mesh(welded->points, welded->corners, mesh))
+  if (build_clean_mesh(welded->points, welded->corners, welded->crack_distance, mesh))
     return;
   triangle_soup_t soup(std::move(*welded));
   make_manifold(errors, mesh, soup);

@@ -29,7 +29,7 @@
 // private temporary file (its OFF reader decodes the header line only when
 // it opens a file by name). An STL file is read in one pass without keeping
 // its triangles (its corners are numbered as they come), and when the welded
-// triangles already form a clean closed surface the mesh is built from them
+// triangles already form a clean surface the mesh is built from them
 // directly (clean_mesh_build.h), with the same result as the full repair:
 // about 110 MB and a fraction of a second per million triangles.
 //

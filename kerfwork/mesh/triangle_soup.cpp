@@ -264,7 +264,7 @@ void triangle_soup_t::close_cracks(double d)
     if (edges[e].faces.size() != 1)
       continue;
     if (!search)
-      search.emplace(points);
+      search.emplace(points, d, true);
     const int a = edges[e].a, b = edges[e].b;
     const int best = search->find(a, b, faces[edges[e].faces[0]].c, d);
     if (best == -1)
