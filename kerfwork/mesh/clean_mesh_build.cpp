@@ -1,6 +1,7 @@
-// build_clean_mesh: the checks find each side's opposite through the sides
-// leaving each vertex (sorted by their end), walk every vertex's fan through
-// those opposites, and count the patches. The mesh is then built with the
+// build_clean_mesh: the checks match the two sides of each edge at its lower
+// end, walk every vertex's fan (open or closed) through those matches, search
+// along each boundary edge for a point crack closing would join, and count
+// the patches. The mesh is then built with the
 // same steps as OpenMesh's own face insertion (new edges in side order, the
 // same next links, re-linking and outgoing half-edges), with the search for
 // an existing half-edge replaced by the opposite side already known, and all
