@@ -3,6 +3,9 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/file_util.h"
 #include "kerfwork/base/format.h"
+#include "kerfwork/base/huge_pages.h"
+#include "kerfwork/mesh/clean_mesh_build.h"
+#include "kerfwork/mesh/corner_index.h"
 #include "kerfwork/mesh/mesh_file_check.h"
 #include "kerfwork/mesh/mesh_importer.h"
 #include "kerfwork/mesh/openmesh_log.h"
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace kerfwork {
@@ -168,6 +172,57 @@ void make_manifold(mesh_errors_t& errors, mesh_t& mesh, triangle_soup_t& soup)
   soup.to_mesh(mesh, false);
 }
 
+// An STL file: its corners numbered as they are read (no triangle is kept),
+// welded, and then either a clean surface built straight away or the
+// soup's full repair. The soup is built straight from the triangles: a mesh
+// with every corner on its own vertex would cost several times the file's
+// size.
+void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name, double weld_factor,
+                   double crack_factor)
+{
+  std::string error;
+  std::optional<triangle_soup_t::welded_t> welded;
+  {
+    corner_index_t index;
+    std::vector<int> corners;
+    // Corners go to the index in batches, which it reads ahead on.
+    std::vector<vec_t<3>> batch;
+    batch.reserve(3072);
+    const auto flush = [&] {
+      const std::size_t at = corners.size();
+      corners.resize(at + batch.size());
+      index.add(batch.data(), batch.size(), corners.data() + at);
+      batch.clear();
+    };
+    read_stl_each(
+      name, &error,
+      [&](std::size_t n) {
+        index = corner_index_t(n / 2);  // a closed surface's vertex count
+        reserve_huge(corners, 3 * n);
+      },
+      [&](const triangle_t& t) {
+        batch.insert(batch.end(), t.begin(), t.end());
+        if (batch.size() == batch.capacity())
+          flush();
+      });
+    flush();
+    welded = triangle_soup_t::weld_corners(index, std::move(corners), weld_factor, crack_factor);
+  }
+  if (!error.empty())
+    errors.push_back(std::make_shared<mesh_error_t>(error));
+  if (!welded) {
+    // Equal corners stay apart: the soup takes the triangles as they are.
+    triangle_soup_t soup(join_solids(read_stl(name, false)), weld_factor, crack_factor);
+    make_manifold(errors, mesh, soup);
+    return;
+  }
+  mesh = mesh_t();
+  if (build_clean_mesh(welded->points, welded->corners, welded->crack_distance, mesh))
+    return;
+  triangle_soup_t soup(std::move(*welded));
+  make_manifold(errors, mesh, soup);
+}
+
 }  // namespace
 
 bool import_mesh(mesh_t& mesh, const std::string& name, OpenMesh::IO::Options options)
@@ -180,14 +235,7 @@ const mesh_errors_t& read_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::s
                                double crack_factor, OpenMesh::IO::Options options)
 {
   if (is_stl_extension(file_extension(name))) {
-    // The soup is built straight from the triangles: a mesh with every corner
-    // on its own vertex would cost several times the file's size.
-    std::string error;
-    std::vector<triangle_t> triangles = join_solids(read_stl(name, false, &error));
-    if (!error.empty())
-      errors.push_back(std::make_shared<mesh_error_t>(error));
-    triangle_soup_t soup(std::move(triangles), weld_factor, crack_factor);
-    make_manifold(errors, mesh, soup);
+    read_stl_mesh(errors, mesh, name, weld_factor, crack_factor);
     return errors;
   }
   mesh_t raw;

@@ -2,6 +2,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/format.h"
+#include "kerfwork/base/huge_pages.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/triangle.h"
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -257,23 +259,25 @@ solids_t stl_parser(const std::string& name, bool centre, std::string* error)
   return solids;
 }
 
-solids_t read_binary_stl(const std::string& name, bool centre, std::string* error)
+namespace {
+
+// The binary file's triangles to `take`, read in large blocks; the complete
+// records are kept and a shortfall is described in *error. False when the
+// file cannot be opened.
+bool read_binary_triangles(const std::string& name, std::string* error, const std::function<void(std::size_t)>& expect,
+                           const std::function<void(const triangle_t&)>& take)
 {
   set_error(error, "");
-  solids_t solids;
   file_ptr file(std::fopen(name.c_str(), "rb"));
   if (!file) {
     printf_flush("Unable to open %s\n", name.c_str());
     set_error(error, format("Unable to open %s", name.c_str()));
-    return solids;
+    return false;
   }
-  auto solid = std::make_shared<solid_t>();
-  solids.push_back(solid);
-
   unsigned char header[84];
   if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
     set_error(error, format("binary STL \"%s\" ends inside its header", name.c_str()));
-    return solids;
+    return true;
   }
   const std::uint32_t count = load_u32(header + 80);
   // The count is only a claim: never reserve beyond what the file holds.
@@ -284,21 +288,58 @@ solids_t read_binary_stl(const std::string& name, bool centre, std::string* erro
       available = std::min<std::uint64_t>(count, std::uint64_t(size - 84) / 50);
     std::fseek(file.get(), 84, SEEK_SET);
   }
-  solid->reserve(available);
+  expect(available);
 
-  unsigned char record[50];
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (std::fread(record, 1, sizeof record, file.get()) != sizeof record)
+  constexpr std::size_t block = 8192;
+  std::vector<unsigned char> records(50 * block);
+  std::uint64_t done = 0;
+  while (done < count) {
+    const std::size_t want = std::size_t(std::min<std::uint64_t>(block, count - done));
+    const std::size_t got = std::fread(records.data(), 50, want, file.get());
+    for (std::size_t r = 0; r < got; ++r) {
+      const unsigned char* record = records.data() + 50 * r;
+      triangle_t t;
+      for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 3; ++c)
+          t[k][c] = std::bit_cast<float>(load_u32(record + 12 + 12 * k + 4 * c));
+      take(t);
+    }
+    done += got;
+    if (got < want)
       break;
-    triangle_t t;
-    for (int k = 0; k < 3; ++k)
-      for (int c = 0; c < 3; ++c)
-        t[k][c] = std::bit_cast<float>(load_u32(record + 12 + 12 * k + 4 * c));
-    solid->push_back(t);
   }
-  if (solid->size() < count)
-    set_error(error, format("binary STL \"%s\" announces %u triangles but holds %zu", name.c_str(), count,
-                            solid->size()));
+  if (done < count)
+    set_error(error, format("binary STL \"%s\" announces %u triangles but holds %llu", name.c_str(), count,
+                            static_cast<unsigned long long>(done)));
+  return true;
+}
+
+// Whether read_stl reads the file as binary: a byte of 128 or more among its
+// first 1024. Throws as read_stl does.
+bool stl_file_is_binary(const std::string& name)
+{
+  unsigned char head[1024];
+  std::size_t got = 0;
+  file_ptr file(std::fopen(name.c_str(), "rb"));
+  if (!file)
+    throw data_error(format("cannot open \"%s\": %s", name.c_str(), std::strerror(errno)));
+  errno = 0;
+  got = std::fread(head, 1, sizeof head, file.get());
+  if (got == 0)
+    throw data_error(format("error determining type of file \"%s\": %s", name.c_str(), std::strerror(errno)));
+  return std::any_of(head, head + got, [](unsigned char c) { return c >= 128; });
+}
+
+}  // namespace
+
+solids_t read_binary_stl(const std::string& name, bool centre, std::string* error)
+{
+  solids_t solids;
+  auto solid = std::make_shared<solid_t>();
+  if (!read_binary_triangles(
+        name, error, [&](std::size_t n) { reserve_huge(*solid, n); }, [&](const triangle_t& t) { solid->push_back(t); }))
+    return solids;
+  solids.push_back(solid);
   if (centre)
     centre_solid(*solid);
   return solids;
@@ -306,21 +347,24 @@ solids_t read_binary_stl(const std::string& name, bool centre, std::string* erro
 
 solids_t read_stl(const std::string& name, bool centre, std::string* error)
 {
-  unsigned char head[1024];
-  std::size_t got = 0;
-  {
-    file_ptr file(std::fopen(name.c_str(), "rb"));
-    if (!file)
-      throw data_error(format("cannot open \"%s\": %s", name.c_str(), std::strerror(errno)));
-    errno = 0;
-    got = std::fread(head, 1, sizeof head, file.get());
-    if (got == 0)
-      throw data_error(format("error determining type of file \"%s\": %s", name.c_str(), std::strerror(errno)));
+  return stl_file_is_binary(name) ? read_binary_stl(name, centre, error) : stl_parser(name, centre, error);
+}
+
+void read_stl_each(const std::string& name, std::string* error, const std::function<void(std::size_t)>& expect,
+                   const std::function<void(const triangle_t&)>& take)
+{
+  if (stl_file_is_binary(name)) {
+    read_binary_triangles(name, error, expect, take);
+    return;
   }
-  for (std::size_t i = 0; i < got; ++i)
-    if (head[i] >= 128)
-      return read_binary_stl(name, centre, error);
-  return stl_parser(name, centre, error);
+  const solids_t solids = stl_parser(name, false, error);
+  std::size_t n = 0;
+  for (const auto& solid : solids)
+    n += solid->size();
+  expect(n);
+  for (const auto& solid : solids)
+    for (const triangle_t& t : *solid)
+      take(t);
 }
 
 void write_stl(const std::string& name, const std::vector<triangle_t>& triangles, bool binary)

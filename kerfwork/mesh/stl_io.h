@@ -19,6 +19,7 @@
 
 #include "kerfwork/geom/geom_helpers.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ solids_t stl_parser(const std::string& name, bool centre, std::string* error = n
 // Binary only: one solid. An unopenable file gives no solids, with "Unable to
 // open <name>" on the log's output (and in *error).
 solids_t read_binary_stl(const std::string& name, bool centre, std::string* error = nullptr);
+
+// The triangles of the file as read_stl reads them (centre off), in order,
+// one at a time, without keeping them: first `expect` with the number of
+// triangles coming (for a binary file, what its size can hold of its count),
+// then `take` for each. Errors, messages and throws as read_stl's.
+void read_stl_each(const std::string& name, std::string* error, const std::function<void(std::size_t)>& expect,
+                   const std::function<void(const triangle_t&)>& take);
 
 // One solid named `name`: binary (floats, 80-byte header from the name) or
 // ASCII (17 significant digits). Each facet carries its unit normal. Throws

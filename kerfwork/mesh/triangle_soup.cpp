@@ -4,9 +4,11 @@
 #include "kerfwork/mesh/triangle_soup.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/huge_pages.h"
 #include "kerfwork/base/log.h"
-#include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/mesh/crack_search.h"
 #include "kerfwork/mesh/mesh_measures.h"
+#include "kerfwork/mesh/point_weld.h"
 
 #include <algorithm>
 #include <bit>
@@ -130,20 +132,6 @@ std::pair<double, double> weld_distances(const box_t<3>& box, double t1, double 
   return {L * t1, L * t2};
 }
 
-bool is_finite(const vec_t<3>& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
-
-struct point_hash {
-  std::size_t operator()(const vec_t<3>& p) const
-  {
-    // Adding 0.0 turns -0.0 into 0.0: the two compare equal, so they must
-    // hash alike.
-    std::uint64_t h = 0;
-    for (int k = 0; k < 3; ++k)
-      h = (h ^ std::bit_cast<std::uint64_t>(p[k] + 0.0)) * 0x100000001b3ull;
-    return std::size_t(h);
-  }
-};
-
 }  // namespace
 
 void triangle_soup_t::reserve(std::size_t vertices, std::size_t face_count)
@@ -161,24 +149,58 @@ void triangle_soup_t::reserve(std::size_t vertices, std::size_t face_count)
 triangle_soup_t::triangle_soup_t(const mesh_t& mesh, double t1, double t2)
 {
   const auto [w, d] = weld_distances(mesh_bounding_box(mesh), t1, t2);
-  weld_input_t in;
-  in.points.reserve(mesh.n_vertices());
-  in.boundary.reserve(mesh.n_vertices());
+  std::vector<vec_t<3>> points;
+  std::vector<char> boundary;
+  points.reserve(mesh.n_vertices());
+  boundary.reserve(mesh.n_vertices());
   for (mesh_t::VertexHandle v : mesh.all_vertices()) {
-    in.points.push_back(vertex_point(mesh, v));
-    in.boundary.push_back(is_boundary_vertex(mesh, v));
+    points.push_back(vertex_point(mesh, v));
+    boundary.push_back(is_boundary_vertex(mesh, v));
   }
-  in.copies.assign(in.points.size(), 1);
-  reserve(in.points.size(), mesh.n_faces());
-  const std::vector<int> soup_vertex = weld_vertices(in, w);
+  const weld_t weld = weld_points(points, boundary, std::vector<int>(points.size(), 1), w);
+  reserve(weld.first.size(), mesh.n_faces());
+  for (int i : weld.first)
+    add_point(points[i]);
 
   std::vector<int> corners;
   corners.reserve(3 * mesh.n_faces());
   for (mesh_t::FaceHandle f : mesh.faces())
     for (mesh_t::VertexHandle v : face_vertices(mesh, f))
-      corners.push_back(soup_vertex[v.idx()]);
+      corners.push_back(weld.vertex[v.idx()]);
   add_faces(corners);
   close_cracks(d);
+}
+
+std::optional<triangle_soup_t::welded_t> triangle_soup_t::weld_corners(const corner_index_t& index,
+                                                                       std::vector<int> corners, double t1, double t2)
+{
+  const auto [w, d] = weld_distances(index.box(), t1, t2);
+  // Equal points lie in the same weld query boxes, so the weld gives them one
+  // vertex wherever it meets them, provided each query box holds its own
+  // centre: finite points and w >= 0. Otherwise every corner stays apart.
+  if (!index.finite() || !(w >= 0.0))
+    return std::nullopt;
+  // Separate triangles: every vertex is on the boundary.
+  const weld_t weld = weld_points(index.points, std::vector<char>(index.points.size(), 1), index.copies, w);
+  welded_t out;
+  reserve_huge(out.points, weld.first.size());
+  for (int i : weld.first)
+    out.points.push_back(index.points[i]);
+  for (int& c : corners)
+    c = weld.vertex[c];
+  out.corners = std::move(corners);
+  out.crack_distance = d;
+  return out;
+}
+
+triangle_soup_t::triangle_soup_t(welded_t welded)
+{
+  reserve(welded.points.size(), welded.corners.size() / 3);
+  for (const vec_t<3>& p : welded.points)
+    add_point(p);
+  std::vector<vec_t<3>>().swap(welded.points);
+  add_faces(welded.corners);
+  close_cracks(welded.crack_distance);
 }
 
 triangle_soup_t::triangle_soup_t(std::vector<triangle_t> triangles, double t1, double t2)
@@ -188,84 +210,39 @@ triangle_soup_t::triangle_soup_t(std::vector<triangle_t> triangles, double t1, d
   for (const triangle_t& t : triangles)
     for (const vec_t<3>& p : t) {
       box.extend(p);
-      finite = finite && is_finite(p);
+      finite = finite && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
     }
   const auto [w, d] = weld_distances(box, t1, t2);
-  // Equal points lie in the same weld query boxes, so the weld gives them one
-  // vertex wherever it meets them, provided each query box holds its own
-  // centre: finite points and w >= 0. Otherwise every corner stays apart.
+  corner_index_t index(triangles.size() / 2);  // a closed surface's vertex count
   std::vector<int> corners;
-  {
-    const weld_input_t in = index_corners(triangles, finite && w >= 0.0, corners);
-    reserve(in.points.size(), triangles.size());
+  corners.reserve(3 * triangles.size());
+  if (finite && w >= 0.0) {
+    for (const triangle_t& t : triangles)
+      for (const vec_t<3>& p : t)
+        corners.push_back(index.add(p));
     std::vector<triangle_t>().swap(triangles);
-    const std::vector<int> soup_vertex = weld_vertices(in, w);
-    for (int& c : corners)
-      c = soup_vertex[c];
+    *this = triangle_soup_t(*weld_corners(index, std::move(corners), t1, t2));
+    return;
   }
-  add_faces(corners);
-  close_cracks(d);
-}
-
-triangle_soup_t::weld_input_t triangle_soup_t::index_corners(const std::vector<triangle_t>& triangles, bool merge,
-                                                             std::vector<int>& corners)
-{
-  weld_input_t in;
-  corners.resize(3 * triangles.size());
-  flat_index_map_t<vec_t<3>, point_hash> first;
-  if (merge)
-    first.reserve(triangles.size() / 2);  // a closed surface's vertex count
-  std::size_t k = 0;
+  // Every corner a point of its own.
+  std::vector<vec_t<3>> points;
+  points.reserve(3 * triangles.size());
   for (const triangle_t& t : triangles)
     for (const vec_t<3>& p : t) {
-      int i = merge ? first.find(p) : -1;
-      if (i == -1) {
-        i = int(in.points.size());
-        in.points.push_back(p);
-        in.copies.push_back(0);
-        if (merge)
-          first.assign(p, i);
-      }
-      ++in.copies[i];
-      corners[k++] = i;
+      corners.push_back(int(points.size()));
+      points.push_back(p);
     }
-  // Separate triangles: every vertex is on the boundary.
-  in.boundary.assign(in.points.size(), 1);
-  return in;
-}
-
-std::vector<int> triangle_soup_t::weld_vertices(const weld_input_t& in, double w)
-{
-  const abb_tree_t<3, 0> tree(in.points);
-  std::vector<int> soup_vertex(in.points.size(), -1);
-  std::vector<const abb_tree_t<3, 0>::leaf_t*> found;
-  const vec_t<3> reach(w, w, w);
-  for (std::size_t i = 0; i < in.points.size(); ++i) {
-    if (soup_vertex[i] != -1)
-      continue;
-    const int p = add_point(in.points[i]);
-    if (!in.boundary[i]) {
-      soup_vertex[i] = p;  // interior vertices are never merged
-      continue;
-    }
-    found.clear();
-    tree.query_box(box_t<3>(in.points[i] - reach, in.points[i] + reach), found);
-    for (const auto* leaf : found) {
-      const int V = leaf->index;
-      if (!in.boundary[V])
-        continue;
-      if (soup_vertex[V] != -1) {
-        for (int copy = 0; copy < in.copies[V]; ++copy)
-          log_err() << "while welding, vertex neighborhoods not symmetric at delta = " << w << std::endl;
-        continue;
-      }
-      soup_vertex[V] = p;
-    }
-    // A point that no box contains (NaN coordinates) still gets its vertex.
-    if (soup_vertex[i] == -1)
-      soup_vertex[i] = p;
-  }
-  return soup_vertex;
+  std::vector<triangle_t>().swap(triangles);
+  const std::size_t n = points.size();
+  const weld_t weld = weld_points(points, std::vector<char>(n, 1), std::vector<int>(n, 1), w);
+  welded_t welded;
+  for (int i : weld.first)
+    welded.points.push_back(points[i]);
+  for (int& c : corners)
+    c = weld.vertex[c];
+  welded.corners = std::move(corners);
+  welded.crack_distance = d;
+  *this = triangle_soup_t(std::move(welded));
 }
 
 void triangle_soup_t::add_faces(const std::vector<int>& corners)
@@ -280,39 +257,16 @@ void triangle_soup_t::close_cracks(double d)
   for (std::size_t e = 0; e < work.size(); ++e)
     work[e] = int(e);
   // Built at the first boundary edge: a closed surface needs no search.
-  std::optional<abb_tree_t<3, 0>> tree;
-  std::vector<const abb_tree_t<3, 0>::leaf_t*> found;
-  const vec_t<3> reach(d, d, d);
+  std::optional<crack_search_t> search;
 
   for (std::size_t k = 0; k < work.size(); ++k) {
     const int e = work[k];
     if (edges[e].faces.size() != 1)
       continue;
-    if (!tree)
-      tree.emplace(points);
+    if (!search)
+      search.emplace(points, d, true);
     const int a = edges[e].a, b = edges[e].b;
-    const face_t& face = faces[edges[e].faces[0]];
-    const vec_t<3> p0 = points[a], p1 = points[b];
-    box_t<3> query(p0);
-    query.extend(p1);
-    found.clear();
-    tree->query_box(box_t<3>(query.min - reach, query.max + reach), found);
-
-    int best = -1;
-    double best_s = 0.0;
-    const vec_t<3> dir = p1 - p0;
-    const double dd = length_squared(dir);
-    for (const auto* leaf : found) {
-      const int D = leaf->index;
-      if (D == face.c[0] || D == face.c[1] || D == face.c[2])
-        continue;
-      const double t = dd > 0.0 ? dot(points[D] - p0, dir) / dd : 0.0;
-      const double s = length(points[D] - (p0 + std::clamp(t, 0.0, 1.0) * dir));
-      if (s <= d && t >= -0.0001 && t <= 1.0001 && (best == -1 || s <= best_s)) {
-        best = D;
-        best_s = s;
-      }
-    }
+    const int best = search->find(a, b, faces[edges[e].faces[0]].c, d);
     if (best == -1)
       continue;
     const int f = add_face(a, b, best);

@@ -25,11 +25,14 @@
 // Per-vertex face and edge sets are small vectors in insertion order, and the
 // edge map is never iterated, so the result never depends on hash order. A
 // face is found through the map entry of its first side, among the faces on
-// that edge. Costs: construction O(n log n) through point-tree box queries;
+// that edge. Costs: construction linear expected for the weld (a grid,
+// point_weld.h; O(n log n) with the point tree where the grid does not suit)
+// and O(n log n) for crack closing through point-tree box queries;
 // manifoldify linear in the faces plus the work around non-manifold edges.
 // Verbose progress goes to the log's output (log.h); edges that stay
 // non-manifold and welding asymmetries go to its error stream regardless.
 
+#include "kerfwork/mesh/corner_index.h"
 #include "kerfwork/mesh/flat_index_map.h"
 #include "kerfwork/mesh/mesh.h"
 #include "kerfwork/mesh/mesh_error.h"
@@ -38,6 +41,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -80,6 +84,23 @@ public:
   // joined first, so the weld works on distinct points only. The triangles
   // are released as soon as their corners are indexed.
   triangle_soup_t(std::vector<triangle_t> triangles, double t1, double t2);
+
+  // Separate triangles welded as the constructor above welds them: the
+  // vertices, three corners per triangle on them, and the crack distance.
+  struct welded_t {
+    std::vector<vec_t<3>> points;
+    std::vector<int> corners;
+    double crack_distance = 0;
+  };
+  // The same weld from the triangles' corners as `index` numbered them
+  // (`corners`: three per triangle, in order); nothing when the constructor
+  // would keep equal corners apart (a non-finite point or a negative weld
+  // distance), which the numbering cannot undo.
+  static std::optional<welded_t> weld_corners(const corner_index_t& index, std::vector<int> corners, double t1,
+                                              double t2);
+  // The soup of welded triangles: every face added in order, then cracks
+  // closed; the same soup as from the triangles themselves.
+  explicit triangle_soup_t(welded_t welded);
 
   int add_point(const vec_t<3>& p);
   // The new face, or -1 when an index is -1, two are equal, or the face or its
@@ -125,17 +146,6 @@ private:
     int face = -1, edge = -1;
   };
 
-  // Points that may become soup vertices: whether each lies on the boundary,
-  // and how many input vertices it stands for.
-  struct weld_input_t {
-    std::vector<vec_t<3>> points;
-    std::vector<char> boundary;
-    std::vector<int> copies;
-  };
-  // Per weld-input point, its soup vertex.
-  // Per corner of `triangles` (three per triangle), its weld-input point.
-  static weld_input_t index_corners(const std::vector<triangle_t>& triangles, bool merge, std::vector<int>& corners);
-  std::vector<int> weld_vertices(const weld_input_t& in, double w);
   void add_faces(const std::vector<int>& corners);
   void reserve(std::size_t vertices, std::size_t faces);
   step_t step(int f, int c, int v, bool pairs_allowed) const;

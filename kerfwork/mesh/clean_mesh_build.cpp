@@ -1,0 +1,348 @@
+// build_clean_mesh: the checks match the two sides of each edge at its lower
+// end, walk every vertex's fan (open or closed) through those matches, search
+// along each boundary edge for a point crack closing would join, and count
+// the patches. The mesh is then built with the
+// same steps as OpenMesh's own face insertion (new edges in side order, the
+// same next links, re-linking and outgoing half-edges), with the search for
+// an existing half-edge replaced by the opposite side already known, and all
+// storage sized once.
+#include "kerfwork/mesh/clean_mesh_build.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/huge_pages.h"
+#include "kerfwork/base/log.h"
+#include "kerfwork/mesh/crack_search.h"
+#include "kerfwork/mesh/mesh_error.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <utility>
+
+namespace kerfwork {
+
+namespace {
+
+using HH = mesh_t::HalfedgeHandle;
+using VH = mesh_t::VertexHandle;
+
+int side_prev(int s) { return s % 3 == 0 ? s + 2 : s - 1; }
+
+// Per side s = a->b of face s / 3 (a its corner s % 3), the side b->a, or -1
+// on the boundary; empty when some edge has more than two sides or two the
+// same way, or a face is degenerate.
+std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& corners)
+{
+  const std::size_t n = corners.size();
+  for (std::size_t f = 0; f < n; f += 3)
+    if (corners[f] == corners[f + 1] || corners[f + 1] == corners[f + 2] || corners[f + 2] == corners[f])
+      return {};
+  // Both sides of an edge are listed at its lower end, as (higher end,
+  // side), so each edge is matched within one short list.
+  // Side s runs from corners[s] to corners[s + step[s % 3]]; faces are
+  // walked side by side so that no index is divided.
+  constexpr int step[3] = {1, 1, -2};
+  std::vector<int> start(n_points + 1, 0);
+  for (std::size_t f = 0; f < n; f += 3)
+    for (int i = 0; i < 3; ++i)
+      ++start[std::min(corners[f + i], corners[f + i + step[i]]) + 1];
+  for (std::size_t v = 0; v < n_points; ++v)
+    start[v + 1] += start[v];
+  std::vector<std::pair<int, int>> sides;
+  reserve_huge(sides, n);
+  sides.resize(n);
+  {
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (std::size_t f = 0; f < n; f += 3)
+      for (int i = 0; i < 3; ++i) {
+        const int a = corners[f + i], b = corners[f + i + step[i]];
+        sides[fill[std::min(a, b)]++] = {std::max(a, b), int(f) + i};
+      }
+  }
+  std::vector<int> opposite;
+  reserve_huge(opposite, n);
+  opposite.resize(n, -1);
+  // Two sides of one edge run opposite ways when exactly one starts at the
+  // lower end.
+  const auto pair_up = [&](const std::pair<int, int>& x, const std::pair<int, int>& y) {
+    if ((corners[x.second] < x.first) == (corners[y.second] < y.first))
+      return false;
+    opposite[x.second] = y.second;
+    opposite[y.second] = x.second;
+    return true;
+  };
+  constexpr int short_list = 16;
+  for (std::size_t v = 0; v < n_points; ++v) {
+    const auto first = sides.begin() + start[v], last = sides.begin() + start[v + 1];
+    if (last - first > short_list) {
+      std::sort(first, last);
+      for (auto it = first; it != last;) {
+        auto end = it + 1;
+        while (end != last && end->first == it->first)
+          ++end;
+        if (end - it > 2 || (end - it == 2 && !pair_up(it[0], it[1])))
+          return {};
+        it = end;
+      }
+      continue;
+    }
+    for (auto it = first; it != last; ++it) {
+      if (opposite[it->second] >= 0)
+        continue;
+      auto match = last;
+      for (auto other = it + 1; other != last; ++other)
+        if (other->first == it->first) {
+          if (match != last)
+            return {};  // three sides on one edge
+          match = other;
+        }
+      if (match != last && !pair_up(*it, *match))
+        return {};  // two sides the same way
+    }
+  }
+  return opposite;
+}
+
+// Every vertex a single fan, and no two faces on the same three corners.
+bool single_fans(std::size_t n_points, const std::vector<int>& corners, const std::vector<int>& opposite)
+{
+  const std::size_t n = corners.size();
+  for (std::size_t s = 0; s < n; s += 3)
+    if (opposite[s] >= 0 && opposite[s] / 3 == opposite[s + 1] / 3)
+      return false;
+  // Round corner k (vertex v of face k / 3): across the side into v to the
+  // opposite side, which leaves v, so names v's corner in the next face. A
+  // corner whose side out of v has no opposite begins an open fan; the
+  // corners left after those fans lie on closed ones.
+  std::vector<char> seen(n, 0), fan(n_points, 0);
+  const auto walk = [&](int k) {
+    if (fan[corners[k]]++)
+      return false;
+    for (int j = k; j >= 0 && !seen[j]; j = opposite[side_prev(j)])
+      seen[j] = 1;
+    return true;
+  };
+  for (std::size_t k = 0; k < n; ++k)
+    if (opposite[k] < 0 && !walk(int(k)))
+      return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (!seen[k] && !walk(int(k)))
+      return false;
+  return true;
+}
+
+// Whether crack closing would search in vain along every boundary edge (a
+// boundary side's edge runs as that side does, its one face being the one
+// that made it).
+bool no_cracks(const std::vector<vec_t<3>>& points, const std::vector<int>& corners,
+               const std::vector<int>& opposite, double d)
+{
+  std::optional<crack_search_t> search;
+  for (std::size_t s = 0; s < corners.size(); ++s) {
+    if (opposite[s] >= 0)
+      continue;
+    if (!search)
+      search.emplace(points, d, false);
+    const std::size_t f = s - s % 3;
+    const std::array<int, 3> face = {corners[f], corners[f + 1], corners[f + 2]};
+    if (search->find(corners[s], corners[s % 3 == 2 ? f : s + 1], face, d) != -1)
+      return false;
+  }
+  return true;
+}
+
+// The faces reached from one another across edges. With a single fan round
+// every vertex, the faces at a vertex are all reached from one another, so
+// the patches are the groups of vertices joined by faces: a union-find over
+// the vertices, which stays in cache far better than a walk over faces.
+std::size_t count_patches(std::size_t n_points, const std::vector<int>& corners)
+{
+  std::vector<int> parent(n_points);
+  for (std::size_t v = 0; v < n_points; ++v)
+    parent[v] = int(v);
+  const auto root = [&](int v) {
+    while (parent[v] != v)
+      v = parent[v] = parent[parent[v]];
+    return v;
+  };
+  std::size_t groups = n_points;
+  for (std::size_t k = 0; k < corners.size(); k += 3)
+    for (int i = 1; i < 3; ++i) {
+      const int a = root(corners[k]), b = root(corners[k + i]);
+      if (a != b) {
+        parent[std::max(a, b)] = std::min(a, b);
+        --groups;
+      }
+    }
+  return groups;
+}
+
+void advise(const void* data, std::size_t n, std::size_t size) { winapi::adviseHugePages(data, n * size); }
+
+// The mesh's arrays sized as given, backed by huge pages where the system
+// allows: its storage is reserved, its one-element arrays give the item
+// arrays' places, and the advice comes before the rest is written.
+void size_huge(mesh_t& out, std::size_t vertices, std::size_t edges, std::size_t faces)
+{
+  out.reserve(vertices, edges, faces);
+  out.resize(1, 1, 1);
+  advise(&out.vertex(VH(0)), vertices, sizeof(mesh_t::Vertex));
+  advise(&out.edge(mesh_t::EdgeHandle(0)), edges, sizeof(mesh_t::Edge));
+  advise(&out.face(mesh_t::FaceHandle(0)), faces, sizeof(mesh_t::Face));
+  advise(out.property(out.points_pph()).data_vector().data(), vertices, sizeof(mesh_t::Point));
+  advise(out.property(out.vertex_status_pph()).data_vector().data(), vertices, sizeof(OpenMesh::Attributes::StatusInfo));
+  advise(out.property(out.halfedge_status_pph()).data_vector().data(), 2 * edges,
+         sizeof(OpenMesh::Attributes::StatusInfo));
+  advise(out.property(out.edge_status_pph()).data_vector().data(), edges, sizeof(OpenMesh::Attributes::StatusInfo));
+  advise(out.property(out.face_status_pph()).data_vector().data(), faces, sizeof(OpenMesh::Attributes::StatusInfo));
+  out.resize(vertices, edges, faces);
+}
+
+// OpenMesh's insertion of a triangle, step for step, on storage sized in
+// advance. `side_halfedge[s]` is the half-edge along side s once its edge
+// exists.
+class face_inserter_t {
+public:
+  face_inserter_t(mesh_t& mesh, const std::vector<int>& corners, const std::vector<int>& opposite)
+    : mesh_(mesh), corners_(corners), opposite_(opposite)
+  {
+    reserve_huge(side_halfedge_, corners.size());
+    side_halfedge_.resize(corners.size(), -1);
+  }
+
+  // False, with nothing changed, when OpenMesh would refuse the face.
+  bool insert(int f)
+  {
+    VH v[3];
+    HH h[3];
+    bool is_new[3], needs_adjust[3] = {false, false, false};
+    for (int i = 0; i < 3; ++i) {
+      v[i] = VH(corners_[3 * f + i]);
+      h[i] = HH(side_halfedge_[3 * f + i]);
+      is_new[i] = !h[i].is_valid();
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (!mesh_.is_boundary(v[i]))
+        return false;  // complex vertex
+      if (!is_new[i] && !mesh_.is_boundary(h[i]))
+        return false;  // complex edge
+    }
+    std::pair<HH, HH> links[18];
+    int n_links = 0;
+    for (int i = 0, ii = 1; i < 3; ++i, ii = (ii + 1) % 3) {
+      if (is_new[i] || is_new[ii])
+        continue;
+      const HH inner_prev = h[i], inner_next = h[ii];
+      if (mesh_.next_halfedge_handle(inner_prev) == inner_next)
+        continue;
+      // Re-link the patch between the two into a free gap round the vertex.
+      const HH outer_prev = mesh_.opposite_halfedge_handle(inner_next);
+      HH boundary_prev = outer_prev;
+      do
+        boundary_prev = mesh_.opposite_halfedge_handle(mesh_.next_halfedge_handle(boundary_prev));
+      while (!mesh_.is_boundary(boundary_prev));
+      const HH boundary_next = mesh_.next_halfedge_handle(boundary_prev);
+      if (boundary_prev == inner_prev)
+        return false;  // re-linking failed
+      const HH patch_start = mesh_.next_halfedge_handle(inner_prev);
+      const HH patch_end = mesh_.prev_halfedge_handle(inner_next);
+      links[n_links++] = {boundary_prev, patch_start};
+      links[n_links++] = {patch_end, boundary_next};
+      links[n_links++] = {inner_prev, inner_next};
+    }
+    for (int i = 0; i < 3; ++i)
+      if (is_new[i]) {
+        const int e = next_edge_++;
+        h[i] = HH(2 * e);
+        mesh_.set_vertex_handle(HH(2 * e), v[(i + 1) % 3]);
+        mesh_.set_vertex_handle(HH(2 * e + 1), v[i]);
+        side_halfedge_[3 * f + i] = 2 * e;
+        if (const int o = opposite_[3 * f + i]; o >= 0)
+          side_halfedge_[o] = 2 * e + 1;
+      }
+    const mesh_t::FaceHandle fh(f);
+    mesh_.set_halfedge_handle(fh, h[2]);
+    for (int i = 0, ii = 1; i < 3; ++i, ii = (ii + 1) % 3) {
+      const VH vh = v[ii];
+      const HH inner_prev = h[i], inner_next = h[ii];
+      const int id = (is_new[i] ? 1 : 0) | (is_new[ii] ? 2 : 0);
+      if (id) {
+        const HH outer_prev = mesh_.opposite_halfedge_handle(inner_next);
+        const HH outer_next = mesh_.opposite_halfedge_handle(inner_prev);
+        if (id == 1) {
+          links[n_links++] = {mesh_.prev_halfedge_handle(inner_next), outer_next};
+          mesh_.set_halfedge_handle(vh, outer_next);
+        } else if (id == 2) {
+          const HH boundary_next = mesh_.next_halfedge_handle(inner_prev);
+          links[n_links++] = {outer_prev, boundary_next};
+          mesh_.set_halfedge_handle(vh, boundary_next);
+        } else if (!mesh_.halfedge_handle(vh).is_valid()) {
+          mesh_.set_halfedge_handle(vh, outer_next);
+          links[n_links++] = {outer_prev, outer_next};
+        } else {
+          const HH boundary_next = mesh_.halfedge_handle(vh);
+          links[n_links++] = {mesh_.prev_halfedge_handle(boundary_next), outer_next};
+          links[n_links++] = {outer_prev, boundary_next};
+        }
+        links[n_links++] = {inner_prev, inner_next};
+      } else {
+        needs_adjust[ii] = mesh_.halfedge_handle(vh) == inner_next;
+      }
+      mesh_.set_face_handle(h[i], fh);
+    }
+    for (int k = 0; k < n_links; ++k)
+      mesh_.set_next_halfedge_handle(links[k].first, links[k].second);
+    for (int i = 0; i < 3; ++i)
+      if (needs_adjust[i])
+        mesh_.adjust_outgoing_halfedge(v[i]);
+    return true;
+  }
+
+  int edges() const { return next_edge_; }
+
+private:
+  mesh_t& mesh_;
+  const std::vector<int>& corners_;
+  const std::vector<int>& opposite_;
+  std::vector<int> side_halfedge_;
+  int next_edge_ = 0;
+};
+
+}  // namespace
+
+bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
+                      mesh_t& out)
+{
+  const std::vector<int> opposite = find_opposites(points.size(), corners);
+  if (opposite.empty() || !single_fans(points.size(), corners, opposite) ||
+      !no_cracks(points, corners, opposite, crack_distance))
+    return false;
+  const std::size_t faces = corners.size() / 3, vertices = points.size();
+
+  log_out() << "manifoldifying mesh with " << faces << " faces and " << vertices << " vertices." << std::endl;
+  log_out() << "found " << count_patches(vertices, corners) << " manifold patches." << std::endl;
+  log_out() << "found 0 non-manifold edges." << std::endl;
+  log_out() << "found 0 zips." << std::endl;
+  log_out() << "zipping done." << std::endl;
+  log_out() << "produced manifold mesh with " << faces << " faces and " << vertices << " vertices." << std::endl;
+
+  // Every edge has two sides, but for the boundary edges.
+  const std::size_t boundary = std::size_t(std::count(opposite.begin(), opposite.end(), -1));
+  size_huge(out, vertices, (corners.size() + boundary) / 2, faces);
+  for (std::size_t v = 0; v < vertices; ++v)
+    out.set_point(VH(int(v)), to_point(points[v]));
+  face_inserter_t inserter(out, corners, opposite);
+  for (std::size_t f = 0; f < faces; ++f) {
+    if (inserter.insert(int(f)))
+      continue;
+    // As the soup would: the faces before stay, OpenMesh says why it refuses
+    // this one, and the conversion fails.
+    out.resize(vertices, inserter.edges(), f);
+    out.add_face(VH(corners[3 * f]), VH(corners[3 * f + 1]), VH(corners[3 * f + 2]));
+    throw nonmanifold_error(nonmanifold_conversion_message);
+  }
+  return true;
+}
+
+}  // namespace kerfwork

@@ -1,0 +1,35 @@
+#pragma once
+// kerfwork::build_clean_mesh: the half-edge mesh of welded triangles that are
+// already a clean surface, built without the triangle soup.
+//
+// `corners` holds three vertex numbers (into `points`) per triangle. The
+// triangles are clean when every triangle has three distinct corners, every
+// edge has one side or two sides running opposite ways (so faces on an edge
+// are consistently oriented), no two triangles share all three corners, the
+// faces round every vertex form a single fan (open or closed), and crack
+// closing with distance `crack_distance` would find no point to join to any
+// boundary edge. On such input triangle_soup_t would add every face, report
+// no defect, orient nothing, zip nothing, split nothing and close no crack;
+// so then the mesh is built here straight away, and exactly as
+// triangle_soup_t::to_mesh builds it (the same vertices, faces, edges and
+// half-edge links, in the same order), after the same progress lines on the
+// log's output as manifoldify writes with progress on. Returns false, having
+// written and changed nothing, when the triangles are not clean: the soup
+// must then do the work.
+//
+// `out` must be empty. Throws nonmanifold_error where to_mesh would (a face
+// the half-edge mesh refuses), with the same partial mesh. Costs: linear in
+// the triangles, apart from sorting the sides of vertices with many faces,
+// plus a grid (or point tree) search per boundary edge; temporary memory
+// about 40 bytes per triangle.
+
+#include "kerfwork/mesh/mesh.h"
+
+#include <vector>
+
+namespace kerfwork {
+
+bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
+                      mesh_t& out);
+
+}  // namespace kerfwork
