@@ -41,7 +41,12 @@ void append(poly_t& out, const poly_t& shape) { out.insert(out.end(), shape.begi
 poly_t barbed_tab(const vec_t<2>& P0, const vec_t<2>& P1, double hb, const vec_t<2>& U1, const vec_t<2>& U0,
                   const vec_t<2>& D)
 {
-  const vec_t<2> O = hb * (length(D) == 0 ? vec_t<2>(1, 0) : normalized(D));
+  // The barbs must start below the top: from a barb at or above it the
+  // tapered sides would run back across the stems. Such a tab (one no deeper
+  // than the stock it passes through) gets its barbs at half its height.
+  const double height = length(D);
+  const double barb = hb < height ? hb : height / 2;
+  const vec_t<2> O = barb * (height == 0 ? vec_t<2>(1, 0) : normalized(D));
   return {P0, P0 + O, P0 + O + 0.15 * U0, P0 + D - 0.15 * U0, P1 + D - 0.15 * U1, P1 + O + 0.15 * U1, P1 + O, P1};
 }
 

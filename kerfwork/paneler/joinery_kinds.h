@@ -246,7 +246,8 @@ std::vector<std::vector<edge_sample>> sample_joint_runs(const panel_set_t& set, 
 
 // Shape builders.
 // P0, P0 + O, P0 + O + 0.15 U0, P0 + D - 0.15 U0, P1 + D - 0.15 U1,
-// P1 + O + 0.15 U1, P1 + O, P1 with O = hb along D.
+// P1 + O + 0.15 U1, P1 + O, P1 with O = hb along D; when hb is not below
+// |D| (a barb at or above the top) O is |D| / 2 along D instead.
 poly_t barbed_tab(const vec_t<2>& P0, const vec_t<2>& P1, double hb, const vec_t<2>& U1, const vec_t<2>& U0,
                   const vec_t<2>& D);
 // P0, P0 + V, P1 + V, P1.

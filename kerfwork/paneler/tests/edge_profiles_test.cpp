@@ -115,6 +115,25 @@ TEST(EdgeProfiles, MultitabOnAShortJointGetsOneCentredTab)
   EXPECT_EQ(row->border_profile(fx.square).size(), 4u + 2 * 6 * 8);  // 2w = 6: six tabs
 }
 
+TEST(EdgeProfiles, BarbsStartBelowTheTabTop)
+{
+  // A tab on the base (0, 0)-(2, 0), 0.5 deep: its barbs start at the given
+  // height while that lies below the top, else at half the depth.
+  const vec_t<2> P0(0, 0), P1(2, 0), D(0, 0.5), U1(1, 0), U0(-1, 0);
+  const struct {
+    double hb, barb;
+  } cases[] = {{0.1, 0.1}, {0.4, 0.4}, {0.5, 0.25}, {0.8, 0.25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hb);
+    const poly_t tab = barbed_tab(P0, P1, c.hb, U1, U0, D);
+    const poly_t expected = {P0, {0, c.barb}, {-0.15, c.barb}, {0.15, 0.5}, {1.85, 0.5}, {2.15, c.barb}, {2, c.barb}, P1};
+    ASSERT_EQ(tab.size(), expected.size());
+    for (std::size_t i = 0; i < tab.size(); ++i)
+      EXPECT_NEAR(length(tab[i] - expected[i]), 0, 1e-12) << i;
+    EXPECT_FALSE(poly_self_intersects(tab));  // closed along its base
+  }
+}
+
 TEST(EdgeProfiles, RivetBaseMovesInsideWhenPerforating)
 {
   fixture_t fx;

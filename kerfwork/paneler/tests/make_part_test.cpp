@@ -278,8 +278,16 @@ TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
     const char* name;
     panel_set_ptr set;
     double tick_radius;
+    bool tabs_fit;  // whether the tab kinds' outlines stay clear of themselves
   };
-  const fixture_t fixtures[] = {{"cube", cube_of_squares(), 1.0}, {"sphere", low_poly_sphere(), 0.3}};
+  // The sphere's panels have narrow notches where its vertices were cut
+  // open: with tick radius 0.3 the joints in them meet the notch's other side
+  // (reported, as for every kind with joints outside). With the default tick
+  // radius 0.0625 the joints fit, and are shallower than the stock (0.1) is
+  // thick, so the barbs cannot start at the stock's depth.
+  const fixture_t fixtures[] = {{"cube", cube_of_squares(), 1.0, true},
+                                {"sphere", low_poly_sphere(), 0.3, false},
+                                {"sphere-shallow", low_poly_sphere(), 0.0625, true}};
   for (const fixture_t& fx : fixtures)
     for (const auto& [name, make] : kinds)
       for (const bool perforate : {false, true}) {
@@ -306,10 +314,10 @@ TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
         EXPECT_GT(std::filesystem::file_size(std::filesystem::path(folder) / ("parts-" + file + "-0.eps")), 0u);
         for (const auto& part : parts)
           EXPECT_EQ(unexplained_fault(*part, j->holes_as_polygons()), "") << "part " << part->name;
-        // On the cube's square panels tab flaps stay clear of each other and
-        // multitab slots lie inside their panel.
+        // Tab flaps stay clear of each other, barbs below the tab tops and
+        // multitab slots inside their panel.
         const std::string kind = name;
-        if (std::string(fx.name) == "cube" && (kind == "tab" || kind == "multitab"))
+        if (fx.tabs_fit && (kind == "tab" || kind == "multitab"))
           for (const auto& part : parts) {
             EXPECT_EQ(count_errors<border_self_intersects_error_t>(*part), 0u) << "part " << part->name;
             EXPECT_EQ(count_errors<hole_intersects_something_error_t>(*part), 0u) << "part " << part->name;

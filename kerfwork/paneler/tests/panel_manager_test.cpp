@@ -556,7 +556,8 @@ TEST(PanelManager, LayoutFramesErrorsAndTheChangeRecord)
 TEST(PanelManager, EveryKindMergesAndMakesAPartPerTour)
 {
   // The cost asks each kind for the outline of tours the set has not
-  // numbered yet (merge candidates).
+  // numbered yet (merge candidates); an outline that crossed itself on every
+  // candidate would leave the icosahedron's 20 faces apart.
   for (const char* kind : {"diamond", "puzzle", "seam", "ticked", "gear", "tab", "multitab", "tongue", "rivet", "laced",
                            "trivial"}) {
     SCOPED_TRACE(kind);
@@ -572,6 +573,7 @@ TEST(PanelManager, EveryKindMergesAndMakesAPartPerTour)
       panel_manager(props, sphere).compute_parts(set, &parts, &failures);
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(set);
+    EXPECT_LT(set->tours.size(), sphere->n_faces());
     EXPECT_EQ(parts.size(), set->tours.size());
     EXPECT_TRUE(failures.empty());
   }
