@@ -2,6 +2,7 @@
 
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/slice_positions.h"
+#include "docmodel/alg/spline_path.h"
 #include "docmodel/core/mesh.h"
 #include "platform/basekit/linear/plane.h"
 #include "platform/basekit/linear/range.h"
@@ -182,9 +183,5 @@ void fabSliceCreateSpline(FabPipeline* driver)
 {
   inOwnModification(driver, [&](SliceParamsMod& mod) { fabSliceCreateSpline(driver, mod); });
 }
-
-// Fewer than two points make no path. The length of the curve through more
-// comes with the NURBS layer; until then no path is measured.
-double fabSplineLength(const std::vector<zeLinear::Point2>&) { return -1; }
 
 }  // namespace voDMA

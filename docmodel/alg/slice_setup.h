@@ -31,9 +31,8 @@
 // and three quarters of the way, pushed 0.2 inch either side along the left
 // normal of p3 - p0.
 //
-// The spline length (fabSplineLength) is -1 for fewer than two points, and
-// also, for now, for any spline: the curve's length arrives with the NURBS
-// layer, so the spline rules leave their list empty until then.
+// The spline rules measure the path with fabSplineLength (spline_path.h):
+// fewer than two spline points leave their list empty.
 //
 // Nothing throws beyond what the document's modification machinery throws.
 
@@ -58,7 +57,5 @@ void fabSliceUniformSecondaryByCount(FabPipeline* driver, SliceParamsMod& mod, i
 void fabSliceUniformSecondaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing);
 void fabSliceCreateSpline(FabPipeline* driver);
 void fabSliceCreateSpline(FabPipeline* driver, SliceParamsMod& mod);
-
-double fabSplineLength(const std::vector<zeLinear::Point2>& points);
 
 }  // namespace voDMA

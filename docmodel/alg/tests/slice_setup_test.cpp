@@ -47,7 +47,6 @@ TEST(SlicePositions, EachRuleOnATableOfCases)
     SCOPED_TRACE(c.name);
     expectNear(c.got, c.want);
   }
-  EXPECT_EQ(voDMA::fabSplineLength({{0, 0}}), -1);
 }
 
 class SliceSetupTest : public PipelineTest {
@@ -143,6 +142,23 @@ TEST_F(SliceSetupTest, EachModeFillsTheSecondaryListByItsOwnRule)
     expectNear(secondary(), c.byDistance2_5);
     EXPECT_EQ(primary(), Depths{9});
   }
+}
+
+TEST_F(SliceSetupTest, SplineModePlacesTheSecondaryListAtArcLengthsAlongTheStoredPath)
+{
+  settle(Params::SplinePath);
+  modify(params, [&](auto& mod) {
+    params->splinePoints.set({{0, 1}, {10.0 / 3, 1}, {20.0 / 3, 1}, {10, 1}}, &mod);
+    params->sliceOffset.set(0.25, &mod);
+  });
+  command([&](auto& mod) { voDMA::fabSliceUniformSecondaryByCount(driver, mod, 4); });
+  const Depths byCount = secondary();
+  ASSERT_EQ(byCount.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(byCount[i], 0.25 + 1.25 + 2.5 * i, 0.001);
+  command([&](auto& mod) { voDMA::fabSliceUniformSecondaryByDistance(driver, mod, 3); });
+  const Depths byDistance = secondary();
+  ASSERT_EQ(byDistance.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(byDistance[i], 0.5 + 3.0 * i, 0.001);
 }
 
 TEST_F(SliceSetupTest, AModelOnTheNegativeSideGetsItsTrueExtent)

@@ -1,0 +1,182 @@
+#include "docmodel/alg/spline_path.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/format.h"
+#include "nurbs/brep/arc_length.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/wrappers/compact_spline.h"
+#include "nurbs/wrappers/shared_objects.h"
+#include "platform/basekit/linear/plane.h"
+#include "platform/geomkit/compact_mesh.h"
+#include "platform/geomkit/mesh_transform.h"
+#include "platform/modelkit/interpolation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace voDMA {
+
+namespace {
+
+constexpr double lengthTolerance = 0.001;
+// Halvings of one span before the sampler stops refining it.
+constexpr int maxSpanDoublings = 14;
+constexpr double maxPathPoints = 1 << 24;
+
+zeLinear::Point evalAt(const zeNU::nuCompactSpline& s, double t)
+{
+  double P[3];
+  s.eval(t, P);
+  return {P[0], P[1], P[2]};
+}
+
+// Step 1 of sampling: the spline's points from the start of the domain to its
+// end, each span cut into 2^k equal parameter steps, k the smallest that
+// brings every chord of the span within maxChord (at most 2^14 steps); spans
+// only at their ends when maxChord is not positive.
+ze::vector<zeLinear::Point> sampleSpline(const zeNU::nuCompactSpline& s, double maxChord)
+{
+  ze::vector<zeLinear::Point> out;
+  if (s.getSpans() < 1) return out;
+  out.push_back(evalAt(s, s.knot(0)));
+  ze::vector<zeLinear::Point> span;
+  for (int d = 0; d < s.getSpans(); ++d) {
+    const double a = s.knot(d), b = s.knot(d + 1);
+    if (!(b > a)) continue;
+    for (int k = 0, steps = 1; k <= maxSpanDoublings; ++k, steps *= 2) {
+      span.clear();
+      bool fits = true;
+      zeLinear::Point prev = out.back();
+      for (int i = 1; i <= steps; ++i) {
+        const zeLinear::Point p = evalAt(s, i == steps ? b : a + (b - a) * i / steps);
+        fits = fits && !(maxChord > 0 && (p - prev).length() > maxChord);
+        span.push_back(prev = p);
+      }
+      if (fits) break;
+    }
+    out.insert(out.end(), span.begin(), span.end());
+  }
+  return out;
+}
+
+// Step 2: the samples' (x, y) on the plane of the matrix's frame.
+std::vector<kerfwork::vec_t<3>> placeOnPlane(const ze::vector<zeLinear::Point>& samples,
+                                             const zeLinear::AffineMatrix& matrix)
+{
+  zeLinear::Point origin;
+  zeLinear::Vector x, y, z;
+  matrix.getFrame(origin, x, y, z);
+  const zeLinear::ParamPlane plane(origin, zeLinear::Normal(z), x, y);
+  std::vector<kerfwork::vec_t<3>> out;
+  out.reserve(samples.size());
+  for (const zeLinear::Point& s : samples) {
+    const zeLinear::Point p = plane.eval(s.x, s.y);
+    out.emplace_back(p.x, p.y, p.z);
+  }
+  return out;
+}
+
+// Step 3: every chord longer than maxChord split into equal pieces that fit,
+// so the slicer's spacing holds even where the sampler stopped refining.
+void splitLongChords(const std::vector<kerfwork::vec_t<3>>& in, double maxChord,
+                     std::vector<kerfwork::vec_t<3>>& out)
+{
+  double total = in.empty() ? 0 : 1;
+  for (std::size_t i = 1; i < in.size(); ++i) total += std::max(1.0, std::ceil(length(in[i] - in[i - 1]) / maxChord));
+  if (total > maxPathPoints)
+    throw kerfwork::data_error(
+        kerfwork::format("FabSplinePathTessellator: the path is too long to sample at spacing %g", maxChord));
+  out.reserve(static_cast<std::size_t>(total));
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (i > 0) {
+      const kerfwork::vec_t<3> d = in[i] - in[i - 1];
+      const int pieces = static_cast<int>(std::ceil(length(d) / maxChord));
+      for (int k = 1; k < pieces; ++k) out.push_back(in[i - 1] + d * (static_cast<double>(k) / pieces));
+    }
+    out.push_back(in[i]);
+  }
+}
+
+}  // namespace
+
+ze::Reference<zeNU::nuCompactSpline> createCubicSpline(const ze::vector<zeLinear::Point2>& points)
+{
+  ze::vector<zeLinear::Point> points3;
+  for (const zeLinear::Point2& p : points) points3.emplace_back(p);
+  const int closed = points.size() > 2 && zeLinear::equivalent(points.front(), points.back()) ? 2 : 0;
+  ze::Reference<zeNU::nuCompactSpline> spline(new zeNU::nuCompactSpline);
+  zeModeling::interpolatePoints(3, 3, closed, points3, *spline);
+  return spline;
+}
+
+double fabSplineLength(const ze::vector<zeLinear::Point2>& points)
+{
+  if (points.size() < 2) return -1;
+  const ze::Reference<zeNU::nuCompactSpline> spline = createCubicSpline(points);
+  const zeNU::NUSharedHandle<nu_spline> bs(spline->toNU());
+  if (!bs) return -1;
+  int failed = 0;
+  return nu_len_bs(bs.get(), lengthTolerance, &failed);
+}
+
+ze::Reference<zeGeom::CompactMesh> tessellateSpline(const ze::Reference<zeNU::nuCompactSpline>& spline,
+                                                    double maxChordLength, const zeLinear::AffineMatrix& matrix)
+{
+  if (!spline) return ze::Reference<zeGeom::CompactMesh>(new zeGeom::CompactMesh);
+  const ze::vector<zeLinear::Point> samples = sampleSpline(*spline, maxChordLength);
+  ze::Reference<zeGeom::CompactMesh> mesh(new zeGeom::CompactMesh(static_cast<int>(samples.size())));
+  zeGeom::MeshSequence& strips = mesh->getLineStrips();
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    mesh->getVertices()[i] = zeLinear::PointFlt(samples[i]);
+    strips.indices.push_back(static_cast<int>(i));
+  }
+  if (!samples.empty()) strips.lengths.push_back(static_cast<int>(samples.size()));
+  zeGeom::meshTransform(*mesh, zeLinear::AffineMatrixFlt(matrix));
+  return mesh;
+}
+
+FabSplinePathTessellator::FabSplinePathTessellator() = default;
+FabSplinePathTessellator::~FabSplinePathTessellator() = default;
+
+void FabSplinePathTessellator::setSpline(ze::Reference<zeNU::nuCompactSpline> spline,
+                                         const zeLinear::AffineMatrix& plane)
+{
+  plane_ = plane;
+  spline_ = std::move(spline);
+}
+
+void FabSplinePathTessellator::tessellate(double maxChordLength, std::vector<kerfwork::vec_t<3>>& points)
+{
+  points.clear();
+  if (!(maxChordLength > 0) || !std::isfinite(maxChordLength))
+    throw kerfwork::data_error(kerfwork::format(
+        "FabSplinePathTessellator: the path spacing %g is not a positive number", maxChordLength));
+  if (!spline_) return;
+  splitLongChords(placeOnPlane(sampleSpline(*spline_, maxChordLength), plane_), maxChordLength, points);
+}
+
+class FabSplineImpl : public ze::ImplBase {
+public:
+  FabSplinePathTessellator path;
+};
+
+FabSpline::FabSpline() : impl_(new FabSplineImpl), owns_(true) {}
+
+FabSpline::FabSpline(const FabSpline& other) : impl_(other.impl_), owns_(false) {}
+
+FabSpline::~FabSpline()
+{
+  if (owns_) delete impl_;
+}
+
+bool FabSpline::init(const ze::vector<zeLinear::Point2>& points, const zeLinear::AffineMatrix& plane)
+{
+  if (points.size() < 2) return false;
+  impl_->path.setSpline(createCubicSpline(points), plane);
+  return true;
+}
+
+kerfwork::slicer::path_tessellator_t* FabSpline::getSplinePath() const { return &impl_->path; }
+
+}  // namespace voDMA
