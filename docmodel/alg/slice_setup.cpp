@@ -160,9 +160,13 @@ void fabSliceCreateSpline(FabPipeline* driver, SliceParamsMod& mod)
   const zeGeom::CompactMesh* mesh = firstSubMesh(driver);
   voDMD::FabSliceParams* params = driver->sliceParams();
   if (!mesh || !params) return;
-  const zeLinear::AffineMatrix& frame = params->frame.get();
-  const zeLinear::Vector y = frame.getY();
-  const zeLinear::ParamPlane plane(zeLinear::Point::origin, cross(frame.getZ(), y), y);
+  // The plane the path is drawn on (spline_path.h): through the frame's
+  // origin, spanned by its x and y axes, so the stored points are relative
+  // to that origin and the path runs over the model.
+  zeLinear::Point origin;
+  zeLinear::Vector x, y, z;
+  params->frame.get().getFrame(origin, x, y, z);
+  const zeLinear::ParamPlane plane(origin, x, y);
 
   const zeLinear::Range3d box = zeGeom::meshBoundingBox(*mesh).asRange3d();
   zeLinear::Range2d range;

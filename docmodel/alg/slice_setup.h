@@ -27,7 +27,8 @@
 //
 // fabSliceCreateSpline stores four points p0, p1, p2, p3: p0 and p3 the
 // corners of the 2-D range of the prepared mesh's box projected on the plane
-// through the origin spanned by Z x Y and Y of the frame; p1 and p2 a quarter
+// the path is drawn on (through the frame's origin, spanned by its X and Y
+// axes: the stored points are relative to that origin); p1 and p2 a quarter
 // and three quarters of the way, pushed 0.2 inch either side along the left
 // normal of p3 - p0.
 //

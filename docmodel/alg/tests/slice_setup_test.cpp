@@ -189,14 +189,25 @@ TEST_F(SliceSetupTest, AnEmptyPreparedMeshLeavesTheListsAlone)
 TEST_F(SliceSetupTest, TheDefaultSplineSpansTheProjectedBoxWithItsInnerPointsPushedAside)
 {
   settle(Params::SplinePath, {0, 0, 1}, {4, 2, 3});
-  step([&] { voDMA::fabSliceCreateSpline(driver); });
-  // The plane's axes are Z x Y = (-1, 0, 0) and Y: x maps to -s, y to t.
-  const zeLinear::Vector2 n = zeLinear::Vector2(-2, 4) / std::sqrt(20.0);
-  const std::vector<zeLinear::Point2> want{
-      {-4, 0}, zeLinear::Point2(-3, 0.5) + 0.2 * n, zeLinear::Point2(-1, 1.5) - 0.2 * n, {0, 2}};
-  const auto& got = params->splinePoints.get();
-  ASSERT_EQ(got.size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(zeLinear::equivalent(got[i], want[i], 1e-6)) << i;
+  // Points are relative to the frame's origin, on its x and y axes: the
+  // frame moved by (1, 1, 5) moves them by (-1, -1).
+  for (const zeLinear::Vector& move : {zeLinear::Vector(0, 0, 0), zeLinear::Vector(1, 1, 5)}) {
+    SCOPED_TRACE(move.x);
+    zeLinear::AffineMatrix frame;
+    frame.setTranslation(move);
+    modify(params, [&](auto& mod) { params->frame.set(frame, &mod); });
+    step([&] { voDMA::fabSliceCreateSpline(driver); });
+    const zeLinear::Vector2 n = zeLinear::Vector2(-2, 4) / std::sqrt(20.0), shift(move.x, move.y);
+    const std::vector<zeLinear::Point2> want{zeLinear::Point2(0, 0) - shift,
+                                             zeLinear::Point2(1, 0.5) + 0.2 * n - shift,
+                                             zeLinear::Point2(3, 1.5) - 0.2 * n - shift, zeLinear::Point2(4, 2) - shift};
+    const auto& got = params->splinePoints.get();
+    ASSERT_EQ(got.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(zeLinear::equivalent(got[i], want[i], 1e-6)) << i;
+  }
+  ASSERT_TRUE(session.undo());
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(params->splinePoints.get().size(), 4u);
   ASSERT_TRUE(session.undo());
   EXPECT_TRUE(params->splinePoints.get().empty());
 }

@@ -301,6 +301,31 @@ TEST_F(StagesTest, SplineModeStandsTheSecondSlicesAcrossThePathAtItsArcLengths)
   EXPECT_EQ(data->getNumErrors(), 0);
 }
 
+TEST_F(StagesTest, TheDefaultSplineOfAnOffCentreModelRunsAcrossIt)
+{
+  // Uniform slicing on: the new prepared mesh brings the default spline and
+  // five positions along it, every one of them standing a slice in the model.
+  buildDriver();
+  auto* params = param<voDMD::FabSliceParams>();
+  modify(params, [&](auto& mod) {
+    params->setMode(voDMD::FabSliceParams::SplinePath);
+    params->primaryDepths.set({0.0}, &mod);
+    params->secondaryDepths.set(std::vector<double>(5, 0.0), &mod);
+  });
+  auto box = boxMesh(10, 6, 2);
+  for (int i = 0; i < box->numVertices(); ++i) box->getVertices()[i].x += 20;
+  modify(model, [&](auto&) { model->addSubMesh(box); });
+  step([&] {
+    driver->enableStages(voDMA::FabPipeline::allStages);
+    driver->enable(true);
+  });
+  ASSERT_EQ(params->splinePoints.get().size(), 4u);
+  int across = 0;
+  for (int i = 0; i < slices->getNumSlices(); ++i)
+    across += slices->getSlice(i)->prefix == "Y" && !slices->getSlice(i)->parts.empty();
+  EXPECT_EQ(across, 5);
+}
+
 TEST_F(StagesTest, PartErrorsArePrintedOnlyWhileTheChannelIsOn)
 {
   auto part = rectanglePart();
