@@ -4,6 +4,7 @@
 // the normal formed from the partials) and SISL's s1421 on the same knots
 // and points (when those peers are installed: scripts/bench-peers).
 
+#include "bench/nurbs/clamped_surfaces.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/surface_eval.h"
@@ -16,11 +17,6 @@
 #include <vector>
 
 #ifdef QUILLON_PEER_OCCT
-#include <Geom_BSplineSurface.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array2OfPnt.hxx>
-#include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 #endif
 
@@ -70,37 +66,7 @@ const Input& input(int degree, int count)
   return *cache.back().second;
 }
 
-nu_surface* kernelSurface(const Input& in)
-{
-  nu_init();
-  const int n = static_cast<int>(in.breaks.size()) - 1;
-  nu_surface* s = nu_bld_srf(3, 0, in.m, in.m, n, n, 0, 0, 0, 0);
-  std::vector<double> k = in.fullKnots();
-  nu_snode* first = nu_srf_first_node(s);
-  std::size_t index = 1;  // the kernel keeps n + 2m - 1 knots
-  for (nu_snode* col = first; col; col = col->unext, ++index) {
-    if (col->uprev && k[index] == k[index - 1]) {
-      for (nu_snode* x = col; x; x = x->vnext) x->u = col->uprev->u;
-    } else {
-      nu_snode_bld_u(col, k[index]);
-      for (nu_snode* x = col->vnext; x; x = x->vnext) x->u = col->u;
-    }
-  }
-  index = 1;
-  for (nu_snode* row = first; row; row = row->vnext, ++index) {
-    if (row->vprev && k[index] == k[index - 1]) {
-      for (nu_snode* x = row; x; x = x->unext) x->v = row->vprev->v;
-    } else {
-      nu_snode_bld_v(row, k[index]);
-      for (nu_snode* x = row->unext; x; x = x->unext) x->v = row->v;
-    }
-  }
-  const double* p = in.points.data();
-  for (nu_snode* row = s->node0; row; row = row->vnext)
-    for (nu_snode* x = row; x; x = x->unext, p += 3)
-      for (int c = 0; c < 3; ++c) x->Pw[c] = p[c];
-  return s;
-}
+nu_surface* kernelSurface(const Input& in) { return bench_nurbs::kernelClampedSurface(in.m, in.breaks, in.points); }
 
 void finish(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kParameters); }
 
@@ -123,20 +89,7 @@ void BM_KernelPointNormal(benchmark::State& state)
 void BM_OcctD1Normal(benchmark::State& state)
 {
   const Input& in = input(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const int degree = in.m, count = in.count, nk = static_cast<int>(in.breaks.size());
-  TColgp_Array2OfPnt poles(1, count, 1, count);
-  for (int j = 0; j < count; ++j)
-    for (int i = 0; i < count; ++i) {
-      const double* p = &in.points[static_cast<std::size_t>((j * count + i) * 3)];
-      poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
-    }
-  TColStd_Array1OfReal knots(1, nk);
-  TColStd_Array1OfInteger mults(1, nk);
-  for (int i = 0; i < nk; ++i) {
-    knots.SetValue(i + 1, in.breaks[static_cast<std::size_t>(i)]);
-    mults.SetValue(i + 1, i == 0 || i == nk - 1 ? degree + 1 : 1);
-  }
-  Handle(Geom_BSplineSurface) surface = new Geom_BSplineSurface(poles, knots, knots, mults, mults, degree, degree);
+  Handle(Geom_BSplineSurface) surface = bench_nurbs::occtClampedSurface(in.m, in.breaks, in.points);
   gp_Pnt P;
   gp_Vec du, dv;
   double sum = 0.0;

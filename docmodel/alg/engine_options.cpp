@@ -1,6 +1,7 @@
 #include "docmodel/alg/engine_options.h"
 
 #include "docmodel/alg/fab_pipeline.h"
+#include "docmodel/fab/fab_panel_params.h"
 #include "docmodel/fab/fab_params.h"
 #include "docmodel/fab/fab_pipeline.h"
 #include "docmodel/fab/fab_slice_params.h"
@@ -57,6 +58,7 @@ std::shared_ptr<kerfwork::prop_manager> fabEngineOptionsManager(const FabPipelin
 {
   std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
   if (driver->getMode() == 1) driver->sliceParams()->addProperties(props);
+  if (driver->getMode() == 2) driver->panelParams()->addProperties(props);
   return props;
 }
 

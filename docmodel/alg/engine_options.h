@@ -8,8 +8,8 @@
 //
 // fabEngineOptionsManager(driver): a new manager built as the stages of the
 // driver's mode build theirs: the general set (FabParams::createPropManager),
-// and in slices mode (1) the slicing set (FabSliceParams::addProperties)
-// after it.
+// and in slices mode (1) the slicing set (FabSliceParams::addProperties),
+// in panels mode (2) the panel set (FabPanelParams::addProperties) after it.
 //
 // fabReadEngineOptions(words, props): reads `words` into `props` one option
 // at a time and returns them grouped, each option with the value word it

@@ -24,33 +24,7 @@
 
 namespace voDMA {
 
-namespace {
-
 using kerfwork::vec_t;
-
-// Drops the too-large marks an earlier layout left on the parts.
-void clearTooLargeMarks(const voDMD::FabSlices::PartList& parts)
-{
-  for (const auto& part : parts)
-    if (part) std::erase_if(part->errors, [](const auto& e) { return voDMD::isPartTooLarge(e); });
-}
-
-void markPartsOutsideStock(const kerfwork::layout_t& layout, const vec_t<2>& margin, const vec_t<2>& stock)
-{
-  for (const auto& sheet : layout)
-    for (const auto& placement : sheet)
-      if (partOutsideStock(placement, margin, stock))
-        placement.part->errors.push_back(std::make_shared<voDMD::part_too_large_error_t>());
-}
-
-void storeLayout(FabPipeline* driver, kerfwork::layout_t& frame)
-{
-  voDMD::TypedMod<voDMD::FabLayout> mod(driver->layout());
-  driver->layout()->reset(frame);
-  mod.send();
-}
-
-}  // namespace
 
 bool partOutsideStock(const kerfwork::LayoutInfo& placement, const vec_t<2>& margin, const vec_t<2>& stock)
 {
@@ -67,6 +41,24 @@ bool partOutsideStock(const kerfwork::LayoutInfo& placement, const vec_t<2>& mar
     if (x < -tol || y < -tol || x > stock.x() + tol || y > stock.y() + tol) return true;
   }
   return false;
+}
+
+void markPartsOutsideStock(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts,
+                           const kerfwork::layout_t& layout, const vec_t<2>& margin, const vec_t<2>& stock)
+{
+  for (const auto& part : parts)
+    if (part) std::erase_if(part->errors, [](const auto& e) { return voDMD::isPartTooLarge(e); });
+  for (const auto& sheet : layout)
+    for (const auto& placement : sheet)
+      if (partOutsideStock(placement, margin, stock))
+        placement.part->errors.push_back(std::make_shared<voDMD::part_too_large_error_t>());
+}
+
+void fabStoreLayout(FabPipeline* driver, kerfwork::layout_t& layout)
+{
+  voDMD::TypedMod<voDMD::FabLayout> mod(driver->layout());
+  driver->layout()->reset(layout);
+  mod.send();
 }
 
 void fabUpdateLayout(FabPipeline* driver)
@@ -86,13 +78,12 @@ void fabUpdateLayout(FabPipeline* driver)
     const vec_t<2> stock{props->get<double>("stock_width"), props->get<double>("stock_height")};
     const vec_t<2> margin = (stock - kerfwork::slicer::sheet_size(*props)) * 0.5;
     if (!frames.empty()) last = std::move(frames.back());
-    clearTooLargeMarks(parts);
-    markPartsOutsideStock(last, margin, stock);
+    markPartsOutsideStock(parts, last, margin, stock);
   } catch (const std::exception& e) {
     last.clear();
     errors.push_back(std::make_shared<kerfwork::exceptional_error_t>("part layout", e));
   }
-  storeLayout(driver, last);
+  fabStoreLayout(driver, last);
   driver->pipelineData()->appendErrors(errors);
 }
 

@@ -20,13 +20,34 @@
 // (stock - page) / 2); true when one of its points lies outside
 // [0, stock.x] x [0, stock.y] by more than zeLinear::epsilonTol. False for a
 // placement without a part or a part without polygons. O(outline points).
+//
+// markPartsOutsideStock(parts, layout, margin, stock): drops the too-large
+// marks an earlier layout left on `parts`, then gives every part of `layout`
+// that leaves the stock (partOutsideStock) one part_too_large_error_t.
+// Both layout stages use it.
+//
+// fabStoreLayout(driver, layout): `layout` (taken over) into the driver's
+// layout(), in one modification that is sent.
 
 #include "kerfwork/base/vec.h"
 #include "kerfwork/layout/layout_info.h"
 
+#include <memory>
+#include <vector>
+
+namespace kerfwork {
+class part_t;
+}
+
 namespace voDMA {
+
+class FabPipeline;
 
 bool partOutsideStock(const kerfwork::LayoutInfo& placement, const kerfwork::vec_t<2>& margin,
                       const kerfwork::vec_t<2>& stock);
+void markPartsOutsideStock(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts,
+                           const kerfwork::layout_t& layout, const kerfwork::vec_t<2>& margin,
+                           const kerfwork::vec_t<2>& stock);
+void fabStoreLayout(FabPipeline* driver, kerfwork::layout_t& layout);
 
 }  // namespace voDMA

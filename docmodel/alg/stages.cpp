@@ -16,11 +16,6 @@ FabStageFunctions& stageTable()
 
 }  // namespace
 
-// The engine-backed stages arrive with their own files; until then a stage
-// computes nothing and the driver's bookkeeping is all that happens.
-void fabUpdatePanels(FabPipeline*) {}
-void fabUpdatePanelLayout(FabPipeline*) {}
-
 const FabStageFunctions& fabStageFunctions() { return stageTable(); }
 
 ScopedFabStages::ScopedFabStages(FabStageFunctions stages) : previous_(std::exchange(stageTable(), std::move(stages)))

@@ -11,6 +11,12 @@ std::string joinery_didnt_fit_error_t::message() const
   return text.str();
 }
 
+void joinery_didnt_fit_error_t::transform(const mat_t<3, 3, double>& m)
+{
+  from = transform_point(m, from);
+  to = transform_point(m, to);
+}
+
 std::string border_self_intersects_error_t::message() const { return "The part border intersects itself"; }
 
 std::string couldnt_place_label_error_t::message() const { return "No valid label position found"; }
@@ -18,6 +24,13 @@ std::string couldnt_place_label_error_t::message() const { return "No valid labe
 std::string hole_intersects_something_error_t::message() const
 {
   return "A joinery hole intersects something it shouldn't";
+}
+
+void hole_intersects_something_error_t::transform(const mat_t<3, 3, double>& m)
+{
+  for (poly_t& hole : holes)
+    for (vec_t<2>& p : hole)
+      p = transform_point(m, p);
 }
 
 }  // namespace kerfwork::panel_joinery

@@ -5,12 +5,15 @@
 // - joinery_didnt_fit_error_t: an edge too short for the joinery's profile;
 //   message "edge [[x0,y0],[x1,y1]] too small for joinery" with the edge's
 //   from and to points in the default stream format of a double.
+// The errors that mark a place (the edge's two points, the holes) move with
+// their part through transform.
 // - border_self_intersects_error_t: "The part border intersects itself".
 // - couldnt_place_label_error_t: "No valid label position found".
 // - hole_intersects_something_error_t: the offending holes; "A joinery hole
 //   intersects something it shouldn't".
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/mat.h"
 #include "kerfwork/base/vec.h"
 #include "kerfwork/geom/poly.h"
 
@@ -22,6 +25,7 @@ class joinery_didnt_fit_error_t : public error_t {
 public:
   joinery_didnt_fit_error_t(const vec_t<2>& from, const vec_t<2>& to) : from(from), to(to) {}
   std::string message() const override;
+  void transform(const mat_t<3, 3, double>& m) override;
 
   // The end points of the edge that was too short.
   vec_t<2> from, to;
@@ -41,6 +45,7 @@ class hole_intersects_something_error_t : public error_t {
 public:
   explicit hole_intersects_something_error_t(polys_t holes = {}) : holes(std::move(holes)) {}
   std::string message() const override;
+  void transform(const mat_t<3, 3, double>& m) override;
 
   polys_t holes;
 };

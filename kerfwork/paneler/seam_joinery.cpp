@@ -230,6 +230,15 @@ void ticked_joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr& 
 
 namespace {
 
+// The tour's number; while the panel cost asks for a merge candidate's
+// outline, the candidate and the tours merged since the set was bound have
+// none, and count as 0.
+int number_of(const panel_set_t& set, const panel_ptr& tour)
+{
+  const auto found = set.tour_numbers.find(tour);
+  return found == set.tour_numbers.end() ? 0 : found->second;
+}
+
 // The walk of one gear outline: each joint run is turned into teeth and
 // notches between its samples.
 class gear_walk_t {
@@ -251,7 +260,7 @@ public:
     std::vector<bool> dart(run.size());
     for (std::size_t j = 0; j < run.size(); ++j)
       dart[j] = across.get() != &panel_ && tour_across(set_, panel_, run[j].edge.halfedge).get() == &panel_;
-    stretch_t main = stretch(run, dart, 0, false, across ? set_.tour_index(across) : -1), inner;
+    stretch_t main = stretch(run, dart, 0, false, across ? number_of(set_, across) : -1), inner;
     const flat_edge_t* previous = nullptr;
     for (std::size_t j = 0; j < run.size(); ++j) {
       const edge_sample& sm = run[j];
@@ -371,7 +380,7 @@ private:
 poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
 {
   gear_walk_t walk(*panel_set, *panel, *seam_tooth_radius, *seam_outer_tooth_scale);
-  const int own = panel_set->tour_index(panel);
+  const int own = number_of(*panel_set, panel);
   for (const auto& run : sample_joint_runs(*panel_set, *panel, panel->border_edges(), *seam_tick_spacing))
     walk.walk_run(run, own);
   const poly_t out = walk.take();

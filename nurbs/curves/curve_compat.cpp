@@ -1,9 +1,11 @@
 #include "nurbs/curves/curve_compat.h"
 
+#include "nurbs/core/generic.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/knot_compatibility.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
 
@@ -84,4 +86,32 @@ int nu_crv_compat_nbs(int count, nu_curve** curves)
   for (int i = count - 1; i >= 0; --i)
     if (nu_crv_refine(curves[i], tol, static_cast<int>(merged.size()), merged.data()) != 0) return ~i;
   return 0;
+}
+
+int nu_crv_compat(int count, nu_curve** curves)
+{
+  const int r = nu_crv_compat_nbs(count, curves);
+  if (r != 0 || count < 2) return r;
+  double d[2] = {0, 0};
+  nu_dom_def_crv(curves[0], d);
+  const double eps = 0.5 * NU_tol_knot * std::max(1.0, d[1] - d[0]);
+  int pieces = curves[count - 1]->nbs;
+  for (int i = 0; i < count; ++i) pieces = std::min(pieces, curves[i]->nbs);
+  std::vector<nu_spline*> piece(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) piece[static_cast<std::size_t>(i)] = curves[i]->bs0;
+  bool failed = false;
+  for (int k = 0; k < pieces; ++k) {
+    // The last curve's piece gathers every other piece's knots, then hands
+    // the union back to all of them.
+    nu_spline* last = piece[static_cast<std::size_t>(count - 1)];
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = count - 2; i >= 0; --i)
+        failed = nu_bs_compat_eps(last, eps, piece[static_cast<std::size_t>(i)], eps) != 0 || failed;
+    for (auto& s : piece) s = s->next ? s->next : s;
+  }
+  for (int i = 0; i < count; ++i) {
+    nu_boxdel(reinterpret_cast<nu_ob*>(curves[i]));
+    nu_set_form_crv_invalid(curves[i]);
+  }
+  return failed ? 1 : 0;
 }

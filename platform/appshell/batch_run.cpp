@@ -13,6 +13,8 @@
 #include "docmodel/core/object.h"
 #include "docmodel/core/transform.h"
 #include "docmodel/fab/fab_layout.h"
+#include "docmodel/fab/fab_panel_params.h"
+#include "docmodel/fab/fab_panels.h"
 #include "docmodel/fab/fab_materials.h"
 #include "docmodel/fab/fab_params.h"
 #include "docmodel/fab/fab_pipeline.h"
@@ -170,6 +172,28 @@ void setSlicing(voDMA::FabPipeline* driver, const CommandLine& line)
   mod.send();
 }
 
+// Panels mode with the panel choices of the command line; the panel mode
+// leaves its initial "none chosen" (6), which printing refuses.
+void setPanels(voDMA::FabPipeline* driver, const CommandLine& line)
+{
+  voDMD::FabPipeline* data = driver->pipelineData();
+  {
+    voDMD::TypedMod<voDMD::FabPipeline> mod(data);
+    data->setMode(2);
+    mod.send();
+  }
+  using Params = voDMD::FabPanelParams;
+  Params* panels = driver->panelParams();
+  voDMD::TypedMod<Params> mod(panels);
+  panels->setMode(Params::Mode(0));
+  for (int kind = Params::Diamond; kind <= Params::Tongue; ++kind)
+    if (Params::jointTypeToString(Params::JointTypes(kind)) == line.joinery) panels->jointType.set(kind, &mod);
+  if (!line.cost.empty()) panels->costType.set(line.cost == "convexity" ? 1 : line.cost == "compactness" ? 2 : 0, &mod);
+  panels->symmetric.set(line.symmetric, &mod);
+  panels->perforate.set(line.perforate, &mod);
+  mod.send();
+}
+
 // Interlocked and radial slices fall where the prepared mesh lies, so the
 // positions are stored once stage 1 has run; stacked slicing needs none.
 void setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line)
@@ -196,7 +220,7 @@ void setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line)
 // with the construction held back until the positions are stored.
 void compute(voDMA::FabPipeline* driver, const CommandLine& line)
 {
-  if (line.construction == CommandLine::Stacked) {
+  if (line.construction == CommandLine::Stacked || line.construction == CommandLine::Panels) {
     driver->enable(true);
     return;
   }
@@ -217,7 +241,8 @@ int printErrors(voDMA::FabPipeline* driver, std::ostream& err)
     it.error(text, type);
     err << "plystack: " << text.asUTF8() << '\n';
   }
-  for (const auto& part : driver->slices()->allParts()) {
+  const bool panels = driver->getMode() == 2;
+  for (const auto& part : panels ? driver->panels()->allParts() : driver->slices()->allParts()) {
     for (const auto& error : part->errors) err << "plystack: part " << part->name << ": " << error->message() << '\n';
     count += int(part->errors.size());
   }
@@ -278,7 +303,11 @@ zeGeom::CompactMesh worldModel(voDMA::FabPipeline* driver)
 // size as OBJ (in the run's units) and as STL (in millimetres).
 void writeExports(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& outputs)
 {
-  if (!line.obj.empty()) outputs.check(voDMA::fabSlicesOBJExport(line.obj.c_str()), line.obj);
+  if (!line.obj.empty()) {
+    const bool panels = line.construction == CommandLine::Panels;
+    outputs.check(panels ? voDMA::fabPanelsOBJExport(line.obj.c_str()) : voDMA::fabSlicesOBJExport(line.obj.c_str()),
+                  line.obj);
+  }
   if (!line.stl.empty()) outputs.check(voDMA::fabSlicesSTLExport(line.stl.c_str()), line.stl);
   if (line.modelObj.empty() && line.modelStl.empty()) return;
   const zeGeom::CompactMesh model = worldModel(driver);
@@ -331,7 +360,10 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
   voDMA::FabPipeline* driver = voDMA::fabCreate(compact);
   setGeneralParams(driver, line);
   setModelSize(driver, line);
-  setSlicing(driver, line);
+  if (line.construction == CommandLine::Panels)
+    setPanels(driver, line);
+  else
+    setSlicing(driver, line);
   if (!line.material.empty()) voDMA::fabSetMaterialByIndex(material);
   std::vector<voDMA::EngineOption> options;
   try {
@@ -343,8 +375,11 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
   voDMA::ScopedEngineOptions engineOptions(std::move(options));
   compute(driver, line);
   errors += printErrors(driver, err);
-  out << "slices " << driver->slices()->getNumSlices() << ", parts " << driver->slices()->getNumParts()
-      << ", sheets " << driver->layout()->getNumSheets() << '\n';
+  if (line.construction == CommandLine::Panels)
+    out << "panels " << driver->panels()->getNumPanels() << ", parts " << driver->panels()->allParts().size();
+  else
+    out << "slices " << driver->slices()->getNumSlices() << ", parts " << driver->slices()->getNumParts();
+  out << ", sheets " << driver->layout()->getNumSheets() << '\n';
   Outputs outputs(err);
   writePlans(driver, line, outputs, err);
   writeExports(driver, line, outputs);

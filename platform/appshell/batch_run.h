@@ -1,6 +1,6 @@
 #pragma once
-// The shell's batch road: a mesh file in, slices laid out on sheets, cutting
-// plans out.
+// The shell's batch road: a mesh file in, slices or panels laid out on
+// sheets, cutting plans out.
 //
 // runBatch(line, out, err), on the calling thread:
 //  1. points the engine's log (progress and diagnostics) at `err`, so `out`
@@ -14,17 +14,20 @@
 //  3. gives the model its size in the file (in line.units), or the size or
 //     scale asked for; stores units, kerf, tool and stock in one
 //     modification and sets the pipeline's five display units to line.units;
-//  4. picks slices mode and the construction with its slice frame, reads
+//  4. picks slices mode and the construction with its slice frame (or
+//     panels mode with the joinery, cost, symmetry and perforation asked
+//     for, the panel mode set so that the layout prints), reads
 //     the engine options against the manager the stages will build (a
 //     refused one: its message and status 2, before anything is computed)
 //     and hands them to the stages and the printing for this run;
-//  5. lets the driver run: stacked at once; interlocked and radial with the
+//  5. lets the driver run: stacked and panels at once; interlocked and radial with the
 //     construction held back until stage 1 has run and the positions are
 //     stored (--slices N: N to the longer extent, default 10; N,M per list;
 //     --spacing D[,E] by distance, the radial family keeping the count of
 //     the default);
 //  6. prints the pipeline's errors and each part's own ("part <name>:
-//     <message>") on `err` and "slices N, parts N, sheets N" on `out`;
+//     <message>") on `err` and "slices N, parts N, sheets N" (panels:
+//     "panels N, parts N, sheets N") on `out`;
 //  7. writes the requested EPS, DXF (zipped when the name ends in ".zip")
 //     and PDF plans; then commits and destroys the document while the
 //     services live.

@@ -56,6 +56,7 @@ struct Flag {
 const Flag flags[] = {
   {"--help", &CommandLine::help},     {"-h", &CommandLine::help},         {"--version", &CommandLine::version},
   {"--strict", &CommandLine::strict}, {"--repair", &CommandLine::repair},
+  {"--symmetric", &CommandLine::symmetric}, {"--perforate", &CommandLine::perforate},
 };
 
 // Reads the option's value word into the line; false when it is refused.
@@ -114,6 +115,9 @@ const std::vector<ValueOption>& valueOptions()
     {"--eps", path(&CommandLine::eps)},
     {"--dxf", path(&CommandLine::dxf)},
     {"--pdf", path(&CommandLine::pdf)},
+    {"--joinery", oneOf({"diamond", "gear", "laced", "multitab", "puzzle", "rivet", "seam", "tab", "ticked", "tongue"},
+                        [](const std::string& v, CommandLine& l) { l.joinery = v; })},
+    {"--cost", oneOf({"perimeter", "convexity", "compactness"}, [](const std::string& v, CommandLine& l) { l.cost = v; })},
     {"--obj", path(&CommandLine::obj)},
     {"--stl", path(&CommandLine::stl)},
     {"--model-obj", path(&CommandLine::modelObj)},
@@ -130,6 +134,13 @@ const char* conflict(const CommandLine& line)
   if (!line.slices.empty() && !line.spacing.empty()) return "--slices and --spacing cannot be given together";
   if ((!line.slices.empty() || !line.spacing.empty()) && line.construction == CommandLine::Stacked)
     return "--slices and --spacing need --interlocked or --radial (stacked slices follow the stock thickness)";
+  if ((!line.slices.empty() || !line.spacing.empty()) && line.construction == CommandLine::Panels)
+    return "--slices and --spacing need --interlocked or --radial (panels follow the surface)";
+  if ((!line.joinery.empty() || !line.cost.empty() || line.symmetric || line.perforate) &&
+      line.construction != CommandLine::Panels)
+    return "--joinery, --cost, --symmetric and --perforate need --panels";
+  if (!line.stl.empty() && line.construction == CommandLine::Panels)
+    return "--stl writes slices; panels are exported as OBJ (--obj)";
   if (line.spacing.size() == 2 && line.construction == CommandLine::Radial)
     return "--radial takes one spacing: its second family turns about the axis by count";
   if (hasExtension(line.modelObj, "zip")) return "--model-obj writes one OBJ file, not an archive";
@@ -151,10 +162,11 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.engineOptions.assign(args.begin() + std::ptrdiff_t(i) + 1, args.end());
       break;
     }
-    if (arg == "--stacked" || arg == "--interlocked" || arg == "--radial") {
+    if (arg == "--stacked" || arg == "--interlocked" || arg == "--radial" || arg == "--panels") {
       const auto construction = arg == "--stacked"       ? CommandLine::Stacked
                                 : arg == "--interlocked" ? CommandLine::Interlocked
-                                                         : CommandLine::Radial;
+                                : arg == "--radial"      ? CommandLine::Radial
+                                                         : CommandLine::Panels;
       conflicting = conflicting || (chosen && construction != line.construction);
       line.construction = construction;
       chosen = true;
@@ -177,7 +189,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     const std::string& value = args[++i];
     if (!option->read(value, line)) return fail("bad value '" + value + "' for " + arg);
   }
-  if (conflicting) return fail("choose one of --stacked, --interlocked and --radial");
+  if (conflicting) return fail("choose one of --stacked, --interlocked, --radial and --panels");
   if (const char* reason = conflict(line)) return fail(reason);
   if (line.help || line.version) return true;
   if (line.mesh.empty()) return fail("no mesh file given");

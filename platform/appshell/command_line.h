@@ -8,7 +8,11 @@
 //   --kerf K, --tool D    0 or more
 //   --size L | --scale S  above 0; not both
 //   --repair              repair the mesh before slicing
-//   --stacked (default) | --interlocked | --radial   one of the three
+//   --stacked (default) | --interlocked | --radial | --panels   one of them
+//   --joinery KIND        diamond, gear, laced, multitab, puzzle, rivet, seam,
+//                         tab, ticked or tongue (default diamond)
+//   --cost perimeter|convexity|compactness   what panel merging minimises
+//   --symmetric, --perforate   symmetric panels, perforated folds
 //   --axis x|y|z          the slice normal (default z)
 //   --slices N[,M]        whole counts above 0
 //   --spacing D[,E]       distances above 0; not with --slices; E not with
@@ -16,14 +20,16 @@
 //   --eps PATH, --dxf PATH, --pdf PATH (not empty)
 //   --obj PATH, --stl PATH (not empty): the slices as OBJ with its material
 //                         file and images, or as STL (one archive for a
-//                         PATH ending in .zip)
+//                         PATH ending in .zip); with --panels, --obj
+//                         writes the panels and --stl is refused
 //   --material NAME       the assembly material (not empty; the name is
 //                         checked against the material file when the run
 //                         starts)
 //   --model-obj PATH      the model at its size as OBJ (not a .zip PATH)
 //   --model-stl PATH      the model at its size as STL in millimetres
 //   --strict, --help (-h), --version
-// --slices and --spacing need --interlocked or --radial. Every word after
+// --slices and --spacing need --interlocked or --radial; --joinery, --cost,
+// --symmetric and --perforate need --panels. Every word after
 // "--" is an engine option, kept as it stands for the engine to read.
 // MESH is one word not starting with '-' and must name an .stl or .obj file
 // (any letter case) unless --help or --version is given. A value option
@@ -53,10 +59,13 @@ struct CommandLine {
   std::optional<std::array<double, 3>> stock;
   std::optional<double> kerf, tool;
   std::optional<double> size, scale;
-  enum Construction { Stacked, Interlocked, Radial } construction = Stacked;
+  enum Construction { Stacked, Interlocked, Radial, Panels } construction = Stacked;
   char axis = 'z';
   std::vector<int> slices;      // empty, {N} or {N, M}
   std::vector<double> spacing;  // empty, {D} or {D, E}
+  // Panels: the joinery and cost names as given (empty: the document's own).
+  std::string joinery, cost;
+  bool symmetric = false, perforate = false;
   std::string eps, dxf, pdf;
   std::string obj, stl, modelObj, modelStl;
   std::string material;

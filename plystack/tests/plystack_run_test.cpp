@@ -2,6 +2,7 @@
 // files, standard output and standard error out. The model is the torus the
 // repository's generator writes (8 x 8 x 2 units, 2304 triangles).
 
+#include "testing/mesh_files.h"
 #include "testing/plan_checks.h"
 #include "testing/temp_folder.h"
 
@@ -346,6 +347,63 @@ TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
   }
   band.close();
   EXPECT_GT(lineCount({"--repair"}, folder / "band-cut.obj"), lineCount({}, folder / "band-cut.obj"));
+}
+
+// The panel count of a panels run's summary, which must be all of standard
+// output; -1 when it is not one.
+int panelsOf(const Outcome& r, int& sheets)
+{
+  std::smatch m;
+  const std::regex summary("panels ([0-9]+), parts ([0-9]+), sheets ([0-9]+)\n");
+  if (!std::regex_match(r.out, m, summary) || m[1] != m[2]) return -1;
+  sheets = std::stoi(m[3]);
+  return std::stoi(m[1]);
+}
+
+TEST_F(PlystackRun, PanelsOfABoxAndASphereWithEveryJoinery)
+{
+  if (!haveReaders()) GTEST_SKIP() << "gs, qpdf or pdfinfo is not installed";
+  quillon::test::writeBoxStl(folder / "box.stl", 4);
+  quillon::test::writeSphereStl(folder / "sphere.stl", 3, 3, 6);
+  const std::vector<Args> kinds = {{"--joinery", "diamond"}, {"--joinery", "gear"},     {"--joinery", "laced"},
+                                   {"--joinery", "multitab"}, {"--joinery", "puzzle"}, {"--joinery", "rivet"},
+                                   {"--joinery", "seam"},     {"--joinery", "tab"},    {"--joinery", "ticked"},
+                                   {"--joinery", "tongue"},   {"--", "-joinery", "trivial"}};
+  for (const char* mesh : {"box.stl", "sphere.stl"})
+    for (const Args& kind : kinds) {
+      SCOPED_TRACE(std::string(mesh) + " " + kind.back());
+      clearPlans();
+      Args args = {"--panels", "--stock", "24,18,0.125", "--eps", plan("plan.eps"), "--dxf", plan("plan.dxf"),
+                   "--pdf",    plan("plan.pdf"), mesh};
+      args.insert(args.end(), kind.begin(), kind.end());
+      const Outcome r = run(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      int sheets = 0;
+      EXPECT_GT(panelsOf(r, sheets), 1) << r.out;
+      ASSERT_EQ(sheets, 1) << r.out;
+      EXPECT_EQ(epsProblems(plan("plan.eps"), 300), "");
+      EXPECT_EQ(dxfProblems(plan("plan.dxf"), 24, 18), "");
+      EXPECT_EQ(pdfProblems(plan("plan.pdf"), 1, 1728, 1296), "");
+    }
+}
+
+TEST_F(PlystackRun, PanelsFollowTheEngineOptions)
+{
+  quillon::test::writeBoxStl(folder / "box.stl", 4);
+  int sheets = 0;
+  Outcome r = run({"--panels", "--stock", "24,18,0.125", "box.stl", "--", "-target_num_tours", "6"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(panelsOf(r, sheets), 6) << r.out;
+  // Symmetric panels come in mirrored pairs.
+  quillon::test::writeSphereStl(folder / "sphere.stl", 3, 3, 6);
+  r = run({"--panels", "--symmetric", "--stock", "24,18,0.125", "sphere.stl"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(panelsOf(r, sheets) % 2, 0) << r.out;
+  // A failing panel set is reported, and nothing is planned.
+  r = run({"--panels", "--pdf", plan("plan.pdf"), "box.stl", "--", "-one_strip", "-target_num_tours", "20"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("plystack: paneling error: one_strip: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no sheets to print"), std::string::npos) << r.err;
 }
 
 }  // namespace

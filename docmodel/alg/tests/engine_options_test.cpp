@@ -60,9 +60,13 @@ TEST_F(EngineOptionsTest, WrongWordsAreRefusedWithTheManagersMessage)
 TEST_F(EngineOptionsTest, TheManagerFollowsTheMode)
 {
   EXPECT_EQ(refusal({"-layout_algorithm", "advanced"}), "");
-  // Outside slices mode only the general set is declared (the panel stages
-  // declare their own sets).
+  EXPECT_EQ(refusal({"-target_num_tours", "6"}), "'-target_num_tours' does not name an installed property");
+  // Panels mode declares the panel set (with its own layout_algorithm).
   session.transaction([&] { driver->setMode(2); });
+  EXPECT_EQ(refusal({"-layout_algorithm", "advanced"}), "");
+  EXPECT_EQ(refusal({"-target_num_tours", "6", "-joinery", "trivial"}), "");
+  // Before a mode is chosen only the general set is declared.
+  session.transaction([&] { driver->setMode(0); });
   EXPECT_EQ(refusal({"-layout_algorithm", "advanced"}), "'-layout_algorithm' does not name an installed property");
   EXPECT_EQ(refusal({"-is_label_parts", "false"}), "");
 }

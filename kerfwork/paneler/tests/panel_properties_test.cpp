@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace kerfwork {
 namespace {
@@ -147,6 +150,135 @@ TEST(PanelJoineryProperties, DeclaresTwentySevenEmittingKeys)
   // A second declaration agrees with the first and keeps the values.
   EXPECT_NO_THROW(panel_joinery::add_properties(m));
   EXPECT_EQ(m.get<double>("tick_radius"), -2.0);
+}
+
+// Every key of the paneler set: type, default, reporting, level, flag, unit
+// and help, in declaration order.
+struct FullRow {
+  const char* name;
+  std::variant<bool, int, double, std::string, vec_t<3>, std::vector<int>> value;
+  bool emitting;
+  int level;
+  bool flagged;
+  const char* unit;
+  const char* help;
+};
+
+const char* const layout_keys[] = {"layout_slow_threshold", "layout_slow_angular_threshold", "layout_slow_count",
+                                   "layout_offset", "layout_steps_per_frame", "overlap_threshold"};
+
+const std::vector<FullRow>& paneler_rows()
+{
+  using S = std::string;
+  static const std::vector<FullRow> rows = {
+    {"joinery", S("rivet"), true, 2, false, "",
+     "determines the type of joinery panels will be\nconnected with along their edges"},
+    {"seed", -1, true, 2, true, "", "pseudo random number generator seed"},
+    {"is_convexity_cost", false, true, 2, true, "", "score panels by how convex they are"},
+    {"is_compactness_cost", false, true, 2, true, "", "score panels by how compact they are"},
+    {"allow_touch_self", false, true, 2, true, "",
+     "specifies whether a single tour is allowed to\nintersect itself on the stock"},
+    {"limit_size", false, true, 2, false, "", "don't allow panels larger than the stock size"},
+    {"is_separate_labels", false, false, 4, false, "", "print labels to a separate file"},
+    {"is_frame", true, false, 4, false, "", "exports a frame in parts output\nused for ensuring alignment on cutting bed"},
+    {"is_part_rotating", true, true, 4, false, "", "rotate parts to make them fit better in layout"},
+    {"is_label_parts", true, true, 4, false, "", "label parts with part numbers in output"},
+    {"allow_darts", true, true, 2, true, "",
+     "specifies whether darts can be inserted to\nkeep a tour from intersecting itself"},
+    {"allow_self_intersections", false, true, 2, true, "",
+     "if true, flattened panels are allowed to intersect themselves"},
+    {"target_num_tours", 1, true, 2, false, "",
+     "the goal number of tours we would like to achieve;\nnot all cases will allow exactly this number"},
+    {"page_offset", 0.5, true, 4, true, "", "margin/border on pages of output"},
+    {"max_area", 0.0, true, 2, false, "in", "maximum area that a single panel can be"},
+    {"merge_length_weight", 0.0, true, 2, true, "", "weight of tour length in panel cost"},
+    {"symmetric", false, true, 2, false, "",
+     "ensures the paneled result is symmetric\nacross specified symmetry plane"},
+    {"symmetry_plane_point", vec_t<3>(0, 0, 0), true, 0, false, "", "center point of symmetry plane"},
+    {"symmetry_plane_normal", vec_t<3>(1, 0, 0), true, 0, false, "", "normal vector of symmetry plane"},
+    {"symmetry_plane_up", vec_t<3>(0, 1, 0), true, 0, false, "", "up vector of symmetry plane (used only for display)"},
+    {"symmetry_epsilon", 0.01, true, 2, true, "", "collapse skinny triangles this close to the symmetry plane"},
+    {"max_dihedral_angle", 180.0, true, 2, false, "", "max dihedral angle to include in any internal panel edge"},
+    {"line_width", 0, false, 4, false, "pt", "width of lines in eps output"},
+    {"part_offset", 0.0625, true, 4, false, "in", "minimum spacing between parts in layout"},
+    {"avoid_edges", std::vector<int>(), true, 2, true, "", "set of edges to never cross when merging panels"},
+    {"edge_grow_threshold", std::numbers::pi / 4, true, 2, true, "rad",
+     "specifies the maximum angle difference acceptable when growing a selected avoid edge"},
+    {"one_strip", false, true, 2, false, "", "if true, output a single linear panel instead of tree-shaped panels"},
+    {"layout_algorithm", S("simple"), true, 3, false, "", "which algorithm to use to nest parts on pages of stock"},
+    {"scale_search_tolerance", 0.001, true, 2, true, "",
+     "relative tolerance to use when searching for the scale that fits on a given number of pages"},
+    {"scale_search_iterations", 30, true, 2, true, "",
+     "maximum number of iterations to perform when searching for the scale that fits on a given number of pages"},
+  };
+  return rows;
+}
+
+// The 36 keys in declaration order: rows 1 to 28, the layout keys, rows 29
+// and 30.
+std::vector<std::string> declaration_order()
+{
+  std::vector<std::string> order;
+  for (const FullRow& r : paneler_rows())
+    order.push_back(r.name);
+  order.insert(order.begin() + 28, std::begin(layout_keys), std::end(layout_keys));
+  return order;
+}
+
+TEST(PanelerProperties, EveryRowWithItsDefaultAndDescription)
+{
+  prop_manager m;
+  // The general set declares rows 10 and 24 first, with the same default.
+  m.add_prop("is_label_parts", true, true)->set_help("general");
+  m.set("is_label_parts", false);
+  paneler::add_properties(m);
+  EXPECT_EQ(m.props().size(), 36u);
+  for (const FullRow& r : paneler_rows()) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(m.has_prop(r.name));
+    const base_prop& p = *m.props().find(r.name)->second;
+    std::visit(
+      [&](const auto& expected) {
+        using T = std::decay_t<decltype(expected)>;
+        const auto prop = m.get_prop<T>(r.name);
+        EXPECT_EQ(prop->is_emitting(), r.emitting);
+        // Row 10 keeps the value the general set holds.
+        if (std::string(r.name) != "is_label_parts") {
+          EXPECT_TRUE(prop->is_default());
+          EXPECT_EQ(m.get<T>(r.name), expected);
+        }
+      },
+      r.value);
+    EXPECT_EQ(p.level, r.level);
+    EXPECT_EQ(p.advanced, r.flagged);
+    EXPECT_EQ(p.unit, r.unit);
+    EXPECT_EQ(p.unit_suffix, std::string(r.name) == "max_area" ? "\u00b2" : "");
+    EXPECT_EQ(p.help, r.help);
+  }
+  EXPECT_FALSE(m.get<bool>("is_label_parts"));
+  for (const char* key : layout_keys)
+    EXPECT_EQ(m.props().find(key)->second->level, 3) << key;
+}
+
+TEST(PanelerProperties, DeclaresInTableOrder)
+{
+  // A key held before with another type stops the declarations right there:
+  // exactly the keys declared before it are present. (The two choice keys
+  // replace whatever they find, so they cannot stop it.)
+  const std::vector<std::string> order = declaration_order();
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (order[k] == "joinery" || order[k] == "layout_algorithm")
+      continue;
+    SCOPED_TRACE(order[k]);
+    prop_manager m;
+    m.add_prop(order[k], std::string("clash"), true);
+    EXPECT_THROW(paneler::add_properties(m), data_error);
+    for (std::size_t j = 0; j < order.size(); ++j) {
+      if (j != k) {
+        EXPECT_EQ(m.has_prop(order[j]), j < k) << order[j];
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_compat.h"
 #include "nurbs/curves/curve_lists.h"
@@ -239,6 +240,37 @@ TEST_F(MultiSplineTest, RefinementAndCompatibleJunctions)
   nu_db_crv(&a);
   nu_db_crv(&b);
   nu_db_crv(&crv);
+}
+
+TEST_F(MultiSplineTest, CompatibleCurvesShareDegreesAndKnotsPieceByPiece)
+{
+  // Three curves on [0, 1] + [1, 2]; the first has a knot (0.45) neither of
+  // the others has, so the second curve must get it back from the last.
+  auto piece = [](int m, std::vector<double> inner, double a, double b) {
+    return nurbs_test::buildSpline(nurbs_test::makeFixture("piece", m, 2, 0, nurbs_test::clampedKnots(m, inner, a, b)));
+  };
+  nu_curve* curves[3] = {curveOf({piece(3, {0.3, 0.45}, 0, 1), piece(2, {1.5}, 1, 2)}),
+                         curveOf({piece(2, {0.6}, 0, 1), piece(3, {1.2, 1.2}, 1, 2)}),
+                         curveOf({piece(3, {0.3, 0.8}, 0, 1), piece(3, {}, 1, 2)})};
+  std::vector<std::vector<std::vector<double>>> before(3);
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i <= 20; ++i) before[static_cast<std::size_t>(c)].push_back(curvePoint(curves[c], 0.1 * i));
+  EXPECT_EQ(nu_crv_compat(3, curves), 0);
+  for (int k = 0; k < 2; ++k) {
+    nu_spline* s[3];
+    for (int c = 0; c < 3; ++c) s[c] = k == 0 ? curves[c]->bs0 : curves[c]->bs0->next;
+    EXPECT_EQ(nu_q_bs2_compat(s[0], s[1]), 1) << "piece " << k;
+    EXPECT_EQ(nu_q_bs2_compat(s[1], s[2]), 1) << "piece " << k;
+    EXPECT_EQ(s[0]->m, 3);
+  }
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i <= 20; ++i) {
+      const auto p = curvePoint(curves[c], 0.1 * i);
+      for (std::size_t x = 0; x < p.size(); ++x)
+        EXPECT_NEAR(p[x], before[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)][x], 1e-9) << c << " " << i;
+    }
+  EXPECT_EQ(nu_crv_compat(1, curves), 0);
+  for (nu_curve*& c : curves) nu_db_crv(&c);
 }
 
 TEST_F(MultiSplineTest, ListsOfCurves)

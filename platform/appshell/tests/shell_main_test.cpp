@@ -1,5 +1,6 @@
 #include "platform/appshell/shell_main.h"
 
+#include "testing/mesh_files.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,10 @@ TEST(Shell, WrongCommandLinesAreRefusedBeforeAnythingRuns)
     {"--spacing", "1", "m.stl"},     {"--interlocked", "--slices", "3", "--spacing", "1", "m.stl"},
     {"--radial", "--spacing", "1,2", "m.stl"}, {"--interlocked", "--spacing", "1,2,3", "m.stl"},
     {"--stock", "1,1,1", "--", "m.stl"},
+    {"--panels", "--stacked", "m.stl"},     {"--panels", "--slices", "3", "m.stl"},
+    {"--panels", "--joinery", "trivial", "m.stl"}, {"--joinery", "tab", "m.stl"},
+    {"--panels", "--cost", "cheap", "m.stl"}, {"--symmetric", "m.stl"}, {"--interlocked", "--perforate", "m.stl"},
+    {"--panels", "--stl", "p.stl", "m.stl"},
     {"--obj", "", "m.stl"},          {"--stl"},                      {"--material", "", "m.stl"},
     {"--model-obj", "m.ZIP", "m.stl"}, {"--model-stl", "", "m.stl"},
   };
@@ -84,25 +89,11 @@ TEST(Shell, WrongCommandLinesAreRefusedBeforeAnythingRuns)
   }
   EXPECT_NE(runShell({"--stock", "abc", "m.stl"}).err.find("'abc'"), std::string::npos);
   EXPECT_NE(runShell({"notes.txt"}).err.find("notes.txt"), std::string::npos);
+  EXPECT_NE(runShell({"--cost", "convexity", "m.stl"}).err.find("need --panels"), std::string::npos);
 }
 
-// A closed block of sides x, y, z, as ASCII STL.
-void writeBlockStl(const fs::path& path, double x, double y, double z)
-{
-  const double v[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                        {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-  std::ofstream out(path);
-  out << "solid box\n";
-  for (const auto& t : f) {
-    out << "facet normal 0 0 0\nouter loop\n";
-    for (int i : t) out << "vertex " << v[i][0] * x << ' ' << v[i][1] * y << ' ' << v[i][2] * z << '\n';
-    out << "endloop\nendfacet\n";
-  }
-  out << "endsolid box\n";
-}
-
-void writeBoxStl(const fs::path& path, double side) { writeBlockStl(path, side, side, side); }
+using quillon::test::writeBlockStl;
+using quillon::test::writeBoxStl;
 
 TEST(Shell, UnreadableMeshesAndUnwritablePlansFailWithStatusOne)
 {
@@ -267,6 +258,37 @@ TEST(Shell, AnUnknownMaterialIsRefusedAndAnUnwritableExportFails)
     EXPECT_EQ(r.code, 1) << option;
     EXPECT_NE(r.err.find("plystack: cannot write '" + target + "'"), std::string::npos) << r.err;
   }
+}
+
+TEST(Shell, PanelsOfABoxFollowTheEngineOptions)
+{
+  quillon::test::TempFolder folder;
+  const fs::path box = folder.path() / "box.stl";
+  writeBoxStl(box, 4);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
+    {{"--", "-target_num_tours", "6"}, "panels 6, parts 6, sheets 1\n"},
+    {{"--", "-target_num_tours", "12"}, "panels 12, parts 12, sheets 1\n"},
+    {{"--joinery", "tab", "--cost", "compactness", "--perforate", "--", "-target_num_tours", "6"},
+     "panels 6, parts 6, sheets 1\n"},
+  };
+  for (auto [args, expected] : table) {
+    args.insert(args.begin(), {"--panels", "--stock", "24,18,0.1", box.string()});
+    Outcome r = runShell(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, expected) << args.back();
+  }
+  // The panels' display meshes as OBJ, one object per panel.
+  const fs::path obj = folder.path() / "panels.obj";
+  Outcome exported = runShell({"--panels", "--obj", obj.string(), box.string(), "--", "-target_num_tours", "6"});
+  EXPECT_EQ(exported.code, 0) << exported.err;
+  const std::string text = readFile(obj);
+  EXPECT_NE(text.find("# panels count: 6"), std::string::npos);
+  EXPECT_NE(text.find("panel0000"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(folder.path() / "panels.mtl"));
+  // An engine option the panels do not know is refused before anything runs.
+  Outcome r = runShell({"--panels", box.string(), "--", "-slice_normal", "1,0,0"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// The side-by-side surface runs' shared input: a clamped surface of degree
+// m in both directions over the distinct knots `breaks` (the same in u and
+// v) with count × count control points (x, y, z; u fastest, count =
+// breaks.size() - 1 + m), built for the kernel and for Open CASCADE.
+
+#include "nurbs/core/startup.h"
+#include "nurbs/core/surface.h"
+
+#include <vector>
+
+#ifdef QUILLON_PEER_OCCT
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <gp_Pnt.hxx>
+#endif
+
+namespace bench_nurbs {
+
+// The kernel surface (equal neighbouring knots share one double).
+inline nu_surface* kernelClampedSurface(int m, const std::vector<double>& breaks, const std::vector<double>& points)
+{
+  nu_init();
+  const int n = static_cast<int>(breaks.size()) - 1;
+  nu_surface* s = nu_bld_srf(3, 0, m, m, n, n, 0, 0, 0, 0);
+  std::vector<double> k(static_cast<std::size_t>(m - 1), breaks.front());
+  k.insert(k.end(), breaks.begin(), breaks.end());
+  k.insert(k.end(), static_cast<std::size_t>(m - 1), breaks.back());
+  nu_snode* first = nu_srf_first_node(s);
+  std::size_t i = 0;
+  for (nu_snode* col = first; col; col = col->unext, ++i) {
+    if (!col->uprev || k[i] != k[i - 1]) nu_snode_bld_u(col, k[i]);
+    double* d = col->u ? col->u : col->uprev->u;
+    for (nu_snode* x = col; x; x = x->vnext) x->u = d;
+  }
+  i = 0;
+  for (nu_snode* row = first; row; row = row->vnext, ++i) {
+    if (!row->vprev || k[i] != k[i - 1]) nu_snode_bld_v(row, k[i]);
+    double* d = row->v ? row->v : row->vprev->v;
+    for (nu_snode* x = row; x; x = x->unext) x->v = d;
+  }
+  const double* p = points.data();
+  for (nu_snode* row = s->node0; row; row = row->vnext)
+    for (nu_snode* x = row; x; x = x->unext, p += 3)
+      for (int c = 0; c < 3; ++c) x->Pw[c] = p[c];
+  return s;
+}
+
+#ifdef QUILLON_PEER_OCCT
+inline Handle(Geom_BSplineSurface) occtClampedSurface(int m, const std::vector<double>& breaks,
+                                                     const std::vector<double>& points)
+{
+  const int nk = static_cast<int>(breaks.size()), count = nk - 1 + m;
+  TColgp_Array2OfPnt poles(1, count, 1, count);
+  for (int j = 0; j < count; ++j)
+    for (int i = 0; i < count; ++i) {
+      const double* p = &points[static_cast<std::size_t>((j * count + i) * 3)];
+      poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
+    }
+  TColStd_Array1OfReal knots(1, nk);
+  TColStd_Array1OfInteger mults(1, nk);
+  for (int i = 0; i < nk; ++i) {
+    knots.SetValue(i + 1, breaks[static_cast<std::size_t>(i)]);
+    mults.SetValue(i + 1, i == 0 || i == nk - 1 ? m + 1 : 1);
+  }
+  return new Geom_BSplineSurface(poles, knots, knots, mults, mults, m, m);
+}
+#endif
+
+}  // namespace bench_nurbs

@@ -1,0 +1,70 @@
+#pragma once
+// Small closed meshes written as ASCII STL files, for tests that run the
+// shell on a file: a block and a low-poly sphere, both wound outwards.
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <vector>
+
+namespace quillon::test {
+
+struct StlPoint {
+  double x, y, z;
+};
+
+inline void writeStl(const std::filesystem::path& path, const std::vector<StlPoint>& points,
+                     const std::vector<std::vector<int>>& triangles)
+{
+  std::ofstream out(path);
+  out.precision(9);
+  out << "solid mesh\n";
+  for (const auto& t : triangles) {
+    out << "facet normal 0 0 0\nouter loop\n";
+    for (int i : t) out << "vertex " << points[i].x << ' ' << points[i].y << ' ' << points[i].z << '\n';
+    out << "endloop\nendfacet\n";
+  }
+  out << "endsolid mesh\n";
+}
+
+// The block [0, x] x [0, y] x [0, z]: 8 vertices, 12 triangles.
+inline void writeBlockStl(const std::filesystem::path& path, double x, double y, double z)
+{
+  std::vector<StlPoint> v;
+  for (int i = 0; i < 8; ++i) v.push_back({i & 1 ? x : 0, i & 2 ? y : 0, i & 4 ? z : 0});
+  writeStl(path, v,
+           {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+            {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}});
+}
+
+inline void writeBoxStl(const std::filesystem::path& path, double side) { writeBlockStl(path, side, side, side); }
+
+// A sphere of radius r about the origin: `rings` latitude rings of `sectors`
+// vertices between the two poles (2 · rings · sectors triangles).
+inline void writeSphereStl(const std::filesystem::path& path, double r, int rings, int sectors)
+{
+  std::vector<StlPoint> p;
+  for (int i = 0; i < rings; ++i)
+    for (int j = 0; j < sectors; ++j) {
+      const double theta = std::numbers::pi * (i + 1) / (rings + 1), phi = 2 * std::numbers::pi * j / sectors;
+      p.push_back({r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta)});
+    }
+  const int north = rings * sectors, south = north + 1;
+  p.push_back({0, 0, r});
+  p.push_back({0, 0, -r});
+  std::vector<std::vector<int>> t;
+  for (int j = 0; j < sectors; ++j) {
+    const int k = (j + 1) % sectors;
+    t.push_back({north, j, k});
+    t.push_back({south, (rings - 1) * sectors + k, (rings - 1) * sectors + j});
+    for (int i = 0; i + 1 < rings; ++i) {
+      const int a = i * sectors + j, b = i * sectors + k, c = a + sectors, d = b + sectors;
+      t.push_back({a, c, d});
+      t.push_back({a, d, b});
+    }
+  }
+  writeStl(path, p, t);
+}
+
+}  // namespace quillon::test
