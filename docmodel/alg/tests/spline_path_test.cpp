@@ -193,6 +193,7 @@ TEST(TessellateSpline, GivesTheTransformedLineStrip)
   EXPECT_FLOAT_EQ(mesh->getVertices()[0].x, 10.0f);
   EXPECT_FLOAT_EQ(mesh->getVertices()[n - 1].x, 14.0f);
   EXPECT_EQ(voDMA::tessellateSpline(nullptr, 0.1, move)->numVertices(), 0);
+  EXPECT_EQ(voDMA::tessellateSpline(voDMA::createCubicSpline({}), 0.1, move)->numVertices(), 0);
 }
 
 }  // namespace
