@@ -9,7 +9,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/surface_knots.h"
+#include "nurbs/surfaces/surface_knots.h"
 
 #include <benchmark/benchmark.h>
 

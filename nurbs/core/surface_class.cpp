@@ -9,6 +9,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/sub_structures.h"
+#include "nurbs/curves/iso_curves.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +41,12 @@ nu_ob* noNeighbour(nu_ob*) { return nullptr; }
 nu_ob* noIndex(nu_ob*, int) { return nullptr; }
 int noCount(nu_ob*) { return 0; }
 int dimSurface(nu_ob* ob) { return S(ob)->dim; }
+// The iso-parameter spline: direction 1 constant u, 2 constant v.
+nu_ob* isoCurve(nu_ob* ob, double value, int direction)
+{
+  nu_spline* bs = direction == 1 ? nu_bs_srf_u(value, S(ob), nullptr) : nu_bs_srf_v(value, S(ob), nullptr);
+  return reinterpret_cast<nu_ob*>(bs);
+}
 int displaySurface(nu_ob* ob) { return nu_display_srf(S(ob)); }
 
 int sizeSurface(nu_ob* ob)
@@ -90,6 +97,7 @@ constinit nu_class_record surfaceRecord = []() constexpr {
   r.eval2 = nu__surface_eval;
   r.span2_count = nu__surface_span_count;
   r.span2_vector = nu__surface_span_vector;
+  r.onetwo = isoCurve;
   return r;
 }();
 

@@ -23,6 +23,8 @@ void AppOutputStream::write(Channel channel, int level, const char* fmt, std::va
   std::string text(static_cast<std::size_t>(size) + 1, '\0');
   std::vsnprintf(text.data(), text.size(), fmt, args);
   text.pop_back();
+  if (!tabs_.empty()) text = indent(level, text);
+  atLineStart_ = text.back() == '\n';
   if (sink_) {
     sink_(channel, text);
   } else {
@@ -43,6 +45,22 @@ void AppOutputStream::error(int level, const char* fmt, ...) { ZE_APP_OUTPUT_FOR
 
 #undef ZE_APP_OUTPUT_FORWARD
 
+std::string AppOutputStream::indent(int level, const std::string& text)
+{
+  std::string prefix;
+  for (int tab : tabs_)
+    if (level > tab) prefix += "  ";
+  if (prefix.empty()) return text;
+  std::string out;
+  bool lineStart = atLineStart_;
+  for (char c : text) {
+    if (lineStart) out += prefix;
+    out += c;
+    lineStart = c == '\n';
+  }
+  return out;
+}
+
 std::string AppOutputStream::elapsed(double seconds)
 {
   char text[64];
@@ -55,5 +73,8 @@ AppOutputStream& AppOutput::getInstance()
   static AppOutputStream stream;
   return stream;
 }
+
+AppOutputStatusTab::AppOutputStatusTab(int level) { AppOutput::getInstance().pushTab(level); }
+AppOutputStatusTab::~AppOutputStatusTab() { AppOutput::getInstance().popTab(); }
 
 }  // namespace zeOS

@@ -10,11 +10,17 @@
 // elapsed(seconds) is the time text that ends timing lines ("0.012 s");
 // plural(n) is "" for 1 and "s" otherwise. Not locked: messages are written
 // by one thread at a time.
+//
+// zeOS::AppOutputStatusTab is an indentation scope: while one lives, every
+// line the process's stream writes at a level above the scope's own level
+// (0: every line) begins with two more spaces. Scopes nest and must end in
+// the reverse order of their making.
 
 #include <cstdarg>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeOS {
 
@@ -39,11 +45,30 @@ public:
   static std::string elapsed(double seconds);
   static const char* plural(long n) noexcept { return n == 1 ? "" : "s"; }
 
+  // Indentation: one step is two spaces before each line of a message whose
+  // level is above the step's level.
+  void pushTab(int level) { tabs_.push_back(level); }
+  void popTab()
+  {
+    if (!tabs_.empty()) tabs_.pop_back();
+  }
+
 private:
   void write(Channel channel, int level, const char* fmt, std::va_list args);
+  std::string indent(int level, const std::string& text);
 
   int level_ = 1;
   Sink sink_;
+  std::vector<int> tabs_;
+  bool atLineStart_ = true;
+};
+
+class AppOutputStatusTab {
+public:
+  explicit AppOutputStatusTab(int level = 0);
+  ~AppOutputStatusTab();
+  AppOutputStatusTab(const AppOutputStatusTab&) = delete;
+  AppOutputStatusTab& operator=(const AppOutputStatusTab&) = delete;
 };
 
 }  // namespace zeOS

@@ -7,15 +7,20 @@
 //   * triangle strips (a MeshSequence): in a strip v0 v1 v2 ..., triangle k is
 //     (vk, vk+1, vk+2) for even k and (vk+1, vk, vk+2) for odd k, so every
 //     triangle keeps the winding of the mesh;
+//   * triangle fans (a MeshSequence): in a fan v0 v1 v2 ..., triangle k is
+//     (v0, vk+1, vk+2);
 //   * line strips (a MeshSequence of polylines) and line elements (two vertex
 //     indices each).
-// Any of them may be empty; the strips are a drawing form of the triangles
-// and are kept by whoever changes the triangles.
+// Any of them may be empty; the strips and fans are a drawing form of the
+// triangles and are kept by whoever changes the triangles.
 //
 // fillTrianglesFromStrips replaces the triangle array with every triangle of
-// the strips, in strip order, leaving out degenerate ones (two equal indices:
-// the stitches between strips); a length running past the index array ends
-// the strips there. Copying and assignment are deep; swap is O(1).
+// the strips, in strip order, then of the fans, in fan order, leaving out
+// degenerate ones (two equal indices: the stitches between strips); a length
+// running past the index array ends the strips (or fans) there. Strip
+// triangles at odd positions take their first two indices swapped, so no
+// triangle flips against its neighbours. Copying and assignment are deep;
+// swap is O(1).
 // numBytesUsed counts every array. Indexes are not checked.
 
 #include "platform/geomkit/mesh_sequence.h"
@@ -70,6 +75,9 @@ public:
   MeshSequence& getTriStrips() noexcept { return triStrips_; }
   const MeshSequence& getTriStrips() const noexcept { return triStrips_; }
   bool hasTriStrips() const noexcept { return !triStrips_.isEmpty(); }
+  MeshSequence& getTriFans() noexcept { return triFans_; }
+  const MeshSequence& getTriFans() const noexcept { return triFans_; }
+  bool hasTriFans() const noexcept { return !triFans_.isEmpty(); }
   MeshSequence& getLineStrips() noexcept { return lineStrips_; }
   const MeshSequence& getLineStrips() const noexcept { return lineStrips_; }
 
@@ -85,6 +93,7 @@ public:
 private:
   ze::vector<MeshTri> triangles_;
   MeshSequence triStrips_;
+  MeshSequence triFans_;
   MeshSequence lineStrips_;
   ze::vector<MeshLine> lines_;
 };

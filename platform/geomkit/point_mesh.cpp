@@ -10,6 +10,16 @@ std::size_t PointMesh::numBytesUsed() const noexcept
          uvs_.bytes() + sts_.bytes() + colours_.bytes();
 }
 
+void PointMesh::resizeVertexArray(int n)
+{
+  const std::size_t size = static_cast<std::size_t>(n < 0 ? 0 : n);
+  vertices_.resize(size, zeLinear::PointFlt());
+  normals_.resize(size);
+  uvs_.resize(size);
+  sts_.resize(size);
+  colours_.resize(size);
+}
+
 void PointMesh::swap(PointMesh& other) noexcept
 {
   using std::swap;

@@ -5,7 +5,8 @@
 // first and second texture coordinates, two floats each) and RGBA colours
 // (four floats) exist only once allocated. Allocating an absent array
 // zero-fills it; allocating a present one keeps its contents. The vertex
-// count is fixed at construction.
+// count is set at construction and changed only by resizeVertexArray, which
+// resizes every present array with it (new entries zero, old ones kept).
 //
 // Reference counted (held by ze::Reference). Copying and assignment copy every
 // array (never the count); swap exchanges the arrays in O(1). numBytesUsed is
@@ -48,6 +49,9 @@ public:
   explicit PointMesh(int numVertices = 0) : vertices_(static_cast<std::size_t>(numVertices)) {}
 
   int numVertices() const noexcept { return static_cast<int>(vertices_.size()); }
+  // Grows or shrinks the vertex array and every present per-vertex array to n
+  // (n >= 0) entries; entries kept keep their values, new ones are zero.
+  void resizeVertexArray(int n);
   zeLinear::PointFlt* getVertices() noexcept { return vertices_.data(); }
   const zeLinear::PointFlt* getVertices() const noexcept { return vertices_.data(); }
 
@@ -92,6 +96,10 @@ private:
     }
     T* get() noexcept { return present ? values.data() : nullptr; }
     const T* get() const noexcept { return present ? values.data() : nullptr; }
+    void resize(std::size_t n)
+    {
+      if (present) values.resize(n, T{});
+    }
     void remove() noexcept
     {
       ze::vector<T>().swap(values);

@@ -129,6 +129,27 @@ double AffineMatrix::det3x3() const
            + m[2] * (m[3] * m[7] - m[4] * m[6]);
 }
 
+AffineMatrix AffineMatrix::normalMatrix() const
+{
+    // Row-vector convention: n' = n * N with N = (L^-1)^T = cofactor(L) / det.
+    const double* m = m_;
+    AffineMatrix n(0.0);
+    n.m_[0] = m[4] * m[8] - m[5] * m[7];
+    n.m_[1] = m[5] * m[6] - m[3] * m[8];
+    n.m_[2] = m[3] * m[7] - m[4] * m[6];
+    n.m_[3] = m[2] * m[7] - m[1] * m[8];
+    n.m_[4] = m[0] * m[8] - m[2] * m[6];
+    n.m_[5] = m[1] * m[6] - m[0] * m[7];
+    n.m_[6] = m[1] * m[5] - m[2] * m[4];
+    n.m_[7] = m[2] * m[3] - m[0] * m[5];
+    n.m_[8] = m[0] * m[4] - m[1] * m[3];
+    const double det = det3x3();
+    if (std::fabs(det) > 1e-300 && std::isfinite(det))
+        for (int i = 0; i < 9; ++i)
+            n.m_[i] /= det;
+    return n;
+}
+
 bool AffineMatrix::invert()
 {
     const double det = det3x3();

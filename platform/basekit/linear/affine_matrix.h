@@ -72,6 +72,11 @@ public:
     bool invert();
     // Determinant of the linear part (negative for a mirroring matrix).
     double det3x3() const;
+    // The matrix that carries surface normals along with this one: the
+    // inverse transpose of the linear part, no translation (renormalise what
+    // it gives). A singular linear part gives its cofactor matrix, which keeps
+    // the normals of the directions that survive.
+    AffineMatrix normalMatrix() const;
 
     Vector getX() const { return {m_[0], m_[1], m_[2]}; }
     Vector getY() const { return {m_[3], m_[4], m_[5]}; }

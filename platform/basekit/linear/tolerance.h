@@ -9,6 +9,13 @@ namespace zeLinear {
 
 inline constexpr double epsilonTol = 1e-6;
 
+// The single-precision twin of epsilonTol, the same 1e-6 held as a float: it
+// tells single-precision values of unit size (mesh UVs mapped to the unit
+// square, areas built from them) apart from zero. A float resolves about
+// 1.2e-7 near 1, so this is some eight units in the last place there; it is
+// an absolute tolerance and says nothing about values far from unit size.
+inline constexpr float epsilonTolFlt = 1e-6f;
+
 // True when |a - b| <= tol.
 inline constexpr bool equivalent(double a, double b, double tol = epsilonTol)
 {

@@ -124,4 +124,18 @@ inline bool equivalent(const Vector2& a, const Vector2& b, double tol = epsilonT
     return (a - b).length2() <= tol * tol;
 }
 
+// Single-precision storage form of a Vector (record normals); converted
+// explicitly both ways.
+struct VectorFlt {
+    float x = 0, y = 0, z = 0;
+
+    constexpr VectorFlt() = default;
+    constexpr VectorFlt(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr explicit VectorFlt(const Vector& v)
+        : x(static_cast<float>(v.x)), y(static_cast<float>(v.y)), z(static_cast<float>(v.z)) {}
+    constexpr Vector toVector() const { return {x, y, z}; }
+
+    friend constexpr bool operator==(const VectorFlt&, const VectorFlt&) = default;
+};
+
 } // namespace zeLinear

@@ -52,6 +52,28 @@ TEST(LinearMatrix, InverseRoundTrip)
     }
 }
 
+TEST(LinearMatrix, NormalMatrixKeepsNormalsPerpendicularToTransformedSurfaces)
+{
+    AffineMatrix m;
+    m.rotate(0.7, Vector(1, 2, 3)).scale(3, 1, 0.5).translate(4, 5, 6);
+    m.rotateY(-0.3);
+    const AffineMatrix n = m.normalMatrix();
+    const Vector tangents[][2] = {{{1, 0, 0}, {0, 1, 0}}, {{1, 1, 0}, {0, 1, 2}}, {{-2, 0.5, 1}, {3, 1, 1}}};
+    for (const auto& t : tangents) {
+        const Vector normal = cross(t[0], t[1]) * n;
+        EXPECT_NEAR(dot(normal, t[0] * m), 0, 1e-12);
+        EXPECT_NEAR(dot(normal, t[1] * m), 0, 1e-12);
+        EXPECT_GT(dot(normal, cross(t[0] * m, t[1] * m)), 0) << "same side as the transformed surface";
+    }
+    EXPECT_EQ(n.getTranslation(), Vector(0, 0, 0));
+    // A flattening matrix keeps the normal of the plane it flattens into.
+    AffineMatrix flat;
+    flat.scale(1, 1, 0);
+    const Vector up = Vector(0, 0, 1) * flat.normalMatrix();
+    EXPECT_GT(up.z, 0);
+    EXPECT_EQ(up.x, 0);
+}
+
 TEST(LinearMatrix, SingularMatrixIsNotInverted)
 {
     AffineMatrix flat;

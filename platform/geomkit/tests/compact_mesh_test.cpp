@@ -154,6 +154,44 @@ TEST(CompactMesh, FillTrianglesFromStripsKeepsTheWinding)
   EXPECT_EQ(mesh.numTriangles(), 1);
 }
 
+TEST(CompactMesh, FansFollowTheStripsAroundTheirFirstVertex)
+{
+  CompactMesh mesh(6);
+  mesh.getTriStrips().lengths = {3};
+  mesh.getTriStrips().indices = {0, 1, 2};
+  mesh.getTriFans().lengths = {5, 4};
+  mesh.getTriFans().indices = {5, 1, 2, 3, 3, 0, 4, 9};
+  mesh.fillTrianglesFromStrips();
+  ASSERT_EQ(mesh.numTriangles(), 3) << "a degenerate fan triangle is left out; the cut-off fan is not read";
+  EXPECT_EQ(mesh.getTriangle(0), MeshTri(0, 1, 2));
+  EXPECT_EQ(mesh.getTriangle(1), MeshTri(5, 1, 2));
+  EXPECT_EQ(mesh.getTriangle(2), MeshTri(5, 2, 3));
+  EXPECT_TRUE(mesh.hasTriFans());
+
+  CompactMesh copy(mesh);
+  EXPECT_EQ(copy.getTriFans(), mesh.getTriFans());
+}
+
+TEST(CompactMesh, ResizingTheVertexArrayResizesEveryPresentArray)
+{
+  CompactMesh mesh(2);
+  mesh.getVertices()[1] = {1, 2, 3};
+  mesh.allocUVs()[1] = {0.5f, 0.25f};
+  mesh.resizeVertexArray(4);
+  ASSERT_EQ(mesh.numVertices(), 4);
+  EXPECT_EQ(mesh.getVertices()[1], zeLinear::PointFlt(1, 2, 3));
+  EXPECT_EQ(mesh.getVertices()[3], zeLinear::PointFlt());
+  EXPECT_EQ(mesh.getUVs()[1], zeLinear::Point2Flt(0.5f, 0.25f));
+  EXPECT_EQ(mesh.getUVs()[3], zeLinear::Point2Flt());
+  EXPECT_FALSE(mesh.hasNormals()) << "absent arrays stay absent";
+  mesh.allocNormals()[3] = {0, 0, 1};
+  mesh.resizeVertexArray(1);
+  EXPECT_EQ(mesh.numVertices(), 1);
+  mesh.resizeVertexArray(4);
+  EXPECT_EQ(mesh.getNormals()[3], zeGeom::NormalFlt()) << "entries dropped by a shrink come back zero";
+  EXPECT_EQ(mesh.getUVs()[0], zeLinear::Point2Flt());
+}
+
 TEST(BoundingBox, OfAMeshIsTheBoxOfItsVertices)
 {
   struct Case {

@@ -1,7 +1,7 @@
-#include "nurbs/curves/surface_knot_removal.h"
+#include "nurbs/surfaces/surface_knots.h"
 
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/surface_knots.h"
+#include "nurbs/surfaces/surface_knots.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/surface_fixtures.h"
 

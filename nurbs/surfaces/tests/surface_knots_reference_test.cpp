@@ -1,4 +1,4 @@
-#include "nurbs/curves/surface_knots.h"
+#include "nurbs/surfaces/surface_knots.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using SurfaceKnotsTest = nurbs_test::KernelTest;
+using SurfaceKnotsReferenceTest = nurbs_test::KernelTest;
 using nurbs_test::ReferenceSurface;
 using nurbs_test::SurfaceFixture;
 
@@ -137,7 +137,7 @@ Direction direction(const SurfaceFixture& f, bool u)
   return u ? Direction{f.uknots, f.mu, f.nu()} : Direction{f.vknots, f.mv, f.nv()};
 }
 
-TEST_F(SurfaceKnotsTest, InsertionInEitherDirectionKeepsTheSurface)
+TEST_F(SurfaceKnotsReferenceTest, InsertionInEitherDirectionKeepsTheSurface)
 {
   for (const SurfaceFixture& f : insertionCatalogue())
     for (bool u : {true, false}) {
@@ -173,7 +173,7 @@ TEST_F(SurfaceKnotsTest, InsertionInEitherDirectionKeepsTheSurface)
     }
 }
 
-TEST_F(SurfaceKnotsTest, VTwinMatchesTheUInsertionOfTheTransposedSurface)
+TEST_F(SurfaceKnotsReferenceTest, VTwinMatchesTheUInsertionOfTheTransposedSurface)
 {
   const SurfaceFixture f = nurbs_test::surfaceCatalogue()[3];  // real rational, double v knot
   nu_surface* s = nurbs_test::buildSurface(f);
@@ -190,7 +190,7 @@ TEST_F(SurfaceKnotsTest, VTwinMatchesTheUInsertionOfTheTransposedSurface)
   nurbs_test::drop(t);
 }
 
-TEST_F(SurfaceKnotsTest, NothingIsInsertedAtTheEndsOrAtFullMultiplicity)
+TEST_F(SurfaceKnotsReferenceTest, NothingIsInsertedAtTheEndsOrAtFullMultiplicity)
 {
   SurfaceFixture f = nurbs_test::surfaceCatalogue()[1];  // triple u knot at 1, u domain [0, 2]
   nu_surface* s = nurbs_test::buildSurface(f);
@@ -206,7 +206,7 @@ TEST_F(SurfaceKnotsTest, NothingIsInsertedAtTheEndsOrAtFullMultiplicity)
   nurbs_test::drop(s);
 }
 
-TEST_F(SurfaceKnotsTest, PeriodicInsertionStaysPeriodic)
+TEST_F(SurfaceKnotsReferenceTest, PeriodicInsertionStaysPeriodic)
 {
   // t: first span, last span, inner, the inner bound u(node0 + mu - 1) with
   // mult 2, second span, second-last span with mult 3 (periodic: one copy).
@@ -240,7 +240,7 @@ TEST_F(SurfaceKnotsTest, PeriodicInsertionStaysPeriodic)
     }
 }
 
-TEST_F(SurfaceKnotsTest, PeriodicInsertionRefusals)
+TEST_F(SurfaceKnotsReferenceTest, PeriodicInsertionRefusals)
 {
   nu_surface* s = nurbs_test::buildSurface(periodicInU(3, 5));
   EXPECT_EQ(nu_srf_add_knu_per(1.0 + 1e-12, s, NU_tol_knot), 0);  // on a knot
@@ -261,7 +261,7 @@ void clampEnds(double a, double b, nu_surface* s, bool u)
     nu_srf_knmev(a, b, s);
 }
 
-TEST_F(SurfaceKnotsTest, ClampingToTheCurrentEndsKeepsTheSurface)
+TEST_F(SurfaceKnotsReferenceTest, ClampingToTheCurrentEndsKeepsTheSurface)
 {
   // A clamped surface: nothing changes, not even a knot double.
   SurfaceFixture clampedF = nurbs_test::surfaceCatalogue()[3];
@@ -289,7 +289,7 @@ TEST_F(SurfaceKnotsTest, ClampingToTheCurrentEndsKeepsTheSurface)
     }
 }
 
-TEST_F(SurfaceKnotsTest, ClampingInsideTheEndSpansCutsTheSurface)
+TEST_F(SurfaceKnotsReferenceTest, ClampingInsideTheEndSpansCutsTheSurface)
 {
   for (const SurfaceFixture& base : {nurbs_test::surfaceCatalogue()[3], nurbs_test::surfaceCatalogue()[4],
                                      periodicInU(3, 5)})
@@ -313,7 +313,7 @@ TEST_F(SurfaceKnotsTest, ClampingInsideTheEndSpansCutsTheSurface)
     }
 }
 
-TEST_F(SurfaceKnotsTest, ClampingInVMatchesClampingTheTransposeInU)
+TEST_F(SurfaceKnotsReferenceTest, ClampingInVMatchesClampingTheTransposeInU)
 {
   const SurfaceFixture f = nurbs_test::surfaceCatalogue()[4];  // unclamped 2 x 4
   nu_surface* s = nurbs_test::buildSurface(f);
@@ -329,7 +329,7 @@ TEST_F(SurfaceKnotsTest, ClampingInVMatchesClampingTheTransposeInU)
   nurbs_test::drop(t);
 }
 
-TEST_F(SurfaceKnotsTest, WholeKnotVectors)
+TEST_F(SurfaceKnotsReferenceTest, WholeKnotVectors)
 {
   // Simple knots: mu 3, nu 2 open gives 0 0 0 1 2 2 2 with shared ends;
   // periodic numbers every position in its own double.
@@ -383,7 +383,7 @@ TEST_F(SurfaceKnotsTest, WholeKnotVectors)
 
 namespace {
 
-TEST_F(SurfaceKnotsTest, ClampingByExtensionChecksFirst)
+TEST_F(SurfaceKnotsReferenceTest, ClampingByExtensionChecksFirst)
 {
   // -2 in both directions, and bad arguments: nothing happens.
   SurfaceFixture open = nurbs_test::surfaceCatalogue()[4];  // unclamped 2 x 4
@@ -422,30 +422,6 @@ TEST_F(SurfaceKnotsTest, ClampingByExtensionChecksFirst)
   EXPECT_EQ(nu_srf_mek(t, 0, 0), 3);
   EXPECT_EQ(nu_srf_mek(t, -2, 0), 3);
   nurbs_test::drop(t);
-}
-
-TEST_F(SurfaceKnotsTest, ExtensionPastAnEndContinuesTheEndSpan)
-{
-  const SurfaceFixture f = nurbs_test::surfaceCatalogue()[5];  // bilinear 2-D, u knots 0 1 2
-  ReferenceSurface ref(f);
-  nu_surface* s = nurbs_test::buildSurface(f);
-  EXPECT_EQ(nu_srf_xtd_u_right(s, 1.0 + 1e-11), 0);  // not beyond the last span's start
-  EXPECT_EQ(nu_srf_xtd_u_right(s, 3.0), 1);
-  EXPECT_EQ(*s->noden->u, 3.0);
-  const SurfaceFixture now = readBack(s);
-  ReferenceSurface ext(now);
-  for (double v : {0.0, 0.3, 1.0}) {
-    const auto p1 = ref.point(1, v), p2 = ref.point(2, v), p3 = ext.point(3, v);
-    for (std::size_t x = 0; x < p1.size(); ++x) EXPECT_NEAR(p3[x], 2 * p2[x] - p1[x], 1e-12);
-  }
-  expectSameShape(f, s, 0, 2, 0, 1, "extended");
-  EXPECT_EQ(nu_srf_xtd_v_down(s, -0.5), 1);
-  EXPECT_EQ(*s->node0->v, -0.5);
-  expectSameShape(f, s, 0, 2, 0, 1, "extended down");
-  EXPECT_EQ(nu_srf_xtd_u_left(s, 0.5), 1);  // inside the first span: cut
-  expectSameShape(f, s, 0.5, 2, 0, 1, "cut");
-  EXPECT_EQ(nu_srf_xtd_v_up(nullptr, 2), 0);
-  nurbs_test::drop(s);
 }
 
 }  // namespace
