@@ -10,6 +10,9 @@
 #include "platform/geomkit/compact_mesh.h"
 #include "platform/geomkit/mesh_transform.h"
 #include "platform/modelkit/interpolation.h"
+#include "tessellator/curve_sampling.h"
+#include "tessellator/tesselate_curve.h"
+#include "tessellator/tessellation_properties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,44 +23,28 @@ namespace voDMA {
 namespace {
 
 constexpr double lengthTolerance = 0.001;
-// Halvings of one span before the sampler stops refining it.
-constexpr int maxSpanDoublings = 14;
 constexpr double maxPathPoints = 1 << 24;
 
-zeLinear::Point evalAt(const zeNU::nuCompactSpline& s, double t)
+// The settings both samplings use: adaptive, chords within maxChord.
+zeTess::TessellationProperties curveSettings(double maxChord)
 {
-  double P[3];
-  s.eval(t, P);
-  return {P[0], P[1], P[2]};
+  zeTess::TessellationProperties settings(zeTess::tessellationMesh);
+  settings.setIsAdaptive(true);
+  settings.setMaxChordLength(maxChord);
+  return settings;
 }
 
-// Step 1 of sampling: the spline's points from the start of the domain to its
-// end, each span cut into 2^k equal parameter steps, k the smallest that
-// brings every chord of the span within maxChord (at most 2^14 steps); spans
-// only at their ends when maxChord is not positive.
+// Step 1: the tessellator's adaptive samples of the spline, with no cap on
+// the halvings of a span (a long span at a fine spacing needs thousands).
 ze::vector<zeLinear::Point> sampleSpline(const zeNU::nuCompactSpline& s, double maxChord)
 {
-  ze::vector<zeLinear::Point> out;
-  if (s.getSpans() < 1) return out;
-  out.push_back(evalAt(s, s.knot(0)));
-  ze::vector<zeLinear::Point> span;
-  for (int d = 0; d < s.getSpans(); ++d) {
-    const double a = s.knot(d), b = s.knot(d + 1);
-    if (!(b > a)) continue;
-    for (int k = 0, steps = 1; k <= maxSpanDoublings; ++k, steps *= 2) {
-      span.clear();
-      bool fits = true;
-      zeLinear::Point prev = out.back();
-      for (int i = 1; i <= steps; ++i) {
-        const zeLinear::Point p = evalAt(s, i == steps ? b : a + (b - a) * i / steps);
-        fits = fits && !(maxChord > 0 && (p - prev).length() > maxChord);
-        span.push_back(prev = p);
-      }
-      if (fits) break;
-    }
-    out.insert(out.end(), span.begin(), span.end());
-  }
-  return out;
+  zeTess::TessellationProperties settings = curveSettings(maxChord);
+  settings.setMaxSpanSubdivisions(0);
+  ze::vector<zeLinear::Point> points;
+  ze::vector<double> params, knots;
+  ze::vector<int> multiplicities;
+  zeTess::tesselate_spline_adaptive(s, settings, points, params, knots, multiplicities);
+  return points;
 }
 
 // Step 2: the samples' (x, y) on the plane of the matrix's frame.
@@ -123,15 +110,10 @@ double fabSplineLength(const ze::vector<zeLinear::Point2>& points)
 ze::Reference<zeGeom::CompactMesh> tessellateSpline(const ze::Reference<zeNU::nuCompactSpline>& spline,
                                                     double maxChordLength, const zeLinear::AffineMatrix& matrix)
 {
-  if (!spline) return ze::Reference<zeGeom::CompactMesh>(new zeGeom::CompactMesh);
-  const ze::vector<zeLinear::Point> samples = sampleSpline(*spline, maxChordLength);
-  ze::Reference<zeGeom::CompactMesh> mesh(new zeGeom::CompactMesh(static_cast<int>(samples.size())));
-  zeGeom::MeshSequence& strips = mesh->getLineStrips();
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    mesh->getVertices()[i] = zeLinear::PointFlt(samples[i]);
-    strips.indices.push_back(static_cast<int>(i));
-  }
-  if (!samples.empty()) strips.lengths.push_back(static_cast<int>(samples.size()));
+  if (!spline || spline->getSpans() < 1) return ze::Reference<zeGeom::CompactMesh>(new zeGeom::CompactMesh);
+  zeTess::TesselateCurve curve(*spline, curveSettings(maxChordLength));
+  curve.compute();
+  ze::Reference<zeGeom::CompactMesh> mesh = curve.getMesh();
   zeGeom::meshTransform(*mesh, zeLinear::AffineMatrixFlt(matrix));
   return mesh;
 }

@@ -17,22 +17,22 @@
 // samples, owned by the implementation.
 //
 // FabSplinePathTessellator: valid() once init succeeded. tessellate(
-// maxChord, points) replaces points by samples of the spline in path order,
-// each sample (x, y) placed at origin + x X + y Y of the plane matrix's frame
-// (the sample's z is ignored), no two consecutive points farther apart than
-// maxChord: samples are refined per span until their chords fit, and any
-// chord still longer is split evenly. Throws kerfwork::data_error when
-// maxChord is not a positive finite number or the path would need more
-// than 2^24 points; an invalid path gives no points.
+// maxChord, points) replaces points by the tessellator's adaptive samples of
+// the spline (zeTess::tesselate_spline_adaptive, max chord maxChord, no cap
+// on the halvings of a span) in path order, each sample (x, y) placed at
+// origin + x X + y Y of the plane matrix's frame (the sample's z is
+// ignored); any chord still longer than maxChord (the sampler's depth limit)
+// is split evenly, so no two consecutive points lie farther apart. Throws
+// kerfwork::data_error when maxChord is not a positive finite number or the
+// path would need more than 2^24 points; an invalid path gives no points.
 //
 // fabSplineLength(points): the length of createCubicSpline(points) measured
 // by the kernel's nu_len_bs to 0.001; -1 for fewer than two points.
 //
-// tessellateSpline(spline, maxChord, matrix): the spline for display, a
-// line strip mesh of the same samples as the path (without the plane), its
-// vertices moved by the matrix in single precision. An empty spline gives
-// an empty mesh; maxChord is not checked beyond the sampler's own limits
-// (a non-positive maxChord samples the spans at their ends).
+// tessellateSpline(spline, maxChord, matrix): the spline for display, the
+// line strip of the tessellator's curve facade (zeTess::TesselateCurve,
+// adaptive, max chord maxChord), its vertices moved by the matrix in single
+// precision. A null or empty spline gives an empty mesh.
 
 #include "kerfwork/slicer/path_tessellator.h"
 #include "platform/basekit/containers.h"

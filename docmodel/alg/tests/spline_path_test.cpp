@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -164,6 +165,31 @@ TEST(FabSplinePathTessellator, PointsLieOnTheFramesPlaneNoFartherApartThanTheSpa
     EXPECT_NEAR(length(out.front() - vec_t<3>(1 + a.x, 2, 3 + a.y)), 0, 1e-9);
     EXPECT_NEAR(length(out.back() - vec_t<3>(1 + b.x, 2, 3 + b.y)), 0, 1e-9);
   }
+}
+
+TEST(FabSplinePathTessellator, ALongPathAtAFineSpacingIsSampledOnTheCurveNotOnItsChords)
+{
+  // 100 inches in three spans at 0.0125: ~2700 pieces a span. Each point is
+  // the spline's own point (found by its x, which rises along this curve),
+  // not a point on a chord split after a capped sampling.
+  const Points points{{0, 0}, {30, 10}, {70, -10}, {98, 0}};
+  voDMA::FabSpline spline;
+  ASSERT_TRUE(spline.init(points, zeLinear::AffineMatrix()));
+  std::vector<vec_t<3>> out;
+  spline.getSplinePath()->tessellate(0.0125, out);
+  const auto s = voDMA::createCubicSpline(points);
+  double lo, hi;
+  s->getDomain(lo, hi);
+  double worst = 0;
+  for (const vec_t<3>& p : out) {
+    double a = lo, b = hi;
+    for (int k = 0; k < 60; ++k) {
+      const double m = 0.5 * (a + b);
+      (at(*s, m).x < p[0] ? a : b) = m;
+    }
+    worst = std::max(worst, std::fabs(at(*s, 0.5 * (a + b)).y - p[1]));
+  }
+  EXPECT_LT(worst, 1e-9);
 }
 
 TEST(FabSplinePathTessellator, AnUnusableSpacingThrows)
