@@ -2,6 +2,7 @@
 
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/slice_positions.h"
+#include "docmodel/alg/spline_path.h"
 #include "docmodel/core/mesh.h"
 #include "platform/basekit/linear/plane.h"
 #include "platform/basekit/linear/range.h"
@@ -159,9 +160,13 @@ void fabSliceCreateSpline(FabPipeline* driver, SliceParamsMod& mod)
   const zeGeom::CompactMesh* mesh = firstSubMesh(driver);
   voDMD::FabSliceParams* params = driver->sliceParams();
   if (!mesh || !params) return;
-  const zeLinear::AffineMatrix& frame = params->frame.get();
-  const zeLinear::Vector y = frame.getY();
-  const zeLinear::ParamPlane plane(zeLinear::Point::origin, cross(frame.getZ(), y), y);
+  // The plane the path is drawn on (spline_path.h): through the frame's
+  // origin, spanned by its x and y axes, so the stored points are relative
+  // to that origin and the path runs over the model.
+  zeLinear::Point origin;
+  zeLinear::Vector x, y, z;
+  params->frame.get().getFrame(origin, x, y, z);
+  const zeLinear::ParamPlane plane(origin, x, y);
 
   const zeLinear::Range3d box = zeGeom::meshBoundingBox(*mesh).asRange3d();
   zeLinear::Range2d range;
@@ -182,9 +187,5 @@ void fabSliceCreateSpline(FabPipeline* driver)
 {
   inOwnModification(driver, [&](SliceParamsMod& mod) { fabSliceCreateSpline(driver, mod); });
 }
-
-// Fewer than two points make no path. The length of the curve through more
-// comes with the NURBS layer; until then no path is measured.
-double fabSplineLength(const std::vector<zeLinear::Point2>&) { return -1; }
 
 }  // namespace voDMA

@@ -27,13 +27,13 @@
 //
 // fabSliceCreateSpline stores four points p0, p1, p2, p3: p0 and p3 the
 // corners of the 2-D range of the prepared mesh's box projected on the plane
-// through the origin spanned by Z x Y and Y of the frame; p1 and p2 a quarter
+// the path is drawn on (through the frame's origin, spanned by its X and Y
+// axes: the stored points are relative to that origin); p1 and p2 a quarter
 // and three quarters of the way, pushed 0.2 inch either side along the left
 // normal of p3 - p0.
 //
-// The spline length (fabSplineLength) is -1 for fewer than two points, and
-// also, for now, for any spline: the curve's length arrives with the NURBS
-// layer, so the spline rules leave their list empty until then.
+// The spline rules measure the path with fabSplineLength (spline_path.h):
+// fewer than two spline points leave their list empty.
 //
 // Nothing throws beyond what the document's modification machinery throws.
 
@@ -58,7 +58,5 @@ void fabSliceUniformSecondaryByCount(FabPipeline* driver, SliceParamsMod& mod, i
 void fabSliceUniformSecondaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing);
 void fabSliceCreateSpline(FabPipeline* driver);
 void fabSliceCreateSpline(FabPipeline* driver, SliceParamsMod& mod);
-
-double fabSplineLength(const std::vector<zeLinear::Point2>& points);
 
 }  // namespace voDMA

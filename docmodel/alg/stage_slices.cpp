@@ -4,6 +4,7 @@
 #include "docmodel/alg/engine_options.h"
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/part_meshes.h"
+#include "docmodel/alg/spline_path.h"
 #include "docmodel/alg/stages.h"
 #include "docmodel/core/bounding_box.h"
 #include "docmodel/core/mesh.h"
@@ -53,7 +54,15 @@ SlicingResult slice(FabPipeline* driver)
   const voDMD::FabMesh* fab = driver->fabMesh();
   const auto mesh = fab ? fab->mesh() : nullptr;
   if (!mesh || !fab->tree()) return r;
-  r.slices = kerfwork::slicer::slice_mesh(*fab->tree(), *props, slicingFrame(*props));
+  const voDMD::FabSliceParams* params = driver->sliceParams();
+  if (params->isSplinePath()) {
+    FabSpline spline;
+    spline.init(params->splinePoints.get(), params->frame.get());
+    r.slices = kerfwork::slicer::slice_mesh_along_path(*fab->tree(), *props, slicingFrame(*props),
+                                                       *spline.getSplinePath());
+  } else {
+    r.slices = kerfwork::slicer::slice_mesh(*fab->tree(), *props, slicingFrame(*props));
+  }
   kerfwork::slicer::make_parts(mesh, *props, r.slices, r.biscuits, r.parts, r.errors, 0);
   return r;
 }

@@ -5,7 +5,9 @@
 // fabUpdateSlices(driver): slices the prepared engine mesh (its triangle
 // tree) with a fresh engine parameter set (general and slicing sets, then
 // the shell's engine options, engine_options.h) in the frame whose columns are
-// up x normal, up, normal ("slice_up", "slice_normal"), makes the parts, and
+// up x normal, up, normal ("slice_up", "slice_normal") -- in spline-path
+// mode along the FabSpline through the stored spline points in the plane of
+// the slicing frame (spline_path.h) -- makes the parts, and
 // stores slices, parts, biscuits, part-to-slice map, display meshes and the
 // errors (which replace the pipeline's error list) in one modification of the
 // slices. Per-part errors and every error are printed on the Fabrication

@@ -47,7 +47,6 @@ TEST(SlicePositions, EachRuleOnATableOfCases)
     SCOPED_TRACE(c.name);
     expectNear(c.got, c.want);
   }
-  EXPECT_EQ(voDMA::fabSplineLength({{0, 0}}), -1);
 }
 
 class SliceSetupTest : public PipelineTest {
@@ -145,6 +144,23 @@ TEST_F(SliceSetupTest, EachModeFillsTheSecondaryListByItsOwnRule)
   }
 }
 
+TEST_F(SliceSetupTest, SplineModePlacesTheSecondaryListAtArcLengthsAlongTheStoredPath)
+{
+  settle(Params::SplinePath);
+  modify(params, [&](auto& mod) {
+    params->splinePoints.set({{0, 1}, {10.0 / 3, 1}, {20.0 / 3, 1}, {10, 1}}, &mod);
+    params->sliceOffset.set(0.25, &mod);
+  });
+  command([&](auto& mod) { voDMA::fabSliceUniformSecondaryByCount(driver, mod, 4); });
+  const Depths byCount = secondary();
+  ASSERT_EQ(byCount.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(byCount[i], 0.25 + 1.25 + 2.5 * i, 0.001);
+  command([&](auto& mod) { voDMA::fabSliceUniformSecondaryByDistance(driver, mod, 3); });
+  const Depths byDistance = secondary();
+  ASSERT_EQ(byDistance.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(byDistance[i], 0.5 + 3.0 * i, 0.001);
+}
+
 TEST_F(SliceSetupTest, AModelOnTheNegativeSideGetsItsTrueExtent)
 {
   settle(Params::Stacked, {-3, -9, -10}, {-1, -4, -4});
@@ -173,14 +189,25 @@ TEST_F(SliceSetupTest, AnEmptyPreparedMeshLeavesTheListsAlone)
 TEST_F(SliceSetupTest, TheDefaultSplineSpansTheProjectedBoxWithItsInnerPointsPushedAside)
 {
   settle(Params::SplinePath, {0, 0, 1}, {4, 2, 3});
-  step([&] { voDMA::fabSliceCreateSpline(driver); });
-  // The plane's axes are Z x Y = (-1, 0, 0) and Y: x maps to -s, y to t.
-  const zeLinear::Vector2 n = zeLinear::Vector2(-2, 4) / std::sqrt(20.0);
-  const std::vector<zeLinear::Point2> want{
-      {-4, 0}, zeLinear::Point2(-3, 0.5) + 0.2 * n, zeLinear::Point2(-1, 1.5) - 0.2 * n, {0, 2}};
-  const auto& got = params->splinePoints.get();
-  ASSERT_EQ(got.size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(zeLinear::equivalent(got[i], want[i], 1e-6)) << i;
+  // Points are relative to the frame's origin, on its x and y axes: the
+  // frame moved by (1, 1, 5) moves them by (-1, -1).
+  for (const zeLinear::Vector& move : {zeLinear::Vector(0, 0, 0), zeLinear::Vector(1, 1, 5)}) {
+    SCOPED_TRACE(move.x);
+    zeLinear::AffineMatrix frame;
+    frame.setTranslation(move);
+    modify(params, [&](auto& mod) { params->frame.set(frame, &mod); });
+    step([&] { voDMA::fabSliceCreateSpline(driver); });
+    const zeLinear::Vector2 n = zeLinear::Vector2(-2, 4) / std::sqrt(20.0), shift(move.x, move.y);
+    const std::vector<zeLinear::Point2> want{zeLinear::Point2(0, 0) - shift,
+                                             zeLinear::Point2(1, 0.5) + 0.2 * n - shift,
+                                             zeLinear::Point2(3, 1.5) - 0.2 * n - shift, zeLinear::Point2(4, 2) - shift};
+    const auto& got = params->splinePoints.get();
+    ASSERT_EQ(got.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(zeLinear::equivalent(got[i], want[i], 1e-6)) << i;
+  }
+  ASSERT_TRUE(session.undo());
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(params->splinePoints.get().size(), 4u);
   ASSERT_TRUE(session.undo());
   EXPECT_TRUE(params->splinePoints.get().empty());
 }

@@ -5,6 +5,9 @@
 #include "docmodel/alg/stage_assembly.h"
 #include "docmodel/alg/stage_layout.h"
 #include "docmodel/alg/stage_slices.h"
+#include "docmodel/alg/slice_positions.h"
+#include "docmodel/alg/spline_path.h"
+#include "nurbs/wrappers/compact_spline.h"
 #include "corekit/debug.h"
 #include "corekit/tests/captured_channel.h"
 #include "kerfwork/geom/polygon.h"
@@ -247,6 +250,80 @@ TEST_F(StagesTest, InterlockedAndRadialTorusSlicingsGiveNotchedPartsAssembledOnc
     EXPECT_EQ(int(numbers.size()), slices->getNumParts());
     EXPECT_GE(driver->layout()->getNumSheets(), 1);
   }
+}
+
+TEST_F(StagesTest, SplineModeStandsTheSecondSlicesAcrossThePathAtItsArcLengths)
+{
+  // A curved path inside a 10 x 6 x 2 slab, in the plane of the first
+  // slices (the frame is the identity: its x and y axes).
+  const ze::vector<zeLinear::Point2> points{{1, 1}, {4, 2.5}, {7, 3.5}, {9, 5}};
+  const double L = voDMA::fabSplineLength(points);
+  const std::vector<double> positions = voDMA::splineByDistance(L, 2);
+  ASSERT_GE(positions.size(), 4u);
+  buildDriver();
+  auto* params = param<voDMD::FabSliceParams>();
+  modify(params, [&](auto& mod) {
+    params->setMode(voDMD::FabSliceParams::SplinePath);
+    params->splinePoints.set(points, &mod);
+    params->primaryDepths.set({1.0}, &mod);
+    params->secondaryDepths.set(positions, &mod);
+  });
+  run(boxMesh(10, 6, 2));
+
+  // The reference: the same cubic as a dense polyline with its arc lengths.
+  const auto spline = voDMA::createCubicSpline(points);
+  double lo, hi;
+  spline->getDomain(lo, hi);
+  std::vector<vec_t<3>> dense;
+  std::vector<double> arc{0};
+  for (int i = 0; i <= 20000; ++i) {
+    double P[3];
+    spline->eval(lo + (hi - lo) * i / 20000, P);
+    dense.emplace_back(P[0], P[1], P[2]);
+    if (i > 0) arc.push_back(arc.back() + length(dense[i] - dense[i - 1]));
+  }
+  std::vector<voDMD::FabSlices::SlicePtr> across;
+  for (int i = 0; i < slices->getNumSlices(); ++i)
+    if (slices->getSlice(i)->prefix == "Y") across.push_back(slices->getSlice(i));
+  ASSERT_EQ(across.size(), positions.size());
+  for (std::size_t k = 0; k < across.size(); ++k) {
+    SCOPED_TRACE(k);
+    const auto& slice = *across[k];
+    EXPECT_NEAR(slice.path_position, positions[k], 1e-9);
+    const std::size_t j = std::lower_bound(arc.begin(), arc.end(), positions[k]) - arc.begin();
+    const vec_t<3> q = dense[j], t = normalized(dense[j + 1] - dense[j - 1]);
+    // The slice's normal is the path's direction there, its plane through
+    // the path point at that arc length.
+    EXPECT_NEAR(length(slice.normal() - t), 0, 0.01);
+    EXPECT_NEAR(slice.depth, dot(t, q), 0.01);
+    EXPECT_FALSE(slice.parts.empty());
+  }
+  EXPECT_EQ(data->getNumErrors(), 0);
+}
+
+TEST_F(StagesTest, TheDefaultSplineOfAnOffCentreModelRunsAcrossIt)
+{
+  // Uniform slicing on: the new prepared mesh brings the default spline and
+  // five positions along it, every one of them standing a slice in the model.
+  buildDriver();
+  auto* params = param<voDMD::FabSliceParams>();
+  modify(params, [&](auto& mod) {
+    params->setMode(voDMD::FabSliceParams::SplinePath);
+    params->primaryDepths.set({0.0}, &mod);
+    params->secondaryDepths.set(std::vector<double>(5, 0.0), &mod);
+  });
+  auto box = boxMesh(10, 6, 2);
+  for (int i = 0; i < box->numVertices(); ++i) box->getVertices()[i].x += 20;
+  modify(model, [&](auto&) { model->addSubMesh(box); });
+  step([&] {
+    driver->enableStages(voDMA::FabPipeline::allStages);
+    driver->enable(true);
+  });
+  ASSERT_EQ(params->splinePoints.get().size(), 4u);
+  int across = 0;
+  for (int i = 0; i < slices->getNumSlices(); ++i)
+    across += slices->getSlice(i)->prefix == "Y" && !slices->getSlice(i)->parts.empty();
+  EXPECT_EQ(across, 5);
 }
 
 TEST_F(StagesTest, PartErrorsArePrintedOnlyWhileTheChannelIsOn)

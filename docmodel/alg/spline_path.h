@@ -1,0 +1,91 @@
+#pragma once
+// The curve that slicing along a path follows (slicing mode 3): a cubic
+// through the stored spline points, lying in the plane of the slicing frame.
+//
+// createCubicSpline(points): a new compact spline, the chord-length cubic
+// of modelkit's interpolatePoints through the points (as 3-D points, z 0),
+// periodic (form 2) when there are more than two points and the first and
+// last coincide within epsilonTol, else open. Fewer than two points give an
+// empty spline (no spans).
+//
+// FabSpline: a handle on one path. The default constructor makes and owns
+// its implementation; a copy shares the implementation without owning it
+// (it must not outlive the original). init(points, plane) answers false for
+// fewer than two points and changes nothing; otherwise it keeps a copy of
+// the plane matrix, makes the spline (createCubicSpline), replaces any
+// earlier one and answers true. getSplinePath() is the path the slicer
+// samples, owned by the implementation.
+//
+// FabSplinePathTessellator: valid() once init succeeded. tessellate(
+// maxChord, points) replaces points by the tessellator's adaptive samples of
+// the spline (zeTess::tesselate_spline_adaptive, max chord maxChord, no cap
+// on the halvings of a span) in path order, each sample (x, y) placed at
+// origin + x X + y Y of the plane matrix's frame (the sample's z is
+// ignored); any chord still longer than maxChord (the sampler's depth limit)
+// is split evenly, so no two consecutive points lie farther apart. Throws
+// kerfwork::data_error when maxChord is not a positive finite number or the
+// path would need more than 2^24 points; an invalid path gives no points.
+//
+// fabSplineLength(points): the length of createCubicSpline(points) measured
+// by the kernel's nu_len_bs to 0.001; -1 for fewer than two points.
+//
+// tessellateSpline(spline, maxChord, matrix): the spline for display, the
+// line strip of the tessellator's curve facade (zeTess::TesselateCurve,
+// adaptive, max chord maxChord), its vertices moved by the matrix in single
+// precision. A null or empty spline gives an empty mesh.
+
+#include "kerfwork/slicer/path_tessellator.h"
+#include "platform/basekit/containers.h"
+#include "platform/basekit/linear/affine_matrix.h"
+#include "platform/basekit/linear/point.h"
+#include "platform/basekit/reference.h"
+
+namespace zeNU {
+class nuCompactSpline;
+}
+namespace zeGeom {
+class CompactMesh;
+}
+
+namespace voDMA {
+
+ze::Reference<zeNU::nuCompactSpline> createCubicSpline(const ze::vector<zeLinear::Point2>& points);
+
+double fabSplineLength(const ze::vector<zeLinear::Point2>& points);
+
+ze::Reference<zeGeom::CompactMesh> tessellateSpline(const ze::Reference<zeNU::nuCompactSpline>& spline,
+                                                    double maxChordLength, const zeLinear::AffineMatrix& matrix);
+
+class FabSplinePathTessellator : public kerfwork::slicer::path_tessellator_t {
+public:
+  FabSplinePathTessellator();
+  ~FabSplinePathTessellator() override;
+  bool valid() const override { return static_cast<bool>(spline_); }
+  void tessellate(double maxChordLength, std::vector<kerfwork::vec_t<3>>& points) override;
+
+  void setSpline(ze::Reference<zeNU::nuCompactSpline> spline, const zeLinear::AffineMatrix& plane);
+  const ze::Reference<zeNU::nuCompactSpline>& spline() const { return spline_; }
+
+private:
+  ze::Reference<zeNU::nuCompactSpline> spline_;
+  zeLinear::AffineMatrix plane_;
+};
+
+class FabSplineImpl;
+
+class FabSpline {
+public:
+  FabSpline();
+  FabSpline(const FabSpline& other);
+  FabSpline& operator=(const FabSpline&) = delete;
+  ~FabSpline();
+
+  bool init(const ze::vector<zeLinear::Point2>& points, const zeLinear::AffineMatrix& plane);
+  kerfwork::slicer::path_tessellator_t* getSplinePath() const;
+
+private:
+  FabSplineImpl* impl_;
+  bool owns_;
+};
+
+}  // namespace voDMA
