@@ -23,6 +23,7 @@
 // one ".tt" curve block.
 
 #include "tessellator/mesh_elements.h"
+#include "tessellator/polygon_triangulation.h"
 
 #include "platform/basekit/containers.h"
 #include "platform/basekit/reference.h"
@@ -146,6 +147,8 @@ private:
   ze::vector<tessMeshVertexNormalRef> normals_;
   std::int32_t edgeCount_ = 0;
   meshRegionTriangulationWorkspace workspace_;
+  Tess2dTriangulate earTriangulator_;
+  TessGreedyTriangulate greedyTriangulator_;
 };
 
 using tessMeshRegionRef = ze::Reference<tessMeshRegion>;
