@@ -47,16 +47,6 @@ ze::vector<impl::tessTriangleCandidateEdgeRef> collectCandidates(const ze::vecto
   return candidates;
 }
 
-bool crossesSide(const Point2& a, const Point2& b, const Point2& s, const Point2& e)
-{
-  Point2 r1, r2;
-  double tA[2] = {0, 0}, tB[2] = {0, 0};
-  segmentIntersectionType type = segmentsDisjoint;
-  lineSegmentIntersection(a, b, s, e, r1, r2, tA, tB, type, 1e-6);
-  if (type == segmentsOverlap) return true;
-  return type == segmentsCross && std::abs(tA[0]) >= zeLinear::epsilonTol && std::abs(tA[0] - 1) >= zeLinear::epsilonTol;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -161,7 +151,7 @@ bool TessGreedyTriangulate::isEdgeLegal(const ze::vector<Point2>& points2d,
   for (std::size_t s = 0; s < k.size(); ++s) {
     const Point2& start = points2d[static_cast<std::size_t>(k[s])];
     const Point2& end = points2d[static_cast<std::size_t>(k[(s + 1) % k.size()])];
-    if (crossesSide(a, b, start, end)) return false;
+    if (diagonalCutsSide(a, b, start, end)) return false;
     polygon.push_back(start);
   }
   polygon.push_back(polygon.front());
