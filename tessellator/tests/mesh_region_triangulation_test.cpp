@@ -15,31 +15,9 @@ using tess_test::checkRegion;
 using zeLinear::Point;
 using zeLinear::Point2;
 
-// A region whose vertices lie at their UV points (z = 0); faces are given by
-// corner numbers.
-class RegionTriangulationTest : public ::testing::Test {
+// Regions whose vertices lie at their UV points (z = 0).
+class RegionTriangulationTest : public tess_test::RegionFixture {
 protected:
-  void TearDown() override
-  {
-    v_.clear();
-    uv_.clear();
-    region_.reset();
-    tess_test::expectPoolsEmpty();
-  }
-  void corners(const std::vector<Point2>& points)
-  {
-    for (const Point2& p : points) {
-      v_.push_back(region_->createVertex(Point(p.x, p.y, 0), 0));
-      uv_.push_back(region_->createUVVertex(p));
-    }
-  }
-  tessMeshFaceRef face(std::initializer_list<int> names)
-  {
-    ze::vector<tessMeshVertex*> v;
-    ze::vector<tessMeshVertexUV*> uv;
-    for (int c : names) v.push_back(v_[static_cast<std::size_t>(c)]), uv.push_back(uv_[static_cast<std::size_t>(c)]);
-    return region_->createFace(v, uv);
-  }
   std::vector<int> names(const tessMeshFaceRef& f) const
   {
     ze::vector<tessMeshVertexRef> vertices;
@@ -71,9 +49,6 @@ protected:
     EXPECT_NEAR(sum, area, 1e-12);
   }
 
-  tessMeshRegionRef region_{new tessMeshRegion};
-  ze::vector<tessMeshVertex*> v_;
-  ze::vector<tessMeshVertexUV*> uv_;
 };
 
 const std::vector<Point2> kSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -100,8 +75,7 @@ TEST_F(RegionTriangulationTest, QuadrilateralLosesItsFirstEar)
 TEST_F(RegionTriangulationTest, NonConvexFacesAreCutAtConvexCornersOnly)
 {
   for (const auto* polygon : {&kNotched, &kComb}) {
-    TearDown();
-    region_ = new tessMeshRegion;
+    fresh();
     corners(*polygon);
     ze::vector<tessMeshVertex*> v(v_.begin(), v_.end());
     ze::vector<tessMeshVertexUV*> uv(uv_.begin(), uv_.end());
