@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -198,6 +205,40 @@ TEST(PolygonTriangulatorsTest, CopiesAreIndependent)
   other = greedy;
   EXPECT_TRUE(other.triangulate(lift(kComb), kComb, b));
   EXPECT_EQ(a, b);
+}
+
+class DrawingGreedy : public TessGreedyTriangulate {
+public:
+  using TessGreedyTriangulate::drawTriangles;
+};
+
+TEST(TessGreedyTriangulateTest, DrawsTrianglesAsClosedOutlines)
+{
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("greedy_draw_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", folder.c_str(), 1);
+  const fs::path file = folder / "greedyTriangulation.tt";
+
+  DrawingGreedy greedy;
+  greedy.drawTriangles(lift(kNotched), {});
+  EXPECT_FALSE(fs::exists(file));
+  greedy.drawTriangles(lift(kNotched), {0, 1, 2, 0, 2, 3});
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  // One closed outline of four points per triangle.
+  const std::string dump = text.str();
+  std::size_t blocks = 0;
+  for (std::size_t at = dump.find("size { 4 }"); at != std::string::npos; at = dump.find("size { 4 }", at + 1)) ++blocks;
+  EXPECT_EQ(blocks, 2u);
+  EXPECT_NE(dump.find("2.000000 1.000000 0.000000"), std::string::npos);
+
+  if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  fs::remove_all(folder);
 }
 
 }  // namespace
