@@ -23,6 +23,7 @@
 // one ".tt" curve block.
 
 #include "tessellator/mesh_elements.h"
+#include "tessellator/polygon_triangulation.h"
 
 #include "platform/basekit/containers.h"
 #include "platform/basekit/reference.h"
@@ -126,6 +127,34 @@ public:
   void getCommonFaces(const tessMeshVertex* first, const tessMeshVertex* second,
                       ze::vector<tessMeshFace*>& faces) const;
 
+  // Triangulation and lookups in UV space (mesh_region_triangulation.cpp).
+  // Faces are polygons of their edges' start UV points, counter-clockwise.
+  // triangulate: every face present at the call that is in and valid is cut
+  // into triangles by ear clipping (a corner whose far end turns left and
+  // whose triangle holds no other loop vertex; without one, the first corner
+  // anyway); the ear becomes a new face, the old face keeps the rest. A face
+  // of three edges or fewer that is no triangle is marked invalid; a refused
+  // split leaves the face as it is. clockwise true does nothing. Quadratic in
+  // the edges of a face per cut.
+  void triangulate(bool clockwise);
+  void triangulateSimplePolygon(tessMeshFace* face, bool clockwise);
+  // The first common face (in, valid) that the diagonal from -> to would
+  // split: the segment cuts no side of it, leaves at least three vertices on
+  // each side, and its midpoint is not outside it. Empty for equal or
+  // already joined vertices.
+  void findSplitFace(const tessMeshVertex* from, const zeLinear::Point2& uvFrom, const tessMeshVertex* to,
+                     const zeLinear::Point2& uvTo, tessMeshFaceRef& face) const;
+  // Every face a triangle with three distinct points, and no triangle repeated
+  // with the opposite orientation. False without faces. Quadratic in faces.
+  bool isTriangularMesh();
+  // The first face that is a UV rectangle containing the point.
+  tessMeshFaceRef getUVQuad(const zeLinear::Point2& point) const;
+  // The UV-rectangular face at vertex (corner UV point within tol of corner)
+  // that extends from the corner towards the direction point; empty when a
+  // face at that corner is not rectangular.
+  tessMeshFaceRef findFaceInDir(const tessMeshVertex* vertex, const zeLinear::Point2& corner,
+                                const zeLinear::Point2& towards, double tol) const;
+
   meshRegionWorkspace& regionWorkSpace(bool clear);
   meshRegionTriangulationWorkspace& triangulationWorkSpace(bool clear);
 
@@ -139,6 +168,11 @@ private:
                              tessMeshVertexUV* uvStart, tessMeshVertexUV* uvEnd, tessMeshVertexNormal* nStart,
                              tessMeshVertexNormal* nEnd);
   tessMeshFaceRef newFace();
+  void triangulateFace(tessMeshFace* face, bool clockwise);
+  void triangulateCCWFace(tessMeshFace* face);
+  static bool isEdgeChainVertexInTriangle(const tessMeshEdge* firstEdge, const tessMeshEdge* stopEdge,
+                                          const zeLinear::Point2& a, const zeLinear::Point2& b,
+                                          const zeLinear::Point2& c);
 
   ze::vector<tessMeshFaceRef> faces_;
   ze::vector<tessMeshVertexRef> vertices_;
@@ -146,6 +180,8 @@ private:
   ze::vector<tessMeshVertexNormalRef> normals_;
   std::int32_t edgeCount_ = 0;
   meshRegionTriangulationWorkspace workspace_;
+  Tess2dTriangulate earTriangulator_;
+  TessGreedyTriangulate greedyTriangulator_;
 };
 
 using tessMeshRegionRef = ze::Reference<tessMeshRegion>;

@@ -210,4 +210,16 @@ void removeCloseParameters(std::vector<double>& values, double minGap)
   }
 }
 
+bool diagonalCutsSide(const zeLinear::Point2& a, const zeLinear::Point2& b, const zeLinear::Point2& s,
+                      const zeLinear::Point2& e)
+{
+  zeLinear::Point2 r1, r2;
+  double tA[2] = {0, 0}, tB[2] = {0, 0};
+  segmentIntersectionType type = segmentsDisjoint;
+  lineSegmentIntersection(a, b, s, e, r1, r2, tA, tB, type, 1e-6);
+  if (type == segmentsOverlap) return true;
+  return type == segmentsCross && std::abs(tA[0]) >= zeLinear::epsilonTol &&
+         std::abs(tA[0] - 1) >= zeLinear::epsilonTol;
+}
+
 }  // namespace zeTess

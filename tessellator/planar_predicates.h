@@ -62,6 +62,11 @@ void lineSegmentIntersection(const zeLinear::Point2& p1, const zeLinear::Point2&
                              const zeLinear::Point2& q2, zeLinear::Point2& r1, zeLinear::Point2& r2, double tA[2],
                              double tB[2], segmentIntersectionType& type, double tol);
 
+// Whether a diagonal a -> b is blocked by the side s -> e: the two overlap,
+// or cross at a point more than epsilonTol (in the parameter of a -> b) from
+// both ends of the diagonal (lineSegmentIntersection with tolerance 1e-6).
+bool diagonalCutsSide(const zeLinear::Point2& a, const zeLinear::Point2& b, const zeLinear::Point2& s,
+                      const zeLinear::Point2& e);
 // Whether segment ab comes near the box (the box shrunk by tol).
 bool isIntersection(const zeLinear::Range2d& box, const zeLinear::Point2& a, const zeLinear::Point2& b, double tol);
 

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace tess_test {
 
@@ -55,5 +57,46 @@ inline int checkRegion(const tessMeshRegion& region)
   }
   return live;
 }
+
+// A fixture with one region whose vertex k lies at corner k (its UV vertex at
+// the corner's x, y) and faces named by corner numbers; pools are checked
+// empty after each test. fresh() starts again with an empty region.
+class RegionFixture : public ::testing::Test {
+protected:
+  void TearDown() override
+  {
+    v_.clear();
+    uv_.clear();
+    region_.reset();
+    expectPoolsEmpty();
+  }
+  void fresh()
+  {
+    TearDown();
+    region_ = new tessMeshRegion;
+  }
+  void corners(const std::vector<zeLinear::Point>& points)
+  {
+    for (const zeLinear::Point& p : points) {
+      v_.push_back(region_->createVertex(p, 0));
+      uv_.push_back(region_->createUVVertex(zeLinear::Point2(p.x, p.y)));
+    }
+  }
+  void corners(const std::vector<zeLinear::Point2>& points)
+  {
+    for (const zeLinear::Point2& p : points) corners({zeLinear::Point(p.x, p.y, 0)});
+  }
+  tessMeshFaceRef face(std::initializer_list<int> names)
+  {
+    ze::vector<tessMeshVertex*> v;
+    ze::vector<tessMeshVertexUV*> uv;
+    for (int c : names) v.push_back(v_[static_cast<std::size_t>(c)]), uv.push_back(uv_[static_cast<std::size_t>(c)]);
+    return region_->createFace(v, uv);
+  }
+
+  tessMeshRegionRef region_{new tessMeshRegion};
+  ze::vector<tessMeshVertex*> v_;
+  ze::vector<tessMeshVertexUV*> uv_;
+};
 
 }  // namespace tess_test
