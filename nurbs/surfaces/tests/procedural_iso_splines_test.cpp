@@ -6,6 +6,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/procedural_data.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/tests/kernel_test_support.h"
@@ -74,6 +75,9 @@ TEST_F(ProceduralIsoSplinesTest, IsoSplinesEvaluateThroughTheSurface)
       double X[3], D[3], P[3], Q[3];
       double* out[2] = {X, D};
       ASSERT_EQ(nu_eval_bs_prc(s, 1, bs, out), 0);
+      double Y[3], E[3];
+      ASSERT_GE(nu_eval_bs_1(s, bs, Y, E), 0);  // the ordinary evaluator hands over
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(Y[k], X[k]);
       c.dir ? saddle(s, c.t, 0, 0, P) : saddle(c.t, s, 0, 0, P);
       c.dir ? saddle(s, c.t, 1, 0, Q) : saddle(c.t, s, 0, 1, Q);
       for (int k = 0; k < 3; ++k) {
