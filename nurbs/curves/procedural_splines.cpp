@@ -63,6 +63,21 @@ void widenBox(nu_mmbox* box, int dim, double by)
   }
 }
 
+// The largest amount by which 17 equally spaced samples can miss an
+// extreme between them: an eighth of the largest second difference (the
+// miss of a quadratic), doubled for safety.
+double samplingMiss(nu_spline* bs, double a, double b, int dim, nu_bs_sample_fn f, void* data)
+{
+  constexpr int N = 16;
+  double values[N + 1][kMaxDim] = {};
+  for (int i = 0; i <= N; ++i) sampleAt(bs, ((N - i) * a + i * b) / N, f, data, values[i]);
+  double worst = 0;
+  for (int i = 1; i < N; ++i)
+    for (int k = 0; k < dim; ++k)
+      worst = std::max(worst, std::fabs(values[i - 1][k] - 2 * values[i][k] + values[i + 1][k]));
+  return 2 * worst / 8;
+}
+
 double domainStart(const nu_spline* bs) { return *bs->node0->t; }
 double domainEnd(const nu_spline* bs) { return *bs->noden->t; }
 
@@ -163,7 +178,9 @@ int nu_bs_node_box_f(nu_spline* bs, double a, double b, int dim, nu_bs_sample_fn
       return 1;
     const double prev = change[level - 1], now = change[level];
     if (prev <= tol && now <= 0.5 * tol) {
-      widenBox(box, dim, std::max({now, prev, 0.1 * tol}));
+      // Levels that add nothing do not show that the samples caught the
+      // extremes: widen at least by what they can miss between them.
+      widenBox(box, dim, std::max({now, prev, 0.1 * tol, samplingMiss(bs, a, b, dim, f, data)}));
       return 0;
     }
   }

@@ -34,8 +34,10 @@ int nu_bs_box_pwr_2(nu_spline* bs, double a, double b, int k, int dim, nu_bs_sam
                     const int* hiFlags, const double* lo, const double* hi);
 // The converged sampled box: levels 1, 2, 4, then 8 and 16 until two levels
 // in a row move the box by at most tol and tol/2; the box is then widened by
-// the larger move (at least tol/10); without convergence by ten times the
-// largest move or tol. 0, or 1 when a limit was crossed.
+// the larger move (at least tol/10, and at least the miss the 17 samples
+// can have between them: a quarter of their largest second difference, 17
+// more samples); without convergence by ten times the largest move or tol.
+// 0, or 1 when a limit was crossed.
 int nu_bs_node_box_f(nu_spline* bs, double a, double b, int dim, nu_bs_sample_fn f, void* data,
                      double tol, nu_mmbox* box, int limit, const int* loFlags, const int* hiFlags,
                      const double* lo, const double* hi);

@@ -169,6 +169,27 @@ TEST_F(ProceduralSplinesTest, SampledBoxStopsAtALimit)
   nurbs_test::drop(bs);
 }
 
+int offGridPeak(nu_spline*, double t, void*, double* out)
+{
+  out[0] = -(t - 1.0 / 32) * (t - 1.0 / 32);  // peak between the samples at 0 and 1/16
+  return 0;
+}
+
+TEST_F(ProceduralSplinesTest, SampledBoxKeepsAPeakBetweenSamples)
+{
+  Shape shape = kLine;
+  nu_spline* bs = proceduralSpline(&shape, 2, 0, 1);
+  double lo = 0, hi = 0;
+  nu_mmbox box{&lo, &hi};
+  ASSERT_EQ(nu_bs_node_box_f(bs, 0, 1, 1, offGridPeak, nullptr, 1e-6, &box, 0, nullptr, nullptr,
+                             nullptr, nullptr),
+            0);
+  EXPECT_GE(hi, 0);  // every level adds nothing, yet the peak is 0
+  EXPECT_LT(hi, 0.01);
+  EXPECT_LE(lo, -(1 - 1.0 / 32) * (1 - 1.0 / 32));
+  nurbs_test::drop(bs);
+}
+
 struct ScalarCase {
   const char* name;
   double (*f)(double);
@@ -347,7 +368,8 @@ TEST_F(ProceduralSplinesTest, CapsBoundTheCurveAndItsTangents)
   EXPECT_EQ(cap->dir[0], 1);
   EXPECT_EQ(cap->dir[1], 0);
   EXPECT_LT(cap->length, 1e-6);
-  EXPECT_NEAR(cap->radius, 2, 1e-5);  // the far side of the circle
+  EXPECT_GE(cap->radius, 2);  // the far side of the circle
+  EXPECT_LT(cap->radius, 2.05);
   nu_spline* plain = nurbs_test::buildSpline(
       nurbs_test::makeFixture("plain", 2, 2, 0, nurbs_test::clampedKnots(2, {}, 0, 1)));
   EXPECT_EQ(nu_Bez_caps_prc(plain, 0, 1, cap), 1);
