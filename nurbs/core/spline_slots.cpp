@@ -2,6 +2,8 @@
 // with one-sided limits at knots, span counts and break values.
 
 #include "nurbs/core/boxes.h"
+#include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/procedural_splines.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/spline_class.h"
@@ -84,6 +86,7 @@ nu_mmbox* nu__spline_box(nu_ob* ob)
   if (!bs->box) bs->box = nu_bld_mmbox(d);
   if (bs->ctype == NU_POWER || bs->ctype == NU_POWER01 || bs->ctype == NU_POWER_STD) return nullptr;
   if (!bs->node0) return nullptr;
+  if (nu_q_bs_prc(bs)) return nu_bs_box_prc(bs, 0, bs->box) == 0 ? bs->box : nullptr;
 
   bool first = true;
   if (bs->rat == -1 && hasNonPositiveWeight(bs)) {

@@ -11,6 +11,7 @@
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/procedural_data.h"
 #include "nurbs/curves/span_lookup.h"
 
 #include <algorithm>
@@ -157,6 +158,7 @@ int evaluateSpan(double t, int n, nu_spline* bs, double** out, bool homogeneous)
 
 int nu_eval_span_n(double t, int n, nu_spline* bs, double** out)
 {
+  if (nu_q_bs_prc(bs)) return nu_eval_bs_prc(t, n, bs, out) == 0 ? 0 : -3;
   return evaluateSpan(t, n, bs, out, false);
 }
 

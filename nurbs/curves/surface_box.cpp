@@ -1,6 +1,8 @@
 #include "nurbs/curves/surface_box.h"
 
 #include "nurbs/core/box_record.h"
+#include "nurbs/surfaces/procedural_records.h"
+#include "nurbs/surfaces/procedural_surfaces.h"
 
 void nu_set_box_srf(nu_surface* srf)
 {
@@ -10,6 +12,9 @@ void nu_set_box_srf(nu_surface* srf)
   nu_mmbox* box = srf->box;
   box->min[0] = 1.0;
   box->max[0] = -1.0;
+  // A procedural surface's net only samples its geometry: sample the
+  // geometry itself.
+  if (nu_q_srf_prc(srf) && nu_srf_box_prc(srf, 0, box) == 0) return;
   const bool homogeneous = nu_srf_homogeneous(srf);
   bool first = true;
   for (const nu_snode* row = srf->node0; row; row = row->vnext)
