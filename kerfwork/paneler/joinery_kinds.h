@@ -14,7 +14,7 @@
 //     side and a flap 4w wide on the other (flaps on both in merging mode);
 //     multitab a row of barbed tabs joint_spacing apart on the governed side;
 //     tongue a 2w × 1.5h rectangle on the governed side; rivet a chamfered
-//     tab 2h deep on the governed side.
+//     tab 2h deep on the governed side, h at least 1.5 hole_radius.
 //   A gender joint edge that does not fit (w or h 0, or the edge not longer
 //   than 3w) stays straight and adds one joinery_didnt_fit_error_t to the
 //   panel's errors per call.
@@ -210,6 +210,13 @@ public:
 
 protected:
   void append_shape(poly_t& out, const joint_t& j) override;
+
+private:
+  // The depth h of a rivet joint: its record's height, but at least 1.5
+  // hole_radius, so that a hole at depth h keeps material towards the edge
+  // and towards the tab's top, and the tab's corner cuts (hole_radius each)
+  // do not fold back.
+  double depth(const joint_t& j) const;
 };
 
 // Whether the edge of panel number P with joint size sP (width, depth) is the
