@@ -242,6 +242,14 @@ vec_t<3> tongue_joinery_t::edge_label_anchor(const panel_ptr&, const flat_edge_t
 // tab, 3 radii deep, still fits the narrow notches of cut-open vertices.
 double rivet_joinery_t::depth(const joint_t& j) const { return std::max(j.info.height, 1.5 * *hole_radius); }
 
+gender_joinery_t::joint_t rivet_joinery_t::joint(const flat_edge_t& edge) const
+{
+  joint_t j = gender_joinery_t::joint(edge);
+  if (j.info.width < 1.5 * *hole_radius)
+    j.frame.fits = false;
+  return j;
+}
+
 void rivet_joinery_t::append_shape(poly_t& out, const joint_t& j)
 {
   if (!j.info.neighbour_governs)

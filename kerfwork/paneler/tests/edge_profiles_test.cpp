@@ -186,6 +186,26 @@ TEST(EdgeProfiles, RivetTabsHoldTheirHoles)
   }
 }
 
+TEST(EdgeProfiles, RivetJointsNarrowerThanTheirHolesDoNotFit)
+{
+  // Half-width 1.5 hole radii holds the hole and the tab's corner cuts; a
+  // narrower joint stays straight, is reported and gets no holes.
+  const double R = 0.0625;
+  for (const double w : {1.5 * R, 1.4 * R, 0.5 * R}) {
+    SCOPED_TRACE(w);
+    fixture_t fx;
+    auto j = fx.make<rivet_joinery_t>(w, 0.5);
+    const poly_t profile = j->border_profile(fx.square);
+    polys_t holes;
+    j->add_holes(fx.square, holes);
+    const bool fits = w >= 1.5 * R;
+    EXPECT_EQ(profile.size(), fits ? 4u + 2 * 8 : 4u);
+    EXPECT_EQ(fx.square->errors.size(), fits ? 0u : 4u);
+    EXPECT_EQ(holes.size(), fits ? 4u : 0u);
+    EXPECT_FALSE(poly_self_intersects(profile));
+  }
+}
+
 TEST(EdgeProfiles, PuzzleKerfGrowsOnlyTheKnobs)
 {
   fixture_t fx;
