@@ -2,6 +2,8 @@
 #include "kerfwork/paneler/joinery_kinds.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 
+#include <algorithm>
+
 namespace kerfwork::panel_joinery {
 
 namespace {
@@ -233,12 +235,27 @@ vec_t<3> tongue_joinery_t::edge_label_anchor(const panel_ptr&, const flat_edge_t
   return anchor(j.frame.M, j.info.width);
 }
 
+// The record's height comes from joint_size and is at most 1.25 tick_radius,
+// often less than a hole radius: a hole there would break the edge and the
+// tab's corner cuts would run back across each other. At 1.5 hole radii the
+// octagon (1.08 radii to its corners) keeps material on every side, and the
+// tab, 3 radii deep, still fits the narrow notches of cut-open vertices.
+double rivet_joinery_t::depth(const joint_t& j) const { return std::max(j.info.height, 1.5 * *hole_radius); }
+
+gender_joinery_t::joint_t rivet_joinery_t::joint(const flat_edge_t& edge) const
+{
+  joint_t j = gender_joinery_t::joint(edge);
+  if (j.info.width < 1.5 * *hole_radius)
+    j.frame.fits = false;
+  return j;
+}
+
 void rivet_joinery_t::append_shape(poly_t& out, const joint_t& j)
 {
   if (!j.info.neighbour_governs)
     return;
   const joint_frame_t& f = j.frame;
-  const double R = *hole_radius, s = *perforate ? -1 : 1, h = j.info.height;
+  const double R = *hole_radius, s = *perforate ? -1 : 1, h = depth(j);
   const vec_t<2> u = f.u, n = f.n, a = f.minus_w, b = f.plus_w;
   append(out, {a - s * R * u, a - R * n, a - 2 * h * n + R * n, a + R * u - 2 * h * n, b - R * u - 2 * h * n,
                b - 2 * h * n + R * n, b - h * n, b + s * R * u});
@@ -248,7 +265,7 @@ vec_t<3> rivet_joinery_t::edge_label_anchor(const panel_ptr&, const flat_edge_t&
 {
   const joint_t j = joint(edge);
   const double k = !j.frame.fits ? 0 : j.info.neighbour_governs ? (*perforate ? 1 : 0) : 2;
-  return anchor(j.frame.M + k * j.info.height * j.frame.n, 2 * *tick_radius);
+  return anchor(j.frame.M + k * depth(j) * j.frame.n, 2 * *tick_radius);
 }
 
 }  // namespace kerfwork::panel_joinery

@@ -118,7 +118,7 @@ void rivet_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
     const int k = std::max(1, static_cast<int>(L / s));
     const double d = L - k * s;
     // Inside a female edge; on the male tab, outside the edge line.
-    const vec_t<2> o = (j.info.neighbour_governs ? -j.info.height : j.info.height) * f.n;
+    const vec_t<2> o = (j.info.neighbour_governs ? -depth(j) : depth(j)) * f.n;
     const vec_t<2> A = f.plus_w, v = -f.u;
     for (int i = 0; i < k; ++i)
       holes.push_back(circle_polygon(A + o + ((i + 0.5) * s + d / 2) * v, *hole_radius, 8));

@@ -14,7 +14,8 @@
 //     side and a flap 4w wide on the other (flaps on both in merging mode);
 //     multitab a row of barbed tabs joint_spacing apart on the governed side;
 //     tongue a 2w × 1.5h rectangle on the governed side; rivet a chamfered
-//     tab 2h deep on the governed side.
+//     tab 2h deep on the governed side, h at least 1.5 hole_radius (a rivet
+//     joint with w below 1.5 hole_radius does not fit).
 //   A gender joint edge that does not fit (w or h 0, or the edge not longer
 //   than 3w) stays straight and adds one joinery_didnt_fit_error_t to the
 //   panel's errors per call.
@@ -114,7 +115,7 @@ protected:
     gender_info info;
     joint_frame_t frame;
   };
-  joint_t joint(const flat_edge_t& edge) const;
+  virtual joint_t joint(const flat_edge_t& edge) const;
   // The joints of the panel's joint edges that fit, in border order.
   std::vector<joint_t> fitting_joints(const panel_t& panel) const;
   // On a male edge the dash row across the joint's base and the angle label.
@@ -210,6 +211,17 @@ public:
 
 protected:
   void append_shape(poly_t& out, const joint_t& j) override;
+  // A joint narrower than 1.5 hole_radius on each side of its middle cannot
+  // hold its hole and its tab's corner cuts: it does not fit (stays straight,
+  // reported, no holes).
+  joint_t joint(const flat_edge_t& edge) const override;
+
+private:
+  // The depth h of a rivet joint: its record's height, but at least 1.5
+  // hole_radius, so that a hole at depth h keeps material towards the edge
+  // and towards the tab's top, and the tab's corner cuts (hole_radius each)
+  // do not fold back.
+  double depth(const joint_t& j) const;
 };
 
 // Whether the edge of panel number P with joint size sP (width, depth) is the

@@ -154,6 +154,58 @@ TEST(EdgeProfiles, RivetBaseMovesInsideWhenPerforating)
   EXPECT_DOUBLE_EQ(a.z(), 2 * 0.0625);
 }
 
+TEST(EdgeProfiles, RivetTabsHoldTheirHoles)
+{
+  // Joints as shallow as joint_size makes them (at most 1.25 tick radius)
+  // are deepened to 1.5 hole radii: the tab's corner cuts stay apart
+  // and the holes keep clear of the edge and of the tab's top. A deep joint
+  // keeps its own height.
+  const double R = 0.0625;
+  for (const double h : {0.5, 1.5 * R, 0.078125, 0.0256}) {
+    for (const bool perforate : {false, true}) {
+      SCOPED_TRACE(std::to_string(h) + (perforate ? " perforated" : ""));
+      fixture_t fx;
+      fx.props->set<bool>("perforate", perforate);
+      auto j = fx.make<rivet_joinery_t>(1, h);
+      const poly_t profile = j->border_profile(fx.square);
+      EXPECT_FALSE(poly_self_intersects(profile));
+      const flat_edge_t e = fx.square->border_edges().front();  // governed
+      const joint_frame_t f = joint_frame(1, h, e.from.point, e.to.point);
+      const double depth = std::max(h, 1.5 * R);
+      EXPECT_NEAR(length(profile[3] - (f.minus_w - 2 * depth * f.n + R * f.n)), 0, 1e-12);
+      EXPECT_NEAR(length(profile[7] - (f.plus_w - depth * f.n)), 0, 1e-12);
+      polys_t holes;
+      j->add_holes(fx.square, holes);
+      ASSERT_FALSE(holes.empty());
+      for (const poly_t& hole : holes)
+        for (const vec_t<2>& p : hole) {
+          EXPECT_TRUE(point_inside_polygon(profile, p));
+          EXPECT_GT(point_polygon_distance(profile, p), 0.25 * R);
+        }
+    }
+  }
+}
+
+TEST(EdgeProfiles, RivetJointsNarrowerThanTheirHolesDoNotFit)
+{
+  // Half-width 1.5 hole radii holds the hole and the tab's corner cuts; a
+  // narrower joint stays straight, is reported and gets no holes.
+  const double R = 0.0625;
+  for (const double w : {1.5 * R, 1.4 * R, 0.5 * R}) {
+    SCOPED_TRACE(w);
+    fixture_t fx;
+    auto j = fx.make<rivet_joinery_t>(w, 0.5);
+    const poly_t profile = j->border_profile(fx.square);
+    polys_t holes;
+    j->add_holes(fx.square, holes);
+    const bool fits = w >= 1.5 * R;
+    EXPECT_EQ(profile.size(), fits ? 4u + 2 * 8 : 4u);
+    EXPECT_EQ(fx.square->errors.size(), fits ? 0u : 4u);
+    EXPECT_EQ(holes.size(), fits ? 4u : 0u);
+    EXPECT_FALSE(poly_self_intersects(profile));
+  }
+}
+
 TEST(EdgeProfiles, PuzzleKerfGrowsOnlyTheKnobs)
 {
   fixture_t fx;

@@ -314,10 +314,10 @@ TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
         EXPECT_GT(std::filesystem::file_size(std::filesystem::path(folder) / ("parts-" + file + "-0.eps")), 0u);
         for (const auto& part : parts)
           EXPECT_EQ(unexplained_fault(*part, j->holes_as_polygons()), "") << "part " << part->name;
-        // Tab flaps stay clear of each other, barbs below the tab tops and
-        // multitab slots inside their panel.
+        // Tab flaps stay clear of each other, barbs below the tab tops,
+        // multitab slots inside their panel and rivet holes inside their tabs.
         const std::string kind = name;
-        if (fx.tabs_fit && (kind == "tab" || kind == "multitab"))
+        if (fx.tabs_fit && (kind == "tab" || kind == "multitab" || kind == "rivet"))
           for (const auto& part : parts) {
             EXPECT_EQ(count_errors<border_self_intersects_error_t>(*part), 0u) << "part " << part->name;
             EXPECT_EQ(count_errors<hole_intersects_something_error_t>(*part), 0u) << "part " << part->name;
