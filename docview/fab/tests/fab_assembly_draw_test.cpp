@@ -12,8 +12,8 @@
 
 namespace {
 
-using fabdraw::PartSpec;
-using fabdraw::SliceSpec;
+using fabdraw::PartDesc;
+using fabdraw::SliceDesc;
 using zeLinear::Point;
 using zeLinear::Vector;
 using Mode = voDMD::FabSliceParams::Mode;
@@ -26,9 +26,9 @@ protected:
   // order at the last step, and the assembly draw installed.
   void build(const std::vector<std::string>& prefixes, Mode mode = voDMD::FabSliceParams::Stacked)
   {
-    std::vector<SliceSpec> specs;
-    for (std::size_t i = 0; i < prefixes.size(); ++i) specs.push_back({prefixes[i], double(i), {{}}});
-    slices = addSlices(specs);
+    std::vector<SliceDesc> descs;
+    for (std::size_t i = 0; i < prefixes.size(); ++i) descs.push_back({prefixes[i], double(i), {{}}});
+    slices = addSlices(descs);
     assembly = slices->owner()->findAttribute<voDMD::FabAssembly>();
     session.transaction([&] {
       voDMD::FabSliceParams* params = slices->getParams();

@@ -57,19 +57,19 @@ inline std::shared_ptr<kerfwork::panel_t> panelStandIn()
   return std::shared_ptr<kerfwork::panel_t>(owner, reinterpret_cast<kerfwork::panel_t*>(owner.get()));
 }
 
-struct PartSpec {
+struct PartDesc {
   int component = 0;
   bool errors = false;
   int ribbons = 1;
 };
 
-struct SliceSpec {
+struct SliceDesc {
   std::string prefix;
   double depth = 0;
-  std::vector<PartSpec> parts;  // no parts: a slice without tessellations
+  std::vector<PartDesc> parts;  // no parts: a slice without tessellations
 };
 
-struct PanelSpec {
+struct PanelDesc {
   int number = 0;
   bool errors = false;
   bool tessellated = true;
@@ -79,7 +79,7 @@ struct PanelSpec {
 class FabDrawTest : public drawfix::DrawingTest {
 protected:
   // A slices object (with its pipeline, which holds the parameters) in the document.
-  voDMD::FabSlices* addSlices(const std::vector<SliceSpec>& specs)
+  voDMD::FabSlices* addSlices(const std::vector<SliceDesc>& descs)
   {
     voDMD::FabSlices* slices = nullptr;
     session.transaction([&] {
@@ -94,14 +94,14 @@ protected:
       voDMD::FabSlices::SliceList list;
       voDMD::FabSlices::PartList parts, biscuits;
       voDMD::FabSlices::PartToSlice partToSlice;
-      for (const SliceSpec& spec : specs) {
+      for (const SliceDesc& desc : descs) {
         std::vector<std::shared_ptr<kerfwork::part_t>> own;
-        for (const PartSpec& p : spec.parts) {
+        for (const PartDesc& p : desc.parts) {
           own.push_back(std::make_shared<kerfwork::part_t>(1.0, 0.0));
           if (p.errors) own.back()->errors.push_back(std::make_shared<TestError>());
         }
-        list.push_back(std::make_shared<kerfwork::slice_t>(spec.prefix, kerfwork::mat_t<3>::id(),
-                                                           static_cast<int>(list.size()), spec.depth, own));
+        list.push_back(std::make_shared<kerfwork::slice_t>(desc.prefix, kerfwork::mat_t<3>::id(),
+                                                           static_cast<int>(list.size()), desc.depth, own));
         for (const auto& part : own) {
           parts.push_back(part);
           partToSlice[part] = list.back();
@@ -109,9 +109,9 @@ protected:
       }
       const voDMD::FabSlices::SliceList kept = list;
       slices->reset(list, parts, biscuits, partToSlice);
-      for (std::size_t i = 0; i < specs.size(); ++i) {
+      for (std::size_t i = 0; i < descs.size(); ++i) {
         voDMD::FabSlices::Tessellations records;
-        for (const PartSpec& p : specs[i].parts) {
+        for (const PartDesc& p : descs[i].parts) {
           voDMD::MeshList caps{triangle()}, lines, ribbons;
           for (int r = 0; r < p.ribbons; ++r) ribbons.push_back(triangle(float(r)));
           records.push_back(voDMD::FabPartTessellation::create(caps, lines, ribbons));
@@ -127,7 +127,7 @@ protected:
   // A panels object in the document: panel i has one triangle mesh, one
   // outer-line and one inner-line mesh, coloured (0.1 i, 0.2, 0.3, 1),
   // (0, 1, 0, 1) and (0, 0, 1, 0.5), and its number in the panel set.
-  voDMD::FabPanels* addPanels(const std::vector<PanelSpec>& specs)
+  voDMD::FabPanels* addPanels(const std::vector<PanelDesc>& descs)
   {
     voDMD::FabPanels* panels = nullptr;
     session.transaction([&] {
@@ -142,20 +142,20 @@ protected:
       voDMD::FabPanels::PanelToPart panelToPart;
       auto set = std::make_shared<kerfwork::panel_set_t>(nullptr, std::vector<kerfwork::panel_ptr>{},
                                                          [](const kerfwork::panel_ptr&) { return 1.0; }, 0);
-      for (const PanelSpec& spec : specs) {
+      for (const PanelDesc& desc : descs) {
         list.push_back(panelStandIn());
         parts.push_back(std::make_shared<kerfwork::part_t>(1.0, 0.0));
-        if (spec.errors) parts.back()->errors.push_back(std::make_shared<TestError>());
+        if (desc.errors) parts.back()->errors.push_back(std::make_shared<TestError>());
         partToPanel[parts.back()] = list.back();
         panelToPart[list.back()] = parts.back();
-        if (spec.numbered) set->tour_numbers[list.back()] = spec.number;
+        if (desc.numbered) set->tour_numbers[list.back()] = desc.number;
       }
       panelSet = set;
       const voDMD::FabPanels::PanelList kept = list;
       voDMD::FabPanels::PanelSetPtr setPtr = set;
       panels->reset(list, setPtr, parts, partToPanel, panelToPart);
-      for (std::size_t i = 0; i < specs.size(); ++i) {
-        if (!specs[i].tessellated) continue;
+      for (std::size_t i = 0; i < descs.size(); ++i) {
+        if (!descs[i].tessellated) continue;
         voDMD::MeshList tris{coloured({0.1f * float(i), 0.2f, 0.3f, 1})}, outer{coloured({0, 1, 0, 1})},
             inner{coloured({0, 0, 1, 0.5f})}, flat;
         voDMD::FabPanels::Tessellations records{voDMD::FabPanelTessellation::create(tris, outer, inner, flat)};

@@ -7,7 +7,7 @@
 
 namespace {
 
-using fabdraw::PanelSpec;
+using fabdraw::PanelDesc;
 
 class PanelsDrawTest : public fabdraw::FabDrawTest {
 protected:
@@ -53,9 +53,9 @@ TEST_F(PanelsDrawTest, MeshColoursUnlessThePartHasErrors)
 TEST_F(PanelsDrawTest, NumbersOfSixesAndNinesAreUnderlined)
 {
   const int numbers[] = {6, 9, 66, 69, 969, 16, 60, 0};
-  std::vector<PanelSpec> specs;
-  for (int n : numbers) specs.push_back({n});
-  voDMD::FabPanels* panels = addPanels(specs);
+  std::vector<PanelDesc> descs;
+  for (int n : numbers) descs.push_back({n});
+  voDMD::FabPanels* panels = addPanels(descs);
   documentDraw().draw();
   EXPECT_EQ(texts(panels), (std::vector<std::string>{"_", "6", "_", "9", "__", "66", "__", "69", "___", "969", "16",
                                                      "60", "0"}));
@@ -86,9 +86,9 @@ TEST_F(PanelsDrawTest, ANumberIsReadWithoutEnteringThePanel)
 
 TEST_F(PanelsDrawTest, HitsGiveTheWholePanelAndBarePanelsAreSkipped)
 {
-  std::vector<PanelSpec> specs(6, PanelSpec{1});
-  specs[2].tessellated = false;
-  voDMD::FabPanels* panels = addPanels(specs);
+  std::vector<PanelDesc> descs(6, PanelDesc{1});
+  descs[2].tessellated = false;
+  voDMD::FabPanels* panels = addPanels(descs);
   documentDraw().draw();
   voDMG::FabPanelsDraw* draw = drawOf(panels);
   const auto items = meshItems(panels);

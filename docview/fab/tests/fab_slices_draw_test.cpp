@@ -12,8 +12,8 @@
 
 namespace {
 
-using fabdraw::PartSpec;
-using fabdraw::SliceSpec;
+using fabdraw::PartDesc;
+using fabdraw::SliceDesc;
 
 // Distinct colours for every key, so that each choice can be told apart.
 const char* const colorFile = R"(return {
