@@ -3,6 +3,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/member_moves.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/curves/curve_lists.h"
@@ -155,6 +156,14 @@ int eachCurve(nu_ob* ob, Op op)
   return result;
 }
 
+struct CurveWalk {
+  template <class Op>
+  static int each(nu_ob* ob, Op op)
+  {
+    return eachCurve(ob, op);
+  }
+};
+
 nu_mmbox* noBox(nu_ob*) { return nullptr; }
 int noBoxdel(nu_ob*) { return -1; }
 int noBoxSet(nu_ob*, const double*, const double*) { return -1; }
@@ -192,22 +201,6 @@ int boxGetList(nu_ob* ob, double* min, double* max)
 }
 
 int displayList(nu_ob* ob) { return eachCurve(ob, nu_display); }
-int mirrorList(nu_ob* ob, const double* p, const double* n)
-{
-  return eachCurve(ob, [&](nu_ob* c) { return nu_mirror(c, p, n); });
-}
-int scaleList(nu_ob* ob, const double* p, double f)
-{
-  return eachCurve(ob, [&](nu_ob* c) { return nu_scale(c, p, f); });
-}
-int transformList(nu_ob* ob, double** rows)
-{
-  return eachCurve(ob, [&](nu_ob* c) { return nu_transform(c, rows); });
-}
-int translateList(nu_ob* ob, const double* v)
-{
-  return eachCurve(ob, [&](nu_ob* c) { return nu_translate(c, v); });
-}
 
 nu_ob* none(nu_ob*) { return nullptr; }
 
@@ -256,10 +249,10 @@ constinit nu_class_record listRecord = []() constexpr {
   r.box_get = boxGetList;
   r.box_set = noBoxSet;
   r.dim = dimList;
-  r.mirror = mirrorList;
-  r.scale = scaleList;
-  r.transform = transformList;
-  r.translate = translateList;
+  r.mirror = MemberMoves<CurveWalk>::mirror;
+  r.scale = MemberMoves<CurveWalk>::scale;
+  r.transform = MemberMoves<CurveWalk>::transform;
+  r.translate = MemberMoves<CurveWalk>::translate;
   return r;
 }();
 

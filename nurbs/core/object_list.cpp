@@ -2,6 +2,8 @@
 
 #include "nurbs/core/object_list.h"
 
+#include "nurbs/core/member_moves.h"
+
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
@@ -241,22 +243,14 @@ int eachOwned(nu_ob* ob, Op op)
   return result;
 }
 
-int mirrorList(nu_ob* ob, const double* p, const double* n)
-{
-  return eachOwned(ob, [&](nu_ob* o) { return nu_mirror(o, p, n); });
-}
-int scaleList(nu_ob* ob, const double* p, double s)
-{
-  return eachOwned(ob, [&](nu_ob* o) { return nu_scale(o, p, s); });
-}
-int transformList(nu_ob* ob, double** rows)
-{
-  return eachOwned(ob, [&](nu_ob* o) { return nu_transform(o, rows); });
-}
-int translateList(nu_ob* ob, const double* v)
-{
-  return eachOwned(ob, [&](nu_ob* o) { return nu_translate(o, v); });
-}
+struct OwnedWalk {
+  template <class Op>
+  static int each(nu_ob* ob, Op op)
+  {
+    return eachOwned(ob, op);
+  }
+};
+
 
 nu_ob* none(nu_ob*) { return nullptr; }
 
@@ -313,10 +307,10 @@ constexpr nu_class_record listRecord()
   r.box_get = boxGetList;
   r.box_set = boxSetList;
   r.dim = dimList;
-  r.mirror = mirrorList;
-  r.scale = scaleList;
-  r.transform = transformList;
-  r.translate = translateList;
+  r.mirror = MemberMoves<OwnedWalk>::mirror;
+  r.scale = MemberMoves<OwnedWalk>::scale;
+  r.transform = MemberMoves<OwnedWalk>::transform;
+  r.translate = MemberMoves<OwnedWalk>::translate;
   return r;
 }
 

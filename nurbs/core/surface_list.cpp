@@ -3,6 +3,8 @@
 
 #include "nurbs/core/surface_list.h"
 
+#include "nurbs/core/member_moves.h"
+
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -202,6 +204,14 @@ int eachSurface(nu_ob* ob, Fn fn)
   return result;
 }
 
+struct SurfaceWalk {
+  template <class Op>
+  static int each(nu_ob* ob, Op op)
+  {
+    return eachSurface(ob, op);
+  }
+};
+
 int displayList(nu_ob* ob) { return eachSurface(ob, [](nu_ob* s) { return nu_display(s); }); }
 nu_mmbox* noBox(nu_ob*) { return nullptr; }
 int noBoxdel(nu_ob*) { return -1; }
@@ -237,22 +247,6 @@ int boxGetList(nu_ob* ob, double* min, double* max)
   return 0;
 }
 
-int mirrorList(nu_ob* ob, const double* p, const double* v)
-{
-  return eachSurface(ob, [&](nu_ob* s) { return nu_mirror(s, p, v); });
-}
-int scaleList(nu_ob* ob, const double* p, double f)
-{
-  return eachSurface(ob, [&](nu_ob* s) { return nu_scale(s, p, f); });
-}
-int transformList(nu_ob* ob, double** m)
-{
-  return eachSurface(ob, [&](nu_ob* s) { return nu_transform(s, m); });
-}
-int translateList(nu_ob* ob, const double* v)
-{
-  return eachSurface(ob, [&](nu_ob* s) { return nu_translate(s, v); });
-}
 
 constinit nu_class_record listRecord = []() constexpr {
   nu_class_record r{};
@@ -280,10 +274,10 @@ constinit nu_class_record listRecord = []() constexpr {
   r.box_get = boxGetList;
   r.box_set = noBoxSet;
   r.dim = dimList;
-  r.mirror = mirrorList;
-  r.scale = scaleList;
-  r.transform = transformList;
-  r.translate = translateList;
+  r.mirror = MemberMoves<SurfaceWalk>::mirror;
+  r.scale = MemberMoves<SurfaceWalk>::scale;
+  r.transform = MemberMoves<SurfaceWalk>::transform;
+  r.translate = MemberMoves<SurfaceWalk>::translate;
   return r;
 }();
 
