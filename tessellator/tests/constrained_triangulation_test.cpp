@@ -1,7 +1,6 @@
 #include "tessellator/constrained_triangulation.h"
 
-#include "platform/basekit/app_output_stream.h"
-#include "platform/basekit/ostream.h"
+#include "tessellator/tests/captured_output.h"
 #include "tessellator/tests/triangulation_checks.h"
 
 #include <gtest/gtest.h>
@@ -10,32 +9,10 @@
 
 namespace {
 
+using tessTest::CapturedOutput;
 using tessTest::expectCovers;
 using zeLinear::Point2;
 using zeTess::Tess2dConstrainedTriangulate;
-
-// Captures the triangulator's messages for the length of a test.
-class CapturedOutput {
-public:
-  CapturedOutput()
-  {
-    zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
-    level_ = out.getLevel();
-    out.setLevel(2);
-    previous_ = out.setSink([this](zeOS::AppOutputStream::Channel, std::string_view s) { text += s; });
-  }
-  ~CapturedOutput()
-  {
-    zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
-    out.setSink(previous_);
-    out.setLevel(level_);
-  }
-  std::string text;
-
-private:
-  zeOS::AppOutputStream::Sink previous_;
-  int level_ = 1;
-};
 
 struct Outline {
   std::vector<Point2> points;
