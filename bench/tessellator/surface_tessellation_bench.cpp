@@ -1,0 +1,306 @@
+// One-face adaptive tessellation at a given chordal deviation: a bicubic
+// patch of 20 x 20 spans (seeded wavy heights) and a rational sphere of
+// radius 10, through the surface facade, beside Open CASCADE's
+// BRepMesh_IncrementalMesh on a face made from the same Geom_BSplineSurface
+// (when installed: scripts/bench-peers). Each run reports its triangle count
+// and the largest distance from the mesh to the surface, measured outside the
+// timing at the edge midpoints and four inner points of every triangle
+// (closest point by Gauss-Newton from the triangle's interpolated (u, v); the
+// sphere's analytically), so the times compare at equal measured deviation:
+// tess_sphere beside occt_sphere, tess_bicubic_matched beside occt_bicubic.
+
+#include "tessellator/tesselate_surface.h"
+
+#include "nurbs/core/startup.h"
+#include "nurbs/wrappers/compact_surface.h"
+#include "platform/geomkit/compact_mesh.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#ifdef QUILLON_PEER_OCCT_MESH
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Precision.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopoDS_Face.hxx>
+
+#include <sstream>
+#include <string>
+#endif
+
+namespace {
+
+// The shared input: a clamped surface given as both sides read it, the
+// distinct knots with their multiplicities and the poles (x, y, z, weight),
+// u running fastest.
+struct Input {
+  int degree = 3;
+  std::vector<double> uKnots, vKnots;
+  std::vector<int> uMults, vMults;
+  int uCount = 0, vCount = 0;
+  bool rational = false;
+  bool sphere = false;
+  double deviation = 0;
+  std::vector<std::array<double, 4>> poles;
+
+  static std::vector<double> flat(const std::vector<double>& knots, const std::vector<int>& mults)
+  {
+    std::vector<double> k;
+    for (std::size_t i = 0; i < knots.size(); ++i) k.insert(k.end(), static_cast<std::size_t>(mults[i]), knots[i]);
+    return k;
+  }
+};
+
+const Input& bicubic()
+{
+  static const Input in = [] {
+    Input b;
+    constexpr int spans = 20;
+    for (int i = 0; i <= spans; ++i) {
+      b.uKnots.push_back(i);
+      b.uMults.push_back(i == 0 || i == spans ? 4 : 1);
+    }
+    b.vKnots = b.uKnots;
+    b.vMults = b.uMults;
+    b.uCount = b.vCount = spans + 3;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> noise(-0.3, 0.3);
+    for (int j = 0; j < b.vCount; ++j)
+      for (int i = 0; i < b.uCount; ++i)
+        b.poles.push_back({i * 20.0 / 22, j * 20.0 / 22, 1.5 * std::sin(0.5 * i) * std::cos(0.4 * j) + noise(random), 1});
+    b.deviation = 0.005;
+    return b;
+  }();
+  return in;
+}
+
+// The quarter-weighted circle revolved along a half circle: degree 2 both
+// ways, seam at u = 0, poles at both v ends.
+const Input& sphere()
+{
+  static const Input in = [] {
+    Input s;
+    s.degree = 2;
+    s.rational = s.sphere = true;
+    s.uKnots = {0, 1, 2, 3, 4};
+    s.uMults = {3, 2, 2, 2, 3};
+    s.vKnots = {0, 1, 2};
+    s.vMults = {3, 2, 3};
+    s.uCount = 9;
+    s.vCount = 5;
+    const double r = std::sqrt(0.5), radius = 10;
+    const double circle[9][3] = {{1, 0, 1}, {1, 1, r}, {0, 1, 1}, {-1, 1, r}, {-1, 0, 1},
+                                 {-1, -1, r}, {0, -1, 1}, {1, -1, r}, {1, 0, 1}};
+    const double profile[5][3] = {{0, -1, 1}, {1, -1, r}, {1, 0, 1}, {1, 1, r}, {0, 1, 1}};
+    for (const auto& p : profile)
+      for (const auto& c : circle)
+        s.poles.push_back({radius * p[0] * c[0], radius * p[0] * c[1], radius * p[1], p[2] * c[2]});
+    s.deviation = 0.01;
+    return s;
+  }();
+  return in;
+}
+
+zeNU::nuCompactSurface compact(const Input& in)
+{
+  nu_init();
+  const int nu = in.uCount - in.degree, nv = in.vCount - in.degree;
+  zeNU::nuCompactSurface s(nu, nv, in.degree, in.degree, in.sphere ? 1 : 0, 0, 3, in.rational);
+  const std::vector<double> uk = Input::flat(in.uKnots, in.uMults), vk = Input::flat(in.vKnots, in.vMults);
+  for (int i = 0; i < static_cast<int>(uk.size()); ++i) s.knotU(i - in.degree) = uk[static_cast<std::size_t>(i)];
+  for (int i = 0; i < static_cast<int>(vk.size()); ++i) s.knotV(i - in.degree) = vk[static_cast<std::size_t>(i)];
+  for (int j = 0; j < in.vCount; ++j)
+    for (int i = 0; i < in.uCount; ++i) {
+      const auto& p = in.poles[static_cast<std::size_t>(j * in.uCount + i)];
+      std::copy(p.begin(), p.begin() + (in.rational ? 4 : 3), s.CV(i, j));
+    }
+  s.modified();
+  return s;
+}
+
+// ---- measured deviation
+
+// The distance from p to the surface, by Gauss-Newton from (u, v).
+double distanceToSurface(const zeNU::nuCompactSurface& s, const Input& in, const zeLinear::Point& p, double u, double v)
+{
+  if (in.sphere) return std::fabs(zeLinear::distance(p, zeLinear::Point::origin) - 10.0);
+  double u0, u1, v0, v1;
+  s.getUDomain(u0, u1);
+  s.getVDomain(v0, v1);
+  double best = 1e300;
+  for (int iteration = 0; iteration < 12; ++iteration) {
+    double P[3], Su[3], Sv[3];
+    s.eval(u, v, P, Su, Sv);
+    const zeLinear::Vector d = zeLinear::Point(P[0], P[1], P[2]) - p;
+    best = std::min(best, d.length());
+    const zeLinear::Vector a(Su[0], Su[1], Su[2]), b(Sv[0], Sv[1], Sv[2]);
+    const double aa = dot(a, a), ab = dot(a, b), bb = dot(b, b), det = aa * bb - ab * ab;
+    if (det <= 0) break;
+    const double ra = -dot(a, d), rb = -dot(b, d);
+    u = std::clamp(u + (bb * ra - ab * rb) / det, u0, u1);
+    v = std::clamp(v + (aa * rb - ab * ra) / det, v0, v1);
+  }
+  return best;
+}
+
+// The largest distance over the probe points of every triangle, given the
+// corners' positions and (u, v).
+struct Triangle {
+  zeLinear::Point p[3];
+  zeLinear::Point2 uv[3];
+};
+
+double meshDeviation(const Input& in, const std::vector<Triangle>& triangles)
+{
+  const zeNU::nuCompactSurface s = compact(in);
+  static const double probes[][3] = {{0.5, 0.5, 0},           {0, 0.5, 0.5},           {0.5, 0, 0.5},
+                                     {1.0 / 3, 1.0 / 3, 1.0 / 3}, {2.0 / 3, 1.0 / 6, 1.0 / 6}, {1.0 / 6, 2.0 / 3, 1.0 / 6},
+                                     {1.0 / 6, 1.0 / 6, 2.0 / 3}};
+  double worst = 0;
+  for (const Triangle& t : triangles)
+    for (const auto& w : probes) {
+      const zeLinear::Point p(w[0] * t.p[0].x + w[1] * t.p[1].x + w[2] * t.p[2].x,
+                              w[0] * t.p[0].y + w[1] * t.p[1].y + w[2] * t.p[2].y,
+                              w[0] * t.p[0].z + w[1] * t.p[1].z + w[2] * t.p[2].z);
+      const double u = w[0] * t.uv[0].x + w[1] * t.uv[1].x + w[2] * t.uv[2].x;
+      const double v = w[0] * t.uv[0].y + w[1] * t.uv[1].y + w[2] * t.uv[2].y;
+      worst = std::max(worst, distanceToSurface(s, in, p, u, v));
+    }
+  return worst;
+}
+
+void report(benchmark::State& state, const Input& in, const std::vector<Triangle>& triangles)
+{
+  state.counters["triangles"] = static_cast<double>(triangles.size());
+  state.counters["deviation"] = meshDeviation(in, triangles);
+  state.counters["asked"] = in.deviation;
+}
+
+// ---- the tessellator
+
+void tess(benchmark::State& state, const Input& in, double asked)
+{
+  const zeNU::nuCompactSurface surface = compact(in);
+  zeTess::TessellationProperties settings(zeTess::tessellationMesh);
+  settings.setChordalDeviation(asked);
+  settings.setGenerateStrips(false);
+  ze::Reference<zeGeom::CompactMesh> mesh;
+  for (auto _ : state) {
+    zeTess::TesselateSurface facade(surface, settings, false);
+    facade.compute();
+    mesh = facade.getMesh();
+    benchmark::DoNotOptimize(mesh->numTriangles());
+  }
+  std::vector<Triangle> triangles;
+  for (int t = 0; t < mesh->numTriangles(); ++t) {
+    Triangle tri;
+    for (int k = 0; k < 3; ++k) {
+      const int i = mesh->getTriangle(t)[k];
+      tri.p[k] = mesh->computePosition(i);
+      tri.uv[k] = mesh->getUVs()[i].toPoint2();
+    }
+    triangles.push_back(tri);
+  }
+  report(state, in, triangles);
+  state.counters["asked"] = asked;
+}
+
+void tess_bicubic(benchmark::State& state) { tess(state, bicubic(), bicubic().deviation); }
+void tess_sphere(benchmark::State& state) { tess(state, sphere(), sphere().deviation); }
+BENCHMARK(tess_bicubic)->Unit(benchmark::kMillisecond);
+BENCHMARK(tess_sphere)->Unit(benchmark::kMillisecond);
+// The sampler measures deviations at its quads' row, column and diagonal
+// midpoints only, and a direction once finished stays so in the quad's
+// strips: thin strips of the bicubic deviate beyond what was asked between
+// those points. Asked for 0.0015, its measured deviation is that of the
+// peer's run at 0.005.
+void tess_bicubic_matched(benchmark::State& state) { tess(state, bicubic(), 0.0015); }
+BENCHMARK(tess_bicubic_matched)->Unit(benchmark::kMillisecond);
+
+#ifdef QUILLON_PEER_OCCT_MESH
+Handle(Geom_BSplineSurface) occtSurface(const Input& in)
+{
+  TColgp_Array2OfPnt poles(1, in.uCount, 1, in.vCount);
+  TColStd_Array2OfReal weights(1, in.uCount, 1, in.vCount);
+  for (int j = 0; j < in.vCount; ++j)
+    for (int i = 0; i < in.uCount; ++i) {
+      const auto& p = in.poles[static_cast<std::size_t>(j * in.uCount + i)];
+      poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
+      weights.SetValue(i + 1, j + 1, p[3]);
+    }
+  const auto array = [](const auto& values, auto& out) {
+    for (std::size_t i = 0; i < values.size(); ++i) out.SetValue(static_cast<int>(i) + 1, values[i]);
+  };
+  TColStd_Array1OfReal uk(1, static_cast<int>(in.uKnots.size())), vk(1, static_cast<int>(in.vKnots.size()));
+  TColStd_Array1OfInteger um(1, static_cast<int>(in.uMults.size())), vm(1, static_cast<int>(in.vMults.size()));
+  array(in.uKnots, uk);
+  array(in.vKnots, vk);
+  array(in.uMults, um);
+  array(in.vMults, vm);
+  if (in.rational) return new Geom_BSplineSurface(poles, weights, uk, vk, um, vm, in.degree, in.degree);
+  return new Geom_BSplineSurface(poles, uk, vk, um, vm, in.degree, in.degree);
+}
+
+// The face's triangulation as its BRep text writes it (the triangulation
+// headers of this Debian release do not compile): per triangulation the node
+// and triangle counts, the UV flag, the normals flag (format 3), the
+// deflection, then nodes, UV nodes and 1-based triangles.
+std::vector<Triangle> triangulation(const TopoDS_Face& face)
+{
+  std::stringstream text;
+  BRepTools::Write(face, text);
+  std::string word;
+  while (text >> word && word != "Triangulations") {
+  }
+  int count = 0, nodes = 0, triangles = 0, hasUV = 0, hasNormals = 0;
+  double deflection = 0;
+  std::vector<Triangle> out;
+  if (!(text >> count >> nodes >> triangles >> hasUV >> hasNormals >> deflection) || count != 1 || !hasUV) return out;
+  std::vector<zeLinear::Point> p(static_cast<std::size_t>(nodes));
+  std::vector<zeLinear::Point2> uv(static_cast<std::size_t>(nodes));
+  for (auto& x : p) text >> x.x >> x.y >> x.z;
+  for (auto& x : uv) text >> x.x >> x.y;
+  for (int t = 0; t < triangles && text; ++t) {
+    Triangle tri;
+    for (int k = 0; k < 3; ++k) {
+      int n = 0;
+      text >> n;
+      tri.p[k] = p[static_cast<std::size_t>(n - 1)];
+      tri.uv[k] = uv[static_cast<std::size_t>(n - 1)];
+    }
+    out.push_back(tri);
+  }
+  return out;
+}
+
+// Linear deflection as the chordal deviation, absolute; the default angular
+// deflection (0.5 rad), which these deviations keep from binding.
+void occt(benchmark::State& state, const Input& in)
+{
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(occtSurface(in), Precision::Confusion());
+  for (auto _ : state) {
+    BRepTools::Clean(face);
+    BRepMesh_IncrementalMesh mesher(face, in.deviation, false, 0.5, false);
+    benchmark::DoNotOptimize(mesher.IsDone());
+  }
+  report(state, in, triangulation(face));
+}
+
+void occt_bicubic(benchmark::State& state) { occt(state, bicubic()); }
+void occt_sphere(benchmark::State& state) { occt(state, sphere()); }
+BENCHMARK(occt_bicubic)->Unit(benchmark::kMillisecond);
+BENCHMARK(occt_sphere)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
