@@ -282,6 +282,10 @@ TEST_F(PolygonCrossingTest, SegmentThroughABentPolygon)
   EXPECT_NEAR(t, 0.5, 1e-9);
   EXPECT_TRUE(onFanTriangle(bent.get(), 2, Pt{0.5 + t, y, z}, 1e-12));
 
+  // Across the ridge along the spoke from the centroid to the lifted corner,
+  // in through one fan triangle and out through the next: no crossing.
+  ASSERT_EQ(kv_pgn_x_seg_thru(bent.get(), Pt{1.9, 1.5, 0.15}.data(), Pt{1.5, 1.9, 0.15}.data(), &t, &edge, &s), 0);
+
   EXPECT_EQ(kv_pgn_x_seg_thru(bent.get(), Pt{5, 5, -1}.data(), Pt{5, 5, 1}.data(), &t, &edge, &s), 0);
   EXPECT_EQ(kv_pgn_x_seg_thru(bent.get(), Pt{1.2, 0.7, 0.5}.data(), Pt{1.2, 0.7, 1}.data(), &t, &edge, &s), 0);
   // Starting on the polygon's centroid, which every fan plane holds.
@@ -367,6 +371,8 @@ TEST_F(PolygonCrossingTest, PolygonsCuttingEachOtherInSpace)
        Pt{0, 0.5, 0}, Pt{0, -1, 0}, 1, -1, 3, 0},
       {"both ends on both boundaries: edge/edge intersections decide", square,
        {Pt{0, -1, -1}, Pt{0, 1, -1}, Pt{0, 1, 1}, Pt{0, -1, 1}}, 2, Pt{0, -1, 0}, Pt{0, 1, 0}, 0, 3, 2, 1},
+      {"a triangle's vertex on the square's edge 0", square, {Pt{0, -1, 0}, Pt{0, -1.5, 1}, Pt{0, -0.5, 1}}, 1,
+       Pt{0, -1, 0}, Pt{0, 0, 0}, 0, 0, -1, -1},
       {"a triangle's vertex touching the square", square, {Pt{0, 0, 0}, Pt{0.5, 0, 1}, Pt{-0.5, 0, 1}}, 1,
        Pt{0, 0, 0}, Pt{0, 0, 0}, -1, 0, -1, -1},
   };
@@ -394,6 +400,22 @@ TEST_F(PolygonCrossingTest, PolygonsCuttingEachOtherInSpace)
       EXPECT_EQ(kv_pgn_q_pt_on(B.get(), P2, kTol), 1);
     }
   }
+}
+
+TEST_F(PolygonCrossingTest, OneContactSeenFromBothPolygons)
+{
+  // A triangle standing on edge 0 of the square: its vertex is found by an
+  // edge of each polygon, one place.
+  Polygon A(3, nurbs_test::squareZ(1)), B(3, {Pt{0, -1, 0}, Pt{0, -1.5, 1}, Pt{0, -0.5, 1}});
+  double P1[3] = {9, 9, 9}, P2[3] = {9, 9, 9};
+  int i1, j1, i2, j2;
+  ASSERT_EQ(kv_pgn_x_pgn_thru(A.get(), B.get(), P1, &i1, &j1, P2, &i2, &j2), 1);
+  EXPECT_LT(dist(P1, Pt{0, -1, 0}.data()), 1e-12);
+  EXPECT_EQ(P2[0], 9.0);
+  EXPECT_EQ(i1, 0);
+  EXPECT_EQ(j1, -1);
+  EXPECT_EQ(i2, -1);
+  EXPECT_EQ(j2, 0);
 }
 
 TEST_F(PolygonCrossingTest, PolygonsApartOrRefused)
