@@ -100,7 +100,9 @@ int kv_pgn_q_pt_on_bnd(const kv_pgn* pgn, const double* P, int* edge, double* t,
 // 2 inside, farther than tol from every edge; 1 inside within tol of *edge
 // (*t the foot); 0 on the boundary within m (*edge, *t; at a vertex t = 0);
 // -1 outside within tol (*edge the nearest edge or vertex index); -2 farther
-// outside or off the plane by more than tol. *edge is -1 unless stated.
+// outside or off the plane by more than tol. *edge is -1 unless stated. A
+// point outside an edge's line beyond the edge's ends lies off a corner and
+// is measured from the nearest vertex (never reported inside).
 int kv_pgn_planar_classify_pt(const kv_pgn* pgn, const double* P, int* edge, double* t,
                               double tol);
 // 1 when P lies on the polygon within tol (a non-flat polygon is taken as
@@ -118,8 +120,8 @@ int kv_x_seg_seg(const double* A, const double* B, const double* E, const double
                  double* s1, double* t0, double* t1, double* d0, double* d1, double tol,
                  int dim);
 // The crossing of the lines of AB and EF, codes 0 .. 4 and -1 .. -3 as
-// above, and -4 for parallel lines (outputs then untouched but s, t may be
-// written by the point-segment cases only).
+// above (s, t at the crossing or the ends named), and -4 for parallel lines
+// (outputs untouched).
 int kv_x_seg_seg_cross(const double* A, const double* B, const double* E, const double* F,
                        double* s, double* t, double* dist, double tol, int dim);
 // Parallel segments: 2 an overlap from (s0, t0) to (s1, t1); 1 they touch

@@ -65,7 +65,9 @@ int kv_pgn_planar_x_seg_thru(const kv_pgn* pgn, const double* A, const double* B
                              int* edge, double* s);
 // AB through a polygon that need not be flat, as the fan of triangles about
 // its centroid: 1 at t (edge, s when on the boundary); 0 none; -1 in 2-D or
-// touching a fan triangle's plane; -2 hits that do not make one crossing.
+// touching a fan triangle's plane; -2 hits that do not make one crossing. A
+// segment parallel to one fan triangle and off its plane is still tested
+// against the others.
 int kv_pgn_x_seg_thru(const kv_pgn* pgn, const double* A, const double* B, double* t, int* edge,
                       double* s);
 // AB from one side of the polygon's plane to the other: 1 through at t
