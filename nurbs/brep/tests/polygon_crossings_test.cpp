@@ -363,6 +363,8 @@ TEST_F(PolygonCrossingTest, PolygonsCuttingEachOtherInSpace)
   const std::vector<PairCase> cases = {
       {"perpendicular squares: B's edges carry both ends", square, kVerticalB, 2, Pt{0, 0.5, 0}, Pt{0, -0.5, 0}, -1,
        1, -1, 3},
+      {"perpendicular squares swapped: A's edges carry both ends", kVerticalB, square, 2, Pt{0, 0.5, 0},
+       Pt{0, -0.5, 0}, 1, -1, 3, -1},
       {"halfway each: one end from each", square,
        {Pt{0, 0, -1}, Pt{0, 2, -1}, Pt{0, 2, 1}, Pt{0, 0, 1}}, 2, Pt{0, 1, 0}, Pt{0, 0, 0}, 2, -1, -1, 3},
       {"one end on both boundaries: A's single edge, B's two", square,
@@ -375,6 +377,8 @@ TEST_F(PolygonCrossingTest, PolygonsCuttingEachOtherInSpace)
        Pt{0, -1, 0}, Pt{0, 0, 0}, 0, 0, -1, -1},
       {"a triangle's vertex touching the square", square, {Pt{0, 0, 0}, Pt{0.5, 0, 1}, Pt{-0.5, 0, 1}}, 1,
        Pt{0, 0, 0}, Pt{0, 0, 0}, -1, 0, -1, -1},
+      {"the same, polygons swapped", {Pt{0, 0, 0}, Pt{0.5, 0, 1}, Pt{-0.5, 0, 1}}, square, 1, Pt{0, 0, 0},
+       Pt{0, 0, 0}, 0, -1, -1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
