@@ -290,6 +290,15 @@ bool isoCurveParametersV(const zeNU::nuCompactSurface& surface, const Tessellati
   return isoCurveParameters(surface, true, settings, points, vParams);
 }
 
+bool tesselateSurfaceFixed(const zeNU::nuCompactSurface& surface, bool flipNormal,
+                           const TessellationProperties& settings, zeGeom::CompactMesh* mesh)
+{
+  ze::vector<SurfaceSample> samples;
+  ze::vector<double> uParams, vParams;
+  if (!sampleSurfaceBySampleType(surface, flipNormal, settings, samples, uParams, vParams, 1e-10)) return false;
+  return triangulateSampleGrid(surface, samples, uParams, vParams, settings.getGenerateStrips(), mesh);
+}
+
 bool triangulateSampleGrid(const zeNU::nuCompactSurface& surface, const ze::vector<SurfaceSample>& samples,
                            const ze::vector<double>& uParams, const ze::vector<double>& vParams, bool strips,
                            zeGeom::CompactMesh* mesh)

@@ -37,6 +37,12 @@
 // the v domain); isG1AcrossVLine likewise.
 // Cost: one evaluation per sample, plus the curve samplings.
 //
+// tesselateSurfaceFixed(surface, flipNormal, settings, mesh): the surface
+// facade's non-adaptive road: the grid of the settings' sample type (minimum
+// gap 1e-10) triangulated into mesh (triangulateSampleGrid, with strips when
+// the settings ask for them). False when the sampling or the triangulation
+// fails.
+//
 // triangulateSampleGrid(..., samples, uParams, vParams, strips, mesh): the
 // grid as a compact mesh: vertex k from sample k (position, (u, v), normal),
 // two triangles per cell, (k, k + 1, k + nu + 1) and (k + nu + 1, k + nu, k)
@@ -98,6 +104,9 @@ bool isoCurveParametersU(const zeNU::nuCompactSurface& surface, const Tessellati
                          ze::vector<zeLinear::Point>& points, ze::vector<double>& uParams);
 bool isoCurveParametersV(const zeNU::nuCompactSurface& surface, const TessellationProperties& settings,
                          ze::vector<zeLinear::Point>& points, ze::vector<double>& vParams);
+
+bool tesselateSurfaceFixed(const zeNU::nuCompactSurface& surface, bool flipNormal,
+                           const TessellationProperties& settings, zeGeom::CompactMesh* mesh);
 
 bool triangulateSampleGrid(const zeNU::nuCompactSurface& surface, const ze::vector<SurfaceSample>& samples,
                            const ze::vector<double>& uParams, const ze::vector<double>& vParams, bool strips,

@@ -173,6 +173,25 @@ TEST_F(FixedSurfaceSamplingTest, GridTreesOfClosedSurfacesTriangulateLikeTheirGr
   }
 }
 
+TEST_F(FixedSurfaceSamplingTest, FixedTessellationTriangulatesTheSampleTypesGrid)
+{
+  const nuCompactSurface triple = compactSurface(catalogueSurface("triple knot"));  // 4 x 3 spans
+  TessellationProperties perSpan = settings(zeTess::samplePerSpan, 3);
+  perSpan.setGenerateStrips(true);
+  zeGeom::CompactMesh mesh;
+  ASSERT_TRUE(zeTess::tesselateSurfaceFixed(triple, false, perSpan, &mesh));
+  EXPECT_EQ(mesh.numVertices(), 9 * 7);
+  EXPECT_EQ(mesh.numTriangles(), 2 * 8 * 6);
+  EXPECT_TRUE(mesh.hasTriStrips());
+  expectCoversBox(mesh, 0, 2, 0, 1.2);
+  EXPECT_FALSE(zeTess::tesselateSurfaceFixed(triple, false, perSpan, &mesh));  // the mesh is taken
+
+  // Flipped normals point the other way.
+  zeGeom::CompactMesh flipped;
+  ASSERT_TRUE(zeTess::tesselateSurfaceFixed(triple, true, perSpan, &flipped));
+  EXPECT_NEAR(mesh.getNormals()[5].toVector().x, -flipped.getNormals()[5].toVector().x, 1e-6);
+}
+
 TEST_F(FixedSurfaceSamplingTest, SampleTypePicksTheScheme)
 {
   const nuCompactSurface triple = compactSurface(catalogueSurface("triple knot"));  // u knots 0, .5, 1 (x3), 1.5, 2
