@@ -1,6 +1,7 @@
 #include "tessellator/tesselate_surface.h"
 
 #include "tessellator/adaptive_surface_sampling.h"
+#include "tessellator/fixed_surface_sampling.h"
 
 #include "nurbs/wrappers/compact_surface.h"
 #include "platform/basekit/app_output_stream.h"
@@ -38,6 +39,8 @@ bool TesselateSurface::compute() {
     if (isAdaptive()) {
       auto engine = std::make_unique<TessSurfaceVelta>(*this);
       ok = engine->compute();
+    } else {
+      ok = tesselateSurfaceFixed(*surface_, flipNorm_, *this, mesh_.get());
     }
   }
   out.print(2, "    %d vertices and %d triangles\n", mesh_->numVertices(),

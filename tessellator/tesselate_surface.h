@@ -5,8 +5,8 @@
 //   * adaptive settings: the adaptive quad-tree sampler
 //     (adaptive_surface_sampling.h);
 //   * otherwise the fixed grid scheme of the sample type
-//     (fixed_surface_sampling.h); until that road is wired in, non-adaptive
-//     settings answer false with an empty mesh.
+//     (fixed_surface_sampling.h): 2 G1 breaks, 3 per span, 4 the knot
+//     values, 5 adaptive mid-points, any other the whole domain.
 // The surface is referred to, not copied: it must outlive the facade. The
 // constructor lets the surface decide once whether its weights really differ
 // (1e-8). compute() prints the banner "Tessellate surface:" and, in every

@@ -68,6 +68,25 @@ TEST_F(TesselateSurfaceTest, AdaptiveComputeFillsTheMeshAndReports) {
   EXPECT_EQ(text().substr(text().size() - counts.size()), counts);
 }
 
+TEST_F(TesselateSurfaceTest, NonAdaptiveSettingsSampleTheGridOfTheirType)
+{
+  // The sphere's knot values: u 0 .. 4, v 0 .. 2; the pole rows lose the
+  // triangles with two pole corners.
+  TessellationProperties knots = settings();
+  knots.setIsAdaptive(false);
+  knots.setSampleType(zeTess::samplePerSpanKnots);
+  ze::Reference<TesselateSurface> facade(new TesselateSurface(*surface_, knots, false));
+  ASSERT_TRUE(facade->compute());
+  const zeGeom::CompactMesh& mesh = *facade->getMesh();
+  ASSERT_EQ(mesh.numVertices(), 15);
+  EXPECT_EQ(mesh.numTriangles(), 8);
+  for (int i = 0; i < mesh.numVertices(); ++i) {
+    EXPECT_EQ(mesh.getUVs()[i].x, static_cast<float>(i % 5)) << i;
+    EXPECT_EQ(mesh.getUVs()[i].y, static_cast<float>(i / 5)) << i;
+  }
+  EXPECT_NE(text().find("    15 vertices and 8 triangles\n"), std::string::npos);
+}
+
 TEST_F(TesselateSurfaceTest, SurfaceDataIsCachedAndCanBeReleased) {
   ze::Reference<TesselateSurface> facade(
       new TesselateSurface(*surface_, settings(), false));
