@@ -25,8 +25,7 @@ namespace zeTess {
 
 namespace {
 
-constexpr int maxLevel =
-    13; // quads deeper than this are not split (levels 0 .. 14)
+constexpr int maxLevel = 13;  // quads deeper than this are not split (levels 0 .. 14)
 constexpr std::size_t maxQuads = 4000000;
 constexpr double reallyRationalTol = 1e-8;
 
@@ -41,9 +40,7 @@ constexpr int gridCorner[4] = {0, 2, 6, 8};
 
 // Sample k of line `line` of the grid running in direction d: the rows for
 // u, the columns for v.
-constexpr int gridIndex(Direction d, int line, int k) {
-  return d == dirU ? 3 * line + k : line + 3 * k;
-}
+constexpr int gridIndex(Direction d, int line, int k) { return d == dirU ? 3 * line + k : line + 3 * k; }
 
 // What the chord and normal tests of one direction found.
 struct DirectionStatistics {
@@ -53,16 +50,15 @@ struct DirectionStatistics {
 
 // ---- the comparison of split patterns
 
-bool sameSplit(const SurfaceQuad *a, const SurfaceQuad *b, Direction d);
+bool sameSplit(const SurfaceQuad* a, const SurfaceQuad* b, Direction d);
 
 // Consecutive present quads of a chain agree in their splits across d.
-bool chainAgrees(const SurfaceQuad *const *chain, int n, Direction d) {
-  const SurfaceQuad *previous = nullptr;
+bool chainAgrees(const SurfaceQuad* const* chain, int n, Direction d)
+{
+  const SurfaceQuad* previous = nullptr;
   for (int k = 0; k < n; ++k) {
-    if (!chain[k])
-      continue;
-    if (previous && !sameSplit(previous, chain[k], d))
-      return false;
+    if (!chain[k]) continue;
+    if (previous && !sameSplit(previous, chain[k], d)) return false;
     previous = chain[k];
   }
   return true;
@@ -70,96 +66,78 @@ bool chainAgrees(const SurfaceQuad *const *chain, int n, Direction d) {
 
 // Whether a and b (a below b for splits across u, a left of b for splits
 // across v) divide their common side the same way all the way down.
-bool sameSplit(const SurfaceQuad *a, const SurfaceQuad *b, Direction d) {
-  if (!a || !b)
-    return true;
+bool sameSplit(const SurfaceQuad* a, const SurfaceQuad* b, Direction d)
+{
+  if (!a || !b) return true;
   const bool splitA = d == dirU ? a->isSplitU() : a->isSplitV();
   const bool splitB = d == dirU ? b->isSplitU() : b->isSplitV();
-  if (splitA != splitB)
-    return false;
-  if (!splitA)
-    return true;
+  if (splitA != splitB) return false;
+  if (!splitA) return true;
   // The children along the shared direction: across u the left chain 0, 2 and
   // the right chain 1, 3; across v the lower chain 0, 1 and the upper 2, 3.
-  const int along =
-      d == dirU ? 2 : 1; // the child above (u) or to the right (v) of child 0
+  const int along = d == dirU ? 2 : 1;  // the child above (u) or to the right (v) of child 0
   const int across = d == dirU ? 1 : 2;
-  if ((a->getSubQuad(across) || a->getSubQuad(across + along)) &&
-      !b->getSubQuad(across))
-    return false;
-  const SurfaceQuad *first[4] = {a->getSubQuad(0), a->getSubQuad(along),
-                                 b->getSubQuad(0), b->getSubQuad(along)};
-  const SurfaceQuad *second[4] = {
-      a->getSubQuad(across), a->getSubQuad(across + along),
-      b->getSubQuad(across), b->getSubQuad(across + along)};
+  if ((a->getSubQuad(across) || a->getSubQuad(across + along)) && !b->getSubQuad(across)) return false;
+  const SurfaceQuad* first[4] = {a->getSubQuad(0), a->getSubQuad(along), b->getSubQuad(0), b->getSubQuad(along)};
+  const SurfaceQuad* second[4] = {a->getSubQuad(across), a->getSubQuad(across + along), b->getSubQuad(across),
+                                  b->getSubQuad(across + along)};
   return chainAgrees(first, 4, d) && chainAgrees(second, 4, d);
 }
 
-bool anyChildSplit(const SurfaceQuad *q, Direction d) {
+bool anyChildSplit(const SurfaceQuad* q, Direction d)
+{
   for (int k = 0; k < 4; ++k) {
-    const SurfaceQuad *c = q->getSubQuad(k);
-    if (c && (d == dirU ? c->isSplitU() : c->isSplitV()))
-      return true;
+    const SurfaceQuad* c = q->getSubQuad(k);
+    if (c && (d == dirU ? c->isSplitU() : c->isSplitV())) return true;
   }
   return false;
 }
 
 // ---- the seam and pole weld
 
-using SampleMap =
-    ze::hash_map<zeLinear::Point2, SurfaceSample *, ze::ExactPoint2Hash>;
+using SampleMap = ze::hash_map<zeLinear::Point2, SurfaceSample*, ze::ExactPoint2Hash>;
 
 // The samples on the domain's seams and poles, keyed by their (u, v).
 struct SeamAndPoleSamples {
   double umin = 0, umax = 0, vmin = 0, vmax = 0;
-  SampleMap uSeam[2], vSeam[2], uPole[2],
-      vPole[2]; // [0] at the lower end, [1] at the upper
+  SampleMap uSeam[2], vSeam[2], uPole[2], vPole[2];  // [0] at the lower end, [1] at the upper
 
-  void enter(SurfaceSample *s) {
+  void enter(SurfaceSample* s)
+  {
     const double u = s->getU(), v = s->getV();
-    const bool atUmin = u == umin, atUmax = u == umax, atVmin = v == vmin,
-               atVmax = v == vmax;
-    if (s->isUSeam() && (atUmin || atUmax))
-      uSeam[atUmin ? 0 : 1][s->getUV()] = s;
-    if (s->isVSeam() && (atVmin || atVmax))
-      vSeam[atVmin ? 0 : 1][s->getUV()] = s;
-    if (s->isUPole() && (atUmin || atUmax))
-      uPole[atUmin ? 0 : 1][s->getUV()] = s;
-    if (s->isVPole() && (atVmin || atVmax))
-      vPole[atVmin ? 0 : 1][s->getUV()] = s;
+    const bool atUmin = u == umin, atUmax = u == umax, atVmin = v == vmin, atVmax = v == vmax;
+    if (s->isUSeam() && (atUmin || atUmax)) uSeam[atUmin ? 0 : 1][s->getUV()] = s;
+    if (s->isVSeam() && (atVmin || atVmax)) vSeam[atVmin ? 0 : 1][s->getUV()] = s;
+    if (s->isUPole() && (atUmin || atUmax)) uPole[atUmin ? 0 : 1][s->getUV()] = s;
+    if (s->isVPole() && (atVmin || atVmax)) vPole[atVmin ? 0 : 1][s->getUV()] = s;
   }
 };
 
 constexpr std::uint32_t seamOrPoleBits =
-    SurfaceSample::flagUSeam | SurfaceSample::flagVSeam |
-    SurfaceSample::flagUPole | SurfaceSample::flagVPole;
+    SurfaceSample::flagUSeam | SurfaceSample::flagVSeam | SurfaceSample::flagUPole | SurfaceSample::flagVPole;
 
-void collectSeamAndPoleSamples(SurfaceQuad *q, SeamAndPoleSamples &found) {
+void collectSeamAndPoleSamples(SurfaceQuad* q, SeamAndPoleSamples& found)
+{
   bool any = false;
   for (int k = 0; k < 4; ++k)
     if (q->getSample(k)->hasFlags(seamOrPoleBits)) {
       any = true;
       found.enter(q->getSample(k));
     }
-  if (!any)
-    return;
+  if (!any) return;
   for (int k = 0; k < 4; ++k)
-    if (SurfaceQuad *c = q->getSubQuad(k))
-      collectSeamAndPoleSamples(c, found);
+    if (SurfaceQuad* c = q->getSubQuad(k)) collectSeamAndPoleSamples(c, found);
 }
 
 // Both samples of each pair across a seam get their mean position and normal.
-void weldSeam(const SampleMap &lower, const SampleMap &upper, Direction d,
-              double upperValue) {
-  for (const auto &[uv, a] : lower) {
-    const zeLinear::Point2 key = d == dirU ? zeLinear::Point2(upperValue, uv.y)
-                                           : zeLinear::Point2(uv.x, upperValue);
+void weldSeam(const SampleMap& lower, const SampleMap& upper, Direction d, double upperValue)
+{
+  for (const auto& [uv, a] : lower) {
+    const zeLinear::Point2 key = d == dirU ? zeLinear::Point2(upperValue, uv.y) : zeLinear::Point2(uv.x, upperValue);
     const auto it = upper.find(key);
-    if (it == upper.end())
-      continue;
-    SurfaceSample *b = it->second;
-    const zeLinear::Point p =
-        zeLinear::combine(a->getPosition(), b->getPosition(), 0.5, 0.5);
+    if (it == upper.end()) continue;
+    SurfaceSample* b = it->second;
+    const zeLinear::Point p = zeLinear::combine(a->getPosition(), b->getPosition(), 0.5, 0.5);
     const zeLinear::Normal n(a->getNormal().vector() + b->getNormal().vector());
     a->setPosition(p);
     b->setPosition(p);
@@ -169,92 +147,82 @@ void weldSeam(const SampleMap &lower, const SampleMap &upper, Direction d,
 }
 
 // Every sample at one pole gets the mean position and normal of them all.
-void weldPole(const SampleMap &pole) {
-  if (pole.size() < 2)
-    return;
+void weldPole(const SampleMap& pole)
+{
+  if (pole.size() < 2) return;
   zeLinear::Vector sum, normalSum;
-  for (const auto &entry : pole) {
+  for (const auto& entry : pole) {
     sum += entry.second->getPosition() - zeLinear::Point::origin;
     normalSum += entry.second->getNormal().vector();
   }
-  const zeLinear::Point p =
-      zeLinear::Point::origin + sum / static_cast<double>(pole.size());
+  const zeLinear::Point p = zeLinear::Point::origin + sum / static_cast<double>(pole.size());
   const zeLinear::Normal n(normalSum);
-  for (const auto &entry : pole) {
+  for (const auto& entry : pole) {
     entry.second->setPosition(p);
     entry.second->setNormal(n);
   }
 }
 
-} // namespace
+}  // namespace
 
 // ---- the per-quad working record of the recursion
 
 class SurfaceQuadBuilder {
 public:
-  void initRoot(SurfaceQuadAllocator *allocator,
-                const TessellationProperties *settings,
-                const zeNU::nuCompactSurface *surface,
-                zeNU::nuCompactSurfaceEval *evaluator,
-                const ze::vector<double> *knots[2],
-                const ze::vector<int> *mults[2], bool flipNormal);
-  void initChild(const SurfaceQuadBuilder &parent);
+  void initRoot(SurfaceQuadAllocator* allocator, const TessellationProperties* settings,
+                const zeNU::nuCompactSurface* surface, zeNU::nuCompactSurfaceEval* evaluator,
+                const ze::vector<double>* knots[2], const ze::vector<int>* mults[2], bool flipNormal);
+  void initChild(const SurfaceQuadBuilder& parent);
   bool subdivideSurfaceQuad();
-  void reconcileSplits(SurfaceQuad *q);
-  void refitQuadSamples(SurfaceQuad *q, double umin, double umax, double vmin,
-                        double vmax);
-  void weldSeamsAndPoles(SurfaceQuad *root);
+  void reconcileSplits(SurfaceQuad* q);
+  void refitQuadSamples(SurfaceQuad* q, double umin, double umax, double vmin, double vmax);
+  void weldSeamsAndPoles(SurfaceQuad* root);
 
-  SurfaceQuad *quad = nullptr;
+  SurfaceQuad* quad = nullptr;
 
 private:
-  bool decideQuadSplit(SurfaceQuadBuilder *children);
-  void createSplitSamples(SurfaceQuadBuilder *children, double su, double sv,
-                          bool uBreak, bool vBreak);
-  int testSplit(Direction d, int level, int depth,
-                DirectionStatistics &stats) const;
-  int testSplitU(int level, int depth, DirectionStatistics &stats) const {
+  bool decideQuadSplit(SurfaceQuadBuilder* children);
+  void createSplitSamples(SurfaceQuadBuilder* children, double su, double sv, bool uBreak, bool vBreak);
+  int testSplit(Direction d, int level, int depth, DirectionStatistics& stats) const;
+  int testSplitU(int level, int depth, DirectionStatistics& stats) const
+  {
     return testSplit(dirU, level, depth, stats);
   }
-  int testSplitV(int level, int depth, DirectionStatistics &stats) const {
+  int testSplitV(int level, int depth, DirectionStatistics& stats) const
+  {
     return testSplit(dirV, level, depth, stats);
   }
-  bool meetsDiagonalCriteria(int depthU, int depthV, bool &saddle) const;
-  static bool chooseSplitDirection(const DirectionStatistics &u,
-                                   const DirectionStatistics &v, bool &preferU);
-  void combineChildStates(SurfaceQuadBuilder *children);
+  bool meetsDiagonalCriteria(int depthU, int depthV, bool& saddle) const;
+  static bool chooseSplitDirection(const DirectionStatistics& u, const DirectionStatistics& v, bool& preferU);
+  void combineChildStates(SurfaceQuadBuilder* children);
 
-  SurfaceSample *got(double u, double v, bool bothU, bool bothV);
-  const zeLinear::Normal &leftNormal(const SurfaceSample *s, Direction d) const;
-  double degree(Direction d) const {
-    return d == dirU ? surface->getUDegree() : surface->getVDegree();
-  }
+  SurfaceSample* got(double u, double v, bool bothU, bool bothV);
+  const zeLinear::Normal& leftNormal(const SurfaceSample* s, Direction d) const;
+  double degree(Direction d) const { return d == dirU ? surface->getUDegree() : surface->getVDegree(); }
 
-  SurfaceQuadAllocator *allocator = nullptr;
-  const TessellationProperties *settings = nullptr;
-  const zeNU::nuCompactSurface *surface = nullptr;
-  zeNU::nuCompactSurfaceEval *evaluator = nullptr;
-  const ze::vector<double> *knots[2] = {};
-  const ze::vector<int> *mults[2] = {};
+  SurfaceQuadAllocator* allocator = nullptr;
+  const TessellationProperties* settings = nullptr;
+  const zeNU::nuCompactSurface* surface = nullptr;
+  zeNU::nuCompactSurfaceEval* evaluator = nullptr;
+  const ze::vector<double>* knots[2] = {};
+  const ze::vector<int>* mults[2] = {};
   int firstKnot[2] = {0, 0};
   int lastKnot[2] = {0, 0};
-  double lo[2] = {0, 0}; // umin, vmin
-  double hi[2] = {0, 0}; // umax, vmax
+  double lo[2] = {0, 0};  // umin, vmin
+  double hi[2] = {0, 0};  // umax, vmax
   double deviationFactor = 1.0;
   bool normalTest = false;
   bool flipNormal = false;
-  SurfaceSample *samples[9] = {};
+  SurfaceSample* samples[9] = {};
   int level = 0;
   int depth[2] = {0, 0};
   int state[2] = {stateSplit, stateSplit};
 };
 
-void SurfaceQuadBuilder::initRoot(SurfaceQuadAllocator *a,
-                                  const TessellationProperties *s,
-                                  const zeNU::nuCompactSurface *srf,
-                                  zeNU::nuCompactSurfaceEval *e,
-                                  const ze::vector<double> *k[2],
-                                  const ze::vector<int> *m[2], bool flip) {
+void SurfaceQuadBuilder::initRoot(SurfaceQuadAllocator* a, const TessellationProperties* s,
+                                  const zeNU::nuCompactSurface* srf, zeNU::nuCompactSurfaceEval* e,
+                                  const ze::vector<double>* k[2], const ze::vector<int>* m[2], bool flip)
+{
   allocator = a;
   settings = s;
   surface = srf;
@@ -275,69 +243,61 @@ void SurfaceQuadBuilder::initRoot(SurfaceQuadAllocator *a,
   }
   allocator->clear();
   quad = allocator->newQuad(nullptr);
-  SurfaceSample *corners[4];
+  SurfaceSample* corners[4];
   for (int c = 0; c < 4; ++c) {
-    SurfaceSample *sample = allocator->sampleAt(
-        {(c & 1) ? hi[dirU] : lo[dirU], (c & 2) ? hi[dirV] : lo[dirV]});
+    SurfaceSample* sample = allocator->sampleAt({(c & 1) ? hi[dirU] : lo[dirU], (c & 2) ? hi[dirV] : lo[dirV]});
     sample->set(*surface, evaluator, flipNormal, normalTest, false, false);
-    sample->setFlags(SurfaceSample::flagUBoundary |
-                     SurfaceSample::flagVBoundary);
+    sample->setFlags(SurfaceSample::flagUBoundary | SurfaceSample::flagVBoundary);
     sample->setPoles(*surface);
     corners[c] = sample;
   }
   const auto noneHas = [&](std::uint32_t bit) {
-    return std::none_of(corners, corners + 4, [bit](const SurfaceSample *c) {
-      return c->hasFlags(bit);
-    });
+    return std::none_of(corners, corners + 4, [bit](const SurfaceSample* c) { return c->hasFlags(bit); });
   };
   if (surface->getUForm() > 0 && noneHas(SurfaceSample::flagUPole))
-    for (SurfaceSample *c : corners)
-      c->setUSeam();
+    for (SurfaceSample* c : corners) c->setUSeam();
   if (surface->getVForm() > 0 && noneHas(SurfaceSample::flagVPole))
-    for (SurfaceSample *c : corners)
-      c->setVSeam();
+    for (SurfaceSample* c : corners) c->setVSeam();
   quad->setSamples(corners[0], corners[1], corners[2], corners[3]);
   std::fill(samples, samples + 9, nullptr);
 }
 
-void SurfaceQuadBuilder::initChild(const SurfaceQuadBuilder &parent) {
+void SurfaceQuadBuilder::initChild(const SurfaceQuadBuilder& parent)
+{
   *this = parent;
   quad = nullptr;
   std::fill(samples, samples + 9, nullptr);
   level = parent.level + 1;
-  deviationFactor =
-      parent.deviationFactor * settings->getChordalDeviationMultiplier();
+  deviationFactor = parent.deviationFactor * settings->getChordalDeviationMultiplier();
 }
 
-bool SurfaceQuadBuilder::subdivideSurfaceQuad() {
+bool SurfaceQuadBuilder::subdivideSurfaceQuad()
+{
   if (!quad || level > maxLevel) {
     state[dirU] = state[dirV] = stateFinished;
     return true;
   }
   if (allocator->liveQuadCount() > maxQuads) {
-    zeOS::AppOutput::getInstance().error(
-        1, "Error: Adaptive surface tessellation: maximum number of quads "
-           "exceeded.\n");
+    zeOS::AppOutput::getInstance().error(1,
+                                         "Error: Adaptive surface tessellation: maximum number of quads exceeded.\n");
     state[dirU] = state[dirV] = stateFinished;
     return true;
   }
   SurfaceQuadBuilder children[4];
-  for (SurfaceQuadBuilder &c : children)
-    c.initChild(*this);
+  for (SurfaceQuadBuilder& c : children) c.initChild(*this);
   if (decideQuadSplit(children)) {
-    for (SurfaceQuadBuilder &c : children)
-      c.subdivideSurfaceQuad();
+    for (SurfaceQuadBuilder& c : children) c.subdivideSurfaceQuad();
   } else {
-    for (SurfaceQuadBuilder &c : children)
-      c.state[dirU] = c.state[dirV] = stateFinished;
+    for (SurfaceQuadBuilder& c : children) c.state[dirU] = c.state[dirV] = stateFinished;
   }
   combineChildStates(children);
   return true;
 }
 
-bool SurfaceQuadBuilder::decideQuadSplit(SurfaceQuadBuilder *children) {
-  // Where each direction would split: the midpoint inside one knot span, else
-  // the middle distinct knot (a break when its multiplicity reaches the
+bool SurfaceQuadBuilder::decideQuadSplit(SurfaceQuadBuilder* children)
+{
+  // Where each direction would split: the midpoint inside one knot span,
+  // else the middle distinct knot (a break when its multiplicity reaches the
   // degree).
   double at[2];
   bool midSplit[2], isBreak[2] = {false, false};
@@ -354,13 +314,11 @@ bool SurfaceQuadBuilder::decideQuadSplit(SurfaceQuadBuilder *children) {
       middle[d] = firstKnot[d] + (lastKnot[d] - firstKnot[d]) / 2;
       at[d] = (*knots[d])[static_cast<std::size_t>(middle[d])];
       midSplit[d] = false;
-      isBreak[d] = (*mults[d])[static_cast<std::size_t>(middle[d])] >=
-                   degree(static_cast<Direction>(d));
+      isBreak[d] = (*mults[d])[static_cast<std::size_t>(middle[d])] >= degree(static_cast<Direction>(d));
     }
   }
   for (int d = 0; d < 2; ++d) {
-    if (state[d] == stateFinished)
-      continue;
+    if (state[d] == stateFinished) continue;
     const int highBit = d == dirU ? 1 : 2;
     for (int c = 0; c < 4; ++c) {
       if (midSplit[d])
@@ -371,46 +329,35 @@ bool SurfaceQuadBuilder::decideQuadSplit(SurfaceQuadBuilder *children) {
         children[c].lastKnot[d] = middle[d];
     }
   }
-  zeOS::AppOutputStream &out = zeOS::AppOutput::getInstance();
-  if (state[dirU] != stateFinished &&
-      settings->testMaxSpanSubdivision(children[0].depth[dirU])) {
-    out.print(1, "  reached max sub-span U recursion level: %d.\n",
-              settings->getMaxSpanSubdivisions());
+  zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
+  if (state[dirU] != stateFinished && settings->testMaxSpanSubdivision(children[0].depth[dirU])) {
+    out.print(1, "  reached max sub-span U recursion level: %d.\n", settings->getMaxSpanSubdivisions());
     state[dirU] = stateFinished;
   }
-  if (state[dirV] != stateFinished &&
-      settings->testMaxSpanSubdivision(children[0].depth[dirV])) {
-    out.print(1, "  reached max sub-span V recursion level: %d.\n",
-              settings->getMaxSpanSubdivisions());
+  if (state[dirV] != stateFinished && settings->testMaxSpanSubdivision(children[0].depth[dirV])) {
+    out.print(1, "  reached max sub-span V recursion level: %d.\n", settings->getMaxSpanSubdivisions());
     state[dirV] = stateFinished;
   }
-  if (state[dirU] == stateFinished && state[dirV] == stateFinished)
-    return false;
+  if (state[dirU] == stateFinished && state[dirV] == stateFinished) return false;
 
-  createSplitSamples(children, at[dirU], at[dirV], isBreak[dirU],
-                     isBreak[dirV]);
+  createSplitSamples(children, at[dirU], at[dirV], isBreak[dirU], isBreak[dirV]);
 
   const int oldU = state[dirU], oldV = state[dirV];
   DirectionStatistics statsU, statsV;
   const int childLevel = level + 1;
-  if (state[dirU] != stateFinished)
-    state[dirU] = testSplitU(childLevel, children[0].depth[dirU], statsU);
-  if (state[dirV] != stateFinished)
-    state[dirV] = testSplitV(childLevel, children[0].depth[dirV], statsV);
+  if (state[dirU] != stateFinished) state[dirU] = testSplitU(childLevel, children[0].depth[dirU], statsU);
+  if (state[dirV] != stateFinished) state[dirV] = testSplitV(childLevel, children[0].depth[dirV], statsV);
 
   // The diagonals may ask for a split the rows and columns did not.
   bool saddle = false;
   if ((state[dirU] != stateSplit || state[dirV] != stateSplit) &&
-      !meetsDiagonalCriteria(children[0].depth[dirU], children[0].depth[dirV],
-                             saddle) &&
+      !meetsDiagonalCriteria(children[0].depth[dirU], children[0].depth[dirV], saddle) &&
       (saddle || (state[dirU] != stateSplit && state[dirV] != stateSplit))) {
     if (oldU == stateFinished) {
-      if (oldV != stateFinished)
-        state[dirV] = stateSplit;
+      if (oldV != stateFinished) state[dirV] = stateSplit;
     } else if (oldV == stateFinished || saddle) {
       state[dirU] = stateSplit;
-      if (oldV != stateFinished)
-        state[dirV] = stateSplit;
+      if (oldV != stateFinished) state[dirV] = stateSplit;
     } else {
       bool preferU = false;
       if (chooseSplitDirection(statsU, statsV, preferU))
@@ -428,33 +375,27 @@ bool SurfaceQuadBuilder::decideQuadSplit(SurfaceQuadBuilder *children) {
   return state[dirU] != stateFinished || state[dirV] != stateFinished;
 }
 
-SurfaceSample *SurfaceQuadBuilder::got(double u, double v, bool bothU,
-                                       bool bothV) {
-  SurfaceSample *s = allocator->sampleAt({u, v});
-  if (!s->isInitialized())
-    s->set(*surface, evaluator, flipNormal, normalTest, bothU, bothV);
+SurfaceSample* SurfaceQuadBuilder::got(double u, double v, bool bothU, bool bothV)
+{
+  SurfaceSample* s = allocator->sampleAt({u, v});
+  if (!s->isInitialized()) s->set(*surface, evaluator, flipNormal, normalTest, bothU, bothV);
   return s;
 }
 
-void SurfaceQuadBuilder::createSplitSamples(SurfaceQuadBuilder *children,
-                                            double su, double sv, bool uBreak,
-                                            bool vBreak) {
-  for (int c = 0; c < 4; ++c)
-    samples[gridCorner[c]] = quad->getSample(c);
-  SurfaceSample **s = samples;
-  const bool splitU = state[dirU] != stateFinished,
-             splitV = state[dirV] != stateFinished;
+void SurfaceQuadBuilder::createSplitSamples(SurfaceQuadBuilder* children, double su, double sv, bool uBreak,
+                                            bool vBreak)
+{
+  for (int c = 0; c < 4; ++c) samples[gridCorner[c]] = quad->getSample(c);
+  SurfaceSample** s = samples;
+  const bool splitU = state[dirU] != stateFinished, splitV = state[dirV] != stateFinished;
   // A middle on the domain boundary takes the boundary, pole and seam bits of
   // that boundary from the corner it starts from.
-  const auto inherit = [](SurfaceSample *m, const SurfaceSample *corner,
-                          std::uint32_t boundary, std::uint32_t poleAndSeam) {
-    if (corner->hasFlags(boundary))
-      m->setFlags(boundary | (corner->getFlags() & poleAndSeam));
+  const auto inherit = [](SurfaceSample* m, const SurfaceSample* corner, std::uint32_t boundary,
+                          std::uint32_t poleAndSeam) {
+    if (corner->hasFlags(boundary)) m->setFlags(boundary | (corner->getFlags() & poleAndSeam));
   };
-  constexpr std::uint32_t vBits =
-      SurfaceSample::flagVPole | SurfaceSample::flagVSeam;
-  constexpr std::uint32_t uBits =
-      SurfaceSample::flagUPole | SurfaceSample::flagUSeam;
+  constexpr std::uint32_t vBits = SurfaceSample::flagVPole | SurfaceSample::flagVSeam;
+  constexpr std::uint32_t uBits = SurfaceSample::flagUPole | SurfaceSample::flagUSeam;
   if (splitU) {
     s[1] = got(su, lo[dirV], uBreak, s[0]->isBothVNormals());
     s[7] = got(su, hi[dirV], uBreak, s[6]->isBothVNormals());
@@ -467,150 +408,113 @@ void SurfaceQuadBuilder::createSplitSamples(SurfaceQuadBuilder *children,
     inherit(s[3], s[0], SurfaceSample::flagUBoundary, uBits);
     inherit(s[5], s[2], SurfaceSample::flagUBoundary, uBits);
   }
-  if (splitU && splitV)
-    s[4] = got(su, sv, uBreak, vBreak);
+  if (splitU && splitV) s[4] = got(su, sv, uBreak, vBreak);
 
   // The child quads with their corners (corner numbering of the tree) and
-  // boxes.
+  // their boxes.
   const auto makeChild = [&](int c, int g0) {
-    SurfaceQuad *q = allocator->newQuad(quad);
+    SurfaceQuad* q = allocator->newQuad(quad);
     const int du = splitU ? 1 : 2,
-              dv = splitV ? 3 : 6; // grid steps to the child's corners 1 and 2
+              dv = splitV ? 3 : 6;  // grid steps to the child's corners 1 and 2
     q->setSamples(s[g0], s[g0 + du], s[g0 + dv], s[g0 + du + dv]);
     children[c].quad = q;
-    if (splitU)
-      (c & 1 ? children[c].lo[dirU] : children[c].hi[dirU]) = su;
-    if (splitV)
-      (c & 2 ? children[c].lo[dirV] : children[c].hi[dirV]) = sv;
+    if (splitU) (c & 1 ? children[c].lo[dirU] : children[c].hi[dirU]) = su;
+    if (splitV) (c & 2 ? children[c].lo[dirV] : children[c].hi[dirV]) = sv;
     return q;
   };
-  SurfaceQuad *q[4] = {makeChild(0, 0), nullptr, nullptr, nullptr};
-  if (splitU)
-    q[1] = makeChild(1, 1);
-  if (splitV)
-    q[2] = makeChild(2, 3);
-  if (splitU && splitV)
-    q[3] = makeChild(3, 4);
+  SurfaceQuad* q[4] = {makeChild(0, 0), nullptr, nullptr, nullptr};
+  if (splitU) q[1] = makeChild(1, 1);
+  if (splitV) q[2] = makeChild(2, 3);
+  if (splitU && splitV) q[3] = makeChild(3, 4);
   quad->setSubQuads(q[0], q[1], q[2], q[3]);
 }
 
-const zeLinear::Normal &SurfaceQuadBuilder::leftNormal(const SurfaceSample *s,
-                                                       Direction d) const {
+const zeLinear::Normal& SurfaceQuadBuilder::leftNormal(const SurfaceSample* s, Direction d) const
+{
   return d == dirU ? s->getNormalULeftVRight() : s->getNormalURightVLeft();
 }
 
-int SurfaceQuadBuilder::testSplit(Direction d, int childLevel, int childDepth,
-                                  DirectionStatistics &stats) const {
-  const auto at = [&](int line, int k) {
-    return samples[gridIndex(d, line, k)];
-  };
+int SurfaceQuadBuilder::testSplit(Direction d, int childLevel, int childDepth, DirectionStatistics& stats) const
+{
+  const auto at = [&](int line, int k) { return samples[gridIndex(d, line, k)]; };
   // Max chord over the whole quad on each line with both ends.
   for (int line = 0; line < 3; ++line)
-    if (at(line, 0) && settings->testMaxChord(at(line, 0)->getPosition(),
-                                              at(line, 2)->getPosition()))
+    if (at(line, 0) && settings->testMaxChord(at(line, 0)->getPosition(), at(line, 2)->getPosition()))
       return stateSplit;
   for (int line = 0; line < 3; ++line) {
-    const SurfaceSample *m = at(line, 1);
-    if (m &&
-        settings->testChordDev(at(line, 0)->getPosition(), m->getPosition(),
-                               at(line, 2)->getPosition(), deviationFactor,
-                               stats.largestDistance))
+    const SurfaceSample* m = at(line, 1);
+    if (m && settings->testChordDev(at(line, 0)->getPosition(), m->getPosition(), at(line, 2)->getPosition(),
+                                    deviationFactor, stats.largestDistance))
       return stateSplit;
   }
   if (normalTest)
     for (int line = 0; line < 3; ++line) {
-      const SurfaceSample *m = at(line, 1);
-      if (!m)
-        continue;
-      if (settings->testNormalDev(at(line, 0)->getNormal(), leftNormal(m, d),
-                                  stats.smallestCosine) ||
-          settings->testNormalDev(m->getNormal(), leftNormal(at(line, 2), d),
-                                  stats.smallestCosine))
+      const SurfaceSample* m = at(line, 1);
+      if (!m) continue;
+      if (settings->testNormalDev(at(line, 0)->getNormal(), leftNormal(m, d), stats.smallestCosine) ||
+          settings->testNormalDev(m->getNormal(), leftNormal(at(line, 2), d), stats.smallestCosine))
         return stateSplit;
     }
   if (level > 0) {
     // Halving is pointless when every half chord is already below the min
     // chord (chords along a collapsed edge do not count as short).
-    const std::uint32_t poleBit =
-        d == dirU ? SurfaceSample::flagVPole : SurfaceSample::flagUPole;
-    const auto longEnough = [&](const SurfaceSample *a,
-                                const SurfaceSample *b) {
+    const std::uint32_t poleBit = d == dirU ? SurfaceSample::flagVPole : SurfaceSample::flagUPole;
+    const auto longEnough = [&](const SurfaceSample* a, const SurfaceSample* b) {
       return settings->testMinChord(a->getPosition(), b->getPosition()) ||
              (a->hasFlags(poleBit) && b->hasFlags(poleBit));
     };
     bool anyLong = false;
     for (int line = 0; line < 3 && !anyLong; ++line) {
-      const SurfaceSample *m = at(line, 1);
+      const SurfaceSample* m = at(line, 1);
       if (!m) {
-        if (line == 1)
-          continue;
+        if (line == 1) continue;
         return stateFinished;
       }
       anyLong = longEnough(at(line, 0), m) || longEnough(m, at(line, 2));
     }
-    if (!anyLong)
-      return stateFinished;
+    if (!anyLong) return stateFinished;
   }
   const int minSub = settings->getMinSubdivisions();
-  if (minSub > 0 && childLevel >= minSub)
-    return stateFinished;
-  if (childDepth == 0)
-    return stateTentative;
+  if (minSub > 0 && childLevel >= minSub) return stateFinished;
+  if (childDepth == 0) return stateTentative;
   const double p = degree(d);
-  if (p <= 2)
-    return stateFinished;
-  if (p <= 5)
-    return childDepth > 1 || childLevel > 5 ? stateFinished : stateTentative;
+  if (p <= 2) return stateFinished;
+  if (p <= 5) return childDepth > 1 || childLevel > 5 ? stateFinished : stateTentative;
   return childDepth > 3 || childLevel > 5 ? stateFinished : stateTentative;
 }
 
-bool SurfaceQuadBuilder::meetsDiagonalCriteria(int depthU, int depthV,
-                                               bool &saddle) const {
+bool SurfaceQuadBuilder::meetsDiagonalCriteria(int depthU, int depthV, bool& saddle) const
+{
   saddle = false;
-  const SurfaceSample *centre = samples[4];
-  if (!settings->getTestSurfaceDiagonalCriteria() || !centre)
-    return true;
-  if (settings->testMaxSpanSubdivision(depthU) ||
-      settings->testMaxSpanSubdivision(depthV)) {
-    zeOS::AppOutput::getInstance().print(
-        1, "  meets Criteria Diagonal reached max set recursion limit: %d.\n",
-        settings->getMaxSpanSubdivisions());
+  const SurfaceSample* centre = samples[4];
+  if (!settings->getTestSurfaceDiagonalCriteria() || !centre) return true;
+  if (settings->testMaxSpanSubdivision(depthU) || settings->testMaxSpanSubdivision(depthV)) {
+    zeOS::AppOutput::getInstance().print(1, "  meets Criteria Diagonal reached max set recursion limit: %d.\n",
+                                         settings->getMaxSpanSubdivisions());
     return true;
   }
-  const SurfaceSample *c0 = samples[0], *c1 = samples[2], *c2 = samples[6],
-                      *c3 = samples[8];
+  const SurfaceSample *c0 = samples[0], *c1 = samples[2], *c2 = samples[6], *c3 = samples[8];
   double s1 = 0.0, s2 = 0.0;
-  const bool d1 = settings->testChordDev(
-      c0->getPosition(), c1->getPosition(), c3->getPosition(),
-      c2->getPosition(), centre->getPosition(), deviationFactor, s1);
-  const bool d2 = settings->testChordDev(
-      c1->getPosition(), c3->getPosition(), c2->getPosition(),
-      c0->getPosition(), centre->getPosition(), deviationFactor, s2);
+  const bool d1 = settings->testChordDev(c0->getPosition(), c1->getPosition(), c3->getPosition(), c2->getPosition(),
+                                         centre->getPosition(), deviationFactor, s1);
+  const bool d2 = settings->testChordDev(c1->getPosition(), c3->getPosition(), c2->getPosition(), c0->getPosition(),
+                                         centre->getPosition(), deviationFactor, s2);
   if (d1 && d2) {
     saddle = s2 > 0 ? s1 <= 0 : s1 > 0;
     return false;
   }
-  if (d1 || d2)
-    return false;
-  if (!normalTest)
-    return true;
+  if (d1 || d2) return false;
+  if (!normalTest) return true;
   double cosine = 1.0;
-  return !(settings->testNormalDev(c0->getNormal(),
-                                   centre->getNormalULeftVLeft(), cosine) ||
-           settings->testNormalDev(centre->getNormal(),
-                                   c3->getNormalULeftVLeft(), cosine) ||
-           settings->testNormalDev(c1->getNormalULeftVRight(),
-                                   centre->getNormalURightVLeft(), cosine) ||
-           settings->testNormalDev(centre->getNormalULeftVRight(),
-                                   c2->getNormalURightVLeft(), cosine));
+  return !(settings->testNormalDev(c0->getNormal(), centre->getNormalULeftVLeft(), cosine) ||
+           settings->testNormalDev(centre->getNormal(), c3->getNormalULeftVLeft(), cosine) ||
+           settings->testNormalDev(c1->getNormalULeftVRight(), centre->getNormalURightVLeft(), cosine) ||
+           settings->testNormalDev(centre->getNormalULeftVRight(), c2->getNormalURightVLeft(), cosine));
 }
 
-bool SurfaceQuadBuilder::chooseSplitDirection(const DirectionStatistics &u,
-                                              const DirectionStatistics &v,
-                                              bool &preferU) {
-  const auto angle = [](double cosine) {
-    return cosine == 1.0 ? 0.0 : std::acos(std::clamp(cosine, -1.0, 1.0));
-  };
+bool SurfaceQuadBuilder::chooseSplitDirection(const DirectionStatistics& u, const DirectionStatistics& v, bool& preferU)
+{
+  const auto angle = [](double cosine) { return cosine == 1.0 ? 0.0 : std::acos(std::clamp(cosine, -1.0, 1.0)); };
   const auto ratio = [](double x, double y) {
     const double small = std::min(x, y), large = std::max(x, y);
     return std::fabs(small) < zeLinear::epsilonTol ? 1.0 : large / small;
@@ -618,86 +522,65 @@ bool SurfaceQuadBuilder::chooseSplitDirection(const DirectionStatistics &u,
   const double aU = angle(u.smallestCosine), aV = angle(v.smallestCosine);
   const double rd = ratio(u.largestDistance, v.largestDistance);
   const double ra = ratio(aU, aV);
-  if (rd < 1.5 && ra < 1.5)
-    return true;
+  if (rd < 1.5 && ra < 1.5) return true;
   preferU = ra < rd ? v.largestDistance < u.largestDistance : aV < aU;
   return false;
 }
 
-void SurfaceQuadBuilder::combineChildStates(SurfaceQuadBuilder *children) {
+void SurfaceQuadBuilder::combineChildStates(SurfaceQuadBuilder* children)
+{
   for (int d = 0; d < 2; ++d)
     if (state[d] == stateTentative) {
       const bool allFinished =
-          std::all_of(children, children + 4, [d](const SurfaceQuadBuilder &c) {
-            return c.state[d] == stateFinished;
-          });
+          std::all_of(children, children + 4, [d](const SurfaceQuadBuilder& c) { return c.state[d] == stateFinished; });
       state[d] = allFinished ? stateFinished : stateSplit;
     }
   if (state[dirU] == stateFinished && state[dirV] == stateFinished) {
-    for (int c = 0; c < 4; ++c)
-      allocator->releaseQuad(quad->getSubQuad(c));
+    for (int c = 0; c < 4; ++c) allocator->releaseQuad(quad->getSubQuad(c));
     quad->setSubQuads(nullptr, nullptr, nullptr, nullptr);
     return;
   }
-  if (state[dirU] == stateSplit)
-    quad->setSplitU();
-  if (state[dirV] == stateSplit)
-    quad->setSplitV();
+  if (state[dirU] == stateSplit) quad->setSplitU();
+  if (state[dirV] == stateSplit) quad->setSplitV();
 }
 
-void SurfaceQuadBuilder::reconcileSplits(SurfaceQuad *q) {
-  if (!q || q->isLeafQuad())
-    return;
+void SurfaceQuadBuilder::reconcileSplits(SurfaceQuad* q)
+{
+  if (!q || q->isLeafQuad()) return;
   if (!q->isSplitU() && !q->isSplitV()) {
     q->setSubQuads(nullptr, nullptr, nullptr, nullptr);
     return;
   }
-  for (int c = 0; c < 4; ++c)
-    reconcileSplits(q->getSubQuad(c));
-  SurfaceQuad *child[4] = {q->getSubQuad(0), q->getSubQuad(1), q->getSubQuad(2),
-                           q->getSubQuad(3)};
+  for (int c = 0; c < 4; ++c) reconcileSplits(q->getSubQuad(c));
+  SurfaceQuad* child[4] = {q->getSubQuad(0), q->getSubQuad(1), q->getSubQuad(2), q->getSubQuad(3)};
   bool sv = q->isSplitV(), su = q->isSplitU();
-  if (!sv && child[2] &&
-      (!sameSplit(child[0], child[2], dirU) ||
-       !sameSplit(child[1], child[3], dirU)))
-    sv = true;
+  if (!sv && child[2] && (!sameSplit(child[0], child[2], dirU) || !sameSplit(child[1], child[3], dirU))) sv = true;
   if (!su) {
-    if (child[1] && (!sameSplit(child[0], child[1], dirV) ||
-                     !sameSplit(child[2], child[3], dirV)))
+    if (child[1] && (!sameSplit(child[0], child[1], dirV) || !sameSplit(child[2], child[3], dirV)))
       su = true;
     else if (anyChildSplit(q, dirU))
       su = true;
   }
-  if (!sv && anyChildSplit(q, dirV))
-    sv = true;
-  if (su)
-    q->setSplitU();
-  if (sv)
-    q->setSplitV();
+  if (!sv && anyChildSplit(q, dirV)) sv = true;
+  if (su) q->setSplitU();
+  if (sv) q->setSplitV();
   if (su && !sv)
     q->setSubQuads(child[0], child[1], nullptr, nullptr);
   else if (sv && !su)
     q->setSubQuads(child[0], nullptr, child[2], nullptr);
 }
 
-void SurfaceQuadBuilder::refitQuadSamples(SurfaceQuad *q, double umin,
-                                          double umax, double vmin,
-                                          double vmax) {
-  if (!q)
-    return;
+void SurfaceQuadBuilder::refitQuadSamples(SurfaceQuad* q, double umin, double umax, double vmin, double vmax)
+{
+  if (!q) return;
   for (int c = 0; c < 4; ++c) {
     const zeLinear::Point2 corner((c & 1) ? umax : umin, (c & 2) ? vmax : vmin);
-    if (q->getSample(c)->getUV() == corner)
-      continue;
-    if (SurfaceSample *s = allocator->findSample(corner))
-      q->setSample(c, s);
+    if (q->getSample(c)->getUV() == corner) continue;
+    if (SurfaceSample* s = allocator->findSample(corner)) q->setSample(c, s);
   }
-  SurfaceQuad *child[4] = {q->getSubQuad(0), q->getSubQuad(1), q->getSubQuad(2),
-                           q->getSubQuad(3)};
-  if (!child[0])
-    return;
-  const double us = child[0]->getSample(1)->getU(),
-               vs = child[0]->getSample(2)->getV();
+  SurfaceQuad* child[4] = {q->getSubQuad(0), q->getSubQuad(1), q->getSubQuad(2), q->getSubQuad(3)};
+  if (!child[0]) return;
+  const double us = child[0]->getSample(1)->getU(), vs = child[0]->getSample(2)->getV();
   if (q->isSplitU() && q->isSplitV()) {
     refitQuadSamples(child[0], umin, us, vmin, vs);
     refitQuadSamples(child[1], us, umax, vmin, vs);
@@ -712,12 +595,11 @@ void SurfaceQuadBuilder::refitQuadSamples(SurfaceQuad *q, double umin,
   }
 }
 
-void SurfaceQuadBuilder::weldSeamsAndPoles(SurfaceQuad *root) {
+void SurfaceQuadBuilder::weldSeamsAndPoles(SurfaceQuad* root)
+{
   bool seam = false;
-  for (int c = 0; c < 4; ++c)
-    seam = seam || root->getSample(c)->isSeam();
-  if (!seam)
-    return;
+  for (int c = 0; c < 4; ++c) seam = seam || root->getSample(c)->isSeam();
+  if (!seam) return;
   SeamAndPoleSamples found;
   found.umin = root->getSample(0)->getU();
   found.umax = root->getSample(1)->getU();
@@ -734,63 +616,48 @@ void SurfaceQuadBuilder::weldSeamsAndPoles(SurfaceQuad *root) {
 
 // ---- the engines
 
-const zeNU::nuCompactSurface &TessSurfaceImpl::getSurface() const {
-  return facade_->getSurface();
-}
-const TessellationProperties &TessSurfaceImpl::getTessProperties() const {
-  return *facade_;
-}
+const zeNU::nuCompactSurface& TessSurfaceImpl::getSurface() const { return facade_->getSurface(); }
+const TessellationProperties& TessSurfaceImpl::getTessProperties() const { return *facade_; }
 bool TessSurfaceImpl::getFlipNorm() const { return facade_->getFlipNorm(); }
-zeGeom::CompactMesh *TessSurfaceImpl::getMesh() const {
-  return facade_->getMesh().get();
-}
+zeGeom::CompactMesh* TessSurfaceImpl::getMesh() const { return facade_->getMesh().get(); }
 
-TessSurfaceVelta::TessSurfaceVelta(TesselateSurface &facade)
-    : TessSurfaceImpl(facade) {}
+TessSurfaceVelta::TessSurfaceVelta(TesselateSurface& facade) : TessSurfaceImpl(facade) {}
 
 TessSurfaceVelta::~TessSurfaceVelta() { delete builder_; }
 
-SurfaceQuad *TessSurfaceVelta::getQuadTree() const {
-  return builder_ ? builder_->quad : nullptr;
-}
+SurfaceQuad* TessSurfaceVelta::getQuadTree() const { return builder_ ? builder_->quad : nullptr; }
 
-bool TessSurfaceVelta::createQuadTree(ze::vector<double> &uKnots,
-                                      ze::vector<double> &vKnots,
-                                      ze::vector<int> &uMults,
-                                      ze::vector<int> &vMults) {
-  if (!allocator_)
-    return false;
-  const zeNU::nuCompactSurface &surface = getSurface();
+bool TessSurfaceVelta::createQuadTree(ze::vector<double>& uKnots, ze::vector<double>& vKnots, ze::vector<int>& uMults,
+                                      ze::vector<int>& vMults)
+{
+  const zeNU::nuCompactSurface& surface = getSurface();
+  if (!allocator_ || surface.isEmpty() || surface.getUSpans() < 1 || surface.getVSpans() < 1) return false;
   surface.setReallyRational(reallyRationalTol);
   uKnots.clear();
   vKnots.clear();
   uMults.clear();
   vMults.clear();
-  zeNU::get_knot_mult_array(surface.knotsU(0), surface.getUSpans() + 1, uMults,
-                            uKnots);
-  zeNU::get_knot_mult_array(surface.knotsV(0), surface.getVSpans() + 1, vMults,
-                            vKnots);
-  if (uKnots.size() < 2 || vKnots.size() < 2)
-    return false;
+  zeNU::get_knot_mult_array(surface.knotsU(0), surface.getUSpans() + 1, uMults, uKnots);
+  zeNU::get_knot_mult_array(surface.knotsV(0), surface.getVSpans() + 1, vMults, vKnots);
+  if (uKnots.size() < 2 || vKnots.size() < 2) return false;
 
-  zeNU::nuCompactSurfaceEval *evaluator = zeNU::getSurfaceEvalCtx(&surface);
+  zeNU::nuCompactSurfaceEval* evaluator = zeNU::getSurfaceEvalCtx(&surface);
   delete builder_;
   builder_ = new SurfaceQuadBuilder;
-  const ze::vector<double> *knots[2] = {&uKnots, &vKnots};
-  const ze::vector<int> *mults[2] = {&uMults, &vMults};
-  builder_->initRoot(allocator_, &getTessProperties(), &surface, evaluator,
-                     knots, mults, getFlipNorm());
+  const ze::vector<double>* knots[2] = {&uKnots, &vKnots};
+  const ze::vector<int>* mults[2] = {&uMults, &vMults};
+  builder_->initRoot(allocator_, &getTessProperties(), &surface, evaluator, knots, mults, getFlipNorm());
   builder_->subdivideSurfaceQuad();
-  SurfaceQuad *root = builder_->quad;
+  SurfaceQuad* root = builder_->quad;
   builder_->reconcileSplits(root);
-  builder_->refitQuadSamples(root, uKnots.front(), uKnots.back(),
-                             vKnots.front(), vKnots.back());
+  builder_->refitQuadSamples(root, uKnots.front(), uKnots.back(), vKnots.front(), vKnots.back());
   builder_->weldSeamsAndPoles(root);
   zeNU::returnSurfaceEvalCtx(evaluator);
   return true;
 }
 
-bool TessSurfaceVelta::compute() {
+bool TessSurfaceVelta::compute()
+{
   zeOS::StopWatch total, tree, triangulation;
   total.start();
   SurfaceQuadAllocator allocator(1000);
@@ -800,29 +667,24 @@ bool TessSurfaceVelta::compute() {
   tree.start();
   const bool built = createQuadTree(uKnots, vKnots, uMults, vMults);
   tree.stop();
-  if (zeGeom::CompactMesh *mesh = getMesh(); mesh && built) {
+  if (zeGeom::CompactMesh* mesh = getMesh(); mesh && built) {
     triangulation.start();
     triangulateQuadTree(getSurface(), getQuadTree(), allocator, mesh);
-    if (getTessProperties().getGenerateStrips())
-      buildTriangleStrips(mesh);
+    if (getTessProperties().getGenerateStrips()) buildTriangleStrips(mesh);
     triangulation.stop();
   }
   total.stop();
-  zeOS::AppOutputStream &out = zeOS::AppOutput::getInstance();
-  out.print(2, "    Surface tessellation elapsed time: %s\n",
-            zeOS::AppOutputStream::elapsed(total.seconds()).c_str());
-  out.print(2, "      quad tree construction: %s\n",
-            zeOS::AppOutputStream::elapsed(tree.seconds()).c_str());
-  out.print(2, "      triangulation: %s\n",
-            zeOS::AppOutputStream::elapsed(triangulation.seconds()).c_str());
-  out.print(2, "    %d samples and %d quads\n",
-            static_cast<int>(allocator.liveSampleCount()),
+  zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
+  out.print(2, "    Surface tessellation elapsed time: %s\n", zeOS::AppOutputStream::elapsed(total.seconds()).c_str());
+  out.print(2, "      quad tree construction: %s\n", zeOS::AppOutputStream::elapsed(tree.seconds()).c_str());
+  out.print(2, "      triangulation: %s\n", zeOS::AppOutputStream::elapsed(triangulation.seconds()).c_str());
+  out.print(2, "    %d samples and %d quads\n", static_cast<int>(allocator.liveSampleCount()),
             static_cast<int>(allocator.liveQuadCount()));
   // The tree lives in this call's allocator only.
   delete builder_;
   builder_ = nullptr;
   provideAllocator(nullptr);
-  return true;
+  return built;
 }
 
-} // namespace zeTess
+}  // namespace zeTess

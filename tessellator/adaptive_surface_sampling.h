@@ -33,13 +33,15 @@
 //   * createQuadTree(uKnots, vKnots, uMults, vMults): fills the four vectors
 //     with the distinct knots and multiplicities of the domain (they must
 //     outlive the tree's use) and builds the tree in the provided allocator,
-//     which it clears first; answers true (false only without an allocator);
+//     which it clears first; answers true, or false (building nothing)
+//     without an allocator or for an empty surface;
 //   * getQuadTree(): the root, valid while the allocator and the engine live
 //     and the allocator is not cleared; null before createQuadTree;
 //   * compute(): builds the tree in an allocator of its own and triangulates
 //     it into the facade's mesh (triangulateQuadTree, then triangle strips
 //     when the settings ask for them); prints the times and the sample and
-//     quad counts at level 2; true.
+//     quad counts at level 2; true, or false for an empty surface (the mesh
+//     is left alone).
 // Cost: one surface evaluation per sample (shared corners once), memory
 // bounded by the quad limit. One thread at a time: sample evaluation changes
 // the kernel's NU_tol_mach10 while it runs.
@@ -64,39 +66,37 @@ class SurfaceQuadBuilder;
 
 class TessSurfaceImpl {
 public:
-  explicit TessSurfaceImpl(TesselateSurface &facade) : facade_(&facade) {}
-  TessSurfaceImpl(const TessSurfaceImpl &) = delete;
-  TessSurfaceImpl &operator=(const TessSurfaceImpl &) = delete;
+  explicit TessSurfaceImpl(TesselateSurface& facade) : facade_(&facade) {}
+  TessSurfaceImpl(const TessSurfaceImpl&) = delete;
+  TessSurfaceImpl& operator=(const TessSurfaceImpl&) = delete;
   virtual ~TessSurfaceImpl() = default;
 
   virtual bool compute() = 0;
 
-  const zeNU::nuCompactSurface &getSurface() const;
-  const TessellationProperties &getTessProperties() const;
+  const zeNU::nuCompactSurface& getSurface() const;
+  const TessellationProperties& getTessProperties() const;
   bool getFlipNorm() const;
-  zeGeom::CompactMesh *getMesh() const;
+  zeGeom::CompactMesh* getMesh() const;
 
 private:
-  TesselateSurface *facade_; // not owned
+  TesselateSurface* facade_;  // not owned
 };
 
 class TessSurfaceVelta : public TessSurfaceImpl {
 public:
-  explicit TessSurfaceVelta(TesselateSurface &facade);
+  explicit TessSurfaceVelta(TesselateSurface& facade);
   ~TessSurfaceVelta() override;
 
-  void provideAllocator(SurfaceQuadAllocator *allocator) {
-    allocator_ = allocator;
-  }
-  bool createQuadTree(ze::vector<double> &uKnots, ze::vector<double> &vKnots,
-                      ze::vector<int> &uMults, ze::vector<int> &vMults);
-  SurfaceQuad *getQuadTree() const;
+  void provideAllocator(SurfaceQuadAllocator* allocator) { allocator_ = allocator; }
+  bool createQuadTree(ze::vector<double>& uKnots, ze::vector<double>& vKnots, ze::vector<int>& uMults,
+                      ze::vector<int>& vMults);
+  SurfaceQuad* getQuadTree() const;
 
   bool compute() override;
 
 private:
-  SurfaceQuadAllocator *allocator_ = nullptr; // not owned
-  SurfaceQuadBuilder *builder_ = nullptr;     // owned; holds the root
+  SurfaceQuadAllocator* allocator_ = nullptr;  // not owned
+  SurfaceQuadBuilder* builder_ = nullptr;      // owned; holds the root
 };
 
-} // namespace zeTess
+}  // namespace zeTess

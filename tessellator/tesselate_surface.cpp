@@ -15,24 +15,25 @@ namespace {
 
 constexpr double reallyRationalTol = 1e-8;
 
-} // namespace
+}  // namespace
 
-TesselateSurface::TesselateSurface(const zeNU::nuCompactSurface &surface,
-                                   const TessellationProperties &settings,
+TesselateSurface::TesselateSurface(const zeNU::nuCompactSurface& surface, const TessellationProperties& settings,
                                    bool flipNorm)
-    : Tesselator(settings), surface_(&surface), flipNorm_(flipNorm),
-      mesh_(new zeGeom::CompactMesh) {
+    : Tesselator(settings), surface_(&surface), flipNorm_(flipNorm), mesh_(new zeGeom::CompactMesh)
+{
   surface.setReallyRational(reallyRationalTol);
 }
 
-TesselateSurface::TesselateSurface(const TesselateSurface &other)
-    : Tesselator(other), surface_(other.surface_), flipNorm_(other.flipNorm_),
-      mesh_(other.mesh_) {}
+TesselateSurface::TesselateSurface(const TesselateSurface& other)
+    : Tesselator(other), surface_(other.surface_), flipNorm_(other.flipNorm_), mesh_(other.mesh_)
+{
+}
 
 TesselateSurface::~TesselateSurface() { delete surfaceData_; }
 
-bool TesselateSurface::compute() {
-  zeOS::AppOutputStream &out = zeOS::AppOutput::getInstance();
+bool TesselateSurface::compute()
+{
+  zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
   out.print(2, "\n--------------------\nTessellate surface:\n");
   bool ok = false;
   if (getTessellationType() == tessellationMesh) {
@@ -43,22 +44,22 @@ bool TesselateSurface::compute() {
       ok = tesselateSurfaceFixed(*surface_, flipNorm_, *this, mesh_.get());
     }
   }
-  out.print(2, "    %d vertices and %d triangles\n", mesh_->numVertices(),
-            mesh_->numTriangles());
+  out.print(2, "    %d vertices and %d triangles\n", mesh_->numVertices(), mesh_->numTriangles());
   return ok;
 }
 
-const FaceData &TesselateSurface::getSurfaceData() {
-  if (!surfaceData_)
-    surfaceData_ = createFaceData(mesh_.get());
+const FaceData& TesselateSurface::getSurfaceData()
+{
+  if (!surfaceData_) surfaceData_ = createFaceData(mesh_.get());
   return *surfaceData_;
 }
 
-FaceData *TesselateSurface::releaseSurfaceData() {
+FaceData* TesselateSurface::releaseSurfaceData()
+{
   getSurfaceData();
-  FaceData *data = surfaceData_;
+  FaceData* data = surfaceData_;
   surfaceData_ = nullptr;
   return data;
 }
 
-} // namespace zeTess
+}  // namespace zeTess

@@ -37,26 +37,25 @@ namespace zeTess {
 
 class TesselateSurface : public Tesselator {
 public:
-  TesselateSurface(const zeNU::nuCompactSurface &surface,
-                   const TessellationProperties &settings, bool flipNorm);
-  TesselateSurface(const TesselateSurface &other);
-  TesselateSurface &operator=(const TesselateSurface &) = delete;
+  TesselateSurface(const zeNU::nuCompactSurface& surface, const TessellationProperties& settings, bool flipNorm);
+  TesselateSurface(const TesselateSurface& other);
+  TesselateSurface& operator=(const TesselateSurface&) = delete;
   ~TesselateSurface() override;
 
   bool compute() override;
 
-  const ze::Reference<zeGeom::CompactMesh> &getMesh() const { return mesh_; }
-  const FaceData &getSurfaceData();
+  const ze::Reference<zeGeom::CompactMesh>& getMesh() const { return mesh_; }
+  const FaceData& getSurfaceData();
   // The cached record (made now when there is none), now the caller's.
-  FaceData *releaseSurfaceData();
-  const zeNU::nuCompactSurface &getSurface() const { return *surface_; }
+  FaceData* releaseSurfaceData();
+  const zeNU::nuCompactSurface& getSurface() const { return *surface_; }
   bool getFlipNorm() const { return flipNorm_; }
 
 private:
-  const zeNU::nuCompactSurface *surface_; // not owned
-  FaceData *surfaceData_ = nullptr;       // owned
+  const zeNU::nuCompactSurface* surface_;  // not owned
+  FaceData* surfaceData_ = nullptr;        // owned
   bool flipNorm_;
   ze::Reference<zeGeom::CompactMesh> mesh_;
 };
 
-} // namespace zeTess
+}  // namespace zeTess

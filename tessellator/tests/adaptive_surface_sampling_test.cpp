@@ -32,7 +32,8 @@ using zeTess::TesselateSurface;
 using zeTess::TessellationProperties;
 using zeTess::TessSurfaceVelta;
 
-TessellationProperties adaptive(double deviation = -1.0) {
+TessellationProperties adaptive(double deviation = -1.0)
+{
   TessellationProperties p(zeTess::tessellationMesh);
   p.setChordalDeviation(deviation);
   p.setGenerateStrips(false);
@@ -41,9 +42,9 @@ TessellationProperties adaptive(double deviation = -1.0) {
 
 // A tree built by the adaptive engine in the test's allocator.
 struct Tree {
-  Tree(const zeNU::nuCompactSurface &surface,
-       const TessellationProperties &settings)
-      : facade(surface, settings, false), engine(facade) {
+  Tree(const zeNU::nuCompactSurface& surface, const TessellationProperties& settings)
+      : facade(surface, settings, false), engine(facade)
+  {
     engine.provideAllocator(&allocator);
     EXPECT_TRUE(engine.createQuadTree(uKnots, vKnots, uMults, vMults));
     root = engine.getQuadTree();
@@ -53,36 +54,32 @@ struct Tree {
   TessSurfaceVelta engine;
   ze::vector<double> uKnots, vKnots;
   ze::vector<int> uMults, vMults;
-  SurfaceQuad *root = nullptr;
+  SurfaceQuad* root = nullptr;
 };
 
 class AdaptiveSurfaceSampling : public nurbs_test::KernelTest {};
 
-TEST_F(AdaptiveSurfaceSampling, PassingTestsUndoEveryTentativeSplit) {
+TEST_F(AdaptiveSurfaceSampling, PassingTestsUndoEveryTentativeSplit)
+{
   using nurbs_test::clamped;
   using nurbs_test::makeSurface;
   // Every tolerance unset: whatever the degree and the number of spans, the
   // tree is the root alone, with the domain's corners.
   const std::vector<SurfaceFixture> cases = {
       makeSurface("bilinear", 1, 1, 3, 0, {0, 1}, {0, 1}),
-      makeSurface("one-span bicubic", 3, 3, 3, 0, clamped(3, {}, 0, 1),
-                  clamped(3, {}, 0, 2)),
-      makeSurface("three spans", 3, 3, 3, 0, clamped(3, {1, 2}, 0, 3),
-                  clamped(3, {}, 0, 1)),
-      makeSurface("septic", 7, 2, 3, 1, clamped(7, {0.5}, 0, 1),
-                  clamped(2, {0.3, 0.6}, 0, 1)),
+      makeSurface("one-span bicubic", 3, 3, 3, 0, clamped(3, {}, 0, 1), clamped(3, {}, 0, 2)),
+      makeSurface("three spans", 3, 3, 3, 0, clamped(3, {1, 2}, 0, 3), clamped(3, {}, 0, 1)),
+      makeSurface("septic", 7, 2, 3, 1, clamped(7, {0.5}, 0, 1), clamped(2, {0.3, 0.6}, 0, 1)),
   };
-  for (const SurfaceFixture &f : cases) {
+  for (const SurfaceFixture& f : cases) {
     SCOPED_TRACE(f.name);
     const zeNU::nuCompactSurface surface = compactSurface(f);
     Tree tree(surface, adaptive());
     ASSERT_NE(tree.root, nullptr);
     EXPECT_TRUE(tree.root->isLeafQuad());
     EXPECT_EQ(tree.allocator.liveQuadCount(), 1u);
-    EXPECT_EQ(tree.root->getSample(0)->getUV(),
-              zeLinear::Point2(f.umin(), f.vmin()));
-    EXPECT_EQ(tree.root->getSample(3)->getUV(),
-              zeLinear::Point2(f.umax(), f.vmax()));
+    EXPECT_EQ(tree.root->getSample(0)->getUV(), zeLinear::Point2(f.umin(), f.vmin()));
+    EXPECT_EQ(tree.root->getSample(3)->getUV(), zeLinear::Point2(f.umax(), f.vmax()));
 
     TesselateSurface facade(surface, adaptive(), false);
     EXPECT_TRUE(facade.compute());
@@ -91,12 +88,12 @@ TEST_F(AdaptiveSurfaceSampling, PassingTestsUndoEveryTentativeSplit) {
   }
 }
 
-TEST_F(AdaptiveSurfaceSampling, SplitsFollowTheKnotsAndTheSpanLimit) {
+TEST_F(AdaptiveSurfaceSampling, SplitsFollowTheKnotsAndTheSpanLimit)
+{
   // Distinct u knots 0, 1, 2, 3, one span in v; a max chord no quad meets
   // splits until each span has been halved once.
   const zeNU::nuCompactSurface surface = compactSurface(nurbs_test::makeSurface(
-      "three spans", 3, 3, 3, 0, nurbs_test::clamped(3, {1, 2}, 0, 3),
-      nurbs_test::clamped(3, {}, 0, 1)));
+      "three spans", 3, 3, 3, 0, nurbs_test::clamped(3, {1, 2}, 0, 3), nurbs_test::clamped(3, {}, 0, 1)));
   TessellationProperties settings = adaptive();
   settings.setMaxChordLength(1e-3);
   settings.setMaxSpanSubdivisions(1);
@@ -105,39 +102,33 @@ TEST_F(AdaptiveSurfaceSampling, SplitsFollowTheKnotsAndTheSpanLimit) {
   ASSERT_FALSE(tree.root->isLeafQuad());
   EXPECT_TRUE(tree.root->isSplitU());
   EXPECT_TRUE(tree.root->isSplitV());
-  EXPECT_EQ(tree.root->getSubQuad(0)->getSample(1)->getU(),
-            1.0); // a knot, not the midpoint 1.5
+  EXPECT_EQ(tree.root->getSubQuad(0)->getSample(1)->getU(), 1.0);  // a knot, not the midpoint 1.5
   EXPECT_EQ(tree.root->getSubQuad(1)->getSubQuad(0)->getSample(1)->getU(), 2.0);
 
   // Each knot span halved exactly once in u, the single v span once.
   std::set<std::pair<double, double>> uCells, vCells;
-  for (SurfaceQuad *leaf : treeLeaves(tree.root)) {
+  for (SurfaceQuad* leaf : treeLeaves(tree.root)) {
     uCells.insert({leaf->getSample(0)->getU(), leaf->getSample(1)->getU()});
     vCells.insert({leaf->getSample(0)->getV(), leaf->getSample(2)->getV()});
   }
-  const std::set<std::pair<double, double>> halves = {
-      {0, 0.5}, {0.5, 1}, {1, 1.5}, {1.5, 2}, {2, 2.5}, {2.5, 3}};
+  const std::set<std::pair<double, double>> halves = {{0, 0.5}, {0.5, 1}, {1, 1.5}, {1.5, 2}, {2, 2.5}, {2.5, 3}};
   EXPECT_EQ(uCells, halves);
   EXPECT_EQ(vCells, (std::set<std::pair<double, double>>{{0, 0.5}, {0.5, 1}}));
   const std::string uLimit = "  reached max sub-span U recursion level: 1.\n";
   const std::string vLimit = "  reached max sub-span V recursion level: 1.\n";
-  const int uHits = output.occurrences(uLimit),
-            vHits = output.occurrences(vLimit);
+  const int uHits = output.occurrences(uLimit), vHits = output.occurrences(vLimit);
   EXPECT_GT(uHits, 0);
   EXPECT_GT(vHits, 0);
-  EXPECT_EQ(output.text.size(),
-            uHits * uLimit.size() + vHits * vLimit.size()); // nothing else
+  EXPECT_EQ(output.text.size(), uHits * uLimit.size() + vHits * vLimit.size());  // nothing else
 }
 
 // Distance of p from the analytic surface of a fixture of the catalogue.
-double analyticDistance(const std::string &name, const zeLinear::Point &p) {
+double analyticDistance(const std::string& name, const zeLinear::Point& p)
+{
   const double r = std::hypot(p.x, p.y);
-  if (name == "sphere")
-    return std::fabs(std::sqrt(r * r + p.z * p.z) - 1.0);
-  if (name == "cylinder")
-    return std::fabs(r - 1.0);
-  if (name == "torus")
-    return std::fabs(std::hypot(r - 3.0, p.z) - 1.0);
+  if (name == "sphere") return std::fabs(std::sqrt(r * r + p.z * p.z) - 1.0);
+  if (name == "cylinder") return std::fabs(r - 1.0);
+  if (name == "torus") return std::fabs(std::hypot(r - 3.0, p.z) - 1.0);
   ADD_FAILURE() << name;
   return 0;
 }
@@ -145,63 +136,55 @@ double analyticDistance(const std::string &name, const zeLinear::Point &p) {
 // Welds a mesh's vertices by their (single-precision) position and answers
 // how many directed edges are not matched by the opposite edge, and how many
 // are run twice.
-std::pair<int, int> openAndRepeatedEdges(const zeGeom::CompactMesh &mesh) {
+std::pair<int, int> openAndRepeatedEdges(const zeGeom::CompactMesh& mesh)
+{
   std::map<std::tuple<float, float, float>, int> ids;
   std::vector<int> weld(static_cast<std::size_t>(mesh.numVertices()));
   for (int i = 0; i < mesh.numVertices(); ++i) {
-    const zeLinear::PointFlt &p = mesh.getVertices()[i];
-    weld[static_cast<std::size_t>(i)] =
-        ids.emplace(std::make_tuple(p.x, p.y, p.z), i).first->second;
+    const zeLinear::PointFlt& p = mesh.getVertices()[i];
+    weld[static_cast<std::size_t>(i)] = ids.emplace(std::make_tuple(p.x, p.y, p.z), i).first->second;
   }
   std::map<std::pair<int, int>, int> directed;
   for (int t = 0; t < mesh.numTriangles(); ++t) {
-    const zeGeom::MeshTri &tri = mesh.getTriangle(t);
+    const zeGeom::MeshTri& tri = mesh.getTriangle(t);
     for (int k = 0; k < 3; ++k)
-      ++directed[{weld[static_cast<std::size_t>(tri[k])],
-                  weld[static_cast<std::size_t>(tri[(k + 1) % 3])]}];
+      ++directed[{weld[static_cast<std::size_t>(tri[k])], weld[static_cast<std::size_t>(tri[(k + 1) % 3])]}];
   }
   int open = 0, repeated = 0;
-  for (const auto &[e, n] : directed) {
-    if (n > 1)
-      ++repeated;
-    if (!directed.count({e.second, e.first}))
-      ++open;
+  for (const auto& [e, n] : directed) {
+    if (n > 1) ++repeated;
+    if (!directed.count({e.second, e.first})) ++open;
   }
   return {open, repeated};
 }
 
-TEST_F(AdaptiveSurfaceSampling, ClosedSurfacesMeetTheDeviationAndCloseUp) {
+TEST_F(AdaptiveSurfaceSampling, ClosedSurfacesMeetTheDeviationAndCloseUp)
+{
   const double d = 0.005;
-  for (const SurfaceFixture &f :
-       {nurbs_test::sphere(), nurbs_test::cylinder(), nurbs_test::torus()}) {
+  for (const SurfaceFixture& f : {nurbs_test::sphere(), nurbs_test::cylinder(), nurbs_test::torus()}) {
     SCOPED_TRACE(f.name);
     const zeNU::nuCompactSurface surface = compactSurface(f);
     TesselateSurface facade(surface, adaptive(d), false);
     ASSERT_TRUE(facade.compute());
-    const zeGeom::CompactMesh &mesh = *facade.getMesh();
+    const zeGeom::CompactMesh& mesh = *facade.getMesh();
     ASSERT_GT(mesh.numTriangles(), 8);
     // Quality: the midpoints of all edges lie close to the surface, and the
     // normals are the surface's (radial for the sphere).
     double worst = 0;
     for (int t = 0; t < mesh.numTriangles(); ++t) {
-      const zeGeom::MeshTri &tri = mesh.getTriangle(t);
+      const zeGeom::MeshTri& tri = mesh.getTriangle(t);
       for (int k = 0; k < 3; ++k) {
-        const zeLinear::Point a = mesh.computePosition(tri[k]),
-                              b = mesh.computePosition(tri[(k + 1) % 3]);
-        worst = std::max(
-            worst, analyticDistance(f.name, zeLinear::combine(a, b, 0.5, 0.5)));
+        const zeLinear::Point a = mesh.computePosition(tri[k]), b = mesh.computePosition(tri[(k + 1) % 3]);
+        worst = std::max(worst, analyticDistance(f.name, zeLinear::combine(a, b, 0.5, 0.5)));
       }
     }
     EXPECT_LT(worst, 3 * d);
-    EXPECT_GT(worst, 0.1 * d); // not refined far beyond what was asked
+    EXPECT_GT(worst, 0.1 * d);  // not refined far beyond what was asked
     if (f.name == "sphere")
       for (int i = 0; i < mesh.numVertices(); ++i) {
         const zeLinear::Point p = mesh.computePosition(i);
-        const zeLinear::Vector n(mesh.getNormals()[i].x, mesh.getNormals()[i].y,
-                                 mesh.getNormals()[i].z);
-        EXPECT_NEAR(std::fabs(zeLinear::dot(n, p - zeLinear::Point::origin)),
-                    1.0, 1e-5)
-            << i;
+        const zeLinear::Vector n(mesh.getNormals()[i].x, mesh.getNormals()[i].y, mesh.getNormals()[i].z);
+        EXPECT_NEAR(std::fabs(zeLinear::dot(n, p - zeLinear::Point::origin)), 1.0, 1e-5) << i;
       }
     // Seams and poles are welded: glued by position, the surface is closed
     // (the cylinder's two rims stay open).
@@ -214,7 +197,8 @@ TEST_F(AdaptiveSurfaceSampling, ClosedSurfacesMeetTheDeviationAndCloseUp) {
   }
 }
 
-TEST_F(AdaptiveSurfaceSampling, SphereSeamAndPoleSamplesAreWelded) {
+TEST_F(AdaptiveSurfaceSampling, SphereSeamAndPoleSamplesAreWelded)
+{
   const zeNU::nuCompactSurface surface = compactSurface(nurbs_test::sphere());
   Tree tree(surface, adaptive(0.01));
   const double umin = tree.uKnots.front(), umax = tree.uKnots.back();
@@ -224,31 +208,26 @@ TEST_F(AdaptiveSurfaceSampling, SphereSeamAndPoleSamplesAreWelded) {
     EXPECT_TRUE(tree.root->getSample(c)->isVPole()) << c;
     EXPECT_FALSE(tree.root->getSample(c)->isUPole()) << c;
   }
-  std::map<double, const SurfaceSample *> left, right;
-  std::vector<const SurfaceSample *> south, north;
-  for (const SurfaceSample *s : treeSamples(tree.root)) {
-    if (s->getU() == umin)
-      left[s->getV()] = s;
-    if (s->getU() == umax)
-      right[s->getV()] = s;
-    if (s->getV() == vmin)
-      south.push_back(s);
-    if (s->getV() == vmax)
-      north.push_back(s);
+  std::map<double, const SurfaceSample*> left, right;
+  std::vector<const SurfaceSample*> south, north;
+  for (const SurfaceSample* s : treeSamples(tree.root)) {
+    if (s->getU() == umin) left[s->getV()] = s;
+    if (s->getU() == umax) right[s->getV()] = s;
+    if (s->getV() == vmin) south.push_back(s);
+    if (s->getV() == vmax) north.push_back(s);
   }
   int pairs = 0;
-  for (const auto &[v, s] : left) {
+  for (const auto& [v, s] : left) {
     const auto it = right.find(v);
-    if (it == right.end())
-      continue;
+    if (it == right.end()) continue;
     ++pairs;
     EXPECT_EQ(s->getPosition(), it->second->getPosition()) << v;
     EXPECT_EQ(s->getNormal().vector(), it->second->getNormal().vector()) << v;
   }
   EXPECT_GT(pairs, 2);
-  for (const auto *pole : {&south, &north}) {
+  for (const auto* pole : {&south, &north}) {
     ASSERT_GT(pole->size(), 2u);
-    for (const SurfaceSample *s : *pole) {
+    for (const SurfaceSample* s : *pole) {
       EXPECT_TRUE(s->isVPole());
       EXPECT_EQ(s->getPosition(), pole->front()->getPosition());
       EXPECT_EQ(s->getNormal().vector(), pole->front()->getNormal().vector());
@@ -257,18 +236,18 @@ TEST_F(AdaptiveSurfaceSampling, SphereSeamAndPoleSamplesAreWelded) {
   }
 }
 
-TEST_F(AdaptiveSurfaceSampling, OpenSurfacesCoverTheirDomainWithoutCracks) {
+TEST_F(AdaptiveSurfaceSampling, OpenSurfacesCoverTheirDomainWithoutCracks)
+{
   // Multi-span patches (a triple knot among them) refined unevenly by the
   // deviation and the normal tolerance: the leaves tile the domain, and the
   // mesh covers it once, crack-free, within the deviation of the surface.
   const double d = 0.002;
   std::vector<SurfaceFixture> cases;
-  for (const SurfaceFixture &f : nurbs_test::surfaceCatalogue())
-    if (f.formu == 0 && f.formv == 0 && f.dim == 3 && !f.homogeneous())
-      cases.push_back(f);
+  for (const SurfaceFixture& f : nurbs_test::surfaceCatalogue())
+    if (f.formu == 0 && f.formv == 0 && f.dim == 3 && !f.homogeneous()) cases.push_back(f);
   ASSERT_GE(cases.size(), 4u);
-  CapturedOutput output; // folds of these patches reach the span limit
-  for (const SurfaceFixture &f : cases)
+  CapturedOutput output;  // folds of these patches reach the span limit
+  for (const SurfaceFixture& f : cases)
     for (const double normalTol : {-1.0, 10.0}) {
       SCOPED_TRACE(f.name + (normalTol > 0 ? " with normals" : ""));
       const zeNU::nuCompactSurface surface = compactSurface(f);
@@ -276,23 +255,20 @@ TEST_F(AdaptiveSurfaceSampling, OpenSurfacesCoverTheirDomainWithoutCracks) {
       settings.setNormalTolerance(normalTol);
       TesselateSurface facade(surface, settings, false);
       ASSERT_TRUE(facade.compute());
-      const zeGeom::CompactMesh &mesh = *facade.getMesh();
+      const zeGeom::CompactMesh& mesh = *facade.getMesh();
       tessTest::expectCoversBox(mesh, f.umin(), f.umax(), f.vmin(), f.vmax());
       // Each vertex is the surface point at its (u, v).
       for (int i = 0; i < mesh.numVertices(); i += 7) {
         const zeLinear::Point2 uv = mesh.getUVs()[i].toPoint2();
-        tessTest::expectNear(mesh.computePosition(i),
-                             tessTest::ReferenceFirstOrder(f, uv.x, uv.y).p,
-                             1e-4, "vertex");
+        tessTest::expectNear(mesh.computePosition(i), tessTest::ReferenceFirstOrder(f, uv.x, uv.y).p, 1e-4, "vertex");
       }
     }
 }
 
-TEST_F(AdaptiveSurfaceSampling, FlippedNormalsPointTheOtherWay) {
-  const zeNU::nuCompactSurface surface =
-      compactSurface(tessTest::catalogueSurface("triple knot"));
-  TesselateSurface plain(surface, adaptive(0.01), false),
-      flipped(surface, adaptive(0.01), true);
+TEST_F(AdaptiveSurfaceSampling, FlippedNormalsPointTheOtherWay)
+{
+  const zeNU::nuCompactSurface surface = compactSurface(tessTest::catalogueSurface("triple knot"));
+  TesselateSurface plain(surface, adaptive(0.01), false), flipped(surface, adaptive(0.01), true);
   ASSERT_TRUE(plain.compute());
   ASSERT_TRUE(flipped.compute());
   const zeGeom::CompactMesh &a = *plain.getMesh(), &b = *flipped.getMesh();
@@ -303,7 +279,8 @@ TEST_F(AdaptiveSurfaceSampling, FlippedNormalsPointTheOtherWay) {
   }
 }
 
-TEST_F(AdaptiveSurfaceSampling, DeviationMultiplierRelaxesDeeperLevels) {
+TEST_F(AdaptiveSurfaceSampling, DeviationMultiplierRelaxesDeeperLevels)
+{
   // With a multiplier m the allowed deviation at level k is m^k d: a
   // multiplier above 1 gives a coarser mesh, yet the root level still holds
   // to d.
@@ -316,4 +293,4 @@ TEST_F(AdaptiveSurfaceSampling, DeviationMultiplierRelaxesDeeperLevels) {
   EXPECT_LT(b.getMesh()->numTriangles(), a.getMesh()->numTriangles());
 }
 
-} // namespace
+}  // namespace

@@ -12,27 +12,27 @@ namespace tessTest {
 
 class CapturedOutput {
 public:
-  CapturedOutput() {
-    zeOS::AppOutputStream &out = zeOS::AppOutput::getInstance();
+  CapturedOutput()
+  {
+    zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
     level_ = out.getLevel();
     out.setLevel(2);
-    previous_ = out.setSink([this](zeOS::AppOutputStream::Channel,
-                                   std::string_view s) { text += s; });
+    previous_ = out.setSink([this](zeOS::AppOutputStream::Channel, std::string_view s) { text += s; });
   }
-  ~CapturedOutput() {
-    zeOS::AppOutputStream &out = zeOS::AppOutput::getInstance();
+  ~CapturedOutput()
+  {
+    zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
     out.setSink(previous_);
     out.setLevel(level_);
   }
-  CapturedOutput(const CapturedOutput &) = delete;
-  CapturedOutput &operator=(const CapturedOutput &) = delete;
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
 
   // How many times line occurs in the text.
-  int occurrences(const std::string &line) const {
+  int occurrences(const std::string& line) const
+  {
     int n = 0;
-    for (std::size_t at = text.find(line); at != std::string::npos;
-         at = text.find(line, at + 1))
-      ++n;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
     return n;
   }
 
@@ -43,4 +43,4 @@ private:
   int level_ = 1;
 };
 
-} // namespace tessTest
+}  // namespace tessTest
