@@ -122,6 +122,60 @@ TEST_F(AdaptiveSurfaceSampling, SplitsFollowTheKnotsAndTheSpanLimit)
   EXPECT_EQ(output.text.size(), uHits * uLimit.size() + vHits * vLimit.size());  // nothing else
 }
 
+TEST_F(AdaptiveSurfaceSampling, CreasesSplitAtTheirKnotAndUseOneSidedNormals)
+{
+  // A flat sheet bent by 45 degrees along its triple knot u = 1: the
+  // deviation splits the root there, and each flat side passes the normal
+  // test up to the crease, whose samples carry the normals of both sides.
+  SurfaceFixture f{"creased sheet", 3, 3, 3, 0, 0, nurbs_test::clamped(3, {1, 1, 1}, 0, 2),
+                   nurbs_test::clamped(3, {}, 0, 1), {}};
+  const double xs[7] = {0, 0.3, 0.6, 1, 1.5, 1.8, 2};
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 7; ++i) f.points.insert(f.points.end(), {xs[i], j / 3.0, i > 3 ? xs[i] - 1 : 0.0});
+  const zeNU::nuCompactSurface surface = compactSurface(f);
+  TessellationProperties settings = adaptive(0.01);
+  settings.setNormalTolerance(10);
+  CapturedOutput output;
+  Tree tree(surface, settings);
+  EXPECT_EQ(output.text, "");
+  ASSERT_TRUE(tree.root->isSplitU());
+  EXPECT_FALSE(tree.root->isSplitV());
+  const std::vector<SurfaceQuad*> leaves = treeLeaves(tree.root);
+  ASSERT_EQ(leaves.size(), 2u);
+  for (SurfaceQuad* leaf : leaves) {
+    const zeLinear::Range2d box = leaf->getUVBBox();
+    EXPECT_EQ(box.getMax().x - box.getMin().x, 1.0);
+    EXPECT_EQ(box.getMax().y - box.getMin().y, 1.0);
+  }
+  const SurfaceSample* crease = tree.allocator.findSample({1, 0});
+  ASSERT_NE(crease, nullptr);
+  EXPECT_TRUE(crease->isBothUNormals());
+  const double sideCosine = zeLinear::dot(crease->getNormal().vector(), crease->getNormalULeftVRight().vector());
+  EXPECT_NEAR(sideCosine, std::sqrt(0.5), 1e-9);
+}
+
+TEST_F(AdaptiveSurfaceSampling, TentativeSplitsFindWhatTheGridMissesUnlessMinSubdivisionsStopThem)
+{
+  // One bicubic span whose wave z = 3u(1 - u)(1 - 2u) vanishes at u = 0, 1/2
+  // and 1: the root's own grid sees a flat sheet, its tentative children
+  // the wave. Min subdivisions 1 finishes the root before looking.
+  SurfaceFixture f{"hidden wave", 3, 3, 3, 0, 0, nurbs_test::clamped(3, {}, 0, 1), nurbs_test::clamped(3, {}, 0, 1),
+                   {}};
+  const double z[4] = {0, 1, -1, 0};
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) f.points.insert(f.points.end(), {i / 3.0, j / 3.0, z[i]});
+  const zeNU::nuCompactSurface surface = compactSurface(f);
+  for (const int minSubdivisions : {-1, 1}) {
+    SCOPED_TRACE(minSubdivisions);
+    TessellationProperties settings = adaptive(0.01);
+    settings.setMinSubdivisions(minSubdivisions);
+    Tree tree(surface, settings);
+    EXPECT_EQ(tree.root->isLeafQuad(), minSubdivisions == 1);
+    EXPECT_EQ(tree.root->isSplitU(), minSubdivisions != 1);
+    EXPECT_FALSE(tree.root->isSplitV());
+  }
+}
+
 // Distance of p from the analytic surface of a fixture of the catalogue.
 double analyticDistance(const std::string& name, const zeLinear::Point& p)
 {
