@@ -1,5 +1,5 @@
-// The NU_SURFACE class: its record, and the object slots (create, delete,
-// sizes, display), the splines with a surface's knot structure.
+// The NU_SURFACE class: its record, and the object slots (create, copy,
+// delete, sizes, display), the splines with a surface's knot structure.
 
 #include "nurbs/core/surface_class.h"
 
@@ -10,6 +10,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/curves/iso_curves.h"
+#include "nurbs/surfaces/surface_copy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,6 +27,8 @@ nu_ob* createSurface(int)
   srf->id = NU_SURFACE_ID;
   return reinterpret_cast<nu_ob*>(srf);
 }
+
+nu_ob* copySurface(nu_ob* ob) { return reinterpret_cast<nu_ob*>(nu_srf_copy(S(ob), nullptr)); }
 
 int deleteSurface(nu_ob** ob)
 {
@@ -72,6 +75,7 @@ constinit nu_class_record surfaceRecord = []() constexpr {
   r.check_print = nu__surface_check_print;
   r.compare = nu__surface_compare;
   r.create = createSurface;
+  r.copy = copySurface;
   r.del = deleteSurface;
   r.print = nu__surface_print;
   r.read = nu__surface_read;

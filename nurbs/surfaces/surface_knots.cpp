@@ -10,6 +10,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/knot_vectors.h"
+#include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_setups.h"
 
 #include <algorithm>
@@ -537,32 +538,13 @@ int nu_srf_rem_kn_mult(nu_surface* srf)
   }
 }
 
-namespace {
-
-// A copy with its own knots (the sharing kept) and control points.
-nu_surface* copySurface(const nu_surface* s)
-{
-  nu_surface* c = nu_bld_srf(s->dim, s->stype, s->mu, s->mv, s->nu, s->nv, s->ratu, s->ratv, s->formu, s->formv);
-  if (!c) return nullptr;
-  nu_set_srf_dup_knu(s, c);
-  nu_set_srf_dup_knv(s, c);
-  const int width = nu_srf_width(s);
-  for (nu_snode *a = s->node0, *b = c->node0; a && b; a = a->vnext, b = b->vnext)
-    for (nu_snode *x = a, *y = b; x && y; x = x->unext, y = y->unext) std::copy(x->Pw, x->Pw + width, y->Pw);
-  c->poleu = s->poleu;
-  c->polev = s->polev;
-  return c;
-}
-
-}  // namespace
-
 nu_surface* nu_srf_avoid_closed_single_span(nu_surface* srf)
 {
   if (!srf || !srf->node0 || !srf->noden) return nullptr;
   nu_set_formuv(srf);
   nu_surface* copy = nullptr;
   const auto split = [&](bool u) {
-    if (!copy) copy = copySurface(srf);
+    if (!copy) copy = nu_srf_copy(srf, nullptr);
     if (!copy) return;
     const double a = *nu_snode_knot(copy->node0, u), b = *nu_snode_knot(copy->noden, u);
     if (u)

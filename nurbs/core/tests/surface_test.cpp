@@ -459,9 +459,10 @@ TEST_F(SurfaceTest, SurfaceListsOwnTheirSurfaces)
   nu_ob* back = nu_read_buffer(buffer);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(nu_compare(O(list), back), 0);
-  // Surfaces are copied by the surface algebra, which is not part of the
-  // kernel yet: the list copy fails cleanly.
-  EXPECT_EQ(nu_copy(O(list)), nullptr);
+  nu_ob* copy = nu_copy(O(list));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(nu_compare(O(list), copy), 0);
+  nu_delete(&copy);
   nu_delete(&back);
   nu_db_databuffer(&buffer);
   // A second node with a next: 8; a count beyond the chain: 5.
