@@ -73,7 +73,8 @@ int nu_eval2_n(double u, double v, nu_ob* ob, int quadrant, int n, double** out)
     const nu_surface* s = k ? registration.surfaceB : registration.surfaceA;
     const zeNU::nuCompactSurface* c = k ? registration.compactB : registration.compactA;
     zeNU::nuCompactSurfaceEval* e = k ? registration.evaluatorB : registration.evaluatorA;
-    if (!s || s != surface || !c || !e) continue;
+    // A compact copy that could not hold its surface leaves it to the kernel.
+    if (!s || s != surface || !c || !e || c->isEmpty()) continue;
     bool rightU = true, rightV = true;
     zeNU::quadrantSides(quadrant, rightU, rightV);
     c->eval_n(*e, u, v, rightU, rightV, out, n);

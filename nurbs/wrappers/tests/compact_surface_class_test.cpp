@@ -130,6 +130,13 @@ TEST_F(CompactSurfaceClassTest, RegisteredSurfacesEvaluateTheirCompactCopies)
   EXPECT_GE(nu_eval2_n(u, v, O(s), 3, 0, after.out.data()), 0);
   EXPECT_EQ(after.d[0][2], kernel.d[0][2]);
 
+  // A compact copy that holds nothing leaves the surface to the kernel.
+  nuCompactSurface none;
+  zeNU::nu_eval2_compact_srf_set(s, &none);
+  Derivatives fallback;
+  EXPECT_GE(nu_eval2_n(u, v, O(s), 3, 0, fallback.out.data()), 0);
+  EXPECT_EQ(fallback.d[0][2], kernel.d[0][2]);
+
   // Two at once; bad arguments.
   nu_surface* t = nurbs_test::buildSurface(twoSpans());
   zeNU::nu_eval2_compact_srf_set(t, &c, s, &c);
