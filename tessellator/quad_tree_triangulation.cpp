@@ -5,6 +5,7 @@
 
 #include "tessellator/constrained_triangulation.h"
 
+#include "nurbs/wrappers/compact_surface.h"
 #include "platform/geomkit/compact_mesh.h"
 #include "platform/geomkit/mesh_adjacency.h"
 #include "platform/geomkit/mesh_strips.h"
@@ -310,6 +311,12 @@ bool triangulateQuadTree(bool dropPoleTriangles, SurfaceQuad* root, SurfaceQuadA
   const bool ok = triangulator.triangulate();
   if (ok) workspace.toCompactMesh(*mesh);
   return ok;
+}
+
+bool triangulateQuadTree(const zeNU::nuCompactSurface& surface, SurfaceQuad* root, SurfaceQuadAllocator& allocator,
+                         zeGeom::CompactMesh* mesh)
+{
+  return triangulateQuadTree(surface.getPoleU() != 0 || surface.getPoleV() != 0, root, allocator, mesh);
 }
 
 bool buildTriangleStrips(zeGeom::CompactMesh* mesh)

@@ -19,7 +19,8 @@
 //     on the pole (degenerate).
 // Triangles are counter-clockwise in (u, v). It changes the tree's samples
 // (links, marks, indices, ring classification) and the allocator; a tree is
-// triangulated once. Returns false, leaving the mesh untouched, when mesh is
+// triangulated once. The surface (its pole bits) only tells whether pole
+// triangles are dropped. Returns false, leaving the mesh untouched, when mesh is
 // null or no triangle was made; else the mesh's vertex, UV, normal and
 // triangle arrays are replaced. The overload with dropPoleTriangles stands
 // for a surface with (true) or without pole edges. Cost: linear in the
@@ -44,6 +45,9 @@
 
 namespace zeGeom {
 class CompactMesh;
+}
+namespace zeNU {
+class nuCompactSurface;
 }
 
 namespace zeTess {
@@ -84,6 +88,8 @@ private:
   bool mode_;
 };
 
+bool triangulateQuadTree(const zeNU::nuCompactSurface& surface, SurfaceQuad* root, SurfaceQuadAllocator& allocator,
+                         zeGeom::CompactMesh* mesh);
 bool triangulateQuadTree(bool dropPoleTriangles, SurfaceQuad* root, SurfaceQuadAllocator& allocator,
                          zeGeom::CompactMesh* mesh);
 

@@ -86,6 +86,10 @@ bool triangulateSampleGrid(bool dropPoleTriangles, const ze::vector<SurfaceSampl
   if (!mesh || mesh->numVertices() > 0 || nu * nv != samples.size()) return false;
 
   compactMeshWorkSpace grid;
+  grid.positions.reserve(samples.size());
+  grid.uvs.reserve(samples.size());
+  grid.normals.reserve(samples.size());
+  grid.triangles.reserve(nu > 0 && nv > 0 ? 6 * (nu - 1) * (nv - 1) : 0);
   for (const SurfaceSample& s : samples) grid.addVertex(s);
   for (std::size_t j = 0; j + 1 < nv; ++j) {
     for (std::size_t i = 0; i + 1 < nu; ++i) {

@@ -1,9 +1,27 @@
-// Surface samples: copy, reset and the sorted row and column links.
+// Surface samples: evaluation, copy, reset and the sorted row and column
+// links.
 #include "tessellator/surface_sample.h"
+
+#include "nurbs/core/startup.h"
+#include "nurbs/wrappers/compact_surface.h"
 
 namespace zeTess {
 
 namespace {
+
+// The kernel's relative tolerance is held at 1e-10 for one evaluation.
+class MachineToleranceScope {
+public:
+  MachineToleranceScope() : saved_(NU_tol_mach10) { NU_tol_mach10 = 1e-10; }
+  ~MachineToleranceScope() { NU_tol_mach10 = saved_; }
+  MachineToleranceScope(const MachineToleranceScope&) = delete;
+  MachineToleranceScope& operator=(const MachineToleranceScope&) = delete;
+
+private:
+  double saved_;
+};
+
+zeLinear::Vector vectorOf(const double* d) { return {d[0], d[1], d[2]}; }
 
 // One direction of the links: rows (left/right by u) or columns (below/above by v).
 struct RowLinks {
@@ -58,6 +76,54 @@ void linkSorted(SurfaceSample* a, SurfaceSample* s)
 }
 
 }  // namespace
+
+void SurfaceSample::set(const zeNU::nuCompactSurface& surface, zeNU::nuCompactSurfaceEval* eval, bool flipNormal,
+                        bool sideNormals, bool bothU, bool bothV)
+{
+  double p[4] = {0, 0, 0, 0}, su[4] = {0, 0, 0, 0}, sv[4] = {0, 0, 0, 0}, n[4] = {0, 0, 0, 0};
+  int status;
+  {
+    MachineToleranceScope tolerance;
+    status = surface.evalNormal(*eval, uv_.x, uv_.y, p, su, sv, n);
+  }
+  position_ = {p[0], p[1], p[2]};
+  if (status == -1)
+    normal_.set(vectorOf(n));  // invalid unless the kernel left a usable vector
+  else
+    normal_ = zeLinear::Normal::unit(n[0], n[1], n[2]);
+  if (flipNormal) normal_ = -normal_;
+
+  if (sideNormals) {
+    normalURightVLeft_ = normalULeftVRight_ = normalULeftVLeft_ = normal_;
+    if (bothU || bothV) {
+      double q[4] = {0, 0, 0, 0}, suLeft[4] = {0, 0, 0, 0}, svLeft[4] = {0, 0, 0, 0};
+      double* out[3] = {q, suLeft, svLeft};
+      surface.eval_n(*eval, uv_.x, uv_.y, false, false, out, 1);
+      const zeLinear::Vector uRight = vectorOf(su), vRight = vectorOf(sv);
+      const zeLinear::Vector uLeft = vectorOf(suLeft), vLeft = vectorOf(svLeft);
+      normalURightVLeft_.set(cross(uRight, vLeft));
+      normalULeftVRight_.set(cross(uLeft, vRight));
+      normalULeftVLeft_.set(cross(uLeft, vLeft));
+      if (flipNormal) {
+        normalURightVLeft_ = -normalURightVLeft_;
+        normalULeftVRight_ = -normalULeftVRight_;
+        normalULeftVLeft_ = -normalULeftVLeft_;
+      }
+      if (bothU) setBothUNormals();
+      if (bothV) setBothVNormals();
+    }
+  }
+  setInitialized();
+}
+
+void SurfaceSample::setPoles(const zeNU::nuCompactSurface& surface)
+{
+  double umin, umax, vmin, vmax;
+  surface.getUDomain(umin, umax);
+  surface.getVDomain(vmin, vmax);
+  if (surface.atPole(uv_.x, 0.5 * (vmin + vmax))) setUPole();
+  if (surface.atPole(0.5 * (umin + umax), uv_.y)) setVPole();
+}
 
 void SurfaceSample::copyFrom(const SurfaceSample& other)
 {

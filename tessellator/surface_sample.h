@@ -64,6 +64,21 @@ public:
   SurfaceSample& operator=(const SurfaceSample&) = default;
   ~SurfaceSample() = default;
 
+  // Evaluates the sample at its (u, v) with the caller's evaluator (set up
+  // for surface): position and unit normal from right-hand spans in both
+  // directions, with the kernel's NU_tol_mach10 held at 1e-10 for the
+  // evaluation (and restored). A normal that cannot be computed stays
+  // invalid. flipNormal reverses the normals. With sideNormals the side
+  // normals copy the normal, or, when bothU or bothV (a knot line whose
+  // multiplicity reaches the degree runs through the sample), come from the
+  // one-sided derivatives, and the both-normals bits are set. Marks the
+  // sample initialized. Two evaluations at most.
+  void set(const zeNU::nuCompactSurface& surface, zeNU::nuCompactSurfaceEval* eval, bool flipNormal,
+           bool sideNormals, bool bothU, bool bothV);
+  // The U pole bit when the line u = const through the sample is singular
+  // (tested at the middle of the v domain), the V pole bit likewise.
+  void setPoles(const zeNU::nuCompactSurface& surface);
+
   // Takes position, normal, flags (marking the sample initialized),
   // classification and index from other; visited becomes false and the four
   // neighbour links null. (u, v), side normals and references stay.

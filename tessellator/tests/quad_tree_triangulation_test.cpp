@@ -83,38 +83,47 @@ TEST(QuadTreeTriangulation, LeavesBesideFinerNeighboursBecomePolygons)
 
 TEST(QuadTreeTriangulation, SeamSidesGetTheSameParameters)
 {
-  // Closed in u: the left column of leaves is finer than the right one.
-  SurfaceQuadAllocator a;
-  SurfaceQuad* root = makeRoot(a);
-  for (int i = 0; i < 4; ++i) root->getSample(i)->setUSeam();
-  split(a, root);
-  split(a, root->getSubQuad(0));
-  split(a, root->getSubQuad(2));
-  const std::size_t samplesBefore = a.liveSampleCount();
-  SurfaceSample* const c1 = root->getSample(1);
-  SurfaceSample* const c3 = root->getSample(3);
+  // Closed in u (the left column of leaves finer than the right one) or in v
+  // (the bottom row finer than the top one): the coarse side gets copies.
+  for (bool closedInU : {true, false}) {
+    SurfaceQuadAllocator a;
+    SurfaceQuad* root = makeRoot(a);
+    for (int i = 0; i < 4; ++i) closedInU ? root->getSample(i)->setUSeam() : root->getSample(i)->setVSeam();
+    split(a, root);
+    split(a, root->getSubQuad(0));
+    split(a, root->getSubQuad(closedInU ? 2 : 1));
+    const std::size_t samplesBefore = a.liveSampleCount();
+    // The coarse side runs from c1 to c3 (closed in u) or from c2 to c3.
+    SurfaceSample* const from = root->getSample(closedInU ? 1 : 2);
+    SurfaceSample* const to = root->getSample(3);
+    auto along = [&](const SurfaceSample* s) { return closedInU ? s->getAbove() : s->getRight(); };
+    auto back = [&](const SurfaceSample* s) { return closedInU ? s->getBelow() : s->getLeft(); };
+    auto onCoarseSide = [&](double t) { return closedInU ? Point2(1, t) : Point2(t, 1); };
+    auto onFineSide = [&](double t) { return closedInU ? Point2(0, t) : Point2(t, 0); };
 
-  CompactMesh mesh;
-  ASSERT_TRUE(triangulateQuadTree(false, root, a, &mesh));
-  const auto uvs = meshUVs(mesh);
-  const int collected = static_cast<int>(treeSamples(root).size());
-  ASSERT_EQ(mesh.numVertices(), collected + 2);
-  // The copies are the last vertices, on u = 1 at the left side's extra v values,
-  // with the positions of the left side's samples.
-  EXPECT_EQ(uvs[static_cast<std::size_t>(collected)], Point2(1, 0.25));
-  EXPECT_EQ(uvs[static_cast<std::size_t>(collected + 1)], Point2(1, 0.75));
-  EXPECT_EQ(mesh.getVertices()[collected].toPoint(), zeLinear::PointFlt(sheetPoint({0, 0.25})).toPoint());
-  expectCoversBox(mesh, 0, 1, 0, 1);
-  // Each right-hand leaf has a finer neighbour on its left and a copy on its
-  // right: a hexagon of 4 triangles.
-  EXPECT_EQ(mesh.numTriangles(), 8 + 8 + 4 + 4);
+    CompactMesh mesh;
+    ASSERT_TRUE(triangulateQuadTree(false, root, a, &mesh));
+    const auto uvs = meshUVs(mesh);
+    const int collected = static_cast<int>(treeSamples(root).size());
+    ASSERT_EQ(mesh.numVertices(), collected + 2);
+    // The copies are the last vertices, at the fine side's extra parameters,
+    // with the positions of the fine side's samples.
+    EXPECT_EQ(uvs[static_cast<std::size_t>(collected)], onCoarseSide(0.25));
+    EXPECT_EQ(uvs[static_cast<std::size_t>(collected + 1)], onCoarseSide(0.75));
+    EXPECT_EQ(mesh.getVertices()[collected].toPoint(), zeLinear::PointFlt(sheetPoint(onFineSide(0.25))).toPoint());
+    expectCoversBox(mesh, 0, 1, 0, 1);
+    // Each coarse-side leaf has a finer neighbour inside and a copy on the
+    // seam: a hexagon of 4 triangles.
+    EXPECT_EQ(mesh.numTriangles(), 8 + 8 + 4 + 4);
 
-  // Afterwards the copies are unlinked and released.
-  EXPECT_EQ(a.liveSampleCount(), samplesBefore);
-  SurfaceSample* const right = root->getSubQuad(1)->getSample(3);  // (1, 0.5)
-  EXPECT_EQ(c1->getAbove(), right);
-  EXPECT_EQ(right->getBelow(), c1);
-  EXPECT_EQ(right->getAbove(), c3);
+    // Afterwards the copies are unlinked and released.
+    EXPECT_EQ(a.liveSampleCount(), samplesBefore);
+    SurfaceSample* const middle = a.findSample(onCoarseSide(0.5));
+    EXPECT_EQ(along(from), middle);
+    EXPECT_EQ(back(middle), from);
+    EXPECT_EQ(along(middle), to);
+    EXPECT_EQ(a.findSample(onCoarseSide(0.25)), nullptr);
+  }
 }
 
 TEST(QuadTreeTriangulation, TrianglesWithTwoPoleVerticesAreDropped)
