@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -143,15 +144,21 @@ void nu__surface_release_grid(nu_surface* srf)
     if (n->u) knots.push_back(n->u);
     if (n->v) knots.push_back(n->v);
   }
+  nu__srf_free_nodes(std::move(knots), nodes, width);
+  srf->node0 = srf->noden = srf->node = nullptr;
+}
+
+void nu__srf_free_nodes(std::vector<double*> knots, const std::vector<nu_snode*>& nodes, int width)
+{
   std::sort(knots.begin(), knots.end());
   knots.erase(std::unique(knots.begin(), knots.end()), knots.end());
-  for (double* k : knots) nu_dal_dbl(&k, 1);
+  for (double* k : knots)
+    if (k) nu_dal_dbl(&k, 1);
   for (nu_snode* n : nodes) {
     if (n->Pw) nu_dal_dbl(&n->Pw, width);
     void* block = n;
     nu_dal_mem(&block, sizeof(nu_snode));
   }
-  srf->node0 = srf->noden = srf->node = nullptr;
 }
 
 std::vector<nu_snode*> nu__surface_nodes(const nu_surface* srf)

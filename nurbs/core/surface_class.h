@@ -39,6 +39,9 @@ void nu__srf_build_grid(nu_surface* srf, bool preallocate);
 // Frees the box, the sub-structures, every node with its control point and
 // each knot double once; the node pointers become null.
 void nu__surface_release_grid(nu_surface* srf);
+// Frees each distinct knot double of the list once, then every node with
+// its control point of width doubles.
+void nu__srf_free_nodes(std::vector<double*> knots, const std::vector<nu_snode*>& nodes, int width);
 
 // Every node of the grid reachable from node0 (rows along vnext from the
 // first node, each row along unext), each once, also for a half-built or

@@ -61,11 +61,17 @@ int nu_srf_copy_prc(nu_surface* source, nu_surface* target, int flag)
   if (target == source) return 0;
   nu_sub_str_clr(&target->sub);
   if (rec->fns->copy) return rec->fns->copy(source, target, flag);
+  nu__prc_srf_attach_copy(rec, target);
+  return 0;
+}
+
+nu_prc_srf* nu__prc_srf_attach_copy(const nu_prc_srf* rec, nu_surface* target)
+{
   nu_prc_srf* copy = nu_prc_srf_bld(target, rec->parameter, rec->kind, rec->owner, rec->data,
                                     nullptr, nullptr, nullptr);
   *copy->fns = *rec->fns;
   nu_sub_str_add(&target->sub, copy, kProceduralKind, static_cast<int>(sizeof(nu_prc_srf)), 1);
-  return 0;
+  return copy;
 }
 
 int nu_srf_db_prc(nu_prc_srf** rec)

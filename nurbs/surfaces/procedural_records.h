@@ -57,6 +57,9 @@ int nu_eval_srf_prc(double u, double v, int uorder, int vorder, nu_surface* srf,
 // to the target is destroyed; the copy slot's status when present, else 0
 // after attaching to the target a record sharing the source's payload.
 int nu_srf_copy_prc(nu_surface* source, nu_surface* target, int flag);
+// Attaches to the target a record with rec's parameter, kind, owner and
+// payload and a copy of its table (the copy slot is not called); returns it.
+nu_prc_srf* nu__prc_srf_attach_copy(const nu_prc_srf* rec, nu_surface* target);
 // Calls the destroy slot only when the record owns itself, frees table and
 // record, clears *rec. 0.
 int nu_srf_db_prc(nu_prc_srf** rec);

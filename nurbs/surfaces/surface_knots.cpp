@@ -383,6 +383,26 @@ void copyKnots(const nu_surface* src, nu_surface* dst, bool u)
 
 }  // namespace
 
+int nu_srf_crv_knots(nu_surface* srf, const nu_spline* bs, int dir)
+{
+  if (!srf || !bs || !bs->node0) return 0;
+  int result = 0;
+  for (const nu_cnode* c = bs->node0; c && c->t && c != bs->noden && c->t != bs->noden->t; c = c->next) {
+    if (c->next && c->next->t == c->t) continue;  // once per run, at its last node
+    result = nu_srf_add_kn(*c->t, nu_mlt_kn_bs(c), srf, dir, NU_tol_knot);
+  }
+  return result;
+}
+
+void nu__srf_write_knots(nu_surface* srf, int dir, const double* values, int count)
+{
+  if (!srf || !srf->node0 || !values) return;
+  const bool u = dir == 0;
+  if (count != (u ? srf->nu + 2 * srf->mu - 1 : srf->nv + 2 * srf->mv - 1)) return;
+  writeKnots(
+      srf, u, [&](int q) { return values[q]; }, [&](int q) { return values[q] == values[q - 1]; });
+}
+
 void nu_set_srf_dup_knu(const nu_surface* src, nu_surface* dst) { copyKnots(src, dst, true); }
 
 void nu_set_srf_dup_knv(const nu_surface* src, nu_surface* dst) { copyKnots(src, dst, false); }

@@ -63,10 +63,20 @@ int nu_srf_mek(nu_surface* srf, int su, int sv);
 // A copy with one more knot at the middle of a closed direction that has a
 // single span (u, then v), or null when neither applies.
 nu_surface* nu_srf_avoid_closed_single_span(nu_surface* srf);
+// Imports the knots of the spline: each distinct knot from its node0 up to
+// (not including) noden's goes into the u (dir 0) or v direction with the
+// spline's multiplicity, by nu_srf_add_kn with NU_tol_knot (the domain ends
+// and knots already there within that tolerance add nothing). The last
+// insertion's result; 0 for a null surface or spline.
+int nu_srf_crv_knots(nu_surface* srf, const nu_spline* bs, int dir);
 // Knot vectors: copied from src (its sharing kept), simple integers
 // (clamped 0 .. n, or -(m - 1) .. n + m - 1 for a periodic direction), or
 // from a spline of the same degree and span count.
 void nu_set_srf_dup_knu(const nu_surface* src, nu_surface* dst);
+// The whole u (dir 0) or v knot vector of the grid from its first node:
+// count must equal the direction's positions (nu + 2mu - 1, resp. v), else
+// nothing changes; equal neighbouring values share one double.
+void nu__srf_write_knots(nu_surface* srf, int dir, const double* values, int count);
 void nu_set_srf_dup_knv(const nu_surface* src, nu_surface* dst);
 void nu_set_srf_sim_knu(nu_surface* srf);
 void nu_set_srf_sim_knv(nu_surface* srf);
