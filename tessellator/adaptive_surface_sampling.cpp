@@ -48,6 +48,22 @@ struct DirectionStatistics {
   double smallestCosine = 1.0;
 };
 
+// Where a quad splits in one direction: the midpoint inside one knot span,
+// else the middle distinct knot (a break when its multiplicity reaches the
+// degree).
+struct SplitPlace {
+  double at = 0.0;
+  bool midSplit = true;
+  bool isBreak = false;
+  int middle = 0;  // the index of the knot split at
+};
+
+// Quads stacked along one direction, from the first to the last.
+struct QuadStack {
+  const SurfaceQuad* first;
+  const SurfaceQuad* last;
+};
+
 // ---- the comparison of split patterns
 
 bool sameSplit(const SurfaceQuad* a, const SurfaceQuad* b, Direction d);
@@ -182,6 +198,13 @@ public:
 
 private:
   bool decideQuadSplit(SurfaceQuadBuilder* children);
+  bool splitPlace(Direction d, SplitPlace& place) const;
+  void prepareChildren(SurfaceQuadBuilder* children, Direction d, const SplitPlace& place) const;
+  bool reachedSpanLimit(Direction d, const SurfaceQuadBuilder* children);
+  bool stripMeetsDeviation(Direction finished, const SplitPlace* place, const SurfaceQuadBuilder* children);
+  void visitChildren(SurfaceQuadBuilder* children);
+  bool splitFinishedDirectionAgain(SurfaceQuadBuilder* children, Direction finished);
+  void releaseSubtree(SurfaceQuad* q);
   void createSplitSamples(SurfaceQuadBuilder* children, double su, double sv, bool uBreak, bool vBreak);
   int testSplit(Direction d, int level, int depth, DirectionStatistics& stats) const;
   int testSplitU(int level, int depth, DirectionStatistics& stats) const
@@ -193,8 +216,13 @@ private:
     return testSplit(dirV, level, depth, stats);
   }
   bool meetsDiagonalCriteria(int depthU, int depthV, bool& saddle) const;
+  bool diagonalsMeetDeviation(bool& saddle) const;
+  static bool alongCollapsedEdge(const SurfaceSample* a, const SurfaceSample* b, Direction d);
   static bool chooseSplitDirection(const DirectionStatistics& u, const DirectionStatistics& v, bool& preferU);
   void combineChildStates(SurfaceQuadBuilder* children);
+  bool mergedStripsMeetDeviation(const SurfaceQuadBuilder* children, Direction d) const;
+  bool mergedPairMeetsDeviation(QuadStack a, QuadStack b, Direction d, bool dBreak, double factor) const;
+  bool isBreakAt(Direction d, double value) const;
 
   SurfaceSample* got(double u, double v, bool bothU, bool bothV);
   const zeLinear::Normal& leftNormal(const SurfaceSample* s, Direction d) const;
@@ -217,6 +245,11 @@ private:
   int level = 0;
   int depth[2] = {0, 0};
   int state[2] = {stateSplit, stateSplit};
+  // A direction finished by an ancestor (this quad is one of the strips it
+  // split the other way), and whether this quad or a finer strip below it
+  // needs that direction split after all.
+  bool finishedAbove[2] = {false, false};
+  bool needsSplit[2] = {false, false};
 };
 
 void SurfaceQuadBuilder::initRoot(SurfaceQuadAllocator* a, const TessellationProperties* s,
@@ -269,6 +302,8 @@ void SurfaceQuadBuilder::initChild(const SurfaceQuadBuilder& parent)
   std::fill(samples, samples + 9, nullptr);
   level = parent.level + 1;
   deviationFactor = parent.deviationFactor * settings->getChordalDeviationMultiplier();
+  finishedAbove[dirU] = finishedAbove[dirV] = false;
+  needsSplit[dirU] = needsSplit[dirV] = false;
 }
 
 bool SurfaceQuadBuilder::subdivideSurfaceQuad()
@@ -286,7 +321,7 @@ bool SurfaceQuadBuilder::subdivideSurfaceQuad()
   SurfaceQuadBuilder children[4];
   for (SurfaceQuadBuilder& c : children) c.initChild(*this);
   if (decideQuadSplit(children)) {
-    for (SurfaceQuadBuilder& c : children) c.subdivideSurfaceQuad();
+    visitChildren(children);
   } else {
     for (SurfaceQuadBuilder& c : children) c.state[dirU] = c.state[dirV] = stateFinished;
   }
@@ -294,53 +329,38 @@ bool SurfaceQuadBuilder::subdivideSurfaceQuad()
   return true;
 }
 
+// Subdivides the children. When a strip below needs the direction this quad
+// finished split after all, this quad splits it as well and subdivides its
+// new children (the strips are dropped), unless the direction was finished
+// above it: then the need is passed on.
+void SurfaceQuadBuilder::visitChildren(SurfaceQuadBuilder* children)
+{
+  for (int c = 0; c < 4; ++c) children[c].subdivideSurfaceQuad();
+  for (const Direction d : {dirU, dirV}) {
+    if (std::none_of(children, children + 4, [d](const SurfaceQuadBuilder& c) { return c.needsSplit[d]; })) continue;
+    if (finishedAbove[d])
+      needsSplit[d] = true;
+    else if (splitFinishedDirectionAgain(children, d))
+      for (int c = 0; c < 4; ++c) children[c].subdivideSurfaceQuad();
+  }
+}
+
 bool SurfaceQuadBuilder::decideQuadSplit(SurfaceQuadBuilder* children)
 {
-  // Where each direction would split: the midpoint inside one knot span,
-  // else the middle distinct knot (a break when its multiplicity reaches the
-  // degree).
-  double at[2];
-  bool midSplit[2], isBreak[2] = {false, false};
-  int middle[2] = {0, 0};
-  for (int d = 0; d < 2; ++d) {
-    if (lastKnot[d] - firstKnot[d] == 1) {
-      at[d] = 0.5 * (lo[d] + hi[d]);
-      midSplit[d] = true;
-      if (10.0 * NU_tol_knot > std::fabs(at[d] - lo[d])) {
-        state[dirU] = state[dirV] = stateFinished;
-        return false;
-      }
-    } else {
-      middle[d] = firstKnot[d] + (lastKnot[d] - firstKnot[d]) / 2;
-      at[d] = (*knots[d])[static_cast<std::size_t>(middle[d])];
-      midSplit[d] = false;
-      isBreak[d] = (*mults[d])[static_cast<std::size_t>(middle[d])] >= degree(static_cast<Direction>(d));
+  for (const Direction d : {dirU, dirV}) finishedAbove[d] = state[d] == stateFinished;
+  SplitPlace place[2];
+  for (const Direction d : {dirU, dirV})
+    if (!splitPlace(d, place[d])) {
+      state[dirU] = state[dirV] = stateFinished;
+      return false;
     }
-  }
-  for (int d = 0; d < 2; ++d) {
-    if (state[d] == stateFinished) continue;
-    const int highBit = d == dirU ? 1 : 2;
-    for (int c = 0; c < 4; ++c) {
-      if (midSplit[d])
-        children[c].depth[d] = depth[d] + 1;
-      else if (c & highBit)
-        children[c].firstKnot[d] = middle[d];
-      else
-        children[c].lastKnot[d] = middle[d];
-    }
-  }
-  zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
-  if (state[dirU] != stateFinished && settings->testMaxSpanSubdivision(children[0].depth[dirU])) {
-    out.print(1, "  reached max sub-span U recursion level: %d.\n", settings->getMaxSpanSubdivisions());
-    state[dirU] = stateFinished;
-  }
-  if (state[dirV] != stateFinished && settings->testMaxSpanSubdivision(children[0].depth[dirV])) {
-    out.print(1, "  reached max sub-span V recursion level: %d.\n", settings->getMaxSpanSubdivisions());
-    state[dirV] = stateFinished;
-  }
+  for (const Direction d : {dirU, dirV})
+    if (state[d] != stateFinished) prepareChildren(children, d, place[d]);
+  for (const Direction d : {dirU, dirV})
+    if (state[d] != stateFinished && reachedSpanLimit(d, children)) state[d] = stateFinished;
   if (state[dirU] == stateFinished && state[dirV] == stateFinished) return false;
 
-  createSplitSamples(children, at[dirU], at[dirV], isBreak[dirU], isBreak[dirV]);
+  createSplitSamples(children, place[dirU].at, place[dirV].at, place[dirU].isBreak, place[dirV].isBreak);
 
   const int oldU = state[dirU], oldV = state[dirV];
   DirectionStatistics statsU, statsV;
@@ -368,11 +388,115 @@ bool SurfaceQuadBuilder::decideQuadSplit(SurfaceQuadBuilder* children)
         state[dirV] = stateSplit;
     }
   }
+  // A strip of a quad that finished one direction has no centre: neither its
+  // diagonals nor its middle line across the finished direction were
+  // measured. When it may end as a leaf (no direction split), they are.
+  if (state[dirU] != stateSplit && state[dirV] != stateSplit && finishedAbove[dirU] != finishedAbove[dirV]) {
+    const Direction finished = finishedAbove[dirU] ? dirU : dirV;
+    if (!stripMeetsDeviation(finished, place, children)) needsSplit[finished] = true;
+  }
   for (int c = 0; c < 4; ++c) {
     children[c].state[dirU] = state[dirU];
     children[c].state[dirV] = state[dirV];
   }
   return state[dirU] != stateFinished || state[dirV] != stateFinished;
+}
+
+bool SurfaceQuadBuilder::splitPlace(Direction d, SplitPlace& place) const
+{
+  if (lastKnot[d] - firstKnot[d] == 1) {
+    place.at = 0.5 * (lo[d] + hi[d]);
+    place.midSplit = true;
+    return 10.0 * NU_tol_knot <= std::fabs(place.at - lo[d]);
+  }
+  place.middle = firstKnot[d] + (lastKnot[d] - firstKnot[d]) / 2;
+  place.at = (*knots[d])[static_cast<std::size_t>(place.middle)];
+  place.midSplit = false;
+  place.isBreak = (*mults[d])[static_cast<std::size_t>(place.middle)] >= degree(d);
+  return true;
+}
+
+// The children's knot range (a knot split) or span depth (a midpoint split)
+// in direction d.
+void SurfaceQuadBuilder::prepareChildren(SurfaceQuadBuilder* children, Direction d, const SplitPlace& place) const
+{
+  const int highBit = d == dirU ? 1 : 2;
+  for (int c = 0; c < 4; ++c) {
+    if (place.midSplit)
+      children[c].depth[d] = depth[d] + 1;
+    else if (c & highBit)
+      children[c].firstKnot[d] = place.middle;
+    else
+      children[c].lastKnot[d] = place.middle;
+  }
+}
+
+// Whether the children would halve their knot span in d more often than the
+// settings allow (said on the output).
+bool SurfaceQuadBuilder::reachedSpanLimit(Direction d, const SurfaceQuadBuilder* children)
+{
+  if (!settings->testMaxSpanSubdivision(children[0].depth[d])) return false;
+  zeOS::AppOutput::getInstance().print(1,
+                                       d == dirU ? "  reached max sub-span U recursion level: %d.\n"
+                                                 : "  reached max sub-span V recursion level: %d.\n",
+                                       settings->getMaxSpanSubdivisions());
+  return true;
+}
+
+// Measures a strip at its centre: the chord deviation of its middle line
+// across the finished direction, and the diagonal criteria (met at the span
+// limit, as for any quad).
+bool SurfaceQuadBuilder::stripMeetsDeviation(Direction finished, const SplitPlace* place,
+                                             const SurfaceQuadBuilder* children)
+{
+  if (settings->getChordalDeviation() < 0 && !normalTest) return true;
+  const int* childDepth = children[0].depth;
+  if (settings->testMaxSpanSubdivision(childDepth[dirU]) || settings->testMaxSpanSubdivision(childDepth[dirV]))
+    return true;
+  samples[4] = got(place[dirU].at, place[dirV].at, place[dirU].isBreak, place[dirV].isBreak);
+  const SurfaceSample *start = samples[gridIndex(finished, 1, 0)], *end = samples[gridIndex(finished, 1, 2)];
+  double distance = 0.0;
+  bool saddle = false;
+  return !settings->testChordDev(start->getPosition(), samples[4]->getPosition(), end->getPosition(),
+                                 deviationFactor, distance) &&
+         (!settings->getTestSurfaceDiagonalCriteria() || diagonalsMeetDeviation(saddle));
+}
+
+// Splits this quad again in the direction it had finished, now both ways:
+// its strips are dropped and four children made. False (nothing changed)
+// when the span limit, the knot tolerance or the min chord forbid halving.
+bool SurfaceQuadBuilder::splitFinishedDirectionAgain(SurfaceQuadBuilder* children, Direction finished)
+{
+  const Direction open = finished == dirU ? dirV : dirU;
+  SplitPlace place[2];
+  if (!splitPlace(dirU, place[dirU]) || !splitPlace(dirV, place[dirV])) return false;
+  if (place[finished].midSplit && settings->testMaxSpanSubdivision(depth[finished] + 1)) return false;
+  const auto worthHalving = [&](int line) {
+    const SurfaceSample *a = samples[gridIndex(finished, line, 0)], *b = samples[gridIndex(finished, line, 2)];
+    const zeLinear::Point half = zeLinear::combine(a->getPosition(), b->getPosition(), 0.5, 0.5);
+    return settings->testMinChord(a->getPosition(), half) || alongCollapsedEdge(a, b, finished);
+  };
+  if (level > 0 && !worthHalving(0) && !worthHalving(2)) return false;
+
+  for (int c = 0; c < 4; ++c) releaseSubtree(quad->getSubQuad(c));
+  quad->setSubQuads(nullptr, nullptr, nullptr, nullptr);
+  for (int c = 0; c < 4; ++c) children[c].initChild(*this);
+  prepareChildren(children, open, place[open]);
+  prepareChildren(children, finished, place[finished]);
+  state[finished] = stateSplit;
+  createSplitSamples(children, place[dirU].at, place[dirV].at, place[dirU].isBreak, place[dirV].isBreak);
+  for (int c = 0; c < 4; ++c) {
+    children[c].state[dirU] = state[dirU];
+    children[c].state[dirV] = state[dirV];
+  }
+  return true;
+}
+
+void SurfaceQuadBuilder::releaseSubtree(SurfaceQuad* q)
+{
+  if (!q) return;
+  for (int c = 0; c < 4; ++c) releaseSubtree(q->getSubQuad(c));
+  allocator->releaseQuad(q);
 }
 
 SurfaceSample* SurfaceQuadBuilder::got(double u, double v, bool bothU, bool bothV)
@@ -458,10 +582,8 @@ int SurfaceQuadBuilder::testSplit(Direction d, int childLevel, int childDepth, D
   if (level > 0) {
     // Halving is pointless when every half chord is already below the min
     // chord (chords along a collapsed edge do not count as short).
-    const std::uint32_t poleBit = d == dirU ? SurfaceSample::flagVPole : SurfaceSample::flagUPole;
     const auto longEnough = [&](const SurfaceSample* a, const SurfaceSample* b) {
-      return settings->testMinChord(a->getPosition(), b->getPosition()) ||
-             (a->hasFlags(poleBit) && b->hasFlags(poleBit));
+      return settings->testMinChord(a->getPosition(), b->getPosition()) || alongCollapsedEdge(a, b, d);
     };
     bool anyLong = false;
     for (int line = 0; line < 3 && !anyLong; ++line) {
@@ -483,6 +605,14 @@ int SurfaceQuadBuilder::testSplit(Direction d, int childLevel, int childDepth, D
   return childDepth > 3 || childLevel > 5 ? stateFinished : stateTentative;
 }
 
+// Whether a and b lie on one pole of a line in direction d (chords there
+// never count as short).
+bool SurfaceQuadBuilder::alongCollapsedEdge(const SurfaceSample* a, const SurfaceSample* b, Direction d)
+{
+  const std::uint32_t poleBit = d == dirU ? SurfaceSample::flagVPole : SurfaceSample::flagUPole;
+  return a->hasFlags(poleBit) && b->hasFlags(poleBit);
+}
+
 bool SurfaceQuadBuilder::meetsDiagonalCriteria(int depthU, int depthV, bool& saddle) const
 {
   saddle = false;
@@ -493,7 +623,14 @@ bool SurfaceQuadBuilder::meetsDiagonalCriteria(int depthU, int depthV, bool& sad
                                          settings->getMaxSpanSubdivisions());
     return true;
   }
-  const SurfaceSample *c0 = samples[0], *c1 = samples[2], *c2 = samples[6], *c3 = samples[8];
+  return diagonalsMeetDeviation(saddle);
+}
+
+// The deviation and normal tests across the diagonals of the grid (its
+// centre made).
+bool SurfaceQuadBuilder::diagonalsMeetDeviation(bool& saddle) const
+{
+  const SurfaceSample *c0 = samples[0], *c1 = samples[2], *c2 = samples[6], *c3 = samples[8], *centre = samples[4];
   double s1 = 0.0, s2 = 0.0;
   const bool d1 = settings->testChordDev(c0->getPosition(), c1->getPosition(), c3->getPosition(), c2->getPosition(),
                                          centre->getPosition(), deviationFactor, s1);
@@ -535,6 +672,12 @@ void SurfaceQuadBuilder::combineChildStates(SurfaceQuadBuilder* children)
           std::all_of(children, children + 4, [d](const SurfaceQuadBuilder& c) { return c.state[d] == stateFinished; });
       state[d] = allFinished ? stateFinished : stateSplit;
     }
+  // Children made across a direction that ends finished while the other is
+  // split are merged in pairs into strips whose diagonals nobody measured.
+  for (const Direction d : {dirU, dirV})
+    if (state[d] == stateFinished && state[d == dirU ? dirV : dirU] == stateSplit &&
+        quad->getSubQuad(d == dirU ? 1 : 2) && !mergedStripsMeetDeviation(children, d))
+      state[d] = stateSplit;
   if (state[dirU] == stateFinished && state[dirV] == stateFinished) {
     for (int c = 0; c < 4; ++c) allocator->releaseQuad(quad->getSubQuad(c));
     quad->setSubQuads(nullptr, nullptr, nullptr, nullptr);
@@ -542,6 +685,70 @@ void SurfaceQuadBuilder::combineChildStates(SurfaceQuadBuilder* children)
   }
   if (state[dirU] == stateSplit) quad->setSplitU();
   if (state[dirV] == stateSplit) quad->setSplitV();
+}
+
+// Whether the strips that merging the children across d in pairs (with
+// their subtrees, where these agree) would give meet the diagonal criteria
+// at their centres.
+bool SurfaceQuadBuilder::mergedStripsMeetDeviation(const SurfaceQuadBuilder* children, Direction d) const
+{
+  if (!settings->getTestSurfaceDiagonalCriteria() || (settings->getChordalDeviation() < 0 && !normalTest))
+    return true;
+  SplitPlace place;
+  splitPlace(d, place);
+  const int across = d == dirU ? 1 : 2, along = d == dirU ? 2 : 1;
+  const auto part = [&](int c) { return QuadStack{quad->getSubQuad(c), quad->getSubQuad(c)}; };
+  return mergedPairMeetsDeviation(part(0), part(across), d, place.isBreak, children[0].deviationFactor) &&
+         mergedPairMeetsDeviation(part(along), part(along + across), d, place.isBreak, children[0].deviationFactor);
+}
+
+// a lies below b across d (left of it, for d = u). Each is a stack of quads
+// along d, known by its first and last quad, that the reconciliation may
+// merge into one; their leaves are followed in pairs as long as all four
+// quads divide alike, and only the other way.
+bool SurfaceQuadBuilder::mergedPairMeetsDeviation(QuadStack a, QuadStack b, Direction d, bool dBreak,
+                                                  double factor) const
+{
+  const Direction other = d == dirU ? dirV : dirU;
+  const SurfaceQuad* quads[4] = {a.first, a.last, b.first, b.last};
+  const auto splitIn = [](const SurfaceQuad* q, Direction e) { return e == dirU ? q->isSplitU() : q->isSplitV(); };
+  for (const SurfaceQuad* q : quads)
+    if (!q || q->isLeafQuad() != a.first->isLeafQuad()) return true;
+  if (!a.first->isLeafQuad()) {
+    for (const SurfaceQuad* q : quads)
+      if (splitIn(q, d) || !splitIn(q, other)) return true;
+    // The parts of a stack across the other direction; children across d
+    // still waiting to be merged extend a part's stack.
+    const int next = other == dirU ? 1 : 2, acrossD = d == dirU ? 1 : 2;
+    const auto part = [&](QuadStack s, int k) {
+      const SurfaceQuad* last = s.last->getSubQuad(k + acrossD);
+      return QuadStack{s.first->getSubQuad(k), last ? last : s.last->getSubQuad(k)};
+    };
+    return mergedPairMeetsDeviation(part(a, 0), part(b, 0), d, dBreak, factor) &&
+           mergedPairMeetsDeviation(part(a, next), part(b, next), d, dBreak, factor);
+  }
+  SurfaceQuadBuilder probe = *this;
+  probe.deviationFactor = factor;
+  std::fill(probe.samples, probe.samples + 9, nullptr);
+  const int bBit = d == dirU ? 1 : 2;
+  for (int c = 0; c < 4; ++c) probe.samples[gridCorner[c]] = (c & bBit) ? b.last->getSample(c) : a.first->getSample(c);
+  const zeLinear::Point2 low = a.first->getSample(0)->getUV(), high = a.last->getSample(3)->getUV();
+  const double middle = other == dirU ? 0.5 * (low.x + high.x) : 0.5 * (low.y + high.y);
+  const double edge = d == dirU ? high.x : high.y;
+  const bool otherBreak = isBreakAt(other, middle);
+  probe.samples[4] =
+      d == dirU ? probe.got(edge, middle, dBreak, otherBreak) : probe.got(middle, edge, otherBreak, dBreak);
+  bool saddle = false;
+  return probe.diagonalsMeetDeviation(saddle);
+}
+
+// Whether value is a knot of direction d whose multiplicity reaches the
+// degree.
+bool SurfaceQuadBuilder::isBreakAt(Direction d, double value) const
+{
+  const auto it = std::lower_bound(knots[d]->begin(), knots[d]->end(), value);
+  if (it == knots[d]->end() || *it != value) return false;
+  return (*mults[d])[static_cast<std::size_t>(it - knots[d]->begin())] >= degree(d);
 }
 
 void SurfaceQuadBuilder::reconcileSplits(SurfaceQuad* q)

@@ -11,12 +11,19 @@
 // several knot spans is split at its middle distinct knot, a quad inside one
 // span at its parameter midpoint. Where every test passes, a quad is still
 // split tentatively (to a depth that grows with the degree) and the split is
-// undone when no finer quad needed it. After the recursion the split flags
-// and the children are made to agree (a split anywhere below a quad makes
-// the quad split that way too; halves are merged only when their patterns
-// agree), corner samples are refitted to the quads' boxes, and on a surface
-// with a seam the samples on both sides of the seam and those at each pole
-// are welded to one position and one normal.
+// undone when no finer quad needed it. A direction finished at a quad stays
+// finished in the strips it is split into, unless a strip that may end as a
+// leaf fails the deviation or the diagonal criteria at its centre: then the
+// quad that finished the direction splits it after all and redoes its
+// children. Pairs of children about to be merged back into strips (a
+// direction finished while the other is split) are measured across the
+// merged diagonals first, and stay apart where these fail. After the
+// recursion the split flags and the children are made to agree (a split
+// anywhere below a quad makes the quad split that way too; halves are
+// merged only when their patterns agree), corner samples are refitted to
+// the quads' boxes, and on a surface with a seam the samples on both sides
+// of the seam and those at each pole are welded to one position and one
+// normal.
 //
 // Limits end refinement where they are hit and keep what was built, with a
 // message on zeOS::AppOutput: the deepest quads are at level 14; past
@@ -42,7 +49,8 @@
 //     when the settings ask for them); prints the times and the sample and
 //     quad counts at level 2; true, or false for an empty surface (the mesh
 //     is left alone).
-// Cost: one surface evaluation per sample (shared corners once), memory
+// Cost: one surface evaluation per sample (shared corners once; a quad that
+// splits a finished direction again builds its subtree twice), memory
 // bounded by the quad limit. One thread at a time: sample evaluation changes
 // the kernel's NU_tol_mach10 while it runs.
 

@@ -7,9 +7,10 @@
 // timing at the edge midpoints and four inner points of every triangle
 // (closest point by Gauss-Newton from the triangle's interpolated (u, v); the
 // sphere's analytically), so the times compare at equal measured deviation:
-// tess_sphere beside occt_sphere, tess_bicubic_matched beside occt_bicubic.
+// tess_sphere beside occt_sphere, tess_bicubic beside occt_bicubic.
 
 #include "tessellator/tesselate_surface.h"
+#include "tessellator/tests/surface_distance.h"
 
 #include "nurbs/core/startup.h"
 #include "nurbs/wrappers/compact_surface.h"
@@ -135,23 +136,7 @@ zeNU::nuCompactSurface compact(const Input& in)
 double distanceToSurface(const zeNU::nuCompactSurface& s, const Input& in, const zeLinear::Point& p, double u, double v)
 {
   if (in.sphere) return std::fabs(zeLinear::distance(p, zeLinear::Point::origin) - 10.0);
-  double u0, u1, v0, v1;
-  s.getUDomain(u0, u1);
-  s.getVDomain(v0, v1);
-  double best = 1e300;
-  for (int iteration = 0; iteration < 12; ++iteration) {
-    double P[3], Su[3], Sv[3];
-    s.eval(u, v, P, Su, Sv);
-    const zeLinear::Vector d = zeLinear::Point(P[0], P[1], P[2]) - p;
-    best = std::min(best, d.length());
-    const zeLinear::Vector a(Su[0], Su[1], Su[2]), b(Sv[0], Sv[1], Sv[2]);
-    const double aa = dot(a, a), ab = dot(a, b), bb = dot(b, b), det = aa * bb - ab * ab;
-    if (det <= 0) break;
-    const double ra = -dot(a, d), rb = -dot(b, d);
-    u = std::clamp(u + (bb * ra - ab * rb) / det, u0, u1);
-    v = std::clamp(v + (aa * rb - ab * ra) / det, v0, v1);
-  }
-  return best;
+  return tessTest::distanceToSurface(s, p, u, v);
 }
 
 // The largest distance over the probe points of every triangle, given the
@@ -220,13 +205,6 @@ void tess_bicubic(benchmark::State& state) { tess(state, bicubic(), bicubic().de
 void tess_sphere(benchmark::State& state) { tess(state, sphere(), sphere().deviation); }
 BENCHMARK(tess_bicubic)->Unit(benchmark::kMillisecond);
 BENCHMARK(tess_sphere)->Unit(benchmark::kMillisecond);
-// The sampler measures deviations at its quads' row, column and diagonal
-// midpoints only, and a direction once finished stays so in the quad's
-// strips: thin strips of the bicubic deviate beyond what was asked between
-// those points. Asked for 0.0015, its measured deviation is that of the
-// peer's run at 0.005.
-void tess_bicubic_matched(benchmark::State& state) { tess(state, bicubic(), 0.0015); }
-BENCHMARK(tess_bicubic_matched)->Unit(benchmark::kMillisecond);
 
 #ifdef QUILLON_PEER_OCCT_MESH
 Handle(Geom_BSplineSurface) occtSurface(const Input& in)

@@ -4,6 +4,7 @@
 
 #include "captured_output.h"
 #include "quad_tree_fixtures.h"
+#include "surface_distance.h"
 #include "surface_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -23,6 +25,7 @@ namespace {
 using nurbs_test::SurfaceFixture;
 using tessTest::CapturedOutput;
 using tessTest::compactSurface;
+using tessTest::distanceToSurface;
 using tessTest::treeLeaves;
 using tessTest::treeSamples;
 using zeTess::SurfaceQuad;
@@ -347,4 +350,54 @@ TEST_F(AdaptiveSurfaceSampling, DeviationMultiplierRelaxesDeeperLevels)
   EXPECT_LT(b.getMesh()->numTriangles(), a.getMesh()->numTriangles());
 }
 
+// A bicubic patch of n x n spans over a seeded wavy height field.
+SurfaceFixture wavyPatch(int n)
+{
+  std::vector<double> inner;
+  for (int i = 1; i < n; ++i) inner.push_back(i);
+  SurfaceFixture f{"wavy", 3, 3, 3, 0, 0, nurbs_test::clamped(3, inner, 0, n), nurbs_test::clamped(3, inner, 0, n),
+                   {}};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> noise(-0.3, 0.3);
+  for (int j = 0; j < n + 3; ++j)
+    for (int i = 0; i < n + 3; ++i)
+      f.points.insert(f.points.end(),
+                      {i * 0.9, j * 0.9, 1.5 * std::sin(0.5 * i) * std::cos(0.4 * j) + noise(random)});
+  return f;
+}
+
+TEST_F(AdaptiveSurfaceSampling, EdgeAndDiagonalMidpointsStayWithinTheDeviation)
+{
+  // Strips split one way only and pairs of quads merged back into strips
+  // must be measured across their diagonals too: the midpoint of every
+  // triangle edge (quad sides and diagonals) lies within the asked
+  // deviation, give or take what the centre samples cannot see.
+  const double d = 0.002;
+  std::vector<SurfaceFixture> cases = {wavyPatch(4)};
+  for (const SurfaceFixture& f : nurbs_test::surfaceCatalogue())
+    if (f.formu == 0 && f.formv == 0 && f.dim == 3 && !f.homogeneous()) cases.push_back(f);
+  CapturedOutput output;  // folds of these patches reach the span limit
+  for (const SurfaceFixture& f : cases) {
+    SCOPED_TRACE(f.name);
+    const zeNU::nuCompactSurface surface = compactSurface(f);
+    TesselateSurface facade(surface, adaptive(d), false);
+    ASSERT_TRUE(facade.compute());
+    const zeGeom::CompactMesh& mesh = *facade.getMesh();
+    double worst = 0;
+    for (int t = 0; t < mesh.numTriangles(); ++t) {
+      const zeGeom::MeshTri& tri = mesh.getTriangle(t);
+      for (int k = 0; k < 3; ++k) {
+        const int i = tri[k], j = tri[(k + 1) % 3];
+        const zeLinear::Point2 uv =
+            zeLinear::combine(mesh.getUVs()[i].toPoint2(), mesh.getUVs()[j].toPoint2(), 0.5, 0.5);
+        const zeLinear::Point m = zeLinear::combine(mesh.computePosition(i), mesh.computePosition(j), 0.5, 0.5);
+        worst = std::max(worst, distanceToSurface(surface, m, uv.x, uv.y));
+      }
+    }
+    EXPECT_LT(worst, 1.5 * d);
+    EXPECT_GT(worst, 0.5 * d);  // not refined far beyond what was asked
+  }
+}
+
 }  // namespace
+
