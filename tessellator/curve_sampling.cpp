@@ -202,13 +202,40 @@ void AdaptiveSampler::reportLimits() const
 
 constexpr double minStep = 3e-6;
 
-int adjustCount(int n, std::size_t numBreaks, int degree, int form)
+void evaluateAll(const splineWrapper& curve, const ze::vector<double>& params, ze::vector<zeLinear::Point>& points)
+{
+  points.resize(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i) curve.evalPoint(params[i], points[i]);
+}
+
+bool sampleBetween(const splineWrapper& curve, const ze::vector<double>& breaks, int n,
+                   ze::vector<zeLinear::Point>& points, ze::vector<double>& params)
+{
+  fillSampleParameters(breaks, adjustSampleCount(n, breaks.size(), curve.getDegree(), curve.getForm()), params);
+  evaluateAll(curve, params, points);
+  return true;
+}
+
+// Interior knots where the curve keeps its tangent direction are no breaks.
+bool isG1At(const nuSplineWrapper& curve, double t)
+{
+  zeLinear::Point p;
+  zeLinear::Vector right, left;
+  curve.evalTangent(t, true, p, right);
+  curve.evalTangent(t, false, p, left);
+  const zeLinear::Normal a(right), b(left);
+  return a.isValid() && b.isValid() && dot(a, b) >= cosineOfOneDegree();
+}
+
+}  // namespace
+
+int adjustSampleCount(int n, std::size_t numBreaks, int degree, int form)
 {
   if (numBreaks <= 2 && n < 4 && (form != 0 || degree > 1)) return 4;
   return n < 2 ? 2 : n;
 }
 
-void fillParameters(const ze::vector<double>& breaks, int n, ze::vector<double>& params)
+void fillSampleParameters(const ze::vector<double>& breaks, int n, ze::vector<double>& params)
 {
   params.clear();
   if (breaks.empty()) return;
@@ -231,38 +258,11 @@ void fillParameters(const ze::vector<double>& breaks, int n, ze::vector<double>&
   params.push_back(breaks.back());
 }
 
-void evaluateAll(const splineWrapper& curve, const ze::vector<double>& params, ze::vector<zeLinear::Point>& points)
-{
-  points.resize(params.size());
-  for (std::size_t i = 0; i < params.size(); ++i) curve.evalPoint(params[i], points[i]);
-}
-
-bool sampleBetween(const splineWrapper& curve, const ze::vector<double>& breaks, int n,
-                   ze::vector<zeLinear::Point>& points, ze::vector<double>& params)
-{
-  fillParameters(breaks, adjustCount(n, breaks.size(), curve.getDegree(), curve.getForm()), params);
-  evaluateAll(curve, params, points);
-  return true;
-}
-
 double cosineOfOneDegree()
 {
   static const double value = std::cos(std::acos(-1.0) / 180.0);
   return value;
 }
-
-// Interior knots where the curve keeps its tangent direction are no breaks.
-bool isG1At(const nuSplineWrapper& curve, double t)
-{
-  zeLinear::Point p;
-  zeLinear::Vector right, left;
-  curve.evalTangent(t, true, p, right);
-  curve.evalTangent(t, false, p, left);
-  const zeLinear::Normal a(right), b(left);
-  return a.isValid() && b.isValid() && dot(a, b) >= cosineOfOneDegree();
-}
-
-}  // namespace
 
 bool tesselate_spline_adaptive(const splineWrapper& curve, const TessellationProperties& settings,
                                ze::vector<zeLinear::Point>& points, ze::vector<double>& params,

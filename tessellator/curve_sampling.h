@@ -34,6 +34,8 @@
 #include "platform/basekit/containers.h"
 #include "platform/basekit/linear/point.h"
 
+#include <cstddef>
+
 namespace zeNU {
 class nuCompactSpline;
 }
@@ -60,5 +62,12 @@ bool sample_spline_fixed_span(const zeNU::nuCompactSpline& curve, int n, ze::vec
                               ze::vector<double>& params);
 bool sample_spline_G1_breaks(const zeNU::nuCompactSpline& curve, int n, ze::vector<zeLinear::Point>& points,
                              ze::vector<double>& params);
+
+// The fixed schemes' steps, shared with the surface grids: the sample count
+// for a break list (raised as above), the parameters of n samples per break
+// interval, and the cosine of one degree (the tangent-break limit).
+int adjustSampleCount(int n, std::size_t numBreaks, int degree, int form);
+void fillSampleParameters(const ze::vector<double>& breaks, int n, ze::vector<double>& params);
+double cosineOfOneDegree();
 
 }  // namespace zeTess

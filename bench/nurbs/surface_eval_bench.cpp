@@ -1,6 +1,7 @@
 // Surface evaluation (point, first partials and unit normal) of a bicubic
 // surface with 20 × 20 control points and a biquintic one with 12 × 12, at
-// 10^6 random (u, v), beside Open CASCADE's Geom_BSplineSurface::D1 (with
+// 10^6 random (u, v), by the kernel and by its compact copy on one
+// evaluator (the tessellator's way), beside Open CASCADE's Geom_BSplineSurface::D1 (with
 // the normal formed from the partials) and SISL's s1421 on the same knots
 // and points (when those peers are installed: scripts/bench-peers).
 
@@ -8,6 +9,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/surface_eval.h"
+#include "nurbs/wrappers/compact_surface.h"
+#include "nurbs/wrappers/surface_evaluator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +88,24 @@ void BM_KernelPointNormal(benchmark::State& state)
   finish(state);
 }
 
+void BM_CompactPointNormal(benchmark::State& state)
+{
+  const Input& in = input(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  nu_surface* s = kernelSurface(in);
+  const zeNU::nuCompactSurface compact(s);
+  nu_db_srf(&s);
+  zeNU::nuCompactSurfaceEval* e = zeNU::getSurfaceEvalCtx(&compact);
+  double P[3], N[3], sum = 0.0;
+  for (auto _ : state)
+    for (std::size_t i = 0; i < in.parameters.size(); i += 2) {
+      compact.evalNormal(*e, in.parameters[i], in.parameters[i + 1], P, N);
+      sum += P[0] + N[2];
+    }
+  benchmark::DoNotOptimize(sum);
+  zeNU::returnSurfaceEvalCtx(e);
+  finish(state);
+}
+
 #ifdef QUILLON_PEER_OCCT
 void BM_OcctD1Normal(benchmark::State& state)
 {
@@ -141,6 +162,7 @@ void arguments(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK(BM_KernelPointNormal)->Apply(arguments);
+BENCHMARK(BM_CompactPointNormal)->Apply(arguments);
 #ifdef QUILLON_PEER_OCCT
 BENCHMARK(BM_OcctD1Normal)->Apply(arguments);
 #endif

@@ -25,4 +25,10 @@ intersection_error_t::intersection_error_t(const vec_t<3>& position_, int edge_,
 }
 intersection_error_t::~intersection_error_t() = default;
 
+coordinate_error_t::coordinate_error_t(const std::string& message, std::size_t count_)
+  : mesh_error_t(message), count(count_)
+{
+}
+coordinate_error_t::~coordinate_error_t() = default;
+
 }  // namespace kerfwork

@@ -70,4 +70,15 @@ public:
   int face;
 };
 
+// "a vertex that is not a finite number" or "coordinates too large to
+// compute with": the file's points cannot be sliced; the faces on such points
+// do not survive the weld. `count` is the number of such points (for the
+// second kind every point of the file).
+class coordinate_error_t : public mesh_error_t {
+public:
+  coordinate_error_t(const std::string& message, std::size_t count);
+  ~coordinate_error_t() override;
+  std::size_t count;
+};
+
 }  // namespace kerfwork

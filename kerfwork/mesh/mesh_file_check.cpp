@@ -772,6 +772,18 @@ bool mesh_handles_in_range(const mesh_t& mesh)
   return true;
 }
 
+std::size_t obj_vertex_lines(std::string_view bytes)
+{
+  std::size_t count = 0;
+  text_reader_t in(bytes);
+  while (!in.at_end()) {
+    text_reader_t line(in.line());
+    if (line.token() == "v")
+      ++count;
+  }
+  return count;
+}
+
 bool openmesh_reads_stl_file_as_binary(std::string_view bytes, std::string_view format)
 {
   return format == "stlb" ||

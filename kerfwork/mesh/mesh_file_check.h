@@ -44,6 +44,7 @@
 
 #include <OpenMesh/Core/IO/Options.hh>
 
+#include <cstddef>
 #include <string_view>
 
 namespace kerfwork {
@@ -62,5 +63,9 @@ bool mesh_file_passes_check(std::string_view bytes, std::string_view format, con
 // always, a vertex's halfedge and a halfedge's face unless invalid). OM
 // files carry connectivity that OpenMesh's reader sets as it stands. Linear.
 bool mesh_handles_in_range(const mesh_t& mesh);
+
+// The number of vertex lines ("v" first) in OBJ bytes: each is one vertex
+// of the file. Linear.
+std::size_t obj_vertex_lines(std::string_view bytes);
 
 }  // namespace kerfwork

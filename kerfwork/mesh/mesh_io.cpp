@@ -1,10 +1,13 @@
 #include "kerfwork/mesh/mesh_io.h"
 
+#include "kerfwork/mesh/coordinate_check.h"
+
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/file_util.h"
 #include "kerfwork/base/format.h"
 #include "kerfwork/base/huge_pages.h"
 #include "kerfwork/mesh/clean_mesh_build.h"
+#include "kerfwork/mesh/coordinate_check.h"
 #include "kerfwork/mesh/corner_index.h"
 #include "kerfwork/mesh/mesh_file_check.h"
 #include "kerfwork/mesh/mesh_importer.h"
@@ -106,10 +109,24 @@ private:
 // nothing is read when they fail the pre-read check. OBJ material libraries
 // named in the bytes give face colours only, which the raw mesh does not
 // keep, so reading OBJ from memory loses nothing.
-bool read_checked_bytes(mesh_t& raw, std::string bytes, const std::string& format, OpenMesh::IO::Options options)
+bool read_checked_bytes(mesh_errors_t& errors, mesh_t& raw, std::string bytes, const std::string& format,
+                        OpenMesh::IO::Options options)
 {
   if (!mesh_file_passes_check(bytes, format, options))
     return false;
+  if (format == "obj") {
+    // OpenMesh skips a vertex whose coordinates it cannot read as finite
+    // floats ("nan", "inf", 1e300), and then every face on it, without a
+    // word.
+    const std::size_t lines = obj_vertex_lines(bytes);
+    std::istringstream in(std::move(bytes));
+    const bool ok = OpenMesh::IO::read_mesh(raw, in, format, options, true);
+    if (raw.n_vertices() < lines)
+      errors.push_back(std::make_shared<coordinate_error_t>(
+        "vertices whose coordinates could not be read as finite numbers: " + std::to_string(lines - raw.n_vertices()),
+        lines - raw.n_vertices()));
+    return ok;
+  }
   if (format == "off") {
     const temporary_copy_t copy(bytes, format);
     return copy.written() && OpenMesh::IO::read_mesh(raw, copy.name(), options, true);
@@ -130,7 +147,7 @@ bool read_checked_bytes(mesh_t& raw, std::string bytes, const std::string& forma
 // Custom properties are never asked for (the soup takes points and faces
 // only), which keeps the PLY reader's use of the bytes independent of the
 // faces it manages to add.
-bool read_raw_file(mesh_t& raw, const std::string& name, OpenMesh::IO::Options options)
+bool read_raw_file(mesh_errors_t& errors, mesh_t& raw, const std::string& name, OpenMesh::IO::Options options)
 {
   options -= OpenMesh::IO::Options::Custom;
   const std::string format = openmesh_format(file_extension(name));
@@ -149,10 +166,11 @@ bool read_raw_file(mesh_t& raw, const std::string& name, OpenMesh::IO::Options o
     else
       options -= OpenMesh::IO::Options::Binary;
   }
-  return read_checked_bytes(raw, std::move(bytes), format, options);
+  return read_checked_bytes(errors, raw, std::move(bytes), format, options);
 }
 
-bool read_raw_stream(mesh_t& raw, std::istream& in, const std::string& extension, OpenMesh::IO::Options options)
+bool read_raw_stream(mesh_errors_t& errors, mesh_t& raw, std::istream& in, const std::string& extension,
+                     OpenMesh::IO::Options options)
 {
   options -= OpenMesh::IO::Options::Custom;
   const std::string format = openmesh_format(extension);
@@ -160,7 +178,13 @@ bool read_raw_stream(mesh_t& raw, std::istream& in, const std::string& extension
     return false;
   if (!mesh_format_needs_check(format))
     return OpenMesh::IO::read_mesh(raw, in, format, options, true);
-  return read_checked_bytes(raw, std::string(std::istreambuf_iterator<char>(in), {}), format, options);
+  return read_checked_bytes(errors, raw, std::string(std::istreambuf_iterator<char>(in), {}), format, options);
+}
+
+void append_coordinate_errors(mesh_errors_t& errors, const mesh_t& raw)
+{
+  const mesh_errors_t found = coordinate_errors(raw);
+  errors.insert(errors.end(), found.begin(), found.end());
 }
 
 void make_manifold(mesh_errors_t& errors, mesh_t& mesh, triangle_soup_t& soup)
@@ -181,6 +205,7 @@ void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name,
                    double crack_factor)
 {
   std::string error;
+  mesh_errors_t coordinates;
   std::optional<triangle_soup_t::welded_t> welded;
   {
     corner_index_t index;
@@ -206,10 +231,12 @@ void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name,
           flush();
       });
     flush();
+    coordinates = coordinate_errors(index.points);
     welded = triangle_soup_t::weld_corners(index, std::move(corners), weld_factor, crack_factor);
   }
   if (!error.empty())
     errors.push_back(std::make_shared<mesh_error_t>(error));
+  errors.insert(errors.end(), coordinates.begin(), coordinates.end());
   if (!welded) {
     // Equal corners stay apart: the soup takes the triangles as they are.
     triangle_soup_t soup(join_solids(read_stl(name, false)), weld_factor, crack_factor);
@@ -242,10 +269,11 @@ const mesh_errors_t& read_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::s
   bool ok = false;
   {
     openmesh_log_silencer silence;
-    ok = read_raw_file(raw, name, options);
+    ok = read_raw_file(errors, raw, name, options);
   }
   if (!ok)
     errors.push_back(std::make_shared<mesh_error_t>(format("failed to read mesh file '%s'", name.c_str())));
+  append_coordinate_errors(errors, raw);
   triangle_soup_t soup(raw, weld_factor, crack_factor);
   raw = mesh_t();
   make_manifold(errors, mesh, soup);
@@ -257,9 +285,10 @@ const mesh_errors_t& read_mesh(mesh_errors_t& errors, mesh_t& mesh, std::istream
 {
   openmesh_log_silencer silence;
   mesh_t raw;
-  if (!read_raw_stream(raw, in, extension, options))
+  if (!read_raw_stream(errors, raw, in, extension, options))
     errors.push_back(
       std::make_shared<mesh_error_t>(format("failed to read mesh stream of type '%s'", extension.c_str())));
+  append_coordinate_errors(errors, raw);
   triangle_soup_t soup(raw, weld_factor, crack_factor);
   raw = mesh_t();
   make_manifold(errors, mesh, soup);

@@ -123,6 +123,12 @@ polys_t dash_row(const vec_t<2>& P0, const vec_t<2>& P1, double s, double f, dou
   const int n = std::max(1, static_cast<int>(L / s) + 1);
   const double d = L - n * s;
   polys_t out;
+  if (clamp && n == 1) {
+    // Clamped at both ends a lone dash would cut the row's whole length and
+    // sever what it should only weaken: it takes the fraction f, centred.
+    out.push_back(rect_along_segment(P0 + L * (1 - f) / 2 * u, P0 + L * (1 + f) / 2 * u, t / 2));
+    return out;
+  }
   for (int i = 0; i < n; ++i) {
     double a = s * (i + (1 - f) / 2) + d / 2, b = s * (i + (1 + f) / 2) + d / 2;
     if (clamp && i == 0)

@@ -110,7 +110,9 @@ std::pair<vec_t<2>, vec_t<2>> lengthen_segment(const vec_t<2>& a, const vec_t<2>
 // The count-gon around the circle, as edge end points p0, p1, p1, p2, ..., p0.
 poly_t circle_polygon(const vec_t<2>& centre, double r, int count);
 // Rectangles of width t and length f·s, n = ⌊L/s⌋ + 1 of them centred on the
-// segment s apart; with clamp the first starts at P0 and the last ends at P1.
+// segment s apart; with clamp the first starts at P0 and the last ends at P1,
+// except a lone dash, which then covers the middle fraction f of the row
+// (reaching both ends it would cut the row through).
 polys_t dash_row(const vec_t<2>& P0, const vec_t<2>& P1, double s, double f, double t, bool clamp);
 // dash_row over the fold lengthened by 0.01·s at each end, clamped.
 polys_t dash_fold_edge(const vec_t<2>& p0, const vec_t<2>& p1, double s, double f, double t);

@@ -1,10 +1,11 @@
 // The library's load-time initialisers, in their order: the pointer-to-id
 // map (destroyed at exit), the release of the class layer's evaluator
-// pools at exit, then the kernel start-up. The compact-surface redirection
-// joins here with the compact surface.
+// pools at exit (after the compact-surface redirection has handed its
+// evaluators back), then the kernel start-up.
 
 #include "nurbs/api/ptr_to_int.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/wrappers/compact_eval_redirect.h"
 #include "nurbs/wrappers/spline_evaluator.h"
 
 #include <cstdlib>
@@ -17,6 +18,7 @@ struct LibraryLoad {
     nu__ptr_to_int_map_construct();
     std::atexit(nu__ptr_to_int_map_destroy);
     std::atexit(zeNU::releaseEvalCtxPools);
+    std::atexit(zeNU::nu_eval2_compact_srf_reset);  // runs before the release
     nu_init();
   }
 };

@@ -220,13 +220,8 @@ const nu_class_record* twoParameterRecord(const nu_ob* ob)
 
 }  // namespace
 
-int nu_eval2_n(double u, double v, nu_ob* ob, int quadrant, int n, double** out)
-{
-  const nu_class_record* record = twoParameterRecord(ob);
-  if (n < 0 || !out || !record || !record->eval2) return -1;
-  if (quadrant < 1 || quadrant > 4) quadrant = 1;
-  return record->eval2(u, v, ob, quadrant, n, out);
-}
+// nu_eval2_n is defined with the class layer's compact-surface
+// redirection (wrappers/compact_eval_redirect.cpp).
 
 int nu_eval2_0(double u, double v, nu_ob* ob, double* P)
 {

@@ -48,7 +48,8 @@ int nu_q_G1_at_t(nu_ob* ob, double t, double cos_limit);
 // u, 3 left in both, 4 left in v); any other value counts as 1. -1 for
 // n < 0, null out or an object that is not two-parameter; otherwise the
 // class's result (0, or 1 at a break). Compact copies registered with the
-// class layer take over their surfaces' evaluation there.
+// class layer take over their surfaces' evaluation there (defined in
+// nurbs/wrappers/compact_eval_redirect.cpp).
 int nu_eval2_n(double u, double v, nu_ob* ob, int quadrant, int n, double** out);
 int nu_eval2_0(double u, double v, nu_ob* ob, double* P);
 int nu_eval2_1(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv);

@@ -81,3 +81,17 @@ void nu_sub_str_clr(nu_sub_str** head)
   }
   *head = nullptr;
 }
+
+void nu_sub_str_del(nu_sub_str** head, int kind)
+{
+  for (nu_sub_str** link = head; *link;) {
+    nu_sub_str* node = *link;
+    if (node->kind != kind) {
+      link = &node->next;
+      continue;
+    }
+    *link = node->next;
+    destroyData(node);
+    freeNode(node);
+  }
+}

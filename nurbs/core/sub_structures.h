@@ -24,6 +24,9 @@ void* nu_sub_str_get(nu_sub_str** head, int kind);
 // Unlinks and frees the first node of the kind and returns its data (not
 // destroyed); null when there is none.
 void* nu_sub_str_rem(nu_sub_str** head, int kind);
+// Destroys the data of every node of the kind and unlinks and frees those
+// nodes.
+void nu_sub_str_del(nu_sub_str** head, int kind);
 // Destroys every node's data by its kind, frees every node, clears *head.
 void nu_sub_str_clr(nu_sub_str** head);
 

@@ -327,6 +327,10 @@ double nu_srf_rem_kn(nu_surface* srf, int dir, int mode, int test, int* status)
   nu_snode* after = nu_snode_next(removed, u);
   const bool shared = nu_snode_knot(after, u) == cell;
   std::vector<nu_snode*> across = lineNodes(removed, !u);
+  // The current node may lie on another line of the removed column: it then
+  // goes with it, and its successor is read while it still exists.
+  const bool calledRemoved = std::find(across.begin(), across.end(), called) != across.end();
+  nu_snode* const calledAfter = nu_snode_next(called, u);
   for (nu_snode* x : across) {
     if (u) {
       if (x->uprev) x->uprev->unext = x->unext;
@@ -349,7 +353,7 @@ double nu_srf_rem_kn(nu_surface* srf, int dir, int mode, int test, int* status)
   d.spansRef(srf) -= 1;
   for (std::size_t l = 0; l < starts.size(); ++l) writeLine(starts[l] == removed ? after : starts[l], u, results[l], dim, homogenise);
   nu_db_mmbox(&srf->box, srf->dim);
-  srf->node = called == removed ? after : nu_snode_next(called, u);
+  srf->node = calledRemoved ? calledAfter : nu_snode_next(called, u);
   if (!srf->node) srf->node = srf->node0;
   return 0.0;
 }

@@ -4,6 +4,8 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/form_flags.h"
+#include "nurbs/wrappers/compact_knots.h"
+#include "nurbs/wrappers/print_lines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,9 +229,7 @@ void nuCompactSpline::fromNU(const nu_spline* bs)
   int k = 1 - m;
   for (const nu_cnode* c = NUI_getFirstSplineNode(bs); c && k <= n + m - 1; c = c->next, ++k)
     knot(k) = c->t ? *c->t : 0.0;
-  const bool linear = m == 1;
-  knot(-m) = knot(1 - m) - (linear ? 0.0 : knot(2 - m) - knot(1 - m));
-  knot(n + m) = knot(n + m - 1) + (linear ? 0.0 : knot(n + m - 1) - knot(n + m - 2));
+  extrapolateOuterKnots(knotOrigin_, n, m);
   int j = 0;
   for (const nu_cnode* c = bs->node0; c && j < numCVs_; c = c->next, ++j) std::copy(c->Pw, c->Pw + dimh_, CV(j));
   modified();
@@ -237,40 +237,30 @@ void nuCompactSpline::fromNU(const nu_spline* bs)
 
 void nuCompactSpline::print(void (*line)(const char*)) const
 {
-  char text[256];
-  auto out = [&](const char* format, auto... values) {
-    std::snprintf(text, sizeof text, format, values...);
-    line(text);
-  };
-  line("--------------------");
+  PrintLines out{line};
+  out("--------------------");
   out("nuCompactSpline: degree: %d", degree_);
   out("                 span: %d", spans_);
   out("                 form: %d", form_);
   out("                 dim dimh: %d %d", dim_, dimh_);
   out("                  input rat: %d really rat: %d", inputRational_ ? 1 : 0, reallyRational_ ? 1 : 0);
-  line("knots: ");
+  out("knots: ");
   for (int i = -degree_; block_ && i <= spans_ + degree_; ++i) out("       : %f", knot(i));
-  line("CVs:");
+  out("CVs:");
   for (int i = 0; block_ && i < numCVs_; ++i) {
     std::string row = "  cv: ";
+    char text[512];
     for (int k = 0; k < dimh_; ++k) {
       std::snprintf(text, sizeof text, "%f ", CV(i)[k]);
       row += text;
     }
-    line(row.c_str());
+    out(row.c_str());
   }
 }
 
-namespace {
-std::FILE* printFile = nullptr;
-void printToFile(const char* text) { std::fprintf(printFile, "%s\n", text); }
-}  // namespace
-
 void nuCompactSpline::print(std::FILE* file) const
 {
-  printFile = file;
-  print(printToFile);
-  printFile = nullptr;
+  PrintLines::toFile(file, [this](void (*line)(const char*)) { print(line); });
 }
 
 }  // namespace zeNU

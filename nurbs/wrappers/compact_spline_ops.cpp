@@ -9,6 +9,7 @@
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/wrappers/compact_knots.h"
 
 #include <cmath>
 
@@ -46,10 +47,7 @@ void reparameterise(nuCompactSpline& s, double a, double b)
   double lo = 0, hi = 0;
   s.getDomain(lo, hi);
   if (a == lo && b == hi) return;
-  for (int i = -s.getDegree(); i <= s.getSpans() + s.getDegree(); ++i) {
-    const double f = (s.knot(i) - lo) / (hi - lo);
-    s.knot(i) = a * (1 - f) + b * f;
-  }
+  mapKnotsLinearly(s.knots(0), s.getSpans(), s.getDegree(), lo, hi, a, b);
 }
 
 bool hasMultiKnot(const nuCompactSpline& s)
@@ -70,9 +68,7 @@ bool hasMultipleEndKnots(const nuCompactSpline& s)
 
 int numNonTrivialSpans(const nuCompactSpline& s)
 {
-  int count = 0;
-  for (int d = 0; d < s.getSpans(); ++d) count += s.knot(d) != s.knot(d + 1);
-  return count;
+  return countNonTrivialSpans(s.knots(0), s.getSpans());
 }
 
 bool isSplineISO(const nuCompactSpline& s, int coord, double tol)

@@ -1,6 +1,7 @@
 #include "nurbs/wrappers/spline_evaluator.h"
 
-#include "nurbs/core/hooks.h"
+#include "nurbs/wrappers/evaluator_pools.h"
+#include "nurbs/wrappers/surface_evaluator.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
@@ -10,29 +11,6 @@
 #include <vector>
 
 namespace zeNU {
-
-namespace {
-
-// Never destroyed: its release runs from an exit handler, which may come
-// after the destruction of function-local statics.
-std::vector<nuCompactSplineEval*>& splinePool()
-{
-  static auto* pool = new std::vector<nuCompactSplineEval*>;
-  return *pool;
-}
-
-struct Locked {
-  Locked()
-  {
-    if (nu_lock) nu_lock();
-  }
-  ~Locked()
-  {
-    if (nu_unlock) nu_unlock();
-  }
-};
-
-}  // namespace
 
 nuCompactSplineEval::~nuCompactSplineEval() { freeContents(); }
 
@@ -123,16 +101,7 @@ void nuCompactSplineEval::doEvaluation(int n, double** out)
 
 nuCompactSplineEval* getSplineEvalCtx(int degree, int dim, int workDim)
 {
-  nuCompactSplineEval* e = nullptr;
-  {
-    Locked lock;
-    auto& pool = splinePool();
-    if (!pool.empty()) {
-      e = pool.back();
-      pool.pop_back();
-    }
-  }
-  if (!e) e = new nuCompactSplineEval;
+  nuCompactSplineEval* e = pool_detail::take<nuCompactSplineEval>();
   e->setup(degree, dim, workDim);
   return e;
 }
@@ -150,31 +119,14 @@ nuCompactSplineEval* getSplineEvalCtx(const nu_spline* spline)
   return getSplineEvalCtx(spline->m, spline->dim, spline->dim + (spline->rat ? 1 : 0));
 }
 
-void returnSplineEvalCtx(nuCompactSplineEval* e)
-{
-  if (!e) return;
-  if (!nu_lock) {
-    delete e;
-    return;
-  }
-  Locked lock;
-  splinePool().push_back(e);
-}
+void returnSplineEvalCtx(nuCompactSplineEval* e) { pool_detail::give(e); }
 
 void releaseEvalCtxPools()
 {
-  std::vector<nuCompactSplineEval*> taken;
-  {
-    Locked lock;
-    taken.swap(splinePool());
-  }
-  for (nuCompactSplineEval* e : taken) delete e;
+  pool_detail::release<nuCompactSplineEval>();
+  pool_detail::release<nuCompactSurfaceEval>();
 }
 
-int splineEvalPoolSize()
-{
-  Locked lock;
-  return static_cast<int>(splinePool().size());
-}
+int splineEvalPoolSize() { return pool_detail::size<nuCompactSplineEval>(); }
 
 }  // namespace zeNU

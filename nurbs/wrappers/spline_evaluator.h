@@ -2,12 +2,11 @@
 // zeNU::nuCompactSplineEval: the reusable workspace on which one span of a
 // compact spline is evaluated (de Boor's knot insertion, then differencing,
 // then the quotient rule for homogeneous rows), and the process-wide pool
-// of them. The pool's takes and returns run between nu_lock and nu_unlock;
-// without a lock hook nothing is pooled (a return destroys the evaluator).
-// An evaluator belongs to its taker until it is returned; setup and
-// evaluation run outside the lock.
+// of them (evaluator_pools.h). An evaluator belongs to its taker until it
+// is returned; setup and evaluation run outside the lock.
 
 #include "nurbs/wrappers/compact_spline.h"
+#include "nurbs/wrappers/evaluator_pools.h"
 
 struct nu_spline;
 
@@ -65,8 +64,6 @@ nuCompactSplineEval* getSplineEvalCtx(const nu_spline* spline);
 // Gives the evaluator back (destroys it when no lock hook is installed);
 // null is ignored.
 void returnSplineEvalCtx(nuCompactSplineEval* e);
-// Destroys every pooled evaluator (registered to run at process exit).
-void releaseEvalCtxPools();
 // The number of evaluators in the spline pool.
 int splineEvalPoolSize();
 

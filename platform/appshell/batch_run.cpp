@@ -23,6 +23,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/part.h"
+#include "kerfwork/mesh/mesh_error.h"
 #include "kerfwork/mesh/mesh_io.h"
 #include "platform/appshell/session.h"
 #include "platform/basekit/linear/affine_matrix.h"
@@ -73,7 +74,8 @@ private:
   fs::path path_;
 };
 
-// Reads the mesh; false after printing why when there is nothing to slice.
+// Reads the mesh; false after printing why when there is nothing to slice
+// (no faces, or points no slice can be computed from).
 bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, std::ostream& err)
 {
   std::error_code ec;
@@ -88,8 +90,12 @@ bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, std::ostream& err
     err << "plystack: " << name << ": " << e.what() << '\n';
     return false;
   }
-  for (const auto& error : errors)
+  bool unusable = false;
+  for (const auto& error : errors) {
     err << "plystack: " << name << ": " << error->message() << '\n';
+    unusable = unusable || dynamic_cast<const kerfwork::coordinate_error_t*>(error.get());
+  }
+  if (unusable) return false;
   if (mesh.n_faces() == 0) {
     err << "plystack: mesh file '" << name << "' holds no faces\n";
     return false;

@@ -133,10 +133,20 @@ TEST_F(PlystackRun, UnreadableMeshesAndUnwritablePlansGiveStatusOne)
     truncated.write(reinterpret_cast<const char*>(count), 4);
     truncated.write(std::string(50, '\0').data(), 50);
   }
+  // A closed cube whose last corner is not a usable number.
+  for (const std::string corner : {"nan", "inf", "1e300"}) {
+    std::ofstream cube(folder / ("cube_" + corner + ".obj"));
+    cube << "v 0 0 0\nv 0 0 1\nv 0 1 0\nv 0 1 1\nv 1 0 0\nv 1 0 1\nv 1 1 0\nv " << corner << " 1 1\n"
+         << "f 1 2 4\nf 1 4 3\nf 5 7 8\nf 5 8 6\nf 1 5 6\nf 1 6 2\n"
+         << "f 3 4 8\nf 3 8 7\nf 1 3 7\nf 1 7 5\nf 2 6 8\nf 2 8 4\n";
+  }
   const std::vector<std::pair<Args, std::string>> table = {
     {{"missing.stl"}, "missing.stl"},
     {{"empty.stl"}, "empty.stl"},
     {{"truncated.stl"}, "truncated.stl"},
+    {{"cube_nan.obj"}, "cube_nan.obj: vertices whose coordinates could not be read as finite numbers: 1"},
+    {{"cube_inf.obj"}, "cube_inf.obj: vertices whose coordinates could not be read as finite numbers: 1"},
+    {{"cube_1e300.obj"}, "cube_1e300.obj: vertices whose coordinates could not be read as finite numbers: 1"},
     {{"--pdf", "no/plan.pdf", torus.string()}, "no/plan.pdf"},
     {{"--eps", "no/plan.eps", torus.string()}, "no/plan.eps"},
   };

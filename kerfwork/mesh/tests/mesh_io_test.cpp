@@ -193,6 +193,54 @@ TEST(ReadMesh, TruncatedBinaryIsReportedFirst)
   EXPECT_EQ(mesh.n_faces(), 11u);
 }
 
+// Points no slice can be computed from are reported as coordinate errors,
+// not lost with their faces in silence; usable ones give none.
+TEST(ReadMesh, UnusableCoordinatesAreReported)
+{
+  const auto tetrahedron_stl = [](const std::string& x) {
+    const std::string corners[4] = {"0 0 0", "1 0 0", "0 1 0", x + " 0 1"};
+    const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+    std::string text = "solid t\n";
+    for (const auto& f : faces)
+      text += "facet normal 0 0 0\nouter loop\nvertex " + corners[f[0]] + "\nvertex " + corners[f[1]] + "\nvertex " +
+              corners[f[2]] + "\nendloop\nendfacet\n";
+    return text + "endsolid t\n";
+  };
+  const std::string obj_head = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  const std::string obj_faces = "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+  struct case_t {
+    std::string name, text, message;
+  };
+  const std::vector<case_t> table = {
+    {"ok.stl", tetrahedron_stl("0"), ""},
+    {"far.stl", tetrahedron_stl("1e90"), ""},
+    // NaN equals nothing, not even itself: its three corners stay three points.
+    {"nan.stl", tetrahedron_stl("nan"), "vertices with a coordinate that is not a finite number: 3"},
+    {"inf.stl", tetrahedron_stl("-inf"), "vertices with a coordinate that is not a finite number: 1"},
+    {"huge.stl", tetrahedron_stl("1e200"), "coordinates too large to compute with"},
+    {"ok.obj", obj_head + "v 0 0 1\n" + obj_faces, ""},
+    {"nan.obj", obj_head + "v nan 0 1\n" + obj_faces, "vertices whose coordinates could not be read as finite numbers: 1"},
+    {"huge.obj", obj_head + "v 1e300 0 1\n" + obj_faces,
+     "vertices whose coordinates could not be read as finite numbers: 1"},
+  };
+  const quillon::test::TempFolder folder;
+  for (const case_t& c : table) {
+    std::ofstream(folder / c.name) << c.text;
+    mesh_errors_t errors;
+    mesh_t mesh;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    read_mesh(errors, mesh, (folder / c.name).string(), 1e-8, 1e-4);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    std::string messages;
+    for (const auto& e : errors)
+      if (dynamic_cast<const coordinate_error_t*>(e.get()))
+        messages += e->message();
+    EXPECT_EQ(messages, c.message) << c.name;
+  }
+}
+
 TEST(ReadMesh, StreamFormAndWriteMesh)
 {
   // OpenMesh's OFF reader takes a stream with the header line of the last

@@ -204,7 +204,8 @@ std::vector<load_case_t> load_cases()
     {"cracked", cracked, true, 1e-8, 1e-4, 0, "0b6d5b80785b994e"},
     {"near", near, false, 1e-8, 1e-4, 0, "9a20521dc3225839"},
     {"open", open, true, 1e-8, 1e-4, 0, "d4bad23b4ed34a22"},
-    {"with_nan", with_nan, true, 1e-8, 1e-4, 0, "f929459e7c1666c5"},
+    // The NaN corner is reported as a coordinate error (the mesh is unchanged).
+    {"with_nan", with_nan, true, 1e-8, 1e-4, 0, "89d3c6b11a19fc47"},
     {"apart", apart, true, 1e-8, 1e-4, 0, "f96696338011bc18"},
     {"crowded", crowded, true, 1e-8, 1e-4, 0, "4c55920b24e9d3c0"},
     {"truncated", torus, true, 1e-8, 1e-4, 84 + 50 * 1000 + 17, "906d8bedd4f9a56d"},

@@ -174,10 +174,12 @@ TEST(Joinery, DashRows)
   EXPECT_EQ(clamped.front()[0].x(), 0.0);
   EXPECT_EQ(clamped.back()[1].x(), 10.0);
 
+  // A fold shorter than the spacing keeps material at both ends: one dash
+  // over the middle 45 % of the lengthened fold, not a cut right through.
   const polys_t short_fold = dash_fold_edge(vec_t<2>(0, 0), vec_t<2>(1, 0), 3, 0.45, 0.1);
   ASSERT_EQ(short_fold.size(), 1u);
-  EXPECT_NEAR(short_fold[0][0].x(), -0.03, 1e-12);
-  EXPECT_NEAR(short_fold[0][1].x(), 1.03, 1e-12);
+  EXPECT_NEAR(short_fold[0][0].x(), -0.03 + 1.06 * 0.275, 1e-12);
+  EXPECT_NEAR(short_fold[0][1].x(), -0.03 + 1.06 * 0.725, 1e-12);
 
   const poly_t c = circle_polygon(vec_t<2>(0, 0), 1, 4);
   ASSERT_EQ(c.size(), 8u);

@@ -1,0 +1,177 @@
+#pragma once
+// The slots shared by the kernel classes that wrap a compact object
+// (NU_COMPACT_SURFACE, NU_COMPACT_SPLINE): the wrapper record holds one
+// reference on its compact object (ref on storing, unref on delete) and
+// owns its cached kernel box. In object files a record is a presence flag
+// followed by the equivalent kernel object (toNU), written with nu_write.
+// Geometry goes to the kernel through a temporary kernel copy; moves do
+// nothing; a record without a compact object answers 0, null or zeros.
+
+#include "nurbs/core/box_record.h"
+#include "nurbs/core/boxes.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
+#include "nurbs/core/object_file.h"
+#include "nurbs/core/parametric.h"
+#include "nurbs/core/slot_helpers.h"
+
+#include <cstdio>
+
+namespace zeNU::compact_class {
+
+// Record: {int id; Compact* compact; nu_mmbox* box;}; Kernel: the kernel
+// record type of Compact::toNU, of class KernelId.
+template <class Record, class Compact, class Kernel, int Id, int KernelId>
+struct Slots {
+  static Record* R(nu_ob* ob) { return reinterpret_cast<Record*>(ob); }
+  static Compact* C(nu_ob* ob) { return R(ob)->compact; }
+
+  // Stores a new compact object in the record, which takes a reference.
+  static void hold(nu_ob* ob, Compact* compact)
+  {
+    R(ob)->compact = compact;
+    compact->ref();
+  }
+
+  // A kernel copy of the compact object for the duration of one call.
+  struct KernelCopy {
+    explicit KernelCopy(nu_ob* ob) : ob(C(ob) ? reinterpret_cast<nu_ob*>(C(ob)->toNU()) : nullptr) {}
+    ~KernelCopy() { nu_delete(&ob); }
+    KernelCopy(const KernelCopy&) = delete;
+    KernelCopy& operator=(const KernelCopy&) = delete;
+    Kernel* kernel() const { return reinterpret_cast<Kernel*>(ob); }
+    nu_ob* ob;
+  };
+
+  static int sound(nu_ob*) { return 0; }
+  static int soundPrint(nu_ob*, int) { return 0; }
+  static int notComparable(nu_ob*, nu_ob*) { return -5; }
+  static nu_ob* create(int id) { return nu_slot::newRecord<Record>(id); }
+
+  static nu_ob* copy(nu_ob* ob)
+  {
+    if (!C(ob)) return nullptr;
+    nu_ob* copied = nu_create(Id);
+    if (copied) hold(copied, new Compact(*C(ob)));
+    return copied;
+  }
+
+  static int del(nu_ob** ob)
+  {
+    Record* r = R(*ob);
+    if (r->compact) {
+      nu_db_mmbox(&r->box, r->compact->getDim());
+      r->compact->unref();
+    }
+    nu_slot::freeRecord<Record>(ob);
+    return 0;
+  }
+
+  static int print(nu_ob* ob, int)
+  {
+    if (C(ob)) C(ob)->print(stdout);
+    return 0;
+  }
+
+  static int write(nu_ob* ob, void* stream)
+  {
+    const int present = C(ob) ? 1 : 0;
+    if (nu_fwrite_ints(&present, 1, stream) != 1) return -1;
+    if (!present) return 0;
+    KernelCopy k(ob);
+    return nu_write(k.ob, stream);
+  }
+
+  static int read(void* stream, nu_ob* ob)
+  {
+    int present = 0;
+    if (nu_fread_ints(&present, 1, stream) != 1) return -1;
+    if (!present) return 0;
+    nu_ob* kernel = nu__read_of_class(stream, KernelId);
+    if (!kernel) return -1;
+    hold(ob, new Compact(reinterpret_cast<const Kernel*>(kernel)));
+    nu_delete(&kernel);
+    return 0;
+  }
+
+  static nu_ob* none(nu_ob*) { return nullptr; }
+  static nu_ob* noIndex(nu_ob*, int) { return nullptr; }
+  static int zeroCount(nu_ob*) { return 0; }
+
+  static nu_mmbox* box(nu_ob* ob)
+  {
+    Compact* c = C(ob);
+    if (!c) return nullptr;
+    if (!R(ob)->box) R(ob)->box = nu_bld_mmbox(c->getDim());
+    if (R(ob)->box) c->getBoundingBox(R(ob)->box->min, R(ob)->box->max);
+    return R(ob)->box;
+  }
+
+  static int boxdel(nu_ob* ob)
+  {
+    if (C(ob)) C(ob)->modified();
+    return 0;
+  }
+
+  static int boxGet(nu_ob* ob, double* min, double* max)
+  {
+    nu_mmbox* b = nu_box(ob);
+    return b ? nu_slot::getBox(b, nu_dim(ob), min, max) : -1;
+  }
+
+  static int noBoxSet(nu_ob*, const double*, const double*) { return 0; }
+  static int noMirror(nu_ob*, const double*, const double*) { return 0; }
+  static int noScale(nu_ob*, const double*, double) { return 0; }
+  static int noTransform(nu_ob*, double**) { return 0; }
+  static int noTranslate(nu_ob*, const double*) { return 0; }
+  static int dim(nu_ob* ob) { return C(ob) ? C(ob)->getDim() : 0; }
+
+  static int closePoint(nu_ob* ob, const double* point, double* params)
+  {
+    KernelCopy k(ob);
+    return k.ob ? nu_close_point(k.ob, point, params) : 0;
+  }
+
+  static int pointOn(nu_ob* ob, const double* point, double tol, double* params)
+  {
+    KernelCopy k(ob);
+    return k.ob ? nu_point_on(k.ob, point, tol, params) : 0;
+  }
+
+  static int inactive(nu_ob*, double) { return 0; }
+
+  // The slots both classes fill the same way.
+  static constexpr void fill(nu_class_record& r, const char* name)
+  {
+    r.name = name;
+    r.size = static_cast<int>(sizeof(Record));
+    r.check = sound;
+    r.check_print = soundPrint;
+    r.compare = notComparable;
+    r.copy = copy;
+    r.create = create;
+    r.del = del;
+    r.print = print;
+    r.read = read;
+    r.write = write;
+    r.next = none;
+    r.prev = none;
+    r.owner = none;
+    r.index = noIndex;
+    r.count = zeroCount;
+    r.box = box;
+    r.boxdel = boxdel;
+    r.box_get = boxGet;
+    r.box_set = noBoxSet;
+    r.dim = dim;
+    r.mirror = noMirror;
+    r.scale = noScale;
+    r.transform = noTransform;
+    r.translate = noTranslate;
+    r.close_point = closePoint;
+    r.point_on = pointOn;
+    r.active = inactive;
+  }
+};
+
+}  // namespace zeNU::compact_class
