@@ -5,6 +5,7 @@
 #include "kerfwork/base/log.h"
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/box.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/segment.h"
@@ -43,14 +44,7 @@ const T* bind(prop_manager& props, const char* key)
 // the other.
 bool polygons_meet(const poly_t& a, const poly_t& b)
 {
-  if (a.size() < 2 || b.size() < 2)
-    return false;
-  box_t<2> ba, bb;
-  for (const vec_t<2>& p : a)
-    ba.extend(p);
-  for (const vec_t<2>& p : b)
-    bb.extend(p);
-  if (!ba.intersects(bb))
+  if (a.size() < 2 || b.size() < 2 || !bounding_box(a).intersects(bounding_box(b)))
     return false;
   vec_t<2> hit;
   for (std::size_t i = 0, ip = a.size() - 1; i < a.size(); ip = i++)
