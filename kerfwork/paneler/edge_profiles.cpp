@@ -82,8 +82,13 @@ vec_t<3> laced_joinery_t::edge_label_anchor(const panel_ptr& panel, const flat_e
   const joint_frame_t f = joint_frame(w, h, edge.from.point, edge.to.point);
   if (!f.fits)
     report_didnt_fit(panel, edge);
-  return anchor(f.fits ? f.M + 2 * h * f.n : f.M, 2 * *tick_radius);
+  return anchor(f.fits ? f.M + 2 * depth(h) * f.n : f.M, 2 * *tick_radius);
 }
+
+// joint_size gives at most 1.25 tick_radius, often less than the 1.08 hole
+// radii from an octagon's centre to its corners: a row at that height would
+// break the edge. 1.5 radii leave material as on a rivet's holes.
+double laced_joinery_t::depth(double h) const { return std::max(h, 1.5 * *hole_radius); }
 
 void laced_joinery_t::perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                                           polys_t& holes)

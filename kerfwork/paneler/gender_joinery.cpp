@@ -16,10 +16,11 @@ namespace kerfwork::panel_joinery {
 
 namespace {
 
-// A female slot: stock_depth wide, centred on the joint's base.
-void append_base_slot(const joint_frame_t& f, double stock_depth, polys_t& holes)
+// A female slot: stock_depth wide, along the joint's base moved `inset`
+// into the panel (0: centred on the edge line).
+void append_base_slot(const joint_frame_t& f, double stock_depth, double inset, polys_t& holes)
 {
-  holes.push_back(rect_along_segment(f.plus_w, f.minus_w, stock_depth / 2));
+  holes.push_back(rect_along_segment(f.plus_w + inset * f.n, f.minus_w + inset * f.n, stock_depth / 2));
 }
 
 double area(const std::pair<double, double>& size) { return size.first * size.second; }
@@ -84,11 +85,15 @@ std::vector<gender_joinery_t::joint_t> gender_joinery_t::fitting_joints(const pa
   return out;
 }
 
+// Centred on the edge line a slot reaches stock_depth / 2 into the flap: a
+// flap no deeper than that would be cut through along the whole slot and
+// hold nothing. Its slot moves inside, its outer side on the edge line, and
+// the flap keeps its whole depth.
 void tab_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
 {
   for (const joint_t& j : fitting_joints(*panel))
     if (!j.info.neighbour_governs)
-      append_base_slot(j.frame, *stock_depth, holes);
+      append_base_slot(j.frame, *stock_depth, j.info.height > *stock_depth / 2 ? 0 : *stock_depth / 2, holes);
 }
 
 // The female side of a multitab joint has no flap beyond its edge, so a slot
@@ -97,10 +102,8 @@ void tab_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
 void multitab_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
 {
   for (const joint_t& j : fitting_joints(*panel))
-    if (!j.info.neighbour_governs) {
-      const vec_t<2> inset = *stock_depth * j.frame.n;
-      holes.push_back(rect_along_segment(j.frame.plus_w + inset, j.frame.minus_w + inset, *stock_depth / 2));
-    }
+    if (!j.info.neighbour_governs)
+      append_base_slot(j.frame, *stock_depth, *stock_depth, holes);
 }
 
 void tongue_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)

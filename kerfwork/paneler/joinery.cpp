@@ -5,12 +5,14 @@
 #include "kerfwork/base/log.h"
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/box.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kerfwork::panel_joinery {
@@ -36,6 +38,20 @@ template <typename T>
 const T* bind(prop_manager& props, const char* key)
 {
   return &props.get<T>(key);
+}
+
+// Whether the two polygons' boundaries touch or cross, or one lies inside
+// the other.
+bool polygons_meet(const poly_t& a, const poly_t& b)
+{
+  if (a.size() < 2 || b.size() < 2 || !bounding_box(a).intersects(bounding_box(b)))
+    return false;
+  vec_t<2> hit;
+  for (std::size_t i = 0, ip = a.size() - 1; i < a.size(); ip = i++)
+    for (std::size_t k = 0, kp = b.size() - 1; k < b.size(); kp = k++)
+      if (segment_intersection(a[ip], a[i], b[kp], b[k], hit) != 0)
+        return true;
+  return inside_polygon(a, b) || inside_polygon(b, a);
 }
 
 }  // namespace
@@ -260,9 +276,14 @@ poly_t joinery_t::seam_line(const panel_ptr& panel) { return border_profile(pane
 
 void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<part_t>& part, polys_t& holes)
 {
+  // A perforation that met a joinery hole would widen it and spoil its
+  // joint: the hole keeps its shape and the fold or the joint's base does
+  // without that dash.
+  const std::size_t joinery_holes = holes.size();
+  polys_t dashes;
   for (const flat_edge_t& e : panel->border_edges())
     if (!panel_set->is_border_edge(e.halfedge / 2))
-      perforate_joint_edge(panel, part, e, holes);
+      perforate_joint_edge(panel, part, e, dashes);
   const mesh_t& m = *panel->mesh;
   for (const auto& [f, tri] : panel->tris) {
     const mesh_t::HalfedgeHandle h0 = m.halfedge_handle(mesh_t::FaceHandle(f));
@@ -271,9 +292,13 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
       if (panel->boundary.count(h.idx() / 2) || h.idx() % 2 != 0)
         continue;
       if (std::abs(edge_dihedral_angle(m, h)) >= *min_perforate_angle)
-        perforate_fold_edge(panel, part, h.idx() / 2, holes);
+        perforate_fold_edge(panel, part, h.idx() / 2, dashes);
     }
   }
+  for (poly_t& dash : dashes)
+    if (std::none_of(holes.begin(), holes.begin() + joinery_holes,
+                     [&](const poly_t& hole) { return polygons_meet(dash, hole); }))
+      holes.push_back(std::move(dash));
 }
 
 void joinery_t::perforate_joint_edge(const panel_ptr&, const std::shared_ptr<part_t>&, const flat_edge_t&, polys_t&)

@@ -16,7 +16,8 @@
 // lies inside), add_edge_labels (the neighbour's number beside every border
 // edge with a panel across it), seam_line (= border_profile),
 // add_perforations (joint edges, then every fold at least
-// min_perforate_angle steep), perforate_fold_edge (a dash row, or one slot
+// min_perforate_angle steep, less the perforations that meet a joinery hole
+// already in the list), perforate_fold_edge (a dash row, or one slot
 // with full_perforate, then the angle label), label_edge_angle ("M150",
 // "V150", "180" ...). border_profile and edge_label_anchor belong to the
 // kinds. Geometry that does not fit is recorded in error lists, never

@@ -91,12 +91,18 @@ class laced_joinery_t : public trivial_joinery_t {
 public:
   using trivial_joinery_t::trivial_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
-  // A row of octagonal holes joint_spacing apart at the joint height inside
-  // every joint edge, from end to end of the joint.
+  // A row of octagonal holes joint_spacing apart at depth(h) inside every
+  // joint edge of height h, from end to end of the joint; a joint shorter
+  // than 3 hole radii gets one hole in its middle.
   void add_holes(const panel_ptr& panel, polys_t& holes) override;
   // Always a dash row: full_perforate is not read.
   void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                            polys_t& holes) override;
+
+private:
+  // The depth of the hole row of a joint of height h: h, but at least 1.5
+  // hole_radius, so that every hole keeps material towards the edge.
+  double depth(double h) const;
 };
 
 // The kinds with a male and a female half per joint.
@@ -161,7 +167,9 @@ public:
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
   // The gender pairing, then keeps the merging flag.
   void bind_panel_set(const panel_set_ptr& set, bool merging) override;
-  // A stock_depth-wide slot along the joint of every female edge.
+  // A stock_depth-wide slot along the joint of every female edge, centred on
+  // the edge line; on a flap no deeper than half the stock the slot lies
+  // inside the panel with its outer side on the edge line.
   void add_holes(const panel_ptr& panel, polys_t& holes) override;
 
   // The merging mode of the last binding: flaps on both sides.

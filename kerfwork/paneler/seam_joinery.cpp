@@ -402,14 +402,17 @@ void laced_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
     const double L = 2 * r;
     double s = *joint_spacing;
     int c = static_cast<int>(L / s);
-    if (c == 0) {
+    // A joint shorter than the spacing gets a hole at either end, unless the
+    // two would come closer than 3 hole radii (less than one radius of
+    // material between them): then one hole in its middle.
+    if (c == 0 && L >= 3 * *hole_radius) {
       c = 1;
       s = L;
     }
     // v runs from the joint's end at M + r u back towards M.
     const vec_t<2> v = -f.u;
     for (int i = 0; i <= c; ++i)
-      holes.push_back(circle_polygon(f.inside + ((i - c / 2.0) * s) * v, *hole_radius, 8));
+      holes.push_back(circle_polygon(f.M + depth(h) * f.n + ((i - c / 2.0) * s) * v, *hole_radius, 8));
   }
 }
 

@@ -37,8 +37,10 @@ bool layout_slices(prop_manager& props, std::vector<layout_t>& layouts,
       const std::vector<double> coverage = layout_coverage(layouts.back(), sheet.x(), sheet.y());
       for (std::size_t i = 0; i < coverage.size(); ++i)
         text << (i ? ", " : "") << coverage[i];
-      text << "]";
-      printf_flush("%s\n", text.str().c_str());
+      text << "]\n";
+      // Written as it is: a layout of thousands of sheets makes a line longer
+      // than formatted printing takes.
+      log_out() << text.str() << std::flush;
     }
   } catch (const std::exception& e) {
     errors.push_back(std::make_shared<exceptional_error_t>("part layout", e));

@@ -48,24 +48,39 @@ std::vector<double> raisedKnots(const std::vector<double>& K, int* runs)
   return R;
 }
 
-// The blossom of the old span starting at grid position k (degree m, knot
-// vector K, the line's m + 1 points of the span in P, width w each) at the
-// m arguments a, by de Boor's affine steps; D holds (m + 1) w doubles.
-void blossom(const std::vector<double>& K, int k, int m, const double* P, int w, const double* a,
-             double* D, double* out)
+// One de Boor level r (1 .. m) at the argument a over the old span starting
+// at grid position k of the knot vector K, in place on D (m + 1 points of
+// width w; entries r .. m change).
+void deBoorLevel(const std::vector<double>& K, int k, int m, int r, double a, double* D, int w)
 {
-  nu_V_copy(P, D, (m + 1) * w);
-  for (int r = 1; r <= m; ++r)
-    for (int j = m; j >= r; --j) {
-      const double lo = K[static_cast<std::size_t>(k - m + j)], hi = K[static_cast<std::size_t>(k + j + 1 - r)];
-      const double alpha = hi - lo > NU_tol_mach ? (a[r - 1] - lo) / (hi - lo) : 0.0;
-      nu_V_aApbB(1 - alpha, D + (j - 1) * w, alpha, D + j * w, D + j * w, w);
-    }
-  nu_V_copy(D + m * w, out, w);
+  for (int j = m; j >= r; --j) {
+    const double lo = K[static_cast<std::size_t>(k - m + j)], hi = K[static_cast<std::size_t>(k + j + 1 - r)];
+    const double alpha = hi - lo > NU_tol_mach ? (a - lo) / (hi - lo) : 0.0;
+    double* x = D + j * w;
+    const double* y = x - w;
+    for (int c = 0; c < w; ++c) x[c] = (1 - alpha) * y[c] + alpha * x[c];
+  }
+}
+
+// The sum over l of the span's blossom at the m + 1 arguments a without
+// a[l], in out. T runs de Boor's triangle on a[0 .. r - 1]; U holds the sum
+// of the leave-one-out triangles of those arguments, one level behind, and
+// grows by T at each step. T and U hold (m + 1) w doubles. O(m² w).
+void leaveOneOutSum(const std::vector<double>& K, int k, int m, const double* P, int w, const double* a,
+                    double* T, double* U, double* out)
+{
+  const int size = (m + 1) * w;
+  for (int c = 0; c < size; ++c) T[c] = U[c] = P[c];
+  deBoorLevel(K, k, m, 1, a[0], T, w);
+  for (int r = 1; r <= m; ++r) {
+    deBoorLevel(K, k, m, r, a[r], U, w);
+    for (int c = r * w; c < size; ++c) U[c] += T[c];
+    if (r < m) deBoorLevel(K, k, m, r + 1, a[r], T, w);
+  }
+  for (int c = 0; c < w; ++c) out[c] = U[m * w + c];
 }
 
 struct Raise {
-  const nu_surface* src;
   bool u;
   int m, n, width, dim;
   bool real;  // rational points stored as (x, w): blended homogeneously
@@ -77,23 +92,17 @@ void raiseLine(const Raise& r, const double* P, double* Q)
 {
   const int m = r.m, w = r.width;
   const int newPoints = static_cast<int>(r.R.size()) - m;  // grid positions - (m + 1) + 1
-  nu_scratch_block<> work(static_cast<std::size_t>((m + 1) * w + m + 1 + w));
-  double* D = work.data();
-  double* args = D + (m + 1) * w;
-  double* value = args + m + 1;
+  nu_scratch_block<> work(static_cast<std::size_t>(2 * (m + 1) * w));
+  double* T = work.data();
+  double* U = T + (m + 1) * w;
   int k = m - 1;  // the old span used, moving right only
   const int lastSpan = r.n + m - 2;
   for (int i = 0; i < newPoints; ++i) {
     const double start = r.R[static_cast<std::size_t>(i == 0 ? 0 : i - 1)];
     while (k < lastSpan && (r.K[static_cast<std::size_t>(k)] < start || r.K[static_cast<std::size_t>(k + 1)] <= r.K[static_cast<std::size_t>(k)])) ++k;
     double* q = Q + i * w;
-    nu_V_zero(q, w);
-    for (int left = 0; left <= m; ++left) {
-      for (int j = 0, a = 0; j <= m; ++j)
-        if (j != left) args[a++] = r.R[static_cast<std::size_t>(i + j)];
-      blossom(r.K, k, m, P + (k - m + 1) * w, w, args, D, value);
-      nu_V_peq(1.0 / (m + 1), value, q, w);
-    }
+    leaveOneOutSum(r.K, k, m, P + (k - m + 1) * w, w, &r.R[static_cast<std::size_t>(i)], T, U, q);
+    for (int c = 0; c < w; ++c) q[c] /= m + 1;
   }
 }
 
@@ -111,7 +120,7 @@ bool clampedBothEnds(const nu_surface* s, bool u) { return u ? nu_q_srf_mek_u(s)
 nu_surface* raise(const nu_surface* src, bool u)
 {
   if (!src || !src->node0 || !src->noden || src->dim < 1) return nullptr;
-  Raise r{src, u, u ? src->mu : src->mv, u ? src->nu : src->nv, nu_srf_width(src), src->dim,
+  Raise r{u, u ? src->mu : src->mv, u ? src->nu : src->nv, nu_srf_width(src), src->dim,
           nu_srf_rational(src) && !nu_srf_homogeneous(src), knotsOf(src, u), {}};
   if (!clampedBothEnds(src, u) || !(*nu_snode_knot(src->noden, u) > *nu_snode_knot(src->node0, u))) return nullptr;
   int runs = 0;

@@ -1,5 +1,7 @@
 #include "nurbs/wrappers/compact_surface_ops.h"
 
+#include "nurbs/core/surface.h"
+#include "nurbs/surfaces/surface_degree_elevation.h"
 #include "nurbs/wrappers/compact_knots.h"
 #include "platform/basekit/linear/point.h"
 #include "platform/basekit/linear/tolerance.h"
@@ -196,6 +198,26 @@ void transform(nuCompactSurface& s, const zeLinear::AffineMatrix& m)
       if (s.getDim() > 2) P[2] = q.z;
     }
   s.modified();
+}
+
+void raiseDegree(nuCompactSurface& s, int uDegree, int vDegree)
+{
+  uDegree = std::min(uDegree, 32);
+  vDegree = std::min(vDegree, 32);
+  if (s.isEmpty() || (s.getUDegree() >= uDegree && s.getVDegree() >= vDegree)) return;
+  nu_surface* k = s.toNU();
+  while (k && k->mu < uDegree) {
+    nu_surface* raised = nu_srf_deg_up_u(k);
+    nu_db_srf(&k);
+    k = raised;
+  }
+  while (k && k->mv < vDegree) {
+    nu_surface* raised = nu_srf_deg_up_v(k);
+    nu_db_srf(&k);
+    k = raised;
+  }
+  if (k) s.fromNU(k);
+  nu_db_srf(&k);
 }
 
 }  // namespace zeNU

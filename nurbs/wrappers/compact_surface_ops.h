@@ -43,5 +43,10 @@ void findGoodSurfaceUVParamScale(const nuCompactSurface& s, double& su, double& 
 // The first three coordinates of every control point through the matrix;
 // then modified().
 void transform(nuCompactSurface& s, const zeLinear::AffineMatrix& m);
+// Raises the degrees exactly, one step at a time through the kernel, to at
+// least (uDegree, vDegree), each at most 32; nothing when they are already
+// reached, and s is left as it was when the kernel cannot raise it (a
+// direction not clamped at both ends).
+void raiseDegree(nuCompactSurface& s, int uDegree, int vDegree);
 
 }  // namespace zeNU

@@ -186,6 +186,38 @@ TEST(EdgeProfiles, RivetTabsHoldTheirHoles)
   }
 }
 
+TEST(EdgeProfiles, PerforationsGiveWayToJoineryHoles)
+{
+  // The holes of a shallow rivet joint lie 1.5 hole radii outside the edge,
+  // beside its base's dash row: on thin stock the dashes pass them by; on
+  // thick stock two of them would open into the holes and are left out.
+  std::size_t thin_dashes = 0;
+  for (const double stock : {0.02, 0.2}) {
+    SCOPED_TRACE(stock);
+    fixture_t fx;
+    fx.props->set<bool>("perforate", true);
+    fx.props->set<double>("stock_depth", stock);
+    auto j = fx.make<rivet_joinery_t>(1, 0.05);
+    polys_t holes;
+    j->add_holes(fx.square, holes);
+    const std::size_t joinery_holes = holes.size();
+    ASSERT_EQ(joinery_holes, 8u);
+    j->add_perforations(fx.square, std::make_shared<part_t>(4.0, 0.0), holes);
+    const std::size_t dashes = holes.size() - joinery_holes;
+    if (stock < 0.1)
+      thin_dashes = dashes;
+    else
+      EXPECT_EQ(dashes, thin_dashes - 2);
+    for (std::size_t d = joinery_holes; d < holes.size(); ++d)
+      for (std::size_t h = 0; h < joinery_holes; ++h) {
+        segment_t nearest;
+        EXPECT_GT(polygon_distance(holes[d], holes[h], nearest), 0) << d << " " << h;
+      }
+    EXPECT_EQ(count_errors<hole_intersects_something_error_t>(*j->make_part(fx.set, fx.square)), 0u);
+  }
+  EXPECT_EQ(thin_dashes, 9u);
+}
+
 TEST(EdgeProfiles, RivetJointsNarrowerThanTheirHolesDoNotFit)
 {
   // Half-width 1.5 hole radii holds the hole and the tab's corner cuts; a

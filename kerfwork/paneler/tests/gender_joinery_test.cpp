@@ -174,8 +174,10 @@ TEST(GenderJoinery, RivetHoles)
 TEST(GenderJoinery, SlotsOnTheFemaleHalf)
 {
   // Across the edge (inside positive): tab slots lie on the edge line, under
-  // the flap; multitab slots one stock depth (0.25) inside, since that side
-  // has no flap; tongue slots at 0.45–0.55 of the joint height.
+  // the flap, unless the flap is no deeper than half the stock (0.125): then
+  // the slot lies inside, so as not to cut the flap through; multitab slots
+  // one stock depth (0.25) inside, since that side has no flap; tongue slots
+  // at 0.45–0.55 of the joint height.
   square_fixture_t fx;
   const double w = 1, h = 0.5;
   struct row_t {
@@ -186,6 +188,9 @@ TEST(GenderJoinery, SlotsOnTheFemaleHalf)
   };
   const row_t rows[] = {
     {"tab", fx.holes<tab_joinery_t>(w, h), 4, -0.125, 0.125},
+    {"tab flap deeper than half the stock", fx.holes<tab_joinery_t>(w, 0.126), 4, -0.125, 0.125},
+    {"tab flap half the stock deep", fx.holes<tab_joinery_t>(w, 0.125), 4, 0, 0.25},
+    {"tab flap shallower", fx.holes<tab_joinery_t>(w, 0.05), 4, 0, 0.25},
     {"multitab", fx.holes<multitab_joinery_t>(w, h), 4, 0.125, 0.375},
     {"tongue", fx.holes<tongue_joinery_t>(w, h), 8, 0.45 * h, 0.55 * h},
   };

@@ -45,15 +45,6 @@ poly_t square_at(const vec_t<2>& c, double half)
   return {c + vec_t<2>(-half, -half), c + vec_t<2>(half, -half), c + vec_t<2>(half, half), c + vec_t<2>(-half, half)};
 }
 
-template <typename Error>
-std::size_t count_errors(const part_t& part)
-{
-  std::size_t n = 0;
-  for (const auto& e : part.errors)
-    n += dynamic_cast<const Error*>(e.get()) != nullptr;
-  return n;
-}
-
 struct grid_fixture_t {
   std::shared_ptr<prop_manager> props = joinery_props();
   panel_set_ptr set = grid_of_squares();
@@ -279,15 +270,20 @@ TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
     panel_set_ptr set;
     double tick_radius;
     bool tabs_fit;  // whether the tab kinds' outlines stay clear of themselves
+    double stock_depth = 0.1;
   };
   // The sphere's panels have narrow notches where its vertices were cut
   // open: with tick radius 0.3 the joints in them meet the notch's other side
   // (reported, as for every kind with joints outside). With the default tick
   // radius 0.0625 the joints fit, and are shallower than the stock (0.1) is
-  // thick, so the barbs cannot start at the stock's depth.
+  // thick, so the barbs cannot start at the stock's depth. On the default
+  // stock (0.155) the joints are shallower than half the stock: tab slots
+  // reach past their flaps' joint height, perforations of tab bases and folds
+  // reach the holes beside them.
   const fixture_t fixtures[] = {{"cube", cube_of_squares(), 1.0, true},
                                 {"sphere", low_poly_sphere(), 0.3, false},
-                                {"sphere-shallow", low_poly_sphere(), 0.0625, true}};
+                                {"sphere-shallow", low_poly_sphere(), 0.0625, true},
+                                {"sphere-thick", low_poly_sphere(), 0.05, true, 0.2}};
   for (const fixture_t& fx : fixtures)
     for (const auto& [name, make] : kinds)
       for (const bool perforate : {false, true}) {
@@ -298,7 +294,7 @@ TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
         props->set<double>("tick_radius", fx.tick_radius);
         props->set<double>("seam_radius", 0.25);
         props->set<double>("seam_tooth_radius", 0.15);
-        props->set<double>("stock_depth", 0.1);
+        props->set<double>("stock_depth", fx.stock_depth);
         props->set<double>("kerf", 0.01);
         const std::unique_ptr<joinery_t> j = make(fx.set->mesh, props);
         j->bind_panel_set(fx.set, false);
@@ -315,9 +311,10 @@ TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
         for (const auto& part : parts)
           EXPECT_EQ(unexplained_fault(*part, j->holes_as_polygons()), "") << "part " << part->name;
         // Tab flaps stay clear of each other, barbs below the tab tops,
-        // multitab slots inside their panel and rivet holes inside their tabs.
+        // multitab slots inside their panel, rivet holes inside their tabs and
+        // lace holes inside their panel.
         const std::string kind = name;
-        if (fx.tabs_fit && (kind == "tab" || kind == "multitab" || kind == "rivet"))
+        if (fx.tabs_fit && (kind == "tab" || kind == "multitab" || kind == "rivet" || kind == "laced"))
           for (const auto& part : parts) {
             EXPECT_EQ(count_errors<border_self_intersects_error_t>(*part), 0u) << "part " << part->name;
             EXPECT_EQ(count_errors<hole_intersects_something_error_t>(*part), 0u) << "part " << part->name;

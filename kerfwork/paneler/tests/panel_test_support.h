@@ -3,6 +3,7 @@
 
 #include "kerfwork/mesh/tests/mesh_test_support.h"
 #include "kerfwork/base/prop_manager.h"
+#include "kerfwork/geom/part.h"
 #include "kerfwork/paneler/panel.h"
 #include "kerfwork/paneler/panel_joinery_properties.h"
 #include "kerfwork/paneler/panel_set.h"
@@ -16,6 +17,16 @@
 #include <vector>
 
 namespace kerfwork::test {
+
+// How many of the part's errors are of the given class.
+template <typename Error>
+std::size_t count_errors(const part_t& part)
+{
+  std::size_t n = 0;
+  for (const auto& e : part.errors)
+    n += dynamic_cast<const Error*>(e.get()) != nullptr;
+  return n;
+}
 
 inline mesh_cptr share(mesh_t mesh) { return std::make_shared<const mesh_t>(std::move(mesh)); }
 

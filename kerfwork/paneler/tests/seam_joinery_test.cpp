@@ -274,28 +274,40 @@ TEST(SeamJoinery, LaceHoles)
 {
   const auto props = joinery_props();
   props->set<bool>("is_use_tick_radius", true);
-  props->set<double>("tick_radius", 1.0);
   const panel_set_ptr set = cube_of_squares();
   const panel_ptr square = *set->tours.begin();
   laced_joinery_t j(set->mesh, props);
   j.bind_panel_set(set, false);
   const std::vector<flat_edge_t> edges = square->border_edges();
-  const std::pair<double, std::vector<double>> rows[] = {{0.75, {0.75, 0, -0.75}}, {3, {1, -1}}};
-  for (const auto& [spacing, along] : rows) {
-    props->set<double>("joint_spacing", spacing);
+  // Joints as shallow as a small tick radius makes them keep their holes
+  // 1.5 hole radii (0.09375) inside; one shorter than 3 radii gets one hole.
+  struct row_t {
+    double tick, spacing;
+    std::vector<double> along;
+    double depth;
+  };
+  const row_t rows[] = {{1, 0.75, {0.75, 0, -0.75}, 1},
+                        {1, 3, {1, -1}, 1},
+                        {0.1, 1, {0.1, -0.1}, 0.1},
+                        {0.08, 1, {0}, 0.09375},
+                        {0.04, 1, {0}, 0.09375}};
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.tick);
+    props->set<double>("tick_radius", row.tick);
+    props->set<double>("joint_spacing", row.spacing);
     polys_t holes;
     j.add_holes(square, holes);
-    ASSERT_EQ(holes.size(), along.size() * edges.size());
+    ASSERT_EQ(holes.size(), row.along.size() * edges.size());
     for (std::size_t e = 0; e < edges.size(); ++e) {
       const vec_t<2> M = (edges[e].from.point + edges[e].to.point) / 2.0, u = direction(edges[e]);
-      for (std::size_t i = 0; i < along.size(); ++i) {
-        const poly_t& hole = holes[e * along.size() + i];
+      for (std::size_t i = 0; i < row.along.size(); ++i) {
+        const poly_t& hole = holes[e * row.along.size() + i];
         ASSERT_EQ(hole.size(), 16u);
         vec_t<2> c;
         for (const vec_t<2>& p : hole)
           c += p / 16.0;
-        EXPECT_NEAR(dot(c - M, u), along[i], 1e-12);
-        EXPECT_NEAR(dot(c - M, left(u)), 1, 1e-12);  // the joint height inside
+        EXPECT_NEAR(dot(c - M, u), row.along[i], 1e-12);
+        EXPECT_NEAR(dot(c - M, left(u)), row.depth, 1e-12);
       }
     }
   }

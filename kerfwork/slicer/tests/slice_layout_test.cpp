@@ -53,6 +53,15 @@ TEST(LayoutSlices, SimpleLayoutAndItsCoverage)
   want << "layout coverage fractions = [" << f << ", " << f << "]\n";
   EXPECT_EQ(out, want.str());
 
+  // Thousands of sheets: the coverage line outgrows formatted printing's
+  // limit and is still written whole, and the layout stands.
+  const std::string many = printed([&] { ok = layout_slices(*props, layouts, big_parts(2500), errors, 0); });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(layouts[0].size(), 2500u);
+  EXPECT_GT(many.size(), 2500u * 8);
+  EXPECT_EQ(many.back(), '\n');
+  EXPECT_TRUE(errors.empty());
+
   // A budget of 2 for three sheets: the layout is made, then refused.
   EXPECT_THROW(printed([&] { layout_slices(*props, layouts, big_parts(3), errors, 2); }), too_many_pages_t);
   ASSERT_EQ(layouts.size(), 1u);

@@ -4,6 +4,7 @@
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/surface_predicates.h"
 #include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_knots.h"
 #include "nurbs/tests/kernel_test_support.h"
@@ -169,6 +170,36 @@ TEST_F(SurfaceDegreeElevationTest, InPlaceRaiseOfABilinearPatch)
   nurbs_test::expectSameShape(f, s, 0, 2, 1, 3, "raised to (3, 4)");
   EXPECT_EQ(nu_check(O(s)), 0);
   nu_srf_deg_up(nullptr, 0);
+  nurbs_test::drop(s);
+}
+
+int flatEval(double u, double v, int, int, nu_surface*, double** out)
+{
+  if (out[0]) {
+    out[0][0] = u;
+    out[0][1] = v;
+    out[0][2] = 0;
+  }
+  return 0;
+}
+
+TEST_F(SurfaceDegreeElevationTest, RaisedCopiesKeepProceduralDataAndInPlaceRaisesDropIt)
+{
+  int payload = 0;
+  const SurfaceFixture f = nurbs_test::surfaceCatalogue()[0];
+  nu_surface* s = nurbs_test::buildSurface(f);
+  nu_prc_srf* rec = nu_prc_srf_bld(s, 0, 1, nullptr, &payload, flatEval, nullptr, nullptr);
+  nu_sub_str_add(&s->sub, rec, 38, static_cast<int>(sizeof(nu_prc_srf)), 1);
+  nu_surface* r = nu_srf_deg_up_v(s);
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(nu_get_srf_prc(r), nullptr);
+  EXPECT_EQ(nu_get_srf_prc(r)->data, &payload);
+  EXPECT_EQ(nu_get_srf_prc(s), rec) << "the source keeps its record";
+  nurbs_test::drop(r);
+  nu_srf_deg_up(s, 1);
+  EXPECT_EQ(s->mv, 4);
+  EXPECT_EQ(s->sub, nullptr);
+  nurbs_test::expectSameShape(f, s, 0, 1, 0, 2, "procedural raised in place");
   nurbs_test::drop(s);
 }
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <vector>
 
 namespace {
 
@@ -20,16 +20,17 @@ using nurbs_test::SurfaceFixture;
 
 nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
 
-std::array<double, 3> at(nu_surface* s, double u, double v)
+std::vector<double> at(nu_surface* s, double u, double v)
 {
-  std::array<double, 3> P{};
+  std::vector<double> P(static_cast<std::size_t>(s->dim));
   nu_eval2_0(u, v, O(s), P.data());
   return P;
 }
 
-void expectNear(const std::array<double, 3>& a, const std::array<double, 3>& b, const std::string& what)
+void expectNear(const std::vector<double>& a, const std::vector<double>& b, const std::string& what)
 {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k)], 1e-12) << what;
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], b[k], 1e-12) << what;
 }
 
 TEST_F(SurfaceReversalTest, ReversingMirrorsTheSurfaceAndTwiceRestoresIt)
@@ -69,7 +70,7 @@ TEST_F(SurfaceReversalTest, CornerMatchingReversesTransposesOrRestores)
   nu_surface* original = nurbs_test::buildSurface(f);
   const auto S00 = at(original, 0, 0), S10 = at(original, 1, 0), S11 = at(original, 1, 2), S01 = at(original, 0, 2);
   struct Case {
-    std::array<double, 3> P, Q;
+    std::vector<double> P, Q;
     int result;
     bool transposed;
   } cases[] = {

@@ -73,6 +73,13 @@ TEST_F(CompactSurfaceClassTest, ARecordTravelsThroughTheKernel)
   for (int j = 0; j < c->getNumVCVs(); ++j)
     for (int i = 0; i < c->getNumUCVs(); ++i)
       for (int k = 0; k < 4; ++k) EXPECT_EQ(c->CV(i, j)[k], rec->compact->CV(i, j)[k]);
+  // A record cut short inside its surface reads as nothing, leaking nothing.
+  const std::vector<unsigned char> whole = nurbs_test::ByteStream::bytes();
+  for (std::size_t keep : {std::size_t{2}, whole.size() / 2, whole.size() - 3}) {
+    nurbs_test::ByteStream::bytes().assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keep));
+    bytes.rewind();
+    EXPECT_EQ(nu_read(bytes.stream()), nullptr) << keep;
+  }
   nu_ob* copy = nu_copy(back);
   ASSERT_NE(copy, nullptr);
   EXPECT_GT(nu_size(copy), static_cast<int>(sizeof(nu_compact_surface_rec) + sizeof(nuCompactSurface)));

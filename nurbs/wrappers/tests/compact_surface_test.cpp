@@ -414,6 +414,33 @@ TEST_F(CompactSurfaceTest, ParameterScaleAndSpans)
   }
 }
 
+TEST_F(CompactSurfaceTest, RaisingTheDegreeKeepsTheShape)
+{
+  const SurfaceFixture f = nurbs_test::makeSurface("raise", 2, 1, 3, 1, nurbs_test::clamped(2, {0.5}, 0, 1),
+                                                   nurbs_test::clamped(1, {}, 0, 2));
+  nuCompactSurface c = compactOf(f);
+  const nuCompactSurface before(c);
+  zeNU::raiseDegree(c, 4, 3);
+  EXPECT_EQ(c.getUDegree(), 4);
+  EXPECT_EQ(c.getVDegree(), 3);
+  EXPECT_TRUE(c.isInputRational());
+  for (double u : {0.0, 0.3, 0.5, 0.9})
+    for (double v : {0.0, 1.1, 2.0}) {
+      double P[3], Q[3];
+      c.eval(u, v, P);
+      before.eval(u, v, Q);
+      for (int x = 0; x < 3; ++x) EXPECT_NEAR(P[x], Q[x], 1e-12);
+    }
+  // Already there: nothing; not clamped: left as it was.
+  zeNU::raiseDegree(c, 2, 2);
+  EXPECT_EQ(c.getUDegree(), 4);
+  nuCompactSurface open = compactOf(nurbs_test::surfaceCatalogue()[4]);
+  const int mu = open.getUDegree();
+  zeNU::raiseDegree(open, mu + 1, 1);
+  EXPECT_EQ(open.getUDegree(), mu);
+  EXPECT_FALSE(open.isEmpty());
+}
+
 TEST_F(CompactSurfaceTest, EvaluatorsArePooledAndGrowOnDemand)
 {
   zeNU::releaseEvalCtxPools();
