@@ -13,7 +13,10 @@
 // requested it, and is removed otherwise). When the decimater cannot be set
 // up, writes "ERROR: could not initialize decimation." to standard error and
 // changes nothing. Cost: OpenMesh's decimater, O(n log n) in the vertices,
-// with its collapse legality test compiled here (collapse_legality.h).
+// with its collapse legality test and its choice of each vertex's collapse
+// compiled here (collapse_legality.h, collapse_ranking.h): the binary
+// modules are asked about the best-ranked legal collapse of a vertex, not
+// about every one.
 
 #include "kerfwork/mesh/mesh.h"
 
