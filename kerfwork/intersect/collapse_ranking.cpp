@@ -23,45 +23,52 @@ struct asking {
   asking& operator=(const asking&) = delete;
 };
 
-struct candidate_t {
-  float priority;
-  mesh_t::HalfedgeHandle halfedge;
-};
-
-// Reused from vertex to vertex.
+// A vertex's collapses, one per outgoing halfedge in circulation order, with
+// their ranking priorities; `chosen` lists the legal ones of priority in
+// [0, FLT_MAX), least priority first. Reused from vertex to vertex.
 struct scratch_t {
   kerfwork::vertex_ring_t ring;
-  std::vector<candidate_t> candidates;
+  std::vector<collapse_info_t> collapses;
+  std::vector<float> priority;
+  std::vector<std::size_t> chosen;
 };
 thread_local scratch_t scratch;
 
-// Legal halfedges out of v with their ranking priority in [0, FLT_MAX), in
-// circulation order.
-template <class Legal, class Priority>
-void rank_legal_halfedges(mesh_t& mesh, mesh_t::VertexHandle v, std::vector<candidate_t>& candidates,
-                          const Legal& legal, const Priority& priority)
+// Every halfedge out of v with its ranking priority. (Short independent
+// reads: the processor overlaps their cache misses.)
+template <class Priority>
+void rank_collapses(mesh_t& mesh, mesh_t::VertexHandle v, scratch_t& s, const Priority& priority)
 {
-  candidates.clear();
+  s.collapses.clear();
+  s.priority.clear();
   for (mesh_t::HalfedgeHandle h : mesh.voh_range(v)) {
-    const collapse_info_t ci(mesh, h);
-    if (!legal(ci))
-      continue;
-    const float p = priority(ci);
-    if (p >= 0.0f && p < FLT_MAX)
-      candidates.push_back({p, h});
+    s.collapses.emplace_back(mesh, h);
+    s.priority.push_back(priority(s.collapses.back()));
   }
 }
 
-// Least priority first; equal priorities keep circulation order. (A vertex
-// has a handful of candidates: insertion sort, no allocation.)
-void sort_by_priority(std::vector<candidate_t>& candidates)
+// The legal collapses of priority in [0, FLT_MAX) into `chosen`, in order.
+// Every collapse is tested, in order, whatever its priority (the legality
+// test leaves tag bits behind, as OpenMesh's does).
+template <class Legal>
+void keep_legal(scratch_t& s, const Legal& legal)
 {
-  for (std::size_t i = 1; i < candidates.size(); ++i) {
-    const candidate_t c = candidates[i];
+  s.chosen.clear();
+  for (std::size_t i = 0; i < s.collapses.size(); ++i)
+    if (legal(s.collapses[i]) && s.priority[i] >= 0.0f && s.priority[i] < FLT_MAX)
+      s.chosen.push_back(i);
+}
+
+// `chosen` by least priority first; equal priorities keep circulation order.
+// (A vertex has a handful of collapses: insertion sort, no allocation.)
+void sort_by_priority(scratch_t& s)
+{
+  for (std::size_t i = 1; i < s.chosen.size(); ++i) {
+    const std::size_t c = s.chosen[i];
     std::size_t j = i;
-    for (; j > 0 && candidates[j - 1].priority > c.priority; --j)
-      candidates[j] = candidates[j - 1];
-    candidates[j] = c;
+    for (; j > 0 && s.priority[s.chosen[j - 1]] > s.priority[c]; --j)
+      s.chosen[j] = s.chosen[j - 1];
+    s.chosen[j] = c;
   }
 }
 
@@ -82,24 +89,23 @@ float OpenMesh::Decimater::BaseDecimaterT<mesh_t>::collapse_priority(const Colla
 template <>
 void OpenMesh::Decimater::DecimaterT<mesh_t>::heap_vertex(VertexHandle v)
 {
-  kerfwork::read_one_ring(mesh_, v, scratch.ring);
-  std::vector<candidate_t>& candidates = scratch.candidates;
+  scratch_t& s = scratch;
+  kerfwork::read_one_ring(mesh_, v, s.ring);
   {
     const asking ranking(modules_asked::ranking);
-    rank_legal_halfedges(
-      mesh_, v, candidates, [&](const CollapseInfo& ci) { return kerfwork::collapse_legal(mesh_, ci, scratch.ring); },
-      [&](const CollapseInfo& ci) { return this->collapse_priority(ci); });
+    rank_collapses(mesh_, v, s, [&](const CollapseInfo& ci) { return this->collapse_priority(ci); });
   }
-  sort_by_priority(candidates);
+  keep_legal(s, [&](const CollapseInfo& ci) { return kerfwork::collapse_legal(mesh_, ci, s.ring); });
+  sort_by_priority(s);
 
   HalfedgeHandle target;
   float priority = -1;
   {
     const asking binary(modules_asked::binary);
-    for (const candidate_t& c : candidates)
-      if (this->collapse_priority(CollapseInfo(mesh_, c.halfedge)) >= 0.0f) {
-        target = c.halfedge;
-        priority = c.priority;
+    for (std::size_t i : s.chosen)
+      if (this->collapse_priority(s.collapses[i]) >= 0.0f) {
+        target = s.collapses[i].v0v1;
+        priority = s.priority[i];
         break;
       }
   }

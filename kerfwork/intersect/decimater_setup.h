@@ -12,8 +12,9 @@
 // standard error, nothing collapsed, no garbage collection.
 //
 // decimate.cpp runs it on mesh_t, whose decimater uses the engine's compiled
-// paths (collapse_ranking.h, included here so that every user sees them);
-// the tests run it on a twin mesh type, whose decimater is OpenMesh's own,
+// paths (collapse_ranking.h, included here so that every user sees them) and
+// whose garbage is collected by collect_garbage below; the tests run it on a
+// twin mesh type, whose decimater and garbage collection are OpenMesh's own,
 // and compare.
 
 #include "kerfwork/base/log.h"
@@ -25,9 +26,28 @@
 #include <OpenMesh/Tools/Decimater/ModQuadricT.hh>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace kerfwork {
+
+// The mesh's garbage collection: OpenMesh's library entry point on any mesh;
+// on mesh_t the same template from OpenMesh's header, compiled here (the
+// library's copy runs with its assertions live, and every status read there
+// builds a type-name string: a pass over every element).
+template <class Mesh>
+void collect_garbage(Mesh& mesh)
+{
+  mesh.garbage_collection();
+}
+
+inline void collect_garbage(mesh_t& mesh)
+{
+  std::array<mesh_t::VertexHandle*, 0> no_vertices;
+  std::array<mesh_t::HalfedgeHandle*, 0> no_halfedges;
+  std::array<mesh_t::FaceHandle*, 0> no_faces;
+  mesh.garbage_collection(no_vertices, no_halfedges, no_faces, true, true, true);
+}
 
 template <class Mesh>
 void decimate_on(Mesh& mesh, int n, double max_angle, double max_error)
@@ -69,7 +89,7 @@ void decimate_on(Mesh& mesh, int n, double max_angle, double max_error)
     }
     decimater.decimate(std::size_t(std::max(n, 0)));
   }
-  mesh.garbage_collection();
+  collect_garbage(mesh);
 }
 
 }  // namespace kerfwork
