@@ -20,8 +20,8 @@
 // between two boundary vertices. Cost: the two one-rings.
 //
 // collapse_ok(mesh, h, v0_ring): the same, with the one-ring of h's start
-// vertex read beforehand by read_one_ring (the decimater tries every
-// outgoing halfedge of a vertex in turn; the ring is read once for all).
+// vertex read beforehand by read_one_ring (the decimater may try several
+// outgoing halfedges of a vertex in turn; the ring is read once for all).
 //
 // collapse_legal(mesh, ci, v0_ring): OpenMesh's decimater rules
 // (BaseDecimaterT::is_collapse_legal) on the collapse ci, rule for rule:

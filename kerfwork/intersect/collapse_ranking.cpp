@@ -47,15 +47,12 @@ void rank_collapses(mesh_t& mesh, mesh_t::VertexHandle v, scratch_t& s, const Pr
   }
 }
 
-// The legal collapses of priority in [0, FLT_MAX) into `chosen`, in order.
-// Every collapse is tested, in order, whatever its priority (the legality
-// test leaves tag bits behind, as OpenMesh's does).
-template <class Legal>
-void keep_legal(scratch_t& s, const Legal& legal)
+// The collapses of priority in [0, FLT_MAX) into `chosen`, in order.
+void keep_ranked(scratch_t& s)
 {
   s.chosen.clear();
   for (std::size_t i = 0; i < s.collapses.size(); ++i)
-    if (legal(s.collapses[i]) && s.priority[i] >= 0.0f && s.priority[i] < FLT_MAX)
+    if (s.priority[i] >= 0.0f && s.priority[i] < FLT_MAX)
       s.chosen.push_back(i);
 }
 
@@ -95,7 +92,7 @@ void OpenMesh::Decimater::DecimaterT<mesh_t>::heap_vertex(VertexHandle v)
     const asking ranking(modules_asked::ranking);
     rank_collapses(mesh_, v, s, [&](const CollapseInfo& ci) { return this->collapse_priority(ci); });
   }
-  keep_legal(s, [&](const CollapseInfo& ci) { return kerfwork::collapse_legal(mesh_, ci, s.ring); });
+  keep_ranked(s);
   sort_by_priority(s);
 
   HalfedgeHandle target;
@@ -103,7 +100,7 @@ void OpenMesh::Decimater::DecimaterT<mesh_t>::heap_vertex(VertexHandle v)
   {
     const asking binary(modules_asked::binary);
     for (std::size_t i : s.chosen)
-      if (this->collapse_priority(s.collapses[i]) >= 0.0f) {
+      if (kerfwork::collapse_legal(mesh_, s.collapses[i], s.ring) && this->collapse_priority(s.collapses[i]) >= 0.0f) {
         target = s.collapses[i].v0v1;
         priority = s.priority[i];
         break;

@@ -288,9 +288,10 @@ mesh_t torus(int nu, double noise)
 
 // decimate against OpenMesh's own decimater with the same set-up on the twin:
 // the same points bit for bit, the same faces corner for corner and the same
-// vertex status bits (tags included), on generated meshes, regular and waved,
-// closed and open, down to the pipeline's 110 vertices, all the way, and
-// under a quadric bound.
+// vertex status bits but the tag (a scratch mark: the engine tests fewer
+// collapses for legality, and so tags fewer rings), on generated meshes,
+// regular and waved, closed and open, down to the pipeline's 110 vertices,
+// all the way, and under a quadric bound.
 TEST(Decimate, SameAsOpenMeshOwnDecimater)
 {
   struct row_t {
@@ -325,7 +326,8 @@ TEST(Decimate, SameAsOpenMeshOwnDecimater)
     for (mesh_t::VertexHandle v : mesh.vertices()) {
       const twin_mesh_t::VertexHandle w(v.idx());
       ASSERT_EQ(std::memcmp(mesh.point(v).data(), twin.point(w).data(), 3 * sizeof(double)), 0) << "vertex " << v.idx();
-      ASSERT_EQ(mesh.status(v).bits(), twin.status(w).bits()) << "vertex " << v.idx();
+      const unsigned untagged = ~unsigned(OpenMesh::Attributes::TAGGED);
+      ASSERT_EQ(mesh.status(v).bits() & untagged, twin.status(w).bits() & untagged) << "vertex " << v.idx();
     }
     for (mesh_t::FaceHandle f : mesh.faces()) {
       std::vector<int> ours, theirs;
