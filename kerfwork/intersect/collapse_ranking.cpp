@@ -24,8 +24,9 @@ struct asking {
 };
 
 // A vertex's collapses, one per outgoing halfedge in circulation order, with
-// their ranking priorities; `chosen` lists the legal ones of priority in
-// [0, FLT_MAX), least priority first. Reused from vertex to vertex.
+// their ranking priorities; `chosen` lists those of priority in
+// [0, FLT_MAX), least priority first, to be tested in that order. Reused
+// from vertex to vertex.
 struct scratch_t {
   kerfwork::vertex_ring_t ring;
   std::vector<collapse_info_t> collapses;
@@ -34,8 +35,7 @@ struct scratch_t {
 };
 thread_local scratch_t scratch;
 
-// Every halfedge out of v with its ranking priority. (Short independent
-// reads: the processor overlaps their cache misses.)
+// Every halfedge out of v with its ranking priority.
 template <class Priority>
 void rank_collapses(mesh_t& mesh, mesh_t::VertexHandle v, scratch_t& s, const Priority& priority)
 {
