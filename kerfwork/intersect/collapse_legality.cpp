@@ -22,21 +22,24 @@ bool side_face_ok(const mesh_t& mesh, halfedge_t h, vertex_t& side)
 }
 
 // Whether v0 and v1 share a neighbour besides vl and vr: v0's ring untagged,
-// v1's ring tagged, v0's ring read.
-bool one_rings_share_more(mesh_t& mesh, vertex_t v0, vertex_t v1, vertex_t vl, vertex_t vr)
+// v1's ring tagged, v0's ring read. (The order within a ring changes neither
+// the answer nor the tags left behind.)
+template <class Ring>
+bool one_rings_share_more(mesh_t& mesh, const Ring& v0_ring, vertex_t v1, vertex_t vl, vertex_t vr)
 {
-  for (vertex_t w : mesh.vv_range(v0))
+  for (vertex_t w : v0_ring)
     mesh.status(w).set_tagged(false);
   for (vertex_t w : mesh.vv_range(v1))
     mesh.status(w).set_tagged(true);
-  for (vertex_t w : mesh.vv_range(v0))
+  for (vertex_t w : v0_ring)
     if (mesh.status(w).tagged() && w != vl && w != vr)
       return true;
   return false;
 }
 
-// Whether an edge runs from a to b, and how many edges meet at v: OpenMesh's
-// find_halfedge and valence, from the headers.
+// Whether an edge runs from a to b (OpenMesh's find_halfedge, from the
+// headers), and whether exactly three edges meet at v (OpenMesh's valence,
+// stopped at the fourth edge).
 bool joined(const mesh_t& mesh, vertex_t a, vertex_t b)
 {
   for (halfedge_t h : mesh.voh_range(a))
@@ -45,17 +48,18 @@ bool joined(const mesh_t& mesh, vertex_t a, vertex_t b)
   return false;
 }
 
-int valence(const mesh_t& mesh, vertex_t v)
+bool valence_three(const mesh_t& mesh, vertex_t v)
 {
   int n = 0;
   for ([[maybe_unused]] vertex_t w : mesh.vv_range(v))
-    ++n;
-  return n;
+    if (++n > 3)
+      return false;
+  return n == 3;
 }
 
-}  // namespace
-
-bool collapse_ok(mesh_t& mesh, halfedge_t v0v1)
+// collapse_ok with v0's one-ring given by ring_of(v0).
+template <class RingOf>
+bool collapse_ok_with(mesh_t& mesh, halfedge_t v0v1, const RingOf& ring_of)
 {
   if (mesh.status(mesh.edge_handle(v0v1)).deleted())
     return false;
@@ -70,39 +74,81 @@ bool collapse_ok(mesh_t& mesh, halfedge_t v0v1)
     return false;
   if (vl == vr)
     return false;
-  if (one_rings_share_more(mesh, v0, v1, vl, vr))
+  if (one_rings_share_more(mesh, ring_of(v0), v1, vl, vr))
     return false;
   return !(mesh.is_boundary(v0) && mesh.is_boundary(v1) && !mesh.is_boundary(v0v1) && !mesh.is_boundary(v1v0));
 }
 
-}  // namespace kerfwork
-
-// OpenMesh's BaseDecimaterT::is_collapse_legal, rule for rule, with
-// kerfwork::collapse_ok in place of the library's is_collapse_ok (and the
+// OpenMesh's BaseDecimaterT::is_collapse_legal, rule for rule, with the
+// collapse test above in place of the library's is_collapse_ok (and the
 // header forms of find_halfedge and valence).
-template <>
-bool OpenMesh::Decimater::BaseDecimaterT<kerfwork::mesh_t>::is_collapse_legal(const CollapseInfo& ci)
+template <class RingOf>
+bool collapse_legal_with(mesh_t& mesh, const collapse_info_t& ci, const RingOf& ring_of)
 {
-  if (mesh_.status(ci.v0).locked())
+  if (mesh.status(ci.v0).locked())
     return false;
-  if (!kerfwork::collapse_ok(mesh_, ci.v0v1))
+  if (!collapse_ok_with(mesh, ci.v0v1, ring_of))
     return false;
   // Two valence-3 side vertices joined by an edge: the collapse would fold
-  // the mesh onto a double triangle.
-  if (ci.vl.is_valid() && ci.vr.is_valid() && kerfwork::joined(mesh_, ci.vl, ci.vr)
-      && kerfwork::valence(mesh_, ci.vl) == 3 && kerfwork::valence(mesh_, ci.vr) == 3)
+  // the mesh onto a double triangle. (The valences are asked first: they
+  // settle it after four edges, where the edge search reads a whole ring.)
+  if (ci.vl.is_valid() && ci.vr.is_valid() && valence_three(mesh, ci.vl) && valence_three(mesh, ci.vr)
+      && joined(mesh, ci.vl, ci.vr))
     return false;
   // Feature vertices move only along feature edges.
-  if (mesh_.status(ci.v0).feature() && !mesh_.status(mesh_.edge_handle(ci.v0v1)).feature())
+  if (mesh.status(ci.v0).feature() && !mesh.status(mesh.edge_handle(ci.v0v1)).feature())
     return false;
   // A boundary vertex goes only onto a boundary vertex, and not across a
   // face pair.
-  if (mesh_.is_boundary(ci.v0)) {
-    if (!mesh_.is_boundary(ci.v1))
+  if (mesh.is_boundary(ci.v0)) {
+    if (!mesh.is_boundary(ci.v1))
       return false;
     if (ci.vl.is_valid() && ci.vr.is_valid())
       return false;
   }
   // At least two faces around v0.
-  return mesh_.cw_rotated_halfedge_handle(mesh_.cw_rotated_halfedge_handle(ci.v0v1)) != ci.v0v1;
+  return mesh.cw_rotated_halfedge_handle(mesh.cw_rotated_halfedge_handle(ci.v0v1)) != ci.v0v1;
+}
+
+// v0's ring read by circulation where it is asked for, or handed in.
+struct ring_by_circulation {
+  mesh_t& mesh;
+  auto operator()(vertex_t v0) const { return mesh.vv_range(v0); }
+};
+
+struct ring_given {
+  const vertex_ring_t& ring;
+  const vertex_ring_t& operator()(vertex_t) const { return ring; }
+};
+
+}  // namespace
+
+void read_one_ring(const mesh_t& mesh, mesh_t::VertexHandle v, vertex_ring_t& ring)
+{
+  ring.clear();
+  for (vertex_t w : mesh.vv_range(v))
+    ring.push_back(w);
+}
+
+bool collapse_ok(mesh_t& mesh, halfedge_t v0v1)
+{
+  return collapse_ok_with(mesh, v0v1, ring_by_circulation{mesh});
+}
+
+bool collapse_ok(mesh_t& mesh, halfedge_t v0v1, const vertex_ring_t& v0_ring)
+{
+  return collapse_ok_with(mesh, v0v1, ring_given{v0_ring});
+}
+
+bool collapse_legal(mesh_t& mesh, const collapse_info_t& ci, const vertex_ring_t& v0_ring)
+{
+  return collapse_legal_with(mesh, ci, ring_given{v0_ring});
+}
+
+}  // namespace kerfwork
+
+template <>
+bool OpenMesh::Decimater::BaseDecimaterT<kerfwork::mesh_t>::is_collapse_legal(const CollapseInfo& ci)
+{
+  return kerfwork::collapse_legal_with(mesh_, ci, kerfwork::ring_by_circulation{mesh_});
 }

@@ -19,17 +19,39 @@
 // so the vertices' tag bits end as OpenMesh leaves them); no interior edge
 // between two boundary vertices. Cost: the two one-rings.
 //
+// collapse_ok(mesh, h, v0_ring): the same, with the one-ring of h's start
+// vertex read beforehand by read_one_ring (the decimater may try several
+// outgoing halfedges of a vertex in turn; the ring is read once for all).
+//
+// collapse_legal(mesh, ci, v0_ring): OpenMesh's decimater rules
+// (BaseDecimaterT::is_collapse_legal) on the collapse ci, rule for rule:
+// v0 not locked; collapse_ok; not two joined valence-3 side vertices; a
+// feature vertex only along a feature edge; a boundary vertex only onto a
+// boundary vertex and not across two faces; at least two faces around v0.
+// v0_ring is read_one_ring of ci.v0.
+//
 // BaseDecimaterT<mesh_t>::is_collapse_legal is specialised (defined in
-// collapse_legality.cpp) to OpenMesh's own rules with collapse_ok in place of
-// the library call: the decimater makes the same collapses in the same order.
+// collapse_legality.cpp) to collapse_legal: the decimater makes the same
+// collapses in the same order.
 
 #include "kerfwork/mesh/mesh.h"
 
 #include <OpenMesh/Tools/Decimater/BaseDecimaterT.hh>
 
+#include <vector>
+
 namespace kerfwork {
 
+using collapse_info_t = OpenMesh::Decimater::CollapseInfoT<mesh_t>;
+using vertex_ring_t = std::vector<mesh_t::VertexHandle>;
+
+// v's neighbours in circulation order (ring is cleared first).
+void read_one_ring(const mesh_t& mesh, mesh_t::VertexHandle v, vertex_ring_t& ring);
+
 bool collapse_ok(mesh_t& mesh, mesh_t::HalfedgeHandle v0v1);
+bool collapse_ok(mesh_t& mesh, mesh_t::HalfedgeHandle v0v1, const vertex_ring_t& v0_ring);
+
+bool collapse_legal(mesh_t& mesh, const collapse_info_t& ci, const vertex_ring_t& v0_ring);
 
 }  // namespace kerfwork
 

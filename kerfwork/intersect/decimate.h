@@ -13,7 +13,11 @@
 // requested it, and is removed otherwise). When the decimater cannot be set
 // up, writes "ERROR: could not initialize decimation." to standard error and
 // changes nothing. Cost: OpenMesh's decimater, O(n log n) in the vertices,
-// with its collapse legality test compiled here (collapse_legality.h).
+// with its collapse legality test and its choice of each vertex's collapse
+// compiled here (collapse_legality.h, collapse_ranking.h): the legality
+// test and the binary modules are asked about a vertex's collapses from the
+// best-ranked up, not about every one. The collapses are OpenMesh's; the
+// vertices' tag bits (scratch marks) are left as they fall.
 
 #include "kerfwork/mesh/mesh.h"
 

@@ -30,11 +30,15 @@ public:
     for (typename Mesh::FaceHandle f : mesh.vf_range(ci.v0)) {
       if (f == ci.fl || f == ci.fr)
         continue;
+      // The corners in the face's order: the ends of its halfedge and of
+      // the two after it.
       vec_t<3> corner[3];
-      int k = 0;
-      for (typename Mesh::VertexHandle v : mesh.fv_range(f)) {
+      typename Mesh::HalfedgeHandle h = mesh.halfedge_handle(f);
+      for (vec_t<3>& c : corner) {
+        const typename Mesh::VertexHandle v = mesh.to_vertex_handle(h);
         const typename Mesh::Point& p = v == ci.v0 ? ci.p1 : mesh.point(v);
-        corner[k++] = vec_t<3>(p[0], p[1], p[2]);
+        c = vec_t<3>(p[0], p[1], p[2]);
+        h = mesh.next_halfedge_handle(h);
       }
       if (triangle_quality(corner[0], corner[1], corner[2]) < min_quality)
         return float(Base::ILLEGAL_COLLAPSE);

@@ -1,5 +1,6 @@
 #include "kerfwork/intersect/collapse_legality.h"
 #include "kerfwork/intersect/decimate.h"
+#include "kerfwork/intersect/decimater_setup.h"
 #include "kerfwork/intersect/face_quality_module.h"
 #include "kerfwork/levelset/tests/shapes.h"
 
@@ -218,6 +219,123 @@ TEST(Decimate, CollapseOkAgreesWithOpenMesh)
     }
     if (row.mesh.n_vertices() > 4) {
       EXPECT_GT(collapses, 1);
+    }
+  }
+}
+
+// The engine mesh's twin under another name: its decimater is OpenMesh's own
+// (the library's legality test, every module asked about every halfedge),
+// the reference for the engine's compiled paths.
+struct twin_traits : MyTraits {};
+using twin_mesh_t = OpenMesh::TriMesh_ArrayKernelT<twin_traits>;
+
+twin_mesh_t twin_of(const mesh_t& mesh)
+{
+  twin_mesh_t twin;
+  for (mesh_t::VertexHandle v : mesh.vertices())
+    twin.add_vertex(mesh.point(v));
+  for (mesh_t::FaceHandle f : mesh.faces()) {
+    const auto c = face_vertices(mesh, f);
+    twin.add_face(twin_mesh_t::VertexHandle(c[0].idx()), twin_mesh_t::VertexHandle(c[1].idx()),
+                  twin_mesh_t::VertexHandle(c[2].idx()));
+  }
+  return twin;
+}
+
+// A closed icosphere (open above z = cap when cap < 1) with its radius
+// waved by the given frequencies and amplitude: ties between collapses
+// become rare, and each variant collapses in its own order.
+mesh_t waved_sphere(int levels, double fx, double fyz, double amplitude, double cap = 1)
+{
+  const mesh_t sphere = test::icosphere(levels);
+  std::vector<vec_t<3>> points;
+  for (mesh_t::VertexHandle v : sphere.vertices()) {
+    const vec_t<3> p = vertex_point(sphere, v);
+    points.push_back(p * (1 + amplitude * std::sin(fx * p.x() + fyz * p.y() * p.z())));
+  }
+  std::vector<test::tri_indices_t> faces;
+  for (mesh_t::FaceHandle f : sphere.faces()) {
+    const auto c = face_vertices(sphere, f);
+    if (points[c[0].idx()].z() + points[c[1].idx()].z() + points[c[2].idx()].z() < 3 * cap)
+      faces.push_back({c[0].idx(), c[1].idx(), c[2].idx()});
+  }
+  return test::make_mesh(points, faces);
+}
+
+// A torus of nu x nu / 2 vertices, regular (many exact ties) or with every
+// vertex moved along its radius by a fixed pseudo-random amount.
+mesh_t torus(int nu, double noise)
+{
+  const int nv = nu / 2;
+  std::vector<vec_t<3>> points;
+  unsigned seed = 12345;
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j) {
+      const double u = 2 * M_PI * i / nu, v = 2 * M_PI * j / nv;
+      seed = seed * 1103515245u + 12345u;
+      const double r = 1 + noise * (double((seed >> 8) % 1000) / 1000 - 0.5);
+      points.push_back(r * vec_t<3>((3 + std::cos(v)) * std::cos(u), (3 + std::cos(v)) * std::sin(u), std::sin(v)));
+    }
+  const auto at = [&](int i, int j) { return (i % nu) * nv + j % nv; };
+  std::vector<test::tri_indices_t> faces;
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j) {
+      faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+      faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+    }
+  return test::make_mesh(points, faces);
+}
+
+// decimate against OpenMesh's own decimater with the same set-up on the twin:
+// the same points bit for bit, the same faces corner for corner and the same
+// vertex status bits but the tag (a scratch mark: the engine tests fewer
+// collapses for legality, and so tags fewer rings), on generated meshes,
+// regular and waved, closed and open, down to the pipeline's 110 vertices,
+// all the way, and under a quadric bound.
+TEST(Decimate, SameAsOpenMeshOwnDecimater)
+{
+  struct row_t {
+    const char* name;
+    mesh_t mesh;
+    int keep;  // vertices to keep, when the rules let it (0: as many collapses as vertices)
+    double max_error;
+    double max_angle = 90;
+  };
+  const row_t rows[] = {
+    {"waved sphere to 110", waved_sphere(4, 7, 3, 0.05), 110, unbounded},
+    {"waved sphere, other waves, to 110", waved_sphere(3, 2.5, 11, 0.1), 110, unbounded},
+    {"waved sphere, all collapses", waved_sphere(3, 5, 5, 0.2), 0, unbounded},
+    {"waved sphere, bounded error", waved_sphere(4, 3, 9, 0.03), 0, 1e-4},
+    {"waved sphere, 30 degrees", waved_sphere(3, 9, 2, 0.08), 110, unbounded, 30},
+    {"open waved sphere to 110", waved_sphere(4, 6, 4, 0.05, 0.3), 110, unbounded},
+    {"open waved sphere, all collapses", waved_sphere(3, 4, 7, 0.1, -0.2), 0, unbounded},
+    {"regular torus to 110", torus(60, 0), 110, unbounded},
+    {"noisy torus to 110", torus(60, 0.02), 110, unbounded},
+    {"noisy torus, bounded error", torus(40, 0.05), 0, 1e-3},
+    {"grid cube to 110", test::grid_cube(10), 110, unbounded},
+  };
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.name);
+    mesh_t mesh = row.mesh;
+    twin_mesh_t twin = twin_of(row.mesh);
+    const int n = row.keep ? int(mesh.n_vertices()) - row.keep : 0;
+    decimate(mesh, n, row.max_angle, row.max_error);
+    decimate_on(twin, n, row.max_angle, row.max_error);
+    ASSERT_EQ(mesh.n_vertices(), twin.n_vertices());
+    ASSERT_EQ(mesh.n_faces(), twin.n_faces());
+    for (mesh_t::VertexHandle v : mesh.vertices()) {
+      const twin_mesh_t::VertexHandle w(v.idx());
+      ASSERT_EQ(std::memcmp(mesh.point(v).data(), twin.point(w).data(), 3 * sizeof(double)), 0) << "vertex " << v.idx();
+      const unsigned untagged = ~unsigned(OpenMesh::Attributes::TAGGED);
+      ASSERT_EQ(mesh.status(v).bits() & untagged, twin.status(w).bits() & untagged) << "vertex " << v.idx();
+    }
+    for (mesh_t::FaceHandle f : mesh.faces()) {
+      std::vector<int> ours, theirs;
+      for (mesh_t::VertexHandle v : mesh.fv_range(f))
+        ours.push_back(v.idx());
+      for (twin_mesh_t::VertexHandle v : twin.fv_range(twin_mesh_t::FaceHandle(f.idx())))
+        theirs.push_back(v.idx());
+      ASSERT_EQ(ours, theirs) << "face " << f.idx();
     }
   }
 }
