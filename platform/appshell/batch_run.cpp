@@ -245,7 +245,11 @@ int printErrors(voDMA::FabPipeline* driver, std::ostream& err)
     zeString::IString text;
     voDMD::FabPipelineErrorIterator::PartErrorType type = 0;
     it.error(text, type);
-    err << "plystack: " << text.asUTF8() << '\n';
+    const std::string message = text.asUTF8();
+    err << "plystack: " << message << '\n';
+    if (message.rfind("biscuit error", 0) == 0 && message.find("mark < 256") != std::string::npos)
+      err << "plystack: two neighbouring slices are joined by more biscuits than their marks can number (255);"
+             " use larger stock or a smaller model, or slice without biscuits: -- -biscuit false\n";
   }
   const bool panels = driver->getMode() == 2;
   for (const auto& part : panels ? driver->panels()->allParts() : driver->slices()->allParts()) {

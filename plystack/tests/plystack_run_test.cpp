@@ -324,6 +324,25 @@ TEST_F(PlystackRun, APartLargerThanTheStockIsReportedAndStillPlanned)
   EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
 }
 
+// A plate cut into hundreds of pieces on small stock needs more biscuit
+// marks between its two slices than there are: the run fails, says why and
+// how to slice it anyway.
+TEST_F(PlystackRun, TooManyBiscuitsBetweenTwoSlicesSaySoAndHowToGoOn)
+{
+  const fs::path plate = folder / "plate.stl";
+  quillon::test::writeBlockStl(plate, 16, 16, 1);
+  Outcome r = run({"--stock", "2,2,0.4", "--pdf", plan("plan.pdf"), plate.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("plystack: biscuit error:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("-- -biscuit false"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(plan("plan.pdf")));
+
+  r = run({"--stock", "2,2,0.4", "--pdf", plan("plan.pdf"), plate.string(), "--", "-biscuit", "false"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(sheetsOf(r), 255) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
+}
+
 TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
 {
   const auto lineCount = [&](const Args& options, const fs::path& mesh) {
