@@ -15,10 +15,15 @@
 #include "platform/winapi/winapi.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <ostream>
+#include <type_traits>
+#include <utility>
 
 namespace kerfwork {
 
@@ -88,13 +93,12 @@ void walk(const abb_node_t<d>* root, Enter&& enter, Visit&& visit)
   }
 }
 
-// Asks for huge pages behind a large, not yet touched vector. A big tree's
+// Asks for huge pages behind a large, not yet touched block. A big tree's
 // build is otherwise dominated by page faults on its fresh node storage
 // (hundreds of MB at a million triangles). Pure advice.
-template <typename T>
-void advise_huge_pages(const std::vector<T>& v)
+void advise_huge_pages(const void* data, std::size_t bytes)
 {
-  winapi::adviseHugePages(v.data(), v.capacity() * sizeof(T));
+  winapi::adviseHugePages(data, bytes);
 }
 
 // The build works on a compact array of (centre sum, element index) entries
@@ -103,7 +107,8 @@ void advise_huge_pages(const std::vector<T>& v)
 // its range has shrunk to one position, so the leaves come out in the order
 // the partitions of the leaves themselves would give. Inner boxes are the
 // union of the two child boxes, which equals the union of the leaf boxes
-// below.
+// below. Nodes are constructed in place in the tree's block, each once, with
+// its final value; the entries live in an array nothing fills in advance.
 template <int d, int k>
 class tree_builder_t {
 public:
@@ -113,44 +118,61 @@ public:
   using leaf_t = abb_leaf_t<d, k>;
   using nonleaf_t = abb_nonleaf_t<d>;
 
-  tree_builder_t(tree_t& tree, const std::vector<element_t>& list) : tree_(tree), list_(list) {}
-
-  void run()
+  // Builds over `list` (not empty) into room for list.size() - 1 inner nodes
+  // and list.size() leaves.
+  tree_builder_t(const std::vector<element_t>& list, nonleaf_t* nonleaves, leaf_t* leaves)
+    : list_(list), nonleaves_(nonleaves), leaves_(leaves)
   {
-    make_entries();
-    const int n = static_cast<int>(entries_.size());
-    tree_.leaves.reserve(n);
-    advise_huge_pages(tree_.leaves);
-    tree_.leaves.resize(n);
-    tree_.nonleaves.reserve(n - 1);
-    advise_huge_pages(tree_.nonleaves);
-    tree_.root = build(0, n, 0, centre_box(0, n));
   }
+
+  // The root; afterwards inner_count() inner nodes and every leaf are written.
+  node_t* run()
+  {
+    const box_t<d> centres = make_entries();
+    return build(0, static_cast<int>(list_.size()), 0, centres);
+  }
+
+  std::size_t inner_count() const { return inner_count_; }
 
 private:
   struct entry_t {
-    vec_t<d> key;  // min + max of the leaf box per axis: twice its centre
+    std::array<double, d> key;  // min + max of the leaf box per axis: twice its centre
     int index;
   };
 
-  void make_entries()
+  // Halving the sums rounds exactly as box_t::center does.
+  static vec_t<d> centre(const entry_t& e)
   {
-    entries_.reserve(list_.size());
-    advise_huge_pages(entries_);
-    entries_.resize(list_.size());
-    for (std::size_t i = 0; i < list_.size(); ++i) {
-      const box_t<d> box = element_box(list_[i]);
-      entries_[i] = {box.min + box.max, static_cast<int>(i)};
-    }
+    vec_t<d> c;
+    for (int i = 0; i < d; ++i)
+      c[i] = e.key[i] / 2.0;
+    return c;
   }
 
-  // The box of the leaf-box centres in [a, b). Halving the sums here rounds
-  // exactly as box_t::center does.
+  // Fills the entries in list order and returns the box of all centres.
+  box_t<d> make_entries()
+  {
+    const std::size_t n = list_.size();
+    entries_ = std::make_unique_for_overwrite<entry_t[]>(n);
+    advise_huge_pages(entries_.get(), n * sizeof(entry_t));
+    box_t<d> centres;
+    for (std::size_t i = 0; i < n; ++i) {
+      const box_t<d> box = element_box(list_[i]);
+      entry_t& e = entries_[i];
+      for (int j = 0; j < d; ++j)
+        e.key[j] = box.min[j] + box.max[j];
+      e.index = static_cast<int>(i);
+      centres.extend(centre(e));
+    }
+    return centres;
+  }
+
+  // The box of the leaf-box centres in [a, b).
   box_t<d> centre_box(int a, int b) const
   {
     box_t<d> centres;
     for (int i = a; i < b; ++i)
-      centres.extend(entries_[i].key / 2.0);
+      centres.extend(centre(entries_[i]));
     return centres;
   }
 
@@ -172,16 +194,17 @@ private:
   int partition_at_midpoint(int a, int b, int axis, double threshold, box_t<d>& below_centres,
                             box_t<d>& above_centres)
   {
-    const auto below = [&](int i) { return entries_[i].key[axis] < threshold; };
+    entry_t* entries = entries_.get();
+    const auto below = [&](int i) { return entries[i].key[axis] < threshold; };
     int front = a, back = b - 1;
     for (;;) {
       for (; front <= back && below(front); ++front)
-        below_centres.extend(entries_[front].key / 2.0);
+        below_centres.extend(centre(entries[front]));
       for (; front <= back && !below(back); --back)
-        above_centres.extend(entries_[back].key / 2.0);
+        above_centres.extend(centre(entries[back]));
       if (front >= back)
         break;
-      std::swap(entries_[front], entries_[back]);
+      std::swap(entries[front], entries[back]);
     }
     return front;
   }
@@ -189,28 +212,23 @@ private:
   int partition_at_median(int a, int b, int axis)
   {
     const int m = (a + b) / 2;
-    std::nth_element(entries_.begin() + a, entries_.begin() + m, entries_.begin() + b,
+    entry_t* entries = entries_.get();
+    std::nth_element(entries + a, entries + m, entries + b,
                      [axis](const entry_t& x, const entry_t& y) { return x.key[axis] < y.key[axis]; });
     return m;
   }
 
   node_t* place_leaf(int position)
   {
-    leaf_t& leaf = tree_.leaves[position];
-    const int index = entries_[position].index;
-    leaf.index = index;
-    leaf.element = list_[index];
-    leaf.box = element_box(leaf.element);
-    return &leaf;
+    const element_t& element = list_[entries_[position].index];
+    return ::new (leaves_ + position) leaf_t{{entries_[position].index, element_box(element)}, element};
   }
 
   node_t* add_inner(node_t* left, node_t* right)
   {
-    nonleaf_t& inner = tree_.nonleaves.emplace_back();
-    inner.box.extend(left->box).extend(right->box);
-    inner.left = left;
-    inner.right = right;
-    return &inner;
+    box_t<d> box;
+    box.extend(left->box).extend(right->box);
+    return ::new (nonleaves_ + inner_count_++) nonleaf_t{{-1, box}, left, right};
   }
 
   // The subtree over positions [a, b), whose centre box is `centres`. Right
@@ -241,9 +259,11 @@ private:
     return add_inner(left, right);
   }
 
-  tree_t& tree_;
   const std::vector<element_t>& list_;
-  std::vector<entry_t> entries_;
+  nonleaf_t* nonleaves_;
+  leaf_t* leaves_;
+  std::size_t inner_count_ = 0;
+  std::unique_ptr<entry_t[]> entries_;
 };
 
 // The segment/box slab test with the reciprocals and signs computed once. An
@@ -406,11 +426,12 @@ constexpr int plane_shifts = 32;
 
 template <int d, int k>
 abb_tree_t<d, k>::abb_tree_t(abb_tree_t&& other) noexcept
-  : root(other.root), nonleaves(std::move(other.nonleaves)), leaves(std::move(other.leaves))
+  : root(std::exchange(other.root, nullptr)),
+    nonleaves(std::exchange(other.nonleaves, {})),
+    leaves(std::exchange(other.leaves, {})),
+    storage_(std::move(other.storage_)),
+    storage_bytes_(std::exchange(other.storage_bytes_, 0))
 {
-  other.root = nullptr;
-  other.nonleaves.clear();
-  other.leaves.clear();
 }
 
 template <int d, int k>
@@ -426,8 +447,10 @@ abb_tree_t<d, k>& abb_tree_t<d, k>::operator=(abb_tree_t&& other) noexcept
 {
   if (this != &other) {
     std::swap(root, other.root);
-    nonleaves.swap(other.nonleaves);
-    leaves.swap(other.leaves);
+    std::swap(nonleaves, other.nonleaves);
+    std::swap(leaves, other.leaves);
+    std::swap(storage_, other.storage_);
+    std::swap(storage_bytes_, other.storage_bytes_);
   }
   return *this;
 }
@@ -435,13 +458,32 @@ abb_tree_t<d, k>& abb_tree_t<d, k>::operator=(abb_tree_t&& other) noexcept
 template <int d, int k>
 void abb_tree_t<d, k>::init(const std::vector<element_t>& list)
 {
-  leaves.clear();
-  nonleaves.clear();
   root = nullptr;
+  nonleaves = {};
+  leaves = {};
   if (list.empty())
     return;
-  tree_builder_t<d, k>(*this, list).run();
+  // Nodes are never destroyed one by one, and the block's alignment suits both kinds.
+  static_assert(std::is_trivially_destructible_v<leaf_t> && std::is_trivially_destructible_v<nonleaf_t>);
+  static_assert(alignof(nonleaf_t) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && sizeof(nonleaf_t) % alignof(leaf_t) == 0);
+  const std::size_t n = list.size();
+  const std::size_t inner_bytes = (n - 1) * sizeof(nonleaf_t);
+  const std::size_t bytes = inner_bytes + n * sizeof(leaf_t);
+  if (bytes > storage_bytes_) {
+    storage_.reset();
+    storage_bytes_ = 0;
+    storage_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    storage_bytes_ = bytes;
+    advise_huge_pages(storage_.get(), bytes);
+  }
+  auto* inner = reinterpret_cast<nonleaf_t*>(storage_.get());
+  auto* outer = reinterpret_cast<leaf_t*>(storage_.get() + inner_bytes);
+  tree_builder_t<d, k> builder(list, inner, outer);
+  node_t* top = builder.run();
+  nonleaves = {inner, builder.inner_count()};
+  leaves = {outer, n};
   KERFWORK_ASSERT(nonleaves.size() == leaves.size()-1);
+  root = top;
 }
 
 template <int d, int k>
