@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -140,14 +141,40 @@ private:
     int index;
   };
 
-  // Halving the sums rounds exactly as box_t::center does.
-  static vec_t<d> centre(const entry_t& e)
-  {
-    vec_t<d> c;
-    for (int i = 0; i < d; ++i)
-      c[i] = e.key[i] / 2.0;
-    return c;
-  }
+  // The box of the centre sums of some entries. Halved at the end, it is the
+  // box of their centres as box_t::extend would gather them from
+  // box_t::center (which rounds the same way): halving is monotone, so it
+  // commutes with taking the least and the greatest. Neither that nor the
+  // order in which entries come changes more than the sign of a zero bound,
+  // which no split axis or threshold depends on; NaN sums are passed over
+  // in any order.
+  struct sum_box_t {
+    std::array<double, d> lo, hi;
+
+    sum_box_t()
+    {
+      lo.fill(DBL_MAX);
+      hi.fill(-DBL_MAX);
+    }
+
+    void extend(const entry_t& e)
+    {
+      for (int i = 0; i < d; ++i) {
+        lo[i] = std::min(lo[i], e.key[i]);
+        hi[i] = std::max(hi[i], e.key[i]);
+      }
+    }
+
+    box_t<d> halved() const
+    {
+      box_t<d> box;
+      for (int i = 0; i < d; ++i) {
+        box.min[i] = lo[i] / 2.0;
+        box.max[i] = hi[i] / 2.0;
+      }
+      return box;
+    }
+  };
 
   // Fills the entries in list order and returns the box of all centres.
   box_t<d> make_entries()
@@ -155,25 +182,25 @@ private:
     const std::size_t n = list_.size();
     entries_ = std::make_unique_for_overwrite<entry_t[]>(n);
     advise_huge_pages(entries_.get(), n * sizeof(entry_t));
-    box_t<d> centres;
+    sum_box_t sums;
     for (std::size_t i = 0; i < n; ++i) {
       const box_t<d> box = element_box(list_[i]);
       entry_t& e = entries_[i];
       for (int j = 0; j < d; ++j)
         e.key[j] = box.min[j] + box.max[j];
       e.index = static_cast<int>(i);
-      centres.extend(centre(e));
+      sums.extend(e);
     }
-    return centres;
+    return sums.halved();
   }
 
   // The box of the leaf-box centres in [a, b).
   box_t<d> centre_box(int a, int b) const
   {
-    box_t<d> centres;
+    sum_box_t sums;
     for (int i = a; i < b; ++i)
-      centres.extend(centre(entries_[i]));
-    return centres;
+      sums.extend(entries_[i]);
+    return sums.halved();
   }
 
   // The axis of the largest absolute extent; ties go to the lower axis.
@@ -188,20 +215,17 @@ private:
   }
 
   // Two-ended, unstable partition: entries whose centre sum on `axis` is below
-  // the threshold first. Returns the first entry of the second group. Every
-  // entry is tested at least once on the side where it ends up, so the centre
-  // boxes of both groups are gathered on the way.
-  int partition_at_midpoint(int a, int b, int axis, double threshold, box_t<d>& below_centres,
-                            box_t<d>& above_centres)
+  // the threshold first. Returns the first entry of the second group.
+  int partition_at_midpoint(int a, int b, int axis, double threshold)
   {
     entry_t* entries = entries_.get();
     const auto below = [&](int i) { return entries[i].key[axis] < threshold; };
     int front = a, back = b - 1;
     for (;;) {
-      for (; front <= back && below(front); ++front)
-        below_centres.extend(centre(entries[front]));
-      for (; front <= back && !below(back); --back)
-        above_centres.extend(centre(entries[back]));
+      while (front <= back && below(front))
+        ++front;
+      while (front <= back && !below(back))
+        --back;
       if (front >= back)
         break;
       std::swap(entries[front], entries[back]);
@@ -233,29 +257,30 @@ private:
 
   // The subtree over positions [a, b), whose centre box is `centres`. Right
   // subtree first, so inner nodes land in post-order with the right side
-  // before the left.
+  // before the left, and leaves are placed from the last position down.
   node_t* build(int a, int b, int depth, const box_t<d>& centres)
   {
     if (b == a + 1)
       return place_leaf(a);
+    return build_inner(a, b, depth, centres);
+  }
+
+  // build() for two or more positions; a one-position side becomes its leaf
+  // without another call.
+  node_t* build_inner(int a, int b, int depth, const box_t<d>& centres)
+  {
     KERFWORK_ASSERT(depth < max_depth);
     const int axis = split_axis(centres);
-    box_t<d> left_centres, right_centres;
     int m;
     if (depth < midpoint_levels) {
-      m = partition_at_midpoint(a, b, axis, centres.min[axis] + centres.max[axis], left_centres, right_centres);
-      if (m == a || m == b) {
+      m = partition_at_midpoint(a, b, axis, centres.min[axis] + centres.max[axis]);
+      if (m == a || m == b)
         m = (a + b) / 2;
-        left_centres = centre_box(a, m);
-        right_centres = centre_box(m, b);
-      }
     } else {
       m = partition_at_median(a, b, axis);
-      left_centres = centre_box(a, m);
-      right_centres = centre_box(m, b);
     }
-    node_t* right = build(m, b, depth + 1, right_centres);
-    node_t* left = build(a, m, depth + 1, left_centres);
+    node_t* right = b == m + 1 ? place_leaf(m) : build_inner(m, b, depth + 1, centre_box(m, b));
+    node_t* left = m == a + 1 ? place_leaf(a) : build_inner(a, m, depth + 1, centre_box(a, m));
     return add_inner(left, right);
   }
 
