@@ -129,8 +129,9 @@ public:
   // The root; afterwards inner_count() inner nodes and every leaf are written.
   node_t* run()
   {
-    const box_t<d> centres = make_entries();
-    return build(0, static_cast<int>(list_.size()), 0, centres);
+    make_entries();
+    const int n = static_cast<int>(list_.size());
+    return n == 1 ? place_leaf(0) : build_inner(0, n, 0);
   }
 
   std::size_t inner_count() const { return inner_count_; }
@@ -165,6 +166,16 @@ private:
       }
     }
 
+    // extend() for an entry without NaN: the same bounds, each kept in place
+    // (one instruction per bound where extend() needs copies to pass NaN over).
+    void extend_by_number(const entry_t& e)
+    {
+      for (int i = 0; i < d; ++i) {
+        lo[i] = lo[i] < e.key[i] ? lo[i] : e.key[i];
+        hi[i] = hi[i] > e.key[i] ? hi[i] : e.key[i];
+      }
+    }
+
     box_t<d> halved() const
     {
       box_t<d> box;
@@ -176,42 +187,49 @@ private:
     }
   };
 
-  // Fills the entries in list order and returns the box of all centres.
-  box_t<d> make_entries()
+  // Fills the entries in list order.
+  void make_entries()
   {
     const std::size_t n = list_.size();
     entries_ = std::make_unique_for_overwrite<entry_t[]>(n);
     advise_huge_pages(entries_.get(), n * sizeof(entry_t));
-    sum_box_t sums;
     for (std::size_t i = 0; i < n; ++i) {
       const box_t<d> box = element_box(list_[i]);
       entry_t& e = entries_[i];
-      for (int j = 0; j < d; ++j)
+      for (int j = 0; j < d; ++j) {
         e.key[j] = box.min[j] + box.max[j];
+        has_nan_ = has_nan_ || std::isnan(e.key[j]);
+      }
       e.index = static_cast<int>(i);
-      sums.extend(e);
     }
-    return sums.halved();
   }
 
-  // The box of the leaf-box centres in [a, b).
-  box_t<d> centre_box(int a, int b) const
+  struct split_t {
+    int axis;
+    double threshold;  // the centres' midpoint on axis, doubled like the entries' keys
+  };
+
+  // The axis of the largest absolute extent of the leaf-box centres in
+  // [a, b) (ties go to the lower axis) and their midpoint on it. One
+  // function, so the centres' box stays in registers.
+  split_t choose_split(int a, int b) const
   {
     sum_box_t sums;
-    for (int i = a; i < b; ++i)
-      sums.extend(entries_[i]);
-    return sums.halved();
-  }
-
-  // The axis of the largest absolute extent; ties go to the lower axis.
-  static int split_axis(const box_t<d>& centres)
-  {
+    const entry_t* entries = entries_.get();
+    if (has_nan_) {
+      for (int i = a; i < b; ++i)
+        sums.extend(entries[i]);
+    } else {
+      for (int i = a; i < b; ++i)
+        sums.extend_by_number(entries[i]);
+    }
+    const box_t<d> centres = sums.halved();
     const vec_t<d> extent = centres.dims();
     int axis = 0;
     for (int i = 1; i < d; ++i)
       if (std::abs(extent[i]) > std::abs(extent[axis]))
         axis = i;
-    return axis;
+    return {axis, centres.min[axis] + centres.max[axis]};
   }
 
   // Two-ended, unstable partition: entries whose centre sum on `axis` is below
@@ -248,39 +266,38 @@ private:
     return ::new (leaves_ + position) leaf_t{{entries_[position].index, element_box(element)}, element};
   }
 
+  // The box goes in as its two corners, which the parent's add_inner reads
+  // back the same way (a store the later load spans lets the load wait).
   node_t* add_inner(node_t* left, node_t* right)
   {
     box_t<d> box;
     box.extend(left->box).extend(right->box);
-    return ::new (nonleaves_ + inner_count_++) nonleaf_t{{-1, box}, left, right};
+    nonleaf_t* inner = ::new (nonleaves_ + inner_count_++) nonleaf_t;
+    inner->box.min = box.min;
+    inner->box.max = box.max;
+    inner->left = left;
+    inner->right = right;
+    return inner;
   }
 
-  // The subtree over positions [a, b), whose centre box is `centres`. Right
-  // subtree first, so inner nodes land in post-order with the right side
-  // before the left, and leaves are placed from the last position down.
-  node_t* build(int a, int b, int depth, const box_t<d>& centres)
-  {
-    if (b == a + 1)
-      return place_leaf(a);
-    return build_inner(a, b, depth, centres);
-  }
-
-  // build() for two or more positions; a one-position side becomes its leaf
-  // without another call.
-  node_t* build_inner(int a, int b, int depth, const box_t<d>& centres)
+  // The subtree over positions [a, b), two or more. Right subtree first, so
+  // inner nodes land in post-order with the right side before the left, and
+  // leaves are placed from the last position down. A one-position side
+  // becomes its leaf without another call.
+  node_t* build_inner(int a, int b, int depth)
   {
     KERFWORK_ASSERT(depth < max_depth);
-    const int axis = split_axis(centres);
+    const split_t split = choose_split(a, b);
     int m;
     if (depth < midpoint_levels) {
-      m = partition_at_midpoint(a, b, axis, centres.min[axis] + centres.max[axis]);
+      m = partition_at_midpoint(a, b, split.axis, split.threshold);
       if (m == a || m == b)
         m = (a + b) / 2;
     } else {
-      m = partition_at_median(a, b, axis);
+      m = partition_at_median(a, b, split.axis);
     }
-    node_t* right = b == m + 1 ? place_leaf(m) : build_inner(m, b, depth + 1, centre_box(m, b));
-    node_t* left = m == a + 1 ? place_leaf(a) : build_inner(a, m, depth + 1, centre_box(a, m));
+    node_t* right = b == m + 1 ? place_leaf(m) : build_inner(m, b, depth + 1);
+    node_t* left = m == a + 1 ? place_leaf(a) : build_inner(a, m, depth + 1);
     return add_inner(left, right);
   }
 
@@ -289,6 +306,7 @@ private:
   leaf_t* leaves_;
   std::size_t inner_count_ = 0;
   std::unique_ptr<entry_t[]> entries_;
+  bool has_nan_ = false;  // some centre sum is NaN
 };
 
 // The segment/box slab test with the reciprocals and signs computed once. An
