@@ -132,7 +132,11 @@ std::uint64_t answers_digest(const abb_tree_t<d, k>& tree)
 {
   using leaf_t = typename abb_tree_t<d, k>::leaf_t;
   digest_t h;
-  const box_t<d> box = tree.bounding_box();
+  // Queries around the elements; around the scattered ones when some are infinite.
+  box_t<d> box = tree.bounding_box();
+  for (int i = 0; i < d; ++i)
+    if (!std::isfinite(box.min[i]) || !std::isfinite(box.max[i]))
+      box = box_t<d>(filled<d>(0), filled<d>(10));
   const double size = length(box.max - box.min);
   std::mt19937 rng(5489);
   for (int q = 0; q < 100; ++q) {
@@ -242,6 +246,28 @@ std::vector<typename abb_tree_t<d, k>::element_t> skewed(int n)
   return list;
 }
 
+// Scattered elements with a NaN coordinate in some and an infinite one in a
+// few others: NaN centres are passed over when centre boxes are gathered and
+// fall above every split threshold.
+template <int d, int k>
+std::vector<typename abb_tree_t<d, k>::element_t> with_bad_numbers(int n, std::uint32_t seed)
+{
+  auto list = scattered<d, k>(n, seed);
+  const auto coordinate = [](auto& element, int i) -> double& {
+    if constexpr (k == 0)
+      return element[i % d];
+    else if constexpr (k == 1)
+      return (i % 2 ? element.p0 : element.p1)[i % d];
+    else
+      return element[i % 3][i % d];
+  };
+  for (std::size_t i = 0; i < list.size(); i += 37)
+    coordinate(list[i], int(i)) = std::nan("");
+  for (std::size_t i = 20; i < list.size(); i += 301)
+    coordinate(list[i], int(i)) = INFINITY;
+  return list;
+}
+
 struct expected_t {
   std::uint64_t layout, answers;
 };
@@ -268,6 +294,7 @@ TEST(AbbTreeDigest, TriangleTreesBuildAndAnswerAsRecorded)
   expect_digests<3, 2>(bumpy_torus(7, 3), {0x409f5062807d5f9b, 0xbd4c3a5530fd1b4d}, "coarse torus");
   expect_digests<3, 2>(scattered<3, 2>(3000, 7), {0xc55524eaa7993b1e, 0x1224fc0c3778e33f}, "scattered triangles");
   expect_digests<3, 2>(skewed<3, 2>(3000), {0x19888515e411f9ab, 0x9e330afecaa59f28}, "skewed triangles");
+  expect_digests<3, 2>(with_bad_numbers<3, 2>(2000, 11), {0x1cec4247237dabf0, 0x6f52dca64e94e421}, "triangles with NaN and infinite corners");
 }
 
 TEST(AbbTreeDigest, PointAndSegmentTreesBuildAndAnswerAsRecorded)
@@ -280,6 +307,8 @@ TEST(AbbTreeDigest, PointAndSegmentTreesBuildAndAnswerAsRecorded)
   expect_digests<2, 1>(skewed<2, 1>(3000), {0xd221db09dae48dd1, 0xaa8dc7c7df41e4d0}, "skewed 2-D segments");
   expect_digests<3, 0>(skewed<3, 0>(3000), {0x784f7669b02366b6, 0xdeb5a3d86b08d032}, "skewed 3-D points");
   expect_digests<3, 1>(skewed<3, 1>(3000), {0xa1b7d78f3fc0b219, 0xe4fb3231d668b7b7}, "skewed 3-D segments");
+  expect_digests<2, 0>(with_bad_numbers<2, 0>(2000, 12), {0xfa99aaad994b1b77, 0x291aa39cb49a5bd0}, "2-D points with NaN and infinite coordinates");
+  expect_digests<3, 1>(with_bad_numbers<3, 1>(2000, 13), {0xf19a6cf575eb9569, 0x60d152788b389fc3}, "3-D segments with NaN and infinite coordinates");
 }
 
 }  // namespace
