@@ -532,9 +532,15 @@ void abb_tree_t<d, k>::init(const std::vector<element_t>& list)
 template <int d, int k>
 std::vector<typename abb_tree_t<d, k>::element_t> abb_tree_t<d, k>::elements() const
 {
-  std::vector<element_t> list(leaves.size());
-  for (const leaf_t& leaf : leaves)
-    list[leaf.index] = leaf.element;
+  // Where each element's leaf is, then each element copied once, in order.
+  const std::size_t n = leaves.size();
+  const auto position = std::make_unique_for_overwrite<int[]>(n);
+  for (std::size_t p = 0; p < n; ++p)
+    position[leaves[p].index] = static_cast<int>(p);
+  std::vector<element_t> list;
+  list.reserve(n);
+  for (std::size_t i = 0; i < n; ++i)
+    list.push_back(leaves[position[i]].element);
   return list;
 }
 
