@@ -176,6 +176,15 @@ private:
       }
     }
 
+    // Joins the bounds of `other`, gathered by extend_by_number().
+    void join_numbers(const sum_box_t& other)
+    {
+      for (int i = 0; i < d; ++i) {
+        lo[i] = lo[i] < other.lo[i] ? lo[i] : other.lo[i];
+        hi[i] = hi[i] > other.hi[i] ? hi[i] : other.hi[i];
+      }
+    }
+
     box_t<d> halved() const
     {
       box_t<d> box;
@@ -220,8 +229,16 @@ private:
       for (int i = a; i < b; ++i)
         sums.extend(entries[i]);
     } else {
-      for (int i = a; i < b; ++i)
+      // Even and odd entries apart, so neither waits on the other's bounds.
+      sum_box_t odd;
+      int i = a;
+      for (; i + 1 < b; i += 2) {
         sums.extend_by_number(entries[i]);
+        odd.extend_by_number(entries[i + 1]);
+      }
+      if (i < b)
+        sums.extend_by_number(entries[i]);
+      sums.join_numbers(odd);
     }
     const box_t<d> centres = sums.halved();
     const vec_t<d> extent = centres.dims();
