@@ -193,11 +193,13 @@ std::vector<triangle_t> bumpy_torus(int nu, int nv)
     return vec_t<3>((3 + r * std::cos(v)) * std::cos(u), (3 + r * std::cos(v)) * std::sin(u), r * std::sin(v));
   };
   std::vector<triangle_t> t;
+  const auto quad = [&](const vec_t<3>& p, const vec_t<3>& q, const vec_t<3>& r, const vec_t<3>& s) {
+    t.push_back({p, q, r});
+    t.push_back({p, r, s});
+  };
   for (int i = 0; i < nu; ++i)
-    for (int j = 0; j < nv; ++j) {
-      t.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
-      t.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-    }
+    for (int j = 0; j < nv; ++j)
+      quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
   return t;
 }
 
