@@ -26,9 +26,9 @@
 
 #include <cmath>
 #include <map>
-#include <utility>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
