@@ -1,6 +1,18 @@
 // The triangle bounding-box tree against CGAL's AABB_tree on the same
-// million-triangle torus, in the same run: build, nearest point and plane cut.
+// tori, in the same run: the build on about 10^3, 10^4, 10^5 and 10^6
+// triangles (the argument), nearest point and plane cut on the million.
 // Compare the kerfwork_* and cgal_* lines of one run.
+//
+// What each build includes, from a triangle list already in memory to a tree
+// that answers nearest-point, box, segment and plane queries:
+// - kerfwork: abb_tree_t<3, 2>(triangles): the leaves (each with a copy of its
+//   triangle and its box), the inner nodes, and the build's scratch.
+// - CGAL: AABB_tree(begin, end) and build(): the primitive list (an iterator
+//   into the caller's triangles per primitive) and the nodes. The kd-tree that
+//   speeds up CGAL's nearest-point search is not part of it: CGAL answers
+//   without it, and the closest-point runs below build it outside the timing.
+// Each iteration builds a fresh tree and frees it, as a caller that builds one
+// tree per mesh does.
 
 #include "bench/kerfwork/bench_torus.h"
 #include "kerfwork/geom/abb_tree.h"
@@ -13,8 +25,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,23 +41,32 @@ using cgal_triangles = std::vector<K::Triangle_3>;
 using cgal_primitive = CGAL::AABB_triangle_primitive<K, cgal_triangles::const_iterator>;
 using cgal_tree = CGAL::AABB_tree<CGAL::AABB_traits<K, cgal_primitive>>;
 
-const std::vector<triangle_t>& torus()
+// The torus of 2 * nu * nv triangles for the sizes the build runs take.
+const std::vector<triangle_t>& torus(int triangles = 1000000)
 {
-  static const std::vector<triangle_t> tris = kerfwork::bench::torus_triangles();
-  return tris;
+  static std::map<int, std::vector<triangle_t>> made;
+  auto [it, fresh] = made.try_emplace(triangles);
+  if (fresh) {
+    const std::map<int, std::pair<int, int>> grid = {
+      {1000, {25, 20}}, {10000, {100, 50}}, {100000, {250, 200}}, {1000000, {1000, 500}}};
+    const auto [nu, nv] = grid.at(triangles);
+    it->second = kerfwork::bench::torus_triangles(0, nu, nv);
+  }
+  return it->second;
 }
 
-const cgal_triangles& torus_cgal()
+const cgal_triangles& torus_cgal(int triangles = 1000000)
 {
-  static const cgal_triangles tris = [] {
-    cgal_triangles t;
-    t.reserve(torus().size());
+  static std::map<int, cgal_triangles> made;
+  auto [it, fresh] = made.try_emplace(triangles);
+  if (fresh) {
+    cgal_triangles& t = it->second;
+    t.reserve(torus(triangles).size());
     const auto pt = [](const vec_t<3>& p) { return K::Point_3(p.x(), p.y(), p.z()); };
-    for (const triangle_t& tri : torus())
+    for (const triangle_t& tri : torus(triangles))
       t.emplace_back(pt(tri[0]), pt(tri[1]), pt(tri[2]));
-    return t;
-  }();
-  return tris;
+  }
+  return it->second;
 }
 
 // Query points in the torus's box, the same for both trees.
@@ -73,7 +96,7 @@ const std::vector<std::pair<vec_t<3>, vec_t<3>>>& planes()
 
 void kerfwork_build(benchmark::State& state)
 {
-  const auto& tris = torus();
+  const auto& tris = torus(int(state.range(0)));
   for (auto _ : state) {
     kerfwork::abb_tree_t<3, 2> tree(tris);
     benchmark::DoNotOptimize(tree.root);
@@ -83,7 +106,7 @@ void kerfwork_build(benchmark::State& state)
 
 void cgal_build(benchmark::State& state)
 {
-  const auto& tris = torus_cgal();
+  const auto& tris = torus_cgal(int(state.range(0)));
   for (auto _ : state) {
     cgal_tree tree(tris.begin(), tris.end());
     tree.build();
@@ -152,8 +175,14 @@ void cgal_plane(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(kerfwork_build)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(cgal_build)->Unit(benchmark::kMillisecond)->MinTime(2);
+// The two builds of one size run next to each other.
+[[maybe_unused]] const bool builds_registered = [] {
+  for (int triangles : {1000, 10000, 100000, 1000000}) {
+    benchmark::RegisterBenchmark("kerfwork_build", kerfwork_build)->Arg(triangles)->Unit(benchmark::kMillisecond)->MinTime(1);
+    benchmark::RegisterBenchmark("cgal_build", cgal_build)->Arg(triangles)->Unit(benchmark::kMillisecond)->MinTime(1);
+  }
+  return true;
+}();
 BENCHMARK(kerfwork_closest)->Unit(benchmark::kMillisecond);
 BENCHMARK(cgal_closest)->Unit(benchmark::kMillisecond);
 BENCHMARK(kerfwork_plane)->Unit(benchmark::kMillisecond);

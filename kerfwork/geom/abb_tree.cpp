@@ -15,10 +15,16 @@
 #include "platform/winapi/winapi.h"
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <ostream>
+#include <type_traits>
+#include <utility>
 
 namespace kerfwork {
 
@@ -88,13 +94,12 @@ void walk(const abb_node_t<d>* root, Enter&& enter, Visit&& visit)
   }
 }
 
-// Asks for huge pages behind a large, not yet touched vector. A big tree's
+// Asks for huge pages behind a large, not yet touched block. A big tree's
 // build is otherwise dominated by page faults on its fresh node storage
 // (hundreds of MB at a million triangles). Pure advice.
-template <typename T>
-void advise_huge_pages(const std::vector<T>& v)
+void advise_huge_pages(const void* data, std::size_t bytes)
 {
-  winapi::adviseHugePages(v.data(), v.capacity() * sizeof(T));
+  winapi::adviseHugePages(data, bytes);
 }
 
 // The build works on a compact array of (centre sum, element index) entries
@@ -103,7 +108,8 @@ void advise_huge_pages(const std::vector<T>& v)
 // its range has shrunk to one position, so the leaves come out in the order
 // the partitions of the leaves themselves would give. Inner boxes are the
 // union of the two child boxes, which equals the union of the leaf boxes
-// below.
+// below. Nodes are constructed in place in the tree's block, each once, with
+// its final value; the entries live in an array nothing fills in advance.
 template <int d, int k>
 class tree_builder_t {
 public:
@@ -113,75 +119,151 @@ public:
   using leaf_t = abb_leaf_t<d, k>;
   using nonleaf_t = abb_nonleaf_t<d>;
 
-  tree_builder_t(tree_t& tree, const std::vector<element_t>& list) : tree_(tree), list_(list) {}
+  // Builds over `list` (not empty) into room for list.size() - 1 inner nodes
+  // and list.size() leaves.
+  tree_builder_t(const std::vector<element_t>& list, nonleaf_t* nonleaves, leaf_t* leaves)
+    : list_(list), nonleaves_(nonleaves), leaves_(leaves)
+  {
+  }
 
-  void run()
+  // The root; afterwards inner_count() inner nodes and every leaf are written.
+  node_t* run()
   {
     make_entries();
-    const int n = static_cast<int>(entries_.size());
-    tree_.leaves.reserve(n);
-    advise_huge_pages(tree_.leaves);
-    tree_.leaves.resize(n);
-    tree_.nonleaves.reserve(n - 1);
-    advise_huge_pages(tree_.nonleaves);
-    tree_.root = build(0, n, 0, centre_box(0, n));
+    const int n = static_cast<int>(list_.size());
+    return n == 1 ? place_leaf(0) : build_inner(0, n, 0);
   }
+
+  std::size_t inner_count() const { return inner_count_; }
 
 private:
   struct entry_t {
-    vec_t<d> key;  // min + max of the leaf box per axis: twice its centre
+    std::array<double, d> key;  // min + max of the leaf box per axis: twice its centre
     int index;
   };
 
+  // The box of the centre sums of some entries. Halved at the end, it is the
+  // box of their centres as box_t::extend would gather them from
+  // box_t::center (which rounds the same way): halving is monotone, so it
+  // commutes with taking the least and the greatest. Neither that nor the
+  // order in which entries come changes more than the sign of a zero bound,
+  // which no split axis or threshold depends on; NaN sums are passed over
+  // in any order.
+  struct sum_box_t {
+    std::array<double, d> lo, hi;
+
+    sum_box_t()
+    {
+      lo.fill(DBL_MAX);
+      hi.fill(-DBL_MAX);
+    }
+
+    void extend(const entry_t& e)
+    {
+      for (int i = 0; i < d; ++i) {
+        lo[i] = std::min(lo[i], e.key[i]);
+        hi[i] = std::max(hi[i], e.key[i]);
+      }
+    }
+
+    // extend() for an entry without NaN: the same bounds, each kept in place
+    // (one instruction per bound where extend() needs copies to pass NaN over).
+    void extend_by_number(const entry_t& e)
+    {
+      for (int i = 0; i < d; ++i) {
+        lo[i] = lo[i] < e.key[i] ? lo[i] : e.key[i];
+        hi[i] = hi[i] > e.key[i] ? hi[i] : e.key[i];
+      }
+    }
+
+    // Joins the bounds of `other`, gathered by extend_by_number().
+    void join_numbers(const sum_box_t& other)
+    {
+      for (int i = 0; i < d; ++i) {
+        lo[i] = lo[i] < other.lo[i] ? lo[i] : other.lo[i];
+        hi[i] = hi[i] > other.hi[i] ? hi[i] : other.hi[i];
+      }
+    }
+
+    box_t<d> halved() const
+    {
+      box_t<d> box;
+      for (int i = 0; i < d; ++i) {
+        box.min[i] = lo[i] / 2.0;
+        box.max[i] = hi[i] / 2.0;
+      }
+      return box;
+    }
+  };
+
+  // Fills the entries in list order.
   void make_entries()
   {
-    entries_.reserve(list_.size());
-    advise_huge_pages(entries_);
-    entries_.resize(list_.size());
-    for (std::size_t i = 0; i < list_.size(); ++i) {
+    const std::size_t n = list_.size();
+    entries_ = std::make_unique_for_overwrite<entry_t[]>(n);
+    advise_huge_pages(entries_.get(), n * sizeof(entry_t));
+    for (std::size_t i = 0; i < n; ++i) {
       const box_t<d> box = element_box(list_[i]);
-      entries_[i] = {box.min + box.max, static_cast<int>(i)};
+      entry_t& e = entries_[i];
+      for (int j = 0; j < d; ++j) {
+        e.key[j] = box.min[j] + box.max[j];
+        has_nan_ = has_nan_ || std::isnan(e.key[j]);
+      }
+      e.index = static_cast<int>(i);
     }
   }
 
-  // The box of the leaf-box centres in [a, b). Halving the sums here rounds
-  // exactly as box_t::center does.
-  box_t<d> centre_box(int a, int b) const
-  {
-    box_t<d> centres;
-    for (int i = a; i < b; ++i)
-      centres.extend(entries_[i].key / 2.0);
-    return centres;
-  }
+  struct split_t {
+    int axis;
+    double threshold;  // the centres' midpoint on axis, doubled like the entries' keys
+  };
 
-  // The axis of the largest absolute extent; ties go to the lower axis.
-  static int split_axis(const box_t<d>& centres)
+  // The axis of the largest absolute extent of the leaf-box centres in
+  // [a, b) (ties go to the lower axis) and their midpoint on it. One
+  // function, so the centres' box stays in registers.
+  split_t choose_split(int a, int b) const
   {
+    sum_box_t sums;
+    const entry_t* entries = entries_.get();
+    if (has_nan_) {
+      for (int i = a; i < b; ++i)
+        sums.extend(entries[i]);
+    } else {
+      // Even and odd entries apart, so neither waits on the other's bounds.
+      sum_box_t odd;
+      int i = a;
+      for (; i + 1 < b; i += 2) {
+        sums.extend_by_number(entries[i]);
+        odd.extend_by_number(entries[i + 1]);
+      }
+      if (i < b)
+        sums.extend_by_number(entries[i]);
+      sums.join_numbers(odd);
+    }
+    const box_t<d> centres = sums.halved();
     const vec_t<d> extent = centres.dims();
     int axis = 0;
     for (int i = 1; i < d; ++i)
       if (std::abs(extent[i]) > std::abs(extent[axis]))
         axis = i;
-    return axis;
+    return {axis, centres.min[axis] + centres.max[axis]};
   }
 
   // Two-ended, unstable partition: entries whose centre sum on `axis` is below
-  // the threshold first. Returns the first entry of the second group. Every
-  // entry is tested at least once on the side where it ends up, so the centre
-  // boxes of both groups are gathered on the way.
-  int partition_at_midpoint(int a, int b, int axis, double threshold, box_t<d>& below_centres,
-                            box_t<d>& above_centres)
+  // the threshold first. Returns the first entry of the second group.
+  int partition_at_midpoint(int a, int b, int axis, double threshold)
   {
-    const auto below = [&](int i) { return entries_[i].key[axis] < threshold; };
+    entry_t* entries = entries_.get();
+    const auto below = [&](int i) { return entries[i].key[axis] < threshold; };
     int front = a, back = b - 1;
     for (;;) {
-      for (; front <= back && below(front); ++front)
-        below_centres.extend(entries_[front].key / 2.0);
-      for (; front <= back && !below(back); --back)
-        above_centres.extend(entries_[back].key / 2.0);
+      while (front <= back && below(front))
+        ++front;
+      while (front <= back && !below(back))
+        --back;
       if (front >= back)
         break;
-      std::swap(entries_[front], entries_[back]);
+      std::swap(entries[front], entries[back]);
     }
     return front;
   }
@@ -189,61 +271,59 @@ private:
   int partition_at_median(int a, int b, int axis)
   {
     const int m = (a + b) / 2;
-    std::nth_element(entries_.begin() + a, entries_.begin() + m, entries_.begin() + b,
+    entry_t* entries = entries_.get();
+    std::nth_element(entries + a, entries + m, entries + b,
                      [axis](const entry_t& x, const entry_t& y) { return x.key[axis] < y.key[axis]; });
     return m;
   }
 
   node_t* place_leaf(int position)
   {
-    leaf_t& leaf = tree_.leaves[position];
-    const int index = entries_[position].index;
-    leaf.index = index;
-    leaf.element = list_[index];
-    leaf.box = element_box(leaf.element);
-    return &leaf;
+    const element_t& element = list_[entries_[position].index];
+    return ::new (leaves_ + position) leaf_t{{entries_[position].index, element_box(element)}, element};
   }
 
+  // The box goes in as its two corners, which the parent's add_inner reads
+  // back the same way (a store the later load spans lets the load wait).
   node_t* add_inner(node_t* left, node_t* right)
   {
-    nonleaf_t& inner = tree_.nonleaves.emplace_back();
-    inner.box.extend(left->box).extend(right->box);
-    inner.left = left;
-    inner.right = right;
-    return &inner;
+    box_t<d> box;
+    box.extend(left->box).extend(right->box);
+    nonleaf_t* inner = ::new (nonleaves_ + inner_count_++) nonleaf_t;
+    inner->box.min = box.min;
+    inner->box.max = box.max;
+    inner->left = left;
+    inner->right = right;
+    return inner;
   }
 
-  // The subtree over positions [a, b), whose centre box is `centres`. Right
-  // subtree first, so inner nodes land in post-order with the right side
-  // before the left.
-  node_t* build(int a, int b, int depth, const box_t<d>& centres)
+  // The subtree over positions [a, b), two or more. Right subtree first, so
+  // inner nodes land in post-order with the right side before the left, and
+  // leaves are placed from the last position down. A one-position side
+  // becomes its leaf without another call.
+  node_t* build_inner(int a, int b, int depth)
   {
-    if (b == a + 1)
-      return place_leaf(a);
     KERFWORK_ASSERT(depth < max_depth);
-    const int axis = split_axis(centres);
-    box_t<d> left_centres, right_centres;
+    const split_t split = choose_split(a, b);
     int m;
     if (depth < midpoint_levels) {
-      m = partition_at_midpoint(a, b, axis, centres.min[axis] + centres.max[axis], left_centres, right_centres);
-      if (m == a || m == b) {
+      m = partition_at_midpoint(a, b, split.axis, split.threshold);
+      if (m == a || m == b)
         m = (a + b) / 2;
-        left_centres = centre_box(a, m);
-        right_centres = centre_box(m, b);
-      }
     } else {
-      m = partition_at_median(a, b, axis);
-      left_centres = centre_box(a, m);
-      right_centres = centre_box(m, b);
+      m = partition_at_median(a, b, split.axis);
     }
-    node_t* right = build(m, b, depth + 1, right_centres);
-    node_t* left = build(a, m, depth + 1, left_centres);
+    node_t* right = b == m + 1 ? place_leaf(m) : build_inner(m, b, depth + 1);
+    node_t* left = m == a + 1 ? place_leaf(a) : build_inner(a, m, depth + 1);
     return add_inner(left, right);
   }
 
-  tree_t& tree_;
   const std::vector<element_t>& list_;
-  std::vector<entry_t> entries_;
+  nonleaf_t* nonleaves_;
+  leaf_t* leaves_;
+  std::size_t inner_count_ = 0;
+  std::unique_ptr<entry_t[]> entries_;
+  bool has_nan_ = false;  // some centre sum is NaN
 };
 
 // The segment/box slab test with the reciprocals and signs computed once. An
@@ -406,11 +486,12 @@ constexpr int plane_shifts = 32;
 
 template <int d, int k>
 abb_tree_t<d, k>::abb_tree_t(abb_tree_t&& other) noexcept
-  : root(other.root), nonleaves(std::move(other.nonleaves)), leaves(std::move(other.leaves))
+  : root(std::exchange(other.root, nullptr)),
+    nonleaves(std::exchange(other.nonleaves, {})),
+    leaves(std::exchange(other.leaves, {})),
+    storage_(std::move(other.storage_)),
+    storage_bytes_(std::exchange(other.storage_bytes_, 0))
 {
-  other.root = nullptr;
-  other.nonleaves.clear();
-  other.leaves.clear();
 }
 
 template <int d, int k>
@@ -426,8 +507,10 @@ abb_tree_t<d, k>& abb_tree_t<d, k>::operator=(abb_tree_t&& other) noexcept
 {
   if (this != &other) {
     std::swap(root, other.root);
-    nonleaves.swap(other.nonleaves);
-    leaves.swap(other.leaves);
+    std::swap(nonleaves, other.nonleaves);
+    std::swap(leaves, other.leaves);
+    std::swap(storage_, other.storage_);
+    std::swap(storage_bytes_, other.storage_bytes_);
   }
   return *this;
 }
@@ -435,21 +518,46 @@ abb_tree_t<d, k>& abb_tree_t<d, k>::operator=(abb_tree_t&& other) noexcept
 template <int d, int k>
 void abb_tree_t<d, k>::init(const std::vector<element_t>& list)
 {
-  leaves.clear();
-  nonleaves.clear();
   root = nullptr;
+  nonleaves = {};
+  leaves = {};
   if (list.empty())
     return;
-  tree_builder_t<d, k>(*this, list).run();
+  // Nodes are never destroyed one by one, and the block's alignment suits both kinds.
+  static_assert(std::is_trivially_destructible_v<leaf_t> && std::is_trivially_destructible_v<nonleaf_t>);
+  static_assert(alignof(nonleaf_t) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && sizeof(nonleaf_t) % alignof(leaf_t) == 0);
+  const std::size_t n = list.size();
+  const std::size_t inner_bytes = (n - 1) * sizeof(nonleaf_t);
+  const std::size_t bytes = inner_bytes + n * sizeof(leaf_t);
+  if (bytes > storage_bytes_) {
+    storage_.reset();
+    storage_bytes_ = 0;
+    storage_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    storage_bytes_ = bytes;
+    advise_huge_pages(storage_.get(), bytes);
+  }
+  auto* inner = reinterpret_cast<nonleaf_t*>(storage_.get());
+  auto* outer = reinterpret_cast<leaf_t*>(storage_.get() + inner_bytes);
+  tree_builder_t<d, k> builder(list, inner, outer);
+  node_t* top = builder.run();
+  nonleaves = {inner, builder.inner_count()};
+  leaves = {outer, n};
   KERFWORK_ASSERT(nonleaves.size() == leaves.size()-1);
+  root = top;
 }
 
 template <int d, int k>
 std::vector<typename abb_tree_t<d, k>::element_t> abb_tree_t<d, k>::elements() const
 {
-  std::vector<element_t> list(leaves.size());
-  for (const leaf_t& leaf : leaves)
-    list[leaf.index] = leaf.element;
+  // Where each element's leaf is, then each element copied once, in order.
+  const std::size_t n = leaves.size();
+  const auto position = std::make_unique_for_overwrite<int[]>(n);
+  for (std::size_t p = 0; p < n; ++p)
+    position[leaves[p].index] = static_cast<int>(p);
+  std::vector<element_t> list;
+  list.reserve(n);
+  for (std::size_t i = 0; i < n; ++i)
+    list.push_back(leaves[position[i]].element);
   return list;
 }
 

@@ -8,9 +8,9 @@
 // position in the list given to init, its `element` a copy); `nonleaves` holds
 // the leaves - 1 inner nodes in post-order, right subtree first, so `root` is
 // the last of them (or the single leaf, or null when empty). A node is a leaf
-// exactly when index >= 0. Node pointers point into the two vectors, which are
-// reserved before the build and never grow, so they stay valid until the next
-// init or assignment. Every box contains the boxes below it.
+// exactly when index >= 0. Both are views of one block the tree owns, inner
+// nodes first; node pointers point into it and stay valid until the next init
+// or assignment. Every box contains the boxes below it.
 //
 // Build: midpoint split of the leaf-box centres on their widest axis (ties to
 // the lower axis), falling back to the middle of the range when one side would
@@ -18,8 +18,9 @@
 // instead, so depth stays below 64 + log2(n) whatever the coordinates (skewed
 // inputs would otherwise nest one leaf per level and overflow the stack).
 // O(n log n) time; the partitions move small (centre, index) entries, and
-// each leaf is written once at its final place. Allocates the two vectors and
-// one entry array of n * (d + 1) words.
+// every node is written once, at its final place, into storage that nothing
+// fills beforehand. Allocates the node block (kept by a later init that fits
+// in it) and a scratch array of n * (d + 1) words, freed before init returns.
 //
 // Queries walk from the root with a small fixed stack (no allocation), prune by
 // node boxes, and never change the tree except update_leaf. Boxes compare
@@ -31,7 +32,10 @@
 #include "kerfwork/geom/geom_helpers.h"
 
 #include <cfloat>
+#include <cstddef>
+#include <memory>
 #include <ostream>
+#include <span>
 #include <vector>
 
 namespace kerfwork {
@@ -108,8 +112,8 @@ public:
   static constexpr bool has_hits = abb_has_hits<d, k>;
 
   node_t* root = nullptr;
-  std::vector<nonleaf_t> nonleaves;
-  std::vector<leaf_t> leaves;
+  std::span<nonleaf_t> nonleaves;
+  std::span<leaf_t> leaves;
 
   abb_tree_t() = default;
   explicit abb_tree_t(const std::vector<element_t>& elements) { init(elements); }
@@ -170,6 +174,11 @@ public:
   // throws degeneracy_error and leaves `result` empty.
   void intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std::vector<segment3_t>& result) const
     requires(d == 3 && k == 2);
+
+private:
+  // The block behind nonleaves and leaves, and its size in bytes.
+  std::unique_ptr<std::byte[]> storage_;
+  std::size_t storage_bytes_ = 0;
 };
 
 }  // namespace kerfwork

@@ -134,6 +134,47 @@ TEST(AbbTree, CopiesAndMovesRebuildOrKeepTheNodes)
   EXPECT_EQ(assigned.elements(), points);
 }
 
+// A tree rebuilt by init over lists of other sizes, into storage it keeps or
+// must grow, has the nodes of a fresh tree over the same list.
+TEST(AbbTree, RebuildsMatchFreshTrees)
+{
+  const auto points = [](int n) {
+    std::vector<vec_t<2>> list;
+    for (int i = 0; i < n; ++i)
+      list.push_back({std::fmod(i * 0.618034, 1.0), std::fmod(i * 0.414214, 1.0)});
+    return list;
+  };
+  const auto same_nodes = [](const abb_tree_t<2, 0>& a, const abb_tree_t<2, 0>& b) {
+    ASSERT_EQ(a.leaves.size(), b.leaves.size());
+    ASSERT_EQ(a.nonleaves.size(), b.nonleaves.size());
+    for (size_t i = 0; i < a.leaves.size(); ++i) {
+      EXPECT_EQ(a.leaves[i].index, b.leaves[i].index);
+      EXPECT_EQ(a.leaves[i].box, b.leaves[i].box);
+    }
+    const auto code = [](const abb_tree_t<2, 0>& t, const abb_node_t<2>* node) -> std::ptrdiff_t {
+      if (node->index >= 0)
+        return static_cast<const abb_leaf_t<2, 0>*>(node) - t.leaves.data();
+      return -1 - (static_cast<const abb_nonleaf_t<2>*>(node) - t.nonleaves.data());
+    };
+    for (size_t i = 0; i < a.nonleaves.size(); ++i) {
+      EXPECT_EQ(a.nonleaves[i].box, b.nonleaves[i].box);
+      EXPECT_EQ(code(a, a.nonleaves[i].left), code(b, b.nonleaves[i].left));
+      EXPECT_EQ(code(a, a.nonleaves[i].right), code(b, b.nonleaves[i].right));
+    }
+    EXPECT_EQ(code(a, a.root), code(b, b.root));
+  };
+  abb_tree_t<2, 0> tree(points(300));
+  for (int n : {40, 1, 300, 1000, 2}) {
+    SCOPED_TRACE(n);
+    tree.init(points(n));
+    same_nodes(tree, abb_tree_t<2, 0>(points(n)));
+  }
+  tree.init({});
+  EXPECT_EQ(tree.root, nullptr);
+  EXPECT_TRUE(tree.leaves.empty());
+  EXPECT_TRUE(tree.nonleaves.empty());
+}
+
 // Random elements of every kind and brute-force answers to compare with.
 template <int d>
 vec_t<d> random_point(std::mt19937& rng, double lo, double hi)
