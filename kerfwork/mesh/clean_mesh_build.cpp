@@ -1,18 +1,14 @@
 // build_clean_mesh: the checks match the two sides of each edge at its lower
 // end, walk every vertex's fan (open or closed) through those matches, search
 // along each boundary edge for a point crack closing would join, and count
-// the patches. The mesh is then built with the
-// same steps as OpenMesh's own face insertion (new edges in side order, the
-// same next links, re-linking and outgoing half-edges), with the search for
-// an existing half-edge replaced by the opposite side already known, and all
-// storage sized once.
+// the patches. The mesh is then written as OpenMesh's face insertion would
+// leave it, with every link known from the sides' opposites, on storage
+// sized once.
 #include "kerfwork/mesh/clean_mesh_build.h"
 
-#include "kerfwork/base/error.h"
 #include "kerfwork/base/huge_pages.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/mesh/crack_search.h"
-#include "kerfwork/mesh/mesh_error.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -199,124 +195,69 @@ void size_huge(mesh_t& out, std::size_t vertices, std::size_t edges, std::size_t
   out.resize(vertices, edges, faces);
 }
 
-// OpenMesh's insertion of a triangle, step for step, on storage sized in
-// advance. `side_halfedge[s]` is the half-edge along side s once its edge
-// exists.
-class face_inserter_t {
-public:
-  face_inserter_t(mesh_t& mesh, const std::vector<int>& corners, const std::vector<int>& opposite)
-    : mesh_(mesh), corners_(corners), opposite_(opposite)
-  {
-    reserve_huge(side_halfedge_, corners.size());
-    side_halfedge_.resize(corners.size(), -1);
-  }
-
-  // False, with nothing changed, when OpenMesh would refuse the face.
-  bool insert(int f)
-  {
-    VH v[3];
-    HH h[3];
-    bool is_new[3], needs_adjust[3] = {false, false, false};
-    for (int i = 0; i < 3; ++i) {
-      v[i] = VH(corners_[3 * f + i]);
-      h[i] = HH(side_halfedge_[3 * f + i]);
-      is_new[i] = !h[i].is_valid();
-    }
-    for (int i = 0; i < 3; ++i) {
-      if (!mesh_.is_boundary(v[i]))
-        return false;  // complex vertex
-      if (!is_new[i] && !mesh_.is_boundary(h[i]))
-        return false;  // complex edge
-    }
-    std::pair<HH, HH> links[18];
-    int n_links = 0;
-    for (int i = 0, ii = 1; i < 3; ++i, ii = (ii + 1) % 3) {
-      if (is_new[i] || is_new[ii])
+// The half-edge links OpenMesh's face insertion ends with, written straight
+// into the mesh. Insertion in face order gives each side's edge the next
+// number when the side comes before its opposite (its even half-edge runs
+// along the side), and every triangle links its three sides in order. On a
+// clean surface the rest is determined as well: a boundary half-edge runs
+// into the one boundary half-edge leaving its end (each vertex has a single
+// fan, so a single gap); a vertex's outgoing half-edge is that boundary one,
+// or for a closed fan the side leaving it in its last face, which was the
+// only boundary half-edge leaving it when that face filled the last gap (and
+// the insertion's adjustment found no other). `opposite` is used up: a side
+// whose opposite came first holds -2 - its half-edge.
+void link_faces(mesh_t& out, const std::vector<int>& corners, std::vector<int>& opposite,
+                std::vector<int>& boundary)
+{
+  const std::size_t n = corners.size();
+  int next_edge = 0;
+  for (std::size_t f = 0; f < n; f += 3) {
+    int h[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+      const int o = opposite[f + i];
+      if (o <= -2) {
+        h[i] = -2 - o;
         continue;
-      const HH inner_prev = h[i], inner_next = h[ii];
-      if (mesh_.next_halfedge_handle(inner_prev) == inner_next)
-        continue;
-      // Re-link the patch between the two into a free gap round the vertex.
-      const HH outer_prev = mesh_.opposite_halfedge_handle(inner_next);
-      HH boundary_prev = outer_prev;
-      do
-        boundary_prev = mesh_.opposite_halfedge_handle(mesh_.next_halfedge_handle(boundary_prev));
-      while (!mesh_.is_boundary(boundary_prev));
-      const HH boundary_next = mesh_.next_halfedge_handle(boundary_prev);
-      if (boundary_prev == inner_prev)
-        return false;  // re-linking failed
-      const HH patch_start = mesh_.next_halfedge_handle(inner_prev);
-      const HH patch_end = mesh_.prev_halfedge_handle(inner_next);
-      links[n_links++] = {boundary_prev, patch_start};
-      links[n_links++] = {patch_end, boundary_next};
-      links[n_links++] = {inner_prev, inner_next};
-    }
-    for (int i = 0; i < 3; ++i)
-      if (is_new[i]) {
-        const int e = next_edge_++;
-        h[i] = HH(2 * e);
-        mesh_.set_vertex_handle(HH(2 * e), v[(i + 1) % 3]);
-        mesh_.set_vertex_handle(HH(2 * e + 1), v[i]);
-        side_halfedge_[3 * f + i] = 2 * e;
-        if (const int o = opposite_[3 * f + i]; o >= 0)
-          side_halfedge_[o] = 2 * e + 1;
       }
-    const mesh_t::FaceHandle fh(f);
-    mesh_.set_halfedge_handle(fh, h[2]);
-    for (int i = 0, ii = 1; i < 3; ++i, ii = (ii + 1) % 3) {
-      const VH vh = v[ii];
-      const HH inner_prev = h[i], inner_next = h[ii];
-      const int id = (is_new[i] ? 1 : 0) | (is_new[ii] ? 2 : 0);
-      if (id) {
-        const HH outer_prev = mesh_.opposite_halfedge_handle(inner_next);
-        const HH outer_next = mesh_.opposite_halfedge_handle(inner_prev);
-        if (id == 1) {
-          links[n_links++] = {mesh_.prev_halfedge_handle(inner_next), outer_next};
-          mesh_.set_halfedge_handle(vh, outer_next);
-        } else if (id == 2) {
-          const HH boundary_next = mesh_.next_halfedge_handle(inner_prev);
-          links[n_links++] = {outer_prev, boundary_next};
-          mesh_.set_halfedge_handle(vh, boundary_next);
-        } else if (!mesh_.halfedge_handle(vh).is_valid()) {
-          mesh_.set_halfedge_handle(vh, outer_next);
-          links[n_links++] = {outer_prev, outer_next};
-        } else {
-          const HH boundary_next = mesh_.halfedge_handle(vh);
-          links[n_links++] = {mesh_.prev_halfedge_handle(boundary_next), outer_next};
-          links[n_links++] = {outer_prev, boundary_next};
-        }
-        links[n_links++] = {inner_prev, inner_next};
+      h[i] = 2 * next_edge++;
+      if (o >= 0) {
+        opposite[o] = -2 - (h[i] + 1);
       } else {
-        needs_adjust[ii] = mesh_.halfedge_handle(vh) == inner_next;
+        boundary.push_back(h[i] + 1);
+        out.set_vertex_handle(HH(h[i] + 1), VH(corners[f + i]));
       }
-      mesh_.set_face_handle(h[i], fh);
     }
-    for (int k = 0; k < n_links; ++k)
-      mesh_.set_next_halfedge_handle(links[k].first, links[k].second);
-    for (int i = 0; i < 3; ++i)
-      if (needs_adjust[i])
-        mesh_.adjust_outgoing_halfedge(v[i]);
-    return true;
+    const mesh_t::FaceHandle fh(int(f / 3));
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::size_t next = i == 2 ? 0 : i + 1;
+      out.set_vertex_handle(HH(h[i]), VH(corners[f + next]));
+      out.set_face_handle(HH(h[i]), fh);
+      out.set_next_halfedge_handle(HH(h[i]), HH(h[next]));
+      out.set_halfedge_handle(VH(corners[f + i]), HH(h[i]));
+    }
+    out.set_halfedge_handle(fh, HH(h[2]));
   }
+}
 
-  int edges() const { return next_edge_; }
-
-private:
-  mesh_t& mesh_;
-  const std::vector<int>& corners_;
-  const std::vector<int>& opposite_;
-  std::vector<int> side_halfedge_;
-  int next_edge_ = 0;
-};
+// Each boundary half-edge made the outgoing one of the vertex it leaves,
+// then linked to the one leaving its end.
+void link_boundary(mesh_t& out, const std::vector<int>& boundary)
+{
+  for (int b : boundary)
+    out.set_halfedge_handle(out.to_vertex_handle(HH(b ^ 1)), HH(b));
+  for (int b : boundary)
+    out.set_next_halfedge_handle(HH(b), out.halfedge_handle(out.to_vertex_handle(HH(b))));
+}
 
 }  // namespace
 
 bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
                       mesh_t& out)
 {
-  const std::vector<int> opposite = find_opposites(points.size(), corners);
-  if (opposite.empty() || !single_fans(points.size(), corners, opposite) ||
-      !no_cracks(points, corners, opposite, crack_distance))
+  std::vector<int> opposite = find_opposites(points.size(), corners);
+  if (opposite.empty() || !single_fans(points.size(), corners, opposite))
+    return false;
+  if (!no_cracks(points, corners, opposite, crack_distance))
     return false;
   const std::size_t faces = corners.size() / 3, vertices = points.size();
 
@@ -332,16 +273,10 @@ bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int
   size_huge(out, vertices, (corners.size() + boundary) / 2, faces);
   for (std::size_t v = 0; v < vertices; ++v)
     out.set_point(VH(int(v)), to_point(points[v]));
-  face_inserter_t inserter(out, corners, opposite);
-  for (std::size_t f = 0; f < faces; ++f) {
-    if (inserter.insert(int(f)))
-      continue;
-    // As the soup would: the faces before stay, OpenMesh says why it refuses
-    // this one, and the conversion fails.
-    out.resize(vertices, inserter.edges(), f);
-    out.add_face(VH(corners[3 * f]), VH(corners[3 * f + 1]), VH(corners[3 * f + 2]));
-    throw nonmanifold_error(nonmanifold_conversion_message);
-  }
+  std::vector<int> boundary_halfedges;
+  boundary_halfedges.reserve(boundary);
+  link_faces(out, corners, opposite, boundary_halfedges);
+  link_boundary(out, boundary_halfedges);
   return true;
 }
 

@@ -17,11 +17,12 @@
 // written and changed nothing, when the triangles are not clean: the soup
 // must then do the work.
 //
-// `out` must be empty. Throws nonmanifold_error where to_mesh would (a face
-// the half-edge mesh refuses), with the same partial mesh. Costs: linear in
-// the triangles, apart from sorting the sides of vertices with many faces,
-// plus a grid (or point tree) search per boundary edge; temporary memory
-// about 40 bytes per triangle.
+// `out` must be empty. OpenMesh's insertion refuses no face of a clean
+// surface, so nothing is thrown. Costs: linear in the triangles, apart from
+// sorting the sides of vertices with many faces, plus a grid (or point tree)
+// search per boundary edge; temporary memory about 40 bytes per triangle.
+// The half-edge structure is written straight into the mesh's storage, sized
+// once, in one pass over the faces and one over the boundary sides.
 
 #include "kerfwork/mesh/mesh.h"
 
