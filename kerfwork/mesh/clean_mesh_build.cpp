@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -176,10 +177,11 @@ std::size_t count_patches(std::size_t n_points, const std::vector<int>& corners)
 
 void advise(const void* data, std::size_t n, std::size_t size) { winapi::adviseHugePages(data, n * size); }
 
-// The mesh's arrays sized as given, backed by huge pages where the system
-// allows: its storage is reserved, its one-element arrays give the item
-// arrays' places, and the advice comes before the rest is written.
-void size_huge(mesh_t& out, std::size_t vertices, std::size_t edges, std::size_t faces)
+// Room in the mesh's arrays for the items given, backed by huge pages where
+// the system allows: its storage is reserved, and its one-element arrays give
+// the item arrays' places, so that the advice comes before the rest is
+// written.
+void reserve_huge(mesh_t& out, std::size_t vertices, std::size_t edges, std::size_t faces)
 {
   out.reserve(vertices, edges, faces);
   out.resize(1, 1, 1);
@@ -192,7 +194,17 @@ void size_huge(mesh_t& out, std::size_t vertices, std::size_t edges, std::size_t
          sizeof(OpenMesh::Attributes::StatusInfo));
   advise(out.property(out.edge_status_pph()).data_vector().data(), edges, sizeof(OpenMesh::Attributes::StatusInfo));
   advise(out.property(out.face_status_pph()).data_vector().data(), faces, sizeof(OpenMesh::Attributes::StatusInfo));
-  out.resize(vertices, edges, faces);
+}
+
+// The reserved storage filled as a closed surface of the triangles needs it
+// (each edge with two sides), and the points put in place: all the mesh
+// holds before its links. Nothing is allocated here, only written, which
+// costs about as much as the checks that run beside it.
+void fill_storage(mesh_t& out, const std::vector<vec_t<3>>& points, std::size_t faces)
+{
+  out.resize(points.size(), 3 * faces / 2, faces);
+  for (std::size_t v = 0; v < points.size(); ++v)
+    out.set_point(VH(int(v)), to_point(points[v]));
 }
 
 // The half-edge links OpenMesh's face insertion ends with, written straight
@@ -254,15 +266,32 @@ void link_boundary(mesh_t& out, const std::vector<int>& boundary)
 bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
                       mesh_t& out)
 {
-  std::vector<int> opposite = find_opposites(points.size(), corners);
-  if (opposite.empty() || !single_fans(points.size(), corners, opposite))
-    return false;
-  if (!no_cracks(points, corners, opposite, crack_distance))
-    return false;
   const std::size_t faces = corners.size() / 3, vertices = points.size();
+  // The patch count, and once the sides are matched the mesh's storage, are
+  // made on threads of their own while the checks run (the storage not
+  // sooner, so that it never meets the matching's lists in memory); both are
+  // wasted on triangles that are not clean. Nothing here depends on how the
+  // threads are timed.
+  std::future<std::size_t> patches = std::async(std::launch::async, [&] { return count_patches(vertices, corners); });
+  std::vector<int> opposite = find_opposites(points.size(), corners);
+  if (opposite.empty())
+    return false;
+  // Room for a boundary on every side: the storage is reserved here, where
+  // the rest of the work allocates, so that the thread only writes.
+  reserve_huge(out, vertices, corners.size(), faces);
+  std::future<void> storage = std::async(std::launch::async, [&] { fill_storage(out, points, faces); });
+  const auto decline = [&] {
+    storage.get();
+    out = mesh_t();
+    return false;
+  };
+  if (!single_fans(points.size(), corners, opposite))
+    return decline();
+  if (!no_cracks(points, corners, opposite, crack_distance))
+    return decline();
 
   log_out() << "manifoldifying mesh with " << faces << " faces and " << vertices << " vertices." << std::endl;
-  log_out() << "found " << count_patches(vertices, corners) << " manifold patches." << std::endl;
+  log_out() << "found " << patches.get() << " manifold patches." << std::endl;
   log_out() << "found 0 non-manifold edges." << std::endl;
   log_out() << "found 0 zips." << std::endl;
   log_out() << "zipping done." << std::endl;
@@ -270,9 +299,8 @@ bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int
 
   // Every edge has two sides, but for the boundary edges.
   const std::size_t boundary = std::size_t(std::count(opposite.begin(), opposite.end(), -1));
-  size_huge(out, vertices, (corners.size() + boundary) / 2, faces);
-  for (std::size_t v = 0; v < vertices; ++v)
-    out.set_point(VH(int(v)), to_point(points[v]));
+  storage.get();
+  out.resize(vertices, (corners.size() + boundary) / 2, faces);
   std::vector<int> boundary_halfedges;
   boundary_halfedges.reserve(boundary);
   link_faces(out, corners, opposite, boundary_halfedges);
