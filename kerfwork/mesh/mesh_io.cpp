@@ -12,6 +12,7 @@
 #include "kerfwork/mesh/mesh_file_check.h"
 #include "kerfwork/mesh/mesh_importer.h"
 #include "kerfwork/mesh/openmesh_log.h"
+#include "kerfwork/mesh/stl_corner_blocks.h"
 #include "kerfwork/mesh/stl_io.h"
 #include "kerfwork/mesh/triangle_soup.h"
 
@@ -196,8 +197,8 @@ void make_manifold(mesh_errors_t& errors, mesh_t& mesh, triangle_soup_t& soup)
   soup.to_mesh(mesh, false);
 }
 
-// An STL file: its corners numbered as they are read (no triangle is kept),
-// welded, and then either a clean surface built straight away or the
+// An STL file: its corners numbered as a second thread reads them (no
+// triangle is kept), welded, and then either a clean surface built straight away or the
 // soup's full repair. The soup is built straight from the triangles: a mesh
 // with every corner on its own vertex would cost several times the file's
 // size.
@@ -210,27 +211,17 @@ void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name,
   {
     corner_index_t index;
     std::vector<int> corners;
-    // Corners go to the index in batches, which it reads ahead on.
-    std::vector<vec_t<3>> batch;
-    batch.reserve(3072);
-    const auto flush = [&] {
-      const std::size_t at = corners.size();
-      corners.resize(at + batch.size());
-      index.add(batch.data(), batch.size(), corners.data() + at);
-      batch.clear();
-    };
-    read_stl_each(
+    read_stl_corner_blocks(
       name, &error,
       [&](std::size_t n) {
         index = corner_index_t(n / 2);  // a closed surface's vertex count
         reserve_huge(corners, 3 * n);
       },
-      [&](const triangle_t& t) {
-        batch.insert(batch.end(), t.begin(), t.end());
-        if (batch.size() == batch.capacity())
-          flush();
+      [&](const vec_t<3>* block, std::size_t n) {
+        const std::size_t at = corners.size();
+        corners.resize(at + n);
+        index.add(block, n, corners.data() + at);
       });
-    flush();
     coordinates = coordinate_errors(index.points);
     welded = triangle_soup_t::weld_corners(index, std::move(corners), weld_factor, crack_factor);
   }
