@@ -35,10 +35,11 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
   for (std::size_t f = 0; f < n; f += 3)
     if (corners[f] == corners[f + 1] || corners[f + 1] == corners[f + 2] || corners[f + 2] == corners[f])
       return {};
-  // Both sides of an edge are listed at its lower end, as (higher end,
-  // side), so each edge is matched within one short list.
+  // Both sides of an edge are listed at its lower end, so each edge is
+  // matched within one short list; a list holds side numbers only (the
+  // higher ends are looked up while it is matched), which halves its memory.
   // Side s runs from corners[s] to corners[s + step[s % 3]]; faces are
-  // walked side by side so that no index is divided.
+  // walked side by side so that no index is divided while listing.
   constexpr int step[3] = {1, 1, -2};
   std::vector<int> start(n_points + 1, 0);
   for (std::size_t f = 0; f < n; f += 3)
@@ -46,16 +47,14 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
       ++start[std::min(corners[f + i], corners[f + i + step[i]]) + 1];
   for (std::size_t v = 0; v < n_points; ++v)
     start[v + 1] += start[v];
-  std::vector<std::pair<int, int>> sides;
+  std::vector<int> sides;
   reserve_huge(sides, n);
   sides.resize(n);
   {
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (std::size_t f = 0; f < n; f += 3)
-      for (int i = 0; i < 3; ++i) {
-        const int a = corners[f + i], b = corners[f + i + step[i]];
-        sides[fill[std::min(a, b)]++] = {std::max(a, b), int(f) + i};
-      }
+      for (int i = 0; i < 3; ++i)
+        sides[fill[std::min(corners[f + i], corners[f + i + step[i]])]++] = int(f) + i;
   }
   std::vector<int> opposite;
   reserve_huge(opposite, n);
@@ -70,8 +69,14 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
     return true;
   };
   constexpr int short_list = 16;
+  std::vector<std::pair<int, int>> list;  // (higher end, side) for one lower end
   for (std::size_t v = 0; v < n_points; ++v) {
-    const auto first = sides.begin() + start[v], last = sides.begin() + start[v + 1];
+    list.clear();
+    for (int k = start[v]; k < start[v + 1]; ++k) {
+      const int side = sides[k];
+      list.emplace_back(std::max(corners[side], corners[side + step[side % 3]]), side);
+    }
+    const auto first = list.begin(), last = list.end();
     if (last - first > short_list) {
       std::sort(first, last);
       for (auto it = first; it != last;) {
@@ -263,19 +268,28 @@ void link_boundary(mesh_t& out, const std::vector<int>& boundary)
 
 }  // namespace
 
+std::vector<int> match_sides(std::size_t n_points, const std::vector<int>& corners)
+{
+  return find_opposites(n_points, corners);
+}
+
+
 bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
                       mesh_t& out)
 {
+  return build_clean_mesh(points, corners, crack_distance, out, find_opposites(points.size(), corners));
+}
+
+bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
+                      mesh_t& out, std::vector<int> opposite)
+{
   const std::size_t faces = corners.size() / 3, vertices = points.size();
-  // The patch count, and once the sides are matched the mesh's storage, are
-  // made on threads of their own while the checks run (the storage not
-  // sooner, so that it never meets the matching's lists in memory); both are
-  // wasted on triangles that are not clean. Nothing here depends on how the
-  // threads are timed.
-  std::future<std::size_t> patches = std::async(std::launch::async, [&] { return count_patches(vertices, corners); });
-  std::vector<int> opposite = find_opposites(points.size(), corners);
   if (opposite.empty())
     return false;
+  // The patch count and the mesh's storage are made on threads of their own
+  // while the checks run; both are wasted on triangles that are not clean.
+  // Nothing here depends on how the threads are timed.
+  std::future<std::size_t> patches = std::async(std::launch::async, [&] { return count_patches(vertices, corners); });
   // Room for a boundary on every side: the storage is reserved here, where
   // the rest of the work allocates, so that the thread only writes.
   reserve_huge(out, vertices, corners.size(), faces);

@@ -33,4 +33,16 @@ namespace kerfwork {
 bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
                       mesh_t& out);
 
+// The first step of build_clean_mesh, to be taken ahead where that helps
+// (on another thread while the corners are welded, say): for each side (side
+// k of a triangle runs from its corner k to the next), the side running the
+// other way along the same edge, or -1 on the boundary; empty when some edge
+// has more than two sides or two the same way, or a triangle is degenerate.
+// `n_points` bounds the corner numbers. O(triangles).
+std::vector<int> match_sides(std::size_t n_points, const std::vector<int>& corners);
+
+// build_clean_mesh with `matched` = match_sides(points.size(), corners).
+bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
+                      mesh_t& out, std::vector<int> matched);
+
 }  // namespace kerfwork

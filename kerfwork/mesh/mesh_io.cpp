@@ -25,6 +25,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -208,6 +209,7 @@ void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name,
   std::string error;
   mesh_errors_t coordinates;
   std::optional<triangle_soup_t::welded_t> welded;
+  std::optional<std::vector<int>> matched;  // the welded corners' sides
   {
     corner_index_t index;
     std::vector<int> corners;
@@ -223,7 +225,19 @@ void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name,
         index.add(block, n, corners.data() + at);
       });
     coordinates = coordinate_errors(index.points);
-    welded = triangle_soup_t::weld_corners(index, std::move(corners), weld_factor, crack_factor);
+    // The sides are matched on a second thread while the weld runs, for the
+    // common case of a weld that joins no two points and so leaves the
+    // corners as they are; otherwise the match is dropped and made again.
+    std::future<std::vector<int>> matching =
+      std::async(std::launch::async, [&] { return match_sides(index.points.size(), corners); });
+    welded = triangle_soup_t::weld_corners(index, std::move(corners), weld_factor, crack_factor, [&](bool apart) {
+      if (apart)
+        matched = matching.get();
+      else
+        matching.wait();
+    });
+    if (matching.valid())
+      matching.wait();
   }
   if (!error.empty())
     errors.push_back(std::make_shared<mesh_error_t>(error));
@@ -235,7 +249,8 @@ void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name,
     return;
   }
   mesh = mesh_t();
-  if (build_clean_mesh(welded->points, welded->corners, welded->crack_distance, mesh))
+  if (matched ? build_clean_mesh(welded->points, welded->corners, welded->crack_distance, mesh, std::move(*matched))
+              : build_clean_mesh(welded->points, welded->corners, welded->crack_distance, mesh))
     return;
   triangle_soup_t soup(std::move(*welded));
   make_manifold(errors, mesh, soup);
