@@ -22,7 +22,10 @@
 // sorting the sides of vertices with many faces, plus a grid (or point tree)
 // search per boundary edge; temporary memory about 40 bytes per triangle.
 // The half-edge structure is written straight into the mesh's storage, sized
-// once, in one pass over the faces and one over the boundary sides.
+// once, in one pass over the faces and one over the boundary sides. Two
+// threads beside the caller's fill the storage and count the patches while
+// the checks run; the result does not depend on how they are timed, and a
+// mesh that is not clean costs their work in vain.
 
 #include "kerfwork/mesh/mesh.h"
 
