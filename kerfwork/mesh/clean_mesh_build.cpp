@@ -180,25 +180,14 @@ std::size_t count_patches(std::size_t n_points, const std::vector<int>& corners)
   return groups;
 }
 
-void advise(const void* data, std::size_t n, std::size_t size) { winapi::adviseHugePages(data, n * size); }
-
-// Room in the mesh's arrays for the items given, backed by huge pages where
-// the system allows: its storage is reserved, and its one-element arrays give
-// the item arrays' places, so that the advice comes before the rest is
-// written.
-void reserve_huge(mesh_t& out, std::size_t vertices, std::size_t edges, std::size_t faces)
+// Room in the mesh's arrays for the items given. They are not advised to
+// huge pages as the load's temporary arrays are: once the process has freed
+// large blocks most of them come from the heap, where huge pages cost the
+// next load far more in faults than they save (a third more time after an
+// OpenMesh read of the same file, as measured).
+void reserve_storage(mesh_t& out, std::size_t vertices, std::size_t edges, std::size_t faces)
 {
   out.reserve(vertices, edges, faces);
-  out.resize(1, 1, 1);
-  advise(&out.vertex(VH(0)), vertices, sizeof(mesh_t::Vertex));
-  advise(&out.edge(mesh_t::EdgeHandle(0)), edges, sizeof(mesh_t::Edge));
-  advise(&out.face(mesh_t::FaceHandle(0)), faces, sizeof(mesh_t::Face));
-  advise(out.property(out.points_pph()).data_vector().data(), vertices, sizeof(mesh_t::Point));
-  advise(out.property(out.vertex_status_pph()).data_vector().data(), vertices, sizeof(OpenMesh::Attributes::StatusInfo));
-  advise(out.property(out.halfedge_status_pph()).data_vector().data(), 2 * edges,
-         sizeof(OpenMesh::Attributes::StatusInfo));
-  advise(out.property(out.edge_status_pph()).data_vector().data(), edges, sizeof(OpenMesh::Attributes::StatusInfo));
-  advise(out.property(out.face_status_pph()).data_vector().data(), faces, sizeof(OpenMesh::Attributes::StatusInfo));
 }
 
 // The reserved storage filled as a closed surface of the triangles needs it
@@ -292,7 +281,7 @@ bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int
   std::future<std::size_t> patches = std::async(std::launch::async, [&] { return count_patches(vertices, corners); });
   // Room for a boundary on every side: the storage is reserved here, where
   // the rest of the work allocates, so that the thread only writes.
-  reserve_huge(out, vertices, corners.size(), faces);
+  reserve_storage(out, vertices, corners.size(), faces);
   std::future<void> storage = std::async(std::launch::async, [&] { fill_storage(out, points, faces); });
   const auto decline = [&] {
     storage.get();
