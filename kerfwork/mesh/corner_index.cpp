@@ -75,12 +75,14 @@ int corner_index_t::add(const vec_t<3>& p) { return insert(p, point_hash(p)); }
 
 void corner_index_t::add(const vec_t<3>* p, std::size_t n, int* out)
 {
-  // Three steps per point, each some points behind the one before, so that
+  // Four steps per point, each some points behind the one before, so that
   // what a step reads was fetched while the points between were handled: the
   // hash (and a fetch of its recent point), the look at the recent point
-  // (and a fetch of the table slot when it does not answer), and the number.
-  // A number found ahead stays right: points never change once numbered.
-  constexpr std::size_t look_lag = 12, number_lag = 40, ring = 64;
+  // (and a fetch of the table slot when it does not answer), the look at the
+  // slot (and a fetch of the point it names and of its count), and the
+  // number. A number found ahead stays right: points never change once
+  // numbered; slots looked at ahead only guide fetches.
+  constexpr std::size_t look_lag = 16, point_lag = 48, number_lag = 80, ring = 128;
   std::uint64_t h[ring];
   std::int32_t known[ring];  // the point's number when a recent point equals it
   for (std::size_t k = 0; k < n + number_lag; ++k) {
@@ -91,6 +93,16 @@ void corner_index_t::add(const vec_t<3>* p, std::size_t n, int* out)
         out[j] = found;
       } else {
         out[j] = insert(p[j], h[j % ring]);
+      }
+    }
+    if (k >= point_lag && k - point_lag < n) {
+      const std::size_t j = k - point_lag;
+      std::int32_t named = known[j % ring];
+      if (named < 0)
+        named = slots_[h[j % ring] & mask_].index;
+      if (named >= 0) {
+        __builtin_prefetch(points.data() + named);
+        __builtin_prefetch(copies.data() + named);
       }
     }
     if (k >= look_lag && k - look_lag < n) {
