@@ -262,7 +262,6 @@ std::vector<int> match_sides(std::size_t n_points, const std::vector<int>& corne
   return find_opposites(n_points, corners);
 }
 
-
 bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
                       mesh_t& out)
 {
