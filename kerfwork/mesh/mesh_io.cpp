@@ -199,10 +199,10 @@ void make_manifold(mesh_errors_t& errors, mesh_t& mesh, triangle_soup_t& soup)
 }
 
 // An STL file: its corners numbered as a second thread reads them (no
-// triangle is kept), welded, and then either a clean surface built straight away or the
-// soup's full repair. The soup is built straight from the triangles: a mesh
-// with every corner on its own vertex would cost several times the file's
-// size.
+// triangle is kept), welded while another matches the triangles' sides, and
+// then either a clean surface built straight away or the soup's full repair.
+// The soup is built straight from the triangles: a mesh with every corner on
+// its own vertex would cost several times the file's size.
 void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name, double weld_factor,
                    double crack_factor)
 {
