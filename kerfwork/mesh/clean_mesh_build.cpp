@@ -1,21 +1,18 @@
 // build_clean_mesh: the checks match the two sides of each edge at its lower
 // end, walk every vertex's fan (open or closed) through those matches, search
 // along each boundary edge for a point crack closing would join, and count
-// the patches. The mesh is then built with the
-// same steps as OpenMesh's own face insertion (new edges in side order, the
-// same next links, re-linking and outgoing half-edges), with the search for
-// an existing half-edge replaced by the opposite side already known, and all
-// storage sized once.
+// the patches. The mesh is then written as OpenMesh's face insertion would
+// leave it, with every link known from the sides' opposites, on storage
+// sized once.
 #include "kerfwork/mesh/clean_mesh_build.h"
 
-#include "kerfwork/base/error.h"
 #include "kerfwork/base/huge_pages.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/mesh/crack_search.h"
-#include "kerfwork/mesh/mesh_error.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -38,10 +35,11 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
   for (std::size_t f = 0; f < n; f += 3)
     if (corners[f] == corners[f + 1] || corners[f + 1] == corners[f + 2] || corners[f + 2] == corners[f])
       return {};
-  // Both sides of an edge are listed at its lower end, as (higher end,
-  // side), so each edge is matched within one short list.
+  // Both sides of an edge are listed at its lower end, so each edge is
+  // matched within one short list; a list holds side numbers only (the
+  // higher ends are looked up while it is matched), which halves its memory.
   // Side s runs from corners[s] to corners[s + step[s % 3]]; faces are
-  // walked side by side so that no index is divided.
+  // walked side by side so that no index is divided while listing.
   constexpr int step[3] = {1, 1, -2};
   std::vector<int> start(n_points + 1, 0);
   for (std::size_t f = 0; f < n; f += 3)
@@ -49,16 +47,14 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
       ++start[std::min(corners[f + i], corners[f + i + step[i]]) + 1];
   for (std::size_t v = 0; v < n_points; ++v)
     start[v + 1] += start[v];
-  std::vector<std::pair<int, int>> sides;
+  std::vector<int> sides;
   reserve_huge(sides, n);
   sides.resize(n);
   {
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (std::size_t f = 0; f < n; f += 3)
-      for (int i = 0; i < 3; ++i) {
-        const int a = corners[f + i], b = corners[f + i + step[i]];
-        sides[fill[std::min(a, b)]++] = {std::max(a, b), int(f) + i};
-      }
+      for (int i = 0; i < 3; ++i)
+        sides[fill[std::min(corners[f + i], corners[f + i + step[i]])]++] = int(f) + i;
   }
   std::vector<int> opposite;
   reserve_huge(opposite, n);
@@ -73,8 +69,14 @@ std::vector<int> find_opposites(std::size_t n_points, const std::vector<int>& co
     return true;
   };
   constexpr int short_list = 16;
+  std::vector<std::pair<int, int>> list;  // (higher end, side) for one lower end
   for (std::size_t v = 0; v < n_points; ++v) {
-    const auto first = sides.begin() + start[v], last = sides.begin() + start[v + 1];
+    list.clear();
+    for (int k = start[v]; k < start[v + 1]; ++k) {
+      const int side = sides[k];
+      list.emplace_back(std::max(corners[side], corners[side + step[side % 3]]), side);
+    }
+    const auto first = list.begin(), last = list.end();
     if (last - first > short_list) {
       std::sort(first, last);
       for (auto it = first; it != last;) {
@@ -178,150 +180,120 @@ std::size_t count_patches(std::size_t n_points, const std::vector<int>& corners)
   return groups;
 }
 
-void advise(const void* data, std::size_t n, std::size_t size) { winapi::adviseHugePages(data, n * size); }
-
-// The mesh's arrays sized as given, backed by huge pages where the system
-// allows: its storage is reserved, its one-element arrays give the item
-// arrays' places, and the advice comes before the rest is written.
-void size_huge(mesh_t& out, std::size_t vertices, std::size_t edges, std::size_t faces)
+// Room in the mesh's arrays for the items given. They are not advised to
+// huge pages as the load's temporary arrays are: once the process has freed
+// large blocks most of them come from the heap, where huge pages cost the
+// next load far more in faults than they save (a third more time after an
+// OpenMesh read of the same file, as measured).
+void reserve_storage(mesh_t& out, std::size_t vertices, std::size_t edges, std::size_t faces)
 {
   out.reserve(vertices, edges, faces);
-  out.resize(1, 1, 1);
-  advise(&out.vertex(VH(0)), vertices, sizeof(mesh_t::Vertex));
-  advise(&out.edge(mesh_t::EdgeHandle(0)), edges, sizeof(mesh_t::Edge));
-  advise(&out.face(mesh_t::FaceHandle(0)), faces, sizeof(mesh_t::Face));
-  advise(out.property(out.points_pph()).data_vector().data(), vertices, sizeof(mesh_t::Point));
-  advise(out.property(out.vertex_status_pph()).data_vector().data(), vertices, sizeof(OpenMesh::Attributes::StatusInfo));
-  advise(out.property(out.halfedge_status_pph()).data_vector().data(), 2 * edges,
-         sizeof(OpenMesh::Attributes::StatusInfo));
-  advise(out.property(out.edge_status_pph()).data_vector().data(), edges, sizeof(OpenMesh::Attributes::StatusInfo));
-  advise(out.property(out.face_status_pph()).data_vector().data(), faces, sizeof(OpenMesh::Attributes::StatusInfo));
-  out.resize(vertices, edges, faces);
 }
 
-// OpenMesh's insertion of a triangle, step for step, on storage sized in
-// advance. `side_halfedge[s]` is the half-edge along side s once its edge
-// exists.
-class face_inserter_t {
-public:
-  face_inserter_t(mesh_t& mesh, const std::vector<int>& corners, const std::vector<int>& opposite)
-    : mesh_(mesh), corners_(corners), opposite_(opposite)
-  {
-    reserve_huge(side_halfedge_, corners.size());
-    side_halfedge_.resize(corners.size(), -1);
-  }
+// The reserved storage filled as a closed surface of the triangles needs it
+// (each edge with two sides), and the points put in place: all the mesh
+// holds before its links. Nothing is allocated here, only written, which
+// costs about as much as the checks that run beside it.
+void fill_storage(mesh_t& out, const std::vector<vec_t<3>>& points, std::size_t faces)
+{
+  out.resize(points.size(), 3 * faces / 2, faces);
+  for (std::size_t v = 0; v < points.size(); ++v)
+    out.set_point(VH(int(v)), to_point(points[v]));
+}
 
-  // False, with nothing changed, when OpenMesh would refuse the face.
-  bool insert(int f)
-  {
-    VH v[3];
-    HH h[3];
-    bool is_new[3], needs_adjust[3] = {false, false, false};
-    for (int i = 0; i < 3; ++i) {
-      v[i] = VH(corners_[3 * f + i]);
-      h[i] = HH(side_halfedge_[3 * f + i]);
-      is_new[i] = !h[i].is_valid();
-    }
-    for (int i = 0; i < 3; ++i) {
-      if (!mesh_.is_boundary(v[i]))
-        return false;  // complex vertex
-      if (!is_new[i] && !mesh_.is_boundary(h[i]))
-        return false;  // complex edge
-    }
-    std::pair<HH, HH> links[18];
-    int n_links = 0;
-    for (int i = 0, ii = 1; i < 3; ++i, ii = (ii + 1) % 3) {
-      if (is_new[i] || is_new[ii])
+// The half-edge links OpenMesh's face insertion ends with, written straight
+// into the mesh. Insertion in face order gives each side's edge the next
+// number when the side comes before its opposite (its even half-edge runs
+// along the side), and every triangle links its three sides in order. On a
+// clean surface the rest is determined as well: a boundary half-edge runs
+// into the one boundary half-edge leaving its end (each vertex has a single
+// fan, so a single gap); a vertex's outgoing half-edge is that boundary one,
+// or for a closed fan the side leaving it in its last face, which was the
+// only boundary half-edge leaving it when that face filled the last gap (and
+// the insertion's adjustment found no other). `opposite` is used up: a side
+// whose opposite came first holds -2 - its half-edge.
+void link_faces(mesh_t& out, const std::vector<int>& corners, std::vector<int>& opposite,
+                std::vector<int>& boundary)
+{
+  const std::size_t n = corners.size();
+  int next_edge = 0;
+  for (std::size_t f = 0; f < n; f += 3) {
+    int h[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+      const int o = opposite[f + i];
+      if (o <= -2) {
+        h[i] = -2 - o;
         continue;
-      const HH inner_prev = h[i], inner_next = h[ii];
-      if (mesh_.next_halfedge_handle(inner_prev) == inner_next)
-        continue;
-      // Re-link the patch between the two into a free gap round the vertex.
-      const HH outer_prev = mesh_.opposite_halfedge_handle(inner_next);
-      HH boundary_prev = outer_prev;
-      do
-        boundary_prev = mesh_.opposite_halfedge_handle(mesh_.next_halfedge_handle(boundary_prev));
-      while (!mesh_.is_boundary(boundary_prev));
-      const HH boundary_next = mesh_.next_halfedge_handle(boundary_prev);
-      if (boundary_prev == inner_prev)
-        return false;  // re-linking failed
-      const HH patch_start = mesh_.next_halfedge_handle(inner_prev);
-      const HH patch_end = mesh_.prev_halfedge_handle(inner_next);
-      links[n_links++] = {boundary_prev, patch_start};
-      links[n_links++] = {patch_end, boundary_next};
-      links[n_links++] = {inner_prev, inner_next};
-    }
-    for (int i = 0; i < 3; ++i)
-      if (is_new[i]) {
-        const int e = next_edge_++;
-        h[i] = HH(2 * e);
-        mesh_.set_vertex_handle(HH(2 * e), v[(i + 1) % 3]);
-        mesh_.set_vertex_handle(HH(2 * e + 1), v[i]);
-        side_halfedge_[3 * f + i] = 2 * e;
-        if (const int o = opposite_[3 * f + i]; o >= 0)
-          side_halfedge_[o] = 2 * e + 1;
       }
-    const mesh_t::FaceHandle fh(f);
-    mesh_.set_halfedge_handle(fh, h[2]);
-    for (int i = 0, ii = 1; i < 3; ++i, ii = (ii + 1) % 3) {
-      const VH vh = v[ii];
-      const HH inner_prev = h[i], inner_next = h[ii];
-      const int id = (is_new[i] ? 1 : 0) | (is_new[ii] ? 2 : 0);
-      if (id) {
-        const HH outer_prev = mesh_.opposite_halfedge_handle(inner_next);
-        const HH outer_next = mesh_.opposite_halfedge_handle(inner_prev);
-        if (id == 1) {
-          links[n_links++] = {mesh_.prev_halfedge_handle(inner_next), outer_next};
-          mesh_.set_halfedge_handle(vh, outer_next);
-        } else if (id == 2) {
-          const HH boundary_next = mesh_.next_halfedge_handle(inner_prev);
-          links[n_links++] = {outer_prev, boundary_next};
-          mesh_.set_halfedge_handle(vh, boundary_next);
-        } else if (!mesh_.halfedge_handle(vh).is_valid()) {
-          mesh_.set_halfedge_handle(vh, outer_next);
-          links[n_links++] = {outer_prev, outer_next};
-        } else {
-          const HH boundary_next = mesh_.halfedge_handle(vh);
-          links[n_links++] = {mesh_.prev_halfedge_handle(boundary_next), outer_next};
-          links[n_links++] = {outer_prev, boundary_next};
-        }
-        links[n_links++] = {inner_prev, inner_next};
+      h[i] = 2 * next_edge++;
+      if (o >= 0) {
+        opposite[o] = -2 - (h[i] + 1);
       } else {
-        needs_adjust[ii] = mesh_.halfedge_handle(vh) == inner_next;
+        boundary.push_back(h[i] + 1);
+        out.set_vertex_handle(HH(h[i] + 1), VH(corners[f + i]));
       }
-      mesh_.set_face_handle(h[i], fh);
     }
-    for (int k = 0; k < n_links; ++k)
-      mesh_.set_next_halfedge_handle(links[k].first, links[k].second);
-    for (int i = 0; i < 3; ++i)
-      if (needs_adjust[i])
-        mesh_.adjust_outgoing_halfedge(v[i]);
-    return true;
+    const mesh_t::FaceHandle fh(int(f / 3));
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::size_t next = i == 2 ? 0 : i + 1;
+      out.set_vertex_handle(HH(h[i]), VH(corners[f + next]));
+      out.set_face_handle(HH(h[i]), fh);
+      out.set_next_halfedge_handle(HH(h[i]), HH(h[next]));
+      out.set_halfedge_handle(VH(corners[f + i]), HH(h[i]));
+    }
+    out.set_halfedge_handle(fh, HH(h[2]));
   }
+}
 
-  int edges() const { return next_edge_; }
-
-private:
-  mesh_t& mesh_;
-  const std::vector<int>& corners_;
-  const std::vector<int>& opposite_;
-  std::vector<int> side_halfedge_;
-  int next_edge_ = 0;
-};
+// Each boundary half-edge made the outgoing one of the vertex it leaves,
+// then linked to the one leaving its end.
+void link_boundary(mesh_t& out, const std::vector<int>& boundary)
+{
+  for (int b : boundary)
+    out.set_halfedge_handle(out.to_vertex_handle(HH(b ^ 1)), HH(b));
+  for (int b : boundary)
+    out.set_next_halfedge_handle(HH(b), out.halfedge_handle(out.to_vertex_handle(HH(b))));
+}
 
 }  // namespace
+
+std::vector<int> match_sides(std::size_t n_points, const std::vector<int>& corners)
+{
+  return find_opposites(n_points, corners);
+}
 
 bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
                       mesh_t& out)
 {
-  const std::vector<int> opposite = find_opposites(points.size(), corners);
-  if (opposite.empty() || !single_fans(points.size(), corners, opposite) ||
-      !no_cracks(points, corners, opposite, crack_distance))
-    return false;
+  return build_clean_mesh(points, corners, crack_distance, out, find_opposites(points.size(), corners));
+}
+
+bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int>& corners, double crack_distance,
+                      mesh_t& out, std::vector<int> opposite)
+{
   const std::size_t faces = corners.size() / 3, vertices = points.size();
+  if (opposite.empty())
+    return false;
+  // The patch count and the mesh's storage are made on threads of their own
+  // while the checks run; both are wasted on triangles that are not clean.
+  // Nothing here depends on how the threads are timed.
+  std::future<std::size_t> patches = std::async(std::launch::async, [&] { return count_patches(vertices, corners); });
+  // Room for a boundary on every side: the storage is reserved here, where
+  // the rest of the work allocates, so that the thread only writes.
+  reserve_storage(out, vertices, corners.size(), faces);
+  std::future<void> storage = std::async(std::launch::async, [&] { fill_storage(out, points, faces); });
+  const auto decline = [&] {
+    storage.get();
+    out = mesh_t();
+    return false;
+  };
+  if (!single_fans(points.size(), corners, opposite))
+    return decline();
+  if (!no_cracks(points, corners, opposite, crack_distance))
+    return decline();
 
   log_out() << "manifoldifying mesh with " << faces << " faces and " << vertices << " vertices." << std::endl;
-  log_out() << "found " << count_patches(vertices, corners) << " manifold patches." << std::endl;
+  log_out() << "found " << patches.get() << " manifold patches." << std::endl;
   log_out() << "found 0 non-manifold edges." << std::endl;
   log_out() << "found 0 zips." << std::endl;
   log_out() << "zipping done." << std::endl;
@@ -329,19 +301,12 @@ bool build_clean_mesh(const std::vector<vec_t<3>>& points, const std::vector<int
 
   // Every edge has two sides, but for the boundary edges.
   const std::size_t boundary = std::size_t(std::count(opposite.begin(), opposite.end(), -1));
-  size_huge(out, vertices, (corners.size() + boundary) / 2, faces);
-  for (std::size_t v = 0; v < vertices; ++v)
-    out.set_point(VH(int(v)), to_point(points[v]));
-  face_inserter_t inserter(out, corners, opposite);
-  for (std::size_t f = 0; f < faces; ++f) {
-    if (inserter.insert(int(f)))
-      continue;
-    // As the soup would: the faces before stay, OpenMesh says why it refuses
-    // this one, and the conversion fails.
-    out.resize(vertices, inserter.edges(), f);
-    out.add_face(VH(corners[3 * f]), VH(corners[3 * f + 1]), VH(corners[3 * f + 2]));
-    throw nonmanifold_error(nonmanifold_conversion_message);
-  }
+  storage.get();
+  out.resize(vertices, (corners.size() + boundary) / 2, faces);
+  std::vector<int> boundary_halfedges;
+  boundary_halfedges.reserve(boundary);
+  link_faces(out, corners, opposite, boundary_halfedges);
+  link_boundary(out, boundary_halfedges);
   return true;
 }
 

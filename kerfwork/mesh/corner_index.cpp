@@ -75,28 +75,46 @@ int corner_index_t::add(const vec_t<3>& p) { return insert(p, point_hash(p)); }
 
 void corner_index_t::add(const vec_t<3>* p, std::size_t n, int* out)
 {
-  constexpr std::size_t ahead = 16;
-  std::uint64_t h[ahead];
-  std::int32_t known[ahead];  // the point's number when a recent point equals it
-  for (std::size_t k = 0; k < n + ahead; ++k) {
-    // Point k - ahead goes in before point k takes its place. A number found
-    // ahead stays right: points never change once numbered.
-    if (k >= ahead) {
-      const std::size_t j = k - ahead;
-      if (const std::int32_t found = known[k % ahead]; found >= 0) {
+  // Four steps per point, each some points behind the one before, so that
+  // what a step reads was fetched while the points between were handled: the
+  // hash (and a fetch of its recent point), the look at the recent point
+  // (and a fetch of the table slot when it does not answer), the look at the
+  // slot (and a fetch of the point it names and of its count), and the
+  // number. A number found ahead stays right: points never change once
+  // numbered; slots looked at ahead only guide fetches.
+  constexpr std::size_t look_lag = 16, point_lag = 48, number_lag = 80, ring = 128;
+  std::uint64_t h[ring];
+  std::int32_t known[ring];  // the point's number when a recent point equals it
+  for (std::size_t k = 0; k < n + number_lag; ++k) {
+    if (k >= number_lag) {
+      const std::size_t j = k - number_lag;
+      if (const std::int32_t found = known[j % ring]; found >= 0) {
         ++copies[found];
         out[j] = found;
       } else {
-        out[j] = insert(p[j], h[k % ahead]);
+        out[j] = insert(p[j], h[j % ring]);
       }
     }
+    if (k >= point_lag && k - point_lag < n) {
+      const std::size_t j = k - point_lag;
+      std::int32_t named = known[j % ring];
+      if (named < 0)
+        named = slots_[h[j % ring] & mask_].index;
+      if (named >= 0) {
+        __builtin_prefetch(points.data() + named);
+        __builtin_prefetch(copies.data() + named);
+      }
+    }
+    if (k >= look_lag && k - look_lag < n) {
+      const std::size_t j = k - look_lag;
+      const recent_t& recent = recent_[(h[j % ring] >> 20) & (recent_size - 1)];
+      known[j % ring] = recent.index >= 0 && recent.p == p[j] ? recent.index : -1;
+      if (known[j % ring] < 0)
+        __builtin_prefetch(&slots_[h[j % ring] & mask_]);
+    }
     if (k < n) {
-      // Read ahead in the table only what the recent points do not answer.
-      const std::uint64_t hash = h[k % ahead] = point_hash(p[k]);
-      const recent_t& recent = recent_[(hash >> 20) & (recent_size - 1)];
-      known[k % ahead] = recent.index >= 0 && recent.p == p[k] ? recent.index : -1;
-      if (known[k % ahead] < 0)
-        __builtin_prefetch(&slots_[hash & mask_]);
+      const std::uint64_t hash = h[k % ring] = point_hash(p[k]);
+      __builtin_prefetch(&recent_[(hash >> 20) & (recent_size - 1)]);
     }
   }
 }

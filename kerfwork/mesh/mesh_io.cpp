@@ -12,6 +12,7 @@
 #include "kerfwork/mesh/mesh_file_check.h"
 #include "kerfwork/mesh/mesh_importer.h"
 #include "kerfwork/mesh/openmesh_log.h"
+#include "kerfwork/mesh/stl_corner_blocks.h"
 #include "kerfwork/mesh/stl_io.h"
 #include "kerfwork/mesh/triangle_soup.h"
 
@@ -24,6 +25,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -196,43 +198,46 @@ void make_manifold(mesh_errors_t& errors, mesh_t& mesh, triangle_soup_t& soup)
   soup.to_mesh(mesh, false);
 }
 
-// An STL file: its corners numbered as they are read (no triangle is kept),
-// welded, and then either a clean surface built straight away or the
-// soup's full repair. The soup is built straight from the triangles: a mesh
-// with every corner on its own vertex would cost several times the file's
-// size.
+// An STL file: its corners numbered as a second thread reads them (no
+// triangle is kept), welded while another matches the triangles' sides, and
+// then either a clean surface built straight away or the soup's full repair.
+// The soup is built straight from the triangles: a mesh with every corner on
+// its own vertex would cost several times the file's size.
 void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name, double weld_factor,
                    double crack_factor)
 {
   std::string error;
   mesh_errors_t coordinates;
   std::optional<triangle_soup_t::welded_t> welded;
+  std::optional<std::vector<int>> matched;  // the welded corners' sides
   {
     corner_index_t index;
     std::vector<int> corners;
-    // Corners go to the index in batches, which it reads ahead on.
-    std::vector<vec_t<3>> batch;
-    batch.reserve(3072);
-    const auto flush = [&] {
-      const std::size_t at = corners.size();
-      corners.resize(at + batch.size());
-      index.add(batch.data(), batch.size(), corners.data() + at);
-      batch.clear();
-    };
-    read_stl_each(
+    read_stl_corner_blocks(
       name, &error,
       [&](std::size_t n) {
         index = corner_index_t(n / 2);  // a closed surface's vertex count
         reserve_huge(corners, 3 * n);
       },
-      [&](const triangle_t& t) {
-        batch.insert(batch.end(), t.begin(), t.end());
-        if (batch.size() == batch.capacity())
-          flush();
+      [&](const vec_t<3>* block, std::size_t n) {
+        const std::size_t at = corners.size();
+        corners.resize(at + n);
+        index.add(block, n, corners.data() + at);
       });
-    flush();
     coordinates = coordinate_errors(index.points);
-    welded = triangle_soup_t::weld_corners(index, std::move(corners), weld_factor, crack_factor);
+    // The sides are matched on a second thread while the weld runs, for the
+    // common case of a weld that joins no two points and so leaves the
+    // corners as they are; otherwise the match is dropped and made again.
+    std::future<std::vector<int>> matching =
+      std::async(std::launch::async, [&] { return match_sides(index.points.size(), corners); });
+    welded = triangle_soup_t::weld_corners(index, std::move(corners), weld_factor, crack_factor, [&](bool apart) {
+      if (apart)
+        matched = matching.get();
+      else
+        matching.wait();
+    });
+    if (matching.valid())
+      matching.wait();
   }
   if (!error.empty())
     errors.push_back(std::make_shared<mesh_error_t>(error));
@@ -244,7 +249,8 @@ void read_stl_mesh(mesh_errors_t& errors, mesh_t& mesh, const std::string& name,
     return;
   }
   mesh = mesh_t();
-  if (build_clean_mesh(welded->points, welded->corners, welded->crack_distance, mesh))
+  if (matched ? build_clean_mesh(welded->points, welded->corners, welded->crack_distance, mesh, std::move(*matched))
+              : build_clean_mesh(welded->points, welded->corners, welded->crack_distance, mesh))
     return;
   triangle_soup_t soup(std::move(*welded));
   make_manifold(errors, mesh, soup);

@@ -28,10 +28,12 @@
 // in memory while OpenMesh reads them, and OFF bytes reach it through a
 // private temporary file (its OFF reader decodes the header line only when
 // it opens a file by name). An STL file is read in one pass without keeping
-// its triangles (its corners are numbered as they come), and when the welded
-// triangles already form a clean surface the mesh is built from them
-// directly (clean_mesh_build.h), with the same result as the full repair:
-// about 110 MB and a fraction of a second per million triangles.
+// its triangles (its corners are numbered as a second thread reads them),
+// the sides of its triangles are matched on another while the corners are
+// welded, and when the welded triangles already form a clean surface the
+// mesh is built from them directly (clean_mesh_build.h), with the same
+// result as the full repair: about 110 MB and a fraction of a second per
+// million triangles. No result depends on how the threads are timed.
 //
 // write_mesh writes by extension through OpenMesh, with vertex and face
 // colours when the mesh carries them; throws data_error

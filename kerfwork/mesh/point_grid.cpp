@@ -8,26 +8,34 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace kerfwork {
 
 namespace {
 
-// Sorts by key, keeping the order of equal keys (least significant digits
-// first, 11 bits at a time up to the highest key bit).
+// Sorts by key, keeping the order of equal keys: least significant digits
+// first, 8 bits at a time up to the highest key bit, with the counts of every
+// digit taken in one read of the entries.
 void sort_by_key(std::vector<point_grid_t::entry_t>& entries, std::uint64_t max_key)
 {
+  const int passes = (int(std::bit_width(max_key)) + 7) / 8;
+  std::vector<std::array<std::size_t, 256>> start(passes);
+  for (auto& counts : start)
+    counts.fill(0);
+  for (const auto& e : entries)
+    for (int pass = 0; pass < passes; ++pass)
+      ++start[pass][(e.key >> (8 * pass)) & 255];
+  for (auto& counts : start)
+    for (std::size_t d = 0, sum = 0; d < 256; ++d)
+      sum += std::exchange(counts[d], sum);
   std::vector<point_grid_t::entry_t> other;
   reserve_huge(other, entries.size());
   other.resize(entries.size());
-  for (int shift = 0; shift < int(std::bit_width(max_key)); shift += 11) {
-    std::vector<std::size_t> count(2049, 0);
+  for (int pass = 0; pass < passes; ++pass) {
+    std::array<std::size_t, 256>& next = start[pass];
     for (const auto& e : entries)
-      ++count[((e.key >> shift) & 2047) + 1];
-    for (std::size_t d = 1; d < count.size(); ++d)
-      count[d] += count[d - 1];
-    for (const auto& e : entries)
-      other[count[(e.key >> shift) & 2047]++] = e;
+      other[next[(e.key >> (8 * pass)) & 255]++] = e;
     entries.swap(other);
   }
 }

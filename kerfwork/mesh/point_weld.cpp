@@ -62,6 +62,7 @@ weld_t weld_points(const std::vector<vec_t<3>>& points, const std::vector<char>&
 {
   weld_t out;
   out.vertex.assign(points.size(), -1);
+  out.first.reserve(points.size());
   const std::optional<neighbours_t> near = grid_neighbours(points, w);
   std::optional<abb_tree_t<3, 0>> tree;
   if (!near)

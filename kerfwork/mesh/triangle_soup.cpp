@@ -172,22 +172,36 @@ triangle_soup_t::triangle_soup_t(const mesh_t& mesh, double t1, double t2)
 }
 
 std::optional<triangle_soup_t::welded_t> triangle_soup_t::weld_corners(const corner_index_t& index,
-                                                                       std::vector<int> corners, double t1, double t2)
+                                                                       std::vector<int>&& corners, double t1, double t2,
+                                                                       const std::function<void(bool)>& weld_known)
 {
   const auto [w, d] = weld_distances(index.box(), t1, t2);
   // Equal points lie in the same weld query boxes, so the weld gives them one
   // vertex wherever it meets them, provided each query box holds its own
   // centre: finite points and w >= 0. Otherwise every corner stays apart.
-  if (!index.finite() || !(w >= 0.0))
+  if (!index.finite() || !(w >= 0.0)) {
+    if (weld_known)
+      weld_known(false);
     return std::nullopt;
+  }
   // Separate triangles: every vertex is on the boundary.
   const weld_t weld = weld_points(index.points, std::vector<char>(index.points.size(), 1), index.copies, w);
+  // Vertices are made in point order, so with as many vertices as points
+  // every point is its own.
+  const bool apart = weld.first.size() == index.points.size();
+  if (weld_known)
+    weld_known(apart);
   welded_t out;
-  reserve_huge(out.points, weld.first.size());
-  for (int i : weld.first)
-    out.points.push_back(index.points[i]);
-  for (int& c : corners)
-    c = weld.vertex[c];
+  if (apart) {
+    reserve_huge(out.points, index.points.size());
+    out.points.assign(index.points.begin(), index.points.end());
+  } else {
+    reserve_huge(out.points, weld.first.size());
+    for (int i : weld.first)
+      out.points.push_back(index.points[i]);
+    for (int& c : corners)
+      c = weld.vertex[c];
+  }
   out.corners = std::move(corners);
   out.crack_distance = d;
   return out;

@@ -41,6 +41,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -95,9 +96,13 @@ public:
   // The same weld from the triangles' corners as `index` numbered them
   // (`corners`: three per triangle, in order); nothing when the constructor
   // would keep equal corners apart (a non-finite point or a negative weld
-  // distance), which the numbering cannot undo.
-  static std::optional<welded_t> weld_corners(const corner_index_t& index, std::vector<int> corners, double t1,
-                                              double t2);
+  // distance), which the numbering cannot undo. `corners` is taken over
+  // (left empty) when there is a weld, and is neither read nor written before
+  // `weld_known` is called, once: with whether the weld gave every point a
+  // vertex of its own (the corners then keep their numbers), false when
+  // there is no weld.
+  static std::optional<welded_t> weld_corners(const corner_index_t& index, std::vector<int>&& corners, double t1,
+                                              double t2, const std::function<void(bool)>& weld_known = {});
   // The soup of welded triangles: every face added in order, then cracks
   // closed; the same soup as from the triangles themselves.
   explicit triangle_soup_t(welded_t welded);
