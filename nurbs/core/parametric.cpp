@@ -128,6 +128,8 @@ int nu_eval1_0tk(double t, nu_ob* ob, int side, double* P, double* T, double* K)
   return tk == 0 ? result : -1;
 }
 
+int nu_eval1_t(double t, nu_ob* ob, double* T) { return nu_eval1_0tk(t, ob, 1, nullptr, T, nullptr); }
+
 int nu_domain(nu_ob* ob, double* domain)
 {
   const nu_class_record* record = parametricRecord(ob);

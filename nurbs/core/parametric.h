@@ -24,6 +24,9 @@ int nu_evalb1_2(double t, nu_ob* ob, double* P, double* D1, double* D2);
 int nu_tk_2der(const double* D1, const double* D2, double tol, int dim, double* T, double* K);
 // Point, unit tangent and curvature vector at t (any of them may be null).
 int nu_eval1_0tk(double t, nu_ob* ob, int side, double* P, double* T, double* K);
+// The unit tangent from the right: nu_eval1_0tk's result (-1 on failure, 1
+// at a break, else 0).
+int nu_eval1_t(double t, nu_ob* ob, double* T);
 
 // Both parameter counts (the object must descend from NU_POB).
 int nu_domain(nu_ob* ob, double* domain);

@@ -57,11 +57,29 @@ int nu_eval_pow(double t, int n, nu_spline* bs, nu_cpoint* chain);
 int nu_eval_pow_dP(double t, nu_spline* bs, double* D);
 // Point, unit tangent and curvature vector from the right.
 int nu_eval_bs_0_tk(double t, nu_spline* bs, double* P, double* T, double* K);
+// Point and unit tangent from the right (either may be null): the protocol
+// result. A vanishing first derivative takes the tangent from the control
+// points at a clamped end, else from the second derivative.
+int nu_eval_bs_0_t(double t, nu_spline* bs, double* P, double* T);
+// Curvature vector K (dim doubles, may be null) from the left when left is
+// non-zero, else from the right, and its length in *kappa (may be null). K
+// is zeroed when the evaluation fails. The protocol result; -1 for a null
+// spline.
+int nu_curva_V_bs(double t, nu_spline* bs, int left, double* kappa, double* K);
 // Frenet frame from three 3-D derivatives: 0; 2 zero curvature (N, B, τ
 // zero); 1 a first derivative shorter than eps (all zero); -1 failure.
 // Outputs may be null; T, N, B may be the arrays of D1, D2, D3.
 int nu_frenet_3der(const double* D1, const double* D2, const double* D3, double eps, double* T,
                    double* N, double* B, double* kappa, double* tau);
+// Frenet frame at t of a three-dimensional spline, with the span choice of
+// nu_eval_bs (outside an open domain: the extrapolated end span): unit
+// tangent T, curvature kappa, principal normal N, binormal B and torsion
+// tau, each of them may be null. 0 the full frame; 1 zero curvature (T set,
+// N, B, kappa and tau zero); -1 when the first derivative vanishes (every
+// output zero), or when the evaluation fails or dim is not 3 (nothing
+// written).
+int nu_eval_bs_frenet(double t, nu_spline* bs, double* T, double* kappa, double* N, double* B,
+                      double* tau);
 // Signed curvature of a planar curve (3-D about the normal when given);
 // -1e10 for a vanishing first derivative.
 double nu_curva_sgn(const double* D1, const double* D2, const double* normal, int flip);
@@ -75,3 +93,15 @@ int nu_eval_crv(double t, int n, nu_curve* crv, nu_cpoint* chain);
 // Through the one-parameter protocol of the curve class.
 int nu_eval_crv_0(double t, nu_curve* crv, double* P);
 int nu_eval_crv_1(double t, nu_curve* crv, double* P, double* D1);
+// Unit tangent from the right, through the one-parameter protocol.
+int nu_eval_crv_t(double t, nu_curve* crv, double* T);
+// Point and unit tangent from the right (either may be null).
+int nu_eval_crv_0_t(double t, nu_curve* crv, double* P, double* T);
+// The first derivative from the right (dim doubles), negated when reverse
+// is non-zero: the direction of travel along an edge used backwards. The
+// evaluation's result; D is not written when it fails.
+int nu_edge_dE(int reverse, double t, nu_curve* crv, double* D);
+// The Frenet frame of nu_eval_bs_frenet for a three-dimensional curve,
+// through nu_eval_crv (a break takes the spline on its right).
+int nu_eval_crv_frenet(double t, nu_curve* crv, double* T, double* kappa, double* N, double* B,
+                       double* tau);

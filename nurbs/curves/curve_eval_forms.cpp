@@ -23,6 +23,25 @@ std::vector<double*> outputs(nu_cpoint* chain, int n)
   return out;
 }
 
+// The Frenet frame from the first three derivatives that evaluate (a chain
+// evaluator of order 3) writes; the point is not wanted.
+template <class Evaluate>
+int frenetFrame(Evaluate evaluate, double* T, double* kappa, double* N, double* B, double* tau)
+{
+  double d[3][3];
+  nu_cpoint records[4];
+  nu_set_cp3(&records[0], &records[1], &records[2], &records[3], nullptr, d[0], d[1], d[2]);
+  if (evaluate(records) < 0) return -1;
+  switch (nu_frenet_3der(d[0], d[1], d[2], NU_tol_mach10, T, N, B, kappa, tau)) {
+  case 0:
+    return 0;
+  case 2:
+    return 1;
+  default:
+    return -1;
+  }
+}
+
 }  // namespace
 
 int nu_eval_span(double t, int n, nu_spline* bs, nu_cpoint* chain)
@@ -137,6 +156,34 @@ int nu_eval_bs_0_tk(double t, nu_spline* bs, double* P, double* T, double* K)
   return nu_eval1_0tk(t, reinterpret_cast<nu_ob*>(bs), 1, P, T, K);
 }
 
+int nu_eval_bs_0_t(double t, nu_spline* bs, double* P, double* T)
+{
+  return nu_eval1_0tk(t, reinterpret_cast<nu_ob*>(bs), 1, P, T, nullptr);
+}
+
+int nu_curva_V_bs(double t, nu_spline* bs, int left, double* kappa, double* K)
+{
+  if (!bs || bs->dim <= 0) return -1;
+  const int dim = bs->dim;
+  std::vector<double> local;
+  if (!K) {
+    local.resize(static_cast<std::size_t>(dim));
+    K = local.data();
+  }
+  const int r = nu_eval1_0tk(t, reinterpret_cast<nu_ob*>(bs), left ? -1 : 1, nullptr, nullptr, K);
+  if (r < 0) nu_V_zero(K, dim);
+  if (kappa) *kappa = nu_v_len(K, dim);
+  return r;
+}
+
+int nu_eval_bs_frenet(double t, nu_spline* bs, double* T, double* kappa, double* N, double* B,
+                      double* tau)
+{
+  if (!bs || bs->dim != 3) return -1;
+  return frenetFrame([&](nu_cpoint* chain) { return nu_eval_bs(t, 3, bs, chain); }, T, kappa, N, B,
+                     tau);
+}
+
 int nu_frenet_3der(const double* D1, const double* D2, const double* D3, double eps, double* T,
                    double* N, double* B, double* kappa, double* tau)
 {
@@ -202,4 +249,26 @@ int nu_eval_crv_0(double t, nu_curve* crv, double* P) { return nu_eval1_0(t, rei
 int nu_eval_crv_1(double t, nu_curve* crv, double* P, double* D1)
 {
   return nu_eval1_1(t, reinterpret_cast<nu_ob*>(crv), P, D1);
+}
+
+int nu_eval_crv_t(double t, nu_curve* crv, double* T) { return nu_eval1_t(t, reinterpret_cast<nu_ob*>(crv), T); }
+
+int nu_eval_crv_0_t(double t, nu_curve* crv, double* P, double* T)
+{
+  return nu_eval1_0tk(t, reinterpret_cast<nu_ob*>(crv), 1, P, T, nullptr);
+}
+
+int nu_edge_dE(int reverse, double t, nu_curve* crv, double* D)
+{
+  const int r = nu_eval_crv_1(t, crv, nullptr, D);
+  if (r >= 0 && reverse) nu_V_neg(D, D, crv->dim);
+  return r;
+}
+
+int nu_eval_crv_frenet(double t, nu_curve* crv, double* T, double* kappa, double* N, double* B,
+                       double* tau)
+{
+  if (!crv || crv->dim != 3) return -1;
+  return frenetFrame([&](nu_cpoint* chain) { return nu_eval_crv(t, 3, crv, chain); }, T, kappa, N,
+                     B, tau);
 }

@@ -1,5 +1,9 @@
 #include "nurbs/curves/point_chain.h"
 
+#include "nurbs/core/point_records.h"
+
+#include <utility>
+
 namespace {
 
 nu_cpoint* link(nu_cpoint* const* records, double* const* points, int count)
@@ -52,4 +56,16 @@ nu_cpoint* nu_set_cpn_inc(nu_cpoint** records, double** coordinates, int r, int 
   *records += r + 1;
   *coordinates += static_cast<long>(r + 1) * stride;
   return first;
+}
+
+void nu_cpl_rev(nu_cp_list* list)
+{
+  if (!list) return;
+  nu_cpoint* first = list->cp1;
+  for (nu_cpoint* p = first; p;) {
+    nu_cpoint* next = p->next;
+    std::swap(p->next, p->prev);
+    p = next == first ? nullptr : next;
+  }
+  std::swap(list->cp1, list->cpn);
 }

@@ -19,3 +19,11 @@ nu_cpoint* nu_set_cp3(nu_cpoint* a, nu_cpoint* b, nu_cpoint* c, nu_cpoint* d, do
 nu_cpoint* nu_set_cpn(nu_cpoint* records, double* coordinates, int r, int stride);
 // nu_set_cpn, then advances both pointers past what it used.
 nu_cpoint* nu_set_cpn_inc(nu_cpoint** records, double** coordinates, int r, int stride);
+
+struct nu_cp_list;
+
+// Reverses the list in place: next and prev of every point (along next up
+// to a null link or the first point again, so a circular list stays
+// circular) and then the first and last point are swapped. Count and box
+// are kept. A null list is left alone.
+void nu_cpl_rev(nu_cp_list* list);

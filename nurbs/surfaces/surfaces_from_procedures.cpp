@@ -3,6 +3,7 @@
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/point_records.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/cubic_interpolation.h"
@@ -264,11 +265,8 @@ nu_surface* nu_srf_bcub_intp_kn(const double* uk, int nu, const double* vk, int 
   nu_surface* srf = nu_bld_srf_uv_bs(dim, rowSplines[0], columnSplines[0]);
   if (!srf) return fail();
   nu_snode* column = srf->node0;
-  for (int c = 0; c < columns; ++c, column = column->unext) {
-    nu_snode* p = column;
-    for (int r = 0; r < nv + 2; ++r, p = p->vnext)
-      std::copy_n(controlPoint(columnSplines[static_cast<std::size_t>(c)], r), d, p->Pw);
-  }
+  for (int c = 0; c < columns; ++c, column = column->unext)
+    nu_snd_bs(columnSplines[static_cast<std::size_t>(c)], column);
   return srf;
 }
 
@@ -309,4 +307,41 @@ nu_surface* nu_srf_proc(nu_srf_proc_fn point, nu_srf_proc_fn du, nu_srf_proc_fn 
   nu_set_formuv(srf);
   nu_box(reinterpret_cast<nu_ob*>(srf));
   return srf;
+}
+
+nu_cpoint* nu_cpt_spt_row(const nu_spt* first, int count, int dim, nu_cpoint* chain)
+{
+  if (!first || count < 1) return chain;
+  if (!chain) chain = nu_bld_cpts(nullptr, nullptr, count, dim);
+  nu_cpoint* to = chain;
+  for (int i = 0; i < count && first && to; ++i, first = first->unext, to = to->next)
+    std::copy_n(first->P, dim, to->P);
+  return chain;
+}
+
+nu_cpoint* nu_cpt_bsl_col(const nu_spline* bs, int count, int dim, nu_cpoint* chain)
+{
+  if (!bs || !chain) return chain;
+  const nu_spline* s = bs;
+  nu_cpoint* to = chain;
+  for (int i = 0; i < count && s && to; ++i, to = to->next) {
+    const nu_cnode* c = s->node ? s->node : s->node0;
+    if (!c || !c->Pw) break;
+    std::copy_n(c->Pw, dim, to->P);
+    s = s->next;
+    if (s == bs) break;
+  }
+  return chain;
+}
+
+int nu_snd_bs(const nu_spline* bs, nu_snode* node)
+{
+  if (!bs || !node || !bs->node0) return 1;
+  // The column must take every control point before anything is written.
+  const nu_snode* p = node;
+  for (const nu_cnode* c = bs->node0; c; c = c->next, p = p->vnext)
+    if (!p || !p->Pw) return 1;
+  const int width = nu_bs_width(bs);
+  for (const nu_cnode* c = bs->node0; c; c = c->next, node = node->vnext) std::copy_n(c->Pw, width, node->Pw);
+  return 0;
 }

@@ -5,6 +5,9 @@
 
 #include "nurbs/core/surface.h"
 
+struct nu_cpoint;
+struct nu_spt;
+
 // (u, v, data, out) -> status (0 success): the point, the u- or v-derivative,
 // or (corner procedure) the cross derivative.
 using nu_srf_proc_fn = int (*)(double u, double v, void* data, double* out);
@@ -36,3 +39,24 @@ nu_surface* nu_srf_bcub_intp_kn(const double* uk, int nu, const double* vk, int 
 nu_surface* nu_srf_proc(nu_srf_proc_fn point, nu_srf_proc_fn du, nu_srf_proc_fn dv,
                         nu_srf_proc_fn corner, const double* us, int nus, const double* vs,
                         int nvs, void* data, double tol, int n, int* passes, int* status);
+
+// Point gathering and scattering between grids, splines and point chains.
+// Each copies dim doubles per point (nu_snd_bs: the spline's width); the
+// target arrays must hold that many.
+//
+// Copies count points of a grid row (from first along unext) into the chain
+// along next, built with count points (nu_bld_cpts; the caller frees it
+// with nu_db_cpts) when chain is null. Copying stops where the row or the
+// chain ends. Returns the chain (null when none was given and the row is
+// null or count below 1).
+nu_cpoint* nu_cpt_spt_row(const nu_spt* first, int count, int dim, nu_cpoint* chain);
+// Copies the control point at the cursor node (node, else node0) of each of
+// count splines, from bs along the ring's next, into the chain along next;
+// stops where the ring, the chain or a spline's nodes end. Returns the
+// chain.
+nu_cpoint* nu_cpt_bsl_col(const nu_spline* bs, int count, int dim, nu_cpoint* chain);
+// Copies the spline's control points (dim doubles, plus the weight when
+// rational) into the surface nodes from node along vnext. 0; 1 for null
+// arguments or a column with fewer nodes than the spline has control points
+// (nothing copied then).
+int nu_snd_bs(const nu_spline* bs, nu_snode* node);

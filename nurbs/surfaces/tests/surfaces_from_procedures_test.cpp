@@ -1,12 +1,19 @@
 #include "nurbs/surfaces/surfaces_from_procedures.h"
 
+#include "nurbs/core/curve.h"
+#include "nurbs/core/point_records.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/point_chain.h"
 #include "nurbs/curves/surface_eval.h"
+#include "nurbs/tests/curve_fixtures.h"
 #include "nurbs/tests/kernel_test_support.h"
+#include "nurbs/tests/spline_fixtures.h"
+#include "nurbs/tests/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -138,6 +145,129 @@ TEST_F(SurfacesFromProceduresTest, FailuresGiveNullWithTheirStatus)
   EXPECT_EQ(e.subcode, 1);
   EXPECT_EQ(e.category, 904);
   EXPECT_EQ(e.severity, 2);
+}
+
+// The first coordinates of a chain's points, along next.
+std::vector<std::vector<double>> chainPoints(const nu_cpoint* chain, int dim)
+{
+  std::vector<std::vector<double>> out;
+  for (; chain; chain = chain->next) out.emplace_back(chain->P, chain->P + dim);
+  return out;
+}
+
+TEST_F(SurfacesFromProceduresTest, GridRowsGoIntoChainsThatStopWhereEitherEnds)
+{
+  // Four columns, three rows: the point of column i, row j is (i, 10 j).
+  nu_sp_array* grid = nu_bld_sp_ary(4, 3, 2);
+  nu_spt* row = grid->sp1;
+  for (int j = 0; j < 3; ++j, row = row->vnext) {
+    nu_spt* p = row;
+    for (int i = 0; i < 4; ++i, p = p->unext) p->P[0] = i, p->P[1] = 10 * j;
+  }
+  const nu_spt* middle = grid->sp1->vnext;
+  const std::vector<double> x = {0, 10}, y = {1, 10}, z = {2, 10}, w = {3, 10}, unset = {999, 999};
+  const struct {
+    int chainLength;  // 0: built by the helper
+    int count;
+    std::vector<std::vector<double>> expected;
+  } cases[] = {
+      {0, 4, {x, y, z, w}},
+      {0, 2, {x, y}},
+      {2, 4, {x, y}},
+      {6, 6, {x, y, z, w, unset, unset}},
+  };
+  for (const auto& c : cases) {
+    nu_cpoint* given = c.chainLength ? nu_bld_cpts(nullptr, nullptr, c.chainLength, 2) : nullptr;
+    nu_cpoint* chain = nu_cpt_spt_row(middle, c.count, 2, given);
+    ASSERT_NE(chain, nullptr);
+    if (given) {
+      EXPECT_EQ(chain, given);
+    }
+    EXPECT_EQ(chainPoints(chain, 2), c.expected) << c.chainLength << " " << c.count;
+    nu_db_cpts(&chain, 2);
+  }
+  EXPECT_EQ(nu_cpt_spt_row(nullptr, 4, 2, nullptr), nullptr);
+  EXPECT_EQ(nu_cpt_spt_row(middle, 0, 2, nullptr), nullptr);
+  nu_db_sp_ary(&grid);
+}
+
+TEST_F(SurfacesFromProceduresTest, SplineColumnsComeFromEachSplinesCursor)
+{
+  // Three splines in one ring, the cursor of spline k at its control point k
+  // (the last at none: node0 counts).
+  std::vector<nu_spline*> splines;
+  for (int k = 0; k < 3; ++k) {
+    auto f = nurbs_test::makeFixture("s", 2, 2, 1, nurbs_test::clampedKnots(2, {1, 2}, 0, 3));
+    for (double& v : f.points) v += 100 * k;
+    splines.push_back(nurbs_test::buildSpline(f));
+  }
+  splines[0]->node = nu_bs_node_at(splines[0], 0);
+  splines[1]->node = nu_bs_node_at(splines[1], 1);
+  splines[2]->node = nullptr;
+  nu_curve* ring = nurbs_test::curveOf(splines);
+  auto controlPoint = [&](int k, int i, int width) {
+    const double* p = nu_bs_node_at(splines[static_cast<std::size_t>(k)], i)->Pw;
+    return std::vector<double>(p, p + width);
+  };
+  const std::vector<double> unset = {999, 999, 999};
+  // Width 3 takes the weight too; a count past the ring stops after one round.
+  const struct {
+    int dim, chainLength, count;
+    std::vector<std::vector<double>> expected;
+  } cases[] = {
+      {2, 3, 3, {controlPoint(0, 0, 2), controlPoint(1, 1, 2), controlPoint(2, 0, 2)}},
+      {3, 3, 2, {controlPoint(0, 0, 3), controlPoint(1, 1, 3), unset}},
+      {3, 5, 7, {controlPoint(0, 0, 3), controlPoint(1, 1, 3), controlPoint(2, 0, 3), unset, unset}},
+      {2, 1, 3, {controlPoint(0, 0, 2)}},
+  };
+  for (const auto& c : cases) {
+    nu_cpoint* chain = nu_bld_cpts(nullptr, nullptr, c.chainLength, 3);
+    EXPECT_EQ(nu_cpt_bsl_col(ring->bs0, c.count, c.dim, chain), chain);
+    auto got = chainPoints(chain, 3);
+    for (auto& p : got) p.resize(c.expected.front().size());
+    EXPECT_EQ(got, c.expected) << c.dim << " " << c.chainLength << " " << c.count;
+    nu_db_cpts(&chain, 3);
+  }
+  EXPECT_EQ(nu_cpt_bsl_col(ring->bs0, 3, 2, nullptr), nullptr);
+  nu_db_crv(&ring);
+}
+
+TEST_F(SurfacesFromProceduresTest, SplinePointsFillOneControlColumn)
+{
+  // Biquadratic-by-cubic surfaces with five control rows; a cubic of two
+  // spans has five control points, of three spans six (too many).
+  for (int rat : {0, 1}) {
+    for (int spans : {2, 3}) {
+      const auto surfaceFixture = nurbs_test::makeSurface("s", 2, 3, 3, rat, nurbs_test::clamped(2, {0.5}, 0, 1),
+                                                          nurbs_test::clamped(3, {0.5}, 0, 1));
+      nu_surface* srf = nurbs_test::buildSurface(surfaceFixture);
+      std::vector<double> inner;
+      for (int k = 1; k < spans; ++k) inner.push_back(static_cast<double>(k) / spans);
+      auto splineFixture = nurbs_test::makeFixture("c", 3, 3, rat, nurbs_test::clampedKnots(3, inner, 0, 1));
+      nu_spline* bs = nurbs_test::buildSpline(splineFixture);
+      nu_snode* column = srf->node0->unext->unext;
+      const int expected = spans == 2 ? 0 : 1;
+      EXPECT_EQ(nu_snd_bs(bs, column), expected) << rat << " " << spans;
+
+      // The column holds the spline's points (with weights) when it fits;
+      // every other control point is untouched.
+      const int width = surfaceFixture.width(), columns = surfaceFixture.nu() + surfaceFixture.mu;
+      nu_snode* row = srf->node0;
+      for (int j = 0; row; row = row->vnext, ++j) {
+        nu_snode* n = row;
+        for (int i = 0; n; n = n->unext, ++i)
+          for (int x = 0; x < width; ++x) {
+            const double want = i == 2 && expected == 0
+                                    ? splineFixture.points[static_cast<std::size_t>(j * width + x)]
+                                    : surfaceFixture.points[static_cast<std::size_t>((j * columns + i) * width + x)];
+            EXPECT_EQ(n->Pw[x], want) << rat << " " << spans << " " << i << "," << j;
+          }
+      }
+      nu_db_bs(&bs);
+      nu_db_srf(&srf);
+    }
+  }
+  EXPECT_EQ(nu_snd_bs(nullptr, nullptr), 1);
 }
 
 }  // namespace
