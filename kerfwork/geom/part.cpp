@@ -202,6 +202,21 @@ void part_t::check_thinness(double width)
 
 std::string split_part_error_t::message() const { return "joinery split part into multiple components"; }
 
+std::string non_finite_part_error_t::message() const
+{
+  return "part has coordinates that are not finite numbers; it is left out of the plans";
+}
+
+bool part_is_finite(const part_t& part)
+{
+  for (const polys_t* set : {&part.polygons, &part.labels})
+    for (const poly_t& poly : *set)
+      for (const vec_t<2>& p : poly)
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+          return false;
+  return true;
+}
+
 std::string thin_part_error_t::message() const { return "part is thin near " + polygon_string(thin_regions); }
 
 void thin_part_error_t::transform(const mat_t<3, 3, double>& m)

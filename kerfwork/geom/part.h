@@ -83,7 +83,9 @@ public:
   // drawn, each cut into holding-gap pieces and thinned to
   // min_point_spacing; labels only when red is in the filter (then their
   // count must match label_colors: "labels.size() == label_colors.size()",
-  // checked before anything is drawn). Push and pop stay balanced.
+  // checked before anything is drawn). Push and pop stay balanced. A part
+  // that is not part_is_finite, or a position, angle or scale that is not
+  // finite, draws nothing.
   void print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, double scale,
                 const std::vector<vec_t<3>>& filter) const;
 
@@ -129,6 +131,18 @@ public:
 
   polys_t thin_regions;
 };
+
+// A coordinate of the part that is not a finite number (degenerate input
+// upstream): the layouts leave the part out (finite_parts.h in
+// kerfwork/layout) and no plotter draws it.
+class non_finite_part_error_t : public error_t {
+public:
+  std::string message() const override;
+};
+
+// Whether every point of the part's polygons and labels is a finite number.
+// O(points).
+bool part_is_finite(const part_t& part);
 
 // One part per outer boundary (level 0 of the nesting, islands in holes
 // included) with the holes directly inside it, in order of their outer

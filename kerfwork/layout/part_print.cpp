@@ -51,6 +51,11 @@ void part_t::add_label(const std::string& text, double x, double y, double size,
 void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, double scale,
                       const std::vector<vec_t<3>>& filter) const
 {
+  // No plan may carry a number that is not finite: such a part is left out
+  // of the layouts and told of there, and never drawn.
+  if (!part_is_finite(*this) || !std::isfinite(offset.x()) || !std::isfinite(offset.y()) || !std::isfinite(angle) ||
+      !std::isfinite(scale))
+    return;
   // Checked before the first push so that a failure leaves the plotter's
   // state stack as it was.
   const bool with_labels = list_contains(label_color, filter);

@@ -12,6 +12,7 @@
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/layout/convex_decomposition.h"
+#include "kerfwork/layout/finite_parts.h"
 
 #include <box2d/box2d.h>
 
@@ -689,6 +690,7 @@ void make_page_walls(b2World& world, double width, double height)
 std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> parts, const vec_t<2>& page_size,
                                          prop_manager& props)
 {
+  parts = drop_non_finite_parts(std::move(parts));
   std::vector<layout_t> result;
   const double s = 10 / std::max(page_size.x(), page_size.y());
   boost::random::mt19937 gen(730074);

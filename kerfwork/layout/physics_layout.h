@@ -2,7 +2,8 @@
 // The "advanced" sheet layout: parts packed by rigid-body simulation.
 //
 // layout_parts_box2d(parts, page size (inches), props) -> frames.
-// Every part's outer outlines (holes dropped, so no part can land in a hole)
+// Parts that drop_non_finite_parts leaves out (finite_parts.h) are not
+// placed. Every part's outer outlines (holes dropped, so no part can land in a hole)
 // are simplified and cut into convex pieces of at most 8 vertices
 // (convex_decomposition.h); the pieces become one Box2D body per part. Bodies
 // are dropped into a sheet with walls, a floor and a ceiling, fall, collide

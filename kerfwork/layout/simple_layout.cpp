@@ -5,6 +5,7 @@
 
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/layout/finite_parts.h"
 
 #include <algorithm>
 
@@ -193,6 +194,7 @@ kd_tree_ptr find_layout_split(kd_tree_ptr node, const part_ptr& part, const vec_
 std::vector<kd_tree_ptr> build_layout_tree(std::vector<part_ptr> parts, double page_width, double page_height,
                                            double part_offset)
 {
+  parts = drop_non_finite_parts(std::move(parts));
   // Stable, so parts of equal box area keep the caller's order.
   std::stable_sort(parts.begin(), parts.end(),
                    [](const part_ptr& a, const part_ptr& b) { return box_area(*a) > box_area(*b); });

@@ -92,7 +92,8 @@ public:
 layout_t layout_parts_simple(std::vector<part_ptr> parts, double page_width, double page_height,
                              double part_offset);
 
-// The cut trees, one root per sheet in order. Sorts its own copy of the list.
+// The cut trees, one root per sheet in order. Sorts its own copy of the list,
+// without the parts drop_non_finite_parts leaves out (finite_parts.h).
 std::vector<kd_tree_ptr> build_layout_tree(std::vector<part_ptr> parts, double page_width,
                                            double page_height, double part_offset);
 

@@ -31,4 +31,10 @@ coordinate_error_t::coordinate_error_t(const std::string& message, std::size_t c
 }
 coordinate_error_t::~coordinate_error_t() = default;
 
+dropped_faces_error_t::dropped_faces_error_t(const std::string& what, std::size_t count_)
+  : mesh_error_t("faces dropped " + what + ": " + std::to_string(count_)), count(count_)
+{
+}
+dropped_faces_error_t::~dropped_faces_error_t() = default;
+
 }  // namespace kerfwork

@@ -81,4 +81,16 @@ public:
   std::size_t count;
 };
 
+// Faces of a file that the reader left out of the mesh, and how many:
+// "faces dropped with a corner index past the vertex list: <count>",
+// "faces dropped with fewer than three distinct corners: <count>" (corners
+// repeated in the file or welded into one) or "faces dropped as repeats of
+// another face: <count>" (in either orientation). The mesh read is usable.
+class dropped_faces_error_t : public mesh_error_t {
+public:
+  dropped_faces_error_t(const std::string& what, std::size_t count);
+  ~dropped_faces_error_t() override;
+  std::size_t count;
+};
+
 }  // namespace kerfwork

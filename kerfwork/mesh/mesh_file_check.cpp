@@ -772,17 +772,25 @@ bool mesh_handles_in_range(const mesh_t& mesh)
   return true;
 }
 
-std::size_t obj_vertex_lines(std::string_view bytes)
+namespace {
+
+std::size_t obj_lines(std::string_view bytes, std::string_view keyword)
 {
   std::size_t count = 0;
   text_reader_t in(bytes);
   while (!in.at_end()) {
     text_reader_t line(in.line());
-    if (line.token() == "v")
+    if (line.token() == keyword)
       ++count;
   }
   return count;
 }
+
+}  // namespace
+
+std::size_t obj_vertex_lines(std::string_view bytes) { return obj_lines(bytes, "v"); }
+
+std::size_t obj_face_lines(std::string_view bytes) { return obj_lines(bytes, "f"); }
 
 bool openmesh_reads_stl_file_as_binary(std::string_view bytes, std::string_view format)
 {

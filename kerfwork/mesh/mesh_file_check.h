@@ -68,4 +68,9 @@ bool mesh_handles_in_range(const mesh_t& mesh);
 // of the file. Linear.
 std::size_t obj_vertex_lines(std::string_view bytes);
 
+// The number of face lines ("f" first) in OBJ bytes: OpenMesh's reader
+// hands the importer one face per line, except a face of fewer than three
+// distinct corners, which it leaves out without a word. Linear.
+std::size_t obj_face_lines(std::string_view bytes);
+
 }  // namespace kerfwork

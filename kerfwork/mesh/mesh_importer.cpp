@@ -1,6 +1,7 @@
 #include "kerfwork/mesh/mesh_importer.h"
 
 #include "kerfwork/base/log.h"
+#include "kerfwork/mesh/polygon_split.h"
 
 #include <OpenMesh/Core/Utils/color_cast.hh>
 
@@ -20,15 +21,6 @@ std::ostream& operator<<(std::ostream& out, const std::vector<OpenMesh::VertexHa
   for (std::size_t i = 0; i < face.size(); ++i)
     out << (i ? ", " : "") << face[i].idx();
   return out << ']';
-}
-
-bool has_equal_vertices(const std::vector<OpenMesh::VertexHandle>& face)
-{
-  for (std::size_t i = 0; i < face.size(); ++i)
-    for (std::size_t j = i + 1; j < face.size(); ++j)
-      if (face[i] == face[j])
-        return true;
-  return false;
 }
 
 // From the halfedge of f that ends at v, one coordinate per halfedge along
@@ -75,21 +67,35 @@ TriMeshImporter::FaceHandle TriMeshImporter::add_face(const VHandles& indices)
 {
   if (indices.size() < 3)
     return FaceHandle();
-  for (VertexHandle v : indices)
-    if (v.idx() < 0 || std::size_t(v.idx()) >= mesh_.n_vertices()) {
-      log_err() << "TriMeshImporter: Face contains invalid vertex index" << std::endl;
-      return FaceHandle();
-    }
+  if (!corners_in_range(mesh_, indices)) {
+    log_err() << "TriMeshImporter: Face contains invalid vertex index" << std::endl;
+    return FaceHandle();
+  }
   // OpenMesh must never see a face with a repeated vertex: it would build a
   // self-loop edge.
-  if (has_equal_vertices(indices)) {
+  if (has_repeated_corner(indices)) {
     log_err() << "TriMeshImporter: Face has equal vertices" << std::endl;
     failed_.push_back(indices);
     return FaceHandle();
   }
-  const FaceHandle f = mesh_.add_face(indices);
+  if (indices.size() == 3)
+    return add_triangle(indices);
+  // The mesh would split a polygon as a fan, which folds a concave one over
+  // itself.
+  FaceHandle first;
+  for (const auto& t : split_face(mesh_, indices)) {
+    const FaceHandle f = add_triangle(VHandles(t.begin(), t.end()));
+    if (!first.is_valid())
+      first = f;
+  }
+  return first;
+}
+
+TriMeshImporter::FaceHandle TriMeshImporter::add_triangle(const VHandles& triangle)
+{
+  const FaceHandle f = mesh_.add_face(triangle);
   if (!f.is_valid())
-    failed_.push_back(indices);
+    failed_.push_back(triangle);
   return f;
 }
 
@@ -316,7 +322,7 @@ void TriMeshImporter::finish()
         std::replace(failed_[j].begin(), failed_[j].end(), v, r);
     }
     const VHandles& face = failed_[i];
-    if (!has_equal_vertices(face)) {
+    if (!has_repeated_corner(face)) {
       if (mesh_.add_face(face).is_valid())
         continue;
       VHandles reversed(face.begin(), face.begin() + 1);

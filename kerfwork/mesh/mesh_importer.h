@@ -3,15 +3,19 @@
 // through this importer, which inserts faces robustly.
 //
 // A face with an index outside the mesh is dropped with a line on standard
-// error. A face with equal vertices, or one the half-edge mesh refuses, is
-// kept aside and repaired when the read finishes: its vertices that are
-// neither isolated nor on the boundary are replaced by free copies (all
-// copies of an input vertex are listed in the vertex property "associated
-// vertices"), it is tried in its own and in reversed orientation, and as a
-// last resort added on new vertices as a separate component, marking those
-// vertices, the face and its edges with status bit 128. No face is lost
-// silently. Attributes (normals, colours, texture coordinates) are stored only
-// where the mesh carries them.
+// error. A face of more than three corners is split by split_polygon
+// (polygon_split.h), so that a concave one is not folded over itself, and
+// each of its triangles is inserted as a face of its own. A face with equal
+// vertices, or one the half-edge mesh refuses, is kept aside and repaired
+// when the read finishes: its vertices that are neither isolated nor on the
+// boundary are replaced by free copies (all copies of an input vertex are
+// listed in the vertex property "associated vertices"), it is tried in its
+// own and in reversed orientation, and as a last resort added on new
+// vertices as a separate component, marking those vertices, the face and
+// its edges with status bit 128. No face is lost silently. Attributes
+// (normals, colours, texture coordinates) are stored only where the mesh
+// carries them; a polygon's face texture coordinates go to its first
+// triangle.
 
 #include "kerfwork/mesh/mesh.h"
 
@@ -97,6 +101,7 @@ public:
   void finish() override;
 
 private:
+  FaceHandle add_triangle(const VHandles& triangle);
   VertexHandle free_copy(VertexHandle v);
   void add_separate_component(const VHandles& face);
 

@@ -220,6 +220,36 @@ void set_error(std::string* error, const std::string& text)
     *error = text;
 }
 
+// Text editors may begin a UTF-8 file with a byte-order mark; it is no part
+// of the first word.
+constexpr unsigned char byte_order_mark[3] = {0xef, 0xbb, 0xbf};
+
+bool starts_with_byte_order_mark(const unsigned char* bytes, std::size_t n)
+{
+  return n >= 3 && std::equal(bytes, bytes + 3, byte_order_mark);
+}
+
+void skip_byte_order_mark(std::FILE* file)
+{
+  unsigned char head[3];
+  if (!starts_with_byte_order_mark(head, std::fread(head, 1, 3, file)))
+    std::rewind(file);
+}
+
+// The file's size in bytes; nothing when it cannot be told (a pipe). Leaves
+// the read position where it was.
+std::optional<std::uint64_t> file_size(std::FILE* file)
+{
+  const long at = std::ftell(file);
+  if (at < 0 || std::fseek(file, 0, SEEK_END) != 0)
+    return std::nullopt;
+  const long size = std::ftell(file);
+  std::fseek(file, at, SEEK_SET);
+  if (size < 0)
+    return std::nullopt;
+  return std::uint64_t(size);
+}
+
 std::uint32_t load_u32(const unsigned char* p)
 {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
@@ -243,6 +273,7 @@ solids_t stl_parser(const std::string& name, bool centre, std::string* error)
     set_error(error, format("stl_parser: Unable to open %s for reading", name.c_str()));
     return solids;
   }
+  skip_byte_order_mark(file.get());
   stl_tokenizer in(file.get());
   try {
     while (true) {
@@ -280,21 +311,25 @@ bool read_binary_triangles(const std::string& name, std::string* error, const st
     return true;
   }
   const std::uint32_t count = load_u32(header + 80);
-  // The count is only a claim: never reserve beyond what the file holds.
-  std::uint64_t available = count;
-  if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-    const long size = std::ftell(file.get());
-    if (size >= 84)
-      available = std::min<std::uint64_t>(count, std::uint64_t(size - 84) / 50);
-    std::fseek(file.get(), 84, SEEK_SET);
+  // The count is trusted only when the file's size agrees with it; otherwise
+  // the complete records the file holds are read, so a count written short
+  // loses nothing and a count written long allocates nothing.
+  std::uint64_t wanted = count;
+  if (const std::optional<std::uint64_t> size = file_size(file.get()); size && *size != 84 + 50 * std::uint64_t(count)) {
+    wanted = (*size - 84) / 50;
+    if (wanted > count)
+      log_err() << format("warning: binary STL \"%s\" announces %u triangles but holds %llu; the %llu it holds are read",
+                          name.c_str(), count, static_cast<unsigned long long>(wanted),
+                          static_cast<unsigned long long>(wanted))
+                << std::endl;
   }
-  expect(available);
+  expect(wanted);
 
   constexpr std::size_t block = 8192;
   std::vector<unsigned char> records(50 * block);
   std::uint64_t done = 0;
-  while (done < count) {
-    const std::size_t want = std::size_t(std::min<std::uint64_t>(block, count - done));
+  while (done < wanted) {
+    const std::size_t want = std::size_t(std::min<std::uint64_t>(block, wanted - done));
     const std::size_t got = std::fread(records.data(), 50, want, file.get());
     for (std::size_t r = 0; r < got; ++r) {
       const unsigned char* record = records.data() + 50 * r;
@@ -314,20 +349,30 @@ bool read_binary_triangles(const std::string& name, std::string* error, const st
   return true;
 }
 
-// Whether read_stl reads the file as binary: a byte of 128 or more among its
-// first 1024. Throws as read_stl does.
+// Whether read_stl reads the file as binary: a file of exactly the size its
+// header's count gives is, whatever its bytes (small binary files may hold
+// nothing but bytes below 128); any other is binary when a byte of 128 or
+// more is among its first 1024, a UTF-8 byte-order mark aside. Throws as
+// read_stl does.
 bool stl_file_is_binary(const std::string& name)
 {
   unsigned char head[1024];
-  std::size_t got = 0;
   file_ptr file(std::fopen(name.c_str(), "rb"));
   if (!file)
     throw data_error(format("cannot open \"%s\": %s", name.c_str(), std::strerror(errno)));
-  errno = 0;
-  got = std::fread(head, 1, sizeof head, file.get());
-  if (got == 0)
-    throw data_error(format("error determining type of file \"%s\": %s", name.c_str(), std::strerror(errno)));
-  return std::any_of(head, head + got, [](unsigned char c) { return c >= 128; });
+  const std::size_t got = std::fread(head, 1, sizeof head, file.get());
+  if (got == 0) {
+    const int error = std::ferror(file.get()) ? errno : 0;
+    throw data_error(format("error determining type of file \"%s\": %s", name.c_str(),
+                            error ? std::strerror(error) : "the file is empty"));
+  }
+  if (got >= 84) {
+    const std::optional<std::uint64_t> size = file_size(file.get());
+    if (size && *size == 84 + 50 * std::uint64_t(load_u32(head + 80)))
+      return true;
+  }
+  const std::size_t text = starts_with_byte_order_mark(head, got) ? 3 : 0;
+  return std::any_of(head + text, head + got, [](unsigned char c) { return c >= 128; });
 }
 
 }  // namespace

@@ -261,8 +261,15 @@ triangle_soup_t::triangle_soup_t(std::vector<triangle_t> triangles, double t1, d
 
 void triangle_soup_t::add_faces(const std::vector<int>& corners)
 {
-  for (std::size_t k = 0; k + 2 < corners.size(); k += 3)
-    add_face(corners[k], corners[k + 1], corners[k + 2]);
+  for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
+    const int a = corners[k], b = corners[k + 1], c = corners[k + 2];
+    if (add_face(a, b, c) != -1)
+      continue;
+    if (a == b || b == c || c == a)
+      ++dropped_degenerate;
+    else
+      ++dropped_repeats;
+  }
 }
 
 void triangle_soup_t::close_cracks(double d)

@@ -75,6 +75,11 @@ public:
   std::vector<edge_t> edges;
   std::vector<face_t> faces;
   std::vector<std::vector<int>> patches;   // filled by orient_patches
+  // Input faces the constructors left out (add_face alone counts nothing):
+  // fewer than three distinct corners once welded, and repeats of a face
+  // already there, in either orientation.
+  std::size_t dropped_degenerate = 0;
+  std::size_t dropped_repeats = 0;
 
   triangle_soup_t() = default;
   // The soup of the mesh's live faces, welded with t1 and crack-closed with t2.

@@ -161,6 +161,16 @@ TEST(MeshFileCheck, DamagedFilesAreReportedAsUnreadable)
                                                    : "failed to read mesh file '" + name + "'");
       EXPECT_EQ(mesh.n_faces(), 0u);
     }
+    // import_mesh runs the same check, and leaves the mesh it adds to as it
+    // was.
+    std::ofstream(name, std::ios::binary) << file.bytes;
+    mesh_t cube = test::unit_cube();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(import_mesh(cube, name));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cube.n_faces(), 12u);
+    EXPECT_EQ(cube.n_vertices(), 8u);
+    EXPECT_TRUE(mesh_handles_in_range(cube));
   }
 }
 
@@ -294,6 +304,7 @@ TEST(MeshFileCheck, OnlyExactExtensionsReachOpenMesh)
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(errors.size(), 1u) << name;
     EXPECT_EQ(errors[0]->message(), "failed to read mesh file '" + file + "'");
+    EXPECT_FALSE(import_mesh(mesh, file)) << name;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 namespace kerfwork {
@@ -84,6 +85,23 @@ TEST(TriMeshImporter, ThirdFaceOnAClosedEdgeGoesOnCopiesOfItsVertices)
   EXPECT_EQ(mesh.property(associated, VH(5)), std::vector<VH>{VH(0)});
   EXPECT_EQ(mesh.property(associated, VH(1)), std::vector<VH>{VH(6)});
   EXPECT_EQ(mesh.point(VH(6)), mesh.point(VH(1)));
+}
+
+// The fan from corner 0 of this arrowhead folds over its reflex corner 1:
+// one of its two triangles would face down.
+TEST(TriMeshImporter, ConcavePolygonsAreSplitInsideTheirOutline)
+{
+  mesh_t mesh;
+  TriMeshImporter importer(mesh);
+  for (const OpenMesh::Vec3d& p : {OpenMesh::Vec3d(4, 0, 0), OpenMesh::Vec3d(1, 1, 0), OpenMesh::Vec3d(0, 4, 0),
+                                   OpenMesh::Vec3d(0, 0, 0)})
+    importer.add_vertex(p);
+  EXPECT_TRUE(importer.add_face({VH(0), VH(1), VH(2), VH(3)}).is_valid());
+  ASSERT_EQ(mesh.n_faces(), 2u);
+  for (mesh_t::FaceHandle f : mesh.faces()) {
+    const triangle_t t = face_triangle(mesh, f);
+    EXPECT_GT(cross(t[1] - t[0], t[2] - t[0]).z(), 0) << f.idx();
+  }
 }
 
 TEST(TriMeshImporter, ImportMeshReadsAFileWithoutClearing)
@@ -273,6 +291,181 @@ TEST(ReadMesh, StreamFormAndWriteMesh)
   } catch (const data_error& e) {
     EXPECT_EQ(std::string(e.what()), "write_mesh: failed to write mesh to file '" + bad + "'");
   }
+}
+
+// Meshes in OBJ: vertices and 1-based faces, one per line.
+std::string obj_text(const std::vector<vec_t<3>>& points, const std::vector<std::vector<int>>& faces)
+{
+  std::ostringstream out;
+  out.precision(17);
+  for (const vec_t<3>& p : points)
+    out << "v " << p.x() << ' ' << p.y() << ' ' << p.z() << '\n';
+  for (const auto& f : faces) {
+    out << 'f';
+    for (int i : f)
+      out << ' ' << i;
+    out << '\n';
+  }
+  return out.str();
+}
+
+std::vector<vec_t<3>> box_points(double x, double side)
+{
+  std::vector<vec_t<3>> points;
+  for (const vec_t<3>& p : {vec_t<3>(0, 0, 0), vec_t<3>(1, 0, 0), vec_t<3>(1, 1, 0), vec_t<3>(0, 1, 0),
+                            vec_t<3>(0, 0, 1), vec_t<3>(1, 0, 1), vec_t<3>(1, 1, 1), vec_t<3>(0, 1, 1)})
+    points.push_back(vec_t<3>(x, 0, 0) + side * p);
+  return points;
+}
+
+// The outward faces of box_points, 1-based, shifted by `first` - 1.
+std::vector<std::vector<int>> box_faces(int first = 1)
+{
+  std::vector<std::vector<int>> faces = {{1, 3, 2}, {1, 4, 3}, {5, 6, 7}, {5, 7, 8}, {1, 2, 6}, {1, 6, 5},
+                                         {2, 3, 7}, {2, 7, 6}, {3, 4, 8}, {3, 8, 7}, {4, 1, 5}, {4, 5, 8}};
+  for (auto& f : faces)
+    for (int& i : f)
+      i += first - 1;
+  return faces;
+}
+
+std::vector<std::vector<int>> operator+(std::vector<std::vector<int>> a, const std::vector<std::vector<int>>& b)
+{
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The messages of the dropped-face reports, in order.
+std::vector<std::string> dropped_messages(const mesh_errors_t& errors)
+{
+  std::vector<std::string> out;
+  for (const auto& e : errors)
+    if (dynamic_cast<const dropped_faces_error_t*>(e.get()))
+      out.push_back(e->message());
+  return out;
+}
+
+mesh_errors_t read_quietly(mesh_t& mesh, const fs::path& file)
+{
+  mesh_errors_t errors;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  read_mesh(errors, mesh, file.string(), 1e-8, 1e-4);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  return errors;
+}
+
+// Whatever the format, the same weld leaves out the same degenerate and
+// repeated faces and says how many: an OBJ file that an STL file of the
+// same triangles would lose faces of loses the same faces, and both report
+// them. Faces only an indexed format can hold (an index past the vertex
+// list, a corner twice) are reported too.
+TEST(ReadMesh, EveryFormatDropsTheSameFacesAndSaysHowMany)
+{
+  const std::string fewer = "faces dropped with fewer than three distinct corners: ";
+  const std::string repeats = "faces dropped as repeats of another face: ";
+  const std::string past = "faces dropped with a corner index past the vertex list: ";
+  const std::vector<vec_t<3>> box = box_points(0, 10);
+  std::vector<vec_t<3>> tiny_and_large = box_points(0, 1e-6);
+  for (const vec_t<3>& p : box_points(1e6, 1e6))
+    tiny_and_large.push_back(p);
+  std::vector<std::vector<int>> open_box = box_faces();
+  open_box.pop_back();
+  const struct {
+    const char* what;
+    std::vector<vec_t<3>> points;
+    std::vector<std::vector<int>> faces;
+    std::size_t kept;
+    std::vector<std::string> messages;
+    bool as_stl = true;  // the same triangles can be written as STL
+  } cases[] = {
+    {"a closed box", box, box_faces(), 12, {}},
+    {"a box on eight coincident points", std::vector<vec_t<3>>(8, vec_t<3>(1, 1, 1)), box_faces(), 0,
+     {fewer + "12"}},
+    {"every face twice", box, box_faces() + box_faces(), 12, {repeats + "12"}},
+    {"one face again, reversed", box, box_faces() + std::vector<std::vector<int>>{{1, 2, 3}}, 12, {repeats + "1"}},
+    {"a tiny box beside a large one", tiny_and_large, box_faces() + box_faces(9), 12, {fewer + "12"}},
+    {"a corner index past the vertex list", box,
+     open_box + std::vector<std::vector<int>>{{4, 5, 99}},
+     11, {past + "1"}, false},
+    {"faces of two corners and of a corner twice", box,
+     box_faces() + std::vector<std::vector<int>>{{1, 2}, {1, 2, 2}, {2, 1, 2}}, 12, {fewer + "3"}, false},
+  };
+  const quillon::test::TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(folder / "m.obj") << obj_text(c.points, c.faces);
+    std::vector<fs::path> files = {folder / "m.obj"};
+    if (c.as_stl) {
+      std::vector<triangle_t> triangles;
+      for (const auto& f : c.faces)
+        triangles.push_back({c.points[f[0] - 1], c.points[f[1] - 1], c.points[f[2] - 1]});
+      write_stl((folder / "m.stl").string(), triangles, true);
+      files.push_back(folder / "m.stl");
+    }
+    for (const fs::path& file : files) {
+      SCOPED_TRACE(file.filename().string());
+      mesh_t mesh;
+      const mesh_errors_t errors = read_quietly(mesh, file);
+      EXPECT_EQ(dropped_messages(errors), c.messages);
+      EXPECT_EQ(mesh.n_faces(), c.kept);
+      if (c.kept == 12) {
+        EXPECT_TRUE(test::is_closed_manifold(mesh));
+      }
+    }
+  }
+
+  // OFF hands every face over as written.
+  std::ostringstream off;
+  off << "OFF\n8 14 0\n";
+  for (const vec_t<3>& p : box)
+    off << p.x() << ' ' << p.y() << ' ' << p.z() << '\n';
+  for (const auto& f : box_faces() + std::vector<std::vector<int>>{{1, 2, 2}, {1, 2, 100}})
+    off << "3 " << f[0] - 1 << ' ' << f[1] - 1 << ' ' << f[2] - 1 << '\n';
+  std::ofstream(folder / "m.off") << off.str();
+  mesh_t mesh;
+  EXPECT_EQ(dropped_messages(read_quietly(mesh, folder / "m.off")), (std::vector<std::string>{past + "1", fewer + "1"}));
+  EXPECT_EQ(mesh.n_faces(), 12u);
+}
+
+// The caps of a prism over a ten-pointed star, each one polygon: split as
+// fans they would overlap and fold over, adding area the prism does not
+// have.
+TEST(ReadMesh, ConcavePolygonsStayInsideTheirOutline)
+{
+  const int n = 20;
+  const double height = 10;
+  std::vector<vec_t<3>> points;
+  for (int z = 0; z < 2; ++z)
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n, r = i % 2 ? 3 : 10;
+      points.emplace_back(r * std::cos(a), r * std::sin(a), z * height);
+    }
+  std::vector<std::vector<int>> faces(2);
+  for (int i = 0; i < n; ++i) {
+    faces[0].push_back(n - i);   // the bottom cap, facing down
+    faces[1].push_back(n + 1 + i);
+    const int j = (i + 1) % n;
+    faces.push_back({i + 1, j + 1, n + j + 1, n + i + 1});
+  }
+  double star_area = 0, side_area = 0;
+  for (int i = 0; i < n; ++i) {
+    const vec_t<3>& p = points[i];
+    const vec_t<3>& q = points[(i + 1) % n];
+    star_area += (p.x() * q.y() - q.x() * p.y()) / 2;
+    side_area += length(q - p) * height;
+  }
+  const quillon::test::TempFolder folder;
+  std::ofstream(folder / "star.obj") << obj_text(points, faces);
+  mesh_t mesh;
+  const mesh_errors_t errors = read_quietly(mesh, folder / "star.obj");
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(mesh.n_faces(), std::size_t(2 * (n - 2) + 2 * n));
+  EXPECT_TRUE(test::is_closed_manifold(mesh));
+  // OpenMesh reads OBJ coordinates as floats.
+  EXPECT_NEAR(mesh_area(mesh), 2 * star_area + side_area, 1e-3);
+  EXPECT_NEAR(mesh_volume(mesh), star_area * height, 1e-3);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // here. The cases cover clean closed meshes (in file order and shuffled),
 // flipped, duplicated and degenerate faces, non-manifold edges and vertices,
 // cracks, near-duplicate corners, open and multi-part meshes, damaged files,
-// unusual weld factors and an empty file.
+// unusual weld factors and an empty file. Faces the weld leaves out are
+// reported with their counts (the cases that lose faces carry those lines;
+// nothing else of them changed when the reports came).
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/mesh/mesh_io.h"
@@ -195,10 +197,10 @@ std::vector<load_case_t> load_cases()
     {"torus_shuffled", shuffled(torus), true, 1e-8, 1e-4, 0, "7292d27d2d4a1c42"},
     {"torus_no_weld", torus, true, 0.0, 0.0, 0, "a275c680deeab0ef"},
     {"torus_negative_weld", torus, true, -1.0, 1e-4, 0, "3c218bee70b291b8"},
-    {"torus_coarse_weld", torus, true, 0.02, 1e-4, 0, "b9e464d1ee051939"},
+    {"torus_coarse_weld", torus, true, 0.02, 1e-4, 0, "747bb2af45f6cebd"},
     {"sphere_flipped", flipped, true, 1e-8, 1e-4, 0, "92545bc48920a0e9"},
     {"sphere_shuffled", shuffled(sphere), true, 1e-8, 1e-4, 0, "5f3578c822a9c3dd"},
-    {"duplicated", duplicated, true, 1e-8, 1e-4, 0, "9a20521dc3225839"},
+    {"duplicated", duplicated, true, 1e-8, 1e-4, 0, "fdf3f49f7a18b3bb"},
     {"edge_touch", edge_touch, true, 1e-8, 1e-4, 0, "85f9babec92eac45"},
     {"tips", tips, true, 1e-8, 1e-4, 0, "806510dce9a8b842"},
     {"cracked", cracked, true, 1e-8, 1e-4, 0, "0b6d5b80785b994e"},
@@ -209,7 +211,7 @@ std::vector<load_case_t> load_cases()
     {"apart", apart, true, 1e-8, 1e-4, 0, "f96696338011bc18"},
     {"crowded", crowded, true, 1e-8, 1e-4, 0, "4c55920b24e9d3c0"},
     {"truncated", torus, true, 1e-8, 1e-4, 84 + 50 * 1000 + 17, "906d8bedd4f9a56d"},
-    {"collapsed", cube, true, 0.6, 1e-4, 0, "2d61e072970160f5"},
+    {"collapsed", cube, true, 0.6, 1e-4, 0, "f6a15640a9faa3ae"},
     {"empty", {}, true, 1e-8, 1e-4, 0, "c354ceecd02d05b6"},
   };
 }

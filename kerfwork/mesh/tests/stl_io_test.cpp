@@ -1,15 +1,20 @@
 #include "kerfwork/mesh/stl_io.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/log.h"
 #include "kerfwork/geom/triangle.h"
 #include "kerfwork/mesh/tests/mesh_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 
 namespace kerfwork {
 namespace {
@@ -151,22 +156,62 @@ TEST(StlIo, MalformedAsciiReportsWhyAndKeepsCompletedSolids)
   }
 }
 
-TEST(StlIo, DetectsTypeByTheFirstBytes)
+// A binary STL file of the tetrahedron with legs of 10 along the axes:
+// zero normals, a header of spaces, so every byte is below 128.
+std::string low_byte_tetrahedron()
+{
+  std::string bytes(80, ' ');
+  const auto put_u32 = [&](std::uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+      bytes += char((v >> (8 * k)) & 0xff);
+  };
+  const auto tetrahedron = test::tetrahedron_triangles(vec_t<3>(0, 0, 0), 10);
+  put_u32(std::uint32_t(tetrahedron.size()));
+  for (const triangle_t& t : tetrahedron) {
+    bytes += std::string(12, '\0');
+    for (const vec_t<3>& p : t)
+      for (int c = 0; c < 3; ++c)
+        put_u32(std::bit_cast<std::uint32_t>(float(p[c])));
+    bytes += std::string(2, '\0');
+  }
+  return bytes;
+}
+
+TEST(StlIo, TellsBinaryFromAscii)
 {
   const quillon::test::TempFolder folder;
-  // Binary files whose first 1024 bytes are all below 128 pass for ASCII:
-  // here a header of spaces and small coordinates make garbage text.
-  std::string binary(84, ' ');
-  binary[80] = 1;
-  binary[81] = binary[82] = binary[83] = 0;
-  binary += std::string(50, '\0');
-  write_text(folder / "low.stl", binary);
-  std::string error;
-  const solids_t low = read_stl((folder / "low.stl").string(), false, &error);
-  EXPECT_TRUE(low.empty());  // the first token is not "solid"
-
-  write_stl((folder / "real.stl").string(), test::cube_triangles(), true);
-  EXPECT_EQ(read_stl((folder / "real.stl").string(), false)[0]->size(), 12u);
+  const std::string tetrahedron = low_byte_tetrahedron();
+  ASSERT_EQ(tetrahedron.size(), 284u);
+  ASSERT_TRUE(std::all_of(tetrahedron.begin(), tetrahedron.end(), [](char c) { return (unsigned char)c < 128; }));
+  write_stl((folder / "cube.stl").string(), test::cube_triangles(), false);
+  std::ifstream in(folder / "cube.stl", std::ios::binary);
+  const std::string cube_text{std::istreambuf_iterator<char>(in), {}};
+  struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::size_t> sizes;  // triangles per solid
+  } cases[] = {
+    // Of the size its count gives: binary, whatever its bytes.
+    {"low_bytes", tetrahedron, {4}},
+    // One short of that size: all below 128, so text, and not STL text.
+    {"low_bytes_cut", tetrahedron.substr(0, 283), {}},
+    {"text", cube_text, {12}},
+    // A UTF-8 byte-order mark is no part of the text.
+    {"text_after_mark", "\xef\xbb\xbf" + cube_text, {12}},
+  };
+  for (const auto& c : cases) {
+    write_text(folder / (std::string(c.name) + ".stl"), c.bytes);
+    std::string error;
+    testing::internal::CaptureStderr();
+    const solids_t solids = read_stl((folder / (std::string(c.name) + ".stl")).string(), false, &error);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, "") << c.name;
+    ASSERT_EQ(solids.size(), c.sizes.size()) << c.name;
+    for (std::size_t i = 0; i < solids.size(); ++i)
+      EXPECT_EQ(solids[i]->size(), c.sizes[i]) << c.name;
+  }
+  const solids_t read = read_stl((folder / "low_bytes.stl").string(), false);
+  EXPECT_EQ(*read[0], test::tetrahedron_triangles(vec_t<3>(0, 0, 0), 10));
 }
 
 TEST(StlIo, UnopenableAndEmptyFiles)
@@ -179,8 +224,15 @@ TEST(StlIo, UnopenableAndEmptyFiles)
   } catch (const data_error& e) {
     EXPECT_EQ(std::string(e.what()), "cannot open \"" + missing + "\": No such file or directory");
   }
-  write_text(folder / "empty.stl", "");
-  EXPECT_THROW(read_stl((folder / "empty.stl").string(), false), data_error);
+  // No system error to show for an empty file.
+  const std::string empty = (folder / "empty.stl").string();
+  write_text(empty, "");
+  try {
+    read_stl(empty, false);
+    ADD_FAILURE();
+  } catch (const data_error& e) {
+    EXPECT_EQ(std::string(e.what()), "error determining type of file \"" + empty + "\": the file is empty");
+  }
 
   std::string error;
   testing::internal::CaptureStdout();
@@ -223,6 +275,33 @@ TEST(StlIo, TruncatedAndOverclaimingBinaryKeepsCompleteRecords)
     EXPECT_EQ(solids[0]->size(), c.triangles) << c.name;
     EXPECT_LE(solids[0]->capacity(), 12u) << c.name;  // nothing reserved for what is not there
     EXPECT_NE(error, "") << c.name;
+  }
+}
+
+// A count written short of the records would lose triangles: the file's
+// size is trusted instead, and the log says so.
+TEST(StlIo, CountBelowTheRecordsReadsThemAllWithAWarning)
+{
+  const quillon::test::TempFolder folder;
+  const fs::path file = folder / "cube.stl";
+  write_stl(file.string(), test::cube_triangles(), true);
+  for (std::uint32_t count : {0u, 3u, 11u}) {
+    {
+      std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(80);
+      for (int k = 0; k < 4; ++k)
+        f.put(char((count >> (8 * k)) & 0xff));
+    }
+    std::ostringstream out, err;
+    set_log_streams(&out, &err);
+    std::string error;
+    const solids_t solids = read_stl(file.string(), false, &error);
+    set_log_streams(nullptr, nullptr);
+    ASSERT_EQ(solids.size(), 1u) << count;
+    EXPECT_EQ(*solids[0], test::cube_triangles()) << count;
+    EXPECT_EQ(error, "") << count;
+    EXPECT_EQ(err.str(), "warning: binary STL \"" + file.string() + "\" announces " + std::to_string(count) +
+                           " triangles but holds 12; the 12 it holds are read\n");
   }
 }
 

@@ -291,4 +291,57 @@ TEST(Shell, PanelsOfABoxFollowTheEngineOptions)
   EXPECT_EQ(r.out, "");
 }
 
+// An OBJ box of side `side` at x = `x`, outward faces on vertices numbered
+// from `first`.
+std::string objBoxVertices(double x, double side)
+{
+  std::ostringstream out;
+  out.precision(17);
+  for (int i = 0; i < 8; ++i)
+    out << "v " << x + (i & 1 ? side : 0) << ' ' << (i & 2 ? side : 0) << ' ' << (i & 4 ? side : 0) << '\n';
+  return out.str();
+}
+
+std::string objBoxFaces(int first)
+{
+  const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                            {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+  std::ostringstream out;
+  for (const auto& f : faces) out << "f " << first + f[0] << ' ' << first + f[1] << ' ' << first + f[2] << '\n';
+  return out.str();
+}
+
+// Two OBJ meshes that once sent NaN coordinates into the panels' plans: a
+// box with a face given again reversed, and a box a millionth of a
+// millimetre wide beside one a kilometre wide. The faces the weld drops are
+// reported, the plans carry only numbers, and the run succeeds.
+TEST(Shell, DegenerateObjFacesAreDroppedAndThePlansStayFinite)
+{
+  const std::vector<std::pair<std::string, std::string>> table = {
+    {objBoxVertices(0, 10) + objBoxFaces(1) + "f 1 2 3\n", "faces dropped as repeats of another face: 1"},
+    {objBoxVertices(0, 1e-6) + objBoxVertices(1e6, 1e6) + objBoxFaces(1) + objBoxFaces(9),
+     "faces dropped with fewer than three distinct corners: 12"},
+  };
+  quillon::test::TempFolder folder;
+  for (const auto& [text, report] : table) {
+    const fs::path obj = folder.path() / "m.obj", pdf = folder.path() / "p.pdf", dxf = folder.path() / "p.dxf";
+    std::ofstream(obj) << text;
+    Outcome r = runShell({"--units", "mm", "--size", "200", "--stock", "600,400,4", "--panels", "--pdf", pdf.string(),
+                          "--dxf", dxf.string(), obj.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("plystack: " + obj.string() + ": " + report + "\n"), std::string::npos) << r.err;
+    int plans = 0;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".pdf" && ext != ".dxf") continue;
+      ++plans;
+      const std::string plan = readFile(entry.path());
+      EXPECT_EQ(plan.find("nan"), std::string::npos) << entry.path();
+      EXPECT_EQ(plan.find("inf"), std::string::npos) << entry.path();
+      fs::remove(entry.path());
+    }
+    EXPECT_GE(plans, 2);
+  }
+}
+
 }  // namespace
