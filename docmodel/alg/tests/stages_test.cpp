@@ -25,6 +25,8 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace algtest {
@@ -172,6 +174,37 @@ TEST_F(StagesTest, AnOpenMeshGivesOneSlicingErrorAndEmptyResults)
   EXPECT_EQ(driver->getDirtyStages(), 0);  // layout and assembly ran on the empty slices
   EXPECT_EQ(driver->layout()->getNumSheets(), 0);
   EXPECT_EQ(driver->assembly()->numParts(), 0);
+}
+
+TEST_F(StagesTest, AStageAfterSlicingRecordsItsOwnExceptionInsteadOfThrowingItThroughTheSlicesSend)
+{
+  struct Case {
+    const char* what;
+    bool (*throwsOn)(const voDMD::Modification&);
+    const char* error;
+  };
+  const Case cases[] = {
+    {"layout", [](const voDMD::Modification& m) { return dynamic_cast<const voDMD::FabLayout*>(m.getAttribute()) != nullptr; },
+     "part layout: storing failed"},
+    {"assembly", [](const voDMD::Modification& m) { return dynamic_cast<const voDMD::FabAssembly*>(m.getAttribute()) != nullptr; },
+     "assembly error: storing failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    driver = nullptr;
+    buildDriver();
+    // A listener of the stage's own store fails.
+    zeRTB::SignalBase listener;
+    listener.addCallback(slices->owner()->modified, [&](const voDMD::Modification& m) {
+      if (c.throwsOn(m)) throw std::runtime_error("storing failed");
+    });
+    ASSERT_NO_THROW(run(boxMesh(4, 3, 2)));
+    EXPECT_GT(slices->getNumSlices(), 0);
+    EXPECT_EQ(driver->getDirtyStages(), 0);
+    std::vector<std::string> errors;
+    for (int i = 0; i < data->getNumErrors(); ++i) errors.push_back(errorText(i));
+    EXPECT_EQ(errors, std::vector<std::string>{c.error});
+  }
 }
 
 TEST_F(StagesTest, ThePreparedMeshIsInWorldCoordinates)
