@@ -185,14 +185,15 @@ TEST(SliceMesh, RefusesAFamilyOfMoreSlicesThanTheBoundBeforeCuttingAny)
     c.set(*props);
     // The first family of a two-family case is at the default spacing; it
     // is not cut either: nothing is printed.
+    std::string refusal = "(none)";
     ::testing::internal::CaptureStdout();
     try {
       slice_mesh(cube.tree, *props, mat_t<3>::id());
-      ADD_FAILURE() << "sliced";
     } catch (const data_error& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+      refusal = e.what();
     }
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(refusal.rfind(c.message, 0), 0u) << refusal;
   }
 }
 
