@@ -19,6 +19,17 @@ void* CallInfo::findInterface(const std::type_info& type) const
   return nullptr;
 }
 
+void CallInfo::removeInterface(const std::type_info& type, void* service)
+{
+  for (auto it = entries_.end(); it != entries_.begin();) {
+    --it;
+    if (*it->first == type && it->second == service) {
+      entries_.erase(it);
+      return;
+    }
+  }
+}
+
 void setCallInfoFunc(CallInfoFunc getter)
 {
   installedGetter() = std::move(getter);

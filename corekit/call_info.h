@@ -11,6 +11,10 @@
 //   not found), or null. Costs O(number of entries).
 // - add<S>(service) registers a service under S; name S explicitly when the
 //   pointer's static type is not the type clients look up.
+// - remove<S>(service) drops the entry that registers exactly that service
+//   under S (the latest one when it was added twice), keeping the order of
+//   the others; nothing when there is none. A service that ends before the
+//   locator removes itself this way, so no client finds it dangling.
 // - voSupport::ci() calls the installed getter; with none installed it
 //   throws std::bad_function_call and changes nothing.
 // Single-threaded.
@@ -35,6 +39,13 @@ public:
     addInterface(typeid(S), const_cast<void*>(static_cast<const void*>(service)));
   }
   void addInterface(const std::type_info& type, void* service) { entries_.emplace_back(&type, service); }
+
+  template <class S>
+  void remove(S* service)
+  {
+    removeInterface(typeid(S), const_cast<void*>(static_cast<const void*>(service)));
+  }
+  void removeInterface(const std::type_info& type, void* service);
 
   template <class S>
   S* find() const

@@ -66,4 +66,25 @@ TEST(CallInfo, AcceptsManyEntriesAndClears)
   EXPECT_EQ(locator.find<Service>(), &services[5]);
 }
 
+TEST(CallInfo, RemovesExactlyTheEntryOfThatServiceUnderThatType)
+{
+  Service first, second;
+  CallInfo locator;
+  locator.add(&first);
+  locator.add(&second);
+  locator.add<Service>(&first);  // again, later
+
+  locator.remove(&second);
+  EXPECT_EQ(locator.numInterfaces(), 2u);
+  EXPECT_EQ(locator.find<Service>(), &first);
+  locator.remove<DerivedService>(static_cast<DerivedService*>(nullptr));  // none: nothing
+  locator.remove(&second);                                                // gone already: nothing
+  EXPECT_EQ(locator.numInterfaces(), 2u);
+
+  locator.remove(&first);
+  locator.remove(&first);
+  EXPECT_EQ(locator.find<Service>(), nullptr);
+  EXPECT_EQ(locator.numInterfaces(), 0u);
+}
+
 }  // namespace

@@ -88,10 +88,14 @@ void storeSize(voDMD::FabPipeline* data, const Size& size)
 
 }  // namespace
 
-FabPipeline* fabCreate(ze::Reference<zeGeom::CompactMesh> mesh)
+FabPipeline* fabCreate(ze::Reference<zeGeom::CompactMesh> given)
 {
-  assert(mesh);
+  assert(given);
   voDMD::Document& document = currentDocument();
+  // The document's own copy: normalising the caller's mesh in place would
+  // outlast a transaction that is rolled back, and tie the caller's later
+  // edits of it to the model.
+  const ze::Reference<zeGeom::CompactMesh> mesh(new zeGeom::CompactMesh(*given));
   const Size size = measureAndNormalize(*mesh);
 
   voDMD::Mesh* model = voDMD::createMesh();
@@ -172,11 +176,12 @@ bool fabRepairMesh(FabPipeline* driver)
   return true;
 }
 
-void fabReplaceOriginalMesh(FabPipeline* driver, ze::Reference<zeGeom::CompactMesh> mesh)
+void fabReplaceOriginalMesh(FabPipeline* driver, ze::Reference<zeGeom::CompactMesh> given)
 {
-  assert(mesh);
-  // Normalised before the sends below: with the driver enabled they run
-  // stage 1, which must see the mesh as it stays.
+  assert(given);
+  // A copy, as in fabCreate. Normalised before the sends below: with the
+  // driver enabled they run stage 1, which must see the mesh as it stays.
+  const ze::Reference<zeGeom::CompactMesh> mesh(new zeGeom::CompactMesh(*given));
   const Size size = measureAndNormalize(*mesh);
   setSubMesh0(driver->originalMesh(), mesh);
   changeTransform(driver->originalMesh(), [](voDMD::Transform& t) { t.assign(zeLinear::AffineMatrix(1.0)); });

@@ -6,18 +6,21 @@
 // of the conversions and of the data model pass to the caller, except where
 // said.
 //
-// Model normalisation: a new model mesh is moved and scaled in place so its
-// box is centred at the origin with largest extent 1
+// Model normalisation: a new model mesh is copied, and the copy moved and
+// scaled so its box is centred at the origin with largest extent 1
 // (zeGeom::meshNormalizeVertices), then scaled by 8 in single precision. Its
 // size before (maximum minus minimum corner) goes to the data's
-// originalSize. The mesh is measured and normalised before it enters the
-// document, so every box, listener and stage sees the normalised mesh.
+// originalSize. The copy is measured and normalised before it enters the
+// document, so every box, listener and stage sees the normalised mesh. The
+// caller's mesh is never changed and never shared with the document: a
+// rolled-back transaction leaves it as it was, and the caller's later
+// changes of it do not reach the model.
 //
 // fabCreate(mesh): the five objects of a pipeline (model mesh and prepared
-//   mesh, both hidden and both holding `mesh` itself as sub-mesh 0, slices,
-//   panels, pipeline object), linked in the pipeline's data; the prepared
-//   object's FabMesh holds the engine form of the mesh. Returns the new
-//   driver, disabled, all stages dirty. The mesh must not be null.
+//   mesh, both hidden and both holding the normalised copy as sub-mesh 0,
+//   slices, panels, pipeline object), linked in the pipeline's data; the
+//   prepared object's FabMesh holds the engine form of the mesh. Returns the
+//   new driver, disabled, all stages dirty. The mesh must not be null.
 //   O(vertices + triangles).
 // fabFindPipeline(): the driver of the first voDMD::FabPipeline attribute of
 //   the current document (objects in document order, attributes in order),
@@ -34,8 +37,8 @@
 //   success the copy becomes sub-mesh 0 (one send, which marks stage 1; undo
 //   brings back the old mesh); on failure nothing is sent. Returns the mesh
 //   form's answer.
-// fabReplaceOriginalMesh(driver, mesh): measures and normalises `mesh`,
-//   stores it as the model's sub-mesh 0, resets the model's transform to the
+// fabReplaceOriginalMesh(driver, mesh): measures and normalises a copy of
+//   `mesh`, stores it as the model's sub-mesh 0, resets the model's transform to the
 //   identity (these two sends mark stage 1) and stores the size.
 // fabRotateModel(driver): turns the model a quarter turn about the x axis
 //   (its transform times rotateX(pi/2)); marks stage 1.

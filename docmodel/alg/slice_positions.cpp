@@ -1,5 +1,7 @@
 #include "docmodel/alg/slice_positions.h"
 
+#include "kerfwork/slicer/lattice.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -7,11 +9,12 @@ namespace voDMA {
 
 namespace {
 
-// Positions start + step * i for i = 0 .. count - 1.
-std::vector<double> evenRow(double start, double step, int count)
+// Positions start + step * i for i = 0 .. count - 1; none for a count
+// outside 1 ... the bound.
+std::vector<double> evenRow(double start, double step, double count)
 {
   std::vector<double> positions;
-  if (count <= 0) return positions;
+  if (!(count > 0 && count <= kerfwork::slicer::max_slices_per_family)) return positions;
   positions.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) positions.push_back(start + step * i);
   return positions;
@@ -19,14 +22,25 @@ std::vector<double> evenRow(double start, double step, int count)
 
 // The number of spacings that fit the extent, to nearest with an exact half
 // rounded down.
-int countByDistance(double extent, double spacing)
+double countByDistance(double extent, double spacing)
 {
   const double q = extent / spacing;
   const double n = std::floor(q);
-  return static_cast<int>(q - n > 0.5 ? n + 1 : n);
+  return q - n > 0.5 ? n + 1 : n;
 }
 
 }  // namespace
+
+double linearCountByDistance(double min, double max, double spacing)
+{
+  return spacing > 0 ? countByDistance(max - min, spacing) : 1;
+}
+
+double splineCountByDistance(double length, double spacing)
+{
+  if (length < 0) return 0;
+  return spacing > 0 ? std::floor(length / spacing) + 1 : 1;
+}
 
 std::vector<double> linearByCount(double min, double max, int count, double offset)
 {
@@ -38,7 +52,7 @@ std::vector<double> linearByCount(double min, double max, int count, double offs
 std::vector<double> linearByDistance(double min, double max, double spacing)
 {
   const double extent = max - min;
-  const int count = spacing > 0 ? countByDistance(extent, spacing) : 1;
+  const double count = linearCountByDistance(min, max, spacing);
   const double step = spacing > 0 ? spacing : 0;
   return evenRow(min + (extent - step * (count - 1)) * 0.5, step, count);
 }
@@ -62,8 +76,8 @@ std::vector<double> splineByDistance(double length, double spacing)
 {
   if (length < 0) return {};
   if (spacing <= 0) return {length / 2};
-  const double n = std::floor(length / spacing);
-  return evenRow((length - spacing * n) * 0.5, spacing, static_cast<int>(n) + 1);
+  const double count = splineCountByDistance(length, spacing);
+  return evenRow((length - spacing * (count - 1)) * 0.5, spacing, count);
 }
 
 }  // namespace voDMA

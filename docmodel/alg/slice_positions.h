@@ -18,11 +18,19 @@
 // |                         | position at length / 2                                     |
 //
 // A spline length below 0 means there is no path: both spline rules give an
-// empty list. A count not above 0 gives an empty list everywhere.
+// empty list. A count not above 0 gives an empty list everywhere, and so does
+// a count above the slice-count bound (kerfwork/slicer/lattice.h): the
+// slicing set-up refuses such lists with their count before asking a rule
+// (the counts by distance below tell it how many there would be).
 
 #include <vector>
 
 namespace voDMA {
+
+// How many positions linearByDistance and splineByDistance would give, as a
+// double so that any count compares (1 for a spacing not above 0).
+double linearCountByDistance(double min, double max, double spacing);
+double splineCountByDistance(double length, double spacing);
 
 std::vector<double> linearByCount(double min, double max, int count, double offset);
 std::vector<double> linearByDistance(double min, double max, double spacing);

@@ -4,12 +4,16 @@
 #include "docmodel/alg/slice_positions.h"
 #include "docmodel/alg/spline_path.h"
 #include "docmodel/core/mesh.h"
+#include "docmodel/fab/fab_params.h"
+#include "kerfwork/slicer/lattice.h"
 #include "platform/basekit/linear/plane.h"
 #include "platform/basekit/linear/range.h"
 #include "platform/geomkit/bounding_box.h"
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace voDMA {
 
@@ -48,6 +52,7 @@ struct DepthPlanner {
   voDMD::FabSliceParams* params;
   double primaryOffset, secondaryOffset;
   Extent primary, secondary;
+  std::string unit;  // of the lengths, for the messages
 
   static std::optional<DepthPlanner> of(const FabPipeline* driver)
   {
@@ -56,8 +61,13 @@ struct DepthPlanner {
     if (!mesh || !params) return std::nullopt;
     const zeLinear::AffineMatrix& frame = params->frame.get();
     const double offset = params->sliceOffset.get();
-    return DepthPlanner{params, offset, params->isRadialPath() ? 0.0 : offset, extentAlong(*mesh, frame.getZ()),
-                        extentAlong(*mesh, frame.getY())};
+    const voDMD::FabParams* general = driver->fabParams();
+    return DepthPlanner{params,
+                        offset,
+                        params->isRadialPath() ? 0.0 : offset,
+                        extentAlong(*mesh, frame.getZ()),
+                        extentAlong(*mesh, frame.getY()),
+                        general ? general->units.get().str() : std::string("in")};
   }
 
   double splineLength() const { return fabSplineLength(params->splinePoints.get()); }
@@ -84,6 +94,21 @@ void inOwnModification(FabPipeline* driver, F&& fill)
   mod.send();
 }
 
+bool refuse(std::string reason, std::string* refusal)
+{
+  if (refusal) *refusal = std::move(reason);
+  return false;
+}
+
+// Whether a list of `count` positions `spacing` apart over `extent` keeps
+// within the slice-count bound; the engine's refusal, in the run's unit, when
+// it does not.
+bool withinBound(const DepthPlanner& p, double count, double spacing, double extent, std::string* refusal)
+{
+  if (!(count > kerfwork::slicer::max_slices_per_family)) return true;
+  return refuse(kerfwork::slicer::slice_count_message(count, spacing, extent, p.unit), refusal);
+}
+
 int roundedShare(double part, double whole, int count)
 {
   return whole > 0 ? static_cast<int>(std::lround(part * count / whole)) : count;
@@ -91,40 +116,58 @@ int roundedShare(double part, double whole, int count)
 
 }  // namespace
 
-void fabSliceUniformPrimaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count)
+bool fabSliceUniformPrimaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count, std::string* refusal)
 {
+  if (count > kerfwork::slicer::max_slices_per_family)
+    return refuse(kerfwork::slicer::slice_number_message(count, ""), refusal);
   if (const auto p = DepthPlanner::of(driver))
     storePrimary(*p, mod, linearByCount(p->primary.min, p->primary.max, count, p->primaryOffset));
+  return true;
 }
 
-void fabSliceUniformPrimaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing)
-{
-  if (const auto p = DepthPlanner::of(driver))
-    storePrimary(*p, mod, linearByDistance(p->primary.min, p->primary.max, spacing));
-}
-
-void fabSliceUniformSecondaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count)
+bool fabSliceUniformPrimaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing, std::string* refusal)
 {
   const auto p = DepthPlanner::of(driver);
-  if (!p) return;
+  if (!p) return true;
+  const double count = linearCountByDistance(p->primary.min, p->primary.max, spacing);
+  if (!withinBound(*p, count, spacing, p->primary.size(), refusal)) return false;
+  storePrimary(*p, mod, linearByDistance(p->primary.min, p->primary.max, spacing));
+  return true;
+}
+
+bool fabSliceUniformSecondaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count, std::string* refusal)
+{
+  const auto p = DepthPlanner::of(driver);
+  if (!p) return true;
+  if (count > kerfwork::slicer::max_slices_per_family)
+    return refuse(kerfwork::slicer::slice_number_message(count, p->params->isRadialPath() ? "radial " : ""),
+                  refusal);
   if (p->params->isRadialPath())
     storeSecondary(*p, mod, radialAngles(count));
   else if (p->params->isSplinePath())
     storeSecondary(*p, mod, splineByCount(p->splineLength(), count, p->secondaryOffset));
   else
     storeSecondary(*p, mod, linearByCount(p->secondary.min, p->secondary.max, count, p->secondaryOffset));
+  return true;
 }
 
-void fabSliceUniformSecondaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing)
+bool fabSliceUniformSecondaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing,
+                                        std::string* refusal)
 {
   const auto p = DepthPlanner::of(driver);
-  if (!p) return;
-  if (p->params->isLinearPath())
+  if (!p) return true;
+  if (p->params->isLinearPath()) {
+    const double count = linearCountByDistance(p->secondary.min, p->secondary.max, spacing);
+    if (!withinBound(*p, count, spacing, p->secondary.size(), refusal)) return false;
     storeSecondary(*p, mod, linearByDistance(p->secondary.min, p->secondary.max, spacing));
-  else if (p->params->isSplinePath())
-    storeSecondary(*p, mod, splineByDistance(p->splineLength(), spacing));
-  else
+  } else if (p->params->isSplinePath()) {
+    const double length = p->splineLength();
+    if (!withinBound(*p, splineCountByDistance(length, spacing), spacing, length, refusal)) return false;
+    storeSecondary(*p, mod, splineByDistance(length, spacing));
+  } else {
     storeSecondary(*p, mod, {});
+  }
+  return true;
 }
 
 void fabSliceUniform(FabPipeline* driver, SliceParamsMod& mod)
@@ -142,10 +185,13 @@ void fabSliceUniform(FabPipeline* driver)
   inOwnModification(driver, [&](SliceParamsMod& mod) { fabSliceUniform(driver, mod); });
 }
 
-void fabSliceUniform(FabPipeline* driver, int count)
+bool fabSliceUniform(FabPipeline* driver, int count, std::string* refusal)
 {
+  // Neither share exceeds the count.
+  if (count > kerfwork::slicer::max_slices_per_family)
+    return refuse(kerfwork::slicer::slice_number_message(count, ""), refusal);
   const auto p = DepthPlanner::of(driver);
-  if (!p) return;
+  if (!p) return true;
   const double P = p->primary.size(), S = p->secondary.size();
   const int primary = S < P ? count : roundedShare(P, S, count);
   const int secondary = S < P ? roundedShare(S, P, count) : count;
@@ -153,6 +199,7 @@ void fabSliceUniform(FabPipeline* driver, int count)
     fabSliceUniformPrimaryByCount(driver, mod, primary);
     fabSliceUniformSecondaryByCount(driver, mod, secondary);
   });
+  return true;
 }
 
 void fabSliceCreateSpline(FabPipeline* driver, SliceParamsMod& mod)

@@ -35,12 +35,22 @@
 // The spline rules measure the path with fabSplineLength (spline_path.h):
 // fewer than two spline points leave their list empty.
 //
+// The slice-count bound (kerfwork/slicer/lattice.h): a command whose list
+// would hold more than max_slices_per_family positions (a count asked for,
+// or a spacing tiny against the extent) stores nothing in that list and
+// answers false, with the reason in `refusal` when given: the engine's
+// texts, lengths in the unit of the general parameters ("too many slices: a
+// spacing of S U across E U gives N slices, ...; a spacing of at least W U
+// keeps within it", or "too many slices: N slices, ..." for a count). The
+// count is known before any list is made. Every other case answers true.
+//
 // Nothing throws beyond what the document's modification machinery throws.
 
 #include "docmodel/core/modification.h"
 #include "docmodel/fab/fab_slice_params.h"
 #include "platform/basekit/linear/point.h"
 
+#include <string>
 #include <vector>
 
 namespace voDMA {
@@ -51,11 +61,15 @@ using SliceParamsMod = voDMD::TypedMod<voDMD::FabSliceParams>;
 
 void fabSliceUniform(FabPipeline* driver);
 void fabSliceUniform(FabPipeline* driver, SliceParamsMod& mod);
-void fabSliceUniform(FabPipeline* driver, int count);
-void fabSliceUniformPrimaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count);
-void fabSliceUniformPrimaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing);
-void fabSliceUniformSecondaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count);
-void fabSliceUniformSecondaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing);
+bool fabSliceUniform(FabPipeline* driver, int count, std::string* refusal = nullptr);
+bool fabSliceUniformPrimaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count,
+                                   std::string* refusal = nullptr);
+bool fabSliceUniformPrimaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing,
+                                      std::string* refusal = nullptr);
+bool fabSliceUniformSecondaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count,
+                                     std::string* refusal = nullptr);
+bool fabSliceUniformSecondaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing,
+                                        std::string* refusal = nullptr);
 void fabSliceCreateSpline(FabPipeline* driver);
 void fabSliceCreateSpline(FabPipeline* driver, SliceParamsMod& mod);
 

@@ -3,12 +3,16 @@
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/stages.h"
 #include "docmodel/core/modification.h"
+#include "docmodel/fab/fab_pipeline.h"
 #include "docmodel/fab/fab_slices.h"
+#include "kerfwork/base/error.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/slicer/slice.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace voDMA {
@@ -135,11 +139,17 @@ void fabArrangeAssembly(voDMD::FabSlices* slices, voDMD::FabAssembly::Parts& out
 
 void fabUpdateAssembly(FabPipeline* driver)
 {
-  voDMD::FabAssembly::Parts order;
-  fabArrangeAssembly(driver->slices(), order, driver->sliceParams()->mode());
-  voDMD::TypedMod<voDMD::FabAssembly> mod(driver->assembly(), 1);
-  driver->assembly()->reset(order);
-  mod.send();
+  try {
+    voDMD::FabAssembly::Parts order;
+    fabArrangeAssembly(driver->slices(), order, driver->sliceParams()->mode());
+    voDMD::TypedMod<voDMD::FabAssembly> mod(driver->assembly(), 1);
+    driver->assembly()->reset(order);
+    mod.send();
+  } catch (const std::exception& e) {
+    // This stage's own failure, recorded as every stage records its own,
+    // rather than thrown out through the slices' send that ran it.
+    driver->pipelineData()->appendErrors({std::make_shared<kerfwork::exceptional_error_t>("assembly error", e)});
+  }
 }
 
 }  // namespace voDMA

@@ -1,7 +1,10 @@
 #pragma once
 // The assembly order of slices mode: in which order the user puts the parts
 // together. fabUpdateAssembly (stages.h) stores it in the driver's
-// assembly() through a modification with reason 1 (parts replaced).
+// assembly() through a modification with reason 1 (parts replaced). A
+// std::exception while it arranges or stores the order (a listener of the
+// send included) is appended to the pipeline's errors as "assembly error:
+// <what>", the order then as it was; none leaves the stage.
 //
 // fabArrangeAssembly(slices, out, mode) appends one voDMD::AssembledPart per
 // part of the slices to `out`, each part exactly once; part numbers run over

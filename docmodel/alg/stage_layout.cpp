@@ -83,7 +83,13 @@ void fabUpdateLayout(FabPipeline* driver)
     last.clear();
     errors.push_back(std::make_shared<kerfwork::exceptional_error_t>("part layout", e));
   }
-  fabStoreLayout(driver, last);
+  // The store's send runs whatever listens to the layout; what it throws is
+  // this stage's failure too, not one of the slices' send that ran the stage.
+  try {
+    fabStoreLayout(driver, last);
+  } catch (const std::exception& e) {
+    errors.push_back(std::make_shared<kerfwork::exceptional_error_t>("part layout", e));
+  }
   driver->pipelineData()->appendErrors(errors);
 }
 

@@ -12,7 +12,9 @@
 // the slices carries at most one part_too_large_error_t afterwards, and only
 // when it leaves the stock in the new layout. An exception of the layout (too
 // many pages, a failed engine check) stores an empty layout and appends an
-// exceptional error "part layout: <what>"; no exception leaves the stage.
+// exceptional error "part layout: <what>"; so does one thrown while the
+// layout is stored (by a listener of its send). No std::exception leaves the
+// stage, so none leaves through the slices' send that runs it.
 //
 // partOutsideStock(placement, margin, stock): the placed outline (first
 // polygon) is drawn at margin + position + R(angle degrees) (p - box.min),

@@ -135,7 +135,15 @@ ze::Reference<SupportingPlaneProjector> SupportingPlaneProjector::tryTypeCast(co
 zeLinear::Point SupportingPlaneProjector::doProject(const zeLinear::Point2& screen)
 {
   // The normal follows the modelling plane; the point stays the projector's.
-  if (const ModelingPlanes* planes = voSupport::ci().find<ModelingPlanes>()) plane_.normal = planes->getPlane().normal;
+  // A new normal is a change of the projector like any other: recorded, so
+  // undo brings back the plane it had.
+  if (const ModelingPlanes* planes = voSupport::ci().find<ModelingPlanes>()) {
+    const zeLinear::Normal& normal = planes->getPlane().normal;
+    if (!(plane_.normal == normal)) {
+      transact();
+      plane_.normal = normal;
+    }
+  }
   return PlaneProjector::doProject(screen);
 }
 

@@ -13,7 +13,9 @@
 // PlaneProjector: where the camera ray crosses its plane.
 // SupportingPlaneProjector: a plane projector whose normal follows the
 //   current modelling plane (the voDMG::ModelingPlanes service) at every
-//   projection while it keeps its own point.
+//   projection while it keeps its own point. A projection that changes the
+//   normal records undo like a setter, so it must run inside a transaction;
+//   one that finds the normal as it is changes and records nothing.
 // Near-parallel rays give the foot of the ray's origin (zeLinear::intersect).
 // Each kind has create() and tryTypeCast (null for another kind). Setters
 // and update record undo; they must run inside a transaction.

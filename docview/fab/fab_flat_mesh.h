@@ -7,9 +7,9 @@
 // when that array is empty. The source is not changed. O(triangles).
 //
 // buildStrips(mesh): (re)builds the mesh's triangle strips from its
-// triangles, at most 128 triangles a strip. The draws call it on document
-// meshes in place: no modification is sent and no undo is recorded, as only
-// the drawing form changes, never the geometry.
+// triangles, at most 128 triangles a strip, in place. The draws call it on
+// their own copies only: a document mesh changed in place would change
+// behind undo's back.
 
 #include "platform/basekit/reference.h"
 #include "platform/geomkit/compact_mesh.h"

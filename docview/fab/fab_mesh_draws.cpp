@@ -50,11 +50,9 @@ FabPrepMeshDraw::~FabPrepMeshDraw() = default;
 void FabPrepMeshDraw::computeMeshes()
 {
   const voDMD::Mesh* mesh = meshOf(getObject());
-  for (int i = 0; mesh && i < mesh->numSubMeshes(); ++i) {
-    zeGeom::CompactMesh& sub = *mesh->getSubMesh(i);
-    if (!sub.hasNormals()) zeGeom::meshComputeNormals(sub);
-    meshes_.push_back(flatShadedCopy(sub));
-  }
+  // flatShadedCopy takes its normals from the triangles: the document's
+  // sub-meshes are only read.
+  for (int i = 0; mesh && i < mesh->numSubMeshes(); ++i) meshes_.push_back(flatShadedCopy(*mesh->getSubMesh(i)));
 }
 
 void FabPrepMeshDraw::onDraw(voGR::DrawContext& context, ItemIterator, ItemIterator, ItemIterator, ItemIterator,
@@ -93,18 +91,30 @@ void FabOffsetMeshDraw::setPlanes(const zeLinear::Plane* planes)
   setModified();
 }
 
+void FabOffsetMeshDraw::computeMeshes()
+{
+  // Copies: normals and strips written into the document's own sub-meshes
+  // would change them behind undo's back (and grow what undo holds after it
+  // was measured).
+  const voDMD::Mesh* mesh = meshOf(getObject());
+  for (int i = 0; mesh && i < mesh->numSubMeshes(); ++i) {
+    ze::Reference<zeGeom::CompactMesh> copy(new zeGeom::CompactMesh(*mesh->getSubMesh(i)));
+    zeGeom::meshComputeNormals(*copy);
+    if (!copy->hasTriStrips()) buildStrips(*copy);
+    meshes_.push_back(copy);
+  }
+}
+
 void FabOffsetMeshDraw::onDraw(voGR::DrawContext& context, ItemIterator, ItemIterator, ItemIterator, ItemIterator,
                                const ze::Reference<voGR::DrawPolicy>&)
 {
   const voDMD::Mesh* mesh = meshOf(getObject());
   voGR::Draw draw(context, this, false);
   if (!mesh || !mesh->visible()) return;
+  if (meshes_.empty()) computeMeshes();
   setUnpickedState(draw, "FabOffsetMesh");
-  for (int i = 0; i < mesh->numSubMeshes(); ++i) {
-    zeGeom::CompactMesh* sub = mesh->getSubMesh(i);
-    zeGeom::meshComputeNormals(*sub);
-    if (!sub->hasTriStrips()) buildStrips(*sub);
-    draw.setMesh(sub);
+  for (const ze::Reference<zeGeom::CompactMesh>& copy : meshes_) {
+    draw.setMesh(copy);
     for (const auto& region : regions_) {
       draw.setColor(zeUtil::Color::white);
       draw.setShader(region);

@@ -6,9 +6,8 @@
 // flat-shaded in "prepMeshColor" of "Fab.lua" (read at every construction
 // into the class's copy and this draw's voGR::LambertShader): one item per
 // sub-mesh, debug string "FabPrepMesh", all with the one shader. The
-// flat-shaded copies are cached (missing normals of the document's sub-meshes
-// computed in place first) and the cache is emptied by every change, undo and
-// redo of the object.
+// flat-shaded copies are cached and the cache is emptied by every change,
+// undo and redo of the object; the document's sub-meshes are only read.
 //
 // voDMG::FabOffsetMeshDraw: any object with a voDMD::Mesh, in four pieces
 // cut by three planes p0, p1, p2 (setPlanes: a pointer to three consecutive
@@ -17,11 +16,12 @@
 // and with the inner shader {p0, p1, p2} in (1, 1, 1, 0.2) (the reverse of a
 // plane: its point, its normal negated), all voGR::LambertShaders of the
 // class's "prepMeshColor" with those clipping planes in that order. Before
-// setPlanes the four emissions go out without a shader. Each emission
-// recomputes the normals of the document's sub-meshes in place and builds
-// their strips once (no modification is sent, no undo recorded: only the
-// drawing form changes). setPlanes replaces all four shaders and asks for an
-// emission. Debug string "FabOffsetMesh". The shell makes and installs it.
+// setPlanes the four emissions go out without a shader. The meshes emitted
+// are the draw's own copies of the sub-meshes with their normals and strips,
+// cached like the prepared mesh's (emptied by every change, undo and redo of
+// the object); the document's sub-meshes are only read. setPlanes replaces
+// all four shaders and asks for an emission. Debug string "FabOffsetMesh".
+// The shell makes and installs it.
 //
 // Invisible meshes, and meshes without sub-meshes, emit nothing.
 
@@ -66,14 +66,19 @@ public:
   void setPlanes(const zeLinear::Plane* planes);
   const ze::Reference<voGR::LambertShader>& regionShader(int k) const { return regions_[static_cast<std::size_t>(k)]; }
   const ze::Reference<voGR::LambertShader>& innerShader() const noexcept { return inner_; }
+  const ze::vector<ze::Reference<zeGeom::CompactMesh>>& meshCache() const noexcept { return meshes_; }
 
 protected:
   void onDraw(voGR::DrawContext& context, ItemIterator selectionFirst, ItemIterator selectionLast,
               ItemIterator candidateFirst, ItemIterator candidateLast,
               const ze::Reference<voGR::DrawPolicy>& policy) override;
-  void onObjectTxnModified() override {}
+  void onObjectModified(const voDMD::Modification&) override { meshes_.clear(); }
+  void onObjectTxnModified() override { meshes_.clear(); }
 
 private:
+  void computeMeshes();
+
+  ze::vector<ze::Reference<zeGeom::CompactMesh>> meshes_;
   std::array<zeLinear::Plane, 3> planes_;
   std::array<ze::Reference<voGR::LambertShader>, 3> regions_;
   ze::Reference<voGR::LambertShader> inner_;

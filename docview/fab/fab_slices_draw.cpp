@@ -7,7 +7,6 @@
 #include "docview/fab/fab_module.h"
 #include "docview/fab/fab_slices_meshes.h"
 #include "kerfwork/slicer/slice.h"
-#include "platform/geomkit/mesh_normals.h"
 
 #include <set>
 
@@ -63,10 +62,10 @@ void FabSlicesDraw::computeMeshes()
     if (!it.subObject().owner()) continue;
     const ze::Reference<voDMD::FabPartTessellation> tessellation = it.tessellation();
     if (!tessellation) continue;
-    for (const ze::Reference<zeGeom::CompactMesh>& ribbon : tessellation->ribbons()) {
-      if (!ribbon->hasNormals()) zeGeom::meshComputeNormals(*ribbon);
+    // flatShadedCopy takes its normals from the triangles: the document's
+    // ribbons are only read.
+    for (const ze::Reference<zeGeom::CompactMesh>& ribbon : tessellation->ribbons())
       ribbons_.push_back(flatShadedCopy(*ribbon));
-    }
   }
 }
 

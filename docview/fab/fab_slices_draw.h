@@ -21,8 +21,8 @@
 // shader colours are copied into this draw's shaders, the eight outline
 // colours into the class's process-wide copies, which every slices draw reads
 // at each emission. The ribbon cache is emptied by every change, undo and
-// redo of the object and rebuilt by the next emission (computing missing
-// ribbon normals in place). Invisible slices emit nothing.
+// redo of the object and rebuilt by the next emission; the document's
+// tessellations are only read. Invisible slices emit nothing.
 
 #include "docview/draw/object_draw.h"
 #include "platform/basekit/containers.h"

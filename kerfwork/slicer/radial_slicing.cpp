@@ -1,9 +1,11 @@
 #include "kerfwork/slicer/radial_slicing.h"
 
+#include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/slicer/lattice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,12 @@ double angular_gap(double a, double b)
   return std::min(d, two_pi - d);
 }
 
+void check_radial_count(int count)
+{
+  if (count > max_slices_per_family)
+    throw data_error(slice_number_message(count, "radial "));
+}
+
 std::vector<std::shared_ptr<slice_t>> slice_radial(const std::vector<double>& angles, const triangle_tree_t& tree,
                                                    const std::string& prefix, mat_t<3> frame,
                                                    const prop_manager& props)
@@ -62,6 +70,7 @@ std::vector<std::shared_ptr<slice_t>> slice_radial(const std::vector<double>& an
   const double gap_size = props.get<double>("gap_size");
   const double min_point_spacing = props.get<double>("min_point_spacing");
 
+  check_radial_count(count);
   const double step = two_pi / count;
   const double default_clearance = count >= 2 ? clearance_radius(stock_depth, step) : 0.0;
   const vec_t<3> u = frame_column(frame, 0), v = frame_column(frame, 1), n = frame_column(frame, 2);

@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kerfwork::slicer {
 
@@ -35,6 +36,7 @@ std::vector<double> lattice_depths(const triangle_tree_t& tree, const vec_t<3>& 
   double start = mid - (c + 0.5) * spacing / 2 + offset;
   if (through_centre)
     start = dot(props.get<vec_t<3>>("radial_center"), n);
+  check_slice_count(lattice_count(lo, hi, start, spacing, 0.0001), spacing, extent, length_unit(props));
   const lattice_range_t range = lattice_range(lo, hi, start, spacing, 0.0001);
   std::vector<double> depths;
   depths.reserve(range.last >= range.first ? range.last - range.first + 1 : 0);
@@ -43,7 +45,43 @@ std::vector<double> lattice_depths(const triangle_tree_t& tree, const vec_t<3>& 
   return depths;
 }
 
-// Everything but the choice of path for the spline branch.
+// The depths of one family of parallel planes, within the slice-count
+// bound: the listed ones in ascending order, or the lattice. None for an
+// empty mesh.
+std::vector<double> planned_depths(const triangle_tree_t& tree, const mat_t<3>& frame, double spacing, double offset,
+                                   std::vector<double> depths, bool allow_symmetric, const prop_manager& props)
+{
+  if (tree.bounding_box().empty())
+    return {};
+  if (depths.empty())
+    return lattice_depths(tree, frame_column(frame, 2), spacing, offset,
+                          allow_symmetric && props.get<bool>("symmetric"), props);
+  std::sort(depths.begin(), depths.end());
+  check_position_count(depths, length_unit(props));
+  return depths;
+}
+
+// A slice per depth whose plane meets the mesh.
+slices_t cut_at_depths(const triangle_tree_t& tree, const std::string& prefix, const mat_t<3>& frame,
+                       const std::vector<double>& depths, const prop_manager& props)
+{
+  const vec_t<3> u = frame_column(frame, 0), v = frame_column(frame, 1), n = frame_column(frame, 2);
+  slices_t slices;
+  for (const double depth : depths) {
+    polys_t region;
+    if (!cross_section(tree, depth * n, n, u, v, region))
+      continue;
+    auto slice = make_slice(prefix, frame, static_cast<int>(slices.size()) + 1, depth, region, props);
+    slice->path_position = depth;
+    slices.push_back(std::move(slice));
+  }
+  printf_flush("slices = %d\n", static_cast<int>(slices.size()));
+  return slices;
+}
+
+// Everything but the choice of path for the spline branch. Both families
+// are planned, and refused beyond the slice-count bound, before either is
+// cut.
 slices_t slice_two_axes(const triangle_tree_t& tree, const prop_manager& props, const mat_t<3>& frame,
                         path_tessellator_t* path)
 {
@@ -59,20 +97,30 @@ slices_t slice_two_axes(const triangle_tree_t& tree, const prop_manager& props, 
   const int radial_slices = props.get<int>("radial_slices");
   const std::vector<double>& depths1 = props.get<std::vector<double>>("depths1");
   const std::vector<double>& depths2 = props.get<std::vector<double>>("depths2");
+  const mat_t<3> crossing = mat_t<3>::from_columns(frame_column(frame, 0), frame_column(frame, 2), frame_column(frame, 1));
 
-  slices_t slices = slice_at_depths(tree, is_waffle ? "Z" : "", frame, slice_depth, slice_offset, depths1, true, props);
+  const std::vector<double> first = planned_depths(tree, frame, slice_depth, slice_offset, depths1, true, props);
+  std::vector<double> second_depths;
+  if (is_waffle) {
+    if (path)
+      check_spline_count(tree, *path, waffle_depth, waffle_offset, depths2, props);
+    else if (radial_slices != 0)
+      check_radial_count(radial_slices);
+    else
+      second_depths = planned_depths(tree, crossing, waffle_depth, waffle_offset, depths2, false, props);
+  }
+
+  slices_t slices = tree.bounding_box().empty() ? slices_t{} : cut_at_depths(tree, is_waffle ? "Z" : "", frame, first, props);
   if (!is_waffle)
     return slices;
 
   slices_t second;
-  if (path) {
+  if (path)
     second = slice_spline(tree, *path, "Y", frame, waffle_depth, waffle_offset, depths2, props);
-  } else if (radial_slices != 0) {
+  else if (radial_slices != 0)
     second = slice_radial(depths2, tree, "Y", frame, props);
-  } else {
-    const mat_t<3> crossing = mat_t<3>::from_columns(frame_column(frame, 0), frame_column(frame, 2), frame_column(frame, 1));
-    second = slice_at_depths(tree, "Y", crossing, waffle_depth, waffle_offset, depths2, false, props);
-  }
+  else if (!tree.bounding_box().empty())
+    second = cut_at_depths(tree, "Y", crossing, second_depths, props);
   slices.insert(slices.end(), second.begin(), second.end());
   return slices;
 }
@@ -101,23 +149,8 @@ slices_t slice_at_depths(const triangle_tree_t& tree, const std::string& prefix,
 {
   if (tree.bounding_box().empty())
     return {};
-  const vec_t<3> u = frame_column(frame, 0), v = frame_column(frame, 1), n = frame_column(frame, 2);
-  if (depths.empty())
-    depths = lattice_depths(tree, n, spacing, offset, allow_symmetric && props.get<bool>("symmetric"), props);
-  else
-    std::sort(depths.begin(), depths.end());
-
-  slices_t slices;
-  for (const double depth : depths) {
-    polys_t region;
-    if (!cross_section(tree, depth * n, n, u, v, region))
-      continue;
-    auto slice = make_slice(prefix, frame, static_cast<int>(slices.size()) + 1, depth, region, props);
-    slice->path_position = depth;
-    slices.push_back(std::move(slice));
-  }
-  printf_flush("slices = %d\n", static_cast<int>(slices.size()));
-  return slices;
+  return cut_at_depths(tree, prefix, frame,
+                       planned_depths(tree, frame, spacing, offset, std::move(depths), allow_symmetric, props), props);
 }
 
 mat_t<3> slice_frame(vec_t<3> normal, vec_t<3> up)

@@ -11,12 +11,15 @@
 // Results list the first family in ascending depth, then the second family in
 // the order its routine makes it.
 //
-// Failures: data_error for a spacing that is not a positive finite number
-// (or gives more planes than an int counts), for a cross-section that does
-// not close up (an open mesh: "lines_to_polygons: failed to pair up points;
-// input mesh must be nonmanifold or have a boundary"), for a frame that is
-// not orthonormal, and for missing keys; std::out_of_range for a radial angle
-// list shorter than `radial_slices`. Callers report any of them as a
+// Failures: data_error for a spacing that is not a positive finite number;
+// for a family of more than max_slices_per_family slices (lattice.h: the
+// lattice's count, a depth list's length or `radial_slices`), checked before
+// any plane is cut, its message naming the count and a spacing that keeps
+// within the bound in the unit of the manager's "units"; for a
+// cross-section that does not close up (an open mesh: "lines_to_polygons:
+// failed to pair up points; input mesh must be nonmanifold or have a
+// boundary"); for a frame that is not orthonormal, and for missing keys;
+// std::out_of_range for a radial angle list shorter than `radial_slices`. Callers report any of them as a
 // "slicing error". Costs: one O(triangles) pass for the depth range of each
 // straight family, then per plane a tree query in proportion to the triangles
 // it meets, loop joining, the even-odd union and making the parts.

@@ -21,6 +21,77 @@ std::vector<double> arc_lengths(const std::vector<vec_t<3>>& points)
   return s;
 }
 
+// The arc-length range a segment offers planes in.
+struct segment_reach_t {
+  double lower, upper;
+};
+
+// The polyline's arc lengths and the segments that carry planes. The end
+// segments reach on to the mesh's box. A path may start or end with
+// repeated points (the Catmull-Rom samples do), so the end segments are the
+// first and last that have a length.
+struct path_walk_t {
+  explicit path_walk_t(const std::vector<vec_t<3>>& points) : points(points), s(arc_lengths(points))
+  {
+    last = points.size() - 2;
+    while (first < last && points[first + 1] == points[first])
+      ++first;
+    while (last > first && points[last + 1] == points[last])
+      --last;
+  }
+  segment_reach_t reach(std::size_t i) const
+  {
+    return {i == first ? -1e10 : s[i], i == last ? 1e10 : s[i + 1]};
+  }
+
+  const std::vector<vec_t<3>>& points;
+  std::vector<double> s;
+  std::size_t first = 0, last = 0;
+};
+
+// Refuses, with the bound's message, a lattice along the walk that plans
+// more slices than one family may have. Each segment's planes are counted
+// on their own (a plane at a shared end counts twice), over the reach of
+// the box along the segment. O(segments).
+void check_planes(const path_walk_t& walk, const box_t<3>& box, double spacing, double offset, const std::string& unit)
+{
+  double count = 0, extent = 0;
+  for (std::size_t i = walk.first; i <= walk.last; ++i) {
+    const vec_t<3> d = walk.points[i + 1] - walk.points[i];
+    if (length_squared(d) == 0)
+      continue;
+    const vec_t<3> t = d / length(d);
+    const double k = walk.s[i] - dot(t, walk.points[i]);
+    const box_t<1> across = box.project(t);
+    const segment_reach_t r = walk.reach(i);
+    const double lo = std::max(r.lower, across.min[0] + k), hi = std::min(r.upper, across.max[0] + k);
+    if (lo > hi)
+      continue;
+    count += lattice_count(lo, hi, offset, spacing, 1e-8);
+    extent += hi - lo;
+  }
+  check_slice_count(count, spacing, extent, unit);
+}
+
+// A path far too long for the spacing is refused before it is sampled
+// finely: first sampled at chords of a thousandth of the box's diagonal,
+// whose count of planes is close to the fine sampling's. When the fine
+// sampling is no finer than that, only its own count is checked.
+void refuse_too_many_planes(path_tessellator_t& path, const box_t<3>& box, double spacing, double offset,
+                            const std::string& unit)
+{
+  if (box.empty())
+    return;
+  const double coarse = length(box.dims()) / 1000;
+  if (!(coarse > spacing / 10))
+    return;
+  std::vector<vec_t<3>> points;
+  path.tessellate(coarse, points);
+  if (points.size() < 2)
+    return;
+  check_planes(path_walk_t(points), box, spacing, offset, unit);
+}
+
 }  // namespace
 
 void plane_positions_on_segment(const box_t<3>& box, const vec_t<3>& p0, const vec_t<3>& p1, double s0,
@@ -51,6 +122,19 @@ void plane_positions_on_segment(const box_t<3>& box, const vec_t<3>& p0, const v
     add(i * spacing + offset);
 }
 
+void check_spline_count(const triangle_tree_t& tree, path_tessellator_t& path, double spacing, double offset,
+                        std::vector<double> positions, const prop_manager& props)
+{
+  const std::string unit = length_unit(props);
+  if (!positions.empty()) {
+    std::sort(positions.begin(), positions.end());
+    check_position_count(positions, unit);
+    return;
+  }
+  check_spacing(spacing);
+  refuse_too_many_planes(path, tree.bounding_box(), spacing, offset, unit);
+}
+
 std::vector<std::shared_ptr<slice_t>> slice_spline(const triangle_tree_t& tree, path_tessellator_t& path,
                                                    const std::string& prefix, const mat_t<3>& frame,
                                                    double spacing, double offset, std::vector<double> positions,
@@ -58,27 +142,24 @@ std::vector<std::shared_ptr<slice_t>> slice_spline(const triangle_tree_t& tree, 
 {
   // The list is typed by the user; the bisection needs it ascending.
   std::sort(positions.begin(), positions.end());
+  check_spline_count(tree, path, spacing, offset, positions, props);
   const double sample_spacing = positions.empty() ? spacing : props.get<double>("stock_depth");
   check_spacing(sample_spacing);
+  const box_t<3>& box = tree.bounding_box();
   std::vector<vec_t<3>> points;
   path.tessellate(sample_spacing / 10, points);
   // A path of five points or fewer is refused under this condition's name.
   KERFWORK_ASSERT_AS(points.size() > 5, "points.size()>4");
 
-  const std::vector<double> s = arc_lengths(points);
-  const box_t<3>& box = tree.bounding_box();
-  // The end segments reach on to the mesh's box. A path may start or end
-  // with repeated points (the Catmull-Rom samples do), so the end segments
-  // are the first and last that have a length.
-  std::size_t first_segment = 0, last_segment = points.size() - 2;
-  while (first_segment < last_segment && points[first_segment + 1] == points[first_segment])
-    ++first_segment;
-  while (last_segment > first_segment && points[last_segment + 1] == points[last_segment])
-    --last_segment;
+  const path_walk_t walk(points);
+  if (positions.empty())
+    check_planes(walk, box, spacing, offset, length_unit(props));
   plane_map_t planes;
-  for (std::size_t i = first_segment; i <= last_segment; ++i)
-    plane_positions_on_segment(box, points[i], points[i + 1], s[i], i == first_segment ? -1e10 : s[i],
-                               i == last_segment ? 1e10 : s[i + 1], spacing, offset, positions, planes);
+  for (std::size_t i = walk.first; i <= walk.last; ++i) {
+    const segment_reach_t r = walk.reach(i);
+    plane_positions_on_segment(box, points[i], points[i + 1], walk.s[i], r.lower, r.upper, spacing, offset,
+                               positions, planes);
+  }
 
   const vec_t<3> n = frame_column(frame, 2);
   const double min_step = spacing / 10;

@@ -41,6 +41,16 @@ void plane_positions_on_segment(const box_t<3>& box, const vec_t<3>& p0, const v
                                 double lower, double upper, double spacing, double offset,
                                 const std::vector<double>& positions, plane_map_t& planes);
 
+// The refusals slice_spline makes before it cuts any plane: data_error for
+// a position list (any order) longer than max_slices_per_family (lattice.h),
+// or, without a list, for a spacing that is not a positive finite number or
+// a lattice that plans more planes than that along the path sampled at a
+// thousandth of the box's diagonal. Nothing otherwise. The interlocked
+// slicing checks its second family with it before cutting the first.
+// Costs one coarse sampling of the path.
+void check_spline_count(const triangle_tree_t& tree, path_tessellator_t& path, double spacing, double offset,
+                        std::vector<double> positions, const prop_manager& props);
+
 // The slices across the path of `path`, named `prefix`-1, -2, ... in order of
 // arc length. The path is sampled at a tenth of `spacing` (of `stock_depth`
 // when `positions` is not empty) and must give more than five points (the
@@ -51,7 +61,12 @@ void plane_positions_on_segment(const box_t<3>& box, const vec_t<3>& p0, const v
 // t.q for the plane point q, its path_position the arc length. Prints
 // "spline slices = N". Throws data_error for an unusable spacing, a path that
 // does not stay perpendicular to n (the slice's frame check), and what
-// cross_section throws. Costs one tree plane query per plane.
+// cross_section throws; and, before any plane is cut, for a family of more
+// than max_slices_per_family planes (lattice.h): a position list longer
+// than that, or a lattice whose planes, counted segment by segment over the
+// box's reach, number more (counted first on a sampling at a thousandth of
+// the box's diagonal, so a hopeless spacing is refused before the fine
+// sampling). Costs one tree plane query per plane.
 std::vector<std::shared_ptr<slice_t>> slice_spline(const triangle_tree_t& tree, path_tessellator_t& path,
                                                    const std::string& prefix, const mat_t<3>& frame,
                                                    double spacing, double offset, std::vector<double> positions,

@@ -202,38 +202,46 @@ void setPanels(voDMA::FabPipeline* driver, const CommandLine& line)
 
 // Interlocked and radial slices fall where the prepared mesh lies, so the
 // positions are stored once stage 1 has run; stacked slicing needs none.
-void setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line)
+// False, with the reason in `refusal` and nothing stored, when a list would
+// hold more slices than one family may have.
+bool setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line, std::string& refusal)
 {
-  if (line.spacing.empty() && line.slices.size() < 2) {
-    voDMA::fabSliceUniform(driver, line.slices.empty() ? kDefaultSliceCount : line.slices[0]);
-    return;
-  }
+  if (line.spacing.empty() && line.slices.size() < 2)
+    return voDMA::fabSliceUniform(driver, line.slices.empty() ? kDefaultSliceCount : line.slices[0], &refusal);
   const bool radial = line.construction == CommandLine::Radial;
   // The radial family turns by count: it keeps the uniform one.
   if (radial && !line.spacing.empty()) voDMA::fabSliceUniform(driver, kDefaultSliceCount);
   voDMA::SliceParamsMod mod(driver->sliceParams());
-  if (line.spacing.empty()) {
-    voDMA::fabSliceUniformPrimaryByCount(driver, mod, line.slices[0]);
-    voDMA::fabSliceUniformSecondaryByCount(driver, mod, line.slices[1]);
-  } else {
-    voDMA::fabSliceUniformPrimaryByDistance(driver, mod, line.spacing[0]);
-    if (!radial) voDMA::fabSliceUniformSecondaryByDistance(driver, mod, line.spacing.back());
-  }
-  mod.send();
+  const bool stored =
+      line.spacing.empty()
+          ? voDMA::fabSliceUniformPrimaryByCount(driver, mod, line.slices[0], &refusal) &&
+                voDMA::fabSliceUniformSecondaryByCount(driver, mod, line.slices[1], &refusal)
+          : voDMA::fabSliceUniformPrimaryByDistance(driver, mod, line.spacing[0], &refusal) &&
+                (radial || voDMA::fabSliceUniformSecondaryByDistance(driver, mod, line.spacing.back(), &refusal));
+  // A refused list leaves the modification unsent: nothing of it is kept.
+  if (stored) mod.send();
+  return stored;
 }
 
 // Lets the driver run: stacked slices at once; interlocked and radial ones
-// with the construction held back until the positions are stored.
-void compute(voDMA::FabPipeline* driver, const CommandLine& line)
+// with the construction held back until the positions are stored. A refused
+// position list keeps it held back, so nothing is sliced; the refusal is
+// named on `err`. Returns the number of errors reported here.
+int compute(voDMA::FabPipeline* driver, const CommandLine& line, std::ostream& err)
 {
   if (line.construction == CommandLine::Stacked || line.construction == CommandLine::Panels) {
     driver->enable(true);
-    return;
+    return 0;
   }
   driver->disableStages(voDMA::FabPipeline::ConstructionStage);
   driver->enable(true);
-  setSlicePositions(driver, line);
+  std::string refusal;
+  if (!setSlicePositions(driver, line, refusal)) {
+    err << "plystack: " << refusal << '\n';
+    return 1;
+  }
   driver->enableStages(voDMA::FabPipeline::ConstructionStage);
+  return 0;
 }
 
 // Prints the pipeline's errors, then every part's own; returns how many.
@@ -383,7 +391,7 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
     return 2;
   }
   voDMA::ScopedEngineOptions engineOptions(std::move(options));
-  compute(driver, line);
+  errors += compute(driver, line, err);
   errors += printErrors(driver, err);
   if (line.construction == CommandLine::Panels)
     out << "panels " << driver->panels()->getNumPanels() << ", parts " << driver->panels()->allParts().size();

@@ -24,7 +24,9 @@
 //     construction held back until stage 1 has run and the positions are
 //     stored (--slices N: N to the longer extent, default 10; N,M per list;
 //     --spacing D[,E] by distance, the radial family keeping the count of
-//     the default);
+//     the default); a list refused for holding more slices than one family
+//     may have (slice_setup.h) is named on `err` ("plystack: too many
+//     slices: ..."), counts as an error, and nothing is sliced;
 //  6. prints the pipeline's errors and each part's own ("part <name>:
 //     <message>") on `err` and "slices N, parts N, sheets N" (panels:
 //     "panels N, parts N, sheets N") on `out`;

@@ -46,6 +46,14 @@ DrawingServices::DrawingServices(Session& session) : session_(session)
 
 DrawingServices::~DrawingServices()
 {
+  // Out of the locator first, so nothing finds a service while it ends.
+  voSupport::CallInfo& locator = session_.callInfo();
+  locator.remove<voDMG::SnapManager>(snapManager_.get());
+  locator.remove<voDMG::CandidateSet>(candidates_.get());
+  locator.remove<voDMG::SelectionSet>(selection_.get());
+  locator.remove<voDMG::DocumentDraw>(documentDraw_);
+  locator.remove<voDMG::DocumentHitTester>(&hitTester_);
+  locator.remove<voGR::DrawSystem>(&system_);
   connections_.removeAllCallbacks();
   snapManager_.reset();
   candidates_.reset();

@@ -13,8 +13,9 @@
 // document camera a known view: looking down -z from (0, 0, 10) at a 10 x 10
 // window (orthographic, depth 1 to 50) on a 100 x 100 viewport, so pixel
 // (50 + 10x, 50 + 10y) sees the world point (x, y). Make it after the
-// document and let it go before the session; the document draw is destroyed
-// with it.
+// document and let it go before the session; when it ends it takes every
+// service it registered out of the locator again, and the document draw is
+// destroyed with it.
 
 #include "docview/draw/candidate_set.h"
 #include "docview/draw/document_draw.h"

@@ -61,10 +61,17 @@ void ManualTimers::stopIdle()
   ++stopIdleCount_;
 }
 
-InteractionServices::InteractionServices(voSupport::CallInfo& callInfo, double startTime) : timers_(startTime)
+InteractionServices::InteractionServices(voSupport::CallInfo& callInfo, double startTime)
+    : callInfo_(callInfo), timers_(startTime)
 {
   callInfo.add<voEV::Timers>(&timers_);
   callInfo.add<voANM::Manager>(&animation_);
+}
+
+InteractionServices::~InteractionServices()
+{
+  callInfo_.remove<voANM::Manager>(&animation_);
+  callInfo_.remove<voEV::Timers>(&timers_);
 }
 
 bool InteractionServices::frame()

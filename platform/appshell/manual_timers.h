@@ -11,10 +11,11 @@
 // - pumpIdle(): one idle pass, when idle calls are started.
 // - startIdle and stopIdle calls are counted.
 // voQUI::InteractionServices: ManualTimers and an animation manager,
-// registered in a locator as voEV::Timers and voANM::Manager; frame() runs
-// the animation frame protocol (preUpdate, preExecute, postUpdate) and
-// answers postUpdate. Make it after the session whose locator it fills and
-// let it go first. Single-threaded.
+// registered in a locator as voEV::Timers and voANM::Manager while it lives
+// (the destructor takes both out again); frame() runs the animation frame
+// protocol (preUpdate, preExecute, postUpdate) and answers postUpdate. Make
+// it after the session whose locator it fills and let it go first.
+// Single-threaded.
 
 #include "docview/events/animation_manager.h"
 #include "docview/events/timers.h"
@@ -63,12 +64,16 @@ private:
 class InteractionServices {
 public:
   explicit InteractionServices(voSupport::CallInfo& callInfo, double startTime = 0.0);
+  InteractionServices(const InteractionServices&) = delete;
+  InteractionServices& operator=(const InteractionServices&) = delete;
+  ~InteractionServices();
 
   ManualTimers& timers() noexcept { return timers_; }
   voANM::Manager& animation() noexcept { return animation_; }
   bool frame();
 
 private:
+  voSupport::CallInfo& callInfo_;
   ManualTimers timers_;
   voANM::Manager animation_;
 };

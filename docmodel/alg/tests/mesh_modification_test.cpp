@@ -36,10 +36,11 @@ TEST_F(ModelTest, FinalizeWithoutAResultChangesNothing)
   ze::Reference<zeGeom::CompactMesh> points = algtest::boxMesh(1, 1, 1);
   points->resizeTriangles(0);
   session.transaction([&] { voDMA::fabReplaceOriginalMesh(driver, points); });
+  const zeGeom::CompactMesh* replaced = &model();
   testing::internal::CaptureStdout();
   session.transaction([&] { EXPECT_FALSE(voDMA::fabHollowedMesh(driver, 0.2)); });
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(&model(), points.get());
+  EXPECT_EQ(&model(), replaced);
   EXPECT_EQ(model().numTriangles(), 0);
 }
 

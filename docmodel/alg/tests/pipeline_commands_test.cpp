@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 using algtest::boxMesh;
@@ -56,8 +58,9 @@ TEST_F(ModelTest, CreateBuildsFiveLinkedObjectsAroundTheNormalisedModel)
   EXPECT_EQ(session.document()->getObjects().size(), before + 5);
 
   voDMD::FabPipeline* data = driver->pipelineData();
-  EXPECT_EQ(data->originalMesh()->getSubMesh(0), mesh.get());
-  EXPECT_EQ(data->preppedMesh()->getSubMesh(0), mesh.get());
+  // Both hold the document's own copy, never the caller's mesh.
+  EXPECT_NE(data->originalMesh()->getSubMesh(0), mesh.get());
+  EXPECT_EQ(data->preppedMesh()->getSubMesh(0), data->originalMesh()->getSubMesh(0));
   EXPECT_FALSE(data->originalMesh()->visible());
   EXPECT_FALSE(data->preppedMesh()->visible());
   ASSERT_TRUE(data->slices());
@@ -65,8 +68,9 @@ TEST_F(ModelTest, CreateBuildsFiveLinkedObjectsAroundTheNormalisedModel)
   expectSize(originalSize(driver), 100, 50, 20);
 
   // Normalised (centred, largest extent 1) and scaled by 8, and the model
-  // object's box reports that mesh.
-  expectSize(boxSize(*mesh), 8, 4, 1.6);
+  // object's box reports that mesh; the caller's keeps its size.
+  expectSize(boxSize(model()), 8, 4, 1.6);
+  expectSize(boxSize(*mesh), 100, 50, 20);
   const zeLinear::Range3d world = data->originalMesh()->owner()->findAttribute<voDMD::BoundingBox>()->getWorldSpace();
   EXPECT_NEAR(world.getMin().x, -4, 1e-5);
   EXPECT_NEAR(world.getMax().z, 0.8, 1e-5);
@@ -82,6 +86,28 @@ TEST_F(ModelTest, CreateBuildsFiveLinkedObjectsAroundTheNormalisedModel)
 
   session.undo();
   EXPECT_EQ(session.document()->getObjects().size(), before);
+}
+
+TEST_F(ModelTest, ARolledBackCreateOrReplaceLeavesTheCallersMeshAsItWas)
+{
+  ze::Reference<zeGeom::CompactMesh> mesh = boxMesh(100, 50, 20);
+  const std::size_t before = session.document()->getObjects().size();
+  EXPECT_THROW(session.transaction([&] {
+    voDMA::fabCreate(mesh);
+    throw std::runtime_error("the user cancelled");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(session.document()->getObjects().size(), before);
+  expectSize(boxSize(*mesh), 100, 50, 20);
+
+  create(boxMesh(1, 1, 1));
+  EXPECT_THROW(session.transaction([&] {
+    voDMA::fabReplaceOriginalMesh(driver, mesh);
+    throw std::runtime_error("the user cancelled");
+  }),
+               std::runtime_error);
+  expectSize(boxSize(*mesh), 100, 50, 20);
+  expectSize(boxSize(model()), 8, 8, 8);
 }
 
 TEST_F(ModelTest, FindPipelineAnswersNullOrTheSameDriver)
@@ -141,7 +167,9 @@ TEST_F(ModelTest, ReplacingTheModelNormalisesItBeforeStageOneSeesIt)
 
   ze::Reference<zeGeom::CompactMesh> replacement = boxMesh(10, 40, 20);
   session.transaction([&] { voDMA::fabReplaceOriginalMesh(driver, replacement); });
-  EXPECT_EQ(&model(), replacement.get());
+  EXPECT_NE(&model(), old);
+  EXPECT_NE(&model(), replacement.get());
+  expectSize(boxSize(*replacement), 10, 40, 20);
   expectSize(originalSize(driver), 10, 40, 20);
   // The sub-mesh and the transform each ran stage 1, both on the final mesh.
   ASSERT_EQ(stages.prepSeen.size(), 2u);

@@ -5,8 +5,12 @@
 #include "docmodel/alg/slice_setup.h"
 #include "docmodel/alg/tests/alg_fixture.h"
 
+#include "kerfwork/slicer/lattice.h"
+
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <string>
 
 namespace algtest {
 namespace {
@@ -105,6 +109,67 @@ TEST_F(SliceSetupTest, CountGoesToTheLongerExtentAndTheChangeIsUndoableAndRecomp
   ASSERT_TRUE(session.undo());
   EXPECT_EQ(primary(), Depths{1});
   EXPECT_TRUE(secondary().empty());
+}
+
+TEST(SlicePositions, CountsBeyondTheBoundGiveNoListAndAreCountedWithoutOne)
+{
+  const int bound = kerfwork::slicer::max_slices_per_family;
+  EXPECT_EQ(voDMA::linearByCount(0, 1, bound + 1, 0).size(), 0u);
+  EXPECT_EQ(voDMA::radialAngles(bound + 1).size(), 0u);
+  EXPECT_EQ(voDMA::linearByDistance(0, 1, 1e-8).size(), 0u);
+  EXPECT_EQ(voDMA::splineByDistance(1, 1e-300).size(), 0u);
+  EXPECT_EQ(voDMA::linearByCount(0, 1, bound, 0).size(), std::size_t(bound));
+  EXPECT_EQ(voDMA::linearCountByDistance(0, 1, 1e-8), 1e8);
+  EXPECT_EQ(voDMA::linearCountByDistance(0, 7, 2), 3);
+  EXPECT_EQ(voDMA::splineCountByDistance(10, 3), 4);
+  EXPECT_EQ(voDMA::splineCountByDistance(-1, 3), 0);
+  EXPECT_GT(voDMA::splineCountByDistance(1, 1e-300), 1e299);
+}
+
+TEST_F(SliceSetupTest, AListBeyondTheBoundIsRefusedWithItsCountAndStoresNothing)
+{
+  struct Case {
+    int mode;
+    std::function<bool(voDMA::FabPipeline*, voDMA::SliceParamsMod&, std::string*)> command;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {Params::LinearPath,
+       [](auto* d, auto& mod, auto* why) { return voDMA::fabSliceUniformPrimaryByDistance(d, mod, 1e-8, why); },
+       "too many slices: a spacing of 1e-08 mm across 20 mm gives 2000000000 slices, more than the 10000 one family "
+       "may have; a spacing of at least 0.0021 mm keeps within it"},
+      {Params::LinearPath,
+       [](auto* d, auto& mod, auto* why) { return voDMA::fabSliceUniformSecondaryByDistance(d, mod, 1e-4, why); },
+       "too many slices: a spacing of 0.0001 mm across 5 mm gives 50000 slices"},
+      {Params::LinearPath,
+       [](auto* d, auto& mod, auto* why) { return voDMA::fabSliceUniformPrimaryByCount(d, mod, 2000000000, why); },
+       "too many slices: 2000000000 slices, more than the 10000 one family may have"},
+      {Params::RadialPath,
+       [](auto* d, auto& mod, auto* why) { return voDMA::fabSliceUniformSecondaryByCount(d, mod, 10001, why); },
+       "too many slices: 10001 radial slices, more than the 10000 one family may have"},
+  };
+  settle(Params::Stacked);
+  modify(driver->fabParams(), [&](auto& mod) { driver->fabParams()->units.set(zeString::CString("mm"), &mod); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    modify(params, [&](auto&) { params->setMode(Params::Mode(c.mode)); });
+    store({9}, {9});
+    std::string refusal;
+    command([&](auto& mod) { EXPECT_FALSE(c.command(driver, mod, &refusal)); });
+    EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+    EXPECT_EQ(primary(), Depths{9});
+    EXPECT_EQ(secondary(), Depths{9});
+  }
+  // The count for both lists: refused before either is touched.
+  std::string refusal;
+  stages.log.clear();
+  step([&] { EXPECT_FALSE(voDMA::fabSliceUniform(driver, 10001, &refusal)); });
+  EXPECT_EQ(refusal, "too many slices: 10001 slices, more than the 10000 one family may have");
+  EXPECT_EQ(primary(), Depths{9});
+  EXPECT_TRUE(stages.log.empty());
+  // Within the bound the commands answer true.
+  command([&](auto& mod) { EXPECT_TRUE(voDMA::fabSliceUniformPrimaryByDistance(driver, mod, 0.5, &refusal)); });
+  EXPECT_EQ(primary().size(), 40u);
 }
 
 TEST_F(SliceSetupTest, UniformKeepsTheListSizesAndAppliesTheOffset)

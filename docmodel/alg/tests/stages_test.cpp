@@ -2,6 +2,8 @@
 // becomes slices with parts, a layout on sheets and an assembly order; the
 // stock check, the assembly orders and the failure paths on their own.
 
+#include "docmodel/alg/document_services.h"
+#include "docmodel/alg/pipeline_commands.h"
 #include "docmodel/alg/stage_assembly.h"
 #include "docmodel/alg/stage_layout.h"
 #include "docmodel/alg/stage_slices.h"
@@ -12,6 +14,7 @@
 #include "corekit/tests/captured_channel.h"
 #include "kerfwork/geom/polygon.h"
 #include "docmodel/alg/tests/alg_fixture.h"
+#include "docmodel/core/document_file.h"
 #include "docmodel/core/transform.h"
 #include "docmodel/fab/fab_assembly.h"
 #include "docmodel/fab/fab_errors.h"
@@ -19,12 +22,16 @@
 #include "docmodel/fab/fab_mesh.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/slicer/slice.h"
+#include "packetio/tests/test_model.h"
 #include "platform/geomkit/compact_mesh.h"
+#include "testing/temp_folder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace algtest {
@@ -172,6 +179,96 @@ TEST_F(StagesTest, AnOpenMeshGivesOneSlicingErrorAndEmptyResults)
   EXPECT_EQ(driver->getDirtyStages(), 0);  // layout and assembly ran on the empty slices
   EXPECT_EQ(driver->layout()->getNumSheets(), 0);
   EXPECT_EQ(driver->assembly()->numParts(), 0);
+}
+
+TEST_F(StagesTest, AStageAfterSlicingRecordsItsOwnExceptionInsteadOfThrowingItThroughTheSlicesSend)
+{
+  struct Case {
+    const char* what;
+    bool (*throwsOn)(const voDMD::Modification&);
+    const char* error;
+  };
+  const Case cases[] = {
+    {"layout", [](const voDMD::Modification& m) { return dynamic_cast<const voDMD::FabLayout*>(m.getAttribute()) != nullptr; },
+     "part layout: storing failed"},
+    {"assembly", [](const voDMD::Modification& m) { return dynamic_cast<const voDMD::FabAssembly*>(m.getAttribute()) != nullptr; },
+     "assembly error: storing failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    driver = nullptr;
+    buildDriver();
+    // A listener of the stage's own store fails.
+    zeRTB::SignalBase listener;
+    listener.addCallback(slices->owner()->modified, [&](const voDMD::Modification& m) {
+      if (c.throwsOn(m)) throw std::runtime_error("storing failed");
+    });
+    ASSERT_NO_THROW(run(boxMesh(4, 3, 2)));
+    EXPECT_GT(slices->getNumSlices(), 0);
+    EXPECT_EQ(driver->getDirtyStages(), 0);
+    std::vector<std::string> errors;
+    for (int i = 0; i < data->getNumErrors(); ++i) errors.push_back(errorText(i));
+    EXPECT_EQ(errors, std::vector<std::string>{c.error});
+  }
+}
+
+// Every error of the pipeline's list, as text.
+std::vector<std::string> errorTexts(const voDMD::FabPipeline& data)
+{
+  std::vector<std::string> texts;
+  for (int i = 0; i < data.getNumErrors(); ++i) texts.push_back(data.getError(i)->message());
+  return texts;
+}
+
+TEST_F(StagesTest, ADocumentBeyondTheSliceBoundOpensOrIsImportedReportsItAndSlicesNothing)
+{
+  const std::string refusal = "slicing error: too many slices: a spacing of 1e-05 in across 2 in gives 200000 slices";
+  const auto expectRefused = [&](const voDMD::FabPipeline* pipeline) {
+    ASSERT_NE(pipeline, nullptr);
+    const std::vector<std::string> errors = errorTexts(*pipeline);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(refusal, 0), 0u) << errors[0];
+    EXPECT_EQ(pipeline->slices()->getNumSlices(), 0);
+    const auto* layout = pipeline->slices()->owner()->findAttribute<voDMD::FabLayout>();
+    EXPECT_EQ(layout->getNumSheets(), 0);
+  };
+  // Stacked slices of a 2-inch-high box on stock 1e-5 inch thick.
+  buildDriver();
+  auto* general = driver->fabParams();
+  modify(general, [&](auto& mod) { general->stockDepth.set(1e-5, &mod); });
+  auto* params = param<voDMD::FabSliceParams>();
+  modify(params, [&](auto&) { params->setMode(voDMD::FabSliceParams::Stacked); });
+  run(boxMesh(4, 3, 2));
+  expectRefused(data);
+
+  const quillon::test::TempFolder folder;
+  const zeString::IString file((folder / "thin.qdoc").string().c_str());
+  ASSERT_TRUE(voDMD::save(doc(), pftest::savingHeader(), file));
+  ASSERT_TRUE(session.openDocument(file));
+  expectRefused(voDMA::firstDocumentAttribute<voDMD::FabPipeline>(doc()));
+
+  session.newDocument();
+  step([&] {
+    voPF::Header header;
+    ASSERT_TRUE(voDMD::import(session.txnManager(), doc(), header, file));
+    voDMA::fabFindPipeline()->enable(true);
+  });
+  expectRefused(voDMA::firstDocumentAttribute<voDMD::FabPipeline>(doc()));
+}
+
+TEST_F(StagesTest, AStoredDocumentWithAThinStockOpensWithTheRefusalAtOnce)
+{
+  // A millimetre document of a 60 mm model on stock 0.002 mm thick.
+  const std::string path = std::string(QUILLON_SOURCE_DIR) + "/docmodel/alg/tests/data/stacked-stock-depth-0.002.qdoc";
+  ASSERT_TRUE(session.openDocument(zeString::IString(path.c_str())));
+  const voDMD::FabPipeline* pipeline = voDMA::firstDocumentAttribute<voDMD::FabPipeline>(doc());
+  ASSERT_NE(pipeline, nullptr);
+  const std::vector<std::string> errors = errorTexts(*pipeline);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("slicing error: too many slices: a spacing of 0.002 mm across 60 mm gives 30000 slices", 0),
+            0u)
+      << errors[0];
+  EXPECT_EQ(pipeline->slices()->getNumSlices(), 0);
 }
 
 TEST_F(StagesTest, ThePreparedMeshIsInWorldCoordinates)

@@ -54,8 +54,20 @@ TEST_F(ProjectorTest, SupportingPlaneFollowsTheModellingPlaneNormal)
   session.transaction([&] { supporting->update(at); });
   EXPECT_NEAR(distance(supporting->project(pixel), Point(1, 0, 3)), 0, 1e-9);
   planes->setPlane(zeLinear::Plane(Point(9, 9, 9), Normal(1, 0, 1)));
-  EXPECT_NEAR(distance(supporting->project(pixel), Point(1, 0, 2)), 0, 1e-9);  // x + z = 3
+  // The new normal is a change of the projector: inside a transaction.
+  session.transaction([&] { EXPECT_NEAR(distance(supporting->project(pixel), Point(1, 0, 2)), 0, 1e-9); });  // x + z = 3
   EXPECT_EQ(supporting->getPlane().origin, Point(0, 0, 3));
+  const Normal turned = supporting->getPlane().normal;
+  EXPECT_NE(turned, Normal::z);
+  // Projecting again finds the normal as it is and records nothing.
+  EXPECT_NEAR(distance(supporting->project(pixel), Point(1, 0, 2)), 0, 1e-9);
+
+  // Undo brings back the normal the projector had, redo the one it took.
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(supporting->getPlane().normal, Normal::z);
+  EXPECT_EQ(supporting->getPlane().origin, Point(0, 0, 3));
+  ASSERT_TRUE(session.redo());
+  EXPECT_EQ(supporting->getPlane().normal, turned);
 }
 
 TEST_F(ProjectorTest, CastsUnprojectablePointsAndUndo)

@@ -44,7 +44,9 @@ TEST_F(MeshDrawsTest, PreparedMeshOneItemPerSubMeshAndANewOneAfterAChange)
     EXPECT_EQ(item->mesh->numVertices(), 3);
     EXPECT_TRUE(item->mesh->hasTriStrips());
   }
-  EXPECT_TRUE(mesh->getSubMesh(0)->hasNormals());  // computed in place
+  // The document's sub-meshes are only read.
+  EXPECT_FALSE(mesh->getSubMesh(0)->hasNormals());
+  EXPECT_FALSE(mesh->getSubMesh(0)->hasTriStrips());
   session.transaction([&] {
     voDMD::TypedMod<voDMD::Mesh> mod(mesh);
     mesh->addSubMesh(fabdraw::triangle(5));
@@ -82,15 +84,52 @@ TEST_F(MeshDrawsTest, OffsetMeshFourRegionsPerSubMesh)
   items = itemsOf(object);
   ASSERT_EQ(items.size(), 8u);
   const voDMD::Mesh* mesh = object->findAttribute<voDMD::Mesh>();
+  ASSERT_EQ(draw->meshCache().size(), 2u);
   for (int i = 0; i < 8; ++i) {
     const int k = i % 4;
     EXPECT_EQ(items[i]->shader.get(), k < 3 ? draw->regionShader(k).get() : draw->innerShader().get()) << i;
     EXPECT_EQ(items[i]->color, k < 3 ? zeUtil::Color::white : zeUtil::Color(1, 1, 1, 0.2f)) << i;
-    EXPECT_EQ(items[i]->mesh.get(), mesh->getSubMesh(i / 4)) << i;  // the document's own sub-mesh
+    // The draw's own copy of the sub-mesh, with normals and strips.
+    EXPECT_EQ(items[i]->mesh.get(), draw->meshCache()[std::size_t(i / 4)].get()) << i;
+    EXPECT_NE(items[i]->mesh.get(), mesh->getSubMesh(i / 4)) << i;
+    EXPECT_EQ(items[i]->mesh->numTriangles(), mesh->getSubMesh(i / 4)->numTriangles()) << i;
+    EXPECT_TRUE(items[i]->mesh->hasNormals()) << i;
+    EXPECT_TRUE(items[i]->mesh->hasTriStrips()) << i;
     EXPECT_FALSE(items[i]->pickable);
   }
-  EXPECT_TRUE(mesh->getSubMesh(0)->hasNormals());
-  EXPECT_TRUE(mesh->getSubMesh(0)->hasTriStrips());
+}
+
+TEST_F(MeshDrawsTest, DrawingLeavesTheDocumentsMeshesAsTheyAre)
+{
+  // Normals or strips written into a document mesh would grow what undo
+  // holds behind its back.
+  voDMD::Object* object = addMesh({fabdraw::triangle(), fabdraw::triangle(2)});
+  auto* draw = new voDMG::FabOffsetMeshDraw(&documentDraw(), object);
+  documentDraw().setDraw(object, draw);
+  voDMD::Mesh* prepared = addPrepMesh(1);
+  for (int pass = 0; pass < 2; ++pass) documentDraw().draw();
+  for (const voDMD::Mesh* mesh : {object->findAttribute<voDMD::Mesh>(), prepared}) {
+    for (int i = 0; i < mesh->numSubMeshes(); ++i) {
+      EXPECT_FALSE(mesh->getSubMesh(i)->hasNormals()) << i;
+      EXPECT_FALSE(mesh->getSubMesh(i)->hasTriStrips()) << i;
+    }
+  }
+
+  // The offset draw's copies follow a change, and its undo.
+  ze::Reference<zeGeom::CompactMesh> first = draw->meshCache()[0];
+  session.transaction([&] {
+    voDMD::Mesh* mesh = object->findAttribute<voDMD::Mesh>();
+    voDMD::TypedMod<voDMD::Mesh> mod(mesh);
+    mesh->addSubMesh(fabdraw::triangle(5));
+    mod.send();
+  });
+  EXPECT_TRUE(draw->meshCache().empty());
+  documentDraw().draw();
+  EXPECT_EQ(draw->meshCache().size(), 3u);
+  ASSERT_TRUE(session.undo());
+  EXPECT_TRUE(draw->meshCache().empty());
+  documentDraw().draw();
+  EXPECT_EQ(itemsOf(object).size(), 8u);
 }
 
 TEST_F(MeshDrawsTest, SelectionFilterKeepsTheFirstItemAsItIs)

@@ -174,8 +174,12 @@ TEST_F(SlicesDrawTest, ChangesEmptyTheRibbonCacheAndTheNextEmissionRefillsIt)
   EXPECT_TRUE(draw->isModified());
   documentDraw().draw();
   EXPECT_EQ(draw->ribbonCache().size(), 5u);
-  // The document's ribbons got their normals in place.
-  EXPECT_TRUE(slices->sliceTessellation(0)[0]->ribbons()[0]->hasNormals());
+  // The document's ribbons are only read: the cache is the draw's own.
+  for (int i : {0, 2})
+    for (const auto& ribbon : slices->sliceTessellation(i)[0]->ribbons()) {
+      EXPECT_FALSE(ribbon->hasNormals()) << i;
+      EXPECT_FALSE(ribbon->hasTriStrips()) << i;
+    }
   ASSERT_TRUE(session.undo());
   ASSERT_EQ(documentDraw().getDraw(slices->owner()), draw);
   EXPECT_TRUE(draw->ribbonCache().empty());

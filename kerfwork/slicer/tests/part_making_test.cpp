@@ -203,6 +203,47 @@ TEST(MakeParts, AFailingPhaseIsOneErrorAndStops)
   EXPECT_EQ(r.all, stack[0]->parts);
 }
 
+TEST(MakeParts, SplitPiecesThatNeedMoreBiscuitMarksThanThereAreLeaveNothingToLayOut)
+{
+  // Three 20-inch layers on 2.5-inch stock: each is split into 10 x 10
+  // pieces, and the middle layer's marks (shared by both its neighbours)
+  // run past 255. The biscuit phase fails and no part reaches the layout:
+  // a run that splits a large model to fit small stock ends with no sheets.
+  // Without biscuits every piece is laid out.
+  for (const bool biscuits : {true, false}) {
+    SCOPED_TRACE(biscuits);
+    auto props = slicer_props();
+    for (const char* key : {"stock_width", "stock_height", "page_width", "page_height"})
+      props->set(key, 2.5);
+    props->set("split_large_parts", true);
+    props->set("biscuit", biscuits);
+    slices_t slices =
+        stack_of({{square(0, 0, 20, 20)}, {square(0, 0, 20, 20)}, {square(0, 0, 20, 20)}});
+    const run_result r = run(slices, *props);
+    std::size_t pieces = 0;
+    for (const auto& slice : slices) {
+      EXPECT_EQ(slice->parts.size(), 100u);
+      pieces += slice->parts.size();
+    }
+    if (biscuits) {
+      EXPECT_FALSE(r.ok);
+      ASSERT_EQ(r.errors.size(), 1u);
+      EXPECT_EQ(r.errors[0]->message().rfind("biscuit error: ", 0), 0u);
+      EXPECT_NE(r.errors[0]->message().find("condition = mark < 256"), std::string::npos);
+      EXPECT_TRUE(r.all.empty());
+    } else {
+      EXPECT_TRUE(r.ok);
+      EXPECT_TRUE(r.errors.empty());
+      EXPECT_EQ(r.all.size(), pieces);
+      std::vector<layout_t> layouts;
+      errors_t errors;
+      printed([&] { EXPECT_TRUE(layout_slices(*props, layouts, r.all, errors, 0)); });
+      ASSERT_FALSE(layouts.empty());
+      EXPECT_FALSE(layouts.back().empty());
+    }
+  }
+}
+
 TEST(MakeParts, AFailingDowelStageIsAnError)
 {
   // Without `tool_diameter` the dowel pieces cannot be made.

@@ -2,6 +2,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/slicer/lattice.h"
 #include "kerfwork/slicer/tests/slicer_test_support.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,80 @@ TEST(SliceMesh, RefusesUnusableSpacingsAndOpenMeshes)
     EXPECT_STREQ(e.what(),
                  "lines_to_polygons: failed to pair up points; input mesh must be nonmanifold or have a boundary");
   }
+}
+
+TEST(SliceMesh, RefusesAFamilyOfMoreSlicesThanTheBoundBeforeCuttingAny)
+{
+  const tree_fixture cube(box_triangles({0, 0, 0}, {1, 1, 1}));
+  std::vector<double> listed;
+  for (int k = 0; k <= max_slices_per_family; ++k)
+    listed.push_back(k * 1e-4);
+  struct Case {
+    const char* what;
+    std::function<void(prop_manager&)> set;
+    const char* message;
+  };
+  const Case cases[] = {
+    {"stacked, a thin stock", [](prop_manager& p) { p.set("slice_depth", 1e-5); },
+     "too many slices: a spacing of 1e-05 in across 1 in gives 100000 slices, more than the 10000 one family may "
+     "have; a spacing of at least 0.00011 in keeps within it"},
+    {"an int's worth of planes", [](prop_manager& p) { p.set("slice_depth", 1e-12); },
+     "too many slices: a spacing of 1e-12 in across 1 in gives 1000000000000 slices"},
+    {"in the unit of the lengths", [](prop_manager& p) {
+       p.add_enum_prop("units", {"in", "mm"}, "mm", true);
+       p.set("slice_depth", 5e-5);
+     },
+     "too many slices: a spacing of 5e-05 mm across 1 mm gives 20000 slices"},
+    {"the second family", [](prop_manager& p) {
+       p.set("is_waffle", true);
+       p.set("waffle_depth", 1e-8);
+     },
+     "too many slices: a spacing of 1e-08 in across 1 in gives 100000000 slices"},
+    {"a listed family", [&](prop_manager& p) { p.set("depths1", listed); },
+     "too many slices: a spacing of 0.0001 in across 1 in gives 10001 slices"},
+    {"the radial fan", [](prop_manager& p) {
+       p.set("is_waffle", true);
+       p.set("radial_slices", max_slices_per_family + 1);
+     },
+     "too many slices: 10001 radial slices, more than the 10000 one family may have"},
+    {"along a path", [](prop_manager& p) {
+       p.set("is_waffle", true);
+       p.set("waffle_depth", 1e-7);
+       p.set("spline_points", std::vector<vec_t<2>>{{0, 0}, {1, 0}});
+     },
+     "too many slices: a spacing of 1e-07 in across "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto props = slicer_props();
+    c.set(*props);
+    // The first family of a two-family case is at the default spacing; it
+    // is not cut either: nothing is printed.
+    std::string refusal = "(none)";
+    ::testing::internal::CaptureStdout();
+    try {
+      slice_mesh(cube.tree, *props, mat_t<3>::id());
+    } catch (const data_error& e) {
+      refusal = e.what();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(refusal.rfind(c.message, 0), 0u) << refusal;
+  }
+}
+
+TEST(SliceMesh, TheSpacingTheRefusalNamesKeepsWithinTheBound)
+{
+  for (const double extent : {1e-3, 1.0, 7.3, 300.0, 25400.0})
+    for (const double origin : {0.0, 0.37, -1e-9}) {
+      const double spacing = spacing_within_bound(extent);
+      EXPECT_LE(lattice_count(0, extent, origin, spacing, 0.0001), max_slices_per_family) << extent << ' ' << origin;
+      // Within two significant digits of the least spacing that does.
+      EXPECT_LT(spacing, 1.1 * extent / (max_slices_per_family - 1)) << extent;
+    }
+  EXPECT_EQ(spacing_within_bound(0), 0);
+  // At the bound a family is made.
+  EXPECT_NO_THROW(check_slice_count(max_slices_per_family, 1e-4, 1, "in"));
+  EXPECT_THROW(check_slice_count(max_slices_per_family + 1, 1e-4, 1, "in"), data_error);
 }
 
 TEST(SliceFrame, IsOrthonormalWithNormalAndUp)

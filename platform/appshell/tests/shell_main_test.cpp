@@ -174,6 +174,47 @@ TEST(Shell, SlicesFollowTheConstructionTheAxisAndTheCounts)
   }
 }
 
+TEST(Shell, AFamilyOfMoreSlicesThanTheBoundIsRefusedOnEveryRoadBeforeAnythingIsSliced)
+{
+  quillon::test::TempFolder folder;
+  const fs::path block = folder.path() / "block.stl", eps = folder.path() / "plan.eps";
+  writeBlockStl(block, 1, 1, 1);
+  struct Case {
+    std::vector<std::string> options, engineOptions;
+    std::string expected;
+  };
+  const Case cases[] = {
+    {{"--units", "mm", "--size", "300", "--stock", "600,400,0.001"}, {},
+     "plystack: slicing error: too many slices: a spacing of 0.001 mm across 300 mm gives "},
+    {{"--stock", "40,30,0.0000001"}, {},
+     "plystack: slicing error: too many slices: a spacing of 1e-07 in across 1 in gives 10000000 slices"},
+    {{"--stock", "40,30,1"}, {"-slice_depth", "0.00001"},
+     "plystack: slicing error: too many slices: a spacing of 1e-05 in across 1 in gives 100000 slices"},
+    {{"--interlocked", "--spacing", "1e-8"}, {},
+     "plystack: too many slices: a spacing of 1e-08 in across 1 in gives 100000000 slices, more than the 10000 "
+     "one family may have; a spacing of at least 0.00011 in keeps within it\n"},
+    {{"--interlocked", "--spacing", "0.5,1e-6"}, {}, "plystack: too many slices: a spacing of 1e-06 in across 1 in"},
+    {{"--radial", "--spacing", "1e-8"}, {}, "plystack: too many slices: a spacing of 1e-08 in across 1 in"},
+    {{"--interlocked", "--slices", "20000"}, {}, "plystack: too many slices: 20000 slices, more than the 10000"},
+    {{"--radial", "--slices", "3,20000"}, {}, "plystack: too many slices: 20000 radial slices"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    std::string named;
+    for (const std::string& a : args) named += a + ' ';
+    SCOPED_TRACE(named);
+    args.insert(args.end(), {"--eps", eps.string(), block.string()});
+    if (!c.engineOptions.empty()) args.push_back("--");
+    args.insert(args.end(), c.engineOptions.begin(), c.engineOptions.end());
+    Outcome r = runShell(args);
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "slices 0, parts 0, sheets 0\n");
+    EXPECT_NE(r.err.find("plystack: no sheets to print\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(fs::exists(eps));
+  }
+}
+
 TEST(Shell, PipelineErrorsArePrintedAndFailOnlyAStrictRun)
 {
   quillon::test::TempFolder folder;
