@@ -539,5 +539,30 @@ TEST_F(PlystackRun, InchesCentimetresAndMillimetresGiveOnePlanWithEveryOutlineOn
   }
 }
 
+// The kerf moves every cut line of a stacked plan half the kerf into the
+// waste: outlines grow, holes shrink.
+TEST_F(PlystackRun, KerfMovesEveryCutLineOfAStackedPlan)
+{
+  const auto outlines = [&](const std::string& kerf) {
+    clearPlans();
+    const Outcome r = runTorus(
+      {"--units", "mm", "--size", "203.2", "--stock", "1016,762,6.35", "--kerf", kerf, "--dxf", plan("plan.dxf")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<double> areas;
+    for (const auto& loop : quillon::test::dxfLoops(kerfwork::test::read_dxf(readText(plan("plan.dxf"))), "tool_path").loops)
+      areas.push_back(quillon::test::loopArea(loop));
+    std::sort(areas.begin(), areas.end());
+    return areas;
+  };
+  const std::vector<double> none = outlines("0"), some = outlines("3");
+  ASSERT_EQ(none.size(), some.size());
+  ASSERT_FALSE(none.empty());
+  // The largest loop is an outline, the smallest a biscuit slot: the one
+  // grows, the other keeps the biscuit's size drawn (it is cut the kerf
+  // wider).
+  EXPECT_GT(some.back(), none.back() * 1.02);
+  EXPECT_NEAR(some.front(), none.front(), none.front() * 0.05);
+}
+
 }  // namespace
 
