@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -143,22 +146,146 @@ inline std::string pdfProblems(const std::filesystem::path& pdf, std::vector<std
   return "";
 }
 
-// A DXF plan: it reads back, holds only LINE entities, each on "tool_path"
-// with colour 5 or "annotation" with colour 1, all within [0, stock].
+// A DXF plan: it reads back, says its coordinates are inches, declares
+// exactly the plans' three layers with their colours, and holds only LINE
+// entities, each on a declared layer in its colour ("tool_path" 5,
+// "annotation" 1, "sheet_outline" 6), all within [0, stock] (inches).
 inline std::string dxfProblems(const kerfwork::test::dxf_drawing& drawing, double stockWidth, double stockHeight)
 {
   if (!drawing.error.empty())
     return "unreadable DXF: " + drawing.error;
   if (drawing.other_entities != 0)
     return std::to_string(drawing.other_entities) + " entities other than LINE";
+  const auto units = drawing.header.find("$INSUNITS");
+  if (units == drawing.header.end() || units->second != "1")
+    return "no $INSUNITS of inches in the header";
+  const std::map<std::string, int> layers = {{"tool_path", 5}, {"annotation", 1}, {"sheet_outline", 6}};
+  if (drawing.layers != layers)
+    return "the layer table does not declare tool_path 5, annotation 1 and sheet_outline 6";
   const double tol = 1e-6;
   for (const auto& line : drawing.lines) {
-    if (!(line.layer == "tool_path" && line.color == 5) && !(line.layer == "annotation" && line.color == 1))
+    const auto layer = layers.find(line.layer);
+    if (layer == layers.end() || layer->second != line.color)
       return "a LINE on layer '" + line.layer + "' with colour " + std::to_string(line.color);
     for (const auto& p : {line.from, line.to})
       if (p.x() < -tol || p.y() < -tol || p.x() > stockWidth + tol || p.y() > stockHeight + tol)
         return "a LINE point outside the stock: " + std::to_string(p.x()) + ", " + std::to_string(p.y());
   }
+  return "";
+}
+
+// The closed loops the lines of one layer form, each as its points in order
+// (the first not repeated); "" in `problem` unless a point ends an odd
+// number of lines, that is, some line belongs to no closed loop. Points
+// are matched as the file writes them (six decimals).
+struct DxfLoops {
+  std::vector<std::vector<kerfwork::vec_t<2>>> loops;
+  std::string problem;
+};
+
+inline DxfLoops dxfLoops(const kerfwork::test::dxf_drawing& drawing, const std::string& layer)
+{
+  using Key = std::pair<long long, long long>;
+  const auto key = [](const kerfwork::vec_t<2>& p) { return Key(std::llround(p.x() * 1e6), std::llround(p.y() * 1e6)); };
+  std::vector<const kerfwork::test::dxf_line*> lines;
+  std::map<Key, std::vector<std::size_t>> at;
+  for (const auto& line : drawing.lines)
+    if (line.layer == layer && key(line.from) != key(line.to)) {
+      at[key(line.from)].push_back(lines.size());
+      at[key(line.to)].push_back(lines.size());
+      lines.push_back(&line);
+    }
+  DxfLoops result;
+  for (const auto& [point, ends] : at)
+    if (ends.size() % 2 != 0) {
+      result.problem = "an open path on layer " + layer + " at " + std::to_string(point.first * 1e-6) + ", " +
+                       std::to_string(point.second * 1e-6);
+      return result;
+    }
+  // Every point is met an even number of times: the lines split into closed
+  // trails, walked from any unused line until the walk comes back.
+  std::vector<bool> used(lines.size(), false);
+  for (std::size_t first = 0; first < lines.size(); ++first) {
+    if (used[first])
+      continue;
+    std::vector<kerfwork::vec_t<2>> loop{lines[first]->from};
+    used[first] = true;
+    const Key start = key(lines[first]->from);
+    Key here = key(lines[first]->to);
+    kerfwork::vec_t<2> point = lines[first]->to;
+    while (here != start) {
+      loop.push_back(point);
+      std::size_t next = lines.size();
+      for (std::size_t i : at[here])
+        if (!used[i]) {
+          next = i;
+          break;
+        }
+      if (next == lines.size())
+        break;
+      used[next] = true;
+      const bool forward = key(lines[next]->from) == here;
+      point = forward ? lines[next]->to : lines[next]->from;
+      here = key(point);
+    }
+    result.loops.push_back(std::move(loop));
+  }
+  return result;
+}
+
+inline double loopArea(const std::vector<kerfwork::vec_t<2>>& loop)
+{
+  double twice = 0;
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const auto& a = loop[i];
+    const auto& b = loop[(i + 1) % loop.size()];
+    twice += a.x() * b.y() - b.x() * a.y();
+  }
+  return std::abs(twice) / 2;
+}
+
+inline bool insideLoop(const std::vector<kerfwork::vec_t<2>>& loop, const kerfwork::vec_t<2>& p)
+{
+  bool inside = false;
+  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    const auto &a = loop[i], &b = loop[j];
+    if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+      inside = !inside;
+  }
+  return inside;
+}
+
+// The cut layer of a plan holding `parts` parts: every cut line lies on a
+// closed loop; of the loops that lie inside no larger one (the parts'
+// outlines, and cuts that stray outside them), the `parts` largest each
+// hold some of the plan's annotation (their part's label): each part's
+// outline is there, closed, on the cut layer.
+inline std::string cutOutlineProblems(const kerfwork::test::dxf_drawing& drawing, std::size_t parts)
+{
+  DxfLoops cut = dxfLoops(drawing, "tool_path");
+  if (!cut.problem.empty())
+    return cut.problem;
+  std::sort(cut.loops.begin(), cut.loops.end(),
+            [](const auto& a, const auto& b) { return loopArea(a) > loopArea(b); });
+  std::vector<std::size_t> outer;
+  for (std::size_t i = 0; i < cut.loops.size(); ++i) {
+    bool inner = false;
+    for (std::size_t j = 0; j < i && !inner; ++j)
+      inner = std::any_of(cut.loops[i].begin(), cut.loops[i].end(),
+                          [&](const auto& p) { return insideLoop(cut.loops[j], p); });
+    if (!inner)
+      outer.push_back(i);
+  }
+  if (outer.size() < parts)
+    return std::to_string(outer.size()) + " outlines on the cut layer for " + std::to_string(parts) + " parts";
+  std::vector<kerfwork::vec_t<2>> notes;
+  for (const auto& line : drawing.lines)
+    if (line.layer == "annotation")
+      notes.push_back(line.from);
+  for (std::size_t k = 0; k < parts; ++k)
+    if (std::none_of(notes.begin(), notes.end(), [&](const auto& p) { return insideLoop(cut.loops[outer[k]], p); }))
+      return "a part's outline missing from the cut layer: a cut loop of area " +
+             std::to_string(loopArea(cut.loops[outer[k]])) + " holds no label";
   return "";
 }
 

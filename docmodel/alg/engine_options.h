@@ -11,6 +11,13 @@
 // and in slices mode (1) the slicing set (FabSliceParams::addProperties),
 // in panels mode (2) the panel set (FabPanelParams::addProperties) after it.
 //
+// Lengths are given in the run's unit (the manager's "units") and kept in
+// inches, the engine's unit: numbers declared in inches or in the run's
+// unit are converted, areas (declared with the square suffix: max_area,
+// filter_area) by the square of the factor, and the positions in the
+// model's space (radial_center, symmetry_plane_point, depths1, depths2
+// outside radial slicing, spline_points) likewise.
+//
 // fabReadEngineOptions(words, props): reads `words` into `props` one option
 // at a time and returns them grouped, each option with the value word it
 // took. Throws kerfwork::argument_error with the manager's message for an

@@ -33,6 +33,22 @@ using kerfwork::vec_t;
 
 namespace {
 
+// The printing plotters show every colour as the plan does (fabConvertColor:
+// cut blue or annotation red), except while the sheet's own outline is
+// drawn: it keeps the frame colour, and so its own layer, whatever colours
+// the parts carry.
+class PlanColors {
+public:
+  virtual ~PlanColors() = default;
+  void drawingSheetOutline(bool on) { outline_ = on; }
+
+protected:
+  vec_t<3> planColor(const vec_t<3>& color) const { return outline_ ? color : voDMD::fabConvertColor(color); }
+
+private:
+  bool outline_ = false;
+};
+
 struct EpsFormat {
   static constexpr const char* extension = "eps";
   static void header(std::FILE* f, const vec_t<2>& size, const vec_t<2>& margin, double scale, double lineWidth)
@@ -53,7 +69,7 @@ struct DxfFormat {
 // which stops the drawing; finish() closes the archive and tells whether it
 // was written whole.
 template <class Base, class Format>
-class PageFilePlotter : public Base {
+class PageFilePlotter : public Base, public PlanColors {
 public:
   PageFilePlotter(const zeString::IString& output, bool zip) : output_(output), zip_(zip) {}
   ~PageFilePlotter() override
@@ -120,7 +136,7 @@ public:
     pageIndex_ = -1;
   }
 
-  void set_color(const vec_t<3>& color) override { Base::set_color(voDMD::fabConvertColor(color)); }
+  void set_color(const vec_t<3>& color) override { Base::set_color(planColor(color)); }
 
 private:
   std::string trunk() const { return output_.baseTrunk().asUTF8(); }
@@ -200,7 +216,7 @@ struct OutputPDF {
 };
 
 // The plotter interface on the pages of one libharu document.
-class PDFPlotter : public kerfwork::plotter_t {
+class PDFPlotter : public kerfwork::plotter_t, public PlanColors {
 public:
   PDFPlotter(HPDF_Doc doc, const OutputPDF& context) : doc_(doc), context_(context) {}
   // A page left open by an error: its path is ended and its saved states
@@ -237,7 +253,7 @@ public:
   void set_line_width(int width) override { call(HPDF_Page_SetLineWidth(page_, f(width))); }
   void set_color(const vec_t<3>& color) override
   {
-    const vec_t<3> c = voDMD::fabConvertColor(color);
+    const vec_t<3> c = planColor(color);
     call(HPDF_Page_SetRGBStroke(page_, f(c[0]), f(c[1]), f(c[2])));
   }
   void rotate(double degrees) override
@@ -372,7 +388,12 @@ void printLayoutSheets(const voDMD::LayoutSheets& sheets, const vec_t<2>& page, 
 
 void drawSheetBorder(const vec_t<2>& stock, kerfwork::plotter_t& plotter, double scale)
 {
-  plotter.set_color(vec_t<3>(0, 0, 1));
+  PlanColors* plan = dynamic_cast<PlanColors*>(&plotter);
+  if (plan)
+    plan->drawingSheetOutline(true);
+  plotter.set_color(kerfwork::sheet_frame_color);
+  if (plan)
+    plan->drawingSheetOutline(false);
   const kerfwork::poly_t border{{0, 0}, {stock.x(), 0}, {stock.x(), stock.y()}, {0, stock.y()}, {0, 0}};
   kerfwork::plot_polyline(plotter, border, scale, vec_t<2>(0, 0));
 }

@@ -15,8 +15,11 @@
 //   a line on the Fabrication channel; a broken archive and temporary page
 //   files are removed. A standard exception while drawing (a missing key):
 //   false, the sheets finished before stay written (and archived).
-// Every colour goes through voDMD::fabConvertColor: blue (engine green and
-// blue) or red (the others); in DXF the layers "tool_path" and "annotation".
+// Every colour of the parts goes through voDMD::fabConvertColor: blue (engine
+// green and blue) or red (the others); in DXF the layers "tool_path" and
+// "annotation". The sheet's own outline keeps the frame colour (magenta,
+// kerfwork::sheet_frame_color): never cut, in DXF the layer "sheet_outline".
+// A DXF plan declares its unit (inches) and its layers in its header.
 //
 // fabPrintLayoutPDF (pipeline, file name): one PDF document, one page per
 // sheet of stock x unit_conversion points, line width 0; rotated parts are
@@ -39,8 +42,9 @@
 // printLayoutSheets: the page is centred on the stock (margin = half the
 // difference); per sheet, begin (index, count, stock, no margin, scale,
 // line width), every part by part_t::print_at at its position plus the
-// margin (red left out of the filter when labels are off), the blue stock
-// border (drawSheetBorder), end. Cost: linear in the points drawn.
+// margin (red left out of the filter when labels are off), the stock
+// border in the frame colour (drawSheetBorder), end. Cost: linear in the
+// points drawn.
 
 #include "docmodel/fab/fab_layout.h"
 #include "kerfwork/base/vec.h"

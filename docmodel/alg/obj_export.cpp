@@ -140,6 +140,7 @@ struct FabSlicesObjExport::Impl {
   const voDMD::FabAssembly& assembly;
   zeString::IString baseName;
   zeOS::Filename directory;
+  double lengthScale;
   bool zip = false;
   bool geometry = false;
   bool materials = false;
@@ -147,8 +148,8 @@ struct FabSlicesObjExport::Impl {
   zeOS::StopWatch fileTime;
 
   Impl(const voDMD::FabSlices& s, const voDMD::FabAssembly& a, const zeString::IString& base,
-       const zeOS::Filename& dir)
-      : slices(s), assembly(a), baseName(base), directory(dir)
+       const zeOS::Filename& dir, double scale)
+      : slices(s), assembly(a), baseName(base), directory(dir), lengthScale(scale)
   {
   }
 
@@ -177,7 +178,7 @@ struct FabSlicesObjExport::Impl {
     voSupport::DebugPrint print("FabSlicesObjExportImpl::writeGeometry", voSupport::DebugCode::Fabrication);
     geometryTime.clear();
     fileTime.clear();
-    ObjWriter writer(out);
+    ObjWriter writer(out, lengthScale);
     writeObjHeader(out, materials, baseName, "slices", slices.getNumSlices());
     for (int s = 0; s < slices.getNumSlices(); ++s) {
       const voDMD::FabSlices::SlicePtr slice = slices.getSlice(s);
@@ -273,8 +274,9 @@ struct FabSlicesObjExport::Impl {
 };
 
 FabSlicesObjExport::FabSlicesObjExport(const voDMD::FabSlices& slices, const voDMD::FabAssembly& assembly,
-                                       const zeString::IString& baseName, const zeOS::Filename& directory)
-    : impl_(std::make_shared<Impl>(slices, assembly, baseName, directory))
+                                       const zeString::IString& baseName, const zeOS::Filename& directory,
+                                       double lengthScale)
+    : impl_(std::make_shared<Impl>(slices, assembly, baseName, directory, lengthScale))
 {
 }
 
@@ -287,12 +289,13 @@ struct FabPanelsObjExport::Impl {
   const voDMD::FabPanels& panels;
   zeString::IString baseName;
   zeOS::Filename directory;
+  double lengthScale;
   bool zip = false;
   bool geometry = false;
   bool materials = false;
 
-  Impl(const voDMD::FabPanels& p, const zeString::IString& base, const zeOS::Filename& dir)
-      : panels(p), baseName(base), directory(dir)
+  Impl(const voDMD::FabPanels& p, const zeString::IString& base, const zeOS::Filename& dir, double scale)
+      : panels(p), baseName(base), directory(dir), lengthScale(scale)
   {
   }
 
@@ -321,7 +324,7 @@ struct FabPanelsObjExport::Impl {
   void writeGeometry(ExportTextFile& out) const
   {
     voSupport::DebugPrint print("FabPanelsObjExportImpl::writeGeometry", voSupport::DebugCode::Fabrication);
-    ObjWriter writer(out);
+    ObjWriter writer(out, lengthScale);
     writeObjHeader(out, materials, baseName, "panels", panels.getNumPanels());
     for (int i = 0; i < panels.getNumPanels(); ++i) {
       const voDMD::FabPanelTessellation* t = tessellation(i);
@@ -369,8 +372,8 @@ struct FabPanelsObjExport::Impl {
 };
 
 FabPanelsObjExport::FabPanelsObjExport(const voDMD::FabPanels& panels, const zeString::IString& baseName,
-                                       const zeOS::Filename& directory)
-    : impl_(std::make_shared<Impl>(panels, baseName, directory))
+                                       const zeOS::Filename& directory, double lengthScale)
+    : impl_(std::make_shared<Impl>(panels, baseName, directory, lengthScale))
 {
 }
 
@@ -386,7 +389,7 @@ bool fabSlicesOBJExport(const zeString::IString& path)
   const voDMD::FabAssembly* assembly = slices ? slices->owner()->findAttribute<voDMD::FabAssembly>() : nullptr;
   if (!assembly) return false;
   const ExportTarget target = splitExportPath(path);
-  return FabSlicesObjExport(*slices, *assembly, target.baseName, target.directory)
+  return FabSlicesObjExport(*slices, *assembly, target.baseName, target.directory, driver->toModelDisplayUnit())
       .exportSlicesAndMaterials(target.zip);
 }
 
@@ -396,7 +399,8 @@ bool fabPanelsOBJExport(const zeString::IString& path)
   const voDMD::FabPanels* panels = driver ? driver->panels() : nullptr;
   if (!panels) return false;
   const ExportTarget target = splitExportPath(path);
-  return FabPanelsObjExport(*panels, target.baseName, target.directory).exportPanelsAndMaterials(target.zip);
+  return FabPanelsObjExport(*panels, target.baseName, target.directory, driver->toModelDisplayUnit())
+      .exportPanelsAndMaterials(target.zip);
 }
 
 bool fabOriginalOBJExport(const zeString::IString& path)

@@ -50,6 +50,12 @@
 // added to or closed, or when any copy fails, texture images included.
 // Temporary files are always removed. Costs: one pass over the meshes.
 //
+// The exporters write world coordinates (the pipeline's inches) times
+// `lengthScale` (1 unless given): the entry points below pass the model's
+// display unit per inch (FabPipeline::toModelDisplayUnit), so the file is in
+// the unit of the model the user gave. Texture coordinates are computed
+// before the scale and do not change with it.
+//
 // fabSlicesOBJExport(path), fabPanelsOBJExport(path): the exports of the
 // current document's pipeline (fabFindPipeline) with materials, to the
 // folder and base name of `path`, zipped when it ends in ".zip"; false
@@ -79,7 +85,7 @@ namespace voDMA {
 class FabSlicesObjExport {
 public:
   FabSlicesObjExport(const voDMD::FabSlices& slices, const voDMD::FabAssembly& assembly,
-                     const zeString::IString& baseName, const zeOS::Filename& directory);
+                     const zeString::IString& baseName, const zeOS::Filename& directory, double lengthScale = 1.0);
   bool exportSlices(bool zip);
   bool exportSlicesAndMaterials(bool zip);
 
@@ -92,7 +98,7 @@ private:
 class FabPanelsObjExport {
 public:
   FabPanelsObjExport(const voDMD::FabPanels& panels, const zeString::IString& baseName,
-                     const zeOS::Filename& directory);
+                     const zeOS::Filename& directory, double lengthScale = 1.0);
   bool exportPanels(bool zip);
   bool exportPanelsAndMaterials(bool zip);
 

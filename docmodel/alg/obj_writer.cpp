@@ -8,8 +8,8 @@ void ObjWriter::writeMesh(const zeGeom::CompactMesh& mesh, const std::string& na
   out_.text(name);
   out_.text('\n');
   const int n = mesh.numVertices();
-  writeVectors("v ", mesh.getVertices(), n);
-  if (const zeGeom::NormalFlt* normals = mesh.getNormals()) writeVectors("vn ", normals, n);
+  writeVectors("v ", mesh.getVertices(), n, scale_);
+  if (const zeGeom::NormalFlt* normals = mesh.getNormals()) writeVectors("vn ", normals, n, 1.0);
   const zeLinear::Point2Flt* tex = mesh.hasSTs() ? mesh.getSTs() : mesh.getUVs();
   if (tex)
     for (int i = 0; i < n; ++i) {
@@ -31,15 +31,15 @@ void ObjWriter::writeMaterialSwitch(const std::string& name)
 }
 
 template <class V>
-void ObjWriter::writeVectors(const char* tag, const V* v, int n)
+void ObjWriter::writeVectors(const char* tag, const V* v, int n, double scale)
 {
   for (int i = 0; i < n; ++i) {
     out_.text(tag);
-    out_.number(v[i].x);
+    out_.number(v[i].x * scale);
     out_.text(' ');
-    out_.number(v[i].y);
+    out_.number(v[i].y * scale);
     out_.text(' ');
-    out_.number(v[i].z);
+    out_.number(v[i].z * scale);
     out_.text('\n');
   }
 }

@@ -3,7 +3,9 @@
 // (export_files.h), with vertex indices counting on across the file from the
 // writer's creation.
 //
-// writeMesh(mesh, name): "o <name>"; "v x y z" per vertex; "vn x y z" per
+// writeMesh(mesh, name): "o <name>"; "v x y z" per vertex (each coordinate
+// times the writer's scale, 1 unless given: the unit the file is in per unit
+// of the mesh); "vn x y z" per
 // vertex when the mesh has normals; "vt s t" per vertex when it has STs
 // (else UVs, when it has those); one "f" line per triangle, its corners
 // I = index + written + 1 as "I/I/I" (normals and texture coordinates),
@@ -23,7 +25,7 @@ namespace voDMA {
 
 class ObjWriter {
 public:
-  explicit ObjWriter(ExportTextFile& out) : out_(out) {}
+  explicit ObjWriter(ExportTextFile& out, double scale = 1.0) : out_(out), scale_(scale) {}
 
   void writeMesh(const zeGeom::CompactMesh& mesh, const std::string& name);
   void writeMaterialSwitch(const std::string& name);
@@ -31,10 +33,11 @@ public:
 
 private:
   template <class V>
-  void writeVectors(const char* tag, const V* v, int n);
+  void writeVectors(const char* tag, const V* v, int n, double scale);
   void writeFaces(const zeGeom::CompactMesh& mesh, bool normals, bool tex);
 
   ExportTextFile& out_;
+  double scale_;
   long long written_ = 0;
 };
 

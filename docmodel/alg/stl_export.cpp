@@ -49,9 +49,15 @@ struct FabSlicesStlExport::Impl {
   const voDMD::FabAssembly* assembly;
   zeString::IString baseName;
   zeOS::Filename directory;
+  double lengthScale = 1.0;
   bool zip = false;
   zeOS::StopWatch fileTime{};
   zeOS::StopWatch geometryTime{};
+
+  // The writers' axis factors: none at scale 1, so the text stays that of
+  // the single-precision coordinates.
+  const double* scale() const { return lengthScale == 1.0 ? nullptr : scales.data(); }
+  std::array<double, 3> scales{lengthScale, lengthScale, lengthScale};
 
   bool exportSlices(bool zipFlag)
   {
@@ -68,7 +74,7 @@ struct FabSlicesStlExport::Impl {
     ExportTextFile all;
     if (!all.open(allPath)) return false;
     files.push_back({allPath, base + ".stl"});
-    StlWriter allWriter(all);
+    StlWriter allWriter(all, scale());
     fileTime.clear();
     geometryTime.clear();
     for (int i = 0; i < slices.getNumSlices(); ++i) {
@@ -78,7 +84,7 @@ struct FabSlicesStlExport::Impl {
         if (!own.open(path)) return false;
         files.push_back({path, base + "-Slice-" + std::to_string(i + 1) + ".stl"});
       }
-      StlWriter ownWriter(own);
+      StlWriter ownWriter(own, scale());
       const SlicePlacement place = slicePlacement(slices, i);
       const voDMD::FabSlices::Tessellations& parts = slices.sliceTessellation(i);
       for (int j = 0; j < static_cast<int>(parts.size()); ++j) {
@@ -103,8 +109,9 @@ struct FabSlicesStlExport::Impl {
 };
 
 FabSlicesStlExport::FabSlicesStlExport(const voDMD::FabSlices& slices, const voDMD::FabAssembly* assembly,
-                                       const zeString::IString& baseName, const zeOS::Filename& directory)
-    : impl_(std::make_shared<Impl>(Impl{slices, assembly, baseName, directory}))
+                                       const zeString::IString& baseName, const zeOS::Filename& directory,
+                                       double lengthScale)
+    : impl_(std::make_shared<Impl>(Impl{slices, assembly, baseName, directory, lengthScale}))
 {
 }
 
@@ -197,7 +204,7 @@ bool fabSlicesSTLExport(const zeString::IString& path)
   if (!slices) return false;
   const ExportTarget target = splitExportPath(path);
   return FabSlicesStlExport(*slices, slices->owner()->findAttribute<voDMD::FabAssembly>(), target.baseName,
-                            target.directory)
+                            target.directory, driver->toModelDisplayUnit())
       .exportSlices(target.zip);
 }
 

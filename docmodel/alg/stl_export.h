@@ -11,7 +11,9 @@
 // of every slice, "solid Slice<i>Part<j>" (0-based, no separators), each the
 // part's caps lifted to the top, its ribbons and its caps mirrored to the
 // bottom, in world space (slice_part_placement.h): a closed, outward solid
-// of the part's area times the stock depth. With the zip flag the archive
+// of the part's area times the stock depth, its coordinates (the pipeline's
+// inches) times `lengthScale` (1 unless given; fabSlicesSTLExport passes the
+// model's display unit per inch). With the zip flag the archive
 // <directory>/<base>.zip holds <base>.stl and one file per slice,
 // <base>-Slice-<k>.stl with k counted from 1, holding that slice's solids;
 // without it <directory>/<base>.stl alone is written (the per-slice files
@@ -62,7 +64,7 @@ namespace voDMA {
 class FabSlicesStlExport {
 public:
   FabSlicesStlExport(const voDMD::FabSlices& slices, const voDMD::FabAssembly* assembly,
-                     const zeString::IString& baseName, const zeOS::Filename& directory);
+                     const zeString::IString& baseName, const zeOS::Filename& directory, double lengthScale = 1.0);
   bool exportSlices(bool zip);
 
   struct Impl;

@@ -268,6 +268,7 @@ void FabParams::writePF(voPF::WriteInterface& wi, int chunks) const
   for (const Value<double>* v : {&kerf, &stockWidth, &stockHeight, &stockDepth, &pageWidth, &pageHeight})
     w.writeDouble(v->get());
   if (chunk(w, chunks)) w.writeDouble(toolDiameter.get());
+  if (chunk(w, chunks)) w.writeBool(lengthsInInches.get());
   w.endSubPacket();
 }
 
@@ -279,6 +280,9 @@ void FabParams::readPF(voPF::ReadInterface& ri)
   readValue(r, units);
   for (Value<double>* v : {&kerf, &stockWidth, &stockHeight, &stockDepth, &pageWidth, &pageHeight}) readValue(r, *v);
   if (r.nextChunk()) readValue(r, toolDiameter);
+  // A file written before this chunk kept its lengths in `units`.
+  store(lengthsInInches, false);
+  if (r.nextChunk()) readValue(r, lengthsInInches);
   r.endSubPacket();
   bindValues(*this);
 }

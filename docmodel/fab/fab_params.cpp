@@ -22,9 +22,8 @@ const char* const pageHelpHeight =
     "tiled\nonto a piece of stock";
 
 // Exact comparison; anything else is taken as inches.
-LengthUnits lengthUnitOf(const zeString::CString& units)
+LengthUnits lengthUnitOf(std::string_view text)
 {
-  const std::string_view text = units.view();
   if (text == "mm") return voSupport::Units::Millimeters;
   if (text == "ft") return voSupport::Units::Feet;
   if (text == "cm") return voSupport::Units::Centimeters;
@@ -71,7 +70,8 @@ void FabParams::onModified(const Modification& modification)
   Attribute::onModified(modification);
   if (!modification.hasValue(&stockDepth) || !owner()) return;
   FabSliceParams* slices = owner()->findAttribute<FabSliceParams>();
-  if (slices && stockDepth.get() > slices->sliceDepth.get()) slices->sliceDepth.set(stockDepth.get());
+  const double depth = toInches(stockDepth.get());
+  if (slices && depth > slices->sliceDepth.get()) slices->sliceDepth.set(depth);
 }
 
 std::shared_ptr<kerfwork::prop_manager> FabParams::createPropManager() const
@@ -119,19 +119,33 @@ void FabParams::installProperties(kerfwork::prop_manager& m) const
   describe(*m.add_prop("tool_diameter", 0.0, true), 2, "in", true, true, "tool diameter)");
 }
 
+double FabParams::toInches(double length) const { return toInches(length, units.get().view()); }
+
+double FabParams::toInches(double length, std::string_view units)
+{
+  // Dividing by the exact count per inch keeps the lengths users give in
+  // round millimetres round in inches (6.35 mm is 0.25 in, not a hair less).
+  switch (lengthUnitOf(units)) {
+  case voSupport::Units::Millimeters: return length / 25.4;
+  case voSupport::Units::Centimeters: return length / 2.54;
+  case voSupport::Units::Feet: return length * 12;
+  default: return length;
+  }
+}
+
 void FabParams::setProperties(kerfwork::prop_manager& m) const
 {
-  const LengthUnits unit = lengthUnitOf(units.get());
-  m.set("unit_conversion", Length(Length(1.0, unit), voSupport::Units::Points).value());
+  // The engine computes in inches: the stored lengths are converted here, and
+  // "unit_conversion" (points per engine length) keeps its 72.
   m.set("units", units.get().str());
-  m.set("kerf", kerf.get());
-  m.set("tool_diameter", toolDiameter.get());
-  m.set("stock_width", stockWidth.get());
-  m.set("stock_height", stockHeight.get());
-  m.set("stock_depth", stockDepth.get());
-  const double margin = Length(Length(5.0, voSupport::Units::Millimeters), unit).value();
-  m.set("page_width", stockWidth.get() - 2 * margin);
-  m.set("page_height", stockHeight.get() - 2 * margin);
+  m.set("kerf", toInches(kerf.get()));
+  m.set("tool_diameter", toInches(toolDiameter.get()));
+  m.set("stock_width", toInches(stockWidth.get()));
+  m.set("stock_height", toInches(stockHeight.get()));
+  m.set("stock_depth", toInches(stockDepth.get()));
+  const double margin = Length(Length(5.0, voSupport::Units::Millimeters), voSupport::Units::Inches).value();
+  m.set("page_width", toInches(stockWidth.get()) - 2 * margin);
+  m.set("page_height", toInches(stockHeight.get()) - 2 * margin);
 }
 
 }  // namespace voDMD

@@ -109,7 +109,8 @@ void FabSliceParams::onModified(const Modification& modification)
   Attribute::onModified(modification);
   if (!modification.hasValue(&sliceDepth) || !owner()) return;
   const FabParams* params = owner()->findAttribute<FabParams>();
-  if (params && params->stockDepth.get() > sliceDepth.get()) sliceDepth.set(params->stockDepth.get());
+  const double stock = params ? params->toInches(params->stockDepth.get()) : 0.0;
+  if (params && stock > sliceDepth.get()) sliceDepth.set(stock);
 }
 
 const FabParams& FabSliceParams::general() const
@@ -168,7 +169,7 @@ void FabSliceParams::setProperties(kerfwork::prop_manager& m) const
   }
   switch (mode_) {
   case Stacked:
-    m.set("slice_depth", general().stockDepth.get());
+    m.set("slice_depth", m.get<double>("stock_depth"));
     break;
   case LinearPath:
     m.set("slice_depth", sliceDepth.get());

@@ -18,9 +18,12 @@
 // (asserted) with undo: mode (0), distribution (1), relief (0), dowel (2).
 // A clone copies every member.
 //
+// Lengths are inches, the pipeline's own unit, whatever the unit of the
+// general parameters (voDMD::FabParams::units).
+//
 // Spacing rule: a delivered modification carrying sliceDepth below the
-// owner's voDMD::FabParams::stockDepth raises it to the stock depth through
-// a modification of its own; equal or larger depths stay.
+// owner's voDMD::FabParams::stockDepth (in inches) raises it to the stock
+// depth through a modification of its own; equal or larger depths stay.
 //
 // addProperties(manager): on a manager that already holds the general set
 // (voDMD::FabParams::createPropManager), declares the slicer's own set and
@@ -29,8 +32,8 @@
 // "split_large_parts" (always true outside the interlocked modes), the
 // filters, notch, biscuit and dowel values, "min_point_spacing" (0.02 for a
 // square relief with no tool diameter, else 0), by mode the depth lists
-// (sorted copies, interlocked modes), "slice_depth" (stacked: the stock
-// depth; straight path: sliceDepth), "spline_points" (stored points plus
+// (sorted copies, interlocked modes), "slice_depth" (stacked: the
+// manager's "stock_depth"; straight path: sliceDepth), "spline_points" (stored points plus
 // computePlaneOffset(frame)) or the radial centre, count and offset, then
 // the dogbone angle and length of the relief and the dowel's "dowel_sides"
 // code (index 0..5 to 4, 6, 16, 12, 13, 14; any other index sets nothing).

@@ -272,7 +272,7 @@ double FabSlices::scalarHalfThickness() const
 {
   const voDMD::Object* holder = params_ ? params_->owner() : nullptr;
   const FabParams* general = holder ? holder->findAttribute<FabParams>() : nullptr;
-  return general ? general->stockDepth.get() / 2 : 0.0;
+  return general ? general->toInches(general->stockDepth.get()) / 2 : 0.0;
 }
 
 zeLinear::Vector FabSlices::halfThickness(int i) const

@@ -130,6 +130,8 @@ public:
   int getLargestComponent() const noexcept { return largestComponent_; }
   void resetComponents(const FabPipeline* pipeline);
 
+  // Half the stock depth in inches (the slices' unit); 0 without general
+  // parameters. halfThickness(i): that length along slice i's normal.
   double scalarHalfThickness() const;
   zeLinear::Vector halfThickness(int i) const;
 

@@ -180,6 +180,17 @@ void part_t::subtract_polygons(const polys_t& cut, double min_area)
   recolor_largest_first(color0, gap0);
 }
 
+void part_t::offset_polygons(double distance)
+{
+  if (polygons.empty() || distance == 0)
+    return;
+  const vec_t<3> color0 = colors[0];
+  const double gap0 = gaps[0];
+  polygons = split_polygons(miter_offset_polygons(polygons, distance, 2.0), 0);
+  recolor_largest_first(color0, gap0);
+  recompute_box();
+}
+
 void part_t::check_thinness(double width)
 {
   const polys_t simplified = simplify_polygons(polygons, 0.0001);

@@ -73,6 +73,15 @@ public:
   // gap-0, non-positive polygons after it.
   void subtract_polygons(const polys_t& cut, double min_area);
 
+  // Moves every polygon's edges `distance` to its outside: for a positive
+  // distance counter-clockwise outlines grow and clockwise holes shrink, so
+  // a cut 2 x distance wide along them leaves the part at its size (kerf
+  // compensation). Corners are mitred (limit 2); the result is cleaned by
+  // split_polygons, so holes that close up vanish, and coloured as
+  // union_polygons colours it; `box` is recomputed. Labels stay. A part
+  // without polygons, or a distance of 0, is left as it is.
+  void offset_polygons(double distance);
+
   // Appends a thin_part_error_t holding the regions where the part is
   // narrower than 2 * width; nothing else changes.
   void check_thinness(double width);

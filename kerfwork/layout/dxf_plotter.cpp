@@ -24,6 +24,12 @@ std::int64_t truncated_channel(double c)
 
 }  // namespace
 
+const dxf_layer_t& dxf_layer_for(std::int64_t color_code)
+{
+  constexpr std::int64_t blue = 255, magenta = 255 * (65536 + 1);
+  return color_code == blue ? dxf_cut_layer : color_code == magenta ? dxf_sheet_layer : dxf_annotation_layer;
+}
+
 void dxf_plotter_t::begin(int, int, const vec_t<2>&, const vec_t<2>&, double, double) {}
 
 void dxf_plotter_t::end(const vec_t<2>&, double) {}
@@ -66,11 +72,10 @@ void dxf_plotter_t::stroke() {}
 
 void dxf_plotter_t::write_line(const vec_t<2>& from, const vec_t<2>& to) const
 {
-  // Only pure blue is cut. Group codes: 8 layer, 62 colour number (5 blue,
-  // 1 red), 10/20 start, 11/21 end.
-  const bool cut = color_code_ == 255;
-  c_fprintf(file_, "0\nLINE\n8\n%s\n62\n%d\n10\n%f\n20\n%f\n11\n%f\n21\n%f\n",
-            cut ? "tool_path" : "annotation", cut ? 5 : 1, from.x(), from.y(), to.x(), to.y());
+  // Group codes: 8 layer, 62 colour number, 10/20 start, 11/21 end.
+  const dxf_layer_t& layer = dxf_layer_for(color_code_);
+  c_fprintf(file_, "0\nLINE\n8\n%s\n62\n%d\n10\n%f\n20\n%f\n11\n%f\n21\n%f\n", layer.name, layer.color,
+            from.x(), from.y(), to.x(), to.y());
 }
 
 }  // namespace kerfwork

@@ -5,9 +5,8 @@
 // Points arrive in points (1/72 inch) and are mapped through the current
 // transform, then divided by 72. The first point after new_path only records
 // where the next LINE starts; each later point writes a LINE from the previous
-// recorded point (the origin before any). Pure blue (colour code 255) goes to
-// layer "tool_path" with DXF colour 5, everything else to "annotation" with
-// colour 1. rotate (degrees, counter-clockwise) and translate act in the frame
+// recorded point (the origin before any), on the layer its colour chooses
+// (dxf_layer_for). rotate (degrees, counter-clockwise) and translate act in the frame
 // set up by the earlier calls, as in PostScript. push/pop save and restore the
 // transform; a pop without a saved transform leaves it unchanged. begin, end,
 // set_line_width and stroke do nothing: derived plotters write the DXF header
@@ -22,6 +21,26 @@
 #include <vector>
 
 namespace kerfwork {
+
+// A layer of the DXF plans: its name and its DXF colour number.
+struct dxf_layer_t {
+  const char* name;
+  int color;
+};
+
+// The layers every DXF plan declares, in the order of its layer table: what
+// is cut ("tool_path", colour 5 blue), what is drawn for the maker
+// ("annotation", 1 red) and the outline of the sheet itself
+// ("sheet_outline", 6 magenta), which a cutter must not cut.
+inline constexpr dxf_layer_t dxf_cut_layer{"tool_path", 5};
+inline constexpr dxf_layer_t dxf_annotation_layer{"annotation", 1};
+inline constexpr dxf_layer_t dxf_sheet_layer{"sheet_outline", 6};
+inline constexpr dxf_layer_t dxf_layers[] = {dxf_cut_layer, dxf_annotation_layer, dxf_sheet_layer};
+
+// The layer of a stroke by its colour code (dxf_plotter_t::color_code): pure
+// blue (255) is cut, the magenta of sheet frames (255 x 65537) is the sheet's
+// outline, anything else is annotation.
+const dxf_layer_t& dxf_layer_for(std::int64_t color_code);
 
 class dxf_plotter_t : public plotter_t {
 public:

@@ -1,6 +1,9 @@
 #include "kerfwork/layout/plot_file_sections.h"
 
 #include "kerfwork/layout/c_printf.h"
+#include "kerfwork/layout/dxf_plotter.h"
+
+#include <iterator>
 
 namespace kerfwork {
 
@@ -70,7 +73,21 @@ void write_eps_footer(std::FILE* file)
   c_fprintf(file, "showpage\n");
 }
 
-void write_dxf_header(std::FILE* file) { c_fprintf(file, "0\nSECTION\n2\nENTITIES\n"); }
+void write_dxf_header(std::FILE* file)
+{
+  // Release 12 needs no entity handles. Its coordinates are inches
+  // ($INSUNITS 1), imperial drawing ($MEASUREMENT 0), whatever the unit the
+  // lengths were given in.
+  c_fprintf(file, "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n9\n$MEASUREMENT\n70\n0\n"
+                  "0\nENDSEC\n");
+  // The layers reference the continuous line type, so it is declared too.
+  c_fprintf(file, "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n0\nLTYPE\n2\nCONTINUOUS\n70\n0\n3\nSolid line\n"
+                  "72\n65\n73\n0\n40\n0.0\n0\nENDTAB\n");
+  c_fprintf(file, "0\nTABLE\n2\nLAYER\n70\n%d\n", static_cast<int>(std::size(dxf_layers)));
+  for (const dxf_layer_t& layer : dxf_layers)
+    c_fprintf(file, "0\nLAYER\n2\n%s\n70\n0\n62\n%d\n6\nCONTINUOUS\n", layer.name, layer.color);
+  c_fprintf(file, "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n");
+}
 
 void write_dxf_footer(std::FILE* file) { c_fprintf(file, "0\nENDSEC\n0\nEOF\n"); }
 

@@ -12,8 +12,11 @@
 // sets `line_width`, opens a gsave and moves the origin to the inner corner of
 // the margin. The EPS prolog turns showpage into a no-op for the importing
 // program; write_eps_footer closes the page of both headers.
-// A DXF file is write_dxf_header, the LINE entities, write_dxf_footer: a bare
-// ENTITIES section, without HEADER, TABLES or BLOCKS.
+// A DXF file (release 12) is write_dxf_header, the LINE entities,
+// write_dxf_footer: a HEADER stating that coordinates are inches ($INSUNITS
+// 1, $MEASUREMENT 0), TABLES declaring the continuous line type and the
+// layers of dxf_layers (dxf_plotter.h) with their colours, then the ENTITIES
+// section that the footer closes. No BLOCKS section.
 
 #include "kerfwork/base/vec.h"
 #include "kerfwork/geom/poly.h"

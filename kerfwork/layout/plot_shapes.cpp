@@ -4,9 +4,10 @@
 
 namespace kerfwork {
 
+const vec_t<3> sheet_frame_color(1, 0, 1);
+
 namespace {
 
-const vec_t<3> frame_color(1, 0, 1);
 constexpr double mark_length = 0.5;
 
 // The frame rectangle's lower-left and upper-right corners: the margin is
@@ -29,7 +30,7 @@ poly_t offset_by(poly_t polyline, const vec_t<2>& corner)
 
 void plot_frame_paths(plotter_t& plotter, const polys_t& paths, double scale)
 {
-  plotter.set_color(frame_color);
+  plotter.set_color(sheet_frame_color);
   for (const poly_t& path : paths)
     plot_polyline(plotter, path, scale, vec_t<2>(0, 0));
 }

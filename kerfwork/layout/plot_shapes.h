@@ -5,9 +5,10 @@
 // (p - origin) * scale, then stroke; an empty polyline gives an empty path.
 // A closed outline repeats its first point at the end.
 //
-// The frames are drawn in magenta (1, 0, 1), set once through the plotter, in
-// drawing units (inches) times `scale`. For a sheet at corner p with size s
-// and margin m, the frame rectangle runs from p - m/2 to p + s + m/2:
+// The frames are drawn in sheet_frame_color, magenta (1, 0, 1), the colour
+// of whatever outlines a sheet (a layer of its own in DXF, never cut), set
+// once through the plotter, in drawing units (inches) times `scale`. For a
+// sheet at corner p with size s and margin m, the frame rectangle runs from p - m/2 to p + s + m/2:
 // - plot_rectangle: that rectangle, one closed path of five points;
 // - plot_corner_marks: four L-shaped paths with arms 0.5 long lying on the
 //   rectangle, lower-left, lower-right, upper-right, upper-left;
@@ -22,6 +23,8 @@
 #include "kerfwork/layout/plotter.h"
 
 namespace kerfwork {
+
+extern const vec_t<3> sheet_frame_color;
 
 void plot_polyline(plotter_t& plotter, const poly_t& polyline, double scale, const vec_t<2>& origin);
 

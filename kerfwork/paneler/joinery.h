@@ -25,7 +25,7 @@
 //
 // make_part(set, panel), the same for every kind: a part_t made with
 // (gap_spacing, min_point_spacing), named by the panel's number ("%d"), whose
-// first polygon is border_profile in blue (magenta with perforate) with gap
+// first polygon is border_profile in blue (cut, perforated or not) with gap
 // gap_size. Then add_holes and, with perforate, add_perforations fill one
 // hole list; when it is not empty holes_as_polygons is asked once and every
 // hole, stripped of points within 0.0001 of the last kept and turned

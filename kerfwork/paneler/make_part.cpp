@@ -15,7 +15,7 @@ namespace kerfwork::panel_joinery {
 
 namespace {
 
-const vec_t<3> blue(0, 0, 1), magenta(1, 0, 1), green(0, 1, 0);
+const vec_t<3> blue(0, 0, 1), green(0, 1, 0);
 
 double squared(const vec_t<2>& v) { return dot(v, v); }
 
@@ -61,7 +61,8 @@ polys_t crossing_holes(const part_t& part, const polys_t& holes, std::size_t cou
 std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const panel_ptr& panel)
 {
   auto part = std::make_shared<part_t>(*gap_spacing, *min_point_spacing);
-  part->install_polygon(border_profile(panel), *perforate ? magenta : blue, *gap_size);
+  // The outline is cut, perforated folds or not: a plan's cut colour is blue.
+  part->install_polygon(border_profile(panel), blue, *gap_size);
   part->name = format("%d", set->tour_index(panel));
   // An outline too short to install has nothing to cross.
   if (!part->polygons.empty() && poly_self_intersects(part->polygons.front()))

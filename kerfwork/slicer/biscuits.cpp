@@ -5,7 +5,7 @@
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/slicer/dowel_holes.h"
-#include "kerfwork/slicer/radial_slicing.h"
+#include "kerfwork/slicer/dowels.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ using slices_t = std::vector<std::shared_ptr<slice_t>>;
 
 struct biscuit_run {
   const slices_t& slices;
-  double diameter, gap_spacing, min_point_spacing, gap_size;
+  double diameter, gap_spacing, min_point_spacing, gap_size, kerf, tool_radius;
   mark_sets_t marks;
   partner_graph_t graph;
   std::vector<std::shared_ptr<part_t>> biscuits;
@@ -38,9 +38,13 @@ void make_biscuit_part(biscuit_run& run, const vec_t<2>& c, const vec_t<2>& v, s
   part_t& a = *slice.parts[j];
   part_t& b = *next.parts[k];
   const double half = 0.5 * std::max(v.x(), v.y());
-  const poly_t slot = centred_rectangle(c, {half, half});
-  a.install_polygon(slot, green, 0);
-  b.install_polygon(slot, green, 0);
+  // A hole, so clockwise like every hole of a part, and the kerf wider than
+  // the biscuit, as a dowel's hole is wider than the dowel; its corners
+  // leave the tool room.
+  polys_t slot;
+  rectangle_outline(c, 2 * half + run.kerf, 2 * half + run.kerf, run.tool_radius, slot);
+  a.install_polygon(slot.front(), green, 0);
+  b.install_polygon(slot.front(), green, 0);
   draw_mark(choose_mark(run.marks, &previous, &slice, &next), c, v, a, b);
 
   auto biscuit = std::make_shared<part_t>(run.gap_spacing, run.min_point_spacing);
@@ -117,6 +121,8 @@ std::vector<std::shared_ptr<part_t>> add_biscuits(const slices_t& slices, errors
                   props.get<double>("gap_spacing"),
                   props.get<double>("min_point_spacing"),
                   props.get<double>("biscuit_gap_size"),
+                  props.get<double>("kerf"),
+                  props.get<double>("tool_diameter") / 2,
                   {},
                   {},
                   {}};

@@ -20,10 +20,13 @@ namespace kerfwork::slicer {
 
 // The biscuit parts (none in dowel mode or without slices). Reads
 // `biscuit_diameter` D, `stock_depth`, `gap_spacing`, `min_point_spacing`,
-// `biscuit_gap_size`, `do_dowels`. Slice i joins slice i + 1 on the side +x
-// (i even) or +y (i odd) of each part's box, and on the opposite side only
-// when the first side made a biscuit. Each biscuit: a D x D green slot in
-// both parts, a mark chosen against the slices around them, the centre in
+// `biscuit_gap_size`, `kerf`, `tool_diameter`, `do_dowels`. Slice i joins
+// slice i + 1 on the side +x (i even) or +y (i odd) of each part's box, and
+// on the opposite side only when the first side made a biscuit. Each
+// biscuit: a square green slot in both parts, clockwise as a hole, D plus
+// the kerf wide (the biscuit slides in with the kerf to spare, as a dowel
+// does), with relief corners for the tool's radius (rectangle_outline of
+// dowels.h), a mark chosen against the slices around them, the centre in
 // both parts' joint points, and a part "L<slice>P<part>-L<slice>P<part>" with
 // a six-point blue outline, gap `biscuit_gap_size`. Ends with the
 // connectivity check (its error goes to `errors`). Geometry failures and

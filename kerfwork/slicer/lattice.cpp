@@ -72,12 +72,24 @@ double spacing_within_bound(double extent)
   return round_up_two_digits(extent / (max_slices_per_family - 1));
 }
 
+double per_inch(const std::string& unit)
+{
+  if (unit == "mm")
+    return 25.4;
+  if (unit == "cm")
+    return 2.54;
+  if (unit == "ft")
+    return 1.0 / 12;
+  return 1;
+}
+
 std::string slice_count_message(double count, double spacing, double extent, const std::string& unit)
 {
   const char* u = unit.c_str();
+  const double k = per_inch(unit);
   return format("too many slices: a spacing of %g %s across %g %s gives %.0f slices, more than the %d one family "
                 "may have; a spacing of at least %g %s keeps within it",
-                spacing, u, extent, u, count, max_slices_per_family, spacing_within_bound(extent), u);
+                spacing * k, u, extent * k, u, count, max_slices_per_family, spacing_within_bound(extent * k), u);
 }
 
 void check_slice_count(double count, double spacing, double extent, const std::string& unit)

@@ -44,9 +44,14 @@ struct lattice_range_t {
 };
 lattice_range_t lattice_range(double lo, double hi, double origin, double spacing, double slack);
 
-// The unit the manager's lengths are in: its "units" text when it declares
-// one as a string, else "in" (the engine's own unit).
+// The unit of the run, which messages give lengths in: the manager's
+// "units" text when it declares one as a string, else "in". The manager's
+// lengths themselves are inches, the engine's unit.
 std::string length_unit(const prop_manager& props);
+
+// How many of `unit` make an inch: 25.4 for "mm", 2.54 for "cm", 1/12 for
+// "ft", 1 for "in" and any other text.
+double per_inch(const std::string& unit);
 
 // The smallest spacing, rounded up to two significant digits, at which a
 // family of planes across `extent` keeps within max_slices_per_family; 0
@@ -54,9 +59,9 @@ std::string length_unit(const prop_manager& props);
 double spacing_within_bound(double extent);
 
 // The refusal of a family of `count` slices at `spacing` across `extent`
-// (both in `unit`): "too many slices: a spacing of S U across E U gives N
-// slices, more than the 10000 one family may have; a spacing of at least W U
-// keeps within it".
+// (both in inches), told in `unit`: "too many slices: a spacing of S U
+// across E U gives N slices, more than the 10000 one family may have; a
+// spacing of at least W U keeps within it", W rounded up in that unit.
 std::string slice_count_message(double count, double spacing, double extent, const std::string& unit);
 
 // Throws data_error with slice_count_message when count exceeds

@@ -12,6 +12,7 @@
 #include "kerfwork/slicer/slicer_errors.h"
 #include "kerfwork/slicer/split_parts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kerfwork::slicer {
@@ -45,6 +46,17 @@ void check_page_budget(const slices_t& slices, const vec_t<2>& page, int budget)
 
 }  // namespace
 
+void compensate_kerf(const slices_t& slices, const std::vector<std::shared_ptr<part_t>>& biscuits, double kerf)
+{
+  if (!(kerf > 0))
+    return;
+  for (const auto& slice : slices)
+    for (const auto& part : slice->parts)
+      part->offset_polygons(kerf / 2);
+  for (const auto& biscuit : biscuits)
+    biscuit->offset_polygons(kerf / 2);
+}
+
 bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices_t& slices,
                 std::vector<std::shared_ptr<part_t>>& biscuits, std::vector<std::shared_ptr<part_t>>& all_parts,
                 errors_t& errors, int budget)
@@ -73,10 +85,15 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
       }))
     return false;
 
+  // Stacked parts are compensated for the kerf as a whole at the end
+  // (compensate_kerf): the pieces of a split are cut without it then, and
+  // for a page the kerf smaller, so that they still fit it once grown.
+  const bool compensated = !is_waffle && budget == 0;
   if (props.get<bool>("split_large_parts") && !guarded("splitting error", errors, [&] {
         const double c = props.get<double>("max_connector_size"), kerf = props.get<double>("kerf");
+        const double grown = compensated ? std::max(kerf, 0.0) : 0.0;
         for (const auto& slice : slices)
-          split_slice_parts(*slice, page, c, kerf);
+          split_slice_parts(*slice, page - vec_t<2>(grown, grown), c, kerf - grown);
       }))
     return false;
 
@@ -106,6 +123,10 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
   const int dowel_sides = props.get<int>("dowel_sides");
   if (props.get<bool>("do_dowels") && (dowel_sides == 12 || dowel_sides == 13 || dowel_sides == 14) &&
       !guarded("dowel error", errors, [&] { make_dowels(slices, props); }))
+    return false;
+
+  if (compensated && !guarded("kerf compensation error", errors,
+                              [&] { compensate_kerf(slices, biscuits, props.get<double>("kerf")); }))
     return false;
 
   const bool label = budget == 0 && props.get<bool>("is_label_parts");

@@ -26,12 +26,25 @@ namespace kerfwork::slicer {
 // and "checking thinness - done"), "outline error" (stacked, `is_outline`;
 // prints "outlining"), "biscuit error" (stacked, `biscuit`; fills
 // `biscuits`), then "dowel error" (`do_dowels` with `dowel_sides` 12, 13 or
-// 14: appends the dowel slice) and "labeling error" (without a budget and
+// 14: appends the dowel slice), "kerf compensation error" (stacked, without
+// a budget, `kerf` above 0: compensate_kerf over the slices and the
+// biscuits; the splitting then cuts without the kerf, for a page the kerf
+// smaller) and "labeling error" (without a budget and
 // with `is_label_parts`, per slice). Parts go to `all_parts` slice by slice;
 // a labeling failure leaves those of the slices before. With budget > 0:
 // too_many_pages_t when page width x height x budget is below the parts'
 // total area (uncaught), and no filter, thinness check, outlines, biscuits
 // or labels. `mesh` is held for the call only.
+// Kerf compensation of stacked parts: every cut line of every part (and
+// biscuit) moved kerf / 2 into the side cut away (part_t::offset_polygons),
+// so a cut `kerf` wide leaves outlines, holes, split connectors and their
+// sockets at their size; a biscuit slot or dowel hole, made the kerf wider
+// than its piece, comes out so. Interlocked parts are not passed through it:
+// their notches carry the kerf themselves and their outlines stay as the
+// model gives them. Costs the Booleans of one offset per part.
+void compensate_kerf(const std::vector<std::shared_ptr<slice_t>>& slices,
+                     const std::vector<std::shared_ptr<part_t>>& biscuits, double kerf);
+
 bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, std::vector<std::shared_ptr<slice_t>>& slices,
                 std::vector<std::shared_ptr<part_t>>& biscuits, std::vector<std::shared_ptr<part_t>>& all_parts,
                 errors_t& errors, int budget);

@@ -69,6 +69,8 @@ void add_properties(prop_manager& props)
   declare_key(props, "filter_area", 0.125, {.level = 2, .unit = "in"},
               "minimum area specifying whether a part is too small for\nconstruction standards; "
               "visualized as transparent in\n3d and highlighted in red in part layout");
+  // An area: square inches.
+  props.get_prop<double>("filter_area")->set_unit_suffix("\u00b2");
   declare_key(props, "slice_depth", 0.15, {.level = 2, .unit = "in"},
               "distance between two slices; in 1d, hard linked\nto stock depth, but sets spacing in "
               "waffle independent\nof stock depth");

@@ -33,6 +33,7 @@
 #include "platform/geomkit/mesh_transform.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -110,20 +111,26 @@ voSupport::Units::LengthUnits lengthUnit(const std::string& units)
 }
 
 // Units, kerf, tool and stock in one modification; then every length the
-// pipeline displays in the same unit.
+// pipeline displays in the same unit. The stock the document starts with is
+// in inches: without --stock it keeps that size in the run's unit.
 void setGeneralParams(voDMA::FabPipeline* driver, const CommandLine& line)
 {
   voDMD::FabParams* general = driver->fabParams();
   {
     voDMD::TypedMod<voDMD::FabParams> mod(general);
+    const double perInch = voSupport::Units::Length(voSupport::Units::Length(1.0, voSupport::Units::Inches),
+                                                    lengthUnit(line.units))
+                             .value();
+    const std::array<double, 3> stock =
+      line.stock ? *line.stock
+                 : std::array<double, 3>{general->stockWidth.get() * perInch, general->stockHeight.get() * perInch,
+                                         general->stockDepth.get() * perInch};
     general->units.set(zeString::CString(line.units.c_str()), &mod);
     if (line.kerf) general->kerf.set(*line.kerf, &mod);
     if (line.tool) general->toolDiameter.set(*line.tool, &mod);
-    if (line.stock) {
-      general->stockWidth.set((*line.stock)[0], &mod);
-      general->stockHeight.set((*line.stock)[1], &mod);
-      general->stockDepth.set((*line.stock)[2], &mod);
-    }
+    general->stockWidth.set(stock[0], &mod);
+    general->stockHeight.set(stock[1], &mod);
+    general->stockDepth.set(stock[2], &mod);
     mod.send();
   }
   voDMD::FabPipeline* data = driver->pipelineData();
@@ -137,7 +144,7 @@ void setGeneralParams(voDMA::FabPipeline* driver, const CommandLine& line)
 
 // The model arrives normalised to 8 units; scale it back to its size in the
 // file (read in the chosen units), to the largest extent asked for, or by
-// the factor asked for.
+// the factor asked for, and into the pipeline's inches.
 void setModelSize(voDMA::FabPipeline* driver, const CommandLine& line)
 {
   double x = 0, y = 0, z = 0;
@@ -148,7 +155,7 @@ void setModelSize(voDMA::FabPipeline* driver, const CommandLine& line)
   auto* transform = driver->originalMesh()->owner()->findAttribute<voDMD::Transform>();
   if (!transform) return;
   voDMD::TypedMod<voDMD::Transform> mod(transform);
-  transform->assign(zeLinear::AffineMatrix(largest / 8.0));
+  transform->assign(zeLinear::AffineMatrix(voDMD::FabParams::toInches(largest / 8.0, line.units)));
   mod.send();
 }
 
@@ -203,9 +210,11 @@ void setPanels(voDMA::FabPipeline* driver, const CommandLine& line)
 // Interlocked and radial slices fall where the prepared mesh lies, so the
 // positions are stored once stage 1 has run; stacked slicing needs none.
 // False, with the reason in `refusal` and nothing stored, when a list would
-// hold more slices than one family may have.
+// hold more slices than one family may have. Spacings are given in the
+// run's unit, positions are stored in inches.
 bool setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line, std::string& refusal)
 {
+  const auto inches = [&](double spacing) { return voDMD::FabParams::toInches(spacing, line.units); };
   if (line.spacing.empty() && line.slices.size() < 2)
     return voDMA::fabSliceUniform(driver, line.slices.empty() ? kDefaultSliceCount : line.slices[0], &refusal);
   const bool radial = line.construction == CommandLine::Radial;
@@ -216,8 +225,8 @@ bool setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line, std:
       line.spacing.empty()
           ? voDMA::fabSliceUniformPrimaryByCount(driver, mod, line.slices[0], &refusal) &&
                 voDMA::fabSliceUniformSecondaryByCount(driver, mod, line.slices[1], &refusal)
-          : voDMA::fabSliceUniformPrimaryByDistance(driver, mod, line.spacing[0], &refusal) &&
-                (radial || voDMA::fabSliceUniformSecondaryByDistance(driver, mod, line.spacing.back(), &refusal));
+          : voDMA::fabSliceUniformPrimaryByDistance(driver, mod, inches(line.spacing[0]), &refusal) &&
+                (radial || voDMA::fabSliceUniformSecondaryByDistance(driver, mod, inches(line.spacing.back()), &refusal));
   // A refused list leaves the modification unsent: nothing of it is kept.
   if (stored) mod.send();
   return stored;
@@ -307,13 +316,15 @@ void writePlans(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& ou
 }
 
 // The model's first sub-mesh at its size: carried by the model's transform
-// into world space, in the run's units.
+// into world space (inches), then into the run's units.
 zeGeom::CompactMesh worldModel(voDMA::FabPipeline* driver)
 {
   const voDMD::Mesh* model = driver->originalMesh();
   zeGeom::CompactMesh mesh(*model->getSubMesh(0));
+  zeLinear::AffineMatrix toWorld(1.0);
   if (const auto* transform = model->owner()->findAttribute<voDMD::Transform>())
-    zeGeom::meshTransform(mesh, zeLinear::AffineMatrixFlt(transform->getObjToWorld()));
+    toWorld = transform->getObjToWorld();
+  zeGeom::meshTransform(mesh, zeLinear::AffineMatrixFlt(toWorld * zeLinear::AffineMatrix(driver->toModelDisplayUnit())));
   return mesh;
 }
 

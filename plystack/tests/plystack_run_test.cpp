@@ -435,4 +435,134 @@ TEST_F(PlystackRun, PanelsFollowTheEngineOptions)
   EXPECT_NE(r.err.find("no sheets to print"), std::string::npos) << r.err;
 }
 
+// The part count of a run's summary ("slices N, parts M, sheets K" or
+// "panels N, parts M, sheets K"); -1 when standard output is not one.
+int partsOf(const Outcome& r)
+{
+  std::smatch m;
+  const std::regex summary("(slices|panels) [0-9]+, parts ([0-9]+), sheets 1\n");
+  return std::regex_match(r.out, m, summary) ? std::stoi(m[2]) : -1;
+}
+
+// The lines of a plan, each from its lower end, in order: two plans of the
+// same parts at the same places give the same list.
+std::vector<kerfwork::test::dxf_line> sortedLines(const kerfwork::test::dxf_drawing& drawing)
+{
+  std::vector<kerfwork::test::dxf_line> lines = drawing.lines;
+  const auto below = [](const kerfwork::vec_t<2>& a, const kerfwork::vec_t<2>& b) {
+    return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+  };
+  for (auto& line : lines)
+    if (below(line.to, line.from)) std::swap(line.from, line.to);
+  std::sort(lines.begin(), lines.end(), [&](const auto& a, const auto& b) {
+    return a.layer != b.layer ? a.layer < b.layer : below(a.from, b.from) || (a.from == b.from && below(a.to, b.to));
+  });
+  return lines;
+}
+
+// "" when both plans hold the same lines on the same layers, their ends
+// within `tol` (inches).
+std::string planDifference(const kerfwork::test::dxf_drawing& a, const kerfwork::test::dxf_drawing& b, double tol)
+{
+  const auto x = sortedLines(a), y = sortedLines(b);
+  if (x.size() != y.size()) return std::to_string(x.size()) + " lines against " + std::to_string(y.size());
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (x[i].layer != y[i].layer || kerfwork::length(x[i].from - y[i].from) > tol ||
+        kerfwork::length(x[i].to - y[i].to) > tol)
+      return "line " + std::to_string(i) + " on " + x[i].layer + " from " + std::to_string(x[i].from.x()) + ", " +
+             std::to_string(x[i].from.y()) + " against one on " + y[i].layer + " from " +
+             std::to_string(y[i].from.x()) + ", " + std::to_string(y[i].from.y());
+  return "";
+}
+
+// One model and one stock, given in inches, centimetres and millimetres,
+// make one plan: the engine's own lengths (biscuits, part spacing, joinery)
+// keep their size whatever the unit of the run, and the user's lengths are
+// read in it. Every plan keeps each part's outline, closed, on the cut
+// layer (perforated panels too).
+TEST_F(PlystackRun, InchesCentimetresAndMillimetresGiveOnePlanWithEveryOutlineOnTheCutLayer)
+{
+  quillon::test::writeSphereStl(folder / "sphere.stl", 3, 3, 6);
+  struct Unit {
+    const char* name;
+    double per_inch;
+  };
+  const Unit units[] = {{"in", 1.0}, {"cm", 2.54}, {"mm", 25.4}};
+  // Lengths of the command line in inches, to be given in each unit.
+  const auto in = [](const Unit& u, std::vector<double> lengths) {
+    std::string text;
+    for (double v : lengths) {
+      char word[32];
+      std::snprintf(word, sizeof word, "%.10g", v * u.per_inch);
+      text += (text.empty() ? "" : ",") + std::string(word);
+    }
+    return text;
+  };
+  struct Case {
+    std::string mesh;
+    double size;  // inches
+    std::vector<double> stock;
+    Args options;
+    std::vector<double> spacing;  // inches, for --spacing
+  };
+  std::vector<Case> cases = {
+    {"torus.stl", 8, {40, 30, 0.25}, {"--stacked"}, {}},
+    {"torus.stl", 8, {40, 30, 0.25}, {"--interlocked", "--axis", "x", "--slices", "6"}, {}},
+    {"torus.stl", 8, {40, 30, 0.25}, {"--interlocked", "--axis", "x"}, {1.5, 2}},
+    {"torus.stl", 8, {30, 20, 0.25}, {"--radial", "--slices", "3,6"}, {}},
+  };
+  for (const char* kind : {"diamond", "gear", "laced", "multitab", "puzzle", "rivet", "seam", "tab", "ticked",
+                           "tongue"})
+    cases.push_back({"sphere.stl", 6, {24, 18, 0.125}, {"--panels", "--perforate", "--joinery", kind}, {}});
+  cases.push_back({"sphere.stl", 6, {24, 18, 0.125}, {"--panels", "--perforate", "--", "-joinery", "trivial"}, {}});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.front() + " " + c.options.back());
+    std::vector<kerfwork::test::dxf_drawing> plans;
+    for (const Unit& u : units) {
+      SCOPED_TRACE(u.name);
+      clearPlans();
+      Args args = {"--units", u.name, "--size", in(u, {c.size}), "--stock", in(u, c.stock), "--kerf", in(u, {0.01}),
+                   "--dxf", plan("plan.dxf"), c.mesh};
+      if (!c.spacing.empty()) args.insert(args.end(), {"--spacing", in(u, c.spacing)});
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const Outcome r = run(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      const int parts = partsOf(r);
+      ASSERT_GT(parts, 0) << r.out;
+      plans.push_back(kerfwork::test::read_dxf(readText(plan("plan.dxf"))));
+      EXPECT_EQ(dxfProblems(plans.back(), c.stock[0], c.stock[1]), "");
+      EXPECT_EQ(quillon::test::cutOutlineProblems(plans.back(), parts), "");
+    }
+    EXPECT_EQ(planDifference(plans[0], plans[1], 1e-4), "") << "centimetres";
+    EXPECT_EQ(planDifference(plans[0], plans[2], 1e-4), "") << "millimetres";
+  }
+}
+
+// The kerf moves every cut line of a stacked plan half the kerf into the
+// waste: outlines grow, holes shrink.
+TEST_F(PlystackRun, KerfMovesEveryCutLineOfAStackedPlan)
+{
+  const auto outlines = [&](const std::string& kerf) {
+    clearPlans();
+    const Outcome r = runTorus(
+      {"--units", "mm", "--size", "203.2", "--stock", "1016,762,6.35", "--kerf", kerf, "--dxf", plan("plan.dxf")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<double> areas;
+    for (const auto& loop : quillon::test::dxfLoops(kerfwork::test::read_dxf(readText(plan("plan.dxf"))), "tool_path").loops)
+      areas.push_back(quillon::test::loopArea(loop));
+    std::sort(areas.begin(), areas.end());
+    return areas;
+  };
+  const std::vector<double> none = outlines("0"), some = outlines("3");
+  ASSERT_EQ(none.size(), some.size());
+  ASSERT_FALSE(none.empty());
+  // The largest loop is an outline, the smallest a biscuit slot: the one
+  // grows, the other keeps the biscuit's size drawn (it is cut the kerf
+  // wider).
+  EXPECT_GT(some.back(), none.back() * 1.02);
+  EXPECT_NEAR(some.front(), none.front(), none.front() * 0.05);
+}
+
 }  // namespace
+

@@ -90,5 +90,42 @@ TEST_F(EngineOptionsTest, ApplyingSetsTheDeclaredKeysOverTheOwnSettingsAndSkipsT
   EXPECT_EQ(fresh->get<double>("stock_width"), 16.0);
 }
 
+// Lengths on the command line are in the run's unit; the engine keeps
+// inches. Lengths, areas and positions are converted, counts and flags not.
+TEST_F(EngineOptionsTest, LengthsAreGivenInTheRunsUnitAndReachTheEngineInInches)
+{
+  session.transaction([&] { driver->fabParams()->units.set("mm"); });
+  const Words words = {"-part_offset", "2.54", "-biscuit_diameter", "1.27", "-filter_area", "645.16",
+                       "-radial_center", "25.4,50.8,0", "-depths1", "25.4,12.7", "-layout_steps_per_frame", "7",
+                       "-is_label_parts", "false"};
+  const auto check = [](const kerfwork::prop_manager& props) {
+    EXPECT_NEAR(props.get<double>("part_offset"), 0.1, 1e-12);
+    EXPECT_NEAR(props.get<double>("biscuit_diameter"), 0.05, 1e-12);
+    EXPECT_NEAR(props.get<double>("filter_area"), 1.0, 1e-12);  // square millimetres to square inches
+    EXPECT_NEAR(kerfwork::length(props.get<kerfwork::vec_t<3>>("radial_center") - kerfwork::vec_t<3>(1, 2, 0)), 0,
+                1e-12);
+    const auto depths = props.get<std::vector<double>>("depths1");
+    ASSERT_EQ(depths.size(), 2u);
+    EXPECT_NEAR(depths[0], 1, 1e-12);
+    EXPECT_NEAR(depths[1], 0.5, 1e-12);
+    EXPECT_EQ(props.get<int>("layout_steps_per_frame"), 7);
+    EXPECT_FALSE(props.get<bool>("is_label_parts"));
+  };
+  auto read = voDMA::fabEngineOptionsManager(driver);
+  const auto options = voDMA::fabReadEngineOptions(words, *read);
+  check(*read);
+
+  auto applied = voDMA::fabEngineOptionsManager(driver);
+  voDMA::ScopedEngineOptions scope(options);
+  voDMA::fabApplyEngineOptions(*applied);
+  check(*applied);
+
+  // In inches they are taken as they stand.
+  session.transaction([&] { driver->fabParams()->units.set("in"); });
+  auto inches = voDMA::fabEngineOptionsManager(driver);
+  voDMA::fabApplyEngineOptions(*inches);
+  EXPECT_EQ(inches->get<double>("part_offset"), 2.54);
+}
+
 }  // namespace
 }  // namespace algtest

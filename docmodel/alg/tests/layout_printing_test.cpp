@@ -7,6 +7,7 @@
 #include "kerfwork/geom/colors.h"
 #include "kerfwork/layout/dxf_plotter.h"
 #include "kerfwork/layout/plot_file_sections.h"
+#include "kerfwork/layout/plot_shapes.h"
 #include "kerfwork/layout/tests/dxf_reader.h"
 #include "kerfwork/layout/tests/layout_fixtures.h"
 #include "kerfwork/layout/tests/plot_test_support.h"
@@ -188,7 +189,7 @@ TEST_F(LayoutPrintingTest, MultiPageFromTwoSheets)
   EXPECT_TRUE(voDMA::fabIsMultiPageLayout(driver));
 }
 
-TEST_F(LayoutPrintingTest, DxfHoldsTwoColoursAndEndsWithTheStockBorder)
+TEST_F(LayoutPrintingTest, DxfCutsBlueAnnotatesRedAndEndsWithTheSheetOutlineOnItsOwnLayer)
 {
   setSheets({{kerfwork::LayoutInfo(vec_t<2>(1, 1), 0.0, colourfulPart(), {})}});
   const fs::path file = out() / "plan.dxf";
@@ -196,18 +197,21 @@ TEST_F(LayoutPrintingTest, DxfHoldsTwoColoursAndEndsWithTheStockBorder)
   const kerfwork::test::dxf_drawing drawing = kerfwork::test::read_dxf(readText(file));
   ASSERT_EQ(drawing.error, "");
   ASSERT_GE(drawing.lines.size(), 4u);
-  const auto blue = std::count_if(drawing.lines.begin(), drawing.lines.end(),
-                                  [](const auto& line) { return line.layer == "tool_path"; });
-  const auto redLines = std::ssize(drawing.lines) - blue;
-  // Outlines: green and blue squares blue (4 lines each) plus the border;
-  // red, yellow, magenta and cyan squares red.
-  EXPECT_EQ(blue, 12);
-  EXPECT_EQ(redLines, 16);
+  const auto onLayer = [&](const char* layer) {
+    return std::count_if(drawing.lines.begin(), drawing.lines.end(),
+                         [&](const auto& line) { return line.layer == layer; });
+  };
+  // Outlines: green and blue squares are cut (4 lines each); red, yellow,
+  // magenta and cyan squares are annotation, the part's magenta included:
+  // only the sheet's own outline (the border) is on the sheet's layer.
+  EXPECT_EQ(onLayer("tool_path"), 8);
+  EXPECT_EQ(onLayer("annotation"), 16);
+  EXPECT_EQ(onLayer("sheet_outline"), 4);
   // The last four lines are the stock border (16 x 12 inches, the default).
   const std::vector<kerfwork::test::dxf_line> border(drawing.lines.end() - 4, drawing.lines.end());
   double maxX = 0, maxY = 0;
   for (const auto& line : border) {
-    EXPECT_EQ(line.layer, "tool_path");
+    EXPECT_EQ(line.layer, "sheet_outline");
     maxX = std::max({maxX, line.from.x(), line.to.x()});
     maxY = std::max({maxY, line.from.y(), line.to.y()});
   }
@@ -229,9 +233,9 @@ TEST(LayoutPrintingSheets, WithoutLabelsRedIsLeftOutAndTheOthersStay)
     std::vector<vec_t<3>> expected = {green, blue, yellow, magenta, cyan, red};
     if (!labels)
       expected.pop_back();
-    // The border is blue and comes last.
+    // The border is in the sheet frame's colour and comes last.
     EXPECT_EQ(seen, expected) << labels;
-    EXPECT_EQ(plotter.paths.back().color, blue);
+    EXPECT_EQ(plotter.paths.back().color, kerfwork::sheet_frame_color);
     EXPECT_EQ(plotter.paths.back().points.size(), 5u);
   }
 }

@@ -8,6 +8,7 @@
 #include "docmodel/alg/tests/alg_fixture.h"
 #include "docmodel/core/document_file.h"
 #include "docmodel/core/messages.h"
+#include "docmodel/core/transform.h"
 #include "docmodel/core/tests/test_support.h"
 #include "packetio/tests/test_model.h"
 #include "testing/temp_folder.h"
@@ -101,6 +102,61 @@ TEST_F(RestoreTest, APipelineObjectThatHasTheNewerAttributesKeepsOneSetOfThem)
   reopen();
   ASSERT_NE(data->panels(), nullptr);
   EXPECT_EQ(data->owner()->getAttributes().size(), 5u);
+}
+
+// A millimetre document written before the pipeline kept its lengths in
+// inches reads as it did: its model's placement and its slicing positions
+// come into inches once, as it is restored; radial angles stay angles.
+TEST_F(RestoreTest, AnEarlierMillimetreDocumentKeepsItsModelAndItsSlicePositions)
+{
+  for (const auto mode : {voDMD::FabSliceParams::LinearPath, voDMD::FabSliceParams::RadialPath}) {
+    SCOPED_TRACE(mode);
+    session.newDocument();
+    build(1);
+    auto* general = param<voDMD::FabParams>();
+    auto* s = param<voDMD::FabSliceParams>();
+    modify(general, [&](auto& mod) {
+      general->units.set("mm", &mod);
+      general->stockDepth.set(3, &mod);
+      general->lengthsInInches.set(false, &mod);
+    });
+    modify(s, [&](auto& mod) {
+      s->setMode(mode);
+      s->primaryDepths.set({25.4, 50.8}, &mod);
+      s->secondaryDepths.set({0.5, 3.0}, &mod);
+      s->sliceDepth.set(6.35, &mod);
+      s->sliceOffset.set(2.54, &mod);
+      s->splinePoints.set({{25.4, 2.54}}, &mod);
+      zeLinear::AffineMatrix frame(1.0);
+      frame.setTranslation(zeLinear::Vector(0, 0, 25.4));
+      s->frame.set(frame, &mod);
+    });
+    for (int opening = 0; opening < 2; ++opening) {  // once converted, never again
+      reopen();
+      general = param<voDMD::FabParams>();
+      s = param<voDMD::FabSliceParams>();
+      EXPECT_TRUE(general->lengthsInInches.get());
+      EXPECT_EQ(general->stockDepth.get(), 3);  // the general parameters keep their unit
+      const std::vector<double> primary = s->primaryDepths.get(), secondary = s->secondaryDepths.get();
+      ASSERT_EQ(primary.size(), 2u);
+      EXPECT_NEAR(primary[0], 1, 1e-12);
+      EXPECT_NEAR(primary[1], 2, 1e-12);
+      const double k = mode == voDMD::FabSliceParams::RadialPath ? 1 : 1 / 25.4;
+      ASSERT_EQ(secondary.size(), 2u);
+      EXPECT_NEAR(secondary[1], 3 * k, 1e-12);
+      EXPECT_NEAR(s->sliceDepth.get(), 0.25, 1e-12);
+      EXPECT_NEAR(s->sliceOffset.get(), 0.1, 1e-12);
+      ASSERT_EQ(s->splinePoints.get().size(), 1u);
+      EXPECT_NEAR(s->splinePoints.get()[0].x, 1, 1e-12);
+      EXPECT_NEAR(s->splinePoints.get()[0].y, 0.1, 1e-12);
+      EXPECT_NEAR(s->frame.get().getTranslation().z, 1, 1e-12);
+      const auto* placement = data->originalMesh()->owner()->findAttribute<voDMD::Transform>();
+      ASSERT_NE(placement, nullptr);
+      const zeLinear::Point corner = zeLinear::Point(25.4, 50.8, 0) * placement->getObjToWorld();
+      EXPECT_NEAR(corner.x, 1, 1e-12);
+      EXPECT_NEAR(corner.y, 2, 1e-12);
+    }
+  }
 }
 
 TEST_F(RestoreTest, ADocumentWithoutAPipelineIsLeftAlone)

@@ -136,11 +136,11 @@ TEST_F(SliceSetupTest, AListBeyondTheBoundIsRefusedWithItsCountAndStoresNothing)
   const Case cases[] = {
       {Params::LinearPath,
        [](auto* d, auto& mod, auto* why) { return voDMA::fabSliceUniformPrimaryByDistance(d, mod, 1e-8, why); },
-       "too many slices: a spacing of 1e-08 mm across 20 mm gives 2000000000 slices, more than the 10000 one family "
-       "may have; a spacing of at least 0.0021 mm keeps within it"},
+       "too many slices: a spacing of 2.54e-07 mm across 508 mm gives 2000000000 slices, more than the 10000 one "
+       "family may have; a spacing of at least 0.051 mm keeps within it"},
       {Params::LinearPath,
        [](auto* d, auto& mod, auto* why) { return voDMA::fabSliceUniformSecondaryByDistance(d, mod, 1e-4, why); },
-       "too many slices: a spacing of 0.0001 mm across 5 mm gives 50000 slices"},
+       "too many slices: a spacing of 0.00254 mm across 127 mm gives 50000 slices"},
       {Params::LinearPath,
        [](auto* d, auto& mod, auto* why) { return voDMA::fabSliceUniformPrimaryByCount(d, mod, 2000000000, why); },
        "too many slices: 2000000000 slices, more than the 10000 one family may have"},
@@ -149,6 +149,8 @@ TEST_F(SliceSetupTest, AListBeyondTheBoundIsRefusedWithItsCountAndStoresNothing)
        "too many slices: 10001 radial slices, more than the 10000 one family may have"},
   };
   settle(Params::Stacked);
+  // The pipeline's lengths are inches (the box is 20 inches high, the
+  // spacings inches); the refusal tells them in the document's unit.
   modify(driver->fabParams(), [&](auto& mod) { driver->fabParams()->units.set(zeString::CString("mm"), &mod); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refusal);

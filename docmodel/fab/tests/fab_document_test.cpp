@@ -356,6 +356,7 @@ TEST_F(FabFileTest, EveryParameterSurvivesSavingAndReopening)
   EXPECT_EQ(general->stockDepth.get(), 3);
   EXPECT_EQ(general->pageWidth.get(), 300);
   EXPECT_EQ(general->pageHeight.get(), 200);
+  EXPECT_TRUE(general->lengthsInInches.get());
   const auto* prep = of<FabPrepParams>(p);
   EXPECT_TRUE(prep->shrinkWrap.get() && prep->prepFlag2.get() && prep->prepFlag3.get());
   EXPECT_EQ(prep->decimationTarget.get(), 500);
@@ -451,11 +452,6 @@ TEST_F(FabFileTest, OlderFilesReadWithTheDefaultsOfTheMissingChunks)
   EXPECT_TRUE(prep->shrinkWrap.get());
   EXPECT_EQ(prep->decimationTarget.get(), 110);
 
-  auto* general = roundTrip<FabParams>(limited(0));
-  ASSERT_NE(general, nullptr);
-  EXPECT_EQ(general->stockWidth.get(), 600);
-  EXPECT_EQ(general->toolDiameter.get(), 0.0);
-
   auto* s = roundTrip<FabSliceParams>(limited(0));
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(s->splinePoints.get().empty());
@@ -471,6 +467,38 @@ TEST_F(FabFileTest, OlderFilesReadWithTheDefaultsOfTheMissingChunks)
   EXPECT_EQ(s->frame.get().getTranslation(), zeLinear::Vector(0, 0, 0));
   EXPECT_EQ(s->sliceDepth.get(), 4);
   EXPECT_EQ(s->mode(), FabSliceParams::SplinePath);
+
+  // Last: opening general parameters of an older file takes the document's
+  // lengths into inches (AnOlderMillimetreFileIsTakenIntoInchesOnce).
+  auto* general = roundTrip<FabParams>(limited(0));
+  ASSERT_NE(general, nullptr);
+  EXPECT_EQ(general->stockWidth.get(), 600);
+  EXPECT_EQ(general->toolDiameter.get(), 0.0);
+}
+
+// A millimetre file of a writer that kept the model and the slice positions
+// in the document's unit (general parameters without their last chunk):
+// opened, they come into inches once, so it reads as it was written.
+TEST_F(FabFileTest, AnOlderMillimetreFileIsTakenIntoInchesOnce)
+{
+  build();
+  changeEverything();
+  const auto limited = [](int k) { return [k](const auto& a, voPF::WriteInterface& wi) { a.writePF(wi, k); }; };
+  const auto* s = of<FabSliceParams>(pipeline);
+  const std::vector<double> depths = s->primaryDepths.get();
+  ASSERT_FALSE(depths.empty());
+  auto* general = roundTrip<FabParams>(limited(1));
+  ASSERT_NE(general, nullptr);
+  EXPECT_EQ(general->units.get(), zeString::CString("mm"));
+  EXPECT_TRUE(general->lengthsInInches.get());
+  const std::vector<double> converted = of<FabSliceParams>(find<FabPipeline>())->primaryDepths.get();
+  ASSERT_EQ(converted.size(), depths.size());
+  for (std::size_t i = 0; i < depths.size(); ++i)
+    EXPECT_NEAR(converted[i], depths[i] / 25.4, 1e-12);
+
+  // Written again (with the chunk) and opened, nothing more changes.
+  ASSERT_TRUE(save() && reopen());
+  EXPECT_EQ(of<FabSliceParams>(find<FabPipeline>())->primaryDepths.get(), converted);
 }
 
 // A slice-parameters packet as the writer lays it out, but whose first depth

@@ -119,17 +119,18 @@ TEST_F(FabTest, GeneralSetDeclaresNineteenKeysAndSetsTheDefaults)
   EXPECT_EQ(set->get<double>("decimation"), 0.0);
 }
 
-TEST_F(FabTest, UnitsGiveTheConversionAndTheFiveMillimetreMargin)
+// The engine computes in inches: the stored lengths, in the document's
+// unit, reach it converted, and the plans' scale stays 72 points per inch.
+TEST_F(FabTest, StoredLengthsReachTheEngineInInches)
 {
   struct Row {
     const char* units;
-    double conversion;  // points per unit
-    double margin;      // 5 mm in the unit
+    double inches;  // per unit
   };
   const Row rows[] = {
-      {"in", 72.0, 5 / 25.4},         {"mm", 72 / 25.4, 5.0},          {"ft", 864.0, 5 / 304.8},
-      {"cm", 720 / 25.4, 0.5},        {"furlong", 72.0, 5 / 25.4},     {"", 72.0, 5 / 25.4},
+      {"in", 1.0}, {"mm", 1 / 25.4}, {"ft", 12.0}, {"cm", 1 / 2.54}, {"furlong", 1.0}, {"", 1.0},
   };
+  const double margin = 5 / 25.4;  // inches
   for (const Row& r : rows) {
     SCOPED_TRACE(r.units);
     session.transaction([&] {
@@ -137,13 +138,24 @@ TEST_F(FabTest, UnitsGiveTheConversionAndTheFiveMillimetreMargin)
       general->units.set(r.units, &mod);
       general->stockWidth.set(600, &mod);
       general->stockHeight.set(400, &mod);
+      general->stockDepth.set(3, &mod);
+      general->kerf.set(0.2, &mod);
+      general->toolDiameter.set(0.5, &mod);
       mod.send();
     });
+    EXPECT_NEAR(general->toInches(1.0), r.inches, 1e-15);
     std::shared_ptr<kerfwork::prop_manager> m;
     ASSERT_NO_THROW(m = general->createPropManager());
-    EXPECT_NEAR(m->get<double>("unit_conversion"), r.conversion, 1e-12 * r.conversion);
-    EXPECT_NEAR(m->get<double>("page_width"), 600 - 2 * r.margin, 1e-9);
-    EXPECT_NEAR(m->get<double>("page_height"), 400 - 2 * r.margin, 1e-9);
+    EXPECT_DOUBLE_EQ(m->get<double>("unit_conversion"), 72.0);
+    EXPECT_NEAR(m->get<double>("stock_width"), 600 * r.inches, 1e-12);
+    EXPECT_NEAR(m->get<double>("stock_height"), 400 * r.inches, 1e-12);
+    EXPECT_NEAR(m->get<double>("stock_depth"), 3 * r.inches, 1e-12);
+    EXPECT_NEAR(m->get<double>("kerf"), 0.2 * r.inches, 1e-12);
+    EXPECT_NEAR(m->get<double>("tool_diameter"), 0.5 * r.inches, 1e-12);
+    EXPECT_NEAR(m->get<double>("page_width"), 600 * r.inches - 2 * margin, 1e-9);
+    EXPECT_NEAR(m->get<double>("page_height"), 400 * r.inches - 2 * margin, 1e-9);
+    // The engine's own lengths keep their size in inches.
+    EXPECT_EQ(m->get<double>("part_offset"), 0.0625);
   }
   EXPECT_NEAR(general->createPropManager()->get<double>("page_width"), 600 - 10 / 25.4, 1e-9);
 
@@ -155,7 +167,23 @@ TEST_F(FabTest, UnitsGiveTheConversionAndTheFiveMillimetreMargin)
   });
   EXPECT_EQ(before->get<double>("stock_width"), 600.0);
   EXPECT_DOUBLE_EQ(before->get<double>("unit_conversion"), 72.0);
-  EXPECT_EQ(general->createPropManager()->get<double>("stock_width"), 20.0);
+  EXPECT_NEAR(general->createPropManager()->get<double>("stock_width"), 20 / 25.4, 1e-12);
+}
+
+// Slice depths are inches whatever the document's unit: a stock 6.35 mm
+// thick raises them to a quarter inch, not to 6.35.
+TEST_F(FabTest, TheSliceDepthFollowsTheStockDepthInInches)
+{
+  session.transaction([&] {
+    general->units.set("mm");
+    slice->sliceDepth.set(0.2);
+  });
+  session.transaction([&] { general->stockDepth.set(6.35); });
+  EXPECT_NEAR(slice->sliceDepth.get(), 0.25, 1e-12);
+  session.transaction([&] { slice->sliceDepth.set(0.1); });
+  EXPECT_NEAR(slice->sliceDepth.get(), 0.25, 1e-12);
+  session.transaction([&] { slice->sliceDepth.set(0.5); });
+  EXPECT_EQ(slice->sliceDepth.get(), 0.5);
 }
 
 TEST_F(FabTest, StockDepthKeepsTheSliceDepthFromFallingBelowIt)

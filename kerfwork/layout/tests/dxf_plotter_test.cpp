@@ -37,25 +37,29 @@ TEST(DxfPlotter, OneLinePerSegmentInInches)
             line_entity("tool_path", 5, "1.000000", "0.000000", "2.000000", "1.000000"));
 }
 
-TEST(DxfPlotter, OnlyPureBlueIsCut)
+TEST(DxfPlotter, OnlyPureBlueIsCutAndTheFrameMagentaOutlinesTheSheet)
 {
   struct Case {
     vec_t<3> color;
-    bool cut;
+    const dxf_layer_t& layer;
   };
+  const dxf_layer_t &cut = dxf_cut_layer, &note = dxf_annotation_layer, &sheet = dxf_sheet_layer;
   const Case cases[] = {
-    {{0, 0, 1}, true},      {{1, 0, 0}, false},       {{0, 1, 0}, false},
-    {{0, 0, 0}, false},     {{0.99, 0.99, 0.99}, false}, {{0.5, 0.5, 1}, true},  // channels truncate
-    {{1, 0, 1}, false},     {{0, 0, 2}, false},
+    {{0, 0, 1}, cut},      {{1, 0, 0}, note},       {{0, 1, 0}, note},
+    {{0, 0, 0}, note},     {{0.99, 0.99, 0.99}, note}, {{0.5, 0.5, 1}, cut},  // channels truncate
+    {{1, 0, 1}, sheet},    {{1, 0.5, 1.5}, sheet},  {{0, 0, 2}, note},     {{1, 1, 1}, note},
     // Huge channels must not overflow the packing; a NaN channel counts as 0.
-    {{1e12, 0, 1}, false},  {{std::numeric_limits<double>::quiet_NaN(), 0, 1}, true},
-    {{std::numeric_limits<double>::infinity(), 1, 1}, false},
+    {{1e12, 0, 1}, note},  {{std::numeric_limits<double>::quiet_NaN(), 0, 1}, cut},
+    {{std::numeric_limits<double>::infinity(), 1, 1}, note},
   };
   for (const Case& c : cases) {
     const std::string text = segment_in(c.color);
-    const std::string layer = c.cut ? "8\ntool_path\n62\n5\n" : "8\nannotation\n62\n1\n";
+    const std::string layer = "8\n" + std::string(c.layer.name) + "\n62\n" + std::to_string(c.layer.color) + "\n";
     EXPECT_NE(text.find(layer), std::string::npos) << c.color << "\n" << text;
   }
+  EXPECT_STREQ(cut.name, "tool_path");
+  EXPECT_STREQ(note.name, "annotation");
+  EXPECT_STREQ(sheet.name, "sheet_outline");
 }
 
 TEST(DxfPlotter, ColorCodePacksTruncatedChannels)

@@ -1,9 +1,12 @@
 #include "kerfwork/layout/plot_file_sections.h"
 
+#include "kerfwork/layout/dxf_plotter.h"
+#include "kerfwork/layout/tests/dxf_reader.h"
 #include "kerfwork/layout/tests/plot_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace kerfwork {
@@ -79,13 +82,33 @@ TEST(PlotPieces, HeaderNumbers)
   EXPECT_NE(big.text().find("%BoundingBox: 0 0 7.2e+06 72\n"), std::string::npos);
 }
 
-TEST(PlotPieces, FootersAndDxfSection)
+TEST(PlotPieces, FootersAndDxfSections)
 {
   memory_file out;
   write_eps_footer(out.get());
+  write_dxf_footer(out.get());
+  EXPECT_EQ(out.text(), "grestore\nshowpage\n0\nENDSEC\n0\nEOF\n");
+}
+
+// The DXF header states the unit of the coordinates and declares every
+// layer the plotter writes, with its colour, before the entities begin.
+TEST(PlotPieces, DxfHeaderDeclaresInchesAndTheLayers)
+{
+  memory_file out;
   write_dxf_header(out.get());
   write_dxf_footer(out.get());
-  EXPECT_EQ(out.text(), "grestore\nshowpage\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  const test::dxf_drawing drawing = test::read_dxf(out.text());
+  ASSERT_EQ(drawing.error, "");
+  EXPECT_EQ(drawing.header.at("$INSUNITS"), "1");     // inches
+  EXPECT_EQ(drawing.header.at("$MEASUREMENT"), "0");  // imperial
+  EXPECT_EQ(drawing.header.at("$ACADVER"), "AC1009");
+  const std::map<std::string, int> layers = {{"tool_path", 5}, {"annotation", 1}, {"sheet_outline", 6}};
+  EXPECT_EQ(drawing.layers, layers);
+  for (const dxf_layer_t& layer : dxf_layers)
+    EXPECT_EQ(drawing.layers.at(layer.name), layer.color);
+  const std::string text = out.text();
+  EXPECT_LT(text.find("2\nTABLES\n"), text.find("2\nENTITIES\n"));
+  EXPECT_EQ(text.substr(text.size() - 36), "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
 }
 
 TEST(PlotPieces, PostScriptColorAndPolylines)

@@ -182,13 +182,15 @@ TEST(PlotReaders, DxfReaderRejectsBrokenFiles)
     "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n",                          // value missing
     "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nx\n62\n1\n10\n1,5\n20\n0\n11\n0\n21\n0\n0\nENDSEC\n0\nEOF\n",
     "SECTION\n",
+    "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n0\nEOF\n",                   // no entities
+    "0\nSECTION\n2\nTABLES\n0\nLAYER\n2\ncut\n62\nblue\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n",
   };
   for (const char* text : broken)
     EXPECT_NE(read_dxf(text).error, "") << text;
   EXPECT_EQ(read_dxf("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n").error, "");
 }
 
-TEST(PlotReaders, DxfFileHoldsTheCutOnTheToolPathAndTheRestAsAnnotation)
+TEST(PlotReaders, DxfFileHoldsTheCutOnTheToolPathTheFrameOnItsOwnAndTheRestAsAnnotation)
 {
   const quillon::test::TempFolder folder;
   const fs::path dxf = folder / "sample.dxf";
@@ -203,11 +205,16 @@ TEST(PlotReaders, DxfFileHoldsTheCutOnTheToolPathAndTheRestAsAnnotation)
   const dxf_drawing drawing = read_dxf(read_text(dxf));
   ASSERT_EQ(drawing.error, "");
 
-  std::vector<dxf_line> cut, notes;
+  EXPECT_EQ(drawing.header.at("$INSUNITS"), "1");
+  std::vector<dxf_line> cut, frame, notes;
   for (const dxf_line& line : drawing.lines) {
+    EXPECT_EQ(drawing.layers.at(line.layer), line.color);
     if (line.layer == "tool_path") {
       EXPECT_EQ(line.color, 5);
       cut.push_back(line);
+    } else if (line.layer == "sheet_outline") {
+      EXPECT_EQ(line.color, 6);
+      frame.push_back(line);
     } else {
       EXPECT_EQ(line.layer, "annotation");
       EXPECT_EQ(line.color, 1);
@@ -222,16 +229,17 @@ TEST(PlotReaders, DxfFileHoldsTheCutOnTheToolPathAndTheRestAsAnnotation)
     EXPECT_EQ(cut[i].to, part_outline[i + 1]) << i;
   }
 
-  // The four frame edges and one line per label segment, the label turned
-  // about its anchor and the frame back in place after the pop.
+  // The four frame edges on the sheet's layer, and one line per label
+  // segment, the label turned about its anchor after the frame.
+  ASSERT_EQ(frame.size(), 4u);
+  EXPECT_EQ(frame[0].from, vec_t<2>(-0.25, -0.25));
+  EXPECT_EQ(frame[1].to, vec_t<2>(4.25, 3.25));
   std::size_t label_segments = 0;
   for (const poly_t& stroke : label_strokes())
     label_segments += stroke.empty() ? 0 : stroke.size() - 1;
-  ASSERT_EQ(notes.size(), 4 + label_segments);
-  EXPECT_EQ(notes[0].from, vec_t<2>(-0.25, -0.25));
-  EXPECT_EQ(notes[1].to, vec_t<2>(4.25, 3.25));
+  ASSERT_EQ(notes.size(), label_segments);
   const vec_t<2> anchor(2.75, 1.25);
-  for (std::size_t i = 4; i < notes.size(); ++i) {
+  for (std::size_t i = 0; i < notes.size(); ++i) {
     EXPECT_LT(length(notes[i].from - anchor), 1.0) << i;
     EXPECT_LT(length(notes[i].to - anchor), 1.0) << i;
   }

@@ -73,8 +73,9 @@ TEST(MakePart, NameColourAndNoHoles)
   EXPECT_EQ(fx.j.asked, 0);
   EXPECT_FALSE(part->labels.empty());
 
+  // Perforated or not, the outline is cut: blue, never an annotation colour.
   fx.props->set<bool>("perforate", true);
-  EXPECT_EQ(fx.j.make_part(fx.set, fx.seven)->colors[0], magenta);
+  EXPECT_EQ(fx.j.make_part(fx.set, fx.seven)->colors[0], blue);
 }
 
 TEST(MakePart, CrossingOutlineIsReportedFirstAndTheRestStillComes)
@@ -176,7 +177,7 @@ TEST(MakePart, PuzzleKeepsItsHolesAsPolygonsOthersCutThem)
   rivet.bind_panel_set(cube, false);
   const auto cut = rivet.make_part(cube, side);
   EXPECT_LT(polys_area(cut->polygons), signed_poly_area(rivet.border_profile(side)) - 1e-3);
-  EXPECT_EQ(cut->colors[0], magenta);
+  EXPECT_EQ(cut->colors[0], blue);
 }
 
 TEST(MakePart, NoAngleLabelsWithoutPerforation)

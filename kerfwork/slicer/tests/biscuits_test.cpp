@@ -11,6 +11,7 @@
 namespace kerfwork::slicer {
 namespace {
 
+using kerfwork::test::reversed;
 using kerfwork::test::same_cyclic;
 using kerfwork::test::square;
 using test::part_with;
@@ -57,8 +58,9 @@ TEST(Biscuits, TwoStackedSquares)
       const part_t& part = *slice->parts[0];
       ASSERT_EQ(part.polygons.size(), 3u);
       EXPECT_EQ(part.colors[1 + k], green);
-      EXPECT_TRUE(same_cyclic(part.polygons[1 + k], square(spots[k].x() - d / 2, spots[k].y() - d / 2,
-                                                           spots[k].x() + d / 2, spots[k].y() + d / 2)));
+      // A hole, clockwise (kerf 0: as wide as the biscuit).
+      EXPECT_TRUE(same_cyclic(part.polygons[1 + k], reversed(square(spots[k].x() - d / 2, spots[k].y() - d / 2,
+                                                                    spots[k].x() + d / 2, spots[k].y() + d / 2))));
       EXPECT_TRUE(near(part.joint_points[k], spots[k]));
     }
   }
@@ -105,6 +107,49 @@ TEST(Biscuits, SidesNamesAndGroups)
   // The three small parts are joined to nothing: the check reports it.
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_NE(dynamic_cast<multiple_components_error_t*>(groups[0].get()), nullptr);
+}
+
+// The square slot wider than the biscuit by the kerf: drawn so, and
+// clockwise, as every hole, so that offsets (the kerf compensation of part
+// making) move its edges into the slot rather than out of it. A tool's
+// radius adds relief at its corners.
+TEST(Biscuits, SlotsAreClockwiseHolesTheKerfWiderThanTheBiscuit)
+{
+  const double d = 0.045;
+  struct Case {
+    double kerf, tool;
+    std::size_t corners;  // points of the slot
+  };
+  for (const Case& c : {Case{0, 0, 4}, Case{0.01, 0, 4}, Case{0.01, 0.02, 8}}) {
+    auto props = slicer_props();
+    props->set("kerf", c.kerf);
+    props->set("tool_diameter", c.tool);
+    auto slices = stack_of({{square(0, 0, 4, 4)}, {square(0, 0, 4, 4)}});
+    errors_t errors;
+    const auto biscuits = run(slices, *props, errors);
+    ASSERT_EQ(biscuits.size(), 2u);
+    for (const auto& slice : slices) {
+      const part_t& part = *slice->parts[0];
+      ASSERT_EQ(part.polygons.size(), 3u);
+      for (std::size_t k = 1; k < 3; ++k) {
+        const poly_t& slot = part.polygons[k];
+        EXPECT_LT(signed_poly_area(slot), 0) << c.kerf << " " << c.tool;
+        EXPECT_GE(slot.size(), c.corners);
+        // The square D + kerf wide; relief corners reach beyond it.
+        const box_t<2> box = bounding_box(polys_t{slot});
+        const double side = d + c.kerf;
+        if (c.tool == 0) {
+          EXPECT_NEAR(box.dims().x(), side, 1e-12);
+          EXPECT_NEAR(box.dims().y(), side, 1e-12);
+        } else {
+          EXPECT_GT(box.dims().x(), side);
+          EXPECT_GT(-signed_poly_area(slot), side * side);
+        }
+      }
+    }
+    // The biscuit itself keeps the diameter.
+    EXPECT_NEAR(biscuits[0]->box.dims().x(), d, 1e-6);
+  }
 }
 
 TEST(FitBoxNear, TargetOrNearestRoom)

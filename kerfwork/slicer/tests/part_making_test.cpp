@@ -107,6 +107,40 @@ TEST(MakeParts, WaffleNotchesAndNeverOutlinesOrBiscuits)
   }
 }
 
+// A cut `kerf` wide takes kerf / 2 from either side of the line it follows:
+// every cut line of a stacked part lies that far into the waste, so the
+// part, its biscuit and the biscuit's slot come out at their size (the slot
+// with the kerf to spare). Without a kerf nothing moves.
+TEST(MakeParts, StackedCutLinesLieHalfTheKerfIntoTheWaste)
+{
+  const double d = 0.045;
+  for (const double kerf : {0.0, 0.01}) {
+    auto props = slicer_props();
+    props->set("kerf", kerf);
+    props->set("is_label_parts", false);
+    slices_t slices = stack_of({{square(0, 0, 4, 4)}, {square(0, 0, 4, 4)}});
+    const run_result r = run(slices, *props);
+    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.errors.empty());
+    const auto dims = [](const poly_t& poly) { return bounding_box(polys_t{poly}).dims(); };
+    for (const auto& part : r.all) {
+      ASSERT_EQ(part->polygons.size(), 3u) << kerf;
+      EXPECT_NEAR(dims(part->polygons[0]).x(), 4 + kerf, 1e-7) << kerf;
+      EXPECT_NEAR(dims(part->polygons[0]).y(), 4 + kerf, 1e-7) << kerf;
+      EXPECT_NEAR(part->box.dims().x(), 4 + kerf, 1e-7) << kerf;
+      for (std::size_t k = 1; k < 3; ++k) {
+        EXPECT_EQ(part->colors[k], vec_t<3>(0, 1, 0));
+        EXPECT_LT(signed_poly_area(part->polygons[k]), 0);
+        // Drawn as wide as the biscuit: cut, the kerf wider.
+        EXPECT_NEAR(dims(part->polygons[k]).x() + kerf, d + kerf, 1e-7) << kerf;
+      }
+    }
+    ASSERT_EQ(r.biscuits.size(), 2u);
+    for (const auto& biscuit : r.biscuits)
+      EXPECT_NEAR(biscuit->box.dims().x() - kerf, d, 1e-6) << kerf;  // cut: the diameter
+  }
+}
+
 TEST(MakeParts, PageBudget)
 {
   // Interlocked: notched under a budget, not filtered.

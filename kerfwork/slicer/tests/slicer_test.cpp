@@ -155,11 +155,12 @@ TEST(SliceMesh, RefusesAFamilyOfMoreSlicesThanTheBoundBeforeCuttingAny)
      "have; a spacing of at least 0.00011 in keeps within it"},
     {"an int's worth of planes", [](prop_manager& p) { p.set("slice_depth", 1e-12); },
      "too many slices: a spacing of 1e-12 in across 1 in gives 1000000000000 slices"},
-    {"in the unit of the lengths", [](prop_manager& p) {
+    {"lengths in inches, told in the run's unit", [](prop_manager& p) {
        p.add_enum_prop("units", {"in", "mm"}, "mm", true);
        p.set("slice_depth", 5e-5);
      },
-     "too many slices: a spacing of 5e-05 mm across 1 mm gives 20000 slices"},
+     "too many slices: a spacing of 0.00127 mm across 25.4 mm gives 20000 slices, more than the 10000 one family "
+     "may have; a spacing of at least 0.0026 mm keeps within it"},
     {"the second family", [](prop_manager& p) {
        p.set("is_waffle", true);
        p.set("waffle_depth", 1e-8);
