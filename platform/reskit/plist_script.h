@@ -11,11 +11,15 @@
 //
 // Anything else fails the whole read: a chunk that returns nil or a
 // non-table, a table with mixed, non-integer or missing keys, a function or
-// userdata anywhere, a table that contains itself, nesting deeper than 64
-// levels, or a script that fails (voRES::LuaSandbox). A failed read returns
-// null and prints a line naming the file on the Resources debug channel
-// (and hands it to `error` when given).
-// Cost: one sandboxed run and a walk over the returned tables.
+// userdata anywhere, a table that contains itself, tables nested more than
+// 64 deep (the returned table is the first level; a 65th is refused), a
+// result whose conversion does not fit in the script's memory (64 MiB, as
+// tables shared many times over are converted once per use), or a script
+// that fails (voRES::LuaSandbox). A failed read returns null and prints a
+// line naming the file and the cause on the Resources debug channel (and
+// hands it to `error` when given); it never ends the program.
+// Cost: one sandboxed run (bounded: lua_sandbox.h) and two walks over the
+// returned tables, bounded by the script's memory.
 
 #include "corekit/plist_item.h"
 #include "platform/basekit/reference.h"

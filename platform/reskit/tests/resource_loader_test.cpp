@@ -4,29 +4,17 @@
 #include "corekit/plist_item.h"
 #include "platform/reskit/plist_script.h"
 #include "platform/reskit/resource_loader.h"
-#include "testing/temp_folder.h"
+#include "platform/reskit/tests/script_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Scripts in the test's own folder.
-class ScriptFolder : public testing::Test {
-protected:
-  voRES::Path write(const std::string& name, const std::string& text)
-  {
-    std::ofstream(folder / name, std::ios::binary) << text;
-    return voRES::Path(folder).file(name);
-  }
-
-  quillon::test::TempFolder temp;
-  const fs::path& folder = temp.path();
-};
+using scripttest::ScriptFolder;
 
 using Item = ze::Reference<voPLST::Item>;
 
