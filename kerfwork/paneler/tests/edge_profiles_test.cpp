@@ -264,6 +264,11 @@ TEST(EdgeProfiles, JointsThatDoNotFitStayStraight)
   EXPECT_NE(dynamic_cast<joinery_didnt_fit_error_t*>(fx.square->errors[0].get()), nullptr);
   EXPECT_EQ(joinery_didnt_fit_error_t(vec_t<2>(0, 0), vec_t<2>(1, 0.5)).message(),
             "edge [[0,0],[1,0.5]] too small for joinery");
+  // Making the part draws the outline again for its label's region: each
+  // edge is still reported once.
+  fx.square->errors.clear();
+  j->make_part(fx.set, fx.square);
+  EXPECT_EQ(fx.square->errors.size(), 4u);
 
   // A panel whose border is all the mesh's own: plain border, no error.
   auto open = std::make_shared<panel_set_t>(share(two_triangles()), [](const panel_ptr&) { return 1.0; }, 0);
