@@ -359,6 +359,32 @@ TEST(Shell, PartsSplitToFitTheStockAreCountedAndARefusedSplitSaysWhatToChange)
   }
 }
 
+TEST(Shell, PanelsLargerThanTheStockAreLeftOffTheSheetsAndReported)
+{
+  // The four 4 x 1 sides of the block cannot lie on 3 x 3 stock; its two
+  // 1 x 1 ends can.
+  quillon::test::TempFolder folder;
+  const fs::path block = folder.path() / "block.stl", dxf = folder.path() / "plan.dxf";
+  writeBlockStl(block, 4, 1, 1);
+  Outcome r = runShell(
+      {"--panels", "--stock", "3,3,0.1", "--dxf", dxf.string(), block.string(), "--", "-target_num_tours", "6"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "panels 6, parts 6, sheets 1\n");
+  EXPECT_EQ(occurrences(r.err, ": part is larger than the material stock.\n"), 4) << r.err;
+  // Every sheet's plan stays on its sheet.
+  int plans = 0;
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    if (entry.path().extension() == ".dxf") {
+      ++plans;
+      EXPECT_EQ(quillon::test::dxfProblems(entry.path(), 3, 3), "");
+    }
+  EXPECT_EQ(plans, 1);
+  EXPECT_EQ(runShell({"--strict", "--panels", "--stock", "3,3,0.1", "--dxf", dxf.string(), block.string(), "--",
+                      "-target_num_tours", "6"})
+                .code,
+            1);
+}
+
 // The text of a file.
 std::string readFile(const fs::path& path)
 {
