@@ -528,7 +528,9 @@ TEST(Shell, DegenerateObjFacesAreDroppedAndThePlansStayFinite)
   for (const auto& [text, report] : table) {
     const fs::path obj = folder.path() / "m.obj", pdf = folder.path() / "p.pdf", dxf = folder.path() / "p.dxf";
     std::ofstream(obj) << text;
-    Outcome r = runShell({"--units", "mm", "--size", "200", "--stock", "600,400,4", "--panels", "--pdf", pdf.string(),
+    // The 200 mm box unfolds into two panels longer than 600 mm: on stock
+    // they fit, as parts that do not are left off the sheets.
+    Outcome r = runShell({"--units", "mm", "--size", "200", "--stock", "800,600,4", "--panels", "--pdf", pdf.string(),
                           "--dxf", dxf.string(), obj.string()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("plystack: " + obj.string() + ": " + report + "\n"), std::string::npos) << r.err;
