@@ -256,7 +256,7 @@ int compute(voDMA::FabPipeline* driver, const CommandLine& line, std::ostream& e
 }
 
 // The sizes the slicer split the parts by, as the slicing stage sets them up.
-SplitSizes splitSizes(voDMA::FabPipeline* driver)
+SplitSizes splitSizes(voDMA::FabPipeline* driver, const CommandLine& line)
 {
   std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
   driver->sliceParams()->addProperties(props);
@@ -265,8 +265,10 @@ SplitSizes splitSizes(voDMA::FabPipeline* driver)
   sizes.page = kerfwork::slicer::sheet_size(*props);
   sizes.stock = {props->get<double>("stock_width"), props->get<double>("stock_height")};
   sizes.connector = props->get<double>("max_connector_size");
-  // The document holds the stock in the run's unit.
-  if (sizes.stock.x() > 0) sizes.toRunUnit = driver->fabParams()->stockWidth.get() / sizes.stock.x();
+  // The stock given on the command line, else the document's, is in the
+  // run's unit; the engine may hold it in its own.
+  const double given = line.stock ? (*line.stock)[0] : driver->fabParams()->stockWidth.get();
+  if (sizes.stock.x() > 0) sizes.toRunUnit = given / sizes.stock.x();
   return sizes;
 }
 
@@ -276,7 +278,7 @@ void printPipelineError(voDMA::FabPipeline* driver, const CommandLine& line, con
                         std::ostream& err)
 {
   if (message.rfind("splitting error: ", 0) == 0) {
-    const std::string own = explainRefusedSplit(message, splitSizes(driver), line.units);
+    const std::string own = explainRefusedSplit(message, splitSizes(driver, line), line.units);
     if (!own.empty()) {
       err << own << '\n';
       return;
