@@ -329,8 +329,9 @@ TEST(Shell, MeshDefectsArePrintedOncePerKindWithTheirPlaces)
 TEST(Shell, PartsSplitToFitTheStockAreCountedAndARefusedSplitSaysWhatToChange)
 {
   quillon::test::TempFolder folder;
-  const fs::path box = folder.path() / "box.stl", slab = folder.path() / "slab.stl";
+  const fs::path box = folder.path() / "box.stl", slab = folder.path() / "slab.stl", boxMm = folder.path() / "mm.stl";
   writeBoxStl(box, 4);
+  writeBoxStl(boxMm, 100);
   writeBlockStl(slab, 4, 0.3, 1);
   // Every 4 x 4 slice split 2 x 2 on 3 x 3 stock.
   Outcome r = runShell({"--stock", "3,3,1", box.string()});
@@ -344,6 +345,11 @@ TEST(Shell, PartsSplitToFitTheStockAreCountedAndARefusedSplitSaysWhatToChange)
     {{"--stock", "0.8,0.8,1", box.string()},
      "plystack: part '1' is larger than the stock and cannot be split to fit it: the stock's shorter side (0.8 in) "
      "is 0.604 in smaller than a split needs (1.4 in: the largest connector between pieces, 1.01 in with its "
+     "clearance, and the sheet's margins); use larger stock, or smaller connectors (-- -max_connector_size)\n"},
+    // The same in millimetres: the connector keeps its inch.
+    {{"--units", "mm", "--stock", "20,20,25", boxMm.string()},
+     "plystack: part '1' is larger than the stock and cannot be split to fit it: the stock's shorter side (20 mm) "
+     "is 15.7 mm smaller than a split needs (35.7 mm: the largest connector between pieces, 25.7 mm with its "
      "clearance, and the sheet's margins); use larger stock, or smaller connectors (-- -max_connector_size)\n"},
     // 0.3 across: thinner than a connector.
     {{"--stock", "1.8,1.8,1", slab.string()},
