@@ -11,6 +11,7 @@
 #include "docmodel/core/bounding_box.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/object.h"
+#include "docmodel/core/transform.h"
 #include "docmodel/fab/fab_assembly.h"
 #include "docmodel/fab/fab_materials.h"
 #include "docmodel/fab/fab_panel_tessellation.h"
@@ -21,6 +22,7 @@
 #include "kerfwork/slicer/slice.h"
 #include "platform/basekit/stop_watch.h"
 #include "platform/geomkit/mesh_obj_writer.h"
+#include "platform/geomkit/mesh_transform.h"
 #include "platform/reskit/image_resources.h"
 
 #include <cstdio>
@@ -408,7 +410,20 @@ bool fabOriginalOBJExport(const zeString::IString& path)
   FabPipeline* driver = fabFindPipeline();
   const voDMD::Mesh* model = driver ? driver->originalMesh() : nullptr;
   if (!model || model->numSubMeshes() == 0 || !model->getSubMesh(0)) return false;
-  return zeGeom::meshWriteObj(*model->getSubMesh(0), path);
+  // The model as it stands in the document: its object's transform carries
+  // the size a caller gave it.
+  zeGeom::CompactMesh mesh(*model->getSubMesh(0));
+  if (const voDMD::Object* owner = model->owner())
+    if (const auto* transform = owner->findAttribute<voDMD::Transform>())
+      zeGeom::meshTransform(mesh, zeLinear::AffineMatrixFlt(transform->getObjToWorld()));
+  const ExportTarget target = splitExportPath(path);
+  if (!target.zip) return zeGeom::meshWriteObj(mesh, path);
+  return runExport("voDMA::fabOriginalOBJExport", "fabOriginalOBJExport", target,
+                   [&](ExportTempFiles& temps, std::vector<ExportFile>& files) {
+                     const zeOS::Filename file = temps.make();
+                     files.push_back({file, std::string(target.baseName.asUTF8()) + ".obj"});
+                     return !file.isEmpty() && zeGeom::meshWriteObj(mesh, file);
+                   });
 }
 
 }  // namespace voDMA

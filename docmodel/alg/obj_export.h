@@ -61,8 +61,13 @@
 // folder and base name of `path`, zipped when it ends in ".zip"; false
 // without a pipeline or its slices (panels) object. The slices take the
 // material of the slices object's FabAssembly.
-// fabOriginalOBJExport(path): the model's first sub-mesh as it was loaded
-// (zeGeom::meshWriteObj); false without a pipeline or a model mesh.
+// fabOriginalOBJExport(path): the model's first sub-mesh as it was loaded,
+// carried by its object's transform when it has one (the size a caller gave
+// the model), written by zeGeom::meshWriteObj to `path`, or into the archive
+// <directory>/<base>.zip as <base>.obj when `path` ends in ".zip" (a failure
+// there prints "voDMA::fabOriginalOBJExport Failed" on the Fabrication
+// channel); false without a pipeline or a model mesh, or when the file or
+// the archive cannot be written.
 // Exporters are handles: copies share one implementation. They borrow the
 // slices, panels and assembly, which must outlive them.
 

@@ -43,15 +43,18 @@ bool partOutsideStock(const kerfwork::LayoutInfo& placement, const vec_t<2>& mar
   return false;
 }
 
-void markPartsOutsideStock(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts,
-                           const kerfwork::layout_t& layout, const vec_t<2>& margin, const vec_t<2>& stock)
+void leaveOutPartsOutsideStock(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts, kerfwork::layout_t& layout,
+                               const vec_t<2>& margin, const vec_t<2>& stock)
 {
   for (const auto& part : parts)
     if (part) std::erase_if(part->errors, [](const auto& e) { return voDMD::isPartTooLarge(e); });
-  for (const auto& sheet : layout)
-    for (const auto& placement : sheet)
-      if (partOutsideStock(placement, margin, stock))
-        placement.part->errors.push_back(std::make_shared<voDMD::part_too_large_error_t>());
+  for (auto& sheet : layout)
+    std::erase_if(sheet, [&](const kerfwork::LayoutInfo& placement) {
+      if (!partOutsideStock(placement, margin, stock)) return false;
+      placement.part->errors.push_back(std::make_shared<voDMD::part_too_large_error_t>());
+      return true;
+    });
+  std::erase_if(layout, [](const auto& sheet) { return sheet.empty(); });
 }
 
 void fabStoreLayout(FabPipeline* driver, kerfwork::layout_t& layout)
@@ -78,7 +81,7 @@ void fabUpdateLayout(FabPipeline* driver)
     const vec_t<2> stock{props->get<double>("stock_width"), props->get<double>("stock_height")};
     const vec_t<2> margin = (stock - kerfwork::slicer::sheet_size(*props)) * 0.5;
     if (!frames.empty()) last = std::move(frames.back());
-    markPartsOutsideStock(parts, last, margin, stock);
+    leaveOutPartsOutsideStock(parts, last, margin, stock);
   } catch (const std::exception& e) {
     last.clear();
     errors.push_back(std::make_shared<kerfwork::exceptional_error_t>("part layout", e));

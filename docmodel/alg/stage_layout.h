@@ -5,9 +5,9 @@
 // fabUpdateLayout(driver): lays every part of the slices out on sheets with
 // the slicer's layout (kerfwork::slicer::layout_slices) on a fresh engine
 // parameter set (general and slicing sets, then the shell's engine options,
-// engine_options.h), keeps the last frame, marks the parts that leave the stock
-// and stores the frame in the driver's layout(), then appends the layout's
-// errors to the pipeline's (slicing errors stay). A false result from the
+// engine_options.h), keeps the last frame, leaves out of it (and marks) the
+// parts that leave the stock and stores the frame in the driver's layout(),
+// then appends the layout's errors to the pipeline's (slicing errors stay). A false result from the
 // layout prints "LAYOUT FAILED" on the Fabrication channel. Every part of
 // the slices carries at most one part_too_large_error_t afterwards, and only
 // when it leaves the stock in the new layout. An exception of the layout (too
@@ -23,10 +23,12 @@
 // [0, stock.x] x [0, stock.y] by more than zeLinear::epsilonTol. False for a
 // placement without a part or a part without polygons. O(outline points).
 //
-// markPartsOutsideStock(parts, layout, margin, stock): drops the too-large
-// marks an earlier layout left on `parts`, then gives every part of `layout`
-// that leaves the stock (partOutsideStock) one part_too_large_error_t.
-// Both layout stages use it.
+// leaveOutPartsOutsideStock(parts, layout, margin, stock): drops the
+// too-large marks an earlier layout left on `parts`, then takes every part
+// that leaves the stock (partOutsideStock) out of `layout`, with one
+// part_too_large_error_t on the part, and drops the sheets left empty: a
+// plan never draws a part off its sheet, and holds only what fits. Both
+// layout stages use it. O(placed outline points).
 //
 // fabStoreLayout(driver, layout): `layout` (taken over) into the driver's
 // layout(), in one modification that is sent.
@@ -47,9 +49,8 @@ class FabPipeline;
 
 bool partOutsideStock(const kerfwork::LayoutInfo& placement, const kerfwork::vec_t<2>& margin,
                       const kerfwork::vec_t<2>& stock);
-void markPartsOutsideStock(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts,
-                           const kerfwork::layout_t& layout, const kerfwork::vec_t<2>& margin,
-                           const kerfwork::vec_t<2>& stock);
+void leaveOutPartsOutsideStock(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts, kerfwork::layout_t& layout,
+                               const kerfwork::vec_t<2>& margin, const kerfwork::vec_t<2>& stock);
 void fabStoreLayout(FabPipeline* driver, kerfwork::layout_t& layout);
 
 }  // namespace voDMA

@@ -340,7 +340,7 @@ void fabUpdatePanelLayout(FabPipeline* driver)
     if (!frames.empty()) last = std::move(frames.back());
     const vec_t<2> stock{props->get<double>("stock_width"), props->get<double>("stock_height")};
     const vec_t<2> margin = (stock - kerfwork::paneler::panel_manager::page_size(*props)) * 0.5;
-    markPartsOutsideStock(driver->panels()->allParts(), last, margin, stock);
+    leaveOutPartsOutsideStock(driver->panels()->allParts(), last, margin, stock);
     fabStoreLayout(driver, last);
     driver->pipelineData()->appendErrors(errors);
   } catch (const std::exception&) {

@@ -22,9 +22,9 @@
 // panel manager on the same parameters (without the perforation spacing),
 // stores the last frame in the driver's layout() (the slices object's, which
 // printing reads) or, when the layout failed and left no frame, an empty
-// layout, so that no earlier layout stays beside new panels; marks the parts
-// that leave the stock where printing puts them (markPartsOutsideStock, the
-// page centred on the stock) and appends the errors ("part layout: <what>",
+// layout, so that no earlier layout stays beside new panels; leaves out of it
+// and marks the parts that leave the stock where printing puts them
+// (leaveOutPartsOutsideStock, the page centred on the stock) and appends the errors ("part layout: <what>",
 // "panel layout error: <what>") to the pipeline's. No exception leaves the
 // stage.
 //

@@ -14,6 +14,8 @@ namespace {
 // Null: the standard stream.
 std::ostream* out_stream = nullptr;
 std::ostream* err_stream = nullptr;
+// Null: discarded.
+std::ostream* debug_stream = nullptr;
 
 int vprint_flush(std::ostream& stream, const char* fmt, va_list args)
 {
@@ -34,6 +36,15 @@ void set_log_streams(std::ostream* out, std::ostream* err)
   err_stream = err;
 }
 
+std::ostream& log_debug()
+{
+  // No buffer: every write fails quietly.
+  static std::ostream discard(nullptr);
+  return debug_stream ? *debug_stream : discard;
+}
+
+void set_debug_stream(std::ostream* debug) { debug_stream = debug; }
+
 int printf_flush(const char* fmt, ...)
 {
   va_list args;
@@ -48,6 +59,16 @@ int eprintf_flush(const char* fmt, ...)
   va_list args;
   va_start(args, fmt);
   const int result = vprint_flush(log_err(), fmt, args);
+  va_end(args);
+  return result;
+}
+
+int debug_printf_flush(const char* fmt, ...)
+{
+  if (!debug_stream) return 0;
+  va_list args;
+  va_start(args, fmt);
+  const int result = vprint_flush(*debug_stream, fmt, args);
   va_end(args);
   return result;
 }

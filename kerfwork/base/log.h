@@ -11,6 +11,11 @@
 // engine works, not while it does (no locking).
 // printf_flush / eprintf_flush write one formatted call to log_out() /
 // log_err() and flush it; they return 0, or EOF when the stream failed.
+// log_debug() is a third stream, for numbers only someone tracing the
+// engine's working wants (one line per pair of parts, ...): it discards what
+// it is given until set_debug_stream points it at a stream (nullptr: discard
+// again). debug_printf_flush writes one formatted call to it and returns 0,
+// without formatting anything while it discards.
 // print_backtrace only says, on log_err(), that no back trace is available.
 // memory_usage is the process's resident (working-set) size in bytes, 0 when
 // unknown; cpu_time the user-mode processor time of the process in seconds
@@ -24,9 +29,12 @@ namespace kerfwork {
 std::ostream& log_out();
 std::ostream& log_err();
 void set_log_streams(std::ostream* out, std::ostream* err);
+std::ostream& log_debug();
+void set_debug_stream(std::ostream* debug);
 
 int printf_flush(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int eprintf_flush(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int debug_printf_flush(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 void print_backtrace();
 

@@ -309,7 +309,7 @@ int measure_overlaps(universe_t& u, overlap_map& out)
       for (int j : candidates[k]) {
         polys_t overlap = body_overlap(u, u.body_of(page, list[k]), u.body_of(page, list[j]));
         const double area = std::abs(signed_area(overlap));
-        printf_flush("overlap area: %g\n", area);
+        debug_printf_flush("overlap area: %g\n", area);
         if (!overlap.empty() && area < u.overlap_threshold)
           overlap.clear();
         if (!overlap.empty())

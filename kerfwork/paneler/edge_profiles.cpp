@@ -209,7 +209,9 @@ void multitab_joinery_t::append_shape(poly_t& out, const joint_t& j)
   if (!j.info.neighbour_governs)
     return;
   const joint_frame_t& f = j.frame;
-  const double S = *joint_spacing, fr = *multitab_fraction, L = 2 * j.info.width;
+  // A joint shorter than the spacing is one cell: its tab, centred, keeps
+  // within the slot its partner cuts along the joint.
+  const double L = 2 * j.info.width, S = std::min(*joint_spacing, L), fr = *multitab_fraction;
   const int K = std::max(1, static_cast<int>(L / S));
   const double margin = (L - S * K) / 2;
   const vec_t<2> U1 = f.u * (S * (1 - fr) / 2), U0 = -U1, D = -j.info.height * f.n;

@@ -10,6 +10,7 @@
 
 #include "kerfwork/paneler/joinery_kinds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kerfwork::panel_joinery {
@@ -41,6 +42,7 @@ void gender_joinery_t::bind_panel_set(const panel_set_ptr& set, bool merging_mod
 {
   joinery_t::bind_panel_set(set, merging_mode);
   joint_map.clear();
+  panel_outlines_t outlines;
   const panel_set_t& s = *set;
   for (const panel_ptr& P : s.tours)
     for (const flat_edge_t& E : P->border_edges()) {
@@ -60,10 +62,57 @@ void gender_joinery_t::bind_panel_set(const panel_set_ptr& set, bool merging_mod
       const auto sP = joint_size(*P, joint_map, E);
       const auto sQ = joint_size(*Q, joint_map, T);
       const bool male = is_male_half(sP, sQ, s.tour_index(P), s.tour_index(Q));
-      const auto& size = male ? sQ : sP;
+      const auto size = fit_to_room(outlines, P, E, Q, T, male ? sQ : sP, male);
       joint_map[E] = {size.first, size.second, male};
       joint_map[T] = {size.first, size.second, !male};
     }
+}
+
+// The triangle search sizes a joint inside its edge's own face; what lies
+// beyond the edge (the other side of a notch the panel was cut open along)
+// or across a narrow panel it never sees.
+std::pair<double, double> gender_joinery_t::fit_to_room(panel_outlines_t& outlines, const panel_ptr& P,
+                                                        const flat_edge_t& E, const panel_ptr& Q, const flat_edge_t& T,
+                                                        std::pair<double, double> size, bool male)
+{
+  const auto outline = [&](const panel_ptr& panel) -> const panel_outline_t& {
+    auto& made = outlines[panel.get()];
+    if (!made)
+      made = std::make_unique<panel_outline_t>(*panel);
+    return *made;
+  };
+  const panel_outline_t &inP = outline(P), &inQ = outline(Q);
+  // T as it lies in Q (partner_edge names it by E's points).
+  const flat_edge_t* there = inQ.edge(T.halfedge);
+  for (int step = 0; step <= 8; ++step) {
+    if (keeps_to_room(inP, E, {size.first, size.second, male}) &&
+        (!there || keeps_to_room(inQ, *there, {size.first, size.second, !male})))
+      return size;
+    size.first *= 0.8;
+    size.second *= 0.8;
+  }
+  return {0, 0};
+}
+
+bool gender_joinery_t::keeps_to_room(const panel_outline_t& outline, const flat_edge_t& edge, const gender_info& info)
+{
+  const joint_t j{info, joint_frame(info.width, info.height, edge.from.point, edge.to.point)};
+  if (!j.frame.fits)
+    return true;  // left straight: nothing reaches anywhere
+  poly_t shape;
+  append_shape(shape, j);
+  finish_profile(shape);
+  const joint_frame_t& f = j.frame;
+  double half_width = 0, outside = 0, inside = 0;
+  for (const vec_t<2>& p : shape) {
+    half_width = std::max(half_width, std::abs(dot(p - f.M, f.u)));
+    outside = std::max(outside, -dot(p - f.M, f.n));
+    inside = std::max(inside, dot(p - f.M, f.n));
+  }
+  // Cut edges move kerf / 2 towards whatever is across.
+  const double margin = *kerf / 2, needed = std::max(outside, inside) + margin;
+  const edge_room_t room = outline.room(edge, f.M, half_width, 2 * needed / joint_room_share);
+  return (outside <= 0 || outside + margin <= room.outside) && (inside <= 0 || inside + margin <= room.inside);
 }
 
 void tab_joinery_t::bind_panel_set(const panel_set_ptr& set, bool merging_mode)

@@ -272,7 +272,15 @@ void joinery_t::add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel
   }
 }
 
-poly_t joinery_t::seam_line(const panel_ptr& panel) { return border_profile(panel); }
+poly_t joinery_t::seam_line(const panel_ptr& panel)
+{
+  // The outline was drawn, and its joints that did not fit reported, when the
+  // part was made; drawn again for the label's region it reports nothing more.
+  const std::size_t reported = panel->errors.size();
+  poly_t line = border_profile(panel);
+  panel->errors.resize(reported);
+  return line;
+}
 
 void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<part_t>& part, polys_t& holes)
 {

@@ -14,7 +14,8 @@
 // point deepest inside seam_line, then add_edge_labels; nothing at all for a
 // one-panel set; a couldnt_place_label_error_t on the part when no candidate
 // lies inside), add_edge_labels (the neighbour's number beside every border
-// edge with a panel across it), seam_line (= border_profile),
+// edge with a panel across it), seam_line (= border_profile, leaving out the
+// errors that drawing reports again),
 // add_perforations (joint edges, then every fold at least
 // min_perforate_angle steep, less the perforations that meet a joinery hole
 // already in the list), perforate_fold_edge (a dash row, or one slot

@@ -22,21 +22,37 @@
 // edge_label_anchor(panel, edge): (x, y, room) for the neighbour's number.
 //
 // Gender kinds: bind_panel_set pairs every joint (gender_joinery.cpp): the
-// half with the larger joint area is female and both halves take its size;
-// with merging on every directed joint edge is male with the size computed
-// from the other side. add_holes: tab and multitab a stock_depth slot along
+// half with the larger joint area is female and both halves take its size,
+// shrunk (by 0.8 at a time, width and height together) until the shapes of
+// both halves keep to their share of the room beside their edges
+// (joint_room.h: across a notch or slit outside, across the panel inside),
+// or set to 0 when eight steps do not suffice, so the edge stays straight
+// and is reported; with merging on every directed joint edge is male with
+// the size computed from the other side. add_holes: tab and multitab a stock_depth slot along
 // every female joint, tongue a slot at half the joint height inside, rivet
 // octagons joint_spacing apart on both halves. perforate_joint_edge: puzzle,
 // multitab and rivet a dash row across a male joint's base (with the angle
 // label); the puzzle also kerf slots beside the knob as wide as the bend needs.
 // Seam family (seam_joinery.cpp): seam lines, ticks, repeated neighbour
-// numbers, gear teeth and lace holes along the joint runs.
+// numbers, gear teeth and lace holes along the joint runs. Gear teeth and
+// notches keep to their share of the room on both sides of the joint (both
+// panels shrink a stretch alike; under half its depth it stays flat and its
+// edge is reported as not fitting), and narrow to a corner sharper than 60
+// degrees.
 // Joints that do not fit get no holes and no perforations.
 // Linear in the border.
 
 #include "kerfwork/paneler/joinery.h"
+#include "kerfwork/paneler/joint_room.h"
+
+#include <map>
+#include <memory>
 
 namespace kerfwork::panel_joinery {
+
+// The outlines of the panels a pairing has measured the room in, made once
+// for each panel it meets.
+using panel_outlines_t = std::map<const panel_t*, std::unique_ptr<panel_outline_t>>;
 
 class trivial_joinery_t : public joinery_t {
 public:
@@ -131,6 +147,15 @@ protected:
   virtual void append_shape(poly_t& out, const joint_t& j) = 0;
   // After the walk (the puzzle grows its knobs).
   virtual void finish_profile(poly_t&) {}
+
+private:
+  // The size of the joint E (in P) and T (in Q) at `size`, shrunk until both
+  // halves' shapes keep to their share of the room beside their edges; (0, 0)
+  // when even a small one does not (the profile then reports the edge).
+  std::pair<double, double> fit_to_room(panel_outlines_t& outlines, const panel_ptr& P, const flat_edge_t& E,
+                                        const panel_ptr& Q, const flat_edge_t& T, std::pair<double, double> size,
+                                        bool male);
+  bool keeps_to_room(const panel_outline_t& outline, const flat_edge_t& edge, const gender_info& info);
 };
 
 class diamond_joinery_t : public gender_joinery_t {

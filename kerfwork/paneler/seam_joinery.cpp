@@ -15,9 +15,12 @@
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/paneler/joinery_kinds.h"
+#include "kerfwork/paneler/panel_joinery_errors.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace kerfwork::panel_joinery {
 
@@ -26,6 +29,15 @@ namespace {
 vec_t<2> left_normal(const vec_t<2>& u) { return {-u.y(), u.x()}; }
 
 vec_t<2> edge_direction(const flat_edge_t& e) { return segment_direction(e.from.point, e.to.point); }
+
+// Where the lines of two edges (directions b, then a) moved one unit along
+// their left normals meet, from the corner (1 / sin of half the corner's
+// angle long); the mean normal where they run straight on.
+vec_t<2> corner_vector(const vec_t<2>& b, const vec_t<2>& a)
+{
+  const double c = b.x() * a.y() - b.y() * a.x();
+  return std::abs(c) > 1e-6 ? vec_t<2>((a - b) / c) : vec_t<2>(-(a.y() + b.y()) / 2, (a.x() + b.x()) / 2);
+}
 
 double edge_length(const flat_edge_t& e) { return length(e.to.point - e.from.point); }
 
@@ -240,11 +252,18 @@ int number_of(const panel_set_t& set, const panel_ptr& tour)
 }
 
 // The walk of one gear outline: each joint run is turned into teeth and
-// notches between its samples.
+// notches between its samples. A tooth keeps to its share of the room beyond
+// its edge and a notch to its share of the panel behind it (joint_room.h),
+// `margin` (half the kerf, by which the outline grows) included, on this
+// panel's side of the stretch and on the partner's: both sides shrink the
+// stretch by the same factor, so a tooth still meets a notch of its scale,
+// and leave it flat, their edge reported, when that factor is under a half.
+// At a corner sharper than 60 degrees a tooth or notch narrows to the
+// corner rather than carrying its depth several depths past it.
 class gear_walk_t {
 public:
-  gear_walk_t(const panel_set_t& set, const panel_t& panel, double R, double outer_scale)
-    : set_(set), panel_(panel), R_(R), outer_(outer_scale)
+  gear_walk_t(const panel_set_t& set, const panel_t& panel, double R, double outer_scale, double margin)
+    : set_(set), panel_(panel), R_(R), outer_(outer_scale), margin_(margin)
   {
   }
 
@@ -282,7 +301,11 @@ public:
         if (leaving && main.N != 0)
           append(p0 + depth(main.N) * R_ * left_normal(edge_direction(sm.edge)), "POINT");
       } else if (sm.offset == 0) {
-        turn_corner(*previous, sm.edge, st.N);
+        // How far along the edge the stretch runs on from the corner.
+        const double ahead = j + 1 < run.size() && run[j + 1].edge.halfedge == sm.edge.halfedge && run[j + 1].offset > 0
+                               ? run[j + 1].offset
+                               : edge_length(sm.edge);
+        turn_corner(*previous, sm.edge, st.N, ahead);
       } else {
         step(st, sm, own);
       }
@@ -291,6 +314,8 @@ public:
   }
 
   poly_t take() { return std::move(out_); }
+  // The edges with a tooth or notch that did not fit, once each.
+  const std::vector<flat_edge_t>& unfit() const { return unfit_; }
 
 private:
   // The teeth of one run: the sign of the current stretch, the samples
@@ -325,8 +350,8 @@ private:
     const vec_t<2> u = edge_direction(sm.edge), we = R_ * left_normal(u), P = sm.edge.from.point + sm.offset * u;
     if (st.K == st.last) {
       if (st.N != 0)
-        append(P + depth(st.N) * we, "FINAL PARITY");
-      append(P, "FINAL");
+        append(P + fitted_depth(sm, st.N) * we, "FINAL PARITY");
+      append_unless_last(P, "FINAL");
       st.N = 0;
       return;
     }
@@ -336,8 +361,8 @@ private:
       append(P, "PARITY BOUNDARY");
       next = 0;
     } else {
-      append(P + depth(st.N) * we, "PARITY LAST");
-      append(P + depth(next) * we, "PARITY");
+      append(P + fitted_depth(sm, st.N) * we, "PARITY LAST");
+      append_unless_last(P + fitted_depth(sm, next) * we, "PARITY");
     }
     st.N = next;
     ++st.K;
@@ -346,48 +371,124 @@ private:
   // A notch (N = +1) reaches R into the panel, a tooth (-1) outer × R out.
   double depth(int N) const { return N >= 0 ? N : N * outer_; }
 
+  // depth(N) at the sample, in units of R, kept to the room on both sides.
+  double fitted_depth(const edge_sample& sm, int N)
+  {
+    if (N == 0 || depth(N) == 0)
+      return 0;
+    const vec_t<2> P = sm.edge.from.point + sm.offset * edge_direction(sm.edge);
+    double factor = std::min(1.0, room_factor(panel_, sm.edge, P, N));
+    // The same place seen from the panel across, whose sign is the opposite.
+    if (const panel_ptr across = tour_across(set_, panel_, sm.edge.halfedge)) {
+      const panel_outline_t& there = outline_of(*across);
+      if (const flat_edge_t* twin = there.edge(set_.partner_edge(sm.edge).halfedge)) {
+        const vec_t<2> Q = twin->to.point - sm.offset * edge_direction(*twin);
+        factor = std::min(factor, room_factor(*across, *twin, Q, -N));
+      }
+    }
+    if (factor >= 0.5)
+      return factor * depth(N);
+    if (std::none_of(unfit_.begin(), unfit_.end(), [&](const flat_edge_t& e) { return e.halfedge == sm.edge.halfedge; }))
+      unfit_.push_back(sm.edge);
+    return 0;
+  }
+
+  // The share of depth(N) that fits at P on the edge of `panel`. A run
+  // carries its teeth round the corners it turns; where it starts or ends
+  // the next run's teeth share the corner.
+  double room_factor(const panel_t& panel, const flat_edge_t& edge, const vec_t<2>& P, int N)
+  {
+    const double wanted = std::abs(depth(N)) * R_;
+    const panel_outline_t& outline = outline_of(panel);
+    const auto [before, after] = outline.neighbours(edge);
+    const auto same_run = [&](const flat_edge_t* other) {
+      return other && tour_across(set_, panel, other->halfedge) == tour_across(set_, panel, edge.halfedge) &&
+             set_.is_border_edge(other->halfedge / 2) == set_.is_border_edge(edge.halfedge / 2);
+    };
+    const edge_corners_t ends{!same_run(before), !same_run(after)};
+    const edge_room_t room = outline.room(edge, P, 0, 2 * (wanted + margin_) / joint_room_share, ends);
+    return ((N > 0 ? room.inside : room.outside) - margin_) / wanted;
+  }
+
+  const panel_outline_t& outline_of(const panel_t& panel)
+  {
+    auto& made = outlines_[&panel];
+    if (!made)
+      made = std::make_unique<panel_outline_t>(panel);
+    return *made;
+  }
+
   void append(const vec_t<2>& p, const char* tag)
   {
     out_.push_back(p);
     check_dup_point(out_, tag);
   }
 
-  // Where two edges of a run meet, at the current depth on both.
-  void turn_corner(const flat_edge_t& before, const flat_edge_t& e, int N)
+  // Where a tooth left flat meets its neighbour at the same depth, one point:
+  // a zero-length edge would send the kerf offset off along (1, 0).
+  void append_unless_last(const vec_t<2>& p, const char* tag)
+  {
+    if (out_.empty() || out_.back() != p)
+      append(p, tag);
+  }
+
+  // Where two edges of a run meet, at the current depth on both: where
+  // their lines at that depth meet, no farther along either edge than the
+  // stretch reaches from the corner (the point last appended, `ahead` on
+  // the next edge), so that at a sharp corner the tooth or notch narrows to
+  // the corner instead of running out past its neighbours.
+  void turn_corner(const flat_edge_t& before, const flat_edge_t& e, int N, double ahead)
   {
     const vec_t<2> p0 = e.from.point;
     if (p0 == e.to.point)
       printf_flush("P0 == P1\n");
     if (p0 == before.from.point)
       printf_flush("P0 == LP\n");
-    const vec_t<2> b = edge_direction(before), a = edge_direction(e);
-    const double c = b.x() * a.y() - b.y() * a.x();
-    const vec_t<2> w =
-      std::abs(c) > 1e-6 ? vec_t<2>((a - b) / c) : vec_t<2>(-(a.y() + b.y()) / 2, (a.x() + b.x()) / 2);
-    const vec_t<2> q = p0 + depth(N) * R_ * w;
+    const vec_t<2> b = edge_direction(before), a = edge_direction(e), w = corner_vector(b, a);
+    vec_t<2> offset = depth(N) * R_ * w;
+    // Past 60 degrees either way the meeting point lies more than two depths
+    // from the corner.
+    if (length(w) > 2) {
+      const double back = dot(offset, -b), on = dot(offset, a);
+      const double behind = out_.empty() ? 0 : dot(p0 - out_.back(), b);
+      double scale = 1;
+      if (back > 0)
+        scale = std::min(scale, std::max(behind, 0.0) / back);
+      if (on > 0)
+        scale = std::min(scale, ahead / on);
+      offset = scale * offset;
+    }
+    const vec_t<2> q = p0 + offset;
     if (out_.empty() || q != out_.back())
       append(q, "POINT");
   }
 
   const panel_set_t& set_;
   const panel_t& panel_;
-  double R_, outer_;
+  double R_, outer_, margin_;
+  // This panel's and its neighbours' outlines, made when first asked for.
+  std::map<const panel_t*, std::unique_ptr<panel_outline_t>> outlines_;
   poly_t out_;
+  std::vector<flat_edge_t> unfit_;
 };
 
 }  // namespace
 
 poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
 {
-  gear_walk_t walk(*panel_set, *panel, *seam_tooth_radius, *seam_outer_tooth_scale);
+  gear_walk_t walk(*panel_set, *panel, *seam_tooth_radius, *seam_outer_tooth_scale, *kerf * 0.5);
   const int own = number_of(*panel_set, panel);
   for (const auto& run : sample_joint_runs(*panel_set, *panel, panel->border_edges(), *seam_tick_spacing))
     walk.walk_run(run, own);
+  for (const flat_edge_t& e : walk.unfit())
+    panel->errors.push_back(std::make_shared<joinery_didnt_fit_error_t>(e.from.point, e.to.point));
   const poly_t out = walk.take();
   for (std::size_t i = 1; i < out.size(); ++i)
     if (out[i] == out[i - 1])
       printf_flush("DUP POINT [%f,%f]\n", out[i].x(), out[i].y());
-  return out.size() < 3 ? out : polygon_offset(out, *kerf * 0.5, false);
+  // A sample that falls on a corner leaves a point 1e-5 from it: an edge that
+  // short sends the offset off at a sharp corner.
+  return out.size() < 3 ? out : polygon_offset(drop_close_points(out), *kerf * 0.5, false);
 }
 
 void laced_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)

@@ -111,7 +111,9 @@ void check_components(errors_t& errors, const std::vector<std::shared_ptr<slice_
       groups[g].push_back(part);
     }
   auto error = std::make_shared<multiple_components_error_t>(std::move(groups));
-  printf_flush("warning: %s\n", error->message().c_str());
+  // The error goes back in the list, and whoever holds the list reports it:
+  // printed in the run's log too it would reach the user twice.
+  debug_printf_flush("warning: %s\n", error->message().c_str());
   errors.push_back(std::move(error));
 }
 

@@ -43,7 +43,8 @@ private:
 // the same position (the pieces of one split part), numbers the groups in the
 // order their representatives occur in the slices, and when there are two or
 // more appends one multiple_components_error_t (groups in that order, each in
-// slice then part order) to `errors` and prints "warning: <message>". A
+// slice then part order) to `errors` and prints "warning: <message>" on the
+// engine's debug stream (log_debug). A
 // representative that lies in no slice throws std::out_of_range "invalid
 // vector<T> subscript". O(parts) besides the pairs of pieces of one split
 // part.

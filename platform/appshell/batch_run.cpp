@@ -22,14 +22,16 @@
 #include "docmodel/fab/fab_slices.h"
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
+#include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/mesh/mesh_error.h"
 #include "kerfwork/mesh/mesh_io.h"
+#include "kerfwork/slicer/slice_layout.h"
+#include "platform/appshell/run_report.h"
 #include "platform/appshell/session.h"
 #include "platform/basekit/linear/affine_matrix.h"
 #include "platform/basekit/istring.h"
 #include "platform/geomkit/bounding_box.h"
-#include "platform/geomkit/mesh_obj_writer.h"
 #include "platform/geomkit/mesh_transform.h"
 
 #include <algorithm>
@@ -76,8 +78,9 @@ private:
 };
 
 // Reads the mesh; false after printing why when there is nothing to slice
-// (no faces, or points no slice can be computed from).
-bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, std::ostream& err)
+// (no faces, or points no slice can be computed from). The reader's defects
+// are printed grouped by kind (every place with `verbose`).
+bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, bool verbose, std::ostream& err)
 {
   std::error_code ec;
   if (!fs::is_regular_file(name, ec)) {
@@ -91,11 +94,10 @@ bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, std::ostream& err
     err << "plystack: " << name << ": " << e.what() << '\n';
     return false;
   }
-  bool unusable = false;
-  for (const auto& error : errors) {
-    err << "plystack: " << name << ": " << error->message() << '\n';
-    unusable = unusable || dynamic_cast<const kerfwork::coordinate_error_t*>(error.get());
-  }
+  printMeshDefects(name, errors, verbose, err);
+  const bool unusable = std::any_of(errors.begin(), errors.end(), [](const auto& error) {
+    return dynamic_cast<const kerfwork::coordinate_error_t*>(error.get()) != nullptr;
+  });
   if (unusable) return false;
   if (mesh.n_faces() == 0) {
     err << "plystack: mesh file '" << name << "' holds no faces\n";
@@ -253,26 +255,67 @@ int compute(voDMA::FabPipeline* driver, const CommandLine& line, std::ostream& e
   return 0;
 }
 
-// Prints the pipeline's errors, then every part's own; returns how many.
-int printErrors(voDMA::FabPipeline* driver, std::ostream& err)
+// The sizes the slicer split the parts by, as the slicing stage sets them up.
+SplitSizes splitSizes(voDMA::FabPipeline* driver, const CommandLine& line)
+{
+  std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
+  driver->sliceParams()->addProperties(props);
+  voDMA::fabApplyEngineOptions(*props);
+  SplitSizes sizes;
+  sizes.page = kerfwork::slicer::sheet_size(*props);
+  sizes.stock = {props->get<double>("stock_width"), props->get<double>("stock_height")};
+  sizes.connector = props->get<double>("max_connector_size");
+  // The stock given on the command line, else the document's, is in the
+  // run's unit; the engine may hold it in its own.
+  const double given = line.stock ? (*line.stock)[0] : driver->fabParams()->stockWidth.get();
+  if (sizes.stock.x() > 0) sizes.toRunUnit = given / sizes.stock.x();
+  return sizes;
+}
+
+// Prints one pipeline error, or the shell's own line in its place where the
+// engine's text would not tell the user what to change.
+void printPipelineError(voDMA::FabPipeline* driver, const CommandLine& line, const std::string& message,
+                        std::ostream& err)
+{
+  if (message.rfind("splitting error: ", 0) == 0) {
+    const std::string own = explainRefusedSplit(message, splitSizes(driver, line), line.units);
+    if (!own.empty()) {
+      err << own << '\n';
+      return;
+    }
+  }
+  err << "plystack: " << message << '\n';
+  if (message.rfind("biscuit error", 0) == 0 && message.find("mark < 256") != std::string::npos)
+    err << "plystack: two neighbouring slices are joined by more biscuits than their marks can number (255);"
+           " use larger stock or a smaller model, or slice without biscuits: -- -biscuit false\n";
+}
+
+// Prints the pipeline's errors, then every part's own, then what the shell
+// adds (the holes of an open mesh, the parts split to fit the stock);
+// returns how many errors there were.
+int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, int boundaryEdges, std::ostream& err)
 {
   const voDMD::FabPipeline& data = *driver->pipelineData();
-  int count = data.getNumErrors();
+  int count = 0;
+  bool unpaired = false;
   for (voDMD::FabPipelineErrorIterator it(data); !it.isEmpty(); it.next()) {
     zeString::IString text;
     voDMD::FabPipelineErrorIterator::PartErrorType type = 0;
     it.error(text, type);
     const std::string message = text.asUTF8();
-    err << "plystack: " << message << '\n';
-    if (message.rfind("biscuit error", 0) == 0 && message.find("mark < 256") != std::string::npos)
-      err << "plystack: two neighbouring slices are joined by more biscuits than their marks can number (255);"
-             " use larger stock or a smaller model, or slice without biscuits: -- -biscuit false\n";
+    ++count;
+    printPipelineError(driver, line, message, err);
+    unpaired = unpaired || message.find("failed to pair up points") != std::string::npos;
   }
   const bool panels = driver->getMode() == 2;
-  for (const auto& part : panels ? driver->panels()->allParts() : driver->slices()->allParts()) {
+  const auto& parts = panels ? driver->panels()->allParts() : driver->slices()->allParts();
+  for (const auto& part : parts) {
     for (const auto& error : part->errors) err << "plystack: part " << part->name << ": " << error->message() << '\n';
     count += int(part->errors.size());
   }
+  if (unpaired && boundaryEdges > 0 && !line.repair) err << openMeshHint(boundaryEdges) << '\n';
+  if (!panels)
+    if (const std::string split = splitPartsLine(parts); !split.empty()) err << split << '\n';
   return count;
 }
 
@@ -329,7 +372,8 @@ zeGeom::CompactMesh worldModel(voDMA::FabPipeline* driver)
 }
 
 // Writes the requested exports: the slices as OBJ and STL, the model at its
-// size as OBJ (in the run's units) and as STL (in millimetres).
+// size as OBJ (in the run's units, through the pipeline's model export, which
+// carries the size the run gave it) and as STL (in millimetres).
 void writeExports(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& outputs)
 {
   if (!line.obj.empty()) {
@@ -338,10 +382,9 @@ void writeExports(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& 
                   line.obj);
   }
   if (!line.stl.empty()) outputs.check(voDMA::fabSlicesSTLExport(line.stl.c_str()), line.stl);
-  if (line.modelObj.empty() && line.modelStl.empty()) return;
-  const zeGeom::CompactMesh model = worldModel(driver);
-  if (!line.modelObj.empty()) outputs.check(zeGeom::meshWriteObj(model, line.modelObj.c_str()), line.modelObj);
+  if (!line.modelObj.empty()) outputs.check(voDMA::fabOriginalOBJExport(line.modelObj.c_str()), line.modelObj);
   if (!line.modelStl.empty()) {
+    const zeGeom::CompactMesh model = worldModel(driver);
     const zeGeom::BoundingBox box = zeGeom::meshBoundingBox(model);
     const double size[3] = {box.maxPt().x - box.minPt().x, box.maxPt().y - box.minPt().y,
                             box.maxPt().z - box.minPt().z};
@@ -364,11 +407,20 @@ int materialIndex(const CommandLine& line, std::ostream& err)
 }
 
 // The engine's progress goes to `err` while this object lives, so that
-// standard output holds the summary alone.
+// standard output holds the summary alone; its debug lines too, when asked
+// for, else nowhere.
 class EngineLog {
 public:
-  explicit EngineLog(std::ostream& err) { kerfwork::set_log_streams(&err, &err); }
-  ~EngineLog() { kerfwork::set_log_streams(nullptr, nullptr); }
+  EngineLog(std::ostream& err, bool debug)
+  {
+    kerfwork::set_log_streams(&err, &err);
+    if (debug) kerfwork::set_debug_stream(&err);
+  }
+  ~EngineLog()
+  {
+    kerfwork::set_log_streams(nullptr, nullptr);
+    kerfwork::set_debug_stream(nullptr);
+  }
   EngineLog(const EngineLog&) = delete;
   EngineLog& operator=(const EngineLog&) = delete;
 };
@@ -379,7 +431,8 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
   const int material = materialIndex(line, err);
   if (material < 0) return 2;
   kerfwork::mesh_t mesh;
-  if (!readMesh(line.mesh, mesh, err)) return 1;
+  if (!readMesh(line.mesh, mesh, line.verbose, err)) return 1;
+  const int boundaryEdges = boundaryEdgeCount(mesh);
   ze::Reference<zeGeom::CompactMesh> compact = voDMA::openMeshToCompactMesh(mesh);
   int errors = 0;
   if (line.repair && !voDMA::fabRepairMesh(*compact)) {
@@ -403,7 +456,7 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
   }
   voDMA::ScopedEngineOptions engineOptions(std::move(options));
   errors += compute(driver, line, err);
-  errors += printErrors(driver, err);
+  errors += printErrors(driver, line, boundaryEdges, err);
   if (line.construction == CommandLine::Panels)
     out << "panels " << driver->panels()->getNumPanels() << ", parts " << driver->panels()->allParts().size();
   else
@@ -419,7 +472,7 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
 
 int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
-  EngineLog log(err);
+  EngineLog log(err, line.verbose);
   try {
     CacheFolder cache;
     Session session(cache.path().c_str());

@@ -4,12 +4,15 @@
 //
 // runBatch(line, out, err), on the calling thread:
 //  1. points the engine's log (progress and diagnostics) at `err`, so `out`
-//     holds the summary alone; sets up the services (a Session, whose cache
+//     holds the summary alone, and with line.verbose its debug stream too
+//     (else that is dropped); sets up the services (a Session, whose cache
 //     pages into a private temporary folder removed at the end, and which
 //     starts the modules and broadcasts the start-up messages) and a new
 //     document; everything below is one transaction, committed at the end.
-//  2. reads line.mesh (STL or OBJ; its read errors go to `err`), converts
-//     it, repairs it when asked (a failed repair is reported and counts as
+//  2. reads line.mesh (STL or OBJ; its read errors go to `err`, the
+//     defects it collected grouped by kind, printMeshDefects in
+//     run_report.h), counts its boundary edges, converts it, repairs it
+//     when asked (a failed repair is reported and counts as
 //     an error) and makes a fabrication pipeline;
 //  3. gives the model its size in the file (in line.units), or the size or
 //     scale asked for; stores units, kerf, tool and stock in one
@@ -28,7 +31,12 @@
 //     may have (slice_setup.h) is named on `err` ("plystack: too many
 //     slices: ..."), counts as an error, and nothing is sliced;
 //  6. prints the pipeline's errors and each part's own ("part <name>:
-//     <message>") on `err` and "slices N, parts N, sheets N" (panels:
+//     <message>") on `err`, with what the shell adds (run_report.h): the
+//     refused split of a part explained in place of the engine's text when
+//     the stock is too small for a connector or the part too thin for one,
+//     the mesh's boundary edges and --repair after a slicing error of
+//     unpaired points (unless repairing), and how many parts were split to
+//     fit the stock; then "slices N, parts N, sheets N" (panels:
 //     "panels N, parts N, sheets N") on `out`;
 //  7. writes the requested EPS, DXF (zipped when the name ends in ".zip")
 //     and PDF plans; then commits and destroys the document while the

@@ -55,7 +55,7 @@ struct Flag {
 
 const Flag flags[] = {
   {"--help", &CommandLine::help},     {"-h", &CommandLine::help},         {"--version", &CommandLine::version},
-  {"--strict", &CommandLine::strict}, {"--repair", &CommandLine::repair},
+  {"--strict", &CommandLine::strict}, {"--repair", &CommandLine::repair},   {"--verbose", &CommandLine::verbose},
   {"--symmetric", &CommandLine::symmetric}, {"--perforate", &CommandLine::perforate},
 };
 
@@ -143,7 +143,6 @@ const char* conflict(const CommandLine& line)
     return "--stl writes slices; panels are exported as OBJ (--obj)";
   if (line.spacing.size() == 2 && line.construction == CommandLine::Radial)
     return "--radial takes one spacing: its second family turns about the axis by count";
-  if (hasExtension(line.modelObj, "zip")) return "--model-obj writes one OBJ file, not an archive";
   return nullptr;
 }
 

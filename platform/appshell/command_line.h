@@ -25,9 +25,9 @@
 //   --material NAME       the assembly material (not empty; the name is
 //                         checked against the material file when the run
 //                         starts)
-//   --model-obj PATH      the model at its size as OBJ (not a .zip PATH)
+//   --model-obj PATH      the model at its size as OBJ
 //   --model-stl PATH      the model at its size as STL in millimetres
-//   --strict, --help (-h), --version
+//   --strict, --verbose, --help (-h), --version
 // --slices and --spacing need --interlocked or --radial; --joinery, --cost,
 // --symmetric and --perforate need --panels. Every word after
 // "--" is an engine option, kept as it stands for the engine to read.
@@ -53,6 +53,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool strict = false;
+  bool verbose = false;
   bool repair = false;
   std::string mesh;
   std::string units = "in";

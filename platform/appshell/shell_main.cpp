@@ -55,6 +55,8 @@ void printUsage(std::ostream& os)
         "  --model-obj PATH     export the model at its size as OBJ, in the run's units\n"
         "  --model-stl PATH     export the model at its size as STL, in millimetres\n"
         "  --strict             exit with status 1 when the run reports any error\n"
+        "  --verbose            list every place of each mesh defect, and print the\n"
+        "                       engine's debug lines\n"
         "  --help               show this help and exit\n"
         "  --version            print the product name and version and exit\n"
         "\n"

@@ -3,6 +3,7 @@
 #include <minizip/zip.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,26 @@ bool copyContent(zipFile zip, std::FILE* in)
   return !std::ferror(in);
 }
 
+// The zip record of a local time; the archive format counts years from 1980,
+// so an earlier clock is stamped 1980-01-01.
+tm_zip zipDate(std::time_t when)
+{
+  std::tm local{};
+  tm_zip date{};
+  date.tm_mday = 1;
+  if (!::localtime_r(&when, &local) || local.tm_year < 80) {
+    date.tm_year = 1980;
+    return date;
+  }
+  date.tm_sec = static_cast<unsigned>(local.tm_sec);
+  date.tm_min = static_cast<unsigned>(local.tm_min);
+  date.tm_hour = static_cast<unsigned>(local.tm_hour);
+  date.tm_mday = static_cast<unsigned>(local.tm_mday);
+  date.tm_mon = static_cast<unsigned>(local.tm_mon);
+  date.tm_year = static_cast<unsigned>(local.tm_year + 1900);
+  return date;
+}
+
 }  // namespace
 
 Writer::~Writer()
@@ -37,6 +58,7 @@ bool Writer::openZipFile(const zeOS::Filename& path)
     return false;
   handle_ = zipOpen(path.asMultibyte().asChar(), APPEND_STATUS_CREATE);
   path_ = path;
+  opened_ = std::time(nullptr);
   return handle_ != nullptr;
 }
 
@@ -47,6 +69,7 @@ bool Writer::addFile(const zeString::IString& entry, const zeOS::Filename& file,
   // An unreadable file adds no entry.
   if (handle_ && in) {
     zip_fileinfo info{};
+    info.tmz_date = zipDate(opened_);
     if (zipOpenNewFileInZip(handleOf(handle_), entry.asUTF8(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION) == ZIP_OK) {
       ok = copyContent(handleOf(handle_), in.get());

@@ -8,6 +8,8 @@
 //   removeFile set, `file` is deleted afterwards, whether or not it was
 //   stored. False when no archive is open, the file cannot be read (then no
 //   entry is made) or the entry cannot be written.
+//   Every entry is dated with the local time at which the archive was
+//   opened (the time of the run).
 // - closeZipFile(): writes the central directory and closes; false when no
 //   archive is open or the close fails.
 // - abandon(): closes an open archive and deletes it (after a failed step).
@@ -15,6 +17,8 @@
 // were added in. Costs the size of each file once, in 64 KiB blocks.
 
 #include "platform/basekit/filename.h"
+
+#include <ctime>
 
 namespace zeZip {
 
@@ -34,6 +38,7 @@ public:
 private:
   void* handle_ = nullptr;
   zeOS::Filename path_;
+  std::time_t opened_ = 0;
 };
 
 }  // namespace zeZip

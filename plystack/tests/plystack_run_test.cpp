@@ -275,7 +275,7 @@ TEST_F(PlystackRun, EngineOptionsReachTheLayoutAndThePrinting)
   Outcome r =
     run({"--stock", "20,20,0.25", "--dxf", plan("plan.dxf"), torus.string(), "--", "-layout_algorithm", "advanced"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("overlap area"), std::string::npos) << "the physics layout did not run";
+  EXPECT_NE(r.err.find("getting overlaps"), std::string::npos) << "the physics layout did not run";
   ASSERT_GE(sheetsOf(r), 1) << r.out;
   const fs::path dxf = plan(sheetsOf(r) == 1 ? "plan.dxf" : "plan-0.dxf");
   EXPECT_EQ(dxfProblems(dxf, 20, 20), "");

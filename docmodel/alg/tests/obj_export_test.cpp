@@ -6,6 +6,8 @@
 #include "docmodel/alg/obj_export.h"
 
 #include "docmodel/alg/tests/export_fixture.h"
+#include "docmodel/core/object.h"
+#include "docmodel/core/transform.h"
 #include "docmodel/fab/fab_materials.h"
 #include "platform/reskit/resource_loader.h"
 
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -397,6 +400,33 @@ TEST_F(ExportTest, TheModelObjIsTheModelMeshAsLoaded)
   const ObjFile file("o model\n" + readText(out() / "model.obj"));
   EXPECT_EQ(file.v.size(), 8u);
   EXPECT_EQ(file.faceCount(), 12);
+}
+
+// The model as the document holds it: scaled by its object's transform, and
+// into an archive like the other exports.
+TEST_F(ExportTest, TheModelObjHasTheModelsSizeInAFileOrAnArchive)
+{
+  create(boxMesh(2, 4, 8));
+  session.transaction([&] {
+    auto* transform = driver->originalMesh()->owner()->findAttribute<voDMD::Transform>();
+    ASSERT_NE(transform, nullptr);
+    voDMD::TypedMod<voDMD::Transform> mod(transform);
+    transform->assign(zeLinear::AffineMatrix(0.5));
+    mod.send();
+  });
+  ASSERT_TRUE(voDMA::fabOriginalOBJExport((out() / "model.obj").string().c_str()));
+  ASSERT_TRUE(voDMA::fabOriginalOBJExport((out() / "packed.zip").string().c_str()));
+  EXPECT_EQ(zipEntries(out() / "packed.zip"), "packed.obj\n");
+  EXPECT_EQ(zipMember(out() / "packed.zip", "packed.obj"), readText(out() / "model.obj"));
+  EXPECT_EQ(filesIn(out()), (std::set<std::string>{"model.obj", "packed.zip"}));
+  EXPECT_TRUE(filesIn(tmp()).empty());
+  double low = 1e300, high = -1e300;
+  for (const auto& v : ObjFile("o model\n" + readText(out() / "model.obj")).v) {
+    low = std::min(low, v[2]);
+    high = std::max(high, v[2]);
+  }
+  // The box is 8 long in the document before its transform halves it.
+  EXPECT_NEAR(high - low, 4.0, 1e-5);
 }
 
 }  // namespace

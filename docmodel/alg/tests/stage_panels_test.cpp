@@ -178,15 +178,38 @@ TEST(PanelLayoutMarks, APartLeavingTheStockByLessThanTheToleranceIsNotMarked)
   part->install_polygon({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, {0, 0, 1}, 0);
   const vec_t<2> stock{10, 10};
   for (const auto& [x, marked] : {std::pair{1 - 0.5e-6, false}, std::pair{1 - 2e-6, true}, std::pair{1.0, false}}) {
-    const kerfwork::layout_t layout = {{kerfwork::LayoutInfo({x, 0}, 90, part, {})}};
-    voDMA::markPartsOutsideStock({part}, layout, {0, 0}, stock);
+    kerfwork::layout_t layout = {{kerfwork::LayoutInfo({x, 0}, 90, part, {})}};
+    voDMA::leaveOutPartsOutsideStock({part}, layout, {0, 0}, stock);
     EXPECT_EQ(part->errors.size(), marked ? 1u : 0u) << x;
   }
   // A second layout leaves one mark at most.
   const kerfwork::layout_t away = {{kerfwork::LayoutInfo({0, 0}, 90, part, {})}};
-  voDMA::markPartsOutsideStock({part}, away, {0, 0}, stock);
-  voDMA::markPartsOutsideStock({part}, away, {0, 0}, stock);
+  for (int run = 0; run < 2; ++run) {
+    kerfwork::layout_t again = away;
+    voDMA::leaveOutPartsOutsideStock({part}, again, {0, 0}, stock);
+  }
   EXPECT_EQ(part->errors.size(), 1u);
+}
+
+TEST(PanelLayoutMarks, APartOffTheStockIsLeftOutOfTheSheetsThatFit)
+{
+  // On 10 x 10 stock: a 2 x 1 part inside, and one at x = 9 reaching 1 past
+  // the edge; a sheet that only held the second goes with it.
+  const auto make = [] {
+    auto part = std::make_shared<kerfwork::part_t>(1.0, 0.01);
+    part->install_polygon({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, {0, 0, 1}, 0);
+    return part;
+  };
+  const auto inside = make(), off = make(), alone = make();
+  kerfwork::layout_t layout = {{kerfwork::LayoutInfo({1, 1}, 0, inside, {}), kerfwork::LayoutInfo({9, 1}, 0, off, {})},
+                               {kerfwork::LayoutInfo({-1, 5}, 0, alone, {})}};
+  voDMA::leaveOutPartsOutsideStock({inside, off, alone}, layout, {0, 0}, {10, 10});
+  ASSERT_EQ(layout.size(), 1u);
+  ASSERT_EQ(layout[0].size(), 1u);
+  EXPECT_EQ(layout[0][0].part, inside);
+  EXPECT_TRUE(inside->errors.empty());
+  EXPECT_TRUE(voDMD::isPartTooLarge(off->errors.at(0)));
+  EXPECT_TRUE(voDMD::isPartTooLarge(alone->errors.at(0)));
 }
 
 // ---- Display meshes of single panels ----

@@ -45,6 +45,22 @@ TEST(Log, PointedAtStreamsItWritesThereOnly)
   EXPECT_EQ(err.str(), "warning: y\nWarning: print_backtrace() not implemented on windows\n");
 }
 
+TEST(Log, TheDebugStreamDiscardsUntilPointedAtAStream)
+{
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(debug_printf_flush("overlap area: %g\n", 0.0), 0);
+  log_debug() << "nothing\n";
+  std::ostringstream debug;
+  set_debug_stream(&debug);
+  debug_printf_flush("overlap area: %g\n", 0.5);
+  set_debug_stream(nullptr);
+  debug_printf_flush("dropped\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(debug.str(), "overlap area: 0.5\n");
+}
+
 TEST(Log, ProcessStatisticsComeFromTheOperatingSystemLayer)
 {
   // Burn a little user time and memory so both counters are clearly non-zero.

@@ -1,6 +1,7 @@
 #include "kerfwork/layout/physics_layout.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/log.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/layout/convex_decomposition.h"
@@ -202,8 +203,15 @@ TEST(PhysicsLayout, RealisticSetPacksEveryPartOnceInsideWithoutOverlap)
 {
   const double W = 16, H = 12;
   const auto parts = test::mixed_parts(40, 1110);
+  std::ostringstream debug;
+  set_debug_stream(&debug);
   const run_t run = run_layout(parts, {W, H});
+  set_debug_stream(nullptr);
   EXPECT_EQ(run.log.find("final part overlaps"), std::string::npos);
+  // The area of every pair measured is for whoever traces the layout, not
+  // the run's log.
+  EXPECT_EQ(run.log.find("overlap area"), std::string::npos);
+  EXPECT_EQ(debug.str().rfind("overlap area: ", 0), 0u) << debug.str();
 
   for (const layout_t& frame : run.frames)
     for (const auto& sheet : frame)

@@ -100,17 +100,28 @@ TEST(EdgeProfiles, AreaAddedByEachKind)
 
 TEST(EdgeProfiles, MultitabOnAShortJointGetsOneCentredTab)
 {
-  fixture_t fx;
-  auto j = fx.make<multitab_joinery_t>(0.3, 0.5);
-  const poly_t profile = j->border_profile(fx.square);
-  ASSERT_EQ(profile.size(), 4u + 2 * 8);
-  const flat_edge_t first = fx.square->border_edges().front();
-  const vec_t<2> M = (first.from.point + first.to.point) / 2.0;
-  // profile: A, then the tab P0 ... P1.
-  EXPECT_NEAR(length(profile[8] - profile[1]), 1.0 * 0.45, 1e-12);
-  EXPECT_NEAR(length((profile[1] + profile[8]) / 2.0 - M), 0, 1e-12);
+  // Joints shorter than joint_spacing (1): one tab, multitab_fraction (0.45)
+  // of the joint long, centred, so that it passes the slot its partner cuts
+  // along the joint, barbs and all; also where joint_spacing x
+  // multitab_fraction would be longer than the joint (2w = 0.4).
+  for (const double w : {0.3, 0.2}) {
+    SCOPED_TRACE(w);
+    fixture_t fx;
+    auto j = fx.make<multitab_joinery_t>(w, 0.5);
+    const poly_t profile = j->border_profile(fx.square);
+    ASSERT_EQ(profile.size(), 4u + 2 * 8);
+    EXPECT_TRUE(fx.square->errors.empty());
+    const flat_edge_t first = fx.square->border_edges().front();
+    const vec_t<2> M = (first.from.point + first.to.point) / 2.0, u = normalized(first.to.point - first.from.point);
+    // profile: A, then the tab P0 ... P1.
+    EXPECT_NEAR(length(profile[8] - profile[1]), 2 * w * 0.45, 1e-12);
+    EXPECT_NEAR(length((profile[1] + profile[8]) / 2.0 - M), 0, 1e-12);
+    for (std::size_t k = 1; k <= 8; ++k)
+      EXPECT_LE(std::abs(dot(profile[k] - M, u)), w + 1e-12) << k;
+  }
 
   // A long joint: a row of tabs, each joint_spacing × multitab_fraction long.
+  fixture_t fx;
   auto row = fx.make<multitab_joinery_t>(3, 0.5);
   EXPECT_EQ(row->border_profile(fx.square).size(), 4u + 2 * 6 * 8);  // 2w = 6: six tabs
 }
@@ -264,6 +275,11 @@ TEST(EdgeProfiles, JointsThatDoNotFitStayStraight)
   EXPECT_NE(dynamic_cast<joinery_didnt_fit_error_t*>(fx.square->errors[0].get()), nullptr);
   EXPECT_EQ(joinery_didnt_fit_error_t(vec_t<2>(0, 0), vec_t<2>(1, 0.5)).message(),
             "edge [[0,0],[1,0.5]] too small for joinery");
+  // Making the part draws the outline again for its label's region: each
+  // edge is still reported once.
+  fx.square->errors.clear();
+  j->make_part(fx.set, fx.square);
+  EXPECT_EQ(fx.square->errors.size(), 4u);
 
   // A panel whose border is all the mesh's own: plain border, no error.
   auto open = std::make_shared<panel_set_t>(share(two_triangles()), [](const panel_ptr&) { return 1.0; }, 0);

@@ -274,15 +274,15 @@ TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
     double stock_depth = 0.1;
   };
   // The sphere's panels have narrow notches where its vertices were cut
-  // open: with tick radius 0.3 the joints in them meet the notch's other side
-  // (reported, as for every kind with joints outside). With the default tick
+  // open: with tick radius 0.3 the joints in them would meet the notch's
+  // other side, so they shrink or are left off (and reported). With the default tick
   // radius 0.0625 the joints fit, and are shallower than the stock (0.1) is
   // thick, so the barbs cannot start at the stock's depth. On the default
   // stock (0.155) the joints are shallower than half the stock: tab slots
   // reach past their flaps' joint height, perforations of tab bases and folds
   // reach the holes beside them.
   const fixture_t fixtures[] = {{"cube", cube_of_squares(), 1.0, true},
-                                {"sphere", low_poly_sphere(), 0.3, false},
+                                {"sphere", low_poly_sphere(), 0.3, true},
                                 {"sphere-shallow", low_poly_sphere(), 0.0625, true},
                                 {"sphere-thick", low_poly_sphere(), 0.05, true, 0.2}};
   for (const fixture_t& fx : fixtures)
@@ -321,6 +321,42 @@ TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
             EXPECT_EQ(count_errors<hole_intersects_something_error_t>(*part), 0u) << "part " << part->name;
           }
       }
+}
+
+TEST(MakePart, JointsInNarrowNotchesKeepClearOfTheOtherSide)
+{
+  // The sphere's panels are cut open at vertices into narrow notches. With
+  // tick radius 0.3 (and teeth 0.15 high) a joint at full size in such a
+  // notch would reach its other side: joints there shrink, or are left off
+  // and reported as not fitting, and no outline crosses itself.
+  const panel_set_ptr sphere = low_poly_sphere();
+  std::size_t unfit = 0;
+  for (const auto& [name, make] : kinds) {
+    const std::string kind = name;
+    if (kind == "trivial" || kind == "seam" || kind == "ticked" || kind == "laced")
+      continue;  // nothing drawn beyond the edge but the seam allowance
+    SCOPED_TRACE(kind);
+    const auto props = joinery_props();
+    props->set<double>("tick_radius", 0.3);
+    props->set<double>("seam_tooth_radius", 0.15);
+    props->set<double>("kerf", 0.01);
+    const std::unique_ptr<joinery_t> j = make(sphere->mesh, props);
+    j->bind_panel_set(sphere, false);
+    std::vector<std::shared_ptr<part_t>> parts;
+    testing::internal::CaptureStdout();
+    for (const panel_ptr& panel : sphere->tours) {
+      panel->errors.clear();
+      parts.push_back(j->make_part(sphere, panel));
+    }
+    testing::internal::GetCapturedStdout();
+    for (const auto& part : parts)
+      EXPECT_EQ(count_errors<border_self_intersects_error_t>(*part), 0u) << "part " << part->name;
+    for (const panel_ptr& panel : sphere->tours)
+      for (const auto& error : panel->errors)
+        unfit += dynamic_cast<const joinery_didnt_fit_error_t*>(error.get()) != nullptr;
+  }
+  // Some were left off, and said so.
+  EXPECT_GT(unfit, 0u);
 }
 
 }  // namespace

@@ -248,14 +248,15 @@ TEST(SeamJoinery, GearTeethMeetNotchesOnTheSphere)
   std::map<panel_ptr, poly_t> outlines;
   for (const panel_ptr& p : sphere->tours)
     outlines[p] = j.border_profile(p);
-  int stretches = 0;
+  int stretches = 0, full = 0;
   for (const panel_ptr& P : sphere->tours)
     for (const auto& run : sample_joint_runs(*sphere, *P, P->border_edges(), 0.5))
       for (std::size_t i = 0; i + 1 < run.size(); ++i) {
         // Stretches between two samples of one edge, read at their middles
         // on both sides of the joint.
         const edge_sample &a = run[i], &b = run[i + 1];
-        if (a.offset == 0 || b.offset == 0 || !same_edge(a.edge, b.edge))
+        // A sample that falls on a corner (or 1e-5 past it) is a corner too.
+        if (a.offset < 1e-4 || b.offset < 1e-4 || b.offset > edge_length(b.edge) - 1e-4 || !same_edge(a.edge, b.edge))
           continue;
         const panel_ptr Q = tour_across(*sphere, *P, a.edge.halfedge);
         if (Q == P)
@@ -263,11 +264,15 @@ TEST(SeamJoinery, GearTeethMeetNotchesOnTheSphere)
         const double x = (a.offset + b.offset) / 2;
         const double dP = depth_at(outlines[P], a.edge, x);
         const double dQ = depth_at(outlines[Q], twin(*Q, a.edge), edge_length(a.edge) - x);
-        EXPECT_NEAR(std::min(dP, dQ), -0.15, 1e-6);
-        EXPECT_NEAR(std::max(dP, dQ), 0.1, 1e-6);
+        // A tooth 1.5 times as high as the notch it meets: at full size,
+        // or both shrunk alike where a notch of the panels leaves less room.
+        EXPECT_NEAR(std::min(dP, dQ), -1.5 * std::max(dP, dQ), 1e-6);
+        EXPECT_LE(std::max(dP, dQ), 0.1 + 1e-9);
+        full += std::abs(std::max(dP, dQ) - 0.1) < 1e-6;
         ++stretches;
       }
   EXPECT_GT(stretches, 100);
+  EXPECT_GT(full, stretches * 9 / 10);
 }
 
 TEST(SeamJoinery, LaceHoles)

@@ -1,10 +1,12 @@
 #include "kerfwork/slicer/connectivity.h"
 
+#include "kerfwork/base/log.h"
 #include "kerfwork/slicer/slicer_errors.h"
 #include "kerfwork/slicer/tests/slicer_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 
 namespace kerfwork::slicer {
@@ -72,15 +74,20 @@ TEST(CheckComponents, ReportsGroupsThatDoNotHoldTogether)
       slices.push_back(slice_of(names));
     partner_graph_t graph;
     errors_t errors;
+    std::ostringstream debug;
+    set_debug_stream(&debug);
     const std::string out = printed([&] { check_components(errors, slices, graph); });
+    set_debug_stream(nullptr);
+    // The error is the report: the run's log does not repeat it.
+    EXPECT_EQ(out, "");
     if (c.warning.empty()) {
       EXPECT_TRUE(errors.empty());
-      EXPECT_EQ(out, "");
+      EXPECT_EQ(debug.str(), "");
       continue;
     }
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0]->message(), c.warning);
-    EXPECT_EQ(out, "warning: " + c.warning + "\n");
+    EXPECT_EQ(debug.str(), "warning: " + c.warning + "\n");
     EXPECT_NE(dynamic_cast<multiple_components_error_t*>(errors[0].get()), nullptr);
   }
 }

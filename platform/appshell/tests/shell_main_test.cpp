@@ -1,6 +1,7 @@
 #include "platform/appshell/shell_main.h"
 
 #include "testing/mesh_files.h"
+#include "testing/plan_checks.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST(Shell, WrongCommandLinesAreRefusedBeforeAnythingRuns)
     {"--panels", "--cost", "cheap", "m.stl"}, {"--symmetric", "m.stl"}, {"--interlocked", "--perforate", "m.stl"},
     {"--panels", "--stl", "p.stl", "m.stl"},
     {"--obj", "", "m.stl"},          {"--stl"},                      {"--material", "", "m.stl"},
-    {"--model-obj", "m.ZIP", "m.stl"}, {"--model-stl", "", "m.stl"},
+    {"--model-obj", "", "m.stl"},    {"--model-stl", "", "m.stl"},
   };
   for (const auto& args : table) {
     Outcome r = runShell(args);
@@ -230,6 +231,166 @@ TEST(Shell, PipelineErrorsArePrintedAndFailOnlyAStrictRun)
   EXPECT_EQ(runShell({"--strict", "--stock", "40,30,1", box.string()}).code, 0);
 }
 
+// How often `text` holds `part`.
+int occurrences(const std::string& text, const std::string& part)
+{
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The lines of `text` that hold `part`.
+std::vector<std::string> linesWith(const std::string& text, const std::string& part)
+{
+  std::vector<std::string> found;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(part) != std::string::npos) found.push_back(line);
+  return found;
+}
+
+// The block [0, side]^3 without its face at x = side: a hole whose rim is
+// four boundary edges, crossed by every slice.
+void writeOpenBoxStl(const fs::path& path, double side)
+{
+  std::vector<quillon::test::StlPoint> v;
+  for (int i = 0; i < 8; ++i) v.push_back({i & 1 ? side : 0, i & 2 ? side : 0, i & 4 ? side : 0});
+  quillon::test::writeStl(path, v,
+                          {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4}, {2, 6, 3}, {3, 6, 7},
+                           {0, 4, 2}, {2, 4, 6}});
+}
+
+// `count` unit cubes along the diagonal, each touching the next at one
+// corner: count - 1 vertices where two cubes meet tip to tip.
+void writeCubeChainStl(const fs::path& path, int count)
+{
+  std::vector<quillon::test::StlPoint> v;
+  std::vector<std::vector<int>> t;
+  for (int k = 0; k < count; ++k) {
+    const int base = int(v.size());
+    for (int i = 0; i < 8; ++i) v.push_back({k + double(i & 1), k + double((i >> 1) & 1), k + double((i >> 2) & 1)});
+    for (std::vector<int> tri : std::vector<std::vector<int>>{{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6},
+                                                              {0, 1, 4}, {1, 5, 4}, {2, 6, 3}, {3, 6, 7},
+                                                              {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}}) {
+      for (int& i : tri) i += base;
+      t.push_back(tri);
+    }
+  }
+  quillon::test::writeStl(path, v, t);
+}
+
+TEST(Shell, AnOpenMeshNamesItsHolesAndRunsWhenRepaired)
+{
+  quillon::test::TempFolder folder;
+  const fs::path open = folder.path() / "open.stl", eps = folder.path() / "plan.eps";
+  writeOpenBoxStl(open, 4);
+  for (const char* construction : {"--stacked", "--interlocked", "--radial"}) {
+    SCOPED_TRACE(construction);
+    Outcome r = runShell({construction, "--stock", "40,30,1", "--eps", eps.string(), open.string()});
+    EXPECT_EQ(r.code, 1);
+    // The engine's own words stay; the shell says what they mean and what to do.
+    EXPECT_NE(r.err.find("plystack: slicing error: lines_to_polygons: failed to pair up points"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("plystack: the mesh has 4 boundary edges (holes in its surface), so its cross-sections do "
+                         "not close; --repair closes the holes\n"),
+              std::string::npos)
+        << r.err;
+    r = runShell({construction, "--repair", "--stock", "40,30,1", "--eps", eps.string(), open.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("boundary edges"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("sheets 0"), std::string::npos) << r.out;
+  }
+}
+
+TEST(Shell, MeshDefectsArePrintedOncePerKindWithTheirPlaces)
+{
+  quillon::test::TempFolder folder;
+  const fs::path chain = folder.path() / "chain.stl";
+  writeCubeChainStl(chain, 5);
+  const std::string head = "plystack: " + chain.string() + ": a nonmanifold vertex, 4 in all, at (";
+  Outcome r = runShell({"--stock", "40,30,0.5", chain.string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> found = linesWith(r.err, "a nonmanifold vertex");
+  ASSERT_EQ(found.size(), 1u) << r.err;
+  EXPECT_EQ(found[0].rfind(head, 0), 0u) << found[0];
+  EXPECT_EQ(occurrences(found[0], "), ("), 2) << found[0];  // three places
+  EXPECT_NE(found[0].find(") and 1 more (--verbose lists every one)"), std::string::npos) << found[0];
+  // The chain falls apart into its cubes: said once, by the shell.
+  EXPECT_EQ(occurrences(r.err, "parts fall into multiple connected components"), 1) << r.err;
+
+  r = runShell({"--verbose", "--stock", "40,30,0.5", chain.string()});
+  found = linesWith(r.err, "a nonmanifold vertex");
+  ASSERT_EQ(found.size(), 1u) << r.err;
+  EXPECT_EQ(found[0].rfind(head, 0), 0u) << found[0];
+  EXPECT_EQ(occurrences(found[0], "), ("), 3) << found[0];
+  EXPECT_EQ(found[0].find("more"), std::string::npos) << found[0];
+}
+
+TEST(Shell, PartsSplitToFitTheStockAreCountedAndARefusedSplitSaysWhatToChange)
+{
+  quillon::test::TempFolder folder;
+  const fs::path box = folder.path() / "box.stl", slab = folder.path() / "slab.stl", boxMm = folder.path() / "mm.stl";
+  writeBoxStl(box, 4);
+  writeBoxStl(boxMm, 100);
+  writeBlockStl(slab, 4, 0.3, 1);
+  // Every 4 x 4 slice split 2 x 2 on 3 x 3 stock.
+  Outcome r = runShell({"--stock", "3,3,1", box.string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("plystack: 4 parts were larger than the stock and were split into 16 pieces to fit it\n"),
+            std::string::npos)
+      << r.err;
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+    // The sheet less its 5 mm margins (0.406 in) is below the 1.01 in that a
+    // 1 in connector and its clearance take across a cut.
+    {{"--stock", "0.8,0.8,1", box.string()},
+     "plystack: part '1' is larger than the stock and cannot be split to fit it: the stock's shorter side (0.8 in) "
+     "is 0.604 in smaller than a split needs (1.4 in: the largest connector between pieces, 1.01 in with its "
+     "clearance, and the sheet's margins); use larger stock, or smaller connectors (-- -max_connector_size)\n"},
+    // The same in millimetres: the connector keeps its inch.
+    {{"--units", "mm", "--stock", "20,20,25", boxMm.string()},
+     "plystack: part '1' is larger than the stock and cannot be split to fit it: the stock's shorter side (20 mm) "
+     "is 15.7 mm smaller than a split needs (35.7 mm: the largest connector between pieces, 25.7 mm with its "
+     "clearance, and the sheet's margins); use larger stock, or smaller connectors (-- -max_connector_size)\n"},
+    // 0.3 across: thinner than a connector.
+    {{"--stock", "1.8,1.8,1", slab.string()},
+     "plystack: part '1' is larger than the stock and cannot be split to fit it: across one side it is no wider "
+     "than the largest connector between split pieces (1 in); use larger stock, or smaller connectors "
+     "(-- -max_connector_size)\n"},
+  };
+  for (const auto& [args, expected] : refused) {
+    r = runShell(args);
+    EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
+    // The refused grid's counts (below 1 here) are never shown.
+    EXPECT_EQ(r.err.find("refusing to chop"), std::string::npos) << r.err;
+  }
+}
+
+TEST(Shell, PanelsLargerThanTheStockAreLeftOffTheSheetsAndReported)
+{
+  // The four 4 x 1 sides of the block cannot lie on 3 x 3 stock; its two
+  // 1 x 1 ends can.
+  quillon::test::TempFolder folder;
+  const fs::path block = folder.path() / "block.stl", dxf = folder.path() / "plan.dxf";
+  writeBlockStl(block, 4, 1, 1);
+  Outcome r = runShell(
+      {"--panels", "--stock", "3,3,0.1", "--dxf", dxf.string(), block.string(), "--", "-target_num_tours", "6"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "panels 6, parts 6, sheets 1\n");
+  EXPECT_EQ(occurrences(r.err, ": part is larger than the material stock.\n"), 4) << r.err;
+  // Every sheet's plan stays on its sheet.
+  int plans = 0;
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    if (entry.path().extension() == ".dxf") {
+      ++plans;
+      EXPECT_EQ(quillon::test::dxfProblems(entry.path(), 3, 3), "");
+    }
+  EXPECT_EQ(plans, 1);
+  EXPECT_EQ(runShell({"--strict", "--panels", "--stock", "3,3,0.1", "--dxf", dxf.string(), block.string(), "--",
+                      "-target_num_tours", "6"})
+                .code,
+            1);
+}
+
 // The text of a file.
 std::string readFile(const fs::path& path)
 {
@@ -280,6 +441,12 @@ TEST(Shell, ExportsWriteTheSlicesWithTheirMaterialAndTheModelAtItsSize)
   const auto mm = coordinateRange(readFile(out / "model.stl"), "vertex ");
   EXPECT_NEAR(mm.first, -50.8, 1e-4);
   EXPECT_NEAR(mm.second, 50.8, 1e-4);
+  // A .zip name gives an archive of the same model, as for the other exports.
+  r = runShell({"--stock", "40,30,1", "--model-obj", (out / "model.zip").string(), box.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(quillon::test::zipEntries(out / "model.zip"), "model.obj\n");
+  const auto [member, status] = quillon::test::runCommand("unzip -p " + quillon::test::shellQuoted((out / "model.zip").string()));
+  EXPECT_EQ(member, readFile(out / "model.obj"));
 }
 
 TEST(Shell, AnUnknownMaterialIsRefusedAndAnUnwritableExportFails)
@@ -367,7 +534,9 @@ TEST(Shell, DegenerateObjFacesAreDroppedAndThePlansStayFinite)
   for (const auto& [text, report] : table) {
     const fs::path obj = folder.path() / "m.obj", pdf = folder.path() / "p.pdf", dxf = folder.path() / "p.dxf";
     std::ofstream(obj) << text;
-    Outcome r = runShell({"--units", "mm", "--size", "200", "--stock", "600,400,4", "--panels", "--pdf", pdf.string(),
+    // The 200 mm box unfolds into two panels longer than 600 mm: on stock
+    // they fit, as parts that do not are left off the sheets.
+    Outcome r = runShell({"--units", "mm", "--size", "200", "--stock", "800,600,4", "--panels", "--pdf", pdf.string(),
                           "--dxf", dxf.string(), obj.string()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("plystack: " + obj.string() + ": " + report + "\n"), std::string::npos) << r.err;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -59,6 +61,45 @@ TEST(ZipWriter, FailuresReportFalseAndAbandonRemovesTheArchive)
   ASSERT_TRUE(writer.openZipFile(zip.c_str()));
   writer.abandon();
   EXPECT_FALSE(fs::exists(zip));
+}
+
+// The local time written into the first entry's header of an archive, as
+// seconds since the epoch; -1 when the date is no valid calendar date.
+std::time_t firstEntryTime(const fs::path& archive)
+{
+  std::ifstream in(archive, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.size() < 14 || bytes.compare(0, 4, "PK\x03\x04") != 0) return -1;
+  const auto word = [&](std::size_t at) { return unsigned((unsigned char)bytes[at] | (unsigned char)bytes[at + 1] << 8); };
+  const unsigned time = word(10), date = word(12);
+  std::tm t{};
+  t.tm_year = int(date >> 9) + 80;
+  t.tm_mon = int((date >> 5) & 15) - 1;
+  t.tm_mday = int(date & 31);
+  t.tm_hour = int(time >> 11);
+  t.tm_min = int((time >> 5) & 63);
+  t.tm_sec = int(time & 31) * 2;
+  if (t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_hour > 23 || t.tm_min > 59 || t.tm_sec > 59) return -1;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
+TEST(ZipWriter, EntriesAreDatedWithTheTimeOfTheRun)
+{
+  quillon::test::TempFolder folder;
+  const fs::path page = folder.path() / "page.txt", zip = folder.path() / "out.zip";
+  std::ofstream(page) << "x";
+  const std::time_t before = std::time(nullptr);
+  zeZip::Writer writer;
+  ASSERT_TRUE(writer.openZipFile(zip.c_str()));
+  ASSERT_TRUE(writer.addFile("page.txt", page.c_str(), false));
+  ASSERT_TRUE(writer.closeZipFile());
+  const std::time_t after = std::time(nullptr);
+  const std::time_t stamped = firstEntryTime(zip);
+  ASSERT_NE(stamped, -1) << "no valid date";
+  // The format keeps even seconds only.
+  EXPECT_GE(stamped, before - 2);
+  EXPECT_LE(stamped, after);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "platform/appshell/run_report.h"
+
+#include "kerfwork/geom/part.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+namespace voQUI {
+namespace {
+
+// `digits` significant digits (lengths said to a user take three).
+std::string number(double v, int digits = 6)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*g", digits, v + 0.0);
+  return text;
+}
+
+std::string point(const kerfwork::vec_t<3>& p)
+{
+  return "(" + number(p.x()) + ", " + number(p.y()) + ", " + number(p.z()) + ")";
+}
+
+// Where a defect lies; empty for a kind that carries no place.
+std::string placeOf(const kerfwork::mesh_error_t& error)
+{
+  if (const auto* v = dynamic_cast<const kerfwork::nonmanifold_vertex_error_t*>(&error)) return point(v->position);
+  if (const auto* e = dynamic_cast<const kerfwork::nonmanifold_edge_error_t*>(&error))
+    return point(e->a) + "-" + point(e->b);
+  if (const auto* h = dynamic_cast<const kerfwork::hole_error_t*>(&error))
+    return h->points.empty() ? "" : point(h->points.front());
+  if (const auto* i = dynamic_cast<const kerfwork::intersection_error_t*>(&error)) return point(i->position);
+  return "";
+}
+
+// The defects of one kind, in the reader's order.
+struct Kind {
+  std::string message;
+  std::vector<const kerfwork::mesh_error_t*> errors;
+};
+
+std::vector<Kind> groupByKind(const kerfwork::mesh_errors_t& errors)
+{
+  std::vector<Kind> kinds;
+  for (const auto& error : errors) {
+    if (!error) continue;
+    const std::string message = error->message();
+    auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.message == message; });
+    if (kind == kinds.end()) kind = kinds.insert(kinds.end(), Kind{message, {}});
+    kind->errors.push_back(error.get());
+  }
+  return kinds;
+}
+
+// The slicer's refusal to split a part into a grid: the part's name and the
+// two counts of the refused grid.
+bool refusedSplit(const std::string& message, std::string& name, long long& nx, long long& ny)
+{
+  static const std::string head = "splitting error: refusing to chop part '";
+  if (message.rfind(head, 0) != 0) return false;
+  const auto end = message.rfind("' into ");
+  if (end == std::string::npos || end < head.size()) return false;
+  name = message.substr(head.size(), end - head.size());
+  std::istringstream counts(message.substr(end + 7));
+  std::string by;
+  return bool(counts >> nx >> by >> ny) && by == "by";
+}
+
+}  // namespace
+
+void printMeshDefects(const std::string& file, const kerfwork::mesh_errors_t& errors, bool verbose,
+                      std::ostream& err)
+{
+  for (const Kind& kind : groupByKind(errors)) {
+    const int count = int(kind.errors.size());
+    err << "plystack: " << file << ": " << kind.message;
+    if (count > 1) err << ", " << count << " in all";
+    std::vector<std::string> places;
+    for (const kerfwork::mesh_error_t* error : kind.errors) {
+      if (!verbose && int(places.size()) == kMeshDefectPlaces) break;
+      const std::string place = placeOf(*error);
+      if (place.empty()) break;
+      places.push_back(place);
+    }
+    for (std::size_t i = 0; i < places.size(); ++i) err << (i == 0 ? ", at " : ", ") << places[i];
+    if (!places.empty() && int(places.size()) < count)
+      err << " and " << count - int(places.size()) << " more (--verbose lists every one)";
+    err << '\n';
+  }
+}
+
+int boundaryEdgeCount(const kerfwork::mesh_t& mesh)
+{
+  int count = 0;
+  for (const auto edge : mesh.edges()) count += mesh.is_boundary(edge) ? 1 : 0;
+  return count;
+}
+
+std::string openMeshHint(int boundaryEdges)
+{
+  return "plystack: the mesh has " + std::to_string(boundaryEdges) + " boundary edge" + (boundaryEdges == 1 ? "" : "s") +
+         " (holes in its surface), so its cross-sections do not close; --repair closes the holes";
+}
+
+std::string explainRefusedSplit(const std::string& message, const SplitSizes& sizes, const std::string& unit)
+{
+  std::string name;
+  long long nx = 0, ny = 0;
+  if (!refusedSplit(message, name, nx, ny)) return "";
+  const auto length = [&](double v) { return number(v * sizes.toRunUnit, 3) + " " + unit; };
+  const std::string head = "plystack: part '" + name + "' is larger than the stock and cannot be split to fit it: ";
+  const std::string change = "; use larger stock, or smaller connectors (-- -max_connector_size)";
+  // A cut keeps 1.01 connector sizes of the page for the dovetail and its
+  // clearance; the page is the stock less its margins.
+  const double room = 1.01 * sizes.connector;
+  const int a = sizes.page.x() <= sizes.page.y() ? 0 : 1;
+  if (sizes.page[a] <= room) {
+    const double stock = sizes.stock[a], needed = stock - sizes.page[a] + room;
+    return head + "the stock's shorter side (" + length(stock) + ") is " + length(needed - stock) +
+           " smaller than a split needs (" + length(needed) + ": the largest connector between pieces, " +
+           length(room) + " with its clearance, and the sheet's margins)" + change;
+  }
+  if (nx <= 0 || ny <= 0)
+    return head + "across one side it is no wider than the largest connector between split pieces (" +
+           length(sizes.connector) + ")" + change;
+  return "";
+}
+
+std::string splitPartsLine(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts)
+{
+  std::set<const kerfwork::part_t*> split;
+  int pieces = 0;
+  for (const auto& part : parts)
+    if (part && part->parent) {
+      split.insert(part->parent.get());
+      ++pieces;
+    }
+  if (split.empty()) return "";
+  const bool one = split.size() == 1;
+  return "plystack: " + std::to_string(split.size()) + (one ? " part was" : " parts were") +
+         " larger than the stock and " + (one ? "was" : "were") + " split into " + std::to_string(pieces) +
+         " pieces to fit it";
+}
+
+}  // namespace voQUI
