@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace zeTess {
 
@@ -64,6 +65,46 @@ std::uint64_t hilbertIndex(std::uint32_t x, std::uint32_t y)
   return d;
 }
 
+// Sorts by key, keeping the order of equal keys (the runs come in increasing
+// index order, so this is the order of (key, index)): least significant
+// digit first, three passes of 13 bits for keys below 2^39.
+void sortByKey(std::vector<std::pair<std::uint64_t, int>>& keys)
+{
+  constexpr int digitBits = 13;
+  constexpr std::size_t buckets = std::size_t(1) << digitBits;
+  std::vector<std::pair<std::uint64_t, int>> other(keys.size());
+  std::vector<std::size_t> count(buckets);
+  for (int shift = 0; shift < 3 * digitBits; shift += digitBits) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const auto& k : keys) ++count[(k.first >> shift) & (buckets - 1)];
+    std::size_t sum = 0;
+    for (std::size_t& c : count) sum += std::exchange(c, sum);
+    for (const auto& k : keys) other[count[(k.first >> shift) & (buckets - 1)]++] = k;
+    keys.swap(other);
+  }
+}
+
+// Per point, the lowest index of the points equal to it (0 and -0 alike),
+// by a hash table of the points met so far.
+std::vector<int> coincidentRepresentatives(const std::vector<Point2>& points)
+{
+  std::size_t size = 16;
+  while (size < 2 * points.size()) size *= 2;
+  std::vector<int> table(size, -1);
+  std::vector<int> representative(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double x = points[i].x + 0.0, y = points[i].y + 0.0;  // -0 becomes 0
+    std::uint64_t h = std::bit_cast<std::uint64_t>(x) * 0x9e3779b97f4a7c15ull ^ std::bit_cast<std::uint64_t>(y);
+    h = (h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    std::size_t slot = h & (size - 1);
+    while (table[slot] >= 0 && !(points[table[slot]] == points[i])) slot = (slot + 1) & (size - 1);
+    if (table[slot] < 0) table[slot] = static_cast<int>(i);
+    representative[i] = table[slot];
+  }
+  return representative;
+}
+
 // Brings one run of the insertion order into a biased randomized order: rounds
 // of doubling size (a fixed hash of the index picks the round), each round
 // along a Hilbert curve. Points inserted one after another along an outline
@@ -89,7 +130,7 @@ void spreadRun(std::vector<int>::iterator first, std::vector<int>::iterator last
     const auto gy = static_cast<std::uint32_t>(std::clamp((p.y - box.getMin().y) / h, 0.0, 1.0) * 65535);
     keys.emplace_back(((20 - round) << 32) | hilbertIndex(gx, gy), *it);
   }
-  std::sort(keys.begin(), keys.end());
+  sortByKey(keys);
   for (std::size_t i = 0; i < keys.size(); ++i) first[static_cast<long>(i)] = keys[i].second;
 }
 
@@ -290,22 +331,8 @@ bool Tess2dConstrainedTriangulate::legalizeAround(Vertex* v)
 bool Tess2dConstrainedTriangulate::insertPoints(const std::vector<Point2>& points, int leadingCount)
 {
   if (!mesh_ || mesh_->numFaces() != 1) return false;
-  // Coincident points become one vertex, named by their first index (the
-  // points sorted with their indices beside them, which is far quicker than
-  // sorting indices that look the points up).
-  struct Keyed {
-    double x, y;
-    int i;
-    bool operator<(const Keyed& o) const { return x != o.x ? x < o.x : y != o.y ? y < o.y : i < o.i; }
-  };
-  std::vector<Keyed> sorted(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) sorted[i] = {points[i].x, points[i].y, static_cast<int>(i)};
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<int> representative(points.size());
-  for (std::size_t i = 0; i < sorted.size(); ++i)
-    representative[sorted[i].i] = i > 0 && sorted[i].x == sorted[i - 1].x && sorted[i].y == sorted[i - 1].y
-                                      ? representative[sorted[i - 1].i]
-                                      : sorted[i].i;
+  // Coincident points become one vertex, named by their first index.
+  const std::vector<int> representative = coincidentRepresentatives(points);
   std::vector<int> order = insertionOrder(numPoints_, leadingCount);
   const auto phase0 = order.begin() + (numPoints_ - leadingCount);
   const auto phase1 = phase0 + (leadingCount + 4) / 5;
