@@ -16,8 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <deque>
-#include <numeric>
+#include <utility>
 
 namespace zeTess {
 
@@ -32,7 +31,7 @@ namespace {
 // Half-edge tags: part of a constraint; runs along a closed loop; its twin does.
 constexpr int constraintEdge = 1, loopAlong = 2, loopAgainst = 4;
 // Face tags while the outside is found.
-constexpr int unknownFace = 0, insideFace = 1, outsideFace = 2;
+constexpr int unknownFace = 0, insideFace = 1, outsideFace = 2, envelopeFace = 3;
 
 // Twice the signed area test of s against the circle through a, b, c
 // (positive inside for a, b, c counter-clockwise).
@@ -66,6 +65,46 @@ std::uint64_t hilbertIndex(std::uint32_t x, std::uint32_t y)
   return d;
 }
 
+// Sorts by key, keeping the order of equal keys (the runs come in increasing
+// index order, so this is the order of (key, index)): least significant
+// digit first, three passes of 13 bits for keys below 2^39.
+void sortByKey(std::vector<std::pair<std::uint64_t, int>>& keys)
+{
+  constexpr int digitBits = 13;
+  constexpr std::size_t buckets = std::size_t(1) << digitBits;
+  std::vector<std::pair<std::uint64_t, int>> other(keys.size());
+  std::vector<std::size_t> count(buckets);
+  for (int shift = 0; shift < 3 * digitBits; shift += digitBits) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const auto& k : keys) ++count[(k.first >> shift) & (buckets - 1)];
+    std::size_t sum = 0;
+    for (std::size_t& c : count) sum += std::exchange(c, sum);
+    for (const auto& k : keys) other[count[(k.first >> shift) & (buckets - 1)]++] = k;
+    keys.swap(other);
+  }
+}
+
+// Per point, the lowest index of the points equal to it (0 and -0 alike),
+// by a hash table of the points met so far.
+std::vector<int> coincidentRepresentatives(const std::vector<Point2>& points)
+{
+  std::size_t size = 16;
+  while (size < 2 * points.size()) size *= 2;
+  std::vector<int> table(size, -1);
+  std::vector<int> representative(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double x = points[i].x + 0.0, y = points[i].y + 0.0;  // -0 becomes 0
+    std::uint64_t h = std::bit_cast<std::uint64_t>(x) * 0x9e3779b97f4a7c15ull ^ std::bit_cast<std::uint64_t>(y);
+    h = (h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    std::size_t slot = h & (size - 1);
+    while (table[slot] >= 0 && !(points[table[slot]] == points[i])) slot = (slot + 1) & (size - 1);
+    if (table[slot] < 0) table[slot] = static_cast<int>(i);
+    representative[i] = table[slot];
+  }
+  return representative;
+}
+
 // Brings one run of the insertion order into a biased randomized order: rounds
 // of doubling size (a fixed hash of the index picks the round), each round
 // along a Hilbert curve. Points inserted one after another along an outline
@@ -91,8 +130,16 @@ void spreadRun(std::vector<int>::iterator first, std::vector<int>::iterator last
     const auto gy = static_cast<std::uint32_t>(std::clamp((p.y - box.getMin().y) / h, 0.0, 1.0) * 65535);
     keys.emplace_back(((20 - round) << 32) | hilbertIndex(gx, gy), *it);
   }
-  std::sort(keys.begin(), keys.end());
+  sortByKey(keys);
   for (std::size_t i = 0; i < keys.size(); ++i) first[static_cast<long>(i)] = keys[i].second;
+}
+
+// Whether a half-edge bounds the kept region: a segment run by two loops in
+// opposite directions (a hole sharing a side with the outline) bounds nothing.
+bool boundsRegion(const zeGeom::TopoMeshEdge* e)
+{
+  const int loops = e->tag() & (loopAlong | loopAgainst);
+  return loops == loopAlong || loops == loopAgainst;
 }
 
 bool validInput(const std::vector<Point2>& points, int leadingCount, const std::vector<int>& loopIndices,
@@ -181,16 +228,51 @@ int Tess2dConstrainedTriangulate::classify(const Face* f, const Point2& p) const
   return onLines == 3 ? -1 : 1;
 }
 
+// The walk classifies each triangle as classify does. In every triangle after
+// the first it skips the side it came in by, which p lies strictly inside of
+// (the side tests are exact mirror images across a side), and takes that
+// side's ends from the triangle before, so that a step reads only the third
+// corner: the walk is a chain of dependent reads through the mesh.
 Tess2dConstrainedTriangulate::Face* Tess2dConstrainedTriangulate::locate(const Point2& p, Face* start) const
 {
+  const pointToLineRelationship outside = counterClockwise_ ? pointRightOfLine : pointLeftOfLine;
   Face* f = start;
+  const Edge* entered = nullptr;
+  Point2 from, to;  // the ends of entered
   for (std::size_t steps = 0; f && steps <= mesh_->numFaces(); ++steps) {
-    const int c = classify(f, p);
-    if (c == 1) return f;
-    if (c < 0) break;
-    const Edge* e = f->edge();
-    for (int i = 2; i < c; ++i) e = e->next();
-    f = e->twin() ? e->twin()->face() : nullptr;
+    const Edge* exit = nullptr;
+    Point2 exitFrom, exitTo;
+    if (!entered) {
+      const int c = classify(f, p);
+      if (c == 1) return f;
+      if (c < 0) break;
+      exit = f->edge();
+      for (int i = 2; i < c; ++i) exit = exit->next();
+      exitFrom = at(exit->origin());
+      exitTo = at(exit->next()->origin());
+    } else {
+      // The two other sides in face order from the face's own half-edge:
+      // after entered (to -> x) and before it (x -> from).
+      const Edge* after = entered->next();
+      const Edge* before = entered->prev();
+      const Point2 x = at(before->origin());
+      const bool beforeFirst = f->edge() == before;
+      for (int k = 0; k < 2 && !exit; ++k) {
+        const bool takeBefore = (k == 0) == beforeFirst;
+        const Point2& a = takeBefore ? x : to;
+        const Point2& b = takeBefore ? from : x;
+        if (pointInRelationToDirectedEdge(p, a, b) == outside) {
+          exit = takeBefore ? before : after;
+          exitFrom = a;
+          exitTo = b;
+        }
+      }
+      if (!exit) return f;
+    }
+    entered = exit->twin();
+    from = exitTo;
+    to = exitFrom;
+    f = entered ? entered->face() : nullptr;
   }
   for (Face* g = mesh_->firstFace(); g; g = g->next())
     if (classify(g, p) == 1) return g;
@@ -201,8 +283,7 @@ bool Tess2dConstrainedTriangulate::isEdgeSwapLegal(const Edge* e) const
 {
   const Edge* t = e->twin();
   if (!t) return false;
-  const Point2 a = at(e->origin()), b = at(e->next()->origin()), c = at(e->prev()->origin()),
-               d = at(t->prev()->origin());
+  const Point2 a = at(e->origin()), b = at(t->origin()), c = at(e->prev()->origin()), d = at(t->prev()->origin());
   const double sideC = cross(b - a, c - a), sideD = cross(b - a, d - a);
   // A flat triangle (a point inserted on an edge) always gives way.
   if (sideC == 0 || sideD == 0) return (sideC == 0) != (sideD == 0);
@@ -214,19 +295,35 @@ bool Tess2dConstrainedTriangulate::isEdgeSwapLegal(const Edge* e) const
   return det > 1e-12 * scale;
 }
 
+// The half-edges leaving v in the order of geomkit's vertex edge iterator.
+// Every input point lies inside the envelope, so its fan is closed: the
+// iterator's first half-edge is the one after v's own, and its last v's own.
+void Tess2dConstrainedTriangulate::outgoingEdges(const Vertex* v, std::vector<Edge*>& edges)
+{
+  edges.clear();
+  Edge* const own = v->edge();
+  for (Edge* e = own->prev()->twin(); e; e = e->prev()->twin()) {
+    edges.push_back(e);
+    if (e == own) return;
+  }
+  edges.clear();  // on the border after all
+  for (zeGeom::TopoMeshEdgeVertexIterator it(v); !it.done(); it.next()) edges.push_back(it.current());
+}
+
 bool Tess2dConstrainedTriangulate::legalizeAround(Vertex* v)
 {
-  edgeWork_.clear();
-  for (zeGeom::TopoMeshEdgeVertexIterator it(v); !it.done(); it.next()) edgeWork_.push_back(it.current()->next());
+  outgoingEdges(v, edgeWork_);
+  for (Edge*& e : edgeWork_) e = e->next();
   std::size_t budget = 16 * mesh_->numEdges() + 64;
   while (!edgeWork_.empty()) {
     Edge* e = edgeWork_.back();
     edgeWork_.pop_back();
     if (!isEdgeSwapLegal(e)) continue;
     if (budget-- == 0 || !mesh_->swapEdge(e)) return false;
-    // e now joins the twin's far corner to v; the two sides opposite v follow.
-    edgeWork_.push_back(e->face()->adjacent(v)->next());
-    edgeWork_.push_back(e->twin()->face()->adjacent(v)->next());
+    // e now runs from the twin's far corner to v: the sides opposite v are
+    // the one before e in its triangle and the one after its twin.
+    edgeWork_.push_back(e->prev());
+    edgeWork_.push_back(e->twin()->next());
   }
   return true;
 }
@@ -235,16 +332,7 @@ bool Tess2dConstrainedTriangulate::insertPoints(const std::vector<Point2>& point
 {
   if (!mesh_ || mesh_->numFaces() != 1) return false;
   // Coincident points become one vertex, named by their first index.
-  std::vector<int> sorted(points.size());
-  std::iota(sorted.begin(), sorted.end(), 0);
-  std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
-    return points[a].x != points[b].x ? points[a].x < points[b].x
-           : points[a].y != points[b].y ? points[a].y < points[b].y : a < b;
-  });
-  std::vector<int> representative(points.size());
-  for (std::size_t i = 0; i < sorted.size(); ++i)
-    representative[sorted[i]] = i > 0 && points[sorted[i]] == points[sorted[i - 1]] ? representative[sorted[i - 1]]
-                                                                                    : sorted[i];
+  const std::vector<int> representative = coincidentRepresentatives(points);
   std::vector<int> order = insertionOrder(numPoints_, leadingCount);
   const auto phase0 = order.begin() + (numPoints_ - leadingCount);
   const auto phase1 = phase0 + (leadingCount + 4) / 5;
@@ -269,10 +357,8 @@ bool Tess2dConstrainedTriangulate::insertPoints(const std::vector<Point2>& point
   return true;
 }
 
-void Tess2dConstrainedTriangulate::markConstraint(int a, int b, bool closed)
+void Tess2dConstrainedTriangulate::markConstraint(Edge* e, bool closed)
 {
-  Edge* e = TopoMesh::findEdge(vertices_[a], vertices_[b]);
-  if (!e) return;  // forceSegment answered only after finding it
   e->setTag(e->tag() | constraintEdge | (closed ? loopAlong : 0));
   if (Edge* t = e->twin()) t->setTag(t->tag() | constraintEdge | (closed ? loopAgainst : 0));
   anyClosedLoop_ = anyClosedLoop_ || closed;
@@ -282,6 +368,7 @@ bool Tess2dConstrainedTriangulate::insertConstrainedEdges(const std::vector<int>
                                                           const std::vector<int>& loopSizes)
 {
   std::size_t offset = 0;
+  std::vector<Edge*> pieces;
   for (int size : loopSizes) {
     const int* loop = loopIndices.data() + offset;
     offset += static_cast<std::size_t>(size);
@@ -291,9 +378,8 @@ bool Tess2dConstrainedTriangulate::insertConstrainedEdges(const std::vector<int>
     for (int k = 0; k + 1 < size; ++k) {
       const int i = index(vertices_[loop[k]]), j = index(vertices_[loop[k + 1]]);
       if (i == j) continue;
-      std::vector<int> pieces;
       if (insertConstrainedEdgePieces(i, j, pieces)) {
-        for (std::size_t p = 0; p + 1 < pieces.size(); ++p) markConstraint(pieces[p], pieces[p + 1], closed);
+        for (Edge* e : pieces) markConstraint(e, closed);
         continue;
       }
       if (!bridge) return false;
@@ -308,50 +394,49 @@ bool Tess2dConstrainedTriangulate::insertConstrainedEdges(const std::vector<int>
 }
 
 // Forces from -> to piece by piece: a piece ends at `to` or at the first
-// point lying exactly on the segment. pieces: the chain of point indices.
-bool Tess2dConstrainedTriangulate::insertConstrainedEdgePieces(int from, int to, std::vector<int>& pieces)
+// point lying exactly on the segment. pieces: the half-edges of the chain.
+// Forcing a later piece never touches an earlier one, which lies behind it
+// on the segment.
+bool Tess2dConstrainedTriangulate::insertConstrainedEdgePieces(int from, int to, std::vector<Edge*>& pieces)
 {
-  pieces.assign(1, from);
+  pieces.clear();
   for (std::size_t guard = 0; from != to; ++guard) {
     if (guard > vertices_.size()) return false;
-    const int reached = forceSegment(from, to);
-    if (reached < 0) return false;
-    pieces.push_back(reached);
-    from = reached;
+    Edge* piece = forceSegment(from, to);
+    if (!piece) return false;
+    pieces.push_back(piece);
+    from = index(piece->destination());
   }
   return true;
 }
 
-// One piece of a constraint: returns the index of the point the new edge
-// from P reaches (Q, or a point on the segment before it), or -1.
-int Tess2dConstrainedTriangulate::forceSegment(int from, int to)
+// One piece of a constraint: returns the half-edge from P to the point it
+// reaches (Q, or a point on the segment before it), or null.
+Tess2dConstrainedTriangulate::Edge* Tess2dConstrainedTriangulate::forceSegment(int from, int to)
 {
   Vertex *P = vertices_[from], *Q = vertices_[to];
-  if (TopoMesh::findEdge(P, Q)) return to;
+  if (Edge* e = TopoMesh::findEdge(P, Q)) return e;
   const Point2 p = at(P), q = at(Q);
   const pointToLineRelationship enter = counterClockwise_ ? pointLeftOfLine : pointRightOfLine;
   const pointToLineRelationship leave = counterClockwise_ ? pointRightOfLine : pointLeftOfLine;
 
   // The wedge at P through which the segment leaves, or an edge along it.
-  edgeWork_.clear();
-  for (zeGeom::TopoMeshEdgeVertexIterator it(P); !it.done(); it.next()) {
-    Edge* e = it.current();
-    if (!e->face() || e->face()->numVertices() != 3) return -1;
-    edgeWork_.push_back(e);
-  }
+  outgoingEdges(P, edgeWork_);
+  for (const Edge* e : edgeWork_)
+    if (!e->face() || e->next()->next()->next() != e) return nullptr;
   const std::size_t m = edgeWork_.size();
   Edge* first = nullptr;
   for (std::size_t d = 0; d < m && !first; ++d) {
     Edge* e = edgeWork_[d];
     const Point2 end = at(e->destination());
     if (pointInRelationToDirectedEdge(q, p, end) == pointOnLine && dot(end - p, q - p) > 0)
-      return distance2(p, end) < distance2(p, q) ? index(e->destination()) : -1;
+      return distance2(p, end) < distance2(p, q) ? e : nullptr;
     Edge* before = edgeWork_[(d + m - 1) % m];
     if (pointInRelationToDirectedEdge(q, p, at(before->destination())) == enter &&
         pointInRelationToDirectedEdge(q, p, end) == leave && before->next()->next() == e->twin())
       first = before->next();
   }
-  if (!first) return -1;
+  if (!first) return nullptr;
 
   // Walk along the segment, collecting the crossed edges, until a triangle
   // has Q, or a point on the segment, as its far corner.
@@ -361,9 +446,9 @@ int Tess2dConstrainedTriangulate::forceSegment(int from, int to)
     Edge* last = crossed.back();
     if (crossed.size() > mesh_->numEdges() ||
         (last->tag() & constraintEdge))
-      return -1;  // runs into another constraint: forcing would undo it
+      return nullptr;  // runs into another constraint: forcing would undo it
     Edge* s = last->twin();
-    if (!s || !s->face() || s->face()->numVertices() != 3) return -1;
+    if (!s || !s->face() || s->face()->numVertices() != 3) return nullptr;
     Vertex* v = s->prev()->origin();
     const pointToLineRelationship rv = pointInRelationToDirectedEdge(at(v), p, q);
     if (v == Q || rv == pointOnLine) {
@@ -375,15 +460,15 @@ int Tess2dConstrainedTriangulate::forceSegment(int from, int to)
   }
 
   if (crossed.size() == 1) {
-    if (!mesh_->swapEdge(crossed.front())) return -1;
+    if (!mesh_->swapEdge(crossed.front())) return nullptr;
   } else {
     Face* f = crossed.front()->face();
     for (Edge* e : crossed)
-      if (!mesh_->deleteEdge(e)) return -1;
+      if (!mesh_->deleteEdge(e)) return nullptr;
     Edge* h = mesh_->subdivideFace(f, P, target);
-    if (!h || !triangulateMeshFace(h->face(), h) || !triangulateMeshFace(h->twin()->face(), h->twin())) return -1;
+    if (!h || !triangulateMeshFace(h->face(), h) || !triangulateMeshFace(h->twin()->face(), h->twin())) return nullptr;
   }
-  return TopoMesh::findEdge(P, target) ? index(target) : -1;
+  return TopoMesh::findEdge(P, target);
 }
 
 // Re-triangulates the polygon face on base edge a -> b: the corner c whose
@@ -420,57 +505,105 @@ bool Tess2dConstrainedTriangulate::triangulateMeshFace(Face* face, Edge* edge)
   return true;
 }
 
-// Deletes every triangle outside the closed loops. A triangle beside a
-// closed-loop segment is inside when it lies on the segment's kept side; the
-// others take the state of their neighbours across non-loop edges, starting
-// from the envelope (outside). A segment run by two loops in opposite
-// directions (a hole sharing a side with the outline) bounds nothing.
+// Marks every triangle inside the closed loops (the conversion keeps only
+// those; deleting the others from the mesh would cost more than the rest of
+// the step). A triangle beside a closed-loop segment is inside when it lies
+// on the segment's kept side, one at an envelope corner outside; the others
+// take the state of their neighbours across non-loop edges.
 bool Tess2dConstrainedTriangulate::invalidateOutsideFaces()
 {
   if (!anyClosedLoop_) return true;
   const int n = numPoints_;
-  const auto bounds = [](const Edge* e) {
-    const int loops = e->tag() & (loopAlong | loopAgainst);
-    return loops == loopAlong || loops == loopAgainst;
-  };
-  std::deque<Face*> queue;
+  // The faces at an envelope corner, marked first so that the scan reads
+  // corner indices only there.
+  for (int c = n; c < n + 3; ++c)
+    for (zeGeom::TopoMeshEdgeVertexIterator it(vertices_[c]); !it.done(); it.next())
+      it.current()->face()->setTag(envelopeFace);
+  std::vector<Face*> seeds, unknown;
+  seeds.reserve(mesh_->numFaces());
   for (Face* f = mesh_->firstFace(); f; f = f->next()) {
+    const bool atEnvelope = f->tag() == envelopeFace;
     f->setTag(unknownFace);
     const Edge* e = f->edge();
     do {
-      if (bounds(e) || index(e->origin()) >= n) {
-        f->setTag(bounds(e) && (e->tag() & loopAlong) ? insideFace : outsideFace);
-        queue.push_back(f);
+      if (boundsRegion(e) || (atEnvelope && index(e->origin()) >= n)) {
+        f->setTag(boundsRegion(e) && (e->tag() & loopAlong) ? insideFace : outsideFace);
         break;
       }
       e = e->next();
     } while (e != f->edge());
+    (f->tag() == unknownFace ? unknown : seeds).push_back(f);
   }
-  while (!queue.empty()) {
-    const Face* f = queue.front();
-    queue.pop_front();
+  if (!fillRegions(unknown)) spreadFromSeeds(seeds, unknown);
+  return true;
+}
+
+// Each region of unknown triangles (joined across non-loop edges) takes the
+// state of the triangles beside it, when they agree (they always do for
+// loops that run as the orientation asks); false when some do not.
+bool Tess2dConstrainedTriangulate::fillRegions(const std::vector<Face*>& unknown)
+{
+  constexpr int regionFace = 4;  // found, state not yet known
+  std::vector<Face*> region, stack;
+  for (Face* start : unknown) {
+    if (start->tag() != unknownFace) continue;
+    int state = unknownFace;
+    region.clear();
+    start->setTag(regionFace);
+    stack.push_back(start);
+    while (!stack.empty()) {
+      Face* f = stack.back();
+      stack.pop_back();
+      region.push_back(f);
+      const Edge* e = f->edge();
+      do {
+        if (!boundsRegion(e) && e->twin()) {
+          Face* g = e->twin()->face();
+          const int t = g->tag();
+          if (t == unknownFace) {
+            g->setTag(regionFace);
+            stack.push_back(g);
+          } else if (t != regionFace) {
+            if (state != unknownFace && state != t) return false;
+            state = t;
+          }
+        }
+        e = e->next();
+      } while (e != f->edge());
+    }
+    for (Face* f : region) f->setTag(state);
+  }
+  return true;
+}
+
+// Breadth first from the triangles whose state is known, in face order: the
+// first to reach a triangle gives it its state (so loops that contradict one
+// another still give one answer).
+void Tess2dConstrainedTriangulate::spreadFromSeeds(std::vector<Face*>& queue, const std::vector<Face*>& unknown)
+{
+  for (Face* f : unknown) f->setTag(unknownFace);
+  std::size_t left = unknown.size();
+  for (std::size_t head = 0; head < queue.size() && left > 0; ++head) {
+    const Face* f = queue[head];
     const Edge* e = f->edge();
     do {
-      if (e->twin() && !bounds(e) && e->twin()->face()->tag() == unknownFace) {
+      if (!boundsRegion(e) && e->twin() && e->twin()->face()->tag() == unknownFace) {
         e->twin()->face()->setTag(f->tag());
         queue.push_back(e->twin()->face());
+        --left;
       }
       e = e->next();
     } while (e != f->edge());
   }
-  std::vector<Face*> outside;
-  for (Face* f = mesh_->firstFace(); f; f = f->next())
-    if (f->tag() != insideFace) outside.push_back(f);
-  for (Face* f : outside) mesh_->deleteFace(f);
-  return true;
 }
 
 bool Tess2dConstrainedTriangulate::convertMesh(std::vector<int>& triangles)
 {
   if (!mesh_) return false;
   for (Face* f = mesh_->firstFace(); f; f = f->next()) {
-    if (f->numVertices() != 3) continue;
+    if (anyClosedLoop_ && f->tag() != insideFace) continue;
     const Edge* e = f->edge();
+    if (e->next()->next()->next() != e) continue;
     const int t[3] = {index(e->origin()), index(e->next()->origin()), index(e->prev()->origin())};
     if (t[0] >= numPoints_ || t[1] >= numPoints_ || t[2] >= numPoints_) continue;
     triangles.insert(triangles.end(), t, t + 3);

@@ -72,19 +72,22 @@ private:
   void initPoints(const std::vector<zeLinear::Point2>& points);
   bool insertPoints(const std::vector<zeLinear::Point2>& points, int leadingCount);
   bool insertConstrainedEdges(const std::vector<int>& loopIndices, const std::vector<int>& loopSizes);
-  bool insertConstrainedEdgePieces(int from, int to, std::vector<int>& pieces);
-  int forceSegment(int from, int to);
+  bool insertConstrainedEdgePieces(int from, int to, std::vector<Edge*>& pieces);
+  Edge* forceSegment(int from, int to);
   bool invalidateOutsideFaces();
+  bool fillRegions(const std::vector<Face*>& unknown);
+  void spreadFromSeeds(std::vector<Face*>& queue, const std::vector<Face*>& unknown);
   bool convertMesh(std::vector<int>& triangles);
 
   Face* locate(const zeLinear::Point2& p, Face* start) const;
   int classify(const Face* f, const zeLinear::Point2& p) const;
+  static void outgoingEdges(const Vertex* v, std::vector<Edge*>& edges);
   bool legalizeAround(Vertex* v);
   bool isEdgeSwapLegal(const Edge* e) const;
   bool triangulateMeshFace(Face* face, Edge* edge);
   static int index(const Vertex* v) { return v->tag(); }
   zeLinear::Point2 at(const Vertex* v) const { return {v->point().x, v->point().y}; }
-  void markConstraint(int a, int b, bool closed);
+  void markConstraint(Edge* e, bool closed);
 
   int numPoints_ = 0;
   bool counterClockwise_ = true;

@@ -21,7 +21,15 @@ namespace {
 
 // ---- adaptive sampling -------------------------------------------------
 
-constexpr int maxDepth = 13;  // intervals deeper than this are leaves (14 levels)
+// A span is halved at most this many times (14 levels): a guard against
+// curves on which halving never settles, not a limit of ordinary refinement,
+// so the knot levels above the spans do not count against it.
+constexpr int maxSpanHalvings = 14;
+
+// A chord is tested at the curve's middle and quarters (at least); between
+// them a cubic piece strays up to 1.094 times farther from its chord than at
+// the farthest of them, so they are held to the deviation divided by 1.1.
+constexpr double chordFactor = 1 / 1.1;
 
 struct CurveSample {
   double t = 0;
@@ -38,6 +46,12 @@ struct Interval {
   double t0, t1;
   CurveSample* start;
   CurveSample* end;
+  // The chord this piece of curve is output as when nothing inside it is
+  // flagged: the interval's own ends, or, while a provisional split is being
+  // checked, the ends of the interval that made it.
+  const CurveSample* chordStart;
+  const CurveSample* chordEnd;
+  bool checking;  // below a provisional split under check
 };
 
 enum class Decision { stop, split, provisional };
@@ -48,16 +62,25 @@ public:
                   const ze::vector<double>& knots, const ze::vector<int>& mults, ze::vector<zeLinear::Point>& points,
                   ze::vector<double>& params)
       : curve_(curve), settings_(settings), knots_(knots), mults_(mults), points_(points), params_(params),
-        degree_(curve.getDegree()), useTangents_(settings.getNormalTolerance() > 0)
+        degree_(curve.getDegree()), useTangents_(settings.getNormalTolerance() > 0),
+        checkChords_(settings.getChordalDeviation() >= 0)
   {
   }
 
   void run();
 
 private:
+  struct LimitHits {
+    int depth = 0, span = 0;
+  };
+
   void evaluate(CurveSample& s, bool twoSided) const;
-  void refine(Interval iv);
+  bool chooseSplit(Interval& iv, CurveSample& mid, bool evaluated) const;
+  Interval half(const Interval& iv, CurveSample& mid, bool left, bool checking) const;
+  void refine(Interval iv, CurveSample* evaluatedMid = nullptr);
+  bool passesCheck(Interval iv, CurveSample& mid);
   Decision decide(const Interval& iv, const CurveSample& mid, double tm) const;
+  void countLimitHit(const Interval& iv);
   void emitLeaf(const CurveSample& start);
   bool isDuplicate(double t) const
   {
@@ -73,8 +96,11 @@ private:
   ze::vector<double>& params_;
   int degree_;
   bool useTangents_;
-  int depthLimitHits_ = 0;
-  int spanLimitHits_ = 0;
+  // With a chordal deviation asked, a piece is output as one chord only when
+  // its middle and its quarters (at least) lie within the deviation of that
+  // chord: the middle alone misses the bulges on either side of an inflection.
+  bool checkChords_;
+  LimitHits hits_;
 };
 
 void AdaptiveSampler::evaluate(CurveSample& s, bool twoSided) const
@@ -104,7 +130,7 @@ void AdaptiveSampler::run()
   evaluate(end, false);
   start.output = end.output = true;
   if (knots_.size() > 1) {
-    refine({0, 0, 0, static_cast<int>(knots_.size()) - 1, start.t, end.t, &start, &end});
+    refine({0, 0, 0, static_cast<int>(knots_.size()) - 1, start.t, end.t, &start, &end, &start, &end, false});
   } else {
     emitLeaf(start);
   }
@@ -118,11 +144,46 @@ void AdaptiveSampler::run()
   reportLimits();
 }
 
+// Sets the interval's middle sample (a knot, or the middle of its one span,
+// which counts a halving), evaluating it unless that is done; false when the
+// interval is too narrow to split.
+bool AdaptiveSampler::chooseSplit(Interval& iv, CurveSample& mid, bool evaluated) const
+{
+  if (iv.hi - iv.lo == 1) {
+    mid.t = (iv.t0 + iv.t1) * 0.5;
+    if (std::fabs(mid.t - iv.t0) < 10 * NU_tol_knot) return false;
+    ++iv.bisections;
+    if (!evaluated) evaluate(mid, false);
+    return true;
+  }
+  const int k = iv.lo + (iv.hi - iv.lo) / 2;
+  mid.t = knots_[static_cast<std::size_t>(k)];
+  if (!evaluated) evaluate(mid, mults_[static_cast<std::size_t>(k)] >= degree_);
+  return true;
+}
+
+// One half of an interval split at mid. A half under check keeps the
+// interval's chord; any other half is its own chord. Halves of one span keep
+// its knot range.
+Interval AdaptiveSampler::half(const Interval& iv, CurveSample& mid, bool left, bool checking) const
+{
+  const int k = iv.hi - iv.lo == 1 ? (left ? iv.hi : iv.lo) : iv.lo + (iv.hi - iv.lo) / 2;
+  Interval h = iv;
+  ++h.depth;
+  if (left)
+    h.hi = k, h.t1 = mid.t, h.end = &mid;
+  else
+    h.lo = k, h.t0 = mid.t, h.start = &mid;
+  if (!checking) h.chordStart = h.start, h.chordEnd = h.end;
+  h.checking = checking;
+  return h;
+}
+
 Decision AdaptiveSampler::decide(const Interval& iv, const CurveSample& mid, double tm) const
 {
   const CurveSample& start = *iv.start;
   const CurveSample& end = *iv.end;
-  if (iv.depth > maxDepth) return Decision::stop;
+  if (iv.bisections > maxSpanHalvings) return Decision::stop;
   if (settings_.testMaxSpanSubdivision(iv.bisections)) return Decision::stop;
   if (settings_.testMaxChord(start.p, end.p)) return Decision::split;
   if (iv.depth > 0 && !settings_.testMinChord(start.p, mid.p) && !settings_.testMinChord(mid.p, end.p))
@@ -130,7 +191,7 @@ Decision AdaptiveSampler::decide(const Interval& iv, const CurveSample& mid, dou
   if (degree_ == 1 && iv.bisections > 0)
     return curve_.testDeviation(settings_, iv.t0, tm, iv.t1) ? Decision::split : Decision::stop;
   double maxDistance = 0;
-  if (settings_.testChordDev(start.p, mid.p, end.p, 1.0, maxDistance)) return Decision::split;
+  if (settings_.testChordDev(iv.chordStart->p, mid.p, iv.chordEnd->p, chordFactor, maxDistance)) return Decision::split;
   if (useTangents_) {
     double minCosine = 1;
     if (settings_.testNormalDev(start.right, mid.left, minCosine)) return Decision::split;
@@ -139,44 +200,70 @@ Decision AdaptiveSampler::decide(const Interval& iv, const CurveSample& mid, dou
   if (settings_.getMinSubdivisions() > 0 && iv.depth >= settings_.getMinSubdivisions()) return Decision::stop;
   if (curve_.testDeviation(settings_, iv.t0, tm, iv.t1)) return Decision::split;
   if (iv.bisections == 0) return Decision::provisional;
+  if (checkChords_ && !iv.checking) return Decision::provisional;  // its quarters decide
   if (degree_ <= 2) return Decision::stop;
   if (degree_ <= 5 && iv.bisections >= 2) return Decision::stop;
   if (iv.bisections >= 4 || (iv.depth >= 6 && iv.bisections >= 1)) return Decision::stop;
   return Decision::provisional;
 }
 
-void AdaptiveSampler::refine(Interval iv)
+void AdaptiveSampler::refine(Interval iv, CurveSample* evaluatedMid)
 {
-  // Choose the split.
-  CurveSample mid;
-  int kLeft = iv.hi, kRight = iv.lo;  // halves of one span keep its knot range
-  if (iv.hi - iv.lo == 1) {
-    mid.t = (iv.t0 + iv.t1) * 0.5;
-    if (std::fabs(mid.t - iv.t0) < 10 * NU_tol_knot) {
-      emitLeaf(*iv.start);
-      return;
-    }
-    ++iv.bisections;
-    evaluate(mid, false);
-  } else {
-    const int k = iv.lo + (iv.hi - iv.lo) / 2;
-    kLeft = kRight = k;
-    mid.t = knots_[static_cast<std::size_t>(k)];
-    evaluate(mid, mults_[static_cast<std::size_t>(k)] >= degree_);
-  }
-
-  const Decision decision = decide(iv, mid, mid.t);
-  if (decision == Decision::stop) {
-    if (iv.depth > maxDepth)
-      ++depthLimitHits_;
-    else if (settings_.testMaxSpanSubdivision(iv.bisections))
-      ++spanLimitHits_;
+  CurveSample ownMid;
+  CurveSample& mid = evaluatedMid ? *evaluatedMid : ownMid;
+  if (!chooseSplit(iv, mid, evaluatedMid != nullptr)) {
     emitLeaf(*iv.start);
     return;
   }
+  Decision decision = decide(iv, mid, mid.t);
+  if (decision == Decision::stop) {
+    countLimitHit(iv);
+    emitLeaf(*iv.start);
+    return;
+  }
+  // The middles of the halves, kept from a failed check for the split.
+  CurveSample quarters[2];
+  int checked = 0;
+  if (decision == Decision::provisional && checkChords_) {
+    // The piece stays one chord when everything below passes against it;
+    // otherwise this interval is split after all.
+    const LimitHits before = hits_;
+    bool passes = true;
+    for (; checked < 2 && passes; ++checked) passes = passesCheck(half(iv, mid, checked == 0, true), quarters[checked]);
+    if (passes) {
+      emitLeaf(*iv.start);
+      return;
+    }
+    hits_ = before;
+    decision = Decision::split;
+  }
   if (decision == Decision::split) iv.start->output = mid.output = iv.end->output = true;
-  refine({iv.depth + 1, iv.bisections, iv.lo, kLeft, iv.t0, mid.t, iv.start, &mid});
-  refine({iv.depth + 1, iv.bisections, kRight, iv.hi, mid.t, iv.t1, &mid, iv.end});
+  refine(half(iv, mid, true, false), checked > 0 ? &quarters[0] : nullptr);
+  refine(half(iv, mid, false, false), checked > 1 ? &quarters[1] : nullptr);
+}
+
+// True when no test below the interval asks for a split: the chord it is
+// checked against then stands for it. Evaluates the interval's middle into
+// mid; flags nothing and outputs nothing.
+bool AdaptiveSampler::passesCheck(Interval iv, CurveSample& mid)
+{
+  if (!chooseSplit(iv, mid, false)) return true;
+  const Decision decision = decide(iv, mid, mid.t);
+  if (decision == Decision::split) return false;
+  if (decision == Decision::stop) {
+    countLimitHit(iv);
+    return true;
+  }
+  CurveSample quarters[2];
+  return passesCheck(half(iv, mid, true, true), quarters[0]) && passesCheck(half(iv, mid, false, true), quarters[1]);
+}
+
+void AdaptiveSampler::countLimitHit(const Interval& iv)
+{
+  if (iv.bisections > maxSpanHalvings)
+    ++hits_.depth;
+  else if (settings_.testMaxSpanSubdivision(iv.bisections))
+    ++hits_.span;
 }
 
 void AdaptiveSampler::emitLeaf(const CurveSample& start)
@@ -188,14 +275,14 @@ void AdaptiveSampler::emitLeaf(const CurveSample& start)
 
 void AdaptiveSampler::reportLimits() const
 {
-  if (depthLimitHits_ == 0 && spanLimitHits_ == 0) return;
+  if (hits_.depth == 0 && hits_.span == 0) return;
   zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
-  if (depthLimitHits_ > 0)
-    out.print(1, "Curve sampling: %d interval%s reached the depth limit of %d\n", depthLimitHits_,
-              zeOS::AppOutputStream::plural(depthLimitHits_), maxDepth + 1);
-  if (spanLimitHits_ > 0)
-    out.print(1, "Curve sampling: %d interval%s reached the limit of %d span subdivisions\n", spanLimitHits_,
-              zeOS::AppOutputStream::plural(spanLimitHits_), settings_.getMaxSpanSubdivisions());
+  if (hits_.depth > 0)
+    out.print(1, "Curve sampling: %d interval%s reached the depth limit of %d\n", hits_.depth,
+              zeOS::AppOutputStream::plural(hits_.depth), maxSpanHalvings);
+  if (hits_.span > 0)
+    out.print(1, "Curve sampling: %d interval%s reached the limit of %d span subdivisions\n", hits_.span,
+              zeOS::AppOutputStream::plural(hits_.span), settings_.getMaxSpanSubdivisions());
 }
 
 // ---- fixed schemes ---------------------------------------------------------

@@ -10,14 +10,20 @@
 // tolerance, in degrees, between unit tangents), min subdivisions and max
 // span subdivisions. Knots are places where the curve may be split, not
 // samples that are always output: a curve whose pieces pass every test keeps
-// only its end points. Refinement never goes deeper than 14 levels, never
-// halves a span more than max span subdivisions times (when that is
-// positive) and never splits an interval narrower than ten knot tolerances;
-// when the depth or the span limit ends refinement, one level-1 message on
-// the application output says so. knots and multiplicities receive the
-// curve's distinct knot values and multiplicities. Each sample is evaluated
-// once; the recursion holds at most 15 frames. An adapter without knots
-// gives no points.
+// only its end points. With a chordal deviation asked, a piece becomes one
+// chord only when the curve at its middle and quarters (and at every knot
+// and sample tested inside it) lies within 1/1.1 of the deviation from that
+// chord: a piece of a cubic span then stays within the deviation all along,
+// other curves as far as those places show their shape. Refinement never
+// halves a span more than 14 times (a guard against curves on which
+// halving does not settle), never more than max span subdivisions times
+// (when that is positive) and never splits an interval narrower than ten
+// knot tolerances; when one of these limits ends refinement, one level-1
+// message on the application output says so. knots and multiplicities
+// receive the curve's distinct knot values and multiplicities. A sample is
+// evaluated once, or twice when a piece fails the check of its chord and is
+// split after all; the recursion is as deep as the knot levels plus 15. An
+// adapter without knots gives no points.
 //
 // The fixed schemes replace points and params:
 //   * sample_spline_fixed_domain: n samples over the whole domain;

@@ -14,16 +14,6 @@ using zeLinear::equivalent;
 using zeLinear::Point2;
 using zeLinear::Vector2;
 
-pointToLineRelationship pointInRelationToDirectedEdge(const Point2& p, const Point2& a, const Point2& b)
-{
-  if (b.x < a.x || (b.x == a.x && b.y < a.y)) {
-    const double v = (b.y - a.y) * (p.x - a.x) - (p.y - a.y) * (b.x - a.x);
-    return v > 0 ? pointRightOfLine : (v < 0 ? pointLeftOfLine : pointOnLine);
-  }
-  const double v = (a.y - b.y) * (p.x - b.x) - (p.y - b.y) * (a.x - b.x);
-  return v > 0 ? pointLeftOfLine : (v < 0 ? pointRightOfLine : pointOnLine);
-}
-
 bool isReflexive(const Point2& p, const Point2& a, const Point2& b, bool flag)
 {
   const double v = (a.y - b.y) * p.x - (a.x - b.x) * p.y + (a.x * b.y - b.x * a.y);

@@ -27,9 +27,18 @@ enum pointToLineRelationship { pointOnLine = 0, pointLeftOfLine = 1, pointRightO
 
 // Side of p relative to the direction a -> b; the answers for (a, b) and
 // (b, a) are always mirror images (the cross product is formed from the
-// lexicographically smaller end). Exact zero only: no tolerance.
-pointToLineRelationship pointInRelationToDirectedEdge(const zeLinear::Point2& p, const zeLinear::Point2& a,
-                                                      const zeLinear::Point2& b);
+// lexicographically smaller end). Exact zero only: no tolerance. Inline: it
+// is the inner test of point location.
+inline pointToLineRelationship pointInRelationToDirectedEdge(const zeLinear::Point2& p, const zeLinear::Point2& a,
+                                                             const zeLinear::Point2& b)
+{
+  if (b.x < a.x || (b.x == a.x && b.y < a.y)) {
+    const double v = (b.y - a.y) * (p.x - a.x) - (p.y - a.y) * (b.x - a.x);
+    return v > 0 ? pointRightOfLine : (v < 0 ? pointLeftOfLine : pointOnLine);
+  }
+  const double v = (a.y - b.y) * (p.x - b.x) - (p.y - b.y) * (a.x - b.x);
+  return v > 0 ? pointLeftOfLine : (v < 0 ? pointRightOfLine : pointOnLine);
+}
 
 // flag false: p right of a -> b (strictly); flag true: p left of it.
 bool isReflexive(const zeLinear::Point2& p, const zeLinear::Point2& a, const zeLinear::Point2& b, bool flag);

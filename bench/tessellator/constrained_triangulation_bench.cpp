@@ -7,6 +7,7 @@
 // agree); the figure is the ratio of the tess_* and cgal_* times of one run.
 
 #include "tessellator/constrained_triangulation.h"
+#include "tessellator/tests/outline_fixtures.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -16,7 +17,6 @@
 
 #include <cmath>
 #include <list>
-#include <numbers>
 
 namespace {
 
@@ -31,11 +31,9 @@ struct Outline {
 void addLoop(Outline& o, Point2 c, double r, int n, bool reversed)
 {
   const int first = static_cast<int>(o.points.size());
-  for (int i = 0; i < n; ++i) {
-    const double a = 2 * std::numbers::pi * (reversed ? n - i : i) / n;
-    const double rr = r * (1 + 0.05 * std::sin(7 * a) + 0.01 * std::sin(31 * a + 0.3));
-    o.points.emplace_back(c.x + rr * std::cos(a), c.y + rr * std::sin(a));
-    o.indices.push_back(first + i);
+  for (const Point2& p : tessTest::wavyLoop(c, r, n, reversed)) {
+    o.indices.push_back(static_cast<int>(o.points.size()));
+    o.points.push_back(p);
   }
   o.indices.push_back(first);
   o.sizes.push_back(n + 1);

@@ -1,10 +1,13 @@
 // Adaptive sampling of 200-span cubic paths (the pipeline's slicing paths)
 // under a maximum chord length and under a chordal deviation, beside Open
 // CASCADE's GCPnts_TangentialDeflection (deviation) and GCPnts_UniformAbscissa
-// (max chord) on the same curve (when installed: scripts/bench-peers). Each run reports its point count and the largest
-// distance between the curve and its polyline (measured densely, outside the
-// timing), so the figures compare time at equal deviation: the ratio of the
-// tess_* and occt_* times of one run with their points side by side.
+// (max chord) on the same curve (when installed: scripts/bench-peers). Each
+// run reports its point count and the largest distance between the curve and
+// its polyline (measured densely, outside the timing). The tangential
+// deflection strays past the deflection it is given, so occt_deviation_equal
+// gives it the deflection (found by bisection, outside the timing) at which it
+// measures the deviation tess_deviation measures: compare that pair's times
+// and points.
 
 #include "tessellator/curve_sampling.h"
 #include "tessellator/tessellation_properties.h"
@@ -88,12 +91,27 @@ void report(benchmark::State& state, const std::vector<double>& params)
   state.counters["deviation"] = deviation(params);
 }
 
-void tess(benchmark::State& state, double maxChord, double chordalDeviation)
+zeTess::TessellationProperties tessSettings(double maxChord, double chordalDeviation)
 {
   zeTess::TessellationProperties settings(zeTess::tessellationMesh);
   settings.setMaxChordLength(maxChord);
   settings.setChordalDeviation(chordalDeviation);
   settings.setMaxSpanSubdivisions(0);
+  return settings;
+}
+
+std::vector<double> tessParams(double maxChord, double chordalDeviation)
+{
+  ze::vector<zeLinear::Point> points;
+  ze::vector<double> params, knots;
+  ze::vector<int> mults;
+  zeTess::tesselate_spline_adaptive(path(), tessSettings(maxChord, chordalDeviation), points, params, knots, mults);
+  return params;
+}
+
+void tess(benchmark::State& state, double maxChord, double chordalDeviation)
+{
+  const zeTess::TessellationProperties settings = tessSettings(maxChord, chordalDeviation);
   ze::vector<zeLinear::Point> points;
   ze::vector<double> params, knots;
   ze::vector<int> mults;
@@ -124,19 +142,50 @@ Handle(Geom_BSplineCurve) occtPath()
   return new Geom_BSplineCurve(poles, knots, mults, degree);
 }
 
-// Curvature deflection as the chordal deviation; the angular deflection
-// loose enough not to add points of its own.
-void occt_deviation(benchmark::State& state)
+std::vector<double> occtDeflection(const GeomAdaptor_Curve& curve, double deflection)
+{
+  // The angular deflection loose enough not to add points of its own.
+  GCPnts_TangentialDeflection sampler(curve, 1.0, deflection, 2);
+  std::vector<double> params;
+  for (int i = 1; i <= sampler.NbPoints(); ++i) params.push_back(sampler.Parameter(i));
+  return params;
+}
+
+void occt(benchmark::State& state, double deflection)
 {
   GeomAdaptor_Curve curve(occtPath());
   std::vector<double> params;
   for (auto _ : state) {
-    GCPnts_TangentialDeflection sampler(curve, 1.0, 1e-3, 2);
+    GCPnts_TangentialDeflection sampler(curve, 1.0, deflection, 2);
     benchmark::DoNotOptimize(sampler.NbPoints());
     if (params.empty())
       for (int i = 1; i <= sampler.NbPoints(); ++i) params.push_back(sampler.Parameter(i));
   }
   report(state, params);
+  state.counters["asked"] = deflection;
+}
+
+// The curvature deflection as the chordal deviation.
+void occt_deviation(benchmark::State& state) { occt(state, 1e-3); }
+
+// The largest deflection at which the tangential deflection measures no more
+// than tess_deviation does.
+double equalDeflection()
+{
+  const double target = deviation(tessParams(-1, 1e-3));
+  GeomAdaptor_Curve curve(occtPath());
+  double lo = 0.5 * target, hi = target;
+  for (int i = 0; i < 20; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (deviation(occtDeflection(curve, mid)) <= target ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+void occt_deviation_equal(benchmark::State& state)
+{
+  static const double deflection = equalDeflection();
+  occt(state, deflection);
 }
 
 // The tangential deflection has no longest chord; the nearest peer of a
@@ -155,6 +204,7 @@ void occt_max_chord(benchmark::State& state)
 }
 BENCHMARK(occt_max_chord)->Unit(benchmark::kMicrosecond);
 BENCHMARK(occt_deviation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(occt_deviation_equal)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

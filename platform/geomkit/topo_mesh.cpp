@@ -247,14 +247,6 @@ void TopoMesh::deleteFace(TopoMeshFace* face)
   freeFace(face);
 }
 
-TopoMeshEdge* TopoMesh::findEdge(const TopoMeshVertex* from, const TopoMeshVertex* to)
-{
-  if (!from || !to) return nullptr;
-  for (TopoMeshEdgeVertexIterator it(from); !it.done(); it.next())
-    if (it.current()->destination() == to) return it.current();
-  return nullptr;
-}
-
 namespace {
 
 // Turning with the face orientation, and against it; null on the border.
@@ -262,6 +254,25 @@ TopoMeshEdge* turnForward(const TopoMeshEdge* e) { return e->prev()->twin(); }
 TopoMeshEdge* turnBack(const TopoMeshEdge* e) { return e->twin() ? e->twin()->next() : nullptr; }
 
 }  // namespace
+
+TopoMeshEdge* TopoMesh::findEdge(const TopoMeshVertex* from, const TopoMeshVertex* to)
+{
+  if (!from || !to || !from->edge()) return nullptr;
+  // Round the fan against the face orientation, which reads one half-edge
+  // record (the twin) per step; on the border the rest of the fan lies the
+  // other way round.
+  TopoMeshEdge* const start = from->edge();
+  TopoMeshEdge* e = start;
+  for (const TopoMeshEdge* t = e->twin(); t; t = e->twin()) {
+    if (t->origin() == to) return e;
+    e = t->next();
+    if (e == start) return nullptr;
+  }
+  if (e->destination() == to) return e;
+  for (e = turnForward(start); e; e = turnForward(e))
+    if (e->destination() == to) return e;
+  return nullptr;
+}
 
 TopoMeshEdgeVertexIterator::TopoMeshEdgeVertexIterator(const TopoMeshVertex* v, bool reverse)
     : reverse_(reverse)

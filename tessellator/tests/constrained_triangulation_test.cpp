@@ -1,10 +1,14 @@
 #include "tessellator/constrained_triangulation.h"
 
 #include "tessellator/tests/captured_output.h"
+#include "tessellator/tests/outline_fixtures.h"
 #include "tessellator/tests/triangulation_checks.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -19,7 +23,8 @@ struct Outline {
   std::vector<int> indices, sizes;
 
   // Appends a closed loop through the given points (new indices).
-  Outline& loop(std::initializer_list<Point2> corners)
+  Outline& loop(std::initializer_list<Point2> corners) { return loop(std::vector<Point2>(corners)); }
+  Outline& loop(const std::vector<Point2>& corners)
   {
     const int first = static_cast<int>(points.size());
     for (const Point2& c : corners) {
@@ -180,6 +185,91 @@ TEST(ConstrainedTriangulation, UnforcibleLoopsAndBadInputFail)
   // The object serves the next call.
   ASSERT_TRUE(cdt.triangulate(square, 0, {0, 1, 2, 3, 0}, {5}, true, triangles));
   EXPECT_EQ(triangles.size(), 6u);
+}
+
+// A wavy outline of n points around 16 wavy holes of m points each.
+Outline wavyOutlineWithHoles(int n, int m)
+{
+  Outline o;
+  o.loop(tessTest::wavyLoop({0, 0}, 100, n, false));
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) o.loop(tessTest::wavyLoop({-45 + 30.0 * i, -45 + 30.0 * j}, 10, m, true));
+  return o;
+}
+
+// Every integer point of a 20 x 12 rectangle's sides and of two rectangular
+// holes' sides, integer points inside and a bridge: cocircular points
+// everywhere, so the tie-breaking of the flips shows.
+Outline integerGrid()
+{
+  Outline o;
+  o.loop(tessTest::rectangleLoop(0, 0, 20, 12, false));
+  o.loop(tessTest::rectangleLoop(3, 3, 6, 8, true));
+  o.loop(tessTest::rectangleLoop(12, 2, 17, 5, true));
+  const int loose = static_cast<int>(o.points.size());
+  for (int x = 1; x < 20; x += 2)
+    for (int y = 1; y < 12; y += 3)
+      if (!(x >= 3 && x <= 6 && y >= 3 && y <= 8) && !(x >= 12 && x <= 17 && y >= 2 && y <= 5)) o.points.emplace_back(x, y);
+  o.chain({loose, loose + 5});
+  return o;
+}
+
+// A round face: its boundary first (spread by the leading count), then a
+// jittered grid of interior samples.
+Outline roundFace()
+{
+  Outline o;
+  for (int i = 0; i < 240; ++i) {
+    const double a = 2 * std::numbers::pi * i / 240;
+    o.points.emplace_back(std::cos(a), std::sin(a));
+    o.indices.push_back(i);
+  }
+  o.indices.push_back(0);
+  o.sizes.push_back(241);
+  for (int i = 0; i < 30; ++i)
+    for (int j = 0; j < 30; ++j) {
+      const Point2 p(-0.95 + 1.9 * i / 29 + 0.01 * std::sin(7.0 * i * j), -0.95 + 1.9 * j / 29 + 0.01 * std::cos(3.0 * i + j));
+      if (std::hypot(p.x, p.y) < 0.97) o.points.push_back(p);
+    }
+  return o;
+}
+
+std::uint64_t digest(const std::vector<int>& values)
+{
+  std::uint64_t h = 14695981039346656037ull;
+  for (int v : values) h = (h ^ static_cast<std::uint32_t>(v)) * 1099511628211ull;
+  return h;
+}
+
+// The triangles, in their order and with their first corners, of inputs that
+// exercise insertion, flips with ties, forcing and the outside removal (what
+// the output must be is checked above; this keeps it from moving).
+TEST(ConstrainedTriangulation, OutputIsPinned)
+{
+  struct Case {
+    const char* name;
+    Outline outline;
+    bool counterClockwise;
+    int leading;
+    std::size_t triangles;
+    std::uint64_t digest;
+  };
+  Outline mirrored = wavyOutlineWithHoles(1000, 60);
+  for (Point2& p : mirrored.points) p.x = -p.x;
+  const int all = static_cast<int>(mirrored.points.size());
+  const Case cases[] = {
+      {"wavy outline with holes", wavyOutlineWithHoles(1000, 60), true, 0, 1990, 17148536593526660493ull},
+      {"20000 points", wavyOutlineWithHoles(10000, 625), true, 0, 20030, 9066572827799766619ull},
+      {"mirrored, every point spread", mirrored, false, all, 1990, 10077077394144117874ull},
+      {"integer grid", integerGrid(), true, 0, 164, 14676514987889557197ull},
+      {"round face, boundary spread", roundFace(), true, 240, 1616, 2862779712100821458ull},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> triangles;
+    ASSERT_TRUE(run(c.outline, triangles, c.counterClockwise, c.leading)) << c.name;
+    EXPECT_EQ(triangles.size() / 3, c.triangles) << c.name;
+    EXPECT_EQ(digest(triangles), c.digest) << c.name;
+  }
 }
 
 TEST(ConstrainedTriangulation, InsertionOrderSpreadsLeadingPoints)

@@ -81,6 +81,24 @@ SplineFixture collinearCubic()
   return f;
 }
 
+// The largest distance from the curve to the polyline of its samples,
+// measured at `perPiece` - 1 evenly spaced parameters inside each piece.
+double largestDeviation(const std::function<Point(double)>& at, const ze::vector<double>& params,
+                        const ze::vector<Point>& points, int perPiece)
+{
+  double worst = 0;
+  for (std::size_t i = 0; i + 1 < params.size(); ++i) {
+    const Point a = points[i], b = points[i + 1];
+    const zeLinear::Vector ab = b - a;
+    for (int k = 1; k < perPiece; ++k) {
+      const Point p = at(params[i] + (params[i + 1] - params[i]) * k / perPiece);
+      const double s = ab.length2() > 0 ? std::clamp(dot(p - a, ab) / ab.length2(), 0.0, 1.0) : 0.0;
+      worst = std::max(worst, zeLinear::distance(p, a + s * ab));
+    }
+  }
+  return worst;
+}
+
 std::string capturedLevelOne(const std::function<void()>& run)
 {
   zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
@@ -207,8 +225,7 @@ TEST_F(CurveSamplingTest, RefinementLimitsBoundTheWorkAndAreReported)
 
 // Every catalogue spline sampled under shrinking deviations: exact ends,
 // increasing parameters, points on the curve, chords within the deviation
-// (measured densely against the reference evaluator, with room for the
-// middle-point test missing the very largest gap), counts never falling.
+// (measured densely against the reference evaluator), counts never falling.
 // Homogeneous kernel splines become curves of one more dimension in the
 // class layer, so the reference points are not theirs: they are left out.
 TEST_F(CurveSamplingTest, CatalogueSamplesStayWithinTheDeviation)
@@ -227,19 +244,83 @@ TEST_F(CurveSamplingTest, CatalogueSamplesStayWithinTheDeviation)
       EXPECT_NEAR(zeLinear::distance(r.points.front(), referencePoint(f, lo)), 0, 1e-9) << f.name;
       EXPECT_GE(r.params.size(), previous) << f.name << " " << deviation;
       previous = r.params.size();
-      double worst = 0;
-      for (std::size_t i = 0; i + 1 < r.params.size(); ++i) {
-        ASSERT_LT(r.params[i], r.params[i + 1]) << f.name;
-        const Point a = r.points[i], b = r.points[i + 1];
-        const zeLinear::Vector ab = b - a;
-        for (int k = 1; k < 16; ++k) {
-          const Point p = referencePoint(f, r.params[i] + (r.params[i + 1] - r.params[i]) * k / 16);
-          const double s = ab.length2() > 0 ? std::clamp(dot(p - a, ab) / ab.length2(), 0.0, 1.0) : 0.0;
-          worst = std::max(worst, zeLinear::distance(p, a + s * ab));
-        }
-      }
-      EXPECT_LE(worst, 1.5 * deviation) << f.name << " " << deviation;
+      for (std::size_t i = 0; i + 1 < r.params.size(); ++i) ASSERT_LT(r.params[i], r.params[i + 1]) << f.name;
+      const double worst =
+          largestDeviation([&](double t) { return referencePoint(f, t); }, r.params, r.points, 16);
+      EXPECT_LE(worst, deviation) << f.name << " " << deviation;
     }
+  }
+}
+
+// A wavy planar path of 200 cubic spans (the kind the slicing road samples).
+SplineFixture wavyPath()
+{
+  SplineFixture f{"200-span cubic", 3, 2, 0, {}, {}};
+  std::vector<double> inner;
+  for (int i = 1; i < 200; ++i) inner.push_back(i);
+  f.knots = nurbs_test::clampedKnots(3, inner, 0, 200);
+  for (int i = 0; i < 203; ++i) {
+    f.points.push_back(i + 0.4 * std::sin(12.9898 * i));
+    f.points.push_back(3 * std::sin(0.7 * i) + 0.4 * std::sin(78.233 * i));
+  }
+  return f;
+}
+
+// Three quarters of a circle of radius 4 as a rational quadratic.
+SplineFixture circleArc()
+{
+  SplineFixture f = nurbs_test::rationalCircle();
+  f.knots = {0, 0, 1, 1, 2, 2, 3, 3};
+  f.points.resize(7 * 3);
+  for (std::size_t i = 0; i < f.points.size(); i += 3) f.points[i] *= 4, f.points[i + 1] *= 4;
+  return f;
+}
+
+// Five cubic spans a few deviations off a straight line: knots that lie
+// near the chord of several spans hide a bulge between them.
+SplineFixture nearlyStraight()
+{
+  SplineFixture f{"nearly straight", 3, 2, 0, nurbs_test::clampedKnots(3, {1, 2, 3, 4}, 0, 5), {}};
+  const double offsets[] = {4, -5, 5, 0, -1, -2, -4, -2};
+  for (int i = 0; i < 8; ++i) {
+    f.points.push_back(i);
+    f.points.push_back(1e-3 * offsets[i]);
+  }
+  return f;
+}
+
+// A single cubic whose tangent vanishes and turns back at t = 0.5.
+SplineFixture cusp() { return {"cusp", 3, 2, 0, {0, 0, 0, 1, 1, 1}, {0, 0, 10, 10, 0, 10, 10, 0}}; }
+
+// The asked deviation holds between the samples however the curve bends
+// between the places a piece is tested at (inflections, cusps, many spans),
+// and no refinement limit is reached on the way.
+TEST_F(CurveSamplingTest, SamplesHoldTheAskedDeviation)
+{
+  const struct {
+    SplineFixture fixture;
+    double deviation;
+  } cases[] = {{wavyPath(), 1e-3}, {wavyPath(), 1e-4}, {circleArc(), 1e-3}, {nearlyStraight(), 1e-3}, {cusp(), 1e-3}};
+  for (const auto& c : cases) {
+    const nuCompactSpline spline = compact(c.fixture);
+    TessellationProperties unlimited = settings(c.deviation);
+    unlimited.setMaxSpanSubdivisions(0);
+    Result r;
+    const std::string text = capturedLevelOne([&] { r = adaptive(spline, unlimited); });
+    const char* name = c.fixture.name.c_str();
+    EXPECT_TRUE(text.empty()) << name << ": " << text;
+    ASSERT_GE(r.params.size(), 3u) << name;
+    for (std::size_t i = 0; i + 1 < r.params.size(); ++i) ASSERT_LT(r.params[i], r.params[i + 1]) << name;
+    const zeTess::nuSplineWrapper curve(spline);
+    const double worst = largestDeviation(
+        [&](double t) {
+          Point p;
+          curve.evalPoint(t, p);
+          return p;
+        },
+        r.params, r.points, 64);
+    EXPECT_LE(worst, c.deviation) << name << " with " << r.params.size() << " samples";
+    EXPECT_GT(worst, 0.2 * c.deviation) << name << ": no needless samples";
   }
 }
 

@@ -1,6 +1,7 @@
 // Random outlines with holes and islands, checked against invariants and
 // against CGAL's constrained Delaunay triangulation of the same input.
 #include "tessellator/constrained_triangulation.h"
+#include "tessellator/tests/outline_fixtures.h"
 #include "tessellator/tests/triangulation_checks.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -76,15 +77,7 @@ Input randomGridOutline(std::mt19937& rng)
   std::uniform_int_distribution<int> size(6, 14);
   const int w = size(rng), h = size(rng);
   Input in;
-  const auto rectangle = [](int x0, int y0, int x1, int y1, bool reversed) {
-    std::vector<Point2> loop;
-    for (int x = x0; x < x1; ++x) loop.emplace_back(x, y0);
-    for (int y = y0; y < y1; ++y) loop.emplace_back(x1, y);
-    for (int x = x1; x > x0; --x) loop.emplace_back(x, y1);
-    for (int y = y1; y > y0; --y) loop.emplace_back(x0, y);
-    if (reversed) std::reverse(loop.begin(), loop.end());
-    return loop;
-  };
+  const auto rectangle = tessTest::rectangleLoop;
   in.addLoop(rectangle(0, 0, w, h, false));
   // Holes in separate columns; one may touch the outline's bottom side.
   for (int x = 1; x + 2 < w; x += 3) {
