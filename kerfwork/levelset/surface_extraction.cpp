@@ -3,14 +3,22 @@
 // a table of square cases (two cubes sharing a face draw it in opposite
 // directions), the segments of a cube are joined into loops, and every loop
 // is closed by a fan around its centroid.
+//
+// A band whose level crossing runs into cells that are not stored (the
+// signed field of an open mesh, whose inside changes across its holes) gives
+// an open trace. Such a field is extracted once more with every missing cell
+// counted above the level, cubes around it included, so that the result is
+// the closed boundary of the stored cells at or below the level.
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/levelset/levelset.h"
 #include "kerfwork/levelset/levelset_progress.h"
 #include "kerfwork/mesh/mesh_edit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace kerfwork {
 
@@ -57,15 +65,25 @@ using vertex_cache_t = std::unordered_map<edge_key_t, VH, edge_key_hash>;
 
 cell_t corner_cell(int i, int j, int k, int q) { return cell_t(i + (q & 1), j + ((q >> 1) & 1), k + ((q >> 2) & 1)); }
 
+// How a cube corner that is not stored counts: it ends the cube, or it lies
+// `missing_above` above the level.
+struct missing_rule_t {
+  bool close_over = false;
+  double missing_above = 0;
+};
+
 void polygonize_cube(vertex_cache_t& cache, const levelset_t& field, mesh_t& mesh, double level, int i, int j,
-                     int k)
+                     int k, const missing_rule_t& rule)
 {
   // Corner values against the level.
   double d[8];
   int above = 0;
   for (int q = 0; q < 8; ++q) {
     const auto it = field.grid.find(corner_cell(i, j, k, q));
-    d[q] = (it == field.grid.end() ? std::numeric_limits<double>::infinity() : it->second) - level;
+    if (it == field.grid.end() && rule.close_over)
+      d[q] = rule.missing_above;
+    else
+      d[q] = (it == field.grid.end() ? std::numeric_limits<double>::infinity() : it->second) - level;
     if (!std::isfinite(d[q]))
       return;
     above += d[q] > 0;
@@ -156,14 +174,61 @@ std::vector<polyline_t> join_polylines(const std::vector<polyline_t>& P, bool al
   return result;
 }
 
-mesh_ptr levelset_t::extract_surface(double level) const
+namespace {
+
+bool has_boundary_edge(const mesh_t& mesh)
 {
-  progress(425, "extracting ", level, "-isosurface");
+  for (mesh_t::EdgeHandle e : mesh.edges())
+    if (mesh.is_boundary(e))
+      return true;
+  return false;
+}
+
+// The cubes not visited from their minimum corner (not stored) that have a
+// stored corner at or below the level, in coordinate order.
+std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, double level)
+{
+  std::vector<cell_t> cubes;
+  for (const auto& [c, value] : field.grid) {
+    if (value - level > 0)
+      continue;
+    for (int q = 0; q < 8; ++q) {
+      const cell_t cube = corner_cell(c[0] - 1, c[1] - 1, c[2] - 1, q);
+      if (!field.grid.count(cube))
+        cubes.push_back(cube);
+    }
+  }
+  const auto key = [](const cell_t& c) { return std::tuple(c[0], c[1], c[2]); };
+  std::sort(cubes.begin(), cubes.end(), [&](const cell_t& a, const cell_t& b) { return key(a) < key(b); });
+  cubes.erase(std::unique(cubes.begin(), cubes.end()), cubes.end());
+  return cubes;
+}
+
+mesh_ptr polygonize_field(const levelset_t& field, double level, const missing_rule_t& rule)
+{
   vertex_cache_t cache(8);
   cache.max_load_factor(1.0f);
   mesh_ptr mesh = std::make_shared<mesh_t>();
-  for (const auto& [c, value] : grid)
-    polygonize_cube(cache, *this, *mesh, level, c[0], c[1], c[2]);
+  for (const auto& [c, value] : field.grid)
+    polygonize_cube(cache, field, *mesh, level, c[0], c[1], c[2], rule);
+  if (rule.close_over)
+    for (const cell_t& c : cubes_from_missing_corners(field, level))
+      polygonize_cube(cache, field, *mesh, level, c[0], c[1], c[2], rule);
+  return mesh;
+}
+
+}  // namespace
+
+mesh_ptr levelset_t::extract_surface(double level) const
+{
+  progress(425, "extracting ", level, "-isosurface");
+  mesh_ptr mesh = polygonize_field(*this, level, missing_rule_t{});
+  if (has_boundary_edge(*mesh)) {
+    // The level runs out of the band: close it over the missing cells, each
+    // counted a band's half-width above the level.
+    mesh.reset();
+    mesh = polygonize_field(*this, level, missing_rule_t{true, max_distance});
+  }
   for (mesh_t::EdgeHandle ei : mesh->edges())
     KERFWORK_ASSERT(!mesh->is_boundary(ei));
   progress(438, "extracted mesh with ", mesh->n_faces(), " faces.");
