@@ -180,8 +180,9 @@ public:
   // triangles facing towards increasing values. Cubes with a corner not
   // stored add nothing, unless that leaves the surface open (the level runs
   // out of the band, as the signed field of an open mesh does): then the
-  // surface is taken again with every missing cell counted max_distance above
-  // the level, which closes it. The field is unchanged. Throws data_error
+  // surface is taken again with each missing cell counted max_distance
+  // below the level when every stored cell sharing a cube with it is at or
+  // below the level, else above, which closes it. The field is unchanged. Throws data_error
   // (condition "!mesh->is_boundary(ei)") when the result is still not closed
   // (a stored NaN); the partial mesh is released. Cost: one pass over the
   // cells, a second one when closing over missing cells.

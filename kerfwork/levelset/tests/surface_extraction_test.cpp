@@ -58,7 +58,8 @@ TEST(SurfaceExtraction, NoCrossingGivesNoFaces)
 }
 
 // A crossing that runs into a missing cell is closed over it, the missing
-// cell counting as above the level; a stored NaN still leaves a hole.
+// cell (next to cells on both sides) counting as above the level; a stored
+// NaN still leaves a hole.
 TEST(SurfaceExtraction, MissingNeighbourIsClosedOverButNaNThrows)
 {
   for (const cell_t& gone : {cell_t(1, 0, 0), cell_t(1, 1, 1), cell_t(-1, 1, 0)}) {
