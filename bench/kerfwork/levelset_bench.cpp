@@ -224,3 +224,101 @@ LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_extract);
 LEVELSET_SIDE_BY_SIDE(levelset_openvdb_extract);
 
 }  // namespace
+
+// An open, irregular stand-in for a scan: a torus of 16,900 triangles with
+// every point moved by up to a fifth of its edge length, and the faces in
+// three patches taken out (holes several voxels across), 200 cells along the
+// box diagonal, band 3 voxels. Signed, as hollowing and thickening build it.
+namespace open_scan {
+
+const torus_t& mesh()
+{
+  static const torus_t made = [] {
+    torus_t t = torus(130);
+    std::uint32_t state = 12345;
+    const auto noise = [&] {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) * (1.0 / 16777216.0) - 0.5;
+    };
+    const double edge = 2 * 3.14159 * 4 / 130;
+    for (vec_t<3>& p : t.points)
+      p += 0.4 * edge * vec_t<3>(noise(), noise(), noise());
+    const vec_t<3> holes[3] = {{4, 0, 0}, {-2, 0, 1}, {0, -3, -1}};
+    std::erase_if(t.faces, [&](const std::array<int, 3>& f) {
+      const vec_t<3> c = (t.points[f[0]] + t.points[f[1]] + t.points[f[2]]) / 3.0;
+      return std::any_of(std::begin(holes), std::end(holes), [&](const vec_t<3>& h) { return length(c - h) < 0.6; });
+    });
+    return t;
+  }();
+  return made;
+}
+
+void levelset_kerfwork_open_construct(benchmark::State& state)
+{
+  const torus_t& t = mesh();
+  mesh_t engine = engine_mesh(t);
+  std::unique_ptr<levelset_t> field;
+  for (auto _ : state) {
+    field.reset();
+    field = engine_field(t, engine);
+  }
+  state.counters["triangles"] = double(t.faces.size());
+  state.counters["cells"] = double(field->grid.size());
+  // Sum of |value| in cell units, order-free: equal sums across versions show an unchanged field.
+  double sum = 0;
+  for (const auto& [c, value] : field->grid)
+    sum += std::abs(value) / t.spacing;
+  state.counters["abs_sum"] = sum;
+}
+
+void levelset_openvdb_open_construct(benchmark::State& state)
+{
+  one_thread();
+  openvdb::initialize();
+  const torus_t& t = mesh();
+  openvdb::FloatGrid::Ptr grid;
+  for (auto _ : state) {
+    grid.reset();
+    grid = vdb_field(t);
+  }
+  state.counters["cells"] = double(grid->activeVoxelCount());
+}
+
+void levelset_kerfwork_open_extract(benchmark::State& state)
+{
+  const torus_t& t = mesh();
+  mesh_t engine = engine_mesh(t);
+  auto field = engine_field(t, engine);
+  kerfwork::mesh_ptr surface;
+  for (auto _ : state) {
+    ::bench::quiet_stdout quiet;
+    surface = field->extract_surface(0);
+  }
+  state.counters["faces"] = double(surface->n_faces());
+  state.counters["closed"] = closed_manifold(*surface, 0);
+}
+
+void levelset_openvdb_open_extract(benchmark::State& state)
+{
+  one_thread();
+  openvdb::initialize();
+  auto grid = vdb_field(mesh());
+  std::size_t faces = 0;
+  for (auto _ : state) {
+    std::vector<openvdb::Vec3s> points;
+    std::vector<openvdb::Vec3I> triangles;
+    std::vector<openvdb::Vec4I> quads;
+    openvdb::tools::volumeToMesh(*grid, points, triangles, quads, 0.0, 0.0, true);
+    faces = triangles.size() + 2 * quads.size();
+  }
+  state.counters["faces"] = double(faces);
+}
+
+#define LEVELSET_OPEN_SIDE_BY_SIDE(name) \
+  BENCHMARK(name)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()
+LEVELSET_OPEN_SIDE_BY_SIDE(levelset_kerfwork_open_construct);
+LEVELSET_OPEN_SIDE_BY_SIDE(levelset_openvdb_open_construct);
+LEVELSET_OPEN_SIDE_BY_SIDE(levelset_kerfwork_open_extract);
+LEVELSET_OPEN_SIDE_BY_SIDE(levelset_openvdb_open_extract);
+
+}  // namespace open_scan

@@ -178,9 +178,14 @@ public:
   // A new mesh of the level `level`: one vertex on every crossing grid edge
   // (shared between cubes), one centroid per loop of every crossing cube,
   // triangles facing towards increasing values. Cubes with a corner not
-  // stored add nothing. The field is unchanged. Throws data_error (condition
-  // "!mesh->is_boundary(ei)") when the result is not closed; the partial mesh
-  // is released.
+  // stored add nothing, unless that leaves the surface open (the level runs
+  // out of the band, as the signed field of an open mesh does): then the
+  // surface is taken again with each missing cell counted max_distance
+  // below the level when every stored cell sharing a cube with it is at or
+  // below the level, else above, which closes it. The field is unchanged. Throws data_error
+  // (condition "!mesh->is_boundary(ei)") when the result is still not closed
+  // (a stored NaN); the partial mesh is released. Cost: one pass over the
+  // cells, a second one when closing over missing cells.
   mesh_ptr extract_surface(double level) const;
 
 private:

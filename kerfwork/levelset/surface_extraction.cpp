@@ -3,14 +3,22 @@
 // a table of square cases (two cubes sharing a face draw it in opposite
 // directions), the segments of a cube are joined into loops, and every loop
 // is closed by a fan around its centroid.
+//
+// A band whose level crossing runs into cells that are not stored (the
+// signed field of an open mesh, whose inside changes across its holes) gives
+// an open trace. Such a field is extracted once more with each missing cell
+// counted on one side of the level, cubes around it included, so that the
+// result is closed.
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/levelset/levelset.h"
 #include "kerfwork/levelset/levelset_progress.h"
 #include "kerfwork/mesh/mesh_edit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace kerfwork {
 
@@ -57,15 +65,59 @@ using vertex_cache_t = std::unordered_map<edge_key_t, VH, edge_key_hash>;
 
 cell_t corner_cell(int i, int j, int k, int q) { return cell_t(i + (q & 1), j + ((q >> 1) & 1), k + ((q >> 2) & 1)); }
 
+// Closing a surface over cells that are not stored: a missing cell counts
+// below the level when every stored cell around it (the 26 that share a cube
+// with it) lies at or below the level and there is one, else above; either
+// way `band` away from the level. So a region below the level that simply
+// goes on past the band stays open there (no shell along the band's edge),
+// and a crossing that runs out of the band is closed.
+class missing_cells_t {
+public:
+  missing_cells_t(const levelset_t& field, double level, double band) : field_(field), level_(level), band_(band) {}
+
+  // Value minus level of a missing cell.
+  double value(const cell_t& m)
+  {
+    auto [it, fresh] = below_.try_emplace(m, false);
+    if (fresh)
+      it->second = counts_below(m);
+    return it->second ? -band_ : band_;
+  }
+
+private:
+  bool counts_below(const cell_t& m) const
+  {
+    bool any = false;
+    for (int a = -1; a <= 1; ++a)
+      for (int b = -1; b <= 1; ++b)
+        for (int c = -1; c <= 1; ++c) {
+          const auto it = field_.grid.find(m + cell_t(a, b, c));
+          if (it == field_.grid.end())
+            continue;
+          if (it->second - level_ > 0)
+            return false;
+          any = true;
+        }
+    return any;
+  }
+
+  const levelset_t& field_;
+  double level_, band_;
+  std::unordered_map<cell_t, bool, cell_hash> below_;
+};
+
 void polygonize_cube(vertex_cache_t& cache, const levelset_t& field, mesh_t& mesh, double level, int i, int j,
-                     int k)
+                     int k, missing_cells_t* closing)
 {
   // Corner values against the level.
   double d[8];
   int above = 0;
   for (int q = 0; q < 8; ++q) {
     const auto it = field.grid.find(corner_cell(i, j, k, q));
-    d[q] = (it == field.grid.end() ? std::numeric_limits<double>::infinity() : it->second) - level;
+    if (it == field.grid.end() && closing)
+      d[q] = closing->value(corner_cell(i, j, k, q));
+    else
+      d[q] = (it == field.grid.end() ? std::numeric_limits<double>::infinity() : it->second) - level;
     if (!std::isfinite(d[q]))
       return;
     above += d[q] > 0;
@@ -156,14 +208,74 @@ std::vector<polyline_t> join_polylines(const std::vector<polyline_t>& P, bool al
   return result;
 }
 
-mesh_ptr levelset_t::extract_surface(double level) const
+namespace {
+
+bool has_boundary_edge(const mesh_t& mesh)
 {
-  progress(425, "extracting ", level, "-isosurface");
+  for (mesh_t::EdgeHandle e : mesh.edges())
+    if (mesh.is_boundary(e))
+      return true;
+  return false;
+}
+
+// The cubes not visited from their minimum corner (not stored) that have a
+// corner below the level, stored or missing, in coordinate order.
+std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, double level, missing_cells_t& closing)
+{
+  std::vector<cell_t> cubes;
+  const auto add_cubes_around = [&](const cell_t& c) {
+    for (int q = 0; q < 8; ++q) {
+      const cell_t cube = corner_cell(c[0] - 1, c[1] - 1, c[2] - 1, q);
+      if (!field.grid.count(cube))
+        cubes.push_back(cube);
+    }
+  };
+  for (const auto& [c, value] : field.grid) {
+    if (value - level > 0)
+      continue;
+    add_cubes_around(c);
+    for (int a = -1; a <= 1; ++a)
+      for (int b = -1; b <= 1; ++b)
+        for (int k = -1; k <= 1; ++k) {
+          const cell_t m = c + cell_t(a, b, k);
+          if (!field.grid.count(m) && closing.value(m) < 0)
+            add_cubes_around(m);
+        }
+  }
+  const auto key = [](const cell_t& c) { return std::tuple(c[0], c[1], c[2]); };
+  std::sort(cubes.begin(), cubes.end(), [&](const cell_t& a, const cell_t& b) { return key(a) < key(b); });
+  cubes.erase(std::unique(cubes.begin(), cubes.end()), cubes.end());
+  return cubes;
+}
+
+// The surface of every cube visited from a stored minimum corner; closing
+// over missing cells (non-null `closing`) also visits the cubes that only
+// missing corners reach.
+mesh_ptr polygonize_field(const levelset_t& field, double level, missing_cells_t* closing)
+{
   vertex_cache_t cache(8);
   cache.max_load_factor(1.0f);
   mesh_ptr mesh = std::make_shared<mesh_t>();
-  for (const auto& [c, value] : grid)
-    polygonize_cube(cache, *this, *mesh, level, c[0], c[1], c[2]);
+  for (const auto& [c, value] : field.grid)
+    polygonize_cube(cache, field, *mesh, level, c[0], c[1], c[2], closing);
+  if (closing)
+    for (const cell_t& c : cubes_from_missing_corners(field, level, *closing))
+      polygonize_cube(cache, field, *mesh, level, c[0], c[1], c[2], closing);
+  return mesh;
+}
+
+}  // namespace
+
+mesh_ptr levelset_t::extract_surface(double level) const
+{
+  progress(425, "extracting ", level, "-isosurface");
+  mesh_ptr mesh = polygonize_field(*this, level, nullptr);
+  if (has_boundary_edge(*mesh)) {
+    // The level runs out of the band: close it over the missing cells.
+    mesh.reset();
+    missing_cells_t closing(*this, level, max_distance);
+    mesh = polygonize_field(*this, level, &closing);
+  }
   for (mesh_t::EdgeHandle ei : mesh->edges())
     KERFWORK_ASSERT(!mesh->is_boundary(ei));
   progress(438, "extracted mesh with ", mesh->n_faces(), " faces.");

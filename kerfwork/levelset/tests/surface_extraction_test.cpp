@@ -1,5 +1,6 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/levelset/tests/levelset_test_support.h"
+#include "kerfwork/mesh/hollow_thicken.h"
 
 #include <regex>
 
@@ -56,18 +57,56 @@ TEST(SurfaceExtraction, NoCrossingGivesNoFaces)
   }
 }
 
-TEST(SurfaceExtraction, MissingNeighbourLeavesAHoleAndThrows)
+// A crossing that runs into a missing cell is closed over it, the missing
+// cell (next to cells on both sides) counting as above the level; a stored
+// NaN still leaves a hole.
+TEST(SurfaceExtraction, MissingNeighbourIsClosedOverButNaNThrows)
 {
   for (const cell_t& gone : {cell_t(1, 0, 0), cell_t(1, 1, 1), cell_t(-1, 1, 0)}) {
+    SCOPED_TRACE(gone);
     auto field = lone_cell(-1, 1);
     field->grid.erase(gone);
+    const mesh_ptr mesh = extract(*field);
+    EXPECT_TRUE(test::is_closed_manifold(*mesh));
+    EXPECT_EQ(face_components(*mesh).size(), 1u);
+    EXPECT_GT(mesh_volume(*mesh), 0);
+
+    field->grid[gone] = std::numeric_limits<double>::quiet_NaN();
     try {
       extract(*field);
-      FAIL() << gone;
+      FAIL();
     } catch (const data_error& e) {
       EXPECT_NE(std::string(e.what()).find("condition = !mesh->is_boundary(ei)"), std::string::npos) << e.what();
     }
   }
+}
+
+// The signed field of an open mesh changes sign across its holes, out to the
+// edge of the band: its surface is closed over the cells past the band, and
+// hollowing and thickening, which extract such fields, give closed meshes.
+TEST(SurfaceExtraction, OpenMeshGivesClosedSurface)
+{
+  mesh_t open = test::icosphere(2);
+  for (mesh_t::FaceHandle f : open.faces()) {
+    const triangle_t t = face_triangle(open, f);
+    if (t[0].z() + t[1].z() + t[2].z() > 1.5 || t[0].x() + t[1].x() + t[2].x() > 2.4)
+      open.delete_face(f, true);
+  }
+  open.garbage_collection();
+  ASSERT_FALSE(test::is_closed_manifold(open));
+  for (bool is_signed : {true, false}) {
+    SCOPED_TRACE(is_signed);
+    std::unique_ptr<levelset_t> field;
+    test::output_lines([&] { field = std::make_unique<levelset_t>(open, 0.05, is_signed, 0.15); });
+    const mesh_ptr mesh = extract(*field, is_signed ? 0 : 0.05);
+    EXPECT_GT(mesh->n_faces(), 0u);
+    EXPECT_TRUE(test::is_closed_manifold(*mesh));
+  }
+  mesh_t thick = open;
+  test::output_lines([&] { thicken_mesh(thick, 0.1, 40); });
+  EXPECT_TRUE(test::is_closed_manifold(thick));
+  mesh_t hollowed = open;
+  EXPECT_NO_THROW(test::output_lines([&] { hollow_mesh(hollowed, 0.1, 40); }));
 }
 
 // Two cells of one sign diagonal on a cube face, the rest of the other
