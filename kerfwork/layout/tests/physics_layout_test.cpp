@@ -41,7 +41,8 @@ struct run_t {
   std::string log;
 };
 
-run_t run_layout(const std::vector<std::shared_ptr<part_t>>& parts, vec_t<2> page, int steps_per_frame = 20)
+run_t run_layout(const std::vector<std::shared_ptr<part_t>>& parts, vec_t<2> page, int steps_per_frame = 20,
+                 layout_frames frames = layout_frames::animation)
 {
   prop_manager props;
   add_layout_properties(props);
@@ -49,7 +50,7 @@ run_t run_layout(const std::vector<std::shared_ptr<part_t>>& parts, vec_t<2> pag
   testing::internal::CaptureStdout();
   run_t run;
   try {
-    run.frames = layout_parts_box2d(parts, page, props);
+    run.frames = layout_parts_box2d(parts, page, props, frames);
   } catch (...) {
     testing::internal::GetCapturedStdout();
     throw;
@@ -280,7 +281,8 @@ std::vector<std::shared_ptr<part_t>> rectangle_parts(int count, unsigned seed)
 TEST(PhysicsLayout, LayoutsAreAsRecorded)
 {
   // Digests of the last frame (sheets, parts, positions, angles) and of all
-  // frames as the layout made them before it was tuned for speed.
+  // frames of the animation as the layout made them before it was tuned for
+  // speed. Without the animation the last frame alone comes back, the same.
   const struct {
     const char* name;
     std::vector<std::shared_ptr<part_t>> parts;
@@ -301,6 +303,11 @@ TEST(PhysicsLayout, LayoutsAreAsRecorded)
     EXPECT_EQ(run.frames.size(), row.frames) << row.name;
     EXPECT_EQ(test::hex(test::layout_digest(run.frames.back())), test::hex(row.last)) << row.name;
     EXPECT_EQ(test::hex(all.value()), test::hex(row.all)) << row.name;
+
+    const run_t last = run_layout(row.parts, row.sheet, 20, layout_frames::final_only);
+    ASSERT_EQ(last.frames.size(), 1u) << row.name;
+    EXPECT_EQ(test::hex(test::layout_digest(last.frames[0])), test::hex(row.last)) << row.name;
+    EXPECT_EQ(last.log, run.log) << row.name;
   }
 }
 
