@@ -5,10 +5,18 @@
 // irregular outlines with holes (stars, L-shapes, rings, plates with a
 // window). Sheets are 16 x 12 inches; the simple layout and libnest2d keep
 // parts 2 x 0.0625 apart, the advanced layout by its bodies' skins.
-// Counters: sheets used, utilisation (total part area / (sheets x sheet
-// area)) and, for the advanced layout, its recorded frames and the memory
-// they hold at the end of the call (they accumulate over the whole call; the
-// memory of the call's own simulation comes on top while it runs).
+// Counters: sheets used and utilisation (total part area / (sheets x sheet
+// area)).
+//
+// Growth of each layout with the part count:
+// - simple_triangles: the simple layout on 10^3 to 10^5 small triangles (the
+//   panels of a triangle soup), about 2,000 to a 48 x 32 sheet;
+// - advanced_growth: the advanced layout on 100, 500 and 2,000 parts of both
+//   kinds, its last frame only and (up to 500 parts) with the animation's
+//   frames. Each run is made in a child process, which hands the heap's
+//   free pages back to the system first and reports its time and peak_MB,
+//   the growth of its peak resident size over the call (the frames, the
+//   Box2D worlds and everything else).
 //
 // Convex decomposition of outlines of 10^2, 10^3 and 5*10^3 vertices beside
 // CGAL's approximate convex partitions (Hertel-Mehlhorn and Greene) on the
@@ -31,13 +39,19 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <list>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,36 +148,17 @@ void simple(benchmark::State& state)
   report(state, parts, sheets);
 }
 
-// Bytes the frames hold: their vectors and placements (the parts are shared).
-double frame_bytes(const std::vector<kerfwork::layout_t>& frames)
-{
-  double bytes = double(frames.capacity() * sizeof(kerfwork::layout_t));
-  for (const kerfwork::layout_t& frame : frames) {
-    bytes += double(frame.capacity() * sizeof(std::vector<kerfwork::LayoutInfo>));
-    for (const auto& sheet : frame)
-      bytes += double(sheet.capacity() * sizeof(kerfwork::LayoutInfo));
-  }
-  return bytes;
-}
-
 void advanced(benchmark::State& state)
 {
   const part_list parts = make_parts(int(state.range(0)), int(state.range(1)));
-  std::size_t sheets = 0, frames = 0;
-  double held = 0;
+  std::size_t sheets = 0;
   for (auto _ : state) {
     kerfwork::prop_manager props;
     kerfwork::add_layout_properties(props);
     const quiet_stdout quiet;
-    const std::vector<kerfwork::layout_t> result =
-        kerfwork::layout_parts_box2d(parts, vec_t<2>(sheet_w, sheet_h), props);
-    held = frame_bytes(result);
-    sheets = result.back().size();
-    frames = result.size();
+    sheets = kerfwork::layout_parts_box2d(parts, vec_t<2>(sheet_w, sheet_h), props).back().size();
   }
   report(state, parts, sheets);
-  state.counters["frames"] = double(frames);
-  state.counters["frames_MB"] = held / 1e6;
 }
 
 void nest2d(benchmark::State& state)
@@ -201,6 +196,136 @@ void layout_args(benchmark::internal::Benchmark* b)
 BENCHMARK(simple)->Apply(layout_args);
 BENCHMARK(advanced)->Apply(layout_args);
 BENCHMARK(nest2d)->Apply(layout_args);
+
+// Small triangles of random shape, as the panels of a triangle soup.
+part_list triangle_parts(int count)
+{
+  std::mt19937 gen{unsigned(count)};
+  std::uniform_real_distribution<double> centre(0, 100), corner(-0.5, 0.5);
+  part_list parts;
+  for (int i = 0; i < count; ++i) {
+    auto part = std::make_shared<part_t>(100, 0);
+    part->name = "t";
+    part->name += std::to_string(i);
+    const double x = centre(gen), y = centre(gen);
+    poly_t triangle;
+    for (int k = 0; k < 3; ++k)
+      triangle.emplace_back(x + corner(gen), y + corner(gen));
+    if (kerfwork::signed_poly_area(triangle) < 0)
+      triangle = backwards(triangle);
+    part->install_polygon(triangle, vec_t<3>(0, 0, 1), 0);
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+void simple_triangles(benchmark::State& state)
+{
+  const part_list parts = triangle_parts(int(state.range(0)));
+  std::size_t sheets = 0;
+  for (auto _ : state)
+    sheets = kerfwork::layout_parts_simple(parts, 48, 32, part_offset).size();
+  state.counters["sheets"] = double(sheets);
+}
+
+BENCHMARK(simple_triangles)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("parts")->Unit(benchmark::kMillisecond);
+
+// What one run in a child process measured.
+struct child_run_t {
+  double seconds = -1, peak_mb = -1, sheets = 0, frames = 0;
+};
+
+// A field of /proc/self/status in kB (VmRSS, VmHWM), 0 when missing.
+long status_kb(const char* field)
+{
+  long kb = 0;
+  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, status))
+      if (std::strncmp(line, field, n) == 0 && line[n] == ':')
+        kb = std::atol(line + n + 1);
+    std::fclose(status);
+  }
+  return kb;
+}
+
+// Starts the measure of a child's own peak: the heap's free pages (left by
+// the parent's earlier runs, which would take the call's allocations
+// without growing the resident size) go back to the system, and the peak
+// resident size is reset to the current one.
+long reset_peak_kb()
+{
+  malloc_trim(0);
+  if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", clear);
+    std::fclose(clear);
+  }
+  return status_kb("VmRSS");
+}
+
+// Runs the advanced layout in a child process, so that its peak resident
+// size is the call's own.
+child_run_t advanced_in_child(const part_list& parts, kerfwork::layout_frames frames)
+{
+  int fds[2];
+  if (pipe(fds) != 0)
+    return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    child_run_t run;
+    const long before = reset_peak_kb();
+    const auto start = std::chrono::steady_clock::now();
+    {
+      kerfwork::prop_manager props;
+      kerfwork::add_layout_properties(props);
+      const quiet_stdout quiet;
+      const std::vector<kerfwork::layout_t> result =
+          kerfwork::layout_parts_box2d(parts, vec_t<2>(sheet_w, sheet_h), props, frames);
+      run.sheets = double(result.back().size());
+      run.frames = double(result.size());
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peak_mb = double(status_kb("VmHWM") - before) / 1024;
+    (void)!write(fds[1], &run, sizeof run);
+    _exit(0);
+  }
+  close(fds[1]);
+  child_run_t run;
+  if (read(fds[0], &run, sizeof run) != sizeof run)
+    run = {};
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return run;
+}
+
+void advanced_growth(benchmark::State& state)
+{
+  const part_list parts = make_parts(int(state.range(0)), int(state.range(1)));
+  const auto frames = state.range(2) ? kerfwork::layout_frames::animation : kerfwork::layout_frames::final_only;
+  child_run_t run;
+  for (auto _ : state) {
+    run = advanced_in_child(parts, frames);
+    if (run.seconds < 0) {
+      state.SkipWithError("the child process failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+  }
+  report(state, parts, std::size_t(run.sheets));
+  state.counters["frames"] = run.frames;
+  state.counters["peak_MB"] = run.peak_mb;
+}
+
+BENCHMARK(advanced_growth)
+    ->ArgsProduct({{100, 500, 2000}, {0, 1}, {0}})
+    ->ArgsProduct({{100, 500}, {0, 1}, {1}})
+    ->ArgNames({"parts", "irregular", "animation"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 // A star-shaped outline of n vertices with deep pockets and a little noise,
 // taken as it is (the layout's light simplification would drop most of its

@@ -64,7 +64,7 @@ using overlap_map = std::vector<std::pair<const part_t*, std::vector<std::pair<c
 // they were placed, so no output depends on heap addresses.
 class universe_t {
 public:
-  universe_t(double scale_, double width, double height, prop_manager& props)
+  universe_t(double scale_, double width, double height, prop_manager& props, bool animation_)
       : slow_threshold(props.get<double>("layout_slow_threshold")),
         slow_angular_threshold(props.get<double>("layout_slow_angular_threshold")),
         slow_count(props.get<int>("layout_slow_count")),
@@ -73,7 +73,8 @@ public:
         overlap_threshold(props.get<double>("overlap_threshold")),
         scale(scale_),
         W(width),
-        H(height)
+        H(height),
+        animation(animation_)
   {
   }
 
@@ -159,6 +160,7 @@ public:
   std::unordered_map<const b2Body*, int> slow_counts;
   int step_count = 0;
   std::unordered_set<const part_t*> unfittable;
+  bool animation;  // record a frame every frame_interval() steps
 };
 
 const part_t& part_of(const b2Body* body)
@@ -329,15 +331,19 @@ void record_layout_frame(std::vector<layout_t>& result, universe_t& u, bool fina
     if (count != 0)
       printf_flush("final part overlaps = %d\n", count);
   }
+  // Each part's entries of the overlap list, in list order.
+  std::unordered_map<const part_t*, std::vector<std::size_t>> entries_of;
+  for (std::size_t i = 0; i < overlaps.size(); ++i)
+    entries_of[overlaps[i].first].push_back(i);
   layout_t frame;
   for (const std::vector<placement_t>& page : u.parts) {
     std::vector<LayoutInfo> sheet;
     for (const placement_t& p : page) {
       const b2Vec2 position = p.body->GetPosition();
       polys_t polygons;
-      for (const auto& [part, others] : overlaps)
-        if (part == p.part.get())
-          for (const auto& entry : others)
+      if (auto it = entries_of.find(p.part.get()); it != entries_of.end())
+        for (std::size_t i : it->second)
+          for (const auto& entry : overlaps[i].second)
             polygons.insert(polygons.end(), entry.second.begin(), entry.second.end());
       sheet.emplace_back(vec_t<2>(position.x, position.y) / u.scale, layout_angle_degrees(p.body->GetAngle()),
                          p.part, std::move(polygons));
@@ -355,7 +361,7 @@ void simulate_page(int page, universe_t& u, int limit, std::vector<layout_t>& re
 {
   b2World& world = *u.pages[page];
   for (int step = 0; step < limit; ++step) {
-    if (u.step_count % u.frame_interval() == 0)
+    if (u.animation && u.step_count % u.frame_interval() == 0)
       record_layout_frame(result, u, false);
     int awake = 0;
     for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
@@ -688,7 +694,7 @@ void make_page_walls(b2World& world, double width, double height)
 }
 
 std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> parts, const vec_t<2>& page_size,
-                                         prop_manager& props)
+                                         prop_manager& props, layout_frames frames)
 {
   parts = drop_non_finite_parts(std::move(parts));
   std::vector<layout_t> result;
@@ -698,7 +704,7 @@ std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> pa
     const int j = boost::random::uniform_int_distribution<int>(0, i)(gen);
     std::swap(parts[i], parts[j]);
   }
-  universe_t u(s, page_size.x() * s, page_size.y() * s, props);
+  universe_t u(s, page_size.x() * s, page_size.y() * s, props, frames == layout_frames::animation);
   for (const part_ptr& part : parts)
     decompose_part(u, part);
 

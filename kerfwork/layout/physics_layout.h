@@ -1,7 +1,7 @@
 #pragma once
 // The "advanced" sheet layout: parts packed by rigid-body simulation.
 //
-// layout_parts_box2d(parts, page size (inches), props) -> frames.
+// layout_parts_box2d(parts, page size (inches), props, frames) -> frames.
 // Parts that drop_non_finite_parts leaves out (finite_parts.h) are not
 // placed. Every part's outer outlines (holes dropped, so no part can land in a hole)
 // are simplified and cut into convex pieces of at most 8 vertices
@@ -23,10 +23,12 @@
 // looked up once and read live at every use.
 //
 // Result: frames, each a layout_t (sheets in order, each its placements
-// sorted by part name, stable). A frame is recorded every
-// layout_steps_per_frame world steps (the first at step 0) and once at the
-// end; the last frame is the layout. Positions are the body positions (the
-// corner of the part's outer box) in inches; angles are degrees, the
+// sorted by part name, stable); the last frame is the layout. With
+// layout_frames::final_only (the default) it is the only one. With
+// layout_frames::animation, for showing the parts settle, a frame is also
+// recorded every layout_steps_per_frame world steps (the first at step 0);
+// the last frame is the same either way. Positions are the body positions
+// (the corner of the part's outer box) in inches; angles are degrees, the
 // remainder of the body angle by 360 (layout_angle_degrees). In the last
 // frame a placement's polygons are the overlap regions found for its part
 // (empty when the layout succeeded).
@@ -48,7 +50,10 @@
 // from unknown collision categories; the parts' aux_polygons may then be
 // partly written. Cost: the simulation steps (bodies at rest are frozen and
 // a sheet with nothing awake is not stepped) plus an exact intersection per
-// pair of parts whose boxes meet.
+// pair of parts whose boxes meet. Each new sheet drops every part still
+// waiting, so the steps grow with parts x sheets, most of them on parts
+// that do not fit; memory stays linear. An animation adds a copy of every
+// placement per recorded frame, in time and memory (parts x steps).
 
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/base/vec.h"
@@ -63,8 +68,11 @@ class b2World;
 
 namespace kerfwork {
 
+// Which frames the physics layout returns.
+enum class layout_frames { final_only, animation };
+
 std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> parts, const vec_t<2>& page_size,
-                                         prop_manager& props);
+                                         prop_manager& props, layout_frames frames = layout_frames::final_only);
 
 // The angle in degrees of a body turned by `radians`: fmod(degrees, 360),
 // keeping the sign.

@@ -8,6 +8,9 @@
 #include "kerfwork/layout/finite_parts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
 
 namespace kerfwork {
 
@@ -48,9 +51,96 @@ void clip_free_rectangles(kd_tree_t& node, const vec_t<2>& origin, const vec_t<2
   // Only the free room changed; the node keeps the extent it covers.
   const vec_t<2> a = node.first->largest_free, b = node.second->largest_free;
   node.largest_free = squared_length(a) > squared_length(b) ? a : b;
+  node.update_maximal_free();
 }
 
 bool holds(const vec_t<2>& room, const vec_t<2>& need) { return need.x() <= room.x() && need.y() <= room.y(); }
+
+// The extents that stand for the free rectangles of a subtree: a free
+// rectangle's own, a cut node's maximal_free, none for a part.
+std::span<const vec_t<2>> free_extents(const kd_tree_t& node)
+{
+  if (node.is_empty())
+    return {&node.size, 1};
+  return {node.maximal_free.data(), node.maximal_free.size()};
+}
+
+// The extents of a and b that no other one of them holds, by increasing
+// width; both inputs are such lists (or a single extent), extents that are
+// not numbers are left out, since they hold nothing.
+void merge_maximal(std::span<const vec_t<2>> a, std::span<const vec_t<2>> b, std::vector<vec_t<2>>& out)
+{
+  out.clear();
+  // From the widest down, an extent is kept when it is taller than every
+  // wider one.
+  std::size_t i = a.size(), j = b.size();
+  double tallest = -std::numeric_limits<double>::infinity();
+  while (i > 0 || j > 0) {
+    const bool from_a = j == 0 || (i > 0 && (a[i - 1].x() > b[j - 1].x() ||
+                                             (a[i - 1].x() == b[j - 1].x() && a[i - 1].y() >= b[j - 1].y())));
+    const vec_t<2>& e = from_a ? a[--i] : b[--j];
+    if (std::isnan(e.x()) || std::isnan(e.y()))
+      continue;
+    if (out.empty() || e.y() > tallest) {
+      out.push_back(e);
+      tallest = e.y();
+    }
+  }
+  std::reverse(out.begin(), out.end());
+}
+
+// Whether some free rectangle the extents stand for holds the need: the
+// narrowest extent at least as wide as the need is the tallest of those.
+bool any_holds(std::span<const vec_t<2>> extents, const vec_t<2>& need)
+{
+  auto it = std::lower_bound(extents.begin(), extents.end(), need.x(),
+                             [](const vec_t<2>& e, double width) { return e.x() < width; });
+  return it != extents.end() && need.y() <= it->y();
+}
+
+// find_best_region with the need computed once and, when asked, the cut
+// nodes above the chosen rectangle, root first, whose index the
+// replacement of that rectangle changes.
+class region_search_t {
+public:
+  region_search_t(const vec_t<2>& need, bool keep_path) : need_(need), keep_path_(keep_path) {}
+
+  void search(const kd_tree_ptr& node, kd_tree_ptr* slot)
+  {
+    if (!holds(node->size, need_))
+      return;
+    if (node->is_empty()) {
+      if (best.x() >= node->size.x() && best.y() >= node->size.y()) {
+        best = node->size;
+        best_node = node;
+        best_slot = slot;
+        if (keep_path_)
+          best_path = path_;
+      }
+      return;
+    }
+    if (!node->first || !any_holds(free_extents(*node), need_))
+      return;
+    if (keep_path_)
+      path_.push_back(node.get());
+    // Often no room lies below the first child and the second is next.
+    __builtin_prefetch(node->second.get());
+    search(node->first, &node->first);
+    search(node->second, &node->second);
+    if (keep_path_)
+      path_.pop_back();
+  }
+
+  vec_t<2> best{1e8, 1e8};
+  kd_tree_ptr best_node;
+  kd_tree_ptr* best_slot = nullptr;
+  std::vector<kd_tree_t*> best_path;
+
+private:
+  vec_t<2> need_;
+  bool keep_path_;
+  std::vector<kd_tree_t*> path_;
+};
 
 }  // namespace
 
@@ -72,6 +162,7 @@ void kd_tree_t::update()
   if (part) {
     size = need_of(*part, pad);
     largest_free = vec_t<2>();
+    maximal_free.clear();
   } else if (first) {
     const int across = 1 - axis;
     size[axis] = first->size[axis] + second->size[axis];
@@ -79,9 +170,21 @@ void kd_tree_t::update()
     largest_free = squared_length(first->largest_free) > squared_length(second->largest_free)
                        ? first->largest_free
                        : second->largest_free;
+    update_maximal_free();
   } else {
     largest_free = size;
+    maximal_free.clear();
   }
+}
+
+bool kd_tree_t::update_maximal_free()
+{
+  thread_local std::vector<vec_t<2>> merged;
+  merge_maximal(free_extents(*first), free_extents(*second), merged);
+  if (std::equal(merged.begin(), merged.end(), maximal_free.begin(), maximal_free.end()))
+    return false;
+  maximal_free.assign(merged.begin(), merged.end());
+  return true;
 }
 
 void kd_tree_t::update_all()
@@ -150,18 +253,14 @@ void kd_tree_t::walk(const vec_t<2>& origin) const
 void find_best_region(const kd_tree_ptr& node, kd_tree_ptr* slot, const part_ptr& part, const vec_t<2>& pad,
                       vec_t<2>& best, kd_tree_ptr& best_node, kd_tree_ptr*& best_slot)
 {
-  if (!holds(node->size, need_of(*part, pad)))
-    return;
-  if (node->is_empty()) {
-    if (best.x() >= node->size.x() && best.y() >= node->size.y()) {
-      best = node->size;
-      best_node = node;
-      best_slot = slot;
-    }
-  } else if (node->first) {
-    find_best_region(node->first, &node->first, part, pad, best, best_node, best_slot);
-    find_best_region(node->second, &node->second, part, pad, best, best_node, best_slot);
-  }
+  region_search_t search(need_of(*part, pad), false);
+  search.best = best;
+  search.best_node = best_node;
+  search.best_slot = best_slot;
+  search.search(node, slot);
+  best = search.best;
+  best_node = search.best_node;
+  best_slot = search.best_slot;
 }
 
 kd_tree_ptr find_layout_split(kd_tree_ptr node, const part_ptr& part, const vec_t<2>& pad)
@@ -195,21 +294,32 @@ std::vector<kd_tree_ptr> build_layout_tree(std::vector<part_ptr> parts, double p
                                            double part_offset)
 {
   parts = drop_non_finite_parts(std::move(parts));
-  // Stable, so parts of equal box area keep the caller's order.
-  std::stable_sort(parts.begin(), parts.end(),
-                   [](const part_ptr& a, const part_ptr& b) { return box_area(*a) > box_area(*b); });
+  // Stable, so parts of equal box area keep the caller's order. The areas
+  // are taken once, beside their parts' places in the list.
+  std::vector<std::pair<double, std::size_t>> by_area(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    by_area[i] = {box_area(*parts[i]), i};
+  std::stable_sort(by_area.begin(), by_area.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<part_ptr> sorted(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    sorted[i] = std::move(parts[by_area[i].second]);
+  parts = std::move(sorted);
   const vec_t<2> pad(part_offset, part_offset);
   const vec_t<2> page(page_width, page_height);
   std::vector<kd_tree_ptr> pages;
   for (const part_ptr& part : parts) {
+    const vec_t<2> need = need_of(*part, pad);
     bool placed = false;
     for (kd_tree_ptr& root : pages) {
-      vec_t<2> best(1e8, 1e8);
-      kd_tree_ptr best_node;
-      kd_tree_ptr* best_slot = nullptr;
-      find_best_region(root, &root, part, pad, best, best_node, best_slot);
-      if (best_node) {
-        *best_slot = best_node->place(part, pad);
+      region_search_t search(need, true);
+      search.search(root, &root);
+      if (search.best_node) {
+        *search.best_slot = search.best_node->place(part, pad);
+        // The new free rectangles are no larger than the one replaced: the
+        // index changes from its parent up, until a node's stays the same.
+        for (auto it = search.best_path.rbegin(); it != search.best_path.rend(); ++it)
+          if (!(*it)->update_maximal_free())
+            break;
         placed = true;
         break;
       }
@@ -217,7 +327,7 @@ std::vector<kd_tree_ptr> build_layout_tree(std::vector<part_ptr> parts, double p
     if (placed)
       continue;
     kd_tree_ptr root = find_layout_split(std::make_shared<kd_tree_t>(page_width, page_height), part, pad);
-    if (!holds(page, need_of(*part, pad)))
+    if (!holds(page, need))
       clip_free_rectangles(*root, vec_t<2>(), page);
     pages.push_back(root);
   }

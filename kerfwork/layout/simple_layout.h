@@ -15,11 +15,16 @@
 // part that fits the sheet lies inside its sheet. No exception of its own;
 // the "BAD" print-out of find_layout_split is the only failure report.
 // Cost: each part scans the sheets in order and each tree depth-first,
-// pruning subtrees smaller than the need: O(parts x nodes) at worst.
+// skipping every subtree that holds no free rectangle large enough for the
+// need (each node keeps the extents of its largest free rectangles), so
+// that a sheet without room costs one test and a search about the depth of
+// the tree: near O(parts x depth) in practice, O(parts x nodes) at worst.
 
 #include "kerfwork/base/vec.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/layout/layout_info.h"
+
+#include <boost/container/small_vector.hpp>
 
 #include <cstdio>
 #include <memory>
@@ -52,9 +57,15 @@ public:
   // The result's size is (W, H).
   kd_tree_ptr place(part_ptr part, const vec_t<2>& pad) const;
 
-  // size and largest_free from the part or children; update_all bottom-up.
+  // size, largest_free and maximal_free from the part or children;
+  // update_all bottom-up.
   void update();
   void update_all();
+
+  // Recomputes maximal_free alone from the children (a cut node), after a
+  // free rectangle below was replaced; false when it did not change, so
+  // that neither do the ancestors'.
+  bool update_maximal_free();
 
   // Appends a LayoutInfo (origin + pad, angle 0, part, no polygons) per
   // part leaf, first children first.
@@ -84,6 +95,12 @@ public:
   kd_tree_ptr first, second;
   part_ptr part;
   vec_t<2> largest_free;   // largest free rectangle below, by squared diagonal
+  // The search index of a cut node: the extents of the free rectangles below
+  // that no other free rectangle below holds in both directions, by
+  // increasing width (so decreasing height); a free rectangle below holds a
+  // need if and only if one of these does. Empty in leaves (a free
+  // rectangle stands for itself), and without extents that are not numbers.
+  boost::container::small_vector<vec_t<2>, 2> maximal_free;
 };
 
 // The layout of `parts` on sheets of page_width x page_height (inches), each
@@ -104,7 +121,10 @@ layout_t collect_layout(const std::vector<kd_tree_ptr>& roots);
 // holds the part's need (a later one of equal size replaces an earlier one).
 // `slot` is the pointer that holds `node`; the chosen rectangle and its slot
 // come back in best_node and best_slot, its size in best (in/out: only a
-// rectangle no larger than `best` in both directions is taken).
+// rectangle no larger than `best` in both directions is taken). Subtrees
+// whose maximal_free holds no extent as large as the need are skipped; an
+// index left stale by a free rectangle replaced with place() (whose free
+// rectangles are no larger) only skips less.
 void find_best_region(const kd_tree_ptr& node, kd_tree_ptr* slot, const part_ptr& part,
                       const vec_t<2>& pad, vec_t<2>& best, kd_tree_ptr& best_node, kd_tree_ptr*& best_slot);
 

@@ -6,6 +6,7 @@
 #include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/layout/convex_decomposition.h"
 #include "kerfwork/layout/layout_properties.h"
+#include "kerfwork/layout/tests/layout_digest.h"
 #include "kerfwork/layout/tests/layout_fixtures.h"
 #include "testing/temp_folder.h"
 
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <random>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -39,7 +41,8 @@ struct run_t {
   std::string log;
 };
 
-run_t run_layout(const std::vector<std::shared_ptr<part_t>>& parts, vec_t<2> page, int steps_per_frame = 20)
+run_t run_layout(const std::vector<std::shared_ptr<part_t>>& parts, vec_t<2> page, int steps_per_frame = 20,
+                 layout_frames frames = layout_frames::animation)
 {
   prop_manager props;
   add_layout_properties(props);
@@ -47,7 +50,7 @@ run_t run_layout(const std::vector<std::shared_ptr<part_t>>& parts, vec_t<2> pag
   testing::internal::CaptureStdout();
   run_t run;
   try {
-    run.frames = layout_parts_box2d(parts, page, props);
+    run.frames = layout_parts_box2d(parts, page, props, frames);
   } catch (...) {
     testing::internal::GetCapturedStdout();
     throw;
@@ -259,6 +262,52 @@ TEST(PhysicsLayout, RealisticSetPacksEveryPartOnceInsideWithoutOverlap)
     if (part->polygons.size() == 1 && part->polygons[0].size() == 4) {
       EXPECT_NEAR(pieces.max.y() - pieces.min.y(), part->box.dims().y() + 2 * grow, 1e-6) << part->name;
     }
+  }
+}
+
+// Rectangles of 0.5 to 3 inches a side, on 8 x 6 sheets many to a sheet.
+std::vector<std::shared_ptr<part_t>> rectangle_parts(int count, unsigned seed)
+{
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> extent(0.5, 3.0);
+  std::vector<std::shared_ptr<part_t>> parts;
+  for (int i = 0; i < count; ++i) {
+    const double a = extent(gen), b = extent(gen);
+    parts.push_back(rectangle_part("r" + std::to_string(100 + i), a, b));
+  }
+  return parts;
+}
+
+TEST(PhysicsLayout, LayoutsAreAsRecorded)
+{
+  // Digests of the last frame (sheets, parts, positions, angles) and of all
+  // frames of the animation as the layout made them before it was tuned for
+  // speed. Without the animation the last frame alone comes back, the same.
+  const struct {
+    const char* name;
+    std::vector<std::shared_ptr<part_t>> parts;
+    vec_t<2> sheet;
+    std::size_t sheets, frames;
+    std::uint64_t last, all;
+  } table[] = {
+      {"mixed 14", test::mixed_parts(14, 7), {16, 12}, 1, 51, 0xd9a97bef8c8b2c3e, 0xcecf0ce08538440a},
+      {"mixed 60", test::mixed_parts(60, 3), {16, 12}, 2, 716, 0x8a35af48f497b59a, 0x2a2dd2569f54829e},
+      {"rectangles 50", rectangle_parts(50, 4), {8, 6}, 5, 2629, 0x6fa699365eaac7e4, 0x8900dce5e3ced224},
+  };
+  for (const auto& row : table) {
+    const run_t run = run_layout(row.parts, row.sheet);
+    test::digest_t all;
+    for (const layout_t& frame : run.frames)
+      all.add(test::layout_digest(frame));
+    EXPECT_EQ(run.frames.back().size(), row.sheets) << row.name;
+    EXPECT_EQ(run.frames.size(), row.frames) << row.name;
+    EXPECT_EQ(test::hex(test::layout_digest(run.frames.back())), test::hex(row.last)) << row.name;
+    EXPECT_EQ(test::hex(all.value()), test::hex(row.all)) << row.name;
+
+    const run_t last = run_layout(row.parts, row.sheet, 20, layout_frames::final_only);
+    ASSERT_EQ(last.frames.size(), 1u) << row.name;
+    EXPECT_EQ(test::hex(test::layout_digest(last.frames[0])), test::hex(row.last)) << row.name;
+    EXPECT_EQ(last.log, run.log) << row.name;
   }
 }
 

@@ -1,13 +1,17 @@
 #include "kerfwork/layout/simple_layout.h"
 
 #include "kerfwork/geom/box.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/layout/tests/layout_digest.h"
 #include "kerfwork/layout/tests/layout_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace kerfwork {
@@ -200,6 +204,138 @@ TEST(SimpleLayout, DumpAndWalkTexts)
             "    [7.000000,2.000000] [7.000000,2.000000] AT [3.000000,0.000000]\n"
             "  [10.000000,8.000000] [10.000000,8.000000] AT [0.000000,2.000000]\n"
             "WALK PART A AT [0.000000,0.000000]\n");
+}
+
+
+// Part sets of the pinned layouts below.
+using part_list = std::vector<std::shared_ptr<part_t>>;
+
+// Rectangles and L-shapes of 0.2 to 4 inches a side, some repeated (equal
+// box areas).
+part_list mixed_parts(int count, unsigned seed)
+{
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> extent(0.2, 4.0);
+  part_list parts;
+  double a = 1, b = 1;
+  for (int i = 0; i < count; ++i) {
+    if (i % 5 != 4) {
+      a = extent(gen);
+      b = extent(gen);
+    }
+    const std::string name = "m" + std::to_string(i);
+    if (i % 3 == 1)
+      parts.push_back(test::polygon_part(name, {test::l_shape(a + 0.4, b + 0.4, 0.3)}));
+    else
+      parts.push_back(rectangle_part(name, a, b));
+  }
+  return parts;
+}
+
+// Small triangles of random shape, as the panels of a triangle soup.
+part_list triangle_parts(int count, unsigned seed)
+{
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> centre(0, 20), corner(-0.3, 0.3);
+  part_list parts;
+  for (int i = 0; i < count; ++i) {
+    const double x = centre(gen), y = centre(gen);
+    poly_t triangle;
+    for (int k = 0; k < 3; ++k)
+      triangle.emplace_back(x + corner(gen), y + corner(gen));
+    if (signed_poly_area(triangle) < 0)
+      std::reverse(triangle.begin(), triangle.end());
+    parts.push_back(test::polygon_part("t" + std::to_string(i), {triangle}));
+  }
+  return parts;
+}
+
+// Equal parts in two orientations and squares that tile the sheet exactly:
+// many equal rectangles and exact fits.
+part_list equal_parts()
+{
+  part_list parts;
+  for (int i = 0; i < 150; ++i)
+    parts.push_back(rectangle_part("h" + std::to_string(i), 1.5, 0.75));
+  for (int i = 0; i < 100; ++i)
+    parts.push_back(rectangle_part("v" + std::to_string(i), 0.75, 1.5));
+  for (int i = 0; i < 500; ++i)
+    parts.push_back(rectangle_part("s" + std::to_string(i), 0.5, 0.5));
+  return parts;
+}
+
+TEST(SimpleLayout, LayoutsOfLargeSetsAreAsRecorded)
+{
+  // Digests of the placements (sheet, part, position) as the layout made
+  // them before its search was indexed; the index must move no part.
+  const struct {
+    const char* name;
+    part_list parts;
+    double width, height, offset;
+    std::size_t sheets;
+    std::uint64_t digest;
+  } table[] = {
+      {"mixed", mixed_parts(400, 5), 16, 12, 0.125, 15, 0x5664fdecb93fddc4},
+      {"triangles", triangle_parts(4000, 6), 8, 6, 0.0625, 17, 0x002156fecbe69ddf},
+      {"equal", equal_parts(), 10, 10, 0, 5, 0x7237932ace2f2dc6},
+  };
+  for (const auto& row : table) {
+    const layout_t layout = layout_parts_simple(row.parts, row.width, row.height, row.offset);
+    std::size_t placed = 0;
+    for (const auto& sheet : layout)
+      placed += sheet.size();
+    EXPECT_EQ(placed, row.parts.size()) << row.name;
+    EXPECT_EQ(layout.size(), row.sheets) << row.name;
+    EXPECT_EQ(test::hex(test::layout_digest(layout)), test::hex(row.digest)) << row.name;
+  }
+}
+
+// The search as a full scan of the tree: every free rectangle in
+// depth-first order, a later one taken when it holds the need and is no
+// larger than the best so far in both directions.
+void scan_free_rectangles(const kd_tree_ptr& node, const vec_t<2>& need, vec_t<2>& best, kd_tree_ptr& best_node)
+{
+  if (node->is_empty()) {
+    if (need.x() <= node->size.x() && need.y() <= node->size.y() && best.x() >= node->size.x() &&
+        best.y() >= node->size.y()) {
+      best = node->size;
+      best_node = node;
+    }
+  } else if (node->first) {
+    scan_free_rectangles(node->first, need, best, best_node);
+    scan_free_rectangles(node->second, need, best, best_node);
+  }
+}
+
+TEST(SimpleLayout, SearchFindsTheRectangleAFullScanFinds)
+{
+  // On sheets filled by the layout, for needs of every size, the search
+  // (which skips subtrees that hold no free rectangle large enough) picks
+  // the rectangle a scan of every free rectangle picks.
+  std::mt19937 gen(17);
+  std::uniform_real_distribution<double> extent(0.01, 6.0);
+  const auto part = rectangle_part("probe", 0.01, 0.01);
+  for (const auto& [parts, w, h, offset] :
+       {std::tuple(mixed_parts(300, 8), 16.0, 12.0, 0.125), std::tuple(triangle_parts(1500, 9), 8.0, 6.0, 0.0625),
+        std::tuple(equal_parts(), 10.0, 10.0, 0.0)}) {
+    std::vector<kd_tree_ptr> roots = build_layout_tree(parts, w, h, offset);
+    for (int i = 0; i < 400; ++i) {
+      const double scale = i % 2 ? 1.0 : 0.1;
+      const vec_t<2> pad(0.5 * extent(gen) * scale, 0.5 * extent(gen) * scale);
+      for (kd_tree_ptr& root : roots) {
+        vec_t<2> best(1e8, 1e8), scan_best(1e8, 1e8);
+        kd_tree_ptr found, scanned;
+        kd_tree_ptr* slot = nullptr;
+        find_best_region(root, &root, part, pad, best, found, slot);
+        scan_free_rectangles(root, part->box.dims() + pad * 2.0, scan_best, scanned);
+        ASSERT_EQ(found, scanned) << pad;
+        EXPECT_EQ(best, scan_best);
+        if (found) {
+          EXPECT_EQ(slot->get(), found.get());
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
