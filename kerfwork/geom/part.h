@@ -83,7 +83,8 @@ public:
   void offset_polygons(double distance);
 
   // Appends a thin_part_error_t holding the regions where the part is
-  // narrower than 2 * width; nothing else changes.
+  // narrower than 2 * width (the whole part when no disc of radius width fits
+  // anywhere in it, measured to 1 % of the width); nothing else changes.
   void check_thinness(double width);
 
   // Draws the part with its box min corner at `offset` (inches), turned by
