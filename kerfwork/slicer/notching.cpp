@@ -328,11 +328,6 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
         continue;
       const auto& p0 = s0->parts[a];
       const auto& p1 = s1->parts[b];
-      run.joints.push_back({p0, p1});
-      if (overlap.size() >= 2) {
-        report<multiple_notches_error_t>(*p0, s1, overlap, line[0].first, line[0].second, p1);
-        report<multiple_notches_error_t>(*p1, s0, overlap, line[1].first, line[1].second, p0);
-      }
       // The notches come from the ends the flips ask for, unless a slot would
       // open into a hole there and the other ends are sound.
       const part_t* pair[2] = {p0.get(), p1.get()};
@@ -343,9 +338,10 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
         if (other.sound())
           plan = std::move(other);
       }
-      // No sound notch: both parts are told, the part with the hole where
-      // its slot meets it, its partner where its own slot runs.
-      if (!plan.sound())
+      // No sound notch: the pair is left as it is, and both parts are told,
+      // the part with the hole where its slot would meet it, its partner
+      // where its own slot would run.
+      if (!plan.sound()) {
         for (int k = 0; k < 2; ++k) {
           intervals_t at = plan.holes[k];
           if (at.empty())
@@ -354,6 +350,13 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
           const vec_t<2> direction = (k == 0 ? plan.sign : -plan.sign) * line[k].second;
           report<notch_intersects_hole_error_t>(k == 0 ? *p0 : *p1, slice[1 - k], at, line[k].first, direction);
         }
+        continue;
+      }
+      run.joints.push_back({p0, p1});
+      if (overlap.size() >= 2) {
+        report<multiple_notches_error_t>(*p0, s1, overlap, line[0].first, line[0].second, p1);
+        report<multiple_notches_error_t>(*p1, s0, overlap, line[1].first, line[1].second, p0);
+      }
       const bool reversed = plan.sign < 0;
       cut_slots(params, run.parts[p0.get()], *p0, *p1, label0, line[0].first, plan.sign * line[0].second,
                 plan.slots[0], reversed);

@@ -237,7 +237,7 @@ TEST(Notch, NotchesNeverOpenIntoAHole)
   EXPECT_FALSE(material(beyond.y(), 1.75, 0.5));
 
   // A band between two holes has no sound end: both parts are told, naming
-  // each other's slice, and notched all the same.
+  // each other's slice, and left whole and apart.
   const pair_run band = notch_pair({square(0, 0, 3, 1), reversed(square(0.5, 0.2, 1, 0.8)),
                                     reversed(square(2, 0.2, 2.5, 0.8))},
                                    0.5, {square(0.8, 0, 2.2, 1)});
@@ -247,8 +247,10 @@ TEST(Notch, NotchesNeverOpenIntoAHole)
     EXPECT_EQ(dynamic_cast<const notch_intersects_hole_error_t&>(*part->errors[0]).crossing_slice.lock(),
               band.slices[part == &band.z() ? 1 : 0]);
   }
-  EXPECT_FALSE(material(band.z(), 1.75, 0.5));
-  EXPECT_EQ(band.z().neighbors.size(), 1u);
+  EXPECT_TRUE(material(band.z(), 1.75, 0.5));
+  EXPECT_TRUE(material(band.y(), 1.25, 0.5));
+  EXPECT_TRUE(band.z().neighbors.empty());
+  EXPECT_TRUE(band.z().labels.empty());
 }
 
 TEST(Notch, MultipleNotchesOnlyAgainstOnePart)
