@@ -272,7 +272,7 @@ struct pair_plan {
   double sign;
   std::vector<slot_t> slots[2];
   intervals_t holes[2];
-  bool sound() const { return holes[0].empty() && holes[1].empty(); }
+  bool hole_free() const { return holes[0].empty() && holes[1].empty(); }
 };
 
 pair_plan plan_pair(const notch_params_t& params, const part_t* (&parts)[2],
@@ -288,6 +288,41 @@ pair_plan plan_pair(const notch_params_t& params, const part_t* (&parts)[2],
     plan.holes[k] = slots_into_holes(params, *parts[k], base, direction, plan.slots[k]);
   }
   return plan;
+}
+
+// A part's slots as stretches of its notch line, in the line's own
+// coordinates (the slots run along sign * axis).
+intervals_t slot_stretches(const std::vector<slot_t>& slots, double sign)
+{
+  intervals_t out;
+  for (const slot_t& slot : slots)
+    out.push_back(sign > 0 ? box_t<1>(slot.m, slot.top) : box_t<1>(-slot.top, -slot.m));
+  return intervals_union(out);
+}
+
+// Whether P1, its slots cut, slides into P0's slots along the crossing line,
+// coming from the side they open to, over the length of the longest overlap
+// without running through P0's material (both measured as the notch lines
+// meet them, a line position meaning the same point in both slices). A slot
+// that opens into a hole takes its partner only when the partner's material
+// passes through that hole.
+bool slides_in(const pair_plan& plan, const intervals_t* (&material)[2], const intervals_t& overlap,
+               double tolerance)
+{
+  const intervals_t fixed = intervals_difference(*material[0], slot_stretches(plan.slots[0], plan.sign));
+  const intervals_t moving = intervals_difference(*material[1], slot_stretches(plan.slots[1], -plan.sign));
+  double travel = 0;
+  for (const box_t<1>& iv : overlap)
+    travel = std::max(travel, iv.max[0] - iv.min[0]);
+  for (const box_t<1>& f : fixed)
+    for (const box_t<1>& m : moving) {
+      // The shifts of m that overlap f, as distances travelled towards P0.
+      const double lo = f.min[0] - m.max[0] + tolerance, hi = f.max[0] - m.min[0] - tolerance;
+      const double from = plan.sign > 0 ? lo : -hi, to = plan.sign > 0 ? hi : -lo;
+      if (from < to && from < travel && to > 0)
+        return false;
+    }
+  return true;
 }
 
 void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std::shared_ptr<slice_t>& s1,
@@ -329,19 +364,23 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
       const auto& p0 = s0->parts[a];
       const auto& p1 = s1->parts[b];
       // The notches come from the ends the flips ask for, unless a slot would
-      // open into a hole there and the other ends are sound.
+      // open into a hole there and the other ends do not. With holes at both
+      // ends, a slot may still open into a hole its partner can come through.
       const part_t* pair[2] = {p0.get(), p1.get()};
+      const intervals_t* material[2] = {&intervals[0][a], &intervals[1][b]};
       const double preferred = p0->flipped || p1->flipped ? -1 : 1;
+      const double tolerance = 1e-6 * params.stock_depth;
       pair_plan plan = plan_pair(params, pair, line, overlap, preferred);
-      if (!plan.sound()) {
+      if (!plan.hole_free()) {
         pair_plan other = plan_pair(params, pair, line, overlap, -preferred);
-        if (other.sound())
+        if (other.hole_free() || (!slides_in(plan, material, overlap, tolerance) &&
+                                  slides_in(other, material, overlap, tolerance)))
           plan = std::move(other);
       }
       // No sound notch: the pair is left as it is, and both parts are told,
       // the part with the hole where its slot would meet it, its partner
       // where its own slot would run.
-      if (!plan.sound()) {
+      if (!plan.hole_free() && !slides_in(plan, material, overlap, tolerance)) {
         for (int k = 0; k < 2; ++k) {
           intervals_t at = plan.holes[k];
           if (at.empty())
@@ -353,7 +392,11 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
         continue;
       }
       run.joints.push_back({p0, p1});
-      if (overlap.size() >= 2) {
+      // Crossing one partner more than once is a problem where a slot runs on
+      // over the next crossing (one part slit far beyond its notches) or the
+      // partner cannot slide in along the line.
+      if (overlap.size() >= 2 && (plan.slots[0].size() < overlap.size() || plan.slots[1].size() < overlap.size() ||
+                                  !slides_in(plan, material, overlap, tolerance))) {
         report<multiple_notches_error_t>(*p0, s1, overlap, line[0].first, line[0].second, p1);
         report<multiple_notches_error_t>(*p1, s0, overlap, line[1].first, line[1].second, p0);
       }
@@ -405,6 +448,14 @@ void set_material(part_t& part, const polys_t& piece, const vec_t<3>& color, dou
     part.install_polygon(piece[h], vec_t<3>(0, 1, 0), 0);
 }
 
+std::size_t points_in(const polys_t& polys)
+{
+  std::size_t n = 0;
+  for (const poly_t& poly : polys)
+    n += poly.size();
+  return n;
+}
+
 // Hands each label stroke that lies on another piece to that piece.
 void move_labels(part_t& from, const pieces_t& pieces)
 {
@@ -450,10 +501,13 @@ int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<c
     for (const cut_t& cut : cuts)
       shapes.push_back(cut.shape);
     const std::size_t errors_before = part->errors.size();
-    const double tolerance = 1e-6 * std::max(part->box.dims().x(), part->box.dims().y());
+    // Points closer than this are one point to a cutter, and to the plans'
+    // printed digits: well above the Booleans' jitter, far below any feature.
+    const double tolerance =
+      std::max(1e-6 * std::max(part->box.dims().x(), part->box.dims().y()), 1e-4 * run.params.stock_depth);
     part->subtract_polygons(shapes, 0.0001);
     const std::vector<polys_t> whole = material_pieces(part->polygons, 0, tolerance);
-    if (whole.size() == 1 && whole[0].size() == part->polygons.size() && polys_area(whole[0]) > sizes.crumb) {
+    if (whole.size() == 1 && points_in(whole[0]) == points_in(part->polygons) && polys_area(whole[0]) > sizes.crumb) {
       kept.push_back(part);
       continue;
     }

@@ -34,11 +34,16 @@ std::pair<vec_t<2>, vec_t<2>> notch_base_and_axis(const slice_t& slice1, const s
 // `flipped_parts` (parts so named get their flipped flag).
 //
 // A pair of crossing parts is notched from the ends their flips ask for,
-// unless a slot would open into a hole of either part there and the other
-// ends are sound. With no sound ends the pair is neither notched nor joined,
-// and both parts get a notch_intersects_hole_error_t naming the other's
-// slice. A pair that overlaps along several intervals is notched once per
-// interval and both parts get a multiple_notches_error_t. Crossing
+// unless a slot would open into a hole of either part there and not at the
+// other ends. With holes at both ends, the pair is notched at the ends from
+// which the one part slides into the other along their crossing line over
+// the length of their longest overlap without running through material (its
+// slot opening into a hole the partner comes through); where neither does,
+// the pair is neither notched nor joined, and both parts get a
+// notch_intersects_hole_error_t naming the other's slice. A pair that
+// overlaps along several intervals is notched once per interval, and both
+// parts get a multiple_notches_error_t when a slot runs on over the next
+// interval or the parts do not slide together. Crossing
 // slices of one family get two_spline_parts_intersect_t and no notches,
 // except radial slices, which only meet when a part reaches nearer to their
 // common axis than the clearance their angle needs.

@@ -236,6 +236,19 @@ TEST(Notch, NotchesNeverOpenIntoAHole)
   EXPECT_TRUE(material(beyond.z(), 1.75, 0.5));
   EXPECT_FALSE(material(beyond.y(), 1.75, 0.5));
 
+  // A square ring crossed at both sides by the walls of a U, like a vase's
+  // ring and its upright: whichever end, one slot opens into the hole, and
+  // the U's wall comes in through it. Notched, and no error.
+  const pair_run vase = notch_pair({square(0, 0, 4, 4), reversed(square(1, 1, 3, 3))}, 2,
+                                   {{{0, -1}, {4, -1}, {4, 2}, {3, 2}, {3, 0}, {1, 0}, {1, 2}, {0, 2}}});
+  EXPECT_TRUE(vase.z().errors.empty());
+  EXPECT_TRUE(vase.y().errors.empty());
+  EXPECT_FALSE(material(vase.z(), 0.75, 2));
+  EXPECT_TRUE(material(vase.z(), 0.25, 2));
+  EXPECT_FALSE(material(vase.z(), 3.75, 2));
+  EXPECT_TRUE(material(vase.y(), 0.75, 0.5));
+  EXPECT_FALSE(material(vase.y(), 0.25, 0.5));
+
   // A band between two holes has no sound end: both parts are told, naming
   // each other's slice, and left whole and apart.
   const pair_run band = notch_pair({square(0, 0, 3, 1), reversed(square(0.5, 0.2, 1, 0.8)),
