@@ -29,6 +29,40 @@ std::pair<std::size_t, std::size_t> touching_points(const poly_t& loop, double t
   return {0, 0};
 }
 
+// A point of the loop lying on one of its edges that is not next to it (within
+// `tolerance`): the edge's first point (it runs to the next) and the point on
+// it nearest the one found. Edge n means none.
+struct on_edge_t {
+  std::size_t point, edge;
+  vec_t<2> at;
+};
+
+on_edge_t point_on_edge(const poly_t& loop, double tolerance)
+{
+  const std::size_t n = loop.size();
+  std::vector<std::size_t> by_x(n);
+  std::iota(by_x.begin(), by_x.end(), 0);
+  std::sort(by_x.begin(), by_x.end(), [&](std::size_t a, std::size_t b) { return loop[a].x() < loop[b].x(); });
+  for (std::size_t e = 0; e < n; ++e) {
+    const vec_t<2>& a = loop[e];
+    const vec_t<2>& b = loop[(e + 1) % n];
+    const double lo = std::min(a.x(), b.x()) - tolerance, hi = std::max(a.x(), b.x()) + tolerance;
+    auto first = std::lower_bound(by_x.begin(), by_x.end(), lo, [&](std::size_t i, double x) { return loop[i].x() < x; });
+    for (auto it = first; it != by_x.end() && loop[*it].x() <= hi; ++it) {
+      const std::size_t i = *it;
+      // The edge's own points and their neighbours meet it anyway.
+      if (i == e || i == (e + 1) % n || i == (e + n - 1) % n || i == (e + 2) % n)
+        continue;
+      const vec_t<2> d = b - a;
+      const double l2 = dot(d, d);
+      const vec_t<2> at = a + (l2 > 0 ? std::clamp(dot(loop[i] - a, d) / l2, 0.0, 1.0) : 0.0) * d;
+      if (length(loop[i] - at) < tolerance)
+        return {i, e, at};
+    }
+  }
+  return {0, n, {}};
+}
+
 // The loop starting half way round, away from the point where it was cut,
 // which lies on the boundary of the loop on its other side.
 poly_t starting_half_way(const poly_t& loop)
@@ -50,6 +84,15 @@ bool cut_loop(const poly_t& loop, double tolerance, polys_t& out)
       continue;
     const auto [i, j] = touching_points(piece, tolerance);
     if (i == j) {
+      // A point on an edge touches the edge's point nearest it: put that
+      // point into the edge, and the loop meets itself at two points.
+      const on_edge_t touch = point_on_edge(piece, tolerance);
+      if (touch.edge < piece.size()) {
+        cut = true;
+        piece.insert(piece.begin() + touch.edge + 1, touch.at);
+        pending.emplace_back(std::move(piece), true);
+        continue;
+      }
       out.push_back(was_cut ? starting_half_way(piece) : std::move(piece));
       continue;
     }

@@ -13,11 +13,13 @@ namespace kerfwork::slicer {
 
 // The loops with every point at which a loop meets itself cut apart: where
 // two points of one loop that are not neighbours lie closer than `tolerance`,
-// the loop becomes the two loops on either side of them (loops of fewer than
+// or a point lies that near an edge not next to it (which then gets a point
+// there), the loop becomes the two loops on either side (loops of fewer than
 // three points, the zero-width spikes and necks, vanish). Returns the input
 // unchanged when no loop meets itself. Each loop that was cut starts half way
-// round from its cut, away from the other loop. Cost: a sort per loop and
-// the pairs of points within `tolerance` of each other along x.
+// round from its cut, away from the other loop. Cost: sorts per loop, the
+// pairs of points within `tolerance` of each other along x, and per edge the
+// points within its span along x.
 polys_t cut_touching_loops(const polys_t& polys, double tolerance);
 
 // The region of `polys` (outlines counter-clockwise, holes clockwise) as

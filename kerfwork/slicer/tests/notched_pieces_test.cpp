@@ -30,6 +30,16 @@ TEST(NotchedPieces, LoopsMeetingThemselvesAreCutApart)
   for (const poly_t& loop : cut)
     EXPECT_GT(length(loop[0] - vec_t<2>(1, 1)), 0.5);
 
+  // A point lying on another edge of its loop is a touch too: an ear
+  // (2, 2) (1.5, 2.5) (1, 2.5) whose way back runs on through (2, 2).
+  const poly_t eared = {{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 2 + 1e-10}, {1.5, 2.5}, {1, 2.5}, {3, 1.5}};
+  const polys_t apart = cut_touching_loops({eared}, 1e-6);
+  ASSERT_EQ(apart.size(), 2u);
+  EXPECT_NEAR(signed_poly_area(apart[0]), 0.125, 1e-9);
+  EXPECT_NEAR(signed_poly_area(apart[1]), 8.5, 1e-9);
+  for (const poly_t& loop : apart)
+    EXPECT_FALSE(poly_self_intersects(loop));
+
   // A zero-width spike out and back vanishes; loops that do not meet
   // themselves come back as they were.
   const poly_t spike = {{0, 0}, {1, 0}, {1, 0.5}, {3, 0.5}, {1 + 1e-10, 0.5}, {1, 1}, {0, 1}};
