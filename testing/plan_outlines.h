@@ -254,7 +254,8 @@ inline std::string partOutlineProblems(const kerfwork::test::dxf_drawing& drawin
       if (!problem.empty())
         return;
       if (meet(s, t, 1e-9))
-        problem = (s.loop == t.loop ? "an outline crosses itself near " : "two outlines meet near ") + where(s.a);
+        problem = (s.loop == t.loop ? "an outline crosses itself near " : "two outlines meet near ") + where(s.a) +
+                  ": " + where(s.a) + "-" + where(s.b) + " and " + where(t.a) + "-" + where(t.b);
       else if (part[s.loop] != part[t.loop] && segmentDistance(s, t) < minGap - slack)
         problem = "two parts " + std::to_string(segmentDistance(s, t)) + " apart near " + where(s.a);
     });

@@ -90,8 +90,8 @@ public:
   // Draws the part with its box min corner at `offset` (inches), turned by
   // `angle` degrees about that corner, everything times `scale`. Only
   // polygons whose colour is in `filter` (and whose red is not negative) are
-  // drawn, each cut into holding-gap pieces and thinned to
-  // min_point_spacing; labels only when red is in the filter (then their
+  // drawn, each cut into holding-gap pieces and thinned to min_point_spacing,
+  // or to a millionth of the box's larger side when that is more; labels only when red is in the filter (then their
   // count must match label_colors: "labels.size() == label_colors.size()",
   // checked before anything is drawn). Push and pop stay balanced. A part
   // that is not part_is_finite, or a position, angle or scale that is not

@@ -11,6 +11,7 @@
 #include "kerfwork/layout/plot_text.h"
 #include "kerfwork/layout/plotter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kerfwork {
@@ -67,12 +68,15 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
     plotter.translate(offset * scale);
     if (angle != 0)
       plotter.rotate(angle);
+    // Points a millionth of the part's size apart are one point: printed to
+    // the plotters' digits, the edge between them could turn back on itself.
+    const double merged = std::max(min_point_spacing, 1e-6 * std::max(box.dims().x(), box.dims().y()));
     for (std::size_t i = 0; i < polygons.size(); ++i) {
       if (!drawn(colors[i], filter))
         continue;
       plotter.set_color(colors[i]);
       for (const poly_t& piece : gap_polygon(polygons[i], gap_spacing, gaps[i]))
-        plot_polyline(plotter, thin_poly(piece, min_point_spacing), scale, box.min);
+        plot_polyline(plotter, thin_poly(piece, merged), scale, box.min);
     }
     if (with_labels)
       for (std::size_t j = 0; j < labels.size(); ++j) {

@@ -99,6 +99,20 @@ TEST(PartPrint, CutsGapsAndThinsPoints)
   EXPECT_EQ(plotter.paths[1].points, (poly_t{{0, 0}, {2, 0}, {3, 0}}));
 }
 
+TEST(PartPrint, PointsAMillionthOfThePartApartAreOne)
+{
+  // Without a least spacing: a corner at (2, 1) reached, left 4e-7 on and
+  // left again (an edge the Booleans can leave), printed as one point; the
+  // points of the notch-sized step further on stay.
+  part_t part(3, 0);
+  part.install_polygon({{0, 0}, {4, 0}, {4, 1}, {2, 1}, {2 + 4e-7, 1 - 3e-7}, {1, 0.5}, {1, 0.6}, {0, 0.6}}, blue, 0);
+  recording_plotter plotter;
+  part.print_at(plotter, {0, 0}, 0, 1, {blue});
+  ASSERT_EQ(plotter.paths.size(), 1u);
+  EXPECT_EQ(plotter.paths[0].points,
+            (poly_t{{0, 0}, {4, 0}, {4, 1}, {2, 1}, {1, 0.5}, {1, 0.6}, {0, 0.6}, {0, 0}}));
+}
+
 TEST(PartPrint, LabelMismatchFailsBeforeDrawing)
 {
   part_t part = plate();
