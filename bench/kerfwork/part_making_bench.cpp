@@ -141,7 +141,7 @@ void phases(benchmark::State& state, bool waffle)
     }
     timed("labels", [&] {
       for (const auto& slice : slices) {
-        slicer::label_slice(*slice);
+        slicer::label_slice(*slice, slicer::smallest_label_size(p.get<double>("stock_depth")));
         all.insert(all.end(), slice->parts.begin(), slice->parts.end());
       }
     });

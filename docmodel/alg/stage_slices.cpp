@@ -45,16 +45,30 @@ kerfwork::mat_t<3> slicingFrame(const kerfwork::prop_manager& props)
   return kerfwork::mat_t<3>::from_columns(kerfwork::cross(up, normal), up, normal);
 }
 
+// Radial slices turn about the axis through the frame's origin along its
+// normal. A frame whose origin is still the world's has not been placed by
+// anyone, and the model need not lie about the world origin: such a frame
+// turns them about the middle of the model's box instead. An engine option
+// setting radial_center is applied afterwards and wins.
+void centreRadialAxis(const voDMD::FabSliceParams& params, const voDMD::FabMesh& fab, kerfwork::prop_manager& props)
+{
+  const zeLinear::Vector origin = params.frame.get().getTranslation();
+  if (!params.isRadialPath() || origin.x != 0 || origin.y != 0 || origin.z != 0) return;
+  const kerfwork::box_t<3>& box = fab.tree()->bounding_box();
+  if (!box.empty()) props.set("radial_center", box.center());
+}
+
 SlicingResult slice(FabPipeline* driver)
 {
   SlicingResult r;
   std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
   driver->sliceParams()->addProperties(props);
-  fabApplyEngineOptions(*props);
   const voDMD::FabMesh* fab = driver->fabMesh();
   const auto mesh = fab ? fab->mesh() : nullptr;
   if (!mesh || !fab->tree()) return r;
   const voDMD::FabSliceParams* params = driver->sliceParams();
+  centreRadialAxis(*params, *fab, *props);
+  fabApplyEngineOptions(*props);
   if (params->isSplinePath()) {
     FabSpline spline;
     spline.init(params->splinePoints.get(), params->frame.get());

@@ -1,6 +1,7 @@
 #include "kerfwork/geom/part.h"
 
 #include "kerfwork/base/assert.h"
+#include "kerfwork/geom/inner_radius.h"
 #include "kerfwork/geom/line_fitting.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
@@ -193,6 +194,13 @@ void part_t::offset_polygons(double distance)
 
 void part_t::check_thinness(double width)
 {
+  // A part narrower than 2 * width everywhere turns inside out as a whole
+  // under the inward offset instead of folding over, and can come out with
+  // no fold at all: where it is thickest tells.
+  if (!polygons.empty() && inner_radius(polygons, 0.01 * width, width) < width) {
+    errors.push_back(std::make_shared<thin_part_error_t>(polygons));
+    return;
+  }
   const polys_t simplified = simplify_polygons(polygons, 0.0001);
   const polys_t shrunk = polygons_offset(simplified, -width, true);
   // Where the part is narrower than 2 * width the inward offset turns inside

@@ -83,20 +83,28 @@ public:
   void offset_polygons(double distance);
 
   // Appends a thin_part_error_t holding the regions where the part is
-  // narrower than 2 * width; nothing else changes.
+  // narrower than 2 * width (the whole part when no disc of radius width fits
+  // anywhere in it, measured to 1 % of the width); nothing else changes.
   void check_thinness(double width);
 
   // Draws the part with its box min corner at `offset` (inches), turned by
   // `angle` degrees about that corner, everything times `scale`. Only
   // polygons whose colour is in `filter` (and whose red is not negative) are
-  // drawn, each cut into holding-gap pieces and thinned to
-  // min_point_spacing; labels only when red is in the filter (then their
+  // drawn, each cut into holding-gap pieces and thinned (thinned()); labels only when red is in the filter (then their
   // count must match label_colors: "labels.size() == label_colors.size()",
   // checked before anything is drawn). Push and pop stay balanced. A part
   // that is not part_is_finite, or a position, angle or scale that is not
   // finite, draws nothing.
   void print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, double scale,
                 const std::vector<vec_t<3>>& filter) const;
+
+  // A piece of an outline as print_at draws it: without points nearer than
+  // min_point_spacing to the one kept before, or than a millionth of the
+  // box's larger side when that is more; but when dropping the points
+  // min_point_spacing asks for makes the piece cross itself (taken as closed)
+  // and keeping them does not, only the nearer ones go. Costs two
+  // self-crossing tests when min_point_spacing drops more.
+  poly_t thinned(const poly_t& piece) const;
 
   std::string name;
   bool flipped = false;

@@ -7,10 +7,12 @@
 #include "kerfwork/base/stroke_font.h"
 #include "kerfwork/geom/colors.h"
 #include "kerfwork/geom/part.h"
+#include "kerfwork/geom/polygon.h"
 #include "kerfwork/layout/plot_shapes.h"
 #include "kerfwork/layout/plot_text.h"
 #include "kerfwork/layout/plotter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kerfwork {
@@ -39,6 +41,15 @@ bool drawn(const vec_t<3>& color, const std::vector<vec_t<3>>& filter)
   return color.x() >= 0 && list_contains(color, filter);
 }
 
+// A drawn piece taken as closed; a closed piece repeats its first point at
+// its end, which is no edge of its own.
+bool crosses_itself(poly_t piece)
+{
+  if (piece.size() > 3 && piece.front() == piece.back())
+    piece.pop_back();
+  return poly_self_intersects(piece);
+}
+
 }  // namespace
 
 void part_t::add_label(const std::string& text, double x, double y, double size, double dir_x, double dir_y)
@@ -46,6 +57,20 @@ void part_t::add_label(const std::string& text, double x, double y, double size,
   const std::size_t first = labels.size();
   plot_text(label_matrix(text, x, y, size, std::atan2(dir_y, dir_x)), text, labels);
   label_colors.insert(label_colors.end(), labels.size() - first, label_color);
+}
+
+poly_t part_t::thinned(const poly_t& piece) const
+{
+  // Points a millionth of the part's size apart are one point: printed to the
+  // plotters' digits, the edge between them could turn back on itself.
+  const double same = 1e-6 * std::max(box.dims().x(), box.dims().y());
+  poly_t fine = thin_poly(piece, same);
+  if (min_point_spacing <= same)
+    return fine;
+  // Thinning cuts corners; where that crosses the outline (a corner by a
+  // narrow place), the piece keeps its points.
+  poly_t coarse = thin_poly(piece, min_point_spacing);
+  return crosses_itself(coarse) && !crosses_itself(fine) ? fine : coarse;
 }
 
 void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, double scale,
@@ -72,7 +97,7 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
         continue;
       plotter.set_color(colors[i]);
       for (const poly_t& piece : gap_polygon(polygons[i], gap_spacing, gaps[i]))
-        plot_polyline(plotter, thin_poly(piece, min_point_spacing), scale, box.min);
+        plot_polyline(plotter, thinned(piece), scale, box.min);
     }
     if (with_labels)
       for (std::size_t j = 0; j < labels.size(); ++j) {

@@ -612,9 +612,10 @@ std::vector<std::vector<b2Vec2>> make_fixtures(const polys_t& pieces)
   return fixtures;
 }
 
-// The convex pieces of the part's outer outlines, in world units from the
-// corner of their box; the part keeps them grown and in inches.
-void decompose_part(universe_t& u, const part_ptr& part)
+// The convex pieces of the part's outer outlines, grown by `margin`, in world
+// units from the corner of their box; the part keeps them grown by
+// layout_offset too and in inches.
+void decompose_part(universe_t& u, const part_ptr& part, double margin)
 {
   polys_t outer;
   for (std::size_t i = 0; i < part->polygons.size(); ++i)
@@ -629,6 +630,11 @@ void decompose_part(universe_t& u, const part_ptr& part)
     simplify_outline(local);
     convexDecompExperimental(local, final_convex_decomp);
   }
+  // The miter reaches the full margin off every corner sharper than about
+  // six degrees too.
+  if (margin > 0)
+    for (poly_t& piece : final_convex_decomp)
+      piece = miter_offset_polygon(piece, margin, 10);
   part->aux_polygons.clear();
   for (const poly_t& piece : final_convex_decomp) {
     poly_t grown = miter_offset_polygon(piece, u.offset, 2);
@@ -698,15 +704,21 @@ std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> pa
 {
   parts = drop_non_finite_parts(std::move(parts));
   std::vector<layout_t> result;
-  const double s = 10 / std::max(page_size.x(), page_size.y());
+  // Parts keep part_offset apart and from the sheet's edge: each is grown by
+  // half of it and packed into the sheet less half of it on every side.
+  double margin = props.has_prop("part_offset") ? std::max(0.0, props.get<double>("part_offset") / 2) : 0.0;
+  if (!(std::min(page_size.x(), page_size.y()) > 2 * margin))
+    margin = 0;
+  const vec_t<2> inner = page_size - vec_t<2>(2 * margin, 2 * margin);
+  const double s = 10 / std::max(inner.x(), inner.y());
   boost::random::mt19937 gen(730074);
   for (int i = 0; i < int(parts.size()); ++i) {
     const int j = boost::random::uniform_int_distribution<int>(0, i)(gen);
     std::swap(parts[i], parts[j]);
   }
-  universe_t u(s, page_size.x() * s, page_size.y() * s, props, frames == layout_frames::animation);
+  universe_t u(s, inner.x() * s, inner.y() * s, props, frames == layout_frames::animation);
   for (const part_ptr& part : parts)
-    decompose_part(u, part);
+    decompose_part(u, part, margin * s);
 
   // A part taken out of the sheets this often (say one jammed between the
   // walls, whose box the solver keeps pushing past them) gets a sheet of its
@@ -763,6 +775,10 @@ std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> pa
                  remaining.size() == 1 ? "part is still overlapping" : "parts are still overlapping");
   }
   record_layout_frame(result, u, true);
+  for (layout_t& frame : result)
+    for (std::vector<LayoutInfo>& sheet : frame)
+      for (LayoutInfo& placed : sheet)
+        placed.position += vec_t<2>(margin, margin);
   return result;
 }
 

@@ -12,12 +12,18 @@
 // a turn, then on new sheets. Parts that overlap once every sheet is filled
 // are taken out and tried again.
 //
-// Units: the world is the sheet scaled so its longer side is 10 units;
-// results are in inches. Each part's `aux_polygons` (its convex pieces) is
-// set to the pieces grown by `layout_offset` (world units) and scaled back to
-// inches; nothing else of a part changes.
+// Spacing: with a `part_offset` in the parameters, every part is grown by
+// half of it and packed into the sheet less half of it on every side, so
+// parts stay part_offset apart and from the sheet's edge (none when the
+// sheet is no wider or taller than part_offset).
 //
-// Parameters (add_layout_properties): layout_slow_threshold,
+// Units: the world is that inner sheet scaled so its longer side is 10
+// units; results are in inches on the whole sheet. Each part's
+// `aux_polygons` (its convex pieces, grown) is set to the pieces grown by
+// `layout_offset` (world units) and scaled back to inches; nothing else of a
+// part changes.
+//
+// Parameters (add_layout_properties, and part_offset when declared): layout_slow_threshold,
 // layout_slow_angular_threshold, layout_slow_count, layout_offset,
 // layout_steps_per_frame (below 1 counts as 1), overlap_threshold. They are
 // looked up once and read live at every use.
@@ -34,7 +40,7 @@
 // (empty when the layout succeeded).
 //
 // A part wider or taller than the sheet is reported ("Can't fit part.
-// Increase stock size.") and lies frozen at (0, 0), angle 0, alone on a sheet
+// Increase stock size.") and lies frozen at the inner sheet's corner, angle 0, alone on a sheet
 // when its turn comes on an empty sheet. Should a fresh sheet take no part at
 // all, each remaining part is reported and placed that way on a sheet of its
 // own; a part taken out of the sheets three times (one exactly as wide as the

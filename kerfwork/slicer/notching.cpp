@@ -2,6 +2,7 @@
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/format.h"
+#include "kerfwork/base/log.h"
 #include "kerfwork/base/stroke_font.h"
 #include "kerfwork/geom/geom_helpers.h"
 #include "kerfwork/geom/interval.h"
@@ -10,6 +11,7 @@
 #include "kerfwork/slicer/clearance.h"
 #include "kerfwork/slicer/connectivity.h"
 #include "kerfwork/slicer/notch_shape.h"
+#include "kerfwork/slicer/notched_pieces.h"
 #include "kerfwork/slicer/slicer_errors.h"
 
 #include <algorithm>
@@ -52,17 +54,29 @@ poly_t without_collinear_points(poly_t poly)
   return poly;
 }
 
+// One notch cut into a part: the slot and the part it takes.
+struct cut_t {
+  const part_t* partner;
+  poly_t shape;
+};
+
 // What one notching run keeps per part: its outline before any notch and the
 // notches gathered for it.
 struct part_state {
   std::shared_ptr<abb_tree_t<2, 1>> outline;
-  polys_t notches;
+  std::vector<cut_t> cuts;
+};
+
+// Two parts notched into each other, in the order they were notched.
+struct joint_t {
+  std::shared_ptr<part_t> a, b;
 };
 
 struct run_state {
   notch_params_t params;
   std::map<const part_t*, part_state> parts;
-  partner_graph_t graph;
+  std::vector<joint_t> joints;
+  bool radial = false;
 };
 
 notch_params_t read_params(const prop_manager& props)
@@ -130,17 +144,24 @@ void label_notch(const notch_params_t& params, const abb_tree_t<2, 1>& outline, 
   part.add_label(text, at.x(), at.y(), scale, dir.x(), dir.y());
 }
 
-// Cuts the notches of one part against one crossing part: each overlap
-// interval [t0, t1] is slotted from its middle to beyond t1 along `axis`.
-void notch_part(const notch_params_t& params, part_state& state, part_t& part, const std::string& label,
-                const vec_t<2>& base, const vec_t<2>& axis, const intervals_t& overlap, bool reversed)
+// One slot along a part's notch line: from its bottom m to its top, and
+// where the widened side lines leave the material on the way.
+struct slot_t {
+  double m, top, edge_left, edge_right;
+};
+
+// The slots of one part against one crossing part: each overlap interval
+// [t0, t1] is slotted from its middle to beyond t1 along `axis`, up to where
+// the material ends.
+std::vector<slot_t> plan_slots(const notch_params_t& params, const part_t& part, const vec_t<2>& base,
+                               const vec_t<2>& axis, const intervals_t& overlap)
 {
   const double d = params.stock_depth;
   const vec_t<2> w2 = ((1 + params.smooth_factor) * d - params.kerf) / 2 * left_normal(axis);
   const intervals_t edge_left = polygon_line_intervals(part.polygons, base + w2, axis);
   const intervals_t edge_right = polygon_line_intervals(part.polygons, base - w2, axis);
 
-  intervals_t slots;
+  intervals_t reach;
   for (const box_t<1>& iv : overlap) {
     const double t0 = iv.min[0], t1 = iv.max[0];
     double top = t1 + d / 10, bound = 1e20;
@@ -153,13 +174,48 @@ void notch_part(const notch_params_t& params, part_state& state, part_t& part, c
       else
         top = std::max(top, beyond->max[0]);
     }
-    slots.push_back(box_t<1>((t0 + t1) / 2, std::min(top, bound)));
+    reach.push_back(box_t<1>((t0 + t1) / 2, std::min(top, bound)));
   }
-  for (const box_t<1>& slot : intervals_union(slots)) {
+  std::vector<slot_t> slots;
+  for (const box_t<1>& slot : intervals_union(reach)) {
     const double m = slot.min[0], top = slot.max[0];
-    state.notches.push_back(without_collinear_points(poly_notch(
-      params, base, axis, m, top, widened_edge(edge_left, m, top), widened_edge(edge_right, m, top))));
-    label_notch(params, *state.outline, part, label, base, axis, m, reversed);
+    slots.push_back({m, top, widened_edge(edge_left, m, top), widened_edge(edge_right, m, top)});
+  }
+  return slots;
+}
+
+// The stretches of the notch line over which the slots run into holes of the
+// part: a slot that opens into a hole can only take its partner through the
+// hole. Measured on the slot's middle and side lines, up to a hair beyond its
+// top, so a slot that ends on a hole's edge counts.
+intervals_t slots_into_holes(const notch_params_t& params, const part_t& part, const vec_t<2>& base,
+                             const vec_t<2>& axis, const std::vector<slot_t>& slots)
+{
+  if (part.polygons.size() < 2 || slots.empty())
+    return {};
+  const vec_t<2> side = (params.stock_depth - params.kerf) / 2 * left_normal(axis);
+  intervals_t in_holes;
+  for (std::size_t h = 1; h < part.polygons.size(); ++h)
+    for (const vec_t<2>& origin : {base, base + side, base - side}) {
+      const intervals_t in = polygon_line_intervals(part.polygons[h], origin, axis);
+      in_holes.insert(in_holes.end(), in.begin(), in.end());
+    }
+  intervals_t reach;
+  for (const slot_t& slot : slots)
+    reach.push_back(box_t<1>(slot.m, slot.top + 1e-6 * params.stock_depth));
+  return intervals_intersection(intervals_union(in_holes), intervals_union(reach));
+}
+
+// Cuts the planned slots into the part's notch list and labels them.
+void cut_slots(const notch_params_t& params, part_state& state, part_t& part, const part_t& partner,
+               const std::string& label, const vec_t<2>& base, const vec_t<2>& axis,
+               const std::vector<slot_t>& slots, bool reversed)
+{
+  for (const slot_t& slot : slots) {
+    state.cuts.push_back(
+      {&partner, without_collinear_points(poly_notch(params, base, axis, slot.m, slot.top, slot.edge_left,
+                                                     slot.edge_right))});
+    label_notch(params, *state.outline, part, label, base, axis, slot.m, reversed);
   }
 }
 
@@ -176,29 +232,114 @@ intervals_t slot_intervals(const part_t& part, const vec_t<2>& base, const vec_t
   return intervals_union(all);
 }
 
+// Whether two slices turn about one axis along their 2-D y axes, as the
+// slices of radial slicing do, the crossing direction d being that axis.
+bool turn_about(const slice_t& a, const slice_t& b, const vec_t<3>& d)
+{
+  const vec_t<3> ya(a.frame(0, 1), a.frame(1, 1), a.frame(2, 1)), yb(b.frame(0, 1), b.frame(1, 1), b.frame(2, 1));
+  return abs(abs(dot(ya, d)) - 1) < 1e-9 && abs(abs(dot(yb, d)) - 1) < 1e-9;
+}
+
+// Same-family crossings of radial slices: both stand beyond their clearance
+// radius from the shared axis, where neighbours of the stock's thickness just
+// clear each other, so slices that reach no nearer than the clearance their
+// angle needs only touch along the axis. Reports the parts that reach nearer.
+void check_radial_clearance(const notch_params_t& params, const std::shared_ptr<slice_t> (&slice)[2],
+                            const std::pair<vec_t<2>, vec_t<2>> (&line)[2])
+{
+  const vec_t<3> x0(slice[0]->frame(0, 0), slice[0]->frame(1, 0), slice[0]->frame(2, 0));
+  const vec_t<3> x1(slice[1]->frame(0, 0), slice[1]->frame(1, 0), slice[1]->frame(2, 0));
+  const double angle = std::acos(std::clamp(dot(x0, x1), -1.0, 1.0));
+  const double clearance = (params.stock_depth - params.kerf) / (2 * std::tan(angle / 2));
+  const double reach = clearance - 1e-4 * params.stock_depth;
+  for (int k = 0; k < 2; ++k) {
+    const auto& [base, axis] = line[k];
+    const vec_t<2> o = std::max(reach, 0.0) * left_normal(axis);
+    for (const auto& part : slice[k]->parts) {
+      intervals_t near = polygon_line_intervals(part->polygons, base + o, axis);
+      const intervals_t other = polygon_line_intervals(part->polygons, base - o, axis);
+      near.insert(near.end(), other.begin(), other.end());
+      if (!near.empty())
+        report<two_spline_parts_intersect_t>(*part, slice[1 - k], intervals_union(near), base, axis);
+    }
+  }
+}
+
+// The notches of one pair of crossing parts, cut from one end of their
+// overlap or the other: sign +1 notches P0 from the overlap's far end along
+// its axis and P1 from the near end.
+struct pair_plan {
+  double sign;
+  std::vector<slot_t> slots[2];
+  intervals_t holes[2];
+  bool hole_free() const { return holes[0].empty() && holes[1].empty(); }
+};
+
+pair_plan plan_pair(const notch_params_t& params, const part_t* (&parts)[2],
+                    const std::pair<vec_t<2>, vec_t<2>> (&line)[2], const intervals_t& overlap, double sign)
+{
+  pair_plan plan{sign, {}, {}};
+  const intervals_t along[2] = {sign > 0 ? overlap : intervals_negate(overlap),
+                                sign > 0 ? intervals_negate(overlap) : overlap};
+  for (int k = 0; k < 2; ++k) {
+    const auto& [base, axis] = line[k];
+    const vec_t<2> direction = (k == 0 ? sign : -sign) * axis;
+    plan.slots[k] = plan_slots(params, *parts[k], base, direction, along[k]);
+    plan.holes[k] = slots_into_holes(params, *parts[k], base, direction, plan.slots[k]);
+  }
+  return plan;
+}
+
+// A part's slots as stretches of its notch line, in the line's own
+// coordinates (the slots run along sign * axis).
+intervals_t slot_stretches(const std::vector<slot_t>& slots, double sign)
+{
+  intervals_t out;
+  for (const slot_t& slot : slots)
+    out.push_back(sign > 0 ? box_t<1>(slot.m, slot.top) : box_t<1>(-slot.top, -slot.m));
+  return intervals_union(out);
+}
+
+// Whether P1, its slots cut, slides into P0's slots along the crossing line,
+// coming from the side they open to, over the length of the longest overlap
+// without running through P0's material (both measured as the notch lines
+// meet them, a line position meaning the same point in both slices). A slot
+// that opens into a hole takes its partner only when the partner's material
+// passes through that hole.
+bool slides_in(const pair_plan& plan, const intervals_t* (&material)[2], const intervals_t& overlap,
+               double tolerance)
+{
+  const intervals_t fixed = intervals_difference(*material[0], slot_stretches(plan.slots[0], plan.sign));
+  const intervals_t moving = intervals_difference(*material[1], slot_stretches(plan.slots[1], -plan.sign));
+  double travel = 0;
+  for (const box_t<1>& iv : overlap)
+    travel = std::max(travel, iv.max[0] - iv.min[0]);
+  for (const box_t<1>& f : fixed)
+    for (const box_t<1>& m : moving) {
+      // The shifts of m that overlap f, as distances travelled towards P0.
+      const double lo = f.min[0] - m.max[0] + tolerance, hi = f.max[0] - m.min[0] - tolerance;
+      const double from = plan.sign > 0 ? lo : -hi, to = plan.sign > 0 ? hi : -lo;
+      if (from < to && from < travel && to > 0)
+        return false;
+    }
+  return true;
+}
+
 void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std::shared_ptr<slice_t>& s1,
                   const vec_t<3>& d, bool families_differ, bool second_side)
 {
   const std::shared_ptr<slice_t> slice[2] = {s0, s1};
-  std::pair<vec_t<2>, vec_t<2>> line[2] = {notch_base_and_axis(*s0, *s1, d), notch_base_and_axis(*s1, *s0, d)};
+  const std::pair<vec_t<2>, vec_t<2>> line[2] = {notch_base_and_axis(*s0, *s1, d), notch_base_and_axis(*s1, *s0, d)};
   const notch_params_t& params = run.params;
 
+  if (!families_differ && run.radial && turn_about(*s0, *s1, d)) {
+    check_radial_clearance(params, slice, line);
+    return;
+  }
   if (families_differ) {
     const slice_t* slice0 = s0.get();
     const slice_t* slice1 = s1.get();
     KERFWORK_ASSERT(abs(dot(slice0->normal(), slice1->normal())) < 1e-6);
-    for (int k = 0; k < 2; ++k) {
-      const auto& [base, axis] = line[k];
-      for (const auto& part : slice[k]->parts) {
-        intervals_t in_holes;
-        for (std::size_t h = 1; h < part->polygons.size(); ++h) {
-          const intervals_t in = polygon_line_intervals(part->polygons[h], base, axis);
-          in_holes.insert(in_holes.end(), in.begin(), in.end());
-        }
-        if (!in_holes.empty())
-          report<notch_intersects_hole_error_t>(*part, slice[1 - k], intervals_union(in_holes), base, axis);
-      }
-    }
   }
 
   const double half_width = (params.stock_depth - params.kerf) / 2;
@@ -207,11 +348,8 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
     const auto& [base, axis] = line[k];
     for (const auto& part : slice[k]->parts) {
       intervals[k].push_back(slot_intervals(*part, base, axis, half_width));
-      const intervals_t& in = intervals[k].back();
-      if (!families_differ && !in.empty())
-        report<two_spline_parts_intersect_t>(*part, slice[1 - k], in, base, axis);
-      else if (families_differ && in.size() >= 2)
-        report<multiple_notches_error_t>(*part, slice[1 - k], in, base, axis);
+      if (!families_differ && !intervals[k].back().empty())
+        report<two_spline_parts_intersect_t>(*part, slice[1 - k], intervals[k].back(), base, axis);
     }
   }
   if (!families_differ)
@@ -225,20 +363,226 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
         continue;
       const auto& p0 = s0->parts[a];
       const auto& p1 = s1->parts[b];
-      run.graph.join(p0.get(), p1.get());
-      if (overlap.size() >= 2) {
+      // The notches come from the ends the flips ask for, unless a slot would
+      // open into a hole there and the other ends do not. With holes at both
+      // ends, a slot may still open into a hole its partner can come through.
+      const part_t* pair[2] = {p0.get(), p1.get()};
+      const intervals_t* material[2] = {&intervals[0][a], &intervals[1][b]};
+      const double preferred = p0->flipped || p1->flipped ? -1 : 1;
+      const double tolerance = 1e-6 * params.stock_depth;
+      pair_plan plan = plan_pair(params, pair, line, overlap, preferred);
+      if (!plan.hole_free()) {
+        pair_plan other = plan_pair(params, pair, line, overlap, -preferred);
+        if (other.hole_free() || (!slides_in(plan, material, overlap, tolerance) &&
+                                  slides_in(other, material, overlap, tolerance)))
+          plan = std::move(other);
+      }
+      // No sound notch: the pair is left as it is, and both parts are told,
+      // the part with the hole where its slot would meet it, its partner
+      // where its own slot would run.
+      if (!plan.hole_free() && !slides_in(plan, material, overlap, tolerance)) {
+        for (int k = 0; k < 2; ++k) {
+          intervals_t at = plan.holes[k];
+          if (at.empty())
+            for (const slot_t& slot : plan.slots[k])
+              at.push_back(box_t<1>(slot.m, slot.top));
+          const vec_t<2> direction = (k == 0 ? plan.sign : -plan.sign) * line[k].second;
+          report<notch_intersects_hole_error_t>(k == 0 ? *p0 : *p1, slice[1 - k], at, line[k].first, direction);
+        }
+        continue;
+      }
+      run.joints.push_back({p0, p1});
+      // Crossing one partner more than once is a problem where a slot runs on
+      // over the next crossing (one part slit far beyond its notches) or the
+      // partner cannot slide in along the line.
+      if (overlap.size() >= 2 && (plan.slots[0].size() < overlap.size() || plan.slots[1].size() < overlap.size() ||
+                                  !slides_in(plan, material, overlap, tolerance))) {
         report<multiple_notches_error_t>(*p0, s1, overlap, line[0].first, line[0].second, p1);
         report<multiple_notches_error_t>(*p1, s0, overlap, line[1].first, line[1].second, p0);
       }
-      const bool flipped = p0->flipped || p1->flipped;
-      const double s = flipped ? -1 : 1;
-      notch_part(params, run.parts[p0.get()], *p0, label0, line[0].first, s * line[0].second,
-                 flipped ? intervals_negate(overlap) : overlap, flipped);
-      notch_part(params, run.parts[p1.get()], *p1, label1, line[1].first, -s * line[1].second,
-                 flipped ? overlap : intervals_negate(overlap), flipped != second_side);
-      p0->neighbors.push_back(p1);
-      p1->neighbors.push_back(p0);
+      const bool reversed = plan.sign < 0;
+      cut_slots(params, run.parts[p0.get()], *p0, *p1, label0, line[0].first, plan.sign * line[0].second,
+                plan.slots[0], reversed);
+      cut_slots(params, run.parts[p1.get()], *p1, *p0, label1, line[1].first, -plan.sign * line[1].second,
+                plan.slots[1], reversed != second_side);
     }
+}
+
+// Sizes that decide what notching keeps: pieces of at most `crumb` are dust
+// no cutter makes (a square of a quarter of the stock's thickness), and
+// pieces a notch cuts off a part are kept only when larger than the filter
+// area too.
+struct sizes_t {
+  double crumb, filter;
+};
+
+double crumb_area(double stock_depth) { return stock_depth * stock_depth / 16; }
+
+// Takes the parts of at most `crumb` out of their slices before anything is
+// notched into them; returns how many.
+int drop_crumbs(const slices_t& slices, double crumb)
+{
+  int dropped = 0;
+  for (const auto& slice : slices) {
+    const std::size_t before = slice->parts.size();
+    std::erase_if(slice->parts, [&](const auto& part) { return polys_area(part->polygons) <= crumb; });
+    if (slice->parts.size() != before) {
+      dropped += int(before - slice->parts.size());
+      slice->name_parts();
+    }
+  }
+  return dropped;
+}
+
+// The pieces a part became: the part itself first (its largest piece), then
+// the new parts of the others; empty when nothing of it was left.
+using pieces_t = std::vector<std::shared_ptr<part_t>>;
+
+void set_material(part_t& part, const polys_t& piece, const vec_t<3>& color, double gap)
+{
+  part.polygons.clear();
+  part.colors.clear();
+  part.gaps.clear();
+  part.install_polygon(piece[0], color, gap);
+  for (std::size_t h = 1; h < piece.size(); ++h)
+    part.install_polygon(piece[h], vec_t<3>(0, 1, 0), 0);
+}
+
+std::size_t points_in(const polys_t& polys)
+{
+  std::size_t n = 0;
+  for (const poly_t& poly : polys)
+    n += poly.size();
+  return n;
+}
+
+// Hands each label stroke that lies on another piece to that piece.
+void move_labels(part_t& from, const pieces_t& pieces)
+{
+  polys_t kept;
+  std::vector<vec_t<3>> kept_colors;
+  for (std::size_t i = 0; i < from.labels.size(); ++i) {
+    const poly_t& stroke = from.labels[i];
+    part_t* to = &from;
+    for (std::size_t k = 1; k < pieces.size() && to == &from && !stroke.empty(); ++k)
+      if (inside_polygons(pieces[k]->polygons, stroke[0]))
+        to = pieces[k].get();
+    if (to == &from) {
+      kept.push_back(stroke);
+      kept_colors.push_back(from.label_colors[i]);
+    } else {
+      to->add_label_polyline(stroke, from.label_colors[i]);
+    }
+  }
+  from.labels = std::move(kept);
+  from.label_colors = std::move(kept_colors);
+}
+
+// Cuts the notches out of the slice's parts and settles what is left: loops
+// that meet themselves are cut apart, crumbs dropped, and every further piece
+// larger than the filter area becomes a part of its own after the parts of
+// the slice (smaller ones are dropped). A part reduced to a crumb leaves the
+// slice. Records the pieces of every part that changed; returns how many
+// pieces were dropped.
+int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<const part_t*, pieces_t>& pieces)
+{
+  int dropped = 0;
+  bool renamed = false;
+  std::vector<std::shared_ptr<part_t>> kept, added;
+  for (const auto& part : slice.parts) {
+    KERFWORK_ASSERT(!part->colors.empty());
+    KERFWORK_ASSERT(part->colors[0]==vec_t<3>(0,0,1));
+    const std::vector<cut_t>& cuts = run.parts[part.get()].cuts;
+    if (cuts.empty()) {
+      kept.push_back(part);
+      continue;
+    }
+    polys_t shapes;
+    for (const cut_t& cut : cuts)
+      shapes.push_back(cut.shape);
+    const std::size_t errors_before = part->errors.size();
+    // Points closer than this are one point to a cutter, and to the plans'
+    // printed digits: well above the Booleans' jitter, far below any feature.
+    const double tolerance =
+      std::max(1e-6 * std::max(part->box.dims().x(), part->box.dims().y()), 1e-4 * run.params.stock_depth);
+    part->subtract_polygons(shapes, 0.0001);
+    const std::vector<polys_t> whole = material_pieces(part->polygons, 0, tolerance);
+    if (whole.size() == 1 && points_in(whole[0]) == points_in(part->polygons) && polys_area(whole[0]) > sizes.crumb) {
+      kept.push_back(part);
+      continue;
+    }
+    // The pieces are parts of their own now, not one part in several pieces.
+    for (std::size_t i = part->errors.size(); i-- > errors_before;)
+      if (dynamic_cast<const split_part_error_t*>(part->errors[i].get()))
+        part->errors.erase(part->errors.begin() + i);
+    renamed = true;
+    const vec_t<3> color = part->colors[0];
+    const double gap = part->gaps[0];
+    pieces_t& mine = pieces[part.get()];
+    dropped += whole.empty();
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+      const double area = polys_area(whole[k]);
+      if (area <= (k == 0 ? sizes.crumb : std::max(sizes.crumb, sizes.filter))) {
+        ++dropped;
+        continue;
+      }
+      std::shared_ptr<part_t> piece = part;
+      if (!mine.empty()) {
+        piece = std::make_shared<part_t>(part->gap_spacing, part->min_point_spacing);
+        piece->flipped = part->flipped;
+        added.push_back(piece);
+      }
+      set_material(*piece, whole[k], color, gap);
+      mine.push_back(piece);
+    }
+    if (mine.empty())
+      continue;
+    move_labels(*part, mine);
+    kept.push_back(part);
+  }
+  if (renamed) {
+    kept.insert(kept.end(), added.begin(), added.end());
+    slice.parts = std::move(kept);
+    slice.name_parts();
+  }
+  return dropped;
+}
+
+// The pieces of `whole` that a notch cut for `partner` reaches: all of it
+// when it stayed one piece.
+pieces_t reached(const run_state& run, const std::map<const part_t*, pieces_t>& pieces,
+                 const std::shared_ptr<part_t>& whole, const part_t* partner)
+{
+  const auto split = pieces.find(whole.get());
+  if (split == pieces.end())
+    return {whole};
+  const double tolerance = 1e-5 * run.params.stock_depth;
+  pieces_t out;
+  for (const auto& piece : split->second) {
+    bool touches = false;
+    for (const cut_t& cut : run.parts.at(whole.get()).cuts)
+      if (cut.partner == partner)
+        for (const poly_t& poly : piece->polygons)
+          for (const vec_t<2>& p : poly)
+            touches = touches || point_polygon_distance(cut.shape, p) < tolerance;
+    if (touches)
+      out.push_back(piece);
+  }
+  return out;
+}
+
+// Every joint between the pieces that the two notches of a pair reach, in
+// the order the pairs were notched: in the partner graph and in both pieces'
+// partner lists.
+void join_partners(const run_state& run, const std::map<const part_t*, pieces_t>& pieces, partner_graph_t& graph)
+{
+  for (const joint_t& joint : run.joints)
+    for (const auto& a : reached(run, pieces, joint.a, joint.b.get()))
+      for (const auto& b : reached(run, pieces, joint.b, joint.a.get())) {
+        graph.join(a.get(), b.get());
+        a->neighbors.push_back(b);
+        b->neighbors.push_back(a);
+      }
 }
 
 }  // namespace
@@ -265,15 +609,19 @@ void notch(const slices_t& slices, const prop_manager& props, errors_t& errors)
   run_state run;
   run.params = read_params(props);
   const int radial_slices = props.get<int>("radial_slices");
+  run.radial = radial_slices != 0;
   const std::vector<std::string>& flipped_names = props.get<std::vector<std::string>>("flipped_parts");
   const std::set<std::string> flipped(flipped_names.begin(), flipped_names.end());
+  const sizes_t sizes{crumb_area(run.params.stock_depth), props.get<double>("filter_area")};
 
   for (const auto& slice : slices)
-    for (const auto& part : slice->parts) {
+    for (const auto& part : slice->parts)
       if (flipped.count(part->name))
         part->flipped = true;
+  int dropped = drop_crumbs(slices, sizes.crumb);
+  for (const auto& slice : slices)
+    for (const auto& part : slice->parts)
       run.parts[part.get()].outline = polygon_segment_tree(part->polygons);
-    }
 
   for (std::size_t i = 0; i < slices.size(); ++i)
     for (std::size_t j = i + 1; j < slices.size(); ++j) {
@@ -290,16 +638,14 @@ void notch(const slices_t& slices, const prop_manager& props, errors_t& errors)
       notch_slices(run, slices[i], slices[j], d, si.prefix != sj.prefix, second_side);
     }
 
-  check_components(errors, slices, run.graph);
-
+  std::map<const part_t*, pieces_t> pieces;
   for (const auto& slice : slices)
-    for (const auto& part : slice->parts) {
-      KERFWORK_ASSERT(!part->colors.empty());
-      KERFWORK_ASSERT(part->colors[0]==vec_t<3>(0,0,1));
-      const polys_t& notches = run.parts[part.get()].notches;
-      if (!notches.empty())
-        part->subtract_polygons(notches, 0.0001);
-    }
+    dropped += cut_notches(run, *slice, sizes, pieces);
+  if (dropped > 0)
+    printf_flush("DROPPED %d PIECES with area < %f\n", dropped, std::max(sizes.crumb, sizes.filter));
+  partner_graph_t graph;
+  join_partners(run, pieces, graph);
+  check_components(errors, slices, graph);
 }
 
 }  // namespace kerfwork::slicer

@@ -30,14 +30,36 @@ std::pair<vec_t<2>, vec_t<2>> notch_base_and_axis(const slice_t& slice1, const s
 // are within |n_i x n_j|^2 < 1e-4 are parallel and skipped). Reads
 // `radial_slices`, `stock_depth`, `kerf` (at most stock_depth / 2),
 // `notch_smooth_factor`, `notch_smooth_angle`, `dogbone_angle`,
-// `dogbone_length`, `max_label_size`, `tool_diameter` and `flipped_parts`
-// (parts so named get their flipped flag). Per part, appends to its errors:
-// notch_intersects_hole_error_t (a hole on the crossing line),
-// multiple_notches_error_t (the crossing line enters the part twice, or two
-// parts overlap in several intervals: still notched once per interval) and
-// two_spline_parts_intersect_t (crossing slices of one family: no notches).
-// Labels are fitted against the outlines before notching; all notches are
-// subtracted at the end. The connectivity check's error goes to `errors`.
+// `dogbone_length`, `max_label_size`, `tool_diameter`, `filter_area` and
+// `flipped_parts` (parts so named get their flipped flag).
+//
+// A pair of crossing parts is notched from the ends their flips ask for,
+// unless a slot would open into a hole of either part there and not at the
+// other ends. With holes at both ends, the pair is notched at the ends from
+// which the one part slides into the other along their crossing line over
+// the length of their longest overlap without running through material (its
+// slot opening into a hole the partner comes through); where neither does,
+// the pair is neither notched nor joined, and both parts get a
+// notch_intersects_hole_error_t naming the other's slice. A pair that
+// overlaps along several intervals is notched once per interval, and both
+// parts get a multiple_notches_error_t when a slot runs on over the next
+// interval or the parts do not slide together. Crossing
+// slices of one family get two_spline_parts_intersect_t and no notches,
+// except radial slices, which only meet when a part reaches nearer to their
+// common axis than the clearance their angle needs.
+//
+// Parts of at most (stock_depth / 4)^2 are crumbs: they are taken out of
+// their slices, before notching and after. What the notches leave of a part
+// is cut into pieces (loops that meet themselves at a point are cut apart
+// there); the largest stays the part, every other piece larger than the
+// filter area becomes a part of its own at the end of its slice, the
+// smaller are dropped, and a slice whose parts changed is named afresh.
+// Labels are fitted against the outlines before notching and go with the
+// piece they lie on. Parts, and the pieces their notches reach, are joined
+// in the partner graph and in each other's `neighbors`; the connectivity
+// check's error goes to `errors`. Prints "DROPPED <n> PIECES with area <
+// <size>" when anything was dropped.
+//
 // Throws data_error on a broken invariant (a crossing of two families that is
 // not perpendicular, a first colour other than blue "part->colors[0]==
 // vec_t<3>(0,0,1)", a notch without area). Costs, per crossing pair of

@@ -1,44 +1,139 @@
 #include "kerfwork/slicer/part_labels.h"
 
+#include "kerfwork/base/log.h"
 #include "kerfwork/base/stroke_font.h"
 #include "kerfwork/geom/fits_map.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/split_polygons.h"
 
 #include <algorithm>
 
 namespace kerfwork {
 
-void label_part(part_t& part)
+namespace {
+
+// The boxes of the strokes already on the part, grown by `margin`, those
+// that meet merged into one: a label's strokes make one box, so the room
+// below is one Boolean of a few boxes, not of every stroke.
+std::vector<box_t<2>> taken_boxes(const part_t& part, double margin)
 {
-  if (part.name.empty())
-    return;
+  std::vector<box_t<2>> boxes;
+  for (const poly_t& stroke : part.labels) {
+    if (stroke.empty())
+      continue;
+    box_t<2> b = bounding_box(stroke).thickened(margin);
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i].intersects(b)) {
+          b.extend(boxes[i]);
+          boxes.erase(boxes.begin() + i);
+          merged = true;
+          break;
+        }
+    }
+    boxes.push_back(b);
+  }
+  return boxes;
+}
+
+// The part's room for its label: its material less the boxes of the strokes
+// already on it (the numbers of its notches), each grown by `margin`.
+polys_t free_room(const part_t& part, double margin)
+{
+  polys_t taken;
+  for (const box_t<2>& b : taken_boxes(part, margin))
+    taken.push_back({b.min, {b.max.x(), b.min.y()}, b.max, {b.min.x(), b.max.y()}});
+  return taken.empty() ? part.polygons : polygon_difference(part.polygons, taken);
+}
+
+// The box of the label's strokes drawn at `at` with the given size and
+// direction.
+box_t<2> label_box(const std::string& text, const vec_t<2>& at, double size, const vec_t<2>& dir)
+{
+  part_t scratch(0, 0);
+  scratch.add_label(text, at.x(), at.y(), size, dir.x(), dir.y());
+  return bounding_box(scratch.labels);
+}
+
+struct placement_t {
+  vec_t<2> at;
+  double size = 0;
+};
+
+// The label of `size` centred on `centre`, shrunk step by step until it lies
+// inside the room with a tenth of its size to spare, but not below min_size
+// nor below a twentieth of `size` (the fits map is close, so a label that
+// needs more has no room here); size 0 when it does not fit.
+placement_t fit_at(const polys_t& room, const std::string& text, const vec_t<2>& centre, double size, double min_size,
+                   const vec_t<2>& dir)
+{
+  for (int step = 0; step < 20 && size >= min_size; ++step, size *= 0.85) {
+    const box_t<2> drawn = label_box(text, vec_t<2>(0, 0), size, dir);
+    const vec_t<2> at = centre - drawn.center();
+    if (box_inside_polygons(room, (drawn + at).thickened(0.1 * size)))
+      return {at, size};
+  }
+  return {};
+}
+
+// The largest label the fits maps of 32, 64, ... 1024 cells across the
+// part's larger side find room for, running along `dir`: the first map with
+// a fit that holds once measured exactly gives it. Maps finer than a quarter
+// of min_size are not made: the smallest label already spans cells there.
+placement_t largest_label(const part_t& part, const polys_t& room, double min_size, const vec_t<2>& dir)
+{
   const double w = text_width(part.name, 0.3);
   const vec_t<2> size = part.box.dims();
   const double larger = std::max(size.x(), size.y());
+  if (!(larger > 0) || room.empty())
+    return {};
+  const bool across = dir.x() == 0;
+  for (int n = 32; n <= 1024 && (n == 32 || larger / n >= min_size / 4); n *= 2) {
+    const fits_map_t map(larger * 1.0001 / n, part.box, room);
+    const double e = map.grid.spacing / 10;
+    vec_t<2> centre;
+    double scale = 0;
+    map.largest_fit(across ? e : e * w, across ? e * w : e, centre, scale);
+    if (scale == 0)
+      continue;
+    const placement_t placed = fit_at(room, part.name, centre, scale * 2 * e * 0.9, min_size, dir);
+    if (placed.size > 0)
+      return placed;
+  }
+  return {};
+}
 
-  // Coarse first: finer maps only when nothing fits.
-  if (larger > 0)
-    for (int n = 32; n <= 1024; n *= 2) {
-      const fits_map_t map(larger * 1.0001 / n, part.box, part.polygons);
-      const double e = map.grid.spacing / 10;
-      vec_t<2> at;
-      double scale = 0;
-      map.largest_fit(e * w, e, at, scale);
-      if (scale != 0) {
-        part.add_label(part.name, at.x(), at.y(), scale * 2 * e * 0.9, 1, 0);
-        return;
-      }
+}  // namespace
+
+void label_part(part_t& part, double min_size)
+{
+  if (part.name.empty())
+    return;
+  const polys_t room = free_room(part, 0.25 * min_size);
+  const vec_t<2> across(1, 0), upwards(0, 1);
+  placement_t placed = largest_label(part, room, min_size, across);
+  vec_t<2> dir = across;
+  // A tall part, or one with no room across, may have more room upwards.
+  if (placed.size == 0 || part.box.dims().y() > part.box.dims().x()) {
+    const placement_t up = largest_label(part, room, min_size, upwards);
+    if (up.size > placed.size) {
+      placed = up;
+      dir = upwards;
     }
-  const vec_t<2> centre = part.box.empty() ? vec_t<2>() : part.box.center();
-  const double fallback = std::min(size.x() / std::max(w, 0.8), size.y());
-  part.add_label(part.name, centre.x(), centre.y(), fallback * 0.9, 1, 0);
+  }
+  if (placed.size > 0)
+    part.add_label(part.name, placed.at.x(), placed.at.y(), placed.size, dir.x(), dir.y());
+  else
+    printf_flush("no room for the label of part %s\n", part.name.c_str());
 }
 
 namespace slicer {
 
-void label_slice(slice_t& slice)
+void label_slice(slice_t& slice, double min_size)
 {
   for (const auto& part : slice.parts)
-    label_part(*part);
+    label_part(*part, min_size);
 }
 
 }  // namespace slicer

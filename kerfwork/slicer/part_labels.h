@@ -8,17 +8,27 @@
 
 namespace kerfwork {
 
-// Adds one horizontal label with the part's name (nothing for an empty
-// name): sized 0.9 times the largest fit that a fits map of 32, 64, ... 1024
-// cells across the part's larger side finds, or, when no resolution finds
-// room, centred on the part's box at min(box width / max(text width, 0.8),
-// box height). At most six fits maps per part.
-void label_part(part_t& part);
+// Adds one label with the part's name (nothing for an empty name), as large
+// as the part has room for: the fits maps of 32, 64, ... 1024 cells across
+// the part's larger side, over the part's material less the boxes of the
+// strokes already on it (its notch numbers) grown by min_size / 4, give a
+// place and 0.9 times the largest fit; the label is centred there and shrunk
+// until its strokes' box, with a tenth of its size to spare, lies inside that
+// room (measured exactly), but not below min_size. Horizontal, or running
+// upwards where that is larger on a part taller than wide or where nothing
+// fits across. When nothing fits, the part keeps no label and the log
+// gets "no room for the label of part <name>". Maps finer than min_size / 4
+// are not made; at most twelve per part.
+void label_part(part_t& part, double min_size);
 
 namespace slicer {
 
+// The smallest label part making writes: half the stock's thickness, so its
+// capitals stand about a third of the stock high.
+inline double smallest_label_size(double stock_depth) { return stock_depth / 2; }
+
 // label_part for every part of the slice, in order.
-void label_slice(slice_t& slice);
+void label_slice(slice_t& slice, double min_size);
 
 }  // namespace slicer
 

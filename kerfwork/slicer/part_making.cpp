@@ -130,8 +130,9 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
     return false;
 
   const bool label = budget == 0 && props.get<bool>("is_label_parts");
+  const double smallest_label = smallest_label_size(props.get<double>("stock_depth"));
   for (const auto& slice : slices) {
-    if (label && !guarded("labeling error", errors, [&] { label_slice(*slice); }))
+    if (label && !guarded("labeling error", errors, [&] { label_slice(*slice, smallest_label); }))
       return false;
     all_parts.insert(all_parts.end(), slice->parts.begin(), slice->parts.end());
   }

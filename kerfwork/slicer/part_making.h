@@ -29,8 +29,9 @@ namespace kerfwork::slicer {
 // 14: appends the dowel slice), "kerf compensation error" (stacked, without
 // a budget, `kerf` above 0: compensate_kerf over the slices and the
 // biscuits; the splitting then cuts without the kerf, for a page the kerf
-// smaller) and "labeling error" (without a budget and
-// with `is_label_parts`, per slice). Parts go to `all_parts` slice by slice;
+// smaller) and "labeling error" (without a budget and with
+// `is_label_parts`, per slice; labels no smaller than
+// smallest_label_size(`stock_depth`)). Parts go to `all_parts` slice by slice;
 // a labeling failure leaves those of the slices before. With budget > 0:
 // too_many_pages_t when page width x height x budget is below the parts'
 // total area (uncaught), and no filter, thinness check, outlines, biscuits

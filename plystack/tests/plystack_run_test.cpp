@@ -4,6 +4,7 @@
 
 #include "testing/mesh_files.h"
 #include "testing/plan_checks.h"
+#include "testing/plan_outlines.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -228,6 +230,73 @@ TEST_F(PlystackRun, InterlockedAndRadialByCountAndBySpacing)
     EXPECT_EQ(epsProblems(plan("plan.eps"), 1000), "");
     EXPECT_EQ(dxfProblems(plan("plan.dxf"), 30, 20), "");
     EXPECT_EQ(pdfProblems(plan("plan.pdf"), 1, 2160, 1440), "");
+  }
+}
+
+// Every part's outline a closed loop that crosses nothing, no crumb (1 mm²),
+// parts at least `gap` apart and from the edge: the plan of every sheet.
+std::string cutProblems(const fs::path& plans, double width, double height, double gap)
+{
+  for (const std::string& name : filesIn(plans)) {
+    if (fs::path(name).extension() != ".dxf") continue;
+    const std::string problems = quillon::test::partOutlineProblems(
+      kerfwork::test::read_dxf(readText(plans / name)), width, height, 1 / (25.4 * 25.4), gap);
+    if (!problems.empty()) return name + ": " + problems;
+  }
+  return "";
+}
+
+// The lines of standard error that report a part's own error.
+std::vector<std::string> partErrors(const std::string& err)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("plystack: part ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(PlystackRun, InterlockedAndRadialPartsFitTogether)
+{
+  // The demo's radial job, and interlocked and radial tori on both layouts
+  // with a spacing of 0.1 inch set: sound outlines kept apart, and no error
+  // where the notches are sound (the radial rings' holes lie across the axis
+  // from their notches; their neighbours only touch along it).
+  const fs::path block = folder / "block.stl";
+  quillon::test::writeBlockStl(block, 4, 4, 2);
+  const struct {
+    Args args;
+    double width, height;  // the stock, in inches
+    bool clean;
+  } runs[] = {
+    {{"--units", "mm", "--radial", "--spacing", "12", "--size", "200", "--stock", "600,400,3", torus.string(), "--",
+      "-part_offset", "2.54"},
+     600 / 25.4, 400 / 25.4, true},
+    {{"--radial", "--slices", "4,10", "--stock", "30,20,0.25", torus.string(), "--", "-part_offset", "0.1"}, 30, 20,
+     true},
+    {{"--radial", "--slices", "4,4", "--kerf", "0", "--stock", "30,20,0.25", block.string(), "--", "-part_offset",
+      "0.1"},
+     30, 20, true},
+    {{"--interlocked", "--slices", "12", "--stock", "30,20,0.25", torus.string(), "--", "-part_offset", "0.1"}, 30,
+     20, false},
+    {{"--interlocked", "--axis", "x", "--slices", "6", "--stock", "30,20,0.25", torus.string(), "--", "-part_offset",
+      "0.1", "-layout_algorithm", "advanced"},
+     30, 20, true},
+  };
+  for (const auto& job : runs) {
+    SCOPED_TRACE(job.args[0] + " " + job.args[1] + " " + job.args[2]);
+    clearPlans();
+    Args args = job.args;
+    args.insert(args.begin(), {"--dxf", plan("plan.dxf").string()});
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(cutProblems(plans(), job.width, job.height, 0.1), "");
+    if (job.clean) {
+      EXPECT_EQ(partErrors(r.err), std::vector<std::string>()) << r.err;
+    }
+    // A notch into a hole is never cut; a pair that would need one is named.
+    for (const std::string& line : partErrors(r.err))
+      EXPECT_NE(line.find("notch intersects hole in part"), std::string::npos) << line;
   }
 }
 

@@ -349,6 +349,39 @@ TEST_F(StagesTest, InterlockedAndRadialTorusSlicingsGiveNotchedPartsAssembledOnc
   }
 }
 
+TEST_F(StagesTest, RadialSlicesTurnAboutTheModelUnlessTheFramePlacesTheAxis)
+{
+  // A 4 x 4 x 2 box with a corner at the origin, six radial slices: with the
+  // frame left at the world origin they turn about the middle of the box and
+  // all cut it; a frame placed at (1, 3) turns them about that point.
+  const double pi = std::numbers::pi;
+  for (const vec_t<3> placed : {vec_t<3>(0, 0, 0), vec_t<3>(1, 3, 0)}) {
+    SCOPED_TRACE(placed.x());
+    driver = nullptr;
+    buildDriver();
+    auto* params = param<voDMD::FabSliceParams>();
+    modify(params, [&](auto& mod) {
+      params->setMode(voDMD::FabSliceParams::RadialPath);
+      params->primaryDepths.set({1.0}, &mod);
+      params->secondaryDepths.set({0.1, pi / 3, 2 * pi / 3, pi, 4 * pi / 3, 5 * pi / 3}, &mod);
+      zeLinear::AffineMatrix frame;
+      frame.setTranslation(zeLinear::Vector(placed.x(), placed.y(), placed.z()));
+      params->frame.set(frame, &mod);
+    });
+    run(boxMesh(4, 4, 2));
+    const vec_t<3> axis = placed == vec_t<3>(0, 0, 0) ? vec_t<3>(2, 2, 1) : placed;
+    int radial = 0;
+    for (int i = 0; i < slices->getNumSlices(); ++i) {
+      const auto& slice = *slices->getSlice(i);
+      if (slice.prefix != "Y") continue;
+      ++radial;
+      EXPECT_NEAR(slice.depth, dot(slice.normal(), axis), 1e-6) << slice.name();
+      EXPECT_FALSE(slice.parts.empty());
+    }
+    EXPECT_EQ(radial, 6);
+  }
+}
+
 TEST_F(StagesTest, SplineModeStandsTheSecondSlicesAcrossThePathAtItsArcLengths)
 {
   // A curved path inside a 10 x 6 x 2 slab, in the plane of the first

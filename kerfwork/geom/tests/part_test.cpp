@@ -190,6 +190,15 @@ TEST(Part, SubtractChecksItsInput)
   EXPECT_TRUE(throws_condition([&] { gapped_hole.subtract_polygons({}, 0); }, "gaps[k]==0"));
 }
 
+// A 64-gon of the given radius about the origin.
+poly_t disc(double radius)
+{
+  poly_t p;
+  for (int i = 0; i < 64; ++i)
+    p.emplace_back(radius * std::cos(i * std::numbers::pi / 32), radius * std::sin(i * std::numbers::pi / 32));
+  return p;
+}
+
 TEST(Part, ThinnessFindsNarrowRegions)
 {
   struct {
@@ -200,6 +209,13 @@ TEST(Part, ThinnessFindsNarrowRegions)
     {"10 x 1 strip", square(0, 0, 10, 1), 1},
     {"10 x 10 square", square(0, 0, 10, 10), 0},
     {"square with a 1-wide tail", {{0, 0}, {10, 0}, {10, 4}, {20, 4}, {20, 5}, {10, 5}, {10, 10}, {0, 10}}, 1},
+    // Narrow everywhere: no disc of radius 1 fits anywhere.
+    {"1.5 x 1.5 square", square(0, 0, 1.5, 1.5), 1},
+    {"1.9 x 3 rectangle", square(0, 0, 1.9, 3), 1},
+    {"L of arms 1 wide", {{0, 0}, {6, 0}, {6, 1}, {1, 1}, {1, 6}, {0, 6}}, 1},
+    {"2.1 x 2.1 square", square(0, 0, 2.1, 2.1), 0},
+    {"disc of radius 0.8", disc(0.8), 1},
+    {"disc of radius 1.2", disc(1.2), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/colors.h"
+#include "kerfwork/geom/polygon.h"
 #include "kerfwork/layout/tests/plot_test_support.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,39 @@ TEST(PartPrint, CutsGapsAndThinsPoints)
   // The bottom piece runs (0, 0) -> (3, 0) through (2, 0), (2.1, 0): the
   // point closer than 0.5 to the one before is skipped.
   EXPECT_EQ(plotter.paths[1].points, (poly_t{{0, 0}, {2, 0}, {3, 0}}));
+}
+
+TEST(PartPrint, PointsAMillionthOfThePartApartAreOne)
+{
+  // Without a least spacing: a corner at (2, 1) reached, left 4e-7 on and
+  // left again (an edge the Booleans can leave), printed as one point; the
+  // points of the notch-sized step further on stay.
+  part_t part(3, 0);
+  part.install_polygon({{0, 0}, {4, 0}, {4, 1}, {2, 1}, {2 + 4e-7, 1 - 3e-7}, {1, 0.5}, {1, 0.6}, {0, 0.6}}, blue, 0);
+  recording_plotter plotter;
+  part.print_at(plotter, {0, 0}, 0, 1, {blue});
+  ASSERT_EQ(plotter.paths.size(), 1u);
+  EXPECT_EQ(plotter.paths[0].points,
+            (poly_t{{0, 0}, {4, 0}, {4, 1}, {2, 1}, {1, 0.5}, {1, 0.6}, {0, 0.6}, {0, 0}}));
+}
+
+TEST(PartPrint, ThinningNeverMakesAnOutlineCrossItself)
+{
+  // A hook by the top edge: dropping (2.2, 3.61), nearer than 0.5 to the
+  // point before, would run the outline from (2.15, 3.92) across the edge
+  // from (4, 4); the piece keeps its points. Where thinning crosses nothing
+  // it still thins.
+  const poly_t hook = {{0, 0}, {4, 0}, {4, 4}, {1.63, 3.9}, {2.15, 3.92}, {2.2, 3.61}, {0, 4}};
+  part_t part(3, 0.5);
+  part.install_polygon(hook, blue, 0);
+  recording_plotter plotter;
+  part.print_at(plotter, {0, 0}, 0, 1, {blue});
+  ASSERT_EQ(plotter.paths.size(), 1u);
+  poly_t drawn = plotter.paths[0].points;
+  drawn.pop_back();
+  EXPECT_EQ(drawn, hook);
+  EXPECT_FALSE(poly_self_intersects(drawn));
+  EXPECT_EQ(part.thinned({{0, 0}, {1, 0}, {1.2, 0}, {3, 0}}), (poly_t{{0, 0}, {1, 0}, {3, 0}}));
 }
 
 TEST(PartPrint, LabelMismatchFailsBeforeDrawing)

@@ -42,11 +42,13 @@ struct run_t {
 };
 
 run_t run_layout(const std::vector<std::shared_ptr<part_t>>& parts, vec_t<2> page, int steps_per_frame = 20,
-                 layout_frames frames = layout_frames::animation)
+                 layout_frames frames = layout_frames::animation, double part_offset = -1)
 {
   prop_manager props;
   add_layout_properties(props);
   props.set("layout_steps_per_frame", steps_per_frame);
+  if (part_offset >= 0)
+    props.add_prop("part_offset", part_offset, true);
   testing::internal::CaptureStdout();
   run_t run;
   try {
@@ -309,6 +311,32 @@ TEST(PhysicsLayout, LayoutsAreAsRecorded)
     EXPECT_EQ(test::hex(test::layout_digest(last.frames[0])), test::hex(row.last)) << row.name;
     EXPECT_EQ(last.log, run.log) << row.name;
   }
+}
+
+TEST(PhysicsLayout, PartsKeepThePartOffsetApartAndFromTheEdge)
+{
+  const double W = 16, H = 12, offset = 0.1;
+  const auto parts = test::mixed_parts(30, 1110);
+  const run_t run = run_layout(parts, {W, H}, 20, layout_frames::final_only, offset);
+  EXPECT_EQ(run.log.find("final part overlaps"), std::string::npos);
+  std::size_t count = 0;
+  for (const auto& sheet : run.frames.back()) {
+    std::vector<std::pair<std::string, poly_t>> outlines;
+    for (const LayoutInfo& info : sheet) {
+      ++count;
+      const poly_t outline = placed(info, info.part->polygons[0]);
+      const box_t<2> box = bounding_box(outline);
+      EXPECT_TRUE(box_t<2>(vec_t<2>(offset, offset), vec_t<2>(W - offset, H - offset)).thickened(1e-6).contains(box))
+        << info.part->name;
+      for (const auto& [name, other] : outlines) {
+        segment_t nearest;
+        EXPECT_TRUE(polygon_intersection({outline}, {other}).empty()) << info.part->name << " " << name;
+        EXPECT_GE(polygon_distance(outline, other, nearest), offset - 1e-6) << info.part->name << " " << name;
+      }
+      outlines.emplace_back(info.part->name, outline);
+    }
+  }
+  EXPECT_EQ(count, parts.size());
 }
 
 // The final frame as text, every number exact.

@@ -109,18 +109,29 @@ TEST(Notch, FlippingSwapsTheEndsOfBothParts)
 
   auto props = slicer_props();
   props->set("flipped_parts", std::vector<std::string>{"Z-2"});
+  props->set("filter_area", 0.0);
   const slices_t slices = cube_waffle(*props);
   EXPECT_TRUE(run_notch(slices, *props).empty());
   const part_t& z2 = *slices[1]->parts[0];
   EXPECT_TRUE(z2.flipped);
   for (int yi = 0; yi < 3; ++yi) {
-    const part_t& y = *slices[3 + yi]->parts[0];
-    const double yd = slices[3 + yi]->depth;
+    // The slots of Z-1 and Z-3 from x = 0 and that of Z-2 from x = 1 meet at
+    // x = 0.5 and cut the Y part in three: below, above, and the strip
+    // between them, each a part of its own.
+    const slice_t& y = *slices[3 + yi];
+    const double yd = y.depth;
     EXPECT_FALSE(material(z2, 0.25, yd));
     EXPECT_TRUE(material(z2, 0.75, yd));
-    EXPECT_TRUE(material(y, 0.25, 0.5));
-    EXPECT_FALSE(material(y, 0.75, 0.5));
-    EXPECT_FALSE(material(y, 0.25, 0.25));  // unflipped pairs keep their ends
+    ASSERT_EQ(y.parts.size(), 3u);
+    EXPECT_TRUE(material(*y.parts[2], 0.25, 0.5));
+    EXPECT_NEAR(polys_area(y.parts[2]->polygons), 0.125, 1e-6);
+    for (const auto& part : y.parts) {
+      EXPECT_FALSE(material(*part, 0.75, 0.5));
+      EXPECT_FALSE(material(*part, 0.25, 0.25));  // unflipped pairs keep their ends
+      EXPECT_EQ(part->polygons.size(), 1u);
+      EXPECT_TRUE(part->errors.empty()) << part->name;
+    }
+    EXPECT_EQ(y.parts[2]->name, y.name() + "-3");
   }
   // The labels keep their reading direction in the plane, so relative to the
   // notch, which now runs the other way, they are reversed: the same strokes,
@@ -172,36 +183,141 @@ TEST(Notch, KerfIsClampedToHalfTheStock)
   EXPECT_FALSE(material(z, 0.57, yd));
 }
 
-TEST(Notch, PartsThatCannotBeNotchedCleanly)
+// A Z slice of one part at depth 0.5 and a Y slice at `y_depth` of the given
+// parts (2-D (x, z)), notched.
+struct pair_run {
+  slices_t slices;
+  errors_t errors;
+  const part_t& z() const { return *slices[0]->parts.at(0); }
+  const part_t& y(int k = 0) const { return *slices[1]->parts.at(k); }
+};
+
+pair_run notch_pair(const polys_t& z_part, double y_depth, const polys_t& y_parts)
 {
   auto props = slicer_props();
-  // A Z part with a hole on the line y = 0.5, and a U whose legs the line
-  // y = 0.5 crosses twice.
-  const polys_t holed = {square(0, 0, 3, 1), kerfwork::test::reversed(square(2, 0.4, 2.5, 0.6))};
-  const polys_t u = {{{0, 0}, {3, 0}, {3, 1}, {2, 1}, {2, 0.2}, {1, 0.2}, {1, 1}, {0, 1}}};
-  const slices_t slices = {slice_with("Z", mat_t<3>::id(), 1, 0.5, holed, *props),
-                           slice_with("Z", mat_t<3>::id(), 2, 0.7, u, *props),
-                           slice_with("Y", y_frame, 7, 0.5, {square(0, 0, 3, 1)}, *props)};
-  const errors_t errors = run_notch(slices, *props);
-  EXPECT_TRUE(errors.empty());
-  const part_t& h = *slices[0]->parts[0];
-  EXPECT_EQ(count_errors<notch_intersects_hole_error_t>(h), 1);
-  EXPECT_EQ(count_errors<multiple_notches_error_t>(h), 0);
-  const auto* hole_error = dynamic_cast<const notch_intersects_hole_error_t*>(h.errors[0].get());
-  EXPECT_EQ(hole_error->crossing_slice.lock(), slices[2]);
-  EXPECT_EQ(hole_error->points, (std::vector<vec_t<2>>{{2, 0.5}, {2.5, 0.5}}));
+  pair_run r;
+  r.slices = {slice_with("Z", mat_t<3>::id(), 1, 0.5, z_part, *props),
+              slice_with("Y", y_frame, 7, y_depth, y_parts, *props)};
+  r.errors = run_notch(r.slices, *props);
+  return r;
+}
 
-  // The U: its own line enters it twice, and it overlaps the Y part twice;
-  // notched once per overlap, both parts told.
-  const part_t& legs = *slices[1]->parts[0];
-  const part_t& y = *slices[2]->parts[0];
-  EXPECT_EQ(count_errors<multiple_notches_error_t>(legs), 2);
-  EXPECT_EQ(count_errors<multiple_notches_error_t>(y), 1);
-  EXPECT_EQ(legs.errors[0]->message(), "multiple notches against slice 7");
-  EXPECT_FALSE(material(legs, 0.75, 0.5));
-  EXPECT_FALSE(material(legs, 2.75, 0.5));
-  EXPECT_TRUE(material(legs, 0.25, 0.5));
-  EXPECT_TRUE(material(legs, 2.25, 0.5));
+TEST(Notch, NotchesNeverOpenIntoAHole)
+{
+  using kerfwork::test::reversed;
+  // A square ring crossed through its hole by a Y slice of two bars: the
+  // slots of both pairs open to the outside of the ring, the left pair's
+  // from the end where its bar comes from.
+  const pair_run ring = notch_pair({square(0, 0, 3, 3), reversed(square(1, 1, 2, 2))}, 1.5,
+                                   {square(-0.5, 0, 1, 1), square(2, 0, 3.5, 1)});
+  EXPECT_TRUE(ring.errors.empty());
+  EXPECT_TRUE(ring.z().errors.empty());
+  EXPECT_FALSE(material(ring.z(), 0.25, 1.5));
+  EXPECT_TRUE(material(ring.z(), 0.75, 1.5));
+  EXPECT_TRUE(material(ring.z(), 2.25, 1.5));
+  EXPECT_FALSE(material(ring.z(), 2.75, 1.5));
+  EXPECT_FALSE(material(ring.y(0), 0.75, 0.5));
+  EXPECT_TRUE(material(ring.y(0), 0.25, 0.5));
+  EXPECT_FALSE(material(ring.y(1), 2.25, 0.5));
+  EXPECT_TRUE(material(ring.y(1), 2.75, 0.5));
+
+  // A hole on the crossing line that no slot reaches is no error.
+  const pair_run far = notch_pair({square(0, 0, 4, 1), reversed(square(0.5, 0.3, 1, 0.7))}, 0.5,
+                                  {square(2, 0, 4, 1)});
+  EXPECT_TRUE(far.z().errors.empty());
+  EXPECT_FALSE(material(far.z(), 3.75, 0.5));
+
+  // The part's material runs on past the overlap into a hole: notched from
+  // the other end.
+  const pair_run beyond = notch_pair({square(0, 0, 4, 1), reversed(square(3, 0.3, 3.5, 0.7))}, 0.5,
+                                     {square(0, 0, 2, 1)});
+  EXPECT_TRUE(beyond.z().errors.empty());
+  EXPECT_FALSE(material(beyond.z(), 0.25, 0.5));
+  EXPECT_TRUE(material(beyond.z(), 1.75, 0.5));
+  EXPECT_FALSE(material(beyond.y(), 1.75, 0.5));
+
+  // A square ring crossed at both sides by the walls of a U, like a vase's
+  // ring and its upright: whichever end, one slot opens into the hole, and
+  // the U's wall comes in through it. Notched, and no error.
+  const pair_run vase = notch_pair({square(0, 0, 4, 4), reversed(square(1, 1, 3, 3))}, 2,
+                                   {{{0, -1}, {4, -1}, {4, 2}, {3, 2}, {3, 0}, {1, 0}, {1, 2}, {0, 2}}});
+  EXPECT_TRUE(vase.z().errors.empty());
+  EXPECT_TRUE(vase.y().errors.empty());
+  EXPECT_FALSE(material(vase.z(), 0.75, 2));
+  EXPECT_TRUE(material(vase.z(), 0.25, 2));
+  EXPECT_FALSE(material(vase.z(), 3.75, 2));
+  EXPECT_TRUE(material(vase.y(), 0.75, 0.5));
+  EXPECT_FALSE(material(vase.y(), 0.25, 0.5));
+
+  // A band between two holes has no sound end: both parts are told, naming
+  // each other's slice, and left whole and apart.
+  const pair_run band = notch_pair({square(0, 0, 3, 1), reversed(square(0.5, 0.2, 1, 0.8)),
+                                    reversed(square(2, 0.2, 2.5, 0.8))},
+                                   0.5, {square(0.8, 0, 2.2, 1)});
+  for (const part_t* part : {&band.z(), &band.y()}) {
+    ASSERT_EQ(count_errors<notch_intersects_hole_error_t>(*part), 1) << part->name;
+    EXPECT_EQ(part->errors[0]->message(), "notch intersects hole in part");
+    EXPECT_EQ(dynamic_cast<const notch_intersects_hole_error_t&>(*part->errors[0]).crossing_slice.lock(),
+              band.slices[part == &band.z() ? 1 : 0]);
+  }
+  EXPECT_TRUE(material(band.z(), 1.75, 0.5));
+  EXPECT_TRUE(material(band.y(), 1.25, 0.5));
+  EXPECT_TRUE(band.z().neighbors.empty());
+  EXPECT_TRUE(band.z().labels.empty());
+}
+
+TEST(Notch, MultipleNotchesOnlyAgainstOnePart)
+{
+  // A U whose legs the line y = 0.5 crosses twice: against one Y part over
+  // both legs, notched once per leg and both parts told; against two parts,
+  // one over each leg, two sound notches.
+  const polys_t u = {{{0, 0}, {3, 0}, {3, 1}, {2, 1}, {2, 0.2}, {1, 0.2}, {1, 1}, {0, 1}}};
+  const pair_run one = notch_pair(u, 0.5, {square(0, 0, 3, 1)});
+  EXPECT_EQ(count_errors<multiple_notches_error_t>(one.z()), 1);
+  EXPECT_EQ(count_errors<multiple_notches_error_t>(one.y()), 1);
+  EXPECT_EQ(one.z().errors[0]->message(), "multiple notches against slice 7");
+  EXPECT_FALSE(material(one.z(), 0.75, 0.5));
+  EXPECT_FALSE(material(one.z(), 2.75, 0.5));
+  EXPECT_TRUE(material(one.z(), 0.25, 0.5));
+  EXPECT_TRUE(material(one.z(), 2.25, 0.5));
+
+  const pair_run two = notch_pair(u, 0.5, {square(-1, 0, 1.5, 1), square(1.5, 0, 4, 1)});
+  EXPECT_TRUE(two.z().errors.empty());
+  EXPECT_TRUE(two.y(0).errors.empty());
+  EXPECT_TRUE(two.y(1).errors.empty());
+  EXPECT_EQ(two.z().neighbors.size(), 2u);
+  EXPECT_FALSE(material(two.z(), 0.75, 0.5));
+  EXPECT_FALSE(material(two.z(), 2.75, 0.5));
+}
+
+TEST(Notch, WhatTheNotchesLeaveIsCutAsSeparatePartsWithoutCrumbs)
+{
+  // A strip 0.2 high crossed by a slot 0.25 wide: the slot cuts it in two,
+  // and each piece is a part of its own, joined to the crossing part.
+  const pair_run strip = notch_pair({square(0, 0, 3, 0.2)}, 0.1, {square(1, 0, 2, 1)});
+  ASSERT_EQ(strip.slices[0]->parts.size(), 2u);
+  for (const auto& part : strip.slices[0]->parts) {
+    EXPECT_EQ(part->polygons.size(), 1u);
+    EXPECT_TRUE(part->errors.empty()) << part->name;
+    ASSERT_EQ(part->neighbors.size(), 1u);
+    EXPECT_EQ(part->neighbors[0].lock().get(), &strip.y());
+  }
+  EXPECT_EQ(strip.slices[0]->parts[0]->name, "Z-1-1");
+  EXPECT_EQ(strip.slices[0]->parts[1]->name, "Z-1-2");
+  EXPECT_TRUE(material(*strip.slices[0]->parts[0], 1, 0.1));
+  EXPECT_TRUE(material(*strip.slices[0]->parts[1], 2.5, 0.1));
+  EXPECT_EQ(strip.y().neighbors.size(), 2u);
+  EXPECT_TRUE(strip.errors.empty());
+
+  // A strip inside the slot's width but for one corner poking past its side:
+  // that corner is a crumb, dropped; the strip stays one part.
+  const pair_run ear = notch_pair({{{0, 0.9}, {2, 0.9}, {2, 1.1}, {1.8, 1.1}, {1.75, 1.14}, {1.7, 1.1}, {0, 1.1}}},
+                                  1, {square(1, 0, 2, 1)});
+  ASSERT_EQ(ear.slices[0]->parts.size(), 1u);
+  EXPECT_EQ(ear.z().polygons.size(), 1u);
+  EXPECT_TRUE(ear.z().errors.empty());
+  EXPECT_FALSE(material(ear.z(), 1.75, 1.13));
+  EXPECT_EQ(ear.z().name, "Z-1");
 }
 
 TEST(Notch, SameFamilyCrossingsAreErrorsAndParallelSlicesAreLeftAlone)
@@ -226,6 +342,41 @@ TEST(Notch, SameFamilyCrossingsAreErrorsAndParallelSlicesAreLeftAlone)
   // Nothing is joined: four groups.
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(dynamic_cast<multiple_components_error_t*>(errors[0].get()), nullptr);
+}
+
+TEST(Notch, RadialSlicesTouchingAlongTheirAxisDoNotIntersect)
+{
+  // Four radial slices of a box, cut back to F = stock / (2 tan 45) = stock /
+  // 2 about the axis: with no kerf, neighbours touch along their edges by the
+  // axis, which is no intersection; three slices, 120 degrees apart, clear
+  // each other the same way.
+  static const tree_fixture box(box_triangles({-1, -1, -1}, {1, 1, 1}));
+  for (const int count : {3, 4, 6}) {
+    auto props = slicer_props();
+    props->set("is_waffle", true);
+    props->set("depths1", std::vector<double>{-0.5, 0.5});
+    props->set("radial_slices", count);
+    slices_t slices;
+    printed([&] { slices = slice_mesh(box.tree, *props, mat_t<3>::id()); });
+    ASSERT_EQ(slices.size(), 2u + count);
+    const errors_t errors = run_notch(slices, *props);
+    EXPECT_TRUE(errors.empty()) << count;
+    for (const auto& slice : slices)
+      for (const auto& part : slice->parts)
+        EXPECT_TRUE(part->errors.empty()) << count << " " << part->name << ": " << part->errors[0]->message();
+  }
+
+  // Two radial slices a quarter turn apart whose parts reach the axis do
+  // intersect there.
+  auto props = slicer_props();
+  props->set("radial_slices", 4);
+  const mat_t<3> at0 = mat_t<3>::from_columns(x_axis, z_axis, cross(x_axis, z_axis));
+  const mat_t<3> at90 = mat_t<3>::from_columns(y_axis, z_axis, cross(y_axis, z_axis));
+  const slices_t slices = {slice_with("Y", at0, 1, 0, {square(0, -1, 1, 1)}, *props),
+                           slice_with("Y", at90, 2, 0, {square(0.125, -1, 1, 1)}, *props)};
+  run_notch(slices, *props);
+  EXPECT_EQ(count_errors<two_spline_parts_intersect_t>(*slices[0]->parts[0]), 1);
+  EXPECT_EQ(count_errors<two_spline_parts_intersect_t>(*slices[1]->parts[0]), 0);
 }
 
 TEST(Notch, NotchBaseAndAxis)

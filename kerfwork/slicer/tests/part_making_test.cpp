@@ -201,13 +201,23 @@ TEST(MakeParts, DowelsOnlyForBarShapes)
 
   props->set("dowel_sides", 13);
   slices_t bars = stack_of({{square(0, 0, 4, 4)}, {square(0, 0, 4, 4)}});
-  const run_result r = run(bars, *props);
+  run_result r = run(bars, *props);
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(bars.size(), 3u);
   EXPECT_EQ(bars[2]->name(), "Dowel-2");
   EXPECT_EQ(r.all.size(), 3u);
   EXPECT_EQ(r.all[2], bars[2]->parts[0]);
-  EXPECT_TRUE(has_label_color(*r.all[2], {1, 0, 0}));  // the dowel slice is labelled too
+  // A bar through two layers is too short for a readable name; one through
+  // six takes it, running along the bar: the dowel slice is labelled too.
+  EXPECT_NE(r.out.find("no room for the label of part Dowel-2\n"), std::string::npos) << r.out;
+  const polys_t plate = {square(0, 0, 4, 4)};
+  slices_t longer = stack_of({plate, plate, plate, plate, plate, plate});
+  r = run(longer, *props);
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(longer.size(), 7u);
+  ASSERT_FALSE(longer[6]->parts.empty());
+  for (const auto& bar : longer[6]->parts)
+    EXPECT_TRUE(has_label_color(*bar, {1, 0, 0})) << bar->name;
 }
 
 TEST(MakeParts, AFailingPhaseIsOneErrorAndStops)

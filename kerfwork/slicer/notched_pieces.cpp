@@ -1,0 +1,134 @@
+#include "kerfwork/slicer/notched_pieces.h"
+
+#include "kerfwork/geom/part.h"
+#include "kerfwork/geom/polygon.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace kerfwork::slicer {
+
+namespace {
+
+// The first pair (i, j), i < j, of points of the loop that are not
+// neighbours and lie closer than `tolerance`; (0, 0) when there is none.
+std::pair<std::size_t, std::size_t> touching_points(const poly_t& loop, double tolerance)
+{
+  const std::size_t n = loop.size();
+  std::vector<std::size_t> by_x(n);
+  std::iota(by_x.begin(), by_x.end(), 0);
+  std::sort(by_x.begin(), by_x.end(), [&](std::size_t a, std::size_t b) { return loop[a].x() < loop[b].x(); });
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = a + 1; b < n && loop[by_x[b]].x() - loop[by_x[a]].x() < tolerance; ++b) {
+      const std::size_t i = std::min(by_x[a], by_x[b]), j = std::max(by_x[a], by_x[b]);
+      const bool neighbours = j - i < 2 || (i == 0 && j == n - 1);
+      if (!neighbours && length(loop[i] - loop[j]) < tolerance)
+        return {i, j};
+    }
+  return {0, 0};
+}
+
+// A point of the loop lying on one of its edges that is not next to it (within
+// `tolerance`): the edge's first point (it runs to the next) and the point on
+// it nearest the one found. Edge n means none.
+struct on_edge_t {
+  std::size_t point, edge;
+  vec_t<2> at;
+};
+
+on_edge_t point_on_edge(const poly_t& loop, double tolerance)
+{
+  const std::size_t n = loop.size();
+  std::vector<std::size_t> by_x(n);
+  std::iota(by_x.begin(), by_x.end(), 0);
+  std::sort(by_x.begin(), by_x.end(), [&](std::size_t a, std::size_t b) { return loop[a].x() < loop[b].x(); });
+  for (std::size_t e = 0; e < n; ++e) {
+    const vec_t<2>& a = loop[e];
+    const vec_t<2>& b = loop[(e + 1) % n];
+    const double lo = std::min(a.x(), b.x()) - tolerance, hi = std::max(a.x(), b.x()) + tolerance;
+    auto first = std::lower_bound(by_x.begin(), by_x.end(), lo, [&](std::size_t i, double x) { return loop[i].x() < x; });
+    for (auto it = first; it != by_x.end() && loop[*it].x() <= hi; ++it) {
+      const std::size_t i = *it;
+      // The edge's own points and their neighbours meet it anyway.
+      if (i == e || i == (e + 1) % n || i == (e + n - 1) % n || i == (e + 2) % n)
+        continue;
+      const vec_t<2> d = b - a;
+      const double l2 = dot(d, d);
+      const vec_t<2> at = a + (l2 > 0 ? std::clamp(dot(loop[i] - a, d) / l2, 0.0, 1.0) : 0.0) * d;
+      if (length(loop[i] - at) < tolerance)
+        return {i, e, at};
+    }
+  }
+  return {0, n, {}};
+}
+
+// The loop starting half way round, away from the point where it was cut,
+// which lies on the boundary of the loop on its other side.
+poly_t starting_half_way(const poly_t& loop)
+{
+  poly_t out(loop.begin() + loop.size() / 2, loop.end());
+  out.insert(out.end(), loop.begin(), loop.begin() + loop.size() / 2);
+  return out;
+}
+
+// Appends the pieces of one loop, cutting it where it meets itself.
+bool cut_loop(const poly_t& loop, double tolerance, polys_t& out)
+{
+  bool cut = false;
+  std::vector<std::pair<poly_t, bool>> pending{{loop, false}};
+  while (!pending.empty()) {
+    auto [piece, was_cut] = std::move(pending.back());
+    pending.pop_back();
+    if (piece.size() < 3)
+      continue;
+    const auto [i, j] = touching_points(piece, tolerance);
+    if (i == j) {
+      // A point on an edge touches the edge's point nearest it: put that
+      // point into the edge, and the loop meets itself at two points.
+      const on_edge_t touch = point_on_edge(piece, tolerance);
+      if (touch.edge < piece.size()) {
+        cut = true;
+        piece.insert(piece.begin() + touch.edge + 1, touch.at);
+        pending.emplace_back(std::move(piece), true);
+        continue;
+      }
+      out.push_back(was_cut ? starting_half_way(piece) : std::move(piece));
+      continue;
+    }
+    cut = true;
+    poly_t rest(piece.begin() + j, piece.end());
+    rest.insert(rest.end(), piece.begin(), piece.begin() + i);
+    pending.emplace_back(std::move(rest), true);
+    pending.emplace_back(poly_t(piece.begin() + i, piece.begin() + j), true);
+  }
+  return cut;
+}
+
+}  // namespace
+
+polys_t cut_touching_loops(const polys_t& polys, double tolerance)
+{
+  polys_t out;
+  bool cut = false;
+  for (const poly_t& poly : polys)
+    cut = cut_loop(poly, tolerance, out) || cut;
+  return cut ? out : polys;
+}
+
+std::vector<polys_t> material_pieces(const polys_t& polys, double min_area, double tolerance)
+{
+  std::vector<std::pair<double, polys_t>> pieces;
+  for (const auto& part : polygons_to_parts(cut_touching_loops(polys, tolerance), 0, 0, 0)) {
+    const double area = signed_area(part->polygons);
+    if (area > min_area)
+      pieces.emplace_back(area, std::move(part->polygons));
+  }
+  std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<polys_t> out;
+  for (auto& piece : pieces)
+    out.push_back(std::move(piece.second));
+  return out;
+}
+
+}  // namespace kerfwork::slicer
