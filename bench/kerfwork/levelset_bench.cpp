@@ -1,12 +1,19 @@
 // The sparse level set against OpenVDB on the same closed tori of about 10^5
-// and 10^6 triangles, in the same run, at the same voxel size (200 cells
-// along the box diagonal) and band half-width (3 voxels): signed
-// construction against tools::meshToLevelSet, an outward offset by 2 voxels
-// against tools::LevelSetFilter::offset, and extraction at 0 against
-// tools::volumeToMesh. OpenVDB runs on one thread, as the engine does.
+// and 10^6 triangles (argument: the torus's nu), in the same run, at the same
+// voxel size (200 cells along the box diagonal) and band half-width (3
+// voxels): signed construction against tools::meshToLevelSet, an outward
+// offset by 2 voxels against tools::LevelSetFilter::offset, and extraction at
+// 0 against tools::volumeToMesh. Dense tori favour neither side's weak spots,
+// so construction also runs on a scan-like open mesh (argument 0: a lumpy,
+// unevenly sampled sphere of about 16,000 triangles with three holes,
+// generated, since no scans ship with the project). Equal work: the same
+// grid, band and input; one thread on both sides (OpenVDB is limited to one,
+// the engine's construction runs on the caller's thread).
 //
-// Counters: cells (stored cells / active voxels), rss_MB (resident growth
-// while the field is alive), err_max and err_mean (distance error at 200
+// Counters: cells (stored cells / active voxels), peak_MB (the most heap
+// held at once while the field is built, beyond what was held before: bytes
+// counted at allocation, so a heap warmed by earlier rows hides nothing,
+// unlike resident-size growth), err_max and err_mean (distance error at 200
 // sampled band cells against a brute-force minimum over all triangles),
 // closed (1 when the extracted surface is closed and edge- and
 // vertex-manifold), faces (triangles, quads counted twice).
@@ -17,6 +24,10 @@
 #include "kerfwork/mesh/mesh.h"
 #include "bench/kerfwork/bench_meshes.h"
 #include "bench/quiet_stdout.h"
+
+// mesh_io_bench.cpp installs the allocation hooks for this executable.
+#define BENCH_HEAP_PEAK_HOOKS_ELSEWHERE
+#include "bench/heap_peak.h"
 
 #include <benchmark/benchmark.h>
 #include <openvdb/openvdb.h>
@@ -35,6 +46,7 @@ namespace {
 
 using kerfwork::bench::closed_manifold;
 using kerfwork::bench::engine_mesh;
+using kerfwork::bench::scan_like;
 using kerfwork::bench::torus;
 using kerfwork::bench::torus_t;
 using kerfwork::levelset_t;
@@ -80,7 +92,14 @@ void distance_error(benchmark::State& state, const torus_t& t, std::size_t count
   state.counters["err_mean"] = n ? sum / n : 0;
 }
 
-double rss_mb() { return kerfwork::memory_usage() / 1048576.0; }
+// Argument 0: the scan-like open mesh; otherwise a torus of that nu.
+const torus_t& input(const benchmark::State& state)
+{
+  const int nu = int(state.range(0));
+  return nu ? torus(nu) : scan_like();
+}
+
+double megabytes(std::size_t bytes) { return double(bytes) / 1048576.0; }
 
 std::unique_ptr<levelset_t> engine_field(const torus_t& t, mesh_t& mesh)
 {
@@ -96,18 +115,16 @@ tbb::global_control& one_thread()
 
 void levelset_kerfwork_construct(benchmark::State& state)
 {
-  const torus_t& t = torus(int(state.range(0)));
+  const torus_t& t = input(state);
   mesh_t mesh = engine_mesh(t);
   std::unique_ptr<levelset_t> field;
-  double before = 0, after = 0;
+  std::size_t peak = 0;
   for (auto _ : state) {
     field.reset();
-    before = rss_mb();
-    field = engine_field(t, mesh);
-    after = rss_mb();
+    peak = ::bench::heap_peak_since([&] { field = engine_field(t, mesh); });
   }
   state.counters["cells"] = double(field->grid.size());
-  state.counters["rss_MB"] = after - before;
+  state.counters["peak_MB"] = megabytes(peak);
   distance_error(state, t, field->grid.size(), [&](std::size_t stride, auto&& sample) {
     std::size_t i = 0;
     for (const auto& [c, value] : field->grid)
@@ -120,17 +137,15 @@ void levelset_openvdb_construct(benchmark::State& state)
 {
   one_thread();
   openvdb::initialize();
-  const torus_t& t = torus(int(state.range(0)));
+  const torus_t& t = input(state);
   openvdb::FloatGrid::Ptr grid;
-  double before = 0, after = 0;
+  std::size_t peak = 0;
   for (auto _ : state) {
     grid.reset();
-    before = rss_mb();
-    grid = vdb_field(t);
-    after = rss_mb();
+    peak = ::bench::heap_peak_since([&] { grid = vdb_field(t); });
   }
   state.counters["cells"] = double(grid->activeVoxelCount());
-  state.counters["rss_MB"] = after - before;
+  state.counters["peak_MB"] = megabytes(peak);
   distance_error(state, t, grid->activeVoxelCount(), [&](std::size_t stride, auto&& sample) {
     std::size_t i = 0;
     for (auto it = grid->cbeginValueOn(); it; ++it)
@@ -213,11 +228,12 @@ void levelset_openvdb_extract(benchmark::State& state)
   state.counters["closed"] = closed_manifold(surface, refused);
 }
 
-// nu = 316: 99,856 triangles; nu = 1000: 1,000,000.
+// nu = 316: 99,856 triangles; nu = 1000: 1,000,000; 0: the scan-like mesh
+// (construction only: extraction is compared on closed input).
 #define LEVELSET_SIDE_BY_SIDE(name) \
   BENCHMARK(name)->Arg(316)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
-LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_construct);
-LEVELSET_SIDE_BY_SIDE(levelset_openvdb_construct);
+LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_construct)->Arg(0);
+LEVELSET_SIDE_BY_SIDE(levelset_openvdb_construct)->Arg(0);
 LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_offset);
 LEVELSET_SIDE_BY_SIDE(levelset_openvdb_offset);
 LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_extract);
