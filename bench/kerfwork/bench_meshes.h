@@ -14,7 +14,6 @@
 #include <cmath>
 #include <map>
 #include <numbers>
-#include <random>
 #include <vector>
 
 namespace kerfwork::bench {
@@ -55,62 +54,6 @@ inline const torus_t& torus(int nu)
     t.spacing = std::sqrt(8.0 * 8.0 + 8.0 * 8.0 + 2.0 * 2.0) / 200;
   }
   return it->second;
-}
-
-// A stand-in for a scanned part (no scans ship with the project): a sphere
-// of radius 1 and about 16,000 triangles, its vertices pushed in and out by
-// lumps and noise, sampled unevenly, with three holes cut in it, so the
-// mesh is open and its triangles irregular in size and shape. Fixed seed;
-// same fields and spacing rule as a torus.
-inline const torus_t& scan_like()
-{
-  static const torus_t made = [] {
-    torus_t t;
-    constexpr int rings = 64, segments = 128;
-    std::mt19937 random(189);
-    std::uniform_real_distribution<double> jitter(-0.3, 0.3), noise(-0.01, 0.01);
-    const auto radius = [&](double theta, double phi) {
-      return 1 + 0.12 * std::sin(3 * theta) * std::cos(2 * phi) + 0.05 * std::sin(7 * phi + 1) + noise(random);
-    };
-    // Rings 1 .. rings-1, then the two poles.
-    for (int i = 1; i < rings; ++i)
-      for (int j = 0; j < segments; ++j) {
-        const double theta = std::numbers::pi * (i + jitter(random)) / rings;
-        const double phi = 2 * std::numbers::pi * (j + jitter(random)) / segments;
-        const double r = radius(theta, phi);
-        t.points.emplace_back(r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi),
-                              r * std::cos(theta));
-      }
-    const int north = int(t.points.size()), south = north + 1;
-    t.points.emplace_back(0, 0, radius(0, 0));
-    t.points.emplace_back(0, 0, -radius(std::numbers::pi, 0));
-    const auto at = [&](int i, int j) { return (i - 1) * segments + j % segments; };
-    // Three holes, the size of a missed patch in a scan.
-    const auto in_hole = [&](int i, int j) {
-      return (std::abs(i - 20) < 4 && std::abs(j - 30) < 6) || (std::abs(i - 45) < 3 && std::abs(j - 90) < 8) ||
-             (std::abs(i - 32) < 2 && std::abs(j - 5) < 3);
-    };
-    for (int j = 0; j < segments; ++j) {
-      t.faces.push_back({north, at(1, j), at(1, j + 1)});
-      t.faces.push_back({south, at(rings - 1, j + 1), at(rings - 1, j)});
-    }
-    for (int i = 1; i + 1 < rings; ++i)
-      for (int j = 0; j < segments; ++j) {
-        if (in_hole(i, j))
-          continue;
-        t.faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
-        t.faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-      }
-    vec_t<3> low(DBL_MAX, DBL_MAX, DBL_MAX), high(-DBL_MAX, -DBL_MAX, -DBL_MAX);
-    for (const vec_t<3>& p : t.points)
-      for (int k = 0; k < 3; ++k) {
-        low[k] = std::min(low[k], p[k]);
-        high[k] = std::max(high[k], p[k]);
-      }
-    t.spacing = length(high - low) / 200;
-    return t;
-  }();
-  return made;
 }
 
 inline mesh_t engine_mesh(const torus_t& t)

@@ -3,12 +3,12 @@
 // voxel size (200 cells along the box diagonal) and band half-width (3
 // voxels): signed construction against tools::meshToLevelSet, an outward
 // offset by 2 voxels against tools::LevelSetFilter::offset, and extraction at
-// 0 against tools::volumeToMesh. Dense tori favour neither side's weak spots,
-// so construction also runs on a scan-like open mesh (argument 0: a lumpy,
-// unevenly sampled sphere of about 16,000 triangles with three holes,
-// generated, since no scans ship with the project). Equal work: the same
-// grid, band and input; one thread on both sides (OpenVDB is limited to one,
-// the engine's construction runs on the caller's thread).
+// 0 against tools::volumeToMesh. Dense tori are not where the two differ
+// most, so construction and extraction also run on an open, irregular
+// stand-in for a scan (open_scan below: generated, since no scans ship with
+// the project). Equal work: the same grid, band and input; one thread on
+// both sides (OpenVDB is limited to one, the engine's construction runs on
+// the caller's thread).
 //
 // Counters: cells (stored cells / active voxels), peak_MB (the most heap
 // held at once while the field is built, beyond what was held before: bytes
@@ -46,7 +46,6 @@ namespace {
 
 using kerfwork::bench::closed_manifold;
 using kerfwork::bench::engine_mesh;
-using kerfwork::bench::scan_like;
 using kerfwork::bench::torus;
 using kerfwork::bench::torus_t;
 using kerfwork::levelset_t;
@@ -92,13 +91,6 @@ void distance_error(benchmark::State& state, const torus_t& t, std::size_t count
   state.counters["err_mean"] = n ? sum / n : 0;
 }
 
-// Argument 0: the scan-like open mesh; otherwise a torus of that nu.
-const torus_t& input(const benchmark::State& state)
-{
-  const int nu = int(state.range(0));
-  return nu ? torus(nu) : scan_like();
-}
-
 double megabytes(std::size_t bytes) { return double(bytes) / 1048576.0; }
 
 std::unique_ptr<levelset_t> engine_field(const torus_t& t, mesh_t& mesh)
@@ -115,7 +107,7 @@ tbb::global_control& one_thread()
 
 void levelset_kerfwork_construct(benchmark::State& state)
 {
-  const torus_t& t = input(state);
+  const torus_t& t = torus(int(state.range(0)));
   mesh_t mesh = engine_mesh(t);
   std::unique_ptr<levelset_t> field;
   std::size_t peak = 0;
@@ -137,7 +129,7 @@ void levelset_openvdb_construct(benchmark::State& state)
 {
   one_thread();
   openvdb::initialize();
-  const torus_t& t = input(state);
+  const torus_t& t = torus(int(state.range(0)));
   openvdb::FloatGrid::Ptr grid;
   std::size_t peak = 0;
   for (auto _ : state) {
@@ -228,12 +220,11 @@ void levelset_openvdb_extract(benchmark::State& state)
   state.counters["closed"] = closed_manifold(surface, refused);
 }
 
-// nu = 316: 99,856 triangles; nu = 1000: 1,000,000; 0: the scan-like mesh
-// (construction only: extraction is compared on closed input).
+// nu = 316: 99,856 triangles; nu = 1000: 1,000,000.
 #define LEVELSET_SIDE_BY_SIDE(name) \
   BENCHMARK(name)->Arg(316)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
-LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_construct)->Arg(0);
-LEVELSET_SIDE_BY_SIDE(levelset_openvdb_construct)->Arg(0);
+LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_construct);
+LEVELSET_SIDE_BY_SIDE(levelset_openvdb_construct);
 LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_offset);
 LEVELSET_SIDE_BY_SIDE(levelset_openvdb_offset);
 LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_extract);
@@ -274,10 +265,12 @@ void levelset_kerfwork_open_construct(benchmark::State& state)
   const torus_t& t = mesh();
   mesh_t engine = engine_mesh(t);
   std::unique_ptr<levelset_t> field;
+  std::size_t peak = 0;
   for (auto _ : state) {
     field.reset();
-    field = engine_field(t, engine);
+    peak = ::bench::heap_peak_since([&] { field = engine_field(t, engine); });
   }
+  state.counters["peak_MB"] = megabytes(peak);
   state.counters["triangles"] = double(t.faces.size());
   state.counters["cells"] = double(field->grid.size());
   // Sum of |value| in cell units, order-free: equal sums across versions show an unchanged field.
@@ -293,10 +286,12 @@ void levelset_openvdb_open_construct(benchmark::State& state)
   openvdb::initialize();
   const torus_t& t = mesh();
   openvdb::FloatGrid::Ptr grid;
+  std::size_t peak = 0;
   for (auto _ : state) {
     grid.reset();
-    grid = vdb_field(t);
+    peak = ::bench::heap_peak_since([&] { grid = vdb_field(t); });
   }
+  state.counters["peak_MB"] = megabytes(peak);
   state.counters["cells"] = double(grid->activeVoxelCount());
 }
 
