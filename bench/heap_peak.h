@@ -3,7 +3,9 @@
 // new and delete of the program, so include it in exactly one source of a
 // benchmark executable. bench::heap_peak_since(f) runs f and returns the
 // largest amount of heap (bytes) held at once beyond what was held before;
-// calls may nest.
+// calls may nest. Another source of the same executable that wants
+// heap_peak_since only defines BENCH_HEAP_PEAK_HOOKS_ELSEWHERE before
+// including it.
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +39,7 @@ inline void note_alloc(void* p)
 }
 }  // namespace bench::detail
 
+#ifndef BENCH_HEAP_PEAK_HOOKS_ELSEWHERE
 [[gnu::noinline]] void* operator new(std::size_t n)
 {
   void* p = std::malloc(n ? n : 1);
@@ -50,6 +53,7 @@ void operator delete(void* p) noexcept { bench::detail::release(p); }
 void operator delete[](void* p) noexcept { bench::detail::release(p); }
 void operator delete(void* p, std::size_t) noexcept { bench::detail::release(p); }
 void operator delete[](void* p, std::size_t) noexcept { bench::detail::release(p); }
+#endif
 
 namespace bench {
 

@@ -9,19 +9,20 @@
 // or directly. Throws std::filesystem::filesystem_error when no folder can be
 // made. Keep one as a fixture member or a local of the test.
 
+#include "testing/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace quillon::test {
 
-class TempFolder {
+class TempFolder : public ScratchFolder {
 public:
-  TempFolder()
+  TempFolder() : ScratchFolder(prefixForRunningTest()) {}
+
+private:
+  static std::string prefixForRunningTest()
   {
     std::string name = "quillon-";
     if (const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info())
@@ -30,27 +31,8 @@ public:
     for (char& c : name)
       if (c == '/') c = '_';
     if (name.size() > 120) name.resize(120);
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
-    std::string pattern = (base / (name + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data()))
-      throw std::filesystem::filesystem_error("cannot make a test folder", base,
-                                              std::error_code(errno, std::generic_category()));
-    path_ = pattern;
+    return name;
   }
-  ~TempFolder()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const noexcept { return path_; }
-  // A name in the folder.
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-  std::filesystem::path path_;
 };
 
 }  // namespace quillon::test

@@ -6,7 +6,9 @@
 #include "corekit/cache_key.h"
 #include "corekit/cache_manager.h"
 #include "corekit/cache_page_file.h"
-#include "corekit/tests/cache_test_support.h"
+#include "corekit/tests/cache_test_keys.h"
+
+#include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +30,7 @@ struct Cache {
       keys.emplace_back(manager, ze::Reference<KeyData>(new cachetest::TestKey(journal, i, resourceSize)),
                         Shim::Cached);
   }
-  cachetest::TempFolder folder;
+  bench::TempFolder folder;
   cachetest::Journal journal;
   zeKRCache::Manager manager{folder.path().string().c_str()};
   std::vector<Key<KeyData>> keys;
@@ -67,7 +69,7 @@ BENCHMARK(BM_AccessEvict)->ArgNames({"keys", "paged"})->ArgsProduct({{1000, 4000
 // sizes, half of them free and not adjacent.
 void BM_PageFileAllocate(benchmark::State& state)
 {
-  cachetest::TempFolder folder;
+  bench::TempFolder folder;
   zeKRCache::PageFile file((folder.path() / "zeKRCachePageFile.dat").string().c_str());
   std::mt19937 random(42);
   std::uniform_int_distribution<std::uint32_t> sizes(256, 65536);

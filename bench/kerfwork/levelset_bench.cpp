@@ -1,12 +1,19 @@
 // The sparse level set against OpenVDB on the same closed tori of about 10^5
-// and 10^6 triangles, in the same run, at the same voxel size (200 cells
-// along the box diagonal) and band half-width (3 voxels): signed
-// construction against tools::meshToLevelSet, an outward offset by 2 voxels
-// against tools::LevelSetFilter::offset, and extraction at 0 against
-// tools::volumeToMesh. OpenVDB runs on one thread, as the engine does.
+// and 10^6 triangles (argument: the torus's nu), in the same run, at the same
+// voxel size (200 cells along the box diagonal) and band half-width (3
+// voxels): signed construction against tools::meshToLevelSet, an outward
+// offset by 2 voxels against tools::LevelSetFilter::offset, and extraction at
+// 0 against tools::volumeToMesh. Dense tori are not where the two differ
+// most, so construction and extraction also run on an open, irregular
+// stand-in for a scan (open_scan below: generated, since no scans ship with
+// the project). Equal work: the same grid, band and input; one thread on
+// both sides (OpenVDB is limited to one, the engine's construction runs on
+// the caller's thread).
 //
-// Counters: cells (stored cells / active voxels), rss_MB (resident growth
-// while the field is alive), err_max and err_mean (distance error at 200
+// Counters: cells (stored cells / active voxels), peak_MB (the most heap
+// held at once while the field is built, beyond what was held before: bytes
+// counted at allocation, so a heap warmed by earlier rows hides nothing,
+// unlike resident-size growth), err_max and err_mean (distance error at 200
 // sampled band cells against a brute-force minimum over all triangles),
 // closed (1 when the extracted surface is closed and edge- and
 // vertex-manifold), faces (triangles, quads counted twice).
@@ -17,6 +24,10 @@
 #include "kerfwork/mesh/mesh.h"
 #include "bench/kerfwork/bench_meshes.h"
 #include "bench/quiet_stdout.h"
+
+// mesh_io_bench.cpp installs the allocation hooks for this executable.
+#define BENCH_HEAP_PEAK_HOOKS_ELSEWHERE
+#include "bench/heap_peak.h"
 
 #include <benchmark/benchmark.h>
 #include <openvdb/openvdb.h>
@@ -80,7 +91,7 @@ void distance_error(benchmark::State& state, const torus_t& t, std::size_t count
   state.counters["err_mean"] = n ? sum / n : 0;
 }
 
-double rss_mb() { return kerfwork::memory_usage() / 1048576.0; }
+double megabytes(std::size_t bytes) { return double(bytes) / 1048576.0; }
 
 std::unique_ptr<levelset_t> engine_field(const torus_t& t, mesh_t& mesh)
 {
@@ -99,15 +110,13 @@ void levelset_kerfwork_construct(benchmark::State& state)
   const torus_t& t = torus(int(state.range(0)));
   mesh_t mesh = engine_mesh(t);
   std::unique_ptr<levelset_t> field;
-  double before = 0, after = 0;
+  std::size_t peak = 0;
   for (auto _ : state) {
     field.reset();
-    before = rss_mb();
-    field = engine_field(t, mesh);
-    after = rss_mb();
+    peak = ::bench::heap_peak_since([&] { field = engine_field(t, mesh); });
   }
   state.counters["cells"] = double(field->grid.size());
-  state.counters["rss_MB"] = after - before;
+  state.counters["peak_MB"] = megabytes(peak);
   distance_error(state, t, field->grid.size(), [&](std::size_t stride, auto&& sample) {
     std::size_t i = 0;
     for (const auto& [c, value] : field->grid)
@@ -122,15 +131,13 @@ void levelset_openvdb_construct(benchmark::State& state)
   openvdb::initialize();
   const torus_t& t = torus(int(state.range(0)));
   openvdb::FloatGrid::Ptr grid;
-  double before = 0, after = 0;
+  std::size_t peak = 0;
   for (auto _ : state) {
     grid.reset();
-    before = rss_mb();
-    grid = vdb_field(t);
-    after = rss_mb();
+    peak = ::bench::heap_peak_since([&] { grid = vdb_field(t); });
   }
   state.counters["cells"] = double(grid->activeVoxelCount());
-  state.counters["rss_MB"] = after - before;
+  state.counters["peak_MB"] = megabytes(peak);
   distance_error(state, t, grid->activeVoxelCount(), [&](std::size_t stride, auto&& sample) {
     std::size_t i = 0;
     for (auto it = grid->cbeginValueOn(); it; ++it)
@@ -258,10 +265,12 @@ void levelset_kerfwork_open_construct(benchmark::State& state)
   const torus_t& t = mesh();
   mesh_t engine = engine_mesh(t);
   std::unique_ptr<levelset_t> field;
+  std::size_t peak = 0;
   for (auto _ : state) {
     field.reset();
-    field = engine_field(t, engine);
+    peak = ::bench::heap_peak_since([&] { field = engine_field(t, engine); });
   }
+  state.counters["peak_MB"] = megabytes(peak);
   state.counters["triangles"] = double(t.faces.size());
   state.counters["cells"] = double(field->grid.size());
   // Sum of |value| in cell units, order-free: equal sums across versions show an unchanged field.
@@ -277,10 +286,12 @@ void levelset_openvdb_open_construct(benchmark::State& state)
   openvdb::initialize();
   const torus_t& t = mesh();
   openvdb::FloatGrid::Ptr grid;
+  std::size_t peak = 0;
   for (auto _ : state) {
     grid.reset();
-    grid = vdb_field(t);
+    peak = ::bench::heap_peak_since([&] { grid = vdb_field(t); });
   }
+  state.counters["peak_MB"] = megabytes(peak);
   state.counters["cells"] = double(grid->activeVoxelCount());
 }
 

@@ -3,7 +3,12 @@
 // cross each other many times, and an offset cleaned into a region, at 10^3,
 // 10^4 and 5*10^4 vertices per outline. Each benchmark also reports the
 // region's area and its relative difference from Clipper's (it stops with an
-// error above 1e-6). Compare the kerfwork_* and clipper_* lines of one run.
+// error above 1e-6), and the points of the region ("points"): compare the
+// kerfwork_* and clipper_* lines of one run only where both do the same work,
+// one point out per corner in. kerfwork_offset (every corner mitred, one
+// point each) is that counterpart of clipper_offset; kerfwork_offset_thinned
+// is the engine's line offset, which drops nearly parallel lines and returns
+// about half the points: it is listed for its own time, not for a ratio.
 
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
@@ -78,7 +83,7 @@ const inputs_t& inputs(int n)
   return it->second;
 }
 
-enum class op_t { union_, difference, offset };
+enum class op_t { union_, difference, offset, offset_thinned };
 
 polys_t kerfwork_run(op_t op, const inputs_t& in)
 {
@@ -89,14 +94,16 @@ polys_t kerfwork_run(op_t op, const inputs_t& in)
     return kerfwork::polygon_difference(in.a, in.b);
   case op_t::offset:
     break;
+  case op_t::offset_thinned:
+    return kerfwork::polygon_union(kerfwork::polygons_offset(in.a, offset_distance, true));
   }
-  return kerfwork::polygon_union(kerfwork::polygons_offset(in.a, offset_distance, true));
+  return kerfwork::polygon_union(kerfwork::polygons_offset(in.a, offset_distance, false));
 }
 
 ClipperLib::Paths clipper_run(op_t op, const inputs_t& in)
 {
   ClipperLib::Paths out;
-  if (op == op_t::offset) {
+  if (op == op_t::offset || op == op_t::offset_thinned) {
     // A high miter limit: every corner mitred, as the engine's line offset does.
     ClipperLib::ClipperOffset offset(1000);
     offset.AddPaths(in.ca, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
@@ -111,11 +118,31 @@ ClipperLib::Paths clipper_run(op_t op, const inputs_t& in)
   return out;
 }
 
-// Both areas, once per input size and operation.
-void report_areas(benchmark::State& state, op_t op, const inputs_t& in)
+std::size_t point_count(const polys_t& polys)
 {
-  const double ours = kerfwork::signed_area(kerfwork_run(op, in));
-  const double theirs = clipper_area(clipper_run(op, in));
+  std::size_t n = 0;
+  for (const poly_t& poly : polys)
+    n += poly.size();
+  return n;
+}
+
+std::size_t point_count(const ClipperLib::Paths& paths)
+{
+  std::size_t n = 0;
+  for (const ClipperLib::Path& path : paths)
+    n += path.size();
+  return n;
+}
+
+// Both areas, once per input size and operation, and the points of this
+// line's own result.
+void report_areas(benchmark::State& state, op_t op, const inputs_t& in, bool ours_reported)
+{
+  const polys_t our_result = kerfwork_run(op, in);
+  const ClipperLib::Paths their_result = clipper_run(op, in);
+  const double ours = kerfwork::signed_area(our_result);
+  const double theirs = clipper_area(their_result);
+  state.counters["points"] = double(ours_reported ? point_count(our_result) : point_count(their_result));
   const double rel = std::abs(ours - theirs) / std::abs(theirs);
   state.counters["area"] = ours;
   state.counters["area_rel_diff"] = rel;
@@ -129,7 +156,7 @@ void kerfwork_bench(benchmark::State& state)
   const inputs_t& in = inputs(static_cast<int>(state.range(0)));
   for (auto _ : state)
     benchmark::DoNotOptimize(kerfwork_run(op, in));
-  report_areas(state, op, in);
+  report_areas(state, op, in, true);
 }
 
 template <op_t op>
@@ -138,7 +165,7 @@ void clipper_bench(benchmark::State& state)
   const inputs_t& in = inputs(static_cast<int>(state.range(0)));
   for (auto _ : state)
     benchmark::DoNotOptimize(clipper_run(op, in));
-  report_areas(state, op, in);
+  report_areas(state, op, in, false);
 }
 
 void sizes(benchmark::internal::Benchmark* b)
@@ -152,6 +179,7 @@ void kerfwork_difference(benchmark::State& s) { kerfwork_bench<op_t::difference>
 void clipper_difference(benchmark::State& s) { clipper_bench<op_t::difference>(s); }
 void kerfwork_offset(benchmark::State& s) { kerfwork_bench<op_t::offset>(s); }
 void clipper_offset(benchmark::State& s) { clipper_bench<op_t::offset>(s); }
+void kerfwork_offset_thinned(benchmark::State& s) { kerfwork_bench<op_t::offset_thinned>(s); }
 
 BENCHMARK(kerfwork_union)->Apply(sizes);
 BENCHMARK(clipper_union)->Apply(sizes);
@@ -159,5 +187,6 @@ BENCHMARK(kerfwork_difference)->Apply(sizes);
 BENCHMARK(clipper_difference)->Apply(sizes);
 BENCHMARK(kerfwork_offset)->Apply(sizes);
 BENCHMARK(clipper_offset)->Apply(sizes);
+BENCHMARK(kerfwork_offset_thinned)->Apply(sizes);
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Isotropic remeshing against CGAL's Polygon Mesh Processing
 // isotropic_remeshing on the same input in the same run: a torus of 200,000
 // stretched triangles remeshed to its mean edge length in ten iterations.
-// Each line reports the time, and as counters the worst triangle quality of
-// the result and the largest distance of its vertices from the input.
+// Each line reports the time and, in the same row, the worst triangle quality
+// of the result, its faces and the largest distance of its vertices from
+// the input. Equal work: the same input, target length and iteration count,
+// one thread on both sides; a time ratio means something only beside the two
+// worst_quality figures (a faster result with far worse triangles is not the
+// same work done faster).
 
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/triangle.h"

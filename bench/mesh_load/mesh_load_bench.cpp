@@ -4,14 +4,23 @@
 // and OpenMesh's own STL reader, alternating, five runs each, medians
 // reported; and, when the admesh program is on the PATH, admesh's default
 // check-and-repair of the same file (five runs, median, as a child process).
-// The peak is the resident-memory growth of one read_mesh run, measured in a
-// child process of its own, per 10^6 triangles. One line per file:
+// The peaks are the resident-memory growth of one load (read_mesh, then
+// OpenMesh's reader), each in a fresh process started before any timed load
+// (this program again, run as `--peak read_mesh|openmesh FILE`), so no
+// earlier load has warmed its heap; per 10^6 triangles. One line per file:
 //   FILE read_mesh_s=... openmesh_s=... ratio=... peak_mb_per_mtri=...
-//   [admesh_s=... admesh_ratio=...]
+//   openmesh_peak_mb_per_mtri=... [admesh_s=... admesh_ratio=...]
 // (ratio: read_mesh over OpenMesh; admesh_ratio: read_mesh over admesh).
+// Equal work: every reader loads the whole file once per run, on the
+// threads it uses by itself.
 //
 // mesh_load_bench --torus FILE N writes a binary STL torus of about N
-// triangles to FILE, for a reproducible large input.
+// triangles to FILE, for a reproducible large input on which read_mesh takes
+// its fast path (the welded triangles are already a clean surface);
+// mesh_load_bench --rough-torus FILE N writes the same torus with every
+// seventh triangle turned over and every 101st left out, as scans and
+// exported soups come, so read_mesh takes the full repair (orientation and
+// hole edges) instead.
 
 #include "kerfwork/mesh/mesh_io.h"
 #include "kerfwork/mesh/stl_io.h"
@@ -78,30 +87,46 @@ long resident_kb()
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Resident growth in MB of one read_mesh run, in a child process.
-double read_mesh_peak_mb(const std::string& file)
+// In the fresh process: resident growth in KB of one load, on stdout.
+int print_peak(const std::string& reader, const std::string& file)
+{
+  const long before = resident_kb();
+  if (reader == "read_mesh")
+    load_with_read_mesh(file);
+  else
+    load_with_openmesh(file);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%ld\n", usage.ru_maxrss - before);
+  return 0;
+}
+
+// Resident growth in MB of one load by `reader`, in a fresh process running
+// this program; negative when it could not be measured.
+double peak_mb(const std::string& reader, const std::string& file)
 {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0)
     return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipe_fds[0]);
-    const long before = resident_kb();
-    load_with_read_mesh(file);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const long growth = usage.ru_maxrss - before;
-    (void)!write(pipe_fds[1], &growth, sizeof growth);
-    _exit(0);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  std::string program = "/proc/self/exe", flag = "--peak", who = reader, name = file;
+  char* argv[] = {program.data(), flag.data(), who.data(), name.data(), nullptr};
+  pid_t pid = 0;
+  const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[1]);
-  long growth = -1024;
-  (void)!read(pipe_fds[0], &growth, sizeof growth);
+  char text[64] = {};
+  std::size_t got = 0;
+  for (ssize_t n; got + 1 < sizeof text && (n = read(pipe_fds[0], text + got, sizeof text - 1 - got)) > 0;)
+    got += std::size_t(n);
   close(pipe_fds[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
-  return double(growth) / 1024.0;
+  if (!started || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return std::atof(text) / 1024.0;
 }
 
 bool admesh_installed()
@@ -139,7 +164,7 @@ double time_admesh(const std::string& file)
   return t;
 }
 
-void write_torus(const std::string& file, long triangles)
+void write_torus(const std::string& file, long triangles, bool rough)
 {
   const int nv = std::max(3, int(std::sqrt(triangles / 4.0)));
   const int nu = std::max(3, int(triangles / (2 * nv)));
@@ -154,6 +179,18 @@ void write_torus(const std::string& file, long triangles)
       tris.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
       tris.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
     }
+  if (rough) {
+    std::vector<kerfwork::triangle_t> kept;
+    kept.reserve(tris.size());
+    for (std::size_t k = 0; k < tris.size(); ++k) {
+      if (k % 101 == 100)
+        continue;
+      kept.push_back(tris[k]);
+      if (k % 7 == 3)
+        std::swap(kept.back()[1], kept.back()[2]);
+    }
+    tris.swap(kept);
+  }
   kerfwork::write_stl(file, tris, true);
 }
 
@@ -161,17 +198,22 @@ void write_torus(const std::string& file, long triangles)
 
 int main(int argc, char** argv)
 {
-  if (argc == 4 && std::string(argv[1]) == "--torus") {
-    write_torus(argv[2], std::atol(argv[3]));
+  if (argc == 4 && (std::string(argv[1]) == "--torus" || std::string(argv[1]) == "--rough-torus")) {
+    write_torus(argv[2], std::atol(argv[3]), std::string(argv[1]) == "--rough-torus");
     return 0;
   }
+  if (argc == 4 && std::string(argv[1]) == "--peak")
+    return print_peak(argv[2], argv[3]);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: mesh_load_bench FILE.stl...\n       mesh_load_bench --torus FILE TRIANGLES\n");
+    std::fprintf(stderr, "usage: mesh_load_bench FILE.stl...\n"
+                         "       mesh_load_bench --torus|--rough-torus FILE TRIANGLES\n");
     return 2;
   }
   const bool with_admesh = admesh_installed();
   for (int a = 1; a < argc; ++a) {
     const std::string file = argv[a];
+    // Before any load of this process, so nothing depends on the order of files.
+    const double peak = peak_mb("read_mesh", file), openmesh_peak = peak_mb("openmesh", file);
     std::vector<double> ours, openmesh, admesh;
     std::size_t faces = 0;
     for (int run = 0; run < 5; ++run) {
@@ -184,9 +226,10 @@ int main(int argc, char** argv)
       if (with_admesh)
         admesh.push_back(time_admesh(file));
     }
-    const double peak = read_mesh_peak_mb(file);
-    std::printf("%s read_mesh_s=%.3f openmesh_s=%.3f ratio=%.3f peak_mb_per_mtri=%.1f", file.c_str(), median(ours),
-                median(openmesh), median(ours) / median(openmesh), faces ? peak / (double(faces) / 1e6) : 0.0);
+    const double mtri = faces ? double(faces) / 1e6 : 0.0;
+    std::printf("%s read_mesh_s=%.3f openmesh_s=%.3f ratio=%.3f peak_mb_per_mtri=%.1f openmesh_peak_mb_per_mtri=%.1f",
+                file.c_str(), median(ours), median(openmesh), median(ours) / median(openmesh),
+                mtri ? peak / mtri : 0.0, mtri ? openmesh_peak / mtri : 0.0);
     if (with_admesh)
       std::printf(" admesh_s=%.3f admesh_ratio=%.3f", median(admesh), median(ours) / median(admesh));
     std::printf("\n");

@@ -4,6 +4,7 @@
 #include "docmodel/fab/tests/fab_fixture.h"
 
 #include "platform/basekit/linear/affine_matrix.h"
+#include "testing/assert_death.h"
 
 namespace fabtest {
 namespace {
@@ -49,6 +50,7 @@ using FabDeathTest = FabTest;
 
 TEST_F(FabDeathTest, IntegerSettersRequireALiveModification)
 {
+  QUILLON_SKIP_WITHOUT_ASSERTS();
   // Forked from this process, the child shares the session's page file; a
   // child that started its own session would die leaving one behind.
   GTEST_FLAG_SET(death_test_style, "fast");
