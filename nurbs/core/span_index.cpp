@@ -83,6 +83,7 @@ void nu__span_nodes_changed() { nodeEpoch.fetch_add(1, std::memory_order_relaxed
 bool nu__span_jump_is_long(const nu_spline* bs, const nu_cnode* c, double t)
 {
   if (!bs || !c || bs->n <= kShortChain) return false;
+  if (c->t && c->next && c->next->t && *c->t <= t && t <= *c->next->t) return false;
   const nu_cnode* lo = c;
   const nu_cnode* hi = c;
   for (int i = 0; i < kNear; ++i) {

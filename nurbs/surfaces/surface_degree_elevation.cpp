@@ -200,16 +200,17 @@ std::vector<double> gatherLines(const nu_surface* s, bool u, int count, const Po
   return P;
 }
 
-// The new points into the raised surface's lines (the layout of
-// gatherLines, `size` doubles per point), in stored form.
+// The new points into a surface just built (a regular grid), in stored
+// form: the layout of gatherLines along u (or v), `size` doubles per point,
+// written row by row from node0 in the order the rows were allocated.
 void scatterLines(nu_surface* s, bool u, int count, std::size_t size, const Points& pts, std::vector<double>& Q)
 {
-  const std::vector<nu_snode*> lines = lineStarts(s, u);
-  const std::size_t w = static_cast<std::size_t>(pts.width);
-  for (std::size_t l = 0; l < lines.size() && l < size / w; ++l) {
-    int i = 0;
-    for (nu_snode* y = lines[l]; y && i < count; y = nu_snode_next(y, u), ++i) {
-      double* q = &Q[static_cast<std::size_t>(i) * size + l * w];
+  const std::size_t w = static_cast<std::size_t>(pts.width), lines = size / w, points = static_cast<std::size_t>(count);
+  std::size_t r = 0;
+  for (nu_snode* row = s->node0; row && r < (u ? lines : points); row = row->vnext, ++r) {
+    std::size_t c = 0;
+    for (nu_snode* y = row; y && c < (u ? points : lines); y = y->unext, ++c) {
+      double* q = &Q[u ? c * size + r * w : r * size + c * w];
       pts.toStored(q);
       copyPoint(q, y->Pw, w);
     }
