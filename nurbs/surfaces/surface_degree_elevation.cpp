@@ -108,7 +108,8 @@ Plan planRaise(const std::vector<double>& K, int m, int n, std::vector<double> R
 // One de Boor level r on D (m + 1 entries of `size` doubles): entries m down
 // to r blend with the entry before them, read from S (D itself, or the
 // old points for a first level).
-const double* applyLevel(double* D, const double* S, int m, int r, std::size_t size, const double* f)
+inline __attribute__((always_inline)) const double* applyLevel(double* D, const double* S, int m, int r,
+                                                               std::size_t size, const double* f)
 {
   for (int j = m; j >= r; --j, f += 2) {
     double* x = D + static_cast<std::size_t>(j) * size;
@@ -124,7 +125,10 @@ const double* applyLevel(double* D, const double* S, int m, int r, std::size_t s
 // ones, each point as `size` doubles (the lines side by side, so that one
 // factor serves them all). Both ladders start on the old points (entry 0
 // is never read after their first level). O(new points × m² × size).
-void raiseLines(const Plan& plan, const double* P, std::size_t size, double* Q)
+// Built also for AVX2 where the processor has it: the same products and
+// sums (no fused multiply-add), four doubles at a time.
+__attribute__((target_clones("avx2", "default"))) void raiseLines(const Plan& plan, const double* P,
+                                                                   std::size_t size, double* Q)
 {
   const int m = plan.m;
   const std::size_t block = static_cast<std::size_t>(m + 1) * size;
