@@ -117,9 +117,7 @@ void BM_SislS1018(benchmark::State& state)
 {
   const Input& in = input(static_cast<int>(state.range(0)));
   const int count = static_cast<int>(state.range(0));
-  std::vector<double> knots = in.fullKnots();
-  knots.insert(knots.begin(), knots.front());
-  knots.push_back(knots.back());
+  std::vector<double> knots = in.fullKnots();  // count + order values, as SISL takes them
   std::vector<double> coefficients = in.points;
   SISLCurve* source = newCurve(count, kDegree + 1, knots.data(), coefficients.data(), 1, 3, 1);
   std::vector<double> parameters = in.parameters;  // s1018 takes them in order

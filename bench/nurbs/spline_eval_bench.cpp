@@ -155,9 +155,7 @@ void BM_SislS1221(benchmark::State& state)
   bool sorted;
   setUp(state, degree, count, sorted);
   const Input& in = input(degree, count, sorted);
-  std::vector<double> knots = in.fullKnots();
-  knots.insert(knots.begin(), knots.front());
-  knots.push_back(knots.back());
+  std::vector<double> knots = in.fullKnots();  // count + order values, as SISL takes them
   std::vector<double> coefficients = in.points;
   SISLCurve* curve = newCurve(count, degree + 1, knots.data(), coefficients.data(), 1, 3, 1);
   double derive[9], sum = 0.0;

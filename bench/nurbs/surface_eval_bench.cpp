@@ -131,9 +131,7 @@ void BM_OcctD1Normal(benchmark::State& state)
 void BM_SislS1421(benchmark::State& state)
 {
   const Input& in = input(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  std::vector<double> knots = in.fullKnots();
-  knots.insert(knots.begin(), knots.front());
-  knots.push_back(knots.back());
+  std::vector<double> knots = in.fullKnots();  // count + order values, as SISL takes them
   std::vector<double> coefficients = in.points;
   SISLSurf* surface = newSurf(in.count, in.count, in.m + 1, in.m + 1, knots.data(), knots.data(),
                               coefficients.data(), 1, 3, 1);

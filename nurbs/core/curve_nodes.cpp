@@ -1,10 +1,12 @@
 #include "nurbs/core/curve_nodes.h"
 
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/span_index.h"
 
 nu_cnode* nu_bld_cnd(nu_cnode* next, nu_cnode* prev, double* Pw, double* t)
 {
   auto* node = static_cast<nu_cnode*>(nu_al_mem(sizeof(nu_cnode)));
+  nu__span_nodes_changed();
   node->Pw = Pw;
   node->t = t;
   if (next && !prev) prev = next->prev;
@@ -34,6 +36,7 @@ void nu_db_cnd(nu_cnode** node, int width)
   if (c->t && !shared) nu_dal_dbl(&c->t, 1);
   void* block = c;
   nu_dal_mem(&block, sizeof(nu_cnode));
+  nu__span_nodes_changed();
   *node = nullptr;
 }
 

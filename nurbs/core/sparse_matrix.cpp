@@ -3,6 +3,7 @@
 
 #include "nurbs/core/sparse_matrix.h"
 
+#include "nurbs/core/fill_ordering.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
@@ -481,83 +482,283 @@ namespace {
 
 enum class Pivoting { Scaled, Diagonal };
 
-// Removes the first entry of row i (which must be in column col) and
-// returns its value, or 0 when the row does not start there.
-double takeFirst(nu_smat* m, int i, int col)
-{
-  Entry* e = head(m, i);
-  if (!e || e->col != col) return 0.0;
-  head(m, i) = e->right;
-  double v = e->value;
-  giveEntry(m, e);
-  return v;
-}
+// Systems from this many unknowns on are eliminated in a fill-reducing
+// order; smaller ones keep theirs.
+constexpr int kOrderFrom = 64;
 
-int choosePivot(nu_smat* m, int j, Pivoting pivoting)
-{
-  if (pivoting == Pivoting::Diagonal) {
-    for (int k = j; k < m->m; ++k) {
-      Entry* e = head(m, k);
-      if (e && e->col == j && e->value != 0.0) return std::fabs(e->value) > NU_tol_mach ? k : -1;
+// The working rows of an elimination: each row of the rows used copied
+// into contiguous storage (row operations then stream through memory
+// instead of following list links), known by its place when the
+// elimination starts (its id) while exchanges move places, filed by the
+// column of its first entry so that a column's rows are found without
+// scanning all rows, and with its largest magnitude kept for the pivot
+// choice. The operations are those of the list rows, term by term.
+class WorkRows {
+public:
+  struct Term {
+    int col;
+    double value;
+  };
+
+  explicit WorkRows(nu_smat* m)
+      : rows_(m->m), terms_(static_cast<std::size_t>(rows_)), start_(terms_.size(), 0), largest_(terms_.size(), 0.0),
+        place_(terms_.size()), id_(terms_.size()), first_(terms_.size(), -1), next_(terms_.size(), -1)
+  {
+    for (int i = rows_ - 1; i >= 0; --i) {
+      std::vector<Term>& t = terms_[static_cast<std::size_t>(i)];
+      for (Entry* e = head(m, i); e; e = e->right) t.push_back({e->col, e->value});
+      place_[static_cast<std::size_t>(i)] = id_[static_cast<std::size_t>(i)] = i;
+      measure(i);
+      file(i);
     }
-    return -1;
   }
+
+  // The ids of the rows whose first entry lies in column j: start with
+  // first(j), continue with next(id) until -1.
+  int first(int j) const { return first_[static_cast<std::size_t>(j)]; }
+  int next(int id) const { return next_[static_cast<std::size_t>(id)]; }
+  int place(int id) const { return place_[static_cast<std::size_t>(id)]; }
+  int idAt(int place) const { return id_[static_cast<std::size_t>(place)]; }
+  double leading(int id) const { return begin(id)->value; }
+  double largest(int id) const { return largest_[static_cast<std::size_t>(id)]; }
+  const Term* begin(int id) const
+  {
+    return terms_[static_cast<std::size_t>(id)].data() + start_[static_cast<std::size_t>(id)];
+  }
+  const Term* end(int id) const
+  {
+    return terms_[static_cast<std::size_t>(id)].data() + terms_[static_cast<std::size_t>(id)].size();
+  }
+
+  // Column j done: its rows are filed again by their new first entries.
+  void clear(int j) { first_[static_cast<std::size_t>(j)] = -1; }
+  void exchange(int a, int b)
+  {
+    std::swap(id_[static_cast<std::size_t>(a)], id_[static_cast<std::size_t>(b)]);
+    place_[static_cast<std::size_t>(id_[static_cast<std::size_t>(a)])] = a;
+    place_[static_cast<std::size_t>(id_[static_cast<std::size_t>(b)])] = b;
+  }
+  // Removes the first entry and returns its value.
+  double takeFirst(int id) { return terms_[static_cast<std::size_t>(id)][start_[static_cast<std::size_t>(id)]++].value; }
+  void scale(int id, double factor)
+  {
+    std::vector<Term>& t = terms_[static_cast<std::size_t>(id)];
+    for (std::size_t k = start_[static_cast<std::size_t>(id)]; k < t.size(); ++k) t[k].value *= factor;
+  }
+  // Row id += x times row source (nothing when |x| < NU_tol_mach), as
+  // nu_smat_peq2_ij does it; then the row is filed again.
+  void addMultiple(double x, int source, int id)
+  {
+    if (std::fabs(x) >= NU_tol_mach) {
+      merged_.clear();
+      const Term* t = begin(id);
+      const Term* tEnd = end(id);
+      double largest = 0.0;
+      auto keep = [&](int col, double value) {
+        merged_.push_back({col, value});
+        largest = std::max(largest, std::fabs(value));
+      };
+      for (const Term* s = begin(source); s != end(source); ++s) {
+        for (; t != tEnd && t->col < s->col; ++t) keep(t->col, t->value);
+        if (t != tEnd && t->col == s->col) {
+          keep(t->col, t->value + x * s->value);
+          ++t;
+        } else {
+          keep(s->col, x * s->value);
+        }
+      }
+      for (; t != tEnd; ++t) keep(t->col, t->value);
+      std::swap(terms_[static_cast<std::size_t>(id)], merged_);
+      start_[static_cast<std::size_t>(id)] = 0;
+      largest_[static_cast<std::size_t>(id)] = largest;
+    } else {
+      measure(id);
+    }
+    file(id);
+  }
+
+  // The rows, in their final places, back into the matrix's lists.
+  void store(nu_smat* m) const
+  {
+    for (int p = 0; p < rows_; ++p) {
+      nu_smat_zero_row(m, p);
+      Entry** link = &head(m, p);
+      for (const Term* t = begin(idAt(p)); t != end(idAt(p)); ++t) {
+        Entry* e = takeEntry(m, t->col);
+        e->value = t->value;
+        *link = e;
+        link = &e->right;
+      }
+    }
+  }
+
+private:
+  void measure(int id)
+  {
+    double largest = 0.0;
+    for (const Term* t = begin(id); t != end(id); ++t) largest = std::max(largest, std::fabs(t->value));
+    largest_[static_cast<std::size_t>(id)] = largest;
+  }
+  void file(int id)
+  {
+    if (begin(id) == end(id)) return;
+    const int col = begin(id)->col;
+    if (col < 0 || col >= rows_) return;
+    next_[static_cast<std::size_t>(id)] = first_[static_cast<std::size_t>(col)];
+    first_[static_cast<std::size_t>(col)] = id;
+  }
+
+  int rows_;
+  std::vector<std::vector<Term>> terms_;
+  std::vector<std::size_t> start_;
+  std::vector<double> largest_;
+  std::vector<int> place_, id_, first_, next_;
+  std::vector<Term> merged_;
+};
+
+// The place of the pivot row of column j among the rows filed there: the
+// first row (by place) of the best scaled ratio, or of a non-zero leading
+// entry for diagonal pivoting; -1 when singular.
+int choosePivot(const WorkRows& rows, int j, Pivoting pivoting)
+{
   int best = -1;
   double bestRatio = 0.0;
-  for (int k = j; k < m->m; ++k) {
-    Entry* e = head(m, k);
-    if (!e || e->col != j) continue;
-    double largest = 0.0;
-    for (Entry* x = e; x; x = x->right) largest = std::max(largest, std::fabs(x->value));
-    double ratio = largest > 0.0 ? std::fabs(e->value) / largest : 0.0;
-    if (ratio > bestRatio) {
+  for (int id = rows.first(j); id >= 0; id = rows.next(id)) {
+    const int k = rows.place(id);
+    const double v = rows.leading(id);
+    if (pivoting == Pivoting::Diagonal) {
+      if (v != 0.0 && (best < 0 || k < best)) best = k;
+      continue;
+    }
+    const double largest = rows.largest(id);
+    const double ratio = largest > 0.0 ? std::fabs(v) / largest : 0.0;
+    if (ratio > bestRatio || (ratio == bestRatio && best >= 0 && k < best)) {
       bestRatio = ratio;
       best = k;
     }
   }
+  if (pivoting == Pivoting::Diagonal)
+    return best >= 0 && std::fabs(rows.leading(rows.idAt(best))) > NU_tol_mach ? best : -1;
   return bestRatio > NU_tol_mach ? best : -1;
 }
 
+// Gaussian elimination in the matrix's own order: for each column the
+// pivot row among the rows starting there, exchanged into place, scaled to
+// a unit pivot and subtracted from the other rows starting there; then back
+// substitution. The matrix ends holding the strictly upper factor.
+void eliminateInPlace(nu_smat* m, double** rhs, int dim, nu_smat* aux, int* status, Pivoting pivoting)
+{
+  const int rows = m->m;
+  WorkRows work(m);
+  for (int j = 0; j < rows && *status == 0; ++j) {
+    if ((aux || (j + 1) % 100 == 0) && nu_check_abort()) {
+      *status = 1;
+      break;
+    }
+    const int k = choosePivot(work, j, pivoting);
+    if (k < 0) {
+      *status = 1;
+      break;
+    }
+    work.exchange(k, j);
+    nu_V_swap(rhs[k], rhs[j], dim);
+    if (aux) std::swap(aux->rows[k], aux->rows[j]);
+    const int pivotRow = work.idAt(j);
+    const double inv = 1.0 / work.takeFirst(pivotRow);
+    work.scale(pivotRow, inv);
+    nu_V_aA(inv, rhs[j], rhs[j], dim);
+    if (aux)
+      for (Entry* e = head(aux, j); e; e = e->right) e->value *= inv;
+    for (int id = work.first(j), next; id >= 0; id = next) {
+      next = work.next(id);
+      const int r = work.place(id);
+      if (r == j) continue;
+      const double f = work.takeFirst(id);
+      if (pivoting == Pivoting::Diagonal && std::fabs(f) < NU_tol_mach) {
+        work.addMultiple(0.0, pivotRow, id);
+        continue;
+      }
+      work.addMultiple(-f, pivotRow, id);
+      nu_V_meq(f, rhs[j], rhs[r], dim);
+      if (aux) nu_smat_peq_ij(aux, -f, j, r);
+    }
+    work.clear(j);
+  }
+  work.store(m);
+  if (*status != 0) return;
+  for (int i = rows - 1; i >= 0; --i)
+    for (const WorkRows::Term* t = work.begin(work.idAt(i)); t != work.end(work.idAt(i)); ++t) {
+      nu_V_meq(t->value, rhs[t->col], rhs[i], dim);
+      if (aux) nu_smat_peq_ij(aux, -t->value, t->col, i);
+    }
+}
+
+// The fill-reducing order of the rows used (order[old] = new).
+std::vector<int> fillReducingOrder(nu_smat* m)
+{
+  const int rows = m->m;
+  std::vector<int> start(static_cast<std::size_t>(rows) + 1, 0), columns;
+  for (int i = 0; i < rows; ++i) {
+    for (Entry* e = head(m, i); e; e = e->right) columns.push_back(e->col);
+    start[static_cast<std::size_t>(i) + 1] = static_cast<int>(columns.size());
+  }
+  return nu__fill_reducing_order(rows, start, columns);
+}
+
+// Row i becomes row order[i] and column j column order[j] (columns beyond
+// the rows used keep their numbers); rows stay sorted.
+void permuteRowsAndColumns(nu_smat* m, const std::vector<int>& order)
+{
+  const int rows = m->m;
+  std::vector<void*> moved(static_cast<std::size_t>(rows));
+  std::vector<Entry*> entries;
+  for (int i = 0; i < rows; ++i) {
+    entries.clear();
+    for (Entry* e = head(m, i); e; e = e->right) {
+      if (e->col < rows) e->col = order[static_cast<std::size_t>(e->col)];
+      entries.push_back(e);
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) { return a->col < b->col; });
+    for (std::size_t k = 0; k < entries.size(); ++k) entries[k]->right = k + 1 < entries.size() ? entries[k + 1] : nullptr;
+    moved[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = entries.empty() ? nullptr : entries[0];
+  }
+  std::copy(moved.begin(), moved.end(), m->rows);
+}
+
+// Moves the first rows of a row array: to order[i] from i, or back.
+void moveRows(void** rows, const std::vector<int>& order, bool back)
+{
+  std::vector<void*> moved(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::size_t k = static_cast<std::size_t>(order[i]);
+    if (back)
+      moved[i] = rows[k];
+    else
+      moved[k] = rows[i];
+  }
+  std::copy(moved.begin(), moved.end(), rows);
+}
+
+// Large systems are eliminated with their unknowns in a fill-reducing
+// order: the rows and columns of the matrix, the right-hand sides and the
+// auxiliary rows are renumbered alike, so the solution lands where the
+// caller's own order puts it.
 void eliminate(nu_smat* m, double** rhs, int dim, nu_smat* aux, int* status, Pivoting pivoting)
 {
   *status = 0;
   nu_smat_form(m, 1);
   if (aux) nu_smat_form(aux, 1);
-  int rows = m->m;
-  for (int j = 0; j < rows; ++j) {
-    if ((aux || (j + 1) % 100 == 0) && nu_check_abort()) {
-      *status = 1;
-      return;
-    }
-    int k = choosePivot(m, j, pivoting);
-    if (k < 0) {
-      *status = 1;
-      return;
-    }
-    std::swap(m->rows[k], m->rows[j]);
-    nu_V_swap(rhs[k], rhs[j], dim);
-    if (aux) std::swap(aux->rows[k], aux->rows[j]);
-    double pivot = takeFirst(m, j, j);
-    double inv = 1.0 / pivot;
-    for (Entry* e = head(m, j); e; e = e->right) e->value *= inv;
-    nu_V_aA(inv, rhs[j], rhs[j], dim);
-    if (aux)
-      for (Entry* e = head(aux, j); e; e = e->right) e->value *= inv;
-    for (int r = j + 1; r < rows; ++r) {
-      Entry* e = head(m, r);
-      if (!e || e->col != j) continue;
-      double f = takeFirst(m, r, j);
-      if (pivoting == Pivoting::Diagonal && std::fabs(f) < NU_tol_mach) continue;
-      nu_smat_peq_ij(m, -f, j, r);
-      nu_V_meq(f, rhs[j], rhs[r], dim);
-      if (aux) nu_smat_peq_ij(aux, -f, j, r);
-    }
+  if (m->m < kOrderFrom) {
+    eliminateInPlace(m, rhs, dim, aux, status, pivoting);
+    return;
   }
-  for (int i = rows - 1; i >= 0; --i)
-    for (Entry* e = head(m, i); e; e = e->right) {
-      nu_V_meq(e->value, rhs[e->col], rhs[i], dim);
-      if (aux) nu_smat_peq_ij(aux, -e->value, e->col, i);
-    }
+  const std::vector<int> order = fillReducingOrder(m);
+  permuteRowsAndColumns(m, order);
+  std::vector<double*> ordered(static_cast<std::size_t>(m->m));
+  for (std::size_t i = 0; i < ordered.size(); ++i) ordered[static_cast<std::size_t>(order[i])] = rhs[i];
+  if (aux) moveRows(aux->rows, order, false);
+  eliminateInPlace(m, ordered.data(), dim, aux, status, pivoting);
+  if (aux) moveRows(aux->rows, order, true);
 }
 
 }  // namespace

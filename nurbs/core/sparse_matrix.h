@@ -55,7 +55,12 @@ void nu_smat_form(nu_smat* matrix, int type);
 void nu_smat_tri_sym1(nu_smat* matrix);
 // Eliminations: the matrix is consumed (afterwards only good for zero or
 // destroy); rhs[i] are dim-vectors replaced by the solution. Status 0, or
-// 1 when singular or when the host asked to abort.
+// 1 when singular or when the host asked to abort. Systems of 64 rows used
+// or more are eliminated with their unknowns renumbered in a fill-reducing
+// (minimum degree) order, and the solution put back in the caller's order;
+// smaller ones in their own order. Cost: the fill of that order (for the
+// normal equations of a k × k grid about O(k³) operations rather than
+// O(k⁴)); no list scans over all rows per column.
 void nu_smat_slv(nu_smat* matrix, double** rhs, int dim, int* status);
 void nu_smat_slv_nopivot(nu_smat* matrix, double** rhs, int dim, int* status);
 // As nu_smat_slv, doing every row operation to aux too (which ends

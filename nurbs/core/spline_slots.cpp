@@ -7,6 +7,7 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/spline_class.h"
+#include "nurbs/core/span_index.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
@@ -169,6 +170,8 @@ nu_cnode* evaluationSpan(nu_spline* bs, double t)
     c = bs->node0;
   else if (*c->t >= *lastStart->t)
     c = lastStart;
+  nu_cnode* after = nullptr;
+  if (nu__span_jump_is_long(bs, c, t)) nu__span_bisect(bs, t, true, &c, &after);
   while (c != bs->node0 && c->prev && t < *c->t) c = c->prev;
   while (c != lastStart && c->next && t >= *c->next->t) c = c->next;
   return lastOfRun(c);

@@ -1,9 +1,11 @@
-// Span and node lookup: hinted linear walks along the node chain.
+// Span and node lookup: hinted linear walks along the node chain; a long
+// jump resumes the walk next to where it ends, found by bisection.
 
 #include "nurbs/curves/span_lookup.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/scalars.h"
+#include "nurbs/core/span_index.h"
 #include "nurbs/curves/form_flags.h"
 
 #include <cmath>
@@ -47,8 +49,11 @@ int findNode(double t, nu_spline* bs, Tie tie)
   if (!h || !h->next || !h->prev || h->t == h->next->t) h = bs->node0;
 
   bool walkForward = tie == Tie::Right ? t >= *h->next->t : t > *h->next->t;
+  nu_cnode *before = nullptr, *after = nullptr;
   if (walkForward) {
     nu_cnode* p = h->next;
+    // A jump resumes the walk just before the node it would stop on.
+    if (nu__span_jump_is_long(bs, p, t) && nu__span_bisect(bs, t, tie == Tie::Right, &before, &after)) p = before;
     int found = 0;
     while (p != bs->noden && p->next) {
       p = p->next;
@@ -64,6 +69,7 @@ int findNode(double t, nu_spline* bs, Tie tie)
     return 1;
   }
   nu_cnode* c = h;
+  if (nu__span_jump_is_long(bs, c, t) && nu__span_bisect(bs, t, tie != Tie::Left, &before, &after)) c = after;
   int found = 0;
   while (c != bs->node0 && c->prev && !found) {
     c = c->prev;
@@ -118,6 +124,8 @@ nu_cnode* nu_cnd_bs_t_mod(nu_spline* bs, double* t)
   } else {
     c = 2.0 * *t <= a + b ? first : last;
   }
+  nu_cnode* after = nullptr;
+  if (nu__span_jump_is_long(bs, c, *t)) nu__span_bisect(bs, *t, true, &c, &after);
   while (c->prev && *t < *c->t) c = c->prev;
   while (c->next && c != last && *t >= *c->next->t) c = c->next;
   return c;
@@ -145,6 +153,8 @@ int nu_set_bs_t(nu_spline* bs, double* t)
   } else {
     c = bs->node;
     if (!c || !c->t || !c->next || c->next->t == c->t) c = bs->node0;
+    nu_cnode* after = nullptr;
+    if (nu__span_jump_is_long(bs, c, x)) nu__span_bisect(bs, x, true, &c, &after);
     while (c->prev && x < *c->t) c = c->prev;
     while (c->next && c->next->t && x >= *c->next->t) c = c->next;
   }

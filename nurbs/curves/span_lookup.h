@@ -2,7 +2,9 @@
 // Span and node lookup on splines. The lookups start from the spline's
 // current node and rewrite it (callers step through nearby parameters);
 // nu_cnd_bs_t_mod and nu_cnd_bs_t never write it. Linear walks from the
-// hint: a parameter inside the current span costs a few comparisons.
+// hint: a parameter inside the current span costs a few comparisons; a jump
+// across a long chain bisects (nurbs/core/span_index.h), O(log n), with the
+// span the walk would have chosen.
 //
 // Periodic splines (form 2) wrap the parameter by whole periods into the
 // domain before searching (a local copy; t equal to the end stays there).

@@ -5,6 +5,7 @@
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/predicates.h"
+#include "nurbs/core/span_index.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
@@ -131,6 +132,7 @@ void nu_bs_merge_no_form(nu_spline* A, nu_spline** Bp)
     nu_dal_mem(&block, sizeof(nu_cnode));
     c = next;
   }
+  nu__span_nodes_changed();
   nu_cnode* last = nu_cnd_bs_right(A);
   last->next = rest;
   rest->prev = last;

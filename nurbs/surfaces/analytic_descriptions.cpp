@@ -2,6 +2,7 @@
 
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object.h"
+#include "nurbs/core/span_index.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/surface.h"
@@ -42,6 +43,7 @@ int buildView(const nu_surface* s, nu_snode* g, bool row, nu_spline* view, nu_cn
     ++position;
   }
   std::memset(view, 0, sizeof *view);
+  nu__span_nodes_changed();
   nu_snode* c = first;
   for (int k = 0; k < count; ++k) {
     if (!c) return 0;
@@ -73,6 +75,9 @@ struct LocalView {
   {
     ok = g && buildView(s, g, row, &bs, nodes.data());
   }
+  ~LocalView() { nu__span_nodes_changed(); }
+  LocalView(const LocalView&) = delete;
+  LocalView& operator=(const LocalView&) = delete;
   nu_spline bs{};
   std::vector<nu_cnode> nodes;
   bool ok = false;
@@ -480,6 +485,7 @@ void nu_clr_pro_srv(nu_pro_srv* pro)
   void* col = pro->colNodes;
   nu_dal_mem(&row, sizeof(nu_cnode) * static_cast<std::size_t>(std::max(pro->rowCount, 0)));
   nu_dal_mem(&col, sizeof(nu_cnode) * static_cast<std::size_t>(std::max(pro->colCount, 0)));
+  nu__span_nodes_changed();
   pro->rowNodes = nullptr;
   pro->colNodes = nullptr;
 }

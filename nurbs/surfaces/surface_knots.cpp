@@ -39,6 +39,15 @@ std::vector<nu_snode*> lineNodes(nu_snode* n, bool u)
   return nodes;
 }
 
+// Calls fn on every node of the line along the direction through n, from
+// its first node (lineNodes without the list).
+template <typename Fn>
+void eachOnLine(nu_snode* n, bool u, Fn fn)
+{
+  while (nu_snode_prev(n, u)) n = nu_snode_prev(n, u);
+  for (; n; n = nu_snode_next(n, u)) fn(n);
+}
+
 // The first control node of every line that has control points: for u the
 // rows from node0's on (at node0's column), for v the columns.
 std::vector<nu_snode*> controlLines(const nu_surface* s, bool u)
@@ -221,7 +230,7 @@ void writeKnots(nu_surface* s, bool u, Value value, Same sameAsPrevious)
   double* previous = nullptr;
   for (std::size_t q = 0; q < nodes.size(); ++q) {
     double* cell = q > 0 && sameAsPrevious(static_cast<int>(q)) ? previous : nu_bld_knot(value(static_cast<int>(q)));
-    for (nu_snode* x : lineNodes(nodes[q], !u)) (u ? x->u : x->v) = cell;
+    eachOnLine(nodes[q], !u, [&](nu_snode* x) { (u ? x->u : x->v) = cell; });
     previous = cell;
   }
 }

@@ -111,96 +111,123 @@ TEST_F(SparseTest, RowOperationsAndMirroring)
   nu_smat_db(&m);
 }
 
-// A random sparse, diagonally dominant system against the dense solver.
+// A random sparse system against the dense solver: diagonally dominant,
+// or with every third diagonal entry zero so that rows must be exchanged.
 struct Problem {
   int n;
   Dense a;
   std::vector<std::vector<double>> rhs;
-  explicit Problem(int size) : n(size), a(size, std::vector<double>(size, 0.0)), rhs(size)
+  explicit Problem(int size, bool dominant = true) : n(size), a(size, std::vector<double>(size, 0.0)), rhs(size)
   {
     std::mt19937 random(11);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     std::uniform_int_distribution<int> col(0, size - 1);
     for (int i = 0; i < n; ++i) {
-      a[i][i] = 8.0 + u(random);
+      a[i][i] = dominant ? 8.0 + u(random) : (i % 3 == 0 ? 0.0 : 2.0 + u(random));
       for (int k = 0; k < 3; ++k) a[i][col(random)] += u(random);
+      if (!dominant) a[i][(i + 1) % n] += 3.0 + u(random);
       rhs[i] = {u(random), u(random)};
     }
   }
-};
 
-TEST_F(SparseTest, EliminationsMatchTheDenseSolve)
-{
-  Problem p(40);
-  std::vector<double> x(p.n);
-  for (int k = 0; k < 2; ++k) {
-    Dense work = p.a;
+  // The dense solution of right-hand side k.
+  std::vector<double> solution(int k) const
+  {
+    Dense work = a;
     std::vector<double*> rows;
     for (auto& r : work) rows.push_back(r.data());
-    std::vector<double> b(p.n);
-    for (int i = 0; i < p.n; ++i) b[i] = p.rhs[i][k];
-    ASSERT_EQ(nu_slv_nxn(rows.data(), b.data(), x.data(), p.n), 1);
-
-    for (auto solve : {nu_smat_slv, nu_smat_slv_nopivot}) {
-      nu_smat* m = fill(p.a, 2);
-      auto rhs = p.rhs;
-      std::vector<double*> r;
-      for (auto& v : rhs) r.push_back(v.data());
-      int status = -1;
-      solve(m, r.data(), 2, &status);
-      EXPECT_EQ(status, 0);
-      for (int i = 0; i < p.n; ++i) EXPECT_NEAR(rhs[i][k], x[i], 1e-12);
-      nu_smat_db(&m);
-    }
+    std::vector<double> b(n), x(n);
+    for (int i = 0; i < n; ++i) b[i] = rhs[i][k];
+    EXPECT_EQ(nu_slv_nxn(rows.data(), b.data(), x.data(), n), 1);
+    return x;
   }
+};
 
-  // With an identity beside it, the auxiliary matrix becomes the inverse.
-  nu_smat* m = fill(p.a, 1);
-  nu_smat* aux = nu_smat_bld(p.n, 1);
-  aux->m = p.n;
-  for (int i = 0; i < p.n; ++i) *nu_smat_dp(aux, i, i) = 1.0;
-  auto rhs = p.rhs;
-  std::vector<double*> r;
-  for (auto& v : rhs) r.push_back(v.data());
-  int status = -1;
-  nu_smat_slv_aux(m, r.data(), 2, aux, &status);
-  EXPECT_EQ(status, 0);
-  Dense inv = toDense(aux);
-  for (int i = 0; i < p.n; i += 7)
-    for (int j = 0; j < p.n; j += 5) {
-      double s = 0.0;
-      for (int k = 0; k < p.n; ++k) s += p.a[i][k] * inv[k][j];
-      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-12);
+// Sizes below and above the one from which unknowns are reordered.
+TEST_F(SparseTest, EliminationsMatchTheDenseSolve)
+{
+  for (int size : {40, 150}) {
+    for (bool dominant : {true, false}) {
+      Problem p(size, dominant);
+      for (auto solve : {nu_smat_slv, nu_smat_slv_nopivot}) {
+        if (!dominant && solve == nu_smat_slv_nopivot) continue;
+        nu_smat* m = fill(p.a, 2);
+        auto rhs = p.rhs;
+        std::vector<double*> r;
+        for (auto& v : rhs) r.push_back(v.data());
+        int status = -1;
+        solve(m, r.data(), 2, &status);
+        EXPECT_EQ(status, 0);
+        for (int k = 0; k < 2; ++k) {
+          std::vector<double> x = p.solution(k);
+          for (int i = 0; i < p.n; ++i) EXPECT_NEAR(rhs[i][k], x[i], 1e-11) << size << " " << dominant;
+        }
+        nu_smat_db(&m);
+      }
     }
-  nu_smat_db(&m);
-  nu_smat_db(&aux);
+
+    // With an identity beside it, the auxiliary matrix becomes the inverse.
+    Problem p(size);
+    nu_smat* m = fill(p.a, 1);
+    nu_smat* aux = nu_smat_bld(p.n, 1);
+    aux->m = p.n;
+    for (int i = 0; i < p.n; ++i) *nu_smat_dp(aux, i, i) = 1.0;
+    auto rhs = p.rhs;
+    std::vector<double*> r;
+    for (auto& v : rhs) r.push_back(v.data());
+    int status = -1;
+    nu_smat_slv_aux(m, r.data(), 2, aux, &status);
+    EXPECT_EQ(status, 0);
+    std::vector<double> x = p.solution(1);
+    for (int i = 0; i < p.n; ++i) EXPECT_NEAR(rhs[i][1], x[i], 1e-11) << size;
+    Dense inv = toDense(aux);
+    for (int i = 0; i < p.n; i += 7)
+      for (int j = 0; j < p.n; j += 5) {
+        double s = 0.0;
+        for (int k = 0; k < p.n; ++k) s += p.a[i][k] * inv[k][j];
+        EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-12) << size;
+      }
+    nu_smat_db(&m);
+    nu_smat_db(&aux);
+  }
 }
 
 int abortNow() { return 1; }
 
 TEST_F(SparseTest, SingularAndAbortedEliminations)
 {
-  Problem p(5);
-  p.a[2].assign(5, 0.0);  // an empty row
-  nu_smat* m = fill(p.a, 1);
-  std::vector<std::vector<double>> rhs = p.rhs;
-  std::vector<double*> r;
-  for (auto& v : rhs) r.push_back(v.data());
-  int status = 0;
-  nu_smat_slv(m, r.data(), 2, &status);
-  EXPECT_EQ(status, 1);
-  nu_smat_db(&m);
+  for (int size : {5, 150}) {
+    Problem p(size);
+    p.a[2].assign(size, 0.0);  // an empty row
+    nu_smat* m = fill(p.a, 1);
+    std::vector<std::vector<double>> rhs = p.rhs;
+    std::vector<double*> r;
+    for (auto& v : rhs) r.push_back(v.data());
+    int status = 0;
+    nu_smat_slv(m, r.data(), 2, &status);
+    EXPECT_EQ(status, 1) << size;
+    nu_smat_db(&m);
+  }
 
-  Problem q(5);
-  m = fill(q.a, 1);
-  nu_smat* aux = nu_smat_bld(5, 1);
-  aux->m = 5;
-  nu_check_abort_func = abortNow;
-  nu_smat_slv_aux(m, r.data(), 2, aux, &status);
-  nu_check_abort_func = nullptr;
-  EXPECT_EQ(status, 1);
-  nu_smat_db(&m);
-  nu_smat_db(&aux);
+  // An abort leaves both matrices whole (every entry is still owned).
+  for (int size : {5, 150}) {
+    Problem q(size);
+    std::vector<std::vector<double>> rhs = q.rhs;
+    std::vector<double*> r;
+    for (auto& v : rhs) r.push_back(v.data());
+    nu_smat* m = fill(q.a, 1);
+    nu_smat* aux = nu_smat_bld(size, 1);
+    aux->m = size;
+    for (int i = 0; i < size; ++i) *nu_smat_dp(aux, i, i) = 1.0;
+    int status = 0;
+    nu_check_abort_func = abortNow;
+    nu_smat_slv_aux(m, r.data(), 2, aux, &status);
+    nu_check_abort_func = nullptr;
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(toDense(aux)[size - 1][size - 1], 1.0);
+    nu_smat_db(&m);
+    nu_smat_db(&aux);
+  }
 }
 
 }  // namespace

@@ -185,6 +185,48 @@ TEST_F(SurfaceTest, CheckReportsTheFirstProblem)
   nu_delete(&empty);
 }
 
+// Release walks the grid once per node whatever its links say: links that
+// loop back along a row or a column, or disagree with the grid, free no
+// node or knot twice (the counting allocator sees every release).
+TEST_F(SurfaceTest, DamagedLinksReleaseEveryNodeOnce)
+{
+  const SurfaceFixture base = nurbs_test::surfaceCatalogue()[1];
+  const struct {
+    const char* what;
+    void (*damage)(nu_surface*);
+  } cases[] = {
+      {"intact", [](nu_surface*) {}},
+      {"first row loops to its second node", [](nu_surface* s) {
+         nu_snode* head = nu_srf_first_node(s)->unext;
+         nu_snode* last = head;
+         while (last->unext) last = last->unext;
+         last->unext = head;
+       }},
+      {"row loops to its middle", [](nu_surface* s) {
+         nu_snode* last = s->node0;
+         while (last->unext) last = last->unext;
+         last->unext = s->node0->unext;
+       }},
+      {"columns loop", [](nu_surface* s) {
+         nu_snode* first = nu_srf_first_node(s);
+         nu_snode* top = first;
+         while (top->vnext) top = top->vnext;
+         top->vnext = first;
+       }},
+      {"stale back link", [](nu_surface* s) { s->node0->unext->vprev = s->node0; }},
+      {"row head with a back link", [](nu_surface* s) {
+         nu_snode* head = nu_snode_step(nu_srf_first_node(s), 0, 4);  // above node0's row
+         head->uprev = nu_snode_step(head, 0, 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    nu_surface* s = nurbs_test::buildSurface(base);
+    c.damage(s);
+    nurbs_test::drop(s);
+    EXPECT_TRUE(nurbs_test::allocations().badReleases.empty()) << c.what;
+  }
+}
+
 TEST_F(SurfaceTest, CoincidentEdgePointsAndKinks)
 {
   // A bicubic x linear surface folded along an inner u knot: not G1.

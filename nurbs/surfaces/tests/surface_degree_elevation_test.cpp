@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -222,6 +225,90 @@ TEST_F(SurfaceDegreeElevationTest, KnotImportTakesTheSplinesKnotsWithTheirMultip
   EXPECT_EQ(nu_srf_crv_knots(s, nullptr, 0), 0);
   nurbs_test::drop(bs);
   nurbs_test::drop(s);
+}
+
+}  // namespace
+
+namespace {
+
+// The bits of a surface's grid from its first node, row by row: degrees and
+// spans, every knot value and whether it shares its neighbour's double,
+// every control point (FNV-1a).
+std::uint64_t gridDigest(const nu_surface* s)
+{
+  std::uint64_t h = 14695981039346656037ull;
+  auto add = [&h](std::uint64_t x) {
+    for (int b = 0; b < 8; ++b, x >>= 8) h = (h ^ (x & 0xff)) * 1099511628211ull;
+  };
+  auto bits = [](double d) {
+    std::uint64_t x;
+    std::memcpy(&x, &d, sizeof x);
+    return x;
+  };
+  for (int v : {s->mu, s->mv, s->nu, s->nv, s->ratu, s->ratv, s->poleu, s->polev}) add(static_cast<std::uint64_t>(v));
+  const int width = nu_srf_width(s);
+  for (const nu_snode* row = nu_srf_first_node(s); row; row = row->vnext)
+    for (const nu_snode* n = row; n; n = n->unext) {
+      add(bits(*n->u));
+      add(bits(*n->v));
+      add((n->uprev && n->uprev->u == n->u ? 1u : 0u) | (n->vprev && n->vprev->v == n->v ? 2u : 0u));
+      for (int k = 0; n->Pw && k < width; ++k) add(bits(n->Pw[k]));
+    }
+  return h;
+}
+
+// The raised surfaces are pinned bit for bit (values from the blossoming
+// of each line on its own; 0 where the direction cannot be raised), and
+// raising both ways is raising u, then v.
+TEST_F(SurfaceDegreeElevationTest, RaisedGridsArePinnedBitForBit)
+{
+  const struct {
+    const char* name;
+    std::uint64_t u, v;
+  } pins[] = {
+      {"bicubic patch", 0xfde9eff18e23c89aull, 0x1587ef6b3ffec84full},
+      {"triple knot", 0xeedda2ff85435c24ull, 0x6f9a522b3d990cd0ull},
+      {"homogeneous bicubic", 0x3358442ad575fd85ull, 0x6a82000827f9bea1ull},
+      {"real rational bicubic", 0xce52afd4dd4f5ad1ull, 0x9baf976ad0f07f76ull},
+      {"unclamped 2 x 4", 0x0ull, 0x0ull},
+      {"bilinear 2-D", 0xddfdfec93171da9cull, 0x4960e8faa07ca103ull},
+      {"quintic x cubic 4-D rational", 0x0ull, 0x0ull},
+      {"cylinder", 0x811e12ac711aefbcull, 0x8ca0eb79dc36605eull},
+      {"cone", 0x64eaf204be877280ull, 0xa7bc60d6ea5e828bull},
+      {"sphere", 0xa4b06872376f3400ull, 0x6433c2c43a5a5fc1ull},
+      {"torus", 0x8359511c8ca90d76ull, 0x877b376e45fde51dull},
+      {"long 0", 0x16287384fa8eacf1ull, 0xc47f965717401a25ull},
+      {"long 1", 0xe6774858b34b91f4ull, 0x9edc00c74871b9c8ull},
+      {"long -1", 0xb53bd178475f2e2dull, 0xc146aaf76eb202e5ull},
+  };
+  std::vector<SurfaceFixture> fixtures = nurbs_test::surfaceCatalogue();
+  std::vector<double> inner;
+  for (int i = 1; i < 14; ++i) inner.push_back(0.3 * i + 0.05 * (i % 3));
+  inner.insert(inner.begin() + 5, inner[5]);
+  for (int rat : {0, 1, -1})
+    fixtures.push_back(nurbs_test::makeSurface("long " + std::to_string(rat), 3, 2, 3, rat,
+                                               nurbs_test::clamped(3, inner, 0, 4.2),
+                                               nurbs_test::clamped(2, {0.5, 1.5, 1.5, 2.0, 2.25}, 0, 3)));
+  ASSERT_EQ(fixtures.size(), std::size(pins));
+  for (std::size_t i = 0; i < fixtures.size(); ++i) {
+    const SurfaceFixture& f = fixtures[i];
+    ASSERT_EQ(f.name, pins[i].name);
+    nu_surface* s = nurbs_test::buildSurface(f);
+    nu_surface* ru = nu_srf_deg_up_u(s);
+    nu_surface* rv = nu_srf_deg_up_v(s);
+    nu_surface* ruv = nu_srf_deg_up_uv(s);
+    nu_surface* twice = ru ? nu_srf_deg_up_v(ru) : nullptr;
+    EXPECT_EQ(ru ? gridDigest(ru) : 0u, pins[i].u) << f.name;
+    EXPECT_EQ(rv ? gridDigest(rv) : 0u, pins[i].v) << f.name;
+    ASSERT_EQ(!ruv, !twice) << f.name;
+    if (ruv) {
+      EXPECT_EQ(gridDigest(ruv), gridDigest(twice)) << f.name;
+      EXPECT_EQ(ruv->node, ruv->node0) << f.name;
+    }
+    for (nu_surface* r : {ru, rv, ruv, twice})
+      if (r) nurbs_test::drop(r);
+    nurbs_test::drop(s);
+  }
 }
 
 }  // namespace
