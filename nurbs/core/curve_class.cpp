@@ -240,6 +240,7 @@ int readCurve(void* stream, nu_ob* ob)
     return -1;
   }
   crv->box = box;
+  nu__box_rebuild_read(ob, &crv->box, crv->dim);
   return 0;
 }
 
