@@ -3,7 +3,8 @@
 // (NU_COMPACT_SURFACE, NU_COMPACT_SPLINE): the wrapper record holds one
 // reference on its compact object (ref on storing, unref on delete) and
 // owns its cached kernel box. In object files a record is a presence flag
-// followed by the equivalent kernel object (toNU), written with nu_write.
+// followed by the equivalent kernel object (toNU), written with nu_write;
+// the reader refuses a kernel object that fails the lenient check.
 // Geometry goes to the kernel through a temporary kernel copy; moves do
 // nothing; a record without a compact object answers 0, null or zeros.
 
@@ -14,6 +15,7 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/slot_helpers.h"
+#include "nurbs/wrappers/lenient_check.h"
 
 #include <cstdio>
 
@@ -89,6 +91,12 @@ struct Slots {
     if (!present) return 0;
     nu_ob* kernel = nu__read_of_class(stream, KernelId);
     if (!kernel) return -1;
+    // Only a sound kernel object becomes a compact one: everything that
+    // evaluates or samples it relies on ordered knots and a whole record.
+    if (zeNU::nu_check(reinterpret_cast<Kernel*>(kernel)) != 0) {
+      nu_delete(&kernel);
+      return -1;
+    }
     hold(ob, new Compact(reinterpret_cast<const Kernel*>(kernel)));
     nu_delete(&kernel);
     return 0;
