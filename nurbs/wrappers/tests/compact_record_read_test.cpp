@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +114,61 @@ TEST_F(CompactRecordReadTest, RecordsOfUnsoundKernelObjectsAreRefused)
     io.rewind();
     EXPECT_EQ(nu_read(io.stream()), nullptr);
     nu_delete(&ob);
+  }
+}
+
+// Every shape of the test catalogues (poles, seams, repeated and unclamped
+// knots, rational forms, periodic splines) stays readable.
+TEST_F(CompactRecordReadTest, SoundShapesOfEveryKindAreRead)
+{
+  std::vector<std::pair<std::string, nu_ob*>> records;
+  for (const auto& f : nurbs_test::surfaceCatalogue())
+    if (f.dim <= 3) records.emplace_back(f.name, surfaceRecord(f));  // compact surfaces have at most 3
+  for (const auto& f : nurbs_test::splineCatalogue()) records.emplace_back(f.name, splineRecord(f));
+  for (int rat : {0, -1, 1}) {
+    nu_spline* bs = nurbs_test::periodicCubic(rat);
+    records.emplace_back("periodic cubic " + std::to_string(rat),
+                         recordOf<nu_compact_spline_rec, zeNU::nuCompactSpline>(NU_COMPACT_SPLINE_ID, bs));
+    nurbs_test::drop(bs);
+  }
+  ByteStream io;
+  for (auto& [name, ob] : records) {
+    io.bytes().clear();
+    io.rewind();
+    ASSERT_EQ(nu_write(ob, io.stream()), 0) << name;
+    nu_ob* back = nu_read(io.stream());
+    EXPECT_NE(back, nullptr) << name;
+    nu_delete(&back);
+    nu_delete(&ob);
+  }
+}
+
+// A compact surface keeps at most four coordinates, three with a weight: a
+// record whose kernel surface has more is refused, one at the limit read.
+TEST_F(CompactRecordReadTest, SurfacesOfMoreCoordinatesThanACompactOneHoldsAreRefused)
+{
+  const struct {
+    int dim, rat;
+    bool read;
+  } cases[] = {{3, 0, true}, {4, 0, true}, {3, -1, true}, {3, 1, true},
+               {5, 0, false}, {4, -1, false}, {4, 1, false}, {9, 0, false}};
+  ByteStream io;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "dim " << c.dim << " rat " << c.rat);
+    nu_surface* s = nurbs_test::buildSurface(nurbs_test::makeSurface(
+        "surface", 2, 2, c.dim, c.rat, nurbs_test::clamped(2, {0.5}, 0, 1), nurbs_test::clamped(2, {}, 0, 1)));
+    const std::string name = "NU_COMPACT_SURFACE";
+    io.bytes().assign(name.begin(), name.end());
+    io.bytes().insert(io.bytes().end(), {0, 0, 0, 0, 1});  // the name's NUL, then "present"
+    ASSERT_EQ(nu_write(reinterpret_cast<nu_ob*>(s), io.stream()), 0);
+    io.rewind();
+    nu_ob* back = nu_read(io.stream());
+    EXPECT_EQ(back != nullptr, c.read);
+    if (back) {
+      EXPECT_NE(nu_box(back), nullptr);
+    }
+    nu_delete(&back);
+    nurbs_test::drop(s);
   }
 }
 
