@@ -1,17 +1,25 @@
 // Writes the seed corpora of the NURBS kernel's fuzz targets with the
-// kernel's own writers: object files of a spline, surfaces (polynomial,
-// rational, with poles), a surface list and a tessellation mesh, and a
+// kernel's own writers: object files of a spline, a curve, surfaces
+// (polynomial, rational, with poles), a surface list, point records (a
+// point, a point list, a list of point lists, a grid, each with its box),
+// compact-surface and compact-spline records and a tessellation mesh, and a
 // tessellation set-up file.
 // Usage: fuzz_make_nurbs_corpus <corpus folder>; the targets' folders are
 // made below it.
 #include "nurbs/builtin_tess/tss_mesh.h"
 #include "nurbs/builtin_tess/tss_setup.h"
+#include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
+#include "nurbs/core/point_records.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/surface_list.h"
+#include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/wrappers/compact_spline_class.h"
+#include "nurbs/wrappers/compact_surface_class.h"
 
 #include <cmath>
 #include <cstdio>
@@ -70,6 +78,57 @@ nu_surface* surface(int mu, int mv, int nu, int nv, int rat)
   return s;
 }
 
+// A record of class id holding a compact copy of the kernel object.
+template <class Record, class Compact, class Kernel>
+void save_compact(int id, const Kernel* kernel, const fs::path& file)
+{
+  nu_ob* ob = nu_create(id);
+  auto* record = reinterpret_cast<Record*>(ob);
+  record->compact = new Compact(kernel);
+  record->compact->ref();
+  save(ob, file);
+  nu_delete(&ob);
+}
+
+// A point, a point list, a list of two point lists and a grid, with boxes.
+void save_points(const fs::path& objects)
+{
+  auto* point = reinterpret_cast<nu_point*>(nu_create(NU_POINT_ID));
+  point->dim = 3;
+  point->array = nu_al_dbl(3);
+  for (int x = 0; x < 3; ++x) point->array[x] = x + 0.5;
+  nu_box(reinterpret_cast<nu_ob*>(point));
+  save(reinterpret_cast<nu_ob*>(point), objects / "point.nu");
+  nu_ob* ob = reinterpret_cast<nu_ob*>(point);
+  nu_delete(&ob);
+
+  auto* lists = reinterpret_cast<nu_cpl_list*>(nu_create(NU_CPL_LIST_ID));
+  for (int l = 0; l < 2; ++l) {
+    nu_cp_list* list = nu_bld_cpl(nullptr, nullptr, 0, 3);
+    for (int i = 0; i < 4; ++i) {
+      const double p[3] = {double(i), std::sin(i + l), double(l)};
+      nu_cpl_app_pt(list, p);
+    }
+    nu_box(reinterpret_cast<nu_ob*>(list));
+    if (l == 0) save(reinterpret_cast<nu_ob*>(list), objects / "point_list.nu");
+    nu_cpll_app_cpl(lists, list);
+  }
+  nu_box(reinterpret_cast<nu_ob*>(lists));
+  save(reinterpret_cast<nu_ob*>(lists), objects / "point_lists.nu");
+  ob = reinterpret_cast<nu_ob*>(lists);
+  nu_delete(&ob);
+
+  nu_sp_array* grid = nu_bld_sp_ary(3, 2, 3);
+  int k = 0;
+  for (nu_spt* row = grid->sp1; row; row = row->vnext)
+    for (nu_spt* p = row; p; p = p->unext, ++k)
+      for (int x = 0; x < 3; ++x) p->P[x] = std::cos(k + x);
+  nu_box(reinterpret_cast<nu_ob*>(grid));
+  save(reinterpret_cast<nu_ob*>(grid), objects / "grid.nu");
+  ob = reinterpret_cast<nu_ob*>(grid);
+  nu_delete(&ob);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -88,11 +147,20 @@ int main(int argc, char** argv)
   int k = 0;
   for (nu_cnode* c = bs->node0; c; c = c->next, ++k)
     for (int x = 0; x < 3; ++x) c->Pw[x] = std::cos(k + x);
+  nu_box(reinterpret_cast<nu_ob*>(bs));
   save(reinterpret_cast<nu_ob*>(bs), objects / "spline.nu");
-  nu_db_bs(&bs);
+  save_compact<nu_compact_spline_rec, zeNU::nuCompactSpline>(NU_COMPACT_SPLINE_ID, bs, objects / "compact_spline.nu");
+  nu_curve* crv = nu_crv_bs(bs);
+  nu_box(reinterpret_cast<nu_ob*>(crv));
+  save(reinterpret_cast<nu_ob*>(crv), objects / "curve.nu");
+  nu_db_crv(&crv);
+
+  save_points(objects);
 
   nu_surface* s = surface(3, 3, 1, 1, 0);
   save(reinterpret_cast<nu_ob*>(s), objects / "bicubic.nu");
+  save_compact<nu_compact_surface_rec, zeNU::nuCompactSurface>(NU_COMPACT_SURFACE_ID, s,
+                                                               objects / "compact_surface.nu");
   nu_surface* r = surface(2, 3, 3, 2, 1);
   r->polev = 1;
   save(reinterpret_cast<nu_ob*>(r), objects / "rational.nu");

@@ -1,14 +1,30 @@
 // The NURBS kernel's object-file reader on a memory buffer: every class the
 // kernel registers (splines, surfaces, point records, lists, parts,
-// tessellation meshes, ...). An object that comes back is checked, boxed,
-// measured and printed before it is deleted.
+// tessellation meshes, compact records, ...). An object that comes back is
+// checked, boxed, measured and printed before it is deleted; a compact
+// surface is also sampled as the tessellator samples a face's surface.
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/wrappers/compact_surface_class.h"
+#include "tessellator/fixed_surface_sampling.h"
+#include "tessellator/surface_sample.h"
 
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+
+namespace {
+
+void sample(const zeNU::nuCompactSurface& surface)
+{
+  ze::vector<zeTess::SurfaceSample> samples;
+  ze::vector<double> u, v;
+  zeTess::sample_surface_fixed_span(surface, false, 3, 3, samples, u, v, 1e-10);
+  zeTess::sample_surface_G1_breaks(surface, false, 3, 3, samples, u, v, 1e-10);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -21,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nu_box(ob);
     nu_size(ob);
     nu_print(ob, 3);
+    if (ob->id == NU_COMPACT_SURFACE_ID)
+      if (const zeNU::nuCompactSurface* surface = reinterpret_cast<nu_compact_surface_rec*>(ob)->compact)
+        sample(*surface);
     nu_delete(&ob);
   }
   return 0;

@@ -327,11 +327,15 @@ void fillSampleParameters(const ze::vector<double>& breaks, int n, ze::vector<do
   params.clear();
   if (breaks.empty()) return;
   // (n - 1) a interval, the reservation capped: n is the caller's and may be huge.
-  params.reserve((breaks.size() - 1) * static_cast<std::size_t>(n > 4096 ? 4096 : n - 1) + 1);
+  const std::size_t perInterval = n > 4096 ? 4096 : n > 2 ? static_cast<std::size_t>(n - 1) : 1;
+  params.reserve((breaks.size() - 1) * perInterval + 1);
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
     const double a = breaks[i], b = breaks[i + 1];
     params.push_back(a);
-    if (n <= 2 || std::fabs(b - a) < minStep) continue;
+    // No sample inside an interval that is short, reversed or not finite
+    // (unordered or unbounded knots): its count would not fit an integer.
+    const double span = b - a;
+    if (n <= 2 || !(span >= minStep) || !std::isfinite(span)) continue;
     double step = (b - a) / (n - 1);
     long k = n;
     if (step < minStep) {

@@ -34,8 +34,8 @@
 //     tangents from both sides differ by 1 degree or more).
 // With two breaks only, n is raised to 4 for closed curves and curves of
 // degree above 1; otherwise to at least 2. No two parameters inside an
-// interval lie closer than 3e-6; an interval shorter than that gets none
-// inside. Cost: n evaluations per interval.
+// interval lie closer than 3e-6; an interval shorter than that, reversed
+// or not finite gets none inside. Cost: n evaluations per interval.
 
 #include "platform/basekit/containers.h"
 #include "platform/basekit/linear/point.h"

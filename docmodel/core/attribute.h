@@ -40,6 +40,7 @@ namespace voDMD {
 
 class CloneInfo;
 class Creator;
+class Document;
 class MergeMap;
 class Modification;
 class Object;
@@ -91,6 +92,14 @@ public:
   // so, in turn, do the neighbours that pointed at it, so that no ring keeps
   // a link to an attribute that has left it. Linear in the attributes.
   static void settleRingsAfterRead(const ze::vector<Attribute*>& attributes);
+  // After a file read, once its documents and objects are settled: the
+  // references this attribute holds to attributes that the read ends (those
+  // not listedIn the owner's document: a damaged file) are dropped
+  // (onSettleReferences), so that none is left pointing at what was ended.
+  virtual void settleReferencesAfterRead();
+  // Whether `attribute`'s object is listed in `document` and holds it: only
+  // such attributes outlive a read, so only they may stay referred to.
+  static bool listedIn(const Document* document, const Attribute* attribute);
 
 protected:
   Attribute(Creator& creator, voDMD::Object* owner);
@@ -109,6 +118,16 @@ protected:
   void onTransact(voTXN::Serializer& serializer) override;
   void onTxnModified() override;
   void onTxnDestroyed() override;
+
+  // Drops the references to attributes not listedIn `document` (null when
+  // the attribute has no owner or the owner no document); the base holds none.
+  virtual void onSettleReferences(const Document* document);
+  // A reference to an attribute not listedIn `document` becomes null.
+  template <class T>
+  static void dropUnlisted(const Document* document, T*& attribute)
+  {
+    if (!listedIn(document, attribute)) attribute = nullptr;
+  }
 
   virtual void onWriteSubObject(voPF::WriteInterface& out, const SubObject& subObject) const;
   virtual SubObject onReadSubObject(voPF::ReadInterface& in);

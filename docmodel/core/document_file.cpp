@@ -5,7 +5,6 @@
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/core_packets.h"
 #include "docmodel/core/document.h"
-#include "docmodel/core/material.h"
 #include "docmodel/core/material_data.h"
 #include "docmodel/core/object.h"
 #include "packetio/packet_file.h"
@@ -98,8 +97,7 @@ public:
     for (Document* document : documents) document->settleAfterRead();
     for (Object* object : record_->objects) object->settleAfterRead();
     for (MaterialData* data : record_->materialData) data->settleAfterRead();
-    for (Attribute* attribute : record_->attributes)
-      if (auto* material = dynamic_cast<Material*>(attribute)) material->settleReferencesAfterRead();
+    for (Attribute* attribute : record_->attributes) attribute->settleReferencesAfterRead();
     endUnheld(kept);
     document_ = kept;
   }

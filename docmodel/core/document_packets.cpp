@@ -84,6 +84,21 @@ void Attribute::settleRingsAfterRead(const ze::vector<Attribute*>& attributes)
   }
 }
 
+void Attribute::settleReferencesAfterRead() { onSettleReferences(owner_ ? owner_->getDocument() : nullptr); }
+
+void Attribute::onSettleReferences(const Document*) {}
+
+bool Attribute::listedIn(const Document* document, const Attribute* attribute)
+{
+  if (!document || !attribute) return false;
+  const auto& objects = document->getObjects();
+  if (std::find(objects.begin(), objects.end(), attribute->owner()) == objects.end()) return false;
+  // A damaged file may name an owner whose list does not hold the attribute;
+  // the reader ends such attributes.
+  const auto& held = attribute->owner()->getAttributes();
+  return std::find(held.begin(), held.end(), attribute) != held.end();
+}
+
 bool Attribute::settleAfterRead(const voDMD::Object* holder)
 {
   if (!next_ || !prev_ || next_->prev_ != this || prev_->next_ != this) next_ = prev_ = this;

@@ -46,10 +46,7 @@ public:
   // After a read: references to attributes of objects that the owner's
   // document does not list (a damaged file) are dropped, and the library
   // material rebuilt.
-  void settleReferencesAfterRead();
-  // Whether `attribute`'s object is listed in `document` and holds it: only
-  // such attributes outlive a read, so only they may stay referred to.
-  static bool listedIn(const Document* document, const Attribute* attribute);
+  void settleReferencesAfterRead() override;
 
 protected:
   Material(Creator& creator, voDMD::Object* owner) : Attribute(creator, owner) {}
@@ -58,7 +55,6 @@ protected:
   // and the name.
   void writePF(voPF::WriteInterface& wi) const;
   void readPF(voPF::ReadInterface& ri);
-  virtual void onSettleReferences(const Document* document);
   ~Material() override;
 
   // After a file was read.

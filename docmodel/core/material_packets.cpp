@@ -40,12 +40,6 @@ void writeReferenceWithOwner(voPF::WriteInterface& wi, const Attribute* attribut
   wi.context().writeReference(attribute);
 }
 
-template <class T>
-void dropUnlisted(const Document* document, T*& attribute)
-{
-  if (!Material::listedIn(document, attribute)) attribute = nullptr;
-}
-
 }  // namespace
 
 // --- material level ------------------------------------------------------------
@@ -73,24 +67,11 @@ void Material::readPF(voPF::ReadInterface& ri)
   r.endSubPacket();
 }
 
-bool Material::listedIn(const Document* document, const Attribute* attribute)
-{
-  if (!document || !attribute) return false;
-  const auto& objects = document->getObjects();
-  if (std::find(objects.begin(), objects.end(), attribute->owner()) == objects.end()) return false;
-  // A damaged file may name an owner whose list does not hold the attribute;
-  // the reader ends such attributes.
-  const auto& held = attribute->owner()->getAttributes();
-  return std::find(held.begin(), held.end(), attribute) != held.end();
-}
-
 void Material::settleReferencesAfterRead()
 {
-  onSettleReferences(owner() ? owner()->getDocument() : nullptr);
+  Attribute::settleReferencesAfterRead();
   updateFromDocmodel();
 }
-
-void Material::onSettleReferences(const Document*) {}
 
 // --- Blinn -------------------------------------------------------------------------
 

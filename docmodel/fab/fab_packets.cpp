@@ -228,6 +228,14 @@ void FabPipeline::readPF(voPF::ReadInterface& ri)
   bindValues(*this);
 }
 
+void FabPipeline::onSettleReferences(const Document* document)
+{
+  dropUnlisted(document, originalMesh_);
+  dropUnlisted(document, preppedMesh_);
+  dropUnlisted(document, slices_);
+  dropUnlisted(document, panels_);
+}
+
 // ---- parameters -----------------------------------------------------------
 
 FabPrepParams::FabPrepParams(voPF::ReadInterface& ri) : Attribute(ri) { bindValues(*this); }
@@ -456,10 +464,12 @@ void readLink(A& attribute, P*& params, bool& visible, voPF::ReadInterface& ri)
 FabSlices::FabSlices(voPF::ReadInterface& ri) : Attribute(ri) {}
 void FabSlices::writePF(voPF::WriteInterface& wi, int) const { writeLink(*this, params_, visible_, wi); }
 void FabSlices::readPF(voPF::ReadInterface& ri) { readLink(*this, params_, visible_, ri); }
+void FabSlices::onSettleReferences(const Document* document) { dropUnlisted(document, params_); }
 
 FabPanels::FabPanels(voPF::ReadInterface& ri) : Attribute(ri) {}
 void FabPanels::writePF(voPF::WriteInterface& wi, int) const { writeLink(*this, params_, visible_, wi); }
 void FabPanels::readPF(voPF::ReadInterface& ri) { readLink(*this, params_, visible_, ri); }
+void FabPanels::onSettleReferences(const Document* document) { dropUnlisted(document, params_); }
 
 FabSlicesBBox::FabSlicesBBox(voPF::ReadInterface& ri) : ResultBBox(ri) {}
 FabPanelsBBox::FabPanelsBBox(voPF::ReadInterface& ri) : ResultBBox(ri) {}

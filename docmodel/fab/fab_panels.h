@@ -112,6 +112,8 @@ protected:
 
   void onTransact(voTXN::Serializer& serializer) override;
   Attribute* onClone(Creator& creator, CloneInfo& info) const override;
+  // After a file read: references to attributes the read ends become null.
+  void onSettleReferences(const Document* document) override;
 
 private:
   template <class T>

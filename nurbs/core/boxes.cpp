@@ -1,5 +1,6 @@
 #include "nurbs/core/boxes.h"
 
+#include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/vectors.h"
 
@@ -128,6 +129,15 @@ nu_mmbox* nu_box_read(void* stream, int* dim)
   nu_V_copy(corners.data() + d, box->max, d);
   if (dim) *dim = d;
   return box;
+}
+
+void nu__box_rebuild_read(nu_ob* ob, nu_mmbox** box, int dim)
+{
+  if (!*box) return;
+  (*box)->min[0] = 1.0;
+  (*box)->max[0] = -1.0;
+  nu_box(ob);
+  if (!nu_q_box_valid(*box)) nu_db_mmbox(box, dim);
 }
 
 #include "nurbs/core/predicates.h"

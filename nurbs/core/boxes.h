@@ -4,6 +4,7 @@
 // they treat whatever the arrays hold as a box.
 
 #include "nurbs/core/box_record.h"
+#include "nurbs/core/object.h"
 
 // 1 when the box is present and max[0] >= min[0] (a NaN gives 0).
 int nu_q_box_valid(const nu_mmbox* box);
@@ -56,3 +57,9 @@ int nu_box_write(const nu_mmbox* box, int dim, void* stream);
 // A new box, or null: *dim is its dimension, 0 for a box written as missing,
 // -1 for a short read (dim may be null).
 nu_mmbox* nu_box_read(void* stream, int* dim);
+// For read slots, once the object ob is whole: the box *box that came from
+// its file (of dimension dim, or null) is only what the writer had cached,
+// so it is marked stale and the object's own box (nu_box) computed in its
+// place; when the object has no valid box the stored one is destroyed and
+// *box becomes null. Cost: one box computation.
+void nu__box_rebuild_read(nu_ob* ob, nu_mmbox** box, int dim);

@@ -229,6 +229,13 @@ int readCurve(void* stream, nu_ob* ob)
     nu_ob* s = nu__read_of_class(stream, NU_SPLINE_ID);
     if (!s) return -1;
     auto* bs = reinterpret_cast<nu_spline*>(s);
+    // The curve's dimension is only a number in the file until its splines
+    // back it: one of another dimension is refused, so that nothing is ever
+    // sized by a dimension no data holds.
+    if (bs->dim != crv->dim) {
+      nu_delete(&s);
+      return -1;
+    }
     nu_ring::appendToRing(crv->bs0, bs);
     ++crv->nbs;
   }
@@ -240,6 +247,7 @@ int readCurve(void* stream, nu_ob* ob)
     return -1;
   }
   crv->box = box;
+  nu__box_rebuild_read(ob, &crv->box, crv->dim);
   return 0;
 }
 

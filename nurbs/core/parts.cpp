@@ -354,6 +354,7 @@ int readAssembly(void* stream, nu_ob* ob)
     return -1;
   }
   a->box = box;
+  nu__box_rebuild_read(ob, &a->box, 3);
   return 0;
 }
 

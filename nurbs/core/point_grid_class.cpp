@@ -202,6 +202,8 @@ nu_ob* copyGrid(nu_ob* ob)
       ++k;
     });
   }
+  // The box goes along, so that the copy writes the same file as its source.
+  if (src->box) nu_slot::setBox(&g->box, g->dim, src->box->min, src->box->max);
   return O(g);
 }
 
@@ -279,6 +281,7 @@ int readGrid(void* stream, nu_ob* ob)
     g->spn = p;
   });
   g->box = box;
+  nu__box_rebuild_read(ob, &g->box, g->dim);
   return 0;
 }
 

@@ -168,6 +168,8 @@ nu_ob* copyList(nu_ob* ob)
   const nu_cpoint* s = src->cp1;
   for (nu_cpoint* d = l->cp1; d && s; d = d->next, s = s->next)
     if (s->P) nu_V_copy(s->P, d->P, src->dim);
+  // The box goes along, so that the copy writes the same file as its source.
+  if (src->box) nu_slot::setBox(&l->box, l->dim, src->box->min, src->box->max);
   return O(l);
 }
 
@@ -205,8 +207,10 @@ int writeList(nu_ob* ob, void* stream)
   return nu_box_write(l->box, l->dim, stream);
 }
 
-// The box of an object file: missing, or of the owner's dimension.
-bool readOwnBox(void* stream, int dim, nu_mmbox** box)
+// The box of an object file, read once the owner ob is whole: missing, or
+// of the owner's dimension (anything else is refused); one that is present
+// is computed again from the owner.
+bool readOwnBox(void* stream, nu_ob* ob, int dim, nu_mmbox** box)
 {
   int read = 0;
   nu_mmbox* b = nu_box_read(stream, &read);
@@ -216,6 +220,7 @@ bool readOwnBox(void* stream, int dim, nu_mmbox** box)
     return false;
   }
   *box = b;
+  nu__box_rebuild_read(ob, box, dim);
   return true;
 }
 
@@ -231,7 +236,7 @@ int readList(void* stream, nu_ob* ob)
     if (!nu__fread_double_array(values, l->dim, stream)) return -1;
     nu_cpl_app_pt(l, values.data());
   }
-  return readOwnBox(stream, l->dim, &l->box) ? 0 : -1;
+  return readOwnBox(stream, ob, l->dim, &l->box) ? 0 : -1;
 }
 
 nu_ob* nextList(nu_ob* ob) { return O(L(ob)->next); }
@@ -466,7 +471,7 @@ int readLists(void* stream, nu_ob* ob)
     if (!member) return -1;
     nu_cpll_app_cpl(l, L(member));
   }
-  return readOwnBox(stream, 3, &l->box) ? 0 : -1;
+  return readOwnBox(stream, ob, 3, &l->box) ? 0 : -1;
 }
 
 nu_ob* indexLists(nu_ob* ob, int i)

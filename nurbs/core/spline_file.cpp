@@ -242,5 +242,6 @@ int nu__spline_read(void* stream, nu_ob* ob)
   // A box of another dimension than the spline's cannot be used: dropped,
   // it is rebuilt on the next request.
   if (bs->box && boxDim != dim) nu_db_mmbox(&bs->box, boxDim);
+  nu__box_rebuild_read(ob, &bs->box, dim);
   return 0;
 }

@@ -275,5 +275,6 @@ int nu__surface_read(void* stream, nu_ob* ob)
   for (nu_snode* row = s->node0; row; row = row->vnext)
     for (nu_snode* n = row; n; n = n->unext, p += width) nu_V_copy(p, n->Pw, static_cast<int>(width));
   s->node = s->node0;
+  nu__box_rebuild_read(ob, &s->box, dim);
   return 0;
 }

@@ -292,7 +292,7 @@ nu_spline* nu_bs_small_ell(const double* O, const double* U, const double* V, do
   const double side = theta1 >= theta0 ? 0.5 : -0.5;
   nu_spline* bs = nu_sp_ell(O, U, V, theta0 - side, theta1 + side, dim, status);
   if (!bs) return nullptr;
-  nu_sp_pro pro;
+  nu_sp_pro pro{};  // empty: filled on its first use as the cache
   double ta = 0, tb = 0;
   int s0 = 0, s1 = 0;
   const int found = nu_pt_on_conic(bs, &pro, X0, &ta, 1e-7, &s0) &&

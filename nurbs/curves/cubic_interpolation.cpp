@@ -121,6 +121,13 @@ nu_spline* cubicLine(const double* P0, const double* P1, int dim)
   return bs;
 }
 
+// With knot type 3 each point of the list carries its parameter as its
+// last value, so the interpolant has one coordinate fewer than the list.
+int interpolantDim(const nu_cp_list* list, unsigned knot_type)
+{
+  return knot_type == 3 ? list->dim - 1 : list->dim;
+}
+
 }  // namespace
 
 void nu_set_tri_diag_soe(int count, const nu_cnode* node, double* alpha, double* beta,
@@ -313,7 +320,8 @@ nu_spline* nu_bs_cub_intp_cpl(const nu_cp_list* list, const double* T0, int a, c
 {
   *status = 0;
   if (!list || list->n < 2 || !list->cp1) return nullptr;
-  const int dim = list->dim;
+  const int dim = interpolantDim(list, knot_type);
+  if (dim < 1) return nullptr;
   std::vector<const double*> P;
   for (const nu_cpoint* p = list->cp1; p && static_cast<int>(P.size()) < list->n; p = p->next)
     P.push_back(p->P);
@@ -425,7 +433,8 @@ nu_spline* nu_bsp_cub_intp_cpl(const nu_cp_list* list, unsigned knot_type, int* 
 {
   *status = 0;
   if (!list || list->n < 4 || !list->cp1) return nullptr;
-  const int dim = list->dim, n = list->n - 1;
+  const int dim = interpolantDim(list, knot_type), n = list->n - 1;
+  if (dim < 1) return nullptr;
   for (const nu_cpoint* p = list->cp1; p->next; p = p->next)
     if (nu_v_dist2(p->P, p->next->P, dim) < NU_tol_dist2) {
       *status = 2;

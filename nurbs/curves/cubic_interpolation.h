@@ -20,7 +20,9 @@
 // given tangent vector kept at its length (null, or L1 length within
 // NU_tol_dist: code 0); 3 natural (zero second derivative).
 // Knot types: 0 chord length, 1 uniform, 2 centripetal, 3 the parameter
-// stored after each point's coordinates.
+// stored after each point's coordinates: with type 3 a list of dimension
+// d + 1 holds d coordinates and the parameter per point, and gives an
+// interpolant of dimension d (a list of dimension 1 gives none).
 
 struct nu_spline;
 struct nu_curve;

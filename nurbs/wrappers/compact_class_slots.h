@@ -3,7 +3,9 @@
 // (NU_COMPACT_SURFACE, NU_COMPACT_SPLINE): the wrapper record holds one
 // reference on its compact object (ref on storing, unref on delete) and
 // owns its cached kernel box. In object files a record is a presence flag
-// followed by the equivalent kernel object (toNU), written with nu_write.
+// followed by the equivalent kernel object (toNU), written with nu_write;
+// the reader refuses a kernel object that fails the lenient check or that
+// the compact class cannot hold.
 // Geometry goes to the kernel through a temporary kernel copy; moves do
 // nothing; a record without a compact object answers 0, null or zeros.
 
@@ -14,10 +16,25 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/slot_helpers.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/core/surface.h"
+#include "nurbs/wrappers/lenient_check.h"
 
 #include <cstdio>
 
 namespace zeNU::compact_class {
+
+// What a compact object can hold: a compact surface keeps at most four
+// coordinates, three when they come with a weight (a homogeneous kernel
+// surface becomes one of one more dimension); a compact spline any number.
+inline bool holds(const nu_surface* s)
+{
+  const bool homogeneous = s->ratu == -1 || s->ratv == -1;
+  const bool rational = !homogeneous && (s->ratu == 1 || s->ratv == 1);
+  const int dim = s->dim + (homogeneous ? 1 : 0);
+  return dim <= (rational ? 3 : 4);
+}
+inline bool holds(const nu_spline*) { return true; }
 
 // Record: {int id; Compact* compact; nu_mmbox* box;}; Kernel: the kernel
 // record type of Compact::toNU, of class KernelId.
@@ -89,6 +106,13 @@ struct Slots {
     if (!present) return 0;
     nu_ob* kernel = nu__read_of_class(stream, KernelId);
     if (!kernel) return -1;
+    // Only a sound kernel object that the compact class can hold becomes a
+    // compact one: everything that evaluates or samples it relies on
+    // ordered knots, a whole record and its coordinates fitting.
+    if (zeNU::nu_check(reinterpret_cast<Kernel*>(kernel)) != 0 || !holds(reinterpret_cast<Kernel*>(kernel))) {
+      nu_delete(&kernel);
+      return -1;
+    }
     hold(ob, new Compact(reinterpret_cast<const Kernel*>(kernel)));
     nu_delete(&kernel);
     return 0;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,37 @@ TEST_F(CurveSamplingTest, FixedSchemes)
   for (std::size_t i = 0; i + 1 < params.size(); ++i) ASSERT_GE(params[i + 1] - params[i], 3e-6 * (1 - 1e-6));
   EXPECT_EQ(params.back(), 1);
   EXPECT_NEAR(points[1000].x, params[1000], 1e-12);
+}
+
+// Break lists from unsound knots (out of order, unbounded, NaN): the
+// intervals they make get no samples inside, and the breaks stay as given.
+TEST_F(CurveSamplingTest, UnsoundIntervalsGetNoSamplesInside)
+{
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    ze::vector<double> breaks;
+  } cases[] = {
+      {"reversed", {1, 0}},
+      {"reversed far", {0, -1e300}},
+      {"down to minus infinity", {0, -inf}},
+      {"up to infinity", {0, inf}},
+      {"from minus infinity", {-inf, 0}},
+      {"NaN end", {0, nan}},
+  };
+  for (const auto& c : cases) {
+    for (int n : {0, 5, 1 << 30}) {
+      ze::vector<double> params;
+      zeTess::fillSampleParameters(c.breaks, n, params);
+      ASSERT_EQ(params.size(), 2u) << c.name << " n = " << n;
+      for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(params[i] == c.breaks[i] || (std::isnan(params[i]) && std::isnan(c.breaks[i]))) << c.name;
+    }
+  }
+  // A sound interval beside them is still sampled.
+  ze::vector<double> params;
+  zeTess::fillSampleParameters({0, 1, inf}, 3, params);
+  EXPECT_EQ(params, (ze::vector<double>{0, 0.5, 1, inf}));
 }
 
 TEST_F(CurveSamplingTest, G1BreaksKeepCornersOnly)

@@ -573,6 +573,59 @@ TEST_F(FabFileTest, DamagedFilesFailToOpenWithoutHarm)
   EXPECT_EQ(session.document(), before);
 }
 
+// Files whose objects leave some of their attributes out of their lists
+// (their packets still written): the read ends those attributes, and no
+// pipeline, slices or panels keep a reference to what was ended; the
+// document saves again.
+TEST_F(FabFileTest, ReferencesToAttributesTheReadEndsAreDropped)
+{
+  const struct {
+    const char* name;
+    std::function<bool(const Attribute*)> leftOut;
+  } cases[] = {
+      {"the parameters",
+       [](const Attribute* a) {
+         return dynamic_cast<const FabPanelParams*>(a) || dynamic_cast<const FabSliceParams*>(a);
+       }},
+      {"the slices and the panels",
+       [](const Attribute* a) { return dynamic_cast<const FabSlices*>(a) || dynamic_cast<const FabPanels*>(a); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.newDocument();
+    build();
+    rewrite = [&](voPF::PacketRegistry& registry) {
+      registry.addType<Object>("krvn.vo.dmd.object", &Object::readPF, [&](const Object& o, voPF::WriteInterface& wi) {
+        ioWriteContext& w = wi.context();
+        std::vector<const Attribute*> listed;
+        for (const Attribute* a : o.getAttributes()) {
+          dmdInterface(wi)->writeAttribute(a);
+          if (!c.leftOut(a)) listed.push_back(a);
+        }
+        w.startSubPacket();
+        w.startSubPacket();
+        w.writeInt32(static_cast<std::int32_t>(listed.size()));
+        for (const Attribute* a : listed) w.writeReference(a);
+        w.endSubPacket();
+        w.writeCString(o.getClass()->name());
+        w.writeReference(o.getDocument());
+        w.endSubPacket();
+      });
+    };
+    ASSERT_TRUE(save());
+    rewrite = nullptr;
+    ASSERT_TRUE(reopen());
+    const FabPipeline* p = find<FabPipeline>();
+    ASSERT_NE(p, nullptr);
+    for (const Attribute* referred : std::initializer_list<const Attribute*>{
+             p->originalMesh(), p->preppedMesh(), p->slices(), p->panels(),
+             find<FabSlices>() ? find<FabSlices>()->getParams() : nullptr,
+             find<FabPanels>() ? find<FabPanels>()->getParams() : nullptr})
+      EXPECT_TRUE(!referred || Attribute::listedIn(&doc(), referred));
+    EXPECT_TRUE(save());
+  }
+}
+
 TEST_F(FabFileTest, ReferencesToAttributesOfAnotherClassFailTheRead)
 {
   build();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -140,6 +141,17 @@ TEST_F(CurveClassTest, CurvesAndListsSurviveWriteAndRead)
     nurbs_test::ByteStream::bytes().assign(whole.begin(), whole.begin() + static_cast<long>(cut));
     bytes.rewind();
     EXPECT_EQ(nu_read(bytes.stream()), nullptr) << cut;
+  }
+  // A dimension that its splines do not have is refused (a huge one would
+  // size the curve's box), also when no box was stored.
+  ASSERT_NE(crv->box, nullptr);
+  std::vector<unsigned char> boxless(whole.begin(), whole.end() - 16 * crv->dim);
+  std::fill(boxless.end() - 4, boxless.end(), 0);  // box dimension 0: none stored
+  for (unsigned dim : {unsigned(crv->dim) + 1, 0x03000000u}) {
+    nurbs_test::ByteStream::bytes() = boxless;
+    for (int k = 0; k < 4; ++k) nurbs_test::ByteStream::bytes()[9 + k] = static_cast<unsigned char>(dim >> (24 - 8 * k));
+    bytes.rewind();
+    EXPECT_EQ(nu_read(bytes.stream()), nullptr) << dim;
   }
 
   nu_crvs_list* list = nu_bld_crvl(crv);

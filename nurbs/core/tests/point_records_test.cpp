@@ -193,7 +193,8 @@ TEST_F(PointTest, PointListBuildChecksAndFiles)
 
   nu_ob* copy = nu_copy(O(l));
   EXPECT_EQ(nu_compare(O(l), copy), 0);
-  EXPECT_EQ(reinterpret_cast<nu_cp_list*>(copy)->box, nullptr);
+  ASSERT_NE(reinterpret_cast<nu_cp_list*>(copy)->box, nullptr);  // the source's box goes along
+  EXPECT_EQ(nu_box_compare(reinterpret_cast<nu_cp_list*>(copy)->box, l->box, 2), 0);
 
   for (nu_ob* ob : {O(built), O(l), back, copy}) nu_delete(&ob);
 }

@@ -167,6 +167,40 @@ TEST_F(CubicInterpolationTest, PeriodicInterpolationOfClosedLists)
   EXPECT_EQ(nu_bsp_cub_intp_cpl(three.get(), 0, &status), nullptr);
 }
 
+// Knot type 3: each point's last value is its parameter, so a list of
+// dimension 3 gives plane curves whose knots are those parameters (uniform
+// ones when the parameters do not increase).
+TEST_F(CubicInterpolationTest, ParametersCarriedByThePoints)
+{
+  const struct {
+    const char* name;
+    Points points;  // x, y, t
+    bool periodic;
+    std::vector<double> knots;
+  } cases[] = {
+      {"open", {{0, 0, 0}, {1, 2, 0.5}, {3, 2.5, 2}, {4, 1, 2.25}, {6, 0, 3}}, false, {0, 0.5, 2, 2.25, 3}},
+      {"open, stalling parameters", {{0, 0, 0}, {1, 2, 1}, {3, 2.5, 1}, {4, 1, 2}}, false, {0, 1, 2, 3}},
+      {"periodic", {{1, 0, 0}, {0, 1, 1}, {-1, 0, 2.5}, {0, -1, 3}, {1, 0, 4}}, true, {0, 1, 2.5, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nurbs_test::PointList list(3, c.points);
+    int status = -1;
+    nu_spline* bs = c.periodic ? nu_bsp_cub_intp_cpl(list.get(), 3, &status)
+                               : nu_bs_cub_intp_cpl(list.get(), nullptr, 0, nullptr, 0, 3, &status);
+    ASSERT_NE(bs, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(bs->dim, 2);
+    EXPECT_EQ(knotsOf(bs), c.knots);
+    EXPECT_LT(worstMiss(bs, c.points), 1e-12);
+    nu_db_bs(&bs);
+  }
+  // A list of one value per point holds parameters only.
+  nurbs_test::PointList bare(1, {{0}, {1}, {2}});
+  int status = -1;
+  EXPECT_EQ(nu_bs_cub_intp_cpl(bare.get(), nullptr, 0, nullptr, 0, 3, &status), nullptr);
+}
+
 // Vectors of dim doubles on a node chain (the control points of a
 // polyline), filled from values.
 struct NodeVectors {

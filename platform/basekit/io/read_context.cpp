@@ -46,8 +46,8 @@ bool ioReadContext::readStart()
   if (count > maxTableTypes) return fail(ioStatusBadFormat);
   for (std::uint32_t i = 0; i < count; ++i) {
     std::string name;
-    if (!readStringBytes(name)) return false;
-    if (name.empty() || name.size() > maxTypeNameLength) return fail(ioStatusBadFormat);
+    if (!readStringBytes(name, maxTypeNameLength)) return false;
+    if (name.empty()) return fail(ioStatusBadFormat);
     typeNames_.push_back(std::move(name));
   }
   return true;
@@ -125,8 +125,8 @@ bool ioReadContext::readPacketType(const ioSimplePacketType*& type)
     return true;
   }
   std::string name;
-  if (!readStringBytes(name)) return false;
-  if (name.empty() || name.size() > maxTypeNameLength) return fail(ioStatusBadFormat);
+  if (!readStringBytes(name, maxTypeNameLength)) return false;
+  if (name.empty()) return fail(ioStatusBadFormat);
   type = registry_.findType(name);
   return true;
 }
@@ -313,11 +313,12 @@ bool ioReadContext::readIString(zeString::IString& text)
   return true;
 }
 
-bool ioReadContext::readStringBytes(std::string& text)
+bool ioReadContext::readStringBytes(std::string& text, std::size_t maxLength)
 {
   std::uint32_t length = 0;
   if (!readVarint(length)) return false;
-  if (length > remaining()) return fail(ioStatusBadFormat);
+  // Type names lie outside any frame: their own limit is what bounds them.
+  if (length > remaining() || length > maxLength) return fail(ioStatusBadFormat);
   text.clear();
   for (std::size_t done = 0; done < length;) {
     std::size_t step = std::min<std::size_t>(length - done, growthStep);

@@ -181,7 +181,9 @@ private:
   bool readVarint(std::uint32_t& value);
   bool readBytes(void* data, std::size_t size);
   bool readU32(std::uint32_t& value);
-  bool readStringBytes(std::string& text);
+  // A varint length (refused above maxLength or the frame's bytes left),
+  // then that many bytes, the string growing as they arrive.
+  bool readStringBytes(std::string& text, std::size_t maxLength = std::string::npos);
   bool peekByte(unsigned char& b);
   bool streamFailed() { return fail(ioStatusStreamError); }
 

@@ -3,6 +3,9 @@
 #include "platform/basekit/tests/io_test_support.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -399,6 +402,74 @@ TEST(ioPacketsFailures, NotAPacketStreamGivesNoContext)
     in.open(source);
     ioSimplePacketRegistry registry(true);
     EXPECT_EQ(ioReadContextAlloc(in, registry), nullptr);
+  }
+}
+
+// Reads ahead of the data cost at most the read-ahead step: a source that
+// hands out one byte at a time and notes the heap in use whenever the
+// reader asks it for more.
+class HeapWatchingSource : public iotest::ByteSource {
+public:
+  explicit HeapWatchingSource(std::string data) : ByteSource(std::move(data)), start_(inUse()) {}
+  zeUtil::Error read(void* buffer, std::size_t size, std::size_t& done) override
+  {
+    peak_ = std::max(peak_, inUse());
+    return ByteSource::read(buffer, std::min<std::size_t>(size, 1), done);
+  }
+  std::size_t grownBy() const { return peak_ > start_ ? peak_ - start_ : 0; }
+
+private:
+  static std::size_t inUse()
+  {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  }
+  std::size_t start_, peak_ = 0;
+};
+
+TEST(ioPacketsFailures, ClaimedLengthsAllocateNoMoreThanTheBytesThere)
+{
+  using namespace std::string_literals;
+  const std::string giB = "\x80\x80\x80\x80\x04"s;  // varint 2^30
+  const std::string named = "QPKS\x01\x01\x00"s;
+  // A packet of type "test.node", id 1, whose body claims 4 GiB.
+  const std::string node = named + "\x01\x00\x09test.node\x01\xff\xff\xff\xff"s;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::function<void(ioReadContext&)> read;
+    int status;  // -1: no context
+  };
+  const Case cases[] = {
+      {"a type name of the table", "QPKS\x01\x03\x01"s + giB + "abc", nullptr, -1},
+      {"a type name in a packet", named + "\x01\x00"s + giB + "abc", nullptr, ioStatusBadFormat},
+      {"a string", node + "\x09" + giB + "abc",
+       [](ioReadContext& r) {
+         zeString::CString text;
+         EXPECT_FALSE(r.readCString(text));
+       },
+       ioStatusStreamError},
+      {"doubles", node + "\x08\x80\x80\x80\x40"s + "abcdefgh",
+       [](ioReadContext& r) {
+         ze::vector<double> values;
+         EXPECT_FALSE(r.readDoubleArray(values));
+       },
+       ioStatusStreamError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeapWatchingSource source(c.bytes);
+    ioBufferedStreamInput in;
+    in.open(source);
+    ioSimplePacketRegistry registry(true);
+    auto context = ioReadContextAlloc(in, registry);
+    if (context) {
+      ioClientReadContext client(*context);
+      registry.supportedType(ioSimplePacketType("test.node", [&](ioClientReadContext& r) { c.read(r.context()); }));
+      EXPECT_FALSE(context->readFile(client));
+    }
+    EXPECT_EQ(context ? context->getStatus() : -1, c.status);
+    EXPECT_LT(source.grownBy(), std::size_t(16) << 20);
   }
 }
 
