@@ -7,9 +7,12 @@
 // (vertices - target) edge collapses when it has more vertices than the
 // decimation target; normal flips up to 90 degrees, no quadric bound) in the
 // prepared object's FabMesh, then as sub-mesh 0 of the prepared Mesh, whose
-// send moves the chain on. Everything is computed before the first
-// modification opens. An exception stores nothing and becomes the pipeline's
-// exceptional error "preparation error: <what>"; none leaves the stage.
+// send moves the chain on. Everything but the decimated copy is computed
+// before the first modification opens. The copy is costly and read by
+// panelling alone, so it is stored as its maker and made on its first read;
+// a failure then reaches that reader. Any other exception stores nothing and
+// becomes the pipeline's exceptional error "preparation error: <what>"; none
+// leaves the stage.
 
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/mesh_bridge.h"
@@ -28,6 +31,8 @@
 #include "platform/basekit/linear/range.h"
 #include "platform/geomkit/compact_mesh.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -63,11 +68,20 @@ std::shared_ptr<kerfwork::mesh_t> decimatedCopy(const kerfwork::mesh_t& mesh, in
   return copy;
 }
 
+// The copy as its maker, with the estimate of a mesh of at most `target`
+// vertices and the faces in proportion.
+void setDecimatedCopy(voDMD::FabMesh& fab, std::shared_ptr<kerfwork::mesh_t> mesh, int target)
+{
+  const std::uint64_t vertices = mesh->n_vertices(), faces = mesh->n_faces();
+  const std::uint64_t kept = target > 0 ? std::min<std::uint64_t>(vertices, target) : vertices;
+  const std::uint32_t bytes = voDMD::estimateMeshBytes(kept, vertices > 0 ? faces * kept / vertices : faces);
+  fab.setDecimatedMesh([mesh = std::move(mesh), target] { return decimatedCopy(*mesh, target); }, bytes);
+}
+
 struct Prepared {
   ze::Reference<zeGeom::CompactMesh> compact;
   std::shared_ptr<kerfwork::mesh_t> mesh;
   std::unique_ptr<voDMD::FabMesh::Tree> tree;
-  std::shared_ptr<kerfwork::mesh_t> decimated;
 };
 
 Prepared prepare(FabPipeline* driver)
@@ -85,7 +99,6 @@ Prepared prepare(FabPipeline* driver)
   }
   p.mesh = compactMeshToOpenMesh(*p.compact);
   p.tree = std::make_unique<voDMD::FabMesh::Tree>(kerfwork::mesh_triangles(*p.mesh));
-  p.decimated = decimatedCopy(*p.mesh, driver->prepParams()->decimationTarget.get());
   return p;
 }
 
@@ -104,7 +117,7 @@ void fabUpdatePrepMesh(FabPipeline* driver)
     voDMD::TypedMod<voDMD::FabMesh> mod(fab);
     fab->setMesh(p.mesh);
     fab->setTree(p.tree.release());
-    fab->setDecimatedMesh(p.decimated);
+    setDecimatedCopy(*fab, p.mesh, driver->prepParams()->decimationTarget.get());
     mod.send();
   }
   voDMD::Mesh* prepared = driver->preppedMesh();

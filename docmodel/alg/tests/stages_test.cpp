@@ -3,8 +3,10 @@
 // stock check, the assembly orders and the failure paths on their own.
 
 #include "docmodel/alg/document_services.h"
+#include "docmodel/alg/layout_printing.h"
 #include "docmodel/alg/pipeline_commands.h"
 #include "docmodel/alg/stage_assembly.h"
+#include "docmodel/alg/stages.h"
 #include "docmodel/alg/stage_layout.h"
 #include "docmodel/alg/stage_slices.h"
 #include "docmodel/alg/slice_positions.h"
@@ -28,6 +30,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <set>
 #include <stdexcept>
@@ -296,6 +301,53 @@ TEST_F(StagesTest, PreparationTakesSubMeshZeroAndDecimatesToTheTarget)
   EXPECT_EQ(fab->decimatedMeshVertexCount(), 110);
   ASSERT_TRUE(fab->tree());
   EXPECT_EQ(fab->tree()->leaves.size(), 1000u);
+}
+
+// The costly decimated copy is read by panelling alone: slicing runs never
+// make it, and their plans are byte for byte those of a run that did.
+TEST_F(StagesTest, SlicingRunsLeaveTheDecimatedCopyUnmadeAndTheirPlansAsWithIt)
+{
+  const quillon::test::TempFolder folder;
+  const auto plans = [&](voDMD::FabSliceParams::Mode mode, bool readDecimated, const std::string& name) {
+    driver = nullptr;
+    buildDriver();
+    auto* params = param<voDMD::FabSliceParams>();
+    modify(params, [&](auto&) { params->setMode(mode); });
+    voDMA::FabStageFunctions stages = voDMA::fabStageFunctions();
+    if (readDecimated)
+      stages.prepMesh = [](voDMA::FabPipeline* d) {
+        voDMA::fabUpdatePrepMesh(d);
+        d->fabMesh()->decimatedMesh();
+      };
+    {
+      const voDMA::ScopedFabStages scoped(stages);
+      run(torusMesh(3, 1, 40, 20));  // 800 vertices
+    }
+    EXPECT_EQ(driver->fabMesh()->decimatedMeshMade(), readDecimated);
+    const std::filesystem::path plans = folder.path() / name;
+    std::filesystem::create_directory(plans);
+    EXPECT_TRUE(voDMA::fabPrintLayoutEPS(driver, (plans / "plan.eps").c_str(), false));
+    EXPECT_TRUE(voDMA::fabPrintLayoutDXF(driver, (plans / "plan.dxf").c_str(), false));
+    std::set<std::filesystem::path> files;  // one file a sheet, in name order
+    for (const auto& entry : std::filesystem::directory_iterator(plans)) files.insert(entry.path());
+    std::string text;
+    for (const auto& file : files) {
+      std::ifstream in(file, std::ios::binary);
+      text += file.filename().string() + ":" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return text;
+  };
+  for (auto mode : {voDMD::FabSliceParams::Stacked, voDMD::FabSliceParams::LinearPath,
+                    voDMD::FabSliceParams::RadialPath}) {
+    SCOPED_TRACE(int(mode));
+    const std::string without = plans(mode, false, "without");
+    // Read at last, the copy is the one the preparation asked for.
+    EXPECT_EQ(driver->fabMesh()->decimatedMeshVertexCount(), 110);
+    EXPECT_TRUE(driver->fabMesh()->decimatedMeshMade());
+    const std::string with = plans(mode, true, "with");
+    EXPECT_GT(without.size(), 1000u);
+    EXPECT_TRUE(without == with);
+  }
 }
 
 TEST_F(StagesTest, ShrinkWrappingReplacesTheModelsTriangles)
