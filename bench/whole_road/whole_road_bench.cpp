@@ -1,4 +1,4 @@
-// whole_road_bench [--runs N] [--sizes N,N,...] [--only C,C,...] [--ascii] [FILE.stl...]
+// whole_road_bench [--runs N] [--sizes N,N,...] [--only C,C,...] [--threads N] [--ascii] [FILE.stl...]
 //
 // The whole road from a mesh file to cutting plans, as the command-line
 // shell runs it, for every construction (stacked, interlocked, radial,
@@ -17,8 +17,9 @@
 // runs the recompute driver, whose stages are timed through the stage table,
 // and writes EPS, DXF and PDF plans. Slic3r slices the file as it is, with
 // the layer height that gives as many layers over its height as our run made
-// slices, on as many threads as ours may use. Ours and the peer alternate,
-// --runs times (default 3); each figure is the median.
+// slices, on as many threads as ours may use (all the machine offers, or
+// --threads). Ours and the peer alternate, --runs times (default 3); each
+// figure is the median.
 //
 // One line per input and construction:
 //   FILE CONSTRUCTION triangles=... read_s=... create_s=... prep_s=...
@@ -55,6 +56,7 @@
 #include "kerfwork/mesh/mesh_io.h"
 #include "kerfwork/mesh/stl_io.h"
 #include "platform/appshell/session.h"
+#include "platform/winapi/winapi.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,6 +66,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <spawn.h>
 #include <sstream>
@@ -199,8 +202,12 @@ void compute(voDMA::FabPipeline* driver, const std::string& construction, stage_
   driver->enableStages(voDMA::FabPipeline::ConstructionStage);
 }
 
-int road(const std::string& construction, const std::string& file)
+int road(const std::string& construction, const std::string& file, int threads)
 {
+  winapi::returnLargeBlocks(std::size_t(1) << 20);  // as plystack's start does
+  std::unique_ptr<kerfwork::thread_limit_t> limit;
+  if (threads > 0)
+    limit = std::make_unique<kerfwork::thread_limit_t>(threads);
   std::ostringstream progress;  // the engine's progress lines, dropped
   kerfwork::set_log_streams(&progress, &progress);
   scratch_folder folder("whole-road");
@@ -341,6 +348,7 @@ std::vector<std::string> split(const std::string& list)
 
 struct options_t {
   int runs = 3;
+  int threads = 0;  // all
   bool ascii = false;
   std::vector<long> sizes{1000, 10000, 100000, 1000000};
   std::vector<std::string> only{std::begin(constructions), std::end(constructions)};
@@ -392,7 +400,7 @@ int bench(const std::string& self, const options_t& options)
       std::map<std::string, std::vector<double>> runs;
       std::vector<double> peer_s, peer_mb;
       for (int r = 0; r < options.runs; ++r) {
-        if (!run_child({self, "--road", construction, file}, out).ok)
+        if (!run_child({self, "--road", construction, file, std::to_string(options.threads)}, out).ok)
           throw std::runtime_error("the road failed: " + construction + " " + file);
         const figures_t figures = parse_figures(out);
         for (const auto& [name, value] : figures)
@@ -432,8 +440,8 @@ int bench(const std::string& self, const options_t& options)
 int main(int argc, char** argv)
 {
   try {
-    if (argc == 4 && std::string(argv[1]) == "--road")
-      return road(argv[2], argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "--road")
+      return road(argv[2], argv[3], std::atoi(argv[4]));
     options_t options;
     for (int a = 1; a < argc; ++a) {
       const std::string arg = argv[a];
@@ -446,13 +454,15 @@ int main(int argc, char** argv)
           options.sizes.push_back(std::lround(std::atof(n.c_str())));
       } else if (arg == "--only" && has_value)
         options.only = split(argv[++a]);
+      else if (arg == "--threads" && has_value)
+        options.threads = std::max(1, std::atoi(argv[++a]));
       else if (arg == "--ascii")
         options.ascii = true;
       else if (!arg.empty() && arg[0] != '-')
         options.files.push_back(arg);
       else {
-        std::fprintf(stderr, "usage: whole_road_bench [--runs N] [--sizes N,N,...] [--only C,C,...] [--ascii] "
-                             "[FILE.stl...]\n");
+        std::fprintf(stderr, "usage: whole_road_bench [--runs N] [--sizes N,N,...] [--only C,C,...] [--threads N] "
+                             "[--ascii] [FILE.stl...]\n");
         return 2;
       }
     }

@@ -98,7 +98,7 @@ Prepared prepare(FabPipeline* driver)
     p.compact = openMeshToCompactMesh(*wrapped);
   }
   p.mesh = compactMeshToOpenMesh(*p.compact);
-  p.tree = std::make_unique<voDMD::FabMesh::Tree>(kerfwork::mesh_triangles(*p.mesh));
+  p.tree = std::make_unique<voDMD::FabMesh::Tree>(kerfwork::mesh_triangle_tree(*p.mesh));
   return p;
 }
 
