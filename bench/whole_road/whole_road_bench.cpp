@@ -9,7 +9,7 @@
 // quads around as across, each split in two) of about 10^3, 10^4, 10^5 and
 // 10^6 triangles (--sizes), written as binary STL (ASCII with --ascii) into a
 // temporary folder. Each run of ours is a child process of its own
-// (`--road CONSTRUCTION FILE`), so its peak resident size is its own: it
+// (`--road CONSTRUCTION FILE THREADS`), so its peak resident size is its own: it
 // reads the mesh with read_mesh (timed: the read stage, and the measure the
 // whole road is set against), makes the pipeline as the shell does (inches,
 // 48 x 24 sheets, the model 20 inches across; 0.5-inch stock stacked, 0.25
@@ -63,6 +63,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -115,6 +116,21 @@ struct scratch_folder {
 };
 
 // ---- One road, in the child ----
+
+// The most this process has held resident since it started its program. Not
+// getrusage's figure, which a spawned child inherits from its parent.
+long peak_resident_kb()
+{
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  long kb = 0;
+  char line[256];
+  while (status && std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+      break;
+  if (status)
+    std::fclose(status);
+  return kb;
+}
 
 // The driver's stages, each timed; a stage's time is its own, without the
 // stages the driver runs inside it (the next stage starts inside the send
@@ -260,12 +276,10 @@ int road(const std::string& construction, const std::string& file, int threads)
     clock.seconds["cpu"] = process_cpu_s() - cpu_start;
     session.closeDocument();
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
   for (const auto& [name, s] : clock.seconds)
     std::printf("%s_s=%.6f ", name.c_str(), s);
   std::printf("peak_MB=%.1f height=%.9g triangles=%zu slices=%zu parts=%zu sheets=%zu threads=%d\n",
-              double(usage.ru_maxrss) / 1024, height, triangles, slices, parts, sheets, kerfwork::max_threads());
+              double(peak_resident_kb()) / 1024, height, triangles, slices, parts, sheets, kerfwork::max_threads());
   kerfwork::set_log_streams(nullptr, nullptr);
   return 0;
 }
@@ -364,6 +378,21 @@ std::string write_torus(const fs::path& folder, long triangles, bool ascii)
   return file;
 }
 
+// The torus written by a child, so that this process stays small: a child
+// spawned later starts its peak-size count from its parent's.
+std::string spawn_torus(const std::string& self, const fs::path& folder, long triangles, bool ascii)
+{
+  const std::string out = (folder / "torus-name.txt").string();
+  if (!run_child({self, "--torus", folder.string(), std::to_string(triangles), ascii ? "ascii" : "binary"}, out).ok)
+    throw std::runtime_error("no torus of " + std::to_string(triangles) + " triangles");
+  std::FILE* f = std::fopen(out.c_str(), "r");
+  char name[4096] = "";
+  if (!f || !std::fgets(name, sizeof name, f))
+    throw std::runtime_error("no torus of " + std::to_string(triangles) + " triangles");
+  std::fclose(f);
+  return std::string(name, std::strcspn(name, "\n"));
+}
+
 void report(const std::string& file, const std::string& construction, const figures_t& ours, const figures_t& peer,
             double triangles, double exponent)
 {
@@ -389,7 +418,7 @@ int bench(const std::string& self, const options_t& options)
   std::vector<std::string> files = options.files;
   if (files.empty())
     for (const long n : options.sizes)
-      files.push_back(write_torus(folder.path, n, options.ascii));
+      files.push_back(spawn_torus(self, folder.path, n, options.ascii));
   const bool peer = on_path("slic3r");
   if (!peer)
     std::printf("slic3r is not on the PATH: no side-by-side runs (scripts/bench-peers installs it)\n");
@@ -442,6 +471,10 @@ int main(int argc, char** argv)
   try {
     if (argc == 5 && std::string(argv[1]) == "--road")
       return road(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc == 5 && std::string(argv[1]) == "--torus") {
+      std::printf("%s\n", write_torus(argv[2], std::atol(argv[3]), std::string(argv[4]) == "ascii").c_str());
+      return 0;
+    }
     options_t options;
     for (int a = 1; a < argc; ++a) {
       const std::string arg = argv[a];

@@ -105,6 +105,26 @@ void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body)
   failure.rethrow();
 }
 
+void parallel_for_in_order(std::size_t n, const std::function<void(std::size_t)>& make,
+                           const std::function<void(std::size_t)>& keep)
+{
+  // Every index below the failing one has been made when parallel_for
+  // throws: they are kept up to the first that was not.
+  std::vector<char> made(n, 0);
+  try {
+    parallel_for(n, [&](std::size_t i) {
+      make(i);
+      made[i] = 1;
+    });
+  } catch (...) {
+    for (std::size_t i = 0; i < n && made[i]; ++i)
+      keep(i);
+    throw;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    keep(i);
+}
+
 thread_limit_t::thread_limit_t(int threads) : previous_(thread_limit.exchange(std::max(1, threads))) {}
 
 thread_limit_t::~thread_limit_t() { thread_limit.store(previous_); }

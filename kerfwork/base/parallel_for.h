@@ -26,6 +26,15 @@ int max_threads();
 // bodies plus starting the threads (tens of microseconds).
 void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body);
 
+// The effects of a loop that runs make(i) and then keep(i) for each i in
+// order, for a make that writes only its own slot (no change anything else
+// sees): the makes run as parallel_for runs them, then keep(i) in index
+// order. When make(f) throws, keep runs for the indices before f only and
+// then make(f)'s exception passes on, as it would from the loop; the log is
+// the loop's too. keep must not throw.
+void parallel_for_in_order(std::size_t n, const std::function<void(std::size_t)>& make,
+                           const std::function<void(std::size_t)>& keep);
+
 // Caps parallel_for at `threads` (1 or more; less counts as 1) while it
 // lives, so that a run can be compared with its one-thread form. Process-wide:
 // make and end it on one thread while no parallel_for runs.

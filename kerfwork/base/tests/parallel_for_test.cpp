@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -114,6 +115,33 @@ TEST(ParallelFor, LogsBodyByBodyInOrderAndNothingPastTheFirstFailure)
     EXPECT_EQ(out.str(), logged(30, false)) << threads << " threads";
     EXPECT_EQ(err.str(), logged(30, true)) << threads << " threads";
     kerfwork::set_log_streams(nullptr, nullptr);
+  }
+}
+
+TEST(ParallelFor, InOrderKeepsWhatALoopWouldHaveKeptBeforeAFailure)
+{
+  for (const int threads : {1, 4}) {
+    const thread_limit_t limit(threads);
+    for (const std::size_t failing : {std::size_t(1000), std::size_t(0), std::size_t(57)}) {
+      std::vector<int> made(300, -1), kept;
+      const auto make = [&](std::size_t i) {
+        if (i == failing)
+          throw std::runtime_error("piece " + std::to_string(i));
+        made[i] = static_cast<int>(i);
+      };
+      const auto keep = [&](std::size_t i) { kept.push_back(made[i]); };
+      std::string thrown;
+      try {
+        kerfwork::parallel_for_in_order(made.size(), make, keep);
+      } catch (const std::runtime_error& e) {
+        thrown = e.what();
+      }
+      const std::size_t last = std::min(failing, made.size());
+      ASSERT_EQ(kept.size(), last) << threads << " threads, failing at " << failing;
+      for (std::size_t i = 0; i < last; ++i)
+        EXPECT_EQ(kept[i], static_cast<int>(i));
+      EXPECT_EQ(thrown, failing < made.size() ? "piece " + std::to_string(failing) : "");
+    }
   }
 }
 

@@ -111,6 +111,13 @@ TEST(SlicerThreads, OneThreadAndManyMakeTheSameSlicesPartsAndErrors)
   const Case cases[] = {
     {"stacked", [](prop_manager&) {}, "slice 4 ", tilted},
     {"stacked with outlines and biscuits", [](prop_manager& p) { p.set("biscuit", true); }, "slice 4 ", tilted},
+    {"stacked, split to a small page",
+     [](prop_manager& p) {
+       p.set("split_large_parts", true);
+       p.set("page_width", 4.0);
+       p.set("page_height", 4.0);
+     },
+     " part 7-1:5 ", tilted},
     {"interlocked",
      [](prop_manager& p) {
        p.set("is_waffle", true);
