@@ -7,12 +7,13 @@
 // (vertices - target) edge collapses when it has more vertices than the
 // decimation target; normal flips up to 90 degrees, no quadric bound) in the
 // prepared object's FabMesh, then as sub-mesh 0 of the prepared Mesh, whose
-// send moves the chain on. Everything but the decimated copy is computed
-// before the first modification opens. The copy is costly and read by
-// panelling alone, so it is stored as its maker and made on its first read;
-// a failure then reaches that reader. Any other exception stores nothing and
-// becomes the pipeline's exceptional error "preparation error: <what>"; none
-// leaves the stage.
+// send moves the chain on. Everything but the decimated copy and the tree is
+// computed before the first modification opens. Those are costly and read
+// by one construction each (the copy by panelling, the tree by slicing), so
+// they are stored as their makers and made on their first read; a failure
+// then reaches that reader. Any other exception stores nothing and becomes
+// the pipeline's exceptional error "preparation error: <what>"; none leaves
+// the stage.
 
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/mesh_bridge.h"
@@ -81,7 +82,6 @@ void setDecimatedCopy(voDMD::FabMesh& fab, std::shared_ptr<kerfwork::mesh_t> mes
 struct Prepared {
   ze::Reference<zeGeom::CompactMesh> compact;
   std::shared_ptr<kerfwork::mesh_t> mesh;
-  std::unique_ptr<voDMD::FabMesh::Tree> tree;
 };
 
 Prepared prepare(FabPipeline* driver)
@@ -98,7 +98,6 @@ Prepared prepare(FabPipeline* driver)
     p.compact = openMeshToCompactMesh(*wrapped);
   }
   p.mesh = compactMeshToOpenMesh(*p.compact);
-  p.tree = std::make_unique<voDMD::FabMesh::Tree>(kerfwork::mesh_triangle_tree(*p.mesh));
   return p;
 }
 
@@ -116,7 +115,9 @@ void fabUpdatePrepMesh(FabPipeline* driver)
   if (voDMD::FabMesh* fab = driver->fabMesh()) {
     voDMD::TypedMod<voDMD::FabMesh> mod(fab);
     fab->setMesh(p.mesh);
-    fab->setTree(p.tree.release());
+    fab->setTree([mesh = p.mesh] {
+      return std::make_unique<voDMD::FabMesh::Tree>(kerfwork::mesh_triangle_tree(*mesh));
+    });
     setDecimatedCopy(*fab, p.mesh, driver->prepParams()->decimationTarget.get());
     mod.send();
   }

@@ -60,7 +60,9 @@ FabMesh::MeshPtr FabMesh::decimatedMesh() const { return decimated_ ? decimated_
 
 bool FabMesh::decimatedMeshMade() const { return decimated_ && decimated_->made(); }
 
-const FabMesh::Tree* FabMesh::tree() const { return tree_ ? tree_->get() : nullptr; }
+bool FabMesh::treeMade() const { return tree_ && tree_->made(); }
+
+const FabMesh::Tree* FabMesh::tree() const { return tree_ ? tree_->get().get() : nullptr; }
 
 int FabMesh::meshVertexCount() const
 {
@@ -125,7 +127,14 @@ void FabMesh::setTree(Tree* tree)
   std::unique_ptr<Tree> owned(tree);
   transact();
   // The mesh holder's estimate: a mesh still to be made is not made for it.
-  tree_ = new TreeHolder(getTxnManager(), std::move(owned), mesh_ ? mesh_->bytes() : 0);
+  tree_ = new TreeHolder(getTxnManager(), std::in_place, std::move(owned), mesh_ ? mesh_->bytes() : 0);
+}
+
+void FabMesh::setTree(TreeMaker make)
+{
+  assert(assertModCount());
+  transact();
+  tree_ = new TreeHolder(getTxnManager(), std::move(make), mesh_ ? mesh_->bytes() : 0);
 }
 
 std::uint32_t FabMesh::meshBytes() const { return extraBytes(mesh_.get(), sizeof(MeshHolder)); }

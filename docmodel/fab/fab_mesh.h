@@ -9,10 +9,11 @@
 // - Before any set, the getters give empty pointers and the counts 0; an
 //   empty pointer given to a setter counts 0 as well.
 // - setTree takes ownership of the tree (freed with its holder).
-// - A mesh may also be set as its maker, a function run on the first read
-//   (from any thread; once, unless it throws, when the read throws the same
-//   and the next read tries again): the copies that only some runs read (the
-//   decimated copy, read by panelling alone) cost nothing in the others.
+// - A mesh or the tree may also be set as its maker, a function run on the
+//   first read (from any thread; once, unless it throws, when the read throws
+//   the same and the next read tries again): the results that only some runs
+//   read (the decimated copy, read by panelling alone; the tree, read by
+//   slicing alone) cost nothing in the others.
 // - Sizes for the undo memory limit: a mesh holder reports estimateMeshBytes
 //   of its mesh, or, for a maker, the estimate given with it; the tree holder
 //   the estimate of the attribute's mesh holder at the moment the tree is set
@@ -44,6 +45,7 @@ public:
   using MeshPtr = std::shared_ptr<kerfwork::mesh_t>;
   using MeshMaker = std::function<MeshPtr()>;
   using Tree = kerfwork::abb_tree_t<3, 2>;
+  using TreeMaker = std::function<std::unique_ptr<Tree>()>;
 
   static FabMesh* create(Creator& creator, voDMD::Object* owner);
   // Packet form (fab_packets.h).
@@ -51,11 +53,14 @@ public:
   void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
   void readPF(voPF::ReadInterface& ri);
 
-  // Reading a mesh set by its maker makes it (and throws what the maker throws).
+  // Reading a result set by its maker makes it (and throws what the maker
+  // throws).
   MeshPtr mesh() const;
   MeshPtr decimatedMesh() const;
-  // Whether the decimated copy exists yet (false before any set); makes nothing.
+  // Whether the decimated copy, the tree, exists yet (false before any set);
+  // makes nothing.
   bool decimatedMeshMade() const;
+  bool treeMade() const;
   const Tree* tree() const;
   int meshVertexCount() const;
   int decimatedMeshVertexCount() const;
@@ -66,6 +71,7 @@ public:
   void setDecimatedMesh(MeshPtr mesh);
   void setDecimatedMesh(MeshMaker make, std::uint32_t bytes);
   void setTree(Tree* tree);
+  void setTree(TreeMaker make);
 
   // The bytes each holder adds to the undo memory accounting (0 for none).
   std::uint32_t meshBytes() const;
@@ -82,7 +88,7 @@ protected:
 
 private:
   using MeshHolder = voTXN::DeferredValue<MeshPtr>;
-  using TreeHolder = voTXN::ImmutableObject<Tree>;
+  using TreeHolder = voTXN::DeferredValue<std::unique_ptr<Tree>>;
 
   ze::Reference<MeshHolder> mesh_;
   ze::Reference<MeshHolder> decimated_;

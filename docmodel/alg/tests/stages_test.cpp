@@ -303,8 +303,9 @@ TEST_F(StagesTest, PreparationTakesSubMeshZeroAndDecimatesToTheTarget)
   EXPECT_EQ(fab->tree()->leaves.size(), 1000u);
 }
 
-// The costly decimated copy is read by panelling alone: slicing runs never
-// make it, and their plans are byte for byte those of a run that did.
+// The costly decimated copy is read by panelling alone: slicing runs (which
+// make the tree) never make it, and their plans are byte for byte those of
+// a run that did.
 TEST_F(StagesTest, SlicingRunsLeaveTheDecimatedCopyUnmadeAndTheirPlansAsWithIt)
 {
   const quillon::test::TempFolder folder;
@@ -324,6 +325,7 @@ TEST_F(StagesTest, SlicingRunsLeaveTheDecimatedCopyUnmadeAndTheirPlansAsWithIt)
       run(torusMesh(3, 1, 40, 20));  // 800 vertices
     }
     EXPECT_EQ(driver->fabMesh()->decimatedMeshMade(), readDecimated);
+    EXPECT_TRUE(driver->fabMesh()->treeMade());
     const std::filesystem::path plans = folder.path() / name;
     std::filesystem::create_directory(plans);
     EXPECT_TRUE(voDMA::fabPrintLayoutEPS(driver, (plans / "plan.eps").c_str(), false));
