@@ -12,9 +12,12 @@
 //   speeds up CGAL's nearest-point search is not part of it: CGAL answers
 //   without it, and the closest-point runs below build it outside the timing.
 // Each iteration builds a fresh tree and frees it, as a caller that builds one
-// tree per mesh does.
+// tree per mesh does. CGAL builds on one thread; ours is run on one thread
+// (the like-for-like row, threads=1) and on all the machine offers, as the
+// pipeline builds it (threads=N); large trees use several threads.
 
 #include "bench/kerfwork/bench_torus.h"
+#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/triangle.h"
 
@@ -97,11 +100,13 @@ const std::vector<std::pair<vec_t<3>, vec_t<3>>>& planes()
 void kerfwork_build(benchmark::State& state)
 {
   const auto& tris = torus(int(state.range(0)));
+  const kerfwork::thread_limit_t threads(state.range(1) > 0 ? int(state.range(1)) : kerfwork::max_threads());
   for (auto _ : state) {
     kerfwork::abb_tree_t<3, 2> tree(tris);
     benchmark::DoNotOptimize(tree.root);
   }
   state.SetItemsProcessed(state.iterations() * tris.size());
+  state.counters["threads"] = kerfwork::max_threads();
 }
 
 void cgal_build(benchmark::State& state)
@@ -178,7 +183,8 @@ void cgal_plane(benchmark::State& state)
 // The two builds of one size run next to each other.
 [[maybe_unused]] const bool builds_registered = [] {
   for (int triangles : {1000, 10000, 100000, 1000000}) {
-    benchmark::RegisterBenchmark("kerfwork_build", kerfwork_build)->Arg(triangles)->Unit(benchmark::kMillisecond)->MinTime(1);
+    for (int threads : {1, 0})  // 0: all
+      benchmark::RegisterBenchmark("kerfwork_build", kerfwork_build)->Args({triangles, threads})->Unit(benchmark::kMillisecond)->MinTime(1);
     benchmark::RegisterBenchmark("cgal_build", cgal_build)->Arg(triangles)->Unit(benchmark::kMillisecond)->MinTime(1);
   }
   return true;

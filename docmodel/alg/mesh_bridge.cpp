@@ -2,6 +2,8 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/format.h"
+#include "kerfwork/base/log.h"
+#include "kerfwork/mesh/clean_mesh_build.h"
 #include "kerfwork/mesh/mesh_repair.h"
 #include "kerfwork/mesh/openmesh_log.h"
 #include "kerfwork/mesh/repair_mesh.h"
@@ -35,21 +37,47 @@ void addVertices(const zeGeom::CompactMesh& in, mesh_t& out, std::vector<mesh_t:
   for (int i = 0; i < n; ++i) handles[static_cast<std::size_t>(i)] = out.add_vertex(mesh_t::Point(p[i].x, p[i].y, p[i].z));
 }
 
-void addFaces(const zeGeom::CompactMesh& in, mesh_t& out, const std::vector<mesh_t::VertexHandle>& handles)
+// The corners of the triangles to add, three a triangle: all but those with
+// two equal indices. Throws for an index outside the mesh.
+std::vector<int> cornersToAdd(const zeGeom::CompactMesh& in)
 {
-  // OpenMesh reports each face it refuses on its error stream; those faces
-  // are simply left out here.
-  kerfwork::openmesh_log_silencer quiet;
   const int n = in.numTriangles();
   const unsigned vertices = static_cast<unsigned>(in.numVertices());
+  std::vector<int> corners;
+  corners.reserve(3 * static_cast<std::size_t>(n));
   for (int t = 0; t < n; ++t) {
     const zeGeom::MeshTri& tri = in.getTriangle(t);
     if (unsigned(tri[0]) >= vertices || unsigned(tri[1]) >= vertices || unsigned(tri[2]) >= vertices)
       throw kerfwork::data_error(kerfwork::format("compactMeshToOpenMesh: triangle %d names a vertex outside the mesh", t));
     if (tri.isDegenerate()) continue;
-    out.add_face(handles[static_cast<std::size_t>(tri[0])], handles[static_cast<std::size_t>(tri[1])],
-                 handles[static_cast<std::size_t>(tri[2])]);
+    corners.insert(corners.end(), {tri[0], tri[1], tri[2]});
   }
+  return corners;
+}
+
+void addFaces(const std::vector<int>& corners, mesh_t& out, const std::vector<mesh_t::VertexHandle>& handles)
+{
+  // OpenMesh reports each face it refuses on its error stream; those faces
+  // are simply left out here.
+  kerfwork::openmesh_log_silencer quiet;
+  for (std::size_t k = 0; k < corners.size(); k += 3)
+    out.add_face(handles[static_cast<std::size_t>(corners[k])], handles[static_cast<std::size_t>(corners[k + 1])],
+                 handles[static_cast<std::size_t>(corners[k + 2])]);
+}
+
+// Triangles that make a clean surface (consistently oriented, one fan round
+// every vertex: every model that needs no repair) are linked straight into
+// the mesh's storage, as adding them one by one would link them; false,
+// with `out` empty, for any other. Its progress lines are dropped: nothing
+// is being repaired here.
+bool buildClean(const zeGeom::CompactMesh& in, const std::vector<int>& corners, mesh_t& out)
+{
+  std::vector<kerfwork::vec_t<3>> points(static_cast<std::size_t>(in.numVertices()));
+  const zeLinear::PointFlt* p = in.getVertices();
+  for (std::size_t i = 0; i < points.size(); ++i) points[i] = {p[i].x, p[i].y, p[i].z};
+  kerfwork::log_record_t dropped;
+  const kerfwork::log_recording_t quiet(dropped);
+  return kerfwork::build_clean_mesh(points, corners, 0.0, out);
 }
 
 void copyNormalsAndUVs(const zeGeom::CompactMesh& in, mesh_t& out, const std::vector<mesh_t::VertexHandle>& handles)
@@ -113,9 +141,15 @@ void buildStrips(zeGeom::CompactMesh& mesh)
 kerfwork::mesh_ptr compactMeshToOpenMesh(const zeGeom::CompactMesh& mesh)
 {
   auto out = std::make_shared<mesh_t>();
+  const std::vector<int> corners = cornersToAdd(mesh);
   std::vector<mesh_t::VertexHandle> handles;
-  addVertices(mesh, *out, handles);
-  addFaces(mesh, *out, handles);
+  if (buildClean(mesh, corners, *out)) {
+    handles.reserve(out->n_vertices());
+    for (mesh_t::VertexHandle v : out->all_vertices()) handles.push_back(v);
+  } else {
+    addVertices(mesh, *out, handles);
+    addFaces(corners, *out, handles);
+  }
   copyNormalsAndUVs(mesh, *out, handles);
   return out;
 }

@@ -12,7 +12,11 @@
 //   non-manifold) is left out. Vertex normals and 2-D texture coordinates
 //   are requested and copied only when the compact mesh has them. A
 //   triangle index outside [0, numVertices()) throws kerfwork::data_error
-//   (nothing is returned). O(V + T).
+//   (nothing is returned). O(V + T): a clean surface (every edge with one
+//   side or two running opposite ways, one fan of faces round every vertex)
+//   is linked in one pass, on helper threads too (kerfwork's
+//   build_clean_mesh), into the mesh adding face by face gives; other
+//   triangles are added face by face.
 // openMeshToCompactMesh(mesh): vertices in index order (narrowed to float),
 //   one triangle per face in index order, corners from the face's own
 //   half-edge on; normals and UVs when the engine mesh has those

@@ -107,8 +107,11 @@ FabPipeline* fabCreate(ze::Reference<zeGeom::CompactMesh> given)
   auto* fabMesh = prepared->owner()->findAttribute<voDMD::FabMesh>();
   assert(fabMesh);
   {
+    // Converted on its first read: the preparation stage makes the engine
+    // mesh that the later stages read, so this one is seldom needed.
     voDMD::TypedMod<voDMD::FabMesh> mod(fabMesh);
-    fabMesh->setMesh(compactMeshToOpenMesh(*mesh));
+    fabMesh->setMesh([mesh] { return compactMeshToOpenMesh(*mesh); },
+                     voDMD::estimateMeshBytes(mesh->numVertices(), mesh->numTriangles()));
     mod.send();
   }
   addHidden(document, prepared);

@@ -51,7 +51,14 @@ PanelingResult panel(FabPipeline* driver)
 {
   PanelingResult r;
   const voDMD::FabMesh* fab = driver->fabMesh();
-  const voDMD::FabMesh::MeshPtr mesh = fab ? fab->decimatedMesh() : nullptr;
+  voDMD::FabMesh::MeshPtr mesh;
+  try {
+    // The preparation leaves the decimated copy to its first reader.
+    mesh = fab ? fab->decimatedMesh() : nullptr;
+  } catch (const std::exception& e) {
+    r.errors.push_back(std::make_shared<kerfwork::exceptional_error_t>("preparation error", e));
+    return r;
+  }
   if (!mesh) return r;
   std::shared_ptr<kerfwork::prop_manager> props = fabPanelPropManager(driver, mesh.get());
   kerfwork::paneler::panel_manager(props, mesh).compute_panel_set(mesh, &r.panelSet, 0);

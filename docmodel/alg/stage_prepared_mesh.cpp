@@ -7,9 +7,13 @@
 // (vertices - target) edge collapses when it has more vertices than the
 // decimation target; normal flips up to 90 degrees, no quadric bound) in the
 // prepared object's FabMesh, then as sub-mesh 0 of the prepared Mesh, whose
-// send moves the chain on. Everything is computed before the first
-// modification opens. An exception stores nothing and becomes the pipeline's
-// exceptional error "preparation error: <what>"; none leaves the stage.
+// send moves the chain on. Everything but the decimated copy and the tree is
+// computed before the first modification opens. Those are costly and read
+// by one construction each (the copy by panelling, the tree by slicing), so
+// they are stored as their makers and made on their first read; a failure
+// then reaches that reader. Any other exception stores nothing and becomes
+// the pipeline's exceptional error "preparation error: <what>"; none leaves
+// the stage.
 
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/mesh_bridge.h"
@@ -28,6 +32,8 @@
 #include "platform/basekit/linear/range.h"
 #include "platform/geomkit/compact_mesh.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -63,11 +69,19 @@ std::shared_ptr<kerfwork::mesh_t> decimatedCopy(const kerfwork::mesh_t& mesh, in
   return copy;
 }
 
+// The copy as its maker, with the estimate of a mesh of at most `target`
+// vertices and the faces in proportion.
+void setDecimatedCopy(voDMD::FabMesh& fab, std::shared_ptr<kerfwork::mesh_t> mesh, int target)
+{
+  const std::uint64_t vertices = mesh->n_vertices(), faces = mesh->n_faces();
+  const std::uint64_t kept = target > 0 ? std::min<std::uint64_t>(vertices, target) : vertices;
+  const std::uint32_t bytes = voDMD::estimateMeshBytes(kept, vertices > 0 ? faces * kept / vertices : faces);
+  fab.setDecimatedMesh([mesh = std::move(mesh), target] { return decimatedCopy(*mesh, target); }, bytes);
+}
+
 struct Prepared {
   ze::Reference<zeGeom::CompactMesh> compact;
   std::shared_ptr<kerfwork::mesh_t> mesh;
-  std::unique_ptr<voDMD::FabMesh::Tree> tree;
-  std::shared_ptr<kerfwork::mesh_t> decimated;
 };
 
 Prepared prepare(FabPipeline* driver)
@@ -84,8 +98,6 @@ Prepared prepare(FabPipeline* driver)
     p.compact = openMeshToCompactMesh(*wrapped);
   }
   p.mesh = compactMeshToOpenMesh(*p.compact);
-  p.tree = std::make_unique<voDMD::FabMesh::Tree>(kerfwork::mesh_triangles(*p.mesh));
-  p.decimated = decimatedCopy(*p.mesh, driver->prepParams()->decimationTarget.get());
   return p;
 }
 
@@ -103,8 +115,10 @@ void fabUpdatePrepMesh(FabPipeline* driver)
   if (voDMD::FabMesh* fab = driver->fabMesh()) {
     voDMD::TypedMod<voDMD::FabMesh> mod(fab);
     fab->setMesh(p.mesh);
-    fab->setTree(p.tree.release());
-    fab->setDecimatedMesh(p.decimated);
+    fab->setTree([mesh = p.mesh] {
+      return std::make_unique<voDMD::FabMesh::Tree>(kerfwork::mesh_triangle_tree(*mesh));
+    });
+    setDecimatedCopy(*fab, p.mesh, driver->prepParams()->decimationTarget.get());
     mod.send();
   }
   voDMD::Mesh* prepared = driver->preppedMesh();

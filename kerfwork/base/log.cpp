@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <iostream>
+#include <streambuf>
 
 namespace kerfwork {
 
@@ -26,9 +27,82 @@ int vprint_flush(std::ostream& stream, const char* fmt, va_list args)
 
 }  // namespace
 
-std::ostream& log_out() { return out_stream ? *out_stream : std::cout; }
+// One stream of a recording: everything written goes to the record, tagged.
+class record_buffer_t : public std::streambuf {
+public:
+  record_buffer_t(log_record_t& record, bool err) : record_(record), err_(err) {}
 
-std::ostream& log_err() { return err_stream ? *err_stream : std::cerr; }
+protected:
+  int_type overflow(int_type c) override
+  {
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+      return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    record_.append(err_, &ch, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize size) override
+  {
+    record_.append(err_, text, static_cast<std::size_t>(size));
+    return size;
+  }
+
+private:
+  log_record_t& record_;
+  bool err_;
+};
+
+struct log_recording_t::streams_t {
+  explicit streams_t(log_record_t& record) : out_buffer(record, false), err_buffer(record, true) {}
+  record_buffer_t out_buffer, err_buffer;
+  std::ostream out{&out_buffer}, err{&err_buffer};
+};
+
+namespace {
+
+thread_local log_recording_t::streams_t* recording = nullptr;
+
+}  // namespace
+
+std::ostream& log_out()
+{
+  if (recording)
+    return recording->out;
+  return out_stream ? *out_stream : std::cout;
+}
+
+std::ostream& log_err()
+{
+  if (recording)
+    return recording->err;
+  return err_stream ? *err_stream : std::cerr;
+}
+
+void log_record_t::append(bool err, const char* text, std::size_t size)
+{
+  if (runs_.empty() || runs_.back().first != err)
+    runs_.emplace_back(err, std::string());
+  runs_.back().second.append(text, size);
+}
+
+void log_record_t::replay() const
+{
+  for (const auto& [err, text] : runs_)
+    (err ? log_err() : log_out()) << text;
+  log_out().flush();
+  log_err().flush();
+}
+
+log_recording_t::log_recording_t(log_record_t& record) : streams_(new streams_t(record)), previous_(recording)
+{
+  recording = streams_;
+}
+
+log_recording_t::~log_recording_t()
+{
+  recording = previous_;
+  delete streams_;
+}
 
 void set_log_streams(std::ostream* out, std::ostream* err)
 {

@@ -9,6 +9,7 @@
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
+#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/plane.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/triangle.h"
@@ -25,6 +26,7 @@
 #include <ostream>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace kerfwork {
 
@@ -110,33 +112,48 @@ void advise_huge_pages(const void* data, std::size_t bytes)
 // union of the two child boxes, which equals the union of the leaf boxes
 // below. Nodes are constructed in place in the tree's block, each once, with
 // its final value; the entries live in an array nothing fills in advance.
+//
+// Where every node goes follows from the ranges alone: the subtree over
+// positions [a, b) holds b - a - 1 inner nodes, its right subtree's first,
+// then its left subtree's, then its own root (post-order, right first). So
+// the subtrees below the first few splits of a large tree are built at once
+// on several threads (parallel_for), each writing only its own slots, and the
+// tree is the one a single thread builds.
 template <int d, int k>
 class tree_builder_t {
 public:
   using tree_t = abb_tree_t<d, k>;
   using element_t = typename tree_t::element_t;
+  using source_t = typename tree_t::element_source_t;
   using node_t = abb_node_t<d>;
   using leaf_t = abb_leaf_t<d, k>;
   using nonleaf_t = abb_nonleaf_t<d>;
 
-  // Builds over `list` (not empty) into room for list.size() - 1 inner nodes
-  // and list.size() leaves.
-  tree_builder_t(const std::vector<element_t>& list, nonleaf_t* nonleaves, leaf_t* leaves)
-    : list_(list), nonleaves_(nonleaves), leaves_(leaves)
+  // Builds over the n elements of `element` (n not 0) into room for n - 1
+  // inner nodes and n leaves.
+  tree_builder_t(std::size_t n, const source_t& element, nonleaf_t* nonleaves, leaf_t* leaves)
+    : n_(n), element_(element), nonleaves_(nonleaves), leaves_(leaves)
   {
   }
 
-  // The root; afterwards inner_count() inner nodes and every leaf are written.
+  // The root; afterwards n - 1 inner nodes and every leaf are written.
   node_t* run()
   {
     make_entries();
-    const int n = static_cast<int>(list_.size());
-    return n == 1 ? place_leaf(0) : build_inner(0, n, 0);
+    const int n = static_cast<int>(n_);
+    if (n == 1)
+      return place_leaf(0);
+    if (n < parallel_size || max_threads() < 2)
+      return build_inner(0, n, 0, 0);
+    return build_in_parallel(n);
   }
 
-  std::size_t inner_count() const { return inner_count_; }
-
 private:
+  // Below this many elements a tree is built on one thread; a parallel build
+  // splits until its subtrees are about n / (subtrees_per_thread * threads).
+  static constexpr int parallel_size = 1 << 15;
+  static constexpr int subtrees_per_thread = 8;
+
   struct entry_t {
     std::array<double, d> key;  // min + max of the leaf box per axis: twice its centre
     int index;
@@ -196,21 +213,27 @@ private:
     }
   };
 
-  // Fills the entries in list order.
+  // Fills the entries in element order, in blocks on several threads.
   void make_entries()
   {
-    const std::size_t n = list_.size();
+    const std::size_t n = n_;
     entries_ = std::make_unique_for_overwrite<entry_t[]>(n);
     advise_huge_pages(entries_.get(), n * sizeof(entry_t));
-    for (std::size_t i = 0; i < n; ++i) {
-      const box_t<d> box = element_box(list_[i]);
-      entry_t& e = entries_[i];
-      for (int j = 0; j < d; ++j) {
-        e.key[j] = box.min[j] + box.max[j];
-        has_nan_ = has_nan_ || std::isnan(e.key[j]);
+    constexpr std::size_t block = 1 << 14;
+    const std::size_t blocks = (n + block - 1) / block;
+    std::vector<char> nan(blocks, 0);
+    parallel_for(blocks, [&](std::size_t b) {
+      for (std::size_t i = b * block; i < std::min(n, (b + 1) * block); ++i) {
+        const box_t<d> box = element_box(element_(i));
+        entry_t& e = entries_[i];
+        for (int j = 0; j < d; ++j) {
+          e.key[j] = box.min[j] + box.max[j];
+          nan[b] = nan[b] || std::isnan(e.key[j]);
+        }
+        e.index = static_cast<int>(i);
       }
-      e.index = static_cast<int>(i);
-    }
+    });
+    has_nan_ = std::find(nan.begin(), nan.end(), 1) != nan.end();
   }
 
   struct split_t {
@@ -279,17 +302,18 @@ private:
 
   node_t* place_leaf(int position)
   {
-    const element_t& element = list_[entries_[position].index];
-    return ::new (leaves_ + position) leaf_t{{entries_[position].index, element_box(element)}, element};
+    const int index = entries_[position].index;
+    const element_t element = element_(static_cast<std::size_t>(index));
+    return ::new (leaves_ + position) leaf_t{{index, element_box(element)}, element};
   }
 
   // The box goes in as its two corners, which the parent's add_inner reads
   // back the same way (a store the later load spans lets the load wait).
-  node_t* add_inner(node_t* left, node_t* right)
+  node_t* add_inner(node_t* left, node_t* right, std::size_t slot)
   {
     box_t<d> box;
     box.extend(left->box).extend(right->box);
-    nonleaf_t* inner = ::new (nonleaves_ + inner_count_++) nonleaf_t;
+    nonleaf_t* inner = ::new (nonleaves_ + slot) nonleaf_t;
     inner->box.min = box.min;
     inner->box.max = box.max;
     inner->left = left;
@@ -297,11 +321,9 @@ private:
     return inner;
   }
 
-  // The subtree over positions [a, b), two or more. Right subtree first, so
-  // inner nodes land in post-order with the right side before the left, and
-  // leaves are placed from the last position down. A one-position side
-  // becomes its leaf without another call.
-  node_t* build_inner(int a, int b, int depth)
+  // The split of positions [a, b), two or more, partitioning the entries:
+  // the first position of the right side.
+  int split(int a, int b, int depth)
   {
     KERFWORK_ASSERT(depth < max_depth);
     const split_t split = choose_split(a, b);
@@ -313,17 +335,88 @@ private:
     } else {
       m = partition_at_median(a, b, split.axis);
     }
-    node_t* right = b == m + 1 ? place_leaf(m) : build_inner(m, b, depth + 1);
-    node_t* left = m == a + 1 ? place_leaf(a) : build_inner(a, m, depth + 1);
-    return add_inner(left, right);
+    return m;
   }
 
-  const std::vector<element_t>& list_;
+  // The subtree over positions [a, b), two or more, its inner nodes in the
+  // slots from `base` on. Right subtree first, so inner nodes land in
+  // post-order with the right side before the left, and leaves are placed
+  // from the last position down. A one-position side becomes its leaf
+  // without another call.
+  node_t* build_inner(int a, int b, int depth, std::size_t base)
+  {
+    const int m = split(a, b, depth);
+    node_t* right = b == m + 1 ? place_leaf(m) : build_inner(m, b, depth + 1, base);
+    const std::size_t left_base = base + static_cast<std::size_t>(b - m - 1);
+    node_t* left = m == a + 1 ? place_leaf(a) : build_inner(a, m, depth + 1, left_base);
+    return add_inner(left, right, left_base + static_cast<std::size_t>(m - a - 1));
+  }
+
+  // The parallel build: the first splits on this thread, down to subtrees of
+  // about `small` positions, which are then built at once; last the inner
+  // nodes above them, children before parents.
+  struct subtree_t {
+    int a, b, depth;
+    std::size_t base;
+    node_t* root = nullptr;
+  };
+  // A side of a split made on this thread: a node already made (a leaf),
+  // a subtree to build, or one of the splits above the subtrees.
+  struct side_t {
+    node_t* node = nullptr;
+    int subtree = -1;
+    int top = -1;
+  };
+  struct top_t {
+    side_t left, right;
+    std::size_t slot;
+  };
+
+  side_t plan(int a, int b, int depth, std::size_t base, int small)
+  {
+    if (b == a + 1)
+      return {place_leaf(a), -1, -1};
+    if (b - a <= small) {
+      subtrees_.push_back({a, b, depth, base});
+      return {nullptr, static_cast<int>(subtrees_.size()) - 1, -1};
+    }
+    const int m = split(a, b, depth);
+    const side_t right = plan(m, b, depth + 1, base, small);
+    const std::size_t left_base = base + static_cast<std::size_t>(b - m - 1);
+    const side_t left = plan(a, m, depth + 1, left_base, small);
+    tops_.push_back({left, right, left_base + static_cast<std::size_t>(m - a - 1)});
+    return {nullptr, -1, static_cast<int>(tops_.size()) - 1};
+  }
+
+  node_t* node_of(const side_t& side, const std::vector<node_t*>& made) const
+  {
+    if (side.node)
+      return side.node;
+    return side.subtree >= 0 ? subtrees_[side.subtree].root : made[side.top];
+  }
+
+  node_t* build_in_parallel(int n)
+  {
+    const int small = std::max(parallel_size / 4, n / (subtrees_per_thread * max_threads()));
+    const side_t root = plan(0, n, 0, 0, small);
+    parallel_for(subtrees_.size(), [&](std::size_t i) {
+      subtree_t& t = subtrees_[i];
+      t.root = build_inner(t.a, t.b, t.depth, t.base);
+    });
+    std::vector<node_t*> made(tops_.size());
+    for (std::size_t i = 0; i < tops_.size(); ++i)
+      made[i] = add_inner(node_of(tops_[i].left, made), node_of(tops_[i].right, made), tops_[i].slot);
+    return node_of(root, made);
+  }
+
+  const std::size_t n_;
+  const source_t& element_;
   nonleaf_t* nonleaves_;
   leaf_t* leaves_;
-  std::size_t inner_count_ = 0;
   std::unique_ptr<entry_t[]> entries_;
   bool has_nan_ = false;  // some centre sum is NaN
+  std::vector<subtree_t> subtrees_;
+  std::vector<top_t> tops_;  // in the order made: children before parents
 };
 
 // The segment/box slab test with the reciprocals and signs computed once. An
@@ -518,15 +611,20 @@ abb_tree_t<d, k>& abb_tree_t<d, k>::operator=(abb_tree_t&& other) noexcept
 template <int d, int k>
 void abb_tree_t<d, k>::init(const std::vector<element_t>& list)
 {
+  init(list.size(), [&list](std::size_t i) { return list[i]; });
+}
+
+template <int d, int k>
+void abb_tree_t<d, k>::init(std::size_t n, const element_source_t& element)
+{
   root = nullptr;
   nonleaves = {};
   leaves = {};
-  if (list.empty())
+  if (n == 0)
     return;
   // Nodes are never destroyed one by one, and the block's alignment suits both kinds.
   static_assert(std::is_trivially_destructible_v<leaf_t> && std::is_trivially_destructible_v<nonleaf_t>);
   static_assert(alignof(nonleaf_t) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && sizeof(nonleaf_t) % alignof(leaf_t) == 0);
-  const std::size_t n = list.size();
   const std::size_t inner_bytes = (n - 1) * sizeof(nonleaf_t);
   const std::size_t bytes = inner_bytes + n * sizeof(leaf_t);
   if (bytes > storage_bytes_) {
@@ -538,9 +636,9 @@ void abb_tree_t<d, k>::init(const std::vector<element_t>& list)
   }
   auto* inner = reinterpret_cast<nonleaf_t*>(storage_.get());
   auto* outer = reinterpret_cast<leaf_t*>(storage_.get() + inner_bytes);
-  tree_builder_t<d, k> builder(list, inner, outer);
+  tree_builder_t<d, k> builder(n, element, inner, outer);
   node_t* top = builder.run();
-  nonleaves = {inner, builder.inner_count()};
+  nonleaves = {inner, n - 1};
   leaves = {outer, n};
   KERFWORK_ASSERT(nonleaves.size() == leaves.size()-1);
   root = top;

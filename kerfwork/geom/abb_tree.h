@@ -21,6 +21,8 @@
 // every node is written once, at its final place, into storage that nothing
 // fills beforehand. Allocates the node block (kept by a later init that fits
 // in it) and a scratch array of n * (d + 1) words, freed before init returns.
+// Trees of tens of thousands of elements and more are built on several
+// threads (parallel_for.h), node for node the tree one thread builds.
 //
 // Queries walk from the root with a small fixed stack (no allocation), prune by
 // node boxes, and never change the tree except update_leaf. Boxes compare
@@ -33,6 +35,7 @@
 
 #include <cfloat>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -125,6 +128,11 @@ public:
   // Discards the old nodes and builds anew. Throws data_error (assertion
   // "nonleaves.size() == leaves.size()-1") only on an internal fault.
   void init(const std::vector<element_t>& elements);
+  // The same over the n elements element(0) .. element(n - 1), without a
+  // list of them: the tree init gives for that list. element(i) is asked
+  // twice for each i, from any of the threads the build uses.
+  using element_source_t = std::function<element_t(std::size_t)>;
+  void init(std::size_t n, const element_source_t& element);
 
   // The element list of the last build in its order, with the geometry that
   // leaf updates have stored since.

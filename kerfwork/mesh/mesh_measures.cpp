@@ -38,6 +38,14 @@ std::vector<triangle_t> mesh_triangles(const mesh_t& mesh)
   return triangles;
 }
 
+abb_tree_t<3, 2> mesh_triangle_tree(const mesh_t& mesh)
+{
+  abb_tree_t<3, 2> tree;
+  tree.init(mesh.n_faces(),
+            [&mesh](std::size_t i) { return face_triangle(mesh, mesh_t::FaceHandle(static_cast<int>(i))); });
+  return tree;
+}
+
 double face_area(const mesh_t& mesh, mesh_t::FaceHandle f) { return 0.5 * length(face_cross(mesh, f)); }
 
 double faces_area(const mesh_t& mesh, const face_list_t& faces)

@@ -9,6 +9,7 @@
 // it measures.
 // Only measure_volume throws (data_error from its plausibility assertion).
 
+#include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/mesh/mesh.h"
 
@@ -22,6 +23,9 @@ box_t<3> mesh_bounding_box(const mesh_t& mesh);
 
 // One triangle per face in face index order, deleted faces included.
 std::vector<triangle_t> mesh_triangles(const mesh_t& mesh);
+// The triangle tree over mesh_triangles(mesh), built without that list (on
+// several threads for a large mesh; abb_tree.h).
+abb_tree_t<3, 2> mesh_triangle_tree(const mesh_t& mesh);
 
 // Half |(p1 - p0) x (p2 - p0)| of the face's corners.
 double face_area(const mesh_t& mesh, mesh_t::FaceHandle f);

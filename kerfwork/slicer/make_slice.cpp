@@ -1,5 +1,6 @@
 #include "kerfwork/slicer/make_slice.h"
 
+#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/lines_to_polygons.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/split_polygons.h"
@@ -31,6 +32,22 @@ std::shared_ptr<slice_t> make_slice(const std::string& prefix, const mat_t<3>& f
   const double min_point_spacing = props.get<double>("min_point_spacing");
   return std::make_shared<slice_t>(prefix, frame, index, depth,
                                    polygons_to_parts(polygons, gap_spacing, gap_size, min_point_spacing));
+}
+
+std::vector<std::shared_ptr<slice_t>> make_family(std::size_t count,
+                                                  const std::function<std::shared_ptr<slice_t>(std::size_t)>& make)
+{
+  std::vector<std::shared_ptr<slice_t>> planes(count);
+  parallel_for(count, [&](std::size_t i) { planes[i] = make(i); });
+  std::vector<std::shared_ptr<slice_t>> slices;
+  for (auto& slice : planes) {
+    if (!slice)
+      continue;
+    slice->index = static_cast<int>(slices.size()) + 1;
+    slice->name_parts();
+    slices.push_back(std::move(slice));
+  }
+  return slices;
 }
 
 }  // namespace kerfwork::slicer

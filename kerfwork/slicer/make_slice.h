@@ -1,6 +1,7 @@
 #pragma once
-// The two steps every slicing routine shares: the cross-section of the mesh
-// in one plane, and one slice made from a cross-section.
+// The steps every slicing routine shares: the cross-section of the mesh in
+// one plane, one slice made from a cross-section, and the slices of a family
+// of planes made on all cores.
 
 #include "kerfwork/base/mat.h"
 #include "kerfwork/base/prop_manager.h"
@@ -8,8 +9,11 @@
 #include "kerfwork/geom/poly.h"
 #include "kerfwork/slicer/slice.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kerfwork::slicer {
 
@@ -36,5 +40,14 @@ bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec
 // is not orthonormal.
 std::shared_ptr<slice_t> make_slice(const std::string& prefix, const mat_t<3>& frame, int index, double depth,
                                     const polys_t& polygons, const prop_manager& props);
+
+// The slices of a family of `count` planes: make(i) gives plane i's slice
+// (with any index), or null when the plane makes none. The planes are cut on
+// all cores (parallel_for.h), so make must only read what it shares. Returns
+// the slices in plane order, numbered 1, 2, ... in that order with their
+// parts named after them; the log and the exception of the first failing
+// plane are those of a loop over the planes, whatever the number of threads.
+std::vector<std::shared_ptr<slice_t>> make_family(std::size_t count,
+                                                  const std::function<std::shared_ptr<slice_t>(std::size_t)>& make);
 
 }  // namespace kerfwork::slicer

@@ -1,11 +1,15 @@
 #include "kerfwork/slicer/next_layer_outlines.h"
 
 #include "kerfwork/base/assert.h"
+#include "kerfwork/base/log.h"
+#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/split_polygons.h"
 
 #include <algorithm>
+#include <exception>
+#include <map>
 #include <random>
 
 namespace kerfwork::slicer {
@@ -53,12 +57,58 @@ polys_t strokes_inside(const abb_tree_t<2, 1>& region, const poly_t& poly)
   return strokes;
 }
 
+// A part's inset region made ahead, with what making it logged or threw,
+// to be handed over where the loop below would have made it.
+struct made_inset_t {
+  std::shared_ptr<abb_tree_t<2, 1>> region;
+  log_record_t log;
+  std::exception_ptr error;
+
+  std::shared_ptr<abb_tree_t<2, 1>> take() const
+  {
+    log.replay();
+    if (error)
+      std::rethrow_exception(error);
+    return region;
+  }
+};
+
+// The inset regions of the parts of every slice but the last that meet a
+// part of the next slice, made on all cores; keyed by part.
+std::map<const part_t*, made_inset_t> inset_regions(const std::vector<std::shared_ptr<slice_t>>& slices, double d)
+{
+  std::vector<const part_t*> parts;
+  for (std::size_t i = 0; i + 1 < slices.size(); ++i)
+    for (const auto& a : slices[i]->parts)
+      for (const auto& b : slices[i + 1]->parts)
+        if (boxes_meet(a->box, b->box)) {
+          parts.push_back(a.get());
+          break;
+        }
+  std::vector<made_inset_t> made(parts.size());
+  parallel_for(parts.size(), [&](std::size_t k) {
+    const log_recording_t recording(made[k].log);
+    try {
+      made[k].region = inset_region(*parts[k], d);
+    } catch (...) {
+      made[k].error = std::current_exception();
+    }
+  });
+  std::map<const part_t*, made_inset_t> by_part;
+  for (std::size_t k = 0; k < parts.size(); ++k)
+    by_part.emplace(parts[k], std::move(made[k]));
+  return by_part;
+}
+
 }  // namespace
 
 void outline(const std::vector<std::shared_ptr<slice_t>>& slices, double d)
 {
   if (slices.size() < 2)
     return;
+  // Made ahead on all cores; each taken (its log written, its failure
+  // thrown) where a loop making them one by one would make it.
+  const auto insets = inset_regions(slices, d);
   std::mt19937 jitter(5489);
   for (std::size_t i = 0; i + 1 < slices.size(); ++i)
     for (const auto& a : slices[i]->parts) {
@@ -67,7 +117,7 @@ void outline(const std::vector<std::shared_ptr<slice_t>>& slices, double d)
         if (!boxes_meet(a->box, b->box))
           continue;
         if (!inset)
-          inset = inset_region(*a, d);
+          inset = insets.at(a.get()).take();
         const vec_t<2> size = b->box.dims();
         const double eps = 1e-6 * std::max(size.x(), size.y());
         std::uniform_real_distribution<double> offset(-eps, eps);

@@ -18,7 +18,8 @@ namespace kerfwork::slicer {
 // wholly inside: one closed stroke from its last point back to it),
 // appended to A's labels in colour (1, 1, 0). An odd crossing count fails
 // the assertion "inside==last_inside" (data_error); strokes already added
-// stay. Costs one inset region per part that meets the next layer and one
+// stay. Costs one inset region per part that meets the next layer (made on
+// all cores, parallel_for.h, with the result and log of one thread) and one
 // segment query per edge of the next layer's parts.
 void outline(const std::vector<std::shared_ptr<slice_t>>& slices, double d);
 

@@ -1,6 +1,7 @@
 #include "kerfwork/slicer/part_making.h"
 
 #include "kerfwork/base/log.h"
+#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/slicer/biscuits.h"
 #include "kerfwork/slicer/dowels.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kerfwork::slicer {
 
@@ -92,8 +94,11 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
   if (props.get<bool>("split_large_parts") && !guarded("splitting error", errors, [&] {
         const double c = props.get<double>("max_connector_size"), kerf = props.get<double>("kerf");
         const double grown = compensated ? std::max(kerf, 0.0) : 0.0;
-        for (const auto& slice : slices)
-          split_slice_parts(*slice, page - vec_t<2>(grown, grown), c, kerf - grown);
+        const vec_t<2> room = page - vec_t<2>(grown, grown);
+        std::vector<std::vector<std::shared_ptr<part_t>>> pieces(slices.size());
+        parallel_for_in_order(
+          slices.size(), [&](std::size_t i) { pieces[i] = slice_pieces(*slices[i], room, c, kerf - grown); },
+          [&](std::size_t i) { slices[i]->parts = std::move(pieces[i]); });
       }))
     return false;
 

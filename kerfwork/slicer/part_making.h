@@ -6,7 +6,8 @@
 // holes (stacked), the dowel pieces, the labels, and finally every part
 // collected into one list. Each phase runs guarded: an exception becomes one
 // exceptional_error_t "<context>: <what>" and make_parts returns false at
-// once, leaving later phases unrun.
+// once, leaving later phases unrun. Splitting runs slice by slice on all
+// cores (parallel_for.h), with the parts, errors and log of one thread.
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/prop_manager.h"

@@ -75,8 +75,9 @@ std::vector<std::shared_ptr<slice_t>> slice_radial(const std::vector<double>& an
   const double default_clearance = count >= 2 ? clearance_radius(stock_depth, step) : 0.0;
   const vec_t<3> u = frame_column(frame, 0), v = frame_column(frame, 1), n = frame_column(frame, 2);
 
-  std::vector<std::shared_ptr<slice_t>> slices;
-  for (int j = 0; j < count; ++j) {
+  const std::size_t planes = static_cast<std::size_t>(std::max(count, 0));
+  auto slices = make_family(planes, [&](std::size_t plane) -> std::shared_ptr<slice_t> {
+    const int j = static_cast<int>(plane);
     double angle = j * step + offset;
     double clearance = default_clearance;
     if (!angles.empty()) {
@@ -95,7 +96,7 @@ std::vector<std::shared_ptr<slice_t>> slice_radial(const std::vector<double>& an
     const vec_t<3> normal = cross(r, n);
     polys_t section;
     if (!cross_section(tree, centre, normal, r, n, section))
-      continue;
+      return nullptr;
 
     const polys_t removal = removal_rectangle(section, dot(r, centre), clearance);
     polys_t kept;
@@ -104,12 +105,11 @@ std::vector<std::shared_ptr<slice_t>> slice_radial(const std::vector<double>& an
       kept.insert(kept.end(), rest.begin(), rest.end());
     }
     if (kept.empty())
-      continue;
-    auto slice = make_slice(prefix, mat_t<3>::from_columns(r, n, normal), static_cast<int>(slices.size()) + 1,
-                            dot(normal, centre), kept, props);
+      return nullptr;
+    auto slice = make_slice(prefix, mat_t<3>::from_columns(r, n, normal), 0, dot(normal, centre), kept, props);
     slice->path_position = angle;
-    slices.push_back(std::move(slice));
-  }
+    return slice;
+  });
   printf_flush("radial slices = %d\n", static_cast<int>(slices.size()));
   return slices;
 }

@@ -66,15 +66,14 @@ slices_t cut_at_depths(const triangle_tree_t& tree, const std::string& prefix, c
                        const std::vector<double>& depths, const prop_manager& props)
 {
   const vec_t<3> u = frame_column(frame, 0), v = frame_column(frame, 1), n = frame_column(frame, 2);
-  slices_t slices;
-  for (const double depth : depths) {
+  slices_t slices = make_family(depths.size(), [&](std::size_t i) -> std::shared_ptr<slice_t> {
     polys_t region;
-    if (!cross_section(tree, depth * n, n, u, v, region))
-      continue;
-    auto slice = make_slice(prefix, frame, static_cast<int>(slices.size()) + 1, depth, region, props);
-    slice->path_position = depth;
-    slices.push_back(std::move(slice));
-  }
+    if (!cross_section(tree, depths[i] * n, n, u, v, region))
+      return nullptr;
+    auto slice = make_slice(prefix, frame, 0, depths[i], region, props);
+    slice->path_position = depths[i];
+    return slice;
+  });
   printf_flush("slices = %d\n", static_cast<int>(slices.size()));
   return slices;
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace kerfwork::slicer {
 
@@ -163,22 +165,26 @@ std::vector<std::shared_ptr<slice_t>> slice_spline(const triangle_tree_t& tree, 
 
   const vec_t<3> n = frame_column(frame, 2);
   const double min_step = spacing / 10;
-  std::vector<std::shared_ptr<slice_t>> slices;
+  // Planes closer than a tenth of the spacing to the last one kept are left out.
+  std::vector<std::pair<double, path_plane_t>> kept;
   vec_t<3> last_point(1e10, 0, 0);
   for (const auto& [position, plane] : planes) {
     if (length_squared(plane.point - last_point) < min_step * min_step)
       continue;
     last_point = plane.point;
+    kept.emplace_back(position, plane);
+  }
+  auto slices = make_family(kept.size(), [&](std::size_t i) -> std::shared_ptr<slice_t> {
+    const auto& [position, plane] = kept[i];
     const vec_t<3> y_axis = cross(plane.normal, n);
     polys_t region;
     if (!cross_section(tree, plane.point, plane.normal, n, y_axis, region))
-      continue;
+      return nullptr;
     const mat_t<3> slice_frame = mat_t<3>::from_columns(n, y_axis, plane.normal);
-    auto slice = make_slice(prefix, slice_frame, static_cast<int>(slices.size()) + 1, dot(plane.normal, plane.point),
-                            region, props);
+    auto slice = make_slice(prefix, slice_frame, 0, dot(plane.normal, plane.point), region, props);
     slice->path_position = position;
-    slices.push_back(std::move(slice));
-  }
+    return slice;
+  });
   printf_flush("spline slices = %d\n", static_cast<int>(slices.size()));
   return slices;
 }

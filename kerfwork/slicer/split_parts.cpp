@@ -319,14 +319,20 @@ std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& p
   return out;
 }
 
-void split_slice_parts(slice_t& slice, const vec_t<2>& page, double max_connector_size, double kerf)
+std::vector<std::shared_ptr<part_t>> slice_pieces(const slice_t& slice, const vec_t<2>& page,
+                                                  double max_connector_size, double kerf)
 {
   std::vector<std::shared_ptr<part_t>> parts;
   for (const auto& part : slice.parts) {
     const auto pieces = split_part(part, page, max_connector_size, kerf);
     parts.insert(parts.end(), pieces.begin(), pieces.end());
   }
-  slice.parts = std::move(parts);
+  return parts;
+}
+
+void split_slice_parts(slice_t& slice, const vec_t<2>& page, double max_connector_size, double kerf)
+{
+  slice.parts = slice_pieces(slice, page, max_connector_size, kerf);
 }
 
 }  // namespace kerfwork::slicer

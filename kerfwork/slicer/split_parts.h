@@ -43,8 +43,12 @@ struct connector_t {
 std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& part, const vec_t<2>& page,
                                                 double max_connector_size, double kerf);
 
-// split_part over the slice's parts in order; the slice's list is replaced
-// only when every part is done, so a failure leaves the slice as it was.
+// split_part over the slice's parts in order: the pieces, the slice
+// unchanged.
+std::vector<std::shared_ptr<part_t>> slice_pieces(const slice_t& slice, const vec_t<2>& page,
+                                                  double max_connector_size, double kerf);
+// The slice's list replaced by its slice_pieces, only when every part is
+// done, so a failure leaves the slice as it was.
 void split_slice_parts(slice_t& slice, const vec_t<2>& page, double max_connector_size, double kerf);
 
 // The best connector on the boundary stretch p0-p1, protruding along grid

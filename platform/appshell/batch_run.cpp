@@ -430,10 +430,15 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
   const int material = materialIndex(line, err);
   if (material < 0) return 2;
-  kerfwork::mesh_t mesh;
-  if (!readMesh(line.mesh, mesh, line.verbose, err)) return 1;
-  const int boundaryEdges = boundaryEdgeCount(mesh);
-  ze::Reference<zeGeom::CompactMesh> compact = voDMA::openMeshToCompactMesh(mesh);
+  ze::Reference<zeGeom::CompactMesh> compact;
+  int boundaryEdges = 0;
+  {
+    // The read mesh goes once converted: the pipeline makes its own.
+    kerfwork::mesh_t mesh;
+    if (!readMesh(line.mesh, mesh, line.verbose, err)) return 1;
+    boundaryEdges = boundaryEdgeCount(mesh);
+    compact = voDMA::openMeshToCompactMesh(mesh);
+  }
   int errors = 0;
   if (line.repair && !voDMA::fabRepairMesh(*compact)) {
     err << "plystack: the mesh of '" << line.mesh << "' could not be repaired; it is sliced as it is\n";

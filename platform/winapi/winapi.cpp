@@ -1,9 +1,11 @@
 #include "platform/winapi/winapi.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <cstdint>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -104,6 +106,17 @@ void adviseHugePages(const void* data, std::size_t bytes)
   if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
   (void)data;
+  (void)bytes;
+#endif
+}
+
+void returnLargeBlocks(std::size_t bytes)
+{
+#if defined(M_MMAP_THRESHOLD)
+  // A fixed threshold also stops glibc from raising it after each large
+  // free, which is what lets freed blocks stay resident in the heap.
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::min<std::size_t>(bytes, 32u << 20)));
+#else
   (void)bytes;
 #endif
 }

@@ -38,4 +38,11 @@ std::size_t processWorkingSetSize();
 // Pure advice: nothing changes when the system declines or lacks the feature.
 void adviseHugePages(const void* data, std::size_t bytes);
 
+// Makes the allocator hand every block of `bytes` or more straight back to the
+// system when it is freed, instead of keeping it for later requests: a program
+// whose large temporaries (a big mesh's intermediate arrays) come and go
+// keeps its resident size to what it holds. Process-wide; call at start-up,
+// before the heap is in use. Pure advice, like the above.
+void returnLargeBlocks(std::size_t bytes);
+
 }  // namespace winapi

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace blobs {
@@ -95,6 +99,57 @@ TEST(ImmutableTest, UndoPutsTheOldWrapperBack)
   m.rollToState(second);
   EXPECT_EQ(holder->result().get(), replacement);
   txntest::dispose(m, holder);
+}
+
+using Deferred = voTXN::DeferredValue<std::vector<int>>;
+
+TEST(ImmutableTest, ADeferredValueIsMadeOnceOnFirstRequestAndCountedBefore)
+{
+  Manager m;
+  m.enable(false);
+  int calls = 0;
+  ze::Reference<Deferred> value(new Deferred(m, [&] { ++calls; return std::vector<int>{7, 8}; }, 40));
+  EXPECT_EQ(value->txnGetSize(), sizeof(Deferred) + 40);
+  EXPECT_FALSE(value->made());
+  EXPECT_EQ(calls, 0);
+  const std::vector<int>* first = &value->get();
+  EXPECT_EQ(*first, (std::vector<int>{7, 8}));
+  EXPECT_TRUE(value->made());
+  EXPECT_EQ(&value->get(), first);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(ImmutableTest, ADeferredValueTriesAgainAfterItsFunctionThrew)
+{
+  Manager m;
+  m.enable(false);
+  int calls = 0;
+  ze::Reference<Deferred> value(new Deferred(m, [&] {
+    if (++calls == 1) throw std::runtime_error("first try");
+    return std::vector<int>{1};
+  }, 0));
+  EXPECT_THROW(value->get(), std::runtime_error);
+  EXPECT_FALSE(value->made());
+  EXPECT_EQ(value->get(), std::vector<int>{1});
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(ImmutableTest, ThreadsAskingADeferredValueAtOnceShareOneMaking)
+{
+  Manager m;
+  m.enable(false);
+  std::atomic<int> calls{0};
+  ze::Reference<Deferred> value(new Deferred(m, [&] {
+    ++calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return std::vector<int>(1000, 3);
+  }, 0));
+  std::vector<const std::vector<int>*> seen(4);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { seen[t] = &value->get(); });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(calls.load(), 1);
+  for (const auto* v : seen) EXPECT_EQ(v, seen[0]);
 }
 
 }  // namespace

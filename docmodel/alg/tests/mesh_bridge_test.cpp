@@ -1,6 +1,7 @@
 #include "docmodel/alg/mesh_bridge.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/mesh/openmesh_log.h"
 #include "kerfwork/mesh/tests/mesh_test_support.h"
 #include "platform/geomkit/compact_mesh.h"
 #include "platform/geomkit/mesh_sequence.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,6 +80,86 @@ TEST(MeshBridge, DegenerateTrianglesAreDroppedAndAbsentArraysStayAbsent)
     zeGeom::CompactMesh broken = makeCube();
     broken.getTriangle(5)[1] = bad;
     EXPECT_THROW(voDMA::compactMeshToOpenMesh(broken), kerfwork::data_error);
+  }
+}
+
+// The engine mesh as adding the vertices and then the faces one by one makes
+// it, every face OpenMesh refuses left out.
+kerfwork::mesh_t addedFaceByFace(const zeGeom::CompactMesh& in)
+{
+  mesh_t out;
+  std::vector<mesh_t::VertexHandle> v;
+  for (int i = 0; i < in.numVertices(); ++i) {
+    const zeLinear::PointFlt& p = in.getVertices()[i];
+    v.push_back(out.add_vertex(mesh_t::Point(p.x, p.y, p.z)));
+  }
+  const kerfwork::openmesh_log_silencer quiet;
+  for (int t = 0; t < in.numTriangles(); ++t) {
+    const zeGeom::MeshTri& c = in.getTriangle(t);
+    if (!c.isDegenerate()) out.add_face(v[c[0]], v[c[1]], v[c[2]]);
+  }
+  return out;
+}
+
+// Every link and status bit of a mesh, one line an element.
+std::string links(const mesh_t& m)
+{
+  std::ostringstream out;
+  for (auto v : m.all_vertices())
+    out << "v" << v.idx() << ' ' << m.point(v) << ' ' << m.halfedge_handle(v).idx() << ' ' << m.status(v).bits() << '\n';
+  for (auto h : m.all_halfedges())
+    out << "h" << h.idx() << ' ' << m.to_vertex_handle(h).idx() << ' ' << m.next_halfedge_handle(h).idx() << ' '
+        << m.prev_halfedge_handle(h).idx() << ' ' << m.face_handle(h).idx() << ' ' << m.status(h).bits() << '\n';
+  for (auto e : m.all_edges()) out << "e" << e.idx() << ' ' << m.status(e).bits() << '\n';
+  for (auto f : m.all_faces()) out << "f" << f.idx() << ' ' << m.halfedge_handle(f).idx() << ' ' << m.status(f).bits() << '\n';
+  return out.str();
+}
+
+zeGeom::CompactMesh meshOf(const std::vector<zeLinear::PointFlt>& points, const std::vector<zeGeom::MeshTri>& tris)
+{
+  zeGeom::CompactMesh mesh(static_cast<int>(points.size()));
+  std::copy(points.begin(), points.end(), mesh.getVertices());
+  mesh.resizeTriangles(static_cast<int>(tris.size()));
+  std::copy(tris.begin(), tris.end(), mesh.getTriangles());
+  return mesh;
+}
+
+TEST(MeshBridge, ConversionLinksEveryMeshAsAddingItsFacesOneByOneDoes)
+{
+  const zeGeom::CompactMesh cube = makeCube();
+  const std::vector<zeLinear::PointFlt> corners(cube.getVertices(), cube.getVertices() + 8);
+  const std::vector<zeGeom::MeshTri> faces(cube.getTriangles(), cube.getTriangles() + 12);
+  const auto plus = [](std::vector<zeGeom::MeshTri> a, const std::vector<zeGeom::MeshTri>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  // A second cube one unit up each axis: its corner 0 is the first one's 6.
+  std::vector<zeLinear::PointFlt> sixteen = corners;
+  std::vector<zeGeom::MeshTri> second;
+  for (const zeLinear::PointFlt& p : corners) sixteen.push_back({p.x + 1, p.y + 1, p.z + 1});
+  for (zeGeom::MeshTri t : faces) {
+    for (int k = 0; k < 3; ++k) t[k] = t[k] == 0 ? 6 : t[k] + 8;
+    second.push_back(t);
+  }
+  std::vector<zeGeom::MeshTri> flipped = faces, open = faces;
+  std::swap(flipped[3][1], flipped[3][2]);
+  open.erase(open.begin() + 4, open.begin() + 6);
+
+  const struct {
+    const char* what;
+    zeGeom::CompactMesh mesh;
+  } cases[] = {
+    {"closed cube", cube},
+    {"open grid", geomkit_test::makeGrid(6)},
+    {"cube with a side missing", meshOf(corners, open)},
+    {"cube with degenerate triangles", meshOf(corners, plus(faces, {{0, 0, 1}, {1, 2, 2}}))},
+    {"two cubes meeting at a corner (and a vertex without faces)", meshOf(sixteen, plus(faces, second))},
+    {"cube with a flipped face", meshOf(corners, flipped)},
+    {"a face given twice", meshOf(corners, plus(faces, {faces[0]}))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(links(*voDMA::compactMeshToOpenMesh(c.mesh)), links(addedFaceByFace(c.mesh)));
   }
 }
 

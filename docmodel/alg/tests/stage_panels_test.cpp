@@ -70,6 +70,8 @@ TEST_F(PanelsStageTest, ABoxBecomesPanelsPartsMeshesAndALayoutThatPrints)
   run(box(4, 3, 2));
   ASSERT_EQ(driver->getDirtyStages() & voDMA::FabPipeline::initialStages, 0);
   EXPECT_EQ(data->getNumErrors(), 0);
+  EXPECT_TRUE(driver->fabMesh()->decimatedMeshMade());  // panelling made the copy it works on
+  EXPECT_FALSE(driver->fabMesh()->treeMade());          // and needs no slicing tree
   ASSERT_EQ(panels->getNumPanels(), 6);
   ASSERT_EQ(panels->allParts().size(), 6u);
   std::set<std::string> names;

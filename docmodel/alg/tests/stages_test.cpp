@@ -3,8 +3,10 @@
 // stock check, the assembly orders and the failure paths on their own.
 
 #include "docmodel/alg/document_services.h"
+#include "docmodel/alg/layout_printing.h"
 #include "docmodel/alg/pipeline_commands.h"
 #include "docmodel/alg/stage_assembly.h"
+#include "docmodel/alg/stages.h"
 #include "docmodel/alg/stage_layout.h"
 #include "docmodel/alg/stage_slices.h"
 #include "docmodel/alg/slice_positions.h"
@@ -12,6 +14,7 @@
 #include "nurbs/wrappers/compact_spline.h"
 #include "corekit/debug.h"
 #include "corekit/tests/captured_channel.h"
+#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/polygon.h"
 #include "docmodel/alg/tests/alg_fixture.h"
 #include "docmodel/core/document_file.h"
@@ -28,6 +31,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <set>
 #include <stdexcept>
@@ -296,6 +302,86 @@ TEST_F(StagesTest, PreparationTakesSubMeshZeroAndDecimatesToTheTarget)
   EXPECT_EQ(fab->decimatedMeshVertexCount(), 110);
   ASSERT_TRUE(fab->tree());
   EXPECT_EQ(fab->tree()->leaves.size(), 1000u);
+}
+
+// A fresh pipeline in `mode`, run on `mesh` with `stages` in place, and its
+// EPS and DXF plans printed into a new folder under `folder`, as one text.
+class PlanRunTest : public StagesTest {
+public:
+  std::string plans(voDMD::FabSliceParams::Mode mode, ze::Reference<zeGeom::CompactMesh> mesh,
+                    const voDMA::FabStageFunctions& stages = voDMA::fabStageFunctions())
+  {
+    driver = nullptr;
+    buildDriver();
+    auto* params = param<voDMD::FabSliceParams>();
+    modify(params, [&](auto&) { params->setMode(mode); });
+    {
+      const voDMA::ScopedFabStages scoped(stages);
+      run(mesh);
+    }
+    const std::filesystem::path plans = folder.path() / std::to_string(++runs);
+    std::filesystem::create_directory(plans);
+    EXPECT_TRUE(voDMA::fabPrintLayoutEPS(driver, (plans / "plan.eps").c_str(), false));
+    EXPECT_TRUE(voDMA::fabPrintLayoutDXF(driver, (plans / "plan.dxf").c_str(), false));
+    std::set<std::filesystem::path> files;  // one file a sheet, in name order
+    for (const auto& entry : std::filesystem::directory_iterator(plans)) files.insert(entry.path());
+    std::string text;
+    for (const auto& file : files) {
+      std::ifstream in(file, std::ios::binary);
+      text += file.filename().string() + ":" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_GT(text.size(), 1000u);
+    return text;
+  }
+
+  static constexpr voDMD::FabSliceParams::Mode slicingModes[] = {
+    voDMD::FabSliceParams::Stacked, voDMD::FabSliceParams::LinearPath, voDMD::FabSliceParams::RadialPath};
+
+private:
+  const quillon::test::TempFolder folder;
+  int runs = 0;
+};
+
+// The costly decimated copy is read by panelling alone: slicing runs (which
+// make the tree) never make it, and their plans are byte for byte those of
+// a run that did.
+TEST_F(PlanRunTest, SlicingRunsLeaveTheDecimatedCopyUnmadeAndTheirPlansAsWithIt)
+{
+  voDMA::FabStageFunctions reading = voDMA::fabStageFunctions();
+  reading.prepMesh = [](voDMA::FabPipeline* d) {
+    voDMA::fabUpdatePrepMesh(d);
+    d->fabMesh()->decimatedMesh();
+  };
+  for (auto mode : slicingModes) {
+    SCOPED_TRACE(int(mode));
+    const std::string without = plans(mode, torusMesh(3, 1, 40, 20));  // 800 vertices
+    EXPECT_FALSE(driver->fabMesh()->decimatedMeshMade());
+    EXPECT_TRUE(driver->fabMesh()->treeMade());
+    // Read at last, the copy is the one the preparation asked for.
+    EXPECT_EQ(driver->fabMesh()->decimatedMeshVertexCount(), 110);
+    const std::string with = plans(mode, torusMesh(3, 1, 40, 20), reading);
+    EXPECT_TRUE(driver->fabMesh()->decimatedMeshMade());
+    EXPECT_TRUE(without == with);
+  }
+}
+
+// Planes, parts and the triangle tree (large enough to be built on several
+// threads) made on one thread and on four give the same plans.
+TEST_F(PlanRunTest, OneThreadAndManyGiveTheSamePlans)
+{
+  for (auto mode : slicingModes) {
+    SCOPED_TRACE(int(mode));
+    std::string one, many;
+    {
+      const kerfwork::thread_limit_t limit(1);
+      one = plans(mode, torusMesh(3, 1, 256, 160));  // 81,920 triangles
+    }
+    {
+      const kerfwork::thread_limit_t limit(4);
+      many = plans(mode, torusMesh(3, 1, 256, 160));
+    }
+    EXPECT_TRUE(one == many);
+  }
 }
 
 TEST_F(StagesTest, ShrinkWrappingReplacesTheModelsTriangles)

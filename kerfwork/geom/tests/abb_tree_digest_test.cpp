@@ -10,6 +10,7 @@
 #include "kerfwork/geom/abb_tree.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/triangle.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,37 @@ TEST(AbbTreeDigest, PointAndSegmentTreesBuildAndAnswerAsRecorded)
   expect_digests<3, 1>(skewed<3, 1>(3000), {0xa1b7d78f3fc0b219, 0xe4fb3231d668b7b7}, "skewed 3-D segments");
   expect_digests<2, 0>(with_bad_numbers<2, 0>(2000, 12), {0xfa99aaad994b1b77, 0x291aa39cb49a5bd0}, "2-D points with NaN and infinite coordinates");
   expect_digests<3, 1>(with_bad_numbers<3, 1>(2000, 13), {0xf19a6cf575eb9569, 0x60d152788b389fc3}, "3-D segments with NaN and infinite coordinates");
+}
+
+// Trees large enough to be built on several threads: the same nodes and
+// answers on one thread and on four, from a list or from a source.
+template <int d, int k>
+void expect_same_on_threads(const std::vector<typename abb_tree_t<d, k>::element_t>& list, const char* name)
+{
+  SCOPED_TRACE(name);
+  ASSERT_GE(list.size(), 40000u);
+  std::uint64_t layout = 0, answers = 0;
+  {
+    const thread_limit_t one(1);
+    const abb_tree_t<d, k> tree(list);
+    layout = layout_digest(tree);
+    answers = answers_digest(tree);
+  }
+  const thread_limit_t four(4);
+  const abb_tree_t<d, k> tree(list);
+  EXPECT_EQ(hex(layout_digest(tree)), hex(layout));
+  EXPECT_EQ(hex(answers_digest(tree)), hex(answers));
+  abb_tree_t<d, k> sourced;
+  sourced.init(list.size(), [&list](std::size_t i) { return list[i]; });
+  EXPECT_EQ(hex(layout_digest(sourced)), hex(layout));
+}
+
+TEST(AbbTreeDigest, LargeTreesBuildTheSameOnOneThreadAndMany)
+{
+  expect_same_on_threads<3, 2>(bumpy_torus(240, 120), "bumpy torus");
+  expect_same_on_threads<3, 2>(skewed<3, 2>(60000), "skewed triangles");
+  expect_same_on_threads<3, 2>(with_bad_numbers<3, 2>(50000, 21), "triangles with NaN and infinite corners");
+  expect_same_on_threads<2, 1>(scattered<2, 1>(70000, 22), "scattered 2-D segments");
 }
 
 }  // namespace
