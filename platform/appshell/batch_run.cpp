@@ -43,6 +43,7 @@
 #include <numbers>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace voQUI {
 namespace {
@@ -444,7 +445,8 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
     err << "plystack: the mesh of '" << line.mesh << "' could not be repaired; it is sliced as it is\n";
     ++errors;
   }
-  voDMA::FabPipeline* driver = voDMA::fabCreate(compact);
+  // The pipeline keeps a copy of its own; this one goes with the call.
+  voDMA::FabPipeline* driver = voDMA::fabCreate(std::move(compact));
   setGeneralParams(driver, line);
   setModelSize(driver, line);
   if (line.construction == CommandLine::Panels)
