@@ -11,7 +11,7 @@
 #include "kerfwork/slicer/clearance.h"
 #include "kerfwork/slicer/connectivity.h"
 #include "kerfwork/slicer/notch_shape.h"
-#include "kerfwork/slicer/notched_pieces.h"
+#include "kerfwork/slicer/notched_fragments.h"
 #include "kerfwork/slicer/slicer_errors.h"
 
 #include <algorithm>
@@ -506,7 +506,7 @@ int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<c
     const double tolerance =
       std::max(1e-6 * std::max(part->box.dims().x(), part->box.dims().y()), 1e-4 * run.params.stock_depth);
     part->subtract_polygons(shapes, 0.0001);
-    const std::vector<polys_t> whole = material_pieces(part->polygons, 0, tolerance);
+    const std::vector<polys_t> whole = material_fragments(part->polygons, 0, tolerance);
     if (whole.size() == 1 && points_in(whole[0]) == points_in(part->polygons) && polys_area(whole[0]) > sizes.crumb) {
       kept.push_back(part);
       continue;

@@ -1,4 +1,4 @@
-#include "kerfwork/slicer/notched_pieces.h"
+#include "kerfwork/slicer/notched_fragments.h"
 
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/tests/polygon_fixtures.h"
@@ -17,7 +17,7 @@ using kerfwork::test::square;
 // a point.
 const poly_t figure_eight = {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1 + 1e-10, 1 + 1e-10}, {0, 1}};
 
-TEST(NotchedPieces, LoopsMeetingThemselvesAreCutApart)
+TEST(NotchedFragments, LoopsMeetingThemselvesAreCutApart)
 {
   ASSERT_NEAR(signed_poly_area(figure_eight), 2, 1e-9);
   ASSERT_FALSE(poly_self_intersects(figure_eight));
@@ -50,7 +50,7 @@ TEST(NotchedPieces, LoopsMeetingThemselvesAreCutApart)
   EXPECT_EQ(cut_touching_loops(ring, 1e-6), ring);
 }
 
-TEST(NotchedPieces, PiecesLargestFirstWithoutCrumbs)
+TEST(NotchedFragments, FragmentsLargestFirstWithoutCrumbs)
 {
   // The figure eight, a ring with a crumb in its hole, and a sliver.
   const polys_t region = {figure_eight,
@@ -58,13 +58,13 @@ TEST(NotchedPieces, PiecesLargestFirstWithoutCrumbs)
                           reversed(square(6, 1, 7, 2)),
                           square(6.4, 1.4, 6.5, 1.5),
                           square(10, 0, 10.01, 1)};
-  const std::vector<polys_t> pieces = material_pieces(region, 0.02, 1e-6);
-  ASSERT_EQ(pieces.size(), 3u);
-  EXPECT_NEAR(signed_area(pieces[0]), 8, 1e-9);
-  ASSERT_EQ(pieces[0].size(), 2u);  // the ring keeps its hole
-  EXPECT_NEAR(signed_area(pieces[1]), 1, 1e-9);
-  EXPECT_NEAR(signed_area(pieces[2]), 1, 1e-9);
-  EXPECT_TRUE(material_pieces({square(0, 0, 0.1, 0.1)}, 0.02, 1e-6).empty());
+  const std::vector<polys_t> fragments = material_fragments(region, 0.02, 1e-6);
+  ASSERT_EQ(fragments.size(), 3u);
+  EXPECT_NEAR(signed_area(fragments[0]), 8, 1e-9);
+  ASSERT_EQ(fragments[0].size(), 2u);  // the ring keeps its hole
+  EXPECT_NEAR(signed_area(fragments[1]), 1, 1e-9);
+  EXPECT_NEAR(signed_area(fragments[2]), 1, 1e-9);
+  EXPECT_TRUE(material_fragments({square(0, 0, 0.1, 0.1)}, 0.02, 1e-6).empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "kerfwork/slicer/notched_pieces.h"
+#include "kerfwork/slicer/notched_fragments.h"
 
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
@@ -72,35 +72,35 @@ poly_t starting_half_way(const poly_t& loop)
   return out;
 }
 
-// Appends the pieces of one loop, cutting it where it meets itself.
+// Appends the fragments of one loop, cutting it where it meets itself.
 bool cut_loop(const poly_t& loop, double tolerance, polys_t& out)
 {
   bool cut = false;
   std::vector<std::pair<poly_t, bool>> pending{{loop, false}};
   while (!pending.empty()) {
-    auto [piece, was_cut] = std::move(pending.back());
+    auto [fragment, was_cut] = std::move(pending.back());
     pending.pop_back();
-    if (piece.size() < 3)
+    if (fragment.size() < 3)
       continue;
-    const auto [i, j] = touching_points(piece, tolerance);
+    const auto [i, j] = touching_points(fragment, tolerance);
     if (i == j) {
       // A point on an edge touches the edge's point nearest it: put that
       // point into the edge, and the loop meets itself at two points.
-      const on_edge_t touch = point_on_edge(piece, tolerance);
-      if (touch.edge < piece.size()) {
+      const on_edge_t touch = point_on_edge(fragment, tolerance);
+      if (touch.edge < fragment.size()) {
         cut = true;
-        piece.insert(piece.begin() + touch.edge + 1, touch.at);
-        pending.emplace_back(std::move(piece), true);
+        fragment.insert(fragment.begin() + touch.edge + 1, touch.at);
+        pending.emplace_back(std::move(fragment), true);
         continue;
       }
-      out.push_back(was_cut ? starting_half_way(piece) : std::move(piece));
+      out.push_back(was_cut ? starting_half_way(fragment) : std::move(fragment));
       continue;
     }
     cut = true;
-    poly_t rest(piece.begin() + j, piece.end());
-    rest.insert(rest.end(), piece.begin(), piece.begin() + i);
+    poly_t rest(fragment.begin() + j, fragment.end());
+    rest.insert(rest.end(), fragment.begin(), fragment.begin() + i);
     pending.emplace_back(std::move(rest), true);
-    pending.emplace_back(poly_t(piece.begin() + i, piece.begin() + j), true);
+    pending.emplace_back(poly_t(fragment.begin() + i, fragment.begin() + j), true);
   }
   return cut;
 }
@@ -116,18 +116,18 @@ polys_t cut_touching_loops(const polys_t& polys, double tolerance)
   return cut ? out : polys;
 }
 
-std::vector<polys_t> material_pieces(const polys_t& polys, double min_area, double tolerance)
+std::vector<polys_t> material_fragments(const polys_t& polys, double min_area, double tolerance)
 {
-  std::vector<std::pair<double, polys_t>> pieces;
+  std::vector<std::pair<double, polys_t>> fragments;
   for (const auto& part : polygons_to_parts(cut_touching_loops(polys, tolerance), 0, 0, 0)) {
     const double area = signed_area(part->polygons);
     if (area > min_area)
-      pieces.emplace_back(area, std::move(part->polygons));
+      fragments.emplace_back(area, std::move(part->polygons));
   }
-  std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(fragments.begin(), fragments.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<polys_t> out;
-  for (auto& piece : pieces)
-    out.push_back(std::move(piece.second));
+  for (auto& fragment : fragments)
+    out.push_back(std::move(fragment.second));
   return out;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the notches leave of a part, as pieces fit to cut. A slot can cut a
+// What the notches leave of a part, as fragments fit to cut. A slot can cut a
 // thin part in two, leave a crumb between its side and the outline, or pass so
 // close by a corner that the material on either side touches at a point: the
 // Booleans then join the two through a neck no wider than their jitter, one
@@ -23,10 +23,10 @@ namespace kerfwork::slicer {
 polys_t cut_touching_loops(const polys_t& polys, double tolerance);
 
 // The region of `polys` (outlines counter-clockwise, holes clockwise) as
-// separate pieces, each an outline followed by its holes, the largest net area
-// first; pieces of net area at most `min_area` are left out. Loops that meet
+// separate fragments, each an outline followed by its holes, the largest net area
+// first; fragments of net area at most `min_area` are left out. Loops that meet
 // themselves are cut apart first (cut_touching_loops). Empty when nothing is
 // left.
-std::vector<polys_t> material_pieces(const polys_t& polys, double min_area, double tolerance);
+std::vector<polys_t> material_fragments(const polys_t& polys, double min_area, double tolerance);
 
 }  // namespace kerfwork::slicer
