@@ -105,6 +105,17 @@ TEST_F(XmlTreeTest, ChildrenUnderAnElementGoByNameThenDocumentOrder)
   for (TZecXmlNodeIterator it = s->children("b", zecParseFilters("k=v")); it != TZecXmlNode::end(); ++it)
     filtered << it.element()->attribute("id");
   EXPECT_EQ(filtered, QStringList({"3"}));
+  TZecXmlNodeIterator it = s->children("a");
+  ++it;
+  EXPECT_EQ((*it)->attribute("id"), "4");
+  it.reset();
+  EXPECT_EQ((*it)->attribute("id"), "2");
+  it.setNode(top.get());
+  EXPECT_EQ(it.element()->name(), "s");
+  EXPECT_EQ(it.data(), nullptr);
+  ++it;
+  EXPECT_FALSE(it != TZecXmlNode::end());
+  EXPECT_TRUE((*it)->isNull());
   EXPECT_EQ(s->child("b", zecEmptyFilterList, 1)->attribute("id"), "3");
   EXPECT_TRUE(s->child("b", zecEmptyFilterList, 2)->isNull());
   // Plain nodes compare neither names nor filters.
