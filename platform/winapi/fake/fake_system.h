@@ -1,0 +1,41 @@
+#pragma once
+// winapi::FakeSystem: a System for tests, answering with values the test
+// injects. Install it with winapi::setSystem in the test's set-up and restore
+// the previous one afterwards (FakeSystemInstaller does both).
+
+#include "platform/winapi/system.h"
+
+#include <cstdint>
+#include <string>
+
+namespace winapi {
+
+class FakeSystem : public System {
+public:
+  // Injected answers; the defaults are an en_US Windows.
+  std::string country = "US";
+  std::uint32_t lcid = 0x0409;
+  std::uint16_t langId = 0x0409;
+
+  std::string isoCountryName() const override { return country; }
+  std::uint32_t userDefaultLCID() const override { return lcid; }
+  std::uint16_t userDefaultLangID() const override { return langId; }
+};
+
+// Installs a FakeSystem for its own lifetime and then puts the previous
+// System back.
+class FakeSystemInstaller {
+public:
+  FakeSystemInstaller() : previous_(setSystem(&fake_)) {}
+  ~FakeSystemInstaller() { setSystem(previous_); }
+  FakeSystemInstaller(const FakeSystemInstaller&) = delete;
+  FakeSystemInstaller& operator=(const FakeSystemInstaller&) = delete;
+
+  FakeSystem& fake() { return fake_; }
+
+private:
+  FakeSystem fake_;
+  System* previous_;
+};
+
+}  // namespace winapi

@@ -1,0 +1,96 @@
+#include "platform/winapi/linux_system.h"
+
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+namespace winapi {
+
+namespace {
+
+struct LocaleIdentifier {
+  std::string_view language;
+  std::string_view country;
+  std::uint32_t lcid;
+};
+
+// The first entry of each language is its primary locale, used for countries
+// the table lacks.
+constexpr std::array<LocaleIdentifier, 40> localeTable{{
+    {"ar", "SA", 0x0401}, {"bg", "BG", 0x0402}, {"ca", "ES", 0x0403}, {"zh", "CN", 0x0804},
+    {"zh", "TW", 0x0404}, {"zh", "HK", 0x0C04}, {"cs", "CZ", 0x0405}, {"da", "DK", 0x0406},
+    {"de", "DE", 0x0407}, {"de", "CH", 0x0807}, {"de", "AT", 0x0C07}, {"el", "GR", 0x0408},
+    {"en", "US", 0x0409}, {"en", "GB", 0x0809}, {"en", "AU", 0x0C09}, {"en", "CA", 0x1009},
+    {"es", "ES", 0x0C0A}, {"es", "MX", 0x080A}, {"fi", "FI", 0x040B}, {"fr", "FR", 0x040C},
+    {"fr", "BE", 0x080C}, {"fr", "CA", 0x0C0C}, {"fr", "CH", 0x100C}, {"he", "IL", 0x040D},
+    {"hu", "HU", 0x040E}, {"it", "IT", 0x0410}, {"ja", "JP", 0x0411}, {"ko", "KR", 0x0412},
+    {"nl", "NL", 0x0413}, {"nl", "BE", 0x0813}, {"nb", "NO", 0x0414}, {"pl", "PL", 0x0415},
+    {"pt", "BR", 0x0416}, {"pt", "PT", 0x0816}, {"ru", "RU", 0x0419}, {"sv", "SE", 0x041D},
+    {"tr", "TR", 0x041F}, {"sk", "SK", 0x041B}, {"sl", "SI", 0x0424}, {"uk", "UA", 0x0422},
+}};
+
+constexpr std::uint32_t englishUnitedStates = 0x0409;
+
+bool isAsciiLetters(std::string_view text)
+{
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+// The locale name the process runs in, in the order the C library and the
+// toolkit consult the environment for messages.
+std::string environmentLocaleName()
+{
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+LocaleName parseLocaleName(const std::string& name)
+{
+  // language[_COUNTRY][.codeset][@modifier]
+  std::string_view text = name;
+  text = text.substr(0, text.find_first_of(".@"));
+  const std::size_t separator = text.find('_');
+  std::string_view language = text.substr(0, separator);
+  std::string_view country = separator == std::string_view::npos ? std::string_view{} : text.substr(separator + 1);
+  LocaleName result;
+  if (!isAsciiLetters(language) || language == "C" || language == "POSIX") return result;
+  result.language = language;
+  if (isAsciiLetters(country)) result.country = country;
+  return result;
+}
+
+std::uint32_t localeIdentifier(const LocaleName& locale)
+{
+  const LocaleIdentifier* primary = nullptr;
+  for (const LocaleIdentifier& entry : localeTable) {
+    if (entry.language != locale.language) continue;
+    if (entry.country == locale.country) return entry.lcid;
+    if (!primary) primary = &entry;
+  }
+  return primary ? primary->lcid : englishUnitedStates;
+}
+
+std::string LinuxSystem::isoCountryName() const
+{
+  return parseLocaleName(environmentLocaleName()).country;
+}
+
+std::uint32_t LinuxSystem::userDefaultLCID() const
+{
+  return localeIdentifier(parseLocaleName(environmentLocaleName()));
+}
+
+std::uint16_t LinuxSystem::userDefaultLangID() const
+{
+  return static_cast<std::uint16_t>(userDefaultLCID() & 0xFFFF);
+}
+
+}  // namespace winapi

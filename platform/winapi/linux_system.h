@@ -1,0 +1,40 @@
+#pragma once
+// winapi::LinuxSystem: the System the installer uses on Linux, answered from
+// the process environment with POSIX calls.
+
+#include "platform/winapi/system.h"
+
+#include <string>
+
+namespace winapi {
+
+class LinuxSystem : public System {
+public:
+  // The country of the locale named by the first non-empty of LC_ALL,
+  // LC_MESSAGES and LANG ("de_DE.UTF-8@euro" gives "DE"); empty for "C",
+  // "POSIX" and names without a country. Reads the environment at every call.
+  std::string isoCountryName() const override;
+
+  // The identifier of that locale from a table of common locales; a locale
+  // missing from the table takes its language's primary locale (fr_LU gives
+  // fr_FR's 0x040C); an unknown language, "C" or nothing gives en_US (0x0409).
+  std::uint32_t userDefaultLCID() const override;
+
+  // The low 16 bits of userDefaultLCID().
+  std::uint16_t userDefaultLangID() const override;
+};
+
+// The language and country of a POSIX locale name: "de_DE.UTF-8@euro" gives
+// {"de", "DE"}, "ja" gives {"ja", ""}, "C" and "" give {"", ""}. Any input is
+// safe; parts that are not plain ASCII letters are dropped.
+struct LocaleName {
+  std::string language;
+  std::string country;
+};
+LocaleName parseLocaleName(const std::string& name);
+
+// The locale identifier of a language and country as userDefaultLCID() maps
+// them.
+std::uint32_t localeIdentifier(const LocaleName& locale);
+
+}  // namespace winapi

@@ -1,0 +1,111 @@
+// Reading a configuration file into the tree with expat.
+#include "setup/framework/log.h"
+#include "setup/framework/xml_node.h"
+
+#include <QIODevice>
+#include <QTextStream>
+
+#include <expat.h>
+
+namespace {
+
+constexpr qint64 blockSize = 8192;
+
+struct ParseState {
+  XML_Parser parser;
+  TZecXmlNode* current;
+  TZecXmlData* lastData = nullptr;
+  int depth = 0;
+  bool tooDeep = false;
+};
+
+void XMLCALL startElement(void* userData, const XML_Char* name, const XML_Char** attributes)
+{
+  auto* state = static_cast<ParseState*>(userData);
+  if (state->depth >= TZecXmlNode::maxParseDepth) {
+    state->tooDeep = true;
+    XML_StopParser(state->parser, XML_FALSE);
+    return;
+  }
+  auto* element = new TZecXmlElement(state->current, QString::fromUtf8(name));
+  for (const XML_Char** attribute = attributes; attribute[0]; attribute += 2)
+    element->setAttribute(QString::fromUtf8(attribute[0]), QString::fromUtf8(attribute[1]));
+  state->current = element;
+  state->lastData = nullptr;
+  ++state->depth;
+}
+
+void XMLCALL endElement(void* userData, const XML_Char*)
+{
+  auto* state = static_cast<ParseState*>(userData);
+  state->current = state->current->parent();
+  state->lastData = nullptr;
+  --state->depth;
+}
+
+void XMLCALL characterData(void* userData, const XML_Char* text, int length)
+{
+  auto* state = static_cast<ParseState*>(userData);
+  const QString decoded = QString::fromUtf8(text, length);
+  if (state->lastData)
+    state->lastData->appendText(decoded);
+  else
+    state->lastData = new TZecXmlData(state->current, decoded);
+}
+
+// Feeds the device to the parser; false at the first failure, logged.
+bool feed(ParseState& state, QIODevice* device)
+{
+  QByteArray block(blockSize, Qt::Uninitialized);
+  for (;;) {
+    const qint64 read = device->atEnd() ? 0 : device->read(block.data(), blockSize);
+    if (read < 0) {
+      zecLogError(QStringLiteral("XML: cannot read: %1").arg(device->errorString()));
+      return false;
+    }
+    const bool last = read == 0;
+    if (XML_Parse(state.parser, block.constData(), static_cast<int>(read), last) != XML_STATUS_OK) {
+      const QString line = QString::number(XML_GetCurrentLineNumber(state.parser));
+      if (state.tooDeep)
+        zecLogError(QStringLiteral("XML: elements nested deeper than %1 at line %2")
+                        .arg(QString::number(TZecXmlNode::maxParseDepth), line));
+      else
+        zecLogError(QStringLiteral("XML: %1 at line %2")
+                        .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(state.parser))), line));
+      return false;
+    }
+    if (last) return true;
+  }
+}
+
+}  // namespace
+
+bool TZecXmlNode::parse(QIODevice* device)
+{
+  if (!device || !device->isReadable()) {
+    zecLogError(QStringLiteral("XML: no readable device to parse"));
+    return false;
+  }
+  if (isNull()) {  // the shared null node keeps no children
+    zecLogError(QStringLiteral("XML: cannot parse into the null node"));
+    return false;
+  }
+  // The files are UTF-8 whatever they declare.
+  XML_Parser parser = XML_ParserCreate("UTF-8");
+  if (!parser) {
+    zecLogError(QStringLiteral("XML: cannot create a parser"));
+    return false;
+  }
+  ParseState state{parser, this};
+  XML_SetUserData(parser, &state);
+  XML_SetElementHandler(parser, startElement, endElement);
+  XML_SetCharacterDataHandler(parser, characterData);
+  const bool parsed = feed(state, device);
+  XML_ParserFree(parser);
+  return parsed;
+}
+
+bool TZecXmlNode::parse(QTextStream& stream)
+{
+  return parse(stream.device());
+}

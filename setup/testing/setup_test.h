@@ -1,0 +1,68 @@
+#pragma once
+// quillon::test::SetupTest: the fixture of the installer's tests. Each test
+// gets its own INI settings store in its temporary folder, an empty global
+// symbol table, no cached locale, a closed global log, and a FakeSystem;
+// everything is put back afterwards, so tests can share one process.
+
+#include "platform/winapi/fake/fake_system.h"
+#include "setup/framework/log.h"
+#include "setup/framework/symbol_table.h"
+#include "setup/framework/symbols.h"
+#include "testing/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Shows texts in test failures as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+  *os << (text.isNull() ? "(null)" : "\"" + text.toStdString() + "\"");
+}
+
+namespace quillon::test {
+
+class SetupTest : public ::testing::Test {
+protected:
+  SetupTest()
+  {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path(QStringLiteral("settings/user")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, path(QStringLiteral("settings/system")));
+    resetGlobals();
+  }
+  ~SetupTest() override { resetGlobals(); }
+
+  // A path inside the test's folder.
+  QString path(const QString& name) const
+  {
+    return QDir(QString::fromStdString(folder_.path().string())).filePath(name);
+  }
+
+  // The whole content of a file; empty when it cannot be read.
+  static QByteArray readAll(const QString& file)
+  {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  winapi::FakeSystem& fakeSystem() { return system_.fake(); }
+
+private:
+  static void resetGlobals()
+  {
+    zecGlobalSymbols().clear();
+    zecSetLocale(QString());
+    zecLogInstance()->close();
+  }
+
+  TempFolder folder_;
+  winapi::FakeSystemInstaller system_;
+};
+
+}  // namespace quillon::test
