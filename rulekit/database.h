@@ -1,0 +1,48 @@
+#pragma once
+// The fact database: an ordered unique set of facts, so that a goal with
+// bound leading values narrows its candidates with one lower-bound and one
+// upper-bound search.
+
+#include "rulekit/fact.h"
+
+#include "platform/basekit/containers.h"
+#include "platform/basekit/less.h"
+
+#include <ostream>
+
+namespace zePlg {
+
+class Database {
+public:
+  using FactSet = ze::set<Fact, ze::less<Fact>>;
+
+  Database() = default;
+
+  // Stores `fact` unless a stored fact compares equal to it (the stored one
+  // stays). The stored fact holds copies of the values, taken now: binding
+  // or unbinding the caller's value objects later (or solving with them as
+  // variables) never changes or reorders the stored facts. Values must not
+  // be null references. Cost: O(log n) compares plus one copy per value.
+  void addFact(const Fact& fact);
+  // The same for a fact of `predicate` and one, two or three values.
+  void addFact(const zeString::CString& predicate, ze::Reference<Value> v1);
+  void addFact(const zeString::CString& predicate, ze::Reference<Value> v1, ze::Reference<Value> v2);
+  void addFact(const zeString::CString& predicate, ze::Reference<Value> v1, ze::Reference<Value> v2,
+               ze::Reference<Value> v3);
+
+  // Removes the stored facts that compare equal to `fact` under its own
+  // mode (a pattern in mode Low or High equals no bound fact). O(log n).
+  void removeFact(const Fact& fact);
+
+  // The stored facts in ascending order.
+  const FactSet& getFacts() const { return facts_; }
+
+private:
+  FactSet facts_;
+};
+
+// Writes "{\n", then "    {" fact "},\n" for each fact in ascending order,
+// then "    {{ 0 }}\n" and "}\n".
+std::ostream& operator<<(std::ostream& out, const Database& database);
+
+}  // namespace zePlg

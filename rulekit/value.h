@@ -1,0 +1,111 @@
+#pragma once
+// Typed values of the rule engine. A value is either bound (it holds content)
+// or null; a null value is an unbound logic variable. Values are shared
+// through intrusive counts, so binding one changes it wherever it is held.
+// Nothing here throws or reports errors; one thread at a time.
+
+#include "platform/basekit/cstring.h"
+#include "platform/basekit/reference.h"
+
+#include <ostream>
+
+namespace zePlg {
+
+class Fact;
+
+class Value : public ze::ReferenceCount {
+public:
+  // `typeName` must point to a static text naming the value's type.
+  explicit Value(const char* typeName) : type_(typeName) {}
+  Value(const Value&) = default;
+  Value& operator=(const Value&) = default;
+  ~Value() override = default;
+
+  // Strict order within one value type; false for a value of another class
+  // (compare() never hands one over, it orders by type name first). Null
+  // flags are not consulted: a null value takes part with its old content.
+  virtual bool lessThan(const Value& other) const = 0;
+  // True when the value is unbound.
+  virtual bool isNull() const = 0;
+  // Unbinds: only the null flag changes, the old content stays.
+  virtual void setNull() = 0;
+  // Copies the other value's content and null flag (so assigning a null
+  // value leaves this one null). A value of another class is not read and
+  // leaves this one as it was.
+  virtual void assign(const Value& other) = 0;
+  // A new value of the same class with the same content and null flag.
+  virtual ze::Reference<Value> clone() const = 0;
+
+  // The static type name ("integer" or "string" for the built-in kinds).
+  const char* getType() const { return type_; }
+
+protected:
+  // Writes "(null)" when null, else the content.
+  virtual void print(std::ostream& out) const = 0;
+  friend std::ostream& operator<<(std::ostream& out, const Fact& fact);
+
+private:
+  const char* type_;
+};
+
+// A signed 32-bit integer; type name "integer".
+class IntegerValue : public Value {
+public:
+  // Null, integer 0.
+  IntegerValue();
+  // Bound to `value`.
+  explicit IntegerValue(int value);
+
+  // The stored integer, whatever the null flag.
+  int get() const { return value_; }
+
+  bool lessThan(const Value& other) const override;
+  bool isNull() const override { return null_; }
+  void setNull() override { null_ = true; }
+  void assign(const Value& other) override;
+  ze::Reference<Value> clone() const override;
+
+protected:
+  void print(std::ostream& out) const override;
+
+private:
+  int value_ = 0;
+  bool null_ = true;
+};
+
+// A byte string; type name "string".
+class StringValue : public Value {
+public:
+  // Null, empty text.
+  StringValue();
+  // Bound to `value`.
+  explicit StringValue(const zeString::CString& value);
+
+  // The stored text, whatever the null flag.
+  const zeString::CString& get() const { return value_; }
+  const char* asChar() const { return value_.asChar(); }
+
+  bool lessThan(const Value& other) const override;
+  bool isNull() const override { return null_; }
+  void setNull() override { null_ = true; }
+  void assign(const Value& other) override;
+  ze::Reference<Value> clone() const override;
+
+protected:
+  void print(std::ostream& out) const override;
+
+private:
+  zeString::CString value_;
+  bool null_ = true;
+};
+
+// Three-way order of two values: by type name first (bytewise, so every
+// "integer" sorts before every "string"), then by lessThan both ways.
+// Returns -1, 0 or +1; null flags play no part. Cost: one strcmp and up to
+// two lessThan calls.
+int compare(const Value& a, const Value& b);
+
+// True when the two values have the same type name.
+bool sameType(const Value& a, const Value& b);
+
+}  // namespace zePlg
