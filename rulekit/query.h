@@ -28,8 +28,10 @@ public:
   // range searches and the rule bodies cost.
   bool solve(const Interpreter& interpreter);
 
-  // The most rule calls nested inside one another that solving follows.
-  static constexpr int ruleDepthLimit = 200;
+  // The most rule calls nested inside one another that solving follows. A
+  // level takes about 0.2 KB of stack (1.4 KB under AddressSanitizer) with a
+  // small rule body, so the deepest recursion stays far inside any stack.
+  static constexpr int ruleDepthLimit = 1000;
 
 private:
   ze::Reference<Clause> clause_;
