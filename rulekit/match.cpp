@@ -32,9 +32,10 @@ public:
 // A source is reused across restarts of its goal; each start forgets the
 // variables of the previous one (that run either unbound them when it ran
 // out or was given up with its solution in place).
+// The goal is the copy its MatchEvaluator holds, shared by both sources.
 class MatchEvaluatorBase : public Evaluator {
 public:
-  MatchEvaluatorBase(const Interpreter& interpreter, const Fact& goal) : Evaluator(interpreter), goal_(goal) {}
+  MatchEvaluatorBase(const Interpreter& interpreter, Fact& goal) : Evaluator(interpreter), goal_(goal) {}
   bool bound() const override { return goal_.allValuesBound(); }
 
 protected:
@@ -52,13 +53,15 @@ protected:
       v->setNull();
   }
 
-  Fact goal_;
+  Fact& goal_;
   ze::vector<Value*> variables_;
 };
 
 // The stored facts that match the goal, in database order, taken from the
 // range between the goal's lower bound in mode Low and its upper bound in
-// mode High.
+// mode High. The upper bound is found by walking: the range is usually a
+// few facts, and asking of each what upper_bound would ask (does the pattern
+// in mode High sort below it?) spares a second tree search.
 class FactEvaluator : public MatchEvaluatorBase {
 public:
   using MatchEvaluatorBase::MatchEvaluatorBase;
@@ -71,8 +74,7 @@ public:
     const Database::FactSet& facts = interpreter().getDB().getFacts();
     goal_.setCompare(Fact::Low);
     current_ = facts.lower_bound(goal_);
-    goal_.setCompare(Fact::High);
-    end_ = facts.upper_bound(goal_);
+    end_ = facts.end();
     goal_.setCompare(Fact::Normal);
     seek();
   }
@@ -123,8 +125,15 @@ private:
 
   void seek()
   {
-    while (current_ != end_ && !matches(*current_))
-      ++current_;
+    goal_.setCompare(Fact::High);
+    for (; current_ != end_; ++current_) {
+      if (compare(goal_, *current_) < 0) {
+        current_ = end_;  // past the upper bound
+        break;
+      }
+      if (matches(*current_)) break;
+    }
+    goal_.setCompare(Fact::Normal);
     if (current_ == end_) return;
     const ValueList& goal = goal_.values();
     const ValueList& stored = current_->values();
@@ -178,7 +187,7 @@ private:
 class MatchEvaluator : public Evaluator {
 public:
   MatchEvaluator(const Interpreter& interpreter, const Fact& goal)
-      : Evaluator(interpreter), facts_(interpreter, goal), rule_(interpreter, goal)
+      : Evaluator(interpreter), goal_(goal), facts_(interpreter, goal_), rule_(interpreter, goal_)
   {
   }
   bool valid() const override { return front_ != nullptr; }
@@ -201,6 +210,7 @@ public:
   bool bound() const override { return !front_ || front_->bound(); }
 
 private:
+  Fact goal_;
   FactEvaluator facts_;
   RuleEvaluator rule_;
   Evaluator* front_ = nullptr;

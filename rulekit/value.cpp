@@ -1,33 +1,30 @@
 #include "rulekit/value.h"
 
 #include <cstring>
-#include <typeinfo>
 
 namespace zePlg {
-namespace {
 
-// `other` as a T when it is exactly of that class, else null: a value of
+// `value` as a T when it is one (or derives from it), else null: a value of
 // another class is never read as this one.
 template <class T>
-const T* sameClass(const Value& other)
+const T* builtIn(const Value& value)
 {
-  return typeid(other) == typeid(T) ? static_cast<const T*>(&other) : nullptr;
+  return value.kind_ == T::kind ? static_cast<const T*>(&value) : nullptr;
 }
 
-}  // namespace
-
-IntegerValue::IntegerValue() : Value("integer") {}
-IntegerValue::IntegerValue(int value) : Value("integer"), value_(value), null_(false) {}
+IntegerValue::IntegerValue() : Value("integer", kind) {}
+IntegerValue::IntegerValue(int value) : Value("integer", kind), value_(value), null_(false) {}
+IntegerValue::IntegerValue(const IntegerValue& other) : Value(other, kind), value_(other.value_), null_(other.null_) {}
 
 bool IntegerValue::lessThan(const Value& other) const
 {
-  const auto* o = sameClass<IntegerValue>(other);
+  const auto* o = builtIn<IntegerValue>(other);
   return o && value_ < o->value_;
 }
 
 void IntegerValue::assign(const Value& other)
 {
-  if (const auto* o = sameClass<IntegerValue>(other)) {
+  if (const auto* o = builtIn<IntegerValue>(other)) {
     value_ = o->value_;
     null_ = o->null_;
   }
@@ -43,18 +40,19 @@ void IntegerValue::print(std::ostream& out) const
     out << value_;
 }
 
-StringValue::StringValue() : Value("string") {}
-StringValue::StringValue(const zeString::CString& value) : Value("string"), value_(value), null_(false) {}
+StringValue::StringValue() : Value("string", kind) {}
+StringValue::StringValue(const zeString::CString& value) : Value("string", kind), value_(value), null_(false) {}
+StringValue::StringValue(const StringValue& other) : Value(other, kind), value_(other.value_), null_(other.null_) {}
 
 bool StringValue::lessThan(const Value& other) const
 {
-  const auto* o = sameClass<StringValue>(other);
+  const auto* o = builtIn<StringValue>(other);
   return o && zeString::less{}(value_, o->value_);
 }
 
 void StringValue::assign(const Value& other)
 {
-  if (const auto* o = sameClass<StringValue>(other)) {
+  if (const auto* o = builtIn<StringValue>(other)) {
     value_ = o->value_;
     null_ = o->null_;
   }
@@ -77,6 +75,16 @@ bool sameType(const Value& a, const Value& b)
 
 int compare(const Value& a, const Value& b)
 {
+  // The built-in kinds compare in one step; the result is the one the type
+  // names and lessThan give.
+  if (const auto* x = builtIn<IntegerValue>(a)) {
+    if (const auto* y = builtIn<IntegerValue>(b)) return (x->get() > y->get()) - (x->get() < y->get());
+  } else if (const auto* x = builtIn<StringValue>(a)) {
+    if (const auto* y = builtIn<StringValue>(b)) {
+      const int r = x->get().compare(y->get());
+      return (r > 0) - (r < 0);
+    }
+  }
   if (a.getType() != b.getType()) {
     // strcmp orders as unsigned bytes.
     const int r = std::strcmp(a.getType(), b.getType());

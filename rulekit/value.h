@@ -17,8 +17,13 @@ class Value : public ze::ReferenceCount {
 public:
   // `typeName` must point to a static text naming the value's type.
   explicit Value(const char* typeName) : type_(typeName) {}
-  Value(const Value&) = default;
-  Value& operator=(const Value&) = default;
+  // Copying copies the type name (the count keeps its own rules).
+  Value(const Value& other) : ze::ReferenceCount(other), type_(other.type_) {}
+  Value& operator=(const Value& other)
+  {
+    type_ = other.type_;
+    return *this;
+  }
   ~Value() override = default;
 
   // Strict order within one value type; false for a value of another class
@@ -44,17 +49,33 @@ protected:
   virtual void print(std::ostream& out) const = 0;
   friend std::ostream& operator<<(std::ostream& out, const Fact& fact);
 
+protected:
+  // The built-in kinds say which they are, so that comparisons can take
+  // them in one step without asking the type system.
+  enum class Kind : unsigned char { Other, Integer, String };
+  // The kind names the object's own class, so copies never pass it on.
+  Value(const char* typeName, Kind kind) : type_(typeName), kind_(kind) {}
+  Value(const Value& other, Kind kind) : ze::ReferenceCount(other), type_(other.type_), kind_(kind) {}
+  friend int compare(const Value& a, const Value& b);
+  template <class T>
+  friend const T* builtIn(const Value& value);
+
 private:
   const char* type_;
+  Kind kind_ = Kind::Other;
 };
 
 // A signed 32-bit integer; type name "integer".
 class IntegerValue : public Value {
 public:
+  static constexpr Kind kind = Kind::Integer;
+
   // Null, integer 0.
   IntegerValue();
   // Bound to `value`.
   explicit IntegerValue(int value);
+  IntegerValue(const IntegerValue& other);
+  IntegerValue& operator=(const IntegerValue&) = default;
 
   // The stored integer, whatever the null flag.
   int get() const { return value_; }
@@ -76,10 +97,14 @@ private:
 // A byte string; type name "string".
 class StringValue : public Value {
 public:
+  static constexpr Kind kind = Kind::String;
+
   // Null, empty text.
   StringValue();
   // Bound to `value`.
   explicit StringValue(const zeString::CString& value);
+  StringValue(const StringValue& other);
+  StringValue& operator=(const StringValue&) = default;
 
   // The stored text, whatever the null flag.
   const zeString::CString& get() const { return value_; }
