@@ -1,8 +1,67 @@
 #include "rulekit/database.h"
 
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace zePlg {
+
+Database::Database(const Database& other) : facts_(other.facts_) { indexAll(); }
+
+Database& Database::operator=(const Database& other)
+{
+  if (this != &other) {
+    facts_ = other.facts_;
+    indexAll();
+  }
+  return *this;
+}
+
+std::size_t Database::LeadHash::operator()(const Fact* f) const noexcept
+{
+  std::size_t h = std::hash<std::string_view>{}(f->predicate().view());
+  h = h * 31 + static_cast<std::size_t>(f->arity());
+  return h * 1000003u ^ hashOf(*f->values()[0]);
+}
+
+bool Database::LeadEqual::operator()(const Fact* a, const Fact* b) const noexcept
+{
+  return a->arity() == b->arity() && a->predicate() == b->predicate() &&
+         compare(*a->values()[0], *b->values()[0]) == 0;
+}
+
+void Database::indexInserted(FactSet::const_iterator it)
+{
+  if (it->arity() == 0) return;
+  if (!isBuiltIn(*it->values()[0])) {
+    leadUsable_ = false;
+    lead_.clear();
+    return;
+  }
+  if (!leadUsable_) return;
+  auto [entry, added] = lead_.try_emplace(&*it, it);
+  // Facts of one key are neighbours in the set; the entry names the first.
+  if (!added && compare(*it, *entry->second) < 0) {
+    lead_.erase(entry);
+    lead_.emplace(&*it, it);
+  }
+}
+
+void Database::indexAll()
+{
+  lead_.clear();
+  leadUsable_ = true;
+  for (auto it = facts_.begin(); it != facts_.end(); ++it)
+    indexInserted(it);
+}
+
+Database::FactSet::const_iterator Database::firstWithLeadingValue(const Fact& pattern, bool& known) const
+{
+  known = leadUsable_ && pattern.arity() > 0 && !pattern.values()[0]->isNull() && isBuiltIn(*pattern.values()[0]);
+  if (!known) return facts_.end();
+  const auto entry = lead_.find(&pattern);
+  return entry == lead_.end() ? facts_.end() : entry->second;
+}
 
 void Database::addFact(const Fact& fact)
 {
@@ -12,7 +71,8 @@ void Database::addFact(const Fact& fact)
   copies.reserve(fact.values().size());
   for (const auto& v : fact.values())
     copies.push_back(v->clone());
-  facts_.insert(Fact(fact.predicate(), copies));
+  const auto [it, added] = facts_.insert(Fact(fact.predicate(), copies));
+  if (added) indexInserted(it);
 }
 
 void Database::addFact(const zeString::CString& predicate, ze::Reference<Value> v1)
@@ -33,7 +93,21 @@ void Database::addFact(const zeString::CString& predicate, ze::Reference<Value> 
 
 void Database::removeFact(const Fact& fact)
 {
-  facts_.erase(facts_.lower_bound(fact), facts_.upper_bound(fact));
+  const auto last = facts_.upper_bound(fact);
+  for (auto it = facts_.lower_bound(fact); it != last;) {
+    const auto gone = it++;
+    if (!leadUsable_ || gone->arity() == 0) {
+      facts_.erase(gone);
+      continue;
+    }
+    // The next fact of the same key, if any, becomes the first of its run.
+    const auto entry = lead_.find(&*gone);
+    const bool wasFirst = entry != lead_.end() && entry->second == gone;
+    if (wasFirst) lead_.erase(entry);
+    const bool successorShares = it != facts_.end() && LeadEqual{}(&*gone, &*it);
+    facts_.erase(gone);
+    if (wasFirst && successorShares) lead_.emplace(&*it, it);
+  }
 }
 
 std::ostream& operator<<(std::ostream& out, const Database& database)

@@ -37,8 +37,34 @@ public:
   // The stored facts in ascending order.
   const FactSet& getFacts() const { return facts_; }
 
+  // Where a search for `pattern` may start when its first value is bound:
+  // the first stored fact with the same predicate, arity and a first value
+  // that compares equal, or getFacts().end() when there is none. Every
+  // stored fact that can match the pattern lies at or after it, in one run.
+  // Answers `known` false (and end()) when it cannot tell: the pattern has
+  // no values, its first value is null, or a first value of the pattern or
+  // of a stored fact is of a caller's own value class; the caller then
+  // searches the ordered set. O(1) expected.
+  FactSet::const_iterator firstWithLeadingValue(const Fact& pattern, bool& known) const;
+
+  Database(const Database& other);
+  Database& operator=(const Database& other);
+
 private:
+  // Facts keyed by predicate, arity and first value, so that a goal with a
+  // bound first value finds its run of facts without a tree search.
+  struct LeadHash {
+    std::size_t operator()(const Fact* f) const noexcept;
+  };
+  struct LeadEqual {
+    bool operator()(const Fact* a, const Fact* b) const noexcept;
+  };
+  void indexInserted(FactSet::const_iterator it);
+  void indexAll();
+
   FactSet facts_;
+  ze::hash_map<const Fact*, FactSet::const_iterator, LeadHash, LeadEqual> lead_;
+  bool leadUsable_ = true;  // no stored first value of a caller's own class
 };
 
 // Writes "{\n", then "    {" fact "},\n" for each fact in ascending order,

@@ -61,7 +61,10 @@ protected:
 // range between the goal's lower bound in mode Low and its upper bound in
 // mode High. The upper bound is found by walking: the range is usually a
 // few facts, and asking of each what upper_bound would ask (does the pattern
-// in mode High sort below it?) spares a second tree search.
+// in mode High sort below it?) spares a second tree search. With a bound
+// first value the walk starts at the first fact of that value, which the
+// database keeps by key; the facts it passes before the lower bound differ
+// from the pattern at a bound position and do not match.
 class FactEvaluator : public MatchEvaluatorBase {
 public:
   using MatchEvaluatorBase::MatchEvaluatorBase;
@@ -71,11 +74,15 @@ public:
   {
     collectVariables();
     findRepeatedVariables();
-    const Database::FactSet& facts = interpreter().getDB().getFacts();
-    goal_.setCompare(Fact::Low);
-    current_ = facts.lower_bound(goal_);
-    end_ = facts.end();
-    goal_.setCompare(Fact::Normal);
+    const Database& db = interpreter().getDB();
+    end_ = db.getFacts().end();
+    bool known = false;
+    current_ = db.firstWithLeadingValue(goal_, known);
+    if (!known) {
+      goal_.setCompare(Fact::Low);
+      current_ = db.getFacts().lower_bound(goal_);
+      goal_.setCompare(Fact::Normal);
+    }
     seek();
   }
   void next() override

@@ -1,6 +1,7 @@
 #include "rulekit/value.h"
 
 #include <cstring>
+#include <functional>
 
 namespace zePlg {
 
@@ -71,6 +72,15 @@ void StringValue::print(std::ostream& out) const
 bool sameType(const Value& a, const Value& b)
 {
   return a.getType() == b.getType() || std::strcmp(a.getType(), b.getType()) == 0;
+}
+
+bool isBuiltIn(const Value& value) { return value.kind_ != Value::Kind::Other; }
+
+std::size_t hashOf(const Value& value)
+{
+  if (const auto* i = builtIn<IntegerValue>(value)) return std::hash<int>{}(i->get());
+  if (const auto* t = builtIn<StringValue>(value)) return std::hash<std::string_view>{}(t->get().view()) ^ 0x9e3779b9u;
+  return 0;
 }
 
 int compare(const Value& a, const Value& b)

@@ -7,6 +7,7 @@
 #include "platform/basekit/cstring.h"
 #include "platform/basekit/reference.h"
 
+#include <cstddef>
 #include <ostream>
 
 namespace zePlg {
@@ -59,6 +60,7 @@ protected:
   friend int compare(const Value& a, const Value& b);
   template <class T>
   friend const T* builtIn(const Value& value);
+  friend bool isBuiltIn(const Value& value);
 
 private:
   const char* type_;
@@ -132,5 +134,11 @@ int compare(const Value& a, const Value& b);
 
 // True when the two values have the same type name.
 bool sameType(const Value& a, const Value& b);
+
+// True for an IntegerValue or a StringValue (or a class derived from one).
+bool isBuiltIn(const Value& value);
+// A hash of a built-in value's type and content (not its null flag): two
+// built-in values that compare equal hash equally. 0 for other classes.
+std::size_t hashOf(const Value& value);
 
 }  // namespace zePlg

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,6 +199,84 @@ TEST(Solver, NestedRuleCallsStopAtTheDepthLimit)
   EXPECT_GE(far.size(), 10u);
   EXPECT_LT(far.size(), static_cast<std::size_t>(chain));
   EXPECT_TRUE(solutions(in, clause("below", I(0), I(chain)), {}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A caller's own value class: the database cannot hash it, so goals over it
+// must still be found by the ordered search.
+class Colour : public Value {
+public:
+  explicit Colour(int c) : Value("colour"), c_(c), null_(false) {}
+  Colour() : Value("colour") {}
+  bool lessThan(const Value& other) const override
+  {
+    auto* o = dynamic_cast<const Colour*>(&other);
+    return o && c_ < o->c_;
+  }
+  bool isNull() const override { return null_; }
+  void setNull() override { null_ = true; }
+  void assign(const Value& other) override
+  {
+    if (auto* o = dynamic_cast<const Colour*>(&other)) {
+      c_ = o->c_;
+      null_ = o->null_;
+    }
+  }
+  ze::Reference<Value> clone() const override { return new Colour(*this); }
+
+protected:
+  void print(std::ostream& out) const override { out << "colour" << c_; }
+
+private:
+  int c_ = 0;
+  bool null_ = true;
+};
+
+TEST(Solver, GoalsWithABoundFirstValueFollowAddsRemovesAndCopies)
+{
+  Interpreter in;
+  Database& db = in.getDB();
+  for (const char* child : {"a", "b", "c"})
+    db.addFact("parent", S("tom"), S(child));
+  db.addFact("parent", S("bob"), S("d"));
+  db.addFact("parent", I(1), S("e"));
+  ValueRef x = nullString();
+  auto childrenOf = [&](const Interpreter& i, ValueRef who) { return solutions(i, clause("parent", who, x), {x}); };
+
+  db.removeFact(Fact("parent", S("tom"), S("a")));  // the first of its run
+  EXPECT_EQ(childrenOf(in, S("tom")), (Rows{"b", "c"}));
+  db.removeFact(Fact("parent", S("tom"), S("c")));
+  db.removeFact(Fact("parent", S("tom"), S("b")));
+  EXPECT_EQ(childrenOf(in, S("tom")), (Rows{}));
+  db.addFact("parent", S("tom"), S("z"));
+  db.addFact("parent", S("tom"), S("y"));
+  EXPECT_EQ(childrenOf(in, S("tom")), (Rows{"y", "z"}));
+  EXPECT_EQ(childrenOf(in, I(1)), (Rows{"e"}));
+  EXPECT_EQ(childrenOf(in, S("1")), (Rows{}));
+  EXPECT_EQ(solutions(in, clause("parent", S("tom"), S("y")), {}), (Rows{""}));
+
+  // Copies answer from their own facts, also after the original is gone.
+  {
+    auto original = std::make_unique<Interpreter>(in);
+    Interpreter copied(*original);
+    Interpreter assigned;
+    assigned = *original;
+    original->getDB().removeFact(Fact("parent", S("bob"), S("d")));
+    EXPECT_EQ(childrenOf(*original, S("bob")), (Rows{}));
+    original.reset();
+    EXPECT_EQ(childrenOf(copied, S("bob")), (Rows{"d"}));
+    EXPECT_EQ(childrenOf(assigned, S("bob")), (Rows{"d"}));
+  }
+
+  // Facts led by a caller's own value class.
+  db.addFact("parent", ValueRef(new Colour(2)), S("red"));
+  EXPECT_EQ(childrenOf(in, ValueRef(new Colour(2))), (Rows{"red"}));
+  EXPECT_EQ(childrenOf(in, S("tom")), (Rows{"y", "z"}));
+  db.removeFact(Fact("parent", ValueRef(new Colour(2)), S("red")));
+  EXPECT_EQ(childrenOf(in, ValueRef(new Colour(2))), (Rows{}));
 }
 
 }  // namespace
