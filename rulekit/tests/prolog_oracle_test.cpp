@@ -385,7 +385,7 @@ std::pair<std::string, bool> run(const std::string& command)
   return {out, ::pclose(p) == 0};
 }
 
-TEST(PrologOracle, RandomProgramsGiveTheSameSolutionsInTheSameOrder)
+TEST(RulePrologOracle, RandomProgramsGiveTheSameSolutionsInTheSameOrder)
 {
   ASSERT_TRUE(run("command -v swipl >/dev/null").second) << "swipl is missing: run scripts/deps";
   quillon::test::TempFolder folder;

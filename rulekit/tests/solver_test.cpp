@@ -46,9 +46,9 @@ std::vector<std::string> solutions(const Interpreter& in, Expression expression,
 
 using Rows = std::vector<std::string>;
 
-class Family : public ::testing::Test {
+class RuleFamily : public ::testing::Test {
 protected:
-  Family()
+  RuleFamily()
   {
     in.getDB().addFact("parent", S("tom"), S("bob"));
     in.getDB().addFact("parent", S("tom"), S("liz"));
@@ -61,7 +61,7 @@ protected:
   Interpreter in;
 };
 
-TEST_F(Family, GoalBindsEachMatchingFactThenUnbinds)
+TEST_F(RuleFamily, GoalBindsEachMatchingFactThenUnbinds)
 {
   ValueRef x = nullString();
   Query query(clause("parent", S("tom"), x));
@@ -78,7 +78,7 @@ TEST_F(Family, GoalBindsEachMatchingFactThenUnbinds)
   EXPECT_TRUE(x->isNull());
 }
 
-TEST_F(Family, ExpressionsEnumerateInTheirDocumentedOrder)
+TEST_F(RuleFamily, ExpressionsEnumerateInTheirDocumentedOrder)
 {
   ValueRef x = nullString(), y = nullString(), n = nullInt(), m = nullInt();
   struct Case {
@@ -110,7 +110,7 @@ TEST_F(Family, ExpressionsEnumerateInTheirDocumentedOrder)
 Expression childOf(const Values& v) { return clause("parent", v[1], v[0]); }
 Expression nothing(const Values& v) { return clause("nobody", v[0], v[1]); }
 
-TEST_F(Family, RuleAnswersOnlyWhenNoFactMatches)
+TEST_F(RuleFamily, RuleAnswersOnlyWhenNoFactMatches)
 {
   in.getRules().insert(Rule("parent", 2, childOf));
   in.getRules().insert(Rule("parent", 2, nothing));
@@ -126,7 +126,7 @@ TEST_F(Family, RuleAnswersOnlyWhenNoFactMatches)
 
 // A repeated variable used to be bound from its first position and never
 // compared with the stored value at the second.
-TEST(Solver, RepeatedVariableMatchesOnlyEqualStoredValues)
+TEST(RuleSolver, RepeatedVariableMatchesOnlyEqualStoredValues)
 {
   Interpreter in;
   in.getDB().addFact("p", I(1), I(2));
@@ -139,7 +139,7 @@ TEST(Solver, RepeatedVariableMatchesOnlyEqualStoredValues)
 
 // Negation used to leave the inner goal's first binding in place, so the
 // goal after it saw a bound value it never asked for.
-TEST_F(Family, NegationLeavesVariablesAsItFoundThem)
+TEST_F(RuleFamily, NegationLeavesVariablesAsItFoundThem)
 {
   ValueRef y = nullInt();
   Query failing(!clause("q", y));
@@ -155,7 +155,7 @@ TEST_F(Family, NegationLeavesVariablesAsItFoundThem)
 
 // A variable used to be "bound" from a stored value of the other type: the
 // assignment did not take, yet the fact counted as a solution.
-TEST(Solver, VariableBindsOnlyToItsOwnType)
+TEST(RuleSolver, VariableBindsOnlyToItsOwnType)
 {
   Interpreter in;
   in.getDB().addFact("v", I(1));
@@ -174,7 +174,7 @@ Expression below(const Values& v)
   return clause("next", v[0], v[1]) || (clause("next", v[0], z) && clause("below", z, v[1]));
 }
 
-TEST(Solver, NestedRuleCallsStopAtTheDepthLimit)
+TEST(RuleSolver, NestedRuleCallsStopAtTheDepthLimit)
 {
   Interpreter in;
   in.getRules().insert(Rule("loop", 1, loops));
@@ -235,7 +235,7 @@ private:
   bool null_ = true;
 };
 
-TEST(Solver, GoalsWithABoundFirstValueFollowAddsRemovesAndCopies)
+TEST(RuleSolver, GoalsWithABoundFirstValueFollowAddsRemovesAndCopies)
 {
   Interpreter in;
   Database& db = in.getDB();

@@ -31,7 +31,7 @@ std::string printed(const T& x)
   return out.str();
 }
 
-TEST(ValueCompare, OrdersByTypeNameThenContentIgnoringNullFlags)
+TEST(RuleValueCompare, OrdersByTypeNameThenContentIgnoringNullFlags)
 {
   ValueRef unbound = I(7);
   unbound->setNull();
@@ -53,7 +53,7 @@ TEST(ValueCompare, OrdersByTypeNameThenContentIgnoringNullFlags)
     EXPECT_EQ(zePlg::compare(*c.a, *c.b), c.expected) << c.what;
 }
 
-TEST(ValueAssign, CopiesContentAndNullFlagButNeverFromAnotherType)
+TEST(RuleValueAssign, CopiesContentAndNullFlagButNeverFromAnotherType)
 {
   ValueRef x = nullInt();
   x->assign(*I(4));
@@ -70,7 +70,7 @@ TEST(ValueAssign, CopiesContentAndNullFlagButNeverFromAnotherType)
   EXPECT_FALSE(I(9)->lessThan(*s));
 }
 
-TEST(FactCompare, OrdersByPredicateArityValuesAndPatternMode)
+TEST(RuleFactCompare, OrdersByPredicateArityValuesAndPatternMode)
 {
   EXPECT_LT(zePlg::compare(Fact("p", S("a")), Fact("p", S("a"), S("b"))), 0);
   EXPECT_GT(zePlg::compare(Fact("q", S("a")), Fact("p", S("a"), S("b"))), 0);
@@ -99,7 +99,7 @@ TEST(FactCompare, OrdersByPredicateArityValuesAndPatternMode)
   }
 }
 
-TEST(Printing, FactsAndDatabaseHaveTheirExactForms)
+TEST(RuleFactPrinting, FactsAndDatabaseHaveTheirExactForms)
 {
   EXPECT_EQ(printed(Fact("parent", S("tom"), S("bob"))), R"({ "parent", "tom", "bob" })");
   EXPECT_EQ(printed(Fact("p", I(7), nullInt())), R"x({ "p", "7", "(null)" })x");
@@ -124,7 +124,7 @@ std::vector<std::string> factsOf(const zePlg::Database& db)
   return out;
 }
 
-TEST(Database, KeepsOneOfEqualFactsAndRemovesByEquality)
+TEST(RuleFactDatabase, KeepsOneOfEqualFactsAndRemovesByEquality)
 {
   zePlg::Database db;
   db.addFact("p", I(1));
@@ -144,7 +144,7 @@ TEST(Database, KeepsOneOfEqualFactsAndRemovesByEquality)
 
 // A stored fact used to keep the caller's value objects: binding one later
 // reordered a key of the set in place, so lookups and removals missed.
-TEST(Database, LaterChangesToTheCallersValuesLeaveStoredFactsAlone)
+TEST(RuleFactDatabase, LaterChangesToTheCallersValuesLeaveStoredFactsAlone)
 {
   zePlg::Database db;
   ValueRef a = I(1), b = I(2), c = I(3);
