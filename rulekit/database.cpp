@@ -17,17 +17,17 @@ Database& Database::operator=(const Database& other)
   return *this;
 }
 
-std::size_t Database::LeadHash::operator()(const Fact* f) const noexcept
+Database::LeadKey::LeadKey(const Fact& f) : fact(&f)
 {
-  std::size_t h = std::hash<std::string_view>{}(f->predicate().view());
-  h = h * 31 + static_cast<std::size_t>(f->arity());
-  return h * 1000003u ^ hashOf(*f->values()[0]);
+  std::size_t h = std::hash<std::string_view>{}(f.predicate().view());
+  h = h * 31 + static_cast<std::size_t>(f.arity());
+  hash = h * 1000003u ^ hashOf(*f.values()[0]);
 }
 
-bool Database::LeadEqual::operator()(const Fact* a, const Fact* b) const noexcept
+bool Database::LeadEqual::operator()(const LeadKey& a, const LeadKey& b) const noexcept
 {
-  return a->arity() == b->arity() && a->predicate() == b->predicate() &&
-         compare(*a->values()[0], *b->values()[0]) == 0;
+  return a.hash == b.hash && a.fact->arity() == b.fact->arity() && a.fact->predicate() == b.fact->predicate() &&
+         compare(*a.fact->values()[0], *b.fact->values()[0]) == 0;
 }
 
 void Database::indexInserted(FactSet::const_iterator it)
@@ -39,11 +39,11 @@ void Database::indexInserted(FactSet::const_iterator it)
     return;
   }
   if (!leadUsable_) return;
-  auto [entry, added] = lead_.try_emplace(&*it, it);
+  auto [entry, added] = lead_.try_emplace(LeadKey(*it), it);
   // Facts of one key are neighbours in the set; the entry names the first.
   if (!added && compare(*it, *entry->second) < 0) {
     lead_.erase(entry);
-    lead_.emplace(&*it, it);
+    lead_.emplace(LeadKey(*it), it);
   }
 }
 
@@ -59,7 +59,7 @@ Database::FactSet::const_iterator Database::firstWithLeadingValue(const Fact& pa
 {
   known = leadUsable_ && pattern.arity() > 0 && !pattern.values()[0]->isNull() && isBuiltIn(*pattern.values()[0]);
   if (!known) return facts_.end();
-  const auto entry = lead_.find(&pattern);
+  const auto entry = lead_.find(LeadKey(pattern));
   return entry == lead_.end() ? facts_.end() : entry->second;
 }
 
@@ -101,12 +101,14 @@ void Database::removeFact(const Fact& fact)
       continue;
     }
     // The next fact of the same key, if any, becomes the first of its run.
-    const auto entry = lead_.find(&*gone);
+    const LeadKey key(*gone);
+    const auto entry = lead_.find(key);
     const bool wasFirst = entry != lead_.end() && entry->second == gone;
     if (wasFirst) lead_.erase(entry);
-    const bool successorShares = it != facts_.end() && LeadEqual{}(&*gone, &*it);
+    const bool successorShares =
+        it != facts_.end() && it->arity() == gone->arity() && LeadEqual{}(key, LeadKey(*it));
     facts_.erase(gone);
-    if (wasFirst && successorShares) lead_.emplace(&*it, it);
+    if (wasFirst && successorShares) lead_.emplace(LeadKey(*it), it);
   }
 }
 

@@ -53,17 +53,24 @@ public:
 private:
   // Facts keyed by predicate, arity and first value, so that a goal with a
   // bound first value finds its run of facts without a tree search.
+  // The key carries its hash, so that walking a bucket never reaches into
+  // the facts themselves.
+  struct LeadKey {
+    explicit LeadKey(const Fact& fact);
+    std::size_t hash;
+    const Fact* fact;
+  };
   struct LeadHash {
-    std::size_t operator()(const Fact* f) const noexcept;
+    std::size_t operator()(const LeadKey& k) const noexcept { return k.hash; }
   };
   struct LeadEqual {
-    bool operator()(const Fact* a, const Fact* b) const noexcept;
+    bool operator()(const LeadKey& a, const LeadKey& b) const noexcept;
   };
   void indexInserted(FactSet::const_iterator it);
   void indexAll();
 
   FactSet facts_;
-  ze::hash_map<const Fact*, FactSet::const_iterator, LeadHash, LeadEqual> lead_;
+  ze::hash_map<LeadKey, FactSet::const_iterator, LeadHash, LeadEqual> lead_;
   bool leadUsable_ = true;  // no stored first value of a caller's own class
 };
 
