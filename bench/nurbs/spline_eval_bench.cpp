@@ -6,7 +6,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 
 #include <benchmark/benchmark.h>
 

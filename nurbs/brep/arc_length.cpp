@@ -8,7 +8,7 @@
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/point_chain.h"
+#include "nurbs/core/point_chain.h"
 #include "nurbs/curves/power_form.h"
 
 #include <algorithm>

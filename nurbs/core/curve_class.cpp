@@ -12,7 +12,7 @@
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
 
 #include <cinttypes>

@@ -5,7 +5,7 @@
 
 #include "nurbs/core/polynomial_roots.h"
 
-#include "nurbs/cci/zeroin.h"
+#include "nurbs/core/zeroin.h"
 #include "nurbs/core/startup.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/core/matrices.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/spline_division.h"
 

@@ -5,7 +5,7 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/spline_class.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 
 #include <cinttypes>
 #include <climits>

@@ -2,7 +2,7 @@
 // with one-sided limits at knots, span counts and break values.
 
 #include "nurbs/core/boxes.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/procedural_splines.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/scalars.h"
@@ -11,7 +11,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 
 #include <algorithm>
 #include <cmath>

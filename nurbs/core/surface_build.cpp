@@ -8,7 +8,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 
 #include <cstring>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/surface_class.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/surface_box.h"
+#include "nurbs/surfaces/surface_box.h"
 #include "nurbs/surfaces/surface_conversions.h"
 
 #include <cmath>

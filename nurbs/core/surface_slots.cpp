@@ -4,8 +4,8 @@
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface_class.h"
-#include "nurbs/curves/surface_eval.h"
-#include "nurbs/curves/surface_lookup.h"
+#include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/surfaces/surface_lookup.h"
 
 #include <cmath>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/degree_change.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/knot_vectors.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"

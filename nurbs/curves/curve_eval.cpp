@@ -10,7 +10,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/procedural_data.h"
 #include "nurbs/curves/span_lookup.h"
 

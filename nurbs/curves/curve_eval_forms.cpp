@@ -8,7 +8,7 @@
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/curves/span_lookup.h"
-#include "nurbs/curves/point_chain.h"
+#include "nurbs/core/point_chain.h"
 
 #include <cmath>
 #include <vector>

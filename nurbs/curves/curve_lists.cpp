@@ -7,7 +7,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_merging.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_chains.h"
 

@@ -10,7 +10,7 @@
 #include "nurbs/core/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/end_moves.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/surfaces/analytic_descriptions.h"

@@ -8,7 +8,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/degree_change.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/curves/spline_chains.h"

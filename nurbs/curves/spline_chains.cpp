@@ -11,7 +11,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/end_moves.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/curves/spline_division.h"

@@ -11,7 +11,7 @@
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/end_moves.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/knot_insertion.h"
 #include "nurbs/curves/span_lookup.h"
 

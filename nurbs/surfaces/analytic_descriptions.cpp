@@ -8,7 +8,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/surface_predicates.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_copy.h"

@@ -9,7 +9,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/reparametrisation.h"
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/node_access.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_lists.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/tests/byte_stream.h"
 #include "nurbs/tests/curve_fixtures.h"
 #include "nurbs/tests/kernel_test_support.h"

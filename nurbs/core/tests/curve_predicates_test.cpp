@@ -8,7 +8,7 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/planar_orientation.h"
 #include "nurbs/tests/curve_fixtures.h"
 #include "nurbs/tests/kernel_test_support.h"

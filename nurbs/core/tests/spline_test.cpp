@@ -6,7 +6,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"
 

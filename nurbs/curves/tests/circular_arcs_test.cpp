@@ -6,7 +6,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/circle_geometry.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/point_lists.h"

@@ -4,7 +4,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/pools.h"
-#include "nurbs/curves/point_chain.h"
+#include "nurbs/core/point_chain.h"
 #include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"

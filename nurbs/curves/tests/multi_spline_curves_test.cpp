@@ -7,7 +7,7 @@
 #include "nurbs/curves/curve_compat.h"
 #include "nurbs/curves/curve_lists.h"
 #include "nurbs/curves/curve_merging.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/tests/curve_fixtures.h"

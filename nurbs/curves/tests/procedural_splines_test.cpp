@@ -5,7 +5,7 @@
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/procedural_data.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"

@@ -5,7 +5,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/procedural_data.h"
 #include "nurbs/surfaces/procedural_records.h"

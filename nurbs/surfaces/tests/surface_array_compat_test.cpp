@@ -1,7 +1,7 @@
 #include "nurbs/surfaces/surface_array_compat.h"
 
 #include "nurbs/core/generic.h"
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_copy.h"

@@ -1,7 +1,7 @@
 // Brent, "Algorithms for Minimization without Derivatives" (1973), the
 // zeroin routine.
 
-#include "nurbs/cci/zeroin.h"
+#include "nurbs/core/zeroin.h"
 
 #include "nurbs/core/startup.h"
 

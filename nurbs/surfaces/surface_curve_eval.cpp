@@ -1,7 +1,7 @@
 // Curves on surfaces: the chain rule over the curve's parameter-plane
 // derivatives and the surface's partials.
 
-#include "nurbs/curves/surface_curve_eval.h"
+#include "nurbs/surfaces/surface_curve_eval.h"
 
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/point_records.h"
@@ -9,8 +9,8 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/span_lookup.h"
-#include "nurbs/curves/surface_eval.h"
-#include "nurbs/curves/surface_lookup.h"
+#include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/surfaces/surface_lookup.h"
 
 #include <vector>
 

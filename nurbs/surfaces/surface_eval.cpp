@@ -3,7 +3,7 @@
 // (mu + 1) × (mv + 1) homogeneous control vectors, and the bivariate
 // quotient rule for rational surfaces.
 
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
@@ -12,7 +12,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface_predicates.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/surface_lookup.h"
+#include "nurbs/surfaces/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

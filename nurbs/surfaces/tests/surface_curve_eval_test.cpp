@@ -1,4 +1,4 @@
-#include "nurbs/curves/surface_curve_eval.h"
+#include "nurbs/surfaces/surface_curve_eval.h"
 
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/vectors.h"

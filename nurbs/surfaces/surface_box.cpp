@@ -1,4 +1,4 @@
-#include "nurbs/curves/surface_box.h"
+#include "nurbs/surfaces/surface_box.h"
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/surfaces/procedural_records.h"

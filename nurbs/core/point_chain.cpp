@@ -1,4 +1,4 @@
-#include "nurbs/curves/point_chain.h"
+#include "nurbs/core/point_chain.h"
 
 #include "nurbs/core/point_records.h"
 

@@ -1,4 +1,4 @@
-#include "nurbs/cci/zeroin.h"
+#include "nurbs/core/zeroin.h"
 
 #include "nurbs/core/startup.h"
 
