@@ -10,7 +10,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/ssi/singular_points.h"
+#include "nurbs/core/singular_points.h"
 
 #include <cmath>
 #include <vector>

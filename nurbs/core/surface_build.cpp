@@ -3,7 +3,7 @@
 
 #include "nurbs/core/surface.h"
 
-#include "nurbs/core/surface_class.h"
+#include "nurbs/core/surface_grid.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"

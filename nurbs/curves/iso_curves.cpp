@@ -7,7 +7,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/core/surface_predicates.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/end_moves.h"
 #include "nurbs/core/form_flags.h"

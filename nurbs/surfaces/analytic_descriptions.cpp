@@ -6,7 +6,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/core/surface_predicates.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_eval.h"
 

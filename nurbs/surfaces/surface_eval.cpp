@@ -10,7 +10,7 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/core/surface_predicates.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_lookup.h"
 

@@ -8,7 +8,7 @@
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/core/surface_class.h"
+#include "nurbs/core/surface_grid.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_parameters.h"

@@ -2,7 +2,7 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/pools.h"
-#include "nurbs/core/surface_predicates.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_lookup.h"

@@ -2,7 +2,7 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/core/surface_predicates.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_copy.h"

@@ -8,8 +8,9 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/core/surface_class.h"
-#include "nurbs/core/surface_predicates.h"
+#include "nurbs/classes/surface_class.h"
+#include "nurbs/core/surface_grid.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "nurbs/core/curve_predicates.h"
+#include "nurbs/curves/curve_predicates.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/parametric.h"

@@ -5,7 +5,7 @@
 #include "nurbs/core/matrices.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/core/surface_class.h"
+#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_box.h"
 #include "nurbs/surfaces/surface_conversions.h"

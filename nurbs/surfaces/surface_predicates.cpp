@@ -1,7 +1,7 @@
 // Surface predicates: walks along the boundary rows and columns of the
 // control net, end-knot multiplicities and the pole flags.
 
-#include "nurbs/core/surface_predicates.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/predicates.h"

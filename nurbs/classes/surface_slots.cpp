@@ -3,7 +3,7 @@
 
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/core/surface_class.h"
+#include "nurbs/classes/surface_class.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_lookup.h"
 

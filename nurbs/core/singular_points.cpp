@@ -1,4 +1,4 @@
-#include "nurbs/ssi/singular_points.h"
+#include "nurbs/core/singular_points.h"
 
 #include "nurbs/core/startup.h"
 

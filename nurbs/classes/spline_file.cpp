@@ -3,7 +3,7 @@
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
-#include "nurbs/core/spline_class.h"
+#include "nurbs/classes/spline_class.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/core/form_flags.h"
 

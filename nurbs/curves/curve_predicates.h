@@ -1,6 +1,6 @@
 #pragma once
-// Predicates on multi-spline curves (NU_CURVE): closedness, end points,
-// planarity and the periodic/closed test. A missing curve gives 0 unless a
+// Predicates on multi-spline curves (NU_CURVE): closedness, end points and
+// the periodic/closed test. A missing curve gives 0 unless a
 // code is listed.
 
 struct nu_curve;
@@ -14,12 +14,6 @@ int nu_q_crv_soe(nu_curve* crv, int end, double* P);
 // -1 with *t the start parameter when P lies within tol of the start point;
 // 1 with *t the end parameter when within tol of the end point; else 0.
 int nu_q_pt_on_crv_soe(const double* P, nu_curve* crv, double tol, double* t);
-// Control polygon planarity across the ring of splines: 1 planar with N the
-// unit normal (negated for a closed three-dimensional curve turning
-// counter-clockwise about it), 0 not, -1 too few distinct non-collinear
-// control points or no splines. A two-dimensional curve is planar with
-// N = (0, 0, 1).
-int nu_q_crv_planar(nu_curve* crv, double* N);
 // 1 when the curve's end points agree (exactly, nu_q_V_equal, for tol <= 0,
 // else within tol), evaluated with the curve and its end splines taken as
 // open meanwhile; 0 otherwise, for a failed evaluation or no domain. The

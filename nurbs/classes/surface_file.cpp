@@ -5,8 +5,9 @@
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
-#include "nurbs/core/spline_class.h"
-#include "nurbs/core/surface_class.h"
+#include "nurbs/classes/spline_class.h"
+#include "nurbs/classes/surface_class.h"
+#include "nurbs/core/surface_grid.h"
 #include "nurbs/core/vectors.h"
 
 #include <climits>

@@ -6,7 +6,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
-#include "nurbs/core/spline_class.h"
+#include "nurbs/classes/spline_class.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"

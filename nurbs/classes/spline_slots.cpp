@@ -6,7 +6,7 @@
 #include "nurbs/curves/procedural_splines.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/scalars.h"
-#include "nurbs/core/spline_class.h"
+#include "nurbs/classes/spline_class.h"
 #include "nurbs/core/span_index.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"

@@ -1,7 +1,7 @@
 // The NU_SPLINE class: its record, and the object slots (create, delete,
 // copy, navigation, sizes, boxes, moves).
 
-#include "nurbs/core/spline_class.h"
+#include "nurbs/classes/spline_class.h"
 
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"

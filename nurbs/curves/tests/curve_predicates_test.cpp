@@ -1,5 +1,5 @@
 // Curve predicates, the orientation of planar curves and curve transforms.
-#include "nurbs/core/curve_predicates.h"
+#include "nurbs/curves/curve_predicates.h"
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
@@ -10,6 +10,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/curves/planar_orientation.h"
+#include "nurbs/curves/planarity.h"
 #include "nurbs/tests/curve_fixtures.h"
 #include "nurbs/tests/kernel_test_support.h"
 
