@@ -28,7 +28,6 @@ using nu_ring::ringMembers;
 using nu_slot::Report;
 
 nu_curve* C(nu_ob* ob) { return reinterpret_cast<nu_curve*>(ob); }
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
 std::uintptr_t X(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const curveCheck[] = {

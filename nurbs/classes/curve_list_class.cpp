@@ -19,7 +19,6 @@ namespace {
 using nu_slot::Report;
 
 nu_crvs_list* L(nu_ob* ob) { return reinterpret_cast<nu_crvs_list*>(ob); }
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
 std::uintptr_t X(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const listCheck[] = {

@@ -19,7 +19,6 @@
 namespace {
 
 nu_point* P(nu_ob* ob) { return reinterpret_cast<nu_point*>(ob); }
-nu_ob* O(nu_point* p) { return reinterpret_cast<nu_ob*>(p); }
 
 nu_point_display_fn displayHook = nullptr;
 

@@ -23,7 +23,6 @@ using nu_slot::Move;
 using nu_slot::Report;
 
 nu_sp_array* G(nu_ob* ob) { return reinterpret_cast<nu_sp_array*>(ob); }
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
 
 const char* const checkMessages[] = {
     "0: 23 (number of valid NU_SP_ARRAY nu_check() messages)",

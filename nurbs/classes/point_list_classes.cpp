@@ -23,7 +23,6 @@ using nu_slot::Report;
 
 nu_cp_list* L(nu_ob* ob) { return reinterpret_cast<nu_cp_list*>(ob); }
 nu_cpl_list* LL(nu_ob* ob) { return reinterpret_cast<nu_cpl_list*>(ob); }
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
 std::uintptr_t A(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const listCheck[] = {

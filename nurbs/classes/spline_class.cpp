@@ -23,7 +23,6 @@
 namespace {
 
 nu_spline* S(nu_ob* ob) { return reinterpret_cast<nu_spline*>(ob); }
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
 nu_ob* createSpline(int)
 {

@@ -18,6 +18,14 @@ struct nu_ob {
   int id;
 };
 
+// The generic object of a kernel record: every record starts with its class
+// identifier, so a record pointer is an object pointer. Null stays null.
+template <class Record>
+nu_ob* O(Record* record)
+{
+  return reinterpret_cast<nu_ob*>(record);
+}
+
 struct nu_mmbox;
 
 // The check and compare message tables of a class. Entry 0 of each reads

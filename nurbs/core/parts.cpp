@@ -20,7 +20,6 @@ using nu_slot::Report;
 
 nu_part* P(nu_ob* ob) { return reinterpret_cast<nu_part*>(ob); }
 nu_assembly* A(nu_ob* ob) { return reinterpret_cast<nu_assembly*>(ob); }
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
 std::uintptr_t X(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const partCheck[] = {

@@ -20,7 +20,6 @@
 namespace {
 
 nu_srfs_list* L(nu_ob* ob) { return reinterpret_cast<nu_srfs_list*>(ob); }
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
 
 const char* const checkMessages[] = {
     "0: 9 (number of valid NU_SRFS_LIST nu_check() messages)",

@@ -20,8 +20,6 @@
 
 namespace {
 
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
-
 // Homogeneous Bezier points of the current span into out (m + 1 rows of
 // width doubles, row i at rows[i]); *a and *b receive the span's ends.
 // False when the span cannot be converted.

@@ -15,8 +15,6 @@
 
 namespace {
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 nu_crvs* lastNode(nu_crvs_list* list)
 {
   nu_crvs* c = list->crvs0;

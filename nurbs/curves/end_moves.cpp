@@ -18,8 +18,6 @@
 
 namespace {
 
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
-
 nu_cnode* step(nu_cnode* c, int k)
 {
   for (; k > 0 && c; --k) c = c->next;

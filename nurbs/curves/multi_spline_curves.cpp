@@ -20,8 +20,6 @@
 
 namespace {
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 double startOf(const nu_spline* s) { return *s->node0->t; }
 double endOf(const nu_spline* s) { return *s->noden->t; }
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
-
 nu_cnode* lastNode(nu_cnode* c)
 {
   while (c && c->next) c = c->next;

@@ -18,8 +18,6 @@
 
 namespace {
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 bool clampedSinglePatch(const nu_surface* s)
 {
   return s->nu == 1 && s->nv == 1 && nu_q_srf_mek_u(s) && nu_q_srf_mek_v(s);

@@ -23,8 +23,6 @@ namespace {
 constexpr int kMaxDegree = 31;  // the raised degree stays within the pools' 32
 constexpr int kMaxWidth = 4;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 // The direction's knot vector along the first line, from the first node.
 std::vector<double> knotsOf(const nu_surface* s, bool u)
 {

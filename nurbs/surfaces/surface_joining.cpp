@@ -20,8 +20,6 @@
 
 namespace {
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 nu_snode* last(nu_snode* n, bool u)
 {
   while (n && nu_snode_next(n, u)) n = nu_snode_next(n, u);

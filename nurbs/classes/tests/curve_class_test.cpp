@@ -22,8 +22,6 @@ using CurveClassTest = nurbs_test::KernelTest;
 using nurbs_test::curveOf;
 using nurbs_test::segment;
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 // [0, 1] along x then [1, 2] up.
 nu_curve* corner() { return curveOf({segment(0, 0, 1, 0, 0, 1), segment(1, 0, 1, 1, 1, 2)}); }
 

@@ -21,8 +21,6 @@ namespace {
 
 using SplineTest = nurbs_test::KernelTest;
 
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
-
 std::vector<const double*> knotPointers(const nu_spline* bs)
 {
   std::vector<const double*> k;

@@ -25,9 +25,6 @@ namespace {
 using SurfaceTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-nu_ob* O(nu_srfs_list* l) { return reinterpret_cast<nu_ob*>(l); }
-
 int hookPoints = 0, hookNodes = 0, hookWidth = 0;
 void recordPreAllocation(int points, int nodes, int width, double**, nu_snode**)
 {

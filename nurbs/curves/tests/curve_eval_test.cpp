@@ -20,8 +20,6 @@ using CurveEvalTest = nurbs_test::KernelTest;
 using nurbs_test::ReferenceSpline;
 using nurbs_test::SplineFixture;
 
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
-
 // Sample parameters: every knot of the domain and points between them.
 std::vector<double> samples(const SplineFixture& s, const ReferenceSpline& ref)
 {

@@ -28,8 +28,6 @@ using nurbs_test::domains;
 using nurbs_test::segment;
 using Domains = std::vector<std::pair<double, double>>;
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 std::vector<double> curvePoint(nu_curve* crv, double t)
 {
   std::vector<double> P(static_cast<std::size_t>(crv->dim));

@@ -23,8 +23,6 @@ namespace {
 using SurfaceArrayCompatTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 // An array of n rows and count columns owned by the test.
 struct Grid {
   int n, count;

@@ -24,8 +24,6 @@ namespace {
 using SurfaceDegreeElevationTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 std::map<double, int> multiplicities(const std::vector<double>& knots)
 {
   std::map<double, int> m;

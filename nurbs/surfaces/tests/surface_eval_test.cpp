@@ -19,8 +19,6 @@ using SurfaceEvalTest = nurbs_test::KernelTest;
 using nurbs_test::ReferenceSurface;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 void expectNear(const double* got, const std::vector<double>& want, double scale, const std::string& what)
 {
   for (std::size_t x = 0; x < want.size(); ++x)

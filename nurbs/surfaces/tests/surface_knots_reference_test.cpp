@@ -24,8 +24,6 @@ using nurbs_test::readBack;
 using nurbs_test::transposed;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 // A surface periodic in u: uniform quadratic/cubic u knots over [0, nu],
 // the last mu columns of control points repeating the first; real rational.
 SurfaceFixture periodicInU(int mu, int nu)

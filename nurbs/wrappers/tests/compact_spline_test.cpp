@@ -23,8 +23,6 @@ namespace {
 using CompactSplineTest = nurbs_test::KernelTest;
 using zeNU::nuCompactSpline;
 
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
-
 // Kernel evaluation from the left (side -1) or right at t, orders 0 .. n.
 std::vector<std::vector<double>> kernelDerivatives(nu_spline* bs, double t, bool right, int n, int dim)
 {

@@ -18,8 +18,6 @@ namespace {
 using CompactSurfaceClassTest = nurbs_test::KernelTest;
 using zeNU::nuCompactSurface;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 struct Derivatives {
   std::array<std::array<double, 4>, 6> d{};
   std::array<double*, 6> out{};

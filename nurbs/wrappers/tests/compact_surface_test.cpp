@@ -23,8 +23,6 @@ using CompactSurfaceTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 using zeNU::nuCompactSurface;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 int slot(int i, int j) { return (i + j) * (i + j + 1) / 2 + j; }
 
 // Outputs for every total order up to n, 4 doubles each, preset to a mark.
