@@ -405,7 +405,6 @@ int spanVectorCurve(nu_ob* ob, double* values)
 }
 
 nu_ob* divideCurve(nu_ob* ob, double t) { return O(nu_crv_div(C(ob), t)); }
-nu_ob* none(nu_ob*) { return nullptr; }
 nu_ob* indexCurve(nu_ob* ob, int n) { return nu_ring::indexRing(C(ob)->bs0, n); }
 int countCurve(nu_ob* ob) { return C(ob)->nbs; }
 
@@ -417,10 +416,7 @@ int sizeCurve(nu_ob* ob)
 }
 
 constinit nu_class_record curveRecord = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_CURVE";
-  r.size = static_cast<int>(sizeof(nu_curve));
-  r.messages = &curveMessages;
+  nu_class_record r = nu__class_record("NU_CURVE", static_cast<int>(sizeof(nu_curve)), &curveMessages);
   r.check = nu_slot::checkSlot<nu_curve, walkCheck>;
   r.check_print = nu_slot::checkPrintSlot<nu_curve, walkCheck>;
   r.compare = compareCurve;
@@ -430,9 +426,6 @@ constinit nu_class_record curveRecord = []() constexpr {
   r.print = printCurve;
   r.read = readCurve;
   r.write = writeCurve;
-  r.next = none;
-  r.prev = none;
-  r.owner = none;
   r.index = indexCurve;
   r.count = countCurve;
   r.size_of = sizeCurve;

@@ -163,10 +163,6 @@ struct CurveWalk {
   }
 };
 
-nu_mmbox* noBox(nu_ob*) { return nullptr; }
-int noBoxdel(nu_ob*) { return -1; }
-int noBoxSet(nu_ob*, const double*, const double*) { return -1; }
-
 int dimList(nu_ob* ob)
 {
   int dim = 0;
@@ -201,8 +197,6 @@ int boxGetList(nu_ob* ob, double* min, double* max)
 
 int displayList(nu_ob* ob) { return eachCurve(ob, nu_display); }
 
-nu_ob* none(nu_ob*) { return nullptr; }
-
 nu_ob* indexList(nu_ob* ob, int n)
 {
   std::vector<nu_crvs*> nodes = nodesOf(L(ob));
@@ -223,10 +217,7 @@ int sizeList(nu_ob* ob)
 }
 
 constinit nu_class_record listRecord = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_CRVS_LIST";
-  r.size = static_cast<int>(sizeof(nu_crvs_list));
-  r.messages = &listMessages;
+  nu_class_record r = nu__class_record("NU_CRVS_LIST", static_cast<int>(sizeof(nu_crvs_list)), &listMessages);
   r.check = nu_slot::checkSlot<nu_crvs_list, walkCheck>;
   r.check_print = nu_slot::checkPrintSlot<nu_crvs_list, walkCheck>;
   r.compare = compareList;
@@ -236,17 +227,11 @@ constinit nu_class_record listRecord = []() constexpr {
   r.print = printList;
   r.read = readList;
   r.write = writeList;
-  r.next = none;
-  r.prev = none;
-  r.owner = none;
   r.index = indexList;
   r.count = countList;
   r.size_of = sizeList;
   r.display = displayList;
-  r.box = noBox;
-  r.boxdel = noBoxdel;
   r.box_get = boxGetList;
-  r.box_set = noBoxSet;
   r.dim = dimList;
   r.mirror = MemberMoves<CurveWalk>::mirror;
   r.scale = MemberMoves<CurveWalk>::scale;

@@ -168,9 +168,6 @@ int readPoint(void* stream, nu_ob* ob)
   if (hasBox) makeBox(p);
   return 0;
 }
-
-nu_ob* none(nu_ob*) { return nullptr; }
-nu_ob* noIndex(nu_ob*, int) { return nullptr; }
 int dimPoint(nu_ob* ob) { return P(ob)->dim; }
 
 int sizePoint(nu_ob* ob)
@@ -247,10 +244,7 @@ int translatePoint(nu_ob* ob, const double* d)
 }
 
 constinit nu_class_record record = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_POINT";
-  r.size = static_cast<int>(sizeof(nu_point));
-  r.messages = &messages;
+  nu_class_record r = nu__class_record("NU_POINT", static_cast<int>(sizeof(nu_point)), &messages);
   r.check = checkPoint;
   r.check_print = checkPrintPoint;
   r.compare = comparePoint;
@@ -260,10 +254,6 @@ constinit nu_class_record record = []() constexpr {
   r.print = printPoint;
   r.read = readPoint;
   r.write = writePoint;
-  r.next = none;
-  r.prev = none;
-  r.owner = none;
-  r.index = noIndex;
   r.count = dimPoint;
   r.size_of = sizePoint;
   r.display = displayPoint;

@@ -283,9 +283,6 @@ int readGrid(void* stream, nu_ob* ob)
   nu__box_rebuild_read(ob, &g->box, g->dim);
   return 0;
 }
-
-nu_ob* none(nu_ob*) { return nullptr; }
-nu_ob* noIndex(nu_ob*, int) { return nullptr; }
 int countGrid(nu_ob*) { return 0; }
 int dimGrid(nu_ob* ob) { return G(ob)->dim; }
 
@@ -367,10 +364,7 @@ int translateGrid(nu_ob* ob, const double* v)
 }
 
 constinit nu_class_record record = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_SP_ARRAY";
-  r.size = static_cast<int>(sizeof(nu_sp_array));
-  r.messages = &messages;
+  nu_class_record r = nu__class_record("NU_SP_ARRAY", static_cast<int>(sizeof(nu_sp_array)), &messages);
   r.check = checkGrid;
   r.check_print = checkPrintGrid;
   r.compare = compareGrid;
@@ -380,10 +374,6 @@ constinit nu_class_record record = []() constexpr {
   r.print = printGrid;
   r.read = readGrid;
   r.write = writeGrid;
-  r.next = none;
-  r.prev = none;
-  r.owner = none;
-  r.index = noIndex;
   r.count = countGrid;
   r.size_of = sizeGrid;
   r.display = displayGrid;

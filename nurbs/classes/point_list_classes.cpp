@@ -240,8 +240,6 @@ int readList(void* stream, nu_ob* ob)
 
 nu_ob* nextList(nu_ob* ob) { return O(L(ob)->next); }
 nu_ob* prevList(nu_ob* ob) { return O(L(ob)->prev); }
-nu_ob* none(nu_ob*) { return nullptr; }
-nu_ob* noIndex(nu_ob*, int) { return nullptr; }
 int countList(nu_ob* ob) { return L(ob)->n; }
 int dimList(nu_ob* ob) { return L(ob)->dim; }
 
@@ -582,10 +580,7 @@ int translateLists(nu_ob* ob, const double* v)
 }
 
 constinit nu_class_record listRecord = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_CP_LIST";
-  r.size = static_cast<int>(sizeof(nu_cp_list));
-  r.messages = &listMessages;
+  nu_class_record r = nu__class_record("NU_CP_LIST", static_cast<int>(sizeof(nu_cp_list)), &listMessages);
   r.check = checkList;
   r.check_print = checkPrintList;
   r.compare = compareList;
@@ -597,8 +592,6 @@ constinit nu_class_record listRecord = []() constexpr {
   r.write = writeList;
   r.next = nextList;
   r.prev = prevList;
-  r.owner = none;
-  r.index = noIndex;
   r.count = countList;
   r.size_of = sizeList;
   r.display = displayList;
@@ -615,10 +608,7 @@ constinit nu_class_record listRecord = []() constexpr {
 }();
 
 constinit nu_class_record listsRecord = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_CPL_LIST";
-  r.size = static_cast<int>(sizeof(nu_cpl_list));
-  r.messages = &listsMessages;
+  nu_class_record r = nu__class_record("NU_CPL_LIST", static_cast<int>(sizeof(nu_cpl_list)), &listsMessages);
   r.check = checkLists;
   r.check_print = checkPrintLists;
   r.compare = compareLists;
@@ -628,9 +618,6 @@ constinit nu_class_record listsRecord = []() constexpr {
   r.print = printLists;
   r.read = readLists;
   r.write = writeLists;
-  r.next = none;
-  r.prev = none;
-  r.owner = none;
   r.index = indexLists;
   r.count = countLists;
   r.size_of = sizeLists;

@@ -54,8 +54,6 @@ nu_ob* divideSpline(nu_ob* ob, double t) { return O(nu_bs_div(S(ob), t)); }
 
 nu_ob* nextSpline(nu_ob* ob) { return O(S(ob)->next); }
 nu_ob* prevSpline(nu_ob* ob) { return O(S(ob)->prev); }
-nu_ob* noOwner(nu_ob*) { return nullptr; }
-nu_ob* noIndex(nu_ob*, int) { return nullptr; }
 int countSpline(nu_ob* ob) { return S(ob)->n + S(ob)->m; }
 
 int sizeSpline(nu_ob* ob)
@@ -204,10 +202,7 @@ int translateSpline(nu_ob* ob, const double* v)
 }
 
 constinit nu_class_record splineRecord = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_SPLINE";
-  r.size = static_cast<int>(sizeof(nu_spline));
-  r.messages = &nu__spline_messages;
+  nu_class_record r = nu__class_record("NU_SPLINE", static_cast<int>(sizeof(nu_spline)), &nu__spline_messages);
   r.check = nu__spline_check;
   r.check_print = nu__spline_check_print;
   r.compare = nu__spline_compare;
@@ -219,8 +214,6 @@ constinit nu_class_record splineRecord = []() constexpr {
   r.write = nu__spline_write;
   r.next = nextSpline;
   r.prev = prevSpline;
-  r.owner = noOwner;
-  r.index = noIndex;
   r.count = countSpline;
   r.size_of = sizeSpline;
   r.display = displaySpline;

@@ -41,10 +41,6 @@ int deleteSurface(nu_ob** ob)
   *ob = nullptr;
   return 0;
 }
-
-nu_ob* noNeighbour(nu_ob*) { return nullptr; }
-nu_ob* noIndex(nu_ob*, int) { return nullptr; }
-int noCount(nu_ob*) { return 0; }
 int dimSurface(nu_ob* ob) { return S(ob)->dim; }
 // The iso-parameter spline: direction 1 constant u, 2 constant v.
 nu_ob* isoCurve(nu_ob* ob, double value, int direction)
@@ -69,10 +65,7 @@ int sizeSurface(nu_ob* ob)
 }
 
 constinit nu_class_record surfaceRecord = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_SURFACE";
-  r.size = static_cast<int>(sizeof(nu_surface));
-  r.messages = &nu__surface_messages;
+  nu_class_record r = nu__class_record("NU_SURFACE", static_cast<int>(sizeof(nu_surface)), &nu__surface_messages);
   r.check = nu__surface_check;
   r.check_print = nu__surface_check_print;
   r.compare = nu__surface_compare;
@@ -82,11 +75,6 @@ constinit nu_class_record surfaceRecord = []() constexpr {
   r.print = nu__surface_print;
   r.read = nu__surface_read;
   r.write = nu__surface_write;
-  r.next = noNeighbour;
-  r.prev = noNeighbour;
-  r.owner = noNeighbour;
-  r.index = noIndex;
-  r.count = noCount;
   r.size_of = sizeSurface;
   r.display = displaySurface;
   r.box = nu__surface_box;

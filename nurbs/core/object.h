@@ -143,6 +143,18 @@ enum {
 
 using nu_class_table = nu_class_record* [NU_CLASS_TABLE_SIZE];
 
+// The default record of a class: its name, record size and messages, with
+// every slot null. The generic layer answers a null slot with the neutral
+// value (null, 0 or -1), so a class sets only the slots it has.
+constexpr nu_class_record nu__class_record(const char* name, int size, const nu_message_tables* messages)
+{
+  nu_class_record record{};
+  record.name = name;
+  record.size = size;
+  record.messages = messages;
+  return record;
+}
+
 // The class record of id, or null when id is negative, above 63 or empty.
 nu_class_record* nu_get_class_record(int id);
 // The identifier of the class named exactly name (case-sensitive); 0 for a

@@ -251,9 +251,6 @@ struct OwnedWalk {
   }
 };
 
-
-nu_ob* none(nu_ob*) { return nullptr; }
-
 nu_ob* indexList(nu_ob* ob, int n)
 {
   nu_list* list = L(ob);
@@ -282,10 +279,7 @@ int sizeList(nu_ob* ob)
 
 constexpr nu_class_record listRecord()
 {
-  nu_class_record r{};
-  r.name = "NU_LIST";
-  r.size = static_cast<int>(sizeof(nu_list));
-  r.messages = &messages;
+  nu_class_record r = nu__class_record("NU_LIST", static_cast<int>(sizeof(nu_list)), &messages);
   r.check = checkList;
   r.check_print = checkPrintList;
   r.compare = compareList;
@@ -295,9 +289,6 @@ constexpr nu_class_record listRecord()
   r.print = printList;
   r.read = readList;
   r.write = writeList;
-  r.next = none;
-  r.prev = none;
-  r.owner = none;
   r.index = indexList;
   r.count = countList;
   r.size_of = sizeList;

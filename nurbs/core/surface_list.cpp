@@ -173,8 +173,6 @@ int readList(void* stream, nu_ob* ob)
   }
 }
 
-nu_ob* noNeighbour(nu_ob*) { return nullptr; }
-
 nu_ob* indexList(nu_ob* ob, int i)
 {
   nu_srfs_list* list = L(ob);
@@ -212,9 +210,6 @@ struct SurfaceWalk {
 };
 
 int displayList(nu_ob* ob) { return eachSurface(ob, [](nu_ob* s) { return nu_display(s); }); }
-nu_mmbox* noBox(nu_ob*) { return nullptr; }
-int noBoxdel(nu_ob*) { return -1; }
-int noBoxSet(nu_ob*, const double*, const double*) { return -1; }
 
 int dimList(nu_ob* ob)
 {
@@ -248,10 +243,7 @@ int boxGetList(nu_ob* ob, double* min, double* max)
 
 
 constinit nu_class_record listRecord = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_SRFS_LIST";
-  r.size = static_cast<int>(sizeof(nu_srfs_list));
-  r.messages = &messages;
+  nu_class_record r = nu__class_record("NU_SRFS_LIST", static_cast<int>(sizeof(nu_srfs_list)), &messages);
   r.check = checkList;
   r.check_print = checkPrintList;
   r.compare = compareLists;
@@ -261,17 +253,11 @@ constinit nu_class_record listRecord = []() constexpr {
   r.print = printList;
   r.read = readList;
   r.write = writeList;
-  r.next = noNeighbour;
-  r.prev = noNeighbour;
-  r.owner = noNeighbour;
   r.index = indexList;
   r.count = countList;
   r.size_of = sizeList;
   r.display = displayList;
-  r.box = noBox;
-  r.boxdel = noBoxdel;
   r.box_get = boxGetList;
-  r.box_set = noBoxSet;
   r.dim = dimList;
   r.mirror = MemberMoves<SurfaceWalk>::mirror;
   r.scale = MemberMoves<SurfaceWalk>::scale;
