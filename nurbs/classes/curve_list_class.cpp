@@ -3,6 +3,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/list_slots.h"
 #include "nurbs/core/member_moves.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/slot_helpers.h"
@@ -76,17 +77,27 @@ int walkCheck(nu_crvs_list* list, Report& r)
   return r.result();
 }
 
-int compareList(nu_ob* a, nu_ob* b)
-{
-  if (L(a)->n != L(b)->n) return 1;
-  nu_crvs *x = L(a)->crvs0, *y = L(b)->crvs0;
-  for (int i = 0; i < L(a)->n; ++i, x = x->next, y = y->next) {
-    if (!x) return 3;
-    if (!y) return 4;
-    if (nu_compare(O(x->crv), O(y->crv)) != 0) return 2;
+// What the list slots need to know of a curve list: every member's copy
+// must succeed.
+struct CurveMembers {
+  static int claimed(nu_ob* ob) { return L(ob)->n; }
+  static std::vector<nu_ob*> of(nu_ob* ob)
+  {
+    std::vector<nu_ob*> out;
+    for (nu_crvs* c : nodesOf(L(ob))) out.push_back(O(c->crv));
+    return out;
   }
-  return 0;
-}
+  static nu_ob* empty() { return O(nu_bld_crvl(nullptr)); }
+  static bool append(nu_ob* list, nu_ob*, nu_ob* copy)
+  {
+    if (!copy) return false;
+    nu_crvl_app_crv(L(list), reinterpret_cast<nu_curve*>(copy));
+    return true;
+  }
+  static long long ownSize(nu_ob*) { return static_cast<long long>(sizeof(nu_crvs_list)); }
+  static constexpr long long perMember = static_cast<long long>(sizeof(void*));
+};
+using Slots = ListSlots<CurveMembers>;
 
 nu_ob* createList(int id) { return nu_slot::newRecord<nu_crvs_list>(id); }
 
@@ -98,20 +109,6 @@ int deleteList(nu_ob** ob)
   return 0;
 }
 
-nu_ob* copyList(nu_ob* ob)
-{
-  nu_crvs_list* copy = nu_bld_crvl(nullptr);
-  for (nu_crvs* c : nodesOf(L(ob))) {
-    nu_ob* crv = nu_copy(O(c->crv));
-    if (!crv) {
-      nu_db_crvl(&copy);
-      return nullptr;
-    }
-    nu_crvl_app_crv(copy, reinterpret_cast<nu_curve*>(crv));
-  }
-  return O(copy);
-}
-
 int printList(nu_ob* ob, int level)
 {
   nu_crvs_list* list = L(ob);
@@ -119,8 +116,7 @@ int printList(nu_ob* ob, int level)
   nu_printf("->n                 %d\n", list->n);
   nu_printf("->crvs0             0x%" PRIxPTR "\n", X(list->crvs0));
   nu_printf("->crvs              0x%" PRIxPTR "\n", X(list->crvs));
-  if (level >= 2)
-    for (nu_crvs* c : nodesOf(list)) nu_print(O(c->crv), level - 2);
+  if (level >= 2) Slots::printMembers(ob, level);
   return 0;
 }
 
@@ -145,28 +141,10 @@ int readList(void* stream, nu_ob* ob)
   }
 }
 
-// Applies op to every curve: -1 when any failed.
-template <class Op>
-int eachCurve(nu_ob* ob, Op op)
-{
-  int result = 0;
-  for (nu_crvs* c : nodesOf(L(ob)))
-    if (op(O(c->crv)) != 0) result = -1;
-  return result;
-}
-
-struct CurveWalk {
-  template <class Op>
-  static int each(nu_ob* ob, Op op)
-  {
-    return eachCurve(ob, op);
-  }
-};
-
 int dimList(nu_ob* ob)
 {
   int dim = 0;
-  for (nu_crvs* c : nodesOf(L(ob))) dim = std::max(dim, nu_dim(O(c->crv)));
+  for (nu_ob* crv : CurveMembers::of(ob)) dim = std::max(dim, nu_dim(crv));
   return dim;
 }
 
@@ -178,9 +156,9 @@ int boxGetList(nu_ob* ob, double* min, double* max)
   max[0] = -1.0;
   int reached = 0;  // coordinates set so far
   std::vector<double> lo(static_cast<std::size_t>(dim)), hi(static_cast<std::size_t>(dim));
-  for (nu_crvs* c : nodesOf(L(ob))) {
-    const int d = nu_dim(O(c->crv));
-    if (d <= 0 || !nu_box(O(c->crv)) || nu_box_get(O(c->crv), lo.data(), hi.data()) != 0) continue;
+  for (nu_ob* crv : CurveMembers::of(ob)) {
+    const int d = nu_dim(crv);
+    if (d <= 0 || !nu_box(crv) || nu_box_get(crv, lo.data(), hi.data()) != 0) continue;
     for (int k = 0; k < d; ++k) {
       if (k >= reached) {
         min[k] = lo[k];
@@ -195,48 +173,40 @@ int boxGetList(nu_ob* ob, double* min, double* max)
   return reached > 0 ? 0 : -1;
 }
 
-int displayList(nu_ob* ob) { return eachCurve(ob, nu_display); }
+int displayList(nu_ob* ob) { return Slots::each(ob, nu_display); }
 
+// The index runs modulo the chain the list has, not the count it claims.
 nu_ob* indexList(nu_ob* ob, int n)
 {
-  std::vector<nu_crvs*> nodes = nodesOf(L(ob));
-  if (nodes.empty()) return nullptr;
-  const int count = static_cast<int>(nodes.size());
+  std::vector<nu_ob*> curves = CurveMembers::of(ob);
+  if (curves.empty()) return nullptr;
+  const int count = static_cast<int>(curves.size());
   int k = n % count;
   if (k < 0) k += count;
-  return O(nodes[static_cast<std::size_t>(k)]->crv);
-}
-
-int countList(nu_ob* ob) { return L(ob)->n; }
-
-int sizeList(nu_ob* ob)
-{
-  long long size = static_cast<long long>(sizeof(nu_crvs_list));
-  for (nu_crvs* c : nodesOf(L(ob))) size += nu_size(O(c->crv)) + static_cast<long long>(sizeof(void*));
-  return static_cast<int>(size);
+  return curves[static_cast<std::size_t>(k)];
 }
 
 constinit nu_class_record listRecord = []() constexpr {
   nu_class_record r = nu__class_record("NU_CRVS_LIST", static_cast<int>(sizeof(nu_crvs_list)), &listMessages);
   r.check = nu_slot::checkSlot<nu_crvs_list, walkCheck>;
   r.check_print = nu_slot::checkPrintSlot<nu_crvs_list, walkCheck>;
-  r.compare = compareList;
-  r.copy = copyList;
+  r.compare = Slots::compare;
+  r.copy = Slots::copy;
   r.create = createList;
   r.del = deleteList;
   r.print = printList;
   r.read = readList;
   r.write = writeList;
   r.index = indexList;
-  r.count = countList;
-  r.size_of = sizeList;
+  r.count = Slots::count;
+  r.size_of = Slots::size;
   r.display = displayList;
   r.box_get = boxGetList;
   r.dim = dimList;
-  r.mirror = MemberMoves<CurveWalk>::mirror;
-  r.scale = MemberMoves<CurveWalk>::scale;
-  r.transform = MemberMoves<CurveWalk>::transform;
-  r.translate = MemberMoves<CurveWalk>::translate;
+  r.mirror = MemberMoves<Slots>::mirror;
+  r.scale = MemberMoves<Slots>::scale;
+  r.transform = MemberMoves<Slots>::transform;
+  r.translate = MemberMoves<Slots>::translate;
   return r;
 }();
 

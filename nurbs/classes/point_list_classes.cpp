@@ -4,6 +4,7 @@
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/list_slots.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/slot_helpers.h"
@@ -372,21 +373,6 @@ int checkPrintLists(nu_ob* ob, int indent)
   return walkListsCheck(LL(ob), r);
 }
 
-int compareLists(nu_ob* a, nu_ob* b)
-{
-  nu_cpl_list* x = LL(a);
-  nu_cpl_list* y = LL(b);
-  if (x->n != y->n) return 1;
-  nu_cp_list* p = x->cpl1;
-  nu_cp_list* q = y->cpl1;
-  for (int k = 0; k < x->n; ++k, p = p->next, q = q->next) {
-    if (!p) return 3;
-    if (!q) return 4;
-    if (nu_compare(O(p), O(q)) != 0) return 2;
-  }
-  return 0;
-}
-
 nu_ob* createLists(int)
 {
   auto* l = static_cast<nu_cpl_list*>(nu_al_mem(sizeof(nu_cpl_list)));
@@ -394,6 +380,29 @@ nu_ob* createLists(int)
   l->id = NU_CPL_LIST_ID;
   return O(l);
 }
+
+// What the list slots need to know of a list of point lists: a member
+// whose copy fails is left out of the copy; the list's own bytes include
+// its box.
+struct PointListMembers {
+  static int claimed(nu_ob* ob) { return LL(ob)->n; }
+  static std::vector<nu_ob*> of(nu_ob* ob)
+  {
+    std::vector<nu_ob*> out;
+    nu_cp_list* member = LL(ob)->cpl1;
+    for (int k = 0; k < LL(ob)->n && member; ++k, member = member->next) out.push_back(O(member));
+    return out;
+  }
+  static nu_ob* empty() { return createLists(NU_CPL_LIST_ID); }
+  static bool append(nu_ob* list, nu_ob*, nu_ob* copy)
+  {
+    if (copy) nu_cpll_app_cpl(LL(list), L(copy));
+    return true;
+  }
+  static long long ownSize(nu_ob* ob) { return 20 + nu_box_size(LL(ob)->box, 3); }
+  static constexpr long long perMember = 0;
+};
+using Slots = ListSlots<PointListMembers>;
 
 int deleteLists(nu_ob** ob)
 {
@@ -416,12 +425,7 @@ int deleteLists(nu_ob** ob)
 nu_ob* copyLists(nu_ob* ob)
 {
   nu_cpl_list* src = LL(ob);
-  nu_cpl_list* l = LL(createLists(NU_CPL_LIST_ID));
-  nu_cp_list* member = src->cpl1;
-  for (int k = 0; k < src->n && member; ++k, member = member->next) {
-    nu_ob* copy = nu_copy(O(member));
-    if (copy) nu_cpll_app_cpl(l, L(copy));
-  }
+  nu_cpl_list* l = LL(Slots::copy(ob));
   if (src->box) {
     if (!l->box) l->box = nu_bld_mmbox(3);
     nu_box_copy(src->box, l->box, 3);
@@ -438,11 +442,7 @@ int printLists(nu_ob* ob, int level)
   nu_printf("->cpln             0x%" PRIxPTR "\n", A(l->cpln));
   if (l->box) nu_box_print(l->box, 3);
   if (level == 1) return 0;
-  int result = 0;
-  nu_cp_list* member = l->cpl1;
-  for (int k = 0; k < l->n && member; ++k, member = member->next)
-    if (nu_print(O(member), level - 2) != 0) result = -1;
-  return result;
+  return Slots::printMembers(ob, level);
 }
 
 int writeLists(nu_ob* ob, void* stream)
@@ -471,35 +471,11 @@ int readLists(void* stream, nu_ob* ob)
   return readOwnBox(stream, ob, 3, &l->box) ? 0 : -1;
 }
 
-nu_ob* indexLists(nu_ob* ob, int i)
-{
-  nu_cpl_list* l = LL(ob);
-  if (l->n <= 0) return nullptr;
-  int k = i % l->n;
-  if (k < 0) k += l->n;
-  nu_cp_list* member = l->cpl1;
-  for (; k > 0 && member; --k) member = member->next;
-  return O(member);
-}
-
-int countLists(nu_ob* ob) { return LL(ob)->n; }
-
 int dimLists(nu_ob* ob)
 {
-  nu_cpl_list* l = LL(ob);
   int dim = 0;
-  nu_cp_list* member = l->cpl1;
-  for (int k = 0; k < l->n && member; ++k, member = member->next) dim = std::max(dim, member->dim);
+  for (nu_ob* member : PointListMembers::of(ob)) dim = std::max(dim, L(member)->dim);
   return dim;
-}
-
-int sizeLists(nu_ob* ob)
-{
-  nu_cpl_list* l = LL(ob);
-  long long size = 20 + nu_box_size(l->box, 3);
-  nu_cp_list* member = l->cpl1;
-  for (int k = 0; k < l->n && member; ++k, member = member->next) size += sizeList(O(member));
-  return static_cast<int>(size);
 }
 
 nu_mmbox* boxLists(nu_ob* ob)
@@ -509,11 +485,10 @@ nu_mmbox* boxLists(nu_ob* ob)
   if (!l->box) l->box = nu_bld_mmbox(3);
   if (nu_q_box_valid(l->box)) return l->box;
   bool any = false;
-  nu_cp_list* member = l->cpl1;
-  for (int k = 0; k < l->n && member; ++k, member = member->next) {
-    nu_mmbox* b = boxList(O(member));
+  for (nu_ob* member : PointListMembers::of(ob)) {
+    nu_mmbox* b = boxList(member);
     if (!b) continue;
-    int d = std::min(member->dim, 3);
+    int d = std::min(L(member)->dim, 3);
     for (int i = 0; i < d; ++i) {
       l->box->min[i] = any ? std::min(l->box->min[i], b->min[i]) : b->min[i];
       l->box->max[i] = any ? std::max(l->box->max[i], b->max[i]) : b->max[i];
@@ -536,29 +511,18 @@ int boxSetLists(nu_ob* ob, const double* min, const double* max)
   return nu_slot::setBox(&LL(ob)->box, 3, min, max);
 }
 
-// Applies op to every member: -1 when any failed.
-template <class Op>
-int eachMember(nu_cpl_list* l, Op op)
-{
-  int result = 0;
-  nu_cp_list* member = l->cpl1;
-  for (int k = 0; k < l->n && member; ++k, member = member->next)
-    if (op(O(member)) != 0) result = -1;
-  return result;
-}
-
-int displayLists(nu_ob* ob) { return eachMember(LL(ob), displayList); }
+int displayLists(nu_ob* ob) { return Slots::each(ob, displayList); }
 
 int mirrorLists(nu_ob* ob, const double* point, const double* normal)
 {
-  int r = eachMember(LL(ob), [&](nu_ob* m) { return mirrorList(m, point, normal); });
+  int r = Slots::each(ob, [&](nu_ob* m) { return mirrorList(m, point, normal); });
   boxdelLists(ob);
   return r;
 }
 
 int transformLists(nu_ob* ob, double** rows)
 {
-  int r = eachMember(LL(ob), [&](nu_ob* m) { return transformList(m, rows); });
+  int r = Slots::each(ob, [&](nu_ob* m) { return transformList(m, rows); });
   boxdelLists(ob);
   return r;
 }
@@ -566,7 +530,7 @@ int transformLists(nu_ob* ob, double** rows)
 int scaleLists(nu_ob* ob, const double* point, double s)
 {
   nu_cpl_list* l = LL(ob);
-  int r = eachMember(l, [&](nu_ob* m) { return scaleList(m, point, s); });
+  int r = Slots::each(ob, [&](nu_ob* m) { return scaleList(m, point, s); });
   if (l->box) nu_tr_box_scl(l->box, point, s, 3);
   return r;
 }
@@ -574,7 +538,7 @@ int scaleLists(nu_ob* ob, const double* point, double s)
 int translateLists(nu_ob* ob, const double* v)
 {
   nu_cpl_list* l = LL(ob);
-  int r = eachMember(l, [&](nu_ob* m) { return translateList(m, v); });
+  int r = Slots::each(ob, [&](nu_ob* m) { return translateList(m, v); });
   if (l->box) nu_tr_box_trn(l->box, v, 3);
   return r;
 }
@@ -611,16 +575,16 @@ constinit nu_class_record listsRecord = []() constexpr {
   nu_class_record r = nu__class_record("NU_CPL_LIST", static_cast<int>(sizeof(nu_cpl_list)), &listsMessages);
   r.check = checkLists;
   r.check_print = checkPrintLists;
-  r.compare = compareLists;
+  r.compare = Slots::compare;
   r.copy = copyLists;
   r.create = createLists;
   r.del = deleteLists;
   r.print = printLists;
   r.read = readLists;
   r.write = writeLists;
-  r.index = indexLists;
-  r.count = countLists;
-  r.size_of = sizeLists;
+  r.index = Slots::index;
+  r.count = Slots::count;
+  r.size_of = Slots::size;
   r.display = displayLists;
   r.box = boxLists;
   r.boxdel = boxdelLists;

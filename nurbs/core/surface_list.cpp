@@ -3,11 +3,11 @@
 
 #include "nurbs/core/surface_list.h"
 
-#include "nurbs/core/member_moves.h"
-
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/list_slots.h"
+#include "nurbs/core/member_moves.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/slot_helpers.h"
 
@@ -87,20 +87,27 @@ int checkPrintList(nu_ob* ob, int indent)
   return runChecks(ob, r);
 }
 
-int compareLists(nu_ob* oa, nu_ob* ob)
-{
-  nu_srfs_list* a = L(oa);
-  nu_srfs_list* b = L(ob);
-  if (a->n != b->n) return 1;
-  nu_srfs* ka = a->srfs0;
-  nu_srfs* kb = b->srfs0;
-  for (int i = 0; i < a->n; ++i, ka = ka->next, kb = kb->next) {
-    if (!ka) return 3;
-    if (!kb) return 4;
-    if (nu_compare(O(ka->srf), O(kb->srf)) != 0) return 2;
+// What the list slots need to know of a surface list: a node may hold no
+// surface, and only a surface's failed copy fails the list's.
+struct SurfaceMembers {
+  static int claimed(nu_ob* ob) { return L(ob)->n; }
+  static std::vector<nu_ob*> of(nu_ob* ob)
+  {
+    std::vector<nu_ob*> out;
+    for (nu_srfs* k : nodesOf(L(ob))) out.push_back(O(k->srf));
+    return out;
   }
-  return 0;
-}
+  static nu_ob* empty() { return O(nu_bld_srfl(nullptr)); }
+  static bool append(nu_ob* list, nu_ob* member, nu_ob* copy)
+  {
+    if (!copy && member) return false;
+    nu_srfl_app_srf(L(list), reinterpret_cast<nu_surface*>(copy));
+    return true;
+  }
+  static long long ownSize(nu_ob*) { return 16; }
+  static constexpr long long perMember = 4;
+};
+using Slots = ListSlots<SurfaceMembers>;
 
 nu_ob* createList(int)
 {
@@ -108,21 +115,6 @@ nu_ob* createList(int)
   std::memset(list, 0, sizeof(nu_srfs_list));
   list->id = NU_SRFS_LIST_ID;
   return reinterpret_cast<nu_ob*>(list);
-}
-
-nu_ob* copyList(nu_ob* ob)
-{
-  nu_srfs_list* list = L(ob);
-  nu_srfs_list* copy = nu_bld_srfl(nullptr);
-  for (nu_srfs* k : nodesOf(list)) {
-    nu_ob* s = nu_copy(O(k->srf));
-    if (!s && k->srf) {
-      nu_db_srfl(&copy);
-      return nullptr;
-    }
-    nu_srfl_app_srf(copy, reinterpret_cast<nu_surface*>(s));
-  }
-  return reinterpret_cast<nu_ob*>(copy);
 }
 
 int deleteList(nu_ob** ob)
@@ -146,10 +138,7 @@ int printList(nu_ob* ob, int level)
   nu_printf("->srfs0               0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(list->srfs0));
   nu_printf("->srfs                0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(list->srfs));
   if (level <= 1) return 0;
-  int result = 0;
-  for (nu_srfs* k : nodesOf(list))
-    if (nu_print(O(k->srf), level - 2) != 0) result = -1;
-  return result;
+  return Slots::printMembers(ob, level);
 }
 
 int writeList(nu_ob* ob, void* stream)
@@ -173,43 +162,7 @@ int readList(void* stream, nu_ob* ob)
   }
 }
 
-nu_ob* indexList(nu_ob* ob, int i)
-{
-  nu_srfs_list* list = L(ob);
-  if (list->n <= 0) return nullptr;
-  int k = i % list->n;
-  if (k < 0) k += list->n;
-  std::vector<nu_srfs*> nodes = nodesOf(list);
-  return k < static_cast<int>(nodes.size()) ? O(nodes[static_cast<std::size_t>(k)]->srf) : nullptr;
-}
-
-int countList(nu_ob* ob) { return L(ob)->n; }
-
-int sizeList(nu_ob* ob)
-{
-  int size = 16;
-  for (nu_srfs* k : nodesOf(L(ob))) size += 4 + (k->srf ? nu_size(O(k->srf)) : 0);
-  return size;
-}
-
-template <class Fn>
-int eachSurface(nu_ob* ob, Fn fn)
-{
-  int result = 0;
-  for (nu_srfs* k : nodesOf(L(ob)))
-    if (fn(O(k->srf)) != 0) result = -1;
-  return result;
-}
-
-struct SurfaceWalk {
-  template <class Op>
-  static int each(nu_ob* ob, Op op)
-  {
-    return eachSurface(ob, op);
-  }
-};
-
-int displayList(nu_ob* ob) { return eachSurface(ob, [](nu_ob* s) { return nu_display(s); }); }
+int displayList(nu_ob* ob) { return Slots::each(ob, nu_display); }
 
 int dimList(nu_ob* ob)
 {
@@ -246,23 +199,23 @@ constinit nu_class_record listRecord = []() constexpr {
   nu_class_record r = nu__class_record("NU_SRFS_LIST", static_cast<int>(sizeof(nu_srfs_list)), &messages);
   r.check = checkList;
   r.check_print = checkPrintList;
-  r.compare = compareLists;
-  r.copy = copyList;
+  r.compare = Slots::compare;
+  r.copy = Slots::copy;
   r.create = createList;
   r.del = deleteList;
   r.print = printList;
   r.read = readList;
   r.write = writeList;
-  r.index = indexList;
-  r.count = countList;
-  r.size_of = sizeList;
+  r.index = Slots::index;
+  r.count = Slots::count;
+  r.size_of = Slots::size;
   r.display = displayList;
   r.box_get = boxGetList;
   r.dim = dimList;
-  r.mirror = MemberMoves<SurfaceWalk>::mirror;
-  r.scale = MemberMoves<SurfaceWalk>::scale;
-  r.transform = MemberMoves<SurfaceWalk>::transform;
-  r.translate = MemberMoves<SurfaceWalk>::translate;
+  r.mirror = MemberMoves<Slots>::mirror;
+  r.scale = MemberMoves<Slots>::scale;
+  r.transform = MemberMoves<Slots>::transform;
+  r.translate = MemberMoves<Slots>::translate;
   return r;
 }();
 
