@@ -188,25 +188,19 @@ nu_ob* indexList(nu_ob* ob, int n)
 
 constinit nu_class_record listRecord = []() constexpr {
   nu_class_record r = nu__class_record("NU_CRVS_LIST", static_cast<int>(sizeof(nu_crvs_list)), &listMessages);
+  Slots::fill(r);
   r.check = nu_slot::checkSlot<nu_crvs_list, walkCheck>;
   r.check_print = nu_slot::checkPrintSlot<nu_crvs_list, walkCheck>;
-  r.compare = Slots::compare;
-  r.copy = Slots::copy;
   r.create = createList;
   r.del = deleteList;
   r.print = printList;
   r.read = readList;
   r.write = writeList;
   r.index = indexList;
-  r.count = Slots::count;
-  r.size_of = Slots::size;
   r.display = displayList;
   r.box_get = boxGetList;
   r.dim = dimList;
-  r.mirror = MemberMoves<Slots>::mirror;
-  r.scale = MemberMoves<Slots>::scale;
-  r.transform = MemberMoves<Slots>::transform;
-  r.translate = MemberMoves<Slots>::translate;
+  MemberMoves<Slots>::fill(r);
   return r;
 }();
 

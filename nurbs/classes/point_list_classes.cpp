@@ -573,18 +573,15 @@ constinit nu_class_record listRecord = []() constexpr {
 
 constinit nu_class_record listsRecord = []() constexpr {
   nu_class_record r = nu__class_record("NU_CPL_LIST", static_cast<int>(sizeof(nu_cpl_list)), &listsMessages);
+  Slots::fill(r);
   r.check = checkLists;
   r.check_print = checkPrintLists;
-  r.compare = Slots::compare;
   r.copy = copyLists;
   r.create = createLists;
   r.del = deleteLists;
   r.print = printLists;
   r.read = readLists;
   r.write = writeLists;
-  r.index = Slots::index;
-  r.count = Slots::count;
-  r.size_of = Slots::size;
   r.display = displayLists;
   r.box = boxLists;
   r.boxdel = boxdelLists;

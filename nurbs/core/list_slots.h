@@ -14,10 +14,12 @@
 //   Members::ownSize(ob), Members::perMember
 //                          the bytes the size slot counts for the list
 //                          itself and for each member besides its own size.
-// ListSlots<Members>::each also makes the walk of MemberMoves. Every slot
+// fill sets those slots in a record; ListSlots<Members>::each also makes the
+// walk of MemberMoves. Every slot
 // walks the members once; nothing here reports to the error hook.
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/object_file.h"
 
 #include <cstddef>
@@ -87,6 +89,15 @@ struct ListSlots {
     long long size = Members::ownSize(ob);
     for (nu_ob* m : Members::of(ob)) size += Members::perMember + nu_size(m);
     return static_cast<int>(size);
+  }
+
+  static constexpr void fill(nu_class_record& r)
+  {
+    r.compare = compare;
+    r.copy = copy;
+    r.index = index;
+    r.count = count;
+    r.size_of = size;
   }
 
   // The members' part of the print slot: each member printed at level - 2;

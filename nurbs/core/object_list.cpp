@@ -249,28 +249,21 @@ struct OwnedWalk {
 constexpr nu_class_record listRecord()
 {
   nu_class_record r = nu__class_record("NU_LIST", static_cast<int>(sizeof(nu_list)), &messages);
+  Slots::fill(r);
   r.check = checkList;
   r.check_print = checkPrintList;
-  r.compare = Slots::compare;
-  r.copy = Slots::copy;
   r.create = createList;
   r.del = deleteList;
   r.print = printList;
   r.read = readList;
   r.write = writeList;
-  r.index = Slots::index;
-  r.count = Slots::count;
-  r.size_of = Slots::size;
   r.display = displayList;
   r.box = boxList;
   r.boxdel = boxdelList;
   r.box_get = boxGetList;
   r.box_set = boxSetList;
   r.dim = dimList;
-  r.mirror = MemberMoves<OwnedWalk>::mirror;
-  r.scale = MemberMoves<OwnedWalk>::scale;
-  r.transform = MemberMoves<OwnedWalk>::transform;
-  r.translate = MemberMoves<OwnedWalk>::translate;
+  MemberMoves<OwnedWalk>::fill(r);
   return r;
 }
 

@@ -197,25 +197,18 @@ int boxGetList(nu_ob* ob, double* min, double* max)
 
 constinit nu_class_record listRecord = []() constexpr {
   nu_class_record r = nu__class_record("NU_SRFS_LIST", static_cast<int>(sizeof(nu_srfs_list)), &messages);
+  Slots::fill(r);
   r.check = checkList;
   r.check_print = checkPrintList;
-  r.compare = Slots::compare;
-  r.copy = Slots::copy;
   r.create = createList;
   r.del = deleteList;
   r.print = printList;
   r.read = readList;
   r.write = writeList;
-  r.index = Slots::index;
-  r.count = Slots::count;
-  r.size_of = Slots::size;
   r.display = displayList;
   r.box_get = boxGetList;
   r.dim = dimList;
-  r.mirror = MemberMoves<Slots>::mirror;
-  r.scale = MemberMoves<Slots>::scale;
-  r.transform = MemberMoves<Slots>::transform;
-  r.translate = MemberMoves<Slots>::translate;
+  MemberMoves<Slots>::fill(r);
   return r;
 }();
 
