@@ -447,13 +447,8 @@ int printLists(nu_ob* ob, int level)
 
 int writeLists(nu_ob* ob, void* stream)
 {
-  nu_cpl_list* l = LL(ob);
-  const int one = 1, zero = 0;
-  nu_cp_list* member = l->cpl1;
-  for (int k = 0; k < l->n && member; ++k, member = member->next)
-    if (nu_fwrite_ints(&one, 1, stream) != 1 || nu_write(O(member), stream) != 0) return -1;
-  if (nu_fwrite_ints(&zero, 1, stream) != 1) return -1;
-  return nu_box_write(l->box, 3, stream);
+  if (Slots::writeMembers(ob, stream) != 0) return -1;
+  return nu_box_write(LL(ob)->box, 3, stream);
 }
 
 int readLists(void* stream, nu_ob* ob)

@@ -1,7 +1,7 @@
 #pragma once
 // The slots every list class of objects fills the same way: compare, copy,
-// count, index, size, and the members' part of print, written once over the
-// class's own Members.
+// count, index, size, and the members' parts of print and write, written
+// once over the class's own Members.
 //
 // Members tells what the list holds:
 //   Members::claimed(ob)   the number of members the list claims;
@@ -108,5 +108,15 @@ struct ListSlots {
     for (nu_ob* m : Members::of(ob))
       if (nu_print(m, level - 2) != 0) result = -1;
     return result;
+  }
+
+  // The members' part of the write slot: each member after the flag 1, then
+  // the flag 0. 0, or -1 at the first failed write.
+  static int writeMembers(nu_ob* ob, void* stream)
+  {
+    const int one = 1, zero = 0;
+    for (nu_ob* m : Members::of(ob))
+      if (nu_fwrite_ints(&one, 1, stream) != 1 || nu_write(m, stream) != 0) return -1;
+    return nu_fwrite_ints(&zero, 1, stream) == 1 ? 0 : -1;
   }
 };

@@ -141,14 +141,6 @@ int printList(nu_ob* ob, int level)
   return Slots::printMembers(ob, level);
 }
 
-int writeList(nu_ob* ob, void* stream)
-{
-  const int one = 1, zero = 0;
-  for (nu_srfs* k : nodesOf(L(ob)))
-    if (nu_fwrite_ints(&one, 1, stream) != 1 || nu_write(O(k->srf), stream) != 0) return -1;
-  return nu_fwrite_ints(&zero, 1, stream) == 1 ? 0 : -1;
-}
-
 int readList(void* stream, nu_ob* ob)
 {
   nu_srfs_list* list = L(ob);
@@ -204,7 +196,7 @@ constinit nu_class_record listRecord = []() constexpr {
   r.del = deleteList;
   r.print = printList;
   r.read = readList;
-  r.write = writeList;
+  r.write = Slots::writeMembers;
   r.display = displayList;
   r.box_get = boxGetList;
   r.dim = dimList;

@@ -106,6 +106,24 @@ TEST_F(ListSlotsTest, CountIndexCompareAndCopyAgreeOverEveryListClass)
   }
 }
 
+TEST_F(ListSlotsTest, AListReadBackFromItsFileEqualsItself)
+{
+  for (const ListClass& c : listClasses()) {
+    SCOPED_TRACE(c.name);
+    for (int count : {0, 1, 3}) {
+      nu_ob* list = listOf(c, 0, count);
+      nu_databuffer* file = nu_write_buffer(list);
+      ASSERT_NE(file, nullptr) << count;
+      nu_ob* back = nu_read_buffer(file);
+      ASSERT_NE(back, nullptr) << count;
+      EXPECT_EQ(nu_count(back), count);
+      EXPECT_EQ(nu_compare(list, back), 0) << count;
+      nu_db_databuffer(&file);
+      for (nu_ob* ob : {list, back}) nu_delete(&ob);
+    }
+  }
+}
+
 TEST_F(ListSlotsTest, AChainShorterThanItsCountComparesAsShort)
 {
   for (const ListClass& c : listClasses()) {
