@@ -7,8 +7,8 @@
 #include "nurbs/core/list_slots.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/point_records.h"
-#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/predicates.h"
+#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/vectors.h"
 
 #include <algorithm>

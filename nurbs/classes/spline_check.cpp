@@ -2,15 +2,15 @@
 // chain is bounded by the counts the record claims, so a corrupted chain
 // (a cycle, a missing link) is reported, never followed forever.
 
+#include "nurbs/classes/spline_class.h"
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
-#include "nurbs/classes/spline_class.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/core/form_flags.h"
 
 #include <algorithm>
 #include <cmath>

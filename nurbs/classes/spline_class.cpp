@@ -4,14 +4,14 @@
 #include "nurbs/classes/spline_class.h"
 
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/matrices.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/core/matrices.h"
-#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/spline_division.h"
 

@@ -1,11 +1,11 @@
 // Printing and object-file fields of NU_SPLINE.
 
+#include "nurbs/classes/spline_class.h"
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
-#include "nurbs/classes/spline_class.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/core/form_flags.h"
 
 #include <cinttypes>
 #include <climits>

@@ -2,13 +2,13 @@
 // bounded by the counts the record claims, so a corrupted grid (a cycle, a
 // missing link) is reported, never followed forever.
 
+#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/surface_grid.h"
 #include "nurbs/surfaces/surface_predicates.h"
 

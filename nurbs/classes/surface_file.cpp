@@ -2,11 +2,11 @@
 // field, knot run and control point from the stream before it builds the
 // grid, so a count that the bytes do not back allocates nothing.
 
+#include "nurbs/classes/spline_class.h"
+#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
-#include "nurbs/classes/spline_class.h"
-#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/surface_grid.h"
 #include "nurbs/core/vectors.h"
 

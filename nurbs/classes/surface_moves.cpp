@@ -1,11 +1,11 @@
 // Box slots and the moves of NU_SURFACE: mirror, scale, translate and the
 // homogeneous transform, applied to every control point.
 
+#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/matrices.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_box.h"
 #include "nurbs/surfaces/surface_conversions.h"

@@ -1,9 +1,9 @@
 // Parametric slots of NU_SURFACE: domain, evaluation with one-sided limits
 // at knot lines (quadrants), span counts and break values.
 
+#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/classes/surface_class.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_lookup.h"
 

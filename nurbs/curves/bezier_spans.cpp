@@ -3,6 +3,7 @@
 #include "nurbs/curves/bezier_spans.h"
 
 #include "nurbs/core/box_record.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/scratch_block.h"
@@ -11,7 +12,6 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/end_moves.h"
-#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/knot_insertion.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/span_blossom.h"

@@ -6,8 +6,8 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/curve_form.h"
+#include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_chains.h"
 

@@ -4,12 +4,12 @@
 #include "nurbs/curves/end_moves.h"
 
 #include "nurbs/core/curve_nodes.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/knot_insertion.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "nurbs/curves/iteration_drivers.h"
 
 #include "nurbs/core/curve.h"
-#include "nurbs/core/startup.h"
 #include "nurbs/core/form_flags.h"
+#include "nurbs/core/startup.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/surfaces/surface_lookup.h"
 

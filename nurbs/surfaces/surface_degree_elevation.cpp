@@ -9,10 +9,10 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_knots.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
 #include <utility>

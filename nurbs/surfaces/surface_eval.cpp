@@ -10,9 +10,9 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_lookup.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "nurbs/curves/bezier_spans.h"
 
+#include "nurbs/core/point_chain.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/core/point_chain.h"
 #include "nurbs/curves/power_form.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/span_lookup.h"

@@ -1,10 +1,10 @@
 #include "nurbs/curves/curve_eval.h"
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
-#include "nurbs/core/vectors.h"
-#include "nurbs/core/form_flags.h"
 #include "nurbs/core/point_chain.h"
+#include "nurbs/core/vectors.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"

@@ -3,12 +3,12 @@
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_transforms.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/planar_orientation.h"
 #include "nurbs/curves/planarity.h"
 #include "nurbs/tests/curve_fixtures.h"

@@ -1,11 +1,11 @@
 #include "nurbs/surfaces/surface_array_compat.h"
 
 #include "nurbs/core/generic.h"
-#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_degree_elevation.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_knots.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/tests/kernel_test_support.h"

@@ -2,11 +2,11 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/surfaces/surface_predicates.h"
-#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_copy.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_knots.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"
 #include "nurbs/tests/surface_checks.h"

@@ -1,8 +1,8 @@
 #include "nurbs/surfaces/surface_predicates.h"
 
+#include "nurbs/core/singular_points.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/project/line_distances.h"
-#include "nurbs/core/singular_points.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/surface_fixtures.h"
 

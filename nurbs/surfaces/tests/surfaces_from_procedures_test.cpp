@@ -1,9 +1,9 @@
 #include "nurbs/surfaces/surfaces_from_procedures.h"
 
 #include "nurbs/core/curve.h"
+#include "nurbs/core/point_chain.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/core/point_chain.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/tests/curve_fixtures.h"
 #include "nurbs/tests/kernel_test_support.h"
