@@ -36,8 +36,12 @@ TEST(UnsetSlots, AnswerTheNeutralValues)
       EXPECT_EQ(nu_next(ob), nullptr) << nu_name(c.id);
       EXPECT_EQ(nu_prev(ob), nullptr) << nu_name(c.id);
     }
-    if (c.index) EXPECT_EQ(nu_index(ob, 0), nullptr) << nu_name(c.id);
-    if (c.count) EXPECT_EQ(nu_count(ob), 0) << nu_name(c.id);
+    if (c.index) {
+      EXPECT_EQ(nu_index(ob, 0), nullptr) << nu_name(c.id);
+    }
+    if (c.count) {
+      EXPECT_EQ(nu_count(ob), 0) << nu_name(c.id);
+    }
     if (c.ownBox) {
       EXPECT_EQ(nu_box(ob), nullptr) << nu_name(c.id);
       EXPECT_EQ(nu_boxdel(ob), -1) << nu_name(c.id);
