@@ -3,10 +3,10 @@
 // CASCADE's Geom_BSplineCurve::D2 and SISL's s1221 on the same knots and
 // points (when those peers are installed: scripts/bench-peers).
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/form_flags.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "bench/nurbs/clamped_surfaces.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/wrappers/compact_surface.h"
 #include "nurbs/wrappers/surface_evaluator.h"
 

@@ -3,12 +3,12 @@
 #include "nurbs/brep/numerical_integration.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/point_chain.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/point_chain.h"
 #include "nurbs/curves/power_form.h"
 
 #include <algorithm>

@@ -479,6 +479,14 @@ bool sameContact(int j, double u, int edge, int n)
 
 void midpoint(const double* X, const double* Y, double* out) { nu_V_mid(X, Y, out, 3); }
 
+// twoAndOne and oneAndTwo are not one routine with the polygons swapped:
+// both answer A's places before B's where a place of each is kept (so a
+// swap would also swap the two places and their edge pairs), and their ties
+// at equal distances fall on opposite members of the pair (twoAndOne keeps
+// the first of A's two crossings, oneAndTwo the second of B's, and row 5
+// against row 6 likewise). Merging them would change which place and edge a
+// tie answers.
+
 // Two crossings of A's edges (a) and one of B's (b) through the other.
 int twoAndOne(const Crossing a[2], const Crossing& b, double* P1, int* i1, int* j1, double* P2,
               int* i2, int* j2)

@@ -8,8 +8,6 @@
 
 namespace {
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 struct Breaks {
   std::vector<double> u, v;
 };

@@ -375,10 +375,6 @@ int readMesh(void* stream, nu_ob* ob)
   nu__tss_mesh_set_block_sizes(m, sizes);
   return checkMesh(ob) == 0 ? 0 : -1;
 }
-
-nu_ob* noNeighbour(nu_ob*) { return nullptr; }
-nu_ob* noIndex(nu_ob*, int) { return nullptr; }
-int zero(nu_ob*) { return 0; }
 int three(nu_ob*) { return 3; }
 
 nu_mmbox* boxMesh(nu_ob* ob)
@@ -407,16 +403,8 @@ int boxSetMesh(nu_ob* ob, const double* min, const double* max)
   return 0;
 }
 
-int noMirror(nu_ob*, const double*, const double*) { return -1; }
-int noScale(nu_ob*, const double*, double) { return -1; }
-int noTransform(nu_ob*, double**) { return -1; }
-int noTranslate(nu_ob*, const double*) { return -1; }
-
 constinit nu_class_record meshRecord = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_TSS_MESH";
-  r.size = static_cast<int>(sizeof(nu_tss_mesh));
-  r.messages = &messages;
+  nu_class_record r = nu__class_record("NU_TSS_MESH", static_cast<int>(sizeof(nu_tss_mesh)), &messages);
   r.check = checkMesh;
   r.check_print = checkPrintMesh;
   r.compare = compareMeshes;
@@ -426,22 +414,11 @@ constinit nu_class_record meshRecord = []() constexpr {
   r.print = printMesh;
   r.read = readMesh;
   r.write = writeMesh;
-  r.next = noNeighbour;
-  r.prev = noNeighbour;
-  r.owner = noNeighbour;
-  r.index = noIndex;
-  r.count = zero;
-  r.size_of = zero;
-  r.display = zero;
   r.box = boxMesh;
   r.boxdel = boxdelMesh;
   r.box_get = boxGetMesh;
   r.box_set = boxSetMesh;
   r.dim = three;
-  r.mirror = noMirror;
-  r.scale = noScale;
-  r.transform = noTransform;
-  r.translate = noTranslate;
   return r;
 }();
 

@@ -1,7 +1,7 @@
 #include "nurbs/cci/plane_side.h"
 
 #include "nurbs/core/curve_nodes.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/curves/procedural_splines.h"
 
 namespace {

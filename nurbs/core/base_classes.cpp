@@ -87,10 +87,7 @@ NU_BASE_MESSAGES(NU_POB2, "1: The NU_POB2 class record has been corrupted.")
 
 constexpr nu_class_record baseRecord(const char* name, const nu_message_tables* messages, int id)
 {
-  nu_class_record r{};
-  r.name = name;
-  r.size = static_cast<int>(sizeof(nu_ob));
-  r.messages = messages;
+  nu_class_record r = nu__class_record(name, static_cast<int>(sizeof(nu_ob)), messages);
   r.check = baseCheck;
   r.check_print = baseCheckPrint;
   r.compare = zeroCompare;

@@ -19,16 +19,6 @@ namespace {
 
 nu_class_record* classTable[NU_CLASS_TABLE_SIZE];
 
-// A record that only names its class (constant-initialised, so that it is in
-// place before any load-time code runs).
-constexpr nu_class_record namedRecord(const char* name, const nu_message_tables* messages)
-{
-  nu_class_record record{};
-  record.name = name;
-  record.messages = messages;
-  return record;
-}
-
 }  // namespace
 
 #define NU_PLACEHOLDER_CLASS(NAME)                                                 \
@@ -42,7 +32,8 @@ constexpr nu_class_record namedRecord(const char* name, const nu_message_tables*
   };                                                                               \
   const nu_message_tables NAME##_messages = {NAME##_check_messages,                \
                                              NAME##_compare_messages};             \
-  constinit nu_class_record NAME##_record = namedRecord(#NAME, &NAME##_messages);   \
+  /* constant-initialised: in place before any load-time code runs */          \
+  constinit nu_class_record NAME##_record = nu__class_record(#NAME, 0, &NAME##_messages); \
   }
 
 NU_PLACEHOLDER_CLASS(NU_XCC_HEADER)

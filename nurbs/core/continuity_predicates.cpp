@@ -15,8 +15,6 @@
 
 namespace {
 
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
-
 // The node's control point in real coordinates.
 std::vector<double> realOf(const nu_spline* bs, const nu_cnode* c)
 {

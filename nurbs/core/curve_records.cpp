@@ -7,12 +7,6 @@
 
 #include <vector>
 
-namespace {
-
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
-}  // namespace
-
 nu_curve* nu_bld_crv(int dim)
 {
   auto* crv = reinterpret_cast<nu_curve*>(nu_create(NU_CURVE_ID));

@@ -5,10 +5,11 @@
 // Walk::each(ob, op) calls op on every member of the container ob and
 // answers what the container's moves answer (0 when every op answered 0).
 // MemberMoves<Walk>::mirror and the others have the signatures of the class
-// record's slots, so a class fills its slots with them. Costs one call of the
+// record's slots; fill sets all four in a record. Costs one call of the
 // generic move per member.
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 
 template <class Walk>
 struct MemberMoves {
@@ -27,5 +28,12 @@ struct MemberMoves {
   static int translate(nu_ob* ob, const double* vector)
   {
     return Walk::each(ob, [&](nu_ob* m) { return nu_translate(m, vector); });
+  }
+  static constexpr void fill(nu_class_record& r)
+  {
+    r.mirror = mirror;
+    r.scale = scale;
+    r.transform = transform;
+    r.translate = translate;
   }
 };

@@ -18,6 +18,14 @@ struct nu_ob {
   int id;
 };
 
+// The generic object of a kernel record: every record starts with its class
+// identifier, so a record pointer is an object pointer. Null stays null.
+template <class Record>
+nu_ob* O(Record* record)
+{
+  return reinterpret_cast<nu_ob*>(record);
+}
+
 struct nu_mmbox;
 
 // The check and compare message tables of a class. Entry 0 of each reads
@@ -134,6 +142,18 @@ enum {
 };
 
 using nu_class_table = nu_class_record* [NU_CLASS_TABLE_SIZE];
+
+// The default record of a class: its name, record size and messages, with
+// every slot null. The generic layer answers a null slot with the neutral
+// value (null, 0 or -1), so a class sets only the slots it has.
+constexpr nu_class_record nu__class_record(const char* name, int size, const nu_message_tables* messages)
+{
+  nu_class_record record{};
+  record.name = name;
+  record.size = size;
+  record.messages = messages;
+  return record;
+}
 
 // The class record of id, or null when id is negative, above 63 or empty.
 nu_class_record* nu_get_class_record(int id);

@@ -2,16 +2,17 @@
 
 #include "nurbs/core/object_list.h"
 
-#include "nurbs/core/member_moves.h"
-
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/list_slots.h"
+#include "nurbs/core/member_moves.h"
 #include "nurbs/core/object_file.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -95,26 +96,28 @@ int checkPrintList(nu_ob* ob, int indent)
   return 100;
 }
 
-int compareList(nu_ob* a, nu_ob* b)
-{
-  nu_list* x = L(a);
-  nu_list* y = L(b);
-  if (x->length != y->length) return 1;
-  nu_link* p = x->link0;
-  nu_link* q = y->link0;
-  for (int i = 0; i < x->length; ++i, p = p->next, q = q->next)
-    if (nu_compare(p->object, q->object) != 0) return 2;
-  return 0;
-}
-
-nu_ob* copyList(nu_ob* ob)
-{
-  nu_list* src = L(ob);
-  auto* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
-  nu_link* k = src->link0;
-  for (int i = 0; i < src->length; ++i, k = k->next) nu_add_link(list, nu_copy(k->object), 1);
-  return reinterpret_cast<nu_ob*>(list);
-}
+// What the list slots need to know of the general list: its links make a
+// ring, and the copy owns a copy of every object, a failed one as a null
+// object.
+struct ObjectMembers {
+  static int claimed(nu_ob* ob) { return L(ob)->length; }
+  static std::vector<nu_ob*> of(nu_ob* ob)
+  {
+    std::vector<nu_ob*> out;
+    nu_link* k = L(ob)->link0;
+    for (int i = 0; i < L(ob)->length && k; ++i, k = k->next) out.push_back(k->object);
+    return out;
+  }
+  static nu_ob* empty() { return nu_create(NU_LIST_ID); }
+  static bool append(nu_ob* list, nu_ob*, nu_ob* copy)
+  {
+    nu_add_link(L(list), copy, 1);
+    return true;
+  }
+  static long long ownSize(nu_ob*) { return static_cast<long long>(sizeof(nu_list)); }
+  static constexpr long long perMember = static_cast<long long>(sizeof(nu_link));
+};
+using Slots = ListSlots<ObjectMembers>;
 
 int printList(nu_ob* ob, int level)
 {
@@ -214,15 +217,7 @@ int boxSetList(nu_ob* ob, const double* min, const double* max)
   return 0;
 }
 
-int displayList(nu_ob* ob)
-{
-  nu_list* list = L(ob);
-  nu_link* k = list->link0;
-  int result = 0;
-  for (int i = 0; i < list->length; ++i, k = k->next)
-    if (nu_display(k->object) != 0) result = -1;
-  return result;
-}
+int displayList(nu_ob* ob) { return Slots::each(ob, nu_display); }
 
 // Applies op to every object, first replacing objects the list does not
 // own by owned copies.
@@ -251,66 +246,24 @@ struct OwnedWalk {
   }
 };
 
-
-nu_ob* none(nu_ob*) { return nullptr; }
-
-nu_ob* indexList(nu_ob* ob, int n)
-{
-  nu_list* list = L(ob);
-  if (list->length <= 0 || !list->link0) return nullptr;
-  if (n <= -list->length || n >= list->length) {
-    n %= list->length;
-    if (n < 0) n += list->length;
-  }
-  nu_link* k = list->link0;
-  for (; n > 0; --n) k = k->next;
-  for (; n < 0; ++n) k = k->prev;
-  return k->object;
-}
-
-int countList(nu_ob* ob) { return L(ob)->length; }
-
-int sizeList(nu_ob* ob)
-{
-  nu_list* list = L(ob);
-  int size = static_cast<int>(sizeof(nu_list));
-  nu_link* k = list->link0;
-  for (int i = 0; i < list->length; ++i, k = k->next)
-    size += static_cast<int>(sizeof(nu_link)) + nu_size(k->object);
-  return size;
-}
-
 constexpr nu_class_record listRecord()
 {
-  nu_class_record r{};
-  r.name = "NU_LIST";
-  r.size = static_cast<int>(sizeof(nu_list));
-  r.messages = &messages;
+  nu_class_record r = nu__class_record("NU_LIST", static_cast<int>(sizeof(nu_list)), &messages);
+  Slots::fill(r);
   r.check = checkList;
   r.check_print = checkPrintList;
-  r.compare = compareList;
-  r.copy = copyList;
   r.create = createList;
   r.del = deleteList;
   r.print = printList;
   r.read = readList;
   r.write = writeList;
-  r.next = none;
-  r.prev = none;
-  r.owner = none;
-  r.index = indexList;
-  r.count = countList;
-  r.size_of = sizeList;
   r.display = displayList;
   r.box = boxList;
   r.boxdel = boxdelList;
   r.box_get = boxGetList;
   r.box_set = boxSetList;
   r.dim = dimList;
-  r.mirror = MemberMoves<OwnedWalk>::mirror;
-  r.scale = MemberMoves<OwnedWalk>::scale;
-  r.transform = MemberMoves<OwnedWalk>::transform;
-  r.translate = MemberMoves<OwnedWalk>::translate;
+  MemberMoves<OwnedWalk>::fill(r);
   return r;
 }
 

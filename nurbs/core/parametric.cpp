@@ -8,9 +8,9 @@
 #include "nurbs/core/degenerate_tangent.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/singular_points.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/ssi/singular_points.h"
 
 #include <cmath>
 #include <vector>

@@ -20,7 +20,6 @@ using nu_slot::Report;
 
 nu_part* P(nu_ob* ob) { return reinterpret_cast<nu_part*>(ob); }
 nu_assembly* A(nu_ob* ob) { return reinterpret_cast<nu_assembly*>(ob); }
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
 std::uintptr_t X(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const partCheck[] = {
@@ -191,10 +190,6 @@ int sizePart(nu_ob* ob)
   return static_cast<int>(size);
 }
 
-nu_mmbox* noBox(nu_ob*) { return nullptr; }
-int noBoxdel(nu_ob*) { return -1; }
-int noBoxSet(nu_ob*, const double*, const double*) { return -1; }
-
 int boxGetPart(nu_ob* ob, double* min, double* max)
 {
   std::vector<nu_shell*> shells = members(P(ob)->oshell);
@@ -357,8 +352,6 @@ int readAssembly(void* stream, nu_ob* ob)
   nu__box_rebuild_read(ob, &a->box, 3);
   return 0;
 }
-
-nu_ob* none(nu_ob*) { return nullptr; }
 nu_ob* indexAssembly(nu_ob* ob, int n) { return indexRing(A(ob)->part0, n); }
 int countAssembly(nu_ob* ob) { return static_cast<int>(members(A(ob)->part0).size()); }
 
@@ -416,10 +409,7 @@ int translateAssembly(nu_ob* ob, const double* v)
 }
 
 constinit nu_class_record partRecord = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_PART";
-  r.size = static_cast<int>(sizeof(nu_part));
-  r.messages = &partMessages;
+  nu_class_record r = nu__class_record("NU_PART", static_cast<int>(sizeof(nu_part)), &partMessages);
   r.check = checkPart;
   r.check_print = checkPrintPart;
   r.compare = comparePart;
@@ -436,10 +426,7 @@ constinit nu_class_record partRecord = []() constexpr {
   r.count = countPart;
   r.size_of = sizePart;
   r.display = displayPart;
-  r.box = noBox;
-  r.boxdel = noBoxdel;
   r.box_get = boxGetPart;
-  r.box_set = noBoxSet;
   r.dim = dimPart;
   r.mirror = mirrorPart;
   r.scale = scalePart;
@@ -449,10 +436,7 @@ constinit nu_class_record partRecord = []() constexpr {
 }();
 
 constinit nu_class_record assemblyRecord = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_ASSEMBLY";
-  r.size = static_cast<int>(sizeof(nu_assembly));
-  r.messages = &assyMessages;
+  nu_class_record r = nu__class_record("NU_ASSEMBLY", static_cast<int>(sizeof(nu_assembly)), &assyMessages);
   r.check = checkAssembly;
   r.check_print = checkPrintAssembly;
   r.compare = compareAssembly;
@@ -462,9 +446,6 @@ constinit nu_class_record assemblyRecord = []() constexpr {
   r.print = printAssembly;
   r.read = readAssembly;
   r.write = writeAssembly;
-  r.next = none;
-  r.prev = none;
-  r.owner = none;
   r.index = indexAssembly;
   r.count = countAssembly;
   r.size_of = sizeAssembly;

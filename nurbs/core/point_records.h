@@ -9,7 +9,7 @@
 // count that the bytes do not back fails cleanly.
 
 #include "nurbs/core/box_record.h"
-#include "nurbs/curves/point_chain.h"
+#include "nurbs/core/point_chain.h"
 
 struct nu_point {
   int id;  // NU_POINT_ID

@@ -5,8 +5,8 @@
 
 #include "nurbs/core/polynomial_roots.h"
 
-#include "nurbs/cci/zeroin.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/core/zeroin.h"
 
 #include <algorithm>
 #include <cmath>

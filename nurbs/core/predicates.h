@@ -77,17 +77,6 @@ int nu_q_ln2_copln(const double* A0, const double* A1, const double* B0, const d
 int nu_q_prl_prl_eps(const double* K1, const double* U1, const double* V1, double a1, double b1,
                      const double* N1, const double* K2, const double* U2, const double* V2,
                      double a2, double b2, const double* N2, double eps);
-// Control polygon planarity (real coordinates, the first three): 1 planar
-// with N its unit normal, 0 not, -1 too few distinct non-collinear points,
-// -2 no span or a collinear start folding back onto its first point. A
-// two-dimensional spline is planar with N = (0, 0, 1). A closed
-// three-dimensional spline turning counter-clockwise about N gets N
-// negated. The current node is kept.
-int nu_q_bs_planar(nu_spline* bs, double* N);
-// 1 when every control point lies within NU_tol_dist of the plane (P, N).
-int nu_q_bs_on_pln(const nu_spline* bs, const double* P, const double* N);
-// 1 when both splines lie in one plane, N its unit normal.
-int nu_q_bs2_copln(nu_spline* a, nu_spline* b, double* N);
 
 // Knots and continuity.
 // Moves the current node to the next distinct knot forwards (direction 1)

@@ -3,12 +3,12 @@
 
 #include "nurbs/core/surface.h"
 
-#include "nurbs/core/surface_class.h"
+#include "nurbs/core/surface_grid.h"
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/curves/form_flags.h"
 
 #include <cstring>
 #include <vector>

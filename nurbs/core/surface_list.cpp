@@ -3,11 +3,11 @@
 
 #include "nurbs/core/surface_list.h"
 
-#include "nurbs/core/member_moves.h"
-
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/list_slots.h"
+#include "nurbs/core/member_moves.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/slot_helpers.h"
 
@@ -20,7 +20,6 @@
 namespace {
 
 nu_srfs_list* L(nu_ob* ob) { return reinterpret_cast<nu_srfs_list*>(ob); }
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
 
 const char* const checkMessages[] = {
     "0: 9 (number of valid NU_SRFS_LIST nu_check() messages)",
@@ -88,20 +87,27 @@ int checkPrintList(nu_ob* ob, int indent)
   return runChecks(ob, r);
 }
 
-int compareLists(nu_ob* oa, nu_ob* ob)
-{
-  nu_srfs_list* a = L(oa);
-  nu_srfs_list* b = L(ob);
-  if (a->n != b->n) return 1;
-  nu_srfs* ka = a->srfs0;
-  nu_srfs* kb = b->srfs0;
-  for (int i = 0; i < a->n; ++i, ka = ka->next, kb = kb->next) {
-    if (!ka) return 3;
-    if (!kb) return 4;
-    if (nu_compare(O(ka->srf), O(kb->srf)) != 0) return 2;
+// What the list slots need to know of a surface list: a node may hold no
+// surface, and only a surface's failed copy fails the list's.
+struct SurfaceMembers {
+  static int claimed(nu_ob* ob) { return L(ob)->n; }
+  static std::vector<nu_ob*> of(nu_ob* ob)
+  {
+    std::vector<nu_ob*> out;
+    for (nu_srfs* k : nodesOf(L(ob))) out.push_back(O(k->srf));
+    return out;
   }
-  return 0;
-}
+  static nu_ob* empty() { return O(nu_bld_srfl(nullptr)); }
+  static bool append(nu_ob* list, nu_ob* member, nu_ob* copy)
+  {
+    if (!copy && member) return false;
+    nu_srfl_app_srf(L(list), reinterpret_cast<nu_surface*>(copy));
+    return true;
+  }
+  static long long ownSize(nu_ob*) { return 16; }
+  static constexpr long long perMember = 4;
+};
+using Slots = ListSlots<SurfaceMembers>;
 
 nu_ob* createList(int)
 {
@@ -109,21 +115,6 @@ nu_ob* createList(int)
   std::memset(list, 0, sizeof(nu_srfs_list));
   list->id = NU_SRFS_LIST_ID;
   return reinterpret_cast<nu_ob*>(list);
-}
-
-nu_ob* copyList(nu_ob* ob)
-{
-  nu_srfs_list* list = L(ob);
-  nu_srfs_list* copy = nu_bld_srfl(nullptr);
-  for (nu_srfs* k : nodesOf(list)) {
-    nu_ob* s = nu_copy(O(k->srf));
-    if (!s && k->srf) {
-      nu_db_srfl(&copy);
-      return nullptr;
-    }
-    nu_srfl_app_srf(copy, reinterpret_cast<nu_surface*>(s));
-  }
-  return reinterpret_cast<nu_ob*>(copy);
 }
 
 int deleteList(nu_ob** ob)
@@ -147,18 +138,7 @@ int printList(nu_ob* ob, int level)
   nu_printf("->srfs0               0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(list->srfs0));
   nu_printf("->srfs                0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(list->srfs));
   if (level <= 1) return 0;
-  int result = 0;
-  for (nu_srfs* k : nodesOf(list))
-    if (nu_print(O(k->srf), level - 2) != 0) result = -1;
-  return result;
-}
-
-int writeList(nu_ob* ob, void* stream)
-{
-  const int one = 1, zero = 0;
-  for (nu_srfs* k : nodesOf(L(ob)))
-    if (nu_fwrite_ints(&one, 1, stream) != 1 || nu_write(O(k->srf), stream) != 0) return -1;
-  return nu_fwrite_ints(&zero, 1, stream) == 1 ? 0 : -1;
+  return Slots::printMembers(ob, level);
 }
 
 int readList(void* stream, nu_ob* ob)
@@ -174,48 +154,7 @@ int readList(void* stream, nu_ob* ob)
   }
 }
 
-nu_ob* noNeighbour(nu_ob*) { return nullptr; }
-
-nu_ob* indexList(nu_ob* ob, int i)
-{
-  nu_srfs_list* list = L(ob);
-  if (list->n <= 0) return nullptr;
-  int k = i % list->n;
-  if (k < 0) k += list->n;
-  std::vector<nu_srfs*> nodes = nodesOf(list);
-  return k < static_cast<int>(nodes.size()) ? O(nodes[static_cast<std::size_t>(k)]->srf) : nullptr;
-}
-
-int countList(nu_ob* ob) { return L(ob)->n; }
-
-int sizeList(nu_ob* ob)
-{
-  int size = 16;
-  for (nu_srfs* k : nodesOf(L(ob))) size += 4 + (k->srf ? nu_size(O(k->srf)) : 0);
-  return size;
-}
-
-template <class Fn>
-int eachSurface(nu_ob* ob, Fn fn)
-{
-  int result = 0;
-  for (nu_srfs* k : nodesOf(L(ob)))
-    if (fn(O(k->srf)) != 0) result = -1;
-  return result;
-}
-
-struct SurfaceWalk {
-  template <class Op>
-  static int each(nu_ob* ob, Op op)
-  {
-    return eachSurface(ob, op);
-  }
-};
-
-int displayList(nu_ob* ob) { return eachSurface(ob, [](nu_ob* s) { return nu_display(s); }); }
-nu_mmbox* noBox(nu_ob*) { return nullptr; }
-int noBoxdel(nu_ob*) { return -1; }
-int noBoxSet(nu_ob*, const double*, const double*) { return -1; }
+int displayList(nu_ob* ob) { return Slots::each(ob, nu_display); }
 
 int dimList(nu_ob* ob)
 {
@@ -249,35 +188,19 @@ int boxGetList(nu_ob* ob, double* min, double* max)
 
 
 constinit nu_class_record listRecord = []() constexpr {
-  nu_class_record r{};
-  r.name = "NU_SRFS_LIST";
-  r.size = static_cast<int>(sizeof(nu_srfs_list));
-  r.messages = &messages;
+  nu_class_record r = nu__class_record("NU_SRFS_LIST", static_cast<int>(sizeof(nu_srfs_list)), &messages);
+  Slots::fill(r);
   r.check = checkList;
   r.check_print = checkPrintList;
-  r.compare = compareLists;
-  r.copy = copyList;
   r.create = createList;
   r.del = deleteList;
   r.print = printList;
   r.read = readList;
-  r.write = writeList;
-  r.next = noNeighbour;
-  r.prev = noNeighbour;
-  r.owner = noNeighbour;
-  r.index = indexList;
-  r.count = countList;
-  r.size_of = sizeList;
+  r.write = Slots::writeMembers;
   r.display = displayList;
-  r.box = noBox;
-  r.boxdel = noBoxdel;
   r.box_get = boxGetList;
-  r.box_set = noBoxSet;
   r.dim = dimList;
-  r.mirror = MemberMoves<SurfaceWalk>::mirror;
-  r.scale = MemberMoves<SurfaceWalk>::scale;
-  r.transform = MemberMoves<SurfaceWalk>::transform;
-  r.translate = MemberMoves<SurfaceWalk>::translate;
+  MemberMoves<Slots>::fill(r);
   return r;
 }();
 

@@ -3,6 +3,7 @@
 #include "nurbs/curves/bezier_spans.h"
 
 #include "nurbs/core/box_record.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/scratch_block.h"
@@ -11,7 +12,6 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/end_moves.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/knot_insertion.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/span_blossom.h"
@@ -19,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
 // Homogeneous Bezier points of the current span into out (m + 1 rows of
 // width doubles, row i at rows[i]); *a and *b receive the span's ends.

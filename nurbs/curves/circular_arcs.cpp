@@ -1,11 +1,11 @@
 #include "nurbs/curves/circular_arcs.h"
 
 #include "nurbs/core/curve.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/circle_geometry.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/setup_helpers.h"

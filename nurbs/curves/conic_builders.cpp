@@ -1,6 +1,7 @@
 #include "nurbs/curves/conic_builders.h"
 
 #include "nurbs/core/curve.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/solvers.h"
@@ -12,7 +13,6 @@
 #include "nurbs/curves/circular_arcs.h"
 #include "nurbs/curves/conic_analysis.h"
 #include "nurbs/curves/conic_shoulders.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/setup_helpers.h"
 #include "nurbs/curves/spline_chains.h"

@@ -1,6 +1,8 @@
 #include "nurbs/curves/cubic_interpolation.h"
 
+#include "nurbs/core/box_record.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/spline.h"
@@ -8,12 +10,10 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/degree_change.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/knot_vectors.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/representation.h"
-#include "nurbs/core/box_record.h"
 #include "nurbs/curves/setup_helpers.h"
 
 #include <cmath>

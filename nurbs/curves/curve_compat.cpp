@@ -4,7 +4,7 @@
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/knot_compatibility.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"

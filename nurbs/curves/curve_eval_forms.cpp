@@ -1,14 +1,14 @@
 // The chain-carrier forms of span evaluation, Bezier and power-form spans,
 // tangents, curvature and Frenet frames.
 
+#include "nurbs/core/curve.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/point_chain.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/core/curve.h"
 #include "nurbs/curves/span_lookup.h"
-#include "nurbs/curves/point_chain.h"
 
 #include <cmath>
 #include <vector>

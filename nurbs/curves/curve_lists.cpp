@@ -6,16 +6,14 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/curve_merging.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_chains.h"
 
 #include <vector>
 
 namespace {
-
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
 
 nu_crvs* lastNode(nu_crvs_list* list)
 {

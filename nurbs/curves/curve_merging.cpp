@@ -1,12 +1,12 @@
 #include "nurbs/curves/curve_merging.h"
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/degree_change.h"
 #include "nurbs/curves/end_moves.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/spline_chains.h"

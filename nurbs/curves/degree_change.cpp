@@ -24,8 +24,6 @@ namespace {
 constexpr int kMaxDegree = 32;
 constexpr int kMaxWidth = 24;
 
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
-
 const nu_cnode* firstNode(const nu_spline* bs)
 {
   const nu_cnode* c = bs->node0;

@@ -12,7 +12,7 @@
 // i + j <= max(a, b) (orders up to 4); a scalar table is an array of row
 // pointers, f[i][j].
 
-#include "nurbs/curves/point_chain.h"
+#include "nurbs/core/point_chain.h"
 
 void nu_der1_prod_1m(const double* f, nu_cpoint* V, int dim, nu_cpoint* out, int n);
 void nu_der1_quot_1m(nu_cpoint* N, int dim, const double* w, nu_cpoint* out, int n);

@@ -4,12 +4,12 @@
 #include "nurbs/curves/end_moves.h"
 
 #include "nurbs/core/curve_nodes.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/knot_insertion.h"
 
 #include <cmath>
@@ -17,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
 nu_cnode* step(nu_cnode* c, int k)
 {

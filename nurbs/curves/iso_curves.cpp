@@ -2,18 +2,18 @@
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/core/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/end_moves.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "nurbs/curves/iteration_drivers.h"
 
 #include "nurbs/core/curve.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/span_lookup.h"
-#include "nurbs/curves/surface_lookup.h"
+#include "nurbs/surfaces/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

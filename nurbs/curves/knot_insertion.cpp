@@ -16,8 +16,6 @@
 
 namespace {
 
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
-
 nu_cnode* stepsBack(nu_cnode* c, int k)
 {
   for (int i = 0; i < k && c; ++i) c = c->prev;

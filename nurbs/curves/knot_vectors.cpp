@@ -7,7 +7,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/curve_form.h"
 
 #include <cmath>
 #include <vector>

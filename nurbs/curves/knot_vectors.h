@@ -7,8 +7,8 @@
 // the knots a spline held before are released first. No error reports:
 // null records give no effect (0 for the measures).
 
+#include "nurbs/core/point_chain.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/curves/point_chain.h"
 
 // type 0 chord length (steps below NU_tol_dist raised to it), 1 uniform, 2
 // centripetal (scaled to end at the chord total; one span as type 0), 3 the

@@ -7,8 +7,8 @@
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/degree_change.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/curves/spline_chains.h"
@@ -19,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
 
 double startOf(const nu_spline* s) { return *s->node0->t; }
 double endOf(const nu_spline* s) { return *s->noden->t; }

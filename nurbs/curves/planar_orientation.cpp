@@ -3,7 +3,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/curve_form.h"
 
 #include <cmath>
 

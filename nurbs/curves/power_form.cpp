@@ -1,9 +1,9 @@
 #include "nurbs/curves/power_form.h"
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/bezier_spans.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/representation.h"
 
 #include <vector>

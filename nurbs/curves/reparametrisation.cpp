@@ -6,11 +6,11 @@
 // inserted).
 #include "nurbs/curves/reparametrisation.h"
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/end_moves.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/knot_insertion.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/spline_division.h"

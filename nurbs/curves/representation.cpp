@@ -1,9 +1,9 @@
 #include "nurbs/curves/representation.h"
 
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/point_chain.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/point_chain.h"
 
 void nu_bs_to_hom(nu_spline* bs)
 {

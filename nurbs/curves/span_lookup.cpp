@@ -6,7 +6,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/span_index.h"
-#include "nurbs/curves/form_flags.h"
+#include "nurbs/curves/curve_form.h"
 
 #include <cmath>
 

@@ -4,6 +4,7 @@
 
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve_nodes.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/predicates.h"
@@ -11,15 +12,12 @@
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/end_moves.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/knot_insertion.h"
 #include "nurbs/curves/span_lookup.h"
 
 #include <cmath>
 
 namespace {
-
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
 nu_cnode* lastNode(nu_cnode* c)
 {

@@ -6,9 +6,9 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/core/surface_predicates.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
 #include <cmath>

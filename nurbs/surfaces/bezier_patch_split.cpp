@@ -16,8 +16,6 @@
 
 namespace {
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 bool splittable(const nu_surface* srf, const nu_surface* second)
 {
   return srf && second && srf->node0 && srf->noden && second->node0 && second->noden && srf->mu == second->mu &&

@@ -5,8 +5,8 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/surface_eval.h"
 #include "nurbs/surfaces/procedural_records.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_setups.h"
 
 #include <algorithm>

@@ -9,16 +9,14 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/pools.h"
-#include "nurbs/core/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_knots.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include <utility>
 
 namespace {
-
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
 
 bool clampedSinglePatch(const nu_surface* s)
 {

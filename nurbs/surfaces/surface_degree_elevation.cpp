@@ -9,10 +9,10 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/core/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_knots.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kMaxDegree = 31;  // the raised degree stays within the pools' 32
 constexpr int kMaxWidth = 4;
-
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
 
 // The direction's knot vector along the first line, from the first node.
 std::vector<double> knotsOf(const nu_surface* s, bool u)

@@ -8,8 +8,8 @@
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/core/surface_class.h"
 #include "nurbs/core/sub_structures.h"
+#include "nurbs/core/surface_grid.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_setups.h"
@@ -19,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
 
 nu_snode* last(nu_snode* n, bool u)
 {

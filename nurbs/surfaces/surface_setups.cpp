@@ -5,12 +5,12 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/core/surface_predicates.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/reparametrisation.h"
-#include "nurbs/curves/surface_eval.h"
 #include "nurbs/surfaces/node_access.h"
+#include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
 #include <vector>

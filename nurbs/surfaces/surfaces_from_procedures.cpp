@@ -3,12 +3,12 @@
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/point_chain.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/cubic_interpolation.h"
-#include "nurbs/curves/point_chain.h"
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_setups.h"
 
 #include <algorithm>

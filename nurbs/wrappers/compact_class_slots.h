@@ -118,10 +118,6 @@ struct Slots {
     return 0;
   }
 
-  static nu_ob* none(nu_ob*) { return nullptr; }
-  static nu_ob* noIndex(nu_ob*, int) { return nullptr; }
-  static int zeroCount(nu_ob*) { return 0; }
-
   static nu_mmbox* box(nu_ob* ob)
   {
     Compact* c = C(ob);
@@ -167,8 +163,7 @@ struct Slots {
   // The slots both classes fill the same way.
   static constexpr void fill(nu_class_record& r, const char* name)
   {
-    r.name = name;
-    r.size = static_cast<int>(sizeof(Record));
+    r = nu__class_record(name, static_cast<int>(sizeof(Record)), nullptr);
     r.check = sound;
     r.check_print = soundPrint;
     r.compare = notComparable;
@@ -178,11 +173,6 @@ struct Slots {
     r.print = print;
     r.read = read;
     r.write = write;
-    r.next = none;
-    r.prev = none;
-    r.owner = none;
-    r.index = noIndex;
-    r.count = zeroCount;
     r.box = box;
     r.boxdel = boxdel;
     r.box_get = boxGet;

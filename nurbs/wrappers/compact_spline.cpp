@@ -1,9 +1,9 @@
 #include "nurbs/wrappers/compact_spline.h"
 
 #include "nurbs/api/spline_knot_pointers.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/wrappers/compact_knots.h"
 #include "nurbs/wrappers/print_lines.h"
 

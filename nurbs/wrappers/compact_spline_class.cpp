@@ -40,7 +40,6 @@ int evalRecord(double t, nu_ob* ob, int side, int n, double** derivs)
 
 int noSpans(nu_ob*) { return 0; }
 int noSpanVector(nu_ob*, double*) { return 0; }
-nu_ob* noDivide(nu_ob*, double) { return nullptr; }
 
 constinit nu_class_record compactSplineRecord = []() constexpr {
   nu_class_record r{};
@@ -52,7 +51,6 @@ constinit nu_class_record compactSplineRecord = []() constexpr {
   r.eval1 = evalRecord;
   r.span_count = noSpans;
   r.span_vector = noSpanVector;
-  r.divide = noDivide;
   return r;
 }();
 

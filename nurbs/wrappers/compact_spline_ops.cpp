@@ -1,11 +1,11 @@
 #include "nurbs/wrappers/compact_spline_ops.h"
 
 #include "nurbs/api/tolerances.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/degree_change.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"

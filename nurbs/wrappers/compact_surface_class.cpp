@@ -49,7 +49,6 @@ int evalRecord(double u, double v, nu_ob* ob, int quadrant, int n, double** deri
 
 int noSpans(nu_ob*, int*, int*) { return 0; }
 int noSpanVector(nu_ob*, double*, double*) { return 0; }
-nu_ob* noIso(nu_ob*, double, int) { return nullptr; }
 
 constinit nu_class_record compactSurfaceRecord = []() constexpr {
   nu_class_record r{};
@@ -61,7 +60,6 @@ constinit nu_class_record compactSurfaceRecord = []() constexpr {
   r.eval2 = evalRecord;
   r.span2_count = noSpans;
   r.span2_vector = noSpanVector;
-  r.onetwo = noIso;
   return r;
 }();
 

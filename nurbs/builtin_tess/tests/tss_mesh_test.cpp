@@ -15,8 +15,6 @@ namespace {
 
 using TssMeshTest = nurbs_test::KernelTest;
 
-nu_ob* O(nu_tss_mesh* m) { return reinterpret_cast<nu_ob*>(m); }
-
 // The unit square split along its diagonal into two triangles (0, 1, 2)
 // and (0, 2, 3); the diagonal's two edges are twins.
 nu_tss_mesh* square(int blocks = 20)

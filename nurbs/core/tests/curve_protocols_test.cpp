@@ -16,8 +16,6 @@ namespace {
 using CurveProtocolTest = nurbs_test::KernelTest;
 using nurbs_test::SplineFixture;
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 // Two quadratic pieces meeting at (2, 0); the second leaves along the
 // first's last leg (smooth) or turned upwards (a kink).
 nu_curve* twoPieces(bool smooth)

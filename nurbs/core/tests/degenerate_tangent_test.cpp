@@ -17,8 +17,6 @@ namespace {
 using DegenerateTangentTest = nurbs_test::KernelTest;
 using nurbs_test::SplineFixture;
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 // The tangent at t and the one at t + h (the limit's oracle).
 void expectLimitTangent(nu_ob* ob, double t, double h, int side, const char* what)
 {

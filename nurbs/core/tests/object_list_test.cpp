@@ -23,8 +23,6 @@ nu_spline* line(double x)
   return bs;
 }
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 TEST_F(ListTest, LinksIndexAndOwnership)
 {
   auto* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));

@@ -15,8 +15,6 @@ namespace {
 using PartTest = nurbs_test::KernelTest;
 using nurbs_test::ByteStream;
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 nu_assembly* assemblyOfParts(int n)
 {
   auto* a = reinterpret_cast<nu_assembly*>(nu_create(NU_ASSEMBLY_ID));

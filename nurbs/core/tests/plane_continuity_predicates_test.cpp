@@ -2,6 +2,7 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/curves/planarity.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"
 

@@ -16,8 +16,6 @@ namespace {
 using PointTest = nurbs_test::KernelTest;
 using nurbs_test::ByteStream;
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 nu_point* point(std::vector<double> x)
 {
   auto* p = reinterpret_cast<nu_point*>(nu_create(NU_POINT_ID));

@@ -18,8 +18,6 @@ namespace {
 using BuilderTest = nurbs_test::KernelTest;
 using nurbs_test::drop;
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 TEST_F(BuilderTest, SplinesFromFlatArrays)
 {
   const std::vector<double> P = {0, 0, 1, 2, 3, 1, 4, 0, 5, 5};

@@ -1,12 +1,12 @@
 #include "nurbs/core/spline.h"
 
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"
 
@@ -20,8 +20,6 @@
 namespace {
 
 using SplineTest = nurbs_test::KernelTest;
-
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
 std::vector<const double*> knotPointers(const nu_spline* bs)
 {

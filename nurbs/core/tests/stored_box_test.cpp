@@ -24,8 +24,6 @@ namespace {
 using StoredBoxTest = nurbs_test::KernelTest;
 using nurbs_test::ByteStream;
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 nu_cp_list* pointList(const std::vector<std::vector<double>>& pts)
 {
   nu_cp_list* l = nu_bld_cpl(nullptr, nullptr, 0, static_cast<int>(pts[0].size()));

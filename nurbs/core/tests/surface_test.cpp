@@ -9,7 +9,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface_list.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/surface_fixtures.h"
 
@@ -24,9 +24,6 @@ namespace {
 
 using SurfaceTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
-
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-nu_ob* O(nu_srfs_list* l) { return reinterpret_cast<nu_ob*>(l); }
 
 int hookPoints = 0, hookNodes = 0, hookWidth = 0;
 void recordPreAllocation(int points, int nodes, int width, double**, nu_snode**)

@@ -1,9 +1,9 @@
 #include "nurbs/curves/bezier_spans.h"
 
+#include "nurbs/core/point_chain.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/point_chain.h"
 #include "nurbs/curves/power_form.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/span_lookup.h"
@@ -184,7 +184,7 @@ TEST_F(BezierSpansTest, RefusalsAndPointLists)
 }  // namespace
 
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 
 namespace {
 

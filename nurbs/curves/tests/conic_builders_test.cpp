@@ -1,11 +1,11 @@
 #include "nurbs/curves/conic_builders.h"
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/conic_shoulders.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/tests/kernel_test_support.h"
 
 #include <gtest/gtest.h>

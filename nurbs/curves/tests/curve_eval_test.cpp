@@ -1,10 +1,10 @@
 #include "nurbs/curves/curve_eval.h"
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/point_chain.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/form_flags.h"
-#include "nurbs/curves/point_chain.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"
@@ -19,8 +19,6 @@ namespace {
 using CurveEvalTest = nurbs_test::KernelTest;
 using nurbs_test::ReferenceSpline;
 using nurbs_test::SplineFixture;
-
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
 // Sample parameters: every knot of the domain and points between them.
 std::vector<double> samples(const SplineFixture& s, const ReferenceSpline& ref)

@@ -1,14 +1,14 @@
 #include "nurbs/curves/iteration_drivers.h"
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/tests/kernel_test_support.h"
 
-#include "nurbs/curves/surface_eval.h"
-#include "nurbs/tests/surface_fixtures.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/tests/curve_fixtures.h"
+#include "nurbs/tests/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

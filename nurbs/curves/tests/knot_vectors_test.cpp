@@ -1,7 +1,7 @@
 #include "nurbs/curves/knot_vectors.h"
 
+#include "nurbs/core/point_chain.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/point_chain.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"
 

@@ -5,9 +5,9 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_compat.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/curve_lists.h"
 #include "nurbs/curves/curve_merging.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/tests/curve_fixtures.h"
@@ -27,8 +27,6 @@ using nurbs_test::curveOf;
 using nurbs_test::domains;
 using nurbs_test::segment;
 using Domains = std::vector<std::pair<double, double>>;
-
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
 
 std::vector<double> curvePoint(nu_curve* crv, double t)
 {

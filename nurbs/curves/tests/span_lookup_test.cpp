@@ -4,8 +4,8 @@
 
 #include "nurbs/curves/span_lookup.h"
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/parametric.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/knot_insertion.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/tests/kernel_test_support.h"

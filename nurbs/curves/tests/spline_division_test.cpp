@@ -21,8 +21,6 @@ namespace {
 
 using DivisionTest = nurbs_test::KernelTest;
 
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
-
 using nurbs_test::drop;
 
 using nurbs_test::deviation;

@@ -19,8 +19,6 @@ namespace {
 using BezierPatchSplitTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 // Two cubic x quadratic patches on [1, 3] x [-1, 1]: polynomial, real
 // rational (split homogeneously) and homogeneous.
 SurfaceFixture patch(int rat)

@@ -6,7 +6,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_setups.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/surface_fixtures.h"

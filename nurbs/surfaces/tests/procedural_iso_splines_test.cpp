@@ -2,10 +2,10 @@
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/curve_nodes.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/curves/form_flags.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/procedural_data.h"
 #include "nurbs/surfaces/procedural_records.h"

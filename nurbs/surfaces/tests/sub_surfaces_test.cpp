@@ -19,8 +19,6 @@ namespace {
 using SubSurfacesTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 void domainOf(nu_surface* s, double* lo, double* hi)
 {
   double d[4];

@@ -16,8 +16,6 @@ namespace {
 using SurfaceArithmeticTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 // The fixture's points moved by a smooth field (weights kept).
 SurfaceFixture bent(SurfaceFixture f)
 {

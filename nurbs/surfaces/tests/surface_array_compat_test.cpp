@@ -1,11 +1,11 @@
 #include "nurbs/surfaces/surface_array_compat.h"
 
 #include "nurbs/core/generic.h"
-#include "nurbs/curves/surface_eval.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_degree_elevation.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_knots.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/tests/kernel_test_support.h"
@@ -22,8 +22,6 @@ namespace {
 
 using SurfaceArrayCompatTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
-
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
 
 // An array of n rows and count columns owned by the test.
 struct Grid {

@@ -2,10 +2,10 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/pools.h"
-#include "nurbs/core/surface_predicates.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/surface_eval.h"
-#include "nurbs/curves/surface_lookup.h"
+#include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/surfaces/surface_lookup.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/surface_fixtures.h"
 

@@ -21,8 +21,6 @@ namespace {
 using SurfaceCopyTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 // Every knot double and control point of the copy is its own.
 void expectOwnStorage(const nu_surface* src, const nu_surface* copy, const std::string& what)
 {

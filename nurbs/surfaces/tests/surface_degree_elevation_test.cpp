@@ -2,11 +2,11 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/core/surface_predicates.h"
-#include "nurbs/curves/surface_eval.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_copy.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_knots.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"
 #include "nurbs/tests/surface_checks.h"
@@ -23,8 +23,6 @@ namespace {
 
 using SurfaceDegreeElevationTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
-
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
 
 std::map<double, int> multiplicities(const std::vector<double>& knots)
 {

@@ -18,8 +18,6 @@ namespace {
 using SurfaceJoiningTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 TEST_F(SurfaceJoiningTest, HalvesOfASurfaceJoinBackIntoIt)
 {
   struct Case {

@@ -2,7 +2,7 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/core/surface_predicates.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"
 #include "nurbs/tests/surface_checks.h"
@@ -23,8 +23,6 @@ using nurbs_test::expectSameShape;
 using nurbs_test::readBack;
 using nurbs_test::transposed;
 using nurbs_test::SurfaceFixture;
-
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
 
 // A surface periodic in u: uniform quadratic/cubic u knots over [0, nu],
 // the last mu columns of control points repeating the first; real rational.

@@ -15,8 +15,6 @@ namespace {
 using SurfaceParametersTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 TEST_F(SurfaceParametersTest, TransposingSwapsTheDirectionsAndTwiceIsTheIdentity)
 {
   for (const SurfaceFixture& f : nurbs_test::surfaceCatalogue()) {

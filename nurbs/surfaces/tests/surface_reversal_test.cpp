@@ -18,8 +18,6 @@ namespace {
 using SurfaceReversalTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-
 std::vector<double> at(nu_surface* s, double u, double v)
 {
   std::vector<double> P(static_cast<std::size_t>(s->dim));

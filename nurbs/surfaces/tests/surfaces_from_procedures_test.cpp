@@ -1,10 +1,10 @@
 #include "nurbs/surfaces/surfaces_from_procedures.h"
 
 #include "nurbs/core/curve.h"
+#include "nurbs/core/point_chain.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/point_chain.h"
-#include "nurbs/curves/surface_eval.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/tests/curve_fixtures.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/spline_fixtures.h"

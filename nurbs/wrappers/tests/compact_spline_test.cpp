@@ -6,11 +6,11 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/span_lookup.h"
-#include "nurbs/wrappers/compact_spline_ops.h"
-#include "nurbs/wrappers/spline_evaluator.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/shape_checks.h"
 #include "nurbs/tests/spline_fixtures.h"
+#include "nurbs/wrappers/compact_spline_ops.h"
+#include "nurbs/wrappers/spline_evaluator.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,6 @@ namespace {
 
 using CompactSplineTest = nurbs_test::KernelTest;
 using zeNU::nuCompactSpline;
-
-nu_ob* O(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
 // Kernel evaluation from the left (side -1) or right at t, orders 0 .. n.
 std::vector<std::vector<double>> kernelDerivatives(nu_spline* bs, double t, bool right, int n, int dim)

@@ -3,10 +3,10 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
-#include "nurbs/wrappers/compact_eval_redirect.h"
 #include "nurbs/tests/byte_stream.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/surface_fixtures.h"
+#include "nurbs/wrappers/compact_eval_redirect.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,6 @@ namespace {
 
 using CompactSurfaceClassTest = nurbs_test::KernelTest;
 using zeNU::nuCompactSurface;
-
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
 
 struct Derivatives {
   std::array<std::array<double, 4>, 6> d{};

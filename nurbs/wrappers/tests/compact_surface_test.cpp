@@ -4,10 +4,10 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/wrappers/compact_surface_ops.h"
-#include "nurbs/wrappers/surface_evaluator.h"
 #include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/surface_fixtures.h"
+#include "nurbs/wrappers/compact_surface_ops.h"
+#include "nurbs/wrappers/surface_evaluator.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,6 @@ namespace {
 using CompactSurfaceTest = nurbs_test::KernelTest;
 using nurbs_test::SurfaceFixture;
 using zeNU::nuCompactSurface;
-
-nu_ob* O(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
 
 int slot(int i, int j) { return (i + j) * (i + j + 1) / 2 + j; }
 

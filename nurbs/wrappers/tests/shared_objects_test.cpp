@@ -14,8 +14,6 @@ namespace {
 using SharedObjectsTest = nurbs_test::KernelTest;
 using zeNU::NUShared;
 
-nu_ob* O(void* p) { return static_cast<nu_ob*>(p); }
-
 nu_spline* cubic3d()
 {
   return nurbs_test::buildSpline(nurbs_test::makeFixture("c", 3, 3, 0, nurbs_test::clampedKnots(3, {1}, 0.0, 2.0)));
