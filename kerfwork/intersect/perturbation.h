@@ -11,7 +11,10 @@
 // same mesh is always moved the same way; a mesh already in general position
 // is not touched. Three tests (edge/edge, vertex/face, close crossings) run
 // over point, segment and triangle trees that are updated in place after
-// each correction; a close pair of crossings near a shared corner may cut
+// each correction. Each test is first run on every element at once on all
+// cores (parallel_for.h); the sweeps then only re-test what failed or what a
+// correction moved near, so the moves are those of a single-threaded sweep.
+// A close pair of crossings near a shared corner may cut
 // that corner off its faces (split_corner), which adds vertices and faces and
 // starts the whole search again. Throws data_error when the corrections
 // exceed `max_corrections` (by default generous: 1000 + 100 per element, so a
