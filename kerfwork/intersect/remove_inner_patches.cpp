@@ -63,6 +63,14 @@ void replace_first(triple_t& t, VH from, VH to)
     }
 }
 
+// How far a fan's copy of a shared vertex moves off it, as a fraction of the
+// fan's mean edge length: the copies must be distinct points, so that the
+// fans no longer touch and later searches tell them apart, yet stay so close
+// to the vertex (a thousandth of an edge, far above rounding at any mesh
+// scale, far below a triangle's size) that no face visibly moves and no new
+// crossing or fold appears beside it.
+constexpr double fan_offset = 0.001;
+
 class stitcher {
 public:
   explicit stitcher(mesh_t& mesh) : mesh_(mesh) {}
@@ -115,9 +123,20 @@ private:
             R_.set(f, corners(f));
   }
 
+  // Gives every fan of triangles at v but the first a copy of v of its own,
+  // so that the stitched surface is manifold there.
   void split_fans(VH v)
   {
-    // The triangles around v, and for every other corner the triangles at it.
+    const std::vector<triple_t> triangles = triangles_at(v);
+    const std::vector<std::set<int>> fans = fans_at(v, triangles);
+    for (std::size_t n = 1; n < fans.size(); ++n)
+      move_fan(v, copy_of_vertex(v, triangles, fans[n]), triangles, fans[n]);
+  }
+
+  // The triangles around v that have no replacement yet, then the
+  // replacements that have v as a corner.
+  std::vector<triple_t> triangles_at(VH v)
+  {
     std::vector<triple_t> triangles;
     for (FH f : mesh_.vf_range(v))
       if (!R_.contains(f))
@@ -125,14 +144,19 @@ private:
     for (const auto& [f, t] : R_.entries())
       if (std::find(t.begin(), t.end(), v) != t.end())
         triangles.push_back(t);
+    return triangles;
+  }
+
+  // Fans: the triangles that hang together through edges at v, each fan
+  // grown from its lowest-numbered triangle.
+  static std::vector<std::set<int>> fans_at(VH v, const std::vector<triple_t>& triangles)
+  {
     std::map<VH, std::set<int>> corner_triangles;
     for (int i = 0; i < int(triangles.size()); ++i) {
       const int k = int(std::find(triangles[i].begin(), triangles[i].end(), v) - triangles[i].begin());
       corner_triangles[triangles[i][(k + 1) % 3]].insert(i);
       corner_triangles[triangles[i][(k + 2) % 3]].insert(i);
     }
-
-    // Fans: triangles that hang together through edges at v.
     std::vector<std::set<int>> fans;
     std::vector<bool> in_fan(triangles.size(), false);
     for (int start = 0; start < int(triangles.size()); ++start) {
@@ -161,41 +185,51 @@ private:
       }
       fans.push_back(std::move(fan));
     }
+    return fans;
+  }
 
-    for (std::size_t n = 1; n < fans.size(); ++n) {
-      vec_t<3> N(0, 0, 0);
-      double S = 0;
-      for (int t : fans[n]) {
-        const vec_t<3> a = vertex_point(mesh_, triangles[t][0]), b = vertex_point(mesh_, triangles[t][1]),
-                       c = vertex_point(mesh_, triangles[t][2]);
-        N += normalized(cross(a - b, a - c));
-        S += length(a - b);
-      }
-      // Normals that cancel give no direction: the first triangle's will do.
-      const triple_t& first = triangles[*fans[n].begin()];
-      const vec_t<3> direction = length(N) > 0 && is_finite(N)
-                                   ? N / length(N)
-                                   : triangle_normal(vertex_point(mesh_, first[0]), vertex_point(mesh_, first[1]),
-                                                     vertex_point(mesh_, first[2]));
-      const VH w = mesh_.add_vertex(to_point(vertex_point(mesh_, v) + direction * (S / double(fans[n].size()) * 0.001)));
-      for (int t : fans[n]) {
-        bool replaced = false;
-        for (auto& [f, entry] : R_.entries())
-          if (same_rotation(entry, triangles[t])) {
-            if (std::find(entry.begin(), entry.end(), v) != entry.end())
-              replace_first(entry, v, w);
-            replaced = true;
-            break;
-          }
-        if (replaced)
-          continue;
-        const FH f = find_face(mesh_, triangles[t][0], triangles[t][1], triangles[t][2]);
-        if (!f.is_valid())
-          continue;
-        triple_t moved = triangles[t];
-        replace_first(moved, v, w);
-        R_.set(f, moved);
-      }
+  // A new vertex for `fan`: v moved off along the fan's mean normal by
+  // fan_offset times the fan's mean edge length.
+  VH copy_of_vertex(VH v, const std::vector<triple_t>& triangles, const std::set<int>& fan)
+  {
+    vec_t<3> N(0, 0, 0);
+    double S = 0;
+    for (int t : fan) {
+      const vec_t<3> a = vertex_point(mesh_, triangles[t][0]), b = vertex_point(mesh_, triangles[t][1]),
+                     c = vertex_point(mesh_, triangles[t][2]);
+      N += normalized(cross(a - b, a - c));
+      S += length(a - b);
+    }
+    // Normals that cancel give no direction: the first triangle's will do.
+    const triple_t& first = triangles[*fan.begin()];
+    const vec_t<3> direction = length(N) > 0 && is_finite(N)
+                                 ? N / length(N)
+                                 : triangle_normal(vertex_point(mesh_, first[0]), vertex_point(mesh_, first[1]),
+                                                   vertex_point(mesh_, first[2]));
+    return mesh_.add_vertex(to_point(vertex_point(mesh_, v) + direction * (S / double(fan.size()) * fan_offset)));
+  }
+
+  // Puts w in v's place in every triangle of `fan`: in its replacement when
+  // it has one, else in a replacement of the mesh face it stands for.
+  void move_fan(VH v, VH w, const std::vector<triple_t>& triangles, const std::set<int>& fan)
+  {
+    for (int t : fan) {
+      bool replaced = false;
+      for (auto& [f, entry] : R_.entries())
+        if (same_rotation(entry, triangles[t])) {
+          if (std::find(entry.begin(), entry.end(), v) != entry.end())
+            replace_first(entry, v, w);
+          replaced = true;
+          break;
+        }
+      if (replaced)
+        continue;
+      const FH f = find_face(mesh_, triangles[t][0], triangles[t][1], triangles[t][2]);
+      if (!f.is_valid())
+        continue;
+      triple_t moved = triangles[t];
+      replace_first(moved, v, w);
+      R_.set(f, moved);
     }
   }
 
