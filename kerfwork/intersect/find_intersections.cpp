@@ -79,22 +79,9 @@ intersections_t edge_face_intersections(mesh_t& mesh)
       if (mesh.status(e).deleted())
         continue;
       const segment3_t s = edge_segment(mesh, e);
-      const VH a = mesh.to_vertex_handle(mesh.halfedge_handle(e, 0)), b = mesh.to_vertex_handle(mesh.halfedge_handle(e, 1));
       hits.clear();
       tree.intersect_segment(s.p0, s.p1, hits);
-      for (const auto& hit : hits) {
-        const FH f(hit.leaf->index);
-        if (mesh.status(f).deleted() || face_has_vertex(mesh, f, a) || face_has_vertex(mesh, f, b))
-          continue;
-        intersection_t record;
-        record.kind = 0;
-        record.edge = e;
-        record.face = f;
-        record.t = hit.t;
-        record.barycentric = hit.bary;
-        record.point = hit.point;
-        found[k].push_back(std::move(record));
-      }
+      add_edge_crossings(mesh, e, hits, found[k]);
     }
   });
   intersections_t records;
@@ -107,8 +94,15 @@ intersections_t find_intersections(mesh_t& mesh)
 {
   const vec_t<3> dims = mesh_bounding_box(mesh).dims();
   const double L = length(dims);
-  perturb_degeneracies(mesh, 0.01 * (1e-6 * L), 1e-6 * L);
-  intersections_t records = edge_face_intersections(mesh);
+  // The perturbation's last sweep usually searched the very geometry and tree
+  // that the crossing search would: then its crossings are taken as they are.
+  intersections_t records;
+  if (perturb_degeneracies(mesh, 0.01 * (1e-6 * L), 1e-6 * L, records)) {
+    mesh.request_face_normals();
+    mesh.update_face_normals();
+  } else {
+    records = edge_face_intersections(mesh);
+  }
   list_in_properties(mesh, records);
   add_loop_vertices(mesh, records);
   return records;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <unordered_set>
 #include <vector>
@@ -73,9 +74,12 @@ public:
         for (FH f : mesh_.faces())
           clean = vertices_off_face(f) && clean;
       } while (!clean);
-      judge_ahead(crossings_clean_, mesh_.n_edges(), [this](int e, scratch_t& s) {
-        return !mesh_.status(EH(e)).deleted() && close_crossings(EH(e), s.hits) == npos;
-      });
+      judge_ahead(
+        crossings_clean_, mesh_.n_edges(),
+        [this](int e, scratch_t& s) {
+          return !mesh_.status(EH(e)).deleted() && close_crossings(EH(e), s.hits, &s.crossings) == npos;
+        },
+        &judged_crossings_);
       for (EH e : mesh_.edges()) {
         const int result = crossings_apart(e);
         if (result < 0)
@@ -83,6 +87,19 @@ public:
         clean = result == 1 && clean;
       }
     }
+    return true;
+  }
+
+  // After run() returned true: when no correction changed the trees since
+  // they were built, appends the crossings the last sweep listed to `out`
+  // and returns true.
+  bool take_crossings(intersections_t& out)
+  {
+    if (!trees_as_built_)
+      return false;
+    for (intersections_t& part : judged_crossings_)
+      std::move(part.begin(), part.end(), std::back_inserter(out));
+    judged_crossings_.clear();
     return true;
   }
 
@@ -94,6 +111,7 @@ private:
     std::vector<const abb_leaf_t<3, 0>*> points;
     std::vector<const abb_leaf_t<3, 1>*> segments;
     std::vector<abb_hit_t<3, 2>> hits;
+    intersections_t crossings;
   };
 
   // Runs one test on every element at once, on all cores, before a sequential
@@ -101,15 +119,23 @@ private:
   // elements pass, so the sweep only re-tests the rest and the elements whose
   // surroundings a correction has moved since (forget_verdicts_near), and
   // moves exactly what a plain sweep moves.
+  // The crossings a test lists go to `crossings`, one list per block of
+  // elements in element order.
   template <typename Test>
-  void judge_ahead(std::vector<char>& clean, std::size_t n, const Test& test)
+  void judge_ahead(std::vector<char>& clean, std::size_t n, const Test& test,
+                   std::vector<intersections_t>* crossings = nullptr)
   {
     clean.assign(n, 0);
     constexpr std::size_t chunk = 1024;
-    parallel_for((n + chunk - 1) / chunk, [&](std::size_t c) {
+    const std::size_t chunks = (n + chunk - 1) / chunk;
+    if (crossings)
+      crossings->assign(chunks, {});
+    parallel_for(chunks, [&](std::size_t c) {
       scratch_t scratch;
       for (std::size_t i = c * chunk; i < std::min(n, (c + 1) * chunk); ++i)
         clean[i] = test(int(i), scratch);
+      if (crossings)
+        (*crossings)[c] = std::move(scratch.crossings);
     });
   }
 
@@ -163,6 +189,7 @@ private:
     std::unordered_set<FH> faces;
     std::unordered_set<EH> edges;
     box_t<3> changed;
+    trees_as_built_ = false;
     for (VH v : moved) {
       const vec_t<3> now = vertex_point(mesh_, v);
       changed.extend(points_[v.idx()]).extend(now);
@@ -284,11 +311,14 @@ private:
   // The crossings of e sorted along it, and the first i for which crossings
   // i and i + 1 lie closer than a on faces that share no edge and do not
   // touch e; npos when none.
-  std::size_t close_crossings(EH e, std::vector<abb_hit_t<3, 2>>& hits) const
+  // With `crossings`, also appends e's kind-0 records (add_edge_crossings).
+  std::size_t close_crossings(EH e, std::vector<abb_hit_t<3, 2>>& hits, intersections_t* crossings = nullptr) const
   {
     const segment3_t& s = segments_[e.idx()];
     hits.clear();
     triangle_tree_.intersect_segment(s.p0, s.p1, hits);
+    if (crossings)
+      add_edge_crossings(mesh_, e, hits, *crossings);
     std::stable_sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.t < y.t; });
     const double len = length(s.p1 - s.p0);
     for (std::size_t i = 0; i + 1 < hits.size(); ++i) {
@@ -395,6 +425,8 @@ private:
   std::vector<const abb_leaf_t<3, 1>*> segment_candidates_;
   std::vector<abb_hit_t<3, 2>> hits_;
   std::vector<char> edges_clean_, faces_clean_, crossings_clean_;
+  std::vector<intersections_t> judged_crossings_;
+  bool trees_as_built_ = true;
   std::vector<const abb_leaf_t<3, 1>*> forget_segments_;
   std::vector<const abb_leaf_t<3, 2>*> forget_triangles_;
 };
@@ -453,20 +485,42 @@ std::pair<VH, VH> split_corner(mesh_t& mesh, FH f, VH v, const vec_t<3>& x)
   return {vc, vd};
 }
 
-void perturb_degeneracies(mesh_t& mesh, double a, double b)
+namespace {
+
+std::size_t default_max_corrections(const mesh_t& mesh)
 {
-  perturb_degeneracies(mesh, a, b, 1000 + 100 * (mesh.n_vertices() + mesh.n_edges() + mesh.n_faces()));
+  return 1000 + 100 * (mesh.n_vertices() + mesh.n_edges() + mesh.n_faces());
 }
 
-void perturb_degeneracies(mesh_t& mesh, double a, double b, std::size_t max_corrections)
+// Rounds until one ends clean; its crossings go to `crossings` when asked for
+// and still valid (then true).
+bool perturb(mesh_t& mesh, double a, double b, std::size_t max_corrections, intersections_t* crossings)
 {
   std::mt19937 generator(5489u);
   std::size_t corrections = 0;
   for (;;) {
     perturber round(mesh, a, b, generator, corrections, max_corrections);
     if (round.run())
-      return;
+      return crossings && round.take_crossings(*crossings);
   }
+}
+
+}  // namespace
+
+void perturb_degeneracies(mesh_t& mesh, double a, double b)
+{
+  perturb(mesh, a, b, default_max_corrections(mesh), nullptr);
+}
+
+void perturb_degeneracies(mesh_t& mesh, double a, double b, std::size_t max_corrections)
+{
+  perturb(mesh, a, b, max_corrections, nullptr);
+}
+
+bool perturb_degeneracies(mesh_t& mesh, double a, double b, intersections_t& crossings)
+{
+  crossings.clear();
+  return perturb(mesh, a, b, default_max_corrections(mesh), &crossings);
 }
 
 }  // namespace kerfwork

@@ -24,6 +24,7 @@
 // The steps are public for the tests and the later stages.
 
 #include "kerfwork/geom/geom_helpers.h"
+#include "kerfwork/intersect/intersection.h"
 #include "kerfwork/mesh/mesh.h"
 
 #include <cstddef>
@@ -33,6 +34,14 @@ namespace kerfwork {
 
 void perturb_degeneracies(mesh_t& mesh, double a, double b);
 void perturb_degeneracies(mesh_t& mesh, double a, double b, std::size_t max_corrections);
+
+// The same (default bound), and when no correction was made since the last
+// corner split or the start, so that the last sweep searched the geometry it
+// leaves on trees built for it, sets `crossings` to what
+// edge_face_intersections(mesh) returns for that mesh, records in the same
+// order with the same bits, without searching again, and returns true.
+// Otherwise returns false and leaves `crossings` empty.
+bool perturb_degeneracies(mesh_t& mesh, double a, double b, intersections_t& crossings);
 
 // Moves both ends of e1 by +r and both ends of e2 by -r along the unit normal
 // of the two edges (for parallel edges a normal of their common plane, or any
