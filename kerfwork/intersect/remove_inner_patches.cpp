@@ -25,27 +25,6 @@ bool is_border_vertex(const mesh_t& mesh, VH v)
   return !h.is_valid() || !mesh.face_handle(h).is_valid();
 }
 
-// The replacement triangles, kept in the order they were entered.
-class replacement_map {
-public:
-  bool contains(FH f) const { return index_.count(f) != 0; }
-  void set(FH f, const triple_t& t)
-  {
-    const auto it = index_.find(f);
-    if (it != index_.end()) {
-      entries_[it->second].second = t;
-      return;
-    }
-    index_[f] = entries_.size();
-    entries_.emplace_back(f, t);
-  }
-  std::vector<std::pair<FH, triple_t>>& entries() { return entries_; }
-
-private:
-  std::vector<std::pair<FH, triple_t>> entries_;
-  std::unordered_map<FH, std::size_t> index_;
-};
-
 bool same_rotation(const triple_t& a, const triple_t& b)
 {
   for (int r = 0; r < 3; ++r)
@@ -62,6 +41,54 @@ void replace_first(triple_t& t, VH from, VH to)
       return;
     }
 }
+
+// The replacement triangles, kept in the order they were entered, with the
+// entries each vertex has been a corner of, so that the triangles at a
+// vertex are found without a walk over all of them.
+class replacement_map {
+public:
+  bool contains(FH f) const { return index_.count(f) != 0; }
+  void set(FH f, const triple_t& t)
+  {
+    const auto it = index_.find(f);
+    const std::size_t i = it != index_.end() ? it->second : entries_.size();
+    if (it != index_.end())
+      entries_[i].second = t;
+    else {
+      index_[f] = i;
+      entries_.emplace_back(f, t);
+    }
+    for (VH c : t)
+      by_corner_[c].push_back(i);
+  }
+  // Puts `to` in place of the first `from` in entry i.
+  void replace_corner(std::size_t i, VH from, VH to)
+  {
+    replace_first(entries_[i].second, from, to);
+    by_corner_[to].push_back(i);
+  }
+  // The positions of the entries that have v as a corner now, in entry order.
+  std::vector<std::size_t> entries_at(VH v) const
+  {
+    const auto it = by_corner_.find(v);
+    if (it == by_corner_.end())
+      return {};
+    std::vector<std::size_t> at = it->second;
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    std::erase_if(at, [&](std::size_t i) {
+      const triple_t& t = entries_[i].second;
+      return std::find(t.begin(), t.end(), v) == t.end();
+    });
+    return at;
+  }
+  const std::vector<std::pair<FH, triple_t>>& entries() const { return entries_; }
+
+private:
+  std::vector<std::pair<FH, triple_t>> entries_;
+  std::unordered_map<FH, std::size_t> index_;
+  std::unordered_map<VH, std::vector<std::size_t>> by_corner_;
+};
 
 // How far a fan's copy of a shared vertex moves off it, as a fraction of the
 // fan's mean edge length: the copies must be distinct points, so that the
@@ -141,9 +168,8 @@ private:
     for (FH f : mesh_.vf_range(v))
       if (!R_.contains(f))
         triangles.push_back(corners(f));
-    for (const auto& [f, t] : R_.entries())
-      if (std::find(t.begin(), t.end(), v) != t.end())
-        triangles.push_back(t);
+    for (std::size_t i : R_.entries_at(v))
+      triangles.push_back(R_.entries()[i].second);
     return triangles;
   }
 
@@ -215,13 +241,15 @@ private:
   {
     for (int t : fan) {
       bool replaced = false;
-      for (auto& [f, entry] : R_.entries())
+      for (std::size_t i = 0; i < R_.entries().size(); ++i) {
+        const triple_t& entry = R_.entries()[i].second;
         if (same_rotation(entry, triangles[t])) {
           if (std::find(entry.begin(), entry.end(), v) != entry.end())
-            replace_first(entry, v, w);
+            R_.replace_corner(i, v, w);
           replaced = true;
           break;
         }
+      }
       if (replaced)
         continue;
       const FH f = find_face(mesh_, triangles[t][0], triangles[t][1], triangles[t][2]);
