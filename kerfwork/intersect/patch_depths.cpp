@@ -122,12 +122,13 @@ void patch_depths(mesh_t& mesh, const intersections_t& records, std::vector<patc
   }
   for (patch_t& p : patches)
     p.depth = depth[p.id];
+  const OpenMesh::VPropHandleT<int> owner = intersection_owners(mesh);
   for (mesh_t::EdgeHandle e : mesh.edges()) {
     const auto h0 = mesh.halfedge_handle(e, 0), h1 = mesh.halfedge_handle(e, 1);
     const FH f0 = mesh.face_handle(h0), f1 = mesh.face_handle(h1);
     if (!f0.is_valid() || !f1.is_valid())
       continue;
-    if (edge_curve(mesh, records, mesh.to_vertex_handle(h0), mesh.to_vertex_handle(h1)) == -1)
+    if (edge_curve(mesh, records, owner, mesh.to_vertex_handle(h0), mesh.to_vertex_handle(h1)) == -1)
       continue;
     const int d0 = depth[mesh.property(patch, f0)], d1 = depth[mesh.property(patch, f1)];
     if (d0 == keep && d1 == keep)
