@@ -1,9 +1,16 @@
 // The self-intersection chain (resolve_intersections, keep 0) against CGAL's
 // corefinement union on the same two overlapping closed tori of about 10^5
-// triangles each, in the same run. Counters: the volume of each result (they
-// should agree), its face count and whether it is closed and manifold.
+// triangles each, in the same run. The second argument is the engine's
+// thread count (0: all cores); CGAL's corefinement runs on one. Counters: the
+// volume of each result (they should agree), its face count, whether it is
+// closed and manifold, and the crossings left in it (edges through faces, by
+// the engine's own search on both results). Peak memory: run one line alone
+// under /usr/bin/time -v.
 
 #include "bench/kerfwork/bench_meshes.h"
+#include "bench/kerfwork/cgal_meshes.h"
+#include "kerfwork/base/parallel_for.h"
+#include "kerfwork/intersect/find_intersections.h"
 #include "kerfwork/intersect/resolve_intersections.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
@@ -47,6 +54,7 @@ surface_t cgal_torus(int nu, const vec_t<3>& by)
 void union_kerfwork(benchmark::State& state)
 {
   const int nu = int(state.range(0));
+  const kerfwork::thread_limit_t threads(state.range(1) > 0 ? int(state.range(1)) : kerfwork::max_threads());
   mesh_t result;
   for (auto _ : state) {
     state.PauseTiming();
@@ -58,6 +66,8 @@ void union_kerfwork(benchmark::State& state)
   state.counters["volume"] = kerfwork::mesh_volume(result);
   state.counters["faces"] = double(result.n_faces());
   state.counters["closed"] = bench::closed_manifold(result, 0);
+  state.counters["crossings"] = double(kerfwork::edge_face_intersections(result).size());
+  state.counters["threads"] = kerfwork::max_threads();
 }
 
 void union_cgal(benchmark::State& state)
@@ -74,10 +84,13 @@ void union_cgal(benchmark::State& state)
   state.counters["volume"] = CGAL::to_double(CGAL::Polygon_mesh_processing::volume(out));
   state.counters["faces"] = double(out.number_of_faces());
   state.counters["closed"] = CGAL::is_closed(out);
+  mesh_t result = bench::to_engine_mesh(out);
+  state.counters["crossings"] = double(kerfwork::edge_face_intersections(result).size());
+  state.counters["threads"] = 1;
 }
 
 // nu = 316: 99,856 triangles per torus.
-BENCHMARK(union_kerfwork)->Arg(316)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(union_kerfwork)->Args({316, 1})->Args({316, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(union_cgal)->Arg(316)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include "kerfwork/intersect/find_intersections.h"
 
+#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/intersect/mesh_topology.h"
 #include "kerfwork/intersect/perturbation.h"
 #include "kerfwork/mesh/mesh_measures.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace kerfwork {
 
@@ -63,27 +67,26 @@ intersections_t edge_face_intersections(mesh_t& mesh)
   mesh.request_face_normals();
   mesh.update_face_normals();
   const abb_tree_t<3, 2> tree(mesh_triangles(mesh));
-  intersections_t records;
-  std::vector<abb_hit_t<3, 2>> hits;
-  for (EH e : mesh.edges()) {
-    const segment3_t s = edge_segment(mesh, e);
-    const VH a = mesh.to_vertex_handle(mesh.halfedge_handle(e, 0)), b = mesh.to_vertex_handle(mesh.halfedge_handle(e, 1));
-    hits.clear();
-    tree.intersect_segment(s.p0, s.p1, hits);
-    for (const auto& hit : hits) {
-      const FH f(hit.leaf->index);
-      if (mesh.status(f).deleted() || face_has_vertex(mesh, f, a) || face_has_vertex(mesh, f, b))
+  // Edges are searched in blocks on all cores; the blocks' records are joined
+  // in block order, so the list is the one a single loop over the edges makes.
+  constexpr std::size_t block = 2048;
+  const std::size_t edges = mesh.n_edges();
+  std::vector<intersections_t> found((edges + block - 1) / block);
+  parallel_for(found.size(), [&](std::size_t k) {
+    std::vector<abb_hit_t<3, 2>> hits;
+    for (std::size_t i = k * block; i < std::min(edges, (k + 1) * block); ++i) {
+      const EH e{int(i)};
+      if (mesh.status(e).deleted())
         continue;
-      intersection_t record;
-      record.kind = 0;
-      record.edge = e;
-      record.face = f;
-      record.t = hit.t;
-      record.barycentric = hit.bary;
-      record.point = hit.point;
-      records.push_back(std::move(record));
+      const segment3_t s = edge_segment(mesh, e);
+      hits.clear();
+      tree.intersect_segment(s.p0, s.p1, hits);
+      add_edge_crossings(mesh, e, hits, found[k]);
     }
-  }
+  });
+  intersections_t records;
+  for (intersections_t& part : found)
+    std::move(part.begin(), part.end(), std::back_inserter(records));
   return records;
 }
 
@@ -91,8 +94,15 @@ intersections_t find_intersections(mesh_t& mesh)
 {
   const vec_t<3> dims = mesh_bounding_box(mesh).dims();
   const double L = length(dims);
-  perturb_degeneracies(mesh, 0.01 * (1e-6 * L), 1e-6 * L);
-  intersections_t records = edge_face_intersections(mesh);
+  // The perturbation's last sweep usually searched the very geometry and tree
+  // that the crossing search would: then its crossings are taken as they are.
+  intersections_t records;
+  if (perturb_degeneracies(mesh, 0.01 * (1e-6 * L), 1e-6 * L, records)) {
+    mesh.request_face_normals();
+    mesh.update_face_normals();
+  } else {
+    records = edge_face_intersections(mesh);
+  }
   list_in_properties(mesh, records);
   add_loop_vertices(mesh, records);
   return records;

@@ -7,7 +7,7 @@
 // in handle order and each edge's crossings in tree order; nothing is moved
 // or merged. Requests and updates the face normals and leaves the request in
 // place for the later stages. Cost: one triangle tree, one segment query per
-// edge.
+// edge, the edges shared out over all cores (parallel_for.h).
 //
 // find_intersections(mesh): perturbs the mesh into general position
 // (perturb_degeneracies with a = 1e-8 and b = 1e-6 of its box diagonal),

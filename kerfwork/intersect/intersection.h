@@ -11,6 +11,7 @@
 // curves cross inside a face.
 
 #include "kerfwork/base/vec.h"
+#include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/mesh/mesh.h"
 
 #include <cstdint>
@@ -61,6 +62,12 @@ using intersections_t = std::vector<intersection_t>;
 // on to the first of its `neighbours`, in the set's order, other than prev
 // (-1 when there is none).
 int next_on_curve(const intersections_t& records, int prev, int cur);
+
+// Appends a kind-0 record for each of `hits` (the crossings of edge e's
+// segment with a tree of the mesh's faces, in the tree's order) whose face is
+// live and has neither end of e as a corner.
+void add_edge_crossings(const mesh_t& mesh, mesh_t::EdgeHandle e, const std::vector<abb_hit_t<3, 2>>& hits,
+                        intersections_t& records);
 
 // Temporary property names.
 inline constexpr const char* intersection_property = "intersection";    // vertex: int record index

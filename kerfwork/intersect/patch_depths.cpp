@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <random>
+#include <unordered_map>
 
 namespace kerfwork {
 
@@ -28,12 +29,11 @@ struct face_search_t {
   abb_tree_t<3, 2> tree;
   std::vector<abb_hit_t<3, 2>> hits;
 
-  explicit face_search_t(const mesh_t& mesh)
+  explicit face_search_t(const mesh_t& mesh) : face_to_triangle(mesh.n_faces(), -1)
   {
     for (FH f : mesh.faces()) {
-      const int i = int(triangles.size());
-      face_to_triangle[f] = i;
-      triangle_to_face[i] = f;
+      face_to_triangle[f.idx()] = int(triangles.size());
+      triangle_to_face.push_back(f);
       triangles.push_back(face_triangle(mesh, f));
     }
     tree.init(triangles);
@@ -61,8 +61,7 @@ int face_depth(const mesh_t& mesh, FH f, const abb_tree_t<3, 2>& tree, std::vect
   vec_t<3> s = p[0] * q + p[1] * q + p[2] * q;
   vec_t<3> d = to_vec(mesh.normal(f));
   const double L = box_diagonal(tree.bounding_box());
-  const auto own = face_to_triangle.find(f);
-  const int own_index = own == face_to_triangle.end() ? -1 : own->second;
+  const int own_index = std::size_t(f.idx()) < face_to_triangle.size() ? face_to_triangle[f.idx()] : -1;
   const auto face_of = [&](const abb_hit_t<3, 2>& hit) { return triangle_to_face.at(hit.leaf->index); };
 
   for (int attempt = 0; attempt < max_ray_tries; ++attempt) {
@@ -123,12 +122,13 @@ void patch_depths(mesh_t& mesh, const intersections_t& records, std::vector<patc
   }
   for (patch_t& p : patches)
     p.depth = depth[p.id];
+  const OpenMesh::VPropHandleT<int> owner = intersection_owners(mesh);
   for (mesh_t::EdgeHandle e : mesh.edges()) {
     const auto h0 = mesh.halfedge_handle(e, 0), h1 = mesh.halfedge_handle(e, 1);
     const FH f0 = mesh.face_handle(h0), f1 = mesh.face_handle(h1);
     if (!f0.is_valid() || !f1.is_valid())
       continue;
-    if (edge_curve(mesh, records, mesh.to_vertex_handle(h0), mesh.to_vertex_handle(h1)) == -1)
+    if (edge_curve(mesh, records, owner, mesh.to_vertex_handle(h0), mesh.to_vertex_handle(h1)) == -1)
       continue;
     const int d0 = depth[mesh.property(patch, f0)], d1 = depth[mesh.property(patch, f1)];
     if (d0 == keep && d1 == keep)

@@ -23,13 +23,14 @@
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/intersect/patches.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace kerfwork {
 
-using face_index_map_t = std::unordered_map<mesh_t::FaceHandle, int>;
-using index_face_map_t = std::unordered_map<int, mesh_t::FaceHandle>;
+// The tree's triangle of each face, by face index (-1: none), and the face
+// of each triangle.
+using face_index_map_t = std::vector<int>;
+using index_face_map_t = std::vector<mesh_t::FaceHandle>;
 
 int face_depth(const mesh_t& mesh, mesh_t::FaceHandle f, const abb_tree_t<3, 2>& tree,
                std::vector<abb_hit_t<3, 2>>& hits, const face_index_map_t& face_to_triangle,

@@ -21,10 +21,22 @@ bool live(const mesh_t& mesh, mesh_t::FaceHandle f) { return !mesh.status(f).del
 
 }  // namespace
 
-int edge_curve(const mesh_t& mesh, const intersections_t& records, mesh_t::VertexHandle u, mesh_t::VertexHandle v)
+OpenMesh::VPropHandleT<int> intersection_owners(const mesh_t& mesh)
 {
   OpenMesh::VPropHandleT<int> owner;
-  if (!mesh.get_property_handle(owner, intersection_property))
+  mesh.get_property_handle(owner, intersection_property);
+  return owner;
+}
+
+int edge_curve(const mesh_t& mesh, const intersections_t& records, mesh_t::VertexHandle u, mesh_t::VertexHandle v)
+{
+  return edge_curve(mesh, records, intersection_owners(mesh), u, v);
+}
+
+int edge_curve(const mesh_t& mesh, const intersections_t& records, OpenMesh::VPropHandleT<int> owner,
+               mesh_t::VertexHandle u, mesh_t::VertexHandle v)
+{
+  if (!owner.is_valid())
     return -1;
   const int a = mesh.property(owner, u), b = mesh.property(owner, v);
   if (a == -1 || b == -1 || !records[a].neighbours.count(b))
@@ -65,6 +77,7 @@ std::vector<patch_t> collect_patches(mesh_t& mesh, const intersections_t& record
   const auto patch = get_or_add_property<OpenMesh::FPropHandleT<int>>(mesh, patch_property);
   for (mesh_t::FaceHandle f : mesh.all_faces())
     mesh.property(patch, f) = 0;
+  const OpenMesh::VPropHandleT<int> owner = intersection_owners(mesh);
   std::vector<patch_t> patches;
   for (mesh_t::FaceHandle seed : mesh.faces()) {
     if (mesh.property(patch, seed) != 0)
@@ -85,7 +98,7 @@ std::vector<patch_t> collect_patches(mesh_t& mesh, const intersections_t& record
         const mesh_t::FaceHandle other = mesh.face_handle(o);
         if (!other.is_valid())
           continue;
-        const int c = edge_curve(mesh, records, mesh.to_vertex_handle(o), mesh.to_vertex_handle(h));
+        const int c = edge_curve(mesh, records, owner, mesh.to_vertex_handle(o), mesh.to_vertex_handle(h));
         if (c == -1) {
           if (live(mesh, other) && mesh.property(patch, other) == 0)
             work.insert(other);

@@ -11,8 +11,11 @@
 // lies on, -1 for none. Between two crossings or loop vertices, which can lie
 // on several curves, it narrows the common loop numbers by walking through
 // crossings; a walk that cannot advance, or whose common set runs empty,
-// gives the smallest number of the last non-empty set. Costs: linear in the
-// faces; edge_curve O(1) except for its walk.
+// gives the smallest number of the last non-empty set. The form with `owner`
+// takes the handle of the vertex property "intersection" (invalid: none), so
+// that a loop over many edges looks it up once (intersection_owners(mesh)
+// gives it). Costs: linear in the faces;
+// edge_curve O(1) except for its walk.
 
 #include "kerfwork/intersect/intersection.h"
 
@@ -33,5 +36,8 @@ struct patch_t {
 
 std::vector<patch_t> collect_patches(mesh_t& mesh, const intersections_t& records);
 int edge_curve(const mesh_t& mesh, const intersections_t& records, mesh_t::VertexHandle u, mesh_t::VertexHandle v);
+int edge_curve(const mesh_t& mesh, const intersections_t& records, OpenMesh::VPropHandleT<int> owner,
+               mesh_t::VertexHandle u, mesh_t::VertexHandle v);
+OpenMesh::VPropHandleT<int> intersection_owners(const mesh_t& mesh);
 
 }  // namespace kerfwork

@@ -6,6 +6,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/format.h"
+#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/segment.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <unordered_set>
 #include <vector>
@@ -48,6 +50,9 @@ public:
       max_corrections_(max_corrections)
   {
     build_trees();
+    edges_clean_.assign(mesh_.n_edges(), 0);
+    crossings_clean_.assign(mesh_.n_edges(), 0);
+    faces_clean_.assign(mesh_.n_faces(), 0);
   }
 
   // Runs the three phases until a clean pass; false when a corner split asks
@@ -58,11 +63,23 @@ public:
     while (!clean) {
       do {
         clean = true;
+        judge_ahead(edges_clean_, mesh_.n_edges(), [this](int e, scratch_t& s) {
+          return !mesh_.status(EH(e)).deleted() && !close_edge(EH(e), s.segments).is_valid();
+        });
         for (EH e : mesh_.edges())
           clean = edges_apart(e) && clean;
+        judge_ahead(faces_clean_, mesh_.n_faces(), [this](int f, scratch_t& s) {
+          return !mesh_.status(FH(f)).deleted() && !close_vertex(FH(f), s.points).is_valid();
+        });
         for (FH f : mesh_.faces())
           clean = vertices_off_face(f) && clean;
       } while (!clean);
+      judge_ahead(
+        crossings_clean_, mesh_.n_edges(),
+        [this](int e, scratch_t& s) {
+          return !mesh_.status(EH(e)).deleted() && close_crossings(EH(e), s.hits, &s.crossings) == npos;
+        },
+        &judged_crossings_);
       for (EH e : mesh_.edges()) {
         const int result = crossings_apart(e);
         if (result < 0)
@@ -73,7 +90,73 @@ public:
     return true;
   }
 
+  // After run() returned true: when no correction changed the trees since
+  // they were built, appends the crossings the last sweep listed to `out`
+  // and returns true.
+  bool take_crossings(intersections_t& out)
+  {
+    if (!trees_as_built_)
+      return false;
+    for (intersections_t& part : judged_crossings_)
+      std::move(part.begin(), part.end(), std::back_inserter(out));
+    judged_crossings_.clear();
+    return true;
+  }
+
 private:
+  static constexpr std::size_t npos = std::size_t(-1);
+
+  // Per-thread query buffers of the verdicts judged ahead.
+  struct scratch_t {
+    std::vector<const abb_leaf_t<3, 0>*> points;
+    std::vector<const abb_leaf_t<3, 1>*> segments;
+    std::vector<abb_hit_t<3, 2>> hits;
+    intersections_t crossings;
+  };
+
+  // Runs one test on every element at once, on all cores, before a sequential
+  // sweep: clean[i] is 1 when element i passes in today's geometry. Nearly all
+  // elements pass, so the sweep only re-tests the rest and the elements whose
+  // surroundings a correction has moved since (forget_verdicts_near), and
+  // moves exactly what a plain sweep moves.
+  // The crossings a test lists go to `crossings`, one list per block of
+  // elements in element order.
+  template <typename Test>
+  void judge_ahead(std::vector<char>& clean, std::size_t n, const Test& test,
+                   std::vector<intersections_t>* crossings = nullptr)
+  {
+    clean.assign(n, 0);
+    constexpr std::size_t chunk = 1024;
+    const std::size_t chunks = (n + chunk - 1) / chunk;
+    if (crossings)
+      crossings->assign(chunks, {});
+    parallel_for(chunks, [&](std::size_t c) {
+      scratch_t scratch;
+      for (std::size_t i = c * chunk; i < std::min(n, (c + 1) * chunk); ++i)
+        clean[i] = test(int(i), scratch);
+      if (crossings)
+        (*crossings)[c] = std::move(scratch.crossings);
+    });
+  }
+
+  // Drops the verdicts of every element whose test could see a change inside
+  // `changed`: each test looks no further than a around its element, so a
+  // margin of 2a also covers the rounding of the grown boxes.
+  void forget_verdicts_near(const box_t<3>& changed)
+  {
+    const box_t<3> near = grown(changed, 2 * a_);
+    forget_segments_.clear();
+    segment_tree_.query_box(near, forget_segments_);
+    for (const auto* leaf : forget_segments_) {
+      edges_clean_[leaf->index] = 0;
+      crossings_clean_[leaf->index] = 0;
+    }
+    forget_triangles_.clear();
+    triangle_tree_.query_box(near, forget_triangles_);
+    for (const auto* leaf : forget_triangles_)
+      faces_clean_[leaf->index] = 0;
+  }
+
   void build_trees()
   {
     points_.clear();
@@ -105,8 +188,11 @@ private:
   {
     std::unordered_set<FH> faces;
     std::unordered_set<EH> edges;
+    box_t<3> changed;
+    trees_as_built_ = false;
     for (VH v : moved) {
       const vec_t<3> now = vertex_point(mesh_, v);
+      changed.extend(points_[v.idx()]).extend(now);
       point_tree_.update_leaf(v.idx(), points_[v.idx()], now);
       points_[v.idx()] = now;
       for (FH f : mesh_.vf_range(v))
@@ -116,14 +202,17 @@ private:
     }
     for (EH e : edges) {
       const segment3_t now = edge_segment(mesh_, e);
+      changed.extend(bounding_box(segments_[e.idx()])).extend(bounding_box(now));
       segment_tree_.update_leaf(e.idx(), segments_[e.idx()], now);
       segments_[e.idx()] = now;
     }
     for (FH f : faces) {
       const triangle_t now = face_triangle(mesh_, f);
+      changed.extend(bounding_box(triangles_[f.idx()])).extend(bounding_box(now));
       triangle_tree_.update_leaf(f.idx(), triangles_[f.idx()], now);
       triangles_[f.idx()] = now;
     }
+    forget_verdicts_near(changed);
   }
 
   void move_face(FH f, const vec_t<3>& step, std::unordered_set<VH>& moved)
@@ -134,26 +223,33 @@ private:
     }
   }
 
+  // The first edge in tree order, sharing no vertex with e, closer to e than
+  // a; invalid when none.
+  EH close_edge(EH e, std::vector<const abb_leaf_t<3, 1>*>& candidates) const
+  {
+    const segment3_t s = segments_[e.idx()];
+    box_t<3> box(s.p0);
+    box.extend(s.p1);
+    candidates.clear();
+    segment_tree_.query_box(grown(box, a_), candidates);
+    for (const auto* leaf : candidates) {
+      const EH g(leaf->index);
+      if (g == e || mesh_.status(g).deleted() || common_vertex(mesh_, e, g).is_valid())
+        continue;
+      if (segment_segment_distance(s, segments_[g.idx()]) < a_)
+        return g;
+    }
+    return EH();
+  }
+
   // Phase 1: true when e needed no correction.
   bool edges_apart(EH e)
   {
+    if (edges_clean_[e.idx()])
+      return true;
     bool untouched = true;
     for (;;) {
-      const segment3_t s = segments_[e.idx()];
-      box_t<3> box(s.p0);
-      box.extend(s.p1);
-      segment_candidates_.clear();
-      segment_tree_.query_box(grown(box, a_), segment_candidates_);
-      EH hit;
-      for (const auto* leaf : segment_candidates_) {
-        const EH g(leaf->index);
-        if (g == e || mesh_.status(g).deleted() || common_vertex(mesh_, e, g).is_valid())
-          continue;
-        if (segment_segment_distance(s, segments_[g.idx()]) < a_) {
-          hit = g;
-          break;
-        }
-      }
+      const EH hit = close_edge(e, segment_candidates_);
       if (!hit.is_valid())
         return untouched;
       untouched = false;
@@ -167,26 +263,35 @@ private:
     }
   }
 
+  // The first vertex in tree order, not a corner of f, closer to f than a;
+  // invalid when none.
+  VH close_vertex(FH f, std::vector<const abb_leaf_t<3, 0>*>& candidates) const
+  {
+    const triangle_t& t = triangles_[f.idx()];
+    const vec_t<3> n = triangle_normal(t);
+    candidates.clear();
+    point_tree_.query_box(grown(bounding_box(t), a_), candidates);
+    for (const auto* leaf : candidates) {
+      const VH v(leaf->index);
+      if (face_has_vertex(mesh_, f, v) || mesh_.status(v).deleted())
+        continue;
+      const vec_t<3>& p = points_[v.idx()];
+      if (std::abs(dot(p - t[0], n)) < a_ && triangle_distance(p, t) < a_)
+        return v;
+    }
+    return VH();
+  }
+
   // Phase 2: true when f needed no correction.
   bool vertices_off_face(FH f)
   {
+    if (faces_clean_[f.idx()])
+      return true;
     bool untouched = true;
     for (;;) {
       const triangle_t t = triangles_[f.idx()];
       const vec_t<3> n = triangle_normal(t);
-      point_candidates_.clear();
-      point_tree_.query_box(grown(bounding_box(t), a_), point_candidates_);
-      VH hit;
-      for (const auto* leaf : point_candidates_) {
-        const VH v(leaf->index);
-        if (face_has_vertex(mesh_, f, v) || mesh_.status(v).deleted())
-          continue;
-        const vec_t<3>& p = points_[v.idx()];
-        if (std::abs(dot(p - t[0], n)) < a_ && triangle_distance(p, t) < a_) {
-          hit = v;
-          break;
-        }
-      }
+      const VH hit = close_vertex(f, point_candidates_);
       if (!hit.is_valid())
         return untouched;
       untouched = false;
@@ -203,23 +308,37 @@ private:
 
   // Phase 3: 1 when e needed no correction, 0 after corrections, -1 when a
   // corner split needs a fresh round.
+  // The crossings of e sorted along it, and the first i for which crossings
+  // i and i + 1 lie closer than a on faces that share no edge and do not
+  // touch e; npos when none.
+  // With `crossings`, also appends e's kind-0 records (add_edge_crossings).
+  std::size_t close_crossings(EH e, std::vector<abb_hit_t<3, 2>>& hits, intersections_t* crossings = nullptr) const
+  {
+    const segment3_t& s = segments_[e.idx()];
+    hits.clear();
+    triangle_tree_.intersect_segment(s.p0, s.p1, hits);
+    if (crossings)
+      add_edge_crossings(mesh_, e, hits, *crossings);
+    std::stable_sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.t < y.t; });
+    const double len = length(s.p1 - s.p0);
+    for (std::size_t i = 0; i + 1 < hits.size(); ++i) {
+      const FH K(hits[i].leaf->index), L(hits[i + 1].leaf->index);
+      if (a_ > len * (hits[i + 1].t - hits[i].t) && !face_edge_vertex(mesh_, K, e).is_valid() &&
+          !face_edge_vertex(mesh_, L, e).is_valid() && !common_edge(mesh_, K, L).is_valid())
+        return i;
+    }
+    return npos;
+  }
+
   int crossings_apart(EH e)
   {
+    if (crossings_clean_[e.idx()])
+      return 1;
     int result = 1;
     for (;;) {
       const segment3_t s = segments_[e.idx()];
-      hits_.clear();
-      triangle_tree_.intersect_segment(s.p0, s.p1, hits_);
-      std::stable_sort(hits_.begin(), hits_.end(), [](const auto& x, const auto& y) { return x.t < y.t; });
-      const double len = length(s.p1 - s.p0);
-      std::size_t i = 0;
-      for (; i + 1 < hits_.size(); ++i) {
-        const FH K(hits_[i].leaf->index), L(hits_[i + 1].leaf->index);
-        if (a_ > len * (hits_[i + 1].t - hits_[i].t) && !face_edge_vertex(mesh_, K, e).is_valid() &&
-            !face_edge_vertex(mesh_, L, e).is_valid() && !common_edge(mesh_, K, L).is_valid())
-          break;
-      }
-      if (i + 1 >= hits_.size())
+      const std::size_t i = close_crossings(e, hits_);
+      if (i == npos)
         return result;
       result = 0;
       count_correction();
@@ -305,6 +424,11 @@ private:
   std::vector<const abb_leaf_t<3, 0>*> point_candidates_;
   std::vector<const abb_leaf_t<3, 1>*> segment_candidates_;
   std::vector<abb_hit_t<3, 2>> hits_;
+  std::vector<char> edges_clean_, faces_clean_, crossings_clean_;
+  std::vector<intersections_t> judged_crossings_;
+  bool trees_as_built_ = true;
+  std::vector<const abb_leaf_t<3, 1>*> forget_segments_;
+  std::vector<const abb_leaf_t<3, 2>*> forget_triangles_;
 };
 
 }  // namespace
@@ -361,20 +485,42 @@ std::pair<VH, VH> split_corner(mesh_t& mesh, FH f, VH v, const vec_t<3>& x)
   return {vc, vd};
 }
 
-void perturb_degeneracies(mesh_t& mesh, double a, double b)
+namespace {
+
+std::size_t default_max_corrections(const mesh_t& mesh)
 {
-  perturb_degeneracies(mesh, a, b, 1000 + 100 * (mesh.n_vertices() + mesh.n_edges() + mesh.n_faces()));
+  return 1000 + 100 * (mesh.n_vertices() + mesh.n_edges() + mesh.n_faces());
 }
 
-void perturb_degeneracies(mesh_t& mesh, double a, double b, std::size_t max_corrections)
+// Rounds until one ends clean; its crossings go to `crossings` when asked for
+// and still valid (then true).
+bool perturb(mesh_t& mesh, double a, double b, std::size_t max_corrections, intersections_t* crossings)
 {
   std::mt19937 generator(5489u);
   std::size_t corrections = 0;
   for (;;) {
     perturber round(mesh, a, b, generator, corrections, max_corrections);
     if (round.run())
-      return;
+      return crossings && round.take_crossings(*crossings);
   }
+}
+
+}  // namespace
+
+void perturb_degeneracies(mesh_t& mesh, double a, double b)
+{
+  perturb(mesh, a, b, default_max_corrections(mesh), nullptr);
+}
+
+void perturb_degeneracies(mesh_t& mesh, double a, double b, std::size_t max_corrections)
+{
+  perturb(mesh, a, b, max_corrections, nullptr);
+}
+
+bool perturb_degeneracies(mesh_t& mesh, double a, double b, intersections_t& crossings)
+{
+  crossings.clear();
+  return perturb(mesh, a, b, default_max_corrections(mesh), &crossings);
 }
 
 }  // namespace kerfwork

@@ -11,7 +11,10 @@
 // same mesh is always moved the same way; a mesh already in general position
 // is not touched. Three tests (edge/edge, vertex/face, close crossings) run
 // over point, segment and triangle trees that are updated in place after
-// each correction; a close pair of crossings near a shared corner may cut
+// each correction. Each test is first run on every element at once on all
+// cores (parallel_for.h); the sweeps then only re-test what failed or what a
+// correction moved near, so the moves are those of a single-threaded sweep.
+// A close pair of crossings near a shared corner may cut
 // that corner off its faces (split_corner), which adds vertices and faces and
 // starts the whole search again. Throws data_error when the corrections
 // exceed `max_corrections` (by default generous: 1000 + 100 per element, so a
@@ -21,6 +24,7 @@
 // The steps are public for the tests and the later stages.
 
 #include "kerfwork/geom/geom_helpers.h"
+#include "kerfwork/intersect/intersection.h"
 #include "kerfwork/mesh/mesh.h"
 
 #include <cstddef>
@@ -30,6 +34,14 @@ namespace kerfwork {
 
 void perturb_degeneracies(mesh_t& mesh, double a, double b);
 void perturb_degeneracies(mesh_t& mesh, double a, double b, std::size_t max_corrections);
+
+// The same (default bound), and when no correction was made since the last
+// corner split or the start, so that the last sweep searched the geometry it
+// leaves on trees built for it, sets `crossings` to what
+// edge_face_intersections(mesh) returns for that mesh, records in the same
+// order with the same bits, without searching again, and returns true.
+// Otherwise returns false and leaves `crossings` empty.
+bool perturb_degeneracies(mesh_t& mesh, double a, double b, intersections_t& crossings);
 
 // Moves both ends of e1 by +r and both ends of e2 by -r along the unit normal
 // of the two edges (for parallel edges a normal of their common plane, or any

@@ -25,27 +25,6 @@ bool is_border_vertex(const mesh_t& mesh, VH v)
   return !h.is_valid() || !mesh.face_handle(h).is_valid();
 }
 
-// The replacement triangles, kept in the order they were entered.
-class replacement_map {
-public:
-  bool contains(FH f) const { return index_.count(f) != 0; }
-  void set(FH f, const triple_t& t)
-  {
-    const auto it = index_.find(f);
-    if (it != index_.end()) {
-      entries_[it->second].second = t;
-      return;
-    }
-    index_[f] = entries_.size();
-    entries_.emplace_back(f, t);
-  }
-  std::vector<std::pair<FH, triple_t>>& entries() { return entries_; }
-
-private:
-  std::vector<std::pair<FH, triple_t>> entries_;
-  std::unordered_map<FH, std::size_t> index_;
-};
-
 bool same_rotation(const triple_t& a, const triple_t& b)
 {
   for (int r = 0; r < 3; ++r)
@@ -62,6 +41,62 @@ void replace_first(triple_t& t, VH from, VH to)
       return;
     }
 }
+
+// The replacement triangles, kept in the order they were entered, with the
+// entries each vertex has been a corner of, so that the triangles at a
+// vertex are found without a walk over all of them.
+class replacement_map {
+public:
+  bool contains(FH f) const { return index_.count(f) != 0; }
+  void set(FH f, const triple_t& t)
+  {
+    const auto it = index_.find(f);
+    const std::size_t i = it != index_.end() ? it->second : entries_.size();
+    if (it != index_.end())
+      entries_[i].second = t;
+    else {
+      index_[f] = i;
+      entries_.emplace_back(f, t);
+    }
+    for (VH c : t)
+      by_corner_[c].push_back(i);
+  }
+  // Puts `to` in place of the first `from` in entry i.
+  void replace_corner(std::size_t i, VH from, VH to)
+  {
+    replace_first(entries_[i].second, from, to);
+    by_corner_[to].push_back(i);
+  }
+  // The positions of the entries that have v as a corner now, in entry order.
+  std::vector<std::size_t> entries_at(VH v) const
+  {
+    const auto it = by_corner_.find(v);
+    if (it == by_corner_.end())
+      return {};
+    std::vector<std::size_t> at = it->second;
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    std::erase_if(at, [&](std::size_t i) {
+      const triple_t& t = entries_[i].second;
+      return std::find(t.begin(), t.end(), v) == t.end();
+    });
+    return at;
+  }
+  const std::vector<std::pair<FH, triple_t>>& entries() const { return entries_; }
+
+private:
+  std::vector<std::pair<FH, triple_t>> entries_;
+  std::unordered_map<FH, std::size_t> index_;
+  std::unordered_map<VH, std::vector<std::size_t>> by_corner_;
+};
+
+// How far a fan's copy of a shared vertex moves off it, as a fraction of the
+// fan's mean edge length: the copies must be distinct points, so that the
+// fans no longer touch and later searches tell them apart, yet stay so close
+// to the vertex (a thousandth of an edge, far above rounding at any mesh
+// scale, far below a triangle's size) that no face visibly moves and no new
+// crossing or fold appears beside it.
+constexpr double fan_offset = 0.001;
 
 class stitcher {
 public:
@@ -115,24 +150,39 @@ private:
             R_.set(f, corners(f));
   }
 
+  // Gives every fan of triangles at v but the first a copy of v of its own,
+  // so that the stitched surface is manifold there.
   void split_fans(VH v)
   {
-    // The triangles around v, and for every other corner the triangles at it.
+    const std::vector<triple_t> triangles = triangles_at(v);
+    const std::vector<std::set<int>> fans = fans_at(v, triangles);
+    for (std::size_t n = 1; n < fans.size(); ++n)
+      move_fan(v, copy_of_vertex(v, triangles, fans[n]), triangles, fans[n]);
+  }
+
+  // The triangles around v that have no replacement yet, then the
+  // replacements that have v as a corner.
+  std::vector<triple_t> triangles_at(VH v)
+  {
     std::vector<triple_t> triangles;
     for (FH f : mesh_.vf_range(v))
       if (!R_.contains(f))
         triangles.push_back(corners(f));
-    for (const auto& [f, t] : R_.entries())
-      if (std::find(t.begin(), t.end(), v) != t.end())
-        triangles.push_back(t);
+    for (std::size_t i : R_.entries_at(v))
+      triangles.push_back(R_.entries()[i].second);
+    return triangles;
+  }
+
+  // Fans: the triangles that hang together through edges at v, each fan
+  // grown from its lowest-numbered triangle.
+  static std::vector<std::set<int>> fans_at(VH v, const std::vector<triple_t>& triangles)
+  {
     std::map<VH, std::set<int>> corner_triangles;
     for (int i = 0; i < int(triangles.size()); ++i) {
       const int k = int(std::find(triangles[i].begin(), triangles[i].end(), v) - triangles[i].begin());
       corner_triangles[triangles[i][(k + 1) % 3]].insert(i);
       corner_triangles[triangles[i][(k + 2) % 3]].insert(i);
     }
-
-    // Fans: triangles that hang together through edges at v.
     std::vector<std::set<int>> fans;
     std::vector<bool> in_fan(triangles.size(), false);
     for (int start = 0; start < int(triangles.size()); ++start) {
@@ -161,41 +211,53 @@ private:
       }
       fans.push_back(std::move(fan));
     }
+    return fans;
+  }
 
-    for (std::size_t n = 1; n < fans.size(); ++n) {
-      vec_t<3> N(0, 0, 0);
-      double S = 0;
-      for (int t : fans[n]) {
-        const vec_t<3> a = vertex_point(mesh_, triangles[t][0]), b = vertex_point(mesh_, triangles[t][1]),
-                       c = vertex_point(mesh_, triangles[t][2]);
-        N += normalized(cross(a - b, a - c));
-        S += length(a - b);
+  // A new vertex for `fan`: v moved off along the fan's mean normal by
+  // fan_offset times the fan's mean edge length.
+  VH copy_of_vertex(VH v, const std::vector<triple_t>& triangles, const std::set<int>& fan)
+  {
+    vec_t<3> N(0, 0, 0);
+    double S = 0;
+    for (int t : fan) {
+      const vec_t<3> a = vertex_point(mesh_, triangles[t][0]), b = vertex_point(mesh_, triangles[t][1]),
+                     c = vertex_point(mesh_, triangles[t][2]);
+      N += normalized(cross(a - b, a - c));
+      S += length(a - b);
+    }
+    // Normals that cancel give no direction: the first triangle's will do.
+    const triple_t& first = triangles[*fan.begin()];
+    const vec_t<3> direction = length(N) > 0 && is_finite(N)
+                                 ? N / length(N)
+                                 : triangle_normal(vertex_point(mesh_, first[0]), vertex_point(mesh_, first[1]),
+                                                   vertex_point(mesh_, first[2]));
+    return mesh_.add_vertex(to_point(vertex_point(mesh_, v) + direction * (S / double(fan.size()) * fan_offset)));
+  }
+
+  // Puts w in v's place in every triangle of `fan`: in its replacement when
+  // it has one, else in a replacement of the mesh face it stands for.
+  void move_fan(VH v, VH w, const std::vector<triple_t>& triangles, const std::set<int>& fan)
+  {
+    for (int t : fan) {
+      bool replaced = false;
+      for (std::size_t i = 0; i < R_.entries().size(); ++i) {
+        const triple_t& entry = R_.entries()[i].second;
+        if (same_rotation(entry, triangles[t])) {
+          if (std::find(entry.begin(), entry.end(), v) != entry.end())
+            R_.replace_corner(i, v, w);
+          replaced = true;
+          break;
+        }
       }
-      // Normals that cancel give no direction: the first triangle's will do.
-      const triple_t& first = triangles[*fans[n].begin()];
-      const vec_t<3> direction = length(N) > 0 && is_finite(N)
-                                   ? N / length(N)
-                                   : triangle_normal(vertex_point(mesh_, first[0]), vertex_point(mesh_, first[1]),
-                                                     vertex_point(mesh_, first[2]));
-      const VH w = mesh_.add_vertex(to_point(vertex_point(mesh_, v) + direction * (S / double(fans[n].size()) * 0.001)));
-      for (int t : fans[n]) {
-        bool replaced = false;
-        for (auto& [f, entry] : R_.entries())
-          if (same_rotation(entry, triangles[t])) {
-            if (std::find(entry.begin(), entry.end(), v) != entry.end())
-              replace_first(entry, v, w);
-            replaced = true;
-            break;
-          }
-        if (replaced)
-          continue;
-        const FH f = find_face(mesh_, triangles[t][0], triangles[t][1], triangles[t][2]);
-        if (!f.is_valid())
-          continue;
-        triple_t moved = triangles[t];
-        replace_first(moved, v, w);
-        R_.set(f, moved);
-      }
+      if (replaced)
+        continue;
+      const FH f = find_face(mesh_, triangles[t][0], triangles[t][1], triangles[t][2]);
+      if (!f.is_valid())
+        continue;
+      triple_t moved = triangles[t];
+      replace_first(moved, v, w);
+      R_.set(f, moved);
     }
   }
 

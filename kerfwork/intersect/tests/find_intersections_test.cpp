@@ -5,6 +5,7 @@
 #include "kerfwork/intersect/perturbation.h"
 #include "kerfwork/levelset/tests/shapes.h"
 
+#include <functional>
 #include <sstream>
 
 namespace kerfwork {
@@ -220,6 +221,48 @@ TEST(Perturbation, CloseCrossingsOnOneEdgeAreSeparated)
   EXPECT_GE(gap(), a);
 }
 
+
+TEST(Perturbation, HandsBackTheCrossingsOfItsLastSweepOnlyWhenNothingMoved)
+{
+  const auto crossing_spheres = [] {
+    mesh_t mesh = test::icosphere(2, 1.0, vec_t<3>(0, 0, 0));
+    append_mesh(mesh, test::icosphere(2, 0.8, vec_t<3>(0.9, 0.31, 0.17)));
+    return mesh;
+  };
+  struct row {
+    const char* name;
+    std::function<mesh_t()> make;
+    bool handed_back;
+  };
+  const std::vector<row> rows = {
+    {"spheres in general position", crossing_spheres, true},
+    {"boxes with coplanar bottoms, which must move", [] { return two_boxes(vec_t<3>(0.5, 0.3, 0)); }, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mesh_t plain = r.make(), mesh = r.make();
+    const double L = length(mesh_bounding_box(mesh).dims()), a = 1e-8 * L, b = 1e-6 * L;
+    perturb_degeneracies(plain, a, b);
+    intersections_t crossings(1);
+    ASSERT_EQ(perturb_degeneracies(mesh, a, b, crossings), r.handed_back);
+    EXPECT_EQ(positions(mesh), positions(plain));
+    if (!r.handed_back) {
+      EXPECT_TRUE(crossings.empty());
+      continue;
+    }
+    const intersections_t searched = edge_face_intersections(mesh);
+    ASSERT_FALSE(searched.empty());
+    ASSERT_EQ(crossings.size(), searched.size());
+    for (std::size_t i = 0; i < searched.size(); ++i) {
+      EXPECT_EQ(crossings[i].kind, 0);
+      EXPECT_EQ(crossings[i].edge, searched[i].edge);
+      EXPECT_EQ(crossings[i].face, searched[i].face);
+      EXPECT_EQ(crossings[i].t, searched[i].t);
+      EXPECT_EQ(crossings[i].barycentric, searched[i].barycentric);
+      EXPECT_EQ(crossings[i].point, searched[i].point);
+    }
+  }
+}
 
 TEST(Perturbation, SplitCornerCutsASmallCornerFace)
 {
