@@ -340,6 +340,59 @@ TEST(Decimate, SameAsOpenMeshOwnDecimater)
   }
 }
 
+// The torus with the vertices of its first ring and the edges along that
+// ring marked as features, and one vertex of the opposite ring locked: the
+// collapses must slide along the ring and leave the locked vertex alone.
+mesh_t torus_with_features(int nu, double noise)
+{
+  mesh_t mesh = torus(nu, noise);
+  const int nv = nu / 2;
+  for (int j = 0; j < nv; ++j) {
+    const mesh_t::VertexHandle a(j), b((j + 1) % nv);
+    mesh.status(a).set_feature(true);
+    mesh.status(mesh.edge_handle(mesh.find_halfedge(a, b))).set_feature(true);
+  }
+  mesh.status(mesh_t::VertexHandle((nu / 2) * nv)).set_locked(true);
+  return mesh;
+}
+
+// The results on larger and rougher inputs, recorded (vertex count and
+// fingerprint) from OpenMesh's decimater with the engine's modules: regular
+// tori (many exact ties between collapses), noisy tori (scan-like), an open
+// mesh, features and a locked vertex, down to the pipeline's 110 vertices and
+// to a tenth, unbounded and bounded, at 90 and 30 degrees. Any change of
+// speed must leave every collapse and its order as they are.
+TEST(Decimate, LargerResultsStayAsRecorded)
+{
+  struct row_t {
+    const char* name;
+    mesh_t mesh;
+    int keep;  // (0: as many collapses as vertices)
+    double max_error;
+    double max_angle;
+    std::size_t vertices;
+    std::uint64_t print;
+  };
+  const row_t rows[] = {
+    {"regular torus 100 to 110", torus(100, 0), 110, unbounded, 90, 110, 0x59c3d68a748bd538ull},
+    {"regular torus 200 to a tenth", torus(200, 0), 2000, unbounded, 90, 2000, 0xa38dc42c7f3e8a0eull},
+    {"noisy torus 200 to 110", torus(200, 0.02), 110, unbounded, 90, 110, 0x70ab5a7ea678eac5ull},
+    {"noisy torus 160 to a tenth", torus(160, 0.05), 1280, unbounded, 90, 1280, 0x855cebfa9a169f6aull},
+    {"noisy torus 120, bounded error", torus(120, 0.02), 0, 1e-4, 90, 1634, 0x8217e236017bab58ull},
+    {"noisy torus 120 at 30 degrees to 110", torus(120, 0.03), 110, unbounded, 30, 110, 0x15ed43a455001647ull},
+    {"open waved sphere to 110", waved_sphere(5, 5, 6, 0.04, 0.5), 110, unbounded, 90, 2471, 0x7d890607d0db6f6full},
+    {"torus with features to 110", torus_with_features(120, 0.02), 110, unbounded, 90, 110, 0xd030057b97056fc6ull},
+  };
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.name);
+    mesh_t mesh = row.mesh;
+    const int n = row.keep ? int(mesh.n_vertices()) - row.keep : 0;
+    decimate(mesh, n, row.max_angle, row.max_error);
+    EXPECT_EQ(mesh.n_vertices(), row.vertices);
+    EXPECT_EQ(fingerprint(mesh), row.print);
+  }
+}
+
 TEST(Decimate, FaceQualityModuleForbidsSlivers)
 {
   mesh_t mesh = flat_fan();
