@@ -1,3 +1,4 @@
+#include "kerfwork/intersect/collapse_heap.h"
 #include "kerfwork/intersect/collapse_legality.h"
 #include "kerfwork/intersect/decimate.h"
 #include "kerfwork/intersect/decimater_setup.h"
@@ -5,6 +6,7 @@
 #include "kerfwork/levelset/tests/shapes.h"
 
 #include <OpenMesh/Tools/Decimater/CollapseInfoT.hh>
+#include <OpenMesh/Tools/Utils/HeapT.hh>
 
 #include <cmath>
 #include <cstdint>
@@ -390,6 +392,55 @@ TEST(Decimate, LargerResultsStayAsRecorded)
     decimate(mesh, n, row.max_angle, row.max_error);
     EXPECT_EQ(mesh.n_vertices(), row.vertices);
     EXPECT_EQ(fingerprint(mesh), row.print);
+  }
+}
+
+// OpenMesh's heap over the same priorities, for comparison.
+struct reference_heap_interface {
+  std::vector<float>* priority;
+  std::vector<int>* position;
+  bool less(int a, int b) { return (*priority)[a] < (*priority)[b]; }
+  bool greater(int a, int b) { return (*priority)[a] > (*priority)[b]; }
+  int get_heap_position(int v) { return (*position)[v]; }
+  void set_heap_position(int v, int at) { (*position)[v] = at; }
+};
+
+// The queue against OpenMesh's heap under a long run of inserts, updates,
+// removals and pops with few distinct priorities (ties everywhere): the same
+// vertex comes out first at every step.
+TEST(Decimate, QueueSiftsAsOpenMeshHeap)
+{
+  const int n = 200;
+  std::vector<float> priority(n, 0);
+  std::vector<int> position(n, -1);
+  OpenMesh::Utils::HeapT<int, reference_heap_interface> theirs(reference_heap_interface{&priority, &position});
+  collapse_heap_t ours(n);
+  unsigned seed = 7;
+  const auto next = [&](unsigned m) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % m;
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const int v = int(next(n));
+    const float p = float(next(4));
+    const unsigned what = next(4);
+    if (what == 3 && !ours.empty()) {
+      ASSERT_EQ(ours.front(), theirs.front()) << "step " << step;
+      ours.pop_front();
+      theirs.pop_front();
+    } else if (ours.is_stored(v) && what == 2) {
+      ours.remove(v);
+      theirs.remove(v);
+    } else if (ours.is_stored(v)) {
+      priority[v] = p;
+      ours.update(v, p);
+      theirs.update(v);
+    } else {
+      priority[v] = p;
+      ours.insert(v, p);
+      theirs.insert(v);
+    }
+    ASSERT_EQ(ours.is_stored(v), theirs.is_stored(v)) << "step " << step;
   }
 }
 
