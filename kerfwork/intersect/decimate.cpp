@@ -1,13 +1,19 @@
 // Mesh decimation by greedy halfedge collapses ranked by quadric error
-// (Garland and Heckbert, "Surface Simplification Using Quadric Error
-// Metrics", SIGGRAPH 1997: each vertex carries the area-weighted sum of the
-// squared distances to the planes of its faces, and the collapse that adds
-// the least of it goes first), with the collapse kept at one of the edge's
-// ends. The rules and their arithmetic are those of OpenMesh's decimater
-// with its quadric and normal-flipping modules and the engine's face-quality
-// module, and the queue sifts as OpenMesh's does, so the collapses and their
-// order are OpenMesh's; the loop itself runs here, on plain arrays, without
-// the decimater's virtual modules and property look-ups.
+// (M. Garland and P. S. Heckbert, "Surface Simplification Using Quadric
+// Error Metrics", SIGGRAPH 1997: each vertex carries the area-weighted sum of
+// the squared distances to the planes of its faces, and the collapse that
+// adds the least of it goes first), the kept vertex being one of the edge's
+// ends. A collapse is forbidden when it turns a face normal past the given
+// angle or leaves a face of poor shape; the shape measure is triangle_quality,
+// 4 sqrt(3) area over the sum of the squared edge lengths (R. E. Bank's
+// measure from PLTMG, "PLTMG: A Software Package for Solving Elliptic
+// Partial Differential Equations", SIAM 1990: 1 for an equilateral triangle,
+// 0 for a degenerate one). The rules and their arithmetic are those of
+// OpenMesh's decimater with its quadric and normal-flipping modules and the
+// engine's face-quality module, and the queue sifts as OpenMesh's does, so
+// the collapses and their order are OpenMesh's; the loop itself runs here,
+// on plain arrays, without the decimater's virtual modules and property
+// look-ups.
 
 #include "kerfwork/intersect/decimate.h"
 
