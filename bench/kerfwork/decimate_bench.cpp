@@ -1,13 +1,18 @@
 // Decimation against meshoptimizer's simplifier on the same closed tori of
-// about 10^5 and 10^6 triangles, in the same run, to a tenth of the vertices
-// and to the pipeline's 110 vertices (meshoptimizer gets the matching face
-// count and an error bound it never reaches).
+// about 10^5 and 10^6 triangles, smooth and rough (every vertex moved along
+// its radius by up to +-0.005, about half an edge at 10^6: a scan's noise),
+// in the same run, to a tenth of the vertices and to the pipeline's 110
+// vertices (meshoptimizer gets the matching face count and an error bound it
+// never reaches). Arguments: nu, target (0: a tenth), rough.
 //
 // Counters: vertices and faces of the result; q_min and q_mean
 // (triangle_quality), q_below_0.1 (share of faces below 0.1); out_max and
-// out_mean (distance from the result's vertices and face centres to the input
-// surface), in_max and in_mean (from the input's to the result); closed (1 when the
-// result is closed and edge- and vertex-manifold).
+// out_mean (distance to the input surface from the result's vertices and,
+// on each face, its centre and edge midpoints: the quality of the result),
+// in_max and in_mean (from the input's to the result); closed (1 when the
+// result is closed and edge- and vertex-manifold); the label digest (ours:
+// the result's points and faces hashed, to show that a change of speed left
+// the output as it was).
 //
 // decimate_openmesh_plain is what OpenMesh itself costs: its default mesh
 // (float points) with the same three modules and settings on the same torus.
@@ -27,6 +32,11 @@
 #include <meshoptimizer.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <map>
 #include <limits>
 
 namespace {
@@ -41,8 +51,52 @@ std::size_t target_vertices(const bench::torus_t& t, int target)
   return target > 0 ? std::size_t(target) : t.points.size() / 10;
 }
 
-// Largest and mean distance from `from`'s vertices and face centres to
-// `to`'s surface.
+// The torus of bench_meshes.h, smooth or rough.
+const bench::torus_t& input_torus(const benchmark::State& state)
+{
+  const int nu = int(state.range(0));
+  if (!state.range(2))
+    return bench::torus(nu);
+  static std::map<int, bench::torus_t> made;
+  auto [it, fresh] = made.try_emplace(nu, bench::torus(nu));
+  if (fresh) {
+    unsigned seed = 12345;
+    for (vec_t<3>& p : it->second.points) {
+      seed = seed * 1103515245u + 12345u;
+      const double shift = 0.005 * (double((seed >> 8) % 2001) / 1000 - 1);
+      const vec_t<3> axis_point = vec_t<3>(p.x(), p.y(), 0) * (3 / std::hypot(p.x(), p.y()));
+      const vec_t<3> radial = p - axis_point;
+      p = p + radial * (shift / std::sqrt(dot(radial, radial)));
+    }
+  }
+  return it->second;
+}
+
+// FNV-1a over the points bit for bit and the faces' corners in order, in
+// hexadecimal.
+std::string digest(const mesh_t& mesh)
+{
+  std::uint64_t h = 1469598103934665603ull;
+  const auto add = [&](const void* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      h ^= static_cast<const unsigned char*>(data)[i];
+      h *= 1099511628211ull;
+    }
+  };
+  for (mesh_t::VertexHandle v : mesh.vertices())
+    add(mesh.point(v).data(), 3 * sizeof(double));
+  for (mesh_t::FaceHandle f : mesh.faces())
+    for (mesh_t::VertexHandle v : mesh.fv_range(f)) {
+      const int i = v.idx();
+      add(&i, sizeof i);
+    }
+  char text[32];
+  std::snprintf(text, sizeof text, "digest=%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
+// Largest and mean distance to `to`'s surface from `from`'s vertices and,
+// on each face, its centre and edge midpoints.
 std::pair<double, double> one_sided(const mesh_t& from, const mesh_t& to)
 {
   const kerfwork::abb_tree_t<3, 2> tree(kerfwork::mesh_triangles(to));
@@ -60,6 +114,8 @@ std::pair<double, double> one_sided(const mesh_t& from, const mesh_t& to)
   for (mesh_t::FaceHandle f : from.faces()) {
     const triangle_t t = kerfwork::face_triangle(from, f);
     measure((t[0] + t[1] + t[2]) / 3.0);
+    for (int k = 0; k < 3; ++k)
+      measure((t[k] + t[(k + 1) % 3]) / 2.0);
   }
   return {worst, n ? sum / double(n) : 0};
 }
@@ -92,7 +148,7 @@ void report(benchmark::State& state, const mesh_t& input, const mesh_t& result, 
 
 void decimate_kerfwork(benchmark::State& state)
 {
-  const bench::torus_t& t = bench::torus(int(state.range(0)));
+  const bench::torus_t& t = input_torus(state);
   const mesh_t input = bench::engine_mesh(t);
   mesh_t result;
   for (auto _ : state) {
@@ -103,11 +159,12 @@ void decimate_kerfwork(benchmark::State& state)
                        std::numeric_limits<double>::infinity());
   }
   report(state, input, result, 0);
+  state.SetLabel(digest(result));
 }
 
 void decimate_meshoptimizer(benchmark::State& state)
 {
-  const bench::torus_t& t = bench::torus(int(state.range(0)));
+  const bench::torus_t& t = input_torus(state);
   const mesh_t input = bench::engine_mesh(t);
   std::vector<float> positions;
   for (const vec_t<3>& p : t.points)
@@ -144,7 +201,7 @@ void decimate_meshoptimizer(benchmark::State& state)
 void decimate_openmesh_plain(benchmark::State& state)
 {
   using plain_t = OpenMesh::TriMesh_ArrayKernelT<>;
-  const bench::torus_t& t = bench::torus(int(state.range(0)));
+  const bench::torus_t& t = input_torus(state);
   plain_t input;
   for (const vec_t<3>& p : t.points)
     input.add_vertex(plain_t::Point(float(p.x()), float(p.y()), float(p.z())));
@@ -178,17 +235,35 @@ void decimate_openmesh_plain(benchmark::State& state)
     result.release_face_normals();
     result.garbage_collection();
   }
-  state.counters["vertices"] = double(result.n_vertices());
-  state.counters["faces"] = double(result.n_faces());
+  // The result in double precision, measured as the others are.
+  mesh_t converted;
+  for (plain_t::VertexHandle v : result.vertices())
+    converted.add_vertex(mesh_t::Point(result.point(v)[0], result.point(v)[1], result.point(v)[2]));
+  for (plain_t::FaceHandle f : result.faces()) {
+    std::vector<mesh_t::VertexHandle> corners;
+    for (plain_t::VertexHandle v : result.fv_range(f))
+      corners.emplace_back(v.idx());
+    converted.add_face(corners);
+  }
+  report(state, bench::engine_mesh(t), converted, 0);
 }
 
 // nu = 316: 99,856 triangles; nu = 1000: 1,000,000. Targets: a tenth of the
-// vertices (0) and 110.
-#define DECIMATION_SIDE_BY_SIDE(name)                                                                   \
-  BENCHMARK(name)->Args({316, 0})->Args({316, 110})->Args({1000, 0})->Args({1000, 110})->Iterations(1) \
-    ->Unit(benchmark::kMillisecond)->UseRealTime()
-DECIMATION_SIDE_BY_SIDE(decimate_kerfwork);
-DECIMATION_SIDE_BY_SIDE(decimate_meshoptimizer);
-DECIMATION_SIDE_BY_SIDE(decimate_openmesh_plain);
+// vertices (0) and 110; smooth (0) and rough (1). The three run side by side
+// on each input, one after the other.
+const bool registered = [] {
+  for (int nu : {316, 1000})
+    for (int target : {0, 110})
+      for (int rough : {0, 1})
+        for (auto [name, run] : {std::pair{"decimate_kerfwork", &decimate_kerfwork},
+                                 std::pair{"decimate_meshoptimizer", &decimate_meshoptimizer},
+                                 std::pair{"decimate_openmesh_plain", &decimate_openmesh_plain}})
+          benchmark::RegisterBenchmark(name, run)
+            ->Args({nu, target, rough})
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+  return true;
+}();
 
 }  // namespace

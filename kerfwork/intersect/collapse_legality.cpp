@@ -146,9 +146,3 @@ bool collapse_legal(mesh_t& mesh, const collapse_info_t& ci, const vertex_ring_t
 }
 
 }  // namespace kerfwork
-
-template <>
-bool OpenMesh::Decimater::BaseDecimaterT<kerfwork::mesh_t>::is_collapse_legal(const CollapseInfo& ci)
-{
-  return kerfwork::collapse_legal_with(mesh_, ci, kerfwork::ring_by_circulation{mesh_});
-}

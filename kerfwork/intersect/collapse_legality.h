@@ -1,12 +1,11 @@
 #pragma once
 // OpenMesh's legality test of a halfedge collapse, compiled with the engine,
-// for the decimater on the engine mesh (private to kerfwork/intersect: it
-// pulls in OpenMesh's decimater headers; include it wherever a decimater on
-// mesh_t is made, before the decimater is used).
+// for the decimation of the engine mesh (private to kerfwork/intersect: it
+// pulls in OpenMesh's decimater headers).
 //
 // Why: Debian builds OpenMesh's library with its assertions live, and every
 // property read inside the library (a status flag, say) then builds the
-// property's type name as a heap string and compares it. The decimater asks
+// property's type name as a heap string and compares it. OpenMesh's decimater asks
 // TriConnectivity::is_collapse_ok about every outgoing halfedge of every
 // vertex it ranks, so that routine and its string work were two thirds of a
 // decimation. Here the same tests run from the headers, without them.
@@ -29,10 +28,6 @@
 // feature vertex only along a feature edge; a boundary vertex only onto a
 // boundary vertex and not across two faces; at least two faces around v0.
 // v0_ring is read_one_ring of ci.v0.
-//
-// BaseDecimaterT<mesh_t>::is_collapse_legal is specialised (defined in
-// collapse_legality.cpp) to collapse_legal: the decimater makes the same
-// collapses in the same order.
 
 #include "kerfwork/mesh/mesh.h"
 
@@ -54,6 +49,3 @@ bool collapse_ok(mesh_t& mesh, mesh_t::HalfedgeHandle v0v1, const vertex_ring_t&
 bool collapse_legal(mesh_t& mesh, const collapse_info_t& ci, const vertex_ring_t& v0_ring);
 
 }  // namespace kerfwork
-
-template <>
-bool OpenMesh::Decimater::BaseDecimaterT<kerfwork::mesh_t>::is_collapse_legal(const CollapseInfo& ci);

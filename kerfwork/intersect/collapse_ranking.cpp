@@ -1,57 +1,66 @@
-// The decimater's choice of each vertex's collapse on the engine mesh.
+// The choice of each vertex's collapse in the decimation.
 
 #include "kerfwork/intersect/collapse_ranking.h"
 
+#include "kerfwork/intersect/face_quality_module.h"
+
 #include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace kerfwork {
 
 namespace {
 
-using mesh_t = kerfwork::mesh_t;
-using collapse_info_t = kerfwork::collapse_info_t;
+using halfedge_t = mesh_t::HalfedgeHandle;
+using vertex_t = mesh_t::VertexHandle;
 
-// Which modules BaseDecimaterT::collapse_priority asks: all of them
-// (OpenMesh's rule), the ranking module alone, or the binary ones alone
-// (0 when they all allow, -1 when one forbids). heap_vertex below sets it for
-// the length of each step.
-enum class modules_asked { all, ranking, binary };
-thread_local modules_asked asked = modules_asked::all;
+using scratch_t = collapse_scratch_t;
 
-struct asking {
-  explicit asking(modules_asked which) { asked = which; }
-  ~asking() { asked = modules_asked::all; }
-  asking(const asking&) = delete;
-  asking& operator=(const asking&) = delete;
-};
-
-// A vertex's collapses, one per outgoing halfedge in circulation order, with
-// their ranking priorities; `chosen` lists those of priority in
-// [0, FLT_MAX), least priority first, to be tested in that order. Reused
-// from vertex to vertex.
-struct scratch_t {
-  kerfwork::vertex_ring_t ring;
-  std::vector<collapse_info_t> collapses;
-  std::vector<float> priority;
-  std::vector<std::size_t> chosen;
-};
-thread_local scratch_t scratch;
-
-// Every halfedge out of v with its ranking priority.
-template <class Priority>
-void rank_collapses(mesh_t& mesh, mesh_t::VertexHandle v, scratch_t& s, const Priority& priority)
+// The halfedges out of v in OpenMesh's circulation order (its vertex
+// circulators: from v's halfedge, clockwise), without the circulators'
+// lap counting.
+template <class Visit>
+void for_each_outgoing(const mesh_t& mesh, vertex_t v, const Visit& visit)
 {
-  s.collapses.clear();
+  const halfedge_t start = mesh.halfedge_handle(v);
+  if (!start.is_valid())
+    return;
+  halfedge_t h = start;
+  do {
+    visit(h);
+    h = mesh.cw_rotated_halfedge_handle(h);
+  } while (h != start);
+}
+
+// The quadric cost of collapsing v0 onto the end of h, as OpenMesh's quadric
+// module computes it: the sum of the two quadrics at the kept point,
+// rounded to float, -1 at or above the bound.
+float quadric_priority(const mesh_t& mesh, const collapse_rules_t& rules, vertex_t v0, halfedge_t h)
+{
+  const vertex_t v1 = mesh.to_vertex_handle(h);
+  quadric_t q = rules.quadrics[std::size_t(v0.idx())];
+  q += rules.quadrics[std::size_t(v1.idx())];
+  const double err = q(mesh.point(v1));
+  return float((err < rules.max_error) ? err : float(-1));
+}
+
+// Every halfedge out of v with its quadric priority.
+void rank_collapses(const mesh_t& mesh, const collapse_rules_t& rules, vertex_t v, scratch_t& s)
+{
+  s.halfedges.clear();
   s.priority.clear();
-  for (mesh_t::HalfedgeHandle h : mesh.voh_range(v)) {
-    s.collapses.emplace_back(mesh, h);
-    s.priority.push_back(priority(s.collapses.back()));
-  }
+  for_each_outgoing(mesh, v, [&](halfedge_t h) {
+    s.halfedges.push_back(h);
+    s.priority.push_back(quadric_priority(mesh, rules, v, h));
+  });
 }
 
 // The collapses of priority in [0, FLT_MAX) into `chosen`, in order.
 void keep_ranked(scratch_t& s)
 {
   s.chosen.clear();
-  for (std::size_t i = 0; i < s.collapses.size(); ++i)
+  for (std::size_t i = 0; i < s.halfedges.size(); ++i)
     if (s.priority[i] >= 0.0f && s.priority[i] < FLT_MAX)
       s.chosen.push_back(i);
 }
@@ -69,56 +78,73 @@ void sort_by_priority(scratch_t& s)
   }
 }
 
+// Whether every face around ci.v0 but the two the collapse removes, with v0
+// moved onto p1, keeps its normal within the angle (OpenMesh's
+// normal-flipping module: the stored normal against the one computed from
+// the moved corners) and its shape (the face-quality module). Both only
+// forbid, so one pass over the faces answers for both, in any order.
+bool faces_stay_sound(const mesh_t& mesh, const collapse_rules_t& rules, const collapse_info_t& ci)
+{
+  bool sound = true;
+  for_each_outgoing(mesh, ci.v0, [&](halfedge_t h) {
+    const mesh_t::FaceHandle f = mesh.face_handle(h);
+    if (!sound || !f.is_valid() || f == ci.fl || f == ci.fr)
+      return;
+    const auto corners = moved_corners(mesh, f, ci.v0, ci.p1);
+    const mesh_t::Normal n = mesh.mesh_t::PolyMesh::calc_face_normal(corners[0], corners[1], corners[2]);
+    sound = !(dot(mesh.normal(f), n) < rules.min_cos) && keeps_quality(corners, rules.min_quality);
+  });
+  return sound;
+}
+
 }  // namespace
 
-template <>
-float OpenMesh::Decimater::BaseDecimaterT<mesh_t>::collapse_priority(const CollapseInfo& ci)
+collapse_rules_t make_collapse_rules(const mesh_t& mesh, double max_angle, double max_error)
 {
-  if (asked != modules_asked::ranking)
-    for (Module* m : bmodules_)
-      if (m->collapse_priority(ci) < 0.0)
-        return Module::ILLEGAL_COLLAPSE;
-  if (asked == modules_asked::binary)
-    return Module::LEGAL_COLLAPSE;
-  return cmodule_->collapse_priority(ci);
+  collapse_rules_t rules;
+  rules.max_error = max_error == std::numeric_limits<double>::infinity() ? DBL_MAX : max_error;
+  const double max_deviation = double(float(max_angle)) / 180.0 * M_PI;
+  rules.min_cos = std::cos(max_deviation);
+
+  // Each face's plane, weighted by its area, on its three corners (as
+  // OpenMesh's quadric module sets them up).
+  rules.quadrics.assign(mesh.n_vertices(), quadric_t());
+  for (mesh_t::FaceHandle f : mesh.faces()) {
+    auto fv = mesh.cfv_iter(f);
+    const vertex_t vh0 = *fv;
+    ++fv;
+    const vertex_t vh1 = *fv;
+    ++fv;
+    const vertex_t vh2 = *fv;
+    const OpenMesh::Vec3d v0 = mesh.point(vh0), v1 = mesh.point(vh1), v2 = mesh.point(vh2);
+    OpenMesh::Vec3d n = (v1 - v0) % (v2 - v0);
+    double area = n.norm();
+    if (area > FLT_MIN) {
+      n /= area;
+      area *= 0.5;
+    }
+    quadric_t q(n[0], n[1], n[2], -(v0 | n));
+    q *= area;
+    rules.quadrics[std::size_t(vh0.idx())] += q;
+    rules.quadrics[std::size_t(vh1.idx())] += q;
+    rules.quadrics[std::size_t(vh2.idx())] += q;
+  }
+  return rules;
 }
 
-template <>
-void OpenMesh::Decimater::DecimaterT<mesh_t>::heap_vertex(VertexHandle v)
+collapse_choice_t choose_collapse(mesh_t& mesh, const collapse_rules_t& rules, vertex_t v, collapse_scratch_t& s)
 {
-  scratch_t& s = scratch;
-  kerfwork::read_one_ring(mesh_, v, s.ring);
-  {
-    const asking ranking(modules_asked::ranking);
-    rank_collapses(mesh_, v, s, [&](const CollapseInfo& ci) { return this->collapse_priority(ci); });
-  }
+  rank_collapses(mesh, rules, v, s);
   keep_ranked(s);
   sort_by_priority(s);
-
-  HalfedgeHandle target;
-  float priority = -1;
-  {
-    const asking binary(modules_asked::binary);
-    for (std::size_t i : s.chosen)
-      if (kerfwork::collapse_legal(mesh_, s.collapses[i], s.ring) && this->collapse_priority(s.collapses[i]) >= 0.0f) {
-        target = s.collapses[i].v0v1;
-        priority = s.priority[i];
-        break;
-      }
+  if (!s.chosen.empty())
+    read_one_ring(mesh, v, s.ring);
+  for (std::size_t i : s.chosen) {
+    const collapse_info_t ci(mesh, s.halfedges[i]);
+    if (collapse_legal(mesh, ci, s.ring) && faces_stay_sound(mesh, rules, ci))
+      return {s.halfedges[i], s.priority[i]};
   }
-
-  // Filed in the heap, or taken out, as OpenMesh does.
-  if (target.is_valid()) {
-    mesh_.property(collapse_target_, v) = target;
-    mesh_.property(priority_, v) = priority;
-    if (heap_->is_stored(v))
-      heap_->update(v);
-    else
-      heap_->insert(v);
-  } else {
-    if (heap_->is_stored(v))
-      heap_->remove(v);
-    mesh_.property(collapse_target_, v) = target;
-    mesh_.property(priority_, v) = -1;
-  }
+  return collapse_choice_t();
 }
+
+}  // namespace kerfwork

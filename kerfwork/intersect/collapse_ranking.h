@@ -1,41 +1,69 @@
 #pragma once
-// How OpenMesh's decimater on the engine mesh picks each vertex's collapse,
-// compiled with the engine (private to kerfwork/intersect: it pulls in
-// OpenMesh's decimater headers; include it wherever a decimater on mesh_t is
-// made, before the decimater is used).
+// How the decimation picks each vertex's collapse (private to
+// kerfwork/intersect: it pulls in OpenMesh's decimater headers).
 //
-// DecimaterT::heap_vertex(v) takes, among v's outgoing halfedges in
+// The rules are those of OpenMesh's decimater with three modules: the
+// quadric module ranks (each vertex carries the area-weighted sum of the
+// squared distances to its faces' planes; a collapse of v0 onto v1 costs
+// (Q(v0) + Q(v1))(p1), and is refused at max_error or above when a bound
+// is set), the normal-flipping module forbids a collapse that turns a face
+// normal further than max_angle, and the face-quality module
+// (face_quality_module.h) forbids one that leaves a sliver. Computed as
+// OpenMesh computes them, operation for operation, so the priorities and
+// choices are bit for bit OpenMesh's.
+//
+// make_collapse_rules(mesh, max_angle, max_error): the quadrics of every
+// vertex (from the mesh's undeleted faces, in face order) and the bounds;
+// max_angle in degrees is rounded to float (as OpenMesh's module takes it),
+// max_error = +inf sets no bound. Cost: one pass over the faces.
+//
+// choose_collapse(mesh, rules, v): among v's outgoing halfedges in
 // circulation order, the first of least priority among those that are legal
-// and that every module allows, and files v in the heap under it (or takes v
-// out when none qualifies). OpenMesh tests the legality of every halfedge
-// and asks every module about every legal one; yet the legality test and
-// the binary modules (normal flipping, face quality) only allow or forbid,
-// so only the halfedges the ranking module puts first need them. The
-// specialisations below (defined in collapse_ranking.cpp) therefore:
-// - ask only the ranking module for the priority of every outgoing
-//   halfedge;
-// - from the least priority up (circulation order among equal priorities),
-//   test legality (collapse_legal, with v's one-ring read once) and then ask
-//   the binary modules in their order, and stop at the first halfedge that
-//   passes both.
-// The chosen halfedge and its priority are OpenMesh's, so the decimater
-// makes the same collapses in the same order and leaves the same mesh. Only
-// the vertices' tag bits (scratch marks the legality test sets on the
-// one-rings it compares; everything that reads them sets them first) differ
-// from OpenMesh's, as fewer halfedges are tested. Cost per vertex: its
-// ring's ranking priorities, and the legality test and binary modules on
-// usually one halfedge instead of all.
-//
-// BaseDecimaterT<mesh_t>::collapse_priority keeps OpenMesh's rule (binary
-// modules first, -1 when one forbids, else the ranking module's priority)
-// for every other caller.
+// (collapse_legal) and that neither the normal-flipping nor the face-quality
+// rule forbids; no target (priority -1) when none qualifies. Priorities are
+// the quadric costs rounded to float, kept only in [0, FLT_MAX). As the
+// legality and the two forbidding rules only allow or forbid, they are asked
+// about the halfedges from the least priority up and only until one passes.
+// The mesh must carry up-to-date face normals; the legality test leaves tag
+// bits on the one-rings it compares (scratch marks); scratch is working
+// space, reused from call to call. Cost: v's ring, and the rules on usually
+// one halfedge. Not thread-safe on one mesh or one scratch.
 
 #include "kerfwork/intersect/collapse_legality.h"
 
-#include <OpenMesh/Tools/Decimater/DecimaterT.hh>
+#include <OpenMesh/Core/Geometry/QuadricT.hh>
 
-template <>
-float OpenMesh::Decimater::BaseDecimaterT<kerfwork::mesh_t>::collapse_priority(const CollapseInfo& ci);
+#include <vector>
 
-template <>
-void OpenMesh::Decimater::DecimaterT<kerfwork::mesh_t>::heap_vertex(VertexHandle v);
+namespace kerfwork {
+
+using quadric_t = OpenMesh::Geometry::QuadricT<double>;
+
+struct collapse_rules_t {
+  std::vector<quadric_t> quadrics;  // by vertex index
+  double max_error = 0;             // quadric costs at or above it are refused
+  double min_cos = 0;               // of the angle a face normal may turn
+  double min_quality = 0.00001;     // triangle_quality a face must keep
+};
+
+collapse_rules_t make_collapse_rules(const mesh_t& mesh, double max_angle, double max_error);
+
+struct collapse_choice_t {
+  mesh_t::HalfedgeHandle target;  // invalid when no collapse qualifies
+  float priority = -1;
+};
+
+// A vertex's collapses, one per outgoing halfedge in circulation order, with
+// their priorities; `chosen` lists those of priority in [0, FLT_MAX), least
+// priority first, to be tested in that order. Reused from vertex to vertex.
+struct collapse_scratch_t {
+  vertex_ring_t ring;
+  std::vector<mesh_t::HalfedgeHandle> halfedges;
+  std::vector<float> priority;
+  std::vector<std::size_t> chosen;
+};
+
+collapse_choice_t choose_collapse(mesh_t& mesh, const collapse_rules_t& rules, mesh_t::VertexHandle v,
+                                  collapse_scratch_t& scratch);
+
+}  // namespace kerfwork

@@ -1,14 +1,128 @@
-// Decimation on OpenMesh's decimater with the engine's face-quality module.
+// Mesh decimation by greedy halfedge collapses ranked by quadric error
+// (M. Garland and P. S. Heckbert, "Surface Simplification Using Quadric
+// Error Metrics", SIGGRAPH 1997: each vertex carries the area-weighted sum of
+// the squared distances to the planes of its faces, and the collapse that
+// adds the least of it goes first), the kept vertex being one of the edge's
+// ends. A collapse is forbidden when it turns a face normal past the given
+// angle or leaves a face of poor shape; the shape measure is triangle_quality,
+// 4 sqrt(3) area over the sum of the squared edge lengths (R. E. Bank's
+// measure from PLTMG, "PLTMG: A Software Package for Solving Elliptic
+// Partial Differential Equations", SIAM 1990: 1 for an equilateral triangle,
+// 0 for a degenerate one). The rules and their arithmetic are those of
+// OpenMesh's decimater with its quadric and normal-flipping modules and the
+// engine's face-quality module, and the queue sifts as OpenMesh's does, so
+// the collapses and their order are OpenMesh's; the loop itself runs here,
+// on plain arrays, without the decimater's virtual modules and property
+// look-ups.
 
 #include "kerfwork/intersect/decimate.h"
 
+#include "kerfwork/intersect/collapse_heap.h"
+#include "kerfwork/intersect/collapse_ranking.h"
 #include "kerfwork/intersect/decimater_setup.h"
+
+#include <algorithm>
+#include <array>
 
 namespace kerfwork {
 
+namespace {
+
+using halfedge_t = mesh_t::HalfedgeHandle;
+using vertex_t = mesh_t::VertexHandle;
+
+// The queue of vertices by their chosen collapse.
+struct collapse_queue_t {
+  collapse_queue_t(mesh_t& m, const collapse_rules_t& r)
+    : mesh(m), rules(r), heap(m.n_vertices()), target(m.n_vertices())
+  {
+  }
+
+  // v's collapse chosen anew and v filed under it, or taken out when none
+  // qualifies (OpenMesh's heap_vertex).
+  void requeue(vertex_t v)
+  {
+    const collapse_choice_t choice = choose_collapse(mesh, rules, v, scratch);
+    const std::size_t i = std::size_t(v.idx());
+    target[i] = choice.target;
+    if (choice.target.is_valid()) {
+      if (heap.is_stored(v.idx()))
+        heap.update(v.idx(), choice.priority);
+      else
+        heap.insert(v.idx(), choice.priority);
+    } else if (heap.is_stored(v.idx())) {
+      heap.remove(v.idx());
+    }
+  }
+
+  mesh_t& mesh;
+  const collapse_rules_t& rules;
+  collapse_heap_t heap;
+  std::vector<halfedge_t> target;
+  collapse_scratch_t scratch;
+};
+
+// The face normals around v1 after a collapse onto it.
+void update_normals_around(mesh_t& mesh, vertex_t v1)
+{
+  for (mesh_t::FaceHandle f : mesh.vf_range(v1))
+    if (!mesh.status(f).deleted())
+      mesh.set_normal(f, mesh.TriMeshT::calc_face_normal(f));
+}
+
+// Up to `limit` collapses, best first; each vertex's collapse is tested
+// again when it comes out (its neighbourhood may have changed since it was
+// filed), and the former ring of the removed vertex is filed anew.
+void run_collapses(mesh_t& mesh, collapse_rules_t& rules, std::size_t limit)
+{
+  collapse_queue_t queue(mesh, rules);
+  for (vertex_t v : mesh.vertices())
+    if (!mesh.status(v).deleted())
+      queue.requeue(v);
+
+  vertex_ring_t support;
+  std::size_t collapses = 0;
+  while (!queue.heap.empty() && collapses < limit) {
+    const vertex_t vp(queue.heap.front());
+    const halfedge_t v0v1 = queue.target[std::size_t(vp.idx())];
+    queue.heap.pop_front();
+
+    const collapse_info_t ci(mesh, v0v1);
+    read_one_ring(mesh, ci.v0, support);
+    if (!collapse_legal(mesh, ci, support))
+      continue;
+
+    mesh.collapse(v0v1);
+    ++collapses;
+    update_normals_around(mesh, ci.v1);
+    rules.quadrics[std::size_t(ci.v1.idx())] += rules.quadrics[std::size_t(ci.v0.idx())];
+    for (vertex_t w : support)
+      queue.requeue(w);
+  }
+}
+
+// The mesh's garbage collection: OpenMesh's template from its header,
+// compiled here (the library's copy runs with its assertions live, and every
+// status read there builds a type-name string: a pass over every element).
+void collect_garbage(mesh_t& mesh)
+{
+  std::array<mesh_t::VertexHandle*, 0> no_vertices;
+  std::array<mesh_t::HalfedgeHandle*, 0> no_halfedges;
+  std::array<mesh_t::FaceHandle*, 0> no_faces;
+  mesh.garbage_collection(no_vertices, no_halfedges, no_faces, true, true, true);
+}
+
+}  // namespace
+
 void decimate(mesh_t& mesh, int n, double max_angle, double max_error)
 {
-  decimate_on(mesh, n, max_angle, max_error);
+  {
+    face_normals_scope<mesh_t> normals(mesh);
+    const std::size_t limit = n > 0 ? std::size_t(n) : mesh.n_vertices();
+    collapse_rules_t rules = make_collapse_rules(mesh, max_angle, max_error);
+    run_collapses(mesh, rules, limit);
+  }
+  collect_garbage(mesh);
 }
 
 }  // namespace kerfwork

@@ -10,14 +10,15 @@
 // without a bound, a finite value makes every module binary (the quadric one
 // still ranks). Changes the mesh in place and collects garbage; the caller's
 // face-normal request is kept ("f:normals" stays when the caller had
-// requested it, and is removed otherwise). When the decimater cannot be set
-// up, writes "ERROR: could not initialize decimation." to standard error and
-// changes nothing. Cost: OpenMesh's decimater, O(n log n) in the vertices,
-// with its collapse legality test and its choice of each vertex's collapse
-// compiled here (collapse_legality.h, collapse_ranking.h): the legality
-// test and the binary modules are asked about a vertex's collapses from the
-// best-ranked up, not about every one. The collapses are OpenMesh's; the
-// vertices' tag bits (scratch marks) are left as they fall.
+// requested it, and is removed otherwise). The collapses, their order and
+// the resulting mesh are those of OpenMesh's decimater with its quadric and
+// normal-flipping modules and FaceQualityModule (decimater_setup.h), bit for
+// bit; the loop runs here (collapse_ranking.h, collapse_heap.h). Cost:
+// O(n log n) in the vertices, each collapse re-ranking the removed vertex's
+// ring; the legality test and the forbidding rules are asked about a
+// vertex's collapses from the best-ranked up, not about every one. The
+// vertices' tag bits (scratch marks) are left as they fall. Not thread-safe
+// on one mesh.
 
 #include "kerfwork/mesh/mesh.h"
 

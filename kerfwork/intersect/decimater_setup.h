@@ -11,14 +11,11 @@
 // cannot be initialised: "ERROR: could not initialize decimation." on
 // standard error, nothing collapsed, no garbage collection.
 //
-// decimate.cpp runs it on mesh_t, whose decimater uses the engine's compiled
-// paths (collapse_ranking.h, included here so that every user sees them) and
-// whose garbage is collected by collect_garbage below; the tests run it on a
-// twin mesh type, whose decimater and garbage collection are OpenMesh's own,
-// and compare.
+// The reference for decimate.cpp, which makes the same collapses on mesh_t
+// with its own loop: the tests run this on a twin mesh type, whose
+// decimater and garbage collection are OpenMesh's own, and compare.
 
 #include "kerfwork/base/log.h"
-#include "kerfwork/intersect/collapse_ranking.h"
 #include "kerfwork/intersect/face_quality_module.h"
 
 #include <OpenMesh/Tools/Decimater/DecimaterT.hh>
@@ -26,47 +23,30 @@
 #include <OpenMesh/Tools/Decimater/ModQuadricT.hh>
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 namespace kerfwork {
 
-// The mesh's garbage collection: OpenMesh's library entry point on any mesh;
-// on mesh_t the same template from OpenMesh's header, compiled here (the
-// library's copy runs with its assertions live, and every status read there
-// builds a type-name string: a pass over every element).
+// Face normals requested and computed for the length of a decimation,
+// released on every exit (a caller's own request stays).
 template <class Mesh>
-void collect_garbage(Mesh& mesh)
-{
-  mesh.garbage_collection();
-}
-
-inline void collect_garbage(mesh_t& mesh)
-{
-  std::array<mesh_t::VertexHandle*, 0> no_vertices;
-  std::array<mesh_t::HalfedgeHandle*, 0> no_halfedges;
-  std::array<mesh_t::FaceHandle*, 0> no_faces;
-  mesh.garbage_collection(no_vertices, no_halfedges, no_faces, true, true, true);
-}
+struct face_normals_scope {
+  explicit face_normals_scope(Mesh& m) : mesh(m)
+  {
+    mesh.request_face_normals();
+    mesh.update_face_normals();
+  }
+  ~face_normals_scope() { mesh.release_face_normals(); }
+  face_normals_scope(const face_normals_scope&) = delete;
+  face_normals_scope& operator=(const face_normals_scope&) = delete;
+  Mesh& mesh;
+};
 
 template <class Mesh>
 void decimate_on(Mesh& mesh, int n, double max_angle, double max_error)
 {
-  // Face normals for the length of the decimation, released on every exit.
-  struct face_normals_scope {
-    explicit face_normals_scope(Mesh& m) : mesh(m)
-    {
-      mesh.request_face_normals();
-      mesh.update_face_normals();
-    }
-    ~face_normals_scope() { mesh.release_face_normals(); }
-    face_normals_scope(const face_normals_scope&) = delete;
-    face_normals_scope& operator=(const face_normals_scope&) = delete;
-    Mesh& mesh;
-  };
-
   {
-    face_normals_scope normals(mesh);
+    face_normals_scope<Mesh> normals(mesh);
     OpenMesh::Decimater::DecimaterT<Mesh> decimater(mesh);
 
     typename OpenMesh::Decimater::ModQuadricT<Mesh>::Handle quadric;
@@ -89,7 +69,7 @@ void decimate_on(Mesh& mesh, int n, double max_angle, double max_error)
     }
     decimater.decimate(std::size_t(std::max(n, 0)));
   }
-  collect_garbage(mesh);
+  mesh.garbage_collection();
 }
 
 }  // namespace kerfwork

@@ -1,3 +1,4 @@
+#include "kerfwork/intersect/collapse_heap.h"
 #include "kerfwork/intersect/collapse_legality.h"
 #include "kerfwork/intersect/decimate.h"
 #include "kerfwork/intersect/decimater_setup.h"
@@ -5,6 +6,7 @@
 #include "kerfwork/levelset/tests/shapes.h"
 
 #include <OpenMesh/Tools/Decimater/CollapseInfoT.hh>
+#include <OpenMesh/Tools/Utils/HeapT.hh>
 
 #include <cmath>
 #include <cstdint>
@@ -337,6 +339,108 @@ TEST(Decimate, SameAsOpenMeshOwnDecimater)
         theirs.push_back(v.idx());
       ASSERT_EQ(ours, theirs) << "face " << f.idx();
     }
+  }
+}
+
+// The torus with the vertices of its first ring and the edges along that
+// ring marked as features, and one vertex of the opposite ring locked: the
+// collapses must slide along the ring and leave the locked vertex alone.
+mesh_t torus_with_features(int nu, double noise)
+{
+  mesh_t mesh = torus(nu, noise);
+  const int nv = nu / 2;
+  for (int j = 0; j < nv; ++j) {
+    const mesh_t::VertexHandle a(j), b((j + 1) % nv);
+    mesh.status(a).set_feature(true);
+    mesh.status(mesh.edge_handle(mesh.find_halfedge(a, b))).set_feature(true);
+  }
+  mesh.status(mesh_t::VertexHandle((nu / 2) * nv)).set_locked(true);
+  return mesh;
+}
+
+// The results on larger and rougher inputs, recorded (vertex count and
+// fingerprint) from OpenMesh's decimater with the engine's modules: regular
+// tori (many exact ties between collapses), noisy tori (scan-like), an open
+// mesh, features and a locked vertex, down to the pipeline's 110 vertices and
+// to a tenth, unbounded and bounded, at 90 and 30 degrees. Any change of
+// speed must leave every collapse and its order as they are.
+TEST(Decimate, LargerResultsStayAsRecorded)
+{
+  struct row_t {
+    const char* name;
+    mesh_t mesh;
+    int keep;  // (0: as many collapses as vertices)
+    double max_error;
+    double max_angle;
+    std::size_t vertices;
+    std::uint64_t print;
+  };
+  const row_t rows[] = {
+    {"regular torus 100 to 110", torus(100, 0), 110, unbounded, 90, 110, 0x59c3d68a748bd538ull},
+    {"regular torus 200 to a tenth", torus(200, 0), 2000, unbounded, 90, 2000, 0xa38dc42c7f3e8a0eull},
+    {"noisy torus 200 to 110", torus(200, 0.02), 110, unbounded, 90, 110, 0x70ab5a7ea678eac5ull},
+    {"noisy torus 160 to a tenth", torus(160, 0.05), 1280, unbounded, 90, 1280, 0x855cebfa9a169f6aull},
+    {"noisy torus 120, bounded error", torus(120, 0.02), 0, 1e-4, 90, 1634, 0x8217e236017bab58ull},
+    {"noisy torus 120 at 30 degrees to 110", torus(120, 0.03), 110, unbounded, 30, 110, 0x15ed43a455001647ull},
+    {"open waved sphere to 110", waved_sphere(5, 5, 6, 0.04, 0.5), 110, unbounded, 90, 2471, 0x7d890607d0db6f6full},
+    {"torus with features to 110", torus_with_features(120, 0.02), 110, unbounded, 90, 110, 0xd030057b97056fc6ull},
+  };
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.name);
+    mesh_t mesh = row.mesh;
+    const int n = row.keep ? int(mesh.n_vertices()) - row.keep : 0;
+    decimate(mesh, n, row.max_angle, row.max_error);
+    EXPECT_EQ(mesh.n_vertices(), row.vertices);
+    EXPECT_EQ(fingerprint(mesh), row.print);
+  }
+}
+
+// OpenMesh's heap over the same priorities, for comparison.
+struct reference_heap_interface {
+  std::vector<float>* priority;
+  std::vector<int>* position;
+  bool less(int a, int b) { return (*priority)[a] < (*priority)[b]; }
+  bool greater(int a, int b) { return (*priority)[a] > (*priority)[b]; }
+  int get_heap_position(int v) { return (*position)[v]; }
+  void set_heap_position(int v, int at) { (*position)[v] = at; }
+};
+
+// The queue against OpenMesh's heap under a long run of inserts, updates,
+// removals and pops with few distinct priorities (ties everywhere): the same
+// vertex comes out first at every step.
+TEST(Decimate, QueueSiftsAsOpenMeshHeap)
+{
+  const int n = 200;
+  std::vector<float> priority(n, 0);
+  std::vector<int> position(n, -1);
+  OpenMesh::Utils::HeapT<int, reference_heap_interface> theirs(reference_heap_interface{&priority, &position});
+  collapse_heap_t ours(n);
+  unsigned seed = 7;
+  const auto next = [&](unsigned m) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % m;
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const int v = int(next(n));
+    const float p = float(next(4));
+    const unsigned what = next(4);
+    if (what == 3 && !ours.empty()) {
+      ASSERT_EQ(ours.front(), theirs.front()) << "step " << step;
+      ours.pop_front();
+      theirs.pop_front();
+    } else if (ours.is_stored(v) && what == 2) {
+      ours.remove(v);
+      theirs.remove(v);
+    } else if (ours.is_stored(v)) {
+      priority[v] = p;
+      ours.update(v, p);
+      theirs.update(v);
+    } else {
+      priority[v] = p;
+      ours.insert(v, p);
+      theirs.insert(v);
+    }
+    ASSERT_EQ(ours.is_stored(v), theirs.is_stored(v)) << "step " << step;
   }
 }
 
