@@ -1,6 +1,6 @@
 #include "docview/fab/fab_assembly_draw.h"
 
-#include "docmodel/alg/texture_transforms.h"
+#include "docmodel/fab/texture_transforms.h"
 #include "docmodel/core/bounding_box.h"
 #include "docmodel/core/modification.h"
 #include "docmodel/core/object.h"
