@@ -1,4 +1,4 @@
-#include "kerfwork/mesh/hollow_thicken.h"
+#include "kerfwork/repair/hollow_thicken.h"
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/mesh/tests/mesh_test_support.h"

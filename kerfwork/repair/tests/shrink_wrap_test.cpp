@@ -1,4 +1,4 @@
-#include "kerfwork/mesh/shrink_wrap.h"
+#include "kerfwork/repair/shrink_wrap.h"
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/mesh/mesh_edit.h"
