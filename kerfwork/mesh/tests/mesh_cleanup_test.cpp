@@ -2,7 +2,7 @@
 
 #include "kerfwork/mesh/edge_priority.h"
 #include "kerfwork/mesh/hole_filling.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

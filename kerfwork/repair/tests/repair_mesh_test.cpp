@@ -3,8 +3,8 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
 #include "kerfwork/repair/find_mesh_errors.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

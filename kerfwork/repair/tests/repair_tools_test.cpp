@@ -2,7 +2,7 @@
 
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 
