@@ -1,5 +1,7 @@
 #include "corekit/txn_sizes.h"
 
+#include "nurbs/wrappers/compact_spline.h"
+#include "nurbs/wrappers/shared_objects.h"
 #include "platform/geomkit/compact_mesh.h"
 #include "platform/imagekit/image.h"
 

@@ -13,10 +13,16 @@
 // Sizes past 4 GiB saturate.
 
 #include "txnkit/immutable.h"
-#include "txnkit/nurbs_wrapper_fields.h"
 
 #include <cstdint>
 
+struct nu_spline;
+struct nu_surface;
+namespace zeNU {
+class nuCompactSpline;
+template <class T>
+class NUSharedHandle;
+}  // namespace zeNU
 namespace voPLST {
 class Item;
 }

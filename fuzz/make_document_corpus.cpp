@@ -23,11 +23,11 @@
 #include "docmodel/fab/fab_pipeline.h"
 #include "docmodel/fab/fab_slice_params.h"
 #include "docmodel/fab/fab_slices.h"
-#include "packetio/tests/test_model.h"
 #include "platform/appshell/session.h"
 #include "platform/geomkit/compact_mesh.h"
 #include "platform/histkit/history_module.h"
 #include "platform/reskit/image_io.h"
+#include "testing/test_model.h"
 
 #include <filesystem>
 #include <string>

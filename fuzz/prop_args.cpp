@@ -3,7 +3,7 @@
 // is written back as a command line.
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/prop_manager.h"
-#include "kerfwork/base/tests/prop_test_support.h"
+#include "testing/prop_test_support.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 // is installed, so a test can skip when it is not. Each check returns a
 // description of the first problem found, "" when there is none.
 
-#include "kerfwork/layout/tests/dxf_reader.h"
+#include "testing/dxf_reader.h"
 
 #include <gtest/gtest.h>
 

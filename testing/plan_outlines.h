@@ -17,7 +17,7 @@
 // lines costs about n times the lines near each; the nesting of outlines costs
 // outlines squared point-in-polygon tests.
 
-#include "kerfwork/layout/tests/dxf_reader.h"
+#include "testing/dxf_reader.h"
 
 #include <algorithm>
 #include <cmath>

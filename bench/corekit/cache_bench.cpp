@@ -6,7 +6,7 @@
 #include "corekit/cache_key.h"
 #include "corekit/cache_manager.h"
 #include "corekit/cache_page_file.h"
-#include "corekit/tests/cache_test_keys.h"
+#include "testing/cache_test_keys.h"
 
 #include "bench/temp_folder.h"
 

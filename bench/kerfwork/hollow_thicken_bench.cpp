@@ -12,9 +12,9 @@
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/triangle.h"
-#include "kerfwork/mesh/hollow_thicken.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
+#include "kerfwork/repair/hollow_thicken.h"
 
 #include <benchmark/benchmark.h>
 #include <openvdb/openvdb.h>

@@ -15,7 +15,7 @@
 #include "kerfwork/base/log.h"
 #include "kerfwork/intersect/find_intersections.h"
 #include "kerfwork/mesh/mesh_edit.h"
-#include "kerfwork/mesh/repair_mesh.h"
+#include "kerfwork/repair/repair_mesh.h"
 
 #include <CGAL/Polygon_mesh_processing/border.h>
 #include <CGAL/Polygon_mesh_processing/repair_self_intersections.h>

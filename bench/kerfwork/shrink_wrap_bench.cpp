@@ -12,7 +12,7 @@
 #include "bench/quiet_stdout.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/mesh/mesh_edit.h"
-#include "kerfwork/mesh/shrink_wrap.h"
+#include "kerfwork/repair/shrink_wrap.h"
 
 #include <CGAL/alpha_wrap_3.h>
 #include <benchmark/benchmark.h>

@@ -6,6 +6,7 @@
 
 #include "platform/basekit/io/read_context.h"
 #include "platform/basekit/io/write_context.h"
+#include "testing/io_test_support.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -21,22 +22,9 @@ namespace {
 constexpr int packetCount = 1334;
 constexpr int doublesPerPacket = 3000;
 
-class Sink : public zeOS::IOStream {
-public:
-  zeUtil::Error read(void*, std::size_t, std::size_t& done) override
-  {
-    done = 0;
-    return zeUtil::Error(zeUtil::Error::NotOpen);
-  }
-  zeUtil::Error write(const void* data, std::size_t size, std::size_t& done) override
-  {
-    bytes.append(static_cast<const char*>(data), size);
-    done = size;
-    return {};
-  }
-  std::string bytes;
-};
+using Sink = iotest::ByteSink;
 
+// Reads the bytes in place (a test source would copy them first).
 class Source : public zeOS::IOStream {
 public:
   explicit Source(const std::string& b) : bytes(b) {}

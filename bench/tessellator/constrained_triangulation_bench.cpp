@@ -7,7 +7,7 @@
 // agree); the figure is the ratio of the tess_* and cgal_* times of one run.
 
 #include "tessellator/constrained_triangulation.h"
-#include "tessellator/tests/outline_fixtures.h"
+#include "testing/outline_fixtures.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>

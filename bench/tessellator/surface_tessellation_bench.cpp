@@ -10,7 +10,7 @@
 // tess_sphere beside occt_sphere, tess_bicubic beside occt_bicubic.
 
 #include "tessellator/tesselate_surface.h"
-#include "tessellator/tests/surface_distance.h"
+#include "testing/surface_distance.h"
 
 #include "nurbs/core/startup.h"
 #include "nurbs/wrappers/compact_surface.h"

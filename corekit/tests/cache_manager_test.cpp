@@ -1,8 +1,8 @@
 #include "corekit/cache_debug_channel.h"
 #include "corekit/cache_key.h"
 #include "corekit/cache_manager.h"
-#include "corekit/tests/cache_test_support.h"
 #include "platform/basekit/ostream.h"
+#include "testing/cache_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "corekit/cache_page_file.h"
-#include "corekit/tests/cache_test_support.h"
+#include "testing/cache_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "corekit/cursor_slots.h"
-#include "corekit/tests/captured_channel.h"
+#include "testing/captured_channel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "corekit/debug.h"
 #include "corekit/environment.h"
 #include "corekit/performance.h"
-#include "corekit/tests/captured_channel.h"
+#include "testing/captured_channel.h"
 
 #include <gtest/gtest.h>
 

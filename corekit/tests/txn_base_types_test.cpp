@@ -2,6 +2,8 @@
 #include "corekit/txn_sizes.h"
 #include "txnkit/manager.h"
 
+#include "nurbs/wrappers/compact_spline.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -4,9 +4,9 @@
 #include "docmodel/alg/mesh_bridge.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/modification.h"
-#include "kerfwork/mesh/hollow_thicken.h"
 #include "kerfwork/mesh/mesh_measures.h"
-#include "kerfwork/mesh/shrink_wrap.h"
+#include "kerfwork/repair/hollow_thicken.h"
+#include "kerfwork/repair/shrink_wrap.h"
 #include "platform/geomkit/compact_mesh.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "docmodel/alg/obj_writer.h"
 #include "docmodel/alg/pipeline_commands.h"
 #include "docmodel/alg/slice_part_placement.h"
-#include "docmodel/alg/texture_transforms.h"
+#include "docmodel/fab/texture_transforms.h"
 #include "docmodel/core/bounding_box.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/object.h"

@@ -4,6 +4,7 @@
 #include "docmodel/core/messages.h"
 #include "docmodel/core/once_per_broadcaster.h"
 #include "docmodel/core/startup.h"
+#include "docmodel/fab/fab_module.h"
 #include "platform/histkit/history_module.h"
 
 namespace voDMA {
@@ -14,7 +15,9 @@ namespace {
 bool algorithmModuleFirstTime = true;
 
 using StartupEntry = void (*)();
-constexpr StartupEntry startupList[] = {&initAlgorithmModule, nullptr};
+// The fabrication module first: its classes and packets are registered
+// before the algorithm module's handlers, as the core's are.
+constexpr StartupEntry startupList[] = {&voDMD::initFabModule, &voDMD::initFabPackets, &initAlgorithmModule, nullptr};
 
 }  // namespace
 

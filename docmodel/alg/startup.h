@@ -3,7 +3,8 @@
 //
 // initialize(): called by the shell. Starts the history module
 // (voHST::initialize), then the document model (voDMD::initialize), then
-// runs the module's start-up list (initAlgorithmModule). May be called
+// runs the start-up list: the fabrication data model's (voDMD::initFabModule,
+// voDMD::initFabPackets), then initAlgorithmModule. May be called
 // again: a second call with the same broadcaster subscribes nothing more,
 // a call after the broadcaster was replaced subscribes again.
 //

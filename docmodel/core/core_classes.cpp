@@ -2,6 +2,7 @@
 
 #include "docmodel/core/blinn_material.h"
 #include "docmodel/core/camera.h"
+#include "docmodel/core/class_attributes.h"
 #include "docmodel/core/core_class_names.h"
 #include "docmodel/core/history.h"
 #include "docmodel/core/image.h"
@@ -14,29 +15,11 @@
 #include "docmodel/core/transform.h"
 
 #include <cstdio>
-#include <initializer_list>
 
 namespace voDMD {
 
-namespace {
-
-using Make = Attribute* (*)(Creator&, Object*);
-
-template <class A>
-Attribute* make(Creator& creator, Object* owner)
-{
-  return A::create(creator, owner);
-}
-
-// An object of `cls` holding the attributes `makes` make, in order.
-Object* withAttributes(Creator& creator, const Class& cls, std::initializer_list<Make> makes)
-{
-  Object* object = Object::create(creator, cls);
-  for (Make m : makes) object->addAttribute(creator, m(creator, object));
-  return object;
-}
-
-}  // namespace
+using classAttributes::make;
+using classAttributes::withAttributes;
 
 BlinnMaterialClass::BlinnMaterialClass() : Class(classNames::blinnMaterial) {}
 Object* BlinnMaterialClass::onCreate(Creator& creator) const

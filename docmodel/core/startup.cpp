@@ -3,7 +3,6 @@
 #include "docmodel/core/class_registry.h"
 #include "docmodel/core/core_classes.h"
 #include "docmodel/core/core_packets.h"
-#include "docmodel/fab/fab_module.h"
 #include "docmodel/core/messages.h"
 #include "docmodel/core/nurbs_init.h"
 #include "docmodel/core/once_per_broadcaster.h"
@@ -29,7 +28,7 @@ void initNurbs()
 }
 
 using StartupEntry = void (*)();
-constexpr StartupEntry startupList[] = {&initNurbs, &initFabModule, &initFabPackets, nullptr};
+constexpr StartupEntry startupList[] = {&initNurbs, nullptr};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "docmodel/fab/fab_classes.h"
 
 #include "corekit/call_info.h"
+#include "docmodel/core/class_attributes.h"
 #include "docmodel/core/class_registry.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/core/mesh_bbox.h"
@@ -21,27 +22,14 @@
 #include "docmodel/fab/fab_slices.h"
 #include "docmodel/fab/fab_slices_bbox.h"
 
-#include <initializer_list>
 #include <memory>
 
 namespace voDMD {
 
+using classAttributes::make;
+using classAttributes::withAttributes;
+
 namespace {
-
-using Make = Attribute* (*)(Creator&, Object*);
-
-template <class A>
-Attribute* make(Creator& creator, Object* owner)
-{
-  return A::create(creator, owner);
-}
-
-Object* withAttributes(Creator& creator, const Class& cls, std::initializer_list<Make> makes)
-{
-  Object* object = Object::create(creator, cls);
-  for (Make m : makes) object->addAttribute(creator, m(creator, object));
-  return object;
-}
 
 template <class A>
 A* createIn(const char* className)

@@ -2,7 +2,6 @@
 
 #include "docview/draw/candidate_set.h"
 #include "docview/draw/mesh_draw.h"
-#include "docview/fab/fab_module.h"
 
 #include "docmodel/core/core_classes.h"
 #include "docmodel/core/document.h"
@@ -19,10 +18,6 @@ namespace voDMG {
 
 namespace {
 
-// The start-up functions of the library's modules, ended by a null entry.
-using ModuleStart = void (*)();
-const ModuleStart moduleTable[] = {&initFabModule, nullptr};
-
 // The range of the object's items in an ordered item set.
 std::pair<SelectionSet::const_iterator, SelectionSet::const_iterator> itemsOf(const SelectionItems& items,
                                                                               voDMD::Object* object)
@@ -35,9 +30,9 @@ std::pair<SelectionSet::const_iterator, SelectionSet::const_iterator> itemsOf(co
 
 }  // namespace
 
-void initialize()
+void initialize(std::span<const ModuleStart> modules)
 {
-  for (const ModuleStart* start = moduleTable; *start; ++start) (*start)();
+  for (const ModuleStart start : modules) start();
 }
 
 DocumentDraw::DocumentDraw(voDMD::Document* document) : document_(document)

@@ -28,6 +28,7 @@
 #include "corekit/broadcaster.h"
 
 #include <functional>
+#include <span>
 #include <map>
 
 namespace voDMD {
@@ -92,7 +93,13 @@ private:
   DocumentDraw* draw_;
 };
 
-// Runs the start-up functions of the library's modules once.
-void initialize();
+// The start-up function of one of the library's modules.
+using ModuleStart = void (*)();
+
+// Runs the given start-up functions of the library's modules, in order. The
+// layer above names the modules (the shell: the fabrication draws), so the
+// generic drawing code knows none of them. Each module keeps its own guard
+// against a second subscription.
+void initialize(std::span<const ModuleStart> modules);
 
 }  // namespace voDMG

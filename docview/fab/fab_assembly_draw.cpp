@@ -1,6 +1,5 @@
 #include "docview/fab/fab_assembly_draw.h"
 
-#include "docmodel/alg/texture_transforms.h"
 #include "docmodel/core/bounding_box.h"
 #include "docmodel/core/modification.h"
 #include "docmodel/core/object.h"
@@ -8,6 +7,7 @@
 #include "docmodel/fab/fab_materials.h"
 #include "docmodel/fab/fab_slice_params.h"
 #include "docmodel/fab/fab_slices.h"
+#include "docmodel/fab/texture_transforms.h"
 #include "docview/events/attribute_watcher.h"
 #include "docview/events/interval.h"
 #include "docview/fab/fab_slices_meshes.h"
@@ -292,50 +292,66 @@ void FabAssemblyDraw::onDraw(voGR::DrawContext& context, ItemIterator, ItemItera
     if (isY && mode == voDMD::FabSliceParams::SplinePath) remembered_ = -1.0 * frameColumn(*slice, 1);
     if (isY && mode == voDMD::FabSliceParams::RadialPath) remembered_ = -1.0 * frameColumn(*slice, 0);
 
-    if (moving && e > 0 && e == n - 1 && part) {
-      draw.setColor(zeUtil::Color::blue);
-      draw.setType(2);
-      draw.setDepthInteraction(1);
-      const zeLinear::Vector d = 2.0 * getDirection(e);
-      const zeLinear::Vector u = frameColumn(*slice, 0), v = frameColumn(*slice, 1), normal = frameColumn(*slice, 2);
-      for (const auto& joint : part->joint_points) {
-        const zeLinear::Point p = zeLinear::Point(0, 0, 0) + joint[0] * u + joint[1] * v + slice->depth * normal;
-        draw.setMesh(zeGeom::constructLineSegment(p, p + d));
-        draw.emit();
-      }
-      draw.setColor(zeUtil::Color::white);
-      draw.setType(0);
-      draw.setDepthInteraction(0);
-    }
+    // The part moving in shows where its joints go.
+    if (moving && e > 0 && e == n - 1 && part) drawJointLines(draw, *slice, *part, e);
 
     const zeLinear::AffineMatrix toWorld = getFrame(e), offset = getOffset(e);
     draw.pushTransform();
     draw.preMult(offset);
     const zeLinear::Vector h = attribute->halfThickness(assembled.sliceNum());
-    zeLinear::AffineMatrix caps[2];
-    caps[0].translate(h);
-    caps[1].translate(-1.0 * h);
-    for (const ze::Reference<zeGeom::CompactMesh>& mesh : tessellation->caps()) {
-      for (const zeLinear::AffineMatrix& cap : caps) {
-        draw.pushTransform();
-        draw.preMult(cap);
-        draw.preMult(toWorld);
-        draw.setMesh(mesh, true);
-        applyCapShading(draw, e, isY);
-        draw.emit();
-        draw.setShader(nullptr);
-        draw.popTransform();
-      }
-    }
+    drawCaps(draw, *tessellation, h, toWorld, e, isY);
     draw.preMult(toWorld);
-    for (const ze::Reference<zeGeom::CompactMesh>& mesh : tessellation->ribbons()) {
-      applyRibbonShading(draw, h, e);
-      draw.setMesh(mesh);
+    drawRibbons(draw, *tessellation, h, e);
+    draw.popTransform();
+  }
+}
+
+void FabAssemblyDraw::drawJointLines(voGR::Draw& draw, const kerfwork::slice_t& slice, const kerfwork::part_t& part,
+                                     int e)
+{
+  draw.setColor(zeUtil::Color::blue);
+  draw.setType(2);
+  draw.setDepthInteraction(1);
+  const zeLinear::Vector d = 2.0 * getDirection(e);
+  const zeLinear::Vector u = frameColumn(slice, 0), v = frameColumn(slice, 1), normal = frameColumn(slice, 2);
+  for (const auto& joint : part.joint_points) {
+    const zeLinear::Point p = zeLinear::Point(0, 0, 0) + joint[0] * u + joint[1] * v + slice.depth * normal;
+    draw.setMesh(zeGeom::constructLineSegment(p, p + d));
+    draw.emit();
+  }
+  draw.setColor(zeUtil::Color::white);
+  draw.setType(0);
+  draw.setDepthInteraction(0);
+}
+
+void FabAssemblyDraw::drawCaps(voGR::Draw& draw, const voDMD::FabPartTessellation& tessellation,
+                               const zeLinear::Vector& halfThickness, const zeLinear::AffineMatrix& toWorld, int e,
+                               bool isY)
+{
+  const CapOffsets caps = capOffsets(halfThickness);
+  for (const ze::Reference<zeGeom::CompactMesh>& mesh : tessellation.caps()) {
+    for (const zeLinear::AffineMatrix& cap : caps) {
+      draw.pushTransform();
+      draw.preMult(cap);
+      draw.preMult(toWorld);
+      draw.setMesh(mesh, true);
+      applyCapShading(draw, e, isY);
       draw.emit();
       draw.setShader(nullptr);
-      draw.setColor(zeUtil::Color::white);
+      draw.popTransform();
     }
-    draw.popTransform();
+  }
+}
+
+void FabAssemblyDraw::drawRibbons(voGR::Draw& draw, const voDMD::FabPartTessellation& tessellation,
+                                  const zeLinear::Vector& halfThickness, int e)
+{
+  for (const ze::Reference<zeGeom::CompactMesh>& mesh : tessellation.ribbons()) {
+    applyRibbonShading(draw, halfThickness, e);
+    draw.setMesh(mesh);
+    draw.emit();
+    draw.setShader(nullptr);
+    draw.setColor(zeUtil::Color::white);
   }
 }
 

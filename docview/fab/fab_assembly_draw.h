@@ -46,8 +46,13 @@
 
 namespace voDMD {
 class FabAssembly;
+class FabPartTessellation;
 class FabSlices;
 }  // namespace voDMD
+namespace kerfwork {
+class part_t;
+class slice_t;
+}  // namespace kerfwork
 namespace voANM {
 class AttributeWatcher;
 class Interval;
@@ -91,6 +96,14 @@ private:
   zeLinear::Vector getDirection(int part) const;
   void applyCapShading(voGR::Draw& draw, int part, bool isY);
   void applyRibbonShading(voGR::Draw& draw, const zeLinear::Vector& halfThickness, int part);
+  // The pieces of one part's emission: the joint lines of the part moving in,
+  // its caps at both cap offsets and its ribbons (`e` the part's place in the
+  // assembly order).
+  void drawJointLines(voGR::Draw& draw, const kerfwork::slice_t& slice, const kerfwork::part_t& part, int e);
+  void drawCaps(voGR::Draw& draw, const voDMD::FabPartTessellation& tessellation,
+                const zeLinear::Vector& halfThickness, const zeLinear::AffineMatrix& toWorld, int e, bool isY);
+  void drawRibbons(voGR::Draw& draw, const voDMD::FabPartTessellation& tessellation,
+                   const zeLinear::Vector& halfThickness, int e);
   const voDMD::FabSlices* slices() const;
 
   int material_ = 0;

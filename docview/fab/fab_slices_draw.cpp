@@ -41,6 +41,56 @@ OutlineState outlineState(bool candidate, bool selected)
   return selected ? SelectionHighlight : LineColor;
 }
 
+// The cap shader of a part (its side shader follows it): the largest
+// component's, in the error colours when the engine found errors in it, or
+// any other component's.
+int capShaderOf(bool largestComponent, bool errors)
+{
+  return largestComponent ? (errors ? ErrorCap : SliceCap) : ComponentCap;
+}
+
+// The part's caps filled, each at both cap placements.
+void drawCaps(voGR::Draw& draw, const voDMD::FabPartTessellation& tessellation, const CapOffsets& caps, int label,
+              const ze::Reference<voGR::FabShader>& fill)
+{
+  for (const ze::Reference<zeGeom::CompactMesh>& mesh : tessellation.caps()) {
+    draw.setSubItem(true);
+    for (const zeLinear::AffineMatrix& cap : caps) {
+      draw.pushTransform();
+      draw.setTransform(cap);
+      draw.setLabel(label);
+      draw.setMesh(mesh, true);
+      draw.setShader(fill);
+      draw.setColor(zeUtil::Color::white);
+      draw.emit();
+      draw.setShader(nullptr);
+      draw.popTransform();
+    }
+  }
+}
+
+// The same caps as outlines in `color`, active while the slice is selected
+// or a candidate.
+void drawOutlines(voGR::Draw& draw, const voDMD::FabPartTessellation& tessellation, const CapOffsets& caps, int label,
+                  const zeUtil::Color& color, bool active)
+{
+  for (const ze::Reference<zeGeom::CompactMesh>& mesh : tessellation.caps()) {
+    for (const zeLinear::AffineMatrix& cap : caps) {
+      draw.pushTransform();
+      draw.setTransform(cap);
+      draw.setLabel(label);
+      draw.setMesh(mesh, false);
+      draw.setColor(color);
+      draw.setActive(active);
+      draw.emit();
+      draw.setShader(nullptr);
+      draw.setActive(false);
+      draw.setColor(zeUtil::Color::white);
+      draw.popTransform();
+    }
+  }
+}
+
 }  // namespace
 
 FabSlicesDraw::FabSlicesDraw(DocumentDraw* documentDraw, voDMD::Object* object) : ObjectDraw(documentDraw, object)
@@ -76,16 +126,7 @@ void FabSlicesDraw::onDraw(voGR::DrawContext& context, ItemIterator selectionFir
   const voDMD::FabSlices* slices = slicesOf(getObject());
   if (!slices || !slices->visible()) return;
   if (ribbons_.empty()) computeMeshes();
-
-  if (const voDMD::FabSliceParams* params = slices->getParams()) {
-    const zeLinear::AffineMatrix& frame = params->frame.get();
-    for (const auto& shader : shaders_) shader->setAxes(frame.getZ(), frame.getY());
-  }
-  draw.setDebugString("FabSlices");
-  draw.setType(0);
-  draw.setDepthInteraction(0);
-  draw.setDrawable(true);
-  draw.setPickable(true);
+  setUpEmission(draw, *slices);
 
   const std::set<SelectionItem> candidates(candidateFirst, candidateLast), selected(selectionFirst, selectionLast);
   const int largest = slices->getLargestComponent();
@@ -99,65 +140,51 @@ void FabSlicesDraw::onDraw(voGR::DrawContext& context, ItemIterator selectionFir
     const voDMD::FabSlices::SlicePtr slice = slices->getSlice(label);
     zeLinear::AffineMatrix toWorld;
     voDMD::getSliceToWorld(slice, toWorld);
-    const zeLinear::Vector h = it.halfThickness();
-    zeLinear::AffineMatrix caps[2];
-    caps[0].translate(h);
-    caps[1].translate(-1.0 * h);
+    CapOffsets caps = capOffsets(it.halfThickness());
     for (zeLinear::AffineMatrix& cap : caps) cap.preMult(toWorld);
 
     const bool main = tessellation->component() == largest;
-    const bool errors = main && it.hasErrors();
-    const int capShader = main ? (errors ? ErrorCap : SliceCap) : ComponentCap;
-    const ze::Reference<voGR::FabShader>& capFill = shaders_[capShader];
-    const ze::Reference<voGR::FabShader>& side = shaders_[capShader + 1];
-
-    for (const ze::Reference<zeGeom::CompactMesh>& mesh : tessellation->caps()) {
-      draw.setSubItem(true);
-      for (const zeLinear::AffineMatrix& cap : caps) {
-        draw.pushTransform();
-        draw.setTransform(cap);
-        draw.setLabel(label);
-        draw.setMesh(mesh, true);
-        draw.setShader(capFill);
-        draw.setColor(zeUtil::Color::white);
-        draw.emit();
-        draw.setShader(nullptr);
-        draw.popTransform();
-      }
-    }
+    const int capShader = capShaderOf(main, main && it.hasErrors());
+    drawCaps(draw, *tessellation, caps, label, shaders_[capShader]);
 
     const int set = slice && slice->prefix == "Y" ? 1 : 0;
     const SelectionItem item(sub);
     const bool candidate = candidates.count(item) > 0, isSelected = selected.count(item) > 0;
-    const zeUtil::Color& outline = outlineColors[set][outlineState(candidate, isSelected)];
-    for (const ze::Reference<zeGeom::CompactMesh>& mesh : tessellation->caps()) {
-      for (const zeLinear::AffineMatrix& cap : caps) {
-        draw.pushTransform();
-        draw.setTransform(cap);
-        draw.setLabel(label);
-        draw.setMesh(mesh, false);
-        draw.setColor(outline);
-        draw.setActive(candidate || isSelected);
-        draw.emit();
-        draw.setShader(nullptr);
-        draw.setActive(false);
-        draw.setColor(zeUtil::Color::white);
-        draw.popTransform();
-      }
-    }
+    drawOutlines(draw, *tessellation, caps, label, outlineColors[set][outlineState(candidate, isSelected)],
+                 candidate || isSelected);
 
-    draw.pushTransform();
-    draw.setTransform(toWorld);
-    for (std::size_t k = 0; k < tessellation->ribbons().size() && ribbon < ribbons_.size(); ++k) {
-      draw.setLabel(label);
-      draw.setMesh(ribbons_[ribbon++]);
-      draw.setSubItem(true);
-      draw.setShader(side);
-      draw.emit();
-      draw.setShader(nullptr);
-    }
-    draw.popTransform();
+    drawRibbons(draw, *tessellation, toWorld, label, shaders_[capShader + 1], ribbon);
   }
+}
+
+void FabSlicesDraw::setUpEmission(voGR::Draw& draw, const voDMD::FabSlices& slices)
+{
+  if (const voDMD::FabSliceParams* params = slices.getParams()) {
+    const zeLinear::AffineMatrix& frame = params->frame.get();
+    for (const auto& shader : shaders_) shader->setAxes(frame.getZ(), frame.getY());
+  }
+  draw.setDebugString("FabSlices");
+  draw.setType(0);
+  draw.setDepthInteraction(0);
+  draw.setDrawable(true);
+  draw.setPickable(true);
+}
+
+void FabSlicesDraw::drawRibbons(voGR::Draw& draw, const voDMD::FabPartTessellation& tessellation,
+                                const zeLinear::AffineMatrix& toWorld, int label,
+                                const ze::Reference<voGR::FabShader>& side, std::size_t& ribbon)
+{
+  draw.pushTransform();
+  draw.setTransform(toWorld);
+  for (std::size_t k = 0; k < tessellation.ribbons().size() && ribbon < ribbons_.size(); ++k) {
+    draw.setLabel(label);
+    draw.setMesh(ribbons_[ribbon++]);
+    draw.setSubItem(true);
+    draw.setShader(side);
+    draw.emit();
+    draw.setShader(nullptr);
+  }
+  draw.popTransform();
 }
 
 SelectionItem FabSlicesDraw::onGetSubObjectItem(const voGR::HitRecord& record) const

@@ -26,9 +26,17 @@
 
 #include "docview/draw/object_draw.h"
 #include "platform/basekit/containers.h"
+#include "platform/basekit/linear/affine_matrix.h"
 #include "platform/basekit/reference.h"
 #include "platform/geomkit/compact_mesh.h"
 #include "platform/gfxkit/shaders.h"
+
+#include <cstddef>
+
+namespace voDMD {
+class FabPartTessellation;
+class FabSlices;
+}  // namespace voDMD
 
 namespace voDMG {
 
@@ -52,6 +60,13 @@ protected:
 
 private:
   void computeMeshes();
+  // The pieces of one emission: the shaders' axes and the draw's settings,
+  // then per part its caps, outlines (anonymous helpers in the source) and
+  // ribbons from the cache, whose next entry is `ribbon`.
+  void setUpEmission(voGR::Draw& draw, const voDMD::FabSlices& slices);
+  void drawRibbons(voGR::Draw& draw, const voDMD::FabPartTessellation& tessellation,
+                   const zeLinear::AffineMatrix& toWorld, int label, const ze::Reference<voGR::FabShader>& side,
+                   std::size_t& ribbon);
 
   ze::vector<ze::Reference<voGR::FabShader>> shaders_;
   ze::vector<ze::Reference<zeGeom::CompactMesh>> ribbons_;

@@ -5,6 +5,14 @@
 
 namespace voDMG {
 
+CapOffsets capOffsets(const zeLinear::Vector& halfThickness)
+{
+  CapOffsets caps;
+  caps[0].translate(halfThickness);
+  caps[1].translate(-1.0 * halfThickness);
+  return caps;
+}
+
 FabSlicesMeshIterator::FabSlicesMeshIterator(const voDMD::FabSlices* slices) : slices_(slices)
 {
   skipEmptySlices();

@@ -15,16 +15,25 @@
 // earlier one), ordered by shared-pointer ownership, so any copy of the
 // engine's pointer finds its entry. tessellation(part) is null for a part
 // not in the map. Built in O(parts · log parts).
+//
+// voDMG::capOffsets(h): where a part's two caps are drawn, relative to its
+// slice: moved by +h and by -h (h the slice's half-thickness vector), in
+// that order. The slices and assembly draws both emit every cap at both.
 
 #include "docmodel/fab/fab_slices.h"
 #include "docmodel/core/sub_object.h"
+#include "platform/basekit/linear/affine_matrix.h"
 #include "platform/basekit/linear/vector.h"
 #include "platform/basekit/reference.h"
 
+#include <array>
 #include <map>
 #include <memory>
 
 namespace voDMG {
+
+using CapOffsets = std::array<zeLinear::AffineMatrix, 2>;
+CapOffsets capOffsets(const zeLinear::Vector& halfThickness);
 
 class FabSlicesMeshIterator {
 public:

@@ -7,8 +7,8 @@
 #include "kerfwork/intersect/patch_depths.h"
 #include "kerfwork/intersect/patches.h"
 #include "kerfwork/intersect/remove_inner_patches.h"
+#include "kerfwork/mesh/mesh_cleanup.h"
 #include "kerfwork/mesh/mesh_measures.h"
-#include "kerfwork/mesh/mesh_repair.h"
 
 namespace kerfwork {
 

@@ -1,8 +1,8 @@
 #include "matkit/blinn.h"
 
-#include "corekit/tests/captured_channel.h"
 #include "platform/reskit/image_key_accessor.h"
-#include "platform/reskit/tests/image_cache_fixture.h"
+#include "testing/captured_channel.h"
+#include "testing/image_cache_fixture.h"
 
 #include <gtest/gtest.h>
 

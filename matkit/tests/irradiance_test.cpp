@@ -1,7 +1,7 @@
 #include "matkit/irradiance.h"
 
 #include "corekit/cache_accountant.h"
-#include "platform/reskit/tests/image_cache_fixture.h"
+#include "testing/image_cache_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "matkit/planar_projection.h"
 
-#include "platform/reskit/tests/image_cache_fixture.h"
+#include "testing/image_cache_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "matkit/ramp.h"
 
 #include "platform/reskit/image_key_accessor.h"
-#include "platform/reskit/tests/image_cache_fixture.h"
+#include "testing/image_cache_fixture.h"
 
 #include <gtest/gtest.h>
 

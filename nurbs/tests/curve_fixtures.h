@@ -5,7 +5,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/spline_fixtures.h"
 
 #include <utility>
 #include <vector>

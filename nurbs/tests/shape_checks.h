@@ -6,7 +6,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/spline_fixtures.h"
 
 #include <algorithm>
 #include <functional>

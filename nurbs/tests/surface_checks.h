@@ -4,7 +4,7 @@
 // knot-sharing rule, and a fixture with u and v exchanged.
 
 #include "nurbs/core/surface.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

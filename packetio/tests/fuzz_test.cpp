@@ -2,7 +2,7 @@
 // (false, or true where the damage is in a field nothing checks), with no
 // crash, no sanitizer report and no object left unowned.
 #include "packetio/packet_file.h"
-#include "packetio/tests/test_model.h"
+#include "testing/test_model.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,5 +1,5 @@
 #include "packetio/header.h"
-#include "packetio/tests/packet_test_support.h"
+#include "testing/packet_test_support.h"
 
 #include <gtest/gtest.h>
 

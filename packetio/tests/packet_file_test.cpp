@@ -1,5 +1,5 @@
 #include "packetio/packet_file.h"
-#include "packetio/tests/test_model.h"
+#include "testing/test_model.h"
 
 #include <gtest/gtest.h>
 

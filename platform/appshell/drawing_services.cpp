@@ -2,6 +2,8 @@
 
 #include "platform/appshell/session.h"
 
+#include "docview/fab/fab_module.h"
+
 #include "docmodel/core/camera.h"
 #include "docmodel/core/document.h"
 
@@ -14,13 +16,20 @@
 
 namespace voQUI {
 
+namespace {
+
+// The drawing library's modules, started in this order.
+constexpr voDMG::ModuleStart drawingModules[] = {&voDMG::initFabModule};
+
+}  // namespace
+
 DrawingServices::DrawingServices(Session& session) : session_(session)
 {
   voDMD::Document* document = session.document();
   if (!document) throw std::logic_error("drawing needs an open document");
   // The drawing library's modules subscribe (once per broadcaster), then get
   // the resource files read so far.
-  voDMG::initialize();
+  voDMG::initialize(drawingModules);
   voRES::ReadResourceFilesMsg readResources(session.resourceLoader());
   session.broadcaster().broadcast(readResources);
   voSupport::CallInfo& locator = session.callInfo();

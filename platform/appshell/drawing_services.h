@@ -1,7 +1,8 @@
 #pragma once
 // voQUI::DrawingServices: what the shell sets up to draw and pick one open
 // document, as one object (and the drawing tests' fixture). It runs the
-// drawing library's start-up (voDMG::initialize, once per broadcaster) and
+// drawing library's start-up with its modules (voDMG::initialize with the
+// fabrication draws' initFabModule, once per broadcaster) and
 // broadcasts voRES::ReadResourceFilesMsg again for its modules; it registers, in
 // the session's locator, the recording voGR::DrawSystem and the
 // voDMG::DocumentHitTester, makes the voDMG::DocumentDraw of the session's

@@ -1,10 +1,10 @@
 #include "tessellator/adaptive_surface_sampling.h"
 
 #include "tessellator/tesselate_surface.h"
+#include "testing/surface_distance.h"
 
 #include "captured_output.h"
 #include "quad_tree_fixtures.h"
-#include "surface_distance.h"
 #include "surface_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "tessellator/constrained_triangulation.h"
 
 #include "tessellator/tests/captured_output.h"
-#include "tessellator/tests/outline_fixtures.h"
 #include "tessellator/tests/triangulation_checks.h"
+#include "testing/outline_fixtures.h"
 
 #include <gtest/gtest.h>
 

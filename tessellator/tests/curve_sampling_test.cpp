@@ -5,10 +5,10 @@
 
 #include "nurbs/core/startup.h"
 #include "nurbs/wrappers/compact_spline.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
 #include "platform/basekit/app_output_stream.h"
 #include "platform/basekit/ostream.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "surface_test_support.h"
 
-#include "nurbs/tests/spline_fixtures.h"
 #include "nurbs/wrappers/compact_spline.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

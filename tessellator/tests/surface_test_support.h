@@ -2,11 +2,11 @@
 // Compact surfaces of the kernel's surface catalogue for the tessellator's
 // surface tests, and the reference evaluator's results as linear values.
 
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/surface_fixtures.h"
 #include "nurbs/wrappers/compact_surface.h"
 #include "platform/basekit/linear/point.h"
 #include "platform/basekit/linear/vector.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <string>
 #include <vector>

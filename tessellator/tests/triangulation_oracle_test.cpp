@@ -1,8 +1,8 @@
 // Random outlines with holes and islands, checked against invariants and
 // against CGAL's constrained Delaunay triangulation of the same input.
 #include "tessellator/constrained_triangulation.h"
-#include "tessellator/tests/outline_fixtures.h"
 #include "tessellator/tests/triangulation_checks.h"
+#include "testing/outline_fixtures.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>

@@ -8,7 +8,7 @@
 #include "docmodel/core/camera.h"
 #include "docmodel/core/image.h"
 #include "docmodel/core/layered_material.h"
-#include "docmodel/core/tests/test_support.h"
+#include "testing/document_test_support.h"
 #include "testing/temp_folder.h"
 
 #include <algorithm>

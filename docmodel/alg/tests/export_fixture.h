@@ -6,7 +6,6 @@
 // readers the tests share: whole files, zip entries and members, and the
 // OBJ time line masked, and the Fabrication channel captured.
 
-#include "corekit/tests/captured_channel.h"
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/part_meshes.h"
 #include "docmodel/alg/pipeline_commands.h"
@@ -24,6 +23,7 @@
 #include "kerfwork/paneler/panel.h"
 #include "kerfwork/slicer/slice.h"
 #include "platform/appshell/session.h"
+#include "testing/captured_channel.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
 #include "docmodel/alg/layout_printing.h"
 
 #include "docmodel/alg/engine_options.h"
-#include "corekit/tests/captured_channel.h"
 #include "docmodel/alg/tests/alg_fixture.h"
 #include "docmodel/fab/fab_layout.h"
 #include "kerfwork/geom/colors.h"
 #include "kerfwork/layout/dxf_plotter.h"
 #include "kerfwork/layout/plot_file_sections.h"
 #include "kerfwork/layout/plot_shapes.h"
-#include "kerfwork/layout/tests/dxf_reader.h"
-#include "kerfwork/layout/tests/layout_fixtures.h"
-#include "kerfwork/layout/tests/plot_test_support.h"
+#include "testing/captured_channel.h"
+#include "testing/dxf_reader.h"
+#include "testing/layout_fixtures.h"
 #include "testing/plan_checks.h"
+#include "testing/plot_test_support.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/mesh/openmesh_log.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
 #include "platform/geomkit/compact_mesh.h"
 #include "platform/geomkit/mesh_sequence.h"
-#include "platform/geomkit/tests/mesh_fixtures.h"
+#include "testing/compact_mesh_fixtures.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "docmodel/alg/mesh_modification.h"
 #include "docmodel/alg/tests/model_fixture.h"
 #include "docmodel/core/modification.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

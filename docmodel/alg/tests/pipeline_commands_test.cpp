@@ -8,8 +8,8 @@
 #include "docmodel/fab/fab_mesh.h"
 #include "docmodel/fab/fab_panels.h"
 #include "docmodel/fab/fab_slices.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
 #include "platform/basekit/signals.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

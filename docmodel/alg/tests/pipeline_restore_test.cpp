@@ -9,9 +9,9 @@
 #include "docmodel/core/document_file.h"
 #include "docmodel/core/messages.h"
 #include "docmodel/core/transform.h"
-#include "docmodel/core/tests/test_support.h"
-#include "packetio/tests/test_model.h"
+#include "testing/document_test_support.h"
 #include "testing/temp_folder.h"
+#include "testing/test_model.h"
 
 #include <typeinfo>
 

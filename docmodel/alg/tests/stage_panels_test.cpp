@@ -5,7 +5,6 @@
 #include "docmodel/alg/stage_panels.h"
 
 #include "corekit/debug.h"
-#include "corekit/tests/captured_channel.h"
 #include "docmodel/alg/engine_options.h"
 #include "docmodel/alg/layout_printing.h"
 #include "docmodel/alg/stage_layout.h"
@@ -21,6 +20,7 @@
 #include "kerfwork/paneler/panel.h"
 #include "kerfwork/paneler/panel_set.h"
 #include "platform/basekit/istring.h"
+#include "testing/captured_channel.h"
 #include "testing/temp_folder.h"
 
 #include <algorithm>

@@ -13,7 +13,6 @@
 #include "docmodel/alg/spline_path.h"
 #include "nurbs/wrappers/compact_spline.h"
 #include "corekit/debug.h"
-#include "corekit/tests/captured_channel.h"
 #include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/polygon.h"
 #include "docmodel/alg/tests/alg_fixture.h"
@@ -25,9 +24,10 @@
 #include "docmodel/fab/fab_mesh.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/slicer/slice.h"
-#include "packetio/tests/test_model.h"
 #include "platform/geomkit/compact_mesh.h"
+#include "testing/captured_channel.h"
 #include "testing/temp_folder.h"
+#include "testing/test_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,8 +14,8 @@
 #include "docmodel/core/mesh_bbox.h"
 #include "docmodel/core/mesh_shading_data.h"
 #include "docmodel/core/planar_proj_material.h"
-#include "docmodel/core/tests/test_support.h"
 #include "docmodel/core/transform.h"
+#include "testing/document_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // rings, typed look-up, sub-objects.
 
 #include "docmodel/core/sub_object.h"
-#include "docmodel/core/tests/test_support.h"
+#include "testing/document_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Classes and the class registry: creation order, clone, compare, census.
 
 #include "docmodel/core/document_stats.h"
-#include "docmodel/core/tests/test_support.h"
+#include "testing/document_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -14,14 +14,14 @@
 #include "docmodel/core/mesh_bbox.h"
 #include "docmodel/core/mesh_shading_data.h"
 #include "docmodel/core/planar_proj_material.h"
-#include "docmodel/core/tests/test_support.h"
 #include "docmodel/core/transform.h"
 #include "packetio/packet_file.h"
-#include "packetio/tests/test_model.h"
 #include "corekit/call_info.h"
 #include "platform/histkit/history_module.h"
 #include "platform/reskit/image_io.h"
+#include "testing/document_test_support.h"
 #include "testing/temp_folder.h"
+#include "testing/test_model.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "docmodel/core/blinn_material.h"
 #include "docmodel/core/create_functions.h"
 #include "docmodel/core/layered_material.h"
-#include "docmodel/core/tests/test_support.h"
+#include "testing/document_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "docmodel/core/tests/history_test_support.h"
 
-#include "packetio/tests/test_model.h"
 #include "platform/histkit/history_module.h"
 #include "platform/histkit/manager_packets.h"
+#include "testing/test_model.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // A session whose documents carry a real History on their history object.
 
 #include "docmodel/core/history.h"
-#include "docmodel/core/tests/test_support.h"
+#include "testing/document_test_support.h"
 
 namespace dmtest {
 

@@ -1,6 +1,6 @@
 // Modifications, responses and value members.
 
-#include "docmodel/core/tests/test_support.h"
+#include "testing/document_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Undo and redo of every kind of change restore the exact state before and
 // after the change.
 
-#include "docmodel/core/tests/test_support.h"
+#include "testing/document_test_support.h"
 
 #include <gtest/gtest.h>
 

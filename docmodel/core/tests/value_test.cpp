@@ -1,8 +1,8 @@
 // Value members of every kind the attributes use, and the value-property
 // connection.
 
-#include "docmodel/core/tests/test_support.h"
 #include "docmodel/core/value_property_connection.h"
+#include "testing/document_test_support.h"
 
 #include "corekit/plist_item.h"
 #include "platform/basekit/linear/affine_matrix.h"

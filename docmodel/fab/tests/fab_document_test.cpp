@@ -17,10 +17,10 @@
 #include "docmodel/fab/fab_module.h"
 #include "docmodel/fab/tests/fab_fixture.h"
 #include "packetio/packet_registry.h"
-#include "packetio/tests/test_model.h"
 #include "platform/reskit/image_io.h"
 #include "platform/reskit/resource_loader.h"
 #include "testing/temp_folder.h"
+#include "testing/test_model.h"
 
 #include <cstring>
 #include <filesystem>

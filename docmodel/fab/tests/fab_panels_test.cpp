@@ -1,9 +1,9 @@
 // The panels attribute, its tessellation records and its bounding box.
 
 #include "corekit/debug.h"
-#include "corekit/tests/captured_channel.h"
 #include "docmodel/fab/tests/fab_fixture.h"
 #include "kerfwork/geom/part.h"
+#include "testing/captured_channel.h"
 
 namespace fabtest {
 namespace {

@@ -2,10 +2,10 @@
 // geometry, debug lines, undo; and the slices bounding box.
 
 #include "corekit/debug.h"
-#include "corekit/tests/captured_channel.h"
 #include "docmodel/fab/tests/fab_fixture.h"
 #include "kerfwork/slicer/slice.h"
 #include "kerfwork/slicer/slicer_errors.h"
+#include "testing/captured_channel.h"
 
 #include <cmath>
 

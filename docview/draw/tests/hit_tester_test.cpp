@@ -4,7 +4,7 @@
 
 #include "docview/draw/tests/drawing_fixture.h"
 
-#include "corekit/tests/captured_channel.h"
+#include "testing/captured_channel.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "docview/draw/tests/drawing_fixture.h"
 #include "docview/draw/tests/snap_fakes.h"
 
-#include "corekit/tests/captured_channel.h"
+#include "testing/captured_channel.h"
 
 #include <functional>
 #include <string>

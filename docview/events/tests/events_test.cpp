@@ -1,6 +1,6 @@
 #include "docview/events/events.h"
 
-#include "corekit/tests/captured_channel.h"
+#include "testing/captured_channel.h"
 
 #include <gtest/gtest.h>
 

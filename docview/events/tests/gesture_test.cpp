@@ -2,8 +2,8 @@
 #include "docview/events/touch_filters.h"
 #include "docview/events/touch_state.h"
 
-#include "corekit/tests/captured_channel.h"
 #include "docview/events/tests/event_fixtures.h"
+#include "testing/captured_channel.h"
 
 #include <gtest/gtest.h>
 

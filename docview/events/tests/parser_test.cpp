@@ -2,7 +2,7 @@
 
 #include "docview/events/tests/event_fixtures.h"
 
-#include "corekit/tests/captured_channel.h"
+#include "testing/captured_channel.h"
 
 #include <gtest/gtest.h>
 

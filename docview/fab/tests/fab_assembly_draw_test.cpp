@@ -4,7 +4,7 @@
 #include "docview/fab/fab_assembly_draw.h"
 #include "docview/fab/tests/fab_draw_fixture.h"
 
-#include "docmodel/alg/texture_transforms.h"
+#include "docmodel/fab/texture_transforms.h"
 #include "docmodel/core/bounding_box.h"
 #include "docmodel/fab/fab_assembly.h"
 #include "docmodel/fab/fab_materials.h"

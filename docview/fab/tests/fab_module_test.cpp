@@ -37,13 +37,13 @@ TEST(FabModule, SubscribesOncePerBroadcaster)
 {
   {
     voQUI::Session session;
-    voDMG::initialize();
-    voDMG::initialize();
+    voDMG::initFabModule();
+    voDMG::initFabModule();
     EXPECT_EQ(fabScriptReads(session), 1);
   }
   voQUI::Session again;  // a new broadcaster: the module subscribes anew
   EXPECT_EQ(fabScriptReads(again), 0);
-  voDMG::initialize();
+  voDMG::initFabModule();
   EXPECT_EQ(fabScriptReads(again), 1);
 }
 

@@ -2,7 +2,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/prop_manager.h"
-#include "kerfwork/base/tests/prop_test_support.h"
+#include "testing/prop_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/split_polygons.h"
-#include "kerfwork/layout/tests/layout_fixtures.h"
+#include "testing/layout_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "kerfwork/layout/dxf_plotter.h"
 
-#include "kerfwork/layout/tests/plot_test_support.h"
+#include "testing/plot_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "kerfwork/layout/line_drawing.h"
 
 #include "kerfwork/base/error.h"
-#include "kerfwork/layout/tests/layout_fixtures.h"
+#include "testing/layout_fixtures.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "kerfwork/layout/layout_properties.h"
 #include "kerfwork/layout/physics_layout.h"
 #include "kerfwork/layout/simple_layout.h"
-#include "kerfwork/layout/tests/layout_fixtures.h"
-#include "kerfwork/layout/tests/plot_test_support.h"
+#include "testing/layout_fixtures.h"
+#include "testing/plot_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/colors.h"
 #include "kerfwork/geom/polygon.h"
-#include "kerfwork/layout/tests/plot_test_support.h"
+#include "testing/plot_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "kerfwork/layout/convex_decomposition.h"
 #include "kerfwork/layout/layout_properties.h"
 #include "kerfwork/layout/tests/layout_digest.h"
-#include "kerfwork/layout/tests/layout_fixtures.h"
+#include "testing/layout_fixtures.h"
 #include "testing/temp_folder.h"
 
 #include <box2d/box2d.h>

@@ -1,8 +1,8 @@
 #include "kerfwork/layout/plot_file_sections.h"
 
 #include "kerfwork/layout/dxf_plotter.h"
-#include "kerfwork/layout/tests/dxf_reader.h"
-#include "kerfwork/layout/tests/plot_test_support.h"
+#include "testing/dxf_reader.h"
+#include "testing/plot_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // DXF group-code rules on its own.
 
 #include "kerfwork/layout/dxf_plotter.h"
-#include "kerfwork/layout/tests/dxf_reader.h"
 #include "kerfwork/layout/plot_file_sections.h"
 #include "kerfwork/layout/plot_shapes.h"
 #include "kerfwork/layout/plot_text.h"
 #include "kerfwork/layout/ps_plotter.h"
+#include "testing/dxf_reader.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>

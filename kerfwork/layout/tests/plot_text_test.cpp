@@ -1,7 +1,7 @@
 #include "kerfwork/layout/plot_text.h"
 
 #include "kerfwork/base/stroke_font.h"
-#include "kerfwork/layout/tests/plot_test_support.h"
+#include "testing/plot_test_support.h"
 
 #include <gtest/gtest.h>
 

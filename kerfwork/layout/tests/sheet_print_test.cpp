@@ -2,9 +2,9 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/colors.h"
-#include "kerfwork/layout/tests/layout_fixtures.h"
+#include "testing/layout_fixtures.h"
+#include "testing/plot_test_support.h"
 #include "testing/temp_folder.h"
-#include "kerfwork/layout/tests/plot_test_support.h"
 
 #include <gtest/gtest.h>
 

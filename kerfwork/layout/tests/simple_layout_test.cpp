@@ -3,7 +3,7 @@
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/layout/tests/layout_digest.h"
-#include "kerfwork/layout/tests/layout_fixtures.h"
+#include "testing/layout_fixtures.h"
 
 #include <gtest/gtest.h>
 

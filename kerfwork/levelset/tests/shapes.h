@@ -3,7 +3,7 @@
 // brute-force references to check fields and meshes against.
 
 #include "kerfwork/geom/triangle.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,6 +1,6 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/levelset/tests/levelset_test_support.h"
-#include "kerfwork/mesh/hollow_thicken.h"
+#include "kerfwork/repair/hollow_thicken.h"
 
 #include <regex>
 

@@ -6,7 +6,7 @@
 // the mesh untouched, whatever is not clean.
 #include "kerfwork/base/log.h"
 #include "kerfwork/mesh/clean_mesh_build.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "kerfwork/mesh/mesh_edit.h"
 
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

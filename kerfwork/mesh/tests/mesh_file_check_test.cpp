@@ -1,7 +1,7 @@
 #include "kerfwork/mesh/mesh_file_check.h"
 
 #include "kerfwork/mesh/mesh_io.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 #include <gtest/gtest.h>

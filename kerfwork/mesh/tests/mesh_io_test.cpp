@@ -3,7 +3,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/mesh/mesh_importer.h"
 #include "kerfwork/mesh/stl_io.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "kerfwork/base/log.h"
 #include "kerfwork/mesh/mesh_io.h"
 #include "kerfwork/mesh/stl_io.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

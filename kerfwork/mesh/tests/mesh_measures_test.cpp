@@ -1,7 +1,7 @@
 #include "kerfwork/mesh/mesh_measures.h"
 
 #include "kerfwork/base/error.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

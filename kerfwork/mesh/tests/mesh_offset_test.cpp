@@ -3,7 +3,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/mesh/mesh_outline.h"
 #include "kerfwork/geom/polygon.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

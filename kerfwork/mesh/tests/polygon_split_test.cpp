@@ -1,6 +1,6 @@
 #include "kerfwork/mesh/polygon_split.h"
 
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

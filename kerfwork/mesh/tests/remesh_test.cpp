@@ -1,7 +1,7 @@
 #include "kerfwork/mesh/remesh.h"
 
 #include "kerfwork/geom/plane.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/mesh/stl_io.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

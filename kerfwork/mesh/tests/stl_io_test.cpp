@@ -3,7 +3,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/triangle.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "kerfwork/mesh/triangle_soup.h"
 
 #include "kerfwork/base/error.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #pragma once
 // Meshes and checks shared by the paneler tests.
 
-#include "kerfwork/mesh/tests/mesh_test_support.h"
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/paneler/panel.h"
 #include "kerfwork/paneler/panel_joinery_properties.h"
 #include "kerfwork/paneler/panel_set.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

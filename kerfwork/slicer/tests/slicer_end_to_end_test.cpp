@@ -1,11 +1,11 @@
 // From a closed mesh to laid-out, finished parts: slicing, part making and
 // the slice layout together, as the pipeline runs them.
 
-#include "kerfwork/mesh/tests/mesh_test_support.h"
 #include "kerfwork/slicer/part_making.h"
 #include "kerfwork/slicer/slice_layout.h"
 #include "kerfwork/slicer/slicer.h"
 #include "kerfwork/slicer/tests/slicer_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/tests/curve_fixtures.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "nurbs/brep/tests/polygon_fixtures.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/surfaces/node_access.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

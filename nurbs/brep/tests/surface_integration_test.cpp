@@ -1,7 +1,7 @@
 #include "nurbs/brep/surface_integration.h"
 
 #include "nurbs/core/hooks.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

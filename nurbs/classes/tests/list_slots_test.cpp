@@ -9,8 +9,8 @@
 #include "nurbs/core/surface_list.h"
 #include "nurbs/curves/curve_lists.h"
 #include "nurbs/tests/curve_fixtures.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/tests/curve_fixtures.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

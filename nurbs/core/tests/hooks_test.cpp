@@ -4,7 +4,7 @@
 #include "nurbs/core/pools.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "nurbs/core/object_transforms.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

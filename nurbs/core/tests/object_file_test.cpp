@@ -2,7 +2,7 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/tests/byte_stream.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/tests/byte_stream.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

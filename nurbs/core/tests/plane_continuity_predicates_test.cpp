@@ -3,8 +3,8 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/planarity.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "nurbs/core/point_chain.h"
 
 #include "nurbs/core/point_records.h"
-#include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/point_lists.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "nurbs/core/predicates.h"
 
 #include "nurbs/core/startup.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

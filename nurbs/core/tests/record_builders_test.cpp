@@ -5,8 +5,8 @@
 #include "nurbs/core/parts.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "nurbs/core/ring_records.h"
 
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "nurbs/core/sparse_matrix.h"
 
 #include "nurbs/core/solvers.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

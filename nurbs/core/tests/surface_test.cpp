@@ -10,8 +10,8 @@
 #include "nurbs/core/surface_list.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

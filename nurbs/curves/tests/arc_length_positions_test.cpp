@@ -3,9 +3,9 @@
 #include "nurbs/brep/arc_length.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/tests/curve_fixtures.h"
-#include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/shape_checks.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

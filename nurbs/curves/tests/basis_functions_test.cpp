@@ -1,8 +1,8 @@
 #include "nurbs/curves/basis_functions.h"
 
 #include "nurbs/core/hooks.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "nurbs/curves/circle_geometry.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/point_lists.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

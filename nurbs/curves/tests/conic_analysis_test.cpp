@@ -9,7 +9,7 @@
 #include "nurbs/curves/implicit_conics.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/project/point_on_conic.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/conic_shoulders.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/hermite_bezier.h"
-#include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/point_lists.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

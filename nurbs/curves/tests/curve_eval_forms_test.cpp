@@ -4,8 +4,8 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/tests/curve_fixtures.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "nurbs/core/point_chain.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/span_lookup.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "nurbs/curves/planar_orientation.h"
 #include "nurbs/curves/planarity.h"
 #include "nurbs/tests/curve_fixtures.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

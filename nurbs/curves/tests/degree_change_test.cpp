@@ -5,9 +5,9 @@
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/curves/spline_division.h"
-#include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/shape_checks.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/power_basis.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

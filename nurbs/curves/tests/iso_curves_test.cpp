@@ -11,8 +11,8 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/surfaces/surface_conversions.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

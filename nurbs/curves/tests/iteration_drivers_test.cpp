@@ -2,13 +2,13 @@
 
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include "nurbs/core/parametric.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/tests/curve_fixtures.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

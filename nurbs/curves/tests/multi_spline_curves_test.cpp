@@ -11,8 +11,8 @@
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/tests/curve_fixtures.h"
-#include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/shape_checks.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

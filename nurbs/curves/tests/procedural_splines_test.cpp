@@ -7,8 +7,8 @@
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/curves/procedural_data.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/end_moves.h"
-#include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/shape_checks.h"
-#include "nurbs/tests/spline_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

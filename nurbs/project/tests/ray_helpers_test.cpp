@@ -1,7 +1,7 @@
 #include "nurbs/project/ray_helpers.h"
 
 #include "nurbs/core/startup.h"
-#include "nurbs/tests/kernel_test_support.h"
+#include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 

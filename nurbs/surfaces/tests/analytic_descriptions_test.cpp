@@ -4,8 +4,8 @@
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

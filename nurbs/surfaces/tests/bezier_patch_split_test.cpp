@@ -6,9 +6,9 @@
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_parameters.h"
-#include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/surface_checks.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

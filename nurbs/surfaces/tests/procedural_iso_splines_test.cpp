@@ -9,9 +9,9 @@
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/procedural_data.h"
 #include "nurbs/surfaces/procedural_records.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
-#include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/surface_checks.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

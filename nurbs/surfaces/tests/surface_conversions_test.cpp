@@ -6,8 +6,8 @@
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_lookup.h"
 #include "nurbs/surfaces/surface_predicates.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

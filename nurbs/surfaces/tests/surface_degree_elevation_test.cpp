@@ -7,10 +7,10 @@
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_knots.h"
 #include "nurbs/surfaces/surface_predicates.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
 #include "nurbs/tests/surface_checks.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

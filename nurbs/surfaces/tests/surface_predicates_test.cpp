@@ -3,8 +3,8 @@
 #include "nurbs/core/singular_points.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/project/line_distances.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

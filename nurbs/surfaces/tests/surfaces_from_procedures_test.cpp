@@ -6,9 +6,9 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/tests/curve_fixtures.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "nurbs/wrappers/compact_surface_class.h"
 #include "nurbs/wrappers/lenient_check.h"
 #include "nurbs/tests/byte_stream.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/spline_fixtures.h"
-#include "nurbs/tests/surface_fixtures.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/span_lookup.h"
-#include "nurbs/tests/kernel_test_support.h"
 #include "nurbs/tests/shape_checks.h"
-#include "nurbs/tests/spline_fixtures.h"
 #include "nurbs/wrappers/compact_spline_ops.h"
 #include "nurbs/wrappers/spline_evaluator.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 

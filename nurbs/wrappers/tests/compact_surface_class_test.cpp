@@ -4,9 +4,9 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/tests/byte_stream.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/surface_fixtures.h"
 #include "nurbs/wrappers/compact_eval_redirect.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/tests/kernel_test_support.h"
-#include "nurbs/tests/surface_fixtures.h"
 #include "nurbs/wrappers/compact_surface_ops.h"
 #include "nurbs/wrappers/surface_evaluator.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "docmodel/core/messages.h"
 #include "docmodel/core/modification.h"
 #include "docmodel/core/txn_manager.h"
-#include "packetio/tests/test_model.h"
 #include "testing/temp_folder.h"
+#include "testing/test_model.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "corekit/call_info.h"
 #include "docmodel/core/camera.h"
 #include "docmodel/core/history.h"
-#include "docmodel/core/tests/test_support.h"
 #include "docmodel/core/txn_manager.h"
+#include "testing/document_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/basekit/io/read_context.h"
 #include "platform/basekit/io/write_context.h"
-#include "platform/basekit/tests/io_test_support.h"
+#include "testing/io_test_support.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>

@@ -1,5 +1,5 @@
 #include "platform/basekit/io/buffered_stream.h"
-#include "platform/basekit/tests/io_test_support.h"
+#include "testing/io_test_support.h"
 
 #include <gtest/gtest.h>
 #include <random>

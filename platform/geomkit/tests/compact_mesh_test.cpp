@@ -1,6 +1,6 @@
 #include "platform/geomkit/bounding_box.h"
 #include "platform/geomkit/compact_mesh.h"
-#include "platform/geomkit/tests/mesh_fixtures.h"
+#include "testing/compact_mesh_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/geomkit/mesh_obj_writer.h"
-#include "platform/geomkit/tests/mesh_fixtures.h"
+#include "testing/compact_mesh_fixtures.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/geomkit/mesh_adjacency.h"
 #include "platform/geomkit/mesh_strips.h"
-#include "platform/geomkit/tests/mesh_fixtures.h"
+#include "testing/compact_mesh_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/histkit/manager.h"
 #include "platform/histkit/manager_packets.h"
 
-#include "packetio/tests/test_model.h"
+#include "testing/test_model.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "platform/basekit/io/read_context.h"
 #include "platform/basekit/io/write_context.h"
-#include "platform/basekit/tests/io_test_support.h"
 #include "platform/imagekit/packet_file.h"
+#include "testing/io_test_support.h"
 
 #include <gtest/gtest.h>
 

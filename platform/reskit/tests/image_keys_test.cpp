@@ -2,7 +2,7 @@
 #include "platform/reskit/image_generator.h"
 #include "platform/reskit/image_key_accessor.h"
 #include "platform/reskit/procedural_image_key_data.h"
-#include "platform/reskit/tests/image_cache_fixture.h"
+#include "testing/image_cache_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "platform/reskit/image_io.h"
 #include "platform/reskit/image_key_accessor.h"
-#include "platform/reskit/tests/image_cache_fixture.h"
+#include "testing/image_cache_fixture.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>

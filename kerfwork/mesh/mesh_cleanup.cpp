@@ -1,5 +1,5 @@
 // Clean-up steps of mesh repair.
-#include "kerfwork/mesh/mesh_repair.h"
+#include "kerfwork/mesh/mesh_cleanup.h"
 
 #include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/mesh/triangle_soup.h"

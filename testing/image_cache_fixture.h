@@ -4,11 +4,11 @@
 // code.
 
 #include "corekit/cache_manager.h"
-#include "corekit/tests/cache_test_support.h"
 #include "platform/basekit/hasher.h"
 #include "platform/imagekit/image.h"
 #include "platform/reskit/image_key.h"
 #include "platform/reskit/image_resource.h"
+#include "testing/cache_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The repair driver: clean-ups, hole filling, orientation, and the offset
 // sandwich around intersection removal and remeshing.
-#include "kerfwork/mesh/repair_mesh.h"
+#include "kerfwork/repair/repair_mesh.h"
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/format.h"
 #include "kerfwork/intersect/resolve_intersections.h"
 #include "kerfwork/mesh/hole_filling.h"
+#include "kerfwork/mesh/mesh_cleanup.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/mesh/mesh_offset.h"
-#include "kerfwork/mesh/mesh_repair.h"
 #include "kerfwork/mesh/remesh.h"
 
 #include <limits>

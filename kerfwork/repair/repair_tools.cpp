@@ -1,5 +1,5 @@
 // Orientation, fold-over, fan and jitter tools of mesh repair.
-#include "kerfwork/mesh/repair_tools.h"
+#include "kerfwork/repair/repair_tools.h"
 
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/triangle.h"

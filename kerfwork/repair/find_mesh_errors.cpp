@@ -1,6 +1,6 @@
 // The mesh checker: holes from the boundary loops, crossings from the
 // edge/face intersection search.
-#include "kerfwork/mesh/find_mesh_errors.h"
+#include "kerfwork/repair/find_mesh_errors.h"
 
 #include "kerfwork/intersect/find_intersections.h"
 #include "kerfwork/mesh/hole_filling.h"

@@ -2,8 +2,8 @@
 // Fixtures of the key/resource cache tests: a private scratch folder, and key
 // data and resources that record what the cache does to them.
 
-#include "corekit/tests/cache_test_keys.h"
 #include "testing/temp_folder.h"
+#include "testing/cache_test_keys.h"
 
 #include <filesystem>
 #include <vector>

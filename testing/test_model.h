@@ -3,7 +3,7 @@
 // (written nested in the document's packet), parts linking each other, and
 // a module that registers both types on every read and write.
 
-#include "packetio/tests/packet_test_support.h"
+#include "testing/packet_test_support.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // Shrink-wrapping through an unsigned and a signed sparse level set.
-#include "kerfwork/mesh/shrink_wrap.h"
+#include "kerfwork/repair/shrink_wrap.h"
 
 #include "kerfwork/intersect/patch_depths.h"
 #include "kerfwork/levelset/levelset.h"

@@ -1,7 +1,7 @@
-#include "kerfwork/mesh/hollow_thicken.h"
+#include "kerfwork/repair/hollow_thicken.h"
 
 #include "kerfwork/base/error.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

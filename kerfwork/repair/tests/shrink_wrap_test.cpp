@@ -1,9 +1,9 @@
-#include "kerfwork/mesh/shrink_wrap.h"
+#include "kerfwork/repair/shrink_wrap.h"
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "corekit/call_info.h"
 #include "packetio/packet_file.h"
 #include "packetio/packet_registry.h"
-#include "platform/basekit/tests/io_test_support.h"
 #include "platform/reskit/image_io.h"
+#include "testing/io_test_support.h"
 #include "txnkit/manager.h"
 
 #include <cstring>

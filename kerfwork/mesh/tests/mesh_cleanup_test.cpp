@@ -1,9 +1,8 @@
-#include "kerfwork/mesh/mesh_repair.h"
+#include "kerfwork/mesh/mesh_cleanup.h"
 
 #include "kerfwork/mesh/edge_priority.h"
 #include "kerfwork/mesh/hole_filling.h"
-#include "kerfwork/mesh/repair_tools.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +37,7 @@ std::size_t live_faces(const mesh_t& mesh)
   return n;
 }
 
-TEST(MeshRepair, HoleFilling)
+TEST(MeshCleanup, HoleFilling)
 {
   mesh_t pyramid = open_pyramid();
   ASSERT_EQ(boundary_loops(pyramid).size(), 1u);
@@ -59,7 +58,7 @@ TEST(MeshRepair, HoleFilling)
   EXPECT_EQ(boundary_loops(limited).size(), 1u);
 }
 
-TEST(MeshRepair, ShortEdgePriority)
+TEST(MeshCleanup, ShortEdgePriority)
 {
   const mesh_t pyramid = open_pyramid();
   ShortEdgePriority priority(pyramid);
@@ -69,7 +68,7 @@ TEST(MeshRepair, ShortEdgePriority)
   EXPECT_DOUBLE_EQ(priority.priority(vh(3), vh(1)), 0.25);
 }
 
-TEST(MeshRepair, FlipSharpEdges)
+TEST(MeshCleanup, FlipSharpEdges)
 {
   struct row {
     const char* name;
@@ -91,7 +90,7 @@ TEST(MeshRepair, FlipSharpEdges)
   EXPECT_TRUE(find_edge(flipped, vh(2), vh(3)).is_valid());
 }
 
-TEST(MeshRepair, CollapseShortEdgesWithZeroLengthTakesOnlyCoincidentEnds)
+TEST(MeshCleanup, CollapseShortEdgesWithZeroLengthTakesOnlyCoincidentEnds)
 {
   // A strip whose vertices 1 and 2 coincide.
   mesh_t strip = make_mesh({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}},
@@ -102,7 +101,7 @@ TEST(MeshRepair, CollapseShortEdgesWithZeroLengthTakesOnlyCoincidentEnds)
   EXPECT_EQ(collapse_short_edges(strip, 0.5), 0);
 }
 
-TEST(MeshRepair, RemovalSteps)
+TEST(MeshCleanup, RemovalSteps)
 {
   // A cube, a pillow of two faces around a vertex of two edges, a tiny
   // tetrahedron and a lone vertex.
@@ -131,19 +130,7 @@ TEST(MeshRepair, RemovalSteps)
   EXPECT_EQ(two.n_faces(), 12u);
 }
 
-TEST(MeshRepair, SplitBoundaryFans)
-{
-  mesh_t bowtie = make_mesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {-1, 0, 0}, {-1, -1, 0}}, {{0, 1, 2}, {0, 3, 4}});
-  EXPECT_EQ(split_boundary_fans(bowtie), 1);
-  EXPECT_EQ(bowtie.n_vertices(), 6u);
-  EXPECT_EQ(bowtie.n_faces(), 2u);
-  EXPECT_EQ(face_components(bowtie).size(), 2u);
-  for (auto v : bowtie.vertices())
-    EXPECT_EQ(vertex_face_fans(bowtie, v).size(), 1u);
-  EXPECT_EQ(split_boundary_fans(bowtie), 0);
-}
-
-TEST(MeshRepair, WeldTurnsASoupCubeIntoEightVertices)
+TEST(MeshCleanup, WeldTurnsASoupCubeIntoEightVertices)
 {
   const mesh_t soup = test::make_soup_mesh(test::cube_triangles());
   ASSERT_EQ(soup.n_vertices(), 36u);
@@ -151,61 +138,6 @@ TEST(MeshRepair, WeldTurnsASoupCubeIntoEightVertices)
   EXPECT_EQ(welded->n_vertices(), 8u);
   EXPECT_TRUE(test::is_closed_manifold(*welded));
   EXPECT_NEAR(mesh_volume(*welded), 1.0, 1e-12);
-}
-
-TEST(MeshRepair, OrientComponentsFlipsTheInsideOutOnes)
-{
-  mesh_t mesh = test::unit_cube();
-  mesh_t inside_out = test::unit_cube(vec_t<3>(5, 0, 0));
-  flip_orientation(inside_out);
-  append_mesh(mesh, inside_out);
-  testing::internal::CaptureStdout();
-  orient_components(mesh, 0);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out.rfind("mesh has 2 components.\nflipping component 1 with volume -1\n", 0), 0u) << out;
-  for (const face_list_t& c : face_components(mesh))
-    EXPECT_NEAR(measure_volume(mesh, c), 1.0, 1e-9);
-}
-
-TEST(MeshRepair, FlipFoldovers)
-{
-  // Face (1, 0, 3) is folded back over face (0, 1, 2) across edge 0-1, and
-  // its corner 3 lies over the first face: the edge is flipped to 2-3.
-  struct row {
-    const char* name;
-    vec_t<3> corner;
-    bool flipped;
-    std::string warning;
-  };
-  const std::vector<row> rows = {
-    {"piercing corner", {1.2, 0.5, 0.01}, true, ""},
-    {"no corner pierces", {6, 5, 0.01}, false, "WARNING: complex foldover, can't cope.\n"},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    mesh_t mesh = make_mesh({{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, r.corner}, {{0, 1, 2}, {1, 0, 3}});
-    testing::internal::CaptureStderr();
-    flip_foldovers(mesh, 90, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warning);
-    EXPECT_EQ(find_edge(mesh, vh(2), vh(3)).is_valid(), r.flipped);
-  }
-}
-
-TEST(MeshRepair, JitterIsBoundedAndReproducible)
-{
-  for (double r : {0.01, -0.01}) {
-    mesh_t a = test::icosphere(1), b = test::icosphere(1);
-    const mesh_t before = a;
-    jitter_vertices(a, r);
-    jitter_vertices(b, r);
-    double largest = 0;
-    for (auto v : a.vertices()) {
-      EXPECT_EQ(a.point(v), b.point(v));
-      largest = std::max(largest, (a.point(v) - before.point(v)).norm());
-    }
-    EXPECT_LE(largest, std::abs(r));
-    EXPECT_GT(largest, 0);
-  }
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "kerfwork/mesh/repair_mesh.h"
+#include "kerfwork/repair/repair_mesh.h"
 
 #include "kerfwork/base/error.h"
-#include "kerfwork/mesh/find_mesh_errors.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
-#include "kerfwork/mesh/tests/mesh_test_support.h"
+#include "kerfwork/repair/find_mesh_errors.h"
+#include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "docmodel/alg/texture_transforms.h"
+#include "docmodel/fab/texture_transforms.h"
 
 #include "corekit/call_info.h"
 #include "platform/reskit/image_resources.h"

@@ -1,5 +1,5 @@
 // Hollowing and thickening through the signed level set of the mesh.
-#include "kerfwork/mesh/hollow_thicken.h"
+#include "kerfwork/repair/hollow_thicken.h"
 
 #include "kerfwork/levelset/levelset.h"
 #include "kerfwork/mesh/mesh_edit.h"

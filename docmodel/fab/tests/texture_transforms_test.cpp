@@ -1,7 +1,7 @@
 // The material texture transforms, point by point, and the ST coordinates
 // written through one.
 
-#include "docmodel/alg/texture_transforms.h"
+#include "docmodel/fab/texture_transforms.h"
 #include "platform/appshell/session.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,11 @@
 // The repair driver: turns an arbitrary triangle mesh into a closed,
 // outward-facing surface without self-intersections, debris or slivers, in
 // place.
-//
+
+#include "kerfwork/mesh/mesh.h"
+
+namespace kerfwork {
+
 // repair_mesh(mesh, a, b, c, d), in this order: removes isolated vertices;
 //   fills every hole insert_polygon can triangulate; flips the whole mesh when
 //   its volume V is negative; removes components of volume below V * a; flips
@@ -24,15 +28,11 @@
 //   throw: data_error from the volume assertion of measure_volume and from the
 //   self-intersection stages (a perturbation that does not settle, rays that
 //   keep grazing).
+// Cost: dominated by the two self-intersection passes and the
+//   remeshing, O(n log n) per pass for n faces; hole filling is O(k^2) per hole
+//   of k vertices.
 // Progress lines of the offsets and the intersection stages go to standard
-// output. Cost: dominated by the two self-intersection passes and the
-// remeshing, O(n log n) per pass for n faces; hole filling is O(k^2) per hole
-// of k vertices.
-
-#include "kerfwork/mesh/mesh.h"
-
-namespace kerfwork {
-
+//   output.
 void repair_mesh(mesh_t& mesh, double volume_fraction, double angle, double collapse_fraction,
                  double offset_fraction);
 
