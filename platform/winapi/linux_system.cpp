@@ -127,4 +127,9 @@ bool LinuxSystem::removeFile(const std::string& path) const
   return !path.empty() && ::unlink(path.c_str()) == 0;
 }
 
+bool LinuxSystem::renameFile(const std::string& from, const std::string& to) const
+{
+  return !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 }  // namespace winapi

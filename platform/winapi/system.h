@@ -66,6 +66,11 @@ public:
 
   // Deletes the file `path`; false when it cannot (Win32: _wunlink).
   virtual bool removeFile(const std::string& path) const = 0;
+
+  // Gives the file `from` the name `to`, replacing a file of that name;
+  // false when it cannot (for example across file systems)
+  // (Win32: MoveFileExW with MOVEFILE_REPLACE_EXISTING).
+  virtual bool renameFile(const std::string& from, const std::string& to) const = 0;
 };
 
 // Installs `system` as the process's System and returns the one it replaces

@@ -117,8 +117,10 @@ TStr payloadFindOnPath(const TStr& searchPath, const TStr& name);
 
 // Writes the archive: the stub (found on the search path) with its marker
 // patched, every file's data, the records, the custom data and the trailer,
-// through outputPath + ".tmp" (which stays). payloadReported for any failure,
-// also when the archive would not fit the format's 32-bit offsets (4 GiB).
+// into outputPath + ".tmp", which then becomes outputPath (renamed, or
+// copied where it cannot be renamed). payloadReported for any failure, also
+// when the archive would not fit the format's 32-bit offsets (4 GiB); a
+// failed write leaves the temporary file and no new output.
 int payloadWrite(payload_t& payload, const TStr& outputPath);
 
 // Writes the context's custom data into the custom area of the archive in

@@ -186,20 +186,22 @@ int writeArchive(payload_t& payload, std::FILE* out, std::int64_t* trailerAt, st
   return payloadOk;
 }
 
-// Copies the temporary file to the output, writing the trailer's position
-// over the stub's marker from its final character on.
-int copyWithMarker(std::FILE* in, std::FILE* out, std::int64_t markerAt, std::int64_t trailerAt)
+// Writes the trailer's position over the stub's marker, from its final
+// character on (no NUL: the field's zero bytes end the text).
+int patchMarker(std::FILE* out, std::int64_t markerAt, std::int64_t trailerAt)
 {
+  if (markerAt < 0) return payloadOk;
   const std::string offset = std::to_string(trailerAt);
+  if (::fseeko(out, static_cast<off_t>(markerAt), SEEK_SET) != 0 || !writeAll(out, offset.data(), offset.size()))
+    return payloadReport("Could not write temp file");
+  return payloadOk;
+}
+
+int copyFile(std::FILE* in, std::FILE* out)
+{
   std::vector<char> block(copyBlock);
-  std::int64_t at = 0;
-  for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), in)) > 0; at += static_cast<std::int64_t>(got)) {
-    for (std::size_t k = 0; markerAt >= 0 && k < offset.size(); ++k) {
-      const std::int64_t target = markerAt + static_cast<std::int64_t>(k) - at;
-      if (target >= 0 && target < static_cast<std::int64_t>(got)) block[static_cast<std::size_t>(target)] = offset[k];
-    }
+  for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), in)) > 0;)
     if (!writeAll(out, block.data(), got)) return payloadReport("Could not write output file");
-  }
   return std::ferror(in) ? payloadReport("Could not read temp file") : payloadOk;
 }
 
@@ -254,23 +256,27 @@ TStr payloadFindOnPath(const TStr& searchPath, const TStr& name)
 int payloadWrite(payload_t& payload, const TStr& outputPath)
 {
   const TStr temporary = outputPath + TStr(".tmp");
-  std::int64_t trailerAt = 0, markerAt = -1;
   {
     OpenFiles files;
-    files.out = payloadOpen(temporary, "wb");
+    files.out = payloadOpen(temporary, "w+b");
     if (!files.out) return payloadReport("Could not open temp file for write: %s\n", temporary.utf8());
-    const int result = writeArchive(payload, files.out, &trailerAt, &markerAt);
+    std::int64_t trailerAt = 0, markerAt = -1;
+    int result = writeArchive(payload, files.out, &trailerAt, &markerAt);
+    if (result == payloadOk) result = patchMarker(files.out, markerAt, trailerAt);
     if (result != payloadOk) return result;
     const int closed = std::fclose(files.out);
     files.out = nullptr;
     if (closed != 0) return payloadReport("Could not write temp file");
   }
+  // The archive is whole in the temporary file: it becomes the output in one
+  // step, so the data are written once; across file systems it is copied.
+  if (payloadRenameFile(temporary, outputPath)) return payloadOk;
   OpenFiles files;
   files.out = payloadOpen(outputPath, "wb");
   if (!files.out) return payloadReport("Could not open output file for write: %s\n", outputPath.utf8());
   files.in = payloadOpen(temporary, "rb");
   if (!files.in) return payloadReport("Could not open temp file for read: %s\n", temporary.utf8());
-  const int result = copyWithMarker(files.in, files.out, markerAt, trailerAt);
+  const int result = copyFile(files.in, files.out);
   if (result != payloadOk) return result;
   const int closed = std::fclose(files.out);
   files.out = nullptr;

@@ -91,6 +91,11 @@ bool payloadDeleteFile(const TStr& path)
   return !path.isEmpty() && winapi::system().removeFile(payloadNativePath(path).utf8());
 }
 
+bool payloadRenameFile(const TStr& from, const TStr& to)
+{
+  return winapi::system().renameFile(payloadNativePath(from).utf8(), payloadNativePath(to).utf8());
+}
+
 TStr payloadLastComponent(const TStr& path)
 {
   const std::string_view text = path.utf8();

@@ -45,6 +45,10 @@ void payloadRemovePath(const TStr& path, std::set<std::string>* only = nullptr);
 // Deletes the file `path`; false when it cannot.
 bool payloadDeleteFile(const TStr& path);
 
+// Renames the file `from` to `to`, replacing a file there; false when it
+// cannot (for example across file systems).
+bool payloadRenameFile(const TStr& from, const TStr& to);
+
 // The last component: the text after the last separator of either kind;
 // the whole text when there is none.
 TStr payloadLastComponent(const TStr& path);

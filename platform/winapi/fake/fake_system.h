@@ -34,6 +34,10 @@ public:
   bool makeDirectory(const std::string& path) const override { return real_.makeDirectory(path); }
   bool removeDirectory(const std::string& path) const override { return real_.removeDirectory(path); }
   bool removeFile(const std::string& path) const override { return real_.removeFile(path); }
+  bool renameFile(const std::string& from, const std::string& to) const override
+  {
+    return real_.renameFile(from, to);
+  }
 
 private:
   LinuxSystem real_;

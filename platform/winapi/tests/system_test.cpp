@@ -136,6 +136,13 @@ TEST(WinapiFiles, LinuxSystemCallsTheFileSystem)
   EXPECT_FALSE(system.fileStatus(root + "/none", &status));
 
   EXPECT_FALSE(system.removeDirectory(dir)) << "only an empty directory goes";
+  const std::string other = dir + "/g.bin";
+  std::fclose(system.openFile(other, "wb"));
+  EXPECT_TRUE(system.renameFile(other, file)) << "an existing file is replaced";
+  ASSERT_TRUE(system.fileStatus(file, &status));
+  EXPECT_EQ(status.size, 0u);
+  EXPECT_FALSE(system.fileStatus(other, &status));
+  EXPECT_FALSE(system.renameFile(other, file));
   EXPECT_TRUE(system.removeFile(file));
   EXPECT_FALSE(system.removeFile(file));
   EXPECT_TRUE(system.removeDirectory(dir));

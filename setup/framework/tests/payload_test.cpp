@@ -158,6 +158,35 @@ TEST_F(PayloadTest, RoundTripOfGroupsWithSubDirectoriesAndAParent)
   EXPECT_NE(std::find(progress.begin(), progress.end(), "filename tail:lib.so"), progress.end());
 }
 
+// The first marker of the stub gets the trailer's offset, wherever the copy's
+// blocks cut it; a stub without one is packed unchanged.
+TEST_F(PayloadTest, FirstMarkerOfTheStubIsPatchedAcrossBlocks)
+{
+  const QByteArray field = stubBytes().mid(10, 48);
+  writeFile(src("data"), "data");
+  struct Case {
+    QByteArray stub;
+    qsizetype patchedAt;  // -1: no marker
+  };
+  const QByteArray straddling = QByteArray(65536 - 5, 'x') + field + "tail";
+  for (const Case& c : {Case{field, 0}, Case{straddling, 65536 - 5}, Case{QByteArray(70000, 'y') + field, 70000},
+                        Case{field + "mid" + field, 0}, Case{QByteArray("no marker here"), -1}}) {
+    writeFile(src("stub.bin"), c.stub);
+    TPayload payload{TStr(archiveName)};
+    payload.setSearchPath(TStr(src("")));
+    payload.setStubName(TStr("stub.bin"));
+    ASSERT_TRUE(payload.addFile(TStr("data"), TStr(), TStr()));
+    ASSERT_TRUE(payload.write(TStr(path("marked.exe"))));
+    const QByteArray archive = readAll(path("marked.exe"));
+    QByteArray expected = c.stub;
+    if (c.patchedAt >= 0) {
+      const QByteArray offset = QByteArray::number(archive.size() - payloadTrailerSize);
+      expected.replace(c.patchedAt + 17, offset.size(), offset);
+    }
+    EXPECT_EQ(archive.left(c.stub.size()), expected) << c.patchedAt;
+  }
+}
+
 TEST_F(PayloadTest, AppendedBytesHideTheTrailerFromAProgramWhoseMarkerIsZero)
 {
   QByteArray archive = smallArchive();
