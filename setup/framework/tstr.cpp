@@ -14,11 +14,14 @@ TStr::TStr(const char* data, int length, int encoding)
 
 TStr::TStr(const QString& text) { *this = text; }
 
-TStr::TStr(const TStr& other) { assignUtf8(other.utf8(), other.length()); }
+TStr::TStr(const TStr& other)
+{
+  if (other.str_.buffer) assignUtf8(other.utf8(), other.length());
+}
 
 TStr& TStr::operator=(const TStr& other)
 {
-  if (this != &other) assignUtf8(other.utf8(), other.length());
+  if (this != &other) assignUtf8(other.str_.buffer ? other.utf8() : nullptr, other.length());
   return *this;
 }
 

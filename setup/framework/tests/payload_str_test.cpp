@@ -95,6 +95,11 @@ TEST(TStr, CopyIntoAFieldNeedsTheMeasurePlusOne)
 TEST(TStr, ComparesSplitsAndJoins)
 {
   EXPECT_LT(TStr().compare(TStr("")), 0) << "no text sorts below empty text";
+  const TStr none;
+  TStr assigned("x");
+  assigned = none;
+  EXPECT_EQ(TStr(none).compare(TStr("")), -1) << "a copy of no text has no text";
+  EXPECT_EQ(assigned.compare(TStr("")), -1);
   EXPECT_EQ(TStr("ab") + TStr("cd"), TStr("abcd"));
   EXPECT_EQ(TStr("ab").at(5), '\0');
 
