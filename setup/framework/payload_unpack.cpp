@@ -154,15 +154,18 @@ int payloadUnpack(payload_t& payload, const TStr& name, const TStr& directory, s
       if (result == payloadOk) return payloadOk;
     }
   }
-  if (name.isEmpty()) {
-    payload.files.forEach([&](const std::string&, payload_file_t& file) { unpackFile(payload, file, target, stream); });
-    return payloadOk;
-  }
-  if (payload_group_t* group = payload.groups.find(name.utf8())) {
-    forEachFileOf(payload, *group, [&](payload_file_t& file) { unpackFile(payload, file, target, stream); });
-    return payloadOk;
-  }
-  return result;
+  payload_group_t* group = name.isEmpty() ? nullptr : payload.groups.find(name.utf8());
+  if (!name.isEmpty() && !group) return result;
+  // Many files: the archive is opened once for all of them (when it cannot
+  // be, each file reports so).
+  std::FILE* shared = stream ? stream : payloadOpen(payload.packagePath, "rb");
+  const auto unpackOne = [&](payload_file_t& file) { unpackFile(payload, file, target, shared); };
+  if (group)
+    forEachFileOf(payload, *group, unpackOne);
+  else
+    payload.files.forEach([&](const std::string&, payload_file_t& file) { unpackOne(file); });
+  if (shared && !stream) std::fclose(shared);
+  return payloadOk;
 }
 
 int payloadRemove(payload_t& payload, const TStr& name, const TStr& directory)
