@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace winapi {
 
 namespace {
@@ -91,6 +94,42 @@ std::uint32_t LinuxSystem::userDefaultLCID() const
 std::uint16_t LinuxSystem::userDefaultLangID() const
 {
   return static_cast<std::uint16_t>(userDefaultLCID() & 0xFFFF);
+}
+
+std::FILE* LinuxSystem::openFile(const std::string& path, const std::string& mode) const
+{
+  if (path.empty()) return nullptr;
+  return std::fopen(path.c_str(), mode.c_str());
+}
+
+bool LinuxSystem::fileStatus(const std::string& path, FileStatus* status) const
+{
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
+  status->mode = info.st_mode;
+  status->directory = S_ISDIR(info.st_mode);
+  status->size = status->directory ? 0 : static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
+bool LinuxSystem::makeDirectory(const std::string& path) const
+{
+  return !path.empty() && ::mkdir(path.c_str(), 0777) == 0;
+}
+
+bool LinuxSystem::removeDirectory(const std::string& path) const
+{
+  return !path.empty() && ::rmdir(path.c_str()) == 0;
+}
+
+bool LinuxSystem::removeFile(const std::string& path) const
+{
+  return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+bool LinuxSystem::renameFile(const std::string& from, const std::string& to) const
+{
+  return !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace winapi

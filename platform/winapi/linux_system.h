@@ -22,6 +22,15 @@ public:
 
   // The low 16 bits of userDefaultLCID().
   std::uint16_t userDefaultLangID() const override;
+
+  // The POSIX calls themselves (fopen, stat, mkdir with mode 0777 before the
+  // umask, rmdir, unlink, rename) on the UTF-8 paths.
+  std::FILE* openFile(const std::string& path, const std::string& mode) const override;
+  bool fileStatus(const std::string& path, FileStatus* status) const override;
+  bool makeDirectory(const std::string& path) const override;
+  bool removeDirectory(const std::string& path) const override;
+  bool removeFile(const std::string& path) const override;
+  bool renameFile(const std::string& from, const std::string& to) const override;
 };
 
 // The language and country of a POSIX locale name: "de_DE.UTF-8@euro" gives

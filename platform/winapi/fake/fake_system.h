@@ -3,6 +3,7 @@
 // injects. Install it with winapi::setSystem in the test's set-up and restore
 // the previous one afterwards (FakeSystemInstaller does both).
 
+#include "platform/winapi/linux_system.h"
 #include "platform/winapi/system.h"
 
 #include <cstdint>
@@ -20,6 +21,26 @@ public:
   std::string isoCountryName() const override { return country; }
   std::uint32_t userDefaultLCID() const override { return lcid; }
   std::uint16_t userDefaultLangID() const override { return langId; }
+
+  // Files are real: the calls go to the machine's own System.
+  std::FILE* openFile(const std::string& path, const std::string& mode) const override
+  {
+    return real_.openFile(path, mode);
+  }
+  bool fileStatus(const std::string& path, FileStatus* status) const override
+  {
+    return real_.fileStatus(path, status);
+  }
+  bool makeDirectory(const std::string& path) const override { return real_.makeDirectory(path); }
+  bool removeDirectory(const std::string& path) const override { return real_.removeDirectory(path); }
+  bool removeFile(const std::string& path) const override { return real_.removeFile(path); }
+  bool renameFile(const std::string& from, const std::string& to) const override
+  {
+    return real_.renameFile(from, to);
+  }
+
+private:
+  LinuxSystem real_;
 };
 
 // Installs a FakeSystem for its own lifetime and then puts the previous

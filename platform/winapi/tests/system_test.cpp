@@ -1,11 +1,15 @@
 #include "platform/winapi/fake/fake_system.h"
 #include "platform/winapi/linux_system.h"
+#include "testing/temp_folder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,6 +100,53 @@ TEST(WinapiSystem, InstalledSystemAnswersUntilRemoved)
   }
   EXPECT_NE(&winapi::system(), before);
   EXPECT_NE(dynamic_cast<winapi::LinuxSystem*>(&winapi::system()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The files facet on a real folder: what each call does and what it refuses.
+TEST(WinapiFiles, LinuxSystemCallsTheFileSystem)
+{
+  quillon::test::TempFolder folder;
+  const std::string root = folder.path().string();
+  const winapi::LinuxSystem system;
+
+  const std::string dir = root + "/d";
+  EXPECT_TRUE(system.makeDirectory(dir));
+  EXPECT_FALSE(system.makeDirectory(dir)) << "an existing directory is not made again";
+  EXPECT_FALSE(system.makeDirectory(root + "/missing/child")) << "no ancestors are made";
+
+  const std::string file = dir + "/f.bin";
+  std::FILE* out = system.openFile(file, "wb");
+  ASSERT_NE(out, nullptr);
+  std::fputs("hello", out);
+  std::fclose(out);
+  EXPECT_EQ(system.openFile("", "rb"), nullptr);
+  EXPECT_EQ(system.openFile(root + "/none", "rb"), nullptr);
+
+  winapi::System::FileStatus status;
+  ASSERT_TRUE(system.fileStatus(file, &status));
+  EXPECT_EQ(status.size, 5u);
+  EXPECT_FALSE(status.directory);
+  EXPECT_TRUE(S_ISREG(status.mode));
+  ASSERT_TRUE(system.fileStatus(dir, &status));
+  EXPECT_TRUE(status.directory);
+  EXPECT_FALSE(system.fileStatus(root + "/none", &status));
+
+  EXPECT_FALSE(system.removeDirectory(dir)) << "only an empty directory goes";
+  const std::string other = dir + "/g.bin";
+  std::fclose(system.openFile(other, "wb"));
+  EXPECT_TRUE(system.renameFile(other, file)) << "an existing file is replaced";
+  ASSERT_TRUE(system.fileStatus(file, &status));
+  EXPECT_EQ(status.size, 0u);
+  EXPECT_FALSE(system.fileStatus(other, &status));
+  EXPECT_FALSE(system.renameFile(other, file));
+  EXPECT_TRUE(system.removeFile(file));
+  EXPECT_FALSE(system.removeFile(file));
+  EXPECT_TRUE(system.removeDirectory(dir));
+  EXPECT_FALSE(system.fileStatus(dir, &status));
 }
 
 }  // namespace

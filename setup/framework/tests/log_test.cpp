@@ -2,6 +2,7 @@
 #include "setup/framework/message_factory.h"
 #include "setup/framework/plugin_base.h"
 #include "setup/framework/xml_node.h"
+#include "setup/testing/debug_capture.h"
 #include "setup/testing/setup_test.h"
 
 #include <QBuffer>
@@ -13,21 +14,7 @@ namespace {
 
 using quillon::test::SetupTest;
 
-// Collects what goes to the toolkit's debug channel while it lives.
-class DebugCapture {
-public:
-  DebugCapture() { previous_ = qInstallMessageHandler(&DebugCapture::handle); }
-  ~DebugCapture() { qInstallMessageHandler(previous_); }
-  static QStringList& lines()
-  {
-    static QStringList captured;
-    return captured;
-  }
-
-private:
-  static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { lines() << message; }
-  QtMessageHandler previous_;
-};
+using quillon::test::DebugCapture;
 
 class LogTest : public SetupTest {
 protected:

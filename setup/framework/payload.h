@@ -1,0 +1,129 @@
+#pragma once
+// The payload library: plain functions over one archive context (payload_t)
+// that read an archive's directory out of a program file, unpack files and
+// groups into a directory and take back what they unpacked, answer size
+// questions, and pack files behind a stub program. TPayload (tpayload.h) is
+// the installer's interface to it.
+//
+// Archives are untrusted input (anyone can append to a program file): every
+// count, record, chain and data range is checked against the directory and
+// the file size before use, nothing is allocated that the directory merely
+// claims, and sub-directories and stored paths that would leave the
+// extraction directory are refused. Nothing throws; every operation returns
+// a result code. Single-threaded.
+
+#include "setup/framework/payload_format.h"
+#include "setup/framework/payload_table.h"
+#include "setup/framework/tstr.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+// Result codes.
+enum PayloadResult : int {
+  payloadOk = 0,
+  payloadNoSuchFile = 1000,   // no file of that name
+  payloadNotFound = 1001,     // no file or group of that name; not on the search path
+  payloadNoArchive = 1004,    // no stream, no trailer, magic not matching, marker unusable
+  payloadAlreadyExists = 1005,  // a file or group of that name already exists
+  payloadReported = 1006,     // an error was reported (a message went out)
+  payloadNotLoaded = 1007,    // no directory loaded
+};
+
+// The progress callback: called as callback(context, 0, format, arguments).
+using PayloadLogCallback = void (*)(void* context, int level, const char* format, std::va_list arguments);
+
+struct payload_t {
+  payload_t() = default;
+  payload_t(const payload_t&) = delete;
+  payload_t& operator=(const payload_t&) = delete;
+  ~payload_t();
+
+  TStr stubName;
+  TStr archiveName;
+  TStr packagePath;      // the archive file last opened
+  TStr searchPath{"."};  // ';'-separated directories, used when packing
+  std::unique_ptr<payload_trailer_t> trailer;
+  PayloadTable<payload_group_t> groups{17};
+  PayloadTable<payload_file_t> files{17};
+  bool loaded = false;
+  PayloadLogCallback callback = nullptr;
+  void* callbackContext = nullptr;
+  std::uint32_t customSize = 0;
+  unsigned char* customData = nullptr;  // from payloadAllocate
+  // Directories that unpacking made, so that removing takes back only those.
+  std::set<std::string> createdDirectories;
+};
+
+// The directory unpacking uses when none was given: "C:\temp" on Windows,
+// "/tmp" here.
+TStr payloadDefaultDirectory();
+
+// Formats a message (at most 1024 bytes), writes it to the toolkit's warning
+// channel (standard error by default) and returns payloadReported.
+int payloadReport(const char* format, ...);
+
+// Calls the context's progress callback, when one is installed.
+void payloadProgress(payload_t& payload, const char* format, ...);
+
+// Frees every record and the trailer, clears the package path and the
+// loaded flag.
+void payloadUnload(payload_t& payload);
+
+// Reads the directory of the archive in `stream` (which may be null: 1004):
+// finds the trailer at the end of the file or through this program's marker,
+// checks the directory and loads its records. payloadReported when the
+// directory is damaged (a record, chain or data range outside the directory
+// or the file); the context is then unloaded. Reads at most the file's size.
+int payloadReadDirectory(payload_t& payload, std::FILE* stream);
+
+// The output path of `file` below `directory`: its group's sub-directories
+// from the outermost parent inwards, then the last component of its stored
+// path. When `create`, missing directories are made and their groups marked.
+// payloadReported for a file without a group, a group chain that loops, or a
+// sub-directory or stored path that would leave `directory`.
+int payloadOutputPath(payload_t& payload, const payload_file_t& file, const TStr& directory, bool create,
+                      TStr* path);
+
+// Unpacks the file `name`, else the group `name` (its own files), or every
+// file for an empty name, below `directory` (empty: the default). Data come
+// from `stream` when not null, else from the package path. 1007 when nothing
+// is loaded, 1001 for an unknown name; a group's failed files do not change
+// its result.
+int payloadUnpack(payload_t& payload, const TStr& name, const TStr& directory, std::FILE* stream);
+
+// Deletes what unpacking `name` (as payloadUnpack) below `directory` created:
+// files unpacking made, then the directories it made once they are empty.
+// Always payloadOk.
+int payloadRemove(payload_t& payload, const TStr& name, const TStr& directory);
+
+// Packing: a group record (1005 when the name exists; mode 0 stores 33261).
+int payloadAddGroup(payload_t& payload, const TStr& name, const TStr& subDirectory, const TStr& parent,
+                     std::uint32_t mode, std::uint32_t flags);
+
+// Packing: a file record; an empty stored path means the name, an empty
+// group "default", a missing group is added. 1005 when the name exists.
+int payloadAddFile(payload_t& payload, const TStr& name, const TStr& storedPath, const TStr& group,
+                    std::uint32_t flags);
+
+// The first existing candidate for `name` on the ';'-separated `searchPath`
+// (entry, separator, name; after a missing entry the name itself); empty
+// when there is none.
+TStr payloadFindOnPath(const TStr& searchPath, const TStr& name);
+
+// Writes the archive: the stub (found on the search path) with its marker
+// patched, every file's data, the records, the custom data and the trailer,
+// into outputPath + ".tmp", which then becomes outputPath (renamed, or
+// copied where it cannot be renamed). payloadReported for any failure, also
+// when the archive would not fit the format's 32-bit offsets (4 GiB); a
+// failed write leaves the temporary file and no new output.
+int payloadWrite(payload_t& payload, const TStr& outputPath);
+
+// Writes the context's custom data into the custom area of the archive in
+// `stream` (its trailer the last 76 bytes): 1004 without a readable trailer,
+// payloadReported when the area is too small.
+int payloadWriteCustomData(payload_t& payload, std::FILE* stream);

@@ -1,0 +1,119 @@
+#pragma once
+// TPayload: the installer's interface to the payload library (payload.h):
+// one archive context, the last result code and the remembered extraction
+// directory. Every bool operation keeps its result code (lastError()) and
+// returns whether it is 0. Archives are untrusted input; see payload.h for
+// what is checked. Errors are reported on the toolkit's warning channel.
+// Interface thread only.
+
+#include "setup/framework/payload.h"
+#include "setup/framework/tstr.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+// A shared byte buffer: copies share the bytes, the last one frees them.
+class TPayloadBuffer {
+public:
+  TPayloadBuffer() = default;
+  // `size` zero-filled bytes (none for a size of 0 or less).
+  explicit TPayloadBuffer(int size);
+
+  unsigned char* data() const { return bytes_.get(); }
+  int size() const { return size_; }
+  // Whether the size is above 0.
+  bool valid() const { return size_ > 0; }
+
+private:
+  std::shared_ptr<unsigned char[]> bytes_;
+  int size_ = 0;
+};
+
+class TPayload {
+public:
+  // A context for archives named `archiveName` (the magic, at most 7
+  // characters), with the search path ".".
+  explicit TPayload(const TStr& archiveName);
+  TPayload(const TPayload&) = delete;
+  TPayload& operator=(const TPayload&) = delete;
+  virtual ~TPayload();
+
+  // Installs the progress callback; it is called with this TPayload as its
+  // context and the texts "payload unpacking file: %s to %s" and
+  // "filename tail:%s". Null removes it.
+  void setLogCallback(PayloadLogCallback callback);
+
+  // Opens `path`, reads its directory and remembers `path` as the package
+  // path (also when the directory is not readable: 1004, or 1006 for a
+  // damaged one). A file that cannot be opened: 1006, the package path kept.
+  bool open(const TStr& path);
+  // Reads the directory from an open `stream` (may be null: 1004); the
+  // package path is not changed.
+  bool openStream(std::FILE* stream);
+  // Whether a directory is loaded.
+  bool isLoaded() const;
+
+  // Unpacks the file `name`, else the group `name`, or everything for an
+  // empty name, into `directory`; a non-empty `directory` is remembered, an
+  // empty one means the remembered one (or the default directory). Data come
+  // from `stream` when given, else from the package path.
+  bool unpack(const TStr& name, const TStr& directory, std::FILE* stream = nullptr);
+  // Removes what unpacking `name` created, with the same directory rule.
+  // Always true.
+  bool remove(const TStr& name, const TStr& directory);
+
+  // 0 when nothing is loaded; for an empty name the archive's total data
+  // size, else the file's size, else the group's total, else 0; divided by
+  // `unit` (a unit below 1 counts as 1).
+  int size(const TStr& name, int unit = 1) const;
+
+  // The custom data as 7-bit text up to its first NUL; empty without any.
+  TStr customData() const;
+  // The custom data area itself (null and 0 without any); owned by the
+  // context.
+  void customData(const unsigned char*& data, int& size) const;
+  // Takes over `buffer` (from payloadAllocate) of `size` bytes as the
+  // custom data.
+  void setCustomData(unsigned char* buffer, int size);
+  // A zero-filled area of max(minimumSize, text length) bytes holding `text`
+  // as 7-bit text.
+  void setCustomData(const TStr& text, int minimumSize);
+  void clearCustomData();
+  // Writes the custom data into the custom area of the archive at
+  // `archivePath` (or in `stream`), whose trailer must be its last 76 bytes.
+  bool writeCustomData(const TStr& archivePath);
+  bool writeCustomData(std::FILE* stream);
+
+  // The bytes of the file `name`, read from the package path; size 0 when
+  // the name is unknown. When the archive cannot be opened the buffer keeps
+  // its size with its bytes zero (1006 reported).
+  TPayloadBuffer readFile(const TStr& name);
+
+  // The last result code.
+  int lastError() const { return lastError_; }
+
+  // Packing.
+  bool addFile(const TStr& name, const TStr& storedPath, const TStr& group, int flags = 0);
+  bool addGroup(const TStr& name, const TStr& subDirectory, const TStr& parent, int mode = 0, int flags = 0);
+  bool write(const TStr& outputPath);
+  void setStubName(const TStr& stubName);
+  void setSearchPath(const TStr& searchPath);
+
+  // The trailer's counts (0 without a trailer) and a group's file count (0
+  // when unknown).
+  int fileCount() const;
+  int groupCount() const;
+  int groupFileCount(const TStr& group) const;
+
+  // The library context, for the layers that work on it directly.
+  payload_t& context() { return payload_; }
+
+private:
+  bool keep(int result);
+  TStr directoryFor(const TStr& directory);
+
+  payload_t payload_;
+  int lastError_ = 0;
+  TStr directory_;
+};
