@@ -116,8 +116,9 @@ TEST(LatticeFill, BadMeshesAndParametersFailWithDataError)
       // More than the node limit inside one column: failing before the column is filled.
       {"too many nodes", [&] { cubic_crystal_t(1, {}).fill(box_triangles({-0.5, -0.5, 0}, {0.5, 0.5, 2e7})); },
        too_fine},
-      // Before the loops: 3e8 columns would take hours to cast, though few nodes lie inside.
-      {"too many columns", [&] { cubic_crystal_t(1e-4, {}).fill(box_triangles({0, 0, 0}, {2, 2, 1e-5})); },
+      // Before the loops: a slab between two layers holds no node, but its
+      // 4e8 columns would take many minutes to cast.
+      {"too many columns", [&] { cubic_crystal_t(1e-4, {}).fill(box_triangles({0, 0, 2e-5}, {2, 2, 8e-5})); },
        too_fine},
       // Indices beyond int: no overflow, no endless loop.
       {"index beyond int", [&] { cubic_crystal_t(1e-12, {}).fill(cube); }, too_fine},
