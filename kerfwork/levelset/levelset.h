@@ -33,6 +33,7 @@
 // different threads only share the jitter generator (locked).
 
 #include "kerfwork/base/vec.h"
+#include "kerfwork/geom/cell_hash.h"
 #include "kerfwork/mesh/mesh.h"
 
 #include <cstdint>
@@ -44,20 +45,9 @@
 
 namespace kerfwork {
 
-using cell_t = vec_t<3, int>;
-
-// 131071 i + 524287 j + 8191 k in wrapping unsigned 32-bit arithmetic.
-struct cell_hash {
-  std::size_t operator()(const cell_t& c) const noexcept
-  {
-    return std::uint32_t(131071u * std::uint32_t(c[0]) + 524287u * std::uint32_t(c[1]) +
-                         8191u * std::uint32_t(c[2]));
-  }
-};
-
-// Maps and sets of cells; made with 8 buckets and maximum load factor 1.0.
+// Maps and sets of cells (cell_t, cell_hash and cell_set_t: geom/cell_hash.h);
+// made with 8 buckets and maximum load factor 1.0.
 using cell_map_t = std::unordered_map<cell_t, double, cell_hash>;
-using cell_set_t = std::unordered_set<cell_t, cell_hash>;
 cell_map_t make_cell_map();
 cell_set_t make_cell_set();
 
