@@ -101,7 +101,9 @@ TEST_F(LineLineTest, EntriesLieOnBothSegmentsInListOrder)
       }
       e = e->next;
     }
-    if (header->count == static_cast<int>(c.entries.size())) EXPECT_EQ(e, header->data);
+    if (header->count == static_cast<int>(c.entries.size())) {
+      EXPECT_EQ(e, header->data);
+    }
     nu_db_ccxh(&header);
     drop(A);
     drop(B);
