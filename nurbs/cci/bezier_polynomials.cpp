@@ -4,6 +4,7 @@
 
 #include "nurbs/core/polynomial_roots.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/point_on_curves.h"
 
 #include <cmath>
 #include <vector>
@@ -109,22 +110,66 @@ void nu_ply_zero_corr_x(const nu_spline* Z, const double* poly, int degree, doub
   nu_ply_zero_corr(Z, roots, *count);
 }
 
-void nu_x_Bez_isph_eps(const nu_spline* Z, const double* centre, double radius, double* roots1, int* c1,
-                       double* roots2, int* c2)
+int nu_x_Bez_ipl(const nu_spline* Z, const double* Q, const double* N, double* roots)
+{
+  const int m = Z->m;
+  std::vector<double> coef(4 * (static_cast<std::size_t>(m) + 1)), c(static_cast<std::size_t>(m) + 1);
+  nu_get_coef_Bez(Z, coef.data());
+  double sum = 0;
+  for (int i = 0; i <= m; ++i) {
+    const double w = coef[4 * i + 3];
+    for (int k = 0; k < Z->dim && k < 3; ++k) c[i] += (coef[4 * i + k] - w * Q[k]) * N[k];
+    sum += std::fabs(c[i]);
+  }
+  if (sum <= NU_tol_dist) return -1;
+  return nu_Bez_zero(c.data(), m, *Z->node0->t, 1, *Z->noden->t, 1, roots);
+}
+
+int nu_x_pow_ipl(const double* pow, int m, int dim, double t0, double t1, const double* Q, const double* N,
+                 double* roots)
+{
+  Poly p(static_cast<std::size_t>(m) + 1, 0.0);
+  for (int i = 0; i <= m; ++i)
+    for (int k = 0; k < dim && k < 3; ++k) p[i] += (pow[4 * i + k] - pow[4 * i + 3] * Q[k]) * N[k];
+  if (absSum(p) <= NU_tol_dist) return -1;
+  const int count = nu_ply_zero(p.data(), m, 0.0, 1, 1.0, 1, roots);
+  for (int i = 0; i < count; ++i) roots[i] = t0 * (1.0 - roots[i]) + t1 * roots[i];
+  return count;
+}
+
+namespace {
+
+// G = sum (X_k - M_k W)^2 - r^2 W^2 of piece Z in power basis, and W^2.
+void sphereFunction(const nu_spline* Z, const double* centre, double radius, Poly& G, Poly& W2)
 {
   const int m = Z->m;
   std::vector<double> coef(4 * (static_cast<std::size_t>(m) + 1));
   nu_get_coef_Bez(Z, coef.data());
   const Poly W = powerColumn(coef, m, 3);
-  const Poly W2 = W * W;
-  // G = sum (X_k - M_k W)^2 - r^2 W^2, the squared distance to the centre
-  // less r^2, times W^2.
-  Poly G = scaled(W2, -radius * radius);
+  W2 = W * W;
+  G = scaled(W2, -radius * radius);
   for (int k = 0; k < Z->dim && k < 3; ++k) {
     Poly d = powerColumn(coef, m, k);
     d += scaled(W, -centre[k]);
     G += d * d;
   }
+}
+
+}  // namespace
+
+int nu_x_Bez_isph(const nu_spline* Z, const double* centre, double radius, double* roots)
+{
+  Poly G, W2;
+  sphereFunction(Z, centre, radius, G, W2);
+  return rootsOnPiece(Z, G, roots);
+}
+
+void nu_x_Bez_isph_eps(const nu_spline* Z, const double* centre, double radius, double* roots1, int* c1,
+                       double* roots2, int* c2)
+{
+  // G / W^2 + r^2 is the squared distance to the centre.
+  Poly G, W2;
+  sphereFunction(Z, centre, radius, G, W2);
   *c1 = rootsOnPiece(Z, G, roots1);
   // Stationary distance: (G / W^2)' = 0.
   Poly S = derivative(G) * W2;

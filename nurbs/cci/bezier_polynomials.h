@@ -37,3 +37,20 @@ void nu_ply_zero_corr_x(const nu_spline* Z, const double* poly, int degree, doub
 // O(m²) plus the root search.
 void nu_x_Bez_isph_eps(const nu_spline* Z, const double* centre, double radius, double* roots1, int* c1,
                        double* roots2, int* c2);
+
+// Parameters of piece Z on the plane through Q with normal N, ascending in
+// Z's interval with both ends (roots of the Bernstein coefficients
+// (P_i - Q).N, weighted when rational); -1 when Z lies in the plane (the
+// coefficients' absolute sum at most NU_tol_dist). roots holds m values.
+int nu_x_Bez_ipl(const nu_spline* Z, const double* Q, const double* N, double* roots);
+
+// The same for a span in power form on [0, 1]: pow holds m + 1 rows of 4
+// doubles (homogeneous coordinates, then the weight), the roots are mapped
+// to [t0, t1].
+int nu_x_pow_ipl(const double* pow, int m, int dim, double t0, double t1, const double* Q, const double* N,
+                 double* roots);
+
+// Parameters of piece Z on the sphere (centre, radius), ascending in Z's
+// interval; end roots where the polynomial does not vanish are dropped; -1
+// when Z lies on the sphere. roots holds 2m values.
+int nu_x_Bez_isph(const nu_spline* Z, const double* centre, double radius, double* roots);

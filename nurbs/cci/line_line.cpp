@@ -10,6 +10,7 @@
 
 #include "nurbs/cci/line_line.h"
 
+#include "nurbs/cci/point_lists.h"
 #include "nurbs/core/startup.h"
 
 #include <algorithm>
@@ -70,10 +71,7 @@ bool boxesMeet(const Segment& a, const Segment& b, int dim)
 
 void appendEntry(nu_ccxh* header, double s, double t, const double* P, int flag)
 {
-  nu_ccxd* e = nu_bld_ccxd(header->data, nullptr, s, t, P, 3);
-  e->flag = flag;
-  if (!header->data) header->data = e;
-  ++header->count;
+  nu_ccxh_append(header, s, t, P, 3, 0)->flag = flag;
 }
 
 // Squared distance of X from the line through P0 along d (|d| > 0).

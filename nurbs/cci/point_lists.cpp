@@ -191,6 +191,14 @@ void absorbFollower(nu_ccxh* header, nu_ccxd** cursor, nu_ccxd* E, const double*
 
 }  // namespace
 
+nu_ccxd* nu_ccxh_append(nu_ccxh* header, double s, double t, const double* P, int dim, int swap)
+{
+  nu_ccxd* e = nu_bld_ccxd(header->data, nullptr, swap ? t : s, swap ? s : t, P, dim);
+  if (!header->data) header->data = e;
+  ++header->count;
+  return e;
+}
+
 int nu_ccxd_cmp_eps(nu_ccxd_eps* L, nu_ccxd_eps* R)
 {
   const double k = NU_tol_knot;

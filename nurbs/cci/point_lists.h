@@ -15,6 +15,11 @@
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/ring_records.h"
 
+// Appends an entry at the end of the header's list (s on the header's
+// first curve, t on its second; stored exchanged with swap set), keeping
+// header->count; returns it. P has dim coordinates (3 at most).
+nu_ccxd* nu_ccxh_append(nu_ccxh* header, double s, double t, const double* P, int dim, int swap);
+
 // Order of two tolerant entries: -1 when L comes before R, 1 after, 0 the
 // same place (s and t within NU_tol_knot and no knot side tells them
 // apart). Entries ordered by t or by a knot side at the same s have L's s
