@@ -5,7 +5,8 @@
 // point_class.cpp, point_list_classes.cpp, point_grid_class.cpp; parts and
 // assemblies: parts.cpp; curves: curve_class.cpp; curve lists:
 // curve_list_class.cpp; surfaces: surface_class.cpp; surface lists:
-// surface_list.cpp; tessellation meshes: builtin_tess/tss_mesh_class.cpp; the
+// surface_list.cpp; the intersection result headers: xcc_header_class.cpp,
+// xcs_header_class.cpp, xss_3d_header_class.cpp; tessellation meshes: builtin_tess/tss_mesh_class.cpp; the
 // abstract bases: base_classes.cpp). A class whose code is not part of the kernel yet has a
 // record here that names it, its parent and its first check message, with
 // every slot null; the generic layer answers -1 or null for it.
@@ -36,14 +37,11 @@ nu_class_record* classTable[NU_CLASS_TABLE_SIZE];
   constinit nu_class_record NAME##_record = nu__class_record(#NAME, 0, &NAME##_messages); \
   }
 
-NU_PLACEHOLDER_CLASS(NU_XCC_HEADER)
 NU_PLACEHOLDER_CLASS(NU_MESH)
 NU_PLACEHOLDER_CLASS(NU_MESHVERTEX)
 NU_PLACEHOLDER_CLASS(NU_MESHEDGE)
 NU_PLACEHOLDER_CLASS(NU_MESHFACE)
 NU_PLACEHOLDER_CLASS(NU_TRIBEZIER)
-NU_PLACEHOLDER_CLASS(NU_XCS_HEADER)
-NU_PLACEHOLDER_CLASS(NU_XSS_3D_HEADER)
 NU_PLACEHOLDER_CLASS(NU_XSS_HEADER)
 NU_PLACEHOLDER_CLASS(NU_TEDGE)
 NU_PLACEHOLDER_CLASS(NU_BOUNDARY)
@@ -83,13 +81,10 @@ nu_class_record** nu__init_object()
     return registerClass(table, NU_##NAME##_ID, NU_##NAME##_record, PARENT);       \
   }
 
-NU_REGISTER(XCC_HEADER, NU_OB_ID)
 NU_REGISTER(MESH, NU_GOB_ID)
 NU_REGISTER(MESHVERTEX, NU_GOB_ID)
 NU_REGISTER(MESHEDGE, NU_POB1_ID)
 NU_REGISTER(MESHFACE, NU_POB2_ID)
-NU_REGISTER(XCS_HEADER, NU_OB_ID)
-NU_REGISTER(XSS_3D_HEADER, NU_OB_ID)
 NU_REGISTER(XSS_HEADER, NU_OB_ID)
 NU_REGISTER(TEDGE, NU_POB1_ID)
 NU_REGISTER(BOUNDARY, NU_GOB_ID)

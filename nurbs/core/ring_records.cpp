@@ -92,9 +92,9 @@ nu_ccxd_eps* nu_bld_ccxd_eps(nu_ccxd_eps* next, nu_ccxd_eps* prev, double s, dou
   auto* d = static_cast<nu_ccxd_eps*>(nu_al_loop(next, prev, sizeof(nu_ccxd_eps)));
   d->s = swap ? t : s;
   d->t = swap ? s : t;
-  copyPoint(d->PA, swap ? B : A, dim);
-  copyPoint(d->PB, swap ? A : B, dim);
-  d->distance = distance;
+  copyPoint(d->A, swap ? B : A, dim);
+  copyPoint(d->B, swap ? A : B, dim);
+  d->dist = distance;
   return d;
 }
 
@@ -104,6 +104,19 @@ void nu_db_ccxdl_eps(nu_ccxd_eps** ring)
 {
   nu_db_loop(reinterpret_cast<void**>(ring),
              [](void** r) { nu_db_ccxd_eps(reinterpret_cast<nu_ccxd_eps**>(r)); });
+}
+
+nu_csxd_eps* nu_bld_csxd_eps(nu_csxd_eps* next, nu_csxd_eps* prev)
+{
+  return static_cast<nu_csxd_eps*>(nu_al_loop(next, prev, sizeof(nu_csxd_eps)));
+}
+
+void nu_db_csxd_eps(nu_csxd_eps** node) { freeRecord(node); }
+
+void nu_db_csxdl_eps(nu_csxd_eps** ring)
+{
+  nu_db_loop(reinterpret_cast<void**>(ring),
+             [](void** r) { nu_db_csxd_eps(reinterpret_cast<nu_csxd_eps**>(r)); });
 }
 
 nu_ccxh* nu_bld_ccxh(nu_ob* curve, int count, nu_ccxd* data)

@@ -23,16 +23,37 @@ struct nu_ccxd {
   double P[3];
   int flag;
 };
-// The tolerant form: the points on both curves and their distance.
+// The tolerant form: the points on both curves and their distance, with
+// the flags the curve/curve algorithms set (at_*_knot: the parameter lies
+// on a knot, -1/1 for the left/right side of it; from/to: where curve B
+// comes from and goes to around the point, 0 within the tolerance of A).
 struct nu_ccxd_eps {
   nu_ccxd_eps* next;
   nu_ccxd_eps* prev;
   double s, t;
-  double PA[3];
-  double PB[3];
-  double distance;
-  int flags[7];
+  double A[3];
+  double B[3];
+  double dist;
+  int at_s_knot, at_t_knot, md_A_to_B, md_B_to_A, parallel, from, to;
 };
+// One curve/surface intersection point: curve parameter t, surface
+// parameters uv, the points C on the curve and S on the surface, their
+// distance and the flags of the curve/surface algorithms (from/to: 1
+// above the surface, 0 within it, -1 below it, -2 the curve's end).
+struct nu_csxd_eps {
+  nu_csxd_eps* next;
+  nu_csxd_eps* prev;
+  double t;
+  double uv[2];
+  double C[3];
+  double S[3];
+  double dist;
+  int at_t_knot, at_u_knot, at_v_knot;
+  int md_C_to_su, md_C_to_sv, md_S_to_C;
+  int parallel;
+  int from, to;
+};
+
 struct nu_ccxh {
   nu_ob* curve;
   int count;
@@ -56,6 +77,13 @@ nu_ccxd_eps* nu_bld_ccxd_eps(nu_ccxd_eps* next, nu_ccxd_eps* prev, double s, dou
                              const double* A, const double* B, double distance, int swap, int dim);
 void nu_db_ccxd_eps(nu_ccxd_eps** node);
 void nu_db_ccxdl_eps(nu_ccxd_eps** ring);
+// One zeroed curve/surface point linked in before next (between prev and
+// next, after prev, or as a ring of one), as nu_al_loop links.
+nu_csxd_eps* nu_bld_csxd_eps(nu_csxd_eps* next, nu_csxd_eps* prev);
+// Unlinks and frees one point; frees every point of the ring. Both clear
+// the caller's pointer and accept null.
+void nu_db_csxd_eps(nu_csxd_eps** node);
+void nu_db_csxdl_eps(nu_csxd_eps** ring);
 nu_ccxh* nu_bld_ccxh(nu_ob* curve, int count, nu_ccxd* data);
 // Frees the header's data ring and the header.
 void nu_db_ccxh(nu_ccxh** header);

@@ -28,7 +28,7 @@ TEST_F(RingRecordTest, DataNodesRingAndFreeOnce)
 
   nu_ccxd_eps* swapped = nu_bld_ccxd_eps(nullptr, nullptr, 0.1, 0.9, a, b, 0.5, 1, 3);
   EXPECT_EQ(swapped->s, 0.9);
-  EXPECT_EQ(swapped->PA[0], 2.0);
+  EXPECT_EQ(swapped->A[0], 2.0);
   nu_bld_ccxd_eps(swapped, nullptr, 0.2, 0.3, a, b, 0.0, 0, 3);
   nu_db_ccxdl_eps(&swapped);
   EXPECT_EQ(swapped, nullptr);

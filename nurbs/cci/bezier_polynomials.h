@@ -1,0 +1,56 @@
+#pragma once
+// Polynomials of Bezier pieces: their control points as coefficient rows,
+// Bernstein to power basis, and the roots of a piece against a sphere. A
+// piece is a one-span spline (a pooled Bezier or any spline of one span);
+// its parameter interval is [t(node0), t(noden)]. Polynomials are power
+// coefficient arrays in ascending order on [0, 1].
+
+#include "nurbs/core/spline.h"
+
+// Writes the m + 1 control points of piece Z, 4 doubles apart: the
+// homogeneous coordinates (weight times the real point; unused coordinates
+// 0) followed by the weight (1 for a polynomial piece). coef holds
+// 4 (m + 1) doubles. O(m).
+void nu_get_coef_Bez(const nu_spline* Z, double* coef);
+
+// Replaces the m + 1 Bernstein coefficients in place by the power-basis
+// coefficients of the same polynomial on [0, 1]. O(m²).
+void nu_get_pow_Bez(double* coef, int m);
+
+// Maps count roots in place from [0, 1] to Z's parameter interval.
+void nu_ply_zero_corr(const nu_spline* Z, double* roots, int count);
+
+// Drops a first root equal to lo, or a last root equal to hi, where the
+// polynomial (degree, power basis) has no root within NU_tol_knot, then
+// maps the rest as nu_ply_zero_corr. *count is updated; a negative count
+// is left alone.
+void nu_ply_zero_corr_x(const nu_spline* Z, const double* poly, int degree, double lo, double hi,
+                        double* roots, int* count);
+
+// Parameters of piece Z where it meets the sphere (centre, radius) in
+// roots1 (*c1 of them) and where its distance to the centre is stationary
+// in roots2 (*c2), both ascending in Z's interval. A count is -1 when its
+// polynomial is negligible (sum of |coefficients| at most NU_tol_dist):
+// the piece lies on the sphere, or keeps its distance. Radius 0 finds the
+// piece's points nearest to and farthest from the centre. roots1 holds 2m
+// values, roots2 4m. Z must be of the centre's dimension (1 to 3).
+// O(m²) plus the root search.
+void nu_x_Bez_isph_eps(const nu_spline* Z, const double* centre, double radius, double* roots1, int* c1,
+                       double* roots2, int* c2);
+
+// Parameters of piece Z on the plane through Q with normal N, ascending in
+// Z's interval with both ends (roots of the Bernstein coefficients
+// (P_i - Q).N, weighted when rational); -1 when Z lies in the plane (the
+// coefficients' absolute sum at most NU_tol_dist). roots holds m values.
+int nu_x_Bez_ipl(const nu_spline* Z, const double* Q, const double* N, double* roots);
+
+// The same for a span in power form on [0, 1]: pow holds m + 1 rows of 4
+// doubles (homogeneous coordinates, then the weight), the roots are mapped
+// to [t0, t1].
+int nu_x_pow_ipl(const double* pow, int m, int dim, double t0, double t1, const double* Q, const double* N,
+                 double* roots);
+
+// Parameters of piece Z on the sphere (centre, radius), ascending in Z's
+// interval; end roots where the polynomial does not vanish are dropped; -1
+// when Z lies on the sphere. roots holds 2m values.
+int nu_x_Bez_isph(const nu_spline* Z, const double* centre, double radius, double* roots);
