@@ -75,6 +75,10 @@ polymesh_t::polymesh_t(const std::vector<vec_t<3>>& input, const std::vector<std
       }
       face->loops.push_back(loop[0]);
     }
+    // Points that are not numbers, infinite or so large that their products
+    // overflow leave no plane to compute positions from.
+    if (!is_finite(face->normal))
+      throw data_error("polymesh_t: face normal is not finite");
     face->normal = normalized(face->normal);
   }
   for (auto& [pair, edge] : edge_map) {

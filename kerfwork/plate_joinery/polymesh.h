@@ -104,7 +104,9 @@ public:
   // "polys.size() && polys[0].size()" (a face without an outer loop),
   // "poly.size() > 2", "!edge" (a directed point pair used twice) and
   // "edge_map.count(edge.first.reverse())==1" (a pair without its reverse:
-  // the surface is open); an index outside `points` throws data_error too.
+  // the surface is open); an index outside `points` throws data_error too, as
+  // do points that are not finite or so large that a face's normal overflows
+  // ("polymesh_t: face normal is not finite").
   // A face whose loop spans no area gets the normal (1, 0, 0). Linear cost.
   polymesh_t(const std::vector<vec_t<3>>& points, const std::vector<std::vector<std::vector<int>>>& polygons);
   // Clusters the triangles of a closed mesh into planes (cluster_planes, with

@@ -71,12 +71,17 @@ TEST(Polymesh, ConstructionRefusesBrokenInput)
   two_points.faces.push_back({{0, 1}});
   solid_t bad_index = cube();
   bad_index.faces[0][0][0] = 8;
+  solid_t not_a_number = cube();
+  not_a_number.points[5].y() = std::nan("");
+  const solid_t huge = cube(1e300);
   const std::vector<std::pair<solid_t, std::string>> cases = {
       {duplicated, "!edge"},
       {missing, "edge_map.count(edge.first.reverse())==1"},
       {two_points, "poly.size() > 2"},
       {with_faces({{}}), "polys.size() && polys[0].size()"},
       {bad_index, "invalid vector<T> subscript"},
+      {not_a_number, "polymesh_t: face normal is not finite"},
+      {huge, "polymesh_t: face normal is not finite"},
   };
   for (const auto& [solid, message] : cases)
     EXPECT_NE(error_of([&] { make_polymesh(solid); }).find(message), std::string::npos) << message;
