@@ -7,7 +7,7 @@
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/mesh/mesh_offset.h"
-#include "kerfwork/mesh/mesh_repair.h"
+#include "kerfwork/mesh/mesh_cleanup.h"
 #include "kerfwork/mesh/remesh.h"
 
 #include <algorithm>
