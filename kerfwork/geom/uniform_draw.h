@@ -6,7 +6,9 @@
 //
 // uniform_draw(g, lo, hi): lo + (w * 2^-32) * (hi - lo) for the next output w
 // of g, drawn again (with a new w) while the value is not below hi. The result
-// lies in [lo, hi) for hi > lo. O(1) expected; never throws.
+// lies in [lo, hi) for hi > lo. An empty interval (hi <= lo, or a bound that
+// is NaN) has nothing to draw from: one output is taken and lo is returned,
+// where redrawing would never end. O(1) expected; never throws.
 
 #include <random>
 
@@ -14,6 +16,10 @@ namespace kerfwork {
 
 inline double uniform_draw(std::mt19937& generator, double lo, double hi)
 {
+  if (!(lo < hi)) {
+    generator();
+    return lo;
+  }
   double value;
   do
     value = lo + (generator() * 0x1p-32) * (hi - lo);
