@@ -142,6 +142,35 @@ void patch_depths(mesh_t& mesh, const intersections_t& records, std::vector<patc
   }
 }
 
+void keep_outer_shells(mesh_t& mesh)
+{
+  const std::vector<face_list_t> components = face_components(mesh);
+  std::vector<bool> candidate(components.size());
+  for (std::size_t c = 0; c < components.size(); ++c)
+    candidate[c] = !(measure_volume(mesh, components[c]) < 0);
+  const auto drop = [&](const face_list_t& component) {
+    for (FH f : component)
+      mesh.delete_face(f, true);
+  };
+  // A shell enclosing negative volume faces into a bounded region, so the
+  // unbounded one lies on its back and it is never outermost: it goes before
+  // the tree is built. Its faces are only marked, so that the one garbage
+  // collection at the end compacts the mesh as for the copy.
+  for (std::size_t c = 0; c < components.size(); ++c)
+    if (!candidate[c])
+      drop(components[c]);
+  mesh.request_face_normals();
+  mesh.update_face_normals();
+  {
+    face_search_t search(mesh);
+    for (std::size_t c = 0; c < components.size(); ++c)
+      if (candidate[c] && !components[c].empty() && search.depth(mesh, components[c].front()) != 0)
+        drop(components[c]);
+  }
+  mesh.garbage_collection();
+  mesh.release_face_normals();
+}
+
 mesh_t components_at_depth(const mesh_t& input, int depth)
 {
   mesh_t mesh = input;
