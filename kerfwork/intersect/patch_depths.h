@@ -21,8 +21,8 @@
 // keep_outer_shells(mesh): what components_at_depth(mesh, 0) returns, made in
 // place and without the shells that enclose negative volume (for a surface
 // whose shells do not cross, as a level set's is, those never lie at depth 0):
-// no copy, and the tree holds only the shells that may be kept. Components
-// keep their orientation (a kept one never needs the flip).
+// no copy, no face normals, and the tree holds only the shells that may be
+// kept. Components keep their orientation (a kept one never needs the flip).
 // Costs: one triangle tree per call, one ray per patch.
 
 #include "kerfwork/geom/abb_tree.h"
