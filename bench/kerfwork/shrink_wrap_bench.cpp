@@ -90,9 +90,10 @@ void wrap_cgal(benchmark::State& state)
 
 void wrap_args(benchmark::internal::Benchmark* b)
 {
-  // Scale 12 has about a quarter of the cells of scale 25, for machines that
-  // cannot hold the larger one; the two give the growth per halved spacing.
-  b->Args({1, 20})->Args({1, 50})->Args({12, 50})->Args({25, 50})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  // Scales 6 and 12 have about 1/16 and 1/4 of the cells of scale 25, for
+  // machines that cannot hold the larger one; they give the growth per
+  // halved spacing to project with.
+  b->Args({1, 20})->Args({1, 50})->Args({6, 50})->Args({12, 50})->Args({25, 50})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(wrap_kerfwork)->Apply(wrap_args);
