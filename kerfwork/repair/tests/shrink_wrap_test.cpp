@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -225,6 +227,53 @@ TEST(ShrinkWrap, ResultAndProgressMatchTheWrapThroughACopy)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), want_output);
     ASSERT_GT(want.n_faces(), 0u);
     expect_same_mesh(got, want);
+  }
+}
+
+// FNV-1a over the counts, the bits of every coordinate and every face's
+// vertex indices, in order.
+std::uint64_t mesh_digest(const mesh_t& mesh)
+{
+  std::uint64_t h = 14695981039346656037ull;
+  const auto add = [&](std::uint64_t word) {
+    for (int b = 0; b < 8; ++b) {
+      h ^= (word >> (8 * b)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  add(mesh.n_vertices());
+  add(mesh.n_faces());
+  for (mesh_t::VertexHandle v : mesh.vertices())
+    for (int a = 0; a < 3; ++a)
+      add(std::bit_cast<std::uint64_t>(double(mesh.point(v)[a])));
+  for (mesh_t::FaceHandle f : mesh.faces())
+    for (mesh_t::VertexHandle v : mesh.fv_range(f))
+      add(std::uint64_t(v.idx()));
+  return h;
+}
+
+TEST(ShrinkWrap, ResultIsPinned)
+{
+  // The wrap of a fresh process, bit for bit: the level sets, the sorting
+  // of shells and the pull-back may be made cheaper, never different.
+  struct row_t {
+    const char* name;
+    mesh_t mesh;
+    double a;
+    std::uint64_t digest;
+  };
+  const row_t rows[] = {
+    {"thick torus", torus(1.5, 0.8, 48, 24), 0.3, 0x60e24d3e6966f58bull},
+    {"ball in a hollow sphere", ball_in_hollow_sphere(), 0.2, 0xe2dd070b92d59d0full},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.name);
+    mesh_t mesh = r.mesh;
+    levelset_testing::reseed_jitter_generator();
+    testing::internal::CaptureStdout();
+    shrink_wrap(mesh, r.a, 0, unbounded, false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mesh_digest(mesh), r.digest) << std::hex << "0x" << mesh_digest(mesh);
   }
 }
 
