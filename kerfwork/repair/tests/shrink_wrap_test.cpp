@@ -188,48 +188,6 @@ void expect_same_mesh(const mesh_t& got, const mesh_t& want)
   }
 }
 
-TEST(ShrinkWrap, ResultAndProgressMatchTheWrapThroughACopy)
-{
-  // The level sets jitter their origins from one process-wide generator, so
-  // both runs start it afresh.
-  mesh_t open_sphere = icosphere(3);
-  for (int f : {5, 77, 300})
-    open_sphere.delete_face(mesh_t::FaceHandle(f), false);
-  open_sphere.garbage_collection();
-  mesh_t two_boxes = test::unit_cube(vec_t<3>(0, 0, 0));
-  append_mesh(two_boxes, test::unit_cube(vec_t<3>(1.6, 0.2, 0.1), 0.8));
-  struct row_t {
-    const char* name;
-    mesh_t mesh;
-    double a;
-  };
-  // Each offset surface has shells to drop: the insides of the closed
-  // shells, the cavity's wall and the ball in it.
-  const row_t rows[] = {
-    {"thick torus", torus(1.5, 0.8, 48, 24), 0.3},
-    {"ball in a hollow sphere", ball_in_hollow_sphere(), 0.2},
-    {"two boxes apart", two_boxes, 0.2},
-    {"open sphere", open_sphere, 0.3},
-  };
-  for (const row_t& r : rows) {
-    SCOPED_TRACE(r.name);
-    std::size_t dropped = 0;
-    levelset_testing::reseed_jitter_generator();
-    testing::internal::CaptureStdout();
-    const mesh_t want = wrapped_through_a_copy(r.mesh, r.a, dropped);
-    const std::string want_output = testing::internal::GetCapturedStdout();
-    EXPECT_GT(dropped, 0u);
-
-    mesh_t got = r.mesh;
-    levelset_testing::reseed_jitter_generator();
-    testing::internal::CaptureStdout();
-    shrink_wrap(got, r.a, 0, unbounded, false);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), want_output);
-    ASSERT_GT(want.n_faces(), 0u);
-    expect_same_mesh(got, want);
-  }
-}
-
 // FNV-1a over the counts, the bits of every coordinate and every face's
 // vertex indices, in order.
 std::uint64_t mesh_digest(const mesh_t& mesh)
@@ -252,28 +210,49 @@ std::uint64_t mesh_digest(const mesh_t& mesh)
   return h;
 }
 
-TEST(ShrinkWrap, ResultIsPinned)
+TEST(ShrinkWrap, ResultIsPinnedAndMatchesTheWrapThroughACopy)
 {
-  // The wrap of a fresh process, bit for bit: the level sets, the sorting
-  // of shells and the pull-back may be made cheaper, never different.
+  // The wrap may be made cheaper, never different: the result is pinned bit
+  // for bit, and equals the wrap that sorts the shells of a copy, progress
+  // lines included. The level sets jitter their origins from one
+  // process-wide generator, so every run starts it afresh.
+  mesh_t open_sphere = icosphere(3);
+  for (int f : {5, 77, 300})
+    open_sphere.delete_face(mesh_t::FaceHandle(f), false);
+  open_sphere.garbage_collection();
+  mesh_t two_boxes = test::unit_cube(vec_t<3>(0, 0, 0));
+  append_mesh(two_boxes, test::unit_cube(vec_t<3>(1.6, 0.2, 0.1), 0.8));
   struct row_t {
     const char* name;
     mesh_t mesh;
     double a;
-    std::uint64_t digest;
+    std::uint64_t digest;  // of the result, bit for bit
   };
+  // Each offset surface has shells to drop: the insides of the closed
+  // shells, the cavity's wall and the ball in it.
   const row_t rows[] = {
     {"thick torus", torus(1.5, 0.8, 48, 24), 0.3, 0x60e24d3e6966f58bull},
     {"ball in a hollow sphere", ball_in_hollow_sphere(), 0.2, 0xe2dd070b92d59d0full},
+    {"two boxes apart", two_boxes, 0.2, 0x481db017faa049cbull},
+    {"open sphere", open_sphere, 0.3, 0x11aaf7340f716eaaull},
   };
   for (const row_t& r : rows) {
     SCOPED_TRACE(r.name);
-    mesh_t mesh = r.mesh;
+    std::size_t dropped = 0;
     levelset_testing::reseed_jitter_generator();
     testing::internal::CaptureStdout();
-    shrink_wrap(mesh, r.a, 0, unbounded, false);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(mesh_digest(mesh), r.digest) << std::hex << "0x" << mesh_digest(mesh);
+    const mesh_t want = wrapped_through_a_copy(r.mesh, r.a, dropped);
+    const std::string want_output = testing::internal::GetCapturedStdout();
+    EXPECT_GT(dropped, 0u);
+
+    mesh_t got = r.mesh;
+    levelset_testing::reseed_jitter_generator();
+    testing::internal::CaptureStdout();
+    shrink_wrap(got, r.a, 0, unbounded, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), want_output);
+    ASSERT_GT(want.n_faces(), 0u);
+    expect_same_mesh(got, want);
+    EXPECT_EQ(mesh_digest(got), r.digest) << std::hex << "0x" << mesh_digest(got);
   }
 }
 
