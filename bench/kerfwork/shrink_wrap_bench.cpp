@@ -5,7 +5,8 @@
 // distance and the offset the engine's surface ends at (the margin m). Counters:
 // faces, closed (and manifold), the least and greatest distance of a result
 // vertex from the input (the engine's should be near m), the growth of
-// resident memory. Peak memory: run one line alone under /usr/bin/time -v.
+// resident memory. Peak memory: run one line alone under /usr/bin/time -v
+// (a fresh process).
 
 #include "bench/kerfwork/bench_meshes.h"
 #include "bench/kerfwork/cgal_meshes.h"
@@ -89,7 +90,10 @@ void wrap_cgal(benchmark::State& state)
 
 void wrap_args(benchmark::internal::Benchmark* b)
 {
-  b->Args({1, 20})->Args({1, 50})->Args({25, 50})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  // Scales 6 and 12 have about 1/16 and 1/4 of the cells of scale 25, for
+  // machines that cannot hold the larger one; they give the growth per
+  // halved spacing to project with.
+  b->Args({1, 20})->Args({1, 50})->Args({6, 50})->Args({12, 50})->Args({25, 50})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(wrap_kerfwork)->Apply(wrap_args);

@@ -21,9 +21,13 @@ namespace {
 
 constexpr int max_ray_tries = 1000;
 
-// The triangle list, its two face maps and its tree, over the live faces.
+int depth_along(const mesh_t& mesh, FH f, vec_t<3> d, const abb_tree_t<3, 2>& tree,
+                std::vector<abb_hit_t<3, 2>>& hits, const face_index_map_t& face_to_triangle,
+                const index_face_map_t& triangle_to_face);
+
+// The two face maps and the tree of the live faces. The tree reads the
+// triangles from the mesh as it is built, so no list of them is kept.
 struct face_search_t {
-  std::vector<triangle_t> triangles;
   face_index_map_t face_to_triangle;
   index_face_map_t triangle_to_face;
   abb_tree_t<3, 2> tree;
@@ -32,14 +36,19 @@ struct face_search_t {
   explicit face_search_t(const mesh_t& mesh) : face_to_triangle(mesh.n_faces(), -1)
   {
     for (FH f : mesh.faces()) {
-      face_to_triangle[f.idx()] = int(triangles.size());
+      face_to_triangle[f.idx()] = int(triangle_to_face.size());
       triangle_to_face.push_back(f);
-      triangles.push_back(face_triangle(mesh, f));
     }
-    tree.init(triangles);
+    tree.init(triangle_to_face.size(), [&](std::size_t i) { return face_triangle(mesh, triangle_to_face[i]); });
   }
 
+  // Along the stored face normal.
   int depth(const mesh_t& mesh, FH f) { return face_depth(mesh, f, tree, hits, face_to_triangle, triangle_to_face); }
+  // Along the normal the stored one would be, for a mesh without them.
+  int depth_without_normals(const mesh_t& mesh, FH f)
+  {
+    return depth_along(mesh, f, to_vec(mesh.calc_face_normal(f)), tree, hits, face_to_triangle, triangle_to_face);
+  }
 };
 
 double box_diagonal(const box_t<3>& box)
@@ -55,11 +64,19 @@ double box_diagonal(const box_t<3>& box)
 int face_depth(const mesh_t& mesh, FH f, const abb_tree_t<3, 2>& tree, std::vector<abb_hit_t<3, 2>>& hits,
                const face_index_map_t& face_to_triangle, const index_face_map_t& triangle_to_face)
 {
+  return depth_along(mesh, f, to_vec(mesh.normal(f)), tree, hits, face_to_triangle, triangle_to_face);
+}
+
+namespace {
+
+int depth_along(const mesh_t& mesh, FH f, vec_t<3> d, const abb_tree_t<3, 2>& tree,
+                std::vector<abb_hit_t<3, 2>>& hits, const face_index_map_t& face_to_triangle,
+                const index_face_map_t& triangle_to_face)
+{
   std::mt19937 generator(0u);
   const triangle_t p = face_triangle(mesh, f);
   const double q = 1.0 / 3.0;
   vec_t<3> s = p[0] * q + p[1] * q + p[2] * q;
-  vec_t<3> d = to_vec(mesh.normal(f));
   const double L = box_diagonal(tree.bounding_box());
   const int own_index = std::size_t(f.idx()) < face_to_triangle.size() ? face_to_triangle[f.idx()] : -1;
   const auto face_of = [&](const abb_hit_t<3, 2>& hit) { return triangle_to_face.at(hit.leaf->index); };
@@ -99,6 +116,8 @@ int face_depth(const mesh_t& mesh, FH f, const abb_tree_t<3, 2>& tree, std::vect
   }
   throw data_error("face_depth: every ray grazed the mesh; no depth after 1000 tries");
 }
+
+}  // namespace
 
 int single_face_depth(const mesh_t& mesh, FH f)
 {
@@ -140,6 +159,32 @@ void patch_depths(mesh_t& mesh, const intersections_t& records, std::vector<patc
     const bool kept = p >= 1 && std::size_t(p) <= patches.size() && patches[p - 1].depth == keep;
     mesh.property(patch, f) = kept ? p : -p;
   }
+}
+
+void keep_outer_shells(mesh_t& mesh)
+{
+  const std::vector<face_list_t> components = face_components(mesh);
+  std::vector<bool> candidate(components.size());
+  for (std::size_t c = 0; c < components.size(); ++c)
+    candidate[c] = !(measure_volume(mesh, components[c]) < 0);
+  const auto drop = [&](const face_list_t& component) {
+    for (FH f : component)
+      mesh.delete_face(f, true);
+  };
+  // A shell enclosing negative volume faces into a bounded region, so the
+  // unbounded one lies on its back and it is never outermost: it goes before
+  // the tree is built. Its faces are only marked, so that the one garbage
+  // collection at the end compacts the mesh as for the copy.
+  for (std::size_t c = 0; c < components.size(); ++c)
+    if (!candidate[c])
+      drop(components[c]);
+  {
+    face_search_t search(mesh);
+    for (std::size_t c = 0; c < components.size(); ++c)
+      if (candidate[c] && !components[c].empty() && search.depth_without_normals(mesh, components[c].front()) != 0)
+        drop(components[c]);
+  }
+  mesh.garbage_collection();
 }
 
 mesh_t components_at_depth(const mesh_t& input, int depth)

@@ -18,6 +18,11 @@
 // component reversed where it encloses negative volume, and only the
 // components whose first face lies at `depth` kept (depth 0: the outermost
 // shells, facing out). The input is unchanged.
+// keep_outer_shells(mesh): what components_at_depth(mesh, 0) returns, made in
+// place and without the shells that enclose negative volume (for a surface
+// whose shells do not cross, as a level set's is, those never lie at depth 0):
+// no copy, no face normals, and the tree holds only the shells that may be
+// kept. Components keep their orientation (a kept one never needs the flip).
 // Costs: one triangle tree per call, one ray per patch.
 
 #include "kerfwork/geom/abb_tree.h"
@@ -38,5 +43,6 @@ int face_depth(const mesh_t& mesh, mesh_t::FaceHandle f, const abb_tree_t<3, 2>&
 int single_face_depth(const mesh_t& mesh, mesh_t::FaceHandle f);
 void patch_depths(mesh_t& mesh, const intersections_t& records, std::vector<patch_t>& patches, int keep);
 mesh_t components_at_depth(const mesh_t& mesh, int depth);
+void keep_outer_shells(mesh_t& mesh);
 
 }  // namespace kerfwork

@@ -105,13 +105,15 @@ public:
   }
 
 private:
+  // The tree reads each triangle from the mesh as it is built (the tree of
+  // the list of them), so no list of triangles sits beside it at its peak.
   void collect_triangles(const mesh_t& mesh)
   {
-    std::vector<triangle_t> triangles;
-    triangles.reserve(mesh.n_faces());
+    std::vector<mesh_t::FaceHandle> faces;
+    faces.reserve(mesh.n_faces());
     for (mesh_t::FaceHandle f : mesh.faces())
-      triangles.push_back(face_triangle(mesh, f));
-    tree_.init(triangles);
+      faces.push_back(f);
+    tree_.init(faces.size(), [&](std::size_t i) { return face_triangle(mesh, faces[i]); });
   }
 
   void seed_components(const mesh_t& mesh)

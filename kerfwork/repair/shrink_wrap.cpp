@@ -22,7 +22,8 @@ void remesh_at(mesh_t& mesh, double spacing)
 // The outward offset surface at distance v of the unsigned field, reduced to
 // its outermost shells (the offsets of cavities and of the inside of closed
 // shells lie within them). The field goes before the shells are sorted: at
-// small spacings it is the largest thing alive.
+// small spacings it is the largest thing alive. The shells are sorted in
+// place, as a copy would double the largest mesh of the run.
 mesh_t outer_offset_shells(mesh_t& mesh, double spacing, double v)
 {
   mesh_ptr surface;
@@ -31,7 +32,8 @@ mesh_t outer_offset_shells(mesh_t& mesh, double spacing, double v)
     field.offset(-v, false);
     surface = field.extract_surface(0);
   }
-  return components_at_depth(*surface, 0);
+  keep_outer_shells(*surface);
+  return std::move(*surface);
 }
 
 // The surface g inside the closed mesh, replacing it.

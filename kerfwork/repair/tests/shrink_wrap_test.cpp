@@ -1,17 +1,26 @@
 #include "kerfwork/repair/shrink_wrap.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/intersect/patch_depths.h"
+#include "kerfwork/levelset/levelset.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "testing/mesh_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <string>
 
 namespace kerfwork {
+namespace levelset_testing {
+void reseed_jitter_generator();
+}  // namespace levelset_testing
+
 namespace {
 
 using test::icosphere;
@@ -107,6 +116,144 @@ TEST(ShrinkWrap, SmallDistanceSkipsThePullBackAndRemeshes)
   expect_wraps(mesh, input, sizes.margin, sizes.spacing);
   // Remeshed towards the grid spacing.
   EXPECT_NEAR(mean_edge_length(mesh), sizes.spacing, 0.3 * sizes.spacing);
+}
+
+// A torus around the z axis whose tube (radius r) is thick enough for the
+// outward offset to leave a shell inside it.
+mesh_t torus(double R, double r, int around, int tube)
+{
+  std::vector<vec_t<3>> points;
+  std::vector<test::tri_indices_t> triangles;
+  for (int i = 0; i < around; ++i)
+    for (int j = 0; j < tube; ++j) {
+      const double u = 2 * std::numbers::pi * i / around, w = 2 * std::numbers::pi * j / tube;
+      points.emplace_back((R + r * std::cos(w)) * std::cos(u), (R + r * std::cos(w)) * std::sin(u), r * std::sin(w));
+      const int a = i * tube + j, b = ((i + 1) % around) * tube + j;
+      const int c = ((i + 1) % around) * tube + (j + 1) % tube, d = i * tube + (j + 1) % tube;
+      triangles.push_back({a, b, c});
+      triangles.push_back({a, c, d});
+    }
+  return test::make_mesh(points, triangles);
+}
+
+// A hollowed sphere (inner wall facing inward) with a ball in its cavity.
+mesh_t ball_in_hollow_sphere()
+{
+  mesh_t mesh = icosphere(3, 1.5);
+  mesh_t wall = icosphere(3, 1.2);
+  flip_orientation(wall);
+  append_mesh(mesh, wall);
+  append_mesh(mesh, icosphere(2, 0.3));
+  return mesh;
+}
+
+// The wrap as first built: the whole offset surface, its outermost shells
+// taken from a copy, then the pull-back. `dropped` counts the shells the
+// sorting removed.
+mesh_t wrapped_through_a_copy(mesh_t mesh, double a, std::size_t& dropped)
+{
+  const shrink_wrap_sizes_t sizes = shrink_wrap_sizes(a, 0, unbounded);
+  mesh_ptr surface;
+  {
+    levelset_t field(mesh, sizes.spacing, false, -1);
+    field.offset(-sizes.offset, false);
+    surface = field.extract_surface(0);
+  }
+  mesh_t wrapped = components_at_depth(*surface, 0);
+  dropped = face_components(*surface).size() - face_components(wrapped).size();
+  if (sizes.pull_back > 0) {
+    levelset_t field(wrapped, sizes.spacing, true, -1);
+    field.offset(sizes.pull_back, false);
+    wrapped = std::move(*field.extract_surface(0));
+  }
+  return wrapped;
+}
+
+// Equal vertex by vertex (bit for bit) and face by face, in the same order.
+void expect_same_mesh(const mesh_t& got, const mesh_t& want)
+{
+  ASSERT_EQ(got.n_vertices(), want.n_vertices());
+  ASSERT_EQ(got.n_faces(), want.n_faces());
+  for (std::size_t v = 0; v < got.n_vertices(); ++v) {
+    const mesh_t::VertexHandle h{int(v)};
+    ASSERT_TRUE(got.point(h) == want.point(h)) << "vertex " << v;
+  }
+  for (std::size_t f = 0; f < got.n_faces(); ++f) {
+    std::vector<int> a, b;
+    for (mesh_t::VertexHandle v : got.fv_range(mesh_t::FaceHandle(int(f))))
+      a.push_back(v.idx());
+    for (mesh_t::VertexHandle v : want.fv_range(mesh_t::FaceHandle(int(f))))
+      b.push_back(v.idx());
+    ASSERT_EQ(a, b) << "face " << f;
+  }
+}
+
+// FNV-1a over the counts, the bits of every coordinate and every face's
+// vertex indices, in order.
+std::uint64_t mesh_digest(const mesh_t& mesh)
+{
+  std::uint64_t h = 14695981039346656037ull;
+  const auto add = [&](std::uint64_t word) {
+    for (int b = 0; b < 8; ++b) {
+      h ^= (word >> (8 * b)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  add(mesh.n_vertices());
+  add(mesh.n_faces());
+  for (mesh_t::VertexHandle v : mesh.vertices())
+    for (int a = 0; a < 3; ++a)
+      add(std::bit_cast<std::uint64_t>(double(mesh.point(v)[a])));
+  for (mesh_t::FaceHandle f : mesh.faces())
+    for (mesh_t::VertexHandle v : mesh.fv_range(f))
+      add(std::uint64_t(v.idx()));
+  return h;
+}
+
+TEST(ShrinkWrap, ResultIsPinnedAndMatchesTheWrapThroughACopy)
+{
+  // The wrap may be made cheaper, never different: the result is pinned bit
+  // for bit, and equals the wrap that sorts the shells of a copy, progress
+  // lines included. The level sets jitter their origins from one
+  // process-wide generator, so every run starts it afresh.
+  mesh_t open_sphere = icosphere(3);
+  for (int f : {5, 77, 300})
+    open_sphere.delete_face(mesh_t::FaceHandle(f), false);
+  open_sphere.garbage_collection();
+  mesh_t two_boxes = test::unit_cube(vec_t<3>(0, 0, 0));
+  append_mesh(two_boxes, test::unit_cube(vec_t<3>(1.6, 0.2, 0.1), 0.8));
+  struct row_t {
+    const char* name;
+    mesh_t mesh;
+    double a;
+    std::uint64_t digest;  // of the result, bit for bit
+  };
+  // Each offset surface has shells to drop: the insides of the closed
+  // shells, the cavity's wall and the ball in it.
+  const row_t rows[] = {
+    {"thick torus", torus(1.5, 0.8, 48, 24), 0.3, 0x60e24d3e6966f58bull},
+    {"ball in a hollow sphere", ball_in_hollow_sphere(), 0.2, 0xe2dd070b92d59d0full},
+    {"two boxes apart", two_boxes, 0.2, 0x481db017faa049cbull},
+    {"open sphere", open_sphere, 0.3, 0x11aaf7340f716eaaull},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::size_t dropped = 0;
+    levelset_testing::reseed_jitter_generator();
+    testing::internal::CaptureStdout();
+    const mesh_t want = wrapped_through_a_copy(r.mesh, r.a, dropped);
+    const std::string want_output = testing::internal::GetCapturedStdout();
+    EXPECT_GT(dropped, 0u);
+
+    mesh_t got = r.mesh;
+    levelset_testing::reseed_jitter_generator();
+    testing::internal::CaptureStdout();
+    shrink_wrap(got, r.a, 0, unbounded, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), want_output);
+    ASSERT_GT(want.n_faces(), 0u);
+    expect_same_mesh(got, want);
+    EXPECT_EQ(mesh_digest(got), r.digest) << std::hex << "0x" << mesh_digest(got);
+  }
 }
 
 TEST(ShrinkWrap, EmptyAndInvalidInput)
