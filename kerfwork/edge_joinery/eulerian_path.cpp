@@ -1,0 +1,186 @@
+#include "kerfwork/edge_joinery/eulerian_path.h"
+
+#include "kerfwork/base/assert.h"
+#include "kerfwork/edge_joinery/graph_check.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kerfwork {
+
+namespace {
+
+// Every list entry is one end of an edge, numbered in list order over the
+// flattened lists; `twin` is the entry of the other end, or -1.
+struct edge_ends {
+  std::vector<int> first;  // first entry of each vertex; size n + 1
+  std::vector<int> twin;
+};
+
+// Pairs v's entries towards w with w's entries towards v, k-th with k-th. Ends
+// towards higher vertices are queued at their target in ascending source
+// order; each vertex then sorts its entries towards lower vertices (stably, so
+// repeated edges keep list order) and takes the queued ends in step.
+edge_ends pair_edge_ends(const graph_t& graph)
+{
+  const int n = static_cast<int>(graph.size());
+  edge_ends ends;
+  ends.first.resize(n + 1);
+  for (int v = 0; v < n; ++v)
+    ends.first[v + 1] = ends.first[v] + static_cast<int>(graph[v].size());
+  ends.twin.assign(ends.first[n], -1);
+
+  std::vector<int> queued_count(n + 1, 0);
+  for (int v = 0; v < n; ++v)
+    for (int w : graph[v])
+      if (w > v)
+        ++queued_count[w + 1];
+  for (int v = 0; v < n; ++v)
+    queued_count[v + 1] += queued_count[v];
+  std::vector<std::pair<int, int>> queued(queued_count[n]);  // (source, entry)
+  std::vector<int> fill(queued_count.begin(), queued_count.end() - 1);
+  for (int v = 0; v < n; ++v)
+    for (int k = 0; k < static_cast<int>(graph[v].size()); ++k) {
+      const int w = graph[v][k];
+      if (w > v)
+        queued[fill[w]++] = {v, ends.first[v] + k};
+    }
+
+  std::vector<std::pair<int, int>> lower;  // (target, entry)
+  for (int v = 0; v < n; ++v) {
+    lower.clear();
+    for (int k = 0; k < static_cast<int>(graph[v].size()); ++k) {
+      const int w = graph[v][k];
+      if (w < v)
+        lower.emplace_back(w, ends.first[v] + k);
+    }
+    std::stable_sort(lower.begin(), lower.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto q = queued.begin() + queued_count[v];
+    const auto q_end = queued.begin() + queued_count[v + 1];
+    for (const auto& [w, entry] : lower) {
+      while (q != q_end && q->first < w)
+        ++q;  // an end at w's side without a partner here
+      if (q != q_end && q->first == w) {
+        ends.twin[entry] = q->second;
+        ends.twin[q->second] = entry;
+        ++q;
+      }
+    }
+    // A loop is listed twice at its vertex: consecutive occurrences pair up.
+    int open_loop = -1;
+    for (int k = 0; k < static_cast<int>(graph[v].size()); ++k)
+      if (graph[v][k] == v) {
+        const int entry = ends.first[v] + k;
+        if (open_loop < 0) {
+          open_loop = entry;
+        } else {
+          ends.twin[entry] = open_loop;
+          ends.twin[open_loop] = entry;
+          open_loop = -1;
+        }
+      }
+  }
+  return ends;
+}
+
+// Walk state: which ends are used and where each vertex's search resumes.
+class edge_walker {
+public:
+  edge_walker(const graph_t& graph, edge_ends ends)
+    : graph_(graph), ends_(std::move(ends)), used_(ends_.twin.size(), false),
+      cursor_(ends_.first.begin(), ends_.first.end() - 1)
+  {
+  }
+
+  bool has_edges(int v)
+  {
+    const int end = ends_.first[v + 1];
+    int& c = cursor_[v];
+    while (c < end && used_[c])
+      ++c;
+    return c < end;
+  }
+
+  // Uses v's first unused edge (has_edges(v) must hold) and returns its other end.
+  int take_edge(int v)
+  {
+    const int entry = cursor_[v]++;
+    used_[entry] = true;
+    if (ends_.twin[entry] >= 0)
+      used_[ends_.twin[entry]] = true;
+    return graph_[v][entry - ends_.first[v]];
+  }
+
+private:
+  const graph_t& graph_;
+  edge_ends ends_;
+  std::vector<bool> used_;
+  std::vector<int> cursor_;
+};
+
+// The path as a singly linked list in arrays, so detours splice in place.
+struct linked_path {
+  std::vector<int> vertex;
+  std::vector<int> next;  // -1 ends the list
+
+  int insert_after(int position, int v)
+  {
+    vertex.push_back(v);
+    next.push_back(position < 0 ? -1 : next[position]);
+    const int added = static_cast<int>(vertex.size()) - 1;
+    if (position >= 0)
+      next[position] = added;
+    return added;
+  }
+};
+
+std::size_t walker_entries(const graph_t& graph)
+{
+  std::size_t entries = 0;
+  for (const auto& list : graph)
+    entries += list.size();
+  return entries;
+}
+
+}  // namespace
+
+std::vector<int> eulerian_path(const graph_t& graph, int start)
+{
+  graph_detail::check_lists(graph);
+  graph_detail::check_vertex(start, graph.size());
+  edge_walker walker(graph, pair_edge_ends(graph));
+
+  linked_path path;
+  path.vertex.reserve(graph.empty() ? 1 : walker_entries(graph) / 2 + 1);
+  path.next.reserve(path.vertex.capacity());
+  int last = path.insert_after(-1, start);
+  while (walker.has_edges(path.vertex[last]))
+    last = path.insert_after(last, walker.take_edge(path.vertex[last]));
+
+  std::vector<int> stack;
+  for (int p = 0; p >= 0; p = path.next[p])
+    if (walker.has_edges(path.vertex[p]))
+      stack.push_back(p);
+
+  while (!stack.empty()) {
+    const int p = stack.back();
+    stack.pop_back();
+    if (!walker.has_edges(path.vertex[p]))
+      continue;
+    int c = p;
+    do {
+      stack.push_back(c);
+      c = path.insert_after(c, walker.take_edge(path.vertex[c]));
+    } while (walker.has_edges(path.vertex[c]));
+    KERFWORK_ASSERT_AS(path.vertex[c] == path.vertex[p], "*i == *j");
+  }
+
+  std::vector<int> result;
+  result.reserve(path.vertex.size());
+  for (int p = 0; p >= 0; p = path.next[p])
+    result.push_back(path.vertex[p]);
+  return result;
+}
+
+}  // namespace kerfwork
