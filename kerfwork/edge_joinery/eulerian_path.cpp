@@ -11,10 +11,16 @@ namespace kerfwork {
 namespace {
 
 // Every list entry is one end of an edge, numbered in list order over the
-// flattened lists; `twin` is the entry of the other end, or -1.
+// flattened lists, with the vertex it leads to and the entry of the other end
+// (-1 when there is none) side by side, as a walk step reads both.
+struct edge_end {
+  int target;
+  int twin;
+};
+
 struct edge_ends {
   std::vector<int> first;  // first entry of each vertex; size n + 1
-  std::vector<int> twin;
+  std::vector<edge_end> ends;
 };
 
 // Pairs v's entries towards w with w's entries towards v, k-th with k-th. Ends
@@ -28,7 +34,10 @@ edge_ends pair_edge_ends(const graph_t& graph)
   ends.first.resize(n + 1);
   for (int v = 0; v < n; ++v)
     ends.first[v + 1] = ends.first[v] + static_cast<int>(graph[v].size());
-  ends.twin.assign(ends.first[n], -1);
+  ends.ends.resize(ends.first[n]);
+  for (int v = 0; v < n; ++v)
+    for (int k = 0; k < static_cast<int>(graph[v].size()); ++k)
+      ends.ends[ends.first[v] + k] = {graph[v][k], -1};
 
   std::vector<int> queued_count(n + 1, 0);
   for (int v = 0; v < n; ++v)
@@ -54,16 +63,17 @@ edge_ends pair_edge_ends(const graph_t& graph)
       if (w < v)
         lower.emplace_back(w, ends.first[v] + k);
     }
-    std::stable_sort(lower.begin(), lower.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Entries grow with list order, so sorting the pairs keeps repeated edges
+    // in list order.
+    std::sort(lower.begin(), lower.end());
     auto q = queued.begin() + queued_count[v];
     const auto q_end = queued.begin() + queued_count[v + 1];
     for (const auto& [w, entry] : lower) {
       while (q != q_end && q->first < w)
         ++q;  // an end at w's side without a partner here
       if (q != q_end && q->first == w) {
-        ends.twin[entry] = q->second;
-        ends.twin[q->second] = entry;
+        ends.ends[entry].twin = q->second;
+        ends.ends[q->second].twin = entry;
         ++q;
       }
     }
@@ -75,8 +85,8 @@ edge_ends pair_edge_ends(const graph_t& graph)
         if (open_loop < 0) {
           open_loop = entry;
         } else {
-          ends.twin[entry] = open_loop;
-          ends.twin[open_loop] = entry;
+          ends.ends[entry].twin = open_loop;
+          ends.ends[open_loop].twin = entry;
           open_loop = -1;
         }
       }
@@ -87,8 +97,8 @@ edge_ends pair_edge_ends(const graph_t& graph)
 // Walk state: which ends are used and where each vertex's search resumes.
 class edge_walker {
 public:
-  edge_walker(const graph_t& graph, edge_ends ends)
-    : graph_(graph), ends_(std::move(ends)), used_(ends_.twin.size(), false),
+  explicit edge_walker(edge_ends ends)
+    : ends_(std::move(ends)), used_(ends_.ends.size(), false),
       cursor_(ends_.first.begin(), ends_.first.end() - 1)
   {
   }
@@ -105,15 +115,14 @@ public:
   // Uses v's first unused edge (has_edges(v) must hold) and returns its other end.
   int take_edge(int v)
   {
-    const int entry = cursor_[v]++;
-    used_[entry] = true;
-    if (ends_.twin[entry] >= 0)
-      used_[ends_.twin[entry]] = true;
-    return graph_[v][entry - ends_.first[v]];
+    const edge_end& end = ends_.ends[cursor_[v]];
+    used_[cursor_[v]++] = true;
+    if (end.twin >= 0)
+      used_[end.twin] = true;
+    return end.target;
   }
 
 private:
-  const graph_t& graph_;
   edge_ends ends_;
   std::vector<bool> used_;
   std::vector<int> cursor_;
@@ -149,7 +158,7 @@ std::vector<int> eulerian_path(const graph_t& graph, int start)
 {
   graph_detail::check_lists(graph);
   graph_detail::check_vertex(start, graph.size());
-  edge_walker walker(graph, pair_edge_ends(graph));
+  edge_walker walker(pair_edge_ends(graph));
 
   linked_path path;
   path.vertex.reserve(graph.empty() ? 1 : walker_entries(graph) / 2 + 1);
