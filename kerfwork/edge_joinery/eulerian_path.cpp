@@ -34,40 +34,53 @@ edge_ends pair_edge_ends(const graph_t& graph)
   ends.first.resize(n + 1);
   for (int v = 0; v < n; ++v)
     ends.first[v + 1] = ends.first[v] + static_cast<int>(graph[v].size());
-  ends.ends.resize(ends.first[n]);
-  for (int v = 0; v < n; ++v)
-    for (int k = 0; k < static_cast<int>(graph[v].size()); ++k)
-      ends.ends[ends.first[v] + k] = {graph[v][k], -1};
 
-  std::vector<int> queued_count(n + 1, 0);
-  for (int v = 0; v < n; ++v)
-    for (int w : graph[v])
+  // Flatten the lists (checking every entry) and count the ends queued at each
+  // vertex.
+  ends.ends.resize(ends.first[n]);
+  std::vector<int> queued_start(n + 1, 0);
+  for (int v = 0; v < n; ++v) {
+    edge_end* out = ends.ends.data() + ends.first[v];
+    for (int w : graph[v]) {
+      graph_detail::check_vertex(w, graph.size());
+      *out++ = {w, -1};
       if (w > v)
-        ++queued_count[w + 1];
-  for (int v = 0; v < n; ++v)
-    queued_count[v + 1] += queued_count[v];
-  std::vector<std::pair<int, int>> queued(queued_count[n]);  // (source, entry)
-  std::vector<int> fill(queued_count.begin(), queued_count.end() - 1);
-  for (int v = 0; v < n; ++v)
-    for (int k = 0; k < static_cast<int>(graph[v].size()); ++k) {
-      const int w = graph[v][k];
-      if (w > v)
-        queued[fill[w]++] = {v, ends.first[v] + k};
+        ++queued_start[w + 1];
     }
+  }
+  for (int v = 0; v < n; ++v)
+    queued_start[v + 1] += queued_start[v];
+  std::vector<std::pair<int, int>> queued(queued_start[n]);  // (source, entry)
+  std::vector<int> fill(queued_start.begin(), queued_start.end() - 1);
+  for (int v = 0; v < n; ++v)
+    for (int e = ends.first[v]; e < ends.first[v + 1]; ++e)
+      if (ends.ends[e].target > v)
+        queued[fill[ends.ends[e].target]++] = {v, e};
 
   std::vector<std::pair<int, int>> lower;  // (target, entry)
   for (int v = 0; v < n; ++v) {
     lower.clear();
-    for (int k = 0; k < static_cast<int>(graph[v].size()); ++k) {
-      const int w = graph[v][k];
-      if (w < v)
-        lower.emplace_back(w, ends.first[v] + k);
+    int open_loop = -1;
+    for (int e = ends.first[v]; e < ends.first[v + 1]; ++e) {
+      const int w = ends.ends[e].target;
+      if (w < v) {
+        lower.emplace_back(w, e);
+      } else if (w == v) {
+        // A loop is listed twice at its vertex: consecutive occurrences pair up.
+        if (open_loop < 0) {
+          open_loop = e;
+        } else {
+          ends.ends[e].twin = open_loop;
+          ends.ends[open_loop].twin = e;
+          open_loop = -1;
+        }
+      }
     }
     // Entries grow with list order, so sorting the pairs keeps repeated edges
     // in list order.
     std::sort(lower.begin(), lower.end());
-    auto q = queued.begin() + queued_count[v];
-    const auto q_end = queued.begin() + queued_count[v + 1];
+    auto q = queued.begin() + queued_start[v];
+    const auto q_end = queued.begin() + queued_start[v + 1];
     for (const auto& [w, entry] : lower) {
       while (q != q_end && q->first < w)
         ++q;  // an end at w's side without a partner here
@@ -77,19 +90,6 @@ edge_ends pair_edge_ends(const graph_t& graph)
         ++q;
       }
     }
-    // A loop is listed twice at its vertex: consecutive occurrences pair up.
-    int open_loop = -1;
-    for (int k = 0; k < static_cast<int>(graph[v].size()); ++k)
-      if (graph[v][k] == v) {
-        const int entry = ends.first[v] + k;
-        if (open_loop < 0) {
-          open_loop = entry;
-        } else {
-          ends.ends[entry].twin = open_loop;
-          ends.ends[open_loop].twin = entry;
-          open_loop = -1;
-        }
-      }
   }
   return ends;
 }
@@ -102,6 +102,8 @@ public:
       cursor_(ends_.first.begin(), ends_.first.end() - 1)
   {
   }
+
+  std::size_t entries() const { return ends_.ends.size(); }
 
   bool has_edges(int v)
   {
@@ -144,25 +146,16 @@ struct linked_path {
   }
 };
 
-std::size_t walker_entries(const graph_t& graph)
-{
-  std::size_t entries = 0;
-  for (const auto& list : graph)
-    entries += list.size();
-  return entries;
-}
-
 }  // namespace
 
 std::vector<int> eulerian_path(const graph_t& graph, int start)
 {
-  graph_detail::check_lists(graph);
   graph_detail::check_vertex(start, graph.size());
   edge_walker walker(pair_edge_ends(graph));
 
   linked_path path;
-  path.vertex.reserve(graph.empty() ? 1 : walker_entries(graph) / 2 + 1);
-  path.next.reserve(path.vertex.capacity());
+  path.vertex.reserve(walker.entries() / 2 + 1);
+  path.next.reserve(walker.entries() / 2 + 1);
   int last = path.insert_after(-1, start);
   while (walker.has_edges(path.vertex[last]))
     last = path.insert_after(last, walker.take_edge(path.vertex[last]));
