@@ -4,8 +4,8 @@
 // A graph is std::vector<std::vector<int>>: entry v lists the vertices that
 // edges from v lead to, in a significant order (ties below follow it).
 // Undirected graphs list every edge at both ends. Vertices are 0 to n - 1.
-// Every function here is linear in vertices plus list entries, allocates one
-// bit per vertex for its visited flags, and runs on the caller's thread.
+// Every function here is linear in vertices plus list entries (the walks keep
+// one bit per vertex for their visited flags) and runs on the caller's thread.
 // A start, source or target outside 0..n - 1, or a list entry outside it,
 // throws data_error "graph: vertex %d is not in a graph of %d vertices"
 // (graphs from callers outside the engine are checked, not trusted).
