@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -142,6 +144,31 @@ TEST_F(GraphPathsTest, EulerianPathWalksEveryEdgeOnce)
   ASSERT_EQ(kite_walk.size(), 6u);
   EXPECT_EQ(kite_walk.back(), 2);
   expect_euler_walk(kite, kite_walk);
+}
+
+TEST_F(GraphPathsTest, EulerianPathOnManyDetoursAndRepeatedEdges)
+{
+  // Four shuffled closed tours over 30 vertices: every degree 8, repeated edges
+  // likely, lists in no particular order.
+  const int n = 30;
+  graph_t tours(n);
+  std::mt19937 rng(7);
+  std::vector<int> tour(n);
+  for (int t = 0; t < 4; ++t) {
+    std::iota(tour.begin(), tour.end(), 0);
+    std::shuffle(tour.begin(), tour.end(), rng);
+    for (int i = 0; i < n; ++i) {
+      tours[tour[i]].push_back(tour[(i + 1) % n]);
+      tours[tour[(i + 1) % n]].push_back(tour[i]);
+    }
+  }
+  for (int start : {0, 17}) {
+    const vi walk = eulerian_path(tours, start);
+    ASSERT_EQ(walk.size(), static_cast<std::size_t>(4 * n + 1));
+    EXPECT_EQ(walk.front(), start);
+    EXPECT_EQ(walk.back(), start);
+    expect_euler_walk(tours, walk);
+  }
 }
 
 TEST_F(GraphPathsTest, EulerianPathFromAnInnerVertexOfAPathCannotClose)
