@@ -30,3 +30,11 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/nest2d_runner.cpp PROPERTI
 # Side-by-side runs of the decimation against meshoptimizer's simplifier.
 find_package(meshoptimizer REQUIRED CONFIG)
 target_link_libraries(${exe} PRIVATE meshoptimizer::meshoptimizer)
+
+# The strong components and the Euler walk against LEMON's EulerIt (the Boost
+# Graph Library, header-only, serves the components).
+find_package(lemon CONFIG REQUIRED)
+target_include_directories(${exe} SYSTEM PRIVATE ${LEMON_INCLUDE_DIRS})
+target_link_libraries(${exe} PRIVATE ${LEMON_LIBRARIES})
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/lemon_euler_runner.cpp PROPERTIES
+  COMPILE_OPTIONS "-std=gnu++17")

@@ -1,0 +1,40 @@
+#pragma once
+// Ball joinery: cylindrical rods along the edges of an edge mesh, plugged into
+// holes drilled into a ball at each vertex. Reads ball_diameter,
+// edge_diameter and hole_depth.
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/edge_joinery/edge_mesh_joinery.h"
+#include "kerfwork/edge_joinery/joinery_errors.h"
+
+#include <memory>
+#include <vector>
+
+namespace kerfwork::edge_joinery {
+
+// One rod per edge: its vertices (first < second), the midpoint of their
+// points, the unit direction from the first to the second and the rod length.
+struct cylinder_t : member_ends_t {
+  vec_t<3> center;
+  vec_t<3> direction;
+  double length = 0;
+};
+
+class ball_joinery_t : public edge_mesh_joinery_t {
+public:
+  // Binds the base keys, keeps mesh renumbered in its vertex order, then binds
+  // ball_diameter, edge_diameter, hole_depth. Throws data_error for a null
+  // manager or mesh and for a missing key (joinery_t).
+  ball_joinery_t(std::shared_ptr<edge_mesh_t> mesh, std::shared_ptr<prop_manager> props);
+
+  int piece_count() const override;         // cylinders
+  double total_length() const override;     // summed cylinder lengths
+
+  std::vector<cylinder_t> cylinders;
+  errors_t errors;
+  double& ball_diameter;
+  double& edge_diameter;
+  double& hole_depth;
+};
+
+}  // namespace kerfwork::edge_joinery
