@@ -53,7 +53,22 @@ std::string environmentLocaleName()
   return {};
 }
 
+std::string userRegistryDirectory()
+{
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && *config) return std::string(config) + "/quillon/registry";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.config/quillon/registry";
+}
+
 }  // namespace
+
+LinuxSystem::LinuxSystem() : LinuxSystem(userRegistryDirectory(), "/var/lib/quillon/registry") {}
+
+LinuxSystem::LinuxSystem(const std::string& userRegistryDirectory, const std::string& machineRegistryDirectory)
+    : registry_(std::make_unique<FileRegistryStore>(userRegistryDirectory, machineRegistryDirectory))
+{
+}
 
 LocaleName parseLocaleName(const std::string& name)
 {

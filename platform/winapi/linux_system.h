@@ -2,14 +2,23 @@
 // winapi::LinuxSystem: the System the installer uses on Linux, answered from
 // the process environment with POSIX calls.
 
+#include "platform/winapi/registry_files.h"
 #include "platform/winapi/system.h"
 
+#include <memory>
 #include <string>
 
 namespace winapi {
 
 class LinuxSystem : public System {
 public:
+  // The registry in files: the current user's root under
+  // $XDG_CONFIG_HOME/quillon/registry (~/.config when unset), the other roots
+  // under /var/lib/quillon/registry (see FileRegistryStore).
+  LinuxSystem();
+  // The registry in files under the two given directories.
+  LinuxSystem(const std::string& userRegistryDirectory, const std::string& machineRegistryDirectory);
+
   // The country of the locale named by the first non-empty of LC_ALL,
   // LC_MESSAGES and LANG ("de_DE.UTF-8@euro" gives "DE"); empty for "C",
   // "POSIX" and names without a country. Reads the environment at every call.
@@ -31,6 +40,12 @@ public:
   bool removeDirectory(const std::string& path) const override;
   bool removeFile(const std::string& path) const override;
   bool renameFile(const std::string& from, const std::string& to) const override;
+
+protected:
+  RegistryStore* registryStore() override { return registry_.get(); }
+
+private:
+  std::unique_ptr<FileRegistryStore> registry_;
 };
 
 // The language and country of a POSIX locale name: "de_DE.UTF-8@euro" gives

@@ -8,11 +8,15 @@
 // One System is installed per process (setSystem) before the installer asks
 // anything; every facility is reached through system().
 
+#include "platform/winapi/registry_types.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace winapi {
+
+class RegistryStore;
 
 class System {
 public:
@@ -71,6 +75,74 @@ public:
   // false when it cannot (for example across file systems)
   // (Win32: MoveFileExW with MOVEFILE_REPLACE_EXISTING).
   virtual bool renameFile(const std::string& from, const std::string& to) const = 0;
+
+  // --- registry ---
+  // The Windows registry's calls with its rules and result codes (0 success,
+  // see registry_types.h). Names and paths are UTF-16; a sub-key path is
+  // backslash-separated below `parent` (a predefined root or an open handle),
+  // its empty components are skipped, so "" names `parent` itself. Key and
+  // value names compare without regard to letter case. Untrusted names and
+  // data are safe: a wrong handle gives invalidHandle, a key deleted while
+  // open keyDeleted. The base implementation answers from registryStore();
+  // a Windows implementation overrides the calls. Not thread-safe beyond the
+  // store's own lock.
+
+  // Opens parent\subKey with `access`; a write access (setValue,
+  // createSubKey) to a store that may not be written gives accessDenied;
+  // a missing key fileNotFound. On success *result is a new handle to close
+  // with regCloseKey (Win32: RegOpenKeyExW).
+  virtual reg::Result regOpenKey(reg::Key parent, const std::u16string& subKey, reg::Access access, reg::Key* result);
+
+  // As regOpenKey, creating every missing key of the path first
+  // (non-volatile); needs createSubKey on `parent` (Win32: RegCreateKeyExW).
+  virtual reg::Result regCreateKey(reg::Key parent, const std::u16string& subKey, reg::Access access, reg::Key* result);
+
+  // Closes a handle; a predefined root closes as success, an unknown handle
+  // gives invalidHandle (Win32: RegCloseKey).
+  virtual reg::Result regCloseKey(reg::Key key);
+
+  // The number of sub-keys and values, the longest value name in characters
+  // and the longest value data in bytes; any pointer may be null
+  // (Win32: RegQueryInfoKeyW).
+  virtual reg::Result regQueryInfoKey(reg::Key key, std::uint32_t* subKeys, std::uint32_t* values,
+                                      std::uint32_t* maxValueNameLength, std::uint32_t* maxValueDataLength);
+
+  // Reads the value `name` ("" the default value): its type into *type (may
+  // be null) and its bytes into data, *size holding the room in bytes and
+  // receiving the length. Null data asks only for type and length. Too little
+  // room gives moreData with *size the length needed and data untouched; a
+  // missing value fileNotFound (Win32: RegQueryValueExW).
+  virtual reg::Result regQueryValue(reg::Key key, const std::u16string& name, std::uint32_t* type, void* data,
+                                    std::uint32_t* size);
+
+  // Writes `size` bytes of `type` as the value `name` (a string value
+  // carries its UTF-16 text with the terminator); needs setValue access
+  // (Win32: RegSetValueExW).
+  virtual reg::Result regSetValue(reg::Key key, const std::u16string& name, std::uint32_t type, const void* data,
+                                  std::uint32_t size);
+
+  // Deletes the value `name`; fileNotFound when absent (Win32: RegDeleteValueW).
+  virtual reg::Result regDeleteValue(reg::Key key, const std::u16string& name);
+
+  // The name and type (type may be null) of the value at `index` in the
+  // order values were first written; noMoreItems past the last; moreData
+  // when the name with its terminator exceeds maxChars, *name then untouched
+  // (Win32: RegEnumValueW).
+  virtual reg::Result regEnumValue(reg::Key key, std::uint32_t index, std::u16string* name, std::uint32_t maxChars,
+                                   std::uint32_t* type);
+
+  // The name of the sub-key at `index` (sorted without regard to case), with
+  // the limits of regEnumValue (Win32: RegEnumKeyExW).
+  virtual reg::Result regEnumKey(reg::Key key, std::uint32_t index, std::u16string* name, std::uint32_t maxChars);
+
+  // Deletes parent\subKey when it has no sub-keys (accessDenied otherwise);
+  // a predefined root is never deleted (accessDenied) (Win32: RegDeleteKeyW).
+  virtual reg::Result regDeleteKey(reg::Key parent, const std::u16string& subKey);
+
+protected:
+  // The in-memory registry the calls above answer from; null (every call
+  // then gives invalidHandle) unless a subclass keeps one.
+  virtual RegistryStore* registryStore() { return nullptr; }
 };
 
 // Installs `system` as the process's System and returns the one it replaces

@@ -4,12 +4,23 @@
 // the previous one afterwards (FakeSystemInstaller does both).
 
 #include "platform/winapi/linux_system.h"
+#include "platform/winapi/registry_store.h"
 #include "platform/winapi/system.h"
 
 #include <cstdint>
 #include <string>
 
 namespace winapi {
+
+// The fake's registry: in memory, empty until a test seeds it (through the
+// System calls), with a switch that denies writes to the local-machine root.
+class FakeRegistry : public RegistryStore {
+public:
+  bool denyMachineWrites = false;
+
+protected:
+  bool mayWrite(reg::Key root) const override { return !(denyMachineWrites && root == reg::localMachine); }
+};
 
 class FakeSystem : public System {
 public:
@@ -38,6 +49,11 @@ public:
   {
     return real_.renameFile(from, to);
   }
+
+  FakeRegistry registry;
+
+protected:
+  RegistryStore* registryStore() override { return &registry; }
 
 private:
   LinuxSystem real_;
