@@ -10,9 +10,11 @@
 
 #include "platform/winapi/registry_types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace winapi {
 
@@ -138,6 +140,104 @@ public:
   // Deletes parent\subKey when it has no sub-keys (accessDenied otherwise);
   // a predefined root is never deleted (accessDenied) (Win32: RegDeleteKeyW).
   virtual reg::Result regDeleteKey(reg::Key parent, const std::u16string& subKey);
+
+  // --- volumes and disk space ---
+  // Paths are UTF-8 in the platform's own form; any text is safe to pass.
+
+  struct DiskSpace {
+    std::uint64_t freeToCaller = 0;  // bytes the caller may still use
+    std::uint64_t total = 0;         // bytes of the volume
+    std::uint64_t totalFree = 0;     // free bytes, reserved ones included
+  };
+
+  // Fills `space` (not null) for the volume that holds `path` and returns
+  // true; false, `space` unchanged, when the path names no readable volume
+  // (Win32: GetDiskFreeSpaceExW).
+  virtual bool diskFreeSpace(const std::string& path, DiskSpace* space) const = 0;
+
+  // The roots of the mounted volumes ("C:\" on Windows, mount points on
+  // Linux) (Win32: GetLogicalDriveStringsW).
+  virtual std::vector<std::string> volumes() const = 0;
+
+  // The root of the volume that holds `path` ("C:\" for "c:\x\y", the
+  // mount point on Linux); empty when no volume holds it, as for a network
+  // share (Win32: GetVolumePathNameW).
+  virtual std::string volumeOf(const std::string& path) const = 0;
+
+  // --- paths and environment ---
+
+  // The temporary directory (Win32: GetTempPathW; Linux $TMPDIR, else /tmp).
+  virtual std::string tempDirectory() const = 0;
+
+  // The system directory, where system libraries live (Win32:
+  // GetSystemDirectoryW; Linux /usr/lib).
+  virtual std::string systemDirectory() const = 0;
+
+  // The short (8.3) form of `path` into *result; false when there is none
+  // (Win32: GetShortPathNameW; on Linux every path is its own short form).
+  virtual bool shortPathName(const std::string& path, std::string* result) const = 0;
+
+  // `text` with every %NAME% replaced by the environment variable NAME
+  // (names compared as the platform does); unknown names and a lone '%'
+  // stay as they are; replaced values are not scanned again. False, *result
+  // unchanged, when the expansion with its terminator exceeds maxChars
+  // (Win32: ExpandEnvironmentStringsW).
+  virtual bool expandEnvironment(const std::string& text, std::size_t maxChars, std::string* result) const = 0;
+
+  // --- process facts ---
+
+  // The process's arguments, program first, as the platform splits its
+  // command line (Win32: CommandLineToArgvW(GetCommandLineW())).
+  virtual std::vector<std::string> commandLineArguments() const = 0;
+
+  // The process identifier (Win32: GetCurrentProcessId).
+  virtual std::uint32_t processId() const = 0;
+
+  // Whether the operating system is 64-bit while this process runs as a
+  // 32-bit one, so the installer's architecture is "amd64" (Win32:
+  // IsWow64Process; Linux: a 64-bit host).
+  virtual bool runsOn64BitSystem() const = 0;
+
+  // Sleeps `milliseconds`; true when the whole time elapsed (Win32: SleepEx,
+  // alertable).
+  virtual bool sleep(std::uint32_t milliseconds) const = 0;
+
+  // The current time in 100 ns units since 1601-01-01 UTC (Win32:
+  // GetSystemTimeAsFileTime).
+  virtual std::uint64_t systemTimeAsFileTime() const = 0;
+
+  // The suffixes a program's file name may carry, in the order a search
+  // tries them, the empty suffix last (Windows ".exe", ".com", ".cmd",
+  // ".bat", ".pl", ""; Linux "").
+  virtual std::vector<std::string> executableSuffixes() const = 0;
+
+  // The suffix a program's file takes when its name has none (Windows
+  // ".exe", Linux "").
+  virtual std::string programSuffix() const = 0;
+
+  // The separator of PATH-style lists (Windows ';', Linux ':').
+  virtual char pathListSeparator() const = 0;
+
+  // --- restart ---
+
+  // ExitWindowsEx flags and the shutdown reason the installer gives.
+  static constexpr std::uint32_t exitReboot = 0x02;
+  static constexpr std::uint32_t exitForce = 0x04;
+  static constexpr std::uint32_t exitForceIfHung = 0x10;
+  static constexpr std::uint32_t reasonPlannedApplicationInstallation = 0x80040002;
+
+  // Takes the shutdown privilege and restarts the machine with `flags` and
+  // `reason`; false when the privilege or the restart is refused (Win32:
+  // OpenProcessToken, AdjustTokenPrivileges, ExitWindowsEx). LinuxSystem
+  // always refuses and never acts.
+  virtual bool restartSystem(std::uint32_t reason, std::uint32_t flags) = 0;
+
+  // --- shell links ---
+
+  // The target stored in the shell link (*.lnk) file `path` into *target,
+  // possibly relative to the link's folder; false when `path` is no link
+  // that resolves (Win32: IShellLinkW::GetPath; Linux has none).
+  virtual bool resolveShellLink(const std::string& path, std::string* target) const = 0;
 
 protected:
   // The in-memory registry the calls above answer from; null (every call
