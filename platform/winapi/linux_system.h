@@ -41,9 +41,10 @@ public:
   bool removeFile(const std::string& path) const override;
   bool renameFile(const std::string& from, const std::string& to) const override;
 
-  // statvfs on the path; the mounted volumes and the mount point holding a
-  // path from /proc/self/mounts (the longest mount point that is a prefix of
-  // the path made absolute, "/" on a plain system).
+  // statvfs on the path; the mounted volumes that have blocks (kernel file
+  // systems left out) and the mount point holding a path, from
+  // /proc/self/mounts (the longest mount point that is a prefix of the path
+  // made absolute, "/" on a plain system).
   bool diskFreeSpace(const std::string& path, DiskSpace* space) const override;
   std::vector<std::string> volumes() const override;
   std::string volumeOf(const std::string& path) const override;

@@ -68,7 +68,13 @@ bool LinuxSystem::diskFreeSpace(const std::string& path, DiskSpace* space) const
 
 std::vector<std::string> LinuxSystem::volumes() const
 {
-  return mountPoints();
+  // Kernel file systems (proc, sysfs, …) have no blocks: no volume to fill.
+  std::vector<std::string> storing;
+  for (const std::string& point : mountPoints()) {
+    struct statvfs info {};
+    if (::statvfs(point.c_str(), &info) == 0 && info.f_blocks > 0) storing.push_back(point);
+  }
+  return storing;
 }
 
 std::string LinuxSystem::volumeOf(const std::string& path) const
