@@ -6,6 +6,7 @@
 
 #include "platform/winapi/fake/fake_system.h"
 #include "setup/framework/executable_search.h"
+#include "setup/framework/images.h"
 #include "setup/framework/system_helpers.h"
 #include "setup/framework/log.h"
 #include "setup/framework/symbol_table.h"
@@ -62,6 +63,7 @@ private:
     zecSetLocale(QString());
     zecLogInstance()->close();
     zecForgetAppPath();
+    zecForgetBrandingTag();
     zecSetApplicationDirectory(QString());
   }
 
