@@ -4,7 +4,9 @@
 #include "platform/winapi/system.h"
 #include "setup/framework/log.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 #include <array>
 #include <utility>
 
@@ -20,6 +22,12 @@ QString zecCommandLineArg(int index)
   const std::vector<std::string> arguments = winapi::system().commandLineArguments();
   if (index < 0 || static_cast<std::size_t>(index) >= arguments.size()) return QString();
   return QString::fromStdString(arguments[static_cast<std::size_t>(index)]);
+}
+
+QRect zecDesktopRect()
+{
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect();
 }
 
 bool zecSleep(std::uint32_t milliseconds)

@@ -7,6 +7,7 @@
 // are results (an empty text, false, 0) and log lines; nothing throws.
 // Interface thread only.
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -81,6 +82,8 @@ QString zecWrapText(const QString& text, int width);
 // The index-th argument of the process (0 is the program) as the platform
 // splits its command line; a null text past the last.
 QString zecCommandLineArg(int index);
+// The rectangle of the desktop (the primary screen); empty without one.
+QRect zecDesktopRect();
 // Sleeps; true when the whole time elapsed.
 bool zecSleep(std::uint32_t milliseconds);
 // The low 32 bits of the current time as a file time (100 ns since 1601).

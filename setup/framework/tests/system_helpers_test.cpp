@@ -173,3 +173,24 @@ TEST_F(SystemHelpersTest, WritabilityOnTheRealFileSystem)
 }
 
 }  // namespace
+
+#include "setup/framework/label.h"
+
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+TEST_F(SystemHelpersTest, ALabelClicksItsBuddy)
+{
+  QCheckBox box;
+  TZecLabel label(&box, "Remember the choice");
+  QSignalSpy clicks(&box, &QCheckBox::clicked);
+  QTest::mouseClick(&label, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.size() == 1; }));
+  EXPECT_TRUE(box.isChecked());
+  EXPECT_FALSE(zecDesktopRect().isEmpty());  // the offscreen screen
+}
+
+}  // namespace
