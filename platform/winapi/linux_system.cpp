@@ -1,10 +1,17 @@
 #include "platform/winapi/linux_system.h"
 
+#include "platform/winapi/environment_expansion.h"
+#include "platform/winapi/winapi.h"
+
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace winapi {
@@ -53,7 +60,22 @@ std::string environmentLocaleName()
   return {};
 }
 
+std::string userRegistryDirectory()
+{
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && *config) return std::string(config) + "/quillon/registry";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.config/quillon/registry";
+}
+
 }  // namespace
+
+LinuxSystem::LinuxSystem() : LinuxSystem(userRegistryDirectory(), "/var/lib/quillon/registry") {}
+
+LinuxSystem::LinuxSystem(const std::string& userRegistryDirectory, const std::string& machineRegistryDirectory)
+    : registry_(std::make_unique<FileRegistryStore>(userRegistryDirectory, machineRegistryDirectory))
+{
+}
 
 LocaleName parseLocaleName(const std::string& name)
 {
@@ -130,6 +152,95 @@ bool LinuxSystem::removeFile(const std::string& path) const
 bool LinuxSystem::renameFile(const std::string& from, const std::string& to) const
 {
   return !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string LinuxSystem::tempDirectory() const
+{
+  const char* value = std::getenv("TMPDIR");
+  return value && *value ? value : "/tmp";
+}
+
+std::string LinuxSystem::systemDirectory() const
+{
+  return "/usr/lib";
+}
+
+bool LinuxSystem::shortPathName(const std::string& path, std::string* result) const
+{
+  *result = path;
+  return true;
+}
+
+bool LinuxSystem::expandEnvironment(const std::string& text, std::size_t maxChars, std::string* result) const
+{
+  const VariableLookup lookup = [this](const std::string& name, std::string* value) {
+    if (const char* found = std::getenv(name.c_str())) {
+      *value = found;
+      return true;
+    }
+    if (name != "TEMP" && name != "TMP") return false;
+    *value = tempDirectory();
+    return true;
+  };
+  return expandReferences(text, lookup, maxChars, result);
+}
+
+std::vector<std::string> LinuxSystem::commandLineArguments() const
+{
+  return processArguments();
+}
+
+std::uint32_t LinuxSystem::processId() const
+{
+  return static_cast<std::uint32_t>(::getpid());
+}
+
+bool LinuxSystem::runsOn64BitSystem() const
+{
+  struct utsname host {};
+  if (::uname(&host) != 0) return sizeof(void*) == 8;
+  const std::string_view machine = host.machine;
+  return machine.find("64") != std::string_view::npos || machine == "s390x";
+}
+
+bool LinuxSystem::sleep(std::uint32_t milliseconds) const
+{
+  timespec wanted{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+  return ::nanosleep(&wanted, nullptr) == 0;
+}
+
+std::uint64_t LinuxSystem::systemTimeAsFileTime() const
+{
+  // 100 ns ticks between 1601-01-01 and 1970-01-01.
+  constexpr std::uint64_t unixEpochAsFileTime = 116444736000000000ULL;
+  const auto sinceUnixEpoch = std::chrono::system_clock::now().time_since_epoch();
+  return unixEpochAsFileTime +
+         static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceUnixEpoch).count() / 100);
+}
+
+std::vector<std::string> LinuxSystem::executableSuffixes() const
+{
+  return {""};
+}
+
+std::string LinuxSystem::programSuffix() const
+{
+  return "";
+}
+
+char LinuxSystem::pathListSeparator() const
+{
+  return ':';
+}
+
+bool LinuxSystem::restartSystem(std::uint32_t, std::uint32_t)
+{
+  return false;
+}
+
+bool LinuxSystem::resolveShellLink(const std::string&, std::string*) const
+{
+  return false;
 }
 
 }  // namespace winapi

@@ -2,14 +2,23 @@
 // winapi::LinuxSystem: the System the installer uses on Linux, answered from
 // the process environment with POSIX calls.
 
+#include "platform/winapi/registry_files.h"
 #include "platform/winapi/system.h"
 
+#include <memory>
 #include <string>
 
 namespace winapi {
 
 class LinuxSystem : public System {
 public:
+  // The registry in files: the current user's root under
+  // $XDG_CONFIG_HOME/quillon/registry (~/.config when unset), the other roots
+  // under /var/lib/quillon/registry (see FileRegistryStore).
+  LinuxSystem();
+  // The registry in files under the two given directories.
+  LinuxSystem(const std::string& userRegistryDirectory, const std::string& machineRegistryDirectory);
+
   // The country of the locale named by the first non-empty of LC_ALL,
   // LC_MESSAGES and LANG ("de_DE.UTF-8@euro" gives "DE"); empty for "C",
   // "POSIX" and names without a country. Reads the environment at every call.
@@ -31,6 +40,45 @@ public:
   bool removeDirectory(const std::string& path) const override;
   bool removeFile(const std::string& path) const override;
   bool renameFile(const std::string& from, const std::string& to) const override;
+
+  // statvfs on the path; the mounted volumes that have blocks (kernel file
+  // systems left out) and the mount point holding a path, from
+  // /proc/self/mounts (the longest mount point that is a prefix of the path
+  // made absolute, "/" on a plain system).
+  bool diskFreeSpace(const std::string& path, DiskSpace* space) const override;
+  std::vector<std::string> volumes() const override;
+  std::string volumeOf(const std::string& path) const override;
+
+  // $TMPDIR (else /tmp); /usr/lib; every path is its own short form.
+  std::string tempDirectory() const override;
+  std::string systemDirectory() const override;
+  bool shortPathName(const std::string& path, std::string* result) const override;
+  // %NAME% from the process environment (names are case-sensitive); TEMP and
+  // TMP, when unset, name tempDirectory().
+  bool expandEnvironment(const std::string& text, std::size_t maxChars, std::string* result) const override;
+
+  // The arguments setProcessArguments recorded; getpid; a 64-bit host;
+  // nanosleep (true unless interrupted); the real-time clock; suffixes {""},
+  // "" and ':'.
+  std::vector<std::string> commandLineArguments() const override;
+  std::uint32_t processId() const override;
+  bool runsOn64BitSystem() const override;
+  bool sleep(std::uint32_t milliseconds) const override;
+  std::uint64_t systemTimeAsFileTime() const override;
+  std::vector<std::string> executableSuffixes() const override;
+  std::string programSuffix() const override;
+  char pathListSeparator() const override;
+
+  // Refuses: returns false and never restarts the machine.
+  bool restartSystem(std::uint32_t reason, std::uint32_t flags) override;
+  // No file is a shell link here: false.
+  bool resolveShellLink(const std::string& path, std::string* target) const override;
+
+protected:
+  RegistryStore* registryStore() override { return registry_.get(); }
+
+private:
+  std::unique_ptr<FileRegistryStore> registry_;
 };
 
 // The language and country of a POSIX locale name: "de_DE.UTF-8@euro" gives

@@ -8,11 +8,17 @@
 // One System is installed per process (setSystem) before the installer asks
 // anything; every facility is reached through system().
 
+#include "platform/winapi/registry_types.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace winapi {
+
+class RegistryStore;
 
 class System {
 public:
@@ -71,6 +77,172 @@ public:
   // false when it cannot (for example across file systems)
   // (Win32: MoveFileExW with MOVEFILE_REPLACE_EXISTING).
   virtual bool renameFile(const std::string& from, const std::string& to) const = 0;
+
+  // --- registry ---
+  // The Windows registry's calls with its rules and result codes (0 success,
+  // see registry_types.h). Names and paths are UTF-16; a sub-key path is
+  // backslash-separated below `parent` (a predefined root or an open handle),
+  // its empty components are skipped, so "" names `parent` itself. Key and
+  // value names compare without regard to letter case. Untrusted names and
+  // data are safe: a wrong handle gives invalidHandle, a key deleted while
+  // open keyDeleted. The base implementation answers from registryStore();
+  // a Windows implementation overrides the calls. Not thread-safe beyond the
+  // store's own lock.
+
+  // Opens parent\subKey with `access`; a write access (setValue,
+  // createSubKey) to a store that may not be written gives accessDenied;
+  // a missing key fileNotFound. On success *result is a new handle to close
+  // with regCloseKey (Win32: RegOpenKeyExW).
+  virtual reg::Result regOpenKey(reg::Key parent, const std::u16string& subKey, reg::Access access, reg::Key* result);
+
+  // As regOpenKey, creating every missing key of the path first
+  // (non-volatile); needs createSubKey on `parent` (Win32: RegCreateKeyExW).
+  virtual reg::Result regCreateKey(reg::Key parent, const std::u16string& subKey, reg::Access access, reg::Key* result);
+
+  // Closes a handle; a predefined root closes as success, an unknown handle
+  // gives invalidHandle (Win32: RegCloseKey).
+  virtual reg::Result regCloseKey(reg::Key key);
+
+  // The number of sub-keys and values, the longest value name in characters
+  // and the longest value data in bytes; any pointer may be null
+  // (Win32: RegQueryInfoKeyW).
+  virtual reg::Result regQueryInfoKey(reg::Key key, std::uint32_t* subKeys, std::uint32_t* values,
+                                      std::uint32_t* maxValueNameLength, std::uint32_t* maxValueDataLength);
+
+  // Reads the value `name` ("" the default value): its type into *type (may
+  // be null) and its bytes into data, *size holding the room in bytes and
+  // receiving the length. Null data asks only for type and length. Too little
+  // room gives moreData with *size the length needed and data untouched; a
+  // missing value fileNotFound (Win32: RegQueryValueExW).
+  virtual reg::Result regQueryValue(reg::Key key, const std::u16string& name, std::uint32_t* type, void* data,
+                                    std::uint32_t* size);
+
+  // Writes `size` bytes of `type` as the value `name` (a string value
+  // carries its UTF-16 text with the terminator); needs setValue access
+  // (Win32: RegSetValueExW).
+  virtual reg::Result regSetValue(reg::Key key, const std::u16string& name, std::uint32_t type, const void* data,
+                                  std::uint32_t size);
+
+  // Deletes the value `name`; fileNotFound when absent (Win32: RegDeleteValueW).
+  virtual reg::Result regDeleteValue(reg::Key key, const std::u16string& name);
+
+  // The name and type (type may be null) of the value at `index` in the
+  // order values were first written; noMoreItems past the last; moreData
+  // when the name with its terminator exceeds maxChars, *name then untouched
+  // (Win32: RegEnumValueW).
+  virtual reg::Result regEnumValue(reg::Key key, std::uint32_t index, std::u16string* name, std::uint32_t maxChars,
+                                   std::uint32_t* type);
+
+  // The name of the sub-key at `index` (sorted without regard to case), with
+  // the limits of regEnumValue (Win32: RegEnumKeyExW).
+  virtual reg::Result regEnumKey(reg::Key key, std::uint32_t index, std::u16string* name, std::uint32_t maxChars);
+
+  // Deletes parent\subKey when it has no sub-keys (accessDenied otherwise);
+  // a predefined root is never deleted (accessDenied) (Win32: RegDeleteKeyW).
+  virtual reg::Result regDeleteKey(reg::Key parent, const std::u16string& subKey);
+
+  // --- volumes and disk space ---
+  // Paths are UTF-8 in the platform's own form; any text is safe to pass.
+
+  struct DiskSpace {
+    std::uint64_t freeToCaller = 0;  // bytes the caller may still use
+    std::uint64_t total = 0;         // bytes of the volume
+    std::uint64_t totalFree = 0;     // free bytes, reserved ones included
+  };
+
+  // Fills `space` (not null) for the volume that holds `path` and returns
+  // true; false, `space` unchanged, when the path names no readable volume
+  // (Win32: GetDiskFreeSpaceExW).
+  virtual bool diskFreeSpace(const std::string& path, DiskSpace* space) const = 0;
+
+  // The roots of the mounted volumes ("C:\" on Windows, mount points on
+  // Linux) (Win32: GetLogicalDriveStringsW).
+  virtual std::vector<std::string> volumes() const = 0;
+
+  // The root of the volume that holds `path` ("C:\" for "c:\x\y", the
+  // mount point on Linux); empty when no volume holds it, as for a network
+  // share (Win32: GetVolumePathNameW).
+  virtual std::string volumeOf(const std::string& path) const = 0;
+
+  // --- paths and environment ---
+
+  // The temporary directory (Win32: GetTempPathW; Linux $TMPDIR, else /tmp).
+  virtual std::string tempDirectory() const = 0;
+
+  // The system directory, where system libraries live (Win32:
+  // GetSystemDirectoryW; Linux /usr/lib).
+  virtual std::string systemDirectory() const = 0;
+
+  // The short (8.3) form of `path` into *result; false when there is none
+  // (Win32: GetShortPathNameW; on Linux every path is its own short form).
+  virtual bool shortPathName(const std::string& path, std::string* result) const = 0;
+
+  // `text` with every %NAME% replaced by the environment variable NAME
+  // (names compared as the platform does); unknown names and a lone '%'
+  // stay as they are; replaced values are not scanned again. False, *result
+  // unchanged, when the expansion with its terminator exceeds maxChars
+  // (Win32: ExpandEnvironmentStringsW).
+  virtual bool expandEnvironment(const std::string& text, std::size_t maxChars, std::string* result) const = 0;
+
+  // --- process facts ---
+
+  // The process's arguments, program first, as the platform splits its
+  // command line (Win32: CommandLineToArgvW(GetCommandLineW())).
+  virtual std::vector<std::string> commandLineArguments() const = 0;
+
+  // The process identifier (Win32: GetCurrentProcessId).
+  virtual std::uint32_t processId() const = 0;
+
+  // Whether the operating system is 64-bit while this process runs as a
+  // 32-bit one, so the installer's architecture is "amd64" (Win32:
+  // IsWow64Process; Linux: a 64-bit host).
+  virtual bool runsOn64BitSystem() const = 0;
+
+  // Sleeps `milliseconds`; true when the whole time elapsed (Win32: SleepEx,
+  // alertable).
+  virtual bool sleep(std::uint32_t milliseconds) const = 0;
+
+  // The current time in 100 ns units since 1601-01-01 UTC (Win32:
+  // GetSystemTimeAsFileTime).
+  virtual std::uint64_t systemTimeAsFileTime() const = 0;
+
+  // The suffixes a program's file name may carry, in the order a search
+  // tries them, the empty suffix last (Windows ".exe", ".com", ".cmd",
+  // ".bat", ".pl", ""; Linux "").
+  virtual std::vector<std::string> executableSuffixes() const = 0;
+
+  // The suffix a program's file takes when its name has none (Windows
+  // ".exe", Linux "").
+  virtual std::string programSuffix() const = 0;
+
+  // The separator of PATH-style lists (Windows ';', Linux ':').
+  virtual char pathListSeparator() const = 0;
+
+  // --- restart ---
+
+  // ExitWindowsEx flags and the shutdown reason the installer gives.
+  static constexpr std::uint32_t exitReboot = 0x02;
+  static constexpr std::uint32_t exitForce = 0x04;
+  static constexpr std::uint32_t exitForceIfHung = 0x10;
+  static constexpr std::uint32_t reasonPlannedApplicationInstallation = 0x80040002;
+
+  // Takes the shutdown privilege and restarts the machine with `flags` and
+  // `reason`; false when the privilege or the restart is refused (Win32:
+  // OpenProcessToken, AdjustTokenPrivileges, ExitWindowsEx). LinuxSystem
+  // always refuses and never acts.
+  virtual bool restartSystem(std::uint32_t reason, std::uint32_t flags) = 0;
+
+  // --- shell links ---
+
+  // The target stored in the shell link (*.lnk) file `path` into *target,
+  // possibly relative to the link's folder; false when `path` is no link
+  // that resolves (Win32: IShellLinkW::GetPath; Linux has none).
+  virtual bool resolveShellLink(const std::string& path, std::string* target) const = 0;
+
+protected:
+  // The in-memory registry the calls above answer from; null (every call
+  // then gives invalidHandle) unless a subclass keeps one.
+  virtual RegistryStore* registryStore() { return nullptr; }
 };
 
 // Installs `system` as the process's System and returns the one it replaces

@@ -19,6 +19,12 @@ std::string& processCommandLine()
   return line;
 }
 
+std::vector<std::string>& recordedArguments()
+{
+  static std::vector<std::string> args;
+  return args;
+}
+
 bool needsQuotes(const std::string& arg)
 {
   return arg.empty() || arg.find_first_of(" \t\"\\") != std::string::npos;
@@ -37,6 +43,12 @@ void setProcessArguments(int argc, const char* const* argv)
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
   processCommandLine() = quoteCommandLine(args);
+  recordedArguments() = std::move(args);
+}
+
+const std::vector<std::string>& processArguments()
+{
+  return recordedArguments();
 }
 
 const char* GetCommandLineA()

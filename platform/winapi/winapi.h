@@ -17,6 +17,10 @@ namespace winapi {
 // Records the process's arguments; the launcher calls it first thing in main.
 void setProcessArguments(int argc, const char* const* argv);
 
+// The arguments setProcessArguments recorded, program path first (empty
+// before it is called).
+const std::vector<std::string>& processArguments();
+
 // The whole command line, program path included ("" before setProcessArguments).
 const char* GetCommandLineA();
 

@@ -9,13 +9,7 @@
 
 #include <functional>
 
-namespace {
-
-// The shared loop of both substitutions: each match of `reference` is replaced
-// by `valueOf` its first group unless that is null; the search goes on at the
-// replacement so that inserted references are replaced too, within the
-// limits of substitute.h.
-QString replaceReferences(QString text, const QRegularExpression& reference,
+QString zecReplaceReferences(QString text, const QRegularExpression& reference,
                           const std::function<QString(const QString&)>& valueOf)
 {
   const qsizetype maxLength = text.size() + maxSubstitutedGrowth;
@@ -42,8 +36,6 @@ QString replaceReferences(QString text, const QRegularExpression& reference,
   return text;
 }
 
-}  // namespace
-
 QString zecLookupSymbol(const QString& name, const TZecPluginBase* scope, bool walkParents)
 {
   if (!scope) return zecSymbol(name);
@@ -61,7 +53,7 @@ QString zecLookupSymbol(const QString& name, const TZecPluginBase* scope, bool w
 QString zecSubstitute(const QString& text, const TZecPluginBase* scope, bool walkParents)
 {
   static const QRegularExpression reference(QStringLiteral("\\{([-_a-zA-Z]+)\\}"));
-  return replaceReferences(text, reference,
+  return zecReplaceReferences(text, reference,
                            [&](const QString& name) { return zecLookupSymbol(name, scope, walkParents); });
 }
 
@@ -71,7 +63,7 @@ QString zecSubstituteConfig(const QString& text, const TZecXmlNode* node, const 
   static const QRegularExpression reference(QStringLiteral("\\{([-_=.()a-zA-Z]+)\\}"));
   const bool haveNode = node && !node->isNull();
   if (!haveNode && !scope) return text;
-  return replaceReferences(text, reference, [&](const QString& path) {
+  return zecReplaceReferences(text, reference, [&](const QString& path) {
     QString value;
     if (haveNode) value = zecConfigLookup(path, node, walkParents);
     if (value.isEmpty() && scope) value = zecLookupSymbol(path, scope, walkParents);

@@ -9,13 +9,23 @@
 // references stay as written. Values come from the command line, settings and
 // setup files: any content is safe. Interface thread only.
 
+#include <QRegularExpression>
 #include <QString>
+
+#include <functional>
 
 class TZecPluginBase;
 class TZecXmlNode;
 
 inline constexpr int maxSubstitutions = 1000;
 inline constexpr qsizetype maxSubstitutedGrowth = qsizetype(1) << 20;
+
+// The loop every substitution shares: each match of `reference` is replaced
+// by `valueOf` its first group unless that is null (then it stays); the search
+// goes on at the replacement, so inserted references are replaced too, within
+// the limits above.
+QString zecReplaceReferences(QString text, const QRegularExpression& reference,
+                             const std::function<QString(const QString&)>& valueOf);
 
 // The value of symbol `name` seen from `scope` (may be null): without a scope
 // the global symbol (or setting); with one, the scope's symbol, then while

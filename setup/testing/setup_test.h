@@ -5,6 +5,9 @@
 // everything is put back afterwards, so tests can share one process.
 
 #include "platform/winapi/fake/fake_system.h"
+#include "setup/framework/executable_search.h"
+#include "setup/framework/images.h"
+#include "setup/framework/system_helpers.h"
 #include "setup/framework/log.h"
 #include "setup/framework/symbol_table.h"
 #include "setup/framework/symbols.h"
@@ -59,6 +62,9 @@ private:
     zecGlobalSymbols().clear();
     zecSetLocale(QString());
     zecLogInstance()->close();
+    zecForgetAppPath();
+    zecForgetBrandingTag();
+    zecSetApplicationDirectory(QString());
   }
 
   TempFolder folder_;

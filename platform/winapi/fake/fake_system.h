@@ -4,12 +4,25 @@
 // the previous one afterwards (FakeSystemInstaller does both).
 
 #include "platform/winapi/linux_system.h"
+#include "platform/winapi/registry_store.h"
 #include "platform/winapi/system.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace winapi {
+
+// The fake's registry: in memory, empty until a test seeds it (through the
+// System calls), with a switch that denies writes to the local-machine root.
+class FakeRegistry : public RegistryStore {
+public:
+  bool denyMachineWrites = false;
+
+protected:
+  bool mayWrite(reg::Key root) const override { return !(denyMachineWrites && root == reg::localMachine); }
+};
 
 class FakeSystem : public System {
 public:
@@ -38,6 +51,79 @@ public:
   {
     return real_.renameFile(from, to);
   }
+
+  FakeRegistry registry;
+
+  // Volumes: a table of roots with the readings diskFreeSpace gives in turn
+  // (the last one repeats), or none at all when unreadable. volumeOf gives
+  // the longest root that begins the path (letter case ignored), else a
+  // drive-letter path's first three characters in upper case ("C:\"), else
+  // nothing (a network share).
+  struct Volume {
+    std::string root;
+    std::vector<DiskSpace> readings;
+    bool unreadable = false;
+    std::size_t nextReading = 0;
+  };
+  std::vector<Volume> volumeTable{{"C:\\", {{8ULL << 30, 64ULL << 30, 8ULL << 30}}, false, 0}};
+
+  bool diskFreeSpace(const std::string& path, DiskSpace* space) const override;
+  std::vector<std::string> volumes() const override;
+  std::string volumeOf(const std::string& path) const override;
+
+  // Paths and environment in Windows forms. A path missing from shortNames
+  // is its own short form; one mapped to "" has none. Environment names are
+  // compared without regard to letter case; maxChars as the real call.
+  std::string tempPath = "C:\\Users\\user\\AppData\\Local\\Temp\\";
+  std::string systemPath = "C:\\WINDOWS\\system32";
+  std::map<std::string, std::string> shortNames;
+  std::map<std::string, std::string> environment{{"TEMP", tempPath}, {"TMP", tempPath}};
+
+  std::string tempDirectory() const override { return tempPath; }
+  std::string systemDirectory() const override { return systemPath; }
+  bool shortPathName(const std::string& path, std::string* result) const override;
+  bool expandEnvironment(const std::string& text, std::size_t maxChars, std::string* result) const override;
+
+  // Process facts, injected; sleeps are recorded and end at once.
+  std::vector<std::string> arguments{"C:\\Program Files\\Maker\\setup.exe"};
+  std::uint32_t pid = 4242;
+  bool wow64 = false;
+  std::uint64_t fileTime = 0x01DC000000000000ULL;
+  bool sleepsComplete = true;
+  mutable std::vector<std::uint32_t> sleeps;
+
+  std::vector<std::string> commandLineArguments() const override { return arguments; }
+  std::uint32_t processId() const override { return pid; }
+  bool runsOn64BitSystem() const override { return wow64; }
+  bool sleep(std::uint32_t milliseconds) const override
+  {
+    sleeps.push_back(milliseconds);
+    return sleepsComplete;
+  }
+  std::uint64_t systemTimeAsFileTime() const override { return fileTime; }
+  std::vector<std::string> executableSuffixes() const override { return {".exe", ".com", ".cmd", ".bat", ".pl", ""}; }
+  std::string programSuffix() const override { return ".exe"; }
+  char pathListSeparator() const override { return ';'; }
+
+  // Restart: recorded, never performed; the answer is restartResult.
+  struct Restart {
+    std::uint32_t reason = 0;
+    std::uint32_t flags = 0;
+  };
+  std::vector<Restart> restarts;
+  bool restartResult = true;
+  bool restartSystem(std::uint32_t reason, std::uint32_t flags) override
+  {
+    restarts.push_back({reason, flags});
+    return restartResult;
+  }
+
+  // Shell links: link path to target, exactly as given.
+  std::map<std::string, std::string> shellLinks;
+  bool resolveShellLink(const std::string& path, std::string* target) const override;
+
+protected:
+  RegistryStore* registryStore() override { return &registry; }
 
 private:
   LinuxSystem real_;
