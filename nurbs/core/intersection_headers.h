@@ -1,6 +1,7 @@
 #pragma once
-// The records of the intersection result headers (curve/curve, curve/surface
-// and surface/surface as 3-D results), their builders and destroyers. The
+// The records of the intersection result headers (curve/curve, curve/surface,
+// surface/surface as 3-D results or as segment data, face/face), their
+// builders and destroyers. The
 // objects a header names (curves, surfaces) are not owned: copying shares
 // them and deleting the header leaves them alone. Data rings are owned.
 // The class operations live in nurbs/classes/.
@@ -36,6 +37,103 @@ struct nu_xss_3d_header {
   nu_ob* x_crvs;
   nu_ob* x_pts;
   nu_ob* x_crvs_ov;
+};
+
+struct nu_snode;
+struct nu_spAspB;
+
+// Point data of a surface/surface intersection point on one surface.
+struct nu_xss_pdat {
+  nu_snode* node;  // the span holding the point; null: no data for this surface
+  double pV[2];
+  double dpV[2];
+  int sing, udir, vdir, pc_on_s, lhs, rhs;
+};
+
+// A surface/surface intersection point (a member of a point segment).
+struct nu_xssd {
+  nu_xssd* next;
+  nu_xssd* prev;
+  nu_spAspB* spAspB;
+  int V_id, ss_tan, s_e_i;
+  double V[3];
+  double dV[3];
+  int m_seg;
+  nu_xss_pdat pdA, pdB;
+};
+
+// A chain of intersection points joined into one piece; owns its point ring.
+struct nu_xss_ptseg {
+  nu_xss_ptseg* next;
+  nu_xss_ptseg* prev;
+  nu_xssd* xssd0;  // first point of the ring
+  nu_xssd* xssd1;  // last point, a member of the same ring
+  int lhsA, rhsA, lhsB, rhsB;
+};
+
+// A fitted intersection curve with its curves in both parameter spaces
+// (all three owned; the parameter curves may be null).
+struct nu_xss_crvseg {
+  nu_xss_crvseg* next;
+  nu_xss_crvseg* prev;
+  int V_id0, V_id1;  // identifiers of its end points
+  nu_ob* crv;
+  nu_ob* pcrvA;
+  nu_ob* pcrvB;
+  int tan0, tan1, lhsA, rhsA, lhsB, rhsB;
+};
+
+// An isolated place where the surfaces meet without a curve.
+struct nu_xss_refpt {
+  nu_xss_refpt* next;
+  nu_xss_refpt* prev;
+  int V_id;
+  double Va[3], Vb[3];
+  double pVa[2], pVb[2];
+  double dist;
+  int ptype;
+};
+
+// NU_XSS_HEADER (24): surface/surface intersection as segment data. The
+// surfaces are only named; the three rings are owned. Until the
+// surface/surface working records get their destroyers, the class has no
+// delete operation: nu_delete answers 0 and leaves the header and its
+// rings in place (the owner frees them).
+struct nu_xss_header {
+  int id;
+  nu_ob* srfA;
+  nu_ob* srfB;
+  double eps;
+  double ftol;
+  nu_xss_ptseg* pseg0;
+  nu_xss_crvseg* cseg0;
+  nu_xss_refpt* refpt0;
+};
+
+// One new trimming edge of a face/face intersection with the old edges it
+// runs between; te is owned, ote0 and ote1 are not.
+struct nu_tedl {
+  nu_tedl* next;
+  nu_tedl* prev;
+  int V_id0, V_id1, eonf0, eonf1;
+  nu_ob* te;
+  int ff_tan0, ff_tan1, lhs, rhs;
+  nu_ob* ote0;
+  double t0;
+  nu_ob* ote1;
+  double t1;
+};
+
+// NU_XFF_HEADER (31): face/face intersection. The faces are only named; the
+// two rings of new edges are owned, and deleting the header deletes every
+// new edge through the generic layer.
+struct nu_xff_header {
+  int id;
+  nu_ob* fA;
+  nu_ob* fB;
+  double ftol;
+  nu_tedl* nteAdp;  // new edges of face A
+  nu_tedl* nteBdp;  // new edges of face B
 };
 
 // A curve/curve header with those fields (the ring is taken over as it is;
