@@ -796,6 +796,27 @@ void abb_tree_t<d, k>::intersect_segment(const vec_t<d>& s, const vec_t<d>& e, s
 }
 
 template <int d, int k>
+bool abb_tree_t<d, k>::segment_meets_triangle_border(const vec_t<3>& s, const vec_t<3>& e) const
+  requires(d == 3 && k == 2)
+{
+  const probe_line_t line(s, e);
+  if (!root || line.span2 == 0)
+    return false;
+  const slab_t<d> slab(s, e);
+  bool near = false;
+  walk<d, leaf_t>(
+    root, [&](const box_t<d>& b) { return !near && slab.meets(b); },
+    [&](const leaf_t& leaf) {
+      line_triangle_crossing_t c;
+      if (near || !line_triangle_crossing(line.s, line.dir, leaf.element, c))
+        return;
+      const double t = dot(c.point - line.s, line.span) / line.span2;
+      near = 0 <= t && t <= 1 && std::abs(std::min({c.bary[0], c.bary[1], c.bary[2]})) <= probe_margin;
+    });
+  return near;
+}
+
+template <int d, int k>
 void abb_tree_t<d, k>::first_intersection(const vec_t<d>& s, const vec_t<d>& e, hit_t& best) const
   requires(abb_has_hits<d, k>)
 {
@@ -911,6 +932,7 @@ void abb_tree_t<d, k>::intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std
 template bool abb_tree_t<3, 2>::check_leaf_distance(const node_t*, const vec_t<3>&) const;
 template void abb_tree_t<2, 1>::intersect_segment(const vec_t<2>&, const vec_t<2>&, std::vector<hit_t>&) const;
 template void abb_tree_t<3, 2>::intersect_segment(const vec_t<3>&, const vec_t<3>&, std::vector<hit_t>&) const;
+template bool abb_tree_t<3, 2>::segment_meets_triangle_border(const vec_t<3>&, const vec_t<3>&) const;
 template void abb_tree_t<2, 1>::first_intersection(const vec_t<2>&, const vec_t<2>&, hit_t&) const;
 template void abb_tree_t<3, 2>::first_intersection(const vec_t<3>&, const vec_t<3>&, hit_t&) const;
 template bool abb_tree_t<2, 1>::contains(const vec_t<2>&) const;

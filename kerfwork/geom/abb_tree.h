@@ -163,6 +163,15 @@ public:
   void intersect_segment(const vec_t<d>& s, const vec_t<d>& e, std::vector<hit_t>& out) const
     requires(abb_has_hits<d, k>);
 
+  // Whether the segment s-e passes through an edge or corner of a triangle,
+  // within 1e-9 of its weights: there rounding may let both triangles at an
+  // edge miss the segment (or both report it), so counts of intersect_segment's
+  // hits along it cannot be trusted. False for an empty tree or a zero-length
+  // segment; segments in a triangle's plane are not reported. Costs one walk
+  // of the boxes the segment meets.
+  bool segment_meets_triangle_border(const vec_t<3>& s, const vec_t<3>& e) const
+    requires(d == 3 && k == 2);
+
   // Replaces `hit` by a hit with a strictly smaller t, if there is one.
   void first_intersection(const vec_t<d>& s, const vec_t<d>& e, hit_t& hit) const
     requires(abb_has_hits<d, k>);

@@ -86,7 +86,8 @@ int depth_along(const mesh_t& mesh, FH f, vec_t<3> d, const abb_tree_t<3, 2>& tr
     tree.intersect_segment(s, s + L * d, hits);
     std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.t < y.t; });
     const std::size_t n = hits.size();
-    bool unclear = false;
+    // A ray through an edge may be missed by both faces there.
+    bool unclear = tree.segment_meets_triangle_border(s, s + L * d);
     for (std::size_t j = 0; j + 1 < n && !unclear; ++j) {
       if (hits[j].leaf->index == own_index)
         continue;

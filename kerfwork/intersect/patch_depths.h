@@ -9,10 +9,10 @@
 // patch's depth is `keep`, else -id). Requests and updates the face normals
 // and leaves the request in place. An intersection edge with both sides kept
 // is reported on standard output ("patch depth error: ...").
-// face_depth: a ray that passes through an edge between two faces on the
-// same side, or runs along a triangle, is cast again from a start and
-// direction drawn from an MT19937 seeded 0 per call (so the same face always
-// gets the same rays); after 1000 tries it throws data_error, so a
+// face_depth: a ray that passes through an edge or corner of a face (where
+// rounding can drop or double a crossing), or runs along a triangle, is cast
+// again from a start and direction drawn from an MT19937 seeded 0 per call
+// (so the same face always gets the same rays); after 1000 tries it throws data_error, so a
 // pathological mesh cannot hang the caller.
 // components_at_depth(mesh, depth): a copy of the mesh with every face
 // component reversed where it encloses negative volume, and only the

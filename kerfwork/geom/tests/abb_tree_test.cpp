@@ -416,6 +416,37 @@ TEST(AbbTree, TriangleHitFlags)
   EXPECT_EQ(hits.size(), 2u);
 }
 
+TEST(AbbTree, SegmentThroughATriangleBorder)
+{
+  // Two triangles sharing the edge (0, 0, 0)-(1, 1, 0).
+  const abb_tree_t<3, 2> square(std::vector<triangle_t>{{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
+                                                        {{{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}}});
+  // A triangle at x = 56.49 whose edge from (y, z) = (8.702, 1) to (10.01, 0)
+  // passes a segment along x exactly, with weights that round below zero.
+  const abb_tree_t<3, 2> side(std::vector<triangle_t>{{{{56.49, 10.01, 0}, {56.49, 2.5, 0}, {56.49, 8.702, 1}}}});
+  const double y = (10.01 + 8.702 + 10.01) / 3;
+  struct row {
+    const char* name;
+    const abb_tree_t<3, 2>& tree;
+    vec_t<3> s, e;
+    bool meets;
+  };
+  const row rows[] = {
+      {"through the shared edge", square, {0.5, 0.5, 1}, {0.5, 0.5, -1}, true},
+      {"through a corner", square, {1, 0, -1}, {1, 0, 1}, true},
+      {"a hair beside the edge", square, {0.5, 0.5 + 1e-12, 1}, {0.5, 0.5 + 1e-12, -1}, true},
+      {"through the inside", square, {0.25, 0.75, 1}, {0.25, 0.75, -1}, false},
+      {"ending before the plane", square, {0.5, 0.5, 1}, {0.5, 0.5, 0.5}, false},
+      {"in the plane along the edge", square, {-1, -1, 0}, {2, 2, 0}, false},
+      {"of zero length", square, {0.5, 0.5, 0}, {0.5, 0.5, 0}, false},
+      {"through an edge, rounded outside", side, {43.51, y, 1.0 / 3}, {143.51, y, 1.0 / 3}, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.tree.segment_meets_triangle_border(r.s, r.e), r.meets);
+  }
+}
+
 TEST(AbbTree, SegmentTreeFindsTouchingAndCollinearEdges)
 {
   // Horizontal and vertical query segments through vertex coordinates.

@@ -8,6 +8,8 @@
 #include "kerfwork/intersect/resolve_intersections.h"
 #include "kerfwork/levelset/tests/shapes.h"
 
+#include <fstream>
+
 namespace kerfwork {
 namespace {
 
@@ -80,6 +82,47 @@ TEST(ResolveIntersections, CrossingSpheres)
   EXPECT_EQ(face_components(mesh).size(), 1u);
   EXPECT_LT(mesh_volume(mesh), separate);
   EXPECT_TRUE(edge_face_intersections(mesh).empty());
+}
+
+// An OFF file of triangles read as written: the same vertex and face order
+// and every coordinate to the last bit, which a mesh reader that welds or
+// reorders would not keep.
+mesh_t read_triangles(const std::string& name)
+{
+  std::ifstream in(name);
+  std::string header;
+  std::size_t vertices = 0, faces = 0, edges = 0;
+  in >> header >> vertices >> faces >> edges;
+  mesh_t mesh;
+  std::vector<mesh_t::VertexHandle> v;
+  for (std::size_t i = 0; i < vertices; ++i) {
+    double x, y, z;
+    in >> x >> y >> z;
+    v.push_back(mesh.add_vertex(mesh_t::Point(x, y, z)));
+  }
+  for (std::size_t i = 0; i < faces; ++i) {
+    int n, a, b, c;
+    in >> n >> a >> b >> c;
+    mesh.add_face(v.at(a), v.at(b), v.at(c));
+  }
+  EXPECT_TRUE(in) << name;
+  return mesh;
+}
+
+// A 100 x 20 x 1 plate, turned inside out, and two notching plates whose
+// sides were split along mirrored diagonals: the depth ray from a face of one
+// notch runs exactly through an edge of the other, and rounding lets both
+// faces at that edge miss it. The notch's inner patch was then dropped as lying
+// at the wrong depth, leaving the plate with a hole. Kept is the plate minus
+// the notches, still facing inwards.
+TEST(ResolveIntersections, DepthRayThroughAnEdgeOfAnotherNotch)
+{
+  mesh_t mesh = read_triangles(std::string(QUILLON_SOURCE_DIR) + "/kerfwork/intersect/tests/data/plate_with_two_notches.off");
+  ASSERT_EQ(mesh.n_faces(), 36u);
+  resolve_intersections(mesh, -1, true);
+  expect_clean_closed(mesh);
+  const double notch = (43.51 - 41.49) * 10.01 * 1;
+  EXPECT_NEAR(mesh_volume(mesh), -(100 * 20 * 1 - 2 * notch), 1e-6);
 }
 
 TEST(ResolveIntersections, OpenMeshIsRefusedUnchanged)
