@@ -34,6 +34,7 @@ class FabPipeline;
 // Returns the new driver, disabled, all stages dirty.
 // Cost: O(vertices + triangles).
 FabPipeline* fabCreate(ze::Reference<zeGeom::CompactMesh> mesh);
+
 // The driver of the first voDMD::FabPipeline attribute of the current document
 // (objects in document order, attributes in order), made through
 // FabPipeline::acquire when the data has none; null when the document holds no
