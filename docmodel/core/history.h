@@ -5,7 +5,6 @@
 // themselves belong to histkit's voHST::Manager, which the attribute makes
 // and owns; the attribute keeps which key names which sub-object and the
 // value of each item key.
-
 //
 // File form: history_packets.cpp.
 
