@@ -15,23 +15,6 @@
 // exceptional error "part layout: <what>"; so does one thrown while the
 // layout is stored (by a listener of its send). No std::exception leaves the
 // stage, so none leaves through the slices' send that runs it.
-//
-// partOutsideStock(placement, margin, stock): the placed outline (first
-// polygon) is drawn at margin + position + R(angle degrees) (p - box.min),
-// where printing puts it (margin: the page's offset on the stock sheet,
-// (stock - page) / 2); true when one of its points lies outside
-// [0, stock.x] x [0, stock.y] by more than zeLinear::epsilonTol. False for a
-// placement without a part or a part without polygons. O(outline points).
-//
-// leaveOutPartsOutsideStock(parts, layout, margin, stock): drops the
-// too-large marks an earlier layout left on `parts`, then takes every part
-// that leaves the stock (partOutsideStock) out of `layout`, with one
-// part_too_large_error_t on the part, and drops the sheets left empty: a
-// plan never draws a part off its sheet, and holds only what fits. Both
-// layout stages use it. O(placed outline points).
-//
-// fabStoreLayout(driver, layout): `layout` (taken over) into the driver's
-// layout(), in one modification that is sent.
 
 #include "kerfwork/base/vec.h"
 #include "kerfwork/layout/layout_info.h"
@@ -47,10 +30,26 @@ namespace voDMA {
 
 class FabPipeline;
 
+// The placed outline (first polygon) is drawn at margin + position + R(angle
+// degrees) (p - box.min), where printing puts it (margin: the page's offset on
+// the stock sheet, (stock - page) / 2); true when one of its points lies
+// outside [0, stock.x] x [0, stock.y] by more than zeLinear::epsilonTol.
+// False for a placement without a part or a part without polygons.
+// Cost: O(outline points).
 bool partOutsideStock(const kerfwork::LayoutInfo& placement, const kerfwork::vec_t<2>& margin,
                       const kerfwork::vec_t<2>& stock);
+
+// Drops the too-large marks an earlier layout left on `parts`, then takes every
+// part that leaves the stock (partOutsideStock) out of `layout`, with one
+// part_too_large_error_t on the part, and drops the sheets left empty: a plan
+// never draws a part off its sheet, and holds only what fits. Both layout
+// stages use it.
+// Cost: O(placed outline points).
 void leaveOutPartsOutsideStock(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts, kerfwork::layout_t& layout,
                                const kerfwork::vec_t<2>& margin, const kerfwork::vec_t<2>& stock);
+
+// `layout` (taken over) into the driver's layout(), in one modification that is
+// sent.
 void fabStoreLayout(FabPipeline* driver, kerfwork::layout_t& layout);
 
 }  // namespace voDMA

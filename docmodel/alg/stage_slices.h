@@ -16,18 +16,6 @@
 // empty slices stored; the modification opens only once everything is
 // computed. An exception while storing is appended as a "slicing error" and
 // nothing is sent. No exception leaves the stage.
-//
-// reportPartSpecificErrors(slices): for every part with errors, "Part %s
-// has %d errors:" with its name and count, then one line per message, on the
-// Fabrication channel (nothing while it is off).
-//
-// fabSlicesToMeshes(driver, mod): inside the caller's open modification of
-// the slices, gives every part of every slice one display tessellation: its
-// caps with boundaries and its ribbons at half the stock depth
-// (TessellatePart, part_meshes.h), outlines simplified within 1e-5 of the
-// prepared model's world-space diagonal; no lines. Then recomputes the
-// connected components from the pipeline's errors. O(total outline points)
-// plus the caps' triangulations.
 
 #include "docmodel/core/modification.h"
 #include "docmodel/fab/fab_slices.h"
@@ -36,7 +24,17 @@ namespace voDMA {
 
 class FabPipeline;
 
+// For every part with errors, "Part %s has %d errors:" with its name and count,
+// then one line per message, on the Fabrication channel (nothing while it is
+// off).
 void reportPartSpecificErrors(const voDMD::FabSlices::SliceList& slices);
+
+// Inside the caller's open modification of the slices, gives every part of
+// every slice one display tessellation: its caps with boundaries and its
+// ribbons at half the stock depth (TessellatePart, part_meshes.h), outlines
+// simplified within 1e-5 of the prepared model's world-space diagonal; no
+// lines. Then recomputes the connected components from the pipeline's errors.
+// Cost: O(total outline points) plus the caps' triangulations.
 void fabSlicesToMeshes(FabPipeline* driver, voDMD::TypedMod<voDMD::FabSlices>& mod);
 
 }  // namespace voDMA
