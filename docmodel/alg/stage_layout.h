@@ -1,20 +1,7 @@
 #pragma once
 // The layout stage of slices mode (fabUpdateLayout, stages.h) and the check
 // of a placed part against the stock.
-//
-// fabUpdateLayout(driver): lays every part of the slices out on sheets with
-// the slicer's layout (kerfwork::slicer::layout_slices) on a fresh engine
-// parameter set (general and slicing sets, then the shell's engine options,
-// engine_options.h), keeps the last frame, leaves out of it (and marks) the
-// parts that leave the stock and stores the frame in the driver's layout(),
-// then appends the layout's errors to the pipeline's (slicing errors stay). A false result from the
-// layout prints "LAYOUT FAILED" on the Fabrication channel. Every part of
-// the slices carries at most one part_too_large_error_t afterwards, and only
-// when it leaves the stock in the new layout. An exception of the layout (too
-// many pages, a failed engine check) stores an empty layout and appends an
-// exceptional error "part layout: <what>"; so does one thrown while the
-// layout is stored (by a listener of its send). No std::exception leaves the
-// stage, so none leaves through the slices' send that runs it.
+
 
 #include "kerfwork/base/vec.h"
 #include "kerfwork/layout/layout_info.h"
@@ -29,6 +16,21 @@ class part_t;
 namespace voDMA {
 
 class FabPipeline;
+
+// fabUpdateLayout(driver), the stage, declared in stages.h beside the driver's
+// table of stages: lays every part of the slices out on sheets with the
+// slicer's layout (kerfwork::slicer::layout_slices) on a fresh engine parameter
+// set (general and slicing sets, then the shell's engine options,
+// engine_options.h), keeps the last frame, leaves out of it (and marks) the
+// parts that leave the stock and stores the frame in the driver's layout(),
+// then appends the layout's errors to the pipeline's (slicing errors stay). A
+// false result from the layout prints "LAYOUT FAILED" on the Fabrication
+// channel. Every part of the slices carries at most one part_too_large_error_t
+// afterwards, and only when it leaves the stock in the new layout. An exception
+// of the layout (too many pages, a failed engine check) stores an empty layout
+// and appends an exceptional error "part layout: <what>"; so does one thrown
+// while the layout is stored (by a listener of its send). No std::exception
+// leaves the stage, so none leaves through the slices' send that runs it.
 
 // The placed outline (first polygon) is drawn at margin + position + R(angle
 // degrees) (p - box.min), where printing puts it (margin: the page's offset on
