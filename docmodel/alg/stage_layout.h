@@ -2,7 +2,6 @@
 // The layout stage of slices mode (fabUpdateLayout, stages.h) and the check
 // of a placed part against the stock.
 
-
 #include "kerfwork/base/vec.h"
 #include "kerfwork/layout/layout_info.h"
 

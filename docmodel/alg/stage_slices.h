@@ -2,7 +2,6 @@
 // Stage 2 in slices mode (fabUpdateSlices, stages.h) and the display meshes
 // of the slices' parts.
 
-
 #include "docmodel/core/modification.h"
 #include "docmodel/fab/fab_slices.h"
 
