@@ -4,6 +4,9 @@
 // counter-clockwise outline and shrinks a clockwise hole. Self-intersections of
 // the result are not removed; pass it through split_polygons for a clean
 // region.
+//
+// Zero-length edges count as running along (1, 0). All costs are linear;
+// failures throw data_error and change nothing.
 
 
 #include "kerfwork/geom/poly.h"
