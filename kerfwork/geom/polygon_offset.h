@@ -8,7 +8,6 @@
 // Zero-length edges count as running along (1, 0). All costs are linear;
 // failures throw data_error and change nothing.
 
-
 #include "kerfwork/geom/poly.h"
 
 namespace kerfwork {
