@@ -3,7 +3,6 @@
 // edges that are not cut, keeping the cut edges on one side like a hand on a
 // wall, which lays a group of triangles out as one strip of folds.
 
-
 #include "kerfwork/geom/plane.h"
 #include "kerfwork/mesh/barycentric_subdivide.h"
 #include "kerfwork/mesh/mesh.h"
