@@ -134,6 +134,7 @@ public:
   virtual void add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
   // = border_profile, leaving out the errors that drawing reports again.
   virtual poly_t seam_line(const panel_ptr& panel);
+  // (x, y, room) for the neighbour's number.
   virtual vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) = 0;
   // Joint edges, then every fold at least min_perforate_angle steep, less the
   // perforations that meet a joinery hole already in the list.
