@@ -16,7 +16,6 @@
 //   footer). Each point p is drawn at (p - origin) x scale. Any other format,
 //   or a file that cannot be opened, throws data_error naming it; a missing
 //   `unit_conversion` throws the property manager's data_error.
-// write_line_drawings(base, drawings, format): drawing i as "<base>-<i>".
 //
 // cut_outline_t: outlines with a recorded size.
 // - bounds: the box of every point (the empty box for none);
@@ -54,6 +53,7 @@ public:
   std::vector<vec_t<3>> colors;
 };
 
+// Drawing i as "<base>-<i>".
 void write_line_drawings(const std::string& base, const std::vector<std::shared_ptr<line_drawing_t>>& drawings,
                          const std::string& format);
 
