@@ -2,7 +2,6 @@
 // The resource loader: where the program's resource files lie, and the
 // running of resource scripts.
 
-
 #include "corekit/broadcaster.h"
 #include "platform/basekit/reference.h"
 #include "platform/reskit/image_key.h"
