@@ -17,7 +17,6 @@
 //   inside the state (running out of its memory included) is an ordinary
 //   failure with a message, never the end of the process.
 
-
 #include "platform/reskit/lua_budget.h"
 
 #include <string>
