@@ -13,7 +13,6 @@
 // voDMD::fabConvertColor, so vertices are blue (cut) or red (everything
 // else).
 
-
 #include "platform/basekit/linear/range.h"
 #include "platform/basekit/reference.h"
 #include "platform/geomkit/compact_mesh.h"

@@ -2,7 +2,6 @@
 // Constrained Delaunay triangulation of 2-D points with edges that must
 // appear, trimmed to the inside of the constraint loops.
 
-
 #include "kerfwork/base/vec.h"
 
 #include <vector>
