@@ -2,7 +2,6 @@
 // voDMD::FabPipeline: the first attribute of a pipeline object. It ties a
 // fabrication document together and collects the engine's errors.
 
-
 #include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
 #include "docmodel/core/value.h"
