@@ -1,6 +1,14 @@
 // Adaptive surface sampling: the recursive quad split with its tests, the
 // undoing of tentative splits, the reconciliation of split flags, the corner
 // refit and the seam and pole weld.
+// Method: adaptive subdivision of the parameter domain in a quad tree, each
+// quad refined until its samples pass flatness tests (chord length, chordal
+// and normal deviation), after B. Von Herzen and A. H. Barr, "Accurate
+// triangulations of deformed, intersecting surfaces", SIGGRAPH 1987. Splits
+// fall on the knots first, so that leaves lie within one polynomial piece,
+// and the tentative splits below passing quads catch detail that a 3 x 3
+// sample grid misses.
+
 #include "tessellator/adaptive_surface_sampling.h"
 
 #include "tessellator/quad_tree_triangulation.h"

@@ -1,7 +1,46 @@
 #pragma once
 // Adaptive sampling of one NURBS surface on a quad tree over its parameter
 // domain (surface_quad_tree.h).
-//
+
+#include "tessellator/surface_quad_tree.h"
+
+#include "platform/basekit/containers.h"
+
+namespace zeNU {
+class nuCompactSurface;
+}
+
+namespace zeGeom {
+class CompactMesh;
+}
+
+namespace zeTess {
+
+class TesselateSurface;
+class TessellationProperties;
+class SurfaceQuadBuilder;
+
+// The engine behind the surface facade (tesselate_surface.h); it reads the
+// facade's surface, settings, flip flag and mesh.
+class TessSurfaceImpl {
+public:
+  explicit TessSurfaceImpl(TesselateSurface& facade) : facade_(&facade) {}
+  TessSurfaceImpl(const TessSurfaceImpl&) = delete;
+  TessSurfaceImpl& operator=(const TessSurfaceImpl&) = delete;
+  virtual ~TessSurfaceImpl() = default;
+
+  virtual bool compute() = 0;
+
+  const zeNU::nuCompactSurface& getSurface() const;
+  const TessellationProperties& getTessProperties() const;
+  bool getFlipNorm() const;
+  zeGeom::CompactMesh* getMesh() const;
+
+private:
+  TesselateSurface* facade_;  // not owned
+};
+
+// The adaptive engine.
 // Starting from the whole domain, each quad is split across u, across v or
 // both until its 3 x 3 sample grid meets the settings: max chord length,
 // chordal deviation (allowed deviation at level k: the deviation times the
@@ -32,74 +71,34 @@
 // channel; a knot span halved more than the max span subdivisions prints
 // "  reached max sub-span U recursion level: <n>." (or V) at level 1; a
 // quad too narrow to halve (10 NU_tol_knot) stops splitting.
-//
-// zeTess::TessSurfaceImpl: the engine behind the surface facade
-// (tesselate_surface.h); it reads the facade's surface, settings, flip flag
-// and mesh. zeTess::TessSurfaceVelta, the adaptive engine:
-//   * provideAllocator(a): the allocator the tree is built in (not owned);
-//   * createQuadTree(uKnots, vKnots, uMults, vMults): fills the four vectors
-//     with the distinct knots and multiplicities of the domain (they must
-//     outlive the tree's use) and builds the tree in the provided allocator,
-//     which it clears first; answers true, or false (building nothing)
-//     without an allocator or for an empty surface;
-//   * getQuadTree(): the root, valid while the allocator and the engine live
-//     and the allocator is not cleared; null before createQuadTree;
-//   * compute(): builds the tree in an allocator of its own and triangulates
-//     it into the facade's mesh (triangulateQuadTree, then triangle strips
-//     when the settings ask for them); prints the times and the sample and
-//     quad counts at level 2; true, or false for an empty surface (the mesh
-//     is left alone).
 // Cost: one surface evaluation per sample (shared corners once; a quad that
 // splits a finished direction again builds its subtree twice), memory
-// bounded by the quad limit. One thread at a time: sample evaluation changes
-// the kernel's NU_tol_mach10 while it runs.
-
-#include "tessellator/surface_quad_tree.h"
-
-#include "platform/basekit/containers.h"
-
-namespace zeNU {
-class nuCompactSurface;
-}
-
-namespace zeGeom {
-class CompactMesh;
-}
-
-namespace zeTess {
-
-class TesselateSurface;
-class TessellationProperties;
-class SurfaceQuadBuilder;
-
-class TessSurfaceImpl {
-public:
-  explicit TessSurfaceImpl(TesselateSurface& facade) : facade_(&facade) {}
-  TessSurfaceImpl(const TessSurfaceImpl&) = delete;
-  TessSurfaceImpl& operator=(const TessSurfaceImpl&) = delete;
-  virtual ~TessSurfaceImpl() = default;
-
-  virtual bool compute() = 0;
-
-  const zeNU::nuCompactSurface& getSurface() const;
-  const TessellationProperties& getTessProperties() const;
-  bool getFlipNorm() const;
-  zeGeom::CompactMesh* getMesh() const;
-
-private:
-  TesselateSurface* facade_;  // not owned
-};
-
+// bounded by the quad limit.
+// Threads: one thread at a time: sample evaluation changes the kernel's
+// NU_tol_mach10 while it runs.
 class TessSurfaceVelta : public TessSurfaceImpl {
 public:
   explicit TessSurfaceVelta(TesselateSurface& facade);
   ~TessSurfaceVelta() override;
 
+  // The allocator the tree is built in (not owned).
   void provideAllocator(SurfaceQuadAllocator* allocator) { allocator_ = allocator; }
+  // Fills the four vectors with the distinct knots and multiplicities of the
+  // domain (they must outlive the tree's use) and builds the tree in the
+  // provided allocator, which it clears first.
+  // Answers true, or false (building nothing) without an allocator or for an
+  // empty surface.
   bool createQuadTree(ze::vector<double>& uKnots, ze::vector<double>& vKnots, ze::vector<int>& uMults,
                       ze::vector<int>& vMults);
+  // The root, valid while the allocator and the engine live and the allocator
+  // is not cleared; null before createQuadTree.
   SurfaceQuad* getQuadTree() const;
 
+  // Builds the tree in an allocator of its own and triangulates it into the
+  // facade's mesh (triangulateQuadTree, then triangle strips when the
+  // settings ask for them); prints the times and the sample and quad counts
+  // at level 2.
+  // True, or false for an empty surface (the mesh is left alone).
   bool compute() override;
 
 private:

@@ -1,36 +1,6 @@
 #pragma once
 // zeTess::Tess2dConstrainedTriangulate: constrained Delaunay triangulation of
 // planar points with constraint loops, keeping the region the loops bound.
-//
-// triangulate(points, leadingCount, loopIndices, loopSizes, counterClockwise,
-// triangles):
-//   points        n points, indexed 0 .. n-1; coincident points are merged
-//                 (the lowest index stands for all of them).
-//   leadingCount  0 .. n: points 0 .. leadingCount-1 go in after the others,
-//                 every fifth first (spreads a dense boundary out).
-//   loopIndices   the point indices of all loops, one loop after the other;
-//   loopSizes     the entry count of each loop. A closed loop repeats its
-//                 first index (or that point) at the end; two entries are a bridge (a single
-//                 segment, not a boundary); other open chains are segments.
-//   counterClockwise  true: triangles come out counter-clockwise and the kept
-//                 region lies left of every closed loop (outer loops
-//                 counter-clockwise, holes clockwise); false mirrors both.
-//   triangles     cleared, then three input indices per triangle.
-// Every constraint segment ends up as a union of output edges: a segment
-// running through other input points is split at them. A triangle is kept
-// when it lies on the inner side of the closed loops around it (found by a
-// flood fill that stops at closed-loop segments); with no closed loop at all
-// every triangle of the points' hull is kept.
-// Returns false (never throws) for fewer than 3 points, a leadingCount or a
-// loop index out of range, loop sizes that do not add up, a non-finite point,
-// a closed-loop or open-chain segment that cannot be forced (it crosses
-// another constraint, or all points are collinear) and when no triangle is
-// left. A bridge that cannot be forced is left out with a warning.
-// Exactly three points always give the one triangle 0, 1, 2 (loops unread).
-// Cost: expected O(n log n) for well-spread input (walking point location
-// from the last insertion), plus the crossed edges of each forced segment.
-// Messages (timings at level 3, warnings at level 1) go to
-// zeOS::AppOutput::getInstance(). One object serves one thread at a time.
 
 #include "platform/basekit/linear/point.h"
 #include "platform/geomkit/topo_mesh.h"
@@ -48,6 +18,36 @@ public:
   Tess2dConstrainedTriangulate(const Tess2dConstrainedTriangulate&) = delete;
   Tess2dConstrainedTriangulate& operator=(const Tess2dConstrainedTriangulate&) = delete;
 
+  // Triangulates the points with the loops as constraints:
+  //   points        n points, indexed 0 .. n-1; coincident points are merged
+  //                 (the lowest index stands for all of them).
+  //   leadingCount  0 .. n: points 0 .. leadingCount-1 go in after the others,
+  //                 every fifth first (spreads a dense boundary out).
+  //   loopIndices   the point indices of all loops, one loop after the other;
+  //   loopSizes     the entry count of each loop. A closed loop repeats its
+  //                 first index (or that point) at the end; two entries are
+  //                 a bridge (a single segment, not a boundary); other open
+  //                 chains are segments.
+  //   counterClockwise  true: triangles come out counter-clockwise and the kept
+  //                 region lies left of every closed loop (outer loops
+  //                 counter-clockwise, holes clockwise); false mirrors both.
+  //   triangles     cleared, then three input indices per triangle.
+  // Every constraint segment ends up as a union of output edges: a segment
+  // running through other input points is split at them. A triangle is kept
+  // when it lies on the inner side of the closed loops around it (found by a
+  // flood fill that stops at closed-loop segments); with no closed loop at all
+  // every triangle of the points' hull is kept.
+  // Returns false (never throws) for fewer than 3 points, a leadingCount or a
+  // loop index out of range, loop sizes that do not add up, a non-finite point,
+  // a closed-loop or open-chain segment that cannot be forced (it crosses
+  // another constraint, or all points are collinear) and when no triangle is
+  // left. A bridge that cannot be forced is left out with a warning.
+  // Exactly three points always give the one triangle 0, 1, 2 (loops unread).
+  // Cost: expected O(n log n) for well-spread input (walking point location
+  // from the last insertion), plus the crossed edges of each forced segment.
+  // Messages (timings at level 3, warnings at level 1) go to
+  // zeOS::AppOutput::getInstance().
+  // Threads: one object serves one thread at a time.
   bool triangulate(const std::vector<zeLinear::Point2>& points, int leadingCount,
                    const std::vector<int>& loopIndices, const std::vector<int>& loopSizes,
                    bool counterClockwise, std::vector<int>& triangles);

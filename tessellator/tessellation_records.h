@@ -10,26 +10,6 @@
 //     uv per vertex.
 // CurveData and FaceData own their strips and are movable, not copyable;
 // CurveData::clone is the deep copy. The small records are plain values.
-//
-// Conversions (each returns a new object the caller owns; a mesh comes back
-// with a reference count of 0, for the caller to take into a ze::Reference):
-//   * createMesh(curveData): one vertex per record vertex, UV (parameter, 0),
-//     one line strip per record strip; null for null or for one vertex or
-//     none in all.
-//   * createCurveData(mesh): one record strip per mesh line strip (an empty
-//     record for null), the parameter read back from the vertex's U (0 when
-//     the mesh has no UVs); indices outside the vertex array and strips
-//     running past the index array are not read.
-//   * createFaceData(mesh) (an empty record for null): the loose triangles
-//     when the mesh has neither triangle strips nor fans, otherwise its
-//     strips and then its fans (the loose triangles are then not taken);
-//     missing normals read as zero and missing UVs as (0, 0).
-//   * createCompactFaceData(faceData): triangles, strips, fans and quad
-//     strips in that order; null for null.
-//   * pointsToData(points, data): the points appended as one line strip, z = 0
-//     for 2-D points and parameter = index.
-// Each costs time and memory linear in the vertices. Nothing throws but
-// std::bad_alloc.
 
 #include "platform/basekit/containers.h"
 #include "platform/basekit/linear/point.h"
@@ -130,11 +110,31 @@ struct CompactFaceData {
   void get(int index, SurfaceVertex& v) const;
 };
 
+// Conversions: each returns a new object the caller owns; a mesh comes back
+// with a reference count of 0, for the caller to take into a ze::Reference.
+// Nothing throws but std::bad_alloc. Each costs time and memory linear in the
+// vertices.
+
+// One vertex per record vertex, UV (parameter, 0), one line strip per record
+// strip.
+// Null for null or for one vertex or none in all.
 zeGeom::CompactMesh* createMesh(const CurveData* curveData);
+// One record strip per mesh line strip (an empty record for null), the
+// parameter read back from the vertex's U (0 when the mesh has no UVs);
+// indices outside the vertex array and strips running past the index array
+// are not read.
 CurveData* createCurveData(const zeGeom::CompactMesh* mesh);
+// The loose triangles when the mesh has neither triangle strips nor fans,
+// otherwise its strips and then its fans (the loose triangles are then not
+// taken); missing normals read as zero and missing UVs as (0, 0). An empty
+// record for null.
 FaceData* createFaceData(const zeGeom::CompactMesh* mesh);
+// Triangles, strips, fans and quad strips in that order.
+// Null for null.
 CompactFaceData* createCompactFaceData(const FaceData* faceData);
 
+// The points appended as one line strip, z = 0 for 2-D points and parameter =
+// index.
 void pointsToData(const ze::vector<zeLinear::Point2>& points, CurveData& data);
 void pointsToData(const ze::vector<zeLinear::Point>& points, CurveData& data);
 

@@ -105,18 +105,75 @@ tbb::global_control& one_thread()
   return control;
 }
 
-void levelset_kerfwork_construct(benchmark::State& state)
+// The timed loops shared by the closed tori and the open scan: each reports
+// peak_MB (construction) or faces and closed (extraction) and hands back the
+// last result.
+
+std::unique_ptr<levelset_t> time_engine_construct(benchmark::State& state, const torus_t& t, mesh_t& mesh)
 {
-  const torus_t& t = torus(int(state.range(0)));
-  mesh_t mesh = engine_mesh(t);
   std::unique_ptr<levelset_t> field;
   std::size_t peak = 0;
   for (auto _ : state) {
     field.reset();
     peak = ::bench::heap_peak_since([&] { field = engine_field(t, mesh); });
   }
-  state.counters["cells"] = double(field->grid.size());
   state.counters["peak_MB"] = megabytes(peak);
+  return field;
+}
+
+openvdb::FloatGrid::Ptr time_vdb_construct(benchmark::State& state, const torus_t& t)
+{
+  one_thread();
+  openvdb::initialize();
+  openvdb::FloatGrid::Ptr grid;
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    grid.reset();
+    peak = ::bench::heap_peak_since([&] { grid = vdb_field(t); });
+  }
+  state.counters["peak_MB"] = megabytes(peak);
+  return grid;
+}
+
+void time_engine_extract(benchmark::State& state, const torus_t& t)
+{
+  mesh_t mesh = engine_mesh(t);
+  auto field = engine_field(t, mesh);
+  kerfwork::mesh_ptr surface;
+  for (auto _ : state) {
+    ::bench::quiet_stdout quiet;
+    surface = field->extract_surface(0);
+  }
+  state.counters["faces"] = double(surface->n_faces());
+  state.counters["closed"] = closed_manifold(*surface, 0);
+}
+
+// OpenVDB's surface: triangles and quads over shared points.
+struct vdb_surface_t {
+  std::vector<openvdb::Vec3s> points;
+  std::vector<openvdb::Vec3I> triangles;
+  std::vector<openvdb::Vec4I> quads;
+};
+
+vdb_surface_t time_vdb_extract(benchmark::State& state, const openvdb::FloatGrid& grid)
+{
+  vdb_surface_t s;
+  for (auto _ : state) {
+    s.points.clear();
+    s.triangles.clear();
+    s.quads.clear();
+    openvdb::tools::volumeToMesh(grid, s.points, s.triangles, s.quads, 0.0, 0.0, true);
+  }
+  state.counters["faces"] = double(s.triangles.size() + 2 * s.quads.size());
+  return s;
+}
+
+void levelset_kerfwork_construct(benchmark::State& state)
+{
+  const torus_t& t = torus(int(state.range(0)));
+  mesh_t mesh = engine_mesh(t);
+  const std::unique_ptr<levelset_t> field = time_engine_construct(state, t, mesh);
+  state.counters["cells"] = double(field->grid.size());
   distance_error(state, t, field->grid.size(), [&](std::size_t stride, auto&& sample) {
     std::size_t i = 0;
     for (const auto& [c, value] : field->grid)
@@ -127,17 +184,9 @@ void levelset_kerfwork_construct(benchmark::State& state)
 
 void levelset_openvdb_construct(benchmark::State& state)
 {
-  one_thread();
-  openvdb::initialize();
   const torus_t& t = torus(int(state.range(0)));
-  openvdb::FloatGrid::Ptr grid;
-  std::size_t peak = 0;
-  for (auto _ : state) {
-    grid.reset();
-    peak = ::bench::heap_peak_since([&] { grid = vdb_field(t); });
-  }
+  const openvdb::FloatGrid::Ptr grid = time_vdb_construct(state, t);
   state.counters["cells"] = double(grid->activeVoxelCount());
-  state.counters["peak_MB"] = megabytes(peak);
   distance_error(state, t, grid->activeVoxelCount(), [&](std::size_t stride, auto&& sample) {
     std::size_t i = 0;
     for (auto it = grid->cbeginValueOn(); it; ++it)
@@ -175,48 +224,26 @@ void levelset_openvdb_offset(benchmark::State& state)
   }
 }
 
-void levelset_kerfwork_extract(benchmark::State& state)
-{
-  const torus_t& t = torus(int(state.range(0)));
-  mesh_t mesh = engine_mesh(t);
-  auto field = engine_field(t, mesh);
-  kerfwork::mesh_ptr surface;
-  for (auto _ : state) {
-    ::bench::quiet_stdout quiet;
-    surface = field->extract_surface(0);
-  }
-  state.counters["faces"] = double(surface->n_faces());
-  state.counters["closed"] = closed_manifold(*surface, 0);
-}
+void levelset_kerfwork_extract(benchmark::State& state) { time_engine_extract(state, torus(int(state.range(0)))); }
 
 void levelset_openvdb_extract(benchmark::State& state)
 {
   one_thread();
   openvdb::initialize();
   const torus_t& t = torus(int(state.range(0)));
-  auto grid = vdb_field(t);
-  std::vector<openvdb::Vec3s> points;
-  std::vector<openvdb::Vec3I> triangles;
-  std::vector<openvdb::Vec4I> quads;
-  for (auto _ : state) {
-    points.clear();
-    triangles.clear();
-    quads.clear();
-    openvdb::tools::volumeToMesh(*grid, points, triangles, quads, 0.0, 0.0, true);
-  }
+  const vdb_surface_t s = time_vdb_extract(state, *vdb_field(t));
   mesh_t surface;
   std::vector<mesh_t::VertexHandle> v;
-  for (const openvdb::Vec3s& p : points)
+  for (const openvdb::Vec3s& p : s.points)
     v.push_back(surface.add_vertex({p.x(), p.y(), p.z()}));
   std::size_t refused = 0;
   const auto add = [&](unsigned a, unsigned b, unsigned c) { refused += !surface.add_face(v[a], v[b], v[c]).is_valid(); };
-  for (const openvdb::Vec3I& f : triangles)
+  for (const openvdb::Vec3I& f : s.triangles)
     add(f[0], f[1], f[2]);
-  for (const openvdb::Vec4I& q : quads) {
+  for (const openvdb::Vec4I& q : s.quads) {
     add(q[0], q[1], q[2]);
     add(q[0], q[2], q[3]);
   }
-  state.counters["faces"] = double(triangles.size() + 2 * quads.size());
   state.counters["closed"] = closed_manifold(surface, refused);
 }
 
@@ -264,13 +291,7 @@ void levelset_kerfwork_open_construct(benchmark::State& state)
 {
   const torus_t& t = mesh();
   mesh_t engine = engine_mesh(t);
-  std::unique_ptr<levelset_t> field;
-  std::size_t peak = 0;
-  for (auto _ : state) {
-    field.reset();
-    peak = ::bench::heap_peak_since([&] { field = engine_field(t, engine); });
-  }
-  state.counters["peak_MB"] = megabytes(peak);
+  const std::unique_ptr<levelset_t> field = time_engine_construct(state, t, engine);
   state.counters["triangles"] = double(t.faces.size());
   state.counters["cells"] = double(field->grid.size());
   // Sum of |value| in cell units, order-free: equal sums across versions show an unchanged field.
@@ -282,47 +303,17 @@ void levelset_kerfwork_open_construct(benchmark::State& state)
 
 void levelset_openvdb_open_construct(benchmark::State& state)
 {
-  one_thread();
-  openvdb::initialize();
-  const torus_t& t = mesh();
-  openvdb::FloatGrid::Ptr grid;
-  std::size_t peak = 0;
-  for (auto _ : state) {
-    grid.reset();
-    peak = ::bench::heap_peak_since([&] { grid = vdb_field(t); });
-  }
-  state.counters["peak_MB"] = megabytes(peak);
+  const openvdb::FloatGrid::Ptr grid = time_vdb_construct(state, mesh());
   state.counters["cells"] = double(grid->activeVoxelCount());
 }
 
-void levelset_kerfwork_open_extract(benchmark::State& state)
-{
-  const torus_t& t = mesh();
-  mesh_t engine = engine_mesh(t);
-  auto field = engine_field(t, engine);
-  kerfwork::mesh_ptr surface;
-  for (auto _ : state) {
-    ::bench::quiet_stdout quiet;
-    surface = field->extract_surface(0);
-  }
-  state.counters["faces"] = double(surface->n_faces());
-  state.counters["closed"] = closed_manifold(*surface, 0);
-}
+void levelset_kerfwork_open_extract(benchmark::State& state) { time_engine_extract(state, mesh()); }
 
 void levelset_openvdb_open_extract(benchmark::State& state)
 {
   one_thread();
   openvdb::initialize();
-  auto grid = vdb_field(mesh());
-  std::size_t faces = 0;
-  for (auto _ : state) {
-    std::vector<openvdb::Vec3s> points;
-    std::vector<openvdb::Vec3I> triangles;
-    std::vector<openvdb::Vec4I> quads;
-    openvdb::tools::volumeToMesh(*grid, points, triangles, quads, 0.0, 0.0, true);
-    faces = triangles.size() + 2 * quads.size();
-  }
-  state.counters["faces"] = double(faces);
+  time_vdb_extract(state, *vdb_field(mesh()));
 }
 
 #define LEVELSET_OPEN_SIDE_BY_SIDE(name) \

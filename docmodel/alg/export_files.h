@@ -2,43 +2,6 @@
 // The file side of the mesh exports (OBJ, STL): where an export goes, the
 // temporary files it is written to first, and their delivery into the target
 // folder or one zip archive.
-//
-// splitExportPath(path): the folder, the base name (file name without folder
-//   and last extension) and the zip flag, set when the extension is "zip"
-//   (in any case, as for the cutting plans). "out/model.obj" gives ("out",
-//   "model", false); "out/model.zip" gives ("out", "model", true).
-//
-// ExportTempFiles: makes fresh temporary files (zeOS::createTmpFilename, no
-//   prefix or extension) and deletes every one it made when destroyed, so
-//   nothing is left in the temporary folder whether the export succeeds or
-//   fails. make() gives an empty Filename when none can be made.
-//
-// deliverExportFiles(target, files, error):
-// - zip flag set: the archive <folder>/<base>.zip holds every file under its
-//   entry name, in order (sources are left in place). A failure to open,
-//   add to or close the archive answers false, deletes the broken archive
-//   and says why in `error`.
-// - zip flag clear: every file is copied to <folder>/<name>, in order; the
-//   first copy that fails stops the delivery and answers false (the copies
-//   made before stay).
-// Nothing throws but allocation. Costs the size of the files once.
-//
-// runExport(exporter, scope, target, write): one export from start to end.
-//   `write` writes the temporary files (made with the given ExportTempFiles)
-//   and lists them with their delivery names; answering false, it stops the
-//   export. Then the files are delivered (deliverExportFiles) and the
-//   temporary files deleted. Any failure prints the reason (when there is
-//   one) and "<exporter> Failed" on the Fabrication channel under `scope`,
-//   and answers false.
-//
-// exportTimeText(): the current time in UTC as asctime writes it, ending in
-//   its own line break ("Thu Jan  1 00:00:00 1970\n").
-//
-// ExportTextFile: buffered text output of an export file. open(path)
-//   creates or truncates (false when it cannot); text() and number() append;
-//   number(v, digits) writes v as printf's %.<digits>g; close() answers
-//   whether every byte reached the file. Writes after a failure are dropped.
-//   The destructor closes an open file.
 
 #include "platform/basekit/filename.h"
 #include "platform/basekit/istring.h"
@@ -58,6 +21,10 @@ struct ExportTarget {
   bool zip = false;
 };
 
+// The folder, the base name (file name without folder and last extension)
+// and the zip flag, set when the extension is "zip" (in any case, as for the
+// cutting plans). "out/model.obj" gives ("out", "model", false);
+// "out/model.zip" gives ("out", "model", true).
 ExportTarget splitExportPath(const zeString::IString& path);
 
 // One file of an export: where it was written and the name it is delivered
@@ -67,6 +34,9 @@ struct ExportFile {
   std::string name;
 };
 
+// Makes fresh temporary files (zeOS::createTmpFilename, no prefix or
+// extension) and deletes every one it made when destroyed, so nothing is left
+// in the temporary folder whether the export succeeds or fails.
 class ExportTempFiles {
 public:
   ExportTempFiles() = default;
@@ -74,19 +44,39 @@ public:
   ExportTempFiles& operator=(const ExportTempFiles&) = delete;
   ~ExportTempFiles();
 
+  // An empty Filename when none can be made.
   zeOS::Filename make();
 
 private:
   std::vector<zeOS::Filename> made_;
 };
 
+// - zip flag set: the archive <folder>/<base>.zip holds every file under its
+//   entry name, in order (sources are left in place). A failure to open, add
+//   to or close the archive answers false, deletes the broken archive and
+//   says why in `error`.
+// - zip flag clear: every file is copied to <folder>/<name>, in order; the
+//   first copy that fails stops the delivery and answers false (the copies
+//   made before stay).
+// Nothing throws but allocation.
+// Cost: the size of the files once.
 bool deliverExportFiles(const ExportTarget& target, const std::vector<ExportFile>& files, std::string& error);
 
+// One export from start to end. `write` writes the temporary files (made with
+// the given ExportTempFiles) and lists them with their delivery names;
+// answering false, it stops the export. Then the files are delivered
+// (deliverExportFiles) and the temporary files deleted.
+// Any failure prints the reason (when there is one) and "<exporter> Failed"
+// on the Fabrication channel under `scope`, and answers false.
 bool runExport(const char* exporter, const char* scope, const ExportTarget& target,
                const std::function<bool(ExportTempFiles&, std::vector<ExportFile>&)>& write);
 
+// The current time in UTC as asctime writes it, ending in its own line break
+// ("Thu Jan  1 00:00:00 1970\n").
 std::string exportTimeText();
 
+// Buffered text output of an export file. Writes after a failure are
+// dropped. The destructor closes an open file.
 class ExportTextFile {
 public:
   ExportTextFile() = default;
@@ -94,9 +84,12 @@ public:
   ExportTextFile& operator=(const ExportTextFile&) = delete;
   ~ExportTextFile();
 
+  // Creates or truncates (false when it cannot).
   bool open(const zeOS::Filename& path);
+  // Whether every byte reached the file.
   bool close();
 
+  // text() and number() append.
   void text(std::string_view s)
   {
     if (s.size() > sizeof buffer_ - used_) flush();
@@ -112,7 +105,7 @@ public:
     if (used_ == sizeof buffer_) flush();
     buffer_[used_++] = c;
   }
-  // -0 is written as 0.
+  // v as printf's %.<digits>g; -0 is written as 0.
   void number(double v, int digits = 7)
   {
     v += 0.0;

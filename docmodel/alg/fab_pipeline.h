@@ -2,7 +2,27 @@
 // voDMA::FabPipeline: the recompute driver of one fabrication pipeline. It
 // keeps the prepared mesh, the slices or panels, the sheet layout and the
 // assembly order in step with the parameters and the model.
-//
+
+#include "corekit/units.h"
+#include "txnkit/object.h"
+
+namespace voDMD {
+class FabAssembly;
+class FabLayout;
+class FabMesh;
+class FabPanelParams;
+class FabPanels;
+class FabParams;
+class FabPipeline;
+class FabPrepParams;
+class FabSliceParams;
+class FabSlices;
+class Mesh;
+class Modification;
+}  // namespace voDMD
+
+namespace voDMA {
+
 // Stages (bit, what it computes, predecessor; the data's mode() picks the
 // function, see stages.h):
 //   1 prepared mesh   (none)  fabUpdatePrepMesh in every mode
@@ -28,39 +48,13 @@
 //     with uniform slicing off it marks 2 directly;
 //   - a change of the slices attribute marks 4 and then 8 (two updates);
 //     a change of the panels attribute marks 4.
-// update(): nothing while disabled; else runs stage 1 if it can and stops,
-// else stage 2 if it can and stops, else stage 4 if it can and then, in the
-// same call, stage 8 if it can. A stage's dirty bit is cleared before it
-// runs, so a failing stage is not retried until a change marks it again.
-// canRunStage(stage, predecessor): stage is enabled and dirty, and the
-// predecessor is 0, or enabled and clean.
 //
 // The driver lives in the document's undo history (voTXN::Object, bound to
 // the voDMA::TxnManager of the locator); the data attribute holds it and
 // destroys it with itself. It must be made (acquire) inside a transaction,
 // and every switch but enableUniformSlicing records undo, so they too run
-// inside one. Single-threaded; everything runs inside modification sends.
-
-#include "corekit/units.h"
-#include "txnkit/object.h"
-
-namespace voDMD {
-class FabAssembly;
-class FabLayout;
-class FabMesh;
-class FabPanelParams;
-class FabPanels;
-class FabParams;
-class FabPipeline;
-class FabPrepParams;
-class FabSliceParams;
-class FabSlices;
-class Mesh;
-class Modification;
-}  // namespace voDMD
-
-namespace voDMA {
-
+// inside one.
+// Threads: single-threaded; everything runs inside modification sends.
 class FabPipeline : public voTXN::Object {
 public:
   enum Stage : int { PrepMeshStage = 1, ConstructionStage = 2, LayoutStage = 4, AssemblyStage = 8 };
@@ -84,7 +78,12 @@ public:
   void setMode(int mode);
   int getMode() const;
 
+  // Stage is enabled and dirty, and the predecessor is 0, or enabled and clean.
   bool canRunStage(int stage, int predecessor) const noexcept;
+  // Nothing while disabled; else runs stage 1 if it can and stops, else stage 2
+  // if it can and stops, else stage 4 if it can and then, in the same call,
+  // stage 8 if it can. A stage's dirty bit is cleared before it runs, so a
+  // failing stage is not retried until a change marks it again.
   void update();
 
   voDMD::FabPipeline* pipelineData() const noexcept { return data_; }

@@ -1,8 +1,19 @@
 #pragma once
 // Layout printing: the pipeline's sheet layout (voDMD::FabLayout) written as
 // cutting plans, through the engine's line-plotter interface.
-//
-// fabPrintLayoutEPS / fabPrintLayoutDXF (pipeline, file name, zip flag):
+
+#include "docmodel/fab/fab_layout.h"
+#include "kerfwork/base/vec.h"
+#include "kerfwork/layout/plotter.h"
+#include "platform/basekit/istring.h"
+
+#include <vector>
+
+namespace voDMA {
+
+class FabPipeline;
+
+// The layout's sheets as EPS (DXF) cutting plans:
 // - Nothing printable (isPrintableMode false) or no sheets: false, no file.
 // - One sheet: written under the file name itself, whatever its extension;
 //   except that with the zip flag and a name ending in ".zip" the archive
@@ -20,49 +31,32 @@
 // "annotation". The sheet's own outline keeps the frame colour (magenta,
 // kerfwork::sheet_frame_color): never cut, in DXF the layer "sheet_outline".
 // A DXF plan declares its unit (inches) and its layers in its header.
-//
-// fabPrintLayoutPDF (pipeline, file name): one PDF document, one page per
-// sheet of stock x unit_conversion points, line width 0; rotated parts are
-// turned as in EPS and DXF. False, with no file, when nothing is printable,
-// there are no sheets, drawing throws a standard exception or libharu
-// reports an error ("HPDF error(%d) detail(%d)" on the Fabrication
-// channel); a save that fails leaves no partial file. libharu's errors are
-// recorded and stop the drawing by a C++ exception, so everything unwinds
-// normally and the document is freed once.
-//
-// fabIsMultiPageLayout: true when the layout holds two or more sheets.
-//
-// printLayout (pipeline, plotter): reads stock_width, stock_height,
-// page_width, page_height (both -1: the stock), unit_conversion and
-// is_label_parts from the fabrication parameters' property manager, with
-// the shell's engine options applied (engine_options.h), and draws every sheet through printLayoutSheets with all engine colours and
-// line width 0. False when a standard exception was caught (its message is
-// printed on the Fabrication channel); other exceptions pass through.
-//
-// printLayoutSheets: the page is centred on the stock (margin = half the
-// difference); per sheet, begin (index, count, stock, no margin, scale,
-// line width), every part by part_t::print_at at its position plus the
-// margin (red left out of the filter when labels are off), the stock
-// border in the frame colour (drawSheetBorder), end. Cost: linear in the
-// points drawn.
-
-#include "docmodel/fab/fab_layout.h"
-#include "kerfwork/base/vec.h"
-#include "kerfwork/layout/plotter.h"
-#include "platform/basekit/istring.h"
-
-#include <vector>
-
-namespace voDMA {
-
-class FabPipeline;
-
 bool fabPrintLayoutEPS(FabPipeline* driver, const zeString::IString& fileName, bool zip);
 bool fabPrintLayoutDXF(FabPipeline* driver, const zeString::IString& fileName, bool zip);
+// One PDF document, one page per sheet of stock x unit_conversion points, line
+// width 0; rotated parts are turned as in EPS and DXF. False, with no file,
+// when nothing is printable, there are no sheets, drawing throws a standard
+// exception or libharu reports an error ("HPDF error(%d) detail(%d)" on the
+// Fabrication channel); a save that fails leaves no partial file. libharu's
+// errors are recorded and stop the drawing by a C++ exception, so everything
+// unwinds normally and the document is freed once.
 bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName);
+// True when the layout holds two or more sheets.
 bool fabIsMultiPageLayout(const FabPipeline* driver);
 
+// Reads stock_width, stock_height, page_width, page_height (both -1: the
+// stock), unit_conversion and is_label_parts from the fabrication parameters'
+// property manager, with the shell's engine options applied (engine_options.h),
+// and draws every sheet through printLayoutSheets with all engine colours and
+// line width 0. False when a standard exception was caught (its message is
+// printed on the Fabrication channel); other exceptions pass through.
 bool printLayout(FabPipeline* driver, kerfwork::plotter_t& plotter);
+// The page is centred on the stock (margin = half the difference); per sheet,
+// begin (index, count, stock, no margin, scale, line width), every part by
+// part_t::print_at at its position plus the margin (red left out of the filter
+// when labels are off), the stock border in the frame colour (drawSheetBorder),
+// end.
+// Cost: linear in the points drawn.
 void printLayoutSheets(const voDMD::LayoutSheets& sheets, const kerfwork::vec_t<2>& page,
                        const kerfwork::vec_t<2>& stock, kerfwork::plotter_t& plotter,
                        const std::vector<kerfwork::vec_t<3>>& colors, double lineWidth, bool labels, double scale);

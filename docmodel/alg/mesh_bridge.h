@@ -6,36 +6,6 @@
 // each returns a new mesh. Nothing here touches the document; the functions
 // run on any thread as long as their argument is not changed meanwhile.
 //
-// compactMeshToOpenMesh(mesh): one engine vertex per compact vertex, in
-//   order (floats widened); the triangles in order, except those with two
-//   equal indices; a triangle OpenMesh refuses (it would make the mesh
-//   non-manifold) is left out. Vertex normals and 2-D texture coordinates
-//   are requested and copied only when the compact mesh has them. A
-//   triangle index outside [0, numVertices()) throws kerfwork::data_error
-//   (nothing is returned). O(V + T): a clean surface (every edge with one
-//   side or two running opposite ways, one fan of faces round every vertex)
-//   is linked in one pass, on helper threads too (kerfwork's
-//   build_clean_mesh), into the mesh adding face by face gives; other
-//   triangles are added face by face.
-// openMeshToCompactMesh(mesh): vertices in index order (narrowed to float),
-//   one triangle per face in index order, corners from the face's own
-//   half-edge on; normals and UVs when the engine mesh has those
-//   properties; then triangle strips (at most 128 triangles each) for
-//   drawing. The mesh should hold no deleted elements (garbage-collected).
-//   O(V + T).
-// stripify(mesh, sequence): OpenMesh's stripifier over the mesh. False, the
-//   sequence untouched, when it yields no strip (a mesh without live faces);
-//   else the sequence holds the strips (lengths, then all indices in order,
-//   see mesh_sequence.h) and true. Adds and removes face properties of the
-//   mesh, which is otherwise unchanged. O(T).
-// repairMesh(mesh): a copy repaired by kerfwork::repair_mesh(1e-6, 179,
-//   1e-5, 1e-4).
-// shrinkWrapMesh(mesh, ignored): a copy shrink-wrapped by
-//   kerfwork::shrink_wrap(0.5, 0, largest double, false); the second argument
-//   is not used.
-// weldBoundaries(mesh): kerfwork::weld_mesh(mesh, 1e-8, 1e-4, false).
-// makeManifold(mesh, weld, crack): the mesh's faces as a triangle soup
-//   welded with the two tolerances, made manifold and turned into a new mesh.
 // Nothing is caught: the engine's data_error (nonmanifold_error from the
 // last two, nonclosed_error from the repair, level-set errors from the
 // shrink-wrap) passes to the caller.
@@ -50,13 +20,47 @@ struct MeshSequence;
 
 namespace voDMA {
 
+// One engine vertex per compact vertex, in order (floats widened); the
+// triangles in order, except those with two equal indices; a triangle OpenMesh
+// refuses (it would make the mesh non-manifold) is left out. Vertex normals and
+// 2-D texture coordinates are requested and copied only when the compact mesh
+// has them.
+// Throws: a triangle index outside [0, numVertices()) throws
+// kerfwork::data_error (nothing is returned).
+// Cost: O(V + T): a clean surface (every edge with one side or two running
+// opposite ways, one fan of faces round every vertex) is linked in one pass, on
+// helper threads too (kerfwork's build_clean_mesh), into the mesh adding face
+// by face gives; other triangles are added face by face.
 kerfwork::mesh_ptr compactMeshToOpenMesh(const zeGeom::CompactMesh& mesh);
+
+// Vertices in index order (narrowed to float), one triangle per face in index
+// order, corners from the face's own half-edge on; normals and UVs when the
+// engine mesh has those properties; then triangle strips (at most 128 triangles
+// each) for drawing. The mesh should hold no deleted elements
+// (garbage-collected).
+// Cost: O(V + T).
 ze::Reference<zeGeom::CompactMesh> openMeshToCompactMesh(const kerfwork::mesh_t& mesh);
+
+// OpenMesh's stripifier over the mesh. Adds and removes face properties of the
+// mesh, which is otherwise unchanged.
+// False, the sequence untouched, when it yields no strip (a mesh without live
+// faces); else the sequence holds the strips (lengths, then all indices in
+// order, see mesh_sequence.h) and true.
+// Cost: O(T).
 bool stripify(kerfwork::mesh_t& mesh, zeGeom::MeshSequence& sequence);
 
+// A copy repaired by kerfwork::repair_mesh(1e-6, 179, 1e-5, 1e-4).
 kerfwork::mesh_ptr repairMesh(const kerfwork::mesh_t& mesh);
+
+// A copy shrink-wrapped by kerfwork::shrink_wrap(0.5, 0, largest double,
+// false); the second argument is not used.
 kerfwork::mesh_ptr shrinkWrapMesh(const kerfwork::mesh_t& mesh, double unused);
+
+// The result of kerfwork::weld_mesh(mesh, 1e-8, 1e-4, false).
 kerfwork::mesh_ptr weldBoundaries(const kerfwork::mesh_t& mesh);
+
+// The mesh's faces as a triangle soup welded with the two tolerances, made
+// manifold and turned into a new mesh.
 kerfwork::mesh_ptr makeManifold(const kerfwork::mesh_t& mesh, double weld, double crack);
 
 }  // namespace voDMA

@@ -6,7 +6,20 @@
 // parameters through a modification, so undo restores them and the driver
 // marks stage 2. The variants taking a modification only fill it (the
 // caller sends it); the others open one, fill it and send it.
-//
+
+#include "docmodel/core/modification.h"
+#include "docmodel/fab/fab_slice_params.h"
+#include "platform/basekit/linear/point.h"
+
+#include <string>
+#include <vector>
+
+namespace voDMA {
+
+class FabPipeline;
+
+using SliceParamsMod = voDMD::TypedMod<voDMD::FabSliceParams>;
+
 // Extents: the true [min, max] of the dot products of the first sub-mesh's
 // vertices (single precision) with the frame's Z axis (primary) and Y axis
 // (secondary). A driver whose prepared mesh holds no vertex has nothing to
@@ -20,17 +33,6 @@
 // |             |                   | spline by count; others: linear by count     |
 // | by distance | linear by distance| linear mode: linear by distance; spline      |
 // |             |                   | mode: spline by distance; others: emptied    |
-//
-// fabSliceUniform(driver[, mod]) keeps the current sizes of both lists;
-// fabSliceUniform(driver, count) gives count to the longer extent and the
-// other its share, rounded to nearest (halves away from zero).
-//
-// fabSliceCreateSpline stores four points p0, p1, p2, p3: p0 and p3 the
-// corners of the 2-D range of the prepared mesh's box projected on the plane
-// the path is drawn on (through the frame's origin, spanned by its X and Y
-// axes: the stored points are relative to that origin); p1 and p2 a quarter
-// and three quarters of the way, pushed 0.2 inch either side along the left
-// normal of p3 - p0.
 //
 // The spline rules measure the path with fabSplineLength (spline_path.h):
 // fewer than two spline points leave their list empty.
@@ -46,21 +48,11 @@
 //
 // Nothing throws beyond what the document's modification machinery throws.
 
-#include "docmodel/core/modification.h"
-#include "docmodel/fab/fab_slice_params.h"
-#include "platform/basekit/linear/point.h"
-
-#include <string>
-#include <vector>
-
-namespace voDMA {
-
-class FabPipeline;
-
-using SliceParamsMod = voDMD::TypedMod<voDMD::FabSliceParams>;
-
+// Keeps the current sizes of both lists.
 void fabSliceUniform(FabPipeline* driver);
 void fabSliceUniform(FabPipeline* driver, SliceParamsMod& mod);
+// Gives count to the longer extent and the other its share, rounded to
+// nearest (halves away from zero).
 bool fabSliceUniform(FabPipeline* driver, int count, std::string* refusal = nullptr);
 bool fabSliceUniformPrimaryByCount(FabPipeline* driver, SliceParamsMod& mod, int count,
                                    std::string* refusal = nullptr);
@@ -70,6 +62,12 @@ bool fabSliceUniformSecondaryByCount(FabPipeline* driver, SliceParamsMod& mod, i
                                      std::string* refusal = nullptr);
 bool fabSliceUniformSecondaryByDistance(FabPipeline* driver, SliceParamsMod& mod, double spacing,
                                         std::string* refusal = nullptr);
+
+// Stores four points p0, p1, p2, p3: p0 and p3 the corners of the 2-D range
+// of the prepared mesh's box projected on the plane the path is drawn on
+// (through the frame's origin, spanned by its X and Y axes: the stored points
+// are relative to that origin); p1 and p2 a quarter and three quarters of the
+// way, pushed 0.2 inch either side along the left normal of p3 - p0.
 void fabSliceCreateSpline(FabPipeline* driver);
 void fabSliceCreateSpline(FabPipeline* driver, SliceParamsMod& mod);
 

@@ -4,30 +4,6 @@
 // camera object, then the history object), the stamps, the active material
 // and the tolerance table. Adding, removing and deleting objects are undoable.
 //
-// - create(manager): a new document; its list starts with a new object of the
-//   registered camera class and one of the history class
-//   (voDMD::classNames), each added with addObject; tolerances 1e-6 and two
-//   degrees. Needs both classes in the locator's class registry (throws
-//   std::logic_error otherwise) and an open transaction.
-// - addObject refuses (false, nothing changes) a null object, one that
-//   belongs to any document, or one already listed. Otherwise: undo recorded,
-//   the object's document set, appended, its class's postObjectAdded, then
-//   objectAdded.
-// - removeObject refuses a null object, one of another document, or one
-//   missing from the list. Otherwise: undo recorded, the class's
-//   preObjectRemoved, taken out, objectRemoved, its document cleared, and the
-//   camera or history pointer cleared when it was that object (undo brings
-//   the object back into the list but not the pointer).
-// - deleteObject: removeObject and, when that succeeded, the object goes to
-//   the transaction manager (undo can revive it).
-// - destroy(): destroys every object other than the camera and history
-//   objects, front to back, then the camera object, then the history object,
-//   fires contentsDestroyed, and hands the document to its manager.
-// - merge(other): absorbs `other` (see document_merge.cpp); the caller
-//   destroys `other` afterwards.
-//
-// camera(): the camera object's voDMD::Camera attribute.
-//
 // Undo restores the object list and the active material; the camera,
 // history and stamps pointers and the tolerances are not part of undo. The
 // six signals are public members. Single-threaded.
@@ -67,6 +43,12 @@ public:
   zeRTB::Signal1<Document*> txnModified;
   zeRTB::Signal1<Material*> activeMaterialChanged;
 
+  // A new document; its list starts with a new object of the registered
+  // camera class and one of the history class (voDMD::classNames), each added
+  // with addObject; tolerances 1e-6 and two degrees. Needs an open
+  // transaction.
+  // Throws std::logic_error unless both classes are in the locator's class
+  // registry.
   static Document* create(voTXN::Manager& manager);
   // Reading constructor (document files, core_packets.h): empty until
   // readPF. The packet writes every object's packet (history last, since
@@ -84,17 +66,32 @@ public:
   const ObjectList& getObjects() const noexcept { return objects_; }
   bool contains(const voDMD::Object* object) const;
 
+  // Undo recorded, the object's document set, appended, its class's
+  // postObjectAdded, then objectAdded.
+  // Refuses (false, nothing changes) a null object, one that belongs to any
+  // document, or one already listed.
   bool addObject(voDMD::Object* object);
+  // Undo recorded, the class's preObjectRemoved, taken out, objectRemoved, its
+  // document cleared, and the camera or history pointer cleared when it was
+  // that object (undo brings the object back into the list but not the
+  // pointer).
+  // Refuses (false) a null object, one of another document, or one missing
+  // from the list.
   bool removeObject(voDMD::Object* object);
+  // removeObject and, when that succeeded, the object goes to the transaction
+  // manager (undo can revive it).
   bool deleteObject(voDMD::Object* object);
+  // Destroys every object other than the camera and history objects, front to
+  // back, then the camera object, then the history object, fires
+  // contentsDestroyed, and hands the document to its manager.
   void destroy();
 
   // The objects that hold the document's camera and history attributes; null
   // once removed.
   voDMD::Object* getCameraObject() const noexcept { return cameraObject_; }
   voDMD::Object* getHistoryObject() const noexcept { return historyObject_; }
-  // The voDMD::Camera of the camera object, which must be present and hold
-  // one.
+  // The camera object's voDMD::Camera attribute; the camera object must be
+  // present and hold one.
   Camera& camera();
   const Camera& camera() const;
   // The history object's History attribute, and the history manager it
@@ -111,6 +108,8 @@ public:
 
   const Tolerances& getToleranceTable() const noexcept { return tolerances_; }
 
+  // Absorbs `other` (see document_merge.cpp); the caller destroys `other`
+  // afterwards.
   void merge(Document& other);
 
 protected:

@@ -6,22 +6,18 @@
 // and owns; the attribute keeps which key names which sub-object and the
 // value of each item key.
 //
-// - allocKey(sub-object): a fresh key; the sub-object's earlier key, if any,
-//   stays in the key-to-sub-object map while findKey answers the new one.
-// - allocKey(value), duplicateItemKey(k): a fresh item key holding the value
-//   (a copy of item k's).
-// - getSubObject, findKey, the item getters and setters: the key or
-//   sub-object must be in the map concerned (check items with isItemKey).
-//   Getters read the payload as the asked type (HistoryValue::get); setters
-//   give the item the setter's tag.
-// - retireKeys(keys): the manager deletes them; sub-object keys leave both
-//   maps, item keys lose their item; then the orphan sweep: every orphaned
-//   key the manager reports that names an item (not a sub-object) loses its
-//   item and goes back to the manager (removeKey).
-// - retireKeys(object): retireKeys of every key whose sub-object belongs to
-//   the object (an empty set still tells the manager and sweeps).
-// - markKeysModified(keys, modification): tells the manager, then sweeps.
-// - lockKeys(keys): tells the manager; the attribute does not change.
+// File form: history_packets.cpp.
+
+#include "docmodel/core/attribute.h"
+#include "docmodel/core/history_value.h"
+#include "docmodel/core/sub_object.h"
+#include "platform/basekit/containers.h"
+#include "platform/histkit/manager.h"
+
+#include <cstdint>
+
+namespace voDMD {
+
 // Every operation that changes the attribute needs a live modification of it
 // (asserted by assertModCount: a check only) and records undo first.
 //
@@ -36,20 +32,7 @@
 // Destruction through the transaction manager returns every key to the
 // manager and ends the manager (txnDestroy). Undo restores the maps and the
 // manager pointer; the manager undoes its own state. Not cloned.
-// Costs: O(log n) per key; retireKeys(object) and the sweeps O(n log n).
-//
-// File form: history_packets.cpp.
-
-#include "docmodel/core/attribute.h"
-#include "docmodel/core/history_value.h"
-#include "docmodel/core/sub_object.h"
-#include "platform/basekit/containers.h"
-#include "platform/histkit/manager.h"
-
-#include <cstdint>
-
-namespace voDMD {
-
+// Cost: O(log n) per key; retireKeys(object) and the sweeps O(n log n).
 class History : public Attribute {
 public:
   using Key = voHST::Key;
@@ -70,7 +53,10 @@ public:
   // is returned); a claimed manager is added to `claimed`.
   bool claimManagerAfterRead(ze::vector<voHST::Manager*>& claimed);
 
+  // A fresh key; the sub-object's earlier key, if any, stays in the
+  // key-to-sub-object map while findKey answers the new one.
   Key allocKey(const SubObject& subObject);
+  // A fresh item key holding the value.
   Key allocKey(bool value) { return allocItem(HistoryValue::of(value)); }
   Key allocKey(std::int32_t value) { return allocItem(HistoryValue::of(value)); }
   Key allocKey(double value) { return allocItem(HistoryValue::of(value)); }
@@ -80,6 +66,10 @@ public:
   Key allocKey(const zeLinear::Plane& value) { return allocItem(HistoryValue::of(value)); }
   Key allocKey(const zeLinear::AffineMatrix& value) { return allocItem(HistoryValue::of(value)); }
 
+  // getSubObject, findKey, the item getters and setters: the key or
+  // sub-object must be in the map concerned (check items with isItemKey).
+  // Getters read the payload as the asked type (HistoryValue::get); setters
+  // give the item the setter's tag.
   const SubObject& getSubObject(Key key) const { return keySubObj_.at(key); }
   Key findKey(const SubObject& subObject) const { return subObjKey_.at(subObject); }
   bool isItemKey(Key key) const { return items_.count(key) != 0; }
@@ -102,10 +92,19 @@ public:
   void setPlane(Key key, const zeLinear::Plane& value) { setItem(key, HistoryValue::of(value)); }
   void setMatrix(Key key, const zeLinear::AffineMatrix& value) { setItem(key, HistoryValue::of(value)); }
 
+  // A fresh item key holding a copy of item k's value.
   Key duplicateItemKey(Key key);
+  // Tells the manager; the attribute does not change.
   void lockKeys(const KeySet& keys);
+  // The manager deletes them; sub-object keys leave both maps, item keys lose
+  // their item; then the orphan sweep: every orphaned key the manager reports
+  // that names an item (not a sub-object) loses its item and goes back to the
+  // manager (removeKey).
   void retireKeys(const KeySet& keys);
+  // retireKeys of every key whose sub-object belongs to the object (an empty
+  // set still tells the manager and sweeps).
   void retireKeys(voDMD::Object* object);
+  // Tells the manager, then sweeps.
   void markKeysModified(const KeySet& keys, voHST::ModificationBase* modification);
 
   const KeySubObjMap& getKeySubObjMap() const noexcept { return keySubObj_; }

@@ -4,32 +4,6 @@
 // notifies the attribute, its later siblings, the object's and the
 // document's observers (voDMD::Attribute), and then runs the deferred
 // actions (responses) queued on it meanwhile.
-//
-// send(), at most once:
-//   1. onPreSend();
-//   2. deliver to the attribute, unless empty();
-//   3. run the first response list from the front, reading its length afresh
-//      before every step, so responses queued while it runs run in the same
-//      pass; each response is deleted right after its call;
-//   4. the same for the late list;
-//   5. onPostSend();
-//   6. the attribute's live-modification count goes down.
-// A response or observer may build and send further modifications; each such
-// send completes, its own responses included, before the outer one goes on.
-// A response queued after send() returned is never run.
-//
-// The attribute's live-modification count goes up when a modification is
-// made and down when it has been sent, or when it is destroyed unsent (for
-// example when an exception leaves the scope between construction and send),
-// so the count is above zero exactly while a modification exists unfinished.
-// isNested(): another modification of the same attribute was live when this
-// one was made.
-//
-// Responses may be queued through a const reference (observers receive the
-// modification as const): they are deferred work, not part of the change.
-//
-// voDMD::TypedMod<T>: a modification of an attribute of type T; get()
-// returns it as a T. Single-threaded.
 
 #include "platform/basekit/containers.h"
 
@@ -41,6 +15,11 @@ namespace voDMD {
 class Attribute;
 class ValueBase;
 
+// The attribute's live-modification count goes up when a modification is
+// made and down when it has been sent, or when it is destroyed unsent (for
+// example when an exception leaves the scope between construction and send),
+// so the count is above zero exactly while a modification exists unfinished.
+// Single-threaded.
 class Modification {
 public:
   class ResponseBase {
@@ -71,12 +50,15 @@ public:
   virtual bool empty() const;
 
   Attribute* getAttribute() const noexcept { return attribute_; }
+  // Another modification of the same attribute was live when this one was made.
   bool isNested() const noexcept { return nested_; }
   bool isSent() const noexcept { return sent_; }
 
   void addValue(const ValueBase* value) { values_.insert(value); }
   bool hasValue(const ValueBase* value) const { return values_.count(value) != 0; }
 
+  // Responses may be queued through a const reference (observers receive the
+  // modification as const): they are deferred work, not part of the change.
   void addResponse(std::unique_ptr<ResponseBase> response) const { responses_.push_back(std::move(response)); }
   void addLateResponse(std::unique_ptr<ResponseBase> response) const
   {
@@ -93,6 +75,18 @@ public:
     addLateResponse(std::make_unique<Response<T>>(target, method));
   }
 
+  // At most once:
+  //   1. onPreSend();
+  //   2. deliver to the attribute, unless empty();
+  //   3. run the first response list from the front, reading its length afresh
+  //      before every step, so responses queued while it runs run in the same
+  //      pass; each response is deleted right after its call;
+  //   4. the same for the late list;
+  //   5. onPostSend();
+  //   6. the attribute's live-modification count goes down.
+  // A response or observer may build and send further modifications; each such
+  // send completes, its own responses included, before the outer one goes on.
+  // A response queued after send() returned is never run.
   void send();
 
 protected:
@@ -117,6 +111,7 @@ private:
   bool finished_ = false;
 };
 
+// A modification of an attribute of type T; get() returns it as a T.
 template <class T>
 class TypedMod : public Modification {
 public:

@@ -1,34 +1,6 @@
 #pragma once
 // voDMD::FabPipeline: the first attribute of a pipeline object. It ties a
 // fabrication document together and collects the engine's errors.
-//
-// - References (set only inside a live voDMD::TypedMod<FabPipeline>,
-//   asserted): the user's model mesh (originalMesh), the prepared mesh
-//   (preppedMesh), the slices and panels attributes, and the recompute driver
-//   (algorithm, any voTXN::Object).
-// - Display units (voDMD::Value<int> holding a voSupport::Units::LengthUnits
-//   number, 4 = inch): modelUnits, stockUnits, kerfUnits, toolDiameterUnits,
-//   jointUnits; set through their own TypedMod<FabPipeline> when no
-//   modification is given.
-// - parentAssetID, originalSize (x, y, z; 0 at first), mode (1 slices, 2
-//   panels, 0 before the first choice): set with undo, no modification
-//   required.
-// - Errors: one immutable list, replaced whole (never edited), so undo brings
-//   back the earlier list object itself. appendErrors(errors) with an empty
-//   vector does nothing at all; otherwise the list becomes the old entries
-//   followed by copies of `errors` (the caller's vector is left as it was).
-//   clearErrors drops the list. getError(i) gives an empty pointer for an
-//   index outside 0..getNumErrors()-1. hasSlicingError: some error is a
-//   kerfwork::exceptional_error_t whose message begins with "slicing error".
-// New, cloned and read attributes all start from the initial values (a
-// clone copies no reference, value or error). Undo restores everything
-// together. Destroying the attribute through the transaction system destroys
-// an attached driver the same way (undo revives both).
-//
-// voDMD::FabPipelineErrorIterator: construct on a pipeline; while !isEmpty():
-// error(text, type), next(). type is 0 for a
-// kerfwork::slicer::multiple_components_error_t, 1 for any other error.
-// error() on an empty iterator leaves text and type unchanged.
 
 #include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
@@ -49,6 +21,10 @@ class FabPanels;
 class FabSlices;
 class Mesh;
 
+// New, cloned and read attributes all start from the initial values (a clone
+// copies no reference, value or error). Undo restores everything together.
+// Destroying the attribute through the transaction system destroys an
+// attached driver the same way (undo revives both).
 class FabPipeline : public Attribute {
 public:
   using ErrorList = kerfwork::errors_t;
@@ -59,6 +35,10 @@ public:
   void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
   void readPF(voPF::ReadInterface& ri);
 
+  // References (set only inside a live voDMD::TypedMod<FabPipeline>,
+  // asserted): the user's model mesh (originalMesh), the prepared mesh
+  // (preppedMesh), the slices and panels attributes, and the recompute driver
+  // (algorithm, any voTXN::Object).
   Mesh* originalMesh() const noexcept { return originalMesh_; }
   Mesh* preppedMesh() const noexcept { return preppedMesh_; }
   FabSlices* slices() const noexcept { return slices_; }
@@ -70,6 +50,10 @@ public:
   void setPanels(FabPanels* panels);
   void setAlgorithm(voTXN::Object* algorithm);
 
+  // Display units (voDMD::Value<int> holding a voSupport::Units::LengthUnits
+  // number, 4 = inch): modelUnits, stockUnits, kerfUnits, toolDiameterUnits,
+  // jointUnits; set through their own TypedMod<FabPipeline> when no
+  // modification is given.
   Value<int>& modelUnits() noexcept { return modelUnits_; }
   Value<int>& stockUnits() noexcept { return stockUnits_; }
   Value<int>& kerfUnits() noexcept { return kerfUnits_; }
@@ -81,6 +65,9 @@ public:
   const Value<int>& toolDiameterUnits() const noexcept { return toolDiameterUnits_; }
   const Value<int>& jointUnits() const noexcept { return jointUnits_; }
 
+  // parentAssetID, originalSize (x, y, z; 0 at first), mode (1 slices, 2
+  // panels, 0 before the first choice): set with undo, no modification
+  // required.
   const zeString::CString& parentAssetID() const noexcept { return parentAssetID_; }
   void setParentAssetID(const zeString::CString& id);
   void originalSize(double& x, double& y, double& z) const noexcept;
@@ -88,10 +75,19 @@ public:
   int mode() const noexcept { return mode_; }
   void setMode(int mode);
 
+  // Errors: one immutable list, replaced whole (never edited), so undo brings
+  // back the earlier list object itself.
   int getNumErrors() const noexcept;
+  // An empty pointer for an index outside 0..getNumErrors()-1.
   std::shared_ptr<kerfwork::error_t> getError(int index) const;
+  // Drops the list.
   void clearErrors();
+  // With an empty vector does nothing at all; otherwise the list becomes the
+  // old entries followed by copies of `errors` (the caller's vector is left as
+  // it was).
   void appendErrors(const ErrorList& errors);
+  // Some error is a kerfwork::exceptional_error_t whose message begins with
+  // "slicing error".
   bool hasSlicingError() const;
 
   template <class Self>
@@ -130,6 +126,7 @@ private:
   int mode_ = 0;
 };
 
+// Construct on a pipeline; while !isEmpty(): error(text, type), next().
 class FabPipelineErrorIterator {
 public:
   using PartErrorType = int;
@@ -138,6 +135,8 @@ public:
 
   bool isEmpty() const noexcept { return position_ >= pipeline_.getNumErrors(); }
   void next() noexcept { ++position_; }
+  // type is 0 for a kerfwork::slicer::multiple_components_error_t, 1 for any
+  // other error. On an empty iterator leaves text and type unchanged.
   void error(zeString::IString& text, PartErrorType& type) const;
 
 private:

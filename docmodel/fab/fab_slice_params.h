@@ -2,7 +2,26 @@
 // voDMD::FabSliceParams: everything the user chooses about slicing (third
 // attribute of a pipeline object), and its bridge to the slicer's engine
 // parameters.
-//
+
+#include "docmodel/fab/fab_packets.h"
+#include "docmodel/core/attribute.h"
+#include "docmodel/core/value.h"
+#include "platform/basekit/linear/affine_matrix.h"
+#include "platform/basekit/linear/point.h"
+
+#include <limits>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace kerfwork {
+class prop_manager;
+}
+
+namespace voDMD {
+
+class FabParams;
+
 // Values (voDMD::Value, each set through its own
 // voDMD::TypedMod<FabSliceParams> when no modification is given), defaults
 // in brackets: frame (identity; z axis the slice normal, y axis the up
@@ -24,42 +43,6 @@
 // Spacing rule: a delivered modification carrying sliceDepth below the
 // owner's voDMD::FabParams::stockDepth (in inches) raises it to the stock
 // depth through a modification of its own; equal or larger depths stay.
-//
-// addProperties(manager): on a manager that already holds the general set
-// (voDMD::FabParams::createPropManager), declares the slicer's own set and
-// eight further keys, then sets the engine keys from the members: the
-// slice normal and up vector, "is_waffle" (interlocked modes),
-// "split_large_parts" (always true outside the interlocked modes), the
-// filters, notch, biscuit and dowel values, "min_point_spacing" (0.02 for a
-// square relief with no tool diameter, else 0), by mode the depth lists
-// (sorted copies, interlocked modes), "slice_depth" (stacked: the
-// manager's "stock_depth"; straight path: sliceDepth), "spline_points" (stored points plus
-// computePlaneOffset(frame)) or the radial centre, count and offset, then
-// the dogbone angle and length of the relief and the dowel's "dowel_sides"
-// code (index 0..5 to 4, 6, 16, 12, 13, 14; any other index sets nothing).
-// Throws the manager's kerfwork::data_error for a key the manager lacks or
-// holds with another type or default, and kerfwork::data_error when the
-// owner holds no voDMD::FabParams.
-
-#include "docmodel/fab/fab_packets.h"
-#include "docmodel/core/attribute.h"
-#include "docmodel/core/value.h"
-#include "platform/basekit/linear/affine_matrix.h"
-#include "platform/basekit/linear/point.h"
-
-#include <limits>
-#include <memory>
-#include <tuple>
-#include <vector>
-
-namespace kerfwork {
-class prop_manager;
-}
-
-namespace voDMD {
-
-class FabParams;
-
 class FabSliceParams : public Attribute {
 public:
   enum Mode : int { None = 0, Stacked = 1, LinearPath = 2, SplinePath = 3, RadialPath = 4 };
@@ -122,6 +105,21 @@ public:
   bool isVerticalRelief() const noexcept { return relief_ == Vertical; }
   bool isTeeRelief() const noexcept { return relief_ == Tee; }
 
+  // On a manager that already holds the general set
+  // (voDMD::FabParams::createPropManager), declares the slicer's own set and
+  // eight further keys, then sets the engine keys from the members: the slice
+  // normal and up vector, "is_waffle" (interlocked modes), "split_large_parts"
+  // (always true outside the interlocked modes), the filters, notch, biscuit
+  // and dowel values, "min_point_spacing" (0.02 for a square relief with no
+  // tool diameter, else 0), by mode the depth lists (sorted copies, interlocked
+  // modes), "slice_depth" (stacked: the manager's "stock_depth"; straight path:
+  // sliceDepth), "spline_points" (stored points plus computePlaneOffset(frame))
+  // or the radial centre, count and offset, then the dogbone angle and length
+  // of the relief and the dowel's "dowel_sides" code (index 0..5 to 4, 6, 16,
+  // 12, 13, 14; any other index sets nothing).
+  // Throws the manager's kerfwork::data_error for a key the manager lacks or
+  // holds with another type or default, and kerfwork::data_error when the owner
+  // holds no voDMD::FabParams.
   void addProperties(const std::shared_ptr<kerfwork::prop_manager>& manager) const;
 
 protected:

@@ -4,45 +4,6 @@
 // one display tessellation per part, the connected components of the
 // assembled model, and the generators, one selectable handle per requested
 // slicing depth.
-//
-// Results are immutable holders replaced whole; every member is part of
-// undo, so undo of a slicing modification brings back slices, parts,
-// generators (the same objects), tessellations and components together.
-// New, cloned and read attributes start empty (visible, no parameters).
-//
-// - initialize(params): binds the slice parameters (once, at creation).
-// - reset(slices, parts, biscuits, partToSlice), inside a live
-//   voDMD::TypedMod<FabSlices> (asserted): prints "FabSlices: reset" on
-//   debug channel 0, empties the tessellations (one empty list per slice)
-//   and the components, takes the four containers (they end empty), then
-//   - interlocked modes: rebuilds the generators (one per primary depth, then
-//     one per secondary depth) only when a list's length changed or the
-//     generators were the stacked ones, and maps each generator to the slice
-//     cut at its depth: a slice whose normal is equivalent to the z axis of
-//     the parameters' frame (zeLinear::equivalent at epsilonTol) is primary,
-//     any other secondary; a generator finds its slice by the exact value of
-//     its depth among the axis positions of its family;
-//   - otherwise one generator per slice (stacked), depths the slices' axis
-//     positions.
-// - resetComponents(pipeline), inside the modification: from the first
-//   multiple-components error of the pipeline: numComponents, the first
-//   largest component, and every part tessellation's component (a part in no
-//   component gets 0). Without such an error both counts are 0.
-// - getSliceToWorld(slice, m): origin 0 and the slice frame's columns as
-//   axes, then translate(0, 0, depth): the slice origin lies at n * depth.
-//   A null slice gives the identity.
-//
-// Indexes outside the data give empty results: getSlice(i) an empty
-// pointer, sliceTessellation(i) an empty list, halfThickness(i) the zero
-// vector. A sub-object names a generator of this attribute; one that names
-// none of the current generators (empty, of another object, or from before a
-// rebuild) answers "no slice": hasParts false, getSliceNum -1, getSlice
-// empty, getDepth NaN. A generator whose index lies past the end of its
-// depth list (a list shortened since the last reset) has no depth (NaN) and
-// counts as having no slice. plane() of a sub-object without a slice is the
-// default ParamPlane (origin 0, invalid normal).
-// Costs: reset O(slices + generators · log slices); sub-object operations
-// O(generators) to find the generator.
 
 #include "docmodel/fab/fab_packets.h"
 #include "docmodel/core/attribute.h"
@@ -67,6 +28,10 @@ namespace voDMD {
 class FabPipeline;
 class FabSliceParams;
 
+// Results are immutable holders replaced whole; every member is part of
+// undo, so undo of a slicing modification brings back slices, parts,
+// generators (the same objects), tessellations and components together.
+// New, cloned and read attributes start empty (visible, no parameters).
 class FabSlices : public Attribute {
 public:
   using SlicePtr = std::shared_ptr<kerfwork::slice_t>;
@@ -108,13 +73,30 @@ public:
   void writePF(voPF::WriteInterface& wi, int chunks = allChunks) const;
   void readPF(voPF::ReadInterface& ri);
 
+  // Binds the slice parameters (once, at creation).
   void initialize(FabSliceParams* params);
   FabSliceParams* getParams() const noexcept { return params_; }
   bool visible() const noexcept { return visible_; }
   void setVisible(bool visible);
 
+  // Inside a live voDMD::TypedMod<FabSlices> (asserted): prints "FabSlices:
+  // reset" on debug channel 0, empties the tessellations (one empty list per
+  // slice) and the components, takes the four containers (they end empty), then
+  // - interlocked modes: rebuilds the generators (one per primary depth, then
+  //   one per secondary depth) only when a list's length changed or the
+  //   generators were the stacked ones, and maps each generator to the slice
+  //   cut at its depth: a slice whose normal is equivalent to the z axis of
+  //   the parameters' frame (zeLinear::equivalent at epsilonTol) is primary,
+  //   any other secondary; a generator finds its slice by the exact value of
+  //   its depth among the axis positions of its family;
+  // - otherwise one generator per slice (stacked), depths the slices' axis
+  //   positions.
+  // Cost: O(slices + generators · log slices).
   void reset(SliceList& slices, PartList& parts, PartList& biscuits, PartToSlice& partToSlice);
 
+  // Indexes outside the data give empty results: getSlice(i) an empty
+  // pointer, sliceTessellation(i) an empty list, halfThickness(i) the zero
+  // vector.
   int getNumSlices() const noexcept;
   SlicePtr getSlice(int i) const;
   int getNumParts() const;
@@ -128,6 +110,10 @@ public:
 
   int getNumComponents() const noexcept { return numComponents_; }
   int getLargestComponent() const noexcept { return largestComponent_; }
+  // Inside the modification: from the first multiple-components error of the
+  // pipeline: numComponents, the first largest component, and every part
+  // tessellation's component (a part in no component gets 0). Without such an
+  // error both counts are 0.
   void resetComponents(const FabPipeline* pipeline);
 
   // Half the stock depth in inches (the slices' unit); 0 without general
@@ -135,6 +121,14 @@ public:
   double scalarHalfThickness() const;
   zeLinear::Vector halfThickness(int i) const;
 
+  // A sub-object names a generator of this attribute; one that names none of
+  // the current generators (empty, of another object, or from before a
+  // rebuild) answers "no slice": hasParts false, getSliceNum -1, getSlice
+  // empty, getDepth NaN. A generator whose index lies past the end of its
+  // depth list (a list shortened since the last reset) has no depth (NaN) and
+  // counts as having no slice. plane() of a sub-object without a slice is the
+  // default ParamPlane (origin 0, invalid normal).
+  // Cost: O(generators) to find the generator.
   int getNumGenerators() const noexcept { return static_cast<int>(generators_.size()); }
   // The generator a sub-object names; null when it names none of this
   // attribute's current generators.
@@ -187,6 +181,8 @@ private:
   ze::Reference<Holder<PartToSlice>> partToSlice_;
 };
 
+// Origin 0 and the slice frame's columns as axes, then translate(0, 0, depth):
+// the slice origin lies at n * depth. A null slice gives the identity.
 void getSliceToWorld(const FabSlices::SlicePtr& slice, zeLinear::AffineMatrix& m);
 
 }  // namespace voDMD

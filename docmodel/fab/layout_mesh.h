@@ -12,19 +12,6 @@
 // paired, red); other errors draw nothing. Every colour goes through
 // voDMD::fabConvertColor, so vertices are blue (cut) or red (everything
 // else).
-//
-// - meshFromPart(part): the part in its own coordinates.
-// - meshFromLayout(layout, sheet): every entry of the sheet that has a part,
-//   drawn as the print path draws it: the part's box minimum at the entry's
-//   position, turned about that point by the entry's angle (degrees,
-//   counter-clockwise). A sheet outside the layout gives an empty mesh.
-// Both throw kerfwork::data_error (condition
-// "part->labels.size() == part->label_colors.size()", function
-// Convert::outputPart, line 418) for a part whose label and label-colour
-// lists differ in length; no mesh is returned then.
-// - meshWithinRange(mesh, range): every vertex's x and y lie in the range
-//   (inclusive); true for a mesh without vertices.
-// Costs: linear in the points drawn.
 
 #include "platform/basekit/linear/range.h"
 #include "platform/basekit/reference.h"
@@ -40,8 +27,20 @@ namespace voDMD {
 
 class FabLayout;
 
+// Every entry of the sheet that has a part, drawn as the print path draws it:
+// the part's box minimum at the entry's position, turned about that point by
+// the entry's angle (degrees, counter-clockwise). A sheet outside the layout
+// gives an empty mesh.
+// Both this and meshFromPart throw kerfwork::data_error (condition
+// "part->labels.size() == part->label_colors.size()", function
+// Convert::outputPart, line 418) for a part whose label and label-colour lists
+// differ in length; no mesh is returned then.
+// Cost: linear in the points drawn.
 ze::Reference<zeGeom::CompactMesh> meshFromLayout(const FabLayout* layout, int sheet);
+// The part in its own coordinates.
 ze::Reference<zeGeom::CompactMesh> meshFromPart(const std::shared_ptr<kerfwork::part_t>& part);
+// Every vertex's x and y lie in the range (inclusive); true for a mesh without
+// vertices.
 bool meshWithinRange(const zeGeom::CompactMesh& mesh, const zeLinear::Range2d& range);
 
 }  // namespace voDMD

@@ -1,9 +1,14 @@
 #pragma once
 // Constrained Delaunay triangulation of 2-D points with edges that must
 // appear, trimmed to the inside of the constraint loops.
-//
-// constrained_delaunay_nointersection(points, constraints, remove_outside,
-// seeds) -> triangles as index triples, counter-clockwise:
+
+#include "kerfwork/base/vec.h"
+
+#include <vector>
+
+namespace kerfwork {
+
+// Triangles as index triples, counter-clockwise:
 // - Points are inserted in order; a point equal to an earlier one shares its
 //   vertex and the vertex answers to the later index.
 // - Constraints are index pairs. Where two cross, the crossing becomes a new
@@ -16,27 +21,20 @@
 //   every boundary edge that is not constrained, until none is left to peel:
 //   what remains lies inside closed constraint loops. A seed's triangle opens
 //   its loop to the peeling.
-// Fewer than three points, or all collinear, give no triangles. A constraint
-// index outside the points fails the assertion "valid_index(c[0]) &&
-// valid_index(c[1])". Costs: CGAL's insertion (about n log n for n points,
-// more for many crossings) and linear peeling.
-//
-// The checking form takes its inputs by value (copies them) and asserts
-// "varpoints.size() == points.size()": the constraints must not cross, so
-// every index of the result refers to an input point. Failures throw
-// data_error.
-
-#include "kerfwork/base/vec.h"
-
-#include <vector>
-
-namespace kerfwork {
-
+// Fewer than three points, or all collinear, give no triangles.
+// A constraint index outside the points fails the assertion "valid_index(c[0])
+// && valid_index(c[1])"; failures throw data_error.
+// Cost: CGAL's insertion (about n log n for n points, more for many crossings)
+// and linear peeling.
 std::vector<vec_t<3, int>> constrained_delaunay_nointersection(std::vector<vec_t<2>>& points,
                                                                std::vector<vec_t<2, int>>& constraints,
                                                                bool remove_outside,
                                                                const std::vector<vec_t<2>>& seeds);
 
+// The checking form takes its inputs by value (copies them) and asserts
+// "varpoints.size() == points.size()": the constraints must not cross, so
+// every index of the result refers to an input point. Failures throw
+// data_error.
 std::vector<vec_t<3, int>> constrained_delaunay_nointersection(const std::vector<vec_t<2>>& points,
                                                                const std::vector<vec_t<2, int>>& constraints,
                                                                bool remove_outside,

@@ -5,23 +5,6 @@
 // the result are not removed; pass it through split_polygons for a clean
 // region.
 //
-// polygon_offset(poly, x, use_lines):
-//   vertex mode (false): every point moves to where its two offset edges meet
-//     (the plain normal offset for collinear or reversed edges); n points out.
-//   line mode (true): one line per edge, from the closing edge on; one pass
-//     drops lines that repeat the direction of the line kept before them
-//     (within 1e-3) or whose offset edge has no positive length (unless the
-//     neighbours face each other); the result
-//     has one point per remaining line, starting at the corner before the
-//     first, and is empty below three lines. Needs n >= 3 (assertion "n >= 3");
-//     two remaining consecutive lines that are exactly parallel fail the 2x2
-//     inverse (assertion "d").
-// miter_offset_polygon(poly, x, limit): vertex mode with every move capped at
-//   |x| * max(sqrt 2, limit).
-// open_polygon_offset(line, x): the ends move straight out from their
-//   segment, inner points as in vertex mode; needs n >= 2 ("n >= 2").
-// The set forms offset each polygon in order and drop empty results.
-//
 // Zero-length edges count as running along (1, 0). All costs are linear;
 // failures throw data_error and change nothing.
 
@@ -29,12 +12,29 @@
 
 namespace kerfwork {
 
+// The polygon offset by x = distance:
+// - vertex mode (use_lines false): every point moves to where its two offset
+//   edges meet (the plain normal offset for collinear or reversed edges); n
+//   points out.
+// - line mode (true): one line per edge, from the closing edge on; one pass
+//   drops lines that repeat the direction of the line kept before them
+//   (within 1e-3) or whose offset edge has no positive length (unless the
+//   neighbours face each other); the result has one point per remaining
+//   line, starting at the corner before the first, and is empty below three
+//   lines.
+// Needs n >= 3 (assertion "n >= 3"); in line mode two remaining consecutive
+// lines that are exactly parallel fail the 2x2 inverse (assertion "d").
+// The set forms offset each polygon in order and drop empty results.
 poly_t polygon_offset(const poly_t& poly, double distance, bool use_lines);
 polys_t polygons_offset(const polys_t& polys, double distance, bool use_lines);
 
+// Vertex mode with every move capped at |x| * max(sqrt 2, limit).
 poly_t miter_offset_polygon(const poly_t& poly, double distance, double limit);
 polys_t miter_offset_polygons(const polys_t& polys, double distance, double limit);
 
+// The ends move straight out from their segment, inner points as in vertex
+// mode.
+// Needs n >= 2 ("n >= 2").
 poly_t open_polygon_offset(const poly_t& polyline, double distance);
 
 }  // namespace kerfwork

@@ -2,14 +2,6 @@
 // Region arithmetic by winding number: every union, intersection, difference
 // and clean-up of the engine goes through split_polygons.
 //
-// split_polygons(polys, depth): the boundary of {winding > depth}, where each
-//   counter-clockwise input polygon adds +1 inside it and each clockwise one
-//   -1. Outer boundaries come out counter-clockwise, holes clockwise, without
-//   self-intersection. Depth 0 normalises one set, depth 1 intersects two
-//   clean sets, depth -1 finds where an inward offset folded over.
-// split_polygons_parity(polys, depth): the boundary of {winding odd}; depth is
-//   not used.
-//
 // The operation works on its own copy, every coordinate moved by a
 // reproducible jitter below 1e-9 of the model size (std::mt19937 seeded 5489,
 // made afresh per call), so shared vertices and collinear overlaps never meet
@@ -28,20 +20,26 @@
 // may still come out joined through a neck of the jitter's size. Inputs
 // without such coincidences are not affected. split_polygons_parity does not
 // do this.
-//
-// Cost: one segment tree over all edges, one tree query and one sort of its
-// hits per edge, one tree over about half the kept pieces and one query per
-// other half, and the pairing of the kept pieces: O(n log n + k log k) for n
-// edges and k crossings. Throws data_error on the internal assertions
-// "delta" and "winding == start_winding" (a degeneracy the jitter did not
-// break) and the pairing's "failed to pair up points"; the caller's polygons
-// are never changed.
 
 #include "kerfwork/geom/poly.h"
 
 namespace kerfwork {
 
+// The boundary of {winding > depth}, where each counter-clockwise input polygon
+// adds +1 inside it and each clockwise one -1. Outer boundaries come out
+// counter-clockwise, holes clockwise, without self-intersection. Depth 0
+// normalises one set, depth 1 intersects two clean sets, depth -1 finds where
+// an inward offset folded over.
+// Throws data_error on the internal assertions "delta" and "winding ==
+// start_winding" (a degeneracy the jitter did not break) and the pairing's
+// "failed to pair up points"; the caller's polygons are never changed.
+// Cost (both): one segment tree over all edges, one tree query and one sort of
+// its hits per edge, one tree over about half the kept pieces and one query per
+// other half, and the pairing of the kept pieces: O(n log n + k log k) for n
+// edges and k crossings.
 polys_t split_polygons(polys_t polys, int depth);
+
+// The boundary of {winding odd}; depth is not used.
 polys_t split_polygons_parity(polys_t polys, int depth);
 
 // split_polygons(polys, 0).

@@ -1,5 +1,10 @@
 // Greedy convex decomposition with pockets: take the largest convex fan
 // from edge (0, 1) that stays inside the outline, recurse on what it skips.
+// Method: a greedy convex partition by inner diagonals, using only the
+// outline's own vertices (the family of partitions in J. O'Rourke,
+// "Computational Geometry in C", 2nd ed., 1998, section 2.5). Like the
+// Hertel-Mehlhorn partition treated there it is not minimal; it is simple,
+// and its pieces never overlap, which the coverage check relies on.
 
 #include "kerfwork/layout/convex_decomposition.h"
 

@@ -1,7 +1,23 @@
 #pragma once
 // The "advanced" sheet layout: parts packed by rigid-body simulation.
-//
-// layout_parts_box2d(parts, page size (inches), props, frames) -> frames.
+
+#include "kerfwork/base/prop_manager.h"
+#include "kerfwork/base/vec.h"
+#include "kerfwork/geom/part.h"
+#include "kerfwork/layout/layout_info.h"
+
+#include <memory>
+#include <vector>
+
+class b2Body;
+class b2World;
+
+namespace kerfwork {
+
+// Which frames the physics layout returns.
+enum class layout_frames { final_only, animation };
+
+// Packs the parts on sheets of the page size (inches) and returns the frames.
 // Parts that drop_non_finite_parts leaves out (finite_parts.h) are not
 // placed. Every part's outer outlines (holes dropped, so no part can land in a hole)
 // are simplified and cut into convex pieces of at most 8 vertices
@@ -47,36 +63,19 @@
 // sheet, which the solver keeps pushing into the walls) is placed that way
 // without a report. So the call always ends. Frames leave out sheets that
 // hold no part; an empty list gives one frame without sheets.
-//
+// Throws data_error from the engine's assertions (a part without convex pieces,
+// the decomposition's checks) and from unknown collision categories; the parts'
+// aux_polygons may then be partly written.
+// Cost: the simulation steps (bodies at rest are frozen and a sheet with
+// nothing awake is not stepped) plus an exact intersection per pair of parts
+// whose boxes meet. Each new sheet drops every part still waiting, so the steps
+// grow with parts x sheets, most of them on parts that do not fit; memory stays
+// linear. An animation adds a copy of every placement per recorded frame, in
+// time and memory (parts x steps).
 // Deterministic: one MT19937 seeded 730074 shuffles the parts and picks drop
-// columns; sheets list their parts in the order they were placed, never in
-// an address order, so the same input gives the same frames in every run.
-// Progress goes to standard output. Throws data_error from the engine's
-// assertions (a part without convex pieces, the decomposition's checks) and
-// from unknown collision categories; the parts' aux_polygons may then be
-// partly written. Cost: the simulation steps (bodies at rest are frozen and
-// a sheet with nothing awake is not stepped) plus an exact intersection per
-// pair of parts whose boxes meet. Each new sheet drops every part still
-// waiting, so the steps grow with parts x sheets, most of them on parts
-// that do not fit; memory stays linear. An animation adds a copy of every
-// placement per recorded frame, in time and memory (parts x steps).
-
-#include "kerfwork/base/prop_manager.h"
-#include "kerfwork/base/vec.h"
-#include "kerfwork/geom/part.h"
-#include "kerfwork/layout/layout_info.h"
-
-#include <memory>
-#include <vector>
-
-class b2Body;
-class b2World;
-
-namespace kerfwork {
-
-// Which frames the physics layout returns.
-enum class layout_frames { final_only, animation };
-
+// columns; sheets list their parts in the order they were placed, never in an
+// address order, so the same input gives the same frames in every run. Progress
+// goes to standard output.
 std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> parts, const vec_t<2>& page_size,
                                          prop_manager& props, layout_frames frames = layout_frames::final_only);
 

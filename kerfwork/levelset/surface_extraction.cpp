@@ -4,6 +4,14 @@
 // directions), the segments of a cube are joined into loops, and every loop
 // is closed by a fan around its centroid.
 //
+// Method: marching cubes (W. E. Lorensen and H. E. Cline, "Marching Cubes: A
+// High Resolution 3D Surface Construction Algorithm", SIGGRAPH 1987) without
+// its cube case table: a cube's polygons are found by tracing the
+// marching-squares segments of its faces and linking them, as J. Bloomenthal's
+// polygonizer builds its table ("An Implicit Surface Polygonizer", Graphics
+// Gems IV, 1994). Since a face's case is decided by that face alone, the two
+// cubes sharing it agree, and the mesh has no cracks.
+//
 // A band whose level crossing runs into cells that are not stored (the
 // signed field of an open mesh, whose inside changes across its holes) gives
 // an open trace. Such a field is extracted once more with each missing cell

@@ -2,51 +2,6 @@
 // The panel joinery interface: what every joinery kind shares when it turns
 // the panels of a panel set into flat parts with connecting features along
 // their cut edges.
-//
-// joinery_t(mesh, props) binds the live values of its 29 parameters (the 27
-// joinery keys of panel_joinery_properties.h plus "kerf" and "stock_depth"):
-// each operation reads them at the moment of use, so later changes in the
-// manager are seen. A missing key makes the constructor throw the manager's
-// data_error.
-//
-// Operations with a base version here: bind_panel_set (stores the set and
-// numbers its tours), decorate_part (the panel number label at the candidate
-// point deepest inside seam_line, then add_edge_labels; nothing at all for a
-// one-panel set; a couldnt_place_label_error_t on the part when no candidate
-// lies inside), add_edge_labels (the neighbour's number beside every border
-// edge with a panel across it), seam_line (= border_profile, leaving out the
-// errors that drawing reports again),
-// add_perforations (joint edges, then every fold at least
-// min_perforate_angle steep, less the perforations that meet a joinery hole
-// already in the list), perforate_fold_edge (a dash row, or one slot
-// with full_perforate, then the angle label), label_edge_angle ("M150",
-// "V150", "180" ...). border_profile and edge_label_anchor belong to the
-// kinds. Geometry that does not fit is recorded in error lists, never
-// thrown.
-//
-// make_part(set, panel), the same for every kind: a part_t made with
-// (gap_spacing, min_point_spacing), named by the panel's number ("%d"), whose
-// first polygon is border_profile in blue (cut, perforated or not) with gap
-// gap_size. Then add_holes and, with perforate, add_perforations fill one
-// hole list; when it is not empty holes_as_polygons is asked once and every
-// hole, stripped of points within 0.0001 of the last kept and turned
-// counter-clockwise, is installed in green with gap 0 (true) or subtracted
-// from the part (false, pieces under 0.0001 dropped); then decorate_part;
-// with is_check_thinness, a part still without errors gets its thinness
-// check at stock_depth. Problems go to the part's errors, never thrown: an
-// outline that crosses itself (border_self_intersects_error_t, always first)
-// and one hole_intersects_something_error_t listing every joinery hole that
-// crosses the outline, another hole or itself other than at a shared corner
-// (within 1e-6 of the larger extent). Errors of the geometry services pass
-// through. Costs: the kind's profile, one segment tree over the polygons and
-// holes (n log n) and the Boolean subtraction.
-//
-// joint_size: the (half-length, depth) of a joint on an edge: (tick_radius,
-// tick_radius) with is_use_tick_radius, else the best of eight depths by
-// width × depth (a quarter for depths under 1.5 × min_tick_height or widths
-// under min_tick_rad); (0, 0) when nothing fits. max_stretched_ctr_tri_dist:
-// the largest half-length, found by six bisection probes, whose probes reach
-// past depth h inside the edge's flat triangle before meeting a limit.
 
 #include "kerfwork/base/vec.h"
 #include "kerfwork/geom/poly.h"
@@ -136,30 +91,71 @@ std::string angle_label_text(double fold_angle);
 // empty on the mesh border.
 panel_ptr tour_across(const panel_set_t& set, const panel_t& panel, int halfedge);
 
+// Operations with a base version here may be overridden by the kinds;
+// border_profile and edge_label_anchor belong to the kinds. Geometry that does
+// not fit is recorded in error lists, never thrown.
 class joinery_t {
 public:
+  // Binds the live values of its 29 parameters (the 27 joinery keys of
+  // panel_joinery_properties.h plus "kerf" and "stock_depth"): each operation
+  // reads them at the moment of use, so later changes in the manager are seen.
+  // Throws: a missing key makes the constructor throw the manager's
+  // data_error.
   joinery_t(std::shared_ptr<const mesh_t> mesh, std::shared_ptr<prop_manager> props);
   virtual ~joinery_t() = default;
 
+  // Stores the set and numbers its tours.
   virtual void bind_panel_set(const panel_set_ptr& set, bool merging);
-  // The part of one panel of the bound set; see make_part.cpp.
+  // The part of one panel of the bound set (make_part.cpp), the same for every
+  // kind: a part_t made with (gap_spacing, min_point_spacing), named by the
+  // panel's number ("%d"), whose first polygon is border_profile in blue (cut,
+  // perforated or not) with gap gap_size. Then add_holes and, with perforate,
+  // add_perforations fill one hole list; when it is not empty
+  // holes_as_polygons is asked once and every hole, stripped of points within
+  // 0.0001 of the last kept and turned counter-clockwise, is installed in
+  // green with gap 0 (true) or subtracted from the part (false, pieces under
+  // 0.0001 dropped); then decorate_part; with is_check_thinness, a part still
+  // without errors gets its thinness check at stock_depth.
+  // Problems go to the part's errors, never thrown: an outline that crosses
+  // itself (border_self_intersects_error_t, always first) and one
+  // hole_intersects_something_error_t listing every joinery hole that crosses
+  // the outline, another hole or itself other than at a shared corner (within
+  // 1e-6 of the larger extent). Errors of the geometry services pass through.
+  // Cost: the kind's profile, one segment tree over the polygons and holes
+  // (n log n) and the Boolean subtraction.
   virtual std::shared_ptr<part_t> make_part(const panel_set_ptr& set, const panel_ptr& panel);
   virtual poly_t border_profile(const panel_ptr& panel) = 0;
   virtual void add_holes(const panel_ptr& panel, polys_t& holes);
+  // The panel number label at the candidate point deepest inside seam_line,
+  // then add_edge_labels; nothing at all for a one-panel set; a
+  // couldnt_place_label_error_t on the part when no candidate lies inside.
   virtual void decorate_part(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
+  // The neighbour's number beside every border edge with a panel across it.
   virtual void add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
+  // = border_profile, leaving out the errors that drawing reports again.
   virtual poly_t seam_line(const panel_ptr& panel);
+  // (x, y, room) for the neighbour's number.
   virtual vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) = 0;
+  // Joint edges, then every fold at least min_perforate_angle steep, less the
+  // perforations that meet a joinery hole already in the list.
   virtual void add_perforations(const panel_ptr& panel, const std::shared_ptr<part_t>& part, polys_t& holes);
   virtual void perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part,
                                     const flat_edge_t& edge, polys_t& holes);
+  // A dash row, or one slot with full_perforate, then the angle label.
   virtual void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                                    polys_t& holes);
   virtual bool holes_as_polygons() const { return false; }
+  // "M150", "V150", "180" ...
   virtual void label_edge_angle(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge);
 
+  // The (half-length, depth) of a joint on an edge: (tick_radius, tick_radius)
+  // with is_use_tick_radius, else the best of eight depths by width × depth (a
+  // quarter for depths under 1.5 × min_tick_height or widths under
+  // min_tick_rad); (0, 0) when nothing fits.
   std::pair<double, double> joint_size(const panel_t& panel, const flat_edge_t& edge, bool free_sides) const;
   std::pair<double, double> joint_size(const panel_t& panel, const joint_map_t& joints, const flat_edge_t& edge) const;
+  // The largest half-length, found by six bisection probes, whose probes reach
+  // past depth h inside the edge's flat triangle before meeting a limit.
   double max_stretched_ctr_tri_dist(const panel_t& panel, const flat_edge_t& edge, bool free_sides, double fraction,
                                     double depth) const;
   double max_stretched_ctr_tri_dist(const panel_t& panel, const joint_map_t& joints, const flat_edge_t& edge,

@@ -1,46 +1,5 @@
 #pragma once
 // The joinery kinds and their edge profiles.
-//
-// border_profile(panel): the panel's border with each kind's shape on every
-// joint edge (a border edge with a panel across it; the mesh's own border
-// stays straight):
-//   trivial, laced: the border as it is;
-//   seam, sampled, ticked: the border offset outward by seam_radius, and
-//     seam_line the border itself;
-//   gender kinds, from the joint record (w, h, governed) of each joint edge
-//     (frame M, u, n of joint_frame): diamond a triangle of base 2w and
-//     height h outside; puzzle a knob on the governed side and a socket on the
-//     other, knobs then grown by kerf / 2; tab a barbed tab on the governed
-//     side and a flap 4w wide on the other (flaps on both in merging mode);
-//     multitab a row of barbed tabs joint_spacing apart on the governed side;
-//     tongue a 2w × 1.5h rectangle on the governed side; rivet a chamfered
-//     tab 2h deep on the governed side, h at least 1.5 hole_radius (a rivet
-//     joint with w below 1.5 hole_radius does not fit).
-//   A gender joint edge that does not fit (w or h 0, or the edge not longer
-//   than 3w) stays straight and adds one joinery_didnt_fit_error_t to the
-//   panel's errors per call.
-// edge_label_anchor(panel, edge): (x, y, room) for the neighbour's number.
-//
-// Gender kinds: bind_panel_set pairs every joint (gender_joinery.cpp): the
-// half with the larger joint area is female and both halves take its size,
-// shrunk (by 0.8 at a time, width and height together) until the shapes of
-// both halves keep to their share of the room beside their edges
-// (joint_room.h: across a notch or slit outside, across the panel inside),
-// or set to 0 when eight steps do not suffice, so the edge stays straight
-// and is reported; with merging on every directed joint edge is male with
-// the size computed from the other side. add_holes: tab and multitab a stock_depth slot along
-// every female joint, tongue a slot at half the joint height inside, rivet
-// octagons joint_spacing apart on both halves. perforate_joint_edge: puzzle,
-// multitab and rivet a dash row across a male joint's base (with the angle
-// label); the puzzle also kerf slots beside the knob as wide as the bend needs.
-// Seam family (seam_joinery.cpp): seam lines, ticks, repeated neighbour
-// numbers, gear teeth and lace holes along the joint runs. Gear teeth and
-// notches keep to their share of the room on both sides of the joint (both
-// panels shrink a stretch alike; under half its depth it stays flat and its
-// edge is reported as not fitting), and narrow to a corner sharper than 60
-// degrees.
-// Joints that do not fit get no holes and no perforations.
-// Linear in the border.
 
 #include "kerfwork/paneler/joinery.h"
 #include "kerfwork/paneler/joint_room.h"
@@ -54,16 +13,29 @@ namespace kerfwork::panel_joinery {
 // for each panel it meets.
 using panel_outlines_t = std::map<const panel_t*, std::unique_ptr<panel_outline_t>>;
 
+// border_profile(panel) in every kind: the panel's border with the kind's
+// shape on every joint edge (a border edge with a panel across it; the mesh's
+// own border stays straight). Cost: linear in the border.
+
 class trivial_joinery_t : public joinery_t {
 public:
   using joinery_t::joinery_t;
+  // Trivial and laced: the border as it is.
   poly_t border_profile(const panel_ptr& panel) override;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
 };
 
+// Seam family (seam_joinery.cpp): seam lines, ticks, repeated neighbour
+// numbers, gear teeth and lace holes along the joint runs. Gear teeth and
+// notches keep to their share of the room on both sides of the joint (both
+// panels shrink a stretch alike; under half its depth it stays flat and its
+// edge is reported as not fitting), and narrow to a corner sharper than 60
+// degrees.
 class seam_joinery_t : public trivial_joinery_t {
 public:
   using trivial_joinery_t::trivial_joinery_t;
+  // Seam, sampled, ticked: the border offset outward by seam_radius, and
+  // seam_line the border itself.
   poly_t border_profile(const panel_ptr& panel) override;
   poly_t seam_line(const panel_ptr& panel) override;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
@@ -121,12 +93,37 @@ private:
   double depth(double h) const;
 };
 
-// The kinds with a male and a female half per joint.
+// The kinds with a male and a female half per joint. add_holes: tab and
+// multitab a stock_depth slot along every female joint, tongue a slot at half
+// the joint height inside, rivet octagons joint_spacing apart on both halves.
+// perforate_joint_edge: puzzle, multitab and rivet a dash row across a male
+// joint's base (with the angle label); the puzzle also kerf slots beside the
+// knob as wide as the bend needs. Joints that do not fit get no holes and no
+// perforations.
 class gender_joinery_t : public joinery_t {
 public:
   using joinery_t::joinery_t;
-  // Pairs the two edges of every joint (gender_joinery.cpp).
+  // Pairs the two edges of every joint (gender_joinery.cpp): the half with the
+  // larger joint area is female and both halves take its size, shrunk (by 0.8
+  // at a time, width and height together) until the shapes of both halves
+  // keep to their share of the room beside their edges (joint_room.h: across
+  // a notch or slit outside, across the panel inside), or set to 0 when eight
+  // steps do not suffice, so the edge stays straight and is reported; with
+  // merging on every directed joint edge is male with the size computed from
+  // the other side.
   void bind_panel_set(const panel_set_ptr& set, bool merging) override;
+  // From the joint record (w, h, governed) of each joint edge (frame M, u, n
+  // of joint_frame): diamond a triangle of base 2w and height h outside;
+  // puzzle a knob on the governed side and a socket on the other, knobs then
+  // grown by kerf / 2; tab a barbed tab on the governed side and a flap 4w
+  // wide on the other (flaps on both in merging mode); multitab a row of
+  // barbed tabs joint_spacing apart on the governed side; tongue a 2w × 1.5h
+  // rectangle on the governed side; rivet a chamfered tab 2h deep on the
+  // governed side, h at least 1.5 hole_radius (a rivet joint with w below 1.5
+  // hole_radius does not fit).
+  // A gender joint edge that does not fit (w or h 0, or the edge not longer
+  // than 3w) stays straight and adds one joinery_didnt_fit_error_t to the
+  // panel's errors per call.
   poly_t border_profile(const panel_ptr& panel) override;
 
   joint_map_t joint_map;

@@ -3,35 +3,6 @@
 // edge line, outside the panel (into a notch or a slit that the panel was cut
 // open along) and inside it (into a narrow spike of the panel), without
 // meeting the panel's own outline or a joint on another edge.
-//
-// panel_outline_t(panel): the panel's flat border (its plain outline, before
-// any joinery) in a segment tree, and its border edges by halfedge. O(n log
-// n) in border points.
-//
-// edge(halfedge): the border edge along that halfedge, null when the border
-// has none (partner_edge names an edge by its partner's points; this is
-// where it lies in this panel). neighbours(edge): the border edges before
-// and after it, both null when it is none of the border's.
-//
-// room(edge, M, half_width, depth, corners): with u the unit direction of `edge` and
-// n its left normal (into the panel, the border running counter-clockwise),
-// within the strip |(p - M) . u| <= half_width:
-// - the outline: joint_room_share of the distance from the edge line to the
-//   nearest outline segment on each side (joints on both sides of a gap
-//   reach into it, so each takes a share under half, which keeps two facing
-//   joints apart even where the gap narrows like a wedge); the edge itself
-//   is passed over, and a segment that meets the edge line within the strip
-//   (the other side of a slit, a neighbour the strip reaches) leaves no room
-//   on either side;
-// - the edge's own corners that `corners` names (its start, its end; a
-//   caller that carries its shape round a corner leaves that one out), when
-//   `edge` is one of the border's: the joint
-//   on the neighbouring edge shares the corner's outside when the border
-//   turns in there (a notch) and its inside when it turns out (a spike), so
-//   a joint keeps to its side of the corner's bisector.
-// Each side is at most `depth` (nothing farther is looked for). half_width 0
-// measures along the normal through M. O(log n + the segments near the
-// strip). Nothing throws but allocation.
 
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/paneler/panel.h"
@@ -57,10 +28,39 @@ struct edge_room_t {
 
 class panel_outline_t {
 public:
+  // The panel's flat border (its plain outline, before any joinery) in a
+  // segment tree, and its border edges by halfedge.
+  // Cost: O(n log n) in border points.
   explicit panel_outline_t(const panel_t& panel);
 
+  // The border edge along that halfedge, null when the border has none
+  // (partner_edge names an edge by its partner's points; this is where it
+  // lies in this panel).
   const flat_edge_t* edge(int halfedge) const;
+  // The border edges before and after it, both null when it is none of the
+  // border's.
   std::pair<const flat_edge_t*, const flat_edge_t*> neighbours(const flat_edge_t& edge) const;
+
+  // With u the unit direction of `edge` and n its left normal (into the panel,
+  // the border running counter-clockwise), within the strip |(p - M) . u| <=
+  // half_width:
+  // - the outline: joint_room_share of the distance from the edge line to the
+  //   nearest outline segment on each side (joints on both sides of a gap
+  //   reach into it, so each takes a share under half, which keeps two facing
+  //   joints apart even where the gap narrows like a wedge); the edge itself
+  //   is passed over, and a segment that meets the edge line within the strip
+  //   (the other side of a slit, a neighbour the strip reaches) leaves no room
+  //   on either side;
+  // - the edge's own corners that `corners` names (its start, its end; a
+  //   caller that carries its shape round a corner leaves that one out), when
+  //   `edge` is one of the border's: the joint on the neighbouring edge shares
+  //   the corner's outside when the border turns in there (a notch) and its
+  //   inside when it turns out (a spike), so a joint keeps to its side of the
+  //   corner's bisector.
+  // Each side is at most `depth` (nothing farther is looked for). half_width 0
+  // measures along the normal through M.
+  // Nothing throws but allocation.
+  // Cost: O(log n + the segments near the strip).
   edge_room_t room(const flat_edge_t& edge, const vec_t<2>& M, double half_width, double depth,
                    edge_corners_t corners = {}) const;
 

@@ -206,6 +206,179 @@ struct strip_builder_t {
   VH now(VH old) { return VH(new_of.try_emplace(old.idx(), -1).first->second); }
 };
 
+// A halfedge of the strip's walk: one with a face on its other side.
+bool crosses(const mesh_t& m, HH h) { return !on_border(m, h); }
+
+// How the strip turns at the face across a tree edge: the angle of the face's
+// border side in the moved frame, the hinge vertex h it turns about and the
+// vertex o on the tree edge's other end.
+struct turn_t {
+  HH V;  // the tree edge, seen from the face
+  FH F;
+  double a = 0;
+  VH h, o;
+  bool dart = false;
+};
+
+// The walk of straighten: copies the strip's faces one by one into a new mesh
+// under a rigid motion that keeps the strip along +x; where the strip turns by
+// more than max_turn the rest is turned back about a hinge vertex and two dart
+// triangles (apex below the surface) fill the gap.
+class strip_straightener_t {
+public:
+  strip_straightener_t(const panel_t& strip, HH cross_h)
+      : strip_(strip), m_(*strip.mesh), n_{m_, std::make_shared<mesh_t>(), {}, {}}, motion_(start_motion(cross_h))
+  {
+    place_root();
+  }
+
+  // Copies the face across the tree edge mh (folding a dart before it when the
+  // strip turns too far); returns the next tree edge, invalid at the end.
+  HH copy_next_face(HH mh, int_map_t& dart_glue)
+  {
+    const turn_t turn = turn_at(m_.opposite_halfedge_handle(mh));
+    const HH V = turn.V;
+    const VH A = n_.now(m_.to_vertex_handle(V)), B = n_.now(m_.from_vertex_handle(V));
+    const VH W = m_.to_vertex_handle(m_.next_halfedge_handle(V));
+    VH D;
+    FH dart1, dart2;
+    if (turn.dart) {
+      D = add_dart_apex(turn);
+      dart1 = add_face_or_throw(*n_.mesh, D, B, A);
+    }
+    n_.add(W);
+    const VH A2 = n_.now(m_.to_vertex_handle(V)), B2 = n_.now(m_.from_vertex_handle(V));
+    if (turn.dart) {
+      dart2 = add_face_or_throw(*n_.mesh, A2, B2, D);
+      dart_faces_.insert(dart1.idx());
+      dart_faces_.insert(dart2.idx());
+    }
+    const FH copy = add_face_or_throw(*n_.mesh, B2, A2, n_.now(W));
+    const flat_tri_t placed = motion_(strip_.flat_tri(turn.F.idx()));
+    const flat_tri_t next =
+      place_face(*n_.mesh, copy, [&](VH v) { return placed.point(m_, n_.old_of.at(v.idx())).point; });
+    new_tris_.emplace(next.face, next);
+
+    if (turn.dart) {
+      // o's copy before the step is A or B; its new copy is A2 or B2.
+      const bool o_is_to = turn.o == m_.to_vertex_handle(V);
+      place_dart(next, o_is_to ? A : B, o_is_to ? A2 : B2, D, {dart1, dart2}, B, B2, dart_glue);
+    }
+    prev_ = next;
+    prev_old_ = turn.F;
+    return next_such(m_, V, [&](HH h) { return crosses(m_, h); });
+  }
+
+  // The straightened panel; halfedge_map takes the cut mesh's border
+  // halfedges to the new mesh's (dart borders have no source).
+  panel_ptr finish(int_map_t& halfedge_map)
+  {
+    const mesh_t& nm = *n_.mesh;
+    int_set_t new_boundary;
+    for (EH c : nm.edges()) {
+      if (!nm.is_boundary(c))
+        continue;
+      new_boundary.insert(c.idx());
+      const HH g = face_side(nm, c);
+      if (dart_faces_.count(nm.face_handle(g).idx()))
+        continue;
+      const EH old = find_edge(m_, VH(n_.old_of.at(nm.from_vertex_handle(g).idx())),
+                               VH(n_.old_of.at(nm.to_vertex_handle(g).idx())));
+      if (old.is_valid())
+        halfedge_map[face_side(m_, old).idx()] = g.idx();
+    }
+    return std::make_shared<panel_t>(n_.mesh, new_root_.idx(), new_tris_, new_boundary);
+  }
+
+private:
+  // The root's first tree edge, seen from the opposite corner, points along +x.
+  motion_t start_motion(HH cross_h) const
+  {
+    const VH apex = common_vertex(m_, m_.edge_handle(m_.next_halfedge_handle(cross_h)),
+                                  m_.edge_handle(m_.next_halfedge_handle(m_.next_halfedge_handle(cross_h))));
+    const flat_tri_t& root_tri = strip_.flat_tri(strip_.root);
+    const vec_t<2> dir =
+      root_tri.point(m_, m_.to_vertex_handle(cross_h).idx()).point - root_tri.point(m_, apex.idx()).point;
+    return motion_t::rotation(-std::atan2(dir.y(), dir.x()));
+  }
+
+  void place_root()
+  {
+    const auto rc = face_vertices(m_, FH(strip_.root));
+    new_root_ = add_face_or_throw(*n_.mesh, n_.add(rc[0]), n_.add(rc[1]), n_.add(rc[2]));
+    const flat_tri_t moved_root = motion_(strip_.flat_tri(strip_.root));
+    prev_ = place_face(*n_.mesh, new_root_, [&](VH v) { return moved_root.point(m_, n_.old_of.at(v.idx())).point; });
+    new_tris_.emplace(prev_.face, prev_);
+    prev_old_ = FH(strip_.root);
+  }
+
+  // The turn at the face across V; past max_turn the motion is turned back
+  // about the hinge.
+  turn_t turn_at(HH V)
+  {
+    turn_t t;
+    t.V = V;
+    t.F = m_.face_handle(V);
+    const HH b = next_such(m_, V, [&](HH h) { return on_border(m_, h); });
+    if (!b.is_valid())
+      throw data_error("panel_t::straighten: the panel is not a strip");
+    const VH p = common_vertex(m_, m_.edge_handle(V), m_.edge_handle(b));
+    const VH q = m_.from_vertex_handle(b) == p ? m_.to_vertex_handle(b) : m_.from_vertex_handle(b);
+    const flat_tri_t moved = motion_(strip_.flat_tri(t.F.idx()));
+    const vec_t<2> side = moved.point(m_, q.idx()).point - moved.point(m_, p.idx()).point;
+    t.a = std::atan2(side.y(), side.x());
+    t.h = t.a >= 0 ? m_.to_vertex_handle(V) : m_.from_vertex_handle(V);
+    t.o = t.h == m_.to_vertex_handle(V) ? m_.from_vertex_handle(V) : m_.to_vertex_handle(V);
+    t.dart = std::abs(t.a) > max_turn + turn_margin;
+    if (t.dart)
+      motion_.turn_about(motion_t::rotation(-t.a), moved.point(m_, t.h.idx()).point);
+    return t;
+  }
+
+  // A new copy of o, and the dart's apex: below the surface (against the mean
+  // normal of the faces on both sides), where the folded flap puts it.
+  VH add_dart_apex(const turn_t& turn)
+  {
+    n_.add(turn.o);
+    const vec_t<3> Xh = vertex_point(m_, turn.h), Xo = vertex_point(m_, turn.o);
+    const double L = length(Xo - Xh);
+    const vec_t<3> d = (Xo - Xh) / L;
+    const vec_t<3> normal =
+      normalized(triangle_normal(face_triangle(m_, turn.F)) + triangle_normal(face_triangle(m_, prev_old_)));
+    const double f = std::abs(turn.a);
+    return n_.mesh->add_vertex(to_point(Xh + L * std::cos(f / 2) * (std::cos(f / 2) * d - std::sin(f / 2) * normal)));
+  }
+
+  // Lays the two dart faces flat, each against the face it borders, with the
+  // apex midway between o's copies, and glues their outer edges.
+  void place_dart(const flat_tri_t& next, VH o_before, VH o_after, VH D, std::array<FH, 2> dart, VH B, VH B2,
+                  int_map_t& dart_glue)
+  {
+    const auto& nm = *n_.mesh;
+    const vec_t<2> d_point = (prev_.point(nm, o_before.idx()).point + next.point(nm, o_after.idx()).point) / 2.0;
+    const auto dart_position = [&](const flat_tri_t& side_tri) {
+      return [&, side_tri](VH v) { return v == D ? d_point : side_tri.point(nm, v.idx()).point; };
+    };
+    const flat_tri_t t1 = place_face(nm, dart[0], dart_position(prev_));
+    const flat_tri_t t2 = place_face(nm, dart[1], dart_position(next));
+    new_tris_.emplace(t1.face, t1);
+    new_tris_.emplace(t2.face, t2);
+    const HH g1 = dart_border(nm, dart[0], D, B), g2 = dart_border(nm, dart[1], D, B2);
+    dart_glue[g1.idx()] = g2.idx();
+    dart_glue[g2.idx()] = g1.idx();
+  }
+
+  const panel_t& strip_;
+  const mesh_t& m_;
+  strip_builder_t n_;
+  motion_t motion_;
+  flat_tris_t new_tris_;
+  int_set_t dart_faces_;
+  FH new_root_;
+  flat_tri_t prev_;  // the last face placed, and its source face
+  FH prev_old_;
+};
+
 }  // namespace
 
 void panel_t::cut_open(panel_ptr& out, int_map_t& glue) const
@@ -238,116 +411,19 @@ void panel_t::cut_open(panel_ptr& out, int_map_t& glue) const
 void panel_t::straighten(panel_ptr& out, int_map_t& halfedge_map, int_map_t& dart_glue) const
 {
   const mesh_t& m = *mesh;
-  const auto crossing = [&](HH h) { return !on_border(m, h); };
   if (tris.size() < 2) {
     out = std::make_shared<panel_t>(*this);
     return;
   }
   const HH h0 = m.halfedge_handle(FH(root));
-  const HH cross_h = crossing(h0) ? h0 : next_such(m, h0, crossing);
+  const HH cross_h = crosses(m, h0) ? h0 : next_such(m, h0, [&](HH h) { return crosses(m, h); });
   if (!cross_h.is_valid())
     throw data_error("panel_t::straighten: the panel is not a strip");
 
-  strip_builder_t n{m, std::make_shared<mesh_t>(), {}, {}};
-  flat_tris_t new_tris;
-  int_set_t dart_faces, new_boundary;
-
-  // Start: the root's first tree edge, seen from the opposite corner, points
-  // along +x.
-  const VH apex = common_vertex(m, m.edge_handle(m.next_halfedge_handle(cross_h)),
-                                m.edge_handle(m.next_halfedge_handle(m.next_halfedge_handle(cross_h))));
-  const flat_tri_t& root_tri = flat_tri(root);
-  const vec_t<2> dir = root_tri.point(m, m.to_vertex_handle(cross_h).idx()).point - root_tri.point(m, apex.idx()).point;
-  motion_t motion = motion_t::rotation(-std::atan2(dir.y(), dir.x()));
-
-  const auto rc = face_vertices(m, FH(root));
-  const FH new_root = add_face_or_throw(*n.mesh, n.add(rc[0]), n.add(rc[1]), n.add(rc[2]));
-  const flat_tri_t moved_root = motion(root_tri);
-  flat_tri_t prev =
-    place_face(*n.mesh, new_root, [&](VH v) { return moved_root.point(m, n.old_of.at(v.idx())).point; });
-  new_tris.emplace(prev.face, prev);
-  FH prev_old = FH(root);
-
-  for (HH mh = cross_h; mh.is_valid();) {
-    const HH V = m.opposite_halfedge_handle(mh);
-    const FH F = m.face_handle(V);
-    const HH b = next_such(m, V, [&](HH h) { return on_border(m, h); });
-    if (!b.is_valid())
-      throw data_error("panel_t::straighten: the panel is not a strip");
-    const VH p = common_vertex(m, m.edge_handle(V), m.edge_handle(b));
-    const VH q = m.from_vertex_handle(b) == p ? m.to_vertex_handle(b) : m.from_vertex_handle(b);
-    const flat_tri_t moved = motion(flat_tri(F.idx()));
-    const vec_t<2> side = moved.point(m, q.idx()).point - moved.point(m, p.idx()).point;
-    const double a = std::atan2(side.y(), side.x());
-    const VH h = a >= 0 ? m.to_vertex_handle(V) : m.from_vertex_handle(V);
-    const VH o = h == m.to_vertex_handle(V) ? m.from_vertex_handle(V) : m.to_vertex_handle(V);
-    const bool dart = std::abs(a) > max_turn + turn_margin;
-    if (dart)
-      motion.turn_about(motion_t::rotation(-a), moved.point(m, h.idx()).point);
-
-    const VH A = n.now(m.to_vertex_handle(V)), B = n.now(m.from_vertex_handle(V));
-    const VH W = m.to_vertex_handle(m.next_halfedge_handle(V));
-    VH D;
-    FH dart1, dart2;
-    if (dart) {
-      n.add(o);
-      const vec_t<3> Xh = vertex_point(m, h), Xo = vertex_point(m, o);
-      const double L = length(Xo - Xh);
-      const vec_t<3> d = (Xo - Xh) / L;
-      const vec_t<3> normal = normalized(triangle_normal(face_triangle(m, F)) + triangle_normal(face_triangle(m, prev_old)));
-      const double f = std::abs(a);
-      D = n.mesh->add_vertex(to_point(Xh + L * std::cos(f / 2) * (std::cos(f / 2) * d - std::sin(f / 2) * normal)));
-      dart1 = add_face_or_throw(*n.mesh, D, B, A);
-    }
-    n.add(W);
-    const VH A2 = n.now(m.to_vertex_handle(V)), B2 = n.now(m.from_vertex_handle(V));
-    if (dart) {
-      dart2 = add_face_or_throw(*n.mesh, A2, B2, D);
-      dart_faces.insert(dart1.idx());
-      dart_faces.insert(dart2.idx());
-    }
-    const FH copy = add_face_or_throw(*n.mesh, B2, A2, n.now(W));
-    const flat_tri_t placed = motion(flat_tri(F.idx()));
-    const flat_tri_t next =
-      place_face(*n.mesh, copy, [&](VH v) { return placed.point(m, n.old_of.at(v.idx())).point; });
-    new_tris.emplace(next.face, next);
-
-    if (dart) {
-      const auto& nm = *n.mesh;
-      // o's copy before the step is A or B; its new copy is A2 or B2.
-      const VH o_before = o == m.to_vertex_handle(V) ? A : B;
-      const VH o_after = o == m.to_vertex_handle(V) ? A2 : B2;
-      const vec_t<2> d_point = (prev.point(nm, o_before.idx()).point + next.point(nm, o_after.idx()).point) / 2.0;
-      const auto dart_position = [&](const flat_tri_t& side_tri) {
-        return [&, side_tri](VH v) { return v == D ? d_point : side_tri.point(nm, v.idx()).point; };
-      };
-      const flat_tri_t t1 = place_face(nm, dart1, dart_position(prev));
-      const flat_tri_t t2 = place_face(nm, dart2, dart_position(next));
-      new_tris.emplace(t1.face, t1);
-      new_tris.emplace(t2.face, t2);
-      const HH g1 = dart_border(nm, dart1, D, B), g2 = dart_border(nm, dart2, D, B2);
-      dart_glue[g1.idx()] = g2.idx();
-      dart_glue[g2.idx()] = g1.idx();
-    }
-    mh = next_such(m, V, crossing);
-    prev = next;
-    prev_old = F;
-  }
-
-  const mesh_t& nm = *n.mesh;
-  for (EH c : nm.edges()) {
-    if (!nm.is_boundary(c))
-      continue;
-    new_boundary.insert(c.idx());
-    const HH g = face_side(nm, c);
-    if (dart_faces.count(nm.face_handle(g).idx()))
-      continue;
-    const EH old = find_edge(m, VH(n.old_of.at(nm.from_vertex_handle(g).idx())),
-                             VH(n.old_of.at(nm.to_vertex_handle(g).idx())));
-    if (old.is_valid())
-      halfedge_map[face_side(m, old).idx()] = g.idx();
-  }
-  out = std::make_shared<panel_t>(n.mesh, new_root.idx(), new_tris, new_boundary);
+  strip_straightener_t walk(*this, cross_h);
+  for (HH mh = cross_h; mh.is_valid();)
+    mh = walk.copy_next_face(mh, dart_glue);
+  out = walk.finish(halfedge_map);
 }
 
 }  // namespace kerfwork

@@ -155,22 +155,110 @@ void walk_slices(const std::vector<std::shared_ptr<slice_t>>& slices, int from, 
 
 vec_t<2> polygons_centroid(const polys_t& polys) { return polys_centroid(polys); }
 
+namespace {
+
+// Parts no dowel has reached yet, by slice; seeds are taken in ascending
+// order so the holes never depend on a container's order.
+using parts_left_t = std::map<int, std::set<int>>;
+
+parts_left_t all_parts(const std::vector<std::shared_ptr<slice_t>>& slices)
+{
+  parts_left_t work;
+  for (std::size_t i = 0; i < slices.size(); ++i)
+    for (std::size_t p = 0; p < slices[i]->parts.size(); ++p)
+      work[static_cast<int>(i)].insert(static_cast<int>(p));
+  return work;
+}
+
+// A hole position and the parts of other slices its hole passes.
+struct placement_t {
+  vec_t<2> centre;
+  std::set<std::pair<int, int>> reached;
+};
+
+// The best of up to 32 candidates for the seed's hole (the centroid first,
+// then random points of the shrunk region), stopping once a hole reaches
+// every other slice. Nothing reached when no candidate reaches a part.
+placement_t best_placement(const std::vector<std::shared_ptr<slice_t>>& slices, int s, const part_t& seed,
+                           const polys_t& shrunk, double r, std::mt19937& random)
+{
+  const std::size_t others = slices.size() - 1;
+  std::vector<double> area_sum;
+  const auto triangles = triangulate_polygons(shrunk, random, area_sum);
+
+  const auto box_at = [&](const vec_t<2>& c) { return box_t<2>(c - vec_t<2>(r, r), c + vec_t<2>(r, r)); };
+  placement_t best;
+  for (int k = 0; k < 32 && best.reached.size() < others; ++k) {
+    vec_t<2> c;
+    if (k == 0) {
+      c = polygons_centroid(seed.polygons);
+      if (part_containing_box(*slices[s], box_at(c)) < 0)
+        continue;
+    } else {
+      if (triangles.empty() || !(area_sum.back() > 0))
+        break;
+      c = random_point(triangles, area_sum, random);
+    }
+    auto reached = reach_of(slices, s, box_at(c));
+    if (reached.size() > best.reached.size()) {
+      best.reached = std::move(reached);
+      best.centre = c;
+    }
+  }
+  return best;
+}
+
+// The seed's hole: joins the seed with every part it passes in `graph` and
+// takes those parts off the work list, so none of them seeds a hole of its
+// own.
+dowel_hole_t claim_reached_parts(const std::vector<std::shared_ptr<slice_t>>& slices, int s,
+                                 const std::shared_ptr<part_t>& seed, placement_t best, parts_left_t& work,
+                                 partner_graph_t& graph)
+{
+  dowel_hole_t hole{best.centre, s, s, std::move(best.reached), seed};
+  for (const auto& [slice, part] : hole.passes) {
+    hole.lowest = std::min(hole.lowest, slice);
+    hole.highest = std::max(hole.highest, slice);
+    graph.join(slices[slice]->parts[part].get(), seed.get());
+    const auto left = work.find(slice);
+    if (left != work.end()) {
+      left->second.erase(part);
+      if (left->second.empty())
+        work.erase(left);
+    }
+  }
+  return hole;
+}
+
+// Cuts every hole into its seed and the parts it passes, and records its
+// centre in their joint points.
+void cut_holes(const std::vector<std::shared_ptr<slice_t>>& slices, const hole_shape& shape,
+               const std::vector<dowel_hole_t>& holes)
+{
+  for (const dowel_hole_t& hole : holes) {
+    const polys_t outline = hole_outline(shape, hole.centre);
+    std::vector<part_t*> parts = {hole.seed.get()};
+    for (const auto& [slice, part] : hole.passes)
+      parts.push_back(slices[slice]->parts[part].get());
+    for (part_t* part : parts) {
+      for (const poly_t& poly : outline)
+        part->install_polygon(poly, green, 0);
+      part->joint_points.push_back(hole.centre);
+    }
+  }
+}
+
+}  // namespace
+
 void add_dowel_holes(const std::vector<std::shared_ptr<slice_t>>& slices, const prop_manager& props,
                      partner_graph_t& graph)
 {
   const hole_shape shape = read_shape(props);
   const double border = props.get<double>("dowel_border_tolerance");
   const double area_tolerance = props.get<double>("dowel_area_tolerance");
-  const std::size_t others = slices.size() - 1;
-
-  // Parts no dowel has reached yet, seeds taken in ascending order so the
-  // holes never depend on a container's order.
-  std::map<int, std::set<int>> work;
-  for (std::size_t i = 0; i < slices.size(); ++i)
-    for (std::size_t p = 0; p < slices[i]->parts.size(); ++p)
-      work[static_cast<int>(i)].insert(static_cast<int>(p));
   std::mt19937 random(1023);
 
+  parts_left_t work = all_parts(slices);
   std::vector<dowel_hole_t> holes;
   while (!work.empty()) {
     const int s = work.begin()->first;
@@ -183,60 +271,15 @@ void add_dowel_holes(const std::vector<std::shared_ptr<slice_t>>& slices, const 
         printf_flush("part %stoo small; skipping\n", seed->name.c_str());
         continue;
       }
-      std::vector<double> area_sum;
-      const auto triangles = triangulate_polygons(shrunk, random, area_sum);
-
-      const auto box_at = [&](const vec_t<2>& c) { return box_t<2>(c - vec_t<2>(shape.r, shape.r), c + vec_t<2>(shape.r, shape.r)); };
-      vec_t<2> best_centre;
-      std::set<std::pair<int, int>> best;
-      for (int k = 0; k < 32 && best.size() < others; ++k) {
-        vec_t<2> c;
-        if (k == 0) {
-          c = polygons_centroid(seed->polygons);
-          if (part_containing_box(*slices[s], box_at(c)) < 0)
-            continue;
-        } else {
-          if (triangles.empty() || !(area_sum.back() > 0))
-            break;
-          c = random_point(triangles, area_sum, random);
-        }
-        auto reached = reach_of(slices, s, box_at(c));
-        if (reached.size() > best.size()) {
-          best = std::move(reached);
-          best_centre = c;
-        }
-      }
-      if (best.empty()) {
+      placement_t best = best_placement(slices, s, *seed, shrunk, shape.r, random);
+      if (best.reached.empty()) {
         printf_flush("missed %s\n", seed->name.c_str());
         continue;
       }
-      dowel_hole_t hole{best_centre, s, s, best, seed};
-      for (const auto& [slice, part] : best) {
-        hole.lowest = std::min(hole.lowest, slice);
-        hole.highest = std::max(hole.highest, slice);
-        graph.join(slices[slice]->parts[part].get(), seed.get());
-        const auto left = work.find(slice);
-        if (left != work.end()) {
-          left->second.erase(part);
-          if (left->second.empty())
-            work.erase(left);
-        }
-      }
-      holes.push_back(std::move(hole));
+      holes.push_back(claim_reached_parts(slices, s, seed, std::move(best), work, graph));
     }
   }
-
-  for (const dowel_hole_t& hole : holes) {
-    const polys_t outline = hole_outline(shape, hole.centre);
-    std::vector<part_t*> parts = {hole.seed.get()};
-    for (const auto& [slice, part] : hole.passes)
-      parts.push_back(slices[slice]->parts[part].get());
-    for (part_t* part : parts) {
-      for (const poly_t& poly : outline)
-        part->install_polygon(poly, green, 0);
-      part->joint_points.push_back(hole.centre);
-    }
-  }
+  cut_holes(slices, shape, holes);
 }
 
 }  // namespace kerfwork::slicer

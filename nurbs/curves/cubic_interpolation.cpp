@@ -1,3 +1,13 @@
+// Cubic interpolation of point lists (cubic_interpolation.h).
+// Method: global C2 cubic spline interpolation in B-spline form. The interior
+// points give the tridiagonal system of the B-spline values at the knots
+// (G. Farin, "Curves and Surfaces for CAGD", chapter 9; L. Piegl and
+// W. Tiller, "The NURBS Book", 2nd ed., section 9.2.4), with the end
+// conditions folded into its first and last rows. Open lists are solved by
+// elimination without pivoting (the Thomas algorithm); closed lists by the
+// cyclic variant, which carries the corner row and column through the same
+// sweep.
+
 #include "nurbs/curves/cubic_interpolation.h"
 
 #include "nurbs/core/box_record.h"

@@ -1,3 +1,13 @@
+// Knots of surfaces (surface_knots.h).
+// Methods: insertion is Boehm's (W. Boehm, "Inserting new knots into B-spline
+// curves", CAD 12(4), 1980), applied to every line of the net as in L. Piegl
+// and W. Tiller, "The NURBS Book", 2nd ed., algorithm A5.3. Removal is the
+// one-sided form of Tiller's knot removal (W. Tiller, "Knot-removal
+// algorithms for NURBS curves and surfaces", CAD 24(8), 1992; The NURBS Book,
+// section 5.4): the new control points are solved from the left end of the
+// affected stretch only, and the distance of the last one solved to the old
+// point it should reproduce is the removal's error bound.
+
 #include "nurbs/surfaces/surface_knots.h"
 
 #include "nurbs/core/box_record.h"

@@ -3,38 +3,6 @@
 // mesh defects grouped by kind, the holes behind a slicing error, the stock
 // that is too small for the connectors of split parts, and how many parts
 // were split to fit the stock. Every line begins with "plystack: ".
-//
-// printMeshDefects(file, errors, verbose, err): the defects a mesh reader
-// collected, one line per kind (the reader's own text, in the order the
-// kinds first appear) with the count when there are several and where the
-// first kMeshDefectPlaces of them lie (a point, an edge's two points, the
-// first point of a hole), every one of them with `verbose`. A kind that
-// carries no place (unusable coordinates) is printed as it is. Nothing for an
-// empty list. O(errors).
-//
-// boundaryEdgeCount(mesh): the edges of the mesh with a face on one side
-// only (the rims of its holes). O(edges).
-//
-// openMeshHint(boundaryEdges): the line that names the holes and --repair.
-//
-// SplitSizes: what the slicer splits parts by, in engine lengths: the page
-// it packs (the stock less its margins), the stock, the largest connector
-// (max_connector_size), and the factor from engine lengths to the run's unit.
-//
-// explainRefusedSplit(message, sizes, unit): when `message` is the slicer's
-// refusal to split a part into a grid ("splitting error: refusing to chop
-// part '<name>' into <nx> by <ny> grid") for a reason the counts do not
-// tell, the line to print instead: the page is on its shorter side no larger
-// than the room a connector takes across a cut (1.01 x the connector), said
-// with the stock's side, by how much it is too small and what it needs; or
-// the part is no wider than a connector across a side (a count of 0 or
-// below). Lengths in the run's unit, named `unit`, to three digits. Empty
-// otherwise (a grid of too many chunks, or another message), so the
-// engine's text stands: no count below 1 is ever printed.
-//
-// splitPartsLine(parts): when some of `parts` are pieces of a part split to
-// fit the stock, the line that says how many parts were split and into how
-// many pieces; empty otherwise. O(parts).
 
 #include "kerfwork/base/vec.h"
 #include "kerfwork/mesh/mesh.h"
@@ -53,21 +21,47 @@ namespace voQUI {
 
 inline constexpr int kMeshDefectPlaces = 3;
 
+// The defects a mesh reader collected, one line per kind (the reader's own
+// text, in the order the kinds first appear) with the count when there are
+// several and where the first kMeshDefectPlaces of them lie (a point, an edge's
+// two points, the first point of a hole), every one of them with `verbose`. A
+// kind that carries no place (unusable coordinates) is printed as it is.
+// Nothing for an empty list.
+// Cost: O(errors).
 void printMeshDefects(const std::string& file, const kerfwork::mesh_errors_t& errors, bool verbose,
                       std::ostream& err);
 
+// The edges of the mesh with a face on one side only (the rims of its holes).
+// Cost: O(edges).
 int boundaryEdgeCount(const kerfwork::mesh_t& mesh);
 
+// The line that names the holes and --repair.
 std::string openMeshHint(int boundaryEdges);
 
+// What the slicer splits parts by, in engine lengths: the page it packs (the
+// stock less its margins), the stock, the largest connector
+// (max_connector_size), and the factor from engine lengths to the run's unit.
 struct SplitSizes {
   kerfwork::vec_t<2> page, stock;
   double connector = 0;
   double toRunUnit = 1;
 };
 
+// When `message` is the slicer's refusal to split a part into a grid
+// ("splitting error: refusing to chop part '<name>' into <nx> by <ny> grid")
+// for a reason the counts do not tell, the line to print instead: the page is
+// on its shorter side no larger than the room a connector takes across a cut
+// (1.01 x the connector), said with the stock's side, by how much it is too
+// small and what it needs; or the part is no wider than a connector across a
+// side (a count of 0 or below). Lengths in the run's unit, named `unit`, to
+// three digits. Empty otherwise (a grid of too many chunks, or another
+// message), so the engine's text stands: no count below 1 is ever printed.
 std::string explainRefusedSplit(const std::string& message, const SplitSizes& sizes, const std::string& unit);
 
+// When some of `parts` are pieces of a part split to fit the stock, the line
+// that says how many parts were split and into how many pieces; empty
+// otherwise.
+// Cost: O(parts).
 std::string splitPartsLine(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts);
 
 }  // namespace voQUI

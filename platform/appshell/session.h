@@ -2,45 +2,6 @@
 // voQUI::Session: what the shell sets up for the libraries, as one object.
 // The command-line shell runs inside one, and library tests use it as their
 // fixture.
-//
-// Construction: makes the process's voSupport::CallInfo and installs its
-// getter, makes the broadcaster, the class registry, the transaction manager
-// with its two holders (voDMD::TxnManager, voDMA::TxnManager) and the
-// key/resource cache manager (whose getter it installs) and the PNG image
-// codec (voRES::ImageIO), and registers them in the locator, starts the
-// algorithm module (voDMA::initialize, which starts the history module and the
-// document model first and subscribes to voDMD::DocumentRestoredMsg), and
-// broadcasts voDMD::RegisterClassesMsg with its registry, which then holds
-// the core classes (tests may replace them by name); then it broadcasts
-// voRES::ReadResourceFilesMsg with its resource loader (voRES::Loader, also
-// in the locator, reading the default resource tree; resourceLoader()
-// points it elsewhere). Only one session may exist at a time (the getters are
-// process-wide); the destructor closes the document, lets go of the undo
-// history and uninstalls both getters.
-//
-// Documents: newDocument() closes the current one and makes a new one (its
-// classes, camera and history, must be registered), which the locator then
-// offers as voDMD::Document, together with the document camera: the camera
-// object's primary attribute, under its own dynamic type. Making a document
-// is not undoable: the undo history starts after it. newDocument announces
-// the document with voDMD::NewDocumentMsg. openDocument(fileName) restores a
-// saved document (voDMD::restore): on success it closes the current one,
-// takes over the restored document and the transaction manager it was read
-// into (recording switched on, history starting after it), offers both as
-// above and announces the document with voDMD::DocumentRestoredMsg (inside
-// a transaction, so its handlers may change the document; the undo history
-// starts after them); on
-// failure (missing or damaged file) it returns false and the current
-// document stays as it was. closeDocument() destroys the document and
-// clears the undo history.
-//
-// Transactions: the libraries never open one; the session does
-// (startTransaction, commitTransaction, abortTransaction, or transaction(f),
-// which commits after f or aborts when f throws). Every outermost commit
-// becomes an undo step; undo() and redo() move along them, and a commit
-// after an undo drops the steps that could have been redone. The session
-// holds the states of its steps, so they decide how far undo reaches.
-// Single-threaded.
 
 #include "platform/basekit/containers.h"
 #include "platform/basekit/istring.h"
@@ -73,13 +34,28 @@ class Manager;
 
 namespace voQUI {
 
+// Only one session may exist at a time (the getters are process-wide).
+// Single-threaded.
 class Session {
 public:
-  // The cache pages out into `pageFileFolder` (the system's temporary folder
-  // when empty).
+  // Makes the process's voSupport::CallInfo and installs its getter, makes the
+  // broadcaster, the class registry, the transaction manager with its two
+  // holders (voDMD::TxnManager, voDMA::TxnManager) and the key/resource cache
+  // manager (whose getter it installs) and the PNG image codec
+  // (voRES::ImageIO), and registers them in the locator, starts the algorithm
+  // module (voDMA::initialize, which starts the history module and the
+  // document model first and subscribes to voDMD::DocumentRestoredMsg), and
+  // broadcasts voDMD::RegisterClassesMsg with its registry, which then holds
+  // the core classes (tests may replace them by name); then it broadcasts
+  // voRES::ReadResourceFilesMsg with its resource loader (voRES::Loader, also
+  // in the locator, reading the default resource tree; resourceLoader() points
+  // it elsewhere). The cache pages out into `pageFileFolder` (the system's
+  // temporary folder when empty).
   explicit Session(const zeString::IString& pageFileFolder = zeString::IString());
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
+  // Closes the document, lets go of the undo history and uninstalls both
+  // getters.
   ~Session();
 
   voSupport::CallInfo& callInfo() noexcept { return *callInfo_; }
@@ -91,13 +67,34 @@ public:
 
   // The current document, or null.
   voDMD::Document* document() const noexcept { return document_; }
+  // Closes the current one and makes a new one (its classes, camera and
+  // history, must be registered), which the locator then offers as
+  // voDMD::Document, together with the document camera: the camera object's
+  // primary attribute, under its own dynamic type. Making a document is not
+  // undoable: the undo history starts after it. Announces the document with
+  // voDMD::NewDocumentMsg.
   voDMD::Document& newDocument();
+  // Restores a saved document (voDMD::restore): on success it closes the
+  // current one, takes over the restored document and the transaction manager
+  // it was read into (recording switched on, history starting after it),
+  // offers both as above and announces the document with
+  // voDMD::DocumentRestoredMsg (inside a transaction, so its handlers may
+  // change the document; the undo history starts after them).
+  // On failure (missing or damaged file) it returns false and the current
+  // document stays as it was.
   bool openDocument(const zeString::IString& fileName);
+  // Destroys the document and clears the undo history.
   void closeDocument();
 
+  // Transactions: the libraries never open one; the session does. Every
+  // outermost commit becomes an undo step; undo() and redo() move along them,
+  // and a commit after an undo drops the steps that could have been redone.
+  // The session holds the states of its steps, so they decide how far undo
+  // reaches.
   void startTransaction();
   void commitTransaction();
   void abortTransaction();
+  // Commits after f, or aborts when f throws (and rethrows).
   template <class F>
   void transaction(F&& change)
   {

@@ -16,20 +16,6 @@
 // - No Lua call that can raise runs outside a protected call, so a failure
 //   inside the state (running out of its memory included) is an ordinary
 //   failure with a message, never the end of the process.
-//
-// LuaSandbox() throws std::bad_alloc when the state cannot be made.
-// runFile(path, results, error) reads the file, runs it and leaves `results`
-// values on the stack (LUA_MULTRET: all); false with a message naming the
-// file, and the stack as before, when the file is missing or unreadable,
-// larger than the state's memory, refused, does not compile, raises an error (an error value that is not a
-// string or number is named by its type), runs out of memory or spends its
-// budget (a run that spends it fails even if it then returns).
-// call(body, arguments, results, error) runs the C function `body` in a
-// protected call, the top `arguments` values its arguments, and leaves
-// `results` values in their place; false with the error's text in `error`
-// ("out of memory" when the state's memory ran out) and the arguments
-// removed. `body` runs outside any budget: it must bound its own work.
-// Not thread-safe (one state per thread); the state closes with the object.
 
 #include "platform/reskit/lua_budget.h"
 
@@ -41,15 +27,31 @@ typedef int (*lua_CFunction)(lua_State* L);
 
 namespace voRES {
 
+// Threads: not thread-safe (one state per thread); the state closes with the
+// object.
 class LuaSandbox {
 public:
+  // Throws std::bad_alloc when the state cannot be made.
   LuaSandbox();
   LuaSandbox(const LuaSandbox&) = delete;
   LuaSandbox& operator=(const LuaSandbox&) = delete;
   ~LuaSandbox();
 
   lua_State* state() const noexcept { return state_; }
+  // Reads the file, runs it and leaves `results` values on the stack
+  // (LUA_MULTRET: all).
+  // False with a message naming the file, and the stack as before, when the
+  // file is missing or unreadable, larger than the state's memory, refused,
+  // does not compile, raises an error (an error value that is not a string or
+  // number is named by its type), runs out of memory or spends its budget (a
+  // run that spends it fails even if it then returns).
   bool runFile(const std::string& path, int results, std::string& error);
+  // Runs the C function `body` in a protected call, the top `arguments`
+  // values its arguments, and leaves `results` values in their place.
+  // False with the error's text in `error` ("out of memory" when the state's
+  // memory ran out) and the arguments removed.
+  // Untrusted input: `body` runs outside any budget: it must bound its own
+  // work.
   bool call(lua_CFunction body, int arguments, int results, std::string& error);
 
 private:

@@ -13,7 +13,6 @@
 #include "docmodel/alg/spline_path.h"
 #include "nurbs/wrappers/compact_spline.h"
 #include "corekit/debug.h"
-#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/polygon.h"
 #include "docmodel/alg/tests/alg_fixture.h"
 #include "docmodel/core/document_file.h"
@@ -28,6 +27,7 @@
 #include "testing/captured_channel.h"
 #include "testing/temp_folder.h"
 #include "testing/test_model.h"
+#include "testing/thread_runs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -371,15 +371,8 @@ TEST_F(PlanRunTest, OneThreadAndManyGiveTheSamePlans)
 {
   for (auto mode : slicingModes) {
     SCOPED_TRACE(int(mode));
-    std::string one, many;
-    {
-      const kerfwork::thread_limit_t limit(1);
-      one = plans(mode, torusMesh(3, 1, 256, 160));  // 81,920 triangles
-    }
-    {
-      const kerfwork::thread_limit_t limit(4);
-      many = plans(mode, torusMesh(3, 1, 256, 160));
-    }
+    const auto run = [&] { return plans(mode, torusMesh(3, 1, 256, 160)); };  // 81,920 triangles
+    const std::string one = quillon::test::onThreads(1, run), many = quillon::test::onThreads(4, run);
     EXPECT_TRUE(one == many);
   }
 }

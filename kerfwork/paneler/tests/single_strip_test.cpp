@@ -183,6 +183,13 @@ TEST(SingleStrip, CubeStripCutsOpenAndStraightens)
       cut_edges.insert(e.idx());
   const panel_t strip(m, path[0], faces, cut_edges);
 
+  // Not yet cut open, the walk meets faces without a border edge.
+  {
+    panel_ptr out;
+    int_map_t halfedges, darts;
+    EXPECT_THROW(strip.straighten(out, halfedges, darts), data_error);
+  }
+
   panel_ptr cut;
   int_map_t glue;
   strip.cut_open(cut, glue);

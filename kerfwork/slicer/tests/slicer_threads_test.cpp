@@ -3,10 +3,10 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/format.h"
-#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/slicer/part_making.h"
 #include "kerfwork/slicer/slicer.h"
 #include "kerfwork/slicer/tests/slicer_test_support.h"
+#include "testing/thread_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 namespace kerfwork::slicer {
 namespace {
 
+using quillon::test::onThreads;
 using test::printed;
 using test::slicer_props;
 using test::tree_fixture;
@@ -143,15 +144,8 @@ TEST(SlicerThreads, OneThreadAndManyMakeTheSameSlicesPartsAndErrors)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string one, many;
-    {
-      const thread_limit_t limit(1);
-      one = run(torus, c.set, c.frame);
-    }
-    {
-      const thread_limit_t limit(4);
-      many = run(torus, c.set, c.frame);
-    }
+    const auto run_case = [&] { return run(torus, c.set, c.frame); };
+    const std::string one = onThreads(1, run_case), many = onThreads(4, run_case);
     EXPECT_NE(one.find(c.expected), std::string::npos) << one;
     EXPECT_EQ(one, many);
   }
