@@ -13,8 +13,22 @@ endif()
 # Floating-point results must not change with the optimiser.
 add_compile_options(-ffp-contract=off)
 
+# Boost's property tree still includes the deprecated <boost/bind.hpp>, which
+# prints a note unless told where its placeholders go: where they have always
+# been (the global namespace), for every file alike.
+add_compile_definitions(BOOST_BIND_GLOBAL_PLACEHOLDERS)
+
+# QUILLON_SANITIZE builds every target with AddressSanitizer and
+# UndefinedBehaviorSanitizer. QUILLON_SANITIZE_ONLY, a list of library names,
+# narrows that to those libraries and their tests (at -O1): every other target
+# keeps the dev build's flags, so the compiler cache hands back the dev build's
+# objects instead of compiling them a second time (scripts/test's subset).
+set(QUILLON_SANITIZE_ONLY "" CACHE STRING "Libraries (with their tests) that alone get the sanitizers")
+set(QUILLON_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 if(QUILLON_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(NOT QUILLON_SANITIZE_ONLY)
+    add_compile_options(${QUILLON_SANITIZE_FLAGS})
+  endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -35,8 +49,14 @@ function(quillon_target name)
   get_target_property(_type ${name} TYPE)
   if(_type STREQUAL "INTERFACE_LIBRARY")
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-  else()
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    return()
+  endif()
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(QUILLON_SANITIZE AND QUILLON_SANITIZE_ONLY)
+    string(REGEX REPLACE "_tests$" "" _library ${name})
+    if(_library IN_LIST QUILLON_SANITIZE_ONLY)
+      target_compile_options(${name} PRIVATE -O1 ${QUILLON_SANITIZE_FLAGS})
+    endif()
   endif()
 endfunction()
 
@@ -56,6 +76,9 @@ function(quillon_tests library)
     target_compile_definitions(${exe} PRIVATE
       QUILLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       QUILLON_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # Every test file is written against googletest, whose headers cost more
+    # to read than most tests do to compile: read once per test executable.
+    target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()

@@ -410,7 +410,10 @@ void Manager::logUsageByType() const
   ze::map<ze::TypeInfo, std::uint32_t> byType;
   for (const auto& [data, shim] : table_)
     if (shim->isResourceAllocated()) {
-      std::uint32_t& sum = byType[ze::TypeInfo(typeid(*data))];
+      // The reference's operator* is a call, which typeid would evaluate
+      // inside its operand; the object is named first.
+      const KeyData& key = *data;
+      std::uint32_t& sum = byType[ze::TypeInfo(typeid(key))];
       sum = saturatingAdd(sum, shim->resource_->getSizeInBytes());
     }
   for (const auto& [type, bytes] : byType)

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -134,15 +133,23 @@ inline std::string pdfProblems(const std::filesystem::path& pdf, std::vector<std
   if (status != 0)
     return pdf.string() + ": qpdf --check fails: " + check;
   const auto [info, ok] = runCommand("pdfinfo -f 1 -l 100000 " + shellQuoted(pdf.string()));
-  std::smatch count;
-  if (ok != 0 || !std::regex_search(info, count, std::regex("Pages: +([0-9]+)\n")))
+  // pdfinfo writes "Pages:  N" and, per page, "Page  K size: W x H pts ...";
+  // read line by line (the <regex> engine costs build time and warnings).
+  long count = -1;
+  std::istringstream lines(info);
+  for (std::string line; std::getline(lines, line);) {
+    unsigned page = 0;
+    double width = 0, height = 0;
+    if (std::sscanf(line.c_str(), "Page %u size: %lf x %lf pts", &page, &width, &height) == 3)
+      pages.emplace_back(width, height);
+    else if (line.rfind("Pages:", 0) == 0)
+      std::sscanf(line.c_str(), "Pages: %ld", &count);
+  }
+  if (ok != 0 || count < 0)
     return pdf.string() + ": pdfinfo gives no page count: " + info;
-  const std::regex size("Page +[0-9]+ size: +([0-9.]+) x ([0-9.]+) pts");
-  for (auto it = std::sregex_iterator(info.begin(), info.end(), size); it != std::sregex_iterator(); ++it)
-    pages.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
-  if (pages.size() != std::stoul(count[1]))
-    return pdf.string() + ": pdfinfo lists " + std::to_string(pages.size()) + " page sizes for " + count[1].str() +
-           " pages";
+  if (pages.size() != std::size_t(count))
+    return pdf.string() + ": pdfinfo lists " + std::to_string(pages.size()) + " page sizes for " +
+           std::to_string(count) + " pages";
   return "";
 }
 

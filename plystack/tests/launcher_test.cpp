@@ -57,7 +57,8 @@ TEST(Launcher, ReturnsWhatTheShellReturned)
 
 int runProgram(const std::string& args)
 {
-  std::string command = std::string(PLYSTACK_EXE) + " " + args + " >/dev/null 2>&1";
+  std::string command = PLYSTACK_EXE;
+  command.append(" ").append(args).append(" >/dev/null 2>&1");
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

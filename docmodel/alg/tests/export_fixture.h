@@ -28,13 +28,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <stdexcept>
 #include <set>
 #include <sstream>
@@ -100,10 +101,29 @@ inline std::string zipMember(const fs::path& archive, const std::string& entry)
 }
 
 // The time stamps of the OBJ and MTL headers replaced by "<time>".
-inline std::string maskTime(const std::string& text)
+inline std::string maskTime(std::string text)
 {
-  static const std::regex stamp(R"((Time\(GMT\): |File Created : )[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4})");
-  return std::regex_replace(text, stamp, "$1<time>");
+  // A stamp's shape, a character for each of its characters: 'A' an
+  // upper-case letter, 'a' a lower-case one, '9' a digit, '_' a digit or a
+  // space, any other itself.
+  static const std::string shape = "Aaa Aaa _9 99:99:99 9999";
+  const auto fits = [&](char c, char pattern) {
+    switch (pattern) {
+      case 'A': return std::isupper(static_cast<unsigned char>(c)) != 0;
+      case 'a': return std::islower(static_cast<unsigned char>(c)) != 0;
+      case '9': return std::isdigit(static_cast<unsigned char>(c)) != 0;
+      case '_': return c == ' ' || std::isdigit(static_cast<unsigned char>(c)) != 0;
+      default: return c == pattern;
+    }
+  };
+  for (const std::string label : {"Time(GMT): ", "File Created : "})
+    for (auto at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
+      const std::size_t from = at + label.size();
+      if (text.size() - from >= shape.size() &&
+          std::equal(shape.begin(), shape.end(), text.begin() + from, [&](char p, char c) { return fits(c, p); }))
+        text.replace(from, shape.size(), "<time>");
+    }
+  return text;
 }
 
 // What `run` prints on the Fabrication channel, switched on meanwhile.

@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -345,7 +344,13 @@ TEST_F(LayoutPrintingTest, PdfFailuresWriteNoFile)
   modify(fp, [&](auto& mod) { fp->stockWidth.set(300.0, &mod); });
   const std::string lines =
     fabricationLines([&] { EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "wide.pdf").c_str())); });
-  EXPECT_TRUE(std::regex_search(lines, std::regex("HPDF error\\([0-9]+\\) detail\\([0-9]+\\)"))) << lines;
+  const auto error = lines.find("HPDF error(");
+  unsigned long code = 0, detail = 0;
+  char close = 0;
+  EXPECT_TRUE(error != std::string::npos &&
+              std::sscanf(lines.c_str() + error, "HPDF error(%lu) detail(%lu%c", &code, &detail, &close) == 3 &&
+              close == ')')
+    << lines;
   EXPECT_TRUE(filesIn(out()).empty());
 }
 

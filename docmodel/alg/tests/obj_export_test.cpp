@@ -160,7 +160,9 @@ TEST_F(ObjExportTest, APlainMaterialGivesEdgeAndFaceColoursAndFacesWithNormalsOn
   }
   // Every group opens with the smoothing line and its material.
   for (const std::string& head : groupHeads(text))
-    EXPECT_TRUE(std::regex_match(head, std::regex(R"(s 1\|usemtl Plastic_(face|edge)\|o .*)"))) << head;
+    EXPECT_TRUE((head.rfind("s 1|usemtl Plastic_face|o ", 0) == 0 || head.rfind("s 1|usemtl Plastic_edge|o ", 0) == 0) &&
+                head.find('\n') == std::string::npos)
+      << head;
 
   EXPECT_EQ(maskTime(readText(out() / "out.mtl")),
             "# plystack material file.\n# File Created : <time>\n\n"

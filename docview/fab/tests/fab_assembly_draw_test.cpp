@@ -272,7 +272,9 @@ TEST_F(AssemblyDrawTest, MaterialsShadeCapsAndRibbons)
     EXPECT_FLOAT_EQ(shader->scalar, i >= 2 ? 0.75f : 0.0f) << i;  // the second part is on a "Y" slice
   }
   for (const voGR::DrawItem* item : itemsOf(slices->owner()))
-    if (!item->meshFlag) EXPECT_EQ(item->color, edge);
+    if (!item->meshFlag) {
+      EXPECT_EQ(item->color, edge);
+    }
 
   setMaterial("Plywood");
   documentDraw().draw();

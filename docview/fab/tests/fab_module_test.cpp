@@ -96,8 +96,9 @@ TEST_F(FabModuleTest, RegisteredDrawsGoToSlicesPanelsAndPreparedMeshesOnly)
   // The pipeline object has no draw.
   for (voDMD::Object* object : document().getObjects())
     if (object != slices->owner() && object != panels->owner() && object != prepared->owner() &&
-        object != document().getCameraObject())
+        object != document().getCameraObject()) {
       EXPECT_FALSE(documentDraw().getDraw(object));
+    }
 }
 
 TEST_F(FabModuleTest, EditingTheColourFileReachesOutlinesAtOnceAndShadersOnlyOfNewDraws)
@@ -111,8 +112,12 @@ TEST_F(FabModuleTest, EditingTheColourFileReachesOutlinesAtOnceAndShadersOnlyOfN
   documentDraw().draw();
   for (auto [slices, cap] : {std::pair{first, 0.1f}, std::pair{second, 0.2f}}) {
     for (const voGR::DrawItem* item : itemsOf(slices->owner())) {
-      if (item->meshFlag) EXPECT_FLOAT_EQ(item->shader->color.r, cap);  // kept from construction
-      if (!item->meshFlag && !item->shader) EXPECT_FLOAT_EQ(item->color.g, 0.2f);  // read at emission
+      if (item->meshFlag) {
+        EXPECT_FLOAT_EQ(item->shader->color.r, cap);  // kept from construction
+      }
+      if (!item->meshFlag && !item->shader) {
+        EXPECT_FLOAT_EQ(item->color.g, 0.2f);  // read at emission
+      }
     }
   }
 }

@@ -69,11 +69,14 @@ TEST_F(PanelsDrawTest, NumbersOfSixesAndNinesAreUnderlined)
   }
   // Nothing but text is drawn at the label places.
   for (const voGR::DrawItem* item : itemsOf(panels->owner()))
-    if (!item->pickable) EXPECT_FALSE(item->mesh);
+    if (!item->pickable) {
+      EXPECT_FALSE(item->mesh);
+    }
   // The label sits at the tessellation's label transform (panel i at (i, 5, 0)).
   for (const voGR::DrawItem* item : itemsOf(panels->owner()))
-    if (item->text && std::string(item->text->text.asUTF8()) == "969")
+    if (item->text && std::string(item->text->text.asUTF8()) == "969") {
       EXPECT_EQ(zeLinear::Point(0, 0, 0) * item->matrix, zeLinear::Point(4, 5, 0));
+    }
 }
 
 TEST_F(PanelsDrawTest, ANumberIsReadWithoutEnteringThePanel)

@@ -139,8 +139,9 @@ TEST_F(EdgeJoineryFilesTest, ABoardPageInAnUnknownFormatIsWrittenThenRefused)
     EXPECT_STREQ(e.what(), "convert_eps: unknown format \"none\"");
   }
   EXPECT_THAT(quillon::test::readText(path("dome-boards-0.eps")), HasSubstr("showpage"));
-  if (haveTool("gs"))
+  if (haveTool("gs")) {
     EXPECT_EQ(epsProblems(path("dome-boards-0.eps"), 72 - 1), "");
+  }
 }
 
 std::vector<part_ptr> squares(int count, double side)

@@ -50,18 +50,23 @@ TEST(PlotPieces, PageHeadersForALetterSheetWithHalfInchMargins)
     const char* name;
     header_fn header;
     bool clip;
-    std::string expected;
+    const char* comments;
   };
   const Case cases[] = {
-    {"eps", write_eps_header, false, std::string(eps_comments) + page_opening},
-    {"eps clipped", write_eps_header, true, std::string(eps_comments) + clip_lines + page_opening},
-    {"ps", write_ps_header, false, std::string(ps_comments) + page_opening},
-    {"ps clipped", write_ps_header, true, std::string(ps_comments) + clip_lines + page_opening},
+    {"eps", write_eps_header, false, eps_comments},
+    {"eps clipped", write_eps_header, true, eps_comments},
+    {"ps", write_ps_header, false, ps_comments},
+    {"ps clipped", write_ps_header, true, ps_comments},
   };
   for (const Case& c : cases) {
     memory_file out;
     c.header(out.get(), {10, 8}, {0.5, 0.5}, 72, 0, c.clip);
-    EXPECT_EQ(out.text(), c.expected) << c.name;
+    // The comments, the clip when asked for, then the page's opening.
+    std::string expected = c.comments;
+    if (c.clip)
+      expected += clip_lines;
+    expected += page_opening;
+    EXPECT_EQ(out.text(), expected) << c.name;
   }
 }
 

@@ -125,14 +125,16 @@ TEST(PolymeshSnap, CoplanarTopsOfTwoBoxes)
     // fitted plane tilts to pass between the two squares 2 apart.
     EXPECT_NEAR(length(raised->normal - other->normal), 0, 1e-12);
     EXPECT_NEAR(dot(raised->point - other->point, other->normal), 0, 1e-12);
-    if (!change_normals)
+    if (!change_normals) {
       EXPECT_NEAR(dot(raised->point, raised->normal), 1.0005, 1e-12);
+    }
     for (auto* f : {raised, other})
       for (const auto& loop : mesh->face_loops(f))
         for (const vec_t<3>& p : loop)
           EXPECT_NEAR(plane_distance(p, {other->point, other->normal}), 0, 1e-12);
-    if (!change_normals)
+    if (!change_normals) {
       EXPECT_NE(log.text().find("  error before = 0.0005,"), std::string::npos) << log.text();
+    }
   }
 }
 

@@ -143,7 +143,8 @@ TEST_F(StoredBoxTest, ReadersComputeTheBoxAgainAndCopiesKeepIt)
 // Reads the kernel object of a file under this folder's data.
 nu_ob* readData(const char* name)
 {
-  const std::string path = std::string(QUILLON_SOURCE_DIR) + "/nurbs/core/tests/data/" + name;
+  std::string path = QUILLON_SOURCE_DIR "/nurbs/core/tests/data/";
+  path += name;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   EXPECT_NE(file, nullptr) << path;
   if (!file) return nullptr;
