@@ -12,6 +12,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/triangle.h"
+#include "testing/fnv_digest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,9 @@ namespace kerfwork {
 namespace {
 
 // 64-bit FNV-1a over the values fed in; doubles go in by their bit pattern.
-class digest_t {
+class digest_t : public quillon::test::Fnv1aDigest {
 public:
-  void add(std::uint64_t v)
-  {
-    for (int i = 0; i < 8; ++i) {
-      h_ ^= (v >> (8 * i)) & 0xff;
-      h_ *= 1099511628211ull;
-    }
-  }
-  void add(int v) { add(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
-  void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
-  void add(bool v) { add(static_cast<std::uint64_t>(v)); }
+  using Fnv1aDigest::add;
   template <int d>
   void add(const vec_t<d>& p)
   {
@@ -64,10 +56,6 @@ public:
     for (const vec_t<3>& p : t)
       add(p);
   }
-  std::uint64_t value() const { return h_; }
-
-private:
-  std::uint64_t h_ = 14695981039346656037ull;
 };
 
 std::string hex(std::uint64_t v)

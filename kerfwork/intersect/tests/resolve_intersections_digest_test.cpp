@@ -8,6 +8,7 @@
 #include "kerfwork/intersect/resolve_intersections.h"
 #include "kerfwork/levelset/tests/shapes.h"
 
+#include "testing/fnv_digest.h"
 #include <bit>
 #include <cinttypes>
 #include <cmath>
@@ -19,22 +20,7 @@
 namespace kerfwork {
 namespace {
 
-// 64-bit FNV-1a; doubles go in by their bit pattern.
-class digest_t {
-public:
-  void add(std::uint64_t v)
-  {
-    for (int i = 0; i < 8; ++i) {
-      h_ ^= (v >> (8 * i)) & 0xff;
-      h_ *= 1099511628211ull;
-    }
-  }
-  void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
-  std::uint64_t value() const { return h_; }
-
-private:
-  std::uint64_t h_ = 14695981039346656037ull;
-};
+using digest_t = quillon::test::Fnv1aDigest;
 
 std::uint64_t mesh_digest(const mesh_t& mesh)
 {

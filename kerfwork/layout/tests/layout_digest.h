@@ -6,6 +6,7 @@
 
 #include "kerfwork/layout/layout_info.h"
 
+#include "testing/fnv_digest.h"
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -13,30 +14,7 @@
 
 namespace kerfwork::test {
 
-class digest_t {
-public:
-  void add_byte(unsigned char b)
-  {
-    h_ ^= b;
-    h_ *= 1099511628211ull;
-  }
-  void add(std::uint64_t v)
-  {
-    for (int i = 0; i < 8; ++i)
-      add_byte((v >> (8 * i)) & 0xff);
-  }
-  void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
-  void add(const std::string& s)
-  {
-    add(std::uint64_t(s.size()));
-    for (char c : s)
-      add_byte(static_cast<unsigned char>(c));
-  }
-  std::uint64_t value() const { return h_; }
-
-private:
-  std::uint64_t h_ = 14695981039346656037ull;
-};
+using digest_t = quillon::test::Fnv1aDigest;
 
 inline std::uint64_t layout_digest(const layout_t& layout)
 {
