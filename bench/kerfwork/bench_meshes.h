@@ -56,6 +56,28 @@ inline const torus_t& torus(int nu)
   return it->second;
 }
 
+// torus(nu), smooth, or rough: every vertex moved along its tube radius by up
+// to +-0.005 (about half an edge at 10^6 triangles: a scan's noise), the same
+// shifts in every run.
+inline const torus_t& torus(int nu, bool rough)
+{
+  if (!rough)
+    return torus(nu);
+  static std::map<int, torus_t> made;
+  auto [it, fresh] = made.try_emplace(nu, torus(nu));
+  if (fresh) {
+    unsigned seed = 12345;
+    for (vec_t<3>& p : it->second.points) {
+      seed = seed * 1103515245u + 12345u;
+      const double shift = 0.005 * (double((seed >> 8) % 2001) / 1000 - 1);
+      const vec_t<3> axis_point = vec_t<3>(p.x(), p.y(), 0) * (3 / std::hypot(p.x(), p.y()));
+      const vec_t<3> radial = p - axis_point;
+      p = p + radial * (shift / std::sqrt(dot(radial, radial)));
+    }
+  }
+  return it->second;
+}
+
 inline mesh_t engine_mesh(const torus_t& t)
 {
   mesh_t mesh;

@@ -54,22 +54,7 @@ std::size_t target_vertices(const bench::torus_t& t, int target)
 // The torus of bench_meshes.h, smooth or rough.
 const bench::torus_t& input_torus(const benchmark::State& state)
 {
-  const int nu = int(state.range(0));
-  if (!state.range(2))
-    return bench::torus(nu);
-  static std::map<int, bench::torus_t> made;
-  auto [it, fresh] = made.try_emplace(nu, bench::torus(nu));
-  if (fresh) {
-    unsigned seed = 12345;
-    for (vec_t<3>& p : it->second.points) {
-      seed = seed * 1103515245u + 12345u;
-      const double shift = 0.005 * (double((seed >> 8) % 2001) / 1000 - 1);
-      const vec_t<3> axis_point = vec_t<3>(p.x(), p.y(), 0) * (3 / std::hypot(p.x(), p.y()));
-      const vec_t<3> radial = p - axis_point;
-      p = p + radial * (shift / std::sqrt(dot(radial, radial)));
-    }
-  }
-  return it->second;
+  return bench::torus(int(state.range(0)), state.range(2) != 0);
 }
 
 // FNV-1a over the points bit for bit and the faces' corners in order, in

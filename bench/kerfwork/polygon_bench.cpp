@@ -9,7 +9,17 @@
 // point each) is that counterpart of clipper_offset; kerfwork_offset_thinned
 // is the engine's line offset, which drops nearly parallel lines and returns
 // about half the points: it is listed for its own time, not for a ratio.
+//
+// kerfwork_section_parity and clipper_section_parity take the loops the
+// slicer cuts from the torus of bench_meshes.h (smooth and rough) of about
+// 10^5 and 10^6 triangles in three planes, and make each plane's even-odd
+// region: the slicer's own step against Clipper's even-odd union of the same
+// loops. They report the summed area, the worst plane's relative area
+// difference, the points out ("points") and in ("loop_points").
+// Arguments: nu (triangles 2 * nu * (nu / 2)), rough.
 
+#include "bench/kerfwork/bench_meshes.h"
+#include "kerfwork/geom/lines_to_polygons.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/split_polygons.h"
@@ -17,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -181,6 +192,107 @@ void kerfwork_offset(benchmark::State& s) { kerfwork_bench<op_t::offset>(s); }
 void clipper_offset(benchmark::State& s) { clipper_bench<op_t::offset>(s); }
 void kerfwork_offset_thinned(benchmark::State& s) { kerfwork_bench<op_t::offset_thinned>(s); }
 
+// One plane's cut loops, as the slicer joins them, in our form and Clipper's.
+struct section_t {
+  polys_t loops;
+  ClipperLib::Paths paths;
+};
+
+// The loops of three planes: across the tube near its top (an annulus),
+// through the axis (two circles) and just past the hole's edge (one loop
+// with a narrow waist).
+const std::vector<section_t>& sections(int nu, bool rough)
+{
+  static std::map<std::pair<int, bool>, std::vector<section_t>> cache;
+  auto [it, fresh] = cache.try_emplace({nu, rough});
+  if (fresh) {
+    const kerfwork::abb_tree_t<3, 2> tree(kerfwork::bench::torus(nu, rough).triangles());
+    struct plane_t {
+      vec_t<3> o, n, x, y;
+    };
+    const plane_t planes[] = {{{0, 0, 0.71}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                              {{0, 0.013, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+                              {{2.03, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    for (const plane_t& p : planes) {
+      std::vector<kerfwork::segment3_t> cut;
+      tree.intersect_plane(p.o, p.n, cut);
+      std::vector<kerfwork::segment_t> flat;
+      for (const kerfwork::segment3_t& s : cut)
+        flat.push_back({{dot(s.p0, p.x), dot(s.p0, p.y)}, {dot(s.p1, p.x), dot(s.p1, p.y)}});
+      section_t& section = it->second.emplace_back();
+      section.loops = kerfwork::lines_to_polygons(flat);
+      section.paths = to_clipper(section.loops);
+    }
+  }
+  return it->second;
+}
+
+std::vector<polys_t> kerfwork_parity(const std::vector<section_t>& in)
+{
+  std::vector<polys_t> out;
+  for (const section_t& s : in)
+    out.push_back(kerfwork::polygon_union_parity(s.loops));
+  return out;
+}
+
+std::vector<ClipperLib::Paths> clipper_parity(const std::vector<section_t>& in)
+{
+  std::vector<ClipperLib::Paths> out;
+  for (const section_t& s : in) {
+    ClipperLib::Clipper c;
+    c.AddPaths(s.paths, ClipperLib::ptSubject, true);
+    c.Execute(ClipperLib::ctUnion, out.emplace_back(), ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+  }
+  return out;
+}
+
+// Total area and points of both results over the planes, the points of the
+// input loops, and the largest relative area difference of one plane.
+void report_section_areas(benchmark::State& state, const std::vector<section_t>& in, bool ours_reported)
+{
+  const std::vector<polys_t> ours = kerfwork_parity(in);
+  const std::vector<ClipperLib::Paths> theirs = clipper_parity(in);
+  double area = 0, worst = 0, points = 0, loop_points = 0;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const double a = kerfwork::signed_area(ours[i]), b = clipper_area(theirs[i]);
+    area += a;
+    worst = std::max(worst, std::abs(a - b) / std::abs(b));
+    points += double(ours_reported ? point_count(ours[i]) : point_count(theirs[i]));
+    loop_points += double(point_count(in[i].loops));
+  }
+  state.counters["area"] = area;
+  state.counters["area_rel_diff"] = worst;
+  state.counters["points"] = points;
+  state.counters["loop_points"] = loop_points;
+  if (!(worst <= 1e-6))
+    state.SkipWithError("areas differ from Clipper's");
+}
+
+void kerfwork_section_parity(benchmark::State& state)
+{
+  const std::vector<section_t>& in = sections(int(state.range(0)), state.range(1) != 0);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(kerfwork_parity(in));
+  report_section_areas(state, in, true);
+}
+
+void clipper_section_parity(benchmark::State& state)
+{
+  const std::vector<section_t>& in = sections(int(state.range(0)), state.range(1) != 0);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(clipper_parity(in));
+  report_section_areas(state, in, false);
+}
+
+// About 10^5 and 10^6 triangles, smooth and rough.
+void section_inputs(benchmark::internal::Benchmark* b)
+{
+  for (int nu : {316, 1000})
+    for (int rough : {0, 1})
+      b->Args({nu, rough});
+  b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(kerfwork_union)->Apply(sizes);
 BENCHMARK(clipper_union)->Apply(sizes);
 BENCHMARK(kerfwork_difference)->Apply(sizes);
@@ -188,5 +300,7 @@ BENCHMARK(clipper_difference)->Apply(sizes);
 BENCHMARK(kerfwork_offset)->Apply(sizes);
 BENCHMARK(clipper_offset)->Apply(sizes);
 BENCHMARK(kerfwork_offset_thinned)->Apply(sizes);
+BENCHMARK(kerfwork_section_parity)->Apply(section_inputs);
+BENCHMARK(clipper_section_parity)->Apply(section_inputs);
 
 }  // namespace
