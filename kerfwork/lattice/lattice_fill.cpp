@@ -114,7 +114,8 @@ node_set cubic_crystal_t::fill(const std::vector<triangle_t>& triangles) const
 
 namespace {
 
-// The spec's box/triangle overlap test for unit cells in grid coordinates,
+// The box/triangle overlap test (separating plane, then the three edge-normal
+// projections) for unit cells in grid coordinates,
 // with the plane and edge-normal constants of one triangle prepared once.
 struct cell_overlap_t {
   vec_t<3> n;
