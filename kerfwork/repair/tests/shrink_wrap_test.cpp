@@ -7,6 +7,8 @@
 #include "kerfwork/mesh/mesh_measures.h"
 #include "testing/mesh_test_support.h"
 
+#include "testing/fnv_digest.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -192,22 +194,16 @@ void expect_same_mesh(const mesh_t& got, const mesh_t& want)
 // vertex indices, in order.
 std::uint64_t mesh_digest(const mesh_t& mesh)
 {
-  std::uint64_t h = 14695981039346656037ull;
-  const auto add = [&](std::uint64_t word) {
-    for (int b = 0; b < 8; ++b) {
-      h ^= (word >> (8 * b)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  };
-  add(mesh.n_vertices());
-  add(mesh.n_faces());
+  quillon::test::Fnv1aDigest h;
+  h.add(std::uint64_t(mesh.n_vertices()));
+  h.add(std::uint64_t(mesh.n_faces()));
   for (mesh_t::VertexHandle v : mesh.vertices())
     for (int a = 0; a < 3; ++a)
-      add(std::bit_cast<std::uint64_t>(double(mesh.point(v)[a])));
+      h.add(double(mesh.point(v)[a]));
   for (mesh_t::FaceHandle f : mesh.faces())
     for (mesh_t::VertexHandle v : mesh.fv_range(f))
-      add(std::uint64_t(v.idx()));
-  return h;
+      h.add(std::uint64_t(v.idx()));
+  return h.value();
 }
 
 TEST(ShrinkWrap, ResultIsPinnedAndMatchesTheWrapThroughACopy)

@@ -12,6 +12,8 @@
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"
 
+#include "testing/fnv_digest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -234,25 +236,17 @@ namespace {
 // every control point (FNV-1a).
 std::uint64_t gridDigest(const nu_surface* s)
 {
-  std::uint64_t h = 14695981039346656037ull;
-  auto add = [&h](std::uint64_t x) {
-    for (int b = 0; b < 8; ++b, x >>= 8) h = (h ^ (x & 0xff)) * 1099511628211ull;
-  };
-  auto bits = [](double d) {
-    std::uint64_t x;
-    std::memcpy(&x, &d, sizeof x);
-    return x;
-  };
-  for (int v : {s->mu, s->mv, s->nu, s->nv, s->ratu, s->ratv, s->poleu, s->polev}) add(static_cast<std::uint64_t>(v));
+  quillon::test::Fnv1aDigest h;
+  for (int v : {s->mu, s->mv, s->nu, s->nv, s->ratu, s->ratv, s->poleu, s->polev}) h.add(v);
   const int width = nu_srf_width(s);
   for (const nu_snode* row = nu_srf_first_node(s); row; row = row->vnext)
     for (const nu_snode* n = row; n; n = n->unext) {
-      add(bits(*n->u));
-      add(bits(*n->v));
-      add((n->uprev && n->uprev->u == n->u ? 1u : 0u) | (n->vprev && n->vprev->v == n->v ? 2u : 0u));
-      for (int k = 0; n->Pw && k < width; ++k) add(bits(n->Pw[k]));
+      h.add(*n->u);
+      h.add(*n->v);
+      h.add(std::uint64_t((n->uprev && n->uprev->u == n->u ? 1u : 0u) | (n->vprev && n->vprev->v == n->v ? 2u : 0u)));
+      for (int k = 0; n->Pw && k < width; ++k) h.add(n->Pw[k]);
     }
-  return h;
+  return h.value();
 }
 
 // The raised surfaces are pinned bit for bit (values from the blossoming
