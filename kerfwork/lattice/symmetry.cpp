@@ -160,8 +160,9 @@ bool icp_align(const mesh_t& source, const mesh_t& target, vec_t<3>& translation
   quat l = rotation, h = rotation, best;
   double best_error = std::numeric_limits<double>::infinity();
   std::vector<vec_t<3>> placed, closest;
-  int n = 0;
-  for (int i = 0;; ++i) {
+  // Counted in 64 bits so that max_iterations = INT_MAX cannot overflow them.
+  long long n = 0;
+  for (long long i = 0;; ++i) {
     closest_points(tree, A, B.centroid, l, placed, closest);
     double err = 0;
     mat_t<3> S;
