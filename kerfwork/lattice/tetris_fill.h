@@ -26,6 +26,9 @@ namespace kerfwork::tetris {
 // smallest first.
 using candidates_t = std::map<std::pair<int, int>, std::vector<instance_t>>;
 
+// The region cells none of whose region neighbours has a smaller order value.
+node_set local_minima(const node_set& region, const order_t& order);
+
 // False when the piece does not fit at `offset`, or when one of the cells it
 // would cover has a region neighbour outside the piece with a strictly
 // smaller order value (a cell that should have been filled first).

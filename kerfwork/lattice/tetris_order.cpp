@@ -56,23 +56,4 @@ order_t inside_out_order(const node_set& region)
   return order;
 }
 
-node_set local_minima(const node_set& region, const order_t& order)
-{
-  node_set minima;
-  for (const cell_t& v : region) {
-    const int value = order_of(order, v);
-    bool lowest = true;
-    for (const cell_t& d : neighbour_offsets()) {
-      const cell_t n = v + d;
-      if (region.count(n) && order_of(order, n) < value) {
-        lowest = false;
-        break;
-      }
-    }
-    if (lowest)
-      minima.insert(v);
-  }
-  return minima;
-}
-
 }  // namespace kerfwork::tetris

@@ -22,10 +22,6 @@ order_t outside_in_order(const node_set& region);
 // outside_in_order with every value negated: the deepest cells first.
 order_t inside_out_order(const node_set& region);
 
-// The region cells none of whose region neighbours has a smaller order value.
-// Every region cell must have a value ("order.count(cell)").
-node_set local_minima(const node_set& region, const order_t& order);
-
 // The order value of a cell, which must have one ("order.count(cell)").
 int order_of(const order_t& order, const cell_t& cell);
 
