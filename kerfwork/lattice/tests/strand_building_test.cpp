@@ -1,6 +1,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/lattice/strand_building.h"
+#include "kerfwork/lattice/tests/captured_log.h"
 #include "kerfwork/mesh/mesh_edit.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,6 @@ namespace {
 using node = lattice_node_t;
 
 strand_element_t el(int i, int j, int k, int code) { return make_element(node(i, j, k), code); }
-
-// Reads what the engine prints to log_out() while it lives.
-class captured_log {
-public:
-  captured_log() { set_log_streams(&out_, nullptr); }
-  ~captured_log() { set_log_streams(nullptr, nullptr); }
-  std::string text() const { return out_.str(); }
-
-private:
-  std::ostringstream out_;
-};
 
 // Every link of a loop is one link long and no element repeats: a splice
 // that joined the wrong ends or lost or doubled elements breaks one of them.
