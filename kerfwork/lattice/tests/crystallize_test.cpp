@@ -1,6 +1,6 @@
 #include "kerfwork/lattice/crystallize.h"
 
-#include "kerfwork/lattice/tests/lattice_test_log.h"
+#include "kerfwork/lattice/tests/captured_log.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "testing/mesh_test_support.h"
@@ -16,7 +16,6 @@
 namespace kerfwork {
 namespace {
 
-using test::captured_log;
 
 const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0), r6 = std::sqrt(6.0);
 

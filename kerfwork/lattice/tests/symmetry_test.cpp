@@ -1,7 +1,7 @@
 #include "kerfwork/lattice/symmetry.h"
 
 #include "kerfwork/base/error.h"
-#include "kerfwork/lattice/tests/lattice_test_log.h"
+#include "kerfwork/lattice/tests/captured_log.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "testing/mesh_test_support.h"
@@ -16,7 +16,6 @@
 namespace kerfwork {
 namespace {
 
-using test::captured_log;
 
 // A lopsided egg whose only mirror plane is z = c: a subdivided icosahedron
 // bent in x and y (which keeps its symmetry in z) and lifted to c.
