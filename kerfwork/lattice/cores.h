@@ -120,8 +120,9 @@ std::vector<core_t> make_cores(const core_tree_t& tree, const std::vector<segmen
 // zero), a mesh coordinate that is not finite or an extent too large to
 // compute with, and more than 10^7 strings. A missing key read outside the
 // guards (the two plane vectors, the host keys) throws the manager's
-// data_error. `tree` may be empty (no cores). Cost: the string count times
-// one tree query; the string count grows with n_strings squared.
+// data_error. `tree` may be empty (no cores); neither pointer may be null.
+// Cost: the string count times one tree query; the string count grows with
+// n_strings squared.
 bool compute_cores(std::shared_ptr<core_tree_t> tree, std::shared_ptr<prop_manager> props,
                    std::vector<core_t>& cores, std::vector<layout_t>& layouts);
 
