@@ -146,6 +146,7 @@ TEST_F(CoreFilesTest, GridDrawingIsTiledOntoStock)
     write_cores(props_, mesh, {}, {}, dir.string(), "model");
     EXPECT_EQ(filesIn(dir).count("model-grid-0.eps"), width == size.x() ? 1u : 0u);
     EXPECT_EQ(filesIn(dir).count("model-grid-r0-c1.eps"), width == size.x() ? 0u : 1u);
+    expect_readable_eps(dir);
   }
 }
 
@@ -160,6 +161,7 @@ TEST_F(CoreFilesTest, TilingOnStockWithoutExtentIsRefused)
     EXPECT_THROW(write_cores(props_, cube_, hanging_cores(3), {}, dir.string(), "model"), data_error)
         << width << " x " << height;
     EXPECT_EQ(filesIn(dir), std::set<std::string>{"model-lengths-0.eps"});
+    expect_readable_eps(dir);
   }
 }
 
@@ -185,6 +187,7 @@ TEST_F(CoreFilesTest, CutFilesPrintTheLayoutInsteadOfLengths)
   const auto bare = folder("no-layout");
   write_cores(props_, boxes, cores_, {}, bare.string(), "model");
   EXPECT_EQ(filesIn(bare), std::set<std::string>{"model-grid-0.eps"});
+  expect_readable_eps(bare);
 
   if (!haveTool("gs") || !haveTool("qpdf") || !haveTool("pdfinfo"))
     GTEST_SKIP() << "Ghostscript, qpdf or pdfinfo is not installed";
