@@ -13,7 +13,6 @@
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/lattice/crystal.h"
-#include "kerfwork/layout/eps_convert.h"
 #include "kerfwork/layout/sheet_print.h"
 #include "kerfwork/mesh/coordinate_check.h"
 #include "kerfwork/mesh/mesh_measures.h"
@@ -50,19 +49,6 @@ void normalize_drawing(line_drawing_t& drawing)
   for (poly_t& line : drawing.polylines)
     for (vec_t<2>& p : line)
       p -= box.min;
-}
-
-// The drawing in the run's format; a PDF is made from the EPS.
-void write_drawing(const line_drawing_t& drawing, const std::string& name, const std::string& format,
-                   const vec_t<2>& origin, bool clip)
-{
-  if (format != "pdf") {
-    drawing.write(name, format, origin, clip);
-    return;
-  }
-  drawing.write(name, "eps", origin, clip);
-  const vec_t<2> page = drawing.size + 2.0 * drawing.margin;
-  convert_eps(name + ".eps", "pdf", page.x(), page.y(), drawing.props->get<double>("unit_conversion"), true);
 }
 
 void start_drawing(line_drawing_t& drawing, const vec_t<2>& size, double margin)
@@ -114,7 +100,7 @@ void write_grid_tiles(line_drawing_t& grid, const std::string& grid_name, const 
   for (int iy = 0; iy < int(rows) && iy * sh <= h; ++iy)
     for (int ix = 0; ix < int(columns) && ix * sw <= w; ++ix) {
       const double x = ix * sw, y = iy * sh;
-      write_drawing(grid, kerfwork::format("%s-r%d-c%d", grid_name.c_str(), int((h - y) / sh), int(x / sw)), format,
+      write_drawing_as(grid, kerfwork::format("%s-r%d-c%d", grid_name.c_str(), int((h - y) / sh), int(x / sw)), format,
                     {x, y}, true);
     }
 }
@@ -303,7 +289,7 @@ void write_cores(std::shared_ptr<prop_manager> props, std::shared_ptr<mesh_t> me
   bool unwritten = false;
   const auto write_lengths_page = [&] {
     normalize_drawing(lengths);
-    write_drawing(lengths, kerfwork::format("%s-%d", lengths_name.c_str(), pages), format, {0, 0}, false);
+    write_drawing_as(lengths, kerfwork::format("%s-%d", lengths_name.c_str(), pages), format, {0, 0}, false);
     ++pages;
     unwritten = false;
   };
@@ -326,7 +312,7 @@ void write_cores(std::shared_ptr<prop_manager> props, std::shared_ptr<mesh_t> me
 
   normalize_drawing(grid);
   if (grid.size.x() <= stock_width && grid.size.y() <= stock_height) {
-    write_drawing(grid, kerfwork::format("%s-%d", grid_name.c_str(), 0), format, {0, 0}, false);
+    write_drawing_as(grid, kerfwork::format("%s-%d", grid_name.c_str(), 0), format, {0, 0}, false);
     return;
   }
   write_grid_tiles(grid, grid_name, format, unit_conversion, stock_width, stock_height);

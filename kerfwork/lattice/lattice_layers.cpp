@@ -10,7 +10,6 @@
 #include "kerfwork/base/stroke_font.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/lattice/crystallize.h"
-#include "kerfwork/layout/eps_convert.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
 
@@ -262,13 +261,7 @@ void print_lattice_layers(const std::shared_ptr<prop_manager>& props, const mesh
   const std::string base = path_join(directory, name);
   build_lattice_layer_pages(props, *mesh, node_mesh, nodes, *lattice, [&](const line_drawing_t& page, int number) {
     const std::string page_name = format("%s-%d", base.c_str(), number);
-    if (format_name != "pdf") {
-      page.write(page_name, format_name, vec_t<2>(), false);
-      return;
-    }
-    page.write(page_name, "eps", vec_t<2>(), false);
-    convert_eps(page_name + ".eps", "pdf", page.size.x() + 2 * page.margin.x(), page.size.y() + 2 * page.margin.y(),
-                props->get<double>("unit_conversion"), true);
+    write_drawing_as(page, page_name, format_name, vec_t<2>(), false);
   });
 }
 

@@ -7,6 +7,7 @@
 #include "kerfwork/base/mat.h"
 #include "kerfwork/base/stroke_font.h"
 #include "kerfwork/layout/dxf_plotter.h"
+#include "kerfwork/layout/eps_convert.h"
 #include "kerfwork/layout/plot_file_sections.h"
 #include "kerfwork/layout/plot_shapes.h"
 #include "kerfwork/layout/plot_text.h"
@@ -69,6 +70,18 @@ void line_drawing_t::write(const std::string& name, const std::string& format, c
   }
   if (std::fclose(file) != 0)
     throw data_error(kerfwork::format("cannot write \"%s\"", filename.c_str()));
+}
+
+void write_drawing_as(const line_drawing_t& drawing, const std::string& name, const std::string& format,
+                      const vec_t<2>& origin, bool clip)
+{
+  if (format != "pdf") {
+    drawing.write(name, format, origin, clip);
+    return;
+  }
+  drawing.write(name, "eps", origin, clip);
+  const vec_t<2> page = drawing.size + 2.0 * drawing.margin;
+  convert_eps(name + ".eps", "pdf", page.x(), page.y(), drawing.props->get<double>("unit_conversion"), true);
 }
 
 void write_line_drawings(const std::string& base, const std::vector<std::shared_ptr<line_drawing_t>>& drawings,

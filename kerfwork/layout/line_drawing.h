@@ -45,6 +45,13 @@ public:
   std::vector<vec_t<3>> colors;
 };
 
+// Writes the drawing as `write` does, and also as "pdf": the EPS is written
+// and converted by convert_eps to a page of size + 2 x margin, the EPS
+// removed once the conversion succeeded. Throws as `write` and convert_eps
+// do; blocks for the converter's run time.
+void write_drawing_as(const line_drawing_t& drawing, const std::string& name, const std::string& format,
+                      const vec_t<2>& origin, bool clip);
+
 // Drawing i as "<base>-<i>".
 void write_line_drawings(const std::string& base, const std::vector<std::shared_ptr<line_drawing_t>>& drawings,
                          const std::string& format);
