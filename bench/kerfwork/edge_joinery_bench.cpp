@@ -11,6 +11,7 @@
 #include "kerfwork/edge_joinery/ball_joinery.h"
 #include "kerfwork/edge_joinery/balloon_joinery.h"
 #include "kerfwork/edge_joinery/joinery_properties.h"
+#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@ namespace {
 
 using namespace kerfwork;
 using namespace kerfwork::edge_joinery;
+using testing_fixtures::computed;
 
 constexpr int around = 258;
 
@@ -58,13 +60,6 @@ std::shared_ptr<prop_manager> ball_parameters()
   props->set("hole_depth", 0.01);
   return props;
 }
-
-template <typename Kind>
-class computed : public Kind {
-public:
-  using Kind::Kind;
-  void print(const std::string&, const std::string&) override {}
-};
 
 template <typename Kind>
 void run(benchmark::State& state, const std::shared_ptr<edge_mesh_t>& graph,

@@ -5,6 +5,7 @@
 #include "kerfwork/edge_joinery/edge_mesh_joinery.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kerfwork::edge_joinery {
@@ -32,6 +33,15 @@ public:
   // plus, per distance level reached, a search around each unpaired vertex
   // bounded by that level.
   void compute() override;
+
+  // Writes basename + "-incidence.txt" (per vertex the steps arriving and
+  // leaving, steps numbered from 0) and then basename + "-path.txt" (per step
+  // its two vertices and their straight distance, length_digits decimals);
+  // format is not used. Throws data_error "can't open '<path>' for writing"
+  // (a first report already written stays), the manager's data_error when
+  // length_digits is missing, and std::out_of_range for a path entry that is
+  // not a vertex. Cost: O(vertices + path).
+  void print(const std::string& basename, const std::string& format) override;
 
   int piece_count() const override;      // steps of the path (entries - 1), 0 without entries
   // Summed distances between consecutive path vertices; 0 for fewer than two.

@@ -4,7 +4,7 @@
 #include "kerfwork/edge_joinery/balloon_joinery.h"
 #include "kerfwork/edge_joinery/eulerian_path.h"
 #include "kerfwork/edge_joinery/graph_search.h"
-#include "kerfwork/edge_joinery/joinery_properties.h"
+#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,34 +25,8 @@
 namespace kerfwork::edge_joinery {
 namespace {
 
+using namespace testing_fixtures;
 using ::testing::ElementsAre;
-
-// The kinds as their users run them; printing is not what these tests see.
-template <typename Kind>
-class computed : public Kind {
-public:
-  using Kind::Kind;
-  void print(const std::string&, const std::string&) override {}
-};
-
-std::shared_ptr<prop_manager> joinery_manager()
-{
-  auto props = std::make_shared<prop_manager>();
-  add_properties(*props);
-  return props;
-}
-
-// Everything the computation writes to the log's output.
-class log_capture {
-public:
-  log_capture() { set_log_streams(&out_, &err_); }
-  ~log_capture() { set_log_streams(nullptr, nullptr); }
-  std::string out() const { return out_.str(); }
-
-private:
-  std::ostringstream out_;
-  std::ostringstream err_;
-};
 
 // An edge mesh with ascending lists. The fixtures place their points so that
 // the kinds' renumbering (lowest first, then breadth-first) keeps the numbers.

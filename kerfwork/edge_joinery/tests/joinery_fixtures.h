@@ -1,0 +1,50 @@
+#pragma once
+// What the joinery kinds' tests share: a filled parameter manager, a kind
+// whose printing does nothing, and the engine's log captured.
+
+#include "kerfwork/base/log.h"
+#include "kerfwork/edge_joinery/joinery_properties.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace kerfwork::edge_joinery::testing_fixtures {
+
+inline std::shared_ptr<prop_manager> joinery_manager()
+{
+  auto props = std::make_shared<prop_manager>();
+  add_properties(*props);
+  return props;
+}
+
+// A kind as its users compute it; its printing is not what the test sees.
+template <typename Kind>
+class computed : public Kind {
+public:
+  using Kind::Kind;
+  void print(const std::string&, const std::string&) override {}
+};
+
+// Everything the engine writes to its log while this lives.
+class log_capture {
+public:
+  log_capture() { set_log_streams(&out_, &out_); }
+  ~log_capture() { set_log_streams(nullptr, nullptr); }
+  std::string out() const { return out_.str(); }
+
+private:
+  std::ostringstream out_;
+};
+
+inline std::string file_text(const std::filesystem::path& path)
+{
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace kerfwork::edge_joinery::testing_fixtures
