@@ -23,24 +23,20 @@ vec_t<3> direction_between(const vec_t<3>& p, const vec_t<3>& q) { return normal
 void ball_joinery_t::compute()
 {
   const double h = std::min(hole_depth, ball_diameter / 2);
-  const double inner = ball_diameter - 2 * h;
-  const double threshold = std::cos(2 * std::asin(edge_diameter / inner));
+  const double threshold = std::cos(2 * std::asin(edge_diameter / (ball_diameter - 2 * h)));
   const edge_mesh_t& graph = *mesh;
 
-  for (int i = 0; i < graph.n_vertices(); ++i)
-    for (int o : graph.neighbors[i]) {
-      if (i >= o)
-        continue;
-      cylinder_t rod;
-      rod.first_vertex = i;
-      rod.second_vertex = o;
-      rod.center = (graph.points[i] + graph.points[o]) * 0.5;
-      rod.direction = direction_between(graph.points[i], graph.points[o]);
-      rod.length = length(graph.points[o] - graph.points[i]) - ball_diameter + 2 * h;
-      if (rod.length < 0)
-        errors.push_back(std::make_shared<short_edge_error_t>(i, o, rod.length));
-      cylinders.push_back(rod);
-    }
+  for (const auto& [i, o] : edge_pairs()) {
+    cylinder_t rod;
+    rod.first_vertex = i;
+    rod.second_vertex = o;
+    rod.center = (graph.points[i] + graph.points[o]) * 0.5;
+    rod.direction = direction_between(graph.points[i], graph.points[o]);
+    rod.length = length(graph.points[o] - graph.points[i]) - ball_diameter + 2 * h;
+    if (rod.length < 0)
+      errors.push_back(std::make_shared<short_edge_error_t>(i, o, rod.length));
+    cylinders.push_back(rod);
+  }
 
   std::vector<vec_t<3>> directions;
   for (int v = 0; v < graph.n_vertices(); ++v) {
@@ -53,7 +49,8 @@ void ball_joinery_t::compute()
         // Rounding can put the product of two equal directions just above 1.
         const double d = dot(directions[a], directions[b]);
         if (d >= threshold)
-          errors.push_back(std::make_shared<small_angle_error_t>(v, around[a], around[b], std::acos(std::min(d, 1.0))));
+          errors.push_back(
+            std::make_shared<small_angle_error_t>(v, around[a], around[b], std::acos(std::min(d, 1.0))));
       }
   }
 }

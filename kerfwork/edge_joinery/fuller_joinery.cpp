@@ -105,29 +105,23 @@ void fuller_joinery_t::compute()
 void fuller_joinery_t::build_tubes()
 {
   const edge_mesh_t& graph = *mesh;
-  std::size_t count = 0;
-  for (int i = 0; i < graph.n_vertices(); ++i)
-    for (int n : graph.neighbors[i])
-      count += i < n ? 1 : 0;
-  tubes.assign(count, tube_t{});
+  const std::vector<std::pair<int, int>> pairs = edge_pairs();
+  tubes.assign(pairs.size(), tube_t{});
   flats.clear();
-  std::size_t next = 0;
-  for (int i = 0; i < graph.n_vertices(); ++i)
-    for (int n : graph.neighbors[i]) {
-      if (i >= n)
-        continue;
-      tube_t& tube = tubes[next++];
-      tube.first_vertex = i;
-      tube.second_vertex = n;
-      tube.direction = normalized(graph.points[n] - graph.points[i]);
-      tube.axis_pending = true;
-      for (flat_t& flat : tube.flats) {
-        flat.length = flat_length;
-        flat.owner = &tube;
-      }
-      flats[{i, n}] = &tube.flats[0];
-      flats[{n, i}] = &tube.flats[1];
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const auto [i, n] = pairs[k];
+    tube_t& tube = tubes[k];
+    tube.first_vertex = i;
+    tube.second_vertex = n;
+    tube.direction = normalized(graph.points[n] - graph.points[i]);
+    tube.axis_pending = true;
+    for (flat_t& flat : tube.flats) {
+      flat.length = flat_length;
+      flat.owner = &tube;
     }
+    flats[{i, n}] = &tube.flats[0];
+    flats[{n, i}] = &tube.flats[1];
+  }
 }
 
 void fuller_joinery_t::stack_flats(const fuller_dimensions_t& d)

@@ -106,17 +106,6 @@ TEST(FullerJoineryTest, ASingleTube)
   EXPECT_THAT(log.out(), HasSubstr("\nfound 0 bad angles\nworst angle = 180 degrees\n"));
 }
 
-// The lines of the log that count bad angles.
-std::vector<std::string> bad_angle_lines(const std::string& log)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("found ", 0) == 0)
-      lines.push_back(line);
-  return lines;
-}
-
 TEST(FullerJoineryTest, CollidingFlatsGrowOrAreReported)
 {
   struct growth_case {
@@ -132,7 +121,7 @@ TEST(FullerJoineryTest, CollidingFlatsGrowOrAreReported)
     fuller_joinery_t fuller(narrow(), props);
     log_capture log;
     fuller.compute();
-    const std::vector<std::string> lines = bad_angle_lines(log.out());
+    const std::vector<std::string> lines = lines_starting(log.out(), "found ");
     ASSERT_EQ(lines.size(), c.passes) << c.growth;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
       EXPECT_EQ(lines[i], "found 1 bad angle (retrying)");

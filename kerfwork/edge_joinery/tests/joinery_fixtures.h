@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kerfwork::edge_joinery::testing_fixtures {
 
@@ -38,6 +39,17 @@ public:
 private:
   std::ostringstream out_;
 };
+
+// The lines of text that begin with start, in order.
+inline std::vector<std::string> lines_starting(const std::string& text, const std::string& start)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(start, 0) == 0)
+      lines.push_back(line);
+  return lines;
+}
 
 inline std::string file_text(const std::filesystem::path& path)
 {
