@@ -1,6 +1,7 @@
 // Ball and balloon joinery on a torus grid of about 10^5 edges (258 x 129
-// vertices, each joined to six). No public peer does either job, so these
-// are the kinds' own times. The balloon runs twice: on the whole grid (every
+// vertices, each joined to six), fuller and octopus joinery on a torus mesh
+// of about 10^4 edges (82 x 41 vertices). No public peer does these jobs, so
+// these are the kinds' own times. The balloon runs twice: on the whole grid (every
 // degree even: nothing to pair) and with about a third of the diagonals
 // left out (some 14 000 odd vertices, paired over growing distances). The
 // kinds are built (their renumbering included) outside the timed part.
@@ -10,6 +11,8 @@
 #include "kerfwork/base/log.h"
 #include "kerfwork/edge_joinery/ball_joinery.h"
 #include "kerfwork/edge_joinery/balloon_joinery.h"
+#include "kerfwork/edge_joinery/fuller_joinery.h"
+#include "kerfwork/edge_joinery/octopus_joinery.h"
 #include "kerfwork/edge_joinery/joinery_properties.h"
 #include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
 
@@ -61,9 +64,20 @@ std::shared_ptr<prop_manager> ball_parameters()
   return props;
 }
 
-template <typename Kind>
-void run(benchmark::State& state, const std::shared_ptr<edge_mesh_t>& graph,
-         const std::shared_ptr<prop_manager>& props)
+// Tubes and connectors sized to the small torus's edges (about 0.3 long).
+std::shared_ptr<prop_manager> tube_parameters()
+{
+  auto props = std::make_shared<prop_manager>();
+  add_properties(*props);
+  props->set("edge_diameter", 0.02);
+  props->set("inner_diameter", 0.018);
+  props->set("flat_length", 0.03);
+  props->set("spider_width", 0.03);
+  return props;
+}
+
+template <typename Kind, typename Input>
+void run(benchmark::State& state, const Input& graph, const std::shared_ptr<prop_manager>& props)
 {
   std::ostringstream log;
   set_log_streams(&log, &log);
@@ -100,8 +114,20 @@ void BM_balloon_joinery_odd(benchmark::State& state)
                          ball_parameters());
 }
 
+void BM_fuller_joinery(benchmark::State& state)
+{
+  run<fuller_joinery_t>(state, bench::engine_mesh(bench::torus(82)), tube_parameters());
+}
+
+void BM_octopus_joinery(benchmark::State& state)
+{
+  run<octopus_joinery_t>(state, bench::engine_mesh(bench::torus(82)), tube_parameters());
+}
+
 BENCHMARK(BM_ball_joinery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_balloon_joinery_even)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_balloon_joinery_odd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fuller_joinery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_octopus_joinery)->Unit(benchmark::kMillisecond);
 
 }  // namespace
