@@ -5,6 +5,7 @@
 #include "kerfwork/edge_joinery/eulerian_path.h"
 #include "kerfwork/edge_joinery/graph_search.h"
 #include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "testing/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ namespace {
 
 using namespace testing_fixtures;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 // An edge mesh with ascending lists. The fixtures place their points so that
 // the kinds' renumbering (lowest first, then breadth-first) keeps the numbers.
@@ -302,6 +304,81 @@ TEST(BalloonJoineryTest, PairingMatchesTakingEveryPairInOrder)
     EXPECT_EQ(balloon.path, eulerian_path(expected, start)) << "seed " << seed;
     EXPECT_EQ(walked_edges(balloon.path), list_edges(balloon.graph)) << "seed " << seed;
   }
+}
+
+TEST(BalloonReportTest, StepsPerVertexAndPerStep)
+{
+  quillon::test::TempFolder folder;
+  const std::string base = (folder / "balloon").string();
+  // A square 0-1-2-3 with the diagonal 0-2: 0 and 2 are odd, so the walk
+  // runs from 0 to 2 and passes 0 and 2 twice.
+  auto square = std::make_shared<edge_mesh_t>(
+    std::vector<vec_t<3>>{{0, 0, 0}, {3, 0, 0}, {3, 4, 0}, {0, 4, 0}},
+    std::vector<std::vector<int>>{{1, 2, 3}, {0, 2}, {0, 1, 3}, {0, 2}});
+  balloon_joinery_t balloon(square, joinery_manager());
+  {
+    log_capture log;
+    balloon.compute();
+  }
+  ASSERT_EQ(balloon.path, (std::vector<int>{0, 1, 2, 0, 3, 2}));
+  balloon.print(base, "none");
+  EXPECT_EQ(file_text(base + "-incidence.txt"),
+            "Vertex information:\nFor each vertex, we list and incoming and outgoing edges.  Edges are numbered by\n"
+            "their order in the path starting from zero.\n\n"
+            "vertex 0 : incoming [2], outgoing [0, 3]\n"
+            "vertex 1 : incoming [0], outgoing [1]\n"
+            "vertex 2 : incoming [1, 4], outgoing [2]\n"
+            "vertex 3 : incoming [3], outgoing [4]\n");
+  EXPECT_EQ(file_text(base + "-path.txt"),
+            "Path information:\nWe list the start and end vertices for every step in the path, together with the "
+            "distance between\nthe vertices.  Note that this length is the straight line distance, and does not "
+            "take into account\nbends required to avoid other segments of the path.\n\n"
+            "edge 0 : from 0 to 1, length 3.00\n"
+            "edge 1 : from 1 to 2, length 4.00\n"
+            "edge 2 : from 2 to 0, length 5.00\n"
+            "edge 3 : from 0 to 3, length 4.00\n"
+            "edge 4 : from 3 to 2, length 3.00\n");
+
+  // Without steps every vertex shows two empty lists.
+  balloon.path = {1};
+  balloon.print(base, "none");
+  EXPECT_THAT(file_text(base + "-incidence.txt"),
+              HasSubstr("\n\nvertex 0 : incoming [], outgoing []\nvertex 1 : incoming [], outgoing []\n"));
+  EXPECT_THAT(file_text(base + "-path.txt"), ::testing::EndsWith("segments of the path.\n\n"));
+
+  // A report that cannot be opened names its path.
+  const std::string missing = (folder / "missing" / "balloon").string();
+  try {
+    balloon.print(missing, "none");
+    FAIL() << "wrote into a missing folder";
+  } catch (const data_error& e) {
+    EXPECT_EQ(std::string(e.what()), "can't open '" + missing + "-incidence.txt' for writing");
+  }
+}
+
+TEST(BalloonReportTest, NumbersAlignToTheCountOfPathEntries)
+{
+  // A path of 100 vertices: 100 entries, so steps and vertices take two columns.
+  std::vector<vec_t<3>> points;
+  std::vector<std::vector<int>> lists(100);
+  for (int v = 0; v < 100; ++v) {
+    points.emplace_back(v, 0, 0);
+    if (v > 0) {
+      lists[v].push_back(v - 1);
+      lists[v - 1].push_back(v);
+    }
+  }
+  balloon_joinery_t balloon(std::make_shared<edge_mesh_t>(points, lists), joinery_manager());
+  {
+    log_capture log;
+    balloon.compute();
+  }
+  ASSERT_EQ(balloon.path.size(), 100u);
+  quillon::test::TempFolder folder;
+  const std::string base = (folder / "line").string();
+  balloon.print(base, "eps");
+  EXPECT_THAT(file_text(base + "-path.txt"), HasSubstr("\nedge  7 : from  7 to  8, length 1.00\n"));
+  EXPECT_THAT(file_text(base + "-incidence.txt"), HasSubstr("\nvertex  7 : incoming [6], outgoing [7]\n"));
 }
 
 }  // namespace
