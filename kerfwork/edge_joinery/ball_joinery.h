@@ -27,6 +27,20 @@ public:
   // manager or mesh and for a missing key (joinery_t).
   ball_joinery_t(std::shared_ptr<edge_mesh_t> mesh, std::shared_ptr<prop_manager> props);
 
+  // Appends one cylinder per edge (vertices in index order, neighbours in list
+  // order, each edge from its smaller vertex) with the rod length edge length
+  // - ball_diameter + 2 h, h = min(hole_depth, ball_diameter / 2); an edge
+  // whose rod length is negative keeps its record and gets a
+  // short_edge_error_t. Then, at every vertex, appends a small_angle_error_t
+  // (angle in radians) for each pair of neighbours a < b (list positions)
+  // whose unit directions have a dot product >= cos(2 alpha), alpha =
+  // asin(edge_diameter / (ball_diameter - 2 h)): holes that would run into
+  // each other. When that arcsine has no value (edge_diameter larger than
+  // ball_diameter - 2 h, or that 0) no pair is reported. Coincident points
+  // give the direction (1, 0, 0). Appends without clearing; prints nothing.
+  // Cost: O(edges + sum of squared degrees).
+  void compute() override;
+
   int piece_count() const override;         // cylinders
   double total_length() const override;     // summed cylinder lengths
 

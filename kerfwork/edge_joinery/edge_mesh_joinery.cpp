@@ -45,6 +45,16 @@ edge_mesh_joinery_t::edge_mesh_joinery_t(std::shared_ptr<prop_manager> props_in,
 {
 }
 
+std::vector<std::pair<int, int>> edge_mesh_joinery_t::edge_pairs() const
+{
+  std::vector<std::pair<int, int>> pairs;
+  for (int i = 0; i < mesh->n_vertices(); ++i)
+    for (int n : mesh->neighbors[i])
+      if (i < n)
+        pairs.emplace_back(i, n);
+  return pairs;
+}
+
 int edge_mesh_joinery_t::vertex_count() const { return mesh->n_vertices(); }
 
 std::unordered_set<int> edge_mesh_joinery_t::lowest_vertices(const vec_t<3>& direction, int count) const

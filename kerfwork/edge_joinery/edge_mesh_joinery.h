@@ -8,6 +8,8 @@
 #include "kerfwork/mesh/mesh.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kerfwork::edge_joinery {
 
@@ -30,6 +32,10 @@ protected:
   // Throws the edge mesh's data_error for a point that is not finite, and as
   // joinery_t. Cost: a copy of the mesh plus O(halfedges).
   edge_mesh_joinery_t(std::shared_ptr<prop_manager> props, const mesh_t& mesh);
+
+  // Every edge once as (i, n), i < n: vertices i ascending, n in i's list
+  // order; the order in which the kinds number their members.
+  std::vector<std::pair<int, int>> edge_pairs() const;
 
   // Sum of the `length` fields of records.
   template <typename Records>

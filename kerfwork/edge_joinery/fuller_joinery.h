@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,6 +41,18 @@ struct tube_t : member_ends_t {
   bool axis_pending = true;     // the axis must be solved again
 };
 
+// The sizes one computation derives from the parameters (model units,
+// radians).
+struct fuller_dimensions_t {
+  double wall = 0;              // (edge_diameter - inner_diameter) / 2; a flat is two walls thick
+  double flat_width = 0;        // pi inner_diameter / 2: half the inner circumference
+  double extra = 0;             // extra_length x flat_width: hole to the outer end of a flat
+  double half_outer_width = 0;  // pi inner_diameter / 4 + wall
+  double longest_flat = 0;      // flat_length_growth x flat_length
+  double crimp = 0;             // angle_at_crimp in radians
+  double crimp_radius = 0;      // (inner_diameter / 2) / sin(crimp)
+};
+
 class fuller_joinery_t : public edge_mesh_joinery_t {
 public:
   // Binds the base keys; keeps the edge mesh of `mesh` without the skip_edges
@@ -47,6 +60,37 @@ public:
   // then binds the kind's keys. Throws data_error for a null manager, a
   // missing key (joinery_t) and a point that is not finite.
   fuller_joinery_t(const mesh_t& mesh, std::shared_ptr<prop_manager> props);
+
+  // Throws data_error "fuller joinery: edge diameter %g < inner diameter %g"
+  // before building anything. Then fits the vertex axes (fit_vertex_axes),
+  // makes one tube per edge with flats of flat_length, stacks the flats at
+  // each vertex on its axis (neighbour lists re-sorted bottom to top, holes
+  // two walls apart, centred on the vertex), and repeats passes: solve the
+  // axis of every pending tube (maximize_on_sphere with tube_axis_fit,
+  // tolerance 1e-8; an axis_error_t when the misfit stays above 1e-8) and
+  // set its flats, centre, length and taper; then, for every pair of flats
+  // at a vertex whose side profiles cross closer to their outer ends than
+  // they clear each other, lengthen the shorter one's pair by up to a tenth,
+  // at most to flat_length_growth x flat_length, or, when they cannot grow,
+  // report a small_angle_error_t (radians). Stops after a pass in which no
+  // flat grew. Logs on log_out(): "\nfuller joinery:", "approximate max
+  // angle = <deg>", per pass "worst cylinder axis error = <e>" and "found <n>
+  // bad angle[s][ (retrying)]", and finally "worst angle = <deg> degrees"
+  // (180 when none was reported), whatever verbose says. Compute once.
+  void compute() override;
+  // Writes basename + "-incidence.txt" (per vertex its flats in stacking
+  // order: tube, L/R for the tube's first or second end, U/D for bent up or
+  // down along the axis, and the flat's turn around the axis from the first
+  // one in tenths of degrees) and then basename + "-edges.txt" (the
+  // parameters, then per tube its cut length, flat lengths, bend angles and
+  // twist), paragraphs wrapped to 80 columns; format is not used. Call after
+  // compute(). Throws data_error "can't open '<path>' for writing" (a first
+  // report already written stays), the manager's data_error when
+  // length_digits is missing, and std::out_of_range for a neighbour without a
+  // flat. Cost: O(vertices + tubes).
+  void print(const std::string& basename, const std::string& format) override;
+  // The derived sizes for the current parameters.
+  fuller_dimensions_t dimensions() const;
 
   int piece_count() const override;      // tubes
   double total_length() const override;  // summed tube lengths
@@ -63,6 +107,14 @@ public:
   double& extra_length;
   double& hole_fraction;
   double& angle_at_crimp;  // degrees
+
+private:
+  void build_tubes();
+  void stack_flats(const fuller_dimensions_t& d);
+  void solve_tube_axes(const fuller_dimensions_t& d);
+  // One pass; true when a flat grew (another pass is needed). Lowers
+  // worst_angle to the smallest reported angle.
+  bool settle_pass(const fuller_dimensions_t& d, double& worst_angle);
 };
 
 }  // namespace kerfwork::edge_joinery

@@ -9,6 +9,11 @@ std::string small_angle_error_t::message() const
   return format("small angle %g between edges %d-%d and %d-%d", angle, vertex, a, vertex, b);
 }
 
+std::string short_edge_error_t::message() const
+{
+  return format("edge %d-%d is too short for its connectors: rod length %g", first, second, rod_length);
+}
+
 std::string axis_error_t::message() const
 {
   return format("axis computation for the cylinder between vertices %d and %d failed to converge: error %g",

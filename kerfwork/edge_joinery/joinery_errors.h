@@ -27,6 +27,22 @@ public:
   double angle;
 };
 
+// An edge too short for the rod between its two connectors: the rod's
+// computed length is negative.
+class short_edge_error_t : public error_t {
+public:
+  short_edge_error_t(int first, int second, double rod_length)
+    : first(first), second(second), rod_length(rod_length)
+  {
+  }
+  // "edge <first>-<second> is too short for its connectors: rod length <rod_length>".
+  std::string message() const override;
+
+  int first;
+  int second;
+  double rod_length;
+};
+
 // The axis of a rod or tube did not settle. Refers to the member's record in
 // its joinery, so it must not outlive that joinery.
 class axis_error_t : public error_t {

@@ -56,6 +56,31 @@ public:
   // (max_iterations as int). Throws as fuller_joinery_t.
   octopus_joinery_t(const mesh_t& mesh, std::shared_ptr<prop_manager> props);
 
+  // Throws data_error "octopus joinery: edge diameter %g < inner diameter %g"
+  // before building anything; logs "octopus joinery warning: edge diameter
+  // %g > spider width %g" and goes on for a spider narrower than the tube.
+  // Fits the vertex axes (fit_vertex_axes), orders each vertex's neighbours
+  // by their angle in the spider's plane, makes one cylinder per edge
+  // between the vertex points, then iterates at most max_iterations times:
+  // each spider takes its arm directions from its cylinders (made to run
+  // counter-clockwise when more than one falls behind), closes its core with
+  // the extra side, centres it, and pulls the cylinder ends at it to its arm
+  // bases (damped_end_move); it stops early once no axis and no centre
+  // (relative to spider_width) moved by 1e-6. Cylinders that still moved
+  // more than 1e-4 get an axis_error_t, and cylinder pairs at a vertex that
+  // may intersect (cylinders_may_intersect, radius edge_diameter / 2) a
+  // small_angle_error_t (radians). Vertices without neighbours get no
+  // connector. Logs each iteration's errors and "convergence errors = <n>,
+  // intersection errors = <n>", whatever verbose says. Throws the engine
+  // assertion "sqr_len(next) < sqr(1e-10*spider_width)" when the core cannot
+  // close (a spider_width of 0). Compute once. Cost: O(edges) per iteration
+  // plus the squared degrees for the intersection test.
+  void compute() override;
+  // The axis of the cylinder of edge {v, n}, oriented from v towards n.
+  // Fails the engine assertion "it != cylinder_map.end()" for a pair that is
+  // not an edge.
+  vec_t<3> cylinder_axis(int v, int n) const;
+
   int piece_count() const override;      // cylinders
   double total_length() const override;  // summed cylinder lengths
 
@@ -70,6 +95,15 @@ public:
   double& spider_width;
   double& stock_depth;
   int& max_iterations;
+
+private:
+  void build_spiders();
+  void build_cylinders();
+  // One iteration; returns the larger of its axis and relative centre errors.
+  double iterate(int r);
+  void choose_extra_index(octopus_connector_t& spider, const std::vector<double>& angles, double extra_angle,
+                          double threshold, double& largest_error) const;
+  void build_core(octopus_connector_t& spider) const;
 };
 
 }  // namespace kerfwork::edge_joinery

@@ -1,0 +1,62 @@
+#pragma once
+// What the joinery kinds' tests share: a filled parameter manager, a kind
+// whose printing does nothing, and the engine's log captured.
+
+#include "kerfwork/base/log.h"
+#include "kerfwork/edge_joinery/joinery_properties.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kerfwork::edge_joinery::testing_fixtures {
+
+inline std::shared_ptr<prop_manager> joinery_manager()
+{
+  auto props = std::make_shared<prop_manager>();
+  add_properties(*props);
+  return props;
+}
+
+// A kind as its users compute it; its printing is not what the test sees.
+template <typename Kind>
+class computed : public Kind {
+public:
+  using Kind::Kind;
+  void print(const std::string&, const std::string&) override {}
+};
+
+// Everything the engine writes to its log while this lives.
+class log_capture {
+public:
+  log_capture() { set_log_streams(&out_, &out_); }
+  ~log_capture() { set_log_streams(nullptr, nullptr); }
+  std::string out() const { return out_.str(); }
+
+private:
+  std::ostringstream out_;
+};
+
+// The lines of text that begin with start, in order.
+inline std::vector<std::string> lines_starting(const std::string& text, const std::string& start)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(start, 0) == 0)
+      lines.push_back(line);
+  return lines;
+}
+
+inline std::string file_text(const std::filesystem::path& path)
+{
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace kerfwork::edge_joinery::testing_fixtures
