@@ -10,6 +10,8 @@
 #include "kerfwork/geom/split_polygons.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <unordered_map>
 
@@ -62,14 +64,95 @@ bool box_reaches_slab(const box_t<2>& box, const vec_t<2>& point, const vec_t<2>
   return hi >= c0 - height && lo <= c0;
 }
 
+// The plates grouped by normal (up to sign), each group sorted by where its
+// slabs start along that normal, so that the plates whose slab a region
+// reaches are found by a binary search per group rather than a pass over
+// all plates.
+class slab_index_t {
+public:
+  explicit slab_index_t(const plates_t& plates)
+  {
+    std::map<std::array<double, 3>, std::size_t> group_of;
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+      const plate_t& q = *plates[i];
+      vec_t<3> n = q.plane.n;
+      const int lead = n.x() != 0 ? 0 : n.y() != 0 ? 1 : 2;
+      if (n[lead] < 0)
+        n = -n;
+      const auto [at, added] = group_of.emplace(std::array<double, 3>{n.x(), n.y(), n.z()}, groups_.size());
+      if (added)
+        groups_.push_back({n, {}, 0, 0});
+      group_t& g = groups_[at->second];
+      const double s0 = dot(n, q.plane.o), s1 = dot(n, q.plane.o + q.height * q.plane.n);
+      g.slabs.push_back({std::min(s0, s1), std::max(s0, s1), static_cast<int>(i)});
+      g.widest = std::max(g.widest, std::abs(s1 - s0));
+      g.farthest = std::max({g.farthest, std::abs(s0), std::abs(s1)});
+    }
+    for (group_t& g : groups_)
+      std::sort(g.slabs.begin(), g.slabs.end(), [](const slab_t& a, const slab_t& b) { return a.lo < b.lo; });
+  }
+
+  // Ascending indices of the plates orthogonal to `plate` whose slab may
+  // hold a point of the region with the given corners on the plate's middle
+  // plane: every plate whose slab the region reaches (measured, as growing
+  // measures it, in the plate's frame), and a few more.
+  std::vector<int> near(const plate_t& plate, const std::vector<vec_t<3>>& corners) const
+  {
+    std::vector<int> result;
+    for (const group_t& g : groups_) {
+      if (std::abs(dot(g.normal, plate.plane.n)) > 1e-4)
+        continue;
+      double lo = HUGE_VAL, hi = -HUGE_VAL;
+      for (const vec_t<3>& c : corners) {
+        lo = std::min(lo, dot(g.normal, c));
+        hi = std::max(hi, dot(g.normal, c));
+      }
+      // In the plate's frame the slab moves by at most the normals' tilt
+      // (1e-4) times the plate's offset, and shrinks by 1e-8 of its own.
+      const double slack = 1e-8 * g.farthest + 1e-4 * (std::abs(dot(plate.plane.o, plate.plane.n)) + plate.height) +
+                           1e-12 * (std::abs(lo) + std::abs(hi));
+      lo -= slack;
+      hi += slack;
+      auto first = std::lower_bound(g.slabs.begin(), g.slabs.end(), lo - g.widest,
+                                    [](const slab_t& s, double v) { return s.lo < v; });
+      for (; first != g.slabs.end() && first->lo <= hi; ++first)
+        if (first->hi >= lo)
+          result.push_back(first->index);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+  }
+
+private:
+  struct slab_t {
+    double lo, hi;
+    int index;
+  };
+  struct group_t {
+    vec_t<3> normal;
+    std::vector<slab_t> slabs;
+    double widest, farthest;
+  };
+  std::vector<group_t> groups_;
+};
+
 // The bottom and top faces of every plate orthogonal to `plate` whose slab
 // the component reaches into; growth towards the others could find no
 // stretch to grow along.
-std::vector<grow_face_t> orthogonal_faces(const plate_t& plate, const plates_t& others, const polys_t& component)
+std::vector<grow_face_t> orthogonal_faces(const plate_t& plate, const plates_t& others, const slab_index_t& index,
+                                          const polys_t& component)
 {
   const box_t<2> reach = bounding_box(component);
+  if (reach.empty())
+    return {};
+  std::vector<vec_t<3>> corners;
+  const vec_t<3> lift = (plate.height / 2) * plate.plane.n;
+  for (const vec_t<2>& c : {reach.min, reach.max, vec_t<2>(reach.min.x(), reach.max.y()),
+                            vec_t<2>(reach.max.x(), reach.min.y())})
+    corners.push_back(plate.bottom_point(c) + lift);
   std::vector<grow_face_t> faces;
-  for (const plate_ptr& q : others) {
+  for (int i : index.near(plate, corners)) {
+    const plate_ptr& q = others[i];
     if (!plates_orthogonal(plate, *q))
       continue;
     const vec_t<2> m = plate.to_frame(q->plane.n), bottom = plate.to_frame(q->plane.o);
@@ -117,26 +200,12 @@ polys_t growth_additions(const plate_t& plate, const std::vector<grow_face_t>& f
   return additions;
 }
 
-}  // namespace
-
-void grow_plates(polymesh_t& mesh, const plates_t& plates)
-{
-  const abb_tree_t<3, 2> tree(mesh.triangulate(false));
-  plates_t grown;
-  for (const plate_ptr& plate : plates) {
-    auto copy = std::make_shared<plate_t>(*plate);
-    grow_plate(tree, copy, plates, false);
-    grown.push_back(copy);
-  }
-  for (const plate_ptr& plate : plates)
-    grow_plate(tree, plate, grown, true);
-}
-
-void grow_plate(const abb_tree_t<3, 2>& tree, const plate_ptr& plate, const plates_t& others, bool restricted)
+void grow_indexed(const abb_tree_t<3, 2>& tree, const plate_ptr& plate, const plates_t& others,
+                  const slab_index_t& index, bool restricted)
 {
   const polys_t component = cross_section_component(tree, *plate);
   const double eps = 1e-4 * plate->height;
-  std::vector<grow_face_t> faces = orthogonal_faces(*plate, others, component);
+  std::vector<grow_face_t> faces = orthogonal_faces(*plate, others, index, component);
   for (grow_face_t& f : faces)
     allowed_stretches(f, *plate, component, eps, restricted);
   for (int round = 0; round < 10; ++round) {
@@ -145,6 +214,28 @@ void grow_plate(const abb_tree_t<3, 2>& tree, const plate_ptr& plate, const plat
       break;
     plate->polygons = simplify_polygons(polygon_union(plate->polygons, additions), 1e-4);
   }
+}
+
+}  // namespace
+
+void grow_plates(polymesh_t& mesh, const plates_t& plates)
+{
+  const abb_tree_t<3, 2> tree(mesh.triangulate(false));
+  const slab_index_t found(plates);
+  plates_t grown;
+  for (const plate_ptr& plate : plates) {
+    auto copy = std::make_shared<plate_t>(*plate);
+    grow_indexed(tree, copy, plates, found, false);
+    grown.push_back(copy);
+  }
+  const slab_index_t grown_index(grown);
+  for (const plate_ptr& plate : plates)
+    grow_indexed(tree, plate, grown, grown_index, true);
+}
+
+void grow_plate(const abb_tree_t<3, 2>& tree, const plate_ptr& plate, const plates_t& others, bool restricted)
+{
+  grow_indexed(tree, plate, others, slab_index_t(others), restricted);
 }
 
 poly_t rotated_box_polygon(const vec_t<2>& d, const box_t<2>& box)

@@ -59,6 +59,27 @@ TEST(PlateGrowing, LShapeBothPlatesCoverTheCorner)
   EXPECT_TRUE(inside_polygons(horizontal->polygons, horizontal->to_frame(block)));
 }
 
+TEST(PlateGrowing, NeighboursSeenFromEitherFace)
+{
+  // The same slab described from its other face, and plates far away that
+  // share its normal or stand across it elsewhere, grow the vertical plate
+  // alike.
+  auto mesh = make_polymesh(test::l_solid());
+  const plates_t plates = found_plates(*mesh);
+  const plate_ptr vertical = plate_along(plates, 0), horizontal = plate_along(plates, 2);
+  const abb_tree_t<3, 2> tree(mesh->triangulate(false));
+  const plates_t far = {box_plate(5, {0, 0, 50}, {10, 10, 51}, 2), box_plate(6, {40, 0, 0}, {41, 10, 10}, 0),
+                        box_plate(7, {0, 30, 0}, {10, 31, 10}, 1)};
+  for (const plate_ptr& neighbour : {horizontal, horizontal->flipped()}) {
+    plates_t others = far;
+    others.push_back(neighbour);
+    auto grown = std::make_shared<plate_t>(*vertical);
+    grow_plate(tree, grown, others, false);
+    EXPECT_NEAR(signed_area(grown->polygons), 100, 1e-6);
+    EXPECT_NEAR(grown->bounding_box().min.z(), 0, 1e-6);
+  }
+}
+
 TEST(PlateGrowing, RestrictedGrowthStaysWithTheOtherPlate)
 {
   // The horizontal plate, as grown over the corner, cut down to y in
