@@ -47,6 +47,22 @@ inline plate_ptr box_plate(int id, const vec_t<3>& lo, const vec_t<3>& hi, int a
   return plate;
 }
 
+// The closed box [0, 10]^3 of six walls 1 thick, each reaching the full 10
+// so that every two neighbours overlap at their edge; ids 0..5, walls of
+// normal x, then y, then z.
+inline plates_t box_walls()
+{
+  plates_t walls;
+  for (int axis = 0; axis < 3; ++axis)
+    for (double at : {0.0, 9.0}) {
+      vec_t<3> lo(0, 0, 0), hi(10, 10, 10);
+      lo[axis] = at;
+      hi[axis] = at + 1;
+      walls.push_back(box_plate(static_cast<int>(walls.size()), lo, hi, axis));
+    }
+  return walls;
+}
+
 // The prism of the counter-clockwise (x, z) profile from y = 0 to y = depth,
 // outward oriented: the face y = 0, the face y = depth, then one side per
 // profile edge.

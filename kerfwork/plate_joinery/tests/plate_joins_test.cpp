@@ -13,6 +13,7 @@ namespace kerfwork {
 namespace {
 
 using test::box_plate;
+using test::box_walls;
 
 // A horizontal plate a (z in [0, 1] unless given) and a vertical plate b
 // (normal x), both 10 deep in y.
@@ -88,21 +89,6 @@ TEST(PlateJoins, RangeSideMustBeOne)
   } catch (const data_error& e) {
     EXPECT_NE(std::string(e.what()).find("abs(side) == 1"), std::string::npos) << e.what();
   }
-}
-
-// The closed box [0, 10]^3 of six walls 1 thick, each reaching the full 10
-// so that every two neighbours overlap at their edge.
-plates_t box_walls()
-{
-  plates_t walls;
-  for (int axis = 0; axis < 3; ++axis)
-    for (double at : {0.0, 9.0}) {
-      vec_t<3> lo(0, 0, 0), hi(10, 10, 10);
-      lo[axis] = at;
-      hi[axis] = at + 1;
-      walls.push_back(box_plate(static_cast<int>(walls.size()), lo, hi, axis));
-    }
-  return walls;
 }
 
 TEST(PlateSet, ClosedBox)
