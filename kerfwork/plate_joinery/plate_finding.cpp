@@ -37,13 +37,7 @@ double smallest_side(const box_t<3>& box)
   return std::min({d.x(), d.y(), d.z()});
 }
 
-bool is_finite(const box_t<3>& box)
-{
-  for (int i = 0; i < 3; ++i)
-    if (!std::isfinite(box.min[i]) || !std::isfinite(box.max[i]))
-      return false;
-  return true;
-}
+bool finite(const vec_t<3>& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
 // The faces that may overlap a seed face when both are seen along the seed's
 // normal: a tree of the faces' 3-D boxes, queried with the box of the prism
@@ -191,10 +185,9 @@ void seed_plates(polymesh_t& mesh, const std::vector<face_t*>& faces, int index,
 
 plates_t find_initial_plates(polymesh_t& mesh)
 {
-  mesh.compute_points();
-  const box_t<3> box = mesh.bounding_box();
-  if (!is_finite(box))
+  if (!mesh_is_finite(mesh))
     throw data_error("find_initial_plates: mesh coordinates are not finite");
+  const box_t<3> box = mesh.bounding_box();
   const double s = smallest_side(box);
   const double gap = 1e-5 * s, grow = 1e-4 * s;
   const vec_t<3> ref = distinct_vector(mesh);
@@ -332,6 +325,15 @@ bool plate_is_redundant(const plate_ptr& plate, const plates_t& plates, double f
     return false;
   const polymesh_ptr mesh = plate->mesh();
   return mesh->volume() * (1 - fraction) > polymesh_volume(mesh, covering);
+}
+
+bool mesh_is_finite(polymesh_t& mesh)
+{
+  for (const auto& [id, p] : mesh.compute_points())
+    if (!finite(p))
+      return false;
+  return std::all_of(mesh.faces.begin(), mesh.faces.end(),
+                     [](const face_t* f) { return finite(f->point) && finite(f->normal); });
 }
 
 bool plate_outside_slab(const plate_t& plate, const vec_t<3>& slab_point, const vec_t<3>& slab_normal,

@@ -26,6 +26,8 @@ namespace kerfwork {
 // edges are all orthogonal, those with an opposing face, and the best
 // (smallest) bad convex-edge dot. Cost: per seed face, one cheap test per
 // parallel face and polygon Booleans for those whose box overlaps it.
+// data_error "find_initial_plates: mesh coordinates are not finite" for a
+// plane or vertex that is not a finite number.
 plates_t find_initial_plates(polymesh_t& mesh);
 
 // Merges plates that describe the same slab (same_plate with 1e-4 of the
@@ -66,6 +68,9 @@ bool plate_is_redundant(const plate_ptr& plate, const plates_t& plates, double f
 // normal, height) shrunk by 1e-4 of its height at both faces.
 bool plate_outside_slab(const plate_t& plate, const vec_t<3>& slab_point, const vec_t<3>& slab_normal,
                         double slab_height);
+// Every face plane and vertex position of the mesh is a finite number
+// (computes the positions).
+bool mesh_is_finite(polymesh_t& mesh);
 // The union of the plates' boxes.
 box_t<3> plates_bounding_box(const plates_t& plates);
 // Moves the last entry into place i and shrinks the vector; i must index it.

@@ -8,6 +8,7 @@
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/plate_joinery/plate_finding.h"
 
 #include <algorithm>
 #include <array>
@@ -220,6 +221,8 @@ void grow_indexed(const abb_tree_t<3, 2>& tree, const plate_ptr& plate, const pl
 
 void grow_plates(polymesh_t& mesh, const plates_t& plates)
 {
+  if (!mesh_is_finite(mesh))
+    throw data_error("grow_plates: mesh coordinates are not finite");
   const abb_tree_t<3, 2> tree(mesh.triangulate(false));
   const slab_index_t found(plates);
   plates_t grown;
@@ -250,6 +253,8 @@ void snap_mesh_to_constant_height(polymesh_t& mesh, const plates_t& plates, doub
 {
   if (!std::isfinite(height))
     throw data_error("snap_mesh_to_constant_height: height is not finite");
+  if (!mesh_is_finite(mesh))
+    throw data_error("snap_mesh_to_constant_height: mesh coordinates are not finite");
   const box_t<3> box = mesh.bounding_box();
   const vec_t<3> sides = box.dims();
   const double tol = 1e-3 * std::max({sides.x(), sides.y(), sides.z()});

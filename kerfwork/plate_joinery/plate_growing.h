@@ -37,8 +37,8 @@ struct grow_face_t {
 // Grows every plate in place: first each plate's copy against the plates as
 // they are, then each plate against the grown copies with the growth
 // restricted to where the other plate exists. The vector is unchanged. One
-// triangle tree of the mesh serves both passes. Throws what grow_plate
-// throws.
+// triangle tree of the mesh serves both passes. data_error "grow_plates: mesh
+// coordinates are not finite"; throws what grow_plate throws.
 void grow_plates(polymesh_t& mesh, const plates_t& plates);
 
 // Grows one plate's outline into the slabs of the orthogonal `others`: the
@@ -61,8 +61,9 @@ poly_t rotated_box_polygon(const vec_t<2>& d, const box_t<2>& box);
 // (height - plate height) / 2 along their normals, then clears the mesh's
 // position cache. data_error "snap_mesh_to_constant_height: tried to shift
 // the same plane twice" when one face belongs to two plate faces (the faces
-// moved before stay moved, the cache is kept); data_error for a height that
-// is not finite. Cost: plates times faces polygon intersections.
+// moved before stay moved, the cache is kept); data_error for a height or a
+// mesh coordinate that is not finite (nothing moved). Cost: plates times
+// faces cheap tests, polygon intersections for the faces that pass them.
 void snap_mesh_to_constant_height(polymesh_t& mesh, const plates_t& plates, double height);
 
 }  // namespace kerfwork

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -99,6 +100,16 @@ TEST(PlateFinding, ThinStripMakesNoPlate)
     EXPECT_NEAR(p->height, 1, 1e-12);
     EXPECT_NEAR(std::abs(p->plane.n.x()), 1, 1e-12);
   }
+}
+
+TEST(PlateFinding, NonFiniteMeshIsRefused)
+{
+  auto mesh = make_polymesh(test::cuboid(10, 10, 1));
+  for (auto* f : mesh->faces)
+    if (f->id == 2)
+      f->point = {0, 0, std::numeric_limits<double>::quiet_NaN()};
+  log_capture_t log;
+  EXPECT_THROW(find_initial_plates(*mesh), data_error);
 }
 
 TEST(PlateFinding, Helpers)

@@ -193,5 +193,17 @@ TEST(HeightSnapping, FaceOfTwoPlatesIsRefused)
   EXPECT_NEAR(mesh->volume(), 100, 1e-9);
 }
 
+TEST(PlateGrowing, NonFiniteMeshIsRefused)
+{
+  auto mesh = make_polymesh(test::l_solid());
+  const plates_t plates = found_plates(*mesh);
+  for (auto* f : mesh->faces)
+    if (f->id == 2)
+      f->point = {0, 0, std::numeric_limits<double>::quiet_NaN()};
+  mesh->points.clear();
+  EXPECT_THROW(grow_plates(*mesh, plates), data_error);
+  EXPECT_THROW(snap_mesh_to_constant_height(*mesh, plates, 1), data_error);
+}
+
 }  // namespace
 }  // namespace kerfwork
