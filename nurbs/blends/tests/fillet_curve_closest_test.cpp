@@ -193,6 +193,24 @@ TEST_F(FilletCurveClosestTest, EndsAndUncrossedGapsAreMinima)
   }
 }
 
+// Started on a local maximum at a knot (the apex of a V seen from below),
+// the walk leaves toward the following span; started beside it, it goes
+// down its own side.
+TEST_F(FilletCurveClosestTest, LeavesALocalMaximumAtAKnot)
+{
+  Chain chain({segmentFixture({0, 0}, {1, 1}, 0, 1), segmentFixture({1, 1}, {2, 0}, 1, 2)});
+  const double P[2] = {1.0, -5.0};
+  struct Case {
+    double start, t;
+  };
+  for (const Case c : {Case{1.0, 2.0}, Case{0.9, 0.0}, Case{1.1, 2.0}}) {
+    double t = c.start, d = 0.0;
+    ASSERT_EQ(wq_clsp_crv_it(P, chain.crv, &t, &d), 1) << c.start;
+    EXPECT_NEAR(t, c.t, 1e-12) << c.start;
+    EXPECT_NEAR(d, std::sqrt(26.0), 1e-12) << c.start;
+  }
+}
+
 // A start outside the domain is clamped to the nearer end and searched
 // from there: the same answer as a start at that end.
 TEST_F(FilletCurveClosestTest, StartOutsideTheDomainIsClamped)
