@@ -7,6 +7,7 @@
 // found is reported so the answers can be compared.
 
 #include "bench/nurbs/clamped_surfaces.h"
+#include "bench/nurbs/query_counters.h"
 #include "nurbs/blends/surface_trees.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
@@ -72,11 +73,7 @@ const Input& input()
   return in;
 }
 
-void finish(benchmark::State& state, double sum)
-{
-  state.SetItemsProcessed(state.iterations() * kQueries);
-  state.counters["mean_distance"] = sum / (static_cast<double>(state.iterations()) * kQueries);
-}
+void finish(benchmark::State& state, double sum) { bench_nurbs::countQueries(state, kQueries, sum); }
 
 void BM_KernelFreshTree(benchmark::State& state)
 {
