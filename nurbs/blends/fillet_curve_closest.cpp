@@ -13,6 +13,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/curves/span_lookup.h"
 
 #include <cmath>
 
@@ -131,6 +132,16 @@ Walker interiorAt(const Walker& w, double x)
 
 // ---- locating a parameter on the curve ----
 
+// The span holding t strictly inside the spline's domain: the kernel's
+// lookup (a bisection on long splines), checked, else the first span.
+nu_cnode* spanHolding(nu_spline* s, double t)
+{
+  nu_cnode* c = nu_cnd_bs_t(s, t);
+  if (!c || !c->t || !c->next || !c->next->t) return firstSpan(s);
+  while (c != s->noden && c->next->next && knotOf(c->next) <= knotOf(c)) c = c->next;
+  return knotOf(c) <= t && t < knotOf(c->next) && knotOf(c) >= knotOf(s->node0) ? c : firstSpan(s);
+}
+
 bool locateInSpline(Walker& w, nu_spline* s, double t)
 {
   w.spline = s;
@@ -147,7 +158,7 @@ bool locateInSpline(Walker& w, nu_spline* s, double t)
     w.position = WQ_CLSP_SPLINE_START;
     return true;
   }
-  for (nu_cnode* c = firstSpan(s); c; c = nextSpan(s, c)) {
+  for (nu_cnode* c = spanHolding(s, t); c; c = nextSpan(s, c)) {
     const double e = knotOf(c->next);
     if (e <= t) continue;
     setSpan(w, c);
@@ -471,17 +482,18 @@ bool flatScan(Walker& L, Walker& R)
 
 bool usableSpline(const nu_spline* s, int dim)
 {
-  return s->dim == dim && s->m >= 1 && s->node0 && s->noden && s->node0->t && s->noden->t &&
+  return s->dim == dim && s->m >= 1 && s->n >= 1 && s->node0 && s->noden && s->node0->t && s->noden->t &&
          knotOf(s->noden) > knotOf(s->node0);
 }
 
-// The number of spans over all splines, or -1 when a spline is unusable.
+// The number of spans over all splines (zero-length ones included), or -1
+// when a spline is unusable.
 long countSpans(const nu_curve* crv)
 {
   long spans = 0;
   for (nu_spline* s = crv->bs0;;) {
     if (!usableSpline(s, crv->dim)) return -1;
-    for (nu_cnode* c = firstSpan(s); c; c = nextSpan(s, c)) ++spans;
+    spans += s->n;
     s = s->next;
     if (!s || s == crv->bs0) return spans;
   }
