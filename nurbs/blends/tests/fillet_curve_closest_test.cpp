@@ -335,6 +335,36 @@ TEST_F(FilletCurveClosestTest, LinearBezierFromItsEnds)
   drop(bs);
 }
 
+// The in-span minimisation on a walker the caller located and evaluated:
+// from either side of the foot, and from a span end.
+TEST_F(FilletCurveClosestTest, InSpanMinimisationOnAPreparedWalker)
+{
+  Chain chain({{"parabola", 2, 2, 0, {0, 0, 1, 1}, {0, 0, 0.5, 1, 1, 0}}});
+  ReferenceSpline ref(chain.pieces.front());
+  const double P[2] = {0.3, 1.5};
+  const auto [brute, bruteT] = chain.bruteForce({P[0], P[1]}, 20000);
+  for (double t0 : {0.0, 0.05, 0.9, 1.0}) {
+    wq_clsp_walker w{};
+    w.point[0] = P[0];
+    w.point[1] = P[1];
+    w.curve = chain.crv;
+    w.spline = chain.crv->bs0;
+    w.span_node = w.spline->node0;
+    w.span_start = 0.0;
+    w.span_end = 1.0;
+    w.t = t0;
+    w.position = t0 == 0.0 ? WQ_CLSP_CURVE_START : t0 == 1.0 ? WQ_CLSP_CURVE_END : WQ_CLSP_INSIDE;
+    const auto d = ref.evaluate(t0, 1, t0 == 1.0);
+    const double ex = d[0][0] - P[0], ey = d[0][1] - P[1];
+    w.dist2 = ex * ex + ey * ey;
+    w.slope = 2.0 * (ex * d[1][0] + ey * d[1][1]);
+    ASSERT_EQ(wq_clsp_span_it(&w), 1) << t0;
+    EXPECT_NEAR(w.t, bruteT, 1e-4) << t0;
+    EXPECT_NEAR(std::sqrt(w.dist2), brute, 1e-8) << t0;
+    EXPECT_NEAR(std::sqrt(w.dist2), chain.distance(w.t, {P[0], P[1]}), 1e-9) << t0;
+  }
+}
+
 TEST_F(FilletCurveClosestTest, MissingArgumentsAreRefused)
 {
   Chain chain(wave());
