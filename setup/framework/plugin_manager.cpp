@@ -57,8 +57,8 @@ TZecPluginManager::~TZecPluginManager()
   for (TZecPlugin* p : registered) delete p;
   // Code and data of a library may outlive the plug-ins it made (queued
   // events, catalogues): its object stays for the rest of the process.
-  static QList<TZecPluginLibrary*> keptLibraries;
-  keptLibraries.append(libraries_.values());
+  static auto* keptLibraries = new QList<TZecPluginLibrary*>;
+  keptLibraries->append(libraries_.values());
 }
 
 QString TZecPluginManager::paramName() const
