@@ -311,6 +311,28 @@ TEST_F(SetupManagerTest, ThePostActionCreatesNothing)
   EXPECT_NE(absent.open(), 0);
 }
 
+TEST_F(SetupManagerTest, TheSidebarImageIsInlineOrAFileFound)
+{
+  QDir().mkpath(path("media"));
+  QFile(path("side.png")).open(QIODevice::WriteOnly);
+  QFile(path("media/mediaside.png")).open(QIODevice::WriteOnly);
+  struct Case {
+    QByteArray elements;
+    QString image;
+  };
+  const Case cases[] = {
+      {"<sidebar>PNG:89504e47</sidebar>", "PNG:89504e47"},
+      {"<sidebar>side.png</sidebar>", path("side.png")},  // below the root path
+      {"<sidebar>mediaside.png</sidebar><root>" + path("media").toUtf8() + "</root>", path("media/mediaside.png")},
+      {"<sidebar>gone.png</sidebar>", "gone.png"},
+      {"", QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.elements.toStdString());
+    EXPECT_EQ(load("<setup>" + c.elements + "</setup>")->sidebarImage(), c.image);
+  }
+}
+
 TEST_F(SetupManagerTest, BackgroundTakesEffectOnceThenOnChange)
 {
   auto manager = load("<setup/>");
