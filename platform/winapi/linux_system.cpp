@@ -233,6 +233,13 @@ char LinuxSystem::pathListSeparator() const
   return ':';
 }
 
+bool LinuxSystem::systemMessage(std::uint32_t, std::string*) const
+{
+  // The installer's error codes are Windows codes; Linux has no texts for
+  // them, so callers show their own fallback.
+  return false;
+}
+
 bool LinuxSystem::restartSystem(std::uint32_t, std::uint32_t)
 {
   return false;

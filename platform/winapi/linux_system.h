@@ -69,6 +69,8 @@ public:
   std::string programSuffix() const override;
   char pathListSeparator() const override;
 
+  bool systemMessage(std::uint32_t code, std::string* text) const override;
+
   // Refuses: returns false and never restarts the machine.
   bool restartSystem(std::uint32_t reason, std::uint32_t flags) override;
   // No file is a shell link here: false.

@@ -218,6 +218,16 @@ public:
   // The separator of PATH-style lists (Windows ';', Linux ':').
   virtual char pathListSeparator() const = 0;
 
+  // --- system messages ---
+
+  // The system's own text for the error `code` in the user's default
+  // language, without its line end, into *text (which must not be null);
+  // false when the system has none, *text then unchanged (Win32:
+  // FormatMessageW with FORMAT_MESSAGE_FROM_SYSTEM |
+  // FORMAT_MESSAGE_IGNORE_INSERTS and LANG_USER_DEFAULT). LinuxSystem has
+  // none.
+  virtual bool systemMessage(std::uint32_t code, std::string* text) const = 0;
+
   // --- restart ---
 
   // ExitWindowsEx flags and the shutdown reason the installer gives.

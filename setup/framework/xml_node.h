@@ -117,6 +117,9 @@ public:
   // has none).
   bool parse(QIODevice* device);
   bool parse(QTextStream& stream);
+  // The same; on failure *error (when not null) also receives the message
+  // that was logged.
+  bool parse(QIODevice* device, QString* error);
 
   // Writes "<?xml version='1.0' encoding='utf-8' ?>", a line feed and the body.
   void write(QTextStream& stream) const;
@@ -151,6 +154,7 @@ protected:
 private:
   friend class TZecXmlNodeIterator;
   void detachFromParent();
+  bool parseDevice(QIODevice* device, QString& message);
 
   TZecXmlNode* parent_ = nullptr;
   QList<TZecXmlNode*> children_;

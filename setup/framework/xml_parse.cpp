@@ -53,25 +53,26 @@ void XMLCALL characterData(void* userData, const XML_Char* text, int length)
     state->lastData = new TZecXmlData(state->current, decoded);
 }
 
-// Feeds the device to the parser; false at the first failure, logged.
-bool feed(ParseState& state, QIODevice* device)
+// Feeds the device to the parser; false at the first failure, described in
+// `message`.
+bool feed(ParseState& state, QIODevice* device, QString& message)
 {
   QByteArray block(blockSize, Qt::Uninitialized);
   for (;;) {
     const qint64 read = device->atEnd() ? 0 : device->read(block.data(), blockSize);
     if (read < 0) {
-      zecLogError(QStringLiteral("XML: cannot read: %1").arg(device->errorString()));
+      message = QStringLiteral("XML: cannot read: %1").arg(device->errorString());
       return false;
     }
     const bool last = read == 0;
     if (XML_Parse(state.parser, block.constData(), static_cast<int>(read), last) != XML_STATUS_OK) {
       const QString line = QString::number(XML_GetCurrentLineNumber(state.parser));
       if (state.tooDeep)
-        zecLogError(QStringLiteral("XML: elements nested deeper than %1 at line %2")
-                        .arg(QString::number(TZecXmlNode::maxParseDepth), line));
+        message = QStringLiteral("XML: elements nested deeper than %1 at line %2")
+                      .arg(QString::number(TZecXmlNode::maxParseDepth), line);
       else
-        zecLogError(QStringLiteral("XML: %1 at line %2")
-                        .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(state.parser))), line));
+        message = QStringLiteral("XML: %1 at line %2")
+                      .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(state.parser))), line);
       return false;
     }
     if (last) return true;
@@ -80,27 +81,40 @@ bool feed(ParseState& state, QIODevice* device)
 
 }  // namespace
 
-bool TZecXmlNode::parse(QIODevice* device)
+bool TZecXmlNode::parse(QIODevice* device) { return parse(device, nullptr); }
+
+bool TZecXmlNode::parse(QIODevice* device, QString* error)
+{
+  QString message;
+  const bool parsed = parseDevice(device, message);
+  if (!parsed) {
+    zecLogError(message);
+    if (error) *error = message;
+  }
+  return parsed;
+}
+
+bool TZecXmlNode::parseDevice(QIODevice* device, QString& message)
 {
   if (!device || !device->isReadable()) {
-    zecLogError(QStringLiteral("XML: no readable device to parse"));
+    message = QStringLiteral("XML: no readable device to parse");
     return false;
   }
   if (isNull()) {  // the shared null node keeps no children
-    zecLogError(QStringLiteral("XML: cannot parse into the null node"));
+    message = QStringLiteral("XML: cannot parse into the null node");
     return false;
   }
   // The files are UTF-8 whatever they declare.
   XML_Parser parser = XML_ParserCreate("UTF-8");
   if (!parser) {
-    zecLogError(QStringLiteral("XML: cannot create a parser"));
+    message = QStringLiteral("XML: cannot create a parser");
     return false;
   }
   ParseState state{parser, this};
   XML_SetUserData(parser, &state);
   XML_SetElementHandler(parser, startElement, endElement);
   XML_SetCharacterDataHandler(parser, characterData);
-  const bool parsed = feed(state, device);
+  const bool parsed = feed(state, device, message);
   XML_ParserFree(parser);
   return parsed;
 }

@@ -105,6 +105,16 @@ public:
   std::string programSuffix() const override { return ".exe"; }
   char pathListSeparator() const override { return ';'; }
 
+  // System message texts by error code.
+  std::map<std::uint32_t, std::string> systemMessages;
+  bool systemMessage(std::uint32_t code, std::string* text) const override
+  {
+    const auto found = systemMessages.find(code);
+    if (found == systemMessages.end()) return false;
+    *text = found->second;
+    return true;
+  }
+
   // Restart: recorded, never performed; the answer is restartResult.
   struct Restart {
     std::uint32_t reason = 0;

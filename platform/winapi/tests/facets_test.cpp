@@ -138,3 +138,16 @@ TEST(WinapiProcessFacts, LinuxFactsComeFromTheProcess)
 }
 
 }  // namespace
+
+TEST(WinapiSystemMessages, FakeAnswersFromItsTableLinuxHasNone)
+{
+  winapi::FakeSystem fake;
+  fake.systemMessages[5] = "Access is denied.";
+  winapi::LinuxSystem linuxSystem;
+  std::string text = "unchanged";
+  EXPECT_FALSE(linuxSystem.systemMessage(5, &text));
+  EXPECT_FALSE(fake.systemMessage(6, &text));
+  EXPECT_EQ(text, "unchanged");
+  EXPECT_TRUE(fake.systemMessage(5, &text));
+  EXPECT_EQ(text, "Access is denied.");
+}

@@ -1,0 +1,166 @@
+#include "setup/framework/plugin_library.h"
+#include "setup/framework/plugin_widget.h"
+#include "setup/testing/debug_capture.h"
+#include "wizard_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+using quillon::test::DebugCapture;
+using quillon::test::WizardTest;
+
+// The installer "runs" from <test folder>/app; plug-ins live there.
+class DiscoveryTest : public WizardTest {
+protected:
+  DiscoveryTest()
+  {
+    write("app/setup.exe", "");
+    fakeSystem().arguments = {path("app/setup").toStdString()};
+  }
+  ~DiscoveryTest() override { QDir::setCurrent(startDirectory_); }
+
+  void write(const QString& name, const QByteArray& content)
+  {
+    QDir().mkpath(QFileInfo(path(name)).absolutePath());
+    QFile file(path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  // A copy of the test plug-in library under `name`.
+  void installPlugin(const QString& name)
+  {
+    QDir().mkpath(QFileInfo(path(name)).absolutePath());
+    ASSERT_TRUE(QFile::copy(REZ_TEST_PLUGIN, path(name)));
+  }
+  QStringList pluginNames(const TZecPluginManager& manager) const
+  {
+    QStringList names;
+    for (TZecPlugin* p : manager.plugins()) names << p->objectName();
+    return names;
+  }
+  // The position of the first log line containing `text`; -1 when none.
+  qsizetype logPosition(const QString& text) const
+  {
+    const QStringList lines = logLines();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      if (lines[i].contains(text)) return i;
+    return -1;
+  }
+
+private:
+  QString startDirectory_ = QDir::currentPath();
+};
+
+TEST_F(DiscoveryTest, PluginsNamedOnTheCommandLineAreLoadedInOrderWithoutAScan)
+{
+  for (const char* name : {"foo", "bar"}) {
+    write(QString("app/rez_%1.xml").arg(name), QString("<plugin driver='%1' name='%1'/>").arg(name).toUtf8());
+    installPlugin(QString("app/rez_%1.dll").arg(name));
+  }
+  auto manager = makeManager({"foo", "bar", "foo"});
+  QStringList names;
+  manager->pluginPaths();
+  EXPECT_EQ(manager->buildPluginList(names), 2);
+  EXPECT_EQ(names, (QStringList{"foo", "bar"}));
+  manager->loadPlugins();
+  EXPECT_EQ(pluginNames(*manager), (QStringList{"foo", "bar"}));
+  EXPECT_EQ(manager->libraries().size(), 2);
+  EXPECT_EQ(logPosition("buildPluginList: Looking for plugins"), -1);
+}
+
+TEST_F(DiscoveryTest, ScannedFilesGiveNameAndPathOncePerPlugin)
+{
+  for (const char* file : {"rez_one.dll", "rez_one.xml", "rez_two.xml", "rez_a.b.xml", "other.dll"})
+    write(QString("app/plugins/") + file, "");
+  zecSetSymbol("PluginPaths", "plugins");
+  auto manager = makeManager();
+  manager->pluginPaths();
+  QStringList names;
+  manager->buildPluginList(names);
+  const QString folder = path("app/plugins/");
+  EXPECT_EQ(names, (QStringList{"a.b", folder + "rez_a.b.xml", "one", folder + "rez_one.dll", "two",
+                                folder + "rez_two.xml"}));
+}
+
+TEST_F(DiscoveryTest, RelativeSearchFoldersAreTheProgramsNeverTheWorkingDirectorys)
+{
+  write("work/rez_planted.dll", "");
+  write("work/lib/rez_planted2.dll", "");
+  zecSetSymbol("PluginPaths", "plugins");
+  QDir::setCurrent(path("work"));
+  auto manager = makeManager();
+  manager->pluginPaths();
+  const QString app = path("app");
+  for (const QString& expected : {app + "/plugins", app, app + "/lib", path("lib")})
+    EXPECT_TRUE(manager->searchDirectories().contains(expected)) << expected.toStdString();
+  for (const QString& directory : manager->searchDirectories())
+    EXPECT_FALSE(directory.startsWith(path("work"))) << directory.toStdString();
+  QStringList names;
+  EXPECT_EQ(manager->buildPluginList(names), 0);
+}
+
+TEST_F(DiscoveryTest, AConfigurationNamesTheDriverAndItsCataloguesComeFirst)
+{
+  write("app/rez_foo.xml", "<plugin driver='bar' name='foo'/>");
+  installPlugin("app/rez_bar.dll");
+  auto manager = makeManager({"foo"});
+  manager->loadPlugins();
+  EXPECT_EQ(pluginNames(*manager), (QStringList{"foo"}));
+  const qsizetype init = logPosition("rez_test init: foo");
+  ASSERT_GE(init, 0);
+  for (const char* module : {"translation:rez_foo.", "translation:rez_bar."}) {
+    const qsizetype loaded = logPosition(module);
+    EXPECT_GE(loaded, 0) << module;
+    EXPECT_LT(loaded, init) << module;
+  }
+  ASSERT_EQ(manager->libraries().size(), 1);
+  TZecPluginLibrary* library = manager->libraries().first();
+  EXPECT_EQ(library->libraryName(), "rez_bar.dll");
+  EXPECT_EQ(library->fileName(), path("app/rez_bar.dll"));
+  EXPECT_EQ(library->translations(), (QStringList{"rez_foo", "rez_bar"}));
+}
+
+TEST_F(DiscoveryTest, BrokenOrMissingConfigurationsAndLibrariesAreSkipped)
+{
+  installPlugin("app/rez_bar.dll");
+  write("app/rez_half.xml", "<plugin driver='bar' name='half'");
+  write("app/rez_wrong.xml", "<config driver='bar' name='wrong'/>");
+  write("app/rez_fake.xml", "<plugin driver='fake' name='fake'/>");
+  write("app/rez_fake.dll", "not a library");
+  // A driver name that climbs out of the program's folders.
+  write("app/rez_climb.xml", "<plugin driver='../../x' name='climb'/>");
+  QDir().mkpath(path("app/rez_.."));
+  installPlugin("x.dll");
+  DebugCapture capture;
+  DebugCapture::lines().clear();
+  auto manager = makeManager({"half", "wrong", "fake", "missing", "climb"});
+  const QStringList libraryPaths = QCoreApplication::libraryPaths();
+  manager->loadPlugins();
+  EXPECT_EQ(manager->pluginCount(), 0);
+  EXPECT_TRUE(manager->libraries().isEmpty());
+  EXPECT_EQ(QCoreApplication::libraryPaths(), libraryPaths);
+  const QStringList failed = DebugCapture::lines().filter(QRegularExpression("^Failed to load \\w+ from "));
+  EXPECT_EQ(failed.size(), 5) << failed.join('\n').toStdString();
+  EXPECT_GE(logPosition("ERROR"), 0);  // the half-written file
+}
+
+TEST_F(DiscoveryTest, TheWizardUsesTheManagerItDiscoveredInto)
+{
+  write("app/rez_foo.xml", "<plugin driver='foo' name='foo'/>");
+  installPlugin("app/rez_foo.dll");
+  auto manager = makeManager({"foo"});
+  {
+    TZecPluginWidget widget(nullptr, "fpPluginWidget", manager.get());
+    EXPECT_EQ(widget.manager(), manager.get());
+    widget.setManager(manager.get(), false);  // the window's call changes nothing
+    EXPECT_EQ(widget.manager(), manager.get());
+  }
+  EXPECT_EQ(pluginNames(*manager), (QStringList{"foo"}));
+  EXPECT_EQ(logLines().filter("rez_test init: foo").size(), 1);
+}
+
+}  // namespace
