@@ -229,6 +229,7 @@ constinit nu_class_record splineRecord = []() constexpr {
   r.domain = nu__spline_domain;
   r.domain_dim = 1;
   r.active = nu__spline_active;
+  r.point_on = nu__spline_point_on;
   r.eval1 = nu__spline_eval;
   r.span_count = nu__spline_span_count;
   r.span_vector = nu__spline_span_vector;
