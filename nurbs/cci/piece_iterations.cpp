@@ -1,10 +1,13 @@
 #include "nurbs/cci/piece_iterations.h"
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/point_chain.h"
+#include "nurbs/core/solvers.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/iteration_drivers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,4 +141,88 @@ int nu_ext_ply_it(nu_spline* F, nu_spline* G, int n, double f0, double f1, doubl
     return true;
   };
   return iterate(F, G, n, 2, f0, f1, g0, g1, u, v, uo, vo, false, solve);
+}
+
+namespace {
+
+struct Tangent {
+  const double* N;
+  double* P1;
+  double* P2;
+  int dim;
+};
+
+// X x N in 3-D; the perpendicular X x z in 2-D.
+void crossN(const double* X, const double* N, int dim, double* out)
+{
+  if (dim == 2) {
+    out[0] = X[1], out[1] = -X[0], out[2] = 0;
+    return;
+  }
+  nu_V_AxB(X, N, out);
+}
+
+// The two conditions, their Jacobian and the scaled error at the record's
+// parameters; false when they cannot be formed.
+bool tangentSystem(nu_gen_iter_crv_rec* rec, double* delta, double* measure)
+{
+  auto* d = static_cast<Tangent*>(rec->data);
+  const int dim = d->dim;
+  double T1[3] = {0, 0, 0}, A1[3] = {0, 0, 0}, T2[3] = {0, 0, 0}, A2[3] = {0, 0, 0};
+  if (nu_eval_bs_2(rec->bs_t[0], rec->bs[0], d->P1, T1, A1) < 0) return false;
+  if (nu_eval_bs_2(rec->bs_t[1], rec->bs[1], d->P2, T2, A2) < 0) return false;
+  double D[3] = {0, 0, 0}, DN[3], T1N[3], T2N[3];
+  nu_V_AmB(d->P2, d->P1, D, dim);
+  crossN(D, d->N, dim, DN);
+  crossN(T1, d->N, dim, T1N);
+  crossN(T2, d->N, dim, T2N);
+  const double t1 = nu_v_len2(T1, dim), t2 = nu_v_len2(T2, dim), dd = nu_v_len2(D, dim);
+  if (!(dd * t1 * t2 > 0)) return false;
+  const double F1 = nu_v_dot(T1, DN, dim), F2 = nu_v_dot(T2, DN, dim);
+  *measure = (F1 * F1 / t1 + F2 * F2 / t2) / NU_tol_machsqrt / dd;
+  if (!delta) return true;
+  return nu_slv_2x2(delta, nu_v_dot(A1, DN, dim), nu_v_dot(T1, T2N, dim), -F1, -nu_v_dot(T2, T1N, dim),
+                    nu_v_dot(A2, DN, dim), -F2) != 0;
+}
+
+void tangentStep(nu_gen_iter_crv_rec* rec)
+{
+  double delta[2], measure = 0;
+  if (!tangentSystem(rec, delta, &measure)) {
+    rec->error = 1;
+    return;
+  }
+  rec->bs_target[0] = rec->bs_t[0] + delta[0];
+  rec->bs_target[1] = rec->bs_t[1] + delta[1];
+}
+
+void tangentMeasure(nu_gen_iter_crv_rec* rec)
+{
+  if (!tangentSystem(rec, nullptr, &rec->measure)) rec->error = 1;
+}
+
+}  // namespace
+
+int nu_tan_bs2_it(nu_spline* S1, double* u, nu_spline* S2, double* v, const double* N, double* P1, double* P2)
+{
+  if (!S1 || !S2 || !u || !v || !P1 || !P2) return -1;
+  const double z[3] = {0, 0, 1};
+  Tangent data{N ? N : z, P1, P2, S1->dim};
+  nu_gen_iter_crv_rec rec{};
+  rec.nbs = 2;
+  rec.bs[0] = S1;
+  rec.bs[1] = S2;
+  rec.bs_wrap[0] = nu_get_form_bs(S1) > 0 ? 1 : 0;
+  rec.bs_wrap[1] = nu_get_form_bs(S2) > 0 ? 1 : 0;
+  rec.bs_t[0] = *u;
+  rec.bs_t[1] = *v;
+  rec.step = tangentStep;
+  rec.measure_fn = tangentMeasure;
+  rec.data = &data;
+  rec.max_steps = 20;
+  rec.extra_steps = 2;
+  const int result = nu_gen_iter_crv(&rec);
+  *u = rec.bs_t[0];
+  *v = rec.bs_t[1];
+  return result;
 }

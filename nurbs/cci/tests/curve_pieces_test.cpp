@@ -218,3 +218,31 @@ TEST_F(CurvePieceTest, SplinesAndCurvesAnswerPointOnSpanBySpan)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CurvePieceTest, ACommonTangentTouchesBothCircles)
+{
+  SplineFixture second = nurbs_test::rationalCircle();
+  const int width = second.dim + 1;
+  for (std::size_t i = 0; i < second.points.size(); i += width) second.points[i] += 4;
+  nu_spline* A = nurbs_test::buildSpline(nurbs_test::rationalCircle());
+  nu_spline* B = nurbs_test::buildSpline(second);
+  double a[2] = {0, 0}, b[2] = {0, 0};
+  nu_ob* obA = reinterpret_cast<nu_ob*>(A);
+  nu_ob* obB = reinterpret_cast<nu_ob*>(B);
+  nu_domain(obA, a);
+  nu_domain(obB, b);
+  // Start a little off the tops of both circles.
+  double u = a[0] + 0.22 * (a[1] - a[0]), v = b[0] + 0.28 * (b[1] - b[0]);
+  double P1[3] = {0, 0, 0}, P2[3] = {0, 0, 0};
+  EXPECT_EQ(nu_tan_bs2_it(A, &u, B, &v, nullptr, P1, P2), 0);
+  EXPECT_NEAR(P1[0], 0, 1e-6);
+  EXPECT_NEAR(P1[1], 1, 1e-6);
+  EXPECT_NEAR(P2[0], 4, 1e-6);
+  EXPECT_NEAR(P2[1], 1, 1e-6);
+  nurbs_test::drop(A);
+  nurbs_test::drop(B);
+}
+
+}  // namespace
