@@ -247,21 +247,23 @@ struct SelfCase {
   std::string name;
   std::vector<Pt> P;
   bool closed;
+  int crossings;
 };
 
 TEST_F(ExactPairTest, CountingCrossingsOfWholeCurves)
 {
   const std::vector<SelfCase> cases = {
-      {"smooth wave of many spans", {{0, 0, 0}, {1, 2, 0}, {2, -2, 0}, {3, 2, 0}, {4, -2, 0}, {5, 0, 0}}, false},
-      {"open curve with a loop", {{0, 0, 0}, {3, 0, 0}, {5, 2, 0}, {3, 4, 0}, {1, 2, 0}, {3, 0, 0}, {6, 0, 0}}, false},
+      {"smooth wave of many spans", {{0, 0, 0}, {1, 2, 0}, {2, -2, 0}, {3, 2, 0}, {4, -2, 0}, {5, 0, 0}}, false, 0},
+      {"open curve with a loop", {{0, 0, 0}, {3, 0, 0}, {5, 2, 0}, {3, 4, 0}, {1, 2, 0}, {3, 0, 0}, {6, 0, 0}}, false, 1},
       {"closed curve with a crossing",
        {{0, 0, 0}, {4, 0, 0}, {6, 3, 0}, {3, 5, 0}, {2, 2, 0}, {5, -1, 0}, {2, -3, 0}, {0, 0, 0}},
-       true},
-      {"closed curve without crossing", {{0, 0, 0}, {3, -1, 0}, {4, 2, 0}, {1, 3, 0}, {0, 0, 0}}, true},
+       true, 1},
+      {"closed curve without crossing", {{0, 0, 0}, {3, -1, 0}, {4, 2, 0}, {1, 3, 0}, {0, 0, 0}}, true, 0},
   };
   for (const SelfCase& c : cases) {
     nu_curve* crv = curveOf(clampedSpline(3, c.P));
     const int expected = bruteCrossings(crv, crv, true);
+    EXPECT_EQ(expected, c.crossings) << c.name;
     nu_ccxh* h = nu_bld_ccxh(reinterpret_cast<nu_ob*>(crv), 0, nullptr);
     int status = -1;
     nu_x_crv_self(h, &status);
