@@ -444,6 +444,7 @@ constinit nu_class_record curveRecord = []() constexpr {
   r.domain_dim = 1;
   r.active = activeCurve;
   r.point_on = nu__curve_point_on;
+  r.close_point = nu__curve_close_point;
   r.eval1 = evalCurve;
   r.span_count = spanCountCurve;
   r.span_vector = spanVectorCurve;

@@ -230,6 +230,7 @@ constinit nu_class_record splineRecord = []() constexpr {
   r.domain_dim = 1;
   r.active = nu__spline_active;
   r.point_on = nu__spline_point_on;
+  r.close_point = nu__spline_close_point;
   r.eval1 = nu__spline_eval;
   r.span_count = nu__spline_span_count;
   r.span_vector = nu__spline_span_vector;

@@ -25,6 +25,9 @@ int nu__spline_point_on(nu_ob* ob, const double* point, double eps, double* para
 // The curve: 0 outside its box grown by eps, else the first non-zero
 // answer of its splines in ring order; -1 without splines.
 int nu__curve_point_on(nu_ob* ob, const double* point, double eps, double* params);
+// The nearest point's parameter: 0, or -1 when none was found.
+int nu__spline_close_point(nu_ob* ob, const double* point, double* params);
+int nu__curve_close_point(nu_ob* ob, const double* point, double* params);
 int nu__spline_span_count(nu_ob* ob);
 int nu__spline_span_vector(nu_ob* ob, double* values);
 

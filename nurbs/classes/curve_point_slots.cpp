@@ -1,5 +1,6 @@
-// The point_on slots of NU_SPLINE and NU_CURVE: a box test, then span by
-// span through the polynomial piece test.
+// The point_on and close_point slots of NU_SPLINE and NU_CURVE: a box
+// test, then span by span through the polynomial piece test; the nearest
+// point through the best-first span search.
 
 #include "nurbs/cci/curve_pieces.h"
 #include "nurbs/classes/spline_class.h"
@@ -13,6 +14,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/bezier_spans.h"
+#include "nurbs/project/closest_curve_points.h"
 
 namespace {
 
@@ -109,5 +111,34 @@ int nu__curve_point_on(nu_ob* ob, const double* point, double eps, double* param
     if (r != 0) return r;
     bs = bs->next;
   } while (bs && bs != crv->bs0);
+  return 0;
+}
+
+int nu__spline_close_point(nu_ob* ob, const double* point, double* params)
+{
+  auto* bs = reinterpret_cast<nu_spline*>(ob);
+  if (!bs->node0 || !point || !params) return -1;
+  if (bs->rat == 0 && bs->n == 1 && bs->m == 1 && bs->dim <= 4) {
+    double X[4];
+    *params = segmentParameter(bs, point, X);
+    return 0;
+  }
+  nu_mmbox* box = nu_box(ob);
+  if (!box) return -1;
+  int status = 0;
+  double t = 0;
+  if (!nu_cls_pt_bs(bs, point, &t, &status)) return -1;
+  *params = t;
+  return 0;
+}
+
+int nu__curve_close_point(nu_ob* ob, const double* point, double* params)
+{
+  auto* crv = reinterpret_cast<nu_curve*>(ob);
+  if (!crv->bs0 || !point || !params) return -1;
+  int status = 0;
+  double t = 0;
+  if (!nu_cls_pt_crv(crv, point, &t, &status)) return -1;
+  *params = t;
   return 0;
 }
