@@ -1,6 +1,7 @@
 // Parametric slots of NU_SURFACE: domain, evaluation with one-sided limits
 // at knot lines (quadrants), span counts and break values.
 
+#include "nurbs/project/closest_surface_points.h"
 #include "nurbs/classes/surface_class.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
@@ -131,5 +132,17 @@ int nu__surface_span_vector(nu_ob* ob, double* values_u, double* values_v)
       if (nu_snode_knot(nu_snode_next(c, u), u) != nu_snode_knot(c, u)) out[written++] = *nu_snode_knot(c, u);
     out[written] = *nu_snode_knot(srf->noden, u);
   }
+  return 0;
+}
+
+int nu__surface_close_point(nu_ob* ob, const double* point, double* params)
+{
+  auto* srf = reinterpret_cast<nu_surface*>(ob);
+  if (!srf->node0 || !point || !params) return -1;
+  int status = 0;
+  double uv[2] = {0, 0};
+  if (!nu_cls_pt_srf(srf, point, uv, &status) || status) return -1;
+  params[0] = uv[0];
+  params[1] = uv[1];
   return 0;
 }
