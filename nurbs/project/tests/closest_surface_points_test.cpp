@@ -2,11 +2,15 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/core/surface_list.h"
+#include "nurbs/project/surface_point_measures.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +97,78 @@ TEST_F(ClosestSurfacePointTest, NearEdgeResultsSnapToTheEdge)
   int status = 0;
   ASSERT_EQ(nu_cls_pt_srf(s, P, uv, &status), 1);
   EXPECT_EQ(uv[0], 0.0);
+  nurbs_test::drop(s);
+}
+
+}  // namespace
+
+namespace {
+
+// The patch (u, v) -> (2u, 2v, 0.3 (u + v)) over [0, 1]².
+nu_surface* tiltedPlane()
+{
+  nurbs_test::SurfaceFixture f;
+  f.name = "tilted plane";
+  f.mu = f.mv = 1, f.dim = 3, f.ratu = f.ratv = 0;
+  f.uknots = {0, 1};
+  f.vknots = {0, 1};
+  f.points = {0, 0, 0, 2, 0, 0.3, 0, 2, 0.3, 2, 2, 0.6};
+  return nurbs_test::buildSurface(f);
+}
+
+TEST_F(ClosestSurfacePointTest, DistancesAgainstNormalLines)
+{
+  nu_surface* s = tiltedPlane();
+  double S[3], Su[3], Sv[3], N[3];
+  nu_eval_srf_1(0.4, 0.3, s, S, Su, Sv);
+  nu_V_AxB(Su, Sv, N);
+  nu_V_norm(N, 3);
+  double P[3];
+  nu_V_ApbB(S, 2, N, P, 3);
+  double u = 0.5, v = 0.5, foot[3];
+  int status = -1;
+  EXPECT_NEAR(nu_dm_pt_srf_uv(s, P, foot, &u, &v, 1e-9, &status), 2, 1e-9);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(u, 0.4, 1e-9);
+  EXPECT_NEAR(v, 0.3, 1e-9);
+  const double uv[2] = {0.4, 0.3}, off[2] = {0.9, 0.3};
+  EXPECT_NEAR(nu_pt_to_srf_error(P, s, uv, nullptr, nullptr), 0, 1e-9);
+  EXPECT_NEAR(nu_pt_to_srf_error(P, s, off, nullptr, nullptr), nu_v_len(Su, 3) * 0.5, 1e-9);
+  // The list test: on the normal line of the nearest point, then beyond
+  // the patch's corner where the nearest point is no foot.
+  nu_srfs_list* list = nu_bld_srfl(s);
+  double Sl[3], Nl[3];
+  EXPECT_EQ(nu_cls_pnt_srfl(P, list, Sl, Nl, 1e-6), 1);
+  const double corner[3] = {-1, -1, 0.5};
+  EXPECT_EQ(nu_cls_pnt_srfl(corner, list, Sl, Nl, 1e-6), 0);
+  EXPECT_EQ(nu_cls_pnt_srfl(P, nullptr, Sl, Nl, 1e-6), 0);
+  list->srfs0->srf = nullptr;
+  nu_db_srfl(&list);
+  nurbs_test::drop(s);
+}
+
+TEST_F(ClosestSurfacePointTest, TheFootOfAPointOnACurveInASurface)
+{
+  nu_surface* s = tiltedPlane();
+  // The parameter line v = 0.5, u from 0 to 1.
+  const double C[4] = {0, 0.5, 1, 0.5};
+  const double K[2] = {0, 1};
+  nu_spline* line = nu_bs_data(2, 0, 1, 1, 0, 0, C, K);
+  nu_ob* c = reinterpret_cast<nu_ob*>(line);
+  struct Case {
+    double x;
+    int result;
+    double t;
+  };
+  for (const Case& k : {Case{0.6, 0, 0.3}, Case{3.0, 1, 1.0}}) {
+    double X[3];
+    nu_eval_srf_0(k.t, 0.5, s, X);
+    const double P[3] = {k.x, 5, X[2]};
+    double t = 0.5, S[3];
+    EXPECT_EQ(nu_dext_pt_cos_t(c, s, P, 1e-12, &t, S), k.result) << k.x;
+    EXPECT_NEAR(t, k.t, 1e-6) << k.x;
+  }
+  nurbs_test::drop(line);
   nurbs_test::drop(s);
 }
 
