@@ -5,6 +5,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface_list.h"
+#include "nurbs/project/normal_iterations.h"
 #include "nurbs/project/surface_point_measures.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
@@ -169,6 +170,38 @@ TEST_F(ClosestSurfacePointTest, TheFootOfAPointOnACurveInASurface)
     EXPECT_NEAR(t, k.t, 1e-6) << k.x;
   }
   nurbs_test::drop(line);
+  nurbs_test::drop(s);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(ClosestSurfacePointTest, NormalIterationsReachTheNormalLineOrStopAtTheBox)
+{
+  const auto f = nurbs_test::makeSurface("bicubic", 3, 3, 3, 0, nurbs_test::clamped(3, {0.5}, 0, 1),
+                                         nurbs_test::clamped(3, {}, 0, 1));
+  nu_surface* s = nurbs_test::buildSurface(f);
+  double S[3], Su[3], Sv[3], N[3];
+  nu_eval_srf_1(0.62, 0.41, s, S, Su, Sv);
+  nu_V_AxB(Su, Sv, N);
+  nu_V_norm(N, 3);
+  double P[3];
+  nu_V_ApbB(S, 0.3, N, P, 3);
+  const double start[2] = {0.55, 0.5};
+  double uv[2], X[3], n[3], e = -1;
+  EXPECT_EQ(nu_pt_nrm_srf_it3(s, P, start, nullptr, nullptr, uv, X, n, &e), 0);
+  EXPECT_NEAR(uv[0], 0.62, 1e-6);
+  EXPECT_NEAR(uv[1], 0.41, 1e-6);
+  EXPECT_LT(e, NU_tol_dist);
+  // A box that excludes the foot: the parameters stop at its edge.
+  const double lo[2] = {0.0, 0.0}, hi[2] = {0.5, 1.0}, inside[2] = {0.45, 0.41};
+  EXPECT_EQ(nu_pt_nrm_srf_it3(s, P, inside, lo, hi, uv, X, n, &e), 1);
+  EXPECT_NEAR(uv[0], 0.5, 1e-12);
+  double u = 0.55, v = 0.5;
+  EXPECT_EQ(nu_pt_nrm_srf_it2(s, P, &u, &v, X), 0);
+  EXPECT_NEAR(nu_v_dist(X, S, 3), 0, 1e-6);
   nurbs_test::drop(s);
 }
 
