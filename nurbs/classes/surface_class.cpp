@@ -88,6 +88,7 @@ constinit nu_class_record surfaceRecord = []() constexpr {
   r.translate = nu__surface_translate;
   r.domain = nu__surface_domain;
   r.close_point = nu__surface_close_point;
+  r.point_on = nu__surface_point_on;
   r.domain_dim = 2;
   r.eval2 = nu__surface_eval;
   r.span2_count = nu__surface_span_count;
