@@ -4,6 +4,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/iteration_drivers.h"
+#include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>
@@ -77,5 +79,71 @@ int nu_pt_nrm_srf_it2(nu_surface* srf, const double* P, double* u, double* v, do
   const int r = nu_pt_nrm_srf_it3(srf, P, start, nullptr, nullptr, uv, S, N, &e);
   *u = uv[0];
   *v = uv[1];
+  return r;
+}
+
+namespace {
+
+struct NormalStep {
+  const double* P;
+  double du, dv;
+};
+
+void normalMeasure(nu_gen_iter_rec* rec)
+{
+  auto* d = static_cast<NormalStep*>(rec->data);
+  nu_spts2 table;
+  nu_snode* node = nu_init_spts2(&table);
+  if (nu_eval_spsp(rec->srf_u[0], rec->srf_v[0], 2, 2, rec->srf[0], node) != 1) {
+    rec->error = 1;
+    return;
+  }
+  const double *S = table.P[0], *Su = table.P[1], *Sv = table.P[2];
+  double D[3];
+  nu_V_AmB(d->P, S, D, 3);
+  const double a11 = nu_v_dot(Su, Su, 3) - nu_v_dot(D, table.P[3], 3);
+  const double a12 = nu_v_dot(Su, Sv, 3) - nu_v_dot(D, table.P[4], 3);
+  const double a22 = nu_v_dot(Sv, Sv, 3) - nu_v_dot(D, table.P[5], 3);
+  const double det = a11 * a22 - a12 * a12;
+  const double su2 = nu_v_len2(Su, 3), sv2 = nu_v_len2(Sv, 3);
+  if (det == 0 || !(su2 > 0) || !(sv2 > 0)) {
+    rec->error = 1;
+    return;
+  }
+  const double du = nu_v_dot(D, Su, 3), dv = nu_v_dot(D, Sv, 3);
+  d->du = (a22 * du - a12 * dv) / det;
+  d->dv = (a11 * dv - a12 * du) / det;
+  rec->measure = (dv * dv / sv2 + du * du / su2) / NU_tol_machsqrt / (nu_v_len2(D, 3) + NU_tol_dist2);
+}
+
+void normalStep(nu_gen_iter_rec* rec)
+{
+  normalMeasure(rec);
+  auto* d = static_cast<NormalStep*>(rec->data);
+  rec->srf_target_u[0] = rec->srf_u[0] + d->du;
+  rec->srf_target_v[0] = rec->srf_v[0] + d->dv;
+}
+
+}  // namespace
+
+int nu_pt_nrm_srf_it(nu_surface* srf, const double* P, double* u, double* v, double* S)
+{
+  if (!srf || !P || !u || !v) return -1;
+  NormalStep data{P, 0, 0};
+  nu_gen_iter_rec rec{};
+  rec.nsrf = 1;
+  rec.srf[0] = srf;
+  rec.srf_u[0] = *u;
+  rec.srf_v[0] = *v;
+  rec.step = normalStep;
+  rec.measure_fn = normalMeasure;
+  rec.data = &data;
+  rec.max_steps = 20;
+  rec.extra_steps = 2;
+  const int r = nu_gen_iter(&rec);
+  if (r == -1) return -1;
+  *u = rec.srf_u[0];
+  *v = rec.srf_v[0];
+  if (S) nu_eval_srf_0(*u, *v, srf, S);
   return r;
 }

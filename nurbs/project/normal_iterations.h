@@ -17,3 +17,11 @@ int nu_pt_nrm_srf_it3(nu_surface* srf, const double* P, const double* start, con
 
 // The same over the whole domain from (*u, *v), written back; S required.
 int nu_pt_nrm_srf_it2(nu_surface* srf, const double* P, double* u, double* v, double* S);
+
+// The same goal on the surface's current bi-span through the generic
+// iteration driver (20 steps, 2 more once converged; the measure compares
+// the tangential components of P - S with |P - S|, scaled by
+// 1 / NU_tol_machsqrt). The driver's answer (0 converged, 1 not, -1 a
+// singular system or vanishing partials); (u, v) written back and S
+// evaluated there unless the driver failed.
+int nu_pt_nrm_srf_it(nu_surface* srf, const double* P, double* u, double* v, double* S);

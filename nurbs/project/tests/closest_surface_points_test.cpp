@@ -206,3 +206,27 @@ TEST_F(ClosestSurfacePointTest, NormalIterationsReachTheNormalLineOrStopAtTheBox
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClosestSurfacePointTest, TheDriverIterationFindsTheFootOnItsSpan)
+{
+  const auto f = nurbs_test::makeSurface("bicubic", 3, 3, 3, 0, nurbs_test::clamped(3, {0.5}, 0, 1),
+                                         nurbs_test::clamped(3, {}, 0, 1));
+  nu_surface* s = nurbs_test::buildSurface(f);
+  double S[3], Su[3], Sv[3], N[3];
+  nu_eval_srf_1(0.3, 0.6, s, S, Su, Sv);
+  nu_V_AxB(Su, Sv, N);
+  nu_V_norm(N, 3);
+  double P[3];
+  nu_V_ApbB(S, 0.2, N, P, 3);
+  s->node = s->node0;
+  double u = 0.25, v = 0.55, X[3];
+  EXPECT_EQ(nu_pt_nrm_srf_it(s, P, &u, &v, X), 0);
+  EXPECT_NEAR(u, 0.3, 1e-6);
+  EXPECT_NEAR(v, 0.6, 1e-6);
+  EXPECT_LT(nu_v_dist(X, S, 3), 1e-6);
+  nurbs_test::drop(s);
+}
+
+}  // namespace
