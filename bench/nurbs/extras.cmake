@@ -1,9 +1,9 @@
-# Side-by-side runs of spline evaluation against Open CASCADE and SISL, each
-# built only when scripts/bench-peers has installed it.
+# Side-by-side runs of spline evaluation and nearest points against Open
+# CASCADE and SISL, each built only when scripts/bench-peers has installed it.
 find_package(OpenCASCADE QUIET COMPONENTS FoundationClasses ModelingData)
 if(OpenCASCADE_FOUND)
   target_include_directories(${exe} SYSTEM PRIVATE ${OpenCASCADE_INCLUDE_DIR})
-  target_link_libraries(${exe} PRIVATE TKernel TKMath TKG3d TKGeomBase)
+  target_link_libraries(${exe} PRIVATE TKernel TKMath TKG3d TKGeomBase TKGeomAlgo)
   target_compile_definitions(${exe} PRIVATE QUILLON_PEER_OCCT)
 endif()
 find_library(SISL_LIBRARY sisl)

@@ -1,6 +1,7 @@
 // NU_CURVE: a ring of splines joined end to end, with its cached form and
 // box, and the one-parameter protocol that picks the spline at junctions.
 
+#include "nurbs/classes/spline_class.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -442,6 +443,8 @@ constinit nu_class_record curveRecord = []() constexpr {
   r.domain = domainCurve;
   r.domain_dim = 1;
   r.active = activeCurve;
+  r.point_on = nu__curve_point_on;
+  r.close_point = nu__curve_close_point;
   r.eval1 = evalCurve;
   r.span_count = spanCountCurve;
   r.span_vector = spanVectorCurve;

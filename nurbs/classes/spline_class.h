@@ -19,6 +19,15 @@ nu_mmbox* nu__spline_box(nu_ob* ob);
 int nu__spline_domain(nu_ob* ob, double* domain);
 int nu__spline_active(nu_ob* ob, double t);
 int nu__spline_eval(double t, nu_ob* ob, int side, int n, double** derivs);
+// 1 when point lies within eps of the spline (a Bezier span decides with
+// NU_tol_dist), its parameter in *params; 0 not; -1 without a box.
+int nu__spline_point_on(nu_ob* ob, const double* point, double eps, double* params);
+// The curve: 0 outside its box grown by eps, else the first non-zero
+// answer of its splines in ring order; -1 without splines.
+int nu__curve_point_on(nu_ob* ob, const double* point, double eps, double* params);
+// The nearest point's parameter: 0, or -1 when none was found.
+int nu__spline_close_point(nu_ob* ob, const double* point, double* params);
+int nu__curve_close_point(nu_ob* ob, const double* point, double* params);
 int nu__spline_span_count(nu_ob* ob);
 int nu__spline_span_vector(nu_ob* ob, double* values);
 

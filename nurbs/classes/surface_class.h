@@ -25,6 +25,11 @@ int nu__surface_scale(nu_ob* ob, const double* point, double factor);
 int nu__surface_transform(nu_ob* ob, double** rows);
 int nu__surface_translate(nu_ob* ob, const double* vector);
 int nu__surface_domain(nu_ob* ob, double* domain);
+// (u, v) of the nearest point: 0, or -1 when none was found.
+int nu__surface_close_point(nu_ob* ob, const double* point, double* params);
+// 1 when point lies on the surface within eps ((u, v) in params), 0 not,
+// -1 without a box or when a called routine fails.
+int nu__surface_point_on(nu_ob* ob, const double* point, double eps, double* params);
 int nu__surface_eval(double u, double v, nu_ob* ob, int quadrant, int n, double** out);
 int nu__surface_span_count(nu_ob* ob, int* nu, int* nv);
 int nu__surface_span_vector(nu_ob* ob, double* uvalues, double* vvalues);

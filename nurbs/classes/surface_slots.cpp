@@ -1,6 +1,16 @@
 // Parametric slots of NU_SURFACE: domain, evaluation with one-sided limits
 // at knot lines (quadrants), span counts and break values.
 
+#include "nurbs/cci/caps.h"
+#include "nurbs/cci/surface_spans.h"
+#include "nurbs/core/boxes.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/pools.h"
+#include "nurbs/core/vectors.h"
+#include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/point_on_patches.h"
+#include "nurbs/surfaces/surface_conversions.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/classes/surface_class.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
@@ -133,3 +143,97 @@ int nu__surface_span_vector(nu_ob* ob, double* values_u, double* values_v)
   }
   return 0;
 }
+
+int nu__surface_close_point(nu_ob* ob, const double* point, double* params)
+{
+  auto* srf = reinterpret_cast<nu_surface*>(ob);
+  if (!srf->node0 || !point || !params) return -1;
+  int status = 0;
+  double uv[2] = {0, 0};
+  if (!nu_cls_pt_srf(srf, point, uv, &status) || status) return -1;
+  params[0] = uv[0];
+  params[1] = uv[1];
+  return 0;
+}
+
+namespace {
+
+int pointOnPatches(nu_surface* srf, const double* point, double eps, double* params);
+
+// One bi-Bezier patch through a span record that borrows it: the forms
+// the record derives go back to the pool, the patch itself stays.
+int pointOnPatch(nu_surface* patch, const double* point, double eps, double* params)
+{
+  nu_cake cake;
+  if (nu_cake_Bez(patch, &cake) != 0) return -1;
+  if (!nu_q_pt_on_cake(&cake, point, eps, nullptr)) return 0;
+  nu_biply* record = nu_bld_biply();
+  if (nu_srf_homogeneous(patch))
+    record->Bezh = patch;
+  else
+    record->Bez = patch;
+  nu_srf_hit hit{};
+  int status = 0;
+  const int on = nu_pt_on_sply(point, record, eps, &hit, &status);
+  nu_surface* forms[3] = {record->Bez, record->Bezh, record->pow};
+  for (int i = 0; i < 3; ++i) {
+    bool seen = forms[i] == patch;
+    for (int j = 0; j < i; ++j) seen = seen || forms[j] == forms[i];
+    if (!seen) nu_ret_bi_Bez(&forms[i]);
+  }
+  record->Bez = record->Bezh = record->pow = nullptr;
+  nu_db_biply(&record);
+  if (status) return -1;
+  if (on) params[0] = hit.uv[0], params[1] = hit.uv[1];
+  return on ? 1 : 0;
+}
+
+}  // namespace
+
+int nu__surface_point_on(nu_ob* ob, const double* point, double eps, double* params)
+{
+  auto* srf = reinterpret_cast<nu_surface*>(ob);
+  nu_mmbox* box = nu_box(ob);
+  if (!box || !nu_q_box_valid(box) || !point || !params) return -1;
+  if (!nu_box_pt_eps2(box, point, eps * eps, srf->dim)) return 0;
+  const int answer = nu_q_biBez(srf) ? pointOnPatch(srf, point, eps, params) : pointOnPatches(srf, point, eps, params);
+  if (answer != 0 || srf->dim != 3) return answer;
+  // The span test refuses a point whose Newton step runs into the span's
+  // border (a point on a knot line or an edge); the nearest point decides.
+  double uv[2], X[3];
+  int status = 0;
+  if (!nu_cls_pt_srf(srf, point, uv, &status)) return 0;
+  nu_eval_srf_0(uv[0], uv[1], srf, X);
+  if (nu_v_dist(X, point, 3) > eps) return 0;
+  params[0] = uv[0];
+  params[1] = uv[1];
+  return 1;
+}
+
+namespace {
+
+int pointOnPatches(nu_surface* srf, const double* point, double eps, double* params)
+{
+  nu_snode* saved = srf->node;
+  nu_surface* patch = nu_get_bi_Bez(srf->mu, srf->mv, srf->ratu, srf->ratv, srf->dim);
+  int answer = 0;
+  for (nu_snode* row = srf->node0; row && row->v != srf->noden->v && answer != 1 && answer != -1; row = row->vnext) {
+    if (row->vnext->v == row->v) continue;
+    for (nu_snode* n = row; n && n->u != srf->noden->u; n = n->unext) {
+      if (n->unext->u == n->u) continue;
+      srf->node = n;
+      int status = 0;
+      if (!nu_srf_sp_to_Bez(srf, patch, &status) || status) {
+        answer = -1;
+        break;
+      }
+      answer = pointOnPatch(patch, point, eps, params);
+      if (answer != 0) break;
+    }
+  }
+  nu_ret_bi_Bez(&patch);
+  srf->node = saved;
+  return answer;
+}
+
+}  // namespace

@@ -125,6 +125,7 @@ nu_ccxh* nu_bld_ccxh(nu_ob* curve, int count, nu_ccxd* data)
   h->curve = curve;
   h->count = count;
   h->data = data;
+  h->curve2 = nullptr;
   return h;
 }
 

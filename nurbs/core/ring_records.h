@@ -54,10 +54,13 @@ struct nu_csxd_eps {
   int from, to;
 };
 
+// A plain curve/curve list: curve is the first curve; curve2 the second of
+// a pair (the same curve for self-intersection), not owned.
 struct nu_ccxh {
   nu_ob* curve;
   int count;
   nu_ccxd* data;
+  nu_ob* curve2 = nullptr;
 };
 // A span-list node: a ring of references to spline nodes (the node that
 // starts a span), with the span's length where the arc-length cache keeps

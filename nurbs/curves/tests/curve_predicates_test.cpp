@@ -40,6 +40,35 @@ nu_curve* polyline3(const std::vector<std::vector<double>>& pts)
 // The unit square in the plane z = x, counter-clockwise seen from +z.
 const std::vector<std::vector<double>> kSquare = {{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, 0}, {0, 0, 0}};
 
+TEST_F(CurvePredicateTest, PointsOnAPolylineCurve)
+{
+  nu_curve* open = polyline3({kSquare.begin(), kSquare.end() - 1});
+  struct Case {
+    double P[3];
+    double tol;
+    int expected;
+    double t;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 1e-6, 1, 0},           // the start point
+      {{1, 0.25, 1}, 1e-6, 1, 1.25},     // inside the second leg
+      {{1, 0.25, 1.001}, 1e-6, 0, 0},    // just off it
+      {{1, 0.25, 1.001}, 1e-2, 1, 1.25}, // within a wider tolerance
+      {{5, 5, 5}, 1e-2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    double t = -1;
+    int status = -1;
+    EXPECT_EQ(nu_q_pt_on_crv(c.P, open, c.tol, &t, &status), c.expected) << c.P[2] << " " << c.tol;
+    EXPECT_EQ(status, 0);
+    if (c.expected) {
+      EXPECT_NEAR(t, c.t, 1e-9);
+    }
+  }
+  nu_ob* ob = reinterpret_cast<nu_ob*>(open);
+  nu_delete(&ob);
+}
+
 TEST_F(CurvePredicateTest, ClosednessAndEndPoints)
 {
   nu_curve* closed = polyline3(kSquare);
