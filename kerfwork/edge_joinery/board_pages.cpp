@@ -101,7 +101,9 @@ mesh_ptr welded_solid(const board_t& board, int number, double tolerance)
   mesh_t soup;
   for (const triangle_t& t : board.solid)
     soup.add_face(soup.add_vertex(to_point(t[0])), soup.add_vertex(to_point(t[1])), soup.add_vertex(to_point(t[2])));
-  const double diagonal = board.solid.empty() ? 0 : length(mesh_bounding_box(soup).max - mesh_bounding_box(soup).min);
+  const box_t<3> box = mesh_bounding_box(soup);
+  const double diagonal = board.solid.empty() ? 0 : length(box.max - box.min);
+  // Tolerances are relative to the diagonal: a solid without extent has none.
   if (!(diagonal > 0))
     throw data_error(format("board %d has an invalid mesh, probably due to extremely degenerate cuts", number));
   return weld_mesh(soup, tolerance / diagonal, 0, false);

@@ -1,4 +1,5 @@
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/stroke_font.h"
 #include "kerfwork/edge_joinery/board_pages.h"
 #include "kerfwork/edge_joinery/miter_joinery.h"
 #include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
@@ -185,6 +186,28 @@ TEST(BoardLabelTest, CutAnglesReadAsMiterAndBevel)
     EXPECT_EQ(labels[0], r.miter);
     EXPECT_EQ(labels[1], r.bevel);
   }
+}
+
+// The x (points) of the first point a label pair writes.
+double first_x(int alignment)
+{
+  std::FILE* file = std::tmpfile();
+  write_label_pair({"M 45\xA7", "B 0\xA7"}, file, 2, 3, 0.5, 72, alignment);
+  std::rewind(file);
+  std::string text(4096, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  std::fclose(file);
+  double x = 0, y = 0;
+  EXPECT_EQ(std::sscanf(text.c_str() + text.find_first_of("-0123456789"), "%lf %lf", &x, &y), 2) << text;
+  return x;
+}
+
+TEST(BoardLabelTest, LabelPairsAlignOnTheWiderText)
+{
+  const double w = 0.8 * 0.5 * text_width("M 45\xA7", 0.3) * 72;
+  EXPECT_GT(text_width("M 45\xA7", 0.3), text_width("B 0\xA7", 0.3));
+  EXPECT_NEAR(first_x(0) - first_x(1), w / 2, 1e-3);
+  EXPECT_NEAR(first_x(0) - first_x(2), w, 1e-3);
 }
 
 TEST_F(MiterReportTest, ABoardWhoseSolidIsNotClosedIsRefused)
