@@ -1,6 +1,9 @@
 // Ball and balloon joinery on a torus grid of about 10^5 edges (258 x 129
 // vertices, each joined to six), fuller and octopus joinery on a torus mesh
-// of about 10^4 edges (82 x 41 vertices). No public peer does these jobs, so
+// of about 10^4 edges (82 x 41 vertices), and the miter joinery's board
+// pages for the boards of that mesh (every board welded, its top outline
+// joined into a segment tree and its hidden edges split where they pass
+// under it, about 2000 EPS pages written). No public peer does these jobs, so
 // these are the kinds' own times. The balloon runs twice: on the whole grid (every
 // degree even: nothing to pair) and with about a third of the diagonals
 // left out (some 14 000 odd vertices, paired over growing distances). The
@@ -8,10 +11,13 @@
 
 #include "bench_meshes.h"
 
+#include "testing/scratch_folder.h"
+
 #include "kerfwork/base/log.h"
 #include "kerfwork/edge_joinery/ball_joinery.h"
 #include "kerfwork/edge_joinery/balloon_joinery.h"
 #include "kerfwork/edge_joinery/fuller_joinery.h"
+#include "kerfwork/edge_joinery/miter_joinery.h"
 #include "kerfwork/edge_joinery/octopus_joinery.h"
 #include "kerfwork/edge_joinery/joinery_properties.h"
 #include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
@@ -124,10 +130,37 @@ void BM_octopus_joinery(benchmark::State& state)
   run<octopus_joinery_t>(state, bench::engine_mesh(bench::torus(82)), tube_parameters());
 }
 
+// The boards computed once; each round prints them afresh.
+void BM_miter_board_pages(benchmark::State& state)
+{
+  auto props = std::make_shared<prop_manager>();
+  add_properties(*props);
+  add_general_properties(*props);
+  props->set("board_width", 0.05);
+  props->set("board_height", 0.03);
+  props->set("verbose", false);
+  miter_joinery_t miter(bench::engine_mesh(bench::torus(82)), props);
+  miter.compute();
+  std::ostringstream log;
+  set_log_streams(&log, &log);
+  for (auto _ : state) {
+    state.PauseTiming();
+    quillon::test::ScratchFolder folder("quillon-bench-");
+    state.ResumeTiming();
+    miter.print((folder.path() / "torus").string(), "eps");
+    state.PauseTiming();
+    log.str("");
+    state.ResumeTiming();
+  }
+  set_log_streams(nullptr, nullptr);
+  state.counters["boards"] = miter.piece_count();
+}
+
 BENCHMARK(BM_ball_joinery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_balloon_joinery_even)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_balloon_joinery_odd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fuller_joinery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_octopus_joinery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_miter_board_pages)->Unit(benchmark::kMillisecond);
 
 }  // namespace

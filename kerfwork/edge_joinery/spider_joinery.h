@@ -36,6 +36,20 @@ public:
   // data_error for a null manager, a missing key and a point that is not finite.
   spider_joinery_t(const mesh_t& mesh, std::shared_ptr<prop_manager> props);
 
+  // The worst mismatches between arm ends and boards, over every arm of every
+  // spider (T its arm_frame, spider_arms.h, and its board that of edge
+  // outgoing / 2, an empty one when the map has none): normal_error the
+  // largest |T.rotation.rotate(normal) - board.up|, line_error the largest
+  // distance |(T.translation - board.center) x board.direction| of an arm end
+  // from its board's centre line. Both start at 0. O(arms).
+  void spider_errors(double& normal_error, double& line_error) const;
+  // Re-places the board of every mesh edge e (created, on halfedge 2e, when
+  // the map has none) between P, the arm end stored for its halfedge, and Q,
+  // the one for the opposite halfedge (an end not stored counts as the
+  // origin): direction normalized(Q - P) ((1, 0, 0) when they coincide),
+  // center (P + Q) / 2, length |P - Q|. O(edges).
+  void refit_boards();
+
   std::unordered_map<int, spider_t> spiders;     // vertex -> spider
   std::unordered_map<int, vec_t<3>> arm_ends;    // halfedge -> end of the arm serving it
   double& spider_length;

@@ -29,6 +29,16 @@ public:
   void print(const std::string&, const std::string&) override {}
 };
 
+// A kind that neither computes nor prints, so that the members a test fills
+// are what its helpers read.
+template <typename Kind>
+class laid_out : public Kind {
+public:
+  using Kind::Kind;
+  void compute() override {}
+  void print(const std::string&, const std::string&) override {}
+};
+
 // Everything the engine writes to its log while this lives.
 class log_capture {
 public:
