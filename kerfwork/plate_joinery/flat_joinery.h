@@ -47,7 +47,7 @@ public:
   // offset: unable to find globally consistent set of offsets to get desired
   // overlap" for conflicting contacts, "flat_joinery_t::offset: intersection
   // region is not a box\n  region = ..." for a contact that is not made of
-  // rectangles, and the assertions "d < 1e-3 || d > 1-1e-3", "box_area > 0",
+  // rectangles, "flat_joinery_t::offset: offsets must be finite numbers", and the assertions "d < 1e-3 || d > 1-1e-3", "box_area > 0",
   // "box.contains(v)", "ray_in.leaf", "goals[i]", "!factors.count(contacts[i]
   // [j])" and "face"; errors of the plate meshes pass through. On any throw
   // every plate keeps its outline. Cost: quadratic in the plates and in the
