@@ -76,6 +76,21 @@ public:
   // No file is a shell link here: false.
   bool resolveShellLink(const std::string& path, std::string* target) const override;
 
+  // dlopen with the path as given (a path holding no '/' is never
+  // searched: null), dlsym, dlclose.
+  Module loadLibrary(const std::string& path) override;
+  void* procAddress(Module module, const std::string& name) override;
+  bool freeLibrary(Module module) override;
+
+  // Files carry no version resource here: false.
+  bool fileVersionResource(const std::string& path, VersionResource* resource) const override;
+
+  // posix_spawn with the working directory changed for the child only;
+  // waitpid(WNOHANG) to poll.
+  bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& workingDirectory, Program* child) override;
+  ProgramState pollProgram(Program child, int* exitCode) override;
+
 protected:
   RegistryStore* registryStore() override { return registry_.get(); }
 

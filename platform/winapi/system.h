@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace winapi {
@@ -248,6 +249,60 @@ public:
   // possibly relative to the link's folder; false when `path` is no link
   // that resolves (Win32: IShellLinkW::GetPath; Linux has none).
   virtual bool resolveShellLink(const std::string& path, std::string* target) const = 0;
+
+  // --- modules ---
+  // A loaded module's handle; null is none.
+  using Module = void*;
+
+  // Loads the module at `path` exactly as given, with no search of the
+  // program's or the current directory, so callers pass a full path
+  // (Win32: LoadLibraryW with a full path). Null when it cannot be loaded.
+  virtual Module loadLibrary(const std::string& path) = 0;
+
+  // The export `name` of `module`; null when the module is null or has no
+  // such export (Win32: GetProcAddress).
+  virtual void* procAddress(Module module, const std::string& name) = 0;
+
+  // Unloads `module`; false when it is no loaded module (Win32: FreeLibrary).
+  virtual bool freeLibrary(Module module) = 0;
+
+  // --- version resources ---
+
+  // What a file's version resource holds: the raw bytes of its translation
+  // table ("\VarFileInfo\Translation", pairs of 16-bit language and code
+  // page) and its string values by sub-block path
+  // ("\StringFileInfo\040904B0\FileVersion").
+  struct VersionResource {
+    std::vector<std::uint8_t> translation;
+    std::vector<std::pair<std::string, std::string>> strings;
+  };
+
+  // Fills `resource` (not null) from the version resource of `path`; false
+  // when the file has none (Win32: GetFileVersionInfoSizeW,
+  // GetFileVersionInfoW, VerQueryValueW). LinuxSystem has none. What a
+  // resource holds is untrusted: any content is safe to read.
+  virtual bool fileVersionResource(const std::string& path, VersionResource* resource) const = 0;
+
+  // --- programs ---
+
+  // A running program started by startProgram; 0 is none.
+  using Program = std::uint64_t;
+
+  // How a program stands when polled.
+  enum class ProgramState { running, exited, crashed };
+
+  // Starts `program` (a path) with `arguments` (the first is the program's
+  // own name) in `workingDirectory`, which is the child's only: the caller's
+  // current directory never changes. On success *child identifies it for
+  // pollProgram; false when it cannot be launched (Win32: CreateProcessW
+  // with lpCurrentDirectory).
+  virtual bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& workingDirectory, Program* child) = 0;
+
+  // Whether `child` still runs; once it has ended, exited (with *exitCode
+  // set) or crashed (killed by a signal or an exception), and the child is
+  // forgotten. Never blocks (Win32: GetExitCodeProcess).
+  virtual ProgramState pollProgram(Program child, int* exitCode) = 0;
 
 protected:
   // The in-memory registry the calls above answer from; null (every call

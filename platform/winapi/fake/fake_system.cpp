@@ -86,3 +86,64 @@ bool FakeSystem::resolveShellLink(const std::string& path, std::string* target) 
 }
 
 }  // namespace winapi
+
+namespace winapi {
+
+System::Module FakeSystem::loadLibrary(const std::string& path)
+{
+  loadRequests.push_back(path);
+  auto found = modules.find(path);
+  if (found == modules.end()) return nullptr;
+  Module module = &found->second;
+  ++loaded_[module];
+  return module;
+}
+
+void* FakeSystem::procAddress(Module module, const std::string& name)
+{
+  if (!loaded_.count(module)) return nullptr;
+  const auto& exports = *static_cast<std::map<std::string, void*>*>(module);
+  auto found = exports.find(name);
+  return found == exports.end() ? nullptr : found->second;
+}
+
+bool FakeSystem::freeLibrary(Module module)
+{
+  auto found = loaded_.find(module);
+  if (found == loaded_.end()) return false;
+  if (--found->second == 0) loaded_.erase(found);
+  return true;
+}
+
+bool FakeSystem::fileVersionResource(const std::string& path, VersionResource* resource) const
+{
+  auto found = versionResources.find(path);
+  if (found == versionResources.end()) return false;
+  *resource = found->second;
+  return true;
+}
+
+bool FakeSystem::startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              const std::string& workingDirectory, Program* child)
+{
+  programRuns.push_back({program, arguments, workingDirectory});
+  if (programOutcomes.empty()) return real_.startProgram(program, arguments, workingDirectory, child);
+  const ProgramOutcome outcome = programOutcomes.front();
+  programOutcomes.pop_front();
+  if (!outcome.launches) return false;
+  *child = nextScripted_++;
+  scripted_[*child] = outcome;
+  return true;
+}
+
+System::ProgramState FakeSystem::pollProgram(Program child, int* exitCode)
+{
+  auto found = scripted_.find(child);
+  if (found == scripted_.end()) return real_.pollProgram(child, exitCode);
+  const ProgramOutcome outcome = found->second;
+  scripted_.erase(found);
+  if (outcome.state == ProgramState::exited) *exitCode = outcome.exitCode;
+  return outcome.state;
+}
+
+}  // namespace winapi

@@ -8,6 +8,7 @@
 #include "platform/winapi/system.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,11 +133,46 @@ public:
   std::map<std::string, std::string> shellLinks;
   bool resolveShellLink(const std::string& path, std::string* target) const override;
 
+  // Modules: the exports of each module path. loadLibrary gives a module
+  // only for a path in the table, and records every path asked for.
+  std::map<std::string, std::map<std::string, void*>> modules;
+  std::vector<std::string> loadRequests;
+
+  Module loadLibrary(const std::string& path) override;
+  void* procAddress(Module module, const std::string& name) override;
+  bool freeLibrary(Module module) override;
+
+  // Version resources by file path.
+  std::map<std::string, VersionResource> versionResources;
+  bool fileVersionResource(const std::string& path, VersionResource* resource) const override;
+
+  // Programs: each start takes the next scripted outcome; with none left,
+  // the program runs for real. Every start is recorded.
+  struct ProgramOutcome {
+    bool launches = true;
+    ProgramState state = ProgramState::exited;
+    int exitCode = 0;
+  };
+  struct ProgramRun {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string workingDirectory;
+  };
+  std::deque<ProgramOutcome> programOutcomes;
+  std::vector<ProgramRun> programRuns;
+
+  bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& workingDirectory, Program* child) override;
+  ProgramState pollProgram(Program child, int* exitCode) override;
+
 protected:
   RegistryStore* registryStore() override { return &registry; }
 
 private:
   LinuxSystem real_;
+  std::map<Module, int> loaded_;
+  std::map<Program, ProgramOutcome> scripted_;
+  Program nextScripted_ = Program(1) << 62;
 };
 
 // Installs a FakeSystem for its own lifetime and then puts the previous

@@ -1,0 +1,235 @@
+#include "setup/plugin/program_handlers.h"
+
+#include "platform/winapi/system.h"
+#include "setup/framework/log.h"
+#include "setup/framework/message_factory.h"
+#include "setup/framework/reg_key.h"
+#include "setup/framework/system_helpers.h"
+#include "setup/plugin/msi_library.h"
+#include "setup/plugin/setup_manager.h"
+#include "setup/plugin/version_compare.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class RunOutcome { notStarted, exited, crashed };
+
+// The installer's file name followed by the split command line.
+QStringList programArguments(const QString& installer, const QString& commandLine)
+{
+  QStringList arguments{QFileInfo(installer).fileName()};
+  arguments << zecSplitArguments(commandLine);
+  return arguments;
+}
+
+// Starts `installer` in its own directory (the child's only) and waits for
+// it, keeping the event loop running.
+RunOutcome runProgram(const QString& installer, const QStringList& arguments, int* exitCode)
+{
+  winapi::System& system = winapi::system();
+  std::vector<std::string> argv;
+  for (const QString& argument : arguments) argv.push_back(argument.toStdString());
+  const QFileInfo file(installer);
+  winapi::System::Program child = 0;
+  if (!system.startProgram(file.absoluteFilePath().toStdString(), argv, file.absolutePath().toStdString(), &child))
+    return RunOutcome::notStarted;
+  for (;;) {
+    const winapi::System::ProgramState state = system.pollProgram(child, exitCode);
+    if (state == winapi::System::ProgramState::exited) return RunOutcome::exited;
+    if (state == winapi::System::ProgramState::crashed) return RunOutcome::crashed;
+    QCoreApplication::processEvents();
+    system.sleep(100);
+  }
+}
+
+// installer (found, then its short form) and command_line, logged.
+void readProgramSettings(TStpHandler* handler, QString* installer, QString* commandLine)
+{
+  *installer = handler->resolvePath(handler->value(QStringLiteral("installer")));
+  zecLog(QStringLiteral("installer: %1").arg(*installer));
+  *installer = zecShortPathName(*installer);
+  zecLog(QStringLiteral("installer short: %1").arg(*installer));
+  *commandLine = handler->value(QStringLiteral("command_line"), QString());
+}
+
+// A program that did not exit on its own has not installed anything.
+void reportCrash(TStpHandler* handler, const char* context, const QString& installer)
+{
+  handler->reportMessage(
+      STP::Fatal, QCoreApplication::translate(context, "The program %1 ended abnormally.").arg(installer));
+  handler->setStatus(STP::Failed);
+}
+
+bool finishSetup(TStpHandler* handler)
+{
+  if (handler->status() != STP::Failed) return true;
+  emit handler->aborted();
+  return false;
+}
+
+}  // namespace
+
+TStpInstExeHandler::TStpInstExeHandler(TZecXmlNode* node, TStpManager* manager)
+    : TStpHandler(node, manager, QStringLiteral("instexe"))
+{
+  readProgramSettings(this, &installer_, &commandLine_);
+}
+
+int TStpInstExeHandler::status()
+{
+  if (status_ == STP::Unknown) {
+    if (installer_.isEmpty()) {
+      reportMessage(STP::Fatal, tr("Could not locate instexe executable (%1).").arg(installer_));
+      status_ = STP::NotInstalled;
+    } else {
+      status_ = STP::ToInstall;
+    }
+  }
+  return status_;
+}
+
+bool TStpInstExeHandler::setup()
+{
+  const QStringList arguments = programArguments(installer_, commandLine_);
+  zecLog(QStringLiteral("instexe: running >>>%1<<<").arg(arguments.join(QStringLiteral("---"))));
+  emit background(uiStyle() == 2);
+  int exitCode = 0;
+  switch (runProgram(installer_, arguments, &exitCode)) {
+  case RunOutcome::exited:
+    setStatus(exitCode == 0 ? STP::Done : STP::Failed);
+    break;
+  case RunOutcome::crashed:
+    reportCrash(this, "TStpInstExeHandler", installer_);
+    break;
+  case RunOutcome::notStarted:
+    reportMessage(STP::Fatal, tr("Could not launch executable (%1).").arg(installer_));
+    setStatus(STP::Failed);
+    break;
+  }
+  return finishSetup(this);
+}
+
+TStpInstMsiHandler::TStpInstMsiHandler(TZecXmlNode* node, TStpManager* manager)
+    : TStpHandler(node, manager, QStringLiteral("msiRuntime"))
+{
+  readProgramSettings(this, &installer_, &commandLine_);
+  requiredVersion_ = value(QStringLiteral("version"), QStringLiteral("2.0"));
+  setRunsFirst(true);
+}
+
+QString TStpInstMsiHandler::msiDllPath()
+{
+  TRegKey key(winapi::reg::localMachine, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer"),
+              winapi::reg::allAccess);
+  QString location;
+  if (key.open() != 0 || key.queryValue(QStringLiteral("InstallerLocation"), location) != 0) return QString();
+  return location + QDir::separator() + QStringLiteral("msi.dll");
+}
+
+QString TStpInstMsiHandler::fileVersion(const QString& path)
+{
+  winapi::System& system = winapi::system();
+  winapi::System::VersionResource resource;
+  QString subBlock;
+  if (system.fileVersionResource(path.toStdString(), &resource) && resource.translation.size() == 4) {
+    const auto& t = resource.translation;
+    const unsigned language = t[0] | (t[1] << 8);
+    const unsigned codePage = t[2] | (t[3] << 8);
+    subBlock = QString::asprintf("\\StringFileInfo\\%04X%04X\\FileVersion", language, codePage);
+  } else {
+    subBlock = QString::asprintf("\\StringFileInfo\\%04X04B0\\FileVersion", unsigned(system.userDefaultLangID()));
+  }
+  QString version;
+  for (const auto& [name, text] : resource.strings)
+    if (QString::fromStdString(name).compare(subBlock, Qt::CaseInsensitive) == 0) version = QString::fromStdString(text);
+  if (version.isEmpty()) zecLogError(QStringLiteral("Could not retrieve msi version string: %1").arg(errorText(0)));
+  return version;
+}
+
+int TStpInstMsiHandler::status()
+{
+  if (status_ != STP::Unknown) return status_;
+  if (installer_.isEmpty()) {
+    reportMessage(STP::Fatal, tr("Could not locate instmsi executable (%1)").arg(installer_));
+    status_ = STP::Unknown;  // the fatal message aborted the handler; the runtime update still runs
+    return status_;
+  }
+  // (major, minor) as integers: a minor of 10 is newer than 9, never a
+  // whole unit more.
+  const SStpVersion installed = stpParseVersion(fileVersion(msiDllPath()));
+  const SStpVersion required = stpParseVersion(requiredVersion_);
+  int result = STP::ToInstall;
+  if (!installed.valid)
+    result = STP::NotInstalled;
+  else if (std::make_pair(installed.major, installed.minor) >= std::make_pair(required.major, required.minor))
+    result = STP::Done;
+  setStatus(result);
+  return status_;
+}
+
+bool TStpInstMsiHandler::setup()
+{
+  if (commandLine_.isEmpty()) {
+    const int required = stpParseVersion(requiredVersion_).major;
+    if (required < 2)
+      commandLine_ = QStringLiteral("/q");
+    else if (required < 3)
+      commandLine_ = QStringLiteral("/q /c:\"msiinst /delayrebootq\"");
+    else if (required < 4)
+      commandLine_ = QStringLiteral("/quiet /norestart");
+  }
+  const QStringList arguments = programArguments(installer_, commandLine_);
+  zecLog(QStringLiteral("instmsi: running >>>%1<<<").arg(arguments.join(QStringLiteral("---"))));
+  // The update replaces msi.dll: nothing may hold it loaded.
+  TStpMsiLibrary::shared()->close();
+  int exitCode = 0;
+  switch (runProgram(installer_, arguments, &exitCode)) {
+  case RunOutcome::exited:
+    if (exitCode == 0) {
+      setStatus(STP::Done);
+    } else if (exitCode == 3010) {
+      zecLog(QStringLiteral("instmsihandler: msi process indicated a reboot is required"));
+      setupManager()->setNeedReboot();
+      const QString path = msiDllPath();
+      if (!path.isEmpty()) {
+        TStpMsiLibrary::shared()->loadFrom(path);
+        setStatus(STP::Done);
+      } else {
+        reportMessage(STP::Fatal,
+                      TZecMessageFactory(setupManager(), configNode(), QStringLiteral("TStpInstMsiHandler"), 1, true)
+                          .message(QStringLiteral(" Could not reload Microsoft Installer after updating it. Please "
+                                                  "reboot and try the installation again.")));
+        setStatus(STP::Failed);
+      }
+    } else {
+      setStatus(STP::Failed);
+    }
+    break;
+  case RunOutcome::crashed:
+    reportCrash(this, "TStpInstMsiHandler", installer_);
+    break;
+  case RunOutcome::notStarted:
+    reportMessage(STP::Fatal, tr("Could not launch Microsoft Installer Runtime installation (%1).").arg(installer_));
+    setStatus(STP::Failed);
+    break;
+  }
+  return finishSetup(this);
+}
+
+TStpHandler* stpCreateInstExeHandler(TStpManager* manager, TZecXmlNode* node)
+{
+  return new TStpInstExeHandler(node, manager);
+}
+
+TStpHandler* stpCreateInstMsiHandler(TStpManager* manager, TZecXmlNode* node)
+{
+  return new TStpInstMsiHandler(node, manager);
+}
+
+#include "moc_program_handlers.cpp"

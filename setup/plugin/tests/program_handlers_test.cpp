@@ -1,0 +1,228 @@
+#include "setup/plugin/program_handlers.h"
+#include "setup/plugin/tests/msi_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+using quillon::test::MsiTest;
+using winapi::System;
+
+class ProgramHandlerTest : public MsiTest {
+protected:
+  ProgramHandlerTest()
+  {
+    TStpManager::registerHandlerFactory("instexe", stpCreateInstExeHandler);
+    TStpManager::registerHandlerFactory("msiRuntime", stpCreateInstMsiHandler);
+  }
+
+  // An executable shell script `name` in the folder "inst dir".
+  QString script(const QString& name, const QByteArray& body)
+  {
+    QDir(path("")).mkpath("inst dir");
+    const QString file = writeFile("inst dir/" + name, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return file;
+  }
+
+  std::unique_ptr<TStpManager> component(const QString& kind, const QString& settings)
+  {
+    auto manager = load(QString("<setup><component name='c'><handler>%1</handler>%2</component></setup>")
+                            .arg(kind, settings)
+                            .toUtf8());
+    EXPECT_EQ(manager->handlerCount(), 1);
+    return manager;
+  }
+};
+
+TEST_F(ProgramHandlerTest, InstallerProgramsAreJudgedByHowTheyEnd)
+{
+  struct Case {
+    const char* name;
+    QByteArray body;  // empty: no such program
+    bool ok;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"exit 0", "exit 0", true, ""},
+      {"exit 1", "exit 1", false, ""},
+      {"killed", "kill -9 $$", false, "ended abnormally"},
+      {"missing", "", false, "Could not launch executable ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString installer = script("setup.sh", c.body);
+    if (c.body.isEmpty()) {
+      QFile::remove(installer);
+      QDir(path("")).mkpath("inst dir/setup.sh");  // found, but no program
+    }
+    auto manager = component("instexe", "<installer>" + installer + "</installer>");
+    TStpHandler* handler = manager->handler(0);
+    EXPECT_EQ(handler->status(), STP::ToInstall);
+    QSignalSpy aborted(handler, &TStpHandler::aborted);
+    EXPECT_EQ(handler->setup(), c.ok);
+    EXPECT_EQ(handler->status(), c.ok ? STP::Done : STP::Failed);
+    EXPECT_EQ(aborted.count(), c.ok ? 0 : 1);
+    EXPECT_TRUE(handler->message().contains(c.message)) << handler->message().toStdString();
+    if (*c.message) {
+      EXPECT_TRUE(handler->message().contains(installer));
+    }
+    QDir(path("")).rmdir("inst dir/setup.sh");
+  }
+}
+
+TEST_F(ProgramHandlerTest, TheProgramRunsInItsOwnDirectoryWithQuotedArgumentsKept)
+{
+  const QString installer = script("setup.sh", "pwd > where.txt\nfor a in \"$@\"; do echo \"$a\"; done > args.txt");
+  const QString before = QDir::currentPath();
+  auto manager = component("instexe", "<installer>" + installer +
+                                          "</installer><command_line>/s \"C:\\Program Files\\Maker\" /q"
+                                          "</command_line>");
+  ASSERT_TRUE(manager->handler(0)->setup());
+  EXPECT_EQ(QDir::currentPath(), before);
+  EXPECT_EQ(QDir(QString(readAll(path("inst dir/where.txt"))).trimmed()).canonicalPath(),
+            QDir(path("inst dir")).canonicalPath());
+  EXPECT_EQ(QString(readAll(path("inst dir/args.txt"))), "/s\nC:\\Program Files\\Maker\n/q\n");
+}
+
+TEST_F(ProgramHandlerTest, AnInstallerThatIsNotFoundIsReported)
+{
+  auto manager = load("<setup><root>sub</root><component name='c'><handler>instexe</handler>"
+                      "<installer>nothere.exe</installer></component></setup>");
+  TStpHandler* handler = manager->handler(0);
+  EXPECT_EQ(handler->status(), STP::NotInstalled);
+  EXPECT_EQ(handler->message(), "Could not locate instexe executable ().");
+}
+
+class RuntimeHandlerTest : public ProgramHandlerTest {
+protected:
+  RuntimeHandlerTest()
+  {
+    writeFile("instmsi.exe", "");
+    seedMachineValue(installerKey, "InstallerLocation", "C:\\WINDOWS\\system32");
+  }
+  // msi.dll's version resource says `version` in US English.
+  void msiDllVersion(const std::string& version, std::vector<std::uint8_t> translation = {0x09, 0x04, 0xB0, 0x04})
+  {
+    fakeSystem().versionResources[dllPath().toStdString()] = {translation,
+                                                              {{"\\StringFileInfo\\040904B0\\FileVersion", version}}};
+  }
+  static QString dllPath() { return QString("C:\\WINDOWS\\system32") + QDir::separator() + "msi.dll"; }
+  std::unique_ptr<TStpManager> runtime(const QString& required, const QString& extra = QString())
+  {
+    return component("msiRuntime", "<installer>instmsi.exe</installer><version>" + required + "</version>" + extra);
+  }
+  static inline const QString installerKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer";
+};
+
+TEST_F(RuntimeHandlerTest, TheInstalledRuntimeIsComparedByMajorThenMinor)
+{
+  struct Case {
+    const char* required;
+    std::string installed;  // empty: no version resource
+    std::vector<std::uint8_t> translation;
+    int status;
+  };
+  const std::vector<std::uint8_t> us{0x09, 0x04, 0xB0, 0x04};
+  const Case cases[] = {
+      {"3.1", "3.1.4000.2435", us, STP::Done},
+      {"5.0", "4.5", us, STP::ToInstall},
+      {"5.0", "4.10", us, STP::ToInstall},  // a minor of 10 is not a whole unit
+      {"4.9", "4.10", us, STP::Done},
+      {"2.0", "2.0", {0x09, 0x04}, STP::Done},  // a short translation table: the user's language
+      {"2.0", "", us, STP::NotInstalled},
+      {"2.0", "abc", us, STP::NotInstalled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.required) + " vs " + c.installed);
+    fakeSystem().versionResources.clear();
+    if (!c.installed.empty()) msiDllVersion(c.installed, c.translation);
+    auto manager = runtime(c.required);
+    TStpHandler* handler = manager->handler(0);
+    EXPECT_TRUE(handler->runsFirst());
+    EXPECT_EQ(handler->status(), c.status);
+  }
+  EXPECT_TRUE(fakeSystem().programRuns.empty());
+}
+
+TEST_F(RuntimeHandlerTest, TheUpdateGetsTheArgumentsItsVersionNeeds)
+{
+  struct Case {
+    const char* required;
+    const char* commandLine;
+  };
+  const Case cases[] = {
+      {"1.1", "/q"},
+      {"2.0", "/q /c:\"msiinst /delayrebootq\""},
+      {"3.1", "/quiet /norestart"},
+      {"5.0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.required);
+    fakeSystem().programOutcomes = {{}};
+    auto manager = runtime(c.required);
+    auto* handler = static_cast<TStpInstMsiHandler*>(manager->handler(0));
+    EXPECT_TRUE(handler->setup());
+    EXPECT_EQ(handler->commandLine(), c.commandLine);
+    EXPECT_EQ(handler->status(), STP::Done);
+  }
+  EXPECT_EQ(fakeSystem().programRuns.back().arguments, std::vector<std::string>{"instmsi.exe"});
+  EXPECT_EQ(fakeSystem().programRuns.back().workingDirectory, QDir(path("")).absolutePath().toStdString());
+}
+
+TEST_F(RuntimeHandlerTest, ARestartRequestReloadsTheRuntime)
+{
+  fakeSystem().programOutcomes = {{true, System::ProgramState::exited, 3010}};
+  auto manager = runtime("3.1");
+  TStpHandler* handler = manager->handler(0);
+  TStpMsiLibrary::shared()->open();
+  ASSERT_TRUE(TStpMsiLibrary::shared()->isLoaded());
+  EXPECT_TRUE(handler->setup());
+  EXPECT_EQ(handler->status(), STP::Done);
+  EXPECT_TRUE(manager->needReboot());
+  EXPECT_TRUE(logHas("instmsihandler: msi process indicated a reboot is required"));
+  EXPECT_EQ(TStpMsiLibrary::shared()->path(), dllPath());
+  EXPECT_TRUE(TStpMsiLibrary::shared()->isLoaded());
+  EXPECT_EQ(fakeSystem().loadRequests.size(), 2u);
+}
+
+TEST_F(RuntimeHandlerTest, FailuresOfTheUpdateFailTheComponent)
+{
+  struct Case {
+    const char* name;
+    winapi::FakeSystem::ProgramOutcome outcome;
+    bool location;
+    const char* message;  // empty: none
+  };
+  const Case cases[] = {
+      {"exit 1603", {true, System::ProgramState::exited, 1603}, true, ""},
+      {"no location after 3010", {true, System::ProgramState::exited, 3010}, false,
+       "Could not reload Microsoft Installer after updating it. Please reboot and try the installation again."},
+      {"crash", {true, System::ProgramState::crashed, 0}, true, "ended abnormally"},
+      {"no launch", {false, System::ProgramState::exited, 0}, true,
+       "Could not launch Microsoft Installer Runtime installation ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.location) {
+      TRegKey key(winapi::reg::localMachine, installerKey);
+      ASSERT_EQ(key.open(), 0);
+      ASSERT_EQ(key.deleteValue("InstallerLocation"), 0);
+    }
+    fakeSystem().programOutcomes = {c.outcome};
+    auto manager = runtime("3.1");
+    TStpHandler* handler = manager->handler(0);
+    QSignalSpy aborted(handler, &TStpHandler::aborted);
+    EXPECT_FALSE(handler->setup());
+    EXPECT_EQ(handler->status(), STP::Failed);
+    EXPECT_EQ(aborted.count(), 1);
+    if (*c.message)
+      EXPECT_TRUE(handler->message().contains(c.message)) << handler->message().toStdString();
+    else
+      EXPECT_TRUE(handler->message().isEmpty());
+  }
+}
+
+}  // namespace
