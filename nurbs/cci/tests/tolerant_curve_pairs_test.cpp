@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -117,6 +118,8 @@ std::vector<PairCase> pairCases()
        [wave] { return clampedSpline(3, reversed(wave)); }, 4, true},
       {"overlapping collinear segments", [] { return clampedSpline(1, {{0, 0}, {2, 0}}); },
        [] { return clampedSpline(1, {{1, 0}, {3, 0}}); }, 2, true},
+      {"skew spatial lines closer than eps", [] { return clampedSpline(1, {{0, 0, 0}, {2, 0, 0}}, 3); },
+       [] { return clampedSpline(1, {{1, -1, 5e-7}, {1, 1, 5e-7}}, 3); }, 1, false},
       {"crossing at a closed curve's seam", [] { return circle(0, 0, 1); },
        [] { return clampedSpline(1, {{0.5, -0.1}, {1.5, 0.1}}); }, 2, false},
   };
@@ -409,6 +412,61 @@ TEST_F(TolerantPairTest, ImprovementMovesOnlyDistantEntries)
   nu_db_ccxh_eps(&h);
   dropCurve(A);
   dropCurve(B);
+}
+
+// Proper crossings of two planar curves' fine polylines (the oracle for
+// transversal pairs).
+std::size_t polylineCrossings(nu_curve* A, double a1, nu_curve* B, double b1)
+{
+  const int N = 2000;
+  auto samples = [N](nu_curve* c, double end) {
+    std::vector<std::array<double, 3>> v(N + 1);
+    for (int i = 0; i <= N; ++i) nu_eval_crv_0(end * i / N, c, v[static_cast<std::size_t>(i)].data());
+    return v;
+  };
+  const auto a = samples(A, a1), b = samples(B, b1);
+  auto side = [](const auto& p, const auto& q, const auto& r) {
+    return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+  };
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < a.size() - 1; ++i)
+    for (std::size_t j = 0; j < b.size() - 1; ++j)
+      if (side(a[i], a[i + 1], b[j]) * side(a[i], a[i + 1], b[j + 1]) < 0 &&
+          side(b[j], b[j + 1], a[i]) * side(b[j], b[j + 1], a[i + 1]) < 0)
+        ++count;
+  return count;
+}
+
+TEST_F(TolerantPairTest, TransversalPairsMatchDenseSampling)
+{
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    std::vector<Pt> P, Q;
+    const int spans = 3 + static_cast<int>(seed % 4);
+    for (int i = 0; i < spans + 3; ++i) {
+      P.push_back({1.0 * i, std::sin(1.3 * i * seed + 0.2) * 2});
+      Q.push_back({0.9 * i + 0.3, std::cos(0.7 * i * seed + 0.5) * 2});
+    }
+    nu_curve* A = nu_crv_bs(clampedSpline(3, P));
+    // B as a curve of two splines: the wave, then a straight tail.
+    nu_spline* wave = clampedSpline(3, Q);
+    const double e = static_cast<double>(spans);
+    nu_spline* tail = nurbs_test::segment(Q.back().x, Q.back().y, Q.back().x - 2, -3, e, e + 1);
+    nu_curve* B = nurbs_test::curveOf({wave, tail});
+    const Result r = intersect(A, B, 1e-7);
+    EXPECT_EQ(r.status, 0);
+    const std::size_t expected = polylineCrossings(A, e, B, e + 1);
+    EXPECT_GT(expected, 0u);
+    EXPECT_EQ(r.found.size(), expected);
+    for (const nu_ccxd_eps& x : r.found) {
+      EXPECT_LE(x.dist, 1e-7);
+      EXPECT_LT(gap(A, x.s, x.A), 1e-9);
+      EXPECT_LT(gap(B, x.t, x.B), 1e-9);
+      EXPECT_EQ(x.parallel, 0);
+    }
+    dropCurve(A);
+    dropCurve(B);
+  }
 }
 
 }  // namespace
