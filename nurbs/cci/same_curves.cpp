@@ -1,5 +1,6 @@
 #include "nurbs/cci/same_curves.h"
 
+#include "nurbs/cci/point_lists.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -7,6 +8,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/project/closest_curve_points.h"
 
 #include <algorithm>
@@ -136,7 +138,94 @@ int sameCurve(nu_spline* P, nu_spline* Q, double eps, double* maxd, int* err)
   return answer;
 }
 
+// The sorted, folded entries of the list, relinked as the list.
+std::vector<nu_ccxd_eps*> sortAndFold(nu_xcc_header* hdr)
+{
+  std::vector<nu_ccxd_eps*> v = ringOf(hdr->ccxd0);
+  for (std::size_t i = 1; i < v.size(); ++i)
+    for (std::size_t j = i; j > 0 && nu_ccxd_cmp_eps(v[j], v[j - 1]) < 0; --j) std::swap(v[j], v[j - 1]);
+  auto fold = [](nu_ccxd_eps* from, nu_ccxd_eps* into) {
+    if (nu_v_dist(from->A, into->A, 3) > 1e-10 || nu_v_dist(from->B, into->B, 3) > 1e-10) return false;
+    for (auto f : {&nu_ccxd_eps::at_s_knot, &nu_ccxd_eps::at_t_knot, &nu_ccxd_eps::md_A_to_B, &nu_ccxd_eps::md_B_to_A})
+      if (from->*f) into->*f = from->*f;
+    return true;
+  };
+  std::vector<nu_ccxd_eps*> out;
+  for (nu_ccxd_eps* e : v) {
+    if (!out.empty() && fold(out.back(), e)) {
+      nu_db_ccxd_eps(&out.back());
+      out.pop_back();
+    }
+    out.push_back(e);
+  }
+  if (out.size() > 1 && fold(out.back(), out.front())) {
+    nu_db_ccxd_eps(&out.back());
+    out.pop_back();
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i]->next = out[(i + 1) % out.size()];
+    out[(i + 1) % out.size()]->prev = out[i];
+  }
+  hdr->ccxd0 = out.empty() ? nullptr : out.front();
+  return out;
+}
+
+// 0 when an entry within eps lies at the same parameter as v[i] (modulo
+// the period T) or at the next distinct parameter met stepping by dir;
+// else 1. The walk wraps for a closed A and stops at the list's end for an
+// open one.
+int neighbourFlag(const std::vector<nu_ccxd_eps*>& v, std::size_t i, int dir, bool closed, double T, double eps)
+{
+  auto same = [T](double x, double y) {
+    double d = std::fabs(x - y);
+    if (T > 0) d = std::fmod(d, T), d = std::min(d, T - d);
+    return d <= NU_tol_knot;
+  };
+  const long n = static_cast<long>(v.size());
+  double group = v[i]->s;
+  bool second = false;
+  for (long step = 1; step < n; ++step) {
+    long j = static_cast<long>(i) + dir * step;
+    if (!closed && (j < 0 || j >= n)) break;
+    j = ((j % n) + n) % n;
+    const nu_ccxd_eps* e = v[static_cast<std::size_t>(j)];
+    if (!same(e->s, group)) {
+      if (second) break;
+      second = true;
+      group = e->s;
+    }
+    if (e->dist < eps) return 0;
+  }
+  return 1;
+}
+
 }  // namespace
+
+void nu_clean_Hcc_eps2(nu_xcc_header* hdr, int* err)
+{
+  if (!hdr || !hdr->ccxd0 || hdr->ccxd0->next == hdr->ccxd0) return;
+  nu_curve* A = curveOf(hdr->crvA);
+  nu_spline* bs = A->bs ? A->bs : A->bs0;
+  const double T = endOf(bs) - startOf(bs);
+  const bool closed = nu_get_form_crv(A) > 0;
+  std::vector<nu_ccxd_eps*> v = sortAndFold(hdr);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const bool far = v[i]->dist > hdr->eps;
+    v[i]->from = far ? -1 : neighbourFlag(v, i, -1, closed, closed ? T : 0, hdr->eps);
+    v[i]->to = far ? -1 : neighbourFlag(v, i, 1, closed, closed ? T : 0, hdr->eps);
+  }
+  for (nu_ccxd_eps*& e : v)
+    if (e->dist > hdr->eps) {
+      if (hdr->ccxd0 == e) hdr->ccxd0 = e->next == e ? nullptr : e->next;
+      nu_db_ccxd_eps(&e);
+    }
+  if (!closed)
+    for (nu_ccxd_eps* e : ringOf(hdr->ccxd0)) {
+      if (e->s == startOf(A->bs0)) e->from = -1;
+      if (e->s == endOf(A->bs0->prev)) e->to = -1;
+    }
+  nu_ccxd_prop(hdr, err);
+}
 
 void nu_clean_Hcc_eps1(nu_xcc_header* hdr)
 {

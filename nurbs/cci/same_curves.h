@@ -24,6 +24,16 @@ void nu_clean_Hcc_eps1(nu_xcc_header* hdr);
 // touched. Null header accepted.
 void nu_improve_Hcc(nu_xcc_header* hdr);
 
+// Sorts the list along A (whole entries), folds neighbours whose points on
+// both curves agree within 1e-10 (the later one keeps the set knot and
+// foot flags), decides from and to of each entry by the distances of the
+// entries at the same and at the neighbouring parameter (wrapping around a
+// closed or periodic A), removes entries farther apart than eps, marks the
+// ends of an open A undetermined and recomputes the entry flags. *err is
+// that of nu_ccxd_prop; untouched for fewer than two entries. Null header
+// accepted.
+void nu_clean_Hcc_eps2(nu_xcc_header* hdr, int* err);
+
 // 1 when spline Q coincides with spline P within eps over all of P and
 // runs the same way, -1 when it runs the other way, 0 otherwise (also on
 // any failure). *err receives the status of the inner tolerant

@@ -469,4 +469,35 @@ TEST_F(TolerantPairTest, TransversalPairsMatchDenseSampling)
   }
 }
 
+TEST_F(TolerantPairTest, FullCleanUpSortsFoldsFlagsAndDrops)
+{
+  // B leaves A slowly: within eps = 1e-3 up to s = 0.5.
+  nu_curve* A = nu_crv_bs(clampedSpline(1, {{0, 0}, {2, 0}}));
+  nu_curve* B = nu_crv_bs(clampedSpline(1, {{0, 0}, {2, 4e-3}}));
+  auto entryAt = [&](double s, nu_ccxd_eps* after) {
+    double PA[3] = {0, 0, 0}, PB[3] = {0, 0, 0};
+    nu_eval_crv_0(s, A, PA);
+    nu_eval_crv_0(s, B, PB);
+    return nu_bld_ccxd_eps(nullptr, after, s, s, PA, PB, nu_v_dist(PA, PB, 3), 0, 3);
+  };
+  nu_ccxd_eps* head = entryAt(0.8, nullptr);
+  entryAt(0.0, entryAt(0.2, entryAt(0.2, head)));
+  nu_xcc_header* h = nu_bld_ccxh_eps(ob(A), ob(B), 1e-3, head);
+  int err = -1;
+  nu_clean_Hcc_eps2(h, &err);
+  EXPECT_EQ(err, 0);
+  const std::vector<nu_ccxd_eps*> kept = entries(h);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0]->s, 0.0);
+  EXPECT_EQ(kept[0]->from, -1);  // the start of an open A
+  EXPECT_EQ(kept[0]->to, 0);
+  EXPECT_EQ(kept[1]->s, 0.2);
+  EXPECT_EQ(kept[1]->from, 0);
+  EXPECT_EQ(kept[1]->to, 1);  // the next place, now dropped, was beyond eps
+  EXPECT_EQ(kept[0]->at_s_knot, 1);
+  nu_db_ccxh_eps(&h);
+  dropCurve(A);
+  dropCurve(B);
+}
+
 }  // namespace
