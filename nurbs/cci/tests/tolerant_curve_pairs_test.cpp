@@ -109,6 +109,8 @@ std::vector<PairCase> pairCases()
       {"line tangent to a circle", [] { return circle(0, 0, 1); },
        [] { return clampedSpline(1, {{-2, 1}, {2, 1}}); }, 1, false},
       {"two circles", [] { return circle(0, 0, 1); }, [] { return circle(1, 0.3, 1); }, 2, false},
+      {"circles touching at knots of both", [] { return circle(0, 0, 1); }, [] { return circle(0, 2, 1); }, 1,
+       false},
       {"two cubics crossing twice", [] { return clampedSpline(3, {{0, 2}, {1, -1}, {2, -1}, {3, 2}}); },
        [] { return clampedSpline(3, {{0, 0.5}, {1, 0.5}, {2, 0.5}, {3, 0.5}}); }, 2, false},
       {"interior tangential touch", [] { return clampedSpline(3, {{0, 0}, {1, 2}, {2, 2}, {3, 0}}); },
