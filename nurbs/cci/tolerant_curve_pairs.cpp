@@ -2,6 +2,7 @@
 
 #include "nurbs/cci/exact_curve_pairs.h"
 #include "nurbs/cci/point_lists.h"
+#include "nurbs/cci/tolerant_line_pairs.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
@@ -571,11 +572,19 @@ void nu_x_crv_crv_eps(nu_xcc_header* hdr, int* status)
   }
   nu_set_nbs(A);
   nu_set_nbs(B);
-  if (A->nbs == 1) A->bs = A->bs0;
-  if (B->nbs == 1) B->bs = B->bs0;
-  int err = 0;
-  nu_ccx_tree_eps(hdr, &err);
-  if (err) *status = 3;
+  int handled = 0;
+  if (A->nbs == 1 && B->nbs == 1) {
+    A->bs = A->bs0;
+    B->bs = B->bs0;
+    int err = 0;
+    handled = nu_x_bs_bs_spec_eps(hdr, &err);
+    if (err) *status = 2;
+  }
+  if (!handled) {
+    int err = 0;
+    nu_ccx_tree_eps(hdr, &err);
+    if (err) *status = 3;
+  }
   int flagErr = 0;
   nu_ccxd_prop(hdr, &flagErr);
   nu_Hcc_sync_eq_s(hdr);

@@ -5,7 +5,8 @@
 // curve/curve header. Coincident stretches are runs of entries joined by
 // to = 0 on one entry and from = 0 on the next.
 //
-// Both curves' span trees are descended down to pairs of single spans;
+// Two one-spline straight lines are solved in closed form; otherwise both
+// curves' span trees are descended down to pairs of single spans;
 // each span pair is settled from its end points (shared ends, ends lying
 // on the other span, a coincident stretch between them) and otherwise by a
 // subdivision of both spans' Bezier control boxes finished by a damped
@@ -21,7 +22,8 @@ struct nu_scv_tr;
 // call is kept and merged with. Nothing for a null header, the same curve
 // twice, or boxes apart by more than eps (no tree is built then).
 // *status: 0 success (also when nothing is found); 1 a curve's form cannot
-// be determined; 3 a span pair failed or the abort hook asked to stop (the
+// be determined; 2 the closed-form solver of a one-spline pair failed; 3 a
+// span pair failed or the abort hook asked to stop (the
 // entries found so far are kept); 4 the curves' dimensions differ (nothing
 // computed). A one-spline curve is left with bs at that spline. Not
 // thread-safe for shared curves (their current spline and span change).

@@ -1,6 +1,7 @@
 #include "nurbs/cci/tolerant_curve_pairs.h"
 
 #include "nurbs/cci/same_curves.h"
+#include "nurbs/cci/tolerant_line_pairs.h"
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/curve.h"
@@ -500,6 +501,55 @@ TEST_F(TolerantPairTest, FullCleanUpSortsFoldsFlagsAndDrops)
   nu_db_ccxh_eps(&h);
   dropCurve(A);
   dropCurve(B);
+}
+
+// The tree path for a pair (a one-span line raised to degree 2 is no line
+// to the closed-form solver).
+nu_spline* quadraticLine(Pt a, Pt b)
+{
+  return clampedSpline(2, {a, {(a.x + b.x) / 2, (a.y + b.y) / 2}, b});
+}
+
+TEST_F(TolerantPairTest, LineSolverAgreesWithTheGeneralPath)
+{
+  struct Row {
+    std::string name;
+    Pt a0, a1, b0, b1;
+    std::vector<std::array<double, 4>> expected;  // s, t, from, to
+  };
+  const std::vector<Row> rows = {
+      {"collinear overlap", {0, 0}, {2, 0}, {1, 0}, {3, 0}, {{0.5, 0, 1, 0}, {1, 0.5, 0, -1}}},
+      {"overlap reversed", {0, 0}, {2, 0}, {3, 0}, {1, 0}, {{0.5, 1, 1, 0}, {1, 0.5, 0, -1}}},
+      {"common end point", {0, 0}, {1, 0}, {1, 0}, {1, 1}, {{1, 0, 1, -1}}},
+      {"crossing", {0, 0}, {2, 2}, {0, 2}, {2, 0}, {{0.5, 0.5, 1, 1}}},
+      {"parallel beyond eps", {0, 0}, {2, 0}, {0, 1e-5}, {2, 1e-5}, {}},
+      {"parallel within eps", {0, 0}, {2, 0}, {1, 1e-7}, {3, 1e-7}, {{0.5, 0, 1, 0}, {1, 0.5, 0, -1}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    nu_curve* A = nu_crv_bs(clampedSpline(1, {r.a0, r.a1}));
+    nu_curve* B = nu_crv_bs(clampedSpline(1, {r.b0, r.b1}));
+    nu_curve* A2 = nu_crv_bs(quadraticLine(r.a0, r.a1));
+    nu_curve* B2 = nu_crv_bs(quadraticLine(r.b0, r.b1));
+    EXPECT_EQ(nu_q_bs_line(A->bs0), 1);
+    EXPECT_EQ(nu_q_bs_line(A2->bs0), 0);
+    const Result closed = intersect(A, B, 1e-6);
+    const Result general = intersect(A2, B2, 1e-6);
+    EXPECT_EQ(closed.status, 0);
+    ASSERT_EQ(closed.found.size(), r.expected.size());
+    ASSERT_EQ(general.found.size(), r.expected.size());
+    for (std::size_t i = 0; i < r.expected.size(); ++i) {
+      EXPECT_NEAR(closed.found[i].s, r.expected[i][0], 1e-12);
+      EXPECT_NEAR(closed.found[i].t, r.expected[i][1], 1e-12);
+      EXPECT_NEAR(general.found[i].s, r.expected[i][0], 1e-9);
+      EXPECT_NEAR(general.found[i].t, r.expected[i][1], 1e-9);
+      EXPECT_EQ(closed.found[i].from, r.expected[i][2]);
+      EXPECT_EQ(closed.found[i].to, r.expected[i][3]);
+      EXPECT_EQ(general.found[i].from == 0, closed.found[i].from == 0);
+      EXPECT_EQ(general.found[i].to == 0, closed.found[i].to == 0);
+    }
+    for (nu_curve* c : {A, B, A2, B2}) dropCurve(c);
+  }
 }
 
 }  // namespace
