@@ -360,17 +360,17 @@ int subdivide(const Piece& A, const Piece& B, double eps, std::vector<Cand>& can
 
 // from/to of the pair's places along A: 0 between neighbours the curves
 // stay within eps, 1 where they separate. Before the first and after the
-// last place: -1 (undetermined, a neighbouring span pair decides) at an
-// end of either piece, else 1.
+// last place: -1 (undetermined, the neighbouring span of A decides) at A's
+// piece end, else 1; a 0 from a neighbouring span pair wins when the
+// places merge or share their s.
 void setFromTo(const Piece& A, const Piece& B, double eps, std::vector<nu_ccxd_eps*>& entries,
                const std::vector<Cand>& cands)
 {
   for (std::size_t i = 0; i < cands.size(); ++i) {
     nu_ccxd_eps* e = entries[i];
-    const bool atB = cands[i].t == B.a || cands[i].t == B.b;
-    e->from = i == 0 ? (cands[i].s == A.a || atB ? -1 : 1) : entries[i - 1]->to;
+    e->from = i == 0 ? (cands[i].s == A.a ? -1 : 1) : entries[i - 1]->to;
     if (i + 1 == cands.size())
-      e->to = cands[i].s == A.b || atB ? -1 : 1;
+      e->to = cands[i].s == A.b ? -1 : 1;
     else
       e->to = staysClose(A, B, cands[i], cands[i + 1], eps, 3) ? 0 : 1;
   }
