@@ -4,6 +4,7 @@
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/core/spline.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "testing/spline_fixtures.h"
 
@@ -16,6 +17,28 @@ namespace nurbs_test {
 inline nu_spline* segment(double x0, double y0, double x1, double y1, double t0, double t1)
 {
   return buildSpline({"segment", 1, 2, 0, {t0, t1}, {x0, y0, x1, y1}});
+}
+
+// A control point (z used by 3-D splines only).
+struct CtrlPt {
+  double x, y, z = 0;
+};
+
+// A clamped spline of degree m on the control points (2-D unless dim is
+// 3), uniform interior knots 1, 2, ... so that the domain is [0, spans].
+inline nu_spline* clampedSpline(int m, const std::vector<CtrlPt>& P, int dim = 2)
+{
+  const int n = static_cast<int>(P.size()) - m;
+  std::vector<double> K(static_cast<std::size_t>(m), 0.0);
+  for (int i = 1; i < n; ++i) K.push_back(i);
+  K.insert(K.end(), static_cast<std::size_t>(m), static_cast<double>(n));
+  std::vector<double> C;
+  for (const CtrlPt& p : P) {
+    C.push_back(p.x);
+    C.push_back(p.y);
+    if (dim == 3) C.push_back(p.z);
+  }
+  return nu_bs_data(dim, 0, m, n, 0, 0, C.data(), K.data());
 }
 
 // A curve of the splines in order (their own parameters kept: the ring is

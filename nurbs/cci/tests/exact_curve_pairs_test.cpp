@@ -9,6 +9,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/tests/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 
@@ -22,26 +23,8 @@ namespace {
 
 using ExactPairTest = nurbs_test::KernelTest;
 
-struct Pt {
-  double x, y, z;
-};
-
-// A clamped spline of degree m through the control points (2-D unless the
-// points carry z), uniform interior knots 1, 2, ...
-nu_spline* clampedSpline(int m, const std::vector<Pt>& P, int dim = 2)
-{
-  const int n = static_cast<int>(P.size()) - m;
-  std::vector<double> K(static_cast<std::size_t>(m), 0.0);
-  for (int i = 1; i < n; ++i) K.push_back(i);
-  K.insert(K.end(), static_cast<std::size_t>(m), static_cast<double>(n));
-  std::vector<double> C;
-  for (const Pt& p : P) {
-    C.push_back(p.x);
-    C.push_back(p.y);
-    if (dim == 3) C.push_back(p.z);
-  }
-  return nu_bs_data(dim, 0, m, n, 0, 0, C.data(), K.data());
-}
+using Pt = nurbs_test::CtrlPt;
+using nurbs_test::clampedSpline;
 
 nu_curve* curveOf(nu_spline* bs) { return nu_crv_bs(bs); }
 
