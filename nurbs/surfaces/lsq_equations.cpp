@@ -363,6 +363,8 @@ void nu_mvls_peq_mxi(nu_mvls* ls, double x, int k, const int* mxi, int* status)
   addRaw(ls, nu_mvls_rx_of_mxi(ls, k, mxi, status), x);
 }
 
+void nu_mvls_peq_raw(nu_mvls* ls, double x, int r) { addRaw(ls, r, x); }
+
 void nu_mvls_peq_sym(nu_mvls* ls, double x, int s, int* status)
 {
   *status = 0;

@@ -53,6 +53,8 @@ void nu_lseq_clear_cond(nu_lseq* eq, int* status);
 void nu_mvls_peq_c0(nu_mvls* ls, double x);
 void nu_mvls_peq_c1(nu_mvls* ls, const double* v);
 void nu_mvls_peq_mxi(nu_mvls* ls, double x, int k, const int* mxi, int* status);
+// x times raw variable r (trusted index).
+void nu_mvls_peq_raw(nu_mvls* ls, double x, int r);
 // x·s for symbolic variable s; *status 1 when s is beyond the record's columns.
 void nu_mvls_peq_sym(nu_mvls* ls, double x, int s, int* status);
 // Coordinate model: x·V·(control point mx); *status -1 in the point model.

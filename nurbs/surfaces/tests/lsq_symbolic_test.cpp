@@ -22,7 +22,8 @@ nu_spline* planarCubic()
 std::vector<double> controlPoints(const nu_spline* bs)
 {
   std::vector<double> out;
-  for (nu_cnode* c = bs->node0; c != bs->noden->next; c = c->next) out.insert(out.end(), c->Pw, c->Pw + bs->dim);
+  nu_cnode* c = bs->node0;
+  for (int i = 0; i < bs->n + bs->m; ++i, c = c->next) out.insert(out.end(), c->Pw, c->Pw + bs->dim);
   return out;
 }
 

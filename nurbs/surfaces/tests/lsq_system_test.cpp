@@ -34,8 +34,8 @@ nu_surface* bicubic()
 std::vector<double> controlPoints(const nu_spline* bs)
 {
   std::vector<double> out;
-  for (nu_cnode* c = bs->node0; c != bs->noden->next; c = c->next)
-    out.insert(out.end(), c->Pw, c->Pw + nu_bs_width(bs));
+  nu_cnode* c = bs->node0;
+  for (int i = 0; i < bs->n + bs->m; ++i, c = c->next) out.insert(out.end(), c->Pw, c->Pw + nu_bs_width(bs));
   return out;
 }
 
@@ -101,7 +101,8 @@ TEST_F(LsqTest, SplineFittedToItsOwnSamplesComesBackInBothModels)
     EXPECT_EQ(ls->nunk, model == 0 ? 16 : 8);
     // Disturb the control points: the fit must restore them from the samples.
     fitOwnSamples(ls, bs, 40);
-    for (nu_cnode* c = bs->node0; c != bs->noden->next; c = c->next) c->Pw[0] += 0.3;
+    nu_cnode* c = bs->node0;
+    for (int i = 0; i < bs->n + bs->m; ++i, c = c->next) c->Pw[0] += 0.3;
     nu_mvls_solve(ls, &st);
     EXPECT_EQ(st, 0);
     expectSame(controlPoints(bs), before, 1e-9);
