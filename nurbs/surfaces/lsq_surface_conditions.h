@@ -1,0 +1,35 @@
+#pragma once
+// Least-squares conditions tied to geometry: spline tangents and surface
+// normals, links that keep a spline point at its offset from surface
+// points, and conditions taken from another surface by projection. Hard
+// (_h) and soft (_s, weight before the status) as in
+// surfaces/lsq_conditions.h, with its status conventions. Projections use
+// nu_cls_pt_srf; the ones whose foot is outside the surface's domain or not
+// along its normal add nothing and report 1.
+
+#include "nurbs/surfaces/lsq_equations.h"
+
+// Spline k's first derivative at t parallel to T (-2 not a spline, -3 a
+// dimension other than 2 and 3, -1 the point model).
+void nu_mvls_bs_T_h(nu_mvls* ls, int k, const double* t, const double* T, int* status);
+void nu_mvls_bs_T_s(nu_mvls* ls, int k, const double* t, const double* T, double w, int* status);
+// N·P_u(t) = 0 then N·P_v(t) = 0 (-1 the point model).
+void nu_mvls_srf_N_h(nu_mvls* ls, int k, const double* t, const double* N, int* status);
+void nu_mvls_srf_N_s(nu_mvls* ls, int k, const double* t, const double* N, double w, int* status);
+// K(t) - S(u, v) keeps its current value (K spline ks, S surface kf); hard
+// for a null weight pointer.
+void nu_mvls_link_bs_srf_pt(nu_mvls* ls, int ks, double t, int kf, const double* uv, const double* w,
+                            int* status);
+// K(t) - (1/count) Σ S(uv_i) keeps its current value.
+void nu_mvls_link_bs_srf_pt_cen(nu_mvls* ls, int ks, int count, double t, int kf, const double* const* uv,
+                                const double* w, int* status);
+// Projects X onto S: 0 accepted (foot along S's normal, inside the domain),
+// else 1; uv and F (when not null) get the foot found.
+int nu_mvls_project_srf(nu_surface* S, const double* X, double* uv, double* F);
+// Q projected onto S at w; object k at w passes through Q.
+void nu_mvls_fit_psrf_P_h(nu_mvls* ls, int k, const double* Q, nu_surface* S, int* status);
+void nu_mvls_fit_psrf_P_s(nu_mvls* ls, int k, const double* Q, nu_surface* S, double w, int* status);
+// Object k's current point at t projected onto S; the object at t passes
+// through the foot.
+void nu_mvls_match_srf_P_h(nu_mvls* ls, int k, const double* t, nu_surface* S, int* status);
+void nu_mvls_match_srf_P_s(nu_mvls* ls, int k, const double* t, nu_surface* S, double w, int* status);
