@@ -224,10 +224,11 @@ bool pureHard(const nu_lseq* eq)
 void solveWith(nu_mvls* ls, bool pivot, int* status)
 {
   nu_lseq* eq = ls ? ls->lseq : nullptr;
-  if (!eq || !eq->A) {
+  if (!eq || !eq->A || eq->consumed) {
     *status = 1;
     return;
   }
+  eq->consumed = 1;
   int n = eq->nunk;
   if (pureHard(eq)) {
     eq->A->m = eq->maxrows;
@@ -334,6 +335,7 @@ void nu_lseq_zero(nu_lseq* eq, int* status)
   if (!eq->A || (eq->E && !eq->S)) *status = 1;
   eq->rows = eq->nunk;
   eq->soft_rows = 0;
+  eq->consumed = 0;
   for (int r = 0; r < eq->maxrows; ++r) eq->rhs[r] = eq->rhs_block + r * eq->vdim;
   for (int i = 0; i < eq->maxrows * eq->vdim; ++i) eq->rhs_block[i] = 0;
   nu_lseq_clear_cond(eq, status);
@@ -422,7 +424,9 @@ void nu_lseq_submit_hc(nu_lseq* eq, int* status)
 {
   *status = 0;
   double constant = 0;
-  if (keepSignificantTerms(eq, &constant) == 0) {
+  if (eq->consumed) {
+    *status = 1;
+  } else if (keepSignificantTerms(eq, &constant) == 0) {
     *status = emptyStatus(constant);
   } else if (eq->rows == eq->maxrows) {
     *status = 3;
@@ -440,8 +444,10 @@ void nu_lseq_submit_sc(nu_lseq* eq, double w, int* status)
 {
   *status = 0;
   double constant = 0;
-  int kept = keepSignificantTerms(eq, &constant);
-  if (kept == 0) {
+  int kept = eq->consumed ? 0 : keepSignificantTerms(eq, &constant);
+  if (eq->consumed) {
+    *status = 1;
+  } else if (kept == 0) {
     *status = emptyStatus(constant);
   } else {
     int* order = sortIndices(kept);

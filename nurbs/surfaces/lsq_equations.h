@@ -34,6 +34,7 @@ struct nu_lseq {
   double* c0;
   double* E;    // symbolic mode: the current equation's symbolic coefficients
   int soft_rows;  // 1 once a soft equation stored something in rows 0..n-1
+  int consumed;   // 1 after a solve until the equations are emptied
 };
 
 // Numbers the variables and builds the equation record (symbolic mode too
@@ -78,7 +79,8 @@ void nu_lseq_submit_sc(nu_lseq* eq, double w, int* status);
 
 // Solves (with or without pivoting) and writes the unknowns into the
 // objects; a singular system returns the solver's status and writes
-// nothing. The equations are consumed: nu_mvls_zero before new ones. Cost:
+// nothing. The equations are consumed either way: until nu_mvls_zero a
+// further solve reports 1 and submissions are ignored with status 1. Cost:
 // the sparse elimination's fill.
 void nu_mvls_solve(nu_mvls* ls, int* status);
 void nu_mvls_solve_nopivot(nu_mvls* ls, int* status);

@@ -82,10 +82,11 @@ int usedColumns(nu_smat* S, int n)
 void nu_mvls_solve_sym(nu_mvls* ls, nu_mvls_mod** mod, int* status)
 {
   nu_lseq* eq = ls ? ls->lseq : nullptr;
-  if (!eq || !eq->A || !eq->S) {
+  if (!eq || !eq->A || !eq->S || eq->consumed) {
     *status = 1;
     return;
   }
+  eq->consumed = 1;
   nu_lseq_symmetric(eq);
   nu_smat_slv_aux(eq->A, eq->rhs, eq->vdim, eq->S, status);
   if (*status) return;

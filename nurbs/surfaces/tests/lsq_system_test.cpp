@@ -355,6 +355,31 @@ TEST_F(LsqTest, SquareHardSystemsAgreeWithTheMultiplierSystem)
   }
 }
 
+TEST_F(LsqTest, SolvedEquationsAreRefusedUntilEmptied)
+{
+  nu_spline* bs = planarCubic();
+  std::vector<double> before = controlPoints(bs);
+  int st;
+  nu_mvls* ls = nu_mvls_ob(O(bs), 1, &st);
+  nu_mvls_fix(ls, &st);
+  fitOwnSamples(ls, bs, 20);
+  nu_mvls_solve(ls, &st);
+  ASSERT_EQ(st, 0);
+  nu_mvls_solve(ls, &st);
+  EXPECT_EQ(st, 1) << "the elimination consumed the matrix";
+  double t = 1.0, Q[2] = {9, 9};
+  nu_mvls_at_pt_h(ls, Q, 0, &t, &st);
+  EXPECT_EQ(st, 1);
+  nu_mvls_zero(ls, &st);
+  EXPECT_EQ(nu_mvls_used_hard_freedom(ls), 0);
+  fitOwnSamples(ls, bs, 20);
+  nu_mvls_solve(ls, &st);
+  EXPECT_EQ(st, 0);
+  expectSame(controlPoints(bs), before, 1e-9);
+  nu_mvls_db(&ls, &st);
+  nurbs_test::drop(bs);
+}
+
 TEST_F(LsqTest, SingularSystemLeavesTheObjectUnchanged)
 {
   nu_spline* bs = planarCubic();
