@@ -10,6 +10,7 @@
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -134,6 +135,57 @@ void matchProjected(nu_mvls* ls, int k, const double* t, nu_surface* S, const do
   passThrough(ls, k, t, F, w, status);
 }
 
+double length3(const double* x) { return std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]); }
+
+// N·∂P/∂u / su = 0 and N·∂P/∂v / sv = 0 at t.
+void scaledNormalEquations(nu_mvls* ls, int k, const double* t, const double* N, double su, double sv,
+                           const double* w, int* status)
+{
+  const int du[2] = {1, 0}, dv[2] = {0, 1};
+  double scaled[3];
+  int st;
+  for (int c = 0; c < 3; ++c) scaled[c] = N[c] / su;
+  nu_mvls_peq_V_dot_D(ls, 1.0, scaled, k, t, du, &st);
+  submitAs(ls, w, status);
+  for (int c = 0; c < 3; ++c) scaled[c] = N[c] / sv;
+  nu_mvls_peq_V_dot_D(ls, 1.0, scaled, k, t, dv, &st);
+  submitAs(ls, w, status);
+}
+
+void fitNormal(nu_mvls* ls, int k, const double* Q, const double* N, nu_surface* S, const double* wn,
+               const double* wp, int* status)
+{
+  *status = 0;
+  if (ls->model != 0) {
+    *status = -1;
+    return;
+  }
+  double uv[2], P[3], Su[3], Sv[3];
+  if (nu_mvls_project_srf(S, Q, uv, nullptr) != 0) {
+    *status = 1;
+    return;
+  }
+  passThrough(ls, k, uv, Q, wp, status);
+  nu_eval_srf_1(uv[0], uv[1], S, P, Su, Sv);
+  int st = 0;
+  scaledNormalEquations(ls, k, uv, N, length3(Su) + NU_tol_dist, length3(Sv) + NU_tol_dist, wn, &st);
+  if (st) *status = 1;
+}
+
+// Two unit-free directions B1, B2 across V (the frame of V).
+bool frameAcross(const double* V, double* B1, double* B2)
+{
+  double u[3];
+  return nu_V_basis_3d(V, u, B1, B2) != nullptr;
+}
+
+void directionalDot(nu_mvls* ls, int k, const double* t, const double* V, const double* dir, int* status)
+{
+  int st;
+  nu_mvls_peq_V_dot_D1_dir(ls, 1.0, V, dir, k, t, &st);
+  submitAs(ls, nullptr, status);
+}
+
 }  // namespace
 
 int nu_mvls_project_srf(nu_surface* S, const double* X, double* uv, double* F)
@@ -213,4 +265,81 @@ void nu_mvls_match_srf_P_h(nu_mvls* ls, int k, const double* t, nu_surface* S, i
 void nu_mvls_match_srf_P_s(nu_mvls* ls, int k, const double* t, nu_surface* S, double w, int* status)
 {
   matchProjected(ls, k, t, S, &w, status);
+}
+
+void nu_mvls_fit_srf_N_h(nu_mvls* ls, int k, const double* Q, const double* N, nu_surface* S, int* status)
+{
+  fitNormal(ls, k, Q, N, S, nullptr, nullptr, status);
+}
+
+void nu_mvls_fit_srf_N_s(nu_mvls* ls, int k, const double* Q, const double* N, nu_surface* S, double wn,
+                         double wp, int* status)
+{
+  fitNormal(ls, k, Q, N, S, &wn, &wp, status);
+}
+
+void nu_mvls_match_srf_N_h(nu_mvls* ls, int k, const double* t, nu_surface* S, int point, int* status)
+{
+  *status = 0;
+  if (ls->model != 0) {
+    *status = -1;
+    return;
+  }
+  double P[16], uv[2], F[3], N[3];
+  currentPoint(ls, k, t, P);
+  if (nu_mvls_project_srf(S, P, uv, F) != 0) {
+    *status = 1;
+    return;
+  }
+  if (point) passThrough(ls, k, t, F, nullptr, status);
+  nu_eval_srf_n(uv[0], uv[1], S, N);
+  int st;
+  nu_mvls_normal_h(ls, k, t, N, &st);
+  if (st) *status = 1;
+}
+
+void nu_mvls_match_srf_N_s(nu_mvls* ls, int k, const double* t, nu_surface* S, double wp, double wn,
+                           int* status)
+{
+  *status = 0;
+  nu_ob* ob = ls->mvs[k]->ob;
+  if (ls->model != 0 || !ob || ob->id != NU_SURFACE_ID) {
+    *status = -1;
+    return;
+  }
+  double P[3], Pu[3], Pv[3], uv[2], F[3], N[3];
+  nu_eval_srf_1(t[0], t[1], reinterpret_cast<nu_surface*>(ob), P, Pu, Pv);
+  if (nu_mvls_project_srf(S, P, uv, F) != 0) {
+    *status = 1;
+    return;
+  }
+  passThrough(ls, k, t, F, &wp, status);
+  nu_eval_srf_n(uv[0], uv[1], S, N);
+  int st = 0;
+  scaledNormalEquations(ls, k, t, N, length3(Pu) + NU_tol_dist, length3(Pv) + NU_tol_dist, &wn, &st);
+  if (st) *status = 1;
+}
+
+void nu_mvs3_modify_direction_h(nu_mvls* ls, int k, const double* t, const double* d, const double* V, int* status)
+{
+  *status = 0;
+  double B1[3], B2[3];
+  if (!frameAcross(V, B1, B2)) {
+    *status = -3;
+    return;
+  }
+  directionalDot(ls, k, t, B1, d, status);
+  directionalDot(ls, k, t, B2, d, status);
+}
+
+void nu_mvs3_modify_normal_h(nu_mvls* ls, int k, const double* t, const double* N, const double* V, int* status)
+{
+  *status = 0;
+  double B1[3], B2[3];
+  if (!frameAcross(N, B1, B2)) {
+    *status = -3;
+    return;
+  }
+  directionalDot(ls, k, t, V, B1, status);
+  directionalDot(ls, k, t, V, B2, status);
 }

@@ -33,3 +33,25 @@ void nu_mvls_fit_psrf_P_s(nu_mvls* ls, int k, const double* Q, nu_surface* S, do
 // through the foot.
 void nu_mvls_match_srf_P_h(nu_mvls* ls, int k, const double* t, nu_surface* S, int* status);
 void nu_mvls_match_srf_P_s(nu_mvls* ls, int k, const double* t, nu_surface* S, double w, int* status);
+// Q projected onto S at w: object k passes through Q at w and its partials
+// there are perpendicular to N, each scaled by 1/(|S_u| + NU_tol_dist)
+// (resp. S_v). The soft form weighs the normal equations with wn, the point
+// with wp. Coordinate model only (-1).
+void nu_mvls_fit_srf_N_h(nu_mvls* ls, int k, const double* Q, const double* N, nu_surface* S, int* status);
+void nu_mvls_fit_srf_N_s(nu_mvls* ls, int k, const double* Q, const double* N, nu_surface* S, double wn,
+                         double wp, int* status);
+// Object k's current point at t projected onto S: with the point flag the
+// object passes through the foot, then its partials at t are perpendicular
+// to S's unit normal at the foot. The soft form always adds the point (weight
+// wp) and scales the normal equations by 1/(|P_u| + NU_tol_dist) (resp.
+// P_v), weight wn. Coordinate model only (-1).
+void nu_mvls_match_srf_N_h(nu_mvls* ls, int k, const double* t, nu_surface* S, int point, int* status);
+void nu_mvls_match_srf_N_s(nu_mvls* ls, int k, const double* t, nu_surface* S, double wp, double wn,
+                           int* status);
+// A three-parameter record's map F (coordinate model, not tested): the
+// image of parameter direction d at t parallel to V (B1·D_d F = 0 and
+// B2·D_d F = 0 with the frame of V); or the plane with normal N at t mapped
+// to a plane with normal V (V·D_B1 F = 0 and V·D_B2 F = 0 with the frame of
+// N). Hard conditions.
+void nu_mvs3_modify_direction_h(nu_mvls* ls, int k, const double* t, const double* d, const double* V, int* status);
+void nu_mvs3_modify_normal_h(nu_mvls* ls, int k, const double* t, const double* N, const double* V, int* status);

@@ -154,4 +154,66 @@ TEST_F(LsqSurfaceConditionsTest, TangentDirectionAndRefusals)
   nurbs_test::drop(square);
 }
 
+TEST_F(LsqSurfaceConditionsTest, PointAndNormalTakenFromAnotherSurfaceHold)
+{
+  nu_surface* s = bicubic();
+  nu_surface* square = unitSquare();
+  int st;
+  nu_mvls* ls = nu_mvls_ob(O(s), 0, &st);
+  nu_mvls_fix(ls, &st);
+  double Q[3] = {0.3, 0.4, 0}, N[3] = {0, 0, 1};
+  nu_mvls_fit_srf_N_h(ls, 0, Q, N, square, &st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(nu_mvls_used_hard_freedom(ls), 5);
+  nu_mvls_haze_same(ls, 0, 1.0, &st);
+  nu_mvls_solve(ls, &st);
+  ASSERT_EQ(st, 0);
+  double P[3], Su[3], Sv[3];
+  nu_eval_srf_1(0.3, 0.4, s, P, Su, Sv);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(P[c], Q[c], 1e-9);
+  EXPECT_NEAR(Su[2], 0.0, 1e-9);
+  EXPECT_NEAR(Sv[2], 0.0, 1e-9);
+  nu_mvls_db(&ls, &st);
+  ls = nu_mvls_ob(O(s), 1, &st);
+  nu_mvls_fix(ls, &st);
+  nu_mvls_fit_srf_N_h(ls, 0, Q, N, square, &st);
+  EXPECT_EQ(st, -1) << "normals need the coordinate model";
+  nu_mvls_db(&ls, &st);
+  nurbs_test::drop(s);
+  nurbs_test::drop(square);
+}
+
+TEST_F(LsqSurfaceConditionsTest, ThreeParameterMapTurnsADirection)
+{
+  int deg[3] = {2, 2, 2}, spans[3] = {2, 2, 2}, st;
+  nu_mvs* map = nu_mvs_of_npar_spline(3, deg, spans, 3, &st);
+  nu_set_mvs_ident(map);
+  void* items[1] = {map};
+  int labels[1] = {2};
+  nu_mvls* ls = nu_mvls_labeled_obs(items, labels, 1, 0, &st);
+  nu_mvls_fix(ls, &st);
+  double t[3] = {0.7, 1.2, 1.5}, d[3] = {1, 0, 0}, V[3] = {1, 1, 0.5};
+  nu_mvs3_modify_direction_h(ls, 0, t, d, V, &st);
+  EXPECT_EQ(st, 0);
+  double plane[3] = {0, 0, 1}, target[3] = {0, 1, 1};
+  double t2[3] = {1.5, 0.5, 0.4};
+  nu_mvs3_modify_normal_h(ls, 0, t2, plane, target, &st);
+  EXPECT_EQ(st, 0);
+  nu_mvls_haze_same(ls, 0, 1.0, &st);
+  nu_mvls_solve(ls, &st);
+  ASSERT_EQ(st, 0);
+  double D[3];
+  nu_mvs_eval_D1_dir(map, t, d, D);
+  double cross[3] = {D[1] * V[2] - D[2] * V[1], D[2] * V[0] - D[0] * V[2], D[0] * V[1] - D[1] * V[0]};
+  for (double c : cross) EXPECT_NEAR(c, 0.0, 1e-9);
+  EXPECT_GT(std::fabs(D[0]), 0.1);
+  const double in[2][3] = {{1, 0, 0}, {0, 1, 0}};
+  for (const auto& dir : in) {
+    nu_mvs_eval_D1_dir(map, t2, dir, D);
+    EXPECT_NEAR(D[0] * target[0] + D[1] * target[1] + D[2] * target[2], 0.0, 1e-9);
+  }
+  nu_mvls_db(&ls, &st);
+  nu_mvs_db(&map, &st);
+}
+
 }  // namespace
