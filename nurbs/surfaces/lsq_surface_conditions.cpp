@@ -186,6 +186,24 @@ void directionalDot(nu_mvls* ls, int k, const double* t, const double* V, const 
   submitAs(ls, nullptr, status);
 }
 
+// Two hard equations from the frame B1, B2 across `across`: B·D_other F = 0
+// (the frame gives the vectors) or other·D_B F = 0 (the frame gives the
+// parameter directions).
+void frameConditions(nu_mvls* ls, int k, const double* t, const double* across, const double* other,
+                     bool frameGivesVectors, int* status)
+{
+  *status = 0;
+  double B1[3], B2[3];
+  if (!frameAcross(across, B1, B2)) {
+    *status = -3;
+    return;
+  }
+  for (const double* B : {B1, B2}) {
+    if (frameGivesVectors) directionalDot(ls, k, t, B, other, status);
+    else directionalDot(ls, k, t, other, B, status);
+  }
+}
+
 }  // namespace
 
 int nu_mvls_project_srf(nu_surface* S, const double* X, double* uv, double* F)
@@ -322,24 +340,10 @@ void nu_mvls_match_srf_N_s(nu_mvls* ls, int k, const double* t, nu_surface* S, d
 
 void nu_mvs3_modify_direction_h(nu_mvls* ls, int k, const double* t, const double* d, const double* V, int* status)
 {
-  *status = 0;
-  double B1[3], B2[3];
-  if (!frameAcross(V, B1, B2)) {
-    *status = -3;
-    return;
-  }
-  directionalDot(ls, k, t, B1, d, status);
-  directionalDot(ls, k, t, B2, d, status);
+  frameConditions(ls, k, t, V, d, true, status);
 }
 
 void nu_mvs3_modify_normal_h(nu_mvls* ls, int k, const double* t, const double* N, const double* V, int* status)
 {
-  *status = 0;
-  double B1[3], B2[3];
-  if (!frameAcross(N, B1, B2)) {
-    *status = -3;
-    return;
-  }
-  directionalDot(ls, k, t, V, B1, status);
-  directionalDot(ls, k, t, V, B2, status);
+  frameConditions(ls, k, t, N, V, false, status);
 }
