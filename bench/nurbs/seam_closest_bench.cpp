@@ -59,14 +59,6 @@ struct Input {
     }
     nu_db_srf(&s);
   }
-
-  std::vector<double> fullKnots() const
-  {
-    std::vector<double> k(static_cast<std::size_t>(kDegree), breaks.front());
-    k.insert(k.end(), breaks.begin(), breaks.end());
-    k.insert(k.end(), static_cast<std::size_t>(kDegree), breaks.back());
-    return k;
-  }
 };
 
 const Input& input()
@@ -122,7 +114,7 @@ void BM_OcctLocateFromStart(benchmark::State& state)
 void BM_SislS1958(benchmark::State& state)
 {
   const Input& in = input();
-  std::vector<double> knots = in.fullKnots();
+  std::vector<double> knots = bench_nurbs::fullClampedKnots(kDegree, in.breaks);
   std::vector<double> coefficients = in.points;
   SISLSurf* surface = newSurf(kCount, kCount, kDegree + 1, kDegree + 1, knots.data(), knots.data(),
                               coefficients.data(), 1, 3, 1);
