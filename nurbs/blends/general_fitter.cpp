@@ -24,7 +24,7 @@ constexpr int kGrowKnots = 32;
 constexpr int kStages = 7;
 constexpr double kMinInterval = 1e-8;
 
-int fitterCalls = 0;  // process-wide: the abort check runs every 100th interval
+unsigned fitterCalls = 0;  // process-wide: the abort check runs every 100th interval
 
 int forwardCheck(jxw_fitter_rec* r, int depth, int max_depth, void* data, int count, const int* dims,
                  const double* target, const double* fitted)
@@ -384,7 +384,7 @@ int fitInterval(jxw_fitter_rec* record, void* data, const Layout& lay, const dou
     code = depth <= 2 ? 8 : 9;
     if (top && max_depth == 0) max_depth = 1;
   }
-  if (++fitterCalls % 100 == 0 && nu_check_abort()) return -1;
+  if (++fitterCalls % 100u == 0 && nu_check_abort()) return -1;
 
   Interval iv{record, data, lay, depth, max_depth, P0, B1.data(), B2.data(), P1};
   Sample qa(lay), qb(lay), q(lay);
