@@ -19,6 +19,16 @@
 
 namespace bench_nurbs {
 
+// The full clamped knot vector of the breaks (m + 1 copies at each end),
+// as SISL reads it.
+inline std::vector<double> fullClampedKnots(int m, const std::vector<double>& breaks)
+{
+  std::vector<double> k(static_cast<std::size_t>(m), breaks.front());
+  k.insert(k.end(), breaks.begin(), breaks.end());
+  k.insert(k.end(), static_cast<std::size_t>(m), breaks.back());
+  return k;
+}
+
 // The kernel surface (equal neighbouring knots share one double).
 inline nu_surface* kernelClampedSurface(int m, const std::vector<double>& breaks, const std::vector<double>& points)
 {

@@ -38,7 +38,14 @@ namespace {
 
 double distance2(nu_spline* pow, double t, const double* P)
 {
-  double X[4] = {0, 0, 0, 0};
+  // Room for the span's whole point: wide splines reach this search too.
+  double small[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<double> wide;
+  double* X = small;
+  if (pow->dim + 1 > 8) {
+    wide.assign(static_cast<std::size_t>(pow->dim) + 1, 0.0);
+    X = wide.data();
+  }
   nu_cpoint chain[1];
   chain[0].next = chain[0].prev = nullptr;
   chain[0].P = X;

@@ -1,0 +1,59 @@
+#pragma once
+// Closest points on curves and surfaces with clean-up for callers that
+// carry a parameter along: a local search from the caller's start that
+// falls back to the kernel's global search, answers that jumped across a
+// closed object's seam moved back to the start's side, answers snapped
+// onto domain edges, and (surfaces) the singular edge the answer lies on.
+// Nothing goes to the error hook. Plain calls on the caller's thread.
+
+struct nu_ob;
+struct nu_surface;
+
+// The parameter *t of the point of object (a spline or a multi-spline
+// curve; other classes go straight to -1 or the local iteration) closest
+// to point (the object's dimension). iterations 0: *t is ignored and only
+// the global search runs. Otherwise at least 5 local steps (negative
+// counts too) from *t, the global search when they fail, and for a closed
+// object an answer more than 0.6 of the domain away from the start that
+// lies within max(L, 1) NU_tol_knot of one domain end moves to the other.
+// 0 found; -1 null object or a tedge (tedge records are not built yet);
+// -2 / -5 spline search failed with / without a start; -3 / -6 curve;
+// -4 / -6 any other class. *t may have moved on failure. Cost: a few
+// evaluations per local step; the global search visits spans box-first.
+int jxw_clspt_crv(nu_ob* object, const double* point, int iterations, double* t);
+
+struct jxw_clspt_srf_rec;
+// A search of the record's surface for point: writes uv, non-zero when
+// it found a point.
+using jxw_clspt_srf_fn = int (*)(jxw_clspt_srf_rec* record, const double* point, double* uv);
+
+// The two searches run by jxw_clspt_srf_guts, filled by the caller: the
+// local one from the (u, v) passed in uv, the global one without a start.
+struct jxw_clspt_srf_rec {
+  jxw_clspt_srf_fn start_search;
+  jxw_clspt_srf_fn global_search;
+  nu_surface* surface;
+};
+
+// Which singular edge an answer lies on.
+enum jxw_pole_code {
+  JXW_POLE_NONE = 0,
+  JXW_POLE_UMIN = 1,
+  JXW_POLE_VMAX = 2,
+  JXW_POLE_UMAX = 3,
+  JXW_POLE_VMIN = 4,
+};
+
+// The surface's (u, v) of the point closest to point (3 doubles); uv in:
+// the start when iterations > 0 (ignored otherwise), out: the answer. The
+// start search (a Newton projection) sees the surface as open in both
+// directions; the forms are restored before the global search and on
+// every path. A closed direction's answer more than 0.6 of the domain away
+// from the start within 0.01 of the domain of one end moves to the other
+// end; answers within (max - min) NU_tol_knot of an edge snap to it (u
+// first at each corner). Returns the pole code (0 to 4), or -1 when the
+// domain cannot be read (uv untouched) or neither search found a point.
+// The surface must not be used elsewhere during the call.
+int jxw_clspt_srf(nu_surface* surface, const double* point, int iterations, double* uv);
+// The same clean-up over the record's own searches.
+int jxw_clspt_srf_guts(jxw_clspt_srf_rec* record, const double* point, int iterations, double* uv);
