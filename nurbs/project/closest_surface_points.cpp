@@ -180,14 +180,15 @@ int nu_dm_pows_pt_it(nu_surface* pow, const double* P, double tol, int sweeps, d
   return stopped;
 }
 
-int nu_cls_pt_Bezs(nu_surface* patch, void*, const double* P, double* st, double* d2)
+int nu_cls_pt_Bezs(nu_surface* patch, void* data, const double* P, double* st, double* d2)
 {
   nu_surface* copy = nu_get_bi_Bez(patch->mu, patch->mv, patch->ratu, patch->ratv, patch->dim);
   nu_srf_copy(patch, copy);
   nu_srf_Bez_to_pow(copy);
   copy->stype = NU_POWER01;
   const double tol = NU_tol_dist;
-  const bool procedural = nu_q_srf_prc(patch);
+  // Patches cut from a surface carry no procedural data: ask the source.
+  const bool procedural = nu_q_srf_prc(patch) || (data && nu_q_srf_prc(static_cast<nu_surface*>(data)));
   const int nu = procedural ? 3 : std::max(patch->mu + 1, 3), nv = procedural ? 3 : std::max(patch->mv + 1, 3);
   nu_dm_pows_pt_grd(copy, P, nu, nv, st);
   const double ua = *patch->node0->u, ub = *patch->noden->u, va = *patch->node0->v, vb = *patch->noden->v;
@@ -282,7 +283,7 @@ int nu_cls_pt_srf(nu_surface* srf, const double* P, double* uv, int* status)
 {
   *status = 0;
   double bound = -2;
-  const int found = nu_cls_srf(srf, nu_cls_pt_Bezs, nullptr, P, uv, &bound, status);
+  const int found = nu_cls_srf(srf, nu_cls_pt_Bezs, srf, P, uv, &bound, status);
   if (!found) return 0;
   double u = uv[0], v = uv[1], S1[3];
   if (nu_cls_pt_srf_uv(srf, P, &u, &v, S1, -1)) {

@@ -27,8 +27,10 @@ int nu_cls_pt_srf(nu_surface* srf, const double* P, double* uv, int* status);
 int nu_cls_srf(nu_surface* srf, nu_cls_patch_fn fn, void* data, const double* P, double* uv, double* bound,
                int* status);
 
-// The solver of nu_cls_pt_srf: an iso-line grid on the patch's power form,
-// a Newton polish, else alternating iso-curve minimisation. Always 1.
+// The solver of nu_cls_pt_srf: an iso-line grid on the patch's power form
+// (three lines a direction when the patch or data, null or the surface it
+// was cut from, is procedural), a Newton polish, else alternating
+// iso-curve minimisation. Always 1.
 int nu_cls_pt_Bezs(nu_surface* patch, void* data, const double* P, double* st, double* d2);
 
 // Newton projection from (u, v) over the whole domain, or clamped into the
