@@ -1,5 +1,7 @@
 #include "kerfwork/edge_joinery/spider_joinery.h"
 
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/format.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/edge_joinery/spider_arms.h"
 #include "kerfwork/lattice/quat.h"
@@ -91,6 +93,13 @@ spider_joinery_t::spider_joinery_t(const mesh_t& mesh_in, std::shared_ptr<prop_m
 
 void spider_joinery_t::compute()
 {
+  if (!(board_width > 0 && board_height > 0 && std::isfinite(board_width) && std::isfinite(board_height)))
+    throw data_error(
+      format("spider joinery: board width %g and height %g must be positive", board_width, board_height));
+  // Sizes that are not numbers would spread through every arm, board and part.
+  for (const double size : {spider_length, spider_width, spider_diameter_over_width, spider_hinge_fraction, spider_angle})
+    if (!std::isfinite(size))
+      throw data_error(format("spider joinery: spider sizes must be finite, not %g", size));
   number_vertices();
   place_boards();
   for (auto& [edge, board] : board_map) {

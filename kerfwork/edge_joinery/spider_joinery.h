@@ -49,8 +49,11 @@ public:
   // each board half its height off the spiders (below its top face when
   // spider_outside, above otherwise), lengthens it by an end disc, squares
   // its ends, builds its solid (board_solid, board_shrink), every spider's
-  // surface and the print order. May be called again. Cost: O(fit steps x
-  // halfedges + 30 x arms).
+  // surface and the print order. May be called again. Throws data_error
+  // (before anything is built) "spider joinery: board width %g and height %g
+  // must be positive" and "spider joinery: spider sizes must be finite, not
+  // %g" for a spider length, width, disc ratio, hinge fraction or angle that
+  // is not a finite number. Cost: O(fit steps x halfedges + 30 x arms).
   void compute() override;
 
   // Writes basename + "-incidence.txt" (per vertex in print order its arms:

@@ -1,5 +1,7 @@
 #include "kerfwork/edge_joinery/spider_parts.h"
 
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/format.h"
 #include "kerfwork/geom/split_polygons.h"
 
 #include <cmath>
@@ -98,6 +100,10 @@ spider_part_sizes_t spider_part_sizes(const spider_joinery_t& joinery)
   sizes.hole_radius = props.get<double>("spider_hole_diameter_over_width") * w / 2;
   sizes.flexure_width = props.get<double>("flexure_width_over_depth") * props.get<double>("stock_depth");
   sizes.flexure_fraction = props.get<double>("flexure_fraction");
+  for (const double size : {sizes.width, sizes.disc_radius, sizes.hole_radius, sizes.flexure_width,
+                            sizes.flexure_fraction})
+    if (!std::isfinite(size))
+      throw data_error(format("spider parts: sizes must be finite, not %g", size));
   return sizes;
 }
 

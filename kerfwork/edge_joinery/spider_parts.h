@@ -50,7 +50,8 @@ std::shared_ptr<part_t> spider_part(const spider_t& spider, const spider_part_si
 // The sizes of a spider's flat part from the joinery's spider_width and
 // spider_diameter_over_width and its manager's spider_hole_diameter_over_width,
 // flexure_width_over_depth x stock_depth and flexure_fraction. Throws the
-// manager's data_error for a missing key. O(1).
+// manager's data_error for a missing key and data_error "spider parts: sizes
+// must be finite, not %g" for one that is not a finite number. O(1).
 spider_part_sizes_t spider_part_sizes(const spider_joinery_t& joinery);
 
 // The parts to cut, one per spider with arms, in vertex index order:

@@ -1,12 +1,16 @@
+#include "kerfwork/base/error.h"
 #include "kerfwork/edge_joinery/spider_arms.h"
 #include "kerfwork/edge_joinery/spider_joinery.h"
 #include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
 #include "testing/mesh_test_support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace kerfwork::edge_joinery {
@@ -108,6 +112,7 @@ TEST_F(SpiderJoineryTest, BoardsRunBetweenTheArmEndsAndPastThemByTheDisc)
   for (const row& r : std::vector<row>{{2, true}, {0, true}, {1.5, false}}) {
     props_->set("spider_diameter_over_width", r.disc);
     props_->set("spider_outside", r.outside);
+    log_capture quiet;
     const auto kind = spider(square_pyramid());
     const double height = props_->get<double>("board_height");
     for (const auto e : kind->mesh.edges()) {
@@ -139,7 +144,9 @@ TEST_F(SpiderJoineryTest, ArmEndsFaceTheirBoardsOnceAdjusted)
   double line = 1;
   kind->spider_errors(direction, line);
   EXPECT_LT(direction, 0.0001);
-  EXPECT_LT(line, 1e-6);
+  // The boards' centre lines run through the arm ends until the boards are
+  // moved half their height off the spiders.
+  EXPECT_NEAR(line, 0.5 * props_->get<double>("board_height"), 1e-6);
 }
 
 TEST_F(SpiderJoineryTest, AdjustmentStopsAfterThirtyRounds)
@@ -153,6 +160,36 @@ TEST_F(SpiderJoineryTest, AdjustmentStopsAfterThirtyRounds)
   double line = 0;
   kind->spider_errors(direction, line);
   EXPECT_GE(direction, 0.0001);
+}
+
+TEST_F(SpiderJoineryTest, SizesThatAreNotNumbersAreRefusedBeforeAnythingIsBuilt)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct row {
+    const char* key;
+    double value;
+    const char* message;
+  };
+  for (const row& r : std::vector<row>{
+         {"spider_width", nan, "spider joinery: spider sizes must be finite"},
+         {"spider_length", inf, "spider joinery: spider sizes must be finite"},
+         {"spider_angle", -inf, "spider joinery: spider sizes must be finite"},
+         {"board_width", 0, "spider joinery: board width 0 and height"},
+         {"board_height", nan, "must be positive"},
+       }) {
+    const auto props = joinery_manager();
+    props->set(r.key, r.value);
+    computed<spider_joinery_t> kind(tetrahedron(), props);
+    try {
+      kind.compute();
+      ADD_FAILURE() << r.key << " " << r.value << " accepted";
+    } catch (const data_error& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(r.message)) << r.key;
+    }
+    EXPECT_TRUE(kind.spiders.empty());
+    EXPECT_TRUE(kind.board_map.empty());
+  }
 }
 
 }  // namespace

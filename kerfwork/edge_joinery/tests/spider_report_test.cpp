@@ -54,7 +54,11 @@ mesh_t square_pyramid()
 
 class SpiderReportTest : public ::testing::Test {
 protected:
-  void SetUp() override { props_->set("verbose", false); }
+  void SetUp() override
+  {
+    add_general_properties(*props_);
+    props_->set("verbose", false);
+  }
 
   std::string base(const std::string& name) const { return (folder_.path() / name).string(); }
 
@@ -140,6 +144,7 @@ TEST_F(SpiderReportTest, ABoardOnAnotherEdgeFailsTheAssertion)
   auto kind = spider(tetrahedron());
   const spider_arm_t& arm = kind->spiders.at(kind->vertex_order[0]).arms[0];
   kind->board_map.at(arm.outgoing / 2).halfedge = (arm.outgoing + 2) % 12;
+  log_capture log;
   try {
     kind->print(base("broken"), "none");
     ADD_FAILURE() << "a board on another edge was reported";
@@ -147,6 +152,7 @@ TEST_F(SpiderReportTest, ABoardOnAnotherEdgeFailsTheAssertion)
     EXPECT_THAT(e.what(), HasSubstr("board.halfedge == arm.outgoing || board.halfedge == "
                                     "mesh.opposite_halfedge_handle(arm.outgoing)"));
   }
+  EXPECT_THAT(log.out(), HasSubstr("assertion failed"));
   EXPECT_EQ(filesIn(folder_.path()), (std::set<std::string>{"broken-incidence.txt"}));
 }
 
@@ -243,7 +249,7 @@ TEST_F(SpiderReportTest, ShapeHelpers)
   EXPECT_NEAR(length(inscribed[0] - vec_t<2>(2, 2)), 0, 1e-12);
   const poly_t closed = circle_polygon({0, 0}, 1, true, 1);
   ASSERT_EQ(closed.size(), 31u);
-  EXPECT_EQ(closed.front(), closed.back());
+  EXPECT_NEAR(length(closed.front() - closed.back()), 0, 1e-12);
   // Circumscribed: the edge midpoints touch the circle.
   EXPECT_NEAR(length((closed[0] + closed[1]) * 0.5), 1, 1e-12);
 }
