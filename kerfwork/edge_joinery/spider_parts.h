@@ -21,8 +21,7 @@ poly_t strip_polygon(const vec_t<2>& start, const vec_t<2>& d, double width, dou
 // 30 + extra points center + r (cos(2 pi i / 30), sin(2 pi i / 30)), i = 0,
 // 1, ...; r = radius / cos(pi / 30) when circumscribed (the polygon then
 // holds the circle), else radius. extra = 1 repeats the first point at the
-// end; extra must not be negative beyond -30 (a negative total gives an
-// empty polygon). O(30 + extra).
+// end; no points when 30 + extra is not positive. O(30 + extra).
 poly_t circle_polygon(const vec_t<2>& center, double radius, bool circumscribed, int extra);
 
 // A hinge along P-Q: the fold lines P-A and B-Q, A and B the ends of the
