@@ -78,6 +78,10 @@ public:
   // after every board step and the worst vertex result after every later
   // vertex step. Returns the number of vertex steps. O(steps x halfedges).
   int fit_up_directions();
+  // One board step of fit_up_directions: every board's up turned between the
+  // directions of its two vertices (the mesh's vertex normals, which must be
+  // kept). O(edges).
+  void fit_board_ups();
   // The outgoing halfedges of vertex v, sorted by the angle of their boards'
   // directions (away from v) around v's direction, counter-clockwise seen
   // from its tip. Empty for an isolated vertex. O(degree log degree).

@@ -81,6 +81,8 @@ double vertex_step(mesh_t& mesh, const std::unordered_map<int, board_t>& boards)
 
 }  // namespace
 
+void board_joinery_t::fit_board_ups() { board_step(mesh, board_map); }
+
 int board_joinery_t::fit_up_directions()
 {
   mesh.request_face_normals();
