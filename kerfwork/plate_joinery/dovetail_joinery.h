@@ -3,6 +3,7 @@
 // set-up: which tee joins get no dovetail, which plate or tee owns each
 // corner, and which plate of each L join carries the tails.
 #include "kerfwork/plate_joinery/joinery.h"
+#include "kerfwork/plate_joinery/polymesh.h"
 
 #include <memory>
 #include <unordered_map>
@@ -14,9 +15,30 @@ namespace kerfwork::plate_joinery {
 class nonflat_joinery_t : public joinery_t {
 public:
   using joinery_t::joinery_t;
+  // The solids to take away from each plate; a plate gets an entry with its
+  // first cutter (or when cut looks it up).
+  using meshes_t = std::unordered_map<plate_ptr, std::vector<polymesh_ptr>>;
 
   // Whether this kind of joinery handles the join.
   virtual bool supports(const plate_join_ptr& join) const = 0;
+  // Adds the cutters of one corner (who keeps the block where three plates
+  // meet) and of one join to `meshes`.
+  virtual void subtract(const plate_corner_ptr& corner, meshes_t& meshes) const = 0;
+  virtual void subtract(const plate_join_ptr& join, meshes_t& meshes) const = 0;
+
+  // One closed piece per plate of the set, in plate order, tagged with the
+  // plate's id: the plate's prism minus the cutters of every corner and of
+  // every join that is not a single corner (subtract_polymeshes; a plate
+  // without cutters keeps its plain prism). Changes nothing. Throws the
+  // subtracts' and the mesh subtraction's data_error. Cost: one mesh
+  // subtraction per plate.
+  std::vector<polymesh_ptr> cut() const;
+
+protected:
+  // A crossing's half-lap: notch_start's plate loses the upper half of the
+  // crossing along the axis, the other plate the lower half, each over the
+  // other plate's strip.
+  void half_lap(const plate_join_ptr& join, meshes_t& meshes) const;
 };
 
 class dovetail_joinery_t : public nonflat_joinery_t {
@@ -39,6 +61,19 @@ public:
 
   // Every join.
   bool supports(const plate_join_ptr& join) const override;
+  // Every plate of the corner that does not keep its block (the owner plate,
+  // or both plates of the owner tee) loses the corner's square. Assertions
+  // "owner", "!skip.count(join)" and "keep.back()".
+  void subtract(const plate_corner_ptr& corner, meshes_t& meshes) const override;
+  // L join: through dovetails, tail_count tails on the tail plate and their
+  // sockets in the other (assertion "!join->middles.size()"). Tee: a sliding
+  // key over the whole join, cut as a groove into the through plate and kept
+  // by the stem, or a plain housing for a skipped tee; data_error
+  // "dovetail_joinery_t: T join doesn't reach the end of both plates in at
+  // least one direction" when the key could not slide out either way.
+  // Crossing: a half-lap (assertion "join->is_x()" for any other join).
+  // Errors of the join geometry pass through.
+  void subtract(const plate_join_ptr& join, meshes_t& meshes) const override;
 
   // The corner's crossing join (the last one met), its tees and its other
   // joins, in list order; joins in `skip` are left out.
@@ -57,6 +92,8 @@ public:
   std::unordered_set<const plate_join_t*> skip;
 
 private:
+  void subtract_l(const plate_join_ptr& join, meshes_t& meshes) const;
+  void subtract_t(const plate_join_ptr& join, meshes_t& meshes) const;
   plate_ptr crossing_owner(const plate_corner_t* corner, const plate_join_ptr& x) const;
   void skip_extra_tees(const std::vector<plate_corner_ptr>& corners);
   void choose_tail_plates();
