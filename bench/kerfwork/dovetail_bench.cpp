@@ -19,6 +19,8 @@
 
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Polygon_mesh_processing/orientation.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -120,6 +122,13 @@ void dovetail_subtract_kerfwork(benchmark::State& state)
   state.counters["volume"] = volume;
 }
 
+bool bounds_clean_volume(const bench::surface_mesh_t& mesh)
+{
+  return CGAL::is_valid_polygon_mesh(mesh) && CGAL::is_triangle_mesh(mesh) && CGAL::is_closed(mesh) &&
+         !CGAL::Polygon_mesh_processing::does_self_intersect(mesh) &&
+         CGAL::Polygon_mesh_processing::does_bound_a_volume(mesh);
+}
+
 void dovetail_subtract_cgal(benchmark::State& state)
 {
   std::ostringstream quiet;
@@ -145,6 +154,13 @@ void dovetail_subtract_cgal(benchmark::State& state)
       std::vector<bench::surface_mesh_t> cuts = cutters[i];
       state.ResumeTiming();
       for (bench::surface_mesh_t& cut : cuts) {
+        // Corefinement requires both operands to bound a volume without
+        // self-intersections (it crashes otherwise); a cutter or an earlier
+        // result that does not is counted as refused.
+        if (!bounds_clean_volume(piece) || !bounds_clean_volume(cut)) {
+          ++refused;
+          continue;
+        }
         bench::surface_mesh_t out;
         if (CGAL::Polygon_mesh_processing::corefine_and_compute_difference(piece, cut, out))
           piece = std::move(out);
