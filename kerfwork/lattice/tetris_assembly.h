@@ -6,7 +6,7 @@
 // seeded by the caller), so a run repeats exactly. Nothing here starts a
 // thread.
 
-#include "kerfwork/lattice/tetris_pieces.h"
+#include "kerfwork/lattice/tetris_shapes.h"
 
 #include <cstdint>
 #include <vector>

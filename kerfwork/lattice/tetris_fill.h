@@ -12,7 +12,7 @@
 // as far as it got. Nothing here starts a thread.
 
 #include "kerfwork/lattice/tetris_order.h"
-#include "kerfwork/lattice/tetris_pieces.h"
+#include "kerfwork/lattice/tetris_shapes.h"
 
 #include <cstdint>
 #include <map>

@@ -6,7 +6,7 @@
 // one pass over the region (outside_in_order a breadth-first sweep) and
 // never throws except std::bad_alloc.
 
-#include "kerfwork/lattice/tetris_pieces.h"
+#include "kerfwork/lattice/tetris_shapes.h"
 
 namespace kerfwork::tetris {
 

@@ -18,7 +18,7 @@
 #include "kerfwork/base/vec.h"
 #include "kerfwork/lattice/crystal.h"
 #include "kerfwork/lattice/quat.h"
-#include "kerfwork/lattice/tetris_pieces.h"
+#include "kerfwork/lattice/tetris_shapes.h"
 #include "kerfwork/mesh/mesh.h"
 
 #include <string>

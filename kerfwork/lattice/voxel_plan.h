@@ -10,7 +10,7 @@
 // sheet cell (x, y) has its own origin at (x0 + x pitch, y0 + y pitch); its
 // cells are squares of side stock_depth, stock_depth apart.
 
-#include "kerfwork/lattice/tetris_pieces.h"
+#include "kerfwork/lattice/tetris_shapes.h"
 
 #include <cstdio>
 #include <vector>

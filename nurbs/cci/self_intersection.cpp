@@ -5,7 +5,7 @@
 
 #include "nurbs/cci/self_intersection.h"
 
-#include "nurbs/cci/curve_pieces.h"
+#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/entry_rings.h"
 #include "nurbs/cci/exact_curve_pairs.h"
 #include "nurbs/core/box_record.h"

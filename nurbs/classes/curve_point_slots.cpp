@@ -2,7 +2,7 @@
 // test, then span by span through the polynomial piece test; the nearest
 // point through the best-first span search.
 
-#include "nurbs/cci/curve_pieces.h"
+#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/classes/spline_class.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"

@@ -1,6 +1,6 @@
 #include "nurbs/project/closest_curve_points.h"
 
-#include "nurbs/cci/curve_pieces.h"
+#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"

@@ -1,6 +1,6 @@
 #include "nurbs/ssi/span_pairs.h"
 
-#include "nurbs/cci/curve_pieces.h"
+#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/piece_iterations.h"
 #include "nurbs/cci/plane_side.h"
 #include "nurbs/cci/point_lists.h"

@@ -1,4 +1,4 @@
-#include "nurbs/cci/curve_pieces.h"
+#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/exact_curve_pairs.h"
 #include "nurbs/cci/self_intersection.h"
 

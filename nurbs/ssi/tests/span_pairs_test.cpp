@@ -1,7 +1,7 @@
 #include "nurbs/ssi/piece_trees.h"
 #include "nurbs/ssi/span_pairs.h"
 
-#include "nurbs/cci/curve_pieces.h"
+#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/bezier_spans.h"

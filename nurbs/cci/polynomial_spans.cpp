@@ -1,4 +1,4 @@
-#include "nurbs/cci/curve_pieces.h"
+#include "nurbs/cci/polynomial_spans.h"
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"

@@ -2,7 +2,7 @@
 #include "kerfwork/geom/cell_box.h"
 #include "kerfwork/geom/octahedral_group.h"
 #include "kerfwork/lattice/tests/voxel_fixtures.h"
-#include "kerfwork/lattice/tetris_pieces.h"
+#include "kerfwork/lattice/tetris_shapes.h"
 
 #include <gtest/gtest.h>
 

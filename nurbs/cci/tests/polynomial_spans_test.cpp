@@ -1,4 +1,4 @@
-#include "nurbs/cci/curve_pieces.h"
+#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/piece_iterations.h"
 
 #include "nurbs/core/curve.h"

@@ -1,6 +1,6 @@
 // The pieces of the greedy cell packing and their orientations.
 
-#include "kerfwork/lattice/tetris_pieces.h"
+#include "kerfwork/lattice/tetris_shapes.h"
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/geom/cell_box.h"
