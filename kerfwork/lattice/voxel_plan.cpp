@@ -55,7 +55,7 @@ std::vector<segment_t> open_sides(const part_t& part, double depth)
         continue;
       const vec_t<2> middle(c[0] + d[0] / 2.0, c[1] + d[1] / 2.0);
       const vec_t<2> half(-d[1] / 2.0, d[0] / 2.0);
-      sides.push_back(segment_t(depth * (middle - half), depth * (middle + half)));
+      sides.push_back(segment_t{depth * (middle - half), depth * (middle + half)});
     }
   return sides;
 }
