@@ -52,8 +52,8 @@ polymesh_t::polymesh_t(const std::vector<vec_t<3>>& input, const std::vector<std
     KERFWORK_ASSERT(polys.size() && polys[0].size());
     face_t* face = new face_t;
     face->id = static_cast<int>(faces.size());
+    faces.insert(face);  // owned before anything below can throw
     face->point = point_at(polys[0][0]);
-    faces.insert(face);
     for (const auto& poly : polys) {
       KERFWORK_ASSERT(poly.size() > 2);
       const std::size_t n = poly.size();
