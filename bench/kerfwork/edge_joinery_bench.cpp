@@ -3,7 +3,10 @@
 // of about 10^4 edges (82 x 41 vertices), and the miter joinery's board
 // pages for the boards of that mesh (every board welded, its top outline
 // joined into a segment tree and its hidden edges split where they pass
-// under it, about 2000 EPS pages written). No public peer does these jobs, so
+// under it, about 2000 EPS pages written), and 10^3 internal lattice points
+// in a torus mesh of about 10^5 triangles (316 x 158 vertices; the step that
+// links each internal point to the surface visits every surface vertex, so
+// it grows with their product). No public peer does these jobs, so
 // these are the kinds' own times. The balloon runs twice: on the whole grid (every
 // degree even: nothing to pair) and with about a third of the diagonals
 // left out (some 14 000 odd vertices, paired over growing distances). The
@@ -17,6 +20,7 @@
 #include "kerfwork/edge_joinery/ball_joinery.h"
 #include "kerfwork/edge_joinery/balloon_joinery.h"
 #include "kerfwork/edge_joinery/fuller_joinery.h"
+#include "kerfwork/edge_joinery/internal_points.h"
 #include "kerfwork/edge_joinery/miter_joinery.h"
 #include "kerfwork/edge_joinery/octopus_joinery.h"
 #include "kerfwork/edge_joinery/joinery_properties.h"
@@ -156,11 +160,27 @@ void BM_miter_board_pages(benchmark::State& state)
   state.counters["boards"] = miter.piece_count();
 }
 
+void BM_internal_points(benchmark::State& state)
+{
+  const mesh_t mesh = bench::engine_mesh(bench::torus(316));
+  prop_manager props;
+  add_internal_properties(props);
+  props.set("internal_count", 1000);
+  int added = 0;
+  for (auto _ : state) {
+    const auto result = surface_plus_internal(mesh, props);
+    added = result->n_vertices() - static_cast<int>(mesh.n_vertices());
+  }
+  state.counters["triangles"] = static_cast<double>(mesh.n_faces());
+  state.counters["internal"] = added;
+}
+
 BENCHMARK(BM_ball_joinery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_balloon_joinery_even)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_balloon_joinery_odd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fuller_joinery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_octopus_joinery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_miter_board_pages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_internal_points)->Unit(benchmark::kMillisecond);
 
 }  // namespace
