@@ -168,7 +168,8 @@ ball_helper_sizes_t ball_helper_sizes(const ball_joinery_t& joinery)
     widest = std::max(widest, text_width(number_text(v), label_spacing));
   sizes.label_size = 2 * sizes.radius / std::sqrt(1 + widest * widest);
   sizes.center_bound = std::cos(8 * sizes.radius / sizes.ball_diameter);
-  for (const double size : {sizes.ball_diameter, sizes.radius, sizes.tip_hole_radius, sizes.label_size})
+  for (const double size :
+       {sizes.ball_diameter, sizes.radius, sizes.tip_hole_radius, sizes.label_size, sizes.center_bound})
     if (!std::isfinite(size))
       throw data_error(format("ball helpers: sizes must be finite, not %g", size));
   return sizes;

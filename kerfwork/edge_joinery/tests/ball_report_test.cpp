@@ -122,7 +122,12 @@ TEST_F(BallReportTest, HelperSizesFromTheDefaults)
     w = std::max(w, text_width(std::to_string(v), 0.3));
   EXPECT_NEAR(sizes.label_size * std::sqrt(1 + w * w), 1.6, 1e-12);
 
+  // Sizes that are not numbers: a fraction that is none, or no ball to
+  // bend the helper over.
   props_->set("ball_helper_diameter_over_ball_diameter", std::nan(""));
+  EXPECT_THROW(ball_helper_sizes(*kind), data_error);
+  props_->set("ball_helper_diameter_over_ball_diameter", 0.2);
+  props_->set("ball_diameter", 0.0);
   EXPECT_THROW(ball_helper_sizes(*kind), data_error);
 }
 
