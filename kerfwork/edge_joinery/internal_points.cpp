@@ -61,7 +61,10 @@ std::shared_ptr<crystal_t> make_crystal(const std::string& type, double spacing)
 
 namespace {
 
-vec_t<3> position(const crystal_t& lattice, const cell_t& node) { return lattice.node_position(node[0], node[1], node[2]); }
+vec_t<3> position(const crystal_t& lattice, const cell_t& node)
+{
+  return lattice.node_position(node[0], node[1], node[2]);
+}
 
 double cube(double x) { return x * x * x; }
 
