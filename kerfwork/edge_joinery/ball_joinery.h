@@ -8,6 +8,7 @@
 #include "kerfwork/edge_joinery/joinery_errors.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kerfwork::edge_joinery {
@@ -40,6 +41,19 @@ public:
   // give the direction (1, 0, 0). Appends without clearing; prints nothing.
   // Cost: O(edges + sum of squared degrees).
   void compute() override;
+
+  // Writes basename + "-edges.txt" (the ball's hole depth min(hole_depth,
+  // ball_diameter / 2) and diameter, then per edge, numbered as the
+  // cylinders, its rod length and vertices), then one helper part per vertex
+  // (ball_helper_parts, its random centres drawn from a generator seeded
+  // 21273, so two prints give the same helpers) on sheets
+  // "<basename>-helpers-<n>.eps" (print_part_sheets, converted to format;
+  // "none" prints no sheet). Call after compute(): throws the engine
+  // assertion "label == (int)cylinders.size()" when the cylinders are not
+  // the mesh's edges. Throws data_error "can't open '<path>' for writing",
+  // the manager's data_error for a missing key, and what the helpers and
+  // sheets throw; files already written stay.
+  void print(const std::string& basename, const std::string& format) override;
 
   int piece_count() const override;         // cylinders
   double total_length() const override;     // summed cylinder lengths

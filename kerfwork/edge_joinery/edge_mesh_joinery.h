@@ -18,6 +18,10 @@ public:
   int vertex_count() const override;  // vertices of the edge mesh
   std::unordered_set<int> lowest_vertices(const vec_t<3>& direction, int count) const override;
 
+  // Every edge once as (i, n), i < n: vertices i ascending, n in i's list
+  // order; the order in which the kinds number their members.
+  std::vector<std::pair<int, int>> edge_pairs() const;
+
   std::shared_ptr<edge_mesh_t> mesh;
 
 protected:
@@ -32,10 +36,6 @@ protected:
   // Throws the edge mesh's data_error for a point that is not finite, and as
   // joinery_t. Cost: a copy of the mesh plus O(halfedges).
   edge_mesh_joinery_t(std::shared_ptr<prop_manager> props, const mesh_t& mesh);
-
-  // Every edge once as (i, n), i < n: vertices i ascending, n in i's list
-  // order; the order in which the kinds number their members.
-  std::vector<std::pair<int, int>> edge_pairs() const;
 
   // Sum of the `length` fields of records.
   template <typename Records>

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -76,6 +77,19 @@ public:
   // close (a spider_width of 0). Compute once. Cost: O(edges) per iteration
   // plus the squared degrees for the intersection test.
   void compute() override;
+  // Checks the connector sizes (octopus_part_sizes) before any file, logs
+  // the spider, tab and free widths, then writes basename + "-edges.txt"
+  // (the outer and inner diameters, per cylinder its vertices and length),
+  // basename + "-incidence.txt" (per vertex its cylinders in neighbour order
+  // with the bend of each out of the connector's plane, degrees) and one
+  // connector part per vertex with tubes (octopus_parts) on sheets
+  // "<basename>-spiders-<n>.eps" (print_part_sheets, converted to format;
+  // "none" prints no sheet). Call after compute(). Throws
+  // octopus_part_sizes' data_error (among them "octopus joinery: stock depth
+  // %g >= inner diameter %g"), data_error "can't open '<path>' for writing",
+  // the manager's data_error for a missing key, and what the parts and
+  // sheets throw; files already written stay.
+  void print(const std::string& basename, const std::string& format) override;
   // The axis of the cylinder of edge {v, n}, oriented from v towards n.
   // Fails the engine assertion "it != cylinder_map.end()" for a pair that is
   // not an edge.

@@ -1,10 +1,13 @@
 #pragma once
 // What the joinery kinds' tests share: a filled parameter manager, a kind
-// whose printing does nothing, and the engine's log captured.
+// whose printing does nothing, the engine's log captured, and two small
+// triangle meshes.
 
 #include "kerfwork/base/log.h"
 #include "kerfwork/edge_joinery/joinery_properties.h"
+#include "kerfwork/mesh/mesh.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -59,6 +62,31 @@ inline std::vector<std::string> lines_starting(const std::string& text, const st
     if (line.rfind(start, 0) == 0)
       lines.push_back(line);
   return lines;
+}
+
+// A flat equilateral triangle of side 10.
+inline mesh_t equilateral()
+{
+  mesh_t mesh;
+  mesh.add_face(mesh.add_vertex(to_point(vec_t<3>(0, 0, 0))), mesh.add_vertex(to_point(vec_t<3>(10, 0, 0))),
+                mesh.add_vertex(to_point(vec_t<3>(5, 5 * std::sqrt(3.0), 0))));
+  return mesh;
+}
+
+// The octahedron with corners at distance r on the axes, in the order +x,
+// +y, -x, -y, +z, -z; faces outward.
+inline mesh_t octahedron_mesh(double r)
+{
+  mesh_t mesh;
+  std::vector<mesh_t::VertexHandle> v;
+  for (const vec_t<3>& p : {vec_t<3>(r, 0, 0), vec_t<3>(0, r, 0), vec_t<3>(-r, 0, 0), vec_t<3>(0, -r, 0),
+                            vec_t<3>(0, 0, r), vec_t<3>(0, 0, -r)})
+    v.push_back(mesh.add_vertex(to_point(p)));
+  for (int i = 0; i < 4; ++i) {
+    mesh.add_face(v[i], v[(i + 1) % 4], v[4]);
+    mesh.add_face(v[(i + 1) % 4], v[i], v[5]);
+  }
+  return mesh;
 }
 
 inline std::string file_text(const std::filesystem::path& path)

@@ -16,29 +16,6 @@ namespace {
 using namespace testing_fixtures;
 using ::testing::HasSubstr;
 
-mesh_t equilateral()
-{
-  mesh_t mesh;
-  mesh.add_face(mesh.add_vertex(to_point(vec_t<3>(0, 0, 0))), mesh.add_vertex(to_point(vec_t<3>(10, 0, 0))),
-                mesh.add_vertex(to_point(vec_t<3>(5, 5 * std::sqrt(3.0), 0))));
-  return mesh;
-}
-
-// The octahedron with vertices at +-5 on each axis.
-mesh_t octahedron()
-{
-  mesh_t mesh;
-  std::vector<mesh_t::VertexHandle> v;
-  for (const vec_t<3>& p : {vec_t<3>(5, 0, 0), vec_t<3>(0, 5, 0), vec_t<3>(-5, 0, 0), vec_t<3>(0, -5, 0),
-                            vec_t<3>(0, 0, 5), vec_t<3>(0, 0, -5)})
-    v.push_back(mesh.add_vertex(to_point(p)));
-  for (int i = 0; i < 4; ++i) {
-    mesh.add_face(v[i], v[(i + 1) % 4], v[4]);
-    mesh.add_face(v[(i + 1) % 4], v[i], v[5]);
-  }
-  return mesh;
-}
-
 TEST(OctopusJoineryTest, ParametersItRefusesOrWarnsAbout)
 {
   auto props = joinery_manager();
@@ -80,7 +57,7 @@ TEST(OctopusJoineryTest, ExtraSidesCloseTheCores)
   }
   // Each vertex of an octahedron has four arms in a cross: they sum to zero,
   // so the extra side has no length and the core repeats a corner.
-  computed<octopus_joinery_t> cross(octahedron(), props);
+  computed<octopus_joinery_t> cross(octahedron_mesh(5), props);
   cross.compute();
   for (const octopus_connector_t& spider : cross.spiders) {
     EXPECT_NEAR(length(spider.extra_side), 0, 1e-9);
@@ -100,7 +77,7 @@ TEST(OctopusJoineryTest, TheSolveSettlesOrReports)
   props->set("spider_width", 2.0);
   props->set("edge_diameter", 0.5);
   props->set("inner_diameter", 0.4);
-  computed<octopus_joinery_t> settled(octahedron(), props);
+  computed<octopus_joinery_t> settled(octahedron_mesh(5), props);
   log_capture log;
   settled.compute();
   // The centres start at the origin, so the first iteration never stops it.
@@ -118,7 +95,7 @@ TEST(OctopusJoineryTest, TheSolveSettlesOrReports)
 
   // Stopped after one iteration, every tube still moves.
   props->set("max_iterations", 1);
-  computed<octopus_joinery_t> stopped(octahedron(), props);
+  computed<octopus_joinery_t> stopped(octahedron_mesh(5), props);
   log_capture once;
   stopped.compute();
   EXPECT_THAT(once.out(), HasSubstr("convergence errors = 12, intersection errors = 0\n\n"));
@@ -128,7 +105,7 @@ TEST(OctopusJoineryTest, TheSolveSettlesOrReports)
   // arm with its two neighbours around the cross.
   props->set("edge_diameter", 2.0);
   props->set("max_iterations", 100);
-  computed<octopus_joinery_t> thick(octahedron(), props);
+  computed<octopus_joinery_t> thick(octahedron_mesh(5), props);
   log_capture crowded;
   thick.compute();
   EXPECT_THAT(crowded.out(), HasSubstr("convergence errors = 0, intersection errors = 24\n\n"));

@@ -1,10 +1,8 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/edge_joinery/spider_joinery.h"
 #include "kerfwork/edge_joinery/spider_parts.h"
-#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "kerfwork/edge_joinery/tests/report_fixture.h"
 #include "testing/mesh_test_support.h"
-#include "testing/plan_checks.h"
-#include "testing/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,11 +17,6 @@ namespace kerfwork::edge_joinery {
 namespace {
 
 using namespace testing_fixtures;
-using quillon::test::epsProblems;
-using quillon::test::filesIn;
-using quillon::test::haveTool;
-using quillon::test::pdfProblems;
-using quillon::test::readText;
 using test::make_mesh;
 using ::testing::HasSubstr;
 
@@ -52,16 +45,8 @@ mesh_t square_pyramid()
                    {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}, {1, 3, 2}, {1, 4, 3}});
 }
 
-class SpiderReportTest : public ::testing::Test {
+class SpiderReportTest : public report_test {
 protected:
-  void SetUp() override
-  {
-    add_general_properties(*props_);
-    props_->set("verbose", false);
-  }
-
-  std::string base(const std::string& name) const { return (folder_.path() / name).string(); }
-
   std::unique_ptr<spider_joinery_t> spider(const mesh_t& mesh)
   {
     auto kind = std::make_unique<spider_joinery_t>(mesh, props_);
@@ -69,9 +54,6 @@ protected:
     kind->compute();
     return kind;
   }
-
-  quillon::test::TempFolder folder_;
-  std::shared_ptr<prop_manager> props_ = joinery_manager();
 };
 
 TEST_F(SpiderReportTest, IncidenceGivesHingeAndSpinAnglesOfEveryArm)
