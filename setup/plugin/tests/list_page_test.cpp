@@ -1,5 +1,3 @@
-#include "setup/framework/payload_format.h"
-#include "setup/framework/tpayload.h"
 #include "setup/plugin/list_page.h"
 #include "setup/plugin/list_view.h"
 #include "setup/plugin/tests/page_fixture.h"
@@ -9,7 +7,6 @@
 #include <QLabel>
 #include <QRegularExpression>
 
-#include <cstring>
 
 namespace {
 
@@ -182,26 +179,7 @@ protected:
   // A payload with two files, unpacked into `directory`.
   std::unique_ptr<TPayload> unpackedPayload(const QString& directory)
   {
-    QDir(path("")).mkpath("src");
-    QByteArray field(48, '\0');
-    const std::string marker = payloadMarkerText();
-    std::memcpy(field.data(), marker.data(), marker.size());
-    for (const auto& [name, bytes] : {std::pair<QString, QByteArray>{"stub.bin", "STUB:" + field},
-                                      {"one", "1"},
-                                      {"two", "22"}}) {
-      QFile file(path("src/" + name));
-      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(bytes);
-    }
-    TPayload packer{TStr("mTjUyzQ")};
-    packer.setSearchPath(TStr(path("src/")));
-    packer.setStubName(TStr("stub.bin"));
-    EXPECT_TRUE(packer.addGroup(TStr("g"), TStr(), TStr()));
-    EXPECT_TRUE(packer.addFile(TStr("one"), TStr(), TStr("g")));
-    EXPECT_TRUE(packer.addFile(TStr("two"), TStr(), TStr("g")));
-    EXPECT_TRUE(packer.write(TStr(path("pkg.exe"))));
-    auto payload = std::make_unique<TPayload>(TStr("mTjUyzQ"));
-    EXPECT_TRUE(payload->open(TStr(path("pkg.exe"))));
+    std::unique_ptr<TPayload> payload = makePayload({{"one", "", "1"}, {"two", "", "22"}});
     EXPECT_TRUE(payload->unpack(TStr(), TStr(directory)));
     EXPECT_TRUE(QFileInfo::exists(directory + "/one"));
     return payload;

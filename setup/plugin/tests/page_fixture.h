@@ -9,19 +9,24 @@
 #include "setup/framework/plugin_action.h"
 #include "setup/framework/plugin_manager.h"
 #include "setup/framework/plugin_page.h"
+#include "setup/framework/payload_format.h"
 #include "setup/framework/plugin_widget.h"
 #include "setup/framework/resource_monitor.h"
+#include "setup/framework/tpayload.h"
 #include "setup/framework/xml_node.h"
 #include "setup/plugin/handler.h"
 #include "setup/plugin/program_handlers.h"
 #include "setup/plugin/setup_manager.h"
 #include "setup/testing/setup_test.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace quillon::test {
 
@@ -113,6 +118,39 @@ protected:
   {
     return QString::fromLocal8Bit(readAll(path(QStringLiteral("setup.log")))).split('\n', Qt::SkipEmptyParts);
   }
+  // A file of a payload: its entry name, the path it is stored and unpacked
+  // under (empty: the name) and its bytes.
+  struct PayloadFile {
+    QString name;
+    QString stored;
+    QByteArray bytes;
+  };
+  // An opened payload archive "pkg.exe" holding `files` in one group "g";
+  // the files are written under "src" first.
+  std::unique_ptr<TPayload> makePayload(const std::vector<PayloadFile>& files)
+  {
+    QDir(path("")).mkpath("src");
+    QByteArray field(48, '\0');
+    const std::string marker = payloadMarkerText();
+    std::memcpy(field.data(), marker.data(), marker.size());
+    std::vector<PayloadFile> all = files;
+    all.push_back({"stub.bin", "", "STUB:" + field});
+    for (const PayloadFile& f : all) {
+      QFile file(path("src/" + (f.stored.isEmpty() ? f.name : f.stored)));
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(f.bytes);
+    }
+    TPayload packer{TStr("mTjUyzQ")};
+    packer.setSearchPath(TStr(path("src/")));
+    packer.setStubName(TStr("stub.bin"));
+    EXPECT_TRUE(packer.addGroup(TStr("g"), TStr(), TStr()));
+    for (const PayloadFile& f : files) EXPECT_TRUE(packer.addFile(TStr(f.name), TStr(f.stored), TStr("g")));
+    EXPECT_TRUE(packer.write(TStr(path("pkg.exe"))));
+    auto payload = std::make_unique<TPayload>(TStr("mTjUyzQ"));
+    EXPECT_TRUE(payload->open(TStr(path("pkg.exe"))));
+    return payload;
+  }
+
   bool logged(const QString& text) const
   {
     for (const QString& line : logLines())
