@@ -12,11 +12,11 @@
 #include "setup/plugin/extraction_path.h"
 #include "setup/plugin/mid_dialog.h"
 #include "setup/plugin/page_widgets.h"
+#include "setup/plugin/payload_setup.h"
 #include "setup/plugin/setup_manager.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,29 +59,16 @@ void TStpTmpPathPage::readPayloadSetup(const QString& context)
 {
   zecLog(QStringLiteral("setup manager does not have a configuration... Checking Payload"));
   TPayload* payload = payloadOf(action());
-  if (!payload || !payload->unpack(TStr("config"), TStr(context)) || !payload->unpack(TStr("midfile"), TStr(context))) {
+  if (!payload) {
     zecLog(QStringLiteral("Payload could not unpack configuration"));
     return;
   }
-  zecLog(QStringLiteral("unpacked config to %1").arg(context));
-  const QString fileName = QDir(context).absoluteFilePath(QStringLiteral("setup.xml"));
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    zecLog(QStringLiteral("Could not open %1 for read").arg(fileName));
-    return;
-  }
-  TZecXmlNode document;
-  document.parse(&file);
-  TZecXmlNode* setup = document.takeChild(QStringLiteral("setup"));
-  if (!setup->isNull()) setupNode_.reset(setup);
-  if (setupNode_) {
-    const QString mid = setupNode_->child(QStringLiteral("payload"))->child(QStringLiteral("midfile"))->text();
-    if (!mid.isEmpty()) midText_ = stpReadMidFile(QDir(context).absoluteFilePath(mid));
-  }
-  zecLog(QStringLiteral("Successfully loaded configuration from %1").arg(fileName));
-  file.close();
-  payload->remove(TStr("config"), TStr(context));
-  payload->remove(TStr("midfile"), TStr(context));
+  std::unique_ptr<TZecXmlNode> setup = stpReadPayloadSetup(
+      *payload, context, {QStringLiteral("config"), QStringLiteral("midfile")}, [&](TZecXmlNode* node) {
+        const QString mid = node->child(QStringLiteral("payload"))->child(QStringLiteral("midfile"))->text();
+        if (!mid.isEmpty()) midText_ = stpReadMidFile(QDir(context).absoluteFilePath(mid));
+      });
+  if (setup) setupNode_ = std::move(setup);
 }
 
 bool TStpTmpPathPage::prepare()
