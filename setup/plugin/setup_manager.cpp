@@ -1,6 +1,7 @@
 #include "setup/plugin/setup_manager.h"
 
 #include "setup/framework/log.h"
+#include "setup/framework/plugin.h"
 #include "setup/framework/substitute.h"
 #include "setup/framework/symbols.h"
 #include "setup/framework/system_helpers.h"
@@ -216,5 +217,10 @@ void TStpManager::background(bool enable)
 }
 
 void TStpManager::cancel() { cancelRequested_ = true; }
+
+TStpManager* stpSetupManager(const TZecPlugin* plugin)
+{
+  return plugin ? qobject_cast<TStpManager*>(plugin->symbolQObject(QStringLiteral("SetupManager"))) : nullptr;
+}
 
 #include "moc_setup_manager.cpp"

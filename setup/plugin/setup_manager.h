@@ -20,6 +20,7 @@
 class TStpHandler;
 class TStpInstallAction;
 class TStpManager;
+class TZecPlugin;
 class TZecXmlNode;
 
 // Makes the handler of one kind for a <component> element, below the manager.
@@ -137,3 +138,7 @@ private:
   QStringList pendingTranslations_;
   TStpInstallAction* action_ = nullptr;
 };
+
+// The setup manager that `plugin` (may be null) offers its pages and
+// handlers as its QObject symbol "SetupManager"; null when there is none.
+TStpManager* stpSetupManager(const TZecPlugin* plugin);

@@ -1,8 +1,9 @@
 #pragma once
 // quillon::test::SetupTest: the fixture of the installer's tests. Each test
 // gets its own INI settings store in its temporary folder, an empty global
-// symbol table, no cached locale, a closed global log, and a FakeSystem;
-// everything is put back afterwards, so tests can share one process.
+// symbol table, no cached locale, a closed global log, a FakeSystem and
+// scripted dialogs (nothing modal ever waits); everything is put back
+// afterwards, so tests can share one process.
 
 #include "platform/winapi/fake/fake_system.h"
 #include "setup/framework/executable_search.h"
@@ -11,6 +12,7 @@
 #include "setup/framework/log.h"
 #include "setup/framework/symbol_table.h"
 #include "setup/framework/symbols.h"
+#include "setup/testing/scripted_dialogs.h"
 #include "testing/temp_folder.h"
 
 #include <QDir>
@@ -55,6 +57,7 @@ protected:
   }
 
   winapi::FakeSystem& fakeSystem() { return system_.fake(); }
+  ScriptedDialogs& dialogs() { return dialogs_; }
 
 private:
   static void resetGlobals()
@@ -69,6 +72,7 @@ private:
 
   TempFolder folder_;
   winapi::FakeSystemInstaller system_;
+  ScriptedDialogs dialogs_;
 };
 
 }  // namespace quillon::test

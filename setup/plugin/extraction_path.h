@@ -1,0 +1,38 @@
+#pragma once
+// Choosing and checking the directory the payload is unpacked into, and
+// reading the product information text the payload carries. Paths may be
+// typed by the user; the product information file is outside data (any
+// content is safe). Interface thread only (they log).
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The extraction directory to propose: among %TEMP%, %TMP%, %SYSTEMPDRIVE%,
+// %WINSYSDIR%\tmp and the drives C:\ to F:\ (environment references
+// expanded, repeats dropped), those that exist, take a new file and, when
+// `minFreeKB` is not 0, have that many kilobytes free; `preferred` when it is
+// one of them (same path, letter case and separator ignored), else the first;
+// empty when none. Creates and removes a probe file in each candidate.
+QString stpFindLocation(const QString& preferred, int minFreeKB);
+
+// How `path` would do as the extraction directory (a trailing separator
+// ignored): 0 when it, or the nearest directory that would hold it, is
+// writable and its volume has `minFreeKB` kilobytes free; 5 when it is
+// writable but short of space; 1 when no writable directory holds it.
+// `freeKB` gets the free kilobytes of the writable directory's volume (0
+// when none was found).
+int stpPathState(const QString& path, int minFreeKB, int& freeKB);
+
+// `relative` with environment references expanded, below `base` when it is
+// then still relative.
+QString stpResolveRelativePath(const QString& base, const QString& relative);
+
+// The lines of the text file `fileName`, each ended by "\n"; empty when it
+// cannot be read.
+QString stpReadMidFile(const QString& fileName);
+
+// The rows of a product information text: for each non-empty line with a
+// ':' between two non-empty parts, the first part and the others joined
+// with ':' ("Url: a::b" gives "Url" and " a:b"). Linear in the text.
+QList<QPair<QString, QString>> stpMidRows(const QString& text);
