@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -70,12 +71,15 @@ void pairBySorting(const CompactMesh& mesh, ze::vector<int>& across)
   pairOppositeHalfEdges(edges, across);
 }
 
-// A half-edge in the bucket of its low vertex: the other vertex, its slot
-// (3 * triangle + edge) and whether it leaves the low vertex.
+// A half-edge in the bucket of its low vertex: the other vertex, and its
+// slot (3 * triangle + edge, below 2^31) doubled, plus 1 when it leaves the
+// low vertex.
 struct BucketEdge {
   int high;
-  int slot;
-  bool leavesLow;
+  unsigned slotAndWay;
+
+  int slot() const { return static_cast<int>(slotAndWay >> 1); }
+  unsigned way() const { return slotAndWay & 1u; }
 };
 
 // Low vertices within [lowest, highest]: the half-edges counted into one
@@ -91,26 +95,29 @@ void pairByBuckets(const CompactMesh& mesh, int lowest, int highest, ze::vector<
     for (int e = 0; e < 3; ++e) ++start[bucket(std::min(tri[e], tri[(e + 1) % 3])) + 1];
   }
   for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
-  ze::vector<BucketEdge> edges(static_cast<std::size_t>(start.back()));
+  // Every entry is written below: none is cleared first.
+  const std::unique_ptr<BucketEdge[]> edges(new BucketEdge[static_cast<std::size_t>(start.back())]);
   ze::vector<int> next(start.begin(), start.end() - 1);
   for (int t = 0; t < mesh.numTriangles(); ++t) {
     const MeshTri& tri = mesh.getTriangle(t);
     if (tri.isDegenerate()) continue;
     for (int e = 0; e < 3; ++e) {
       const int a = tri[e], b = tri[(e + 1) % 3];
-      edges[static_cast<std::size_t>(next[bucket(std::min(a, b))]++)] = {std::max(a, b), 3 * t + e, a < b};
+      const unsigned slotAndWay = 2u * static_cast<unsigned>(3 * t + e) + (a < b ? 1u : 0u);
+      edges[static_cast<std::size_t>(next[bucket(std::min(a, b))]++)] = {std::max(a, b), slotAndWay};
     }
   }
   const auto byHigh = [](const BucketEdge& x, const BucketEdge& y) { return x.high < y.high; };
   for (std::size_t v = 0; v + 1 < start.size(); ++v) {
-    const auto first = edges.begin() + start[v], last = edges.begin() + start[v + 1];
+    BucketEdge* const first = edges.get() + start[v];
+    BucketEdge* const last = edges.get() + start[v + 1];
     std::sort(first, last, byHigh);
-    for (auto i = first; i != last;) {
-      auto end = i + 1;
+    for (BucketEdge* i = first; i != last;) {
+      BucketEdge* end = i + 1;
       while (end != last && end->high == i->high) ++end;
-      if (end - i == 2 && i->leavesLow != (i + 1)->leavesLow) {
-        across[static_cast<std::size_t>(i->slot)] = (i + 1)->slot / 3;
-        across[static_cast<std::size_t>((i + 1)->slot)] = i->slot / 3;
+      if (end - i == 2 && i->way() != (i + 1)->way()) {
+        across[static_cast<std::size_t>(i->slot())] = (i + 1)->slot() / 3;
+        across[static_cast<std::size_t>((i + 1)->slot())] = i->slot() / 3;
       }
       i = end;
     }

@@ -9,7 +9,7 @@
 // and they run it in opposite directions (consistently wound), so walking
 // neighbours never flips the winding. Degenerate triangles have no
 // neighbours. O(t) time for indices within the vertex array (the edges in
-// buckets by their lower vertex: 36 bytes a triangle while it works),
+// buckets by their lower vertex: 24 bytes a triangle while it works),
 // O(t log t) otherwise; 3 ints a triangle.
 //
 // meshAdjVertices(mesh) -> MeshAdjVertices: for each vertex the vertices it
