@@ -81,6 +81,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -258,8 +259,8 @@ int road(const std::string& construction, const std::string& file, int threads)
     session.newDocument();
     voDMA::FabPipeline* driver = nullptr;
     session.transaction([&] {
-      clock.measure("create", [&] { driver = voDMA::fabCreate(compact); });
-      compact = nullptr;
+      // Handed over, as the shell hands it over.
+      clock.measure("create", [&] { driver = voDMA::fabCreate(std::move(compact)); });
       set_up(driver, construction);
       compute(driver, construction, clock);
     });
