@@ -1,4 +1,5 @@
-// whole_road_bench [--runs N] [--sizes N,N,...] [--only C,C,...] [--threads N] [--ascii] [FILE.stl...]
+// whole_road_bench [--runs N] [--sizes N,N,...] [--only C,C,...] [--threads N] [--ascii] [--rough]
+//                  [FILE.stl...]
 //
 // The whole road from a mesh file to cutting plans, as the command-line
 // shell runs it, for every construction (stacked, interlocked, radial,
@@ -8,7 +9,9 @@
 // Inputs: the given files, or else tori of radii 3 and 1 (twice as many
 // quads around as across, each split in two) of about 10^3, 10^4, 10^5 and
 // 10^6 triangles (--sizes), written as binary STL (ASCII with --ascii) into a
-// temporary folder. Each run of ours is a child process of its own
+// temporary folder; with --rough, beside each torus the same torus made rough
+// as a scan is (every vertex moved along its tube radius by up to +-0.005,
+// the same shifts in every run: bench_meshes.h). Each run of ours is a child process of its own
 // (`--road CONSTRUCTION FILE THREADS`), so its peak resident size is its own: it
 // reads the mesh with read_mesh (timed: the read stage, and the measure the
 // whole road is set against), makes the pipeline as the shell does (inches,
@@ -31,8 +34,10 @@
 // (threads at work on average; the machine offers threads=...); peak_MB the
 // child's peak resident size; x_slic3r = total_s / slic3r_s; exp the growth
 // exponent of total_s from the previous input of the same construction
-// (log ratio of times over log ratio of triangle counts).
+// (log ratio of times over log ratio of triangle counts), smooth and rough
+// tori apart.
 
+#include "bench/kerfwork/bench_meshes.h"
 #include "bench/kerfwork/bench_torus.h"
 #include "docmodel/alg/fab_pipeline.h"
 #include "docmodel/alg/layout_printing.h"
@@ -76,6 +81,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -253,8 +259,8 @@ int road(const std::string& construction, const std::string& file, int threads)
     session.newDocument();
     voDMA::FabPipeline* driver = nullptr;
     session.transaction([&] {
-      clock.measure("create", [&] { driver = voDMA::fabCreate(compact); });
-      compact = nullptr;
+      // Handed over, as the shell hands it over.
+      clock.measure("create", [&] { driver = voDMA::fabCreate(std::move(compact)); });
       set_up(driver, construction);
       compute(driver, construction, clock);
     });
@@ -364,26 +370,35 @@ struct options_t {
   int runs = 3;
   int threads = 0;  // all
   bool ascii = false;
+  bool rough = false;
   std::vector<long> sizes{1000, 10000, 100000, 1000000};
   std::vector<std::string> only{std::begin(constructions), std::end(constructions)};
   std::vector<std::string> files;
 };
 
-// The torus of about `triangles` triangles, twice as many quads around as across.
-std::string write_torus(const fs::path& folder, long triangles, bool ascii)
+// The torus of about `triangles` triangles, twice as many quads around as
+// across, smooth or rough.
+std::string write_torus(const fs::path& folder, long triangles, bool ascii, bool rough)
 {
   const int across = std::max(3, int(std::lround(std::sqrt(double(triangles) / 4))));
-  const std::string file = (folder / ("torus-" + std::to_string(triangles) + ".stl")).string();
-  kerfwork::write_stl(file, kerfwork::bench::torus_triangles(0, 2 * across, across), !ascii);
+  const std::string file =
+    (folder / ((rough ? "rough-torus-" : "torus-") + std::to_string(triangles) + ".stl")).string();
+  kerfwork::write_stl(file,
+                      rough ? kerfwork::bench::torus(2 * across, true).triangles()
+                            : kerfwork::bench::torus_triangles(0, 2 * across, across),
+                      !ascii);
   return file;
 }
 
 // The torus written by a child, so that this process stays small: a child
 // spawned later starts its peak-size count from its parent's.
-std::string spawn_torus(const std::string& self, const fs::path& folder, long triangles, bool ascii)
+std::string spawn_torus(const std::string& self, const fs::path& folder, long triangles, bool ascii, bool rough)
 {
   const std::string out = (folder / "torus-name.txt").string();
-  if (!run_child({self, "--torus", folder.string(), std::to_string(triangles), ascii ? "ascii" : "binary"}, out).ok)
+  if (!run_child({self, "--torus", folder.string(), std::to_string(triangles), ascii ? "ascii" : "binary",
+                  rough ? "rough" : "smooth"},
+                 out)
+         .ok)
     throw std::runtime_error("no torus of " + std::to_string(triangles) + " triangles");
   std::FILE* f = std::fopen(out.c_str(), "r");
   char name[4096] = "";
@@ -418,12 +433,14 @@ int bench(const std::string& self, const options_t& options)
   std::vector<std::string> files = options.files;
   if (files.empty())
     for (const long n : options.sizes)
-      files.push_back(spawn_torus(self, folder.path, n, options.ascii));
+      for (const bool rough : {false, true})
+        if (!rough || options.rough)
+          files.push_back(spawn_torus(self, folder.path, n, options.ascii, rough));
   const bool peer = on_path("slic3r");
   if (!peer)
     std::printf("slic3r is not on the PATH: no side-by-side runs (scripts/bench-peers installs it)\n");
   const std::string out = (folder.path / "figures.txt").string();
-  std::map<std::string, std::pair<double, double>> previous;  // construction: triangles, total
+  std::map<std::string, std::pair<double, double>> previous;  // construction and kind: triangles, total
   for (const std::string& file : files) {
     for (const std::string& construction : options.only) {
       std::map<std::string, std::vector<double>> runs;
@@ -455,9 +472,10 @@ int bench(const std::string& self, const options_t& options)
         theirs = {{"seconds", median(peer_s)}, {"peak_MB", median(peer_mb)}};
       const double triangles = ours.at("triangles");
       double exponent = NAN;
-      if (const auto it = previous.find(construction); it != previous.end() && triangles > it->second.first)
+      const std::string kind = construction + (fs::path(file).filename().string().rfind("rough-", 0) == 0 ? " rough" : "");
+      if (const auto it = previous.find(kind); it != previous.end() && triangles > it->second.first)
         exponent = std::log(ours.at("total_s") / it->second.second) / std::log(triangles / it->second.first);
-      previous[construction] = {triangles, ours.at("total_s")};
+      previous[kind] = {triangles, ours.at("total_s")};
       report(file, construction, ours, theirs, triangles, exponent);
     }
   }
@@ -471,8 +489,10 @@ int main(int argc, char** argv)
   try {
     if (argc == 5 && std::string(argv[1]) == "--road")
       return road(argv[2], argv[3], std::atoi(argv[4]));
-    if (argc == 5 && std::string(argv[1]) == "--torus") {
-      std::printf("%s\n", write_torus(argv[2], std::atol(argv[3]), std::string(argv[4]) == "ascii").c_str());
+    if (argc == 6 && std::string(argv[1]) == "--torus") {
+      std::printf("%s\n", write_torus(argv[2], std::atol(argv[3]), std::string(argv[4]) == "ascii",
+                                       std::string(argv[5]) == "rough")
+                             .c_str());
       return 0;
     }
     options_t options;
@@ -491,11 +511,13 @@ int main(int argc, char** argv)
         options.threads = std::max(1, std::atoi(argv[++a]));
       else if (arg == "--ascii")
         options.ascii = true;
+      else if (arg == "--rough")
+        options.rough = true;
       else if (!arg.empty() && arg[0] != '-')
         options.files.push_back(arg);
       else {
         std::fprintf(stderr, "usage: whole_road_bench [--runs N] [--sizes N,N,...] [--only C,C,...] [--threads N] "
-                             "[--ascii] [FILE.stl...]\n");
+                             "[--ascii] [--rough] [FILE.stl...]\n");
         return 2;
       }
     }

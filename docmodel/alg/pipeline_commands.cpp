@@ -24,6 +24,7 @@
 
 #include <cassert>
 #include <numbers>
+#include <utility>
 
 namespace voDMA {
 
@@ -34,6 +35,17 @@ struct Size {
 };
 
 // Measures the mesh, then normalises it and scales it by 8, in place.
+// The document's own copy of a given mesh: normalising the caller's mesh in
+// place would outlast a transaction that is rolled back, and tie the
+// caller's later edits of it to the model. A mesh handed over with its only
+// reference is no one else's: it is taken as it is, which spares a copy of a
+// large model.
+ze::Reference<zeGeom::CompactMesh> ownCopy(ze::Reference<zeGeom::CompactMesh> given)
+{
+  if (given->refCount() == 1) return given;
+  return ze::Reference<zeGeom::CompactMesh>(new zeGeom::CompactMesh(*given));
+}
+
 Size measureAndNormalize(zeGeom::CompactMesh& mesh)
 {
   const zeGeom::BoundingBox box = zeGeom::meshBoundingBox(mesh);
@@ -92,10 +104,7 @@ FabPipeline* fabCreate(ze::Reference<zeGeom::CompactMesh> given)
 {
   assert(given);
   voDMD::Document& document = currentDocument();
-  // The document's own copy: normalising the caller's mesh in place would
-  // outlast a transaction that is rolled back, and tie the caller's later
-  // edits of it to the model.
-  const ze::Reference<zeGeom::CompactMesh> mesh(new zeGeom::CompactMesh(*given));
+  const ze::Reference<zeGeom::CompactMesh> mesh = ownCopy(std::move(given));
   const Size size = measureAndNormalize(*mesh);
 
   voDMD::Mesh* model = voDMD::createMesh();
@@ -182,9 +191,9 @@ bool fabRepairMesh(FabPipeline* driver)
 void fabReplaceOriginalMesh(FabPipeline* driver, ze::Reference<zeGeom::CompactMesh> given)
 {
   assert(given);
-  // A copy, as in fabCreate. Normalised before the sends below: with the
-  // driver enabled they run stage 1, which must see the mesh as it stays.
-  const ze::Reference<zeGeom::CompactMesh> mesh(new zeGeom::CompactMesh(*given));
+  // Normalised before the sends below: with the driver enabled they run
+  // stage 1, which must see the mesh as it stays.
+  const ze::Reference<zeGeom::CompactMesh> mesh = ownCopy(std::move(given));
   const Size size = measureAndNormalize(*mesh);
   setSubMesh0(driver->originalMesh(), mesh);
   changeTransform(driver->originalMesh(), [](voDMD::Transform& t) { t.assign(zeLinear::AffineMatrix(1.0)); });

@@ -24,7 +24,9 @@ class FabPipeline;
 // document, so every box, listener and stage sees the normalised mesh. The
 // caller's mesh is never changed and never shared with the document: a
 // rolled-back transaction leaves it as it was, and the caller's later
-// changes of it do not reach the model.
+// changes of it do not reach the model. A mesh handed over with its only
+// reference (std::move) is no one else's, so it is not copied but
+// normalised and kept itself.
 
 // The five objects of a pipeline (model mesh and prepared mesh, both hidden and
 // both holding the normalised copy as sub-mesh 0, slices, panels, pipeline

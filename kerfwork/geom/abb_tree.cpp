@@ -20,6 +20,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <new>
 #include <numbers>
@@ -118,7 +119,8 @@ void advise_huge_pages(const void* data, std::size_t bytes)
 // then its left subtree's, then its own root (post-order, right first). So
 // the subtrees below the first few splits of a large tree are built at once
 // on several threads (parallel_for), each writing only its own slots, and the
-// tree is the one a single thread builds.
+// tree is the one a single thread builds. The first splits themselves run a
+// level at a time, the ranges of a level at once.
 template <int d, int k>
 class tree_builder_t {
 public:
@@ -372,6 +374,31 @@ private:
     std::size_t slot;
   };
 
+  // The splits of every range above the subtrees (more than `small`
+  // positions), level by level from the root: the ranges of a level are
+  // disjoint and a split reads and reorders only its own, so a level's
+  // splits run at once and leave what one thread leaves.
+  void split_tops(int n, int small)
+  {
+    struct range_t {
+      int a, b, depth;
+    };
+    std::vector<range_t> level{{0, n, 0}};
+    while (!level.empty()) {
+      std::vector<int> m(level.size());
+      parallel_for(level.size(), [&](std::size_t i) { m[i] = split(level[i].a, level[i].b, level[i].depth); });
+      std::vector<range_t> below;
+      for (std::size_t i = 0; i < level.size(); ++i) {
+        const range_t& r = level[i];
+        top_splits_[{r.a, r.b}] = m[i];
+        for (const range_t side : {range_t{r.a, m[i], r.depth + 1}, range_t{m[i], r.b, r.depth + 1}})
+          if (side.b - side.a > small)
+            below.push_back(side);
+      }
+      level = std::move(below);
+    }
+  }
+
   side_t plan(int a, int b, int depth, std::size_t base, int small)
   {
     if (b == a + 1)
@@ -380,7 +407,7 @@ private:
       subtrees_.push_back({a, b, depth, base});
       return {nullptr, static_cast<int>(subtrees_.size()) - 1, -1};
     }
-    const int m = split(a, b, depth);
+    const int m = top_splits_.at({a, b});
     const side_t right = plan(m, b, depth + 1, base, small);
     const std::size_t left_base = base + static_cast<std::size_t>(b - m - 1);
     const side_t left = plan(a, m, depth + 1, left_base, small);
@@ -398,6 +425,7 @@ private:
   node_t* build_in_parallel(int n)
   {
     const int small = std::max(parallel_size / 4, n / (subtrees_per_thread * max_threads()));
+    split_tops(n, small);
     const side_t root = plan(0, n, 0, 0, small);
     parallel_for(subtrees_.size(), [&](std::size_t i) {
       subtree_t& t = subtrees_[i];
@@ -417,6 +445,7 @@ private:
   bool has_nan_ = false;  // some centre sum is NaN
   std::vector<subtree_t> subtrees_;
   std::vector<top_t> tops_;  // in the order made: children before parents
+  std::map<std::pair<int, int>, int> top_splits_;  // range [a, b) above the subtrees: its split
 };
 
 // The segment/box slab test with the reciprocals and signs computed once. An

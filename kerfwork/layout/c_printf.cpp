@@ -1,5 +1,6 @@
 #include "kerfwork/layout/c_printf.h"
 
+#include <charconv>
 #include <clocale>
 #include <cstdarg>
 #include <locale.h>
@@ -29,6 +30,20 @@ int c_fprintf(std::FILE* file, const char* fmt, ...)
   va_end(args);
   uselocale(previous);
   return result;
+}
+
+void append_fixed(std::string& text, double value)
+{
+  // Room for the longest: a sign, 309 integer digits, the point and six decimals.
+  char digits[328];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
+  text.append(digits, r.ptr);
+}
+
+void c_fputs(std::FILE* file, const std::string& text)
+{
+  if (file != nullptr)
+    std::fwrite(text.data(), 1, text.size(), file);
 }
 
 }  // namespace kerfwork

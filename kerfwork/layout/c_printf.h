@@ -10,9 +10,19 @@
 // switches per call.
 
 #include <cstdio>
+#include <string>
 
 namespace kerfwork {
 
 int c_fprintf(std::FILE* file, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// Appends `value` to `text` exactly as "%f" writes it in the "C" locale (six
+// decimals; "nan", "-inf" and the like for the others), for the plot files'
+// many coordinates: several times faster than a printf call, whatever the
+// host's locale. Never throws but for the string's allocation.
+void append_fixed(std::string& text, double value);
+
+// Writes `text` to `file`; nothing for a null file, as c_fprintf.
+void c_fputs(std::FILE* file, const std::string& text);
 
 }  // namespace kerfwork

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace kerfwork {
 
@@ -74,8 +75,16 @@ void dxf_plotter_t::write_line(const vec_t<2>& from, const vec_t<2>& to) const
 {
   // Group codes: 8 layer, 62 colour number, 10/20 start, 11/21 end.
   const dxf_layer_t& layer = dxf_layer_for(color_code_);
-  c_fprintf(file_, "0\nLINE\n8\n%s\n62\n%d\n10\n%f\n20\n%f\n11\n%f\n21\n%f\n", layer.name, layer.color,
-            from.x(), from.y(), to.x(), to.y());
+  std::string text = "0\nLINE\n8\n";
+  text.append(layer.name).append("\n62\n").append(std::to_string(layer.color));
+  const char* const codes[] = {"\n10\n", "\n20\n", "\n11\n", "\n21\n"};
+  const double values[] = {from.x(), from.y(), to.x(), to.y()};
+  for (int i = 0; i < 4; ++i) {
+    text.append(codes[i]);
+    append_fixed(text, values[i]);
+  }
+  text.push_back('\n');
+  c_fputs(file_, text);
 }
 
 }  // namespace kerfwork

@@ -3,6 +3,8 @@
 #include "kerfwork/layout/c_printf.h"
 #include "kerfwork/layout/plot_file_sections.h"
 
+#include <string>
+
 namespace kerfwork {
 
 void ps_plotter_t::begin(int, int, const vec_t<2>&, const vec_t<2>&, double, double) {}
@@ -32,7 +34,12 @@ void ps_plotter_t::new_path(const poly_t&)
 
 void ps_plotter_t::point(const vec_t<2>& p)
 {
-  c_fprintf(file_, "%f %f %s\n", p.x(), p.y(), first_point_ ? "moveto" : "lineto");
+  std::string text;
+  append_fixed(text, p.x());
+  text.push_back(' ');
+  append_fixed(text, p.y());
+  text.append(first_point_ ? " moveto\n" : " lineto\n");
+  c_fputs(file_, text);
   first_point_ = false;
 }
 

@@ -106,10 +106,10 @@ placement_t largest_label(const part_t& part, const polys_t& room, double min_si
 
 }  // namespace
 
-void label_part(part_t& part, double min_size)
+label_place_t find_label_place(const part_t& part, double min_size)
 {
   if (part.name.empty())
-    return;
+    return {};
   const polys_t room = free_room(part, 0.25 * min_size);
   const vec_t<2> across(1, 0), upwards(0, 1);
   placement_t placed = largest_label(part, room, min_size, across);
@@ -122,20 +122,19 @@ void label_part(part_t& part, double min_size)
       dir = upwards;
     }
   }
-  if (placed.size > 0)
-    part.add_label(part.name, placed.at.x(), placed.at.y(), placed.size, dir.x(), dir.y());
+  return {true, placed.at, placed.size, dir};
+}
+
+void put_label(part_t& part, const label_place_t& place)
+{
+  if (!place.named)
+    return;
+  if (place.size > 0)
+    part.add_label(part.name, place.at.x(), place.at.y(), place.size, place.dir.x(), place.dir.y());
   else
     printf_flush("no room for the label of part %s\n", part.name.c_str());
 }
 
-namespace slicer {
-
-void label_slice(slice_t& slice, double min_size)
-{
-  for (const auto& part : slice.parts)
-    label_part(*part, min_size);
-}
-
-}  // namespace slicer
+void label_part(part_t& part, double min_size) { put_label(part, find_label_place(part, min_size)); }
 
 }  // namespace kerfwork

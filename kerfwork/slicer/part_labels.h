@@ -21,14 +21,25 @@ namespace kerfwork {
 // are not made; at most twelve per part.
 void label_part(part_t& part, double min_size);
 
+// label_part in two steps, so that the search for room, which only reads the
+// part, can run for many parts at once and the labels go on in order:
+// find_label_place gives where the label goes (size 0: no room; `named`
+// false: the part has no name, nothing to do) and put_label adds it to the
+// part, or writes the log line when there was no room.
+struct label_place_t {
+  bool named = false;
+  vec_t<2> at;
+  double size = 0;
+  vec_t<2> dir;
+};
+label_place_t find_label_place(const part_t& part, double min_size);
+void put_label(part_t& part, const label_place_t& place);
+
 namespace slicer {
 
 // The smallest label part making writes: half the stock's thickness, so its
 // capitals stand about a third of the stock high.
 inline double smallest_label_size(double stock_depth) { return stock_depth / 2; }
-
-// label_part for every part of the slice, in order.
-void label_slice(slice_t& slice, double min_size);
 
 }  // namespace slicer
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 namespace kerfwork::slicer {
@@ -44,6 +45,31 @@ void check_page_budget(const slices_t& slices, const vec_t<2>& page, int budget)
       total += polys_area(part->polygons);
   if (page.x() * page.y() * budget < total)
     throw too_many_pages_t();
+}
+
+// The label places of every part of the slices, in order, searched on all
+// cores; a search that throws leaves its exception in its slot, to be
+// raised where a loop over the parts would have met it.
+struct label_search_t {
+  std::vector<label_place_t> places;
+  std::vector<std::exception_ptr> failures;
+};
+
+label_search_t search_label_places(const slices_t& slices, double min_size)
+{
+  std::vector<const part_t*> parts;
+  for (const auto& slice : slices)
+    for (const auto& part : slice->parts)
+      parts.push_back(part.get());
+  label_search_t search{std::vector<label_place_t>(parts.size()), std::vector<std::exception_ptr>(parts.size())};
+  parallel_for(parts.size(), [&](std::size_t i) {
+    try {
+      search.places[i] = find_label_place(*parts[i], min_size);
+    } catch (...) {
+      search.failures[i] = std::current_exception();
+    }
+  });
+  return search;
 }
 
 }  // namespace
@@ -135,9 +161,17 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
     return false;
 
   const bool label = budget == 0 && props.get<bool>("is_label_parts");
-  const double smallest_label = smallest_label_size(props.get<double>("stock_depth"));
+  const label_search_t search =
+    label ? search_label_places(slices, smallest_label_size(props.get<double>("stock_depth"))) : label_search_t{};
+  std::size_t p = 0;
   for (const auto& slice : slices) {
-    if (label && !guarded("labeling error", errors, [&] { label_slice(*slice, smallest_label); }))
+    if (label && !guarded("labeling error", errors, [&] {
+          for (const auto& part : slice->parts) {
+            if (search.failures[p])
+              std::rethrow_exception(search.failures[p]);
+            put_label(*part, search.places[p++]);
+          }
+        }))
       return false;
     all_parts.insert(all_parts.end(), slice->parts.begin(), slice->parts.end());
   }

@@ -32,7 +32,8 @@ namespace kerfwork::slicer {
 // biscuits; the splitting then cuts without the kerf, for a page the kerf
 // smaller) and "labeling error" (without a budget and with
 // `is_label_parts`, per slice; labels no smaller than
-// smallest_label_size(`stock_depth`)). Parts go to `all_parts` slice by slice;
+// smallest_label_size(`stock_depth`), their room searched for every part on
+// all cores and the labels put on in order). Parts go to `all_parts` slice by slice;
 // a labeling failure leaves those of the slices before. With budget > 0:
 // too_many_pages_t when page width x height x budget is below the parts'
 // total area (uncaught), and no filter, thinness check, outlines, biscuits

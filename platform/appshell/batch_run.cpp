@@ -445,7 +445,8 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
     err << "plystack: the mesh of '" << line.mesh << "' could not be repaired; it is sliced as it is\n";
     ++errors;
   }
-  // The pipeline keeps a copy of its own; this one goes with the call.
+  // Handed over with its only reference: the pipeline keeps it as its own
+  // model, with no copy.
   voDMA::FabPipeline* driver = voDMA::fabCreate(std::move(compact));
   setGeneralParams(driver, line);
   setModelSize(driver, line);

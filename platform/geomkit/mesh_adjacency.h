@@ -8,8 +8,9 @@
 // neighbours across an edge only when that edge belongs to exactly those two
 // and they run it in opposite directions (consistently wound), so walking
 // neighbours never flips the winding. Degenerate triangles have no
-// neighbours. O(t) time for indices within the vertex array (a bucket sort
-// of the edges), O(t log t) otherwise; 3 ints a triangle.
+// neighbours. O(t) time for indices within the vertex array (the edges in
+// buckets by their lower vertex: 24 bytes a triangle while it works),
+// O(t log t) otherwise; 3 ints a triangle.
 //
 // meshAdjVertices(mesh) -> MeshAdjVertices: for each vertex the vertices it
 // shares a triangle edge or a line element with, ascending, without repeats;

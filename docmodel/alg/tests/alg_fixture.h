@@ -122,6 +122,20 @@ public:
     return driver;
   }
 
+  // A driver in panels mode run on `mesh`, its panel mode moved off the
+  // initial "none chosen" so that the layout prints.
+  void runPanels(ze::Reference<zeGeom::CompactMesh> mesh)
+  {
+    buildDriver(2);
+    auto* params = param<voDMD::FabPanelParams>();
+    modify(params, [&](auto&) { params->setMode(voDMD::FabPanelParams::Mode(0)); });
+    modify(model, [&](auto&) { model->addSubMesh(mesh); });
+    step([&] {
+      driver->enableUniformSlicing(false);
+      driver->enable(true);
+    });
+  }
+
   template <class F>
   void step(F&& change)
   {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace algtest {
@@ -97,7 +98,7 @@ public:
 
   voDMA::FabPipeline* create(ze::Reference<zeGeom::CompactMesh> mesh)
   {
-    session.transaction([&] { driver = voDMA::fabCreate(mesh); });
+    session.transaction([&] { driver = voDMA::fabCreate(std::move(mesh)); });
     return driver;
   }
 

@@ -88,6 +88,24 @@ TEST_F(ModelTest, CreateBuildsFiveLinkedObjectsAroundTheNormalisedModel)
   EXPECT_EQ(session.document()->getObjects().size(), before);
 }
 
+// A mesh handed over with its only reference is nobody else's: kept as it
+// is, normalised, with no copy made; the same mesh still shared is copied.
+TEST_F(ModelTest, CreateKeepsAMeshHandedOverWithItsOnlyReference)
+{
+  ze::Reference<zeGeom::CompactMesh> mesh = boxMesh(100, 50, 20);
+  const zeGeom::CompactMesh* given = mesh.get();
+  create(std::move(mesh));
+  ASSERT_TRUE(driver);
+  EXPECT_EQ(driver->pipelineData()->originalMesh()->getSubMesh(0), given);
+  expectSize(boxSize(model()), 8, 4, 1.6);
+  expectSize(originalSize(driver), 100, 50, 20);
+
+  ze::Reference<zeGeom::CompactMesh> shared = boxMesh(10, 10, 10);
+  session.transaction([&] { voDMA::fabReplaceOriginalMesh(driver, shared); });
+  EXPECT_NE(driver->pipelineData()->originalMesh()->getSubMesh(0), shared.get());
+  expectSize(boxSize(*shared), 10, 10, 10);
+}
+
 TEST_F(ModelTest, ARolledBackCreateOrReplaceLeavesTheCallersMeshAsItWas)
 {
   ze::Reference<zeGeom::CompactMesh> mesh = boxMesh(100, 50, 20);

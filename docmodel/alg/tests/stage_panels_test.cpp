@@ -48,19 +48,8 @@ ze::Reference<zeGeom::CompactMesh> box(float x, float y, float z)
 
 class PanelsStageTest : public PipelineTest {
 public:
-  // The box panelled by the driver in panels mode, with the panel mode moved
-  // off its initial "none chosen" so that the layout prints.
-  void run(ze::Reference<zeGeom::CompactMesh> mesh)
-  {
-    buildDriver(2);
-    auto* params = param<voDMD::FabPanelParams>();
-    modify(params, [&](auto&) { params->setMode(voDMD::FabPanelParams::Mode(0)); });
-    modify(model, [&](auto&) { model->addSubMesh(mesh); });
-    step([&] {
-      driver->enableUniformSlicing(false);
-      driver->enable(true);
-    });
-  }
+  // The mesh panelled by the driver in panels mode.
+  void run(ze::Reference<zeGeom::CompactMesh> mesh) { runPanels(mesh); }
   std::string errorText(int i) const { return data->getError(i)->message(); }
 };
 

@@ -25,12 +25,14 @@
 #include "kerfwork/slicer/slice.h"
 #include "platform/geomkit/compact_mesh.h"
 #include "testing/captured_channel.h"
+#include "testing/fnv_digest.h"
 #include "testing/temp_folder.h"
 #include "testing/test_model.h"
 #include "testing/thread_runs.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -305,7 +307,7 @@ TEST_F(StagesTest, PreparationTakesSubMeshZeroAndDecimatesToTheTarget)
 }
 
 // A fresh pipeline in `mode`, run on `mesh` with `stages` in place, and its
-// EPS and DXF plans printed into a new folder under `folder`, as one text.
+// EPS, DXF and PDF plans printed into a new folder under `folder`, as one text.
 class PlanRunTest : public StagesTest {
 public:
   std::string plans(voDMD::FabSliceParams::Mode mode, ze::Reference<zeGeom::CompactMesh> mesh,
@@ -319,10 +321,30 @@ public:
       const voDMA::ScopedFabStages scoped(stages);
       run(mesh);
     }
+    return printed();
+  }
+
+  // A fresh pipeline in panels mode run on `mesh`, and its plans as one text.
+  std::string panelPlans(ze::Reference<zeGeom::CompactMesh> mesh)
+  {
+    driver = nullptr;
+    runPanels(mesh);
+    return printed();
+  }
+
+  static constexpr voDMD::FabSliceParams::Mode slicingModes[] = {
+    voDMD::FabSliceParams::Stacked, voDMD::FabSliceParams::LinearPath, voDMD::FabSliceParams::RadialPath};
+
+private:
+  // The driver's EPS, DXF and PDF plans printed into a new folder, one file
+  // a sheet (one PDF), as one text in file name order.
+  std::string printed()
+  {
     const std::filesystem::path plans = folder.path() / std::to_string(++runs);
     std::filesystem::create_directory(plans);
     EXPECT_TRUE(voDMA::fabPrintLayoutEPS(driver, (plans / "plan.eps").c_str(), false));
     EXPECT_TRUE(voDMA::fabPrintLayoutDXF(driver, (plans / "plan.dxf").c_str(), false));
+    EXPECT_TRUE(voDMA::fabPrintLayoutPDF(driver, (plans / "plan.pdf").c_str()));
     std::set<std::filesystem::path> files;  // one file a sheet, in name order
     for (const auto& entry : std::filesystem::directory_iterator(plans)) files.insert(entry.path());
     std::string text;
@@ -334,10 +356,6 @@ public:
     return text;
   }
 
-  static constexpr voDMD::FabSliceParams::Mode slicingModes[] = {
-    voDMD::FabSliceParams::Stacked, voDMD::FabSliceParams::LinearPath, voDMD::FabSliceParams::RadialPath};
-
-private:
   const quillon::test::TempFolder folder;
   int runs = 0;
 };
@@ -375,6 +393,24 @@ TEST_F(PlanRunTest, OneThreadAndManyGiveTheSamePlans)
     const std::string one = quillon::test::onThreads(1, run), many = quillon::test::onThreads(4, run);
     EXPECT_TRUE(one == many);
   }
+}
+
+// The plans of one torus in every construction, pinned bit for bit, so that
+// work on the road's speed leaves what is cut exactly as it was.
+TEST_F(PlanRunTest, TorusPlansInEveryConstructionAreAsRecorded)
+{
+  const auto digest = [](const std::string& text) {
+    quillon::test::Fnv1aDigest h;
+    h.add(text);
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h.value()));
+    return std::string(hex);
+  };
+  const auto torus = [] { return torusMesh(3, 1, 96, 48); };  // 9,216 triangles
+  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::Stacked, torus())), "e720262f9ec96488") << "stacked";
+  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::LinearPath, torus())), "b5b3b6f19d536761") << "interlocked";
+  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::RadialPath, torus())), "828c1e3170e28e3e") << "radial";
+  EXPECT_EQ(digest(panelPlans(torus())), "ec878c93d9e8eb04") << "panels";
 }
 
 TEST_F(StagesTest, ShrinkWrappingReplacesTheModelsTriangles)

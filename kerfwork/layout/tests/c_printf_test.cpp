@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <locale.h>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kerfwork {
 namespace {
@@ -35,7 +39,35 @@ TEST(CPrintf, DecimalPointWhateverTheHostLocale)
   EXPECT_STREQ(after, "1,5");
 }
 
-TEST(CPrintf, NullStreamWritesNothing) { EXPECT_EQ(c_fprintf(nullptr, "%d", 1), 0); }
+TEST(CPrintf, NullStreamWritesNothing)
+{
+  EXPECT_EQ(c_fprintf(nullptr, "%d", 1), 0);
+  c_fputs(nullptr, "text");
+}
+
+// append_fixed writes what "%f" writes: rounding at the sixth decimal (ties
+// and values just either side of them), signed zeros, the largest and
+// smallest doubles, the non-finite, and many coordinates of every scale.
+TEST(CPrintf, AppendFixedWritesWhatPrintfWrites)
+{
+  const auto printed = [](double v) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%f", v);
+    return std::string(text);
+  };
+  std::vector<double> values = {0.0, -0.0, 1.5, -2.25, 0.0000005, 0.0000015, 0.0000025, -0.0000005, 0.1234565,
+                                2.5e-7, 4.9999999e-7, 5.0000001e-7, 123456789.123456789, 1e22, 1e300, -1.7976931348623157e308,
+                                5e-324, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int i = 0; i < 2000; ++i) values.push_back(unit(random) * std::pow(10.0, i % 12 - 4));
+  for (const double v : values) {
+    std::string text = "x";
+    append_fixed(text, v);
+    EXPECT_EQ(text, "x" + printed(v)) << v;
+  }
+}
 
 }  // namespace
 }  // namespace kerfwork

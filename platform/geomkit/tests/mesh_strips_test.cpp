@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,6 +37,73 @@ TEST(MeshAdjTris, PairsOnlyConsistentTwoTriangleEdges)
   const zeGeom::MeshAdjTris oddAdj = zeGeom::meshAdjTris(odd);
   for (int t = 0; t < odd.numTriangles(); ++t)
     for (int e = 0; e < 3; ++e) EXPECT_EQ(oddAdj.neighbour(t, e), -1) << t << " " << e;
+}
+
+// Neighbours as the definition reads: an edge's half-edges gathered by
+// vertex pair, paired when there are exactly two running opposite ways.
+std::vector<int> neighboursByDefinition(const CompactMesh& mesh)
+{
+  std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> halves;  // pair: (slot, from)
+  for (int t = 0; t < mesh.numTriangles(); ++t) {
+    const zeGeom::MeshTri& tri = mesh.getTriangle(t);
+    if (tri.isDegenerate()) continue;
+    for (int e = 0; e < 3; ++e) {
+      const int a = tri[e], b = tri[(e + 1) % 3];
+      halves[{std::min(a, b), std::max(a, b)}].push_back({3 * t + e, a});
+    }
+  }
+  std::vector<int> across(3 * static_cast<std::size_t>(mesh.numTriangles()), -1);
+  for (const auto& [pair, h] : halves)
+    if (h.size() == 2 && h[0].second != h[1].second) {
+      across[static_cast<std::size_t>(h[0].first)] = h[1].first / 3;
+      across[static_cast<std::size_t>(h[1].first)] = h[0].first / 3;
+    }
+  return across;
+}
+
+// Triangles over `vertices` vertices, with indices drawn from [lo, hi):
+// few vertices give edges shared by three or more triangles and either
+// winding, repeated indices give degenerate triangles.
+CompactMesh randomTriangles(int vertices, int triangles, int lo, int hi, unsigned seed)
+{
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> index(lo, hi - 1);
+  CompactMesh mesh(vertices);
+  mesh.resizeTriangles(triangles);
+  for (int t = 0; t < triangles; ++t) mesh.getTriangle(t) = {index(random), index(random), index(random)};
+  return mesh;
+}
+
+TEST(MeshAdjTris, AgreesWithTheDefinitionOnAnyTriangles)
+{
+  CompactMesh grid = makeGrid(30);
+  for (int t = 0; t < grid.numTriangles(); t += 7)  // some wound the other way
+    grid.getTriangle(t) = {grid.getTriangle(t)[0], grid.getTriangle(t)[2], grid.getTriangle(t)[1]};
+  CompactMesh tail = makeGrid(4);  // edges whose lower index is one past the vertex array
+  const int n = tail.numVertices();
+  tail.getTriangle(0) = {n - 1, n, n + 5};
+  tail.getTriangle(1) = {n, n - 1, n + 5};
+  const struct {
+    const char* name;
+    CompactMesh mesh;
+  } cases[] = {
+      {"cube", makeCube()},
+      {"grid, some triangles flipped", grid},
+      {"crowded: edges of many triangles", randomTriangles(12, 400, 0, 12, 1)},
+      {"sparse", randomTriangles(3000, 2000, 0, 3000, 2)},
+      {"indices off both ends", randomTriangles(20, 500, -5, 30, 3)},
+      {"indices past the end", randomTriangles(20, 500, 10, 40, 4)},
+      {"just past the end", tail},
+      {"no triangles", CompactMesh(5)},
+  };
+  for (const auto& c : cases) {
+    const zeGeom::MeshAdjTris adj = zeGeom::meshAdjTris(c.mesh);
+    ASSERT_EQ(adj.numTriangles(), c.mesh.numTriangles()) << c.name;
+    std::vector<int> got;
+    for (int t = 0; t < adj.numTriangles(); ++t)
+      for (int e = 0; e < 3; ++e) got.push_back(adj.neighbour(t, e));
+    EXPECT_EQ(got, neighboursByDefinition(c.mesh)) << c.name;
+  }
 }
 
 TEST(MeshAdjVertices, ListsEdgeNeighboursOnce)
