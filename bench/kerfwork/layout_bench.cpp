@@ -14,9 +14,10 @@
 // - advanced_growth: the advanced layout on 100, 500 and 2,000 parts of both
 //   kinds, its last frame only and (up to 500 parts) with the animation's
 //   frames. Each run is made in a child process, which hands the heap's
-//   free pages back to the system first and reports its time and peak_MB,
-//   the growth of its peak resident size over the call (the frames, the
-//   Box2D worlds and everything else).
+//   free pages back to the system first and reports its time, cpu_s (its
+//   own processor time, which other loads on a shared machine do not
+//   stretch) and peak_MB, the growth of its peak resident size over the call
+//   (the frames, the Box2D worlds and everything else).
 //
 // Convex decomposition of outlines of 10^2, 10^3 and 5*10^3 vertices beside
 // CGAL's approximate convex partitions (Hertel-Mehlhorn and Greene) on the
@@ -44,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <list>
 #include <malloc.h>
 #include <map>
@@ -232,7 +234,7 @@ BENCHMARK(simple_triangles)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("parts"
 
 // What one run in a child process measured.
 struct child_run_t {
-  double seconds = -1, peak_mb = -1, sheets = 0, frames = 0;
+  double seconds = -1, cpu_seconds = -1, peak_mb = -1, sheets = 0, frames = 0;
 };
 
 // A field of /proc/self/status in kB (VmRSS, VmHWM), 0 when missing.
@@ -277,6 +279,7 @@ child_run_t advanced_in_child(const part_list& parts, kerfwork::layout_frames fr
     child_run_t run;
     const long before = reset_peak_kb();
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu_start = std::clock();
     {
       kerfwork::prop_manager props;
       kerfwork::add_layout_properties(props);
@@ -287,6 +290,7 @@ child_run_t advanced_in_child(const part_list& parts, kerfwork::layout_frames fr
       run.frames = double(result.size());
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpu_seconds = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     run.peak_mb = double(status_kb("VmHWM") - before) / 1024;
     (void)!write(fds[1], &run, sizeof run);
     _exit(0);
@@ -317,6 +321,7 @@ void advanced_growth(benchmark::State& state)
   report(state, parts, std::size_t(run.sheets));
   state.counters["frames"] = run.frames;
   state.counters["peak_MB"] = run.peak_mb;
+  state.counters["cpu_s"] = run.cpu_seconds;
 }
 
 BENCHMARK(advanced_growth)

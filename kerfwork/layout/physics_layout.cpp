@@ -45,11 +45,27 @@ struct category_filter {
 constexpr category_filter categories[4] = {
     {0x0002, 0xFFFF, -3}, {0x0004, 0xFFF7, -4}, {0x0008, 0xFFFB, 2}, {0x0010, 0xFFFF, 2}};
 
+// The size of a part as far as fitting goes: its outer box's shorter and
+// longer side and its area (world units, grown).
+struct fit_key_t {
+  double shorter, longer, area;
+  // A part no smaller in any of the three than one that failed to fit.
+  bool covers(const fit_key_t& k) const { return shorter >= k.shorter && longer >= k.longer && area >= k.area; }
+};
+
+// A part that failed to come to rest inside a sheet, and whether the trial
+// fill (every column, both turns) or the initial fill (one random drop) tried it.
+struct failure_t {
+  fit_key_t key;
+  bool trial;
+};
+
 // What the layout keeps per part.
 struct part_shape_t {
   polys_t pieces;                           // world units, from the outer box corner, not grown
   std::vector<std::vector<b2Vec2>> fixtures;  // the pieces Box2D can take, as floats
   vec_t<2> corner;                          // inches: the corner of the outer box
+  fit_key_t key;
 };
 
 // A part on a sheet and the body that stands for it.
@@ -86,6 +102,7 @@ public:
     make_page_walls(*world, W, H);
     pages.push_back(std::move(world));
     parts.emplace_back();
+    failures.emplace_back();
     return int(pages.size()) - 1;
   }
 
@@ -142,6 +159,15 @@ public:
   }
 
   const part_shape_t& shape(const part_t& part) const { return decompositions.at(&part); }
+
+  // Whether the part covers one that failed on the sheet since the sheet
+  // last lost a part; the trial fill heeds only its own failures.
+  bool hopeless(int page, const part_t& part, bool trial) const
+  {
+    const fit_key_t& key = shape(part).key;
+    return std::any_of(failures[page].begin(), failures[page].end(),
+                       [&](const failure_t& f) { return (f.trial || !trial) && key.covers(f.key); });
+  }
   bool is_unfittable(const part_t& part) const { return unfittable.count(&part) != 0; }
 
   int frame_interval() const { return std::max(1, steps_per_frame); }
@@ -157,6 +183,9 @@ public:
   std::unordered_map<const part_t*, part_shape_t> decompositions;
   std::vector<std::unique_ptr<b2World>> pages;
   std::vector<std::vector<placement_t>> parts;
+  // Per sheet, the parts that failed on it. A sheet only fills up while its
+  // parts stay, so a part covering one of them is not tried there again.
+  std::vector<std::vector<failure_t>> failures;
   std::unordered_map<const b2Body*, int> slow_counts;
   int step_count = 0;
   std::unordered_set<const part_t*> unfittable;
@@ -466,6 +495,10 @@ void initial_fill(universe_t& u, std::vector<layout_t>& result, std::vector<part
       continue;
     }
     const double x = slack > 0 ? boost::random::uniform_real_distribution<double>(0, slack)(gen) : 0.0;
+    if (u.hopeless(page, *part, false)) {
+      later.push_back(part);
+      continue;
+    }
     b2Body* body = u.CreateBody(page, vec_t<2>(x, u.H), part);
     set_collision_category(body, falling);
     drop_body(*u.pages[page], body, 0.01);
@@ -480,6 +513,7 @@ void initial_fill(universe_t& u, std::vector<layout_t>& result, std::vector<part
     } else {
       later.push_back(part);
       u.DestroyBody(page, part);
+      u.failures[page].push_back({u.shape(*part).key, false});
     }
   }
   printf_flush("initial fill: %d out of %d parts placed\n", placed, int(remaining.size()));
@@ -514,7 +548,7 @@ void trial_fill(universe_t& u, int page, std::vector<layout_t>& result, std::vec
   sort_by_first_area(order);
   int placed = 0;
   for (const part_ptr& part : order) {
-    if (!fits_page(u, *part))
+    if (!fits_page(u, *part) || u.hopeless(page, *part, true))
       continue;
     b2Body* body = u.CreateBody(page, vec_t<2>(0, u.H), part);
     set_collision_category(body, falling);
@@ -530,6 +564,7 @@ void trial_fill(universe_t& u, int page, std::vector<layout_t>& result, std::vec
     }
     if (!done) {
       u.DestroyBody(page, part);
+      u.failures[page].push_back({u.shape(*part).key, true});
       continue;
     }
     set_collision_category(body, settled);
@@ -570,6 +605,7 @@ std::vector<part_ptr> collect_overlapped_parts(universe_t& u)
       if (remove) {
         removed.push_back(list[k]);
         u.DestroyBody(page, list[k]);
+        u.failures[page].clear();  // room was made
       } else {
         kept[k] = true;
       }
@@ -647,6 +683,8 @@ void decompose_part(universe_t& u, const part_ptr& part, double margin)
   shape.fixtures = make_fixtures(final_convex_decomp);
   shape.pieces = std::move(final_convex_decomp);
   shape.corner = box.min;
+  const vec_t<2> extent = bounding_box(shape.pieces).dims();
+  shape.key = {std::min(extent.x(), extent.y()), std::max(extent.x(), extent.y()), std::abs(signed_area(shape.pieces))};
 }
 
 }  // namespace

@@ -66,11 +66,15 @@ enum class layout_frames { final_only, animation };
 // Throws data_error from the engine's assertions (a part without convex pieces,
 // the decomposition's checks) and from unknown collision categories; the parts'
 // aux_polygons may then be partly written.
+// A sheet only fills up while its parts stay, so a part is not dropped into
+// a sheet where one that failed there since it last lost a part is no larger
+// (outer box sides and area); the trial fill heeds only its own failures.
 // Cost: the simulation steps (bodies at rest are frozen and a sheet with
 // nothing awake is not stepped) plus an exact intersection per pair of parts
-// whose boxes meet. Each new sheet drops every part still waiting, so the steps
-// grow with parts x sheets, most of them on parts that do not fit; memory stays
-// linear. An animation adds a copy of every placement per recorded frame, in
+// whose boxes meet. Each new sheet is offered every part still waiting, but
+// drops only those no failed part rules out; the trial fill, in order of
+// falling area, still drops most of them (so the steps still grow with
+// parts x sheets, far fewer). Memory stays linear. An animation adds a copy of every placement per recorded frame, in
 // time and memory (parts x steps).
 // Deterministic: one MT19937 seeded 730074 shuffles the parts and picks drop
 // columns; sheets list their parts in the order they were placed, never in an

@@ -283,8 +283,10 @@ std::vector<std::shared_ptr<part_t>> rectangle_parts(int count, unsigned seed)
 TEST(PhysicsLayout, LayoutsAreAsRecorded)
 {
   // Digests of the last frame (sheets, parts, positions, angles) and of all
-  // frames of the animation as the layout made them before it was tuned for
-  // speed. Without the animation the last frame alone comes back, the same.
+  // frames of the animation. The two larger sets were recorded again when a
+  // sheet stopped taking drops that a part no larger had failed (same sheet
+  // counts, other placements, fewer frames). Without the animation the last
+  // frame alone comes back, the same.
   const struct {
     const char* name;
     std::vector<std::shared_ptr<part_t>> parts;
@@ -293,8 +295,8 @@ TEST(PhysicsLayout, LayoutsAreAsRecorded)
     std::uint64_t last, all;
   } table[] = {
       {"mixed 14", test::mixed_parts(14, 7), {16, 12}, 1, 51, 0xd9a97bef8c8b2c3e, 0xcecf0ce08538440a},
-      {"mixed 60", test::mixed_parts(60, 3), {16, 12}, 2, 716, 0x8a35af48f497b59a, 0x2a2dd2569f54829e},
-      {"rectangles 50", rectangle_parts(50, 4), {8, 6}, 5, 2629, 0x6fa699365eaac7e4, 0x8900dce5e3ced224},
+      {"mixed 60", test::mixed_parts(60, 3), {16, 12}, 2, 548, 0x371d59e8a07680e6, 0x0c34dd714857fc95},
+      {"rectangles 50", rectangle_parts(50, 4), {8, 6}, 5, 1143, 0x6ed7f51d9ed722db, 0x72658a2283853063},
   };
   for (const auto& row : table) {
     const run_t run = run_layout(row.parts, row.sheet);
@@ -310,6 +312,45 @@ TEST(PhysicsLayout, LayoutsAreAsRecorded)
     ASSERT_EQ(last.frames.size(), 1u) << row.name;
     EXPECT_EQ(test::hex(test::layout_digest(last.frames[0])), test::hex(row.last)) << row.name;
     EXPECT_EQ(last.log, run.log) << row.name;
+  }
+}
+
+// Many copies of a few shapes, as the slices of a prism give them.
+std::vector<std::shared_ptr<part_t>> repeated_parts(int copies)
+{
+  std::vector<std::shared_ptr<part_t>> parts;
+  for (int i = 0; i < copies; ++i) {
+    const std::string n = std::to_string(100 + i);
+    parts.push_back(rectangle_part("a" + n, 3.1, 2.3));
+    parts.push_back(polygon_part("b" + n, {test::l_shape(2.5, 1.9, 0.5)}));
+    parts.push_back(rectangle_part("c" + n, 0.9, 0.7));
+  }
+  return parts;
+}
+
+TEST(PhysicsLayout, SkippingHopelessTriesCostsNoSheets)
+{
+  // A part is not dropped into a sheet where one no larger has failed
+  // (far fewer simulation steps). The sheets are those the layout used when
+  // it dropped every waiting part into every new sheet.
+  const struct {
+    const char* name;
+    std::vector<std::shared_ptr<part_t>> parts;
+    vec_t<2> sheet;
+    std::size_t sheets;
+  } table[] = {
+      {"mixed 150", test::mixed_parts(150, 11), {16, 12}, 6},
+      {"rectangles 150", rectangle_parts(150, 12), {8, 6}, 14},
+      {"repeated 3 x 40", repeated_parts(40), {16, 12}, 4},
+  };
+  for (const auto& row : table) {
+    const run_t run = run_layout(row.parts, row.sheet, 20, layout_frames::final_only);
+    EXPECT_EQ(run.log.find("final part overlaps"), std::string::npos) << row.name;
+    std::size_t placed = 0;
+    for (const auto& sheet : run.frames.back())
+      placed += sheet.size();
+    EXPECT_EQ(placed, row.parts.size()) << row.name;
+    EXPECT_LE(run.frames.back().size(), row.sheets) << row.name;
   }
 }
 
