@@ -8,9 +8,12 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/core/pools.h"
 #include "nurbs/curves/derivative_rules.h"
+#include "nurbs/project/point_on_curves.h"
 #include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/surfaces/node_access.h"
+#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_lookup.h"
 
@@ -273,4 +276,135 @@ void nu_curva_srf_ns(const double* uv, const double* dir, int side, int flip, nu
   int curvatureStatus = 0;
   nu_curva_srf_pdir(duv[0], duv[1], flip, t.table(), kappa, &curvatureStatus);
   if (curvatureStatus) *status = 2;
+}
+
+namespace {
+
+// Real coordinates and weight of a control point of the grid.
+void controlPoint(const nu_surface* s, int i, int j, double* P, double* w)
+{
+  const nu_snode* n = nu_snd_ij(s, i, j);
+  const bool rational = nu_srf_rational(s);
+  *w = rational ? n->Pw[s->dim] : 1.0;
+  const double scale = nu_srf_homogeneous(s) && *w != 0 ? 1 / *w : 1.0;
+  for (int k = 0; k < 3; ++k) P[k] = k < s->dim ? n->Pw[k] * scale : 0.0;
+}
+
+// The distinct knots of one direction within the domain, ascending.
+int domainKnots(const nu_surface* s, bool alongU, double* out, int room)
+{
+  const double first = alongU ? *s->node0->u : *s->node0->v, last = alongU ? *s->noden->u : *s->noden->v;
+  int count = 0;
+  for (const nu_snode* n = s->node0; n && count < room; n = alongU ? n->unext : n->vnext) {
+    const double t = alongU ? *n->u : *n->v;
+    if (t < first || t > last || (count && t <= out[count - 1])) continue;
+    out[count++] = t;
+  }
+  return count;
+}
+
+}  // namespace
+
+int nu_biBez_sing_duv(nu_surface* B, const double* D, int mode, int edge, double* u, double* v, double* du,
+                      double* dv)
+{
+  const bool alongU = edge == 0 || edge == 2;
+  const int degree = alongU ? B->mu : B->mv;
+  // Grid indices (i, j) of the k-th point of the row or column next to
+  // the pole edge, and of the pole itself.
+  auto index = [&](int k, bool pole, int* i, int* j) {
+    const int across = pole ? 0 : 1;
+    switch (edge) {
+    case 0: *i = k, *j = across; break;
+    case 1: *i = B->mu - across, *j = k; break;
+    case 2: *i = k, *j = B->mv - across; break;
+    default: *i = across, *j = k; break;
+    }
+  };
+  int i = 0, j = 0;
+  double Pp[3], w = 1, S1[3], S2[3], plane[3];
+  index(0, true, &i, &j);
+  controlPoint(B, i, j, Pp, &w);
+  if (mode == 1) {
+    nu_V_copy(D, plane, 3);
+  } else {
+    double a[3], b[3], n[3];
+    index(0, false, &i, &j);
+    controlPoint(B, i, j, S1, &w);
+    index(degree, false, &i, &j);
+    controlPoint(B, i, j, S2, &w);
+    nu_V_AmB(S1, Pp, a, 3);
+    nu_V_AmB(S2, Pp, b, 3);
+    nu_V_AxB(a, b, n);
+    nu_V_AxB(n, D, plane);
+  }
+  const bool rational = alongU ? B->ratu != 0 : B->ratv != 0;
+  double c[32], roots[32];
+  if (degree > 31) return 0;
+  for (int k = 0; k <= degree; ++k) {
+    double R[3], d[3];
+    index(k, false, &i, &j);
+    controlPoint(B, i, j, R, &w);
+    nu_V_AmB(R, Pp, d, 3);
+    c[k] = nu_v_dot(d, plane, 3) * (rational ? w : 1.0);
+  }
+  const int count = nu_Bez_zero(c, degree, 0, 1, 1, 1, roots);
+  const double t0 = alongU ? *B->node0->u : *B->node0->v, t1 = alongU ? *B->noden->u : *B->noden->v;
+  const double fixed = edge == 0 ? *B->node0->v : edge == 1 ? *B->noden->u : edge == 2 ? *B->noden->v : *B->node0->u;
+  const double steps[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+  for (int k = 0; k < count; ++k) {
+    const double t = (1 - roots[k]) * t0 + roots[k] * t1;
+    u[k] = alongU ? t : fixed;
+    v[k] = alongU ? fixed : t;
+    du[k] = steps[edge][0];
+    dv[k] = steps[edge][1];
+  }
+  return count;
+}
+
+int nu_srf_sing_duv(nu_surface* srf, const double* P, const double* D, int outward, double* uv, double* duv,
+                    int* status)
+{
+  *status = 0;
+  if (!srf || (srf->poleu == 0 && srf->polev == 0) || nu_v_len(D, 3) < NU_tol_mach10) return 0;
+  const double u0 = *srf->node0->u, u1 = *srf->noden->u, v0 = *srf->node0->v, v1 = *srf->noden->v;
+  const double corners[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  const bool flagged[4] = {srf->polev == 1 || srf->polev == 3, srf->poleu == 2 || srf->poleu == 3,
+                           srf->polev == 2 || srf->polev == 3, srf->poleu == 1 || srf->poleu == 3};
+  nu_surface* patch = nu_get_bi_Bez(srf->mu, srf->mv, srf->ratu, srf->ratv, srf->dim);
+  const double Dlen = nu_v_len(D, 3);
+  int found = 0;
+  for (int edge = 0; edge < 4 && !found; ++edge) {
+    double S[3];
+    if (!flagged[edge] || nu_eval_srf_0(corners[edge][0], corners[edge][1], srf, S) < 0 ||
+        nu_v_dist2(S, P, 3) > NU_tol_dist2)
+      continue;
+    const bool alongU = edge == 0 || edge == 2;
+    double knots[64], across[64];
+    const int n = domainKnots(srf, alongU, knots, 64), m = domainKnots(srf, !alongU, across, 64);
+    if (n < 2 || m < 2) continue;
+    // Mid-parameter of the span next to the pole edge, across it.
+    const double side = edge == 0 || edge == 3 ? (across[0] + across[1]) / 2 : (across[m - 2] + across[m - 1]) / 2;
+    for (int k = 0; k + 1 < n && !found; ++k) {
+      const double mid = (knots[k] + knots[k + 1]) / 2;
+      nu_find_snode(alongU ? mid : side, alongU ? side : mid, srf);
+      if (!nu_srf_sp_to_Bez(srf, patch, status) || *status) break;
+      double us[33], vs[33], dus[33], dvs[33];
+      const int count = nu_biBez_sing_duv(patch, D, 2, edge, us, vs, dus, dvs);
+      for (int e = 0; e < count && !found; ++e) {
+        double step[2] = {dus[e], dvs[e]};
+        if (outward) nu_V_neg(step, step, 2);
+        double S0[3], Su[3], Sv[3], V[3];
+        if (nu_eval_srf_1(us[e], vs[e], patch, S0, Su, Sv) < 0) continue;
+        nu_V_aApbB(step[0], Su, step[1], Sv, V, 3);
+        if (nu_v_dot(V, D, 3) > nu_v_len(V, 3) * NU_tol_parall * Dlen) {
+          uv[0] = us[e], uv[1] = vs[e];
+          duv[0] = step[0], duv[1] = step[1];
+          found = 1;
+        }
+      }
+    }
+  }
+  nu_ret_bi_Bez(&patch);
+  return found;
 }

@@ -69,3 +69,21 @@ void nu_curva_srf_pdir(double du, double dv, int flip, double** S, double* kappa
 // (*kappa 0).
 void nu_curva_srf_ns(const double* uv, const double* dir, int side, int flip, nu_surface* srf, double* kappa,
                      int* status);
+
+// Where a bi-Bezier patch B leaves its pole edge (0 v = v min, 1 u = u max,
+// 2 v = v max, 3 u = u min) parallel to the 3-D direction D: mode 1 takes
+// the plane vector as D itself, other modes the vector across D in the
+// plane of the pole's neighbouring row. Entry k of u, v receives the
+// parameters on the edge and du, dv the step into the patch; the arrays
+// hold room for degree + 1 entries. Returns the count (0 or negative for
+// none).
+int nu_biBez_sing_duv(nu_surface* B, const double* D, int mode, int edge, double* u, double* v, double* du,
+                      double* dv);
+// The way off a pole of srf at P (within NU_tol_dist) along D: 1 with uv on
+// the pole edge and the step duv (into the surface when outward is 0, out
+// of it otherwise) whose 3-D image lies within half a degree of D; 0 for a
+// surface without poles, |D| below NU_tol_mach10, P on no pole, or no such
+// way. *status: that of the last span conversion (0 when none failed).
+// Converts the spans along the pole edges into one pooled patch.
+int nu_srf_sing_duv(nu_surface* srf, const double* P, const double* D, int outward, double* uv, double* duv,
+                    int* status);

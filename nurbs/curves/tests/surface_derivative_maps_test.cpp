@@ -289,4 +289,53 @@ TEST_F(SurfaceDerivativeMapTest, CurvaturesAcrossDirectionsAndSidesOfTouchingSur
   nurbs_test::drop(plane);
 }
 
+// Leaving the apex of a cone along a ruling: the ruling's parameter on the
+// pole edge and a step into the surface; other directions find no way.
+TEST_F(SurfaceDerivativeMapTest, LeavingAConeApexAlongARuling)
+{
+  nu_surface* cone = nurbs_test::buildSurface(nurbs_test::cone());
+  const double apex[3] = {0, 0, 0};
+  struct Case {
+    double D[3];
+    int outward;
+    int result;
+    double u;
+    double step;
+  };
+  const double h = std::sqrt(0.5);
+  const std::vector<Case> cases = {
+      {{0, h, h}, 0, 1, 1, 1},        // the ruling at u = 1 (a span end)
+      {{-h, 0, h}, 0, 1, 2, 1},       // at u = 2
+      {{0.5, 0.5, h}, 0, 1, 0.5, 1},  // inside the first span
+      {{0, -h, -h}, 1, 1, 1, -1},     // outwards: back out along the ruling at u = 1
+      {{1, 0, 0}, 0, 0, 0, 0},        // across the cone
+      {{0, 0, 0}, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.D[0] << " " << c.D[1] << " " << c.D[2]);
+    double uv[2] = {-9, -9}, duv[2] = {-9, -9};
+    int status = -7;
+    ASSERT_EQ(nu_srf_sing_duv(cone, apex, c.D, c.outward, uv, duv, &status), c.result);
+    EXPECT_EQ(status, 0);
+    if (!c.result) continue;
+    double S[3], back[3];
+    nu_eval_srf_0(uv[0], uv[1], cone, S);
+    EXPECT_LT(nu_v_len(S, 3), 1e-12);
+    EXPECT_EQ(uv[1], 0.0);
+    EXPECT_NEAR(uv[0], c.u, 1e-9);
+    // The same ruling: the point a step along it lies on D's line.
+    nu_eval_srf_0(uv[0], 0.5, cone, back);
+    double cross[3];
+    nu_V_AxB(back, c.D, cross);
+    EXPECT_LT(nu_v_len(cross, 3), 1e-9);
+    EXPECT_EQ(duv[0], 0.0);
+    EXPECT_EQ(duv[1], c.step);
+  }
+  const double elsewhere[3] = {1, 0, 1}, D[3] = {0, 0, 1};
+  double uv[2], duv[2];
+  int status = 0;
+  EXPECT_EQ(nu_srf_sing_duv(cone, elsewhere, D, 0, uv, duv, &status), 0);
+  nurbs_test::drop(cone);
+}
+
 }  // namespace
