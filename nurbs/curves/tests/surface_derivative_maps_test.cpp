@@ -3,6 +3,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/point_on_surfaces.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/tangent_surface_sides.h"
@@ -336,6 +337,70 @@ TEST_F(SurfaceDerivativeMapTest, LeavingAConeApexAlongARuling)
   int status = 0;
   EXPECT_EQ(nu_srf_sing_duv(cone, elsewhere, D, 0, uv, duv, &status), 0);
   nurbs_test::drop(cone);
+}
+
+// The helix (cos t, sin t, t) on the unit cylinder and its derivatives.
+void helix(double t, double scale, double (*out)[3])
+{
+  const double c = std::cos(t), s = std::sin(t);
+  const double d[4][3] = {{c, s, t}, {-s, c, 1}, {-c, -s, 0}, {s, -c, 0}};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 3; ++i) out[k][i] = d[k][i] * (i < 2 ? scale : 1);
+}
+
+// The curve at radius 2 projected along the normal onto the unit cylinder
+// is the helix at radius 1: its derivatives come back, and W = F - K.
+TEST_F(SurfaceDerivativeMapTest, CurveProjectedAlongTheNormal)
+{
+  nu_surface* cylinder = nurbs_test::buildSurface(nurbs_test::cylinder());
+  const double t = 0.4;
+  double onSurface[4][3], outside[4][3];
+  helix(t, 1, onSurface);
+  helix(t, 2, outside);
+  double uv[2] = {0, 0};
+  int status = 0;
+  ASSERT_GE(nu_pt_on_srf(cylinder, onSurface[0], &uv[0], &uv[1], 1e-9, &status), 1);
+  nu_spts4 spts;
+  nu_snode* node = nu_init_spts4(&spts);
+  ASSERT_GE(nu_eval_srf(uv[0], uv[1], 4, 4, cylinder, node), 0);
+  double* table[25] = {};
+  for (int total = 0, q = 0; total <= 4; ++total)
+    for (int i = total; i >= 0; --i) table[5 * i + (total - i)] = spts.P[q++];
+  for (auto* K : {&onSurface, &outside}) {
+    List k, F, W, UV;
+    for (int j = 0; j < 4; ++j) nu_V_copy((*K)[j], k.c[j], 3);
+    ASSERT_EQ(nu_D_prj_cv_sf_nm(k.first, table, UV.first, F.first, W.first, 3), 1);
+    for (int j = 0; j < 4; ++j) {
+      SCOPED_TRACE(j);
+      EXPECT_LT(nu_v_dist(F.c[j], onSurface[j], 3), 1e-9);
+      double w[3];
+      nu_V_AmB(onSurface[j], (*K)[j], w, 3);
+      EXPECT_LT(nu_v_dist(W.c[j], w, 3), 1e-9);
+    }
+  }
+  nurbs_test::drop(cylinder);
+}
+
+// A curve lying on the surface keeps its derivatives when carried onto
+// it; fix 0 keeps only the u part of the first derivative.
+TEST_F(SurfaceDerivativeMapTest, CurveDerivativesCarriedOntoTheSurface)
+{
+  nu_surface* cylinder = nurbs_test::buildSurface(nurbs_test::cylinder());
+  double h[4][3];
+  helix(0.9, 1, h);
+  double S[3], D1[3], D2[3], D3[3], u = 0, v = 0;
+  ASSERT_EQ(nu_crv_derivs_to_srf(3, -1, h[0], h[1], h[2], h[3], cylinder, nullptr, 1, S, D1, D2, D3, &u, &v), 1);
+  EXPECT_LT(nu_v_dist(S, h[0], 3), 1e-9);
+  EXPECT_LT(nu_v_dist(D1, h[1], 3), 1e-9);
+  EXPECT_LT(nu_v_dist(D2, h[2], 3), 1e-9);
+  EXPECT_LT(nu_v_dist(D3, h[3], 3), 1e-9);
+  EXPECT_NEAR(v, 0.9, 1e-9);
+  // Along u only (around the axis): the axial part of D1 is dropped.
+  ASSERT_EQ(nu_crv_derivs_to_srf(1, 0, h[0], h[1], h[2], h[3], cylinder, nullptr, 1, S, D1, D2, D3, &u, &v), 1);
+  const double around[3] = {h[1][0], h[1][1], 0};
+  EXPECT_LT(nu_v_dist(D1, around, 3), 1e-9);
+  EXPECT_EQ(nu_crv_derivs_to_srf(4, -1, h[0], h[1], h[2], h[3], cylinder, nullptr, 1, S, D1, D2, D3, &u, &v), 0);
+  nurbs_test::drop(cylinder);
 }
 
 }  // namespace
