@@ -1,5 +1,7 @@
 #include "nurbs/project/point_on_analytic.h"
 
+#include "nurbs/core/polynomial_roots.h"
+#include "nurbs/core/scalars.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
@@ -89,13 +91,50 @@ using ExactTest = int (*)(nu_surface* srf, const double* P, double* u, double* v
 int planeExact(nu_surface* srf, const double* F, double* u, double* v, double, int* status)
 {
   if (srf->stype == NU_PLANE) return nu_pnt_on_pln(srf, F, u, v, NU_tol_dist, status);
-  // A planar quadrilateral: its parameters from the nearest point.
-  double uv[2] = {*u, *v};
-  if (!nu_cls_pt_srf(srf, F, uv, status)) return 0;
-  *u = uv[0], *v = uv[1];
-  double S[3];
-  if (nu_eval_srf_0(uv[0], uv[1], srf, S) < 0) return 0;
-  return nu_v_dist(S, F, 3) <= NU_tol_dist;
+  return nu_pnt_on_plq(srf, F, u, v, NU_tol_dist) != 0;
+}
+
+// The span [a, b] of one direction that starts at the node's knot.
+Range spanOf(const nu_snode* n, bool alongU)
+{
+  const double a = alongU ? *n->u : *n->v;
+  for (const nu_snode* m = alongU ? n->unext : n->vnext; m; m = alongU ? m->unext : m->vnext) {
+    const double b = alongU ? *m->u : *m->v;
+    if (b > a) return {a, b};
+  }
+  return {a, a};
+}
+
+double triple(const double* x, const double* y, const double* z)
+{
+  double c[3];
+  nu_V_AxB(x, y, c);
+  return nu_v_dot(c, z, 3);
+}
+
+// A root of a x² + b x + c = 0 for the bilinear inversion, with the other
+// root as an alternative (*alternative -1 when none); false when there is
+// no solution.
+bool bilinearRoot(double a, double b, double c, double* x, double* alternative)
+{
+  *alternative = -1;
+  if (std::fabs(a) <= NU_tol_mach10 * std::fabs(b)) {
+    if (std::fabs(b) <= NU_tol_mach10 * std::fabs(c)) return false;
+    *x = -c / b;
+    return true;
+  }
+  double roots[2];
+  const int count = nu_quad_zero(1, b / a, c / a, roots);
+  if (count <= 0) {
+    *x = -b / (2 * a);
+  } else if (count == 1) {
+    *x = roots[0];
+  } else {
+    const bool smaller = roots[0] >= 0;
+    *x = smaller ? roots[0] : roots[1];
+    *alternative = smaller ? roots[1] : roots[0];
+  }
+  return true;
 }
 
 bool projectPlane(nu_surface* srf, const double* P, double tol, double* dist, double* F, int* status)
@@ -258,6 +297,77 @@ int nu_pnt_on_pln(nu_surface* srf, const double* P, double* u, double* v, double
   x = snapToEnds(x, ur), y = snapToEnds(y, vr);
   *u = x, *v = y;
   return x >= ur.first && x <= ur.last && y >= vr.first && y <= vr.last;
+}
+
+int nu_pnt_on_plq(nu_surface* srf, const double* P, double* u, double* v, double tol)
+{
+  *u = *v = 1e15;
+  if (!srf || srf->stype != NU_PLNQUAD || srf->dim != 3) return 0;
+  nu_snode* node = srf->node ? srf->node : srf->node0;
+  const Range us = spanOf(node, true), vs = spanOf(node, false);
+  double C[4][3], M[3], N[3];  // corners 00, 10, 01, 11
+  const double cu[4] = {us.first, us.last, us.first, us.last}, cv[4] = {vs.first, vs.first, vs.last, vs.last};
+  for (int i = 0; i < 4; ++i)
+    if (nu_eval_srf_0(cu[i], cv[i], srf, C[i]) < 0) return 0;
+  srf->node = node;
+  if (nu_eval_srf_0_n((us.first + us.last) / 2, (vs.first + vs.last) / 2, srf, M, N) < 0) return 0;
+  srf->node = node;
+  double Q[3], toP[3];
+  nu_V_AmB(P, M, toP, 3);
+  const double d = nu_v_dot(toP, N, 3);
+  nu_V_copy(P, Q, 3);
+  if (std::fabs(d) > nu_v_len(P, 3) * NU_tol_mach) nu_V_ApbB(P, -d, N, Q, 3);
+  // A collapsed edge and P at its corner: the corner's parameters.
+  int code = 0;
+  double s = 0, t = 0, sAlt = -1, tAlt = -1;
+  const auto same = [](const double* a, const double* b) { return nu_v_dist2(a, b, 3) <= NU_tol_dist2; };
+  const int collapsed1 = same(C[0], C[1]) ? 2 : same(C[1], C[3]) ? 3 : 0;
+  const int collapsed2 = same(C[3], C[2]) ? 4 : same(C[2], C[0]) ? 5 : 0;
+  const double* corner1 = collapsed1 == 3 ? C[1] : C[0];
+  const double* corner2 = collapsed2 == 4 ? C[2] : C[0];
+  if (collapsed1 && same(Q, corner1)) code = collapsed1;
+  else if (collapsed2 && same(Q, corner2)) code = collapsed2;
+  if (code) {
+    s = code == 3 ? 1 : 0;
+    t = code == 4 ? 1 : 0;
+  } else {
+    double q[3], e[3], f[3], g[3];
+    nu_V_AmB(Q, C[0], q, 3);
+    nu_V_AmB(C[1], C[0], e, 3);
+    nu_V_AmB(C[2], C[0], f, 3);
+    for (int k = 0; k < 3; ++k) g[k] = C[0][k] - C[1][k] - C[2][k] + C[3][k];
+    // q = s e + t f + s t g: t drops out of [q - s e, f + s g, N] = 0 and s
+    // out of [q - t f, e + t g, N] = 0.
+    const double qgN = triple(q, g, N);
+    if (!bilinearRoot(-triple(e, g, N), qgN - triple(e, f, N), triple(q, f, N), &s, &sAlt) ||
+        !bilinearRoot(-triple(f, g, N), qgN - triple(f, e, N), triple(q, e, N), &t, &tAlt))
+      return 0;
+  }
+  double x = s, y = t;
+  nu_01_to_ab(us.first, us.last, &x);
+  nu_01_to_ab(vs.first, vs.last, &y);
+  if (sAlt >= 0 || tAlt >= 0) {
+    double X[3];
+    nu_eval_srf_0(x, y, srf, X);
+    double best = nu_v_dist(X, Q, 3);
+    if (best > tol) {
+      const double xs[2] = {x, sAlt >= 0 ? us.first + sAlt * (us.last - us.first) : x};
+      const double ys[2] = {y, tAlt >= 0 ? vs.first + tAlt * (vs.last - vs.first) : y};
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+          nu_eval_srf_0(xs[i], ys[j], srf, X);
+          const double dist = nu_v_dist(X, Q, 3);
+          if (dist < best) best = dist, x = xs[i], y = ys[j];
+        }
+    }
+  }
+  srf->node = node;
+  x = snapToEnds(x, uRange(srf));
+  y = snapToEnds(y, vRange(srf));
+  *u = x, *v = y;
+  const Range ur = uRange(srf), vr = vRange(srf);
+  if (x < ur.first || x > ur.last || y < vr.first || y > vr.last || std::fabs(d) > tol) return 0;
+  return code ? code : 1;
 }
 
 int nu_pnt_on_cyl(nu_surface* srf, const double* P, double* u, double* v, double tol, int* status)
@@ -490,7 +600,7 @@ int nu__pt_on_srf_analytic(nu_surface* srf, const double* P, double* u, double* 
     nu_db_srv_data(&data.srv);
     return *handled;
   }
-  const TypeTests* t = srf->stype == NU_PLNQUAD ? nullptr : testsOf(srf);
+  const TypeTests* t = testsOf(srf);
   if (!t) return 0;
   // The exact test of the foot point keeps (u, v) exact for points off the
   // surface, which the conic records alone would only approximate.

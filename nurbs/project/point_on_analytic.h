@@ -26,6 +26,15 @@ struct nu_pro_srv;
 // in-plane axes by the Gram system, snapped to the domain ends within
 // NU_tol_knot; 1 inside the domain.
 int nu_pnt_on_pln(nu_surface* srf, const double* P, double* u, double* v, double tol, int* status);
+// Planar quadrilaterals (type 21): the bilinear patch of the current span's
+// corners (one span each way: the only one) inverted in closed form, P
+// first moved into the span's plane. Non-zero on success: 1, or 2 .. 5
+// when P is the collapsed corner of a degenerate patch (P00 = P10: 2,
+// P10 = P11: 3, P11 = P01: 4, P01 = P00: 5), whose parameters are then
+// taken without solving. 0 outside the domain, farther than tol from the
+// plane, or for a wrong type (u = v = 1e15 when the span's middle cannot be
+// evaluated). Makes the span current.
+int nu_pnt_on_plq(nu_surface* srf, const double* P, double* u, double* v, double tol);
 // Cylinders: the axial parameter from the height over the base (snapped
 // within (last - first) NU_tol_knot), the angular one from the base
 // circle's records.
@@ -58,8 +67,8 @@ void nu_db_srv_data(nu_pro_srv* data);
 // (signed by the description's sense for plane, cylinder, sphere and
 // torus: positive on the side the normal points to; unsigned for cones);
 // 0 when |*dist| exceeds tol, else the exact test of the projection of P
-// with NU_tol_dist. Planes include planar quadrilaterals of one span. On
-// the axis of a torus the result is 0.
+// with NU_tol_dist. Planes include planar quadrilaterals (nu_pnt_on_plq).
+// On the axis of a torus the result is 0.
 int nu_pt_on_pln_eps(nu_surface* srf, const double* P, double* u, double* v, double tol, double* dist,
                      int* status);
 int nu_pt_on_cyl_eps(nu_surface* srf, const double* P, double* u, double* v, double tol, double* dist,

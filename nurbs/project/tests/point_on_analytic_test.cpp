@@ -239,6 +239,56 @@ TEST_F(PointOnAnalyticTest, AnalyticAndGeneralPathsAgree)
   }
 }
 
+// A planar quadrilateral of one span (x, y corners, z = 0.5 x + 0.2 y).
+SurfaceFixture quadrilateral(std::vector<std::pair<double, double>> corners)
+{
+  SurfaceFixture f{"quadrilateral", 1, 1, 3, 0, 0, {0, 2}, {1, 3}, {}};
+  for (auto [x, y] : corners) f.points.insert(f.points.end(), {x, y, 0.5 * x + 0.2 * y});
+  f.stype = NU_PLNQUAD;
+  return f;
+}
+
+// Points of a trapezoid come back with their parameters, directly and
+// through nu_pt_on_srf; points off its plane or beyond its edges do not.
+// A collapsed corner answers its code and its parameters.
+TEST_F(PointOnAnalyticTest, PlanarQuadrilaterals)
+{
+  nu_surface* s = nurbs_test::buildSurface(quadrilateral({{0, 0}, {4, 0}, {1, 2}, {3, 2.5}}));
+  double N[3];
+  for (double a : {0.0, 0.25, 0.6, 1.0})
+    for (double b : {0.0, 0.4, 0.9, 1.0}) {
+      SCOPED_TRACE(testing::Message() << a << " " << b);
+      double S[3], X[3], u = 0, v = 0;
+      nu_eval_srf_0_n(2 * a, 1 + 2 * b, s, S, N);
+      ASSERT_EQ(nu_pnt_on_plq(s, S, &u, &v, NU_tol_dist), 1);
+      nu_eval_srf_0(u, v, s, X);
+      EXPECT_LT(nu_v_dist(S, X, 3), 1e-9);
+      int status = 0;
+      const double off[3] = {S[0] + 5e-4 * N[0], S[1] + 5e-4 * N[1], S[2] + 5e-4 * N[2]};
+      EXPECT_EQ(nu_pnt_on_plq(s, off, &u, &v, 1e-4), 0);
+      EXPECT_EQ(nu_pt_on_srf(s, off, &u, &v, 1e-3, &status), 1);
+      nu_eval_srf_0(u, v, s, X);
+      EXPECT_LT(nu_v_dist(S, X, 3), 1e-9);
+    }
+  double S[3], u = 0, v = 0;
+  nu_eval_srf_0(2.4, 2, s, S);  // beyond the u = 2 edge
+  EXPECT_EQ(nu_pnt_on_plq(s, S, &u, &v, NU_tol_dist), 0);
+  nurbs_test::drop(s);
+  // A triangle: P10 = P11 collapsed.
+  s = nurbs_test::buildSurface(quadrilateral({{0, 0}, {2, 0}, {0, 2}, {2, 0}}));
+  const double corner[3] = {2, 0, 1};
+  EXPECT_EQ(nu_pnt_on_plq(s, corner, &u, &v, NU_tol_dist), 3);
+  EXPECT_EQ(u, 2.0);
+  EXPECT_EQ(v, 1.0);
+  const double inside[3] = {0.5, 0.5, 0.35};
+  EXPECT_EQ(nu_pnt_on_plq(s, inside, &u, &v, NU_tol_dist), 1);
+  double X[3];
+  nu_eval_srf_0(u, v, s, X);
+  EXPECT_LT(nu_v_dist(inside, X, 3), 1e-9);
+  EXPECT_EQ(nu_pnt_on_plq(nullptr, inside, &u, &v, 1), 0);
+  nurbs_test::drop(s);
+}
+
 // A single rational quadratic span: 120 degrees of a circle of radius 2 in
 // a tilted plane, on [1, 3].
 nurbs_test::SplineFixture tiltedArc()
