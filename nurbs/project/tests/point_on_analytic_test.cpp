@@ -143,6 +143,12 @@ TEST_F(PointOnAnalyticTest, EdgesApexPolesAndPointsOutsideTheDomain)
   EXPECT_EQ(u, 0.0);
   EXPECT_EQ(v, 0.0);
   EXPECT_EQ(nu_pnt_on_cne(cone, axis, &u, &v, NU_tol_dist, &status), 0);
+  // A point a little off the cone is within a coarser tolerance.
+  double S[3], N[3];
+  nu_eval_srf_0_n(0.5, 0.5, cone, S, N);
+  const double nearCone[3] = {S[0] + 1e-5 * N[0], S[1] + 1e-5 * N[1], S[2] + 1e-5 * N[2]};
+  EXPECT_EQ(nu_pnt_on_cne(cone, nearCone, &u, &v, 1e-3, &status), 1);
+  EXPECT_EQ(nu_pnt_on_cne(cone, nearCone, &u, &v, 1e-6, &status), 0);
   // A pole of the sphere: the parallel parameter is the first meridian
   // record's start.
   auto* pro = static_cast<nu_pro_sph*>(nu_get_srf_pro(sphere, &status));
