@@ -68,3 +68,17 @@ int nu_pt_on_bs_eps(const double* P, nu_spline* bs, double tol, nu_pt_on_hit* hi
 // The curve: with hint (may be null) the spline holding that parameter is
 // tried first; then every spline from the first. 1 at the first hit.
 int nu_pt_on_crv_eps(const double* P, nu_curve* crv, const double* hint, double tol, nu_pt_on_hit* hit);
+
+struct nu_sp_pro;
+
+// Conic records of an analytic surface's circles (the span descriptions its
+// analytic data keeps, surfaces/analytic_descriptions.h): 1 at the first
+// record of records[0 .. count) on which P lies within tol, with *t its
+// parameter (snapped to the record's knots within NU_tol_knot); else 0.
+// P has the records' dimension; in 3-D a point farther than tol from a
+// record's plane is not on it. Points within 1% of a record's end take an
+// end-local solution of the parameter (the general one loses digits
+// there); the end itself answers its knot exactly. A record with a zero
+// Gram determinant is skipped. O(count); nothing is allocated; records may
+// be null only with count 0.
+int nu_pt_on_bs_con(const nu_sp_pro* records, int count, const double* P, double* t, double tol);

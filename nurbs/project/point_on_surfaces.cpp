@@ -7,12 +7,16 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/normal_iterations.h"
+#include "nurbs/project/point_on_analytic.h"
 #include "nurbs/project/surface_point_measures.h"
 
 int nu_pt_on_srf(nu_surface* srf, const double* P, double* u, double* v, double tol, int* status)
 {
   *status = 0;
   if (!srf) return 0;
+  int handled = 0;
+  const int analytic = nu__pt_on_srf_analytic(srf, P, u, v, tol, status, &handled);
+  if (handled) return analytic;
   double uv[2] = {*u, *v};
   if (!nu_cls_pt_srf(srf, P, uv, status)) return 0;
   *u = uv[0], *v = uv[1];
@@ -29,6 +33,19 @@ int nu_pt_on_srf(nu_surface* srf, const double* P, double* u, double* v, double 
     return 1;
   }
   return d < tol;
+}
+
+int nu_pt_on_srf_uv(nu_surface* srf, double* P, double* u, double* v, double tol, int* status)
+{
+  *status = 0;
+  if (!srf) return 0;
+  int handled = 0;
+  const int analytic = nu__pt_on_srf_analytic(srf, P, u, v, tol, status, &handled);
+  if (handled) return analytic;
+  double S[3];
+  if (!nu_cls_pt_srf_uv(srf, P, u, v, S, tol) || nu_v_dist(P, S, 3) > tol) return 0;
+  nu_V_copy(S, P, 3);
+  return 1;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "nurbs/surfaces/analytic_descriptions.h"
 
+#include "nurbs/core/box_record.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/span_index.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -488,6 +490,12 @@ void nu_clr_pro_srv(nu_pro_srv* pro)
   nu__span_nodes_changed();
   pro->rowNodes = nullptr;
   pro->colNodes = nullptr;
+  // Queries on the views (a point test, a box) attach their boxes and
+  // sub-structures to them.
+  for (nu_spline* view : {&pro->row, &pro->col}) {
+    if (view->box) nu_db_mmbox(&view->box, view->dim);
+    nu_sub_str_clr(&view->sub);
+  }
 }
 
 void* nu_get_srf_pro(nu_surface* srf, int* status)
