@@ -177,6 +177,16 @@ public:
   // (a stored NaN); the partial mesh is released. Cost: one pass over the
   // cells, a second one when closing over missing cells.
   mesh_ptr extract_surface(double level) const;
+  // The shells of extract_surface(level) around the region above the level
+  // that reaches outside the band's box (the outermost shells, facing out),
+  // without drawing the others: the shells inside them are never made. Cells
+  // above the level that the outside does not reach count as below it.
+  // Missing cells are not closed over: throws data_error (condition
+  // "!mesh->is_boundary(ei)") when the surface is open. Same progress lines
+  // as extract_surface. Cost: extract_surface's pass plus a flood over
+  // blocks of 8^3 cells (one bit per block of the box, 128 bytes per block
+  // holding cells).
+  mesh_ptr extract_outer_surface(double level) const;
 
 private:
   void jitter_origin();

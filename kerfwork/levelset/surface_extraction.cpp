@@ -21,6 +21,7 @@
 #include "kerfwork/base/assert.h"
 #include "kerfwork/levelset/levelset.h"
 #include "kerfwork/levelset/levelset_progress.h"
+#include "kerfwork/levelset/outside_region.h"
 #include "kerfwork/mesh/mesh_edit.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 
 namespace kerfwork {
 
+using levelset_detail::outside_region_t;
 using levelset_detail::progress;
 using VH = mesh_t::VertexHandle;
 using polyline_t = std::vector<VH>;
@@ -114,8 +116,10 @@ private:
   std::unordered_map<cell_t, bool, cell_hash> below_;
 };
 
+// With `outside`, a corner above the level that the outside does not reach
+// counts as below it, so only the surface around the outside is drawn.
 void polygonize_cube(vertex_cache_t& cache, const levelset_t& field, mesh_t& mesh, double level, int i, int j,
-                     int k, missing_cells_t* closing)
+                     int k, missing_cells_t* closing, const outside_region_t* outside)
 {
   // Corner values against the level.
   double d[8];
@@ -128,6 +132,8 @@ void polygonize_cube(vertex_cache_t& cache, const levelset_t& field, mesh_t& mes
       d[q] = (it == field.grid.end() ? std::numeric_limits<double>::infinity() : it->second) - level;
     if (!std::isfinite(d[q]))
       return;
+    if (outside && d[q] > 0 && !outside->contains(corner_cell(i, j, k, q)))
+      d[q] = 0;
     above += d[q] > 0;
   }
   if (above == 0 || above == 8)
@@ -259,16 +265,17 @@ std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, double l
 // The surface of every cube visited from a stored minimum corner; closing
 // over missing cells (non-null `closing`) also visits the cubes that only
 // missing corners reach.
-mesh_ptr polygonize_field(const levelset_t& field, double level, missing_cells_t* closing)
+mesh_ptr polygonize_field(const levelset_t& field, double level, missing_cells_t* closing,
+                          const outside_region_t* outside = nullptr)
 {
   vertex_cache_t cache(8);
   cache.max_load_factor(1.0f);
   mesh_ptr mesh = std::make_shared<mesh_t>();
   for (const auto& [c, value] : field.grid)
-    polygonize_cube(cache, field, *mesh, level, c[0], c[1], c[2], closing);
+    polygonize_cube(cache, field, *mesh, level, c[0], c[1], c[2], closing, outside);
   if (closing)
     for (const cell_t& c : cubes_from_missing_corners(field, level, *closing))
-      polygonize_cube(cache, field, *mesh, level, c[0], c[1], c[2], closing);
+      polygonize_cube(cache, field, *mesh, level, c[0], c[1], c[2], closing, outside);
   return mesh;
 }
 
@@ -283,6 +290,20 @@ mesh_ptr levelset_t::extract_surface(double level) const
     mesh.reset();
     missing_cells_t closing(*this, level, max_distance);
     mesh = polygonize_field(*this, level, &closing);
+  }
+  for (mesh_t::EdgeHandle ei : mesh->edges())
+    KERFWORK_ASSERT(!mesh->is_boundary(ei));
+  progress(438, "extracted mesh with ", mesh->n_faces(), " faces.");
+  return mesh;
+}
+
+mesh_ptr levelset_t::extract_outer_surface(double level) const
+{
+  progress(425, "extracting ", level, "-isosurface");
+  mesh_ptr mesh;
+  {
+    const outside_region_t outside(*this, level);
+    mesh = polygonize_field(*this, level, nullptr, &outside);
   }
   for (mesh_t::EdgeHandle ei : mesh->edges())
     KERFWORK_ASSERT(!mesh->is_boundary(ei));
