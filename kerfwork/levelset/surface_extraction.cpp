@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory_resource>
 #include <tuple>
 
 namespace kerfwork {
@@ -71,7 +72,7 @@ struct edge_key_hash {
   }
 };
 
-using vertex_cache_t = std::unordered_map<edge_key_t, VH, edge_key_hash>;
+using vertex_cache_t = std::pmr::unordered_map<edge_key_t, VH, edge_key_hash>;
 
 cell_t corner_cell(int i, int j, int k, int q) { return cell_t(i + (q & 1), j + ((q >> 1) & 1), k + ((q >> 2) & 1)); }
 
@@ -117,7 +118,8 @@ private:
 };
 
 // What the cubes of one extraction share: the vertices made so far on grid
-// edges, and one loop's vertices (reused, so that a cube allocates nothing).
+// edges (in a pool, as they are never erased one by one), and one loop's
+// vertices (reused, so that a cube allocates nothing).
 // With `outside`, a corner above the level that the outside does not reach
 // counts as below it, so only the surface around the outside is drawn.
 struct extraction_t {
@@ -126,11 +128,12 @@ struct extraction_t {
   double level;
   missing_cells_t* closing;
   const outside_region_t* outside;
+  std::pmr::unsynchronized_pool_resource cache_memory;
   vertex_cache_t cache;
   vertex_list_t loop;
 
   extraction_t(const levelset_t& f, mesh_t& m, double l, missing_cells_t* c, const outside_region_t* o)
-    : field(f), mesh(m), level(l), closing(c), outside(o), cache(8)
+    : field(f), mesh(m), level(l), closing(c), outside(o), cache(8, edge_key_hash(), {}, &cache_memory)
   {
     cache.max_load_factor(1.0f);
   }
