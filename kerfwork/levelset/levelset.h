@@ -37,6 +37,7 @@
 #include "kerfwork/mesh/mesh.h"
 
 #include <cstdint>
+#include <memory_resource>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,9 +47,12 @@
 namespace kerfwork {
 
 // Maps and sets of cells (cell_t, cell_hash and cell_set_t: geom/cell_hash.h);
-// made with 8 buckets and maximum load factor 1.0.
-using cell_map_t = std::unordered_map<cell_t, double, cell_hash>;
-cell_map_t make_cell_map();
+// made with 8 buckets and maximum load factor 1.0. A map allocates from
+// `memory` (by default the heap); a field's grid takes its cells from a pool
+// of its own, which saves the heap's per-allocation overhead (a third of a
+// cell's memory).
+using cell_map_t = std::pmr::unordered_map<cell_t, double, cell_hash>;
+cell_map_t make_cell_map(std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 cell_set_t make_cell_set();
 
 // The smallest positive normal double: what a sample on the surface stores.
@@ -84,6 +88,9 @@ template <int sign>
 double solve_three_sided(double h, const vec_t<3>& a);
 
 class levelset_t {
+  // Holds the grid's cells: declared first, so that it outlives the grid.
+  std::pmr::unsynchronized_pool_resource cell_pool_;
+
 public:
   // Fills the field from `mesh` (see initialize). `mesh` is read only, except
   // that a signed field requests, recomputes and releases its face and vertex
@@ -177,6 +184,16 @@ public:
   // (a stored NaN); the partial mesh is released. Cost: one pass over the
   // cells, a second one when closing over missing cells.
   mesh_ptr extract_surface(double level) const;
+  // The shells of extract_surface(level) around the region above the level
+  // that reaches outside the band's box (the outermost shells, facing out),
+  // without drawing the others: the shells inside them are never made. Cells
+  // above the level that the outside does not reach count as below it.
+  // Missing cells are not closed over: throws data_error (condition
+  // "!mesh->is_boundary(ei)") when the surface is open. Same progress lines
+  // as extract_surface. Cost: extract_surface's pass plus a flood over
+  // blocks of 8^3 cells (one bit per block of the box, 128 bytes per block
+  // holding cells).
+  mesh_ptr extract_outer_surface(double level) const;
 
 private:
   void jitter_origin();

@@ -164,7 +164,7 @@ private:
 }  // namespace
 
 levelset_t::levelset_t(mesh_t& mesh, const double& spacing, bool is_signed, double max_dist)
-  : grid(make_cell_map()), origin(0, 0, 0), grid_spacing(spacing), inv_grid_spacing(1.0 / spacing)
+  : grid(make_cell_map(&cell_pool_)), origin(0, 0, 0), grid_spacing(spacing), inv_grid_spacing(1.0 / spacing)
 {
   initialize(mesh, is_signed, max_dist);
 }

@@ -30,9 +30,9 @@ void reseed_jitter_generator()
 
 }  // namespace levelset_testing
 
-cell_map_t make_cell_map()
+cell_map_t make_cell_map(std::pmr::memory_resource* memory)
 {
-  cell_map_t map(8);
+  cell_map_t map(8, cell_hash(), std::equal_to<cell_t>(), memory);
   map.max_load_factor(1.0f);
   return map;
 }

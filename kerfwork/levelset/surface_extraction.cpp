@@ -21,15 +21,18 @@
 #include "kerfwork/base/assert.h"
 #include "kerfwork/levelset/levelset.h"
 #include "kerfwork/levelset/levelset_progress.h"
+#include "kerfwork/levelset/outside_region.h"
 #include "kerfwork/mesh/mesh_edit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory_resource>
 #include <tuple>
 
 namespace kerfwork {
 
+using levelset_detail::outside_region_t;
 using levelset_detail::progress;
 using VH = mesh_t::VertexHandle;
 using polyline_t = std::vector<VH>;
@@ -69,7 +72,7 @@ struct edge_key_hash {
   }
 };
 
-using vertex_cache_t = std::unordered_map<edge_key_t, VH, edge_key_hash>;
+using vertex_cache_t = std::pmr::unordered_map<edge_key_t, VH, edge_key_hash>;
 
 cell_t corner_cell(int i, int j, int k, int q) { return cell_t(i + (q & 1), j + ((q >> 1) & 1), k + ((q >> 2) & 1)); }
 
@@ -114,26 +117,57 @@ private:
   std::unordered_map<cell_t, bool, cell_hash> below_;
 };
 
-void polygonize_cube(vertex_cache_t& cache, const levelset_t& field, mesh_t& mesh, double level, int i, int j,
-                     int k, missing_cells_t* closing)
+// What the cubes of one extraction share: the vertices made so far on grid
+// edges (in a pool, as they are never erased one by one), and one loop's
+// vertices (reused, so that a cube allocates nothing).
+// With `outside`, a corner above the level that the outside does not reach
+// counts as below it, so only the surface around the outside is drawn.
+struct extraction_t {
+  const levelset_t& field;
+  mesh_t& mesh;
+  double level;
+  missing_cells_t* closing;
+  const outside_region_t* outside;
+  std::pmr::unsynchronized_pool_resource cache_memory;
+  vertex_cache_t cache;
+  vertex_list_t loop;
+
+  extraction_t(const levelset_t& f, mesh_t& m, double l, missing_cells_t* c, const outside_region_t* o)
+    : field(f), mesh(m), level(l), closing(c), outside(o), cache(8, edge_key_hash(), {}, &cache_memory)
+  {
+    cache.max_load_factor(1.0f);
+  }
+};
+
+// The cube with minimum corner (i, j, k); `own` is that corner's stored
+// value (null when it is not stored), which saves one lookup.
+void polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
 {
+  const levelset_t& field = x.field;
   // Corner values against the level.
   double d[8];
   int above = 0;
   for (int q = 0; q < 8; ++q) {
-    const auto it = field.grid.find(corner_cell(i, j, k, q));
-    if (it == field.grid.end() && closing)
-      d[q] = closing->value(corner_cell(i, j, k, q));
-    else
-      d[q] = (it == field.grid.end() ? std::numeric_limits<double>::infinity() : it->second) - level;
+    if (q == 0 && own) {
+      d[q] = *own - x.level;
+    } else {
+      const auto it = field.grid.find(corner_cell(i, j, k, q));
+      if (it == field.grid.end() && x.closing)
+        d[q] = x.closing->value(corner_cell(i, j, k, q));
+      else
+        d[q] = (it == field.grid.end() ? std::numeric_limits<double>::infinity() : it->second) - x.level;
+    }
     if (!std::isfinite(d[q]))
       return;
+    if (x.outside && d[q] > 0 && !x.outside->contains(corner_cell(i, j, k, q)))
+      d[q] = 0;
     above += d[q] > 0;
   }
   if (above == 0 || above == 8)
     return;
 
   // One vertex per crossing edge, shared through the cache.
+  mesh_t& mesh = x.mesh;
   VH edge_vertex[12];
   for (int e = 0; e < 12; ++e) {
     const int lo = edge_corners[e][0], hi = edge_corners[e][1];
@@ -141,8 +175,8 @@ void polygonize_cube(vertex_cache_t& cache, const levelset_t& field, mesh_t& mes
       continue;
     const cell_t low = corner_cell(i, j, k, lo);
     const edge_key_t key{low[0], low[1], low[2], edge_axis[e]};
-    const auto found = cache.find(key);
-    if (found != cache.end()) {
+    const auto found = x.cache.find(key);
+    if (found != x.cache.end()) {
       edge_vertex[e] = found->second;
       continue;
     }
@@ -151,30 +185,54 @@ void polygonize_cube(vertex_cache_t& cache, const levelset_t& field, mesh_t& mes
     const VH v = mesh.add_vertex(to_point(p));
     if (mesh.has_vertex_colors())
       mesh.set_color(v, mesh_t::Color(100, 100, 100));
-    cache.emplace(key, v);
+    x.cache.emplace(key, v);
     edge_vertex[e] = v;
   }
 
-  // The level's trace on the six faces.
-  std::vector<polyline_t> segments;
+  // The level's trace on the six faces, at most two segments a face.
+  VH segment[12][2];
+  int segments = 0;
   for (int f = 0; f < 6; ++f) {
     int square = 0;
     for (int n = 0; n < 4; ++n)
       square |= (d[face_corners[f][n]] > 0) << n;
-    for (int s = 0; s < 4 && square_segments[square][s] >= 0; s += 2)
-      segments.push_back({edge_vertex[face_edges[f][square_segments[square][s]]],
-                          edge_vertex[face_edges[f][square_segments[square][s + 1]]]});
+    for (int s = 0; s < 4 && square_segments[square][s] >= 0; s += 2, ++segments) {
+      segment[segments][0] = edge_vertex[face_edges[f][square_segments[square][s]]];
+      segment[segments][1] = edge_vertex[face_edges[f][square_segments[square][s + 1]]];
+    }
   }
 
-  // Each loop closed by a fan around its centroid.
-  for (polyline_t loop : join_polylines(segments, false)) {
-    loop.pop_back();
+  // The segments joined into loops as join_polylines(segments, false) joins
+  // them, each loop closed by a fan around its centroid.
+  bool used[12] = {};
+  VH chain[2 * 12 + 2];  // grows both ways from the middle
+  for (int k = 0; k < segments; ++k) {
+    if (used[k])
+      continue;
+    int first = 12, last = 13;
+    chain[first] = segment[k][0];
+    chain[last] = segment[k][1];
+    for (int m = k + 1; m < segments; ++m) {
+      if (used[m])
+        continue;
+      if (segment[m][0] == chain[last])
+        chain[++last] = segment[m][1];
+      else if (segment[m][1] == chain[first])
+        chain[--first] = segment[m][0];
+      else
+        continue;
+      used[m] = true;
+      m = k;  // restart the scan after k
+    }
+    used[k] = true;
+    // A closed chain repeats its first vertex at the end; the loop leaves it out.
+    x.loop.assign(chain + first, chain + last);
     vec_t<3> centroid(0, 0, 0);
-    for (VH v : loop)
+    for (VH v : x.loop)
       centroid += vertex_point(mesh, v);
-    centroid /= double(loop.size());
+    centroid /= double(x.loop.size());
     const VH centre = mesh.add_vertex(to_point(centroid));
-    insert_face(mesh, loop, centre, true);
+    insert_face(mesh, x.loop, centre, true);
   }
 }
 
@@ -259,16 +317,16 @@ std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, double l
 // The surface of every cube visited from a stored minimum corner; closing
 // over missing cells (non-null `closing`) also visits the cubes that only
 // missing corners reach.
-mesh_ptr polygonize_field(const levelset_t& field, double level, missing_cells_t* closing)
+mesh_ptr polygonize_field(const levelset_t& field, double level, missing_cells_t* closing,
+                          const outside_region_t* outside = nullptr)
 {
-  vertex_cache_t cache(8);
-  cache.max_load_factor(1.0f);
   mesh_ptr mesh = std::make_shared<mesh_t>();
+  extraction_t x(field, *mesh, level, closing, outside);
   for (const auto& [c, value] : field.grid)
-    polygonize_cube(cache, field, *mesh, level, c[0], c[1], c[2], closing);
+    polygonize_cube(x, c[0], c[1], c[2], &value);
   if (closing)
     for (const cell_t& c : cubes_from_missing_corners(field, level, *closing))
-      polygonize_cube(cache, field, *mesh, level, c[0], c[1], c[2], closing);
+      polygonize_cube(x, c[0], c[1], c[2], nullptr);
   return mesh;
 }
 
@@ -283,6 +341,20 @@ mesh_ptr levelset_t::extract_surface(double level) const
     mesh.reset();
     missing_cells_t closing(*this, level, max_distance);
     mesh = polygonize_field(*this, level, &closing);
+  }
+  for (mesh_t::EdgeHandle ei : mesh->edges())
+    KERFWORK_ASSERT(!mesh->is_boundary(ei));
+  progress(438, "extracted mesh with ", mesh->n_faces(), " faces.");
+  return mesh;
+}
+
+mesh_ptr levelset_t::extract_outer_surface(double level) const
+{
+  progress(425, "extracting ", level, "-isosurface");
+  mesh_ptr mesh;
+  {
+    const outside_region_t outside(*this, level);
+    mesh = polygonize_field(*this, level, nullptr, &outside);
   }
   for (mesh_t::EdgeHandle ei : mesh->edges())
     KERFWORK_ASSERT(!mesh->is_boundary(ei));

@@ -1,7 +1,6 @@
 // Shrink-wrapping through an unsigned and a signed sparse level set.
 #include "kerfwork/repair/shrink_wrap.h"
 
-#include "kerfwork/intersect/patch_depths.h"
 #include "kerfwork/levelset/levelset.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/mesh/remesh.h"
@@ -19,29 +18,31 @@ void remesh_at(mesh_t& mesh, double spacing)
   remesh(mesh, spacing, 5.0, 0.1, true, 10, true, true, -1.0, 1.0, 1e-6, false);
 }
 
-// The outward offset surface at distance v of the unsigned field, reduced to
-// its outermost shells (the offsets of cavities and of the inside of closed
-// shells lie within them). The field goes before the shells are sorted: at
-// small spacings it is the largest thing alive. The shells are sorted in
-// place, as a copy would double the largest mesh of the run.
+// The outermost shells of the outward offset surface at distance v of the
+// unsigned field. The shells inside them (the offsets of cavities and of the
+// inside of closed shells) are never drawn: at small spacings the whole
+// offset surface beside a tree to sort its shells was the largest thing
+// alive.
 mesh_t outer_offset_shells(mesh_t& mesh, double spacing, double v)
 {
   mesh_ptr surface;
   {
     levelset_t field(mesh, spacing, false, -1);
     field.offset(-v, false);
-    surface = field.extract_surface(0);
+    surface = field.extract_outer_surface(0);
   }
-  keep_outer_shells(*surface);
   return std::move(*surface);
 }
 
-// The surface g inside the closed mesh, replacing it.
+// The surface g inside the closed mesh, replacing it. The mesh goes as soon
+// as the field holds it, so that it never lies beside the field's band and
+// the surface taken out of it.
 void pull_back(mesh_t& mesh, double spacing, double g)
 {
   mesh_ptr surface;
   {
     levelset_t field(mesh, spacing, true, -1);
+    mesh.clear();
     field.offset(g, false);
     surface = field.extract_surface(0);
   }

@@ -32,8 +32,10 @@ shrink_wrap_sizes_t shrink_wrap_sizes(double distance, double min_spacing, doubl
 //   unchanged.
 // Cost: grows with the surface area over s^2 (sparse narrow bands): a = 0.5
 //   (s = 0.25) on a torus 200 units across makes about 7 million faces and
-//   needs some 9 GB and 4 minutes, so callers with large models should bound
-//   the spacing.
+//   needs some 2.7 GB (most of it the signed pass's triangle tree over the
+//   outer shells, beside their mesh) and 3 minutes, so callers with large
+//   models should bound the spacing. Only the outermost shells of the offset
+//   surface are ever drawn.
 // Progress lines of the level sets go to standard output.
 void shrink_wrap(mesh_t& mesh, double distance, double min_spacing, double max_spacing, bool remesh);
 

@@ -1,8 +1,14 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/levelset/tests/levelset_test_support.h"
 #include "kerfwork/repair/hollow_thicken.h"
+#include "testing/fnv_digest.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <regex>
+#include <tuple>
 
 namespace kerfwork {
 namespace {
@@ -130,6 +136,136 @@ TEST(SurfaceExtraction, SaddleFacesKeepTheirCornersApart)
     EXPECT_EQ(face_components(*mesh).size(), island > 0 ? 2u : 1u);
     // Each side faces towards increasing values.
     EXPECT_EQ(mesh_volume(*mesh) > 0, island < 0);
+  }
+}
+
+// Two hollow balls (walls 15..17 about their centres) side by side, a ball of
+// radius 3 in the first one's cavity, sampled only within 2.5 of the level,
+// so that the stored cells leave whole blocks out: inside the cavities,
+// between the balls and around them.
+std::unique_ptr<levelset_t> hollow_balls_field(const vec_t<3>& a, const vec_t<3>& b)
+{
+  auto field = test::empty_field(1);
+  for (int i = -20; i <= 60; ++i)
+    for (int j = -20; j <= 20; ++j)
+      for (int k = -20; k <= 20; ++k) {
+        const vec_t<3> p(i, j, k);
+        const double ra = length(p - a), rb = length(p - b);
+        const double v = std::min({std::abs(ra - 16) - 1, std::abs(rb - 16) - 1, ra - 3});
+        if (std::abs(v) <= 2.5)
+          field->grid[{i, j, k}] = v;
+      }
+  return field;
+}
+
+// Each triangle as its corners starting from the least, sorted.
+std::vector<std::array<vec_t<3>, 3>> triangle_set(const mesh_t& mesh)
+{
+  std::vector<std::array<vec_t<3>, 3>> triangles;
+  const auto less = [](const vec_t<3>& p, const vec_t<3>& q) {
+    return std::tuple(p[0], p[1], p[2]) < std::tuple(q[0], q[1], q[2]);
+  };
+  for (mesh_t::FaceHandle f : mesh.faces()) {
+    const triangle_t t = face_triangle(mesh, f);
+    std::array<vec_t<3>, 3> corners = {t[0], t[1], t[2]};
+    std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end(), less), corners.end());
+    triangles.push_back(corners);
+  }
+  std::sort(triangles.begin(), triangles.end(), [&](const auto& x, const auto& y) {
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), less);
+  });
+  return triangles;
+}
+
+// The outer surface is the whole surface's shells around the outside, as
+// they are there, and nothing else: both outer walls, neither cavity wall,
+// not the ball in the cavity.
+TEST(SurfaceExtraction, OuterSurfaceKeepsOnlyTheShellsAroundTheOutside)
+{
+  const vec_t<3> a(0, 0, 0), b(40, 0, 0);
+  const auto field = hollow_balls_field(a, b);
+  const mesh_ptr whole = extract(*field);
+  mesh_ptr outer;
+  const std::vector<std::string> lines = output_lines([&] { outer = field->extract_outer_surface(0); });
+  ASSERT_EQ(face_components(*whole).size(), 5u);
+  EXPECT_TRUE(test::is_closed_manifold(*outer));
+  EXPECT_EQ(face_components(*outer).size(), 2u);
+  EXPECT_GT(mesh_volume(*outer), 0);
+  EXPECT_EQ(lines.back(), "geom/src/levelset-3d:438 extracted mesh with " + std::to_string(outer->n_faces()) +
+                            " faces.");
+  // The outer walls of the whole surface, picked by their radius.
+  mesh_t walls = *whole;
+  for (mesh_t::FaceHandle f : walls.faces()) {
+    const vec_t<3> p = face_triangle(walls, f)[0];
+    if (std::min(length(p - a), length(p - b)) < 16.5)
+      walls.delete_face(f, true);
+  }
+  walls.garbage_collection();
+  EXPECT_EQ(outer->n_vertices(), walls.n_vertices());
+  EXPECT_TRUE(triangle_set(*outer) == triangle_set(walls));
+}
+
+// FNV-1a over the counts, the bits of every coordinate and every face's
+// vertex indices, in order.
+std::uint64_t mesh_digest(const mesh_t& mesh)
+{
+  quillon::test::Fnv1aDigest h;
+  h.add(std::uint64_t(mesh.n_vertices()));
+  h.add(std::uint64_t(mesh.n_faces()));
+  for (VH v : mesh.vertices())
+    for (int a = 0; a < 3; ++a)
+      h.add(double(mesh.point(v)[a]));
+  for (mesh_t::FaceHandle f : mesh.faces())
+    for (VH v : mesh.fv_range(f))
+      h.add(std::uint64_t(v.idx()));
+  return h.value();
+}
+
+// Extraction may be made faster, never different: its meshes are pinned bit
+// for bit, vertex and face order included, on a signed and an offset
+// unsigned field of meshes, a field closed over missing cells, and a
+// hand-made field with nested shells (whole and outer surface).
+TEST(SurfaceExtraction, ResultsArePinned)
+{
+  mesh_t open = test::icosphere(2);
+  for (mesh_t::FaceHandle f : open.faces())
+    if (face_triangle(open, f)[0].z() > 0.7)
+      open.delete_face(f, true);
+  open.garbage_collection();
+  const auto field_of = [](mesh_t mesh, double h, bool is_signed, double band, double offset) {
+    levelset_testing::reseed_jitter_generator();
+    std::unique_ptr<levelset_t> field;
+    output_lines([&] {
+      field = std::make_unique<levelset_t>(mesh, h, is_signed, band);
+      field->offset(offset, false);
+    });
+    return field;
+  };
+  const auto balls = hollow_balls_field(vec_t<3>(0, 0, 0), vec_t<3>(40, 0, 0));
+  struct row_t {
+    const char* name;
+    std::function<mesh_ptr()> extract;
+    std::uint64_t digest;
+  };
+  const row_t rows[] = {
+    {"signed icosphere", [&] { return extract(*field_of(test::icosphere(2), 0.1, true, -1, 0)); },
+     0x2b7271f44b47bb06ull},
+    {"offset boxes", [&] {
+       return extract(*field_of(test::offset_boxes({vec_t<3>(1.3, 0.2, 0)}), 0.07, false, -1, -0.2));
+     }, 0x95ad1a2b1ec9e9e7ull},
+    {"open sphere, closed", [&] { return extract(*field_of(open, 0.05, true, 0.15, 0)); }, 0x9c2b3fcfafc5838cull},
+    {"hollow balls", [&] { return extract(*balls); }, 0xbebe4c8052f96e1bull},
+    {"hollow balls, outer", [&] {
+       mesh_ptr mesh;
+       output_lines([&] { mesh = balls->extract_outer_surface(0); });
+       return mesh;
+     }, 0xebf398b41c3909b9ull},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.name);
+    const mesh_ptr mesh = r.extract();
+    ASSERT_GT(mesh->n_faces(), 0u);
+    EXPECT_EQ(mesh_digest(*mesh), r.digest) << std::hex << "0x" << mesh_digest(*mesh);
   }
 }
 
