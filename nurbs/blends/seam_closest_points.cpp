@@ -4,7 +4,6 @@
 #include "nurbs/blends/seam_closest_points.h"
 
 #include "nurbs/core/brep_records.h"
-
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"

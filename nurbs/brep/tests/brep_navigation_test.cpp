@@ -11,6 +11,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/core/singular_points.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
@@ -104,6 +105,10 @@ TEST_F(BrepNavigationTest, SingularTedgesAtPoles)
   EXPECT_EQ(nu_q_te_sing(te[1], 1, P), 0);  // holds an edge
   EXPECT_EQ(nu_q_te_sing(te[3], 1, P), 0);  // has a twin
   EXPECT_EQ(nu_check(O(face)), 0);
+  int flags[4] = {};
+  EXPECT_EQ(nu_q_ob_singular_pt(O(face), 1.0, 0.0, flags), 1);  // through the face's surface
+  EXPECT_EQ(flags[0], 1);
+  EXPECT_EQ(nu_q_ob_singular_pt(O(face), 1.0, 1.0, flags), 0);
   dropObject(face);
 
   // A surface collapsed at u min by its pole flag.

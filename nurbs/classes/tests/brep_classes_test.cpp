@@ -9,7 +9,9 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
+#include "nurbs/core/object_transforms.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/spline.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "nurbs/tests/byte_stream.h"
@@ -175,6 +177,58 @@ TEST_F(BrepClassTest, ReversedTedgeMapsDomainEvalAndActive)
   ASSERT_EQ(nu_close_point(O(te), near, &t), 0);
   EXPECT_NEAR(t, -1, 1e-9);
   dropObject(te);
+}
+
+TEST_F(BrepClassTest, ReversedTedgeTurnsItsEdgesDegenerateTangent)
+{
+  // A cubic edge whose derivative vanishes at its start (a doubled first
+  // control point): the tangent there comes from the control polygon.
+  const double P[12] = {0, 0, 0, 0, 0, 0, 1, 0, 0, 3, 0, 0};
+  const double K[6] = {0, 0, 0, 1, 1, 1};
+  nu_spline* bs = nu_bs_data(3, 0, 3, 1, 0, 0, P, K);
+  ASSERT_NE(bs, nullptr);
+  const double q0[2] = {0, 0}, q1[2] = {1, 0};
+  for (int revedge : {1, 0}) {
+    nu_ob* edge = nu_copy(O(bs));
+    nu_curve* pedge = revedge ? nu_crv_line_t2pt(-1, 0, q1, q0, 2) : nu_crv_line_t2pt(0, 1, q0, q1, 2);
+    nu_tedge* te = nu_bld_te(nullptr, nullptr, nullptr, edge, 0, revedge, -1, 1, O(pedge), 0, nullptr);
+    double T[3] = {};
+    const int r = nu_eval1_t(0.0, O(te), T);
+    if (revedge) {
+      ASSERT_GE(r, 0);
+      EXPECT_NEAR(T[0], -1, 1e-12);
+      EXPECT_NEAR(T[1], 0, 1e-12);
+    } else {
+      EXPECT_EQ(r, -1);  // the rule serves reversed tedges only
+    }
+    dropObject(te);
+  }
+  dropObject(bs);
+}
+
+TEST_F(BrepClassTest, CheckReportDescendsToTheFailingCurve)
+{
+  nu_shell* two = twoFaceShell();
+  nu_face* second = two->face->next;
+  nu_tedge* te = second->ob->te0->next;
+  auto* pedge = reinterpret_cast<nu_curve*>(te->pedge);
+  const int dim = pedge->dim;
+  pedge->dim = 3;  // the pedge's curve no longer matches its spline
+  ASSERT_EQ(nu_check(O(te)), 16);
+  char buffer[2048] = {};
+  std::FILE* f = fmemopen(buffer, sizeof buffer - 1, "w");
+  EXPECT_EQ(jxw_check(O(two), f), 1);
+  std::fclose(f);
+  const std::string report(buffer);
+  const char* lines[] = {"ERROR IN NU_SHELL DATA: 16: The shell has a boundary with a bad tedge.",
+                         "  Face 1: 2: The face has a bad boundary component",
+                         "    Boundary 0: 2: The boundary contains a bad tedge.",
+                         "      Tedge 1: 16: The tedge's parameter space curve is bad",
+                         "        2D Edge: "};
+  for (const char* line : lines) EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  EXPECT_EQ(report.find("Face 0"), std::string::npos) << report;
+  pedge->dim = dim;
+  dropObject(two);
 }
 
 TEST_F(BrepClassTest, DeletingATedgeHandsItsEdgeToTheTwin)
@@ -362,6 +416,26 @@ TEST_F(BrepClassTest, MovedShellFailsItsBoxCheckUntilTheBoxIsRebuilt)
   EXPECT_NEAR(b->min[1], 2, 1e-12);
   EXPECT_NEAR(b->max[2], 4, 1e-12);
   EXPECT_EQ(nu_check(O(box)), 0);
+  dropObject(box);
+}
+
+TEST_F(BrepClassTest, ShellTransformsMoveEdgesSurfacesAndBoxes)
+{
+  nu_shell* box = unitBoxShell();
+  ASSERT_NE(nu_box(O(box)), nullptr);
+  const double v[3] = {1, -2, 0.5};
+  nu_tr_sh_trn(box, v);
+  EXPECT_NEAR(box->box->min[1], -2, 1e-12);
+  EXPECT_NEAR(box->box->max[2], 1.5, 1e-12);
+  EXPECT_EQ(nu_check(O(box)), 0);  // edges still on their moved surfaces
+  for (nu_tedge* te : tedgesOf(box)) {
+    if (!te->edge) continue;
+    double P[3];
+    ASSERT_GE(nu_eval1_0(0.5, te->edge, P), 0);
+    EXPECT_GE(P[0], 1 - 1e-12);
+    EXPECT_LE(P[1], -1 + 1e-12);
+  }
+  nu_tr_sh_trn(nullptr, v);
   dropObject(box);
 }
 
