@@ -118,7 +118,7 @@ int walkShellCheck(nu_shell* s, Report& r)
   if (s->outer == 1 && unpaired && r.fail(10)) return r.result();
   if (s->outer == -1 && unpaired && r.fail(11)) return r.result();
   if (s->outer == 0 && !unpaired && r.fail(12)) return r.result();
-  if (nu_box_check(s->box, 3) != 0 || (s->box && !nu_q_box_valid(s->box))) r.fail(13);
+  if (nu_box_check(s->box, 3) != 0) r.fail(13);
   return r.result();
 }
 

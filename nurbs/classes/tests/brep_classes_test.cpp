@@ -13,6 +13,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/surfaces/face_eval.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "nurbs/tests/byte_stream.h"
 #include "testing/kernel_test_support.h"
@@ -531,6 +532,50 @@ TEST_F(BrepClassTest, FaceReaderRejectsBrokenTwinTables)
   dropObject(face);
 }
 
+TEST_F(BrepClassTest, ShellReaderRejectsBrokenTwinTablesAndCounts)
+{
+  nu_shell* s = twoFaceShell();
+  ByteStream stream;
+  ASSERT_EQ(nu_write(O(s), stream.stream()), 0);
+  const std::vector<unsigned char> good = ByteStream::bytes();
+  const std::vector<int> twins = twinPositions(s);
+  const std::size_t table = good.size() - 4 /* box */ - 4 /* outer */ - 4 * twins.size();
+  int paired = -1;
+  for (std::size_t k = 0; k < twins.size(); ++k)
+    if (twins[k] >= 0) paired = static_cast<int>(k);
+  ASSERT_GE(paired, 0);
+  const struct {
+    std::size_t at;
+    int value;
+  } edits[] = {
+      {table + 4 * static_cast<std::size_t>(paired), 9},                      // beyond the count
+      {table + 4 * static_cast<std::size_t>(paired), -1},                     // negative
+      {table + 4 * static_cast<std::size_t>(paired), paired + 1},             // its own twin
+      {table + 4 * static_cast<std::size_t>((paired + 1) % 8), paired + 1},   // one-sided
+      {table - 4, 9},                                                         // tedge count
+      {table - 4, 0},
+      {good.size() - 8, 2},                                                   // outer
+  };
+  for (const auto& e : edits) {
+    ByteStream::bytes() = good;
+    putFileInt(ByteStream::bytes().data() + e.at, e.value);
+    stream.rewind();
+    nu_ob* bad = nu_read(stream.stream());
+    EXPECT_EQ(bad, nullptr) << e.at << " " << e.value;
+    if (bad) nu_delete(&bad);
+  }
+  for (std::size_t n = 0; n < good.size(); n += 5) {
+    ByteStream::bytes().assign(good.begin(), good.begin() + static_cast<long>(n));
+    stream.rewind();
+    EXPECT_EQ(nu_read(stream.stream()), nullptr) << n;
+  }
+  // A shell without tedges has no form in the file.
+  nu_shell* empty = nu_bld_sh(nullptr, nullptr, nullptr, 0, nullptr);
+  EXPECT_EQ(nu_write(O(empty), stream.stream()), -1);
+  dropObject(empty);
+  dropObject(s);
+}
+
 TEST_F(BrepClassTest, CopiesKeepTwinsAndLeaveTheSourceAlone)
 {
   nu_shell* box = unitBoxShell();
@@ -615,6 +660,26 @@ TEST_F(BrepClassTest, FaceEvaluatesLikeItsSurface)
   for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(P[k], Q[k]);
   EXPECT_EQ(nu_dim(O(face)), 3);
   EXPECT_EQ(nu_count(O(face)), 2);
+  // The face's normal is the surface's, turned round by flipnorm.
+  for (int flip : {0, 1}) {
+    face->flipnorm = flip;
+    double N0[3], N1[3], N2[3], S[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3];
+    ASSERT_GE(nu_eval_face_0_n(1.5, 3, face, P, N0), 0);
+    ASSERT_GE(nu_eval_face_1_n(1.5, 3, face, P, Su, Sv, N1), 0);
+    nu_snode t[6] = {};
+    double* values[6] = {S, Su, Suu, Sv, Suv, Svv};
+    for (int k = 0; k < 6; ++k) t[k].Pw = values[k];
+    t[0].unext = &t[1], t[1].unext = &t[2], t[0].vnext = &t[3], t[1].vnext = &t[4], t[3].vnext = &t[5];
+    const double uv[2] = {1.5, 3};
+    EXPECT_EQ(nu_eval_face_2n(uv, face, t, N2), 1);
+    EXPECT_NEAR(N0[2], flip ? -1 : 1, 1e-12);
+    EXPECT_NEAR(N1[2], N0[2], 1e-12);
+    EXPECT_NEAR(N2[2], N0[2], 1e-12);
+    EXPECT_NEAR(S[0], 1.5, 1e-12);
+    EXPECT_NEAR(Sv[1], 1, 1e-12);
+  }
+  face->flipnorm = 0;
+  EXPECT_EQ(nu_eval_face_0_n(0, 0, nullptr, P, Q), -1);
   EXPECT_EQ(nu_index(O(face), 1), O(face->ob->next));
   dropObject(face);
 }
