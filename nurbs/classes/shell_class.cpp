@@ -113,10 +113,11 @@ int walkShellCheck(nu_shell* s, Report& r)
       for (nu_tedge* te : members(b->te0)) unpaired = unpaired || (te->edge && !te->twin);
     f = reinterpret_cast<nu_face*>(nu_next(O(f)));
   }
-  if (s->outer < -1 && r.fail(8)) return r.result();
-  if (s->outer > 1 && r.fail(9)) return r.result();
-  if (s->outer == 1 && unpaired && r.fail(10)) return r.result();
-  if (s->outer == -1 && unpaired && r.fail(11)) return r.result();
+  // 2 marks a closed shell nested in another, -2 a void no shell contains.
+  if (s->outer < -2 && r.fail(8)) return r.result();
+  if (s->outer > 2 && r.fail(9)) return r.result();
+  if (s->outer > 0 && unpaired && r.fail(10)) return r.result();
+  if (s->outer < 0 && unpaired && r.fail(11)) return r.result();
   if (s->outer == 0 && !unpaired && r.fail(12)) return r.result();
   if (nu_box_check(s->box, 3) != 0) r.fail(13);
   return r.result();
@@ -227,7 +228,7 @@ int readShell(void* stream, nu_ob* ob)
   for (int i = 0; i < n; ++i)
     if (const int k = table[static_cast<std::size_t>(i)])
       tes[static_cast<std::size_t>(i)]->twin = tes[static_cast<std::size_t>(k - 1)];
-  if (nu_fread_ints(&s->outer, 1, stream) != 1 || s->outer < -1 || s->outer > 1) return -1;
+  if (nu_fread_ints(&s->outer, 1, stream) != 1 || s->outer < -2 || s->outer > 2) return -1;
   int dim = 0;
   nu_mmbox* box = nu_box_read(stream, &dim);
   if (dim < 0 || (box && dim != 3)) {

@@ -376,8 +376,8 @@ TEST_F(BrepClassTest, ShellOuterFlagAgainstUnpairedTedges)
     nu_shell* s;
     int outer;
     int expected;
-  } table[] = {{box, 1, 0},  {box, -1, 0}, {box, 0, 12},  {two, 0, 0},
-               {two, 1, 10}, {two, -1, 11}, {two, 2, 9}, {two, -2, 8}};
+  } table[] = {{box, 1, 0},   {box, -1, 0},  {box, 2, 0},  {box, -2, 0}, {box, 0, 12}, {two, 0, 0},
+               {two, 1, 10},  {two, -1, 11}, {two, 2, 10}, {two, -2, 11}, {two, 3, 9},  {two, -3, 8}};
   for (const auto& c : table) {
     const int saved = c.s->outer;
     c.s->outer = c.outer;
@@ -554,7 +554,7 @@ TEST_F(BrepClassTest, ShellReaderRejectsBrokenTwinTablesAndCounts)
       {table + 4 * static_cast<std::size_t>((paired + 1) % 8), paired + 1},   // one-sided
       {table - 4, 9},                                                         // tedge count
       {table - 4, 0},
-      {good.size() - 8, 2},                                                   // outer
+      {good.size() - 8, 3},                                                   // outer
   };
   for (const auto& e : edits) {
     ByteStream::bytes() = good;
