@@ -3,6 +3,7 @@
 
 #include "nurbs/blends/seam_closest_points.h"
 
+#include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
@@ -264,7 +265,18 @@ int jxw_clspt_crv(nu_ob* object, const double* point, int iterations, double* t)
   bool closed = false;
   if (id == NU_SPLINE_ID) closed = nu_get_form_bs(reinterpret_cast<nu_spline*>(object)) > 0;
   else if (id == NU_CURVE_ID) closed = nu_get_form_crv(reinterpret_cast<nu_curve*>(object)) > 0;
-  else if (id == NU_TEDGE_ID) return -1;  // no edge curve can be reached yet
+  // A tedge is searched through its 3-D edge (its own or its twin's),
+  // parametrised like it: negated when it runs against the edge.
+  nu_ob* edge = nullptr;
+  bool reversed = false;
+  if (id == NU_TEDGE_ID) {
+    auto* te = reinterpret_cast<nu_tedge*>(object);
+    edge = nu_edge_of_te(te);
+    if (!edge) return -1;
+    reversed = te->revedge == 1;
+    if (edge->id == NU_SPLINE_ID) closed = nu_get_form_bs(reinterpret_cast<nu_spline*>(edge)) > 0;
+    else if (edge->id == NU_CURVE_ID) closed = nu_get_form_crv(reinterpret_cast<nu_curve*>(edge)) > 0;
+  }
 
   const double start = iterations != 0 ? *t : 0.0;
   if (iterations != 0) {
@@ -278,6 +290,12 @@ int jxw_clspt_crv(nu_ob* object, const double* point, int iterations, double* t)
     if (!nu_cls_pt_bs(reinterpret_cast<nu_spline*>(object), point, t, &flag)) return iterations ? -2 : -5;
   } else if (id == NU_CURVE_ID) {
     if (!nu_cls_pt_crv(reinterpret_cast<nu_curve*>(object), point, t, &flag)) return iterations ? -3 : -6;
+  } else if (edge) {
+    const bool found = edge->id == NU_CURVE_ID   ? nu_cls_pt_crv(reinterpret_cast<nu_curve*>(edge), point, t, &flag)
+                       : edge->id == NU_SPLINE_ID ? nu_cls_pt_bs(reinterpret_cast<nu_spline*>(edge), point, t, &flag)
+                                                  : false;
+    if (!found) return iterations ? -3 : -6;
+    if (reversed) *t = -*t;
   } else {
     return iterations ? -4 : -6;
   }

@@ -16,7 +16,9 @@ struct nu_surface;
 // counts too) from *t, the global search when they fail, and for a closed
 // object an answer more than 0.6 of the domain away from the start that
 // lies within max(L, 1) NU_tol_knot of one domain end moves to the other.
-// 0 found; -1 null object or a tedge (tedge records are not built yet);
+// A tedge is searched on its 3-D edge (its own or its twin's) and answers
+// in its own parameter (negated when it runs against the edge).
+// 0 found; -1 null object or a tedge without any edge;
 // -2 / -5 spline search failed with / without a start; -3 / -6 curve;
 // -4 / -6 any other class. *t may have moved on failure. Cost: a few
 // evaluations per local step; the global search visits spans box-first.

@@ -7,7 +7,9 @@
 // curve_list_class.cpp; surfaces: surface_class.cpp; surface lists:
 // surface_list.cpp; the intersection result headers: xcc_header_class.cpp,
 // xcs_header_class.cpp, xss_3d_header_class.cpp,
-// xss_header_class.cpp, xff_header_class.cpp; tessellation meshes: builtin_tess/tss_mesh_class.cpp; the
+// xss_header_class.cpp, xff_header_class.cpp; tessellation meshes: builtin_tess/tss_mesh_class.cpp;
+// tedges, boundaries, faces and shells: tedge_class.cpp, boundary_class.cpp,
+// face_class.cpp, shell_class.cpp; the
 // abstract bases: base_classes.cpp). A class whose code is not part of the kernel yet has a
 // record here that names it, its parent and its first check message, with
 // every slot null; the generic layer answers -1 or null for it.
@@ -43,10 +45,6 @@ NU_PLACEHOLDER_CLASS(NU_MESHVERTEX)
 NU_PLACEHOLDER_CLASS(NU_MESHEDGE)
 NU_PLACEHOLDER_CLASS(NU_MESHFACE)
 NU_PLACEHOLDER_CLASS(NU_TRIBEZIER)
-NU_PLACEHOLDER_CLASS(NU_TEDGE)
-NU_PLACEHOLDER_CLASS(NU_BOUNDARY)
-NU_PLACEHOLDER_CLASS(NU_FACE)
-NU_PLACEHOLDER_CLASS(NU_SHELL)
 NU_PLACEHOLDER_CLASS(NU_PLATE)
 
 #undef NU_PLACEHOLDER_CLASS
@@ -84,10 +82,6 @@ NU_REGISTER(MESH, NU_GOB_ID)
 NU_REGISTER(MESHVERTEX, NU_GOB_ID)
 NU_REGISTER(MESHEDGE, NU_POB1_ID)
 NU_REGISTER(MESHFACE, NU_POB2_ID)
-NU_REGISTER(TEDGE, NU_POB1_ID)
-NU_REGISTER(BOUNDARY, NU_GOB_ID)
-NU_REGISTER(FACE, NU_POB2_ID)
-NU_REGISTER(SHELL, NU_GOB_ID)
 NU_REGISTER(PLATE, NU_GOB_ID)
 
 #undef NU_REGISTER

@@ -1,6 +1,8 @@
 #include "nurbs/core/degenerate_tangent.h"
 
+#include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/spline.h"
@@ -74,6 +76,16 @@ int polygonEndDirection(nu_spline* bs, double t, std::vector<double>& T)
 int nu_degenerate_tangent(nu_ob* ob, double t, double* T)
 {
   if (!ob || !T) return -1;
+  if (ob->id == NU_TEDGE_ID) {
+    // A reversed tedge runs its edge backwards: the edge's rule at -t,
+    // turned round.
+    auto* te = reinterpret_cast<nu_tedge*>(ob);
+    nu_ob* edge = nu_edge_of_te(te);
+    if (!edge || te->revedge == 0 || edge->id == NU_TEDGE_ID || nu_degenerate_tangent(edge, -t, T) != 0)
+      return -1;
+    for (int k = 0, dim = nu_dim(edge); k < dim; ++k) T[k] = -T[k];
+    return 0;
+  }
   nu_spline* bs = nullptr;
   if (ob->id == NU_SPLINE_ID) bs = reinterpret_cast<nu_spline*>(ob);
   if (ob->id == NU_CURVE_ID) bs = reinterpret_cast<nu_curve*>(ob)->bs;

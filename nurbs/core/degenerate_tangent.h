@@ -10,8 +10,9 @@
 //   node0);
 // - otherwise, or when every such point coincides, the second derivative
 //   from the right.
-// Control points are compared and differenced in real coordinates. Other
-// classes (trimmed edges come with their records) fail.
+// Control points are compared and differenced in real coordinates. A tedge
+// that runs against its 3-D edge (revedge not 0) takes the edge's rule at
+// -t, negated; other tedges and other classes fail.
 
 #include "nurbs/core/object.h"
 

@@ -3,6 +3,7 @@
 
 #include "nurbs/core/generic.h"
 
+#include "nurbs/core/brep_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/matrices.h"
 #include "nurbs/core/vectors.h"
@@ -303,7 +304,7 @@ struct Descent {
 bool descendsToMembers(int id, int message)
 {
   static const Descent table[] = {
-      {NU_CURVE_ID, 8, 10},   {NU_BOUNDARY_ID, 2, 2}, {NU_FACE_ID, 2, 2},
+      {NU_CURVE_ID, 8, 10},   {NU_BOUNDARY_ID, 2, 2}, {NU_FACE_ID, 2, 2},  // after the face's surface
       {NU_SHELL_ID, 2, 6},    {NU_SHELL_ID, 15, 17},  {NU_PART_ID, 2, 2},
       {NU_ASSEMBLY_ID, 2, 2},
   };
@@ -354,8 +355,14 @@ int reportStep(nu_ob* ob, int indent, const char* label, int position, std::FILE
 
   int id = nu_id_object(ob);
   int inner = indent + 2;
-  // A face's surface and a tedge's two edges are visited by those classes'
-  // own report steps, which come with their records.
+  if (id == NU_TEDGE_ID) {
+    auto* te = reinterpret_cast<nu_tedge*>(ob);
+    if (r == 13 && nu_edge_of_te(te)) reportStep(nu_edge_of_te(te), inner, "3D Edge", -1, file);
+    if (r == 16 && te->pedge) reportStep(te->pedge, inner, "2D Edge", -1, file);
+    return 1;
+  }
+  if (id == NU_FACE_ID && (r == 2 || r == 11) && reinterpret_cast<nu_face*>(ob)->srf)
+    reportStep(O(reinterpret_cast<nu_face*>(ob)->srf), inner, "Surface", -1, file);
   if (descendsToMembers(id, r)) visitMembers(ob, inner, memberLabel(id), file);
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "nurbs/core/object_transforms.h"
 
 #include "nurbs/core/box_record.h"
+#include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/matrices.h"
@@ -155,4 +156,35 @@ void nu_tr_crv_pln(nu_curve* crv, const double* q, const double* n)
   if (!crv) return;
   nu_tr_pln_data data{{q[0], q[1], q[2]}, {n[0], n[1], n[2]}};
   nu_tr_crv(crv, nu_tr_pt_pln, &data, nullptr);
+}
+
+void nu_tr_bnd(nu_boundary* bnd, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
+{
+  if (!bnd) return;
+  for (nu_tedge* te : nu_ring::members(bnd->te0)) {
+    if (!te->edge) continue;
+    if (te->edge->id == NU_CURVE_ID) nu_tr_crv(reinterpret_cast<nu_curve*>(te->edge), fn, data, box_fn);
+    else if (te->edge->id == NU_SPLINE_ID) nu_tr_bs(reinterpret_cast<nu_spline*>(te->edge), fn, data, box_fn);
+  }
+}
+
+void nu_tr_face(nu_face* face, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
+{
+  if (!face) return;
+  for (nu_boundary* b : nu_ring::members(face->ob)) nu_tr_bnd(b, fn, data, box_fn);
+  nu_tr_srf(face->srf, fn, data, box_fn);
+  moveBox(reinterpret_cast<nu_ob*>(face), face->box, fn, data, box_fn);
+}
+
+void nu_tr_sh(nu_shell* shell, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
+{
+  if (!shell) return;
+  for (nu_face* f : nu_ring::members(shell->face)) nu_tr_face(f, fn, data, box_fn);
+  moveBox(reinterpret_cast<nu_ob*>(shell), shell->box, fn, data, box_fn);
+}
+
+void nu_tr_sh_trn(nu_shell* shell, const double* vector)
+{
+  nu_tr_trn_data data{3, vector};
+  nu_tr_sh(shell, nu_tr_pt_trn, &data, nu_tr_pt_trn);
 }

@@ -53,3 +53,15 @@ void nu_tr_srf(nu_surface* srf, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn);
 void nu_tr_srf_scl(nu_surface* srf, const double* factors);
 // Homogeneous (dim + 1) × (dim + 1) matrix; the box is left stale.
 void nu_tr_srf_rot(nu_surface* srf, double** matrix);
+struct nu_boundary;
+struct nu_face;
+struct nu_shell;
+// nu_tr_crv (nu_tr_bs for a spline) on the 3-D edge each tedge of the
+// boundary holds itself (a twin's edge is moved with the twin's face).
+void nu_tr_bnd(nu_boundary* bnd, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn);
+// Every boundary, the surface, then the face's box.
+void nu_tr_face(nu_face* face, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn);
+// Every face, then the shell's box.
+void nu_tr_sh(nu_shell* shell, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn);
+// Translation of a shell by a 3-D vector, its boxes moved along.
+void nu_tr_sh_trn(nu_shell* shell, const double* vector);

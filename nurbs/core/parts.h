@@ -17,7 +17,8 @@ struct nu_shell {
   nu_shell* next;
   nu_shell* prev;
   nu_part* owner;
-  int outer;  // 1 closed seen from outside, -1 closed around a void, 0 open
+  int outer;  // 1 closed seen from outside, -1 closed around a void, 0 open;
+              // 2 closed and nested in another, -2 a void no shell contains
   nu_face* face;
   nu_mmbox* box;  // three-dimensional
 };

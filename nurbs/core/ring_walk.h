@@ -3,6 +3,7 @@
 // of a part, parts of an assembly, splines of a curve): the members in
 // order, appending, stepping and applying an operation to each.
 
+#include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 
 #include <vector>
@@ -71,6 +72,35 @@ int eachOf(T* first, Op op)
   for (T* m : all)
     if (op(reinterpret_cast<nu_ob*>(m)) != 0) result = -1;
   return result;
+}
+
+// Takes m out of its ring, joining its neighbours; when the owner's first
+// member (first, may be null) is m it moves on to m's successor, or to null
+// when m was alone.
+template <class T>
+void leaveRing(T* m, T** first)
+{
+  const bool alone = !m->next || m->next == m;
+  if (first && *first == m) *first = alone ? nullptr : m->next;
+  if (!alone) {
+    m->next->prev = m->prev;
+    m->prev->next = m->next;
+  }
+}
+
+// Deletes every member of the ring from first (its links and owner cleared
+// before its nu_delete); the caller's pointer is not changed.
+template <class T>
+void deleteMembers(T* first)
+{
+  std::vector<T*> all;
+  ringMembers(first, all);
+  for (T* m : all) {
+    m->next = m->prev = nullptr;
+    m->owner = nullptr;
+    nu_ob* ob = reinterpret_cast<nu_ob*>(m);
+    nu_delete(&ob);
+  }
 }
 
 }  // namespace nu_ring

@@ -1,5 +1,6 @@
 #include "nurbs/core/singular_points.h"
 
+#include "nurbs/core/brep_records.h"
 #include "nurbs/core/startup.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ int nu_q_ob_singular_pt(nu_ob* ob, double u, double v, int* flags)
 {
   const double uv[2] = {u, v};
   if (!ob) return 0;
-  // Faces answer through their surface once the face records exist.
   if (ob->id == NU_SURFACE_ID) return nu_q_srf_singular_pt(reinterpret_cast<nu_surface*>(ob), uv, flags);
+  if (ob->id == NU_FACE_ID) return nu_q_srf_singular_pt(reinterpret_cast<nu_face*>(ob)->srf, uv, flags);
   return 0;
 }

@@ -10,6 +10,5 @@
 // minimum; the two edges of a closed direction are one), else 0. Without
 // pole flags 0 and flags untouched. flags may be null.
 int nu_q_srf_singular_pt(const nu_surface* srf, const double* uv, int* flags);
-// The same for a surface; 0 for any other object (faces join with the
-// face records).
+// The same for a surface or a face (its surface); 0 for any other object.
 int nu_q_ob_singular_pt(nu_ob* ob, double u, double v, int* flags);

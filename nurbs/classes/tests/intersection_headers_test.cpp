@@ -4,6 +4,7 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/tests/captured_output.h"
 #include "nurbs/tests/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
@@ -20,46 +21,9 @@ namespace {
 
 using HeaderTest = nurbs_test::KernelTest;
 using nurbs_test::drop;
-
-std::string& printed()
-{
-  static std::string text;
-  return text;
-}
-
-void collect(const char* text) { printed() += text; }
-
-std::vector<std::array<double, 3>>& drawn()
-{
-  static std::vector<std::array<double, 3>> points;
-  return points;
-}
-
-int recordDraw(double x, double y, double z, double)
-{
-  drawn().push_back({x, y, z});
-  return 0;
-}
-
-// The points ob draws through the point display hook.
-std::vector<std::array<double, 3>> drawOf(nu_ob* ob)
-{
-  drawn().clear();
-  nu_point_display_fn previous = nu__set_point_display(recordDraw);
-  nu_display(ob);
-  nu__set_point_display(previous);
-  return drawn();
-}
-
-// Prints ob at level through the print hook and returns the text.
-std::string printOf(nu_ob* ob, int level)
-{
-  printed().clear();
-  nu_print_fn previous = nu_init_prstr(collect);
-  nu_print(ob, level);
-  nu_init_prstr(previous);
-  return printed();
-}
+using nurbs_test::collect;
+using nurbs_test::drawOf;
+using nurbs_test::printOf;
 
 nu_ccxd_eps* addCurvePoint(nu_ccxd_eps* ring, double s, double t, double dist)
 {

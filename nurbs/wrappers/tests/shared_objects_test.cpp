@@ -2,6 +2,8 @@
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/tests/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 
@@ -85,5 +87,44 @@ TEST_F(SharedObjectsTest, CopiesMovedByMatrices)
   nurbs_test::drop(source);
 }
 
-}  // namespace
+// Faces and shells copy with their twins and move whole: surface, edges
+// and box.
+TEST_F(SharedObjectsTest, FaceAndShellCopiesMovedByMatrices)
+{
+  nu_shell* box = nurbs_test::unitBoxShell();
+  nu_box(O(box));
+  {
+    zeLinear::AffineMatrix affine;
+    affine[9] = 5;
+    zeNU::NUSharedHandle<nu_shell> moved = zeNU::copyShell(box, affine);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(nu_check(O(moved.get())), 13);  // the box was left stale
+    nu_mmbox* b = nu_box(O(moved.get()));
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(b->min[0], 5, 1e-12);
+    EXPECT_NEAR(b->max[0], 6, 1e-12);
+    EXPECT_EQ(nu_check(O(moved.get())), 0);
+    for (nu_tedge* te : nurbs_test::tedgesOf(moved.get())) EXPECT_NE(te->twin, nullptr);
 
+    zeNU::NUSharedHandle<nu_shell> same = zeNU::copyShell(box);
+    EXPECT_EQ(nu_compare(O(same.get()), O(box)), 0);
+
+    zeLinear::ProjMatrix shift;
+    shift[13] = -2;
+    zeNU::NUSharedHandle<nu_face> face = zeNU::copyFace(box->face, shift);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->owner, nullptr);
+    for (nu_tedge* te : nurbs_test::tedgesOf(face.get())) {
+      ASSERT_NE(te->edge, nullptr);  // a stand-alone face holds every edge
+      double P[3];
+      ASSERT_GE(nu_eval1_0(0, te->edge, P), 0);
+      EXPECT_LE(P[1], -1);
+    }
+    EXPECT_TRUE(zeNU::copyFace(box->face));
+    EXPECT_FALSE(zeNU::copyShell(nullptr));
+  }
+  EXPECT_EQ(nu_check(O(box)), 0);
+  nurbs_test::dropObject(box);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#pragma once
+// The face and shell fixtures of the kernel tests: planar quadrilateral
+// faces joined into shells (two faces sharing an edge, the unit box), a
+// planar face with a hole, and a cylinder face bounded by its whole domain
+// (a seam). Twins are found by their 3-D end points; of each pair the first
+// tedge holds the edge.
+
+#include "nurbs/brep/surface_boundary.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/parametric.h"
+#include "nurbs/core/ring_walk.h"
+#include "nurbs/curves/lines.h"
+#include "testing/surface_fixtures.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace nurbs_test {
+
+using Vec3 = std::array<double, 3>;
+
+// The bilinear surface (u, v) -> origin + u a + v b on [u0, u1] x [v0, v1].
+inline nu_surface* planeSurface(Vec3 origin, Vec3 a, Vec3 b, double u0 = 0, double u1 = 1, double v0 = 0,
+                                double v1 = 1)
+{
+  SurfaceFixture f{"plane", 1, 1, 3, 0, 0, {u0, u1}, {v0, v1}, {}};
+  for (double v : {v0, v1})
+    for (double u : {u0, u1})
+      for (int k = 0; k < 3; ++k) f.points.push_back(origin[k] + u * a[k] + v * b[k]);
+  return buildSurface(f);
+}
+
+inline Vec3 pointOn(nu_surface* srf, double u, double v)
+{
+  double P[4] = {};
+  nu_eval2_0(u, v, O(srf), P);
+  return {P[0], P[1], P[2]};
+}
+
+// A tedge from uv point p to q holding the 3-D line between their surface
+// points, both parametrised on [t0, t1].
+inline nu_tedge* lineTedge(nu_surface* srf, const double* p, const double* q, double t0 = 0, double t1 = 1)
+{
+  Vec3 P = pointOn(srf, p[0], p[1]), Q = pointOn(srf, q[0], q[1]);
+  nu_curve* edge = nu_crv_line_t2pt(t0, t1, P.data(), Q.data(), 3);
+  nu_curve* pedge = nu_crv_line_t2pt(t0, t1, p, q, 2);
+  return nu_bld_te(nullptr, nullptr, nullptr, O(edge), 0.0, 0, -1, 1, O(pedge), 0.0, nullptr);
+}
+
+// A boundary through the uv points in order (closed back to the first).
+inline nu_boundary* polygonBoundary(nu_surface* srf, const std::vector<std::array<double, 2>>& uv, int btype)
+{
+  nu_tedge* first = nullptr;
+  for (std::size_t k = 0; k < uv.size(); ++k)
+    nu_ring::appendToRing(first, lineTedge(srf, uv[k].data(), uv[(k + 1) % uv.size()].data()));
+  return nu_bld_bnd(nullptr, nullptr, nullptr, btype, first);
+}
+
+// The square [0, 4]^2 of the plane z = 0 with the hole [1, 2]^2.
+inline nu_face* faceWithHole()
+{
+  nu_surface* srf = planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 4, 0, 4);
+  nu_boundary* outer = polygonBoundary(srf, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, 0);
+  nu_boundary* inner = polygonBoundary(srf, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}, 1);
+  inner->next = inner->prev = outer;
+  outer->next = outer->prev = inner;
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, outer);
+}
+
+struct Quad {
+  Vec3 origin, a, b;  // the face's normal is a x b
+};
+
+// The shell of the quadrilateral faces (each on [0, 1]^2 with its natural
+// boundary); tedges whose 3-D ends match in reverse become twins, the
+// second of each pair giving up its edge and running against it
+// (revedge 1, pedge domain [-1, 0]).
+inline nu_shell* quadShell(const std::vector<Quad>& quads, int outer)
+{
+  nu_face* ring = nullptr;
+  std::vector<nu_tedge*> all;
+  std::vector<std::array<Vec3, 2>> ends;
+  const double corner[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  for (const Quad& q : quads) {
+    nu_surface* srf = planeSurface(q.origin, q.a, q.b);
+    nu_tedge* first = nullptr;
+    for (int k = 0; k < 4; ++k) {
+      nu_tedge* te = lineTedge(srf, corner[k], corner[k + 1]);
+      nu_ring::appendToRing(first, te);
+      all.push_back(te);
+      ends.push_back({pointOn(srf, corner[k][0], corner[k][1]), pointOn(srf, corner[k + 1][0], corner[k + 1][1])});
+    }
+    nu_boundary* b = nu_bld_bnd(nullptr, nullptr, nullptr, 0, first);
+    nu_face* f = nu_bld_face(ring, nullptr, nullptr, srf, 0, 0, b);
+    if (!ring) ring = f;
+  }
+  auto near = [](const Vec3& x, const Vec3& y) {
+    return std::fabs(x[0] - y[0]) + std::fabs(x[1] - y[1]) + std::fabs(x[2] - y[2]) < 1e-12;
+  };
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j) {
+      if (all[i]->twin || all[j]->twin || !near(ends[i][0], ends[j][1]) || !near(ends[i][1], ends[j][0])) continue;
+      nu_tedge* second = all[j];
+      nu_delete(&second->edge);
+      second->revedge = 1;
+      double d[4] = {};
+      nu_ob* pedge = second->pedge;
+      nu_eval1_0(0, pedge, d);
+      nu_eval1_0(1, pedge, d + 2);
+      nu_delete(&second->pedge);
+      second->pedge = O(nu_crv_line_t2pt(-1, 0, d, d + 2, 2));
+      all[i]->twin = second;
+      second->twin = all[i];
+    }
+  return nu_bld_sh(nullptr, nullptr, nullptr, outer, ring);
+}
+
+// Two unit squares of the plane z = 0 sharing the edge x = 1: an open shell.
+inline nu_shell* twoFaceShell()
+{
+  return quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
+}
+
+// The unit box [0, 1]^3 with outward normals: a closed shell.
+inline nu_shell* unitBoxShell()
+{
+  return quadShell({{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},   // z = 0, normal -z
+                    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   // z = 1, normal +z
+                    {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},   // y = 0, normal -y
+                    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},   // y = 1, normal +y
+                    {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},   // x = 0, normal -x
+                    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},  // x = 1, normal +x
+                   1);
+}
+
+// The cylinder face bounded by its whole domain, its seam tedges twinned.
+inline nu_face* cylinderFace()
+{
+  nu_surface* srf = buildSurface(cylinder());
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, nu_bld_srf_bnd(srf, 1));
+}
+
+inline nu_shell* cylinderShell() { return nu_bld_sh(nullptr, nullptr, nullptr, 0, cylinderFace()); }
+
+template <class T>
+void dropObject(T* record)
+{
+  nu_ob* ob = O(record);
+  nu_delete(&ob);
+}
+
+// The tedges of a face or shell in file order.
+inline std::vector<nu_tedge*> tedgesOf(nu_face* f)
+{
+  std::vector<nu_tedge*> out;
+  for (nu_boundary* b : nu_ring::members(f->ob))
+    for (nu_tedge* te : nu_ring::members(b->te0)) out.push_back(te);
+  return out;
+}
+inline std::vector<nu_tedge*> tedgesOf(nu_shell* s)
+{
+  std::vector<nu_tedge*> out;
+  for (nu_face* f : nu_ring::members(s->face))
+    for (nu_tedge* te : tedgesOf(f)) out.push_back(te);
+  return out;
+}
+
+}  // namespace nurbs_test
