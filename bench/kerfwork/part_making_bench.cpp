@@ -142,7 +142,7 @@ void phases(benchmark::State& state, bool waffle)
     timed("labels", [&] {
       for (const auto& slice : slices) {
         for (const auto& part : slice->parts)
-          slicer::label_part(*part, slicer::smallest_label_size(p.get<double>("stock_depth")));
+          label_part(*part, slicer::smallest_label_size(p.get<double>("stock_depth")));
         all.insert(all.end(), slice->parts.begin(), slice->parts.end());
       }
     });
