@@ -9,6 +9,9 @@
 #include "nurbs/core/object.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/core/box_record.h"
+#include "nurbs/core/parametric.h"
+#include "nurbs/curves/lsq_curve_fitting.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/spline_division.h"
 
@@ -136,6 +139,127 @@ int nu_bs_rem_kn_one(nu_spline* bs, double tol, int mode)
   return 1;
 }
 
+// The knots of a periodic spline with the copy at list index p left out:
+// one period of the old knots before p, continued by the period T, as the
+// n + 2m - 2 values of the new node list.
+std::vector<double> periodicKnotsWithout(const nu_spline* bs, int p)
+{
+  const int m = bs->m, n = bs->n, n1 = n - 1;
+  nu_cnode* first = bs->node0;
+  while (first->prev) first = first->prev;
+  std::vector<double> k;
+  for (nu_cnode* c = first; c; c = c->next) k.push_back(*c->t);
+  const double T = *bs->noden->t - *bs->node0->t;
+  const int L = static_cast<int>(k.size());
+  auto oldKnot = [&](int j) {
+    double shift = 0;
+    while (j < 0) j += n, shift -= T;
+    while (j >= L) j -= n, shift += T;
+    return k[static_cast<std::size_t>(j)] + shift;
+  };
+  std::vector<double> period;  // new knots p - n + 1 .. p - 1 (old indices)
+  for (int j = p - n + 1; j <= p - 1; ++j) period.push_back(oldKnot(j));
+  std::vector<double> knots;
+  const int base = p - n + 1;
+  for (int j = 0; j < n1 + 2 * m - 1; ++j) {
+    double shift = 0;
+    int i = j;
+    while (i < base) i += n1, shift -= T;
+    while (i >= base + n1) i -= n1, shift += T;
+    knots.push_back(period[static_cast<std::size_t>(i - base)] + shift);
+  }
+  return knots;
+}
+
+// bs takes over fresh (homogeneous points when rational) as a periodic
+// spline; the current node goes to the removed knot's run when copies of u
+// remain at list index p, else before it.
+void installPeriodic(nu_spline* bs, nu_spline* fresh, int p, double u)
+{
+  const int rat = bs->rat;
+  if (rat == 1) nu_bs_to_real(fresh);
+  fresh->ctype = bs->ctype;
+  fresh->form = 2;
+  nu_bs_transfer(bs, &fresh);
+  bs->form = 2;
+  nu_cnode* c = stepBy(bs->node0, p - (bs->m - 1));
+  if (c && c->t && *c->t == u) {
+    while (c != bs->noden && c->next && c->next->t == c->t) c = c->next;
+  } else if (c) {
+    c = c->prev;
+  }
+  bs->node = c ? c : bs->node0;
+  nu_boxdel(O(bs));
+}
+
+// Removal from a periodic spline with fewer spans than its degree: the knot
+// goes without a tolerance test and the control points are fitted again
+// (least squares in homogeneous coordinates, periodic ties kept) to
+// samples of the old curve at the Greville abscissae and the midpoints
+// between them. 0 (spline unchanged) when u is outside the open domain,
+// the spline has a single span or the fit fails.
+int nu_bsp_rem_kn_lsq(nu_spline* bs)
+{
+  const int m = bs->m, n = bs->n, dim = bs->dim, width = nu_bs_width(bs);
+  nu_cnode* cur = bs->node;
+  if (!cur || !cur->t || n < 2) return 0;
+  const double u = *cur->t, t0 = *bs->node0->t, tn = *bs->noden->t;
+  if (!(t0 < u && u < tn)) return 0;
+  nu_cnode* P = cur;
+  while (P->prev && P->prev->t == P->t) P = P->prev;
+  const int p = nodeIndex(bs, P);
+
+  nu_cnode* first = bs->node0;
+  while (first->prev) first = first->prev;
+  std::vector<double> k;
+  for (nu_cnode* c = first; c; c = c->next) k.push_back(*c->t);
+  std::vector<double> greville, params;
+  for (int i = 0; i < n + m; ++i) {
+    double s = 0;
+    for (int j = 0; j < m; ++j) s += k[static_cast<std::size_t>(i + j)];
+    greville.push_back(s / m);
+  }
+  for (std::size_t i = 0; i < greville.size(); ++i) {
+    for (double g : {greville[i], i + 1 < greville.size() ? (greville[i] + greville[i + 1]) / 2 : greville[i]})
+      if (g >= t0 + NU_tol_knot && g <= tn - NU_tol_knot && (params.empty() || g > params.back())) params.push_back(g);
+  }
+
+  // The homogeneous curve sampled as a polynomial one of width coordinates.
+  nu_spline* view = nu_bs_copy(bs, nullptr, nullptr);
+  if (!view) return 0;
+  if (view->rat == 1) nu_bs_to_hom(view);
+  nu_db_mmbox(&view->box, view->dim);  // the box is sized by dim
+  view->rat = 0;
+  view->dim = width;
+  std::vector<double> flat(static_cast<std::size_t>(width) * (params.size() + 1));
+  std::vector<double*> samples;
+  bool sampled = nu_eval1_0(t0, O(view), flat.data()) >= 0;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    samples.push_back(&flat[static_cast<std::size_t>(width) * (i + 1)]);
+    sampled = sampled && nu_eval1_0(params[i], O(view), samples.back()) >= 0;
+  }
+  nu_db_bs(&view);
+  if (!sampled) return 0;
+
+  const std::vector<double> knots = periodicKnotsWithout(bs, p);
+  const std::vector<double> zeros(static_cast<std::size_t>((n - 1 + m) * width), 0.0);
+  int status = 0;
+  nu_spline* fresh = nu_bs_array(m, n - 1, knots.data(), 0, zeros.data(), width, 0, &status);
+  if (!fresh) return 0;
+  fresh->form = 2;
+  if (nu_bs_lsq_fit_1(fresh, static_cast<int>(samples.size()), samples.data(), params.data(), flat.data(), nullptr,
+                      nullptr, nullptr, -1, -1) != 0) {
+    nu_db_bs(&fresh);
+    return 0;
+  }
+  if (bs->rat) {
+    fresh->dim = dim;
+    fresh->rat = -1;
+  }
+  installPeriodic(bs, fresh, p, u);
+  return 1;
+}
+
 // Removal from a periodic spline (n >= m) whose knot lies near the
 // wrap-around: the recombination is the one of the node list, and the
 // spline is rebuilt from one period of the new knots (the old ones with
@@ -145,14 +269,11 @@ int nu_bs_rem_kn_one(nu_spline* bs, double tol, int mode)
 int nu_bsp_rem_kn(nu_spline* bs, double tol, int mode)
 {
   const int m = bs->m, n = bs->n, width = nu_bs_width(bs), dim = bs->dim;
-  if (n < m || mode < 1 || mode > 2) return 0;
+  if (mode < 1 || mode > 2) return 0;
+  if (n < m) return nu_bsp_rem_kn_lsq(bs);
   Removal r;
   if (!recombine(bs, r) || !accepted(r, tol, mode)) return 0;
 
-  nu_cnode* first = bs->node0;
-  while (first->prev) first = first->prev;
-  std::vector<double> k;
-  for (nu_cnode* c = first; c; c = c->next) k.push_back(*c->t);
   std::vector<std::vector<double>> C;  // one period of homogeneous points
   for (nu_cnode* c = bs->node0; c && static_cast<int>(C.size()) < n; c = c->next) {
     std::vector<double> w(c->Pw, c->Pw + width);
@@ -160,54 +281,24 @@ int nu_bsp_rem_kn(nu_spline* bs, double tol, int mode)
       for (int x = 0; x < dim; ++x) w[static_cast<std::size_t>(x)] *= w[static_cast<std::size_t>(dim)];
     C.push_back(std::move(w));
   }
-  const double T = *bs->noden->t - *bs->node0->t;
-  const int L = static_cast<int>(k.size());
-  auto oldKnot = [&](int j) {
-    double shift = 0;
-    while (j < 0) j += n, shift -= T;
-    while (j >= L) j -= n, shift += T;
-    return k[static_cast<std::size_t>(j)] + shift;
-  };
-  auto oldPoint = [&](int i) { return C[static_cast<std::size_t>(((i % n) + n) % n)]; };
-
   const int n1 = n - 1, p = r.p, q = p - (m - 1);  // q: the deleted node's control point index
-  std::vector<double> period;  // new knots p - n + 1 .. p - 1 (old indices)
-  for (int j = p - n + 1; j <= p - 1; ++j) period.push_back(oldKnot(j));
-  auto newKnot = [&](int j) {
-    double shift = 0;
-    const int base = p - n + 1;
-    while (j < base) j += n1, shift -= T;
-    while (j >= base + n1) j -= n1, shift += T;
-    return period[static_cast<std::size_t>(j - base)] + shift;
-  };
+  auto oldPoint = [&](int i) { return C[static_cast<std::size_t>(((i % n) + n) % n)]; };
   std::vector<std::vector<double>> period1;  // new points q .. q + n1 - 1
   for (int j = 1; j <= m - 1; ++j) period1.push_back(r.W[static_cast<std::size_t>(j)]);
   for (int i = q + m - 1; i < q + n1; ++i) period1.push_back(oldPoint(i + 1));
   auto newPoint = [&](int i) { return period1[static_cast<std::size_t>((((i - q) % n1) + n1) % n1)]; };
 
-  std::vector<double> knots, points;
-  for (int j = 0; j < n1 + 2 * m - 1; ++j) knots.push_back(newKnot(j));
+  std::vector<double> points;
   for (int i = 0; i < n1 + m; ++i) {
     const std::vector<double> w = newPoint(i);
     points.insert(points.end(), w.begin(), w.end());
   }
+  const std::vector<double> knots = periodicKnotsWithout(bs, p);
   int status = 0;
   nu_spline* fresh = nu_bs_array(m, n1, knots.data(), 0, points.data(), dim, bs->rat ? 1 : 0, &status);
   if (!fresh) return 0;
   if (bs->rat) fresh->rat = -1;  // the points were given homogeneous
-  if (bs->rat == 1) nu_bs_to_real(fresh);
-  fresh->ctype = bs->ctype;
-  fresh->form = 2;
-  nu_bs_transfer(bs, &fresh);
-  bs->form = 2;
-  nu_cnode* c = stepBy(bs->node0, p - (m - 1));
-  if (c && c->t && *c->t == r.u) {
-    while (c != bs->noden && c->next && c->next->t == c->t) c = c->next;
-  } else if (c) {
-    c = c->prev;
-  }
-  bs->node = c ? c : bs->node0;
-  nu_boxdel(O(bs));
+  installPeriodic(bs, fresh, p, r.u);
   return 1;
 }
 

@@ -15,7 +15,10 @@ struct nu_spline;
 // tol (modes 0 and 1). A periodic spline (form 2) whose knot lies near
 // its wrap-around is rebuilt from one period so that every periodic copy
 // follows the removal (it stays periodic); one with fewer spans than its
-// degree keeps such knots (0). After a removal the current node sits on
+// degree loses the knot without the tolerance test of mode 2 (mode 1 still
+// tests first) and its control points are fitted again by least squares to
+// samples of the old curve (0, spline unchanged, for a single span or a
+// failed fit). After a removal the current node sits on
 // the run the removed node belonged to (or its predecessor) and the box is
 // dropped. O(m dim), O((n + m) dim) for a periodic rebuild.
 int nu_bs_rem_knot(nu_spline* bs, double tol, int mode);

@@ -143,6 +143,42 @@ TEST_F(KnotRemovalFurther, PeriodicSplinesStayPeriodicWhenAKnotNearTheWrapGoes)
   }
 }
 
+// A periodic spline of degree 5 with three spans (fewer than its degree):
+// three distinct control points repeated around the period [0, 3].
+nu_spline* shortPeriodic(int rat)
+{
+  nu_spline* bs = nu_bld_bs_kn(2, nullptr, nullptr, 0, 5, 3, rat, 2, 1);
+  const double C[3][3] = {{1, 0, 1}, {-0.5, 0.9, 1.5}, {-0.4, -1, 0.8}};
+  int i = 0;
+  for (nu_cnode* c = bs->node0; c; c = c->next, ++i) {
+    const double* q = C[i % 3];
+    const double w = rat ? q[2] : 1.0;
+    c->Pw[0] = rat == -1 ? q[0] * w : q[0];
+    c->Pw[1] = rat == -1 ? q[1] * w : q[1];
+    if (rat) c->Pw[2] = w;
+  }
+  return bs;
+}
+
+TEST_F(KnotRemovalFurther, PeriodicSplinesWithFewerSpansThanTheDegreeStayPeriodic)
+{
+  for (int rat : {0, -1, 1}) {
+    const std::string what = "rat " + std::to_string(rat);
+    nu_spline* bs = shortPeriodic(rat);
+    ASSERT_EQ(nu_q_bsp(bs, NU_tol_knot, NU_tol_dist), 2) << what;
+    const auto before = samples(bs);
+    ASSERT_GE(nu_bs_add_knot(1.5, 1, bs, NU_tol_knot), 1) << what;
+    ASSERT_EQ(bs->n, 4) << what;
+    while (*bs->node->t != 1.5) bs->node = bs->node->next;
+    ASSERT_EQ(nu_bs_rem_knot(bs, 1e-9, 1), 1) << what;
+    EXPECT_EQ(bs->n, 3) << what;
+    EXPECT_EQ(nu_q_bsp(bs, NU_tol_knot, NU_tol_dist), 2) << what;
+    EXPECT_EQ(bs->rat, rat) << what;
+    expectNear(samples(bs), before, 1e-8, what);
+    drop(bs);
+  }
+}
+
 TEST_F(KnotRemovalFurther, AllRemovableKnotsGoAndNoOthers)
 {
   const SplineFixture f = splineCatalogue()[2];  // clamped cubic, knots 0.5, 1.25, 2
