@@ -48,7 +48,8 @@ nu_spline* nu_bs_minus_C(nu_spline* bs, double* C);
 // by coordinate (equal dimensions). Splines on different domains are both
 // mapped to [0, 1] first. Degree deg p + deg q, Bezier-span form, rat -1
 // when a factor is rational. Null for a null factor, a type whose
-// dimension rule is not met, or a degree above 63.
+// dimension rule is not met, a factor of degree above 50 or a product
+// above 63.
 // O(spans · (deg p + deg q)² · dim).
 nu_spline* nu_bs_mult_bs(nu_spline* p, nu_spline* q, int type, nu_bs_op op, int arg, int dimout);
 nu_spline* nu_bs_times_bs(nu_spline* p, nu_spline* q);
