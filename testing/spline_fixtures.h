@@ -57,6 +57,19 @@ inline nu_cnode* lastNode(const nu_spline* bs)
   return c;
 }
 
+// The kernel spline read back as a fixture (knots from the first node,
+// points from node0 on) for the reference evaluator.
+inline SplineFixture readBack(const nu_spline* bs)
+{
+  SplineFixture f{"read back", bs->m, bs->dim, bs->rat, {}, {}};
+  nu_cnode* c = bs->node0;
+  for (int i = 1; i < bs->m; ++i) c = c->prev;
+  for (; c; c = c->next) f.knots.push_back(*c->t);
+  const int w = bs->dim + (bs->rat ? 1 : 0);
+  for (c = bs->node0; c; c = c->next) f.points.insert(f.points.end(), c->Pw, c->Pw + w);
+  return f;
+}
+
 // Pseudo-random but fixed control data.
 inline double fixedValue(int i, int k) { return std::sin(1.7 * i + 0.9 * k + 0.3) * (2.0 + k); }
 

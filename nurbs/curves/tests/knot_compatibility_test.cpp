@@ -19,18 +19,7 @@ using KnotCompatibilityTest = nurbs_test::KernelTest;
 using nurbs_test::ReferenceSpline;
 using nurbs_test::SplineFixture;
 
-// The kernel spline read back as a fixture (knots from the first node,
-// points from node0 on) for the reference evaluator.
-SplineFixture readBack(const nu_spline* bs)
-{
-  SplineFixture f{"read back", bs->m, bs->dim, bs->rat, {}, {}};
-  nu_cnode* c = bs->node0;
-  for (int i = 1; i < bs->m; ++i) c = c->prev;
-  for (; c; c = c->next) f.knots.push_back(*c->t);
-  const int w = bs->dim + (bs->rat ? 1 : 0);
-  for (c = bs->node0; c; c = c->next) f.points.insert(f.points.end(), c->Pw, c->Pw + w);
-  return f;
-}
+using nurbs_test::readBack;
 
 std::vector<double> domainKnots(const nu_spline* bs)
 {
