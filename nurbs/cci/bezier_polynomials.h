@@ -59,7 +59,8 @@ int nu_x_Bez_isph(const nu_spline* Z, const double* centre, double radius, doubl
 // direction D (3 coordinates each; z 0 for a plane piece) is zero or
 // stationary: the roots of S = distance² W² and of S' W² - S (W²)', in Z's
 // interval, the first set then the second. -1 when Z lies on the line (S
-// negligible). roots holds 6m values. O(m²) plus the root search.
+// negligible), 0 for a direction of no length. roots holds 6m values.
+// O(m²) plus the root search.
 int nu_x_Bez_line_eps1(const nu_spline* Z, const double* L0, const double* D, double* roots);
 
 // Parameters of piece Z where the product of its squared distances to the

@@ -11,6 +11,7 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/core/small_geometry.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/conic_analysis.h"
@@ -92,6 +93,17 @@ bool forEachSpan(nu_spline* bs, const Box& other, double eps, Visit visit)
   if (bez) nu_Bez_ret(&bez);
   return ok;
 }
+
+// The parallelogram holding an arc piece (3 coordinates each).
+struct Parallelogram {
+  double K[3] = {0, 0, 0}, U[3] = {0, 0, 0}, V[3] = {0, 0, 0}, N[3] = {0, 0, 0};
+  double a = 0, b = 0;
+  bool ok = false;
+  explicit Parallelogram(nu_spline* Z)
+  {
+    ok = Z->ctype == NU_CIRCLE && nu_carc_prl(Z, K, U, V, &a, &b, N) != 0;
+  }
+};
 
 // Solves each span of walked near fixed with solve(span, &err); *err 1
 // when a span could not be made or solved.
@@ -288,6 +300,12 @@ void nu_x_ln_Bez_eps(nu_spline* L, nu_spline* Z, nu_xcc_header* hdr, int swap, i
     return;
   }
   const Segment g = segmentOf(L);
+  const double length = std::sqrt(nu_v_dot(g.v, g.v, 3));
+  const Parallelogram box(Z);
+  if (box.ok && length >= NU_tol_mach) {
+    const double d[3] = {g.v[0] / length, g.v[1] / length, g.v[2] / length};
+    if (nu_d_prl_ln(box.K, box.N, box.U, box.V, box.a, box.b, g.P0, d, length) >= hdr->eps) return;
+  }
   Candidates cands(hdr, swap, Z, L);
   std::vector<double> roots(6 * static_cast<std::size_t>(Z->m) + 2);
   const int n = nu_x_Bez_line_eps1(Z, g.P0, g.v, roots.data());
@@ -315,6 +333,11 @@ void nu_x_carc_Bez_eps(int swap, nu_spline* Z, nu_spline* K, nu_xcc_header* hdr,
     *err = 1;
     return;
   }
+  const Parallelogram boxZ(Z), boxK(K);
+  if (boxZ.ok && boxK.ok &&
+      !nu_q_prl_prl_eps(boxZ.K, boxZ.U, boxZ.V, boxZ.a, boxZ.b, boxZ.N, boxK.K, boxK.U, boxK.V, boxK.a, boxK.b,
+                        boxK.N, hdr->eps))
+    return;
   double c[3] = {0, 0, 0}, N[3] = {0, 0, 0}, R = 0, centre[3];
   if (!nu_pro_cir(K, nullptr, c, &R, N)) {
     if (!generalPair(swap, Z, K, hdr)) *err = 2;
