@@ -135,6 +135,8 @@ std::vector<PairCase> pairCases()
        [] { return clampedSpline(1, {{0.5, -0.1}, {1.5, 0.1}}); }, 2, false},
       {"line crossing a cubic twice", [] { return clampedSpline(1, {{0, 0.5}, {3, 0.5}}); },
        [] { return clampedSpline(3, {{0, 2}, {1, -1}, {2, -1}, {3, 2}}); }, 2, false},
+      {"line across a polyline", [] { return clampedSpline(1, {{0, 0.5}, {3, 0.5}}); },
+       [] { return clampedSpline(1, {{0, 0}, {1, 1}, {2, 0}, {3, 1}}); }, 3, false},
       {"line along a straight cubic", [] { return clampedSpline(1, {{0, 0}, {3, 0}}); },
        [] { return clampedSpline(3, {{1, 0}, {1.3, 0}, {1.6, 0}, {2, 0}}); }, 2, true},
       {"line touching a cubic", [] { return clampedSpline(1, {{0, 1.5}, {3, 1.5}}); },
