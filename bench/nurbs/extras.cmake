@@ -1,9 +1,9 @@
-# Side-by-side runs of spline evaluation and nearest points against Open
+# Side-by-side runs of spline evaluation, nearest points and curve pairs against Open
 # CASCADE and SISL, each built only when scripts/bench-peers has installed it.
 find_package(OpenCASCADE QUIET COMPONENTS FoundationClasses ModelingData)
 if(OpenCASCADE_FOUND)
   target_include_directories(${exe} SYSTEM PRIVATE ${OpenCASCADE_INCLUDE_DIR})
-  target_link_libraries(${exe} PRIVATE TKernel TKMath TKG3d TKGeomBase TKGeomAlgo)
+  target_link_libraries(${exe} PRIVATE TKernel TKMath TKG2d TKG3d TKGeomBase TKGeomAlgo)
   target_compile_definitions(${exe} PRIVATE QUILLON_PEER_OCCT)
 endif()
 find_library(SISL_LIBRARY sisl)

@@ -3,9 +3,12 @@
 #include "nurbs/cci/bezier_polynomials.h"
 
 #include "nurbs/core/polynomial_roots.h"
+#include "nurbs/core/vectors.h"
+#include "nurbs/curves/curve_eval.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/project/point_on_curves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -175,4 +178,155 @@ void nu_x_Bez_isph_eps(const nu_spline* Z, const double* centre, double radius, 
   Poly S = derivative(G) * W2;
   S += scaled(G * derivative(W2), -1.0);
   *c2 = rootsOnPiece(Z, S, roots2);
+}
+
+namespace {
+
+// The power-basis columns of piece Z: weight W and (X_k - Q_k W) for
+// k = 0..2 (0 beyond Z's dimension).
+struct Columns {
+  Poly W;
+  Poly X[3];
+};
+
+Columns columnsOf(const nu_spline* Z, const double* Q)
+{
+  const int m = Z->m;
+  std::vector<double> coef(4 * (static_cast<std::size_t>(m) + 1));
+  nu_get_coef_Bez(Z, coef.data());
+  Columns c;
+  c.W = powerColumn(coef, m, 3);
+  for (int k = 0; k < 3; ++k) {
+    c.X[k] = powerColumn(coef, m, k);
+    if (k < Z->dim) c.X[k] += scaled(c.W, -Q[k]);
+  }
+  return c;
+}
+
+Poly along(const Columns& c, const double* axis)
+{
+  Poly p{0.0};
+  for (int k = 0; k < 3; ++k) p += scaled(c.X[k], axis[k]);
+  return p;
+}
+
+// Where F / V is zero or stationary (V > 0 the denominator): the roots of
+// F, then of F' V - F V', appended to roots; -1 when F is negligible.
+int zeroOrStationary(const nu_spline* Z, const Poly& F, const Poly& V, double* roots)
+{
+  const int first = rootsOnPiece(Z, F, roots);
+  if (first < 0) return -1;
+  Poly S = derivative(F) * V;
+  S += scaled(F * derivative(V), -1.0);
+  const int second = rootsOnPiece(Z, S, roots + first);
+  return first + (second > 0 ? second : 0);
+}
+
+double dist3(const double* a, const double* b)
+{
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+void pointOf(nu_spline* Z, double t, double* P)
+{
+  P[0] = P[1] = P[2] = 0.0;
+  nu_cnode* saved = Z->node;
+  nu_eval_bs_0(t, Z, P);
+  Z->node = saved;
+}
+
+}  // namespace
+
+int nu_x_Bez_line_eps1(const nu_spline* Z, const double* L0, const double* D, double* roots)
+{
+  double u[3], v[3], w[3];
+  if (!nu_V_basis_3d(D, u, v, w)) return 0;
+  const Columns c = columnsOf(Z, L0);
+  const Poly X = along(c, v), Y = along(c, w);
+  Poly S = X * X;
+  S += Y * Y;
+  return zeroOrStationary(Z, S, c.W * c.W, roots);
+}
+
+int nu_x_Bez_carc_eps1(const nu_spline* Z, const double* centre, const double* normal, double radius,
+                       double* roots)
+{
+  const Columns c = columnsOf(Z, centre);
+  Poly S{0.0};
+  for (const Poly& x : c.X) S += x * x;
+  const Poly h = along(c, normal);
+  const Poly W2 = c.W * c.W, W4 = W2 * W2;
+  const double R2 = radius * radius;
+  Poly F = S * S;
+  F += scaled(S * W2, -2.0 * R2);
+  F += scaled(h * h * W2, 4.0 * R2);
+  F += scaled(W4, R2 * R2);
+  return zeroOrStationary(Z, F, W4, roots);
+}
+
+void nu_x_Bez_carc_corr(double* t, nu_spline* Z, const double* centre, double radius, const double* normal,
+                        double gradient_tol, int iterations)
+{
+  const double a = *Z->node0->t, b = *Z->noden->t;
+  double x = *t, prevF = 0.0, prevStep = 0.0;
+  nu_cnode* saved = Z->node;
+  for (int it = 0; it < iterations; ++it) {
+    double P[3] = {0, 0, 0}, P1[3] = {0, 0, 0}, P2[3] = {0, 0, 0};
+    if (nu_eval_bs_2(x, Z, P, P1, P2) < 0) break;
+    double d[3];
+    for (int k = 0; k < 3; ++k) d[k] = P[k] - centre[k];
+    const double h = nu_v_dot(d, normal, 3), h1 = nu_v_dot(P1, normal, 3), h2 = nu_v_dot(P2, normal, 3);
+    const double q = nu_v_dot(d, d, 3) - h * h;  // squared distance from the axis
+    if (q < NU_tol_dist2) break;
+    const double rho = std::sqrt(q);
+    const double S1 = 2.0 * nu_v_dot(d, P1, 3), S2 = 2.0 * (nu_v_dot(P1, P1, 3) + nu_v_dot(d, P2, 3));
+    const double q1 = S1 - 2.0 * h * h1, q2 = S2 - 2.0 * h1 * h1 - 2.0 * h * h2;
+    const double f = S1 - radius * q1 / rho;
+    if (it > 0 && std::fabs(f) > 0.5 * prevF) break;
+    *t = x;
+    if (std::fabs(f) < NU_tol_mach) break;
+    const double g = S2 - radius * (q2 / rho - q1 * q1 / (2.0 * q * rho));
+    if (std::fabs(g) < gradient_tol) break;
+    const double next = std::clamp(x - f / g, a, b), step = std::fabs(next - x);
+    if (it > 0 && step > 0.5 * prevStep) break;
+    prevF = std::fabs(f);
+    prevStep = step;
+    x = next;
+  }
+  Z->node = saved;
+}
+
+int nu_cls_pt_on_Bez_eps(const double* P, nu_spline* Z, nu_clsd* out)
+{
+  double X[3] = {0, 0, 0};
+  for (int k = 0; k < Z->dim && k < 3; ++k) X[k] = P[k];
+  const double a = *Z->node0->t, b = *Z->noden->t;
+  double Pa[3], Pb[3];
+  pointOf(Z, a, Pa);
+  pointOf(Z, b, Pb);
+  const double da = dist3(Pa, X), db = dist3(Pb, X);
+  out->end_found = 1;
+  out->end_t = db < da ? b : a;
+  std::copy(db < da ? Pb : Pa, (db < da ? Pb : Pa) + 3, out->end_pt);
+  out->end_dist = std::min(da, db);
+  out->found = 0;
+  const std::size_t m = static_cast<std::size_t>(Z->m);
+  std::vector<double> on(2 * m + 1), extremal(4 * m + 1);
+  int c1 = 0, c2 = 0;
+  nu_x_Bez_isph_eps(Z, X, 0.0, on.data(), &c1, extremal.data(), &c2);
+  auto consider = [&](double t) {
+    double Q[3];
+    pointOf(Z, t, Q);
+    const double d = dist3(Q, X);
+    if (out->found && d >= out->dist) return;
+    out->found = 1;
+    out->t = t;
+    std::copy(Q, Q + 3, out->pt);
+    out->dist = d;
+  };
+  if (c1 > 0)
+    consider(on[0]);
+  else
+    for (int i = 0; i < c2; ++i) consider(extremal[static_cast<std::size_t>(i)]);
+  return 1;
 }

@@ -54,3 +54,45 @@ int nu_x_pow_ipl(const double* pow, int m, int dim, double t0, double t1, const 
 // interval; end roots where the polynomial does not vanish are dropped; -1
 // when Z lies on the sphere. roots holds 2m values.
 int nu_x_Bez_isph(const nu_spline* Z, const double* centre, double radius, double* roots);
+
+// Parameters of piece Z where its distance to the line through L0 with
+// direction D (3 coordinates each; z 0 for a plane piece) is zero or
+// stationary: the roots of S = distance² W² and of S' W² - S (W²)', in Z's
+// interval, the first set then the second. -1 when Z lies on the line (S
+// negligible), 0 for a direction of no length. roots holds 6m values.
+// O(m²) plus the root search.
+int nu_x_Bez_line_eps1(const nu_spline* Z, const double* L0, const double* D, double* roots);
+
+// Parameters of piece Z where the product of its squared distances to the
+// nearest and farthest points of the circle (centre, unit normal, radius;
+// 3 coordinates each) is zero or stationary, in Z's interval, the first set
+// then the second. -1 when Z lies on the circle. roots holds 12m values.
+int nu_x_Bez_carc_eps1(const nu_spline* Z, const double* centre, const double* normal, double radius,
+                       double* roots);
+
+// Newton on the derivative of the squared distance from Z(*t) to the
+// circle, kept in Z's interval, at most iterations steps. *t is written
+// only with a parameter whose derivative shrank at least by half, so the
+// answer is never worse than the input; the iteration stops on the
+// circle's axis, on a flat second derivative (below gradient_tol) or when
+// the steps stop shrinking.
+void nu_x_Bez_carc_corr(double* t, nu_spline* Z, const double* centre, double radius, const double* normal,
+                        double gradient_tol, int iterations);
+
+// Closest points of a point on a piece.
+struct nu_clsd {
+  int end_found;    // always 1
+  double end_t;     // the nearer end of the piece (the start on a tie)
+  double end_pt[3];
+  double end_dist;
+  double t;         // the best interior foot point, when found
+  double pt[3];
+  double dist;
+  int found;        // 1 when an interior foot point exists
+};
+
+// Fills *out for point P (Z's dimension, 3 at most) on piece Z: the nearer
+// end, and the interior point of least distance among the piece's points
+// on P or of stationary distance to it. Returns 1. O(m²) plus the root
+// search.
+int nu_cls_pt_on_Bez_eps(const double* P, nu_spline* Z, nu_clsd* out);

@@ -1,6 +1,8 @@
 #include "nurbs/cci/tolerant_line_pairs.h"
 
+#include "nurbs/cci/candidate_tables.h"
 #include "nurbs/cci/point_lists.h"
+#include "nurbs/cci/special_curve_pairs.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/spline.h"
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -43,43 +44,6 @@ double snapFraction(double f, const Segment& g)
 
 double dot3(const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; }
 
-// Candidate places along A with the least squared distance met at each.
-struct Table {
-  std::vector<double> s, d2;
-  void add(double x, double d)
-  {
-    for (std::size_t i = 0; i < s.size(); ++i)
-      if (std::fabs(s[i] - x) < NU_tol_knot) {
-        d2[i] = std::min(d2[i], d);
-        return;
-      }
-    const auto it = std::upper_bound(s.begin(), s.end(), x);
-    d2.insert(d2.begin() + (it - s.begin()), d);
-    s.insert(it, x);
-  }
-  int slot(double x) const
-  {
-    for (std::size_t i = 0; i < s.size(); ++i)
-      if (std::fabs(s[i] - x) < NU_tol_knot) return static_cast<int>(i);
-    return -1;
-  }
-};
-
-// Sets from/to of every entry of the list from its slot's neighbours.
-void tableFlags(nu_xcc_header* list, const Table& table, double threshold)
-{
-  if (!list->ccxd0) return;
-  const int n = static_cast<int>(table.s.size());
-  nu_ccxd_eps* e = list->ccxd0;
-  do {
-    const int i = table.slot(e->s);
-    if (i < 0) return;
-    e->from = i == 0 ? -1 : (table.d2[static_cast<std::size_t>(i - 1)] > threshold ? 1 : 0);
-    e->to = i == n - 1 ? -1 : (table.d2[static_cast<std::size_t>(i + 1)] > threshold ? 1 : 0);
-    e = e->next;
-  } while (e != list->ccxd0);
-}
-
 }  // namespace
 
 int nu_q_bs_line(const nu_spline* bs)
@@ -95,7 +59,7 @@ void nu_x_ln_ln_eps(nu_spline* X, nu_spline* Y, nu_xcc_header* hdr, int swap, in
   const double eps2 = hdr->eps * hdr->eps;
   nu_xcc_header* list = nu_bld_ccxh_eps(hdr->crvA, hdr->crvB, hdr->eps, nullptr);
   nu_ccxd_eps* cursor = nullptr;
-  Table table;
+  nu_ccx_brk table;
   auto candidate = [&](double fa, double fb) {
     double PA[3], PB[3], D[3];
     at(A, fa, PA);
@@ -103,7 +67,7 @@ void nu_x_ln_ln_eps(nu_spline* X, nu_spline* Y, nu_xcc_header* hdr, int swap, in
     for (int k = 0; k < 3; ++k) D[k] = PA[k] - PB[k];
     const double d2 = dot3(D, D);
     const double s = A.a + fa * (A.b - A.a), t = B.a + fb * (B.b - B.a);
-    table.add(s, d2);
+    nu_ccx_brk_add(&table, s, t, 0, d2);
     if (d2 >= eps2) return;
     nu_ccxd_eps* e = nu_bld_ccxd_eps(nullptr, nullptr, s, t, PA, PB, std::sqrt(d2), 0, 3);
     nu_ccxd_ins_eps(list, &cursor, &e);
@@ -142,7 +106,7 @@ void nu_x_ln_ln_eps(nu_spline* X, nu_spline* Y, nu_xcc_header* hdr, int swap, in
       if (fa >= 0 && fa <= 1) candidate(fa, fb);
     }
   nu_ccxd_prop(list, err);
-  tableFlags(list, table, eps2);
+  nu_ccx_brk_flags(list, eps2, &table);
   nu_Hcc_merge(hdr, &list->ccxd0);
   nu_db_ccxh_eps(&list);
 }
@@ -152,9 +116,20 @@ int nu_x_bs_bs_spec_eps(nu_xcc_header* hdr, int* err)
   *err = 0;
   nu_spline* A = reinterpret_cast<nu_curve*>(hdr->crvA)->bs;
   nu_spline* B = reinterpret_cast<nu_curve*>(hdr->crvB)->bs;
-  if (!nu_q_bs_line(A) || !nu_q_bs_line(B)) return 0;
+  const bool lineA = nu_q_bs_line(A) != 0, lineB = nu_q_bs_line(B) != 0;
   int e = 0;
-  nu_x_ln_ln_eps(B, A, hdr, 0, &e);
+  if (lineA && lineB)
+    nu_x_ln_ln_eps(B, A, hdr, 0, &e);
+  else if (lineA)
+    nu_x_ln_bs_eps(A, B, hdr, 1, &e);
+  else if (lineB)
+    nu_x_ln_bs_eps(B, A, hdr, 0, &e);
+  else if (A->ctype == NU_CIRCLE)
+    nu_x_carc_bs_eps(A, B, hdr, 1, &e);
+  else if (B->ctype == NU_CIRCLE)
+    nu_x_carc_bs_eps(B, A, hdr, 0, &e);
+  else
+    return 0;
   if (e) *err = 1;
   return 1;
 }

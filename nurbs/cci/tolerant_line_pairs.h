@@ -14,8 +14,10 @@ struct nu_spline;
 int nu_q_bs_line(const nu_spline* bs);
 
 // The special-pair dispatch over the current splines of hdr->crvA and
-// hdr->crvB: two lines are solved by nu_x_ln_ln_eps; 1 then (handled),
-// else 0 and nothing done. *err 1 when the solver reported an error.
+// hdr->crvB: two lines by nu_x_ln_ln_eps, a line and any spline by
+// nu_x_ln_bs_eps, else an arc (type NU_CIRCLE) and any spline by
+// nu_x_carc_bs_eps; 1 then (handled), else 0 and nothing done. *err 1
+// when the solver reported an error.
 int nu_x_bs_bs_spec_eps(nu_xcc_header* hdr, int* err);
 
 // Entries of two line splines merged into hdr's list: X and Y are the

@@ -46,6 +46,14 @@ nu_spline* circle(double cx, double cy, double r)
   return nurbs_test::buildSpline(f);
 }
 
+// The same circle marked as an arc, so that it is solved in closed form.
+nu_spline* typedCircle(double cx, double cy, double r)
+{
+  nu_spline* c = circle(cx, cy, r);
+  c->ctype = NU_CIRCLE;
+  return c;
+}
+
 std::vector<Pt> reversed(std::vector<Pt> P)
 {
   std::reverse(P.begin(), P.end());
@@ -125,6 +133,32 @@ std::vector<PairCase> pairCases()
        [] { return clampedSpline(1, {{1, -1, 5e-7}, {1, 1, 5e-7}}, 3); }, 1, false},
       {"crossing at a closed curve's seam", [] { return circle(0, 0, 1); },
        [] { return clampedSpline(1, {{0.5, -0.1}, {1.5, 0.1}}); }, 2, false},
+      {"line crossing a cubic twice", [] { return clampedSpline(1, {{0, 0.5}, {3, 0.5}}); },
+       [] { return clampedSpline(3, {{0, 2}, {1, -1}, {2, -1}, {3, 2}}); }, 2, false},
+      {"line across a polyline", [] { return clampedSpline(1, {{0, 0.5}, {3, 0.5}}); },
+       [] { return clampedSpline(1, {{0, 0}, {1, 1}, {2, 0}, {3, 1}}); }, 3, false},
+      {"line along a straight cubic", [] { return clampedSpline(1, {{0, 0}, {3, 0}}); },
+       [] { return clampedSpline(3, {{1, 0}, {1.3, 0}, {1.6, 0}, {2, 0}}); }, 2, true},
+      {"line touching a cubic", [] { return clampedSpline(1, {{0, 1.5}, {3, 1.5}}); },
+       [] { return clampedSpline(3, {{0, 0}, {1, 2}, {2, 2}, {3, 0}}); }, 1, false},
+      {"line missing a cubic", [] { return clampedSpline(1, {{0, 1.6}, {3, 1.6}}); },
+       [] { return clampedSpline(3, {{0, 0}, {1, 2}, {2, 2}, {3, 0}}); }, 0, false},
+      {"arc crossing a cubic twice", [] { return typedCircle(0, 0, 1); },
+       [] { return clampedSpline(3, {{-2, 0}, {-0.7, 0.5}, {0.7, 0.5}, {2, 0}}); }, 2, false},
+      {"line tangent to an arc", [] { return typedCircle(0, 0, 1); },
+       [] { return clampedSpline(1, {{-2, 1 + 5e-7}, {2, 1 + 5e-7}}); }, 1, false},
+      {"line passing an arc just beyond eps", [] { return typedCircle(0, 0, 1); },
+       [] { return clampedSpline(1, {{-2, 1 + 2e-6}, {2, 1 + 2e-6}}); }, 0, false},
+      {"two arcs crossing", [] { return typedCircle(0, 0, 1); }, [] { return typedCircle(1, 0.3, 1); }, 2, false},
+      {"arcs touching at knots of both", [] { return typedCircle(0, 0, 1); }, [] { return typedCircle(0, 2, 1); },
+       1, false},
+      {"arc tangent to a cubic inside a span", [] { return typedCircle(0, 0, 1); },
+       [] {
+         const double c = std::sqrt(0.5);  // x + y = 1 / c touches the circle at 45 degrees
+         return clampedSpline(3, {{c + 2 * c, c - 2 * c}, {c + 0.7 * c, c - 0.7 * c}, {c - 0.6 * c, c + 0.6 * c},
+                                  {c - 2 * c, c + 2 * c}});
+       },
+       1, false},
   };
 }
 
@@ -180,6 +214,31 @@ TEST_F(TolerantPairTest, SwappingTheCurvesExchangesTheParameters)
     dropCurve(A);
     dropCurve(B);
   }
+}
+
+TEST_F(TolerantPairTest, ArcWithoutACircleIsIntersectedAsAGeneralCurve)
+{
+  // A cubic marked as an arc has no circle: the pair is solved as two
+  // general curves and gives what the unmarked pair gives, whichever side
+  // the marked curve is on.
+  nu_curve* A = nu_crv_bs(clampedSpline(3, {{0, 2}, {1, -1}, {2, -1}, {3, 2}}));
+  nu_curve* B = nu_crv_bs(clampedSpline(3, {{0, 0.5}, {1, 0.7}, {2, 0.3}, {3, 0.5}}));
+  const Result plain = intersect(A, B, 1e-6);
+  ASSERT_EQ(plain.found.size(), 2u);
+  for (nu_curve* marked : {A, B}) {
+    marked->bs0->ctype = NU_CIRCLE;
+    const Result r = intersect(A, B, 1e-6);
+    marked->bs0->ctype = NU_NOTHING_SPECIAL;
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.found.size(), plain.found.size());
+    for (std::size_t i = 0; i < r.found.size(); ++i) {
+      EXPECT_NEAR(r.found[i].s, plain.found[i].s, 1e-8);
+      EXPECT_NEAR(r.found[i].t, plain.found[i].t, 1e-8);
+    }
+  }
+  EXPECT_EQ(A->bs0->ctype, NU_NOTHING_SPECIAL);
+  dropCurve(A);
+  dropCurve(B);
 }
 
 TEST_F(TolerantPairTest, CrossingPlacesAndFlags)
