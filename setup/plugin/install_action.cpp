@@ -102,3 +102,5 @@ void TStpInstallAction::updatePriority()
   TZecPluginManager* plugins = manager();
   priority_ = plugins && plugins->pluginCount() == 1 ? 50000 : 1000;
 }
+
+#include "moc_install_action.cpp"

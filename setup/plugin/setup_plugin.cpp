@@ -24,3 +24,5 @@ void TStpPlugin::setRootPath(const QString& path) { setupManager_->setRootPath(p
 void TStpPlugin::setPendingTranslations(const QStringList& modules) { setupManager_->setPendingTranslations(modules); }
 
 void TStpPlugin::rebuildHandlerList() { setupManager_->rebuildHandlerList(); }
+
+#include "moc_setup_plugin.cpp"
