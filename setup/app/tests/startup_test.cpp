@@ -9,6 +9,9 @@
 #include "setup/framework/plugin_widget.h"
 #include "setup/framework/symbols.h"
 #include "setup/framework/system_helpers.h"
+#include "setup/framework/reg_key.h"
+#include "setup/framework/tpayload.h"
+#include "setup/plugin/docs_handler.h"
 #include "setup/plugin/install_action.h"
 #include "setup/plugin/setup_plugin.h"
 #include "setup/testing/setup_test.h"
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -170,6 +174,82 @@ TEST_F(WizardRunTest, SetupAloneStartsAtOnceOnTheWindowsManager)
   EXPECT_EQ(pageNames(task), QStringList({"StpRequirementsPage", "StpAgreementPage", "StpComponentPage",
                                           "StpBrowsePage", "StpListPage", "StpRebootPage"}));
   EXPECT_EQ(wizard.window->nextButton()->text(), "Next >");
+}
+
+TEST_F(WizardRunTest, APackedProgramAddsTheExtractionPagesAndASecondPlugInWaits)
+{
+  QFile stub(path("stub.bin"));
+  ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+  stub.write("STUB");
+  stub.close();
+  QFile doc(path("readme.txt"));
+  ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+  doc.write("read me");
+  doc.close();
+  TPayload packer{TStr("mTjUyzQ")};
+  packer.setSearchPath(TStr(path("") + "/"));
+  packer.setStubName(TStr("stub.bin"));
+  ASSERT_TRUE(packer.addGroup(TStr("g"), TStr(), TStr()));
+  ASSERT_TRUE(packer.addFile(TStr("readme.txt"), TStr(), TStr("g")));
+  ASSERT_TRUE(packer.write(TStr(path("Setup_German.exe"))));
+  fakeSystem().arguments = {path("Setup_German.exe").toStdString()};
+  QDir().mkpath(path("tmp"));
+  fakeSystem().tempPath = (path("tmp") + "/").toStdString();
+
+  TStpInstallAction* task = start();
+  EXPECT_EQ(pageNames(task),
+            QStringList({"StpRequirementsPage", "StpTmpPathPage", "StpAgreementPage", "StpUnpackPage",
+                         "StpComponentPage", "StpBrowsePage", "StpListPage", "StpRebootPage"}));
+  EXPECT_EQ(wizard.catalogueSet, "de_DE");
+  EXPECT_EQ(zecLocale(), "de_DE");
+
+  new TZecPlugin(wizard.window->pluginManager(), nullptr, "Other");
+  wizard.window->pluginManager()->updatePriorities();
+  EXPECT_EQ(task->priority(), 1000);
+}
+
+TEST_F(WizardRunTest, TheDocumentationIsInstalledThroughTheWholeWizard)
+{
+  QDir().mkpath(path("Help/sub"));
+  QFile page(path("Help/sub/page.html"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html/>");
+  page.close();
+  QDir().mkpath(path("product/Help"));
+  TRegKey entry(winapi::reg::localMachine, TStpSorvikDocsHandler::registryPath("3"));
+  ASSERT_EQ(entry.create(), 0);
+  ASSERT_EQ(entry.setValue("VALDRUNE_INSTALL_LOCATION", path("product")), 0);
+  QFile setupFile(path("setup.xml"));
+  ASSERT_TRUE(setupFile.open(QIODevice::WriteOnly));
+  setupFile.write("<setup><product>Widget</product><version>3</version><variant/>"
+                  "<component name=\"docs\"><handler>svdocsinstaller</handler><size>0</size><srcdir>" +
+                  path("Help").toUtf8() + "</srcdir></component></setup>");
+  setupFile.close();
+  zecSetSymbol("SETUP", path("setup.xml"));
+  fakeSystem().arguments = {path("setup.exe").toStdString()};
+
+  TStpInstallAction* task = start();
+  QSignalSpy shutdown(wizard.window->pluginWidget(), &TZecPluginWidget::shutdown);
+  QStringList visited;
+  // Next whenever it is offered, until the wizard ends.
+  for (int step = 0; step < 20 && shutdown.isEmpty(); ++step) {
+    if (task->currentPage()) visited << task->currentPage()->objectName();
+    if (!QTest::qWaitFor([&] { return wizard.window->nextButton()->isEnabled() || !shutdown.isEmpty(); }, 5000))
+      break;
+    if (!shutdown.isEmpty()) break;
+    wizard.window->nextButton()->click();
+    QTest::qWait(0);
+  }
+  visited.removeDuplicates();
+  EXPECT_EQ(shutdown.size(), 1) << visited.join(' ').toStdString();
+  EXPECT_TRUE(visited.contains("StpGetDestinationPage")) << visited.join(' ').toStdString();
+  EXPECT_EQ(readAll(path("product/Help/sub/page.html")), "<html/>");
+  QString recorded;
+  TRegKey check(winapi::reg::localMachine, TStpSorvikDocsHandler::registryPath("3"), winapi::reg::read);
+  ASSERT_EQ(check.open(), 0);
+  EXPECT_EQ(check.queryValue("SORVIKDOCS_INSTALL_LOCATION", recorded), 0);
+  EXPECT_EQ(recorded, path("product/Help"));
+  EXPECT_FALSE(wizard.window->isVisible());
 }
 
 }  // namespace
