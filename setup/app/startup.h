@@ -1,0 +1,29 @@
+#pragma once
+// The installer's start-up, shared by its main() and the tests that drive
+// the whole wizard in one process. Interface thread only.
+
+#include <QStringList>
+
+class frmProductConfigWiz;
+class TStpPlugin;
+
+// Offers the compiled-in images (the setup plug-in's and the window's) and
+// registers every component handler kind: "default", "svdocsinstaller",
+// "msiRuntime", "msi", "instexe". Safe to call again.
+void zecRegisterSetupFactories();
+
+// What zecStartWizard built; the window owns the plug-in manager, which owns
+// the plug-in.
+struct SZecWizard {
+  frmProductConfigWiz* window = nullptr;
+  TStpPlugin* plugin = nullptr;
+  QString catalogueSet;           // the language chosen; empty: English
+  QStringList catalogues;         // the catalogues installed, in order
+};
+
+// With the application object made: chooses the language for `program`
+// (argument 0) and installs its catalogues, builds the main window (hidden,
+// centred; it becomes the main widget), creates the setup plug-in on the
+// window's plug-in manager and gives it the program directory. The event
+// loop then runs the wizard. The caller deletes the window.
+SZecWizard zecStartWizard(const QString& program);

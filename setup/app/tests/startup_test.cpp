@@ -1,0 +1,256 @@
+// The installer's start-up: the language choice, the compiled-in
+// catalogues, the main window's slots and the wizard as main() builds it.
+#include "setup/app/catalogues.h"
+#include "setup/app/language.h"
+#include "setup/app/main_window.h"
+#include "setup/app/startup.h"
+#include "setup/framework/plugin_manager.h"
+#include "setup/framework/plugin_page.h"
+#include "setup/framework/plugin_widget.h"
+#include "setup/framework/symbols.h"
+#include "setup/framework/system_helpers.h"
+#include "setup/framework/reg_key.h"
+#include "setup/framework/tpayload.h"
+#include "setup/plugin/docs_handler.h"
+#include "setup/plugin/install_action.h"
+#include "setup/plugin/setup_plugin.h"
+#include "setup/testing/setup_test.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace quillon::test {
+namespace {
+
+class StartupTest : public SetupTest {
+protected:
+  StartupTest() : savedLang_(qgetenv("LANG"))
+  {
+    zecSetSymbol(QStringLiteral("log"), path(QStringLiteral("setup.log")));
+    zecRegisterSetupFactories();
+  }
+  ~StartupTest() override { qputenv("LANG", savedLang_); }
+
+private:
+  QByteArray savedLang_;
+};
+
+TEST_F(StartupTest, TheProgramsNameWinsOverTheLocale)
+{
+  struct Case {
+    const char* locale;
+    const char* program;
+    const char* set;
+    const char* localeAfter;
+    const char* lang;  // null: LANG untouched
+  } cases[] = {
+      {"de_DE", "C:\\media\\setup_Japanese.exe", "ja_JP", "ja_JP", "ja_JP"},
+      {"de_AT", "setup.exe", "de_DE", "de_DE", nullptr},
+      {"ja", "setup.exe", "", "ja", nullptr},
+      {"zh_TW", "setup.exe", "zh_TW", "zh_TW", nullptr},
+      {"en_GB", "/media/setup_ENGLISH.exe", "", "en_US", "en_US"},
+      {"en_GB", "setup_fr_FR.beta.exe", "fr_FR", "fr_FR", "fr_FR"},
+      {"en_GB", "setup.fr_FR.exe", "", "en_GB", nullptr},
+      {"ko_KR", "setup.fr_FR.exe", "ko_KR", "ko_KR", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.program);
+    qputenv("LANG", "untouched");
+    zecSetLocale(c.locale);
+    EXPECT_EQ(zecChooseLanguage(c.program), c.set);
+    EXPECT_EQ(zecLocale(), c.localeAfter);
+    EXPECT_EQ(qgetenv("LANG"), c.lang ? QByteArray(c.lang) : QByteArray("untouched"));
+  }
+}
+
+TEST_F(StartupTest, CataloguesAreInstalledInTableOrder)
+{
+  const QStringList japanese = zecCatalogueNames("ja_JP");
+  EXPECT_EQ(japanese.mid(0, 3), QStringList({"kpcw.ja_JP.qm", "install.ja_JP.qm", "rez_setup.ja_JP.qm"}));
+  EXPECT_EQ(japanese.last(), "qt_ja.qm");
+  EXPECT_EQ(zecCatalogueNames("zh_CN").last(), "qt_zh-cn.qm");
+  EXPECT_EQ(zecCatalogueNames("it_IT").size(), 10);
+  EXPECT_TRUE(zecCatalogueNames("").isEmpty());
+  for (const char* set : {"ja_JP", "zh_CN", "zh_TW", "de_DE", "es_ES", "fr_FR", "it_IT", "ko_KR"}) {
+    SCOPED_TRACE(set);
+    const QStringList rows = zecCatalogueNames(set);
+    QStringList modules = rows;
+    modules.removeLast();  // the toolkit's catalogue, present only when the system has it
+    const QStringList installed = zecInstallCatalogues(set);
+    EXPECT_TRUE(installed == rows || installed == modules) << installed.join(' ').toStdString();
+    // The last catalogue installed is searched first.
+    EXPECT_EQ(QCoreApplication::translate("@catalogue", "catalogue"), modules.last());
+  }
+}
+
+class WindowTest : public StartupTest {
+protected:
+  WindowTest()
+  {
+    window = std::make_unique<frmProductConfigWiz>();
+    window->init();
+  }
+  ~WindowTest() override { window.reset(); }
+  std::unique_ptr<frmProductConfigWiz> window;
+};
+
+TEST_F(WindowTest, SlotsFollowThePageStack)
+{
+  EXPECT_TRUE(window->isInitialised());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Korvane Product Configuration");
+  EXPECT_FALSE(window->nextButton()->isEnabled());
+  EXPECT_FALSE(window->backButton()->isEnabled());
+
+  window->progressRange(10, 5);
+  EXPECT_EQ(window->progressBar()->maximum() - window->progressBar()->minimum(), 5);
+  window->progressRange(2, 7);
+  EXPECT_EQ(window->progressBar()->maximum() - window->progressBar()->minimum(), 5);
+
+  window->setButtonCaption(4, "Gone");
+  EXPECT_EQ(window->cancelButton()->text(), "Close");
+  EXPECT_EQ(window->backButton()->text(), "< Back");
+  EXPECT_EQ(window->nextButton()->text(), "Next >");
+  window->setButtonCaption(3, "Done");
+  EXPECT_EQ(window->nextButton()->text(), "Done");
+
+  window->resize(600, 450);
+  window->center();
+  const QRect desktop = zecDesktopRect();  // 800 x 600 on an offscreen screen of that size
+  EXPECT_EQ(window->geometry(), QRect((desktop.width() - 600) / 2, (desktop.height() - 450) / 2, 600, 450));
+
+  window->setImage("no such image.png");
+  EXPECT_EQ(window->sidebar()->pixmap().size(), QSize(162, 312));
+  window->setImage("setup.png");
+  EXPECT_EQ(window->sidebar()->pixmap().size(), QSize(32, 32));
+
+  window->progressBegin();
+  window->progressMessage("Copying");
+  EXPECT_FALSE(window->progressLabel()->isHidden());
+  window->progressEnd();
+  EXPECT_TRUE(window->progressLabel()->isHidden());
+  EXPECT_TRUE(window->progressLabel()->text().isEmpty());
+
+  window->background(false);
+  EXPECT_TRUE(window->isVisible());
+  window->shutdown();
+  EXPECT_FALSE(window->isVisible());
+}
+
+class WizardRunTest : public StartupTest {
+protected:
+  ~WizardRunTest() override { delete wizard.window; }
+
+  // The wizard as main() builds it, run until the install task shows a page.
+  TStpInstallAction* start()
+  {
+    wizard = zecStartWizard(QString::fromStdString(fakeSystem().arguments.front()));
+    TStpInstallAction* task = wizard.plugin->installAction();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return task->currentPage() != nullptr; }, 5000));
+    return task;
+  }
+  QStringList pageNames(TZecPluginAction* task) const
+  {
+    QStringList names;
+    for (TZecPluginPage* page : task->pages()) names << page->objectName();
+    return names;
+  }
+
+  SZecWizard wizard;
+};
+
+TEST_F(WizardRunTest, SetupAloneStartsAtOnceOnTheWindowsManager)
+{
+  fakeSystem().arguments = {"setup.exe"};
+  TStpInstallAction* task = start();
+  EXPECT_EQ(wizard.plugin->manager(), wizard.window->pluginManager());
+  EXPECT_EQ(wizard.window->pluginManager()->pluginCount(), 1);
+  EXPECT_EQ(task->priority(), 50000);
+  EXPECT_EQ(pageNames(task), QStringList({"StpRequirementsPage", "StpAgreementPage", "StpComponentPage",
+                                          "StpBrowsePage", "StpListPage", "StpRebootPage"}));
+  EXPECT_EQ(wizard.window->nextButton()->text(), "Next >");
+}
+
+TEST_F(WizardRunTest, APackedProgramAddsTheExtractionPagesAndASecondPlugInWaits)
+{
+  QFile stub(path("stub.bin"));
+  ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+  stub.write("STUB");
+  stub.close();
+  QFile doc(path("readme.txt"));
+  ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+  doc.write("read me");
+  doc.close();
+  TPayload packer{TStr("mTjUyzQ")};
+  packer.setSearchPath(TStr(path("") + "/"));
+  packer.setStubName(TStr("stub.bin"));
+  ASSERT_TRUE(packer.addGroup(TStr("g"), TStr(), TStr()));
+  ASSERT_TRUE(packer.addFile(TStr("readme.txt"), TStr(), TStr("g")));
+  ASSERT_TRUE(packer.write(TStr(path("Setup_German.exe"))));
+  fakeSystem().arguments = {path("Setup_German.exe").toStdString()};
+  QDir().mkpath(path("tmp"));
+  fakeSystem().tempPath = (path("tmp") + "/").toStdString();
+
+  TStpInstallAction* task = start();
+  EXPECT_EQ(pageNames(task),
+            QStringList({"StpRequirementsPage", "StpTmpPathPage", "StpAgreementPage", "StpUnpackPage",
+                         "StpComponentPage", "StpBrowsePage", "StpListPage", "StpRebootPage"}));
+  EXPECT_EQ(wizard.catalogueSet, "de_DE");
+  EXPECT_EQ(zecLocale(), "de_DE");
+
+  new TZecPlugin(wizard.window->pluginManager(), nullptr, "Other");
+  wizard.window->pluginManager()->updatePriorities();
+  EXPECT_EQ(task->priority(), 1000);
+}
+
+TEST_F(WizardRunTest, TheDocumentationIsInstalledThroughTheWholeWizard)
+{
+  QDir().mkpath(path("Help/sub"));
+  QFile page(path("Help/sub/page.html"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html/>");
+  page.close();
+  QDir().mkpath(path("product/Help"));
+  TRegKey entry(winapi::reg::localMachine, TStpSorvikDocsHandler::registryPath("3"));
+  ASSERT_EQ(entry.create(), 0);
+  ASSERT_EQ(entry.setValue("VALDRUNE_INSTALL_LOCATION", path("product")), 0);
+  QFile setupFile(path("setup.xml"));
+  ASSERT_TRUE(setupFile.open(QIODevice::WriteOnly));
+  setupFile.write("<setup><product>Widget</product><version>3</version><variant/>"
+                  "<component name=\"docs\"><handler>svdocsinstaller</handler><size>0</size><srcdir>" +
+                  path("Help").toUtf8() + "</srcdir></component></setup>");
+  setupFile.close();
+  zecSetSymbol("SETUP", path("setup.xml"));
+  fakeSystem().arguments = {path("setup.exe").toStdString()};
+
+  TStpInstallAction* task = start();
+  QSignalSpy shutdown(wizard.window->pluginWidget(), &TZecPluginWidget::shutdown);
+  QStringList visited;
+  // Next whenever it is offered, until the wizard ends.
+  for (int step = 0; step < 20 && shutdown.isEmpty(); ++step) {
+    if (task->currentPage()) visited << task->currentPage()->objectName();
+    if (!QTest::qWaitFor([&] { return wizard.window->nextButton()->isEnabled() || !shutdown.isEmpty(); }, 5000))
+      break;
+    if (!shutdown.isEmpty()) break;
+    wizard.window->nextButton()->click();
+    QTest::qWait(0);
+  }
+  visited.removeDuplicates();
+  EXPECT_EQ(shutdown.size(), 1) << visited.join(' ').toStdString();
+  EXPECT_TRUE(visited.contains("StpGetDestinationPage")) << visited.join(' ').toStdString();
+  EXPECT_EQ(readAll(path("product/Help/sub/page.html")), "<html/>");
+  QString recorded;
+  TRegKey check(winapi::reg::localMachine, TStpSorvikDocsHandler::registryPath("3"), winapi::reg::read);
+  ASSERT_EQ(check.open(), 0);
+  EXPECT_EQ(check.queryValue("SORVIKDOCS_INSTALL_LOCATION", recorded), 0);
+  EXPECT_EQ(recorded, path("product/Help"));
+  EXPECT_FALSE(wizard.window->isVisible());
+}
+
+}  // namespace
+}  // namespace quillon::test

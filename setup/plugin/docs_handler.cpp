@@ -1,0 +1,193 @@
+#include "setup/plugin/docs_handler.h"
+
+#include "setup/framework/executable_search.h"
+#include "setup/framework/log.h"
+#include "setup/framework/plugin_action.h"
+#include "setup/framework/reg_key.h"
+#include "setup/framework/substitute.h"
+#include "setup/plugin/docs_pages.h"
+#include "setup/plugin/install_action.h"
+#include "setup/plugin/setup_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+constexpr qint64 blockSize = 1048576;
+
+// One buffer serves every copy: the copy runs on the interface thread only.
+std::vector<char>& copyBuffer()
+{
+  static std::vector<char> buffer(blockSize);
+  return buffer;
+}
+
+}  // namespace
+
+TStpSorvikDocsHandler::TStpSorvikDocsHandler(TZecXmlNode* node, TStpManager* manager)
+    : TStpHandler(node, manager, QStringLiteral("svdocsinstaller"))
+{
+  TZecPluginAction* task = manager ? manager->action() : nullptr;
+  if (task) createPages(task);
+  srcDir_ = sourceDir();
+  const unsigned size = getSrcSize();
+  if (task) task->setIntSetting(QStringLiteral("src_size"), static_cast<int>(size), true);
+  fileCount_ = static_cast<int>(getSrcFileCount());
+}
+
+TStpSorvikDocsHandler::~TStpSorvikDocsHandler() = default;
+
+void TStpSorvikDocsHandler::createPages(TZecPluginAction* action)
+{
+  addPage(action, new TStpSorvikDocsIntroPage(action));
+  addPage(action, new TStpGetDestinationPage(action));
+}
+
+QString TStpSorvikDocsHandler::typeName() const { return QStringLiteral("svdocsinstaller"); }
+
+QString TStpSorvikDocsHandler::sourceDir()
+{
+  QString name = rawValue(QStringLiteral("srcdir"));
+  if (name.isEmpty()) name = QStringLiteral("Help");
+  const QString resolved = resolvePath(name);
+  if (resolved.isEmpty()) return QString();
+  const QString absolute = QDir::toNativeSeparators(QFileInfo(resolved).absoluteFilePath());
+  if (QFileInfo(absolute) == QFileInfo(zecAppPath())) return QString();
+  return absolute;
+}
+
+QString TStpSorvikDocsHandler::destinationPath()
+{
+  TStpManager* manager = setupManager();
+  TZecPluginAction* task = manager ? manager->action() : nullptr;
+  return task ? task->symbol(QStringLiteral("destination_path")) : QString();
+}
+
+QString TStpSorvikDocsHandler::registryPath(const QString& version)
+{
+  return QStringLiteral("Software\\Korvane\\Valdrune\\%1\\Setup\\InstallPath").arg(version);
+}
+
+void TStpSorvikDocsHandler::recordLocation()
+{
+  TStpManager* manager = setupManager();
+  const QString version = manager ? manager->symbol(QStringLiteral("version")) : QString();
+  TRegKey machine(winapi::reg::localMachine, QString());
+  if (machine.open() != 0) return;
+  TRegKey made;
+  if (machine.createPath(registryPath(version), made) != 0) return;
+  TRegKey entry(winapi::reg::localMachine, registryPath(version));
+  if (entry.open() == 0) entry.setValue(QStringLiteral("SORVIKDOCS_INSTALL_LOCATION"), destination_);
+}
+
+unsigned TStpSorvikDocsHandler::countSetting(const char* caller, const QString& key, unsigned fallback)
+{
+  bool ok = false;
+  const unsigned value = rawValue(key).toUInt(&ok);
+  if (ok) return value;
+  zecLog(QStringLiteral("%1(): no \"%2\" tag found in config file; defaulting to %3")
+             .arg(QLatin1String(caller), key)
+             .arg(fallback));
+  return fallback;
+}
+
+unsigned TStpSorvikDocsHandler::getSrcSize() { return countSetting("getSrcSize", QStringLiteral("size"), 500); }
+
+unsigned TStpSorvikDocsHandler::getSrcFileCount()
+{
+  return countSetting("getSrcFileCount", QStringLiteral("filecount"), 10000);
+}
+
+bool TStpSorvikDocsHandler::setup()
+{
+  emit background(false);
+  emit enableCancel(true);
+  destination_ = destinationPath();
+  // A source that is not there leaves nothing to copy: that is a failed
+  // documentation install, not a finished one.
+  bool ok;
+  if (srcDir_.isEmpty() || !QFileInfo(srcDir_).isDir()) {
+    const QString name = srcDir_.isEmpty() ? rawValue(QStringLiteral("srcdir"), QStringLiteral("Help")) : srcDir_;
+    lastError_ = tr("source directory %1 not found").arg(name);
+    ok = false;
+  } else {
+    ok = copyDir(srcDir_, destination_);
+  }
+  if (ok) {
+    recordLocation();
+    setStatus(STP::Done);
+    return true;
+  }
+  reportMessage(STP::Fatal, tr("Copy failed: %1").arg(lastError_));
+  setStatus(STP::Failed);
+  return false;
+}
+
+bool TStpSorvikDocsHandler::remove() { return false; }
+
+void TStpSorvikDocsHandler::abort() {}
+
+bool TStpSorvikDocsHandler::copyDir(const QString& src, const QString& dst)
+{
+  if (!QFileInfo::exists(dst)) QDir().mkpath(dst);
+  const QFileInfoList entries = QDir(src).entryInfoList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& entry : entries) {
+    const QString from = QDir(src).filePath(entry.fileName());
+    const QString to = QDir(dst).filePath(entry.fileName());
+    if (!(entry.isDir() ? copyDir(from, to) : copyFile(from, to))) return false;
+  }
+  return true;
+}
+
+bool TStpSorvikDocsHandler::fileError(const QString& file, const QString& reason)
+{
+  lastError_ = tr("%1: %2").arg(file, reason);
+  return false;
+}
+
+bool TStpSorvikDocsHandler::copyFile(const QString& src, const QString& dst)
+{
+  QFile in(src);
+  if (!in.open(QIODevice::ReadOnly)) return fileError(src, in.errorString());
+  const QFileInfo info(src);
+  if (!info.isFile() && !src.endsWith(QLatin1String(".lnk"))) {
+    lastError_ = tr("%1 is not a regular file").arg(src);
+    return false;
+  }
+  QFile out(dst);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fileError(dst, out.errorString());
+  std::vector<char>& buffer = copyBuffer();
+  const TStpManager* manager = setupManager();
+  while (!in.atEnd()) {
+    if (manager && manager->cancelRequested()) {
+      lastError_ = tr("aborted\n\nYou may want to remove any files copied to %1.").arg(destination_);
+      return false;
+    }
+    const qint64 got = in.read(buffer.data(), blockSize);
+    if (got < 0) return fileError(src, in.errorString());
+    for (qint64 written = 0; written < got;) {
+      const qint64 put = out.write(buffer.data() + written, got - written);
+      if (put <= 0) return fileError(dst, out.errorString());
+      written += put;
+    }
+  }
+  if (!out.flush()) return fileError(dst, out.errorString());
+  in.close();
+  out.close();
+  ++copied_;
+  if (copied_ > fileCount_) fileCount_ = copied_;
+  emit progressUpdate(copied_, fileCount_);
+  return true;
+}
+
+TStpHandler* stpCreateSorvikDocsHandler(TStpManager* manager, TZecXmlNode* node)
+{
+  return new TStpSorvikDocsHandler(node, manager);
+}
+
+#include "moc_docs_handler.cpp"

@@ -1,0 +1,79 @@
+#pragma once
+// TStpSorvikDocsHandler: the component kind "svdocsinstaller". It copies a
+// documentation tree of the installation medium (the component's <srcdir>,
+// default "Help", found like the other handlers' files) to the directory
+// the user chose on its destination page (the install task's symbol
+// "destination_path"), then records that directory in the documented
+// product's registry entry (HKLM "Software\Korvane\Valdrune\{version}\Setup
+// \InstallPath", value "SORVIKDOCS_INSTALL_LOCATION"). It adds the
+// pages StpSorvikDocsIntroPage and StpGetDestinationPage to the install
+// task. The source tree is untrusted: a missing source, an unreadable file,
+// a full destination or a cancel ends the copy with the handler's failure
+// and message; nothing is written outside the destination. Interface
+// thread only; the copy does not run the event loop.
+
+#include "setup/plugin/handler.h"
+
+#include <QString>
+
+class TStpSorvikDocsHandler : public TStpHandler {
+  Q_OBJECT
+public:
+  // The handler of `node` below `manager` (not null): adds its pages to the
+  // manager's install task (when there is one), finds the source directory
+  // and stores the expected size (MB) as the task's persisted setting
+  // "src_size".
+  TStpSorvikDocsHandler(TZecXmlNode* node, TStpManager* manager);
+  ~TStpSorvikDocsHandler() override;
+
+  void createPages(TZecPluginAction* action) override;
+  QString typeName() const override;
+
+  // The absolute source directory; empty when <srcdir> resolves to nothing
+  // or to the program directory.
+  virtual QString sourceDir();
+  // The task's symbol "destination_path".
+  virtual QString destinationPath();
+  // Writes the destination into the product's registry entry (created when
+  // missing); failures are silent.
+  virtual void recordLocation();
+  // <size> (MB, default 500) and <filecount> (default 10000); a missing
+  // value logs the default.
+  virtual unsigned getSrcSize();
+  virtual unsigned getSrcFileCount();
+
+  QString srcDir() const { return srcDir_; }
+  int copiedCount() const { return copied_; }
+  int expectedFileCount() const { return fileCount_; }
+  QString lastError() const { return lastError_; }
+  // The product's registry entry (below HKEY_LOCAL_MACHINE) for `version`.
+  static QString registryPath(const QString& version);
+
+public slots:
+  // Copies the tree and records the location: Done and true; any failure
+  // (a source that does not exist included) reports the fatal "Copy failed:
+  // <why>", Failed and false. Files copied before a failure stay.
+  bool setup() override;
+  bool remove() override;
+  void abort() override;
+  // Copies the directory `src` into `dst` (made with its parents when
+  // missing), entries sorted by name ignoring case, hidden ones included;
+  // false (lastError() set) at the first file that fails.
+  virtual bool copyDir(const QString& src, const QString& dst);
+  // Copies one regular file in blocks of 1 MiB, looking at the manager's
+  // cancel request before each; emits progressUpdate(copied, expected).
+  virtual bool copyFile(const QString& src, const QString& dst);
+
+private:
+  bool fileError(const QString& file, const QString& reason);
+  unsigned countSetting(const char* caller, const QString& key, unsigned fallback);
+
+  QString srcDir_;
+  QString destination_;
+  int copied_ = 0;
+  int fileCount_ = 0;
+  QString lastError_;
+};
+
+// The creation function of the kind "svdocsinstaller".
+TStpHandler* stpCreateSorvikDocsHandler(TStpManager* manager, TZecXmlNode* node);

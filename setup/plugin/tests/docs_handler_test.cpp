@@ -1,0 +1,202 @@
+// The documentation copy: the handler's copy and its failures, and the
+// destination page's proposal and checks.
+#include "setup/framework/reg_key.h"
+#include "setup/plugin/docs_handler.h"
+#include "setup/plugin/docs_pages.h"
+#include "setup/plugin/install_action.h"
+#include "setup/plugin/setup_plugin.h"
+#include "setup/plugin/tests/page_fixture.h"
+#include "setup/testing/debug_capture.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+namespace quillon::test {
+namespace {
+
+constexpr const char* locationValue = "SORVIKDOCS_INSTALL_LOCATION";
+
+class DocsTest : public PageTest {
+protected:
+  DocsTest()
+  {
+    TStpManager::registerHandlerFactory("svdocsinstaller", stpCreateSorvikDocsHandler);
+    fakeSystem().arguments = {"setup.exe"};
+    wizard = std::make_unique<TZecPluginManager>(nullptr, "docswizard", 0, QStringList());
+    docsPlugin = new TStpPlugin(wizard.get());
+    docsPlugin->setRootPath(path(""));
+    manager = docsPlugin->setupManager();
+    task = docsPlugin->installAction();
+  }
+  ~DocsTest() override { wizard.reset(); }
+
+  // Loads a setup file with one documentation component (`settings` are
+  // its children) and returns its handler.
+  TStpSorvikDocsHandler* loadDocs(const QString& settings)
+  {
+    QFile file(path("setup.xml"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("<setup><version>7</version><component name=\"docs\"><handler>svdocsinstaller</handler>" + settings +
+                "</component></setup>")
+                   .toUtf8());
+    file.close();
+    manager->setConfigPath(path("setup.xml"));
+    manager->setSymbol("version", "7");
+    return manager->handlerCount() == 1 ? qobject_cast<TStpSorvikDocsHandler*>(manager->handler(0)) : nullptr;
+  }
+  void write(const QString& name, const QByteArray& bytes)
+  {
+    QDir().mkpath(QFileInfo(path(name)).path());
+    QFile file(path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QString recorded() const
+  {
+    TRegKey entry(winapi::reg::localMachine, TStpSorvikDocsHandler::registryPath("7"), winapi::reg::read);
+    QString value;
+    return entry.open() == 0 && entry.queryValue(locationValue, value) == 0 ? value : QString();
+  }
+  TStpGetDestinationPage* destinationPage() const
+  {
+    return static_cast<TStpGetDestinationPage*>(task->page("StpGetDestinationPage"));
+  }
+
+  std::unique_ptr<TZecPluginManager> wizard;
+  TStpPlugin* docsPlugin;
+  TStpManager* manager;
+  TStpInstallAction* task;
+};
+
+TEST_F(DocsTest, TheTreeIsCopiedWithItsEmptyDirectoriesAndRecorded)
+{
+  write("Help/index.html", "<html/>");
+  write("Help/sub/page.html", QByteArray(3 * 1048576 + 17, 'x'));
+  write("Help/.hidden", "h");
+  QDir().mkpath(path("Help/empty/inner"));
+  TStpSorvikDocsHandler* docs = loadDocs("<srcdir>Help</srcdir><filecount>2</filecount>");
+  ASSERT_NE(docs, nullptr);
+  EXPECT_EQ(task->pages().mid(task->pageCount() - 2).first()->objectName(), "StpSorvikDocsIntroPage");
+  EXPECT_EQ(docs->pageNames(), QStringList({"StpSorvikDocsIntroPage", "StpGetDestinationPage"}));
+  task->setSymbol("destination_path", path("out/docs"));
+  QSignalSpy progress(docs, &TStpHandler::progressUpdate);
+
+  EXPECT_TRUE(docs->setup());
+  EXPECT_EQ(docs->status(), STP::Done);
+  EXPECT_EQ(readAll(path("out/docs/sub/page.html")), readAll(path("Help/sub/page.html")));
+  EXPECT_EQ(readAll(path("out/docs/.hidden")), "h");
+  EXPECT_TRUE(QFileInfo(path("out/docs/empty/inner")).isDir());
+  ASSERT_EQ(progress.size(), 3);
+  EXPECT_EQ(progress.last(), QVariantList({3, 3}));  // the expected count grows
+  EXPECT_EQ(recorded(), path("out/docs"));
+}
+
+TEST_F(DocsTest, FailuresEndTheCopyWithTheirReasonAndRecordNothing)
+{
+  write("Help/a.txt", "alpha");
+  write("Help/b.txt", "beta");
+  write("blocker", "a file where a directory should be");
+  struct Case {
+    const char* name;
+    const char* settings;
+    QString destination;
+    bool cancel;
+    QString reason;
+  } cases[] = {
+      {"no source", "<srcdir>Missing</srcdir>", path("out1"), false, "not found"},
+      {"destination not writable", "", path("blocker/docs"), false, path("blocker/docs/a.txt") + ": "},
+      {"cancelled", "", path("out2"), true,
+       "aborted\n\nYou may want to remove any files copied to " + path("out2") + "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStpSorvikDocsHandler* docs = loadDocs(c.settings);
+    ASSERT_NE(docs, nullptr);
+    task->setSymbol("destination_path", c.destination);
+    if (c.cancel) manager->cancel();
+    EXPECT_FALSE(docs->setup());
+    EXPECT_EQ(docs->status(), STP::Failed);
+    EXPECT_TRUE(docs->message().startsWith("Copy failed: ")) << docs->message().toStdString();
+    EXPECT_TRUE(docs->lastError().contains(c.reason)) << docs->lastError().toStdString();
+    EXPECT_TRUE(recorded().isNull());
+  }
+}
+
+TEST_F(DocsTest, SizesDefaultWithALogLine)
+{
+  loadDocs("");
+  EXPECT_EQ(task->symbolInt("src_size"), 500);
+  EXPECT_TRUE(logged("getSrcSize(): no \"size\" tag found in config file; defaulting to 500"));
+  EXPECT_TRUE(logged("getSrcFileCount(): no \"filecount\" tag found in config file; defaulting to 10000"));
+  loadDocs("<size>12</size>");
+  EXPECT_EQ(task->symbolInt("src_size"), 12);
+}
+
+TEST_F(DocsTest, TheDestinationIsTheProductsHelpDirectoryElseTheHomeOne)
+{
+  loadDocs("");
+  DebugCapture debug;
+  DebugCapture::lines().clear();
+  EXPECT_EQ(destinationPage()->initialDestination(), QDir::toNativeSeparators(QDir::home().filePath("Help")));
+  EXPECT_TRUE(DebugCapture::lines().join("\n").contains("destination does not exist or is not writable; defaulting to homedir"));
+
+  QDir().mkpath(path("product/Help"));
+  TRegKey entry(winapi::reg::localMachine, TStpSorvikDocsHandler::registryPath("7"));
+  ASSERT_EQ(entry.create(), 0);
+  ASSERT_EQ(entry.setValue("VALDRUNE_INSTALL_LOCATION", path("product")), 0);
+  EXPECT_EQ(destinationPage()->initialDestination(), path("product/Help"));
+}
+
+TEST_F(DocsTest, TheDestinationMustBeWritableWithRoomForTheDocumentation)
+{
+  loadDocs("");
+  QDir().mkpath(path("dest"));
+  write("full/file", "x");
+  const std::uint64_t mb = 1048576;
+  fakeSystem().volumeTable.push_back({path("").toStdString(), {{499 * mb, 1000 * mb, 499 * mb}}, false, 0});
+  TStpGetDestinationPage* page = destinationPage();
+  TZecFrame frame(nullptr, page);
+  ASSERT_TRUE(page->build(&frame));
+  QSignalSpy next(page, &TZecPluginPage::enableNext);
+  struct Case {
+    const char* name;
+    QString dir;
+    unsigned freeMb;
+    bool accepted;
+    QString message;
+  } cases[] = {
+      {"too small", path("dest"), 499, false, "The filesystem has 499 MB free; 500 MB are required."},
+      {"enough", path("dest"), 500, true, ""},
+      {"not empty", path("full"), 800, true, "The directory " + path("full") + " is not empty."},
+      {"not writable", path("missing/inside/blocker"), 800, false, "You do not have permission to write to"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakeSystem().volumeTable.back().readings = {{c.freeMb * mb, 1000 * mb, c.freeMb * mb}};
+    fakeSystem().volumeTable.back().nextReading = 0;
+    if (QString(c.name) == "not writable") write("missing/inside/blocker", "file");
+    EXPECT_EQ(page->validateDestination(c.dir), c.accepted);
+    EXPECT_EQ(next.last(), QVariantList({c.accepted}));
+    EXPECT_TRUE(page->messageLabel()->text().contains(c.message)) << page->messageLabel()->text().toStdString();
+    EXPECT_EQ(page->messageLabel()->text().startsWith("<font color=red>"), !c.message.isEmpty());
+  }
+}
+
+TEST_F(DocsTest, TheChosenDestinationTravelsToTheHandler)
+{
+  write("Help/a.txt", "alpha");
+  TStpSorvikDocsHandler* docs = loadDocs("<size>0</size>");
+  QDir().mkpath(path("chosen"));
+  dialogs().files.push_back(path("chosen"));
+  TStpGetDestinationPage* page = destinationPage();
+  page->changeDestination();
+  ASSERT_EQ(dialogs().fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs().fileRequests[0].mode, DialogHooks::Directory);
+  EXPECT_EQ(page->destination(), path("chosen"));
+  page->hiding();
+  EXPECT_TRUE(docs->setup());
+  EXPECT_EQ(readAll(path("chosen/a.txt")), "alpha");
+}
+
+}  // namespace
+}  // namespace quillon::test
