@@ -2,10 +2,8 @@
 #include "kerfwork/base/stroke_font.h"
 #include "kerfwork/edge_joinery/board_pages.h"
 #include "kerfwork/edge_joinery/miter_joinery.h"
-#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "kerfwork/edge_joinery/tests/report_fixture.h"
 #include "testing/mesh_test_support.h"
-#include "testing/plan_checks.h"
-#include "testing/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,11 +20,6 @@ namespace kerfwork::edge_joinery {
 namespace {
 
 using namespace testing_fixtures;
-using quillon::test::epsProblems;
-using quillon::test::filesIn;
-using quillon::test::haveTool;
-using quillon::test::pdfProblems;
-using quillon::test::readText;
 using test::make_mesh;
 using ::testing::HasSubstr;
 
@@ -37,16 +30,8 @@ mesh_t tetrahedron()
   return make_mesh({{5, 5, 5}, {5, -5, -5}, {-5, 5, -5}, {-5, -5, 5}}, {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 3, 2}});
 }
 
-class MiterReportTest : public ::testing::Test {
+class MiterReportTest : public report_test {
 protected:
-  void SetUp() override
-  {
-    add_general_properties(*props_);
-    props_->set("verbose", false);
-  }
-
-  std::string base(const std::string& name) const { return (folder_.path() / name).string(); }
-
   // A computed miter joinery on mesh, with the test's parameters.
   std::unique_ptr<miter_joinery_t> miter(const mesh_t& mesh)
   {
@@ -74,9 +59,6 @@ protected:
       EXPECT_EQ(epsProblems(eps), "") << eps;
     }
   }
-
-  quillon::test::TempFolder folder_;
-  std::shared_ptr<prop_manager> props_ = joinery_manager();
 };
 
 TEST_F(MiterReportTest, IncidenceListsTheBoardsAroundEachVertex)
