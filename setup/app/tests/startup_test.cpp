@@ -16,13 +16,16 @@
 #include "setup/plugin/setup_plugin.h"
 #include "setup/testing/setup_test.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace quillon::test {
 namespace {
@@ -161,7 +164,69 @@ protected:
     return names;
   }
 
+  // Starts the wizard and presses Next whenever it is offered until the
+  // wizard shuts down; the pages shown (pages that move on by themselves
+  // too), each once, in order. `beforeNext` sees each page before Next is
+  // pressed on it.
+  QStringList runToEnd(const std::function<void(TZecPluginPage*)>& beforeNext = {})
+  {
+    TStpInstallAction* task = start();
+    QSignalSpy shutdown(wizard.window->pluginWidget(), &TZecPluginWidget::shutdown);
+    for (int step = 0; step < 20 && shutdown.isEmpty(); ++step) {
+      if (!QTest::qWaitFor([&] { return wizard.window->nextButton()->isEnabled() || !shutdown.isEmpty(); }, 5000))
+        break;
+      if (!shutdown.isEmpty()) break;
+      if (TZecPluginPage* page = task->currentPage(); page && beforeNext) beforeNext(page);
+      nextCaptions << wizard.window->nextButton()->text();
+      wizard.window->nextButton()->click();
+      QTest::qWait(0);
+    }
+    shutdowns = shutdown.size();
+    QStringList visited{task->pages().isEmpty() ? QString() : task->pages().first()->objectName()};
+    const QString shown = QStringLiteral("next page: ");
+    for (const QString& line : QString::fromLocal8Bit(readAll(path("setup.log"))).split('\n'))
+      if (const qsizetype at = line.indexOf(shown); at >= 0) visited << line.mid(at + shown.size()).trimmed();
+    visited.removeDuplicates();
+    return visited;
+  }
+
+  struct PackedFile {
+    QString name;
+    QString stored;  // empty: the name
+    QByteArray bytes;
+  };
+  // `files` packed behind a stub as the program `name` in the test's folder,
+  // made argument 0; the temporary folder is the test's "tmp".
+  void pack(const QString& name, const std::vector<PackedFile>& files)
+  {
+    writeFile("src/stub.bin", "STUB");
+    TPayload packer{TStr("mTjUyzQ")};
+    packer.setSearchPath(TStr(path("src") + "/"));
+    packer.setStubName(TStr("stub.bin"));
+    ASSERT_TRUE(packer.addGroup(TStr("g"), TStr(), TStr()));
+    for (const PackedFile& f : files) {
+      writeFile("src/" + (f.stored.isEmpty() ? f.name : f.stored), f.bytes);
+      ASSERT_TRUE(packer.addFile(TStr(f.name), TStr(f.stored), TStr("g")));
+    }
+    ASSERT_TRUE(packer.write(TStr(path(name))));
+    fakeSystem().arguments = {path(name).toStdString()};
+    QDir().mkpath(path("tmp"));
+    fakeSystem().tempPath = (path("tmp") + "/").toStdString();
+    // The extraction folder is looked for through %TEMP%, on a volume with room.
+    fakeSystem().environment = {{"TEMP", path("tmp").toStdString()}};
+    fakeSystem().volumeTable.push_back({path("tmp").toStdString(), {{1ULL << 30, 1ULL << 40, 1ULL << 30}}, false, 0});
+  }
+  void writeFile(const QString& name, const QByteArray& bytes)
+  {
+    QDir().mkpath(QFileInfo(path(name)).path());
+    QFile file(path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
   SZecWizard wizard;
+  QStringList nextCaptions;  // the Next button's caption at each press
+  int shutdowns = 0;
 };
 
 TEST_F(WizardRunTest, SetupAloneStartsAtOnceOnTheWindowsManager)
@@ -178,24 +243,7 @@ TEST_F(WizardRunTest, SetupAloneStartsAtOnceOnTheWindowsManager)
 
 TEST_F(WizardRunTest, APackedProgramAddsTheExtractionPagesAndASecondPlugInWaits)
 {
-  QFile stub(path("stub.bin"));
-  ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-  stub.write("STUB");
-  stub.close();
-  QFile doc(path("readme.txt"));
-  ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-  doc.write("read me");
-  doc.close();
-  TPayload packer{TStr("mTjUyzQ")};
-  packer.setSearchPath(TStr(path("") + "/"));
-  packer.setStubName(TStr("stub.bin"));
-  ASSERT_TRUE(packer.addGroup(TStr("g"), TStr(), TStr()));
-  ASSERT_TRUE(packer.addFile(TStr("readme.txt"), TStr(), TStr("g")));
-  ASSERT_TRUE(packer.write(TStr(path("Setup_German.exe"))));
-  fakeSystem().arguments = {path("Setup_German.exe").toStdString()};
-  QDir().mkpath(path("tmp"));
-  fakeSystem().tempPath = (path("tmp") + "/").toStdString();
-
+  pack("Setup_German.exe", {{"readme.txt", "", "read me"}});
   TStpInstallAction* task = start();
   EXPECT_EQ(pageNames(task),
             QStringList({"StpRequirementsPage", "StpTmpPathPage", "StpAgreementPage", "StpUnpackPage",
@@ -206,6 +254,31 @@ TEST_F(WizardRunTest, APackedProgramAddsTheExtractionPagesAndASecondPlugInWaits)
   new TZecPlugin(wizard.window->pluginManager(), nullptr, "Other");
   wizard.window->pluginManager()->updatePriorities();
   EXPECT_EQ(task->priority(), 1000);
+}
+
+TEST_F(WizardRunTest, APackedProgramIsUnpackedIntoTheChosenFolderAndInstalled)
+{
+  pack("setup_pkg.exe",
+       {{"config", "setup.xml",
+         "<setup><product>Widget</product><version>3</version><variant/><payload><path>inst</path><midfile>mid.txt</midfile></payload>"
+         "<component name=\"tool\"><handler>instexe</handler><size>0</size>"
+         "<installer>tool.exe</installer></component></setup>"},
+        {"midfile", "mid.txt", "Version: 3\n"},
+        {"tool", "tool.exe", "program"}});
+  fakeSystem().programOutcomes = {{true, winapi::System::ProgramState::exited, 0}};
+
+  const QStringList visited = runToEnd();
+  EXPECT_EQ(shutdowns, 1) << visited.join(' ').toStdString();
+  for (const char* page : {"StpTmpPathPage", "StpUnpackPage", "StpListPage"})
+    EXPECT_TRUE(visited.contains(page)) << page << ": " << visited.join(' ').toStdString();
+  EXPECT_LT(visited.indexOf("StpTmpPathPage"), visited.indexOf("StpUnpackPage"));
+  EXPECT_LT(visited.indexOf("StpUnpackPage"), visited.indexOf("StpListPage"));
+  ASSERT_EQ(fakeSystem().programRuns.size(), 1u);
+  const auto& run = fakeSystem().programRuns[0];
+  EXPECT_EQ(QDir::cleanPath(QString::fromStdString(run.workingDirectory)), path("tmp/inst"));
+  EXPECT_EQ(QString::fromStdString(run.program), path("tmp/inst/tool.exe"));
+  EXPECT_FALSE(QFileInfo::exists(path("tmp/inst/tool.exe"))) << "the unpacked files are removed afterwards";
+  EXPECT_FALSE(wizard.window->isVisible());
 }
 
 TEST_F(WizardRunTest, TheDocumentationIsInstalledThroughTheWholeWizard)
@@ -228,20 +301,8 @@ TEST_F(WizardRunTest, TheDocumentationIsInstalledThroughTheWholeWizard)
   zecSetSymbol("SETUP", path("setup.xml"));
   fakeSystem().arguments = {path("setup.exe").toStdString()};
 
-  TStpInstallAction* task = start();
-  QSignalSpy shutdown(wizard.window->pluginWidget(), &TZecPluginWidget::shutdown);
-  QStringList visited;
-  // Next whenever it is offered, until the wizard ends.
-  for (int step = 0; step < 20 && shutdown.isEmpty(); ++step) {
-    if (task->currentPage()) visited << task->currentPage()->objectName();
-    if (!QTest::qWaitFor([&] { return wizard.window->nextButton()->isEnabled() || !shutdown.isEmpty(); }, 5000))
-      break;
-    if (!shutdown.isEmpty()) break;
-    wizard.window->nextButton()->click();
-    QTest::qWait(0);
-  }
-  visited.removeDuplicates();
-  EXPECT_EQ(shutdown.size(), 1) << visited.join(' ').toStdString();
+  const QStringList visited = runToEnd();
+  EXPECT_EQ(shutdowns, 1) << visited.join(' ').toStdString();
   EXPECT_TRUE(visited.contains("StpGetDestinationPage")) << visited.join(' ').toStdString();
   EXPECT_EQ(readAll(path("product/Help/sub/page.html")), "<html/>");
   QString recorded;
