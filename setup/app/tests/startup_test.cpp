@@ -4,6 +4,7 @@
 #include "setup/app/language.h"
 #include "setup/app/main_window.h"
 #include "setup/app/startup.h"
+#include "platform/winapi/fake/fake_msi.h"
 #include "setup/framework/plugin_manager.h"
 #include "setup/framework/plugin_page.h"
 #include "setup/framework/plugin_widget.h"
@@ -13,9 +14,11 @@
 #include "setup/framework/tpayload.h"
 #include "setup/plugin/docs_handler.h"
 #include "setup/plugin/install_action.h"
+#include "setup/plugin/msi_library.h"
 #include "setup/plugin/setup_plugin.h"
 #include "setup/testing/setup_test.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -279,6 +282,77 @@ TEST_F(WizardRunTest, APackedProgramIsUnpackedIntoTheChosenFolderAndInstalled)
   EXPECT_EQ(QString::fromStdString(run.program), path("tmp/inst/tool.exe"));
   EXPECT_FALSE(QFileInfo::exists(path("tmp/inst/tool.exe"))) << "the unpacked files are removed afterwards";
   EXPECT_FALSE(wizard.window->isVisible());
+}
+
+// An msi package and an installer program installed through the whole
+// wizard against the scripted system: the statistics file, the caption at
+// the end, and the restart asked for when the package wants one.
+TEST_F(WizardRunTest, PackageAndProgramAreInstalledAndARestartIsRecorded)
+{
+  struct Case {
+    const char* name;
+    winapi::msi::Result result;
+    bool restartChecked;
+    const char* lastCaption;  // the Next button's caption when the wizard ends
+    std::size_t restarts;
+  };
+  const Case cases[] = {
+      {"installed", 0, false, "Done", 0},
+      {"restart declined", 3010, false, "Next >", 0},
+      {"restart accepted", 3010, true, "Next >", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    delete wizard.window;
+    wizard = {};
+    nextCaptions.clear();
+    zecLogInstance()->close();
+    QFile::remove(path("setup.log"));
+    QFile::remove(path("stats.txt"));
+    winapi::FakeMsi msi;
+    msi.install(fakeSystem(), TStpMsiLibrary::defaultPath().toStdString());
+    const QString package = path("product.msi");
+    writeFile("product.msi", "");
+    msi.packages[package.toStdU16String()].properties = {
+        {u"ProductCode", u"{PROD}"}, {u"ProductName", u"Studio"}, {u"ProductVersion", u"1.0"}};
+    msi.installs[package.toStdU16String()] = {{}, c.result};
+    writeFile("tool.exe", "program");
+    fakeSystem().programOutcomes = {{true, winapi::System::ProgramState::exited, 0}};
+    fakeSystem().programRuns.clear();
+    fakeSystem().restarts.clear();
+    writeFile("setup.xml", "<setup><product>Widget</product><version>3</version><variant/>"
+                           "<display_status>Always</display_status>"
+                           "<component name=\"studio\"><handler>msi</handler><display_name>Studio</display_name>"
+                           "<size>0</size><installer>" +
+                               package.toUtf8() +
+                               "</installer></component>"
+                               "<component name=\"tool\"><handler>instexe</handler><size>0</size>"
+                               "<installer>tool.exe</installer></component></setup>");
+    zecSetSymbol("SETUP", path("setup.xml"));
+    zecSetSymbol("stats", path("stats.txt"));
+    writeFile("setup.exe", "");  // the program's folder is the root of the installer paths
+    fakeSystem().arguments = {path("setup.exe").toStdString()};
+
+    const QStringList visited = runToEnd([&](TZecPluginPage* page) {
+      if (page->objectName() != "StpRebootPage") return;
+      auto* box = page->frame() ? page->frame()->findChild<QCheckBox*>() : nullptr;
+      ASSERT_NE(box, nullptr);
+      box->setChecked(c.restartChecked);
+    });
+    EXPECT_EQ(shutdowns, 1) << visited.join(' ').toStdString();
+    EXPECT_TRUE(visited.contains("StpListPage")) << visited.join(' ').toStdString();
+    EXPECT_EQ(visited.contains("StpRebootPage"), c.result == 3010) << visited.join(' ').toStdString();
+    ASSERT_EQ(msi.installCalls.size(), 1u);
+    EXPECT_EQ(QString::fromStdU16String(msi.installCalls[0].package), package);
+    ASSERT_EQ(fakeSystem().programRuns.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(fakeSystem().programRuns[0].program), path("tool.exe"));
+    ASSERT_FALSE(nextCaptions.isEmpty());
+    EXPECT_EQ(nextCaptions.last(), c.lastCaption);
+    EXPECT_EQ(fakeSystem().restarts.size(), c.restarts);
+    EXPECT_TRUE(readAll(path("stats.txt")).startsWith("# This file contains disk file usage statistics for Widget 3"))
+        << readAll(path("stats.txt")).left(200).toStdString();
+    TStpMsiLibrary::releaseShared();
+  }
 }
 
 TEST_F(WizardRunTest, TheDocumentationIsInstalledThroughTheWholeWizard)
