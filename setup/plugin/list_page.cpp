@@ -230,7 +230,10 @@ void TStpListPage::_startImpl()
     monitors->stop();
     monitors->sample();
     const QString stats = zecSymbol(QStringLiteral("stats"));
-    if (!stats.isEmpty()) stpWriteStatistics(stats, *monitors, action());
+    // The product symbols live on the setup manager; the task alone would
+    // leave the header's references unfilled.
+    const TZecPluginBase* scope = manager_ ? static_cast<const TZecPluginBase*>(manager_) : action();
+    if (!stats.isEmpty()) stpWriteStatistics(stats, *monitors, scope);
   }
 }
 

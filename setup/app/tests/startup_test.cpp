@@ -4,6 +4,7 @@
 #include "setup/app/language.h"
 #include "setup/app/main_window.h"
 #include "setup/app/startup.h"
+#include "platform/winapi/fake/fake_msi.h"
 #include "setup/framework/plugin_manager.h"
 #include "setup/framework/plugin_page.h"
 #include "setup/framework/plugin_widget.h"
@@ -13,16 +14,21 @@
 #include "setup/framework/tpayload.h"
 #include "setup/plugin/docs_handler.h"
 #include "setup/plugin/install_action.h"
+#include "setup/plugin/msi_library.h"
 #include "setup/plugin/setup_plugin.h"
 #include "setup/testing/setup_test.h"
 
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace quillon::test {
 namespace {
@@ -161,7 +167,69 @@ protected:
     return names;
   }
 
+  // Starts the wizard and presses Next whenever it is offered until the
+  // wizard shuts down; the pages shown (pages that move on by themselves
+  // too), each once, in order. `beforeNext` sees each page before Next is
+  // pressed on it.
+  QStringList runToEnd(const std::function<void(TZecPluginPage*)>& beforeNext = {})
+  {
+    TStpInstallAction* task = start();
+    QSignalSpy shutdown(wizard.window->pluginWidget(), &TZecPluginWidget::shutdown);
+    for (int step = 0; step < 20 && shutdown.isEmpty(); ++step) {
+      if (!QTest::qWaitFor([&] { return wizard.window->nextButton()->isEnabled() || !shutdown.isEmpty(); }, 5000))
+        break;
+      if (!shutdown.isEmpty()) break;
+      if (TZecPluginPage* page = task->currentPage(); page && beforeNext) beforeNext(page);
+      nextCaptions << wizard.window->nextButton()->text();
+      wizard.window->nextButton()->click();
+      QTest::qWait(0);
+    }
+    shutdowns = shutdown.size();
+    QStringList visited{task->pages().isEmpty() ? QString() : task->pages().first()->objectName()};
+    const QString shown = QStringLiteral("next page: ");
+    for (const QString& line : QString::fromLocal8Bit(readAll(path("setup.log"))).split('\n'))
+      if (const qsizetype at = line.indexOf(shown); at >= 0) visited << line.mid(at + shown.size()).trimmed();
+    visited.removeDuplicates();
+    return visited;
+  }
+
+  struct PackedFile {
+    QString name;
+    QString stored;  // empty: the name
+    QByteArray bytes;
+  };
+  // `files` packed behind a stub as the program `name` in the test's folder,
+  // made argument 0; the temporary folder is the test's "tmp".
+  void pack(const QString& name, const std::vector<PackedFile>& files)
+  {
+    writeFile("src/stub.bin", "STUB");
+    TPayload packer{TStr("mTjUyzQ")};
+    packer.setSearchPath(TStr(path("src") + "/"));
+    packer.setStubName(TStr("stub.bin"));
+    ASSERT_TRUE(packer.addGroup(TStr("g"), TStr(), TStr()));
+    for (const PackedFile& f : files) {
+      writeFile("src/" + (f.stored.isEmpty() ? f.name : f.stored), f.bytes);
+      ASSERT_TRUE(packer.addFile(TStr(f.name), TStr(f.stored), TStr("g")));
+    }
+    ASSERT_TRUE(packer.write(TStr(path(name))));
+    fakeSystem().arguments = {path(name).toStdString()};
+    QDir().mkpath(path("tmp"));
+    fakeSystem().tempPath = (path("tmp") + "/").toStdString();
+    // The extraction folder is looked for through %TEMP%, on a volume with room.
+    fakeSystem().environment = {{"TEMP", path("tmp").toStdString()}};
+    fakeSystem().volumeTable.push_back({path("tmp").toStdString(), {{1ULL << 30, 1ULL << 40, 1ULL << 30}}, false, 0});
+  }
+  void writeFile(const QString& name, const QByteArray& bytes)
+  {
+    QDir().mkpath(QFileInfo(path(name)).path());
+    QFile file(path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
   SZecWizard wizard;
+  QStringList nextCaptions;  // the Next button's caption at each press
+  int shutdowns = 0;
 };
 
 TEST_F(WizardRunTest, SetupAloneStartsAtOnceOnTheWindowsManager)
@@ -178,24 +246,7 @@ TEST_F(WizardRunTest, SetupAloneStartsAtOnceOnTheWindowsManager)
 
 TEST_F(WizardRunTest, APackedProgramAddsTheExtractionPagesAndASecondPlugInWaits)
 {
-  QFile stub(path("stub.bin"));
-  ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-  stub.write("STUB");
-  stub.close();
-  QFile doc(path("readme.txt"));
-  ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-  doc.write("read me");
-  doc.close();
-  TPayload packer{TStr("mTjUyzQ")};
-  packer.setSearchPath(TStr(path("") + "/"));
-  packer.setStubName(TStr("stub.bin"));
-  ASSERT_TRUE(packer.addGroup(TStr("g"), TStr(), TStr()));
-  ASSERT_TRUE(packer.addFile(TStr("readme.txt"), TStr(), TStr("g")));
-  ASSERT_TRUE(packer.write(TStr(path("Setup_German.exe"))));
-  fakeSystem().arguments = {path("Setup_German.exe").toStdString()};
-  QDir().mkpath(path("tmp"));
-  fakeSystem().tempPath = (path("tmp") + "/").toStdString();
-
+  pack("Setup_German.exe", {{"readme.txt", "", "read me"}});
   TStpInstallAction* task = start();
   EXPECT_EQ(pageNames(task),
             QStringList({"StpRequirementsPage", "StpTmpPathPage", "StpAgreementPage", "StpUnpackPage",
@@ -206,6 +257,102 @@ TEST_F(WizardRunTest, APackedProgramAddsTheExtractionPagesAndASecondPlugInWaits)
   new TZecPlugin(wizard.window->pluginManager(), nullptr, "Other");
   wizard.window->pluginManager()->updatePriorities();
   EXPECT_EQ(task->priority(), 1000);
+}
+
+TEST_F(WizardRunTest, APackedProgramIsUnpackedIntoTheChosenFolderAndInstalled)
+{
+  pack("setup_pkg.exe",
+       {{"config", "setup.xml",
+         "<setup><product>Widget</product><version>3</version><variant/><payload><path>inst</path><midfile>mid.txt</midfile></payload>"
+         "<component name=\"tool\"><handler>instexe</handler><size>0</size>"
+         "<installer>tool.exe</installer></component></setup>"},
+        {"midfile", "mid.txt", "Version: 3\n"},
+        {"tool", "tool.exe", "program"}});
+  fakeSystem().programOutcomes = {{true, winapi::System::ProgramState::exited, 0}};
+
+  const QStringList visited = runToEnd();
+  EXPECT_EQ(shutdowns, 1) << visited.join(' ').toStdString();
+  for (const char* page : {"StpTmpPathPage", "StpUnpackPage", "StpListPage"})
+    EXPECT_TRUE(visited.contains(page)) << page << ": " << visited.join(' ').toStdString();
+  EXPECT_LT(visited.indexOf("StpTmpPathPage"), visited.indexOf("StpUnpackPage"));
+  EXPECT_LT(visited.indexOf("StpUnpackPage"), visited.indexOf("StpListPage"));
+  ASSERT_EQ(fakeSystem().programRuns.size(), 1u);
+  const auto& run = fakeSystem().programRuns[0];
+  EXPECT_EQ(QDir::cleanPath(QString::fromStdString(run.workingDirectory)), path("tmp/inst"));
+  EXPECT_EQ(QString::fromStdString(run.program), path("tmp/inst/tool.exe"));
+  EXPECT_FALSE(QFileInfo::exists(path("tmp/inst/tool.exe"))) << "the unpacked files are removed afterwards";
+  EXPECT_FALSE(wizard.window->isVisible());
+}
+
+// An msi package and an installer program installed through the whole
+// wizard against the scripted system: the statistics file, the caption at
+// the end, and the restart asked for when the package wants one.
+TEST_F(WizardRunTest, PackageAndProgramAreInstalledAndARestartIsRecorded)
+{
+  struct Case {
+    const char* name;
+    winapi::msi::Result result;
+    bool restartChecked;
+    const char* lastCaption;  // the Next button's caption when the wizard ends
+    std::size_t restarts;
+  };
+  const Case cases[] = {
+      {"installed", 0, false, "Done", 0},
+      {"restart declined", 3010, false, "Next >", 0},
+      {"restart accepted", 3010, true, "Next >", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    delete wizard.window;
+    wizard = {};
+    nextCaptions.clear();
+    zecLogInstance()->close();
+    QFile::remove(path("setup.log"));
+    QFile::remove(path("stats.txt"));
+    winapi::FakeMsi msi;
+    msi.install(fakeSystem(), TStpMsiLibrary::defaultPath().toStdString());
+    const QString package = path("product.msi");
+    writeFile("product.msi", "");
+    msi.packages[package.toStdU16String()].properties = {
+        {u"ProductCode", u"{PROD}"}, {u"ProductName", u"Studio"}, {u"ProductVersion", u"1.0"}};
+    msi.installs[package.toStdU16String()] = {{}, c.result};
+    writeFile("tool.exe", "program");
+    fakeSystem().programOutcomes = {{true, winapi::System::ProgramState::exited, 0}};
+    fakeSystem().programRuns.clear();
+    fakeSystem().restarts.clear();
+    writeFile("setup.xml", "<setup><product>Widget</product><version>3</version><variant/>"
+                           "<display_status>Always</display_status>"
+                           "<component name=\"studio\"><handler>msi</handler><display_name>Studio</display_name>"
+                           "<size>0</size><installer>" +
+                               package.toUtf8() +
+                               "</installer></component>"
+                               "<component name=\"tool\"><handler>instexe</handler><size>0</size>"
+                               "<installer>tool.exe</installer></component></setup>");
+    zecSetSymbol("SETUP", path("setup.xml"));
+    zecSetSymbol("stats", path("stats.txt"));
+    writeFile("setup.exe", "");  // the program's folder is the root of the installer paths
+    fakeSystem().arguments = {path("setup.exe").toStdString()};
+
+    const QStringList visited = runToEnd([&](TZecPluginPage* page) {
+      if (page->objectName() != "StpRebootPage") return;
+      auto* box = page->frame() ? page->frame()->findChild<QCheckBox*>() : nullptr;
+      ASSERT_NE(box, nullptr);
+      box->setChecked(c.restartChecked);
+    });
+    EXPECT_EQ(shutdowns, 1) << visited.join(' ').toStdString();
+    EXPECT_TRUE(visited.contains("StpListPage")) << visited.join(' ').toStdString();
+    EXPECT_EQ(visited.contains("StpRebootPage"), c.result == 3010) << visited.join(' ').toStdString();
+    ASSERT_EQ(msi.installCalls.size(), 1u);
+    EXPECT_EQ(QString::fromStdU16String(msi.installCalls[0].package), package);
+    ASSERT_EQ(fakeSystem().programRuns.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(fakeSystem().programRuns[0].program), path("tool.exe"));
+    ASSERT_FALSE(nextCaptions.isEmpty());
+    EXPECT_EQ(nextCaptions.last(), c.lastCaption);
+    EXPECT_EQ(fakeSystem().restarts.size(), c.restarts);
+    EXPECT_TRUE(readAll(path("stats.txt")).startsWith("# This file contains disk file usage statistics for Widget 3"))
+        << readAll(path("stats.txt")).left(200).toStdString();
+    TStpMsiLibrary::releaseShared();
+  }
 }
 
 TEST_F(WizardRunTest, TheDocumentationIsInstalledThroughTheWholeWizard)
@@ -228,20 +375,8 @@ TEST_F(WizardRunTest, TheDocumentationIsInstalledThroughTheWholeWizard)
   zecSetSymbol("SETUP", path("setup.xml"));
   fakeSystem().arguments = {path("setup.exe").toStdString()};
 
-  TStpInstallAction* task = start();
-  QSignalSpy shutdown(wizard.window->pluginWidget(), &TZecPluginWidget::shutdown);
-  QStringList visited;
-  // Next whenever it is offered, until the wizard ends.
-  for (int step = 0; step < 20 && shutdown.isEmpty(); ++step) {
-    if (task->currentPage()) visited << task->currentPage()->objectName();
-    if (!QTest::qWaitFor([&] { return wizard.window->nextButton()->isEnabled() || !shutdown.isEmpty(); }, 5000))
-      break;
-    if (!shutdown.isEmpty()) break;
-    wizard.window->nextButton()->click();
-    QTest::qWait(0);
-  }
-  visited.removeDuplicates();
-  EXPECT_EQ(shutdown.size(), 1) << visited.join(' ').toStdString();
+  const QStringList visited = runToEnd();
+  EXPECT_EQ(shutdowns, 1) << visited.join(' ').toStdString();
   EXPECT_TRUE(visited.contains("StpGetDestinationPage")) << visited.join(' ').toStdString();
   EXPECT_EQ(readAll(path("product/Help/sub/page.html")), "<html/>");
   QString recorded;

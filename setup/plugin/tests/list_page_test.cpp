@@ -128,13 +128,16 @@ TEST_F(ListPageTest, StatisticsFileHasAHeaderAndOneLinePerVolume)
   TZecFreeDiskSpaceMonitorCollection* monitors = addMonitors();
   ASSERT_EQ(monitors->size(), 2);
   fakeSystem().volumeTable[1].unreadable = true;  // every sample of the run fails
-  load("<setup><product>Studio</product><component><handler>test</handler><test setup='ok'/></component></setup>");
+  load("<setup><product>Studio</product><version>2</version><variant>beta</variant>"
+       "<component><handler>test</handler><test setup='ok'/></component></setup>");
   zecSetSymbol("stats", path("stats.txt"));
   run(addPages());
 
   const QStringList lines = QString::fromLocal8Bit(readAll(path("stats.txt"))).split('\n');
   ASSERT_EQ(lines.size(), 4);  // header, two volumes, the end of the last line
-  EXPECT_TRUE(lines[0].startsWith("# This file contains disk file usage statistics for ")) << lines[0].toStdString();
+  // The product symbols come from the setup file.
+  EXPECT_TRUE(lines[0].startsWith("# This file contains disk file usage statistics for Studio 2 beta # to generate"))
+      << lines[0].toStdString();
   EXPECT_TRUE(lines[0].endsWith("#---------------------------------------"));
   const QString time = "\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d";
   const QRegularExpression used("^C:\\\\ " + time + " (\\d+) " + time + " (\\d+) (\\d+) (\\d+)$");
