@@ -137,7 +137,9 @@ thread_local int nesting = 0;
 nu_ob* readBody(void* stream, int id)
 {
   const nu_class_record* record = id == 0 ? nullptr : nu_get_class_record(id);
-  if (!record || !record->read || nesting >= kMaxNesting) return nullptr;
+  // A class that cannot delete its objects could not give back one whose
+  // reading failed: it is not read at all.
+  if (!record || !record->read || !record->del || nesting >= kMaxNesting) return nullptr;
   nu_ob* ob = nu_create(id);
   if (!ob) return nullptr;
   ++nesting;

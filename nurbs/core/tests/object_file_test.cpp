@@ -76,6 +76,18 @@ TEST_F(StreamTest, AbstractObjectsAreTheirClassName)
   EXPECT_EQ(cursor(), 100u);
 }
 
+TEST_F(StreamTest, AClassWithoutDeletionIsNotReadAndLeavesNothing)
+{
+  // The surface/surface segment header cannot be read or deleted yet: its
+  // name followed by anything gives nothing, and the fixture's counting
+  // allocator finds every block given back.
+  const char name[] = "NU_XSS_HEADER";
+  sink().assign(name, name + sizeof name);
+  sink().insert(sink().end(), 64, 0x8c);
+  io_->rewind();
+  EXPECT_EQ(nu_read(io_->stream()), nullptr);
+}
+
 TEST_F(ObjectFileTest, BufferLengthsAndRoundTrip)
 {
   EXPECT_EQ(nu_get_databuffer_length(1), 1024);
