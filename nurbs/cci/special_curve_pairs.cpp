@@ -94,7 +94,7 @@ bool forEachSpan(nu_spline* bs, const Box& other, double eps, Visit visit)
   return ok;
 }
 
-// The parallelogram holding an arc piece (3 coordinates each).
+// The parallelogram holding an arc span (3 coordinates each).
 struct Parallelogram {
   double K[3] = {0, 0, 0}, U[3] = {0, 0, 0}, V[3] = {0, 0, 0}, N[3] = {0, 0, 0};
   double a = 0, b = 0;
@@ -157,7 +157,7 @@ bool footOn(const Segment& g, const double* X, double* t, double* F)
   return true;
 }
 
-// The ends of a piece: parameters and points.
+// The ends of a span: parameters and points.
 struct Ends {
   double t[2];
   double P[2][3];
@@ -179,8 +179,8 @@ struct Ends {
   }
 };
 
-// The candidates of one solver call: x and its point on piece Z (the
-// first input), y and its point on the other piece; swap 0 means Z is
+// The candidates of one solver call: x and its point on span Z (the
+// first input), y and its point on the other span; swap 0 means Z is
 // curve A. Candidates at the same point pair (several roots of one
 // tangency) are one place, the closest of them.
 class Candidates {
@@ -204,8 +204,8 @@ public:
     places_.push_back(p);
   }
 
-  // The other's point P (parameter y) against piece Z: its interior foot
-  // and the piece's nearer end.
+  // The other's point P (parameter y) against span Z: its interior foot
+  // and the span's nearer end.
   void addFeetOn(nu_spline* Z, double y, const double* P)
   {
     nu_clsd c{};
@@ -253,7 +253,7 @@ void padded(const double* in, int dim, double* out)
   for (int k = 0; k < 3; ++k) out[k] = k < dim ? in[k] : 0.0;
 }
 
-// A one-spline curve holding a general copy of the piece.
+// A one-spline curve holding a general copy of the span.
 nu_curve* generalCopy(nu_spline* Z)
 {
   nu_spline* copy = reinterpret_cast<nu_spline*>(nu_copy(reinterpret_cast<nu_ob*>(Z)));

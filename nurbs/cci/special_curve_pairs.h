@@ -26,15 +26,15 @@ void nu_x_ln_bs_eps(nu_spline* L, nu_spline* G, nu_xcc_header* hdr, int swap, in
 // A), through nu_x_carc_Bez_eps. *err 1 when some pair failed, else 0.
 void nu_x_carc_bs_eps(nu_spline* K, nu_spline* O, nu_xcc_header* hdr, int swap, int* err);
 
-// One arc span (a one-span piece) against every span of O, as above.
+// One arc span against every span of O, as above.
 void nu_x_carc_sp_bs_eps(nu_spline* arc, nu_spline* O, nu_xcc_header* hdr, int swap, int* err);
 
-// Line L (a degree-1 one-span spline) against piece Z (swap 0: Z is curve
+// Line L (a degree-1 one-span spline) against span Z (swap 0: Z is curve
 // A). *err: 0; 1 the dimensions differ (nothing done); 2 an entry's
 // flags could not be set.
 void nu_x_ln_Bez_eps(nu_spline* L, nu_spline* Z, nu_xcc_header* hdr, int swap, int* err);
 
-// Piece Z against arc span K (swap 0: Z is curve A). When K's circle
+// Span Z against arc span K (swap 0: Z is curve A). When K's circle
 // cannot be found the pair is intersected as two general curves. *err: 0;
 // 1 the dimensions differ; 2 the general intersection failed; 3 an entry's
 // flags could not be set.

@@ -1,7 +1,7 @@
 #include "nurbs/ssi/span_pairs.h"
 
 #include "nurbs/cci/polynomial_spans.h"
-#include "nurbs/cci/piece_iterations.h"
+#include "nurbs/cci/span_iterations.h"
 #include "nurbs/cci/plane_side.h"
 #include "nurbs/cci/point_lists.h"
 #include "nurbs/core/box_record.h"

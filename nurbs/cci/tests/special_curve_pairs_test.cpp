@@ -36,7 +36,7 @@ double distanceAt(nu_spline* Z, double t, const double* X)
   return std::sqrt((P[0] - X[0]) * (P[0] - X[0]) + (P[1] - X[1]) * (P[1] - X[1]) + (P[2] - X[2]) * (P[2] - X[2]));
 }
 
-// The least distance from X to the piece by dense sampling, and where.
+// The least distance from X to the span by dense sampling, and where.
 double sampledDistance(nu_spline* Z, const double* X, double* where)
 {
   const double a = *Z->node0->t, b = *Z->noden->t;
@@ -49,7 +49,7 @@ double sampledDistance(nu_spline* Z, const double* X, double* where)
   return best;
 }
 
-// One quarter of the catalogue's circle: a rational quadratic piece.
+// One quarter of the catalogue's circle: a rational quadratic span.
 nu_spline* quarterArc()
 {
   nurbs_test::SplineFixture f = nurbs_test::rationalCircle();
@@ -58,11 +58,11 @@ nu_spline* quarterArc()
   return nurbs_test::buildSpline(f);
 }
 
-TEST_F(SpecialPairTest, ClosestPointOnAPieceMatchesDenseSampling)
+TEST_F(SpecialPairTest, ClosestPointOnASpanMatchesDenseSampling)
 {
   struct Case {
     std::string name;
-    nu_spline* (*piece)();
+    nu_spline* (*span)();
     std::vector<std::vector<double>> points;
   };
   const std::vector<Case> cases = {
@@ -71,7 +71,7 @@ TEST_F(SpecialPairTest, ClosestPointOnAPieceMatchesDenseSampling)
       {"rational quarter arc", quarterArc, {{0, 0, 0.0}, {2, 2, 0}, {0.3, 0.2, 0}, {-1, -0.5, 0}}},
   };
   for (const Case& c : cases) {
-    nu_spline* Z = c.piece();
+    nu_spline* Z = c.span();
     for (const std::vector<double>& X : c.points) {
       SCOPED_TRACE(c.name + " at " + std::to_string(X[0]) + ", " + std::to_string(X[1]));
       nu_clsd r{};
@@ -90,7 +90,7 @@ TEST_F(SpecialPairTest, ClosestPointOnAPieceMatchesDenseSampling)
   }
 }
 
-TEST_F(SpecialPairTest, PointOnAPieceIsAnInteriorAnswerAtDistanceZero)
+TEST_F(SpecialPairTest, PointOnASpanIsAnInteriorAnswerAtDistanceZero)
 {
   nu_spline* Z = clampedSpline(3, {{0, 0}, {1, 2}, {2, -1}, {3, 1}});
   for (double t : {0.2, 0.5, 0.77}) {
@@ -105,7 +105,7 @@ TEST_F(SpecialPairTest, PointOnAPieceIsAnInteriorAnswerAtDistanceZero)
   drop(Z);
 }
 
-TEST_F(SpecialPairTest, PieceAgainstLineFindsCrossingsAndTheLineItself)
+TEST_F(SpecialPairTest, SpanAgainstLineFindsCrossingsAndTheLineItself)
 {
   const double L0[3] = {0, 0.5, 0}, D[3] = {1, 0, 0};
   nu_spline* Z = clampedSpline(3, {{0, 2}, {1, -1}, {2, -1}, {3, 2}});
@@ -126,7 +126,7 @@ TEST_F(SpecialPairTest, PieceAgainstLineFindsCrossingsAndTheLineItself)
   drop(straight);
 }
 
-TEST_F(SpecialPairTest, PieceAgainstCircleRefinedOntoTheCircle)
+TEST_F(SpecialPairTest, SpanAgainstCircleRefinedOntoTheCircle)
 {
   const double centre[3] = {0, 0, 0}, N[3] = {0, 0, 1};
   nu_spline* Z = clampedSpline(3, {{-2, 0}, {-0.7, 0.5}, {0.7, 0.5}, {2, 0}});
@@ -141,7 +141,7 @@ TEST_F(SpecialPairTest, PieceAgainstCircleRefinedOntoTheCircle)
     if (std::fabs(std::hypot(P[0], P[1]) - 1.0) < 1e-9) ++on;
   }
   EXPECT_GE(on, 2);
-  // A piece on the circle has no interior candidates.
+  // A span on the circle has no interior candidates.
   nu_spline* arc = quarterArc();
   EXPECT_EQ(nu_x_Bez_carc_eps1(arc, centre, N, 1.0, roots.data()), -1);
   drop(arc);
@@ -152,7 +152,7 @@ TEST_F(SpecialPairTest, CircleRefinementNeverMovesAwayAndStopsOnTheAxis)
 {
   const double N[3] = {0, 0, 1};
   nu_spline* Z = clampedSpline(3, {{-2, 0}, {-0.7, 0.5}, {0.7, 0.5}, {2, 0}});
-  // The piece's point at 0.5 lies on the axis of a circle centred there.
+  // The span's point at 0.5 lies on the axis of a circle centred there.
   double M[3] = {0, 0, 0};
   nu_eval_bs_0(0.5, Z, M);
   double t = 0.5;

@@ -1,10 +1,10 @@
 #pragma once
-// Newton iterations on pairs of power-basis pieces: to a point where they
+// Newton iterations on pairs of power-basis spans: to a point where they
 // meet, and to a point where they touch with parallel tangents.
 
 struct nu_spline;
 
-// Intersection of F and G (power-basis pieces of one dimension, 2 or 3):
+// Intersection of F and G (power-basis spans of one dimension, 2 or 3):
 // at most n least-squares Newton steps from (u, v), u kept in [f0, f1] and v
 // in [g0, g1]; stops early once both points move by less than
 // NU_tol_dist / 2 while the steps stop shrinking. 1 when the last points lie
@@ -15,7 +15,7 @@ int nu_x_ply_it(nu_spline* F, nu_spline* G, int n, double f0, double f1, double 
 
 // Tangential contact of F and G: the same loop on the conditions that F(u)
 // has its foot on G at v and that the tangents are parallel (in 3-D their
-// cross product measured along the normal of the pieces' common plane). A
+// cross product measured along the normal of the spans' common plane). A
 // singular system ends the loop early. 1 when the final points lie within
 // NU_tol_dist, else 0.
 int nu_ext_ply_it(nu_spline* F, nu_spline* G, int n, double f0, double f1, double g0, double g1, double u,

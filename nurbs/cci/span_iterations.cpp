@@ -1,4 +1,4 @@
-#include "nurbs/cci/piece_iterations.h"
+#include "nurbs/cci/span_iterations.h"
 
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/point_chain.h"
@@ -20,7 +20,7 @@ struct Sample {
   double D2[4] = {0, 0, 0, 0};
 };
 
-Sample evalPiece(nu_spline* pow, double t, int derivatives)
+Sample evalSpan(nu_spline* pow, double t, int derivatives)
 {
   Sample s;
   nu_cpoint chain[3];
@@ -43,8 +43,8 @@ int iterate(nu_spline* F, nu_spline* G, int n, int derivatives, double f0, doubl
   double previousStep = 0, lastStep = 0;
   bool evaluated = false;
   for (int k = 0; k < n; ++k) {
-    a = evalPiece(F, u, derivatives);
-    b = evalPiece(G, v, derivatives);
+    a = evalSpan(F, u, derivatives);
+    b = evalSpan(G, v, derivatives);
     evaluated = true;
     if (k >= 1 && nu_v_dist2(a.P, previousA.P, dim) < 0.25 * NU_tol_dist2 &&
         nu_v_dist2(b.P, previousB.P, dim) < 0.25 * NU_tol_dist2 && lastStep >= 0.25 * previousStep)
@@ -66,14 +66,14 @@ int iterate(nu_spline* F, nu_spline* G, int n, int derivatives, double f0, doubl
     evaluated = false;
   }
   if (!evaluated) {
-    a = evalPiece(F, u, derivatives);
-    b = evalPiece(G, v, derivatives);
+    a = evalSpan(F, u, derivatives);
+    b = evalSpan(G, v, derivatives);
   }
   *uo = u, *vo = v;
   return nu_v_dist2(a.P, b.P, dim) <= NU_tol_dist2 ? 1 : 0;
 }
 
-// A unit normal of the plane the pieces share near the start.
+// A unit normal of the plane the spans share near the start.
 void contactNormal(const Sample& a, const Sample& b, double* N)
 {
   double d[3];
@@ -123,7 +123,7 @@ int nu_ext_ply_it(nu_spline* F, nu_spline* G, int n, double f0, double f1, doubl
 {
   const int dim = F->dim;
   double N[3] = {0, 0, 1};
-  if (dim == 3) contactNormal(evalPiece(F, u, 2), evalPiece(G, v, 2), N);
+  if (dim == 3) contactNormal(evalSpan(F, u, 2), evalSpan(G, v, 2), N);
   auto solve = [dim, &N](const Sample& a, const Sample& b, double* du, double* dv) {
     double d[4];
     nu_V_AmB(b.P, a.P, d, dim);
