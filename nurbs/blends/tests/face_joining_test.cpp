@@ -5,10 +5,14 @@
 #include "nurbs/blends/tedge_overlap.h"
 #include "nurbs/blends/vertex_true_up.h"
 #include "nurbs/core/brep_records.h"
+#include "nurbs/core/curve.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/curves/lines.h"
 #include "nurbs/tests/brep_fixtures.h"
+#include "nurbs/tests/point_lists.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +98,48 @@ TEST_F(FaceJoiningTest, OverlapsOfTwoRightAngledEdges)
     dropObject(A);
     dropObject(B);
   }
+}
+
+// The unit square of the plane z = 0 bounded by one closed tedge running
+// counter-clockwise from the origin.
+nu_face* loopFace(int flipnorm)
+{
+  nu_surface* srf = planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  PointList uv(2, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+  PointList xyz(3, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+  nu_curve* loops[2] = {nu_crv_linear(xyz.get()), nu_crv_linear(uv.get())};
+  for (nu_curve* c : loops) {  // the builder marks every polyline open
+    nu_set_form_bs_invalid(c->bs0);
+    nu_set_form_crv_invalid(c);
+  }
+  nu_tedge* te = nu_bld_te(nullptr, nullptr, nullptr, O(loops[0]), 0, 0, -1, 1, O(loops[1]), 0, nullptr);
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, flipnorm, 0, nu_bld_bnd(nullptr, nullptr, nullptr, 0, te));
+}
+
+TEST_F(FaceJoiningTest, CoincidingLoopsPairWhole)
+{
+  // Two faces on one square with opposite normals, as the two sides of a
+  // flat pillow: their loops run the same way and pair without a cut.
+  nu_face* A = loopFace(0);
+  nu_face* B = loopFace(1);
+  ASSERT_EQ(jxw_join_face_face(A, B, 1e-6, 1e-6, 0, 5, 0, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+  nu_tedge* a = A->ob->te0;
+  nu_tedge* b = B->ob->te0;
+  EXPECT_EQ(tedgesOf(A).size(), 1u);
+  EXPECT_EQ(tedgesOf(B).size(), 1u);
+  EXPECT_EQ(a->twin, b);
+  EXPECT_EQ(b->edge, nullptr);
+  EXPECT_EQ(b->revedge, 0);
+  // The square's corners are kinks of the edge.
+  nu_o_check_allow_edge_kinks(1);
+  nu_o_check_allow_pedge_kinks(1);
+  EXPECT_EQ(nu_check(O(a)), 0);
+  EXPECT_EQ(nu_check(O(b)), 0);
+  nu_o_check_allow_edge_kinks(0);
+  nu_o_check_allow_pedge_kinks(0);
+  EXPECT_EQ(jxw_true_up_vertex(a, 0), 4);
+  dropObject(A);
+  dropObject(B);
 }
 
 TEST_F(FaceJoiningTest, VerticesAreTruedUp)
