@@ -3,6 +3,7 @@
 
 #include "nurbs/blends/tedge_overlap.h"
 
+#include "nurbs/blends/point_pullback.h"
 #include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/blends/surface_trees.h"
 #include "nurbs/blends/tedge_parameter_maps.h"
@@ -79,21 +80,14 @@ int classify(const Side& X, const double* Q, double tolA, double tolB, double* t
 // seam too when the surface point there is the same; false on failure.
 bool pedgeParameter(const Side& Y, const double* uv, double* q)
 {
-  double dom[4];
-  if (nu_domain(O(Y.srf), dom) != 0) return false;
   double S[4];
   if (nu_eval2_0(uv[0], uv[1], O(Y.srf), S) < 0) return false;
   std::vector<std::array<double, 2>> candidates{{uv[0], uv[1]}};
-  for (int k = 0; k < 2; ++k) {
-    const double lo = dom[2 * k], hi = dom[2 * k + 1], eps = (hi - lo) * NU_tol_knot;
-    double other[2] = {uv[0], uv[1]};
-    if (std::fabs(uv[k] - lo) <= eps) other[k] = hi;
-    else if (std::fabs(uv[k] - hi) <= eps) other[k] = lo;
-    else continue;
-    double T[4];
-    if (nu_eval2_0(other[0], other[1], O(Y.srf), T) >= 0 && nu_v_dist2(S, T, 3) <= 1e-10)
-      candidates.push_back({other[0], other[1]});
-  }
+  jxw_pullback_rec record;
+  double other[2], T[4];
+  if (jxw_pullback_record_init(&record, Y.srf) == 0 && nu_q_seam_P(&record, uv, other, nullptr, nullptr) == 1 &&
+      nu_eval2_0(other[0], other[1], O(Y.srf), T) >= 0 && nu_v_dist2(S, T, 3) <= 1e-10)
+    candidates.push_back({other[0], other[1]});
   bool found = false;
   double best = HUGE_VAL;
   for (const auto& c : candidates) {
