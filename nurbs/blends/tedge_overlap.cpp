@@ -248,13 +248,7 @@ struct Search {
     edge[i][0] = X.dom[0];
     for (std::size_t k = 0; k < splits.size(); ++k) edge[i][k + 1] = splits[k];
     edge[i][counts[i]] = X.dom[1];
-    // The domain ends map onto the pedge's ends (a closed pedge would give
-    // one point for both); the splits through the surfaces.
-    double p[2];
-    if (nu_domain(X.te->pedge, p) != 0) return false;
-    pedge[i][0] = p[0];
-    pedge[i][counts[i]] = p[1];
-    for (int k = 1; k < counts[i]; ++k) {
+    for (int k = 0; k <= counts[i]; ++k) {
       const double e = X.te->revedge == 1 ? -edge[i][k] : edge[i][k];
       if (jxw_pedge_t_at_edge_t(X.te, e, &pedge[i][k], nullptr) != 0) return false;
     }

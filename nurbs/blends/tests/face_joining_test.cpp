@@ -11,6 +11,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "nurbs/tests/point_lists.h"
 #include "testing/kernel_test_support.h"
@@ -62,17 +63,26 @@ TEST_F(FaceJoiningTest, OverlapsOfTwoRightAngledEdges)
     double y0, h;
     int pairs, tedgesA, tedgesB;
     Vec3 twinStart;  // A-side start of the twinned piece of B
+    bool reversedB = false;  // B's left side runs against its edge
   } cases[] = {
-      {0, 1, 1, 4, 4, {1, 1, 0}},        // the whole edge: twins without a cut
-      {-1, 3, 1, 4, 6, {1, 1, 0}},       // A covers B's middle third
-      {0.5, 1, 1, 5, 5, {1, 1, 0}},      // staggered: each cut once at the other's end
-      {1, 1, 0, 4, 4, {}},               // only a vertex in common
-      {-2, 1, 0, 4, 4, {}},              // apart
+      {0, 1, 1, 4, 4, {1, 1, 0}},          // the whole edge: twins without a cut
+      {-1, 3, 1, 4, 6, {1, 1, 0}},         // A covers B's middle third
+      {-1, 3, 1, 4, 6, {1, 1, 0}, true},
+      {0.5, 1, 1, 5, 5, {1, 1, 0}},        // staggered: each cut once at the other's end
+      {0.5, 1, 1, 5, 5, {1, 1, 0}, true},
+      {1, 1, 0, 4, 4, {}},                 // only a vertex in common
+      {-2, 1, 0, 4, 4, {}},                // apart
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "y0 " << c.y0 << " h " << c.h);
+    SCOPED_TRACE(testing::Message() << "y0 " << c.y0 << " h " << c.h << (c.reversedB ? " reversed" : ""));
     nu_face* A = rectangle(0, 0, 1, 1);
     nu_face* B = rectangle(1, c.y0, 1, c.h);
+    if (c.reversedB) {
+      nu_tedge* left = side(B, 3);
+      nu_crv_rev_dir(reinterpret_cast<nu_curve*>(left->edge));
+      left->revedge = 1;
+      ASSERT_EQ(nu_check(O(left)), 0);
+    }
     double dev = -1;
     EXPECT_EQ(jxw_join_face_face(A, B, 1e-6, 1e-6, 0, 5, 0, &dev, nullptr, nullptr, nullptr, nullptr), c.pairs);
     EXPECT_GE(dev, 0);
