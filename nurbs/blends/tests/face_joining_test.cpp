@@ -283,28 +283,36 @@ TEST_F(FaceJoiningTest, Callbacks)
 TEST_F(FaceJoiningTest, OverlapPieces)
 {
   // A's right side covers the middle third of B's left side: B has three
-  // pieces, the middle one matched, its boundaries at A's ends.
-  nu_face* A = rectangle(0, 0, 1, 1);
-  nu_face* B = rectangle(1, -1, 1, 3);
-  int counts[2], matches[2][3];
-  double edge[2][4], pedge[2][4], dev = -1;
-  ASSERT_EQ(jxw_get_te_overlap(side(A, 1), side(B, 3), counts, matches, edge, pedge, 1e-6, 1e-6, 0, 5, nullptr,
-                               nullptr, &dev, nullptr, nullptr, nullptr),
-            1);
-  EXPECT_EQ(counts[0], 1);
-  EXPECT_EQ(counts[1], 3);
-  EXPECT_EQ(matches[0][0], 2);
-  EXPECT_EQ(matches[1][0], 0);
-  EXPECT_EQ(matches[1][1], 1);
-  EXPECT_EQ(matches[1][2], 0);
-  const double expected[4] = {0, 1.0 / 3, 2.0 / 3, 1};
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_NEAR(edge[1][k], expected[k], 1e-9);
-    EXPECT_NEAR(pedge[1][k], expected[k], 1e-9);
+  // pieces, the middle one matched, its boundaries at A's ends. Mode 1
+  // tests points along the pedge spans instead of the eighths.
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    nu_face* A = rectangle(0, 0, 1, 1);
+    nu_face* B = rectangle(1, -1, 1, 3);
+    int counts[2], matches[2][3];
+    double edge[2][4], pedge[2][4], dev = -1;
+    ASSERT_EQ(jxw_get_te_overlap(side(A, 1), side(B, 3), counts, matches, edge, pedge, 1e-6, 1e-6, mode, 3,
+                                 nullptr, nullptr, &dev, nullptr, nullptr, nullptr),
+              1);
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[1], 3);
+    EXPECT_EQ(matches[0][0], 2);
+    EXPECT_EQ(matches[1][0], 0);
+    EXPECT_EQ(matches[1][1], 1);
+    EXPECT_EQ(matches[1][2], 0);
+    const double expected[4] = {0, 1.0 / 3, 2.0 / 3, 1};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(edge[1][k], expected[k], 1e-9);
+      EXPECT_NEAR(pedge[1][k], expected[k], 1e-9);
+    }
+    EXPECT_LT(dev, 1e-9);
+    // B's bottom side lies away from A.
+    EXPECT_EQ(jxw_get_te_overlap(side(A, 1), side(B, 0), counts, matches, edge, pedge, 1e-6, 1e-6, mode, 3,
+                                 nullptr, nullptr, &dev, nullptr, nullptr, nullptr),
+              0);
+    dropObject(A);
+    dropObject(B);
   }
-  EXPECT_LT(dev, 1e-9);
-  dropObject(A);
-  dropObject(B);
 }
 
 }  // namespace
