@@ -7,6 +7,7 @@
 #include "nurbs/blends/cubic_bezier.h"
 #include "nurbs/blends/general_fitter.h"
 #include "nurbs/blends/point_pullback.h"
+#include "nurbs/blends/pushforward.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/solvers.h"
@@ -74,6 +75,28 @@ double achieved(double dev2, double tol, int result)
   }
   if (K <= NU_tol_mach) return 0;
   return K < NU_tol_dist ? 1.01 * NU_tol_dist : K;
+}
+
+// A spline of degree above 1 that is straight within tol becomes the line
+// between its end control points over the same domain.
+void straighten(nu_spline*& bs, double tol)
+{
+  if (!bs || bs->m <= 1 || jxw_is_line_segment(bs, tol) != 1) return;
+  double d[2];
+  if (nu_domain(O(bs), d) != 0) return;
+  const double* first = bs->node0->Pw;
+  const double* last = nu_Pw_bsk(bs);
+  double P[3], Q[3];
+  const double w0 = bs->rat == -1 ? first[bs->dim] : 1.0, w1 = bs->rat == -1 ? last[bs->dim] : 1.0;
+  for (int k = 0; k < bs->dim; ++k) {
+    P[k] = first[k] / w0;
+    Q[k] = last[k] / w1;
+  }
+  nu_spline* line = nu_bs_line_t2pt(d[0], d[1], P, Q, bs->dim);
+  if (!line) return;
+  nu_ob* old = O(bs);
+  nu_delete(&old);
+  bs = line;
 }
 
 }  // namespace
@@ -209,6 +232,11 @@ int jxw_xff_fit_piece(const double* P0, const double* T0, const double* P1, cons
   *tol3d = achieved(data.dev3d, tol, result);
   *tolA = achieved(data.devA, tol, result);
   *tolB = achieved(data.devB, tol, result);
+  if (result == 0) {
+    straighten(splines[0], 0.5 * std::min(tol, *tol3d));
+    straighten(splines[1], 2 * NU_tol_knot);
+    straighten(splines[2], 2 * NU_tol_knot);
+  }
   *curve = nu_crv_bs(splines[0]);
   *pcurveA = nu_crv_bs(splines[1]);
   *pcurveB = nu_crv_bs(splines[2]);

@@ -8,6 +8,7 @@
 #include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
@@ -115,6 +116,9 @@ TEST_F(FaceFaceFittingTest, TwoPlanesGiveLines)
   Stretch::Fit f = s.fit(1e-6);
   EXPECT_EQ(f.result, 0);
   ASSERT_NE(f.curve, nullptr);
+  EXPECT_EQ(degree(f.curve), 1);
+  EXPECT_EQ(degree(f.pcA), 1);
+  EXPECT_EQ(degree(f.pcB), 1);
   EXPECT_EQ(f.tol3d, 0);
   EXPECT_EQ(f.tolA, 0);
   EXPECT_EQ(f.tolB, 0);
@@ -154,6 +158,37 @@ TEST_F(FaceFaceFittingTest, PlaneThroughCylinder)
   EXPECT_EQ(low.tol3d, at.tol3d);
   EXPECT_EQ(low.curve->bs0->n, at.curve->bs0->n);
   for (Stretch::Fit* f : {&low, &at}) drop(*f);
+  dropObject(A);
+  dropObject(B);
+}
+
+TEST_F(FaceFaceFittingTest, AbortedFitGivesNoCurves)
+{
+  // The fitter asks the abort hook every hundredth interval (a count over
+  // the process): repeated fits meet it within a hundred.
+  nu_surface* A = planeSurface({-2, -2, 1}, {4, 0, 0}, {0, 4, 0});
+  nu_surface* B = buildSurface(cylinder());
+  Stretch s(A, B, {std::cos(0.2), std::sin(0.2), 1}, {-std::sin(0.2), std::cos(0.2), 0},
+            {std::cos(1.3), std::sin(1.3), 1}, {-std::sin(1.3), std::cos(1.3), 0});
+  struct AbortAlways {
+    AbortAlways() { nu_check_abort_func = [] { return 1; }; }
+    ~AbortAlways() { nu_check_abort_func = nullptr; }
+  } abortAlways;
+  bool aborted = false;
+  for (int k = 0; k < 100 && !aborted; ++k) {
+    Stretch::Fit f = s.fit(1e-6);
+    if (f.result == 1) {
+      aborted = true;
+      EXPECT_EQ(f.curve, nullptr);
+      EXPECT_EQ(f.pcA, nullptr);
+      EXPECT_EQ(f.pcB, nullptr);
+      EXPECT_GT(f.tol3d, 1000);  // nothing measured: 1000 (tol + 1)
+    } else {
+      EXPECT_EQ(f.result, 0);
+    }
+    drop(f);
+  }
+  EXPECT_TRUE(aborted);
   dropObject(A);
   dropObject(B);
 }
