@@ -130,36 +130,43 @@ TEST_F(FaceFaceFittingTest, TwoPlanesGiveLines)
 
 TEST_F(FaceFaceFittingTest, PlaneThroughCylinder)
 {
-  // The plane z = 1 cuts the unit cylinder in the unit circle.
-  nu_surface* A = planeSurface({-2, -2, 1}, {4, 0, 0}, {0, 4, 0});
-  nu_surface* B = buildSurface(cylinder());
-  const double a0 = 0.2, a1 = 1.3;
-  Stretch s(A, B, {std::cos(a0), std::sin(a0), 1}, {-std::sin(a0), std::cos(a0), 0}, {std::cos(a1), std::sin(a1), 1},
-            {-std::sin(a1), std::cos(a1), 0});
-  // Requested tolerances below 50 NU_tol_dist are raised to it: the same
-  // fit as with that tolerance, whose error shows above the request.
-  const double floor = 50 * NU_tol_dist;
-  Stretch::Fit low = s.fit(1e-12), at = s.fit(floor);
-  for (Stretch::Fit* f : {&low, &at}) {
-    EXPECT_EQ(f->result, 0);
-    ASSERT_NE(f->curve, nullptr);
-    EXPECT_LE(f->tol3d, std::max(floor, 1e-12));
-    EXPECT_LT(pcurveGap(*f, A, B), floor);
-    double d[2];
-    nu_domain(O(f->curve), d);
-    for (int k = 0; k <= 32; ++k) {
-      double C[3];
-      nu_eval1_0(d[0] + (d[1] - d[0]) * k / 32, O(f->curve), C);
-      EXPECT_NEAR(std::hypot(C[0], C[1]), 1, floor);
-      EXPECT_NEAR(C[2], 1, 1e-12);
+  // The plane z = 1 cuts the unit cylinder in the unit circle; either
+  // surface may come first (the intersection direction then changes sign).
+  // The long arc needs splits, whose new points carry the direction.
+  nu_surface* plane = planeSurface({-2, -2, 1}, {4, 0, 0}, {0, 4, 0});
+  nu_surface* cyl = buildSurface(cylinder());
+  const double a0 = 0.2;
+  for (auto [planeFirst, a1] : {std::pair{true, 1.3}, {false, 1.3}, {true, 2.8}, {false, 2.8}}) {
+    SCOPED_TRACE(testing::Message() << planeFirst << " " << a1);
+    nu_surface* A = planeFirst ? plane : cyl;
+    nu_surface* B = planeFirst ? cyl : plane;
+    Stretch s(A, B, {std::cos(a0), std::sin(a0), 1}, {-std::sin(a0), std::cos(a0), 0},
+              {std::cos(a1), std::sin(a1), 1}, {-std::sin(a1), std::cos(a1), 0});
+    // Requested tolerances below 50 NU_tol_dist are raised to it: the same
+    // fit as with that tolerance, whose error shows above the request.
+    const double floor = 50 * NU_tol_dist;
+    Stretch::Fit low = s.fit(1e-12), at = s.fit(floor);
+    for (Stretch::Fit* f : {&low, &at}) {
+      EXPECT_EQ(f->result, 0);
+      ASSERT_NE(f->curve, nullptr);
+      EXPECT_LE(f->tol3d, floor);
+      EXPECT_LT(pcurveGap(*f, A, B), floor);
+      double d[2];
+      nu_domain(O(f->curve), d);
+      for (int k = 0; k <= 32; ++k) {
+        double C[3];
+        nu_eval1_0(d[0] + (d[1] - d[0]) * k / 32, O(f->curve), C);
+        EXPECT_NEAR(std::hypot(C[0], C[1]), 1, floor);
+        EXPECT_NEAR(C[2], 1, 1e-12);
+      }
     }
+    EXPECT_GT(low.tol3d, 1e-12);
+    EXPECT_EQ(low.tol3d, at.tol3d);
+    EXPECT_EQ(low.curve->bs0->n, at.curve->bs0->n);
+    for (Stretch::Fit* f : {&low, &at}) drop(*f);
   }
-  EXPECT_GT(low.tol3d, 1e-12);
-  EXPECT_EQ(low.tol3d, at.tol3d);
-  EXPECT_EQ(low.curve->bs0->n, at.curve->bs0->n);
-  for (Stretch::Fit* f : {&low, &at}) drop(*f);
-  dropObject(A);
-  dropObject(B);
+  dropObject(plane);
+  dropObject(cyl);
 }
 
 TEST_F(FaceFaceFittingTest, AbortedFitGivesNoCurves)
