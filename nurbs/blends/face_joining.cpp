@@ -20,9 +20,9 @@ constexpr int kRingLimit = 1 << 20;
 
 bool isFree(const nu_tedge* te) { return !te->twin && te->edge; }
 
-// The new edge and pedge curves of a tedge's pieces (the tedge's own are
-// untouched until they are all made).
-struct Pieces {
+// The new edge and pedge curves of the parts a tedge is cut into (its own
+// stay untouched until they are all made).
+struct Cuts {
   std::vector<nu_ob*> edges, pedges;
 
   void drop()
@@ -35,7 +35,7 @@ struct Pieces {
 // Copies of the edge (turned to run with the tedge) and the pedge, cut at
 // the split parameters from the last backwards; every edge piece takes its
 // pedge piece's domain. False (nothing kept) when a copy or cut fails.
-bool cutCopies(nu_tedge* te, int count, const double* edge_params, const double* pedge_params, Pieces& out)
+bool cutCopies(nu_tedge* te, int count, const double* edge_params, const double* pedge_params, Cuts& out)
 {
   out.edges.assign(count, nullptr);
   out.pedges.assign(count, nullptr);
@@ -63,26 +63,26 @@ bool cutCopies(nu_tedge* te, int count, const double* edge_params, const double*
   return ok;
 }
 
-// Installs the pieces: the first in the tedge, the others as new tedges
-// after it. Returns the tedges of the pieces in order.
-std::vector<nu_tedge*> install(nu_tedge* te, Pieces& pieces)
+// Installs the parts: the first in the tedge, the others as new tedges
+// after it. Returns the tedges of the parts in order.
+std::vector<nu_tedge*> install(nu_tedge* te, Cuts& cuts)
 {
   nu_delete(&te->edge);
   nu_delete(&te->pedge);
-  te->edge = pieces.edges[0];
-  te->pedge = pieces.pedges[0];
+  te->edge = cuts.edges[0];
+  te->pedge = cuts.pedges[0];
   te->revedge = 0;
   std::vector<nu_tedge*> out{te};
-  if (pieces.edges.size() > 1) te->gcon = -1;
-  for (std::size_t k = 1; k < pieces.edges.size(); ++k)
-    out.push_back(nu_bld_te(out.back()->next, out.back(), te->owner, pieces.edges[k], te->e_tol, 0, -1, te->mono,
-                            pieces.pedges[k], te->pe_tol, nullptr));
-  pieces.edges.clear();
-  pieces.pedges.clear();
+  if (cuts.edges.size() > 1) te->gcon = -1;
+  for (std::size_t k = 1; k < cuts.edges.size(); ++k)
+    out.push_back(nu_bld_te(out.back()->next, out.back(), te->owner, cuts.edges[k], te->e_tol, 0, -1, te->mono,
+                            cuts.pedges[k], te->pe_tol, nullptr));
+  cuts.edges.clear();
+  cuts.pedges.clear();
   return out;
 }
 
-// Makes a matched pair of pieces twins sharing the edge of the more exact.
+// Makes a matched pair of parts twins sharing the edge of the more exact.
 void makeTwins(nu_tedge* a, nu_tedge* b, bool runOpposite)
 {
   nu_tedge* keep = a->e_tol <= b->e_tol ? a : b;
@@ -127,13 +127,13 @@ struct Join {
     nu_tedge* te[2] = {x, y};
     for (int i = 0; i < 2; ++i)
       if (counts[i] > 1 && beforeSplit) beforeSplit(user, te[i]);
-    Pieces pieces[2];
+    Cuts cuts[2];
     for (int i = 0; i < 2; ++i)
-      if (!cutCopies(te[i], counts[i], edge_params[i], pedge_params[i], pieces[i])) {
-        pieces[0].drop();
+      if (!cutCopies(te[i], counts[i], edge_params[i], pedge_params[i], cuts[i])) {
+        cuts[0].drop();
         return 0;
       }
-    std::vector<nu_tedge*> made[2] = {install(x, pieces[0]), install(y, pieces[1])};
+    std::vector<nu_tedge*> made[2] = {install(x, cuts[0]), install(y, cuts[1])};
     const bool runOpposite = face[0]->flipnorm == face[1]->flipnorm;
     int pairs = 0;
     for (int a = 0; a < counts[0]; ++a) {

@@ -22,7 +22,7 @@
 namespace {
 
 // Pieces shorter than this in model space count as points.
-constexpr double kTinyPiece = 0.00001;
+constexpr double kTinyStretch = 0.00001;
 
 // One of the two tedges with what the search keeps of it.
 struct Side {
@@ -115,12 +115,12 @@ double distanceThrough(const Side& Y, const double* T, const double* uv, double*
 
 // Test points of one piece of tedge X against tedge Y; the surface tree of
 // Y's surface lives for one piece.
-class PieceCheck {
+class StretchCheck {
 public:
-  PieceCheck(const Side& X, const Side& Y, double tolA) : X_(X), Y_(Y), tolA_(tolA) {}
-  ~PieceCheck() { wq_db_st(&tree_); }
-  PieceCheck(const PieceCheck&) = delete;
-  PieceCheck& operator=(const PieceCheck&) = delete;
+  StretchCheck(const Side& X, const Side& Y, double tolA) : X_(X), Y_(Y), tolA_(tolA) {}
+  ~StretchCheck() { wq_db_st(&tree_); }
+  StretchCheck(const StretchCheck&) = delete;
+  StretchCheck& operator=(const StretchCheck&) = delete;
 
   // The test point at pedge parameter p of X: true when it lies within
   // tolA of Y; *q the matched pedge parameter of Y.
@@ -175,7 +175,7 @@ bool ordered(double first, double second, bool sameWay)
 
 // The eighths of the piece [p0, p1] of X's pedge; a closed pair must map
 // 1/4 and 3/4 in the running direction.
-bool checkEighths(PieceCheck& check, double p0, double p1, bool closed, bool sameWay)
+bool checkEighths(StretchCheck& check, double p0, double p1, bool closed, bool sameWay)
 {
   double q[3];
   const double first[3] = {0.5, 0.25, 0.75};
@@ -191,7 +191,7 @@ bool checkEighths(PieceCheck& check, double p0, double p1, bool closed, bool sam
 
 // samples + 1 points on every span of X's pedge within [p0, p1] (at least
 // 4 for a closed pair, whose matched parameters must run monotonically).
-bool checkSpans(PieceCheck& check, nu_ob* pedge, double p0, double p1, int samples, bool closed, bool sameWay)
+bool checkSpans(StretchCheck& check, nu_ob* pedge, double p0, double p1, int samples, bool closed, bool sameWay)
 {
   const int n = nu_span_count(pedge);
   std::vector<double> breaks(std::max(n, 0) + 1);
@@ -215,13 +215,13 @@ bool checkSpans(PieceCheck& check, nu_ob* pedge, double p0, double p1, int sampl
   return true;
 }
 
-// Start, middle and end of the piece all within kTinyPiece.
-bool tinyPiece(nu_tedge* te, double e0, double e1)
+// Start, middle and end of the piece all within kTinyStretch.
+bool tinyStretch(nu_tedge* te, double e0, double e1)
 {
   double P[3][3];
   if (!pointAt(te, e0, false, P[0]) || !pointAt(te, 0.5 * (e0 + e1), false, P[1]) || !pointAt(te, e1, true, P[2]))
     return false;
-  return dist(P[0], P[1]) < kTinyPiece && dist(P[1], P[2]) < kTinyPiece && dist(P[0], P[2]) < kTinyPiece;
+  return dist(P[0], P[1]) < kTinyStretch && dist(P[1], P[2]) < kTinyStretch && dist(P[0], P[2]) < kTinyStretch;
 }
 
 struct Search {
@@ -236,7 +236,7 @@ struct Search {
   double deviation = 0;
 
   // The piece boundaries of tedge i from the classes of the other's ends.
-  bool cutPieces(int i, const int* cls, const double* at)
+  bool cutStretches(int i, const int* cls, const double* at)
   {
     const Side& X = side[i];
     const Side& Y = side[1 - i];
@@ -271,7 +271,7 @@ struct Search {
   bool deepCheck(int i, int k, double* dev)
   {
     const Side& X = side[i];
-    PieceCheck check(X, side[1 - i], tolA);
+    StretchCheck check(X, side[1 - i], tolA);
     const bool closed = side[0].closed || side[1].closed;
     const bool ok = mode == 1 ? checkSpans(check, X.te->pedge, pedge[i][k], pedge[i][k + 1], samples, closed, sameWay)
                               : checkEighths(check, pedge[i][k], pedge[i][k + 1], closed, sameWay);
@@ -285,7 +285,7 @@ struct Search {
     for (int a = 0; a < counts[0]; ++a)
       for (int b = 0; b < counts[1]; ++b) {
         if (matches[1][b] != 0 || !endsCorrespond(a, b)) continue;
-        if (tinyPiece(side[0].te, edge[0][a], edge[0][a + 1]) && tinyPiece(side[1].te, edge[1][b], edge[1][b + 1]))
+        if (tinyStretch(side[0].te, edge[0][a], edge[0][a + 1]) && tinyStretch(side[1].te, edge[1][b], edge[1][b + 1]))
           continue;
         double dev = 0;
         if (!deepCheck(0, a, &dev) || !deepCheck(1, b, &dev)) continue;
@@ -367,7 +367,7 @@ int jxw_get_te_overlap(nu_tedge* teA, nu_tedge* teB, int* counts, int (*matches)
       return finish(0);
   }
   for (int i = 0; i < 2; ++i)
-    if (!s.cutPieces(i, cls[i], at[i])) {
+    if (!s.cutStretches(i, cls[i], at[i])) {
       counts[0] = counts[1] = 0;
       return finish(0);
     }

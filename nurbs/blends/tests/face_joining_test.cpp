@@ -280,7 +280,7 @@ TEST_F(FaceJoiningTest, Callbacks)
   }
 }
 
-TEST_F(FaceJoiningTest, OverlapPieces)
+TEST_F(FaceJoiningTest, OverlapStretches)
 {
   // A's right side covers the middle third of B's left side: B has three
   // pieces, the middle one matched, its boundaries at A's ends. Mode 1
