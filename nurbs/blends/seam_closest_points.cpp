@@ -231,19 +231,6 @@ int snapCurveSeam(nu_ob* object, double start, double* t)
   return 0;
 }
 
-// The pole code of (u, v) on the surface's singular edges.
-int poleCode(const nu_surface* srf, double u, double v, const double* dom)
-{
-  const int pu = srf->poleu, pv = srf->polev;
-  if (pu == 0 && pv == 0) return JXW_POLE_NONE;
-  const double tol = NU_tol_knot;
-  if ((pu == 1 || pu == 3) && std::fabs(u - dom[0]) <= tol) return JXW_POLE_UMIN;
-  if ((pv == 2 || pv == 3) && std::fabs(v - dom[3]) <= tol) return JXW_POLE_VMAX;
-  if ((pu == 2 || pu == 3) && std::fabs(u - dom[2]) <= tol) return JXW_POLE_UMAX;
-  if ((pv == 1 || pv == 3) && std::fabs(v - dom[1]) <= tol) return JXW_POLE_VMIN;
-  return JXW_POLE_NONE;
-}
-
 int startSearch(jxw_clspt_srf_rec* record, const double* point, double* uv)
 {
   double S[4];
@@ -303,6 +290,18 @@ int jxw_clspt_crv(nu_ob* object, const double* point, int iterations, double* t)
   return 0;
 }
 
+int jxw_srf_pole_code(const nu_surface* srf, double u, double v, const double* dom)
+{
+  const int pu = srf->poleu, pv = srf->polev;
+  if (pu == 0 && pv == 0) return JXW_POLE_NONE;
+  const double tol = NU_tol_knot;
+  if ((pu == 1 || pu == 3) && std::fabs(u - dom[0]) <= tol) return JXW_POLE_UMIN;
+  if ((pv == 2 || pv == 3) && std::fabs(v - dom[3]) <= tol) return JXW_POLE_VMAX;
+  if ((pu == 2 || pu == 3) && std::fabs(u - dom[2]) <= tol) return JXW_POLE_UMAX;
+  if ((pv == 1 || pv == 3) && std::fabs(v - dom[1]) <= tol) return JXW_POLE_VMIN;
+  return JXW_POLE_NONE;
+}
+
 int jxw_clspt_srf_guts(jxw_clspt_srf_rec* record, const double* point, int iterations, double* uv)
 {
   nu_surface* srf = record->surface;
@@ -330,7 +329,7 @@ int jxw_clspt_srf_guts(jxw_clspt_srf_rec* record, const double* point, int itera
   else if (std::fabs(uv[1] - vmin) <= Rv) uv[1] = vmin;
   if (std::fabs(uv[0] - umax) <= Ru) uv[0] = umax;
   else if (std::fabs(uv[1] - vmax) <= Rv) uv[1] = vmax;
-  return poleCode(srf, uv[0], uv[1], dom);
+  return jxw_srf_pole_code(srf, uv[0], uv[1], dom);
 }
 
 int jxw_clspt_srf(nu_surface* surface, const double* point, int iterations, double* uv)

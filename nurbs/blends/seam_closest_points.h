@@ -46,6 +46,12 @@ enum jxw_pole_code {
   JXW_POLE_VMIN = 4,
 };
 
+// The pole code of (u, v) against domain (umin, vmin, umax, vmax): 0 when
+// the surface has no pole flags; else, in this order, the flagged minimum-u
+// edge (1), maximum-v (2), maximum-u (3), minimum-v (4) that (u, v) lies on
+// within NU_tol_knot, or 0. Reads only.
+int jxw_srf_pole_code(const nu_surface* surface, double u, double v, const double* domain);
+
 // The surface's (u, v) of the point closest to point (3 doubles); uv in:
 // the start when iterations > 0 (ignored otherwise), out: the answer. The
 // start search (a Newton projection) sees the surface as open in both
