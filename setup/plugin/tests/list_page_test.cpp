@@ -107,6 +107,8 @@ TEST_F(ListPageTest, AfterTheRunThePageMovesOnUnlessItMustStay)
   const Case cases[] = {
       {"up to date", installed, "", false, "Studio is up to date."},
       {"installed", toInstall, "", false, "Studio Setup has finished installing the following software."},
+      {"installed, then one already there", toInstall + installed, "", false,
+       "Studio Setup has finished installing the following software."},
       // Last: the manager keeps the symbol.
       {"up to date, always shown", installed, "<display_status>Always</display_status>", true,
        "Studio is up to date."},
