@@ -144,6 +144,14 @@ TEST_F(BoundaryPreparationTest, SplinesAreCutWhereTheyTurn)
       // v = -(s - 0.5)^2 elevated to a cubic: v' vanishes in the middle.
       {"cubic with v' = 0 mid-span", [] { return clampedSpline(3, {{0, 0}, {1, 1.0 / 3}, {2, 1.0 / 3}, {3, 0}}); },
        {0.5}},
+      // The same with weights 1, 2, 2, 1, stored plain and homogeneous:
+      // still symmetric about the middle.
+      {"rational cubic with v' = 0 mid-span",
+       [] { return buildSpline({"", 3, 2, 1, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1, 1.0 / 3, 2, 2, 1.0 / 3, 2, 3, 0, 1}}); },
+       {0.5}},
+      {"homogeneous cubic with v' = 0 mid-span",
+       [] { return buildSpline({"", 3, 2, -1, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 2, 2.0 / 3, 2, 4, 2.0 / 3, 2, 3, 0, 1}}); },
+       {0.5}},
       {"cubic turning in both coordinates",
        [] { return clampedSpline(3, {{0, 0}, {3, 1}, {3, 3}, {0, 4}, {-1, 2}, {1, 0}}); }, {NAN}},
       {"monotone cubic of several spans",
