@@ -667,7 +667,9 @@ int nu_tes_pre_bnd(nu_tedge* first, nu_tedge* last, nu_surface* srf, int* status
   int ownStatus = 0;
   if (!status) status = &ownStatus;
   if (nu_tes_pe_g0(first, last, srf, 0) < 0) return nu_error(6156, 1, kCategoryMessage, kSeverity, status);
+  int splines = 0;
   for (nu_tedge* te : runOf(first, last)) {
+    splines = 0;
     if (!te->pedge) {
       te->mono = 1;
       continue;
@@ -690,8 +692,9 @@ int nu_tes_pre_bnd(nu_tedge* first, nu_tedge* last, nu_surface* srf, int* status
     }
     if (!ok) return *status;
     if (!notMonotone) te->mono = 1;
+    splines = crv->nbs;
   }
-  return 0;
+  return splines;
 }
 
 int nu_mono_poly_multi_internal_knot(nu_spline* bs, nu_cnode* node)

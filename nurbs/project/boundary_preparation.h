@@ -42,7 +42,8 @@ struct nu_cnode;
 // anything was cut. A pedge that is not a 2-D curve reports 6156 sub-code
 // 1. Failures are reported through nu_error, which sets *status (status
 // may be null; it is never cleared here): callers test the status. Returns
-// 0, or the status after a failure. Cost: per spline O(turns · spans · m²)
+// the spline count of the last tedge's pedge (0 without one), or the
+// status after a failure. Cost: per spline O(turns · spans · m²)
 // plus the refinement.
 int nu_tes_pre_bnd(nu_tedge* first, nu_tedge* last, nu_surface* srf, int* status);
 

@@ -95,12 +95,14 @@ void expectPreparedShape(nu_curve* crv, nu_spline* original, const std::string& 
 }
 
 // A free tedge on a one-spline pedge, prepared alone: the preparation
-// succeeds and leaves the tedge monotone.
+// succeeds, answers the pedge's new spline count and leaves the tedge
+// monotone.
 nu_tedge* preparedAlone(nu_spline* bs, const std::string& name)
 {
   nu_tedge* te = freeTedge(curveOf({bs}));
   int status = 0;
-  nu_tes_pre_bnd(te, te, nullptr, &status);
+  const int splines = nu_tes_pre_bnd(te, te, nullptr, &status);
+  EXPECT_EQ(splines, pedgeOf(te)->nbs) << name;
   EXPECT_EQ(status, 0) << name;
   EXPECT_EQ(te->mono, 1) << name;
   return te;
