@@ -296,6 +296,20 @@ void nu_x_Bez_carc_corr(double* t, nu_spline* Z, const double* centre, double ra
   Z->node = saved;
 }
 
+int nu_x_Bez_carc_cands(nu_spline* Z, const double* centre, const double* normal, double radius,
+                        double* roots)
+{
+  const double a = *Z->node0->t, b = *Z->noden->t;
+  const int n = nu_x_Bez_carc_eps1(Z, centre, normal, radius, roots);
+  int kept = 0;
+  for (int i = 0; i < n; ++i) {
+    double x = roots[i];
+    nu_x_Bez_carc_corr(&x, Z, centre, radius, normal, NU_tol_machsqrt, 6);
+    if (x >= a && x <= b) roots[kept++] = x;
+  }
+  return kept;
+}
+
 int nu_cls_pt_on_Bez_eps(const double* P, nu_spline* Z, nu_clsd* out)
 {
   double X[3] = {0, 0, 0};
