@@ -111,15 +111,18 @@ bool reconcile(nu_ccxd_eps* c, nu_ccxd_eps* n)
 
 void nu_ccx_xspsp_eps(nu_scv_tr* nodeA, nu_scv_tr* nodeB, nu_xcc_header* hdr, int dim, int* err)
 {
-  (void)dim;
   nu_ply *A = nullptr, *B = nullptr;
   int ea = 0, eb = 0;
-  nu_pdat_c_init(nodeA, &A, &ea);
-  nu_pdat_c_init(nodeB, &B, &eb);
-  if (ea || eb) {
+  const int tightA = nu_pdat_c_init(nodeA, &A, &ea);
+  const int tightB = nu_pdat_c_init(nodeB, &B, &eb);
+  const double lim = hdr->eps + NU_tol_dist;
+  // A box tightened to the span's own control points may now keep the
+  // pair apart.
+  const bool apart = (tightA || tightB) && nu_box_Xld2(nodeA->box, nodeB->box, dim) > lim * lim;
+  if (ea || eb || apart) {
     nu_db_ply(&A);
     nu_db_ply(&B);
-    *err = 2;
+    if (ea || eb) *err = 2;
     return;
   }
   keepArcType(nodeA, A);
