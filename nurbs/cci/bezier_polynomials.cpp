@@ -2,9 +2,11 @@
 
 #include "nurbs/cci/bezier_polynomials.h"
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/polynomial_roots.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/procedural_splines.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/project/point_on_curves.h"
 
@@ -296,6 +298,20 @@ void nu_x_Bez_carc_corr(double* t, nu_spline* Z, const double* centre, double ra
   Z->node = saved;
 }
 
+int nu_x_Bez_carc_cands(nu_spline* Z, const double* centre, const double* normal, double radius,
+                        double* roots)
+{
+  const double a = *Z->node0->t, b = *Z->noden->t;
+  const int n = nu_x_Bez_carc_eps1(Z, centre, normal, radius, roots);
+  int kept = 0;
+  for (int i = 0; i < n; ++i) {
+    double x = roots[i];
+    nu_x_Bez_carc_corr(&x, Z, centre, radius, normal, NU_tol_machsqrt, 6);
+    if (x >= a && x <= b) roots[kept++] = x;
+  }
+  return kept;
+}
+
 int nu_cls_pt_on_Bez_eps(const double* P, nu_spline* Z, nu_clsd* out)
 {
   double X[3] = {0, 0, 0};
@@ -310,10 +326,6 @@ int nu_cls_pt_on_Bez_eps(const double* P, nu_spline* Z, nu_clsd* out)
   std::copy(db < da ? Pb : Pa, (db < da ? Pb : Pa) + 3, out->end_pt);
   out->end_dist = std::min(da, db);
   out->found = 0;
-  const std::size_t m = static_cast<std::size_t>(Z->m);
-  std::vector<double> on(2 * m + 1), extremal(4 * m + 1);
-  int c1 = 0, c2 = 0;
-  nu_x_Bez_isph_eps(Z, X, 0.0, on.data(), &c1, extremal.data(), &c2);
   auto consider = [&](double t) {
     double Q[3];
     pointOf(Z, t, Q);
@@ -324,6 +336,17 @@ int nu_cls_pt_on_Bez_eps(const double* P, nu_spline* Z, nu_clsd* out)
     std::copy(Q, Q + 3, out->pt);
     out->dist = d;
   };
+  if (nu_q_bs_prc(Z)) {
+    // Its control points need not describe its geometry: ask its own feet.
+    double feet[10];
+    const int n = nu_prp_prc(X, Z, a, b, feet, 10);
+    for (int i = 0; i < n; ++i) consider(feet[i]);
+    return 1;
+  }
+  const std::size_t m = static_cast<std::size_t>(Z->m);
+  std::vector<double> on(2 * m + 1), extremal(4 * m + 1);
+  int c1 = 0, c2 = 0;
+  nu_x_Bez_isph_eps(Z, X, 0.0, on.data(), &c1, extremal.data(), &c2);
   if (c1 > 0)
     consider(on[0]);
   else

@@ -79,6 +79,12 @@ int nu_x_Bez_carc_eps1(const nu_spline* Z, const double* centre, const double* n
 void nu_x_Bez_carc_corr(double* t, nu_spline* Z, const double* centre, double radius, const double* normal,
                         double gradient_tol, int iterations);
 
+// The candidates of nu_x_Bez_carc_eps1, each refined by
+// nu_x_Bez_carc_corr (NU_tol_machsqrt, 6 steps); those that leave Z's
+// interval are dropped. roots holds 12m + 2 values; returns the count kept.
+int nu_x_Bez_carc_cands(nu_spline* Z, const double* centre, const double* normal, double radius,
+                        double* roots);
+
 // Closest points of a point on a piece.
 struct nu_clsd {
   int end_found;    // always 1

@@ -1,16 +1,25 @@
 #include "nurbs/cci/entry_rings.h"
 
-std::vector<nu_ccxd*> nu_ccxd_ring_to_vector(nu_ccxd* head)
+namespace {
+
+template <class Entry>
+std::vector<Entry*> ringToVector(Entry* head)
 {
-  std::vector<nu_ccxd*> v;
+  std::vector<Entry*> v;
   if (!head) return v;
-  nu_ccxd* e = head;
+  Entry* e = head;
   do {
     v.push_back(e);
     e = e->next;
   } while (e && e != head);
   return v;
 }
+
+}  // namespace
+
+std::vector<nu_ccxd*> nu_ccxd_ring_to_vector(nu_ccxd* head) { return ringToVector(head); }
+
+std::vector<nu_ccxd_eps*> nu_ccxd_ring_to_vector(nu_ccxd_eps* head) { return ringToVector(head); }
 
 void nu_ccxd_vector_to_ring(nu_ccxh* header, const std::vector<nu_ccxd*>& kept,
                             const std::vector<nu_ccxd*>& dropped)

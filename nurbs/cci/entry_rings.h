@@ -8,6 +8,7 @@
 
 // The entries of the ring from head on (empty for null).
 std::vector<nu_ccxd*> nu_ccxd_ring_to_vector(nu_ccxd* head);
+std::vector<nu_ccxd_eps*> nu_ccxd_ring_to_vector(nu_ccxd_eps* head);
 
 // Relinks the kept entries as header's ring in vector order (count
 // follows) and frees the dropped ones.

@@ -347,11 +347,9 @@ void nu_x_carc_Bez_eps(int swap, nu_spline* Z, nu_spline* K, nu_xcc_header* hdr,
   Candidates cands(hdr, swap, Z, K);
   const double a = *Z->node0->t, b = *Z->noden->t;
   std::vector<double> roots(12 * static_cast<std::size_t>(Z->m) + 2);
-  const int n = nu_x_Bez_carc_eps1(Z, centre, N, R, roots.data());
+  const int n = nu_x_Bez_carc_cands(Z, centre, N, R, roots.data());
   for (int i = 0; i < n; ++i) {
-    double x = roots[static_cast<std::size_t>(i)];
-    nu_x_Bez_carc_corr(&x, Z, centre, R, N, NU_tol_machsqrt, 6);
-    if (x < a || x > b) continue;
+    const double x = roots[static_cast<std::size_t>(i)];
     double P[3];
     pointOf(Z, x, P);
     nu_clsd f{};

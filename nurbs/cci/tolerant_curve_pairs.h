@@ -7,10 +7,10 @@
 //
 // Two one-spline straight lines are solved in closed form; otherwise both
 // curves' span trees are descended down to pairs of single spans;
-// each span pair is settled from its end points (shared ends, ends lying
-// on the other span, a coincident stretch between them) and otherwise by a
-// subdivision of both spans' Bezier control boxes finished by a damped
-// Newton iteration for the closest point pair.
+// each span pair goes to nu_x_ply_ply_eps (polynomial_span_pairs.h):
+// shared ends, the same curve, ends lying on the other span, line and arc
+// spans in closed form, and otherwise a cap-tree subdivision finished by a
+// damped Gauss-Newton iteration for the closest point pair.
 
 #include "nurbs/core/intersection_headers.h"
 

@@ -7,7 +7,9 @@
 #include "nurbs/core/ring_records.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/core/sub_structures.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/procedural_data.h"
 #include "nurbs/tests/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
@@ -58,6 +60,25 @@ nu_spline* quarterArc()
   return nurbs_test::buildSpline(f);
 }
 
+int unitCircleEval(double t, int nd, nu_spline*, double** out)
+{
+  const double v[3][2] = {{std::cos(t), std::sin(t)}, {-std::sin(t), std::cos(t)}, {-std::cos(t), -std::sin(t)}};
+  for (int k = 0; k <= nd && k < 3; ++k)
+    if (out[k]) out[k][0] = v[k][0], out[k][1] = v[k][1];
+  return 0;
+}
+
+// A one-span cubic over [0.2, 1.4] whose own evaluation is the unit
+// circle; its control points are unrelated to that.
+nu_spline* proceduralArc()
+{
+  nu_spline* bs = nurbs_test::buildSpline(
+      nurbs_test::makeFixture("procedural", 3, 2, 0, nurbs_test::clampedKnots(3, {}, 0.2, 1.4)));
+  nu_prc_data* rec = nu_prc_bs_bld(bs, 0, 1, nullptr, nullptr, unitCircleEval, nullptr);
+  nu_sub_str_add(&bs->sub, rec, 23, static_cast<int>(sizeof(nu_prc_data)), 1);
+  return bs;
+}
+
 TEST_F(SpecialPairTest, ClosestPointOnASpanMatchesDenseSampling)
 {
   struct Case {
@@ -69,6 +90,7 @@ TEST_F(SpecialPairTest, ClosestPointOnASpanMatchesDenseSampling)
       {"cubic", [] { return clampedSpline(3, {{0, 0}, {1, 2}, {2, -1}, {3, 1}}); },
        {{1.5, 0.5, 0}, {-1, 0, 0}, {4, 3, 0}, {1.5, 3, 0}}},
       {"rational quarter arc", quarterArc, {{0, 0, 0.0}, {2, 2, 0}, {0.3, 0.2, 0}, {-1, -0.5, 0}}},
+      {"procedural arc", proceduralArc, {{2, 1, 0}, {0.5, 0.6, 0}, {3, -1, 0}, {-0.2, 3, 0}}},
   };
   for (const Case& c : cases) {
     nu_spline* Z = c.span();

@@ -358,9 +358,10 @@ int abortAfterFirstPoll() { return g_abortCalls++ > 0 ? 1 : 0; }
 
 TEST_F(TolerantPairTest, AbortEndsTheDescentKeepingEarlierEntries)
 {
-  // Two wavy 120-span cubics crossing many times.
+  // Two wavy 1000-span cubics crossing many times: enough pair visits in
+  // the span subdivisions for the abort hook to be asked more than once.
   std::vector<Pt> P, Q;
-  for (int i = 0; i < 123; ++i) {
+  for (int i = 0; i < 1003; ++i) {
     P.push_back({0.5 * i, (i % 2) ? 1.0 : -1.0});
     Q.push_back({0.5 * i + 0.25, (i % 2) ? -1.0 : 1.0});
   }
