@@ -318,6 +318,9 @@ constinit nu_class_record record = []() constexpr {
   r.point_on = noPointOn;
   r.domain = domainPatch;
   r.domain_dim = 2;
+  // active stays empty: the slot takes one parameter and is called for
+  // one-parameter objects only; a patch's (u, v) is classified by
+  // nu_tribezier_active (core/triangle_domain.h).
   r.span2_count = spanCountPatch;
   r.span2_vector = spanVectorPatch;
   return r;

@@ -10,7 +10,7 @@
 // xss_header_class.cpp, xff_header_class.cpp; tessellation meshes: builtin_tess/tss_mesh_class.cpp;
 // tedges, boundaries, faces and shells: tedge_class.cpp, boundary_class.cpp,
 // face_class.cpp, shell_class.cpp; triangular Bezier patches
-// (registering as TRIANGLE): tribezier_class.cpp; the
+// (registering as TRIANGLE): tribezier_class.cpp; plates: plate_class.cpp; the
 // abstract bases: base_classes.cpp). A class whose code is not part of the kernel yet has a
 // record here that names it, its parent and its first check message, with
 // every slot null; the generic layer answers -1 or null for it.
@@ -45,7 +45,6 @@ NU_PLACEHOLDER_CLASS(NU_MESH)
 NU_PLACEHOLDER_CLASS(NU_MESHVERTEX)
 NU_PLACEHOLDER_CLASS(NU_MESHEDGE)
 NU_PLACEHOLDER_CLASS(NU_MESHFACE)
-NU_PLACEHOLDER_CLASS(NU_PLATE)
 
 #undef NU_PLACEHOLDER_CLASS
 
@@ -82,7 +81,6 @@ NU_REGISTER(MESH, NU_GOB_ID)
 NU_REGISTER(MESHVERTEX, NU_GOB_ID)
 NU_REGISTER(MESHEDGE, NU_POB1_ID)
 NU_REGISTER(MESHFACE, NU_POB2_ID)
-NU_REGISTER(PLATE, NU_GOB_ID)
 
 #undef NU_REGISTER
 

@@ -7,6 +7,8 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/startup.h"
+#include "nurbs/core/triangle_domain.h"
 #include "nurbs/core/tribezier_record.h"
 #include "nurbs/tests/byte_stream.h"
 #include "nurbs/tests/captured_output.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -221,6 +224,41 @@ TEST_F(TriBezierTest, ReaderRefusesHeadersAndArraysTheBytesDoNotDescribe)
     stream.rewind();
     EXPECT_EQ(nu_read(stream.stream()), nullptr) << c.what;
   }
+}
+
+TEST_F(TriBezierTest, ActivityOfAParameterPairOnTheTriangle)
+{
+  const double e = NU_tol_knot;
+  const struct {
+    const char* what;
+    double u, v;
+    int expected;
+  } cases[] = {
+      {"inside", 0.25, 0.25, 1},
+      {"just inside every edge", 2 * e, 2 * e, 1},
+      {"on the edge v = 0", 0.5, 0, 2},
+      {"on the hypotenuse", 0.5, 0.5, 2},
+      {"a corner", 1, 0, 2},
+      {"within e inside an edge", 0.5, e / 2, 2},
+      {"within e outside u = 0", -e / 2, 0.5, 3},
+      {"within e beyond the hypotenuse", 0.5, 0.5 + e / 2, 3},
+      {"outside u = 0", -2 * e, 0.5, 0},
+      {"beyond the hypotenuse", 0.6, 0.6, 0},
+      {"beyond u = 1", 1 + 2 * e, -1, 0},
+      {"not a number", std::nan(""), 0.25, 0},
+  };
+  nu_tribezier* t = patch(2, 3, 0);
+  for (const auto& c : cases) {
+    EXPECT_EQ(nu_triangle_active(c.u, c.v), c.expected) << c.what;
+    EXPECT_EQ(nu_tribezier_active(O(t), c.u, c.v), c.expected) << c.what;
+  }
+  // The one-parameter slot is not the patch's: the generic layer and the
+  // patch's own entry point refuse what is not theirs.
+  EXPECT_EQ(nu_active1(O(t), 0.25), -1);
+  nu_ob spline{NU_SPLINE_ID};
+  EXPECT_EQ(nu_tribezier_active(&spline, 0.25, 0.25), -1);
+  EXPECT_EQ(nu_tribezier_active(nullptr, 0.25, 0.25), -1);
+  drop(t);
 }
 
 }  // namespace

@@ -101,6 +101,10 @@ TEST_F(GenericTest, CheckStatusCodesReachTheCallbacks)
   bad.checkResult = 2;
   nu_ob zero{0};
   nu_ob unknown{99};
+  // A class without a check slot: the plate's, taken away for this test.
+  nu_class_record* plate = nu_get_class_record(NU_PLATE_ID);
+  const auto plateCheck = plate->check;
+  plate->check = nullptr;
   nu_ob noCheckSlot{NU_PLATE_ID};
   nu_check_set_callbacks(recordPre, recordPost);
   preCalls = 0;
@@ -114,6 +118,7 @@ TEST_F(GenericTest, CheckStatusCodesReachTheCallbacks)
     EXPECT_EQ(nu_check(c.ob), c.expected);
     EXPECT_EQ(postSeen, c.expected);
   }
+  plate->check = plateCheck;
   EXPECT_EQ(preCalls, 6);
   EXPECT_EQ(std::string(nu_message(ob(bad), nu_check(ob(bad)))), "2: Bad point.");
 }
