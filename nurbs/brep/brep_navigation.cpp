@@ -15,6 +15,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/iso_curves.h"
+#include "nurbs/project/boundary_preparation.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <cmath>
@@ -299,4 +300,39 @@ void nu_set_face_tol(nu_face* face, double e_tol, double pe_tol)
       te->e_tol = e_tol;
       te->pe_tol = pe_tol;
     }
+}
+
+int nu_set_bnd_mono(nu_boundary* bnd, int* status)
+{
+  int ownStatus = 0;
+  if (!status) status = &ownStatus;
+  *status = 0;
+  if (!bnd) return 0;
+  nu_surface* srf = nu_srf_of_face(bnd->owner);
+  int prepared = 0;
+  for (nu_tedge* te : members(bnd->te0)) {
+    if (te->mono != 0) continue;
+    nu_tes_pre_bnd(te, te, srf, status);
+    if (*status) {
+      nu_boxdel(O(bnd));  // the failing tedge may have been cut already
+      return 0;
+    }
+    ++prepared;
+  }
+  if (prepared) nu_boxdel(O(bnd));
+  return prepared;
+}
+
+int nu_set_face_mono(nu_face* face, int* status)
+{
+  int ownStatus = 0;
+  if (!status) status = &ownStatus;
+  *status = 0;
+  if (!face) return 0;
+  int sum = 0;
+  for (nu_boundary* b : members(face->ob)) {
+    sum += nu_set_bnd_mono(b, status);
+    if (*status) return 0;
+  }
+  return sum;
 }

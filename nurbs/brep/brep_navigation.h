@@ -73,3 +73,15 @@ void nu_bnd_ret(nu_boundary** free_list);
 nu_curve* nu_bnd_add_e(int side, nu_boundary* bnd, nu_surface* srf);
 // Sets e_tol and pe_tol of every tedge of every boundary of the face.
 void nu_set_face_tol(nu_face* face, double e_tol, double pe_tol);
+
+// Prepares every tedge of the boundary whose mono is 0 for tessellation and
+// ray casting (nu_tes_pre_bnd on that tedge alone, with the surface of the
+// boundary's face), dropping the boundary's cached box when any was
+// prepared. *status is cleared first (status may be null); the first
+// failure stops with result 0 and the status of nu_tes_pre_bnd (routine
+// 6156 through nu_error); tedges prepared before it keep their new pedges
+// and mono 1. Otherwise the number of tedges prepared; 0 for null.
+int nu_set_bnd_mono(nu_boundary* bnd, int* status);
+// nu_set_bnd_mono on every boundary of the face: the sum, 0 on failure (the
+// first failing boundary stops) or for null.
+int nu_set_face_mono(nu_face* face, int* status);

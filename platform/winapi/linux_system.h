@@ -41,6 +41,15 @@ public:
   bool removeFile(const std::string& path) const override;
   bool renameFile(const std::string& from, const std::string& to) const override;
 
+  // copy_file_range in blocks; once the kernel refuses (another file
+  // system, no support: EXDEV, ENOSYS, EINVAL, EOPNOTSUPP; or no bytes at
+  // the start of a file, as pseudo files of any size give) or fails, read
+  // and write through one buffer of `blockSize` for the rest, which also
+  // tells a read failure from a write failure. The source is opened
+  // with O_NONBLOCK so a pipe is refused, not waited on.
+  CopyResult copyFileBlocks(const std::string& from, const std::string& to, std::uint64_t blockSize,
+                            const BlockCheck& beforeBlock) const override;
+
   // statvfs on the path; the mounted volumes that have blocks (kernel file
   // systems left out) and the mount point holding a path, from
   // /proc/self/mounts (the longest mount point that is a prefix of the path
@@ -93,6 +102,10 @@ public:
 
 protected:
   RegistryStore* registryStore() override { return registry_.get(); }
+  // One in-kernel copy of up to `length` bytes between the descriptors'
+  // offsets: copy_file_range's result, errno set on -1. Tests refuse it to
+  // drive the read and write path.
+  virtual long copyInKernel(int in, int out, std::size_t length) const;
 
 private:
   std::unique_ptr<FileRegistryStore> registry_;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,37 @@ public:
   // false when it cannot (for example across file systems)
   // (Win32: MoveFileExW with MOVEFILE_REPLACE_EXISTING).
   virtual bool renameFile(const std::string& from, const std::string& to) const = 0;
+
+  // --- block copy ---
+
+  // How copyFileBlocks ended.
+  enum class CopyEnd {
+    copied,        // the whole file is at `to`
+    stopped,       // beforeBlock answered false; the blocks copied before stay
+    sourceFailed,  // `from` could not be opened or read
+    notRegular,    // `from` is a directory, a pipe, a device or a socket
+    targetFailed,  // `to` could not be created or written
+  };
+  struct CopyResult {
+    CopyEnd end = CopyEnd::copied;
+    std::string reason;  // the system's text for a failure to open, read or write; else empty
+  };
+  // Asked before each block with the bytes copied so far; false stops the copy.
+  using BlockCheck = std::function<bool(std::uint64_t copied)>;
+
+  // Copies the regular file `from` to `to` (created, or truncated when it
+  // exists) in blocks of at most `blockSize` bytes (not 0), inside the
+  // kernel where the file systems allow it, so the data need not pass
+  // through the caller's memory. `beforeBlock` (may be empty) is asked before
+  // each block while the source's size at opening is not reached, so never
+  // for an empty file. `from` is opened first, its type checked without
+  // waiting on a pipe's writer (a non-regular source leaves `to` untouched),
+  // then `to` is opened; the first failure ends the copy, and what was
+  // written stays. Never throws; any path is safe to pass. Costs one system
+  // call per block (Win32: CopyFileExW, whose progress routine answers
+  // PROGRESS_CANCEL when beforeBlock refuses; the system picks the blocks).
+  virtual CopyResult copyFileBlocks(const std::string& from, const std::string& to, std::uint64_t blockSize,
+                                    const BlockCheck& beforeBlock) const = 0;
 
   // --- registry ---
   // The Windows registry's calls with its rules and result codes (0 success,

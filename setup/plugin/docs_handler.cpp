@@ -1,5 +1,6 @@
 #include "setup/plugin/docs_handler.h"
 
+#include "platform/winapi/system.h"
 #include "setup/framework/executable_search.h"
 #include "setup/framework/log.h"
 #include "setup/framework/plugin_action.h"
@@ -10,21 +11,13 @@
 #include "setup/plugin/setup_manager.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <vector>
+#include <cstdint>
 
 namespace {
 
-constexpr qint64 blockSize = 1048576;
-
-// One buffer serves every copy: the copy runs on the interface thread only.
-std::vector<char>& copyBuffer()
-{
-  static std::vector<char> buffer(blockSize);
-  return buffer;
-}
+constexpr std::uint64_t blockSize = 1048576;
 
 }  // namespace
 
@@ -152,33 +145,27 @@ bool TStpSorvikDocsHandler::fileError(const QString& file, const QString& reason
 
 bool TStpSorvikDocsHandler::copyFile(const QString& src, const QString& dst)
 {
-  QFile in(src);
-  if (!in.open(QIODevice::ReadOnly)) return fileError(src, in.errorString());
-  const QFileInfo info(src);
-  if (!info.isFile() && !src.endsWith(QLatin1String(".lnk"))) {
+  // The blocks go from file to file inside the kernel where it can; the
+  // cancel request is still looked at before each one.
+  const TStpManager* manager = setupManager();
+  const winapi::System::CopyResult result = winapi::system().copyFileBlocks(
+      src.toStdString(), dst.toStdString(), blockSize,
+      [manager](std::uint64_t) { return !(manager && manager->cancelRequested()); });
+  const QString reason = QString::fromStdString(result.reason);
+  switch (result.end) {
+  case winapi::System::CopyEnd::copied:
+    break;
+  case winapi::System::CopyEnd::stopped:
+    lastError_ = tr("aborted\n\nYou may want to remove any files copied to %1.").arg(destination_);
+    return false;
+  case winapi::System::CopyEnd::sourceFailed:
+    return fileError(src, reason);
+  case winapi::System::CopyEnd::notRegular:
     lastError_ = tr("%1 is not a regular file").arg(src);
     return false;
+  case winapi::System::CopyEnd::targetFailed:
+    return fileError(dst, reason);
   }
-  QFile out(dst);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fileError(dst, out.errorString());
-  std::vector<char>& buffer = copyBuffer();
-  const TStpManager* manager = setupManager();
-  while (!in.atEnd()) {
-    if (manager && manager->cancelRequested()) {
-      lastError_ = tr("aborted\n\nYou may want to remove any files copied to %1.").arg(destination_);
-      return false;
-    }
-    const qint64 got = in.read(buffer.data(), blockSize);
-    if (got < 0) return fileError(src, in.errorString());
-    for (qint64 written = 0; written < got;) {
-      const qint64 put = out.write(buffer.data() + written, got - written);
-      if (put <= 0) return fileError(dst, out.errorString());
-      written += put;
-    }
-  }
-  if (!out.flush()) return fileError(dst, out.errorString());
-  in.close();
-  out.close();
   ++copied_;
   if (copied_ > fileCount_) fileCount_ = copied_;
   emit progressUpdate(copied_, fileCount_);

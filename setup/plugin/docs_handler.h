@@ -60,8 +60,12 @@ public slots:
   // missing), entries sorted by name ignoring case, hidden ones included;
   // false (lastError() set) at the first file that fails.
   virtual bool copyDir(const QString& src, const QString& dst);
-  // Copies one regular file in blocks of 1 MiB, looking at the manager's
-  // cancel request before each; emits progressUpdate(copied, expected).
+  // Copies one regular file in blocks of 1 MiB through the system's block
+  // copy (inside the kernel where it can), looking at the manager's cancel
+  // request before each; emits progressUpdate(copied, expected). A source
+  // that is no regular file (a pipe included: it is refused, never waited
+  // on) fails with "<src> is not a regular file"; open, read and write
+  // failures give "<file>: <the system's text>".
   virtual bool copyFile(const QString& src, const QString& dst);
 
 private:

@@ -170,6 +170,7 @@ void TStpListPage::progMessage(const QString& message)
 void TStpListPage::stateChange(STP::eStatus state, TStpHandler* handler)
 {
   runStates_[handler] = state;
+  if (state == STP::Installing) installedAny_ = true;
   QTreeWidgetItem* row = rows_.value(handler);
   if (!row) return;
   TStpListView::setRowImage(row, stpStatusImage(state));
@@ -209,6 +210,7 @@ void TStpListPage::_startImpl()
   TZecFreeDiskSpaceMonitorCollection* monitors = monitorsOf(action());
   if (monitors) monitors->start();
   failed_ = false;
+  installedAny_ = false;
   runStates_.clear();
   progressMessage(QStringLiteral("starting..."));
   progUpdate(10, 100);
@@ -241,8 +243,11 @@ void TStpListPage::finishRun(int result, bool reboot)
 {
   if (action()) action()->setFinishable(!reboot);
   if (TZecPluginManager* m = manager()) m->changeButtonCaption(nextButton, reboot ? tr("Next >") : tr("Done"));
-  const QString head = result == 2 ? tr("{product} is up to date.")
-                                   : tr("{product} Setup has finished installing the following software.");
+  // The run's result is its last handler's: a skipped last one gives 2
+  // even when others were just installed, which is no up-to-date system.
+  const QString head = result == 2 && !installedAny_
+                           ? tr("{product} is up to date.")
+                           : tr("{product} Setup has finished installing the following software.");
   if (heading_) heading_->setText(manager_ ? zecSubstituteConfig(head, manager_->configNode(), manager_, false) : head);
   setLastPage(!reboot);
   if (action() && action()->symbolObject(QStringLiteral("__payload__"))) removeUnpackedFiles();

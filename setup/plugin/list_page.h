@@ -76,6 +76,7 @@ private:
   QMap<TStpHandler*, QTreeWidgetItem*> rows_;
   QMap<TStpHandler*, int> runStates_;  // the last state each handler reported in the run
   bool failed_ = false;
+  bool installedAny_ = false;  // a handler was set up in the run
   QStringList messages_;
   QLabel* heading_ = nullptr;
   TStpListView* list_ = nullptr;

@@ -14,7 +14,15 @@ QSize TStpListView::sizeHint() const { return QSize(10, 10); }
 void TStpListView::setRowImage(QTreeWidgetItem* row, const QString& name)
 {
   row->setData(0, imageRole, name);
-  row->setIcon(0, name.isEmpty() ? QIcon() : QIcon(zecLoadPixmap(name)));
+  // The install page's list is disabled because it only displays; the
+  // toolkit would grey its icons, and the state colours are the point.
+  QIcon icon;
+  if (!name.isEmpty()) {
+    const QPixmap image = zecLoadPixmap(name);
+    icon.addPixmap(image, QIcon::Normal);
+    icon.addPixmap(image, QIcon::Disabled);
+  }
+  row->setIcon(0, icon);
 }
 
 QString TStpListView::rowImage(const QTreeWidgetItem* row) { return row->data(0, imageRole).toString(); }

@@ -23,7 +23,8 @@ public:
   QSize sizeHint() const override;
 
   // Gives column 0 of `row` (not null) the image `name` of the image
-  // collection; an empty name clears it.
+  // collection, shown as it is also in a disabled list or row; an empty
+  // name clears it.
   static void setRowImage(QTreeWidgetItem* row, const QString& name);
   static QString rowImage(const QTreeWidgetItem* row);
 };

@@ -53,6 +53,12 @@ public:
     return real_.renameFile(from, to);
   }
 
+  CopyResult copyFileBlocks(const std::string& from, const std::string& to, std::uint64_t blockSize,
+                            const BlockCheck& beforeBlock) const override
+  {
+    return real_.copyFileBlocks(from, to, blockSize, beforeBlock);
+  }
+
   FakeRegistry registry;
 
   // Volumes: a table of roots with the readings diskFreeSpace gives in turn

@@ -150,6 +150,9 @@ TEST_F(WindowTest, SlotsFollowThePageStack)
 
 class WizardRunTest : public StartupTest {
 protected:
+  // The machine's software key is there, as on every Windows: without it
+  // the administrator test fails and the program ends at its message.
+  WizardRunTest() { EXPECT_EQ(TRegKey(winapi::reg::localMachine, "SOFTWARE").create(), 0); }
   ~WizardRunTest() override { delete wizard.window; }
 
   // The wizard as main() builds it, run until the install task shows a page.
@@ -185,6 +188,8 @@ protected:
       QTest::qWait(0);
     }
     shutdowns = shutdown.size();
+    for (const DialogHooks::MessageRequest& message : dialogs().messageRequests)
+      ADD_FAILURE() << "message box: " << message.text.toStdString();
     QStringList visited{task->pages().isEmpty() ? QString() : task->pages().first()->objectName()};
     const QString shown = QStringLiteral("next page: ");
     for (const QString& line : QString::fromLocal8Bit(readAll(path("setup.log"))).split('\n'))
@@ -225,6 +230,40 @@ protected:
     QFile file(path(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+  }
+
+  // What the administrator test leaves in the registry: the keys above its
+  // leaf, which it deletes again.
+  static QStringList adminTestKeys() { return {"HKLM\\SOFTWARE\\Korvane", "HKLM\\SOFTWARE\\Korvane\\zepcw"}; }
+
+  // Every key and value of the fake registry's roots, one line each
+  // ("HKLM\\A\\B" for a key, "HKLM\\A\\B: name = text" for a value, other
+  // types shown by their type number), so a run's writes show as the lines
+  // it adds.
+  static QStringList registryLines()
+  {
+    QStringList lines;
+    const std::pair<HKEY, QString> roots[] = {{winapi::reg::localMachine, "HKLM"}, {winapi::reg::currentUser, "HKCU"},
+                                              {winapi::reg::classesRoot, "HKCR"}, {winapi::reg::users, "HKU"}};
+    for (const auto& [root, name] : roots) listKey(root, QString(), name, lines);
+    return lines;
+  }
+  static void listKey(HKEY root, const QString& path, const QString& shown, QStringList& lines)
+  {
+    TRegKey key(root, path, winapi::reg::read);
+    if (key.open() != 0) return;
+    QString name;
+    unsigned type = 0;
+    for (int i = 0; key.enumValue(i, name, &type) == 0; ++i) {
+      QString text = QStringLiteral("(type %1)").arg(type);
+      if (type == winapi::reg::typeString) key.queryValue(name, text, 1024);
+      lines << QStringLiteral("%1: %2 = %3").arg(shown, name, text);
+    }
+    for (int i = 0; key.enumKey(i, name) == 0; ++i) {
+      const QString child = path.isEmpty() ? name : path + "\\" + name;
+      lines << shown + "\\" + name;
+      listKey(root, child, shown + "\\" + name, lines);
+    }
   }
 
   SZecWizard wizard;
@@ -282,11 +321,15 @@ TEST_F(WizardRunTest, APackedProgramIsUnpackedIntoTheChosenFolderAndInstalled)
   EXPECT_EQ(QString::fromStdString(run.program), path("tmp/inst/tool.exe"));
   EXPECT_FALSE(QFileInfo::exists(path("tmp/inst/tool.exe"))) << "the unpacked files are removed afterwards";
   EXPECT_FALSE(wizard.window->isVisible());
+  EXPECT_EQ(registryLines(), QStringList({"HKLM\\SOFTWARE"}) + adminTestKeys())
+      << "an installer program's run writes nothing else to the registry";
 }
 
 // An msi package and an installer program installed through the whole
 // wizard against the scripted system: the statistics file, the caption at
-// the end, and the restart asked for when the package wants one.
+// the end, the restart asked for when the package wants one, and the one
+// registry write of such a run, the setup file's value moved after the
+// components.
 TEST_F(WizardRunTest, PackageAndProgramAreInstalledAndARestartIsRecorded)
 {
   struct Case {
@@ -320,6 +363,13 @@ TEST_F(WizardRunTest, PackageAndProgramAreInstalledAndARestartIsRecorded)
     fakeSystem().programOutcomes = {{true, winapi::System::ProgramState::exited, 0}};
     fakeSystem().programRuns.clear();
     fakeSystem().restarts.clear();
+    TRegKey staging(winapi::reg::localMachine, "Software\\Maker\\Staging");
+    ASSERT_EQ(staging.create(), 0);
+    ASSERT_EQ(staging.setValue("InstallDir", "C:\\Widget"), 0);
+    TRegKey product(winapi::reg::localMachine, "Software\\Maker\\Widget");
+    ASSERT_EQ(product.create(), 0);
+    product.deleteValue("InstallDir");
+    const QStringList registryBefore = registryLines();
     writeFile("setup.xml", "<setup><product>Widget</product><version>3</version><variant/>"
                            "<display_status>Always</display_status>"
                            "<component name=\"studio\"><handler>msi</handler><display_name>Studio</display_name>"
@@ -327,7 +377,10 @@ TEST_F(WizardRunTest, PackageAndProgramAreInstalledAndARestartIsRecorded)
                                package.toUtf8() +
                                "</installer></component>"
                                "<component name=\"tool\"><handler>instexe</handler><size>0</size>"
-                               "<installer>tool.exe</installer></component></setup>");
+                               "<installer>tool.exe</installer></component>"
+                               "<post><action><moveRegistryValue><src>Software\\Maker\\Staging</src>"
+                               "<dst>Software\\Maker\\{product}</dst><value>InstallDir</value>"
+                               "</moveRegistryValue></action></post></setup>");
     zecSetSymbol("SETUP", path("setup.xml"));
     zecSetSymbol("stats", path("stats.txt"));
     writeFile("setup.exe", "");  // the program's folder is the root of the installer paths
@@ -351,6 +404,13 @@ TEST_F(WizardRunTest, PackageAndProgramAreInstalledAndARestartIsRecorded)
     EXPECT_EQ(fakeSystem().restarts.size(), c.restarts);
     EXPECT_TRUE(readAll(path("stats.txt")).startsWith("# This file contains disk file usage statistics for Widget 3"))
         << readAll(path("stats.txt")).left(200).toStdString();
+    QStringList registryAfter = registryBefore + adminTestKeys();
+    registryAfter << "HKLM\\SOFTWARE\\Maker\\Widget: InstallDir = C:\\Widget";
+    registryAfter.removeDuplicates();
+    registryAfter.sort();
+    QStringList written = registryLines();
+    written.sort();
+    EXPECT_EQ(written, registryAfter);
     TStpMsiLibrary::releaseShared();
   }
 }

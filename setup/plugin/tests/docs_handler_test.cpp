@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <sys/stat.h>
+
 namespace quillon::test {
 namespace {
 
@@ -96,6 +98,8 @@ TEST_F(DocsTest, FailuresEndTheCopyWithTheirReasonAndRecordNothing)
   write("Help/a.txt", "alpha");
   write("Help/b.txt", "beta");
   write("blocker", "a file where a directory should be");
+  QDir().mkpath(path("Pipes"));
+  ASSERT_EQ(::mkfifo(path("Pipes/pipe").toLocal8Bit().constData(), 0600), 0);
   struct Case {
     const char* name;
     const char* settings;
@@ -107,6 +111,9 @@ TEST_F(DocsTest, FailuresEndTheCopyWithTheirReasonAndRecordNothing)
       {"destination not writable", "", path("blocker/docs"), false, path("blocker/docs/a.txt") + ": "},
       {"cancelled", "", path("out2"), true,
        "aborted\n\nYou may want to remove any files copied to " + path("out2") + "."},
+      // Refused at once: no writer will ever come.
+      {"a pipe in the source", "<srcdir>Pipes</srcdir>", path("out3"), false,
+       path("Pipes/pipe") + " is not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

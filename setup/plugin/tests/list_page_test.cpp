@@ -1,5 +1,6 @@
 #include "setup/plugin/list_page.h"
 #include "setup/plugin/list_view.h"
+#include "setup/plugin/setup_images.h"
 #include "setup/plugin/tests/page_fixture.h"
 
 #include <QDir>
@@ -60,6 +61,7 @@ protected:
 
 TEST_F(ListPageTest, RowsFollowTheRunAndAFailedComponentKeepsThePage)
 {
+  qInitImages_plugins_setup_qrc();
   const QString program = installer();
   auto component = [&](const char* name, const char* extra = "") {
     return QString("<component name='%1'><handler>instexe</handler><installer>%2</installer>"
@@ -76,6 +78,11 @@ TEST_F(ListPageTest, RowsFollowTheRunAndAFailedComponentKeepsThePage)
   run(page);
 
   EXPECT_EQ(rows(*page), (QStringList{"A setup_ok.png", "B setup_fail.png", "D setup_ok.png"}));
+  // The list only displays, so it is disabled; its images keep their own
+  // look there instead of the toolkit's grey one.
+  EXPECT_FALSE(page->list()->isEnabled());
+  for (int i = 0; i < page->list()->topLevelItemCount(); ++i)
+    EXPECT_FALSE(page->list()->topLevelItem(i)->icon(0).availableSizes(QIcon::Disabled).isEmpty()) << i;
   EXPECT_TRUE(page->isFailed());
   EXPECT_EQ(shownPage(), page) << "the page stays so the failure can be read";
   ASSERT_FALSE(next.isEmpty());
@@ -100,6 +107,8 @@ TEST_F(ListPageTest, AfterTheRunThePageMovesOnUnlessItMustStay)
   const Case cases[] = {
       {"up to date", installed, "", false, "Studio is up to date."},
       {"installed", toInstall, "", false, "Studio Setup has finished installing the following software."},
+      {"installed, then one already there", toInstall + installed, "", false,
+       "Studio Setup has finished installing the following software."},
       // Last: the manager keeps the symbol.
       {"up to date, always shown", installed, "<display_status>Always</display_status>", true,
        "Studio is up to date."},
