@@ -71,22 +71,20 @@ int listed(const nu_meshvertex* v, const nu_meshedge* e)
 
 bool isLoop(const nu_meshedge* e, const nu_meshvertex* v) { return e->vertex[0] == v && e->vertex[1] == v; }
 
-// Rules 5 to 8 over the entries of a present array.
+// Rules 5 to 8 over the entries of a present array, each reported once.
 bool checkEdgeArray(nu_meshvertex* v, nu_slot::Report& r)
 {
   for (unsigned i = 0; i < v->edgecnt; ++i)
     if (!v->edge[i] || v->edge[i]->id != NU_MESHEDGE_ID) return r.fail(5);
-  for (unsigned i = 0; i < v->edgecnt; ++i) {
-    const nu_meshedge* e = v->edge[i];
-    if (e->vertex[0] != v && e->vertex[1] != v && r.fail(6)) return true;
-  }
+  bool foreign = false, repeated = false, halfLoop = false;
   for (unsigned i = 0; i < v->edgecnt; ++i) {
     const nu_meshedge* e = v->edge[i];
     const int n = listed(v, e);
-    if (!isLoop(e, v) && n > 1 && r.fail(7)) return true;
-    if (isLoop(e, v) && n != 2 && r.fail(8)) return true;
+    foreign = foreign || (e->vertex[0] != v && e->vertex[1] != v);
+    repeated = repeated || (!isLoop(e, v) && n > 1);
+    halfLoop = halfLoop || (isLoop(e, v) && n != 2);
   }
-  return false;
+  return (foreign && r.fail(6)) || (repeated && r.fail(7)) || (halfLoop && r.fail(8));
 }
 
 // A singular flag is sound on a surface with that singular side, and on a

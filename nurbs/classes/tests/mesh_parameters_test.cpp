@@ -25,8 +25,7 @@ protected:
   template <class T>
   static void drop(T* record)
   {
-    nu_ob* ob = O(record);
-    nu_delete(&ob);
+    dropObject(record);
   }
   // The triangle (0,0,0) (2,0,0) (0,2,0) as a one-face mesh; W0, W1, W2 in
   // that order.

@@ -332,6 +332,28 @@ TEST_F(MeshTest, ChecksFindDamagedLinks)
   }
 }
 
+TEST_F(MeshTest, CheckAndPrintGoesOnPastEveryFailingRule)
+{
+  nu_meshvertex* v = nu_bld_meshvertex(nullptr);
+  nu_meshvertex* w = nu_bld_meshvertex(nullptr);
+  nu_meshedge* e = nu_bld_meshedge(v, w);
+  v->edge[0] = nullptr;  // an empty slot: the entry rules cannot look further
+  v->prev = nullptr;
+  EXPECT_EQ(nu_check(O(v)), 5);
+  EXPECT_EQ(nu_check_debug(O(v), 0), 100);
+  e->vertex[0] = nullptr;
+  e->at_end0 = 3;
+  EXPECT_EQ(nu_check(O(e)), 2);
+  EXPECT_EQ(nu_check_debug(O(e), 0), 100);
+  e->vertex[0] = v;
+  e->at_end0 = 0;
+  v->edge[0] = e;
+  v->prev = v;
+  EXPECT_EQ(nu_check(O(v)), 0);
+  drop(v);
+  drop(w);
+}
+
 TEST_F(MeshTest, PrintSummarisesTheMesh)
 {
   nu_mesh* mesh = tetrahedron();
