@@ -197,8 +197,6 @@ int noTransform(nu_ob*, double**) { return 0; }
 int noTranslate(nu_ob*, const double*) { return 0; }
 int noClosePoint(nu_ob*, const double*, double*) { return -1; }
 int noPointOn(nu_ob*, const double*, double, double*) { return -1; }
-// The slot takes one parameter; the face's activity is nu_meshface_active.
-int noActive(nu_ob*, double) { return -1; }
 
 int domainFace(nu_ob*, double* domain)
 {
@@ -287,7 +285,9 @@ constinit nu_class_record record = []() constexpr {
   r.domain = domainFace;
   r.domain_dim = 2;
   r.point_on = noPointOn;
-  r.active = noActive;
+  // active stays empty: the slot takes one parameter; a face's (a, b) lies
+  // on the unit triangle, classified by nu_triangle_active
+  // (core/triangle_domain.h).
   r.eval2 = evalFace;
   r.span2_count = spanCountFace;
   r.span2_vector = spanVectorFace;

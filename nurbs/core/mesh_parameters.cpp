@@ -8,7 +8,6 @@
 #include "nurbs/core/mesh_records.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
-#include "nurbs/core/startup.h"
 
 #include <cstring>
 
@@ -213,19 +212,6 @@ int nu_get_meshedge_midpoint(nu_meshedge* e, double* out, nu_ob** object, double
   const int result = midpointOnObjects(e, out, object, param);
   if (result < 0) *object = nullptr;
   return result;
-}
-
-int nu_meshface_active(double a, double b)
-{
-  const double c = 1 - a - b, k = NU_tol_knot;
-  const double x[3] = {a, b, c};
-  bool inside = true, negative = false;
-  for (double w : x) {
-    if (w < -k || w > 1 + k) return 0;
-    inside = inside && w > k;
-    negative = negative || w < 0;
-  }
-  return inside ? 1 : negative ? 3 : 2;
 }
 
 int jxw_get_meshface_uv(const nu_meshface* f, nu_ob** surface, int* flipped, double* uv0, double* uv1,

@@ -237,10 +237,6 @@ int nu_get_meshface_normal(const nu_meshface* f, double* n0, double* n1, double*
 // Reverses the orientation: edges (0, 2, 1), every reverse flag inverted.
 // Twice is the identity. 0, -1 for null.
 int nu_reverse_meshface(nu_meshface* f);
-// The face's parameter activity at (a, b), c = 1 - a - b, k = NU_tol_knot:
-// 1 when a, b, c all exceed k; 0 when any lies below -k or above 1 + k; 3
-// when any is negative; otherwise 2.
-int nu_meshface_active(double a, double b);
 // The surface under the face (the face's surface for vertices on a face,
 // *flipped 1 when that face flips its normal) and the parameters of W0, W1,
 // W2 (uv0..uv2 must not be null). 0; -1 for null outputs or face; -8 when

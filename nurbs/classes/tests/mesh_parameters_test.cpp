@@ -129,12 +129,6 @@ TEST_F(MeshParameterTest, FaceIsTheAffineTriangleOfItsCorners)
     nu_delete(&line);
   }
   for (double x : {-0.1, 1.0}) EXPECT_EQ(nu_onetwo(f, x, 1), nullptr) << x;
-  const double k = NU_tol_knot;
-  struct Active {
-    double a, b;
-    int result;
-  } actives[] = {{0.2, 0.2, 1}, {0, 0.5, 2}, {0.5, 0.5, 2}, {-k / 2, 0.5, 3}, {-2 * k, 0.5, 0}, {1.1, 0, 0}};
-  for (const Active& c : actives) EXPECT_EQ(nu_meshface_active(c.a, c.b), c.result) << c.a << " " << c.b;
   drop(mesh);
 }
 
@@ -249,7 +243,9 @@ TEST_F(MeshParameterTest, MidpointsLieOnTheCommonObject)
     double P[3] = {9, 9, 9}, param[2];
     nu_ob* object = O(e);
     EXPECT_EQ(nu_get_meshedge_midpoint(e, P, &object, param), c.result) << c.what;
-    if (c.result < 0) EXPECT_EQ(object, nullptr) << c.what;
+    if (c.result < 0) {
+      EXPECT_EQ(object, nullptr) << c.what;
+    }
     if (c.result > 0) {
       EXPECT_NEAR(P[0], c.point[0], 1e-9) << c.what;
       EXPECT_NEAR(P[1], c.point[1], 1e-9) << c.what;

@@ -321,7 +321,9 @@ TEST_F(MeshTest, ChecksFindDamagedLinks)
     const nu_meshedge savedEdge = *mesh->edges;
     const unsigned reverse = mesh->faces->reverse;
     c.damage(mesh);
-    if (c.code) EXPECT_EQ(nu_check(objects[c.object]), c.code) << c.what;
+    if (c.code) {
+      EXPECT_EQ(nu_check(objects[c.object]), c.code) << c.what;
+    }
     EXPECT_EQ(nu_check(O(mesh)), c.meshCode) << c.what;
     edgeArray[0] = first;
     *mesh->edges = savedEdge;
@@ -394,7 +396,9 @@ TEST_F(MeshTest, FilesCarryLabelsCoordinatesAndTangents)
     nu_ob* back = nu_read(stream.stream());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(nu_count(back), back->id == NU_MESHVERTEX_ID ? 2 : 0);
-    if (back->id != NU_MESHEDGE_ID) EXPECT_EQ(nu_compare(ob, back), 0);
+    if (back->id != NU_MESHEDGE_ID) {
+      EXPECT_EQ(nu_compare(ob, back), 0);
+    }
     nu_delete(&back);
   }
   nu_mesh* mesh = tetrahedron();
