@@ -210,12 +210,15 @@ double nu_face_calc_tolerance(nu_face* face, double tol)
     nu_tedge* first = bnd->te0;
     nu_tedge* te = first;
     double start0[4] = {}, end[4] = {};
-    bool haveEnd = false;
+    bool haveEnd = false, haveStart0 = false;
     if (te) do {
         double d[2], S[4] = {};
         if (!te->pedge || nu_domain(te->pedge, d) != 0) return tol;
         const bool startOk = nu_eval1_0(d[0], O(te), S) >= 0;
-        if (te == first) nu_V_copy(S, start0, 3);
+        if (te == first) {
+          nu_V_copy(S, start0, 3);
+          haveStart0 = startOk;
+        }
         if (haveEnd && startOk) {
           const double gap = nu_v_dist(end, S, 3);
           if (gap > tol) tol = 2 * gap;
@@ -223,7 +226,7 @@ double nu_face_calc_tolerance(nu_face* face, double tol)
         haveEnd = nu_evalb1_0(d[1], O(te), end) >= 0;
         te = te->next;
       } while (te && te != first);
-    if (haveEnd && first) {
+    if (haveEnd && haveStart0) {
       const double gap = nu_v_dist(end, start0, 3);
       if (gap > tol) tol = 2 * gap;
     }
