@@ -4,6 +4,7 @@
 
 #include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/brep/brep_navigation.h"
+#include "nurbs/brep/tedge_division.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -603,6 +604,18 @@ int spanVectorTedge(nu_ob* ob, double* out)
   return r;
 }
 
+// Divides at tedge parameter t (the edge's -t when reversed): the new
+// tedge, which lies before the tedge holding the part before t, or after a
+// reversed tedge holding the part from t on (its pedge's part there); null
+// when nothing was divided.
+nu_ob* divideTedge(nu_ob* ob, double t)
+{
+  nu_tedge* te = T(ob);
+  int status = 0;
+  if (!nu_te_div_cof(te->revedge ? -t : t, te, &status)) return nullptr;
+  return O(te->revedge ? te->next : te->prev);
+}
+
 constinit nu_class_record tedgeRecord = []() constexpr {
   nu_class_record r = nu__class_record("NU_TEDGE", static_cast<int>(sizeof(nu_tedge)), &tedgeMessages);
   r.check = nu_slot::checkSlot<nu_tedge, walkTedgeCheck>;
@@ -638,8 +651,7 @@ constinit nu_class_record tedgeRecord = []() constexpr {
   r.eval1 = evalTedge;
   r.span_count = spanCountTedge;
   r.span_vector = spanVectorTedge;
-  // divide stays null until tedge division exists; the generic layer
-  // answers null.
+  r.divide = divideTedge;
   return r;
 }();
 
