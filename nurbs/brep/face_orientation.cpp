@@ -2,6 +2,7 @@
 
 #include "nurbs/brep/face_orientation.h"
 
+#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
@@ -98,7 +99,49 @@ void mirrorParameter(nu_face* face, int index, double sum)
   }
 }
 
+double startOf(nu_curve* crv)
+{
+  double dom[2] = {0, 0};
+  nu_dom_def_crv(crv, dom);
+  return dom[0];
+}
+
+// The pedge shifted to [0, L] (revedge 0) or [-L, 0] (revedge 1).
+void alignPedge(nu_tedge* te)
+{
+  nu_curve* pedge = curveOf(te->pedge);
+  if (!pedge) return;
+  double dom[2] = {0, 0};
+  if (nu_dom_def_crv(pedge, dom) != 0) return;
+  const double start = te->revedge == 1 ? dom[0] - dom[1] : 0.0;
+  if (start != dom[0]) nu_crv_re_par(start, pedge);
+}
+
+void reParametrise(nu_tedge* te)
+{
+  nu_curve* edge = curveOf(nu_edge_of_te(te));
+  if (!edge) return;
+  if (te->revedge == 1 && !te->twin) {
+    nu_crv_rev_dir(edge);
+    te->revedge = 0;
+  }
+  if (startOf(edge) != 0) nu_crv_re_par(0, edge);
+  alignPedge(te);
+  if (te->twin) alignPedge(te->twin);
+}
+
 }  // namespace
+
+void nu_face_re_par(nu_face* face, int* status)
+{
+  if (!face) return;
+  int local = 0;
+  if (!status) status = &local;
+  nu_set_face_mono(face, status);
+  if (*status != 0) return;
+  for (nu_boundary* bnd : members(face->ob))
+    for (nu_tedge* te : members(bnd->te0)) reParametrise(te);
+}
 
 int nu_sh_flipnrm(nu_shell* shell)
 {
@@ -124,6 +167,8 @@ void nu_face_trns(nu_face* face)
   nu_srf_trns(face->srf);
   swapParameters(face);
   nu_reset_face_gcon(face, 0);
+  int status = 0;
+  nu_face_re_par(face, &status);
 }
 
 int nu_face_transpose_u_and_v(nu_face* face, int flag)

@@ -21,7 +21,8 @@ void nu_sh_no_flipnrm(nu_shell* shell);
 // Swaps u and v of the face's surface, reverses every boundary ring and
 // swaps coordinates 0 and 1 of every pedge and of the spline, pedge and
 // boundary boxes; flipnorm is kept, so the effective normal reverses. Every
-// tedge's gcon (and its twin's) is reset to -1. Null (or no surface):
+// tedge's gcon (and its twin's) is reset to -1 and the edges are
+// re-parametrised (nu_face_re_par, its status ignored). Null (or no surface):
 // nothing. Cost: the surface grid and every pedge.
 void nu_face_trns(nu_face* face);
 // As nu_face_trns, but the surface is transposed only when flag is set
@@ -36,6 +37,14 @@ int nu_face_transpose_u_and_v(nu_face* face, int flag);
 // way; flipnorm is toggled. 0, or 1 when the face or its surface is null
 // (or index is not 0 or 1).
 int nu_face_dir_rev_u_or_v(nu_face* face, int index, int flag);
+// Gives every tedge with a 3-D curve (own or twin's) parameters from 0:
+// first every pedge is made monotone (nu_set_face_mono; a non-zero *status
+// ends the operation there). Then an unpaired tedge with revedge 1 has its
+// edge reversed (revedge 0); the edge is shifted to start at 0 and the
+// pedge, and the twin's, shifted to match: [0, L] with revedge 0, [-L, 0]
+// with revedge 1. Tedges without a 3-D curve are left alone. Null face:
+// nothing; status may be null. Cost: the monotone step plus O(tedges).
+void nu_face_re_par(nu_face* face, int* status);
 // Reverses the boundary's tedge ring and swaps btype 0 and 1 (other values
 // stay). 0, or 1 for null.
 int nu_bnd_dir_rev(nu_boundary* bnd);

@@ -12,6 +12,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_parameters.h"
@@ -216,6 +217,57 @@ TEST_F(ShellEditingTest, ReversingADirectionTheCallerReversedKeepsPedgesOnTheSur
   ASSERT_EQ(nu_face_dir_rev_u_or_v(face, 1, 0), 0);
   expectPedgesOnEdges(face, "caller reversed");
   dropObject(face);
+}
+
+double startOf(nu_ob* crv)
+{
+  double dom[2] = {0, 0};
+  nu_dom_def_crv(curveOf(crv), dom);
+  return dom[0];
+}
+
+TEST_F(ShellEditingTest, ReParametrisingStartsEdgesAtZeroAndKeepsPedgesOnThem)
+{
+  // An unpaired tedge running against its edge, both on shifted ranges.
+  nu_surface* srf = planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  nu_boundary* b = polygonBoundary(srf, {{0, 0}, {1, 0}, {1, 1}}, 0);
+  nu_tedge* odd = b->te0;
+  const double p[2] = {0, 0}, q[2] = {1, 0}, P[3] = {0, 0, 0}, Q[3] = {1, 0, 0};
+  nu_delete(&odd->edge);
+  nu_delete(&odd->pedge);
+  odd->edge = O(nu_crv_line_t2pt(2, 3, Q, P, 3));
+  odd->pedge = O(nu_crv_line_t2pt(-3, -2, p, q, 2));
+  odd->revedge = 1;
+  nu_face* face = nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, b);
+  expectPedgesOnEdges(face, "before");
+  int status = 7;
+  nu_face_re_par(face, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(odd->revedge, 0);
+  for (nu_tedge* te : tedgesOf(face)) {
+    EXPECT_EQ(startOf(te->edge), 0);
+    EXPECT_EQ(startOf(te->pedge), 0);
+  }
+  expectPedgesOnEdges(face, "after");
+  dropObject(face);
+
+  // A shared edge on [5, 6]: the twin's pedge follows to [-1, 0].
+  nu_shell* shell = twoFaceShell();
+  nu_tedge* holder = nullptr;
+  for (nu_tedge* te : tedgesOf(shell->face))
+    if (te->twin) holder = te;
+  ASSERT_NE(holder, nullptr);
+  nu_crv_re_par(5, curveOf(holder->edge));
+  nu_crv_re_par(5, curveOf(holder->pedge));
+  nu_crv_re_par(-6, curveOf(holder->twin->pedge));
+  for (nu_face* f : members(shell->face)) expectPedgesOnEdges(f, "shifted");
+  nu_face_re_par(shell->face, &status);
+  EXPECT_EQ(startOf(holder->edge), 0);
+  EXPECT_EQ(startOf(holder->pedge), 0);
+  EXPECT_EQ(startOf(holder->twin->pedge), -1);
+  EXPECT_EQ(holder->twin->revedge, 1);
+  for (nu_face* f : members(shell->face)) expectPedgesOnEdges(f, "re-parametrised");
+  dropObject(shell);
 }
 
 TEST_F(ShellEditingTest, ReversingABoundarySwapsOuterAndInner)
