@@ -8,6 +8,7 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/surface_knots.h"
 #include "nurbs/surfaces/surface_parameters.h"
@@ -120,6 +121,35 @@ int nu_face_ext(nu_shell* shell, nu_face* face)
   nu_db_mmbox(&shell->box, 3);
   if (shell->outer != 0) nu_sh_refresh_open(shell);
   return 1;
+}
+
+int nu_f_add_to_sh_by(nu_face* face, nu_shell** shell, int join, int* status, nu_face_joiner joiner)
+{
+  if (!face || !shell || !status) return -1;
+  if (!*shell) {
+    *shell = nu_sh_face(face);
+    return 0;
+  }
+  if (join && !joiner) return -1;
+  const int flipnorm = face->flipnorm;
+  int joined = 0;
+  if (join) joined = joiner(*shell, face, 10 * NU_tol_dist, 10 * NU_tol_dist, 0, 10, nullptr);
+  if (*status != 0) return -1;
+  if (joined != 0) {
+    if (face->flipnorm == flipnorm) return 1;
+    // Fitted only upside down: keep the flip but not the twins.
+    nu_face_ext(*shell, face);
+  }
+  nu_f_add_to_loop(face, &(*shell)->face);
+  face->owner = *shell;
+  nu_db_mmbox(&(*shell)->box, 3);
+  nu_sh_refresh_open(*shell);
+  return 0;
+}
+
+int nu_f_add_to_sh(nu_face* face, nu_shell** shell, int join, int* status)
+{
+  return nu_f_add_to_sh_by(face, shell, join, status, nullptr);
 }
 
 void nu_sh_refresh_open(nu_shell* shell)

@@ -11,6 +11,7 @@
 // leave it as it was.
 
 struct nu_face;
+struct nu_ob;
 struct nu_part;
 struct nu_shell;
 struct nu_surface;
@@ -47,6 +48,28 @@ nu_face* nu_f_add_to_loop(nu_face* face, nu_face** first);
 // the only face (the shell's ring is then emptied and the face's owner
 // cleared). O(tedges of the face) plus the outer refresh.
 int nu_face_ext(nu_shell* shell, nu_face* face);
+
+// The face-to-shell stitcher that nu_f_add_to_sh_by calls: joins face to
+// shell along matching edges (it may set the face's flipnorm to fit);
+// the number of twin pairs made, -1 when the face became the empty
+// shell's only face, 0 when nothing was joined and the face was not
+// linked. out is set to null.
+using nu_face_joiner = int (*)(nu_shell* shell, nu_face* face, double tol, double tol2, int mode, int samples,
+                               nu_ob** out);
+// Adds face to *shell: with no shell yet a new one holding it (result 0).
+// Otherwise, with join set, the joiner stitches it in (tolerances
+// 10 NU_tol_dist, mode 0, 10 samples): result 1 when it was linked in its
+// own orientation; a face that fitted only flipped is taken out again
+// (breaking the new twins) and appended unjoined with the flipped flipnorm.
+// An unjoined face is appended to the ring (owner the shell, box dropped,
+// outer refreshed), result 0. -1 for a null face, a null shell address, a
+// non-zero *status (read after the join, and also without one: it must be
+// 0 on entry) or a join asked for without a joiner; the face is then not
+// freed. status must not be null.
+int nu_f_add_to_sh_by(nu_face* face, nu_shell** shell, int join, int* status, nu_face_joiner joiner);
+// nu_f_add_to_sh_by without a stitcher: only unjoined adds (join 0)
+// succeed.
+int nu_f_add_to_sh(nu_face* face, nu_shell** shell, int join, int* status);
 
 // The outer refresh of the editors above: 0 when some tedge of the shell
 // has no twin, otherwise outer unchanged. Null: nothing.

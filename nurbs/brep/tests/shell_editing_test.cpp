@@ -418,6 +418,57 @@ TEST_F(ShellEditingTest, AddingFacesToARing)
   dropObject(holder);
 }
 
+// Stand-ins for the stitcher: linking as is, linking only upside down (with
+// one twin pair), or finding nothing.
+int linkAsIs(nu_shell* shell, nu_face* face, double, double, int, int, nu_ob**)
+{
+  nu_f_add_to_loop(face, &shell->face);
+  face->owner = shell;
+  return 1;
+}
+int linkFlipped(nu_shell* shell, nu_face* face, double tol, double tol2, int mode, int samples, nu_ob** out)
+{
+  face->flipnorm = 1 - face->flipnorm;
+  nu_tedge* a = tedgesOf(shell->face)[0];
+  nu_tedge* b = tedgesOf(face)[0];
+  a->twin = b;
+  b->twin = a;
+  return linkAsIs(shell, face, tol, tol2, mode, samples, out);
+}
+int linkNothing(nu_shell*, nu_face*, double, double, int, int, nu_ob**) { return 0; }
+
+TEST_F(ShellEditingTest, AddingAFaceToAShell)
+{
+  const struct {
+    const char* name;
+    nu_face_joiner joiner;
+    int join, status, result, flipnorm, faces;
+  } table[] = {{"as is", linkAsIs, 1, 0, 1, 0, 2},     {"flipped", linkFlipped, 1, 0, 0, 1, 2},
+               {"unjoined", linkNothing, 1, 0, 0, 0, 2}, {"no join", nullptr, 0, 0, 0, 0, 2},
+               {"no joiner", nullptr, 1, 0, -1, 0, 1},  {"status set", linkNothing, 0, 3, -1, 0, 1}};
+  for (const auto& c : table) {
+    nu_shell* shell = nu_sh_face(faceWithHole());
+    nu_face* face = faceWithHole();
+    int status = c.status;
+    EXPECT_EQ(nu_f_add_to_sh_by(face, &shell, c.join, &status, c.joiner), c.result) << c.name;
+    EXPECT_EQ(face->flipnorm, c.flipnorm) << c.name;
+    EXPECT_EQ(members(shell->face).size(), static_cast<std::size_t>(c.faces)) << c.name;
+    if (c.faces == 2) EXPECT_EQ(face->owner, shell) << c.name;
+    for (nu_tedge* te : tedgesOf(shell)) EXPECT_EQ(te->twin, nullptr) << c.name;
+    if (c.faces == 1) dropObject(face);
+    dropObject(shell);
+  }
+  nu_shell* shell = nullptr;
+  int status = 0;
+  nu_face* face = faceWithHole();
+  EXPECT_EQ(nu_f_add_to_sh(face, &shell, 0, &status), 0);
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(shell->face, face);
+  EXPECT_EQ(face->owner, shell);
+  EXPECT_EQ(nu_f_add_to_sh(nullptr, &shell, 0, &status), -1);
+  dropObject(shell);
+}
+
 TEST_F(ShellEditingTest, ExtractingAFaceOpensTheShellAndGivesBothSidesEdges)
 {
   nu_shell* box = unitBoxShell();
