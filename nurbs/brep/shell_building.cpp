@@ -2,6 +2,7 @@
 // extraction.
 
 #include "nurbs/brep/shell_building.h"
+#include "nurbs/brep/shell_topology.h"
 
 #include "nurbs/brep/surface_boundary.h"
 #include "nurbs/core/box_record.h"
@@ -149,7 +150,7 @@ int nu_f_add_to_sh_by(nu_face* face, nu_shell** shell, int join, int* status, nu
 
 int nu_f_add_to_sh(nu_face* face, nu_shell** shell, int join, int* status)
 {
-  return nu_f_add_to_sh_by(face, shell, join, status, nullptr);
+  return nu_f_add_to_sh_by(face, shell, join, status, nu_sh_join_face_e);
 }
 
 void nu_sh_refresh_open(nu_shell* shell)

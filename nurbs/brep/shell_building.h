@@ -67,8 +67,7 @@ using nu_face_joiner = int (*)(nu_shell* shell, nu_face* face, double tol, doubl
 // 0 on entry) or a join asked for without a joiner; the face is then not
 // freed. status must not be null.
 int nu_f_add_to_sh_by(nu_face* face, nu_shell** shell, int join, int* status, nu_face_joiner joiner);
-// nu_f_add_to_sh_by without a stitcher: only unjoined adds (join 0)
-// succeed.
+// nu_f_add_to_sh_by with the shell stitcher nu_sh_join_face_e.
 int nu_f_add_to_sh(nu_face* face, nu_shell** shell, int join, int* status);
 
 // The outer refresh of the editors above: 0 when some tedge of the shell

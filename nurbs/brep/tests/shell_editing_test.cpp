@@ -453,7 +453,9 @@ TEST_F(ShellEditingTest, AddingAFaceToAShell)
     EXPECT_EQ(nu_f_add_to_sh_by(face, &shell, c.join, &status, c.joiner), c.result) << c.name;
     EXPECT_EQ(face->flipnorm, c.flipnorm) << c.name;
     EXPECT_EQ(members(shell->face).size(), static_cast<std::size_t>(c.faces)) << c.name;
-    if (c.faces == 2) EXPECT_EQ(face->owner, shell) << c.name;
+    if (c.faces == 2) {
+      EXPECT_EQ(face->owner, shell) << c.name;
+    }
     for (nu_tedge* te : tedgesOf(shell)) EXPECT_EQ(te->twin, nullptr) << c.name;
     if (c.faces == 1) dropObject(face);
     dropObject(shell);

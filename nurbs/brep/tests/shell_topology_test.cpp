@@ -2,6 +2,7 @@
 // surfaces, joining a face or a shell to a shell, open-edge faces and
 // connected sets (with the crease angle check).
 
+#include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/shell_topology.h"
 
 #include "nurbs/core/box_record.h"
@@ -200,6 +201,24 @@ TEST_F(ShellTopologyTest, GivenShellIsExtendedAndAbortStops)
   EXPECT_EQ(ix, (std::vector<int>{0, -1, -1, -1, -1, -1}));
   dropObject(built[0]);
   for (int k = 1; k < 6; ++k) nu_delete(&objects[k]);
+}
+
+TEST_F(ShellTopologyTest, AddingAFaceToAShellStitchesIt)
+{
+  // The lid of an open box is stitched in its own orientation; given
+  // upside down it is appended flipped, without twins.
+  for (int flip : {0, 1}) {
+    std::vector<Quad> q = cubeQuads();
+    nu_shell* open = quadShell({q[0], q[2], q[3], q[4], q[5]}, 0);
+    nu_face* lid = looseFace(q[1], flip);
+    int status = 0;
+    EXPECT_EQ(nu_f_add_to_sh(lid, &open, 1, &status), flip ? 0 : 1) << flip;
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lid->owner, open);
+    EXPECT_EQ(nu_ring::members(open->face).size(), 6u);
+    EXPECT_EQ(allTwinned(open), flip == 0) << flip;
+    dropObject(open);
+  }
 }
 
 TEST_F(ShellTopologyTest, JoinFaceToShell)
