@@ -1,8 +1,7 @@
 // NU_XSS_HEADER: a surface/surface intersection as segment data (curve
 // segments, point segments, reference points). The surfaces are only named.
-// The header cannot be copied; it has no delete operation until the
-// surface/surface working records get their destroyers (see
-// intersection_headers.h).
+// The header cannot be copied; deleting it frees its three rings (with the
+// segments' curves) and never the surfaces.
 
 #include "nurbs/classes/header_slots.h"
 #include "nurbs/core/generic.h"
@@ -11,6 +10,7 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/slot_helpers.h"
+#include "nurbs/ssi/working_records.h"
 
 #include <cinttypes>
 
@@ -167,6 +167,13 @@ int compareHeader(nu_ob* ob1, nu_ob* ob2)
 
 nu_ob* createHeader(int) { return nu_slot::newRecord<nu_xss_header>(NU_XSS_HEADER_ID); }
 
+int deleteHeader(nu_ob** ob)
+{
+  nu_db_Hsegs_contents(H(*ob));
+  nu_slot::freeRecord<nu_xss_header>(ob);
+  return 0;
+}
+
 int printSegments(const nu_xss_header* h, int level)
 {
   int result = nu_print(h->srfA, level - 1) != 0 ? -1 : 0;
@@ -267,6 +274,7 @@ constinit nu_class_record record = []() constexpr {
   r.check_print = nu_slot::checkPrintSlot<nu_xss_header, walkCheck>;
   r.compare = compareHeader;
   r.create = createHeader;
+  r.del = deleteHeader;
   r.print = printHeader;
   r.read = nu_header::noRead;
   r.write = nu_header::noWrite;

@@ -9,11 +9,10 @@
 // xcs_header_class.cpp, xss_3d_header_class.cpp,
 // xss_header_class.cpp, xff_header_class.cpp; tessellation meshes: builtin_tess/tss_mesh_class.cpp;
 // tedges, boundaries, faces and shells: tedge_class.cpp, boundary_class.cpp,
-// face_class.cpp, shell_class.cpp; triangular Bezier patches
-// (registering as TRIANGLE): tribezier_class.cpp; plates: plate_class.cpp; the
-// abstract bases: base_classes.cpp). A class whose code is not part of the kernel yet has a
-// record here that names it, its parent and its first check message, with
-// every slot null; the generic layer answers -1 or null for it.
+// face_class.cpp, shell_class.cpp; triangle meshes: mesh_class.cpp,
+// mesh_vertex_class.cpp, mesh_edge_class.cpp, mesh_face_class.cpp;
+// triangular Bezier patches (registering as TRIANGLE): tribezier_class.cpp;
+// plates: plate_class.cpp; the abstract bases: base_classes.cpp).
 
 #include "nurbs/core/class_table_internal.h"
 #include "nurbs/core/object.h"
@@ -25,28 +24,6 @@ namespace {
 nu_class_record* classTable[NU_CLASS_TABLE_SIZE];
 
 }  // namespace
-
-#define NU_PLACEHOLDER_CLASS(NAME)                                                 \
-  namespace {                                                                      \
-  const char* const NAME##_check_messages[] = {                                    \
-      "0: 1 (number of valid " #NAME " nu_check() messages)",                      \
-      "1: The " #NAME " object class record is corrupt.",                          \
-  };                                                                               \
-  const char* const NAME##_compare_messages[] = {                                  \
-      "0: 0 (number of valid " #NAME " nu_compare() messages)",                    \
-  };                                                                               \
-  const nu_message_tables NAME##_messages = {NAME##_check_messages,                \
-                                             NAME##_compare_messages};             \
-  /* constant-initialised: in place before any load-time code runs */          \
-  constinit nu_class_record NAME##_record = nu__class_record(#NAME, 0, &NAME##_messages); \
-  }
-
-NU_PLACEHOLDER_CLASS(NU_MESH)
-NU_PLACEHOLDER_CLASS(NU_MESHVERTEX)
-NU_PLACEHOLDER_CLASS(NU_MESHEDGE)
-NU_PLACEHOLDER_CLASS(NU_MESHFACE)
-
-#undef NU_PLACEHOLDER_CLASS
 
 namespace {
 
@@ -70,19 +47,6 @@ nu_class_record** nu__init_object()
     registerClass(classTable, id, *nu__base_class_record(id), parents[id]);
   return classTable;
 }
-
-#define NU_REGISTER(NAME, PARENT)                                                  \
-  nu_class_record** nu__register_##NAME##_ID(nu_class_record** table)             \
-  {                                                                                \
-    return registerClass(table, NU_##NAME##_ID, NU_##NAME##_record, PARENT);       \
-  }
-
-NU_REGISTER(MESH, NU_GOB_ID)
-NU_REGISTER(MESHVERTEX, NU_GOB_ID)
-NU_REGISTER(MESHEDGE, NU_POB1_ID)
-NU_REGISTER(MESHFACE, NU_POB2_ID)
-
-#undef NU_REGISTER
 
 nu_class_record* nu_get_class_record(int id)
 {

@@ -95,10 +95,8 @@ struct nu_xss_refpt {
 };
 
 // NU_XSS_HEADER (24): surface/surface intersection as segment data. The
-// surfaces are only named; the three rings are owned. Until the
-// surface/surface working records get their destroyers, the class has no
-// delete operation: nu_delete answers 0 and leaves the header and its
-// rings in place (the owner frees them).
+// surfaces are only named; the three rings are owned and go with the
+// header's delete (nu_db_Hsegs_contents, nurbs/ssi/working_records.h).
 struct nu_xss_header {
   int id;
   nu_ob* srfA;

@@ -263,8 +263,7 @@ nu_xss_header* segmentHeader(nu_ob* srfA, nu_ob* srfB, int segments)
   return h;
 }
 
-// Frees what the segment header's delete will free once the working records
-// have their destroyers.
+// Frees a segment header by hand, as its class delete does.
 void freeSegmentHeader(nu_xss_header*& h)
 {
   void* rings[] = {h->cseg0, h->pseg0, h->refpt0};
@@ -395,12 +394,11 @@ TEST_F(HeaderTest, SegmentHeaderComparesCountsSizesAndDraws)
             std::string::npos)
       << full;
 
-  // Until the working records have their destroyers the header stays in
-  // place; the surfaces are never touched.
+  // Delete frees the header with every ring and the segments' curves (the
+  // fixture counts the blocks); the surfaces are never touched.
   nu_ob* ob = O(h);
   EXPECT_EQ(nu_delete(&ob), 0);
-  EXPECT_EQ(ob, O(h));
-  freeSegmentHeader(h);
+  EXPECT_EQ(ob, nullptr);
   freeSegmentHeader(longer);
   EXPECT_EQ(nu_check(O(srf.A)), 0);
   EXPECT_EQ(nu_check(O(srf.B)), 0);
