@@ -1,6 +1,7 @@
 #include "nurbs/ssi/point_rings.h"
 
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/ssi/working_records.h"
 
 #include <vector>
 
@@ -53,4 +54,9 @@ int nu_extract_xssds_Vid(int V_id, int all, nu_xssd** ring, nu_xssd** out)
     if (!all) break;
   }
   return moved;
+}
+
+void nu_xssd_add_to_spAspB(nu_xssd* x, nu_spAspB* pair)
+{
+  if (pair) pair->xssd0 = nu_xssd_insert(pair->xssd0, x);
 }

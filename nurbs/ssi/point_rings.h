@@ -9,6 +9,8 @@
 
 #include "nurbs/core/intersection_headers.h"
 
+struct nu_spAspB;
+
 // Appends the ring x (one or more points) at the end of ring; an empty ring
 // becomes x, an empty x changes nothing. Returns the ring's first element.
 nu_xssd* nu_xssd_insert(nu_xssd* ring, nu_xssd* x);
@@ -28,3 +30,7 @@ int nu_q_Vid_in_xssdl(nu_xssd* ring, int V_id);
 // how many), else only the first one found (returns 1). Returns 0 and sets
 // *out null when no point matches or *ring is empty.
 int nu_extract_xssds_Vid(int V_id, int all, nu_xssd** ring, nu_xssd** out);
+
+// Appends the ring x to the point ring of the span pair (x becomes that
+// ring when it is empty). A null pair or x changes nothing. Constant time.
+void nu_xssd_add_to_spAspB(nu_xssd* x, nu_spAspB* pair);

@@ -1,5 +1,7 @@
 #include "nurbs/ssi/point_rings.h"
 
+#include "nurbs/ssi/working_records.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -104,6 +106,22 @@ TEST(PointRingsTest, PointsOfOneIdentifierAreFoundAndMovedInRingOrder)
       EXPECT_EQ(nu_q_Vid_in_xssdl(r.head, c.id), 0);
     }
   }
+}
+
+TEST(PointRingsTest, ASpanPairTakesARingFirstAndAppendsLaterOnes)
+{
+  Ring a({1, 2}), b({3});
+  nu_spAspB pair{};
+  nu_xssd_add_to_spAspB(nullptr, &pair);
+  EXPECT_EQ(pair.xssd0, nullptr);
+  nu_xssd_add_to_spAspB(a.head, nullptr);
+  nu_xssd_add_to_spAspB(a.head, &pair);
+  EXPECT_EQ(pair.xssd0, a.head);
+  nu_xssd_add_to_spAspB(b.head, &pair);
+  ASSERT_EQ(pair.xssd0, a.head);
+  EXPECT_EQ(a.head->prev, b.head);
+  EXPECT_EQ(a.head->next->next, b.head);
+  EXPECT_EQ(b.head->next, a.head);
 }
 
 }  // namespace
