@@ -144,19 +144,19 @@ void splitAtCorners(nu_surface* srf, nu_surface* other, nu_curve** crvs, nu_curv
 }
 
 // The point of the piece at the middle of its parameter range lies on srf.
-bool middleOnSurface(nu_spline* piece, nu_surface* srf, double eps, int* status)
+bool middleOnSurface(nu_spline* spline, nu_surface* srf, double eps, int* status)
 {
   double P[3], d[4];
-  nu_eval_bs_0(0.5 * (startOf(piece) + endOf(piece)), piece, P);
+  nu_eval_bs_0(0.5 * (startOf(spline) + endOf(spline)), spline, P);
   nu_srf_dom_corners(srf, d);
   double uv[2] = {0.5 * (d[0] + d[1]), 0.5 * (d[2] + d[3])};
   nu_srf_hit hit{};
   return nu_pt_on_srf_eps(P, srf, eps, uv, &hit, status) != 0 && *status == 0;
 }
 
-void appendOverlap(nu_xss_3d_header* header, nu_spline* piece)
+void appendOverlap(nu_xss_3d_header* header, nu_spline* spline)
 {
-  nu_curve* crv = nu_crv_bs(nu_bs_copy(piece, nullptr, nullptr));
+  nu_curve* crv = nu_crv_bs(nu_bs_copy(spline, nullptr, nullptr));
   if (!header->x_crvs_ov)
     header->x_crvs_ov = asOb(nu_bld_crvl(crv));
   else
@@ -164,7 +164,7 @@ void appendOverlap(nu_xss_3d_header* header, nu_spline* piece)
 }
 
 template <typename F>
-void forEachPiece(nu_curve* crv, F f)
+void forEachSpline(nu_curve* crv, F f)
 {
   if (!crv || !crv->bs0) return;
   nu_spline* bs = crv->bs0;
@@ -176,13 +176,13 @@ void forEachPiece(nu_curve* crv, F f)
 
 }  // namespace
 
-nu_srf_exel* nu_bld_srf_exel(nu_srf_exel** list, int edgeA, nu_spline* pieceA, nu_spline* ppieceA, int edgeB,
-                             nu_spline* pieceB, nu_spline* ppieceB, int sense)
+nu_srf_exel* nu_bld_srf_exel(nu_srf_exel** list, int edgeA, nu_spline* splineA, nu_spline* psplineA, int edgeB,
+                             nu_spline* splineB, nu_spline* psplineB, int sense)
 {
   nu_srf_exel* first = *list;
   auto* e = static_cast<nu_srf_exel*>(nu_al_loop(first, first ? first->prev : nullptr, sizeof(nu_srf_exel)));
-  e->edgeA = edgeA, e->pieceA = pieceA, e->ppieceA = ppieceA;
-  e->edgeB = edgeB, e->pieceB = pieceB, e->ppieceB = ppieceB;
+  e->edgeA = edgeA, e->splineA = splineA, e->psplineA = psplineA;
+  e->edgeB = edgeB, e->splineB = splineB, e->psplineB = psplineB;
   e->sense = sense;
   if (!first) *list = e;
   return e;
@@ -193,12 +193,12 @@ void nu_db_srf_exel(nu_srf_exel** list)
   nu_db_loop(reinterpret_cast<void**>(list), [](void** r) { nu_dal_mem(r, sizeof(nu_srf_exel)); });
 }
 
-nu_srf_exel* nu_exe_f_bs(nu_srf_exel* list, const nu_spline* piece, int side, int sense)
+nu_srf_exel* nu_exe_f_bs(nu_srf_exel* list, const nu_spline* spline, int side, int sense)
 {
   if (!list) return nullptr;
   nu_srf_exel* e = list;
   do {
-    if ((side == 0 ? e->pieceA : e->pieceB) == piece && e->sense == sense) return e;
+    if ((side == 0 ? e->splineA : e->splineB) == spline && e->sense == sense) return e;
     e = e->next;
   } while (e != list);
   return nullptr;
@@ -312,7 +312,7 @@ int nu_q_pt_on_crvl_ends(const double* point, double eps, const nu_crvs_list* li
     nu_spline* bs = c->crv->bs0;
     if (nu_eval_bs_0(startOf(bs), bs, P) >= 0 && near(P, point, eps)) return 1;
     bool hit = false;
-    forEachPiece(c->crv, [&](nu_spline* s) { hit = hit || (nu_eval_bs_0(endOf(s), s, P) >= 0 && near(P, point, eps)); });
+    forEachSpline(c->crv, [&](nu_spline* s) { hit = hit || (nu_eval_bs_0(endOf(s), s, P) >= 0 && near(P, point, eps)); });
     if (hit) return 1;
   }
   return 0;
@@ -375,21 +375,21 @@ int nu_xss_ovl_cvs(nu_xss_3d_header* header, double eps, int* status)
   nu_srf_exel* list = nu_xss_ovl_exe(A, B, crvsA, crvsB, linesA, linesB, eps, &sense, status);
 
   for (int i = 0; i < 4 && *status == 0; ++i)
-    forEachPiece(crvsA[i], [&](nu_spline* P) {
+    forEachSpline(crvsA[i], [&](nu_spline* P) {
       if (*status) return;
       const nu_srf_exel* opposite = nu_exe_f_bs(list, P, 0, -1);
       if (nu_exe_f_bs(list, P, 0, 1) ||
-          (opposite && !nu_exe_f_bs(list, opposite->pieceB, 1, 1)) ||
+          (opposite && !nu_exe_f_bs(list, opposite->splineB, 1, 1)) ||
           (!opposite && middleOnSurface(P, B, eps, status)))
         appendOverlap(header, P);
     });
   for (int j = 0; j < 4 && *status == 0; ++j)
-    forEachPiece(crvsB[j], [&](nu_spline* P) {
+    forEachSpline(crvsB[j], [&](nu_spline* P) {
       if (*status || nu_exe_f_bs(list, P, 1, 1) || nu_exe_f_bs(list, P, 1, -1)) return;
       if (middleOnSurface(P, A, eps, status)) appendOverlap(header, P);
     });
   for (int i = 0; i < 4 && *status == 0; ++i)
-    forEachPiece(crvsA[i], [&](nu_spline* P) {
+    forEachSpline(crvsA[i], [&](nu_spline* P) {
       double E[3], end[3], pend[2];
       nu_eval_bs_0(endOf(P), P, E);
       if (!nu_q_pt_cvs_bse(E, eps, crvsB, linesB, end, pend)) return;

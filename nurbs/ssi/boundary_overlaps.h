@@ -25,23 +25,23 @@ struct nu_srf_exel {
   nu_srf_exel* next;
   nu_srf_exel* prev;
   int edgeA;
-  nu_spline* pieceA;
-  nu_spline* ppieceA;
+  nu_spline* splineA;
+  nu_spline* psplineA;
   int edgeB;
-  nu_spline* pieceB;
-  nu_spline* ppieceB;
+  nu_spline* splineB;
+  nu_spline* psplineB;
   int sense;
 };
 
 // Appends an element to the ring *list (a null *list starts one); returns
 // the element. Memory from nu_al_mem.
-nu_srf_exel* nu_bld_srf_exel(nu_srf_exel** list, int edgeA, nu_spline* pieceA, nu_spline* ppieceA, int edgeB,
-                             nu_spline* pieceB, nu_spline* ppieceB, int sense);
+nu_srf_exel* nu_bld_srf_exel(nu_srf_exel** list, int edgeA, nu_spline* splineA, nu_spline* psplineA, int edgeB,
+                             nu_spline* splineB, nu_spline* psplineB, int sense);
 // Frees every element (never the pieces) and clears *list; null accepted.
 void nu_db_srf_exel(nu_srf_exel** list);
 // The element holding piece on side 0 (A) or 1 (B) with the given sense;
 // null when none (also for a null list).
-nu_srf_exel* nu_exe_f_bs(nu_srf_exel* list, const nu_spline* piece, int side, int sense);
+nu_srf_exel* nu_exe_f_bs(nu_srf_exel* list, const nu_spline* spline, int side, int sense);
 
 // The domain [uv[0], uv[1]] x [uv[2], uv[3]] of the surface.
 void nu_srf_dom_corners(const nu_surface* srf, double* uv);

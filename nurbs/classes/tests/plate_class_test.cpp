@@ -477,25 +477,25 @@ TEST_F(PlateTest, PrintsFieldsThenComponents)
   drop(p);
 }
 
-int drawnPieces = 0;
-int countPiece(int, double*)
+int drawnSpans = 0;
+int countSpan(int, double*)
 {
-  ++drawnPieces;
+  ++drawnSpans;
   return 0;
 }
 
 TEST_F(PlateTest, DisplayDrawsTheRepresentationOrElseTheBoundaries)
 {
-  nu_display_bez_fn previous = nu_display_bez_set(countPiece);
+  nu_display_bez_fn previous = nu_display_bez_set(countSpan);
   nu_plate* p = plate({kSquare, kQuarter});
-  drawnPieces = 0;
+  drawnSpans = 0;
   EXPECT_EQ(nu_display(O(p)), 0);
-  EXPECT_EQ(drawnPieces, 4 + 3);
+  EXPECT_EQ(drawnSpans, 4 + 3);
   const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
   p->nurbs_representation = O(nu_bs_line_2pt(a, b, 3));
-  drawnPieces = 0;
+  drawnSpans = 0;
   EXPECT_EQ(nu_display(O(p)), 0);
-  EXPECT_EQ(drawnPieces, 1);
+  EXPECT_EQ(drawnSpans, 1);
   nu_delete(&p->nurbs_representation);
   p->boundary[1]->points[7] = 1;  // a zero-length line: that component fails
   EXPECT_EQ(nu_display(O(p)), -1);

@@ -46,7 +46,7 @@ std::vector<double> at(nu_spline* bs, bool end)
   return P;
 }
 
-int pieces(const nu_curve* crv)
+int splineCount(const nu_curve* crv)
 {
   if (!crv) return 0;
   int n = 0;
@@ -152,8 +152,8 @@ TEST_F(BoundaryOverlapTest, RelativeSenseAndLoopOrientation)
     int n = 0;
     for (nu_srf_exel* e = list; e; e = e->next == list ? nullptr : e->next) {
       ++n;
-      EXPECT_EQ(e, nu_exe_f_bs(list, e->pieceA, 0, e->sense));
-      EXPECT_EQ(e, nu_exe_f_bs(list, e->pieceB, 1, e->sense));
+      EXPECT_EQ(e, nu_exe_f_bs(list, e->splineA, 0, e->sense));
+      EXPECT_EQ(e, nu_exe_f_bs(list, e->splineB, 1, e->sense));
       EXPECT_EQ(e->sense, c.flipped == (c.flag == 0) ? -1 : 1) << c.name;
     }
     EXPECT_EQ(n, 4) << c.name;
@@ -191,7 +191,7 @@ TEST_F(BoundaryOverlapTest, ACornerOnACurveDividesItOnlyAwayFromItsEnds)
   struct Case {
     std::string name;
     std::vector<double> point;
-    int edge0Pieces;
+    int edge0Splines;
   };
   const std::vector<Case> cases = {
       {"interior", {0.4, 0, 0}, 2},
@@ -203,10 +203,10 @@ TEST_F(BoundaryOverlapTest, ACornerOnACurveDividesItOnlyAwayFromItsEnds)
     nu_curve *cr[4], *ln[4];
     nu_srf_bnd_crvs(A, 0, cr, ln);
     nu_bnd_crvs_split_pt(cr, ln, c.point.data(), 1e-6);
-    EXPECT_EQ(pieces(cr[0]), c.edge0Pieces) << c.name;
-    EXPECT_EQ(pieces(ln[0]), c.edge0Pieces) << c.name;
-    for (int k = 1; k < 4; ++k) EXPECT_EQ(pieces(cr[k]), 1) << c.name;
-    if (c.edge0Pieces == 2) {
+    EXPECT_EQ(splineCount(cr[0]), c.edge0Splines) << c.name;
+    EXPECT_EQ(splineCount(ln[0]), c.edge0Splines) << c.name;
+    for (int k = 1; k < 4; ++k) EXPECT_EQ(splineCount(cr[k]), 1) << c.name;
+    if (c.edge0Splines == 2) {
       // Both pieces meet at the point, the line's pieces at its (u, v).
       EXPECT_NEAR(nu_v_dist(at(cr[0]->bs0, true).data(), c.point.data(), 3), 0, 1e-9);
       double uv[2];
