@@ -3,6 +3,7 @@
 #include "nurbs/core/ring_records.h"
 
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/ring_walk.h"
 
 #include <cstring>
 
@@ -16,13 +17,7 @@ struct Ring {
 template <class T>
 void freeRecord(T** record)
 {
-  if (!record || !*record) return;
-  T* r = *record;
-  if (r->next && r->next != r) r->next->prev = r->prev;
-  if (r->prev && r->prev != r) r->prev->next = r->next;
-  void* block = r;
-  nu_dal_mem(&block, sizeof(T));
-  *record = nullptr;
+  nu_ring::freeLinked(record);
 }
 
 void copyPoint(double* out, const double* point, int dim)

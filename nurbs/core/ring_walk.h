@@ -4,6 +4,7 @@
 // order, appending, stepping and applying an operation to each.
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/hooks.h"
 #include "nurbs/core/object.h"
 
 #include <vector>
@@ -101,6 +102,21 @@ void deleteMembers(T* first)
     nu_ob* ob = reinterpret_cast<nu_ob*>(m);
     nu_delete(&ob);
   }
+}
+
+// Unlinks a plain record (next/prev first, no class) from its ring and frees
+// it by its size through the memory hooks; *record becomes null. Null
+// accepted. The caller keeps any pointer to the ring's first member right.
+template <class T>
+void freeLinked(T** record)
+{
+  if (!record || !*record) return;
+  T* r = *record;
+  if (r->next && r->next != r) r->next->prev = r->prev;
+  if (r->prev && r->prev != r) r->prev->next = r->next;
+  void* block = r;
+  nu_dal_mem(&block, sizeof(T));
+  *record = nullptr;
 }
 
 }  // namespace nu_ring

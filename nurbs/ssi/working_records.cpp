@@ -7,6 +7,7 @@
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
 
 namespace {
@@ -19,18 +20,7 @@ T* appendRecord(T* ring)
   return static_cast<T*>(nu_al_loop(ring, nullptr, static_cast<int>(sizeof(T))));
 }
 
-// Unlinks the record from its ring and frees it by its size.
-template <class T>
-void freeLinked(T** record)
-{
-  if (!record || !*record) return;
-  T* r = *record;
-  if (r->next && r->next != r) r->next->prev = r->prev;
-  if (r->prev && r->prev != r) r->prev->next = r->next;
-  void* block = r;
-  nu_dal_mem(&block, sizeof(T));
-  *record = nullptr;
-}
+using nu_ring::freeLinked;
 
 template <class T>
 void freePlain(T** record)
