@@ -2,7 +2,7 @@
 
 #include "nurbs/cci/candidate_tables.h"
 #include "nurbs/cci/point_lists.h"
-#include "nurbs/cci/special_curve_pairs.h"
+#include "nurbs/cci/line_arc_curve_pairs.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/spline.h"

@@ -22,7 +22,7 @@
 
 namespace {
 
-using SpecialPairTest = nurbs_test::KernelTest;
+using LineArcPairTest = nurbs_test::KernelTest;
 using nurbs_test::clampedSpline;
 
 void drop(nu_spline* bs)
@@ -79,7 +79,7 @@ nu_spline* proceduralArc()
   return bs;
 }
 
-TEST_F(SpecialPairTest, ClosestPointOnASpanMatchesDenseSampling)
+TEST_F(LineArcPairTest, ClosestPointOnASpanMatchesDenseSampling)
 {
   struct Case {
     std::string name;
@@ -112,7 +112,7 @@ TEST_F(SpecialPairTest, ClosestPointOnASpanMatchesDenseSampling)
   }
 }
 
-TEST_F(SpecialPairTest, PointOnASpanIsAnInteriorAnswerAtDistanceZero)
+TEST_F(LineArcPairTest, PointOnASpanIsAnInteriorAnswerAtDistanceZero)
 {
   nu_spline* Z = clampedSpline(3, {{0, 0}, {1, 2}, {2, -1}, {3, 1}});
   for (double t : {0.2, 0.5, 0.77}) {
@@ -127,7 +127,7 @@ TEST_F(SpecialPairTest, PointOnASpanIsAnInteriorAnswerAtDistanceZero)
   drop(Z);
 }
 
-TEST_F(SpecialPairTest, SpanAgainstLineFindsCrossingsAndTheLineItself)
+TEST_F(LineArcPairTest, SpanAgainstLineFindsCrossingsAndTheLineItself)
 {
   const double L0[3] = {0, 0.5, 0}, D[3] = {1, 0, 0};
   nu_spline* Z = clampedSpline(3, {{0, 2}, {1, -1}, {2, -1}, {3, 2}});
@@ -148,7 +148,7 @@ TEST_F(SpecialPairTest, SpanAgainstLineFindsCrossingsAndTheLineItself)
   drop(straight);
 }
 
-TEST_F(SpecialPairTest, SpanAgainstCircleRefinedOntoTheCircle)
+TEST_F(LineArcPairTest, SpanAgainstCircleRefinedOntoTheCircle)
 {
   const double centre[3] = {0, 0, 0}, N[3] = {0, 0, 1};
   nu_spline* Z = clampedSpline(3, {{-2, 0}, {-0.7, 0.5}, {0.7, 0.5}, {2, 0}});
@@ -170,7 +170,7 @@ TEST_F(SpecialPairTest, SpanAgainstCircleRefinedOntoTheCircle)
   drop(Z);
 }
 
-TEST_F(SpecialPairTest, CircleRefinementNeverMovesAwayAndStopsOnTheAxis)
+TEST_F(LineArcPairTest, CircleRefinementNeverMovesAwayAndStopsOnTheAxis)
 {
   const double N[3] = {0, 0, 1};
   nu_spline* Z = clampedSpline(3, {{-2, 0}, {-0.7, 0.5}, {0.7, 0.5}, {2, 0}});
@@ -190,7 +190,7 @@ TEST_F(SpecialPairTest, CircleRefinementNeverMovesAwayAndStopsOnTheAxis)
   drop(Z);
 }
 
-TEST_F(SpecialPairTest, CandidateTableMergesCloseParametersAndSetsFlags)
+TEST_F(LineArcPairTest, CandidateTableMergesCloseParametersAndSetsFlags)
 {
   nu_ccx_brk table;
   nu_ccx_brk_add(&table, 0.5, 9.0, 0, 0.0);

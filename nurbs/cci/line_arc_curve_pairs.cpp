@@ -1,4 +1,4 @@
-#include "nurbs/cci/special_curve_pairs.h"
+#include "nurbs/cci/line_arc_curve_pairs.h"
 
 #include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/cci/candidate_tables.h"
