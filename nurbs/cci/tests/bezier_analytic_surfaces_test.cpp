@@ -65,8 +65,9 @@ std::vector<Analytic> analytics()
 }
 
 // A clamped cubic through control points that weave in and out of the
-// surface (offsets alternately inside and outside), with two spans or more.
-SplineFixture weaving(const std::string& surface)
+// surface (offsets alternately inside and outside), with four spans;
+// rational (real coordinates, weights 0.7 .. 1.3) when asked.
+SplineFixture weaving(const std::string& surface, bool rational)
 {
   std::vector<Vec> P;
   for (int i = 0; i < 7; ++i) {
@@ -87,8 +88,11 @@ SplineFixture weaving(const std::string& surface)
                    rho * std::sin(psi)});
     }
   }
-  SplineFixture f{"weaving " + surface, 3, 3, 0, nurbs_test::clampedKnots(3, {1, 2, 2.5}, 0, 4), {}};
-  for (const Vec& p : P) f.points.insert(f.points.end(), p.begin(), p.end());
+  SplineFixture f{"weaving " + surface, 3, 3, rational ? 1 : 0, nurbs_test::clampedKnots(3, {1, 2, 2.5}, 0, 4), {}};
+  for (std::size_t i = 0; i < P.size(); ++i) {
+    f.points.insert(f.points.end(), P[i].begin(), P[i].end());
+    if (rational) f.points.push_back(1 + 0.3 * std::sin(2.0 * static_cast<double>(i)));
+  }
   return f;
 }
 
@@ -105,6 +109,14 @@ SplineFixture spline(int m, const std::vector<Vec>& P, std::vector<double> inner
   SplineFixture f{"curve", m, 3, 0, nurbs_test::clampedKnots(m, std::move(inner), 0, b), {}};
   for (const Vec& p : P) f.points.insert(f.points.end(), p.begin(), p.end());
   return f;
+}
+
+// The quarter of the circle x² + y² = 1 at height z from 45° to 135°
+// (rational quadratic, real coordinates).
+SplineFixture quarterArc(double z)
+{
+  const double r = std::sqrt(0.5);
+  return {"quarter arc", 2, 3, 1, {0, 0, 1, 1}, {r, r, z, 1, 0, 1 / r, z, r, -r, r, z, 1}};
 }
 
 std::vector<nu_csxd_eps> nodesOf(const nu_xcs_header* h)
@@ -166,36 +178,37 @@ protected:
 
 TEST_F(BezierAnalyticSurfaceTest, WeavingCurvesMissNoCrossingAndEveryNodeLiesOnBoth)
 {
-  for (const Analytic& a : analytics()) {
-    SCOPED_TRACE(a.fixture.name);
-    const SplineFixture c = weaving(a.fixture.name);
-    int error = -1;
-    const std::vector<nu_csxd_eps> nodes = intersect(c, a.fixture, &error);
-    EXPECT_EQ(error, 0);
-    EXPECT_FALSE(nodes.empty());
-    checkNodes(nodes, c, a.fixture);
-    // Dense sampling of the signed distance: every change of sign whose
-    // place lies in the surface's domain has a node beside it, with the
-    // side codes of a crossing.
-    const nurbs_test::ReferenceSpline curve(c);
-    const int samples = 8000;
-    const double t0 = curve.start(), step = (curve.end() - t0) / samples;
-    Vec prev = curve.evaluate(t0, 0, false)[0];
-    for (int i = 1; i <= samples; ++i) {
-      const double t = t0 + step * i;
-      const Vec P = curve.evaluate(t, 0, false)[0];
-      const double d0 = a.distance(prev), d1 = a.distance(P);
-      if ((d0 < 0) != (d1 < 0) && a.inDomain(P) && a.inDomain(prev)) {
-        const auto hit = std::find_if(nodes.begin(), nodes.end(), [&](const nu_csxd_eps& p) {
-          return p.t >= t - step - 1e-9 && p.t <= t + 1e-9;
-        });
-        ASSERT_NE(hit, nodes.end()) << "crossing missed near t = " << t;
-        EXPECT_EQ(hit->from, -hit->to) << "at t = " << hit->t;
-        EXPECT_NE(hit->from, 0);
+  for (const Analytic& a : analytics())
+    for (bool rational : {false, true}) {
+      SCOPED_TRACE(a.fixture.name + (rational ? " / rational" : ""));
+      const SplineFixture c = weaving(a.fixture.name, rational);
+      int error = -1;
+      const std::vector<nu_csxd_eps> nodes = intersect(c, a.fixture, &error);
+      EXPECT_EQ(error, 0);
+      EXPECT_FALSE(nodes.empty());
+      checkNodes(nodes, c, a.fixture);
+      // Dense sampling of the signed distance: every change of sign whose
+      // place lies in the surface's domain has a node beside it, with the
+      // side codes of a crossing.
+      const nurbs_test::ReferenceSpline curve(c);
+      const int samples = 8000;
+      const double t0 = curve.start(), step = (curve.end() - t0) / samples;
+      Vec prev = curve.evaluate(t0, 0, false)[0];
+      for (int i = 1; i <= samples; ++i) {
+        const double t = t0 + step * i;
+        const Vec P = curve.evaluate(t, 0, false)[0];
+        const double d0 = a.distance(prev), d1 = a.distance(P);
+        if ((d0 < 0) != (d1 < 0) && a.inDomain(P) && a.inDomain(prev)) {
+          const auto hit = std::find_if(nodes.begin(), nodes.end(), [&](const nu_csxd_eps& p) {
+            return p.t >= t - step - 1e-9 && p.t <= t + 1e-9;
+          });
+          ASSERT_NE(hit, nodes.end()) << "crossing missed near t = " << t;
+          EXPECT_EQ(hit->from, -hit->to) << "at t = " << hit->t;
+          EXPECT_NE(hit->from, 0);
+        }
+        prev = P;
       }
-      prev = P;
     }
-  }
 }
 
 struct NodeCase {
@@ -222,6 +235,10 @@ TEST_F(BezierAnalyticSurfaceTest, SpecialContactsGiveTheirNodesAndCodes)
        {-1}, {1}, {0}, {1}},
       {"line leaving the plane's domain", plane(), spline(1, {{1, 1, 0}, {3, 1, 0}}), {0, 0.5}, {-2, 0}, {0, 2}, {1, 1},
        {1, 0}},
+      // Only the knot line u = 1 and the ends give nodes; the middle one
+      // carries its knot flag through the cleaning.
+      {"arc lying in the cylinder across a knot line", nurbs_test::cylinder(), quarterArc(1), {0, 0.5, 1},
+       {-2, 0, 0}, {0, 0, -2}, {1, 1, 1}, {1, 0, 1}},
       {"line through both poles of the sphere", nurbs_test::sphere(), spline(1, {{0, 0, -2}, {0, 0, 2}}), {0.25, 0.75},
        {}, {}, {0, 0}, {}},
       {"line touching the cylinder", nurbs_test::cylinder(), spline(1, {{-1, 1, 1}, {1, 1, 1}}), {0.5}, {}, {}, {1}, {}},
