@@ -339,6 +339,31 @@ TEST_F(SpanPatchTest, TheClosedFormRouteAgreesWithTheSubdivision)
   }
 }
 
+TEST_F(SpanPatchTest, CellsAreSortedByTheirCapAndCake)
+{
+  // The cake: the unit square in z = 0, half-thickness 0.01.
+  struct Cell {
+    std::string name;
+    double start[3], dir[3], length, capSpread, cakeSpread;
+    int expected;
+  };
+  const std::vector<Cell> cases = {
+      {"cap far above", {0.5, 0.5, 5}, {0, 0, 1}, 1, 0, 0, 0},
+      {"cap of no length", {0.5, 0.5, 0}, {0, 0, 1}, 0, 0, 0, 0},
+      {"spread cap", {0.5, 0.5, -0.5}, {0, 0, 1}, 1, 0.3, 0, 1},
+      {"spread cake", {0.5, 0.5, -0.5}, {0, 0, 1}, 1, 0, 0.3, 1},
+      {"straight cap across a flat cake", {0.5, 0.5, -0.5}, {0, 0, 1}, 1, 0.05, 0.05, 2},
+      {"straight cap along a flat cake", {0.2, 0.5, 0}, {1, 0, 0}, 0.5, 0.001, 0.001, 3},
+      {"bent cap along a flat cake", {0.2, 0.5, 0}, {1, 0, 0}, 0.5, 0.05, 0.001, 1},
+  };
+  for (const Cell& c : cases) {
+    const nu_cap cap{{c.start[0], c.start[1], c.start[2]}, {c.dir[0], c.dir[1], c.dir[2]}, c.length, 0.01,
+                     c.capSpread};
+    const nu_cake cake{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 1, 0.01, c.cakeSpread};
+    EXPECT_EQ(nu_cap_cake_class(&cake, &cap, 1e-6), c.expected) << c.name;
+  }
+}
+
 int alwaysAbort() { return 1; }
 
 TEST_F(SpanPatchTest, AnAbortRequestEndsThePairKeepingItsNodes)
