@@ -11,8 +11,9 @@
 // an edge the tedge holds gets the same treatment except the last step
 // (its forms are reset only on a boundary that is not a single closed
 // curve), and then both pcurves take the edge's domain [e0, e1], or
-// [-e1, -e0] for a tedge with revedge. Splines change in place (boxes
-// dropped, forms recomputed on demand).
+// [-e1, -e0] for a tedge with revedge. Splines change in place; their
+// boxes are dropped. Homogeneous control points are moved as points (the
+// weights stay).
 //
 // Null records are left alone; a face is expected to have at least one
 // boundary, each with at least one tedge. Cost: linear in the control

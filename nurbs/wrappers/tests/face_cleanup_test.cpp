@@ -28,17 +28,23 @@ namespace {
 using FaceCleanupTest = nurbs_test::KernelTest;
 using nurbs_test::SplineFixture;
 
+// The point of control node c (divided by its weight when homogeneous).
+std::array<double, 2> pointAt(const nu_spline* bs, const nu_cnode* c)
+{
+  const double w = bs->rat == -1 ? c->Pw[bs->dim] : 1.0;
+  return {c->Pw[0] / w, c->Pw[1] / w};
+}
+
 std::array<double, 2> firstPoint(nu_ob* curve)
 {
   const nu_spline* bs = nu__splines_of(curve).front();
-  return {bs->node0->Pw[0], bs->node0->Pw[1]};
+  return pointAt(bs, bs->node0);
 }
 
 std::array<double, 2> lastPoint(nu_ob* curve)
 {
   const nu_spline* bs = nu__splines_of(curve).back();
-  const nu_cnode* c = nurbs_test::lastNode(bs);
-  return {c->Pw[0], c->Pw[1]};
+  return pointAt(bs, nurbs_test::lastNode(bs));
 }
 
 std::array<double, 2> domainOf(nu_ob* ob)
@@ -54,16 +60,18 @@ nu_spline* segment(std::array<double, 2> p, std::array<double, 2> q, double t0, 
   return nurbs_test::buildSpline(SplineFixture{"segment", 1, 2, 0, {t0, t1}, {p[0], p[1], q[0], q[1]}});
 }
 
-// The two-face shell with its pcurves knocked about: one off its edge's
-// domain, one twin's off the negated domain, one ending short of the next
-// start, and one split into two splines with a jump in parameter and a
-// gap between them.
+// The two-face shell with its pcurves knocked about: one homogeneous,
+// ending short of the next start and off its edge's domain, one twin's off
+// the negated domain, one ending short of the next start, and one split
+// into two splines with a jump in parameter and a gap between them.
 nu_shell* disturbedShell()
 {
   nu_shell* shell = nurbs_test::twoFaceShell();
   const std::vector<nu_tedge*> left = nurbs_test::tedgesOf(shell->face);
   const std::vector<nu_tedge*> right = nurbs_test::tedgesOf(shell->face->next);
-  nu_crv_chv_ln(reinterpret_cast<nu_curve*>(left[0]->pedge), 0, 2);
+  nu_delete(&left[0]->pedge);
+  const double end = 1 - 1e-7;
+  left[0]->pedge = O(nurbs_test::buildSpline(SplineFixture{"weighted", 1, 2, -1, {0, 2}, {0, 0, 2, 3 * end, 0, 3}}));
   for (nu_tedge* te : right)
     if (te->revedge) nu_crv_chv_ln(reinterpret_cast<nu_curve*>(te->pedge), 3, 5);
   nu_spline* shortEnd = nu__splines_of(left[1]->pedge).front();
