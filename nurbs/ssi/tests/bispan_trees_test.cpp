@@ -3,9 +3,11 @@
 #include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/box_record.h"
+#include "nurbs/core/sub_structures.h"
 #include "nurbs/core/ring_records.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/surfaces/procedural_records.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 
@@ -228,6 +230,36 @@ TEST_F(BispanTreeTest, BoxesHoldTheirSpans)
       }
     }
   }
+}
+
+// The plane z = 5 over (u, v), whatever the net says.
+int raisedPlane(double u, double v, int uorder, int vorder, nu_surface*, double** out)
+{
+  const double P[3] = {u, v, 5}, Su[3] = {1, 0, 0}, Sv[3] = {0, 1, 0};
+  for (int i = 0; i <= uorder; ++i)
+    for (int j = 0; j <= vorder; ++j)
+      if (double* o = out[i * (vorder + 1) + j])
+        for (int k = 0; k < 3; ++k) o[k] = i + j == 0 ? P[k] : i + j == 1 ? (i ? Su[k] : Sv[k]) : 0.0;
+  return 0;
+}
+
+// A procedural surface's span box bounds its computed geometry, not its net.
+TEST_F(BispanTreeTest, ProceduralSpanBox)
+{
+  nu_surface* srf = nurbs_test::buildSurface(makeSurface("net", 3, 3, 3, 0, clamped(3, {1}, 0, 2), clamped(3, {}, 0, 1)));
+  nu_prc_srf* rec = nu_prc_srf_bld(srf, 0, 1, nullptr, nullptr, raisedPlane, nullptr, nullptr);
+  nu_sub_str_add(&srf->sub, rec, 38, static_cast<int>(sizeof(nu_prc_srf)), 1);
+  nu_snode* second = srf->node0->unext;
+  srf->node = srf->node0;
+  nu_mmbox* box = nu_bld_mmbox(3);
+  nu_box_bispan(srf, second, box);
+  EXPECT_EQ(srf->node, srf->node0) << "current node restored";
+  EXPECT_NEAR(box->min[0], 1, 1e-3);
+  EXPECT_NEAR(box->max[0], 2, 1e-3);
+  EXPECT_NEAR(box->min[2], 5, 1e-3);
+  EXPECT_NEAR(box->max[2], 5, 1e-3);
+  nu_db_mmbox(&box, 3);
+  nurbs_test::drop(srf);
 }
 
 TEST_F(BispanTreeTest, LeafWalkAndLookup)
