@@ -5,7 +5,10 @@
 // by a recursive subdivision of both (caps of the span against cakes of
 // the patch) settled by Newton iterations; then provisional side codes
 // (span_patch_nodes.h) and the clean-up of redundant points. The nodes
-// gather in the work record's ring.
+// gather in the work record's ring. One record per thread; the count of
+// subdivision calls that paces the host's abort test is shared and
+// unlocked. Cost: the cells of the subdivision (depth 16 at most), each
+// one cap/cake test and at most a few short Newton iterations.
 
 #include "nurbs/cci/span_patch_nodes.h"
 #include "nurbs/project/point_on_patches.h"
