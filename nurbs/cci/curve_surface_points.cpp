@@ -3,6 +3,7 @@
 
 #include "nurbs/cci/curve_surface_points.h"
 
+#include "nurbs/cci/collapsed_edges.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/parametric.h"
@@ -68,22 +69,6 @@ Frame frameOf(const nu_xcs_header* h)
 const nu_surface* surfaceRecord(nu_ob* srf)
 {
   return srf && srf->id == NU_SURFACE_ID ? reinterpret_cast<const nu_surface*>(srf) : nullptr;
-}
-
-// A uv on a collapsed edge of the surface (a pole) takes the middle of the
-// free parameter's range, so that every point at a pole has one uv.
-void moveOffPole(nu_ob* srf, double* uv)
-{
-  const nu_surface* s = surfaceRecord(srf);
-  double d[4];
-  if (!s || (!s->poleu && !s->polev) || nu_domain(srf, d) < 0) return;
-  auto onEdge = [](int pole, double x, double lo, double hi) {
-    return ((pole & 1) && std::fabs(x - lo) < NU_tol_knot) || ((pole & 2) && std::fabs(x - hi) < NU_tol_knot);
-  };
-  if (onEdge(s->polev, uv[1], d[1], d[3]))
-    uv[0] = 0.5 * (d[0] + d[2]);
-  else if (onEdge(s->poleu, uv[0], d[0], d[2]))
-    uv[1] = 0.5 * (d[1] + d[3]);
 }
 
 bool nearInUv(const Node* L, const Node* N, const Frame& f)
@@ -384,7 +369,8 @@ void thinSeams(nu_xcs_header* h)
 
 int nu_csxd_add_data(nu_csxd_eps* N, nu_xcs_header* H)
 {
-  moveOffPole(H->srf, N->uv);
+  // Every point at a pole gets one uv, so that they meet as duplicates.
+  nu_srf_sing_uv(surfaceRecord(H->srf), N->uv);
   if (!H->data) {
     N->next = N->prev = N;
     H->data = N;

@@ -157,6 +157,18 @@ TEST_F(CurveSurfacePointsTest, SamePointFoldsIntoTheNearerNode)
   }
 }
 
+TEST_F(CurveSurfacePointsTest, WhereTheCurveStandsStillOnlyEqualParametersAreOnePoint)
+{
+  // The curve's speed vanishes at t = 1 (a doubled last control point):
+  // a parameter step of NU_tol_dist over the speed would take in the whole
+  // curve and fold a distinct hit at t = 0.5 into the one at the end.
+  nu_curve* still = curve({{0, 0.5, -1}, {0.5, 0.5, 0}, {0.5, 0.5, 0}}, 2);
+  nu_xcs_header* x = headerOn(still, plane);
+  add(x, {0.5, 0.5, 0.5, 1e-6});
+  EXPECT_EQ(add(x, {1, 0.5, 0.5, 1e-9}), 1);
+  EXPECT_EQ(params(x), (std::vector<double>{0.5, 1}));
+}
+
 TEST_F(CurveSurfacePointsTest, FoldedNodeKeepsEveryFlagOfBoth)
 {
   nu_xcs_header* x = h();
