@@ -80,7 +80,7 @@ void BM_CompactProjector(benchmark::State& state)
 }
 
 #ifdef QUILLON_PEER_OCCT
-void BM_OcctProjectPointOnSurf(benchmark::State& state)
+void BM_OcctProjectOnHeightField(benchmark::State& state)
 {
   const Input& in = input(static_cast<int>(state.range(0)));
   Handle(Geom_BSplineSurface) surface = bench_nurbs::occtClampedSurface(kDegree, in.breaks, in.points);
@@ -102,5 +102,5 @@ void BM_OcctProjectPointOnSurf(benchmark::State& state)
 
 BENCHMARK(BM_CompactProjector)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 #ifdef QUILLON_PEER_OCCT
-BENCHMARK(BM_OcctProjectPointOnSurf)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OcctProjectOnHeightField)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 #endif

@@ -82,19 +82,20 @@ TEST_F(ProjectionIterationsTest, SimplexAndCombinedIterationsFindTheFoot)
       {"above the plane", &flat, {0.3, 0.6, 2.0}, 0.5, 0.5, 0.3, 0.6, 1e-3},
       {"start at the far corner", &flat, {0.3, 0.6, 2.0}, 0.98, 0.99, 0.3, 0.6, 1e-3},
       {"foot beyond the edge", &flat, {1.4, 0.6, 0.5}, 0.5, 0.5, 1.0, 0.6, 1e-3},
-      {"cylinder side", &cylinder, {2.0, 0.0, 1.0}, 0.4, 0.7, 0.0, 1.0, 1e-2},
+      {"cylinder side", &cylinder, {1.5, 0.0, 1.0}, 0.4, 0.7, 0.0, 1.0, 1e-2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     double u = c.u, v = c.v;
     zeNU::simplexIterationSrfProjection(*c.s, nullptr, c.P, u, v, 80);
-    EXPECT_NEAR(u, c.footU, c.simplexTolerance);
-    EXPECT_NEAR(v, c.footV, c.simplexTolerance);
+    // Compared as points: the two ends of a seam are one foot.
+    EXPECT_LT(zeLinear::distance(pointAt(*c.s, u, v), pointAt(*c.s, c.footU, c.footV)), c.simplexTolerance);
     u = c.u, v = c.v;
     testing::internal::CaptureStdout();
     const int code = zeNU::srfProjectionIteration(*c.s, nullptr, c.P, u, v);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(code, 2);
+    EXPECT_TRUE(printed.empty() || printed.rfind("  Newton improved the iteration: ", 0) == 0) << printed;
     EXPECT_LE(zeLinear::distance(pointAt(*c.s, u, v), c.P), denseDistance(*c.s, c.P) + 1e-6) << printed;
   }
 }
