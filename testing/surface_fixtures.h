@@ -7,7 +7,9 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/surface.h"
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,20 @@ inline SurfaceFixture flatGrid(std::string name, int nu, int nv, const std::vect
   for (int j = 0; j <= nv; ++j)
     for (int i = 0; i <= nu; ++i)
       for (std::size_t x = 0; x < 3; ++x) f.points.push_back(origin[x] + i * a[x] / nu + j * b[x] / nv);
+  return f;
+}
+
+// A polynomial 3-D fixture whose control point (i, j) (u index, v index)
+// is at(i, j).
+inline SurfaceFixture gridSurface(std::string name, int mu, int mv, std::vector<double> uk, std::vector<double> vk,
+                                  const std::function<std::array<double, 3>(int, int)>& at)
+{
+  SurfaceFixture f{std::move(name), mu, mv, 3, 0, 0, std::move(uk), std::move(vk), {}};
+  for (int j = 0; j < f.nv() + mv; ++j)
+    for (int i = 0; i < f.nu() + mu; ++i) {
+      const auto p = at(i, j);
+      f.points.insert(f.points.end(), p.begin(), p.end());
+    }
   return f;
 }
 

@@ -4,9 +4,12 @@
 // v) with count × count control points (x, y, z; u fastest, count =
 // breaks.size() - 1 + m), built for the kernel and for Open CASCADE.
 
+#include "nurbs/core/object.h"
+#include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 
+#include <random>
 #include <vector>
 
 #ifdef QUILLON_PEER_OCCT
@@ -56,6 +59,36 @@ inline nu_surface* kernelClampedSurface(int m, const std::vector<double>& breaks
     for (nu_snode* x = row; x; x = x->unext, p += 3)
       for (int c = 0; c < 3; ++c) x->Pw[c] = p[c];
   return s;
+}
+
+// A wavy height field of degree m: spans + 1 breaks with gaps of 0.5 to 1.5
+// from 0, and (spans + m)² control points (i, j, height in -1 .. 1).
+inline void randomHeightField(int m, int spans, std::mt19937& random, std::vector<double>& breaks,
+                              std::vector<double>& points)
+{
+  std::uniform_real_distribution<double> gap(0.5, 1.5), height(-1.0, 1.0);
+  breaks.assign(1, 0.0);
+  for (int i = 0; i < spans; ++i) breaks.push_back(breaks.back() + gap(random));
+  const int count = spans + m;
+  points.clear();
+  for (int j = 0; j < count; ++j)
+    for (int i = 0; i < count; ++i) points.insert(points.end(), {double(i), double(j), height(random)});
+}
+
+// count query points: surface points at uniformly random (u, v) over the
+// breaks' range (both directions), each moved by up to 0.6 per coordinate;
+// x, y, z per point, from the given random engine.
+inline std::vector<double> nearSurfaceQueries(nu_surface* s, const std::vector<double>& breaks, int count,
+                                              std::mt19937& random)
+{
+  std::uniform_real_distribution<double> t(breaks.front(), breaks.back()), offset(-0.6, 0.6);
+  std::vector<double> queries;
+  for (int q = 0; q < count; ++q) {
+    double S[3];
+    nu_eval2_0(t(random), t(random), reinterpret_cast<nu_ob*>(s), S);
+    queries.insert(queries.end(), {S[0] + offset(random), S[1] + offset(random), S[2] + offset(random)});
+  }
+  return queries;
 }
 
 #ifdef QUILLON_PEER_OCCT

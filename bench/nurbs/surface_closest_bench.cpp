@@ -43,18 +43,9 @@ struct Input {
   Input()
   {
     std::mt19937 random(20261218u);
-    std::uniform_real_distribution<double> gap(0.5, 1.5), height(-1.0, 1.0), offset(-0.6, 0.6);
-    breaks.push_back(0.0);
-    for (int i = 0; i < kCount - kDegree; ++i) breaks.push_back(breaks.back() + gap(random));
-    for (int j = 0; j < kCount; ++j)
-      for (int i = 0; i < kCount; ++i) points.insert(points.end(), {double(i), double(j), height(random)});
+    bench_nurbs::randomHeightField(kDegree, kCount - kDegree, random, breaks, points);
     nu_surface* s = bench_nurbs::kernelClampedSurface(kDegree, breaks, points);
-    std::uniform_real_distribution<double> t(breaks.front(), breaks.back());
-    for (int q = 0; q < kQueries; ++q) {
-      double S[3];
-      nu_eval2_0(t(random), t(random), reinterpret_cast<nu_ob*>(s), S);
-      queries.insert(queries.end(), {S[0] + offset(random), S[1] + offset(random), S[2] + offset(random)});
-    }
+    queries = bench_nurbs::nearSurfaceQueries(s, breaks, kQueries, random);
     nu_db_srf(&s);
   }
 

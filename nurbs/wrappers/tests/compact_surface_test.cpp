@@ -38,18 +38,7 @@ struct Outputs {
   std::vector<double*> pointers;
 };
 
-// A 3-D fixture with points given per (i, j) (u index, v index).
-SurfaceFixture grid(std::string name, int mu, int mv, std::vector<double> uk, std::vector<double> vk,
-                    const std::function<std::array<double, 3>(int, int)>& at)
-{
-  SurfaceFixture f{std::move(name), mu, mv, 3, 0, 0, std::move(uk), std::move(vk), {}};
-  for (int j = 0; j < f.nv() + mv; ++j)
-    for (int i = 0; i < f.nu() + mu; ++i) {
-      const auto p = at(i, j);
-      f.points.insert(f.points.end(), p.begin(), p.end());
-    }
-  return f;
-}
+constexpr auto grid = nurbs_test::gridSurface;
 
 nuCompactSurface compactOf(const SurfaceFixture& f)
 {
