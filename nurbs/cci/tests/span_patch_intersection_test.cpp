@@ -1,0 +1,280 @@
+#include "nurbs/cci/span_patch_intersection.h"
+
+#include "nurbs/core/hooks.h"
+#include "nurbs/core/pools.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
+#include "nurbs/core/surface.h"
+#include "nurbs/core/vectors.h"
+#include "nurbs/curves/bezier_spans.h"
+#include "nurbs/surfaces/surface_copy.h"
+#include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
+#include "testing/surface_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SpanPatchTest = nurbs_test::KernelTest;
+using nurbs_test::SplineFixture;
+using nurbs_test::SurfaceFixture;
+
+// z = x² + y² over [-1, 1]² (u = x, v = y) as a bi-quadratic Bezier patch;
+// its normal Su x Sv points up.
+SurfaceFixture paraboloid()
+{
+  SurfaceFixture f{"paraboloid", 2, 2, 3, 0, 0, nurbs_test::clamped(2, {}, -1, 1), nurbs_test::clamped(2, {}, -1, 1),
+                   {}};
+  const double z[3] = {1, -1, 1};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) f.points.insert(f.points.end(), {i - 1.0, j - 1.0, z[i] + z[j]});
+  return f;
+}
+double aboveParaboloid(const std::vector<double>& P) { return P[2] - P[0] * P[0] - P[1] * P[1]; }
+
+// A Bezier span of degree points - 1 over [0, 1].
+SplineFixture span(const std::vector<std::vector<double>>& points)
+{
+  const int m = static_cast<int>(points.size()) - 1;
+  SplineFixture f{"span", m, 3, 0, nurbs_test::clampedKnots(m, {}, 0, 1), {}};
+  for (const auto& p : points) f.points.insert(f.points.end(), p.begin(), p.end());
+  return f;
+}
+
+// The record of a span/patch pair built from the fixtures, freed with it.
+struct Pair {
+  nu_ply_biply_x x{};
+  // The patch is the fixture's first bi-span.
+  Pair(const SplineFixture& c, const SurfaceFixture& s, double eps)
+  {
+    nu_spline* bs = nurbs_test::buildSpline(c);
+    x.ply = nu_bld_ply(3);
+    x.ply->Bez = nu_Bez_copy(bs, nullptr);
+    nurbs_test::drop(bs);
+    nu_surface* srf = nurbs_test::buildSurface(s);
+    srf->node = srf->node0;
+    int status = 0;
+    nu_pdat_srf(srf, &x.biply, &status);
+    EXPECT_EQ(status, 0);
+    nurbs_test::drop(srf);
+    x.eps = eps;
+  }
+  ~Pair()
+  {
+    nu_db_csxdl_eps(&x.ring);
+    nu_db_ply(&x.ply);
+    nu_db_biply(&x.biply);
+  }
+  std::vector<nu_csxd_eps*> nodes() const
+  {
+    std::vector<nu_csxd_eps*> out;
+    if (!x.ring) return out;
+    nu_csxd_eps* n = x.ring;
+    do {
+      out.push_back(n);
+      n = n->next;
+    } while (n != x.ring);
+    return out;
+  }
+};
+
+// Roots of g along the span by dense sampling and bisection.
+std::vector<double> sampledRoots(const SplineFixture& c, const std::function<double(const std::vector<double>&)>& g)
+{
+  const nurbs_test::ReferenceSpline ref(c);
+  auto at = [&](double t) { return g(ref.evaluate(t, 0, false)[0]); };
+  std::vector<double> roots;
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    double a = double(i) / n, b = double(i + 1) / n;
+    if ((at(a) < 0) == (at(b) < 0)) continue;
+    for (int k = 0; k < 60; ++k) {
+      const double m = 0.5 * (a + b);
+      ((at(a) < 0) == (at(m) < 0) ? a : b) = m;
+    }
+    roots.push_back(0.5 * (a + b));
+  }
+  return roots;
+}
+
+struct Expected {
+  double t;
+  int from, to;
+  int at_u, at_v;
+  int parallel = 0;
+};
+
+struct Case {
+  std::string name;
+  SplineFixture curve;
+  std::vector<Expected> nodes;
+};
+
+TEST_F(SpanPatchTest, SpansAgainstAParaboloidPatch)
+{
+  const double r1 = (0.9 - 0.5) / 1.8, r2 = (0.9 + 0.5) / 1.8;
+  const std::vector<Case> cases = {
+      {"line crossing twice", span({{-0.9, 0.1, 0.26}, {0.9, 0.1, 0.26}}), {{r1, -3, 1, 0, 0}, {r2, 1, -3, 0, 0}}},
+      {"cubic crossing twice",
+       span({{-0.9, 0.1, 0.26}, {-0.3, 0.1, 0.26}, {0.3, 0.1, 0.26}, {0.9, 0.1, 0.26}}),
+       {{r1, -3, 1, 0, 0}, {r2, 1, -3, 0, 0}}},
+      {"span rising from the patch", span({{0.2, 0.3, 0.13}, {0.2, 0.3, 1}}), {{0, -4, 3, 0, 0}}},
+      {"line crossing the edge u = 1", span({{1, 0.2, 0}, {1, 0.2, 2}}), {{0.52, -3, 3, 1, 0}}},
+      {"line touching the patch inside", span({{-0.2, 0.2, -0.17}, {0.8, 0.2, 0.43}}), {{0.5, -3, -3, 0, 0, 1}}},
+      {"line missing the patch", span({{-0.9, 0.1, -0.5}, {0.9, 0.1, -0.5}}), {}},
+  };
+  const double eps = 1e-6 + NU_tol_dist;
+  for (const Case& c : cases) {
+    Pair pair(c.curve, paraboloid(), eps);
+    int err = -1;
+    nu_x_ply_biply_eps(&pair.x, &err);
+    EXPECT_EQ(err, 0) << c.name;
+    const std::vector<nu_csxd_eps*> nodes = pair.nodes();
+    EXPECT_EQ(nodes.size(), c.nodes.size()) << c.name;
+    if (nodes.size() != c.nodes.size()) continue;
+    const nurbs_test::ReferenceSpline curve(c.curve);
+    const SurfaceFixture surface = paraboloid();
+    const nurbs_test::ReferenceSurface patch(surface);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const nu_csxd_eps* n = nodes[i];
+      const Expected& e = c.nodes[i];
+      EXPECT_NEAR(n->t, e.t, 1e-7) << c.name << " " << i;
+      EXPECT_EQ(n->from, e.from) << c.name << " " << i;
+      EXPECT_EQ(n->to, e.to) << c.name << " " << i;
+      EXPECT_EQ(n->at_u_knot, e.at_u) << c.name << " " << i;
+      EXPECT_EQ(n->at_v_knot, e.at_v) << c.name << " " << i;
+      EXPECT_EQ(n->parallel, e.parallel) << c.name << " " << i;
+      // The points lie on both objects and within eps of each other.
+      const std::vector<double> C = curve.evaluate(n->t, 0, false)[0], S = patch.point(n->uv[0], n->uv[1]);
+      EXPECT_LT(nu_v_dist(C.data(), n->C, 3), 1e-10) << c.name << " " << i;
+      EXPECT_LT(nu_v_dist(S.data(), n->S, 3), 1e-10) << c.name << " " << i;
+      EXPECT_LE(nu_v_dist(n->C, n->S, 3), eps) << c.name << " " << i;
+      EXPECT_NEAR(n->dist, nu_v_dist(n->C, n->S, 3), 1e-15) << c.name << " " << i;
+    }
+    // Transversal hits agree with the roots of the implicit form.
+    if (c.name.find("crossing twice") != std::string::npos) {
+      const std::vector<double> roots = sampledRoots(c.curve, aboveParaboloid);
+      ASSERT_EQ(roots.size(), nodes.size()) << c.name;
+      for (std::size_t i = 0; i < roots.size(); ++i) EXPECT_NEAR(nodes[i]->t, roots[i], 1e-7) << c.name;
+    }
+  }
+}
+
+// Every node of the pair's ring lies on both objects within eps.
+void expectOnBoth(const Pair& pair, const SplineFixture& c, const SurfaceFixture& s, const std::string& name)
+{
+  const nurbs_test::ReferenceSpline curve(c);
+  const nurbs_test::ReferenceSurface patch(s);
+  for (const nu_csxd_eps* n : pair.nodes()) {
+    const std::vector<double> C = curve.evaluate(n->t, 0, false)[0], S = patch.point(n->uv[0], n->uv[1]);
+    EXPECT_LT(nu_v_dist(C.data(), n->C, 3), 1e-9) << name << " " << n->t;
+    EXPECT_LT(nu_v_dist(S.data(), n->S, 3), 1e-9) << name << " " << n->t;
+    EXPECT_LE(nu_v_dist(n->C, n->S, 3), pair.x.eps) << name << " " << n->t;
+  }
+}
+
+TEST_F(SpanPatchTest, SpansInThePatchAreOverlapsBetweenTheirEnds)
+{
+  struct Overlap {
+    std::string name;
+    SplineFixture curve;
+    int at_v;
+  };
+  const std::vector<Overlap> cases = {
+      {"span lying in the patch", span({{-0.5, -0.5, 0.5}, {0, 0, -0.5}, {0.5, 0.5, 0.5}}), 0},
+      {"span along the patch edge v = -1", span({{-0.5, -1, 1.25}, {0, -1, 0.75}, {0.5, -1, 1.25}}), 1},
+  };
+  for (const Overlap& c : cases) {
+    Pair pair(c.curve, paraboloid(), 1e-6 + NU_tol_dist);
+    int err = -1;
+    nu_x_ply_biply_eps(&pair.x, &err);
+    EXPECT_EQ(err, 0) << c.name;
+    const std::vector<nu_csxd_eps*> nodes = pair.nodes();
+    ASSERT_GE(nodes.size(), 2u) << c.name;
+    EXPECT_EQ(nodes.front()->t, 0) << c.name;
+    EXPECT_EQ(nodes.front()->from, -4) << c.name;
+    EXPECT_EQ(nodes.back()->t, 1) << c.name;
+    EXPECT_EQ(nodes.back()->to, -4) << c.name;
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+      EXPECT_EQ(nodes[i]->to, 0) << c.name << " " << i;
+      EXPECT_EQ(nodes[i + 1]->from, 0) << c.name << " " << i;
+    }
+    for (const nu_csxd_eps* n : nodes) {
+      EXPECT_EQ(n->parallel, 1) << c.name;
+      EXPECT_EQ(n->at_v_knot, c.at_v) << c.name;
+    }
+    expectOnBoth(pair, c.curve, paraboloid(), c.name);
+  }
+}
+
+TEST_F(SpanPatchTest, APointAtAPoleCarriesTheMiddleOfTheFreeParameter)
+{
+  // The cone's first patch (u in [0, 1], apex at v = 0) and a line along
+  // its axis through the apex.
+  const SurfaceFixture cone = nurbs_test::cone();
+  const SplineFixture axis = span({{0, 0, -0.5}, {0, 0, 0.5}});
+  Pair pair(axis, cone, 1e-6 + NU_tol_dist);
+  int err = -1;
+  nu_x_ply_biply_eps(&pair.x, &err);
+  EXPECT_EQ(err, 0);
+  const std::vector<nu_csxd_eps*> nodes = pair.nodes();
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_NEAR(nodes[0]->t, 0.5, 1e-7);
+  EXPECT_EQ(nodes[0]->uv[0], 0.5);
+  EXPECT_EQ(nodes[0]->uv[1], 0);
+  expectOnBoth(pair, axis, cone, "apex");
+}
+
+TEST_F(SpanPatchTest, TheLineShortcutKeepsLinesThatMayMeetTheNet)
+{
+  struct Line {
+    std::string name;
+    SplineFixture piece;
+    int patch, edge;  // answers against the paraboloid's net and its edge at v = -1
+  };
+  const std::vector<Line> cases = {
+      {"vertical line through the patch, far below it", span({{0.2, 0.3, -10}, {0.2, 0.3, -9}}), 1, 0},
+      {"vertical line beside the patch", span({{5, 0.3, -10}, {5, 0.3, -9}}), 0, 0},
+      {"line along u, well above the net", span({{-0.5, 0, 10}, {0.5, 0, 10}}), 0, 0},
+      {"line along u through the net", span({{-0.5, 0, 0.5}, {0.5, 0, 0.5}}), 1, 0},
+      {"line along the edge v = -1, beside the segment", span({{5, -1, 1}, {6, -1, 1}}), 1, 1},
+      {"a curved span is never ruled out", span({{5, 0, 0}, {6, 0, 1}, {7, 0, 0}}), 1, 1},
+  };
+  Pair net(span({{0, 0, 0}, {1, 0, 0}}), paraboloid(), 0);
+  nu_surface* patch = nu_Bez_biply(net.x.biply);
+  nu_spline* edge = nu_bs_Bez_vkn(0, patch, nullptr);
+  for (const Line& c : cases) {
+    nu_spline* bs = nurbs_test::buildSpline(c.piece);
+    EXPECT_EQ(nu_q_line_x_biply(bs, patch, 1e-6), c.patch) << c.name;
+    EXPECT_EQ(nu_q_line_x_bs(bs, edge, 1e-6), c.edge) << c.name;
+    nurbs_test::drop(bs);
+  }
+  nu_Bez_ret(&edge);
+}
+
+int alwaysAbort() { return 1; }
+
+TEST_F(SpanPatchTest, AnAbortRequestEndsThePairKeepingItsNodes)
+{
+  // The host is asked on every 500th subdivision call over all pairs:
+  // repeat one pair until it is asked.
+  nu_check_abort_fn saved = nu_check_abort_func;
+  nu_check_abort_func = alwaysAbort;
+  const SplineFixture cubic = span({{-0.9, 0.1, 0.26}, {-0.3, 0.1, 0.5}, {0.3, 0.1, 0.0}, {0.9, 0.1, 0.26}});
+  int err = 0, runs = 0;
+  while (err != 5836 && runs++ < 2000) {
+    Pair pair(cubic, paraboloid(), 1e-6 + NU_tol_dist);
+    nu_x_ply_biply_eps(&pair.x, &err);
+    if (err == 5836) expectOnBoth(pair, cubic, paraboloid(), "aborted");
+  }
+  nu_check_abort_func = saved;
+  EXPECT_EQ(err, 5836);
+}
+
+}  // namespace
