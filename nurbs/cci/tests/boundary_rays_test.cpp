@@ -85,6 +85,7 @@ nu_face* polygonFace(const std::vector<UV>& uv, const SideForm& form)
 const std::vector<UV> kSquare = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
 const std::vector<UV> kL = {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}};
 const std::vector<UV> kDiamond = {{2, 0}, {4, 2}, {2, 4}, {0, 2}};
+const std::vector<UV> kDiamondClockwise = {{2, 0}, {0, 2}, {2, 4}, {4, 2}};
 
 // 1 inside, 0 outside, -1 on the boundary, from the parity of the upward
 // half-line's crossings with every tedge.
@@ -255,6 +256,7 @@ TEST_F(BoundaryRaysTest, CrossingAndContactListsAreSortedAndClamped)
       {"diamond touching its right vertex", &kDiamond, 0, 4, {}, {2, 2}},
       {"diamond touching its left vertex", &kDiamond, 0, 0, {}, {2, 2}},
       {"diamond touching its top vertex in v", &kDiamond, 1, 4, {}, {2, 2}},
+      {"clockwise diamond touching its right vertex: a right turn crosses", &kDiamondClockwise, 0, 4, {2, 2}, {}},
       {"boundary above the domain: clamped after a value of exactly 0", &tall, 0, 2, {0, 4}, {}},
       {"boundary below the domain: clamped", &low, 0, 1, {0, 3}, {}},
   };
@@ -309,11 +311,12 @@ TEST_F(BoundaryRaysTest, AValueNearTheReferenceStopsTheListsAtOnce)
 struct LowestCase {
   const char* name;
   std::vector<std::vector<UV>> tedges;  // each tedge one degree-1 spline through its points
-  double u, start;
+  double x, start;
   int taken;
   double v;
   int kind;
   int tedge;
+  int axis = 0;  // 1: the constant-v twin
 };
 
 TEST_F(BoundaryRaysTest, LowestCrossingOfALineWithABoundary)
@@ -337,6 +340,15 @@ TEST_F(BoundaryRaysTest, LowestCrossingOfALineWithABoundary)
        2,
        1,
        2},
+      {"constant v across the square, its left side in two pieces",
+       {{{0, 0}, {4, 0}}, {{4, 0}, {4, 4}}, {{4, 4}, {0, 4}}, {{0, 4}, {0, 3}}, {{0, 3}, {0, 0}}},
+       2,
+       10,
+       1,
+       0,
+       0,
+       4,
+       1},
   };
   for (const LowestCase& c : cases) {
     nu_surface* srf = nurbs_test::planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 4, 0, 4);
@@ -356,15 +368,18 @@ TEST_F(BoundaryRaysTest, LowestCrossingOfALineWithABoundary)
     double v = c.start, t = -1;
     int kind = -1, flag = 0;
     nu_tedge* te = nullptr;
-    EXPECT_EQ(nu_x_bnd_rayu_vmin(c.u, face->ob, 0.0, &v, &te, &t, &kind, &flag), c.taken) << c.name;
+    const int axis = c.axis;
+    const int taken = axis == 0 ? nu_x_bnd_rayu_vmin(c.x, face->ob, 0.0, &v, &te, &t, &kind, &flag)
+                                : nu_x_bnd_rayv_umin(c.x, face->ob, 0.0, &v, &te, &t, &kind, &flag);
+    EXPECT_EQ(taken, c.taken) << c.name;
     if (c.taken == 1) {
       EXPECT_NEAR(v, c.v, 1e-12) << c.name;
       EXPECT_EQ(kind, c.kind) << c.name;
       EXPECT_EQ(te, all[static_cast<std::size_t>(c.tedge)]) << c.name;
       double P[2];
       nu_eval1_0(t, te->pedge, P);
-      EXPECT_NEAR(P[0], c.u, 1e-12) << c.name;
-      EXPECT_NEAR(P[1], c.v, 1e-12) << c.name;
+      EXPECT_NEAR(P[axis], c.x, 1e-12) << c.name;
+      EXPECT_NEAR(P[1 - axis], c.v, 1e-12) << c.name;
     }
     nurbs_test::dropObject(face);
   }
