@@ -103,6 +103,21 @@ inline SurfaceFixture makeSurface(std::string name, int mu, int mv, int dim, int
   return f;
 }
 
+// A flat degree-1 grid of nu by nv spans on the knots 0, 1, 2, ...: the
+// point at (u, v) is origin + (u / nu) a + (v / nv) b.
+inline SurfaceFixture flatGrid(std::string name, int nu, int nv, const std::vector<double>& origin,
+                               const std::vector<double>& a, const std::vector<double>& b)
+{
+  std::vector<double> uk, vk;
+  for (int i = 0; i <= nu; ++i) uk.push_back(i);
+  for (int j = 0; j <= nv; ++j) vk.push_back(j);
+  SurfaceFixture f{std::move(name), 1, 1, 3, 0, 0, uk, vk, {}};
+  for (int j = 0; j <= nv; ++j)
+    for (int i = 0; i <= nu; ++i)
+      for (std::size_t x = 0; x < 3; ++x) f.points.push_back(origin[x] + i * a[x] / nu + j * b[x] / nv);
+  return f;
+}
+
 // The quarter-weighted unit circle (nine points x, y, w; knots of degree 2).
 inline const std::vector<std::vector<double>>& circle()
 {
