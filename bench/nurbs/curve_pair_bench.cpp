@@ -5,6 +5,7 @@
 // knots and points (when those peers are installed: scripts/bench-peers).
 // The number of places found is reported so the answers can be compared.
 
+#include "bench/nurbs/sisl_intersections.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/intersection_headers.h"
@@ -26,10 +27,6 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
-#endif
-
-#ifdef QUILLON_PEER_SISL
-#include <sisl.h>
 #endif
 
 namespace {
@@ -141,16 +138,7 @@ void BM_SislS1857(benchmark::State& state)
   SISLCurve* a = newCurve(in.spans + 3, 4, knots.data(), P0.data(), 1, 2, 1);
   SISLCurve* b = newCurve(in.spans + 3, 4, knots.data(), P1.data(), 1, 2, 1);
   long found = 0;
-  for (auto _ : state) {
-    int points = 0, curves = 0, status = 0;
-    double *par1 = nullptr, *par2 = nullptr;
-    SISLIntcurve** intcurves = nullptr;
-    s1857(a, b, 0.0, kEps, &points, &par1, &par2, &curves, &intcurves, &status);
-    found += points + curves;
-    std::free(par1);
-    std::free(par2);
-    if (intcurves) freeIntcrvlist(intcurves, curves);
-  }
+  for (auto _ : state) found += bench_nurbs::sislPlaces(s1857, a, b, kEps);
   freeCurve(a);
   freeCurve(b);
   finish(state, found);

@@ -25,12 +25,14 @@ namespace {
 
 nu_curve* curveOf(const nu_xcs_header* h)
 {
-  return h->crv && h->crv->id == NU_CURVE_ID ? reinterpret_cast<nu_curve*>(h->crv) : nullptr;
+  nu_curve* c = h->crv && h->crv->id == NU_CURVE_ID ? reinterpret_cast<nu_curve*>(h->crv) : nullptr;
+  return c && c->dim == 3 ? c : nullptr;
 }
 
 nu_surface* surfaceOf(const nu_xcs_header* h)
 {
-  return h->srf && h->srf->id == NU_SURFACE_ID ? reinterpret_cast<nu_surface*>(h->srf) : nullptr;
+  nu_surface* s = h->srf && h->srf->id == NU_SURFACE_ID ? reinterpret_cast<nu_surface*>(h->srf) : nullptr;
+  return s && s->dim == 3 ? s : nullptr;
 }
 
 double reach(const nu_xcs_header* h) { return h->eps + NU_tol_dist; }

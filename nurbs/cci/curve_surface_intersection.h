@@ -30,15 +30,15 @@ int nu_x_crv_srf_eps(nu_xcs_header* header, int* status);
 
 // Intersects the header's curve and surface with the header's eps, adding
 // to the ring that is there. *status 0: done (also for a null header,
-// curve or surface, objects of other classes, disjoint boxes or a straight
-// segment missing the surface's box); 1: an error in the closed-form path
-// (the other splines are still run); 2: an error in the general path, which
-// stops it at once (points merged before stay). With a tree pointer given,
-// the tree it holds is used (built when it holds null) and stored back:
-// the caller owns it afterwards and frees it with nu_scv_tr_del /
-// nu_spa_tr_del; trees built for the call alone are freed, also after an
-// error. Codes in the finished ring are final; the ends of the curve carry
-// -2. Returns 0.
+// curve or surface, objects of other classes or not in 3-D, disjoint boxes
+// or a straight segment missing the surface's box); 1: an error in the
+// closed-form path (the other splines are still run); 2: an error in the
+// general path, which stops it at once (points merged before stay). With a
+// tree pointer given, the tree it holds is used (built when it holds null)
+// and stored back: the caller owns it afterwards and frees it with
+// nu_scv_tr_del / nu_spa_tr_del; trees built for the call alone are freed,
+// also after an error. Codes in the finished ring are final; the ends of
+// the curve carry -2. Returns 0.
 int nu_x_crv_srf_dat(nu_xcs_header* header, int* status, nu_scv_tr** curve_tree, nu_spa_tr** surface_tree);
 
 // The general path: nothing when the objects' boxes lie farther apart than

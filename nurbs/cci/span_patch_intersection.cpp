@@ -1,11 +1,13 @@
 #include "nurbs/cci/span_patch_intersection.h"
 
+#include "nurbs/cci/bezier_analytic_surfaces.h"
 #include "nurbs/cci/bezier_surface_nodes.h"
 #include "nurbs/cci/curve_surface_span_helpers.h"
 #include "nurbs/cci/polynomial_span_pairs.h"
 #include "nurbs/ssi/piece_trees.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -234,6 +236,57 @@ void nu_x_ply_biply_eps(nu_ply_biply_x* x, int* err)
   for (nu_ccxd_eps*& ring : edges) nu_db_ccxdl_eps(&ring);
 }
 
+namespace {
+
+using ClosedFormMember = void (*)(nu_spline*, nu_xcs_header*, double*, int*, double*, int*, int*);
+
+ClosedFormMember memberOf(int stype)
+{
+  switch (stype) {
+  case 1:
+  case 21: return nu_x_Bez_pln_eps;
+  case 2: return nu_x_Bez_cyl_eps;
+  case 3: return nu_x_Bez_cne_eps;
+  case 4: return nu_x_Bez_sph_eps;
+  case 5: return nu_x_Bez_tor_eps;
+  default: return nullptr;
+  }
+}
+
+// The interior by the closed form of the patch's analytic type: the span
+// as a one-spline curve against the patch in a header of its own, whose
+// nodes then join the work ring. *err the member's status.
+void closedFormInterior(nu_ply_biply_x* x, int* err)
+{
+  nu_surface* patch = nu_Bez_biply(x->biply);
+  nu_spline* Z = nu_Bez_ply(x->ply);
+  const ClosedFormMember member = patch && Z ? memberOf(patch->stype) : nullptr;
+  if (!member) return;
+  nu_curve* crv = nu_bld_crv(3);
+  crv->bs0 = crv->bs = Z;
+  crv->nbs = 1;
+  nu_xcs_header* h = nu_bld_csxh_eps(object(crv), object(patch), x->eps, nullptr);
+  std::vector<double> roots(static_cast<std::size_t>(4 * Z->m + 1)), extrema(static_cast<std::size_t>(8 * Z->m + 1));
+  int nroots = 0, nextrema = 0;
+  member(Z, h, roots.data(), &nroots, extrema.data(), &nextrema, err);
+  while (h->data) {
+    nu_csxd_eps* n = h->data;
+    h->data = n->next == n ? nullptr : n->next;
+    n->prev->next = n->next;
+    n->next->prev = n->prev;
+    n->next = n->prev = n;
+    if (!nu_csxd_add_biply(n, x)) nu_db_csxd_eps(&n);
+  }
+  nu_db_csxh_eps(&h);
+  // The span stays the piece's: the curve lets go of it before it goes.
+  crv->bs0 = crv->bs = nullptr;
+  crv->nbs = 0;
+  nu_ob* o = object(crv);
+  nu_delete(&o);
+}
+
+}  // namespace
+
 void nu_x_ply_biply_eps_ge(nu_ply_biply_x* x, const nu_srf_hit* start, const nu_srf_hit* end,
                            nu_ccxd_eps* const edges[4], int closed_form, int* err)
 {
@@ -242,7 +295,10 @@ void nu_x_ply_biply_eps_ge(nu_ply_biply_x* x, const nu_srf_hit* start, const nu_
   const Domains d = domainsOf(x);
   nu_csxd_from_end(start, x, d.t0);
   nu_csxd_from_end(end, x, d.t1);
-  if (!closed_form) nu_x_ply_biply_gen(err, x);
+  if (closed_form)
+    closedFormInterior(x, err);
+  else
+    nu_x_ply_biply_gen(err, x);
   if (*err) return;
   nu_csxd_sides_biply(x);
   nu_ply_biply_clean(nu_Bez_ply(x->ply), nu_Bez_biply(x->biply), &x->ring, x->eps);

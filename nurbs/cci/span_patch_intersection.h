@@ -5,7 +5,10 @@
 // by a recursive subdivision of both (caps of the span against cakes of
 // the patch) settled by Newton iterations; then provisional side codes
 // (span_patch_nodes.h) and the clean-up of redundant points. The nodes
-// gather in the work record's ring.
+// gather in the work record's ring. One record per thread; the count of
+// subdivision calls that paces the host's abort test is shared and
+// unlocked. Cost: the cells of the subdivision (depth 16 at most), each
+// one cap/cake test and at most a few short Newton iterations.
 
 #include "nurbs/cci/span_patch_nodes.h"
 #include "nurbs/project/point_on_patches.h"
@@ -22,10 +25,11 @@ void nu_x_ply_biply_eps(nu_ply_biply_x* x, int* err);
 
 // The pair once its boundary crossings (rings of span/edge points: s on
 // the span, t on the boundary curve; any may be null) and its end points
-// on the patch (null: not on it) are known. closed_form non-zero skips the
-// subdivision: interior points then come only from the closed-form
-// intersection of the patch's analytic type, which is not wired in here
-// yet (boundary and end nodes are still found). *err as above.
+// on the patch (null: not on it) are known. closed_form non-zero takes the
+// interior points from the closed-form intersection of the patch's
+// analytic type (plane or planar quad, cylinder, cone, sphere, torus; any
+// other type adds none) instead of the subdivision; *err is then that
+// route's status. *err as above otherwise.
 void nu_x_ply_biply_eps_ge(nu_ply_biply_x* x, const nu_srf_hit* start, const nu_srf_hit* end,
                            nu_ccxd_eps* const edges[4], int closed_form, int* err);
 

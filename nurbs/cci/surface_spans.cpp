@@ -46,7 +46,11 @@ void nu_pdat_srf(nu_surface* srf, nu_biply** record, int* status)
   *record = nu_bld_biply();
   nu_surface* bez = nu_srf_sp_to_Bez(srf, nullptr, status);
   (*record)->Bez = bez;
-  if (*status || !bez || !srf->node) return;
+  if (*status || !bez) return;
+  // The record's Bezier form is in real coordinates; a homogeneous surface
+  // hands its span over weighted.
+  nu_srf_to_real(bez);
+  if (!srf->node) return;
   const nu_snode* n = srf->node;
   *bez->node0->u = *n->u;
   *bez->node0->v = *n->v;

@@ -15,7 +15,6 @@
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/procedural_surfaces.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
@@ -184,9 +183,8 @@ void convertLeaf(nu_surface* srf, nu_xss_node* leaf, int* status)
     *status = 1;
     return;
   }
-  // Corners and edge pieces are read as points: a homogeneous net would
-  // hand out weighted coordinates.
-  nu_srf_to_real(patch);
+  // The patch is in real coordinates, so corners and edge pieces are read
+  // as points.
   const nu_mmbox* box = nu_box(O(patch));
   if (nu_q_box_valid(box)) {
     for (int k = 0; k < 3; ++k) {

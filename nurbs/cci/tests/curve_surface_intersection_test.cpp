@@ -316,7 +316,9 @@ TEST_F(CurveSurfaceIntersectionTest, AFreeformSurfaceIsCrossedWhereTheHeightChan
   ASSERT_EQ(static_cast<int>(codes.size()), expected);
   for (std::size_t i = 0; i < codes.size(); ++i) {
     EXPECT_EQ(codes[i].first, -codes[i].second) << "a transversal crossing at node " << i;
-    if (i > 0) EXPECT_EQ(codes[i].first, codes[i - 1].second) << "sides alternate at node " << i;
+    if (i > 0) {
+      EXPECT_EQ(codes[i].first, codes[i - 1].second) << "sides alternate at node " << i;
+    }
   }
 }
 
@@ -392,7 +394,9 @@ TEST_F(CurveSurfaceIntersectionTest, MissingObjectsGiveNothing)
 {
   nu_curve* c = curve(upThroughPlane);
   nu_surface* s = surface(plane(1));
-  const std::pair<nu_ob*, nu_ob*> rows[] = {{nullptr, O(s)}, {O(c), nullptr}, {O(s), O(c)}};
+  curves_.push_back(nurbs_test::curveOf({nurbs_test::segment(0.3, 0.4, 0.6, 0.4, 0, 1)}));
+  nu_curve* flat = curves_.back();  // a 2-D curve lying across the plane's domain
+  const std::pair<nu_ob*, nu_ob*> rows[] = {{nullptr, O(s)}, {O(c), nullptr}, {O(s), O(c)}, {O(flat), O(s)}};
   for (const auto& [crv, srf] : rows) {
     nu_xcs_header* h = nu_bld_csxh_eps(crv, srf, 1e-4, nullptr);
     int status = -1;

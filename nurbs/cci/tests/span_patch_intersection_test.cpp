@@ -258,6 +258,112 @@ TEST_F(SpanPatchTest, TheLineShortcutKeepsLinesThatMayMeetTheNet)
   nu_Bez_ret(&edge);
 }
 
+TEST_F(SpanPatchTest, NodesJoinTheRingInCurveOrderOrFoldIntoTheirTwin)
+{
+  struct Add {
+    double t, u, v;
+    int parallel, from;
+    int linked;
+  };
+  // The fourth node repeats the first within the knot tolerance; the fifth
+  // has its t but another place on the patch and goes before it.
+  const std::vector<Add> adds = {
+      {0.5, 0.1, 0.1, 0, 99, 1}, {0.2, 0.3, 0.3, 0, 99, 1}, {0.8, 0.2, 0.2, 0, 99, 1},
+      {0.5 + 1e-11, 0.1, 0.1, 1, -3, 0}, {0.5, 0.7, 0.7, 0, 99, 1}, {0.1, 0.5, 0.5, 0, 99, 1},
+  };
+  nu_ply_biply_x x{};
+  for (const Add& a : adds) {
+    nu_csxd_eps* n = nu_bld_csxd_eps(nullptr, nullptr);
+    n->t = a.t, n->uv[0] = a.u, n->uv[1] = a.v, n->parallel = a.parallel, n->from = a.from, n->to = 99;
+    const int linked = nu_csxd_add_biply(n, &x);
+    EXPECT_EQ(linked, a.linked) << a.t;
+    if (!linked) nu_db_csxd_eps(&n);
+  }
+  std::vector<double> ts, us;
+  nu_csxd_eps* n = x.ring;
+  do {
+    ts.push_back(n->t), us.push_back(n->uv[0]);
+    n = n->next;
+  } while (n != x.ring);
+  EXPECT_EQ(ts, (std::vector<double>{0.1, 0.2, 0.5, 0.5, 0.8}));
+  EXPECT_EQ(us, (std::vector<double>{0.5, 0.3, 0.7, 0.1, 0.2}));
+  const nu_csxd_eps* twin = x.ring->next->next->next;
+  EXPECT_EQ(twin->parallel, 1);
+  EXPECT_EQ(twin->from, -3);
+  EXPECT_EQ(twin->to, 99);
+  EXPECT_EQ(x.ring->prev->t, 0.8);
+  nu_db_csxdl_eps(&x.ring);
+}
+
+// The plane z = 0 over [0, 2] x [0, 3] as a typed bilinear patch.
+SurfaceFixture flatPlane()
+{
+  SurfaceFixture f{"plane", 1, 1, 3, 0, 0, nurbs_test::clamped(1, {}, 0, 1), nurbs_test::clamped(1, {}, 0, 1),
+                   {0, 0, 0, 2, 0, 0, 0, 3, 0, 2, 3, 0}};
+  f.stype = 1;
+  return f;
+}
+
+TEST_F(SpanPatchTest, TheClosedFormRouteAgreesWithTheSubdivision)
+{
+  struct Route {
+    std::string name;
+    SurfaceFixture surface;
+    SplineFixture curve;
+  };
+  const std::vector<Route> cases = {
+      {"line through a plane", flatPlane(), span({{0.5, 0.5, -1}, {1.5, 1, 1}})},
+      {"arch through a plane twice", flatPlane(), span({{0.2, 0.5, -1}, {1, 1.5, 2}, {1.8, 2.5, -1}})},
+      {"cubic rising from a plane", flatPlane(), span({{0.4, 0.4, 0}, {0.6, 0.6, 0.3}, {0.9, 0.9, 0.5}, {1, 1, 1}})},
+  };
+  for (const Route& c : cases) {
+    std::vector<std::vector<double>> found[2];
+    for (int closedForm : {0, 1}) {
+      Pair pair(c.curve, c.surface, 1e-6 + NU_tol_dist);
+      int err = -1;
+      if (closedForm) {
+        nu_ccxd_eps* none[4] = {nullptr, nullptr, nullptr, nullptr};
+        nu_x_ply_biply_eps_ge(&pair.x, nullptr, nullptr, none, 1, &err);
+      } else {
+        nu_x_ply_biply_eps(&pair.x, &err);
+      }
+      EXPECT_EQ(err, 0) << c.name << " " << closedForm;
+      for (const nu_csxd_eps* n : pair.nodes())
+        found[closedForm].push_back({n->t, n->uv[0], n->uv[1], double(n->from), double(n->to)});
+      expectOnBoth(pair, c.curve, c.surface, c.name);
+    }
+    ASSERT_EQ(found[0].size(), found[1].size()) << c.name;
+    EXPECT_FALSE(found[0].empty()) << c.name;
+    for (std::size_t i = 0; i < found[0].size(); ++i)
+      for (std::size_t k = 0; k < 5; ++k) EXPECT_NEAR(found[0][i][k], found[1][i][k], 1e-7) << c.name << " " << i;
+  }
+}
+
+TEST_F(SpanPatchTest, CellsAreSortedByTheirCapAndCake)
+{
+  // The cake: the unit square in z = 0, half-thickness 0.01.
+  struct Cell {
+    std::string name;
+    double start[3], dir[3], length, capSpread, cakeSpread;
+    int expected;
+  };
+  const std::vector<Cell> cases = {
+      {"cap far above", {0.5, 0.5, 5}, {0, 0, 1}, 1, 0, 0, 0},
+      {"cap of no length", {0.5, 0.5, 0}, {0, 0, 1}, 0, 0, 0, 0},
+      {"spread cap", {0.5, 0.5, -0.5}, {0, 0, 1}, 1, 0.3, 0, 1},
+      {"spread cake", {0.5, 0.5, -0.5}, {0, 0, 1}, 1, 0, 0.3, 1},
+      {"straight cap across a flat cake", {0.5, 0.5, -0.5}, {0, 0, 1}, 1, 0.05, 0.05, 2},
+      {"straight cap along a flat cake", {0.2, 0.5, 0}, {1, 0, 0}, 0.5, 0.001, 0.001, 3},
+      {"bent cap along a flat cake", {0.2, 0.5, 0}, {1, 0, 0}, 0.5, 0.05, 0.001, 1},
+  };
+  for (const Cell& c : cases) {
+    const nu_cap cap{{c.start[0], c.start[1], c.start[2]}, {c.dir[0], c.dir[1], c.dir[2]}, c.length, 0.01,
+                     c.capSpread};
+    const nu_cake cake{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 1, 0.01, c.cakeSpread};
+    EXPECT_EQ(nu_cap_cake_class(&cake, &cap, 1e-6), c.expected) << c.name;
+  }
+}
+
 int alwaysAbort() { return 1; }
 
 TEST_F(SpanPatchTest, AnAbortRequestEndsThePairKeepingItsNodes)

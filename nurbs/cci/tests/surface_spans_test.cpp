@@ -64,6 +64,35 @@ TEST_F(SurfaceSpanTest, FormsAgreeAndSharedFormsAreFreedOnce)
   }
 }
 
+// The real Bezier form is read as points (corners, boxes): a homogeneous
+// surface's span must not arrive weighted.
+TEST_F(SurfaceSpanTest, TheRealFormOfAHomogeneousSpanHoldsPoints)
+{
+  for (int rat : {1, -1}) {
+    nu_surface* s = patchOf(rat);
+    nu_biply* r = recordOf(s);
+    nu_surface* bez = r->Bez;
+    ASSERT_NE(bez, nullptr);
+    EXPECT_NE(bez->ratu, -1);
+    EXPECT_NE(bez->ratv, -1);
+    // The patch's corner control points are the surface's corner points.
+    const double corners[4][2] = {{1, 0}, {2, 0}, {1, 0.5}, {2, 0.5}};
+    auto last = [](const nu_snode* n, bool u) {
+      while (nu_snode_next(n, u)) n = nu_snode_next(n, u);
+      return n;
+    };
+    const nu_snode* cps[4] = {bez->node0, last(bez->node0, true), last(bez->node0, false),
+                              last(last(bez->node0, true), false)};
+    for (int c = 0; c < 4; ++c) {
+      double A[3];
+      nu_eval_srf_0(corners[c][0], corners[c][1], s, A);
+      EXPECT_LT(nu_v_dist(A, cps[c]->Pw, 3), 1e-12) << rat << " corner " << c;
+    }
+    nu_db_biply(&r);
+    nurbs_test::drop(s);
+  }
+}
+
 TEST_F(SurfaceSpanTest, ChildrenOfASubPatchBoundTheirPieces)
 {
   for (int rat : {0, 1}) {
