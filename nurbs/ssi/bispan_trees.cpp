@@ -141,7 +141,7 @@ nu_xss_node* neighbourLeaf(const nu_surface* srf, nu_xss_node* tree, const nu_xs
   return found;
 }
 
-void buildEdgePiece(const nu_surface* srf, nu_xss_node* leaf, int edge)
+void buildEdgeCurve(const nu_surface* srf, nu_xss_node* leaf, int edge)
 {
   nu_surface* patch = leaf->biply->Bez;
   nu_spline* curve = nullptr;
@@ -152,9 +152,9 @@ void buildEdgePiece(const nu_surface* srf, nu_xss_node* leaf, int edge)
   default: curve = nu_bs_Bez_ukn(0, patch, nullptr); break;
   }
   if (!curve) return;
-  nu_ply* piece = nu_bld_ply(srf->dim);
-  piece->Bez = curve;
-  leaf->eply[edge] = piece;
+  nu_ply* edgeCurve = nu_bld_ply(srf->dim);
+  edgeCurve->Bez = curve;
+  leaf->eply[edge] = edgeCurve;
   leaf->eown[edge] = 1;
 }
 
@@ -200,7 +200,7 @@ void convertLeaf(nu_surface* srf, nu_xss_node* leaf, int* status)
 void setEdges(const nu_surface* srf, nu_xss_node* tree, nu_xss_node* leaf)
 {
   for (int i = 0; i < 4; ++i)
-    if (nu_to_add_e(srf, leaf->snode, i)) buildEdgePiece(srf, leaf, i);
+    if (nu_to_add_e(srf, leaf->snode, i)) buildEdgeCurve(srf, leaf, i);
   for (int i = 0; i < 4; ++i) {
     if (!leaf->eown[i]) continue;
     nu_xss_node* nbr = neighbourLeaf(srf, tree, leaf, i);
@@ -209,7 +209,7 @@ void setEdges(const nu_surface* srf, nu_xss_node* tree, nu_xss_node* leaf)
   for (int i = 0; i < 4; ++i) {
     if (leaf->eown[i] || leaf->eply[i]) continue;
     nu_xss_node* nbr = neighbourLeaf(srf, tree, leaf, i);
-    if (nbr && !nbr->eply[(i + 2) % 4] && !nbr->mark) buildEdgePiece(srf, leaf, i);
+    if (nbr && !nbr->eply[(i + 2) % 4] && !nbr->mark) buildEdgeCurve(srf, leaf, i);
   }
 }
 

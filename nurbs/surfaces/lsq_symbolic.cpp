@@ -215,7 +215,7 @@ void nu_mvls_mod_set(nu_mvls_mod* mod, int r, double* v, int* status)
   double current[64];
   nu_mvls_mod_get(mod, r, current, status);
   if (*status) return;
-  int o, l;
+  int o = 0, l = 0;
   rowRange(mod, r, &o, &l);
   for (int j = 0; j < l; ++j) v[j] -= current[j];
   nu_mvls_mod_inc(mod, r, v, status);

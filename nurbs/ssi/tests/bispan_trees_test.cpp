@@ -484,7 +484,7 @@ bool collapsed(const SurfaceFixture& f, const nu_snode* span, int edge)
 // Converted leaves hold a piece on every edge that is not collapsed; the
 // piece traces the surface along that edge, is shared with the leaf across
 // it and is owned by exactly one leaf.
-TEST_F(BispanTreeTest, EdgePiecesTraceTheSurfaceAndAreSharedOnce)
+TEST_F(BispanTreeTest, EdgeCurvesTraceTheSurfaceAndAreSharedOnce)
 {
   const auto grid = clamped(3, {1, 2}, 0, 3);
   const std::vector<SurfaceFixture> fixtures = {
@@ -536,7 +536,7 @@ TEST_F(BispanTreeTest, EdgePiecesTraceTheSurfaceAndAreSharedOnce)
   }
 }
 
-TEST_F(BispanTreeTest, SeamPieceIsSharedAcrossTheSeam)
+TEST_F(BispanTreeTest, SeamEdgeCurveIsSharedAcrossTheSeam)
 {
   Built s(nurbs_test::cylinder()), other(nurbs_test::cylinder());
   Trees t(s.srf, other.srf, 1e-3);
