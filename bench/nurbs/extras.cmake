@@ -19,9 +19,10 @@ if(Eigen3_FOUND)
   target_link_libraries(${exe} PRIVATE Eigen3::Eigen)
   target_compile_definitions(${exe} PRIVATE QUILLON_PEER_EIGEN)
 endif()
-# Open CASCADE's sewing for the shell stitching run (its modeling algorithms).
+# Open CASCADE's sewing for the shell stitching run and its face classifier
+# for the point-in-face run (its modeling algorithms).
 find_library(OCCT_TOPALGO_LIBRARY TKTopAlgo)
 if(OpenCASCADE_FOUND AND OCCT_TOPALGO_LIBRARY)
   target_link_libraries(${exe} PRIVATE TKTopAlgo TKBRep)
-  target_compile_definitions(${exe} PRIVATE QUILLON_PEER_OCCT_SEWING)
+  target_compile_definitions(${exe} PRIVATE QUILLON_PEER_OCCT_SEWING QUILLON_PEER_OCCT_CLASSIFIER)
 endif()

@@ -119,6 +119,11 @@ int nu_q_te_sing(nu_tedge* te, int check, double* P)
   return side + 1;
 }
 
+int nu_q_te_slot(const nu_tedge* te)
+{
+  return te && te->gcon == -2 && te->twin && te->twin->owner == te->owner ? 1 : 0;
+}
+
 int nu_q_te_nat(nu_tedge* te)
 {
   nu_surface* srf = nu_srf_of_face(nu_face_of_te(te));

@@ -40,6 +40,9 @@ int nu_q_te_sing(nu_tedge* te, int check, double* P);
 // The side 0 .. 3 whose whole length the tedge's pedge covers; -1 otherwise
 // or for a broken tedge/boundary/face/surface chain.
 int nu_q_te_nat(nu_tedge* te);
+// 1 when the tedge is a slot edge: its continuity code is -2 and its twin
+// belongs to the same boundary; 0 otherwise or for null.
+int nu_q_te_slot(const nu_tedge* te);
 // 0 unless the boundary is the natural rectangle of its face's surface
 // domain; then 1 (counter-clockwise) or -1 (clockwise) when every pe_tol is
 // exactly 0, else 2 or -2.
