@@ -43,7 +43,9 @@ TEST_F(VertexTurnTest, TurnsOfStraightPiecesAtTheirCommonVertex)
     unsigned code = 77;
     EXPECT_EQ(nu_turn_at_V(nullptr, 0, 1.0, in, c.rev_out, t_out, out, Tin, Tout, &code), c.turn) << c.name;
     EXPECT_EQ(code, c.code) << c.name;
-    if (c.turn != 99) EXPECT_NEAR(Tin[0], 1.0, 1e-12) << c.name;
+    if (c.turn != 99) {
+      EXPECT_NEAR(Tin[0], 1.0, 1e-12) << c.name;
+    }
     nu_delete(&in);
     nu_delete(&out);
   }

@@ -93,7 +93,9 @@ TEST_F(SplinePlanesTest, NewtonIterationCases)
     nu_eval_bs_0(t, bs, X);
     EXPECT_NEAR(point[0], X[0], 1e-12) << c.name;
     EXPECT_NEAR(point[1], X[1], 1e-12) << c.name;
-    if (k > 0) EXPECT_NEAR(point[1], 0.0, 1e-9) << c.name;
+    if (k > 0) {
+      EXPECT_NEAR(point[1], 0.0, 1e-9) << c.name;
+    }
     drop(bs);
   }
 }
