@@ -89,22 +89,20 @@ TEST_F(VertexEdgeLookupTest, CornersAndEdgesShareARecordExactlyWhenTheyMeetOnThe
     nu_ve_vertex_key(B, B->node0, 0, &keyB);
 
     std::vector<Element> corners, edges;
-    for (nu_snode* n : spanNodes(A)) {
-      for (int c = 0; c < 4; ++c) {
-        nu_ve_key k;
-        nu_ve_vertex_key(A, n, c, &k);
-        double u = 0, v = 0;
-        nu_get_corner_uv(n, c, &u, &v);
-        corners.push_back({nu_ve_find(&H, &k, &keyB, 1), k.dir, pointAt(ref, A, u, v)});
+    using KeyFn = void (*)(const nu_surface*, const nu_snode*, int, nu_ve_key*);
+    using UvFn = void (*)(const nu_snode*, int, double*, double*);
+    auto record = [&](std::vector<Element>& out, nu_snode* n, int i, KeyFn keyOf, UvFn uvOf) {
+      nu_ve_key k;
+      keyOf(A, n, i, &k);
+      double u = 0, v = 0;
+      uvOf(n, i, &u, &v);
+      out.push_back({nu_ve_find(&H, &k, &keyB, 1), k.dir, pointAt(ref, A, u, v)});
+    };
+    for (nu_snode* n : spanNodes(A))
+      for (int i = 0; i < 4; ++i) {
+        record(corners, n, i, nu_ve_vertex_key, nu_get_corner_uv);
+        record(edges, n, i, nu_ve_edge_key, nu_get_e_uvmid);
       }
-      for (int e = 0; e < 4; ++e) {
-        nu_ve_key k;
-        nu_ve_edge_key(A, n, e, &k);
-        double u = 0, v = 0;
-        nu_get_e_uvmid(n, e, &u, &v);
-        edges.push_back({nu_ve_find(&H, &k, &keyB, 1), k.dir, pointAt(ref, A, u, v)});
-      }
-    }
     expectSharedExactlyWhenCoincident(corners, "corners");
     expectSharedExactlyWhenCoincident(edges, "edges");
 
