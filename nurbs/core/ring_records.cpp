@@ -5,7 +5,9 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/ring_walk.h"
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -197,4 +199,27 @@ int nu_db_ffxdh(nu_ffxdh** head)
   nu_dal_mem(&block, sizeof(nu_ffxdh));
   *head = nullptr;
   return 0;
+}
+
+void nu_csxdl_set_dist(nu_csxd_eps* ring)
+{
+  if (!ring) return;
+  nu_csxd_eps* p = ring;
+  do {
+    const double dx = p->C[0] - p->S[0], dy = p->C[1] - p->S[1], dz = p->C[2] - p->S[2];
+    p->dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+    p = p->next;
+  } while (p && p != ring);
+}
+
+void nu_ccxdl_swap_ab(nu_ccxd_eps* ring)
+{
+  if (!ring) return;
+  nu_ccxd_eps* p = ring;
+  do {
+    std::swap(p->s, p->t);
+    for (int k = 0; k < 3; ++k) std::swap(p->A[k], p->B[k]);
+    std::swap(p->at_s_knot, p->at_t_knot);
+    p = p->next;
+  } while (p && p != ring);
 }

@@ -87,6 +87,13 @@ nu_csxd_eps* nu_bld_csxd_eps(nu_csxd_eps* next, nu_csxd_eps* prev);
 // the caller's pointer and accept null.
 void nu_db_csxd_eps(nu_csxd_eps** node);
 void nu_db_csxdl_eps(nu_csxd_eps** ring);
+// Every point of the ring (null accepted) takes the distance of its curve
+// point C and its surface point S as dist. O(ring).
+void nu_csxdl_set_dist(nu_csxd_eps* ring);
+// Every entry of the ring (null accepted) exchanges s with t, the points A
+// and B, and at_s_knot with at_t_knot, so the ring reads from the other
+// curve's side (the other flags stay). O(ring).
+void nu_ccxdl_swap_ab(nu_ccxd_eps* ring);
 nu_ccxh* nu_bld_ccxh(nu_ob* curve, int count, nu_ccxd* data);
 // Frees the header's data ring and the header.
 void nu_db_ccxh(nu_ccxh** header);

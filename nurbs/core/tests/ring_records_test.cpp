@@ -63,4 +63,39 @@ TEST_F(RingRecordTest, FaceFaceDataFreesEveryLevel)
   EXPECT_EQ(nu_db_ffxdh(nullptr), 1);
 }
 
+TEST_F(RingRecordTest, SwappedRingsReadFromTheOtherSideAndSwapBack)
+{
+  const double a[3] = {1, 2, 3}, b[3] = {4, 5, 6};
+  nu_ccxd_eps* ring = nu_bld_ccxd_eps(nullptr, nullptr, 0.1, 0.9, a, b, 0.5, 0, 3);
+  nu_bld_ccxd_eps(ring, nullptr, 0.2, 0.3, b, a, 0.0, 0, 3);
+  ring->at_s_knot = 1;
+  ring->md_A_to_B = 1;
+  nu_ccxdl_swap_ab(ring);
+  EXPECT_EQ(ring->s, 0.9);
+  EXPECT_EQ(ring->t, 0.1);
+  EXPECT_EQ(ring->A[0], 4);
+  EXPECT_EQ(ring->B[2], 3);
+  EXPECT_EQ(ring->at_s_knot, 0);
+  EXPECT_EQ(ring->at_t_knot, 1);
+  EXPECT_EQ(ring->md_A_to_B, 1);
+  EXPECT_EQ(ring->next->s, 0.3);
+  EXPECT_EQ(ring->next->A[0], 1);
+  nu_ccxdl_swap_ab(ring);
+  EXPECT_EQ(ring->s, 0.1);
+  EXPECT_EQ(ring->next->A[0], 4);
+  nu_ccxdl_swap_ab(nullptr);
+  nu_db_ccxdl_eps(&ring);
+
+  nu_csxd_eps* points = nu_bld_csxd_eps(nullptr, nullptr);
+  nu_csxd_eps* second = nu_bld_csxd_eps(points, nullptr);
+  points->C[0] = 3;
+  points->C[1] = 4;
+  second->S[2] = 2;
+  nu_csxdl_set_dist(points);
+  EXPECT_DOUBLE_EQ(points->dist, 5.0);
+  EXPECT_DOUBLE_EQ(second->dist, 2.0);
+  nu_csxdl_set_dist(nullptr);
+  nu_db_csxdl_eps(&points);
+}
+
 }  // namespace
