@@ -9,6 +9,7 @@
 #include "nurbs/surfaces/analytic_descriptions.h"
 #include "nurbs/surfaces/surface_eval.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -201,6 +202,102 @@ void cylinderCylinder(const Round& a, const Round& b, Candidates* c)
   if (unitOf(cross(a.n, b.n), &d)) bothSigns(K1, a.r, K2, b.r, d, c);
 }
 
+// The sine of a cone's half-angle.
+double coneSine(const Round& k) { return k.r2 / std::sqrt(k.H * k.H + k.r2 * k.r2); }
+
+// The unit directions n with n . L = 0 (L a unit axis) and n . a = s, into
+// out (at most two; their opposites have n . a = -s). None when a runs
+// along L.
+int directionsAcross(const Vec& L, const Vec& a, double s, Vec out[2])
+{
+  const Vec aPerp = across(a, L);
+  const double m2 = dot(aPerp, aPerp);
+  if (m2 < NU_tol_mach10) return 0;
+  const double m = std::sqrt(m2);
+  const Vec e1 = {aPerp[0] / m, aPerp[1] / m, aPerp[2] / m}, e2 = cross(L, e1);
+  // n and -n name one line: the directions with n . a = -s are the
+  // opposites of these.
+  const double c = s / m;
+  if (std::fabs(c) > 1) return 0;
+  const double si = std::sqrt(1 - c * c);
+  int count = 0;
+  out[count++] = add(add(Vec{}, c, e1), si, e2);
+  if (si > 0) out[count++] = add(add(Vec{}, c, e1), -si, e2);
+  return count;
+}
+
+// The unit directions n with n . a1 = s1 and n . a2 = +-s2, into out (at
+// most four; their opposites have n . a1 = -s1). None for parallel axes.
+int directionsAtBothAngles(const Vec& a1, double s1, const Vec& a2, double s2, Vec out[4])
+{
+  const Vec w = cross(a1, a2);
+  const double w2 = dot(w, w);
+  if (w2 < NU_tol_mach10) return 0;
+  const double c = dot(a1, a2);
+  int count = 0;
+  // n . a1 = +s1 only: the opposites of these directions give -s1.
+  for (double g2 : {1.0, -1.0}) {
+    // n = x a1 + y a2 + z w with n . a1 = s1 and n . a2 = g2 s2.
+    const double p = s1, q = g2 * s2;
+    const double x = (p - c * q) / (1 - c * c), y = (q - c * p) / (1 - c * c);
+    const Vec inPlane = add(add(Vec{}, x, a1), y, a2);
+    const double rest = 1 - dot(inPlane, inPlane);
+    if (rest < -1e-10) continue;
+    const double z = std::sqrt(std::max(rest, 0.0) / w2);
+    out[count++] = add(inPlane, z, w);
+    if (z > 0) out[count++] = add(inPlane, -z, w);
+  }
+  return count;
+}
+
+// The line along n through a point of each axis (P1 + t1 d1, P2 + t2 d2):
+// false when the three directions are dependent.
+bool lineAcrossAxes(const Vec& P1, const Vec& d1, const Vec& P2, const Vec& d2, const Vec& n, double* t1,
+                    double* t2)
+{
+  // t1 d1 - t2 d2 - lambda n = P2 - P1.
+  const Vec m2 = {-d2[0], -d2[1], -d2[2]}, mn = {-n[0], -n[1], -n[2]}, rhs = sub(P2, P1);
+  const double det = dot(d1, cross(m2, mn));
+  if (std::fabs(det) < 1e-12) return false;
+  *t1 = dot(rhs, cross(m2, mn)) / det;
+  *t2 = dot(d1, cross(rhs, mn)) / det;
+  return true;
+}
+
+// A common normal along n that meets a cylinder's or cone's axis at foot
+// F and a cone's axis at A (t: A's axial coordinate from the apex): the
+// cone's point lies |t| sin from A along +-n, the other surface's at
+// reach from F along +-n. All four sign pairs are proposed.
+void alongNormal(const Vec& F, double reach, const Vec& A, double coneReach, const Vec& n, Candidates* c)
+{
+  for (double g1 : {1.0, -1.0})
+    for (double g2 : {1.0, -1.0}) c->push_back({add(F, g1 * reach, n), add(A, g2 * coneReach, n)});
+}
+
+void cylinderCone(const Round& y, const Round& k, Candidates* c)
+{
+  const double s = coneSine(k);
+  Vec dirs[2];
+  const int count = directionsAcross(y.n, k.n, s, dirs);
+  for (int i = 0; i < count; ++i) {
+    double sy = 0, t = 0;
+    if (!lineAcrossAxes(y.O, y.n, k.V, k.n, dirs[i], &sy, &t)) continue;
+    alongNormal(add(y.O, sy, y.n), y.r, add(k.V, t, k.n), std::fabs(t) * s, dirs[i], c);
+  }
+}
+
+void coneCone(const Round& k1, const Round& k2, Candidates* c)
+{
+  const double s1 = coneSine(k1), s2 = coneSine(k2);
+  Vec dirs[4];
+  const int count = directionsAtBothAngles(k1.n, s1, k2.n, s2, dirs);
+  for (int i = 0; i < count; ++i) {
+    double t1 = 0, t2 = 0;
+    if (!lineAcrossAxes(k1.V, k1.n, k2.V, k2.n, dirs[i], &t1, &t2)) continue;
+    alongNormal(add(k1.V, t1, k1.n), std::fabs(t1) * s1, add(k2.V, t2, k2.n), std::fabs(t2) * s2, dirs[i], c);
+  }
+}
+
 bool planar(int type) { return type == NU_PLANE || type == NU_PLNQUAD; }
 
 // The construction of the pair's types, in the order (first, second) its
@@ -227,7 +324,8 @@ void construct(const Round& a, const Round& b, Candidates* c, bool* swapped)
   run(NU_SPHERE, spherePlane, isPlanar) || run(NU_SPHERE, sphereSphere, isSphere) ||
       run(NU_SPHERE, sphereCylinder, isCylinder) || run(NU_SPHERE, sphereCone, isCone) ||
       run(NU_TORUS, torusSphere, isSphere) || run(NU_TORUS, torusPlane, isPlanar) ||
-      run(NU_CYLINDER, cylinderCylinder, isCylinder);
+      run(NU_CYLINDER, cylinderCylinder, isCylinder) || run(NU_CYLINDER, cylinderCone, isCone) ||
+      run(NU_CONE, coneCone, isCone);
 }
 
 // Runs the construction and keeps the candidates whose points lie on their

@@ -15,10 +15,14 @@
 // cylinder axes, a torus axis through a sphere's centre or perpendicular
 // to a plane) have continuous families of common normals and give none.
 // Built here: sphere with plane, planar quadrilateral, sphere, cylinder or
-// cone; torus with plane, planar quadrilateral or sphere; cylinder with
-// cylinder. The other pairs the header marks for this search (torus with
-// cylinder, cone or torus; cone with cylinder or cone) give no candidates
-// yet. Records come from the memory hooks; nothing goes to the error hook.
+// cone; torus with plane, planar quadrilateral or sphere; cylinders and
+// cones with each other (parallel axes give none). Torus with cylinder,
+// cone or torus, which the header also marks for this search, give no
+// candidates yet (their spine angles need the angle solver). Cylinder and
+// cone pairs take the common normal's direction first (across the
+// cylinder's axis, at the cone's half-angle to its axis) and then the line
+// along it through both axes. Records come from the memory hooks; nothing
+// goes to the error hook.
 // Plain calls on the caller's thread.
 
 #include "nurbs/ssi/working_records.h"

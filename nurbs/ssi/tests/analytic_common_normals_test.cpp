@@ -33,14 +33,19 @@ SurfaceFixture moved(SurfaceFixture f, Map map)
   return f;
 }
 
-SurfaceFixture cylinderAlongX(double y, double z)
+SurfaceFixture cylinderAlongX(double y, double z, double r = 1)
 {
-  return moved(nurbs_test::cylinder(), [&](const Vec& p) { return Vec{p[2] - 1, p[0] + y, p[1] + z}; });
+  return moved(nurbs_test::cylinder(), [&](const Vec& p) { return Vec{p[2] - 1, r * p[0] + y, r * p[1] + z}; });
 }
 
 SurfaceFixture shifted(SurfaceFixture f, const Vec& d)
 {
   return moved(std::move(f), [&](const Vec& p) { return Vec{p[0] + d[0], p[1] + d[1], p[2] + d[2]}; });
+}
+
+SurfaceFixture scaled(SurfaceFixture f, double k)
+{
+  return moved(std::move(f), [&](const Vec& p) { return Vec{k * p[0], k * p[1], k * p[2]}; });
 }
 
 SurfaceFixture untyped(SurfaceFixture f)
@@ -133,12 +138,28 @@ TEST_F(AnalyticCommonNormalTest, ClosedFormPairs)
   struct Case {
     std::string name;
     SurfaceFixture A, B;
-    int points;
+    int points;  // -1: some, not known in advance
     std::multiset<double> dists;  // rounded to 1e-6; empty: not checked
+    std::vector<Vec> onA = {};    // points of A that must be among the Va
   };
   const SurfaceFixture ball = turnedSphere({0, 0, 3});
   const SurfaceFixture floor = plane({-5, -5, 0}, {10, 0, 0}, {0, 10, 0});
   const SurfaceFixture torus = nurbs_test::torus();
+  const SurfaceFixture bigCone = scaled(nurbs_test::cone(), 4);
+  // The cone's mirror image in the plane through X + v with normal v,
+  // where v = (1, 0, -1) / sqrt 2 is the cone's normal at X = (2, 0, 2),
+  // then turned by 90° about the line X + s v: that line stays a normal
+  // line of both, and the axes no longer lie in one plane (in one plane
+  // the cones would share a whole strip of common normals).
+  const auto facing = [](const Vec& p) {
+    const double h = std::sqrt(0.5);
+    const Vec v = {h, 0, -h}, X = {2, 0, 2}, C = {2 + h, 0, 2 - h};
+    const double d = dot(minus(p, C), v);
+    const Vec w = {p[0] - 2 * d * v[0] - X[0], p[1] - 2 * d * v[1] - X[1], p[2] - 2 * d * v[2] - X[2]};
+    const Vec turned = cross(v, w);
+    const double along = dot(v, w);
+    return Vec{X[0] + turned[0] + along * v[0], X[1] + turned[1] + along * v[1], X[2] + turned[2] + along * v[2]};
+  };
   const std::vector<Case> cases = {
       {"sphere over a plane", ball, floor, 2, {2, 4}},
       {"plane under a sphere", floor, ball, 2, {2, 4}},
@@ -154,13 +175,29 @@ TEST_F(AnalyticCommonNormalTest, ClosedFormPairs)
       {"sphere centred on the torus axis", turnedSphere({0, 0, 4}), torus, 0, {}},
       {"torus and a plane across its axis", torus, plane({-10, -10, 5}, {20, 0, 0}, {0, 20, 0}), 0, {}},
       {"coaxial tori", torus, shifted(torus, {0, 0, 5}), 0, {}},
+      // Apex at the origin, axis z, half-angle 45°, up to z = 4; a thin
+      // cylinder along x through (0, 3, 0.5): the normal from (0, 0, 3.5)
+      // meets the cone at (0, 1.75, 1.75).
+      {"cylinder across a cone", cylinderAlongX(3, 0.5, 0.25), bigCone, 2, {}},
+      {"cone and a cylinder on its axis", bigCone, shifted(nurbs_test::cylinder(), {0, 0, 1}), 0, {}},
+      {"facing cones", bigCone, moved(bigCone, facing), -1, {}, {Vec{2, 0, 2}}},
+      {"cones on parallel axes", bigCone, shifted(bigCone, {5, 0, 0}), 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const SearchRun run = searchAnalytic(c.A, c.B);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(static_cast<int>(run.global.size()), c.points);
+    if (c.points < 0) {
+      EXPECT_FALSE(run.global.empty());
+    } else {
+      EXPECT_EQ(static_cast<int>(run.global.size()), c.points);
+    }
     checkCommonNormals(run, c.A, c.B);
+    for (const Vec& P : c.onA) {
+      bool there = false;
+      for (const nu_cnormd& p : run.global) there = there || std::sqrt(dot(minus(vec(p.Va), P), minus(vec(p.Va), P))) < 1e-6;
+      EXPECT_TRUE(there);
+    }
     if (!c.dists.empty()) {
       std::multiset<double> got;
       for (const nu_cnormd& p : run.global) got.insert(std::round(p.dist * 1e6) / 1e6);
