@@ -4,6 +4,8 @@
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/ssi/bispan_trees.h"
+#include "nurbs/ssi/span_topology.h"
+#include "nurbs/core/ring_records.h"
 #include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
@@ -311,6 +313,106 @@ TEST_F(CommonNormalTest, NormalConesDecideWhetherParallelNormalsArePossible)
     nurbs_test::drop(A);
     nurbs_test::drop(B);
   }
+}
+
+}  // namespace
+
+namespace {
+
+nu_xss_tnode* candidateFor(nu_xss_node* leaf, const nu_xss_node* other)
+{
+  for (nu_xss_tnode* c = leaf->tnode0; c; c = c->next)
+    if (c->node == other) return c;
+  return nullptr;
+}
+
+TEST_F(CommonNormalTest, EdgeCrossingsOfTheSpanPairAreTriedFirst)
+{
+  // Two spheres, one above the other; a span pair that holds a common
+  // normal, and a crossing placed on one of A's edges whose start leads to
+  // that point. A start that was tried first gives the record its start
+  // parameters.
+  nu_surface* A = nurbs_test::buildSurface(turnedSphere({0, 0, 3}));
+  nu_surface* B = nurbs_test::buildSurface(turnedSphere({0, 0, 0.5}));
+  nu_Hspsp H{};
+  H.srfA = A, H.srfB = B, H.eps = 10;
+  int err = -1;
+  nu_xss_tree_prep(A, B, 0, H.eps, &H.treeA, &H.treeB, &err);
+  ASSERT_EQ(err, 0);
+  nu_xss_node *la = nullptr, *lb = nullptr;
+  double pVa[2] = {}, pVb[2] = {};
+  int id = 0;
+  for (nu_xss_node* a = nu_xss_tree_init_leaf(H.treeA); a && !la; a = nu_xss_tree_next_leaf(a))
+    for (nu_xss_node* b = nu_xss_tree_init_leaf(H.treeB); b && !la; b = nu_xss_tree_next_leaf(b)) {
+      nu_spAspB* pair = nullptr;
+      nu_xss_find_AB(&H, a->snode, b->snode, &pair);
+      nu_cnormd* ring = nullptr;
+      if (nu_find_cnorm(&H, pair, &ring, &id, &err) > 0 && candidateFor(a, b)) {
+        la = a, lb = b;
+        for (int k = 0; k < 2; ++k) pVa[k] = ring->pVa[k], pVb[k] = ring->pVb[k];
+      }
+      nu_db_cnorml(&ring);
+    }
+  ASSERT_NE(la, nullptr);
+  // Edges the leaf keeps, edges kept by the span across, and edges with no
+  // span across that the leaf does not keep (at a pole).
+  int owned = -1, shared = -1;
+  for (int i = 0; i < 4; ++i) {
+    nu_snode* nbr = nullptr;
+    int j = -1;
+    if (la->eown[i]) owned = i;
+    else if (nu_get_neighbor_snode(A, la->snode, i, &nbr, &j)) shared = i;
+  }
+  ASSERT_GE(owned, 0);
+  ASSERT_GE(shared, 0);
+  struct Case {
+    std::string name;
+    int edge;
+    bool onNeighbour;  // the list is kept by the leaf across the edge
+    bool used;
+  };
+  const std::vector<Case> cases = {
+      {"own edge", owned, false, true},
+      {"edge kept by the neighbour", shared, true, true},
+      {"list left on an edge the leaf does not keep", shared, false, false},
+  };
+  nu_spAspB* pair = nullptr;
+  nu_xss_find_AB(&H, la->snode, lb->snode, &pair);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nu_xss_node* holder = la;
+    int edge = c.edge;
+    if (c.onNeighbour) {
+      nu_snode* nbr = nullptr;
+      ASSERT_EQ(nu_get_neighbor_snode(A, la->snode, c.edge, &nbr, &edge), 1);
+      nu_xss_tree_find_Anode(H.treeA, nbr, &holder);
+      ASSERT_NE(holder, nullptr);
+    }
+    nu_xss_tnode* cand = candidateFor(holder, lb);
+    ASSERT_NE(cand, nullptr);
+    ASSERT_EQ(cand->ecsx[edge], nullptr);
+    nu_csxd_eps* x = nu_bld_csxd_eps(nullptr, nullptr);
+    x->t = c.edge % 2 ? pVa[1] : pVa[0];
+    x->uv[0] = pVb[0], x->uv[1] = pVb[1];
+    cand->ecsx[edge] = x;
+    double edgeUv[2];
+    nu_get_uv_from_t(la->snode, c.edge, x->t, edgeUv);
+    nu_cnormd* ring = nullptr;
+    err = 0;
+    ASSERT_GT(nu_find_cnorm(&H, pair, &ring, &id, &err), 0);
+    if (c.used) {
+      EXPECT_EQ(ring->uva[0], edgeUv[0]);
+      EXPECT_EQ(ring->uva[1], edgeUv[1]);
+      EXPECT_EQ(ring->uvb[0], pVb[0]);
+    } else {
+      EXPECT_FALSE(ring->uva[0] == edgeUv[0] && ring->uva[1] == edgeUv[1]);
+    }
+    EXPECT_NEAR(ring->pVa[0], pVa[0], 1e-9);
+    EXPECT_NEAR(ring->pVb[1], pVb[1], 1e-9);
+    nu_db_cnorml(&ring);
+    nu_db_csxdl_eps(&cand->ecsx[edge]);
+  }
+  dropSpanPairs(&H);
 }
 
 }  // namespace
