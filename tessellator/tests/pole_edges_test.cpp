@@ -3,6 +3,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "nurbs/tests/curve_fixtures.h"
+#include "tessellator/tests/shell_edge_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,11 @@ using nurbs_test::curveOf;
 
 class PoleEdges : public nurbs_test::KernelTest {};
 
-// A face of the surface bounded by one tedge with the given pcurve and 3-D
-// edge (either may be null).
-nu_face* oneEdgeFace(nu_surface* srf, nu_ob* pcurve, nu_ob* edge)
-{
-  nu_tedge* te = nu_bld_te(nullptr, nullptr, nullptr, edge, 0.0, 0, -1, 1, pcurve, 0.0, nullptr);
-  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, nu_bld_bnd(nullptr, nullptr, nullptr, 0, te));
-}
-
-nu_ob* anyEdge()
-{
-  const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
-  return O(nu_crv_line_2pt(a, b, 3));
-}
-
-// The cone's apex is its v = 0 edge; the plane has no pole flags.
-nu_surface* cone() { return nurbs_test::buildSurface(nurbs_test::cone()); }
-nu_surface* plane() { return nurbs_test::planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}); }
-
-nu_ob* uvLine(double u0, double v0, double u1, double v1) { return O(curveOf({nurbs_test::segment(u0, v0, u1, v1, 0, 1)})); }
+using tessTest::anyEdge;
+using tessTest::oneEdgeFace;
+using tessTest::uvLine;
+nu_surface* cone() { return tessTest::coneSurface(); }
+nu_surface* plane() { return tessTest::unitPlane(); }
 
 TEST_F(PoleEdges, ClassifiesTedgesByTwinEdgeSurfaceAndPcurve)
 {
