@@ -119,6 +119,35 @@ TEST_F(EdgeTessellation, ATwinnedEdgeIsSampledOnceForBothFaces)
   }
 }
 
+TEST_F(EdgeTessellation, SampleSettingsChooseTheSampler)
+{
+  // The outer edges of the two-face shell are lines of one span on [0, 1].
+  struct Case {
+    const char* name;
+    bool adaptive;
+    zeTess::sampleType type;
+    int samples;
+    int expected;
+  } cases[] = {
+      {"whole domain", false, zeTess::sampleEntireDomain, 4, 4},
+      {"per span", false, zeTess::samplePerSpan, 3, 3},
+      {"per span, at least two", false, zeTess::samplePerSpan, 1, 2},
+      {"other types: two per span", false, zeTess::sampleG1Segments, 7, 2},
+      {"adaptive line", true, zeTess::sampleEntireDomain, 7, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellEdges shell(nurbs_test::twoFaceShell());
+    shell.settings->setIsAdaptive(c.adaptive);
+    shell.settings->setSampleType(c.type);
+    shell.settings->setNumSamples(c.samples);
+    shell.classifyAndSample();
+    ShellEdgeTesselation& e = *shell.edges.front();
+    ASSERT_FALSE(e.getTwin());
+    EXPECT_EQ(e.sampleCount(), c.expected);
+  }
+}
+
 TEST_F(EdgeTessellation, SamplesFollowTheTedgesDirection)
 {
   ShellEdges shell(nurbs_test::twoFaceShell());
