@@ -29,7 +29,9 @@ TEST(RBTreeImpl, LowerBoundGivesTheFirstKeyNotBelowAndItsPredecessor)
       EXPECT_EQ(b.atOrAbove->first, *c.atOrAbove);
       EXPECT_EQ(b.atOrAbove->second, *c.atOrAbove + 10);
     }
-    if (c.before) EXPECT_EQ(b.before->first, *c.before);
+    if (c.before) {
+      EXPECT_EQ(b.before->first, *c.before);
+    }
   }
 }
 
