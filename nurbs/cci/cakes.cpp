@@ -53,16 +53,60 @@ void netPoint(const nu_surface* srf, const nu_snode* node, double* X)
   for (int k = 0; k < 3; ++k) X[k] = homogeneous ? node->Pw[k] / w : node->Pw[k];
 }
 
+double binomial(int n, int k)
+{
+  double b = 1;
+  for (int i = 1; i <= k; ++i) b = b * (n - k + i) / i;
+  return b;
+}
+
+// Generators of a rational patch's partials along one direction (along u
+// when alongU): the Bezier coefficients, of degree 2m - 2 along and 2n
+// across, of W² S_u = sum over i > k, any j, l of (i - k) Bi Bk Bj Bl
+// w_ij w_kl (P_ij - P_kl) / (u (1 - u)) (m and n the degrees along and
+// across, P real points, w weights). Each coefficient is a non-negative
+// combination of advancing differences that moves with the patch's own
+// tangents as the patch shrinks, so small patches get a narrow cone.
+std::vector<std::array<double, 3>> rationalGenerators(const std::vector<std::array<double, 3>>& P,
+                                                       const std::vector<double>& w, int mu, int mv, bool alongU)
+{
+  const int m = alongU ? mu : mv, n = alongU ? mv : mu;
+  auto index = [&](int along, int across) {
+    const int i = alongU ? along : across, j = alongU ? across : along;
+    return static_cast<std::size_t>(j * (mu + 1) + i);
+  };
+  std::vector<std::array<double, 3>> out;
+  for (int r = 0; r <= 2 * m - 2; ++r)
+    for (int s = 0; s <= 2 * n; ++s) {
+      std::array<double, 3> g = {0, 0, 0};
+      for (int i = std::max(r + 1 - m, 0); i <= std::min(r + 1, m); ++i) {
+        const int k = r + 1 - i;
+        if (k >= i) continue;
+        for (int j = std::max(s - n, 0); j <= std::min(s, n); ++j) {
+          const int l = s - j;
+          const std::size_t a = index(i, j), b = index(k, l);
+          const double f = (i - k) * binomial(m, i) * binomial(m, k) / binomial(2 * m - 2, r) * binomial(n, j) *
+                           binomial(n, l) / binomial(2 * n, s) * w[a] * w[b];
+          for (int x = 0; x < 3; ++x) g[static_cast<std::size_t>(x)] += f * (P[a][x] - P[b][x]);
+        }
+      }
+      out.push_back(g);
+    }
+  return out;
+}
+
 // Every normal Su x Sv of the patch is a non-negative combination of the
 // cross products of a u generator and a v generator: the control net's
-// u-edges and v-edges for a polynomial patch, for a rational one every
-// difference of control points that advances in u (resp. v). When all
-// those products lie on e3's side, the normals stay within the widest of
-// them (a circular cone about e3 is convex); otherwise there is no bound.
+// u-edges and v-edges for a polynomial patch, the coefficients of
+// rationalGenerators for a rational one. When all those products lie on
+// e3's side, the normals stay within the widest of them (a circular cone
+// about e3 is convex); otherwise there is no bound.
 double normalCone(const nu_surface* patch, const double* e3, double tol)
 {
   const int mu = patch->mu, mv = patch->mv;
+  const bool rational = nu_srf_rational(patch);
   std::vector<std::array<double, 3>> P;
+  std::vector<double> w;
   const nu_snode* row = patch->node0;
   for (int j = 0; j <= mv; ++j, row = row->vnext) {
     const nu_snode* node = row;
@@ -70,21 +114,30 @@ double normalCone(const nu_surface* patch, const double* e3, double tol)
       std::array<double, 3> X;
       netPoint(patch, node, X.data());
       P.push_back(X);
+      w.push_back(rational ? node->Pw[3] : 1.0);
     }
   }
   auto at = [&](int i, int j) { return P[static_cast<std::size_t>(j * (mu + 1) + i)].data(); };
-  const bool rational = nu_srf_rational(patch);
   std::vector<std::array<double, 3>> U, V;
-  for (int j = 0; j <= mv; ++j)
-    for (int i = 0; i <= mu; ++i)
-      for (int l = 0; l <= mv; ++l)
-        for (int k = 0; k <= mu; ++k) {
-          std::array<double, 3> d;
-          nu_V_AmB(at(k, l), at(i, j), d.data(), 3);
-          if (nu_v_len2(d.data(), 3) < tol * tol) continue;
-          if (rational ? k > i : (k == i + 1 && l == j)) U.push_back(d);
-          if (rational ? l > j : (l == j + 1 && k == i)) V.push_back(d);
+  if (rational) {
+    for (const auto& g : rationalGenerators(P, w, mu, mv, true))
+      if (nu_v_len2(g.data(), 3) >= tol * tol) U.push_back(g);
+    for (const auto& g : rationalGenerators(P, w, mu, mv, false))
+      if (nu_v_len2(g.data(), 3) >= tol * tol) V.push_back(g);
+  } else {
+    for (int j = 0; j <= mv; ++j)
+      for (int i = 0; i <= mu; ++i) {
+        std::array<double, 3> d;
+        if (i < mu) {
+          nu_V_AmB(at(i + 1, j), at(i, j), d.data(), 3);
+          if (nu_v_len2(d.data(), 3) >= tol * tol) U.push_back(d);
         }
+        if (j < mv) {
+          nu_V_AmB(at(i, j + 1), at(i, j), d.data(), 3);
+          if (nu_v_len2(d.data(), 3) >= tol * tol) V.push_back(d);
+        }
+      }
+  }
   double widest = 0;
   for (const auto& a : U)
     for (const auto& b : V) {

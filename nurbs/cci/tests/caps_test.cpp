@@ -3,6 +3,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
@@ -205,6 +206,34 @@ TEST_F(CapTest, PatchesLieInTheirCakesWithNormalsInTheCone)
             }
           nurbs_test::drop(s);
         }
+}
+
+TEST_F(CapTest, SmallRationalPatchesGetANarrowNormalCone)
+{
+  // A cylinder patch of radius 1 and height 1 over an arc of the given
+  // angle (one quadratic rational span, real weights): its normals turn by
+  // half the angle either side of the middle, and the cone must follow
+  // them down as the arc shrinks, or no rational patch is ever classed as
+  // crossed once.
+  for (double angle : {1.5, 0.2, 0.01}) {
+    const double h = std::tan(angle / 2), w = std::cos(angle / 2);
+    nurbs_test::SurfaceFixture f{"arc", 2, 1, 3, 1, 1, nurbs_test::clamped(2, {}, 0, 1),
+                                 nurbs_test::clamped(1, {}, 0, 1), {}};
+    for (double z : {0.0, 1.0})
+      f.points.insert(f.points.end(), {1, 0, z, 1, 1, h, z, w, std::cos(angle), std::sin(angle), z, 1});
+    nu_surface* s = nurbs_test::buildSurface(f);
+    nu_cake cake;
+    EXPECT_EQ(nu_cake_Bez(s, &cake), 0);
+    const double turn = std::sin(angle / 2) * std::sin(angle / 2);
+    EXPECT_LE(cake.cone, 4 * turn) << angle;
+    for (int i = 0; i <= 12; ++i) {
+      double P[3], Su[3], Sv[3], N[3];
+      nu_eval_srf_1(i / 12.0, 0.5, s, P, Su, Sv);
+      nu_V_AxB(Su, Sv, N);
+      EXPECT_LE(sin2(N, cake.e3, 3), cake.cone + 1e-12) << angle << " " << i;
+    }
+    nurbs_test::drop(s);
+  }
 }
 
 TEST_F(CapTest, CakeOverlapAndCapToCakeDistance)

@@ -216,15 +216,22 @@ TEST_F(CurveSurfaceIntersectionTest, TypedAndUntypedSurfacesGiveTheSameNodes)
       {plane(1), {{{0.1, 0.2, -1}, {0.5, 0.5, 1.5}, {0.9, 0.7, -1.5}, {0.6, 0.2, 1}}, 3}},
       {quad(21), {{{1.1, 0.9, -1}, {1.1, 0.9, 1}}}},
       {nurbs_test::sphere(), alongAxis},
+      {nurbs_test::sphere(), {{{-2, -1, 0.3}, {2, 1, 0.3}}}},
+      {nurbs_test::cylinder(), acrossCylinder},
+      {nurbs_test::cone(), acrossCone},
+      {nearCylinder(), acrossCylinder},
+      {nurbs_test::torus(), acrossTorus},
   };
   for (const auto& [fixture, shape] : rows) {
     nu_curve* c = curve(shape);
     Result typed = intersect(c, surface(fixture));
     Result general = intersect(c, surface(untyped(fixture)));
     const auto a = ring(typed.header), b = ring(general.header);
+    EXPECT_FALSE(a.empty()) << fixture.name << ": every row crosses its surface";
     EXPECT_EQ(a.size(), b.size()) << fixture.name;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
       EXPECT_NEAR(a[i]->t, b[i]->t, 1e-6) << fixture.name;
+      EXPECT_LT(gap(a[i]->C, b[i]->C), 1e-6) << fixture.name;
       EXPECT_LT(gap(a[i]->S, b[i]->S), 1e-6) << fixture.name;
       EXPECT_NEAR(a[i]->uv[0], b[i]->uv[0], 1e-6) << fixture.name;
       EXPECT_NEAR(a[i]->uv[1], b[i]->uv[1], 1e-6) << fixture.name;

@@ -364,6 +364,45 @@ TEST_F(SpanPatchTest, CellsAreSortedByTheirCapAndCake)
   }
 }
 
+TEST_F(SpanPatchTest, LinesThroughRationalPatchesOfNoTypeFindTheirCrossing)
+{
+  // First patches (a quarter turn about z) of real-rational surfaces of
+  // revolution, their type cleared so that the subdivision does the work;
+  // each line crosses its patch once, away from edges and poles.
+  struct Crossing {
+    std::string name;
+    SurfaceFixture surface;
+    SplineFixture line;
+    std::function<double(const std::vector<double>&)> implicit;
+  };
+  auto radius = [](const std::vector<double>& P) { return std::sqrt(P[0] * P[0] + P[1] * P[1]); };
+  const std::vector<Crossing> cases = {
+      {"cylinder", nurbs_test::cylinder(), span({{0.2, 0.2, 1}, {1.5, 1.5, 1}}),
+       [&](const std::vector<double>& P) { return radius(P) - 1; }},
+      {"cone", nurbs_test::cone(), span({{0.1, 0.1, 0.5}, {1, 0.8, 0.5}}),
+       [&](const std::vector<double>& P) { return radius(P) - P[2]; }},
+      {"sphere below its equator", nurbs_test::sphere(), span({{0.1, 0.2, -0.3}, {1, 1, -0.4}}),
+       [](const std::vector<double>& P) { return P[0] * P[0] + P[1] * P[1] + P[2] * P[2] - 1; }},
+      {"torus", nurbs_test::torus(), span({{2, 2, 0.3}, {3.5, 3.3, 0.4}}),
+       [&](const std::vector<double>& P) { return std::hypot(radius(P) - 3, P[2]) - 1; }},
+  };
+  const double eps = 1e-6 + NU_tol_dist;
+  for (Crossing c : cases) {
+    c.surface.stype = 0;
+    Pair pair(c.line, c.surface, eps);
+    int err = -1;
+    nu_x_ply_biply_eps(&pair.x, &err);
+    EXPECT_EQ(err, 0) << c.name;
+    const std::vector<double> roots = sampledRoots(c.line, c.implicit);
+    ASSERT_EQ(roots.size(), 1u) << c.name << ": the fixture crosses once";
+    const std::vector<nu_csxd_eps*> nodes = pair.nodes();
+    ASSERT_EQ(nodes.size(), 1u) << c.name;
+    EXPECT_NEAR(nodes[0]->t, roots[0], 1e-7) << c.name;
+    EXPECT_EQ(nodes[0]->parallel, 0) << c.name;
+    expectOnBoth(pair, c.line, c.surface, c.name);
+  }
+}
+
 int alwaysAbort() { return 1; }
 
 TEST_F(SpanPatchTest, AnAbortRequestEndsThePairKeepingItsNodes)
