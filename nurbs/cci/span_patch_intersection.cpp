@@ -186,19 +186,19 @@ void nu_x_ply_biply_edge(nu_ply_biply_x* x, int k, nu_ccxd_eps** ring, int* err)
 {
   *ring = nullptr;
   *err = 0;
-  nu_spline* piece = nu_Bez_ply(x->ply);
+  nu_spline* span = nu_Bez_ply(x->ply);
   nu_spline* edge = boundaryCurve(nu_Bez_biply(x->biply), k);
-  if (!piece || !edge) {
+  if (!span || !edge) {
     if (edge) nu_Bez_ret(&edge);
     return;
   }
-  nu_mmbox* pieceBox = nu_box(object(piece));
+  nu_mmbox* spanBox = nu_box(object(span));
   nu_mmbox* edgeBox = nu_box(object(edge));
-  bool meet = nu_box_Xover(pieceBox, edgeBox, x->eps, 3) && nu_v_dist2(edgeBox->min, edgeBox->max, 3) > NU_tol_dist;
-  if (meet && straightSpan(piece)) {
-    const double* P0 = piece->node0->Pw;
-    const double* P1 = piece->node0->next->Pw;
-    meet = nu_q_box_line(edgeBox, P0, P1, 3, x->eps) && nu_q_line_x_bs(piece, edge, x->eps);
+  bool meet = nu_box_Xover(spanBox, edgeBox, x->eps, 3) && nu_v_dist2(edgeBox->min, edgeBox->max, 3) > NU_tol_dist;
+  if (meet && straightSpan(span)) {
+    const double* P0 = span->node0->Pw;
+    const double* P1 = span->node0->next->Pw;
+    meet = nu_q_box_line(edgeBox, P0, P1, 3, x->eps) && nu_q_line_x_bs(span, edge, x->eps);
   }
   if (!meet) {
     nu_Bez_ret(&edge);

@@ -235,7 +235,7 @@ TEST_F(SpanPatchTest, TheLineShortcutKeepsLinesThatMayMeetTheNet)
 {
   struct Line {
     std::string name;
-    SplineFixture piece;
+    SplineFixture spline;
     int patch, edge;  // answers against the paraboloid's net and its edge at v = -1
   };
   const std::vector<Line> cases = {
@@ -250,7 +250,7 @@ TEST_F(SpanPatchTest, TheLineShortcutKeepsLinesThatMayMeetTheNet)
   nu_surface* patch = nu_Bez_biply(net.x.biply);
   nu_spline* edge = nu_bs_Bez_vkn(0, patch, nullptr);
   for (const Line& c : cases) {
-    nu_spline* bs = nurbs_test::buildSpline(c.piece);
+    nu_spline* bs = nurbs_test::buildSpline(c.spline);
     EXPECT_EQ(nu_q_line_x_biply(bs, patch, 1e-6), c.patch) << c.name;
     EXPECT_EQ(nu_q_line_x_bs(bs, edge, 1e-6), c.edge) << c.name;
     nurbs_test::drop(bs);
