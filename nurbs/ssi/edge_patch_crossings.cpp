@@ -14,9 +14,6 @@
 
 namespace {
 
-const int kStartCorner[4] = {0, 1, 3, 0};
-const int kEndCorner[4] = {1, 2, 2, 3};
-
 struct Walk {
   nu_Hspsp* H;
   double eps, tol;
@@ -81,8 +78,8 @@ bool crossEdge(Walk& w, nu_xss_node* L, int i, nu_xss_tnode* t)
     if (*w.status) return true;
   }
   nu_srf_hit startHit{}, endHit{};
-  const nu_srf_hit* start = cornerHit(w, L, kStartCorner[i], O, &startHit);
-  const nu_srf_hit* end = *w.status ? nullptr : cornerHit(w, L, kEndCorner[i], O, &endHit);
+  const nu_srf_hit* start = cornerHit(w, L, nu_edge_start_corner(i), O, &startHit);
+  const nu_srf_hit* end = *w.status ? nullptr : cornerHit(w, L, nu_edge_end_corner(i), O, &endHit);
   if (*w.status) return true;
   nu_ply_biply_x x{w.tol, L->eply[i], O->biply, nullptr};
   const int closedForm = nu_q_Bez_biBez_spec(nu_Bez_ply(L->eply[i]), nu_Bez_biply(O->biply));

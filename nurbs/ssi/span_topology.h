@@ -19,6 +19,20 @@
 
 #include "nurbs/core/surface.h"
 
+// The corner edge (0 to 3) starts and ends at when taken in increasing
+// edge parameter: edges 0 and 1 run from corner i to i + 1, edges 2 and 3
+// the other way (3 -> 2, 0 -> 3).
+inline int nu_edge_start_corner(int edge)
+{
+  static constexpr int corner[4] = {0, 1, 3, 0};
+  return corner[edge];
+}
+inline int nu_edge_end_corner(int edge)
+{
+  static constexpr int corner[4] = {1, 2, 2, 3};
+  return corner[edge];
+}
+
 // The mid-point of edge (0 to 3) of the span at node into *u, *v; another
 // edge value leaves both untouched. Constant time.
 void nu_get_e_uvmid(const nu_snode* node, int edge, double* u, double* v);

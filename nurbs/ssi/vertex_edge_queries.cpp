@@ -19,10 +19,6 @@
 
 namespace {
 
-// Start and end corner of edge i in its span's parameter direction.
-const int kStartCorner[4] = {0, 1, 3, 0};
-const int kEndCorner[4] = {1, 2, 2, 3};
-
 bool qualifies(const nu_poncrv& p, double eps)
 {
   return (p.at_knot && std::fabs(p.dS) < eps) || (p.perp && std::fabs(p.dT) < eps);
@@ -164,10 +160,10 @@ nu_ccxd_eps* intersectEdges(nu_Hspsp* H, nu_xss_node* LA, int i, nu_xss_node* LB
   nu_spline* bezB = nu_Bez_ply(LB->eply[j]);
   typeEdgeCurve(bezA, i, H->srfA->stype);
   typeEdgeCurve(bezB, j, H->srfB->stype);
-  const nu_poncrv* aStart = nu_xss_exbi_vaeb(H, LA, kStartCorner[i], LB, j, eps, status);
-  const nu_poncrv* aEnd = *status ? nullptr : nu_xss_exbi_vaeb(H, LA, kEndCorner[i], LB, j, eps, status);
-  const nu_poncrv* bStart = *status ? nullptr : nu_xss_exbi_vbea(H, LB, kStartCorner[j], LA, i, eps, status);
-  const nu_poncrv* bEnd = *status ? nullptr : nu_xss_exbi_vbea(H, LB, kEndCorner[j], LA, i, eps, status);
+  const nu_poncrv* aStart = nu_xss_exbi_vaeb(H, LA, nu_edge_start_corner(i), LB, j, eps, status);
+  const nu_poncrv* aEnd = *status ? nullptr : nu_xss_exbi_vaeb(H, LA, nu_edge_end_corner(i), LB, j, eps, status);
+  const nu_poncrv* bStart = *status ? nullptr : nu_xss_exbi_vbea(H, LB, nu_edge_start_corner(j), LA, i, eps, status);
+  const nu_poncrv* bEnd = *status ? nullptr : nu_xss_exbi_vbea(H, LB, nu_edge_end_corner(j), LA, i, eps, status);
   if (*status) return nullptr;
   nu_plyd plyd{NU_tol_dist + eps, LA->eply[i], LB->eply[j], nullptr, 0};
   const int endOn = nu_x_ply_ply_end_on(&plyd, status);
