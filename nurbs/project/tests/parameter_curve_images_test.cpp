@@ -6,6 +6,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/project/parameter_curve_images.h"
 #include "nurbs/tests/brep_fixtures.h"
+#include "nurbs/tests/curve_fixtures.h"
 #include "nurbs/tests/projection_fixtures.h"
 #include "nurbs/tests/shape_checks.h"
 #include "testing/kernel_test_support.h"
@@ -20,13 +21,6 @@ namespace {
 using namespace nurbs_test;
 
 class ParameterCurveImagesTest : public KernelTest {};
-
-nu_spline* uvSpline(int m, const std::vector<double>& inner, const std::vector<std::vector<double>>& uv)
-{
-  SplineFixture f{"uv spline", m, 2, 0, clampedKnots(m, inner, 0.0, 1.0), {}};
-  for (const auto& p : uv) f.points.insert(f.points.end(), p.begin(), p.end());
-  return buildSpline(f);
-}
 
 std::vector<nu_spline*> splinesOf(const nu_curve* crv)
 {
@@ -94,7 +88,7 @@ TEST_F(ParameterCurveImagesTest, ImagesOnACurvedSurfaceAndItsOffsetLieWithinTole
   for (double offset : {0.0, 0.25}) {
     SCOPED_TRACE(offset);
     // A cubic that turns in u and in v inside its spans.
-    nu_spline* uv = uvSpline(3, {0.5}, {{0.3, 0.5}, {2.5, 1.0}, {2.8, 3.5}, {0.5, 3.0}, {1.0, 1.5}});
+    nu_spline* uv = clampedSpline(3, {{0.3, 0.5}, {2.5, 1.0}, {2.8, 3.5}, {0.5, 3.0}, {1.0, 1.5}});
     const int spansBefore = uv->n;
     int status = -1;
     nu_curve* crv = nu_crv_fit_bs_uv(uv, srf, 1e-4, offset, &status);
@@ -105,7 +99,7 @@ TEST_F(ParameterCurveImagesTest, ImagesOnACurvedSurfaceAndItsOffsetLieWithinTole
     EXPECT_GT(uv->n, spansBefore);  // knots went in at the turns
     EXPECT_TRUE(spansMonotone(uv));
     const auto image = [&](double t) { return trueImage(srf, uv, offset, t); };
-    EXPECT_LT(imageDistance(crv, image, 0.0, 1.0), 1e-4);
+    EXPECT_LT(imageDistance(crv, image, 0.0, 2.0), 1e-4);
     dropObject(crv);
     drop(uv);
   }
@@ -116,7 +110,7 @@ TEST_F(ParameterCurveImagesTest, LinearSpansOnAPlaneBecomeExactLines)
 {
   nu_surface* srf = planeSurface({1, 0, 2}, {1, 0.5, 0}, {0, 1, 1}, 0, 4, 0, 4);
   srf->stype = 1;  // a plane
-  nu_spline* uv = uvSpline(1, {0.25, 0.6}, {{0.5, 0.5}, {3, 1}, {2, 3.5}, {0.5, 2}});
+  nu_spline* uv = clampedSpline(1, {{0.5, 0.5}, {3, 1}, {2, 3.5}, {0.5, 2}});
   int status = -1;
   nu_curve* crv = nu_crv_fit_bs_uv(uv, srf, 1e-4, 0.0, &status);
   ASSERT_NE(crv, nullptr);
@@ -141,7 +135,7 @@ TEST_F(ParameterCurveImagesTest, LinearSpansOnAPlaneBecomeExactLines)
 
 TEST_F(ParameterCurveImagesTest, WithoutSurfaceTheSplineBecomesConics)
 {
-  nu_spline* uv = uvSpline(3, {0.3, 0.7}, {{0, 0}, {1, 2}, {3, 2.5}, {4, 0}, {2, -1}, {1, 1}});
+  nu_spline* uv = clampedSpline(3, {{0, 0}, {1, 2}, {3, 2.5}, {4, 0}, {2, -1}, {1, 1}});
   nu_spline* original = buildSpline(readBack(uv));
   int status = -1;
   nu_curve* crv = nu_crv_fit_bs_uv(uv, nullptr, 1e-4, 0.0, &status);
@@ -153,7 +147,7 @@ TEST_F(ParameterCurveImagesTest, WithoutSurfaceTheSplineBecomesConics)
     EXPECT_EQ(bs->rat, 1);
   }
   const auto image = [&](double t) { return pointAt(original, t); };
-  EXPECT_LT(imageDistance(crv, image, 0.0, 1.0), 1e-4);
+  EXPECT_LT(imageDistance(crv, image, 0.0, 3.0), 1e-4);
   dropObject(crv);
   drop(original);
   drop(uv);
@@ -164,7 +158,7 @@ TEST_F(ParameterCurveImagesTest, SpanAlongAPoleGivesNothingAndNoStatus)
   // Up a meridian to the pole, along the pole (a single point in 3-D) and
   // down a meridian a quarter turn on: a corner at the pole.
   nu_surface* srf = buildSurface(sphere());
-  nu_spline* uv = uvSpline(1, {1.0 / 3, 2.0 / 3}, {{1, 1}, {1, 0}, {2, 0}, {2, 1}});
+  nu_spline* uv = clampedSpline(1, {{1, 1}, {1, 0}, {2, 0}, {2, 1}});
   int status = -1;
   nu_curve* crv = nu_crv_fit_bs_uv(uv, srf, 1e-4, 0.0, &status);
   ASSERT_NE(crv, nullptr);
