@@ -167,6 +167,19 @@ TEST_F(CurvePairs, TwoDimensionalCurvesArePushedOntoTheSurface)
   EXPECT_EQ(nu_2d_crv_and_srf_to_2crvl(nu_crv_bs(segment(0.1, 0.1, 0.2, 0.2, 0, 1)), nullptr, 1e-6, &list), 1);
   EXPECT_EQ(nodesOf(list).size(), 1u);
   nu_db_2crvl(&list, 1);
+
+  // In a list, a curve with a corner is split there first: one pair a
+  // side, the list's own curve split in place.
+  nu_crvs_list* l = nu_bld_crvl(nu_crv_bs(clampedSpline(1, {{0.5, 0.3}, {1.5, 1.0}, {2.5, 0.4}})));
+  ASSERT_EQ(nu_2d_crvlist_and_srf_to_2crvl(l, srf, 1e-6, &list), 0);
+  EXPECT_EQ(l->n, 2);
+  const auto nodes = nodesOf(list);
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(domainOf(nodes[0]->pcrv), (std::array<double, 2>{0, 1}));
+  EXPECT_EQ(domainOf(nodes[1]->pcrv), (std::array<double, 2>{1, 2}));
+  for (nu_2crvl* n : nodes) EXPECT_LE(pairGap(srf, n), 2e-6);
+  nu_db_2crvl(&list, 1);
+  nu_db_crvl(&l);
   drop(srf);
 }
 
