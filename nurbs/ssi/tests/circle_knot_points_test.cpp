@@ -7,6 +7,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/curve_form.h"
+#include "nurbs/ssi/tests/analytic_pair_fixtures.h"
 #include "nurbs/ssi/tests/circle_pair_fixtures.h"
 #include "testing/kernel_test_support.h"
 
@@ -20,7 +21,13 @@
 namespace {
 
 using CircleKnotPointTest = nurbs_test::KernelTest;
-using namespace circle_pair_test;
+using namespace analytic_pair_test;
+using circle_pair_test::distance;
+using circle_pair_test::listPoints;
+using circle_pair_test::plane;
+using circle_pair_test::samples;
+
+const Vec Z = {0, 0, 1};
 
 TEST_F(CircleKnotPointTest, CircleAgainstPlane)
 {
@@ -67,7 +74,7 @@ std::vector<std::vector<double>> isoLine(const SurfaceFixture& f, int direction,
 
 TEST_F(CircleKnotPointTest, PlanesOfIsoLinesHoldTheWholeLine)
 {
-  const SurfaceFixture fixtures[] = {sphere(2, {1, -1, 0.5}), cylinder(1.5, -1, 3, {0.2, 0.3, 0}),
+  const SurfaceFixture fixtures[] = {sphereAt({1, -1, 0.5}, 2), cylinderAt({0.2, 0.3, -1}, Z, 1.5, 3),
                                      plane({-2, -2, 1}, {4, 0, 1}, {0, 4, 0}, 2, 3)};
   for (const SurfaceFixture& f : fixtures) {
     nu_surface* s = nurbs_test::buildSurface(f);
@@ -120,16 +127,16 @@ TEST_F(CircleKnotPointTest, CirclesCrossKnotLinesOnTheSurface)
   const double r03 = std::sqrt(1 - 0.09);
   const std::vector<KnotCircleCase> cases = {
       // Four meridians (the seam once); the equator is parallel, the poles skipped.
-      {"latitude of a sphere", sphere(1, {0, 0, 0}), {0, 0, 0.3}, {0, 0, 1}, r03, 4},
+      {"latitude of a sphere", sphereAt({0, 0, 0}, 1), {0, 0, 0.3}, {0, 0, 1}, r03, 4},
       // A great circle through both poles: the equator twice, and every
       // meridian's plane meets it at the poles (kept once each).
-      {"meridian of a sphere", sphere(1, {0, 0, 0}), {0, 0, 0}, {1, 1, 0}, 1, 4},
+      {"meridian of a sphere", sphereAt({0, 0, 0}, 1), {0, 0, 0}, {1, 1, 0}, 1, 4},
       // Lines x = 0.1 and y = 0.2 of a 2 x 2 grid, twice each; the edges at +-2 stay clear.
       {"circle on a grid plane", plane({-1.9, -1.8, 0.3}, {4, 0, 0}, {0, 4, 0}, 2, 2), {0, 0, 0.3}, {0, 0, 1}, r03, 4},
       // A circle round a cylinder crosses every quarter line once (the plane
       // of each line also meets the opposite line, which is refused there).
-      {"circle round a cylinder", cylinder(1, 0, 2), {0, 0, 0.7}, {0, 0, 1}, 1, 4},
-      {"circle beside a cylinder", cylinder(1, 0, 2), {0, 0, 3}, {0, 0, 1}, 1, 0},
+      {"circle round a cylinder", cylinderAt({0, 0, 0}, Z, 1, 2), {0, 0, 0.7}, {0, 0, 1}, 1, 4},
+      {"circle beside a cylinder", cylinderAt({0, 0, 0}, Z, 1, 2), {0, 0, 3}, {0, 0, 1}, 1, 0},
   };
   for (const KnotCircleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,7 +152,7 @@ TEST_F(CircleKnotPointTest, CirclesCrossKnotLinesOnTheSurface)
     EXPECT_EQ(static_cast<int>(points.size()), c.count);
     for (std::size_t i = 0; i < points.size(); ++i) {
       const double* P = points[i].data();
-      EXPECT_LT(offPatch(s, c.surface, P), 1e-9) << i;
+      EXPECT_LT(circle_pair_test::patchDistance(s, c.surface, {P[0], P[1], P[2]}), 1e-9) << i;
       EXPECT_NEAR(distance(P, c.centre.data()), c.radius, 1e-9) << i;
       const Vec d = {P[0] - c.centre[0], P[1] - c.centre[1], P[2] - c.centre[2]};
       EXPECT_NEAR(dot(d, n), 0, 1e-9) << i;
