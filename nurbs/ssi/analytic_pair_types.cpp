@@ -4,6 +4,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/ssi/circle_knot_points.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +207,136 @@ int cylinderAlongPlane(const nu_pro_pln* P, const nu_pro_cyl* C, double dB, doub
   return NU_PLCY_TWO_LINES;
 }
 
+// Plane against cone: each end circle is placed against the plane first
+// (apart on one side, touching, crossing); the pair of codes decides
+// between degenerate answers (apex point, touching point, tangent or two
+// generator lines) and the conic the plane cuts.
+
+// Where a circle lies against the plane.
+enum {
+  UNPLACED = -1,
+  ON_PLANE = 0,
+  PARALLEL_ABOVE = 1,
+  PARALLEL_BELOW = 2,
+  ABOVE = 3,
+  TOUCHING_ABOVE = 4,
+  CROSSING = 5,
+  TOUCHING_BELOW = 6,
+  BELOW = 7,
+};
+
+// Parallel or lying in the plane: no answer from a cone's end circle.
+bool notPlaced(int code) { return code < ABOVE || code > BELOW; }
+bool meetsPlane(int code) { return code >= TOUCHING_ABOVE && code <= TOUCHING_BELOW; }
+bool touchesOnly(int code) { return code == TOUCHING_ABOVE || code == TOUCHING_BELOW; }
+
+// The circle of centre c, unit normal a and radius rho against the plane:
+// its code and the points where it meets the plane (p1 = p2 when it only
+// touches).
+int circleAgainstPlane(const double* c, const double* a, double rho, const nu_pro_pln* P, double tol, double* p1,
+                       double* p2)
+{
+  const double d = nu_v_difdot(c, P->P, P->N, 3);
+  if (std::fabs(nu_v_dot(a, P->N, 3)) > 1.0 - NU_tol_ortho * NU_tol_ortho / 2.0)
+    return d > tol ? PARALLEL_ABOVE : d < -tol ? PARALLEL_BELOW : ON_PLANE;
+  double pts[2][3];
+  const int n = nu_x_circ_ipl(c, a, rho, P->P, P->N, NU_tol_machsqrt, tol, pts);
+  if (n == 2) {
+    nu_V_copy(pts[0], p1, 3);
+    nu_V_copy(pts[1], p2, 3);
+    return CROSSING;
+  }
+  if (n == 1) {
+    nu_V_copy(pts[0], p1, 3);
+    nu_V_copy(pts[0], p2, 3);
+    return d > tol ? TOUCHING_ABOVE : d < -tol ? TOUCHING_BELOW : UNPLACED;
+  }
+  if (n == 0) return d > tol ? ABOVE : d < -tol ? BELOW : UNPLACED;
+  return UNPLACED;
+}
+
+// A line from start to end with its unit direction; false when it has no
+// length to give one.
+bool lineBetween(const double* start, const double* end, double* s, double* e, double* d)
+{
+  double run[3];
+  nu_V_AmB(end, start, run, 3);
+  if (!nu_V_unit_eps(run, d, 3, NU_tol_mach10)) return false;
+  nu_V_copy(start, s, 3);
+  nu_V_copy(end, e, 3);
+  return true;
+}
+
+// A line running from start to end, or back when the cone's normal points
+// inwards.
+bool orientedLine(const double* start, const double* end, int sense, double* s, double* e, double* d)
+{
+  return sense == -1 ? lineBetween(end, start, s, e, d) : lineBetween(start, end, s, e, d);
+}
+
+// The tangent line along a generator: 5 when the normals oppose, else 6.
+int tangentGenerator(const double* from, const double* to, int L, int sense, double* s1, double* e1, double* d1)
+{
+  if (!lineBetween(from, to, s1, e1, d1)) return NU_PLCN_FAIL;
+  return (L == TOUCHING_ABOVE) != (sense == 1) ? NU_PLCN_TANGENT_AGREE : NU_PLCN_TANGENT_OPPOSE;
+}
+
+// The plane through the apex of a cone: the apex alone, a generator it
+// touches along, or two generators.
+int planeThroughApex(const nu_pro_cne* K, int L, const double* H1, const double* H2, double* s1, double* e1,
+                     double* d1, double* s2, double* e2, double* d2, double* special)
+{
+  nu_V_copy(K->C1, special, 3);
+  if (L == ABOVE || L == BELOW) return NU_PLCN_APEX;
+  if (touchesOnly(L)) return tangentGenerator(K->C1, H1, L, K->sense, s1, e1, d1);
+  if (L == CROSSING) {
+    if (!orientedLine(H1, K->C1, K->sense, s1, e1, d1) || !orientedLine(K->C1, H2, K->sense, s2, e2, d2))
+      return NU_PLCN_FAIL;
+    return NU_PLCN_TWO_LINES;
+  }
+  return NU_PLCN_FAIL;
+}
+
+// Two generators in the plane when the chords at both ends line up.
+bool twoGenerators(const nu_pro_cne* K, double tol, const double* M1, const double* M2, const double* H1,
+                   const double* H2)
+{
+  double r[3], A1[3], A2[3], x[3];
+  nu_V_AmB(H1, K->C2, r, 3);
+  if (!nu_V_unit_eps(nu_V_AxB(r, K->axis, x), A1, 3, NU_tol_mach10)) return false;
+  if (std::fabs(nu_v_difdot(M1, H1, A1, 3)) >= tol) return false;
+  nu_V_AmB(H2, K->C2, r, 3);
+  if (!nu_V_unit_eps(nu_V_AxB(r, K->axis, x), A2, 3, NU_tol_mach10)) return false;
+  return std::fabs(nu_v_difdot(M2, H2, A2, 3)) < tol;
+}
+
+// The conic: its special point (where the axis meets the plane, or the
+// mean of the end-circle points) and its kind from the cone's slope and
+// the plane's tilt.
+int conic(const nu_pro_cne* K, double dS, double c, int S, int L, const double* M1, const double* M2,
+          const double* H1, const double* H2, double* special)
+{
+  const double t = std::fabs(c) > NU_tol_ortho ? -dS / c : -1.0;
+  if (std::fabs(c) > NU_tol_ortho && t > -NU_tol_mach10 && t < K->h + NU_tol_mach10) {
+    nu_V_ApbB(K->C1, std::clamp(t, 0.0, K->h), K->axis, special, 3);
+  } else {
+    if (!meetsPlane(S) && !meetsPlane(L)) return NU_PLCN_FAIL;
+    double sum[3] = {0, 0, 0};
+    int n = 0;
+    auto add = [&](const double* p) { nu_V_ApB(sum, p, sum, 3), ++n; };
+    if (meetsPlane(S)) add(M1);
+    if (S == CROSSING) add(M2);
+    if (meetsPlane(L)) add(H1);
+    if (L == CROSSING) add(H2);
+    if (n < 2) return NU_PLCN_FAIL;
+    nu_V_aA(1.0 / n, sum, special, 3);
+  }
+  const double slope = (K->r2 - K->r1) / K->h;
+  const double B = (slope * slope + 1.0) * (1.0 - c * c);
+  if (B < 1.0 - NU_tol_mach10) return NU_PLCN_ELLIPSE;
+  return B > 1.0 + NU_tol_mach10 ? NU_PLCN_HYPERBOLA : NU_PLCN_PARABOLA;
+}
+
 }  // namespace
 
 int nu_xss_plpl_typ(nu_surface* A, nu_surface* B, double tol, double* point, double* dir, double* dev, int* err)
@@ -271,6 +402,50 @@ int nu_xss_plcy_typ(const nu_pro_pln* P, const nu_pro_cyl* C, double tol, double
     if (nu_v_dist(centre, F, 3) > r + tol) return NU_PLCY_NONE;
   }
   return g > 1.0 - NU_tol_machsqrt ? NU_PLCY_CIRCLE : NU_PLCY_ELLIPSE;
+}
+
+int nu_xss_plcn_typ(const nu_pro_pln* P, const nu_pro_cne* K, double tol, double* s1, double* e1, double* d1,
+                    double* s2, double* e2, double* d2, double* special)
+{
+  if (K->r1 < tol && K->r2 < tol) return NU_PLCN_FAIL;
+  const double dS = nu_v_difdot(K->C1, P->P, P->N, 3), c = nu_v_dot(K->axis, P->N, 3);
+  if (std::fabs(c) > NU_tol_parall) {
+    const double t = -dS / c;
+    if (t < -tol || t > K->h + tol) return NU_PLCN_NONE;
+    const double tc = std::clamp(t, 0.0, K->h);
+    nu_V_ApbB(K->C1, tc, K->axis, special, 3);
+    return (tc < tol && K->r1 < tol) || (tc > K->h - tol && K->r2 < tol) ? NU_PLCN_APEX : NU_PLCN_CIRCLE;
+  }
+  double H1[3], H2[3], M1[3] = {0, 0, 0}, M2[3] = {0, 0, 0};
+  const int L = circleAgainstPlane(K->C2, K->axis, K->r2, P, tol, H1, H2);
+  int S;
+  if (K->r1 >= tol) {
+    S = circleAgainstPlane(K->C1, K->axis, K->r1, P, tol, M1, M2);
+    if (notPlaced(S)) return NU_PLCN_FAIL;
+  } else if (dS >= tol) {
+    S = ABOVE;
+  } else if (dS <= -tol) {
+    S = BELOW;
+  } else {
+    return planeThroughApex(K, L, H1, H2, s1, e1, d1, s2, e2, d2, special);
+  }
+  if (notPlaced(L)) return NU_PLCN_FAIL;
+  if (S == L && (S == ABOVE || S == BELOW)) return NU_PLCN_NONE;
+  if ((S == TOUCHING_ABOVE && L == ABOVE) || (S == TOUCHING_BELOW && L == BELOW)) {
+    nu_V_copy(M1, special, 3);
+    return NU_PLCN_TOUCHING_POINT;
+  }
+  if ((L == TOUCHING_ABOVE && S == ABOVE) || (L == TOUCHING_BELOW && S == BELOW)) {
+    nu_V_copy(H1, special, 3);
+    return NU_PLCN_TOUCHING_POINT;
+  }
+  if (S == L && touchesOnly(S)) return tangentGenerator(M1, H1, L, K->sense, s1, e1, d1);
+  if (S == CROSSING && L == CROSSING && twoGenerators(K, tol, M1, M2, H1, H2)) {
+    if (!orientedLine(H1, M1, K->sense, s1, e1, d1) || !orientedLine(M2, H2, K->sense, s2, e2, d2))
+      return NU_PLCN_FAIL;
+    return NU_PLCN_TWO_LINES;
+  }
+  return conic(K, dS, c, S, L, M1, M2, H1, H2, special);
 }
 
 int nu_xss_cysp_typ(const nu_pro_cyl* C, const nu_pro_sph* S, double tol, double* c1, double* c2, double* tpt)

@@ -1,5 +1,6 @@
 #pragma once
-// Classification of pairs of analytic surfaces (plane, cylinder, sphere)
+// Classification of pairs of analytic surfaces (plane, cylinder, cone,
+// sphere)
 // by how they meet, from their analytic descriptions: the infinite or
 // axis-bounded geometry, never the patch boundaries (the plane pair alone
 // looks at the patch corners). Each classifier returns a small code and the
@@ -92,6 +93,39 @@ enum {
 // cannot be formed. No argument may be null.
 int nu_xss_plcy_typ(const nu_pro_pln* P, const nu_pro_cyl* C, double tol, double* s1, double* e1, double* d1,
                     double* s2, double* e2, double* d2, double* centre);
+
+// Codes of nu_xss_plcn_typ.
+enum {
+  NU_PLCN_FAIL = -1,
+  NU_PLCN_NONE = 0,
+  NU_PLCN_ELLIPSE = 1,
+  NU_PLCN_CIRCLE = 2,
+  NU_PLCN_PARABOLA = 3,
+  NU_PLCN_HYPERBOLA = 4,
+  NU_PLCN_TANGENT_AGREE = 5,
+  NU_PLCN_TANGENT_OPPOSE = 6,
+  NU_PLCN_TWO_LINES = 7,
+  NU_PLCN_APEX = 8,
+  NU_PLCN_TOUCHING_POINT = 9,
+};
+
+// A plane against a cone (its description guarantees r1 < r2). Axis
+// across the plane: a circle (2) about the special point where the axis
+// meets it, or the apex point (8) when the plane passes through an end of
+// radius below tol; 0 when it misses the axis segment. Otherwise each end
+// circle is placed against the plane (the apex instead of a small end of
+// radius below tol): 0 when both lie on one side; a touching point (9) in
+// special; a tangent generator (5 normals agree, 6 oppose) s1-e1 along d1;
+// two generators (7) s1-e1 and s2-e2, each running the way the cone's sense
+// gives; the apex (8) when the plane holds it and misses the large end;
+// else a conic, 1 ellipse, 3 parabola, 4 hyperbola, by the cone's slope and
+// the plane's tilt (within NU_tol_mach10 of a generator's: parabola), with
+// special where the axis meets the plane within the axis segment, or the
+// mean of the end-circle points found. -1 when both radii are below tol, a
+// direction cannot be formed or the circle codes admit no answer. No
+// argument may be null.
+int nu_xss_plcn_typ(const nu_pro_pln* P, const nu_pro_cne* K, double tol, double* s1, double* e1, double* d1,
+                    double* s2, double* e2, double* d2, double* special);
 
 // Codes of nu_xss_cysp_typ.
 enum {

@@ -113,6 +113,20 @@ Answer classify(const SurfaceFixture& fa, const SurfaceFixture& fb, double tol)
         }
         break;
       }
+      case 13: {
+        const auto* K = static_cast<nu_pro_cne*>(pb);
+        a.code = nu_xss_plcn_typ(static_cast<nu_pro_pln*>(pa), K, tol, s1, e1, d1, s2, e2, d2, p);
+        if (a.code == NU_PLCN_APEX || a.code == NU_PLCN_TOUCHING_POINT) a.onBoth.push_back(vec(p));
+        if (a.code == NU_PLCN_CIRCLE) {
+          const double t = dot(minus(vec(p), vec(K->C1)), vec(K->axis));
+          addCircle(&a, p, K->axis, K->r1 + (K->r2 - K->r1) * t / K->h);
+        }
+        if (a.code == NU_PLCN_ELLIPSE || a.code == NU_PLCN_PARABOLA || a.code == NU_PLCN_HYPERBOLA)
+          a.onFirst.push_back(vec(p));
+        if (a.code >= NU_PLCN_TANGENT_AGREE && a.code <= NU_PLCN_TWO_LINES) addLine(&a, s1, e1, d1);
+        if (a.code == NU_PLCN_TWO_LINES) addLine(&a, s2, e2, d2);
+        break;
+      }
       case 24: {
         const auto* C = static_cast<nu_pro_cyl*>(pa);
         a.code = nu_xss_cysp_typ(C, static_cast<nu_pro_sph*>(pb), tol, p, q, s1);
@@ -198,6 +212,38 @@ TEST_F(AnalyticPairTypeTest, EveryCodeReachedWithItsGeometryOnBothSurfaces)
       {"plane touching, normals agree", squareAt({0, 1, 1}, Z, X, 2), cylinderAt({0, 0, 0}, Z, 1, 2),
        NU_PLCY_TANGENT_AGREE},
       {"plane beyond the cylinder", squareAt({0, 0, 3.5}, X, Y, 2), cylinderAt({0, 0, 0}, Z, 1, 2), NU_PLCY_NONE},
+      // Plane against cone (apex at the origin, radius 1 at height 1).
+      {"plane through the apex across the axis", squareAt({0, 0, 0}, X, Y), coneAt({0, 0, 0}, Z, 0, 1, 1),
+       NU_PLCN_APEX},
+      {"plane through a small end of positive radius", squareAt({0, 0, 0.5}, X, Y), coneAt({0, 0, 0.5}, Z, 0.5, 1, 0.5),
+       NU_PLCN_CIRCLE},
+      {"plane across the axis", squareAt({0, 0, 0.7}, X, Y), coneAt({0, 0, 0}, Z, 0, 1, 1), NU_PLCN_CIRCLE},
+      {"plane beyond the cone", squareAt({0, 0, 1.5}, X, Y), coneAt({0, 0, 0}, Z, 0, 1, 1), NU_PLCN_NONE},
+      {"tilted plane", squareAt({0, 0, 0.6}, unit({1, 0, 0.2}), Y, 2), coneAt({0, 0, 0}, Z, 0, 1, 1),
+       NU_PLCN_ELLIPSE},
+      {"plane parallel to a generator", squareAt({0.5, 0, 1}, unit({1, 0, 1}), Y, 2), coneAt({0, 0, 0}, Z, 0, 1, 1),
+       NU_PLCN_PARABOLA},
+      {"plane parallel to the axis", squareAt({0.3, 0, 0.5}, Y, Z, 2), coneAt({0, 0, 0}, Z, 0, 1, 1),
+       NU_PLCN_HYPERBOLA},
+      {"plane steeper than a generator, band cone", squareAt({0.5, 0, 0.75}, unit({1, 0, 3}), Y, 2),
+       coneAt({0, 0, 0.5}, Z, 0.5, 1, 0.5), NU_PLCN_HYPERBOLA},
+      {"plane holding the axis", squareAt({0, 0, 0.5}, X, Z, 2), coneAt({0, 0, 0}, Z, 0, 1, 1), NU_PLCN_TWO_LINES},
+      {"plane holding the axis, inward cone", squareAt({0, 0, 0.5}, X, Z, 2), coneAt({0, 0, 0}, Z, 0, 1, 1, -1),
+       NU_PLCN_TWO_LINES},
+      {"band cone cut through its axis", squareAt({0, 0, 0.75}, X, Z, 2), coneAt({0, 0, 0.5}, Z, 0.5, 1, 0.5),
+       NU_PLCN_TWO_LINES},
+      {"plane touching along a generator", squareAt({0.5, 0, 0.5}, Y, unit({1, 0, 1}), 2),
+       coneAt({0, 0, 0}, Z, 0, 1, 1), NU_PLCN_TANGENT_AGREE},
+      {"touching along a generator, normals oppose", squareAt({0.5, 0, 0.5}, unit({1, 0, 1}), Y, 2),
+       coneAt({0, 0, 0}, Z, 0, 1, 1), NU_PLCN_TANGENT_OPPOSE},
+      {"band cone touching along a generator", squareAt({0.75, 0, 0.75}, unit({1, 0, 1}), Y, 2),
+       coneAt({0, 0, 0.5}, Z, 0.5, 1, 0.5), NU_PLCN_TANGENT_OPPOSE},
+      {"plane touching the large rim", squareAt({1, 0, 1}, unit({1, 0, -1}), Y, 2), coneAt({0, 0, 0}, Z, 0, 1, 1),
+       NU_PLCN_TOUCHING_POINT},
+      {"plane touching the small rim", squareAt({0.5, 0, 0.5}, unit({2, 0, 1}), Y, 2),
+       coneAt({0, 0, 0.5}, Z, 0.5, 1, 0.5), NU_PLCN_TOUCHING_POINT},
+      {"plane through the apex only", squareAt({0, 0, 0}, unit({1, 0, -0.5}), Y, 2), coneAt({0, 0, 0}, Z, 0, 1, 1),
+       NU_PLCN_APEX},
       // Cylinder against sphere.
       {"sphere on the axis, equal radius", cylinderAt({0, 0, 0}, Z, 1, 2), sphereAt({0, 0, 1}, 1),
        NU_CYSP_TANGENT_AGREE},
