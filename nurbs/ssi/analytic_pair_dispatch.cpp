@@ -7,6 +7,8 @@
 #include "nurbs/ssi/analytic_coincidence.h"
 #include "nurbs/ssi/boundary_overlaps.h"
 #include "nurbs/ssi/plane_pairs.h"
+#include "nurbs/ssi/ruled_plane_curves.h"
+#include "nurbs/ssi/sphere_cylinder_pairs.h"
 #include "nurbs/ssi/surface_overlap.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
 
@@ -34,12 +36,27 @@ int coincidentOverlap(nu_xss_3d_header* h, nu_surface* A, nu_surface* B, int typ
   return nu_xss_ovl_cvs(h, NU_tol_dist, err);
 }
 
-// The pair solver of the two types (the flag names which surface plays
-// which role); 0 for a pair without one.
+// The pair solver of the two types; the flag tells it which surface plays
+// which role: 1 when srfA is the plane (plane pairs), the cone (cone with
+// cylinder or sphere) or the cylinder (cylinder with sphere). 0 for a pair
+// without one.
 int solvePair(nu_xss_3d_header* h, int typeA, int typeB, int* err)
 {
-  (void)err;
   if (isPlane(typeA) && isPlane(typeB)) return nu_x_pl_pl(h);
+  if (isPlane(typeA) || isPlane(typeB)) {
+    const int flag = isPlane(typeA) ? 1 : 0;
+    const int other = flag ? typeB : typeA;
+    const bool quad = (flag ? typeA : typeB) == NU_PLNQUAD;
+    if (other == NU_SPHERE) return nu_x_sph_pln(h, flag, err);
+    if (quad) return 0;
+    if (other == NU_CYLINDER) return nu_x_cyl_pln(h, flag, err);
+    if (other == NU_CONE) return nu_x_cne_pln(h, flag, err);
+    return 0;
+  }
+  if (typeA == NU_CYLINDER && typeB == NU_CYLINDER) return nu_x_cyl_cyl(h, err);
+  if (typeA == NU_SPHERE && typeB == NU_SPHERE) return nu_x_sph_sph(h, err);
+  if (typeA == NU_CYLINDER && typeB == NU_SPHERE) return nu_x_sph_cyl(h, 1, err);
+  if (typeA == NU_SPHERE && typeB == NU_CYLINDER) return nu_x_sph_cyl(h, 0, err);
   return 0;
 }
 
