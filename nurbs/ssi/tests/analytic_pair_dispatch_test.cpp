@@ -1,5 +1,8 @@
 #include "nurbs/ssi/analytic_coincidence.h"
 #include "nurbs/ssi/analytic_pair_dispatch.h"
+#include "nurbs/ssi/plane_pairs.h"
+#include "nurbs/ssi/ruled_plane_curves.h"
+#include "nurbs/ssi/sphere_cylinder_pairs.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"
@@ -10,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,7 +105,7 @@ TEST_F(AnalyticDispatchTest, CoincidenceOfAnalyticSurfaces)
   }
 }
 
-// Runs the dispatch on the pair: its result, the status and what it put
+// Runs the dispatch (or the given solver) on the pair: its result, the status and what it put
 // into the header, every point of which must lie on both patches.
 struct Dispatched {
   int result;
@@ -108,7 +113,9 @@ struct Dispatched {
   HeaderResult found;
 };
 
-Dispatched dispatch(const SurfaceFixture& fa, const SurfaceFixture& fb, double tol = 1e-6)
+using Solver = std::function<int(nu_xss_3d_header*, int*)>;
+
+Dispatched dispatch(const SurfaceFixture& fa, const SurfaceFixture& fb, double tol = 1e-6, const Solver& solver = {})
 {
   nu_xss_3d_header h{};
   h.srfA = reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(fa));
@@ -116,7 +123,7 @@ Dispatched dispatch(const SurfaceFixture& fa, const SurfaceFixture& fb, double t
   h.ftol = 1e-6;
   Dispatched d{};
   d.err = -1;
-  d.result = nu_xss_spec(&h, tol, &d.err);
+  d.result = solver ? solver(&h, &d.err) : nu_xss_spec(&h, tol, &d.err);
   d.found = headerResult(h);
   for (const Vec& p : d.found.samples) {
     EXPECT_LT(distanceTo(fa, p), h.ftol) << p[0] << " " << p[1] << " " << p[2];
@@ -203,6 +210,72 @@ TEST_F(AnalyticDispatchTest, CrossingPlanesGoToThePlanePairSolver)
       const Dispatched d = dispatch(a, b);
       EXPECT_EQ(d.result, 1);
       EXPECT_EQ(d.found.curves, 1);
+    }
+}
+
+// Every pair of analytic types in both orders: the dispatch answers as the
+// solver of the pair called directly with its role flag (the same result
+// and the same curves and points, all on both patches), and pairs without
+// a solver are left to the general algorithm.
+TEST_F(AnalyticDispatchTest, EveryTypePairReachesItsSolver)
+{
+  const Vec tilt = unit({1, 0, 0.3});
+  const SurfaceFixture plane = squareAt({0, 0, 1}, tilt, Y, 3), quad = planeQuad({0, 0, 1}, tilt, Y, 3);
+  const SurfaceFixture cylinder = cylinderAt({0, 0, 0}, Z, 1, 2), cone = coneAt({0, 0, 0.5}, Z, 0.5, 1.5, 1);
+  const SurfaceFixture sphere = sphereAt({0.4, 0, 1}, 0.9);
+  const Solver none;
+  auto flagged = [](int (*f)(nu_xss_3d_header*, int, int*), int flag) {
+    return Solver([f, flag](nu_xss_3d_header* h, int* err) { return f(h, flag, err); });
+  };
+  const Solver planes = [](nu_xss_3d_header* h, int*) { return nu_x_pl_pl(h); };
+  struct Row {
+    std::string name;
+    SurfaceFixture a, b;
+    Solver ab, ba;  // the solver answering for (a, b) and for (b, a)
+  };
+  const std::vector<Row> rows = {
+      {"plane, plane", plane, squareAt({0.2, 0, 1}, Y, Z, 2), planes, planes},
+      {"plane, plane quad", plane, planeQuad({0.2, 0, 1}, Y, Z, 2), planes, planes},
+      {"plane quad, plane quad", quad, planeQuad({0.2, 0, 1}, Y, Z, 2), planes, planes},
+      {"plane, cylinder", plane, cylinder, flagged(nu_x_cyl_pln, 1), flagged(nu_x_cyl_pln, 0)},
+      {"plane, cone", plane, cone, flagged(nu_x_cne_pln, 1), flagged(nu_x_cne_pln, 0)},
+      {"plane, sphere", plane, sphere, flagged(nu_x_sph_pln, 1), flagged(nu_x_sph_pln, 0)},
+      {"plane quad, sphere", quad, sphere, flagged(nu_x_sph_pln, 1), flagged(nu_x_sph_pln, 0)},
+      {"plane quad, cylinder", quad, cylinder, none, none},
+      {"plane quad, cone", quad, cone, none, none},
+      {"cylinder, cylinder", cylinder, cylinderAt({1.2, 0.3, 0.5}, Z, 0.8, 3), [](nu_xss_3d_header* h, int* e) {
+         return nu_x_cyl_cyl(h, e);
+       },
+       [](nu_xss_3d_header* h, int* e) { return nu_x_cyl_cyl(h, e); }},
+      {"cylinder, sphere on its axis", cylinder, sphereAt({0, 0, 1}, 1.2), flagged(nu_x_sph_cyl, 1),
+       flagged(nu_x_sph_cyl, 0)},
+      {"sphere, sphere", sphere, sphereAt({-0.3, 0.2, 1.1}, 0.8), [](nu_xss_3d_header* h, int* e) {
+         return nu_x_sph_sph(h, e);
+       },
+       [](nu_xss_3d_header* h, int* e) { return nu_x_sph_sph(h, e); }},
+  };
+  for (const Row& row : rows)
+    for (const bool swapped : {false, true}) {
+      SCOPED_TRACE(row.name + (swapped ? " (swapped)" : ""));
+      const SurfaceFixture& a = swapped ? row.b : row.a;
+      const SurfaceFixture& b = swapped ? row.a : row.b;
+      const Solver& solver = swapped ? row.ba : row.ab;
+      const Dispatched d = dispatch(a, b);
+      EXPECT_EQ(d.err, 0);
+      if (!solver) {
+        EXPECT_EQ(d.result, 0);
+        EXPECT_TRUE(d.found.samples.empty());
+        continue;
+      }
+      const Dispatched direct = dispatch(a, b, 1e-6, solver);
+      EXPECT_EQ(direct.result, 1) << "the solver takes the pair in this role";
+      EXPECT_EQ(d.result, direct.result);
+      EXPECT_FALSE(d.found.samples.empty()) << "the pair meets";
+      EXPECT_EQ(d.found.curves, direct.found.curves);
+      EXPECT_EQ(d.found.points, direct.found.points);
+      EXPECT_EQ(d.found.samples.size(), direct.found.samples.size());
+      for (std::size_t k = 0; k < std::min(d.found.samples.size(), direct.found.samples.size()); ++k)
+        EXPECT_LT(length(minus(d.found.samples[k], direct.found.samples[k])), 1e-12);
     }
 }
 
