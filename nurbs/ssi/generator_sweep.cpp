@@ -8,6 +8,7 @@
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/point_on_analytic.h"
+#include "nurbs/project/rational_span_fitting.h"
 #include "nurbs/ssi/angle_roots.h"
 #include "nurbs/ssi/knot_line_points.h"
 
@@ -197,6 +198,19 @@ int nu_gen_sweep_run(nu_gen_sweep* sw, int isolated, nu_curve* crv, int* err)
   sw->first_isolated = sw->npts;
   if (isolated && !collectIsolated(sw, L)) return 0;
   return 1;
+}
+
+nu_spline* nu_gen_fit_branch(nu_gen_sweep* sw, int b, double ta, double tb,
+                             void (*fn)(double t, void* data, double* point, double* tangent), int* fail)
+{
+  int status = 0;
+  nu_spline* bs = b == 0 ? nu_bs_fit_pcrv(ta, tb, fn, sw->ctx[b], sw->hdr->ftol, &status)
+                         : nu_bs_fit_pcrv(tb, ta, fn, sw->ctx[b], sw->hdr->ftol, &status);
+  if (status) {
+    nu_db_bs(&bs);
+    *fail = 1;
+  }
+  return bs;
 }
 
 int nu_gen_finish(nu_gen_sweep* sw, nu_xss_3d_header* hdr, nu_curve** crv)

@@ -89,6 +89,12 @@ int nu_gen_on_both(nu_xss_3d_header* hdr, const double* P, int* err);
 // be a curve of dimension 3.
 int nu_gen_sweep_run(nu_gen_sweep* sw, int isolated, nu_curve* crv, int* err);
 
+// The rational-span fit (within hdr->ftol) of piece [ta, tb] of branch b
+// of the curve function fn on sw->ctx[b]: from ta to tb on branch 0, from
+// tb to ta on branch 1. Null with *fail 1 when the fitter reports.
+nu_spline* nu_gen_fit_branch(nu_gen_sweep* sw, int b, double ta, double tb,
+                             void (*fn)(double t, void* data, double* point, double* tangent), int* fail);
+
 // Hands the results to the header: the isolated points gathered by
 // nu_gen_sweep_run (when sw is non-null) to x_pts, the curve to x_crvs when
 // it holds a spline, else deletes it. *crv is cleared. Returns 1.
