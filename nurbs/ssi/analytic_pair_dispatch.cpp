@@ -6,8 +6,10 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/analytic_coincidence.h"
 #include "nurbs/ssi/boundary_overlaps.h"
+#include "nurbs/ssi/cone_quadric_curves.h"
 #include "nurbs/ssi/plane_pairs.h"
 #include "nurbs/ssi/ruled_plane_curves.h"
+#include "nurbs/ssi/sphere_cone_curves.h"
 #include "nurbs/ssi/sphere_cylinder_pairs.h"
 #include "nurbs/ssi/surface_overlap.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
@@ -53,8 +55,19 @@ int solvePair(nu_xss_3d_header* h, int typeA, int typeB, int* err)
     if (other == NU_CONE) return nu_x_cne_pln(h, flag, err);
     return 0;
   }
-  if (typeA == NU_CYLINDER && typeB == NU_CYLINDER) return nu_x_cyl_cyl(h, err);
-  if (typeA == NU_SPHERE && typeB == NU_SPHERE) return nu_x_sph_sph(h, err);
+  if (typeA == typeB) {
+    if (typeA == NU_CYLINDER) return nu_x_cyl_cyl(h, err);
+    if (typeA == NU_CONE) return nu_x_cne_cne(h, err);
+    if (typeA == NU_SPHERE) return nu_x_sph_sph(h, err);
+    return 0;
+  }
+  if (typeA == NU_CONE || typeB == NU_CONE) {
+    const int flag = typeA == NU_CONE ? 1 : 0;
+    const int other = flag ? typeB : typeA;
+    if (other == NU_CYLINDER) return nu_x_cyl_cne(h, flag, err);
+    if (other == NU_SPHERE) return nu_x_sph_cne(h, flag, err);
+    return 0;
+  }
   if (typeA == NU_CYLINDER && typeB == NU_SPHERE) return nu_x_sph_cyl(h, 1, err);
   if (typeA == NU_SPHERE && typeB == NU_CYLINDER) return nu_x_sph_cyl(h, 0, err);
   return 0;

@@ -1,7 +1,9 @@
 #include "nurbs/ssi/analytic_coincidence.h"
 #include "nurbs/ssi/analytic_pair_dispatch.h"
+#include "nurbs/ssi/cone_quadric_curves.h"
 #include "nurbs/ssi/plane_pairs.h"
 #include "nurbs/ssi/ruled_plane_curves.h"
+#include "nurbs/ssi/sphere_cone_curves.h"
 #include "nurbs/ssi/sphere_cylinder_pairs.h"
 
 #include "nurbs/core/generic.h"
@@ -249,6 +251,13 @@ TEST_F(AnalyticDispatchTest, EveryTypePairReachesItsSolver)
        [](nu_xss_3d_header* h, int* e) { return nu_x_cyl_cyl(h, e); }},
       {"cylinder, sphere on its axis", cylinder, sphereAt({0, 0, 1}, 1.2), flagged(nu_x_sph_cyl, 1),
        flagged(nu_x_sph_cyl, 0)},
+      {"cylinder, cone", cylinder, coneAt({0.2, 0, 0.5}, Z, 0.5, 1.5, 1), flagged(nu_x_cyl_cne, 0),
+       flagged(nu_x_cyl_cne, 1)},
+      {"cone, cone", cone, coneAt({0.3, 0.1, 0.4}, unit({0.2, 0, 1}), 0.4, 1.2, 1.2), [](nu_xss_3d_header* h, int* e) {
+         return nu_x_cne_cne(h, e);
+       },
+       [](nu_xss_3d_header* h, int* e) { return nu_x_cne_cne(h, e); }},
+      {"cone, sphere", cone, sphere, flagged(nu_x_sph_cne, 1), flagged(nu_x_sph_cne, 0)},
       {"sphere, sphere", sphere, sphereAt({-0.3, 0.2, 1.1}, 0.8), [](nu_xss_3d_header* h, int* e) {
          return nu_x_sph_sph(h, e);
        },

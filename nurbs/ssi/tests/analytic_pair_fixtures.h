@@ -2,9 +2,9 @@
 // Analytic surfaces placed anywhere for the analytic-pair tests: the
 // catalogue's surfaces of revolution rebuilt with a chosen profile, turned
 // so that their axis runs along a given direction and moved to a given
-// base point; plane patches; and an independent distance oracle (a coarse
-// grid of the reference evaluator refined by Gauss-Newton) that measures
-// how far a point lies from a patch.
+// base point; plane patches; and an independent distance oracle (the best
+// points of a coarse grid of the reference evaluator refined by
+// Gauss-Newton) that measures how far a point lies from a patch.
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/intersection_headers.h"
@@ -105,32 +105,38 @@ struct Nearest {
   double dist, u, v;
 };
 
-// The nearest point of the patch to p: the best of a 25 x 25 grid refined
-// by Gauss-Newton on the reference evaluator, kept in the domain.
+// The nearest point of the patch to p: Gauss-Newton on the reference
+// evaluator, kept in the domain, from each of the four best points of a
+// 25 x 25 grid (so that a point beside a closed surface's seam is reached
+// from the side it lies on).
 inline Nearest nearest(const SurfaceFixture& f, const Vec& p)
 {
   const ReferenceSurface s(f);
   const int n = 24;
-  Nearest best{1e300, f.umin(), f.vmin()};
+  std::vector<Nearest> grid;
   for (int i = 0; i <= n; ++i)
     for (int j = 0; j <= n; ++j) {
       const double a = f.umin() + (f.umax() - f.umin()) * i / n, b = f.vmin() + (f.vmax() - f.vmin()) * j / n;
       const auto P = s.point(a, b);
-      const double d = length(minus({P[0], P[1], P[2]}, p));
-      if (d < best.dist) best = {d, a, b};
+      grid.push_back({length(minus({P[0], P[1], P[2]}, p)), a, b});
     }
-  double u = best.u, v = best.v;
-  for (int iteration = 0; iteration < 30; ++iteration) {
-    const auto D = s.evaluate(u, v, 1, 1);
-    const Vec P = {D[0][0][0], D[0][0][1], D[0][0][2]}, Su = {D[1][0][0], D[1][0][1], D[1][0][2]},
-              Sv = {D[0][1][0], D[0][1][1], D[0][1][2]};
-    const Vec d = minus(P, p);
-    if (length(d) < best.dist) best = {length(d), u, v};
-    const double aa = dot(Su, Su), ab = dot(Su, Sv), bb = dot(Sv, Sv), det = aa * bb - ab * ab;
-    if (det <= 1e-300) break;
-    const double ra = -dot(Su, d), rb = -dot(Sv, d);
-    u = std::clamp(u + (bb * ra - ab * rb) / det, f.umin(), f.umax());
-    v = std::clamp(v + (aa * rb - ab * ra) / det, f.vmin(), f.vmax());
+  std::partial_sort(grid.begin(), grid.begin() + 4, grid.end(),
+                    [](const Nearest& x, const Nearest& y) { return x.dist < y.dist; });
+  Nearest best = grid[0];
+  for (int start = 0; start < 4; ++start) {
+    double u = grid[static_cast<std::size_t>(start)].u, v = grid[static_cast<std::size_t>(start)].v;
+    for (int iteration = 0; iteration < 30; ++iteration) {
+      const auto D = s.evaluate(u, v, 1, 1);
+      const Vec P = {D[0][0][0], D[0][0][1], D[0][0][2]}, Su = {D[1][0][0], D[1][0][1], D[1][0][2]},
+                Sv = {D[0][1][0], D[0][1][1], D[0][1][2]};
+      const Vec d = minus(P, p);
+      if (length(d) < best.dist) best = {length(d), u, v};
+      const double aa = dot(Su, Su), ab = dot(Su, Sv), bb = dot(Sv, Sv), det = aa * bb - ab * ab;
+      if (det <= 1e-300) break;
+      const double ra = -dot(Su, d), rb = -dot(Sv, d);
+      u = std::clamp(u + (bb * ra - ab * rb) / det, f.umin(), f.umax());
+      v = std::clamp(v + (aa * rb - ab * ra) / det, f.vmin(), f.vmax());
+    }
   }
   return best;
 }
