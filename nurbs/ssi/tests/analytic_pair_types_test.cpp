@@ -163,6 +163,7 @@ struct Case {
   int code;
   double dev = -1;  // checked when not negative
   double tol = 1e-6;
+  int codeA = 0, codeB = 0;  // how a circle of two spheres lies on each, checked when set
 };
 
 TEST_F(AnalyticPairTypeTest, EveryCodeReachedWithItsGeometryOnBothSurfaces)
@@ -271,7 +272,12 @@ TEST_F(AnalyticPairTypeTest, EveryCodeReachedWithItsGeometryOnBothSurfaces)
       {"internal tangency, smaller first", sphereAt({1, 0, 0}, 1), sphereAt({0, 0, 0}, 2), NU_SPSP_INTERNAL_TANGENT},
       {"external tangency", sphereAt({0, 0, 0}, 1), sphereAt({0, 1.2, 1.6}, 1), NU_SPSP_EXTERNAL_TANGENT},
       {"spheres apart", sphereAt({0, 0, 0}, 1), sphereAt({3, 0, 0}, 1), NU_SPSP_APART},
-      {"spheres crossing", sphereAt({0, 0, 0}, 1), sphereAt({0.6, 0.8, 0.5}, 0.9), NU_SPSP_CIRCLE},
+      {"spheres crossing", sphereAt({0, 0, 0}, 1), sphereAt({0.6, 0.8, 0.5}, 0.9), NU_SPSP_CIRCLE, -1, 1e-6,
+       NU_CIRC_GENERAL, NU_CIRC_GENERAL},
+      {"spheres stacked along their poles", sphereAt({0, 0, 0}, 1), sphereAt({0, 0, 1.2}, 0.8), NU_SPSP_CIRCLE, -1,
+       1e-6, NU_CIRC_LATITUDE, NU_CIRC_LATITUDE},
+      {"circle through the poles of one", sphereAt({0, 0, 0}, 1), sphereAt({1, 0, 0}, std::sqrt(2.0)),
+       NU_SPSP_CIRCLE, -1, 1e-6, NU_CIRC_MERIDIAN, NU_CIRC_GENERAL},
       // Plane against sphere.
       {"plane across the poles' axis", squareAt({0, 0, 0.3}, X, Y, 2), sphereAt({0, 0, 0}, 1), NU_PLSP_LATITUDE},
       {"plane through the poles", squareAt({0, 0, 0}, unit({1, 1, 0}), Z, 2), sphereAt({0, 0, 0}, 1),
@@ -295,6 +301,10 @@ TEST_F(AnalyticPairTypeTest, EveryCodeReachedWithItsGeometryOnBothSurfaces)
       EXPECT_LT(distanceTo(k.b, p), 1e-7);
     }
     for (const Vec& p : a.onFirst) EXPECT_LT(distanceTo(k.a, p), 1e-7);
+    if (k.codeA) {
+      EXPECT_EQ(a.codeA, k.codeA);
+      EXPECT_EQ(a.codeB, k.codeB);
+    }
   }
 }
 
