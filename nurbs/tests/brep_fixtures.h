@@ -11,6 +11,8 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/surfaces/node_access.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "testing/surface_fixtures.h"
 
 #include <array>
@@ -38,6 +40,18 @@ inline Vec3 pointOn(nu_surface* srf, double u, double v)
   nu_eval2_0(u, v, O(srf), P);
   return {P[0], P[1], P[2]};
 }
+
+// The plane data record of a planar surface (nu_srfd_init_pl) with its
+// own storage for (u, v), the point, the two directions and the normal.
+struct PlaneData {
+  double uv[2] = {}, P[3] = {}, A[3] = {}, B[3] = {}, N[3] = {};
+  nu_srfdat record{};
+  explicit PlaneData(nu_surface* srf)
+  {
+    nu_set_srfdat(srf, uv, P, A, B, N, nullptr, nullptr, &record);
+    nu_srfd_init_pl(&record);
+  }
+};
 
 // A tedge from uv point p to q holding the 3-D line between their surface
 // points, both parametrised on [t0, t1].

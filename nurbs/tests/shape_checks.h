@@ -9,6 +9,7 @@
 #include "testing/spline_fixtures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -44,6 +45,37 @@ inline double deviationFromReference(nu_spline* bs, const SplineFixture& fixture
     const double t = ref.start() + (ref.end() - ref.start()) * i / (count - 1.0);
     std::vector<double> expected = ref.evaluate(t, 0, false)[0];
     worst = std::max(worst, nu_v_dist(pointAt(bs, map(t)).data(), expected.data(), bs->dim));
+  }
+  return worst;
+}
+
+// The distance from X (bs->dim values) to the spline over [a, b]: a dense
+// grid, then golden section search around the nearest grid point.
+inline double distanceToSpline(nu_spline* bs, double a, double b, const std::vector<double>& X, int grid = 400)
+{
+  const auto dist = [&](double t) { return nu_v_dist(pointAt(bs, t).data(), X.data(), bs->dim); };
+  int best = 0;
+  for (int i = 1; i <= grid; ++i)
+    if (dist(a + (b - a) * i / grid) < dist(a + (b - a) * best / grid)) best = i;
+  double lo = a + (b - a) * std::max(0, best - 1) / grid, hi = a + (b - a) * std::min(grid, best + 1) / grid;
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  for (int it = 0; it < 60; ++it) {
+    const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+    if (dist(x1) < dist(x2)) hi = x2;
+    else lo = x1;
+  }
+  return std::min(dist((lo + hi) / 2), dist(a + (b - a) * best / grid));
+}
+
+// The larger of the two one-sided distances between the point sets of x
+// over [xa, xb] and y over [ya, yb], from count samples of each side.
+inline double shapeDistance(nu_spline* x, double xa, double xb, nu_spline* y, double ya, double yb, int count = 100)
+{
+  double worst = 0;
+  for (int i = 0; i < count; ++i) {
+    const double f = i / (count - 1.0);
+    worst = std::max(worst, distanceToSpline(y, ya, yb, pointAt(x, xa + (xb - xa) * f)));
+    worst = std::max(worst, distanceToSpline(x, xa, xb, pointAt(y, ya + (yb - ya) * f)));
   }
   return worst;
 }

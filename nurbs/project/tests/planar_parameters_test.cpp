@@ -15,16 +15,6 @@ using namespace nurbs_test;
 
 class PlanarParametersTest : public KernelTest {};
 
-struct PlaneData {
-  double uv[2] = {}, P[3] = {}, A[3] = {}, B[3] = {}, N[3] = {};
-  nu_srfdat record{};
-  explicit PlaneData(nu_surface* srf)
-  {
-    nu_set_srfdat(srf, uv, P, A, B, N, nullptr, nullptr, &record);
-    nu_srfd_init_pl(&record);
-  }
-};
-
 TEST_F(PlanarParametersTest, SurfacePointsMapBackToTheirParameters)
 {
   // Skewed directions and a domain away from the origin: the map must
