@@ -23,6 +23,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/power_form.h"
 #include "nurbs/curves/span_lookup.h"
+#include "nurbs/curves/span_sampling.h"
 
 #include <cmath>
 #include <vector>
@@ -38,29 +39,6 @@ int startInteriorSpans(int count, bool closed)
   if (count <= 100) return 3;
   if (count <= 1000) return 7;
   return 15;
-}
-
-// Knots of node0 .. noden.
-std::vector<double> spanKnots(const nu_spline* bs)
-{
-  std::vector<double> t;
-  for (const nu_cnode* c = bs->node0; c; c = c->next) {
-    t.push_back(*c->t);
-    if (c == bs->noden) break;
-  }
-  return t;
-}
-
-// Steps 1 .. count in coarse-to-fine order: the odd multiples of the
-// largest power of two not above count, then of each half down to 1.
-std::vector<int> coarseToFine(int count)
-{
-  std::vector<int> order;
-  int stride = 1;
-  while (stride * 2 <= count) stride *= 2;
-  for (; stride >= 1; stride /= 2)
-    for (int k = stride; k <= count; k += 2 * stride) order.push_back(k);
-  return order;
 }
 
 // Tests spans of a fit against the reference curve, converting each to
@@ -145,7 +123,7 @@ nu_spline* refineThroughGuides(nu_spline* Q, nu_spline* R, nu_cp_list* guide, Sh
       else
         nu_set_cub_int_coef_soe(R, R->n - 1, guide->cp1->next, 1, 1, &solved);
       if (solved) *status = 2;
-      const std::vector<double> knots = spanKnots(R);
+      const std::vector<double> knots = nu__domain_knots(R);
       std::vector<nu_cpoint*> guides;
       for (nu_cpoint* p = guide->cp1; p && guides.size() < knots.size(); p = p->next) guides.push_back(p);
       bool added = false;
@@ -197,7 +175,7 @@ int nu_bsP_fits_bsQ(nu_spline* P, nu_spline* Q, double tol)
   const int count = static_cast<int>(steps.size()) - 1;
   const int dim = Q->dim;
   Point X(static_cast<std::size_t>(dim)), D(X), Y(X), DY(X);
-  for (int k : coarseToFine(count)) {
+  for (int k : nu__coarse_to_fine(count)) {
     nu_cnode* c = steps[static_cast<std::size_t>(k)];
     const double b = *c->t;
     Q->node = c;
@@ -324,7 +302,7 @@ nu_spline* nu_bs_cub_fit_lsq_pts(int dim, int count, double** pts, const double*
     *status = 3;
     return nullptr;
   }
-  const std::vector<double> par = spanKnots(Q);
+  const std::vector<double> par = nu__domain_knots(Q);
   const double t0 = par.front(), tn = par.back();
   nu_set_bs_unif_kn(t0, tn, R);
   if (v) {
@@ -348,7 +326,7 @@ nu_spline* nu_bs_cub_fit_lsq_pts(int dim, int count, double** pts, const double*
         *status = 5;
         break;
       }
-      const std::vector<double> knots = spanKnots(R);
+      const std::vector<double> knots = nu__domain_knots(R);
       bool added = false, converted = true;
       for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
         const int passed = tester.test(R, knots[i], knots[i + 1]);
