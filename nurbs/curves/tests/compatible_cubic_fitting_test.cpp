@@ -251,6 +251,39 @@ TEST_F(CompatibleCubicFittingTest, GridRowsAreInterpolatedOnCommonKnots)
   nu_db_sp_ary(&g);
 }
 
+TEST_F(CompatibleCubicFittingTest, ClosedGridRowsGivePeriodicInterpolants)
+{
+  // Rows are closed rings (the last point repeats the first), spaced
+  // unevenly and differently per row.
+  const int nu = 9;
+  auto angle = [&](int i, int j) { return 2 * M_PI * (i + 0.3 * j * std::sin(2 * M_PI * i / (nu - 1))) / (nu - 1); };
+  nu_sp_array* g = grid(
+      nu, 3, [&](int i, int j) { return (1 + j) * std::cos(angle(i, j)); }, [](double, double) { return 0.0; });
+  nu_spt* r = g->sp1;
+  for (int j = 0; j < 3; ++j, r = r->vnext) {
+    nu_spt* p = r;
+    for (int i = 0; i < nu; ++i, p = p->unext) {
+      p->P[1] = (1 + j) * std::sin(angle(i, j));
+      p->P[2] = j;
+    }
+  }
+  for (double x : {0.0, 0.02}) {
+    int status = -1;
+    nu_spline* first = nu_bs_cmp_cub_rintp(g, x, nullptr, nullptr, 2, 2, nullptr, nullptr, nullptr, nullptr, &status);
+    ASSERT_NE(first, nullptr) << x;
+    EXPECT_EQ(status, 0);
+    const std::vector<nu_spline*> rows = ringOf(first);
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+      EXPECT_EQ(rows[j]->form, 2);
+      EXPECT_EQ(allKnots(rows[j]), allKnots(first));
+      EXPECT_LT(nurbs_test::worstMiss(rowPoints(g, static_cast<int>(j)), DeBoorCurve(rows[j]).samples(200)), 1e-4);
+    }
+    nu_db_bs_loop(&first);
+  }
+  nu_db_sp_ary(&g);
+}
+
 TEST_F(CompatibleCubicFittingTest, CrossHandlesFollowTheEdgeRows)
 {
   // Rows z = y^2 along y: the cross direction at the first row is +y, at
