@@ -1,6 +1,7 @@
 #include "nurbs/curves/compatible_lsq_fitting.h"
 
 #include "nurbs/core/brep_records.h"
+#include "nurbs/core/hooks.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
@@ -396,6 +397,20 @@ TEST_F(CompatibleFitting, SimilarSplinesMoveOntoTheirAveragedKnots)
       drop(originals[i]);
     }
   }
+}
+
+TEST_F(CompatibleFitting, AnAbortLeavesNoBuiltOutputs)
+{
+  struct AbortEverything {
+    AbortEverything() { nu_check_abort_func = [] { return 1; }; }
+    ~AbortEverything() { nu_check_abort_func = nullptr; }
+  } abort;
+  Family f;
+  f.ins = {wavy(3, {1}, 0, 2, 0.0), wavy(3, {0.5}, 0, 2, 0.5)};
+  f.outs.assign(2, nullptr);
+  EXPECT_EQ(nu_bs_cmp_lsq_fit_bs(2, f.ins.data(), 1e-3, 3, f.outs.data()), 3);
+  EXPECT_EQ(nu_bs_cmp_lsq_fit_sim_bs(2, f.ins.data(), 1e-3, f.outs.data()), 3);
+  for (nu_spline* s : f.outs) EXPECT_EQ(s, nullptr);
 }
 
 TEST_F(CompatibleFitting, SimilarSplinesRefuseUnlikeInputs)
