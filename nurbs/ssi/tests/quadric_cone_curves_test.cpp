@@ -78,6 +78,9 @@ TEST_F(QuadricConeTest, QuarticIntersectionsLieOnBothPatches)
     ASSERT_EQ(r.curves, 1);
     ASSERT_FALSE(r.splines.empty());
     for (const OutputSpline& s : r.splines) EXPECT_GT(dist(s.start(), s.samples[s.samples.size() / 2]), 1e-4);
+    // Pieces of the two branches meeting at a branch point share their end
+    // there: no point is left over as an isolated one.
+    EXPECT_TRUE(r.points.empty());
     expectOnBoth(r, c.a, c.b, 2 * kFtol);
   }
 }
