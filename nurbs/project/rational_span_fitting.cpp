@@ -13,6 +13,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/core/zeroin.h"
+#include "nurbs/curves/conic_builders.h"
 #include "nurbs/curves/conic_shoulders.h"
 #include "nurbs/curves/hermite_bezier.h"
 #include "nurbs/curves/setup_helpers.h"
@@ -148,14 +149,23 @@ void insertSharedKnotNodes(nu_cnode* c, int width, const double* const* points, 
   }
 }
 
-// Whether the spline's current span passes within 0.8 tol of the half's
+// Whether the spline's current span passes within limit of the half's
 // middle point, crossing the plane square to its middle tangent: 1 yes, 0
 // no, -1 the span does not meet that plane.
-int spanMeetsHalf(nu_spline* bs, const nu_pcrv_span* half, double tol)
+int spanMeetsHalf(nu_spline* bs, const nu_pcrv_span* half, double limit, int dim = 3)
 {
   double t = *half->sm, X[3];
   if (nu_x_esp_pln_it(bs, &t, half->Pm, half->Tm, X, 0.01 * NU_tol_dist) <= 0) return -1;
-  return nu_v_dist(X, half->Pm, 3) <= 0.8 * tol ? 1 : 0;
+  return nu_v_dist(X, half->Pm, dim) <= limit ? 1 : 0;
+}
+
+// The halves of the span, each with its sm halfway along its chord
+// parameters.
+void splitSpan(const nu_pcrv_span* span, nu_pcrv_span* left, nu_pcrv_span* right, double* storage)
+{
+  nu_pcrv_span_halves(span, left, right, storage);
+  *left->sm = (*span->s0 + *span->sm) / 2;
+  *right->sm = (*span->sm + *span->s1) / 2;
 }
 
 // Recursion over the spans of the spline: the span at bs->node is made for
@@ -167,9 +177,7 @@ void nu_pcrv_refine(double t0, double t1, nu_pcrv_fn fn, void* data, double tol,
   if (std::fabs(tmid - t0) <= NU_tol_knot || std::fabs(tmid - t1) <= NU_tol_knot) return;
   nu_pcrv_span left, right;
   double storage[14];
-  nu_pcrv_span_halves(span, &left, &right, storage);
-  *left.sm = (*span->s0 + *span->sm) / 2;
-  *right.sm = (*span->sm + *span->s1) / 2;
+  splitSpan(span, &left, &right, storage);
   nu_cnode* start = bs->node;
   double tmidLeft = 0, tmidRight = 0;
   int step = 0;
@@ -186,6 +194,194 @@ void nu_pcrv_refine(double t0, double t1, nu_pcrv_fn fn, void* data, double tol,
   bs->node = rightStart;
   nu_pcrv_refine(tmid, t1, fn, data, tol, tmidRight, &right, bs, &nested);
   if (nested) *status = 3;
+}
+
+// The conic fitter's fixed inputs: the curve (dim 2, or 3 in the plane of
+// normal) and the tolerance.
+struct ConicFit {
+  nu_pcrv_fn fn;
+  void* data;
+  const double* normal;
+  int dim;
+  double tol;
+};
+
+// Type of a half from the heights at which its end tangent lines and its
+// middle point reach the plane through M square to its chord (n the
+// in-plane normal of the chord): 1 straight within h, 2 a convex arc, else
+// 0.
+int nu_pcrv_span_classify(const double* n, const nu_pcrv_span* half, double h, const double* M, int dim)
+{
+  const double c0 = nu_v_dot(n, half->T0, dim), c1 = nu_v_dot(n, half->T1, dim);
+  const double d0 = 1 - c0 * c0, d1 = 1 - c1 * c1;
+  if (std::fabs(d0) <= NU_tol_machsqrt || std::fabs(d1) <= NU_tol_machsqrt) return 0;
+  double MP0[3], MP1[3];
+  nu_V_AmB(M, half->P0, MP0, dim);
+  nu_V_AmB(M, half->P1, MP1, dim);
+  const double y0 = (c0 * nu_v_dot(MP0, half->T0, dim) - nu_v_dot(MP0, n, dim)) / d0;
+  const double y1 = (c1 * nu_v_dot(MP1, half->T1, dim) - nu_v_dot(MP1, n, dim)) / d1;
+  const double g = nu_v_difdot(half->Pm, M, n, dim);
+  if (std::fabs(y0) < h && std::fabs(y1) < h && std::fabs(g) < h) return 1;
+  const double L = 10 * NU_tol_dist;
+  if (y0 > L && y1 > L && g > NU_tol_dist && g < std::min(y0, y1) - NU_tol_dist) return 2;
+  if (y0 < -L && y1 < -L && g < -NU_tol_dist && g > std::max(y0, y1) + NU_tol_dist) return 2;
+  return 0;
+}
+
+// The half's middle point in the plane square to its chord through the
+// chord's middle, its sm and its type: 0, or 1 for a chord shorter than
+// NU_tol_dist, 2 when the curve does not cross that plane.
+int nu_pcrv_half_conic(const ConicFit& f, double ta, double tb, nu_pcrv_span* half, double* tmid)
+{
+  const int dim = f.dim;
+  double c[3] = {}, M[3] = {}, n[3] = {};
+  nu_V_AmB(half->P1, half->P0, c, dim);
+  const double length = nu_v_len(c, dim);
+  if (length < NU_tol_dist) return 1;
+  nu_V_aA(1 / length, c, c, dim);
+  nu_V_mid(half->P0, half->P1, M, dim);
+  double t;
+  if (!nu_pcrv_plane_root(f.fn, f.data, ta, tb, M, c, &t, dim)) return 2;
+  if (!curvePoint(f.fn, f.data, t, half->Pm, half->Tm, dim)) return 2;
+  *tmid = t;
+  *half->sm = (*half->s0 + *half->s1) / 2;
+  if (dim == 2) {
+    n[0] = -c[1];
+    n[1] = c[0];
+  } else {
+    nu_V_AxB(f.normal, c, n);
+    if (!nu_V_norm(n, 3)) return 2;
+  }
+  half->type = nu_pcrv_span_classify(n, half, f.tol, M, dim);
+  return 0;
+}
+
+// The shoulder control point of a half with its weight (dim + 1 doubles):
+// the conic's apex for a conic-like half, else the middle point with
+// weight 1. False when the apex cannot be made.
+bool conicShoulder(const ConicFit& f, const nu_pcrv_span* half, double* Pw)
+{
+  if (half->type != 2) {
+    nu_V_copy(half->Pm, Pw, f.dim);
+    Pw[f.dim] = 1.0;
+    return true;
+  }
+  int status = 0;
+  const int made = f.dim == 2
+                       ? nu_set_Pw1_sh2d(half->P0, half->T0, half->Pm, half->P1, half->T1, Pw, &Pw[2], &status)
+                       : nu_set_Pw1_sh3d(half->P0, half->T0, half->Pm, half->P1, half->T1, f.normal, Pw, &Pw[3],
+                                         &status);
+  return made != 0;
+}
+
+// The first rational quadratic for [t0, t1]: 0, or the fitter's status 1
+// (no middle point), 2 (no shoulder) or 3 (no spline).
+int nu_pcrv_conic_init(const ConicFit& f, double t0, double t1, nu_pcrv_span* span, double* tmid, nu_spline** bs)
+{
+  *bs = nullptr;
+  *span->s0 = *span->s1 = 0.0;
+  if (nu_pcrv_half_conic(f, t0, t1, span, tmid) != 0) return 1;
+  *span->sm = nu_v_dist(span->P0, span->Pm, f.dim);
+  *span->s1 = *span->sm + nu_v_dist(span->Pm, span->P1, f.dim);
+  double shoulder[4];
+  if (!conicShoulder(f, span, shoulder)) return 2;
+  *bs = nu_bs_conic_w1(span->P0, shoulder, span->P1, shoulder[f.dim], span->s0, span->s1, f.dim, -1);
+  if (!*bs) return 3;
+  (*bs)->node = (*bs)->node0;
+  return 0;
+}
+
+// One step on the span at bs->node: 1 when it stays (accepted, or a half
+// failed: *status 1 no middle point, 3 no shoulder), 0 when it was split
+// into the halves' two spans. *status 2: the spline did not meet a half's
+// middle plane (the other half still decides).
+int nu_pcrv_conic_ref(const ConicFit& f, double t0, double t1, double tmid, double* tmid_left, double* tmid_right,
+                      const nu_pcrv_span* span, nu_pcrv_span* left, nu_pcrv_span* right, nu_spline* bs, int* status)
+{
+  *status = 0;
+  if (nu_pcrv_half_conic(f, t0, tmid, left, tmid_left) != 0 || nu_pcrv_half_conic(f, tmid, t1, right, tmid_right) != 0) {
+    *status = 1;
+    return 1;
+  }
+  const int width = f.dim + 1;
+  nu_cnode* c = bs->node;
+  if (span->type == 1 && left->type == 1 && right->type == 1) {
+    double A[4] = {}, B[4] = {};
+    nu_V_ApbB(span->P0, *left->sm - *span->s0, span->T0, A, f.dim);
+    nu_V_AmbB(span->P1, *span->s1 - *right->sm, span->T1, B, f.dim);
+    A[f.dim] = B[f.dim] = 1.0;
+    nu_V_copy(B, c->next->Pw, width);
+    const double* inserted[1] = {A};
+    insertSharedKnotNodes(c, width, inserted, 1, *left->s1);
+    bs->n += 1;
+    nu_boxdel(O(bs));
+    return 1;
+  }
+  if (span->type == 2) {
+    const int meetsLeft = spanMeetsHalf(bs, left, f.tol, f.dim);
+    if (meetsLeft < 0) *status = 2;
+    if (meetsLeft != 0) {
+      const int meetsRight = spanMeetsHalf(bs, right, f.tol, f.dim);
+      if (meetsRight < 0) *status = 2;
+      if (meetsRight != 0) return 1;
+    }
+  }
+  double leftShoulder[4], rightShoulder[4], joint[4] = {};
+  if (!conicShoulder(f, left, leftShoulder) || !conicShoulder(f, right, rightShoulder)) {
+    *status = 3;
+    return 1;
+  }
+  nu_V_copy(left->P1, joint, f.dim);
+  joint[f.dim] = 1.0;
+  nu_V_copy(rightShoulder, c->next->Pw, width);
+  const double* inserted[2] = {leftShoulder, joint};
+  insertSharedKnotNodes(c, width, inserted, 2, *left->s1);
+  bs->n += 2;
+  nu_boxdel(O(bs));
+  return 0;
+}
+
+// Recursion of the conic fitter over the spans of bs.
+void nu_pcrv_conic_refine(const ConicFit& f, double t0, double t1, double tmid, nu_pcrv_span* span, nu_spline* bs,
+                          int* status)
+{
+  *status = 0;
+  if (!bs) {
+    *status = 4;
+    return;
+  }
+  nu_pcrv_span left, right;
+  double storage[14];
+  splitSpan(span, &left, &right, storage);
+  nu_cnode* start = bs->node;
+  double tmidLeft = 0, tmidRight = 0;
+  int step = 0;
+  const int stays = nu_pcrv_conic_ref(f, t0, t1, tmid, &tmidLeft, &tmidRight, span, &left, &right, bs, &step);
+  *status = step;
+  if (stays) return;
+  nu_cnode* rightStart = start->next->next;
+  int nested = 0;
+  bs->node = start;
+  nu_pcrv_conic_refine(f, t0, tmid, tmidLeft, &left, bs, &nested);
+  if (nested) *status = 2;
+  bs->node = rightStart;
+  nu_pcrv_conic_refine(f, tmid, t1, tmidRight, &right, bs, &nested);
+  if (nested) *status = 2;
+}
+
+// The two fitted halves of a closed curve as one closed spline; null (both
+// destroyed) when a half is missing: half a closed curve marked closed
+// would be a wrong curve, not a partial one.
+nu_spline* joinClosedHalves(nu_spline* first, nu_spline* second)
+{
+  if (!first || !second) {
+    if (first) nu_db_bs(&first);
+    if (second) nu_db_bs(&second);
+    return nullptr;
+  }
+  nu_bs_merge(first, &second);
+  first->form = 1;
+  return first;
 }
 
 }  // namespace
@@ -254,10 +450,10 @@ int nu_pcrv_ref(double t0, double t1, nu_pcrv_fn fn, void* data, double tol, dou
     return 1;
   }
   if (type >= 2) {
-    const int meetsLeft = spanMeetsHalf(spline, left, tol);
+    const int meetsLeft = spanMeetsHalf(spline, left, 0.8 * tol);
     if (meetsLeft < 0) *status = 3;
     if (meetsLeft != 0) {
-      const int meetsRight = spanMeetsHalf(spline, right, tol);
+      const int meetsRight = spanMeetsHalf(spline, right, 0.8 * tol);
       if (meetsRight < 0) *status = 3;
       if (meetsRight != 0) return 1;
     }
@@ -298,17 +494,9 @@ nu_spline* nu_bs_fit_pcrv(double t0, double t1, nu_pcrv_fn fn, void* data, doubl
     if (half) *status = 3;
     nu_spline* second = nu_bs_fit_pcrv(tm, t1, fn, data, tol, &half);
     if (half) *status = 4;
-    if (!first || !second) {
-      // Half a closed curve marked closed would be a wrong curve, not a
-      // partial one.
-      if (first) nu_db_bs(&first);
-      if (second) nu_db_bs(&second);
-      *status = 6;
-      return nullptr;
-    }
-    nu_bs_merge(first, &second);
-    first->form = 1;
-    return first;
+    nu_spline* closed = joinClosedHalves(first, second);
+    if (!closed) *status = 6;
+    return closed;
   }
 
   const double fitTol = 0.75 * tol;
@@ -321,6 +509,47 @@ nu_spline* nu_bs_fit_pcrv(double t0, double t1, nu_pcrv_fn fn, void* data, doubl
   if (!bs) return nullptr;
   nu_pcrv_refine(t0, t1, fn, data, fitTol, tmid, &span, bs, &step);
   if (step) *status = 6;
+  bs->node = bs->node0;
+  return bs;
+}
+
+nu_spline* nu_bs_fit_pcrv_conic(double t0, double t1, nu_pcrv_fn fn, void* data, const double* normal, double tol,
+                                int* status)
+{
+  *status = 0;
+  if (!fn) return nullptr;
+  if (tol < NU_tol_dist) tol = 1000 * NU_tol_dist;
+  const int dim = normal ? 3 : 2;
+  nu_crv_rev(t1 < t0 ? 1 : 0);
+  double P0[3] = {}, T0[3] = {}, Pm[3] = {}, Tm[3] = {}, P1[3] = {}, T1[3] = {};
+  if (!curvePoint(fn, data, t0, P0, T0, dim) || !curvePoint(fn, data, t1, P1, T1, dim)) {
+    *status = 1;
+    return nullptr;
+  }
+
+  if (nu_v_dist(P0, P1, dim) < NU_tol_dist) {
+    const double tm = (t0 + t1) / 2;
+    curvePoint(fn, data, tm, Pm, Tm, dim);
+    if (nu_v_dist(P0, Pm, dim) + nu_v_dist(Pm, P1, dim) < NU_tol_dist) return nullptr;
+    int half = 0, other = 0;
+    nu_spline* first = nu_bs_fit_pcrv_conic(t0, tm, fn, data, normal, tol, &half);
+    nu_spline* second = nu_bs_fit_pcrv_conic(tm, t1, fn, data, normal, tol, &other);
+    if (half || other) *status = 2;
+    nu_spline* closed = joinClosedHalves(first, second);
+    if (!closed) *status = 2;
+    return closed;
+  }
+
+  const ConicFit f{fn, data, normal, dim, 0.75 * tol};
+  double s0 = 0, sm = 0, s1 = 0;
+  nu_pcrv_span span{0, P0, Pm, P1, T0, Tm, T1, &s0, &sm, &s1};
+  double tmid = 0;
+  nu_spline* bs = nullptr;
+  *status = nu_pcrv_conic_init(f, t0, t1, &span, &tmid, &bs);
+  if (!bs) return nullptr;
+  int step = 0;
+  nu_pcrv_conic_refine(f, t0, t1, tmid, &span, bs, &step);
+  if (step) *status = step;
   bs->node = bs->node0;
   return bs;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A curve known only as a function (point and tangent at a parameter t)
-// turned into a rational cubic spline within a distance tolerance, by
+// turned into a rational cubic spline (or a chain of conics) within a
+// distance tolerance, by
 // recursive halving: every span is built from its end points, end tangents
 // and the curve's point in the span's middle plane, and a span is split in
 // two until the curve's middle points of both halves lie within the
@@ -15,8 +16,9 @@
 
 struct nu_spline;
 
-// The curve function: the point (3 doubles) and the tangent (3 doubles, any
-// length, may be asked for as null) of the curve at t.
+// The curve function: the point and the tangent (any length; asked for as
+// null when only the point is wanted) of the curve at t, 3 doubles each
+// (2 for the plane conic fitter).
 using nu_pcrv_fn = void (*)(double t, void* data, double* point, double* tangent);
 
 // When set, every tangent the fitters obtain from the curve function is
@@ -85,3 +87,19 @@ int nu_pcrv_ref(double t0, double t1, nu_pcrv_fn fn, void* data, double tol, dou
 // bounded number of curve evaluations per span; spans halve until they
 // meet tol or their parameter range falls below NU_tol_knot.
 nu_spline* nu_bs_fit_pcrv(double t0, double t1, nu_pcrv_fn fn, void* data, double tol, int* status);
+
+// The same curve as a chain of rational quadratic (conic) spans: in 2-D
+// (normal null; fn writes 2 doubles) or in the 3-D plane of the unit
+// normal. A span is accepted when it passes within 0.75 tol of both
+// halves' middle points, or when it and its halves are straight within
+// 0.75 tol (it then becomes two straight-leg spans); other spans are split
+// at their middle point (a double knot, position continuity). Closed
+// curves as in nu_bs_fit_pcrv; null for a curve whose ends and middle
+// coincide within NU_tol_dist. *status 0, or: 1 an end tangent cannot be
+// normalised or the first span's middle point is missing (null); 2 a half
+// of a closed curve reported (null when a half is missing), the first
+// span's shoulder failed (null), or a refinement step reported; 3 the
+// first span could not be built (null); the spline of a reporting
+// refinement is the fit as far as it got. Sets the backward flag.
+nu_spline* nu_bs_fit_pcrv_conic(double t0, double t1, nu_pcrv_fn fn, void* data, const double* normal, double tol,
+                                int* status);

@@ -49,14 +49,21 @@ inline double deviationFromReference(nu_spline* bs, const SplineFixture& fixture
   return worst;
 }
 
-// The distance from X (bs->dim values) to the spline over [a, b]: a dense
-// grid, then golden section search around the nearest grid point.
-inline double distanceToSpline(nu_spline* bs, double a, double b, const std::vector<double>& X, int grid = 400)
+// The distance from X to the path x(t) over [a, b]: a dense grid, then
+// golden section search around the nearest grid point.
+inline double distanceToPath(const std::function<std::vector<double>(double)>& x, double a, double b,
+                             const std::vector<double>& X, int grid = 400)
 {
-  const auto dist = [&](double t) { return nu_v_dist(pointAt(bs, t).data(), X.data(), bs->dim); };
+  const auto dist = [&](double t) {
+    const std::vector<double> P = x(t);
+    return nu_v_dist(P.data(), X.data(), static_cast<int>(X.size()));
+  };
   int best = 0;
-  for (int i = 1; i <= grid; ++i)
-    if (dist(a + (b - a) * i / grid) < dist(a + (b - a) * best / grid)) best = i;
+  double bestDist = dist(a);
+  for (int i = 1; i <= grid; ++i) {
+    const double d = dist(a + (b - a) * i / grid);
+    if (d < bestDist) bestDist = d, best = i;
+  }
   double lo = a + (b - a) * std::max(0, best - 1) / grid, hi = a + (b - a) * std::min(grid, best + 1) / grid;
   const double g = (std::sqrt(5.0) - 1) / 2;
   for (int it = 0; it < 60; ++it) {
@@ -64,7 +71,13 @@ inline double distanceToSpline(nu_spline* bs, double a, double b, const std::vec
     if (dist(x1) < dist(x2)) hi = x2;
     else lo = x1;
   }
-  return std::min(dist((lo + hi) / 2), dist(a + (b - a) * best / grid));
+  return std::min(dist((lo + hi) / 2), bestDist);
+}
+
+// The distance from X (bs->dim values) to the spline over [a, b].
+inline double distanceToSpline(nu_spline* bs, double a, double b, const std::vector<double>& X, int grid = 400)
+{
+  return distanceToPath([bs](double t) { return pointAt(bs, t); }, a, b, X, grid);
 }
 
 // The larger of the two one-sided distances between the point sets of x

@@ -273,4 +273,61 @@ TEST_F(RationalSpanFittingTest, StraightCurveIsOneSpanWithInnerPointsAtThirds)
   drop(bs);
 }
 
+TEST_F(RationalSpanFittingTest, StepsDrivenByTheCallerSplitAndAcceptSpans)
+{
+  // The face/face code's way: the caller evaluates the ends (tangents
+  // negated when going backwards), starts a span and refines it one step.
+  // A circular arc is a conic, which a rational cubic holds exactly: its
+  // span is accepted however tight the tolerance; a helix's is split.
+  const struct Case {
+    const char* name;
+    Curve curve;
+    bool accepted;
+  } cases[] = {{"arc", circle({0, 0, 0}, 1.0, {1, 0, 0}, {0, 1, 0}), true}, {"helix", helix(1.0, 0.3), false}};
+  for (const Case& c : cases) {
+    for (int backward : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + (backward ? " backwards" : ""));
+      void* data = const_cast<Curve*>(&c.curve);
+      const double t0 = backward ? 2.5 : 0.0, t1 = backward ? 0.0 : 2.5;
+      EXPECT_EQ(nu_crv_rev(backward), backward);
+      double P0[3], T0[3], Pm[3], Tm[3], P1[3], T1[3], s0, sm, s1;
+      curveAt(t0, data, P0, T0);
+      curveAt(t1, data, P1, T1);
+      for (int k = 0; k < 3; ++k) {
+        T0[k] *= backward ? -1 : 1;
+        T1[k] *= backward ? -1 : 1;
+      }
+      nu_V_norm(T0, 3);
+      nu_V_norm(T1, 3);
+      nu_pcrv_span span{0, P0, Pm, P1, T0, Tm, T1, &s0, &sm, &s1};
+      double tmid = 0;
+      int status = -1;
+      nu_spline* bs = nu_bs_pcrv_init(t0, t1, curveAt, data, 1e-5, &tmid, &span, &status);
+      ASSERT_NE(bs, nullptr);
+      EXPECT_GT(tmid, 0.0);
+      EXPECT_LT(tmid, 2.5);
+      EXPECT_LT(distance({Pm[0], Pm[1], Pm[2]}, c.curve.point(tmid)), 1e-12);
+      EXPECT_EQ(s0, 0.0);
+      EXPECT_NEAR(sm, s1 / 2, 1e-15);
+
+      nu_pcrv_span left, right;
+      double storage[14];
+      nu_pcrv_span_halves(&span, &left, &right, storage);
+      *left.sm = sm / 2;
+      *right.sm = (sm + s1) / 2;
+      double tl = 0, tr = 0;
+      status = -1;
+      const int accepted =
+          nu_pcrv_ref(t0, t1, curveAt, data, 1e-9, tmid, &tl, &tr, span.type, &left, &right, bs, &status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(accepted != 0, c.accepted);
+      EXPECT_EQ(bs->n, c.accepted ? 1 : 4);
+      EXPECT_GT((tl - t0) * (tmid - tl), 0.0);  // each half's middle inside the half
+      EXPECT_GT((tr - tmid) * (t1 - tr), 0.0);
+      drop(bs);
+    }
+  }
+  nu_crv_rev(0);
+}
+
 }  // namespace
