@@ -239,8 +239,11 @@ TEST_F(CompatibleCubicFittingTest, GridRowsAreInterpolatedOnCommonKnots)
     EXPECT_EQ(status, 0);
     const std::vector<nu_spline*> rows = ringOf(first);
     ASSERT_EQ(rows.size(), 4u);
-    if (x <= 0) EXPECT_EQ(first->n, 6);
-    if (x > 0) EXPECT_GT(first->n, 6);
+    if (x <= 0) {
+      EXPECT_EQ(first->n, 6);
+    } else {
+      EXPECT_GT(first->n, 6);
+    }
     for (std::size_t j = 0; j < rows.size(); ++j) {
       EXPECT_EQ(allKnots(rows[j]), allKnots(first));
       // Every point of the row lies on its spline.

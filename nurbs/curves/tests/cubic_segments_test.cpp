@@ -65,7 +65,9 @@ TEST_F(CubicSegmentsTest, AStretchIsResolvedThroughNewPoints)
     // Only C_{a+1} .. C_{a+k} moved.
     const auto after = controlPoints(S);
     for (int i = 0; i < static_cast<int>(after.size()); ++i)
-      if (i < a + 1 || i > a + k) EXPECT_EQ(after[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)]) << i;
+      if (i < a + 1 || i > a + k) {
+        EXPECT_EQ(after[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)]) << i;
+      }
     nu_db_bs(&S);
   }
 }
