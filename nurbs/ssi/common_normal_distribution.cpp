@@ -137,7 +137,7 @@ void nu_xss_dstrb_cnl(nu_cnormd* ring, nu_spAspB* pair, nu_Hspsp* H, nu_xss_head
                       int* err)
 {
   *err = 0;
-  if (!ring) return;
+  if (!ring || !pair || !H || !seg) return;
   nu_cnormd* p = ring;
   do {
     nu_cnormd* next = p->next;
@@ -159,6 +159,10 @@ int nu_xss_dstrb_cnorm(nu_Hspsp* H, nu_xss_header* seg, double, int* id, int* er
   *err = 0;
   const double tol = std::max(NU_tol_dist, H->eps);
   nu_Hspsp_cnormh_init(H);
+  if (!H->cnormh) {
+    *err = 2;
+    return 0;
+  }
   for (nu_xss_node* la = nu_xss_tree_init_leaf(H->treeA); la; la = nu_xss_tree_next_leaf(la)) {
     if (nu_check_abort()) {
       *err = -1;

@@ -23,11 +23,13 @@
 // *id is the identifier counter the searches advance. The abort hook is
 // asked once per leaf of A: a nonzero answer sets *err -1. A search or
 // distribution error ends the walk with its status in *err; else *err 0.
-// Everything distributed so far stays in place. Returns 0.
+// A common-normal header that cannot be made: *err 2. Everything
+// distributed so far stays in place. Returns 0.
 int nu_xss_dstrb_cnorm(nu_Hspsp* H, nu_xss_header* seg, double unused, int* id, int* err);
 
 // Distributes the points of ring (the caller's; left as it is apart from
-// parameter boxes made) found for pair. A point that duplicates one of the
+// parameter boxes made) found for pair; a null ring, pair, H or seg does
+// nothing. A point that duplicates one of the
 // pair's cnorm0 points (nu_q_cnorm_dup, tol) is skipped. A point with
 // |dist| <= NU_tol_dist gets a reference point in seg's refpt0 ring (made
 // the ring when empty; ptype 1 when samedir, else -1) when the surfaces
