@@ -1,0 +1,41 @@
+#pragma once
+// Branches of a surface/surface intersection at a pole (an edge of the
+// parameter domain collapsed to one point, as at a cone's tip or a sphere's
+// poles): the directions in which intersection curves leave the point,
+// where ordinary marching has no single tangent plane to follow.
+
+struct nu_surface;
+
+// One branch at a pole. The records of one call form a null-ended doubly
+// linked list (not a ring).
+struct nu_xss_sing_pt {
+  double dir[3];   // unit 3-D direction of the branch leaving the pole
+  double uvA[2];   // on A (on its pole side: the fixed parameter and the branch's side parameter)
+  double uvB[2];   // on B
+  double duvA[2];  // unit parameter-space direction of the branch on A
+  double duvB[2];  // the same on B
+  double auxA[3];  // one pole: A's unit binormal across its side; two poles: A's vector U
+  double auxB[3];  // one pole: B's unit normal; two poles: B's vector U
+  nu_xss_sing_pt* next;
+  nu_xss_sing_pt* prev;
+  int cross;       // 1 or -1 a transversal branch (sign of the change), 0 a touching one
+  int kind;        // 1 one pole (nu_xss_at_singA), 2 two poles (nu_xss_at_singAB), 0 degenerate
+  int degenerate;  // 1: the cross-boundary derivative vanishes, no direction
+  int order;       // one pole: the root kind of the zero finder; two poles: 99
+  int reserved;    // 99
+  int signA_after, signA_before;  // signs of A's tangency function around the branch
+  int signB_after, signB_before;  // the same for B (two poles), else 99
+  int uflagA, vflagA;  // -2 first knot, -1 start of an inner span, 0 inside, 1 end of an inner span, 2 last knot
+  int uflagB, vflagB;
+};
+
+// A new zeroed record linked between prev and next (either may be null);
+// null when prev's next is not next or next's prev is not prev. The memory
+// hook supplies it.
+nu_xss_sing_pt* nu_bld_xss_sing_pt(nu_xss_sing_pt* prev, nu_xss_sing_pt* next);
+// Unlinks *rec (its neighbours are joined), frees it and clears the
+// pointer: 0; 1 for a null record (or pointer).
+int nu_db_xss_sing_pt(nu_xss_sing_pt** rec);
+// Frees every record of the list holding *list, from its first record,
+// whichever record *list held; *list ends null. A null pointer is ignored.
+void nu_db_xss_sing_pt_lst(nu_xss_sing_pt** list);
