@@ -39,3 +39,17 @@ int nu_db_xss_sing_pt(nu_xss_sing_pt** rec);
 // Frees every record of the list holding *list, from its first record,
 // whichever record *list held; *list ends null. A null pointer is ignored.
 void nu_db_xss_sing_pt_lst(nu_xss_sing_pt** list);
+
+// The branches where two surfaces leave a pole they share: A's sideA and
+// B's sideB (0 v-min, 1 u-max, 2 v-max, 3 u-min) both collapse to the same
+// point, and the branches are the directions common to both tangent fans
+// there. Returns the first record of the list (kind 2), or null when there
+// is no common direction (also when the fans lie on opposite sides of a
+// coordinate plane). A common direction on an inner knot of a side is
+// recorded for the span ending there (flag 1) and for the one starting
+// there (flag -1). *err: 0 success; 1 A's side is not singular; 2 B's side
+// is not singular; 3 the intersection of the tangent fans failed (no
+// records then). The current nodes of both surfaces are restored. No
+// pointer may be null but the surfaces (a null surface gives *err 1 or 2).
+// Cost: one curve/curve intersection of the side tangent splines.
+nu_xss_sing_pt* nu_xss_at_singAB(nu_surface* A, int sideA, nu_surface* B, int sideB, int* err);
