@@ -144,9 +144,11 @@ void nu_set_tri_diag_soe(int count, const nu_cnode* node, double* alpha, double*
                          double* gamma, int a, int b, int* status)
 {
   *status = 0;
-  for (int e = 0; e < count; ++e) {
-    const double tm2 = knotAt(node, e - 1), tm1 = knotAt(node, e), t0 = knotAt(node, e + 1),
-                 tp1 = knotAt(node, e + 2), tp2 = knotAt(node, e + 3);
+  // c walks with the equation (its knot is t_{e-1}), so the set-up stays
+  // linear in count.
+  const nu_cnode* c = node;
+  for (int e = 0; e < count; ++e, c = c->next) {
+    const double tm2 = knotAt(c, -1), tm1 = *c->t, t0 = knotAt(c, 1), tp1 = knotAt(c, 2), tp2 = knotAt(c, 3);
     const double d1 = guarded((tp1 - tm1) * (tp1 - tm2), 1, status);
     const double d2 = guarded((tp1 - tm1) * (tp2 - tm1), 2, status);
     alpha[e] = (tp1 - t0) * (tp1 - t0) / d1;

@@ -73,9 +73,9 @@ int nu_pcrv_ref(double t0, double t1, nu_pcrv_fn fn, void* data, double tol, dou
 
 // The rational cubic spline of the curve from fn(t0) to fn(t1) within tol
 // (tangents along the direction of travel also for t1 < t0); a tol below
-// NU_tol_dist is replaced by 1000 NU_tol_dist, as in every fitter; fn must
-// not be null (null is returned for it). A curve whose
-// ends meet within NU_tol_dist is fitted as two halves at the middle
+// NU_tol_dist is replaced by 1000 NU_tol_dist, as in every fitter; a null
+// fn gives null; status must not be null. Sets the backward flag. A curve
+// whose ends meet within NU_tol_dist is fitted as two halves at the middle
 // parameter merged into one closed spline (form 1). *status 0, or: 1 or 2
 // the start or end tangent cannot be normalised (the fit goes on); 3 or 4
 // the first or second half of a closed curve reported; 5 the initial span

@@ -4,6 +4,8 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/point_on_surfaces.h"
+#include "nurbs/curves/power_basis.h"
+#include "nurbs/ssi/angle_roots.h"
 #include "nurbs/ssi/common_normals.h"
 #include "nurbs/ssi/span_topology.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
@@ -11,7 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -298,6 +302,306 @@ void coneCone(const Round& k1, const Round& k2, Candidates* c)
   }
 }
 
+// Polynomials in c = cos t and s = sin t, reduced by s^2 = 1 - c^2 to
+// P(c) + s Q(c), the form the angle solver takes. Degrees stay small: the
+// torus equations are at most quartic in (c, s).
+struct Trig {
+  static constexpr int kSize = 9;
+  double P[kSize] = {}, Q[kSize] = {};
+  int dP = -1, dQ = -1;
+};
+
+Trig trigLinear(double k0, double kc, double ks)
+{
+  Trig t;
+  t.P[0] = k0, t.P[1] = kc, t.dP = 1;
+  t.Q[0] = ks, t.dQ = 0;
+  return t;
+}
+
+Trig trigSum(const Trig& a, const Trig& b, double sign = 1)
+{
+  Trig r;
+  Trig nb;
+  nu_pow_aP(sign, b.P, b.dP, nb.P, &nb.dP);
+  nu_pow_aP(sign, b.Q, b.dQ, nb.Q, &nb.dQ);
+  nu_pow_PpP(a.P, a.dP, nb.P, nb.dP, r.P, &r.dP);
+  nu_pow_PpP(a.Q, a.dQ, nb.Q, nb.dQ, r.Q, &r.dQ);
+  return r;
+}
+
+Trig trigScaled(double k, const Trig& a)
+{
+  Trig r;
+  nu_pow_aP(k, a.P, a.dP, r.P, &r.dP);
+  nu_pow_aP(k, a.Q, a.dQ, r.Q, &r.dQ);
+  return r;
+}
+
+// (Pa + s Qa)(Pb + s Qb) = Pa Pb + (1 - c^2) Qa Qb + s (Pa Qb + Qa Pb).
+Trig trigProduct(const Trig& a, const Trig& b)
+{
+  assert(std::max(a.dP + b.dP, a.dQ + b.dQ + 2) < Trig::kSize);
+  static const double oneMinusSquare[3] = {1, 0, -1};
+  Trig r;
+  double PP[Trig::kSize], QQ[Trig::kSize], WQQ[Trig::kSize], PQ[Trig::kSize], QP[Trig::kSize];
+  int dPP = -1, dQQ = -1, dWQQ = -1, dPQ = -1, dQP = -1;
+  nu_pow_PQ(a.P, a.dP, b.P, b.dP, PP, &dPP);
+  nu_pow_PQ(a.Q, a.dQ, b.Q, b.dQ, QQ, &dQQ);
+  nu_pow_PQ(oneMinusSquare, 2, QQ, dQQ, WQQ, &dWQQ);
+  nu_pow_PpP(PP, dPP, WQQ, dWQQ, r.P, &r.dP);
+  nu_pow_PQ(a.P, a.dP, b.Q, b.dQ, PQ, &dPQ);
+  nu_pow_PQ(a.Q, a.dQ, b.P, b.dP, QP, &dQP);
+  nu_pow_PpP(PQ, dPQ, QP, dQP, r.Q, &r.dQ);
+  return r;
+}
+
+using TrigVec = std::array<Trig, 3>;
+
+Trig trigDot(const TrigVec& a, const TrigVec& b)
+{
+  Trig r;
+  for (int k = 0; k < 3; ++k) r = trigSum(r, trigProduct(a[k], b[k]));
+  return r;
+}
+
+Trig trigDot(const TrigVec& a, const Vec& b)
+{
+  Trig r;
+  for (int k = 0; k < 3; ++k) r = trigSum(r, trigScaled(b[k], a[k]));
+  return r;
+}
+
+// The spine circle of a torus, K(t) = T + R (cos t e1 + sin t e2), with
+// (e1, e2, z) a right-handed frame.
+struct Spine {
+  Vec T, e1, e2;
+  double R;
+
+  Vec at(double t) const { return add(add(T, R * std::cos(t), e1), R * std::sin(t), e2); }
+  Vec tangent(double t) const { return add(add(Vec{}, -std::sin(t), e1), std::cos(t), e2); }
+  // (K(t) - X) / R: lengths relative to the major radius keep the
+  // coefficients of the angle equations near 1 whatever the model's size.
+  TrigVec from(const Vec& X) const
+  {
+    const Vec D = sub(T, X);
+    TrigVec v;
+    for (int k = 0; k < 3; ++k) v[k] = trigLinear(D[k] / R, e1[k], e2[k]);
+    return v;
+  }
+  TrigVec tangent() const
+  {
+    TrigVec v;
+    for (int k = 0; k < 3; ++k) v[k] = trigLinear(0, e2[k], -e1[k]);
+    return v;
+  }
+};
+
+Spine spineOf(const Round& t, const Vec& e1)
+{
+  return {t.O, e1, cross(t.n, e1), t.R};
+}
+
+// A spine with any frame across the torus axis.
+Spine spineOf(const Round& t)
+{
+  Vec u, v, w;
+  nu_V_basis_3d(t.n.data(), u.data(), v.data(), w.data());
+  return spineOf(t, v);
+}
+
+// A spine angle and the branch of the construction it solves.
+struct SpineRoot {
+  double t;
+  int branch;
+};
+
+// A residual of a construction at a spine angle, relative to the major
+// radius; zero where the angle solves the branch.
+using Residual = std::function<double(double)>;
+
+// Newton steps on f from t (central differences), kept within a small
+// neighbourhood: the solver's roots of the squared equation lose digits at
+// multiple roots, the residual itself has simple ones there.
+double refinedAngle(double t, const Residual& f)
+{
+  const double h = 1e-7, reach = 1e-2;
+  const double start = t;
+  double best = t, bestValue = std::fabs(f(t));
+  for (int step = 0; step < 12 && bestValue > 1e-15; ++step) {
+    const double slope = (f(t + h) - f(t - h)) / (2 * h);
+    if (slope == 0 || !std::isfinite(slope)) break;
+    t -= f(t) / slope;
+    if (!std::isfinite(t) || std::fabs(t - start) > reach) break;
+    const double value = std::fabs(f(t));
+    if (!(value < bestValue)) break;
+    best = t, bestValue = value;
+  }
+  return best;
+}
+
+// The spine angles at which E(cos t, sin t) = 0 and a branch's residual is
+// below tol, each angle and branch once. None when E vanishes identically
+// (a continuous family of common normals) or has no roots.
+std::vector<SpineRoot> spineRoots(const Trig& E, const std::vector<Residual>& branches, double tol)
+{
+  const double zero = 0;
+  const double* P = E.dP >= 0 ? E.P : &zero;
+  const double* Q = E.dQ >= 0 ? E.Q : &zero;
+  const int dP = std::max(E.dP, 0), dQ = std::max(E.dQ, 0);
+  std::vector<double> angles(static_cast<std::size_t>(2 * std::max(2 * dP, 2 * dQ + 2)));
+  const int n = nu_ssx_rooter(P, dP, Q, dQ, angles.data());
+  std::vector<SpineRoot> roots;
+  const double twoPi = 6.283185307179586;
+  for (int i = 0; i < n; ++i)
+    for (int b = 0; b < static_cast<int>(branches.size()); ++b) {
+      const Residual& f = branches[static_cast<std::size_t>(b)];
+      double t = refinedAngle(angles[static_cast<std::size_t>(i)], f);
+      if (!(std::fabs(f(t)) < tol)) continue;
+      t = std::fmod(t + twoPi, twoPi);
+      bool seen = false;
+      for (const SpineRoot& r : roots) {
+        const double gap = std::fabs(r.t - t);
+        seen = seen || (r.branch == b && std::min(gap, twoPi - gap) < 1e-9);
+      }
+      if (!seen) roots.push_back({t, b});
+    }
+  return roots;
+}
+
+// Cylinder normals meet the axis at a right angle: the spine points whose
+// foot on the axis lies in their meridian plane.
+void torusCylinder(const Round& t, const Round& y, Candidates* c)
+{
+  const Spine spine = spineOf(t);
+  const Vec& a = y.n;
+  const auto footOf = [&](const Vec& K) { return add(y.O, dot(sub(K, y.O), a), a); };
+  // E = (K - F) . tangent with K - F = X - (X . a) a, X = K - O.
+  const TrigVec X = spine.from(y.O), tn = spine.tangent();
+  const Trig E = trigSum(trigDot(X, tn), trigProduct(trigDot(X, a), trigDot(tn, a)), -1);
+  const Residual residual = [&](double th) {
+    const Vec K = spine.at(th);
+    return dot(sub(K, footOf(K)), spine.tangent(th)) / spine.R;
+  };
+  for (const SpineRoot& root : spineRoots(E, {residual}, 1e-7)) {
+    const Vec K = spine.at(root.t), F = footOf(K);
+    Vec d;
+    // A spine point on the axis: the normal runs across both the spine and
+    // the axis.
+    if (!(len(sub(K, F)) > NU_tol_dist ? unitOf(sub(K, F), &d)
+                                        : unitOf(cross(spine.tangent(root.t), a), &d) || unitOf(sub(K, t.O), &d)))
+      continue;
+    bothSigns(K, t.r, F, y.r, d, c);
+  }
+}
+
+// Cone normals in a meridian plane meet the axis at A+- = V + (z +- rho
+// tan) a for a point at axial coordinate z and axis distance rho: the
+// spine points whose line to A+ or A- crosses the spine at a right angle.
+void torusCone(const Round& t, const Round& k, Candidates* c)
+{
+  const Spine spine = spineOf(t);
+  const Vec& a = k.n;
+  const double slope = k.r2 / k.H, sine = coneSine(k);
+  // L = X . tangent - z (a . tangent), X = (K - V) / R, z = X . a; the
+  // branches are L = +-rho tan (a . tangent), squared:
+  // E = L^2 - tan^2 (X . X - z^2) (a . tangent)^2.
+  const TrigVec X = spine.from(k.V), tn = spine.tangent();
+  const Trig z = trigDot(X, a), at = trigDot(tn, a);
+  const Trig L = trigSum(trigDot(X, tn), trigProduct(z, at), -1);
+  const Trig rho2 = trigSum(trigDot(X, X), trigProduct(z, z), -1);
+  const Trig E =
+      trigSum(trigProduct(L, L), trigScaled(slope * slope, trigProduct(rho2, trigProduct(at, at))), -1);
+  const auto axisPoint = [&](const Vec& K, double sign) {
+    const Vec KV = sub(K, k.V);
+    return add(k.V, dot(KV, a) + sign * len(across(KV, a)) * slope, a);
+  };
+  const auto branch = [&](double sign) -> Residual {
+    return [&, sign](double th) {
+      const Vec K = spine.at(th);
+      return dot(sub(K, axisPoint(K, sign)), spine.tangent(th)) / spine.R;
+    };
+  };
+  std::vector<double> seen;
+  for (const SpineRoot& root : spineRoots(E, {branch(1), branch(-1)}, 1e-6)) {
+    const Vec u = spine.at(root.t);
+    seen.insert(seen.end(), u.begin(), u.end());
+    if (!nu_q_new_pt_in_array(seen.data(), static_cast<int>(seen.size() / 3) - 1)) continue;
+    const auto propose = [&](const Vec& A, double kk, const Vec& w) {
+      const Vec onCone = add(A, kk, w);
+      c->push_back({add(u, -t.r, w), onCone});
+      c->push_back({add(u, t.r, w), onCone});
+    };
+    const Vec Aplus = axisPoint(u, 1);
+    Vec w;
+    if (unitOf(sub(u, Aplus), &w, NU_tol_dist)) {
+      for (double sign : {1.0, -1.0}) {
+        const Vec A = axisPoint(u, sign);
+        if (unitOf(sub(u, A), &w, NU_tol_dist)) propose(A, sign * len(sub(A, k.V)) * sine, w);
+      }
+      continue;
+    }
+    // u on the cone's axis: its normals there form a cone around the axis;
+    // the two across the spine tangent, each side, both tilts.
+    Vec across0;
+    if (!unitOf(cross(cross(sub(u, t.O), t.n), a), &across0, NU_tol_dist)) continue;
+    const double kk = len(sub(Aplus, k.V)) * sine;
+    for (double tilt : {1.0, -1.0}) {
+      if (!unitOf(add(across0, tilt * slope, a), &w, NU_tol_dist)) continue;
+      propose(Aplus, kk, w);
+      propose(Aplus, -kk, w);
+    }
+  }
+}
+
+// Pairs of spine points whose chord crosses both spines at a right angle:
+// for a point K1 of the first spine the partner lies in the second torus's
+// meridian plane through K1, K2 = T2 +- R2 w / |w| (w: K1 - T2 across z2).
+void torusTorus(const Round& t1, const Round& t2, Candidates* c)
+{
+  const Vec axesNormal = cross(t1.n, t2.n);
+  Vec e1;
+  const Spine one = len(axesNormal) > 1e-7 && unitOf(axesNormal, &e1) ? spineOf(t1, e1) : spineOf(t1);
+  const double ratio = t2.R / t1.R;
+  // A = (K1 - T2) . tangent, B = w . tangent; the branches are A |w| = +-
+  // ratio B, squared: E = A^2 |w|^2 - ratio^2 B^2 (lengths over R1).
+  const TrigVec X = one.from(t2.O), tn = one.tangent();
+  const Trig A = trigDot(X, tn), z = trigDot(X, t2.n);
+  const Trig B = trigSum(A, trigProduct(z, trigDot(tn, t2.n)), -1);
+  const Trig w2 = trigSum(trigDot(X, X), trigProduct(z, z), -1);
+  const Trig E = trigSum(trigProduct(trigProduct(A, A), w2), trigScaled(ratio * ratio, trigProduct(B, B)), -1);
+  const auto partner = [&](const Vec& K1, double sign, Vec* K2) {
+    Vec w;
+    if (!unitOf(across(sub(K1, t2.O), t2.n), &w, NU_tol_dist)) return false;
+    *K2 = add(t2.O, sign * t2.R, w);
+    return true;
+  };
+  const auto chordOf = [&](double th, double sign, Vec* K1, Vec* K2) {
+    *K1 = one.at(th);
+    return partner(*K1, sign, K2);
+  };
+  // The chord against the first spine's tangent; against the second's it
+  // vanishes by the partner's construction, checked once a root is found.
+  const auto branch = [&](double sign) -> Residual {
+    return [&, sign](double th) {
+      Vec K1{}, K2{};
+      if (!chordOf(th, sign, &K1, &K2)) return HUGE_VAL;
+      return dot(sub(K1, K2), one.tangent(th)) / one.R;
+    };
+  };
+  for (const SpineRoot& root : spineRoots(E, {branch(1), branch(-1)}, 1e-7)) {
+    Vec K1{}, K2{};
+    if (!chordOf(root.t, root.branch == 0 ? 1 : -1, &K1, &K2)) continue;
+    const Vec tangent2 = cross(t2.n, sub(K2, t2.O));
+    Vec n = sub(K1, K2);
+    if (std::fabs(dot(n, tangent2)) / (t2.R * one.R) >= 1e-7) continue;
+    // Spines that meet: the normal runs across both tangents there.
+    if (len(n) <= NU_tol_dist) n = cross(one.tangent(root.t), tangent2);
+    if (!unitOf(n, &n, NU_tol_dist)) continue;
+    bothSigns(K1, t1.r, K2, t2.r, n, c);
+  }
+}
+
 bool planar(int type) { return type == NU_PLANE || type == NU_PLNQUAD; }
 
 // The construction of the pair's types, in the order (first, second) its
@@ -321,11 +625,13 @@ void construct(const Round& a, const Round& b, Candidates* c, bool* swapped)
   const auto isSphere = [](int t) { return t == NU_SPHERE; };
   const auto isCylinder = [](int t) { return t == NU_CYLINDER; };
   const auto isCone = [](int t) { return t == NU_CONE; };
+  const auto isTorus = [](int t) { return t == NU_TORUS; };
   run(NU_SPHERE, spherePlane, isPlanar) || run(NU_SPHERE, sphereSphere, isSphere) ||
       run(NU_SPHERE, sphereCylinder, isCylinder) || run(NU_SPHERE, sphereCone, isCone) ||
       run(NU_TORUS, torusSphere, isSphere) || run(NU_TORUS, torusPlane, isPlanar) ||
-      run(NU_CYLINDER, cylinderCylinder, isCylinder) || run(NU_CYLINDER, cylinderCone, isCone) ||
-      run(NU_CONE, coneCone, isCone);
+      run(NU_TORUS, torusCylinder, isCylinder) || run(NU_TORUS, torusCone, isCone) ||
+      run(NU_TORUS, torusTorus, isTorus) || run(NU_CYLINDER, cylinderCylinder, isCylinder) ||
+      run(NU_CYLINDER, cylinderCone, isCone) || run(NU_CONE, coneCone, isCone);
 }
 
 // Runs the construction and keeps the candidates whose points lie on their

@@ -14,15 +14,22 @@
 // spheres, a sphere centred on a cylinder's or cone's axis, parallel
 // cylinder axes, a torus axis through a sphere's centre or perpendicular
 // to a plane) have continuous families of common normals and give none.
-// Built here: sphere with plane, planar quadrilateral, sphere, cylinder or
-// cone; torus with plane, planar quadrilateral or sphere; cylinders and
-// cones with each other (parallel axes give none). Torus with cylinder,
-// cone or torus, which the header also marks for this search, give no
-// candidates yet (their spine angles need the angle solver). Cylinder and
-// cone pairs take the common normal's direction first (across the
+// Pairs: sphere with plane, planar quadrilateral, sphere, cylinder or cone;
+// torus with plane, planar quadrilateral, sphere, cylinder, cone or torus;
+// cylinders and cones with each other (parallel axes give none). Cylinder
+// and cone pairs take the common normal's direction first (across the
 // cylinder's axis, at the cone's half-angle to its axis) and then the line
-// along it through both axes. Records come from the memory hooks; nothing
-// goes to the error hook.
+// along it through both axes. A torus with a cylinder, cone or torus takes
+// the spine angles at which the line to the other surface's axis (or to
+// the other spine) crosses the spine at a right angle: the roots of an
+// equation P(cos t) + sin t Q(cos t) = 0 (nu_ssx_rooter), each refined by
+// Newton steps on the geometric residual so that multiple roots of the
+// squared equation keep their digits; an equation that vanishes for every
+// angle (coaxial pairs) means a continuous family and gives none. Where a
+// spine point lies on a cylinder's axis the normal runs across both the
+// spine and the axis; where it lies on a cone's axis, along the cone's
+// normals through that point in the spine's normal plane. Records come
+// from the memory hooks; nothing goes to the error hook.
 // Plain calls on the caller's thread.
 
 #include "nurbs/ssi/working_records.h"

@@ -58,7 +58,9 @@ int coneCallback(double t, void* data, double* P, double* T)
 {
   auto* c = static_cast<nu_qp_pcrv_dat*>(data);
   int flag = 0;
-  if (P) nu_cne_pln_pcrv_Q(t, c, P);
+  // A generator parallel to the plane has no point: the piece fails.
+  double Q[3];
+  if (!nu_cne_pln_pcrv_Q(t, c, P ? P : Q)) return 1;
   if (T) nu_cne_pln_pcrv_dQ(t, c, T, &flag);
   return 0;
 }

@@ -74,6 +74,33 @@ TEST_F(ConicBuildersTest, TangentConicOfAQuarterCircle)
   }
 }
 
+TEST_F(ConicBuildersTest, TangentConicOfCircularArcsInSpace)
+{
+  // Arcs of the circle of radius 2 about C in the plane spanned by the unit
+  // vectors e1, e2: the symmetric tangent conic is the arc itself.
+  const double C[3] = {1, -1, 2}, s = std::sqrt(0.5), t = std::sqrt(1.0 / 6);
+  const double e1[3] = {s, s, 0}, e2[3] = {-t, t, 2 * t};
+  auto at = [&](double angle, double* P, double* T) {
+    for (int k = 0; k < 3; ++k) {
+      P[k] = C[k] + 2 * (std::cos(angle) * e1[k] + std::sin(angle) * e2[k]);
+      T[k] = -std::sin(angle) * e1[k] + std::cos(angle) * e2[k];
+    }
+  };
+  for (double sweep : {0.3, 1.2, 2.5}) {
+    double P0[3], T0[3], P1[3], T1[3];
+    at(0.4, P0, T0);
+    at(0.4 + sweep, P1, T1);
+    int status = -1;
+    nu_spline* bs = nu_bs_cnc_rr_bl(P0, T0, P1, T1, 3, &status);
+    ASSERT_NE(bs, nullptr) << sweep;
+    EXPECT_EQ(status, 0);
+    expectEnds(bs, P0, P1, 3);
+    EXPECT_NEAR(middleWeight(bs), std::cos(sweep / 2), 1e-12) << sweep;
+    EXPECT_LT(worstResidual(bs, [&](const double* X) { return nu_v_dist(X, C, 3) - 2; }), 1e-12) << sweep;
+    nu_db_bs(&bs);
+  }
+}
+
 TEST_F(ConicBuildersTest, SignTestOfThreeAreas)
 {
   const struct {

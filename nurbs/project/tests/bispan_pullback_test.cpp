@@ -30,7 +30,7 @@ TEST_F(BispanPullbackTest, QuadraticOnAPlaneIsMappedExactly)
   nu_surface* srf = planeSurface({1, 2, 0}, {1, 0.5, 0.2}, {-0.4, 1, 0.3}, 0, 4, 0, 4);
   srf->stype = 1;  // a plane
   const std::vector<std::vector<double>> uv = {{0.5, 0.5}, {3.5, 1.0}, {3.0, 3.5}, {0.7, 2.5}};
-  SplineFixture onPlane{"quadratic on a plane", 2, 3, 0, clampedKnots(2, {0.4, 0.4}, 0.0, 2.0), {}};
+  SplineFixture onPlane{"quadratic on a plane", 2, 3, 0, clampedKnots(2, {0.4}, 0.0, 2.0), {}};
   for (const auto& p : uv) {
     const Vec3 X = pointOn(srf, p[0], p[1]);
     onPlane.points.insert(onPlane.points.end(), X.begin(), X.end());

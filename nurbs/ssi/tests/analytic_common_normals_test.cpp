@@ -48,6 +48,19 @@ SurfaceFixture scaled(SurfaceFixture f, double k)
   return moved(std::move(f), [&](const Vec& p) { return Vec{k * p[0], k * p[1], k * p[2]}; });
 }
 
+// A fixture turned so that its z axis runs along `axis` from `origin`,
+// lengths across the axis times `across` and along it times `along`.
+SurfaceFixture placed(SurfaceFixture f, const Vec& origin, const Vec& axis, double across = 1, double along = 1)
+{
+  const Vec w = unit(axis);
+  const Vec u = unit(cross(std::fabs(w[0]) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0}, w)), v = cross(w, u);
+  return moved(std::move(f), [&](const Vec& p) {
+    Vec q;
+    for (int k = 0; k < 3; ++k) q[k] = origin[k] + across * (p[0] * u[k] + p[1] * v[k]) + along * p[2] * w[k];
+    return q;
+  });
+}
+
 SurfaceFixture untyped(SurfaceFixture f)
 {
   f.stype = 0;
@@ -141,11 +154,15 @@ TEST_F(AnalyticCommonNormalTest, ClosedFormPairs)
     int points;  // -1: some, not known in advance
     std::multiset<double> dists;  // rounded to 1e-6; empty: not checked
     std::vector<Vec> onA = {};    // points of A that must be among the Va
+    std::vector<Vec> onB = {};    // points of B that must be among the Vb
   };
   const SurfaceFixture ball = turnedSphere({0, 0, 3});
   const SurfaceFixture floor = plane({-5, -5, 0}, {10, 0, 0}, {0, 10, 0});
   const SurfaceFixture torus = nurbs_test::torus();
   const SurfaceFixture bigCone = scaled(nurbs_test::cone(), 4);
+  const double h = std::sqrt(0.5);
+  // The distances along the lines from (0, +-3, 0) to (0, 0, 5).
+  const auto slanted = [](double d) { return std::round((std::sqrt(34.0) + d) * 1e6) / 1e6; };
   // The cone's mirror image in the plane through X + v with normal v,
   // where v = (1, 0, -1) / sqrt 2 is the cone's normal at X = (2, 0, 2),
   // then turned by 90° about the line X + s v: that line stays a normal
@@ -182,6 +199,36 @@ TEST_F(AnalyticCommonNormalTest, ClosedFormPairs)
       {"cone and a cylinder on its axis", bigCone, shifted(nurbs_test::cylinder(), {0, 0, 1}), 0, {}},
       {"facing cones", bigCone, moved(bigCone, facing), -1, {}, {Vec{2, 0, 2}}},
       {"cones on parallel axes", bigCone, shifted(bigCone, {5, 0, 0}), 0, {}},
+      // The axis along x 5 above the torus: spine points at 0°, 90°, 180°
+      // and 270°, each with the four sign pairs along its line to the axis.
+      {"torus under a cylinder across its axis", torus, placed(nurbs_test::cylinder(), {-5, 0, 5}, {1, 0, 0}, 1, 5),
+       16, {3, 5, 5, 7, 3, 5, 5, 7, slanted(-2), slanted(0), slanted(0), slanted(2), slanted(-2), slanted(0), slanted(0),
+            slanted(2)}},
+      {"slanted cylinder beside a torus", placed(nurbs_test::cylinder(), {4, -3, -2}, {-0.3, 1, 0.4}, 0.5, 4), torus,
+       -1, {}},
+      // The axis runs through the spine point (3, 0, 0) at 45° to the
+      // torus's plane: the normals there run across both the spine and the
+      // axis, along (1, 0, -1).
+      {"cylinder through the spine at a slant", torus,
+       placed(nurbs_test::cylinder(), {3 - 3 * h, 0, -3 * h}, {1, 0, 1}, 0.5, 3), 4, {0.5, 0.5, 1.5, 1.5},
+       {Vec{3 + h, 0, -h}, Vec{3 - h, 0, h}}, {Vec{3 + h / 2, 0, -h / 2}, Vec{3 - h / 2, 0, h / 2}}},
+      {"tilted cone over a torus", placed(bigCone, {1, 2, 6}, {0.2, -0.3, -1}), torus, -1, {}},
+      // Apex (3, 0, -4) below the spine point (3, 0, 0), half-angle 45°: the
+      // cone's normals through that axis point reach it at (1, 0, -2) and
+      // (5, 0, -2); from (-3, 0, 0) one normal reaches (-2, 0, 1).
+      {"torus spine through a cone's axis", torus, placed(nurbs_test::cone(), {3, 0, -4}, {0, 0, 1}, 8, 8), 6, {},
+       {}, {Vec{1, 0, -2}, Vec{5, 0, -2}}},
+      {"tilted tori", torus, placed(torus, {2, 1, 7}, {0.3, 0.4, 1}, 0.8, 0.8), -1, {}},
+      // Round the torus axis every spine point sees the other surface the
+      // same way: a continuous family, no points.
+      {"cylinder on the torus axis", torus, placed(nurbs_test::cylinder(), {0, 0, -2}, {0, 0, 1}, 0.5, 2), 0, {}},
+      {"cone on the torus axis", placed(bigCone, {0, 0, -1}, {0, 0, 1}), torus, 0, {}},
+      // Spines on parallel axes 2 apart: the four pairs on the line of the
+      // centres and the two where the spines cross, seen along the axes.
+      {"tori on parallel axes", torus, shifted(torus, {2, 0, 0.5}), 24, {}},
+      // The second spine, in the xz-plane, passes through (3, 0, 0) of the
+      // first: the normal there runs across both tangents, along x.
+      {"linked tori", torus, placed(torus, {6, 0, 0}, {0, 1, 0}), -1, {}, {Vec{4, 0, 0}, Vec{2, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,11 +240,15 @@ TEST_F(AnalyticCommonNormalTest, ClosedFormPairs)
       EXPECT_EQ(static_cast<int>(run.global.size()), c.points);
     }
     checkCommonNormals(run, c.A, c.B);
-    for (const Vec& P : c.onA) {
-      bool there = false;
-      for (const nu_cnormd& p : run.global) there = there || std::sqrt(dot(minus(vec(p.Va), P), minus(vec(p.Va), P))) < 1e-6;
-      EXPECT_TRUE(there);
-    }
+    for (const bool onA : {true, false})
+      for (const Vec& P : onA ? c.onA : c.onB) {
+        bool there = false;
+        for (const nu_cnormd& p : run.global) {
+          const Vec d = minus(vec(onA ? p.Va : p.Vb), P);
+          there = there || std::sqrt(dot(d, d)) < 1e-6;
+        }
+        EXPECT_TRUE(there) << (onA ? "A" : "B") << " point " << P[0] << " " << P[1] << " " << P[2];
+      }
     if (!c.dists.empty()) {
       std::multiset<double> got;
       for (const nu_cnormd& p : run.global) got.insert(std::round(p.dist * 1e6) / 1e6);
@@ -211,16 +262,22 @@ TEST_F(AnalyticCommonNormalTest, GeneralSearchAgreesWithTypesCleared)
   struct Case {
     std::string name;
     SurfaceFixture A, B;
+    int splits = 1;  // smaller spans give the general search's starts one point each
   };
   const SurfaceFixture ball = turnedSphere({0, 0, 3});
+  const SurfaceFixture torus = nurbs_test::torus();
   const std::vector<Case> cases = {
       {"sphere over a plane", ball, plane({-5, -5, 0}, {10, 0, 0}, {0, 10, 0})},
       {"two spheres", ball, turnedSphere({0, 0, 0.5})},
+      {"slanted cylinder beside a torus", placed(nurbs_test::cylinder(), {4, -3, -2}, {-0.3, 1, 0.4}, 0.5, 4), torus,
+       4},
+      {"tilted cone over a torus", placed(scaled(nurbs_test::cone(), 4), {1, 2, 6}, {0.2, -0.3, -1}), torus, 2},
+      {"tilted tori", torus, placed(torus, {2, 1, 7}, {0.3, 0.4, 1}, 0.8, 0.8), 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const SearchRun analytic = searchAnalytic(c.A, c.B);
-    const std::vector<nu_cnormd> general = searchAllPairs(untyped(c.A), untyped(c.B));
+    const std::vector<nu_cnormd> general = searchAllPairs(untyped(c.A), untyped(c.B), c.splits);
     ASSERT_FALSE(analytic.global.empty());
     const auto same = [](const nu_cnormd& p, const nu_cnormd& q) {
       return std::sqrt(dot(minus(vec(p.Va), vec(q.Va)), minus(vec(p.Va), vec(q.Va)))) < 1e-6 &&

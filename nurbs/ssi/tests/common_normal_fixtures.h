@@ -6,6 +6,7 @@
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_normals.h"
 #include "nurbs/ssi/working_records.h"
+#include "nurbs/surfaces/surface_knots.h"
 #include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +76,25 @@ inline SurfaceFixture turnedSphere(const Vec& shift, double radius = 1)
 // visit(H, pair, leafA, leafB) for every span of A with every span of B;
 // then frees everything. Only leaves whose boxes meet get their Bezier data:
 // a wide eps pairs every span of the one with every span of the other.
+//
+// splits > 1 cuts every span of both surfaces into that many equal parts
+// in each direction first (knot insertion: the same geometry and
+// parameters, smaller spans).
 template <typename Visit>
-void forEverySpanPair(const SurfaceFixture& fa, const SurfaceFixture& fb, nu_Hspsp* H, Visit visit)
+void forEverySpanPair(const SurfaceFixture& fa, const SurfaceFixture& fb, nu_Hspsp* H, Visit visit, int splits = 1)
 {
   nu_surface* A = nurbs_test::buildSurface(fa);
   nu_surface* B = nurbs_test::buildSurface(fb);
+  const auto split = [splits](const SurfaceFixture& f, nu_surface* s) {
+    for (int dir = 0; dir < 2; ++dir) {
+      const std::vector<double>& knots = dir == 0 ? f.uknots : f.vknots;
+      for (std::size_t k = 0; k + 1 < knots.size(); ++k)
+        for (int part = 1; part < splits && knots[k] < knots[k + 1]; ++part)
+          nu_srf_add_kn(knots[k] + (knots[k + 1] - knots[k]) * part / splits, 1, s, dir, 1e-12);
+    }
+  };
+  split(fa, A);
+  split(fb, B);
   H->srfA = A, H->srfB = B, H->eps = 10;
   int err = -1;
   nu_xss_tree_prep(A, B, 0, H->eps, &H->treeA, &H->treeB, &err);
@@ -113,7 +128,7 @@ inline nu_cnormd detached(const nu_cnormd& p)
 
 // Every common normal of all span pairs of two surfaces, checked for being
 // one as it is collected.
-inline std::vector<nu_cnormd> searchAllPairs(const SurfaceFixture& fa, const SurfaceFixture& fb)
+inline std::vector<nu_cnormd> searchAllPairs(const SurfaceFixture& fa, const SurfaceFixture& fb, int splits = 1)
 {
   nu_Hspsp H{};
   std::vector<nu_cnormd> all;
@@ -148,7 +163,7 @@ inline std::vector<nu_cnormd> searchAllPairs(const SurfaceFixture& fa, const Sur
       all.push_back(detached(*p));
     }
     nu_db_cnorml(&ring);
-  });
+  }, splits);
   dropSpanPairs(&H);
   return all;
 }

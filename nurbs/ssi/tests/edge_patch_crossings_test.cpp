@@ -5,6 +5,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/span_topology.h"
+#include "nurbs/ssi/tests/prepared_trees.h"
 #include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
@@ -45,30 +46,8 @@ SurfaceFixture tiltedPlane(double lift = 0.0)
 double planeGap(const std::vector<double>& P) { return P[2] - 1.1 - 0.3 * P[0] - 0.2 * P[1]; }
 
 // Two prepared trees over the fixtures, freed with the header.
-struct Prepared {
-  SurfaceFixture fa, fb;
-  nu_surface* A;
-  nu_surface* B;
-  nu_Hspsp H{};
-  Prepared(SurfaceFixture a, SurfaceFixture b) : fa(std::move(a)), fb(std::move(b))
-  {
-    A = nurbs_test::buildSurface(fa);
-    B = nurbs_test::buildSurface(fb);
-    H.srfA = A;
-    H.srfB = B;
-    H.eps = kEps;
-    int err = 0;
-    nu_xss_tree_prep(A, B, 0, kEps, &H.treeA, &H.treeB, &err);
-    EXPECT_EQ(err, 0);
-  }
-  ~Prepared()
-  {
-    nu_xss_db_ve(&H.ve);
-    nu_xss_db_tree(&H.treeA);
-    nu_xss_db_tree(&H.treeB);
-    nurbs_test::drop(A);
-    nurbs_test::drop(B);
-  }
+struct Prepared : ssi_test::PreparedTrees {
+  Prepared(SurfaceFixture a, SurfaceFixture b) : PreparedTrees(std::move(a), std::move(b), kEps) {}
 };
 
 struct Crossing {

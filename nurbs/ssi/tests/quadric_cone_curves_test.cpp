@@ -78,6 +78,9 @@ TEST_F(QuadricConeTest, QuarticIntersectionsLieOnBothPatches)
     ASSERT_EQ(r.curves, 1);
     ASSERT_FALSE(r.splines.empty());
     for (const OutputSpline& s : r.splines) EXPECT_GT(dist(s.start(), s.samples[s.samples.size() / 2]), 1e-4);
+    // Pieces of the two branches meeting at a branch point share their end
+    // there: no point is left over as an isolated one.
+    EXPECT_TRUE(r.points.empty());
     expectOnBoth(r, c.a, c.b, 2 * kFtol);
   }
 }
@@ -120,6 +123,24 @@ TEST_F(QuadricConeTest, ConesWithACommonApexCutTheirCommonGenerators)
   const SolveResult apart = runSolve(a, turnedCone(M_PI, 1), coneCone);
   EXPECT_EQ(apart.handled, 1);
   EXPECT_EQ(apart.curves, 0);
+}
+
+TEST_F(QuadricConeTest, ConesSharingAGeneratorCutTheSharedSegment)
+{
+  // The catalogue cone and its copy moved by half a generator along the
+  // generator at 20° (off every knot line): the cones touch along it only.
+  const double c = std::cos(M_PI / 9), s = std::sin(M_PI / 9);
+  const SurfaceFixture a = moved(cone(0, 1), [&](const Vec& p) { return Vec{c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]}; });
+  const SurfaceFixture b = moved(a, [&](const Vec& p) { return Vec{p[0] + 0.5 * c, p[1] + 0.5 * s, p[2] + 0.5}; });
+  const SolveResult r = runSolve(a, b, coneCone);
+  ASSERT_EQ(r.handled, 1);
+  ASSERT_EQ(r.splines.size(), 1u);
+  const OutputSpline& line = r.splines[0];
+  EXPECT_EQ(line.degree, 1);
+  // From b's apex to a's end circle.
+  const Vec lo = {0.5 * c, 0.5 * s, 0.5}, hi = {c, s, 1};
+  EXPECT_LT(std::min(dist(line.start(), lo) + dist(line.end(), hi), dist(line.start(), hi) + dist(line.end(), lo)), 1e-6);
+  EXPECT_TRUE(r.points.empty());
 }
 
 TEST_F(QuadricConeTest, OnlyTheRightSurfaceTypesAreHandled)

@@ -1,8 +1,11 @@
 #include "nurbs/ssi/vertex_edge_queries.h"
 
+#include "nurbs/core/hooks.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/edge_patch_crossings.h"
+#include "nurbs/ssi/span_topology.h"
+#include "nurbs/ssi/tests/prepared_trees.h"
 #include "nurbs/ssi/vertex_edge_lookup.h"
 #include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
@@ -12,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,18 +55,19 @@ void forEachRecord(nu_xss_ve* ve, Fn fn)
 // A: z = 0 over [0, 2] x [0, 1] in 2 x 1 spans (edges x = 0, 1, 2 run in
 // y). B: the plane y = 0.5 over x in [-0.3, 2.1], z in [-1, 1] in 2 x 2
 // spans; its inner row line z = 0 lies in A and crosses A's three x edges.
+struct FloorAndWall : ssi_test::PreparedTrees {
+  FloorAndWall()
+      : PreparedTrees(nurbs_test::flatGrid("floor", 2, 1, {0, 0, 0}, {2, 0, 0}, {0, 1, 0}),
+                      nurbs_test::flatGrid("wall", 2, 2, {-0.3, 0.5, -1}, {2.4, 0, 0}, {0, 0, 2}), kEps)
+  {
+  }
+};
+
 TEST_F(VertexEdgeQueryTest, EdgeCrossingsOfTheFirstPassMoveToTheSecondReadFromB)
 {
-  nurbs_test::SurfaceFixture fa = nurbs_test::flatGrid("floor", 2, 1, {0, 0, 0}, {2, 0, 0}, {0, 1, 0});
-  nurbs_test::SurfaceFixture fb = nurbs_test::flatGrid("wall", 2, 2, {-0.3, 0.5, -1}, {2.4, 0, 0}, {0, 0, 2});
-  nu_surface* A = nurbs_test::buildSurface(fa);
-  nu_surface* B = nurbs_test::buildSurface(fb);
-  nu_Hspsp H{};
-  H.srfA = A;
-  H.srfB = B;
+  FloorAndWall fw;
+  nu_Hspsp& H = fw.H;
   int status = 0;
-  nu_xss_tree_prep(A, B, 0, kEps, &H.treeA, &H.treeB, &status);
-  ASSERT_EQ(status, 0);
   nu_xss_g_exbi_all(&H, kEps, &status);
   ASSERT_EQ(status, 0);
 
@@ -90,12 +96,51 @@ TEST_F(VertexEdgeQueryTest, EdgeCrossingsOfTheFirstPassMoveToTheSecondReadFromB)
   std::sort(crossingsX.begin(), crossingsX.end());
   ASSERT_EQ(crossingsX.size(), 3u);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(crossingsX[static_cast<std::size_t>(k)], k, 1e-6);
+}
 
-  nu_xss_db_ve(&H.ve);
-  nu_xss_db_tree(&H.treeA);
-  nu_xss_db_tree(&H.treeB);
-  nurbs_test::drop(A);
-  nurbs_test::drop(B);
+TEST_F(VertexEdgeQueryTest, AnEdgeSharedByTwoCandidatesIsIntersectedForTheFirstOnly)
+{
+  // Both rows of the wall are candidates of each floor span and share the
+  // row line z = 0 that crosses the floor's x edges: the later candidate
+  // gets the ring the earlier one stored, and allocates nothing (the
+  // allocation counter shows that no intersection ran).
+  FloorAndWall fw;
+  nu_Hspsp& H = fw.H;
+  H.ve = static_cast<nu_xss_ve*>(nu_al_mem(sizeof(nu_xss_ve)));
+  *H.ve = nu_xss_ve{};
+  int reused = 0, computedRings = 0;
+  for (nu_xss_node* LA = nu_xss_tree_init_leaf(H.treeA); LA; LA = nu_xss_tree_next_leaf(LA))
+    for (int i = 0; i < 4; ++i) {
+      // The ring each (span of B, edge) got when computed for this edge of A.
+      std::map<std::pair<nu_snode*, int>, nu_ccxd_eps*> rings;
+      for (nu_xss_tnode* t = LA->tnode0; t; t = t->next)
+        for (int j = 0; j < 4; ++j) {
+          nu_snode* across = nullptr;
+          int acrossEdge = -1;
+          bool metBefore = false;
+          if (nu_get_neighbor_snode(H.srfB, t->node->snode, j, &across, &acrossEdge))
+            for (nu_xss_tnode* e = LA->tnode0; e != t; e = e->next) metBefore = metBefore || e->node->snode == across;
+          const long before = nurbs_test::allocations().allocations;
+          int status = 0;
+          nu_ccxd_eps* ring = nu_xss_exbi_eaeb(&H, LA, i, t, j, kEps, &status);
+          ASSERT_EQ(status, 0);
+          const long allocated = nurbs_test::allocations().allocations - before;
+          if (metBefore) {
+            EXPECT_EQ(allocated, 0) << "the shared edge was intersected again";
+            EXPECT_EQ(ring, (rings[{across, acrossEdge}]));
+            if (ring) ++reused;
+          } else {
+            rings[{t->node->snode, j}] = ring;
+            if (ring) {
+              EXPECT_GT(allocated, 0);
+              ++computedRings;
+            }
+          }
+        }
+    }
+  // Each floor span meets the row line on both of its x edges.
+  EXPECT_EQ(reused, 4);
+  EXPECT_EQ(computedRings, 4);
 }
 
 }  // namespace
