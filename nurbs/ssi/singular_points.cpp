@@ -16,7 +16,9 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/setup_helpers.h"
+#include "nurbs/curves/spline_arithmetic.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/curves/spline_zeros.h"
 #include "nurbs/ssi/circle_knot_points.h"
 #include "nurbs/ssi/homogeneous_projection.h"
 #include "nurbs/ssi/side_tangents.h"
@@ -407,6 +409,122 @@ bool circlePairs(nu_spline* tanA, nu_spline* tanB, std::vector<std::pair<double,
   return ok;
 }
 
+// Where t lies in the span [a, b] of a surface running over [lo, hi].
+int spanFlag(double t, double a, double b, double lo, double hi)
+{
+  if (t == lo) return -2;
+  if (t == hi) return 2;
+  if (t == a) return -1;
+  if (t == b) return 1;
+  return 0;
+}
+
+// B's current span holds (u, v) and is not degenerate; the flags of (u, v).
+bool currentSpanHolds(const nu_surface* B, double u, double v, int* uflag, int* vflag)
+{
+  const nu_snode* n = B ? B->node : nullptr;
+  if (!n || !n->unext || !n->vnext || !B->node0 || !B->noden) return false;
+  const double u0 = *n->u, u1 = *n->unext->u, v0 = *n->v, v1 = *n->vnext->v;
+  if (!(u0 < u1 && v0 < v1) || u < u0 || u > u1 || v < v0 || v > v1) return false;
+  *uflag = spanFlag(u, u0, u1, *B->node0->u, *B->noden->u);
+  *vflag = spanFlag(v, v0, v1, *B->node0->v, *B->noden->v);
+  return true;
+}
+
+// B's unit normal n, the normal's derivatives turned into nu' and nv',
+// |N| and the first fundamental form at (u, v).
+struct TangentPlane {
+  Vec3 Su, Sv, n, nu, nv;
+  double lenN = 0.0, E = 0.0, F = 0.0, G = 0.0;
+};
+
+bool tangentPlane(nu_surface* B, double u, double v, TangentPlane& p)
+{
+  double P[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3];
+  if (nu_eval_srf_2(u, v, B, P, Su, Sv, Suu, Suv, Svv) < 0) return false;
+  const double zero[3] = {0, 0, 0};
+  p.Su = sub(Su, zero);
+  p.Sv = sub(Sv, zero);
+  const Vec3 N = cross(p.Su, p.Sv);
+  p.lenN = norm(N);
+  if (p.lenN == 0.0) return false;
+  p.n = scaled(N, 1.0 / p.lenN);
+  auto turned = [&](const Vec3& dN) {
+    const Vec3 along = scaled(p.n, dot(dN, p.n));
+    return scaled(sub(dN.x, along.x), -1.0 / p.lenN);
+  };
+  const Vec3 dNu = cross(sub(Suu, zero), p.Sv), dNu2 = cross(p.Su, sub(Suv, zero));
+  const Vec3 dNv = cross(sub(Suv, zero), p.Sv), dNv2 = cross(p.Su, sub(Svv, zero));
+  p.nu = turned({{dNu[0] + dNu2[0], dNu[1] + dNu2[1], dNu[2] + dNu2[2]}});
+  p.nv = turned({{dNv[0] + dNv2[0], dNv[1] + dNv2[1], dNv[2] + dNv2[2]}});
+  p.E = dot(p.Su, p.Su);
+  p.F = dot(p.Su, p.Sv);
+  p.G = dot(p.Sv, p.Sv);
+  return true;
+}
+
+// Fills one record of a root of the tangency function at side parameter s.
+void fillFanBranch(nu_surface* A, int side, const TangentPlane& B, const nu_bspt* root, nu_xss_sing_pt* r)
+{
+  double uv[2];
+  int uflag = 0, vflag = 0;
+  sideUv(A, side, root->t, root->pos, uv, &uflag, &vflag);
+  const double dt = root->pos == 1 ? -1.0 : 1.0;
+  if (side % 2 == 0) nu_find_snode_dir(uv[0], uv[1], dt, 0.0, A);
+  else nu_find_snode_dir(uv[0], uv[1], 0.0, dt, A);
+  double P[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3];
+  const double zero[3] = {0, 0, 0};
+  if (nu_eval_srf_2(uv[0], uv[1], A, P, Su, Sv, Suu, Suv, Svv) < 0) {
+    r->degenerate = 1;
+    return;
+  }
+  const Vec3 T = sub(side % 2 == 0 ? Sv : Su, zero);
+  const Vec3 second = sub(side % 2 == 0 ? Svv : Suu, zero), M = sub(Suv, zero);
+  const double lenT = norm(T);
+  if (lenT == 0.0) {
+    r->degenerate = 1;
+    return;
+  }
+  r->uvA[0] = uv[0];
+  r->uvA[1] = uv[1];
+  r->uflagA = uflag;
+  r->vflagA = vflag;
+  Vec3 t = scaled(T, 1.0 / lenT);
+  const Vec3 tM = cross(t, M);
+  store(r->auxA, scaled(unitOr(tM), side <= 1 ? -1.0 : 1.0));
+  store(r->auxB, B.n);
+  const double ts = dot(t, B.Su), tv = dot(t, B.Sv);
+  const double du = ts * B.G - tv * B.F, dv = tv * B.E - ts * B.F;
+  const double lenDuv = std::sqrt(du * du + dv * dv);
+  double duvB[2] = {lenDuv > 0.0 ? du / lenDuv : 0.0, lenDuv > 0.0 ? dv / lenDuv : 0.0};
+  const double k = 2.0 * dot(cross(tM, t), B.n);
+  double w = 0.0;
+  if (k != 0.0) {
+    const Vec3 Y = scaled({{du * B.nu[0] + dv * B.nv[0], du * B.nu[1] + dv * B.nv[1], du * B.nu[2] + dv * B.nv[2]}},
+                          1.0 / (B.lenN * B.lenN));
+    w = (dot(Y, t) * lenT * lenT - dot(cross(cross(t, second), t), B.n)) / k;
+  }
+  if (side == 1 || side == 2) {
+    t = scaled(t, -1.0);
+    duvB[0] = -duvB[0];
+    duvB[1] = -duvB[1];
+  }
+  store(r->dir, t);
+  r->duvB[0] = duvB[0];
+  r->duvB[1] = duvB[1];
+  sideDuv(side, w, r->duvA);
+  int cross = 0;
+  if (root->left == -1 && root->right == 1) cross = -1;
+  else if (root->left == 1 && root->right == -1) cross = 1;
+  r->cross = side >= 2 ? -cross : cross;
+  r->kind = 1;
+  r->order = root->order;
+  r->signA_before = root->left;
+  r->signA_after = root->right;
+  r->signB_before = r->signB_after = 99;
+  r->reserved = 99;
+}
+
 }  // namespace
 
 nu_xss_sing_pt* nu_xss_at_singAB(nu_surface* A, int sideA, nu_surface* B, int sideB, int* err)
@@ -452,5 +570,46 @@ nu_xss_sing_pt* nu_xss_at_singAB(nu_surface* A, int sideA, nu_surface* B, int si
     }
   A->node = nodeA;
   B->node = nodeB;
+  return first;
+}
+
+nu_xss_sing_pt* nu_xss_at_singA(nu_surface* A, int side, nu_surface* B, double u, double v, int* err)
+{
+  *err = 0;
+  int uflagB = 0, vflagB = 0;
+  if (!currentSpanHolds(B, u, v, &uflagB, &vflagB)) {
+    *err = 5;
+    return nullptr;
+  }
+  if (!A || side < 0 || side > 3 || !nu_q_srf_sing(A, side)) {
+    *err = 1;
+    return nullptr;
+  }
+  TangentPlane plane;
+  if (!tangentPlane(B, u, v, plane)) {
+    *err = 3;
+    return nullptr;
+  }
+  nu_snode* nodeA = A->node;
+  nu_spline* fan = nu_bs_srf_side_tan(A, static_cast<unsigned>(side));
+  nu_spline* tangency = fan ? nu_bs_dot_C(fan, plane.n.x) : nullptr;
+  nu_bspt* roots = tangency ? nu_zeros_bs(tangency) : nullptr;
+  nu_xss_sing_pt *first = nullptr, *last = nullptr;
+  for (const nu_bspt* root = roots; root; root = root->next) {
+    nu_xss_sing_pt* r = nu_bld_xss_sing_pt(last, nullptr);
+    if (!r) break;
+    last = r;
+    if (!first) first = r;
+    fillFanBranch(A, side, plane, root, r);
+    if (r->degenerate) continue;
+    r->uvB[0] = u;
+    r->uvB[1] = v;
+    r->uflagB = uflagB;
+    r->vflagB = vflagB;
+  }
+  nu_db_bspt(&roots);
+  nu_db_bs(&tangency);
+  nu_db_bs(&fan);
+  A->node = nodeA;
   return first;
 }

@@ -40,6 +40,19 @@ int nu_db_xss_sing_pt(nu_xss_sing_pt** rec);
 // whichever record *list held; *list ends null. A null pointer is ignored.
 void nu_db_xss_sing_pt_lst(nu_xss_sing_pt** list);
 
+// The branches where B, regular at (u, v), leaves A's pole on side (0
+// v-min, 1 u-max, 2 v-max, 3 u-min): the directions of A's tangent fan
+// there that lie in B's tangent plane, one record (kind 1) per root of the
+// tangency function along the side, in the zero finder's order (a root
+// whose cross-boundary derivative vanishes gives a degenerate record, kind
+// 0). B's current node must be the span holding (u, v). Returns the first
+// record, or null. *err: 0 success (also without branches); 1 A's side is
+// not singular; 3 B's normal vanishes at (u, v); 5 B's current span is
+// missing, degenerate or does not hold (u, v). A's current node is
+// restored. No pointer may be null but the surfaces (a null B gives 5, a
+// null A 1). Cost: the zeros of one spline of the side's size.
+nu_xss_sing_pt* nu_xss_at_singA(nu_surface* A, int side, nu_surface* B, double u, double v, int* err);
+
 // The branches where two surfaces leave a pole they share: A's sideA and
 // B's sideB (0 v-min, 1 u-max, 2 v-max, 3 u-min) both collapse to the same
 // point, and the branches are the directions common to both tangent fans

@@ -1,6 +1,7 @@
 #include "nurbs/ssi/singular_points.h"
 
 #include "nurbs/core/surface.h"
+#include "nurbs/surfaces/surface_lookup.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 
@@ -148,6 +149,102 @@ TEST_F(SingularPointsTest, PolesWithoutACommonDirectionOrNotSingularGiveNoRecord
   }
   nurbs_test::drop(A);
   nurbs_test::drop(down);
+}
+
+// A flat square of side 4 centred on centre, spanned by a and b (halves
+// of the sides), with its only span current.
+nurbs_test::SurfaceFixture square(const std::vector<double>& centre, const std::vector<double>& a,
+                                  const std::vector<double>& b)
+{
+  std::vector<double> origin(3);
+  for (std::size_t x = 0; x < 3; ++x) origin[x] = centre[x] - a[x] - b[x];
+  return nurbs_test::flatGrid("square", 1, 1, origin, {2 * a[0], 2 * a[1], 2 * a[2]}, {2 * b[0], 2 * b[1], 2 * b[2]});
+}
+
+// A plane through the cone's tip holding its axis meets it along two
+// generators, crossing in opposite senses; every branch lies on both
+// surfaces and in the plane, and B's parameter direction runs along it.
+TEST_F(SingularPointsTest, PlaneThroughAConeTipLeavesAlongTwoGenerators)
+{
+  const auto fa = nurbs_test::cone(), fb = square({0, 0, 0}, {0, 2, 0}, {0, 0, 2});
+  nu_surface* A = nurbs_test::buildSurface(fa);
+  nu_surface* B = nurbs_test::buildSurface(fb);
+  ASSERT_EQ(nu_find_snode(0.5, 0.5, B), 1);
+  nu_snode* hint = A->node0->unext;
+  A->node = hint;
+  int err = -1;
+  nu_xss_sing_pt* list = nu_xss_at_singA(A, 0, B, 0.5, 0.5, &err);
+  EXPECT_EQ(err, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(A->node, hint) << "A's current node is restored";
+  const nurbs_test::ReferenceSurface refB(fb);
+  bool up = false, down = false;
+  for (nu_xss_sing_pt* r = list; r; r = r->next) {
+    if (r->degenerate) continue;
+    EXPECT_EQ(r->kind, 1);
+    EXPECT_NEAR(dot3(r->dir, r->dir), 1.0, 1e-12);
+    EXPECT_NEAR(r->dir[0], 0.0, 1e-9) << "in the plane";
+    EXPECT_NEAR(r->dir[2], std::sqrt(0.5), 1e-9) << "along a generator";
+    expectOnPoleSide(fa, r->uvA, r->dir, "A");
+    const auto d = refB.evaluate(r->uvB[0], r->uvB[1], 1, 1);
+    for (int x = 0; x < 3; ++x) EXPECT_NEAR(d[0][0][static_cast<std::size_t>(x)], 0.0, 1e-12) << "B at the tip";
+    double along[3];
+    for (int x = 0; x < 3; ++x)
+      along[x] = d[1][0][static_cast<std::size_t>(x)] * r->duvB[0] + d[0][1][static_cast<std::size_t>(x)] * r->duvB[1];
+    EXPECT_NEAR(dot3(along, r->dir) / std::sqrt(dot3(along, along)), 1.0, 1e-9) << "duvB runs along dir";
+    EXPECT_EQ(r->vflagA, -2);
+    EXPECT_EQ(r->uflagB, 0);
+    EXPECT_EQ(r->signB_before, 99);
+    ASSERT_NE(r->cross, 0);
+    const int sense = r->dir[1] > 0 ? r->cross : -r->cross;
+    (r->dir[1] > 0 ? up : down) = true;
+    EXPECT_EQ(sense, list->dir[1] > 0 ? list->cross : -list->cross) << "opposite senses on the two generators";
+  }
+  EXPECT_TRUE(up && down);
+  nu_db_xss_sing_pt_lst(&list);
+  nurbs_test::drop(A);
+  nurbs_test::drop(B);
+}
+
+TEST_F(SingularPointsTest, TangentPlaneAtASpherePoleOnlyTouches)
+{
+  nu_surface* A = nurbs_test::buildSurface(nurbs_test::sphere());
+  nu_surface* B = nurbs_test::buildSurface(square({0, 0, -1}, {2, 0, 0}, {0, 2, 0}));
+  ASSERT_EQ(nu_find_snode(0.5, 0.5, B), 1);
+  int err = -1;
+  nu_xss_sing_pt* list = nu_xss_at_singA(A, 0, B, 0.5, 0.5, &err);
+  EXPECT_EQ(err, 0);
+  for (nu_xss_sing_pt* r = list; r; r = r->next) EXPECT_EQ(r->cross, 0);
+  nu_db_xss_sing_pt_lst(&list);
+  nurbs_test::drop(A);
+  nurbs_test::drop(B);
+}
+
+TEST_F(SingularPointsTest, OnePoleStatusCodes)
+{
+  nu_surface* A = nurbs_test::buildSurface(nurbs_test::cone());
+  nu_surface* B = nurbs_test::buildSurface(nurbs_test::flatGrid("grid", 2, 1, {0, -2, -2}, {0, 4, 0}, {0, 0, 4}));
+  struct Case {
+    const char* name;
+    int side;
+    double u, v;
+    bool current;
+    int err;
+  } cases[] = {
+      {"no current span on B", 0, 0.5, 0.5, false, 5},
+      {"(u, v) outside B's current span", 0, 1.5, 0.5, true, 5},
+      {"A's side is not singular", 2, 0.5, 0.5, true, 1},
+  };
+  for (const Case& c : cases) {
+    if (c.current) nu_find_snode(0.5, 0.5, B);
+    else B->node = nullptr;
+    int err = -1;
+    nu_xss_sing_pt* list = nu_xss_at_singA(A, c.side, B, c.u, c.v, &err);
+    EXPECT_EQ(list, nullptr) << c.name;
+    EXPECT_EQ(err, c.err) << c.name;
+  }
+  nurbs_test::drop(A);
+  nurbs_test::drop(B);
 }
 
 }  // namespace
