@@ -88,6 +88,27 @@ TEST_F(SegmentEdgesTest, SegmentsAlongDomainEdges)
   EXPECT_EQ(ea + eb, -2);
 }
 
+TEST_F(SegmentEdgesTest, WalkStopsWhenTheStepOverAnEndPassesTheFirstPoint)
+{
+  // Ring order 0.75 (end), 1.25, 1.75 (end), 0.25 (start) along y = 0: every
+  // tested pair runs forward along the edge, and the step over the first
+  // point (an end) lands on the second, never on the first again.
+  nu_surface* A = nurbs_test::buildSurface(floorPlane());
+  nu_surface* B = nurbs_test::buildSurface(wallAtY0());
+  nu_xssd* chain = wallChain([](double t) { return std::array<double, 2>{t, 0}; }, {1, 0, 1, -1}, false);
+  const double ts[] = {0.75, 1.25, 1.75, 0.25};
+  nu_xssd* x = chain;
+  for (double t : ts) x->V[0] = x->pdA.pV[0] = x->pdB.pV[0] = t, x = x->next;
+  nu_xss_ptseg* seg = nu_bld_xss_ptseg(nullptr, chain, chain->prev, 0, 0, 0, 0);
+  int ea = 9, eb = 9, status = 0;
+  nu_ptseg_on_edge(A, B, seg, &ea, &eb, &status);
+  EXPECT_EQ(ea, 0);
+  EXPECT_EQ(eb, -1);
+  nu_db_xss_ptsegl(&seg);
+  nurbs_test::drop(A);
+  nurbs_test::drop(B);
+}
+
 TEST_F(SegmentEdgesTest, SegmentPutOnAnEdgeWithItsSpanPairs)
 {
   nu_Hspsp H{};
