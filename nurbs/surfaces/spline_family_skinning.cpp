@@ -367,7 +367,10 @@ nu_surface* nu_srf_cub_cmp_bs_knots(int count, nu_spline* first, double tol, nu_
     if (solveCommon(c, periodic, c0, c1)) *err = 2;
     if (tol <= 0 || c.degenerate) continue;
     for (int j; (j = firstFailingSpan(c, work)) >= 0;) {
-      const double middle = (spanKnot(c.common, j) + spanKnot(c.common, j + 1)) / 2;
+      const double a = spanKnot(c.common, j), b = spanKnot(c.common, j + 1), middle = (a + b) / 2;
+      // A span that cannot be halved any more ends the refinement (a
+      // column without tangent would otherwise never pass).
+      if (b - a <= 2 * NU_tol_knot) break;
       insertMiddlePoint(cols, j);
       for (int i = 0; i <= l; ++i) {
         nu_spline* S = cols[static_cast<std::size_t>(i)].common;

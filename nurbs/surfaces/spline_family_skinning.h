@@ -24,7 +24,10 @@ struct nu_surface;
 // Cubic-in-v skinning with one v knot vector shared by every column: the
 // averaged chord-length knots of the columns (0 .. count - 1 with uniform
 // set), refined by halving spans until every column stays within tol of its
-// own interpolant at three samples per span (no refinement for tol <= 0).
+// own interpolant at three samples per span (no refinement for tol <= 0; a
+// column stops refining at a span not longer than 2 NU_tol_knot, so a
+// column without tangent cannot refine forever). With c0 = 2 the columns
+// are periodic only from four splines on (open below).
 // *err 0; 1 a column's own interpolation failed (the surface is still
 // built); 2 a shared-knot column failed. Null for count < 2, a null first
 // or a null err. Cost grows with columns × data points × refinements.

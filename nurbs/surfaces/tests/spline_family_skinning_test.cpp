@@ -323,6 +323,25 @@ TEST_F(SkinningTest, FittedPlanarPointListsGivePlanarSurface)
   nu_db_cpl_l(&lists);
 }
 
+// An interior column whose points all coincide has no tangent to test
+// against: refinement must stop once spans can no longer be halved.
+TEST_F(SkinningTest, CoincidentInteriorColumnEndsRefinement)
+{
+  std::vector<nu_spline*> splines = openFamily(cubicBase(0), {0, 1, 2, 4}, false);
+  for (nu_spline* bs : splines) {
+    double* P = nu_bs_node_at(bs, 2)->Pw;
+    P[0] = 0.5;
+    P[1] = 0.25;
+    P[2] = 1.0;
+  }
+  Family family(std::move(splines));
+  int err = -1;
+  nu_surface* srf = nu_srf_cub_cmp_bs(family.count(), family.first(), 1e-3, nullptr, nullptr, 0, 0, &err);
+  ASSERT_NE(srf, nullptr);
+  expectInterpolates(srf, family, "coincident interior column");
+  nurbs_test::drop(srf);
+}
+
 TEST_F(SkinningTest, TooSmallFamiliesGiveNull)
 {
   Family family(openFamily(cubicBase(0), {0}, false));
