@@ -65,7 +65,8 @@ TEST_F(RuledSurfacesTest, RuledSurfaceRunsFromAToBAlongStraightRulings)
     EXPECT_DOUBLE_EQ(ruling[1], 5.0) << what;
     EXPECT_DOUBLE_EQ(along[0], 0.0) << what;
     EXPECT_DOUBLE_EQ(along[1], 2.0) << what;
-    const ReferenceSurface ref(nurbs_test::readBack(S));
+    const nurbs_test::SurfaceFixture net = nurbs_test::readBack(S);
+    const ReferenceSurface ref(net);
     auto point = [&](double t, double r) { return c.direction == 1 ? ref.point(t, r) : ref.point(r, t); };
     for (double t : {0.0, 0.3, 0.4, 1.0, 1.7, 2.0}) {
       expectNear(point(t, 2.0), at(fa, t), what + " side A");
@@ -146,13 +147,14 @@ TEST_F(RuledSurfacesTest, SumSweepsAAlongTheDisplacementOfB)
     for (int ratB : {0, 1, -1}) {
       const std::string what = "ratA " + std::to_string(ratA) + " ratB " + std::to_string(ratB);
       const SplineFixture fa = cubic(ratA, 0.0);
-      SplineFixture fb = nurbs_test::makeFixture("quadratic", 2, 3, ratB, nurbs_test::clampedKnots(2, {0.5}, 1.0, 3.0));
+      SplineFixture fb = nurbs_test::makeFixture("quadratic", 2, 3, ratB, nurbs_test::clampedKnots(2, {1.5}, 1.0, 3.0));
       nu_spline* A = nurbs_test::buildSpline(fa);
       nu_spline* B = nurbs_test::buildSpline(fb);
       for (int tab : {0, 1}) {
         nu_surface* S = tab ? nu_tab_cyl(A, B) : nu_srf_sum(A, B);
         ASSERT_NE(S, nullptr) << what;
-        const ReferenceSurface ref(nurbs_test::readBack(S));
+        const nurbs_test::SurfaceFixture net = nurbs_test::readBack(S);
+    const ReferenceSurface ref(net);
         const auto b0 = at(fb, 1.0);
         for (double u : {0.0, 0.7, 1.0, 2.0})
           for (double v : {1.0, 1.4, 2.5, 3.0}) {
@@ -180,7 +182,8 @@ TEST_F(RuledSurfacesTest, ExtrusionMovesTheSplineLinearlyOverTheOrderedDomain)
     domain(S, u, v);
     EXPECT_DOUBLE_EQ(v[0], 1.0);
     EXPECT_DOUBLE_EQ(v[1], 4.0);
-    const ReferenceSurface ref(nurbs_test::readBack(S));
+    const nurbs_test::SurfaceFixture net = nurbs_test::readBack(S);
+    const ReferenceSurface ref(net);
     for (double t : {0.0, 0.5, 1.0, 1.9})
       for (double s : {1.0, 2.2, 4.0}) {
         auto expected = at(fk, t);
@@ -207,7 +210,8 @@ TEST_F(RuledSurfacesTest, HermiteSurfaceMeetsItsBoundariesWithTheCrossDirections
     const double* cubicDomain = flag ? v : u;
     EXPECT_DOUBLE_EQ(cubicDomain[0], 1.0);
     EXPECT_DOUBLE_EQ(cubicDomain[1], 2.5);
-    const ReferenceSurface ref(nurbs_test::readBack(S));
+    const nurbs_test::SurfaceFixture net = nurbs_test::readBack(S);
+    const ReferenceSurface ref(net);
     for (double t : {0.0, 0.4, 1.3, 2.0}) {
       // The derivative across the boundary is the cross spline minus the boundary.
       const int du = flag ? 0 : 1, dv = flag ? 1 : 0;
