@@ -5,6 +5,7 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/knot_compatibility.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -187,21 +189,12 @@ void setDomain(nu_surface* srf, double ua, double ub, double va, double vb)
   *srf->noden->v = vb;
 }
 
-// (R1 + R2) - Q after Q and the ruled patches were brought to the degrees
-// and knots of the boundaries: su runs in u (its degree and knots go into
-// R2 and Q), sv in v (into R1 and Q). Takes ownership of R1, R2 and Q.
-nu_surface* blendRuledPatches(nu_surface* R1, nu_surface* R2, nu_surface* Q, const nu_spline* su, const nu_spline* sv)
+// (R1 + R2) - Q after su's knots went into R2 and Q in u and sv's into R1
+// and Q in v; R1, R2 and Q are destroyed.
+nu_surface* sumMinusCorner(nu_surface* R1, nu_surface* R2, nu_surface* Q, const nu_spline* su, const nu_spline* sv)
 {
   nu_surface* result = nullptr;
   if (R1 && R2 && Q) {
-    for (int k = 0; k < sv->m - 1; ++k) {
-      nu_srf_deg_up(R1, 1);
-      nu_srf_deg_up(Q, 1);
-    }
-    for (int k = 0; k < su->m - 1; ++k) {
-      nu_srf_deg_up(R2, 0);
-      nu_srf_deg_up(Q, 0);
-    }
     nu_srf_crv_knots(R1, sv, 1);
     nu_srf_crv_knots(Q, sv, 1);
     nu_srf_crv_knots(R2, su, 0);
@@ -215,6 +208,50 @@ nu_surface* blendRuledPatches(nu_surface* R1, nu_surface* R2, nu_surface* Q, con
   nu_db_srf(&R2);
   nu_db_srf(&Q);
   return result;
+}
+
+// (R1 + R2) - Q after Q and the ruled patches were brought to the degrees
+// and knots of the boundaries: su runs in u (its degree and knots go into
+// R2 and Q), sv in v (into R1 and Q). Takes ownership of R1, R2 and Q.
+nu_surface* blendRuledPatches(nu_surface* R1, nu_surface* R2, nu_surface* Q, const nu_spline* su, const nu_spline* sv)
+{
+  if (R1 && R2 && Q) {
+    for (int k = 0; k < sv->m - 1; ++k) {
+      nu_srf_deg_up(R1, 1);
+      nu_srf_deg_up(Q, 1);
+    }
+    for (int k = 0; k < su->m - 1; ++k) {
+      nu_srf_deg_up(R2, 0);
+      nu_srf_deg_up(Q, 0);
+    }
+    return sumMinusCorner(R1, R2, Q, su, sv);
+  }
+  nu_db_srf(&R1);
+  nu_db_srf(&R2);
+  nu_db_srf(&Q);
+  return nullptr;
+}
+
+using Vec = std::array<double, 3>;
+
+Vec at(const double* P) { return {P[0], P[1], P[2]}; }
+Vec combine(double a, const Vec& p, double b, const Vec& q) { return {a * p[0] + b * q[0], a * p[1] + b * q[1], a * p[2] + b * q[2]}; }
+
+// The corner twist from the two derivative splines meeting there (du along
+// u at tu, dv along v at tv) and the corner point K; |a - b| is added to
+// *err.
+Vec cornerTwist(nu_spline* du, double tu, nu_spline* dv, double tv, const Vec& K, double* err)
+{
+  double Pu[4], Du[4], Pv[4], Dv[4];
+  nu_eval_bs_1(tu, du, Pu, Du);
+  nu_eval_bs_1(tv, dv, Pv, Dv);
+  Vec W{};
+  for (int x = 0; x < 3; ++x) {
+    const double a = Dv[x] - Pu[x], b = Du[x] - Pv[x];
+    W[x] = 0.5 * (a + b) + K[x];
+    if (err) *err += std::fabs(a - b);
+  }
+  return W;
 }
 
 }  // namespace
@@ -265,4 +302,46 @@ nu_surface* nu_srf_2bsu_2bsv(nu_spline* bu[2], nu_spline* bv[2])
   nu_surface* R1 = nu_srf_rule(bu[0], bu[1], va, vb, 1);
   nu_surface* R2 = nu_srf_rule(bv[0], bv[1], ua, ub, 0);
   return blendRuledPatches(R1, R2, Q, bu[0], bv[1]);
+}
+
+nu_surface* nu_srf_4bs_4dbs(nu_spline* bs[4], nu_spline* dbs[4], double* err)
+{
+  if (err) *err = 0;
+  if (!bs || !dbs) return nullptr;
+  for (int k = 0; k < 4; ++k)
+    if (!bs[k] || !dbs[k] || bs[k]->dim != 3 || dbs[k]->dim != 3) return nullptr;
+  const double ua = startOf(bs[0]), ub = endOf(bs[0]), va = startOf(bs[1]), vb = endOf(bs[1]);
+  nu_surface* S1 = nu_srf_2bs_2dbs(bs[0], dbs[0], bs[2], dbs[2], va, vb, 1);
+  nu_surface* S2 = nu_srf_2bs_2dbs(bs[3], dbs[3], bs[1], dbs[1], ua, ub, 0);
+  nu_surface* T = nu_get_bi_Bez(3, 3, 0, 0, 3);
+  if (T) {
+    setDomain(T, ua, ub, va, vb);
+    const double hu = (ub - ua) / 3, hv = (vb - va) / 3;
+    std::array<std::array<Vec, 4>, 4> P{};
+    const Vec s0 = at(firstPoint(bs[0])), e0 = at(lastPoint(bs[0])), s2 = at(firstPoint(bs[2])), e2 = at(lastPoint(bs[2]));
+    P[0][0] = s0;
+    P[3][0] = at(firstPoint(bs[1]));
+    P[0][3] = s2;
+    P[3][3] = at(lastPoint(bs[1]));
+    P[1][0] = combine(1 - hu, s0, hu, at(firstPoint(dbs[3])));
+    P[2][0] = combine(1 + hu, P[3][0], -hu, at(firstPoint(dbs[1])));
+    P[0][1] = combine(1 - hv, s0, hv, at(firstPoint(dbs[0])));
+    P[0][2] = combine(1 + hv, s2, -hv, at(firstPoint(dbs[2])));
+    P[1][3] = combine(1 - hu, at(lastPoint(bs[3])), hu, at(lastPoint(dbs[3])));
+    P[2][3] = combine(1 + hu, P[3][3], -hu, at(lastPoint(dbs[1])));
+    P[3][1] = combine(1 - hv, e0, hv, at(lastPoint(dbs[0])));
+    P[3][2] = combine(1 + hv, e2, -hv, at(lastPoint(dbs[2])));
+    const Vec W00 = cornerTwist(dbs[0], ua, dbs[3], va, s0, err), W10 = cornerTwist(dbs[0], ub, dbs[1], va, e0, err),
+              W01 = cornerTwist(dbs[2], ua, dbs[3], vb, s2, err), W11 = cornerTwist(dbs[2], ub, dbs[1], vb, e2, err);
+    const double h = hu * hv;
+    for (int x = 0; x < 3; ++x) {
+      P[1][1][x] = P[1][0][x] + P[0][1][x] - P[0][0][x] + h * W00[x];
+      P[2][1][x] = P[2][0][x] + P[3][1][x] - P[3][0][x] - h * W10[x];
+      P[1][2][x] = P[0][2][x] + P[1][3][x] - P[0][3][x] - h * W01[x];
+      P[2][2][x] = P[3][2][x] + P[2][3][x] - P[3][3][x] + h * W11[x];
+    }
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) setPoint(nu_snode_step(T->node0, i, j), P[i][j].data());
+  }
+  return sumMinusCorner(S1, S2, T, bs[0], bs[1]);
 }

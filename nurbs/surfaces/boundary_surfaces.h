@@ -33,3 +33,13 @@ nu_surface* nu_srf_4bs(nu_spline* b0, nu_spline* b1, nu_spline* b2, nu_spline* b
 // a pair is not compatible, a curve is not 3-D, or a corner gap (sum of
 // coordinate differences) exceeds NU_tol_dist. O(control points · degree²).
 nu_surface* nu_srf_2bsu_2bsv(nu_spline* bu[2], nu_spline* bv[2]);
+
+// The bicubic-blended patch matching four cubic, non-rational boundaries
+// and their derivative splines: bs[0] v-min, bs[2] v-max (along u), bs[3]
+// u-min, bs[1] u-max (along v); dbs[k] holds bs[k] plus the cross-boundary
+// first derivative at each parameter. u runs over bs[0]'s domain, v over
+// bs[1]'s. *err (may be null) receives the corner twist mismatch of the
+// derivative splines, 0 when they agree. Null when an argument is missing,
+// a spline is not 3-D, or the Hermite blends refuse the inputs (rational,
+// or not compatible with their derivative splines). O(control points).
+nu_surface* nu_srf_4bs_4dbs(nu_spline* bs[4], nu_spline* dbs[4], double* err);

@@ -197,4 +197,48 @@ TEST_F(BoundarySurfacesTest, TwoPairsRefuseACornerGapAboveTheDistanceTolerance)
   EXPECT_EQ(nu_srf_2bsu_2bsv(nullptr, nullptr), nullptr);
 }
 
+// A cubic spline over [a, b] through the given control points.
+nu_spline* cubic(const std::vector<Point>& P, double a, double b)
+{
+  nurbs_test::SplineFixture f{"cubic", 3, 3, 0, nurbs_test::clampedKnots(3, {}, a, b), {}};
+  for (const Point& p : P) f.points.insert(f.points.end(), p.begin(), p.end());
+  return nurbs_test::buildSpline(f);
+}
+
+TEST_F(BoundarySurfacesTest, BoundariesWithCrossDerivativesReproduceABicubic)
+{
+  const double ua = 0, ub = 2, va = 1, vb = 1.5;
+  Point P[4][4];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) P[i][j] = {1.0 * i + 0.2 * j, 0.5 * j - 0.1 * i * i, std::sin(1.3 * i + 0.7 * j)};
+  const nurbs_test::SurfaceFixture f = [&] {
+    nurbs_test::SurfaceFixture s{"bicubic", 3, 3, 3, 0, 0, nurbs_test::clamped(3, {}, ua, ub), nurbs_test::clamped(3, {}, va, vb), {}};
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) s.points.insert(s.points.end(), P[i][j].begin(), P[i][j].end());
+    return s;
+  }();
+  // Edge rows and the rows one step inside, the derivative spline being the
+  // edge plus the cross derivative 3 (inner - edge) / length.
+  const auto row = [&](int j) { return std::vector<Point>{P[0][j], P[1][j], P[2][j], P[3][j]}; };
+  const auto column = [&](int i) { return std::vector<Point>{P[i][0], P[i][1], P[i][2], P[i][3]}; };
+  const auto shifted = [](const std::vector<Point>& edge, const std::vector<Point>& inner, double scale) {
+    std::vector<Point> d = edge;
+    for (std::size_t k = 0; k < d.size(); ++k)
+      for (std::size_t x = 0; x < 3; ++x) d[k][x] += scale * (inner[k][x] - edge[k][x]);
+    return d;
+  };
+  const double su = 3 / (ub - ua), sv = 3 / (vb - va);
+  nu_spline* bs[4] = {cubic(row(0), ua, ub), cubic(column(3), va, vb), cubic(row(3), ua, ub), cubic(column(0), va, vb)};
+  nu_spline* dbs[4] = {cubic(shifted(row(0), row(1), sv), ua, ub), cubic(shifted(column(3), column(2), -su), va, vb),
+                       cubic(shifted(row(3), row(2), -sv), ua, ub), cubic(shifted(column(0), column(1), su), va, vb)};
+  double err = -1;
+  nu_surface* s = nu_srf_4bs_4dbs(bs, dbs, &err);
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(err, 0.0, 1e-10);
+  nurbs_test::expectSameShape(f, s, ua, ub, va, vb, "bicubic");
+  nurbs_test::drop(s);
+  for (nu_spline* c : bs) nurbs_test::drop(c);
+  for (nu_spline* c : dbs) nurbs_test::drop(c);
+}
+
 }  // namespace
