@@ -8,6 +8,7 @@
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/end_moves.h"
+#include "nurbs/curves/hermite_bezier.h"
 #include "nurbs/curves/knot_compatibility.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/curves/spline_chains.h"
@@ -344,4 +345,20 @@ nu_surface* nu_srf_4bs_4dbs(nu_spline* bs[4], nu_spline* dbs[4], double* err)
       for (int j = 0; j < 4; ++j) setPoint(nu_snode_step(T->node0, i, j), P[i][j].data());
   }
   return sumMinusCorner(S1, S2, T, bs[0], bs[1]);
+}
+
+nu_surface* nu_srf_cub_4p4n(const double* P[4], const double* N[4], int* status)
+{
+  static constexpr int from[4] = {0, 1, 3, 0}, to[4] = {1, 2, 2, 3};
+  std::array<nu_spline*, 4> e{};
+  bool built = true;
+  *status = 0;
+  for (int k = 0; k < 4 && built; ++k) {
+    e[k] = nu_bez_cub_2p2n(P[from[k]], P[to[k]], N[from[k]], N[to[k]], status);
+    built = e[k] && *status == 0;
+  }
+  nu_surface* srf = built ? nu_srf_4bs(e[0], e[1], e[2], e[3]) : nullptr;
+  if (srf) *status = 0;
+  for (nu_spline*& c : e) nu_db_bs(&c);
+  return srf;
 }

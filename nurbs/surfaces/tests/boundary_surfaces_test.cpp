@@ -241,4 +241,19 @@ TEST_F(BoundarySurfacesTest, BoundariesWithCrossDerivativesReproduceABicubic)
   for (nu_spline* c : dbs) nurbs_test::drop(c);
 }
 
+TEST_F(BoundarySurfacesTest, CornerPointsWithOneNormalGiveThePlanarPatch)
+{
+  const double* P[4] = {K0.data(), K1.data(), K2.data(), K3.data()};
+  const Point up{0, 0, 1};
+  const double* N[4] = {up.data(), up.data(), up.data(), up.data()};
+  int status = -7;
+  nu_surface* s = nu_srf_cub_4p4n(P, N, &status);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(s->mu, 3);
+  EXPECT_EQ(s->mv, 3);
+  expectPlanarPatchThrough(s, {K0, K1, K2, K3});
+  nurbs_test::drop(s);
+}
+
 }  // namespace
