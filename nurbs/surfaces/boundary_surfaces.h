@@ -48,6 +48,6 @@ nu_surface* nu_srf_4bs_4dbs(nu_spline* bs[4], nu_spline* dbs[4], double* err);
 // from the corners P[0] (P00), P[1] (P10), P[2] (P11), P[3] (P01) with the
 // surface normals N[k] there: P[0] to P[1], P[1] to P[2], P[3] to P[2],
 // P[0] to P[3]. *status is the edge builder's first non-zero status (and
-// the result null), 0 when a surface results; a patch that nu_srf_4bs
-// refuses is null with *status unchanged. Arguments must not be null.
+// the result null), else 0 (also when nu_srf_4bs refuses the edges and the
+// result is null). Arguments must not be null.
 nu_surface* nu_srf_cub_4p4n(const double* P[4], const double* N[4], int* status);
