@@ -49,7 +49,9 @@ TEST_F(SurfaceCombinationTest, NetIsTheCallbacksOutputWithTheRationalSplinesWeig
         const double* p = &f.points[static_cast<std::size_t>((j * cu + i) * f.width())];
         for (int x = 0; x < 3; ++x) EXPECT_DOUBLE_EQ(p[x], pu[x] + pv[x]);
         const double w = (c.u->rat ? pu[3] : 1.0) * (c.v->rat ? pv[3] : 1.0);
-        if (f.rational()) EXPECT_DOUBLE_EQ(p[3], w);
+        if (f.rational()) {
+          EXPECT_DOUBLE_EQ(p[3], w);
+        }
       }
     nurbs_test::drop(s);
     nurbs_test::drop(sv);
