@@ -25,6 +25,7 @@
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/curves/surface_derivative_maps.h"
+#include "nurbs/project/bispan_cell_sides.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/planar_pcurves.h"
 #include "nurbs/surfaces/node_access.h"
@@ -234,12 +235,14 @@ nu_bsxbi* BispanWalk::nu_bsxbi_next_cell(nu_bsxbi* cell, double s, const double*
   nu_eval2_0(b.ub, b.vb, O(srf_), S[2]);
   nu_eval2_0(b.ua, b.vb, O(srf_), S[3]);
   const auto near = [&](int k) { return nu_v_dist2(I, S[k], 3) < NU_tol_dist2; };
-  const int pu = std::fabs(uv[0] - b.ua) < NU_tol_dist || near(0) || near(3)   ? -2
-                 : std::fabs(uv[0] - b.ub) < NU_tol_dist || near(1) || near(2) ? 2
-                                                                                : 0;
-  const int pv = std::fabs(uv[1] - b.va) < NU_tol_dist || near(0) || near(1)   ? -2
-                 : std::fabs(uv[1] - b.vb) < NU_tol_dist || near(2) || near(3) ? 2
-                                                                                : 0;
+  const bool onSide[4] = {std::fabs(uv[0] - b.ua) < NU_tol_dist || near(0) || near(3),
+                          std::fabs(uv[0] - b.ub) < NU_tol_dist || near(1) || near(2),
+                          std::fabs(uv[1] - b.va) < NU_tol_dist || near(0) || near(1),
+                          std::fabs(uv[1] - b.vb) < NU_tol_dist || near(2) || near(3)};
+  const double bounds[4] = {b.ua, b.ub, b.va, b.vb};
+  int codes[2];
+  nu_bsxbi_side_codes(uv, bounds, onSide, codes);
+  const int pu = codes[0], pv = codes[1];
   if (pu || pv) {
     double N[4] = {};
     nu_eval2_normal(uv[0], uv[1], O(srf_), 1, N);
