@@ -244,9 +244,12 @@ nu_bsxbi* BispanWalk::nu_bsxbi_pick_cell(nu_bsxbi* cell, nu_bsxbi* a, nu_bsxbi* 
 
 // Where the spline goes from (u, v) at s: the cell itself, the neighbour
 // across the side it leaves through, or the diagonal neighbour across a
-// corner. *border when the way out leads off the grid or the spline runs
-// along two sides at once. Null when the direction cannot be mapped or the
-// spline leaves the surface at a side.
+// corner; along a side, whichever of the two cells the spline goes on in
+// (nu_bsxbi_pick_cell). A neighbour is taken only when it also wins against
+// the cell itself. *border when the way out leads off the grid, the spline
+// runs along two sides at once or the neighbour loses that comparison.
+// Null when the direction cannot be mapped, the spline leaves the surface
+// at a side or the crossings fail.
 nu_bsxbi* BispanWalk::nu_bsxbi_next_cell(nu_bsxbi* cell, double s, const double* uv, bool* border)
 {
   *border = false;
