@@ -25,8 +25,10 @@
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/curves/surface_derivative_maps.h"
+#include "nurbs/project/bispan_cell_sides.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/planar_pcurves.h"
+#include "nurbs/project/point_on_surfaces.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_eval.h"
@@ -95,6 +97,7 @@ private:
   nu_surface* patchOf(nu_bsxbi* cell, int* status);
   bool nu_bsxbi_edge_crossings(nu_bsxbi* cell, int* status);
   bool nu_bsxbi_next_crossing(nu_bsxbi* cell, double x, double* s) const;
+  nu_bsxbi* nu_bsxbi_pick_cell(nu_bsxbi* cell, nu_bsxbi* a, nu_bsxbi* b, double s, bool* border);
   nu_bsxbi* nu_bsxbi_next_cell(nu_bsxbi* cell, double s, const double* uv, bool* border);
   nu_bsxbi* nu_bsxbi_step(nu_bsxbi* cell, double s, double* uv);
   void toCellSide(const nu_bsxbi* cell, double* uv) const;
@@ -104,6 +107,7 @@ private:
   nu_bsxbi* grid_;
   double onTol_, fitTol_, t0_, t1_;
   nu_curve* curve_ = nullptr;  // a copy of the spline for the intersections
+  int* status_ = nullptr;      // where a failing service's status goes
   std::map<const nu_bsxbi*, std::vector<Crossing>> crossings_;
 };
 
@@ -213,11 +217,39 @@ bool BispanWalk::nu_bsxbi_next_crossing(nu_bsxbi* cell, double x, double* s) con
   return false;
 }
 
+// Of two candidate cells, the one the spline goes on in after s: the one
+// with a crossing after s over one without, else the one whose next
+// crossing comes first; on a tie (or with no crossing in either) the one
+// where the spline point halfway to the crossing (or the spline's end)
+// lies, a when it lies in neither. A missing candidate at the border of
+// the grid keeps cell and sets *border. Null when the crossings fail
+// (*status_ set).
+nu_bsxbi* BispanWalk::nu_bsxbi_pick_cell(nu_bsxbi* cell, nu_bsxbi* a, nu_bsxbi* b, double s, bool* border)
+{
+  if (!a || !b) {
+    *border = true;
+    return cell;
+  }
+  if (!nu_bsxbi_edge_crossings(a, status_) || !nu_bsxbi_edge_crossings(b, status_)) return nullptr;
+  double sa = 0, sb = 0;
+  const bool hasA = nu_bsxbi_next_crossing(a, s, &sa), hasB = nu_bsxbi_next_crossing(b, s, &sb);
+  if (hasA != hasB) return hasA ? a : b;
+  if (hasA && std::fabs(sa - sb) > NU_tol_knot) return sa < sb ? a : b;
+  double P[3] = {}, uv[2] = {};
+  nu_eval_bs_0(hasA ? 0.5 * (s + std::min(sa, sb)) : t1_, ebs_, P);
+  int searched = 0;  // a point not found leaves (u, v) and so a
+  nu_pt_on_srf(srf_, P, &uv[0], &uv[1], std::max(onTol_, NU_tol_dist), &searched);
+  return cellAt(uv) == b ? b : a;
+}
+
 // Where the spline goes from (u, v) at s: the cell itself, the neighbour
 // across the side it leaves through, or the diagonal neighbour across a
-// corner. *border when the way out leads off the grid or the spline runs
-// along two sides at once. Null when the direction cannot be mapped or the
-// spline leaves the surface at a side.
+// corner; along a side, whichever of the two cells the spline goes on in
+// (nu_bsxbi_pick_cell). A neighbour is taken only when it also wins against
+// the cell itself. *border when the way out leads off the grid, the spline
+// runs along two sides at once or the neighbour loses that comparison.
+// Null when the direction cannot be mapped, the spline leaves the surface
+// at a side or the crossings fail.
 nu_bsxbi* BispanWalk::nu_bsxbi_next_cell(nu_bsxbi* cell, double s, const double* uv, bool* border)
 {
   *border = false;
@@ -234,12 +266,14 @@ nu_bsxbi* BispanWalk::nu_bsxbi_next_cell(nu_bsxbi* cell, double s, const double*
   nu_eval2_0(b.ub, b.vb, O(srf_), S[2]);
   nu_eval2_0(b.ua, b.vb, O(srf_), S[3]);
   const auto near = [&](int k) { return nu_v_dist2(I, S[k], 3) < NU_tol_dist2; };
-  const int pu = std::fabs(uv[0] - b.ua) < NU_tol_dist || near(0) || near(3)   ? -2
-                 : std::fabs(uv[0] - b.ub) < NU_tol_dist || near(1) || near(2) ? 2
-                                                                                : 0;
-  const int pv = std::fabs(uv[1] - b.va) < NU_tol_dist || near(0) || near(1)   ? -2
-                 : std::fabs(uv[1] - b.vb) < NU_tol_dist || near(2) || near(3) ? 2
-                                                                                : 0;
+  const bool onSide[4] = {std::fabs(uv[0] - b.ua) < NU_tol_dist || near(0) || near(3),
+                          std::fabs(uv[0] - b.ub) < NU_tol_dist || near(1) || near(2),
+                          std::fabs(uv[1] - b.va) < NU_tol_dist || near(0) || near(1),
+                          std::fabs(uv[1] - b.vb) < NU_tol_dist || near(2) || near(3)};
+  const double bounds[4] = {b.ua, b.ub, b.va, b.vb};
+  int codes[2];
+  nu_bsxbi_side_codes(uv, bounds, onSide, codes);
+  const int pu = codes[0], pv = codes[1];
   if (pu || pv) {
     double N[4] = {};
     nu_eval2_normal(uv[0], uv[1], O(srf_), 1, N);
@@ -250,15 +284,45 @@ nu_bsxbi* BispanWalk::nu_bsxbi_next_cell(nu_bsxbi* cell, double s, const double*
     return c > 0 ? c - 1 : c < 0 ? c + 1 : 0;
   };
   const int cu = code(pu, duv[0]), cv = code(pv, duv[1]);
-  if (std::abs(cu) == 1 && std::abs(cv) == 1) *border = true;
-  nu_bsxbi* next = cell;
-  if (cu == 2 || cu == -2) next = cu > 0 ? next->unext : next->uprev;
-  if (next && (cv == 2 || cv == -2)) next = cv > 0 ? next->vnext : next->vprev;
-  if (!next) {
+  if (std::abs(cu) == 1 && std::abs(cv) == 1) {
     *border = true;
     return cell;
   }
-  return next;
+  const auto across = [](nu_bsxbi* c, int code, bool alongU) -> nu_bsxbi* {
+    if (!c || code == 0) return c;
+    return alongU ? (code > 0 ? c->unext : c->uprev) : (code > 0 ? c->vnext : c->vprev);
+  };
+  nu_bsxbi* next = cell;
+  if (std::abs(cu) == 2 && std::abs(cv) == 2) {
+    // Through a corner: the diagonal cell when both side neighbours exist.
+    nu_bsxbi *throughU = across(cell, cu, true), *throughV = across(cell, cv, false);
+    next = throughU && throughV ? across(throughU, cv, false)
+                                : nu_bsxbi_pick_cell(cell, throughU, throughV, s, border);
+  } else if (std::abs(cu) == 1 || std::abs(cv) == 1) {
+    // Along a side: in the cell on either side of it, after leaving
+    // through the other direction's side if at all.
+    nu_bsxbi* base = std::abs(cu) == 2 ? across(cell, cu, true) : std::abs(cv) == 2 ? across(cell, cv, false) : cell;
+    if (!base) {
+      *border = true;
+      return cell;
+    }
+    nu_bsxbi* other = std::abs(cu) == 1 ? across(base, cu * 2, true) : across(base, cv * 2, false);
+    // Along the border of the grid only base is left.
+    next = other || base == cell ? nu_bsxbi_pick_cell(cell, base, other, s, border) : base;
+  } else {
+    next = across(across(cell, cu, true), cv, false);
+  }
+  if (!next) {
+    if (*status_) return nullptr;
+    *border = true;
+    return cell;
+  }
+  if (next == cell || *border) return next;
+  // The neighbour must also win against the cell the spline stands in.
+  nu_bsxbi* confirmed = nu_bsxbi_pick_cell(cell, cell, next, s, border);
+  if (!confirmed) return nullptr;
+  if (confirmed != next) *border = true;
+  return confirmed == next ? next : cell;
 }
 
 // nu_bsxbi_next_cell, retried across the seam of a closed direction when
@@ -297,6 +361,7 @@ nu_bsxbi* BispanWalk::nu_bsxbi_step(nu_bsxbi* cell, double s, double* uv)
 
 nu_spline* BispanWalk::run(int* made, int* status)
 {
+  status_ = status;
   double uv[2] = {};
   if (!locate(t0_, uv, status)) return nullptr;
   double P[3] = {}, S[4] = {};

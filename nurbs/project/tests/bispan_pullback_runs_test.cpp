@@ -121,4 +121,32 @@ TEST_F(BispanPullbackRuns, SplineAlongACellEdgeIsNotDuplicated)
   drop(srf);
 }
 
+// Splines that run along a knot line and turn off it into either cell,
+// run along the grid's border, or start just short of a knot line heading
+// across it: each piece is pulled back in the cell the spline goes on in,
+// so the image stays on the spline.
+TEST_F(BispanPullbackRuns, SplineLeavingACellEdgeGoesOnInTheRightCell)
+{
+  nu_surface* srf = buildSurface(threeSpans());
+  const std::vector<std::vector<CtrlPt>> paths = {
+      {{1, 0.1}, {1, 0.6}, {0.3, 0.9}},    // along u = 1, then into the cell before it
+      {{2, 0.2}, {2, 0.5}, {1.5, 0.9}},    // along u = 2, then back into the middle cell
+      {{0.5, 0}, {2.5, 0}},                // along the border v = 0 over three cells
+      {{0.95, 0.5}, {1.8, 0.6}},           // starting just short of u = 1
+      {{1.03, 0.5}, {0.2, 0.6}},           // starting just past it, heading back
+  };
+  for (const auto& uv : paths) {
+    nu_spline* ebs = onSurface(srf, clampedSpline(1, uv));
+    int status = 9;
+    nu_spline* pc = nu_ebs_to_pebs(ebs, srf, 1e-6, 1e-6, &status);
+    ASSERT_NE(pc, nullptr) << uv.front().x << ", " << uv.front().y;
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(pc->next == nullptr || pc->next == pc);
+    EXPECT_LE(imageGap(srf, pc, ebs), 2e-6) << uv.front().x << ", " << uv.front().y;
+    drop(pc);
+    drop(ebs);
+  }
+  drop(srf);
+}
+
 }  // namespace
