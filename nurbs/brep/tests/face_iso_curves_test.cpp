@@ -59,18 +59,34 @@ nu_face* innerSquare()
                      nurbs_test::polygonBoundary(srf, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}, 0));
 }
 
+// A line of a face and the pieces expected of it.
+struct LineCase {
+  const char* name;
+  nu_face* face;
+  int dir;
+  double x;
+  std::vector<Range> pieces;
+};
+
+template <class Cut>
+void checkLines(const std::vector<LineCase>& cases, Cut cut)
+{
+  for (const LineCase& c : cases) {
+    int status = 0;
+    nu_curve* crv = cut(c, &status);
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(crv == nullptr, c.pieces.empty()) << c.name;
+    expectRanges(piecesOnSurface(crv, c.face->srf, c.dir, c.x, c.name), c.pieces, c.name);
+    nu_db_crv(&crv);
+  }
+}
+
 TEST_F(FaceIsoCurvesTest, InsidePiecesOfIsoLines)
 {
   nu_face* holed = nurbs_test::faceWithHole();
   nu_face* small = innerSquare();
   nu_face* cylinder = nurbs_test::cylinderFace();
-  struct Case {
-    const char* name;
-    nu_face* face;
-    int dir;
-    double x;
-    std::vector<Range> pieces;
-  } cases[] = {
+  const std::vector<LineCase> cases = {
       {"across the hole in u", holed, 0, 1.5, {{0, 1}, {2, 4}}},
       {"across the hole in v", holed, 1, 1.5, {{0, 1}, {2, 4}}},
       {"beside the hole", holed, 0, 3, {{0, 4}}},
@@ -83,15 +99,10 @@ TEST_F(FaceIsoCurvesTest, InsidePiecesOfIsoLines)
       {"along the cylinder on a double knot", cylinder, 0, 1, {{0, 2}}},
       {"along the cylinder between knots", cylinder, 0, 2.5, {{0, 2}}},
   };
-  for (const Case& c : cases) {
-    int status = 0;
-    nu_curve* crv = c.dir == 0 ? nu_crv_uface(c.x, c.face->srf, c.face->ob, &status)
-                               : nu_crv_vface(c.x, c.face->srf, c.face->ob, &status);
-    EXPECT_EQ(status, 0) << c.name;
-    EXPECT_EQ(crv == nullptr, c.pieces.empty()) << c.name;
-    expectRanges(piecesOnSurface(crv, c.face->srf, c.dir, c.x, c.name), c.pieces, c.name);
-    nu_db_crv(&crv);
-  }
+  checkLines(cases, [](const LineCase& c, int* status) {
+    return c.dir == 0 ? nu_crv_uface(c.x, c.face->srf, c.face->ob, status)
+                      : nu_crv_vface(c.x, c.face->srf, c.face->ob, status);
+  });
   for (nu_face* f : {holed, small, cylinder}) nurbs_test::dropObject(f);
 }
 
@@ -116,13 +127,7 @@ TEST_F(FaceIsoCurvesTest, StretchesAlongLoopsAreKeptByTheAllInCurve)
 {
   nu_face* holed = nurbs_test::faceWithHole();
   nu_face* small = innerSquare();
-  struct Case {
-    const char* name;
-    nu_face* face;
-    int dir;
-    double x;
-    std::vector<Range> pieces;
-  } cases[] = {
+  const std::vector<LineCase> cases = {
       {"across the hole", holed, 0, 1.5, {{0, 1}, {2, 4}}},
       {"along the hole's side", holed, 0, 1, {{0, 4}}},
       {"along the hole's top", holed, 1, 2, {{0, 4}}},
@@ -130,14 +135,9 @@ TEST_F(FaceIsoCurvesTest, StretchesAlongLoopsAreKeptByTheAllInCurve)
       {"along a side of a face smaller than its surface", small, 1, 1, {{1, 3}}},
       {"missing a face smaller than its surface", small, 1, 0.5, {}},
   };
-  for (const Case& c : cases) {
-    int status = 0;
-    nu_curve* crv = nu_crv_u_v_face_all(c.x, c.face->srf, c.face->ob, c.dir, &status);
-    EXPECT_EQ(status, 0) << c.name;
-    EXPECT_EQ(crv == nullptr, c.pieces.empty()) << c.name;
-    expectRanges(piecesOnSurface(crv, c.face->srf, c.dir, c.x, c.name), c.pieces, c.name);
-    nu_db_crv(&crv);
-  }
+  checkLines(cases, [](const LineCase& c, int* status) {
+    return nu_crv_u_v_face_all(c.x, c.face->srf, c.face->ob, c.dir, status);
+  });
   for (nu_face* f : {holed, small}) nurbs_test::dropObject(f);
 }
 
