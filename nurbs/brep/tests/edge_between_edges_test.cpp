@@ -97,6 +97,7 @@ TEST_F(EdgeBetweenEdgesTest, CurvaturesDecideWhereTangentsCoincide)
   const Edge parabolaOut{{{0, 0}, {-0.5, 0}, {-1, 1}}, 0, 0};     // the same curve leaving
   const Edge steeperOut{{{0, 0}, {-0.5, 0}, {-1, 2}}, 0, 0};      // y = 2 x^2
   const Edge downOut{{{0, 0}, {-0.5, 0}, {-1, -1}}, 0, 0};        // y = -x^2
+  auto bowl = [](double c) { return Edge{{{0, 0}, {-0.5, 0}, {-1, c}}, 0, 0}; };  // y = c x^2 leaving
   const Edge upAlongB1{{{0, 0}, {0, 0.5}, {-1, 1}}, 0, 0};        // leaves along +y bending left
   const Edge upBendingRight{{{0, 0}, {0, 0.5}, {1, 1}}, 0, 0};
   struct Case {
@@ -113,6 +114,16 @@ TEST_F(EdgeBetweenEdgesTest, CurvaturesDecideWhereTangentsCoincide)
       // corner that A meets only by following both.
       {"along both with their curvature", parabolaOut, parabolaIn, parabolaOut, {1, 1, 1}},
       {"elsewhere beside a zero-width corner", leaving(1, 1), parabolaIn, parabolaOut, {1, 0, 0}},
+      // B0 and B1 leave in one direction with different curvatures: the
+      // face is the cusp x^2 < y < 2 x^2, or all but the gap between
+      // 0.5 x^2 and x^2.
+      {"inside a cusp corner", bowl(1.5), parabolaIn, bowl(2), {1, 0, 0}},
+      {"bending past a cusp corner", bowl(3), parabolaIn, bowl(2), {0, 0, 0}},
+      {"elsewhere beside a cusp corner", leaving(1, 1), parabolaIn, bowl(2), {0, 0, 0}},
+      {"in the gap of a reflex cusp", bowl(0.75), parabolaIn, bowl(0.5), {0, 0, 0}},
+      {"elsewhere beside a reflex cusp", leaving(1, 1), parabolaIn, bowl(0.5), {1, 0, 0}},
+      {"along the cusp's second side", bowl(2), parabolaIn, bowl(2), {1, 0, 1}},
+      {"along the cusp's first side", parabolaOut, parabolaIn, bowl(2), {1, 1, 0}},
   };
   for (const Case& c : cases) {
     const Answer r = ask(c.A, 0, c.B0, c.B1);
