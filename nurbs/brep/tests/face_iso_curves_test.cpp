@@ -90,6 +90,9 @@ TEST_F(FaceIsoCurvesTest, InsidePiecesOfIsoLines)
       {"across the hole in u", holed, 0, 1.5, {{0, 1}, {2, 4}}},
       {"across the hole in v", holed, 1, 1.5, {{0, 1}, {2, 4}}},
       {"beside the hole", holed, 0, 3, {{0, 4}}},
+      // Stretches along a loop are not inside (the all-in curve keeps them).
+      {"along the hole's side", holed, 0, 1, {{0, 1}, {2, 4}}},
+      {"along the outer loop", holed, 0, 0, {}},
       {"through a face smaller than its surface", small, 1, 2.5, {{1, 3}}},
       {"missing a face smaller than its surface", small, 0, 0.5, {}},
       {"outside the surface's domain", holed, 0, 5, {}},
