@@ -2,8 +2,10 @@
 // A face evaluates and measures like its surface.
 
 #include "nurbs/brep/face_copy.h"
+#include "nurbs/brep/face_iso_curves.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
+#include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
@@ -292,6 +294,18 @@ int displayFace(nu_ob* ob)
   return result;
 }
 
+// The iso-curve of the surface at u (direction 1) or v cut to the face; an
+// unsettled crossing gives null.
+nu_ob* onetwoFace(nu_ob* ob, double value, int direction)
+{
+  nu_face* f = F(ob);
+  int status = 0;
+  nu_curve* crv = direction == 1 ? nu_crv_uface(value, f->srf, f->ob, &status)
+                                 : nu_crv_vface(value, f->srf, f->ob, &status);
+  if (status) nu_db_crv(&crv);
+  return O(crv);
+}
+
 // The surface, then each boundary, stopping at the first failure.
 template <class Op>
 int moveFace(nu_face* f, Op op)
@@ -409,9 +423,7 @@ constinit nu_class_record faceRecord = []() constexpr {
   r.eval2 = evalFace;
   r.span2_count = spanCountFace;
   r.span2_vector = spanVectorFace;
-  // onetwo (the iso-curves trimmed by the face) stays null until the
-  // trimming of iso-lines by boundaries exists; the generic layer answers
-  // null, so the face display reports -1 for its iso-curves.
+  r.onetwo = onetwoFace;
   return r;
 }();
 
