@@ -3,6 +3,7 @@
 #include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/degree_change.h"
 #include "nurbs/tests/curve_fixtures.h"
@@ -120,18 +121,6 @@ SplineFixture catalogue(const std::string& name)
 // them.
 nu_curve* listOf(const std::vector<nu_spline*>& splines) { return nurbs_test::curveOf(splines); }
 
-std::vector<nu_spline*> ringMembers(nu_spline* first)
-{
-  std::vector<nu_spline*> out;
-  if (!first) return out;
-  nu_spline* s = first;
-  do {
-    out.push_back(s);
-    s = s->next;
-  } while (s != first);
-  return out;
-}
-
 struct FamilyCase {
   std::string name;
   std::function<std::vector<nu_spline*>()> build;
@@ -186,7 +175,7 @@ TEST_F(ArcLengthRulingTest, CopiesShareKnotsAndMatchLengthFractions)
     nu_spline* family = nu_bs_cmp_albs(list, c.tol, &status);
     ASSERT_NE(family, nullptr);
     EXPECT_EQ(status, 0);
-    const std::vector<nu_spline*> copies = ringMembers(family);
+    const std::vector<nu_spline*> copies = nu_ring::members(family);
     ASSERT_EQ(copies.size(), inputs.size());
 
     std::vector<std::unique_ptr<Frozen>> after;
