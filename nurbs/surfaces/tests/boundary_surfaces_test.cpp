@@ -173,13 +173,17 @@ TEST_F(BoundarySurfacesTest, TwoPairsRefuseACornerGapAboveTheDistanceTolerance)
 {
   struct Case {
     const char* name;
-    double gap;
+    double gx, gy;
     bool built;
   };
-  const Case cases[] = {{"closed", 0, true}, {"gap inside", 0.3 * NU_tol_dist, true}, {"gap above", 2 * NU_tol_dist, false}};
+  const Case cases[] = {{"closed", 0, 0, true},
+                        {"gap inside", 0.3 * NU_tol_dist, 0, true},
+                        {"gap above", 2 * NU_tol_dist, 0, false},
+                        // 0.85 of the tolerance as a straight distance, 1.2 of it summed over the axes.
+                        {"gap above only summed over the axes", 0.6 * NU_tol_dist, 0.6 * NU_tol_dist, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Point K2moved{K2[0] + c.gap, K2[1], K2[2]};
+    const Point K2moved{K2[0] + c.gx, K2[1] + c.gy, K2[2]};
     nu_spline* bu[2] = {line(K0, K1, 2, 0, 1), line(K3, K2moved, 2, 0, 1)};
     nu_spline* bv[2] = {line(K0, K3, 1, 0, 2), line(K1, K2, 1, 0, 2)};
     nu_surface* s = nu_srf_2bsu_2bsv(bu, bv);
