@@ -21,12 +21,7 @@ using nurbs_test::planeSurface;
 using nurbs_test::polygonBoundary;
 using UV = std::array<double, 2>;
 
-// A face of the plane z = 0 on [0, 4]^2 bounded by the polygon alone.
-nu_face* polygonFace(const std::vector<UV>& loop)
-{
-  nu_surface* srf = planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 4, 0, 4);
-  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, polygonBoundary(srf, loop, -1));
-}
+nu_face* polygonFace(const std::vector<UV>& loop) { return nurbs_test::polygonFace(loop, {}, -1); }
 
 std::vector<UV> reversed(std::vector<UV> loop) { return {loop.rbegin(), loop.rend()}; }
 

@@ -22,22 +22,8 @@ namespace {
 using PointClassificationTest = nurbs_test::KernelTest;
 using nurbs_test::dropObject;
 using nurbs_test::planeSurface;
-using nurbs_test::polygonBoundary;
+using nurbs_test::polygonFace;
 using UV = std::array<double, 2>;
-
-// A face of the plane z = 0 on [0, 4]^2 bounded by the outer polygon and,
-// when given, one hole.
-nu_face* polygonFace(const std::vector<UV>& outer, const std::vector<UV>& hole = {})
-{
-  nu_surface* srf = planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 4, 0, 4);
-  nu_boundary* ring = polygonBoundary(srf, outer, 0);
-  if (!hole.empty()) {
-    nu_boundary* inner = polygonBoundary(srf, hole, 1);
-    inner->next = inner->prev = ring;
-    ring->next = ring->prev = inner;
-  }
-  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, ring);
-}
 
 const std::vector<UV> kSquare = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
 const std::vector<UV> kSquareHole = {{1, 1}, {1, 2}, {2, 2}, {2, 1}};    // clockwise
