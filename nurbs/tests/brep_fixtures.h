@@ -83,6 +83,21 @@ inline nu_face* faceWithHole()
   return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, outer);
 }
 
+// A face of the plane z = 0 on [0, 4]^2 bounded by the outer polygon (of
+// the given btype) and, when given, one clockwise hole.
+inline nu_face* polygonFace(const std::vector<std::array<double, 2>>& outer,
+                            const std::vector<std::array<double, 2>>& hole = {}, int btype = 0)
+{
+  nu_surface* srf = planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 4, 0, 4);
+  nu_boundary* ring = polygonBoundary(srf, outer, btype);
+  if (!hole.empty()) {
+    nu_boundary* inner = polygonBoundary(srf, hole, 1);
+    inner->next = inner->prev = ring;
+    ring->next = ring->prev = inner;
+  }
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, ring);
+}
+
 struct Quad {
   Vec3 origin, a, b;  // the face's normal is a x b
 };
