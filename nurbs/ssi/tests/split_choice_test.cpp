@@ -20,16 +20,6 @@ using nurbs_test::KernelTest;
 
 class SplitChoiceTest : public KernelTest {};
 
-// A flat degree-1 patch over [0, w] x [0, 1] in the plane z = 0 (x = u,
-// y = v); stype 1 makes it a plane, 0 a general surface.
-SurfaceFixture flat(double w = 1, int stype = 0)
-{
-  SurfaceFixture f = nurbs_test::gridSurface("flat", 1, 1, {0, w}, {0, 1}, [&](int i, int j) {
-    return std::array<double, 3>{i * w, static_cast<double>(j), 0.0};
-  });
-  f.stype = stype;
-  return f;
-}
 
 // ---- the split value of one direction ---------------------------------------------
 

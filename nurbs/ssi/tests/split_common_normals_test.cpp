@@ -19,16 +19,6 @@ using nurbs_test::KernelTest;
 
 class SplitCommonNormalsTest : public KernelTest {};
 
-// A flat degree-1 patch over [0, 1]^2 in the plane z = 0 (x = u, y = v);
-// stype 1 makes it a plane, 0 a general surface.
-SurfaceFixture flat(int stype = 0)
-{
-  SurfaceFixture f = nurbs_test::gridSurface("flat", 1, 1, {0, 1}, {0, 1}, [](int i, int j) {
-    return std::array<double, 3>{static_cast<double>(i), static_cast<double>(j), 0.0};
-  });
-  f.stype = stype;
-  return f;
-}
 
 // ---- common-normal points inside the pair --------------------------------------------------
 
@@ -58,7 +48,7 @@ TEST_F(SplitCommonNormalsTest, CommonNormalScorePrefersCentralParametersOfSplitt
       {"clear of a point of the ring", {0.3, 0.6}, {0.5, 0.5}, 0.5, 0, 0, {0.5002}, 1, 1, 0},
   };
   for (const ScoreCase& c : cases) {
-    SpanPatch A(flat(c.planeA), 0.5, 0.5), B(flat(c.planeB), 0.5, 0.5);
+    SpanPatch A(flat(1, c.planeA), 0.5, 0.5), B(flat(1, c.planeB), 0.5, 0.5);
     LonePair lp;
     nu_cnormd* cn = lp.addCnorm(c.uvA, c.uvB, c.dist);
     nu_xssd* ring = nullptr;

@@ -8,12 +8,14 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/span_halves.h"
+#include "nurbs/ssi/tests/data_point_fixtures.h"
 #include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_lookup.h"
 #include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -22,6 +24,17 @@ namespace split_test {
 
 using nurbs_test::ReferenceSurface;
 using nurbs_test::SurfaceFixture;
+
+// A flat degree-1 patch over [0, w] x [0, 1] in the plane z = 0 (x = u,
+// y = v); stype 1 makes it a plane, 0 a general surface.
+inline SurfaceFixture flat(double w = 1, int stype = 0)
+{
+  SurfaceFixture f = nurbs_test::gridSurface("flat", 1, 1, {0, w}, {0, 1}, [&](int i, int j) {
+    return std::array<double, 3>{i * w, static_cast<double>(j), 0.0};
+  });
+  f.stype = stype;
+  return f;
+}
 
 // A surface with the patch of one span; the record borrows the patch.
 struct SpanPatch {
@@ -81,16 +94,7 @@ inline void append(nu_xssd** ring, nu_xssd* p)
   (*ring)->prev->next = p, (*ring)->prev = p;
 }
 
-// The identifiers of a ring, checking its links.
-inline std::vector<int> ids(const nu_xssd* head)
-{
-  std::vector<int> out;
-  for (const nu_xssd* x = head; x && out.size() < 100; x = x->next == head ? nullptr : x->next) {
-    EXPECT_EQ(x->next->prev, x);
-    out.push_back(x->V_id);
-  }
-  return out;
-}
+using data_point_test::ids;
 
 // A span pair record outside any header (no span records); its rings are
 // freed with it.
