@@ -231,6 +231,7 @@ int nu_xss_split_choose(nu_xss_spwork* recA, nu_xss_spwork* recB, nu_spAspB* pai
                         int* direction, double* value, int* status)
 {
   *status = 0;
+  if (!recA || !recB || !recA->patch || !recB->patch) return 0;
   nu_surface* PA = recA->patch;
   nu_surface* PB = recB->patch;
   double score = 0;

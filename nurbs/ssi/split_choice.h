@@ -21,7 +21,8 @@
 // common-normal point; *surface (0 A, 1 B), *direction (0 u, 1 v) and
 // *value are set for 1 and 2. A service's failure returns 0 with *status
 // set (the failed parameter direction at a midpoint intersection, or a
-// common-normal point that cannot be evaluated). Cost: the pair's rings,
+// common-normal point that cannot be evaluated); records without patches
+// return 0. Cost: the pair's rings,
 // at most the midpoint iteration and two sorts of the pair's parameters.
 int nu_xss_split_choose(nu_xss_spwork* recA, nu_xss_spwork* recB, nu_spAspB* pair, nu_xssd* ring, int* surface,
                         int* direction, double* value, int* status);
