@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,29 +20,30 @@ using nurbs_test::KernelTest;
 
 class SplitLinePointsTest : public KernelTest {};
 
-// The quarter [0, 1] x [0, 2] of the catalogue's cylinder (A, x^2 + y^2 = 1,
-// z = v) and the plane x = 0.6 (B: (0.6, 4u - 2, 4v - 1)), which meet in
-// the line x = 0.6, y = 0.8 across the quarter. A is split in v at 1: the
-// split line crosses B at (0.6, 0.8, 1), B's (0.7, 0.5).
-struct CutCylinder {
-  SpanPatch A{nurbs_test::cylinder(), 0.5, 1.0};
-  SpanPatch B{common_normal_test::plane({0.6, -2, -1}, {0, 4, 0}, {0, 0, 4}), 0.7, 0.5};
+// A's span holding uvA split in direction at value, B's span holding uvB,
+// their span pair in a bispan header, and the halves' point rings.
+struct SplitRun {
+  SpanPatch A, B;
+  int direction;
+  double value;
   nu_Hspsp H{};
   nu_xss_header segs{};
   nu_spAspB* pair = nullptr;
   nu_xss_spwork lower{}, upper{};
   nu_xssd *lowerRing = nullptr, *upperRing = nullptr;
-  CutCylinder()
+  SplitRun(SurfaceFixture a, std::pair<double, double> uvA, SurfaceFixture b, std::pair<double, double> uvB,
+           int dir, double x)
+      : A(std::move(a), uvA.first, uvA.second), B(std::move(b), uvB.first, uvB.second), direction(dir), value(x)
   {
     H.srfA = A.srf, H.srfB = B.srf;
     nu_xss_find_AB(&H, A.rec.snode, B.rec.snode, &pair);
     int status = -1;
-    nu_xss_spwork_split(&A.rec, &lower, &upper, 1, 1.0, &status);
+    nu_xss_spwork_split(&A.rec, &lower, &upper, direction, value, &status);
     EXPECT_EQ(status, 0);
   }
-  CutCylinder(const CutCylinder&) = delete;
-  CutCylinder& operator=(const CutCylinder&) = delete;
-  ~CutCylinder()
+  SplitRun(const SplitRun&) = delete;
+  SplitRun& operator=(const SplitRun&) = delete;
+  ~SplitRun()
   {
     nu_db_xssdl(&lowerRing);
     nu_db_xssdl(&upperRing);
@@ -53,9 +55,21 @@ struct CutCylinder {
   int run(int* vid)
   {
     int status = -1;
-    nu_xss_split_line_pts(&H, &segs, 0, 1, 1.0, &A.rec, &B.rec, &lower, &upper, &lowerRing, &upperRing, pair->cnorm0,
-                          pair, vid, 0, &status);
+    nu_xss_split_line_pts(&H, &segs, 0, direction, value, &A.rec, &B.rec, &lower, &upper, &lowerRing, &upperRing,
+                          pair->cnorm0, pair, vid, 0, &status);
     return status;
+  }
+};
+
+// The quarter [0, 1] x [0, 2] of the catalogue's cylinder (A, x^2 + y^2 = 1,
+// z = v) and the plane x = 0.6 (B: (0.6, 4u - 2, 4v - 1)), which meet in
+// the line x = 0.6, y = 0.8 across the quarter. A is split in v at 1: the
+// split line crosses B at (0.6, 0.8, 1), B's (0.7, 0.5).
+struct CutCylinder : SplitRun {
+  CutCylinder()
+      : SplitRun(nurbs_test::cylinder(), {0.5, 1.0}, common_normal_test::plane({0.6, -2, -1}, {0, 4, 0}, {0, 0, 4}),
+                 {0.7, 0.5}, 1, 1.0)
+  {
   }
 };
 
@@ -115,7 +129,6 @@ TEST_F(SplitLinePointsTest, ACrossingAtAKnownPointAddsNothing)
   }
 }
 
-
 TEST_F(SplitLinePointsTest, TheIndicatorIsReadAtTheSplitLineNotAtTheSpansEdge)
 {
   // A twisted patch (u, v, 2uv) split in v at 0.5, against the plane
@@ -123,24 +136,13 @@ TEST_F(SplitLinePointsTest, TheIndicatorIsReadAtTheSplitLineNotAtTheSpansEdge)
   // u (1 - 1.5 v) = 0.125 crosses the split line at u = 0.5. The plane's
   // normal is on one side of the patch's u tangent along v = 0.5 and on
   // the other along the span's edge v = 1.
-  SpanPatch A(nurbs_test::gridSurface("twisted", 1, 1, {0, 1}, {0, 1},
-                                      [](int i, int j) { return std::array<double, 3>{1.0 * i, 1.0 * j, 2.0 * i * j}; }),
-              0.5, 0.5);
-  SpanPatch B(common_normal_test::plane({-0.25, -0.5, -0.5}, {1.5, 0, 2}, {0, 2, 0}), 0.5, 0.5);
-  nu_Hspsp H{};
-  H.srfA = A.srf, H.srfB = B.srf;
-  nu_xss_header segs{};
-  nu_spAspB* pair = nullptr;
-  nu_xss_find_AB(&H, A.rec.snode, B.rec.snode, &pair);
-  nu_xss_spwork lower, upper;
-  int status = -1;
-  nu_xss_spwork_split(&A.rec, &lower, &upper, 1, 0.5, &status);
-  ASSERT_EQ(status, 0);
-  nu_xssd *lowerRing = nullptr, *upperRing = nullptr;
+  SplitRun cut(nurbs_test::gridSurface("twisted", 1, 1, {0, 1}, {0, 1},
+                                       [](int i, int j) { return std::array<double, 3>{1.0 * i, 1.0 * j, 2.0 * i * j}; }),
+               {0.5, 0.5}, common_normal_test::plane({-0.25, -0.5, -0.5}, {1.5, 0, 2}, {0, 2, 0}), {0.5, 0.5}, 1, 0.5);
   int vid = 0;
-  nu_xss_split_line_pts(&H, &segs, 0, 1, 0.5, &A.rec, &B.rec, &lower, &upper, &lowerRing, &upperRing, nullptr, pair,
-                        &vid, 0, &status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(cut.run(&vid), 0);
+  const nu_xssd* lowerRing = cut.lowerRing;
+  const nu_xssd* upperRing = cut.upperRing;
   ASSERT_EQ(ids(lowerRing), std::vector<int>{1});
   ASSERT_EQ(ids(upperRing), std::vector<int>{1});
   EXPECT_NEAR(lowerRing->pdA.pV[0], 0.5, 1e-9);
@@ -149,12 +151,6 @@ TEST_F(SplitLinePointsTest, TheIndicatorIsReadAtTheSplitLineNotAtTheSpansEdge)
   const int up = lowerRing->pdA.dpV[1] > 0 ? 1 : -1;
   EXPECT_EQ(lowerRing->s_e_i, up);
   EXPECT_EQ(upperRing->s_e_i, -up);
-  nu_db_xssdl(&lowerRing);
-  nu_db_xssdl(&upperRing);
-  nu_xss_spwork_free(&lower);
-  nu_xss_spwork_free(&upper);
-  nu_db_Hsegs_contents(&segs);
-  nu_db_Hspsp_contents(&H);
 }
 
 }  // namespace
