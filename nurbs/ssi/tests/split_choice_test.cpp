@@ -164,6 +164,23 @@ TEST_F(SplitChoiceTest, APlaneIsSplitOnlyWhenTheOtherSurfaceHasNoProposal)
 }
 
 
+TEST_F(SplitChoiceTest, APlaneIsSplitWhenTheOtherSurfaceHasNoProposal)
+{
+  // Two points apart on the plane A but on one spot of B: B proposes
+  // nothing, so the plane is split between them.
+  SpanPatch A(flat(1, 1), 0.5, 0.5), B(flat(2), 1, 0.5);
+  nu_xssd* ring = point(1, -1, {0.2, 0.5}, {1.0, 0.5});
+  append(&ring, point(2, 1, {0.8, 0.5}, {1.0, 0.5}));
+  int surface = -1, direction = -1, status = -1;
+  double value = -1;
+  EXPECT_EQ(nu_xss_split_choose(&A.rec, &B.rec, nullptr, ring, &surface, &direction, &value, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(surface, 0);
+  EXPECT_EQ(direction, 0);
+  EXPECT_NEAR(value, 0.5, 1e-12);
+  nu_db_xssdl(&ring);
+}
+
 // ---- a common-normal point that may hide a loop -------------------------------------------
 
 TEST_F(SplitChoiceTest, APossibleLoopAroundACommonNormalIsSplitThroughIt)
