@@ -118,6 +118,13 @@ TEST_F(FaceLoopsTest, LoopsFromSpaceCurvesCloseUpOnlyWithinTheDomain)
   const std::vector<Case> cases = {
       {"closed square on a plane", false,
        [](nu_surface*) { return polylineCurve({{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}}, 3, true); }, 1, -2},
+      {"closed square whose form is not yet known", false,
+       [](nu_surface*) {
+         nu_curve* c = polylineCurve({{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}}, 3, true);
+         c->form = -2;
+         return c;
+       },
+       1, -2},
       {"open polyline on a plane", false,
        [](nu_surface*) { return polylineCurve({{1, 1, 0}, {3, 1, 0}, {3, 3, 0}}, 3, false); }, 1, -1},
       {"curve with a gap on a plane", false,
@@ -197,7 +204,9 @@ TEST_F(FaceLoopsTest, OuterAndInnerLoopsFromCurvesAreCheckedForOrientation)
     EXPECT_EQ(status, 0) << c.name;
     const std::vector<nu_boundary*> loops = members(face->ob);
     EXPECT_EQ(static_cast<int>(loops.size()), c.loops) << c.name;
-    if (c.result != 0 || !c.outer) EXPECT_EQ(face->ob, old) << c.name;
+    if (c.result != 0 || !c.outer) {
+      EXPECT_EQ(face->ob, old) << c.name;
+    }
     if (c.result == 0) {
       nu_boundary* made = c.outer ? face->ob : face->ob->prev;
       EXPECT_EQ(made->btype, c.outer ? 0 : 1) << c.name;
