@@ -13,6 +13,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/ring_link.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
@@ -30,19 +31,7 @@ constexpr int kRoutine = 6024;
 
 // ---- rings of nodes and boundaries ---------------------------------------
 
-void linkNode(nu_bndn* m, nu_bndn* next, nu_bndn* prev)
-{
-  if (!next && !prev) {
-    m->next = m->prev = m;
-    return;
-  }
-  if (!next) next = prev->next ? prev->next : prev;
-  if (!prev) prev = next->prev ? next->prev : next;
-  m->next = next;
-  m->prev = prev;
-  next->prev = m;
-  prev->next = m;
-}
+void linkNode(nu_bndn* m, nu_bndn* next, nu_bndn* prev) { nu_ring::linkBetween(m, next, prev); }
 
 // Takes the node out of the ring held by *first (may be null), leaving it
 // a ring of one.
