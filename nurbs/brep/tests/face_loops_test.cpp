@@ -180,6 +180,27 @@ TEST_F(FaceLoopsTest, LoopsFromSpaceCurvesCloseUpOnlyWithinTheDomain)
   }
 }
 
+// A curve that leaves the face's surface gives no loop: the tedges fitted
+// before it are deleted, the status says why, and the face keeps its loops.
+TEST_F(FaceLoopsTest, CurveOffTheSurfaceGivesNothingAndLeavesNothing)
+{
+  nu_face* face = planeFace();
+  nu_boundary* old = face->ob;
+  // Two legs on the plane, then one rising 5 above it.
+  nu_curve* curve = polylineCurve({{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {3, 3, 5}}, 3, false);
+  int status = 0;
+  EXPECT_EQ(nu_bnd_bseg_cof(curve, face, kTol, kTol, &status), nullptr);
+  EXPECT_NE(status, 0);
+  status = 0;
+  EXPECT_EQ(nu_face_ob_new_cof(curve, face, kTol, kTol, &status), 1);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(nu_face_ib_new_cof(curve, face, kTol, kTol, &status), 1);
+  EXPECT_EQ(face->ob, old);
+  EXPECT_EQ(members(face->ob).size(), 1u);
+  nu_db_crv(&curve);
+  dropObject(face);
+}
+
 // Replacing the outer loop and adding holes from 3-D curves: a loop in the
 // wrong orientation is answered 2 and deleted, the face unchanged; a right
 // one is taken with its btype set.
