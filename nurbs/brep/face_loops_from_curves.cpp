@@ -173,6 +173,8 @@ void offerLoop(nu_face* face, WorkingCurves& w, double tol, double tol2, int bui
 
 nu_boundary* nu_bnd_bseg_cof(nu_curve* curve, nu_face* face, double tol, double tol2, int* status)
 {
+  int own_status = 0;
+  if (!status) status = &own_status;
   *status = 0;
   if (!curve || !face || !face->srf || !curve->bs0) return nullptr;
   nu_surface* srf = face->srf;
@@ -224,6 +226,8 @@ nu_boundary* nu_bnd_bseg_cof(nu_curve* curve, nu_face* face, double tol, double 
 
 nu_boundary* nu_bnd_crv_pcrv(nu_face* face, nu_curve* C3, nu_curve* C2, double tol, double tol2, int* failed)
 {
+  int own_failed = 0;
+  if (!failed) failed = &own_failed;
   *failed = 1;
   if (!face || !C3 || !C2 || !C3->bs0 || !C2->bs0) return nullptr;
   if (nu_get_form_crv(C3) < 0 || nu_get_form_crv(C2) < 0) return nullptr;
@@ -296,6 +300,8 @@ int nu_face_ib_bseg(nu_face* face, nu_boundary* bnd)
 
 int nu_face_ob_new_cof(nu_curve* curve, nu_face* face, double tol, double tol2, int* status)
 {
+  int own_status = 0;
+  if (!status) status = &own_status;
   nu_boundary* loop = nu_bnd_bseg_cof(curve, face, tol, tol2, status);
   if (!loop) return 1;
   const int r = loop->next != loop ? 1 : nu_face_ob_bseg(face, loop);
@@ -305,6 +311,8 @@ int nu_face_ob_new_cof(nu_curve* curve, nu_face* face, double tol, double tol2, 
 
 int nu_face_ib_new_cof(nu_curve* curve, nu_face* face, double tol, double tol2, int* status)
 {
+  int own_status = 0;
+  if (!status) status = &own_status;
   *status = 0;
   if (face && !face->ob) return 3;
   nu_boundary* loop = nu_bnd_bseg_cof(curve, face, tol, tol2, status);
@@ -321,6 +329,8 @@ int nu_face_ib_new_cof(nu_curve* curve, nu_face* face, double tol, double tol2, 
 
 void nu_face_ob_del(nu_face* face, int* status)
 {
+  int own_status = 0;
+  if (!status) status = &own_status;
   if (!face || !face->ob || !face->ob->owner) {
     *status = 1;
     return;
@@ -342,6 +352,8 @@ void nu_face_ob_del(nu_face* face, int* status)
 nu_face* nu_face_crv_uv_arr_t(nu_surface* srf, int n, nu_curve** curves, double tol, double tol2, int sub_trim,
                               int* status)
 {
+  int own_status = 0;
+  if (!status) status = &own_status;
   *status = 0;
   nu_face* face = nu_face_srf(srf);
   if (!face || n <= 0 || !curves) return face;

@@ -11,7 +11,8 @@
 // that built them; a loop offered by the caller (nu_face_ob_bseg,
 // nu_face_ib_bseg) stays the caller's when refused. Nothing here reports
 // through the error hook; the preparation of tedges for ray casting
-// (nu_tes_pre_bnd) and the classification may.
+// (nu_tes_pre_bnd) and the classification may. Status and failure
+// pointers may be null.
 
 struct nu_boundary;
 struct nu_curve;

@@ -126,6 +126,8 @@ int malformed(int step, int* status)
 
 int nu_q_bnd_ins_bnd(nu_boundary* a, nu_boundary* b, int* status)
 {
+  int own_status = 0;
+  if (!status) status = &own_status;
   *status = 0;
   if (!a || !b) return 0;
   nu_set_bnd_mono(a, status);
@@ -155,6 +157,8 @@ nu_bndn* nu_bld_bndn(nu_bndn* next, nu_bndn* prev, int outer, nu_boundary* bnd, 
 
 void nu_bndn_add(nu_bndn* p, nu_bndn* parent, int* status)
 {
+  int own_status = 0;
+  if (!status) status = &own_status;
   *status = 0;
   if (!p || !parent) return;
   for (;;) {
@@ -203,6 +207,8 @@ void nu_bndn_add(nu_bndn* p, nu_bndn* parent, int* status)
 
 void nu_bndn_addin(nu_boundary* bnds, nu_bndn* top, nu_boundary** free_list, nu_tel** tel, int* status)
 {
+  int own_status = 0;
+  if (!status) status = &own_status;
   *status = 0;
   if (!bnds) return;
   // Members move while the ring is walked: take them all first.
@@ -262,6 +268,8 @@ nu_bndn* nu_bndn_last_bnd(nu_bndn* node, nu_surface* srf)
 
 nu_face* nu_face_bndn_t(nu_face* face, nu_bndn* start, int shrink, int depth, int* status)
 {
+  int own_status = 0;
+  if (!status) status = &own_status;
   if (!face || !start) return nullptr;
   nu_bndn* const last = start->prev;
   nu_surface* const S = face->srf;

@@ -21,7 +21,8 @@
 // the first. Containment tests prepare both loops for ray casting
 // (nu_set_bnd_mono, which may cut pedges in place); their failure leaves
 // its status (routine 6156 through nu_error) and the operation stops.
-// Malformed trees are reported through nu_error with routine 6024.
+// Malformed trees are reported through nu_error with routine 6024. Status
+// pointers may be null.
 
 struct nu_boundary;
 struct nu_face;
@@ -37,8 +38,8 @@ struct nu_bndn {
 };
 
 // 1 when loop a lies inside loop b, else 0. Both loops are prepared for ray
-// casting first; a failure there answers 0 with *status set (status must
-// not be null; it is cleared first). a's (u, v) box must lie in b's or
+// casting first; a failure there answers 0 with *status set (it is
+// cleared first). a's (u, v) box must lie in b's or
 // equal it within 1e-11; then a point just inside a (beside the middle of
 // its first span, to the left for btype 0, else to the right) is classified
 // against b as an outer loop: inside or on b answers 1. A b whose btype is

@@ -124,6 +124,7 @@ TEST_F(NestedBoundariesTest, LoopInsideLoopByBoxAndRay)
     int status = -1;
     EXPECT_EQ(nu_q_bnd_ins_bnd(a, b, &status), c.inside) << c.name;
     EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(nu_q_bnd_ins_bnd(a, b, nullptr), c.inside) << c.name;
     dropObject(a);
     dropObject(b);
   }
