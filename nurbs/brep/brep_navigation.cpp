@@ -283,6 +283,14 @@ void nu_bnd_ret(nu_boundary** free_list)
   *free_list = nullptr;
 }
 
+void nu__bnd_leave_face(nu_boundary* bnd)
+{
+  if (!bnd) return;
+  nu_boundary** first = bnd->owner && bnd->owner->ob == bnd ? &bnd->owner->ob : nullptr;
+  nu_ring::leaveRing(bnd, first);
+  bnd->next = bnd->prev = bnd;
+}
+
 nu_curve* nu_bnd_add_e(int side, nu_boundary* bnd, nu_surface* srf)
 {
   if (!bnd || !bnd->te0 || !srf) return nullptr;

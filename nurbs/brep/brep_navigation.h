@@ -70,6 +70,10 @@ nu_boundary* nu_bnd_del(nu_boundary* bnd, nu_boundary* ring, nu_boundary** free_
 // Deletes every record of the free list (not their tedges); the list
 // becomes null.
 void nu_bnd_ret(nu_boundary** free_list);
+// Takes the boundary out of its ring, leaving it a ring of one; when it was
+// its owner face's first boundary the face's pointer moves on (to null when
+// it was alone). Null: nothing.
+void nu__bnd_leave_face(nu_boundary* bnd);
 // Gives the side-th tedge (0-based from te0) of the boundary the 3-D curve
 // of the surface's side as its edge (e_tol 0, revedge 0); the curve, null
 // for a collapsed side or missing input. A former own edge is deleted.

@@ -4,27 +4,14 @@
 #include "nurbs/core/brep_records.h"
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/ring_link.h"
 #include "nurbs/core/ring_walk.h"
 
 #include <vector>
 
 namespace {
 
-// Links m before next, after prev, between both, or as a ring of one.
-template <class T>
-void linkBetween(T* m, T* next, T* prev)
-{
-  if (!next && !prev) {
-    m->next = m->prev = m;
-    return;
-  }
-  if (!next) next = prev->next ? prev->next : prev;
-  if (!prev) prev = next->prev ? next->prev : next;
-  m->next = next;
-  m->prev = prev;
-  next->prev = m;
-  prev->next = m;
-}
+using nu_ring::linkBetween;
 
 template <class Member, class Owner>
 void adoptRing(Member* first, Owner* owner)

@@ -10,11 +10,14 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "testing/surface_fixtures.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -194,6 +197,50 @@ inline std::vector<nu_tedge*> tedgesOf(nu_shell* s)
   for (nu_face* f : nu_ring::members(s->face))
     for (nu_tedge* te : tedgesOf(f)) out.push_back(te);
   return out;
+}
+
+// A polyline through the points (dim 2 or 3 of each), closed back to the
+// first when closed is set: one straight spline per leg on [k, k + 1], the
+// form computed.
+inline nu_curve* polylineCurve(const std::vector<Vec3>& pts, int dim, bool closed)
+{
+  nu_curve* c = nullptr;
+  const std::size_t legs = closed ? pts.size() : pts.size() - 1;
+  for (std::size_t k = 0; k < legs; ++k) {
+    nu_curve* leg = nu_crv_line_t2pt(double(k), double(k + 1), pts[k].data(), pts[(k + 1) % pts.size()].data(), dim);
+    if (!c) {
+      c = leg;
+      continue;
+    }
+    nu_crv_combine(c, leg);
+    nu_db_crv(&leg);
+  }
+  nu_set_form_crv(c);
+  return c;
+}
+
+// The largest distance between a tedge's 3-D edge at t and the face's
+// surface at the tedge's pedge at the matching parameter (t, or -t with
+// revedge), over samples of every tedge that has an edge; -1 when a curve
+// cannot be evaluated.
+inline double maxPedgeEdgeGap(nu_face* face, int samples = 9)
+{
+  double worst = 0;
+  for (nu_tedge* te : tedgesOf(face)) {
+    nu_ob* edge = nu_edge_of_te(te);
+    if (!edge || !te->pedge) continue;
+    double dom[2];
+    if (nu_domain(edge, dom) != 0) return -1;
+    for (int i = 0; i < samples; ++i) {
+      const double t = dom[0] + (dom[1] - dom[0]) * i / (samples - 1);
+      double uv[3] = {}, E[4] = {};
+      if (nu_eval1_0(te->revedge ? -t : t, te->pedge, uv) < 0 || nu_eval1_0(t, edge, E) < 0) return -1;
+      const Vec3 S = pointOn(face->srf, uv[0], uv[1]);
+      worst = std::max(worst, std::sqrt((S[0] - E[0]) * (S[0] - E[0]) + (S[1] - E[1]) * (S[1] - E[1]) +
+                                        (S[2] - E[2]) * (S[2] - E[2])));
+    }
+  }
+  return worst;
 }
 
 }  // namespace nurbs_test
