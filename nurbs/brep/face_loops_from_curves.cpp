@@ -5,6 +5,7 @@
 
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/face_surface_trimming.h"
+#include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/interim_loop_queries.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/surface_boundary.h"
@@ -321,7 +322,7 @@ int nu_face_ib_new_cof(nu_curve* curve, nu_face* face, double tol, double tol2, 
   if (loop->next == loop) {
     int st = 0;
     const int type = nu_q_bnd_type_x(loop, &st);
-    r = st ? 1 : type <= 0 ? 2 : nu_face_ib_bseg(face, loop);
+    r = st || type < 0 ? 1 : type == 0 ? 2 : nu_face_ib_bseg(face, loop);
   }
   if (r != 0) deleteLoops(loop);
   return r;
