@@ -95,6 +95,11 @@ nu_lbs* nu_lbs_of(const nu_spline* bs)
   return static_cast<nu_lbs*>(nu_sub_str_get(&head, kLengthKind));
 }
 
+void nu_lbs_drop(nu_spline* bs)
+{
+  if (bs) nu_sub_str_del(&bs->sub, kLengthKind);
+}
+
 double nu_len_carc_3pt(const double* P0, const double* P1, const double* P2, int dim)
 {
   const double a = nu_v_dist(P0, P1, dim), b = nu_v_dist(P1, P2, dim), c = nu_v_dist(P0, P2, dim);

@@ -30,6 +30,9 @@ nu_lbs* nu_bld_lbs(double tol);
 void nu_db_lbs(nu_lbs** record);
 // The spline's cache, or null.
 nu_lbs* nu_lbs_of(const nu_spline* bs);
+// Drops the spline's cache (for operations that change its spans); null or
+// a spline without one does nothing.
+void nu_lbs_drop(nu_spline* bs);
 
 // The length (a tolerance <= 0 means NU_tol_dist; each of the n spans gets
 // tol / n); *count = spans that did not converge. 0 for null (count then

@@ -3,6 +3,7 @@
 
 #include "nurbs/curves/knot_insertion.h"
 
+#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -132,6 +133,7 @@ int nu_bs_add_kn_eps(double u, int mult, nu_spline* bs, double eps)
   for (int i = 0; i < r; ++i) insertOnce(bs, site, knot, site.s + i);
   bs->n += r;
   nu_boxdel(O(bs));
+  nu_lbs_drop(bs);
   bs->node = site.B;
   return r;
 }
@@ -150,6 +152,7 @@ int nu_bs_ins_kn(double u, int mult, nu_spline* bs)
     nu_bld_cnd(nullptr, site.B, Pw, knot);
   }
   bs->n += r;
+  nu_lbs_drop(bs);
   return r;
 }
 
@@ -216,6 +219,7 @@ int nu_bsp_add_kn_eps(double u, int mult, nu_spline* bs, double eps)
   }
   bs->n = savedN + result;
   nu_boxdel(O(bs));
+  nu_lbs_drop(bs);
   nu_find_cnode(u - NU_tol_knot, bs);
   return result;
 }

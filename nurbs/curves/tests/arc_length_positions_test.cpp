@@ -2,6 +2,7 @@
 
 #include "nurbs/brep/arc_length.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/curves/knot_insertion.h"
 #include "nurbs/tests/curve_fixtures.h"
 #include "nurbs/tests/shape_checks.h"
 #include "testing/kernel_test_support.h"
@@ -89,6 +90,30 @@ TEST_F(ArcLengthPositionsTest, CurvesJunctionsAndOffsets)
   EXPECT_EQ(nu_crvp_ad_crv(crv, 0.5, 3.0, 0.0, P, &t, &err), 1);
   EXPECT_NEAR(t, 1.125, 1e-12);  // 5.5: half a unit into the second leg
   nu_db_crv(&crv);
+}
+
+TEST_F(ArcLengthPositionsTest, KnotInsertionDropsTheCachedSpanLengths)
+{
+  // The lengths cached span by span must not outlive the spans: after a
+  // knot goes into a measured spline, positions by length still invert
+  // lengths on the new spans.
+  for (const auto& fixture : nurbs_test::splineCatalogue()) {
+    nu_spline* bs = nurbs_test::buildSpline(fixture);
+    int err = 0;
+    const double total = nu_len_bs(bs, 1e-8, &err);
+    const double a = *bs->node0->t, b = *bs->noden->t;
+    ASSERT_GT(nu_bs_add_knot(a + 0.3 * (b - a), 1, bs, NU_tol_knot), 0) << fixture.name;
+    EXPECT_EQ(nu_lbs_of(bs), nullptr) << fixture.name;
+    for (double f : {0.1, 0.5, 0.83}) {
+      std::vector<double> P(static_cast<std::size_t>(bs->dim));
+      double t = 0;
+      ASSERT_EQ(nu_crvp_fs_bs(bs, f * total, 1e-8, P.data(), &t, &err), 1) << fixture.name;
+      EXPECT_NEAR(nu_crvd_fs_bs(bs, t, 1e-8, &err), f * total, 1e-5 * total) << fixture.name << " " << f;
+      const std::vector<double> at = nurbs_test::pointAt(bs, t);
+      EXPECT_LT(nu_v_dist(at.data(), P.data(), bs->dim), 1e-10) << fixture.name << " " << f;
+    }
+    drop(bs);
+  }
 }
 
 }  // namespace
