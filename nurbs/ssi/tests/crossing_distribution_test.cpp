@@ -32,11 +32,11 @@ SurfaceFixture plane(double z0, double a, double b)
   return nurbs_test::flatGrid("plane", 2, 2, {x0, y0, z0 + a * x0 + b * y0}, {4, 0, 4 * a}, {0, 4, 4 * b});
 }
 
-// The cylinder (A) and a plane (B) with trees, crossings found, and the
+// Two surfaces with trees, crossings found, and the
 // crossings distributed; the header's records are freed with it.
 struct Distributed : ssi_test::PreparedTrees {
   int id = kFirstId, err = -7;
-  Distributed(SurfaceFixture b, bool abort = false) : PreparedTrees(cylinder4x2(), std::move(b), kEps)
+  Distributed(SurfaceFixture a, SurfaceFixture b, bool abort = false) : PreparedTrees(std::move(a), std::move(b), kEps)
   {
     int status = 0;
     nu_xss_g_exbi_all(&H, kEps, &status);
@@ -147,7 +147,7 @@ TEST_F(CrossingDistributionTest, OrdinaryCrossingsGiveOnePointOnEachSideOfTheEdg
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Distributed d(c.b);
+    Distributed d(cylinder4x2(), c.b);
     ASSERT_EQ(d.err, 0);
     EXPECT_TRUE(inactivePoints(d.H).empty());
     EXPECT_EQ(d.H.xssd0, nullptr);
@@ -186,7 +186,7 @@ TEST_F(CrossingDistributionTest, ACrossingAtASpanCornerIsRecordedOnceAndSeedsOne
 {
   // The plane passes through the cylinder's corner at (u, v) = (1, 1), the
   // point (0, 1, 1), which lies inside one span of the plane.
-  Distributed d(plane(0.8, 0.3, 0.2));
+  Distributed d(cylinder4x2(), plane(0.8, 0.3, 0.2));
   ASSERT_EQ(d.err, 0);
   const std::vector<const nu_inactd*> inact = inactivePoints(d.H);
   ASSERT_FALSE(inact.empty());
@@ -236,9 +236,40 @@ TEST_F(CrossingDistributionTest, ACrossingAtASpanCornerIsRecordedOnceAndSeedsOne
   }
 }
 
+TEST_F(CrossingDistributionTest, ACrossingAtAPoleSeedsTheBranchesThroughIt)
+{
+  // The plane z = 2x through the cone's apex meets the cone in two lines
+  // leaving the apex; the apex lies inside one span of the plane.
+  Distributed d(nurbs_test::cone(), slopedPlane(0.3, 0.4, 0.6, 2.0));
+  ASSERT_EQ(d.err, 0);
+  const std::vector<const nu_inactd*> inact = inactivePoints(d.H);
+  ASSERT_FALSE(inact.empty());
+  std::map<const nu_snode*, int> spansOfA;
+  for (const nu_inactd* p : inact) {
+    EXPECT_EQ(p->V_id, inact[0]->V_id);
+    EXPECT_EQ(p->singA, 1);
+    EXPECT_EQ(p->singB, 0);
+    EXPECT_EQ(p->edgeA, 0);
+    EXPECT_EQ(p->cornerA, -1);
+    ++spansOfA[p->owner->owner->snodeA];
+  }
+  EXPECT_EQ(spansOfA.size(), 4u) << "every span along the apex edge";
+  std::vector<const nu_xssd*> seeds;
+  forRing(d.H.xssd0, [&](nu_xssd* x) { seeds.push_back(x); });
+  ASSERT_EQ(seeds.size(), 2u) << "one point per line";
+  for (const nu_xssd* x : seeds) {
+    EXPECT_EQ(x->V_id, inact[0]->V_id);
+    EXPECT_EQ(x->pdA.sing, 1);
+    EXPECT_EQ(std::abs(x->s_e_i), 2);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(x->V[k], 0.0, 1e-6);
+    EXPECT_NEAR(x->dV[2], 2 * x->dV[0], 1e-6) << "along the plane";
+  }
+  EXPECT_NE(std::abs(seeds[0]->dV[1] - seeds[1]->dV[1]), 0.0) << "two different lines";
+}
+
 TEST_F(CrossingDistributionTest, AbortStopsBeforeAnythingIsRecorded)
 {
-  Distributed d(plane(1.1, 0.3, 0.2), true);
+  Distributed d(cylinder4x2(), plane(1.1, 0.3, 0.2), true);
   EXPECT_EQ(d.err, -1);
   EXPECT_EQ(d.id, kFirstId);
   EXPECT_TRUE(spanPairPoints(d.H).empty());
