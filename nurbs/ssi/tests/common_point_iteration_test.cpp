@@ -26,15 +26,14 @@ TEST_F(CommonPointIterationTest, FindsTheIntersectionPointNearestTheStartsOrFail
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     const double slope = 0.3, z0 = 1 + slope * (0.3 - kHalfRoot) + k.lift;
-    const SurfaceFixture fa = cylinder4x2(), fb = slopedPlane(0.3, 0.4, z0, slope);
-    nu_surface* A = nurbs_test::buildSurface(fa);
-    nu_surface* B = nurbs_test::buildSurface(fb);
+    SurfacePair p(cylinder4x2(), slopedPlane(0.3, 0.4, z0, slope));
+    const SurfaceFixture &fa = p.fa, &fb = p.fb;
     const double uvA0[2] = {0.45, 1.08};
     const auto b = slopedPlaneUV(0.3, 0.4, 0.62, 0.8);
     const double uvB0[2] = {b[0], b[1]};
     const Vec PA0 = reference(fa, uvA0[0], uvA0[1]).P, PB0 = reference(fb, uvB0[0], uvB0[1]).P;
     double uvA[2], uvB[2], PA[3], PB[3], dist = -1;
-    const int r = nu_uvuv_to_ss_it(A, B, uvA0, uvB0, PA0.data(), PB0.data(), uvA, uvB, PA, PB, &dist);
+    const int r = nu_uvuv_to_ss_it(p.A, p.B, uvA0, uvB0, PA0.data(), PB0.data(), uvA, uvB, PA, PB, &dist);
     EXPECT_EQ(r > 0, k.found);
     if (k.found) {
       const Vec M = {(PA0[0] + PB0[0]) / 2, (PA0[1] + PB0[1]) / 2, (PA0[2] + PB0[2]) / 2};
@@ -50,8 +49,6 @@ TEST_F(CommonPointIterationTest, FindsTheIntersectionPointNearestTheStartsOrFail
       const Vec tangent = cross(la.N, lb.N);
       EXPECT_NEAR(dot(toM, tangent) / norm(tangent), 0.0, 1e-7);
     }
-    nurbs_test::drop(A);
-    nurbs_test::drop(B);
   }
 }
 

@@ -111,11 +111,10 @@ TEST_F(SingularBranchPointTest, ARegularSurfaceThroughAPoleGivesOnePointPerBranc
   } cases[] = {{"A singular", 1}, {"B singular", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const SurfaceFixture cone = nurbs_test::cone(), plane = apexPlane();
-    const SurfaceFixture& fa = c.which == 1 ? cone : plane;
-    const SurfaceFixture& fb = c.which == 1 ? plane : cone;
-    nu_surface* A = nurbs_test::buildSurface(fa);
-    nu_surface* B = nurbs_test::buildSurface(fb);
+    const SurfaceFixture cone = nurbs_test::cone();
+    SurfacePair p(c.which == 1 ? cone : apexPlane(), c.which == 1 ? apexPlane() : cone);
+    const SurfaceFixture &fa = p.fa, &fb = p.fb;
+    nu_surface *A = p.A, *B = p.B;
     nu_surface* R = c.which == 1 ? B : A;
     nu_xssd* ring = nu_bld_xssd_sing1(c.which, A, B, span(R, 0, 0), 0, planeUV.data(), nullptr, 9);
     Geometry g{c.which == 1 ? std::function<Vec(const Vec&)>(coneNormal) : planeNormal,
@@ -137,18 +136,14 @@ TEST_F(SingularBranchPointTest, ARegularSurfaceThroughAPoleGivesOnePointPerBranc
       expectDatum(fb, x->pdB, x->dV);
     }
     nu_db_xssdl(&ring);
-    nurbs_test::drop(A);
-    nurbs_test::drop(B);
   }
 }
 
 TEST_F(SingularBranchPointTest, APointSingularOnBothSurfacesIsMarkedSingularOnBoth)
 {
   // Two cones sharing their apex meet in the lines (1, +-1, sqrt 2) t.
-  const SurfaceFixture fa = nurbs_test::cone(), fb = wideConeAboutX();
-  nu_surface* A = nurbs_test::buildSurface(fa);
-  nu_surface* B = nurbs_test::buildSurface(fb);
-  nu_xssd* ring = nu_bld_xssd_singAB(A, B, 0, 0, nullptr, 9);
+  SurfacePair p(nurbs_test::cone(), wideConeAboutX());
+  nu_xssd* ring = nu_bld_xssd_singAB(p.A, p.B, 0, 0, nullptr, 9);
   const double r2 = std::sqrt(2.0);
   expectBranches(ring, Geometry{coneNormal, wideConeNormal, {unit({1, 1, r2}), unit({1, -1, r2})}});
   for (const nu_xssd* x = ring; x; x = x->next == ring ? nullptr : x->next) {
@@ -156,26 +151,20 @@ TEST_F(SingularBranchPointTest, APointSingularOnBothSurfacesIsMarkedSingularOnBo
     EXPECT_EQ(x->pdB.sing, 1) << "the pole of B is singular as well";
     EXPECT_NEAR(x->pdA.pV[1], 0.0, 1e-12);
     EXPECT_NEAR(x->pdB.pV[1], 0.0, 1e-12);
-    expectDatum(fa, x->pdA, x->dV);
-    expectDatum(fb, x->pdB, x->dV);
+    expectDatum(p.fa, x->pdA, x->dV);
+    expectDatum(p.fb, x->pdB, x->dV);
   }
   nu_db_xssdl(&ring);
-  nurbs_test::drop(A);
-  nurbs_test::drop(B);
 }
 
 TEST_F(SingularBranchPointTest, NoBranchNoPoint)
 {
   // The plane z = 0.5 x touches the cone only at its apex.
-  const SurfaceFixture fa = nurbs_test::cone(), fb = slopedPlane(0.3, 0.4, 0.15, 0.5);
-  nu_surface* A = nurbs_test::buildSurface(fa);
-  nu_surface* B = nurbs_test::buildSurface(fb);
+  SurfacePair p(nurbs_test::cone(), slopedPlane(0.3, 0.4, 0.15, 0.5));
   const auto uv = slopedPlaneUV(0.3, 0.4, 0, 0);
-  nu_xssd* ring = nu_bld_xssd_sing1(1, A, B, span(B, 0, 0), 0, uv.data(), nullptr, 9);
+  nu_xssd* ring = nu_bld_xssd_sing1(1, p.A, p.B, span(p.B, 0, 0), 0, uv.data(), nullptr, 9);
   EXPECT_EQ(ring, nullptr);
   nu_db_xssdl(&ring);
-  nurbs_test::drop(A);
-  nurbs_test::drop(B);
 }
 
 }  // namespace
