@@ -184,55 +184,72 @@ TEST_F(CrossingDistributionTest, OrdinaryCrossingsGiveOnePointOnEachSideOfTheEdg
 
 TEST_F(CrossingDistributionTest, ACrossingAtASpanCornerIsRecordedOnceAndSeedsOneStartEndPair)
 {
-  // The plane passes through the cylinder's corner at (u, v) = (1, 1), the
-  // point (0, 1, 1), which lies inside one span of the plane.
-  Distributed d(cylinder4x2(), plane(0.8, 0.3, 0.2));
-  ASSERT_EQ(d.err, 0);
-  const std::vector<const nu_inactd*> inact = inactivePoints(d.H);
-  ASSERT_FALSE(inact.empty());
-  const int cornerId = inact[0]->V_id;
-  std::map<const nu_snode*, int> spansOfA;
-  for (const nu_inactd* p : inact) {
-    EXPECT_EQ(p->V_id, cornerId);
-    EXPECT_EQ(p->type, 3);
-    EXPECT_EQ(p->singA + p->singB, 0);
-    EXPECT_NEAR(p->Va[0], 0.0, 1e-6);
-    EXPECT_NEAR(p->Va[1], 1.0, 1e-6);
-    EXPECT_NEAR(p->Va[2], 1.0, 1e-6);
-    EXPECT_LT(p->dist, NU_tol_dist);
-    // The corner seen from each span of A: the corner of that span.
-    const nu_snode* sA = p->owner->owner->snodeA;
-    ++spansOfA[sA];
-    EXPECT_EQ(p->cornerA, cornerOf(box(sA), p->pVa));
-    EXPECT_EQ(p->edgeA, -1);
-    EXPECT_EQ(p->cornerB, -1);
-    EXPECT_EQ(p->edgeB, -1);
-  }
-  EXPECT_EQ(spansOfA.size(), 4u) << "every span of A at the corner";
-  for (const auto& [s, n] : spansOfA) EXPECT_EQ(n, 1) << "one inactive point per span pair";
-
-  // The undistributed ring holds exactly one start/end pair, at the corner.
-  std::vector<const nu_xssd*> seeds;
-  forRing(d.H.xssd0, [&](nu_xssd* x) { seeds.push_back(x); });
-  ASSERT_EQ(seeds.size(), 2u);
-  EXPECT_EQ(seeds[0]->s_e_i + seeds[1]->s_e_i, 0);
-  EXPECT_EQ(std::abs(seeds[0]->s_e_i), 1);
-  for (const nu_xssd* x : seeds) {
-    EXPECT_EQ(x->V_id, cornerId);
-    EXPECT_EQ(x->spAspB, nullptr);
-    const Local la = reference(d.fa, x->pdA.pV[0], x->pdA.pV[1]);
-    const Local lb = reference(d.fb, x->pdB.pV[0], x->pdB.pV[1]);
-    for (std::size_t k = 0; k < 3; ++k) {
-      EXPECT_NEAR(la.P[k], x->V[k], 1e-6);
-      EXPECT_NEAR(lb.P[k], x->V[k], 1e-6);
+  // Planes through the cylinder's corner (u, v) = (1, 1), the point
+  // (0, 1, 1), and through (1, 2), the point (0, 1, 2) on the domain's
+  // top edge, where a crossing of the inner edge u = 1 comes first and the
+  // one of the top edge raises the pair it made; each point lies inside
+  // one span of the plane.
+  const struct {
+    std::string name;
+    SurfaceFixture b;
+    double z;
+    std::size_t spans;
+    int indicator;
+  } cases[] = {
+      {"inner corner", plane(0.8, 0.3, 0.2), 1.0, 4, 1},
+      {"corner on the domain's edge", plane(1.8, 0.3, 0.2), 2.0, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Distributed d(cylinder4x2(), c.b);
+    ASSERT_EQ(d.err, 0);
+    const std::vector<const nu_inactd*> inact = inactivePoints(d.H);
+    ASSERT_FALSE(inact.empty());
+    const int cornerId = inact[0]->V_id;
+    std::map<const nu_snode*, int> spansOfA;
+    for (const nu_inactd* p : inact) {
+      EXPECT_EQ(p->V_id, cornerId);
+      EXPECT_EQ(p->type, 3);
+      EXPECT_EQ(p->singA + p->singB, 0);
+      EXPECT_NEAR(p->Va[0], 0.0, 1e-6);
+      EXPECT_NEAR(p->Va[1], 1.0, 1e-6);
+      EXPECT_NEAR(p->Va[2], c.z, 1e-6);
+      EXPECT_LT(p->dist, NU_tol_dist);
+      // The corner seen from each span of A: the corner of that span.
+      const nu_snode* sA = p->owner->owner->snodeA;
+      ++spansOfA[sA];
+      EXPECT_EQ(p->cornerA, cornerOf(box(sA), p->pVa));
+      EXPECT_EQ(p->edgeA, -1);
+      EXPECT_EQ(p->cornerB, -1);
+      EXPECT_EQ(p->edgeB, -1);
     }
-    EXPECT_NEAR(x->V[1], 1.0, 1e-6);
-    EXPECT_NEAR(dot(la.N, {x->dV[0], x->dV[1], x->dV[2]}), 0.0, 1e-9);
-  }
-  // No span pair point sits at the corner; the other crossings are plain.
-  for (const Found& f : spanPairPoints(d.H)) {
-    EXPECT_NE(f.x->V_id, cornerId);
-    expectSoundPoint(d, f.x, f.pair);
+    EXPECT_EQ(spansOfA.size(), c.spans) << "every span of A at the corner";
+    for (const auto& [s, n] : spansOfA) EXPECT_EQ(n, 1) << "one inactive point per span pair";
+
+    // The undistributed ring holds exactly one start/end pair, at the
+    // corner, raised when a crossing there lies on the domain's edge.
+    std::vector<const nu_xssd*> seeds;
+    forRing(d.H.xssd0, [&](nu_xssd* x) { seeds.push_back(x); });
+    ASSERT_EQ(seeds.size(), 2u);
+    EXPECT_EQ(seeds[0]->s_e_i + seeds[1]->s_e_i, 0);
+    EXPECT_EQ(std::abs(seeds[0]->s_e_i), c.indicator);
+    for (const nu_xssd* x : seeds) {
+      EXPECT_EQ(x->V_id, cornerId);
+      EXPECT_EQ(x->spAspB, nullptr);
+      const Local la = reference(d.fa, x->pdA.pV[0], x->pdA.pV[1]);
+      const Local lb = reference(d.fb, x->pdB.pV[0], x->pdB.pV[1]);
+      for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(la.P[k], x->V[k], 1e-6);
+        EXPECT_NEAR(lb.P[k], x->V[k], 1e-6);
+      }
+      EXPECT_NEAR(x->V[1], 1.0, 1e-6);
+      EXPECT_NEAR(dot(la.N, {x->dV[0], x->dV[1], x->dV[2]}), 0.0, 1e-9);
+    }
+    // No span pair point sits at the corner; the other crossings are plain.
+    for (const Found& f : spanPairPoints(d.H)) {
+      EXPECT_NE(f.x->V_id, cornerId);
+      expectSoundPoint(d, f.x, f.pair);
+    }
   }
 }
 
