@@ -33,9 +33,9 @@ struct nu_surface;
 // replaced by the matching second one (Su by Suu, Sv by Svv) for the
 // parameter direction. s_e_i: 4 when side is -1 or crossing is null, else
 // nu_xss_set_sei_exbi (not yet raised on a boundary edge).
-// Returns null with *err 0 when a partial stays too short or the normals
-// are parallel (NB x NA no longer than NU_tol_machsqrt, sum of absolute
-// components): no direction there. Returns null with *err nonzero when an
+// Returns null with *err 0 when a partial stays too short, a unit normal
+// cannot be had, or the normals are parallel (NB x NA no longer than
+// NU_tol_machsqrt, sum of absolute components): no direction there. Returns null with *err nonzero when an
 // evaluation fails or the record cannot be allocated (2), or with the
 // status of the parameter direction service (routine 5241 reported to the
 // error hook there). Surfaces, nodes, uvA, uvB and err must not be null.

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace crossing_test {
@@ -94,5 +95,24 @@ inline Local reference(const SurfaceFixture& f, double u, double v)
   for (double& x : l.N) x /= n;
   return l;
 }
+
+// Two surfaces built from fixtures, freed at the end.
+struct SurfacePair {
+  SurfaceFixture fa, fb;
+  nu_surface* A;
+  nu_surface* B;
+  SurfacePair(SurfaceFixture a, SurfaceFixture b) : fa(std::move(a)), fb(std::move(b))
+  {
+    A = nurbs_test::buildSurface(fa);
+    B = nurbs_test::buildSurface(fb);
+  }
+  SurfacePair(const SurfacePair&) = delete;
+  SurfacePair& operator=(const SurfacePair&) = delete;
+  ~SurfacePair()
+  {
+    nurbs_test::drop(A);
+    nurbs_test::drop(B);
+  }
+};
 
 }  // namespace crossing_test

@@ -17,23 +17,6 @@ namespace {
 using namespace crossing_test;
 using CrossingPointTest = nurbs_test::KernelTest;
 
-// A surface pair built from fixtures, freed at the end.
-struct Pair {
-  SurfaceFixture fa, fb;
-  nu_surface* A;
-  nu_surface* B;
-  Pair(SurfaceFixture a, SurfaceFixture b) : fa(std::move(a)), fb(std::move(b))
-  {
-    A = nurbs_test::buildSurface(fa);
-    B = nurbs_test::buildSurface(fb);
-  }
-  ~Pair()
-  {
-    nurbs_test::drop(A);
-    nurbs_test::drop(B);
-  }
-};
-
 // The plane z = 1 + 0.3 (x - c) through the cylinder's point at 45 degrees
 // on its middle circle, c = sqrt(1/2): the cylinder at (0.5, 1), the plane
 // at planeUV.
@@ -61,7 +44,7 @@ TEST_F(CrossingPointTest, PointsOnBothSidesOfACrossedEdgeFollowTheCurveInAndOut)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Pair p = c.cylinderIsA ? Pair(cylinder4x2(), cuttingPlane()) : Pair(cuttingPlane(), cylinder4x2());
+    SurfacePair p(c.cylinderIsA ? cylinder4x2() : cuttingPlane(), c.cylinderIsA ? cuttingPlane() : cylinder4x2());
     nu_surface* cyl = c.cylinderIsA ? p.A : p.B;
     nu_surface* plane = c.cylinderIsA ? p.B : p.A;
     nu_snode* cylSpan = span(cyl, 0, c.row);
@@ -129,7 +112,7 @@ TEST_F(CrossingPointTest, NoPointWithoutADirection)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Pair p(c.a, c.b);
+    SurfacePair p(c.a, c.b);
     nu_csxd_eps* x = crossingAt(0.5, c.uvB, kMeet);
     int err = -7;
     nu_xssd* pt = nu_bld_xssd_exbi(p.A, p.B, p.A->node0, span(p.B, 1, 1), 1, 0, x, c.uvA.data(), c.uvB.data(),
@@ -160,7 +143,7 @@ TEST_F(CrossingPointTest, IndicatorsAtCornersCollapsedAndGrazingEdgesAndWithoutA
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Pair p(c.a, c.b);
+    SurfacePair p(c.a, c.b);
     nu_csxd_eps* x = crossingAt(0.5, c.uvB, kMeet, c.at_t_knot);
     nu_snode* nodeB = span(p.B, 1, 1);
     EXPECT_EQ(nu_xss_set_sei_exbi(p.A, p.B, p.A->node0, nodeB, c.side == -1 ? 1 : c.side, c.edge,
@@ -190,7 +173,7 @@ TEST_F(CrossingPointTest, IndicatorsAreRaisedOnlyOnEdgesOfTheDomain)
   // The cylinder (A) has 4 x 2 spans, its u = 0 edge being the seam; the
   // plane (B) 2 x 2. The other surface's span is picked with the opposite
   // answer for the same edge, so testing the wrong surface shows.
-  Pair p(cylinder4x2(), cuttingPlane());
+  SurfacePair p(cylinder4x2(), cuttingPlane());
   const struct {
     std::string name;
     int side, col, row, edge, in, out;
