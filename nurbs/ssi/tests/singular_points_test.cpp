@@ -214,6 +214,9 @@ TEST_F(SingularPointsTest, TangentPlaneAtASpherePoleOnlyTouches)
   int err = -1;
   nu_xss_sing_pt* list = nu_xss_at_singA(A, 0, B, 0.5, 0.5, &err);
   EXPECT_EQ(err, 0);
+  // The whole fan lies in the plane: the tangency function vanishes along
+  // the side, and the records of its zero interval mark no crossing.
+  ASSERT_NE(list, nullptr);
   for (nu_xss_sing_pt* r = list; r; r = r->next) EXPECT_EQ(r->cross, 0);
   nu_db_xss_sing_pt_lst(&list);
   nurbs_test::drop(A);
