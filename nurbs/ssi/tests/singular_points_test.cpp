@@ -214,6 +214,9 @@ TEST_F(SingularPointsTest, TangentPlaneAtASpherePoleOnlyTouches)
   int err = -1;
   nu_xss_sing_pt* list = nu_xss_at_singA(A, 0, B, 0.5, 0.5, &err);
   EXPECT_EQ(err, 0);
+  // The whole fan lies in the plane: the tangency function vanishes along
+  // the side, and the records of its zero interval mark no crossing.
+  ASSERT_NE(list, nullptr);
   for (nu_xss_sing_pt* r = list; r; r = r->next) EXPECT_EQ(r->cross, 0);
   nu_db_xss_sing_pt_lst(&list);
   nurbs_test::drop(A);
@@ -223,26 +226,75 @@ TEST_F(SingularPointsTest, TangentPlaneAtASpherePoleOnlyTouches)
 TEST_F(SingularPointsTest, OnePoleStatusCodes)
 {
   nu_surface* A = nurbs_test::buildSurface(nurbs_test::cone());
-  nu_surface* B = nurbs_test::buildSurface(nurbs_test::flatGrid("grid", 2, 1, {0, -2, -2}, {0, 4, 0}, {0, 0, 4}));
+  nu_surface* grid = nurbs_test::buildSurface(nurbs_test::flatGrid("grid", 2, 1, {0, -2, -2}, {0, 4, 0}, {0, 0, 4}));
+  nu_surface* tip = nurbs_test::buildSurface(nurbs_test::cone());
   struct Case {
     const char* name;
+    nu_surface* B;
     int side;
     double u, v;
     bool current;
     int err;
   } cases[] = {
-      {"no current span on B", 0, 0.5, 0.5, false, 5},
-      {"(u, v) outside B's current span", 0, 1.5, 0.5, true, 5},
-      {"A's side is not singular", 2, 0.5, 0.5, true, 1},
+      {"no current span on B", grid, 0, 0.5, 0.5, false, 5},
+      {"(u, v) outside B's current span", grid, 0, 1.5, 0.5, true, 5},
+      {"A's side is not singular", grid, 2, 0.5, 0.5, true, 1},
+      {"B's normal vanishes at its own tip", tip, 0, 0.5, 0.0, true, 3},
   };
   for (const Case& c : cases) {
-    if (c.current) nu_find_snode(0.5, 0.5, B);
-    else B->node = nullptr;
+    if (c.current) nu_find_snode(0.5, 0.5, c.B);
+    else c.B->node = nullptr;
     int err = -1;
-    nu_xss_sing_pt* list = nu_xss_at_singA(A, c.side, B, c.u, c.v, &err);
+    nu_xss_sing_pt* list = nu_xss_at_singA(A, c.side, c.B, c.u, c.v, &err);
     EXPECT_EQ(list, nullptr) << c.name;
     EXPECT_EQ(err, c.err) << c.name;
   }
+  nurbs_test::drop(A);
+  nurbs_test::drop(grid);
+  nurbs_test::drop(tip);
+}
+
+// The plane x = 0 through the sphere's south pole: the tangency function
+// along the pole side is the x component of the fan, cos of the angle, which
+// vanishes on the inner knots u = 1 (90 degrees, falling: cross 1) and
+// u = 3 (270 degrees, rising: cross -1). Each root is recorded for the span
+// the zero finder gives it, flagged 1 (span ending there) or -1 (starting).
+TEST_F(SingularPointsTest, PlaneThroughASpherePoleBranchesOnInnerKnots)
+{
+  const auto fa = nurbs_test::sphere(), fb = square({0, 0, -1}, {0, 2, 0}, {0, 0, 2});
+  nu_surface* A = nurbs_test::buildSurface(fa);
+  nu_surface* B = nurbs_test::buildSurface(fb);
+  ASSERT_EQ(nu_find_snode(0.5, 0.5, B), 1);
+  int err = -1;
+  nu_xss_sing_pt* list = nu_xss_at_singA(A, 0, B, 0.5, 0.5, &err);
+  EXPECT_EQ(err, 0);
+  ASSERT_NE(list, nullptr);
+  const nurbs_test::ReferenceSurface refA(fa), refB(fb);
+  bool seen[2] = {false, false};  // a record at u = 1, at u = 3
+  for (nu_xss_sing_pt* r = list; r; r = r->next) {
+    ASSERT_EQ(r->degenerate, 0);
+    EXPECT_EQ(r->kind, 1);
+    const bool first = std::fabs(r->uvA[0] - 1.0) < 1e-9;
+    ASSERT_TRUE(first || std::fabs(r->uvA[0] - 3.0) < 1e-9) << r->uvA[0];
+    seen[first ? 0 : 1] = true;
+    EXPECT_EQ(r->uvA[1], 0.0);
+    EXPECT_TRUE(r->uflagA == 1 || r->uflagA == -1) << "a root on an inner knot: " << r->uflagA;
+    EXPECT_EQ(r->vflagA, -2);
+    const double along[3] = {0, first ? 1.0 : -1.0, 0};
+    EXPECT_NEAR(dot3(r->dir, along), 1.0, 1e-9);
+    EXPECT_EQ(r->cross, first ? 1 : -1);
+    EXPECT_EQ(r->signA_before, -r->signA_after);
+    const auto p = refA.point(r->uvA[0], r->uvA[1]);
+    EXPECT_NEAR(p[2], -1.0, 1e-12) << "at the pole";
+    const auto d = refB.evaluate(r->uvB[0], r->uvB[1], 1, 1);
+    double image[3];
+    for (int x = 0; x < 3; ++x)
+      image[x] = d[1][0][static_cast<std::size_t>(x)] * r->duvB[0] + d[0][1][static_cast<std::size_t>(x)] * r->duvB[1];
+    EXPECT_NEAR(dot3(image, r->dir) / std::sqrt(dot3(image, image)), 1.0, 1e-9) << "duvB runs along dir";
+    EXPECT_NEAR(r->auxB[0], 1.0, 1e-12) << "B's unit normal";
+  }
+  EXPECT_TRUE(seen[0] && seen[1]);
+  nu_db_xss_sing_pt_lst(&list);
   nurbs_test::drop(A);
   nurbs_test::drop(B);
 }
