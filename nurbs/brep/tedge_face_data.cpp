@@ -7,6 +7,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_records.h"
+#include "nurbs/core/ring_splice.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/ssi/singular_points.h"
@@ -19,22 +20,6 @@ namespace {
 void setAll(double* out, int n, const double* values)
 {
   for (int k = 0; k < n; ++k) out[k] = values ? values[k] : NU_TEFX_NOT_GIVEN;
-}
-
-// Appends the ring starting at tail after the last member of the ring
-// starting at first; either may be null. Returns the first member.
-template <class T>
-T* spliceRings(T* first, T* tail)
-{
-  if (!first) return tail;
-  if (!tail) return first;
-  T* lastA = first->prev;
-  T* lastB = tail->prev;
-  lastA->next = tail;
-  tail->prev = lastA;
-  lastB->next = first;
-  first->prev = lastB;
-  return first;
 }
 
 // Takes m out of its ring (a ring of one is left alone) and makes it a
@@ -112,7 +97,7 @@ void mergeInto(nu_tefxdp* P, nu_tefxdp* c)
     P->pt_tw = c->pt_tw;
     snapBoundaryParameters(P->fxl);
   }
-  P->fxl = spliceRings(P->fxl, c->fxl);
+  P->fxl = nu_ring::spliceRings(P->fxl, c->fxl);
   c->fxl = nullptr;
   nu_db_tefxdp(&c);
 }
