@@ -104,7 +104,12 @@ int compareFace(nu_ob* a, nu_ob* b)
   return 0;
 }
 
-nu_ob* createFace(int) { return nu_slot::newRecord<nu_face>(NU_FACE_ID); }
+nu_ob* createFace(int)
+{
+  nu_ob* ob = nu_slot::newRecord<nu_face>(NU_FACE_ID);
+  reinterpret_cast<nu_face*>(ob)->serial = nu_next_serial();
+  return ob;
+}
 
 nu_ob* copyFace(nu_ob* ob)
 {

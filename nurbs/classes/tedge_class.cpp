@@ -315,6 +315,7 @@ nu_ob* createTedge(int)
 {
   nu_ob* ob = nu_slot::newRecord<nu_tedge>(NU_TEDGE_ID);
   T(ob)->gcon = -1;
+  T(ob)->serial = nu_next_serial();
   return ob;
 }
 

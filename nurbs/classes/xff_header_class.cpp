@@ -48,21 +48,11 @@ int noCompare(nu_ob*, nu_ob*) { return -2; }
 
 nu_ob* createHeader(int) { return nu_slot::newRecord<nu_xff_header>(NU_XFF_HEADER_ID); }
 
-void deleteEdgeRecord(void** record)
-{
-  auto* e = static_cast<nu_tedl*>(*record);
-  nu_delete(&e->te);
-  nu_dal_mem(record, sizeof(nu_tedl));
-}
-
 int deleteHeader(nu_ob** ob)
 {
   nu_xff_header* h = H(*ob);
-  for (nu_tedl** ring : {&h->nteAdp, &h->nteBdp}) {
-    void* head = *ring;
-    nu_db_loop(&head, deleteEdgeRecord);
-    *ring = nullptr;
-  }
+  nu_db_tedl(&h->nteAdp);
+  nu_db_tedl(&h->nteBdp);
   nu_slot::freeRecord<nu_xff_header>(ob);
   return 0;
 }
@@ -70,20 +60,20 @@ int deleteHeader(nu_ob** ob)
 void printEdgeRing(const nu_tedl* e, int level)
 {
   for (int j = 0, n = ringLength(e); j < n; ++j, e = e->next) {
-    nu_printf("->nteAdp %3d:     V_id0 = %4d     V_id1 = %4d\n", j, e->V_id0, e->V_id1);
-    nu_printf("                  eonf0 = %4d     eonf1 = %4d\n", e->eonf0, e->eonf1);
-    nu_printf("                ff_tan0 = %4d   ff_tan1 = %4d\n", e->ff_tan0, e->ff_tan1);
-    nu_printf("                    lhs = %4d       rhs = %4d\n", e->lhs, e->rhs);
+    nu_printf("->nteAdp %3d:     V_id0 = %4d     V_id1 = %4d\n", j, e->vid_start, e->vid_end);
+    nu_printf("                  eonf0 = %4d     eonf1 = %4d\n", e->on_start, e->on_end);
+    nu_printf("                ff_tan0 = %4d   ff_tan1 = %4d\n", e->kind_start, e->kind_end);
+    nu_printf("                    lhs = %4d       rhs = %4d\n", e->side, e->side2);
     if (level == 2)
-      nu_printf("                ->te = 0x%" PRIxPTR "\n", addr(e->te));
+      nu_printf("                ->te = 0x%" PRIxPTR "\n", addr(e->tedge));
     else
-      nu_print(e->te, level - 2);
+      nu_print(O(e->tedge), level - 2);
     const struct {
       const char* name;
       const char* param;
-      nu_ob* old;
+      nu_tedge* old;
       double t;
-    } ends[] = {{"ote0", "t0", e->ote0, e->t0}, {"ote1", "t1", e->ote1, e->t1}};
+    } ends[] = {{"ote0", "t0", e->te_start, e->t_start}, {"ote1", "t1", e->te_end, e->t_end}};
     for (const auto& end : ends) {
       nu_printf("%s: 0x%" PRIxPTR "\n", end.name, addr(end.old));
       if (!end.old) {
@@ -91,7 +81,7 @@ void printEdgeRing(const nu_tedl* e, int level)
         continue;
       }
       nu_printf("  (%s = %g)\n", end.param, end.t);
-      if (level > 3) nu_print(end.old, level - 3);
+      if (level > 3) nu_print(O(end.old), level - 3);
     }
   }
 }
@@ -123,7 +113,7 @@ int sizeHeader(nu_ob* ob)
   int size = static_cast<int>(sizeof(nu_xff_header));
   for (const nu_tedl* e : {h->nteAdp, h->nteBdp})
     for (int n = ringLength(e); n > 0; --n, e = e->next)
-      size += static_cast<int>(sizeof(nu_tedl)) + nu_size(e->te);
+      size += static_cast<int>(sizeof(nu_tedl)) + nu_size(O(e->tedge));
   return size;
 }
 
@@ -133,7 +123,7 @@ int displayHeader(nu_ob* ob)
   int result = 0;
   for (const nu_tedl* e : {h->nteAdp, h->nteBdp})
     for (int n = ringLength(e); n > 0; --n, e = e->next)
-      if (e->te && nu_display(e->te) != 0) result = -1;
+      if (e->tedge && nu_display(O(e->tedge)) != 0) result = -1;
   return result;
 }
 

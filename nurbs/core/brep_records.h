@@ -34,6 +34,7 @@ struct nu_tedge {
   int mono;
   double pe_tol;
   nu_tedge* twin;
+  unsigned long long serial;  // creation order (nu_next_serial); the identity ordered rings sort by
 };
 
 struct nu_boundary {
@@ -57,7 +58,21 @@ struct nu_face {
   nu_sub_str* sub;
   nu_boundary* ob;  // first boundary, the outer one
   nu_mmbox* box;    // in the surface's dimension
+  unsigned long long serial;  // creation order (nu_next_serial); the identity ordered rings sort by
 };
+
+// Identity order of tedges and of faces, which working rings keyed by a
+// record are sorted by: the creation serial, then the address for records
+// made outside the class layer (serial 0). Records never move, so the order
+// of two records is fixed for their lifetime and does not depend on where
+// the allocator put them.
+template <class Record>
+bool nu_identity_before(const Record* a, const Record* b)
+{
+  const unsigned long long sa = a ? a->serial : 0, sb = b ? b->serial : 0;
+  if (sa != sb) return sa < sb;
+  return reinterpret_cast<unsigned long long>(a) < reinterpret_cast<unsigned long long>(b);
+}
 
 // A tedge linked before next (between prev and next, after prev alone, or
 // a ring of one), owned by owner, with the given fields; a given twin and

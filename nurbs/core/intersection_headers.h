@@ -108,22 +108,9 @@ struct nu_xss_header {
   nu_xss_refpt* refpt0;
 };
 
-// One new trimming edge of a face/face intersection with the old edges it
-// runs between; te is owned, ote0 and ote1 are not.
-struct nu_tedl {
-  nu_tedl* next;
-  nu_tedl* prev;
-  int V_id0, V_id1, eonf0, eonf1;
-  nu_ob* te;
-  int ff_tan0, ff_tan1, lhs, rhs;
-  nu_ob* ote0;
-  double t0;
-  nu_ob* ote1;
-  double t1;
-};
-
 // NU_XFF_HEADER (31): face/face intersection. The faces are only named; the
-// two rings of new edges are owned, and deleting the header deletes every
+// two rings of new edges (tedge-list records, core/face_face_records.h) are
+// owned, and deleting the header deletes every
 // new edge through the generic layer.
 struct nu_xff_header {
   int id;

@@ -143,64 +143,6 @@ nu_lsp* nu_bld_lsp(nu_lsp* after, nu_cnode* span)
   return node;
 }
 
-nu_ffxd* nu_bld_ffxd(nu_ffxd* next, const nu_ffxd& fields)
-{
-  auto* d = static_cast<nu_ffxd*>(nu_al_loop(next, nullptr, sizeof(nu_ffxd)));
-  nu_ffxd* n = d->next;
-  nu_ffxd* p = d->prev;
-  *d = fields;
-  d->next = n;
-  d->prev = p;
-  return d;
-}
-
-void nu_db_ffxdl(nu_ffxd** first)
-{
-  nu_db_loop(reinterpret_cast<void**>(first), [](void** r) {
-    freeRecord(reinterpret_cast<nu_ffxd**>(r));
-  });
-}
-
-nu_fAfBxd* nu_bld_fAfBxd(nu_fAfBxd* next, nu_ob* faceA, nu_ob* faceB, nu_ffxd* data)
-{
-  auto* r = static_cast<nu_fAfBxd*>(nu_al_loop(next, nullptr, sizeof(nu_fAfBxd)));
-  r->faceA = faceA;
-  r->faceB = faceB;
-  r->data = data;
-  return r;
-}
-
-void nu_db_fAfBxd(nu_fAfBxd** record)
-{
-  if (!record || !*record) return;
-  nu_db_ffxdl(&(*record)->data);
-  freeRecord(record);
-}
-
-void nu_db_fAfBxdl(nu_fAfBxd** first)
-{
-  nu_db_loop(reinterpret_cast<void**>(first), [](void** r) {
-    nu_db_fAfBxd(reinterpret_cast<nu_fAfBxd**>(r));
-  });
-}
-
-nu_ffxdh* nu_bld_ffxdh(nu_fAfBxd* first)
-{
-  auto* h = static_cast<nu_ffxdh*>(nu_al_mem(sizeof(nu_ffxdh)));
-  h->first = first;
-  return h;
-}
-
-int nu_db_ffxdh(nu_ffxdh** head)
-{
-  if (!head || !*head) return 1;
-  nu_db_fAfBxdl(&(*head)->first);
-  void* block = *head;
-  nu_dal_mem(&block, sizeof(nu_ffxdh));
-  *head = nullptr;
-  return 0;
-}
-
 void nu_csxdl_set_dist(nu_csxd_eps* ring)
 {
   if (!ring) return;

@@ -4,6 +4,8 @@
 // nodes built on them. Records come from the memory hooks; destroyers
 // accept null pointers and clear the caller's pointer.
 
+#include "nurbs/core/face_face_records.h"
+
 struct nu_ob;
 struct nu_cnode;
 
@@ -100,42 +102,3 @@ void nu_db_ccxh(nu_ccxh** header);
 // A span-list node after the given node, or a ring of one.
 nu_lsp* nu_bld_lsp(nu_lsp* after, nu_cnode* span);
 
-// Face/face intersection data: per pair of faces a ring of data records,
-// the pairs in a ring under one head.
-struct nu_ffxd {
-  nu_ffxd* next;
-  nu_ffxd* prev;
-  nu_ob* objectA;
-  nu_ob* objectB;
-  double point1[3];
-  double point2[3];  // zero when absent
-  int i1, i2;
-  double uv1[2], uv2[2], uv3[2], uv4[2];
-  int i3, i4;
-  nu_ob* tedgeA;
-  nu_ob* tedgeB;
-  double d1, d2;
-  int i5, i6;
-};
-struct nu_fAfBxd {
-  nu_fAfBxd* next;
-  nu_fAfBxd* prev;
-  nu_ob* faceA;
-  nu_ob* faceB;
-  nu_ffxd* data;
-};
-struct nu_ffxdh {
-  nu_fAfBxd* first;
-};
-
-// A copy of fields (its links ignored) inserted before next, or a ring of
-// one.
-nu_ffxd* nu_bld_ffxd(nu_ffxd* next, const nu_ffxd& fields);
-void nu_db_ffxdl(nu_ffxd** first);
-nu_fAfBxd* nu_bld_fAfBxd(nu_fAfBxd* next, nu_ob* faceA, nu_ob* faceB, nu_ffxd* data);
-// Frees the record's data ring and the record.
-void nu_db_fAfBxd(nu_fAfBxd** record);
-void nu_db_fAfBxdl(nu_fAfBxd** first);
-nu_ffxdh* nu_bld_ffxdh(nu_fAfBxd* first);
-// Frees every face-pair record and the head: 0; 1 for a null argument.
-int nu_db_ffxdh(nu_ffxdh** head);

@@ -5,6 +5,7 @@
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/predicates.h"
+#include "nurbs/core/ring_splice.h"
 #include "nurbs/core/span_index.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
@@ -172,12 +173,7 @@ int nu_bs_tmerge(nu_spline* A, nu_spline** B)
 void nu_bs_app_bsl(nu_spline* A, nu_spline* B)
 {
   if (!A || !B || !A->prev || !B->prev) return;
-  nu_spline* lastA = A->prev;
-  nu_spline* lastB = B->prev;
-  lastA->next = B;
-  B->prev = lastA;
-  lastB->next = A;
-  A->prev = lastB;
+  nu_ring::spliceRings(A, B);
 }
 
 nu_spline* nu_bsl_copy(const nu_spline* bs)

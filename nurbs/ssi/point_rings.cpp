@@ -1,22 +1,12 @@
 #include "nurbs/ssi/point_rings.h"
 
+#include "nurbs/core/ring_splice.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/ssi/working_records.h"
 
 #include <vector>
 
-nu_xssd* nu_xssd_insert(nu_xssd* ring, nu_xssd* x)
-{
-  if (!ring) return x;
-  if (!x) return ring;
-  nu_xssd* ringLast = ring->prev;
-  nu_xssd* xLast = x->prev;
-  ringLast->next = x;
-  x->prev = ringLast;
-  xLast->next = ring;
-  ring->prev = xLast;
-  return ring;
-}
+nu_xssd* nu_xssd_insert(nu_xssd* ring, nu_xssd* x) { return nu_ring::spliceRings(ring, x); }
 
 void nu_xssd_extract(nu_xssd** ring, nu_xssd* first, nu_xssd* last)
 {

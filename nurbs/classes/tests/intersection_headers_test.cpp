@@ -423,14 +423,16 @@ TEST_F(HeaderTest, FaceFaceHeaderOwnsItsNewEdgesOnly)
   nu_spline* old = nurbs_test::segment(0, 0, 2, 0, 0, 1);
   for (int i = 0; i < 2; ++i) {
     nu_tedl* e = appendRecord(h->nteAdp);
-    e->V_id0 = 3 + i;
-    e->te = O(nurbs_test::segment(i, 0, i + 1, 0, 0, 1));
-    e->ote0 = O(old);
-    e->t0 = 0.5;
+    e->vid_start = 3 + i;
+    // Any object stands in for the tedges: the header reaches them only
+    // through the generic layer.
+    e->tedge = reinterpret_cast<nu_tedge*>(nurbs_test::segment(i, 0, i + 1, 0, 0, 1));
+    e->te_start = reinterpret_cast<nu_tedge*>(old);
+    e->t_start = 0.5;
   }
   appendRecord(h->nteBdp);
   EXPECT_EQ(nu_size(O(h)), static_cast<int>(sizeof(nu_xff_header) + 3 * sizeof(nu_tedl)) +
-                               nu_size(h->nteAdp->te) + nu_size(h->nteAdp->next->te));
+                               nu_size(O(h->nteAdp->tedge)) + nu_size(O(h->nteAdp->next->tedge)));
   EXPECT_EQ(nu_count(O(h)), 0);
   EXPECT_EQ(nu_index(O(h), 0), nullptr);
   EXPECT_EQ(nu_copy(O(h)), nullptr);

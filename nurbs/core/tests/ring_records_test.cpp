@@ -47,13 +47,13 @@ TEST_F(RingRecordTest, DataNodesRingAndFreeOnce)
 TEST_F(RingRecordTest, FaceFaceDataFreesEveryLevel)
 {
   nu_ffxd fields{};
-  fields.point1[0] = 3;
-  fields.i5 = 7;
+  fields.P[0] = 3;
+  fields.on_a = 7;
   nu_ffxd* data = nu_bld_ffxd(nullptr, fields);
   nu_ffxd* more = nu_bld_ffxd(data, fields);
   EXPECT_EQ(data->next, more);
-  EXPECT_EQ(more->point1[0], 3.0);
-  EXPECT_EQ(more->i5, 7);
+  EXPECT_EQ(more->P[0], 3.0);
+  EXPECT_EQ(more->on_a, 7);
   nu_fAfBxd* pair = nu_bld_fAfBxd(nullptr, nullptr, nullptr, data);
   nu_fAfBxd* other = nu_bld_fAfBxd(pair, nullptr, nullptr, nu_bld_ffxd(nullptr, fields));
   EXPECT_EQ(pair->prev, other);
