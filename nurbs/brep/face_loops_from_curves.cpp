@@ -6,7 +6,7 @@
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/face_surface_trimming.h"
 #include "nurbs/brep/brep_queries.h"
-#include "nurbs/brep/interim_loop_queries.h"
+#include "nurbs/brep/tedge_chain_lists.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/surface_boundary.h"
 #include "nurbs/cci/bispan_edge_records.h"

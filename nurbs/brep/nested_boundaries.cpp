@@ -5,7 +5,7 @@
 
 #include "nurbs/blends/domain_shrinking.h"
 #include "nurbs/brep/brep_navigation.h"
-#include "nurbs/brep/interim_loop_queries.h"
+#include "nurbs/brep/tedge_chain_lists.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"

@@ -5,7 +5,7 @@
 
 #include "nurbs/brep/boundary_orientation.h"
 #include "nurbs/brep/brep_navigation.h"
-#include "nurbs/brep/interim_loop_queries.h"
+#include "nurbs/brep/tedge_chain_lists.h"
 #include "nurbs/brep/nested_boundaries.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
