@@ -2,6 +2,7 @@
 // extraction.
 
 #include "nurbs/brep/shell_building.h"
+#include "nurbs/brep/shell_containment.h"
 #include "nurbs/brep/shell_topology.h"
 
 #include "nurbs/brep/surface_boundary.h"
@@ -67,7 +68,7 @@ nu_shell* nu_sh_face(nu_face* face)
 {
   if (!face) return nullptr;
   nu_shell* shell = nu_bld_sh(nullptr, nullptr, nullptr, 0, face);
-  nu_sh_refresh_open(shell);
+  nu_sh_set_outer(shell);
   return shell;
 }
 
@@ -120,7 +121,7 @@ int nu_face_ext(nu_shell* shell, nu_face* face)
   face->next = face->prev = face;
   face->owner = nullptr;
   nu_db_mmbox(&shell->box, 3);
-  if (shell->outer != 0) nu_sh_refresh_open(shell);
+  if (shell->outer != 0) nu_sh_set_outer(shell);
   return 1;
 }
 
@@ -144,7 +145,7 @@ int nu_f_add_to_sh_by(nu_face* face, nu_shell** shell, int join, int* status, nu
   nu_f_add_to_loop(face, &(*shell)->face);
   face->owner = *shell;
   nu_db_mmbox(&(*shell)->box, 3);
-  nu_sh_refresh_open(*shell);
+  nu_sh_set_outer(*shell);
   return 0;
 }
 

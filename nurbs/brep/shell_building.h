@@ -5,10 +5,11 @@
 // face ring and taking a face out of its shell. Caller's thread; records
 // owned by the caller; nothing goes to the error hook.
 //
-// Whether a closed shell faces out (outer 1) or bounds a void (-1) needs
-// point-in-shell classification, which these editors do not have: they set
-// outer to 0 when the shell is open (a tedge without a twin) and otherwise
-// leave it as it was.
+// Where these editors refresh a shell's outer flag they use nu_sh_set_outer
+// (shell_containment.h): 0 for an open shell (a tedge without a twin), a
+// closed shell whose flag is 0 classified as outward (1) or a void (-1), a
+// non-zero flag of a closed shell kept. Classifying costs segment/face
+// intersections and stays 0 while none is installed.
 
 struct nu_face;
 struct nu_ob;
@@ -22,8 +23,8 @@ struct nu_surface;
 // clamped at the domain ends first (a periodic form becomes closed). Null
 // for a null surface. Cost: the clamping and the boundary curves.
 nu_face* nu_face_srf(nu_surface* srf);
-// A new shell (no next, prev or owner) holding the face's ring; outer 0
-// unless told otherwise (see above). Null for a null face.
+// A new shell (no next, prev or owner) holding the face's ring, its outer
+// flag set as above. Null for a null face.
 nu_shell* nu_sh_face(nu_face* face);
 // nu_sh_face(nu_face_srf(srf)); null for a null surface.
 nu_shell* nu_sh_srf(nu_surface* srf);
@@ -70,6 +71,6 @@ int nu_f_add_to_sh_by(nu_face* face, nu_shell** shell, int join, int* status, nu
 // nu_f_add_to_sh_by with the shell stitcher nu_sh_join_face_e.
 int nu_f_add_to_sh(nu_face* face, nu_shell** shell, int join, int* status);
 
-// The outer refresh of the editors above: 0 when some tedge of the shell
-// has no twin, otherwise outer unchanged. Null: nothing.
+// The cheap half of the outer refresh: 0 when some tedge of the shell has
+// no twin, otherwise outer unchanged (no classification). Null: nothing.
 void nu_sh_refresh_open(nu_shell* shell);

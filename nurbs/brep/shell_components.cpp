@@ -4,6 +4,7 @@
 #include "nurbs/brep/shell_components.h"
 
 #include "nurbs/brep/shell_building.h"
+#include "nurbs/brep/shell_containment.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/ring_walk.h"
@@ -137,7 +138,8 @@ void orderByNesting(nu_shell* shell, const nu_shell_classes& classes)
   placeVoids(r, classes, tol);
 }
 
-const nu_shell_classes unclassified{nullptr, nullptr};
+// Classification from the shells' geometry.
+const nu_shell_classes byGeometry{nu_sh_set_outer, nu_q_sh_in_sh};
 
 }  // namespace
 
@@ -164,7 +166,7 @@ int nu_sh_conn_f0_by(nu_shell* shell, const nu_shell_classes& classes)
   return 0;
 }
 
-int nu_sh_conn_f0(nu_shell* shell) { return nu_sh_conn_f0_by(shell, unclassified); }
+int nu_sh_conn_f0(nu_shell* shell) { return nu_sh_conn_f0_by(shell, byGeometry); }
 
 int nu_sh_conn_comp_by(nu_shell* shell, const nu_shell_classes& classes)
 {
@@ -177,4 +179,4 @@ int nu_sh_conn_comp_by(nu_shell* shell, const nu_shell_classes& classes)
   return count;
 }
 
-int nu_sh_conn_comp(nu_shell* shell) { return nu_sh_conn_comp_by(shell, unclassified); }
+int nu_sh_conn_comp(nu_shell* shell) { return nu_sh_conn_comp_by(shell, byGeometry); }

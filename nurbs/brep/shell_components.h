@@ -32,8 +32,10 @@ int nu_sh_conn_f0_by(nu_shell* shell, const nu_shell_classes& classes);
 // nesting: shells with outer 1 gather after the first of them, r; a closed
 // shell inside another gets outer 2 and follows a shell that contains it;
 // a void follows a closed shell that contains it, or gets outer -2 and
-// goes to the end of the ring. The plain form has no point-in-shell
-// classification yet: it splits and counts, and nests nothing.
+// goes to the end of the ring. The plain forms classify with
+// nu_sh_set_outer and nu_q_sh_in_sh (shell_containment.h, tolerance
+// 10 NU_tol_dist): while no segment/face intersection is installed the
+// split shells keep outer 0, so they are split and counted, nothing nested.
 // Cost: the splitting plus O(shells^2) containment tests.
 int nu_sh_conn_comp(nu_shell* shell);
 int nu_sh_conn_comp_by(nu_shell* shell, const nu_shell_classes& classes);

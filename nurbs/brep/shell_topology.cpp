@@ -6,6 +6,7 @@
 #include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/face_copy.h"
+#include "nurbs/brep/shell_containment.h"
 #include "nurbs/brep/surface_boundary.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
@@ -89,7 +90,7 @@ void appendFace(nu_shell* shell, nu_face* face)
 
 // Matches the face against every face of the shell in joining mode and
 // links it in when anything matched; an empty shell takes it as its only
-// face (-1).
+// face (-1). A shell that took the face has its outer flag recomputed.
 int addFace(nu_shell* shell, nu_face* face, double tol, double tol2, int mode, int samples,
             const nu_match_callbacks& cb)
 {
@@ -98,6 +99,7 @@ int addFace(nu_shell* shell, nu_face* face, double tol, double tol2, int mode, i
     face->owner = shell;
     shell->face = face;
     nu_boxdel(reinterpret_cast<nu_ob*>(shell));
+    nu_sh_set_outer(shell);
     return -1;
   }
   int sum = 0;
@@ -106,7 +108,10 @@ int addFace(nu_shell* shell, nu_face* face, double tol, double tol2, int mode, i
     const int n = matchFaces(face, f, tol, tol2, mode, samples, 0, nullptr, cb);
     if (n > 0) sum += n;
   }
-  if (sum > 0) appendFace(shell, face);
+  if (sum > 0) {
+    appendFace(shell, face);
+    nu_sh_set_outer(shell);
+  }
   return sum;
 }
 
@@ -473,6 +478,7 @@ int nu_sh_join_sh(nu_shell* a, nu_shell* b, double tol, nu_ob** out)
   nu_boxdel(ob(b));
   if (haveBoxes) nu_box_copy(joined, nu_box(ob(a)), 3);
   nu_db_mmbox(&joined, 3);
+  nu_sh_set_outer(a);
   return total;
 }
 

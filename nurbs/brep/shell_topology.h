@@ -11,9 +11,8 @@
 // The integer options mode and samples and the three callbacks are those of
 // jxw_join_face_face and are handed through unchanged. Nothing here reports
 // through the error hook; null shells or faces give 0. Plain calls on the
-// caller's thread. The shells' outer flag is not recomputed after a join:
-// it needs the point-in-shell classification, which the kernel does not
-// have yet, so a join leaves it as it was.
+// caller's thread. A shell that gained faces has its outer flag recomputed
+// (nu_sh_set_outer): 0 while it is open, classified once it closes.
 
 #include "nurbs/blends/tedge_overlap.h"
 
@@ -35,7 +34,8 @@ int nu_n_face_null_twin(nu_face* face, int stop);
 // twins, -1 when the face became the empty shell's only face, 0 when
 // nothing was joined (the face is then neither linked nor owned, though its
 // flipnorm may have been set). out (may be null) is set to null. The
-// shell's box is dropped (recomputed on demand) whenever it gained a face.
+// shell's box is dropped (recomputed on demand) whenever it gained a face,
+// and its outer flag recomputed whenever the result is not 0.
 // Cost: two counting passes and one joining pass over the shell's faces.
 int nu_sh_join_face_e(nu_shell* shell, nu_face* face, double tol, double tol2, int mode, int samples,
                       nu_ob** out);
@@ -47,8 +47,9 @@ int nu_sh_join_face_e(nu_shell* shell, nu_face* face, double tol, double tol2, i
 // both shells' face rings as they were (0 also for null or equal shells,
 // boxes apart, or a shell without open edges; the open-edge faces of both
 // may have moved to the front of their rings). On success every face of b
-// is owned by a and follows a's faces, b is left without faces and a's box
-// is the union of both. out (may be null) is set to null.
+// is owned by a and follows a's faces, b is left without faces, a's box
+// is the union of both and a's outer flag is recomputed. out (may be null)
+// is set to null.
 int nu_sh_join_sh(nu_shell* a, nu_shell* b, double tol, nu_ob** out);
 
 // The number of faces of the shell with open edges (nu_n_face_null_twin).
@@ -90,7 +91,9 @@ struct nu_match_callbacks {
 // built so far stay. progress may be null. Returns 1 when at least one
 // shell was built or extended, else 0 (also for n < 1 or null arrays).
 // A face made from a surface that joined no shell is deleted, the caller's
-// surface kept. Cost: per face placed, the orientation tests or joins of
+// surface kept. A shell's outer flag is recomputed whenever a face joins
+// it, so a shell that closes is classified; a seed that nothing joined
+// keeps outer 0. Cost: per face placed, the orientation tests or joins of
 // the candidates against every face of the shell.
 int nu_sh_topology_create(int n, nu_ob** objects, int orient, double tol, double tol2, int mode, int samples,
                           int one_shell, nu_shell** shells, int* shell_status, int* shell_index, int* flipped,

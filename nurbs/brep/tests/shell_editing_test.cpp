@@ -6,6 +6,7 @@
 #include "nurbs/brep/face_orientation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/shell_components.h"
+#include "nurbs/brep/tests/containment_fixtures.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -509,11 +510,9 @@ TEST_F(ShellEditingTest, ExtractingAFaceOpensTheShellAndGivesBothSidesEdges)
 // A cube [o, o + s]^3 with outward normals (as the unit box fixture).
 nu_shell* cube(Vec3 o, double s)
 {
-  auto at = [&](double x, double y, double z) { return Vec3{o[0] + s * x, o[1] + s * y, o[2] + s * z}; };
-  const Vec3 X{s, 0, 0}, Y{0, s, 0}, Z{0, 0, s};
-  return quadShell({{at(0, 0, 0), Y, X}, {at(0, 0, 1), X, Y}, {at(0, 0, 0), X, Z}, {at(0, 1, 0), Z, X},
-                    {at(0, 0, 0), Z, Y}, {at(1, 0, 0), Y, Z}},
-                   1);
+  nu_shell* shell = boxShell(o, s);
+  shell->outer = 1;
+  return shell;
 }
 
 // One shell holding the faces of all the given shells in order.
@@ -642,6 +641,75 @@ TEST_F(ShellEditingTest, VoidsFollowTheirSolidOrCollectAtTheEnd)
   EXPECT_EQ(ring[2]->outer, -2);
   EXPECT_NEAR(lowX(ring[2]), 10, 1e-12);
   dropRing(solid);
+}
+
+// The faces of each shell of the ring from first, in ring order.
+std::vector<std::vector<nu_face*>> facesByShell(nu_shell* first)
+{
+  std::vector<std::vector<nu_face*>> out;
+  for (nu_shell* s : members(first)) out.push_back(members(s->face));
+  return out;
+}
+
+// The plain forms classify the components they split from their geometry.
+// Each case lists its cubes (lower corner, size, inward normals) in the
+// order their faces are merged and, for the ring that results, which cube
+// each shell is and its outer flag, starting at the shell with outer 1.
+// Without the segment crossings every flag stays 0 and the ring is the
+// split alone: shell k holds the faces of cube k.
+TEST_F(ShellEditingTest, PlainComponentsAreClassifiedAndNestedByGeometry)
+{
+  struct Cube {
+    Vec3 lo;
+    double size;
+    int inward;
+  };
+  const struct {
+    const char* name;
+    std::vector<Cube> cubes;
+    std::vector<int> order, outer;
+  } table[] = {
+      {"two disjoint cubes", {{{0, 0, 0}, 1, 0}, {{3, 0, 0}, 1, 0}}, {0, 1}, {1, 1}},
+      {"two nested, inner first", {{{-0.5, -0.5, -0.5}, 1, 0}, {{-2.5, -2.5, -2.5}, 5, 0}}, {1, 0}, {1, 2}},
+      {"three nested, middle first",
+       {{{-1.5, -1.5, -1.5}, 3, 0}, {{-2.5, -2.5, -2.5}, 5, 0}, {{-0.5, -0.5, -0.5}, 1, 0}},
+       {1, 0, 2},
+       {1, 2, 2}},
+      {"a void in a solid and a void in nothing",
+       {{{-0.5, -0.5, -0.5}, 1, 1}, {{10, 0, 0}, 1, 1}, {{-3, -3, -3}, 6, 0}},
+       {2, 0, 1},
+       {1, -1, -2}},
+  };
+  for (const auto& c : table)
+    for (bool hooked : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (hooked ? " with" : " without") << " the crossings");
+      SegmentCrossingsHook hook(hooked ? planarQuadCrossings : nullptr);
+      std::vector<nu_shell*> cubes;
+      std::vector<std::vector<nu_face*>> faces;
+      for (const Cube& k : c.cubes) {
+        cubes.push_back(boxShell(k.lo, k.size, k.inward));
+        faces.push_back(members(cubes.back()->face));
+      }
+      nu_shell* shell = merged(cubes);
+      EXPECT_EQ(nu_sh_conn_comp(shell), static_cast<int>(c.cubes.size()));
+      nu_shell* first = shell;
+      for (nu_shell* s : members(shell))
+        if (s->outer == 1) {
+          first = s;
+          break;
+        }
+      std::vector<std::vector<nu_face*>> expected;
+      std::vector<int> outer;
+      for (std::size_t k = 0; k < c.cubes.size(); ++k) {
+        expected.push_back(faces[hooked ? c.order[k] : k]);
+        outer.push_back(hooked ? c.outer[k] : 0);
+      }
+      EXPECT_EQ(facesByShell(first), expected);
+      std::vector<int> got;
+      for (nu_shell* s : members(first)) got.push_back(s->outer);
+      EXPECT_EQ(got, outer);
+      dropRing(first);
+    }
 }
 
 }  // namespace

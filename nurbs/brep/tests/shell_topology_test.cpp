@@ -4,6 +4,7 @@
 
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/shell_topology.h"
+#include "nurbs/brep/tests/containment_fixtures.h"
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
@@ -27,15 +28,7 @@ using namespace nurbs_test;
 class ShellTopologyTest : public KernelTest {};
 
 // The six sides of the box [0, 1]^3 + shift, normals outwards.
-std::vector<Quad> cubeQuads(Vec3 shift = {0, 0, 0})
-{
-  std::vector<Quad> q = {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-                         {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-                         {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-  for (Quad& x : q)
-    for (int k = 0; k < 3; ++k) x.origin[k] += shift[k];
-  return q;
-}
+std::vector<Quad> cubeQuads(Vec3 shift = {0, 0, 0}) { return boxQuads(shift, 1); }
 
 // A loose face on [0, 1]^2 of the quadrilateral's plane, natural boundary.
 nu_face* looseFace(const Quad& q, int flipnorm = 0)
@@ -404,6 +397,113 @@ TEST_F(ShellTopologyTest, ConnectedSetsOfBoxesAndSharedSurfaces)
   dropObject(left);
 
   EXPECT_EQ(nu_srfobjs_to_connected_sets(0, pair, 1e-6, 0, 0, fl, st), 0);
+}
+
+// A shell is classified as soon as the faces joined to it close it: grown
+// from six sides with one reversed it faces outwards, grown from six sides
+// all turned inwards it bounds a void. Without the segment crossings the
+// flag stays 0 and the growth is the same.
+TEST_F(ShellTopologyTest, GrownShellIsClassifiedOnceItCloses)
+{
+  const struct {
+    const char* name;
+    std::vector<int> flips, flipped;
+    int outer;
+  } table[] = {
+      {"one side reversed", {0, 0, 0, 1, 0, 0}, {0, 0, 0, 1, 0, 0}, 1},
+      {"every side inwards", {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0}, -1},
+  };
+  for (const auto& c : table)
+    for (int orient : {0, 1})
+      for (bool hooked : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << ", orient " << orient << (hooked ? ", with" : ", without")
+                                        << " the crossings");
+        SegmentCrossingsHook hook(hooked ? planarQuadCrossings : nullptr);
+        const std::vector<Quad> q = cubeQuads();
+        std::vector<nu_ob*> objects;
+        for (int k = 0; k < 6; ++k) objects.push_back(O(looseFace(q[k], c.flips[k])));
+        std::vector<nu_shell*> shells(6, nullptr);
+        std::vector<int> status(6, -9), index(6, -9), flipped(6, -9);
+        int abort = -9;
+        ASSERT_EQ(nu_sh_topology_create(6, objects.data(), orient, 1e-6, 1e-6, 0, 10, 0, shells.data(),
+                                        status.data(), index.data(), flipped.data(), &abort, nullptr, nullptr,
+                                        nullptr),
+                  1);
+        ASSERT_NE(shells[0], nullptr);
+        EXPECT_EQ(shells[1], nullptr);
+        EXPECT_EQ(index, std::vector<int>(6, 0));
+        EXPECT_EQ(flipped, c.flipped);
+        EXPECT_TRUE(allTwinned(shells[0]));
+        EXPECT_EQ(shells[0]->outer, hooked ? c.outer : 0);
+        dropShells(shells.data(), 1);
+      }
+}
+
+// Every edit that adds faces to a shell recomputes its flag: the shell that
+// closes is found facing outwards, one left open gets 0, and so does a
+// classified box that loses a face.
+TEST_F(ShellTopologyTest, EditsRecomputeTheOuterFlag)
+{
+  const std::vector<Quad> q = cubeQuads();
+  const std::vector<Quad> walls = {q[0], q[2], q[3], q[4], q[5]};
+  // Each edit returns the shell to look at; extra holds what else it made.
+  using Edit = nu_shell* (*)(const std::vector<Quad>&, const std::vector<Quad>&, nu_shell** extra);
+  const struct {
+    const char* name;
+    Edit edit;
+    int outer;
+  } table[] = {
+      {"lid stitched in by the stitcher",
+       [](const std::vector<Quad>& sides, const std::vector<Quad>& open, nu_shell**) {
+         nu_shell* s = quadShell(open, 0);
+         nu_sh_join_face_e(s, looseFace(sides[1]), 1e-6, 1e-6, 0, 10, nullptr);
+         return s;
+       },
+       1},
+      {"lid added in its own orientation",
+       [](const std::vector<Quad>& sides, const std::vector<Quad>& open, nu_shell**) {
+         nu_shell* s = quadShell(open, 0);
+         int status = 0;
+         nu_f_add_to_sh(looseFace(sides[1]), &s, 1, &status);
+         return s;
+       },
+       1},
+      {"lid added upside down stays open",
+       [](const std::vector<Quad>& sides, const std::vector<Quad>& open, nu_shell**) {
+         nu_shell* s = quadShell(open, 0);
+         int status = 0;
+         nu_f_add_to_sh(looseFace(sides[1], 1), &s, 1, &status);
+         return s;
+       },
+       0},
+      {"two halves joined",
+       [](const std::vector<Quad>& sides, const std::vector<Quad>&, nu_shell** extra) {
+         nu_shell* s = quadShell({sides[0], sides[2], sides[4]}, 0);
+         *extra = quadShell({sides[1], sides[3], sides[5]}, 0);
+         nu_sh_join_sh(s, *extra, 1e-6, nullptr);
+         return s;
+       },
+       1},
+      {"a side taken out of a classified box",
+       [](const std::vector<Quad>& sides, const std::vector<Quad>&, nu_shell**) {
+         nu_shell* s = quadShell(sides, 1);
+         nu_face* side = s->face->next;
+         nu_face_ext(s, side);
+         dropObject(side);
+         return s;
+       },
+       0},
+  };
+  for (const auto& c : table)
+    for (bool hooked : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (hooked ? ", with" : ", without") << " the crossings");
+      SegmentCrossingsHook hook(hooked ? planarQuadCrossings : nullptr);
+      nu_shell* extra = nullptr;
+      nu_shell* s = c.edit(q, walls, &extra);
+      EXPECT_EQ(s->outer, hooked ? c.outer : 0);
+      dropObject(s);
+      if (extra) dropObject(extra);
+    }
 }
 
 }  // namespace
