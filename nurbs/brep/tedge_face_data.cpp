@@ -6,6 +6,7 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/ring_link.h"
 #include "nurbs/core/ring_records.h"
 #include "nurbs/core/ring_splice.h"
 #include "nurbs/core/ring_walk.h"
@@ -20,28 +21,6 @@ namespace {
 void setAll(double* out, int n, const double* values)
 {
   for (int k = 0; k < n; ++k) out[k] = values ? values[k] : NU_TEFX_NOT_GIVEN;
-}
-
-// Takes m out of its ring (a ring of one is left alone) and makes it a
-// ring of one.
-template <class T>
-void detach(T* m)
-{
-  if (m->next && m->next != m) {
-    m->next->prev = m->prev;
-    m->prev->next = m->next;
-  }
-  m->next = m->prev = m;
-}
-
-// Links the ring member m in before at.
-template <class T>
-void insertBefore(T* at, T* m)
-{
-  m->prev = at->prev;
-  m->next = at;
-  at->prev->next = m;
-  at->prev = m;
 }
 
 // The entry of te in the set, made in identity order when missing.
@@ -110,7 +89,7 @@ void mergePoints(nu_tefxde* e, const std::vector<nu_tefxdp*>& added)
     nu_tefxdp* c = added[i];
     for (;;) {
       if (c->t < P->t - tol) {
-        insertBefore(P, c);
+        nu_ring::linkBetween(c, P, static_cast<nu_tefxdp*>(nullptr));
         // Before the first point means at the ring's end: the new point
         // becomes the first one.
         if (P == e->pts) e->pts = c;
@@ -121,7 +100,7 @@ void mergePoints(nu_tefxde* e, const std::vector<nu_tefxdp*>& added)
         break;
       }
       if (P->next == e->pts) {
-        for (std::size_t j = i; j < added.size(); ++j) insertBefore(e->pts, added[j]);
+        for (std::size_t j = i; j < added.size(); ++j) nu_ring::linkBetween(added[j], e->pts, static_cast<nu_tefxdp*>(nullptr));
         return;
       }
       P = P->next;

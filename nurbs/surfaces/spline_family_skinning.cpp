@@ -196,6 +196,19 @@ int buildOwnColumn(Column& c, int l, bool periodic, int c0, int c1, nu_spline* d
   return solveColumn(c.own, c, false, c0, c1);
 }
 
+// The columns of control points across the family (one per control point
+// of a spline, the wrapped ones left out for a periodic family), each with
+// its own interpolant; *err becomes 1 when one could not be built.
+std::vector<Column> ownColumns(int count, nu_spline* first, bool periodic, int c0, int c1, nu_spline* dbs0,
+                               nu_spline* dbs1, int uniform, int* err)
+{
+  const int columns = isPeriodicFamily(first) ? first->n : first->n + first->m;
+  std::vector<Column> cols = gatherColumns(count, first, columns);
+  for (int l = 0; l < columns; ++l)
+    if (buildOwnColumn(cols[static_cast<std::size_t>(l)], l, periodic, c0, c1, dbs0, dbs1, uniform)) *err = 1;
+  return cols;
+}
+
 // Data point parameters from the own interpolant's knots; allowances tol
 // times the step from the previous parameter.
 void setParameters(Column& c, double tol)
@@ -341,15 +354,10 @@ nu_surface* nu_srf_cub_cmp_bs_knots(int count, nu_spline* first, double tol, nu_
   if (count < 2 || !first) return nullptr;
   const bool periodicFamily = isPeriodicFamily(first);
   const bool periodic = c0 == 2 && count > 3;
-  const int columns = periodicFamily ? first->n : first->n + first->m;
-  std::vector<Column> cols = gatherColumns(count, first, columns);
-
   // First pass: every column's own interpolant and data parameters.
-  for (int l = 0; l < columns; ++l) {
-    Column& c = cols[static_cast<std::size_t>(l)];
-    if (buildOwnColumn(c, l, periodic, c0, c1, dbs0, dbs1, uniform)) *err = 1;
-    setParameters(c, tol);
-  }
+  std::vector<Column> cols = ownColumns(count, first, periodic, c0, c1, dbs0, dbs1, uniform, err);
+  const int columns = static_cast<int>(cols.size());
+  for (Column& c : cols) setParameters(c, tol);
   // Second pass: shared knots, refined until each column fits.
   nu_spline* work = nullptr;
   int lastRefined = -1;
@@ -401,10 +409,8 @@ nu_surface* nu_srf_cub_cmp_bs_lsq(int count, nu_spline* first, double tol, nu_sp
   if (count < 2 || !first) return nullptr;
   const bool periodicFamily = isPeriodicFamily(first);
   const bool periodic = c0 == 2 && count > 3;
-  const int columns = periodicFamily ? first->n : first->n + first->m;
-  std::vector<Column> cols = gatherColumns(count, first, columns);
-  for (int l = 0; l < columns; ++l)
-    if (buildOwnColumn(cols[static_cast<std::size_t>(l)], l, periodic, c0, c1, dbs0, dbs1, uniform)) *err = 1;
+  std::vector<Column> cols = ownColumns(count, first, periodic, c0, c1, dbs0, dbs1, uniform, err);
+  const int columns = static_cast<int>(cols.size());
   nu_surface* srf = nullptr;
   if (*err == 0) {
     std::vector<nu_spline*> ins, outs(static_cast<std::size_t>(columns), nullptr);
