@@ -25,6 +25,14 @@ const std::vector<Uv> kClockwise = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 // An L: the unit square's upper right quarter cut away.
 const std::vector<Uv> kEll = {{0, 0}, {1, 0}, {1, 0.5}, {0.5, 0.5}, {0.5, 1}, {0, 1}};
 
+// A polygon, a point and the expected answer about the two.
+struct PointCase {
+  const char* what;
+  std::vector<Uv> uv;
+  double u, v;
+  int expected;
+};
+
 TEST_F(TssPolyQueryTest, CentroidIsTheAreaCentroidOrTheCornerMean)
 {
   struct Case {
@@ -157,12 +165,7 @@ TEST_F(TssPolyQueryTest, PointInPolygon)
   // The far point of the unit square's box is (2.3, 3.7); the last edge of
   // this quadrilateral runs along the ray from there to its corner (0, 0).
   const std::vector<Uv> alongRay = {{0, 0}, {1, 0}, {1, 1}, {2.3 / 3.7, 1}};
-  struct Case {
-    const char* what;
-    std::vector<Uv> uv;
-    double u, v;
-    int inside;
-  } cases[] = {
+  const PointCase cases[] = {
       {"centre of the square", kSquare, 0.5, 0.5, 1},
       {"beyond the square", kSquare, 1.5, 0.5, 0},
       {"below the square", kSquare, 0.5, -0.5, 0},
@@ -175,9 +178,9 @@ TEST_F(TssPolyQueryTest, PointInPolygon)
       {"inside next to the overlapping edge", alongRay, 0.5, 0.3, 1},
       {"clockwise square, centre", kClockwise, 0.5, 0.5, 1},
   };
-  for (const Case& c : cases) {
+  for (const PointCase& c : cases) {
     auto m = nurbs_test::polygonMesh(c.uv);
-    EXPECT_EQ(nu_tss_q_uv_in_poly(m.polys[0], c.u, c.v), c.inside) << c.what;
+    EXPECT_EQ(nu_tss_q_uv_in_poly(m.polys[0], c.u, c.v), c.expected) << c.what;
     nu_tss_return_mesh(&m.mesh);
   }
   auto m = nurbs_test::polygonMesh(kSquare);
@@ -199,12 +202,7 @@ TEST_F(TssPolyQueryTest, StarShapeFromAnInteriorPoint)
   ASSERT_EQ(nu_tss_obp_init(O(plane), &ctx), 0);
   EXPECT_EQ(ctx.srf, plane);
   EXPECT_EQ(ctx.face, nullptr);
-  struct Case {
-    const char* what;
-    std::vector<Uv> uv;
-    double u, v;
-    int star;
-  } cases[] = {
+  const PointCase cases[] = {
       {"square from its centre", kSquare, 0.5, 0.5, 1},
       {"L from its corner region", kEll, 0.25, 0.25, 1},
       {"L from its foot's tip: the leg's top is hidden", kEll, 0.9, 0.25, 0},
@@ -212,10 +210,10 @@ TEST_F(TssPolyQueryTest, StarShapeFromAnInteriorPoint)
       {"square from outside", kSquare, 1.5, 0.5, 0},
       {"clockwise square", kClockwise, 0.5, 0.5, 0},
   };
-  for (const Case& c : cases) {
+  for (const PointCase& c : cases) {
     auto m = nurbs_test::polygonMesh(c.uv, O(plane));
     double X[3] = {-1, -1, -1};
-    EXPECT_EQ(nu_tss_q_poly_star_shaped(&ctx, m.polys[0], c.u, c.v, X), c.star) << c.what;
+    EXPECT_EQ(nu_tss_q_poly_star_shaped(&ctx, m.polys[0], c.u, c.v, X), c.expected) << c.what;
     EXPECT_NEAR(X[0], c.u, 1e-12) << c.what;
     EXPECT_NEAR(X[1], c.v, 1e-12) << c.what;
     nu_tss_return_mesh(&m.mesh);
