@@ -5,6 +5,7 @@
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/tests/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 
@@ -143,6 +144,60 @@ TEST_F(TssMeshEditTest, SplitTakesTheCallbackPointAndLeavesABrokenBoundaryTwinAl
   EXPECT_EQ(s.m.polys[0]->num_edge, 4);
   nu_tss_return_mesh(&s.m.mesh);
   nurbs_test::drop(cyl);
+}
+
+TEST_F(TssMeshEditTest, SplitOnATedgeFollowsTheEdgeAndTheTwinsPedge)
+{
+  // Two unit squares of z = 0 meeting at x = 1: the left face's tedge runs
+  // (1, 0) -> (1, 1) in its uv with the edge, its twin in the right face
+  // (0, 1) -> (0, 0) against it on a pedge over [-1, 0].
+  nu_shell* shell = nurbs_test::twoFaceShell();
+  nu_face* left = shell->face;
+  nu_tedge* te = nurbs_test::tedgesOf(left)[1];
+  ASSERT_NE(te->twin, nullptr);
+  nu_tss_obp ctx{};
+  nu_tss_obp_init(O(left), &ctx);
+  EXPECT_EQ(ctx.face, left);
+  EXPECT_EQ(ctx.srf, left->srf);
+  struct Case {
+    const char* what;
+    double s;
+    double vertexY;
+  } const cases[] = {
+      {"pedge and edge agree: the edge's point", 0.25, 0.25},
+      {"pedge point farther than the tolerances: the surface's point", 0.5, 0.5},
+  };
+  for (const Case& c : cases) {
+    auto m = nurbs_test::buildTssMesh({{1, 0}, {1, 1}, {0.5, 0.5}, {1.5, 0.5}}, {{2, 0, 1}, {0, 3, 1}}, O(left));
+    nu_tss_edge* p = m.edges[0][1];
+    nu_tss_edge* T = p->twin;
+    p->boundary = T->boundary = 1;
+    p->end[0] = {O(te), {1, 0}, 0, 0};
+    p->end[1] = {O(te), {1, 1}, 1, 1};
+    T->end[0] = {O(te->twin), {0, 1}, -1, 1};
+    T->end[1] = {O(te->twin), {0, 0}, 0, 0};
+    const double uv[2] = {1, c.s};
+    ASSERT_EQ(nu_tss_edge_split(&ctx, nullptr, m.mesh, m.polys[0], p, te, uv, c.s, 0.25), 0) << c.what;
+    const nu_tss_vert* V = p->vert[1];
+    EXPECT_NEAR(V->xyz[0], 1.0, 1e-12) << c.what;
+    EXPECT_NEAR(V->xyz[1], c.vertexY, 1e-12) << c.what;
+    nu_tss_edge* e = p->pnext;
+    nu_tss_edge* e2 = T->pnext;
+    EXPECT_EQ(e->end[0].ob, O(te));
+    EXPECT_EQ(e->end[0].t, 0.25);
+    EXPECT_EQ(e->boundary, 1);
+    EXPECT_EQ(e2->end[0].ob, O(te->twin));
+    EXPECT_EQ(e2->end[0].t, 0.25);
+    // The twin pedge's own parameter and point for edge parameter 0.25.
+    EXPECT_NEAR(e2->end[0].s, -0.25, 1e-9) << c.what;
+    EXPECT_NEAR(e2->end[0].uv[0], 0.0, 1e-9) << c.what;
+    EXPECT_NEAR(e2->end[0].uv[1], 0.25, 1e-9) << c.what;
+    EXPECT_EQ(e2->boundary, 1);
+    EXPECT_EQ(e2->twin, p);
+    EXPECT_EQ(e->twin, T);
+    nu_tss_return_mesh(&m.mesh);
+  }
+  nurbs_test::dropObject(shell);
 }
 
 TEST_F(TssMeshEditTest, GridSplitTakesThePrecomputedPoint)

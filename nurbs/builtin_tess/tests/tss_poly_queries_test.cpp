@@ -7,6 +7,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/tests/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 
@@ -220,6 +221,27 @@ TEST_F(TssPolyQueryTest, StarShapeFromAnInteriorPoint)
   }
   nu_tss_obp_cleanup();
   nurbs_test::drop(plane);
+}
+
+TEST_F(TssPolyQueryTest, StarShapeNeedsThePointInsideTheFace)
+{
+  // The square [0, 4]^2 of z = 0 with the hole [1, 2]^2.
+  nu_face* face = nurbs_test::faceWithHole();
+  nu_tss_obp ctx{};
+  nu_tss_obp_init(O(face), &ctx);
+  struct Case {
+    const char* what;
+    double u, v;
+    int star;
+  } const cases[] = {{"in the face", 3, 3, 1}, {"in the hole", 1.5, 1.5, 0}};
+  for (const Case& c : cases) {
+    auto m = nurbs_test::polygonMesh({{c.u - 0.25, c.v - 0.25}, {c.u + 0.25, c.v - 0.25}, {c.u + 0.25, c.v + 0.25},
+                                      {c.u - 0.25, c.v + 0.25}});
+    double X[3] = {};
+    EXPECT_EQ(nu_tss_q_poly_star_shaped(&ctx, m.polys[0], c.u, c.v, X), c.star) << c.what;
+    nu_tss_return_mesh(&m.mesh);
+  }
+  nurbs_test::dropObject(face);
 }
 
 TEST_F(TssPolyQueryTest, NearKnotOverAllEdgeStarts)
