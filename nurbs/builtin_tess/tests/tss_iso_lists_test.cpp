@@ -181,6 +181,34 @@ TEST_F(TssIsoListTest, SpeedJumpBecomesAForcedIsoWhenACriterionIsOn)
   }
 }
 
+TEST_F(TssIsoListTest, KnotIntervalsOfTheSpeedTest)
+{
+  auto flat = [](std::vector<double> uk) {
+    return nurbs_test::gridSurface("flat", 1, 1, std::move(uk), {0, 1}, [](int i, int j) {
+      return std::array<double, 3>{double(i), double(j), 0.0};
+    });
+  };
+  struct Case {
+    const char* what;
+    nurbs_test::SurfaceFixture surface;
+    int code;
+  } const cases[] = {
+      {"a double knot is one knot", doubleKnot(false), 0},
+      {"knots going back", flat({0, 2, 1, 3}), 7},
+  };
+  for (const Case& c : cases) {
+    nu_surface* srf = nurbs_test::buildSurface(c.surface);
+    nu_tss_setup* setup = nu_tss_fetch_setup();
+    nu_tss_setup_ini_mesh_isoparam(setup, 2, 3, 0, 2, 2, 0);
+    nu_tss_setup_subd_crit_chord_height_ratio(setup, 0.1);
+    const List l = makeList(srf, setup);
+    EXPECT_EQ(l.code, c.code) << c.what;
+    EXPECT_EQ(l.values.empty(), c.code != 0) << c.what;
+    nu_tss_return_setup(&setup);
+    nurbs_test::drop(srf);
+  }
+}
+
 TEST_F(TssIsoListTest, MergingForcedValues)
 {
   nu_surface* cyl = nurbs_test::buildSurface(nurbs_test::cylinder());
