@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
+#include <string>
+
 namespace {
 
 using zeLinear::Point;
@@ -110,6 +114,45 @@ TEST_F(BoundaryLoop, PointsAndBoxesAgainstTheLoop)
     int code;
   } points[] = {{{1.5, 1.5}, 0}, {{1, 1.5}, 1}, {{2, 2}, 1}, {{2.5, 1.5}, 2}, {{1.5, 2 + 5e-7}, 1}};
   for (const PointCase& c : points) EXPECT_EQ(hole.classifyPoint(c.uv), c.code) << c.uv.x << ", " << c.uv.y;
+}
+
+// The text of a file written by write, with every "0x..." address masked.
+template <class Write>
+std::string writtenText(Write write)
+{
+  std::FILE* f = std::tmpfile();
+  write(f);
+  std::rewind(f);
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+  std::fclose(f);
+  return std::regex_replace(text, std::regex("0x[0-9a-f]+"), "0xADDR");
+}
+
+TEST_F(BoundaryLoop, TheLoopAsACurveBlockOfTheTextDump)
+{
+  tessTest::FaceLoops faces(tessTest::shellOf(closedEdgeFace(3)));
+  faces.settings->setSampleType(zeTess::samplePerSpan);
+  faces.classifyAndSample();
+  ShellBoundaryTesselation& loop = faces.loop(0, 0);
+  const std::string head = "tesselation {\n  type { \"curve\" }\n  crv_line_strip {\n    size { 4 }\n    vertices {\n";
+  const std::string tail = "    }\n  }\n}\n";
+  EXPECT_EQ(writtenText([&](std::FILE* f) { loop.writeTT(f, true); }),
+            head +
+                "0.200000 0.200000 0 0 ; xyz: 0.20 0.20 0.00 t:0.0000 bndPtr: 0xADDR vert: 0xADDR vertUV: 0xADDR "
+                "edge: 0xADDR edge:0 seam:0 pole:0 imprint:0 refine:0\n"
+                "0.800000 0.200000 0 1 ; xyz: 0.80 0.20 0.00 t:1.0000 bndPtr: 0xADDR vert: 0xADDR vertUV: 0xADDR "
+                "edge: 0xADDR edge:0 seam:0 pole:0 imprint:0 refine:0\n"
+                "0.800000 0.800000 0 2 ; xyz: 0.80 0.80 0.00 t:2.0000 bndPtr: 0xADDR vert: 0xADDR vertUV: 0xADDR "
+                "edge: 0xADDR edge:0 seam:0 pole:0 imprint:0 refine:0\n"
+                "0.200000 0.200000 0 3 ; xyz: 0.20 0.20 0.00 t:0.0000 bndPtr: 0xADDR vert: 0xADDR vertUV: 0xADDR "
+                "edge: 0xADDR edge:0 seam:0 pole:0 imprint:0 refine:0\n" +
+                tail);
+  const std::string in3d = writtenText([&](std::FILE* f) { loop.writeTT(f, false); });
+  EXPECT_EQ(in3d.substr(0, head.size()), head);
+  EXPECT_NE(in3d.find("0.800000 0.800000 0.000000 2 ; uv: 0.800000 0.800000 bndPtr: 0xADDR vert: 0xADDR vertUV: "
+                      "0xADDR edge:0 seam:0 pole:0 imprint:0\n"),
+            std::string::npos);
 }
 
 // The two-face shell with three samples per edge: the shared edge x = 1 of
@@ -241,6 +284,52 @@ TEST_F(InsertPoint, ATwinnedEdgeGetsAMatchingPointOnTheOtherFace)
   EXPECT_EQ(other.getPoint(j - 1)->getTwin(), q);
   EXPECT_LT(zeLinear::distance(other.getPoint(j + 1)->getPoint(), Point(1, 0, 0)), 1e-12);
   EXPECT_TRUE(twin->isImprint());
+}
+
+TEST_F(InsertPoint, OnASeamBothSidesLieInTheSameLoop)
+{
+  tessTest::FaceLoops faces(nurbs_test::cylinderShell(), 3);
+  faces.classifyAndSample();
+  ShellBoundaryTesselation& loop = faces.loop(0, 0);
+  const int n = loop.pointCount();
+  // Both segments of the seam that lie between two of its own samples.
+  std::vector<int> seamSegments;
+  for (int i = 1; i < n; ++i) {
+    BoundaryUVPoint* prev = loop.getPoint(i - 1);
+    if (prev->getTwin() && prev->getTwin()->getOwner()->getBoundary() == &loop &&
+        loop.getPoint(i)->getOwner() == prev->getOwner())
+      seamSegments.push_back(i);
+  }
+  ASSERT_EQ(seamSegments.size(), 2u);  // one on each side of the seam
+  for (int pick : {0, 1}) {  // before and after the other side in the loop
+    SCOPED_TRACE(pick);
+    tessTest::FaceLoops fresh(nurbs_test::cylinderShell(), 3);
+    fresh.classifyAndSample();
+    ShellBoundaryTesselation& l = fresh.loop(0, 0);
+    const int i = seamSegments[std::size_t(pick)];
+    BoundaryUVPoint* q = l.getPoint(i);
+    BoundaryUVPoint* prev = l.getPoint(i - 1);
+    BoundaryUVPoint* s = l.insertPoint(combine(prev->getUV(), q->getUV(), 0.5, 0.5), q);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(l.pointCount(), n + 2);
+    EXPECT_EQ(l.getPoint(l.indexOf(s) - 1), prev);
+    EXPECT_EQ(l.getPoint(l.indexOf(s) + 1), q);
+    BoundaryUVPoint* twin = s->getTwin();
+    ASSERT_NE(twin, nullptr);
+    ASSERT_GE(l.indexOf(twin), 1);
+    EXPECT_EQ(twin->getPoint(), s->getPoint());
+    // The other side runs the seam the other way: q's twin, then the new
+    // point, then the point where prev is (prev's own twin is the other
+    // side's dropped last sample).
+    EXPECT_EQ(l.getPoint(l.indexOf(twin) - 1), q->getTwin());
+    EXPECT_LT(zeLinear::distance(l.getPoint(l.indexOf(twin) + 1)->getPoint(), prev->getPoint()), 1e-9);
+    // On the cylinder's surface at both parameter-space places.
+    zeLinear::Point P, Q;
+    zeLinear::Vector N;
+    fresh.face().evaluatePointAndNormal(s->getUV(), P, N);
+    fresh.face().evaluatePointAndNormal(twin->getUV(), Q, N);
+    EXPECT_LT(zeLinear::distance(P, Q), 1e-9);
+  }
 }
 
 }  // namespace
