@@ -101,7 +101,7 @@ TEST_F(BoundaryLoop, PointsAndBoxesAgainstTheLoop)
       {"across a side", box(1.5, 1.5, 2.5, 1.7), 1},
       {"beside it", box(2.5, 1.2, 3, 1.8), 2},
       {"containing it", box(0.5, 0.5, 3, 3), 3},
-      {"within the box but outside an L-shaped loop would be", box(3, 3, 3.5, 3.5), 2},
+      {"apart from it", box(3, 3, 3.5, 3.5), 2},
   };
   for (const Case& c : boxes) {
     SCOPED_TRACE(c.name);

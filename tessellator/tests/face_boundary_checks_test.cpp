@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ protected:
     nurbs_test::KernelTest::TearDown();
   }
   int said(const std::string& line) const { return output->occurrences(line); }
+  // The face of the plane z = 0 with the outer polygon and the hole (if
+  // any), its loops classified and checked as face 1 of 1, the output
+  // cleared before.
+  std::unique_ptr<tessTest::FaceLoops> checkedFace(const Polygon& outer, const Polygon& hole)
+  {
+    output->text.clear();
+    auto faces = std::make_unique<tessTest::FaceLoops>(tessTest::shellOf(nurbs_test::polygonFace(outer, hole)));
+    faces->face().classifyLoops();
+    faces->face().checkLoops(0, 1);
+    return faces;
+  }
 
   std::unique_ptr<tessTest::CapturedOutput> output;
 };
@@ -119,10 +131,8 @@ TEST_F(FaceBoundaryChecks, LoopsThatStayCrossedAreMarkedInvalid)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    output->text.clear();
-    tessTest::FaceLoops faces(tessTest::shellOf(nurbs_test::polygonFace(c.outer, c.hole)));
-    faces.face().classifyLoops();
-    faces.face().checkLoops(0, 1);
+    const auto checked = checkedFace(c.outer, c.hole);
+    tessTest::FaceLoops& faces = *checked;
     EXPECT_EQ(faces.loop(0, 0).isValid(), c.outerValid);
     if (!c.hole.empty()) {
       EXPECT_EQ(faces.loop(0, 1).isValid(), c.holeValid);
@@ -135,9 +145,8 @@ TEST_F(FaceBoundaryChecks, LoopsThatStayCrossedAreMarkedInvalid)
 
 TEST_F(FaceBoundaryChecks, ABowTieIsGivenUpAfterFourPasses)
 {
-  tessTest::FaceLoops faces(tessTest::shellOf(nurbs_test::polygonFace({{0, 0}, {4, 4}, {4, 0}, {0, 4}})));
-  faces.face().classifyLoops();
-  faces.face().checkLoops(0, 1);
+  const auto checked = checkedFace({{0, 0}, {4, 4}, {4, 0}, {0, 4}}, {});
+  tessTest::FaceLoops& faces = *checked;
   EXPECT_FALSE(faces.loop(0, 0).isValid());
   // The diagonals cross at (2, 2). Each pass halves every segment of a
   // diagonal that meets the other one there once: 1, 2, 2 and 2 new samples.
@@ -173,10 +182,8 @@ TEST_F(FaceBoundaryChecks, AtMostOneZeroAreaMessagePerFace)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    output->text.clear();
-    tessTest::FaceLoops faces(tessTest::shellOf(nurbs_test::polygonFace(c.outer, c.hole)));
-    faces.face().classifyLoops();
-    faces.face().checkLoops(0, 1);
+    const auto checked = checkedFace(c.outer, c.hole);
+    tessTest::FaceLoops& faces = *checked;
     EXPECT_EQ(said(outerNoArea) + said(innerNoArea), 1);
     EXPECT_EQ(said(c.message), 1);
     EXPECT_EQ(said(selfIntersects), 0);
@@ -190,10 +197,8 @@ TEST_F(FaceBoundaryChecks, AtMostOneZeroAreaMessagePerFace)
 TEST_F(FaceBoundaryChecks, AHoleOutsideTheOuterLoopIsReportedAfterRefiningTowardsIt)
 {
   // The hole lies in the outer triangle's box, beyond its long side.
-  tessTest::FaceLoops faces(tessTest::shellOf(
-      nurbs_test::polygonFace({{0, 0}, {4, 0}, {0, 4}}, {{3, 3}, {3, 3.5}, {3.5, 3.5}, {3.5, 3}})));
-  faces.face().classifyLoops();
-  faces.face().checkLoops(0, 1);
+  const auto checked = checkedFace({{0, 0}, {4, 0}, {0, 4}}, {{3, 3}, {3, 3.5}, {3.5, 3.5}, {3.5, 3}});
+  tessTest::FaceLoops& faces = *checked;
   EXPECT_EQ(output->text, innerOutside);
   EXPECT_TRUE(faces.loop(0, 0).isValid());
   EXPECT_TRUE(faces.loop(0, 1).isValid());
