@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
+#include <cctype>
 #include <string>
 
 namespace {
@@ -126,7 +126,17 @@ std::string writtenText(Write write)
   std::string text;
   for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
   std::fclose(f);
-  return std::regex_replace(text, std::regex("0x[0-9a-f]+"), "0xADDR");
+  std::string masked;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.compare(i, 2, "0x") != 0) {
+      masked += text[i++];
+      continue;
+    }
+    masked += "0xADDR";
+    for (i += 2; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {
+    }
+  }
+  return masked;
 }
 
 TEST_F(BoundaryLoop, TheLoopAsACurveBlockOfTheTextDump)
@@ -330,6 +340,44 @@ TEST_F(InsertPoint, OnASeamBothSidesLieInTheSameLoop)
     fresh.face().evaluatePointAndNormal(twin->getUV(), Q, N);
     EXPECT_LT(zeLinear::distance(P, Q), 1e-9);
   }
+}
+
+TEST_F(InsertPoint, TheTwinSideSplitsItsFacesMeshEdge)
+{
+  tessTest::FaceLoops faces(nurbs_test::twoFaceShell(), 3);
+  faces.classifyAndSample();
+  ShellBoundaryTesselation& loop = faces.loop(0, 0);
+  ShellBoundaryTesselation& other = faces.loop(1, 0);
+  // Face 1 already has a triangle on the shared edge's samples at 3-D
+  // (1, 0.5) and (1, 0), in its loop's order.
+  int j = -1;
+  for (int k = 0; k + 1 < other.pointCount(); ++k)
+    if (zeLinear::distance(other.getPoint(k)->getPoint(), Point(1, 0.5, 0)) < 1e-12) j = k;
+  ASSERT_GE(j, 0);
+  BoundaryUVPoint* g = other.getPoint(j);
+  BoundaryUVPoint* next = other.getPoint(j + 1);
+  ASSERT_LT(zeLinear::distance(next->getPoint(), Point(1, 0, 0)), 1e-12);
+  ze::Reference<zeTess::tessMeshRegion> region(new zeTess::tessMeshRegion);
+  zeTess::tessMeshVertex* c = region->createVertex(Point(1.5, 0.25, 0), 1);
+  zeTess::tessMeshVertexUV* cuv = region->createUVVertex(Point2(0.5, 0.25));
+  zeTess::tessMeshFaceRef triangle =
+      region->createTriangle(g->getVertex(), g->getUVVertex(), next->getVertex(), next->getUVVertex(), c, cuv);
+  ASSERT_TRUE(triangle);
+  faces.face(1).setMeshRegion(region.get());
+
+  const int i = at(loop, Point2(1, 0.5));
+  BoundaryUVPoint* s = loop.insertPoint(Point2(1, 0.25), loop.getPoint(i));
+  ASSERT_NE(s, nullptr);
+  BoundaryUVPoint* twin = s->getTwin();
+  ASSERT_NE(twin, nullptr);
+  EXPECT_TRUE(twin->isEdge());
+  EXPECT_FALSE(s->isEdge());
+  // The triangle's side g - next now runs through the new 3-D vertex.
+  EXPECT_EQ(triangle->getNumEdges(), 4);
+  EXPECT_TRUE(triangle->hasVertex(s->getVertex()));
+  EXPECT_TRUE(triangle->hasVertexUV(twin->getUVVertex()));
+  EXPECT_LT(zeLinear::distance(twin->getUV(), Point2(0, 0.25)), 1e-12);
+  faces.face(1).setMeshRegion(nullptr);
 }
 
 }  // namespace
