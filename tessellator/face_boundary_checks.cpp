@@ -51,7 +51,8 @@ ShellFaceTesselation::ShellFaceTesselation(ShellTesselationContext* context, nu_
     : context_(context), face_(face), flipNormal_(face && face->flipnorm != 0), surface_(new zeNU::nuCompactSurface)
 {
   makeSurfaceCopy();
-  edgeData_.surface = surface_.get();
+  // Without a surface the edges cannot be classified: they stay invalid.
+  edgeData_.surface = surface_->isEmpty() ? nullptr : surface_.get();
   edgeData_.evaluator = evaluator_;
   edgeData_.flipNormal = flipNormal_;
   edgeData_.settings = settings;
@@ -118,6 +119,11 @@ bool ShellFaceTesselation::evaluatePointAndNormal(const zeLinear::Point2& uv, ze
                                                   zeLinear::Vector& normal) const
 {
   double P[4] = {0, 0, 0, 0}, N[3] = {0, 0, 0};
+  if (surface_->isEmpty()) {
+    point = zeLinear::Point(0, 0, 0);
+    normal = zeLinear::Vector(0, 0, 0);
+    return false;
+  }
   const int status = evaluator_ ? surface_->evalNormal(*evaluator_, uv.x, uv.y, P, N)
                                 : surface_->evalNormal(uv.x, uv.y, P, N);
   const double s = flipNormal_ ? -1.0 : 1.0;

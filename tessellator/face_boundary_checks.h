@@ -21,6 +21,9 @@
 // A face whose outer loop has fewer than 3 points holds every point (0) and
 // no box (2); inner loops of at most 3 points are ignored by both.
 //
+// A face without a surface (or whose surface cannot be copied) leaves its
+// edges unclassified, so its loops and the face become invalid.
+//
 // Costs: the crossing checks compare run boxes first, then a segment's box,
 // then the exact segment test: O(n^2) segment pairs at worst per pass. One
 // thread at a time; the settings and record must outlive the face.
@@ -71,7 +74,8 @@ public:
   int classifyPoint(const zeLinear::Point2& uv);
   int classifyBox(const zeLinear::Range2d& box);
   // Surface point and unit normal at uv (reversed for a flipped face);
-  // false when the normal cannot be found (it is zero then).
+  // false when the normal cannot be found (it is zero then) or the face has
+  // no surface (both zero).
   bool evaluatePointAndNormal(const zeLinear::Point2& uv, zeLinear::Point& point, zeLinear::Vector& normal) const;
   zeLinear::Point2 clampToDomain(const zeLinear::Point2& uv) const;
   // Refines the edge under the loop segment p - q (p's edge, between p and

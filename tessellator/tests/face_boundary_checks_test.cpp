@@ -285,4 +285,24 @@ TEST_F(FaceBoundaryChecks, TheSurfaceCopyReachesJustPastTheOuterLoop)
   }
 }
 
+TEST_F(FaceBoundaryChecks, AFaceWithoutASurfaceHasNoValidLoop)
+{
+  nu_face* f = nurbs_test::polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  nu_surface* srf = f->srf;
+  f->srf = nullptr;
+  auto faces = std::make_unique<tessTest::FaceLoops>(tessTest::shellOf(f));
+  EXPECT_FALSE(faces->face().classifyLoops());
+  faces->face().checkLoops(0, 1);
+  EXPECT_FALSE(faces->loop(0, 0).isValid());
+  EXPECT_EQ(faces->face().classifyPoint(Point2(1, 1)), 0);
+  zeLinear::Point P(1, 1, 1);
+  zeLinear::Vector N(1, 1, 1);
+  EXPECT_FALSE(faces->face().evaluatePointAndNormal(Point2(1, 1), P, N));
+  EXPECT_EQ(N, zeLinear::Vector(0, 0, 0));
+  // The loop is reported the way every invalid loop is.
+  EXPECT_EQ(said(selfIntersects), 1);
+  f->srf = srf;
+  faces.reset();
+}
+
 }  // namespace
