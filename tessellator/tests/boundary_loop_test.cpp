@@ -83,6 +83,22 @@ TEST_F(BoundaryLoop, EdgeChangesInvalidateTheAssembly)
   EXPECT_FALSE(loop.isValid());
 }
 
+TEST_F(BoundaryLoop, AssemblyStitchesInnerSamplesToTheirTwins)
+{
+  tessTest::FaceLoops faces(nurbs_test::twoFaceShell(), 4);
+  faces.classifyAndSample();
+  ShellBoundaryTesselation& loop = faces.loop(0, 0);
+  ASSERT_EQ(loop.pointCount(), 4 * 3 + 1);
+  for (int k = 0; k < loop.getEdgeCount(); ++k) {
+    const zeTess::ShellEdgeTesselation& e = *loop.getEdge(k);
+    SCOPED_TRACE(k);
+    // The first sample sits at a shell vertex: never stitched.
+    EXPECT_EQ(e.firstSample()->getStitch(), nullptr);
+    EXPECT_EQ(e.getSamples()[1]->getStitch(), e.getSamples()[1]->getTwin());
+    EXPECT_EQ(e.getTwin() != nullptr, e.getSamples()[1]->getStitch() != nullptr);
+  }
+}
+
 TEST_F(BoundaryLoop, PointsAndBoxesAgainstTheLoop)
 {
   tessTest::FaceLoops faces(tessTest::shellOf(nurbs_test::faceWithHole()));
