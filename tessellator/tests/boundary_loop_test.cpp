@@ -105,19 +105,17 @@ TEST_F(BoundaryLoop, PointsAndBoxesAgainstTheLoop)
   faces.classifyAndSample();
   ShellBoundaryTesselation& hole = faces.loop(0, 1);
   ASSERT_EQ(hole.pointCount(), 5);
-  const auto box = [](double u0, double v0, double u1, double v1) {
-    return zeLinear::Range2d(Point2(u0, v0), Point2(u1, v1));
-  };
+  using tessTest::uvBox;
   struct Case {
     const char* name;
     zeLinear::Range2d box;
     int code;
   } boxes[] = {
-      {"inside the loop", box(1.2, 1.2, 1.8, 1.8), 0},
-      {"across a side", box(1.5, 1.5, 2.5, 1.7), 1},
-      {"beside it", box(2.5, 1.2, 3, 1.8), 2},
-      {"containing it", box(0.5, 0.5, 3, 3), 3},
-      {"apart from it", box(3, 3, 3.5, 3.5), 2},
+      {"inside the loop", uvBox(1.2, 1.2, 1.8, 1.8), 0},
+      {"across a side", uvBox(1.5, 1.5, 2.5, 1.7), 1},
+      {"beside it", uvBox(2.5, 1.2, 3, 1.8), 2},
+      {"containing it", uvBox(0.5, 0.5, 3, 3), 3},
+      {"apart from it", uvBox(3, 3, 3.5, 3.5), 2},
   };
   for (const Case& c : boxes) {
     SCOPED_TRACE(c.name);

@@ -218,21 +218,19 @@ TEST_F(FaceBoundaryChecks, PointsAndBoxesAgainstTheFace)
     int code;
   } points[] = {{{0.5, 0.5}, 0}, {{1.5, 1.5}, 2}, {{1, 1.5}, 1}, {{0, 2}, 1}, {{5, 5}, 2}, {{3, 3}, 0}};
   for (const PointCase& c : points) EXPECT_EQ(face.classifyPoint(c.uv), c.code) << c.uv.x << ", " << c.uv.y;
-  const auto box = [](double u0, double v0, double u1, double v1) {
-    return zeLinear::Range2d(Point2(u0, v0), Point2(u1, v1));
-  };
+  using tessTest::uvBox;
   struct BoxCase {
     const char* name;
     zeLinear::Range2d box;
     int code;
   } boxes[] = {
-      {"in the face, away from the hole", box(2.5, 2.5, 3.5, 3.5), 0},
-      {"in the hole", box(1.2, 1.2, 1.8, 1.8), 2},
-      {"across the hole's side", box(1.5, 1.5, 2.5, 1.8), 1},
-      {"around the hole", box(0.5, 0.5, 3, 3), 3},
-      {"across the outer side", box(3.5, 1, 4.5, 2), 1},
-      {"around the whole face", box(-1, -1, 5, 5), 3},
-      {"outside", box(5, 5, 6, 6), 2},
+      {"in the face, away from the hole", uvBox(2.5, 2.5, 3.5, 3.5), 0},
+      {"in the hole", uvBox(1.2, 1.2, 1.8, 1.8), 2},
+      {"across the hole's side", uvBox(1.5, 1.5, 2.5, 1.8), 1},
+      {"around the hole", uvBox(0.5, 0.5, 3, 3), 3},
+      {"across the outer side", uvBox(3.5, 1, 4.5, 2), 1},
+      {"around the whole face", uvBox(-1, -1, 5, 5), 3},
+      {"outside", uvBox(5, 5, 6, 6), 2},
   };
   for (const BoxCase& c : boxes) EXPECT_EQ(face.classifyBox(c.box), c.code) << c.name;
 }

@@ -62,6 +62,12 @@ struct FaceLoops {
   std::vector<zeTess::ShellFaceTesselationRef> faces;
 };
 
+// The parameter-space box [u0, u1] x [v0, v1].
+inline zeLinear::Range2d uvBox(double u0, double v0, double u1, double v1)
+{
+  return zeLinear::Range2d(zeLinear::Point2(u0, v0), zeLinear::Point2(u1, v1));
+}
+
 // A shell holding one face.
 inline nu_shell* shellOf(nu_face* face) { return nu_bld_sh(nullptr, nullptr, nullptr, 0, face); }
 
