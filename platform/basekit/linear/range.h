@@ -7,7 +7,10 @@
 // (a minimum above the maximum on some axis means empty). `setUnbounded` makes
 // the range cover everything (minimum -inf, maximum +inf).
 // `contains(p, tol)` is inclusive: min - tol <= p <= max + tol on every axis;
-// an empty range contains nothing.
+// an empty range contains nothing. `contains(r, tol)`: both corners of r lie
+// in the range so widened; `intersects(r, tol)`: the two closed ranges come
+// within tol of each other on every axis. Both are false when either range
+// is empty.
 // box * matrix (Range3d * AffineMatrix) is the smallest axis-aligned box that
 // encloses the eight transformed corners; an empty box stays empty and an
 // unbounded (or partly unbounded) box becomes unbounded.
@@ -78,6 +81,20 @@ public:
     {
         for (int i = 0; i < N; ++i)
             if (!(p[i] >= min_[i] - tol && p[i] <= max_[i] + tol))
+                return false;
+        return true;
+    }
+
+    constexpr bool contains(const BasicRange& r, double tol = 0) const
+    {
+        return !r.isEmpty() && contains(r.min_, tol) && contains(r.max_, tol);
+    }
+    constexpr bool intersects(const BasicRange& r, double tol = 0) const
+    {
+        if (isEmpty() || r.isEmpty())
+            return false;
+        for (int i = 0; i < N; ++i)
+            if (r.min_[i] > max_[i] + tol || r.max_[i] < min_[i] - tol)
                 return false;
         return true;
     }

@@ -139,6 +139,36 @@ TEST(LinearGeometry, RangesContainInclusivelyWithTolerance)
     EXPECT_TRUE(Range1d().isEmpty());
 }
 
+TEST(LinearGeometry, RangesAgainstRanges)
+{
+    const Range2d sheet(Point2(0, 0), Point2(10, 5));
+    struct Case {
+        const char* name;
+        Range2d other;
+        double tol;
+        bool contains, intersects;
+    };
+    const std::vector<Case> cases = {
+        {"inside", Range2d(Point2(1, 1), Point2(2, 2)), 0, true, true},
+        {"itself", sheet, 0, true, true},
+        {"poking out on one side", Range2d(Point2(9, 1), Point2(11, 2)), 0, false, true},
+        {"covering it", Range2d(Point2(-1, -1), Point2(11, 6)), 0, false, true},
+        {"touching a side", Range2d(Point2(10, 1), Point2(12, 2)), 0, false, true},
+        {"apart in x only", Range2d(Point2(10 + 1e-9, 1), Point2(12, 2)), 0, false, false},
+        {"apart in y only", Range2d(Point2(1, -3), Point2(2, -1e-9)), 0, false, false},
+        {"apart within tol", Range2d(Point2(10 + 1e-9, 1), Point2(12, 2)), epsilonTol, false, true},
+        {"out by less than tol", Range2d(Point2(-1e-7, 0), Point2(10, 5 + 1e-7)), epsilonTol, true, true},
+        {"empty", Range2d(), 1, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sheet.contains(c.other, c.tol), c.contains) << c.name;
+        EXPECT_EQ(sheet.intersects(c.other, c.tol), c.intersects) << c.name;
+        EXPECT_EQ(c.other.intersects(sheet, c.tol), c.intersects) << c.name << " (swapped)";
+    }
+    EXPECT_FALSE(Range2d().intersects(sheet, 1)) << "empty range";
+    EXPECT_FALSE(Range2d().contains(sheet, 1)) << "empty range";
+}
+
 TEST(LinearGeometry, BoxesGrowFromEmpty)
 {
     Range3d box;

@@ -1,0 +1,52 @@
+#pragma once
+// zeGeom::Polyline: a 3-D polyline whose points carry parameters given by the
+// caller (any increasing or decreasing sequence; linear in between), and
+// zeGeom::PolylineProjectPt, the closest point of such a polyline to a point.
+//
+// Polyline: appendPoint is O(1); length and eval are O(n). eval(t) clamps t
+// to the parameter range of the points (a polyline of one point is that
+// point); an empty polyline has no point (eval answers the origin).
+// PolylineProjectPt::project: the distance to the nearest point of the
+// polyline, that point and its parameter (the first nearest one along the
+// polyline on ties); false, outputs untouched, for an empty polyline. A
+// degenerate segment counts as its start point. O(n) per query; the
+// polyline must outlive the projector and not change under it.
+
+#include "platform/basekit/containers.h"
+#include "platform/basekit/linear/point.h"
+
+namespace zeGeom {
+
+class Polyline {
+public:
+  void appendPoint(const zeLinear::Point& p, double t)
+  {
+    points_.push_back(p);
+    params_.push_back(t);
+  }
+  void clear()
+  {
+    points_.clear();
+    params_.clear();
+  }
+  int numPoints() const noexcept { return static_cast<int>(points_.size()); }
+  const zeLinear::Point& getPoint(int i) const { return points_[static_cast<std::size_t>(i)]; }
+  double getParam(int i) const { return params_[static_cast<std::size_t>(i)]; }
+  double length() const;
+  zeLinear::Point eval(double t) const;
+
+private:
+  ze::vector<zeLinear::Point> points_;
+  ze::vector<double> params_;
+};
+
+class PolylineProjectPt {
+public:
+  explicit PolylineProjectPt(const Polyline& line) : line_(line) {}
+  bool project(const zeLinear::Point& p, double& distance, double& param, zeLinear::Point& closest) const;
+
+private:
+  const Polyline& line_;
+};
+
+}  // namespace zeGeom
