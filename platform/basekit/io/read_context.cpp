@@ -350,6 +350,15 @@ bool ioReadContext::resolveOrDefer(std::uint32_t id, void* slot, AssignFn assign
   return true;
 }
 
+bool ioReadContext::resolveNow(std::uint32_t id, void* slot, AssignFn assign)
+{
+  auto at = packets_.find(id);
+  if (at == packets_.end() || (!at->second.bound && at->second.state != PacketState::Done))
+    return fail(ioStatusUnresolvedReference);
+  if (!at->second.bound) return true;
+  return assign(slot, *at->second.bound) || fail(ioStatusReferenceType);
+}
+
 bool ioReadContext::resolveWaitingFor(std::uint32_t id)
 {
   if (!isOK()) return false;

@@ -36,6 +36,11 @@
 // readReferenceAs<T>(slot) takes an object bound as a T and stores it into a
 // slot of another record type S that T shares its leading fields with (a C
 // record read through its generic header type); other objects fail as above.
+// readEarlierReference (and readEarlierReferenceAs) take references that
+// must name a packet read before, for objects written ahead of the objects
+// that hold them: the slot is filled at once and never waits; a reference to
+// a later or an enclosing packet fails with ioStatusUnresolvedReference (one
+// to a packet of an unknown type reads as null).
 //
 // Robustness: every count, length and offset is checked against the bytes
 // left in its frame before anything is sized or skipped by it; a read asking
@@ -115,6 +120,24 @@ public:
     if (!readReferenceId(id)) return false;
     if (id == 0) return true;
     return resolveOrDefer(id, &slot, &assignSlotAs<T, S>);
+  }
+
+  template <class T>
+  bool readEarlierReference(T*& slot)
+  {
+    slot = nullptr;
+    std::uint32_t id = 0;
+    if (!readReferenceId(id)) return false;
+    return id == 0 || resolveNow(id, &slot, &assignSlot<T>);
+  }
+
+  template <class T, class S>
+  bool readEarlierReferenceAs(S*& slot)
+  {
+    slot = nullptr;
+    std::uint32_t id = 0;
+    if (!readReferenceId(id)) return false;
+    return id == 0 || resolveNow(id, &slot, &assignSlotAs<T, S>);
   }
 
   template <class T>
@@ -216,6 +239,7 @@ private:
   bool isAddressDefined(const void* address) const override;
   bool readReferenceId(std::uint32_t& id);
   bool resolveOrDefer(std::uint32_t id, void* slot, AssignFn assign);
+  bool resolveNow(std::uint32_t id, void* slot, AssignFn assign);
   bool resolvePatches();
   // Fills the slots waiting for packet id (bound by now).
   bool resolveWaitingFor(std::uint32_t id);

@@ -650,3 +650,69 @@ TEST(ioPacketsRefs, HeaderSlotsAndUntypedSlots)
     }
   }
 }
+
+TEST(ioPacketsRefs, EarlierReferencesNeverWait)
+{
+  static const Record earlier{1, 1.0}, later{2, 2.0}, unknown{3, 3.0};
+  static const Node holder;
+  struct Case {
+    const char* name;
+    const void* target;
+    int status;
+    bool filled;
+  };
+  const Case cases[] = {
+      {"a packet read before", &earlier, ioStatusOK, true},
+      {"a packet of an unknown type", &unknown, ioStatusOK, false},
+      {"a packet read after", &later, ioStatusUnresolvedReference, false},
+      {"the enclosing packet", &holder, ioStatusUnresolvedReference, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Written file = writeWith(3, [&](ioWriteContext& w) {
+      for (const Record* rec : {&earlier, &unknown}) {
+        w.startPacket(rec == &unknown ? "test.unknown" : "test.record", rec);
+        w.writeInt32(rec->id);
+        w.endPacket();
+      }
+      w.startPacket("test.node", &holder);
+      w.writeReference(c.target);
+      w.endPacket();
+      w.startPacket("test.record", &later);
+      w.writeInt32(later.id);
+      w.endPacket();
+    });
+    ASSERT_EQ(file.status, ioStatusOK);
+    ioSimplePacketRegistry registry(true);
+    iotest::ByteSource source(file.bytes);
+    ioBufferedStreamInput in;
+    in.open(source);
+    in.checksum(true);
+    in.compress(true);
+    auto context = ioReadContextAlloc(in, registry);
+    ASSERT_TRUE(context);
+    ioClientReadContext client(*context);
+    std::vector<std::unique_ptr<Record>> records;
+    const Record* slot = &earlier;  // overwritten by the read
+    bool filledAtOnce = false;
+    Node readHolder;
+    registry.supportedType(ioSimplePacketType("test.record", [&](ioClientReadContext& cl) {
+      records.push_back(std::make_unique<Record>());
+      cl.context().readInt32(records.back()->id);
+      cl.context().declareObject(records.back().get());
+    }));
+    registry.supportedType(ioSimplePacketType("test.node", [&](ioClientReadContext& cl) {
+      Record* read = nullptr;
+      cl.context().readEarlierReference(read);
+      slot = read;
+      filledAtOnce = read != nullptr;
+      cl.context().declareObject(&readHolder);
+    }));
+    context->readFile(client);
+    EXPECT_EQ(context->getStatus(), c.status);
+    EXPECT_EQ(filledAtOnce, c.filled);
+    if (c.filled) {
+      EXPECT_EQ(slot->id, 1);
+    }
+  }
+}
