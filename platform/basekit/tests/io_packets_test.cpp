@@ -477,16 +477,28 @@ TEST(ioPacketsFailures, ClaimedLengthsAllocateNoMoreThanTheBytesThere)
 
 namespace {
 
-// Reads every "test.node" packet with readReferencePair (next, owner) and
-// declareObject, noting which links of the nodes read before were filled
-// when each packet was met.
-struct DeclaringRead {
-  explicit DeclaringRead(const std::string& bytes, bool refuseSecond = false) : source(bytes)
+// A read context over bytes written by writeWith, with an empty registry
+// for the test's own types.
+struct OpenedRead {
+  explicit OpenedRead(const std::string& bytes) : source(bytes)
   {
     in.open(source);
     in.checksum(true);
     in.compress(true);
     context = ioReadContextAlloc(in, registry);
+  }
+  ioSimplePacketRegistry registry{true};
+  iotest::ByteSource source;
+  ioBufferedStreamInput in;
+  std::unique_ptr<ioReadContext> context;
+};
+
+// Reads every "test.node" packet with readReferencePair (next, owner) and
+// declareObject, noting which links of the nodes read before were filled
+// when each packet was met.
+struct DeclaringRead : OpenedRead {
+  explicit DeclaringRead(const std::string& bytes, bool refuseSecond = false) : OpenedRead(bytes)
+  {
     if (!context) return;
     ioClientReadContext client(*context);
     registry.supportedType(ioSimplePacketType("test.node", [&](ioClientReadContext& c) {
@@ -512,10 +524,6 @@ struct DeclaringRead {
     context->readFile(client);
     status = context->getStatus();
   }
-  ioSimplePacketRegistry registry{true};
-  iotest::ByteSource source;
-  ioBufferedStreamInput in;
-  std::unique_ptr<ioReadContext> context;
   std::vector<std::unique_ptr<Node>> nodes;
   std::vector<std::string> seenOnEntry;
   int status = -1;
@@ -611,14 +619,10 @@ TEST(ioPacketsRefs, HeaderSlotsAndUntypedSlots)
       w.endPacket();
     });
     ASSERT_EQ(file.status, ioStatusOK);
-    ioSimplePacketRegistry registry(true);
-    iotest::ByteSource source(file.bytes);
-    ioBufferedStreamInput in;
-    in.open(source);
-    in.checksum(true);
-    in.compress(true);
-    auto context = ioReadContextAlloc(in, registry);
-    ASSERT_TRUE(context);
+    OpenedRead opened(file.bytes);
+    ASSERT_TRUE(opened.context);
+    ioReadContext* context = opened.context.get();
+    ioSimplePacketRegistry& registry = opened.registry;
     ioClientReadContext client(*context);
     Record readRec{};
     Node readNode;
@@ -683,14 +687,10 @@ TEST(ioPacketsRefs, EarlierReferencesNeverWait)
       w.endPacket();
     });
     ASSERT_EQ(file.status, ioStatusOK);
-    ioSimplePacketRegistry registry(true);
-    iotest::ByteSource source(file.bytes);
-    ioBufferedStreamInput in;
-    in.open(source);
-    in.checksum(true);
-    in.compress(true);
-    auto context = ioReadContextAlloc(in, registry);
-    ASSERT_TRUE(context);
+    OpenedRead opened(file.bytes);
+    ASSERT_TRUE(opened.context);
+    ioReadContext* context = opened.context.get();
+    ioSimplePacketRegistry& registry = opened.registry;
     ioClientReadContext client(*context);
     std::vector<std::unique_ptr<Record>> records;
     const Record* slot = &earlier;  // overwritten by the read
