@@ -363,3 +363,25 @@ TEST_F(ObjectPacketDamageTest, TruncatedAndChangedFilesEndCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectPacketDamageTest, RingsThatRunBackIntoThemselvesAreWalkedOnceAndRefused)
+{
+  nu_curve* crv = nurbs_test::polylineCurve({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 3, 1}}, 3, false);
+  ASSERT_EQ(crv->nbs, 3);
+  nu_spline* second = crv->bs0->next;
+  nu_spline* third = second->next;
+  third->next = second;  // the walk from the first spline never returns to it
+  packet_test::Written file = writeFile([&](zeNU::WriteInterface& wi) { wi.writeNUCurve(crv); }, {crv});
+  third->next = crv->bs0;
+  ASSERT_EQ(file.status, ioStatusOK);
+  ReadBack back(file.bytes);
+  EXPECT_EQ(back.packets[zeNU::splinePacketType], 3);
+  EXPECT_EQ(back.status, ioStatusRefusedValue);
+  back.ri->discardObjectsRead();
+  nu_ob* ob = O(crv);
+  nu_delete(&ob);
+}
+
+}  // namespace
