@@ -39,8 +39,9 @@
 // Ownership: kernel records read belong to the caller (who reaches them by
 // the references of its own packets); those taken by a shared owner belong
 // to it. The interface keeps one count on every compact object and shared
-// owner it read, so those nobody took end with it. After a failed read,
-// discardObjectsRead() detaches and deletes every kernel record read.
+// owner it read, so those nobody took end with it. After a failed read (or
+// when the caller keeps nothing read), discardObjectsRead() detaches and
+// deletes every kernel record read; the caller then deletes none of them.
 // Costs: linear in the objects' sizes (hash sets over the records read).
 
 #include "nurbs/core/object.h"

@@ -292,8 +292,7 @@ TEST_F(ObjectPacketsTest, MismatchedNodeListsAreWrittenWithoutDataAndSignalsFoll
   nurbs_test::SplineFixture f = nurbs_test::readBack(read);
   EXPECT_EQ(f.knots, (std::vector<double>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(f.points, std::vector<double>(15, 0.0));
-  drop(read);
-  // The other objects read nobody refers to: the client lets them go.
+  // The client keeps nothing it read: the interface deletes it all.
   back.ri->discardObjectsRead();
   for (nu_spline* s : {good, bad, quiet}) drop(s);
   drop(srf);
