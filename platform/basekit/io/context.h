@@ -29,6 +29,7 @@ enum ioStatus : int {
   ioStatusMisuse = 8,                // calls out of order (an end without a start, a value outside a packet)
   ioStatusDanglingReference = 9,     // written: a reference to an object whose packet was never written
   ioStatusTooLarge = 10,             // written: a packet or sub-packet beyond 4 GiB
+  ioStatusRefusedValue = 11,         // read: a reader refused what a packet holds (see ioReadContext::refuse)
 };
 
 const char* ioStatusText(int status) noexcept;

@@ -344,26 +344,57 @@ bool ioReadContext::resolveOrDefer(std::uint32_t id, void* slot, AssignFn assign
     // Read and never bound (an unknown type): null.
     if (at->second.state == PacketState::Done) return true;
   }
-  patches_.push_back({id, slot, assign});
+  auto [waiting, made] = patches_.try_emplace(id);
+  if (made) patchOrder_.push_back(id);
+  waiting->second.push_back({slot, assign});
+  return true;
+}
+
+bool ioReadContext::resolveNow(std::uint32_t id, void* slot, AssignFn assign)
+{
+  auto at = packets_.find(id);
+  if (at == packets_.end() || (!at->second.bound && at->second.state != PacketState::Done))
+    return fail(ioStatusUnresolvedReference);
+  if (!at->second.bound) return true;
+  return assign(slot, *at->second.bound) || fail(ioStatusReferenceType);
+}
+
+bool ioReadContext::resolveWaitingFor(std::uint32_t id)
+{
+  if (!isOK()) return false;
+  auto waiting = patches_.find(id);
+  if (waiting == patches_.end()) return true;
+  const BoundBase& bound = *packets_.at(id).bound;
+  for (const Patch& patch : waiting->second)
+    if (!patch.assign(patch.slot, bound)) return fail(ioStatusReferenceType);
+  patches_.erase(waiting);
   return true;
 }
 
 bool ioReadContext::resolvePatches()
 {
-  for (const Patch& patch : patches_) {
+  for (std::uint32_t id : patchOrder_) {
     if (!isOK()) break;
-    auto at = packets_.find(patch.id);
+    auto waiting = patches_.find(id);
+    if (waiting == patches_.end()) continue;
+    auto at = packets_.find(id);
     if (at == packets_.end()) {
       fail(ioStatusUnresolvedReference);
-    } else if (at->second.bound && !patch.assign(patch.slot, *at->second.bound)) {
-      fail(ioStatusReferenceType);
+      break;
     }
+    if (!at->second.bound) continue;
+    for (const Patch& patch : waiting->second)
+      if (!patch.assign(patch.slot, *at->second.bound)) {
+        fail(ioStatusReferenceType);
+        break;
+      }
   }
   patches_.clear();
+  patchOrder_.clear();
   return isOK();
 }
 
-bool ioReadContext::bindToCurrentPacket(std::unique_ptr<BoundBase> bound, const void* address)
+bool ioReadContext::bindToCurrentPacket(std::unique_ptr<BoundBase> bound, const void* address, std::uint32_t* id)
 {
   if (!isOK()) return false;
   auto packet = std::find_if(frames_.rbegin(), frames_.rend(),
@@ -371,6 +402,7 @@ bool ioReadContext::bindToCurrentPacket(std::unique_ptr<BoundBase> bound, const 
   if (packet == frames_.rend() || !address) return fail(ioStatusMisuse);
   packets_[packet->id].bound = std::move(bound);
   boundAddresses_.insert(address);
+  if (id) *id = packet->id;
   return true;
 }
 

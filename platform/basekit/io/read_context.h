@@ -17,14 +17,30 @@
 // further chunk: the chunk is absent and its reads fail, so readers fall back
 // to defaults), the value readers, readReference, and bindObject (binds the
 // object made from the innermost packet being read to that packet).
+// declareObject binds the same way and at once fills every slot that is
+// still waiting for that packet, so that a reader which declares its object
+// finds the references of the packets read before it filled in.
+// refuse() ends the read as failed (ioStatusRefusedValue) when a reader finds
+// values it cannot use (a size out of range, counts that disagree).
 //
 // References: a reference to a packet read and bound earlier resolves at once;
 // any other (to an enclosing or a later packet) leaves null in the slot and is
-// written there when readFile ends, after the whole file was read, provided
-// the status is still OK. The slot must stay where it is until then.
-// The object must be convertible to the slot's type (a base class will do);
-// otherwise the read fails with ioStatusReferenceType. A reference to a packet
-// that the file does not hold fails with ioStatusUnresolvedReference.
+// written there when that packet's object is declared, or else when readFile
+// ends, after the whole file was read, provided the status is still OK. The
+// slot must stay where it is until then. The object must be convertible to
+// the slot's type (a base class will do; a void* slot takes any object);
+// otherwise the read fails with ioStatusReferenceType. A reference to a
+// packet that the file does not hold fails with ioStatusUnresolvedReference.
+// readReferencePair reads two references written one after the other (the
+// next and previous links of a ring member) before either is resolved.
+// readReferenceAs<T>(slot) takes an object bound as a T and stores it into a
+// slot of another record type S that T shares its leading fields with (a C
+// record read through its generic header type); other objects fail as above.
+// readEarlierReference (and readEarlierReferenceAs) take references that
+// must name a packet read before, for objects written ahead of the objects
+// that hold them: the slot is filled at once and never waits; a reference to
+// a later or an enclosing packet fails with ioStatusUnresolvedReference (one
+// to a packet of an unknown type reads as null).
 //
 // Robustness: every count, length and offset is checked against the bytes
 // left in its frame before anything is sized or skipped by it; a read asking
@@ -85,10 +101,60 @@ public:
   }
 
   template <class T>
+  bool readReferencePair(T*& first, T*& second)
+  {
+    first = second = nullptr;
+    std::uint32_t ids[2] = {0, 0};
+    if (!readReferenceId(ids[0]) || !readReferenceId(ids[1])) return false;
+    T** slots[2] = {&first, &second};
+    for (int k = 0; k < 2; ++k)
+      if (ids[k] != 0 && !resolveOrDefer(ids[k], slots[k], &assignSlot<T>)) return false;
+    return true;
+  }
+
+  template <class T, class S>
+  bool readReferenceAs(S*& slot)
+  {
+    slot = nullptr;
+    std::uint32_t id = 0;
+    if (!readReferenceId(id)) return false;
+    if (id == 0) return true;
+    return resolveOrDefer(id, &slot, &assignSlotAs<T, S>);
+  }
+
+  template <class T>
+  bool readEarlierReference(T*& slot)
+  {
+    slot = nullptr;
+    std::uint32_t id = 0;
+    if (!readReferenceId(id)) return false;
+    return id == 0 || resolveNow(id, &slot, &assignSlot<T>);
+  }
+
+  template <class T, class S>
+  bool readEarlierReferenceAs(S*& slot)
+  {
+    slot = nullptr;
+    std::uint32_t id = 0;
+    if (!readReferenceId(id)) return false;
+    return id == 0 || resolveNow(id, &slot, &assignSlotAs<T, S>);
+  }
+
+  template <class T>
   bool bindObject(T* object)
   {
     return bindToCurrentPacket(std::make_unique<Bound<T>>(object), ioObjectAddress(object));
   }
+
+  template <class T>
+  bool declareObject(T* object)
+  {
+    std::uint32_t id = 0;
+    return bindToCurrentPacket(std::make_unique<Bound<T>>(object), ioObjectAddress(object), &id) &&
+           resolveWaitingFor(id);
+  }
+
+  bool refuse() noexcept { return fail(ioStatusRefusedValue); }
 
   // Bytes left for values in the innermost frame.
   std::uint64_t remaining() const noexcept;
@@ -145,6 +211,13 @@ private:
     *static_cast<T**>(slot) = object;
     return object != nullptr;
   }
+  template <class T, class S>
+  static bool assignSlotAs(void* slot, const BoundBase& bound)
+  {
+    T* object = bound.as<T>();
+    *static_cast<S**>(slot) = reinterpret_cast<S*>(object);
+    return object != nullptr;
+  }
 
   enum class Frame : unsigned char { Packet, SubPacket, Chunk };
   struct OpenFrame {
@@ -159,7 +232,6 @@ private:
     std::unique_ptr<BoundBase> bound;
   };
   struct Patch {
-    std::uint32_t id;
     void* slot;
     AssignFn assign;
   };
@@ -167,8 +239,11 @@ private:
   bool isAddressDefined(const void* address) const override;
   bool readReferenceId(std::uint32_t& id);
   bool resolveOrDefer(std::uint32_t id, void* slot, AssignFn assign);
+  bool resolveNow(std::uint32_t id, void* slot, AssignFn assign);
   bool resolvePatches();
-  bool bindToCurrentPacket(std::unique_ptr<BoundBase> bound, const void* address);
+  // Fills the slots waiting for packet id (bound by now).
+  bool resolveWaitingFor(std::uint32_t id);
+  bool bindToCurrentPacket(std::unique_ptr<BoundBase> bound, const void* address, std::uint32_t* id = nullptr);
 
   bool readPacket();
   bool readPacketType(const ioSimplePacketType*& type);
@@ -196,7 +271,10 @@ private:
   ze::vector<const ioSimplePacketType*> tableTypes_;
   ze::hash_map<std::uint32_t, PacketEntry> packets_;
   ze::hash_set<const void*> boundAddresses_;
-  ze::vector<Patch> patches_;
+  // Slots waiting for a packet, by its reference number, in reading order;
+  // patchOrder_ keeps the order in which numbers were first waited for.
+  ze::hash_map<std::uint32_t, ze::vector<Patch>> patches_;
+  ze::vector<std::uint32_t> patchOrder_;
   bool chunkHasData_ = false;
   bool readingFile_ = false;
 };

@@ -21,6 +21,7 @@ const char* ioStatusText(int status) noexcept
   case ioStatusMisuse: return "packet calls out of order";
   case ioStatusDanglingReference: return "a reference to an object that was not written";
   case ioStatusTooLarge: return "a packet too large to write";
+  case ioStatusRefusedValue: return "a packet holds values its reader refused";
   }
   return "unknown packet status";
 }

@@ -474,3 +474,245 @@ TEST(ioPacketsFailures, ClaimedLengthsAllocateNoMoreThanTheBytesThere)
 }
 
 }  // namespace
+
+namespace {
+
+// A read context over bytes written by writeWith, with an empty registry
+// for the test's own types.
+struct OpenedRead {
+  explicit OpenedRead(const std::string& bytes) : source(bytes)
+  {
+    in.open(source);
+    in.checksum(true);
+    in.compress(true);
+    context = ioReadContextAlloc(in, registry);
+  }
+  ioSimplePacketRegistry registry{true};
+  iotest::ByteSource source;
+  ioBufferedStreamInput in;
+  std::unique_ptr<ioReadContext> context;
+};
+
+// Reads every "test.node" packet with readReferencePair (next, owner) and
+// declareObject, noting which links of the nodes read before were filled
+// when each packet was met.
+struct DeclaringRead : OpenedRead {
+  explicit DeclaringRead(const std::string& bytes, bool refuseSecond = false) : OpenedRead(bytes)
+  {
+    if (!context) return;
+    ioClientReadContext client(*context);
+    registry.supportedType(ioSimplePacketType("test.node", [&](ioClientReadContext& c) {
+      ioReadContext& r = c.context();
+      std::string seen;
+      for (const auto& n : nodes) seen += n->next ? 'n' : '-';
+      seenOnEntry.push_back(seen);
+      nodes.push_back(std::make_unique<Node>());
+      Node& n = *nodes.back();
+      r.startSubPacket();
+      r.readInt32(n.value);
+      zeString::CString name;
+      r.readCString(name);
+      r.readDoubleArray(n.data);
+      r.readReferencePair(n.next, n.owner);
+      r.endSubPacket();
+      if (refuseSecond && nodes.size() == 2) {
+        r.refuse();
+        return;
+      }
+      r.declareObject(&n);
+    }));
+    context->readFile(client);
+    status = context->getStatus();
+  }
+  std::vector<std::unique_ptr<Node>> nodes;
+  std::vector<std::string> seenOnEntry;
+  int status = -1;
+};
+
+Written threeNodeRing(Node (&ring)[3])
+{
+  for (int k = 0; k < 3; ++k) {
+    ring[k].value = k + 1;
+    ring[k].next = &ring[(k + 1) % 3];
+    ring[k].owner = &ring[(k + 2) % 3];  // the previous member
+  }
+  return writeWith(3, [&](ioWriteContext& w) {
+    for (const Node& n : ring) writeNode(w, n, {}, false);
+  });
+}
+
+}  // namespace
+
+TEST(ioPacketsRefs, DeclaredObjectsFillWaitingSlotsAtOnce)
+{
+  Node ring[3];
+  Written file = threeNodeRing(ring);
+  ASSERT_EQ(file.status, ioStatusOK);
+  DeclaringRead back(file.bytes);
+  ASSERT_EQ(back.status, ioStatusOK);
+  ASSERT_EQ(back.nodes.size(), 3u);
+  // Node 1's next (node 2) was filled as soon as node 2 was declared, before
+  // node 3's packet was read; node 3's next points back and resolves at once.
+  EXPECT_EQ(back.seenOnEntry, (std::vector<std::string>{"", "-", "n-"}));
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(back.nodes[k]->next, back.nodes[(k + 1) % 3].get()) << k;
+    EXPECT_EQ(back.nodes[k]->owner, back.nodes[(k + 2) % 3].get()) << k;
+  }
+}
+
+TEST(ioPacketsRefs, RefusedPacketEndsTheReadWithoutFillingSlots)
+{
+  Node ring[3];
+  Written file = threeNodeRing(ring);
+  DeclaringRead back(file.bytes, true);
+  EXPECT_EQ(back.status, ioStatusRefusedValue);
+  // The third packet is never read and no waiting slot is written.
+  ASSERT_EQ(back.nodes.size(), 2u);
+  EXPECT_EQ(back.nodes[0]->next, nullptr);
+  EXPECT_EQ(back.nodes[1]->next, nullptr);
+  EXPECT_STREQ(ioStatusText(ioStatusRefusedValue), "a packet holds values its reader refused");
+}
+
+namespace {
+
+// C records sharing a leading header, as the kernel's records do.
+struct Header {
+  int id;
+};
+struct Record {
+  int id;
+  double value;
+};
+
+}  // namespace
+
+TEST(ioPacketsRefs, HeaderSlotsAndUntypedSlots)
+{
+  Record rec{7, 2.5};
+  Node node;
+  struct Case {
+    const char* name;
+    bool referToRecord;
+    bool asRecord;  // readReferenceAs<Record> (else an untyped slot)
+    int status;
+  };
+  const Case cases[] = {
+      {"record into its header slot", true, true, ioStatusOK},
+      {"another object into a header slot", false, true, ioStatusReferenceType},
+      {"record into an untyped slot", true, false, ioStatusOK},
+      {"another object into an untyped slot", false, false, ioStatusOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Written file = writeWith(3, [&](ioWriteContext& w) {
+      w.startPacket("test.record", &rec);
+      w.writeInt32(rec.id);
+      w.writeDouble(rec.value);
+      w.endPacket();
+      w.startPacket("test.node", &node);
+      w.startSubPacket();
+      if (c.referToRecord)
+        w.writeReference(&rec);
+      else
+        w.writeReference(&node);  // itself: resolved when it is bound
+      w.endSubPacket();
+      w.endPacket();
+    });
+    ASSERT_EQ(file.status, ioStatusOK);
+    OpenedRead opened(file.bytes);
+    ASSERT_TRUE(opened.context);
+    ioReadContext* context = opened.context.get();
+    ioSimplePacketRegistry& registry = opened.registry;
+    ioClientReadContext client(*context);
+    Record readRec{};
+    Node readNode;
+    Header* header = nullptr;
+    void* untyped = nullptr;
+    registry.supportedType(ioSimplePacketType("test.record", [&](ioClientReadContext& cl) {
+      cl.context().readInt32(readRec.id);
+      cl.context().readDouble(readRec.value);
+      cl.context().declareObject(&readRec);
+    }));
+    registry.supportedType(ioSimplePacketType("test.node", [&](ioClientReadContext& cl) {
+      ioReadContext& r = cl.context();
+      r.startSubPacket();
+      if (c.asRecord)
+        r.readReferenceAs<Record>(header);
+      else
+        r.readReference(untyped);
+      r.endSubPacket();
+      r.declareObject(&readNode);
+    }));
+    context->readFile(client);
+    EXPECT_EQ(context->getStatus(), c.status);
+    if (c.status != ioStatusOK) continue;
+    if (c.asRecord) {
+      ASSERT_EQ(static_cast<void*>(header), static_cast<void*>(&readRec));
+      EXPECT_EQ(header->id, 7);
+    } else {
+      EXPECT_EQ(untyped, c.referToRecord ? static_cast<void*>(&readRec) : static_cast<void*>(&readNode));
+    }
+  }
+}
+
+TEST(ioPacketsRefs, EarlierReferencesNeverWait)
+{
+  static const Record earlier{1, 1.0}, later{2, 2.0}, unknown{3, 3.0};
+  static const Node holder;
+  struct Case {
+    const char* name;
+    const void* target;
+    int status;
+    bool filled;
+  };
+  const Case cases[] = {
+      {"a packet read before", &earlier, ioStatusOK, true},
+      {"a packet of an unknown type", &unknown, ioStatusOK, false},
+      {"a packet read after", &later, ioStatusUnresolvedReference, false},
+      {"the enclosing packet", &holder, ioStatusUnresolvedReference, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Written file = writeWith(3, [&](ioWriteContext& w) {
+      for (const Record* rec : {&earlier, &unknown}) {
+        w.startPacket(rec == &unknown ? "test.unknown" : "test.record", rec);
+        w.writeInt32(rec->id);
+        w.endPacket();
+      }
+      w.startPacket("test.node", &holder);
+      w.writeReference(c.target);
+      w.endPacket();
+      w.startPacket("test.record", &later);
+      w.writeInt32(later.id);
+      w.endPacket();
+    });
+    ASSERT_EQ(file.status, ioStatusOK);
+    OpenedRead opened(file.bytes);
+    ASSERT_TRUE(opened.context);
+    ioReadContext* context = opened.context.get();
+    ioSimplePacketRegistry& registry = opened.registry;
+    ioClientReadContext client(*context);
+    std::vector<std::unique_ptr<Record>> records;
+    const Record* slot = &earlier;  // overwritten by the read
+    bool filledAtOnce = false;
+    Node readHolder;
+    registry.supportedType(ioSimplePacketType("test.record", [&](ioClientReadContext& cl) {
+      records.push_back(std::make_unique<Record>());
+      cl.context().readInt32(records.back()->id);
+      cl.context().declareObject(records.back().get());
+    }));
+    registry.supportedType(ioSimplePacketType("test.node", [&](ioClientReadContext& cl) {
+      Record* read = nullptr;
+      cl.context().readEarlierReference(read);
+      slot = read;
+      filledAtOnce = read != nullptr;
+      cl.context().declareObject(&readHolder);
+    }));
+    context->readFile(client);
+    EXPECT_EQ(context->getStatus(), c.status);
+    EXPECT_EQ(filledAtOnce, c.filled);
+    if (c.filled) {
+      EXPECT_EQ(slot->id, 1);
+    }
+  }
+}
