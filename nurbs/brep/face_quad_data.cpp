@@ -183,7 +183,7 @@ int nu_fqd_Qm_set_pl(int planar, nu_srfdat* A, nu_srfdat* B, nu_surface* srfA, n
   nu_srfdat* plane = p == 0 ? A : B;
   nu_srfdat* curved = p == 0 ? B : A;
   nu_surface* planeSrf = p == 0 ? srfA : srfB;
-  if (!nu_eval_srf_norm_mid(plane->srf, plane->P, plane->N)) return 0;
+  if (nu_eval_srf_norm_mid(plane->srf, plane->P, plane->N) < 0) return 0;
 
   double chord[3], cross[3], g[3];
   nu_V_AmB(q->P[2], q->P[0], chord, 3);

@@ -35,7 +35,7 @@ bool lineEquation(nu_surface* srf, const double* dom, const double* Ps, const do
   nu_V_AmB(n01->Pw, n00->Pw, V, 3);
   nu_V_AmB(n11->Pw, n10->Pw, W, 3);
   nu_V_meq(1.0, V, W, 3);  // W = P11 - P10 - P01 + P00
-  if (!nu_eval_srf_0_n((dom[0] + dom[2]) / 2, (dom[1] + dom[3]) / 2, srf, P, n)) return false;
+  if (nu_eval_srf_0_n((dom[0] + dom[2]) / 2, (dom[1] + dom[3]) / 2, srf, P, n) < 0) return false;
   nu_V_AmB(Ps, Pe, d, 3);
   nu_V_AxB(n, d, k);
   e->cU = nu_v_dot(U, k, 3);
