@@ -12,19 +12,13 @@
 
 namespace {
 
+using nurbs_test::SurfaceData;
+
 using FaceQuadDataTest = nurbs_test::KernelTest;
 using V3 = std::array<double, 3>;
 using V2 = std::array<double, 2>;
 
 const double kR = std::sqrt(0.5);
-
-// A surface data record with its own slots.
-struct SurfaceData {
-  double uv[2] = {}, P[3] = {}, Pu[3] = {}, Pv[3] = {}, N[3] = {};
-  nu_spts1 table{};
-  nu_srfdat data{};
-  explicit SurfaceData(nu_surface* s) { nu_set_srfdat(s, uv, P, Pu, Pv, N, nu_init_spts1(&table), nullptr, &data); }
-};
 
 // Storage for one span: start, middle and end data on two surfaces.
 struct Span {

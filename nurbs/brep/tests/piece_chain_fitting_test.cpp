@@ -16,16 +16,11 @@
 
 namespace {
 
+using nurbs_test::SurfaceData;
+
 using PieceChainFittingTest = nurbs_test::KernelTest;
 
 const double kPi = std::acos(-1.0);
-
-struct SurfaceData {
-  double uv[2] = {}, P[3] = {}, Pu[3] = {}, Pv[3] = {}, N[3] = {};
-  nu_spts1 table{};
-  nu_srfdat data{};
-  explicit SurfaceData(nu_surface* s) { nu_set_srfdat(s, uv, P, Pu, Pv, N, nu_init_spts1(&table), nullptr, &data); }
-};
 
 // The unit circle at height 0.5 where the cylinder fixture (surface A)
 // meets the plane z = 0.5 parametrised by (x, y) (surface B).

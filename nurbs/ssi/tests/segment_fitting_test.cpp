@@ -8,6 +8,7 @@
 #include "nurbs/curves/surface_derivative_maps.h"
 #include "nurbs/project/point_on_surfaces.h"
 #include "nurbs/ssi/bispan_trees.h"
+#include "nurbs/ssi/tests/common_normal_fixtures.h"
 #include "nurbs/ssi/working_records.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
@@ -56,11 +57,7 @@ struct CircleSegments {
   ~CircleSegments()
   {
     nu_db_Hsegs_contents(&segs);
-    nu_surface* A = H.srfA;
-    nu_surface* B = H.srfB;
-    nu_db_Hspsp_contents(&H);
-    nurbs_test::drop(A);
-    nurbs_test::drop(B);
+    common_normal_test::dropSpanPairs(&H);
   }
 
   nu_snode* quarterSpan(int quarter) const
