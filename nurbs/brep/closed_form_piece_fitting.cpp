@@ -235,6 +235,10 @@ void nu_ff_fit_peab(double a, double b, nu_pcrv_fn fn3, void* data3, nu_ffpe_fn 
 {
   *status = 0;
   *bs3 = *bsA = *bsB = nullptr;
+  if (!fn3 || !fnA || !fnB || !faceA || !faceB || !faceA->srf || !faceB->srf) {
+    *status = -1;
+    return;
+  }
   Fit f{fn3, data3, {fnA, fnB}, {dataA, dataB}, {}, nullptr, {nullptr, nullptr}, a > b, tol, status};
   nu_face* faces[2] = {faceA, faceB};
   for (int s = 0; s < 2; ++s) {

@@ -34,7 +34,8 @@ constexpr int NU_FF_FIT_MAX_DEPTH = 20;
 //
 // *bs3, *bsA, *bsB receive the splines as soon as they exist; they are the
 // caller's also on failure (then possibly null or partly refined). *status
-// 0 on success, else: an evaluator's status; 1 or 2 the 3-D fitter found
+// 0 on success, else: -1 a missing evaluator, face or surface (nothing
+// made); an evaluator's status; 1 or 2 the 3-D fitter found
 // no middle point at the start or of a half; 3 the 3-D fit could not start
 // (a zero chord); 4 a parameter-plane conic could not be shaped; the error
 // hook's status for routine 6754 (category 909, severity 2), sub-code 1

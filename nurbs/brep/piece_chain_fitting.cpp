@@ -94,6 +94,7 @@ int nu_xff_fit_piece(nu_srfdat* A, nu_srfdat* B, nu_surface* srfA, nu_surface* s
   *crv = *pcrvA = *pcrvB = nullptr;
   *err3d = *errA = *errB = 0.0;
   if (!first) return 1;
+  if (!A || !B) return 0;
   nu_surface* sA = srfA ? srfA : A->srf;
   nu_surface* sB = srfB ? srfB : B->srf;
   double boxA[4], boxB[4];

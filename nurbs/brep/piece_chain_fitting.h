@@ -26,9 +26,12 @@ struct nu_xssd;
 // range lies strictly inside the surface's. Returns 1 on success with the
 // three curves (the caller's) and the largest achieved tolerance of each;
 // 1 with null curves and zero errors when first is null. Returns 0 with
-// the three outputs null when a code breaks the rules above, the chain
-// runs past `last`, or a stretch cannot be fitted (fitter result -1 or a
-// missing curve). Cost: one fitter run per stretch.
+// the three outputs null when a span data record is missing, a surface has
+// no domain, a code breaks the rules above, the chain runs past `last`, or
+// a stretch cannot be fitted (fitter result -1 or a missing curve). A
+// stretch the fitter could only join by straight lines (its result 2)
+// counts as fitted; its huge achieved tolerances tell the caller. Cost: one
+// fitter run per stretch.
 int nu_xff_fit_piece(nu_srfdat* A, nu_srfdat* B, nu_surface* srfA, nu_surface* srfB, double tol, nu_xssd* first,
                      nu_xssd* last, nu_curve** crv, nu_curve** pcrvA, nu_curve** pcrvB, double* err3d,
                      double* errA, double* errB);
