@@ -181,4 +181,45 @@ TEST_F(ClosedFormPieceFittingTest, UnmeetableToleranceStopsAtTheDepthLimit)
   nurbs_test::drop(pln);
 }
 
+// Failures on the way keep what was made with the caller (nothing leaks)
+// and say why in the status.
+void failingOnPlane(double a, void* data, double* uv, double* duv, int* status)
+{
+  ellipseOnPlane(a, data, uv, duv, status);
+  const double* range = static_cast<double*>(data);
+  if (a > range[0] && a < range[1]) *status = 9;
+}
+
+TEST_F(ClosedFormPieceFittingTest, FailuresReportTheirStatusAndLeaveTheSplinesToTheCaller)
+{
+  Ellipse e{nurbs_test::buildSurface(nurbs_test::cylinder()), 0.25};
+  nu_surface* pln = nurbs_test::planeSurface({0, 0, 0.5}, {1, 0, 0.25}, {0, 1, 0}, -2, 2, -2, 2);
+  nu_face fA{}, fB{};
+  fA.srf = e.cyl, fB.srf = pln;
+  struct Case {
+    const char* name;
+    double fails[2];  // the plane evaluator fails between these angles
+    nu_face* faceB;
+    int status;
+    bool made3d;
+  } cases[] = {
+      {"at the end", {1.5, 2}, &fB, 9, false},
+      {"in the middle", {0.5, 1}, &fB, 9, true},
+      {"inside a half", {1.1, 1.5}, &fB, 9, true},
+      {"no face", {2, 2}, nullptr, -1, false},
+  };
+  for (const Case& c : cases) {
+    Splines s;
+    int status = 0;
+    double range[2] = {c.fails[0], c.fails[1]};
+    nu_ff_fit_peab(0.0, kPi / 2, ellipsePoint, &e, ellipseOnCylinder, &e, failingOnPlane, range, &s.bs3, &s.bsA,
+                   &s.bsB, &fA, c.faceB, 1e-5, &status);
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_EQ(s.bs3 != nullptr, c.made3d) << c.name;
+  }
+  nu_crv_rev(0);
+  nurbs_test::drop(e.cyl);
+  nurbs_test::drop(pln);
+}
+
 }  // namespace
