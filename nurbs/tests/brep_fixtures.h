@@ -56,6 +56,15 @@ struct PlaneData {
   }
 };
 
+// A surface data record over srf with its own storage for (u, v), the
+// point, the partials and the normal, and a first-order derivative table.
+struct SurfaceData {
+  double uv[2] = {}, P[3] = {}, Pu[3] = {}, Pv[3] = {}, N[3] = {};
+  nu_spts1 table{};
+  nu_srfdat data{};
+  explicit SurfaceData(nu_surface* srf) { nu_set_srfdat(srf, uv, P, Pu, Pv, N, nu_init_spts1(&table), nullptr, &data); }
+};
+
 // A tedge from uv point p to q holding the 3-D line between their surface
 // points, both parametrised on [t0, t1].
 inline nu_tedge* lineTedge(nu_surface* srf, const double* p, const double* q, double t0 = 0, double t1 = 1)
