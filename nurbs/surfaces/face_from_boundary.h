@@ -118,11 +118,17 @@ int nu_ffb_bndry_init(nu_ffb* ffb, int nbnd, const int* nobj, nu_ob*** objs, con
 int nu_ffb_shape_sets_init(nu_ffb* ffb, int nset, const int* n, double*** pts, double*** nrm, double*** uv,
                            const double* w, const double* dtol, const double* atol, const double* frac);
 // Fills every piece's sample block (points, curve parameters, weights,
-// normals for tedges). 0.
+// normals for tedges). 0; 1 when memory runs out.
 int nu_ffb_bnd_sample(nu_ffb* ffb);
 // Sets psrf, srf, plane and rows (R, S and rows may be null; R and S are
-// copied) and the span arrays. 0; NU_FFB_NO_SURFACE when a surface is
-// needed and the samples span no plane, or when no surface results.
+// copied) and the span arrays. Without S the working surface starts as the
+// reference surface (R, or fitted to the samples over their principal
+// plane, raised to degree 3 where linear); with S it starts as S, and a
+// reference is fitted only when R is missing and some point set lacks
+// parameters. With S and nothing to fit a reference to, a copy of S serves
+// as the reference. 0; NU_FFB_NO_SURFACE when the samples span no plane
+// (none, or all coincident or collinear) or no surface results; a
+// least-squares status from the reference fit.
 int nu_ffb_psrf_srf_init(nu_ffb* ffb, nu_surface* R, nu_surface* S, int* rows);
 // Gives parameters on psrf to every sample array that has none; a point
 // that cannot be projected gets weight 0. 0; NU_FFB_NO_SURFACE without
