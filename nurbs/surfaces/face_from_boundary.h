@@ -59,6 +59,8 @@ struct nu_ffb_bnd {
   double dens;         // samples per unit arc length
   double dtol;         // distance tolerance
   double atol;         // normal-angle tolerance (sine measure)
+  int cstop;           // corner where a normal mismatch ended the corner analysis (later
+                       // corners skipped, no hard normals there); -1 when all were analysed
 };
 
 // The work record. Per-bispan arrays hold nu * nv entries, the entry of

@@ -149,7 +149,7 @@ int nu_ffb_bnd_pieces(nu_ffb_bnd* b)
   if (status == 0) status = orient_pieces(b);
   if (status != 0) return status;
   end_data(b);
-  nu_ffb_corners(b);
+  b->cstop = nu_ffb_corners(b);
   return 0;
 }
 
@@ -231,7 +231,10 @@ int nu_ffb_bndry_init(nu_ffb* ffb, int nbnd, const int* nobj, nu_ob*** objs, con
   if (!nobj || !objs) return 1;
   ffb->bnd = al<nu_ffb_bnd>(nbnd);
   if (!ffb->bnd) return 1;
-  for (int i = 0; i < nbnd; ++i) ffb->bnd[i] = nu_ffb_bnd{};
+  for (int i = 0; i < nbnd; ++i) {
+    ffb->bnd[i] = nu_ffb_bnd{};
+    ffb->bnd[i].cstop = -1;
+  }
   ffb->nbnd = nbnd;
   for (int i = 0; i < nbnd; ++i) {
     nu_ffb_bnd& b = ffb->bnd[i];

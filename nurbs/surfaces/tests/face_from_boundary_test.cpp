@@ -117,6 +117,7 @@ TEST_F(FaceFromBoundaryTest, ChainsOrientPiecesAndCountCorners)
     for (const auto& l : c.legs) objs.push_back(line(l[0], l[1]));
     ASSERT_EQ(boundary(objs), 0);
     const nu_ffb_bnd& b = ffb_->bnd[0];
+    EXPECT_EQ(b.cstop, -1);
     double end[3] = {};
     for (int i = 0; i < b.nobj; ++i) {
       const nu_ffb_piece& pc = b.pcs[i];
@@ -205,6 +206,7 @@ TEST_F(FaceFromBoundaryTest, TedgePiecesCarryNormalsAndStopCornersAtAMismatch)
   EXPECT_NEAR(b.pcs[0].T1[0], 1.0, 1e-12);
   EXPECT_EQ(b.pcs[0].bkind, 0) << "the mismatching corner itself is analysed";
   EXPECT_EQ(b.pcs[1].bkind, -99) << "corners after a normal mismatch stay unanalysed";
+  EXPECT_EQ(b.cstop, 0) << "the skipped corners are reported";
 
   ASSERT_EQ(nu_ffb_bnd_sample(ffb_), 0);
   const nu_ffb_smp& s = b.pcs[0].smp;
@@ -542,6 +544,24 @@ TEST_F(FaceFromBoundaryTest, HardDataComeFromTrimCornersCornerNormalsAndExactSet
     }
     nu_ffb_cleanup(&ffb_);
   }
+}
+
+TEST_F(FaceFromBoundaryTest, TedgeCornersGiveOneHardNormalEach)
+{
+  nu_face* face = nurbs_test::polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  keep(O(face));
+  std::vector<nu_tedge*> tes = nurbs_test::tedgesOf(face);
+  record();
+  std::vector<nu_ob*> objs;
+  for (nu_tedge* te : tes) objs.push_back(O(te));
+  SquareSetUp::run(ffb_, objs, 1, face->srf);
+  EXPECT_EQ(ffb_->bnd[0].cstop, -1);
+  ASSERT_EQ(nu_ffb_log_hard_data(ffb_), 0);
+  EXPECT_EQ(ffb_->nhpt, 4);
+  // Each corner offers the normals of both tedges and its corner normal:
+  // one is kept.
+  ASSERT_EQ(ffb_->nhnrm, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(ffb_->hnrm[5 * i + 4], 1.0, 1e-12);
 }
 
 // Regression: with full hard-data arrays further data used to be refused
