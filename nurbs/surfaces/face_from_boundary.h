@@ -120,7 +120,8 @@ int nu_ffb_bndry_init(nu_ffb* ffb, int nbnd, const int* nobj, nu_ob*** objs, con
 int nu_ffb_shape_sets_init(nu_ffb* ffb, int nset, const int* n, double*** pts, double*** nrm, double*** uv,
                            const double* w, const double* dtol, const double* atol, const double* frac);
 // Fills every piece's sample block (points, curve parameters, weights,
-// normals for tedges). 0; 1 when memory runs out.
+// normals for tedges); pieces sampled before are left as they are. 0; 1
+// when memory runs out.
 int nu_ffb_bnd_sample(nu_ffb* ffb);
 // Sets psrf, srf, plane and rows (R, S and rows may be null; R and S are
 // copied) and the span arrays. Without S the working surface starts as the

@@ -48,6 +48,8 @@ std::vector<Span> spans_of(nu_curve* crv, double dens)
 bool sample_piece(const nu_ffb_bnd& b, nu_ffb_piece* pc)
 {
   nu_ffb_smp& s = pc->smp;
+  // A piece sampled before keeps its samples (and nothing is leaked).
+  if (s.pts) return true;
   s.w0 = b.w;
   s.dtol = b.dtol;
   s.atol = b.atol;

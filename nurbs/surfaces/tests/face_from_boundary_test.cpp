@@ -262,6 +262,9 @@ TEST_F(FaceFromBoundaryTest, SamplesFollowArcLengthAndDensity)
   EXPECT_EQ(s.t[s.n - 1], 1.0) << "the span's last sample is its end knot";
   EXPECT_EQ(s.frac, 1.0);
   EXPECT_EQ(ffb_->bnd[0].pcs[1].smp.n, 3);
+  ASSERT_EQ(nu_ffb_bnd_sample(ffb_), 0) << "sampling again keeps the samples";
+  EXPECT_EQ(s.n, 21);
+  EXPECT_EQ(s.w[0], 2.5);
 }
 
 TEST_F(FaceFromBoundaryTest, ReversedPiecesAreSampledOnTheReversedCopy)
