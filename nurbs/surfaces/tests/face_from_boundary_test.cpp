@@ -463,6 +463,33 @@ TEST_F(FaceFromBoundaryTest, GivenSurfacesAreCopiedAndParametersFoundOnThem)
   EXPECT_EQ(ffb_->nsmp[0], 10) << "u below the interior knot 0.5: the first two columns of five";
 }
 
+// A point beyond the reference surface's edge has no foot there: it gets
+// weight 0 and gives no hard datum; the points after it still project.
+TEST_F(FaceFromBoundaryTest, UnprojectablePointsLoseTheirWeight)
+{
+  nu_surface* plane = nurbs_test::planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 2, 0, 2);
+  keep(O(plane));
+  record();
+  double p[4][3] = {{0.5, 0.5, 0.1}, {5, 1, 0.3}, {1.5, 1.0, -0.2}, {1.6, 1.1, 0}};
+  double* pts[4] = {p[0], p[1], p[2], p[3]};
+  double** sets[1] = {pts};
+  int n = 4;
+  const double exact[1] = {0.0};
+  ASSERT_EQ(nu_ffb_shape_sets_init(ffb_, 1, &n, sets, nullptr, nullptr, nullptr, exact, nullptr, nullptr), 0);
+  ASSERT_EQ(nu_ffb_psrf_srf_init(ffb_, plane, nullptr, nullptr), 0);
+  EXPECT_EQ(ffb_->srf->mu, 3) << "a linear reference is raised for the working surface";
+  ASSERT_EQ(nu_ffb_project_for_uv(ffb_), 0);
+  const nu_pnt_set& s = *ffb_->sets;
+  EXPECT_EQ(s.w[1], 0.0);
+  for (int j : {0, 2, 3}) {
+    EXPECT_GT(s.w[j], 0.0) << j;
+    EXPECT_NEAR(s.uv[j][0], p[j][0], 1e-9) << j;
+    EXPECT_NEAR(s.uv[j][1], p[j][1], 1e-9) << j;
+  }
+  ASSERT_EQ(nu_ffb_log_hard_data(ffb_), 0);
+  EXPECT_EQ(ffb_->nhpt, 3);
+}
+
 TEST_F(FaceFromBoundaryTest, SamplesThatSpanNoPlaneStopTheSetUp)
 {
   record();
