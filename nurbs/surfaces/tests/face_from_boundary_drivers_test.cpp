@@ -286,3 +286,38 @@ TEST_F(FfbDriverTest, BoundaryShapeGivesOneFaceOrStatusThreeWhenNoCheckPasses)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FfbDriverTest, TheRetroFitFollowsTheReferenceDerivatives)
+{
+  const SurfaceFixture R = target();
+  SurfaceFixture start = R;
+  for (std::size_t q = 2; q < start.points.size(); q += 3) start.points[q] = 0.0;
+  Cloud c(R, 8);
+  nu_surface* ref = nurbs_test::buildSurface(R);
+  nu_surface* S = nurbs_test::buildSurface(start);
+  const int n[1] = {c.n()};
+  double** pts[1] = {c.pp.data()};
+  double** uv[1] = {c.tp.data()};
+  const double dtol[1] = {0.001};
+  int rows[4] = {0, 0, 0, 0};
+  FitRun r;
+  r.status = nu_srf_from_psets_and_uv_retro(1, n, pts, nullptr, uv, dtol, nullptr, nullptr, 0.0, ref, S, rows, nullptr,
+                                            r.d, &r.pass, &r.out);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.pass, 1);
+  ASSERT_NE(r.out, nullptr);
+  nurbs_test::expectSameShape(R, r.out, 0, 1, 0, 1, "retro fit");
+
+  FitRun none;
+  none.status = nu_srf_from_psets_and_uv_retro(1, n, pts, nullptr, uv, dtol, nullptr, nullptr, 0.0, ref, S, nullptr,
+                                               nullptr, none.d, &none.pass, &none.out);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, nullptr);
+  EXPECT_EQ(none.d[0], -1.0);
+  nurbs_test::drop(ref);
+  nurbs_test::drop(S);
+}
+
+}  // namespace

@@ -3,7 +3,10 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/face_from_boundary.h"
+#include "nurbs/core/object.h"
+#include "nurbs/core/parametric.h"
 #include "nurbs/surfaces/lsq_equations.h"
+#include "nurbs/surfaces/lsq_smoothing.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/tests/surface_checks.h"
 #include "testing/kernel_test_support.h"
@@ -266,6 +269,85 @@ TEST_F(FfbLoopTest, FitReproducesASampledBicubic)
   ASSERT_EQ(nu_ffb_check_fit(r.ffb, &pass, d), 0);
   EXPECT_EQ(pass, 1);
   EXPECT_LT(d[0], 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A flat bicubic with x = u + shift, y = v (Greville abscissae as control
+// coordinates), two spans in u.
+SurfaceFixture flatTwoSpan(double shift)
+{
+  const double gu[5] = {0, 1.0 / 6, 0.5, 5.0 / 6, 1}, gv[4] = {0, 1.0 / 3, 2.0 / 3, 1};
+  return nurbs_test::gridSurface("flat two-span", 3, 3, nurbs_test::clamped(3, {0.5}, 0, 1),
+                                 nurbs_test::clamped(3, {}, 0, 1),
+                                 [&](int i, int j) { return std::array<double, 3>{gu[i] + shift, gv[j], 0.0}; });
+}
+
+// Edge conditions on the v-min row of S (every other row fixed) against R
+// shifted by 0.2 in x: the row moves onto R's normal lines.
+TEST_F(FfbLoopTest, EdgeConditionsPutTheEdgeOnTheReferenceNormalLines)
+{
+  struct Case {
+    const char* what;
+    double x;
+    int knots, corner;
+    std::vector<double> exact;  // parameters along the edge that must be met exactly
+  };
+  const std::vector<Case> cases = {
+      {"soft samples, knots and corners", 1.0, 1, 3, {0.0, 0.5, 1.0}},
+      {"corners only", -1.0, 0, 3, {0.0, 1.0}},
+      {"start corner only", -1.0, 0, 1, {0.0}},
+  };
+  for (const Case& c : cases) {
+    nu_surface* S = nurbs_test::buildSurface(flatTwoSpan(0.0));
+    nu_surface* R = nurbs_test::buildSurface(flatTwoSpan(0.2));
+    int st = 0;
+    nu_mvls* ls = nu_mvls_ob(O(S), 0, &st);
+    ASSERT_NE(ls, nullptr);
+    nu_mvls_con_srf_bnd_1(ls, 0, 0, 0, 3, 0, &st);
+    nu_mvls_fix(ls, &st);
+    ASSERT_EQ(st, 0);
+    nu_mvls_haze_same(ls, 0, 1e-6, &st);
+    EXPECT_EQ(nu_ffb_edge_con(ls, R, 0, 0, c.x, c.knots, c.corner), 0) << c.what;
+    nu_mvls_solve(ls, &st);
+    EXPECT_EQ(st, 0) << c.what;
+    nu_mvls_db(&ls, &st);
+    for (double u : c.exact) {
+      double P[3];
+      nu_eval2_0(u, 0.0, O(S), P);
+      EXPECT_NEAR(P[0], u + 0.2, 1e-9) << c.what << " at " << u;
+      EXPECT_NEAR(P[1], 0.0, 1e-9) << c.what << " at " << u;
+    }
+    if (c.x > 0) {
+      for (double u : {0.1, 0.3, 0.7, 0.9}) {
+        double P[3];
+        nu_eval2_0(u, 0.0, O(S), P);
+        EXPECT_NEAR(P[0], u + 0.2, 1e-6) << c.what << " at " << u;
+      }
+    }
+    double P[3];
+    nu_eval2_0(0.5, 1.0, O(S), P);  // the fixed rows stay
+    EXPECT_NEAR(P[0], 0.5, 1e-12) << c.what;
+    nurbs_test::drop(S);
+    nurbs_test::drop(R);
+  }
+}
+
+TEST_F(FfbLoopTest, EdgeConditionsRefuseBadArguments)
+{
+  nu_surface* S = nurbs_test::buildSurface(flatTwoSpan(0.0));
+  int st = 0;
+  nu_mvls* ls = nu_mvls_ob(O(S), 0, &st);
+  nu_mvls_fix(ls, &st);
+  EXPECT_EQ(nu_ffb_edge_con(ls, S, 0, 4, 1.0, 0, 0), 3);
+  EXPECT_EQ(nu_ffb_edge_con(ls, S, 0, -1, 1.0, 0, 0), 3);
+  EXPECT_EQ(nu_ffb_edge_con(ls, S, 1, 0, 1.0, 0, 0), 1);  // no object 1
+  EXPECT_EQ(nu_ffb_edge_con(nullptr, S, 0, 0, 1.0, 0, 0), 1);
+  EXPECT_EQ(nu_ffb_edge_con(ls, nullptr, 0, 0, 1.0, 0, 0), 2);
+  nu_mvls_db(&ls, &st);
+  nurbs_test::drop(S);
 }
 
 }  // namespace
