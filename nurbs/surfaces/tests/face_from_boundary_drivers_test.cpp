@@ -1,5 +1,10 @@
 #include "nurbs/surfaces/face_from_boundary_drivers.h"
 
+#include "nurbs/core/curve.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/curves/lines.h"
+#include "nurbs/surfaces/face_from_boundary_fit.h"
+
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object.h"
@@ -318,6 +323,82 @@ TEST_F(FfbDriverTest, TheRetroFitFollowsTheReferenceDerivatives)
   EXPECT_EQ(none.d[0], -1.0);
   nurbs_test::drop(ref);
   nurbs_test::drop(S);
+}
+
+}  // namespace
+
+namespace {
+
+// A square boundary of four lines in the plane z = 0 and a flat cloud
+// inside: the face step calls the splitter once per piece and face.
+struct SquareBoundary {
+  nu_curve* lines[4] = {};
+  nu_ob* objs[4] = {};
+  SquareBoundary()
+  {
+    const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+    for (int k = 0; k < 4; ++k) {
+      lines[k] = nu_crv_line_2pt(c[k], c[k + 1], 3);
+      objs[k] = O(lines[k]);
+    }
+  }
+  ~SquareBoundary()
+  {
+    for (nu_ob*& o : objs) nu_delete(&o);
+  }
+};
+
+int splitCalls = 0;
+int splitterAddingOne(nu_face*, void* curve, double tol, int flag, int* added)
+{
+  EXPECT_NE(curve, nullptr);
+  EXPECT_NEAR(tol, 1000 * NU_tol_dist, 1e-15);
+  EXPECT_EQ(flag, 1);
+  *added = splitCalls++ == 0 ? 1 : 0;
+  return 0;
+}
+int splitterFailing(nu_face*, void*, double, int, int* added)
+{
+  *added = 0;
+  return -2;
+}
+
+struct SplitterInstalled {
+  explicit SplitterInstalled(nu_ffb_split_fn fn) { nu_ffb_face_splitter = fn; }
+  ~SplitterInstalled() { nu_ffb_face_splitter = nullptr; }
+};
+
+TEST_F(FfbDriverTest, TrimmingBoundariesGoThroughTheFaceSplitter)
+{
+  SquareBoundary square;
+  const int nobj[1] = {4};
+  nu_ob** objs[1] = {square.objs};
+  const auto run = [&](int* nfaces, nu_face** faces) {
+    return nu_face_from_bndry_shape(1, nobj, objs, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, 0.1, nullptr, nullptr, nullptr, nfaces,
+                                    faces);
+  };
+  struct Case {
+    const char* what;
+    nu_ffb_split_fn fn;
+    int status, count, calls;
+  };
+  const std::vector<Case> cases = {
+      {"no splitter: the whole face", nullptr, 0, 1, 0},
+      {"each piece over the ring", splitterAddingOne, 0, 2, 4},
+      {"a failing split", splitterFailing, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SplitterInstalled installed(c.fn);
+    splitCalls = 0;
+    int nfaces = -1;
+    nu_face* faces = nullptr;
+    EXPECT_EQ(run(&nfaces, &faces), c.status) << c.what;
+    EXPECT_EQ(nfaces, c.count) << c.what;
+    EXPECT_EQ(faces != nullptr, c.status == 0) << c.what;
+    EXPECT_EQ(splitCalls, c.calls) << c.what;
+    if (faces) nu_db_face_l(faces);
+  }
 }
 
 }  // namespace
