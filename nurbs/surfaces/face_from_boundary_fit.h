@@ -19,6 +19,7 @@ struct nu_ffb;
 struct nu_mvls;
 struct nu_surface;
 struct nu_face;
+struct nu_curve;
 
 // Fits srf to the samples, hard data and row conditions of the record and
 // writes the new control points into it. 0; 911 when the host's abort test
@@ -78,5 +79,5 @@ int nu_ffb_face(nu_ffb* ffb, int* count, nu_face** faces);
 // tolerance, flag 1, address of the count of faces added) -> -2 on
 // failure. Null (the default) leaves the face untrimmed: splitting faces
 // by curves is not available yet.
-using nu_ffb_split_fn = int (*)(nu_face* face, void* curve, double tol, int flag, int* added);
+using nu_ffb_split_fn = int (*)(nu_face* face, nu_curve* curve, double tol, int flag, int* added);
 extern nu_ffb_split_fn nu_ffb_face_splitter;

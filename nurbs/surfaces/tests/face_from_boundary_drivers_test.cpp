@@ -349,7 +349,7 @@ struct SquareBoundary {
 };
 
 int splitCalls = 0;
-int splitterAddingOne(nu_face*, void* curve, double tol, int flag, int* added)
+int splitterAddingOne(nu_face*, nu_curve* curve, double tol, int flag, int* added)
 {
   EXPECT_NE(curve, nullptr);
   EXPECT_NEAR(tol, 1000 * NU_tol_dist, 1e-15);
@@ -357,7 +357,7 @@ int splitterAddingOne(nu_face*, void* curve, double tol, int flag, int* added)
   *added = splitCalls++ == 0 ? 1 : 0;
   return 0;
 }
-int splitterFailing(nu_face*, void*, double, int, int* added)
+int splitterFailing(nu_face*, nu_curve*, double, int, int* added)
 {
   *added = 0;
   return -2;
