@@ -152,6 +152,13 @@ TEST_F(FfbDriverTest, PointSetsWithParametersRefineUntilWithinTolerance)
   EXPECT_LE(largestDistance(r.out, c), 0.001 + 1e-9);
 }
 
+// A run that ended with status 0 and handed out its surface.
+void expectHandedOut(const FitRun& r, const char* what)
+{
+  EXPECT_EQ(r.status, 0) << what;
+  EXPECT_NE(r.out, nullptr) << what;
+}
+
 // The span limits of a control record hold for its own call only.
 TEST_F(FfbDriverTest, AControlRecordLimitsOnlyItsOwnCall)
 {
@@ -160,7 +167,7 @@ TEST_F(FfbDriverTest, AControlRecordLimitsOnlyItsOwnCall)
     FitRun r;
     const int ctrl[5] = {10, 1, 1, 0, 0};
     fitWithParameters(c, ctrl, r);
-    ASSERT_EQ(r.status, 0);
+    expectHandedOut(r, "limited");
     ASSERT_NE(r.out, nullptr);
     EXPECT_EQ(r.pass, 0);  // handed out although the check failed
     EXPECT_GT(r.d[0], 0.001);
@@ -169,7 +176,7 @@ TEST_F(FfbDriverTest, AControlRecordLimitsOnlyItsOwnCall)
   }
   FitRun later;
   fitWithParameters(c, nullptr, later);
-  ASSERT_EQ(later.status, 0);
+  expectHandedOut(later, "later call");
   EXPECT_EQ(later.pass, 1);
   ASSERT_NE(later.out, nullptr);
   EXPECT_GT(later.out->nu, 1);
@@ -181,7 +188,7 @@ TEST_F(FfbDriverTest, ZeroIterationsHandOutTheStartSurface)
   FitRun r;
   const int ctrl[5] = {0, 4, 4, 0, 0};
   fitWithParameters(c, ctrl, r);
-  ASSERT_EQ(r.status, 0);
+  expectHandedOut(r, "no iteration");
   EXPECT_EQ(r.d[0], -1.0);
   EXPECT_EQ(r.d[1], -1.0);
   EXPECT_EQ(r.pass, 0);
