@@ -47,6 +47,37 @@ T* nextIn(T* x, T* head)
 void takeOut(nu_xssd** ring, nu_xssd* x) { nu_xssd_extract(ring, x, x); }
 void putIn(nu_xssd** ring, nu_xssd* x) { *ring = nu_xssd_insert(*ring, x); }
 
+// Partners brought into the ring from the undistributed ring, so that a
+// failed match can give back exactly those (a partner may already carry a
+// span pair, so it cannot be told apart from the pair's own points).
+struct Brought {
+  nu_xssd* p[5];
+  int n = 0;
+  void add(nu_xssd* x) { p[n++] = x; }
+  void addRing(nu_xssd* ring)
+  {
+    for (nu_xssd* x = ring; x && n < 5; x = nextIn(x, ring)) add(x);
+  }
+};
+
+bool inRing(nu_xssd* ring, const nu_xssd* x)
+{
+  for (nu_xssd* y = ring; y; y = nextIn(y, ring))
+    if (y == x) return true;
+  return false;
+}
+
+// Moves the brought partners still in the ring back to the undistributed
+// ring.
+void giveBack(nu_xssd** ring, nu_xssd** undistributed, const Brought& b)
+{
+  for (int i = 0; i < b.n; ++i)
+    if (inRing(*ring, b.p[i])) {
+      takeOut(ring, b.p[i]);
+      putIn(undistributed, b.p[i]);
+    }
+}
+
 // Whether c overlaps both spans of the pair (3 or 4) or lies strictly
 // inside both (4 only).
 bool cnormInPair(const Link& k, nu_cnormd* c, bool strictly)
@@ -414,7 +445,10 @@ int linkTwoTangent(const Link& k)
   putIn(k.ring, mate1);
   putIn(k.ring, mate2);
   if (matchStartsEnds(k, 2, true)) return 1;
-  nu_transfer_orphan_xssds(k.ring, &k.H->xssd0);
+  Brought b;
+  b.add(mate1);
+  b.add(mate2);
+  giveBack(k.ring, &k.H->xssd0, b);
   return 0;
 }
 
@@ -450,10 +484,13 @@ int linkThreePoints(const Link& k, int ntan, int ninact)
   }
   takeOut(&own, balance);
   if (own) putIn(&k.H->xssd0, own);
+  Brought b;
+  b.add(balance);
+  b.addRing(branches);
   putIn(k.ring, balance);
   putIn(k.ring, branches);
   if (matchStartsEnds(k, 4, true)) return 1;
-  nu_transfer_orphan_xssds(k.ring, &k.H->xssd0);
+  giveBack(k.ring, &k.H->xssd0, b);
   return 0;
 }
 
@@ -471,9 +508,11 @@ int linkFourPoints(const Link& k, int ntan, int ninact)
       putIn(&k.H->xssd0, branches);
       return 0;
     }
+    Brought b;
+    b.addRing(branches);
     putIn(k.ring, branches);
     if (matchStartsEnds(k, 4, true)) return 1;
-    nu_transfer_orphan_xssds(k.ring, &k.H->xssd0);
+    giveBack(k.ring, &k.H->xssd0, b);
     return 0;
   }
   if (ntan != 0 || ninact != 0) return 0;
