@@ -149,4 +149,40 @@ TEST_F(SpanPairLinkingTest, APairWithoutPointsWhosePatchesCannotMeetNeedsNoSplit
   EXPECT_EQ(f.segs, nullptr);
 }
 
+TEST_F(SpanPairLinkingTest, OnePointTakesTheInactivePointsPartnerFromTheUndistributedRing)
+{
+  const struct {
+    std::string name;
+    std::vector<P> undistributed;  // all with the inactive point's identifier 9
+    int inactive;                  // inactive points in the pair
+    bool linked;
+    std::vector<int> left;  // identifiers left undistributed, in order
+  } cases[] = {
+      {"the only end of that identifier is the partner",
+       {{9, -1, 0.4, 0.5, 1, 0, 0.4, 0.55}, {9, 1, 0.6, 0.5, 1, 0, 0.6, 0.5}}, 1, true, {9}},
+      {"two ends of that identifier leave the pair to a split",
+       {{9, 1, 0.6, 0.5, 1, 0, 0.6, 0.5}, {9, 1, 0.7, 0.5, 1, 0, 0.7, 0.55}}, 1, false, {9, 9}},
+      {"a second inactive point leaves the pair to a split", {{9, 1, 0.6, 0.5, 1, 0, 0.6, 0.5}}, 2, false, {9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlatPair f;
+    f.add({1, -1, 0.2, 0.5, 1, 0, 0.2, 0.5});
+    for (const P& p : c.undistributed) append(&f.H.xssd0, make(p));
+    for (int k = 0; k < c.inactive; ++k) f.lone.addInactive({0.6 + 0.1 * k, 0.5}, {0.6 + 0.1 * k, 0.5})->V_id = 9 + k;
+    int status = -7;
+    EXPECT_EQ(f.link(1, 3, &status) != 0, c.linked);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ids(f.H.xssd0), c.left);
+    if (c.linked) {
+      ASSERT_EQ(f.segments(), (std::vector<std::pair<int, int>>{{1, 9}}));
+      EXPECT_EQ(f.segs->xssd1->spAspB, f.lone.pair) << "the partner joins the pair";
+      EXPECT_EQ(f.ring, nullptr);
+    } else {
+      EXPECT_EQ(ids(f.ring), std::vector<int>{1});
+      EXPECT_EQ(f.segs, nullptr);
+    }
+  }
+}
+
 }  // namespace
