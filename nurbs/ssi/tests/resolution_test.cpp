@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -35,6 +36,20 @@ SurfaceFixture dome()
   });
 }
 
+// The saddle z = x^2 - y^2 over [-1, 1] x [-0.6, 0.8] (x = u, y = v) as
+// one biquadratic span: it crosses its tangent plane z = 0 at the origin
+// along x = y and x = -y, which leave through its edges away from the
+// corners.
+SurfaceFixture saddle()
+{
+  const double a = -0.6, b = 0.8;
+  return nurbs_test::gridSurface("saddle", 2, 2, {-1, -1, 1, 1}, {a, a, b, b}, [=](int i, int j) {
+    const double x[3] = {-1, 0, 1}, y[3] = {a, (a + b) / 2, b};
+    const double xx[3] = {1, -1, 1}, yy[3] = {a * a, a * b, b * b};
+    return std::array<double, 3>{x[i], y[j], xx[i] - yy[j]};
+  });
+}
+
 SurfaceFixture general(SurfaceFixture f)
 {
   f.stype = 0;
@@ -58,6 +73,7 @@ TEST_F(ResolutionTest, EverySegmentRunsFromAStartToAnEndOnBothSurfaces)
                                   return std::array<double, 3>{2.6 + x, 0.4 + y, 0.5 + z};
                                 }),
        nurbs_test::torus()},
+      {"a saddle crossing its tangent plane", saddle(), levelPlane(0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,6 +83,21 @@ TEST_F(ResolutionTest, EverySegmentRunsFromAStartToAnEndOnBothSurfaces)
     expectSoundSegments(r);
     EXPECT_EQ(r.unlinked, 0);
   }
+}
+
+TEST_F(ResolutionTest, CurvesThroughATouchingPointEndAndStartThere)
+{
+  Resolved r(saddle(), levelPlane(0), kEps);
+  EXPECT_EQ(r.status, 0);
+  expectSoundSegments(r);
+  const auto segs = r.segments();
+  ASSERT_EQ(segs.size(), 4u) << "four half lines leave the origin";
+  for (nu_xss_ptseg* s : segs) {
+    const nu_xssd* touching = s->xssd0->ss_tan ? s->xssd0 : s->xssd1;
+    EXPECT_NE(touching->ss_tan, 0) << "one end of each is the touching point";
+    EXPECT_LT(std::hypot(touching->V[0], touching->V[1]), 1e-6);
+  }
+  EXPECT_EQ(r.unlinked, 0);
 }
 
 TEST_F(ResolutionTest, ASmallLoopInsideOneSpanPairBecomesOneClosedSegment)
