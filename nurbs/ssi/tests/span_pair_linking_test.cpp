@@ -58,6 +58,7 @@ struct FlatPair {
     nu_db_xssdl(&ring);
     nu_db_xssdl(&H.xssd0);
     nu_db_xss_ptsegl(&segs);
+    nu_db_spAl(&H.spA0);  // span pairs looked up for linked points
   }
   void add(const P& p) { append(&ring, make(p)); }
   int link(int depth, int limit, int* status)
@@ -181,6 +182,53 @@ TEST_F(SpanPairLinkingTest, OnePointTakesTheInactivePointsPartnerFromTheUndistri
     } else {
       EXPECT_EQ(ids(f.ring), std::vector<int>{1});
       EXPECT_EQ(f.segs, nullptr);
+    }
+  }
+}
+
+TEST_F(SpanPairLinkingTest, InactivePointsAlongOneEdgeGiveOneSegmentAlongIt)
+{
+  const struct {
+    std::string name;
+    int endSense;       // of the point of the inactive point at u = 0.7
+    bool coveredBefore;  // a segment from 9 to 10 exists already
+    int result;
+    std::vector<std::pair<int, int>> links;
+    std::vector<int> left;  // undistributed afterwards, in ring order
+  } cases[] = {
+      {"a start and an end on one constant-parameter line are linked; the point between them goes", 1, false, 1,
+       {{9, 10}}, {}},
+      {"two starts are not linked", -1, false, 0, {}, {11, 9, 10}},
+      {"two starts on a run already covered need no split", -1, true, -1, {{9, 10}}, {11, 9, 10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlatPair f;
+    // Inactive points on edge 0 (v = 0) of A at u = 0.2, 0.45 and 0.7, each
+    // with its point in the undistributed ring (running along +x).
+    const double us[3] = {0.2, 0.45, 0.7};
+    const int id[3] = {9, 11, 10}, sense[3] = {-1, 1, c.endSense};
+    for (int k = 0; k < 3; ++k) {
+      nu_inactd* p = f.lone.addInactive({us[k], 0}, {us[k], 0});
+      p->V_id = id[k], p->edgeA = 0, p->edgeB = 0;
+      nu_xssd* x = point(id[k], sense[k], {us[k], 0}, {us[k], 0});
+      x->V[0] = us[k], x->dV[0] = 1;
+      append(&f.H.xssd0, x);
+    }
+    if (c.coveredBefore) {
+      nu_xssd* s = point(9, -1, {0.2, 0}, {0.2, 0});
+      nu_xssd* e = point(10, 1, {0.7, 0}, {0.7, 0});
+      s->pdA.pc_on_s = 1;
+      append(&s, e);
+      f.segs = nu_bld_xss_ptseg(nullptr, s, e, 0, 0, 0, 0);
+    }
+    int status = -7;
+    EXPECT_EQ(f.link(1, 3, &status), c.result);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(f.segments(), c.links);
+    EXPECT_EQ(ids(f.H.xssd0), c.left);
+    if (c.result == 1) {
+      EXPECT_NE(f.segs->xssd0->pdA.pc_on_s, 0) << "the start records its constant-parameter line";
     }
   }
 }
