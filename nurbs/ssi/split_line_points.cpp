@@ -111,11 +111,11 @@ bool accepted(const Split& s, nu_csxd_eps* c)
 // follows from its parameter direction across the line on the split
 // surface: the lower half is left and the upper one entered where that
 // parameter grows. The indicator of the crossing point is read on the
-// span's own edge, which for a half is not the split line; only its sign is
-// set here, and only for an ordinary crossing.
+// span's own edge, which for a half is not the split line, so its sense is
+// decided here; a reading there that could not decide (3 or 4) says
+// nothing about the split line either.
 void orientAtSplitLine(const Split& s, int half, nu_xssd* p)
 {
-  if (p->s_e_i != 1 && p->s_e_i != -1) return;
   const double across = (s.surface == 0 ? p->pdA : p->pdB).dpV[s.direction];
   if (across == 0) return;
   const int leaves = (across > 0) == (half == 0);

@@ -153,4 +153,29 @@ TEST_F(SplitLinePointsTest, TheIndicatorIsReadAtTheSplitLineNotAtTheSpansEdge)
   EXPECT_EQ(upperRing->s_e_i, -up);
 }
 
+TEST_F(SplitLinePointsTest, ACrossingUndecidedOnTheSpansEdgeGetsItsSenseAtTheSplitLine)
+{
+  // A dome (0 on its border, 0.25 at its top) split in u at 0.5 against
+  // the plane z = 0.24: its small loop crosses the split line twice. The
+  // plane's normal is perpendicular to every edge of the dome's span, so
+  // the span's own edge says nothing about the sense.
+  SplitRun cut(nurbs_test::gridSurface("dome", 2, 2, {0, 0, 1, 1}, {0, 0, 1, 1},
+                                       [](int i, int j) {
+                                         return std::array<double, 3>{i / 2.0, j / 2.0, i == 1 && j == 1 ? 1.0 : 0.0};
+                                       }),
+               {0.5, 0.5}, common_normal_test::plane({-1, -1, 0.24}, {3, 0, 0}, {0, 3, 0}), {0.5, 0.5}, 0, 0.5);
+  int vid = 0;
+  EXPECT_EQ(cut.run(&vid), 0);
+  ASSERT_EQ(ids(cut.lowerRing).size(), 2u);
+  ASSERT_EQ(ids(cut.upperRing), ids(cut.lowerRing));
+  const nu_xssd* lo = cut.lowerRing;
+  const nu_xssd* up = cut.upperRing;
+  for (int k = 0; k < 2; ++k, lo = lo->next, up = up->next) {
+    // Leaving the lower half where the curve runs towards larger u.
+    const int leaves = lo->pdA.dpV[0] > 0 ? 1 : -1;
+    EXPECT_EQ(lo->s_e_i, leaves) << lo->V_id;
+    EXPECT_EQ(up->s_e_i, -leaves) << up->V_id;
+  }
+}
+
 }  // namespace
