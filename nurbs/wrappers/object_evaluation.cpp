@@ -54,15 +54,17 @@ void compactCurveAt(const nuCompactSpline& c, nuCompactSplineEval* e, double t, 
 }
 
 // Point and derivatives of a two-parameter object: order 0 (P), 1 (Su,
-// Sv) or 2 (Suu, Suv, Svv as well).
-int surfaceAt(nu_ob* ob, double u, double v, int order, Point& P, Vector** D)
+// Sv given) or 2 (Suu, Suv, Svv given as well).
+int surfaceAt(nu_ob* ob, double u, double v, Point& P, Vector* Su = nullptr, Vector* Sv = nullptr,
+              Vector* Suu = nullptr, Vector* Suv = nullptr, Vector* Svv = nullptr)
 {
+  Vector* D[5] = {Su, Sv, Suu, Suv, Svv};
   Scratch s(nu_dim(ob), 6);
   load(P, s[0]);
   for (int k = 1; k < 6; ++k) load(D[k - 1], s[k]);
-  const int r = order == 0   ? nu_eval2_0(u, v, ob, s[0])
-                : order == 1 ? nu_eval2_1(u, v, ob, s[0], s[1], s[2])
-                             : nu_eval2_2(u, v, ob, s[0], s[1], s[2], s[3], s[4], s[5]);
+  const int r = Suu   ? nu_eval2_2(u, v, ob, s[0], s[1], s[2], s[3], s[4], s[5])
+                : Su ? nu_eval2_1(u, v, ob, s[0], s[1], s[2])
+                     : nu_eval2_0(u, v, ob, s[0]);
   store(s[0], P);
   for (int k = 1; k < 6; ++k) store(s[k], D[k - 1]);
   return r;
@@ -159,7 +161,10 @@ void compactBothEnds(const nuCompactSpline& s, Eval evalAt)
 }  // namespace
 
 int evaluate(nu_spline* bs, double t, Point& P) { return curveAt<Point, Vector>(O(bs), t, P, nullptr, nullptr); }
-int evaluate(nu_spline* bs, double t, Point& P, Vector& D1) { return curveAt<Point, Vector>(O(bs), t, P, &D1, nullptr); }
+int evaluate(nu_spline* bs, double t, Point& P, Vector& D1)
+{
+  return curveAt<Point, Vector>(O(bs), t, P, &D1, nullptr);
+}
 int evaluate(nu_spline* bs, double t, Point& P, Vector& D1, Vector& D2) { return curveAt(O(bs), t, P, &D1, &D2); }
 int evaluate(nu_spline* bs, double t, Point2& P) { return curveAt<Point2, Vector2>(O(bs), t, P, nullptr, nullptr); }
 int evaluate(nu_spline* bs, double t, Point2& P, Vector2& D1)
@@ -168,7 +173,10 @@ int evaluate(nu_spline* bs, double t, Point2& P, Vector2& D1)
 }
 int evaluate(nu_spline* bs, double t, Point2& P, Vector2& D1, Vector2& D2) { return curveAt(O(bs), t, P, &D1, &D2); }
 int evaluate(nu_curve* crv, double t, Point& P) { return curveAt<Point, Vector>(O(crv), t, P, nullptr, nullptr); }
-int evaluate(nu_curve* crv, double t, Point& P, Vector& D1) { return curveAt<Point, Vector>(O(crv), t, P, &D1, nullptr); }
+int evaluate(nu_curve* crv, double t, Point& P, Vector& D1)
+{
+  return curveAt<Point, Vector>(O(crv), t, P, &D1, nullptr);
+}
 int evaluate(nu_curve* crv, double t, Point& P, Vector& D1, Vector& D2) { return curveAt(O(crv), t, P, &D1, &D2); }
 int evaluate(nu_curve* crv, double t, Point2& P) { return curveAt<Point2, Vector2>(O(crv), t, P, nullptr, nullptr); }
 int evaluate(nu_curve* crv, double t, Point2& P, Vector2& D1)
@@ -255,21 +263,15 @@ void evaluateEndPoints(const nuCompactSpline& s, nuCompactSplineEval* e, Point& 
   compactBothEnds(s, [&](double t, int end) { evaluate(s, e, t, *P[end], *D[end], *DD[end]); });
 }
 
-int evaluate(nu_surface* srf, double u, double v, Point& P)
-{
-  Vector* D[5] = {};
-  return surfaceAt(O(srf), u, v, 0, P, D);
-}
+int evaluate(nu_surface* srf, double u, double v, Point& P) { return surfaceAt(O(srf), u, v, P); }
 int evaluate(nu_surface* srf, double u, double v, Point& P, Vector& Su, Vector& Sv)
 {
-  Vector* D[5] = {&Su, &Sv};
-  return surfaceAt(O(srf), u, v, 1, P, D);
+  return surfaceAt(O(srf), u, v, P, &Su, &Sv);
 }
 int evaluate(nu_surface* srf, double u, double v, Point& P, Vector& Su, Vector& Sv, Vector& Suu, Vector& Suv,
              Vector& Svv)
 {
-  Vector* D[5] = {&Su, &Sv, &Suu, &Suv, &Svv};
-  return surfaceAt(O(srf), u, v, 2, P, D);
+  return surfaceAt(O(srf), u, v, P, &Su, &Sv, &Suu, &Suv, &Svv);
 }
 int evaluate(nu_surface* srf, double u, double v, Point& P, Vector& N)
 {
@@ -281,21 +283,15 @@ int evaluate(nu_surface* srf, double u, double v, Point& P, Normal& N)
 }
 int evaluate(nu_surface* srf, double u, double v, Normal& N) { return normalValue(O(srf), nullptr, u, v, nullptr, N); }
 
-int evaluate(nu_face* face, double u, double v, Point& P)
-{
-  Vector* D[5] = {};
-  return surfaceAt(O(face), u, v, 0, P, D);
-}
+int evaluate(nu_face* face, double u, double v, Point& P) { return surfaceAt(O(face), u, v, P); }
 int evaluate(nu_face* face, double u, double v, Point& P, Vector& Su, Vector& Sv)
 {
-  Vector* D[5] = {&Su, &Sv};
-  return surfaceAt(O(face), u, v, 1, P, D);
+  return surfaceAt(O(face), u, v, P, &Su, &Sv);
 }
 int evaluate(nu_face* face, double u, double v, Point& P, Vector& Su, Vector& Sv, Vector& Suu, Vector& Suv,
              Vector& Svv)
 {
-  Vector* D[5] = {&Su, &Sv, &Suu, &Suv, &Svv};
-  return surfaceAt(O(face), u, v, 2, P, D);
+  return surfaceAt(O(face), u, v, P, &Su, &Sv, &Suu, &Suv, &Svv);
 }
 int evaluate(nu_face* face, double u, double v, Point& P, Vector& N) { return normalVector(O(face), face, u, v, P, N); }
 int evaluate(nu_face* face, double u, double v, Point& P, Normal& N) { return normalValue(O(face), face, u, v, &P, N); }
@@ -332,13 +328,16 @@ int evaluate(nu_face* face, const Point2& uv, Normal& N) { return evaluate(face,
 
 namespace {
 
-void compactSurfaceAt(const nuCompactSurface& s, nuCompactSurfaceEval* e, double u, double v, int order, Point& P,
-                      Vector** D)
+void compactSurfaceAt(const nuCompactSurface& s, nuCompactSurfaceEval* e, double u, double v, Point& P,
+                      Vector* Su = nullptr, Vector* Sv = nullptr, Vector* Suu = nullptr, Vector* Suv = nullptr,
+                      Vector* Svv = nullptr)
 {
+  Vector* D[5] = {Su, Sv, Suu, Suv, Svv};
   Scratch sc(s.getDim(), 6);
   load(P, sc[0]);
   for (int k = 1; k < 6; ++k) load(D[k - 1], sc[k]);
   double* out[6] = {sc[0], sc[1], sc[2], sc[3], sc[4], sc[5]};
+  const int order = Suu ? 2 : Su ? 1 : 0;
   if (e)
     s.eval_n(*e, u, v, true, true, out, order);
   else
@@ -360,19 +359,16 @@ int compactNormalAt(const nuCompactSurface& s, nuCompactSurfaceEval* e, double u
 
 void evaluate(const nuCompactSurface& s, nuCompactSurfaceEval* e, double u, double v, Point& P)
 {
-  Vector* D[5] = {};
-  compactSurfaceAt(s, e, u, v, 0, P, D);
+  compactSurfaceAt(s, e, u, v, P);
 }
 void evaluate(const nuCompactSurface& s, nuCompactSurfaceEval* e, double u, double v, Point& P, Vector& Su, Vector& Sv)
 {
-  Vector* D[5] = {&Su, &Sv};
-  compactSurfaceAt(s, e, u, v, 1, P, D);
+  compactSurfaceAt(s, e, u, v, P, &Su, &Sv);
 }
 void evaluate(const nuCompactSurface& s, nuCompactSurfaceEval* e, double u, double v, Point& P, Vector& Su, Vector& Sv,
               Vector& Suu, Vector& Suv, Vector& Svv)
 {
-  Vector* D[5] = {&Su, &Sv, &Suu, &Suv, &Svv};
-  compactSurfaceAt(s, e, u, v, 2, P, D);
+  compactSurfaceAt(s, e, u, v, P, &Su, &Sv, &Suu, &Suv, &Svv);
 }
 void evaluate(const nuCompactSurface& s, nuCompactSurfaceEval* e, double u, double v, Point& P, Vector& N)
 {
