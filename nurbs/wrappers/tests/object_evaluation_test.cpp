@@ -289,7 +289,7 @@ TEST_F(ObjectEvaluationTest, FaceNormalsFollowFlipnorm)
     EXPECT_EQ(Su, Vector(1, 0, 0));
     EXPECT_EQ(Svv, Vector(0, 0, 0));
   }
-  // Failures: a null face, or a surface that cannot give a normal there.
+  // Failures leave every value alone, a Normal included.
   const Normal kept = Normal::x;
   Normal M = kept;
   Point P(5, 5, 5);
