@@ -2,6 +2,8 @@
 
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
+#include "nurbs/core/object_file.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "tessellator/boundary_loop.h"
@@ -13,10 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -367,6 +374,66 @@ TEST_F(ShellBoundaryContext, RetessellatingAFaceReassemblesTheLoopsOfItsTwins)
   EXPECT_GE(mine->indexOf(added), 0);
   EXPECT_GE(theirs->indexOf(added->getTwin()), 0);
   shell.context->retessellateBoundary(2);  // out of range: nothing
+}
+
+TEST_F(ShellBoundaryContext, AnInvalidLoopLosesTheTwinLinksOfItsSamplesOnBothSides)
+{
+  ComputedShell shell(nurbs_test::twoFaceShell(), *defaultSettings());
+  ShellBoundaryTesselation* dropped = shell.context->getFace(1)->getLoop(0);
+  ShellEdgeTesselation* shared = nullptr;
+  for (int j = 0; j < dropped->getEdgeCount(); ++j)
+    if (dropped->getEdge(j)->getTwin()) shared = dropped->getEdge(j);
+  ASSERT_NE(shared, nullptr);
+  ShellEdgeTesselation* twin = shared->getTwin();
+  ASSERT_NE(twin->firstSample()->getTwin(), nullptr);
+
+  dropped->setInvalid();
+  shell.context->retessellateBoundary(1);
+  for (const auto& s : shared->getSamples()) {
+    EXPECT_EQ(s->getTwin(), nullptr);
+    EXPECT_EQ(s->getStitch(), nullptr);
+  }
+  for (const auto& s : twin->getSamples()) EXPECT_EQ(s->getTwin(), nullptr);
+  // The neighbour's loop is reassembled and keeps its shape.
+  EXPECT_TRUE(twin->getBoundary()->isAssembled());
+  EXPECT_TRUE(twin->getBoundary()->isValid());
+}
+
+// ---- debug files -----------------------------------------------------------------
+
+TEST_F(ShellBoundaryContext, DebugFilesHoldTheLoopsAndTheKernelObjects)
+{
+  ComputedShell shell(nurbs_test::twoFaceShell(), *defaultSettings());
+  const std::filesystem::path here = std::filesystem::current_path();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("shell_boundary_debug_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  shell.context->writeDebugFiles();
+  std::filesystem::current_path(here);
+
+  for (int i = 0; i < 2; ++i) {
+    for (const char* pattern : {"tess_boundary_%d_2d.tt", "tess_boundary_%d_3d.tt", "tess_boundary_%d_2d.nu",
+                                "tess_face_%d_3d.nu", "tess_face_%d_2d.nu"}) {
+      char name[64];
+      std::snprintf(name, sizeof name, pattern, i);
+      EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "tess_face_twins.nu"));
+  // The 3-D face file starts with the kernel face.
+  std::FILE* file = std::fopen((dir / "tess_face_0_3d.nu").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  nu_ob* face = nu_read(file);
+  std::fclose(file);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(nu_id_object(face), nu_id_object(O(shell.shell->face)));
+  nu_delete(&face);
+  // The parameter-space loop file lists the loop's points.
+  std::ifstream tt(dir / "tess_boundary_1_2d.tt");
+  const std::string text((std::istreambuf_iterator<char>(tt)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("crv_line_strip"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
