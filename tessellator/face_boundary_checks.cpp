@@ -14,6 +14,7 @@
 #include "platform/basekit/ostream.h"
 #include "platform/basekit/stop_watch.h"
 #include "platform/geomkit/polyline.h"
+#include "tessellator/shell_boundary_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,12 @@ zeLinear::Range2d segmentBox(const zeLinear::Point2& a, const zeLinear::Point2& 
 zeOS::AppOutputStream& output() { return zeOS::AppOutput::getInstance(); }
 
 }  // namespace
+
+ShellFaceTesselation::ShellFaceTesselation(ShellTesselationContext* context, nu_face* face)
+    : ShellFaceTesselation(context, face, context ? &context->getSettings() : nullptr,
+                           context ? context->getSampleRecord() : nullptr)
+{
+}
 
 ShellFaceTesselation::ShellFaceTesselation(ShellTesselationContext* context, nu_face* face,
                                            const TessellationProperties* settings, EdgeSampleRecord* record)

@@ -55,8 +55,11 @@ struct EdgeSampleRecord;
 
 class ShellFaceTesselation : public ze::ReferenceCount {
 public:
-  // context is only kept (may be null); settings and record are the
-  // context's, handed to the face's edges.
+  // The face of a shell context: its edges read the context's settings and
+  // sample record.
+  ShellFaceTesselation(ShellTesselationContext* context, nu_face* face);
+  // context is only kept (may be null); settings and record are handed to
+  // the face's edges.
   ShellFaceTesselation(ShellTesselationContext* context, nu_face* face, const TessellationProperties* settings,
                        EdgeSampleRecord* record);
   ~ShellFaceTesselation() override;
