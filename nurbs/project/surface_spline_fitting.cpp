@@ -1,0 +1,312 @@
+#include "nurbs/project/surface_spline_fitting.h"
+
+#include "nurbs/core/curve.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
+#include "nurbs/core/parametric.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
+#include "nurbs/curves/curve_merging.h"
+#include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/surfaces/lsq_conditions.h"
+#include "nurbs/surfaces/lsq_equations.h"
+#include "nurbs/surfaces/lsq_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kMergeDistance = 1e-10;
+constexpr double kBreakSine = 1e-5;
+constexpr int kSearchSteps = 20;
+constexpr int kMaxSpans = 200;
+constexpr int kSamples = 8 * (kMaxSpans + 8);
+
+struct nu_fbs_src {
+  double t0 = 0, t1 = 0;
+  nu_spline* crv = nullptr;
+  nu_surface* srf = nullptr;
+};
+
+struct Sample {
+  double P[3];
+  double s;  // chord length from the piece's start
+};
+
+double norm3(const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+
+void cross3(const double* a, const double* b, double* c)
+{
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+void deleteSpline(nu_spline*& bs)
+{
+  if (!bs) return;
+  nu_ob* o = O(bs);
+  nu_delete(&o);
+  bs = nullptr;
+}
+
+// The surface tangent du·Su + dv·Sv, Su and Sv taken from the quadrant the
+// uv direction leaves (right-hand) or arrives from (left-hand).
+int nu_fbs_uv_tangent(nu_surface* srf, const double* duv, double* out, double u, double v, int left)
+{
+  const bool pu = duv[0] > 0, pv = duv[1] > 0;
+  int quadrant = 0;
+  if (!left) quadrant = pu ? (pv ? 1 : 4) : (pv ? 2 : 3);
+  else quadrant = pu ? (pv ? 3 : 2) : (pv ? 4 : 1);
+  double S[3], Su[3], Sv[3];
+  double* parts[3] = {S, Su, Sv};
+  const int r = nu_eval2_n(u, v, O(srf), quadrant, 1, parts);
+  if (r < 0) return r;
+  for (int k = 0; k < 3; ++k) out[k] = duv[0] * Su[k] + duv[1] * Sv[k];
+  return 0;
+}
+
+// Whether the image of the uv curve is tangent-continuous at t; a failed
+// evaluation counts as a corner.
+bool nu_fbs_q_g1_on_srf(nu_spline* bs, nu_surface* srf, double t)
+{
+  double uvL[2], dL[2], uvR[2], dR[2], TL[3], TR[3];
+  if (nu_evalb1_1(t, O(bs), uvL, dL) < 0 || nu_eval1_1(t, O(bs), uvR, dR) < 0) return false;
+  if (nu_fbs_uv_tangent(srf, dL, TL, uvL[0], uvL[1], 1) != 0) return false;
+  if (nu_fbs_uv_tangent(srf, dR, TR, uvR[0], uvR[1], 0) != 0) return false;
+  if (TL[0] * TR[0] + TL[1] * TR[1] + TL[2] * TR[2] <= 0) return false;
+  double x[3];
+  cross3(TL, TR, x);
+  return norm3(x) < kBreakSine * norm3(TL) * norm3(TR);
+}
+
+// The distinct interior knots of bs.
+std::vector<double> interiorKnots(const nu_spline* bs)
+{
+  std::vector<double> k;
+  const double a = *bs->node0->t, b = *bs->noden->t;
+  for (const nu_cnode* c = bs->node0; c && c != bs->noden; c = c->next)
+    if (*c->t > a && *c->t < b && (k.empty() || *c->t > k.back())) k.push_back(*c->t);
+  return k;
+}
+
+// Split parameters: the ends and every corner between them, sorted, values
+// closer than the merge distance counted once.
+std::vector<double> nu_fbs_breaks(nu_surface* srf, nu_spline* bs)
+{
+  const double t0 = *bs->node0->t, t1 = *bs->noden->t;
+  std::vector<double> list{t0, t1};
+  for (double t : interiorKnots(bs)) {
+    const bool g1 = srf ? nu_fbs_q_g1_on_srf(bs, srf, t) : nu_q_G1_at_t(O(bs), t, NU_tol_parall) == 1;
+    if (!g1) list.push_back(t);
+  }
+  std::sort(list.begin(), list.end());
+  std::vector<double> kept;
+  for (double t : list)
+    if (kept.empty() || t > kept.back() + kMergeDistance) kept.push_back(t);
+  if (kept.size() < 2) kept.push_back(t1);
+  kept.front() = t0;
+  kept.back() = t1;
+  return kept;
+}
+
+// Point and unit tangent of the source at t; side -1 or +1 picks a
+// one-sided tangent at a knot (0 the right-hand one).
+bool nu_fbs_src_eval_side(const nu_fbs_src& src, double t, int side, double* P, double* T)
+{
+  if (!src.srf) {
+    double K[3];
+    return nu_eval1_0tk(t, O(src.crv), side < 0 ? -1 : 1, P, T, K) >= 0;
+  }
+  double uv[2], duv[2];
+  const int r = side < 0 ? nu_evalb1_1(t, O(src.crv), uv, duv) : nu_eval1_1(t, O(src.crv), uv, duv);
+  if (r < 0 || nu_eval2_0(uv[0], uv[1], O(src.srf), P) < 0) return false;
+  if (!T) return true;
+  if (nu_fbs_uv_tangent(src.srf, duv, T, uv[0], uv[1], side < 0) != 0) return false;
+  const double l = norm3(T);
+  if (l <= 0) return false;
+  for (int k = 0; k < 3; ++k) T[k] /= l;
+  return true;
+}
+
+// Samples evenly spaced in the source's parameter with their chord lengths.
+bool nu_fbs_init_samples(const nu_fbs_src& src, std::vector<Sample>& smp)
+{
+  smp.resize(kSamples + 1);
+  for (int i = 0; i <= kSamples; ++i) {
+    const double t = i == kSamples ? src.t1 : src.t0 + (src.t1 - src.t0) * i / kSamples;
+    if (!nu_fbs_src_eval_side(src, t, i == kSamples ? -1 : 1, smp[i].P, nullptr)) return false;
+    smp[i].s = 0;
+    if (i > 0) {
+      const double d[3] = {smp[i].P[0] - smp[i - 1].P[0], smp[i].P[1] - smp[i - 1].P[1], smp[i].P[2] - smp[i - 1].P[2]};
+      smp[i].s = smp[i - 1].s + norm3(d);
+    }
+  }
+  return smp.back().s > 0;
+}
+
+// A spline of degree p with n spans evenly spread over [0, L], control
+// points zero.
+nu_spline* nu_fbs_set_spans(int p, int n, double L)
+{
+  std::vector<double> knots;
+  for (int i = 0; i < p - 1; ++i) knots.push_back(0.0);
+  for (int i = 0; i <= n; ++i) knots.push_back(i == n ? L : L * i / n);
+  for (int i = 0; i < p - 1; ++i) knots.push_back(L);
+  std::vector<double> points(3 * size_t(n + p), 0.0);
+  int status = 0;
+  return nu_bs_array(p, n, knots.data(), 0, points.data(), 3, 0, &status);
+}
+
+// Least squares with the end points fixed and the end tangents along the
+// source's; every other sample a soft condition at its chord length.
+bool nu_fbs_lsq(nu_spline* fit, const std::vector<Sample>& smp, const double* T0, const double* T1)
+{
+  const int last = fit->n + fit->m - 1;
+  std::copy(smp.front().P, smp.front().P + 3, fit->node0->Pw);
+  std::copy(smp.back().P, smp.back().P + 3, nu_bs_node_at(fit, last)->Pw);
+  nu_boxdel(O(fit));
+  if (last < 2) return true;  // a straight span: nothing left to solve for
+  int status = 0;
+  nu_mvls* ls = nu_mvls_ob(O(fit), 0, &status);
+  if (!ls) return false;
+  const int first[1] = {0}, end[1] = {last};
+  nu_mvls_con_mx(ls, 0, first, &status);
+  nu_mvls_con_mx(ls, 0, end, &status);
+  if (status == 0) nu_mvls_fix(ls, &status);
+  const double s0 = smp.front().s, s1 = smp.back().s;
+  const int fromRight[1] = {1}, fromLeft[1] = {-1};
+  if (status == 0 && fit->n + fit->m > 2) nu_mvls_parallel_h(ls, 0, &s0, fromRight, T0, &status);
+  if (status == 0 && fit->n + fit->m > 3) nu_mvls_parallel_h(ls, 0, &s1, fromLeft, T1, &status);
+  for (size_t i = 1; status == 0 && i + 1 < smp.size(); ++i) nu_mvls_at_pt_s(ls, smp[i].P, 0, &smp[i].s, 1.0, &status);
+  if (status == 0) nu_mvls_solve(ls, &status);
+  int cleanup = 0;
+  nu_mvls_db(&ls, &cleanup);
+  nu_boxdel(O(fit));
+  return status == 0;
+}
+
+// The largest distance of a sample from the fit at its chord length.
+double nu_fbs_fit_dev(nu_spline* fit, const std::vector<Sample>& smp)
+{
+  double dev = 0;
+  for (const Sample& q : smp) {
+    double F[3];
+    nu_eval1_0(q.s, O(fit), F);
+    const double d[3] = {F[0] - q.P[0], F[1] - q.P[1], F[2] - q.P[2]};
+    dev = std::max(dev, norm3(d));
+  }
+  return dev;
+}
+
+// The next span count of the search: halfway between a count that met the
+// tolerance and one that did not, else an estimate from the error's order.
+int nextCount(int good, int bad, int n, double dev, double tol, int p)
+{
+  if (good > 0 && bad > 0) return (good + bad) / 2;
+  if (good > 0) return std::max(1, good / 2);
+  const double grow = std::pow(std::max(dev / tol, 1.0), 1.0 / (p + 1));
+  return std::min(kMaxSpans, std::max(n + 1, int(std::ceil(n * grow * 1.1))));
+}
+
+// Fits one piece: 0 within tol, 1 with the best fit found, -1 none.
+int nu_fbs_fit_piece(nu_spline* piece, nu_surface* srf, double tol, int p, nu_spline** out)
+{
+  *out = nullptr;
+  if (!piece) return -1;
+  nu_fbs_src src{*piece->node0->t, *piece->noden->t, piece, srf};
+  std::vector<Sample> smp;
+  double P[3], T0[3], T1[3];
+  if (!nu_fbs_init_samples(src, smp) || !nu_fbs_src_eval_side(src, src.t0, 1, P, T0) ||
+      !nu_fbs_src_eval_side(src, src.t1, -1, P, T1))
+    return -1;
+  nu_spline* best = nullptr;
+  double bestDev = 0;
+  int good = 0, bad = 0, n = 1;
+  for (int step = 0; step < kSearchSteps; ++step) {
+    nu_spline* fit = nu_fbs_set_spans(p, n, smp.back().s);
+    if (!fit) break;
+    if (!nu_fbs_lsq(fit, smp, T0, T1)) {
+      deleteSpline(fit);
+      break;
+    }
+    const double dev = nu_fbs_fit_dev(fit, smp);
+    const bool met = dev <= tol;
+    const bool better = !best || (met && (bestDev > tol || fit->n < best->n)) || (!met && bestDev > tol && dev < bestDev);
+    if (better) {
+      deleteSpline(best);
+      best = fit;
+      bestDev = dev;
+    } else {
+      deleteSpline(fit);
+    }
+    if (met) good = n;
+    else bad = n;
+    if (good == 1) break;
+    const int next = nextCount(good, bad, n, dev, tol, p);
+    if (next == good || next == bad || next == n) break;
+    n = next;
+  }
+  if (!best) return -1;
+  *out = best;
+  return bestDev <= tol ? 0 : 1;
+}
+
+// Joins the pieces' fits into one spline; the fits are consumed.
+nu_spline* joinPieces(std::vector<nu_spline*>& fits)
+{
+  if (fits.size() == 1) return fits.front();
+  nu_curve* crv = nu_crv_bs(fits.front());
+  for (size_t i = 1; i < fits.size(); ++i) nu_crv_app_bs(crv, fits[i]);
+  nu_spline* joined = nu_bs_crv(crv);
+  nu_db_crv(&crv);
+  return joined;
+}
+
+}  // namespace
+
+int nu_fit_bs_to_bs_on_srf(nu_surface* srf, nu_spline* bs, double t0, double t1, double tol, int degree,
+                           nu_spline** out)
+{
+  if (!out) return -1;
+  *out = nullptr;
+  if (!bs || !bs->node0 || !bs->noden || degree < 1 || !(tol > 0)) return -1;
+  if (srf ? bs->dim != 2 : bs->dim != 3) return -1;
+  const double a = *bs->node0->t, b = *bs->noden->t;
+  if (!(t0 < b) || !(t1 > a) || !(t0 < t1)) return -1;
+  t0 = std::max(t0, a);
+  t1 = std::min(t1, b);
+  if (t1 - t0 < NU_tol_knot * (b - a)) return -1;
+  nu_spline* rest = reinterpret_cast<nu_spline*>(nu_trim1(O(bs), t0, t1));
+  if (!rest) return -1;
+  const std::vector<double> breaks = nu_fbs_breaks(srf, rest);
+  std::vector<nu_spline*> fits;
+  int result = 0;
+  for (size_t i = 1; i < breaks.size() && result >= 0; ++i) {
+    nu_spline* piece = nullptr;
+    if (i + 1 == breaks.size()) {
+      piece = rest;
+      rest = nullptr;
+    } else {
+      piece = reinterpret_cast<nu_spline*>(nu_divide1(O(rest), breaks[i]));
+      if (piece == rest) rest = nullptr;
+    }
+    nu_spline* fit = nullptr;
+    const int r = nu_fbs_fit_piece(piece, srf, tol, degree, &fit);
+    deleteSpline(piece);
+    if (r < 0) result = -1;
+    else {
+      fits.push_back(fit);
+      result = std::max(result, r);
+    }
+  }
+  deleteSpline(rest);
+  if (result < 0 || fits.empty()) {
+    for (nu_spline*& f : fits) deleteSpline(f);
+    return -1;
+  }
+  *out = joinPieces(fits);
+  return *out ? result : -1;
+}
