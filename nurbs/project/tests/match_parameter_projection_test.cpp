@@ -27,14 +27,6 @@ nu_spline* hoveringCubic(double z)
   return nurbs_test::buildSpline(f);
 }
 
-void deleteSpline(nu_spline*& bs)
-{
-  if (!bs) return;
-  nu_ob* o = O(bs);
-  nu_delete(&o);
-  bs = nullptr;
-}
-
 class MatchParameterProjection : public KernelTest {};
 
 TEST_F(MatchParameterProjection, AlongDirectionFollowsInputParameterAndLiesOnSurface)
@@ -71,8 +63,8 @@ TEST_F(MatchParameterProjection, AlongDirectionFollowsInputParameterAndLiesOnSur
       EXPECT_NEAR(F[1], P[1], 10 * c.tol) << "t " << t;
       EXPECT_LT(projection_test::denseDistance(compact, Point{F[0], F[1], F[2]}), 10 * c.tol) << "t " << t;
     }
-    deleteSpline(fit);
-    deleteSpline(bs);
+    nurbs_test::drop(fit);
+    nurbs_test::drop(bs);
     nurbs_test::drop(srf);
   }
 }
@@ -102,9 +94,9 @@ TEST_F(MatchParameterProjection, NormalProjectionOfCurveOnSurfaceReproducesIt)
     EXPECT_LT(std::hypot(P[0] - F[0], P[1] - F[1], P[2] - F[2]), 1e-2) << "t " << t;
     EXPECT_LT(projection_test::denseDistance(compact, Point{F[0], F[1], F[2]}), 1e-2) << "t " << t;
   }
-  deleteSpline(fit);
-  deleteSpline(onSurface);
-  deleteSpline(bs);
+  nurbs_test::drop(fit);
+  nurbs_test::drop(onSurface);
+  nurbs_test::drop(bs);
   nurbs_test::drop(srf);
 }
 
@@ -127,9 +119,9 @@ TEST_F(MatchParameterProjection, KeepKnotsFitsOnceOnTheInputKnots)
     ASSERT_EQ(out.knots.size(), in.knots.size());
     for (size_t k = 0; k < in.knots.size(); ++k) EXPECT_DOUBLE_EQ(out.knots[k], in.knots[k]);
     EXPECT_GE(maxDev, 0.0);
-    deleteSpline(fit);
+    nurbs_test::drop(fit);
   }
-  deleteSpline(bs);
+  nurbs_test::drop(bs);
   nurbs_test::drop(srf);
 }
 
@@ -168,9 +160,9 @@ TEST_F(MatchParameterProjection, FailuresReportStatusAndKeepCallersStart)
   nu_bs_project_srf_match_par(srf, bs, 0, down, 1e-3, 10, &fit, 3, 0, nullptr, &status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(fit, wide);
-  deleteSpline(wide);
-  deleteSpline(away);
-  deleteSpline(bs);
+  nurbs_test::drop(wide);
+  nurbs_test::drop(away);
+  nurbs_test::drop(bs);
   nurbs_test::drop(srf);
 }
 

@@ -22,14 +22,6 @@ using nurbs_test::ReferenceSpline;
 using nurbs_test::SplineFixture;
 using P3 = std::array<double, 3>;
 
-void deleteSpline(nu_spline*& bs)
-{
-  if (!bs) return;
-  nu_ob* o = O(bs);
-  nu_delete(&o);
-  bs = nullptr;
-}
-
 double dist(const P3& a, const P3& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
 std::vector<P3> densePoints(const ReferenceSpline& r, double a, double b, int n)
@@ -134,8 +126,8 @@ TEST_F(SurfaceSplineFitting, SpaceCurvesFitWithinToleranceAndKeepEnds)
       }
       EXPECT_TRUE(found) << "no corner of the fit at the input's corner";
     }
-    deleteSpline(fit);
-    deleteSpline(bs);
+    nurbs_test::drop(fit);
+    nurbs_test::drop(bs);
   }
 }
 
@@ -150,8 +142,8 @@ TEST_F(SurfaceSplineFitting, UnreachableToleranceGivesBestFitWithResultOne)
   const auto fitData = nurbs_test::readBack(fit);
   const ReferenceSpline input(data), fitted(fitData);
   EXPECT_LT(hausdorff(densePoints(input, 0, 3, 400), densePoints(fitted, fitted.start(), fitted.end(), 400)), 1e-2);
-  deleteSpline(fit);
-  deleteSpline(bs);
+  nurbs_test::drop(fit);
+  nurbs_test::drop(bs);
 }
 
 TEST_F(SurfaceSplineFitting, ImageOfParameterCurveIsFittedOnTheSurface)
@@ -178,8 +170,8 @@ TEST_F(SurfaceSplineFitting, ImageOfParameterCurveIsFittedOnTheSurface)
   EXPECT_LT(hausdorff(image, out), 2 * tol);
   for (size_t i = 0; i < out.size(); i += 60)
     EXPECT_LT(projection_test::denseDistance(compact, zeLinear::Point{out[i][0], out[i][1], out[i][2]}), 2 * tol);
-  deleteSpline(fit);
-  deleteSpline(bs);
+  nurbs_test::drop(fit);
+  nurbs_test::drop(bs);
   nurbs_test::drop(srf);
 }
 
@@ -208,8 +200,8 @@ TEST_F(SurfaceSplineFitting, RefusedArgumentsLeaveNoResult)
     EXPECT_EQ(nu_fit_bs_to_bs_on_srf(nullptr, c.input, c.t0, c.t1, 1e-3, c.degree, &fit), -1);
     EXPECT_EQ(fit, nullptr);
   }
-  deleteSpline(flat);
-  deleteSpline(bs);
+  nurbs_test::drop(flat);
+  nurbs_test::drop(bs);
 }
 
 }  // namespace
