@@ -1,6 +1,11 @@
 #include "nurbs/project/surface_spline_fitting.h"
 
+#include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/intersection_headers.h"
+#include "nurbs/core/ring_records.h"
+#include "nurbs/core/surface.h"
+#include "nurbs/curves/lines.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
@@ -20,6 +25,7 @@ namespace {
 
 constexpr double kMergeDistance = 1e-10;
 constexpr double kBreakSine = 1e-5;
+constexpr double kKnotLineTolerance = 0.001;
 constexpr int kSearchSteps = 20;
 constexpr int kMaxSpans = 200;
 constexpr int kSamples = 8 * (kMaxSpans + 8);
@@ -92,6 +98,74 @@ std::vector<double> interiorKnots(const nu_spline* bs)
   return k;
 }
 
+// The interior knots of one surface direction whose multiplicity reaches
+// the degree: lines where the surface may have a crease.
+std::vector<double> creaseKnots(nu_surface* srf, int axis)
+{
+  std::vector<double> out;
+  if (!srf->node0 || !srf->noden) return out;
+  const double lo = axis == 0 ? *srf->node0->u : *srf->node0->v;
+  const double hi = axis == 0 ? *srf->noden->u : *srf->noden->v;
+  const int degree = axis == 0 ? srf->mu : srf->mv;
+  int run = 0;
+  double value = lo;
+  for (nu_snode* n = srf->node0; n; n = axis == 0 ? n->unext : n->vnext) {
+    const double k = axis == 0 ? *n->u : *n->v;
+    if (k >= hi) break;
+    run = k == value ? run + 1 : 1;
+    value = k;
+    if (k > lo && run == degree) out.push_back(k);
+  }
+  return out;
+}
+
+// The range of one coordinate over bs's control points (a box of the curve).
+void coordinateRange(const nu_spline* bs, int axis, double* lo, double* hi)
+{
+  *lo = 1e300;
+  *hi = -1e300;
+  for (const nu_cnode* c = bs->node0; c && c->Pw; c = c->next) {
+    const double w = bs->rat == -1 ? c->Pw[bs->dim] : 1.0;
+    *lo = std::min(*lo, c->Pw[axis] / w);
+    *hi = std::max(*hi, c->Pw[axis] / w);
+  }
+}
+
+// Adds the parameters where the uv curve crosses a crease line of the
+// surface and its image is not tangent-continuous there.
+void addCreaseCrossings(nu_surface* srf, nu_spline* bs, std::vector<double>& list)
+{
+  double dom[4] = {};
+  if (nu_domain(O(srf), dom) != 0) return;  // (umin, vmin, umax, vmax)
+  nu_spline* copy = reinterpret_cast<nu_spline*>(nu_copy(O(bs)));
+  nu_curve* crv = copy ? nu_crv_bs(copy) : nullptr;
+  if (!crv) return;
+  for (int axis = 0; axis < 2; ++axis) {
+    double lo = 0, hi = 0;
+    coordinateRange(bs, axis, &lo, &hi);
+    for (double x : creaseKnots(srf, axis)) {
+      if (!(x > lo && x < hi)) continue;
+      const double A[2] = {axis == 0 ? x : dom[0], axis == 0 ? dom[1] : x};
+      const double B[2] = {axis == 0 ? x : dom[2], axis == 0 ? dom[3] : x};
+      nu_curve* line = nu_crv_line_2pt(A, B, 2);
+      if (!line) continue;
+      nu_xcc_header* h = nu_bld_ccxh_eps(O(line), O(crv), kKnotLineTolerance, nullptr);
+      int status = 0;
+      if (h) nu_x_crv_crv_eps(h, &status);
+      if (h && h->ccxd0) {
+        nu_ccxd_eps* c = h->ccxd0;
+        do {
+          if (!nu_fbs_q_g1_on_srf(bs, srf, c->t)) list.push_back(c->t);
+          c = c->next;
+        } while (c && c != h->ccxd0);
+      }
+      if (h) nu_db_ccxh_eps(&h);
+      nu_db_crv(&line);
+    }
+  }
+  nu_db_crv(&crv);
+}
+
 // Split parameters: the ends and every corner between them, sorted, values
 // closer than the merge distance counted once.
 std::vector<double> nu_fbs_breaks(nu_surface* srf, nu_spline* bs)
@@ -102,10 +176,11 @@ std::vector<double> nu_fbs_breaks(nu_surface* srf, nu_spline* bs)
     const bool g1 = srf ? nu_fbs_q_g1_on_srf(bs, srf, t) : nu_q_G1_at_t(O(bs), t, NU_tol_parall) == 1;
     if (!g1) list.push_back(t);
   }
+  if (srf) addCreaseCrossings(srf, bs, list);
   std::sort(list.begin(), list.end());
   std::vector<double> kept;
   for (double t : list)
-    if (kept.empty() || t > kept.back() + kMergeDistance) kept.push_back(t);
+    if (t >= t0 && t <= t1 && (kept.empty() || t > kept.back() + kMergeDistance)) kept.push_back(t);
   if (kept.size() < 2) kept.push_back(t1);
   kept.front() = t0;
   kept.back() = t1;

@@ -18,8 +18,9 @@ struct nu_surface;
 // when every piece met tol, 1 when one did not (its best fit is used), and
 // *out receives a new spline that starts and ends at the curve's ends and is
 // tangent to it there. Pieces end at the corners of the curve (interior
-// knots where it, or its image, is not tangent-continuous) and are joined
-// into one spline. bs is not changed. Cost: up to 20 least-squares solves
+// knots where it, or its image, is not tangent-continuous, and crossings of
+// the surface's knot lines of full multiplicity where the image turns) and
+// are joined into one spline. bs is not changed. Cost: up to 20 least-squares solves
 // per piece over a fixed set of samples, at most 200 spans per piece.
 int nu_fit_bs_to_bs_on_srf(nu_surface* srf, nu_spline* bs, double t0, double t1, double tol, int degree,
                            nu_spline** out);

@@ -77,6 +77,31 @@ SplineFixture corneredQuadratic()
   return f;
 }
 
+// Whether the spline turns (left and right tangents more than 60 degrees
+// apart) at one of its interior knots lying within 1e-6 of C.
+bool turnsAt(nu_spline* bs, const ReferenceSpline& r, const P3& C)
+{
+  for (nu_cnode* n = bs->node0->next; n && n != bs->noden; n = n->next) {
+    const auto L = r.evaluate(*n->t, 1, true), R = r.evaluate(*n->t, 1, false);
+    const P3 at{L[0][0], L[0][1], L[0][2]};
+    const double dot = L[1][0] * R[1][0] + L[1][1] * R[1][1] + L[1][2] * R[1][2];
+    const double len = std::hypot(L[1][0], L[1][1], L[1][2]) * std::hypot(R[1][0], R[1][1], R[1][2]);
+    if (dist(at, C) < 1e-6 && dot < 0.5 * len) return true;
+  }
+  return false;
+}
+
+// Whether an interior knot of the spline reaches the given multiplicity.
+bool hasInteriorRun(const nu_spline* bs, int multiplicity)
+{
+  int run = 0;
+  for (const nu_cnode* n = bs->node0->next; n && n != bs->noden; n = n->next) {
+    run = *n->t == *n->prev->t ? run + 1 : 1;
+    if (run >= multiplicity) return true;
+  }
+  return false;
+}
+
 class SurfaceSplineFitting : public KernelTest {};
 
 TEST_F(SurfaceSplineFitting, SpaceCurvesFitWithinToleranceAndKeepEnds)
@@ -112,19 +137,8 @@ TEST_F(SurfaceSplineFitting, SpaceCurvesFitWithinToleranceAndKeepEnds)
     EXPECT_LT(dist(in.front(), out.front()), 1e-9);
     EXPECT_LT(dist(in.back(), out.back()), 1e-9);
     if (c.corners) {
-      // The corner point is on the fit, where the tangent turns.
       const auto corner = input.evaluate(1.0, 0, false)[0];
-      const P3 C{corner[0], corner[1], corner[2]};
-      bool found = false;
-      for (nu_cnode* n = fit->node0; n && n != fit->noden; n = n->next) {
-        if (n == fit->node0) continue;
-        const auto L = fitted.evaluate(*n->t, 1, true), R = fitted.evaluate(*n->t, 1, false);
-        const P3 at{L[0][0], L[0][1], L[0][2]};
-        const double dot = L[1][0] * R[1][0] + L[1][1] * R[1][1] + L[1][2] * R[1][2];
-        const double len = std::hypot(L[1][0], L[1][1], L[1][2]) * std::hypot(R[1][0], R[1][1], R[1][2]);
-        if (dist(at, C) < 1e-6 && dot < 0.5 * len) found = true;
-      }
-      EXPECT_TRUE(found) << "no corner of the fit at the input's corner";
+      EXPECT_TRUE(turnsAt(fit, fitted, {corner[0], corner[1], corner[2]})) << "no corner at the input's corner";
     }
     nurbs_test::drop(fit);
     nurbs_test::drop(bs);
@@ -148,31 +162,50 @@ TEST_F(SurfaceSplineFitting, UnreachableToleranceGivesBestFitWithResultOne)
 
 TEST_F(SurfaceSplineFitting, ImageOfParameterCurveIsFittedOnTheSurface)
 {
-  const auto field = projection_test::wavyField();
-  const auto compact = projection_test::compactOf(field);
-  nu_surface* srf = nurbs_test::buildSurface(field);
-  SplineFixture uv{"uv", 2, 2, 0, {0, 0, 1, 1}, {0.2, 0.3, 1.5, 3.6, 2.8, 1.0}};
-  nu_spline* bs = nurbs_test::buildSpline(uv);
-  nu_spline* fit = nullptr;
+  const auto flatPair = projection_test::grid("flat pair", 1, 1, {0, 1, 2}, {0, 1}, [](int i, int j) {
+    return std::array<double, 3>{double(i), double(j), 0};
+  });
+  struct Case {
+    const char* name;
+    projection_test::SurfaceFixture field;
+    SplineFixture uv;
+    bool corner;  // the image turns at t = 0.5
+  } cases[] = {
+      {"quadratic across a wavy field", projection_test::wavyField(),
+       SplineFixture{"uv", 2, 2, 0, {0, 0, 1, 1}, {0.2, 0.3, 1.5, 3.6, 2.8, 1.0}}, false},
+      {"line across a crease", projection_test::bentSheet(),
+       SplineFixture{"uv", 1, 2, 0, {0, 1}, {0.2, 0.3, 1.8, 0.7}}, true},
+      {"line across a flat knot line", flatPair, SplineFixture{"uv", 1, 2, 0, {0, 1}, {0.2, 0.3, 1.8, 0.7}}, false},
+  };
   const double tol = 1e-3;
-  ASSERT_EQ(nu_fit_bs_to_bs_on_srf(srf, bs, 0, 1, tol, 3, &fit), 0);
-  ASSERT_NE(fit, nullptr);
-  const ReferenceSpline param(uv);
-  std::vector<P3> image;
-  for (int i = 0; i <= 600; ++i) {
-    const auto q = param.evaluate(i / 600.0, 0, false)[0];
-    const auto S = projection_test::pointAt(compact, q[0], q[1]);
-    image.push_back({S.x, S.y, S.z});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto compact = projection_test::compactOf(c.field);
+    nu_surface* srf = nurbs_test::buildSurface(c.field);
+    nu_spline* bs = nurbs_test::buildSpline(c.uv);
+    nu_spline* fit = nullptr;
+    ASSERT_EQ(nu_fit_bs_to_bs_on_srf(srf, bs, 0, 1, tol, 3, &fit), 0);
+    ASSERT_NE(fit, nullptr);
+    const ReferenceSpline param(c.uv);
+    auto imageAt = [&](double t) {
+      const auto q = param.evaluate(t, 0, false)[0];
+      const auto S = projection_test::pointAt(compact, q[0], q[1]);
+      return P3{S.x, S.y, S.z};
+    };
+    std::vector<P3> image;
+    for (int i = 0; i <= 600; ++i) image.push_back(imageAt(i / 600.0));
+    const auto fitData = nurbs_test::readBack(fit);
+    const ReferenceSpline fitted(fitData);
+    const auto out = densePoints(fitted, fitted.start(), fitted.end(), 600);
+    EXPECT_LT(hausdorff(image, out), 2 * tol);
+    for (size_t i = 0; i < out.size(); i += 60)
+      EXPECT_LT(projection_test::denseDistance(compact, zeLinear::Point{out[i][0], out[i][1], out[i][2]}), 2 * tol);
+    if (c.corner) EXPECT_TRUE(turnsAt(fit, fitted, imageAt(0.5)));
+    else EXPECT_FALSE(hasInteriorRun(fit, 3)) << "cut where the image is smooth";
+    nurbs_test::drop(fit);
+    nurbs_test::drop(bs);
+    nurbs_test::drop(srf);
   }
-  const auto fitData = nurbs_test::readBack(fit);
-  const ReferenceSpline fitted(fitData);
-  const auto out = densePoints(fitted, fitted.start(), fitted.end(), 600);
-  EXPECT_LT(hausdorff(image, out), 2 * tol);
-  for (size_t i = 0; i < out.size(); i += 60)
-    EXPECT_LT(projection_test::denseDistance(compact, zeLinear::Point{out[i][0], out[i][1], out[i][2]}), 2 * tol);
-  nurbs_test::drop(fit);
-  nurbs_test::drop(bs);
-  nurbs_test::drop(srf);
 }
 
 TEST_F(SurfaceSplineFitting, RefusedArgumentsLeaveNoResult)
