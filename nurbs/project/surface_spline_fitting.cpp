@@ -222,17 +222,56 @@ bool nu_fbs_init_samples(const nu_fbs_src& src, std::vector<Sample>& smp)
   return smp.back().s > 0;
 }
 
-// A spline of degree p with n spans evenly spread over [0, L], control
-// points zero.
-nu_spline* nu_fbs_set_spans(int p, int n, double L)
+// A spline of degree p whose span breaks are the given chord lengths (ends
+// repeated), control points zero.
+nu_spline* nu_fbs_set_spans(int p, const std::vector<double>& breaks)
 {
+  const int n = int(breaks.size()) - 1;
   std::vector<double> knots;
-  for (int i = 0; i < p - 1; ++i) knots.push_back(0.0);
-  for (int i = 0; i <= n; ++i) knots.push_back(i == n ? L : L * i / n);
-  for (int i = 0; i < p - 1; ++i) knots.push_back(L);
+  for (int i = 0; i < p - 1; ++i) knots.push_back(breaks.front());
+  knots.insert(knots.end(), breaks.begin(), breaks.end());
+  for (int i = 0; i < p - 1; ++i) knots.push_back(breaks.back());
   std::vector<double> points(3 * size_t(n + p), 0.0);
   int status = 0;
   return nu_bs_array(p, n, knots.data(), 0, points.data(), 3, 0, &status);
+}
+
+// The error distribution of a fit: at span break i the accumulated measure
+// of the spans before it, each span adding (its deviation / tol)^(1/p), so
+// that a span count near the last value gives every span an error of about
+// tol. The measure of a span is kept above a small floor so breaks stay
+// apart.
+std::vector<double> nu_fbs_dist_bs(nu_spline* fit, const std::vector<Sample>& smp, const std::vector<double>& breaks,
+                                   double tol, int p)
+{
+  const size_t n = breaks.size() - 1;
+  std::vector<double> dev(n, 0.0);
+  size_t span = 0;
+  for (const Sample& q : smp) {
+    while (span + 1 < n && q.s > breaks[span + 1]) ++span;
+    double F[3];
+    nu_eval1_0(q.s, O(fit), F);
+    const double d[3] = {F[0] - q.P[0], F[1] - q.P[1], F[2] - q.P[2]};
+    dev[span] = std::max(dev[span], norm3(d));
+  }
+  std::vector<double> measure{0.0};
+  for (double d : dev) measure.push_back(measure.back() + std::max(std::pow(d / tol, 1.0 / p), 0.05));
+  return measure;
+}
+
+// Span breaks for m spans carrying equal shares of the distribution.
+std::vector<double> nu_fbs_redistribute(const std::vector<double>& measure, const std::vector<double>& breaks, int m)
+{
+  std::vector<double> out{breaks.front()};
+  size_t i = 1;
+  for (int j = 1; j < m; ++j) {
+    const double target = measure.back() * j / m;
+    while (i + 1 < measure.size() && measure[i] < target) ++i;
+    const double f = (target - measure[i - 1]) / (measure[i] - measure[i - 1]);
+    out.push_back(breaks[i - 1] + f * (breaks[i] - breaks[i - 1]));
+  }
+  out.push_back(breaks.back());
+  return out;
 }
 
 // Least squares with the end points fixed and the end tangents along the
@@ -277,13 +316,15 @@ double nu_fbs_fit_dev(nu_spline* fit, const std::vector<Sample>& smp)
 }
 
 // The next span count of the search: halfway between a count that met the
-// tolerance and one that did not, else an estimate from the error's order.
-int nextCount(int good, int bad, int n, double dev, double tol, int p)
+// tolerance and one that did not, else the distribution's estimate (more
+// than a count that failed, fewer than one that met the tolerance).
+int nextCount(int good, int bad, int n, double estimate)
 {
   if (good > 0 && bad > 0) return (good + bad) / 2;
-  if (good > 0) return std::max(1, good / 2);
-  const double grow = std::pow(std::max(dev / tol, 1.0), 1.0 / (p + 1));
-  return std::min(kMaxSpans, std::max(n + 1, int(std::ceil(n * grow * 1.1))));
+  int m = estimate < kMaxSpans ? int(std::ceil(estimate)) : kMaxSpans;
+  if (good > 0) m = std::min(m, good - 1);
+  if (bad > 0) m = std::max(m, n + 1);
+  return std::clamp(m, 1, kMaxSpans);
 }
 
 // Fits one piece: 0 within tol, 1 with the best fit found, -1 none.
@@ -300,14 +341,16 @@ int nu_fbs_fit_piece(nu_spline* piece, nu_surface* srf, double tol, int p, nu_sp
   nu_spline* best = nullptr;
   double bestDev = 0;
   int good = 0, bad = 0, n = 1;
+  std::vector<double> breaks{0.0, smp.back().s};
   for (int step = 0; step < kSearchSteps; ++step) {
-    nu_spline* fit = nu_fbs_set_spans(p, n, smp.back().s);
+    nu_spline* fit = nu_fbs_set_spans(p, breaks);
     if (!fit) break;
     if (!nu_fbs_lsq(fit, smp, T0, T1)) {
       deleteSpline(fit);
       break;
     }
     const double dev = nu_fbs_fit_dev(fit, smp);
+    const std::vector<double> measure = nu_fbs_dist_bs(fit, smp, breaks, tol, p);
     const bool met = dev <= tol;
     const bool better = !best || (met && (bestDev > tol || fit->n < best->n)) || (!met && bestDev > tol && dev < bestDev);
     if (better) {
@@ -317,11 +360,12 @@ int nu_fbs_fit_piece(nu_spline* piece, nu_surface* srf, double tol, int p, nu_sp
     } else {
       deleteSpline(fit);
     }
-    if (met) good = n;
-    else bad = n;
+    if (met) good = good > 0 ? std::min(good, n) : n;
+    else bad = std::max(bad, n);
     if (good == 1) break;
-    const int next = nextCount(good, bad, n, dev, tol, p);
-    if (next == good || next == bad || next == n) break;
+    const int next = nextCount(good, bad, n, measure.back());
+    if (next == good || next == bad || (next == n && !met)) break;
+    breaks = nu_fbs_redistribute(measure, breaks, next);
     n = next;
   }
   if (!best) return -1;
