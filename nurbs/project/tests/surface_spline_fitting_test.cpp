@@ -115,6 +115,8 @@ TEST_F(SurfaceSplineFitting, SpaceCurvesFitWithinToleranceAndKeepEnds)
   } cases[] = {
       {"smooth, whole domain", smoothCubic, 0, 3, 1e-3, 3, 0},
       {"smooth, inner stretch clipped", smoothCubic, 0.4, 5.0, 1e-3, 4, 0},
+      {"smooth by a polyline", smoothCubic, 0, 3, 0.05, 1, 0},
+      {"smooth by a quadratic", smoothCubic, 0, 3, 0.2, 2, 0},
       {"corner at an interior knot", corneredQuadratic, 0, 2, 1e-3, 3, 1},
   };
   for (const Case& c : cases) {
@@ -214,6 +216,8 @@ TEST_F(SurfaceSplineFitting, RefusedArgumentsLeaveNoResult)
   nu_spline* bs = nurbs_test::buildSpline(data);
   SplineFixture uv{"uv", 1, 2, 0, {0, 1}, {0, 0, 1, 1}};
   nu_spline* flat = nurbs_test::buildSpline(uv);
+  SplineFixture still{"point", 2, 3, 0, {0, 0, 1, 1}, {1, 2, 3, 1, 2, 3, 1, 2, 3}};
+  nu_spline* point = nurbs_test::buildSpline(still);
   struct Case {
     const char* name;
     nu_spline* input;
@@ -226,6 +230,7 @@ TEST_F(SurfaceSplineFitting, RefusedArgumentsLeaveNoResult)
       {"stretch before the domain", bs, -2, 0, 3},
       {"stretch below the knot tolerance", bs, 1, 1 + 1e-12, 3},
       {"degree zero", bs, 0, 3, 0},
+      {"curve collapsed to a point", point, 0, 1, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +238,7 @@ TEST_F(SurfaceSplineFitting, RefusedArgumentsLeaveNoResult)
     EXPECT_EQ(nu_fit_bs_to_bs_on_srf(nullptr, c.input, c.t0, c.t1, 1e-3, c.degree, &fit), -1);
     EXPECT_EQ(fit, nullptr);
   }
+  nurbs_test::drop(point);
   nurbs_test::drop(flat);
   nurbs_test::drop(bs);
 }
