@@ -175,6 +175,7 @@ std::vector<double> spanErrors(const nu_bpsm_ctx& c, int spans)
   std::vector<double> E(spans, -1.0);
   for (size_t i = 0; i < c.smp.size(); ++i) {
     const nu_bpsm_smp& s = c.smp[i];
+    if (s.span < 0 || s.span >= spans) continue;
     const bool atStart = i > 0 && c.smp[i - 1].span != s.span;
     if (atStart) E[s.span - 1] = std::max(E[s.span - 1], s.dev);
     if (!atStart || s.span == 0 || i + 1 == c.smp.size()) E[s.span] = std::max(E[s.span], s.dev);
@@ -217,17 +218,17 @@ int nu_bpsm_refine(nu_bpsm_ctx& c)
       while (i + 2 < c.smp.size() && c.smp[i + 1].span == s.span) ++i;
       const size_t end = i + 1;  // the next span's first sample, or the last one
       const double mid = c.smp[first + (end - first) / 2].t;
+      // A knot the insertion refuses (too close to another) leaves one span.
+      const int inserted = nu_bs_add_kn(mid, 1, c.fit) > 0 ? 1 : 0;
       for (size_t q = first; q < end; ++q) {
         nu_bpsm_smp a = c.smp[q];
-        a.span = c.smp[q].t < mid ? span : span + 1;
+        a.span = c.smp[q].t < mid ? span : span + inserted;
         grown.push_back(a);
-        const double tn = c.smp[q + 1].t;
-        nu_bpsm_smp b{0.5 * (c.smp[q].t + tn), {}, 0, (0.5 * (c.smp[q].t + tn) < mid ? span : span + 1), 1};
-        grown.push_back(b);
+        const double tm = 0.5 * (c.smp[q].t + c.smp[q + 1].t);
+        grown.push_back({tm, {}, 0, tm < mid ? span : span + inserted, 1});
       }
-      nu_bs_add_kn(mid, 1, c.fit);
-      ++span;
-      ++added;
+      span += inserted;
+      added += inserted;
       continue;
     }
     nu_bpsm_smp a = s;
