@@ -289,7 +289,13 @@ void nu_mvls_fix(nu_mvls* ls, int* status)
   eq->vdim = ls->vdim;
   eq->nunk = eq->rows = n;
   eq->maxrows = 2 * n;
-  if (n == 0) return;
+  if (n == 0) {
+    // Nothing to solve (status 1), but conditions may still be handed in:
+    // they reduce to their constants and are reported as empty equations.
+    eq->c0 = al<double>(eq->vdim);
+    if (eq->c0) std::memset(eq->c0, 0, sizeof(double) * eq->vdim);
+    return;
+  }
   eq->kind = 2 * n <= 50 ? 7 : 1;
   eq->A = buildMatrix(n, eq->kind);
   eq->rhs = al<double*>(2 * n);

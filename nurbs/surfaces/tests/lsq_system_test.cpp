@@ -590,3 +590,30 @@ TEST_F(LsqTest, LinesAndModelsOutsideAConditionAreRefusedWithoutEquations)
 }
 
 }  // namespace
+
+namespace {
+
+// A system whose every control point is held has no unknown: setting it up
+// answers 1, and conditions handed to it anyway are ignored, not a crash.
+TEST_F(LsqTest, ConditionsOnASystemWithoutUnknownsAreIgnored)
+{
+  nu_spline* bs = planarCubic();
+  std::vector<double> before = controlPoints(bs);
+  int st;
+  nu_mvls* ls = nu_mvls_ob(O(bs), 0, &st);
+  ASSERT_EQ(st, 0);
+  nu_mvls_con_mvs(ls, 0, &st);
+  ASSERT_EQ(st, 0);
+  nu_mvls_fix(ls, &st);
+  EXPECT_EQ(st, 1);
+  double t = 2.5, P[2] = {1, 1};
+  nu_mvls_at_pt_s(ls, P, 0, &t, 1.0, &st);
+  EXPECT_GT(st, 0);  // an empty equation
+  nu_mvls_solve(ls, &st);
+  EXPECT_NE(st, 0);
+  expectSame(controlPoints(bs), before, 0);
+  nu_mvls_db(&ls, &st);
+  nurbs_test::drop(bs);
+}
+
+} // namespace
