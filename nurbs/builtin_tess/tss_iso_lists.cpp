@@ -153,13 +153,18 @@ void equalSteps(double* list, int n, double a, double b)
   list[n - 1] = b;
 }
 
-void perSpan(double* list, const nu_surface* srf, bool u, int count)
+// Each span in count equal steps, then the last knot: the number of
+// values written. Spans are told apart by knot value, so equal knots held
+// in separate records (which the span count takes for a span) give fewer
+// values than the list has room for, never more.
+int perSpan(double* list, int room, const nu_surface* srf, bool u, int count)
 {
   const std::vector<double> knots = distinctKnots(srf, u);
   int k = 0;
   for (std::size_t i = 0; i + 1 < knots.size(); ++i)
-    for (int j = 0; j < count; ++j) list[k++] = knots[i] + (knots[i + 1] - knots[i]) * j / count;
-  list[k] = knots.back();
+    for (int j = 0; j < count && k < room - 1; ++j) list[k++] = knots[i] + (knots[i + 1] - knots[i]) * j / count;
+  list[k++] = knots.back();
+  return k;
 }
 
 // Cumulative chord lengths along one iso line at w: false on a failed
@@ -180,13 +185,16 @@ bool chordLengths(const nu_tss_obp* context, bool u, double w, int steps, double
 }
 
 // The parameter at which the cumulative length reaches target; false when
-// no step brackets it.
-bool parameterAtLength(const std::vector<double>& t, const std::vector<double>& cum, double target, double& out)
+// no step brackets it. The search starts at step *from and leaves it at
+// the bracketing step: ascending targets walk the samples once in all.
+bool parameterAtLength(const std::vector<double>& t, const std::vector<double>& cum, double target,
+                       std::size_t* from, double& out)
 {
-  for (std::size_t i = 0; i + 1 < cum.size(); ++i) {
+  for (std::size_t i = *from; i + 1 < cum.size(); ++i) {
     if (cum[i] > target || cum[i + 1] < target) continue;
     const double len = cum[i + 1] - cum[i];
     out = len < NU_tol_mach10 ? t[i] : t[i] + (t[i + 1] - t[i]) * (target - cum[i]) / len;
+    *from = i;
     return true;
   }
   return false;
@@ -229,6 +237,7 @@ int nu_tss_iso_param_list(int direction, double** list, const nu_tss_obp* contex
   const int capacity = length + forcedCount(setup, u);
   double* values = nu_al_dbl(capacity);
   const double a = firstKnot(srf, u), b = lastKnot(srf, u);
+  int merged = length;
   if (type == 0 || type == 1) {
     if (nu_tss_iso_arc_length_values(values, length, context, direction) == 0) {
       nu_dal_dbl(&values, capacity);
@@ -237,9 +246,8 @@ int nu_tss_iso_param_list(int direction, double** list, const nu_tss_obp* contex
   } else if (type == 2) {
     equalSteps(values, length, a, b);
   } else {
-    perSpan(values, srf, u, std::max(u ? setup->unum : setup->vnum, 1));
+    merged = perSpan(values, length, srf, u, std::max(u ? setup->unum : setup->vnum, 1));
   }
-  int merged = length;
   for (int i = 0; i < forcedCount(setup, u); ++i) nu_tss_insert_forced_iso(setup, srf, values, direction, i, &merged);
   *list = values;
   *n = merged;
@@ -261,9 +269,10 @@ int nu_tss_iso_arc_length_values(double* list, int n, const nu_tss_obp* context,
   for (int j = 0; j < lines; ++j) {
     const double w = c + (d - c) * (j + 0.5) / lines;
     if (!chordLengths(context, u, w, steps, a, b, t, cum)) return 0;
+    std::size_t step = 0;
     for (int r = 1; r < n - 1; ++r) {
       double value = 0;
-      if (!parameterAtLength(t, cum, r * cum.back() / (n - 1), value)) return 0;
+      if (!parameterAtLength(t, cum, r * cum.back() / (n - 1), &step, value)) return 0;
       list[r] += value / lines;
     }
   }

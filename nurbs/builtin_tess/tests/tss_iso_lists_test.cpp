@@ -3,15 +3,18 @@
 #include "nurbs/builtin_tess/tests/tss_mesh_fixtures.h"
 #include "nurbs/builtin_tess/tss_face_context.h"
 #include "nurbs/builtin_tess/tss_setup.h"
+#include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/tests/surface_checks.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -121,6 +124,46 @@ TEST_F(TssIsoListTest, ListsByType)
     nu_tss_return_setup(&setup);
     nurbs_test::drop(srf);
   }
+}
+
+// Equal knots held in two records (a surface nobody cleaned up) make the
+// span count take a zero-length span: the per-span list still holds only
+// the values of its spans by knot value, none left unset.
+TEST_F(TssIsoListTest, PerSpanListOverEqualKnotsHeldApart)
+{
+  nu_surface* srf = nurbs_test::buildSurface(doubleKnot(false));
+  nu_snode* second = nullptr;
+  for (nu_snode* n = nu_srf_first_node(srf); n && n->unext && !second; n = n->unext)
+    if (n->unext->u == n->u && *n->u == 0.5) second = n->unext;
+  ASSERT_NE(second, nullptr);
+  double* own = nu_bld_knot(0.5);
+  for (nu_snode* n = second; n; n = n->vnext) n->u = own;
+  ASSERT_EQ(nu_n_spu_in_srf(srf), 3);
+  nu_tss_setup* setup = nu_tss_fetch_setup();
+  nu_tss_setup_ini_mesh_isoparam(setup, 3, 1, 0, 2, 2, 0);
+  const List l = makeList(srf, setup);
+  EXPECT_EQ(l.code, 0);
+  expectValues(l.values, {0, 0.5, 1}, 0, "equal knots held apart");
+  nu_tss_return_setup(&setup);
+  nurbs_test::drop(srf);
+}
+
+// A long list by count on x = u², whose arc length from 0 is u²: value r
+// of n lies at sqrt(r / (n - 1)) however many values are asked for.
+TEST_F(TssIsoListTest, LongArcLengthListsKeepTheirSpacing)
+{
+  nu_surface* srf = nurbs_test::buildSurface(quadraticSpeed());
+  nu_tss_setup* setup = nu_tss_fetch_setup();
+  const int n = 100001;
+  nu_tss_setup_ini_mesh_isoparam(setup, 1, n, 0, 2, 2, 0);
+  const List l = makeList(srf, setup);
+  ASSERT_EQ(l.values.size(), static_cast<std::size_t>(n));
+  double worst = 0;
+  for (int r = 0; r < n; ++r)
+    worst = std::max(worst, std::fabs(l.values[static_cast<std::size_t>(r)] - std::sqrt(double(r) / (n - 1))));
+  EXPECT_LT(worst, 1e-9);
+  nu_tss_return_setup(&setup);
+  nurbs_test::drop(srf);
 }
 
 TEST_F(TssIsoListTest, CreaseKnotBecomesAForcedIso)
