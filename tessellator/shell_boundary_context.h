@@ -29,6 +29,7 @@
 #include "platform/basekit/containers.h"
 #include "tessellator/edge_sample_record.h"
 #include "tessellator/face_boundary_checks.h"
+#include "tessellator/overlapping_boundaries.h"
 #include "tessellator/surface_quad_tree.h"
 #include "tessellator/surface_sample.h"
 #include "tessellator/tessellation_properties.h"
@@ -55,15 +56,6 @@ struct FaceWorkspace {
   std::set<SurfaceSample*> sampleSet;
   ze::vector<SurfaceSample> grid;
   ze::vector<double> uParameters, vParameters;
-};
-
-// The store of loop pieces that overlap the faces' sample trees; filled by
-// the imprint of the loops into the trees. Holds nothing yet.
-class OverlappingBoundaries {
-public:
-  OverlappingBoundaries() = default;
-  OverlappingBoundaries(const OverlappingBoundaries&) = delete;
-  OverlappingBoundaries& operator=(const OverlappingBoundaries&) = delete;
 };
 
 class ShellTesselationContext {
