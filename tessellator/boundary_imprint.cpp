@@ -132,7 +132,6 @@ int tessImprintQuads::imprint(int faceIndex)
   stack.reset();
   if (!face_->getSurface().isEmpty()) zeNU::findGoodSurfaceUVParamScale(face_->getSurface(), scaleU_, scaleV_);
   walk(quadTree_, nullptr, stack);
-  stack.reset();
   return faceIndex;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <utility>
@@ -104,6 +105,13 @@ std::map<Key, int> insideTreeOracle(SurfaceQuad* root)
   }
   return expected;
 }
+
+// Drops a shell when it goes out of scope: declared before a context over
+// it, it outlives the context.
+struct ShellDrop {
+  void operator()(nu_shell* s) const { nurbs_test::dropObject(s); }
+};
+using OwnedShell = std::unique_ptr<nu_shell, ShellDrop>;
 
 nu_shell* squareFace() { return tessTest::shellOf(nurbs_test::polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}})); }
 
@@ -241,9 +249,9 @@ TEST_F(BoundaryImprint, CrossingsFlatterThan20DegreesAreSkipped)
 // meets the second side.
 TEST_F(BoundaryImprint, ASeamCrossingSplitsBothSidesOfTheSeam)
 {
-  nu_shell* shell = nurbs_test::cylinderShell();
+  OwnedShell shell(nurbs_test::cylinderShell());
   {
-    zeTess::ShellTesselationContext context(shell, zeTess::TessellationProperties(zeTess::tessellationMesh));
+    zeTess::ShellTesselationContext context(shell.get(), zeTess::TessellationProperties(zeTess::tessellationMesh));
     context.compute();
     ShellFaceTesselation& face = *context.getFace(0);
     ShellBoundaryTesselation& loop = *face.getLoop(0);
@@ -289,7 +297,6 @@ TEST_F(BoundaryImprint, ASeamCrossingSplitsBothSidesOfTheSeam)
       EXPECT_EQ(all.getSegment(k).getEnd(), loop.getPoint(k + 1)) << k;
     }
   }
-  nurbs_test::dropObject(shell);
 }
 
 // The cylinder face of the domain [0, 4] x [0, 2] with the hole
@@ -330,12 +337,65 @@ TEST_F(BoundaryImprint, CrossingsAfterASeamPointStillNameTheirSegments)
   EXPECT_EQ(loopPointsAt(loop, Point2(4, 1)), 1);
 }
 
+// The square [0, 4]^2 with a slot from the top down to v = 2 between
+// u = 1.5 and 2.5: the top side of the leaf [1, 3] x [1, 2] runs along the
+// slot's bottom from 1.5 to 2.5.
+TEST_F(BoundaryImprint, ASideAlongTheBoundaryIsImprintedBeforeAndAfterTheRunOnly)
+{
+  tessTest::FaceLoops faces(tessTest::shellOf(nurbs_test::polygonFace(
+      {{0, 0}, {4, 0}, {4, 4}, {2.5, 4}, {2.5, 2}, {1.5, 2}, {1.5, 4}, {0, 4}})));
+  faces.classifyAndSample();
+  const int points = faces.loop(0, 0).pointCount();
+  SurfaceQuadAllocator a;
+  SurfaceQuad* root = tessTest::makeRoot(a, 1, 3, 1, 2);
+  const auto counts = lineCounts(imprinted(root, faces.face()));
+  EXPECT_EQ(counts.count(keyOf(Point2(1, 2), Point2(1.5, 2))), 1u);
+  EXPECT_EQ(counts.count(keyOf(Point2(2.5, 2), Point2(3, 2))), 1u);
+  EXPECT_EQ(counts.count(keyOf(Point2(1.5, 2), Point2(2.5, 2))), 0u);
+  // The other three sides lie inside; a leaf meeting the boundary has no
+  // diagonal.
+  EXPECT_EQ(counts.count(keyOf(Point2(1, 1), Point2(3, 1))), 1u);
+  EXPECT_EQ(counts.count(keyOf(Point2(1, 1), Point2(1, 2))), 1u);
+  EXPECT_EQ(counts.count(keyOf(Point2(3, 1), Point2(3, 2))), 1u);
+  EXPECT_EQ(counts.size(), 5u);
+  // Both ends met loop points exactly.
+  EXPECT_EQ(faces.loop(0, 0).pointCount(), points);
+}
+
+// A side meeting no loop segment between two samples that are not inside:
+// the face decides at the side's middle.
+TEST_F(BoundaryImprint, ASideBetweenSamplesNotInsideAsksTheFaceAtItsMiddle)
+{
+  tessTest::FaceLoops faces(squareFace());
+  faces.classifyAndSample();
+  struct Case {
+    const char* name;
+    double u0, u1;  // the leaf [u0, u1] x [1, 2]
+    int classification;
+    bool lines;
+  } cases[] = {{"not classified, inside the face", 1, 2, SurfaceSample::classNotClassified, true},
+               {"not classified, outside the face", 5, 6, SurfaceSample::classNotClassified, false},
+               {"outside, yet the middle inside", 1, 2, SurfaceSample::classOutside, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SurfaceQuadAllocator a;
+    SurfaceQuad* root = tessTest::makeRoot(a, c.u0, c.u1, 1, 2);
+    root->setClassification(zeTess::boxCrossingBoundary);
+    for (SurfaceSample* s : tessTest::treeSamples(root)) s->setClassification(c.classification);
+    zeTess::tessImprintQuads imprint;
+    imprint.init(root, &faces.face());
+    imprint.imprint(0);
+    // Four sides, no diagonal (the leaf is not inside).
+    EXPECT_EQ(imprint.getLines().size(), c.lines ? 4u : 0u);
+  }
+}
+
 TEST_F(BoundaryImprint, TheShellContextsListsAreReusedFaceAfterFace)
 {
-  nu_shell* shell = squareFace();
+  OwnedShell shell(squareFace());
   zeTess::TessellationProperties settings(zeTess::tessellationMesh);
   {
-    zeTess::ShellTesselationContext context(shell, settings);
+    zeTess::ShellTesselationContext context(shell.get(), settings);
     context.compute();
     ShellFaceTesselation& face = *context.getFace(0);
     zeTess::OverlappingBoundaries& stack = context.getOverlappingBoundaries();
@@ -354,7 +414,6 @@ TEST_F(BoundaryImprint, TheShellContextsListsAreReusedFaceAfterFace)
       EXPECT_EQ(stack.getDepth(), 0);
     }
   }
-  nurbs_test::dropObject(shell);
 }
 
 TEST(OverlappingBoundaries, AStackMakesAListOnlyForANewDepth)
