@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -63,6 +64,20 @@ std::map<Key, int> lineCounts(const ze::vector<ImprintedLine>& lines)
   std::map<Key, int> counts;
   for (const ImprintedLine& l : lines) ++counts[keyOf(l.getFrom().getUV(), l.getTo().getUV())];
   return counts;
+}
+
+// How often each line (a, b) was imprinted, as a table.
+struct LineCount {
+  Point2 a, b;
+  int count;
+};
+void expectLineCounts(const std::map<Key, int>& counts, std::initializer_list<LineCount> expected)
+{
+  for (const LineCount& e : expected) {
+    const auto it = counts.find(keyOf(e.a, e.b));
+    EXPECT_EQ(it == counts.end() ? 0 : it->second, e.count)
+        << "(" << e.a.x << ", " << e.a.y << ") - (" << e.b.x << ", " << e.b.y << ")";
+  }
 }
 
 // The lines with an end within 1e-9 of uv.
@@ -133,7 +148,7 @@ TEST_F(BoundaryImprint, AnInsideLeafGivesItsSidesOnceAndItsDiagonal)
     const auto counts = lineCounts(lines);
     EXPECT_EQ(counts, insideTreeOracle(root));
     for (const auto& [key, n] : counts) EXPECT_EQ(n, 1);
-    EXPECT_EQ(counts.count(keyOf(Point2(1, 1), Point2(2, 2))), 1u);  // c0 - c3 of the first leaf
+    expectLineCounts(counts, {{{1, 1}, {2, 2}, 1}});  // c0 - c3 of the first leaf
     for (const ImprintedLine& l : lines) {
       EXPECT_NE(l.getFrom().getSample(), nullptr);
       EXPECT_EQ(l.getFrom().getBoundaryPoint(), nullptr);
@@ -160,13 +175,13 @@ TEST_F(BoundaryImprint, ASideCarryingAFinerNeighboursSampleIsLeftToTheFinerLeave
   EXPECT_EQ(counts, insideTreeOracle(root));
   // Leaf 1's top side and leaf 2's right side come in halves, and those
   // leaves have no diagonal; leaf 0 keeps its own.
-  EXPECT_EQ(counts.count(keyOf(Point2(2, 2), Point2(3, 2))), 0u);
-  EXPECT_EQ(counts.count(keyOf(Point2(2, 2), Point2(2, 3))), 0u);
-  EXPECT_EQ(counts.count(keyOf(Point2(2, 1), Point2(3, 2))), 0u);
-  EXPECT_EQ(counts.count(keyOf(Point2(1, 2), Point2(2, 3))), 0u);
-  EXPECT_EQ(counts.count(keyOf(Point2(2, 2), Point2(2.5, 2))), 1u);
-  EXPECT_EQ(counts.count(keyOf(Point2(2, 2.5), Point2(2, 3))), 1u);
-  EXPECT_EQ(counts.count(keyOf(Point2(1, 1), Point2(2, 2))), 1u);
+  expectLineCounts(counts, {{{2, 2}, {3, 2}, 0},
+                            {{2, 2}, {2, 3}, 0},
+                            {{2, 1}, {3, 2}, 0},
+                            {{1, 2}, {2, 3}, 0},
+                            {{2, 2}, {2.5, 2}, 1},
+                            {{2, 2.5}, {2, 3}, 1},
+                            {{1, 1}, {2, 2}, 1}});
 }
 
 // The face [0, 2.5] x [0, 4], five samples per edge: its right edge has
@@ -349,14 +364,14 @@ TEST_F(BoundaryImprint, ASideAlongTheBoundaryIsImprintedBeforeAndAfterTheRunOnly
   SurfaceQuadAllocator a;
   SurfaceQuad* root = tessTest::makeRoot(a, 1, 3, 1, 2);
   const auto counts = lineCounts(imprinted(root, faces.face()));
-  EXPECT_EQ(counts.count(keyOf(Point2(1, 2), Point2(1.5, 2))), 1u);
-  EXPECT_EQ(counts.count(keyOf(Point2(2.5, 2), Point2(3, 2))), 1u);
-  EXPECT_EQ(counts.count(keyOf(Point2(1.5, 2), Point2(2.5, 2))), 0u);
   // The other three sides lie inside; a leaf meeting the boundary has no
   // diagonal.
-  EXPECT_EQ(counts.count(keyOf(Point2(1, 1), Point2(3, 1))), 1u);
-  EXPECT_EQ(counts.count(keyOf(Point2(1, 1), Point2(1, 2))), 1u);
-  EXPECT_EQ(counts.count(keyOf(Point2(3, 1), Point2(3, 2))), 1u);
+  expectLineCounts(counts, {{{1, 2}, {1.5, 2}, 1},
+                            {{2.5, 2}, {3, 2}, 1},
+                            {{1.5, 2}, {2.5, 2}, 0},
+                            {{1, 1}, {3, 1}, 1},
+                            {{1, 1}, {1, 2}, 1},
+                            {{3, 1}, {3, 2}, 1}});
   EXPECT_EQ(counts.size(), 5u);
   // Both ends met loop points exactly.
   EXPECT_EQ(faces.loop(0, 0).pointCount(), points);
