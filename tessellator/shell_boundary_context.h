@@ -83,6 +83,7 @@ public:
   void retessellateBoundary(int i);
 
   FaceWorkspace& getWorkspace() { return workspace_; }
+  // The segment-list stack the imprint of every face of the shell reuses.
   OverlappingBoundaries& getOverlappingBoundaries() { return *overlapping_; }
 
   // Writes, for every face i, "tess_boundary_%d_2d.tt", "tess_boundary_%d_3d.tt",
