@@ -29,6 +29,7 @@
 #include "platform/basekit/containers.h"
 #include "tessellator/edge_sample_record.h"
 #include "tessellator/face_boundary_checks.h"
+#include "tessellator/overlapping_boundaries.h"
 #include "tessellator/surface_quad_tree.h"
 #include "tessellator/surface_sample.h"
 #include "tessellator/tessellation_properties.h"
@@ -57,15 +58,6 @@ struct FaceWorkspace {
   ze::vector<double> uParameters, vParameters;
 };
 
-// The store of loop pieces that overlap the faces' sample trees; filled by
-// the imprint of the loops into the trees. Holds nothing yet.
-class OverlappingBoundaries {
-public:
-  OverlappingBoundaries() = default;
-  OverlappingBoundaries(const OverlappingBoundaries&) = delete;
-  OverlappingBoundaries& operator=(const OverlappingBoundaries&) = delete;
-};
-
 class ShellTesselationContext {
 public:
   // Copies the settings; shell may be null (an empty context).
@@ -91,6 +83,7 @@ public:
   void retessellateBoundary(int i);
 
   FaceWorkspace& getWorkspace() { return workspace_; }
+  // The segment-list stack the imprint of every face of the shell reuses.
   OverlappingBoundaries& getOverlappingBoundaries() { return *overlapping_; }
 
   // Writes, for every face i, "tess_boundary_%d_2d.tt", "tess_boundary_%d_3d.tt",
