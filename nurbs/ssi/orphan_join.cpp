@@ -55,7 +55,9 @@ int joinOne(nu_Hspsp* H, nu_xssd* b, nu_xss_ptseg** segs, int* status)
     makeSegment(b, d, segs);
     return 1;
   }
-  if (r == 1 || !isEnd) return 0;
+  // A constant-parameter line on one surface only does not link by itself:
+  // the chord decides then, as it does without any line.
+  if (!isEnd) return 0;
   double c0 = 0, c1 = 0, c01 = 0;
   if (nu_xssd2_cos(b, d, &c0, &c1, &c01) != 0 || c0 <= 0.5 || c1 <= 0.5) return 0;
   nu_xssd_extract(&H->xssd0, d, d);

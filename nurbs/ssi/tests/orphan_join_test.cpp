@@ -34,6 +34,8 @@ TEST_F(OrphanJoinTest, JoinsLeftOverStartsToTheirMates)
   } cases[] = {
       {"a start and its end on one line of both surfaces",
        {{1, -1, 0.2, 0.5, {0.2, 0.5}, {0.2, 0.5}}, {2, 1, 0.6, 0.5, {0.6, 0.5}, {0.6, 0.5}}}, {{1, 2}}, {}},
+      {"a line of A only leaves the join to the chord",
+       {{1, -1, 0.2, 0.5, {0.2, 0.5}, {0.2, 0.5}}, {2, 1, 0.6, 0.5, {0.6, 0.5}, {0.6, 0.6}}}, {{1, 2}}, {}},
       {"a start and its end joined by their chord",
        {{1, -1, 0.2, 0.5, {0.2, 0.5}, {0.2, 0.5}}, {2, 1, 0.6, 0.6, {0.6, 0.6}, {0.6, 0.6}}}, {{1, 2}}, {}},
       {"a chord too steep for the directions",
