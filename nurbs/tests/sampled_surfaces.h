@@ -4,6 +4,7 @@
 // grid of the domain, and the worst value of a measure over it.
 
 #include "nurbs/core/surface.h"
+#include "nurbs/project/normal_iterations.h"
 #include "nurbs/tests/surface_checks.h"
 #include "testing/surface_fixtures.h"
 
@@ -44,10 +45,23 @@ inline Point3 minus3(const Point3& a, const Point3& b) { return {a[0] - b[0], a[
 // over a grid of a's domain.
 inline double apartAtSameParameters(const nu_surface* a, const nu_surface* b, int n = 30)
 {
-  const ReferenceSurface rb(readBack(b));
+  const SurfaceFixture fb = readBack(b);  // the reference keeps a reference to it
+  const ReferenceSurface rb(fb);
   return worstOnGrid(a, n, [&](const Point3& P, double u, double v) {
     const auto q = rb.point(u, v);
     return norm3(minus3(P, {q[0], q[1], q[2]}));
+  });
+}
+
+// The largest distance from a grid of a's points (reference evaluator) to
+// their feet on b (normal-line iteration started at the same parameters):
+// how far b strays from a whatever its parametrisation.
+inline double worstFootDistance(const nu_surface* a, nu_surface* b, int n = 24)
+{
+  return worstOnGrid(a, n, [&](const Point3& P, double u, double v) {
+    double F[3] = {0, 0, 0};
+    nu_pt_nrm_srf_it2(b, P.data(), &u, &v, F);
+    return norm3(minus3(P, {F[0], F[1], F[2]}));
   });
 }
 

@@ -193,7 +193,8 @@ TEST_F(PrimitiveSurfaceTest, FourPointPatchesTypeCoplanarConvexCornersAndRefuseB
     double u[2], v[2];
     nu_dom_def_srf(s, u, v);
     const double corners[4][2] = {{u[0], v[0]}, {u[1], v[0]}, {u[1], v[1]}, {u[0], v[1]}};
-    const nurbs_test::ReferenceSurface ref(nurbs_test::readBack(s));
+    const nurbs_test::SurfaceFixture back = nurbs_test::readBack(s);
+    const nurbs_test::ReferenceSurface ref(back);
     for (int k = 0; k < 4; ++k) {
       const auto p = ref.point(corners[k][0], corners[k][1]);
       EXPECT_LT(norm3(minus3({p[0], p[1], p[2]}, q.P[k])), 1e-12) << q.name << " corner " << k;
@@ -246,7 +247,8 @@ TEST_F(PrimitiveSurfaceTest, ThePointNormalPlaneIsCentredOnTheProjectedMidpoint)
   double u[2], v[2];
   nu_dom_def_srf(s, u, v);
   EXPECT_NEAR(u[1] - u[0], 1.5 * (2 + 1 + 5), 1e-12);
-  const nurbs_test::ReferenceSurface ref(nurbs_test::readBack(s));
+  const nurbs_test::SurfaceFixture back = nurbs_test::readBack(s);
+  const nurbs_test::ReferenceSurface ref(back);
   const auto mid = ref.point(0.5 * (u[0] + u[1]), 0.5 * (v[0] + v[1]));
   EXPECT_NEAR(mid[0], 2.0, 1e-12);
   EXPECT_NEAR(mid[1], 1.5, 1e-12);

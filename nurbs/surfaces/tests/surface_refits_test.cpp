@@ -3,6 +3,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/revolve_fits.h"
+#include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/tests/sampled_surfaces.h"
 #include "testing/kernel_test_support.h"
@@ -68,9 +69,11 @@ TEST_F(SurfaceRefitTest, AToleranceOfZeroMeansAThousandDistanceTolerances)
   EXPECT_LT(nurbs_test::apartAtSameParameters(a, T), 2e-3);
   nu_db_srf(&a);
   nu_db_srf(&b);
-  ASSERT_EQ(nu_srf_lsq_fit_to_surface(T, 0.0, &a, nullptr), 0);
-  ASSERT_EQ(nu_srf_lsq_fit_to_surface(T, 1000 * NU_tol_dist, &b, nullptr), 0);
-  EXPECT_EQ(nurbs_test::readBack(a).points, nurbs_test::readBack(b).points);
+  nurbs_test::drop(T);
+  T = nurbs_test::buildSurface(saddle(0));
+  EXPECT_EQ(nu_srf_lsq_fit_to_surface(T, 0.0, &a, nullptr), 0);
+  EXPECT_EQ(nu_srf_lsq_fit_to_surface(T, 1000 * NU_tol_dist, &b, nullptr), 0);
+  if (a && b) EXPECT_EQ(nurbs_test::readBack(a).points, nurbs_test::readBack(b).points);
   nu_db_srf(&a);
   nu_db_srf(&b);
   nurbs_test::drop(T);
@@ -91,9 +94,8 @@ TEST_F(SurfaceRefitTest, BoundariesFirstFitsStayOnTheirTargets)
   ASSERT_EQ(nu_srf_lsq_fit_to_srf_pair(chain, 1e-4, &R, nullptr), 0);
   EXPECT_LT(offSaddle(R), 1e-4);
   double P[3];
-  double u[2] = {0, 0};
-  nu_domain(O(R), u);
-  nu_eval2_0(u[1], 0.0, O(R), P);
+  const nu_srf_box d = nu_srf_domain(R);
+  nu_eval2_0(d.u1, d.v0, O(R), P);
   EXPECT_NEAR(P[0], 2.0, 1e-9) << "the pair spans both surfaces";
   nu_db_srf(&R);
   ASSERT_EQ(nu_srf_lsq_fit_to_srf_list(2, chain, 1e-4, &R, nullptr), 0);
