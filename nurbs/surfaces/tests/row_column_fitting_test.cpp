@@ -1,9 +1,11 @@
 #include "nurbs/surfaces/row_column_fitting.h"
 
+#include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/surface_fit_knots.h"
 #include "nurbs/tests/sampled_surfaces.h"
 #include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,35 @@ TEST_F(RowColumnFitTest, KnotHelpersReadAndGiveKnots)
   EXPECT_EQ(nu_mlt_kn_srf(s->node0, 0), 3) << "the clamped start";
   EXPECT_EQ(nu_mlt_kn_srf(nullptr, 0), 0);
   nurbs_test::drop(s);
+}
+
+TEST_F(RowColumnFitTest, AKnotResetGivesDistinctKnotsAndContinuesAPeriodicTarget)
+{
+  nu_spline* source = nu_bld_bs_kn(3, nullptr, nullptr, 0, 3, 10, 0, 0, 1);
+  for (nu_cnode* c = source->node0; c; c = c->next) {
+    *c->t = *c->t * *c->t / 10.0;  // uneven distinct knots 0, 0.1, 0.4, ... 10
+    if (c == source->noden) break;
+  }
+  nu_spline* target = nurbs_test::periodicCubic();
+  nu_reset_knots(source, 0, target);
+  std::vector<double> k;
+  for (nu_cnode* c = target->node0;; c = c->next) {
+    k.push_back(*c->t);
+    if (c == target->noden) break;
+  }
+  ASSERT_EQ(k.size(), 11u);
+  for (std::size_t i = 0; i < k.size(); ++i) EXPECT_DOUBLE_EQ(k[i], static_cast<double>(i * i) / 10.0);
+  // Past the seam the spacings repeat those after the start, before it
+  // those before the end.
+  EXPECT_NEAR(*target->noden->next->t - *target->noden->t, k[1] - k[0], 1e-12);
+  EXPECT_NEAR(*target->noden->next->next->t - *target->noden->next->t, k[2] - k[1], 1e-12);
+  EXPECT_NEAR(*target->node0->t - *target->node0->prev->t, k[10] - k[9], 1e-12);
+
+  nu_reset_knots(source, 1, target);
+  EXPECT_EQ(*target->node0->t, 0.0);
+  EXPECT_EQ(*target->noden->t, 10.0);
+  nu_db_bs(&target);
+  nu_db_bs(&source);
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/lines.h"
+#include "nurbs/project/normal_iterations.h"
 #include "nurbs/surfaces/revolve_fits.h"
 #include "nurbs/surfaces/surface_parameters.h"
-#include "nurbs/curves/lines.h"
 #include "nurbs/tests/sampled_surfaces.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -203,6 +205,50 @@ TEST_F(SurfaceRefitTest, AnOffsetWithoutDistanceSurfaceRefitsTheBaseWithItsCorne
   EXPECT_EQ(nu_srf_lsq_offset_to_srf(S, D, 1e-4, R0, &R), 1) << "a distance surface over another domain";
   nurbs_test::drop(D);
   nurbs_test::drop(R0);
+  nurbs_test::drop(S);
+}
+
+TEST_F(SurfaceRefitTest, AClosedSurfaceIsRefitWithItsSeamEdges)
+{
+  nu_surface* C = nurbs_test::buildSurface(nurbs_test::cylinder());
+  nu_surface* R = nullptr;
+  ASSERT_EQ(nu_srf_lsq_refit_to_surface_skn(C, 1e-3, 0, 0, &R), 0);
+  EXPECT_FALSE(nu_srf_rational(R));
+  EXPECT_LT(nurbs_test::worstFootDistance(C, R), 1.5e-3);
+  const nu_srf_box d = nu_srf_domain(R);
+  for (int j = 0; j <= 8; ++j) {
+    const double v = d.v0 + (d.v1 - d.v0) * j / 8;
+    double A[3], B[3];
+    nu_eval2_0(d.u0, v, O(R), A);
+    nu_eval2_0(d.u1, v, O(R), B);
+    EXPECT_LT(nurbs_test::norm3(nurbs_test::minus3({A[0], A[1], A[2]}, {B[0], B[1], B[2]})), 2e-3) << "the seam at " << v;
+  }
+  nu_db_srf(&R);
+  nurbs_test::drop(C);
+}
+
+TEST_F(SurfaceRefitTest, AConstantDistanceSurfaceOffsetsAlongTheNormal)
+{
+  nu_surface* S = nurbs_test::buildSurface(saddle(0));
+  SurfaceFixture df{"distance", 1, 1, 1, 0, 0, {0, 1}, {0, 1}, {0.5, 0.5, 0.5, 0.5}};
+  nu_surface* D = nurbs_test::buildSurface(df);
+  nu_surface* R0 = nurbs_test::buildSurface(saddle(0));
+  nu_surface* R = nullptr;
+  ASSERT_EQ(nu_srf_lsq_offset_to_srf(S, D, 1e-4, R0, &R), 0);
+  // Every point of the base moved by 0.5 along its normal lies on R.
+  double worst = 0;
+  nurbs_test::forGrid(S, 12, [&](const Point3&, double u, double v) {
+    double P[3], N[3], F[3];
+    nu_eval2_0normal(u, v, O(S), 1, P, N);
+    for (int k = 0; k < 3; ++k) P[k] += 0.5 * N[k];
+    double fu = u, fv = v;
+    nu_pt_nrm_srf_it2(R, P, &fu, &fv, F);
+    worst = std::max(worst, nurbs_test::norm3(nurbs_test::minus3({P[0], P[1], P[2]}, {F[0], F[1], F[2]})));
+  });
+  EXPECT_LT(worst, 2e-4);
+  nu_db_srf(&R);
+  nurbs_test::drop(R0);
+  nurbs_test::drop(D);
   nurbs_test::drop(S);
 }
 
