@@ -9,6 +9,16 @@
 // u = [u(node0), u(noden)], v = [v(node0), v(noden)]; either output may be
 // null. A surface without a grid leaves them alone.
 void nu_dom_def_srf(const nu_surface* srf, double* u, double* v);
+// The domain as one value: [u0, u1] x [v0, v1] (zeros without a grid).
+struct nu_srf_box {
+  double u0, u1, v0, v1;
+};
+inline nu_srf_box nu_srf_domain(const nu_surface* srf)
+{
+  double u[2] = {0, 0}, v[2] = {0, 0};
+  nu_dom_def_srf(srf, u, v);
+  return {u[0], u[1], v[0], v[1]};
+}
 
 // Exchanges the roles of u and v in place: every node's links and knot
 // pointers, and the header's degrees, spans, rational, form and pole flags;

@@ -51,14 +51,14 @@ struct Span {
 std::vector<Span> spanCounts(nu_spline* bs, double density)
 {
   std::vector<Span> spans;
+  const int lo = bs->m > 1 ? bs->m + 1 : 4, hi = bs->m > 1 ? 10 * bs->m : 30;
   for (nu_cnode* c = bs->node0; c != bs->noden && c->next; c = c->next) {
     if (!(*c->next->t > *c->t)) continue;
     bs->node = c;
     int failed = 0;
     double L = nu_len_sp(bs, 0.1, &failed);
     if (failed || !std::isfinite(L)) L = 1.0;
-    const double raw = std::floor(L * density);
-    const int lo = bs->m > 1 ? bs->m + 1 : 4, hi = bs->m > 1 ? 10 * bs->m : 30;
+    const double raw = std::trunc(L * density);
     const int s = raw < lo ? lo : raw > hi ? hi : static_cast<int>(raw);
     spans.push_back({*c->t, *c->next->t, s});
   }
@@ -111,34 +111,62 @@ void reduceCounts(std::vector<Span>& su, std::vector<Span>& sv, int wanted, int 
   }
 }
 
-struct IsoCurves {
-  nu_spline* B = nullptr;
-  nu_spline* T = nullptr;
-  nu_spline* R = nullptr;
-  nu_spline* L = nullptr;
-  ~IsoCurves()
+// The four boundary splines, the caller's or extracted (and then owned).
+struct Boundaries {
+  nu_spline* B[4] = {nullptr, nullptr, nullptr, nullptr};
+  bool owned = false;
+  Boundaries(nu_surface* srf, nu_spline* const* given)
   {
-    nu_db_bs(&B);
-    nu_db_bs(&T);
-    nu_db_bs(&R);
-    nu_db_bs(&L);
+    for (int k = 0; k < 4; ++k) B[k] = given ? given[k] : nu_srf_boundary_bs(srf, k);
+    owned = !given;
+  }
+  bool complete() const { return B[0] && B[1] && B[2] && B[3]; }
+  ~Boundaries()
+  {
+    if (owned)
+      for (nu_spline*& b : B) nu_db_bs(&b);
   }
 };
 
-// The u and v densities: x, or lowered so that the grid of polygon-length
-// counts stays near kGridLimit.
-void densities(const IsoCurves& c, double x, double* du, double* dv)
+bool hasGrid(const nu_surface* srf) { return srf && srf->node0 && srf->noden; }
+
+// The grid of the u and v values, rows of constant v in serpentine order,
+// into new point (3 doubles, lower dimensions padded with 0) and parameter
+// lists. The number of samples; -1 when memory runs out (lists null).
+int sampleRows(nu_surface* srf, const std::vector<double>& uvals, const std::vector<double>& vvals, double*** pts,
+               double*** uv)
 {
-  double Lu = std::max(polygonLength(c.B), polygonLength(c.T));
-  double Lv = std::max(polygonLength(c.R), polygonLength(c.L));
-  if (Lu < NU_tol_dist) Lu = 1.0;
-  if (Lv < NU_tol_dist) Lv = 1.0;
-  const double cu = std::max(1.0, std::floor(Lu * x)), cv = std::max(1.0, std::floor(Lv * x));
-  *du = *dv = x;
-  if (cu * cv <= kGridLimit) return;
-  const double f = std::sqrt(kGridLimit / (cu * cv));
-  *du = cu * f / Lu;
-  *dv = cv * f / Lv;
+  const int nuc = static_cast<int>(uvals.size()), produced = nuc * static_cast<int>(vvals.size());
+  if (produced <= 0) return 0;
+  *pts = nu_al_pdps(produced, 3);
+  if (uv) *uv = nu_al_pdps(produced, 2);
+  if (!*pts || (uv && !*uv)) {
+    nu_dal_pdps(pts, produced, 3);
+    if (uv) nu_dal_pdps(uv, produced, 2);
+    return -1;
+  }
+  std::vector<double> P(static_cast<std::size_t>(std::max(srf->dim, 3)), 0.0);
+  nu_spline* iso = nullptr;
+  int q = 0;
+  for (std::size_t row = 0; row < vvals.size(); ++row) {
+    const double v = vvals[row];
+    if (nu_spline* next = nu_bs_srf_v(v, srf, iso)) iso = next;
+    for (int k = 0; k < nuc; ++k) {
+      const int i = row % 2 == 0 ? k : nuc - 1 - k;  // serpentine rows
+      const double u = uvals[static_cast<std::size_t>(i)];
+      std::fill(P.begin(), P.end(), 0.0);
+      if (iso) nu_eval_bs_0(u, iso, P.data());
+      double* out = (*pts)[q];
+      for (int d = 0; d < 3; ++d) out[d] = P[static_cast<std::size_t>(d)];
+      if (uv) {
+        (*uv)[q][0] = u;
+        (*uv)[q][1] = v;
+      }
+      ++q;
+    }
+  }
+  nu_db_bs(&iso);
+  return produced;
 }
 
 }  // namespace
@@ -171,6 +199,60 @@ int nu_generate_pnts_on_corners(nu_surface* srf, double*** pts, double*** nrm, d
   return 0;
 }
 
+nu_spline* nu_srf_boundary_bs(nu_surface* srf, int edge)
+{
+  if (!hasGrid(srf) || edge < 0 || edge > 3) return nullptr;
+  const double us = *srf->node0->u, vs = *srf->node0->v, ue = *srf->noden->u, ve = *srf->noden->v;
+  switch (edge) {
+    case 0: return nu_bs_srf_v(vs, srf, nullptr);
+    case 1: return nu_bs_srf_u(ue, srf, nullptr);
+    case 2: return nu_bs_srf_v(ve, srf, nullptr);
+    default: return nu_bs_srf_u(us, srf, nullptr);
+  }
+}
+
+int nu_bs_span_sample_counts(int* counts, nu_spline* bs, double density)
+{
+  if (!counts || !bs || !bs->node0) return 0;
+  const std::vector<Span> spans = spanCounts(bs, density);
+  for (std::size_t i = 0; i < spans.size(); ++i) counts[i] = spans[i].count;
+  return static_cast<int>(spans.size());
+}
+
+void nu_srf_sample_density(double* du, double* dv, nu_spline* const B[4], double d)
+{
+  double Lu = std::max(polygonLength(B[0]), polygonLength(B[2]));
+  double Lv = std::max(polygonLength(B[1]), polygonLength(B[3]));
+  if (Lu < NU_tol_dist) Lu = 1.0;
+  if (Lv < NU_tol_dist) Lv = 1.0;
+  const double cu = std::max(1.0, std::trunc(Lu * d)), cv = std::max(1.0, std::trunc(Lv * d));
+  *du = *dv = d;
+  if (cu * cv <= kGridLimit) return;
+  const double w = std::sqrt(kGridLimit / (cu * cv));
+  *du = cu * w / Lu;
+  *dv = cv * w / Lv;
+}
+
+int nu_srf_sample_grid(nu_surface* srf, nu_spline* const B[4], double d, int interior, int* count, double*** pts,
+                       double*** uv)
+{
+  if (count) *count = 0;
+  if (pts) *pts = nullptr;
+  if (uv) *uv = nullptr;
+  if (!count || !pts || !hasGrid(srf) || !(d > 0.0) || !std::isfinite(d)) return -1;
+  const Boundaries c(srf, B);
+  if (!c.complete()) return -1;
+  double du = d, dv = d;
+  nu_srf_sample_density(&du, &dv, c.B, d);
+  const bool in = interior != 0;
+  const std::vector<Span> su = directionSpans(c.B[0], c.B[2], du), sv = directionSpans(c.B[1], c.B[3], dv);
+  const int planned = total(su, in) * total(sv, in);
+  const int produced = sampleRows(srf, sampleValues(su, in), sampleValues(sv, in), pts, uv);
+  if (produced < 0) return planned;
+  *count = produced;
+  return planned - produced;
+}
+
 int nu_generatePointsOnSurface(nu_surface* srf, double x, int interior, int* count, double*** pts,
                                double*** uv)
 {
@@ -179,57 +261,21 @@ int nu_generatePointsOnSurface(nu_surface* srf, double x, int interior, int* cou
   *count = 0;
   *pts = nullptr;
   if (uv) *uv = nullptr;
-  if (!srf || !srf->node0 || !srf->noden || !(x > 0.0) || !std::isfinite(x)) return -1;
+  if (!hasGrid(srf) || !(x > 0.0) || !std::isfinite(x)) return -1;
 
-  const double us = *srf->node0->u, vs = *srf->node0->v, ue = *srf->noden->u, ve = *srf->noden->v;
-  IsoCurves c;
-  c.B = nu_bs_srf_v(vs, srf, nullptr);
-  c.T = nu_bs_srf_v(ve, srf, nullptr);
-  c.R = nu_bs_srf_u(ue, srf, nullptr);
-  c.L = nu_bs_srf_u(us, srf, nullptr);
-  if (!c.B || !c.T || !c.R || !c.L) return -1;
-
+  const Boundaries c(srf, nullptr);
+  if (!c.complete()) return -1;
   double du = x, dv = x;
-  densities(c, x, &du, &dv);
-  std::vector<Span> su = directionSpans(c.B, c.T, du), sv = directionSpans(c.R, c.L, dv);
+  nu_srf_sample_density(&du, &dv, c.B, x);
+  std::vector<Span> su = directionSpans(c.B[0], c.B[2], du), sv = directionSpans(c.B[1], c.B[3], dv);
   const bool in = interior != 0;
   int planned = total(su, in) * total(sv, in);
   if (wanted > 0 && wanted < planned) {
     reduceCounts(su, sv, wanted, planned);
     planned = total(su, in) * total(sv, in);
   }
-  const std::vector<double> uvals = sampleValues(su, in), vvals = sampleValues(sv, in);
-  const int nuc = static_cast<int>(uvals.size()), produced = nuc * static_cast<int>(vvals.size());
-  if (produced <= 0) return planned - produced;
-
-  *pts = nu_al_pdps(produced, 3);
-  if (uv) *uv = nu_al_pdps(produced, 2);
-  if (!*pts || (uv && !*uv)) {
-    nu_dal_pdps(pts, produced, 3);
-    if (uv) nu_dal_pdps(uv, produced, 2);
-    return -1;
-  }
-  std::vector<double> P(static_cast<std::size_t>(std::max(srf->dim, 3)), 0.0);
-  nu_spline* iso = nullptr;
-  int q = 0;
-  for (std::size_t row = 0; row < vvals.size(); ++row) {
-    const double v = vvals[row];
-    if (nu_spline* next = nu_bs_srf_v(v, srf, iso)) iso = next;
-    for (int k = 0; k < nuc; ++k) {
-      const int i = row % 2 == 0 ? k : nuc - 1 - k;  // serpentine rows
-      const double u = uvals[static_cast<std::size_t>(i)];
-      std::fill(P.begin(), P.end(), 0.0);
-      if (iso) nu_eval_bs_0(u, iso, P.data());
-      double* out = (*pts)[q];
-      for (int d = 0; d < 3; ++d) out[d] = P[static_cast<std::size_t>(d)];
-      if (uv) {
-        (*uv)[q][0] = u;
-        (*uv)[q][1] = v;
-      }
-      ++q;
-    }
-  }
-  nu_db_bs(&iso);
+  const int produced = sampleRows(srf, sampleValues(su, in), sampleValues(sv, in), pts, uv);
+  if (produced < 0) return -1;
   *count = produced;
   return planned - produced;
 }

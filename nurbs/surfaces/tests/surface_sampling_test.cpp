@@ -1,5 +1,10 @@
 #include "nurbs/surfaces/surface_sampling.h"
 
+#include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
+#include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/degree_change.h"
+#include "nurbs/curves/lines.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/point_set.h"
@@ -240,6 +245,125 @@ TEST_F(PointSetRecordTest, SetsStartWithTheirWeightsAndOwnTheirParameters)
     chain = next;
   }
   EXPECT_EQ(p[1][0], 1.0);  // the caller's points are untouched
+}
+
+
+// ---- the sampling primitives ----------------------------------------------
+
+using SampleGridTest = nurbs_test::KernelTest;
+
+// A straight spline of the degree along x of the given length (one span).
+nu_spline* straight(int degree, double length)
+{
+  const double A[3] = {0, 0, 0}, B[3] = {length, 0, 0};
+  nu_spline* bs = nu_bs_line_2pt(A, B, 3);
+  while (bs && bs->m < degree) {
+    nu_spline* up = nu_bs_deg_up(bs);
+    nu_db_bs(&bs);
+    bs = up;
+  }
+  return bs;
+}
+
+struct SpanCount {
+  int degree;
+  double length, density;
+  int expected;
+};
+
+TEST_F(SampleGridTest, SpanCountsFollowArcLengthWithinTheDegreeBounds)
+{
+  const SpanCount table[] = {
+      {3, 1.0, 1.0, 4},     // below m + 1
+      {3, 10.0, 1.5, 15},   // 15 in [4, 30]
+      {3, 10.0, 9.0, 30},   // capped at 10 m
+      {5, 10.0, 3.26, 32},  // truncated, within [6, 50]
+      {1, 0.5, 1.0, 4},     // degree 1: at least 4
+      {1, 10.0, 2.0, 20},
+      {1, 10.0, 50.0, 30},  // and at most 30
+  };
+  for (const SpanCount& c : table) {
+    nu_spline* bs = straight(c.degree, c.length);
+    ASSERT_NE(bs, nullptr);
+    int counts[4] = {0, 0, 0, 0};
+    EXPECT_EQ(nu_bs_span_sample_counts(counts, bs, c.density), 1);
+    EXPECT_EQ(counts[0], c.expected) << "degree " << c.degree << " length " << c.length << " density " << c.density;
+    nu_db_bs(&bs);
+  }
+}
+
+TEST_F(SampleGridTest, TheGridCapKeepsTheRatioOfItsCounts)
+{
+  struct Case {
+    double Lu, Lv, d;
+    bool capped;
+  } cases[] = {{10, 5, 10, false}, {100, 25, 10, true}, {2e-7, 100, 10, true}};
+  for (const Case& c : cases) {
+    SurfaceFixture f = nurbs_test::flatGrid("rectangle", 1, 1, {0, 0, 0}, {c.Lu, 0, 0}, {0, c.Lv, 0});
+    nu_surface* s = nurbs_test::buildSurface(f);
+    nu_spline* B[4];
+    for (int k = 0; k < 4; ++k) B[k] = nu_srf_boundary_bs(s, k);
+    double du = 0, dv = 0;
+    nu_srf_sample_density(&du, &dv, B, c.d);
+    const double Lu = c.Lu < NU_tol_dist ? 1.0 : c.Lu, Lv = c.Lv;
+    if (!c.capped) {
+      EXPECT_EQ(du, c.d);
+      EXPECT_EQ(dv, c.d);
+    } else {
+      const double cu = std::trunc(Lu * c.d), cv = std::trunc(Lv * c.d);
+      EXPECT_NEAR((du * Lu) / (dv * Lv), cu / cv, 1e-12);
+      EXPECT_NEAR((du * Lu) * (dv * Lv), 5000.0, 1e-6);
+    }
+    for (nu_spline*& b : B) nu_db_bs(&b);
+    nurbs_test::drop(s);
+  }
+}
+
+TEST_F(SampleGridTest, TheInteriorGridOfOneSpanHasCountMinusOneSquaredPoints)
+{
+  const SurfaceFixture f = square(1, 10.0);  // degree 1: 10 samples per span at density 1
+  nu_surface* s = nurbs_test::buildSurface(f);
+  int count = 0;
+  double **pts = nullptr, **uv = nullptr;
+  EXPECT_EQ(nu_srf_sample_grid(s, nullptr, 1.0, 1, &count, &pts, &uv), 0);
+  EXPECT_EQ(count, 81);
+  for (int q = 0; q < count; ++q) {
+    EXPECT_GT(uv[q][0], 0.0);
+    EXPECT_LT(uv[q][0], 1.0);
+    EXPECT_GT(uv[q][1], 0.0);
+    EXPECT_LT(uv[q][1], 1.0);
+  }
+  // Serpentine: the second row starts where the first ended.
+  EXPECT_EQ(uv[9][0], uv[8][0]);
+  EXPECT_GT(uv[9][1], uv[8][1]);
+  nu_dal_pdps(&pts, count, 3);
+  nu_dal_pdps(&uv, count, 2);
+  EXPECT_EQ(nu_srf_sample_grid(s, nullptr, 1.0, 0, &count, &pts, nullptr), 0);
+  EXPECT_EQ(count, 121);
+  nu_dal_pdps(&pts, count, 3);
+  nurbs_test::drop(s);
+}
+
+TEST_F(SampleGridTest, BoundarySplinesFollowTheEdgeNumbering)
+{
+  const SurfaceFixture f = nurbs_test::makeSurface("patch", 3, 2, 3, 0, nurbs_test::clamped(3, {0.5}, 0, 1),
+                                                   nurbs_test::clamped(2, {}, 1, 3));
+  nu_surface* s = nurbs_test::buildSurface(f);
+  const nurbs_test::ReferenceSurface ref(f);
+  const double ends[4][2][2] = {{{0, 1}, {1, 1}}, {{1, 1}, {1, 3}}, {{0, 3}, {1, 3}}, {{0, 1}, {0, 3}}};
+  for (int k = 0; k < 4; ++k) {
+    nu_spline* b = nu_srf_boundary_bs(s, k);
+    ASSERT_NE(b, nullptr) << k;
+    for (int e = 0; e < 2; ++e) {
+      double P[3];
+      nu_eval_bs_0(e == 0 ? *b->node0->t : *b->noden->t, b, P);
+      const auto q = ref.point(ends[k][e][0], ends[k][e][1]);
+      for (int x = 0; x < 3; ++x) EXPECT_NEAR(P[x], q[x], 1e-12) << "edge " << k << " end " << e;
+    }
+    nu_db_bs(&b);
+  }
+  EXPECT_EQ(nu_srf_boundary_bs(s, 4), nullptr);
+  nurbs_test::drop(s);
 }
 
 }  // namespace
