@@ -395,6 +395,26 @@ TEST_F(SurfaceIntersectionTest, CoincidentSurfacesGiveTheBoundaryOfTheirOverlap)
   }
 }
 
+// Squares overlapping in a corner of side 1e-4 only: the overlap's
+// length is within ftol and 0.001 times the boxes' diagonal, too small to
+// stand alone. The general stages run; when they find nothing longer the
+// overlap curves are put back.
+TEST_F(SurfaceIntersectionTest, ATinyOverlapIsSetAsideForTheGeneralStages)
+{
+  SegmentRun run(squareAt({0, 0, 0}, X, Y), squareAt({2 - 1e-4, 2 - 1e-4, 0}, X, Y), 1e-3);
+  nu_xss_3cvs_ll(&run.hs, 0, 0, &run.err);
+  EXPECT_EQ(run.err, 0);
+  const auto curves = run.curves();
+  ASSERT_FALSE(curves.empty());
+  double total = 0;
+  for (const nu_xss_crvseg* c : curves) {
+    EXPECT_TRUE(overlapSides(c));
+    auto* crv = reinterpret_cast<nu_curve*>(c->crv);
+    total += length(minus(at(c->crv, *crv->bs0->prev->noden->t), at(c->crv, *crv->bs0->node0->t)));
+  }
+  EXPECT_NEAR(total, 4e-4, 1e-9) << "kept although the keep-overlap flag is 0";
+}
+
 // A 4-D surface against a 3-D one: the boundary matching fails (the
 // boundary curves' dimensions differ). The overlap stage reports it and
 // the segment pipeline stops with its status instead of running the
