@@ -332,7 +332,8 @@ TEST_F(SurfaceIntersectionTest, SegmentFamilyCurvesRunOnBothSurfacesThroughTheir
     EXPECT_DOUBLE_EQ(run.hs.eps, 1e-6) << "the header's eps is restored";
     const auto curves = run.curves();
     EXPECT_EQ(static_cast<int>(curves.size()), row.curves);
-    const double tol = 3 * run.hs.ftol;  // the piece fitter's achieved tolerance
+    // The piece fitter works to no less than 50 NU_tol_dist.
+    const double tol = std::max(run.hs.ftol, 50 * NU_tol_dist);
     for (const nu_xss_crvseg* c : curves) {
       ASSERT_NE(c->pcrvA, nullptr);
       ASSERT_NE(c->pcrvB, nullptr);
