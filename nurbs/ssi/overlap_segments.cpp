@@ -1,6 +1,9 @@
 #include "nurbs/ssi/overlap_segments.h"
 
+#include "nurbs/core/box_record.h"
+#include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/ring_records.h"
 #include "nurbs/core/spline.h"
@@ -49,22 +52,25 @@ void forEachPiece(nu_curve* crv, nu_curve* line, F f)
 
 // ---- checks -----------------------------------------------------------------
 
-// Five samples of the pcurve on S, both ends included: S's point there and
-// T's closest point lie within ftol, with parallel normals.
-bool samplesCoincide(nu_spline* pcrv, nu_surface* S, nu_surface* T, double ftol)
+// Five samples of the pcurve on S, both ends included, against T's
+// closest points: 0 when an evaluation or closest point fails or the
+// points lie more than ftol apart, 2 when the normals are parallel at all
+// five, 1 when they are not at some.
+int sampleCode(nu_spline* pcrv, nu_surface* S, nu_surface* T, double ftol)
 {
   const double t0 = startOf(pcrv), t1 = endOf(pcrv);
+  int parallel = 0;
   for (int k = 0; k < 5; ++k) {
     double uv[2], P[3], NS[3], Q[3], NT[3], uvT[2] = {0, 0};
-    if (nu_eval_bs_0(t0 + (t1 - t0) * k / 4, pcrv, uv) < 0) return false;
-    if (nu_eval_srf_0_n(uv[0], uv[1], S, P, NS) < 0) return false;
+    if (nu_eval_bs_0(t0 + (t1 - t0) * k / 4, pcrv, uv) < 0) return 0;
+    if (nu_eval_srf_0_n(uv[0], uv[1], S, P, NS) < 0) return 0;
     int status = 0;
-    if (!nu_cls_pt_srf(T, P, uvT, &status) || status) return false;
-    if (nu_eval_srf_0_n(uvT[0], uvT[1], T, Q, NT) < 0) return false;
-    if (nu_v_dist(P, Q, 3) > ftol) return false;
-    if (std::fabs(nu_v_dot(NS, NT, 3)) < NU_tol_parall) return false;
+    if (!nu_cls_pt_srf(T, P, uvT, &status) || status) return 0;
+    if (nu_eval_srf_0_n(uvT[0], uvT[1], T, Q, NT) < 0) return 0;
+    if (nu_v_dist(P, Q, 3) > ftol) return 0;
+    if (std::fabs(nu_v_dot(NS, NT, 3)) >= NU_tol_parall) ++parallel;
   }
-  return true;
+  return parallel == 5 ? 2 : 1;
 }
 
 // The piece's middle point lies on srf within eps.
@@ -147,7 +153,7 @@ void pointData(nu_surface* S, nu_ob* pcrv, double t, int edge, nu_xss_pdat* pd)
 }
 
 nu_xssd* endPoint(nu_xss_header* hs, nu_ob* crv, nu_ob* pcrvA, nu_ob* pcrvB, int edgeA, int edgeB, bool start,
-                  int* counter, int orientation)
+                  int* counter, int orientation, bool sided)
 {
   nu_curve* c = asCurve(crv);
   const double t = start ? startOf(c->bs0) : endOf(c->bs0->prev);
@@ -155,14 +161,16 @@ nu_xssd* endPoint(nu_xss_header* hs, nu_ob* crv, nu_ob* pcrvA, nu_ob* pcrvB, int
   nu_eval_crv_0_t(t, c, x->V, x->dV);
   x->V_id = sharedId(hs, x->V);
   if (!x->V_id) x->V_id = ++*counter;
-  x->ss_tan = orientation == 1 ? 2 : -2;
+  x->ss_tan = !sided ? 0 : orientation == 1 ? 2 : -2;
   x->s_e_i = start ? -2 : 2;
   auto* A = reinterpret_cast<nu_surface*>(hs->srfA);
   auto* B = reinterpret_cast<nu_surface*>(hs->srfB);
   pointData(A, pcrvA, t, edgeA, &x->pdA);
   pointData(B, pcrvB, t, edgeB, &x->pdB);
-  sides(A, B, &x->pdA, x->pdB.pV, x->dV, edgeA);
-  sides(B, A, &x->pdB, x->pdA.pV, x->dV, edgeB);
+  if (sided) {
+    sides(A, B, &x->pdA, x->pdB.pV, x->dV, edgeA);
+    sides(B, A, &x->pdB, x->pdA.pV, x->dV, edgeB);
+  }
   return x;
 }
 
@@ -196,13 +204,11 @@ bool segmentEndNear(const nu_xss_header* hs, const double* V)
 }
 
 
-}  // namespace
-
-nu_xss_crvseg* nu_xss_ovl_seg(nu_xss_header* hs, nu_ob* crv, nu_ob* pcrvA, nu_ob* pcrvB, int edgeA, int edgeB,
-                              int* counter, int orientation)
+nu_xss_crvseg* overlapSegment(nu_xss_header* hs, nu_ob* crv, nu_ob* pcrvA, nu_ob* pcrvB, int edgeA, int edgeB,
+                              int* counter, int orientation, bool sided)
 {
-  nu_xssd* p0 = endPoint(hs, crv, pcrvA, pcrvB, edgeA, edgeB, true, counter, orientation);
-  nu_xssd* p1 = endPoint(hs, crv, pcrvA, pcrvB, edgeA, edgeB, false, counter, orientation);
+  nu_xssd* p0 = endPoint(hs, crv, pcrvA, pcrvB, edgeA, edgeB, true, counter, orientation, sided);
+  nu_xssd* p1 = endPoint(hs, crv, pcrvA, pcrvB, edgeA, edgeB, false, counter, orientation, sided);
   p0->next = p0->prev = p1;
   p1->next = p1->prev = p0;
   nu_xss_ptseg* seg =
@@ -214,21 +220,64 @@ nu_xss_crvseg* nu_xss_ovl_seg(nu_xss_header* hs, nu_ob* crv, nu_ob* pcrvA, nu_ob
   return c;
 }
 
-int nu_xss_ovl_3cvs(nu_xss_header* hs, int edges_only, int* err)
+// The three curves turned when the 3-D tangent at the middle of pcurve A's
+// range points against N_B x N_A there.
+void orient(nu_surface* A, nu_surface* B, nu_ob* crv, nu_ob* pcrvA, nu_ob* pcrvB)
 {
-  *err = 0;
-  if (!hs) return 0;
-  auto* A = reinterpret_cast<nu_surface*>(hs->srfA);
-  auto* B = reinterpret_cast<nu_surface*>(hs->srfB);
+  nu_curve* pa = asCurve(pcrvA);
+  const double t = 0.5 * (startOf(pa->bs0) + endOf(pa->bs0->prev));
+  double uvA[2], uvB[2], P[3], T[3], NA[3], NB[3], W[3];
+  nu_eval_crv_0(t, pa, uvA);
+  nu_eval_crv_0(t, asCurve(pcrvB), uvB);
+  nu_eval_crv_0_t(t, asCurve(crv), P, T);
+  if (nu_eval_srf_n(uvA[0], uvA[1], A, NA) < 0 || nu_eval_srf_n(uvB[0], uvB[1], B, NB) < 0) return;
+  nu_V_AxB(NB, NA, W);
+  if (nu_v_dot(T, W, 3) >= 0) return;
+  for (nu_ob* c : {crv, pcrvA, pcrvB}) nu_crv_rev_dir(asCurve(c));
+}
+
+// The overlap scheme shared by the segment header's builders. The older
+// variant confirms a piece only when some of its samples have normals that
+// are not parallel, counts a fully coincident edge (all parallel) and then
+// stops, orients the curves and leaves ss_tan and the sides 0.
+struct Scheme {
+  nu_xss_header* hs;
+  bool older;
+  int* err;
+  nu_surface* A = nullptr;
+  nu_surface* B = nullptr;
+  int counter = 0, orientation = 0, made = 0;
+  bool coincident = false;
+
+  bool stopped() const { return *err || (older && coincident); }
+  bool confirmed(nu_spline* pcrv, nu_surface* S, nu_surface* T)
+  {
+    const int code = sampleCode(pcrv, S, T, hs->ftol);
+    if (!older) return code == 2;
+    if (code == 2) coincident = true;
+    return code == 1;
+  }
+  void make(nu_ob* crv, nu_ob* pcrvA, nu_ob* pcrvB, int edgeA, int edgeB)
+  {
+    if (older) orient(A, B, crv, pcrvA, pcrvB);
+    overlapSegment(hs, crv, pcrvA, pcrvB, edgeA, edgeB, &counter, orientation, !older);
+    ++made;
+  }
+  void run(int edges_only);
+};
+
+void Scheme::run(int edges_only)
+{
+  A = reinterpret_cast<nu_surface*>(hs->srfA);
+  B = reinterpret_cast<nu_surface*>(hs->srfB);
   const double eps = hs->eps, ftol = hs->ftol;
   nu_curve *crvsA[4], *crvsB[4], *linesA[4], *linesB[4];
-  int orientation = 0;
   nu_srf_exel* list = nu_xss_ovl_exe(A, B, crvsA, crvsB, linesA, linesB, eps, &orientation, err);
-  int counter = lastId(hs);
+  counter = lastId(hs);
 
   // A failed matching would pass coinciding boundaries off as an empty
   // overlap: stop with its status.
-  for (int i = 0; i < 4 && *err == 0; ++i)
+  for (int i = 0; i < 4 && !stopped(); ++i)
     forEachPiece(crvsA[i], linesA[i], [&](nu_spline* piece, nu_spline* line) {
       const nu_srf_exel* forward = nu_exe_f_bs(list, piece, 0, 1);
       const nu_srf_exel* backward = forward ? nullptr : nu_exe_f_bs(list, piece, 0, -1);
@@ -237,34 +286,32 @@ int nu_xss_ovl_3cvs(nu_xss_header* hs, int edges_only, int* err)
       nu_ob* pB = nullptr;
       int edgeB = -1;
       if (match) {
-        if (!samplesCoincide(line, A, B, ftol)) return true;
+        if (!confirmed(line, A, B)) return !stopped();
         pB = curveOf(matchedPcurve(match->psplineB, piece, match == backward));
         edgeB = match->edgeB;
       } else {
         if (edges_only || nu_exe_f_bs(list, piece, 0, -1)) return true;
         if (!middleOn(piece, B, eps, err)) return *err == 0;
-        if (!samplesCoincide(line, A, B, ftol)) return true;
+        if (!confirmed(line, A, B)) return !stopped();
         pB = projected(piece, B, eps, ftol, err);
         if (!pB) return *err == 0;
       }
-      nu_xss_ovl_seg(hs, curveOf(nu_bs_copy(piece, nullptr, nullptr)), curveOf(nu_bs_copy(line, nullptr, nullptr)),
-                     pB, i, edgeB, &counter, orientation);
+      make(curveOf(nu_bs_copy(piece, nullptr, nullptr)), curveOf(nu_bs_copy(line, nullptr, nullptr)), pB, i, edgeB);
       return true;
     });
 
-  for (int j = 0; j < 4 && *err == 0; ++j)
+  for (int j = 0; j < 4 && !stopped(); ++j)
     forEachPiece(crvsB[j], linesB[j], [&](nu_spline* piece, nu_spline* line) {
       if (nu_exe_f_bs(list, piece, 1, 1) || nu_exe_f_bs(list, piece, 1, -1)) return true;
       if (!middleOn(piece, A, eps, err)) return *err == 0;
-      if (!samplesCoincide(line, B, A, ftol)) return true;
+      if (!confirmed(line, B, A)) return !stopped();
       nu_ob* pA = projected(piece, A, eps, ftol, err);
       if (!pA) return *err == 0;
-      nu_xss_ovl_seg(hs, curveOf(nu_bs_copy(piece, nullptr, nullptr)), pA,
-                     curveOf(nu_bs_copy(line, nullptr, nullptr)), -1, j, &counter, orientation);
+      make(curveOf(nu_bs_copy(piece, nullptr, nullptr)), pA, curveOf(nu_bs_copy(line, nullptr, nullptr)), -1, j);
       return true;
     });
 
-  for (int i = 0; i < 4 && *err == 0; ++i)
+  for (int i = 0; i < 4 && !stopped(); ++i)
     forEachPiece(crvsA[i], linesA[i], [&](nu_spline* piece, nu_spline* line) {
       double E[3], uvA[2], end[3], pend[2];
       nu_eval_bs_0(endOf(piece), piece, E);
@@ -278,5 +325,36 @@ int nu_xss_ovl_3cvs(nu_xss_header* hs, int edges_only, int* err)
 
   for (int k = 0; k < 4; ++k) nu_db_crv(&crvsA[k]), nu_db_crv(&crvsB[k]), nu_db_crv(&linesA[k]), nu_db_crv(&linesB[k]);
   nu_db_srf_exel(&list);
+}
+
+}  // namespace
+
+nu_xss_crvseg* nu_xss_ovl_seg(nu_xss_header* hs, nu_ob* crv, nu_ob* pcrvA, nu_ob* pcrvB, int edgeA, int edgeB,
+                              int* counter, int orientation)
+{
+  return overlapSegment(hs, crv, pcrvA, pcrvB, edgeA, edgeB, counter, orientation, true);
+}
+
+int nu_xss_ovl_3cvs(nu_xss_header* hs, int edges_only, int* err)
+{
+  *err = 0;
+  if (!hs) return 0;
+  Scheme scheme{hs, false, err};
+  scheme.run(edges_only);
   return *err ? 0 : 1;
+}
+
+int nu_xss_3cvs_bibez_e(nu_xss_header* hs)
+{
+  if (!hs || !hs->srfA || !hs->srfB) return -1;
+  const nu_mmbox* boxA = nu_box(hs->srfA);
+  const nu_mmbox* boxB = nu_box(hs->srfB);
+  if (!boxA || !boxB || !nu_box_Xover(boxA, boxB, hs->eps, 3)) return 0;
+  int err = 0;
+  Scheme scheme{hs, true, &err};
+  scheme.run(0);
+  if (err) return -1;
+  if (scheme.made == 1 && !scheme.coincident) return 1;
+  nu_db_Hsegs_contents(hs);
+  return 2;
 }

@@ -27,6 +27,18 @@ struct nu_xss_header;
 // The result carries no information.
 int nu_xss_ovl_3cvs(nu_xss_header* hs, int edges_only, int* err);
 
+// The older overlap builder (no caller uses it): 0 when the surface boxes
+// are apart by more than hs->eps; otherwise the scheme of nu_xss_ovl_3cvs
+// with these differences: a piece is made into an overlap segment only
+// when some of its five samples have normals that are not parallel, a
+// piece whose samples are all parallel counts as a fully coincident edge
+// and ends the edge loops, the three curves are turned to run along
+// N_B x N_A, and the end points carry ss_tan and sides 0. 1 when exactly
+// one overlap segment was made and no coincident edge counted; otherwise
+// the header's rings are freed and the result is 2. -1 for a null header
+// or surface, or a failure of a stage (what was added stays).
+int nu_xss_3cvs_bibez_e(nu_xss_header* hs);
+
 // One overlap curve: its two end points (identifiers shared with an end of
 // an existing point segment within hs->eps, else ++*counter), the point
 // segment of the two and the curve segment holding the three curves (taken

@@ -416,6 +416,39 @@ TEST_F(SurfaceIntersectionTest, ATinyOverlapIsSetAsideForTheGeneralStages)
   EXPECT_NEAR(total, 4e-4, 1e-9) << "kept although the keep-overlap flag is 0";
 }
 
+// The older overlap builder: an edge of a square lying in a plane that
+// crosses it (normals perpendicular) gives exactly one segment, turned to
+// run along N_B x N_A, without sides; coincident squares count a fully
+// coincident edge and give nothing; boxes apart give 0.
+TEST_F(SurfaceIntersectionTest, OlderOverlapBuilder)
+{
+  {
+    SegmentRun run(squareAt({0, 0, 0}, X, Y), squareAt({1, 0, 0}, Y, Z));
+    ASSERT_EQ(nu_xss_3cvs_bibez_e(&run.hs), 1);
+    const auto curves = run.curves();
+    ASSERT_EQ(curves.size(), 1u);
+    const nu_xss_crvseg* c = curves[0];
+    EXPECT_EQ(c->tan0, 0);
+    EXPECT_EQ(c->lhsA, 0);
+    EXPECT_EQ(c->rhsB, 0);
+    auto* crv = reinterpret_cast<nu_curve*>(c->crv);
+    const Vec T = minus(at(c->crv, *crv->bs0->prev->noden->t), at(c->crv, *crv->bs0->node0->t));
+    EXPECT_GT(dot(T, cross(X, Z)), 1.9) << "runs along N_B x N_A over the whole edge";
+    EXPECT_LT(pcurveDeviation(c, c->pcrvA, run.fa), run.hs.ftol);
+    EXPECT_LT(pcurveDeviation(c, c->pcrvB, run.fb), run.hs.ftol);
+  }
+  {
+    SegmentRun run(squareAt({0, 0, 0}, X, Y), squareAt({1, 0.5, 0}, X, Y));
+    EXPECT_EQ(nu_xss_3cvs_bibez_e(&run.hs), 2);
+    EXPECT_EQ(run.hs.cseg0, nullptr);
+    EXPECT_EQ(run.hs.pseg0, nullptr);
+    EXPECT_EQ(run.hs.refpt0, nullptr);
+  }
+  SegmentRun apart(squareAt({0, 0, 0}, X, Y), squareAt({5, 0, 0}, X, Y));
+  EXPECT_EQ(nu_xss_3cvs_bibez_e(&apart.hs), 0);
+  EXPECT_EQ(nu_xss_3cvs_bibez_e(nullptr), -1);
+}
+
 // A 4-D surface against a 3-D one: the boundary matching fails (the
 // boundary curves' dimensions differ). The overlap stage reports it and
 // the segment pipeline stops with its status instead of running the
