@@ -1,5 +1,6 @@
 // Surface/surface intersection: two random bicubic height fields of 1, 10
-// or 50 spans a direction over the same breaks, crossing each other in many
+// or 50 spans a direction over the same breaks (the second moved a little
+// in x and y), crossing each other in many
 // curves, by the kernel's 3-D family (nu_x_srf_srf_eps, pieces refined to
 // the fitting tolerance) beside Open CASCADE's GeomAPI_IntSS and SISL's
 // s1859 on the same knots and points (when those peers are installed:
@@ -49,6 +50,9 @@ struct Input {
     bench_nurbs::randomHeightField(kDegree, spans, random, breaks, first);
     std::vector<double> ignored;
     bench_nurbs::randomHeightField(kDegree, spans, random, ignored, second);
+    // Moved off the first one's grid: boundaries in one plane would cross
+    // each other tangentially.
+    for (std::size_t p = 0; p < second.size(); p += 3) second[p] += 0.37, second[p + 1] += 0.21;
   }
 };
 
