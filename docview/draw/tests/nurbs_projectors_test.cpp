@@ -10,6 +10,7 @@
 #include "corekit/txn_sizes.h"
 #include "platform/basekit/linear/intersect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -24,14 +25,6 @@ using zeLinear::Point2;
 
 class NurbsProjectorTest : public drawfix::NurbsDrawingTest {
 protected:
-  template <class F>
-  auto inTransaction(F f)
-  {
-    decltype(f()) result;
-    session.transaction([&] { result = f(); });
-    return result;
-  }
-
   // The patch (u, v) -> (u - 1, (v - 15) / 10, 0) on [0, 2] x [10, 20]: seen
   // head-on by the pick camera, pixel (50 + 10x, 50 + 10y) is (u, v) =
   // (x + 1, 10y + 15).
@@ -87,12 +80,10 @@ TEST_F(NurbsProjectorTest, SurfaceStartsMidDomainAndSetsItsParameterWithUndo)
   EXPECT_EQ(projector->getParam(), Point2(0.5, 12));
 
   // create copies the source: moving the source later moves nothing.
-  nu_surface* moved = patch();
   for (nu_snode* row = source->node0; row; row = row->vnext)
     for (nu_snode* n = row; n; n = n->unext) n->Pw[2] += 5;
   session.transaction([&] { at = projector->setParam(1, 15); });
   EXPECT_NEAR(distance(at, Point(0, 0, 0)), 0, 1e-12);
-  nurbs_test::drop(moved);
   nurbs_test::drop(source);
 
   // create of a wrapper shares it.
@@ -134,6 +125,127 @@ TEST_F(NurbsProjectorTest, CurveAnswersThePointNearestTheCursorOnScreen)
     EXPECT_GE(pixelGap(nearestToRay, c.cursor) - pixelGap(got, c.cursor), c.loss);
     nurbs_test::drop(bs);
   }
+}
+
+TEST_F(NurbsProjectorTest, CurveUndoSwapsWholeWrappersAndRevivesAReleasedProjector)
+{
+  nu_spline* first = nurbs_test::clampedSpline(1, {{-4, 0, 0}, {4, 0, 0}}, 3);
+  nu_spline* second = nurbs_test::clampedSpline(1, {{0, -4, 0}, {0, 4, 0}}, 3);
+  ze::Reference<voDMG::CurveProjector> projector =
+      inTransaction([&] { return voDMG::CurveProjector::create(first); });
+  const ze::Reference<voDMG::ImmutableSpline> before = projector->getCurve();
+  auto after = inTransaction([&] { return voDMG::makeImmutableSpline(zeNU::copySpline(second)); });
+  EXPECT_NE(before->get().get(), first);  // a copy
+
+  session.transaction([&] { projector->setCurve(after); });
+  EXPECT_EQ(projector->getCurve(), after);
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(projector->getCurve(), before);
+  ASSERT_TRUE(session.redo());
+  EXPECT_EQ(projector->getCurve(), after);
+  // The pick camera: pixel (50 + 10x, 50 + 10y) sees (x, y).
+  EXPECT_NEAR(distance(projector->project(Point2(53, 70)), Point(0, 2, 0)), 0, 1e-7);
+
+  // Released inside a step, the projector lets go of its wrapper, and both
+  // go to the manager; undo revives both.
+  voDMG::ImmutableSpline* wrapper = after.get();
+  after.reset();
+  releaseAndUndo(projector, [&] { EXPECT_FALSE(wrapper->isTxnExtant()); });
+  EXPECT_EQ(projector->getCurve().get(), wrapper);
+  EXPECT_TRUE(wrapper->isTxnExtant());
+  EXPECT_NEAR(distance(projector->project(Point2(53, 70)), Point(0, 2, 0)), 0, 1e-7);
+  nurbs_test::drop(first);
+  nurbs_test::drop(second);
+}
+
+TEST_F(NurbsProjectorTest, TryTypeCastOverTheFiveKinds)
+{
+  using Cast = std::function<bool(const ze::Reference<voDMG::Projector>&)>;
+  const std::vector<std::pair<std::string, Cast>> casts = {
+      {"line", [](const auto& p) { return bool(voDMG::LineProjector::tryTypeCast(p)); }},
+      {"plane", [](const auto& p) { return bool(voDMG::PlaneProjector::tryTypeCast(p)); }},
+      {"supporting plane", [](const auto& p) { return bool(voDMG::SupportingPlaneProjector::tryTypeCast(p)); }},
+      {"curve", [](const auto& p) { return bool(voDMG::CurveProjector::tryTypeCast(p)); }},
+      {"surface", [](const auto& p) { return bool(voDMG::SurfaceProjector::tryTypeCast(p)); }},
+  };
+  using Make = std::function<ze::Reference<voDMG::Projector>()>;
+  struct Kind {
+    std::string name;
+    Make make;
+    std::vector<std::string> castsTo;
+  };
+  const std::vector<Kind> kinds = {
+      {"line", [] { return ze::Reference<voDMG::Projector>(voDMG::LineProjector::create({})); }, {"line"}},
+      {"plane", [] { return ze::Reference<voDMG::Projector>(voDMG::PlaneProjector::create({})); }, {"plane"}},
+      {"supporting plane",
+       [] { return ze::Reference<voDMG::Projector>(voDMG::SupportingPlaneProjector::create()); },
+       {"plane", "supporting plane"}},
+      {"curve",
+       [] { return ze::Reference<voDMG::Projector>(voDMG::CurveProjector::create(static_cast<const nu_spline*>(nullptr))); },
+       {"curve"}},
+      {"surface",
+       [] {
+         return ze::Reference<voDMG::Projector>(voDMG::SurfaceProjector::create(static_cast<const nu_surface*>(nullptr)));
+       },
+       {"surface"}},
+  };
+  for (const Kind& kind : kinds) {
+    const ze::Reference<voDMG::Projector> projector = inTransaction(kind.make);
+    for (const auto& [name, cast] : casts) {
+      SCOPED_TRACE(kind.name + " as " + name);
+      const bool expected = std::find(kind.castsTo.begin(), kind.castsTo.end(), name) != kind.castsTo.end();
+      EXPECT_EQ(cast(projector), expected);
+      EXPECT_FALSE(cast(ze::Reference<voDMG::Projector>()));
+    }
+  }
+}
+
+// A search that finds nothing answers the point at the start value, never
+// one at a parameter the search did not write.
+TEST_F(NurbsProjectorTest, FailedSearchesAnswerTheStartValue)
+{
+  // Empty wrappers: the model origin.
+  auto noCurve = inTransaction([] { return voDMG::CurveProjector::create(static_cast<const nu_spline*>(nullptr)); });
+  auto noWrapper = inTransaction([] { return voDMG::CurveProjector::create(ze::Reference<voDMG::ImmutableSpline>()); });
+  auto noSurface =
+      inTransaction([] { return voDMG::SurfaceProjector::create(static_cast<const nu_surface*>(nullptr)); });
+  for (voDMG::Projector* empty : {static_cast<voDMG::Projector*>(noCurve.get()),
+                                  static_cast<voDMG::Projector*>(noWrapper.get()),
+                                  static_cast<voDMG::Projector*>(noSurface.get())}) {
+    EXPECT_EQ(empty->project(Point2(60, 52)), Point(0, 0, 0));
+  }
+  Point at(7, 7, 7);
+  session.transaction([&] { at = noSurface->setParam(0.5, 0.5); });
+  EXPECT_EQ(at, Point(0, 0, 0));
+
+  // A camera that cannot map the geometry (a flat frustum: a matrix of
+  // non-finite entries) leaves nothing to find: the curve's domain start,
+  // the surface's stored pair, which projecting leaves alone.
+  nu_surface* surface = patch();
+  nu_spline* curve = nurbs_test::clampedSpline(1, {{-4, 1, 0}, {4, 1, 0}}, 3);
+  auto onSurface = inTransaction([&] { return voDMG::SurfaceProjector::create(surface); });
+  auto onCurve = inTransaction([&] { return voDMG::CurveProjector::create(curve); });
+  session.transaction([&] { onSurface->setParam(0.5, 12); });
+  camera().setFrustum(zeGeom::EyeSpaceFrustum({{0, 0}, {0, 0}}, {1, 1}, false));
+  EXPECT_NEAR(distance(onSurface->project(Point2(60, 52)), Point(-0.5, -0.3, 0)), 0, 1e-12);
+  EXPECT_EQ(onSurface->getParam(), Point2(0.5, 12));
+  EXPECT_NEAR(distance(onCurve->project(Point2(60, 52)), Point(-4, 1, 0)), 0, 1e-12);
+  nurbs_test::drop(surface);
+  nurbs_test::drop(curve);
+}
+
+TEST_F(NurbsProjectorTest, WrapperSizeIsItsClassSizeAndItsHandleSize)
+{
+  nu_spline* curve = nurbs_test::clampedSpline(1, {{-4, 1, 0}, {4, 1, 0}}, 3);
+  nu_surface* surface = patch();
+  auto spline = inTransaction([&] { return voDMG::makeImmutableSpline(zeNU::copySpline(curve)); });
+  auto patchWrapper = inTransaction([&] { return voDMG::makeImmutableSurface(zeNU::copySurface(surface)); });
+  EXPECT_EQ(voTXN::getSize(spline->get()), 0u);
+  EXPECT_EQ(voTXN::getSize(patchWrapper->get()), 0u);
+  EXPECT_EQ(spline->txnGetSize(), sizeof(voDMG::ImmutableSpline) + voTXN::getSize(spline->get()));
+  EXPECT_EQ(patchWrapper->txnGetSize(), sizeof(voDMG::ImmutableSurface) + voTXN::getSize(patchWrapper->get()));
+  nurbs_test::drop(curve);
+  nurbs_test::drop(surface);
 }
 
 }  // namespace
