@@ -34,6 +34,14 @@ zeLinear::Line getWorldSpaceRay(const zeLinear::Point2& cursor)
   return camera ? camera->get().getWorldSpaceRay(cursor) : zeLinear::Line();
 }
 
+bool getWorldToViewport(zeLinear::ProjMatrix& worldToViewport)
+{
+  const voDMD::Camera* camera = documentCamera();
+  if (!camera) return false;
+  camera->get().getWorldToViewport(worldToViewport);
+  return true;
+}
+
 BillboardTransformer::BillboardTransformer(const zeLinear::Point& anchor, const zeLinear::Vector& offset)
     : anchor_(anchor), offset_(offset)
 {

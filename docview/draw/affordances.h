@@ -6,6 +6,8 @@
 // - getScreenSpaceScale(camera, P): the world length one pixel covers at P's
 //   depth; the one-argument form uses the document camera (0 without one).
 // - getWorldSpaceRay(cursor): the document camera's ray through a pixel.
+// - getWorldToViewport(m): the document camera's world-to-viewport matrix;
+//   false (m untouched) without a camera.
 // - BillboardTransformer(P, o): places geometry given in pixels around the
 //   local origin so that it faces the camera, keeps its pixel size and sits
 //   at P shifted by o pixels; it follows every change of the document camera
@@ -35,6 +37,7 @@ namespace voDMG {
 double getScreenSpaceScale(const zeGeom::Camera& camera, const zeLinear::Point& point);
 double getScreenSpaceScale(const zeLinear::Point& point);
 zeLinear::Line getWorldSpaceRay(const zeLinear::Point2& cursor);
+bool getWorldToViewport(zeLinear::ProjMatrix& worldToViewport);
 
 class BillboardTransformer : public voGR::Transformer {
 public:

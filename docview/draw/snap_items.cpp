@@ -12,6 +12,9 @@
 #include "platform/geomkit/mesh_builders.h"
 #include "platform/geomkit/mesh_ray.h"
 
+#include "nurbs/wrappers/object_closest_points.h"
+#include "nurbs/wrappers/object_evaluation.h"
+
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -346,6 +349,69 @@ void CoordinateAxisSnapItem::onDraw(voGR::DrawContext& context, const zeLinear::
   voGR::Draw draw(context, this, true);
   draw.setDebugString("CoordinateAxisSnapItem");
   guide_->draw(draw);
+}
+
+int CurveSnapItem::computeIntersection(const zeLinear::Point2& cursor, double& t, zeLinear::Point2& screen) const
+{
+  zeLinear::ProjMatrix worldToViewport;
+  if (!curve_ || !getWorldToViewport(worldToViewport)) return -1;
+  const zeNU::NUSharedHandle<nu_spline> copy = zeNU::copySpline(curve_.get(), worldToViewport);
+  double found = 0;
+  const int status = zeNU::closestPoint(copy.get(), zeLinear::Point(cursor.x, cursor.y, 0), found);
+  if (status < 0) return status;
+  if (!std::isfinite(found)) return -1;
+  zeLinear::Point p;
+  if (const int evaluated = zeNU::evaluate(copy.get(), found, p); evaluated < 0) return evaluated;
+  t = found;
+  screen = zeLinear::Point2(p.x, p.y);
+  return status;
+}
+
+double CurveSnapItem::getClosestParam(const zeLinear::Point2& cursor) const
+{
+  double t = 0;
+  zeLinear::Point2 screen;
+  computeIntersection(cursor, t, screen);
+  return t;
+}
+
+bool CurveSnapItem::withinDistance(const zeLinear::Point2& cursor, int distance, DistanceType)
+{
+  double t = 0;
+  zeLinear::Point2 screen;
+  return computeIntersection(cursor, t, screen) >= 0 && std::hypot(screen.x - cursor.x, screen.y - cursor.y) < distance;
+}
+
+int SurfaceSnapItem::computeIntersection(const zeLinear::Point2& cursor, zeLinear::Point2& uv,
+                                         zeLinear::Point2& screen) const
+{
+  zeLinear::ProjMatrix worldToViewport;
+  if (!face_ || !getWorldToViewport(worldToViewport)) return -1;
+  const zeNU::NUSharedHandle<nu_face> copy = zeNU::copyFace(face_.get(), worldToViewport);
+  zeLinear::Point2 found(0, 0);
+  // Of the face form only 0 is found: 1 to 4 (a foot on a singular edge) and
+  // 1 (a degenerate trimming edge) come without a pair.
+  const int status = zeNU::closestPoint(copy.get(), zeLinear::Point(cursor.x, cursor.y, 0), found);
+  if (status != 0) return status;
+  if (!std::isfinite(found.x) || !std::isfinite(found.y)) return -1;
+  zeLinear::Point p;
+  if (const int evaluated = zeNU::evaluate(copy.get(), found, p); evaluated < 0) return evaluated;
+  uv = found;
+  screen = zeLinear::Point2(p.x, p.y);
+  return 0;
+}
+
+zeLinear::Point2 SurfaceSnapItem::getClosestParam(const zeLinear::Point2& cursor) const
+{
+  zeLinear::Point2 uv(0, 0), screen;
+  computeIntersection(cursor, uv, screen);
+  return uv;
+}
+
+bool SurfaceSnapItem::withinDistance(const zeLinear::Point2& cursor, int distance, DistanceType)
+{
+  zeLinear::Point2 uv, screen;
+  return computeIntersection(cursor, uv, screen) == 0 && std::hypot(screen.x - cursor.x, screen.y - cursor.y) < distance;
 }
 
 void MeshSnapFactory::getItems(SnapItemSet& items) { items.insert(ze::Reference<SnapItem>(new MeshSnapItem(mesh_))); }

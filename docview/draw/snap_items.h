@@ -9,7 +9,17 @@
 // |                       |          |           | outside 65 px of its origin (snap only)  |
 // | ObjectCenterSnapItem  | 6        | 8 / 8     | the object's box centre is within reach  |
 // | PointSnapItem         | given    | 8 / 8     | its point is within reach                |
+// | CurveSnapItem         | given    | 8 / 8     | its curve passes within reach on screen  |
+// | SurfaceSnapItem       | given    | 8 / 8     | its face comes within reach on screen    |
 //
+// Point, curve and surface items are bases: their subclasses (tools outside
+// the library) supply onSnap and getCreator. The curve and surface items copy
+// their geometry into viewport coordinates at every test and search the copy
+// for the point nearest the cursor lifted to depth 0 (one projective copy,
+// one closest-point search, one evaluation of the copy), so they measure
+// pixels. An empty handle, or a search that finds nothing (also a parameter
+// that is not a number, from a camera that cannot map the geometry), is
+// never within any distance.
 // The mesh item tries sub-meshes in index order; the first hit wins. Of the
 // hit triangle's corners, the first (0, 1, 2) closer than the distance on
 // screen gives a MeshVertexSnapResult, else the hit point a
@@ -26,6 +36,8 @@
 #include "docview/draw/image_affordances.h"
 #include "docview/draw/snap_item.h"
 #include "platform/basekit/cstring.h"
+
+#include "nurbs/wrappers/shared_objects.h"
 
 namespace voDMD {
 class Mesh;
@@ -111,6 +123,47 @@ protected:
 
 private:
   zeLinear::Point position_;
+};
+
+class CurveSnapItem : public SnapItem {
+public:
+  void setCurve(const zeNU::NUSharedHandle<nu_spline>& curve) { curve_ = curve; }
+  const zeNU::NUSharedHandle<nu_spline>& curve() const noexcept { return curve_; }
+  // The curve parameter nearest the cursor on screen; 0 when none was found.
+  double getClosestParam(const zeLinear::Point2& cursor) const;
+  // The search's status: 0 with t and the screen point (viewport pixels) of
+  // the curve there written; negative when nothing was found (an empty
+  // handle, no camera, a failed search or evaluation), t and the point
+  // untouched.
+  int computeIntersection(const zeLinear::Point2& cursor, double& t, zeLinear::Point2& screen) const;
+
+protected:
+  explicit CurveSnapItem(SnapPriority priority) : SnapItem(priority) {}
+  bool withinDistance(const zeLinear::Point2& cursor, int distance, DistanceType type) override;
+
+private:
+  zeNU::NUSharedHandle<nu_spline> curve_;
+};
+
+class SurfaceSnapItem : public SnapItem {
+public:
+  void setSurface(const zeNU::NUSharedHandle<nu_face>& face) { face_ = face; }
+  const zeNU::NUSharedHandle<nu_face>& surface() const noexcept { return face_; }
+  // The face's (u, v) nearest the cursor on screen: the foot on its surface
+  // when that lies on the face, else the nearest point of its trimming
+  // edges; (0, 0) when none was found.
+  zeLinear::Point2 getClosestParam(const zeLinear::Point2& cursor) const;
+  // 0 when found, (u, v) and the screen point written; anything else is
+  // none (also a foot on a singular edge, which the face search reports
+  // without a pair), uv and the point untouched.
+  int computeIntersection(const zeLinear::Point2& cursor, zeLinear::Point2& uv, zeLinear::Point2& screen) const;
+
+protected:
+  explicit SurfaceSnapItem(SnapPriority priority) : SnapItem(priority) {}
+  bool withinDistance(const zeLinear::Point2& cursor, int distance, DistanceType type) override;
+
+private:
+  zeNU::NUSharedHandle<nu_face> face_;
 };
 
 class ObjectCenterSnapItem : public PointSnapItem {

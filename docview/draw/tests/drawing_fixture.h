@@ -42,6 +42,32 @@ protected:
   voDMG::DocumentDraw& documentDraw() { return services->documentDraw(); }
   voGR::DrawSystem& drawSystem() { return services->drawSystem(); }
 
+  // What f returns, run as one undo step (transacted objects are made in one).
+  template <class F>
+  auto inTransaction(F f)
+  {
+    decltype(f()) result;
+    session.transaction([&] { result = f(); });
+    return result;
+  }
+
+  // Releases the last reference to a transacted object inside a step, which
+  // hands it to the manager (not extant), then undoes the step, which revives
+  // it; its owner takes it back, as the restored document would. Checks of
+  // the released state go in whileReleased.
+  template <class T, class F = void (*)()>
+  void releaseAndUndo(ze::Reference<T>& object, F whileReleased = [] {})
+  {
+    T* raw = object.get();
+    ASSERT_NE(raw, nullptr);
+    session.transaction([&] { object.reset(); });
+    EXPECT_FALSE(raw->isTxnExtant());
+    whileReleased();
+    ASSERT_TRUE(session.undo());
+    EXPECT_TRUE(raw->isTxnExtant());
+    object = raw;
+  }
+
   // A mesh object with the given sub-meshes, added to the document in one step.
   voDMD::Object* addMesh(std::initializer_list<ze::Reference<zeGeom::CompactMesh>> subMeshes)
   {

@@ -16,14 +16,6 @@ class ProjectorTest : public drawfix::DrawingTest {
 protected:
   // Pixel (60, 50) of the pick camera looks straight down at (1, 0).
   const zeLinear::Point2 pixel{60, 50};
-
-  template <class F>
-  auto inTransaction(F f)
-  {
-    decltype(f()) result;
-    session.transaction([&] { result = f(); });
-    return result;
-  }
 };
 
 TEST_F(ProjectorTest, LinesAndPlanesMeetTheCameraRay)
@@ -97,13 +89,8 @@ TEST_F(ProjectorTest, CastsUnprojectablePointsAndUndo)
   EXPECT_EQ(line->getLine(), moved);
 
   // Released inside a step, the projector goes to the manager; undo revives it.
-  voDMG::LineProjector* raw = line.get();
-  session.transaction([&] { line.reset(); });
-  EXPECT_FALSE(raw->isTxnExtant());
-  ASSERT_TRUE(session.undo());
-  EXPECT_TRUE(raw->isTxnExtant());
-  EXPECT_EQ(raw->getLine(), moved);
-  line = raw;  // its owner takes it back, as the restored document would
+  releaseAndUndo(line);
+  EXPECT_EQ(line->getLine(), moved);
 }
 
 }  // namespace
