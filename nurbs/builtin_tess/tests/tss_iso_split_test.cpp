@@ -223,3 +223,83 @@ TEST_F(TssIsoSplitTest, InitialMeshSplitsTakeTheirPointsFromTheGrid)
 }
 
 }  // namespace
+
+namespace {
+
+// The face's outer square [0, 4]^2 as one polygon whose edges lie on its
+// four tedges (each pcurve on [0, 1]); the bottom edge covers only the
+// pcurve range [0, s1].
+nurbs_test::TssMesh boundaryPolygon(nu_face* face, double s1 = 1)
+{
+  nurbs_test::TssMesh m = nurbs_test::polygonMesh({{0, 0}, {4 * s1, 0}, {4, 4}, {0, 4}}, O(face));
+  nu_tedge* te = face->ob->te0;
+  for (nu_tss_edge* e : m.edges[0]) {
+    const bool bottom = e == m.edges[0][0];
+    e->end[0].ob = e->end[1].ob = O(te);
+    e->end[0].s = e->end[0].t = 0;
+    e->end[1].s = e->end[1].t = bottom ? s1 : 1;
+    e->boundary = 1;
+    te = te->next;
+  }
+  // The edge from (4 s1, 0) to (4, 4) is not on a tedge when s1 < 1.
+  if (s1 < 1) {
+    nu_tss_edge* e = m.edges[0][1];
+    e->end[0].ob = e->end[1].ob = O(face);
+    e->boundary = 0;
+  }
+  return m;
+}
+
+TEST_F(TssIsoSplitTest, BoundaryEdgesSplitWhereTheirPcurvesCrossTheLine)
+{
+  nu_face* face = nurbs_test::polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  nu_tss_obp ctx{};
+  nu_tss_obp_init(O(face), &ctx);
+  nurbs_test::TssMesh m = boundaryPolygon(face);
+  const std::vector<double> list = {1};
+  const Split s = cut(m, &ctx, 0, list, 0);
+  ASSERT_NE(s.low, nullptr);
+  ASSERT_NE(s.high, nullptr);
+  EXPECT_NEAR(nurbs_test::uvArea(s.low), 4, 1e-12);
+  EXPECT_NEAR(nurbs_test::uvArea(s.high), 12, 1e-12);
+  EXPECT_EQ(closingPairs(s.low, s.high, 0, 0), 1);
+  int onTedges = 0;
+  for (const nu_tss_edge* e : nurbs_test::loopOf(s.low)) {
+    nu_ob* te = nullptr;
+    double s0 = 0, t0 = 0, s1 = 0, t1 = 0;
+    nu_tss_edge_get_te_data(e, &te, &s0, &t0, &s1, &t1, nullptr, nullptr);
+    if (!te) continue;
+    ++onTedges;
+    if (e->end[1].uv[0] == 1.0) {
+      EXPECT_NEAR(s1, 0.25, 1e-12) << "the bottom pcurve crosses u = 1 at a quarter";
+      EXPECT_NEAR(t1, 0.25, 1e-9) << "the matching edge parameter";
+      EXPECT_NEAR(e->vert[1]->xyz[0], 1, 1e-12);
+    }
+    if (e->end[0].uv[0] == 1.0) {
+      EXPECT_NEAR(s0, 0.75, 1e-12) << "the top pcurve runs back from u = 4";
+    }
+  }
+  EXPECT_EQ(onTedges, 3) << "bottom half, top half and the left side";
+  nu_tss_return_mesh(&m.mesh);
+  nu_ob* f = O(face);
+  nu_delete(&f);
+}
+
+TEST_F(TssIsoSplitTest, ABoundaryEdgeEndingOnTheLineIsNotSplit)
+{
+  nu_face* face = nurbs_test::polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  nu_tss_obp ctx{};
+  nu_tss_obp_init(O(face), &ctx);
+  nurbs_test::TssMesh m = boundaryPolygon(face, 0.25);
+  nu_tss_edge* bottom = m.edges[0][0];
+  const int edges = m.mesh->num_edge;
+  EXPECT_EQ(nu_tss_edge_split_iso(nullptr, m.mesh, bottom, &ctx, m.polys[0], 0, 0, 1.0, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(m.mesh->num_edge, edges) << "the crossing at s = 0.25 is the edge's own end";
+  EXPECT_EQ(nu_tss_edge_split_iso(nullptr, m.mesh, bottom, &ctx, m.polys[0], 0, 0, 0.5, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(m.mesh->num_edge, edges + 1) << "u = 0.5 crosses it inside";
+  nu_tss_return_mesh(&m.mesh);
+  nu_ob* f = O(face);
+  nu_delete(&f);
+}
+
+}  // namespace

@@ -219,3 +219,52 @@ TEST_F(TssSubdCritTest, AnInnerLoopInsideTheCellAsksForASplitThroughIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TssSubdCritTest, AFailingInitialCellSplitsAsItsSideCornersSuggest)
+{
+  nu_surface* srf = nurbs_test::planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 4, 0, 4);
+  nu_tss_obp ctx{};
+  nu_tss_obp_init(O(srf), &ctx);
+  nu_tss_setup* s = bareSetup();
+  nu_tss_setup_subd_crit_ftol(s, 0.01);
+  // The cell [0, w] x [0, h] with its corners and side midpoints; the
+  // side midpoints are lifted off the plane by zl, zr, zb and zt.
+  struct Case {
+    const char* what;
+    double w, h, zl, zr, zb, zt;
+    int level, result;
+  } const cases[] = {
+      {"long in u", 4, 1, 0.1, 0, 0.1, 0, -1, 1},
+      {"long in v", 1, 4, 0.1, 0, 0.1, 0, -1, 2},
+      {"square, bent across u", 1, 1, 0.5, 0.2, 0, 0, -1, 1},
+      {"square, bent across v", 1, 1, 0, 0, 0.02, 0.5, -1, 2},
+      {"square, bent both ways", 1, 1, 0.3, 0, 0.3, 0, -1, 3},
+      {"a refined cell always splits both ways", 4, 1, 0.1, 0, 0.1, 0, 0, 3},
+  };
+  for (const Case& c : cases) {
+    const double w = c.w, h = c.h;
+    const std::vector<Uv> uv = {{0, 0}, {w / 2, 0}, {w, 0}, {w, h / 2}, {w, h}, {w / 2, h}, {0, h}, {0, h / 2}};
+    std::vector<std::array<double, 3>> xyz;
+    for (const Uv& p : uv) xyz.push_back({p[0], p[1], 0});
+    xyz[7][2] = c.zl;
+    xyz[3][2] = c.zr;
+    xyz[1][2] = c.zb;
+    xyz[5][2] = c.zt;
+    nurbs_test::TssMesh m = nurbs_test::buildTssMesh(uv, {{0, 1, 2, 3, 4, 5, 6, 7}}, O(srf), xyz);
+    m.polys[0]->level = c.level;
+    double um = 0, vm = 0;
+    EXPECT_EQ(nu_tss_poly_check_subd_crit(&ctx, m.polys[0], s, 0, w, 0, h, &um, &vm), c.result) << c.what;
+    nu_tss_return_mesh(&m.mesh);
+  }
+  nurbs_test::TssMesh m = nurbs_test::buildTssMesh({{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}}, O(srf), {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}});
+  m.polys[0]->level = -1;
+  double um = 0, vm = 0;
+  EXPECT_EQ(nu_tss_poly_check_subd_crit(&ctx, m.polys[0], s, 0, 2, 0, 2, &um, &vm), 3) << "no corner on the u-high side";
+  nu_tss_return_mesh(&m.mesh);
+  nu_tss_return_setup(&s);
+  nurbs_test::drop(srf);
+}
+
+}  // namespace
