@@ -268,3 +268,49 @@ TEST_F(TssSubdCritTest, AFailingInitialCellSplitsAsItsSideCornersSuggest)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TssSubdCritTest, TrimSmoothingTightensTheRatioOnTrimmingEdgesOnly)
+{
+  // A quarter of the cylinder's bottom circle: chord sqrt 2, the middle
+  // 1 - cos 45 degrees off it (ratio 0.207).
+  nu_face* face = nurbs_test::cylinderFace();
+  nu_tss_obp ctx{};
+  nu_tss_obp_init(O(face), &ctx);
+  nu_tedge* bottom = face->ob->te0;
+  struct Case {
+    const char* what;
+    bool onTedge, ratio;
+    double smooth;
+    int result;
+  } const cases[] = {
+      {"trimming edge, smoothing 1: ratio 0.01", true, true, 1.0, 1},
+      {"trimming edge, smoothing 0 (0.5) keeps the ratio 0.3", true, true, 0.0, 0},
+      {"interior edge keeps the ratio 0.3", false, true, 1.0, 0},
+      {"smoothing alone applies to the trimming edge", true, false, 1.0, 1},
+      {"smoothing alone leaves an interior edge alone", false, false, 1.0, 0},
+  };
+  for (const Case& c : cases) {
+    nurbs_test::TssMesh m = nurbs_test::buildTssMesh({{0, 0}, {1, 0}, {0.5, 1}}, {{0, 1, 2}}, O(face));
+    nu_tss_edge* e = m.edges[0][0];
+    if (c.onTedge) {
+      e->end[0] = {O(bottom), {0, 0}, 0, 0};
+      e->end[1] = {O(bottom), {1, 0}, 1, 1};
+      e->boundary = 1;
+    }
+    nu_tss_setup* s = bareSetup();
+    if (c.ratio) nu_tss_setup_subd_crit_chord_height_ratio(s, 0.3);
+    nu_tss_setup_subd_crit_trim_edge_smooth(s, c.smooth);
+    double mid = -1;
+    EXPECT_EQ(nu_tss_edge_check_subd_crit(&ctx, e, s, &mid), c.result) << c.what;
+    if (c.result) {
+      EXPECT_DOUBLE_EQ(mid, 0.5) << c.what;
+    }
+    nu_tss_return_setup(&s);
+    nu_tss_return_mesh(&m.mesh);
+  }
+  nurbs_test::dropObject(face);
+}
+
+}  // namespace
