@@ -303,3 +303,36 @@ TEST_F(TssIsoSplitTest, ABoundaryEdgeEndingOnTheLineIsNotSplit)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TssIsoSplitTest, InteriorEdgesSplitOnlyWhenTheyRunAcrossTheLine)
+{
+  nurbs_test::PlaneContext plane(0, 4);
+  struct Case {
+    const char* what;
+    Uv a, b;
+    int dir;
+    double w;
+    bool splits;
+  } const cases[] = {
+      {"across a u line", {0, 1}, {2, 1}, 0, 1, true},
+      {"along a v line", {0, 1}, {2, 1}, 1, 1, false},
+      {"slanted across a u line", {0, 1}, {2, 1.5}, 0, 1, false},
+      {"w within NU_tol_knot of an end", {0, 1}, {2, 1}, 0, 2 - 1e-11, false},
+  };
+  for (const Case& c : cases) {
+    nurbs_test::TssMesh m = nurbs_test::buildTssMesh({c.a, c.b, {1, 3}}, {{0, 1, 2}}, O(plane.srf));
+    const int edges = m.mesh->num_edge;
+    nu_tss_edge_split_iso(nullptr, m.mesh, m.edges[0][0], &plane.ctx, m.polys[0], c.dir, 0, c.w, nullptr, nullptr,
+                          nullptr);
+    EXPECT_EQ(m.mesh->num_edge, c.splits ? edges + 1 : edges) << c.what;
+    if (c.splits) {
+      EXPECT_EQ(m.edges[0][0]->end[1].uv[0], c.w) << c.what;
+      EXPECT_EQ(m.edges[0][0]->vert[1]->xyz[0], c.w) << c.what;
+    }
+    nu_tss_return_mesh(&m.mesh);
+  }
+}
+
+}  // namespace
