@@ -303,3 +303,21 @@ int nu_tss_poly_connect_edges(nu_tss_poly* poly, nu_tss_edge** last)
                    std::fabs(first->end[0].uv[1] - (*last)->end[1].uv[1]);
   return d <= NU_tol_knot ? chains : -1;
 }
+
+std::vector<nu_tss_edge*> nu__tss_poly_edges(const nu_tss_poly* poly)
+{
+  std::vector<nu_tss_edge*> ring;
+  nu_tss_edge* e = poly->edge;
+  for (int k = 0; k < poly->num_edge && e; ++k, e = e->pnext) ring.push_back(e);
+  return ring;
+}
+
+nu_tss_end nu__tss_interior_end(const nu_tss_end& corner)
+{
+  nu_ob* ob = corner.ob;
+  if (ob && ob->id == NU_TEDGE_ID) {
+    const auto* te = reinterpret_cast<const nu_tedge*>(ob);
+    ob = te->owner && te->owner->owner ? reinterpret_cast<nu_ob*>(te->owner->owner) : nullptr;
+  }
+  return {ob, {corner.uv[0], corner.uv[1]}, corner.s, corner.t};
+}

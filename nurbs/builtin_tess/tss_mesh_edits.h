@@ -9,6 +9,8 @@
 #include "nurbs/builtin_tess/tss_face_context.h"
 #include "nurbs/builtin_tess/tss_mesh.h"
 
+#include <vector>
+
 struct nu_tedge;
 struct nu_tss_setup;
 
@@ -55,3 +57,10 @@ int nu_tss_edge_contract(nu_tss_edge** edge, int keep, nu_tss_mesh* mesh);
 // loop's first edge starts where that edge ends, -1 when not, 0 for a
 // polygon without edges (*last null). O(edges²).
 int nu_tss_poly_connect_edges(nu_tss_poly* poly, nu_tss_edge** last);
+// The polygon's edges in loop order from its first edge: a copy, to walk
+// while the loop is being edited.
+std::vector<nu_tss_edge*> nu__tss_poly_edges(const nu_tss_poly* poly);
+// The end record of an edge across a face's interior (a diagonal or a
+// spoke) at a corner: the corner's uv, s and t, naming the tedge's face in
+// place of a tedge so that the edge reports no tedge data.
+nu_tss_end nu__tss_interior_end(const nu_tss_end& corner);

@@ -80,9 +80,10 @@ nu_tss_setup* nu_tss_setup_ini_mesh_equil(nu_tss_setup* s, int count, double len
 nu_tss_setup* nu_tss_setup_ini_mesh_isoparam(nu_tss_setup* s, int utype, int unum, double udist,
                                              int vtype, int vnum, double vdist);
 
-// The four standard grid evaluators (codes 1 to 4 of the set-up file) come
-// with the mesh evaluation; until they are registered their setters switch
-// the grid evaluation on without an evaluator.
+// The four standard grid evaluators (codes 1 to 4 of the set-up file,
+// nurbs/builtin_tess/tss_grid_eval.h), registered when the library is
+// loaded; without a registration their setters switch the grid evaluation
+// on without an evaluator.
 nu_tss_setup* nu_tss_setup_subd_crit_grid_eval_iso(nu_tss_setup* s);
 nu_tss_setup* nu_tss_setup_subd_crit_grid_eval_iso_u(nu_tss_setup* s);
 nu_tss_setup* nu_tss_setup_subd_crit_grid_eval_iso_v(nu_tss_setup* s);

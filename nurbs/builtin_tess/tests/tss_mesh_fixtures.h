@@ -4,7 +4,9 @@
 // points are given, and every edge a->b twinned with an edge b->a of
 // another polygon when there is one. End records name `ob`.
 
+#include "nurbs/builtin_tess/tss_face_context.h"
 #include "nurbs/builtin_tess/tss_mesh.h"
+#include "nurbs/tests/brep_fixtures.h"
 
 #include <array>
 #include <vector>
@@ -107,5 +109,28 @@ inline std::vector<nu_tss_poly*> polysOf(const nu_tss_mesh* mesh)
   for (int k = 0; k < mesh->num_poly && p; ++k, p = p->next) polys.push_back(p);
   return polys;
 }
+
+// The signed area of a polygon's uv loop (edge by edge, gaps ignored).
+inline double uvArea(const nu_tss_poly* poly)
+{
+  double a = 0;
+  for (const nu_tss_edge* e : loopOf(poly))
+    a += e->end[0].uv[0] * e->end[1].uv[1] - e->end[1].uv[0] * e->end[0].uv[1];
+  return a / 2;
+}
+
+// The plane z = 0 with x = u, y = v over [lo, hi]^2 and its evaluation
+// context.
+struct PlaneContext {
+  nu_surface* srf;
+  nu_tss_obp ctx{};
+  explicit PlaneContext(double lo = -4, double hi = 4) : srf(planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, lo, hi, lo, hi))
+  {
+    nu_tss_obp_init(O(srf), &ctx);
+  }
+  ~PlaneContext() { drop(srf); }
+  PlaneContext(const PlaneContext&) = delete;
+  PlaneContext& operator=(const PlaneContext&) = delete;
+};
 
 }  // namespace nurbs_test
