@@ -184,6 +184,16 @@ TEST_F(PlanarFacesTest, BadInputGivesNullAndTheCallerKeepsTheCurve)
   nu_db_crv(&c);
 }
 
+TEST_F(PlanarFacesTest, ALoopWithoutAreaGivesNoFace)
+{
+  // There and back along one line: the plane patch would have coinciding
+  // corners. The curve already belonged to the boundary and goes with it.
+  const Frame f = frames()[0];
+  nu_curve* c = polylineCurve({{0, 0, 0}, {1, 0, 0}}, 3, true);
+  EXPECT_EQ(nu_face_planar_crv(&c, f.O.data(), f.N.data(), f.X.data(), f.Y.data()), nullptr);
+  EXPECT_EQ(c, nullptr);
+}
+
 TEST_F(PlanarFacesTest, SquareOfFourLinesBecomesFourLineTedgesInOrder)
 {
   for (const Frame& f : frames()) {
