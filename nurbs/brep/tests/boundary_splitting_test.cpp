@@ -140,6 +140,34 @@ TEST_F(BoundarySplittingTest, DivisionInsideATwinnedTedgeRepairsFourPieces)
   }
 }
 
+TEST_F(BoundarySplittingTest, DivisionOfASeamDividesBothSidesOfOneFace)
+{
+  nu_face* face = cylinderFace();
+  nu_tedge* te = nullptr;
+  for (nu_tedge* x : tedgesOf(face))
+    if (x->twin && x->edge) te = x;
+  ASSERT_NE(te, nullptr);
+  double d[2];
+  ASSERT_EQ(nu_domain(te->edge, d), 0);
+  const double t = 0.5 * (d[0] + d[1]);
+  double P[4] = {};
+  ASSERT_GE(nu_eval1_0(t, te->edge, P), 0);
+  int status = 0;
+  ASSERT_EQ(nu_te_div_at_pt(t, te, P, &status), te);
+  EXPECT_EQ(status, 0);
+  int twinned = 0;
+  for (nu_tedge* x : tedgesOf(face))
+    if (x->twin) {
+      ++twinned;
+      EXPECT_EQ(x->twin->twin, x);
+      EXPECT_LT(dist(tedgeEnd3(x, 0), tedgeEnd3(x->twin, 1)), 1e-9);
+    }
+  EXPECT_EQ(twinned, 4);
+  EXPECT_LT(maxPedgeEdgeGap(face), 1e-9);
+  expectClosedLoops(face);
+  dropObject(face);
+}
+
 TEST_F(BoundarySplittingTest, DivisionAtAVertexReturnsTheTedgeEndingThere)
 {
   struct Row {
