@@ -75,7 +75,9 @@ TEST_F(SurfaceRefitTest, AToleranceOfZeroMeansAThousandDistanceTolerances)
   T = nurbs_test::buildSurface(saddle(0));
   EXPECT_EQ(nu_srf_lsq_fit_to_surface(T, 0.0, &a, nullptr), 0);
   EXPECT_EQ(nu_srf_lsq_fit_to_surface(T, 1000 * NU_tol_dist, &b, nullptr), 0);
-  if (a && b) EXPECT_EQ(nurbs_test::readBack(a).points, nurbs_test::readBack(b).points);
+  if (a && b) {
+    EXPECT_EQ(nurbs_test::readBack(a).points, nurbs_test::readBack(b).points);
+  }
   nu_db_srf(&a);
   nu_db_srf(&b);
   nurbs_test::drop(T);
