@@ -183,6 +183,18 @@ inline nu_face* cylinderFace()
   return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, nu_bld_srf_bnd(srf, 1));
 }
 
+// The cylinder face with the hole [1.5, 2.5] x [0.6, 1.4] in (u, v): the
+// angles 135 to 225 degrees at heights 0.6 to 1.4 are cut out.
+inline nu_face* cylinderFaceWithHole()
+{
+  nu_surface* srf = buildSurface(cylinder());
+  nu_boundary* outer = nu_bld_srf_bnd(srf, 1);
+  nu_boundary* inner = polygonBoundary(srf, {{1.5, 0.6}, {1.5, 1.4}, {2.5, 1.4}, {2.5, 0.6}}, 1);
+  inner->next = inner->prev = outer;
+  outer->next = outer->prev = inner;
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, outer);
+}
+
 inline nu_shell* cylinderShell() { return nu_bld_sh(nullptr, nullptr, nullptr, 0, cylinderFace()); }
 
 template <class T>
