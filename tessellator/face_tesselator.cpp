@@ -155,6 +155,4 @@ bool tessFaceTesselator::computeFaceTriangulation(int faceIndex, int faceCount, 
   return ok;
 }
 
-bool tessFaceTesselator::compute() { return false; }
-
 }  // namespace zeTess
