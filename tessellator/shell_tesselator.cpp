@@ -62,6 +62,26 @@ void fillEdgeMesh(const ShellEdgeTesselation& edge, zeGeom::CompactMesh& mesh)
   }
 }
 
+// The welded end points of an edge's samples.
+struct WeldedEnds {
+  ShellEdgeTesselation* edge;
+  zeLinear::Point start, end;
+};
+
+// Those of every sampled edge of the face and of their twins.
+ze::vector<WeldedEnds> weldedEnds(ShellFaceTesselation* face)
+{
+  ze::vector<WeldedEnds> ends;
+  auto add = [&ends](ShellEdgeTesselation* e) {
+    if (e && e->firstSample()) ends.push_back({e, e->firstSample()->getPoint(), e->lastSample()->getPoint()});
+  };
+  forEachEdge(face, [&add](ShellEdgeTesselation& e) {
+    add(&e);
+    add(e.getTwin());
+  });
+  return ends;
+}
+
 }  // namespace
 
 // ---- tessShellImpl -----------------------------------------------------------------
@@ -416,8 +436,16 @@ bool tessShellVelta::recompute(const nu_face* face, const TessellationProperties
 
   for (int k : neighbours) setFaceEdgeImprintable(k, false, true);
   setFaceEdgeImprintable(i, true, false);
+  // Sampling again gives each edge its own ends; the shell vertices keep
+  // the points they were welded to, which the untouched edges still have.
+  const ze::vector<WeldedEnds> welded = weldedEnds(context_->getFace(i));
   clearFaceBoundaryTessellation(i);
   retesselateBoundary(i);
+  for (const WeldedEnds& w : welded)
+    if (w.edge->isValid() && w.edge->sampleCount() > 0) {
+      w.edge->setStartPoint(w.start);
+      w.edge->setEndPoint(w.end);
+    }
 
   tessFaceTesselator& self = *faces_[std::size_t(i)];
   self.replace(settings);

@@ -33,8 +33,9 @@
 // edges (changed receives them, ascending; the face itself only when it
 // lies across one of its own edges) are imprinted and triangulated again
 // with their other edges locked, so every shared edge still matches, and
-// each of them and the face get new meshes. The polyline meshes of their
-// edges are made again and their cached records dropped. False for a face
+// each of them and the face get new meshes. The edges sampled again keep
+// the welded points of the shell vertices they end at; the polyline meshes
+// of the faces' edges are made again and their cached records dropped. False for a face
 // not in the shell or before a compute.
 //
 // Ownership: the driver owns the boundary context, the face tessellators

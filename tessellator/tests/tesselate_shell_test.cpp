@@ -307,6 +307,36 @@ TEST_F(TesselateShellTest, AfterARecomputeTheResampledEdgesHaveNewPolylines)
   EXPECT_GT(expectEdgePolylinesInBothFaces(run), 0);
 }
 
+// Two unit squares sharing the side x = 1, the second's plane raised by
+// 1e-4: the sides meet only where the shell vertices were welded.
+nu_shell* twoFacesOffTolerance()
+{
+  nu_shell* shell = nurbs_test::twoFaceShell();
+  const double up[3] = {0, 0, 1e-4};
+  nu_translate(O(shell->face->next->srf), up);
+  return shell;
+}
+
+TEST_F(TesselateShellTest, ARecomputedFaceStillMeetsItsNeighbourAtTheWeldedCorners)
+{
+  ShellRun run(twoFacesOffTolerance(), *settingsWith(0.01, 45));
+  ASSERT_TRUE(run.facade->compute());
+  auto inside = [&] {
+    int open = 0;
+    for (const auto& [a, b] : tessTest::borderEdges(run.meshes()))
+      if (!((a.y == b.y && (a.y == 0 || a.y == 1)) || (a.x == b.x && (a.x == 0 || a.x == 2)))) ++open;
+    return open;
+  };
+  EXPECT_EQ(inside(), 0);
+  for (int face : {0, 1}) {
+    SCOPED_TRACE(face);
+    ze::vector<int> changed;
+    ASSERT_TRUE(run.facade->recompute(run.faces()[std::size_t(face)], *settingsWith(0.01, 45, 0.2), changed));
+    EXPECT_EQ(inside(), 0) << "the shared side opened";
+    EXPECT_GT(expectEdgePolylinesInBothFaces(run), 0);
+  }
+}
+
 TEST_F(TesselateShellTest, RecomputingAFaceAcrossItsOwnSeamKeepsItsInsideSamples)
 {
   const double deviation = 0.005;
