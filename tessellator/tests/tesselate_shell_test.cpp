@@ -15,7 +15,6 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -182,7 +181,12 @@ TEST_F(TesselateShellTest, TheSecondOfTwoFacesWaitsWithCostZero)
 {
   ShellRun run(nurbs_test::twoFaceShell(), *settingsWith(0.01, 45));
   ASSERT_TRUE(run.facade->compute());
-  const std::string masked = std::regex_replace(output->text, std::regex("0x[0-9a-f]+"), "0x<shell>");
+  // The shell's address masked.
+  std::string masked = output->text;
+  const std::size_t at = masked.find("Tessellating shell 0x");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t from = at + std::string("Tessellating shell 0x").size();
+  masked.replace(from, masked.find(' ', from) - from, "<shell>");
   EXPECT_EQ(output->occurrences("Tessellating shell 0x"), 1);
   EXPECT_NE(masked.find("Tessellating shell 0x<shell> with 2 faces\n"), std::string::npos) << masked;
   EXPECT_EQ(output->occurrences("Processing face 2 with cost 0\n"), 1) << output->text;
@@ -300,7 +304,9 @@ TEST_F(TesselateShellTest, AfterARecomputeTheResampledEdgesHaveNewPolylines)
     const MeshRef now = run.facade->getMesh(tedges[k], false);
     ASSERT_TRUE(now && before[k]);
     const bool resampled = run.faceOf(tedges[k]) == 0 || (tedges[k]->twin && run.faceOf(tedges[k]->twin) == 0);
-    if (resampled) EXPECT_NE(now.get(), before[k].get());
+    if (resampled) {
+      EXPECT_NE(now.get(), before[k].get());
+    }
     EXPECT_EQ(now->numVertices(), before[k]->numVertices());
     EXPECT_EQ(before[k]->getLineStrips().numSequences(), 1);
   }
