@@ -2,8 +2,9 @@
 // zeGeom::PointMesh: the per-vertex arrays of a mesh, kept as plain arrays so
 // they can be drawn, written and read back as they are. Positions (three
 // floats a vertex) are always there; normals (three floats), UVs and STs (the
-// first and second texture coordinates, two floats each) and RGBA colours
-// (four floats) exist only once allocated. Allocating an absent array
+// first and second texture coordinates, two floats each), RGBA colours
+// (four floats) and named UV attributes (two floats each, found by their
+// name) exist only once allocated. Allocating an absent array
 // zero-fills it; allocating a present one keeps its contents. The vertex
 // count is set at construction and changed only by resizeVertexArray, which
 // resizes every present array with it (new entries zero, old ones kept).
@@ -14,11 +15,14 @@
 // return null. Indexes are not checked: callers keep them below numVertices().
 
 #include "platform/basekit/containers.h"
+#include "platform/basekit/cstring.h"
 #include "platform/basekit/linear/point.h"
+#include "platform/basekit/linear/range.h"
 #include "platform/basekit/linear/vector.h"
 #include "platform/basekit/reference.h"
 
 #include <cstddef>
+#include <map>
 
 namespace zeGeom {
 
@@ -65,11 +69,19 @@ public:
   zeLinear::Point2Flt* getUVs() noexcept { return uvs_.get(); }
   const zeLinear::Point2Flt* getUVs() const noexcept { return uvs_.get(); }
   void deleteUVs() noexcept { uvs_.remove(); }
+  // The box of the UVs; empty without UVs or vertices.
+  zeLinear::Range2d getUVRange() const noexcept;
 
   bool hasSTs() const noexcept { return sts_.present; }
   zeLinear::Point2Flt* allocSTs() { return sts_.alloc(vertices_.size()); }
   zeLinear::Point2Flt* getSTs() noexcept { return sts_.get(); }
   const zeLinear::Point2Flt* getSTs() const noexcept { return sts_.get(); }
+
+  // The (u, v) array stored under name, allocated (zero-filled) when absent;
+  // getUVAttribute answers null for an absent name.
+  zeLinear::Point2Flt* allocUVAttribute(const zeString::CString& name);
+  zeLinear::Point2Flt* getUVAttribute(const zeString::CString& name) noexcept;
+  const zeLinear::Point2Flt* getUVAttribute(const zeString::CString& name) const noexcept;
 
   bool hasColours() const noexcept { return colours_.present; }
   Rgba* allocColours() { return colours_.alloc(vertices_.size()); }
@@ -81,6 +93,8 @@ public:
   void swap(PointMesh& other) noexcept;
 
 private:
+  std::size_t uvAttributeBytes() const noexcept;
+
   // An optional per-vertex array; presence is kept apart from size so that
   // an allocated array of a mesh without vertices still counts as present.
   template <class T>
@@ -113,6 +127,7 @@ private:
   OptionalArray<zeLinear::Point2Flt> uvs_;
   OptionalArray<zeLinear::Point2Flt> sts_;
   OptionalArray<Rgba> colours_;
+  std::map<zeString::CString, ze::vector<zeLinear::Point2Flt>, zeString::less> uvAttributes_;
 };
 
 }  // namespace zeGeom

@@ -5,6 +5,8 @@
 // whole domain with a chosen number of samples unless told otherwise.
 
 #include "nurbs/core/brep_records.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/curves/lines.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "tessellator/boundary_loop.h"
 #include "tessellator/edge_sample_record.h"
@@ -66,6 +68,21 @@ struct FaceLoops {
 inline zeLinear::Range2d uvBox(double u0, double v0, double u1, double v1)
 {
   return zeLinear::Range2d(zeLinear::Point2(u0, v0), zeLinear::Point2(u1, v1));
+}
+
+// The square [0, 1]^2 of the plane z = 0 whose first edge (pcurve and 3-D
+// line) ends at (1, dy), short of the corner (1, 0) where the second edge
+// starts.
+inline nu_face* squareWithGap(double dy)
+{
+  nu_face* face = nurbs_test::polygonFace({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  nu_tedge* first = face->ob->te0;
+  const double P[3] = {0, 0, 0}, Q[3] = {1, dy, 0};
+  nu_delete(&first->edge);
+  nu_delete(&first->pedge);
+  first->edge = O(nu_crv_line_t2pt(0, 1, P, Q, 3));
+  first->pedge = O(nu_crv_line_t2pt(0, 1, P, Q, 2));
+  return face;
 }
 
 // A shell holding one face.

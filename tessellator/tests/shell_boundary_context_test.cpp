@@ -103,21 +103,6 @@ void expectSamePoint(const zeLinear::Point& a, const zeLinear::Point& b, const s
   EXPECT_EQ(a.z, b.z) << where;
 }
 
-// The square [0, 1]^2 of the plane z = 0 whose first edge (pcurve and 3-D
-// line) ends at (1, dy), short of the corner (1, 0) where the second edge
-// starts.
-nu_face* squareWithGap(double dy)
-{
-  nu_face* face = nurbs_test::polygonFace({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  nu_tedge* first = face->ob->te0;
-  const double P[3] = {0, 0, 0}, Q[3] = {1, dy, 0};
-  nu_delete(&first->edge);
-  nu_delete(&first->pedge);
-  first->edge = O(nu_crv_line_t2pt(0, 1, P, Q, 3));
-  first->pedge = O(nu_crv_line_t2pt(0, 1, P, Q, 2));
-  return face;
-}
-
 // The square [0, 1]^2 whose first tedge has neither a twin nor an edge but
 // claims to run against one.
 nu_face* squareWithReversedPcurveOnly()
@@ -140,7 +125,7 @@ TEST_F(ShellBoundaryContext, ConsecutiveEdgesOfAOneFaceShellMeetInOneWeldedPoint
   const Case cases[] = {
       {"square", [] { return nurbs_test::polygonFace({{0, 0}, {1, 0}, {1, 1}, {0, 1}}); }},
       {"square with a hole", [] { return nurbs_test::faceWithHole(); }},
-      {"edge ends 1e-3 off the next edge's start", [] { return squareWithGap(1e-3); }},
+      {"edge ends 1e-3 off the next edge's start", [] { return tessTest::squareWithGap(1e-3); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +152,7 @@ TEST_F(ShellBoundaryContext, ConsecutiveEdgesOfAOneFaceShellMeetInOneWeldedPoint
 
 TEST_F(ShellBoundaryContext, AWeldedCornerIsTheMeanOfTheEdgeEnds)
 {
-  ComputedShell shell(tessTest::shellOf(squareWithGap(1e-3)), *defaultSettings());
+  ComputedShell shell(tessTest::shellOf(tessTest::squareWithGap(1e-3)), *defaultSettings());
   ShellBoundaryTesselation& loop = *shell.context->getFace(0)->getLoop(0);
   const zeLinear::Point& corner = loop.getEdge(0)->lastSample()->getPoint();
   EXPECT_NEAR(corner.x, 1, 1e-12);
