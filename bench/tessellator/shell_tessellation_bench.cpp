@@ -124,7 +124,8 @@ const Input& sphere()
       f.points.clear();
       for (int j = 0; j < whole.nv() + whole.mv; ++j)
         for (int i = 4 * half; i <= 4 * half + 4; ++i)
-          for (int x = 0; x < w; ++x) f.points.push_back(whole.points[static_cast<std::size_t>((j * columns + i) * w + x)]);
+          for (int x = 0; x < w; ++x)
+            f.points.push_back(whole.points[static_cast<std::size_t>((j * columns + i) * w + x)]);
       s.faces.push_back(f);
     }
     return s;
@@ -193,10 +194,14 @@ bool onBorder(const Input& in, const zeLinear::Point& a, const zeLinear::Point& 
   const auto rim = [&](double z) { return at([&](const zeLinear::Point& p) { return std::fabs(p.z - z) < tol; }); };
   if (rim(0) || rim(2)) return true;
   const auto angle = [](const zeLinear::Point& p) { return std::atan2(p.y, p.x) * 180 / std::numbers::pi; };
-  const auto inHoleAngles = [&](const zeLinear::Point& p) { return std::fabs(std::fabs(angle(p)) - 157.5) < 22.5 + tol; };
+  const auto inHoleAngles = [&](const zeLinear::Point& p) {
+    return std::fabs(std::fabs(angle(p)) - 157.5) < 22.5 + tol;
+  };
   const auto inHoleHeights = [&](const zeLinear::Point& p) { return p.z > 0.6 - tol && p.z < 1.4 + tol; };
   const auto side = [&](double degrees) {
-    return at([&](const zeLinear::Point& p) { return std::fabs(std::fabs(angle(p)) - degrees) < 1e-3 && inHoleHeights(p); });
+    return at([&](const zeLinear::Point& p) {
+      return std::fabs(std::fabs(angle(p)) - degrees) < 1e-3 && inHoleHeights(p);
+    });
   };
   return ((rim(0.6) || rim(1.4)) && at(inHoleAngles)) || side(135);
 }
@@ -248,7 +253,10 @@ void report(benchmark::State& state, const Input& in, const std::vector<Triangle
 
 // The facade's progress lines are not part of the work being timed.
 struct QuietOutput {
-  QuietOutput() { previous = zeOS::AppOutput::getInstance().setSink([](zeOS::AppOutputStream::Channel, std::string_view) {}); }
+  QuietOutput()
+  {
+    previous = zeOS::AppOutput::getInstance().setSink([](zeOS::AppOutputStream::Channel, std::string_view) {});
+  }
   ~QuietOutput() { zeOS::AppOutput::getInstance().setSink(previous); }
   zeOS::AppOutputStream::Sink previous;
 };
