@@ -9,6 +9,7 @@
 // sphere's analytically), so the times compare at equal measured deviation:
 // tess_sphere beside occt_sphere, tess_bicubic beside occt_bicubic.
 
+#include "bench_triangles.h"
 #include "tessellator/tesselate_surface.h"
 #include "testing/surface_distance.h"
 
@@ -26,8 +27,6 @@
 
 #ifdef QUILLON_PEER_OCCT_MESH
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <BRepTools.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Precision.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -36,8 +35,6 @@
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopoDS_Face.hxx>
 
-#include <sstream>
-#include <string>
 #endif
 
 namespace {
@@ -139,30 +136,14 @@ double distanceToSurface(const zeNU::nuCompactSurface& s, const Input& in, const
   return tessTest::distanceToSurface(s, p, u, v);
 }
 
-// The largest distance over the probe points of every triangle, given the
-// corners' positions and (u, v).
-struct Triangle {
-  zeLinear::Point p[3];
-  zeLinear::Point2 uv[3];
-};
+using benchTess::Triangle;
 
 double meshDeviation(const Input& in, const std::vector<Triangle>& triangles)
 {
   const zeNU::nuCompactSurface s = compact(in);
-  static const double probes[][3] = {{0.5, 0.5, 0},           {0, 0.5, 0.5},           {0.5, 0, 0.5},
-                                     {1.0 / 3, 1.0 / 3, 1.0 / 3}, {2.0 / 3, 1.0 / 6, 1.0 / 6}, {1.0 / 6, 2.0 / 3, 1.0 / 6},
-                                     {1.0 / 6, 1.0 / 6, 2.0 / 3}};
-  double worst = 0;
-  for (const Triangle& t : triangles)
-    for (const auto& w : probes) {
-      const zeLinear::Point p(w[0] * t.p[0].x + w[1] * t.p[1].x + w[2] * t.p[2].x,
-                              w[0] * t.p[0].y + w[1] * t.p[1].y + w[2] * t.p[2].y,
-                              w[0] * t.p[0].z + w[1] * t.p[1].z + w[2] * t.p[2].z);
-      const double u = w[0] * t.uv[0].x + w[1] * t.uv[1].x + w[2] * t.uv[2].x;
-      const double v = w[0] * t.uv[0].y + w[1] * t.uv[1].y + w[2] * t.uv[2].y;
-      worst = std::max(worst, distanceToSurface(s, in, p, u, v));
-    }
-  return worst;
+  return benchTess::worstDistance(triangles, [&](const zeLinear::Point& p, double u, double v) {
+    return distanceToSurface(s, in, p, u, v);
+  });
 }
 
 void report(benchmark::State& state, const Input& in, const std::vector<Triangle>& triangles)
@@ -188,15 +169,7 @@ void tess(benchmark::State& state, const Input& in, double asked)
     benchmark::DoNotOptimize(mesh->numTriangles());
   }
   std::vector<Triangle> triangles;
-  for (int t = 0; t < mesh->numTriangles(); ++t) {
-    Triangle tri;
-    for (int k = 0; k < 3; ++k) {
-      const int i = mesh->getTriangle(t)[k];
-      tri.p[k] = mesh->computePosition(i);
-      tri.uv[k] = mesh->getUVs()[i].toPoint2();
-    }
-    triangles.push_back(tri);
-  }
+  benchTess::appendTriangles(*mesh, triangles);
   report(state, in, triangles);
   state.counters["asked"] = asked;
 }
@@ -230,49 +203,11 @@ Handle(Geom_BSplineSurface) occtSurface(const Input& in)
   return new Geom_BSplineSurface(poles, uk, vk, um, vm, in.degree, in.degree);
 }
 
-// The face's triangulation as its BRep text writes it (the triangulation
-// headers of this Debian release do not compile): per triangulation the node
-// and triangle counts, the UV flag, the normals flag (format 3), the
-// deflection, then nodes, UV nodes and 1-based triangles.
-std::vector<Triangle> triangulation(const TopoDS_Face& face)
-{
-  std::stringstream text;
-  BRepTools::Write(face, text);
-  std::string word;
-  while (text >> word && word != "Triangulations") {
-  }
-  int count = 0, nodes = 0, triangles = 0, hasUV = 0, hasNormals = 0;
-  double deflection = 0;
-  std::vector<Triangle> out;
-  if (!(text >> count >> nodes >> triangles >> hasUV >> hasNormals >> deflection) || count != 1 || !hasUV) return out;
-  std::vector<zeLinear::Point> p(static_cast<std::size_t>(nodes));
-  std::vector<zeLinear::Point2> uv(static_cast<std::size_t>(nodes));
-  for (auto& x : p) text >> x.x >> x.y >> x.z;
-  for (auto& x : uv) text >> x.x >> x.y;
-  for (int t = 0; t < triangles && text; ++t) {
-    Triangle tri;
-    for (int k = 0; k < 3; ++k) {
-      int n = 0;
-      text >> n;
-      tri.p[k] = p[static_cast<std::size_t>(n - 1)];
-      tri.uv[k] = uv[static_cast<std::size_t>(n - 1)];
-    }
-    out.push_back(tri);
-  }
-  return out;
-}
-
-// Linear deflection as the chordal deviation, absolute; the default angular
-// deflection (0.5 rad), which these deviations keep from binding.
 void occt(benchmark::State& state, const Input& in)
 {
   const TopoDS_Face face = BRepBuilderAPI_MakeFace(occtSurface(in), Precision::Confusion());
-  for (auto _ : state) {
-    BRepTools::Clean(face);
-    BRepMesh_IncrementalMesh mesher(face, in.deviation, false, 0.5, false);
-    benchmark::DoNotOptimize(mesher.IsDone());
-  }
-  report(state, in, triangulation(face));
+  benchTess::meshTimed(state, face, in.deviation);
+  report(state, in, benchTess::triangulations(face));
 }
 
 void occt_bicubic(benchmark::State& state) { occt(state, bicubic()); }
