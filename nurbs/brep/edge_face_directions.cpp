@@ -19,6 +19,7 @@ namespace {
 constexpr int kSense = 6858;
 constexpr int kTransversal = 6866;
 constexpr int kTangent1 = 6869;
+constexpr int kTangent2 = 6870;
 
 bool reversed(const nu_tedge* te)
 {
@@ -376,5 +377,216 @@ void nu_e_wrt_f_tan1(int side, nu_tedge* te_in, nu_tefxdp* p_in, nu_tedge* te_ou
     }
   } else {
     nu_error(kTangent1, 1, 904, 2, status);
+  }
+}
+
+namespace {
+
+// b lies counter-clockwise after a and c after b about N.
+bool wedge(const double* a, const double* b, const double* N, const double* c)
+{
+  double x[3];
+  const double t1 = nu_v_dot(N, nu_V_AxB(a, b, x), 3);
+  if (std::fabs(t1) < NU_tol_machsqrt) return nu_v_dot(a, b, 3) > 0;
+  if (t1 <= 0) return false;
+  const double t2 = nu_v_dot(N, nu_V_AxB(b, c, x), 3);
+  if (std::fabs(t2) < NU_tol_machsqrt) return nu_v_dot(c, b, 3) > 0;
+  return t2 > 0;
+}
+
+// A class left undetermined at the end of an edge (or on a tedge without
+// edge) is taken as on the face, otherwise as the other side's class.
+bool nearEdgeEnd(nu_tedge* te, double t)
+{
+  nu_ob* edge = nu_edge_of_te(te);
+  double d[2] = {};
+  if (!edge || nu_domain(edge, d) != 0) return true;
+  return std::fabs(t - d[0]) < NU_tol_machsqrt || std::fabs(t - d[1]) < NU_tol_machsqrt;
+}
+
+void put(nu_ffx_end& e, int sign, int with_te) { e.sign = sign, e.with_te = with_te; }
+
+}  // namespace
+
+void nu_e_wrt_f_tan2(int side, nu_tedge* te_in, nu_tefxdp* p_in, nu_tedge* te_out, nu_tefxdp* p_out,
+                     const double* D1, const double* D2, const double* nA, const double* nB, nu_snode* DA,
+                     nu_snode* DB, nu_ffx_end* R1, nu_ffx_end* R2, int* status)
+{
+  int local = 0;
+  if (!status) status = &local;
+  const double tol = NU_tol_dist;
+  int cin = classIn(te_in, p_in), cout = classOut(te_out, p_out);
+  if (cin == 0) cin = nearEdgeEnd(te_in, p_in->t) ? 3 : cout;
+  if (cout == 0) cout = nearEdgeEnd(te_out, p_out->t) ? 3 : cin;
+  R1[0] = R1[1] = R2[0] = R2[1] = {};
+  if (cin < -2 || cin > 4 || cout < -2 || cout > 4 || cin == 0 || cout == 0) {
+    nu_error(kTangent2, 1, 904, 2, status);
+    return;
+  }
+  double R[3] = {}, W[3] = {}, S[3], S2[3];
+  if (!traversal(te_in, p_in->t, R) || !traversal(te_out, p_out->t, W)) {
+    nu_error(kTangent2, 4, 904, 2, status);
+    return;
+  }
+  nu_V_AxB(nA, R, S);
+  nu_V_AxB(nA, W, S2);
+  int eOut = 0, e = 0;
+  if (cout == 4) eOut = nu_e_on_e_dir(W, p_out->fxl->bt, p_out->fxl->bte, status);
+  if (!*status && (cin == 3 || cin == 4)) {
+    if (cin == 4) e = nu_e_on_e_dir(R, p_in->fxl->bt, p_in->fxl->bte, status);
+    else e = eOut;
+  }
+  if (*status) {
+    nu_error(kTangent2, 4, 904, 2, status);
+    return;
+  }
+  const Tangent in{side, te_in, p_in, nA, nB, DA, DB, status, kTangent2};
+  const Tangent out{side, te_out, p_out, nA, nB, DA, DB, status, kTangent2};
+  bool turnFailed = false;
+  auto turn = [&]() {
+    unsigned code = 0;
+    const int t = nu_turn_at_V(nA, reversed(te_in), p_in->t, nu_edge_of_te(te_in), reversed(te_out), p_out->t,
+                               nu_edge_of_te(te_out), nullptr, nullptr, &code);
+    if (t == 99) {
+      turnFailed = true;
+      nu_error(kTangent2, 2, 904, 2, status);
+    }
+    return t;
+  };
+  nu_ffx_end &r1a = R1[0], &r1b = R1[1], &r2a = R2[0], &r2b = R2[1];
+  const double SD1 = nu_v_dot(S, D1, 3), RD1 = nu_v_dot(R, D1, 3);
+  const bool outOn = cout == 3 || eOut == -1;
+  if (front(cin) || back(cin)) {
+    int s1;
+    if (std::fabs(SD1) >= tol) s1 = SD1 < 0 ? 1 : -1;
+    else if (back(cin)) s1 = RD1 >= 0 ? 1 : -1;
+    else s1 = RD1 > 0 ? -1 : 1;
+    double U[3], X[3], nU[3], mU[3];
+    nu_V_aA(s1, D1, U, 3);
+    nu_V_AxB(nA, U, nU);
+    const double q = nu_v_dot(D2, nU, 3);
+    const int s2 = std::fabs(q) >= tol ? (q >= 0 ? 1 : -1) : (nu_v_dot(U, D2, 3) < 0 ? 1 : -1);
+    nu_V_aA(s2, D2, X, 3);
+    nu_V_aA(-1, U, mU, 3);
+    const double f = nu_v_dot(S2, X, 3), SU = std::fabs(nu_v_dot(S, U, 3));
+    if (back(cin) && back(cout)) {
+      const int t = turn();
+      if (turnFailed) return;
+      if (t == 0 || wedge(U, W, nA, X)) {
+        r1a.sign = s1, r2a.sign = s2;
+      } else if (t < 0) {
+        r1a.sign = s1, r1b.sign = -s1, r2a.sign = s2, r2b.sign = -s2;
+      }
+    } else if (back(cin) && front(cout)) {
+      const int t = turn();
+      if (turnFailed) return;
+      if (t > 0 || (t == 0 && SU >= tol)) {
+        put(r1a, s1, 1);
+      } else {
+        r1a.sign = s1, r2a.sign = s2;
+        put(r1b, -s1, 1);
+      }
+    } else if (back(cin)) {
+      const double WU = nu_v_dot(W, U, 3);
+      if (std::fabs(f) >= tol && WU < 0) {
+        if (eOut == -1 && out.between(W)) r1a = {s1, 1, -1};
+      } else if (std::fabs(f) >= tol) {
+        r1a.sign = s1, r2a.sign = s2;
+        if (eOut == -1 && out.between(W)) r1b = {-s1, 1, -1};
+      } else if (nu_v_dot(W, D2, 3) > 0) {
+        put(r1a, s1, 1);
+        if (outOn && out.between(W)) r2a.sign = s2, r2a.on_code = 1, r2b.with_te = 1;
+      } else {
+        r1a.sign = s1, r2a.sign = s2;
+        put(r1b, -s1, 1);
+        if (outOn && out.between(W)) r2b.sign = -s2, r2b.with_te = 1, r2a.on_code = 1;
+      }
+    } else if (back(cout)) {
+      put(r2a, -s2, 1);
+      const int t = turn();
+      if (turnFailed) return;
+      if (t < 0 || (t == 0 && SU >= tol)) r1b.sign = s1, r2b.sign = s2;
+    } else if (front(cout)) {
+      const int t = turn();
+      if (turnFailed) return;
+      if (t != 0 && !wedge(X, W, nA, mU)) {
+        if (t < 0) {
+          put(r1a, -s1, 1);
+          r1b.sign = s1;
+          put(r2a, -s2, 1);
+          r2b.sign = s2;
+        }
+      } else {
+        put(r2a, -s2, 1);
+        put(r1b, s1, 1);
+      }
+    } else {
+      int t = turn();
+      if (turnFailed) return;
+      if (t == 0) t = SU >= tol ? -1 : 1;
+      if (t < 0) {
+        put(r2a, -s2, 1);
+        put(r1b, s1, 1);
+        if (std::fabs(f) >= tol) {
+          r2b.sign = s2, r1b.with_te = 0;
+          if (eOut == -1 && out.between(W)) r1a.sign = -s1, r1a.on_code = -1;
+        } else if (outOn && out.between(W)) {
+          r2b.sign = s2, r1b.with_te = 0, r2b.on_code = 1;
+        }
+      } else if (std::fabs(f) < tol) {
+        if (outOn && out.between(W)) r2a = {-s2, 1, 1};
+      } else {
+        put(r2a, -s2, 1);
+        if (eOut == -1 && out.between(W)) r1b = {s1, 1, -1};
+      }
+    }
+    return;
+  }
+  // The piece coming in lies on B or along its boundary.
+  const bool along = std::fabs(SD1) < tol;
+  const int s1 = along ? (RD1 <= 0 ? 1 : -1) : (SD1 <= 0 ? 1 : -1);
+  const int s2 = along ? (nu_v_dot(S, D2, 3) > 0 ? -1 : 1) : (nu_v_dot(R, D2, 3) >= 0 ? 1 : -1);
+  const bool outOnE = cout == 3 || (cout == 4 && e == -1), outAlongE = cout == 4 && e == -1;
+  if (along) {
+    if ((cin == 3 || (cin == 4 && e == -1)) && in.between(R)) r1a = {-s1, 1, 1};
+    const int t = turn();
+    if (turnFailed) return;
+    if (back(cout)) {
+      put(r2a, -s2, 1);
+      if (t < 0) r1a.sign = s1, r2a.sign = s2;
+    } else if (front(cout)) {
+      if (t <= 0) {
+        put(r2a, -s2, 1);
+        put(r1b, s1, 1);
+      }
+    } else if (t > 0) {
+      if (outOnE && out.between(W)) r2a = {-s2, 1, 1};
+    } else if (t == 0) {
+      put(r2a, -s2, 1);
+      if (outAlongE && out.between(W)) r1b = {s1, 1, -1};
+    } else {
+      put(r2a, -s2, 1);
+      put(r1b, s1, 1);
+      if (outOnE && out.between(W)) r2b = {-s2, 1, 1};
+    }
+  } else {
+    if (cin == 4 && e == -1 && in.between(R)) r2a = {-s2, 1, -1};
+    const int t = turn();
+    if (turnFailed) return;
+    if (back(cout)) {
+      if (t <= 0) r1b.sign = s1, r2b.sign = s2;
+    } else if (front(cout)) {
+      r1b.sign = s1;
+      if (t < 0) r2b.sign = s2, r1a.sign = -s1;
+      else r1b.with_te = 1;
+    } else if (t > 0) {
+      if (outAlongE && out.between(W)) r1b = {s1, 1, -1};
+    } else if (t == 0) {
+      put(r1b, s1, 1);
+      if (outOnE && out.between(W)) r2b = {s2, 1, 1};
+    } else {
+      r1b.sign = s1, r2b.sign = s2;
+      if (outAlongE && out.between(W)) r1b = {-s1, 1, -1};
+    }
   }
 }

@@ -81,3 +81,11 @@ int nu_e_wrt_f(int side, nu_tedge* te_in, nu_tefxdp* p_in, nu_tedge* te_out, nu_
 void nu_e_wrt_f_tan1(int side, nu_tedge* te_in, nu_tefxdp* p_in, nu_tedge* te_out, nu_tefxdp* p_out,
                      const double* D, int s_a, int s_b, const double* nA, const double* nB, nu_snode* DA,
                      nu_snode* DB, nu_ffx_end* Eplus, nu_ffx_end* Eminus, int* status);
+
+// The tangent test with two crossing branches D1 and D2 at a tangent
+// point: R1 (slots a, b: R1[0], R1[1]) for D1 and R2 for D2, each slot an
+// end record, signs relative to the branch's direction. Routine 6870 with
+// the steps of nu_e_wrt_f_tan1.
+void nu_e_wrt_f_tan2(int side, nu_tedge* te_in, nu_tefxdp* p_in, nu_tedge* te_out, nu_tefxdp* p_out,
+                     const double* D1, const double* D2, const double* nA, const double* nB, nu_snode* DA,
+                     nu_snode* DB, nu_ffx_end* R1, nu_ffx_end* R2, int* status);

@@ -28,18 +28,18 @@ bool same(const nu_ffx_end& e, const std::array<int, 3>& x)
 }
 
 // Face A's tedge along the x axis (z = 0, normal +z, (0, 0, 0) -> (4, 0,
-// 0)) meeting face B inside its edge at t = 0.5: one point record whose
+// 0)) meeting face B at t (inside its edge by default): one point record whose
 // first face record gives the classes of the pieces before and after it.
 struct Meeting {
   nu_face* A = square();
   nu_face* B = square();
   nu_tedge* te = A->ob->te0;
   nu_tefxdp* p;
-  Meeting(int before, int after)
+  Meeting(int before, int after, double t = 0.5)
   {
     nu_tefxd* hit = nu_bld_tefxd(nullptr, B, nullptr, 0, 0, before, after, nullptr, 1e11);
-    const double P[3] = {2, 0, 0};
-    p = nu_bld_tefxdp(nullptr, 0, P, nullptr, 0.5, 0.5, 1e11, nullptr, hit);
+    const double P[3] = {4 * t, 0, 0};
+    p = nu_bld_tefxdp(nullptr, 0, P, nullptr, t, t, 1e11, nullptr, hit);
   }
   ~Meeting()
   {
@@ -101,6 +101,38 @@ TEST_F(EdgeFaceDirectionsTest, TangentDecisionsWithOneContactDirection)
     EXPECT_EQ(status, 0) << c.name;
     EXPECT_TRUE(same(plus, c.plus)) << c.name << ": E+ " << plus.sign << plus.with_te;
     EXPECT_TRUE(same(minus, c.minus)) << c.name << ": E- " << minus.sign << minus.with_te;
+  }
+}
+
+// Two branches D1 = +y and D2 = +x cross at a tangent point of the tedge
+// (+x): the branches' senses and ends, with undetermined classes taken
+// from the other side inside the edge and as "on the face" at its end.
+TEST_F(EdgeFaceDirectionsTest, TangentDecisionsWithTwoBranches)
+{
+  struct Case {
+    const char* name;
+    int before, after;
+    double t;
+    std::array<std::array<int, 3>, 4> r;  // R1a, R1b, R2a, R2b
+  } cases[] = {
+      {"front to back inside the edge", 1, -1, 0.5, {{{0, 0, 0}, {-1, 0, 0}, {-1, 1, 0}, {1, 0, 0}}}},
+      {"undetermined before, back after, inside: back on both sides", 0, -1, 0.5,
+       {{{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}}}},
+      {"undetermined before, back after, at the start: on the face", 0, -1, 0.0,
+       {{{0, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}}}},
+  };
+  for (const Case& c : cases) {
+    Meeting m(c.before, c.after, c.t);
+    const double nA[3] = {0, 0, 1}, nB[3] = {0, 0, 1}, D1[3] = {0, 1, 0}, D2[3] = {1, 0, 0};
+    nu_ffx_end R1[2], R2[2];
+    R1[0] = R1[1] = R2[0] = R2[1] = {9, 9, 9};
+    int status = 0;
+    nu_e_wrt_f_tan2(0, m.te, m.p, m.te, m.p, D1, D2, nA, nB, nullptr, nullptr, R1, R2, &status);
+    EXPECT_EQ(status, 0) << c.name;
+    const nu_ffx_end got[4] = {R1[0], R1[1], R2[0], R2[1]};
+    for (int k = 0; k < 4; ++k)
+      EXPECT_TRUE(same(got[k], c.r[k])) << c.name << " slot " << k << ": " << got[k].sign << got[k].with_te
+                                        << got[k].on_code;
   }
 }
 
