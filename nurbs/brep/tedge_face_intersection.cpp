@@ -556,11 +556,12 @@ void singularPath(const Context& c, int side, const double* Q, nu_tefxdp** resul
   nu_eval1_0(pd[1], c.te->pedge, B);
   const bool backwards = side > 2;
   double m0 = backwards ? B[w] : A[w], m1 = backwards ? A[w] : B[w];
-  if (std::fabs(pd[0] - (backwards ? -m1 : m0)) > 10 * NU_tol_knot && std::fabs(pd[0] - m0) > 10 * NU_tol_knot) {
+  const double cw = (h1 - h0) * NU_tol_knot;
+  // The pcurve's parameter must be the side's own parameter.
+  if (std::fabs(pd[0] - m0) > cw + NU_tol_knot || std::fabs(pd[1] - m1) > cw + NU_tol_knot) {
     nu_error(7396, 1, 904, 2, status);
     return;
   }
-  const double cw = (h1 - h0) * NU_tol_knot;
   const double lo = std::max(h0, m0 - cw), hi = std::min(h1, m1 + cw);
   nu_find_snode(uvF[0], uvF[1], c.face->srf);
   int err = 0;
@@ -574,7 +575,10 @@ void singularPath(const Context& c, int side, const double* Q, nu_tefxdp** resul
   for (nu_xss_sing_pt* b = list; b;) {
     nu_xss_sing_pt* next = b->next;
     const double wv = b->uvA[w];
-    if (b->kind == 1 && wv >= lo && wv <= hi) {
+    // A root on a knot of the side comes from the spans on both sides of it.
+    const bool repeated = !used.empty() && std::fabs(used.back()->uvA[w] - wv) <= cw + NU_tol_knot &&
+                          nu_v_dot(used.back()->dir, b->dir, 3) > NU_tol_parall;
+    if (b->kind == 1 && wv >= lo && wv <= hi && !repeated) {
       used.push_back(b);
       // Detach: the point owns its record from here on.
       if (b->prev) b->prev->next = b->next;

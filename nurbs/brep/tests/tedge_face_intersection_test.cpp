@@ -216,30 +216,42 @@ TEST_F(TedgeFaceIntersectionTest, FaceTangency)
   }
 }
 
-TEST_F(TedgeFaceIntersectionTest, APoleTedgeOfASphereAgainstAPlaneThroughThePole)
+// Both pole tedges of a sphere against the plane x = 0 through its poles:
+// the great circle x = 0 leaves each pole along +y and -y.
+TEST_F(TedgeFaceIntersectionTest, PoleTedgesOfASphereAgainstAPlaneThroughThePoles)
 {
   nu_surface* ball = nurbs_test::buildSurface(nurbs_test::sphere());
   nu_face* sphere = nu_bld_face(nullptr, nullptr, nullptr, ball, 0, 0, nu_bld_srf_bnd(ball, 1));
   nu_surface* s = nurbs_test::planeSurface({0, -2, -2}, {0, 1, 0}, {0, 0, 1}, 0, 4, 0, 4);
   nu_face* plane = nu_bld_face(nullptr, nullptr, nullptr, s, 0, 0, nu_bld_srf_bnd(s, 1));
-  nu_tedge* pole = sphere->ob->te0;  // the side v = vmin, collapsed to (0, 0, -1)
-  ASSERT_EQ(nu_edge_of_te(pole), nullptr);
-  nu_tefxdp* ring = nullptr;
-  Found r = intersect(pole, plane, 1e-6, &ring);
-  if (r.code == 0) {
-    EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(r.pts.empty());
-    for (nu_tefxdp* p : r.pts) {
-      EXPECT_NE(p->sing, nullptr);
-      EXPECT_NEAR(p->P[2], -1, 1e-9);
-      EXPECT_NEAR(std::fabs(p->sdir[1]), 1, 1e-6);  // the great circle x = 0 leaves along +-y
-      EXPECT_EQ(p->fxl->face, plane);
+  const struct {
+    const char* name;
+    nu_tedge* pole;
+    double z;
+  } cases[] = {{"south pole (v = vmin)", sphere->ob->te0, -1}, {"north pole (v = vmax)", sphere->ob->te0->next->next, 1}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(nu_edge_of_te(c.pole), nullptr) << c.name;
+    nu_tefxdp* ring = nullptr;
+    Found r = intersect(c.pole, plane, 1e-6, &ring);
+    if (r.code == 0) {
+      EXPECT_EQ(r.status, 0) << c.name;
+      bool plusY = false, minusY = false;
+      for (nu_tefxdp* p : r.pts) {
+        EXPECT_NE(p->sing, nullptr) << c.name;
+        EXPECT_NEAR(p->P[2], c.z, 1e-9) << c.name;
+        EXPECT_NEAR(std::fabs(p->sdir[1]), 1, 1e-6) << c.name;
+        plusY = plusY || p->sdir[1] > 0;
+        minusY = minusY || p->sdir[1] < 0;
+        EXPECT_EQ(p->fxl->face, plane) << c.name;
+      }
+      EXPECT_TRUE(plusY && minusY) << c.name;
+      EXPECT_EQ(r.pts.size(), 2u) << c.name << ": one point per branch";
+    } else {
+      EXPECT_TRUE(r.code == 92 || r.code == 93) << c.name << ": " << r.code;
+      EXPECT_EQ(ring, nullptr) << c.name;
     }
-  } else {
-    EXPECT_TRUE(r.code == 92 || r.code == 93) << r.code;
-    EXPECT_EQ(ring, nullptr);
+    nu_db_tefxdpl(&ring);
   }
-  nu_db_tefxdpl(&ring);
   dropObject(sphere);
   dropObject(plane);
 }
