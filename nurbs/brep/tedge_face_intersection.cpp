@@ -250,19 +250,80 @@ void setParameter(const Context& c, nu_tefxdp* p, double t)
   if (c.te->twin) p->pt_tw = -p->pt;
 }
 
+// The edge point at t when it lies within NU_tol_dist of P.
+bool edgePointNear(nu_ob* edge, double t, const double* P, double* E)
+{
+  return edge && nu_eval1_0(t, edge, E) >= 0 && nu_v_dist(E, P, 3) < NU_tol_dist;
+}
+
 void snapToEnds(const Context& c, Ring& r)
 {
   const double tk = 1000 * NU_tol_knot;
   for (nu_tefxdp* p : r) {
+    bool moved = false;
     for (double end : {c.dom[0], c.dom[1]}) {
       double E[3] = {};
-      if (std::fabs(p->t - end) < tk && nu_eval1_0(end, c.edge, E) >= 0 && nu_v_dist(E, p->P, 3) < NU_tol_dist) {
+      if (!moved && std::fabs(p->t - end) < tk && edgePointNear(c.edge, end, p->P, E)) {
         nu_V_copy(E, p->P, 3);
         setParameter(c, p, end);
-        break;
+        moved = true;
       }
     }
+    // Else onto a vertex of the face's boundary tedge through the point.
+    nu_tefxd* x = p->fxl;
+    double bd[2] = {};
+    if (moved || !x->bte || !nu__te_edge_domain(x->bte, bd)) continue;
+    const double b = std::fabs(x->bt - bd[0]) < tk ? bd[0] : std::fabs(x->bt - bd[1]) < tk ? bd[1] : kUnset;
+    double E[3] = {};
+    if (b != kUnset && edgePointNear(nu_edge_of_te(x->bte), b, p->P, E)) {
+      nu_V_copy(E, p->P, 3);
+      x->bt = b;
+    }
   }
+}
+
+// Of two points at one place the one lying on the edge stays (then the
+// one on a boundary tedge of the face, then the nearer to its edge point);
+// of two off the edge the one on no boundary tedge (then the nearer).
+void dropNearDuplicates(const Context& c, Ring& r)
+{
+  double sdom[4] = {};
+  nu_domain(O(c.face->srf), sdom);
+  const double fu = 0.2 * (sdom[2] - sdom[0]), fv = 0.2 * (sdom[3] - sdom[1]);
+  auto gap = [&c](nu_tefxdp* p) {
+    double E[3] = {};
+    return nu_eval1_0(p->t, c.edge, E) >= 0 ? nu_v_dist(E, p->P, 3) : 1e300;
+  };
+  for (std::size_t i = 0; i + 1 < r.size();) {
+    nu_tefxdp *m = r[i], *n = r[i + 1];
+    if (nu_v_dist(m->P, n->P, 3) >= NU_tol_dist || std::fabs(m->t - n->t) >= NU_tol_dist ||
+        std::fabs(m->fxl->uv[0] - n->fxl->uv[0]) >= fu || std::fabs(m->fxl->uv[1] - n->fxl->uv[1]) >= fv) {
+      ++i;
+      continue;
+    }
+    const double gm = gap(m), gn = gap(n);
+    const bool onM = gm < NU_tol_dist, onN = gn < NU_tol_dist;
+    const bool bm = m->fxl->bte != nullptr, bn = n->fxl->bte != nullptr;
+    bool keepM;
+    if (onM != onN) keepM = onM;
+    else if (bm != bn) keepM = onM ? bm : !bm;
+    else keepM = gm <= gn;
+    if (keepM) {
+      if (n->fxl->side_a) m->fxl->side_a = n->fxl->side_a;
+      nu_db_tefxdp(&n);
+      r.erase(r.begin() + static_cast<long>(i) + 1);
+    } else {
+      if (m->fxl->side_b) n->fxl->side_b = m->fxl->side_b;
+      nu_db_tefxdp(&m);
+      r.erase(r.begin() + static_cast<long>(i));
+    }
+  }
+}
+
+void vertices(const Context& c, Ring& r)
+{
+  snapToEnds(c, r);
+  dropNearDuplicates(c, r);
 }
 
 // -- duplicates: consecutive points at one place become one; records of
@@ -359,6 +420,31 @@ bool matchRecord(const nu_tefxd* a, const nu_tefxd* b, const double* f)
   return std::fabs(a->uv[0] - b->uv[0]) < f[0] && std::fabs(a->uv[1] - b->uv[1]) < f[1];
 }
 
+// Points at one place a little apart along the tedge (a tenth of its
+// domain): the one on the face's boundary, else the higher score, stays.
+void dropAlongTedge(const Context& c, Ring& r)
+{
+  const double g = 0.1 * (c.dom[1] - c.dom[0]);
+  for (std::size_t i = 0; i + 1 < r.size();) {
+    nu_tefxdp *X = r[i], *Y = r[i + 1];
+    if (nu_v_dist(X->P, Y->P, 3) >= NU_tol_dist || std::fabs(X->t - Y->t) > g) {
+      ++i;
+      continue;
+    }
+    const bool bx = X->fxl->bte != nullptr, by = Y->fxl->bte != nullptr;
+    const bool keepY = (by && (!bx || Y->vid >= X->vid)) || (!bx && !by && Y->vid >= X->vid);
+    if (keepY) {
+      Y->fxl->side_b = X->fxl->side_b;
+      nu_db_tefxdp(&X);
+      r.erase(r.begin() + static_cast<long>(i));
+    } else {
+      X->fxl->side_a = Y->fxl->side_a;
+      nu_db_tefxdp(&Y);
+      r.erase(r.begin() + static_cast<long>(i) + 1);
+    }
+  }
+}
+
 bool boundaryPass(const Context& c, Ring& r, int* status)
 {
   nu_tefxdp* got = nullptr;
@@ -366,7 +452,7 @@ bool boundaryPass(const Context& c, Ring& r, int* status)
   if (nu_x_te_bnd_eps(c.te, c.face, c.eps, &got, &flag, status) != 0) return false;
   Ring b = split(got);
   if (b.empty()) return true;
-  snapToEnds(c, b);
+  vertices(c, b);
   double sdom[4] = {};
   nu_domain(O(c.face->srf), sdom);
   const double f[2] = {0.01 * (sdom[2] - sdom[0]), 0.01 * (sdom[3] - sdom[1])};
@@ -427,6 +513,7 @@ bool boundaryPass(const Context& c, Ring& r, int* status)
       if (x->side_a == kOpen) x->side_a = 3;
     }
   }
+  dropAlongTedge(c, r);
   for (nu_tefxdp* p : r)
     if (p->vid == 2) p->vid = 1;
   // A piece said to lie on the surface between two points must lie inside
@@ -489,7 +576,7 @@ void generalPath(const Context& c, nu_tefxdp** result, int* status)
     return;
   }
   for (nu_tefxdp* p : r) refinePoint(c, p);
-  snapToEnds(c, r);
+  vertices(c, r);
   mergeConsecutive(r);
   for (nu_tefxdp* p : r) mergeRecords(p);
   classify(c, r);

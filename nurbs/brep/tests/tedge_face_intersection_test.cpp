@@ -105,6 +105,25 @@ TEST_F(TedgeFaceIntersectionTest, StraightEdgesAgainstAPlanarFace)
   }
 }
 
+// A polyline edge whose joint lies on the face: both splines meet the face
+// there, and one point with the crossing's sides comes out.
+TEST_F(TedgeFaceIntersectionTest, ACrossingAtAJointOfTheEdgeIsOnePoint)
+{
+  nu_face* f = square();
+  nu_curve* edge = nurbs_test::polylineCurve({{1, 1, 1}, {1.5, 1, 0}, {2, 2, -1}}, 3, false);
+  nu_tedge* te = nu_bld_te(nullptr, nullptr, nullptr, O(edge), 0.0, 0, -1, 0, nullptr, 0.0, nullptr);
+  nu_tefxdp* ring = nullptr;
+  Found r = intersect(te, f, 1e-6, &ring);
+  ASSERT_EQ(r.pts.size(), 1u);
+  EXPECT_NEAR(r.pts[0]->t, 1, 1e-9);
+  EXPECT_EQ(r.pts[0]->fxl->side_b, 1);
+  EXPECT_EQ(r.pts[0]->fxl->side_a, -1);
+  expectOnBoth(te, f, r.pts, "joint");
+  nu_db_tefxdpl(&ring);
+  nu_db_te(&te);
+  dropObject(f);
+}
+
 TEST_F(TedgeFaceIntersectionTest, BoundaryCrossingsOfAnEdgeInTheFaceNameTheBoundaryTedges)
 {
   nu_face* f = square();
