@@ -220,23 +220,22 @@ void refinePoint(const Context& c, nu_tefxdp* p)
     p->uv[0] = p->uv[1] = p->uv_tw[0] = p->uv_tw[1] = p->pt = p->pt_tw = kUnset;
     r->tan = r->tan_tw = NU_TEFX_CODE_UNSET;
   } else {
-    double pt = c.te->revedge ? -t : t, pt_tw = kUnset;
-    nu_eval_te(t, 0, c.holder, 0, nullptr, p->uv, c.twin ? p->uv_tw : nullptr, &pt, c.twin ? &pt_tw : nullptr,
+    // The point's parameters are those of the tedge holding the edge (the
+    // tedge it is entered under) and of that tedge's twin.
+    nu_face* own = c.holder == c.te ? c.own : c.twin;
+    nu_face* twin = c.holder == c.te ? c.twin : c.own;
+    double pt = c.holder->revedge ? -t : t, pt_tw = kUnset;
+    nu_eval_te(t, 0, c.holder, 0, nullptr, p->uv, twin ? p->uv_tw : nullptr, &pt, twin ? &pt_tw : nullptr,
                nullptr, nullptr);
-    if (c.holder != c.te) {
-      std::swap(p->uv[0], p->uv_tw[0]);
-      std::swap(p->uv[1], p->uv_tw[1]);
-      std::swap(pt, pt_tw);
-    }
     p->pt = pt;
-    p->pt_tw = c.twin ? pt_tw : 0;
+    p->pt_tw = twin ? pt_tw : 0;
     double X[3] = {}, n[3] = {};
-    r->tan = nu_eval_srf_0_n(p->uv[0], p->uv[1], c.own->srf, X, n) >= 0 ? nu_ff_tan(c.face, r->uv, nF, c.own, p->uv, n)
-                                                                          : 0;
-    if (c.twin && nu_eval_srf_0_n(p->uv_tw[0], p->uv_tw[1], c.twin->srf, X, n) >= 0)
-      r->tan_tw = nu_ff_tan(c.face, r->uv, nF, c.twin, p->uv_tw, n);
+    r->tan = nu_eval_srf_0_n(p->uv[0], p->uv[1], own->srf, X, n) >= 0 ? nu_ff_tan(c.face, r->uv, nF, own, p->uv, n)
+                                                                       : 0;
+    if (twin && nu_eval_srf_0_n(p->uv_tw[0], p->uv_tw[1], twin->srf, X, n) >= 0)
+      r->tan_tw = nu_ff_tan(c.face, r->uv, nF, twin, p->uv_tw, n);
     else
-      r->tan_tw = c.twin ? 0 : NU_TEFX_CODE_UNSET;
+      r->tan_tw = twin ? 0 : NU_TEFX_CODE_UNSET;
   }
   p->piece = nullptr;
   r->bte = nullptr;
@@ -246,7 +245,7 @@ void refinePoint(const Context& c, nu_tefxdp* p)
 void setParameter(const Context& c, nu_tefxdp* p, double t)
 {
   p->t = t;
-  p->pt = c.te->revedge ? -t : t;
+  p->pt = c.holder->revedge ? -t : t;
   if (c.te->twin) p->pt_tw = -p->pt;
 }
 

@@ -23,9 +23,11 @@ int nu_ff_tan(nu_face* A, const double* uvA, const double* nA, nu_face* B, const
 // The points where tedge te meets face within eps (raised to NU_tol_dist;
 // te's edge tolerance is added for the search), as a ring in ascending
 // edge parameter t put into *result (null when none): every point carries
-// P (on the face), t, pt, uv on te's face and, with a twin, pt_tw and
-// uv_tw, vid 0, and at least one record, every record for face, with its
-// uv, tan and tan_tw (nu_ff_tan against te's and its twin's face, 11111
+// P (on the face), t, and pt and uv on the face of the tedge holding the
+// edge (te, or its twin when the twin holds it: the tedge the point is
+// entered under), with a twin pt_tw and uv_tw on the other side's face,
+// vid 0, and at least one record, every record for face, with its uv, tan
+// and tan_tw (nu_ff_tan against the holder's face and its twin's, 11111
 // when te lies in no boundary), the side codes side_b / side_a (+-1 the
 // tedge crosses from front to back or back to front of face's oriented
 // surface, +-2 the same touching or where a face of te is tangent to face,

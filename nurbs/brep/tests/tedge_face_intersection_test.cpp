@@ -146,6 +146,52 @@ TEST_F(TedgeFaceIntersectionTest, BoundaryCrossingsOfAnEdgeInTheFaceNameTheBound
   dropObject(f);
 }
 
+// An edge of the unit box crossing the plane x = 0.5, asked through the
+// tedge holding it and through its twin: the same point, its parameters on
+// both faces lying on each face's surface.
+TEST_F(TedgeFaceIntersectionTest, BothTwinsOfAnEdgeGiveTheSamePoint)
+{
+  nu_shell* box = nurbs_test::unitBoxShell();
+  nu_surface* s = nurbs_test::planeSurface({0.5, -1, -1}, {0, 1, 0}, {0, 0, 1}, 0, 3, 0, 3);
+  nu_face* cut = nu_bld_face(nullptr, nullptr, nullptr, s, 0, 0, nu_bld_srf_bnd(s, 1));
+  nu_tedge* holder = nullptr;
+  for (nu_tedge* te : nurbs_test::tedgesOf(box)) {
+    double a[3] = {}, b[3] = {};
+    if (!te->edge || !te->twin) continue;
+    nu_eval1_0(0, te->edge, a);
+    nu_eval1_0(1, te->edge, b);
+    if (std::fabs(a[0] - b[0]) > 0.5) {
+      holder = te;
+      break;
+    }
+  }
+  ASSERT_NE(holder, nullptr);
+  nu_tefxdp *ringH = nullptr, *ringT = nullptr;
+  Found h = intersect(holder, cut, 1e-6, &ringH), t = intersect(holder->twin, cut, 1e-6, &ringT);
+  ASSERT_EQ(h.pts.size(), 1u);
+  ASSERT_EQ(t.pts.size(), 1u);
+  nu_tefxdp *p = h.pts[0], *q = t.pts[0];
+  EXPECT_NEAR(p->t, q->t, 1e-12);
+  EXPECT_NEAR(p->P[0], 0.5, 1e-9);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NEAR(p->uv[k], q->uv[k], 1e-9);
+    EXPECT_NEAR(p->uv_tw[k], q->uv_tw[k], 1e-9);
+  }
+  EXPECT_NEAR(p->pt, q->pt, 1e-12);
+  EXPECT_NEAR(p->pt_tw, q->pt_tw, 1e-12);
+  EXPECT_EQ(p->fxl->tan, q->fxl->tan);
+  EXPECT_EQ(p->fxl->tan_tw, q->fxl->tan_tw);
+  double S[3] = {}, T[3] = {};
+  ASSERT_GE(nu_eval_srf_0(p->uv[0], p->uv[1], nu_face_of_te(holder)->srf, S), 0);
+  ASSERT_GE(nu_eval_srf_0(p->uv_tw[0], p->uv_tw[1], nu_face_of_te(holder->twin)->srf, T), 0);
+  EXPECT_LT(nu_v_dist(S, p->P, 3), 10 * NU_tol_dist);
+  EXPECT_LT(nu_v_dist(T, p->P, 3), 10 * NU_tol_dist);
+  nu_db_tefxdpl(&ringH);
+  nu_db_tefxdpl(&ringT);
+  dropObject(box);
+  dropObject(cut);
+}
+
 TEST_F(TedgeFaceIntersectionTest, MissingArgumentsGiveCodeOne)
 {
   nu_face* f = square();
