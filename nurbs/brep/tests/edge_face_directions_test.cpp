@@ -65,6 +65,11 @@ TEST_F(EdgeFaceDirectionsTest, TransversalDecisionsInsideAnEdge)
       {"touching from behind, T_in . d < 0: nothing", -1, -1, {0, -1, 0}, {0, 0, 0}, {0, 0, 0}},
       {"touching from the front, T_in . d < 0: both with the tedge", 2, 2, {0, -1, 0}, {1, 1, 0}, {1, 1, 0}},
       {"touching from the front, T_in . d > 0: nothing", 1, 1, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}},
+      {"front onto B, T_out . d < 0: E-", 1, 3, {0, -1, 0}, {0, 0, 0}, {1, 1, 0}},
+      {"from on B to the front, T_in . d < 0: E+", 3, 1, {0, -1, 0}, {1, 1, 0}, {0, 0, 0}},
+      // The tedge has no face across it: the between test holds at once.
+      {"from on B to the front, T_in . d > 0, open edge: E+ accepted", 3, 1, {0, 1, 0}, {1, 1, 1}, {0, 0, 0}},
+      {"undetermined pieces count as on B", 0, 1, {0, -1, 0}, {1, 1, 0}, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     Meeting m(c.before, c.after);
