@@ -2,6 +2,8 @@
 
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/point_classification.h"
+#include "nurbs/brep/tedge_face_data.h"
+#include "nurbs/brep/tedge_face_intersection.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
@@ -23,7 +25,31 @@ namespace {
 
 constexpr int kTries = 21;
 
-nu_seg_face_x_fn segFaceHook = nullptr;
+// The crossings of the segment with the face as the tedge/face
+// intersection finds them; a failure leaves the face uncrossed.
+int teFaceCrossings(nu_tedge* segment, nu_face* face, double tol, std::vector<nu_seg_cross>* out)
+{
+  nu_tefxdp* pts = nullptr;
+  int code = 0, status = 0;
+  nu_x_te_face_eps(segment, face, tol, &pts, &code, &status);
+  if (status || code) {
+    nu_db_tefxdpl(&pts);
+    return 1;
+  }
+  for (nu_tefxdp* p : nu_ring::members(pts)) {
+    nu_seg_cross c{};
+    nu_V_copy(p->P, c.P, 3);
+    c.t = p->t;
+    c.side_b = p->fxl->side_b;
+    c.side_a = p->fxl->side_a;
+    c.on_edge = p->fxl->bte != nullptr;
+    out->push_back(c);
+  }
+  nu_db_tefxdpl(&pts);
+  return 0;
+}
+
+nu_seg_face_x_fn segFaceHook = teFaceCrossings;
 
 // The straight segment from A to B held by a tedge without face; null when
 // the points coincide within NU_tol_dist.
@@ -201,7 +227,7 @@ bool samplePoint(nu_shell* shell, double* X)
 nu_seg_face_x_fn nu_seg_face_x_set(nu_seg_face_x_fn fn)
 {
   nu_seg_face_x_fn before = segFaceHook;
-  segFaceHook = fn;
+  segFaceHook = fn ? fn : teFaceCrossings;
   return before;
 }
 

@@ -3,11 +3,8 @@
 // inside another, and the outer flag of a closed shell from its geometry.
 // All three cast straight segments from a point inside a face and read the
 // segment's crossings with the shell's faces, as the tedge/face
-// intersection reports them. That intersection is reached through the hook
-// below; while no hook is installed every test that needs a crossing
-// answers "undecided" (0 from nu_q_pt_in_sh and nu_q_sh_in_sh, the outer
-// flag left as it was), while the answers that need none (a point on a
-// face, outside the shell's box, a shell with open edges) stand.
+// intersection (nu_x_te_face_eps) reports them, reached through the hook
+// below so that a caller (a test) can put a stand-in in its place.
 //
 // The temporary segment is a tedge without face that holds a straight
 // 3-D line from the segment's start (parameter 0) to its end (parameter
@@ -39,8 +36,8 @@ struct nu_seg_cross {
 // face is then taken as not crossed).
 using nu_seg_face_x_fn = int (*)(nu_tedge* segment, nu_face* face, double tol, std::vector<nu_seg_cross>* out);
 
-// Installs the segment/face intersection (null: none, the default); returns
-// the hook installed before.
+// Installs the segment/face intersection (null: the tedge/face
+// intersection, the default); returns the hook installed before.
 nu_seg_face_x_fn nu_seg_face_x_set(nu_seg_face_x_fn fn);
 
 // 1 when P lies inside the closed shell, 0 outside or undecided, -1 on the
@@ -58,7 +55,7 @@ int nu_q_pt_in_sh(const double* P, nu_shell* shell, double tol);
 // shell an odd number of times or never (counting the face it leaves), -1
 // when it crosses an even number of times. A shell without faces or with
 // open edges gets 0; a non-zero flag is left alone; no face with an
-// inside point, no intersection hook or 21 abandoned tries (a crossing
+// inside point or 21 abandoned tries (a crossing
 // lying on an edge or along a face) leave 0, so that a later call tries
 // again. Nothing for null.
 void nu_sh_set_outer(nu_shell* shell);

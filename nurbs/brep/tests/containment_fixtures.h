@@ -1,5 +1,5 @@
 #pragma once
-// Shell classification in the tests without the general tedge/face
+// Shell classification in the tests beside the general tedge/face
 // intersection: a closed-form segment/face crossing for the planar
 // quadrilateral faces of brep_fixtures.h, a guard that installs it for one
 // scope, and box shells made of such faces.
@@ -72,8 +72,9 @@ inline int planarQuadCrossings(nu_tedge* segment, nu_face* face, double, std::ve
   return 0;
 }
 
-// Installs the planar quadrilateral crossings (or, given null, none) for
-// the guard's life; the hook installed before comes back afterwards.
+// Installs the planar quadrilateral crossings (or, given null, the
+// tedge/face intersection) for the guard's life; the hook installed before
+// comes back afterwards.
 class SegmentCrossingsHook {
 public:
   explicit SegmentCrossingsHook(nu_seg_face_x_fn fn = planarQuadCrossings) : before_(nu_seg_face_x_set(fn)) {}

@@ -22,8 +22,9 @@ using nurbs_test::Vec3;
 
 int failingCrossings(nu_tedge*, nu_face*, double, std::vector<nu_seg_cross>*) { return 1; }
 
-// Every test runs once without the tedge/face intersection and, where it
-// sets one, with the stand-in; the hook is taken out again at the end.
+// Every test runs once with the tedge/face intersection and, where it sets
+// one, with the closed-form stand-in: both must answer alike. The hook is
+// taken out again at the end.
 class ShellContainmentTest : public nurbs_test::KernelTest {
 protected:
   void TearDown() override
@@ -38,30 +39,30 @@ struct PointCase {
   Vec3 P;
   double tol;
   int outer;
-  int withSweep, withoutSweep;
+  int expected;
 };
 
 TEST_F(ShellContainmentTest, PointInABoxShell)
 {
   const PointCase cases[] = {
-      {"centre", {0.5, 0.5, 0.5}, 1e-6, 1, 1, 0},
-      {"off centre", {0.2, 0.7, 0.9}, 1e-6, 1, 1, 0},
-      {"near a corner inside", {0.01, 0.99, 0.02}, 1e-6, 1, 1, 0},
-      {"on a face", {0.5, 0.5, 0}, 1e-6, 1, -1, -1},
-      {"on a face within the distance tolerance", {0.3, 1 + 0.5e-6, 0.6}, 1e-6, 1, -1, -1},
-      {"on an edge", {1, 0.5, 1}, 1e-6, 1, -1, -1},
-      {"outside the box", {2, 0.5, 0.5}, 1e-6, 1, 0, 0},
-      {"just outside, within the widened box", {1.0005, 0.5, 0.5}, 1e-3, 1, 0, 0},
-      {"centre of a void", {0.5, 0.5, 0.5}, 1e-6, -1, 0, 0},
-      {"just outside a void", {1.0005, 0.5, 0.5}, 1e-3, -1, 1, 0},
+      {"centre", {0.5, 0.5, 0.5}, 1e-6, 1, 1},
+      {"off centre", {0.2, 0.7, 0.9}, 1e-6, 1, 1},
+      {"near a corner inside", {0.01, 0.99, 0.02}, 1e-6, 1, 1},
+      {"on a face", {0.5, 0.5, 0}, 1e-6, 1, -1},
+      {"on a face within the distance tolerance", {0.3, 1 + 0.5e-6, 0.6}, 1e-6, 1, -1},
+      {"on an edge", {1, 0.5, 1}, 1e-6, 1, -1},
+      {"outside the box", {2, 0.5, 0.5}, 1e-6, 1, 0},
+      {"just outside, within the widened box", {1.0005, 0.5, 0.5}, 1e-3, 1, 0},
+      {"centre of a void", {0.5, 0.5, 0.5}, 1e-6, -1, 0},
+      {"just outside a void", {1.0005, 0.5, 0.5}, 1e-3, -1, 1},
   };
   for (int sweep = 0; sweep < 2; ++sweep) {
     nu_seg_face_x_set(sweep ? planarQuadCrossings : nullptr);
     for (const PointCase& c : cases) {
       nu_shell* shell = boxShell({0, 0, 0}, 1);
       shell->outer = c.outer;
-      EXPECT_EQ(nu_q_pt_in_sh(c.P.data(), shell, c.tol), sweep ? c.withSweep : c.withoutSweep)
-          << c.name << (sweep ? " with" : " without") << " the intersection";
+      EXPECT_EQ(nu_q_pt_in_sh(c.P.data(), shell, c.tol), c.expected)
+          << c.name << (sweep ? " with the stand-in" : " with the tedge/face intersection");
       dropObject(shell);
     }
   }
@@ -95,12 +96,12 @@ TEST_F(ShellContainmentTest, OuterFlagOfACube)
     const char* name;
     int flip;
     int before;
-    int withSweep, withoutSweep;
+    int expected;
   } cases[] = {
-      {"outward normals", 0, 0, 1, 0},
-      {"inward normals", 1, 0, -1, 0},
-      {"a flag already set is kept", 0, -1, -1, -1},
-      {"a nested flag is kept", 1, 2, 2, 2},
+      {"outward normals", 0, 0, 1},
+      {"inward normals", 1, 0, -1},
+      {"a flag already set is kept", 0, -1, -1},
+      {"a nested flag is kept", 1, 2, 2},
   };
   for (int sweep = 0; sweep < 2; ++sweep) {
     nu_seg_face_x_set(sweep ? planarQuadCrossings : nullptr);
@@ -108,7 +109,7 @@ TEST_F(ShellContainmentTest, OuterFlagOfACube)
       nu_shell* shell = boxShell({0, 0, 0}, 2, c.flip);
       shell->outer = c.before;
       nu_sh_set_outer(shell);
-      EXPECT_EQ(shell->outer, sweep ? c.withSweep : c.withoutSweep) << c.name << (sweep ? " with" : " without");
+      EXPECT_EQ(shell->outer, c.expected) << c.name << (sweep ? " with the stand-in" : " with the intersection");
       dropObject(shell);
     }
   }
@@ -142,7 +143,7 @@ TEST_F(ShellContainmentTest, ShellInShell)
       nu_shell* a = boxShell(c.loA, c.sA);
       nu_shell* b = boxShell(c.loB, c.sB);
       a->outer = b->outer = 1;
-      EXPECT_EQ(nu_q_sh_in_sh(a, b, 1e-6), sweep ? c.withSweep : 0) << c.name << (sweep ? " with" : " without");
+      EXPECT_EQ(nu_q_sh_in_sh(a, b, 1e-6), c.withSweep) << c.name << (sweep ? " with the stand-in" : " with the intersection");
       dropObject(a);
       dropObject(b);
     }

@@ -654,9 +654,8 @@ std::vector<std::vector<nu_face*>> facesByShell(nu_shell* first)
 // The plain forms classify the components they split from their geometry.
 // Each case lists its cubes (lower corner, size, inward normals) in the
 // order their faces are merged and, for the ring that results, which cube
-// each shell is and its outer flag, starting at the shell with outer 1.
-// Without the segment crossings every flag stays 0 and the ring is the
-// split alone: shell k holds the faces of cube k.
+// each shell is and its outer flag, starting at the shell with outer 1;
+// the tedge/face intersection and the closed-form stand-in agree.
 TEST_F(ShellEditingTest, PlainComponentsAreClassifiedAndNestedByGeometry)
 {
   struct Cube {
@@ -682,7 +681,7 @@ TEST_F(ShellEditingTest, PlainComponentsAreClassifiedAndNestedByGeometry)
   };
   for (const auto& c : table)
     for (bool hooked : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.name << (hooked ? " with" : " without") << " the crossings");
+      SCOPED_TRACE(testing::Message() << c.name << (hooked ? " with the stand-in" : " with the intersection"));
       SegmentCrossingsHook hook(hooked ? planarQuadCrossings : nullptr);
       std::vector<nu_shell*> cubes;
       std::vector<std::vector<nu_face*>> faces;
@@ -701,8 +700,8 @@ TEST_F(ShellEditingTest, PlainComponentsAreClassifiedAndNestedByGeometry)
       std::vector<std::vector<nu_face*>> expected;
       std::vector<int> outer;
       for (std::size_t k = 0; k < c.cubes.size(); ++k) {
-        expected.push_back(faces[hooked ? c.order[k] : k]);
-        outer.push_back(hooked ? c.outer[k] : 0);
+        expected.push_back(faces[c.order[k]]);
+        outer.push_back(c.outer[k]);
       }
       EXPECT_EQ(facesByShell(first), expected);
       std::vector<int> got;

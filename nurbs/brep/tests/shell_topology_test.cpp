@@ -401,8 +401,8 @@ TEST_F(ShellTopologyTest, ConnectedSetsOfBoxesAndSharedSurfaces)
 
 // A shell is classified as soon as the faces joined to it close it: grown
 // from six sides with one reversed it faces outwards, grown from six sides
-// all turned inwards it bounds a void. Without the segment crossings the
-// flag stays 0 and the growth is the same.
+// all turned inwards it bounds a void; the tedge/face intersection and the
+// closed-form stand-in agree.
 TEST_F(ShellTopologyTest, GrownShellIsClassifiedOnceItCloses)
 {
   const struct {
@@ -416,8 +416,8 @@ TEST_F(ShellTopologyTest, GrownShellIsClassifiedOnceItCloses)
   for (const auto& c : table)
     for (int orient : {0, 1})
       for (bool hooked : {false, true}) {
-        SCOPED_TRACE(testing::Message() << c.name << ", orient " << orient << (hooked ? ", with" : ", without")
-                                        << " the crossings");
+        SCOPED_TRACE(testing::Message() << c.name << ", orient " << orient
+                                        << (hooked ? ", with the stand-in" : ", with the intersection"));
         SegmentCrossingsHook hook(hooked ? planarQuadCrossings : nullptr);
         const std::vector<Quad> q = cubeQuads();
         std::vector<nu_ob*> objects;
@@ -434,7 +434,7 @@ TEST_F(ShellTopologyTest, GrownShellIsClassifiedOnceItCloses)
         EXPECT_EQ(index, std::vector<int>(6, 0));
         EXPECT_EQ(flipped, c.flipped);
         EXPECT_TRUE(allTwinned(shells[0]));
-        EXPECT_EQ(shells[0]->outer, hooked ? c.outer : 0);
+        EXPECT_EQ(shells[0]->outer, c.outer);
         dropShells(shells.data(), 1);
       }
 }
@@ -496,11 +496,11 @@ TEST_F(ShellTopologyTest, EditsRecomputeTheOuterFlag)
   };
   for (const auto& c : table)
     for (bool hooked : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.name << (hooked ? ", with" : ", without") << " the crossings");
+      SCOPED_TRACE(testing::Message() << c.name << (hooked ? ", with the stand-in" : ", with the intersection"));
       SegmentCrossingsHook hook(hooked ? planarQuadCrossings : nullptr);
       nu_shell* extra = nullptr;
       nu_shell* s = c.edit(q, walls, &extra);
-      EXPECT_EQ(s->outer, hooked ? c.outer : 0);
+      EXPECT_EQ(s->outer, c.outer);
       dropObject(s);
       if (extra) dropObject(extra);
     }
