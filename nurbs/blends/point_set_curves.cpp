@@ -213,7 +213,8 @@ int drawOnCloud(nu_curve* guide, Kind kind, const Projection& project, const Con
     nu_db_bs(&tmpl);
     return 3;
   }
-  (*out)->form = kind == Kind::Plane ? outForm : guide->form;
+  // A guide whose form was never computed hands on its spline's.
+  (*out)->form = kind == Kind::Plane || guide->form < 0 ? outForm : guide->form;
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "nurbs/blends/reference_plane.h"
 
+#include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/plane_fits.h"
@@ -88,7 +89,7 @@ int plane_from_points(int narrays, const int* counts, double*** arrays, const do
   for (int k = 0; k < 3; ++k) O[k] = c[k] + ax[0].lo * ax[0].a[k] + ax[1].lo * ax[1].a[k];
   const double box[4] = {0, 0, ax[0].hi - ax[0].lo, ax[1].hi - ax[1].lo};
   // Points in one place or on a line span no patch.
-  if (!(box[2] > 0) || !(box[3] > 0)) return 1;
+  if (!(box[2] > NU_tol_dist) || !(box[3] > NU_tol_dist)) return 1;
   *out = nu_pln_from_axes_and_box(O, ax[0].a, ax[1].a, box);
   return *out ? 0 : 1;
 }

@@ -17,7 +17,7 @@ struct nu_surface;
 // both ends (a negative margin is 0.05). Type plane, degree 1 × 1, u over
 // [0, width along a1], v over [0, width along a2]. *out cleared first. 0;
 // 1 when the principal axes fail, there are no points, or the points span
-// no area (all in one place or on a line). O(total count).
+// no area (a width not above NU_tol_dist: all in one place or on a line). O(total count).
 int plane_from_points(int narrays, const int* counts, double*** arrays, const double* keep, const double* dir,
                       double margin, nu_surface** out);
 

@@ -71,7 +71,8 @@ std::unique_ptr<PointList> sphereCap()
   return cloudOf(gridPoints(30, 0.2, 1.2, 0.1, 1.1, [](double lon, double lat) { return onSphere(kR, lon, lat); }));
 }
 
-// A guide beside the cloud: every projection fails and the result is the
+// A guide far from a cloud sparser than the radius (every gathering finds
+// a single point, so every projection fails): the result is the
 // least-squares refit of the guide itself, over its chord length.
 TEST_F(PointSetCurvesTest, FarGuideGivesItsOwnRefit)
 {
@@ -79,7 +80,7 @@ TEST_F(PointSetCurvesTest, FarGuideGivesItsOwnRefit)
   nu_curve* guide = interpolant({{0, 5, 0}, {1, 5, 0.3}, {2, 5, 0}, {3, 5, -0.3}});
   ASSERT_NE(guide, nullptr);
   nu_curve* out = nullptr;
-  ASSERT_EQ(pset_crv_from_crv(cloud->get(), guide, 0, nullptr, nullptr, nullptr, nullptr, 0.2, kTol, 1, 0.0, &out), 0);
+  ASSERT_EQ(pset_crv_from_crv(cloud->get(), guide, 0, nullptr, nullptr, nullptr, nullptr, 0.02, kTol, 1, -1, &out), 0);
   ASSERT_NE(out, nullptr);
   EXPECT_LT(strayFrom(out, guide), 2 * kTol);
   EXPECT_LT(strayFrom(guide, out), 2 * kTol);
@@ -98,7 +99,8 @@ TEST_F(PointSetCurvesTest, FarGuideGivesItsOwnRefit)
 TEST_F(PointSetCurvesTest, ConstraintReplacesOrPrecedesTheSample)
 {
   const auto cloud = floorCloud();
-  const pset_pair same{cloud->get(), cloud->get()};  // parallel normals: every crease projection fails
+  const pset_pair same{cloud->get(), cloud->get()};
+  const double radii[2] = {0.02, 0.02};  // below the spacing: every projection fails
   nu_curve* guide = interpolant({{0, 5, 0}, {1, 5, 0}, {2, 5, 0}, {3, 5, 0}});
   ASSERT_NE(guide, nullptr);
   int counts[3];
@@ -136,8 +138,8 @@ TEST_F(PointSetCurvesTest, ConstraintReplacesOrPrecedesTheSample)
     const double par[1] = {r.t};
     nu_curve* a = nullptr;
     nu_curve* b = nullptr;
-    ASSERT_EQ(pset_crv_from_crv(cloud->get(), guide, 1, cp, nullptr, nullptr, par, 0.2, kTol, 1, 0.0, &a), 0) << r.name;
-    ASSERT_EQ(pset_edge_from_crv(&same, guide, 1, cp, nullptr, nullptr, par, nullptr, nullptr, nullptr, 0.0, &b), 0)
+    ASSERT_EQ(pset_crv_from_crv(cloud->get(), guide, 1, cp, nullptr, nullptr, par, 0.02, kTol, 1, -1, &a), 0) << r.name;
+    ASSERT_EQ(pset_edge_from_crv(&same, guide, 1, cp, nullptr, nullptr, par, radii, nullptr, nullptr, -1, &b), 0)
         << r.name;
     double atA = -1, atB = -1;
     EXPECT_NEAR(lastKnot(a), chord(seq, r.C, &atA), 1e-9) << r.name;
