@@ -173,6 +173,11 @@ TEST_F(PointSetNeighbourhoodsTest, FlatEmptyOrMissingGiveNothing)
   EXPECT_EQ(pset_pts_near_pt(nullptr, c, 1.0, nbhd), 0);
   EXPECT_EQ(pset_kd_bld(flat.get()), nullptr);
   EXPECT_EQ(pset_kd_bld(empty.get()), nullptr);
+  // A coordinate that is not a number cannot be ordered by the tree's
+  // median splits: no tree, and the walk still answers.
+  PointList odd(3, {{0, 0, 0}, {std::nan(""), 0, 0}, {0.1, 0, 0}});
+  EXPECT_EQ(pset_kd_bld(odd.get()), nullptr);
+  EXPECT_EQ(pset_pts_near_pt(odd.get(), c, 1.0, nbhd), 2);
 }
 
 }  // namespace
