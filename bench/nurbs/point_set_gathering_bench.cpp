@@ -1,8 +1,9 @@
 // Gathering the 100 nearest points of a cloud (ascending distance, equal
 // distances in the order of the set) through the kernel's k-d tree of
 // point sets, beside CGAL's Orthogonal_k_neighbor_search on the same
-// cloud, for clouds of 1e5 and 1e6 points: the tree's construction and
-// 1000 queries around points of a fixed sequence near the cloud. Counters:
+// cloud, for clouds of 1e5 and 1e6 points: the tree's construction with
+// 1000 queries around points of a fixed sequence near the cloud, and the
+// 1000 queries alone on a tree built beforehand. Counters:
 // the points per query, and for the kernel's tree how many queries
 // differed from the linear walk of the gathering (checked once, outside
 // the timing, on the smaller cloud), which must be 0.
@@ -96,6 +97,22 @@ void gather_kernel_tree(benchmark::State& state)
 }
 BENCHMARK(gather_kernel_tree)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+void gather_kernel_queries(benchmark::State& state)
+{
+  Cloud& c = cloud(static_cast<int>(state.range(0)));
+  double* nbhd[PSET_NEAR_MAX];
+  pset_kd* tree = pset_kd_bld(c.list);
+  long found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const auto& q : c.Q) found += pset_kd_near(tree, q.data(), HUGE_VAL, PSET_NEAR_MAX, nbhd, nullptr);
+    benchmark::DoNotOptimize(found);
+  }
+  pset_kd_db(&tree);
+  state.counters["points_per_query"] = static_cast<double>(found) / kQueries;
+}
+BENCHMARK(gather_kernel_queries)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 #ifdef QUILLON_PEER_CGAL
 using Kernel = CGAL::Simple_cartesian<double>;
 using Traits = CGAL::Search_traits_3<Kernel>;
@@ -121,6 +138,27 @@ void gather_cgal(benchmark::State& state)
   state.counters["points_per_query"] = static_cast<double>(found) / kQueries;
 }
 BENCHMARK(gather_cgal)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void gather_cgal_queries(benchmark::State& state)
+{
+  Cloud& c = cloud(static_cast<int>(state.range(0)));
+  std::vector<Kernel::Point_3> pts;
+  pts.reserve(c.P.size());
+  for (const auto& p : c.P) pts.emplace_back(p[0], p[1], p[2]);
+  Search::Tree tree(pts.begin(), pts.end());
+  tree.build();
+  long found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const auto& q : c.Q) {
+      Search search(tree, Kernel::Point_3(q[0], q[1], q[2]), PSET_NEAR_MAX);
+      for (auto it = search.begin(); it != search.end(); ++it) ++found;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["points_per_query"] = static_cast<double>(found) / kQueries;
+}
+BENCHMARK(gather_cgal_queries)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

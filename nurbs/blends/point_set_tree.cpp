@@ -88,7 +88,12 @@ struct Search {
   double bound() const { return held == k ? heap[0].d : radius; }
   void offer(int slot)
   {
-    const double d = pset_kd_dist(t->xyz + 3 * slot, c);
+    // Squares first: the root (the distance the walk orders by) only for
+    // points that may still count.
+    const double* P = t->xyz + 3 * slot;
+    const double x = P[0] - c[0], y = P[1] - c[1], z = P[2] - c[2], b = bound();
+    if (x * x + y * y + z * z > b * b * (1 + 1e-12)) return;
+    const double d = pset_kd_dist(P, c);
     if (d > radius) return;
     const Candidate cand{d, t->order[slot], slot};
     if (held < k) {
@@ -100,23 +105,27 @@ struct Search {
       std::push_heap(heap, heap + held);
     }
   }
-  void visit(int lo, int hi)
+  // The query's offsets from the current range's cell along each axis; rd
+  // the sum of their squares, a lower bound of the squared distance to any
+  // point of the range.
+  double off[3] = {0, 0, 0};
+  void visit(int lo, int hi, double rd)
   {
-    while (hi - lo > kLeaf) {
-      const int mid = (lo + hi) / 2, a = t->axis[mid];
-      const double diff = c[a] - t->xyz[3 * mid + a];
-      const bool left = diff < 0;
-      visit(left ? lo : mid + 1, left ? mid : hi);
-      offer(mid);
-      // A distance is never below its coordinate difference; the slack
-      // keeps rounding from pruning a point at exactly the bound.
-      if (std::fabs(diff) > bound() * (1 + 1e-12)) return;
-      if (left)
-        lo = mid + 1;
-      else
-        hi = mid;
+    if (hi - lo <= kLeaf) {
+      for (int i = lo; i < hi; ++i) offer(i);
+      return;
     }
-    for (int i = lo; i < hi; ++i) offer(i);
+    const int mid = (lo + hi) / 2, a = t->axis[mid];
+    const double diff = c[a] - t->xyz[3 * mid + a];
+    const bool left = diff < 0;
+    visit(left ? lo : mid + 1, left ? mid : hi, rd);
+    offer(mid);
+    const double old = off[a], far = rd - old * old + diff * diff, b = bound();
+    // The slack keeps rounding from pruning a point at exactly the bound.
+    if (far > b * b * (1 + 1e-12)) return;
+    off[a] = diff;
+    visit(left ? mid + 1 : lo, left ? hi : mid, far);
+    off[a] = old;
   }
 };
 
@@ -173,8 +182,8 @@ void pset_kd_db(pset_kd** tree)
 int pset_kd_near(const pset_kd* tree, const double* centre, double radius, int k, double** out, double* dist)
 {
   if (!tree || !centre || !out || k < 1) return 0;
-  Search s{tree, centre, radius, std::min(k, kMaxNear), {}, 0};
-  s.visit(0, tree->n);
+  Search s{tree, centre, radius, std::min(k, kMaxNear), {}, 0, {0, 0, 0}};
+  s.visit(0, tree->n, 0.0);
   std::sort_heap(s.heap, s.heap + s.held);
   for (int i = 0; i < s.held; ++i) {
     out[i] = tree->pts[s.heap[i].pos];
