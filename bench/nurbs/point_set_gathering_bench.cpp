@@ -118,6 +118,17 @@ using Kernel = CGAL::Simple_cartesian<double>;
 using Traits = CGAL::Search_traits_3<Kernel>;
 using Search = CGAL::Orthogonal_k_neighbor_search<Traits>;
 
+// The points found by the 100-nearest searches around every query centre.
+long cgalQueries(Search::Tree& tree, const Cloud& c)
+{
+  long found = 0;
+  for (const auto& q : c.Q) {
+    Search search(tree, Kernel::Point_3(q[0], q[1], q[2]), PSET_NEAR_MAX);
+    for (auto it = search.begin(); it != search.end(); ++it) ++found;
+  }
+  return found;
+}
+
 void gather_cgal(benchmark::State& state)
 {
   Cloud& c = cloud(static_cast<int>(state.range(0)));
@@ -128,11 +139,7 @@ void gather_cgal(benchmark::State& state)
   for (auto _ : state) {
     Search::Tree tree(pts.begin(), pts.end());
     tree.build();
-    found = 0;
-    for (const auto& q : c.Q) {
-      Search search(tree, Kernel::Point_3(q[0], q[1], q[2]), PSET_NEAR_MAX);
-      for (auto it = search.begin(); it != search.end(); ++it) ++found;
-    }
+    found = cgalQueries(tree, c);
     benchmark::DoNotOptimize(found);
   }
   state.counters["points_per_query"] = static_cast<double>(found) / kQueries;
@@ -149,11 +156,7 @@ void gather_cgal_queries(benchmark::State& state)
   tree.build();
   long found = 0;
   for (auto _ : state) {
-    found = 0;
-    for (const auto& q : c.Q) {
-      Search search(tree, Kernel::Point_3(q[0], q[1], q[2]), PSET_NEAR_MAX);
-      for (auto it = search.begin(); it != search.end(); ++it) ++found;
-    }
+    found = cgalQueries(tree, c);
     benchmark::DoNotOptimize(found);
   }
   state.counters["points_per_query"] = static_cast<double>(found) / kQueries;
