@@ -479,7 +479,7 @@ int nu_extr_bs_bs_it(nu_spline* A, nu_spline* B, double* tA, double* tB, int, in
 }
 
 int nu_x_sspl_itr(nu_surface* srf1, nu_surface* srf2, double* uv1, double* uv2, const double* P, const double* n,
-                  double tol)
+                  double tol, double* X)
 {
   if (!srf1 || !srf2 || !srf1->node0 || !srf2->node0 || !uv1 || !uv2 || !P || !n) return 0;
   struct Record {
@@ -495,8 +495,8 @@ int nu_x_sspl_itr(nu_surface* srf1, nu_surface* srf2, double* uv1, double* uv2, 
     }
   };
   Record a(srf1, uv1), b(srf2, uv2);
-  double X[3];
-  return nu_x_sspl_it(&a.data, &b.data, P, n, X, tol);
+  double common[3];
+  return nu_x_sspl_it(&a.data, &b.data, P, n, X ? X : common, tol);
 }
 
 double* nu_pow_select_coeff(const nu_spline* pow, int index, double* coeff, int* degree)

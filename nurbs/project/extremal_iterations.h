@@ -79,9 +79,10 @@ int nu_extr_bs_bs_it(nu_spline* A, nu_spline* B, double* tA, double* tB, int, in
 // The point common to both surfaces and to the plane through P with unit
 // normal n, moved from uv1 and uv2 (updated in place, kept inside each
 // surface's domain): nu_x_sspl_it's result (the pass 1 .. 17 that met tol;
-// 0 or negative on failure).
+// 0 or negative on failure). X, when given, receives the last estimate of
+// the common point.
 int nu_x_sspl_itr(nu_surface* srf1, nu_surface* srf2, double* uv1, double* uv2, const double* P, const double* n,
-                  double tol);
+                  double tol, double* X = nullptr);
 
 // Coordinate index of the m + 1 control points of a one-span power-basis
 // spline into coeff (m + 1 doubles); *degree = m, -1 for a null spline

@@ -12,13 +12,12 @@
 
 namespace {
 
-// The plane of count points visited by eachPoint(fn), which calls fn on
-// each point in turn.
+// Centroid, principal axes and principal moments of count points visited
+// by eachPoint(fn), which calls fn on each point in turn: 0, or 1 when the
+// principal axes failed.
 template <typename EachPoint>
-double fitPlane(int count, EachPoint eachPoint, double* centroid, double* normal, int* flag)
+int principalAxes(int count, EachPoint eachPoint, double* centroid, double axes[3][3], double* p)
 {
-  *flag = -1;
-  if (count < 1) return 0;
   nu_V_zero(centroid, 3);
   eachPoint([&](const double* P) { nu_V_ApB(centroid, P, centroid, 3); });
   nu_V_aA(1.0 / count, centroid, centroid, 3);
@@ -32,10 +31,19 @@ double fitPlane(int count, EachPoint eachPoint, double* centroid, double* normal
     m[7] += d[1] * d[2], m[8] += d[0] * d[2], m[9] += d[0] * d[1];
   });
   const double origin[3] = {0, 0, 0};
-  double axes[3][3], p[3];
   int status = 0;
   nu_mmt_prax3_std(m, origin, origin, NU_tol_mach, axes[0], axes[1], axes[2], &p[0], &p[1], &p[2], &status);
-  if (status) return 0;
+  return status ? 1 : 0;
+}
+
+// The plane of count points visited by eachPoint(fn).
+template <typename EachPoint>
+double fitPlane(int count, EachPoint eachPoint, double* centroid, double* normal, int* flag)
+{
+  *flag = -1;
+  if (count < 1) return 0;
+  double axes[3][3], p[3];
+  if (principalAxes(count, eachPoint, centroid, axes, p)) return 0;
   // Twice the second moments along axes 1, 3 and 2.
   std::pair<double, const double*> e{std::fabs(p[1] + p[2] - p[0]), axes[0]};
   std::pair<double, const double*> f{std::fabs(p[1] + p[0] - p[2]), axes[2]};
@@ -80,4 +88,19 @@ double nu_plane_cpl(nu_cp_list* list, double* centroid, double* normal, int* fla
     return 0;
   }
   return nu_plane_cpts(list->n, list->cp1, centroid, normal, flag);
+}
+
+int nu_prax_pt_arrays(int narrays, const int* counts, double*** arrays, double* centroid, double axes[3][3],
+                      double* moments)
+{
+  if (narrays < 1 || !counts || !arrays || !centroid || !axes || !moments) return 1;
+  int total = 0;
+  for (int a = 0; a < narrays; ++a)
+    if (counts[a] > 0) total += counts[a];
+  if (total < 1) return 1;
+  auto each = [&](auto fn) {
+    for (int a = 0; a < narrays; ++a)
+      for (int i = 0; i < counts[a]; ++i) fn(arrays[a][i]);
+  };
+  return principalAxes(total, each, centroid, axes, moments);
 }

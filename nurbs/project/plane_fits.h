@@ -19,3 +19,11 @@ double nu_plane_cpts(int count, nu_cpoint* first, double* centroid, double* norm
 // The same over a point list of dimension 3; other dimensions give *flag -1
 // and 0. list must not be null.
 double nu_plane_cpl(nu_cp_list* list, double* centroid, double* normal, int* flag);
+
+// Centroid, principal axes (rows of axes, unit, right-handed) and principal
+// moments of inertia of the points of several arrays: narrays arrays of
+// counts[a] pointers to 3 doubles (a negative count counts as 0). 0, or 1
+// for missing arguments, no points at all or when the principal axes
+// failed. O(total count); nothing is allocated.
+int nu_prax_pt_arrays(int narrays, const int* counts, double*** arrays, double* centroid, double axes[3][3],
+                      double* moments);
