@@ -190,8 +190,11 @@ void faceBoundary(const nu_tss_obp* context, nu_tss_setup* setup, nu_tss_mesh* m
         const int direction = code == 1 || code == 3 ? 1 : 0;
         const int mine = code == 2 ? nu - 1 : code == 3 ? nv - 1 : 0;
         const int theirs = code == 1 ? nv - 1 : code == 4 ? nu - 1 : 0;
+        // Seams are cut like iso lines: they name the face, not the tedge.
         setIso(e, direction, mine);
         setIso(twinEdge, direction, theirs);
+        for (nu_tss_edge* x : {e, twinEdge})
+          for (nu_tss_end& end : x->end) end.ob = context->ob;
       }
       if (e->boundary && !te->twin) untwinned.push_back(e);
       prev = e;

@@ -26,6 +26,7 @@ void expectCovers(nu_tss_mesh* mesh, double area, const char* what)
 {
   ASSERT_NE(mesh, nullptr) << what;
   EXPECT_EQ(nu_check(O(mesh)), 0) << what;
+  if (area < 0) return;
   double sum = 0;
   for (const nu_tss_poly* p : polysOf(mesh)) {
     EXPECT_GT(uvArea(p), 0) << what;
@@ -287,6 +288,45 @@ TEST_F(TssFaceTest, EdgesAsCurvesShareTheirPointsWithTheEdge)
   EXPECT_EQ(boundary, 16);
   nu_tss_return_mesh(&mesh);
   nu_tss_return_setup(&s);
+  nurbs_test::dropObject(face);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TssFaceTest, EveryCatalogueSurfaceCoversItsDomain)
+{
+  for (const nurbs_test::SurfaceFixture& f : nurbs_test::surfaceCatalogue()) {
+    nu_surface* srf = nurbs_test::buildSurface(f);
+    // Edges contracted at a pole leave gaps in the parameter-space loops:
+    // there only the mesh check holds.
+    const double area = srf->poleu || srf->polev ? -1 : (*srf->noden->u - *srf->node0->u) * (*srf->noden->v - *srf->node0->v);
+    for (int output_type : {1, 0}) {
+      nu_tss_setup* s = stepSetup(4, 3, output_type);
+      nu_tss_mesh* mesh = nullptr;
+      EXPECT_EQ(nu_tss_face(O(srf), s, &mesh), 0) << f.name;
+      expectCovers(mesh, area, f.name.c_str());
+      nu_tss_return_mesh(&mesh);
+      nu_tss_return_setup(&s);
+    }
+    nurbs_test::drop(srf);
+  }
+}
+
+TEST_F(TssFaceTest, ACylinderFaceTwinsItsSeam)
+{
+  nu_face* face = nurbs_test::cylinderFace();
+  nu_surface* srf = face->srf;
+  const double area = (*srf->noden->u - *srf->node0->u) * (*srf->noden->v - *srf->node0->v);
+  for (int output_type : {1, 0}) {
+    nu_tss_setup* s = stepSetup(5, 3, output_type);
+    nu_tss_mesh* mesh = nullptr;
+    EXPECT_EQ(nu_tss_face(O(face), s, &mesh), 0);
+    expectCovers(mesh, area, "cylinder face");
+    nu_tss_return_mesh(&mesh);
+    nu_tss_return_setup(&s);
+  }
   nurbs_test::dropObject(face);
 }
 

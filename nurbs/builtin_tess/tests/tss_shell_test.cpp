@@ -147,6 +147,19 @@ TEST_F(TssShellTest, TheUnitBoxBecomesOneClosedMesh)
   nurbs_test::dropObject(box);
 }
 
+TEST_F(TssShellTest, ACylinderShellKeepsItsSeamTwins)
+{
+  nu_shell* shell = nurbs_test::cylinderShell();
+  nu_tss_setup* s = stepSetup(4, 0);
+  nu_tss_mesh* mesh = nullptr;
+  ASSERT_EQ(nu_tss_shell(shell, s, &mesh), 0);
+  EXPECT_EQ(nu_check(O(mesh)), 0);
+  expectWelded(mesh, "cylinder");
+  nu_tss_return_mesh(&mesh);
+  nu_tss_return_setup(&s);
+  nurbs_test::dropObject(shell);
+}
+
 // The two-face shell with each face tessellated under its own set-up,
 // then stitched.
 nu_tss_mesh* stitchTwoFaces(nu_shell* shell, nu_tss_setup* first, nu_tss_setup* second, int* unstitched)
