@@ -7,6 +7,7 @@
 #include "nurbs/builtin_tess/tss_face.h"
 #include "nurbs/builtin_tess/tss_mesh_edits.h"
 #include "nurbs/builtin_tess/tss_setup.h"
+#include "nurbs/builtin_tess/tss_triangulate.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
@@ -326,7 +327,143 @@ int tessellateShell(nu_shell* shell, nu_tss_setup* setup, nu_tss_mesh** mesh, Te
   return unstitched;
 }
 
+// --- per-face stitching --------------------------------------------------
+
+std::vector<nu_tss_edge*> edgesOn(nu_tss_mesh* mesh, nu_tedge* te)
+{
+  std::vector<nu_tss_edge*> out;
+  nu_tss_edge* e = mesh->edge;
+  for (int k = 0; k < mesh->num_edge && e; ++k, e = e->next)
+    if (boundaryTedge(e) == te) out.push_back(e);
+  return out;
+}
+
+bool trianglesOnly(const nu_tss_mesh* mesh)
+{
+  const nu_tss_poly* p = mesh->poly;
+  for (int k = 0; k < mesh->num_poly && p; ++k, p = p->next)
+    if (p->num_edge != 3) return false;
+  return true;
+}
+
+std::vector<nu_tss_edge*> chainAt(const std::vector<nu_tss_edge*>& chain, const nu_tss_vert* v)
+{
+  std::vector<nu_tss_edge*> out;
+  for (nu_tss_edge* e : chain)
+    if (e->vert[0] == v || e->vert[1] == v) out.push_back(e);
+  return out;
+}
+
+struct Side {
+  nu_tss_obp ctx;
+  nu_tss_mesh* mesh;
+  nu_tedge* te;
+  std::vector<nu_tss_edge*> chain;
+};
+
+// Puts vertex X (edge parameter t, on the other side) into side's chain:
+// snapped onto a close inner vertex of the chain, else by a split. False
+// when no chain edge spans t.
+bool insertVertex(Side& side, nu_tss_setup* setup, const nu_tss_vert* X, double t,
+                  const std::vector<nu_tss_edge*>& otherAtX)
+{
+  nu_tss_edge* g = nullptr;
+  for (nu_tss_edge* e : side.chain) {
+    const double lo = std::min(e->end[0].t, e->end[1].t), hi = std::max(e->end[0].t, e->end[1].t);
+    if (t >= lo - NU_tol_knot && t <= hi + NU_tol_knot) {
+      g = e;
+      break;
+    }
+  }
+  if (!g) return false;
+  nu_tss_end rec = endOnTedge(side.te, t);
+  const int nearer = distance(g->vert[0], X) <= distance(g->vert[1], X) ? 0 : 1;
+  nu_tss_vert* Y = g->vert[nearer];
+  const std::vector<nu_tss_edge*> atY = chainAt(side.chain, Y);
+  const double d = distance(X, Y);
+  bool close = atY.size() == 2;
+  for (const std::vector<nu_tss_edge*>* at : {&atY, &otherAtX})
+    for (const nu_tss_edge* e : *at) close = close && d < 0.1 * length(e);
+  if (close) {
+    if (d < NU_tol_dist) return true;
+    nu_tss_vert_set_xyz(Y, X->xyz);
+    for (nu_tss_edge* e : atY)
+      for (int end = 0; end < 2; ++end)
+        if (e->vert[end] == Y) e->end[end] = rec;
+    return true;
+  }
+  if (std::fabs(t - g->end[0].t) < NU_tol_knot || std::fabs(t - g->end[1].t) < NU_tol_knot) return true;
+  if (nu_tss_edge_split(&side.ctx, setup, side.mesh, g->owner, g, side.te, rec.uv, rec.s, t) != 0) return true;
+  nu_tss_vert_set_xyz(g->vert[1], X->xyz);
+  side.chain.push_back(g->pnext);
+  return true;
+}
+
+// Inserts the inner vertices of from's chain into to's chain.
+bool insertChain(const Side& from, Side& to, nu_tss_setup* setup)
+{
+  double dom[2];
+  domainOf(edgeCurve(from.te), dom);
+  double P0[4] = {}, P1[4] = {};
+  nu_ob* crv = edgeCurve(from.te);
+  nu_eval1_0(dom[0], crv, P0);
+  nu_eval1_0(dom[1], crv, P1);
+  for (nu_tss_edge* e : std::vector<nu_tss_edge*>(from.chain)) {
+    const nu_tss_vert* X = e->vert[1];
+    auto near = [X](const double* P) {
+      return std::sqrt((X->xyz[0] - P[0]) * (X->xyz[0] - P[0]) + (X->xyz[1] - P[1]) * (X->xyz[1] - P[1]) +
+                       (X->xyz[2] - P[2]) * (X->xyz[2] - P[2])) < NU_tol_dist;
+    };
+    const std::vector<nu_tss_edge*> atX = chainAt(from.chain, X);
+    if (near(P0) || near(P1) || atX.size() != 2) continue;
+    if (!insertVertex(to, setup, X, e->end[1].t, atX)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+int nu_tss_stitch_sh_meshes(nu_shell* shell, nu_tss_setup* setup, nu_tss_mesh** meshes, int* stitched)
+{
+  *stitched = 0;
+  int failed = 0;
+  const std::vector<nu_face*> faces = facesOf(shell);
+  auto indexOf = [&faces](const nu_face* f) {
+    for (std::size_t k = 0; k < faces.size(); ++k)
+      if (faces[k] == f) return static_cast<int>(k);
+    return -1;
+  };
+  for (std::size_t k = 0; k < faces.size(); ++k)
+    for (nu_boundary* b : nu_ring::members(faces[k]->ob))
+      for (nu_tedge* q : nu_ring::members(b->te0)) {
+        if (!q->edge || !seamBetweenFaces(q)) continue;
+        const int g = indexOf(faceOf(q->twin));
+        if (g < 0 || !meshes[k] || !meshes[g]) continue;
+        Side F{{}, meshes[k], q, edgesOn(meshes[k], q)};
+        Side G{{}, meshes[g], q->twin, edgesOn(meshes[g], q->twin)};
+        nu_tss_obp_init(O(faces[k]), &F.ctx);
+        nu_tss_obp_init(O(faces[static_cast<std::size_t>(g)]), &G.ctx);
+        const bool triF = trianglesOnly(F.mesh), triG = trianglesOnly(G.mesh);
+        bool ok = !F.chain.empty() && !G.chain.empty() && insertChain(F, G, setup) && insertChain(G, F, setup);
+        if (ok) {
+          for (nu_tss_edge* f : F.chain)
+            for (nu_tss_edge* e : G.chain) {
+              if (e->twin && boundaryTedge(e->twin) == q) continue;
+              const bool same = std::fabs(f->end[0].t - e->end[0].t) < NU_tol_knot && std::fabs(f->end[1].t - e->end[1].t) < NU_tol_knot;
+              const bool swapped = std::fabs(f->end[0].t - e->end[1].t) < NU_tol_knot && std::fabs(f->end[1].t - e->end[0].t) < NU_tol_knot;
+              if (!same && !swapped) continue;
+              nu_tss_edge_set_twin(f, e);
+              ++*stitched;
+              break;
+            }
+          ok = F.chain.size() == G.chain.size();
+        }
+        if (!ok) ++failed;
+        if (triF) nu_tss_mesh_ref_to_tri(&F.ctx, setup, F.mesh);
+        if (triG) nu_tss_mesh_ref_to_tri(&G.ctx, setup, G.mesh);
+      }
+  return failed;
+}
 
 nu_tss_mesh* nu_tss_mesh_union(int count, nu_tss_mesh** meshes)
 {

@@ -31,6 +31,16 @@ nu_tss_mesh* nu_tss_shell_stitch(nu_shell* shell, nu_tss_setup* setup, nu_tss_me
 // over, the inputs returned and their slots set to null. Null for count
 // 0 or less. O(elements).
 nu_tss_mesh* nu_tss_mesh_union(int count, nu_tss_mesh** meshes);
+// Stitches separate face meshes (one per face, in the shell's face order)
+// in place: along each tedge holding an edge curve whose twin lies in
+// another face, each side's inner chain vertices are inserted into (or
+// snapped onto) the other side's chain by their edge parameters, and the
+// chain edges are twinned across the two meshes by equal parameter
+// ranges; triangle meshes are triangulated again afterwards. The meshes
+// stay separate (twins then join edges of two meshes whose vertex records
+// differ). *stitched is set to the number of edge pairs twinned; returns
+// the number of tedge pairs whose stitch failed.
+int nu_tss_stitch_sh_meshes(nu_shell* shell, nu_tss_setup* setup, nu_tss_mesh** meshes, int* stitched);
 // The shell with each face tessellated by nu_tss_num_tri for about
 // total / faces triangles (at least one each) or by
 // nu_tss_ftol_chr_del3d_mined with the shell box diagonal D times the

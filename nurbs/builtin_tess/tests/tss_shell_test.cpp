@@ -255,6 +255,44 @@ TEST_F(TssShellTest, UnmatchedChainsAreReportedNotHidden)
   nurbs_test::dropObject(shell);
 }
 
+TEST_F(TssShellTest, SeparateMeshesAreStitchedByEdgeParameters)
+{
+  struct Case {
+    const char* what;
+    int first, second, output_type;
+  } const cases[] = {
+      {"1 and 2 steps", 1, 2, 1},
+      {"2 and 3 steps in triangles", 2, 3, 0},
+      {"3 and 3 steps", 3, 3, 0},
+  };
+  for (const Case& c : cases) {
+    nu_shell* shell = nurbs_test::twoFaceShell();
+    nu_tss_setup* a = stepSetup(c.first, c.output_type);
+    nu_tss_setup* b = stepSetup(c.second, c.output_type);
+    nu_tss_mesh* meshes[2] = {};
+    ASSERT_EQ(nu_tss_face(O(shell->face), a, &meshes[0]), 0);
+    ASSERT_EQ(nu_tss_face(O(shell->face->next), b, &meshes[1]), 0);
+    int stitched = -1;
+    EXPECT_EQ(nu_tss_stitch_sh_meshes(shell, a, meshes, &stitched), 0) << c.what;
+    const std::vector<const nu_tss_edge*> left = seamEdges(meshes[0]);
+    EXPECT_EQ(stitched, static_cast<int>(left.size())) << c.what;
+    for (const nu_tss_edge* e : left) {
+      if (!e->twin) continue;  // an interior edge of the first face along x = 1 cannot occur
+      for (int end = 0; end < 2; ++end)
+        for (int x = 0; x < 3; ++x) EXPECT_NEAR(e->vert[end]->xyz[x], e->twin->vert[1 - end]->xyz[x], 1e-9) << c.what;
+    }
+    for (nu_tss_mesh* m : meshes)
+      if (c.output_type == 0)
+        for (const nu_tss_poly* p : polysOf(m)) EXPECT_EQ(p->num_edge, 3) << c.what;
+    nu_tss_mesh* united = nu_tss_mesh_union(2, meshes);
+    EXPECT_NEAR(areaOf(united), 2, 1e-9) << c.what;
+    nu_tss_return_mesh(&united);
+    nu_tss_return_setup(&a);
+    nu_tss_return_setup(&b);
+    nurbs_test::dropObject(shell);
+  }
+}
+
 TEST_F(TssShellTest, FewerWantedPolygonsThanFacesStillTessellatesEachFace)
 {
   nu_shell* box = nurbs_test::unitBoxShell();
