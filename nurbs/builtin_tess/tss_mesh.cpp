@@ -5,6 +5,7 @@
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/ring_splice.h"
 
 #include <cstring>
 
@@ -372,4 +373,15 @@ int nu_tss_edge_get_te_data(const nu_tss_edge* edge, nu_ob** tedge, double* s0, 
   if (s1) *s1 = edge->end[1].s;
   if (t1) *t1 = edge->end[1].t;
   return edge->boundary;
+}
+
+void nu__tss_mesh_take_blocks(nu_tss_mesh* to, nu_tss_mesh* from)
+{
+  if (!to || !from || !to->pool || !from->pool) return;
+  // from's blocks come last, so the next element is fetched from its last
+  // block.
+  for (int k = 0; k < 3; ++k) {
+    to->pool->ring[k] = nu_ring::spliceRings(to->pool->ring[k], from->pool->ring[k]);
+    from->pool->ring[k] = nullptr;
+  }
 }

@@ -146,3 +146,7 @@ int nu_tss_edge_get_te_data(const nu_tss_edge* edge, nu_ob** tedge, double* s0, 
 void nu__tss_mesh_block_sizes(const nu_tss_mesh* mesh, int sizes[3]);
 // Sets them (below 1 counts as 1) for the blocks made from now on.
 void nu__tss_mesh_set_block_sizes(nu_tss_mesh* mesh, const int sizes[3]);
+// Moves every block of from's pool to the end of to's block rings (no
+// element is copied or moved in memory): from's elements then belong to
+// to and from's pool is empty.
+void nu__tss_mesh_take_blocks(nu_tss_mesh* to, nu_tss_mesh* from);

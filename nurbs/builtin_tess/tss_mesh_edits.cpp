@@ -178,7 +178,7 @@ int nu_tss_edge_split_srf_cb(const nu_tss_obp* context, nu_tss_setup*, nu_tss_me
       crossSeam(context->srf, twinStart.uv);
     }
   }
-  double X[3] = {};
+  double X[4] = {};  // room for a surface of dimension 4
   if (tedge) {
     pointOnTedge(context, tedge, uv, s, t, X);
   } else {

@@ -292,7 +292,7 @@ int nu_tss_q_poly_star_shaped(const nu_tss_obp* context, const nu_tss_poly* poly
 {
   if (!poly->edge || poly->num_edge < 1) return 0;
   if (!insideFace(context, u, v)) return 0;
-  double X[3] = {};
+  double X[4] = {};  // room for a surface of dimension 4
   if (nu_tss_eval2_0(u, v, context, X) < 0) return 0;
   if (point) std::copy(X, X + 3, point);
   const double c[2] = {u, v};
