@@ -281,9 +281,11 @@ TEST_F(TssShellTest, SeparateMeshesAreStitchedByEdgeParameters)
       for (int end = 0; end < 2; ++end)
         for (int x = 0; x < 3; ++x) EXPECT_NEAR(e->vert[end]->xyz[x], e->twin->vert[1 - end]->xyz[x], 1e-9) << c.what;
     }
-    for (nu_tss_mesh* m : meshes)
-      if (c.output_type == 0)
+    for (nu_tss_mesh* m : meshes) {
+      if (c.output_type == 0) {
         for (const nu_tss_poly* p : polysOf(m)) EXPECT_EQ(p->num_edge, 3) << c.what;
+      }
+    }
     nu_tss_mesh* united = nu_tss_mesh_union(2, meshes);
     EXPECT_NEAR(areaOf(united), 2, 1e-9) << c.what;
     nu_tss_return_mesh(&united);
