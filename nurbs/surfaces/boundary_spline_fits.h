@@ -5,7 +5,7 @@
 // that refines its spans until every list lies within a distance tolerance
 // and the splines' tangents are perpendicular to the sample normals within
 // an angle tolerance. Point and normal lists are arrays of pointers to 3
-// doubles (Part of the sample lists of the surface fits); the joined lists
+// doubles (as the surface fits sample them); the joined lists
 // point into the pieces' storage. Nothing goes to the error hook.
 
 struct nu_spline;

@@ -58,12 +58,12 @@ bool hasKnot(const nu_spline* bs, double t)
   return false;
 }
 
-// A straight line with a bump of height hgt over x in [a, b].
-std::function<std::array<double, 3>(double)> bumps(std::vector<std::array<double, 3>> spec)
+// A straight line with bumps {a, b, height} over x in [a, b].
+std::function<std::array<double, 3>(double)> bumps(std::vector<std::array<double, 3>> shapes)
 {
-  return [spec](double x) {
+  return [shapes](double x) {
     double y = 0.0;
-    for (const auto& s : spec)
+    for (const auto& s : shapes)
       if (x > s[0] && x < s[1]) y += s[2] * std::pow(std::sin(M_PI * (x - s[0]) / (s[1] - s[0])), 2);
     return std::array<double, 3>{x, y, 0.0};
   };
