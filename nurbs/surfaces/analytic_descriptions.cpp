@@ -480,6 +480,12 @@ int nu_set_pro_srv(nu_surface* s, nu_pro_srv* out)
   return 1;
 }
 
+void nu_srf_drop_pro(nu_surface* srf)
+{
+  if (!srf) return;
+  for (int kind = NU_PRO_PLN_KIND; kind <= NU_PRO_SRV_KIND; ++kind) nu_sub_str_del(&srf->sub, kind);
+}
+
 void nu_clr_pro_srv(nu_pro_srv* pro)
 {
   if (!pro) return;

@@ -123,6 +123,9 @@ void* nu_get_srf_pro(nu_surface* srf, int* status);
 // allocated nodes: release them with nu_clr_pro_srv.
 int nu_pro_srf(nu_surface* srf, nu_srf_pro* out);
 void nu_clr_pro_srv(nu_pro_srv* pro);
+// Destroys the attached descriptions (kinds 32 to 37): they no longer fit a
+// surface whose geometry or parametrisation changed. Null is ignored.
+void nu_srf_drop_pro(nu_surface* srf);
 // Fillers: 1 when the surface is of that kind and verifies, else 0.
 int nu_set_pro_pln(nu_surface* srf, nu_pro_pln* out);
 int nu_set_pro_cyl(nu_surface* srf, nu_pro_cyl* out);

@@ -33,13 +33,6 @@ void freeNode(nu_snode* n, int width)
   nu_dal_mem(&raw, sizeof(nu_snode));
 }
 
-// The analytic descriptions no longer fit a surface whose geometry or
-// parametrisation changed.
-void dropAnalytic(nu_surface* srf)
-{
-  for (int kind = NU_PRO_PLN_KIND; kind <= NU_PRO_SRV_KIND; ++kind) nu_sub_str_del(&srf->sub, kind);
-}
-
 // The grid as rows (along vnext from the first corner) of nodes (along
 // unext); empty when it is not rectangular.
 struct Grid {
@@ -271,7 +264,7 @@ void nu_srf_sub_trim(const double* uvmin, const double* uvmax, nu_surface* srf)
   if (!M) return;
   if (b.cut[0] || b.cut[1]) {
     nu_srf_sub_ext(N, M, srf);
-    dropAnalytic(srf);
+    nu_srf_drop_pro(srf);
   }
   if (srf->stype != 0 && nu_q_dist1(uvmin, uvmax, 100 * tol, 2)) srf->stype = 0;
   nu_db_mmbox(&srf->box, srf->dim);
@@ -308,5 +301,5 @@ void nu_srf_pln_rebld(nu_surface* srf, const double* uvmin, const double* uvmax)
   *n00->v = uvmin[1];
   *srf->noden->v = uvmax[1];
   nu_db_mmbox(&srf->box, srf->dim);
-  dropAnalytic(srf);
+  nu_srf_drop_pro(srf);
 }
