@@ -605,6 +605,21 @@ nu_spline* singleSpline(nu_ob* ob)
   return crv->nbs == 1 ? crv->bs0 : nullptr;
 }
 
+// Whether a branch leaving the pole at an end of the pole side runs into
+// the face: the face lies left of the neighbouring tedge meeting that end,
+// so a branch direction duv (in the surface's parameters) right of the
+// neighbour's pcurve tangent leaves the face there. At a seam the same
+// branch is found at both ends of the side and enters the face at only
+// one of them. A neighbour without a pcurve decides nothing.
+bool entersFace(nu_tedge* neighbour, bool atItsEnd, const double* duv)
+{
+  double d[2] = {}, P[2] = {}, a[2] = {};
+  if (!neighbour || !neighbour->pedge || nu_domain(neighbour->pedge, d) != 0 ||
+      nu_eval1_0tk(atItsEnd ? d[1] : d[0], neighbour->pedge, atItsEnd ? -1 : 1, P, a, nullptr) < 0)
+    return true;
+  return a[0] * duv[1] - a[1] * duv[0] >= 0;
+}
+
 void singularPath(const Context& c, int side, const double* Q, nu_tefxdp** result, int* code, int* status)
 {
   if (!c.face->srf) {
@@ -664,7 +679,11 @@ void singularPath(const Context& c, int side, const double* Q, nu_tefxdp** resul
     // A root on a knot of the side comes from the spans on both sides of it.
     const bool repeated = !used.empty() && std::fabs(used.back()->uvA[w] - wv) <= cw + NU_tol_knot &&
                           nu_v_dot(used.back()->dir, b->dir, 3) > NU_tol_parall;
-    if (b->kind == 1 && wv >= lo && wv <= hi && !repeated) {
+    const double sp = backwards ? m1 + m0 - wv : wv;
+    const bool enters = sp < m0 + cw   ? entersFace(c.te->prev, true, b->duvA)
+                        : sp > m1 - cw ? entersFace(c.te->next, false, b->duvA)
+                                       : true;
+    if (b->kind == 1 && wv >= lo && wv <= hi && !repeated && enters) {
       used.push_back(b);
       // Detach: the point owns its record from here on.
       if (b->prev) b->prev->next = b->next;

@@ -10,6 +10,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/ssi/singular_points.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
@@ -319,6 +320,53 @@ TEST_F(TedgeFaceIntersectionTest, PoleTedgesOfASphereAgainstAPlaneThroughThePole
   }
   dropObject(sphere);
   dropObject(plane);
+}
+
+// A plane tilted about the x axis through a pole of the sphere: its circle
+// leaves the pole along +x and -x. +x is the seam's azimuth, so that branch
+// is found at both ends of the pole side (u = 0 and u = 4) and enters the
+// sphere's face at only one of them; -x (u = 2) lies between the ends.
+TEST_F(TedgeFaceIntersectionTest, ABranchAlongTheSeamEntersThePoleTedgesFaceOnce)
+{
+  nu_surface* ball = nurbs_test::buildSurface(nurbs_test::sphere());
+  nu_face* sphere = nu_bld_face(nullptr, nullptr, nullptr, ball, 0, 0, nu_bld_srf_bnd(ball, 1));
+  const struct {
+    const char* name;
+    nu_tedge* pole;
+    double z;
+    Vec3 origin, across;  // the plane y + z = 1 or y - z = 1 through the pole
+  } cases[] = {
+      {"south pole (forwards along u)", sphere->ob->te0, -1, {-2, 3, 2}, {0, -1, -1}},
+      {"north pole (backwards along u)", sphere->ob->te0->next->next, 1, {-2, 3, -2}, {0, -1, 1}},
+  };
+  double dom[4] = {};
+  ASSERT_EQ(nu_domain(O(ball), dom), 0);
+  for (const auto& c : cases) {
+    nu_surface* s = nurbs_test::planeSurface(c.origin, {1, 0, 0}, c.across, 0, 4, 0, 4);
+    nu_face* plane = nu_bld_face(nullptr, nullptr, nullptr, s, 0, 0, nu_bld_srf_bnd(s, 1));
+    nu_tefxdp* ring = nullptr;
+    Found r = intersect(c.pole, plane, 1e-6, &ring);
+    ASSERT_EQ(r.code, 0) << c.name;
+    EXPECT_EQ(r.status, 0) << c.name;
+    int plusX = 0, minusX = 0;
+    for (nu_tefxdp* p : r.pts) {
+      ASSERT_NE(p->sing, nullptr) << c.name;
+      EXPECT_NEAR(p->P[2], c.z, 1e-9) << c.name;
+      plusX += p->sdir[0] > 1 - 1e-6;
+      minusX += p->sdir[0] < -1 + 1e-6;
+      // The branch runs from the pole into the sphere's parameter domain.
+      const double step = 1e-3 * (dom[2] - dom[0]);
+      const double u = p->uv[0] + step * p->sing->duvA[0], v = p->uv[1] + step * p->sing->duvA[1];
+      EXPECT_TRUE(u >= dom[0] && u <= dom[2] && v >= dom[1] && v <= dom[3])
+          << c.name << ": the branch at u = " << p->uv[0] << " leaves the face";
+    }
+    EXPECT_EQ(plusX, 1) << c.name << ": the seam branch once";
+    EXPECT_EQ(minusX, 1) << c.name;
+    EXPECT_EQ(r.pts.size(), 2u) << c.name;
+    nu_db_tefxdpl(&ring);
+    dropObject(plane);
+  }
+  dropObject(sphere);
 }
 
 TEST_F(TedgeFaceIntersectionTest, TedgeAgainstAFaceBoundary)
