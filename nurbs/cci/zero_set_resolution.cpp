@@ -344,7 +344,12 @@ int nu_zero_connect(nu_xssd* a, nu_xssd* b, nu_surface* derived, nu_xss_header* 
 {
   if (!a || !b || a->s_e_i * b->s_e_i >= 0) return 0;
   const nu_surface* srf = reinterpret_cast<const nu_surface*>(header->srfB);
-  if (srf && (onClosingSeam(a, b, srf, 0) || onClosingSeam(a, b, srf, 1))) return 0;
+  if (srf && (onClosingSeam(a, b, srf, 0) || onClosingSeam(a, b, srf, 1))) {
+    // The curve along the closing seam is found on the seam's first side:
+    // these two are not lost.
+    a->pdB.sing = b->pdB.sing = 0;
+    return 0;
+  }
   nu_xssd* E = a->s_e_i > 0 ? a : b;
   nu_xssd* S = a->s_e_i > 0 ? b : a;
   E->m_seg = S->m_seg = 1;

@@ -15,6 +15,8 @@
 // made its head). A regular root's parameter direction is unit (fv, -fu),
 // so that f is positive to the left of the zero curve; its 3-D direction
 // is unit(du Su + dv Sv); the derived patch's node goes into pdA.node.
+// Surface B's point data is not used by the engine, except its sing flag,
+// which marks a member listed in some bispan.
 //
 // Not re-entrant: the grids and scratch arrays are file-scope state of one
 // run (gather ... ungather). Memory from the hooks; the scratch arrays are

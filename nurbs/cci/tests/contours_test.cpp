@@ -8,7 +8,10 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/cci/zero_set_fitting.h"
 #include "nurbs/ssi/intersection_results.h"
+#include "nurbs/ssi/point_data.h"
+#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "testing/kernel_test_support.h"
@@ -178,6 +181,7 @@ TEST_F(ContourTest, PlaneSectionsLieOnThePlaneAndOnTheSurface)
       {"sphere high, tilted plane", nurbs_test::sphere, {0, 0, 0.4}, {0.2, 0.1, 1}, 1, 1, sphereEq},
       {"cylinder", nurbs_test::cylinder, {0, 0, 1.3}, {0, 0, 1}, 1, 1, cylinderEq},
       {"cylinder oblique", nurbs_test::cylinder, {0, 0, 1}, {0.3, 0, 1}, 1, 1, cylinderEq},
+      {"cylinder along its seam", nurbs_test::cylinder, {0, 0, 0}, {0, 1, 0}, 0, -1, cylinderEq},
       {"torus, two circles", torus, {0, 0, 0.5}, {0, 0, 1}, 2, 2, torusEq},
       {"torus below", torus, {0, 0, -0.8}, {0, 0, 1}, 2, 2, torusEq},
       {"wave", wave, {0, 0, 0.1}, {0, 0, 1}, -1, -1, nullptr},
@@ -230,7 +234,7 @@ TEST_F(ContourTest, ASectionCoversTheWholeCircle)
   }
 }
 
-TEST_F(ContourTest, ParameterCurvesMapOntoTheSpaceCurve)
+TEST_F(ContourTest, ParameterCurvesMapOntoTheSpaceCurveWithinTheDistanceTolerance)
 {
   const double tol = 1e-4;
   for (auto make : {nurbs_test::sphere, wave}) {
@@ -265,9 +269,11 @@ TEST_F(ContourTest, ParameterCurvesMapOntoTheSpaceCurve)
     } while (c != h->cseg0);
     EXPECT_GE(segments, 1);
     EXPECT_LT(worstOnCurve, 1e-3);
-    // The parameter spans are accepted only within NU_tol_dist of the mid
-    // points on the surface.
-    EXPECT_LT(worstPlane, 2e-5);
+    // The parameter spans are accepted only when their image passes within
+    // NU_tol_dist of the mid points on the surface (squared distances
+    // against NU_tol_dist2; against NU_tol_dist, up to 0.001 would pass and
+    // the wave's image strays 2e-5 from the plane).
+    EXPECT_LT(worstPlane, 5e-6);
     nu_ob* ob = O_(h);
     nu_delete(&ob);
     nurbs_test::drop(srf);
@@ -412,24 +418,49 @@ TEST_F(ContourTest, APlaneMissingOrTouchingTheSurfaceGivesNoCurve)
   }
 }
 
-TEST_F(ContourTest, UnresolvedRootsAreCountedAsDropped)
+TEST_F(ContourTest, ASectionAlongASliverSpanLosesNothing)
 {
-  // A span narrower than NU_tol_dist cannot be resolved: the section's
-  // entry and exit there stay unjoined and the result says so.
+  // A span narrower than NU_tol_dist is never split; the section running
+  // through it along v is joined in its neighbours, and nothing is left
+  // out.
   SurfaceFixture f = nurbs_test::gridSurface("sliver", 1, 1, {0, 1, 1 + 5e-7, 2}, {0, 1}, [](int i, int j) {
     const double x[] = {0, 1, 1 + 5e-7, 2};
     return std::array<double, 3>{x[i], static_cast<double>(j), 0.5 * x[i] + static_cast<double>(j)};
   });
   ZeroRun r(f);
-  r.h = nu_srf_contour(r.srf, Pt{0, 0.5, 0}.data(), Pt{0, 1, 0}.data(), 1e-4, &r.status, &r.dropped);
+  r.h = nu_srf_contour(r.srf, Pt{1 + 2.5e-7, 0, 0}.data(), Pt{1, 0, 0}.data(), 1e-4, &r.status, &r.dropped);
   EXPECT_EQ(r.status, 0);
-  EXPECT_GT(r.dropped, 0);
-  ZeroRun whole(nurbs_test::gridSurface("plain", 1, 1, {0, 1, 2}, {0, 1}, [](int i, int j) {
-    return std::array<double, 3>{static_cast<double>(i), static_cast<double>(j), 0.5 * i + j};
-  }));
-  whole.h = nu_srf_contour(whole.srf, Pt{0, 0.5, 0}.data(), Pt{0, 1, 0}.data(), 1e-4, &whole.status, &whole.dropped);
-  EXPECT_EQ(whole.dropped, 0);
-  EXPECT_EQ(curvesOf(whole.h).size(), 1u);
+  EXPECT_EQ(r.dropped, 0);
+  const auto crvs = r.curves();
+  ASSERT_FALSE(crvs.empty());
+  for (const auto& c : crvs)
+    for (const Pt& p : c) EXPECT_NEAR(p[0], 1 + 2.5e-7, 1e-6);
+  for (double y : {0.0, 0.3, 0.9}) EXPECT_LT(toCurves({1 + 2.5e-7, y, 0.5 + y}, crvs), 1e-5) << y;
+}
+
+TEST_F(ContourTest, PiecesThatCannotBeFittedAreCounted)
+{
+  // A chain whose joined piece names no derived patch gives no curve, and
+  // the fit says one piece was left out instead of reporting success.
+  nu_surface* srf = nurbs_test::buildSurface(nurbs_test::sphere());
+  nu_xssd a{}, b{};
+  a.s_e_i = -1;
+  b.s_e_i = 1;
+  b.V[0] = 1;
+  a.V_id = b.V_id = 0;  // never generated
+  nu_xssd* p = nu_xssd_copy(&a);
+  nu_xssd* q = nu_xssd_copy(&b);
+  p->next = p->prev = q;
+  q->next = q->prev = p;
+  nu_xss_header h{NU_XSS_HEADER_ID, nullptr, O_(srf), 1e-4, 1e-4, nullptr, nullptr, nullptr};
+  h.pseg0 = nu_bld_xss_ptseg(nullptr, p, q, 0, 0, 0, 0);
+  int status = -1, dropped = -1;
+  EXPECT_EQ(nu_zero_fit(&h, 1, &status, &dropped), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dropped, 1);
+  EXPECT_EQ(h.cseg0, nullptr);
+  nu_db_Hsegs_contents(&h);
+  nurbs_test::drop(srf);
 }
 
 TEST_F(ContourTest, DerivedPatchesBoundTheirFunctions)
