@@ -84,3 +84,10 @@ nu_surface* nu_draft(const double* direction, double angle, nu_xss_3d_header* h,
   double data[4] = {direction[0], direction[1], direction[2], std::cos(angle)};
   return nu_derived_srf_zero(h, nu_draft_fn, data, refine, status, dropped);
 }
+
+nu_surface* nu_reflect_zero(nu_xss_3d_header* h, const double* a, const double* b, double x, int refine, int* status,
+                            int* dropped)
+{
+  const void* data[3] = {a, b, &x};
+  return nu_derived_srf_zero(h, nu_reflect_fn, const_cast<void**>(data), refine, status, dropped);
+}

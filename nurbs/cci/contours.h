@@ -39,3 +39,7 @@ int nu_horizon_2crv(double* data, nu_xss_header* h, int refine, int* status, int
 // supplement with the direction (any non-zero length).
 nu_surface* nu_draft(const double* direction, double angle, nu_xss_3d_header* h, int refine, int* status,
                      int* dropped = nullptr);
+// The reflection lines: where the direction a mirrored in the surface makes
+// with b the angle whose cosine is x. A zero a or b gives no curve.
+nu_surface* nu_reflect_zero(nu_xss_3d_header* h, const double* a, const double* b, double x, int refine, int* status,
+                            int* dropped = nullptr);

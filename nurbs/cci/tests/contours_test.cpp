@@ -463,6 +463,27 @@ TEST_F(ContourTest, PiecesThatCannotBeFittedAreCounted)
   nurbs_test::drop(srf);
 }
 
+TEST_F(ContourTest, ReflectionLinesOfASphere)
+{
+  // Mirroring a = z in the unit sphere's normal p gives r = 2 p_z p - z;
+  // r . z = 2 p_z^2 - 1 = x: the lines are the circles p_z = +-sqrt((1 + x) / 2).
+  const Pt a{0, 0, 1}, b{0, 0, 1}, zero{0, 0, 0};
+  const double x = 0.2, tol = 1e-4, z = std::sqrt((1 + x) / 2);
+  ZeroRun r(nurbs_test::sphere());
+  r.h = nu_bld_ssxh(nullptr, O_(r.srf), nullptr, nullptr, nullptr, tol);
+  nu_reflect_zero(r.h, a.data(), b.data(), x, 1, &r.status, &r.dropped);
+  EXPECT_EQ(r.status, 0);
+  const auto crvs = r.curves();
+  ASSERT_FALSE(crvs.empty());
+  for (const auto& c : crvs)
+    for (const Pt& p : c) EXPECT_NEAR(std::fabs(p[2]), z, 10 * tol);
+  ZeroRun none(nurbs_test::sphere());
+  none.h = nu_bld_ssxh(nullptr, O_(none.srf), nullptr, nullptr, nullptr, tol);
+  nu_reflect_zero(none.h, zero.data(), b.data(), x, 1, &none.status, &none.dropped);
+  EXPECT_EQ(none.status, 0);
+  EXPECT_TRUE(curvesOf(none.h).empty());
+}
+
 TEST_F(ContourTest, DerivedPatchesBoundTheirFunctions)
 {
   // The contour and horizon patches of a rational span evaluate to the
