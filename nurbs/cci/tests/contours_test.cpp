@@ -179,6 +179,7 @@ TEST_F(ContourTest, PlaneSectionsLieOnThePlaneAndOnTheSurface)
   const std::vector<ContourRow> rows = {
       {"sphere low", nurbs_test::sphere, {0, 0, -0.5}, {0, 0, 1}, 1, 1, sphereEq},
       {"sphere high, tilted plane", nurbs_test::sphere, {0, 0, 0.4}, {0.2, 0.1, 1}, 1, 1, sphereEq},
+      {"sphere through its equator, a knot line", nurbs_test::sphere, {0, 0, 0}, {0, 0, 1}, 1, 1, sphereEq},
       {"cylinder", nurbs_test::cylinder, {0, 0, 1.3}, {0, 0, 1}, 1, 1, cylinderEq},
       {"cylinder oblique", nurbs_test::cylinder, {0, 0, 1}, {0.3, 0, 1}, 1, 1, cylinderEq},
       {"cylinder along its seam", nurbs_test::cylinder, {0, 0, 0}, {0, 1, 0}, 0, -1, cylinderEq},
