@@ -38,6 +38,8 @@ constexpr int kDepth2d = 16;
 
 double bias = 0;  // the mid-point bias: flips at every search
 
+int midOnZeroSet(nu_srfdat* F, nu_srfdat* S, nu_qdata* quad, int* status, int routine);
+
 int report(int routine, int* status)
 {
   *status = 1;
@@ -86,7 +88,6 @@ struct Piece {
   nu_srfdat F{}, S{};
   double fuv[2] = {}, fP[3] = {}, fPu[3] = {}, fPv[3] = {}, fN[3] = {};
   double suv[2] = {}, sP[3] = {}, sPu[3] = {}, sPv[3] = {}, sN[3] = {};
-  int routine = kRoutine3d;
   std::vector<Leaf>* leaves = nullptr;
   Piece(nu_surface* f, nu_surface* srf)
   {
@@ -199,7 +200,7 @@ bool parameterSpans(int depth, Leaf L, Piece* piece, int refine, std::vector<nu_
     double uvB[2], duvB[2];
     nu_qd_spsp_Qm_add(H[i].P[1], H[i].T[1], H[i].uv[1], H[i].duv[1], uvB, duvB, &H[i].t[1], &half[i]);
     *half[i].tm = i == 0 ? (L.t[0] + L.t[1]) / 2 : (L.t[1] + L.t[2]) / 2;
-    found = nu_zero_Qm_set(&piece->F, &piece->S, &half[i], status) && !*status;
+    found = midOnZeroSet(&piece->F, &piece->S, &half[i], status, kRoutine2d) && !*status;
     if (!found) break;
     Leaf full = keep(&half[i]);
     H[i] = full;
@@ -304,6 +305,13 @@ int nu_zero_iterate(nu_srfdat* F, double* uv, const double* d, double tol)
 
 int nu_zero_Qm_set(nu_srfdat* F, nu_srfdat* S, nu_qdata* quad, int* status)
 {
+  return midOnZeroSet(F, S, quad, status, kRoutine3d);
+}
+
+namespace {
+
+int midOnZeroSet(nu_srfdat* F, nu_srfdat* S, nu_qdata* quad, int* status, int routine)
+{
   *status = 0;
   bias = 1 - bias;
   double a = 0.5;
@@ -318,7 +326,7 @@ int nu_zero_Qm_set(nu_srfdat* F, nu_srfdat* S, nu_qdata* quad, int* status)
     if (nu_v_len(d, 2) < NU_tol_mach10) {
       d[0] = -(uv1[1] - uv0[1]);
       d[1] = uv1[0] - uv0[0];
-      if (nu_v_len(d, 2) < NU_tol_mach10) return report(kRoutine3d, status);
+      if (nu_v_len(d, 2) < NU_tol_mach10) return report(routine, status);
     }
     nu_V_norm(d, 2);
     double x[2] = {g[0], g[1]};
@@ -330,9 +338,9 @@ int nu_zero_Qm_set(nu_srfdat* F, nu_srfdat* S, nu_qdata* quad, int* status)
     nu_V_copy(x, F->uv, 2);
     nu_V_copy(x, S->uv, 2);
     double duv[2] = {fv, -fu}, T[3];
-    if (!nu_V_norm(duv, 2)) return report(kRoutine3d, status);
+    if (!nu_V_norm(duv, 2)) return report(routine, status);
     nu_V_aApbB(duv[0], Su, duv[1], Sv, T, 3);
-    if (!nu_V_norm(T, 3)) return report(kRoutine3d, status);
+    if (!nu_V_norm(T, 3)) return report(routine, status);
     nu_V_copy(x, quad->uvm[0], 2);
     nu_V_copy(duv, quad->duvm[0], 2);
     nu_V_copy(P, quad->Pm, 3);
@@ -342,6 +350,8 @@ int nu_zero_Qm_set(nu_srfdat* F, nu_srfdat* S, nu_qdata* quad, int* status)
   }
   return 0;
 }
+
+}  // namespace
 
 nu_curve* nu_zero_fit_cvseg(nu_xss_header* header, double ftol, nu_xss_ptseg* seg, int refine, int* status,
                             int* dropped)
