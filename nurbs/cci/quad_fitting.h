@@ -4,8 +4,10 @@
 // is described by its quad data (core/quad_data.h); the span's inner
 // control points lie on the end tangent lines, placed so that the span
 // passes through a mid point found on both surfaces in the plane that
-// bisects the stretch. Spans that miss the intersection by more than the
-// tolerance are halved, recursively, at most 16 levels deep.
+// bisects the stretch (or, for the _qd_ builders, wherever their mid-point
+// source finds it). Spans that miss the intersection by more than the
+// tolerance are halved, recursively, at most 16 levels deep (the source's
+// max_depth for the _qd_ builders).
 //
 // The surfaces are seen through surface data records (nu_set_srfdat): their
 // (u, v) pair is moved and their P, Pu, Pv and N slots are overwritten by
