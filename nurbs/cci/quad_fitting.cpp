@@ -7,6 +7,7 @@
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
@@ -40,15 +41,29 @@ struct QuadSpan {
   double w1 = 1, w2 = 1;
 };
 
+// The two-surface mid point as a mid-point source.
+struct TwoSurfaces {
+  nu_srfdat* A;
+  nu_srfdat* B;
+};
+
+int twoSurfaceMid(void* data, nu_qdata* quad, const double* Q, const double* N, int* status)
+{
+  auto* s = static_cast<TwoSurfaces*>(data);
+  return nu_qd_spsp_mid(s->A, quad, s->B, Q, N, status);
+}
+
+nu_qd_mid_src twoSurfaceSource(TwoSurfaces* s) { return nu_qd_mid_src{twoSurfaceMid, s, 16, 0, nullptr}; }
+
 // Apex, plane, mid point, shape values and quad type of the quad; the
 // parameters are reset by nu_qd_plxsp_t when asked.
-bool shapeSpan(nu_srfdat* A, nu_srfdat* B, nu_qdata* quad, double tol, bool resetParameters, QuadSpan* s,
+bool shapeSpan(const nu_qd_mid_src* src, nu_qdata* quad, double tol, bool resetParameters, QuadSpan* s,
                int* status)
 {
   s->mode = nu_quad_rayray(quad->P0, quad->T0, quad->P1, quad->T1, s->A, s->B);
   double Q[3], N[3];
   if (!nu_pln_quad_midchd(quad->P0, s->A, s->B, quad->P1, s->mode, Q, N)) return false;
-  if (!nu_qd_spsp_mid(A, quad, B, Q, N, status)) return false;
+  if (!src->find(src->data, quad, Q, N, status)) return false;
   if (resetParameters) nu_qd_plxsp_t(quad);
   int shape = 0;
   if (s->mode == 1) {
@@ -100,6 +115,19 @@ void makeStraight(nu_cnode* c, const nu_qdata* quad)
   setPoint(c->next->Pw, X, 1.0);
   nu_V_AmbB(quad->P1, L * 0.3333333333, quad->T1, X, 3);
   setPoint(c->next->next->Pw, X, 1.0);
+}
+
+// Whether the current span passes within tol of the halves' mid points and
+// the parent's mid point at their parameters.
+bool spanThroughMids(nu_spline* bs, const nu_qdata* quad, const nu_qdata* halves, double tol)
+{
+  const double* t[3] = {halves[0].tm, quad->tm, halves[1].tm};
+  const double* P[3] = {halves[0].Pm, quad->Pm, halves[1].Pm};
+  for (int i = 0; i < 3; ++i) {
+    double X[3];
+    if (nu_eval1_0(*t[i], O(bs), X) < 0 || nu_v_dist(X, P[i], 3) >= tol) return false;
+  }
+  return true;
 }
 
 // Whether the current span passes within 0.8 tol of both halves' mid
@@ -278,19 +306,40 @@ int nu_qd_spsp_mid(nu_srfdat* A, nu_qdata* quad, nu_srfdat* B, const double* Q, 
 
 nu_spline* nu_bs_spsp_init(nu_srfdat* A, nu_srfdat* B, nu_qdata* quad, double tol, int* status)
 {
+  TwoSurfaces two{A, B};
+  const nu_qd_mid_src src = twoSurfaceSource(&two);
+  return nu_bs_qd_init(&src, quad, tol, status);
+}
+
+int nu_bs_spsp_ext(nu_spline* bs, nu_srfdat* A, nu_srfdat* B, nu_qdata* quad, double tol, int* status)
+{
+  TwoSurfaces two{A, B};
+  const nu_qd_mid_src src = twoSurfaceSource(&two);
+  return nu_bs_qd_ext(bs, &src, quad, tol, status);
+}
+
+int nu_bs_spsp_fit(int depth, nu_spline* bs, nu_srfdat* A, nu_srfdat* B, double tol, nu_qdata* quad, int* status)
+{
+  TwoSurfaces two{A, B};
+  const nu_qd_mid_src src = twoSurfaceSource(&two);
+  return nu_bs_qd_fit(depth, bs, &src, tol, quad, status);
+}
+
+nu_spline* nu_bs_qd_init(const nu_qd_mid_src* src, nu_qdata* quad, double tol, int* status)
+{
   QuadSpan s;
-  if (!shapeSpan(A, B, quad, tol, true, &s, status)) return nullptr;
+  if (!shapeSpan(src, quad, tol, true, &s, status)) return nullptr;
   placeInnerPoints(quad, &s);
   nu_spline* bs = nu_bs_cub_rB(quad->P0, s.A, s.B, quad->P1, s.w1, s.w2, *quad->t0, *quad->t1, 3);
   if (bs) bs->node = bs->node0;
   return bs;
 }
 
-int nu_bs_spsp_ext(nu_spline* bs, nu_srfdat* A, nu_srfdat* B, nu_qdata* quad, double tol, int* status)
+int nu_bs_qd_ext(nu_spline* bs, const nu_qd_mid_src* src, nu_qdata* quad, double tol, int* status)
 {
   if (!bs || bs->m != 3 || bs->rat != 1 || bs->dim != 3 || !bs->noden) return 0;
   QuadSpan s;
-  if (!shapeSpan(A, B, quad, tol, true, &s, status)) return 0;
+  if (!shapeSpan(src, quad, tol, true, &s, status)) return 0;
   placeInnerPoints(quad, &s);
   nu_cnode* last = lastNode(bs);
   const double te = *last->t, d = *quad->t1 - *quad->t0;
@@ -309,9 +358,9 @@ int nu_bs_spsp_ext(nu_spline* bs, nu_srfdat* A, nu_srfdat* B, nu_qdata* quad, do
   return 1;
 }
 
-int nu_bs_spsp_fit(int depth, nu_spline* bs, nu_srfdat* A, nu_srfdat* B, double tol, nu_qdata* quad, int* status)
+int nu_bs_qd_fit(int depth, nu_spline* bs, const nu_qd_mid_src* src, double tol, nu_qdata* quad, int* status)
 {
-  if (depth > 16) return 0;
+  if (depth > src->max_depth) return 0;
   nu_qdata half[2];
   nu_split_qdata(quad, &half[0], &half[1]);
   double Pm[2][3], Tm[2][3], uvA[2][2], duvA[2][2], uvB[2][2], duvB[2][2], tm[2];
@@ -320,15 +369,26 @@ int nu_bs_spsp_fit(int depth, nu_spline* bs, nu_srfdat* A, nu_srfdat* B, double 
   tm[1] = (*quad->tm + *quad->t1) / 2;
   QuadSpan span[2];
   for (int i = 0; i < 2; ++i)
-    if (!shapeSpan(A, B, &half[i], tol, false, &span[i], status)) return 0;
+    if (!shapeSpan(src, &half[i], tol, false, &span[i], status)) return 0;
 
   nu_cnode* c = bs->node;
-  if (quad->qtype == 1 && half[0].qtype == 1 && half[1].qtype == 1) {
-    makeStraight(c, quad);
-    nu_boxdel(O(bs));
-    return 1;
+  if (src->through_mids) {
+    if (spanThroughMids(bs, quad, half, tol)) {
+      if (src->leaf) src->leaf(src->data, quad);
+      return 1;
+    }
+  } else {
+    if (quad->qtype == 1 && half[0].qtype == 1 && half[1].qtype == 1) {
+      makeStraight(c, quad);
+      nu_boxdel(O(bs));
+      if (src->leaf) src->leaf(src->data, quad);
+      return 1;
+    }
+    if (quad->qtype > 1 && spanMeetsHalves(bs, half, tol)) {
+      if (src->leaf) src->leaf(src->data, quad);
+      return 1;
+    }
   }
-  if (quad->qtype > 1 && spanMeetsHalves(bs, half, tol)) return 1;
 
   for (int i = 0; i < 2; ++i) placeInnerPoints(&half[i], &span[i]);
   setPoint(c->next->Pw, span[1].A, span[1].w1);
@@ -342,7 +402,7 @@ int nu_bs_spsp_fit(int depth, nu_spline* bs, nu_srfdat* A, nu_srfdat* B, double 
   nu_boxdel(O(bs));
 
   bs->node = c;
-  if (!nu_bs_spsp_fit(depth + 1, bs, A, B, tol, &half[0], status)) return 0;
+  if (!nu_bs_qd_fit(depth + 1, bs, src, tol, &half[0], status)) return 0;
   bs->node = middle;
-  return nu_bs_spsp_fit(depth + 1, bs, A, B, tol, &half[1], status);
+  return nu_bs_qd_fit(depth + 1, bs, src, tol, &half[1], status);
 }

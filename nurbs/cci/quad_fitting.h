@@ -4,8 +4,10 @@
 // is described by its quad data (core/quad_data.h); the span's inner
 // control points lie on the end tangent lines, placed so that the span
 // passes through a mid point found on both surfaces in the plane that
-// bisects the stretch. Spans that miss the intersection by more than the
-// tolerance are halved, recursively, at most 16 levels deep.
+// bisects the stretch (or, for the _qd_ builders, wherever their mid-point
+// source finds it). Spans that miss the intersection by more than the
+// tolerance are halved, recursively, at most 16 levels deep (the source's
+// max_depth for the _qd_ builders).
 //
 // The surfaces are seen through surface data records (nu_set_srfdat): their
 // (u, v) pair is moved and their P, Pu, Pv and N slots are overwritten by
@@ -61,6 +63,21 @@ int nu_qd_spsp_qtype_set(int mode, int shape, nu_qdata* quad, double tol);
 // 0, else 0. Returns the type.
 int nu_qd_qtype_set(int mode, int shape, nu_qdata* quad, double tol);
 
+// Where a fitter's mid points come from: find fills the quad's Pm, Tm, uvm,
+// duvm and tm for the mid-chord plane (Q, N), 1 found, 0 not (*status may
+// be set). Refinement stops past max_depth; with through_mids a span is
+// accepted when it passes within tol of its halves' and its own mid points
+// at their parameters, otherwise by the straightness and plane-crossing
+// tests of the two-surface fitter. leaf (nullable) sees every quad whose
+// span refinement accepted, in curve order.
+struct nu_qd_mid_src {
+  int (*find)(void* data, nu_qdata* quad, const double* Q, const double* N, int* status);
+  void* data;
+  int max_depth;
+  int through_mids;
+  void (*leaf)(void* data, const nu_qdata* quad);
+};
+
 // The quad's mid point on both surfaces in the plane (Q, N), starting the
 // two-surface iteration from the fractions 0.5, 0.45, 0.55, 0.4, 0.6,
 // 0.25, 0.75, 0.125, 0.875 of the parameter paths in turn: 1 with Pm, Tm,
@@ -87,3 +104,9 @@ int nu_bs_spsp_ext(nu_spline* bs, nu_srfdat* A, nu_srfdat* B, nu_qdata* quad, do
 // holds the spans made so far). Callers start with depth 0. Allocates only
 // the inserted nodes.
 int nu_bs_spsp_fit(int depth, nu_spline* bs, nu_srfdat* A, nu_srfdat* B, double tol, nu_qdata* quad, int* status);
+
+// The span builders above over any mid-point source (the two-surface ones
+// use the search of nu_qd_spsp_mid with max_depth 16).
+nu_spline* nu_bs_qd_init(const nu_qd_mid_src* src, nu_qdata* quad, double tol, int* status);
+int nu_bs_qd_ext(nu_spline* bs, const nu_qd_mid_src* src, nu_qdata* quad, double tol, int* status);
+int nu_bs_qd_fit(int depth, nu_spline* bs, const nu_qd_mid_src* src, double tol, nu_qdata* quad, int* status);
