@@ -138,7 +138,7 @@ void splitAtCorners(nu_surface* srf, nu_surface* other, nu_curve** crvs, nu_curv
   nu_srf_dom_corners(srf, d);
   for (double u : {d[0], d[1]})
     for (double v : {d[2], d[3]}) {
-      double P[3];
+      double P[4];  // a surface of dimension 4 writes four
       if (nu_eval_srf_0(u, v, srf, P) >= 0 && boxHolds(box, P, 3, eps)) nu_bnd_crvs_split_pt(crvs, lines, P, eps);
     }
 }
@@ -146,7 +146,7 @@ void splitAtCorners(nu_surface* srf, nu_surface* other, nu_curve** crvs, nu_curv
 // The point of the piece at the middle of its parameter range lies on srf.
 bool middleOnSurface(nu_spline* spline, nu_surface* srf, double eps, int* status)
 {
-  double P[3], d[4];
+  double P[4], d[4];  // a spline of dimension 4 writes four
   nu_eval_bs_0(0.5 * (startOf(spline) + endOf(spline)), spline, P);
   nu_srf_dom_corners(srf, d);
   double uv[2] = {0.5 * (d[0] + d[1]), 0.5 * (d[2] + d[3])};
@@ -308,7 +308,7 @@ int nu_q_pt_on_crvl_ends(const double* point, double eps, const nu_crvs_list* li
   if (!list) return 0;
   const nu_crvs* c = list->crvs0;
   for (int k = 0; k < list->n; ++k, c = c->next) {
-    double P[3];
+    double P[4];  // a spline of dimension 4 writes four
     nu_spline* bs = c->crv->bs0;
     if (nu_eval_bs_0(startOf(bs), bs, P) >= 0 && near(P, point, eps)) return 1;
     bool hit = false;
