@@ -21,7 +21,8 @@ int NUI_findEdgeAlongSeam(nu_face* face, nu_list* list);
 // (in the same or the opposite order). 1 when a pair was removed, else 0.
 int NUI_findCommonEdges(nu_surface* srf, nu_list* a, nu_list* b);
 // Runs the boundary the other way: every tedge's links are exchanged, its
-// pedge reversed and its reverse flag toggled; type 0 becomes 1 and 1
+// pedge reversed and its reverse flag toggled (0 and 1; a flag of -1, a
+// tedge not yet paired with an edge, stays); type 0 becomes 1 and 1
 // becomes 0. 0 (also for null).
 int NUI_reverseBoundary(nu_boundary* bnd);
 // Adds to list a new spline made of each pedge of every face of the ring
