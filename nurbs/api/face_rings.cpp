@@ -186,10 +186,10 @@ nu_surface* NUI_replaceSurface(nu_face* first, nu_surface* srf, int del)
 {
   if (!first) return nullptr;
   nu_surface* old = first->srf;
-  for (nu_face* f : facesOf(first)) {
-    f->srf = srf;
-    nu_boxdel(O(f));
-  }
+  // Every face holds the new surface before any box is dropped: dropping a
+  // face's box walks the ring's surfaces, and the old ones may be gone.
+  for (nu_face* f : facesOf(first)) f->srf = srf;
+  nu_boxdel(O(first));
   if (!del || old == srf) return del ? nullptr : old;
   deleteSurface(old);
   return nullptr;
