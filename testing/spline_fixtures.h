@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nurbs_test {
@@ -57,6 +58,22 @@ inline nu_cnode* lastNode(const nu_spline* bs)
   return c;
 }
 
+// The knot values from the first node with the lengths of the runs of
+// nodes sharing one double.
+using KnotRuns = std::vector<std::pair<double, int>>;
+inline KnotRuns knotRuns(const nu_spline* bs)
+{
+  KnotRuns out;
+  const nu_cnode* c = bs->node0;
+  while (c->prev) c = c->prev;
+  for (; c; c = c->next)
+    if (c->prev && c->prev->t == c->t)
+      ++out.back().second;
+    else
+      out.push_back({*c->t, 1});
+  return out;
+}
+
 // The kernel spline read back as a fixture (knots from the first node,
 // points from node0 on) for the reference evaluator.
 inline SplineFixture readBack(const nu_spline* bs)
@@ -91,6 +108,17 @@ inline std::vector<double> clampedKnots(int m, std::vector<double> inner, double
   k.insert(k.end(), inner.begin(), inner.end());
   k.insert(k.end(), static_cast<std::size_t>(m), b);
   return k;
+}
+
+// A clamped polynomial spline of degree m and dimension dim through the
+// control points (dim doubles each, packed), knots 0, 1, 2, ... between the
+// clamped ends.
+inline nu_spline* clampedThrough(int m, int dim, const std::vector<double>& points)
+{
+  const int n = static_cast<int>(points.size()) / dim - m;
+  std::vector<double> inner;
+  for (int i = 1; i < n; ++i) inner.push_back(i);
+  return buildSpline(SplineFixture{"through", m, dim, 0, clampedKnots(m, inner, 0, n), points});
 }
 
 // The quarter-weighted rational circle of radius 1 (nine points, degree 2,

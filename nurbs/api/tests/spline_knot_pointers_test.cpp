@@ -24,31 +24,20 @@ nu_spline* separate(int m, const std::vector<double>& knots)
   return bs;
 }
 
-// Run lengths and values of the shared knot doubles.
-std::vector<std::pair<double, int>> runs(const nu_spline* bs)
-{
-  std::vector<std::pair<double, int>> out;
-  for (const nu_cnode* c = NUI_getFirstSplineNode(bs); c; c = c->next)
-    if (c->prev && c->prev->t == c->t)
-      ++out.back().second;
-    else
-      out.push_back({*c->t, 1});
-  return out;
-}
-
-using Runs = std::vector<std::pair<double, int>>;
+using nurbs_test::knotRuns;
+using Runs = nurbs_test::KnotRuns;
 
 TEST_F(KnotPointersTest, JoiningTable)
 {
   nu_spline* bs = separate(3, {0, 0, 0, 1, 2, 2, 2});
   NUI_joinSplineKnotPointers(bs);
-  EXPECT_EQ(runs(bs), (Runs{{0, 3}, {1, 1}, {2, 3}}));
+  EXPECT_EQ(knotRuns(bs), (Runs{{0, 3}, {1, 1}, {2, 3}}));
   EXPECT_EQ(NUI_getLargestSplineKnot(bs), 2.0);
   nurbs_test::drop(bs);
 
   bs = separate(2, {0, 0, 0.5, 0.5 + 1e-12, 1, 1});
   NUI_joinSplineKnotPointers(bs);
-  EXPECT_EQ(runs(bs), (Runs{{0, 2}, {0.5, 2}, {1, 2}}));
+  EXPECT_EQ(knotRuns(bs), (Runs{{0, 2}, {0.5, 2}, {1, 2}}));
   nurbs_test::drop(bs);
 
   // Four equal interior knots on a cubic of several spans: one node and
@@ -57,14 +46,14 @@ TEST_F(KnotPointersTest, JoiningTable)
   const int n = bs->n;
   NUI_joinSplineKnotPointers(bs);
   EXPECT_EQ(bs->n, n - 1);
-  EXPECT_EQ(runs(bs), (Runs{{0, 3}, {1, 3}, {2, 1}, {3, 3}}));
+  EXPECT_EQ(knotRuns(bs), (Runs{{0, 3}, {1, 3}, {2, 1}, {3, 3}}));
   nurbs_test::drop(bs);
 
   // A zero-length first span: node0 keeps its knot, the next run moves up.
   for (double base : {0.0, 1e6}) {
     bs = separate(2, {base, base, base, base + 1, base + 1});
     NUI_joinSplineKnotPointers(bs);
-    const Runs r = runs(bs);
+    const Runs r = knotRuns(bs);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0], (std::pair<double, int>{base, 2}));
     // The gap as the doubles near the base can hold it.
