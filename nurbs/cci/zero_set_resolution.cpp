@@ -28,7 +28,9 @@ namespace {
 
 constexpr int kMaxDepth = 10;
 
-nu_xss_ptseg*& segmentOf(nu_xssd* p) { return reinterpret_cast<nu_xss_ptseg*&>(p->spAspB); }
+// A listed data point names its segment in its otherwise unused span-pair slot.
+nu_xss_ptseg* segmentOf(const nu_xssd* p) { return reinterpret_cast<nu_xss_ptseg*>(p->spAspB); }
+void setSegment(nu_xssd* p, nu_xss_ptseg* seg) { p->spAspB = reinterpret_cast<nu_spAspB*>(seg); }
 
 bool cannotVanish(const nu_surface* patch)
 {
@@ -367,7 +369,7 @@ int nu_zero_connect(nu_xssd* a, nu_xssd* b, nu_surface* derived, nu_xss_header* 
   nu_ring::spliceRings(segS->xssd0, firstE);
   segS->xssd1 = lastE;
   for (nu_xssd* p = firstE;; p = p->next) {
-    segmentOf(p) = segS;
+    setSegment(p, segS);
     if (p == lastE) break;
   }
   if (header->pseg0 == segE) header->pseg0 = segS;
