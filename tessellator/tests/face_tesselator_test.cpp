@@ -7,7 +7,7 @@
 #include "tessellator/face_tree_classification.h"
 #include "tessellator/face_triangulation.h"
 #include "tessellator/shell_boundary_context.h"
-#include "tessellator/tests/captured_output.h"
+#include "tessellator/tests/captured_kernel_test.h"
 #include "tessellator/tests/face_loop_fixtures.h"
 #include "tessellator/tests/face_mesh_checks.h"
 #include "tessellator/tests/quad_tree_fixtures.h"
@@ -30,20 +30,7 @@ using zeTess::SurfaceSample;
 using zeTess::ShellTesselationContext;
 using zeTess::tessFaceTesselator;
 
-class FaceTesselator : public nurbs_test::KernelTest {
-protected:
-  void SetUp() override
-  {
-    nurbs_test::KernelTest::SetUp();
-    output = std::make_unique<tessTest::CapturedOutput>();
-  }
-  void TearDown() override
-  {
-    output.reset();
-    nurbs_test::KernelTest::TearDown();
-  }
-  std::unique_ptr<tessTest::CapturedOutput> output;
-};
+class FaceTesselator : public tessTest::CapturedKernelTest {};
 
 ze::Reference<zeTess::TessellationProperties> settingsWith(double deviation, double normalDegrees)
 {

@@ -8,7 +8,7 @@
 #include "nurbs/tests/brep_fixtures.h"
 #include "tessellator/boundary_loop.h"
 #include "tessellator/edge_tessellation.h"
-#include "tessellator/tests/captured_output.h"
+#include "tessellator/tests/captured_kernel_test.h"
 #include "tessellator/tests/face_loop_fixtures.h"
 #include "testing/kernel_test_support.h"
 
@@ -65,18 +65,8 @@ struct ComputedShell {
   std::unique_ptr<ShellTesselationContext> context;
 };
 
-class ShellBoundaryContext : public nurbs_test::KernelTest {
+class ShellBoundaryContext : public tessTest::CapturedKernelTest {
 protected:
-  void SetUp() override
-  {
-    nurbs_test::KernelTest::SetUp();
-    output = std::make_unique<tessTest::CapturedOutput>();
-  }
-  void TearDown() override
-  {
-    output.reset();
-    nurbs_test::KernelTest::TearDown();
-  }
 
   // Settings asking for a fixed number of samples over each edge.
   static ze::Reference<zeTess::TessellationProperties> fixedSettings(int samples)
@@ -92,8 +82,6 @@ protected:
     return ze::Reference<zeTess::TessellationProperties>(
         new zeTess::TessellationProperties(zeTess::tessellationMesh));
   }
-
-  std::unique_ptr<tessTest::CapturedOutput> output;
 };
 
 void expectSamePoint(const zeLinear::Point& a, const zeLinear::Point& b, const std::string& where)

@@ -5,7 +5,7 @@
 #include "nurbs/tests/brep_fixtures.h"
 #include "tessellator/face_tesselator.h"
 #include "tessellator/shell_tesselator.h"
-#include "tessellator/tests/captured_output.h"
+#include "tessellator/tests/captured_kernel_test.h"
 #include "tessellator/tests/face_loop_fixtures.h"
 #include "tessellator/tests/face_mesh_checks.h"
 #include "testing/kernel_test_support.h"
@@ -25,20 +25,7 @@ namespace {
 using zeTess::TesselateShell;
 using MeshRef = ze::Reference<zeGeom::CompactMesh>;
 
-class TesselateShellTest : public nurbs_test::KernelTest {
-protected:
-  void SetUp() override
-  {
-    nurbs_test::KernelTest::SetUp();
-    output = std::make_unique<tessTest::CapturedOutput>();
-  }
-  void TearDown() override
-  {
-    output.reset();
-    nurbs_test::KernelTest::TearDown();
-  }
-  std::unique_ptr<tessTest::CapturedOutput> output;
-};
+class TesselateShellTest : public tessTest::CapturedKernelTest {};
 
 ze::Reference<zeTess::TessellationProperties> settingsWith(double deviation, double normalDegrees,
                                                            double maxChord = -1)
