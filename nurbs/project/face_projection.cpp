@@ -21,6 +21,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/face_projection_internal.h"
+#include "nurbs/project/point_projection.h"
 
 #include <cmath>
 #include <vector>
@@ -174,13 +175,7 @@ void nu_proj_ctx_free(nu_proj_ctx& ctx)
     s = next;
   }
   ctx.samples = nullptr;
-  if (ctx.ray_tree) nu_spa_tr_del(ctx.ray_tree);
-  ctx.ray_tree = nullptr;
-  if (ctx.ray_line) {
-    nu_ob* o = O(ctx.ray_line);
-    nu_delete(&o);
-  }
-  ctx.ray_line = nullptr;
+  nu_proj_ray_caches_free(&ctx.ray_tree, &ctx.ray_line);
   nu_proj_free_knots(&ctx.bs_kn, ctx.bs_nkn);
   nu_proj_free_knots(&ctx.su_kn, ctx.su_n);
   nu_proj_free_knots(&ctx.sv_kn, ctx.sv_n);
@@ -193,35 +188,19 @@ void nu_proj_ctx_free(nu_proj_ctx& ctx)
 
 bool nu_proj_smp_normal(nu_proj_ctx& ctx, nu_proj_smp* s)
 {
-  double uv[2] = {};
-  int st = 0;
-  if (!nu_cls_pt_srf(ctx.srf, s->P, uv, &st)) return false;
+  double uv[2] = {s->u, s->v};  // kept when the search finds nothing
+  const bool ok = nu_proj_pt_normal(ctx.srf, s->P, uv, s->S);
   s->u = uv[0];
   s->v = uv[1];
-  double N[3] = {};
-  if (nu_eval2_0normal(s->u, s->v, O(ctx.srf), 1, s->S, N) < 0) return false;
-  double d[3];
-  nu_V_AmB(s->P, s->S, d, 3);
-  return nu_v_xnorm(d, N) < NU_tol_dist;
+  return ok;
 }
 
 bool nu_proj_smp_dir(nu_proj_ctx& ctx, nu_proj_smp* s)
 {
-  nu_csxd_eps* hits = nullptr;
-  nu_x_ray_srf_eps(s->P, ctx.dir, ctx.srf, 1, ctx.eps, &ctx.ray_tree, &ctx.ray_line, &hits);
-  if (!hits) return false;
-  const nu_csxd_eps* best = nullptr;
-  double bestScore = 0;
-  const nu_csxd_eps* h = hits;
-  do {
-    const double score = nu_v_dist(s->P, h->S, 3) + h->dist;
-    if (!best || score < bestScore) best = h, bestScore = score;
-    h = h->next;
-  } while (h && h != hits);
-  s->u = best->uv[0];
-  s->v = best->uv[1];
-  nu_V_copy(best->S, s->S, 3);
-  nu_db_csxdl_eps(&hits);
+  double uv[2] = {};
+  if (!nu_proj_pt_dir(ctx.srf, s->P, ctx.dir, 1, ctx.eps, &ctx.ray_tree, &ctx.ray_line, uv, s->S)) return false;
+  s->u = uv[0];
+  s->v = uv[1];
   return true;
 }
 

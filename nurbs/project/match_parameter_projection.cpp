@@ -12,6 +12,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/knot_insertion.h"
 #include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/point_projection.h"
 #include "nurbs/surfaces/lsq_conditions.h"
 #include "nurbs/surfaces/lsq_equations.h"
 #include "nurbs/surfaces/lsq_system.h"
@@ -72,13 +73,7 @@ nu_spline* nu_bpsm_work_bs(const nu_spline* bs, int degree)
 
 void nu_bpsm_free_caches(nu_bpsm_ctx& c)
 {
-  if (c.ray_tree) nu_spa_tr_del(c.ray_tree);
-  c.ray_tree = nullptr;
-  if (c.ray_line) {
-    nu_ob* o = O(c.ray_line);
-    nu_delete(&o);
-  }
-  c.ray_line = nullptr;
+  nu_proj_ray_caches_free(&c.ray_tree, &c.ray_line);
 }
 
 void nu_bpsm_samples(nu_bpsm_ctx& c)
@@ -93,31 +88,13 @@ void nu_bpsm_samples(nu_bpsm_ctx& c)
 bool nu_bpsm_proj_normal(nu_bpsm_ctx& c, const double* P, double* S)
 {
   double uv[2] = {};
-  int st = 0;
-  if (!nu_cls_pt_srf(c.srf, P, uv, &st)) return false;
-  double N[3] = {};
-  if (nu_eval2_0normal(uv[0], uv[1], O(c.srf), 1, S, N) < 0) return false;
-  const double d[3] = {P[0] - S[0], P[1] - S[1], P[2] - S[2]};
-  const double x[3] = {d[1] * N[2] - d[2] * N[1], d[2] * N[0] - d[0] * N[2], d[0] * N[1] - d[1] * N[0]};
-  return std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]) < NU_tol_dist;
+  return nu_proj_pt_normal(c.srf, P, uv, S);
 }
 
 bool nu_bpsm_proj_dir(nu_bpsm_ctx& c, const double* P, double* S)
 {
-  nu_csxd_eps* hits = nullptr;
-  nu_x_ray_srf_eps(P, c.dir, c.srf, 0, NU_tol_dist, &c.ray_tree, &c.ray_line, &hits);
-  if (!hits) return false;
-  const nu_csxd_eps* best = nullptr;
-  double bestScore = 0;
-  const nu_csxd_eps* h = hits;
-  do {
-    const double score = std::hypot(P[0] - h->S[0], P[1] - h->S[1], P[2] - h->S[2]) + h->dist;
-    if (!best || score < bestScore) best = h, bestScore = score;
-    h = h->next;
-  } while (h && h != hits);
-  std::copy(best->S, best->S + 3, S);
-  nu_db_csxdl_eps(&hits);
-  return true;
+  double uv[2] = {};
+  return nu_proj_pt_dir(c.srf, P, c.dir, 0, NU_tol_dist, &c.ray_tree, &c.ray_line, uv, S);
 }
 
 bool nu_bpsm_proj(nu_bpsm_ctx& c, nu_bpsm_smp& s)
