@@ -1,0 +1,163 @@
+#include "nurbs/surfaces/surface_set_fit.h"
+
+#include "nurbs/core/parametric.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
+#include "nurbs/core/surface.h"
+#include "nurbs/core/vectors.h"
+#include "nurbs/curves/curve_eval.h"
+#include "nurbs/project/closest_curve_points.h"
+#include "nurbs/surfaces/surface_sampling.h"
+#include "nurbs/tests/sampled_surfaces.h"
+#include "testing/kernel_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using SurfaceSetFitTest = nurbs_test::KernelTest;
+using nurbs_test::Point3;
+using nurbs_test::SurfaceFixture;
+
+// A gently curved bicubic over [x0, x0 + 1] x [0, 1].
+SurfaceFixture dome(double x0)
+{
+  return nurbs_test::gridSurface("dome", 3, 3, nurbs_test::clamped(3, {}, 0, 1), nurbs_test::clamped(3, {}, 0, 1),
+                                 [x0](int i, int j) {
+                                   const double x = x0 + i / 3.0, y = j / 3.0;
+                                   return std::array<double, 3>{x, y, 0.2 * x * y - 0.1 * y * y};
+                                 });
+}
+
+// The largest distance from samples of T's edges to the same edges of R.
+double worstEdgeDistance(nu_surface* T, nu_surface* R)
+{
+  double worst = 0.0;
+  for (int e = 0; e < 4; ++e) {
+    nu_spline* a = nu_srf_boundary_bs(T, e);
+    nu_spline* b = nu_srf_boundary_bs(R, e);
+    const double t0 = *a->node0->t, t1 = *a->noden->t;
+    for (int i = 0; i <= 20; ++i) {
+      double P[4], Q[4], s = 0.0;
+      int st = 0;
+      nu_eval_bs_0(t0 + (t1 - t0) * i / 20, a, P);
+      if (!nu_cls_pt_bs(b, P, &s, &st)) return 1e9;
+      nu_eval_bs_0(s, b, Q);
+      worst = std::max(worst, std::sqrt(nu_v_dist2(P, Q, 3)));
+    }
+    nu_db_bs(&a);
+    nu_db_bs(&b);
+  }
+  return worst;
+}
+
+TEST_F(SurfaceSetFitTest, OneSurfaceWithoutSidesIsApproximatedInsideAndOnItsBoundary)
+{
+  nu_surface* T = nurbs_test::buildSurface(dome(0));
+  nu_lsq_set_tol tol{2e-3, 1e-3, 1e-3, 0.02, 0.02, 0.02};
+  double errors[2] = {7, 7};
+  nu_surface* R = nullptr;
+  ASSERT_EQ(nu_srf_lsq_fit_to_srf_set_spans(1, &T, nullptr, nullptr, nullptr, nullptr, &tol, nullptr, errors, &R, 20,
+                                            20),
+            0);
+  ASSERT_NE(R, nullptr);
+  EXPECT_GE(errors[0], 0.0);
+  EXPECT_LE(R->nu, 20);
+  EXPECT_LE(R->nv, 20);
+  EXPECT_LT(nurbs_test::worstFootDistance(T, R), 2 * tol.d0);
+  EXPECT_LT(worstEdgeDistance(T, R), 2 * tol.d1);
+  nu_db_srf(&R);
+  nurbs_test::drop(T);
+}
+
+TEST_F(SurfaceSetFitTest, AToleranceRecordOfZerosIsRaisedForTheCaller)
+{
+  nu_surface* T = nurbs_test::buildSurface(dome(0));
+  nu_lsq_set_tol tol{0, 0, 0, 0, 0, 0};
+  double errors[2];
+  nu_surface* R = nullptr;
+  EXPECT_EQ(nu_srf_lsq_fit_to_srf_set(1, &T, nullptr, nullptr, nullptr, nullptr, &tol, nullptr, errors, &R), 0);
+  for (double d : {tol.d0, tol.d1, tol.d2}) EXPECT_EQ(d, 1000 * NU_tol_dist);
+  for (double a : {tol.a0, tol.a1, tol.a2}) EXPECT_EQ(a, 0.017);
+  if (R) {
+    EXPECT_LT(nurbs_test::worstFootDistance(T, R), 2 * tol.d0);
+  }
+  nu_db_srf(&R);
+  nurbs_test::drop(T);
+}
+
+TEST_F(SurfaceSetFitTest, BadInputIsRefusedBeforeAnythingIsAllocated)
+{
+  nu_surface* T = nurbs_test::buildSurface(dome(0));
+  nu_surface* cone = nurbs_test::buildSurface(nurbs_test::cone());
+  nu_surface* none = nullptr;
+  int one[4] = {1, 1, 1, 1}, zero[4] = {1, 0, 1, 1}, two[4] = {2, 1, 1, 1};
+  int c0[2] = {0, 0};
+  int* codes[4] = {c0, c0, c0, c0};
+  nu_surface* n0[2] = {nullptr, nullptr};
+  nu_surface* n1[2] = {T, nullptr};
+  nu_surface** lonely[4] = {n0, n1, n1, n1};
+  nu_surface** fine[4] = {n1, n1, n1, n1};
+  nu_surface* result = nullptr;
+  const struct {
+    const char* what;
+    int n;
+    nu_surface** srfs;
+    const int* pieces;
+    nu_surface** const* neighbours;
+    int* const* codes;
+    nu_surface* hint;
+    nu_surface** out;
+  } cases[] = {
+      {"no surfaces", 0, &T, nullptr, nullptr, nullptr, nullptr, &result},
+      {"no surface array", 1, nullptr, nullptr, nullptr, nullptr, nullptr, &result},
+      {"a missing surface", 1, &none, nullptr, nullptr, nullptr, nullptr, &result},
+      {"no result pointer", 1, &T, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {"pieces without neighbours", 1, &T, one, nullptr, codes, nullptr, &result},
+      {"a side of no pieces", 1, &T, zero, fine, codes, nullptr, &result},
+      {"two neighbourless pieces in a row", 1, &T, two, lonely, codes, nullptr, &result},
+      {"a hint with a singular edge", 1, &T, nullptr, nullptr, nullptr, cone, &result},
+  };
+  for (const auto& c : cases) {
+    nu_lsq_set_tol tol{0, 0, 0, 0, 0, 0};
+    double errors[2] = {5, 5};
+    const long before = nurbs_test::allocations().allocations;
+    EXPECT_EQ(nu_srf_lsq_fit_to_srf_set(c.n, c.srfs, nullptr, c.pieces, c.neighbours, c.codes, &tol, c.hint, errors,
+                                        c.out),
+              1)
+        << c.what;
+    EXPECT_EQ(nurbs_test::allocations().allocations, before) << c.what;
+    EXPECT_EQ(tol.d0, 0.0) << c.what;
+    EXPECT_EQ(errors[0], 5.0) << c.what;
+    EXPECT_EQ(result, nullptr) << c.what;
+  }
+  nurbs_test::drop(cone);
+  nurbs_test::drop(T);
+}
+
+TEST_F(SurfaceSetFitTest, CornersAwayFromTheSetCannotBeChained)
+{
+  nu_surface* S[2] = {nurbs_test::buildSurface(dome(0)), nurbs_test::buildSurface(dome(1))};
+  double c[4][3];
+  const double uv[4][3] = {{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, 0}};  // (u, v, surface)
+  for (int k = 0; k < 4; ++k) nu_eval2_0(uv[k][0], uv[k][1], O(S[static_cast<int>(uv[k][2])]), c[k]);
+  double* corners[4] = {c[0], c[1], c[2], c[3]};
+  nu_lsq_set_tol tol{1e-3, 1e-3, 1e-3, 0.02, 0.02, 0.02};
+  double errors[2] = {5, 5};
+  nu_surface* R = nullptr;
+  c[2][2] += 11 * tol.d0;
+  EXPECT_EQ(nu_srf_lsq_fit_to_srf_set(2, S, corners, nullptr, nullptr, nullptr, &tol, nullptr, errors, &R), 2);
+  EXPECT_EQ(R, nullptr);
+  EXPECT_EQ(errors[0], 5.0);
+  c[2][2] -= 11 * tol.d0;
+  ASSERT_EQ(nu_srf_lsq_fit_to_srf_set(2, S, corners, nullptr, nullptr, nullptr, &tol, nullptr, errors, &R), 0);
+  EXPECT_LT(nurbs_test::worstFootDistance(S[0], R), 2 * tol.d0);
+  EXPECT_LT(nurbs_test::worstFootDistance(S[1], R), 2 * tol.d0);
+  nu_db_srf(&R);
+  for (nu_surface* s : S) nurbs_test::drop(s);
+}
+
+}  // namespace
