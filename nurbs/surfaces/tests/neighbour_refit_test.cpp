@@ -28,6 +28,15 @@ SurfaceFixture dome(double x0)
                                  });
 }
 
+// A wavy bicubic of several spans, which a fit must refine to follow.
+SurfaceFixture wave()
+{
+  return nurbs_test::gridSurface("wave", 3, 3, nurbs_test::clamped(3, {0.25, 0.5, 0.75}, 0, 1),
+                                 nurbs_test::clamped(3, {0.5}, 0, 1), [](int i, int j) {
+                                   return std::array<double, 3>{i / 6.0, j / 4.0, 0.04 * std::sin(1.7 * i) * std::cos(1.3 * j)};
+                                 });
+}
+
 struct Sides {
   int pieces[4] = {1, 1, 1, 1};
   int code[4] = {0, 0, 0, 0};
@@ -38,7 +47,7 @@ struct Sides {
 
 TEST_F(NeighbourRefitTest, WithoutNeighboursTheRefitStaysWithinTheTolerance)
 {
-  nu_surface* S = nurbs_test::buildSurface(dome(0));
+  nu_surface* S = nurbs_test::buildSurface(wave());
   Sides sides;
   double dt = 1e-3, errors[2] = {5, 5};
   nu_surface* R = nullptr;
@@ -47,7 +56,7 @@ TEST_F(NeighbourRefitTest, WithoutNeighboursTheRefitStaysWithinTheTolerance)
   EXPECT_LE(R->nu, 100);
   EXPECT_LE(R->nv, 100);
   EXPECT_GE(errors[0], 0.0);
-  EXPECT_LT(nurbs_test::worstFootDistance(S, R), 2 * dt);
+  EXPECT_LT(nurbs_test::worstFootDistance(S, R), dt);
   nu_db_srf(&R);
   nurbs_test::drop(S);
 }
@@ -89,7 +98,7 @@ TEST_F(NeighbourRefitTest, ANeighbourAlongASideIsMetWithItsNormals)
     nu_eval2_0normal(uv[0], uv[1], O(N), 1, Q, NN);
     EXPECT_LT(std::sqrt(nu_v_dist2(P, Q, 3)), 2 * dt) << v;
     EXPECT_GT(nu_v_dot(NR, NN, 3), std::cos(0.05)) << v;
-  }
+    }
   nu_db_srf(&R);
   nurbs_test::drop(N);
   nurbs_test::drop(S);

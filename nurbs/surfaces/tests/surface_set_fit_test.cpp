@@ -32,6 +32,15 @@ SurfaceFixture dome(double x0)
                                  });
 }
 
+// A wavy bicubic of several spans, which a fit must refine to follow.
+SurfaceFixture wave()
+{
+  return nurbs_test::gridSurface("wave", 3, 3, nurbs_test::clamped(3, {0.25, 0.5, 0.75}, 0, 1),
+                                 nurbs_test::clamped(3, {0.5}, 0, 1), [](int i, int j) {
+                                   return std::array<double, 3>{i / 6.0, j / 4.0, 0.04 * std::sin(1.7 * i) * std::cos(1.3 * j)};
+                                 });
+}
+
 // The largest distance from samples of T's edges to the same edges of R.
 double worstEdgeDistance(nu_surface* T, nu_surface* R)
 {
@@ -44,9 +53,9 @@ double worstEdgeDistance(nu_surface* T, nu_surface* R)
       double P[4], Q[4], s = 0.0;
       int st = 0;
       nu_eval_bs_0(t0 + (t1 - t0) * i / 20, a, P);
-      if (!nu_cls_pt_bs(b, P, &s, &st)) return 1e9;
+      const bool found = nu_cls_pt_bs(b, P, &s, &st) != 0;
       nu_eval_bs_0(s, b, Q);
-      worst = std::max(worst, std::sqrt(nu_v_dist2(P, Q, 3)));
+      worst = std::max(worst, found ? std::sqrt(nu_v_dist2(P, Q, 3)) : 1e9);
     }
     nu_db_bs(&a);
     nu_db_bs(&b);
@@ -56,7 +65,7 @@ double worstEdgeDistance(nu_surface* T, nu_surface* R)
 
 TEST_F(SurfaceSetFitTest, OneSurfaceWithoutSidesIsApproximatedInsideAndOnItsBoundary)
 {
-  nu_surface* T = nurbs_test::buildSurface(dome(0));
+  nu_surface* T = nurbs_test::buildSurface(wave());
   nu_lsq_set_tol tol{2e-3, 1e-3, 1e-3, 0.02, 0.02, 0.02};
   double errors[2] = {7, 7};
   nu_surface* R = nullptr;
@@ -67,8 +76,9 @@ TEST_F(SurfaceSetFitTest, OneSurfaceWithoutSidesIsApproximatedInsideAndOnItsBoun
   EXPECT_GE(errors[0], 0.0);
   EXPECT_LE(R->nu, 20);
   EXPECT_LE(R->nv, 20);
-  EXPECT_LT(nurbs_test::worstFootDistance(T, R), 2 * tol.d0);
-  EXPECT_LT(worstEdgeDistance(T, R), 2 * tol.d1);
+  // The samples lie within the tolerances; between them a little more.
+  EXPECT_LT(nurbs_test::worstFootDistance(T, R), 1.25 * tol.d0);
+  EXPECT_LT(worstEdgeDistance(T, R), 1.25 * tol.d1);
   nu_db_srf(&R);
   nurbs_test::drop(T);
 }
