@@ -104,6 +104,41 @@ TEST_F(NeighbourRefitTest, ANeighbourAlongASideIsMetWithItsNormals)
   nurbs_test::drop(S);
 }
 
+TEST_F(NeighbourRefitTest, ANeighbourlessPieceThatWouldEndAtItsOwnStartFailsTheSides)
+{
+  // The neighbour of the second piece covers the whole side, so its nearest
+  // corner on the side is the side's start.
+  nu_surface* S = nurbs_test::buildSurface(dome(0));
+  nu_surface* N = nurbs_test::buildSurface(dome(1));
+  Sides sides;
+  sides.pieces[1] = 2;
+  int codes[2] = {0, 1};
+  nu_surface* neighbours[2] = {nullptr, N};
+  sides.codes[1] = codes;
+  sides.neighbours[1] = neighbours;
+  double errors[2] = {5, 5};
+  nu_surface* R = nullptr;
+  EXPECT_EQ(nu_srf_lsq_refit_to_srfs(S, sides.pieces, sides.neighbours, sides.codes, 1e-3, 0.02, nullptr, errors, &R), 2);
+  EXPECT_EQ(R, nullptr);
+  // Half as wide, the neighbour starts half-way along the side: two pieces.
+  nurbs_test::drop(N);
+  N = nurbs_test::buildSurface(nurbs_test::gridSurface("upper half", 3, 3, nurbs_test::clamped(3, {}, 0, 1),
+                                                       nurbs_test::clamped(3, {}, 0, 1), [](int i, int j) {
+                                                         const double x = 1 + i / 3.0, y = 0.5 + j / 6.0;
+                                                         return std::array<double, 3>{x, y, 0.0};
+                                                       }));
+  neighbours[1] = N;
+  codes[1] = 0;
+  nu_surface* flat = nurbs_test::buildSurface(nurbs_test::flatGrid("flat", 1, 1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  EXPECT_EQ(nu_srf_lsq_refit_to_srfs(flat, sides.pieces, sides.neighbours, sides.codes, 1e-3, 0.02, nullptr, errors, &R),
+            0);
+  EXPECT_NE(R, nullptr);
+  nu_db_srf(&R);
+  nurbs_test::drop(flat);
+  nurbs_test::drop(N);
+  nurbs_test::drop(S);
+}
+
 TEST_F(NeighbourRefitTest, BadInputIsRefused)
 {
   nu_surface* S = nurbs_test::buildSurface(dome(0));
