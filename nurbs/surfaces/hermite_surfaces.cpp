@@ -82,19 +82,6 @@ int fail(int* status, int code)
 
 // --- resampling parameters --------------------------------------------------
 
-// The distinct knots of the domain in u (else v), ascending.
-std::vector<double> distinctKnots(const nu_surface* srf, bool u)
-{
-  std::vector<double> k;
-  const double end = *nu_snode_knot(srf->noden, u);
-  for (const nu_snode* n = srf->node0; n; n = nu_snode_next(n, u)) {
-    const double t = *nu_snode_knot(n, u);
-    if (k.empty() || t > k.back()) k.push_back(t);
-    if (t >= end) break;
-  }
-  return k;
-}
-
 // Every knot interval [a, b] gives a and extra evenly spaced values; the
 // last end knot closes the list.
 std::vector<double> refinedParameters(const std::vector<double>& knots, int extra)
@@ -184,8 +171,11 @@ nu_surface* nu_srf_hrm_cub(const nu_sp_array* P, const nu_sp_array* Pu, const nu
 nu_surface* nu_srf_hrm_knot(nu_surface* srf, int ku, int kv)
 {
   if (!srf || srf->dim != 3 || ku < 0 || kv < 0) return nullptr;
-  const std::vector<double> upar = refinedParameters(distinctKnots(srf, true), ku);
-  const std::vector<double> vpar = refinedParameters(distinctKnots(srf, false), kv);
+  int su = 0, sv = 0;
+  if (nu_span2_count(O(srf), &su, &sv) < 0 || su < 1 || sv < 1) return nullptr;
+  std::vector<double> uk(static_cast<std::size_t>(su) + 1), vk(static_cast<std::size_t>(sv) + 1);
+  if (nu_span2_vector(O(srf), uk.data(), vk.data()) < 0) return nullptr;
+  const std::vector<double> upar = refinedParameters(uk, ku), vpar = refinedParameters(vk, kv);
   const int Nu = static_cast<int>(upar.size()), Nv = static_cast<int>(vpar.size());
   nu_sp_array* grids[4] = {nu_bld_sp_ary(Nu, Nv, 3), nu_bld_sp_ary(Nu, Nv, 3), nu_bld_sp_ary(Nu, Nv, 3),
                            nu_bld_sp_ary(Nu, Nv, 3)};

@@ -38,17 +38,6 @@ bool sidesUsable(const int* pieces, nu_surface** const* neighbours, int* const* 
   return true;
 }
 
-// One span on [0, 1] of degree m (cubic below 2).
-nu_spline* singleSpan(int m)
-{
-  nu_spline* bs = nu_bld_bs_kn(3, nullptr, nullptr, 0, m < 2 ? 3 : m, 1, 0, 0, 1);
-  if (!bs) return nullptr;
-  for (nu_cnode* c = bs->node0; c; c = c->next)
-    if (c->Pw) std::fill_n(c->Pw, 3, 0.0);
-  bs->form = 0;
-  return bs;
-}
-
 struct Owned {
   nu_spline* B[4] = {};
   nu_surface* P = nullptr;
@@ -82,7 +71,7 @@ int nu_srf_lsq_refit_to_srfs(nu_surface* S, const int* pieces, nu_surface** cons
   Owned own;
   if (!sides.allocate()) return 2;
   for (int k = 0; k < 4; ++k) {
-    own.B[k] = hint ? nu_srf_boundary_bs(hint, k) : singleSpan(k == 0 || k == 2 ? S->mu : S->mv);
+    own.B[k] = hint ? nu_srf_boundary_bs(hint, k) : nu_set_fit_start_spline(k == 0 || k == 2 ? S->mu : S->mv);
     if (!own.B[k]) return 3;
   }
   if (nu_refit_sides_sample(codes, sides.cornerPts, S, sides.pieces, neighbours, dt, kOffsets, sides.cornerNmls,

@@ -109,19 +109,7 @@ struct Owned {
 int sideDegree(const nu_surface* hint, const nu_surface* S1, int k)
 {
   const nu_surface* from = hint ? hint : S1;
-  const int m = from ? (k == 0 || k == 2 ? from->mu : from->mv) : 0;
-  return m < 2 ? 3 : m;
-}
-
-// One span on [0, 1], every control point zero.
-nu_spline* startingSpline(int m)
-{
-  nu_spline* bs = nu_bld_bs_kn(3, nullptr, nullptr, 0, m, 1, 0, 0, 1);
-  if (!bs) return nullptr;
-  nu_cnode* c = bs->node0;
-  for (int i = 0; i <= m && c; ++i, c = c->next) std::fill_n(c->Pw, 3, 0.0);
-  bs->form = 0;
-  return bs;
+  return from ? (k == 0 || k == 2 ? from->mu : from->mv) : 0;
 }
 
 void zeroControlPoints(nu_surface* srf)
@@ -150,6 +138,16 @@ void edgeUV(const nu_srf_box& b, int e, double s, double* uv)
 }  // namespace
 
 // --- shared operations ----------------------------------------------------------
+
+nu_spline* nu_set_fit_start_spline(int m)
+{
+  nu_spline* bs = nu_bld_bs_kn(3, nullptr, nullptr, 0, m < 2 ? 3 : m, 1, 0, 0, 1);
+  if (!bs) return nullptr;
+  for (nu_cnode* c = bs->node0; c; c = c->next)
+    if (c->Pw) std::fill_n(c->Pw, 3, 0.0);
+  bs->form = 0;
+  return bs;
+}
 
 void nu_srf_set_bnd_row(nu_surface* srf, int k, const nu_spline* bs)
 {
@@ -326,7 +324,7 @@ int nu_srf_lsq_fit_to_srf_set_spans(int n, nu_surface** srfs, double* const* cor
     return 2;
 
   for (int k = 0; k < 4; ++k)
-    if (!(own.coarse[k] = startingSpline(sideDegree(hint, S1, k)))) return 3;
+    if (!(own.coarse[k] = nu_set_fit_start_spline(sideDegree(hint, S1, k)))) return 3;
   if (nu_bnd_pairs_fit(sides.cornerNmls, sides.pieces, tol->d1, tol->a1, sides.counts, sides.pts, sides.nmls, max_u,
                        max_v, own.coarse) != 0)
     return 3;

@@ -8,6 +8,12 @@
 
 #include <algorithm>
 
+struct nu_spline;
+
+// A starting boundary spline: 3-D, one span on [0, 1] of degree m (cubic
+// below 2), open, every control point zero. Null when memory runs out.
+nu_spline* nu_set_fit_start_spline(int m);
+
 struct nu_side_samples {
   int pieces[4] = {1, 1, 1, 1};
   int* counts[4] = {};

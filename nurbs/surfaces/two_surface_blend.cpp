@@ -19,6 +19,7 @@
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_setups.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -29,13 +30,12 @@ using Row = std::vector<V3>;
 
 // --- sampling -----------------------------------------------------------------
 
-std::vector<double> distinctKnots(const nu_spline* bs)
+// The distinct knots of the domain, ascending.
+std::vector<double> distinctKnots(nu_spline* bs)
 {
-  std::vector<double> t;
-  for (const nu_cnode* c = bs->node0; c; c = c->next) {
-    if (t.empty() || *c->t > t.back()) t.push_back(*c->t);
-    if (c == bs->noden) break;
-  }
+  std::vector<double> t(static_cast<std::size_t>(bs->n) + 1);
+  const int written = nu_span_vector(O(bs), t.data());
+  t.resize(static_cast<std::size_t>(std::max(written, 0)));
   return t;
 }
 
