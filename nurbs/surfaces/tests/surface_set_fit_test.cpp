@@ -41,6 +41,17 @@ SurfaceFixture wave()
                                  });
 }
 
+// A patch of the saddle z = 0.3 x y - 0.2 x over [x0, x0 + w] x [y0, y0 + h]
+// (exact: the saddle is bilinear).
+SurfaceFixture saddle(double x0, double y0, double w, double h)
+{
+  return nurbs_test::gridSurface("saddle", 3, 3, nurbs_test::clamped(3, {}, 0, 1), nurbs_test::clamped(3, {}, 0, 1),
+                                 [=](int i, int j) {
+                                   const double x = x0 + w * i / 3.0, y = y0 + h * j / 3.0;
+                                   return std::array<double, 3>{x, y, 0.3 * x * y - 0.2 * x};
+                                 });
+}
+
 // The largest distance from samples of T's edges to the same edges of R.
 double worstEdgeDistance(nu_surface* T, nu_surface* R)
 {
@@ -96,6 +107,56 @@ TEST_F(SurfaceSetFitTest, AToleranceRecordOfZerosIsRaisedForTheCaller)
     EXPECT_LT(nurbs_test::worstFootDistance(T, R), 2 * tol.d0);
   }
   nu_db_srf(&R);
+  nurbs_test::drop(T);
+}
+
+TEST_F(SurfaceSetFitTest, TheDefaultLimitsAreAHundredSpansEachWay)
+{
+  nu_surface* T = nurbs_test::buildSurface(dome(0));
+  nu_lsq_set_tol t1{1e-3, 1e-3, 1e-3, 0.02, 0.02, 0.02}, t2 = t1;
+  double errors[2];
+  nu_surface *a = nullptr, *b = nullptr;
+  ASSERT_EQ(nu_srf_lsq_fit_to_srf_set(1, &T, nullptr, nullptr, nullptr, nullptr, &t1, nullptr, errors, &a), 0);
+  ASSERT_EQ(nu_srf_lsq_fit_to_srf_set_spans(1, &T, nullptr, nullptr, nullptr, nullptr, &t2, nullptr, errors, &b, 100,
+                                            100),
+            0);
+  EXPECT_EQ(nurbs_test::readBack(a).points, nurbs_test::readBack(b).points);
+  nu_db_srf(&a);
+  nu_db_srf(&b);
+  nurbs_test::drop(T);
+}
+
+TEST_F(SurfaceSetFitTest, TwoNeighboursAlongASideAreMetPieceByPiece)
+{
+  nu_surface* T = nurbs_test::buildSurface(saddle(0, 0, 1, 1));
+  nu_surface* lo = nurbs_test::buildSurface(saddle(1, 0, 1, 0.5));
+  nu_surface* hi = nurbs_test::buildSurface(saddle(1, 0.5, 1, 0.5));
+  int pieces[4] = {1, 2, 1, 1};
+  int one[1] = {0}, two[2] = {2, 1};
+  int* codes[4] = {one, two, one, one};
+  nu_surface* none[1] = {nullptr};
+  nu_surface* side[2] = {lo, hi};
+  nu_surface** neighbours[4] = {none, side, none, none};
+  nu_lsq_set_tol tol{1e-3, 1e-3, 1e-3, 0.02, 0.02, 0.02};
+  double errors[2];
+  nu_surface* R = nullptr;
+  ASSERT_EQ(nu_srf_lsq_fit_to_srf_set(1, &T, nullptr, pieces, neighbours, codes, &tol, nullptr, errors, &R), 0);
+  EXPECT_LT(nurbs_test::worstFootDistance(T, R), 1.25 * tol.d0);
+  // Along the u-max side R leaves with the neighbours' normals.
+  const double u1 = *R->noden->u, v0 = *R->node0->v, v1 = *R->noden->v;
+  for (int i = 0; i <= 10; ++i) {
+    const double v = v0 + (v1 - v0) * i / 10;
+    double P[4], NR[3];
+    nu_eval2_0normal(u1, v, O(R), 1, P, NR);
+    // The saddle's unit normal at P.
+    double N[3] = {-(0.3 * P[1] - 0.2), -0.3 * P[0], 1.0};
+    const double len = std::sqrt(N[0] * N[0] + N[1] * N[1] + N[2] * N[2]);
+    EXPECT_NEAR(P[0], 1.0, 1.25 * tol.d1) << v;
+    EXPECT_GT((NR[0] * N[0] + NR[1] * N[1] + NR[2] * N[2]) / len, std::cos(0.05)) << v;
+  }
+  nu_db_srf(&R);
+  nurbs_test::drop(hi);
+  nurbs_test::drop(lo);
   nurbs_test::drop(T);
 }
 
