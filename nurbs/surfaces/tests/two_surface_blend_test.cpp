@@ -117,6 +117,29 @@ TEST_F(TwoSurfaceBlendTest, CoplanarPlanesAlongParallelLinesGiveAPlanarBlendWith
   nu_db_srf(&S);
 }
 
+TEST_F(TwoSurfaceBlendTest, OneSpanGivesColumnsOnTheThirdsOfTheirChords)
+{
+  Inputs in;
+  in.A = nurbs_test::buildSurface(nurbs_test::flatGrid("A", 1, 1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  in.B = nurbs_test::buildSurface(nurbs_test::flatGrid("B", 1, 1, {2, 0, 1}, {1, 0, 0}, {0, 1, 0}));
+  in.cA = nurbs_test::clampedSpline(3, {{1, 0, 0}, {1, 0.2, 0}, {1, 0.7, 0}, {1, 1, 0}}, 3);
+  in.cB = nurbs_test::clampedSpline(3, {{2, 0, 1}, {2, 0.2, 1}, {2, 0.7, 1}, {2, 1, 1}}, 3);
+  in.pA = nurbs_test::clampedSpline(3, {{1, 0.1}, {1, 0.3}, {1, 0.5}, {1, 0.9}});
+  in.pB = nurbs_test::clampedSpline(3, {{0, 0}, {0, 0.2}, {0, 0.7}, {0, 1}});
+  nu_surface* S = nu_srf_blend(in.A, in.B, in.cA, in.cB, in.pA, in.pB);
+  ASSERT_NE(S, nullptr);
+  ASSERT_EQ(S->nv, 1);
+  nu_snode* col = S->node0;
+  for (int i = 0; i < 5; ++i, col = col->unext) {
+    const double* P0 = col->Pw;
+    const double* P3 = col->vnext->vnext->vnext->Pw;
+    const double* inner[2] = {col->vnext->Pw, col->vnext->vnext->Pw};
+    for (int k = 0; k < 2; ++k)
+      for (int x = 0; x < 3; ++x) EXPECT_NEAR(inner[k][x], P0[x] + (k + 1) * (P3[x] - P0[x]) / 3, 1e-12) << i << k << x;
+  }
+  nu_db_srf(&S);
+}
+
 TEST_F(TwoSurfaceBlendTest, CrossSectionsLeaveACurvedSurfaceInItsTangentPlane)
 {
   Inputs in;
