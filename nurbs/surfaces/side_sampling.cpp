@@ -28,6 +28,7 @@
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_sampling.h"
+#include "nurbs/surfaces/surface_set_fit_internal.h"
 
 #include <algorithm>
 #include <array>
@@ -39,22 +40,6 @@ namespace {
 // Cosine margin of the parallel test: about 15.2 degrees either way.
 constexpr double kParallelTol = 0.034907;
 
-template <typename T>
-T* zeroed(int count)
-{
-  const std::size_t size = sizeof(T) * static_cast<std::size_t>(std::max(count, 1));
-  void* raw = nu_al_mem(size);
-  if (raw) std::fill_n(static_cast<char*>(raw), size, 0);
-  return static_cast<T*>(raw);
-}
-
-template <typename T>
-void release(T** block, int count)
-{
-  void* raw = *block;
-  if (raw) nu_dal_mem(&raw, sizeof(T) * static_cast<std::size_t>(std::max(count, 1)));
-  *block = nullptr;
-}
 
 // --- spans between two parameters ----------------------------------------
 
@@ -574,11 +559,11 @@ int nu_side_arrays_alloc(const int* pieces, int** counts, double**** pts, double
   bool ok = true;
   for (int k = 0; k < 4; ++k) {
     const int n = pieces ? pieces[k] : 1;
-    counts[k] = zeroed<int>(n);
-    ocounts[k] = zeroed<int>(n);
-    pts[k] = zeroed<double**>(n);
-    nmls[k] = zeroed<double**>(n);
-    offs[k] = zeroed<double**>(n);
+    counts[k] = nu_set_fit_zeroed<int>(n);
+    ocounts[k] = nu_set_fit_zeroed<int>(n);
+    pts[k] = nu_set_fit_zeroed<double**>(n);
+    nmls[k] = nu_set_fit_zeroed<double**>(n);
+    offs[k] = nu_set_fit_zeroed<double**>(n);
     ok = ok && counts[k] && ocounts[k] && pts[k] && nmls[k] && offs[k];
   }
   if (!ok) nu_side_arrays_free(pieces, counts, pts, nmls, ocounts, offs);
@@ -606,11 +591,11 @@ void nu_side_arrays_free(const int* pieces, int** counts, double**** pts, double
   nu_side_arrays_clear(pieces, counts, pts, nmls, ocounts, offs);
   for (int k = 0; k < 4; ++k) {
     const int n = pieces ? pieces[k] : 1;
-    release(&counts[k], n);
-    release(&ocounts[k], n);
-    release(&pts[k], n);
-    release(&nmls[k], n);
-    release(&offs[k], n);
+    nu_set_fit_release(&counts[k], n);
+    nu_set_fit_release(&ocounts[k], n);
+    nu_set_fit_release(&pts[k], n);
+    nu_set_fit_release(&nmls[k], n);
+    nu_set_fit_release(&offs[k], n);
   }
 }
 

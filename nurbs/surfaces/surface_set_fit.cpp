@@ -31,22 +31,6 @@ constexpr double kSmoothing = 0.001;
 constexpr int kRounds = 20;
 constexpr int kOffsets = 6;
 
-template <typename T>
-T* zeroed(int count)
-{
-  const std::size_t size = sizeof(T) * static_cast<std::size_t>(std::max(count, 1));
-  void* raw = nu_al_mem(size);
-  if (raw) std::fill_n(static_cast<char*>(raw), size, 0);
-  return static_cast<T*>(raw);
-}
-
-template <typename T>
-void release(T** block, int count)
-{
-  void* raw = *block;
-  if (raw) nu_dal_mem(&raw, sizeof(T) * static_cast<std::size_t>(std::max(count, 1)));
-  *block = nullptr;
-}
 
 // --- input checks -------------------------------------------------------------
 
@@ -192,14 +176,14 @@ int nu_set_psets_build(const int* pieces, int* const* counts, double*** const* p
       if (ocounts[k][j] > 0 && offs[k][j]) ++noffsets;
     }
   const int nset = npieces + noffsets + ninterior + 1;
-  out->n = zeroed<int>(nset);
-  out->pts = zeroed<double**>(nset);
-  out->nrm = zeroed<double**>(nset);
-  out->uv = zeroed<double**>(nset);
-  out->dtol = zeroed<double>(nset);
-  out->atol = zeroed<double>(nset);
-  out->jpts = zeroed<double*>(npieces);
-  out->jnml = zeroed<double*>(npieces);
+  out->n = nu_set_fit_zeroed<int>(nset);
+  out->pts = nu_set_fit_zeroed<double**>(nset);
+  out->nrm = nu_set_fit_zeroed<double**>(nset);
+  out->uv = nu_set_fit_zeroed<double**>(nset);
+  out->dtol = nu_set_fit_zeroed<double>(nset);
+  out->atol = nu_set_fit_zeroed<double>(nset);
+  out->jpts = nu_set_fit_zeroed<double*>(npieces);
+  out->jnml = nu_set_fit_zeroed<double*>(npieces);
   out->juv = nu_al_pdps(npieces, 2);
   out->nset = nset;
   out->njunction = npieces;
@@ -245,14 +229,14 @@ int nu_set_psets_build(const int* pieces, int* const* counts, double*** const* p
 void nu_set_psets_free(nu_set_psets* sets)
 {
   const int nset = sets->nset, npieces = sets->njunction;
-  release(&sets->n, nset);
-  release(&sets->pts, nset);
-  release(&sets->nrm, nset);
-  release(&sets->uv, nset);
-  release(&sets->dtol, nset);
-  release(&sets->atol, nset);
-  release(&sets->jpts, npieces);
-  release(&sets->jnml, npieces);
+  nu_set_fit_release(&sets->n, nset);
+  nu_set_fit_release(&sets->pts, nset);
+  nu_set_fit_release(&sets->nrm, nset);
+  nu_set_fit_release(&sets->uv, nset);
+  nu_set_fit_release(&sets->dtol, nset);
+  nu_set_fit_release(&sets->atol, nset);
+  nu_set_fit_release(&sets->jpts, npieces);
+  nu_set_fit_release(&sets->jnml, npieces);
   nu_dal_pdps(&sets->juv, npieces, 2);
   sets->nset = sets->njunction = 0;
 }

@@ -1,12 +1,35 @@
 #pragma once
-// The per-call side-sample record shared by the fit to a set of surfaces
-// and the refit to several surfaces (surfaces/surface_set_fit.h,
-// surfaces/neighbour_refit.h): the per-side arrays of side_sampling.h with
+// Storage helpers shared by the side sampling, the fit to a set of surfaces
+// and the refit to several surfaces (surfaces/side_sampling.h,
+// surfaces/surface_set_fit.h, surfaces/neighbour_refit.h), and their
+// per-call side-sample record: the per-side arrays of side_sampling.h with
 // their corner points and normals, freed when the record goes.
 
+#include "nurbs/core/hooks.h"
 #include "nurbs/surfaces/side_sampling.h"
 
 #include <algorithm>
+#include <cstddef>
+
+// A zeroed array of count (at least one) records from the memory hooks,
+// null when memory runs out; nu_set_fit_release frees it with the same
+// count and clears the pointer.
+template <typename T>
+T* nu_set_fit_zeroed(int count)
+{
+  const std::size_t size = sizeof(T) * static_cast<std::size_t>(std::max(count, 1));
+  void* raw = nu_al_mem(size);
+  if (raw) std::fill_n(static_cast<char*>(raw), size, 0);
+  return static_cast<T*>(raw);
+}
+
+template <typename T>
+void nu_set_fit_release(T** block, int count)
+{
+  void* raw = *block;
+  if (raw) nu_dal_mem(&raw, sizeof(T) * static_cast<std::size_t>(std::max(count, 1)));
+  *block = nullptr;
+}
 
 struct nu_spline;
 
