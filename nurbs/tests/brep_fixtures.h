@@ -84,6 +84,28 @@ inline nu_boundary* polygonBoundary(nu_surface* srf, const std::vector<std::arra
   return nu_bld_bnd(nullptr, nullptr, nullptr, btype, first);
 }
 
+// A face of srf bounded by the outer polygon of uv points.
+inline nu_face* faceOn(nu_surface* srf, const std::vector<std::array<double, 2>>& outer)
+{
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, polygonBoundary(srf, outer, 0));
+}
+
+// The ring of faces in order (first first).
+inline nu_face* ringOf(const std::vector<nu_face*>& faces)
+{
+  nu_face* first = nullptr;
+  for (nu_face* f : faces) nu_ring::appendToRing(first, f);
+  return first;
+}
+
+// Deletes a ring whose faces all hold the first face's surface.
+inline void dropSharedRing(nu_face* first)
+{
+  for (nu_face* f : nu_ring::members(first))
+    if (f != first) f->srf = nullptr;
+  nu_db_face_l(first);
+}
+
 // The square [0, 4]^2 of the plane z = 0 with the hole [1, 2]^2.
 inline nu_face* faceWithHole()
 {
