@@ -1,0 +1,104 @@
+#pragma once
+// The working state of the shell stitcher (auto_stitch.h) and its steps.
+// perform() runs them in order: tolerance, tedge clean-up, joining of short
+// G1 neighbours, face and edge records, edge sampling, the edge/edge
+// matrix, match resolution, orientation (auto_stitch_orientation.cpp) and
+// applying the result to the kernel shell (auto_stitch_apply.cpp).
+// Internal to the stitcher; the records are those of
+// auto_stitch_records.h.
+
+#include "tessellator/auto_stitch_records.h"
+
+#include "platform/basekit/app_output_stream.h"
+#include "platform/basekit/progress.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "nurbs/core/curve.h"
+
+struct nu_shell;
+struct nu_face;
+
+namespace zeTess {
+
+// The multi-spline curve an object is, or null (tedge curves of other
+// classes are left alone by the stitcher).
+inline nu_curve* stitchCurveOf(nu_ob* ob)
+{
+  return ob && ob->id == NU_CURVE_ID ? reinterpret_cast<nu_curve*>(ob) : nullptr;
+}
+
+class AutoStitchState {
+public:
+  AutoStitchState(nu_shell* shell, double tolerance);
+  ~AutoStitchState();
+  AutoStitchState(const AutoStitchState&) = delete;
+  AutoStitchState& operator=(const AutoStitchState&) = delete;
+
+  void perform();
+
+  // The mean of the edge tolerances of all edges (computed once).
+  double meanEdgeTolerance();
+  void setProgress(zeUtil::Progress& progress);
+
+  nu_shell* shell;
+  double tolerance;
+  double meanEdgeTol = -1;
+  bool preserveSurfaceNormal = false;
+  std::deque<AutoStitchFace> faces;
+  std::map<const nu_face*, int> faceIndex;
+  int connectedSets = 0;
+  std::deque<AutoStitchEdge> edges;
+  // Row i holds the overlaps of edge i onto the edges named by the keys.
+  std::vector<std::map<int, std::unique_ptr<AutoStitchProjection>>> matrix;
+  std::vector<AutoStitchProjection*> accepted;
+  int untwinned = 0;
+  zeUtil::Progress* progress;
+  bool ownsProgress = true;
+  zeOS::AppOutputStream& output;
+  int matrixElements = 0;
+
+  // ---- orientation (auto_stitch_orientation.cpp) ----
+  void orient();
+  // Sets through existing kernel twins only, for shells with at most one
+  // loose edge.
+  void assignSetsByKernelTwins();
+  // Two edges of one face on opposite borders of their surface, both
+  // iso-lines in the same direction.
+  bool isSeam(AutoStitchEdge& a, AutoStitchEdge& b);
+
+  // ---- applying (auto_stitch_apply.cpp) ----
+  void apply();
+
+private:
+  void cleanTedges();
+  void joinShortNeighbours();
+  void buildFaces();
+  int countLooseTedges() const;
+  void buildEdges();
+  void sampleEdges(zeUtil::Progress& sub);
+  void buildMatrix(zeUtil::Progress& sub);
+  void testPair(int i, int j, int& tested);
+  std::unique_ptr<AutoStitchProjection> measure(AutoStitchEdge& a, AutoStitchEdge& b);
+  void resolveMatches();
+
+  double faceScore(AutoStitchFace& face);
+  std::vector<AutoStitchFace*> collectCandidates(int set, bool& holdBackOpen, bool secondTry);
+  void evaluate(AutoStitchFace& f, int set);
+  void giveUpShortestLink(AutoStitchFace& f, int set);
+  void growSet(AutoStitchFace& seed, int set);
+  void computeIso(AutoStitchEdge& e);
+
+  void twinPair(AutoStitchFaceTwinEdge& e, AutoStitchFaceTwinEdge& f);
+  void tidyMatches(AutoStitchEdge& edge);
+  // The untwinned piece of the match's edge over the match's range, split
+  // out of a longer piece as needed; null when there is none or a split
+  // failed.
+  nu_tedge* findPiece(AutoStitchEdgeMatch& match, double s);
+  nu_tedge* splitPiece(AutoStitchEdge& edge, nu_tedge* piece, double t, double s);
+};
+
+}  // namespace zeTess

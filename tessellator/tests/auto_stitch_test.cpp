@@ -1,0 +1,250 @@
+#include "tessellator/auto_stitch.h"
+
+#include "nurbs/core/brep_records.h"
+#include "nurbs/core/ring_walk.h"
+#include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/tests/brep_fixtures.h"
+#include "tessellator/tesselate_shell.h"
+#include "tessellator/tests/captured_kernel_test.h"
+#include "tessellator/tests/face_mesh_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using nurbs_test::Quad;
+using nurbs_test::Vec3;
+
+class AutoStitchTest : public tessTest::CapturedKernelTest {};
+
+// Gives up every twin of the shell: the tedge without a 3-D edge gets a
+// copy of its twin's (keeping its revedge), as faces made one by one have.
+nu_shell* loosened(nu_shell* shell)
+{
+  for (nu_tedge* te : nurbs_test::tedgesOf(shell)) {
+    nu_tedge* twin = te->twin;
+    if (!twin) continue;
+    nu_tedge* lacking = te->edge ? twin : te;
+    nu_tedge* holder = te->edge ? te : twin;
+    lacking->edge = O(nu_crv_copy(reinterpret_cast<nu_curve*>(holder->edge), nullptr));
+    te->twin = twin->twin = nullptr;
+  }
+  return shell;
+}
+
+// A stitcher over a shell it deletes after the stitcher.
+struct StitchRun {
+  explicit StitchRun(nu_shell* s, double tolerance = -1, bool preserve = false)
+      : shell(s), stitch(std::make_unique<zeTess::AutoStitch>(s, tolerance))
+  {
+    stitch->setPreserveSurfaceNormal(preserve);
+    stitch->perform();
+  }
+  ~StitchRun()
+  {
+    stitch.reset();
+    nurbs_test::dropObject(shell);
+  }
+  StitchRun(const StitchRun&) = delete;
+  StitchRun& operator=(const StitchRun&) = delete;
+
+  std::vector<nu_face*> faces() const { return nu_ring::members(shell->face); }
+  int twinPairs() const
+  {
+    int n = 0;
+    for (nu_tedge* te : nurbs_test::tedgesOf(shell)) n += te->twin ? 1 : 0;
+    return n / 2;
+  }
+
+  nu_shell* shell;
+  std::unique_ptr<zeTess::AutoStitch> stitch;
+};
+
+Vec3 at(nu_ob* curve, double t)
+{
+  double P[4] = {};
+  nu_eval1_0(t, curve, P);
+  return {P[0], P[1], P[2]};
+}
+
+// Twins are mutual, one of each pair holds the 3-D edge, every tedge's
+// pcurve lies on its edge on its surface, and the two faces of a twin run
+// along the edge in opposite directions (revedge, turned by flipnorm).
+void expectSoundTwins(nu_shell* shell)
+{
+  for (nu_face* f : nu_ring::members(shell->face)) EXPECT_LT(nurbs_test::maxPedgeEdgeGap(f), 1e-6);
+  for (nu_tedge* te : nurbs_test::tedgesOf(shell)) {
+    if (!te->twin) continue;
+    EXPECT_EQ(te->twin->twin, te);
+    EXPECT_TRUE((te->edge == nullptr) != (te->twin->edge == nullptr));
+    const bool here = (te->revedge != 0) != (nu_face_of_te(te)->flipnorm != 0);
+    const bool there = (te->twin->revedge != 0) != (nu_face_of_te(te->twin)->flipnorm != 0);
+    EXPECT_NE(here, there) << "both faces run the same way along a twinned edge";
+  }
+}
+
+// Three unit squares in a row along x; the second and third have their
+// normals down (-z), the first up.
+nu_shell* oneUpTwoDown()
+{
+  return loosened(nurbs_test::quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                         {{1, 0, 0}, {0, 1, 0}, {1, 0, 0}},
+                                         {{2, 0, 0}, {0, 1, 0}, {1, 0, 0}}},
+                                        0));
+}
+
+// The square [0, 2] x [0, 1] below two unit squares side by side: the
+// long top edge of the first face runs along the bottoms of the others.
+nu_shell* longEdgeUnderTwo()
+{
+  return loosened(nurbs_test::quadShell({{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}},
+                                         {{0, 1, 0}, {1, 0, 0}, {0, 1, 0}},
+                                         {{1, 1, 0}, {1, 0, 0}, {0, 1, 0}}},
+                                        0));
+}
+
+nu_shell* cylinderLooseAtTheSeam() { return loosened(nurbs_test::cylinderShell()); }
+nu_shell* twoLooseSquares() { return loosened(nurbs_test::twoFaceShell()); }
+nu_shell* looseBox() { return loosened(nurbs_test::unitBoxShell()); }
+
+TEST_F(AutoStitchTest, LooseEdgesThatRunAlongEachOtherBecomeTwins)
+{
+  struct Case {
+    const char* name;
+    std::function<nu_shell*()> shell;
+    int tedgesAfter, twinPairs, sets;
+  };
+  const Case cases[] = {
+      // Equal edges touching: twinned whole, nothing split.
+      {"two squares", twoLooseSquares, 8, 1, 1},
+      // The long edge is split where its two neighbours meet.
+      {"a long edge under two", longEdgeUnderTwo, 13, 3, 1},
+      // One face twinned with itself across the seam.
+      {"a cylinder", cylinderLooseAtTheSeam, 4, 1, 1},
+      {"the unit box", looseBox, 24, 12, 1},
+  };
+  for (const Case& c : cases) {
+    StitchRun run(c.shell());
+    EXPECT_EQ(int(nurbs_test::tedgesOf(run.shell).size()), c.tedgesAfter) << c.name;
+    EXPECT_EQ(run.twinPairs(), c.twinPairs) << c.name;
+    EXPECT_EQ(run.stitch->getNumConnectedSets(), c.sets) << c.name;
+    EXPECT_EQ(run.stitch->getNumUntwinnedEdges(), 0) << c.name;
+    for (nu_face* f : run.faces()) EXPECT_EQ(f->flipnorm, 0) << c.name << ": a consistent shell keeps its normals";
+    expectSoundTwins(run.shell);
+    // Twinned pieces span the same stretch of 3-D edge.
+    for (nu_tedge* te : nurbs_test::tedgesOf(run.shell)) {
+      if (!te->edge || !te->twin) continue;
+      double d[2];
+      ASSERT_EQ(nu_domain(te->edge, d), 0);
+      double p[2];
+      ASSERT_EQ(nu_domain(te->twin->pedge, p), 0);
+      EXPECT_NEAR(p[1] - p[0], d[1] - d[0], 1e-9) << c.name;
+    }
+  }
+}
+
+TEST_F(AutoStitchTest, TheSplitOfTheLongEdgeLiesWhereTheNeighboursMeet)
+{
+  StitchRun run(longEdgeUnderTwo());
+  nu_face* wide = run.faces().front();
+  std::vector<nu_tedge*> top;
+  for (nu_tedge* te : nurbs_test::tedgesOf(wide)) {
+    nu_ob* edge = nu_edge_of_te(te);
+    double d[2];
+    ASSERT_EQ(nu_domain(edge, d), 0);
+    if (std::fabs(at(edge, d[0])[1] - 1) < 1e-9 && std::fabs(at(edge, d[1])[1] - 1) < 1e-9) top.push_back(te);
+  }
+  ASSERT_EQ(top.size(), 2u);
+  std::vector<double> lowerEnds;
+  for (nu_tedge* te : top) {
+    ASSERT_TRUE(te->twin);
+    EXPECT_NE(nu_face_of_te(te->twin), wide);
+    double d[2];
+    nu_ob* edge = nu_edge_of_te(te);
+    ASSERT_EQ(nu_domain(edge, d), 0);
+    const double x0 = at(edge, d[0])[0], x1 = at(edge, d[1])[0];
+    EXPECT_NEAR(std::fabs(x1 - x0), 1.0, 1e-6);
+    lowerEnds.push_back(std::min(x0, x1));
+  }
+  std::sort(lowerEnds.begin(), lowerEnds.end());
+  EXPECT_NEAR(lowerEnds[0], 0, 1e-6);
+  EXPECT_NEAR(lowerEnds[1], 1, 1e-6);
+  EXPECT_NE(top[0]->twin->owner, top[1]->twin->owner);
+  // The long edge, both bottoms and the pair between the two upper squares.
+  EXPECT_EQ(run.stitch->getNumOpenEdges(), 12);
+  EXPECT_EQ(run.stitch->getNumTwinnedEdges(), 5);
+}
+
+TEST_F(AutoStitchTest, TheMinorityOfASetIsFlipped)
+{
+  StitchRun run(oneUpTwoDown());
+  const std::vector<nu_face*> f = run.faces();
+  EXPECT_EQ(f[0]->flipnorm, 1);
+  EXPECT_EQ(f[1]->flipnorm, 0);
+  EXPECT_EQ(f[2]->flipnorm, 0);
+  EXPECT_EQ(run.stitch->getNumConnectedSets(), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(run.stitch->getSetNum(i), 0);
+  EXPECT_EQ(run.twinPairs(), 2);
+  EXPECT_EQ(run.stitch->getNumUntwinnedEdges(), 0);
+  expectSoundTwins(run.shell);
+}
+
+TEST_F(AutoStitchTest, PreservingNormalsUnlinksInsteadOfFlipping)
+{
+  StitchRun run(oneUpTwoDown(), -1, true);
+  const std::vector<nu_face*> f = run.faces();
+  for (nu_face* face : f) EXPECT_EQ(face->flipnorm, 0);
+  // The up face stays alone; the two down faces agree and are twinned.
+  EXPECT_EQ(run.stitch->getNumConnectedSets(), 2);
+  EXPECT_NE(run.stitch->getSetNum(0), run.stitch->getSetNum(1));
+  EXPECT_EQ(run.stitch->getSetNum(1), run.stitch->getSetNum(2));
+  EXPECT_EQ(run.stitch->getNumUntwinnedEdges(), 1);
+  EXPECT_EQ(run.twinPairs(), 1);
+  for (nu_tedge* te : nurbs_test::tedgesOf(f[0])) EXPECT_FALSE(te->twin);
+  expectSoundTwins(run.shell);
+  EXPECT_EQ(output->occurrences("Autostitch: 1 edges which were candidates for being twinned were not\n"
+                                "   due to problems in their orientation."),
+            1)
+      << output->text;
+}
+
+TEST_F(AutoStitchTest, ANegativeToleranceComesFromTheShellsBox)
+{
+  StitchRun run(looseBox(), -1);
+  EXPECT_NEAR(run.stitch->getTolerance(), 0.005 * std::sqrt(3.0), 1e-12);
+  EXPECT_EQ(output->occurrences("tolerance: 0.008660\n"), 1) << output->text;
+  StitchRun given(looseBox(), 0.02);
+  EXPECT_EQ(given.stitch->getTolerance(), 0.02);
+}
+
+TEST_F(AutoStitchTest, TheStitchedBoxTessellatesWatertight)
+{
+  StitchRun run(looseBox());
+  ASSERT_EQ(run.twinPairs(), 12);
+  ze::Reference<zeTess::TessellationProperties> settings(new zeTess::TessellationProperties(zeTess::tessellationMesh));
+  settings->setChordalDeviation(0.001);
+  settings->setNormalTolerance(20);
+  settings->setMaxChordLength(0.3);
+  zeTess::TesselateShell facade(run.shell, *settings);
+  ASSERT_TRUE(facade.compute());
+  std::vector<const zeGeom::CompactMesh*> meshes;
+  std::vector<ze::Reference<zeGeom::CompactMesh>> held;
+  for (int i = 0; i < facade.getNumFaces(); ++i) {
+    held.push_back(facade.getMesh(i, false));
+    ASSERT_TRUE(held.back());
+    EXPECT_GT(held.back()->numTriangles(), 0);
+    meshes.push_back(held.back().get());
+  }
+  tessTest::expectWatertight(meshes);
+  double area = 0;
+  for (const zeGeom::CompactMesh* m : meshes) area += tessTest::meshArea(*m);
+  EXPECT_NEAR(area, 6.0, 1e-6);
+}
+
+}  // namespace
