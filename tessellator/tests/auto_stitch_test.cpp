@@ -247,4 +247,65 @@ TEST_F(AutoStitchTest, TheStitchedBoxTessellatesWatertight)
   EXPECT_NEAR(area, 6.0, 1e-6);
 }
 
+TEST_F(AutoStitchTest, AShortG1NeighbourIsJoinedBeforeMatching)
+{
+  // The bottom side of the square is two collinear tedges, 0.1 and 0.9 long;
+  // the left side two tedges of 0.5, neither short enough to be joined.
+  nu_face* face = nurbs_test::polygonFace({{0, 0}, {0.1, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}});
+  StitchRun run(nu_bld_sh(nullptr, nullptr, nullptr, 0, face));
+  const std::vector<nu_tedge*> tedges = nurbs_test::tedgesOf(run.shell);
+  ASSERT_EQ(tedges.size(), 5u);
+  int bottoms = 0;
+  for (nu_tedge* te : tedges) {
+    double d[2];
+    ASSERT_EQ(nu_domain(te->edge, d), 0);
+    const Vec3 a = at(te->edge, d[0]), b = at(te->edge, d[1]);
+    if (std::fabs(a[1]) < 1e-12 && std::fabs(b[1]) < 1e-12) {
+      ++bottoms;
+      EXPECT_NEAR(std::fabs(b[0] - a[0]), 1.0, 1e-12);
+    }
+  }
+  EXPECT_EQ(bottoms, 1);
+  EXPECT_LT(nurbs_test::maxPedgeEdgeGap(run.faces().front()), 1e-9);
+  EXPECT_EQ(run.twinPairs(), 0);
+}
+
+TEST_F(AutoStitchTest, WithoutLooseEdgesTheSetsFollowTheKernelTwins)
+{
+  // Two unit boxes apart in one shell: twelve faces, every tedge twinned.
+  std::vector<Quad> quads = {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                             {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+                             {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  for (int k = 0; k < 6; ++k) {
+    Quad q = quads[std::size_t(k)];
+    q.origin[0] += 5;
+    quads.push_back(q);
+  }
+  StitchRun run(nurbs_test::quadShell(quads, 1));
+  EXPECT_EQ(run.stitch->getNumFaces(), 12);
+  EXPECT_EQ(run.stitch->getNumOpenEdges(), 0);
+  EXPECT_EQ(run.stitch->getNumConnectedSets(), 2);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(run.stitch->getSetNum(i), i / 6) << i;
+  EXPECT_EQ(run.stitch->getSetNum(12), -1);
+  EXPECT_EQ(run.twinPairs(), 24);
+}
+
+TEST_F(AutoStitchTest, ProgressRunsToTheEndOfTheMatrix)
+{
+  std::vector<double> seen;
+  zeUtil::Progress progress([&seen](double f) { seen.push_back(f); });
+  nu_shell* shell = looseBox();
+  {
+    zeTess::AutoStitch stitch(shell, -1);
+    stitch.setProgress(progress);
+    stitch.perform();
+    EXPECT_EQ(stitch.getNumOpenEdges(), 24);
+  }
+  nurbs_test::dropObject(shell);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_LE(seen.back(), 1.0);
+  EXPECT_GE(*std::find_if(seen.begin(), seen.end(), [](double f) { return f >= 0.2; }), 0.2);
+}
+
 }  // namespace
