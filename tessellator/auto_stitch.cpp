@@ -120,22 +120,6 @@ void splitLoneTedge(nu_boundary* b)
 
 // ---- the edge/edge matrix ----
 
-struct FaceGroup {
-  AutoStitchFace* face;
-  int first, count;
-};
-
-std::vector<FaceGroup> faceGroups(std::deque<AutoStitchEdge>& edges)
-{
-  std::vector<FaceGroup> groups;
-  for (int i = 0; i < int(edges.size()); ++i) {
-    AutoStitchEdge& e = edges[std::size_t(i)];
-    if (groups.empty() || groups.back().face != e.face) groups.push_back({e.face, i, 0});
-    ++groups.back().count;
-  }
-  return groups;
-}
-
 // ---- match resolution ----
 
 using Pieces = std::vector<AutoStitchEdgeMatch>;
@@ -351,6 +335,17 @@ void AutoStitchState::setProgress(zeUtil::Progress& p)
   ownsProgress = false;
 }
 
+std::vector<AutoStitchEdgeGroup> AutoStitchState::edgeGroups()
+{
+  std::vector<AutoStitchEdgeGroup> groups;
+  for (int i = 0; i < int(edges.size()); ++i) {
+    AutoStitchEdge& e = edges[std::size_t(i)];
+    if (groups.empty() || groups.back().face != e.face) groups.push_back({e.face, i, 0});
+    ++groups.back().count;
+  }
+  return groups;
+}
+
 double AutoStitchState::meanEdgeTolerance()
 {
   if (meanEdgeTol < 0) {
@@ -363,15 +358,20 @@ double AutoStitchState::meanEdgeTolerance()
 
 void AutoStitchState::perform()
 {
+  if (prepare()) finish();
+}
+
+bool AutoStitchState::prepare()
+{
   if (tolerance < 0) tolerance = defaultToleranceShare * boxDiagonal(O(shell));
   output.print(2, "tolerance: %f\n", tolerance);
   cleanTedges();
   joinShortNeighbours();
   buildFaces();
-  if (faces.empty()) return;
+  if (faces.empty()) return false;
   if (countLooseTedges() <= 1) {
     assignSetsByKernelTwins();
-    return;
+    return false;
   }
   buildEdges();
   zeUtil::Progress sampling, matching;
@@ -379,6 +379,11 @@ void AutoStitchState::perform()
   sampleEdges(sampling);
   progress->subPhase(0.8, matching);
   buildMatrix(matching);
+  return true;
+}
+
+void AutoStitchState::finish()
+{
   {
     zeOS::StopWatch watch;
     watch.start();
@@ -504,17 +509,17 @@ void AutoStitchState::buildMatrix(zeUtil::Progress& sub)
   zeOS::AppOutputStatusTab tab(0);
   const int m = int(edges.size());
   int tested = 0;
-  const std::vector<FaceGroup> groups = faceGroups(edges);
+  const std::vector<AutoStitchEdgeGroup> groups = edgeGroups();
   const auto edgeBox = [this](int i) -> const zeLinear::Range3d& { return edges[std::size_t(i)].boxCache.getBox(); };
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    const FaceGroup& G = groups[g];
+    const AutoStitchEdgeGroup& G = groups[g];
     sub.set(double(G.first) / m);
     const double c = G.face->sizeTolerance();
     for (int i = G.first; i < G.first + G.count; ++i)
       for (int j = i + 1; j < G.first + G.count; ++j)
         if (edgeBox(i).intersects(edgeBox(j), c)) testPair(i, j, tested);
     for (std::size_t h = g + 1; h < groups.size(); ++h) {
-      const FaceGroup& H = groups[h];
+      const AutoStitchEdgeGroup& H = groups[h];
       const double t = std::min({c, H.face->sizeTolerance(), tolerance});
       if (!G.face->box.intersects(H.face->box, t)) continue;
       for (int i = G.first; i < G.first + G.count; ++i)

@@ -31,6 +31,13 @@ inline nu_curve* stitchCurveOf(nu_ob* ob)
   return ob && ob->id == NU_CURVE_ID ? reinterpret_cast<nu_curve*>(ob) : nullptr;
 }
 
+// The consecutive edges of one face: edges [first, first + count).
+struct AutoStitchEdgeGroup {
+  AutoStitchFace* face;
+  int first, count;
+  bool holds(int edge) const { return edge >= first && edge < first + count; }
+};
+
 class AutoStitchState {
 public:
   AutoStitchState(nu_shell* shell, double tolerance);
@@ -39,10 +46,18 @@ public:
   AutoStitchState& operator=(const AutoStitchState&) = delete;
 
   void perform();
+  // perform in two halves: prepare up to the edge/edge matrix (false when
+  // nothing is left to match: no faces, or sets already given by the
+  // kernel twins), finish from match resolution on. A caller may look at
+  // or change the matrix in between (detectDuplicateSurfaces).
+  bool prepare();
+  void finish();
 
   // The mean of the edge tolerances of all edges (computed once).
   double meanEdgeTolerance();
   void setProgress(zeUtil::Progress& progress);
+  // The edges grouped by face, in edge order.
+  std::vector<AutoStitchEdgeGroup> edgeGroups();
 
   nu_shell* shell;
   double tolerance;
@@ -69,6 +84,11 @@ public:
   // Two edges of one face on opposite borders of their surface, both
   // iso-lines in the same direction.
   bool isSeam(AutoStitchEdge& a, AutoStitchEdge& b);
+
+  // Two faces whose edges all match each other's on equal surfaces: the
+  // overlaps of the one less connected to the rest are discarded. Needs
+  // the matrix (after prepare); not run by perform.
+  void detectDuplicateSurfaces();
 
   // ---- applying (auto_stitch_apply.cpp) ----
   void apply();

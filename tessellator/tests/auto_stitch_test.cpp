@@ -1,5 +1,7 @@
 #include "tessellator/auto_stitch.h"
 
+#include "tessellator/auto_stitch_state.h"
+
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/multi_spline_curves.h"
@@ -306,6 +308,49 @@ TEST_F(AutoStitchTest, ProgressRunsToTheEndOfTheMatrix)
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_LE(seen.back(), 1.0);
   EXPECT_GE(*std::find_if(seen.begin(), seen.end(), [](double f) { return f >= 0.2; }), 0.2);
+}
+
+// A unit square made twice and its right neighbour, all loose.
+nu_shell* doubledSquareAndNeighbour()
+{
+  return loosened(nurbs_test::quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                         {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+                                        0));
+}
+
+int twinsOf(nu_face* f)
+{
+  int n = 0;
+  for (nu_tedge* te : nurbs_test::tedgesOf(f)) n += te->twin ? 1 : 0;
+  return n;
+}
+
+TEST_F(AutoStitchTest, ADuplicateFaceGivesUpItsMatches)
+{
+  {
+    // Left alone, the two copies twin with each other all round and the
+    // neighbour stays loose.
+    StitchRun run(doubledSquareAndNeighbour());
+    EXPECT_EQ(twinsOf(run.faces()[0]) + twinsOf(run.faces()[1]), 8);
+    EXPECT_EQ(twinsOf(run.faces()[2]), 0);
+  }
+  nu_shell* shell = doubledSquareAndNeighbour();
+  {
+    zeTess::AutoStitch stitch(shell, -1);
+    zeTess::AutoStitchState& state = stitch.getState();
+    ASSERT_TRUE(state.prepare());
+    state.detectDuplicateSurfaces();
+    state.finish();
+    EXPECT_EQ(output->occurrences("   duplicate faces: 0 1 choosing 0\n"), 1) << output->text;
+    EXPECT_EQ(output->occurrences("detection of 1 duplicate surfaces: "), 1);
+  }
+  const std::vector<nu_face*> faces = nu_ring::members(shell->face);
+  EXPECT_EQ(twinsOf(faces[0]), 1);
+  EXPECT_EQ(twinsOf(faces[1]), 0);
+  EXPECT_EQ(twinsOf(faces[2]), 1);
+  expectSoundTwins(shell);
+  nurbs_test::dropObject(shell);
 }
 
 }  // namespace
