@@ -42,7 +42,9 @@ public:
   // The probes at a's points and between them.
   ze::vector<Probe> probes() const
   {
-    const double step = std::max(reach_, a_.length() / maxProbes);
+    // At most half of b apart, so that a short b between two probes is not
+    // missed.
+    const double step = std::max(std::min(reach_, 0.5 * b_.length()), a_.length() / maxProbes);
     ze::vector<Probe> out;
     double along = 0;
     out.push_back(probe(a_.getParam(0), 0));
@@ -93,9 +95,10 @@ bool overlap(const Polyline& a, const Polyline& b, const PolylineBBoxCache& bCac
   const OverlapSearch search(a, b, bCache, reach);
   const ze::vector<Probe> probes = search.probes();
 
-  // The longest run of near probes, by length along a.
+  // The longest run of near probes, by length along a (a single probe is
+  // a run too: its ends are located below).
   std::size_t bestFirst = 0, bestLast = 0;
-  double bestLength = 0;
+  double bestLength = -1;
   for (std::size_t i = 0; i < probes.size();) {
     if (!probes[i].near) {
       ++i;
@@ -107,6 +110,7 @@ bool overlap(const Polyline& a, const Polyline& b, const PolylineBBoxCache& bCac
       bestLength = probes[j].along - probes[i].along, bestFirst = i, bestLast = j;
     i = j + 1;
   }
+  if (bestLength < 0) return false;
   const double step = resolution > 0 ? resolution : 1e-3 * reach;
   Probe start = probes[bestFirst], end = probes[bestLast];
   if (bestFirst > 0) start = search.locate(start, probes[bestFirst - 1], step);

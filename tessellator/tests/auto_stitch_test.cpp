@@ -353,4 +353,27 @@ TEST_F(AutoStitchTest, ADuplicateFaceGivesUpItsMatches)
   nurbs_test::dropObject(shell);
 }
 
+TEST_F(AutoStitchTest, AMatchCoveringLittleOfAnEdgeMustBeNearlyGapFree)
+{
+  // A face 100 long and a face above its top edge, apart by a gap, under a
+  // stitching tolerance of 0.5: of the long edge a short face covers 1 %.
+  struct Case {
+    const char* name;
+    double length, gap;
+    int twinned;
+  };
+  const Case cases[] = {
+      {"1 % covered, gap within a quarter of the match", 1, 0.2, 2},
+      {"1 % covered, gap beyond a quarter of the match", 1, 0.3, 0},
+      {"10 % covered, the same gap", 10, 0.3, 2},
+  };
+  for (const Case& c : cases) {
+    StitchRun run(nurbs_test::quadShell({{{0, 0, 0}, {100, 0, 0}, {0, 1, 0}},
+                                         {{50, 1 + c.gap, 0}, {c.length, 0, 0}, {0, 2, 0}}},
+                                        0),
+                  0.5);
+    EXPECT_EQ(run.stitch->getNumTwinnedEdges(), c.twinned) << c.name;
+  }
+}
+
 }  // namespace

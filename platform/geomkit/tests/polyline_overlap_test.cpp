@@ -74,6 +74,10 @@ TEST(PolylineOverlap, RangesGapsAndDirection)
       {"a parallel edge in the middle", straight(Point(0.5, 0.01, 0), Point(1.5, 0.01, 0), 3, 0, 3), 0.5, 1.5, 0, 3,
        0.01, false},
       {"a longer edge", straight(Point(-1, 0, 0), Point(3, 0, 0), 4, 0, 4), 0, 2, 1, 3, 0, false},
+      // Shorter than the probe step: found from the one probe that falls on it.
+      {"a short edge", straight(Point(0.9, 0, 0), Point(0.96, 0, 0), 1, 0, 1), 0.9, 0.96, 0, 1, 0, false},
+      {"an edge shorter than the reach", straight(Point(0.91, 0, 0), Point(0.93, 0, 0), 1, 0, 1), 0.91, 0.93, 0, 1,
+       0, false},
   };
   for (const Case& c : cases) {
     const zeGeom::PolylineBBoxCache cache(c.b);
