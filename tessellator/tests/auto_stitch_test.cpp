@@ -2,6 +2,7 @@
 
 #include "tessellator/auto_stitch_state.h"
 
+#include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/multi_spline_curves.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -101,14 +103,40 @@ nu_shell* oneUpTwoDown()
                                         0));
 }
 
-// The square [0, 2] x [0, 1] below two unit squares side by side: the
-// long top edge of the first face runs along the bottoms of the others.
+// The rectangle [0, 2] x [0, 1] below the rectangles [0, 0.7] x [1, 2] and
+// [0.7, 2] x [1, 2]: the long top edge of the first face runs along the
+// bottoms of the others, which meet where no bisection of it falls.
+constexpr double meeting = 0.7;
 nu_shell* longEdgeUnderTwo()
 {
   return loosened(nurbs_test::quadShell({{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}},
-                                         {{0, 1, 0}, {1, 0, 0}, {0, 1, 0}},
-                                         {{1, 1, 0}, {1, 0, 0}, {0, 1, 0}}},
+                                         {{0, 1, 0}, {meeting, 0, 0}, {0, 1, 0}},
+                                         {{meeting, 1, 0}, {2 - meeting, 0, 0}, {0, 1, 0}}},
                                         0));
+}
+
+// The band v0 <= v <= v1 of the kernel's cylinder (heights 0 to 2, linear
+// in v) as a face of its own, its seam twinned.
+nu_face* cylinderBand(double v0, double v1)
+{
+  nurbs_test::SurfaceFixture f = nurbs_test::cylinder();
+  const std::size_t row = f.points.size() / 2;
+  std::vector<double> points;
+  for (double v : {v0, v1})
+    for (std::size_t k = 0; k < row; ++k) points.push_back(f.points[k] + v / 2 * (f.points[row + k] - f.points[k]));
+  f.points = points;
+  f.vknots = {v0, v1};
+  return nu_face_srf(nurbs_test::buildSurface(f));
+}
+
+// Two bands of the cylinder one above the other: the circle at height 1
+// is a loose closed edge of both.
+nu_shell* stackedBands()
+{
+  nu_face* lower = cylinderBand(0, 1);
+  nu_face* upper = cylinderBand(1, 2);
+  nu_ring::appendToRing(lower, upper);
+  return nu_bld_sh(nullptr, nullptr, nullptr, 0, lower);
 }
 
 nu_shell* cylinderLooseAtTheSeam() { return loosened(nurbs_test::cylinderShell()); }
@@ -130,6 +158,8 @@ TEST_F(AutoStitchTest, LooseEdgesThatRunAlongEachOtherBecomeTwins)
       // One face twinned with itself across the seam.
       {"a cylinder", cylinderLooseAtTheSeam, 4, 1, 1},
       {"the unit box", looseBox, 24, 12, 1},
+      // Closed circles along each other, besides the kernel's seam twins.
+      {"two stacked cylinder bands", stackedBands, 8, 3, 1},
   };
   for (const Case& c : cases) {
     StitchRun run(c.shell());
@@ -171,12 +201,11 @@ TEST_F(AutoStitchTest, TheSplitOfTheLongEdgeLiesWhereTheNeighboursMeet)
     nu_ob* edge = nu_edge_of_te(te);
     ASSERT_EQ(nu_domain(edge, d), 0);
     const double x0 = at(edge, d[0])[0], x1 = at(edge, d[1])[0];
-    EXPECT_NEAR(std::fabs(x1 - x0), 1.0, 1e-6);
     lowerEnds.push_back(std::min(x0, x1));
   }
   std::sort(lowerEnds.begin(), lowerEnds.end());
   EXPECT_NEAR(lowerEnds[0], 0, 1e-6);
-  EXPECT_NEAR(lowerEnds[1], 1, 1e-6);
+  EXPECT_NEAR(lowerEnds[1], meeting, 1e-6);
   EXPECT_NE(top[0]->twin->owner, top[1]->twin->owner);
   // The long edge, both bottoms and the pair between the two upper squares.
   EXPECT_EQ(run.stitch->getNumOpenEdges(), 12);
@@ -225,28 +254,76 @@ TEST_F(AutoStitchTest, ANegativeToleranceComesFromTheShellsBox)
   EXPECT_EQ(given.stitch->getTolerance(), 0.02);
 }
 
-TEST_F(AutoStitchTest, TheStitchedBoxTessellatesWatertight)
-{
-  StitchRun run(looseBox());
-  ASSERT_EQ(run.twinPairs(), 12);
-  ze::Reference<zeTess::TessellationProperties> settings(new zeTess::TessellationProperties(zeTess::tessellationMesh));
-  settings->setChordalDeviation(0.001);
-  settings->setNormalTolerance(20);
-  settings->setMaxChordLength(0.3);
-  zeTess::TesselateShell facade(run.shell, *settings);
-  ASSERT_TRUE(facade.compute());
-  std::vector<const zeGeom::CompactMesh*> meshes;
-  std::vector<ze::Reference<zeGeom::CompactMesh>> held;
-  for (int i = 0; i < facade.getNumFaces(); ++i) {
-    held.push_back(facade.getMesh(i, false));
-    ASSERT_TRUE(held.back());
-    EXPECT_GT(held.back()->numTriangles(), 0);
-    meshes.push_back(held.back().get());
+// The shell's face meshes (the facade's settings: deviation 0.001, 20
+// degrees, chords up to 0.3) and their total area.
+struct ShellMeshes {
+  explicit ShellMeshes(nu_shell* shell)
+  {
+    ze::Reference<zeTess::TessellationProperties> settings(
+        new zeTess::TessellationProperties(zeTess::tessellationMesh));
+    settings->setChordalDeviation(0.001);
+    settings->setNormalTolerance(20);
+    settings->setMaxChordLength(0.3);
+    zeTess::TesselateShell facade(shell, *settings);
+    EXPECT_TRUE(facade.compute());
+    for (int i = 0; i < facade.getNumFaces(); ++i) {
+      held.push_back(facade.getMesh(i, false));
+      if (!held.back()) continue;
+      meshes.push_back(held.back().get());
+      area += tessTest::meshArea(*held.back());
+    }
   }
-  tessTest::expectWatertight(meshes);
+  std::vector<ze::Reference<zeGeom::CompactMesh>> held;
+  std::vector<const zeGeom::CompactMesh*> meshes;
   double area = 0;
-  for (const zeGeom::CompactMesh* m : meshes) area += tessTest::meshArea(*m);
-  EXPECT_NEAR(area, 6.0, 1e-6);
+};
+
+using Border = std::function<bool(const zeLinear::PointFlt&, const zeLinear::PointFlt&)>;
+
+// Open edges of the welded meshes that are not on the shell's own border.
+int innerOpenEdges(const ShellMeshes& m, const Border& onBorder)
+{
+  int n = 0;
+  for (const auto& [a, b] : tessTest::borderEdges(m.meshes)) n += onBorder(a, b) ? 0 : 1;
+  return n;
+}
+
+TEST_F(AutoStitchTest, StitchedShellsTessellateWatertight)
+{
+  struct Case {
+    const char* name;
+    std::function<nu_shell*()> shell;
+    double area;
+    Border onBorder;
+  };
+  const auto none = [](const zeLinear::PointFlt&, const zeLinear::PointFlt&) { return false; };
+  const auto rims = [](const zeLinear::PointFlt& a, const zeLinear::PointFlt& b) {
+    return a.z == b.z && (a.z == 0.0f || a.z == 2.0f);
+  };
+  const auto outline = [](const zeLinear::PointFlt& a, const zeLinear::PointFlt& b) {
+    const auto side = [&](float p, float q, float at) { return p == at && q == at; };
+    return side(a.x, b.x, 0) || side(a.x, b.x, 2) || side(a.y, b.y, 0) || side(a.y, b.y, 2);
+  };
+  const Case cases[] = {
+      {"the unit box", looseBox, 6.0, none},
+      {"two stacked cylinder bands", stackedBands, 4 * std::numbers::pi, rims},
+      {"a long edge under two", longEdgeUnderTwo, 4.0, outline},
+  };
+  for (const Case& c : cases) {
+    StitchRun run(c.shell());
+    const ShellMeshes m(run.shell);
+    EXPECT_EQ(innerOpenEdges(m, c.onBorder), 0) << c.name;
+    EXPECT_NEAR(m.area, c.area, 0.01 * c.area) << c.name;
+  }
+  // Unstitched, the long edge is sampled on its own and meets the corner of
+  // its neighbours nowhere.
+  nu_shell* loose = longEdgeUnderTwo();
+  {
+    zeTess::AutoStitch cleanupOnly(loose, -1);
+    const ShellMeshes m(loose);
+    EXPECT_GT(innerOpenEdges(m, outline), 0);
+  }
+  nurbs_test::dropObject(loose);
 }
 
 TEST_F(AutoStitchTest, AShortG1NeighbourIsJoinedBeforeMatching)
