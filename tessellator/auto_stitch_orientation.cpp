@@ -102,6 +102,14 @@ void AutoStitchState::orient()
   zeOS::StopWatch watch;
   watch.start();
   zeOS::AppOutputStatusTab tab(0);
+  linkEntries();
+  orientSets();
+  output.print(2, "orientation of %d faces in %d connected set%s: %s\n", int(faces.size()), connectedSets,
+               zeOS::AppOutputStream::plural(connectedSets), zeOS::AppOutputStream::elapsed(watch.seconds()).c_str());
+}
+
+void AutoStitchState::linkEntries()
+{
   // Entries of existing kernel twins, then of matches.
   for (AutoStitchFace& face : faces)
     for (nu_boundary* b : nu_ring::members(face.face->ob))
@@ -142,6 +150,10 @@ void AutoStitchState::orient()
   for (AutoStitchFace& face : faces)
     for (AutoStitchFaceTwinEdge& p : face.entries)
       if (p.partner && !p.leader && !p.partner->leader && p.match && p.partner->match) testDirection(p);
+}
+
+void AutoStitchState::orientSets()
+{
   // Sets, each seeded by the best-matched face left.
   connectedSets = 0;
   for (;;) {
@@ -163,8 +175,41 @@ void AutoStitchState::orient()
         face.flip();
       }
   }
-  output.print(2, "orientation of %d faces in %d connected set%s: %s\n", int(faces.size()), connectedSets,
-               zeOS::AppOutputStream::plural(connectedSets), zeOS::AppOutputStream::elapsed(watch.seconds()).c_str());
+}
+
+void AutoStitchState::orientSinglePass(AutoStitchFace& face, int set)
+{
+  if (face.setNum >= 0) return;
+  face.setNum = set;
+  const auto value = [](const AutoStitchFaceTwinEdge& e) { return e.match ? e.match->projection->score : 0.0; };
+  for (std::size_t n = 0; n < face.entries.size(); ++n) {
+    AutoStitchFaceTwinEdge* next = nullptr;
+    for (AutoStitchFaceTwinEdge& e : face.entries)
+      if (!e.visited && (!next || value(e) < value(*next))) next = &e;
+    if (!next) break;
+    if (next->partner && !isConsistent(*next)) {
+      AutoStitchFace& other = *next->partner->face;
+      if (!other.fixed) {
+        other.flip();
+        other.fixed = true;
+      } else {
+        const zeOS::AppOutputStatusTab tab(0);
+        output.print(2, "Untwinning edge as surface orientations along edge can not agree.\n");
+        const AutoStitchProjection* pair = next->match ? next->match->projection : nullptr;
+        output.print(2, "    edges: %d %d\n", pair ? pair->a->index : -1, pair ? pair->b->index : -1);
+        unlink(*next);
+        ++untwinned;
+      }
+    }
+    next->visited = true;
+  }
+  face.fixed = true;
+}
+
+bool AutoStitchState::hasNoInconsistentLink(const AutoStitchFace& face) const
+{
+  return std::none_of(face.entries.begin(), face.entries.end(),
+                      [](const AutoStitchFaceTwinEdge& e) { return e.partner && !isConsistent(e); });
 }
 
 double AutoStitchState::faceScore(AutoStitchFace& face)

@@ -52,6 +52,8 @@ public:
   // or change the matrix in between (detectDuplicateSurfaces).
   bool prepare();
   void finish();
+  // Match resolution, the first step of finish.
+  void resolveMatches();
 
   // The mean of the edge tolerances of all edges (computed once).
   double meanEdgeTolerance();
@@ -77,7 +79,21 @@ public:
   int matrixElements = 0;
 
   // ---- orientation (auto_stitch_orientation.cpp) ----
+  // linkEntries, then orientSets.
   void orient();
+  // Twin entries of every face (kernel twins, then matches), linked across
+  // faces, each matched link's direction tested.
+  void linkEntries();
+  // Connected sets grown from the best-matched faces, then the majority
+  // rule per set.
+  void orientSets();
+  // One pass over the links of a face without a set (which takes the set
+  // number), best-matched first: a disagreeing neighbour is flipped and
+  // fixed, or, when already fixed, the link is given up. Not run by
+  // perform (linkEntries must have run).
+  void orientSinglePass(AutoStitchFace& face, int set);
+  // No link of the face disagrees.
+  bool hasNoInconsistentLink(const AutoStitchFace& face) const;
   // Sets through existing kernel twins only, for shells with at most one
   // loose edge.
   void assignSetsByKernelTwins();
@@ -103,7 +119,6 @@ private:
   void buildMatrix(zeUtil::Progress& sub);
   void testPair(int i, int j, int& tested);
   std::unique_ptr<AutoStitchProjection> measure(AutoStitchEdge& a, AutoStitchEdge& b);
-  void resolveMatches();
 
   double faceScore(AutoStitchFace& face);
   std::vector<AutoStitchFace*> collectCandidates(int set, bool& holdBackOpen, bool secondTry);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -450,6 +451,38 @@ TEST_F(AutoStitchTest, AMatchCoveringLittleOfAnEdgeMustBeNearlyGapFree)
                                         0),
                   0.5);
     EXPECT_EQ(run.stitch->getNumTwinnedEdges(), c.twinned) << c.name;
+  }
+}
+
+TEST_F(AutoStitchTest, TheSinglePassFlipsNeighboursOrGivesUpAtFixedOnes)
+{
+  for (const bool middleFixed : {false, true}) {
+    nu_shell* shell = oneUpTwoDown();
+    {
+      zeTess::AutoStitch stitch(shell, -1);
+      zeTess::AutoStitchState& state = stitch.getState();
+      ASSERT_TRUE(state.prepare());
+      state.resolveMatches();
+      state.linkEntries();
+      std::deque<zeTess::AutoStitchFace>& f = state.faces;
+      f[1].fixed = middleFixed;
+      state.orientSinglePass(f[0], 0);
+      if (!middleFixed) {
+        state.orientSinglePass(f[1], 0);
+        EXPECT_FALSE(f[0].flipped);
+        EXPECT_TRUE(f[1].flipped && f[2].flipped);
+        for (const zeTess::AutoStitchFace& face : f) EXPECT_TRUE(state.hasNoInconsistentLink(face)) << face.index;
+        EXPECT_EQ(state.untwinned, 0);
+      } else {
+        EXPECT_FALSE(f[1].flipped);
+        EXPECT_EQ(state.untwinned, 1);
+        EXPECT_TRUE(state.hasNoInconsistentLink(f[0]));
+        EXPECT_EQ(output->occurrences("Untwinning edge as surface orientations along edge can not agree.\n"), 1);
+      }
+      EXPECT_TRUE(f[0].fixed);
+      EXPECT_EQ(f[0].setNum, 0);
+    }
+    nurbs_test::dropObject(shell);
   }
 }
 
