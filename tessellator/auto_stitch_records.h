@@ -56,6 +56,9 @@ public:
   // The share of the edge (a or b) the overlap covers: 1 when the overlap
   // is longer than the edge or within the overlap tolerance of its length.
   double coverage(bool sideA);
+  // One line on standard output: the edge indices, mean gap, overlap
+  // length, range on a and both coverages in percent.
+  void print();
 };
 
 // One edge's view of an overlap: side is true when the edge is the

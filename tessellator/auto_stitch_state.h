@@ -15,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "nurbs/core/curve.h"
@@ -105,6 +106,14 @@ public:
   // overlaps of the one less connected to the rest are discarded. Needs
   // the matrix (after prepare); not run by perform.
   void detectDuplicateSurfaces();
+
+  // Writes the face (index in the face list) and the 3-D edge of each of
+  // its tedges that has one to "stitch_face_<index>_3d.nu", and the face
+  // and those tedges' pcurves pushed forward onto its surface to
+  // "stitch_face_<index>_2d.nu", in the folder (the current one when
+  // empty); false for an index outside the list or a file that cannot be
+  // opened (auto_stitch_diagnostics.cpp).
+  bool dumpFace(int index, const std::string& folder);
 
   // ---- applying (auto_stitch_apply.cpp) ----
   void apply();

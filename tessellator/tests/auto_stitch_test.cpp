@@ -4,17 +4,20 @@
 
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"
+#include "nurbs/core/object_file.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "tessellator/tesselate_shell.h"
 #include "tessellator/tests/captured_kernel_test.h"
 #include "tessellator/tests/face_mesh_checks.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -484,6 +487,39 @@ TEST_F(AutoStitchTest, TheSinglePassFlipsNeighboursOrGivesUpAtFixedOnes)
     }
     nurbs_test::dropObject(shell);
   }
+}
+
+// The class ids of the objects of a kernel object file, in order.
+std::vector<int> objectClasses(const std::string& path)
+{
+  std::vector<int> ids;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return ids;
+  while (nu_ob* ob = nu_read(file)) {
+    ids.push_back(ob->id);
+    nu_delete(&ob);
+  }
+  std::fclose(file);
+  return ids;
+}
+
+TEST_F(AutoStitchTest, DiagnosticsWriteTheFaceWithItsCurvesAndPrintAnOverlap)
+{
+  StitchRun run(twoLooseSquares());
+  zeTess::AutoStitchState& state = run.stitch->getState();
+  const quillon::test::TempFolder folder;
+  ASSERT_TRUE(state.dumpFace(1, folder.path().string()));
+  EXPECT_FALSE(state.dumpFace(2, folder.path().string()));
+  // Face 1 gave its shared edge to face 0: three 3-D edges of its own.
+  std::vector<int> expected = {NU_FACE_ID, NU_CURVE_ID, NU_CURVE_ID, NU_CURVE_ID};
+  EXPECT_EQ(objectClasses((folder / "stitch_face_1_3d.nu").string()), expected);
+  expected = {NU_FACE_ID, NU_SPLINE_ID, NU_SPLINE_ID, NU_SPLINE_ID};
+  EXPECT_EQ(objectClasses((folder / "stitch_face_1_2d.nu").string()), expected);
+
+  ASSERT_EQ(state.accepted.size(), 1u);
+  testing::internal::CaptureStdout();
+  state.accepted.front()->print();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "(1,7: a0.000000, l1.000 f0.000000,1.000000 f100.0% t100.0%) ");
 }
 
 }  // namespace
