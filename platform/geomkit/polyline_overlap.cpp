@@ -9,7 +9,9 @@
 namespace zeGeom {
 namespace {
 
-// Probes along a polyline, whatever the reach.
+// Probes along a polyline: at least, unless b is short, and at most,
+// whatever the reach.
+constexpr double probesAlong = 64;
 constexpr double maxProbes = 4096;
 // Bisection steps when locating an end of the overlap.
 constexpr int maxBisections = 60;
@@ -42,16 +44,19 @@ public:
   // The probes at a's points and between them.
   ze::vector<Probe> probes() const
   {
-    // At most half of b apart, so that a short b between two probes is not
+    // A sixty-fourth of a apart (or reach, when larger): the ends of a run
+    // are located by bisection, so the probes only need to find it; but at
+    // most half of b apart, so that a short b between two probes is not
     // missed.
-    const double step = std::max(std::min(reach_, 0.5 * b_.length()), a_.length() / maxProbes);
+    double step = std::min(0.5 * b_.length(), std::max(reach_, a_.length() / probesAlong));
+    step = std::max(step, a_.length() / maxProbes);
     ze::vector<Probe> out;
     double along = 0;
     out.push_back(probe(a_.getParam(0), 0));
     for (int i = 1; i < a_.numPoints(); ++i) {
       const double t0 = a_.getParam(i - 1), t1 = a_.getParam(i);
       const double len = zeLinear::distance(a_.getPoint(i - 1), a_.getPoint(i));
-      const int pieces = std::max(1, static_cast<int>(std::ceil(len / step)));
+      const int pieces = step > 0 ? std::max(1, static_cast<int>(std::ceil(len / step))) : 1;
       for (int k = 1; k <= pieces; ++k) out.push_back(probe(t0 + (t1 - t0) * k / pieces, along + len * k / pieces));
       along += len;
     }

@@ -5,7 +5,8 @@
 // A point of a lies along b when its nearest point on b (b's box cache
 // answers it) is closer than reach and is not an end of b (a point past
 // b's end is not along b, however close). a is probed at its points and in
-// between at most reach (and half of b's length) apart; the longest run of probes along b, measured
+// between, a 64th of its length (or reach, when larger) apart but at most
+// half of b's length; the longest run of probes along b, measured
 // along a, is the overlap, and each end of it is located to within
 // resolution along a by bisection. Answers true with
 // - rangeA: the overlap's parameters on a, rangeB: those of the nearest
