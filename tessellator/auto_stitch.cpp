@@ -52,8 +52,6 @@ double boxDiagonal(nu_ob* ob)
   return box ? nu_v_dist(box->min, box->max, 3) : 0.0;
 }
 
-double elapsedOf(const zeOS::StopWatch& watch) { return watch.seconds(); }
-
 // ---- joining short neighbours ----
 
 // 1 when the last spline of a meets the first of b with tangents within
@@ -389,7 +387,7 @@ void AutoStitchState::finish()
     watch.start();
     zeOS::AppOutputStatusTab tab(0);
     resolveMatches();
-    output.print(2, "edge/edge match: %s\n", zeOS::AppOutputStream::elapsed(elapsedOf(watch)).c_str());
+    output.print(2, "edge/edge match: %s\n", zeOS::AppOutputStream::elapsed(watch.seconds()).c_str());
   }
   orient();
   apply();
@@ -499,7 +497,7 @@ void AutoStitchState::sampleEdges(zeUtil::Progress& sub)
     sub.set(double(k) / m);
   }
   output.print(2, "tessellation of %d edges on %d faces: %s\n", m, int(faces.size()),
-               zeOS::AppOutputStream::elapsed(elapsedOf(watch)).c_str());
+               zeOS::AppOutputStream::elapsed(watch.seconds()).c_str());
 }
 
 void AutoStitchState::buildMatrix(zeUtil::Progress& sub)
@@ -528,7 +526,7 @@ void AutoStitchState::buildMatrix(zeUtil::Progress& sub)
     }
   }
   output.print(2, "build edge/edge matrix with %d elements (%d tested): %s\n", matrixElements, tested,
-               zeOS::AppOutputStream::elapsed(elapsedOf(watch)).c_str());
+               zeOS::AppOutputStream::elapsed(watch.seconds()).c_str());
 }
 
 void AutoStitchState::testPair(int i, int j, int& tested)

@@ -2,10 +2,13 @@
 // The working state of the shell stitcher (auto_stitch.h) and its steps.
 // perform() runs them in order: tolerance, tedge clean-up, joining of short
 // G1 neighbours, face and edge records, edge sampling, the edge/edge
-// matrix, match resolution, orientation (auto_stitch_orientation.cpp) and
-// applying the result to the kernel shell (auto_stitch_apply.cpp).
-// Internal to the stitcher; the records are those of
-// auto_stitch_records.h.
+// matrix (prepare, auto_stitch.cpp), then match resolution, orientation
+// (auto_stitch_orientation.cpp) and applying the result to the kernel
+// shell (auto_stitch_apply.cpp) (finish). Duplicate-surface detection
+// (auto_stitch_duplicates.cpp), the single-pass orientation and the
+// diagnostics (auto_stitch_diagnostics.cpp) are not run by perform; a
+// caller runs them between the steps. Internal to the stitcher and its
+// tests; the records are those of auto_stitch_records.h.
 
 #include "tessellator/auto_stitch_records.h"
 
