@@ -18,6 +18,7 @@
 #include "nurbs/curves/arc_length_positions.h"
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/curves/setup_helpers.h"
 #include "nurbs/wrappers/compact_spline.h"
 #include "nurbs/wrappers/face_cleanup.h"
 #include "platform/basekit/linear/tolerance.h"
@@ -306,6 +307,24 @@ double AutoStitchEdge::reach()
 {
   if (reachTol < 0) reachTol = boxDiagonal / 8.0;
   return reachTol;
+}
+
+zeNU::NUSharedHandle<nu_spline> AutoStitchEdge::polylineSpline() const
+{
+  const int n = polyline.numPoints();
+  if (n < 2) return {};
+  nu_spline* bs = nu_bld_bs_kn(3, nullptr, nullptr, 0, 1, n - 1, 0, 0, 0);
+  if (!bs) return {};
+  for (int i = 0; i < n; ++i) {
+    const zeLinear::Point& p = polyline.getPoint(i);
+    const double P[3] = {p.x, p.y, p.z}, t = polyline.getParam(i);
+    if (i == 0)
+      nu_set_cnode_1(bs, t, P, 1.0);
+    else
+      nu_set_cnode_2(bs, &t, P, 1.0);
+  }
+  bs->node = bs->node0;
+  return zeNU::NUSharedHandle<nu_spline>(bs);
 }
 
 double AutoStitchFace::sizeTolerance()

@@ -104,6 +104,9 @@ public:
   double reach();
   // The polyline's length between two parameters.
   double lengthOver(const double range[2]) const { return polyline.length(range[0], range[1]); }
+  // The polyline as a kernel spline of degree 1 on the same parameters (one
+  // span per segment); empty for fewer than two points.
+  zeNU::NUSharedHandle<nu_spline> polylineSpline() const;
 };
 
 // One twin relation of a face: an existing kernel twin (tedge set) or a

@@ -503,7 +503,7 @@ std::vector<int> objectClasses(const std::string& path)
   return ids;
 }
 
-TEST_F(AutoStitchTest, DiagnosticsWriteTheFaceWithItsCurvesAndPrintAnOverlap)
+TEST_F(AutoStitchTest, DiagnosticsWriteFacesAndSplinesAndPrintAnOverlap)
 {
   StitchRun run(twoLooseSquares());
   zeTess::AutoStitchState& state = run.stitch->getState();
@@ -515,6 +515,17 @@ TEST_F(AutoStitchTest, DiagnosticsWriteTheFaceWithItsCurvesAndPrintAnOverlap)
   EXPECT_EQ(objectClasses((folder / "stitch_face_1_3d.nu").string()), expected);
   expected = {NU_FACE_ID, NU_SPLINE_ID, NU_SPLINE_ID, NU_SPLINE_ID};
   EXPECT_EQ(objectClasses((folder / "stitch_face_1_2d.nu").string()), expected);
+
+  // An edge's polyline as a degree-1 spline runs through its points.
+  const zeTess::AutoStitchEdge& edge = state.edges.front();
+  const zeNU::NUSharedHandle<nu_spline> line = edge.polylineSpline();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->m, 1);
+  for (int i = 0; i < edge.polyline.numPoints(); ++i) {
+    const Vec3 p = at(O(line.get()), edge.polyline.getParam(i));
+    const zeLinear::Point& q = edge.polyline.getPoint(i);
+    EXPECT_LT(std::hypot(p[0] - q.x, p[1] - q.y, p[2] - q.z), 1e-12) << i;
+  }
 
   ASSERT_EQ(state.accepted.size(), 1u);
   testing::internal::CaptureStdout();
