@@ -515,6 +515,7 @@ void AutoStitchState::sampleEdges(zeUtil::Progress& sub)
     ++e.face->edgeCount;
     sub.set(double(k) / m);
   }
+  sub.set(1.0);
   output.print(2, "tessellation of %d edges on %d faces: %s\n", m, int(faces.size()),
                zeOS::AppOutputStream::elapsed(watch.seconds()).c_str());
 }
@@ -544,6 +545,7 @@ void AutoStitchState::buildMatrix(zeUtil::Progress& sub)
           if (edgeBox(i).intersects(edgeBox(j), t)) testPair(i, j, tested);
     }
   }
+  sub.set(1.0);
   output.print(2, "build edge/edge matrix with %d elements (%d tested): %s\n", matrixElements, tested,
                zeOS::AppOutputStream::elapsed(watch.seconds()).c_str());
 }

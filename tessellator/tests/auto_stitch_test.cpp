@@ -387,8 +387,9 @@ TEST_F(AutoStitchTest, ProgressRunsToTheEndOfTheMatrix)
   nurbs_test::dropObject(shell);
   ASSERT_FALSE(seen.empty());
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-  EXPECT_LE(seen.back(), 1.0);
-  EXPECT_GE(*std::find_if(seen.begin(), seen.end(), [](double f) { return f >= 0.2; }), 0.2);
+  EXPECT_DOUBLE_EQ(seen.back(), 1.0);
+  // Sampling ends at a fifth of the whole.
+  EXPECT_NE(std::find_if(seen.begin(), seen.end(), [](double f) { return std::fabs(f - 0.2) < 1e-12; }), seen.end());
 }
 
 // A unit square made twice and its right neighbour, all loose.
