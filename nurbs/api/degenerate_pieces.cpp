@@ -132,9 +132,6 @@ int NUI_removeDegenerateSplines(nu_curve* crv)
     if (crv->nbs < 2 || !isDegenerate(O(s))) continue;
     if (crv->bs0 == s) crv->bs0 = s->next;
     if (crv->bs == s) crv->bs = crv->bs0;
-    s->prev->next = s->next;
-    s->next->prev = s->prev;
-    s->next = s->prev = s;
     nu_db_bs(&s);
     --crv->nbs;
     ++removed;

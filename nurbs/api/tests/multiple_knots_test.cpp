@@ -43,6 +43,27 @@ TEST_F(MultipleKnotsTest, DoubleKnotSpreadsIntoItsNeighbours)
   nurbs_test::drop(bs);
 }
 
+TEST_F(MultipleKnotsTest, SpreadTypesGiveTheirKnots)
+{
+  const struct {
+    int type;
+    std::vector<double> inner;  // the interior knots afterwards, one copy each
+  } rows[] = {{0, {}}, {2, {0.39, 0.49, 0.5, 0.51, 0.61}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.type);
+    nu_spline* bs = cubicWithDoubleKnot();
+    bs->node = nodeWithKnot(bs, 0.5);
+    EXPECT_EQ(NUI_removeMultCnode(bs, row.type), 0);
+    const KnotRuns runs = nurbs_test::knotRuns(bs);
+    ASSERT_EQ(runs.size(), row.inner.size() + 2);
+    for (std::size_t i = 0; i < row.inner.size(); ++i) {
+      EXPECT_NEAR(runs[i + 1].first, row.inner[i], 1e-12);
+      EXPECT_EQ(runs[i + 1].second, 1);
+    }
+    nurbs_test::drop(bs);
+  }
+}
+
 TEST_F(MultipleKnotsTest, UnknownSpreadTypeChangesNothing)
 {
   nu_spline* bs = cubicWithDoubleKnot();

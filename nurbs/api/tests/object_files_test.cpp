@@ -74,6 +74,8 @@ TEST_F(ObjectFilesTest, RingOfFacesGoesToOneFileEach)
   nu_face* first = nullptr;
   for (double x : {0.0, 1.0, 2.0})
     nu_ring::appendToRing(first, nurbs_test::polygonFace({{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}}));
+  // The base is a whole path, far longer than any fixed name buffer.
+  ASSERT_GT(at("f").size(), 40u);
   ASSERT_EQ(NUI_writeToNuFile(O(first), at("f").c_str()), 0);
   for (const char* name : {"f0.nu", "f1.nu", "f2.nu"}) {
     nu_ob* back = nullptr;
