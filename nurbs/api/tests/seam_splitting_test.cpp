@@ -127,15 +127,22 @@ TEST_F(SeamSplittingTest, NothingToDoInsideTheDomainOrForA3DSpline)
 TEST_F(SeamSplittingTest, CurveTouchingTheSeamLineIsNotSplit)
 {
   nu_surface* srf = unitCylinder();
-  // A parabola over u that reaches u = 1 with a vertical tangent and turns
-  // back, its box leaving the domain only by the touch.
-  nu_spline* touch = nurbs_test::clampedSpline(2, {{0.6, 0.2}, {1.4, 1.0}, {0.6, 1.8}});
-  nu_curve* out = nullptr;
-  EXPECT_EQ(NUI_adjustPCurveToSeam(srf, touch, &out), 0);
-  ASSERT_NE(out, nullptr);
-  EXPECT_EQ(out->nbs, 1);
-  nu_db_crv(&out);
-  nurbs_test::drop(touch);
+  // Parabolas over u whose tip reaches u = 1 with a vertical tangent (a
+  // touch) or goes on to u = 1.2 (two crossings).
+  const struct {
+    double tip;
+    int splits;
+  } rows[] = {{1.4, 0}, {1.8, 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tip);
+    nu_spline* bs = nurbs_test::clampedSpline(2, {{0.6, 0.2}, {row.tip, 1.0}, {0.6, 1.8}});
+    nu_curve* out = nullptr;
+    EXPECT_EQ(NUI_adjustPCurveToSeam(srf, bs, &out), row.splits);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->nbs, row.splits + 1);
+    nu_db_crv(&out);
+    nurbs_test::drop(bs);
+  }
   nurbs_test::drop(srf);
 }
 
