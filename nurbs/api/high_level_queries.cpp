@@ -148,6 +148,11 @@ int lengthToPoint(nu_curve* crv, const double* P, double* length)
 
 // --- directions ------------------------------------------------------------
 
+bool curveDomain(nu_ob* ob, double* domain)
+{
+  return nu_domain_dim(ob) == 1 && nu_domain(ob, domain) == 0;
+}
+
 // The unit tangents of A and B at a and b, dotted; false with the failing
 // side's code.
 bool tangentDot(nu_ob* A, double a, nu_ob* B, double b, double* dot, int* code)
@@ -276,9 +281,9 @@ int Nu_get_crv_length_to_pt(nu_ob* ob, const double* P, const double* t, double*
 int Nu_crvs_have_same_dir(nu_ob* A, nu_ob* B)
 {
   if (!A || !B) return -1;
-  double a[2], b[2];
-  if (nu_domain(A, a) != 0) return -2;
-  if (nu_domain(B, b) != 0) return -3;
+  double a[4], b[4];  // room for a two-parameter domain, which is refused
+  if (!curveDomain(A, a)) return -2;
+  if (!curveDomain(B, b)) return -3;
   double s = 0, dot = 0;
   int code = 0;
   if (!tangentDot(A, a[0], B, b[0], &dot, &code)) return code;

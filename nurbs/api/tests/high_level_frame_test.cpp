@@ -1,6 +1,8 @@
 #include "nurbs/api/high_level_frame.h"
 
 #include "nurbs/api/high_level_conversions.h"
+#include "nurbs/api/high_level_joins.h"
+#include "nurbs/api/high_level_queries.h"
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/api/tolerances.h"
 #include "nurbs/core/startup.h"
@@ -10,7 +12,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -136,6 +141,66 @@ TEST_F(HighLevelFrameTest, DisabledCheckHandsBackWhatWouldFail)
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Output first (-1), then the output cleared, then the inputs (-2).
+TEST_F(HighLevelFrameTest, StatusConventionOfEveryFunction)
+{
+  nu_ob* line = nurbs_test::line3({0, 0, 0}, {1, 0, 0});
+  nu_ob* stale = nurbs_test::line3({0, 0, 0}, {0, 1, 0});
+  using Producer = std::function<int(nu_ob*, nu_ob*, nu_ob**)>;
+  auto one = [](int (*f)(nu_ob*, nu_ob**)) { return Producer([f](nu_ob* a, nu_ob*, nu_ob** r) { return f(a, r); }); };
+  auto two = [](int (*f)(nu_ob*, nu_ob*, nu_ob**)) { return Producer(f); };
+  const std::pair<const char*, Producer> producers[] = {
+      {"Nu_convert_to_crv", one(Nu_convert_to_crv)}, {"Nu_convert_to_bs", one(Nu_convert_to_bs)},
+      {"Nu_convert_to_srf", one(Nu_convert_to_srf)}, {"Nu_convert_to_face", one(Nu_convert_to_face)},
+      {"Nu_convert_to_sh", one(Nu_convert_to_sh)},   {"Nu_join", two(Nu_join)},
+      {"Nu_join_crv_crv", two(Nu_join_crv_crv)},     {"Nu_join_srf_srf", two(Nu_join_srf_srf)},
+      {"Nu_join_face_sh", two(Nu_join_face_sh)},     {"Nu_join_sh_sh", two(Nu_join_sh_sh)},
+  };
+  for (const auto& [name, f] : producers) {
+    EXPECT_EQ(f(line, line, nullptr), -1) << name;
+    EXPECT_EQ(f(nullptr, nullptr, nullptr), -1) << name;
+    for (auto [a, b] : {std::pair{(nu_ob*)nullptr, line}, std::pair{line, (nu_ob*)nullptr}}) {
+      if (std::string(name).starts_with("Nu_convert") && a) continue;  // one input only
+      nu_ob* out = stale;  // not an input: Nu_join_face_sh keeps a result that holds its shell
+      EXPECT_EQ(f(a, b, &out), -2) << name;
+      EXPECT_EQ(out, nullptr) << name;
+    }
+  }
+
+  double v[3] = {}, w[3] = {}, x[3] = {}, y[3] = {}, length = 0, t = 0;
+  struct Query {
+    const char* name;
+    std::function<int(nu_ob*, bool)> call;  // with the outputs or without one
+  };
+  const Query queries[] = {
+      {"Nu_evaluate_crv_pt", [&](nu_ob* ob, bool out) { return Nu_evaluate_crv_pt(ob, 0, out ? v : nullptr); }},
+      {"Nu_evaluate_crv_tangent", [&](nu_ob* ob, bool out) { return Nu_evaluate_crv_tangent(ob, 0, out ? v : nullptr); }},
+      {"Nu_evaluate_crv_curvature", [&](nu_ob* ob, bool out) { return Nu_evaluate_crv_curvature(ob, 0, out ? v : nullptr); }},
+      {"Nu_evaluate_crv", [&](nu_ob* ob, bool out) { return Nu_evaluate_crv(ob, 0, v, w, out ? x : nullptr); }},
+      {"Nu_evaluate_srf_pt", [&](nu_ob* ob, bool out) { return Nu_evaluate_srf_pt(ob, 0, 0, out ? v : nullptr); }},
+      {"Nu_evaluate_srf_tangent", [&](nu_ob* ob, bool out) { return Nu_evaluate_srf_tangent(ob, 0, 0, v, out ? w : nullptr); }},
+      {"Nu_evaluate_srf_normal", [&](nu_ob* ob, bool out) { return Nu_evaluate_srf_normal(ob, 0, 0, out ? v : nullptr); }},
+      {"Nu_evaluate_srf", [&](nu_ob* ob, bool out) { return Nu_evaluate_srf(ob, 0, 0, out ? v : nullptr, w, x, y); }},
+      {"Nu_get_start_pt", [&](nu_ob* ob, bool out) { return Nu_get_start_pt(ob, out ? v : nullptr); }},
+      {"Nu_get_end_pt", [&](nu_ob* ob, bool out) { return Nu_get_end_pt(ob, out ? v : nullptr); }},
+      {"Nu_get_crv_length_to_pt",
+       [&](nu_ob* ob, bool out) { return Nu_get_crv_length_to_pt(ob, v, &t, out ? &length : nullptr); }},
+  };
+  for (const Query& q : queries) {
+    EXPECT_EQ(q.call(nullptr, false), -1) << q.name;
+    EXPECT_EQ(q.call(nullptr, true), -2) << q.name;
+  }
+
+  // The functions without an output address answer -1 for a missing object.
+  nu_ob* missing = nullptr;
+  EXPECT_EQ(Nu_flip_direction(&missing), -1);
+  EXPECT_EQ(Nu_join_list(&missing), -1);
+  EXPECT_EQ(Nu_crvs_have_same_dir(nullptr, line), -1);
+  EXPECT_EQ(Nu_crvs_have_same_dir(line, nullptr), -1);
+  nurbs_test::drop(stale);
+  nurbs_test::drop(line);
 }
 
 }  // namespace
