@@ -244,6 +244,17 @@ TEST_F(HighLevelJoinsTest, ScrambledSquareJoinsIntoOneClosedCurve)
   }
   nurbs_test::drop(list);
 
+  // Members the list only refers to leave it without being deleted.
+  std::vector<nu_ob*> lines = {line3(c0, c1), line3(c2, c1), line3(c2, c3)};
+  list = listOf(lines, 0);
+  ASSERT_EQ(Nu_join_list(&list), 0);
+  EXPECT_EQ(asCurve(list)->nbs, 3);
+  for (nu_ob*& line : lines) {
+    EXPECT_EQ(nu_check(line), 0);
+    nurbs_test::drop(line);
+  }
+  nurbs_test::drop(list);
+
   // A list of curves is taken over by a general list.
   nu_crvs_list* curves = nu_bld_crvl(asCurve(line3(c0, c1)));
   nu_crvl_app_crv(curves, asCurve(line3(c2, c1)));
