@@ -1,0 +1,326 @@
+#include "nurbs/brep/tedge_face_to_face_face.h"
+
+#include "nurbs/brep/tedge_face_data.h"
+#include "nurbs/brep/tedge_face_lookup.h"
+#include "nurbs/brep/tedge_face_sweep.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/core/face_face_records.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/ring_walk.h"
+#include "nurbs/core/vectors.h"
+#include "nurbs/surfaces/face_eval.h"
+#include "nurbs/tests/brep_fixtures.h"
+#include "testing/kernel_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using nurbs_test::dropObject;
+using nurbs_test::Vec3;
+
+using TedgeFaceToFaceFaceTest = nurbs_test::KernelTest;
+
+struct Record {
+  nu_face* A;
+  nu_face* B;
+  nu_ffxd* f;
+};
+
+// The tedge/face data of two shells (each one's tedges against the other's
+// faces, made consistent) and their face/face points.
+struct Conversion {
+  nu_tefxdh* HA = nu_bld_tefxdh(nullptr);
+  nu_tefxdh* HB = nu_bld_tefxdh(nullptr);
+  nu_ffxdh* FF = nu_bld_ffxdh(nullptr);
+  int counter = 0;
+  int result = 0;
+
+  Conversion(nu_ob* A, nu_ob* B)
+  {
+    int status = 0;
+    nu_x_te_faces_eps(A, B, 1e-6, 0, HA, &status);
+    nu_x_te_faces_eps(B, A, 1e-6, 0, HB, &status);
+    EXPECT_EQ(status, 0);
+    nu_tefxhs_consistent(HA, HB);
+  }
+  ~Conversion()
+  {
+    nu_db_ffxdh(&FF);
+    nu_db_tefxdh(&HA);
+    nu_db_tefxdh(&HB);
+  }
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+
+  void convert(int both, int start = 0)
+  {
+    counter = start;
+    result = nu_tef_to_ff(HA, HB, &counter, FF, both);
+  }
+  std::vector<Record> records() const
+  {
+    std::vector<Record> out;
+    for (nu_fAfBxd* pair : nu_ring::members(FF->first))
+      for (nu_ffxd* f : nu_ring::members(pair->points)) out.push_back({pair->faceA, pair->faceB, f});
+    return out;
+  }
+};
+
+// Whether Q lies on the quadrilateral face (a parallelogram over [0, 1]^2
+// with orthogonal sides) strictly inside it.
+bool insideQuad(nu_face* face, const double* Q)
+{
+  const Vec3 o = nurbs_test::pointOn(face->srf, 0, 0);
+  const Vec3 pa = nurbs_test::pointOn(face->srf, 1, 0), pb = nurbs_test::pointOn(face->srf, 0, 1);
+  double a[3], b[3], q[3], n[3];
+  nu_V_AmB(pa.data(), o.data(), a, 3);
+  nu_V_AmB(pb.data(), o.data(), b, 3);
+  nu_V_AmB(Q, o.data(), q, 3);
+  nu_V_AxB(a, b, n);
+  const double u = nu_v_dot(q, a, 3) / nu_v_dot(a, a, 3), v = nu_v_dot(q, b, 3) / nu_v_dot(b, b, 3);
+  return std::fabs(nu_v_dot(q, n, 3)) < 1e-9 * nu_v_len(n, 3) && u > 0 && u < 1 && v > 0 && v < 1;
+}
+
+// Every record checked on both faces: its point at its (u, v) on each, its
+// direction unit(n_B x n_A) and its (u, v) images, and its kind: the
+// segment along dir ends at the point (2: just behind it lies in both
+// faces) or starts there (-2: just ahead).
+void checkRecords(const std::vector<Record>& records)
+{
+  for (const Record& r : records) {
+    const nu_ffxd* f = r.f;
+    double PA[3], SuA[3], SvA[3], nA[3], PB[3], SuB[3], SvB[3], nB[3], d[3];
+    ASSERT_GE(nu_eval_face_1_n(f->uv_a[0], f->uv_a[1], r.A, PA, SuA, SvA, nA), 0);
+    ASSERT_GE(nu_eval_face_1_n(f->uv_b[0], f->uv_b[1], r.B, PB, SuB, SvB, nB), 0);
+    EXPECT_LT(nu_v_dist(PA, f->P, 3), 1e-7);
+    EXPECT_LT(nu_v_dist(PB, f->P, 3), 1e-7);
+    nu_V_AxB(nB, nA, d);
+    nu_V_norm(d, 3);
+    EXPECT_EQ(f->ptype, 0);
+    EXPECT_LT(nu_v_dist(d, f->dir, 3), 1e-9);
+    for (const auto& [Su, Sv, duv] : {std::tuple{SuA, SvA, f->duv_a}, std::tuple{SuB, SvB, f->duv_b}}) {
+      double img[3], x[3];
+      nu_V_aApbB(duv[0], Su, duv[1], Sv, img, 3);
+      nu_V_AxB(img, f->dir, x);
+      EXPECT_LT(nu_v_len(x, 3), 1e-9 * nu_v_len(img, 3));
+      EXPECT_GT(nu_v_dot(img, f->dir, 3), 0);
+    }
+    ASSERT_EQ(std::abs(f->kind), 2);
+    double Q[3];
+    nu_V_aApbB(1, f->P, f->kind > 0 ? -1e-3 : 1e-3, f->dir, Q, 3);
+    EXPECT_TRUE(insideQuad(r.A, Q) && insideQuad(r.B, Q)) << "kind " << f->kind << " at vid " << f->vid_a;
+    EXPECT_EQ(f->vid_a, f->vid_b);
+  }
+}
+
+// Each face pair holds one segment: its start (kind -2) runs along dir to
+// its end (kind 2).
+void checkSegments(const std::vector<Record>& records)
+{
+  std::map<std::pair<nu_face*, nu_face*>, std::vector<nu_ffxd*>> pairs;
+  for (const Record& r : records) pairs[{r.A, r.B}].push_back(r.f);
+  for (auto& [faces, fs] : pairs) {
+    ASSERT_EQ(fs.size(), 2u);
+    std::sort(fs.begin(), fs.end(), [](nu_ffxd* x, nu_ffxd* y) { return x->kind < y->kind; });
+    ASSERT_EQ(fs[0]->kind, -2);
+    ASSERT_EQ(fs[1]->kind, 2);
+    double run[3];
+    nu_V_AmB(fs[1]->P, fs[0]->P, run, 3);
+    EXPECT_GT(nu_v_dot(run, fs[0]->dir, 3), 0.1);
+    EXPECT_GT(nu_v_dot(run, fs[1]->dir, 3), 0.1);
+  }
+}
+
+// The vertex ids run from start + 1 to the counter; every id ends one
+// segment and starts the next at one 3-D point.
+void checkVids(const std::vector<Record>& records, int start, int counter)
+{
+  std::map<int, std::vector<nu_ffxd*>> byVid;
+  for (const Record& r : records) byVid[r.f->vid_a].push_back(r.f);
+  ASSERT_FALSE(byVid.empty());
+  EXPECT_EQ(byVid.begin()->first, start + 1);
+  EXPECT_EQ(byVid.rbegin()->first, counter);
+  EXPECT_EQ(static_cast<int>(byVid.size()), counter - start);
+  for (const auto& [vid, fs] : byVid) {
+    ASSERT_EQ(fs.size(), 2u) << "vid " << vid;
+    EXPECT_EQ(fs[0]->kind + fs[1]->kind, 0);
+    EXPECT_EQ(nu_v_dist(fs[0]->P, fs[1]->P, 3), 0.0);
+  }
+}
+
+TEST_F(TedgeFaceToFaceFaceTest, OffsetCubesGiveOneClosedRunOfSegments)
+{
+  nu_shell* A = nurbs_test::unitBoxShell();
+  nu_shell* B = nurbs_test::shiftedBoxShell({0.5, 0.25, 0.25});
+  for (int start : {0, 10}) {
+    Conversion c(O(A), O(B));
+    c.convert(1, start);
+    EXPECT_EQ(c.result, 0);
+    const std::vector<Record> records = c.records();
+    // Three edges of each cube pierce three faces of the other: six points,
+    // six segments, one per meeting face pair.
+    EXPECT_EQ(records.size(), 12u);
+    EXPECT_EQ(c.counter, start + 6);
+    checkRecords(records);
+    checkSegments(records);
+    checkVids(records, start, c.counter);
+    // Every point record that made a record carries its id.
+    for (nu_tefxdh* H : {c.HA, c.HB})
+      for (nu_tefxde* e : nu_ring::members(H->first))
+        for (nu_tefxdp* p : nu_ring::members(e->pts)) EXPECT_GT(p->vid, start);
+  }
+  EXPECT_TRUE(nurbs_test::errors().empty());
+  dropObject(A);
+  dropObject(B);
+}
+
+// A large square of the plane x + y + z = 1 (normal (1, 1, 1)) through
+// three corners of the unit box; its own edges stay outside the box.
+nu_shell* cornerPlane()
+{
+  const double c = 1.0 / 3;
+  const Vec3 a{2, -2, 0}, b{2, 2, -4};
+  const Vec3 o{c - 0.5 * (a[0] + b[0]), c - 0.5 * (a[1] + b[1]), c - 0.5 * (a[2] + b[2])};
+  return nurbs_test::quadShell({{o, a, b}}, 0);
+}
+
+TEST_F(TedgeFaceToFaceFaceTest, VerticesOnAFaceExamineTheTedgeThatEndsThere)
+{
+  nu_shell* A = nurbs_test::unitBoxShell();
+  nu_shell* B = cornerPlane();
+  std::set<std::tuple<nu_face*, int, int>> all;
+  {
+    Conversion c(O(A), O(B));
+    c.convert(1);
+    EXPECT_EQ(c.result, 0);
+    const std::vector<Record> records = c.records();
+    // The triangle through the three corners: a segment on each of three
+    // box faces, its ends at the corners.
+    EXPECT_EQ(records.size(), 6u);
+    checkRecords(records);
+    checkSegments(records);
+    checkVids(records, 0, c.counter);
+    for (const Record& r : records) all.insert({r.A, r.f->vid_a, r.f->kind});
+  }
+  {
+    // Without both sides only tedges holding their edge are examined, each
+    // only where it ends in its own face.
+    Conversion c(O(A), O(B));
+    c.convert(0);
+    const std::vector<Record> records = c.records();
+    EXPECT_GT(records.size(), 0u);
+    EXPECT_LT(records.size(), 6u);
+    checkRecords(records);
+    for (const Record& r : records) {
+      ASSERT_NE(r.f->te_a, nullptr);
+      EXPECT_NE(r.f->te_a->edge, nullptr);
+      EXPECT_TRUE(all.count({r.A, r.f->vid_a, r.f->kind}) || all.size() != 6u);
+    }
+  }
+  dropObject(A);
+  dropObject(B);
+}
+
+TEST_F(TedgeFaceToFaceFaceTest, RecordsOfOneVertexShareTheirMeanPoint)
+{
+  // Ids above a counter that starts high are averaged too: a corner point
+  // of one edge moved a little gives its records and the others at the
+  // corner one common point.
+  nu_shell* A = nurbs_test::unitBoxShell();
+  nu_shell* B = cornerPlane();
+  Conversion c(O(A), O(B));
+  int moved = 0;
+  for (nu_tefxde* e : nu_ring::members(c.HA->first))
+    for (nu_tefxdp* p : nu_ring::members(e->pts))
+      if (moved < 2 && std::fabs(p->P[0] - 1) < 1e-9) {
+        p->P[2] += moved == 0 ? 1e-8 : -3e-8;
+        ++moved;
+      }
+  ASSERT_EQ(moved, 2);
+  c.convert(1, 20);
+  const std::vector<Record> records = c.records();
+  ASSERT_EQ(records.size(), 6u);
+  checkVids(records, 20, c.counter);
+  dropObject(A);
+  dropObject(B);
+}
+
+// Two single squares whose boundary edges cross inside each other: face A
+// on z = 0 (normal +z), face B on x = 0.5 over y in [0, 1], z in
+// [-0.5, 0.5]; their common line y -> (0.5, y, 0) runs from a crossing of
+// the edges at y = 0 to one at y = 1.
+struct CrossingSquares {
+  nu_shell* A = nurbs_test::quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
+  nu_shell* B = nurbs_test::quadShell({{{0.5, 0, -0.5}, {0, 0, 1}, {0, 1, 0}}}, 0);
+  ~CrossingSquares()
+  {
+    dropObject(A);
+    dropObject(B);
+  }
+};
+
+TEST_F(TedgeFaceToFaceFaceTest, EdgeCrossingsGiveOneRecordWithBothBoundaryTedges)
+{
+  for (int both : {0, 1}) {
+    CrossingSquares s;
+    Conversion c(O(s.A), O(s.B));
+    c.convert(both);
+    EXPECT_EQ(c.result, 0);
+    const std::vector<Record> records = c.records();
+    // Handled once, from shell A: one record per crossing.
+    ASSERT_EQ(records.size(), 2u);
+    checkRecords(records);
+    checkSegments(records);
+    for (const Record& r : records) {
+      ASSERT_NE(r.f->te_a, nullptr);
+      ASSERT_NE(r.f->te_b, nullptr);
+      EXPECT_EQ(nu_face_of_te(r.f->te_a), r.A);
+      EXPECT_EQ(nu_face_of_te(r.f->te_b), r.B);
+      // The parameters give the point on both boundary edges.
+      double PA[4], PB[4];
+      nu_eval1_0(r.f->t_a, nu_edge_of_te(r.f->te_a), PA);
+      nu_eval1_0(r.f->t_b, nu_edge_of_te(r.f->te_b), PB);
+      EXPECT_LT(nu_v_dist(PA, r.f->P, 3), 1e-7);
+      EXPECT_LT(nu_v_dist(PB, r.f->P, 3), 1e-7);
+    }
+    EXPECT_NE(records[0].f->vid_a, records[1].f->vid_a);
+  }
+}
+
+TEST_F(TedgeFaceToFaceFaceTest, FailedPointsAreReportedAndFlagged)
+{
+  // A tedge without 3-D edge whose point carries no branch record: the
+  // point fails, the walk goes on and the failure is reported as a warning.
+  nu_face* F = nurbs_test::polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  nu_face* G = nurbs_test::polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  nu_tedge* te = F->ob->te0;
+  nu_delete(&te->edge);
+  nu_tefxdh* HA = nu_bld_tefxdh(nullptr);
+  nu_tefxdh* HB = nu_bld_tefxdh(nullptr);
+  const double P[3] = {1, 0, 0}, uv4[4] = {1, 0, 1e11, 1e11};
+  nu_tefxd* hit = nu_bld_tefxd(nullptr, G, uv4, 0, 0, 1, -1, nullptr, 1e11);
+  HA->first = nu_bld_tefxde(nullptr, te, nu_bld_tefxdp(nullptr, 0, P, uv4, 1, 1, 1e11, nullptr, hit));
+  nu_ffxdh* FF = nu_bld_ffxdh(nullptr);
+  int counter = 0;
+  EXPECT_EQ(nu_tef_to_ff(HA, HB, &counter, FF, 1), 7);
+  EXPECT_EQ(FF->first, nullptr);
+  ASSERT_EQ(nurbs_test::errors().size(), 1u);
+  const nurbs_test::ErrorRecord e = nurbs_test::errors()[0];
+  EXPECT_EQ(std::make_tuple(e.routine, e.subcode, e.category, e.severity), std::make_tuple(6872, 7, 904, 1));
+  nu_db_ffxdh(&FF);
+  nu_db_tefxdh(&HA);
+  nu_db_tefxdh(&HB);
+  dropObject(F);
+  dropObject(G);
+}
+
+}  // namespace
