@@ -296,6 +296,74 @@ TEST_F(TedgeFaceToFaceFaceTest, EdgeCrossingsGiveOneRecordWithBothBoundaryTedges
   }
 }
 
+// Face A the unit square of z = 0; face B an upright square with a corner
+// at `corner`, its diagonal from there along z = 0 in direction w crossing
+// A: one segment from the corner, which lies on A's boundary, into A.
+nu_shell* cornerSquare(Vec3 corner, Vec3 w)
+{
+  const Vec3 up{0, 0, 0.6};
+  const Vec3 a{0.6 * w[0] + up[0], 0.6 * w[1] + up[1], up[2]}, b{0.6 * w[0], 0.6 * w[1], -up[2]};
+  return nurbs_test::quadShell({{corner, a, b}}, 0);
+}
+
+TEST_F(TedgeFaceToFaceFaceTest, BoundaryPointsAtVerticesOfTheOtherShell)
+{
+  struct Row {
+    const char* name;
+    Vec3 corner, w;  // B's corner inside an edge of A, or at A's corner (1, 0, 0)
+  };
+  for (const Row& r : {Row{"edge inside at a vertex", {0.5, 0, 0}, {0, 1, 0}},
+                       Row{"vertex on vertex", {1, 0, 0}, {-1 / std::sqrt(2.0), 1 / std::sqrt(2.0), 0}}}) {
+    SCOPED_TRACE(r.name);
+    nu_shell* A = nurbs_test::quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
+    nu_shell* B = cornerSquare(r.corner, r.w);
+    Conversion c(O(A), O(B));
+    c.convert(1);
+    EXPECT_EQ(c.result, 0);
+    const std::vector<Record> records = c.records();
+    ASSERT_EQ(records.size(), 2u);
+    checkRecords(records);
+    checkSegments(records);
+    int atCorner = 0;
+    for (const Record& r2 : records)
+      if (nu_v_dist(r2.f->P, r.corner.data(), 3) < 1e-7) {
+        ++atCorner;
+        ASSERT_NE(r2.f->te_a, nullptr);
+        ASSERT_NE(r2.f->te_b, nullptr);
+        EXPECT_EQ(nu_face_of_te(r2.f->te_b), r2.B);
+        EXPECT_EQ(r2.f->vid_a, r2.f->vid_b);
+      }
+    EXPECT_EQ(atCorner, 1);
+    dropObject(A);
+    dropObject(B);
+  }
+}
+
+TEST_F(TedgeFaceToFaceFaceTest, AVertexPointWithItsOwnIdKeepsIt)
+{
+  nu_shell* A = nurbs_test::quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
+  nu_shell* B = cornerSquare({0.5, 0, 0}, {0, 1, 0});
+  Conversion c(O(A), O(B));
+  int set = 0;
+  for (nu_tefxde* e : nu_ring::members(c.HB->first))
+    for (nu_tefxdp* p : nu_ring::members(e->pts)) {
+      p->vid = 99;
+      ++set;
+    }
+  ASSERT_GT(set, 0);
+  c.convert(1);
+  int kept = 0;
+  for (const Record& r : c.records())
+    if (r.f->te_b) {
+      EXPECT_EQ(r.f->vid_b, 99);
+      EXPECT_EQ(r.f->vid_a, 1);
+      ++kept;
+    }
+  EXPECT_EQ(kept, 1);
+  dropObject(A);
+  dropObject(B);
+}
+
 TEST_F(TedgeFaceToFaceFaceTest, FailedPointsAreReportedAndFlagged)
 {
   // A tedge without 3-D edge whose point carries no branch record: the
