@@ -6,6 +6,7 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/face_face_records.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/parts.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/face_eval.h"
@@ -360,6 +361,48 @@ TEST_F(TedgeFaceToFaceFaceTest, AVertexPointWithItsOwnIdKeepsIt)
       ++kept;
     }
   EXPECT_EQ(kept, 1);
+  dropObject(A);
+  dropObject(B);
+}
+
+TEST_F(TedgeFaceToFaceFaceTest, EdgePiecesLyingInTheOtherFace)
+{
+  // A's boundary runs inside B's face from (0.5, 0) round A's corners to
+  // (0.5, 1): three pieces, each from a start to an end along its edge.
+  nu_shell* A = nurbs_test::quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
+  nu_shell* B = nurbs_test::quadShell({{{0.5, -1, 0}, {1.5, 0, 0}, {0, 3, 0}}}, 0);
+  for (int swap : {0, 1}) {
+    Conversion c(O(A), O(B));
+    int status = 0;
+    EXPECT_EQ(nu_tef_to_ff_eof(c.HA, c.HB, &c.counter, c.FF, swap, &status), c.HA->first);
+    EXPECT_EQ(status, 0);
+    const std::vector<Record> records = c.records();
+    ASSERT_EQ(records.size(), 6u);
+    std::map<nu_tedge*, std::vector<nu_ffxd*>> byTedge;
+    for (const Record& r : records) {
+      EXPECT_EQ(r.A, swap ? B->face : A->face);
+      nu_tedge* te = swap ? r.f->te_b : r.f->te_a;
+      EXPECT_EQ(swap ? r.f->on_b : r.f->on_a, 1);
+      ASSERT_NE(te, nullptr);
+      byTedge[te].push_back(r.f);
+      const Vec3 PA = nurbs_test::pointOn(r.A->srf, r.f->uv_a[0], r.f->uv_a[1]);
+      const Vec3 PB = nurbs_test::pointOn(r.B->srf, r.f->uv_b[0], r.f->uv_b[1]);
+      EXPECT_LT(nu_v_dist(PA.data(), r.f->P, 3), 1e-7);
+      EXPECT_LT(nu_v_dist(PB.data(), r.f->P, 3), 1e-7);
+    }
+    ASSERT_EQ(byTedge.size(), 3u);
+    for (auto& [te, fs] : byTedge) {
+      ASSERT_EQ(fs.size(), 2u);
+      std::sort(fs.begin(), fs.end(), [](nu_ffxd* x, nu_ffxd* y) { return x->kind < y->kind; });
+      ASSERT_EQ(fs[0]->kind, -2);
+      ASSERT_EQ(fs[1]->kind, 2);
+      double run[3];
+      nu_V_AmB(fs[1]->P, fs[0]->P, run, 3);
+      EXPECT_NEAR(nu_v_dot(run, fs[0]->dir, 3), nu_v_len(run, 3), 1e-9);
+    }
+    // The two inner corners join consecutive pieces.
+    EXPECT_EQ(c.counter, 4);
+  }
   dropObject(A);
   dropObject(B);
 }
