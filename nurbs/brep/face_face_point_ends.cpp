@@ -23,10 +23,10 @@ int nu__hit_tan(const nu_tedge* te, const nu_tefxd* hit) { return nu__te_holds(t
 
 std::vector<nu__tef_side> nu__tef_sides(nu_tedge* te, const nu_tefxdp* p, int both)
 {
-  std::vector<nu__tef_side> sides{{te, nu__uv_own(te, p), nu__te_holds(te) ? 0 : 1}};
+  std::vector<nu__tef_side> sides{{te, nu__uv_own(te, p)}};
   nu_tedge* tw = te->twin;
   if (tw && (both || nu_face_of_te(tw) == nu_face_of_te(te)))
-    sides.push_back({tw, nu__uv_own(tw, p), nu__te_holds(tw) ? 0 : 1});
+    sides.push_back({tw, nu__uv_own(tw, p)});
   return sides;
 }
 

@@ -27,12 +27,10 @@ struct nu__tef_ff_call {
 };
 
 // A face along an edge as a handler examines it: the tedge bounding it
-// there and the point's (u, v) on it; tw 1 for the face across (the
-// twin's), which reads the hits' tan_tw.
+// there and the point's (u, v) on it.
 struct nu__tef_side {
   nu_tedge* te;
   const double* uv;
-  int tw;
 };
 
 // One shell's part of a face/face point: its face and (u, v) there, the

@@ -18,7 +18,6 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/singular_points.h"
-#include "nurbs/ssi/tangential_branches.h"
 #include "nurbs/surfaces/face_eval.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_predicates.h"
@@ -181,8 +180,8 @@ void overlapAtVertex(const View& v, int* status)
 // -- handlers of points on the face interior of the other shell.
 void edgeInterior(nu__tef_ff_call& c, int s, nu_tedge* T, nu_tefxdp* p, int* status)
 {
-  std::vector<nu__tef_side> sides{{T, nu__uv_own(T, p), 0}};
-  if (T->twin) sides.push_back({T->twin, nu__uv_own(T->twin, p), 1});
+  // Both faces along the edge, whatever the both-sides flag says.
+  const std::vector<nu__tef_side> sides = nu__tef_sides(T, p, 1);
   for (const nu__tef_side& k : sides)
     if (std::abs(nu__hit_tan(k.te, p->fxl)) > 1) return;
   for (const nu__tef_side& k : sides) {
