@@ -1,5 +1,6 @@
 #include "nurbs/brep/tedge_face_to_face_face.h"
 
+#include "nurbs/brep/surface_boundary.h"
 #include "nurbs/brep/tedge_face_data.h"
 #include "nurbs/brep/tedge_face_lookup.h"
 #include "nurbs/brep/tedge_face_sweep.h"
@@ -405,6 +406,47 @@ TEST_F(TedgeFaceToFaceFaceTest, EdgePiecesLyingInTheOtherFace)
   }
   dropObject(A);
   dropObject(B);
+}
+
+TEST_F(TedgeFaceToFaceFaceTest, BranchesLeavingAConeApex)
+{
+  // The cone z = r (apex at the origin, its apex side a singular tedge)
+  // against the plane x = 0: two generators from the apex to the rim, each
+  // one segment whose apex end comes from the branch record.
+  for (int flip : {0, 1}) {
+    SCOPED_TRACE(flip);
+    nu_surface* srf = nurbs_test::buildSurface(nurbs_test::cone());
+    nu_face* cone = nu_bld_face(nullptr, nullptr, nullptr, srf, flip, 0, nu_bld_srf_bnd(srf, 1));
+    nu_shell* A = nu_bld_sh(nullptr, nullptr, nullptr, 0, cone);
+    nu_shell* B = nurbs_test::quadShell({{{0, -2, -1}, {0, 4, 0}, {0, 0, 3}}}, 0);
+    Conversion c(O(A), O(B));
+    c.convert(1);
+    EXPECT_EQ(c.result, 0);
+    std::vector<nu_ffxd*> apex, rim;
+    for (const Record& r : c.records()) (nu_v_len(r.f->P, 3) < 1e-9 ? apex : rim).push_back(r.f);
+    ASSERT_EQ(apex.size(), 2u);
+    ASSERT_EQ(rim.size(), 2u);
+    EXPECT_EQ(apex[0]->vid_a, apex[1]->vid_a);
+    for (nu_ffxd* e : rim) {
+      double g[3];
+      nu_V_copy(e->P, g, 3);
+      nu_V_norm(g, 3);
+      nu_ffxd* a = std::fabs(nu_v_dot(apex[0]->dir, g, 3)) > 1 - 1e-9 ? apex[0] : apex[1];
+      ASSERT_GT(std::fabs(nu_v_dot(a->dir, g, 3)), 1 - 1e-9);
+      EXPECT_EQ(std::abs(a->kind), 3);
+      EXPECT_EQ(std::abs(e->kind), 2);
+      ASSERT_EQ(a->kind > 0, e->kind < 0);
+      EXPECT_EQ(nu_face_of_te(a->te_a), cone);
+      nu_ffxd* start = a->kind < 0 ? a : e;
+      nu_ffxd* end = a->kind < 0 ? e : a;
+      double run[3];
+      nu_V_AmB(end->P, start->P, run, 3);
+      EXPECT_GT(nu_v_dot(run, start->dir, 3), 1);
+      EXPECT_GT(nu_v_dot(run, end->dir, 3), 1);
+    }
+    dropObject(A);
+    dropObject(B);
+  }
 }
 
 TEST_F(TedgeFaceToFaceFaceTest, FailedPointsAreReportedAndFlagged)
