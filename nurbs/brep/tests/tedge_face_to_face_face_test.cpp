@@ -449,6 +449,81 @@ TEST_F(TedgeFaceToFaceFaceTest, BranchesLeavingAConeApex)
   }
 }
 
+// The unit box turned about (1, 1, -1) by 1 radian, placed so that the
+// middle of its edge along its own x axis lies on the edge (x, 1, 1) of the
+// unit box at x = 0.5, running into that box. The two boxes meet in a small
+// triangle whose three corners are crossings of edge interiors.
+nu_shell* tiltedBoxThroughAnEdge()
+{
+  const double n[3] = {1 / std::sqrt(3.0), 1 / std::sqrt(3.0), -1 / std::sqrt(3.0)}, c = std::cos(1.0),
+               s = std::sin(1.0);
+  auto turn = [&](const Vec3& v) {
+    double nxv[3];
+    nu_V_AxB(n, v.data(), nxv);
+    const double nv = nu_v_dot(n, v.data(), 3);
+    return Vec3{v[0] * c + nxv[0] * s + n[0] * nv * (1 - c), v[1] * c + nxv[1] * s + n[1] * nv * (1 - c),
+                v[2] * c + nxv[2] * s + n[2] * nv * (1 - c)};
+  };
+  const Vec3 d = turn({1, 0, 0});
+  const Vec3 corner{0.5 - 0.5 * d[0], 1 - 0.5 * d[1], 1 - 0.5 * d[2]};
+  const Vec3 ex{1, 0, 0}, ey{0, 1, 0}, ez{0, 0, 1}, o{0, 0, 0};
+  std::vector<nurbs_test::Quad> quads;
+  for (const auto& [origin, a, b] : {std::tuple{o, ey, ex}, std::tuple{ez, ex, ey}, std::tuple{o, ex, ez},
+                                     std::tuple{ey, ez, ex}, std::tuple{o, ez, ey}, std::tuple{ex, ey, ez}}) {
+    const Vec3 p = turn(origin);
+    quads.push_back({{corner[0] + p[0], corner[1] + p[1], corner[2] + p[2]}, turn(a), turn(b)});
+  }
+  return nurbs_test::quadShell(quads, 1);
+}
+
+TEST_F(TedgeFaceToFaceFaceTest, EdgeCrossingsOfClosedShellsExamineTheFacesAlongBothEdges)
+{
+  nu_shell* A = nurbs_test::unitBoxShell();
+  nu_shell* B = tiltedBoxThroughAnEdge();
+  using Key = std::tuple<nu_face*, nu_face*, int, long, long, long>;
+  auto key = [](const Record& r) {
+    return Key{r.A, r.B, r.f->kind, std::lround(r.f->P[0] * 1e6), std::lround(r.f->P[1] * 1e6),
+               std::lround(r.f->P[2] * 1e6)};
+  };
+  std::set<Key> all;
+  {
+    // Each crossing is passed once: in along one face pair, out along
+    // another, both boundary tedges in every record.
+    Conversion c(O(A), O(B));
+    c.convert(1);
+    EXPECT_EQ(c.result, 0);
+    const std::vector<Record> records = c.records();
+    EXPECT_EQ(records.size(), 6u);
+    checkRecords(records);
+    checkSegments(records);
+    checkVids(records, 0, c.counter);
+    for (const Record& r : records) {
+      EXPECT_NE(r.f->te_a, nullptr);
+      EXPECT_NE(r.f->te_b, nullptr);
+      all.insert(key(r));
+    }
+  }
+  {
+    // Without both sides only the pair of the two holders' own faces is
+    // examined at a crossing.
+    Conversion c(O(A), O(B));
+    c.convert(0);
+    const std::vector<Record> records = c.records();
+    EXPECT_GT(records.size(), 0u);
+    EXPECT_LT(records.size(), 6u);
+    checkRecords(records);
+    for (const Record& r : records) {
+      ASSERT_NE(r.f->te_a, nullptr);
+      ASSERT_NE(r.f->te_b, nullptr);
+      EXPECT_NE(r.f->te_a->edge, nullptr);
+      EXPECT_NE(r.f->te_b->edge, nullptr);
+      EXPECT_TRUE(all.count(key(r)));
+    }
+  }
+  dropObject(A);
+  dropObject(B);
+}
+
 TEST_F(TedgeFaceToFaceFaceTest, FailedPointsAreReportedAndFlagged)
 {
   // A tedge without 3-D edge whose point carries no branch record: the
