@@ -524,6 +524,53 @@ TEST_F(TedgeFaceToFaceFaceTest, EdgeCrossingsOfClosedShellsExamineTheFacesAlongB
   dropObject(B);
 }
 
+TEST_F(TedgeFaceToFaceFaceTest, BranchesThroughATangentPointOfAnEdge)
+{
+  // The saddle z = x^2 - y^2 over [0, 1] x [-1, 1] touches the plane z = 0
+  // at the middle of its edge x = 0; the branches y = x and y = -x run from
+  // there to the saddle's far corners.
+  nurbs_test::SurfaceFixture f{"half saddle", 2, 2, 3, 0, 0, {0, 0, 1, 1}, {0, 0, 1, 1}, {}};
+  const double bx[3] = {0, 0, 1}, by[3] = {1, -1, 1};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) f.points.insert(f.points.end(), {0.5 * i, -1.0 + j, bx[i] - by[j]});
+  nu_surface* srf = nurbs_test::buildSurface(f);
+  nu_shell* A =
+      nu_bld_sh(nullptr, nullptr, nullptr, 0, nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, nu_bld_srf_bnd(srf, 1)));
+  nu_shell* B = nurbs_test::quadShell({{{-2, -2, 0}, {4, 0, 0}, {0, 4, 0}}}, 0);
+  Conversion c(O(A), O(B));
+  c.convert(1);
+  EXPECT_EQ(c.result, 0);
+  std::vector<nu_ffxd*> touch, corners;
+  for (const Record& r : c.records()) {
+    const Vec3 PA = nurbs_test::pointOn(r.A->srf, r.f->uv_a[0], r.f->uv_a[1]);
+    const Vec3 PB = nurbs_test::pointOn(r.B->srf, r.f->uv_b[0], r.f->uv_b[1]);
+    EXPECT_LT(nu_v_dist(PA.data(), r.f->P, 3), 1e-7);
+    EXPECT_LT(nu_v_dist(PB.data(), r.f->P, 3), 1e-7);
+    (nu_v_len(r.f->P, 3) < 1e-9 ? touch : corners).push_back(r.f);
+  }
+  ASSERT_EQ(touch.size(), 2u);
+  ASSERT_EQ(corners.size(), 2u);
+  EXPECT_EQ(touch[0]->vid_a, touch[1]->vid_a);
+  EXPECT_EQ(touch[0]->kind + touch[1]->kind, 0);
+  for (nu_ffxd* t : touch) {
+    EXPECT_EQ(std::abs(t->ptype), 1);
+    // The other end lies along the branch: ahead of a start, behind an end.
+    const double sense = t->kind < 0 ? 1 : -1;
+    nu_ffxd* e = nullptr;
+    for (nu_ffxd* x : corners) {
+      double g[3];
+      nu_V_copy(x->P, g, 3);
+      nu_V_norm(g, 3);
+      if (nu_v_dot(g, t->dir, 3) * sense > 1 - 1e-9) e = x;
+    }
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->kind, -t->kind);
+    EXPECT_LT(nu_v_dist(e->dir, t->dir, 3), 1e-9);
+  }
+  dropObject(A);
+  dropObject(B);
+}
+
 TEST_F(TedgeFaceToFaceFaceTest, FailedPointsAreReportedAndFlagged)
 {
   // A tedge without 3-D edge whose point carries no branch record: the
