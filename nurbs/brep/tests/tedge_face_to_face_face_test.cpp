@@ -366,12 +366,18 @@ TEST_F(TedgeFaceToFaceFaceTest, AVertexPointWithItsOwnIdKeepsIt)
   dropObject(B);
 }
 
-TEST_F(TedgeFaceToFaceFaceTest, EdgePiecesLyingInTheOtherFace)
+TEST_F(TedgeFaceToFaceFaceTest, EdgePiecesLyingInTheOtherFaceAndOverlapEnds)
 {
   // A's boundary runs inside B's face from (0.5, 0) round A's corners to
   // (0.5, 1): three pieces, each from a start to an end along its edge.
   nu_shell* A = nurbs_test::quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
   nu_shell* B = nurbs_test::quadShell({{{0.5, -1, 0}, {1.5, 0, 0}, {0, 3, 0}}}, 0);
+  using Key = std::tuple<int, nu_tedge*, long, long, long, long, long>;
+  auto key = [](const Record& r) {
+    auto q = [](double x) { return std::lround(x * 1e6); };
+    return Key{r.f->kind, r.f->te_a, q(r.f->P[0]), q(r.f->P[1]), q(r.f->P[2]), q(r.f->dir[0]), q(r.f->dir[1])};
+  };
+  std::set<Key> pieces;
   for (int swap : {0, 1}) {
     Conversion c(O(A), O(B));
     int status = 0;
@@ -403,6 +409,22 @@ TEST_F(TedgeFaceToFaceFaceTest, EdgePiecesLyingInTheOtherFace)
     }
     // The two inner corners join consecutive pieces.
     EXPECT_EQ(c.counter, 4);
+    if (!swap)
+      for (const Record& r : records) pieces.insert(key(r));
+  }
+  {
+    // The overlap decisions at A's corners and at the crossings with B's
+    // boundary give the same ends along A's boundary.
+    Conversion c(O(A), O(B));
+    c.convert(1);
+    EXPECT_EQ(c.result, 0);
+    std::set<Key> overlap;
+    for (const Record& r : c.records()) {
+      EXPECT_EQ(r.f->ptype, 2);
+      EXPECT_EQ(r.f->on_a, 1);
+      overlap.insert(key(r));
+    }
+    EXPECT_EQ(overlap, pieces);
   }
   dropObject(A);
   dropObject(B);
