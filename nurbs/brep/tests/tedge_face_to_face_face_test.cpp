@@ -312,13 +312,18 @@ TEST_F(TedgeFaceToFaceFaceTest, BoundaryPointsAtVerticesOfTheOtherShell)
 {
   struct Row {
     const char* name;
-    Vec3 corner, w;  // B's corner inside an edge of A, or at A's corner (1, 0, 0)
+    Vec3 corner, w;  // the upright square's corner inside an edge of the flat one, or at its corner (1, 0, 0)
+    bool upright;    // the upright square is shell A
   };
-  for (const Row& r : {Row{"edge inside at a vertex", {0.5, 0, 0}, {0, 1, 0}},
-                       Row{"vertex on vertex", {1, 0, 0}, {-1 / std::sqrt(2.0), 1 / std::sqrt(2.0), 0}}}) {
+  const double h = 1 / std::sqrt(2.0);
+  for (const Row& r : {Row{"edge inside at a vertex", {0.5, 0, 0}, {0, 1, 0}, false},
+                       Row{"vertex inside an edge", {0.5, 0, 0}, {0, 1, 0}, true},
+                       Row{"vertex on vertex", {1, 0, 0}, {-h, h, 0}, false},
+                       Row{"vertex on vertex, turned round", {1, 0, 0}, {-h, h, 0}, true}}) {
     SCOPED_TRACE(r.name);
     nu_shell* A = nurbs_test::quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
     nu_shell* B = cornerSquare(r.corner, r.w);
+    if (r.upright) std::swap(A, B);
     Conversion c(O(A), O(B));
     c.convert(1);
     EXPECT_EQ(c.result, 0);
