@@ -186,17 +186,23 @@ inline nu_shell* twoFaceShell()
   return quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
 }
 
-// The unit box [0, 1]^3 with outward normals: a closed shell.
-inline nu_shell* unitBoxShell()
+// The unit box [0, 1]^3 moved by shift, with outward normals: a closed
+// shell.
+inline nu_shell* shiftedBoxShell(Vec3 shift)
 {
-  return quadShell({{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},   // z = 0, normal -z
-                    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   // z = 1, normal +z
-                    {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},   // y = 0, normal -y
-                    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},   // y = 1, normal +y
-                    {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},   // x = 0, normal -x
-                    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},  // x = 1, normal +x
-                   1);
+  std::vector<Quad> quads{{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},   // z = 0, normal -z
+                          {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   // z = 1, normal +z
+                          {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},   // y = 0, normal -y
+                          {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},   // y = 1, normal +y
+                          {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},   // x = 0, normal -x
+                          {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // x = 1, normal +x
+  for (Quad& q : quads)
+    for (int k = 0; k < 3; ++k) q.origin[k] += shift[k];
+  return quadShell(quads, 1);
 }
+
+// The unit box [0, 1]^3 with outward normals: a closed shell.
+inline nu_shell* unitBoxShell() { return shiftedBoxShell({0, 0, 0}); }
 
 // The cylinder face bounded by its whole domain, its seam tedges twinned.
 inline nu_face* cylinderFace()
