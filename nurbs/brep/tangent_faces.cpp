@@ -1,5 +1,7 @@
 #include "nurbs/brep/tangent_faces.h"
 
+#include "nurbs/blends/seam_closest_points.h"
+#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/tedge_division.h"
 #include "nurbs/core/brep_records.h"
@@ -9,7 +11,13 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/core/curve.h"
+#include "nurbs/core/form_flags.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/curves/knot_insertion.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/curves/curve_form.h"
+#include "nurbs/curves/multi_spline_curves.h"
 
 #include <cmath>
 #include <vector>
@@ -249,6 +257,160 @@ bool splitAlong(nu_face* face, bool u_line, double value)
   return true;
 }
 
+// ---- polynomial tedge curves ----------------------------------------------
+
+// What a converted curve must stay close to: a 3-D edge within tol, or a
+// pedge within (du, dv) in the parameters and tol on the face's surface.
+struct Closeness {
+  bool pedge;
+  double tol, du, dv;
+  nu_surface* srf;
+
+  bool holds(const double* H, const double* S, int dim) const
+  {
+    if (!pedge) {
+      double d = 0;
+      for (int i = 0; i < dim; ++i) d += (H[i] - S[i]) * (H[i] - S[i]);
+      return std::sqrt(d) <= tol;
+    }
+    if (std::fabs(H[0] - S[0]) > du || std::fabs(H[1] - S[1]) > dv) return false;
+    double A[4] = {}, B[4] = {};
+    if (nu_eval2_0(H[0], H[1], O(srf), A) < 0 || nu_eval2_0(S[0], S[1], O(srf), B) < 0) return false;
+    const int d3 = srf->dim;
+    double d = 0;
+    for (int i = 0; i < d3; ++i) d += (A[i] - B[i]) * (A[i] - B[i]);
+    return std::sqrt(d) <= tol;
+  }
+};
+
+// The Hermite cubic of the span [s0, s1] of the spline: its four Bezier
+// control points (dim doubles each) from the span's end points and end
+// derivatives taken inside the span.
+bool hermite(nu_spline* bs, double s0, double s1, double* B)
+{
+  const int dim = bs->dim;
+  double P0[4] = {}, D0[4] = {}, P3[4] = {}, D3[4] = {};
+  double* a[2] = {P0, D0};
+  double* b[2] = {P3, D3};
+  if (nu_eval1_n(s0, O(bs), 1, 1, a) < 0 || nu_eval1_n(s1, O(bs), -1, 1, b) < 0) return false;
+  const double h = (s1 - s0) / 3;
+  for (int i = 0; i < dim; ++i) {
+    B[i] = P0[i];
+    B[dim + i] = P0[i] + h * D0[i];
+    B[2 * dim + i] = P3[i] - h * D3[i];
+    B[3 * dim + i] = P3[i];
+  }
+  return true;
+}
+
+// The cubic Bezier with control points B at the local parameter tau.
+void bezierAt(const double* B, int dim, double tau, double* out)
+{
+  const double s = 1 - tau;
+  const double c[4] = {s * s * s, 3 * s * s * tau, 3 * s * tau * tau, tau * tau * tau};
+  for (int i = 0; i < dim; ++i) out[i] = c[0] * B[i] + c[1] * B[dim + i] + c[2] * B[2 * dim + i] + c[3] * B[3 * dim + i];
+}
+
+// The breakpoints of the spline's spans of non-zero length.
+std::vector<double> breakpointsOf(nu_spline* bs)
+{
+  std::vector<double> out{*bs->node0->t};
+  nu_cnode* c = bs->node0;
+  for (int k = 0; k < bs->n; ++k, c = c->next)
+    if (*c->next->t > out.back()) out.push_back(*c->next->t);
+  return out;
+}
+
+// True when the Hermite cubic of the span stays close to the spline.
+bool spanHolds(nu_spline* bs, double s0, double s1, const Closeness& near)
+{
+  double B[16];
+  if (!hermite(bs, s0, s1, B)) return false;
+  for (int k = 1; k <= 3; ++k) {
+    double H[4] = {}, S[4] = {};
+    bezierAt(B, bs->dim, k / 4.0, H);
+    double t = s0 + (s1 - s0) * k / 4.0;
+    if (jxw_clspt_crv(O(bs), H, 10, &t) != 0 && jxw_clspt_crv(O(bs), H, 0, &t) != 0) return false;
+    if (nu_eval1_0(t, O(bs), S) < 0 || !near.holds(H, S, bs->dim)) return false;
+  }
+  return true;
+}
+
+// The polynomial cubic of the rational spline: one Hermite cubic per span
+// with triple knots at the breakpoints.
+nu_spline* hermiteSpline(nu_spline* bs)
+{
+  const std::vector<double> at = breakpointsOf(bs);
+  const int spans = static_cast<int>(at.size()) - 1, dim = bs->dim;
+  std::vector<double> P(static_cast<std::size_t>((3 * spans + 1) * dim)), K;
+  for (int k = 0; k < spans; ++k) {
+    double B[16];
+    if (!hermite(bs, at[k], at[k + 1], B)) return nullptr;
+    for (int i = 0; i < 4 * dim; ++i) P[static_cast<std::size_t>(3 * k * dim + i)] = B[i];
+  }
+  for (double b : at) K.insert(K.end(), {b, b, b});
+  nu_spline* out = nu_bs_data(dim, 0, 3, 3 * spans - 2, 0, 0, P.data(), K.data());
+  nu_set_form_bs_value(out, nu_get_form_bs(bs));
+  return out;
+}
+
+// Replaces *curve (a spline or a multi-spline curve) by its polynomial
+// cubic conversion: 1 done, 0 nothing rational, -1 still missing after ten
+// passes (the curve unchanged).
+int polynomialCurve(nu_ob** curve, const Closeness& near)
+{
+  std::vector<nu_spline*> source = nu__splines_of(*curve);
+  bool rational = false;
+  for (nu_spline* bs : source) rational = rational || bs->rat != 0;
+  if (!rational) return 0;
+  nu_ob* work = nu_copy(*curve);
+  if (!work) return -1;
+  std::vector<nu_spline*> splines = nu__splines_of(work);
+  bool settled = false;
+  for (int pass = 0; pass < 10 && !settled; ++pass) {
+    settled = true;
+    for (nu_spline* bs : splines) {
+      if (!bs->rat) continue;
+      std::vector<double> halves;
+      const std::vector<double> at = breakpointsOf(bs);
+      for (std::size_t k = 0; k + 1 < at.size(); ++k)
+        if (!spanHolds(bs, at[k], at[k + 1], near)) halves.push_back(0.5 * (at[k] + at[k + 1]));
+      for (double h : halves) settled = nu_bs_add_kn_eps(h, bs->m, bs, NU_tol_knot) == 0 && settled;
+    }
+  }
+  nu_ob* result = nullptr;
+  if (settled) {
+    nu_curve* joined = nullptr;
+    for (nu_spline* bs : splines) {
+      nu_spline* piece = bs->rat ? hermiteSpline(bs) : reinterpret_cast<nu_spline*>(nu_copy(O(bs)));
+      if (!piece) {
+        settled = false;
+        break;
+      }
+      if ((*curve)->id == NU_SPLINE_ID) {
+        result = O(piece);
+        break;
+      }
+      if (!joined)
+        joined = nu_crv_bs(piece);
+      else
+        nu_crv_app_bs(joined, piece);
+    }
+    if (joined) {
+      nu_set_form_crv(joined);
+      result = O(joined);
+    }
+  }
+  nu_delete(&work);
+  if (!settled || !result) {
+    nu_delete(&result);
+    return -1;
+  }
+  nu_delete(curve);
+  *curve = result;
+  return 1;
+}
+
 }  // namespace
 
 int nu_make_face_G1(nu_face* face)
@@ -281,4 +443,27 @@ nu_shell* nu_shell_srf(nu_surface** srf)
   *srf = nullptr;
   nu_make_face_G1(face);
   return nu_bld_sh(nullptr, nullptr, nullptr, closed_u && closed_v ? 1 : 0, face);
+}
+
+int nu_f_te_nr(nu_face* face, int do_edges, int do_pedges, double tol_edge, double tol_pedge, int* edges_done,
+               int* pedges_done)
+{
+  if (edges_done) *edges_done = 0;
+  if (pedges_done) *pedges_done = 0;
+  if (!face || !face->ob || !face->srf) return -1;
+  const Domain D = domainOf(face->srf);
+  const Closeness edge{false, tol_edge, 0, 0, face->srf};
+  const Closeness pedge{true, tol_pedge, 0.01 * (D.u1 - D.u0), 0.01 * (D.v1 - D.v0), face->srf};
+  int failed = 0;
+  auto tally = [&](int r, int* done) {
+    if (r == 1 && done) ++*done;
+    if (r < 0) ++failed;
+  };
+  for (nu_boundary* b : nu_ring::members(face->ob))
+    for (nu_tedge* te : nu_ring::members(b->te0)) {
+      if (do_pedges && te->pedge) tally(polynomialCurve(&te->pedge, pedge), pedges_done);
+      if (do_edges && te->edge) tally(polynomialCurve(&te->edge, edge), edges_done);
+    }
+  nu_boxdel(O(face));
+  return failed;
 }

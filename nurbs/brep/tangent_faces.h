@@ -1,8 +1,9 @@
 #pragma once
 // Faces made tangent-continuous inside: a face on a whole surface is split
 // along the interior knot lines across which the surface's normal turns,
-// the creases becoming twinned tedges with gcon 0; and a shell of such
-// faces made from a surface. Caller's thread; records owned by the caller;
+// the creases becoming twinned tedges with gcon 0; a shell of such faces
+// made from a surface; and the rational curves of a face's tedges replaced
+// by polynomial cubics. Caller's thread; records owned by the caller;
 // nothing goes to the error hook.
 
 struct nu_face;
@@ -32,3 +33,17 @@ int nu_make_face_G1(nu_face* face);
 // edges of the direction collapsed), else 0. Null, the pointer untouched,
 // for a null address or a record that is not a surface.
 nu_shell* nu_shell_srf(nu_surface** srf);
+
+// Replaces the rational 3-D edges (do_edges) and pedges (do_pedges) of
+// every tedge of the face by polynomial cubic splines: one Hermite cubic
+// (end points and end derivatives) per span, spans halved until the cubic
+// of every span is, at a quarter, half and three quarters, within
+// tol_edge of the edge (a pedge: within 1 % of the surface's range in u and
+// v, and its surface points within tol_pedge). A curve without rational
+// splines is left alone; one that still misses after ten passes stays as
+// it was. *edges_done and *pedges_done (either may be null) count the
+// curves replaced. The number of curves left rational by failure; -1 for
+// a null face or one without boundaries. Cost: three closest-point
+// searches per span and pass.
+int nu_f_te_nr(nu_face* face, int do_edges, int do_pedges, double tol_edge, double tol_pedge, int* edges_done,
+               int* pedges_done);

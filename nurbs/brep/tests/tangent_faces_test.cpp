@@ -2,6 +2,7 @@
 // on both sides, keep normals continuous inside, and shells of surfaces
 // close when the surface does.
 
+#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/tangent_faces.h"
 #include "nurbs/core/brep_records.h"
@@ -9,7 +10,9 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/parts.h"
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
@@ -160,6 +163,99 @@ TEST_F(TangentFacesTest, ShellsOfSurfacesCloseWithTheSurface)
   nu_surface* none = nullptr;
   EXPECT_EQ(nu_shell_srf(&none), nullptr);
   nu_delete(&notSurface);
+}
+
+// The distance from P to the curve: dense samples, then a ternary search
+// about the nearest one.
+double distanceToCurve(nu_ob* curve, const double* P)
+{
+  double dom[2];
+  EXPECT_EQ(nu_domain(curve, dom), 0);
+  auto at = [&](double t) {
+    double E[4] = {};
+    nu_eval1_0(t, curve, E);
+    return gap({E[0], E[1], E[2]}, P);
+  };
+  const int n = 400;
+  const double h = (dom[1] - dom[0]) / n;
+  int best = 0;
+  for (int i = 1; i <= n; ++i)
+    if (at(dom[0] + i * h) < at(dom[0] + best * h)) best = i;
+  double a = std::max(dom[0], dom[0] + (best - 1) * h), b = std::min(dom[1], dom[0] + (best + 1) * h);
+  for (int k = 0; k < 100; ++k) {
+    const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
+    if (at(m1) < at(m2))
+      b = m2;
+    else
+      a = m1;
+  }
+  return at(0.5 * (a + b));
+}
+
+bool anyRational(nu_ob* curve)
+{
+  for (nu_spline* bs : nu__splines_of(curve))
+    if (bs->rat) return true;
+  return false;
+}
+
+TEST_F(TangentFacesTest, RationalEdgesBecomeCubicsWithinTolerance)
+{
+  const double tol = 1e-5;
+  nu_face* face = cylinderFace();
+  std::vector<nu_ob*> before;
+  int rational = 0;
+  for (nu_tedge* te : tedgesOf(face)) {
+    before.push_back(te->edge ? nu_copy(te->edge) : nullptr);
+    rational += te->edge && anyRational(te->edge);
+  }
+  ASSERT_GT(rational, 0);
+  int edges = -1, pedges = -1;
+  EXPECT_EQ(nu_f_te_nr(face, 1, 1, tol, tol, &edges, &pedges), 0);
+  EXPECT_EQ(edges, rational);
+  EXPECT_EQ(pedges, 0);  // the pedges are straight lines
+  const std::vector<nu_tedge*> after = tedgesOf(face);
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    if (!before[k]) continue;
+    EXPECT_FALSE(anyRational(after[k]->edge));
+    double dom[2];
+    ASSERT_EQ(nu_domain(after[k]->edge, dom), 0);
+    double worst = 0;
+    for (int i = 0; i <= 40; ++i) {
+      double P[4] = {};
+      nu_eval1_0(dom[0] + (dom[1] - dom[0]) * i / 40, after[k]->edge, P);
+      worst = std::max(worst, distanceToCurve(before[k], P));
+    }
+    EXPECT_LE(worst, tol);
+    nu_delete(&before[k]);
+  }
+  dropObject(face);
+}
+
+TEST_F(TangentFacesTest, UnconvertibleOrUnaskedCurvesStayAsTheyWere)
+{
+  nu_face* cylinder = cylinderFace();
+  nu_ob* edge = cylinder->ob->te0->edge;
+  int edges = -1, pedges = -1;
+  EXPECT_EQ(nu_f_te_nr(cylinder, 0, 0, 1e-5, 1e-5, &edges, &pedges), 0);
+  EXPECT_EQ(cylinder->ob->te0->edge, edge);
+  EXPECT_EQ(edges, 0);
+  EXPECT_EQ(pedges, 0);
+  dropObject(cylinder);
+
+  // A rational pedge that no tolerance of 0 can accept: ten passes of
+  // halving, then it stays and counts once.
+  nu_face* square = polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  nu_tedge* te = square->ob->te0;
+  const double P[9] = {0, 0, 1, 2, 1, 0.5, 4, 0, 1}, K[4] = {0, 0, 1, 1};
+  nu_delete(&te->pedge);
+  te->pedge = O(nu_crv_bs(nu_bs_data(2, 0, 2, 1, 0, 1, P, K)));
+  nu_ob* pedge = te->pedge;
+  EXPECT_EQ(nu_f_te_nr(square, 0, 1, 0, 0, &edges, &pedges), 1);
+  EXPECT_EQ(te->pedge, pedge);
+  EXPECT_EQ(pedges, 0);
+  dropObject(square);
+  EXPECT_EQ(nu_f_te_nr(nullptr, 1, 1, 1, 1, &edges, &pedges), -1);
 }
 
 }  // namespace
