@@ -165,33 +165,6 @@ TEST_F(TangentFacesTest, ShellsOfSurfacesCloseWithTheSurface)
   nu_delete(&notSurface);
 }
 
-// The distance from P to the curve: dense samples, then a ternary search
-// about the nearest one.
-double distanceToCurve(nu_ob* curve, const double* P)
-{
-  double dom[2];
-  EXPECT_EQ(nu_domain(curve, dom), 0);
-  auto at = [&](double t) {
-    double E[4] = {};
-    nu_eval1_0(t, curve, E);
-    return gap({E[0], E[1], E[2]}, P);
-  };
-  const int n = 400;
-  const double h = (dom[1] - dom[0]) / n;
-  int best = 0;
-  for (int i = 1; i <= n; ++i)
-    if (at(dom[0] + i * h) < at(dom[0] + best * h)) best = i;
-  double a = std::max(dom[0], dom[0] + (best - 1) * h), b = std::min(dom[1], dom[0] + (best + 1) * h);
-  for (int k = 0; k < 100; ++k) {
-    const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
-    if (at(m1) < at(m2))
-      b = m2;
-    else
-      a = m1;
-  }
-  return at(0.5 * (a + b));
-}
-
 bool anyRational(nu_ob* curve)
 {
   for (nu_spline* bs : nu__splines_of(curve))
