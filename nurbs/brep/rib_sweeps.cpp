@@ -327,9 +327,10 @@ bool toLocal(const Sweep& sw, Rib& rib, int side)
 }
 
 // The blended section at x: for every control point of rib piece `piece`,
-// its homogeneous coordinates (w x, w) when the ribs are rational, else x,
-// placed in the frame at x (from the side).
-bool section(const Sweep& sw, int piece, double x, int side, std::vector<double>& out)
+// placed in the frame at x (from the side), its homogeneous coordinates
+// (w x, w) scaled by rail_w when homogeneous is set, else x.
+bool section(const Sweep& sw, int piece, double x, int side, bool homogeneous, double rail_w,
+             std::vector<double>& out)
 {
   const std::vector<Rib>& ribs = sw.ribs;
   std::size_t k = 0;
@@ -353,12 +354,12 @@ bool section(const Sweep& sw, int piece, double x, int side, std::vector<double>
     realPoint(b, nb->Pw, Lb, wb);
     V3 L;
     for (int i = 0; i < 3; ++i) L[i] = beta * La[i] + (1 - beta) * Lb[i];
-    const double w = std::pow(wa, beta) * std::pow(wb, 1 - beta);
+    const double w = std::pow(wa, beta) * std::pow(wb, 1 - beta) * rail_w;
     for (int i = 0; i < 3; ++i) {
       const double P = O[i] + L[0] * X[i] + L[1] * Y[i] + L[2] * Z[i];
-      out.push_back(sw.rational ? P * w : P);
+      out.push_back(homogeneous ? P * w : P);
     }
-    if (sw.rational) out.push_back(w);
+    if (homogeneous) out.push_back(w);
   }
   return true;
 }
@@ -367,12 +368,15 @@ bool section(const Sweep& sw, int piece, double x, int side, std::vector<double>
 
 // The surface over the rail piece (u) and rib piece (v): rows of control
 // points fitted by least squares to sections at samples of the piece, the
-// end rows exactly the end sections. Null when a frame fails.
+// end rows exactly the end sections. A rational rail or rib makes the fit
+// homogeneous, the sections' weights scaled by the rail's weight function.
+// Null when a frame fails.
 nu_surface* fitPatch(const Sweep& sw, nu_spline* rail_piece, int piece)
 {
   nu_spline* rib_piece = splinesOf(sw.ribs[0].local)[static_cast<std::size_t>(piece)];
   const int ncu = rail_piece->n + rail_piece->m, ncv = rib_piece->n + rib_piece->m;
-  const int width = sw.rational ? 4 : 3, row = ncv * width;
+  const bool rational_u = rail_piece->rat != 0, homogeneous = sw.rational || rational_u;
+  const int width = homogeneous ? 4 : 3, row = ncv * width;
   double d[2];
   nu_domain(O(rail_piece), d);
 
@@ -395,14 +399,25 @@ nu_surface* fitPatch(const Sweep& sw, nu_spline* rail_piece, int piece)
   for (nu_cnode* n = basis->node0; n; n = n->next, ++j)
     for (int i = 0; i < ncu; ++i) n->Pw[i] = i == j ? 1 : 0;
 
+  // The rail's weights at its control points, and its weight function.
+  std::vector<double> rail_w;
+  for (nu_cnode* n = rail_piece->node0; n; n = n->next) rail_w.push_back(rational_u ? n->Pw[rail_piece->dim] : 1);
+  std::vector<double> N(static_cast<std::size_t>(ncu));
+  auto weightAt = [&](double x) {
+    if (!rational_u || nu_eval1_0(x, O(basis), N.data()) < 0) return 1.0;
+    double w = 0;
+    for (int i = 0; i < ncu; ++i) w += N[i] * rail_w[static_cast<std::size_t>(i)];
+    return w;
+  };
+
   std::vector<double> first, last, S;
-  bool ok = section(sw, piece, d[0], 1, first) && section(sw, piece, d[1], -1, last);
+  bool ok = section(sw, piece, d[0], 1, homogeneous, rail_w.front(), first) &&
+            section(sw, piece, d[1], -1, homogeneous, rail_w.back(), last);
   const int inner = ncu - 2;
   std::vector<double> M(static_cast<std::size_t>(std::max(inner, 1) * std::max(inner, 1)), 0.0);
   std::vector<double> rhs(static_cast<std::size_t>(std::max(inner, 1) * row), 0.0);
-  std::vector<double> N(static_cast<std::size_t>(ncu));
   for (std::size_t k = 0; ok && inner > 0 && k < xs.size(); ++k) {
-    ok = section(sw, piece, xs[k], 1, S) && nu_eval1_0(xs[k], O(basis), N.data()) >= 0;
+    ok = section(sw, piece, xs[k], 1, homogeneous, weightAt(xs[k]), S) && nu_eval1_0(xs[k], O(basis), N.data()) >= 0;
     for (int i = 0; ok && i < inner; ++i) {
       for (int l = 0; l < inner; ++l) M[static_cast<std::size_t>(i * inner + l)] += N[i + 1] * N[l + 1];
       for (int e = 0; e < row; ++e)
@@ -434,7 +449,7 @@ nu_surface* fitPatch(const Sweep& sw, nu_spline* rail_piece, int piece)
     rows[static_cast<std::size_t>((ncu - 1) * row + e)] = last[e];
   }
 
-  nu_spline* bsu = nu_bld_bskn(rail_piece, 1, nullptr, nullptr, 0, 0, 0, NU_tol_knot);
+  nu_spline* bsu = nu_bld_bskn(rail_piece, 1, nullptr, nullptr, 0, rational_u ? -1 : 0, 0, NU_tol_knot);
   nu_spline* bsv = nu_bld_bskn(rib_piece, 1, nullptr, nullptr, 0, sw.rational ? -1 : 0, 0, NU_tol_knot);
   nu_set_form_bs_value(bsu, 0);
   nu_set_form_bs_value(bsv, 0);
@@ -448,7 +463,7 @@ nu_surface* fitPatch(const Sweep& sw, nu_spline* rail_piece, int piece)
     for (int k = 0; k < ncv; ++k, n = n->vnext)
       for (int e = 0; e < width; ++e) n->Pw[e] = rows[static_cast<std::size_t>(i * row + k * width + e)];
   }
-  if (sw.rational) nu_srf_to_real(srf);
+  if (homogeneous) nu_srf_to_real(srf);
   return srf;
 }
 

@@ -204,4 +204,39 @@ TEST_F(RibSweepsTest, HalfCirclesBetweenTwoRailsSweepAHalfTube)
   dropObject(rail2);
 }
 
+TEST_F(RibSweepsTest, ClosedRibsAroundAClosedRailCloseTheShell)
+{
+  // The rail is the torus's outer equator; the ribs are minor circles in
+  // the planes y = 0 (about (3, 0, 0)) and x = 0 (about (0, 3, 0)), from
+  // the rail outwards.
+  nu_curve* rail = circleAt(4, 0);
+  auto minor = [](double angle) {
+    nu_curve* c = circleAt(1, 0);
+    const double x[3] = {1, 0, 0}, origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    nu_rotate(O(c), origin, x, 90);  // into the plane y = 0
+    const double shift[3] = {3, 0, 0};
+    nu_translate(O(c), shift);
+    nu_rotate(O(c), origin, z, angle);
+    return c;
+  };
+  std::vector<nu_curve*> ribs{minor(90), minor(0)};
+  int err = -1;
+  nu_shell* shell = nu_sh_ribs_2rail(rail, nullptr, 2, ribs.data(), &err);
+  EXPECT_EQ(err, 0);
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(nu_check(O(shell)), 0);
+  for (nu_tedge* te : tedgesOf(shell)) EXPECT_NE(te->twin, nullptr);
+  EXPECT_NE(shell->outer, 0);
+  for (nu_face* f : nu_ring::members(shell->face))
+    EXPECT_LT(worstOnGrid(f->srf, 16, [](const Point3& P, double, double) {
+                const double rho = std::sqrt(P[0] * P[0] + P[1] * P[1]) - 3;
+                return std::sqrt(rho * rho + P[2] * P[2]) - 1;
+              }),
+              1e-9);
+  EXPECT_LT(worstTwinGap(shell), 1e-9);
+  dropObject(shell);
+  for (nu_curve* k : ribs) dropObject(k);
+  dropObject(rail);
+}
+
 }  // namespace
