@@ -194,15 +194,30 @@ struct Rib {
   nu_curve* local = nullptr;  // in the frame at s, compatible with every other rib
 };
 
+// The minimal rotation taking unit a to unit b, applied to v.
+V3 turned(const V3& a, const V3& b, const V3& v)
+{
+  const V3 k = cross(a, b);
+  const double c = dot(a, b);
+  if (c <= -1 + NU_tol_machsqrt) return v;  // a reversal has no minimal rotation
+  const V3 kv = cross(k, v), kkv = cross(k, kv);
+  return {v[0] + kv[0] + kkv[0] / (1 + c), v[1] + kv[1] + kkv[1] / (1 + c), v[2] + kv[2] + kkv[2] / (1 + c)};
+}
+
+// The rotation-minimising normal of one rail piece sampled densely.
+struct NormalRun {
+  double x0 = 0, x1 = 0;
+  std::vector<V3> n;  // at x0 + (x1 - x0) k / (size - 1)
+};
+
 struct Sweep {
   nu_curve* rail1 = nullptr;
   nu_curve* rail2 = nullptr;  // null: one rail with the normal table
   std::vector<double> map1, map2;    // rail-1 to rail-2 parameters, piecewise linear
-  std::vector<double> nx;            // the normal table's parameters
-  std::vector<V3> nn;                // its unit normals
+  std::vector<NormalRun> normals;    // per rail-1 piece
+  std::vector<double> breaks;        // rail joints without tangent continuity
+  double break_w = 0;                // half-width of the averaged frame there
   std::vector<Rib> ribs;             // sorted by s
-  bool rational = false;
-  int dim = 3;
 
   double onRail2(double x) const
   {
@@ -214,27 +229,52 @@ struct Sweep {
     return map2[k] + f * (map2[k + 1] - map2[k]);
   }
 
-  V3 normalAt(double x, const V3& T) const
+  // The normal at x (from the side at a joint), perpendicular to T.
+  V3 normalAt(double x, int side, const V3& T) const
   {
-    std::size_t k = 0;
-    while (k + 2 < nx.size() && x > nx[k + 1]) ++k;
-    const double f = nx.size() > 1 ? (x - nx[k]) / (nx[k + 1] - nx[k]) : 0;
-    const V3& a = nn[k];
-    const V3& b = nn[std::min(k + 1, nn.size() - 1)];
-    V3 N{a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]), a[2] + f * (b[2] - a[2])};
+    std::size_t r = 0;
+    while (r + 1 < normals.size() && (side < 0 ? x > normals[r].x1 : x >= normals[r].x1)) ++r;
+    const NormalRun& run = normals[r];
+    const std::size_t last = run.n.size() - 1;
+    double f = run.x1 > run.x0 ? (x - run.x0) / (run.x1 - run.x0) * last : 0;
+    f = std::fmin(std::fmax(f, 0.0), double(last));
+    const std::size_t k = std::min(static_cast<std::size_t>(f), last > 0 ? last - 1 : 0);
+    const double g = f - k;
+    const V3& a = run.n[k];
+    const V3& b = run.n[std::min(k + 1, last)];
+    V3 N{a[0] + g * (b[0] - a[0]), a[1] + g * (b[1] - a[1]), a[2] + g * (b[2] - a[2])};
     N = sub(N, scaled(T, dot(N, T)));
     unit(N);
     return N;
   }
 
+  // The frame's origin, rail-1 tangent and rail-2 point at x from the
+  // side; at a tangent break the averages of the limits from below at
+  // x - w and from above at x + w (the tangent at least 0.001 long).
+  bool railsAt(double x, int side, V3& O, V3& T, V3& P2) const
+  {
+    bool at_break = false;
+    for (double b : breaks) at_break = at_break || std::fabs(x - b) <= break_w;
+    V3 T2;
+    if (!at_break) return pointTangent(rail1, x, side, O, T) && (!rail2 || pointTangent(rail2, onRail2(x), side, P2, T2));
+    V3 Oa, Ta, Ob, Tb, Pa{}, Pb{};
+    if (!pointTangent(rail1, x - break_w, -1, Oa, Ta) || !pointTangent(rail1, x + break_w, 1, Ob, Tb)) return false;
+    if (rail2 && (!pointTangent(rail2, onRail2(x - break_w), -1, Pa, T2) ||
+                  !pointTangent(rail2, onRail2(x + break_w), 1, Pb, T2)))
+      return false;
+    O = scaled({Oa[0] + Ob[0], Oa[1] + Ob[1], Oa[2] + Ob[2]}, 0.5);
+    P2 = scaled({Pa[0] + Pb[0], Pa[1] + Pb[1], Pa[2] + Pb[2]}, 0.5);
+    T = scaled({Ta[0] + Tb[0], Ta[1] + Tb[1], Ta[2] + Tb[2]}, 0.5);
+    if (len(T) < 0.001) return false;
+    return unit(T);
+  }
+
   // The frame at x from the side: origin O and axes X, Y, Z.
   bool frame(double x, int side, V3& O, V3& X, V3& Y, V3& Z) const
   {
-    V3 T;
-    if (!pointTangent(rail1, x, side, O, T)) return false;
+    V3 T, P2;
+    if (!railsAt(x, side, O, T, P2)) return false;
     if (rail2) {
-      V3 P2, T2;
-      if (!pointTangent(rail2, onRail2(x), side, P2, T2)) return false;
       X = sub(P2, O);
       Z = cross(X, T);
       if (!unit(Z)) return false;
@@ -245,52 +285,86 @@ struct Sweep {
       Z = scaled(Z, l);
       return true;
     }
-    X = normalAt(x, T);
+    X = normalAt(x, side, T);
     Z = cross(X, T);
     if (!unit(Z)) return false;
     Y = cross(Z, X);
     return unit(Y);
   }
 
-  // The rotation-minimising normal of rail 1 sampled densely: the first a
+  // The rotation-minimising normal of rail 1, piece by piece: the first a
   // unit vector perpendicular to the first tangent, each next one the
-  // previous carried by the double reflection between the samples.
+  // previous carried by the double reflection between samples, turned
+  // minimally onto the next piece's tangent at a joint.
   bool buildNormals()
   {
-    double d[2];
-    if (!domainOf(rail1, d)) return false;
-    const int samples = 64 * std::max(1, rail1->nbs);
-    V3 P, T;
-    if (!pointTangent(rail1, d[0], 1, P, T)) return false;
-    const V3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    int k = 0;
-    for (int i = 1; i < 3; ++i)
-      if (std::fabs(T[i]) < std::fabs(T[k])) k = i;
-    V3 N = sub(axes[k], scaled(T, T[k]));
-    unit(N);
-    nx.push_back(d[0]);
-    nn.push_back(N);
-    for (int i = 1; i <= samples; ++i) {
-      const double x = d[0] + (d[1] - d[0]) * i / samples;
-      V3 Q, U;
-      if (!pointTangent(rail1, x, -1, Q, U)) return false;
-      const V3 v1 = sub(Q, P);
-      const double c1 = dot(v1, v1);
-      if (c1 > NU_tol_mach) {
-        const V3 rN = sub(N, scaled(v1, 2 * dot(v1, N) / c1));
-        const V3 rT = sub(T, scaled(v1, 2 * dot(v1, T) / c1));
-        const V3 v2 = sub(U, rT);
-        const double c2 = dot(v2, v2);
-        N = c2 > NU_tol_mach ? sub(rN, scaled(v2, 2 * dot(v2, rN) / c2)) : rN;
-        unit(N);
+    V3 N{}, T{};
+    bool started = false;
+    for (nu_spline* bs : nu_ring::members(rail1->bs0)) {
+      NormalRun run;
+      double d[2];
+      if (nu_domain(::O(bs), d) != 0) return false;
+      run.x0 = d[0];
+      run.x1 = d[1];
+      V3 P, U;
+      if (!pointTangent(rail1, d[0], 1, P, U)) return false;
+      if (!started) {
+        const V3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        int k = 0;
+        for (int i = 1; i < 3; ++i)
+          if (std::fabs(U[i]) < std::fabs(U[k])) k = i;
+        N = sub(axes[k], scaled(U, U[k]));
+        started = true;
+      } else {
+        N = turned(T, U, N);
       }
-      nx.push_back(x);
-      nn.push_back(N);
-      P = Q;
+      unit(N);
       T = U;
+      run.n.push_back(N);
+      const int samples = 64;
+      for (int i = 1; i <= samples; ++i) {
+        const double x = d[0] + (d[1] - d[0]) * i / samples;
+        V3 Q;
+        if (!pointTangent(rail1, x, -1, Q, U)) return false;
+        const V3 v1 = sub(Q, P);
+        const double c1 = dot(v1, v1);
+        if (c1 > NU_tol_mach) {
+          const V3 rN = sub(N, scaled(v1, 2 * dot(v1, N) / c1));
+          const V3 rT = sub(T, scaled(v1, 2 * dot(v1, T) / c1));
+          const V3 v2 = sub(U, rT);
+          const double c2 = dot(v2, v2);
+          N = c2 > NU_tol_mach ? sub(rN, scaled(v2, 2 * dot(v2, rN) / c2)) : rN;
+          unit(N);
+        }
+        run.n.push_back(N);
+        P = Q;
+        T = U;
+      }
+      normals.push_back(run);
     }
-    return true;
+    return !normals.empty();
   }
+
+  // The joints of rail 1's pieces away from the ribs where rail 1 or rail
+  // 2 is not tangent-continuous.
+  void findBreaks()
+  {
+    double d[2];
+    if (!domainOf(rail1, d)) return;
+    break_w = (d[1] - d[0]) * 1e-9 + NU_tol_knot;
+    const double e = (d[1] - d[0]) * NU_tol_knot;
+    for (nu_spline* bs : nu_ring::members(rail1->bs0)) {
+      double b[2];
+      if (nu_domain(::O(bs), b) != 0 || b[1] >= d[1] - e) continue;
+      bool at_rib = false;
+      for (const Rib& rib : ribs) at_rib = at_rib || std::fabs(rib.s - b[1]) <= e;
+      if (at_rib) continue;
+      if (!nu_q_G1_at_t(::O(rail1), b[1], NU_tol_parall) || (rail2 && !nu_q_G1_at_t(::O(rail2), onRail2(b[1]), NU_tol_parall)))
+        breaks.push_back(b[1]);
+    }
+  }
+
+  bool rational = false;
 };
 
 // Control points of a spline as (x, w) pairs in real form.
@@ -688,6 +762,7 @@ nu_shell* nu_sh_ribs_2rail(nu_curve* rail1, nu_curve* rail2, int n, nu_curve** r
   } else if (!sw.buildNormals()) {
     return nullptr;
   }
+  sw.findBreaks();
 
   // Ribs: all closed or all open; closed ones turned against rail 1.
   const bool closed_ribs = closedCurve(ribs[0]);

@@ -239,4 +239,37 @@ TEST_F(RibSweepsTest, ClosedRibsAroundAClosedRailCloseTheShell)
   dropObject(rail);
 }
 
+TEST_F(RibSweepsTest, ATangentBreakOfTheRailSharesOneSectionInTheMitrePlane)
+{
+  // The rail turns by 90 degrees at (0, 0, 2); one circle rib at its start.
+  nu_curve* rail = polylineCurve({{0, 0, 0}, {0, 0, 2}, {2, 0, 2}}, 3, false);
+  nu_curve* rib = circleAt(1, 0);
+  const double shift[3] = {-1, 0, 0};
+  nu_translate(O(rib), shift);
+  int err = -1;
+  nu_shell* shell = nu_sh_ribs_2rail(rail, nullptr, 1, &rib, &err);
+  EXPECT_EQ(err, 0);
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(nu_check(O(shell)), 0);
+  const std::vector<nu_face*> faces = nu_ring::members(shell->face);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_LT(worstTwinGap(shell), 1e-9);
+  // The edge the legs share lies in the plane that halves the turn.
+  nu_tedge* joint = faces[0]->ob->te0->next;
+  ASSERT_NE(joint->twin, nullptr);
+  EXPECT_EQ(nu_face_of_te(joint->twin), faces[1]);
+  nu_ob* edge = nu_edge_of_te(joint);
+  double dom[2], worst = 0;
+  ASSERT_EQ(nu_domain(edge, dom), 0);
+  for (int i = 0; i <= 32; ++i) {
+    double P[3];
+    nu_eval1_0(dom[0] + (dom[1] - dom[0]) * i / 32, edge, P);
+    worst = std::max(worst, std::fabs(P[0] + (P[2] - 2)) / std::sqrt(2.0));
+  }
+  EXPECT_LT(worst, 1e-9);
+  dropObject(shell);
+  dropObject(rib);
+  dropObject(rail);
+}
+
 }  // namespace
