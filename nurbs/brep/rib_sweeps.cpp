@@ -590,6 +590,53 @@ nu_shell* gridShell(std::vector<std::vector<nu_surface*>>& grid, bool closed_rai
 
 // ---- preparation -----------------------------------------------------------
 
+// Open ribs between two rails: turned to run from the rail-1 contact to
+// the rail-2 contact, that part on [1, 2]; the overhang before the first
+// contact on [0, 1] and the one after the second on [2, 3] when every rib
+// has it, else cut off.
+bool openRibsBetweenRails(std::vector<Rib>& ribs, Curves& keep)
+{
+  bool all_before = true, all_after = true;
+  std::vector<std::array<double, 2>> domains;
+  for (Rib& rib : ribs) {
+    if (rib.q < rib.r) {
+      nu_crv_rev_dir(rib.local);
+      rib.r = -rib.r;
+      rib.q = -rib.q;
+    }
+    double d[2];
+    domainOf(rib.local, d);
+    const double e = (d[1] - d[0]) * 100 * NU_tol_knot;
+    all_before = all_before && rib.r > d[0] + e;
+    all_after = all_after && rib.q < d[1] - e;
+    domains.push_back({d[0], d[1]});
+  }
+  for (std::size_t k = 0; k < ribs.size(); ++k) {
+    Rib& rib = ribs[k];
+    nu_curve* whole = keep.keep(nu_crv_trim(rib.local, rib.r, rib.q));
+    if (!whole) return false;
+    rangeOf(whole, 1, 2);
+    if (all_before) {
+      nu_curve* head = nu_crv_trim(rib.local, domains[k][0], rib.r);
+      if (!head) return false;
+      rangeOf(head, 0, 1);
+      nu_crv_combine(head, whole);
+      keep.drop(whole);
+      whole = keep.keep(head);
+    }
+    if (all_after) {
+      nu_curve* tail = nu_crv_trim(rib.local, rib.q, domains[k][1]);
+      if (!tail) return false;
+      rangeOf(tail, 2, 3);
+      nu_crv_combine(whole, tail);
+      nu_db_crv(&tail);
+    }
+    keep.drop(rib.local);
+    rib.local = whole;
+  }
+  return true;
+}
+
 // Re-parametrises the working copies of the ribs around their contacts
 // (the rail-1 contact at 1, a rail-2 contact at 2); false when a rib does
 // not fit the rules.
@@ -618,27 +665,13 @@ bool ribsAroundContacts(Sweep& sw, Curves& keep, bool two, bool closed)
     }
     return true;
   }
+  if (two) return openRibsBetweenRails(ribs, keep);
   // Open ribs: 0 contact at the start, 1 at the end, 2 inside.
   int first_kind = -1;
   for (Rib& rib : ribs) {
     double d[2];
     domainOf(rib.local, d);
     const double e = (d[1] - d[0]) * 100 * NU_tol_knot;
-    if (two) {
-      if (rib.q < rib.r) {
-        nu_crv_rev_dir(rib.local);
-        rib.r = -rib.r;
-        rib.q = -rib.q;
-        domainOf(rib.local, d);
-      }
-      // The part between the contacts only (overhangs are cut off).
-      nu_curve* mid = keep.keep(nu_crv_trim(rib.local, rib.r, rib.q));
-      if (!mid) return false;
-      rangeOf(mid, 1, 2);
-      keep.drop(rib.local);
-      rib.local = mid;
-      continue;
-    }
     const int kind = rib.r <= d[0] + e ? 0 : rib.r >= d[1] - e ? 1 : 2;
     if (first_kind < 0) first_kind = kind;
     if ((kind == 2) != (first_kind == 2)) return false;

@@ -272,4 +272,69 @@ TEST_F(RibSweepsTest, ATangentBreakOfTheRailSharesOneSectionInTheMitrePlane)
   dropObject(rail);
 }
 
+TEST_F(RibSweepsTest, SectionsBetweenTwoRailsGrowWithTheirDistance)
+{
+  // The rails are 2 apart at z = 0 and 4 apart at z = 4; the half circles
+  // span them, so every section is the half circle over the rails' chord.
+  nu_curve* rail1 = line({1, 0, 0}, {1, 0, 4});
+  nu_curve* rail2 = line({-1, 0, 0}, {-3, 0, 4});
+  nu_curve* top = halfCircleAt(4, 2);
+  const double shift[3] = {-1, 0, 0};
+  nu_translate(O(top), shift);
+  std::vector<nu_curve*> ribs{halfCircleAt(0), top};
+  int err = -1;
+  nu_shell* shell = nu_sh_ribs_2rail(rail1, rail2, 2, ribs.data(), &err);
+  EXPECT_EQ(err, 0);
+  ASSERT_NE(shell, nullptr);
+  for (nu_face* f : nu_ring::members(shell->face))
+    EXPECT_LT(worstOnGrid(f->srf, 16, [](const Point3& P, double, double) {
+                const double x2 = -1 - P[2] / 2, c = (1 + x2) / 2, r = (1 - x2) / 2;
+                return std::sqrt((P[0] - c) * (P[0] - c) + P[1] * P[1]) - r;
+              }),
+              1e-9);
+  dropObject(shell);
+  for (nu_curve* k : ribs) dropObject(k);
+  dropObject(rail1);
+  dropObject(rail2);
+}
+
+struct Overhangs {
+  const char* name;
+  Vec3 second_start;
+  double xmax;
+};
+
+TEST_F(RibSweepsTest, OverhangsOfOpenRibsStayOnlyWhenEveryRibHasThem)
+{
+  // Straight ribs across two straight rails (x = 1 and x = -1), reaching
+  // past rail 2 to x = -2 and past rail 1 to x = 2 unless the second rib
+  // starts on rail 1.
+  const Overhangs cases[] = {{"both ribs overhang", {2, 0, 4}, 2}, {"one rib starts on rail 1", {1, 0, 4}, 1}};
+  for (const Overhangs& c : cases) {
+    SCOPED_TRACE(c.name);
+    nu_curve* rail1 = line({1, 0, 0}, {1, 0, 4});
+    nu_curve* rail2 = line({-1, 0, 0}, {-1, 0, 4});
+    std::vector<nu_curve*> ribs{line({2, 0, 0}, {-2, 0, 0}), line(c.second_start, {-2, 0, 4})};
+    int err = -1;
+    nu_shell* shell = nu_sh_ribs_2rail(rail1, rail2, 2, ribs.data(), &err);
+    EXPECT_EQ(err, 0);
+    ASSERT_NE(shell, nullptr);
+    double lo = 1e9, hi = -1e9, off = 0;
+    for (nu_face* f : nu_ring::members(shell->face))
+      forGrid(f->srf, 8, [&](const Point3& P, double, double) {
+        lo = std::min(lo, P[0]);
+        hi = std::max(hi, P[0]);
+        off = std::max(off, std::fabs(P[1]));
+      });
+    EXPECT_NEAR(lo, -2, 1e-9);
+    EXPECT_NEAR(hi, c.xmax, 1e-9);
+    EXPECT_LT(off, 1e-12);
+    EXPECT_LT(worstTwinGap(shell), 1e-9);
+    dropObject(shell);
+    for (nu_curve* k : ribs) dropObject(k);
+    dropObject(rail1);
+    dropObject(rail2);
+  }
+}
+
 }  // namespace
