@@ -454,17 +454,28 @@ nu_surface* fitPatch(const Sweep& sw, nu_spline* rail_piece, int piece)
   double d[2];
   nu_domain(O(rail_piece), d);
 
-  // Samples: the ends, points inside every span and the ribs inside.
-  std::vector<double> xs;
+  // Samples inside every span (soft), and the ribs inside the piece: hard,
+  // but soft with weight 2 within a tenth of the end spans of the ends.
+  struct Sample {
+    double x, weight;
+    bool hard;
+  };
+  std::vector<Sample> xs;
+  std::vector<double> spans;
   nu_cnode* c = rail_piece->node0;
   for (int k = 0; k < rail_piece->n; ++k, c = c->next) {
     const double a = *c->t, b = *c->next->t;
     if (b - a <= NU_tol_knot) continue;
+    spans.push_back(b - a);
     const int inner = 2 * (rail_piece->m + 1);
-    for (int i = 1; i <= inner; ++i) xs.push_back(a + (b - a) * i / (inner + 1));
+    for (int i = 1; i <= inner; ++i) xs.push_back({a + (b - a) * i / (inner + 1), 1, false});
   }
+  const double near0 = 0.1 * spans.front(), near1 = 0.1 * spans.back();
   for (const Rib& r : sw.ribs)
-    if (r.s > d[0] + 1e-5 && r.s < d[1] - 1e-5) xs.push_back(r.s);
+    if (r.s > d[0] + 1e-5 && r.s < d[1] - 1e-5) {
+      const bool soft = r.s < d[0] + near0 || r.s > d[1] - near1;
+      xs.push_back({r.s, soft ? 2.0 : 1.0, !soft});
+    }
 
   // Basis values of the rail piece's knots: a spline whose control point
   // j is the j-th unit vector.
@@ -487,33 +498,58 @@ nu_surface* fitPatch(const Sweep& sw, nu_spline* rail_piece, int piece)
   std::vector<double> first, last, S;
   bool ok = section(sw, piece, d[0], 1, homogeneous, rail_w.front(), first) &&
             section(sw, piece, d[1], -1, homogeneous, rail_w.back(), last);
+  // The inner rows solve the weighted normal equations of the soft
+  // samples bordered by the hard ones (Lagrange multipliers); with more
+  // hard samples than inner rows they all count as soft.
   const int inner = ncu - 2;
-  std::vector<double> M(static_cast<std::size_t>(std::max(inner, 1) * std::max(inner, 1)), 0.0);
-  std::vector<double> rhs(static_cast<std::size_t>(std::max(inner, 1) * row), 0.0);
+  int hard = 0;
+  for (const Sample& x : xs) hard += x.hard;
+  if (hard > inner) {
+    for (Sample& x : xs)
+      if (x.hard) {
+        x.hard = false;
+        x.weight = 2;
+      }
+    hard = 0;
+  }
+  const int size = inner + hard;
+  std::vector<double> M(static_cast<std::size_t>(std::max(size, 1) * std::max(size, 1)), 0.0);
+  std::vector<double> rhs(static_cast<std::size_t>(std::max(size, 1) * row), 0.0);
+  int h = inner;
   for (std::size_t k = 0; ok && inner > 0 && k < xs.size(); ++k) {
-    ok = section(sw, piece, xs[k], 1, homogeneous, weightAt(xs[k]), S) && nu_eval1_0(xs[k], O(basis), N.data()) >= 0;
-    for (int i = 0; ok && i < inner; ++i) {
-      for (int l = 0; l < inner; ++l) M[static_cast<std::size_t>(i * inner + l)] += N[i + 1] * N[l + 1];
-      for (int e = 0; e < row; ++e)
-        rhs[static_cast<std::size_t>(i * row + e)] +=
-            N[i + 1] * (S[e] - N[0] * first[e] - N[ncu - 1] * last[e]);
+    const Sample& x = xs[k];
+    ok = section(sw, piece, x.x, 1, homogeneous, weightAt(x.x), S) && nu_eval1_0(x.x, O(basis), N.data()) >= 0;
+    if (!ok) break;
+    auto target = [&](int e) { return S[e] - N[0] * first[e] - N[ncu - 1] * last[e]; };
+    if (x.hard) {
+      for (int i = 0; i < inner; ++i) {
+        M[static_cast<std::size_t>(h * size + i)] = N[i + 1];
+        M[static_cast<std::size_t>(i * size + h)] = N[i + 1];
+      }
+      for (int e = 0; e < row; ++e) rhs[static_cast<std::size_t>(h * row + e)] = target(e);
+      ++h;
+      continue;
+    }
+    for (int i = 0; i < inner; ++i) {
+      for (int l = 0; l < inner; ++l) M[static_cast<std::size_t>(i * size + l)] += x.weight * N[i + 1] * N[l + 1];
+      for (int e = 0; e < row; ++e) rhs[static_cast<std::size_t>(i * row + e)] += x.weight * N[i + 1] * target(e);
     }
   }
   nu_db_bs(&basis);
   std::vector<double> rows(static_cast<std::size_t>(ncu * row));
   if (ok && inner > 0) {
     std::vector<double> inv(M.size());
-    std::vector<double*> mr(static_cast<std::size_t>(inner)), ir(static_cast<std::size_t>(inner));
-    for (int i = 0; i < inner; ++i) {
-      mr[i] = &M[static_cast<std::size_t>(i * inner)];
-      ir[i] = &inv[static_cast<std::size_t>(i * inner)];
+    std::vector<double*> mr(static_cast<std::size_t>(size)), ir(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) {
+      mr[i] = &M[static_cast<std::size_t>(i * size)];
+      ir[i] = &inv[static_cast<std::size_t>(i * size)];
     }
     double det = 0;
-    ok = nu_M_inv(mr.data(), inner, ir.data(), &det) == 0;
+    ok = nu_M_inv(mr.data(), size, ir.data(), &det) == 0;
     for (int i = 0; ok && i < inner; ++i)
       for (int e = 0; e < row; ++e) {
         double v = 0;
-        for (int l = 0; l < inner; ++l) v += inv[static_cast<std::size_t>(i * inner + l)] * rhs[static_cast<std::size_t>(l * row + e)];
+        for (int l = 0; l < size; ++l) v += inv[static_cast<std::size_t>(i * size + l)] * rhs[static_cast<std::size_t>(l * row + e)];
         rows[static_cast<std::size_t>((i + 1) * row + e)] = v;
       }
   }

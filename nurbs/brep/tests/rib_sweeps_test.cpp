@@ -337,4 +337,32 @@ TEST_F(RibSweepsTest, OverhangsOfOpenRibsStayOnlyWhenEveryRibHasThem)
   }
 }
 
+TEST_F(RibSweepsTest, ARibInsideARailPieceLiesOnTheSweep)
+{
+  // One cubic rail piece over [0, 2] carries three circles; the middle one
+  // (radius 1.5, at the inner knot) is kept exactly by the fit.
+  nu_curve* rail = cubicRail(1);
+  nu_curve* middle = circleAt(1.5, 2);
+  const double shift[3] = {-0.5, 0, 0};
+  nu_translate(O(middle), shift);
+  std::vector<nu_curve*> ribs{circleAt(1, 0), middle, circleAt(1, 4)};
+  int err = -1;
+  nu_shell* shell = nu_sh_ribs_2rail(rail, nullptr, 3, ribs.data(), &err);
+  EXPECT_EQ(err, 0);
+  ASSERT_NE(shell, nullptr);
+  ASSERT_EQ(nu_ring::members(shell->face).size(), 1u);
+  nu_surface* srf = shell->face->srf;
+  double dom[4];
+  ASSERT_EQ(nu_domain(O(srf), dom), 0);  // umin, vmin, umax, vmax
+  double worst = 0;
+  for (int i = 0; i <= 32; ++i) {
+    const Vec3 P = pointOn(srf, 1, dom[1] + (dom[3] - dom[1]) * i / 32);
+    worst = std::max(worst, distanceToCurve(O(middle), P.data()));
+  }
+  EXPECT_LT(worst, 1e-9);
+  dropObject(shell);
+  for (nu_curve* k : ribs) dropObject(k);
+  dropObject(rail);
+}
+
 }  // namespace
