@@ -140,6 +140,34 @@ TEST_F(TangentFacesTest, CreasesBecomeTwinnedPositionOnlyEdges)
   }
 }
 
+TEST_F(TangentFacesTest, ASurfaceClosedAcrossTheCreaseDividesItsSeamOnce)
+{
+  // A square tube (v around the square, closed) whose axis bends at u = 1:
+  // the crease u = 1 crosses the seam v = 0, whose two tedges are twins,
+  // then every square corner v = 1, 2, 3 is a crease too.
+  const std::array<double, 3> axis[3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 2}};
+  const double corner[5][2] = {{0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}, {-0.5, -0.5}, {0.5, -0.5}};
+  SurfaceFixture f = gridSurface("bent tube", 1, 1, {0, 1, 2}, {0, 1, 2, 3, 4}, [&](int i, int j) {
+    return std::array<double, 3>{axis[i][0] + corner[j][0], axis[i][1] + corner[j][1], axis[i][2]};
+  });
+  f.formv = 1;
+  nu_face* face = nu_face_srf(buildSurface(f));
+  nu_shell* shell = nu_bld_sh(nullptr, nullptr, nullptr, 0, face);
+  ASSERT_EQ(nu_make_face_G1(face), 0);
+  EXPECT_EQ(nu_ring::members(shell->face).size(), 8u);
+  EXPECT_EQ(nu_check(O(shell)), 0);
+  for (nu_face* g : nu_ring::members(shell->face)) {
+    EXPECT_EQ(nu_ring::members(g->ob->te0).size(), 4u);
+    EXPECT_LT(worstKinkInside(g), 1e-12);
+  }
+  for (nu_tedge* te : tedgesOf(shell)) {
+    if (!te->twin) continue;
+    EXPECT_EQ(te->twin->twin, te);
+  }
+  EXPECT_LT(worstTwinGap(tedgesOf(shell)), 1e-12);
+  dropObject(shell);
+}
+
 TEST_F(TangentFacesTest, ShellsOfSurfacesCloseWithTheSurface)
 {
   nu_surface* torus = buildSurface(nurbs_test::torus());
