@@ -292,4 +292,31 @@ inline double maxPedgeEdgeGap(nu_face* face, int samples = 9)
   return worst;
 }
 
+// The distance from P (3-D) to the curve: dense samples, then a ternary
+// search about the nearest one (a brute-force closest point).
+inline double distanceToCurve(nu_ob* curve, const double* P)
+{
+  double dom[2] = {};
+  if (nu_domain(curve, dom) != 0) return -1;
+  auto at = [&](double t) {
+    double E[4] = {};
+    nu_eval1_0(t, curve, E);
+    return std::sqrt((E[0] - P[0]) * (E[0] - P[0]) + (E[1] - P[1]) * (E[1] - P[1]) + (E[2] - P[2]) * (E[2] - P[2]));
+  };
+  const int n = 800;
+  const double h = (dom[1] - dom[0]) / n;
+  int best = 0;
+  for (int i = 1; i <= n; ++i)
+    if (at(dom[0] + i * h) < at(dom[0] + best * h)) best = i;
+  double a = std::max(dom[0], dom[0] + (best - 1) * h), b = std::min(dom[1], dom[0] + (best + 1) * h);
+  for (int k = 0; k < 100; ++k) {
+    const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
+    if (at(m1) < at(m2))
+      b = m2;
+    else
+      a = m1;
+  }
+  return at(0.5 * (a + b));
+}
+
 }  // namespace nurbs_test
