@@ -301,6 +301,7 @@ int nu_pt_on_Bez_eps(const double* P, nu_spline* span, double tol, nu_pt_on_hit*
 {
   tol = std::max(tol, NU_tol_dist);
   hit->end_hit = hit->in_hit = 0;
+  if (span->dim > 3) return 0;  // the work points hold three coordinates
   const int dim = span->dim;
   double X[3];
 
@@ -345,6 +346,7 @@ int nu_pt_on_Bez_eps(const double* P, nu_spline* span, double tol, nu_pt_on_hit*
 int nu_pt_on_bs_eps(const double* P, nu_spline* bs, double tol, nu_pt_on_hit* hit)
 {
   hit->end_hit = hit->in_hit = 0;
+  if (bs->dim > 3) return 0;  // the work points hold three coordinates
   tol = std::max(tol, NU_tol_dist);
   const double tol2 = tol * tol;
   if (!nearObjectBox(O(bs), P, tol2, bs->dim)) return 0;

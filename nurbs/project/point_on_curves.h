@@ -55,7 +55,8 @@ int nu_pt_on_bs(nu_spline* bs, const double* P, double* t, double tol, int* stat
 // nu_pt_on_bs: 1 at the first hit, *t on that spline. crv must not be null.
 int nu_pt_on_crv(nu_curve* crv, const double* P, double* t, double tol, int* status);
 
-// Tolerance tests: tol is raised to NU_tol_dist at least.
+// Tolerance tests: tol is raised to NU_tol_dist at least. Splines of more
+// than three dimensions find nothing (0).
 // One Bezier span: the nearer end (the start on a tie) and the nearest
 // interior candidate (the span's exact hits, else the parameters where the
 // distance to P is stationary; feet from the spline's own procedure for a

@@ -313,7 +313,7 @@ void Scheme::run(int edges_only)
 
   for (int i = 0; i < 4 && !stopped(); ++i)
     forEachPiece(crvsA[i], linesA[i], [&](nu_spline* piece, nu_spline* line) {
-      double E[3], uvA[2], end[3], pend[2];
+      double E[4], uvA[2], end[3], pend[2];  // a spline of dimension 4 writes four into E
       nu_eval_bs_0(endOf(piece), piece, E);
       nu_eval_bs_0(endOf(line), line, uvA);
       if (!nu_q_pt_cvs_bse(E, eps, crvsB, linesB, end, pend) || segmentEndNear(hs, E)) return true;
