@@ -229,6 +229,24 @@ inline nu_face* cylinderFaceWithHole()
   return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, outer);
 }
 
+// The disc of radius 1 about the z axis at height z on one planar patch,
+// its normal +z (up) or -z, bounded by the circle in (u, v): with the
+// cylinder face it closes the solid cylinder of height 2.
+inline nu_face* discFace(double z, bool up)
+{
+  const Vec3 a = up ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, b = up ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+  nu_surface* srf = planeSurface({0, 0, z}, a, b, -1, 1, -1, 1);
+  const double centre[2] = {0, 0};
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, circleBoundary(centre, 1, 0));
+}
+
+// The unit sphere face bounded by its whole domain (outward normals).
+inline nu_face* sphereFace()
+{
+  nu_surface* srf = buildSurface(sphere());
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, nu_bld_srf_bnd(srf, 1));
+}
+
 inline nu_shell* cylinderShell() { return nu_bld_sh(nullptr, nullptr, nullptr, 0, cylinderFace()); }
 
 template <class T>

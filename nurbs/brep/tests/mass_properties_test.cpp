@@ -64,22 +64,6 @@ TEST_F(MassPropertiesTest, UnitCubeMomentSums)
   nurbs_test::dropObject(box);
 }
 
-// A disc of radius 1 about the z axis at height z on one planar patch,
-// facing up or down.
-nu_face* disc(double z, bool up)
-{
-  const Vec3 a = up ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, b = up ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
-  nu_surface* srf = nurbs_test::planeSurface({0, 0, z}, a, b, -1, 1, -1, 1);
-  const double centre[2] = {0, 0};
-  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, nurbs_test::circleBoundary(centre, 1, 0));
-}
-
-nu_face* sphereFace()
-{
-  nu_surface* srf = nurbs_test::buildSurface(nurbs_test::sphere());
-  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, nu_bld_srf_bnd(srf, 1));
-}
-
 struct Solid {
   const char* what;
   std::vector<nu_face*> faces;
@@ -103,12 +87,12 @@ TEST_F(MassPropertiesTest, SolidsOfKnownMass)
   std::vector<Solid> solids = {
       {"turned box", facesOf(box), 22, m, boxCentre, {m * (4 + 1) / 12, m * (9 + 1) / 12, m * (9 + 4) / 12}},
       {"cylinder",
-       {nurbs_test::cylinderFace(), disc(0, false), disc(2, true)},
+       {nurbs_test::cylinderFace(), nurbs_test::discFace(0, false), nurbs_test::discFace(2, true)},
        4 * M_PI + 2 * M_PI,
        cylinder,
        {0, 0, 1},
        {cylinder * (3 + 4) / 12, cylinder * (3 + 4) / 12, cylinder / 2}},
-      {"sphere", {sphereFace()}, 4 * M_PI, sphere, {0, 0, 0}, {0.4 * sphere, 0.4 * sphere, 0.4 * sphere}},
+      {"sphere", {nurbs_test::sphereFace()}, 4 * M_PI, sphere, {0, 0, 0}, {0.4 * sphere, 0.4 * sphere, 0.4 * sphere}},
   };
   const Vec3 O{-0.5, 2, 0.25};
   for (const Solid& solid : solids) {
