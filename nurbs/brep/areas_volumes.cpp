@@ -74,9 +74,10 @@ Point firstControlPoint(const nu_spline* bs)
 }
 
 // The Bezier of the span being measured (from the pool, reused for every
-// span of one spline) and the buffers of its integrand.
+// span of one spline), the reference point and the buffers of its
+// integrand.
 struct SpanWork {
-  SpanWork(const Plane& p, int dim) : plane(p), P(static_cast<std::size_t>(dim + 1)), D(P.size()) {}
+  SpanWork(const Plane& p, const Point& r) : plane(p), ref(r), P(r.size() + 1), D(P.size()) {}
   ~SpanWork()
   {
     if (bez) nu_Bez_ret(&bez);
@@ -84,21 +85,26 @@ struct SpanWork {
   SpanWork(const SpanWork&) = delete;
   SpanWork& operator=(const SpanWork&) = delete;
   Plane plane;
+  const Point& ref;
   nu_spline* bez = nullptr;
   Point P, D;
 };
 
+// (B - ref) x B': the integral equals that of B x B' less ref x (B(1) -
+// B(0)), but the products stay small however far the span lies from the
+// origin.
 double wedgeOfDerivative(double t, void* data)
 {
   auto* w = static_cast<SpanWork*>(data);
   if (nu_eval_span_1(t, w->bez, w->P.data(), w->D.data()) != 0) return 0.0;
+  nu_V_AmB(w->P.data(), w->ref.data(), w->P.data(), w->plane.dim);
   return w->plane.wedge(w->P.data(), w->D.data());
 }
 
 // 1/2 of the integral of ((Q - ref) x Q') over the span at the spline's
 // current node; *failed when its integration did not converge (its last
 // estimate is used) or the span could not be converted.
-double spanArea(SpanWork& w, nu_spline* bs, const Point& ref, double tol, bool* failed)
+double spanArea(SpanWork& w, nu_spline* bs, double tol, bool* failed)
 {
   nu_spline* bez = nu_bs_sp_to_Bez(bs, w.bez);
   if (!bez) {
@@ -109,19 +115,18 @@ double spanArea(SpanWork& w, nu_spline* bs, const Point& ref, double tol, bool* 
   *bez->node0->t = 0.0;
   *bez->noden->t = 1.0;
   const int dim = w.plane.dim;
-  Point P0(static_cast<std::size_t>(dim + 1)), P1(P0.size());
-  nu_eval_span_0(0.0, bez, P0.data());
-  nu_eval_span_0(1.0, bez, P1.data());
-  P0.resize(static_cast<std::size_t>(dim));
-  P1.resize(P0.size());
   double integral = 0.0;
-  if (bez->m == 1)
-    integral = w.plane.wedge(P0.data(), P1.data());
-  else if (nu_integ_fn(wedgeOfDerivative, &w, 0.0, 1.0, tol, &integral) != 0)
+  if (bez->m == 1) {
+    Point P0(static_cast<std::size_t>(dim + 1)), P1(P0.size());
+    nu_eval_span_0(0.0, bez, P0.data());
+    nu_eval_span_0(1.0, bez, P1.data());
+    P0.resize(static_cast<std::size_t>(dim));
+    P1.resize(P0.size());
+    integral = w.plane.wedgeOfDifferences(P0, w.ref, P1, w.ref);
+  } else if (nu_integ_fn(wedgeOfDerivative, &w, 0.0, 1.0, tol, &integral) != 0) {
     *failed = true;
-  Point chord(P0.size());
-  nu_V_AmB(P1.data(), P0.data(), chord.data(), dim);
-  return 0.5 * (integral - w.plane.wedge(ref.data(), chord.data()));
+  }
+  return 0.5 * integral;
 }
 
 // The signed area of the spline about c; *failed counts its spans that did
@@ -133,12 +138,12 @@ double splineArea(nu_spline* bs, const Plane& plane, const Point& c, double tol,
   const double spanTol = tol / std::max(nu_n_sp_in_bs(bs), 1);
   double sum = 0.0;
   {
-    SpanWork work(plane, bs->dim);
+    SpanWork work(plane, mid);
     for (nu_cnode* k = bs->node0; k && k != bs->noden && k->next; k = k->next) {
       if (*k->t == *k->next->t) continue;
       bs->node = k;
       bool spanFailed = false;
-      sum += spanArea(work, bs, mid, spanTol, &spanFailed);
+      sum += spanArea(work, bs, spanTol, &spanFailed);
       if (spanFailed) ++*failed;
     }
   }

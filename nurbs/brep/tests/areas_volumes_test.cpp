@@ -78,7 +78,10 @@ TEST_F(AreasVolumesTest, ACircleMeasuredAlongNormals)
     double area;
   } const cases[] = {{{0, 0, 1}, M_PI * r * r}, {{0, 0, 2}, 2 * M_PI * r * r}, {{1, 0, 0}, 0}, {{0, -1, 0}, 0}};
   nu_curve* crv = circle3d(centre, r);
+  const double far[3] = {1e6, -1e6, 3};
+  nu_curve* farCircle = circle3d(far, r);
   for (const Case& c : cases) {
+    EXPECT_NEAR(nu_area_crv(farCircle, c.N.data(), 1e-10, nullptr), c.area, 1e-9) << "far from the origin";
     int count = -1;
     EXPECT_NEAR(nu_area_crv(crv, c.N.data(), 1e-10, &count), c.area, 1e-9) << c.N[0] << c.N[1] << c.N[2];
     EXPECT_EQ(count, 0);
@@ -86,6 +89,7 @@ TEST_F(AreasVolumesTest, ACircleMeasuredAlongNormals)
   int count = -1;
   EXPECT_NEAR(nu_area_bs(crv->bs0, cases[0].N.data(), 1e-10, &count), M_PI * r * r, 1e-9);
   nu_db_crv(&crv);
+  nu_db_crv(&farCircle);
 
   int untouched = 7;
   EXPECT_EQ(nu_area_bs(nullptr, nullptr, 1e-10, &untouched), 0);
