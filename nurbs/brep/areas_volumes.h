@@ -40,7 +40,8 @@ double nu_area_crvl(nu_crvs_list* list, const double* N, double tol, int* count)
 
 // The area of the surface (the length of Su x Sv integrated over its
 // domain to the absolute tolerance tol) into *area: the status of the span
-// walk (0, 1 or 2); 1 for a null surface (area untouched).
+// walk (0, 1 or 2; -1 for a surface without domain or spans); 1 for a null
+// surface (area untouched).
 int nu_area_srf(nu_surface* srf, double tol, double* area);
 // Three times the signed volume of the cone from O over the surface ((P -
 // O) . (Su x Sv) integrated), positive where Su x Sv points away from O;

@@ -28,8 +28,10 @@
 // best estimates), also when the tessellation failed (no mesh: value 0) or
 // finished with a fault code; 2 the host's abort hook answered yes (at the
 // first span of a span walk or of a boundary's fans, then every tenth; the
-// sums are incomplete). The integrators' shared state makes none of these
-// reentrant from inside an integrand. Nothing goes to the error hook.
+// sums are incomplete). A null face, a face without surface or a boundary
+// outside a face gives 1 with zero values. The integrators' shared state
+// makes none of these reentrant from inside an integrand. Nothing goes to
+// the error hook.
 // Integrating by tessellation orients the face's loops in place (the
 // first outer, the others inner) and allocates the set-up and the mesh,
 // both released before the return.
@@ -40,7 +42,8 @@ struct nu_boundary;
 struct nu_face;
 struct nu_surface;
 
-// With sign set, the value of a face whose flipnorm is set is negated.
+// With sign set, the value of a face whose flipnorm is set is negated (by
+// either route).
 int nu_integ_face(nu_face* face, nu_integrand_n_fn f, void* data, nu_surface** slot, double abstol, double reltol,
                   int sign, double* out, double* err);
 // m <= 15 values with their tolerance pairs.

@@ -249,6 +249,7 @@ TEST_F(FaceIntegrationTest, NoMeshIsAFailure)
   const double tol[1] = {1e-9}, rel[1] = {0};
   EXPECT_EQ(nu_vintgr_face(face, oneUV2, nullptr, &slot, tol, rel, 0, &value, &err, 1), 1);
   nurbs_test::dropObject(face);
+  EXPECT_EQ(nu_integ_face(nullptr, uv, nullptr, &slot, 1e-9, 0, 0, &value, &err), 1);
 }
 
 TEST_F(FaceIntegrationTest, TheToleranceVerdict)
