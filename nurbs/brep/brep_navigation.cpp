@@ -157,10 +157,17 @@ int nu_q_te_nat(nu_tedge* te)
 int nu_q_bnd_nat(nu_boundary* bnd)
 {
   if (!bnd || !bnd->owner) return 0;
-  nu_surface* srf = bnd->owner->srf;
-  std::vector<nu_tedge*> tes = members(bnd->te0);
   double d[4];
-  if (tes.size() != 4 || !surfaceDomain(srf, d)) return 0;
+  if (!surfaceDomain(bnd->owner->srf, d)) return 0;
+  return nu__bnd_rect_sense(bnd, d);
+}
+
+int nu__bnd_rect_sense(nu_boundary* bnd, const double* box)
+{
+  if (!bnd) return 0;
+  std::vector<nu_tedge*> tes = members(bnd->te0);
+  if (tes.size() != 4) return 0;
+  const double* d = box;
   const double tol[2] = {100 * NU_tol_mach * (std::fabs(d[0]) + std::fabs(d[2])),
                          100 * NU_tol_mach * (std::fabs(d[1]) + std::fabs(d[3]))};
   const double corner[5][2] = {{d[0], d[1]}, {d[2], d[1]}, {d[2], d[3]}, {d[0], d[3]}, {d[0], d[1]}};

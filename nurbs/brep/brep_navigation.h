@@ -47,6 +47,12 @@ int nu_q_te_slot(const nu_tedge* te);
 // domain; then 1 (counter-clockwise) or -1 (clockwise) when every pe_tol is
 // exactly 0, else 2 or -2.
 int nu_q_bnd_nat(nu_boundary* bnd);
+// The same test against the rectangle box (umin, vmin, umax, vmax): each
+// tedge's pedge starts with one non-rational degree-1 span and runs, from
+// that span's first control point to the pedge's last, along one side of
+// the box (corners matched within 100 NU_tol_mach (|min| + |max|) per
+// coordinate), every side once, all one way round. 0 for null.
+int nu__bnd_rect_sense(nu_boundary* bnd, const double* box);
 // The number of spans of non-zero length over the splines of all pedges of
 // the boundary; 0 for null.
 int nu_n_sp_in_bnd(nu_boundary* bnd);

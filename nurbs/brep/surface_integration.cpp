@@ -31,7 +31,7 @@ std::size_t firstSpan(const std::vector<double>& breaks, double lower)
 }
 
 // Walks the spans of the box; integrate(lo, hi, share) integrates one span
-// box and returns its status.
+// box and returns its status; 1 when any span missed its tolerance.
 template <class Integrate>
 int walk(nu_surface* srf, const double* box, Integrate integrate)
 {
@@ -40,14 +40,16 @@ int walk(nu_surface* srf, const double* box, Integrate integrate)
   const double umin = box[0], vmin = box[1], umax = box[2], vmax = box[3];
   const double area = (vmax - vmin) * (umax - umin) + 1e-14;
   int status = 0, spans = 0;
-  for (std::size_t j = firstSpan(b.v, vmin); j + 1 < b.v.size() && vmax > b.v[j] && status == 0; ++j) {
+  for (std::size_t j = firstSpan(b.v, vmin); j + 1 < b.v.size() && vmax > b.v[j]; ++j) {
     if (b.v[j + 1] == b.v[j]) continue;
     const double vlo = std::max(vmin, b.v[j]), vhi = std::min(vmax, b.v[j + 1]);
-    for (std::size_t i = firstSpan(b.u, umin); i + 1 < b.u.size() && umax > b.u[i] && status == 0; ++i) {
+    for (std::size_t i = firstSpan(b.u, umin); i + 1 < b.u.size() && umax > b.u[i]; ++i) {
       if (b.u[i + 1] == b.u[i]) continue;
       if (spans++ % 10 == 0 && nu_check_abort()) return 2;
       const double lo[2] = {std::max(umin, b.u[i]), vlo}, hi[2] = {std::min(umax, b.u[i + 1]), vhi};
-      status = integrate(lo, hi, (hi[0] - lo[0]) * (hi[1] - lo[1]) / area);
+      // A span that misses its tolerance still adds its best estimate; the
+      // walk goes on so that the sum covers the whole box.
+      if (integrate(lo, hi, (hi[0] - lo[0]) * (hi[1] - lo[1]) / area) != 0) status = 1;
     }
   }
   return status;

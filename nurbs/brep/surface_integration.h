@@ -7,10 +7,10 @@
 // slots can be integrated. The host's abort hook is asked at the first
 // span and then at every tenth.
 //
-// Results: 0 every span converged; 1 a span did not (the sums hold the
-// spans so far, that one included; the walk stops there); 2 aborted (the
-// sums hold the spans finished before); -1 when the object has no domain
-// or spans. Nothing goes to the error hook.
+// Results: 0 every span converged; 1 some span did not (it adds its last
+// estimate and error, and the walk goes on, so the sums cover every span);
+// 2 aborted (the sums hold the spans finished before); -1 when the object
+// has no domain or spans. Nothing goes to the error hook.
 
 #include "nurbs/brep/numerical_integration.h"
 

@@ -10,6 +10,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/curves/circular_arcs.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
@@ -186,23 +187,54 @@ inline nu_shell* twoFaceShell()
   return quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
 }
 
+// The box from origin o along the right-handed edges e1, e2, e3 with
+// outward normals: a closed shell.
+inline nu_shell* boxShell(Vec3 o, Vec3 e1, Vec3 e2, Vec3 e3)
+{
+  auto plus = [](Vec3 p, Vec3 q) { return Vec3{p[0] + q[0], p[1] + q[1], p[2] + q[2]}; };
+  return quadShell({{o, e2, e1},              // normal -e3
+                    {plus(o, e3), e1, e2},    // normal +e3
+                    {o, e1, e3},              // normal -e2
+                    {plus(o, e2), e3, e1},    // normal +e2
+                    {o, e3, e2},              // normal -e1
+                    {plus(o, e1), e2, e3}},   // normal +e1
+                   1);
+}
+
 // The unit box [0, 1]^3 moved by shift, with outward normals: a closed
 // shell.
-inline nu_shell* shiftedBoxShell(Vec3 shift)
-{
-  std::vector<Quad> quads{{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},   // z = 0, normal -z
-                          {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   // z = 1, normal +z
-                          {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},   // y = 0, normal -y
-                          {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},   // y = 1, normal +y
-                          {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},   // x = 0, normal -x
-                          {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // x = 1, normal +x
-  for (Quad& q : quads)
-    for (int k = 0; k < 3; ++k) q.origin[k] += shift[k];
-  return quadShell(quads, 1);
-}
+inline nu_shell* shiftedBoxShell(Vec3 shift) { return boxShell(shift, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
 
 // The unit box [0, 1]^3 with outward normals: a closed shell.
 inline nu_shell* unitBoxShell() { return shiftedBoxShell({0, 0, 0}); }
+
+// A boundary of four tedges without 3-D edges whose pedges are the
+// quarters of the circle about centre (u, v) of radius r from the angle 0:
+// counter-clockwise for btype 0, clockwise otherwise.
+inline nu_boundary* circleBoundary(const double* centre, double r, int btype)
+{
+  const double X[2] = {centre[0] + r, centre[1]}, turn = btype == 0 ? M_PI / 2 : -M_PI / 2;
+  nu_tedge* first = nullptr;
+  for (int k = 0; k < 4; ++k) {
+    nu_curve* pedge = nu_crv_bs(nu_bs_carc_ang_2d(centre, r, X, k * turn, (k + 1) * turn));
+    nu_ring::appendToRing(first, nu_bld_te(nullptr, nullptr, nullptr, nullptr, 0.0, -1, -1, 1, O(pedge), 0.0, nullptr));
+  }
+  return nu_bld_bnd(nullptr, nullptr, nullptr, btype, first);
+}
+
+// The face of srf bounded by the rectangle box (umin, vmin, umax, vmax)
+// and, with r > 0, a circular hole of radius r about centre.
+inline nu_face* faceWithCircularHole(nu_surface* srf, const double* box, const double* centre, double r)
+{
+  nu_boundary* outer =
+      polygonBoundary(srf, {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}}, 0);
+  if (r > 0) {
+    nu_boundary* inner = circleBoundary(centre, r, 1);
+    inner->next = inner->prev = outer;
+    outer->next = outer->prev = inner;
+  }
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, outer);
+}
 
 // The cylinder face bounded by its whole domain, its seam tedges twinned.
 inline nu_face* cylinderFace()
@@ -221,6 +253,24 @@ inline nu_face* cylinderFaceWithHole()
   inner->next = inner->prev = outer;
   outer->next = outer->prev = inner;
   return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, outer);
+}
+
+// The disc of radius 1 about the z axis at height z on one planar patch,
+// its normal +z (up) or -z, bounded by the circle in (u, v): with the
+// cylinder face it closes the solid cylinder of height 2.
+inline nu_face* discFace(double z, bool up)
+{
+  const Vec3 a = up ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, b = up ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+  nu_surface* srf = planeSurface({0, 0, z}, a, b, -1, 1, -1, 1);
+  const double centre[2] = {0, 0};
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, circleBoundary(centre, 1, 0));
+}
+
+// The unit sphere face bounded by its whole domain (outward normals).
+inline nu_face* sphereFace()
+{
+  nu_surface* srf = buildSurface(sphere());
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, nu_bld_srf_bnd(srf, 1));
 }
 
 inline nu_shell* cylinderShell() { return nu_bld_sh(nullptr, nullptr, nullptr, 0, cylinderFace()); }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -113,6 +115,39 @@ TEST_F(SurfaceIntegrationTest, TheAbortHookStopsTheWalk)
   abortAfter = 1;
   EXPECT_EQ(nu_intgr_srf(srf, uv, nullptr, 1e-10, &value), 2);
   EXPECT_EQ(value, 0.0);
+}
+
+// A deterministic pseudo-random value in [-1, 1] per point.
+double hashNoise(const double* x)
+{
+  std::uint64_t a = 0, b = 0;
+  std::memcpy(&a, &x[0], sizeof a);
+  std::memcpy(&b, &x[1], sizeof b);
+  std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ ((b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
+  return static_cast<double>(h >> 11) / 9007199254740992.0 * 2 - 1;
+}
+
+// 1, with noise of 1e-8 on the spans u in [0, 1]: their error stops
+// halving, so they stagnate and miss a tight tolerance.
+int noisyFirstColumn(const double* x, void*, double* out)
+{
+  out[0] = 1.0 + (x[0] <= 1.0 ? 1e-8 * hashNoise(x) : 0.0);
+  return 0;
+}
+
+// A span that misses its tolerance adds its best estimate and the walk
+// goes on over the other spans; the status says the tolerance was missed.
+TEST_F(SurfaceIntegrationTest, AnUnconvergedSpanDoesNotEndTheWalk)
+{
+  nu_ob ob{NU_SURFACE_ID};
+  auto* srf = reinterpret_cast<nu_surface*>(&ob);
+  const double abstol[1] = {0}, reltol[1] = {0};
+  double value = 0, err = 0;
+  EXPECT_EQ(nu_vintgr_srf(srf, noisyFirstColumn, nullptr, abstol, reltol, &value, &err, 1), 1);
+  EXPECT_NEAR(value, 10.0, 1e-5) << err;
 }
 
 }  // namespace

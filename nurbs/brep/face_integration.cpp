@@ -1,0 +1,450 @@
+// Integration over faces and the regions their boundaries enclose: span
+// walks over rectangles, fans over pedge spans and segments elsewhere, the
+// built-in tessellation where a face is neither one patch nor bounded by
+// rectangles.
+#include "nurbs/brep/face_integration.h"
+
+#include "nurbs/brep/brep_navigation.h"
+#include "nurbs/brep/surface_integration.h"
+#include "nurbs/builtin_tess/tss_face.h"
+#include "nurbs/builtin_tess/tss_mesh.h"
+#include "nurbs/builtin_tess/tss_poly_queries.h"
+#include "nurbs/builtin_tess/tss_setup.h"
+#include "nurbs/core/boxes.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/hooks.h"
+#include "nurbs/core/parametric.h"
+#include "nurbs/core/ring_walk.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
+#include "nurbs/core/surface.h"
+#include "nurbs/curves/curve_eval.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+using nu_ring::members;
+
+namespace {
+
+using Values = std::vector<double>;
+
+// Summed values and error estimates.
+struct Sums {
+  explicit Sums(int m) : value(static_cast<std::size_t>(m), 0.0), err(value.size(), 0.0) {}
+  Values value, err;
+  void add(const double* v, const double* e, double sense = 1.0)
+  {
+    for (std::size_t c = 0; c < value.size(); ++c) {
+      value[c] += sense * v[c];
+      err[c] += std::fabs(e[c]);
+    }
+  }
+  void add(const Sums& s, double sense = 1.0) { add(s.value.data(), s.err.data(), sense); }
+  void negate()
+  {
+    for (double& v : value) v = -v;
+  }
+};
+
+// The caller's integrand (scalar or m values) with its data, surface slot
+// and tolerances.
+struct Task {
+  nu_integrand_n_fn scalar = nullptr;
+  nu_vintegrand_n_fn vector = nullptr;
+  void* data = nullptr;
+  nu_surface** slot = nullptr;
+  int m = 1;
+  Values reltol;
+
+  // The tolerances scaled by factor: a scalar task keeps a non-positive
+  // tolerance as it is.
+  Values share(const Values& tol, double factor) const
+  {
+    Values out(tol);
+    for (double& t : out)
+      if (vector || t > 0.0) t *= factor;
+    return out;
+  }
+  int verdict(const Sums& s, const Values& abstol) const
+  {
+    return nu_vinteg_bad_tol(s.value.data(), s.err.data(), abstol.data(), reltol.data(), m);
+  }
+  void store(nu_surface* srf) const
+  {
+    if (slot) *slot = srf;
+  }
+};
+
+// The span walk over a parameter box (umin, vmin, umax, vmax), added to
+// sums with the sense; the walk's status (no spans counts as 1).
+int integrateBox(const Task& t, nu_surface* srf, const double* box, const Values& abstol, double sense, Sums& sums)
+{
+  Values v(static_cast<std::size_t>(t.m)), e(v.size());
+  const int r = t.scalar
+                    ? nu_intgr_srf_box(srf, box, t.scalar, t.data, abstol[0], t.reltol[0], v.data(), e.data())
+                    : nu_vintgr_srf_box(srf, box, t.vector, t.data, abstol.data(), t.reltol.data(), v.data(),
+                                        e.data(), t.m);
+  sums.add(v.data(), e.data(), sense);
+  return r < 0 ? 1 : r;
+}
+
+// One fan: from P over a span of a spline (its current node) or, without
+// a spline, over the segment from A to B on [0, 1].
+struct Fan {
+  const Task* task;
+  double P[2];
+  nu_spline* bs = nullptr;
+  double A[2] = {}, B[2] = {};
+
+  // The mapped point X and the Jacobian at (t, s); false when the curve
+  // cannot be evaluated.
+  bool map(const double* ts, double* X, double* J) const
+  {
+    double Q[4] = {}, D[4] = {};
+    if (bs) {
+      if (nu_eval_span_1(ts[0], bs, Q, D) != 0) return false;
+    } else {
+      for (int k = 0; k < 2; ++k) {
+        D[k] = B[k] - A[k];
+        Q[k] = A[k] + ts[0] * D[k];
+      }
+    }
+    const double s = ts[1];
+    for (int k = 0; k < 2; ++k) X[k] = (1.0 - s) * P[k] + s * Q[k];
+    *J = s * ((Q[0] - P[0]) * D[1] - (Q[1] - P[1]) * D[0]);
+    return true;
+  }
+};
+
+double fanScalar(const double* ts, void* data)
+{
+  const auto* fan = static_cast<const Fan*>(data);
+  double X[2], J = 0.0;
+  if (!fan->map(ts, X, &J)) return 0.0;
+  return fan->task->scalar(X, fan->task->data) * J;
+}
+
+int fanVector(const double* ts, void* data, double* out)
+{
+  const auto* fan = static_cast<const Fan*>(data);
+  double X[2], J = 0.0;
+  const int m = fan->task->m;
+  if (!fan->map(ts, X, &J)) {
+    std::fill(out, out + m, 0.0);
+    return 0;
+  }
+  fan->task->vector(X, fan->task->data, out);
+  for (int c = 0; c < m; ++c) out[c] *= J;
+  return 0;
+}
+
+void integrateFan(Fan& fan, double ta, double tb, const Values& tol, double sense, Sums& sums)
+{
+  const Task& t = *fan.task;
+  const double lo[2] = {ta, 0.0}, hi[2] = {tb, 1.0};
+  Values v(static_cast<std::size_t>(t.m)), e(v.size());
+  if (t.scalar)
+    nu_integ_fn3(fanScalar, &fan, lo, hi, 2, tol[0], t.reltol[0], 20, v.data(), e.data());
+  else
+    nu_vsum_Romberg3(fanVector, &fan, lo, hi, 2, t.m, tol.data(), t.reltol.data(), 20, v.data(), e.data());
+  sums.add(v.data(), e.data(), sense);
+}
+
+// The fans over the pedge's spans between the parameters ta and tb (the
+// sign flips when tb < ta). With asked given, the host's abort hook is
+// asked at the first span and every tenth (counted there): false when it
+// answered yes.
+bool pedgeFans(Fan& fan, nu_ob* pedge, double ta, double tb, const Values& tol, Sums& sums, int* asked)
+{
+  double sense = 1.0;
+  if (tb < ta) {
+    std::swap(ta, tb);
+    sense = -1.0;
+  }
+  for (nu_spline* bs : nu__splines_of(pedge)) {
+    if (!bs->node0 || !bs->noden) continue;
+    if (*bs->node0->t >= tb) break;
+    if (ta >= *bs->noden->t) continue;
+    for (nu_cnode* k = bs->node0; k && k != bs->noden && k->next; k = k->next) {
+      const double start = *k->t, end = *k->next->t;
+      if (start == end) continue;
+      if (start >= tb) break;
+      if (ta >= end) continue;
+      if (asked && (*asked)++ % 10 == 0 && nu_check_abort()) return false;
+      bs->node = k;
+      fan.bs = bs;
+      integrateFan(fan, std::max(ta, start), std::min(tb, end), tol, sense, sums);
+    }
+  }
+  fan.bs = nullptr;
+  return true;
+}
+
+// The boundary's parameter box (umin, vmin, umax, vmax) and its sense as
+// a rectangle (0 when it is none).
+int rectangleSense(nu_boundary* bnd, double* box)
+{
+  const nu_mmbox* b = nu_box(O(bnd));
+  if (!nu_q_box_valid(b)) return 0;
+  box[0] = b->min[0];
+  box[1] = b->min[1];
+  box[2] = b->max[0];
+  box[3] = b->max[1];
+  return nu__bnd_rect_sense(bnd, box);
+}
+
+// The first control point of the first spline of the pedge (0, 0 without
+// one), in real coordinates.
+void fanPoint(nu_boundary* bnd, double* P)
+{
+  P[0] = P[1] = 0.0;
+  std::vector<nu_spline*> s = bnd->te0 ? nu__splines_of(bnd->te0->pedge) : std::vector<nu_spline*>{};
+  if (s.empty() || !s.front()->node0 || !s.front()->node0->Pw) return;
+  const nu_spline* bs = s.front();
+  const double* Pw = bs->node0->Pw;
+  const double w = bs->rat == -1 && Pw[bs->dim] != 0.0 ? Pw[bs->dim] : 1.0;
+  P[0] = Pw[0] / w;
+  P[1] = Pw[1] / w;
+}
+
+int boundaryRegion(const Task& t, nu_boundary* bnd, const Values& abstol, Sums& sums)
+{
+  nu_surface* srf = bnd && bnd->owner ? bnd->owner->srf : nullptr;
+  if (!srf) return 1;
+  t.store(srf);
+  Sums own(t.m);
+  double box[4];
+  if (const int rect = rectangleSense(bnd, box)) {
+    const int r = integrateBox(t, srf, box, abstol, rect < 0 ? -1.0 : 1.0, own);
+    sums.add(own);
+    if (r == 2) return 2;
+  } else {
+    Fan fan{&t, {}};
+    fanPoint(bnd, fan.P);
+    const int spans = nu_n_sp_in_bnd(bnd);
+    const Values spanTol = t.share(abstol, 1.0 / std::max(spans, 1));
+    int asked = 0;
+    const double all = std::numeric_limits<double>::infinity();
+    for (nu_tedge* te : members(bnd->te0))
+      if (!pedgeFans(fan, te->pedge, -all, all, spanTol, own, &asked)) {
+        sums.add(own);
+        return 2;
+      }
+    sums.add(own);
+  }
+  return t.verdict(own, abstol);
+}
+
+int faceByRegions(const Task& t, nu_face* face, const Values& abstol, int sign, Sums& sums)
+{
+  const std::vector<nu_boundary*> loops = members(face->ob);
+  if (loops.empty()) return 0;
+  const Values share = t.share(abstol, 1.0 / static_cast<double>(loops.size()));
+  Sums own(t.m);
+  for (nu_boundary* b : loops)
+    if (boundaryRegion(t, b, share, own) == 2) {
+      sums.add(own);
+      return 2;
+    }
+  if (sign && face->flipnorm) own.negate();
+  sums.add(own);
+  return t.verdict(own, abstol);
+}
+
+// The start (u, v) of every edge of the polygon in loop order.
+std::vector<std::array<double, 2>> edgeStarts(const nu_tss_poly* poly)
+{
+  std::vector<std::array<double, 2>> out;
+  nu_tss_edge* first = nu_tss_poly_first_edge(poly);
+  nu_tss_edge* e = first;
+  do {
+    double uv0[2] = {}, uv1[2] = {};
+    nu_tss_edge_get_te_data(e, nullptr, nullptr, nullptr, nullptr, nullptr, uv0, uv1);
+    out.push_back({uv0[0], uv0[1]});
+    e = nu_tss_poly_next_edge(e);
+  } while (e && e != first && out.size() <= 4);
+  return out;
+}
+
+// Four edges starting, in loop order, at the corners of the polygon's box
+// counter-clockwise from (umin, vmin), each within NU_tol_knot.
+bool rectanglePolygon(const nu_tss_poly* poly, const double* box)
+{
+  if (nu_tss_poly_get_num_edge(poly) != 4) return false;
+  const std::vector<std::array<double, 2>> starts = edgeStarts(poly);
+  if (starts.size() != 4) return false;
+  const double corner[4][2] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
+  std::size_t k = 0;
+  while (k < 4 && !(std::fabs(starts[k][0] - box[0]) < NU_tol_knot && std::fabs(starts[k][1] - box[1]) < NU_tol_knot))
+    ++k;
+  if (k == 4) return false;
+  for (std::size_t j = 1; j < 4; ++j) {
+    const auto& s = starts[(k + j) % 4];
+    if (std::fabs(s[0] - corner[j][0]) > NU_tol_knot || std::fabs(s[1] - corner[j][1]) > NU_tol_knot) return false;
+  }
+  return true;
+}
+
+// The fans from the middle of the polygon's box over its edges: along the
+// tedge's pedge on the face boundary, straight elsewhere.
+void polygonFans(const Task& t, const nu_tss_poly* poly, const double* box, const Values& polyTol, Sums& sums)
+{
+  Fan fan{&t, {0.5 * (box[0] + box[2]), 0.5 * (box[1] + box[3])}};
+  const Values edgeTol = t.share(polyTol, 1.0 / (nu_tss_poly_get_num_edge(poly) + 1));
+  nu_tss_edge* first = nu_tss_poly_first_edge(poly);
+  nu_tss_edge* e = first;
+  do {
+    nu_ob* te = nullptr;
+    double s0 = 0, t0 = 0, s1 = 0, t1 = 0;
+    const int along = nu_tss_edge_get_te_data(e, &te, &s0, &t0, &s1, &t1, fan.A, fan.B);
+    if (te && along)
+      pedgeFans(fan, reinterpret_cast<nu_tedge*>(te)->pedge, s0, s1, edgeTol, sums, nullptr);
+    else
+      integrateFan(fan, 0.0, 1.0, edgeTol, 1.0, sums);
+    e = nu_tss_poly_next_edge(e);
+  } while (e && e != first);
+}
+
+// The iso-parametric tessellation of one cell per knot span in polygons.
+int tessellate(nu_face* face, nu_tss_mesh** mesh)
+{
+  nu_tss_setup* setup = nu_tss_fetch_setup();
+  nu_tss_setup_output_type(setup, 1);
+  nu_tss_setup_ini_mesh_isoparam(setup, 3, 1, 0.0, 3, 1, 0.0);
+  const int code = nu_tss_face(O(face), setup, mesh);
+  nu_tss_return_setup(&setup);
+  return code;
+}
+
+int faceByTessellation(const Task& t, nu_face* face, const Values& abstol, int sign, Sums& sums)
+{
+  nu_surface* srf = face->srf;
+  double d[4];
+  if (nu_domain(O(srf), d) != 0) return 1;
+  const double area = (d[3] - d[1]) * (d[2] - d[0]) + 1e-6;
+  nu_tss_mesh* mesh = nullptr;
+  const int code = tessellate(face, &mesh);
+  // The tessellation makes no mesh for some of its fault codes: nothing
+  // to integrate, which must not read as a converged zero.
+  if (!mesh) return 1;
+  Sums own(t.m);
+  int status = 0;
+  nu_tss_poly* first = nu_tss_mesh_first_poly(mesh);
+  nu_tss_poly* poly = first;
+  while (poly && status != 2) {
+    if (nu_tss_poly_get_num_edge(poly) > 0) {
+      double box[4];
+      nu_tss_poly_get_uv_maxmin(poly, &box[0], &box[2], &box[1], &box[3]);
+      const Values polyTol = t.share(abstol, (box[2] - box[0]) * (box[3] - box[1]) / area);
+      if (rectanglePolygon(poly, box)) {
+        if (integrateBox(t, srf, box, polyTol, 1.0, own) == 2) status = 2;
+      } else {
+        polygonFans(t, poly, box, polyTol, own);
+      }
+    }
+    poly = nu_tss_mesh_next_poly(poly);
+    if (poly == first) break;
+  }
+  nu_tss_return_mesh(&mesh);
+  if (sign && face->flipnorm) own.negate();
+  sums.add(own);
+  if (status == 2) return 2;
+  return code != 0 ? 1 : t.verdict(own, abstol);
+}
+
+bool boundedByRectangles(nu_face* face)
+{
+  for (nu_boundary* b : members(face->ob)) {
+    double box[4];
+    if (!rectangleSense(b, box)) return false;
+  }
+  return true;
+}
+
+int integrateFace(const Task& t, nu_face* face, const Values& abstol, int sign, Sums& sums)
+{
+  if (!face || !face->srf) return 1;
+  t.store(face->srf);
+  const nu_surface* srf = face->srf;
+  if ((srf->nu == 1 && srf->nv == 1) || boundedByRectangles(face)) return faceByRegions(t, face, abstol, sign, sums);
+  return faceByTessellation(t, face, abstol, sign, sums);
+}
+
+// Runs one entry point: the sums go to out and err.
+template <class Run>
+int runTask(const Task& t, const double* abstol, double* out, double* err, Run run)
+{
+  Sums sums(t.m);
+  const int r = run(Values(abstol, abstol + t.m), sums);
+  std::copy(sums.value.begin(), sums.value.end(), out);
+  std::copy(sums.err.begin(), sums.err.end(), err);
+  return r;
+}
+
+Task scalarTask(nu_integrand_n_fn f, void* data, nu_surface** slot, double reltol)
+{
+  Task t;
+  t.scalar = f;
+  t.data = data;
+  t.slot = slot;
+  t.reltol = {reltol};
+  return t;
+}
+
+Task vectorTask(nu_vintegrand_n_fn f, void* data, nu_surface** slot, const double* reltol, int m)
+{
+  Task t;
+  t.vector = f;
+  t.data = data;
+  t.slot = slot;
+  t.m = m;
+  t.reltol.assign(reltol, reltol + m);
+  return t;
+}
+
+}  // namespace
+
+int nu_vinteg_bad_tol(const double* values, const double* errs, const double* abstol, const double* reltol, int m)
+{
+  for (int c = 0; c < m; ++c)
+    if (errs[c] > abstol[c] && errs[c] > reltol[c] * std::fabs(values[c])) return 1;
+  return 0;
+}
+
+int nu_integ_face(nu_face* face, nu_integrand_n_fn f, void* data, nu_surface** slot, double abstol, double reltol,
+                  int sign, double* out, double* err)
+{
+  const Task t = scalarTask(f, data, slot, reltol);
+  return runTask(t, &abstol, out, err,
+                 [&](const Values& tol, Sums& sums) { return integrateFace(t, face, tol, sign, sums); });
+}
+
+int nu_vintgr_face(nu_face* face, nu_vintegrand_n_fn f, void* data, nu_surface** slot, const double* abstol,
+                   const double* reltol, int sign, double* out, double* err, int m)
+{
+  const Task t = vectorTask(f, data, slot, reltol, m);
+  return runTask(t, abstol, out, err,
+                 [&](const Values& tol, Sums& sums) { return integrateFace(t, face, tol, sign, sums); });
+}
+
+int nu_integ_bnd_rgn(nu_boundary* bnd, nu_integrand_n_fn f, void* data, nu_surface** slot, double abstol,
+                     double reltol, double* out, double* err)
+{
+  const Task t = scalarTask(f, data, slot, reltol);
+  return runTask(t, &abstol, out, err,
+                 [&](const Values& tol, Sums& sums) { return boundaryRegion(t, bnd, tol, sums); });
+}
+
+int nu_vintgr_bndry_rgn(nu_boundary* bnd, nu_vintegrand_n_fn f, void* data, nu_surface** slot,
+                        const double* abstol, const double* reltol, double* out, double* err, int m)
+{
+  const Task t = vectorTask(f, data, slot, reltol, m);
+  return runTask(t, abstol, out, err,
+                 [&](const Values& tol, Sums& sums) { return boundaryRegion(t, bnd, tol, sums); });
+}
