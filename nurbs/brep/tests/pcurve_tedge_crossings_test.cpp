@@ -22,13 +22,6 @@ using namespace nurbs_test;
 
 class PcurveTedgeCrossingsTest : public KernelTest {};
 
-double dist(const double* a, const double* b, int n)
-{
-  double s = 0;
-  for (int k = 0; k < n; ++k) s += (a[k] - b[k]) * (a[k] - b[k]);
-  return std::sqrt(s);
-}
-
 // The pcurve from p to q on [0, 1] and its image on the face's surface
 // (a straight line on the planes and cylinder sides used here).
 struct CurvePair {
@@ -53,15 +46,15 @@ void expectConsistent(nu_2cvxbnd* list, nu_curve* pcrv, double tol)
   for (nu_2cvxbnd* r : nu_ring::members(list)) {
     double uv[4] = {}, pe[4] = {}, E[4] = {};
     ASSERT_GE(nu_eval1_0(r->pcrv_t, O(pcrv), uv), 0);
-    EXPECT_LT(dist(uv, r->pcrv_uv, 2), 1e-9);
+    EXPECT_LT(pointDistance(uv, r->pcrv_uv, 2), 1e-9);
     nu_eval1_0(r->pedge_t, r->te->pedge, pe);
-    EXPECT_LT(dist(pe, r->pedge_uv, 2), 1e-9);
-    EXPECT_LT(dist(r->pcrv_uv, r->pedge_uv, 2), tol);
+    EXPECT_LT(pointDistance(pe, r->pedge_uv, 2), 1e-9);
+    EXPECT_LT(pointDistance(r->pcrv_uv, r->pedge_uv, 2), tol);
     ASSERT_GE(nu_eval1_0(r->edge_t, nu_edge_of_te(r->te), E), 0);
-    EXPECT_LT(dist(E, r->edge_P, 3), 1e-9);
-    EXPECT_LT(dist(r->crv_P, r->edge_P, 3), tol);
+    EXPECT_LT(pointDistance(E, r->edge_P, 3), 1e-9);
+    EXPECT_LT(pointDistance(r->crv_P, r->edge_P, 3), tol);
     const Vec3 S = pointOn(r->face->srf, r->pcrv_uv[0], r->pcrv_uv[1]);
-    EXPECT_LT(dist(S.data(), r->crv_P, 3), tol);
+    EXPECT_LT(pointDistance(S.data(), r->crv_P, 3), tol);
   }
 }
 
@@ -135,7 +128,7 @@ TEST_F(PcurveTedgeCrossingsTest, ACurveThroughTheApexMeetsTheCollapsedSideAtTheP
   EXPECT_EQ(list->twin_t, NU_CVX_NONE);
   EXPECT_NEAR(list->crv_t, 1.0, 1e-6);
   const double apex[3] = {0, 0, 0};
-  EXPECT_LT(dist(list->edge_P, apex, 3), 1e-9);
+  EXPECT_LT(pointDistance(list->edge_P, apex, 3), 1e-9);
   EXPECT_LT(list->dist3, 1e-6);
   EXPECT_EQ(list->from, 1);
   EXPECT_EQ(list->to, 1);
