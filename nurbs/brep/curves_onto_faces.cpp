@@ -180,22 +180,6 @@ nu_tedl* walk(const Walk& w, nu_2cvxbnd* list)
   return ring;
 }
 
-// Appends ring b at the end of ring a.
-void join(nu_tedl** a, nu_tedl* b)
-{
-  if (!b) return;
-  if (!*a) {
-    *a = b;
-    return;
-  }
-  nu_tedl* aLast = (*a)->prev;
-  nu_tedl* bLast = b->prev;
-  aLast->next = b;
-  b->prev = aLast;
-  bLast->next = *a;
-  (*a)->prev = bLast;
-}
-
 }  // namespace pieces
 
 namespace shell_curves {
@@ -292,7 +276,7 @@ nu_tedl* nu_2crvl_to_tedls(nu_face* face, nu_2crvl* pairs, double tol, int flag,
   nu_tedl* ring = nullptr;
   for (nu_2crvl* p : nu_ring::members(pairs)) {
     nu_2cvxbnd* list = nu_2crv_x_bnd(face, p->pcrv, p->crv, tol);
-    pieces::join(&ring, nu_2cvxbnd_to_tedls(&list, face, &p->pcrv, &p->crv, tol, flag, st));
+    nu_tedl_join(&ring, nu_2cvxbnd_to_tedls(&list, face, &p->pcrv, &p->crv, tol, flag, st));
   }
   return ring;
 }
@@ -363,7 +347,7 @@ int nu_tedls_on_sh(nu_curve* curve, nu_shell* shell, double tol, nu_tedl** ring)
   int result = 0;
   for (nu_face* f : nu_ring::members(shell->face)) {
     int st = 0;
-    pieces::join(ring, nu_pcrv_or_crv_to_tedls(f, nullptr, curve, tol, 0, &st));
+    nu_tedl_join(ring, nu_pcrv_or_crv_to_tedls(f, nullptr, curve, tol, 0, &st));
     if (st != 0) result = 1;
   }
   return result;
