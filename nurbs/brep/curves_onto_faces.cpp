@@ -5,10 +5,12 @@
 #include "nurbs/brep/curves_onto_faces.h"
 
 #include "nurbs/blends/pushforward.h"
+#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/crossing_records.h"
 #include "nurbs/brep/pcurve_sides.h"
 #include "nurbs/brep/pcurve_tedge_crossings.h"
+#include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/tedge_lists.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -24,6 +26,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/project/curve_pairs.h"
+#include "nurbs/surfaces/surface_parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,6 +217,75 @@ bool joinToList(nu_crvs_list* list, nu_curve* copy, double tol)
 
 }  // namespace shell_curves
 
+namespace boundary_runs {
+
+// The boundary point of F nearest to target: its tedge and pedge
+// parameter, moved onto a vertex by the run's direction d (0: not moved).
+struct Near {
+  nu_tedge* te = nullptr;
+  double t = 0;
+  double dist = 0;
+};
+
+double pedgeDistance(nu_tedge* te, double t, const double* target)
+{
+  double uv[4] = {};
+  nu_eval1_0(t, te->pedge, uv);
+  return nu_v_dist(uv, target, 2);
+}
+
+Near nearest(nu_face* F, const double* target, int d)
+{
+  Near best;
+  for (nu_boundary* b : nu_ring::members(F->ob))
+    for (nu_tedge* te : nu_ring::members(b->te0)) {
+      double pd[2];
+      if (!te->pedge || nu_domain(te->pedge, pd) != 0) continue;
+      if (!best.te) best = {te, pd[0], pedgeDistance(te, pd[0], target)};
+      double t = pd[0];
+      if (jxw_clspt_crv(te->pedge, target, 0, &t) != 0) continue;
+      const double dist = pedgeDistance(te, t, target);
+      if (dist < best.dist) best = {te, t, dist};
+    }
+  double pd[2];
+  if (d == 0 || !best.te || nu_domain(best.te->pedge, pd) != 0) return best;
+  const double near = std::max(1e-4 * (pd[1] - pd[0]), NU_tol_knot);
+  nu_tedge* te = best.te;
+  if (std::fabs(best.t - pd[0]) <= near) {
+    if (d == 1) best.t = pd[0];
+    else if (nu_domain(te->prev->pedge, pd) == 0) best = {te->prev, pd[1], 0};
+  } else if (std::fabs(best.t - pd[1]) <= near) {
+    if (d == -1) best.t = pd[1];
+    else if (nu_domain(te->next->pedge, pd) == 0) best = {te->next, pd[0], 0};
+  } else {
+    return best;
+  }
+  best.dist = pedgeDistance(best.te, best.t, target);
+  return best;
+}
+
+// The first face of the shell on the face's surface parameters holding
+// the face's inside point.
+nu_face* sameParameterFace(nu_face* face, nu_shell* shell)
+{
+  double u = 0, v = 0;
+  if (!nu_uv_f_act(face, &u, &v, NU_tol_dist2, nullptr)) return nullptr;
+  const nu_srf_box dom = nu_srf_domain(face->srf);
+  const double k = NU_tol_knot;
+  if (!(u > dom.u0 + k && u < dom.u1 - k && v > dom.v0 + k && v < dom.v1 - k)) return nullptr;
+  double P[4] = {};
+  nu_eval2_0(u, v, O(face->srf), P);
+  for (nu_face* F : nu_ring::members(shell->face)) {
+    double Q[4] = {};
+    if (!F->srf || nu_eval2_0(u, v, O(F->srf), Q) < 0 || nu_v_dist(P, Q, 3) > NU_tol_dist) continue;
+    int on = 0;
+    if (nu_bnd_active(u, v, F->ob, &on) == 1) return F;
+  }
+  return nullptr;
+}
+
+}  // namespace boundary_runs
+
 }  // namespace
 
 nu_2cvxbnd* nu_2crv_x_bnd(nu_face* face, nu_curve* pcurve, nu_curve* curve3, double tol)
@@ -370,4 +442,53 @@ int nu_crv_on_sh(nu_curve* curve, nu_shell* shell, double tol, nu_crvs_list** li
   }
   nu_db_tedl(&ring);
   return result;
+}
+
+int nu_map_uv_crv_to_sh_bnd(nu_face* face, nu_curve* pcurve, nu_shell* shell, nu_face** face_out, int* count,
+                            nu_tedge** start_te, nu_tedge** end_te, double* start_t, double* end_t, int* direction)
+{
+  nu_face* fo = nullptr;
+  nu_tedge *ts = nullptr, *tt = nullptr;
+  int n = 0, dir = 0;
+  double s0 = 0, s1 = 0;
+  auto out = [&](int result) {
+    if (face_out) *face_out = fo;
+    if (count) *count = n;
+    if (start_te) *start_te = ts;
+    if (end_te) *end_te = tt;
+    if (start_t) *start_t = s0;
+    if (end_t) *end_t = s1;
+    if (direction) *direction = dir;
+    return result;
+  };
+  out(0);
+  if (!face || !face->srf || !pcurve || !shell) return 0;
+  nu_face* F = boundary_runs::sameParameterFace(face, shell);
+  double d[2];
+  if (!F || nu_domain(O(pcurve), d) != 0) return 0;
+  const nu_srf_box dom = nu_srf_domain(face->srf);
+  const double t = 1e-4 * (dom.u1 - dom.u0) + 1e-4 * (dom.v1 - dom.v0);
+  double S[4] = {}, E[4] = {}, M[4] = {}, D[4] = {};
+  nu_eval1_0(d[0], O(pcurve), S);
+  nu_evalb1_0(d[1], O(pcurve), E);
+  nu_eval1_1(0.600279 * d[0] + 0.399721 * d[1], O(pcurve), M, D);
+  const boundary_runs::Near m = boundary_runs::nearest(F, M, 0);
+  if (!m.te || m.dist > t) return 0;
+  double uv[4] = {}, T[4] = {};
+  nu_eval1_1(m.t, m.te->pedge, uv, T);
+  dir = D[0] * T[0] + D[1] * T[1] < 0 ? -1 : 1;
+  const boundary_runs::Near a = boundary_runs::nearest(F, S, dir);
+  const boundary_runs::Near b = boundary_runs::nearest(F, E, -dir);
+  if (!a.te || !b.te || a.dist > t || b.dist > t || a.te->owner != m.te->owner || b.te->owner != m.te->owner) {
+    dir = 0;
+    return 0;
+  }
+  n = 1;
+  for (nu_tedge* x = a.te; x != b.te && n <= (1 << 20); x = dir == 1 ? x->next : x->prev) ++n;
+  fo = F;
+  ts = a.te;
+  tt = b.te;
+  s0 = a.t;
+  s1 = b.t;
+  return out(1);
 }

@@ -78,3 +78,17 @@ int nu_tedls_on_sh(nu_curve* curve, nu_shell* shell, double tol, nu_tedl** ring)
 // list; otherwise nu_tedls_on_sh's result. *list stays null without
 // pieces.
 int nu_crv_on_sh(nu_curve* curve, nu_shell* shell, double tol, nu_crvs_list** list);
+
+// Whether the pcurve (in the face's surface parameters) runs along one
+// boundary of a face F of the shell that shares those parameters (an
+// inside point of the face lies inside F at the same 3-D point): then 1
+// with F, the first and last tedge of the run with the pedge parameters
+// where the curve starts and ends on them (a curve end at a vertex goes to
+// the tedge leaving it in the run's direction), the number of tedges of
+// the run, and the direction (1 along the boundary's tedge order, -1
+// against it). 0 otherwise (the outputs are cleared first and hold
+// nothing usable then). The curve's middle, start and end must lie within
+// 10^-4 of the domain's size of the one boundary. Cost: a closest-point
+// search per tedge of F for each of three points.
+int nu_map_uv_crv_to_sh_bnd(nu_face* face, nu_curve* pcurve, nu_shell* shell, nu_face** face_out, int* count,
+                            nu_tedge** start_te, nu_tedge** end_te, double* start_t, double* end_t, int* direction);

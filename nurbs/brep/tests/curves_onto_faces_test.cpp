@@ -184,4 +184,49 @@ TEST_F(CurvesOntoFacesTest, ACurveAcrossTwoFacesOfAShellBecomesOneCurve)
   dropObject(shell);
 }
 
+TEST_F(CurvesOntoFacesTest, APcurveAlongBoundaryTedgesMapsToTheirRun)
+{
+  // The square [0, 4]^2: tedges bottom, right, top, left, each on [0, 1].
+  nu_face* face = polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  nu_shell* shell = nu_bld_sh(nullptr, nullptr, nullptr, 0, face);
+  const std::vector<nu_tedge*> tes = tedgesOf(face);
+  struct Row {
+    const char* name;
+    std::vector<Vec3> points;
+    int count, dir, start, end;
+    double t0, t1;
+  };
+  const Row rows[] = {
+      {"three tedges in order", {{1, 0, 0}, {4, 0, 0}, {4, 4, 0}, {2, 4, 0}}, 3, 1, 0, 2, 0.25, 0.5},
+      {"traced backwards", {{2, 4, 0}, {4, 4, 0}, {4, 0, 0}, {1, 0, 0}}, 3, -1, 2, 0, 0.5, 0.25},
+      {"starting at a vertex", {{4, 0, 0}, {4, 4, 0}, {2, 4, 0}}, 2, 1, 1, 2, 0.0, 0.5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    nu_curve* pcrv = polylineCurve(row.points, 2, false);
+    nu_face* found = nullptr;
+    nu_tedge *ts = nullptr, *te = nullptr;
+    int count = 0, dir = 0;
+    double t0 = -1, t1 = -1;
+    ASSERT_EQ(nu_map_uv_crv_to_sh_bnd(face, pcrv, shell, &found, &count, &ts, &te, &t0, &t1, &dir), 1);
+    EXPECT_EQ(found, face);
+    EXPECT_EQ(count, row.count);
+    EXPECT_EQ(dir, row.dir);
+    EXPECT_EQ(ts, tes[std::size_t(row.start)]);
+    EXPECT_EQ(te, tes[std::size_t(row.end)]);
+    EXPECT_NEAR(t0, row.t0, 1e-9);
+    EXPECT_NEAR(t1, row.t1, 1e-9);
+    nu_db_crv(&pcrv);
+  }
+  // A pcurve across the face follows no boundary.
+  nu_curve* across = polylineCurve({{1, 1, 0}, {3, 3, 0}}, 2, false);
+  int count = -1;
+  nu_face* found = face;
+  EXPECT_EQ(nu_map_uv_crv_to_sh_bnd(face, across, shell, &found, &count, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(count, 0);
+  nu_db_crv(&across);
+  dropObject(shell);
+}
+
 }  // namespace
