@@ -413,7 +413,7 @@ int nu_ff_intersect(nu_face* faceA, nu_face* faceB, double tol, int type, nu_ted
 }
 
 nu_tedl* nu_3cvs_to_fa_tedls(nu_face* P, nu_face* Q, nu_curve* curve, nu_curve* pcurveP, nu_curve* pcurveQ,
-                             double tol, nu_tedl** inside, int* status)
+                             double tol, nu_tedl** inside, nu_tedl** along, int* status)
 {
   int local = 0;
   int* st = status ? status : &local;
@@ -421,14 +421,15 @@ nu_tedl* nu_3cvs_to_fa_tedls(nu_face* P, nu_face* Q, nu_curve* curve, nu_curve* 
   nu_tedl* none = nullptr;
   nu_tedl** first = inside ? inside : &none;
   *first = nullptr;
+  if (along) *along = nullptr;
   if (!P || !Q || !curve || !pcurveP || !pcurveQ) return nullptr;
   nu_2cvxbnd* LP = nu_2crv_x_bnd(P, pcurveP, curve, tol);
   nu_2cvxbnd* LQ = nu_2crv_x_bnd(Q, pcurveQ, curve, tol);
   combining::combine(LP, &LQ, curve, P, pcurveP, Q, pcurveQ, tol);
   codes::recode(LP, 4);
   nu_db_2cvxbnd(&LQ);
-  nu_2cvxbnd* along = nu_2cvxbnd_list_copy(LP);
-  for (nu_2cvxbnd* r : nu_ring::members(along)) {
+  nu_2cvxbnd* boundary = nu_2cvxbnd_list_copy(LP);
+  for (nu_2cvxbnd* r : nu_ring::members(boundary)) {
     for (int* c : {&r->to, &r->from}) *c = *c == 1 ? -1 : *c == 0 ? 1 : *c;
   }
   for (nu_2cvxbnd* r : nu_ring::members(LP))
@@ -440,8 +441,9 @@ nu_tedl* nu_3cvs_to_fa_tedls(nu_face* P, nu_face* Q, nu_curve* curve, nu_curve* 
   nu_curve* c2 = nu_crv_copy(curve, nullptr);
   int s1 = 0, s2 = 0;
   *first = nu_2cvxbnd_to_tedls(&LP, P, &pc1, &c1, 0.5 * tol, 0, &s1);
-  nu_tedl* second = nu_2cvxbnd_to_tedls(&along, P, &pc2, &c2, 0.5 * tol, 0, &s2);
+  nu_tedl* second = nu_2cvxbnd_to_tedls(&boundary, P, &pc2, &c2, 0.5 * tol, 0, &s2);
   if (s1 || s2) *st = 1;
   nu_db_tedl(&none);
+  if (along) *along = second;
   return second;
 }

@@ -30,7 +30,8 @@ int nu_ff_intersect(nu_face* faceA, nu_face* faceB, double tol, int type, nu_ted
 
 // The pieces of the 3-D curve (with its pcurves on faces P and Q, all
 // parametrised alike; none is consumed) that are not outside Q, as tedges
-// on P: inside P into *inside, along P's boundary into the returned ring.
-// *status 0, or 1 when some piece could not be made a tedge.
+// on P: inside P into *inside, along P's boundary into *along, which is
+// also returned (either pointer may be null). *status 0, or 1 when some
+// piece could not be made a tedge.
 nu_tedl* nu_3cvs_to_fa_tedls(nu_face* P, nu_face* Q, nu_curve* curve, nu_curve* pcurveP, nu_curve* pcurveQ,
-                             double tol, nu_tedl** inside, int* status);
+                             double tol, nu_tedl** inside, nu_tedl** along, int* status);

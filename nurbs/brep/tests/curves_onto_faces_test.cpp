@@ -134,6 +134,26 @@ TEST_F(CurvesOntoFacesTest, ACurveStartingOnTheBoundaryHasNoZeroLengthPiece)
   dropObject(face);
 }
 
+TEST_F(CurvesOntoFacesTest, SplinesProjectedOneByOneGiveOnePiecePerSpline)
+{
+  nu_face* face = polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  nu_curve* crv = polylineCurve({{-1, 3, 0}, {2, 3, 0}, {5, 3, 0}}, 3, false);
+  int status = -1;
+  nu_tedl* ring = nu_tedls_from_splines_of_crv(face, crv, 1e-3, 0, &status);
+  EXPECT_EQ(status, 0);
+  const std::vector<nu_tedl*> recs = nu_ring::members(ring);
+  ASSERT_EQ(recs.size(), 2u);
+  const double want[2][2] = {{0, 2}, {2, 4}};
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_NEAR(pedgeEnd(recs[k]->tedge, 0)[0], want[k][0], 1e-6);
+    EXPECT_NEAR(pedgeEnd(recs[k]->tedge, 1)[0], want[k][1], 1e-6);
+    EXPECT_LT(edgeGap(recs[k]->tedge, face->srf), 1e-3);
+  }
+  nu_db_tedl(&ring);
+  nu_db_crv(&crv);
+  dropObject(face);
+}
+
 TEST_F(CurvesOntoFacesTest, APcurveAlongADomainSideGivesNoTedge)
 {
   nu_face* face = polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});

@@ -159,9 +159,11 @@ TEST_F(TrimmedSurfaceIntersectionTest, ATripleAlongTheFacesBoundaryInsideTheOthe
   nu_curve* pP = nu_crv_line_t2pt(0, 1, pa, pb, 2);
   nu_curve* pQ = nu_crv_line_t2pt(0, 1, qa, qb, 2);
   nu_tedl* inside = nullptr;
+  nu_tedl* alongOut = nullptr;
   int status = -1;
-  nu_tedl* along = nu_3cvs_to_fa_tedls(P, Q, crv, pP, pQ, 1e-4, &inside, &status);
+  nu_tedl* along = nu_3cvs_to_fa_tedls(P, Q, crv, pP, pQ, 1e-4, &inside, &alongOut, &status);
   EXPECT_EQ(status, 0);
+  EXPECT_EQ(alongOut, along);
   EXPECT_EQ(inside, nullptr);
   const auto pieces = pieceEnds(along, P);
   ASSERT_EQ(pieces.size(), 1u);
