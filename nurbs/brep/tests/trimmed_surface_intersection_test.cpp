@@ -67,25 +67,27 @@ bool hasPiece(const std::vector<std::array<Vec3, 2>>& pieces, Vec3 p, Vec3 q)
 
 TEST_F(TrimmedSurfaceIntersectionTest, APieceInsideBothFacesGoesToBothForEveryType)
 {
-  // A: the square [0, 4]^2 of z = 0; B: the plane x = 2 over y in [-1, 2],
-  // z in [-1, 1]. They meet along x = 2, z = 0 for y in [0, 2].
-  for (int type : {0, 1, 2}) {
-    SCOPED_TRACE(type);
-    nu_face* A = polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-    nu_face* B = rectangleFace({2, -1, -1}, {0, 1, 0}, {0, 0, 1}, 3, 2);
-    nu_tedl* ringA = nullptr;
-    nu_tedl* ringB = nullptr;
-    EXPECT_EQ(nu_ff_intersect(A, B, 1e-4, type, &ringA, &ringB), 0);
-    const auto onA = pieceEnds(ringA, A), onB = pieceEnds(ringB, B);
-    ASSERT_EQ(onA.size(), 1u);
-    ASSERT_EQ(onB.size(), 1u);
-    EXPECT_TRUE(hasPiece(onA, {2, 0, 0}, {2, 2, 0}));
-    EXPECT_TRUE(hasPiece(onB, {2, 0, 0}, {2, 2, 0}));
-    nu_db_tedl(&ringA);
-    nu_db_tedl(&ringB);
-    dropObject(A);
-    dropObject(B);
-  }
+  // A: the square [0, 4]^2 of z = 0; B: the plane x = 2 over y in [-1, 2]
+  // (or [0, 2], its boundary crossing the curve where A's does), z in
+  // [-1, 1]. They meet along x = 2, z = 0 for y in [0, 2].
+  for (int type : {0, 1, 2})
+    for (double y0 : {-1.0, 0.0}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << ", B from y " << y0);
+      nu_face* A = polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+      nu_face* B = rectangleFace({2, y0, -1}, {0, 1, 0}, {0, 0, 1}, 2 - y0, 2);
+      nu_tedl* ringA = nullptr;
+      nu_tedl* ringB = nullptr;
+      EXPECT_EQ(nu_ff_intersect(A, B, 1e-4, type, &ringA, &ringB), 0);
+      const auto onA = pieceEnds(ringA, A), onB = pieceEnds(ringB, B);
+      ASSERT_EQ(onA.size(), 1u);
+      ASSERT_EQ(onB.size(), 1u);
+      EXPECT_TRUE(hasPiece(onA, {2, 0, 0}, {2, 2, 0}));
+      EXPECT_TRUE(hasPiece(onB, {2, 0, 0}, {2, 2, 0}));
+      nu_db_tedl(&ringA);
+      nu_db_tedl(&ringB);
+      dropObject(A);
+      dropObject(B);
+    }
 }
 
 TEST_F(TrimmedSurfaceIntersectionTest, APieceAlongOneFacesBoundaryGoesByType)
