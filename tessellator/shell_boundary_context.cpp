@@ -1,6 +1,5 @@
 #include "tessellator/shell_boundary_context.h"
 
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
@@ -9,6 +8,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "tessellator/boundary_loop.h"
 #include "tessellator/edge_tessellation.h"
+#include "tessellator/pushed_forward_curves.h"
 
 #include <cstdio>
 #include <map>
@@ -19,9 +19,6 @@ namespace {
 
 // The size hint of the face workspace's tree allocator.
 constexpr std::size_t workspaceSizeHint = 1000;
-// The fit of the debug files' pushed-forward pcurves.
-constexpr double pushforwardTolerance = 0.01;
-constexpr int pushforwardDepth = 5;
 
 EdgeVertexGroup* rootOf(EdgeVertexGroup* g)
 {
@@ -66,27 +63,6 @@ void weldGroup(EdgeVertexGroup* g)
 }
 
 bool inValidLoop(const ShellEdgeTesselation* e) { return e && e->getBoundary() && e->getBoundary()->isValid(); }
-
-// The pcurve of te pushed forward onto srf over the pcurve's whole domain;
-// null when it cannot be made.
-nu_spline* pushedForward(nu_tedge* te, nu_surface* srf)
-{
-  double dom[2];
-  nu_spline* image = nullptr;
-  if (!te || !te->pedge || !srf || nu_domain(te->pedge, dom) != 0) return nullptr;
-  jxw_pushforward(te->pedge, srf, dom[0], nullptr, nullptr, dom[1], nullptr, nullptr, pushforwardTolerance,
-                  pushforwardDepth, &image);
-  return image;
-}
-
-void writePushedForward(nu_tedge* te, nu_surface* srf, std::FILE* file)
-{
-  nu_spline* image = pushedForward(te, srf);
-  if (!image) return;
-  nu_ob* ob = O(image);
-  nu_write(ob, file);
-  nu_delete(&ob);
-}
 
 }  // namespace
 

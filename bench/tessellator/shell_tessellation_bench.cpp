@@ -23,6 +23,7 @@
 // rims and hole), with watertight = 1 when there are none.
 
 #include "bench_triangles.h"
+#include "quiet_output.h"
 #include "tessellator/tesselate_shell.h"
 #include "testing/surface_distance.h"
 
@@ -251,19 +252,11 @@ void report(benchmark::State& state, const Input& in, const std::vector<Triangle
 
 // ---- the tessellator
 
-// The facade's progress lines are not part of the work being timed.
-struct QuietOutput {
-  QuietOutput()
-  {
-    previous = zeOS::AppOutput::getInstance().setSink([](zeOS::AppOutputStream::Channel, std::string_view) {});
-  }
-  ~QuietOutput() { zeOS::AppOutput::getInstance().setSink(previous); }
-  zeOS::AppOutputStream::Sink previous;
-};
-
+// The shell facade, its progress lines silenced (they are not part of the
+// work being timed).
 void tess(benchmark::State& state, const Input& in)
 {
-  const QuietOutput quiet;
+  const benchTess::QuietOutput quiet;
   nu_shell* shell = kernelShell(in);
   zeTess::TessellationProperties settings(zeTess::tessellationMesh);
   settings.setChordalDeviation(in.deviation);

@@ -10,6 +10,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/compatible_lsq_fitting.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/knot_insertion.h"
 #include "nurbs/surfaces/lsq_conditions.h"
@@ -254,25 +255,40 @@ int nu_bs_cmp_fit_by_spans(double** const* pts, double** const* nmls, int k, con
   }
 }
 
+namespace {
+
+constexpr int kPairs[2][2] = {{0, 2}, {3, 1}};
+
+// Joins the two sides of pair p, their end flags 1 and their end normals
+// the corner normals. false when a side's pieces cannot be joined (nothing
+// left allocated).
+bool joinPair(int p, double* const* corner_normals, const int* pieces, int* const* counts, double*** const* pts,
+              double*** const* nmls, nu_side_list* lists)
+{
+  static const int kCorners[4][2] = {{0, 1}, {1, 2}, {3, 2}, {0, 3}};
+  for (int s = 0; s < 2; ++s) {
+    const int side = kPairs[p][s];
+    if (nu_side_list_concat(pieces[side], counts[side], pts[side], nmls ? nmls[side] : nullptr, &lists[s]) != 0) {
+      if (s == 1) nu_side_list_free(&lists[0]);
+      return false;
+    }
+    nu_side_list& L = lists[s];
+    L.h[0] = L.h[L.count - 1] = 1;
+    L.nmls[0] = corner_normals[kCorners[side][0]];
+    L.nmls[L.count - 1] = corner_normals[kCorners[side][1]];
+  }
+  return true;
+}
+
+}  // namespace
+
 int nu_bnd_pairs_fit(double* const* corner_normals, const int* pieces, double dist_tol, double angle_tol,
                      int* const* counts, double*** const* pts, double*** const* nmls, int max_u, int max_v,
                      nu_spline** splines)
 {
-  static const int kPairs[2][2] = {{0, 2}, {3, 1}};
-  static const int kCorners[4][2] = {{0, 1}, {1, 2}, {3, 2}, {0, 3}};
   for (int p = 0; p < 2; ++p) {
     nu_side_list lists[2];
-    for (int s = 0; s < 2; ++s) {
-      const int side = kPairs[p][s];
-      if (nu_side_list_concat(pieces[side], counts[side], pts[side], nmls ? nmls[side] : nullptr, &lists[s]) != 0) {
-        if (s == 1) nu_side_list_free(&lists[0]);
-        return 1;
-      }
-      nu_side_list& L = lists[s];
-      L.h[0] = L.h[L.count - 1] = 1;
-      L.nmls[0] = corner_normals[kCorners[side][0]];
-      L.nmls[L.count - 1] = corner_normals[kCorners[side][1]];
-    }
+    if (!joinPair(p, corner_normals, pieces, counts, pts, nmls, lists)) return 1;
     double** P[2] = {lists[0].pts, lists[1].pts};
     double** N[2] = {lists[0].nmls, lists[1].nmls};
     int* H[2] = {lists[0].h, lists[1].h};
@@ -283,6 +299,25 @@ int nu_bnd_pairs_fit(double* const* corner_normals, const int* pieces, double di
     splines[kPairs[p][1]] = pair[1];
     nu_side_list_free(&lists[0]);
     nu_side_list_free(&lists[1]);
+  }
+  return 0;
+}
+
+int nu_refit_bnd_pairs_fit(const int* pieces, double dist_tol, double* const* corner_normals, int* const* counts,
+                           double*** const* pts, double*** const* nmls, nu_spline** splines)
+{
+  for (int p = 0; p < 2; ++p) {
+    nu_side_list lists[2];
+    if (!joinPair(p, corner_normals, pieces, counts, pts, nmls, lists)) return 1;
+    const int C[2] = {lists[0].count, lists[1].count};
+    double** P[2] = {lists[0].pts, lists[1].pts};
+    double** N[2] = {lists[0].nmls, lists[1].nmls};
+    int* H[2] = {lists[0].h, lists[1].h};
+    nu_spline* pair[2] = {splines[kPairs[p][0]], splines[kPairs[p][1]]};
+    const int st = nu_bs_cmp_lsq_fit_psets_dirs_nmls(2, C, P, nullptr, N, H, dist_tol, 0.1, 0.1, pair);
+    nu_side_list_free(&lists[0]);
+    nu_side_list_free(&lists[1]);
+    if (st != 0) return 2;
   }
   return 0;
 }

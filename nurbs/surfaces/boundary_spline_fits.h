@@ -56,3 +56,12 @@ int nu_bs_cmp_fit_by_spans(double** const* pts, double** const* nmls, int k, con
 int nu_bnd_pairs_fit(double* const* corner_normals, const int* pieces, double dist_tol, double angle_tol,
                      int* const* counts, double*** const* pts, double*** const* nmls, int max_u, int max_v,
                      nu_spline** splines);
+
+// The refit's boundary splines in the same pairs, joined and given their
+// corner normals as above, each pair fitted together in place by the
+// compatible curve fitter with soft directions and normals
+// (curves/compatible_lsq_fitting.h): the end-flagged points with their
+// normals hard, distance tolerance dist_tol, angle tolerances 0.1 and 0.1.
+// 0; 1 a side's pieces cannot be joined; 2 the curve fitter failed.
+int nu_refit_bnd_pairs_fit(const int* pieces, double dist_tol, double* const* corner_normals, int* const* counts,
+                           double*** const* pts, double*** const* nmls, nu_spline** splines);

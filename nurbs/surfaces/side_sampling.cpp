@@ -28,6 +28,7 @@
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_sampling.h"
+#include "nurbs/surfaces/surface_set_fit_internal.h"
 
 #include <algorithm>
 #include <array>
@@ -39,22 +40,6 @@ namespace {
 // Cosine margin of the parallel test: about 15.2 degrees either way.
 constexpr double kParallelTol = 0.034907;
 
-template <typename T>
-T* zeroed(int count)
-{
-  const std::size_t size = sizeof(T) * static_cast<std::size_t>(std::max(count, 1));
-  void* raw = nu_al_mem(size);
-  if (raw) std::fill_n(static_cast<char*>(raw), size, 0);
-  return static_cast<T*>(raw);
-}
-
-template <typename T>
-void release(T** block, int count)
-{
-  void* raw = *block;
-  if (raw) nu_dal_mem(&raw, sizeof(T) * static_cast<std::size_t>(std::max(count, 1)));
-  *block = nullptr;
-}
 
 // --- spans between two parameters ----------------------------------------
 
@@ -471,9 +456,11 @@ struct SideSlots {
   }
 };
 
-// Samples the pieces of side k along its curve Q.
+// Samples the pieces of side k along its curve Q. A refit ends a piece
+// without neighbour at the next neighbour's nearest corner on the side,
+// which must lie beyond the piece's start.
 int sampleSide(int k, nu_curve* Q, nu_surface* S1, int pieces, const int* codes, nu_surface** neighbours, double rho,
-               double tau, int noff, double base, SideSlots slots)
+               double tau, int noff, double base, bool refit, SideSlots slots)
 {
   double dom[2];
   nu_domain(O(Q), dom);
@@ -538,7 +525,11 @@ int sampleSide(int k, nu_curve* Q, nu_surface* S1, int pieces, const int* codes,
       if (!last) {
         nu_surface* next = neighbours ? neighbours[j + 1] : nullptr;
         double uv[2];
-        if (!next || !nu_crv_srf_exit(ts, Q, next, code >= 0 ? 1 : 2, tau, &te, uv)) return 1;
+        if (refit) {
+          if (nu_bs_srf_next_corner(next, Q->bs0, tau, &te) != 0 || te <= ts) return 1;
+        } else if (!next || !nu_crv_srf_exit(ts, Q, next, code >= 0 ? 1 : 2, tau, &te, uv)) {
+          return 1;
+        }
       }
       std::vector<Span> spans = curveSpans(Q, ts, te);
       const std::vector<double> t = parametersBetween(spans, spanCounts(spans, ts, te, rho), ts, te);
@@ -568,11 +559,11 @@ int nu_side_arrays_alloc(const int* pieces, int** counts, double**** pts, double
   bool ok = true;
   for (int k = 0; k < 4; ++k) {
     const int n = pieces ? pieces[k] : 1;
-    counts[k] = zeroed<int>(n);
-    ocounts[k] = zeroed<int>(n);
-    pts[k] = zeroed<double**>(n);
-    nmls[k] = zeroed<double**>(n);
-    offs[k] = zeroed<double**>(n);
+    counts[k] = nu_set_fit_zeroed<int>(n);
+    ocounts[k] = nu_set_fit_zeroed<int>(n);
+    pts[k] = nu_set_fit_zeroed<double**>(n);
+    nmls[k] = nu_set_fit_zeroed<double**>(n);
+    offs[k] = nu_set_fit_zeroed<double**>(n);
     ok = ok && counts[k] && ocounts[k] && pts[k] && nmls[k] && offs[k];
   }
   if (!ok) nu_side_arrays_free(pieces, counts, pts, nmls, ocounts, offs);
@@ -600,11 +591,11 @@ void nu_side_arrays_free(const int* pieces, int** counts, double**** pts, double
   nu_side_arrays_clear(pieces, counts, pts, nmls, ocounts, offs);
   for (int k = 0; k < 4; ++k) {
     const int n = pieces ? pieces[k] : 1;
-    release(&counts[k], n);
-    release(&ocounts[k], n);
-    release(&pts[k], n);
-    release(&nmls[k], n);
-    release(&offs[k], n);
+    nu_set_fit_release(&counts[k], n);
+    nu_set_fit_release(&ocounts[k], n);
+    nu_set_fit_release(&pts[k], n);
+    nu_set_fit_release(&nmls[k], n);
+    nu_set_fit_release(&offs[k], n);
   }
 }
 
@@ -835,12 +826,15 @@ int nu_crv_srf_exit(double t, nu_curve* Q, nu_surface* N, int mode, double tol, 
   return found ? 1 : 0;
 }
 
-int nu_set_sides_sample(int* const* codes, double** corner_pts, nu_surface* srf1, nu_curve* const* curves,
-                        const int* pieces, nu_surface** const* neighbours, double d1, int noff,
-                        double** corner_nmls, int** counts, double**** pts, double**** nmls, int** ocounts,
-                        double**** offs)
+namespace {
+
+// The sides of srf1 (or of the curves) with matching tolerance tau and
+// corner tolerance d1.
+int sampleSides(int* const* codes, double** corner_pts, nu_surface* srf1, nu_curve* const* curves, const int* pieces,
+                nu_surface** const* neighbours, double d1, double tau, bool refit, int noff, double** corner_nmls,
+                int** counts, double**** pts, double**** nmls, int** ocounts, double**** offs)
 {
-  const double rho = 0.5 / std::sqrt(d1), tau = 2 * d1;
+  const double rho = 0.5 / std::sqrt(d1);
   double base[4] = {};
   if (!srf1) {
     static const int kCurves[4][2] = {{3, 1}, {0, 2}, {3, 1}, {0, 2}};
@@ -857,7 +851,7 @@ int nu_set_sides_sample(int* const* codes, double** corner_pts, nu_surface* srf1
     nu_curve* own = srf1 ? curveOf(nu_srf_boundary_bs(srf1, k)) : nullptr;
     nu_curve* Q = srf1 ? own : curves[k];
     result = Q ? sampleSide(k, Q, srf1, pieces ? pieces[k] : 1, codes ? codes[k] : nullptr,
-                            neighbours ? neighbours[k] : nullptr, rho, tau, noff, base[k],
+                            neighbours ? neighbours[k] : nullptr, rho, tau, noff, base[k], refit,
                             {counts[k], pts[k], nmls[k], ocounts[k], offs[k]})
                : 2;
     dropCurve(&own);
@@ -898,5 +892,47 @@ int nu_set_sides_sample(int* const* codes, double** corner_pts, nu_surface* srf1
       nu_eval2_normal(uv[0], uv[1], O(srf1), 1, corner_nmls[k]);
     }
   }
+  return 0;
+}
+
+}  // namespace
+
+int nu_set_sides_sample(int* const* codes, double** corner_pts, nu_surface* srf1, nu_curve* const* curves,
+                        const int* pieces, nu_surface** const* neighbours, double d1, int noff,
+                        double** corner_nmls, int** counts, double**** pts, double**** nmls, int** ocounts,
+                        double**** offs)
+{
+  return sampleSides(codes, corner_pts, srf1, curves, pieces, neighbours, d1, 2 * d1, false, noff, corner_nmls, counts,
+                     pts, nmls, ocounts, offs);
+}
+
+int nu_refit_sides_sample(int* const* codes, double** corner_pts, nu_surface* S, const int* pieces,
+                          nu_surface** const* neighbours, double dt, int noff, double** corner_nmls, int** counts,
+                          double**** pts, double**** nmls, int** ocounts, double**** offs)
+{
+  if (!S) return 2;
+  return sampleSides(codes, corner_pts, S, nullptr, pieces, neighbours, dt, 10 * dt, true, noff, corner_nmls, counts,
+                     pts, nmls, ocounts, offs);
+}
+
+int nu_bs_srf_next_corner(nu_surface* N, nu_spline* B, double tol, double* t)
+{
+  if (!N || !B) return 1;
+  double best = *B->noden->t + 1.0;
+  bool found = false;
+  const nu_srf_box b = nu_srf_domain(N);
+  for (int k = 0; k < 4; ++k) {
+    double uv[2], C[4], X[4], s = 0.0;
+    int st = 0;
+    cornerUV(b, k, uv);
+    if (nu_eval2_0(uv[0], uv[1], O(N), C) < 0 || !nu_cls_pt_bs(B, C, &s, &st)) return 1;
+    nu_eval1_0(s, O(B), X);
+    if (dist(C, X) < tol && s < best) {
+      best = s;
+      found = true;
+    }
+  }
+  if (!found) return 2;
+  *t = best;
   return 0;
 }

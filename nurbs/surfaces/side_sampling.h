@@ -64,6 +64,25 @@ int nu_set_sides_sample(int* const* codes, double** corner_pts, nu_surface* srf1
                         double** corner_nmls, int** counts, double**** pts, double**** nmls, int** ocounts,
                         double**** offs);
 
+// The refit's sides: as nu_set_sides_sample of S's own boundary (no
+// projected pieces: codes >= 0, the continuity itself), with density
+// 0.5 / sqrt(dt), matching tolerance 10 dt, corner tolerance dt, and a
+// piece without neighbour ending at the next neighbour's nearest corner on
+// the side (nu_bs_srf_next_corner; it must lie beyond the piece's start).
+// 0; 1 no such corner; 2 side samples could not be made; 3 no edge of a
+// neighbour through a piece's start; 4 a piece's end is not on the
+// neighbour's edge or the side; 5 edge samples failed. On failure every
+// list is freed and every count is 0.
+int nu_refit_sides_sample(int* const* codes, double** corner_pts, nu_surface* S, const int* pieces,
+                          nu_surface** const* neighbours, double dt, int noff, double** corner_nmls, int** counts,
+                          double**** pts, double**** nmls, int** ocounts, double**** offs);
+
+// The nearest corner of N's domain (order (u-min, v-min), (u-max, v-min),
+// (u-max, v-max), (u-min, v-max)) lying within tol of the spline B, by its
+// projection's parameter *t. 0; 1 no N or a projection failed; 2 no corner
+// lies on B.
+int nu_bs_srf_next_corner(nu_surface* N, nu_spline* B, double tol, double* t);
+
 // The point lies on the spline (curve) within tol (strictly): its start,
 // then its end, then its closest point are tried. 1 with the parameter, the
 // point (Q, may be null) and the unit tangent (T, may be null); 0 when not.

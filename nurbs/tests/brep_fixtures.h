@@ -92,6 +92,28 @@ inline nu_boundary* polygonBoundary(nu_surface* srf, const std::vector<std::arra
   return nu_bld_bnd(nullptr, nullptr, nullptr, btype, first);
 }
 
+// A face of srf bounded by the outer polygon of uv points.
+inline nu_face* faceOn(nu_surface* srf, const std::vector<std::array<double, 2>>& outer)
+{
+  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, polygonBoundary(srf, outer, 0));
+}
+
+// The ring of faces in order (first first).
+inline nu_face* ringOf(const std::vector<nu_face*>& faces)
+{
+  nu_face* first = nullptr;
+  for (nu_face* f : faces) nu_ring::appendToRing(first, f);
+  return first;
+}
+
+// Deletes a ring whose faces all hold the first face's surface.
+inline void dropSharedRing(nu_face* first)
+{
+  for (nu_face* f : nu_ring::members(first))
+    if (f != first) f->srf = nullptr;
+  nu_db_face_l(first);
+}
+
 // The square [0, 4]^2 of the plane z = 0 with the hole [1, 2]^2.
 inline nu_face* faceWithHole()
 {
@@ -172,17 +194,23 @@ inline nu_shell* twoFaceShell()
   return quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
 }
 
-// The unit box [0, 1]^3 with outward normals: a closed shell.
-inline nu_shell* unitBoxShell()
+// The unit box [0, 1]^3 moved by shift, with outward normals: a closed
+// shell.
+inline nu_shell* shiftedBoxShell(Vec3 shift)
 {
-  return quadShell({{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},   // z = 0, normal -z
-                    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   // z = 1, normal +z
-                    {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},   // y = 0, normal -y
-                    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},   // y = 1, normal +y
-                    {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},   // x = 0, normal -x
-                    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},  // x = 1, normal +x
-                   1);
+  std::vector<Quad> quads{{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},   // z = 0, normal -z
+                          {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   // z = 1, normal +z
+                          {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},   // y = 0, normal -y
+                          {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},   // y = 1, normal +y
+                          {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},   // x = 0, normal -x
+                          {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // x = 1, normal +x
+  for (Quad& q : quads)
+    for (int k = 0; k < 3; ++k) q.origin[k] += shift[k];
+  return quadShell(quads, 1);
 }
+
+// The unit box [0, 1]^3 with outward normals: a closed shell.
+inline nu_shell* unitBoxShell() { return shiftedBoxShell({0, 0, 0}); }
 
 // The cylinder face bounded by its whole domain, its seam tedges twinned.
 inline nu_face* cylinderFace()

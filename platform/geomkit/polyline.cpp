@@ -12,6 +12,36 @@ double Polyline::length() const
   return L;
 }
 
+double Polyline::length(double t0, double t1) const
+{
+  const int n = numPoints();
+  if (n < 2) return 0;
+  const bool increasing = getParam(n - 1) >= getParam(0);
+  // Both ends in the points' own order, clamped to their range.
+  const double first = getParam(0), last = getParam(n - 1);
+  const auto clampT = [&](double t) { return increasing ? std::clamp(t, first, last) : std::clamp(t, last, first); };
+  double a = clampT(t0), b = clampT(t1);
+  if (increasing ? a > b : a < b) std::swap(a, b);
+  const auto before = [&](double x, double y) { return increasing ? x < y : x > y; };
+  double L = 0;
+  zeLinear::Point from = eval(a);
+  for (int i = 1; i < n; ++i) {
+    const double ti = getParam(i);
+    if (!before(a, ti)) continue;
+    if (!before(ti, b)) break;
+    L += zeLinear::distance(from, getPoint(i));
+    from = getPoint(i);
+  }
+  return L + zeLinear::distance(from, eval(b));
+}
+
+zeLinear::Range3d Polyline::bbox() const
+{
+  zeLinear::Range3d box;
+  for (const zeLinear::Point& p : points_) box.include(p);
+  return box;
+}
+
 zeLinear::Point Polyline::eval(double t) const
 {
   const int n = numPoints();
@@ -28,6 +58,18 @@ zeLinear::Point Polyline::eval(double t) const
   return getPoint(n - 1);
 }
 
+double Polyline::closestOnSegment(int i, const zeLinear::Point& p, double& param, zeLinear::Point& closest) const
+{
+  const int j = std::min(i + 1, numPoints() - 1);
+  const zeLinear::Point& a = getPoint(i);
+  const zeLinear::Vector ab = getPoint(j) - a;
+  const double len2 = ab.length2();
+  const double f = len2 > 0 ? std::clamp(dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+  closest = a + ab * f;
+  param = getParam(i) + f * (getParam(j) - getParam(i));
+  return zeLinear::distance(p, closest);
+}
+
 bool PolylineProjectPt::project(const zeLinear::Point& p, double& distance, double& param,
                                 zeLinear::Point& closest) const
 {
@@ -36,18 +78,11 @@ bool PolylineProjectPt::project(const zeLinear::Point& p, double& distance, doub
   double best = zeLinear::distance(p, line_.getPoint(0));
   double bestParam = line_.getParam(0);
   zeLinear::Point bestPoint = line_.getPoint(0);
-  for (int i = 1; i < n; ++i) {
-    const zeLinear::Point& a = line_.getPoint(i - 1);
-    const zeLinear::Vector ab = line_.getPoint(i) - a;
-    const double len2 = ab.length2();
-    const double f = len2 > 0 ? std::clamp(dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
-    const zeLinear::Point q = a + ab * f;
-    const double d = zeLinear::distance(p, q);
-    if (d < best) {
-      best = d;
-      bestPoint = q;
-      bestParam = line_.getParam(i - 1) + f * (line_.getParam(i) - line_.getParam(i - 1));
-    }
+  for (int i = 0; i + 1 < n; ++i) {
+    double t;
+    zeLinear::Point q;
+    const double d = line_.closestOnSegment(i, p, t, q);
+    if (d < best) best = d, bestPoint = q, bestParam = t;
   }
   distance = best;
   param = bestParam;

@@ -16,29 +16,11 @@ namespace {
 
 using FaceRingsTest = nurbs_test::KernelTest;
 using nurbs_test::planeSurface;
+using nurbs_test::dropSharedRing;
+using nurbs_test::faceOn;
 using nurbs_test::polygonBoundary;
+using nurbs_test::ringOf;
 using UV = std::array<double, 2>;
-
-nu_face* faceOn(nu_surface* srf, const std::vector<UV>& outer)
-{
-  return nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, polygonBoundary(srf, outer, 0));
-}
-
-// The ring of faces in order (first first).
-nu_face* ringOf(const std::vector<nu_face*>& faces)
-{
-  nu_face* first = nullptr;
-  for (nu_face* f : faces) nu_ring::appendToRing(first, f);
-  return first;
-}
-
-// Deletes a ring whose faces all hold the first face's surface.
-void dropSharedRing(nu_face* first)
-{
-  for (nu_face* f : nu_ring::members(first))
-    if (f != first) f->srf = nullptr;
-  nu_db_face_l(first);
-}
 
 void makeTwins(nu_tedge* a, nu_tedge* b, int gcon)
 {
