@@ -258,7 +258,8 @@ void nu_bnd_crvs_split_pt(nu_curve** crvs, nu_curve** lines, const double* point
 {
   for (int i = 0; i < 4; ++i) {
     nu_curve* crv = crvs[i];
-    if (!crv || !boxHolds(curveBox(crv), point, 3, eps)) continue;
+    // The point is 3-D; a boundary curve of another dimension cannot hold it.
+    if (!crv || crv->dim != 3 || !boxHolds(curveBox(crv), point, 3, eps)) continue;
     double S[4], E[4];  // a spline of dimension 4 writes four
     curveEnds(crv, S, E);
     if (near(S, point, eps) || near(E, point, eps)) continue;
