@@ -153,3 +153,18 @@ void nu_xff_tedls_pe(nu_fAfBxd* pair, nu_tedl** ringA, nu_tedl** ringB)
     if (revB) nu_tedl_rev_pe(s);
   });
 }
+
+void nu_tedl_join(nu_tedl** ring, nu_tedl* add)
+{
+  if (!ring || !add) return;
+  if (!*ring) {
+    *ring = add;
+    return;
+  }
+  nu_tedl* last = (*ring)->prev;
+  nu_tedl* addLast = add->prev;
+  last->next = add;
+  add->prev = last;
+  addLast->next = *ring;
+  (*ring)->prev = addLast;
+}

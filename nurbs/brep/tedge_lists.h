@@ -15,6 +15,9 @@
 nu_tedl* nu_bld_tedl_data(nu_tedl* next, nu_tedl* prev, int vid_start, int vid_end, nu_tedge* tedge, int kind_start,
                           int kind_end, int side, int side2);
 
+// Appends the ring add at the end of *ring (which takes it when empty).
+void nu_tedl_join(nu_tedl** ring, nu_tedl* add);
+
 // Reverses the direction of the record's pcurve, toggles the tedge's
 // revedge (0 to 1, anything else to 0) and exchanges the start and end
 // data (vid, on, kind, te, t). The 3-D edge is untouched.

@@ -110,19 +110,8 @@ void clean(std::vector<nu_ccxd_eps>& e, nu_ob* A, nu_ob* B, const double* a, con
 
 std::vector<nu_ccxd_eps> crossings(nu_ob* A, nu_ob* B, double eps)
 {
-  nu_xcc_header* h = nu_bld_ccxh_eps(A, B, eps, nullptr);
-  int st = 0;
-  nu_x_crv_crv_eps(h, &st);
   std::vector<nu_ccxd_eps> out;
-  if (st == 0 && h->ccxd0) {
-    nu_ccxd_eps* c = h->ccxd0;
-    do {
-      out.push_back(*c);
-      c = c->next;
-    } while (c && c != h->ccxd0);
-  }
-  nu_db_ccxh_eps(&h);
-  if (st != 0) throw Failure{4};
+  if (nu_x_crv_crv_eps_entries(A, B, eps, out) != 0) throw Failure{4};
   return out;
 }
 

@@ -261,3 +261,20 @@ void nu_x_crv_crv_eps(nu_xcc_header* hdr, int* status)
   nu_ccxd_prop(hdr, &flagErr);
   nu_Hcc_sync_eq_s(hdr);
 }
+
+int nu_x_crv_crv_eps_entries(nu_ob* A, nu_ob* B, double eps, std::vector<nu_ccxd_eps>& out)
+{
+  nu_xcc_header* h = nu_bld_ccxh_eps(A, B, eps, nullptr);
+  int st = 0;
+  nu_x_crv_crv_eps(h, &st);
+  out.clear();
+  if (st == 0 && h->ccxd0) {
+    nu_ccxd_eps* c = h->ccxd0;
+    do {
+      out.push_back(*c);
+      c = c->next;
+    } while (c && c != h->ccxd0);
+  }
+  nu_db_ccxh_eps(&h);
+  return st;
+}

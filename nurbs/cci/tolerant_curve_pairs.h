@@ -13,6 +13,9 @@
 // damped Gauss-Newton iteration for the closest point pair.
 
 #include "nurbs/core/intersection_headers.h"
+#include "nurbs/core/ring_records.h"
+
+#include <vector>
 
 struct nu_scv_tr;
 
@@ -29,6 +32,11 @@ struct nu_scv_tr;
 // thread-safe for shared curves (their current spline and span change).
 // Cost: the span pairs whose boxes come within eps.
 void nu_x_crv_crv_eps(nu_xcc_header* hdr, int* status);
+
+// The entries of nu_x_crv_crv_eps on A and B within eps, copied into out
+// in their order along A (the header made for it is freed); returns its
+// status. out is empty on any status but 0.
+int nu_x_crv_crv_eps_entries(nu_ob* A, nu_ob* B, double eps, std::vector<nu_ccxd_eps>& out);
 
 // The span tree descent of nu_x_crv_crv_eps (without its final flag
 // passes). *err: 0, 2 when a span pair failed, 4 when the abort hook asked

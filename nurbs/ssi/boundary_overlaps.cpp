@@ -258,8 +258,9 @@ void nu_bnd_crvs_split_pt(nu_curve** crvs, nu_curve** lines, const double* point
 {
   for (int i = 0; i < 4; ++i) {
     nu_curve* crv = crvs[i];
-    if (!crv || !boxHolds(curveBox(crv), point, 3, eps)) continue;
-    double S[4], E[4];  // a curve of dimension 4 writes four
+    // The point is 3-D; a boundary curve of another dimension cannot hold it.
+    if (!crv || crv->dim != 3 || !boxHolds(curveBox(crv), point, 3, eps)) continue;
+    double S[4], E[4];  // a spline of dimension 4 writes four
     curveEnds(crv, S, E);
     if (near(S, point, eps) || near(E, point, eps)) continue;
     nu_pt_on_hit hit{};
@@ -273,7 +274,7 @@ int nu_q_ccxd_split_ok(const nu_ccxd_eps* c, nu_curve* CA, nu_curve* CB, double 
 {
   const double d = std::max(tol, NU_tol_dist);
   if (std::fabs(c->dist) > d || c->md_A_to_B == 0 || c->parallel) return 0;
-  double S[4], E[4];  // a curve of dimension 4 writes four
+  double S[4], E[4];
   curveEnds(CA, S, E);
   if (near(c->A, S, d) || near(c->A, E, d)) return 0;
   curveEnds(CB, S, E);
@@ -291,7 +292,7 @@ int nu_q_pt_cvs_bse(const double* point, double eps, nu_curve** crvs, nu_curve**
     nu_spline* bs = crvs[i]->bs0;
     nu_spline* ls = lines[i]->bs0;
     do {
-      double E[4];  // a spline of dimension 4 writes four
+      double E[4];
       if (boxHolds(splineBox(bs), point, 3, eps) && nu_eval_bs_0(endOf(bs), bs, E) >= 0 && near(E, point, eps)) {
         std::copy(E, E + 3, end);
         nu_eval_bs_0(endOf(ls), ls, pend);
@@ -390,7 +391,7 @@ int nu_xss_ovl_cvs(nu_xss_3d_header* header, double eps, int* status)
     });
   for (int i = 0; i < 4 && *status == 0; ++i)
     forEachSpline(crvsA[i], [&](nu_spline* P) {
-      double E[4], end[3], pend[2];  // a spline of dimension 4 writes four into E
+      double E[4], end[3], pend[2];
       nu_eval_bs_0(endOf(P), P, E);
       if (!nu_q_pt_cvs_bse(E, eps, crvsB, linesB, end, pend)) return;
       if (nu_q_pt_on_crvl_ends(E, eps, reinterpret_cast<nu_crvs_list*>(header->x_crvs_ov))) return;

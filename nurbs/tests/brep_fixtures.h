@@ -38,6 +38,14 @@ inline nu_surface* planeSurface(Vec3 origin, Vec3 a, Vec3 b, double u0 = 0, doub
   return buildSurface(f);
 }
 
+// The distance of two points of n coordinates.
+inline double pointDistance(const double* a, const double* b, int n)
+{
+  double s = 0;
+  for (int k = 0; k < n; ++k) s += (a[k] - b[k]) * (a[k] - b[k]);
+  return std::sqrt(s);
+}
+
 inline Vec3 pointOn(nu_surface* srf, double u, double v)
 {
   double P[4] = {};
