@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace nurbs_test {
@@ -87,18 +88,39 @@ inline Vec3 surfacePoint(nu_surface* srf, nu_ob* pcrv, double t)
 
 inline double dist(Vec3 a, Vec3 b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
-// The largest distance, over samples of the piece's domain, between the
-// 3-D edge and each face's surface at its pcurve's point.
-inline double pieceGap(nu_tedl* a, nu_tedl* b, nu_surface* sA, nu_surface* sB, int samples = 16)
+// The distance of P from the polyline (brute force over its segments).
+inline double polylineDistance(const std::vector<Vec3>& line, Vec3 P)
+{
+  double best = dist(P, line.front());
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const Vec3& A = line[i];
+    Vec3 d{line[i + 1][0] - A[0], line[i + 1][1] - A[1], line[i + 1][2] - A[2]};
+    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    double s = dd > 0 ? ((P[0] - A[0]) * d[0] + (P[1] - A[1]) * d[1] + (P[2] - A[2]) * d[2]) / dd : 0;
+    s = std::clamp(s, 0.0, 1.0);
+    best = std::min(best, dist(P, {A[0] + s * d[0], A[1] + s * d[1], A[2] + s * d[2]}));
+  }
+  return best;
+}
+
+// The largest distance from the 3-D edge (densely sampled) of the surface
+// points of both pcurves (sampled over their own domains), and of their
+// ends from the edge's ends.
+inline double pieceGap(nu_tedl* a, nu_tedl* b, nu_surface* sA, nu_surface* sB, int samples = 32)
 {
   double dom[2] = {};
   nu_ob* edge = a->tedge->edge;
   nu_domain(edge, dom);
+  std::vector<Vec3> line;
+  for (int i = 0; i <= 4000; ++i) line.push_back(curvePoint(edge, dom[0] + (dom[1] - dom[0]) * i / 4000));
   double gap = 0;
-  for (int i = 0; i <= samples; ++i) {
-    const double t = dom[0] + (dom[1] - dom[0]) * i / samples;
-    const Vec3 P = curvePoint(edge, t);
-    gap = std::max({gap, dist(P, surfacePoint(sA, a->tedge->pedge, t)), dist(P, surfacePoint(sB, b->tedge->pedge, t))});
+  for (auto [te, srf] : {std::pair{a->tedge, sA}, std::pair{b->tedge, sB}}) {
+    double pd[2] = {};
+    nu_domain(te->pedge, pd);
+    gap = std::max({gap, dist(surfacePoint(srf, te->pedge, pd[0]), line.front()),
+                    dist(surfacePoint(srf, te->pedge, pd[1]), line.back())});
+    for (int i = 0; i <= samples; ++i)
+      gap = std::max(gap, polylineDistance(line, surfacePoint(srf, te->pedge, pd[0] + (pd[1] - pd[0]) * i / samples)));
   }
   return gap;
 }

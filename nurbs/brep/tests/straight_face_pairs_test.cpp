@@ -120,10 +120,11 @@ TEST_F(StraightFacePairsTest, TouchingCylindersGiveTangentPiecesCodedByNormals)
   struct Row {
     int flipA, flipB, codeA, codeB;
   };
-  // Outward cylinders side by side: normals oppose along the touching line.
-  for (const Row& r : {Row{0, 0, -2, -2}, Row{1, 0, 2, 2}, Row{0, 1, -2, -2}, Row{1, 1, 2, 2}}) {
+  // Outward cylinders side by side, B the thinner: normals oppose along
+  // the touching line x = 1.
+  for (const Row& r : {Row{0, 0, -2, -2}, Row{1, 0, -2, -2}, Row{0, 1, 2, 2}, Row{1, 1, 2, 2}}) {
     SCOPED_TRACE(r.flipA * 2 + r.flipB);
-    FacePair fp(wholeFace(cylinderAt(0), r.flipA), wholeFace(cylinderAt(2), r.flipB));
+    FacePair fp(wholeFace(cylinderAt(0), r.flipA), wholeFace(cylinderAt(1.5, 0.5), r.flipB));
     nu_surface* sA = fp.pair->faceA->srf;
     nu_surface* sB = fp.pair->faceB->srf;
     for (auto [z, kind, vid] : {std::tuple{0.5, -2, 1}, std::tuple{1.5, 2, 2}}) {
