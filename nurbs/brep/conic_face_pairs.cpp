@@ -356,6 +356,15 @@ struct KnotPoints {
   ~KnotPoints() { nu_db_cpl(&list); }
 };
 
+int records(nu_tedl* ring)
+{
+  int n = 0;
+  nu_tedl* r = ring;
+  if (r) do ++n, r = r->next;
+    while (r && r != ring);
+  return n;
+}
+
 bool pointInFace(nu_face* f, nu_surface* srf, const double* Q)
 {
   double uv[2] = {};
@@ -376,6 +385,68 @@ bool pointInFace(nu_face* f, nu_surface* srf, const double* Q)
   nu_tedge* te = nullptr;
   nu_act_pt_face(f, uv, NU_tol_dist, &code, P, &te, &tt, &tp, &dist, &warning);
   return code > 1;
+}
+
+// ---- circles on a sphere ------------------------------------------------------
+
+// A circle of sphere A (centre K, unit normal n of its plane, radius r)
+// and the way to its parameter curve on B.
+struct SphereCircle {
+  nu_fAfBxd* pair;
+  double K[3], n[3];
+  double r;
+  double tol;
+  int isoA, isoB;
+  nu_tedl** tedlA;
+  nu_tedl** tedlB;
+  int* status;
+  KnotPoints knots;
+  std::function<nu_curve*(nu_curve*, const nu_ffxd*, const nu_ffxd*, double*, int*)> pcurveB;
+};
+
+// The arc of the circle from S (or the whole circle from P without S and
+// E) sweeping theta, appended with the given vertex ids, kinds and codes.
+void sphereArc(SphereCircle& c, const double* N, const double* P, double theta, const nu_ffxd* S, const nu_ffxd* E,
+               int vs, int ve, int ks, int ke, int sideB, int side2B, int sideA = 1, int side2A = -1)
+{
+  nu_curve* edge = nu_cir_kn_at_pts(c.K, N, c.r, P, theta, c.knots.list);
+  if (!edge) return;
+  int st = 0;
+  nu_curve* pA = nu_xff_pe_cirsph(S, E, 0, c.tol, c.pair->faceA->srf, nullptr, edge, c.isoA, &st);
+  double peTolB = 0;
+  nu_curve* pB = st ? nullptr : c.pcurveB(edge, S, E, &peTolB, &st);
+  if (st) *c.status = st;
+  if (!pA || !pB) {
+    dropCurves(&edge, &pA, &pB);
+    return;
+  }
+  nu_tedl_app_piece(edge, pA, 0, c.isoA && S ? 0 : c.tol, pB, 0, peTolB, 0, vs, ve, ks, ke, sideA, side2A, sideB,
+                    side2B, c.tedlA, c.tedlB);
+}
+
+// The arcs between the pair's start and end points.
+void arcPieces(SphereCircle& c)
+{
+  double N[3];
+  orientNormal(c.pair->points, c.K, c.n, N);
+  walkStarts(c.pair, c.K, N, NU_tol_ortho, c.status,
+             [&](const nu_ffxd* S, const nu_ffxd* E, double theta, const double*) {
+               sphereArc(c, N, S->P, theta, S, E, S->vid_a, E->vid_a, S->ptype, E->ptype, -1, 1);
+             });
+}
+
+// No boundary crosses the circle: it is a closed piece of its own (a new
+// vertex id at both ends) when it lies inside both faces.
+void wholeCircle(SphereCircle& c, const double* N, int* counter)
+{
+  double u[3], e1[3], e2[3], Q[3];
+  nu_V_basis_3d(N, u, e1, e2);  // u is N itself
+  nu_V_ApbB(c.K, c.r, e1, Q, 3);
+  if (!pointInFace(c.pair->faceA, c.pair->faceA->srf, Q) || !pointInFace(c.pair->faceB, c.pair->faceB->srf, Q)) return;
+  const int before = static_cast<int>(records(*c.tedlA));
+  const int vid = *counter + 1;
+  sphereArc(c, N, Q, kTwoPi, nullptr, nullptr, vid, vid, 0, 0, 1, -1);
+  if (static_cast<int>(records(*c.tedlA)) > before) *counter = vid;
 }
 
 }  // namespace
@@ -500,54 +571,133 @@ void nu_te_sph_pln(int* counter, nu_fAfBxd* pair, double tol, nu_tedl** tedlA, n
   if (*status || !sph) return;
   auto* pln = static_cast<nu_pro_pln*>(nu_get_srf_pro(sB, status));
   if (*status || !pln) return;
-  double K[3], r = 0, n[3], N[3];
-  const int code = nu_xss_plsp_typ(pln, sph, NU_tol_dist, K, &r);
+  SphereCircle c{pair, {}, {}, 0, tol, 0, 0, tedlA, tedlB, status, {}, {}};
+  const int code = nu_xss_plsp_typ(pln, sph, NU_tol_dist, c.K, &c.r);
   if (code == NU_PLSP_NONE || code >= NU_PLSP_TANGENT_POINT) return;
-  const int iso = code == NU_PLSP_LATITUDE || code == NU_PLSP_MERIDIAN;
-  nu_V_unit_eps(pln->N, n, 3, 0);
-  KnotPoints knots;
-  nu_x_cirsrf_knpl(sA, K, n, r, NU_tol_machsqrt, knots.list, status);
+  c.isoA = code == NU_PLSP_LATITUDE || code == NU_PLSP_MERIDIAN;
+  nu_V_unit_eps(pln->N, c.n, 3, 0);
+  nu_x_cirsrf_knpl(sA, c.K, c.n, c.r, NU_tol_machsqrt, c.knots.list, status);
   if (*status) return;
   PlaneRecord rec(sB);
+  c.pcurveB = [&](nu_curve* edge, const nu_ffxd*, const nu_ffxd*, double* peTol, int* st) {
+    return planePcurve(sB, rec, edge, tol, peTol, st);
+  };
   if (pair->points) {
-    orientNormal(pair->points, K, n, N);
-    walkStarts(pair, K, N, NU_tol_ortho, status, [&](const nu_ffxd* S, const nu_ffxd* E, double theta, const double*) {
-      nu_curve* edge = nu_cir_kn_at_pts(K, N, r, S->P, theta, knots.list);
-      if (!edge) return;
-      int st = 0;
-      nu_curve* pA = nu_xff_pe_cirsph(S, E, 0, tol, sA, nullptr, edge, iso, &st);
-      double peTolB = 0;
-      nu_curve* pB = st ? nullptr : planePcurve(sB, rec, edge, tol, &peTolB, &st);
-      if (st) *status = st;
-      if (!pA || !pB) {
-        dropCurves(&edge, &pA, &pB);
-        return;
-      }
-      nu_tedl_app_piece(edge, pA, 0, iso ? 0 : tol, pB, 0, peTolB, 0, S->vid_a, E->vid_a, S->ptype, E->ptype, 1,
-                        -1, -1, 1, tedlA, tedlB);
-    });
+    arcPieces(c);
     return;
   }
-  // No boundary crosses the circle: it is a closed piece of its own when
-  // it lies inside both faces.
   const bool sameFlip = (pair->faceA->flipnorm != 0) == (pair->faceB->flipnorm != 0);
-  nu_V_copy(n, N, 3);
+  double N[3];
+  nu_V_copy(c.n, N, 3);
   if (sameFlip != (sph->sense == 1)) nu_V_neg(N, N, 3);
-  double u[3], e1[3], e2[3], Q[3];
-  nu_V_basis_3d(N, u, e1, e2);  // u is N itself
-  nu_V_ApbB(K, r, e1, Q, 3);
-  if (!pointInFace(pair->faceA, sA, Q) || !pointInFace(pair->faceB, sB, Q)) return;
-  nu_curve* edge = nu_cir_kn_at_pts(K, N, r, Q, kTwoPi, knots.list);
-  if (!edge) return;
-  int st = 0;
-  nu_curve* pA = nu_xff_pe_cirsph(nullptr, nullptr, 0, tol, sA, nullptr, edge, iso, &st);
-  double peTolB = 0;
-  nu_curve* pB = st ? nullptr : planePcurve(sB, rec, edge, tol, &peTolB, &st);
-  if (st) *status = st;
-  if (!pA || !pB) {
-    dropCurves(&edge, &pA, &pB);
+  wholeCircle(c, N, counter);
+}
+
+void nu_te_sph_sph(int* counter, nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status)
+{
+  if (!counter || !pair || !tedlA || !tedlB || !status || !pair->faceA || !pair->faceB) return;
+  nu_surface* sA = pair->faceA->srf;
+  nu_surface* sB = pair->faceB->srf;
+  if (nu_get_srf_type(sA) != NU_SPHERE || nu_get_srf_type(sB) != NU_SPHERE) return;
+  auto* a = static_cast<nu_pro_sph*>(nu_get_srf_pro(sA, status));
+  if (*status || !a) return;
+  auto* b = static_cast<nu_pro_sph*>(nu_get_srf_pro(sB, status));
+  if (*status || !b) return;
+  SphereCircle c{pair, {}, {}, 0, tol, 0, 0, tedlA, tedlB, status, {}, {}};
+  double dev = 0;
+  int codeA = 0, codeB = 0;
+  if (nu_xss_spsp_typ(a, b, NU_tol_dist, &dev, c.K, c.n, &c.r, &codeA, &codeB) != NU_SPSP_CIRCLE) return;
+  c.isoA = codeA == NU_CIRC_LATITUDE || codeA == NU_CIRC_MERIDIAN;
+  c.isoB = codeB == NU_CIRC_LATITUDE || codeB == NU_CIRC_MERIDIAN;
+  nu_x_cirsrf_knpl(sA, c.K, c.n, c.r, NU_tol_machsqrt, c.knots.list, status);
+  if (!*status) nu_x_cirsrf_knpl(sB, c.K, c.n, c.r, NU_tol_machsqrt, c.knots.list, status);
+  if (*status) return;
+  c.pcurveB = [&](nu_curve* edge, const nu_ffxd* S, const nu_ffxd* E, double* peTol, int* st) {
+    *peTol = c.isoB && S ? 0 : tol;
+    return nu_xff_pe_cirsph(S, E, 1, tol, sB, nullptr, edge, c.isoB, st);
+  };
+  if (pair->points) {
+    arcPieces(c);
     return;
   }
-  const int vid = ++*counter;
-  nu_tedl_app_piece(edge, pA, 0, tol, pB, 0, peTolB, 0, vid, vid, 0, 0, 1, -1, 1, -1, tedlA, tedlB);
+  double N[3];
+  nu_V_copy(c.n, N, 3);
+  if ((pair->faceA->flipnorm != 0) != (pair->faceB->flipnorm != 0)) nu_V_neg(N, N, 3);
+  wholeCircle(c, N, counter);
+}
+
+int nu_te_sph_cyl(nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status)
+{
+  if (!pair || !tedlA || !tedlB || !status || !pair->faceA || !pair->faceB) return 0;
+  nu_surface* sA = pair->faceA->srf;
+  nu_surface* sB = pair->faceB->srf;
+  if (nu_get_srf_type(sA) != NU_SPHERE || nu_get_srf_type(sB) != NU_CYLINDER) return 0;
+  auto* sph = static_cast<nu_pro_sph*>(nu_get_srf_pro(sA, status));
+  if (*status || !sph) return 0;
+  auto* cyl = static_cast<nu_pro_cyl*>(nu_get_srf_pro(sB, status));
+  if (*status || !cyl) return 0;
+  double centre[2][3], tpt[3];
+  const int code = nu_xss_cysp_typ(cyl, sph, NU_tol_dist, centre[0], centre[1], tpt);
+  if (code == NU_CYSP_CURVE) return 0;
+  if (code < NU_CYSP_TANGENT_AGREE || code > NU_CYSP_TWO_CIRCLES) return 1;
+  if (!pair->points) return 0;
+  const bool used[2] = {code != NU_CYSP_SECOND_CIRCLE, code == NU_CYSP_SECOND_CIRCLE || code == NU_CYSP_TWO_CIRCLES};
+  double axis[3];
+  nu_V_unit_eps(cyl->axis, axis, 3, 0);
+  // Codes on A: tangent along the equator, +-2 by which way A's normal
+  // points; B always -1, 1.
+  int sideA = 1, side2A = -1;
+  if (code == NU_CYSP_TANGENT_AGREE || code == NU_CYSP_TANGENT_OPPOSE) {
+    const bool away = (sph->sense > 0) != (pair->faceA->flipnorm != 0);
+    sideA = side2A = away ? -2 : 2;
+  }
+  SphereCircle c0{pair, {}, {}, cyl->r, tol, 0, 0, tedlA, tedlB, status, {}, {}};
+  SphereCircle c1{pair, {}, {}, cyl->r, tol, 0, 0, tedlA, tedlB, status, {}, {}};
+  SphereCircle* cs[2] = {&c0, &c1};
+  for (int k = 0; k < 2; ++k) {
+    if (!used[k]) continue;
+    SphereCircle& c = *cs[k];
+    nu_V_copy(centre[k], c.K, 3);
+    nu_V_copy(axis, c.n, 3);
+    c.isoA = nu_circ_sph_typ(sph, c.K, c.n, NU_tol_dist, NU_tol_ortho) >= NU_CIRC_LATITUDE;
+    nu_x_cirsrf_knpl(sA, c.K, c.n, c.r, NU_tol_machsqrt, c.knots.list, status);
+    if (!*status) nu_x_cirsrf_knpl(sB, c.K, c.n, c.r, NU_tol_machsqrt, c.knots.list, status);
+    if (*status) return 0;
+    c.pcurveB = [](nu_curve* edge, const nu_ffxd* S, const nu_ffxd* E, double* peTol, int*) {
+      double dom[2];
+      domainOf(edge, dom);
+      *peTol = 0;
+      return lineCurve(dom[0], dom[1], S->uv_b, E->uv_b);
+    };
+  }
+  nu_ffxd* first = pair->points;
+  nu_ffxd* S = first;
+  do {
+    if (S->kind < 0) {
+      // The circle whose plane holds the start point (the nearer, the
+      // second on a tie).
+      double dist[2] = {1e300, 1e300};
+      for (int k = 0; k < 2; ++k) {
+        double d[3];
+        nu_V_AmB(S->P, cs[k]->K, d, 3);
+        if (used[k]) dist[k] = std::fabs(dot3(d, axis));
+      }
+      const int k = dist[1] <= dist[0] ? 1 : 0;
+      if (dist[k] > NU_tol_dist) return 1;
+      SphereCircle& c = *cs[k];
+      double d[3], N[3], X[3], Y[3], theta = 0, a = 0;
+      orientNormal(S, c.K, c.n, N);
+      nu_V_AmB(S->P, c.K, d, 3);
+      nu_V_unit_eps(d, X, 3, 0);
+      nu_V_AxB(N, X, Y);
+      const double dtol = nu_ffxd_dtol(S);
+      if (nu_q_ffxd_on_cpl(S, c.K, X, Y, N, dtol, NU_tol_ortho, &a)) {
+        nu_ffxd* E = nu_xff_f_end_cpl(S, c.K, X, Y, N, dtol, NU_tol_ortho, pair, &theta);
+        if (E) sphereArc(c, N, S->P, theta, S, E, S->vid_a, E->vid_a, S->ptype, E->ptype, -1, 1, sideA, side2A);
+        if (*status) return 0;
+      }
+    }
+    S = S->next;
+  } while (S && S != first);
+  return 1;
 }

@@ -65,3 +65,18 @@ void nu_te_cne_pln(nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB
 // faces: one piece from and to a new vertex id (*counter advanced), kinds
 // 0, codes 1, -1 in both records. Nothing for a touching point or a miss.
 void nu_te_sph_pln(int* counter, nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status);
+
+// Two spheres meeting in a circle: as sphere/plane, each sphere's pcurve
+// straight where the circle is its parameter line, else fitted; with no
+// points the whole circle's normal follows the flipnorm flags' equality.
+void nu_te_sph_sph(int* counter, nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status);
+
+// A sphere A and a cylinder B whose axis passes through the sphere's
+// centre: arcs of the circle (or of the two circles) of the cylinder's
+// radius between paired points, each start point on the circle whose
+// plane holds it; the cylinder pcurve straight. Codes on A 1, -1, or +-2
+// in both fields where the two touch along the equator (-2 when A's normal
+// points away from the centre); B -1, 1. Returns 0 (the general method's
+// case) when the centre is off the axis, the pair has no points, or on a
+// status; else 1.
+int nu_te_sph_cyl(nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status);

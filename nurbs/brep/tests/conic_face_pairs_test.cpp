@@ -255,4 +255,65 @@ TEST_F(ConicFacePairsTest, PlaneAlongAConeAxisGivesHyperbolaArcsThroughTheirEnds
   EXPECT_LT(nurbs_test::pieceGap(arc, twin, cone, sB), 10 * tol);
 }
 
+// A start and an end point on the circle x = x0 of radius r about the x
+// axis at the angles a and b (from y towards z), running from a to b.
+void addCirclePair(FacePair& fp, double x0, double r, double a, double b)
+{
+  auto P = [&](double t) { return Vec3{x0, r * std::cos(t), r * std::sin(t)}; };
+  auto T = [&](double t) { return Vec3{0, -std::sin(t), std::cos(t)}; };
+  addEnds(fp, P(a), T(a), P(b), T(b));
+}
+
+TEST_F(ConicFacePairsTest, TwoSpheresMeetInArcsOfTheirCommonCircle)
+{
+  int status = 0, counter = 0;
+  const double C0[3] = {0, 0, 0}, C1[3] = {1, 0, 0};
+  const double tol = 1e-5, r = std::sqrt(0.75);
+  FacePair fp(wholeFace(nu_srf_sph(C0, 1, &status)), wholeFace(nu_srf_sph(C1, 1, &status)));
+  // Seams lie at y = 0, z > 0; the arc stays below.
+  addCirclePair(fp, 0.5, r, 3.5, 5.2);
+  nu_te_sph_sph(&counter, fp.pair, tol, &fp.ringA, &fp.ringB, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(counter, 0);
+  nu_tedl* arc = onlyArc(fp, {0.5, r * std::cos(3.5), r * std::sin(3.5)}, {0.5, r * std::cos(5.2), r * std::sin(5.2)});
+  ASSERT_NE(arc, nullptr);
+  EXPECT_LT(nurbs_test::pieceGap(arc, fp.ringB, fp.pair->faceA->srf, fp.pair->faceB->srf), 10 * tol);
+  EXPECT_EQ(std::make_pair(arc->side, arc->side2), std::make_pair(1, -1));
+  EXPECT_EQ(std::make_pair(fp.ringB->side, fp.ringB->side2), std::make_pair(-1, 1));
+}
+
+TEST_F(ConicFacePairsTest, CoaxialCylinderOfTheSphereRadiusGivesEquatorArcsCodedTangent)
+{
+  int status = 0;
+  const double C[3] = {0, 0, 0}, P0[3] = {-1, 0, 0}, P1[3] = {1, 0, 0};
+  const double tol = 1e-5;
+  for (int flip : {0, 1}) {
+    SCOPED_TRACE(flip);
+    FacePair fp(wholeFace(nu_srf_sph(C, 1, &status), flip), wholeFace(nu_srf_cyl(P0, P1, 1, &status)));
+    // An arc clear of both seams (the sphere's at angle pi / 2).
+    double dom[4] = {};
+    nu_domain(O(fp.pair->faceB->srf), dom);
+    const Vec3 seam = nurbs_test::pointOn(fp.pair->faceB->srf, dom[0], dom[1]);
+    const double c = std::atan2(seam[2], seam[1]);
+    double a = 0;
+    for (double start : {3.5, 5.0, 0.2, 2.0}) {
+      auto inside = [&](double x) { return std::remainder(x - start - 0.5, 2 * kPi) > -0.6 &&
+                                           std::remainder(x - start - 0.5, 2 * kPi) < 0.6; };
+      if (!inside(kPi / 2) && !inside(c)) {
+        a = start;
+        break;
+      }
+    }
+    addCirclePair(fp, 0, 1, a, a + 1);
+    EXPECT_EQ(nu_te_sph_cyl(fp.pair, tol, &fp.ringA, &fp.ringB, &status), 1);
+    EXPECT_EQ(status, 0);
+    nu_tedl* arc = onlyArc(fp, {0, std::cos(a), std::sin(a)}, {0, std::cos(a + 1), std::sin(a + 1)});
+    ASSERT_NE(arc, nullptr);
+    EXPECT_LT(nurbs_test::pieceGap(arc, fp.ringB, fp.pair->faceA->srf, fp.pair->faceB->srf), 10 * tol);
+    const int code = flip ? 2 : -2;
+    EXPECT_EQ(std::make_pair(arc->side, arc->side2), std::make_pair(code, code));
+    EXPECT_EQ(std::make_pair(fp.ringB->side, fp.ringB->side2), std::make_pair(-1, 1));
+  }
+}
+
 }  // namespace
