@@ -3,6 +3,7 @@
 #include "nurbs/brep/cone_face_pairs.h"
 
 #include "nurbs/brep/analytic_pair_data.h"
+#include "nurbs/brep/closed_form_piece_fitting.h"
 #include "nurbs/brep/edge_face_directions.h"
 #include "nurbs/brep/face_pair_points.h"
 #include "nurbs/brep/point_classification.h"
@@ -21,6 +22,9 @@
 #include "nurbs/curves/lines.h"
 #include "nurbs/project/point_on_analytic.h"
 #include "nurbs/ssi/cone_quadric_curves.h"
+#include "nurbs/ssi/generator_frames.h"
+#include "nurbs/ssi/sphere_cone_curves.h"
+#include "nurbs/core/heap_sort.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
@@ -255,6 +259,83 @@ bool circlePieces(nu_fAfBxd* pair, AxisOrder& order, Triples& out, int* status)
   return true;
 }
 
+// ---- the circle where a sphere touches a cone -----------------------------------
+
+// The circle along which the sphere touches the cone, by the angle of
+// the frame (0 along Y, growing towards X): on each generator the foot of
+// the sphere's centre.
+struct TouchCircle {
+  nu_sc_pcrv_dat frame;
+  double centre[3];
+  double rho;
+};
+
+void touchCircleOf(TouchCircle* c)
+{
+  const nu_sc_pcrv_dat& f = c->frame;
+  const double k2 = f.k * f.k;
+  nu_V_ApbB(f.O, f.c[2] / (1 + k2), f.Z, c->centre, 3);
+  c->rho = std::fabs(f.c[2]) * std::fabs(f.k) / (1 + k2);
+}
+
+int touchEval(double t, void* ctx, double* P, double* T)
+{
+  const auto* c = static_cast<const TouchCircle*>(ctx);
+  const double co = std::cos(t), si = std::sin(t);
+  for (int k = 0; k < 3; ++k) {
+    if (P) P[k] = c->centre[k] + c->rho * (co * c->frame.Y[k] + si * c->frame.X[k]);
+    if (T) T[k] = c->rho * (-si * c->frame.Y[k] + co * c->frame.X[k]);
+  }
+  return 0;
+}
+
+void touchPoint(double t, void* ctx, double* P, double* T) { touchEval(t, ctx, P, T); }
+
+// The circle's parameters on one face's surface and its parameter direction.
+struct TouchSide {
+  TouchCircle* ctx;
+  nu_surface* srf;
+  bool sphere;
+};
+
+bool locate(nu_surface* srf, bool sphere, const double* P, double* uv, int* status)
+{
+  const int found = sphere ? nu_pnt_on_sph(srf, P, &uv[0], &uv[1], kCaseTol, status)
+                           : nu_pnt_on_cne(srf, P, &uv[0], &uv[1], kCaseTol, status);
+  return found > 0 && !*status;
+}
+
+void touchParams(double t, void* data, double* uv, double* duv, int* status)
+{
+  auto* side = static_cast<TouchSide*>(data);
+  double P[3], T[3], S[3], Su[3], Sv[3];
+  touchEval(t, side->ctx, P, T);
+  if (!locate(side->srf, side->sphere, P, uv, status)) {
+    if (!*status) *status = 1;
+    return;
+  }
+  nu_eval2_1(uv[0], uv[1], O(side->srf), S, Su, Sv);
+  nu_set_pdir_ffx(0, T, Su, Sv, duv, status);
+}
+
+// The circle's point at angle t lies on both surfaces inside both faces.
+bool touchActive(TouchCircle* ctx, nu_face* sphere, nu_face* cone, double t, int* status)
+{
+  double Q[3], uvS[2], uvC[2];
+  touchEval(t, ctx, Q, nullptr);
+  if (!locate(cone->srf, false, Q, uvC, status) || !locate(sphere->srf, true, Q, uvS, status)) return false;
+  int on = 0;
+  return nu_bnd_active(uvC[0], uvC[1], cone->ob, &on) != 0 && nu_bnd_active(uvS[0], uvS[1], sphere->ob, &on) != 0;
+}
+
+// Distinct knots of a surface, both ways.
+int knotCount(nu_surface* srf)
+{
+  int nu = 0, nv = 0;
+  nu_span2_count(O(srf), &nu, &nv);
+  return std::max(nu, 0) + std::max(nv, 0) + 2;
+}
+
 bool coneData(nu_face* f, ApexFrame* frame, nu_pro_cne** pro, int* status)
 {
   if (nu_get_srf_type(f->srf) != NU_CONE) return false;
@@ -318,5 +399,98 @@ int nu_te_cyl_cne(nu_fAfBxd* pair, nu_tedl** tedlA, nu_tedl** tedlB, int* status
   AxisOrder order(fb.C1, fb.axis);
   Triples out;
   if (generatorPieces(pair, order, out, status)) out.deliver(false, tedlA, tedlB);
+  return 1;
+}
+
+int nu_te_sph_cne(int* counter, nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status)
+{
+  if (!counter || !pair || !pair->faceA || !pair->faceB || !tedlA || !tedlB || !status) return 0;
+  nu_face* A = pair->faceA;
+  nu_face* B = pair->faceB;
+  if (nu_get_srf_type(A->srf) != NU_SPHERE) return 0;
+  nu_xyz_list points, dirs;
+  std::vector<int> vids;
+  int listed = 0;
+  nu_list_PTVid(pair, points, dirs, vids, &listed);
+  ApexFrame fb{};
+  nu_pro_cne* cb = nullptr;
+  if (!coneData(B, &fb, &cb, status)) return 0;
+  auto* sph = static_cast<nu_pro_sph*>(nu_get_srf_pro(A->srf, status));
+  if (*status || !sph) return 0;
+  // The centre on the cone's axis, the sphere touching every generator.
+  double q[3], foot[3], off[3];
+  nu_V_AmB(sph->ctr, fb.apex, q, 3);
+  nu_V_ApbB(fb.apex, dot3(q, fb.axis), fb.axis, foot, 3);
+  nu_V_AmB(sph->ctr, foot, off, 3);
+  if (std::sqrt(dot3(off, off)) >= NU_tol_dist) return 0;
+  const double dr = cb->r1 - cb->r2;
+  const double sinAlpha = std::fabs(dr) / std::sqrt(dr * dr + cb->h * cb->h);
+  if (std::fabs(std::fabs(dot3(q, fb.axis)) * sinAlpha - sph->R) >= 1e-8) return 0;
+  TouchCircle circle{};
+  nu_sc_pcrv_dat& ctx = circle.frame;
+  ctx.srf0 = A->srf;
+  ctx.srf1 = B->srf;
+  ctx.R = sph->R;
+  ctx.k = dr / cb->h;
+  double up[3];
+  nu_V_neg(fb.axis, up, 3);
+  nu_V_copy(fb.apex, ctx.O, 3);
+  if (!nu_gen_frame(up, ctx.Z, ctx.X, ctx.Y)) return 0;
+  nu_gen_world_to_frame(ctx.O, ctx.X, ctx.Y, ctx.Z, sph->ctr, ctx.c);
+  ctx.sign = 1;
+  touchCircleOf(&circle);
+  // Breaks: the knot curves of both surfaces and the pair's own points.
+  const int capacity = 4 * (knotCount(A->srf) + knotCount(B->srf));
+  std::vector<double> knotP(3 * capacity), uvA(2 * capacity), uvB(2 * capacity);
+  const int nk = nu_x_ss_knot_crvs(A->srf, B->srf, reinterpret_cast<double(*)[3]>(knotP.data()),
+                                   reinterpret_cast<double(*)[2]>(uvA.data()),
+                                   reinterpret_cast<double(*)[2]>(uvB.data()), capacity, pair, status);
+  if (*status) return 0;
+  nu_xyz_list breaks;
+  for (int i = 0; i < nk; ++i) breaks.push_back({knotP[3 * i], knotP[3 * i + 1], knotP[3 * i + 2]});
+  int nbreaks = nk;
+  nu_pts_fAfBxd(pair, breaks, &nbreaks);
+  std::vector<double> angle(static_cast<size_t>(nbreaks) + 10);
+  int na = 0;
+  nu_sph_cne_theta(&ctx, breaks.empty() ? nullptr : breaks[0].data(), nbreaks, angle.data(), &na);
+  nu_sph_cne_bnd(&ctx, angle.data(), &na);
+  for (int i = 0; i < na; ++i) {
+    while (angle[i] < 0) angle[i] += kTwoPi;
+    while (angle[i] > kTwoPi) angle[i] -= kTwoPi;
+  }
+  nu_heap_sort_d(angle.data(), na);
+  nu_rem_dup_reals(angle.data(), &na);
+  if (na == 0) angle[na++] = 0;
+  if (na == 1 || std::fabs(std::fabs(angle[0] - angle[na - 1]) - kTwoPi) > kCaseTol) angle[na++] = angle[0] + kTwoPi;
+  Triples out;
+  TouchSide onA{&circle, A->srf, true}, onB{&circle, B->srf, false};
+  int count = listed;
+  for (int i = 1; i < na; ++i) {
+    const double a = angle[i - 1], b = angle[i];
+    if (!touchActive(&circle, A, B, 0.5 * (a + b), status)) {
+      if (*status) return 1;
+      continue;
+    }
+    nu_sph_cne_set_theta(a, b);
+    if (!touchActive(&circle, A, B, 0.5 * (a + b), status)) {
+      if (*status) return 1;
+      continue;
+    }
+    nu_spline *bs3 = nullptr, *bsA = nullptr, *bsB = nullptr;
+    nu_ff_fit_peab(a, b, touchPoint, &circle, touchParams, &onA, touchParams, &onB, &bs3, &bsA, &bsB, A, B, tol, status);
+    int start = 0, end = 0, sideA = 0, sideB = 0, tangent = 0;
+    if (!*status && !nu_xff_edge_data(a, b, touchEval, &circle, A, B, &start, &end, &sideA, &sideB, &tangent, status))
+      sideA = sideB = 0;
+    if (*status) {
+      nu_db_bs(&bs3);
+      nu_db_bs(&bsA);
+      nu_db_bs(&bsB);
+      return 1;
+    }
+    int vs = 0, ve = 0;
+    nu_xff_Vid_calc(a, b, touchEval, &circle, points, dirs, vids, &count, counter, &vs, &ve);
+    nu_ffxdl_add_bs(bs3, bsA, bsB, vs, ve, start, end, sideA, sideB, tangent, tol, tol, tol, &out.list);
+  }
+  out.deliver(true, tedlA, tedlB);
   return 1;
 }

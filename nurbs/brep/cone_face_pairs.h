@@ -28,3 +28,12 @@ int nu_te_cne_cne(nu_fAfBxd* pair, nu_tedl** tedlA, nu_tedl** tedlB, int* status
 // about the cone's axis) whose middle lies on both surfaces inside both
 // faces. Status as nu_te_cne_cne.
 int nu_te_cyl_cne(nu_fAfBxd* pair, nu_tedl** tedlA, nu_tedl** tedlB, int* status);
+
+// A sphere A touching a cone B along a circle (its centre on the cone's
+// axis, its radius the centre's distance from every generator): the parts
+// of the circle inside both faces, split at the knot curves of both
+// surfaces, the pair's points and where the circle leaves the domains,
+// fitted and merged where they continue one another; ends at listed points
+// take their ids, others new ones from *counter. 1 when the sphere touches
+// the cone (status during the pieces: nothing delivered), else 0.
+int nu_te_sph_cne(int* counter, nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status);

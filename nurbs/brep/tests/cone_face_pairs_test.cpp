@@ -32,11 +32,17 @@ nu_surface* cone(Vec3 P0, Vec3 P1, double r0, double r1)
 // Apex at the origin, axis z, half-angle 45 degrees, z in [0.5, 2].
 nu_surface* coneZ() { return cone({0, 0, 0.5}, {0, 0, 2}, 0.5, 2); }
 
-void expectPiecesOnBoth(FacePair& fp, const std::vector<nu_tedl*>& a, const std::vector<nu_tedl*>& b)
+void expectPiecesOnBothWithin(FacePair& fp, const std::vector<nu_tedl*>& a, const std::vector<nu_tedl*>& b,
+                              double tol)
 {
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i)
-    EXPECT_LT(nurbs_test::pieceGap(a[i], b[i], fp.pair->faceA->srf, fp.pair->faceB->srf), 1e-6);
+    EXPECT_LT(nurbs_test::pieceGap(a[i], b[i], fp.pair->faceA->srf, fp.pair->faceB->srf), tol);
+}
+
+void expectPiecesOnBoth(FacePair& fp, const std::vector<nu_tedl*>& a, const std::vector<nu_tedl*>& b)
+{
+  expectPiecesOnBothWithin(fp, a, b, 1e-6);
 }
 
 TEST_F(ConeFacePairsTest, ConesWithACommonApexMeetInGeneratorPieces)
@@ -133,6 +139,37 @@ TEST_F(ConeFacePairsTest, OtherConePairsAreLeftToTheGeneralMethod)
   int status = 0;
   EXPECT_EQ(nu_te_cne_cne(fp.pair, &fp.ringA, &fp.ringB, &status), 0);
   EXPECT_EQ(fp.ringA, nullptr);
+}
+
+TEST_F(ConeFacePairsTest, SphereTouchingAConeGivesTheCircleInsideBothFaces)
+{
+  // Centre (0, 0, 1.5) on the axis of the 45 degree cone: radius
+  // 1.5 sin 45 touches it along the circle z = 0.75 of radius 0.75.
+  struct Row {
+    double R;
+    int handled;
+  };
+  for (const Row& row : {Row{1.5 * std::sqrt(0.5), 1}, Row{1.0, 0}}) {
+    SCOPED_TRACE(row.R);
+    int status = 0, counter = 0;
+    const double C[3] = {0, 0, 1.5};
+    FacePair fp(wholeFace(nu_srf_sph(C, row.R, &status)), wholeFace(coneZ()));
+    EXPECT_EQ(nu_te_sph_cne(&counter, fp.pair, 1e-5, &fp.ringA, &fp.ringB, &status), row.handled);
+    EXPECT_EQ(status, 0);
+    const auto a = records(fp.ringA), b = records(fp.ringB);
+    if (!row.handled) {
+      EXPECT_TRUE(a.empty());
+      continue;
+    }
+    ASSERT_FALSE(a.empty());
+    expectPiecesOnBothWithin(fp, a, b, 1e-4);
+    double length = 0;
+    for (nu_tedl* r : a) {
+      length += polylineLength(r->tedge->edge);
+      EXPECT_EQ(r->tedge->gcon, 1) << "the faces are tangent along the circle";
+    }
+    EXPECT_NEAR(length, 2 * kPi * 0.75, 1e-3);
+  }
 }
 
 }  // namespace
