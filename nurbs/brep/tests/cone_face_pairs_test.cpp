@@ -172,4 +172,39 @@ TEST_F(ConeFacePairsTest, SphereTouchingAConeGivesTheCircleInsideBothFaces)
   }
 }
 
+TEST_F(ConeFacePairsTest, CylinderRulingAlongAConeGeneratorGivesTheStraightPiece)
+{
+  // The cone's apex (1, 0, 0) lies on the unit cylinder about z; its axis
+  // leans towards the cylinder's axis by the angle a, meeting it. With a
+  // equal to the cone's half-angle the ruling x = 1, y = 0 is a generator.
+  struct Row {
+    double lean;
+    int handled;
+  };
+  const double half = kPi / 6;
+  for (const Row& row : {Row{half, 1}, Row{kPi / 4.5, 0}}) {
+    SCOPED_TRACE(row.lean);
+    int status = 0;
+    const double P0[3] = {0, 0, 0}, P1[3] = {0, 0, 2};
+    const Vec3 ax{-std::sin(row.lean), 0, std::cos(row.lean)};
+    const Vec3 C0{1 + 0.5 * ax[0], 0, 0.5 * ax[2]}, C1{1 + 2 * ax[0], 0, 2 * ax[2]};
+    FacePair fp(wholeFace(nu_srf_cyl(P0, P1, 1, &status)),
+                wholeFace(cone(C0, C1, 0.5 * std::tan(half), 2 * std::tan(half))));
+    nu_surface* sA = fp.pair->faceA->srf;
+    nu_surface* sB = fp.pair->faceB->srf;
+    const Vec3 S{1, 0, 0.8}, E{1, 0, 1.6};
+    fp.add(S, {0, 0, 1}, -2, 1, paramsOn(sA, S), paramsOn(sB, S));
+    fp.add(E, {0, 0, 1}, 2, 2, paramsOn(sA, E), paramsOn(sB, E));
+    EXPECT_EQ(nu_te_cyl_cne(fp.pair, &fp.ringA, &fp.ringB, &status), row.handled);
+    EXPECT_EQ(status, 0);
+    const auto a = records(fp.ringA), b = records(fp.ringB);
+    ASSERT_EQ(a.size(), static_cast<size_t>(row.handled));
+    expectPiecesOnBoth(fp, a, b);
+    if (row.handled) {
+      EXPECT_LT(dist(nurbs_test::edgeEnd(a[0], 0), S), 1e-12);
+      EXPECT_LT(dist(nurbs_test::edgeEnd(a[0], 1), E), 1e-12);
+    }
+  }
+}
+
 }  // namespace
