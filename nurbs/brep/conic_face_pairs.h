@@ -1,7 +1,8 @@
 #pragma once
 // Face/face pairs of elementary surfaces whose common curve is a planar
 // curve about a centre: a cylinder or a cone cut by a plane (their
-// straight cases too), and a sphere cut by a plane. Start and end points
+// straight cases too), and the circles of a sphere with a plane, another
+// sphere and a cylinder on an axis through its centre. Start and end points
 // are paired in the curve's plane by their angle about the centre: each
 // start point takes the end point that follows it counter-clockwise about
 // the normal oriented along the curve's direction of travel. The 3-D
@@ -53,9 +54,13 @@ nu_curve* nu_xff_pe_cirsph(const nu_ffxd* start, const nu_ffxd* end, int side, d
 // data or a fit ends the walk (pieces already appended stay).
 void nu_te_cyl_pln(nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status);
 
-// A cone A against a plane B: the same contract; the touching generator
-// and the two generators through the apex. Conic sections are not built
-// here (nothing is appended, so the general method runs).
+// A cone A against a plane B: the same contract. Ellipse, circle,
+// parabola and hyperbola arcs are the cone's large end circle projected
+// from the apex onto the plane span by span (each span a rational
+// quadratic through its projected ends, control point and shoulder point;
+// the piece's ends exactly at its points); the cone pcurve straight for a
+// circle, else fitted. The touching generator and the two generators
+// through the apex as nu_te_pln_rulings.
 void nu_te_cne_pln(nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status);
 
 // A sphere A cut by a plane B: arcs of the circle between paired points,
