@@ -3,12 +3,12 @@
 // their angle about an axis: two cones sharing an apex or a common
 // generator through both apexes (straight generator pieces), two coaxial
 // cones (circle arcs about the common axis), a cylinder whose ruling is a
-// generator of the cone, and a sphere touching a cone along a circle. Every other configuration answers 0, and the
-// pair is then the general method's. Pieces are spline triples
-// (spline_triples.h) turned into the two tedge rings at the end. The
-// point tables are sized from the pair's point count, so any number of
-// points is sorted. Plain calls on the caller's thread; no state is kept
-// between calls.
+// generator of the cone, and a sphere touching a cone along a circle.
+// Every other configuration answers 0, and the pair is then the general
+// method's. Pieces are spline triples (spline_triples.h) turned into the
+// two tedge rings at the end. The point tables are sized from the pair's
+// point count, so any number of points is sorted. Plain calls on the
+// caller's thread; no state is kept between calls.
 
 struct nu_fAfBxd;
 struct nu_tedl;
