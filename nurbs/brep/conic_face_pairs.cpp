@@ -19,6 +19,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/conic_builders.h"
+#include "nurbs/curves/knot_insertion.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/point_direction_edits.h"
@@ -183,6 +184,37 @@ void* planeCutData(nu_fAfBxd* pair, int type, nu_tedl** tedlA, nu_tedl** tedlB, 
   if (*status || !pro) return nullptr;
   *pln = static_cast<nu_pro_pln*>(nu_get_srf_pro(pair->faceB->srf, status));
   return *status || !*pln ? nullptr : pro;
+}
+
+// The straight pcurve of a circle that is a parameter line follows the
+// circle's exact parameters at each of its interior knots: a knot there
+// and the running coordinate of its control point set to the located one
+// (kept only when it lies between the ends' values, so never across a
+// seam).
+void followKnots(nu_spline* line, nu_curve* circle, nu_surface* sphere, const double* duv, const double* uvS,
+                 const double* uvE)
+{
+  const int run = std::fabs(duv[0]) < std::fabs(duv[1]) ? 1 : 0;
+  const int spans = nu_span_count(O(circle));
+  if (spans < 2) return;
+  std::vector<double> breaks(static_cast<size_t>(spans) + 2);
+  const int nb = nu_span_vector(O(circle), breaks.data());
+  const double lo = std::min(uvS[run], uvE[run]) - NU_tol_knot, hi = std::max(uvS[run], uvE[run]) + NU_tol_knot;
+  for (int i = 1; i + 1 < nb; ++i) {
+    double P[4] = {}, uv[2] = {};
+    int st = 0;
+    nu_eval1_0(breaks[i], O(circle), P);
+    if (nu_pnt_on_sph(sphere, P, &uv[0], &uv[1], NU_tol_dist, &st) <= 0 || st) continue;
+    if (uv[run] < lo || uv[run] > hi) continue;
+    nu_bs_add_kn(breaks[i], 1, line);
+    nu_cnode* c = line->node0;
+    for (int k = 0; c && k < line->n + line->m; ++k, c = c->next)
+      if (std::fabs(*c->t - breaks[i]) < NU_tol_knot) {
+        c->Pw[run] = uv[run];
+        break;
+      }
+  }
+  dropBox(line);
 }
 
 // ---- cylinder cut by a plane ---------------------------------------------
@@ -511,7 +543,11 @@ nu_curve* nu_xff_pe_cirsph(const nu_ffxd* start, const nu_ffxd* end, int side, d
   if (iso && start && end && circle) {
     double dom[2];
     domainOf(circle, dom);
-    return lineCurve(dom[0], dom[1], side ? start->uv_b : start->uv_a, side ? end->uv_b : end->uv_a);
+    const double* uvS = side ? start->uv_b : start->uv_a;
+    const double* uvE = side ? end->uv_b : end->uv_a;
+    nu_spline* line = nu_bs_line_t2pt(dom[0], dom[1], uvS, uvE, 2);
+    if (line) followKnots(line, circle, surface, side ? start->duv_b : start->duv_a, uvS, uvE);
+    return line ? nu_crv_bs(line) : nullptr;
   }
   return nu_xff_ez_pe_fit(tol, surface, srfdat, circle, status);
 }

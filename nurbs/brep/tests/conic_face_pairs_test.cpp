@@ -280,6 +280,19 @@ TEST_F(ConicFacePairsTest, TwoSpheresMeetInArcsOfTheirCommonCircle)
   EXPECT_LT(nurbs_test::pieceGap(arc, fp.ringB, fp.pair->faceA->srf, fp.pair->faceB->srf), 10 * tol);
   EXPECT_EQ(std::make_pair(arc->side, arc->side2), std::make_pair(1, -1));
   EXPECT_EQ(std::make_pair(fp.ringB->side, fp.ringB->side2), std::make_pair(-1, 1));
+  // The circle is a parallel of both spheres: straight pcurves that meet
+  // the arc at its knots parameter for parameter.
+  nu_ob* edge = arc->tedge->edge;
+  std::vector<double> knots(static_cast<size_t>(nu_span_count(edge)) + 2);
+  const int nk = nu_span_vector(edge, knots.data());
+  EXPECT_GT(nk, 2) << "the arc has knots where it crosses the spheres' knot lines";
+  for (nu_tedl* r : {arc, fp.ringB}) {
+    nu_surface* srf = r == arc ? fp.pair->faceA->srf : fp.pair->faceB->srf;
+    EXPECT_EQ(reinterpret_cast<const nu_curve*>(r->tedge->pedge)->bs0->m, 1);
+    for (int i = 0; i < nk; ++i)
+      EXPECT_LT(dist(nurbs_test::curvePoint(edge, knots[i]), nurbs_test::surfacePoint(srf, r->tedge->pedge, knots[i])),
+                1e-7);
+  }
 }
 
 TEST_F(ConicFacePairsTest, CoaxialCylinderOfTheSphereRadiusGivesEquatorArcsCodedTangent)
