@@ -291,7 +291,7 @@ TEST_F(ConicFacePairsTest, TwoSpheresMeetInArcsOfTheirCommonCircle)
     EXPECT_EQ(reinterpret_cast<const nu_curve*>(r->tedge->pedge)->bs0->m, 1);
     for (int i = 0; i < nk; ++i)
       EXPECT_LT(dist(nurbs_test::curvePoint(edge, knots[i]), nurbs_test::surfacePoint(srf, r->tedge->pedge, knots[i])),
-                1e-7);
+                1e-7) << "knot " << i << " of " << nk << " at " << knots[i];
   }
 }
 
