@@ -1,6 +1,6 @@
 #include "nurbs/api/seam_splitting.h"
 
-#include "nurbs/api/degenerate_pieces.h"
+#include "nurbs/api/degenerate_spans.h"
 #include "nurbs/cci/self_intersection.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/box_record.h"

@@ -1,4 +1,4 @@
-#include "nurbs/api/degenerate_pieces.h"
+#include "nurbs/api/degenerate_spans.h"
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/curve.h"

@@ -1,4 +1,4 @@
-#include "nurbs/api/degenerate_pieces.h"
+#include "nurbs/api/degenerate_spans.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -10,10 +10,10 @@
 
 namespace {
 
-using DegeneratePiecesTest = nurbs_test::KernelTest;
+using DegenerateSpansTest = nurbs_test::KernelTest;
 using nurbs_test::SplineFixture;
 
-TEST_F(DegeneratePiecesTest, PointSplineLeavesTheCurveLastOneStays)
+TEST_F(DegenerateSpansTest, PointSplineLeavesTheCurveLastOneStays)
 {
   nu_spline* a = nurbs_test::segment(0, 0, 1, 0, 0, 1);
   nu_spline* dot = nurbs_test::segment(1, 0, 1, 0, 1, 2);
@@ -31,7 +31,7 @@ TEST_F(DegeneratePiecesTest, PointSplineLeavesTheCurveLastOneStays)
   nu_db_crv(&lone);
 }
 
-TEST_F(DegeneratePiecesTest, PointCurveLeavesTheList)
+TEST_F(DegenerateSpansTest, PointCurveLeavesTheList)
 {
   nu_crvs_list* list = nu_bld_crvl(nurbs_test::curveOf({nurbs_test::segment(3, 3, 3, 3, 0, 1)}));
   nu_crvs* second = nu_bld_crvs(nullptr, list->crvs0, nurbs_test::curveOf({nurbs_test::segment(0, 0, 1, 0, 0, 1)}));
@@ -50,7 +50,7 @@ SplineFixture collapsedMiddleSpan()
                        {0, 0, 1, 1, 2, 1, 3, 0, 3, 0, 3, 0, 3, 0, 4, -1, 5, 1, 6, 0}};
 }
 
-TEST_F(DegeneratePiecesTest, ZeroLengthInteriorSpanGoesAndTheDomainShrinks)
+TEST_F(DegenerateSpansTest, ZeroLengthInteriorSpanGoesAndTheDomainShrinks)
 {
   const SplineFixture f = collapsedMiddleSpan();
   nu_spline* before = nurbs_test::buildSpline(f);
@@ -67,7 +67,7 @@ TEST_F(DegeneratePiecesTest, ZeroLengthInteriorSpanGoesAndTheDomainShrinks)
   nurbs_test::drop(bs);
 }
 
-TEST_F(DegeneratePiecesTest, CollapsedEndSpansAreCutOff)
+TEST_F(DegenerateSpansTest, CollapsedEndSpansAreCutOff)
 {
   // A quadratic whose first and last spans sit on their end points.
   const SplineFixture f{"collapsed ends", 2, 2, 0, nurbs_test::clampedKnots(2, {1, 2, 3, 4}, 0, 5),
@@ -82,7 +82,7 @@ TEST_F(DegeneratePiecesTest, CollapsedEndSpansAreCutOff)
   nurbs_test::drop(bs);
 }
 
-TEST_F(DegeneratePiecesTest, SplineWithExtentEverywhereIsUnchanged)
+TEST_F(DegenerateSpansTest, SplineWithExtentEverywhereIsUnchanged)
 {
   const SplineFixture f = nurbs_test::makeFixture("double knot", 3, 3, 0, nurbs_test::clampedKnots(3, {1, 1, 2}, 0, 3));
   nu_spline* before = nurbs_test::buildSpline(f);

@@ -1,10 +1,10 @@
 #pragma once
-// Clean-up of degenerate pieces in the convenience interface, in place on
+// Clean-up of degenerate splines, curves and spans in the convenience interface, in place on
 // the caller's objects: splines of a curve and curves of a curve list whose
 // box shrinks to a point, and spans of a spline that carry no extent.
-// A piece is degenerate when its box diagonal is below NU_tol_dist or its
+// A spline or curve is degenerate when its box diagonal is below NU_tol_dist or its
 // box cannot be obtained. Nothing goes to the error hook. Cost: linear in
-// the pieces (a box each) or in the nodes.
+// the splines or curves (a box each) or in the nodes.
 struct nu_curve;
 struct nu_crvs_list;
 struct nu_spline;
