@@ -31,8 +31,7 @@ double parameterStep(nu_surface* S, double d, int edge)
   if (!iso) return d;
   int unconverged = 0;
   const double L = nu_len_bs(iso, NU_tol_dist, &unconverged);
-  nu_ob* ob = O(iso);
-  nu_delete(&ob);
+  nu_db_bs(&iso);
   const double range = acrossV(edge) ? vb - va : ub - ua;
   return L > NU_tol_dist ? d * range / L : d;
 }

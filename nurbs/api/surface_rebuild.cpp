@@ -38,13 +38,6 @@ nu_spline* knotTemplate(nu_spline* iso, int knot_mode)
   return t;
 }
 
-void dropSpline(nu_spline** bs)
-{
-  nu_ob* ob = O(*bs);
-  nu_delete(&ob);
-  *bs = nullptr;
-}
-
 // The distinct knots along one row (u) or column (v) of the copy, evenly
 // spaced: node0's knot stays, each further distinct knot is the previous
 // one's new value plus the step, noden's knot keeps its value exactly,
@@ -150,7 +143,7 @@ int NUI_buildNonRationalSurface(nu_surface* S, int knot_mode, nu_surface** out)
   nu_spline* tu = alongU ? knotTemplate(alongU, knot_mode) : nullptr;
   nu_spline* tv = alongV ? knotTemplate(alongV, knot_mode) : nullptr;
   if (tu && tv) *out = nu_bld_srf_uv_bs(3, tu, tv);
-  for (nu_spline** bs : {&alongU, &alongV, &tu, &tv}) dropSpline(bs);
+  for (nu_spline** bs : {&alongU, &alongV, &tu, &tv}) nu_db_bs(bs);
   return *out ? 0 : -1;
 }
 

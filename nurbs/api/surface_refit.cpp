@@ -112,13 +112,6 @@ nu_spline* sideSpline(nu_surface* S, Side side)
   }
 }
 
-void dropSpline(nu_spline** bs)
-{
-  nu_ob* ob = O(*bs);
-  nu_delete(&ob);
-  *bs = nullptr;
-}
-
 // The sample count of one span of degree m and the given length.
 int spanSampleCount(int m, double length, double tol)
 {
@@ -225,8 +218,8 @@ bool fixSides(nu_surface* S, nu_surface* T, double tol, std::array<int, 4>& held
       fitted[at] = controlPointsOf(target);
       writeLine(line, fitted[at]);
     }
-    dropSpline(&curve);
-    dropSpline(&target);
+    nu_db_bs(&curve);
+    nu_db_bs(&target);
     if (!ok) return false;
     held[at] = 1;
   }
@@ -272,7 +265,7 @@ bool sampleGrid(nu_surface* S, const nu_surface* T, Samples& s)
       s.uv[i][1] = v;
       ++i;
     }
-    dropSpline(&iso);
+    nu_db_bs(&iso);
   }
   return true;
 }
