@@ -192,7 +192,6 @@ std::array<double, 3> polePoint(nu_surface* S, Side side)
 // False when a side curve cannot be made or fitted.
 bool fixSides(nu_surface* S, nu_surface* T, double tol, std::array<int, 4>& held)
 {
-  std::array<std::vector<std::array<double, 3>>, 4> fitted;
   for (Side side : kSideOrder) {
     const auto at = static_cast<std::size_t>(side);
     const std::vector<double*> line = sideLine(T, side);
@@ -206,8 +205,11 @@ bool fixSides(nu_surface* S, nu_surface* T, double tol, std::array<int, 4>& held
       continue;
     }
     if (maxSide(side) && acrossForm(S, side) == 1) {
+      // The minimum side as fixed above (fitted, or collapsed to a pole).
       const Side minimum = alongU(side) ? VMin : UMin;
-      writeLine(line, fitted[static_cast<std::size_t>(minimum)]);
+      std::vector<std::array<double, 3>> copy;
+      for (const double* p : sideLine(T, minimum)) copy.push_back({p[0], p[1], p[2]});
+      writeLine(line, copy);
       held[at] = 1;
       continue;
     }
@@ -215,8 +217,7 @@ bool fixSides(nu_surface* S, nu_surface* T, double tol, std::array<int, 4>& held
     nu_spline* target = sideSpline(T, side);
     const bool ok = curve && target && fitSide(curve, target, tol) == 0;
     if (ok) {
-      fitted[at] = controlPointsOf(target);
-      writeLine(line, fitted[at]);
+      writeLine(line, controlPointsOf(target));
     }
     nu_db_bs(&curve);
     nu_db_bs(&target);
