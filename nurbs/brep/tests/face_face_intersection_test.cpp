@@ -123,6 +123,24 @@ TEST_F(FaceFaceIntersectionTest, TheSameFaceOrFacesApartLeaveTheHeaderAndStatusA
   }
 }
 
+// A run that stops on a status (here the other object is a surface, not a
+// face) releases its working data: the counting allocator finds nothing
+// left at the end of the test.
+TEST_F(FaceFaceIntersectionTest, ARunStoppedByAStatusLeavesNothingAllocated)
+{
+  nu_face* A = wholeFace(plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0, 1, 1));
+  nu_surface* other = plane({0.5, 0, 0}, {0, 1, 0}, {0, 0, 1}, -1, -1, 1, 1);
+  nu_xff_header* h = nu_bld_ffxh(A, reinterpret_cast<nu_face*>(other), nullptr, nullptr, 1e-6);
+  int status = 0;
+  nu_x_fac_fac_eps(h, &status);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(h->nteAdp, nullptr);
+  nu_ob* ob = O(h);
+  nu_delete(&ob);
+  nurbs_test::dropObject(A);
+  nurbs_test::drop(other);
+}
+
 // The plane z = 0.5 across a cylinder about z: the circle, once with the
 // plane as face A and once as face B. Each piece of one run is a piece of
 // the other running the other way, and lies on both surfaces.
