@@ -1,6 +1,11 @@
 #include "nurbs/brep/new_tedge_segments.h"
 
+#include "nurbs/brep/tedge_face_data.h"
+#include "nurbs/brep/tedge_face_lookup.h"
+#include "nurbs/brep/tedge_face_sweep.h"
+#include "nurbs/brep/tedge_face_to_face_face.h"
 #include "nurbs/brep/tedge_lists.h"
+#include "nurbs/core/parametric.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/face_face_records.h"
 #include "nurbs/core/parts.h"
@@ -14,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using nurbs_test::Vec3;
 
 using NewTedgeSegmentsTest = nurbs_test::KernelTest;
 
@@ -112,6 +119,64 @@ TEST_F(NewTedgeSegmentsTest, ShellsWhoseFacesAreApartGiveNoSegments)
   EXPECT_EQ(sb, nullptr);
   EXPECT_EQ(ff->first, nullptr);
   nu_db_ffxdh(&ff);
+  nurbs_test::dropObject(A);
+  nurbs_test::dropObject(B);
+}
+
+// Two unit boxes overlapping in the cube [0.5, 1]^3: each of the three
+// faces of either box that cut into the other gets one segment of two
+// pieces meeting at the corner of the other box's edge, chained end to
+// start, each piece on its face.
+TEST_F(NewTedgeSegmentsTest, OverlappingBoxesGiveOneSegmentOfTwoPiecesPerCuttingFace)
+{
+  nu_shell* A = nurbs_test::unitBoxShell();
+  nu_shell* B = nurbs_test::shiftedBoxShell({0.5, 0.5, 0.5});
+  nu_tefxdh* HA = nu_bld_tefxdh(nullptr);
+  nu_tefxdh* HB = nu_bld_tefxdh(nullptr);
+  int status = 0, counter = 0;
+  nu_x_te_faces_eps(O(A), O(B), 1e-6, 0, HA, &status);
+  nu_x_te_faces_eps(O(B), O(A), 1e-6, 0, HB, &status);
+  ASSERT_EQ(status, 0);
+  nu_tefxhs_consistent(HA, HB);
+  nu_ffxdh* ff = nu_bld_ffxdh(nullptr);
+  nu_tef_to_ff(HA, HB, &counter, ff, 1);
+  nu_ftes *sa = nullptr, *sb = nullptr;
+  nu_b_new_te_segs(A, B, ff, &counter, 1e-6, &sa, &sb, &status);
+  EXPECT_EQ(status, 0);
+  for (nu_ftes* out : {sa, sb}) {
+    int faces = 0;
+    if (nu_ftes* r = out) do {
+        ++faces;
+        const std::vector<Chain> chains = chainsOf(r->segs);
+        ASSERT_EQ(chains.size(), 1u);
+        ASSERT_EQ(chains[0].size(), 2u);
+        EXPECT_EQ(chains[0][0].second, chains[0][1].first);
+        EXPECT_NE(chains[0][0].first, chains[0][1].second);
+        for (nu_tedl* t = r->segs->first; t; t = t->next) {
+          // Each piece lies in its face's plane, its pcurve over its edge.
+          nu_ob* edge = nu_edge_of_te(t->tedge);
+          ASSERT_TRUE(edge);
+          double d[2] = {};
+          nu_domain(edge, d);
+          for (double f : {0.0, 0.5, 1.0}) {
+            const double te = d[0] + f * (d[1] - d[0]);
+            double P[4] = {}, uv[3] = {};
+            nu_eval1_0(te, edge, P);
+            nu_eval1_0(t->tedge->revedge ? -te : te, t->tedge->pedge, uv);
+            const Vec3 S = nurbs_test::pointOn(r->face->srf, uv[0], uv[1]);
+            EXPECT_LT(nurbs_test::pointDistance(P, S.data(), 3), 1e-6);
+          }
+          if (t == r->segs->last) break;
+        }
+        r = r->next;
+      } while (r && r != out);
+    EXPECT_EQ(faces, 3);
+  }
+  nu_db_ftes(&sa, 1);
+  nu_db_ftes(&sb, 1);
+  nu_db_ffxdh(&ff);
+  nu_db_tefxdh(&HA);
+  nu_db_tefxdh(&HB);
   nurbs_test::dropObject(A);
   nurbs_test::dropObject(B);
 }
