@@ -1,5 +1,6 @@
 #include "nurbs/brep/face_face_intersection.h"
 
+#include "nurbs/brep/face_loops_from_curves.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/tests/analytic_pair_fixtures.h"
 #include "nurbs/core/intersection_headers.h"
@@ -179,34 +180,52 @@ TEST_F(FaceFaceIntersectionTest, PlaneAgainstCylinderIsCylinderAgainstPlaneRever
   }
 }
 
-// Two crossing free-form patches through the general way: every piece
-// lies inside both faces, on both surfaces, and its pcurves' images follow
-// its 3-D edge within the tolerances the tedges carry.
+// Two crossing free-form patches through the general way, face B whole or
+// trimmed to a rectangle of its domain (the curve then crosses B's
+// boundary and is cut there): every piece lies inside both faces, its
+// pcurves' images follow its 3-D edge within the tolerances the tedges
+// carry, and each end lies on a boundary of one of the faces.
 TEST_F(FaceFaceIntersectionTest, CrossingBicubicPatchesGivePiecesInsideBothFaces)
 {
-  nu_surface* sA = wave(0, 0.3, 0);
-  nu_surface* sB = wave(0.1, -0.3, 0.5);
-  Intersection run(wholeFace(sA), wholeFace(sB), 1e-5);
-  run.intersect();
-  ASSERT_EQ(run.status, 0);
-  const auto a = run.a(), b = run.b();
-  ASSERT_FALSE(a.empty());
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    SCOPED_TRACE("piece " + std::to_string(i));
-    ASSERT_TRUE(a[i]->tedge->edge);
-    EXPECT_EQ(b[i]->tedge->twin, a[i]->tedge);
-    const double allowed = a[i]->tedge->e_tol + std::max(a[i]->tedge->pe_tol, b[i]->tedge->pe_tol) + 1e-6;
-    EXPECT_LE(imageGap(a[i]->tedge->edge, a[i]->tedge, sA), allowed);
-    EXPECT_LE(imageGap(a[i]->tedge->edge, b[i]->tedge, sB), allowed);
-    for (int k = 0; k <= 8; ++k) {
-      for (auto [te, face] : {std::pair{a[i]->tedge, run.A}, std::pair{b[i]->tedge, run.B}}) {
-        double pd[2] = {}, uv[3] = {};
-        nu_domain(te->pedge, pd);
-        nu_eval1_0(pd[0] + (pd[1] - pd[0]) * k / 8.0, te->pedge, uv);
-        int code = 0;
-        nu_act_pt_face(face, uv, 1e-5, &code, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_GE(code, 1) << "(u, v) " << uv[0] << ", " << uv[1];
+  for (bool trimmed : {false, true}) {
+    SCOPED_TRACE(trimmed ? "face B trimmed" : "whole faces");
+    nu_surface* sA = wave(0, 0.3, 0);
+    nu_surface* sB = wave(0.1, -0.3, 0.5);
+    nu_face* B = nullptr;
+    if (trimmed) {
+      nu_curve* loop = nurbs_test::polylineCurve({{0.3, 0.3, 0}, {1.7, 0.3, 0}, {1.7, 1.7, 0}, {0.3, 1.7, 0}}, 2, true);
+      int st = 0;
+      B = nu_face_crv_uv_arr_t(sB, 1, &loop, 1e-7, 1e-7, 0, &st);
+      nu_db_crv(&loop);
+      ASSERT_EQ(st, 0);
+    } else {
+      B = wholeFace(sB);
+    }
+    Intersection run(wholeFace(sA), B, 1e-5);
+    run.intersect();
+    ASSERT_EQ(run.status, 0);
+    const auto a = run.a(), b = run.b();
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      SCOPED_TRACE("piece " + std::to_string(i));
+      ASSERT_TRUE(a[i]->tedge->edge);
+      EXPECT_EQ(b[i]->tedge->twin, a[i]->tedge);
+      const double allowed = a[i]->tedge->e_tol + std::max(a[i]->tedge->pe_tol, b[i]->tedge->pe_tol) + 1e-6;
+      EXPECT_LE(imageGap(a[i]->tedge->edge, a[i]->tedge, sA), allowed);
+      EXPECT_LE(imageGap(a[i]->tedge->edge, b[i]->tedge, sB), allowed);
+      for (int k = 0; k <= 8; ++k) {
+        int codes[2] = {};
+        int s = 0;
+        for (auto [te, face] : {std::pair{a[i]->tedge, run.A}, std::pair{b[i]->tedge, run.B}}) {
+          double pd[2] = {}, uv[3] = {};
+          nu_domain(te->pedge, pd);
+          nu_eval1_0(pd[0] + (pd[1] - pd[0]) * k / 8.0, te->pedge, uv);
+          nu_act_pt_face(face, uv, 1e-5, &codes[s], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+          EXPECT_GE(codes[s], 1) << "(u, v) " << uv[0] << ", " << uv[1];
+          ++s;
+        }
+        if (k == 0 || k == 8) EXPECT_TRUE(codes[0] == 1 || codes[1] == 1) << "an end off both boundaries";
       }
     }
   }
