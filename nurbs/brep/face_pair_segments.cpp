@@ -523,8 +523,10 @@ int nu_xff_psegs(nu_fAfBxd* pair, nu_xss_header* segs, nu_Hspsp* H, double tol, 
   if (nu_ffxd* f = pair->points) do {
       nu_xssd* x = nu_xff_ff_to_ss(A, B, f);
       if (!x) return 1;
-      if (!nu_xff_mrg_xssd(segs, H, &x, tol, status) && x) freePoint(&x);
+      const int merged = nu_xff_mrg_xssd(segs, H, &x, tol, status);
+      // On a status the point may already be linked into a segment.
       if (*status) return 3;
+      if (!merged && x) freePoint(&x);
       f = f->next;
     } while (f && f != pair->points);
 
