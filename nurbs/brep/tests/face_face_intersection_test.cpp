@@ -5,6 +5,7 @@
 #include "nurbs/brep/tests/analytic_pair_fixtures.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
+#include "nurbs/core/generic.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 
@@ -140,6 +141,25 @@ TEST_F(FaceFaceIntersectionTest, ARunStoppedByAStatusLeavesNothingAllocated)
   nu_delete(&ob);
   nurbs_test::dropObject(A);
   nurbs_test::drop(other);
+}
+
+// A surface that cannot be given a bispan tree (here one whose span grid
+// is hidden after its box was made) fails the general way with a status:
+// a Boolean then reports its stage instead of losing the pieces silently.
+TEST_F(FaceFaceIntersectionTest, ASurfaceWithoutBispanTreeIsAFailure)
+{
+  nu_surface* sA = wave(0, 0.3, 0);
+  nu_surface* sB = wave(0.1, -0.3, 0.5);
+  FacePair fp(wholeFace(sA), wholeFace(sB));
+  ASSERT_TRUE(nu_box(O(sB)));
+  nu_snode* grid = sB->node0;
+  sB->node0 = nullptr;
+  int counter = 0, status = 0;
+  nu_xff_tedls(&counter, fp.pair, 1e-5, &fp.ringA, &fp.ringB, &status);
+  sB->node0 = grid;
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(fp.ringA, nullptr);
+  EXPECT_EQ(fp.ringB, nullptr);
 }
 
 // The plane z = 0.5 across a cylinder about z: the circle, once with the
