@@ -251,6 +251,52 @@ TEST_F(FaceFaceIntersectionTest, CrossingBicubicPatchesGivePiecesInsideBothFaces
   }
 }
 
+// A bump cut by a plane in a closed loop: over the whole bump one closed
+// piece; with the bump trimmed to u <= 1.1 the loop crosses that side
+// twice and gives one piece from crossing to crossing.
+TEST_F(FaceFaceIntersectionTest, AClosedLoopIsCutAtItsTwoBoundaryCrossings)
+{
+  for (bool trimmed : {false, true}) {
+    SCOPED_TRACE(trimmed ? "bump trimmed" : "whole bump");
+    nu_surface* bump = nurbs_test::buildSurface(nurbs_test::gridSurface(
+        "bump", 3, 3, nurbs_test::clamped(3, {0.7, 1.3}, 0, 2), nurbs_test::clamped(3, {0.7, 1.3}, 0, 2),
+        [](int i, int j) {
+          const double x = 2.0 * i / 5, y = 2.0 * j / 5;
+          return std::array<double, 3>{x, y, 1 - (x - 1) * (x - 1) - (y - 1) * (y - 1)};
+        }));
+    nu_face* A = nullptr;
+    if (trimmed) {
+      nu_curve* loop = nurbs_test::polylineCurve({{0, 0, 0}, {1.1, 0, 0}, {1.1, 2, 0}, {0, 2, 0}}, 2, true);
+      int st = 0;
+      A = nu_face_crv_uv_arr_t(bump, 1, &loop, 1e-7, 1e-7, 0, &st);
+      nu_db_crv(&loop);
+      ASSERT_EQ(st, 0);
+    } else {
+      A = wholeFace(bump);
+    }
+    Intersection run(A, wholeFace(nurbs_test::planeSurface({-1, -1, 0.6}, {4, 0, 0}, {0, 4, 0})), 1e-5);
+    run.intersect();
+    ASSERT_EQ(run.status, 0);
+    const auto a = run.a();
+    ASSERT_EQ(a.size(), 1u);
+    const Vec3 S = edgeEnd(a[0], 0), E = edgeEnd(a[0], 1);
+    double pd[2] = {}, uv0[3] = {}, uv1[3] = {};
+    nu_domain(a[0]->tedge->pedge, pd);
+    nu_eval1_0(pd[0], a[0]->tedge->pedge, uv0);
+    nu_eval1_0(pd[1], a[0]->tedge->pedge, uv1);
+    if (trimmed) {
+      EXPECT_GT(dist(S, E), 0.5);
+      EXPECT_NE(a[0]->vid_start, a[0]->vid_end);
+      EXPECT_NEAR(uv0[0], 1.1, 1e-6);
+      EXPECT_NEAR(uv1[0], 1.1, 1e-6);
+    } else {
+      EXPECT_LT(dist(S, E), 1e-6);
+      EXPECT_EQ(a[0]->vid_start, a[0]->vid_end);
+    }
+    EXPECT_NEAR(edgePoint(a[0]->tedge->edge, 0.5)[2], 0.6, 1e-6);
+  }
+}
+
 // Two overlapping squares of one plane (two surface records): only pieces
 // along the boundary tedges they share.
 TEST_F(FaceFaceIntersectionTest, CoplanarFacesGiveOnlyPiecesAlongSharedBoundaries)
