@@ -245,7 +245,9 @@ TEST_F(FaceFaceIntersectionTest, CrossingBicubicPatchesGivePiecesInsideBothFaces
           EXPECT_GE(codes[s], 1) << "(u, v) " << uv[0] << ", " << uv[1];
           ++s;
         }
-        if (k == 0 || k == 8) EXPECT_TRUE(codes[0] == 1 || codes[1] == 1) << "an end off both boundaries";
+        if (k == 0 || k == 8) {
+          EXPECT_TRUE(codes[0] == 1 || codes[1] == 1) << "an end off both boundaries";
+        }
       }
     }
   }

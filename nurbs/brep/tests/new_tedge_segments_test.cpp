@@ -65,7 +65,9 @@ std::vector<Chain> chainsOf(nu_tesegl* segs)
     EXPECT_EQ(s->last->tedge->next, nullptr);
     for (nu_tedl* r = s->first; r; r = r->next) {
       c.push_back({r->vid_start, r->vid_end});
-      if (r->next) EXPECT_EQ(r->tedge->next, r->next->tedge);
+      if (r->next) {
+        EXPECT_EQ(r->tedge->next, r->next->tedge);
+      }
       if (r == s->last) break;
     }
     out.push_back(c);
