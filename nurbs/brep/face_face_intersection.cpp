@@ -604,7 +604,9 @@ int nu_xff_tedls(int* counter, nu_fAfBxd* pair, double tol, nu_tedl** ringA, nu_
     eachRecord(*ringA, [&](nu_tedl* r) {
       if (rb) checkDirection(pair, r, rb), rb = rb->next;
     });
-  } else if (!overlap && pair->faceA->flipnorm != pair->faceB->flipnorm) {
+  } else if (!overlap && !analytic && pair->faceA->flipnorm != pair->faceB->flipnorm) {
+    // The general way follows the surfaces' normals; the closed forms
+    // already follow the faces' own.
     nu_xff_tedl_rev(*ringA, *ringB);
   }
   nu_xff_tedls_ote(pair, ringA, ringB);

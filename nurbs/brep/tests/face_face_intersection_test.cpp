@@ -253,6 +253,41 @@ TEST_F(FaceFaceIntersectionTest, CrossingBicubicPatchesGivePiecesInsideBothFaces
   }
 }
 
+// Two crossing planes, in closed form and through the general way (the
+// same planes without their type), with either face flipped: every piece
+// runs along nB x nA of the faces' own normals, so that each face lies to
+// the left of its new tedge where the other face's solid is not.
+TEST_F(FaceFaceIntersectionTest, PiecesRunAlongTheCrossProductOfTheFacesNormals)
+{
+  struct Row {
+    std::string what;
+    bool typed;
+    int flipA, flipB;
+  };
+  const std::vector<Row> rows = {{"closed form", true, 0, 0},  {"closed form, A flipped", true, 1, 0},
+                                 {"closed form, B flipped", true, 0, 1}, {"general", false, 0, 0},
+                                 {"general, A flipped", false, 1, 0},    {"general, both flipped", false, 1, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // A: z = 0 (surface normal +z); B: x = 1 (surface normal +x).
+    nu_surface* sA = row.typed ? plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0, 2, 2)
+                               : nurbs_test::planeSurface({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+    nu_surface* sB = row.typed ? plane({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, -1, -1, 3, 1)
+                               : nurbs_test::planeSurface({1, -1, -1}, {0, 4, 0}, {0, 0, 2});
+    Intersection run(wholeFace(sA, row.flipA), wholeFace(sB, row.flipB));
+    run.intersect();
+    ASSERT_EQ(run.status, 0);
+    const auto a = run.a(), b = run.b();
+    ASSERT_EQ(a.size(), 1u);
+    const double nA[3] = {0, 0, row.flipA ? -1.0 : 1.0}, nB[3] = {row.flipB ? -1.0 : 1.0, 0, 0};
+    const double expected[3] = {nB[1] * nA[2] - nB[2] * nA[1], nB[2] * nA[0] - nB[0] * nA[2],
+                                nB[0] * nA[1] - nB[1] * nA[0]};
+    const Vec3 S = edgePoint(edgeOf(a[0], b[0]), 0), E = edgePoint(edgeOf(a[0], b[0]), 1);
+    const double run3[3] = {E[0] - S[0], E[1] - S[1], E[2] - S[2]};
+    EXPECT_GT(run3[0] * expected[0] + run3[1] * expected[1] + run3[2] * expected[2], 1.9);
+  }
+}
+
 // A bump cut by a plane in a closed loop: over the whole bump one closed
 // piece; with the bump trimmed to u <= 1.1 the loop crosses that side
 // twice and gives one piece from crossing to crossing.
