@@ -497,17 +497,6 @@ void freeRings(nu_tedl** rA, nu_tedl** rB)
 
 }  // namespace
 
-nu_xff_header* nu_bld_ffxh(nu_face* A, nu_face* B, nu_tedl* ringA, nu_tedl* ringB, double tol)
-{
-  auto* h = reinterpret_cast<nu_xff_header*>(nu_create(NU_XFF_HEADER_ID));
-  h->fA = O(A);
-  h->fB = O(B);
-  h->nteAdp = ringA;
-  h->nteBdp = ringB;
-  h->ftol = tol;
-  return h;
-}
-
 void nu_x_fac_fac_eps(nu_xff_header* h, int* status) { nu_xff_eps(h, 1, status); }
 
 void nu_xff_eps(nu_xff_header* h, int rebuild, int* status)

@@ -20,15 +20,11 @@
 // path; the rings built before a failure stay in the outputs. Not
 // reentrant for one pair (the pair's points change in place and are
 // restored). Plain calls on the caller's thread; memory from the hooks.
+// The header itself: nu_bld_ffxh (core/intersection_headers.h).
 
 struct nu_fAfBxd;
 struct nu_tedl;
 struct nu_xff_header;
-struct nu_face;
-
-// A face/face intersection header over the two faces (named, not owned)
-// with the two rings (taken over) and the tolerance.
-nu_xff_header* nu_bld_ffxh(nu_face* A, nu_face* B, nu_tedl* ringA, nu_tedl* ringB, double tol);
 
 // nu_xff_eps with the boundary points rebuilt.
 void nu_x_fac_fac_eps(nu_xff_header* h, int* status);
