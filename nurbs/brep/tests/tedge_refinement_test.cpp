@@ -4,6 +4,7 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/parts.h"
+#include "nurbs/curves/knot_insertion.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
@@ -95,6 +96,41 @@ TEST_F(TedgeRefinementTest, TwoInnerVertexPointsGiveThreePiecesOnBothSides)
 
   nu_db_tefxdh(&head);
   nurbs_test::dropObject(shell);
+}
+
+// The shared edge with an inner knot at 0.5: a vertex point near it moves
+// onto the knot when the edge moves less than NU_tol_dist there, else the
+// division stays where the point is.
+TEST_F(TedgeRefinementTest, ADivisionNearAnInnerKnotFallsOnTheKnotWhenTheCurveHardlyMoves)
+{
+  struct Row {
+    const char* what;
+    double t, expected;
+  };
+  for (const Row& row : {Row{"4e-7 past the knot", 0.5 + 4e-7, 0.5}, Row{"0.02 past the knot", 0.52, 0.52}}) {
+    SCOPED_TRACE(row.what);
+    nu_shell* shell = nurbs_test::twoFaceShell();
+    nu_tedge* T = shell->face->ob->te0->next;
+    ASSERT_EQ(T->edge->id, NU_CURVE_ID);
+    ASSERT_EQ(nu_bs_add_kn(0.5, 1, reinterpret_cast<nu_curve*>(T->edge)->bs0), 1);
+    nu_tedge* before = T->prev;
+    const double P[3] = {1, row.t, 0}, uv4[4] = {1, row.t, 0, row.t};
+    nu_tefxdp* p = nu_bld_tefxdp(nullptr, 5, P, uv4, row.t, row.t, -row.t, nullptr, nullptr);
+    nu_tefxdh* head = nu_bld_tefxdh(nu_bld_tefxde(nullptr, T, p));
+    int status = 0;
+    nu_te_refine(head, &status);
+    ASSERT_EQ(status, 0);
+    nu_tedge* N = before->next;
+    ASSERT_NE(N, T);
+    EXPECT_EQ(p->piece, N);
+    EXPECT_EQ(domainOf(N->edge)[1], row.expected);
+    EXPECT_EQ(domainOf(T->edge)[0], row.expected);
+    EXPECT_EQ(p->t, row.expected);
+    EXPECT_EQ(p->pt_tw, -row.expected);
+    EXPECT_LE(nurbs_test::maxPedgeEdgeGap(shell->face), 1e-6);
+    nu_db_tefxdh(&head);
+    nurbs_test::dropObject(shell);
+  }
 }
 
 }  // namespace
