@@ -8,6 +8,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/face_face_records.h"
+#include "nurbs/core/hooks.h"
 #include "nurbs/core/parts.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
@@ -125,27 +126,49 @@ TEST_F(NewTedgeSegmentsTest, ShellsWhoseFacesAreApartGiveNoSegments)
   nurbs_test::dropObject(B);
 }
 
-// Two unit boxes overlapping in the cube [0.5, 1]^3: each of the three
-// faces of either box that cut into the other gets one segment of two
-// pieces meeting at the corner of the other box's edge, chained end to
-// start, each piece on its face.
-TEST_F(NewTedgeSegmentsTest, OverlappingBoxesGiveOneSegmentOfTwoPiecesPerCuttingFace)
-{
+// The face/face data of two unit boxes overlapping in the cube
+// [0.5, 1]^3, made as a Boolean makes it; frees everything it holds.
+struct OverlappingBoxes {
   nu_shell* A = nurbs_test::unitBoxShell();
   nu_shell* B = nurbs_test::shiftedBoxShell({0.5, 0.5, 0.5});
   nu_tefxdh* HA = nu_bld_tefxdh(nullptr);
   nu_tefxdh* HB = nu_bld_tefxdh(nullptr);
-  int status = 0, counter = 0;
-  nu_x_te_faces_eps(O(A), O(B), 1e-6, 0, HA, &status);
-  nu_x_te_faces_eps(O(B), O(A), 1e-6, 0, HB, &status);
-  ASSERT_EQ(status, 0);
-  nu_tefxhs_consistent(HA, HB);
   nu_ffxdh* ff = nu_bld_ffxdh(nullptr);
-  nu_tef_to_ff(HA, HB, &counter, ff, 1);
-  nu_ftes *sa = nullptr, *sb = nullptr;
-  nu_b_new_te_segs(A, B, ff, &counter, 1e-6, &sa, &sb, &status);
-  EXPECT_EQ(status, 0);
-  for (nu_ftes* out : {sa, sb}) {
+  nu_ftes* sa = nullptr;
+  nu_ftes* sb = nullptr;
+  int counter = 0;
+  int status = 0;
+
+  OverlappingBoxes()
+  {
+    nu_x_te_faces_eps(O(A), O(B), 1e-6, 0, HA, &status);
+    nu_x_te_faces_eps(O(B), O(A), 1e-6, 0, HB, &status);
+    EXPECT_EQ(status, 0);
+    nu_tefxhs_consistent(HA, HB);
+    nu_tef_to_ff(HA, HB, &counter, ff, 1);
+  }
+  ~OverlappingBoxes()
+  {
+    nu_db_ftes(&sa, 1);
+    nu_db_ftes(&sb, 1);
+    nu_db_ffxdh(&ff);
+    nu_db_tefxdh(&HA);
+    nu_db_tefxdh(&HB);
+    nurbs_test::dropObject(A);
+    nurbs_test::dropObject(B);
+  }
+  void segments() { nu_b_new_te_segs(A, B, ff, &counter, 1e-6, &sa, &sb, &status); }
+};
+
+// Each of the three faces of either box that cut into the other gets one
+// segment of two pieces meeting at the corner of the other box's edge,
+// chained end to start, each piece on its face.
+TEST_F(NewTedgeSegmentsTest, OverlappingBoxesGiveOneSegmentOfTwoPiecesPerCuttingFace)
+{
+  OverlappingBoxes boxes;
+  boxes.segments();
+  EXPECT_EQ(boxes.status, 0);
+  for (nu_ftes* out : {boxes.sa, boxes.sb}) {
     int faces = 0;
     if (nu_ftes* r = out) do {
         ++faces;
@@ -174,13 +197,25 @@ TEST_F(NewTedgeSegmentsTest, OverlappingBoxesGiveOneSegmentOfTwoPiecesPerCutting
       } while (r && r != out);
     EXPECT_EQ(faces, 3);
   }
-  nu_db_ftes(&sa, 1);
-  nu_db_ftes(&sb, 1);
-  nu_db_ffxdh(&ff);
-  nu_db_tefxdh(&HA);
-  nu_db_tefxdh(&HB);
-  nurbs_test::dropObject(A);
-  nurbs_test::dropObject(B);
+}
+
+// Lets the run start, then asks to stop at the first poll.
+int polls = 0;
+int stopAtFirstPoll(int, int) { return polls++ > 0 ? 1 : 0; }
+
+// A caller that stops the run at the first face pair that was intersected:
+// status 1, and what was collected stays in the outputs to be freed (the
+// counting allocator finds nothing left).
+TEST_F(NewTedgeSegmentsTest, AnAbortKeepsWhatWasCollectedForTheCaller)
+{
+  OverlappingBoxes boxes;
+  polls = 0;
+  nu_register_tick_function(stopAtFirstPoll);
+  nu_tick_begin(6188, 12);
+  boxes.segments();
+  nu_register_tick_function(nullptr);
+  EXPECT_EQ(boxes.status, 1);
+  EXPECT_TRUE(boxes.sa || boxes.sb);
 }
 
 }  // namespace
