@@ -15,11 +15,13 @@
 // to the pair's points, and pieces along shared boundary tedges added.
 //
 // Status: 0 on success, else the first status a stage set; a bispan tree
-// that cannot be prepared is a failure too (routine 6187, step 1, kind
-// 904, severity 2 through nu_error). All working data is freed on every
-// path; the rings built before a failure stay in the outputs. Not
-// reentrant for one pair (the pair's points change in place and are
-// restored). Plain calls on the caller's thread; memory from the hooks.
+// that cannot be prepared is a failure too (the preparation's status, or,
+// should a tree be missing without one, routine 6187, step 1, kind 904,
+// severity 2 through nu_error), never a silent empty result. All working
+// data is freed on every path; the rings built before a failure stay in
+// the outputs. Not reentrant for one pair (the pair's points change in
+// place and are restored). Plain calls on the caller's thread; memory from
+// the hooks.
 // The header itself: nu_bld_ffxh (core/intersection_headers.h).
 
 struct nu_fAfBxd;

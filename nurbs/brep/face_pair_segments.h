@@ -66,7 +66,8 @@ int nu_xff_psegs(nu_fAfBxd* pair, nu_xss_header* segs, nu_Hspsp* H, double tol, 
 // (nu_act_pt_face at NU_tol_dist, codes 2 and above), and ends at the next
 // point of code 3, or of code 2 with a contact code and inside. Returns 1
 // with *start and *end, *cursor on the point after the end (null when the
-// end is seg's last point); 0 when there is no start or no end.
+// end is seg's last point); 0 when there is no start or no end. *status
+// is not changed (the classification reports no failure).
 int nu_xff_find_pseg(nu_face* A, nu_face* B, nu_xss_ptseg* seg, nu_xssd** cursor, nu_xssd** start, nu_xssd** end,
                      int* status);
 
