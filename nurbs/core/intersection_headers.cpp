@@ -41,3 +41,14 @@ int nu_db_csxh_eps(nu_xcs_header** header)
   *header = nullptr;
   return 0;
 }
+
+nu_xff_header* nu_bld_ffxh(nu_face* A, nu_face* B, nu_tedl* ringA, nu_tedl* ringB, double tol)
+{
+  auto* h = reinterpret_cast<nu_xff_header*>(nu_create(NU_XFF_HEADER_ID));
+  h->fA = O(A);
+  h->fB = O(B);
+  h->nteAdp = ringA;
+  h->nteBdp = ringB;
+  h->ftol = tol;
+  return h;
+}

@@ -133,3 +133,9 @@ nu_xcs_header* nu_bld_csxh_eps(nu_ob* crv, nu_ob* srf, double eps, nu_csxd_eps* 
 // Deletes the header with its data ring (never the curve or the surface)
 // and clears *header. Always 0.
 int nu_db_csxh_eps(nu_xcs_header** header);
+
+struct nu_face;
+
+// A face/face header over the two faces (named, not owned) with the two
+// rings of new edges (taken over; either may be null) and the tolerance.
+nu_xff_header* nu_bld_ffxh(nu_face* A, nu_face* B, nu_tedl* ringA, nu_tedl* ringB, double tol);
