@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -196,6 +197,45 @@ TEST_F(FaceSplittingTest, ASecondBridgeToAHoleSeparatesAFace)
   ASSERT_EQ(above.size(), 1u);
   EXPECT_NE(below[0], above[0]);
   EXPECT_TRUE(facesHolding(s, 1.5, 1.5).empty());  // the hole stays out
+}
+
+// A cross of two curves over the first face of a two-face shell: the second
+// curve splits both halves the first made, and the four pieces take the
+// face's place in the ring.
+TEST_F(FaceSplittingTest, CurveListsSplitTheFacesMadeSoFar)
+{
+  for (int dim : {2, 3}) {
+    SCOPED_TRACE(dim == 2 ? "pcurves" : "3-D curves");
+    nu_shell* shell = twoFaceShell();
+    nu_face* first = shell->face;
+    nu_face* second = first->next;
+    nu_crvs_list* list = nu_bld_crvl(path({{0.5, 0}, {0.5, 1}}, dim));
+    nu_bld_crvs(nullptr, list->crvs0, path({{0, 0.5}, {1, 0.5}}, dim));
+    list->n = 2;
+    int nfaces = -1, status = 0;
+    const int r = dim == 2 ? nu_f_split_2dcrvl(first, list, 1e-4, &nfaces, &status)
+                           : nu_f_split_3dcrvl(first, list, 1e-4, 1, &nfaces, &status);
+    EXPECT_EQ(r, 3);
+    EXPECT_EQ(nfaces, 3);
+    EXPECT_EQ(status, 0);
+    const std::vector<nu_face*> ring = nu_ring::members(shell->face);
+    ASSERT_EQ(ring.size(), 5u);
+    EXPECT_EQ(ring.front(), first);
+    EXPECT_EQ(ring.back(), second);
+    std::vector<nu_face*> holders;
+    for (UV q : std::vector<UV>{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
+      std::vector<nu_face*> in;
+      for (std::size_t k = 0; k + 1 < ring.size(); ++k) {
+        expectClosedLoops(ring[k]);
+        if (nu_q_f_uv_act(ring[k], q[0], q[1], nullptr) == 1) in.push_back(ring[k]);
+      }
+      ASSERT_EQ(in.size(), 1u);
+      EXPECT_EQ(std::count(holders.begin(), holders.end(), in[0]), 0);
+      holders.push_back(in[0]);
+    }
+    nu_db_crvl(&list);
+    dropObject(shell);
+  }
 }
 
 // A piece whose kink cannot be found on its pcurve (the pcurve starts
