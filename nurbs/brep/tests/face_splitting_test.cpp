@@ -79,12 +79,17 @@ nu_curve* circle(double cx, double cy, double r, bool ccw, int dim)
   return crv;
 }
 
-enum Given { PCURVE, BOTH, CURVE3 };
-const char* givenName(Given g) { return g == PCURVE ? "pcurve" : g == BOTH ? "both" : "3-D"; }
+// PLANE: the pcurve alone, its tedges' edges the pcurve raised to z = 0.
+enum Given { PCURVE, BOTH, CURVE3, PLANE };
+const char* givenName(Given g)
+{
+  return g == PCURVE ? "pcurve" : g == BOTH ? "both" : g == CURVE3 ? "3-D" : "pcurve in its plane";
+}
 
-// Splits the face by the 2-D curve given one of the three ways.
+// Splits the face by the 2-D curve given one of the ways.
 int split(nu_face* face, nu_curve* c2, Given given, int* nfaces, int* nslots, int* status)
 {
+  if (given == PLANE) return nu_f_2Dsplit(face, c2, 1, 1e-4, nfaces, nslots, status);
   nu_curve* c3 = nu_crv_copy(c2, nullptr);
   nu_crv_dim_up(c3, 0.0);
   const int r = nu_f_split(face, given == PCURVE ? nullptr : c3, given == CURVE3 ? nullptr : c2, 1e-4, 1, nfaces,
@@ -118,19 +123,21 @@ TEST_F(FaceSplittingTest, OneCurveOnASquare)
     int result, nslots;
     UV left, right;  // points to the curve's left (in the passed face) and right (in another face when split)
     int cutTedges;   // tedges of the face to the left
-    bool alone3 = true;  // also given as a 3-D curve alone (projected spline by spline)
+    // Where tedges follow kinks: only a curve cut at its kinks (not one
+    // projected spline by spline, nor a plane's pcurve taken whole).
+    bool kinks = false;
   };
   const Row rows[] = {
       {"boundary to boundary", {{2, 0}, {2, 4}}, false, 1, 0, {1, 2}, {3, 2}, 4},
-      {"kinked: two tedges", {{1.25, 0}, {2, 2}, {2.75, 0}}, false, 1, 0, {2, 3}, {2, 1}, 7},
-      {"a slight bend: one tedge", {{2, 0}, {2, 2}, {2.1, 4}}, false, 1, 0, {1, 2}, {3, 2}, 4, false},
+      {"kinked: two tedges", {{1.25, 0}, {2, 2}, {2.75, 0}}, false, 1, 0, {2, 3}, {2, 1}, 7, true},
+      {"a slight bend: one tedge", {{2, 0}, {2, 2}, {2.1, 4}}, false, 1, 0, {1, 2}, {3, 2}, 4, true},
       {"free end inside: a slot", {{0, 2}, {2, 2}}, false, 0, 1, {1, 2.5}, {1, 1.5}, 7},
       {"free inside: a slot loop", {{1, 1}, {3, 3}}, false, 0, 1, {1, 3}, {3, 1}, 6},
       {"outer to hole: a bridge", {{0, 1.5}, {1, 1.5}}, true, 0, 1, {0.5, 2}, {0.5, 1}, 12},
   };
-  for (Given given : {PCURVE, BOTH, CURVE3})
+  for (Given given : {PCURVE, BOTH, CURVE3, PLANE})
     for (const Row& row : rows) {
-      if (given == CURVE3 && !row.alone3) continue;
+      if (row.kinks && (given == CURVE3 || given == PLANE)) continue;
       SCOPED_TRACE(std::string(row.name) + " given " + givenName(given));
       SquareShell s(row.hole);
       nu_face* passed = s.face();
