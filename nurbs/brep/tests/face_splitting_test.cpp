@@ -206,6 +206,37 @@ TEST_F(FaceSplittingTest, ASecondBridgeToAHoleSeparatesAFace)
   EXPECT_TRUE(facesHolding(s, 1.5, 1.5).empty());  // the hole stays out
 }
 
+// A ring around a cylinder runs from one side of the seam to the other:
+// the seam is divided on both sides and the cylinder falls into two bands,
+// the passed face keeping the upper one (to the left of a ring running
+// with u).
+TEST_F(FaceSplittingTest, ARingAroundACylinderCutsBothSidesOfItsSeam)
+{
+  nu_shell* shell = nu_bld_sh(nullptr, nullptr, nullptr, 0, cylinderFace());
+  nu_face* passed = shell->face;
+  const double p[2] = {0, 1}, q[2] = {4, 1};  // the domain is [0, 4] x [0, 2]
+  nu_curve* ring = nu_crv_line_t2pt(0, 1, p, q, 2);
+  int nfaces = -1, nslots = -1, status = 0;
+  EXPECT_EQ(nu_f_split(passed, nullptr, ring, 1e-4, 1, &nfaces, &nslots, &status), 1);
+  nu_db_crv(&ring);
+  EXPECT_EQ(nslots, 0);
+  const std::vector<nu_face*> faces = nu_ring::members(shell->face);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(nu_q_f_uv_act(passed, 2, 1.5, nullptr), 1);
+  EXPECT_EQ(nu_q_f_uv_act(passed, 2, 0.5, nullptr), 0);
+  for (nu_face* f : faces) {
+    expectClosedLoops(f);
+    int seamPairs = 0;
+    for (nu_tedge* te : tedgesOf(f)) {
+      if (!te->twin) continue;  // the bottom and top
+      EXPECT_EQ(te->twin->twin, te);
+      if (nu_face_of_te(te->twin) == f) ++seamPairs;
+    }
+    EXPECT_EQ(seamPairs, 2);  // the face's seam piece on each side, twins
+  }
+  dropObject(shell);
+}
+
 // A cross of two curves over the first face of a two-face shell: the second
 // curve splits both halves the first made, and the four pieces take the
 // face's place in the ring.
