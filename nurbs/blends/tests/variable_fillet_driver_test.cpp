@@ -1,0 +1,183 @@
+// Variable-fillet driver: the surface/surface entry between perpendicular
+// planes, a contact that runs off its face ending the fillet at the last
+// solvable section, the distinct status of a failed fit, and the
+// densification rules.
+
+#include "nurbs/blends/variable_fillet_densify.h"
+#include "nurbs/blends/variable_fillet_driver.h"
+#include "nurbs/blends/variable_fillet_sections.h"
+#include "nurbs/blends/tests/variable_fillet_fixtures.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/parametric.h"
+#include "testing/kernel_test_support.h"
+#include "testing/surface_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace nurbs_test;
+
+class VariableFilletDriverTest : public KernelTest {};
+
+// Samples of the fillet surface: on the ball's envelope about the line
+// y = z = r, with the v = 0 edge on the floor and the v = 1 edge on the
+// wall; returns the largest x reached.
+double expectCornerFillet(nu_ob* s, double r, double tol)
+{
+  double d[4];
+  EXPECT_EQ(nu_domain(s, d), 0);
+  double xmax = -1e300;
+  for (int i = 0; i <= 16; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      double P[3];
+      EXPECT_GE(nu_eval2_0(d[0] + (d[2] - d[0]) * i / 16, d[1] + (d[3] - d[1]) * j / 4, s, P), 0);
+      EXPECT_NEAR(std::hypot(P[1] - r, P[2] - r), r, tol);
+      xmax = std::max(xmax, P[0]);
+      if (j == 0) {
+        EXPECT_NEAR(P[2], 0, tol);
+      }
+      if (j == 4) {
+        EXPECT_NEAR(P[1], 0, tol);
+      }
+    }
+  return xmax;
+}
+
+TEST_F(VariableFilletDriverTest, PerpendicularPlanesWithOneRadiusGiveTheRoundCorner)
+{
+  for (int method : {1, 0}) {
+    SCOPED_TRACE(method);
+    nu_surface* floor = floorPlane();
+    nu_surface* wall = wallPlane();
+    nu_ob* s = nullptr;
+    wq_vfi_rail_rec* ra = nullptr;
+    wq_vfi_rail_rec* rb = nullptr;
+    EXPECT_EQ(wq_vfi_srf_srf(O(floor), 1, O(wall), -1, 0.5, 0.5, 0, method, 1e-4, 0.01, 0, &s, &ra, &rb), 0);
+    ASSERT_TRUE(s);
+    // The least-squares fit replaces each quarter circle by a cubic, which
+    // bulges out by 2.7e-4 of the radius.
+    expectCornerFillet(s, 0.5, method == 1 ? 1e-4 : 1e-4 + 2.8e-4 * 0.5);
+    nu_delete(&s);
+    wq_vfi_db_rail_loop(&ra);
+    wq_vfi_db_rail_loop(&rb);
+    drop(floor);
+    drop(wall);
+  }
+}
+
+// The floor face ends at x = 3 while the spine runs on to x = 4.
+struct ShortFloor {
+  nu_face* floor = wholeFace(floorPlane(), 0, 3);
+  nu_curve* law;
+  wq_vfi_ve* head;
+  explicit ShortFloor(double r)
+      : law(radiusLaw(0, 4, r, r)),
+        head(wq_vfi_ve_bld(nullptr, O(floor), O(wallPlane()), 1, -1, line3({0, 0, 0}, {4, 0, 0}, 0, 4), nullptr,
+                           nullptr))
+  {
+  }
+  ~ShortFloor()
+  {
+    nu_db_crv(&law);
+    wq_vfi_db_ve_loop(&head, 1);
+  }
+};
+
+TEST_F(VariableFilletDriverTest, ContactRunningOffItsFaceEndsTheFilletThere)
+{
+  ShortFloor f(0.5);
+  nu_ob* s = nullptr;
+  wq_vfi_rail_rec* ra = nullptr;
+  wq_vfi_rail_rec* rb = nullptr;
+  ASSERT_EQ(wq_vfi(f.head, O(f.law), 0, 0, 1, 1e-4, 0.01, 0, &s, &ra, &rb), 0);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(nu_id_object(s), NU_SURFACE_ID);  // not extended, so not trimmed
+  double d[4];
+  nu_domain(s, d);
+  EXPECT_NEAR(d[0], 0, 1e-9);
+  EXPECT_NEAR(d[2], 3, 1e-5);
+  EXPECT_NEAR(expectCornerFillet(s, 0.5, 1e-4), 3, 1e-5);
+  // Just beyond the end no ball touches the floor face.
+  wq_vfi_xse x{};
+  EXPECT_EQ(wq_vfi_xse_calc_u(f.head, O(f.law), d[2] + 1e-4, &x), 0);
+  nu_delete(&s);
+  wq_vfi_db_rail_loop(&ra);
+  wq_vfi_db_rail_loop(&rb);
+}
+
+TEST_F(VariableFilletDriverTest, FailedFitIsReportedApartFromMissingSections)
+{
+  ShortFloor f(0.5);
+  nu_ob* s = reinterpret_cast<nu_ob*>(1);
+  wq_vfi_rail_rec* ra = nullptr;
+  wq_vfi_rail_rec* rb = nullptr;
+  // No patch can meet a negative angle bound.
+  EXPECT_EQ(wq_vfi(f.head, O(f.law), 0, 0, 1, 1e-4, -1, 0, &s, &ra, &rb), WQ_VFI_FIT_FAILED);
+  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(ra, nullptr);
+  EXPECT_EQ(rb, nullptr);
+
+  // Parallel planes: no cross-section at all.
+  nu_surface* roof = planeSurface({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, -1, 5, -1, 4);
+  nu_curve* law = radiusLaw(0, 1, 0.5, 0.5);
+  wq_vfi_ve* head = wq_vfi_ve_bld(nullptr, O(floorPlane()), O(roof), 1, -1, line3({0, 1, 0.5}, {4, 1, 0.5}, 0, 1),
+                                  nullptr, nullptr);
+  EXPECT_EQ(wq_vfi(head, O(law), 0, 0, 1, 1e-4, 0.01, 0, &s, &ra, &rb), -1);
+  EXPECT_EQ(s, nullptr);
+  nu_db_crv(&law);
+  wq_vfi_db_ve_loop(&head, 1);
+}
+
+std::vector<double> sectionParameters(wq_vfi_xse* head)
+{
+  std::vector<double> out;
+  for (wq_vfi_xse* s = head; s;) {
+    out.push_back(s->u);
+    s = s->next;
+    if (s == head) break;
+  }
+  return out;
+}
+
+TEST_F(VariableFilletDriverTest, DensificationRules)
+{
+  struct Case {
+    int rule, n;
+    std::vector<double> before, after;
+  } cases[] = {
+      {1, 4, {0, 4}, {0, 1, 2, 3, 4}},
+      {1, 4, {0, 2, 4}, {0, 1, 2, 3, 4}},  // a parameter on an existing section is dropped
+      {3, 4, {0, 1, 4}, {0, 0.5, 1, 1.75, 2.5, 3.25, 4}},
+      {2, 5, {0, 4}, {0, 4}},  // the corner's sections run straight: nothing to refine
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    nu_curve* law = radiusLaw(0, 4, 0.5, 0.5);
+    wq_vfi_ve* head = wq_vfi_ve_bld(nullptr, O(floorPlane()), O(wallPlane()), 1, -1,
+                                    line3({0, 0, 0}, {4, 0, 0}, 0, 4), nullptr, nullptr);
+    wq_vfi_xse* list = nullptr;
+    wq_vfi_xse* last = nullptr;
+    for (double u : c.before) {
+      wq_vfi_xse x{};
+      ASSERT_EQ(wq_vfi_xse_calc_u(head, O(law), u, &x), 1);
+      last = wq_vfi_bld_xse_from_xse(last, &x);
+      if (!list) list = last;
+    }
+    int count = static_cast<int>(c.before.size());
+    const int added = wq_vfi_xse_densify(head, O(law), &count, &list, c.rule, 1e-6, c.n);
+    EXPECT_EQ(added, static_cast<int>(c.after.size() - c.before.size()));
+    EXPECT_EQ(count, static_cast<int>(c.after.size()));
+    const std::vector<double> got = sectionParameters(list);
+    ASSERT_EQ(got.size(), c.after.size());
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], c.after[k], 1e-12);
+    wq_vfi_db_xse_loop(&list);
+    nu_db_crv(&law);
+    wq_vfi_db_ve_loop(&head, 1);
+  }
+}
+
+}  // namespace
