@@ -10,12 +10,15 @@
 #include "nurbs/blends/vec3_ops.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/curve.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/lines.h"
 #include "nurbs/curves/lsq_curve_fitting.h"
+#include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/surfaces/surface_arrays.h"
 #include "nurbs/surfaces/surface_joining.h"
@@ -440,6 +443,28 @@ nu_surface* lsqRange(const FitContext& c, const std::vector<wq_vfi_xse*>& range)
   return a;
 }
 
+// Inspection curve ----------------------------------------------------------
+
+// The cubic of a section's arc for display: handles from the end tangents,
+// a third of the chord where a tangent runs along the chord.
+nu_spline* arcCubic(const wq_vfi_xse* s)
+{
+  const V A = of(s->contact_a), B = of(s->contact_b), Z = of(s->center);
+  const V chord = B - A;
+  const double lc = len(chord);
+  V a = A - Z, b = B - Z;
+  if (lc < NU_tol_machsqrt || !unit(a, NU_tol_mach10) || !unit(b, NU_tol_mach10)) return nullptr;
+  V tA = chord - dot(chord, a) * a, tB = chord - dot(chord, b) * b;
+  if (!unit(tA, NU_tol_mach10) || !unit(tB, NU_tol_mach10)) return nullptr;
+  const double cA = dot(tA, chord) / lc, cB = dot(tB, chord) / lc;
+  const double hs = cA >= NU_tol_parall ? lc / 3 : (2.0 / 3.0) * lc / (1 + cB);
+  const double he = cB >= NU_tol_parall ? lc / 3 : (2.0 / 3.0) * lc / (1 + cA);
+  const V P1 = A + hs * tA, P2 = B - he * tB;
+  const double P[12] = {A[0], A[1], A[2], P1[0], P1[1], P1[2], P2[0], P2[1], P2[2], B[0], B[1], B[2]};
+  const double K[6] = {0, 0, 0, 1, 1, 1};
+  return nu_bs_data(3, 0, 3, 1, 0, 0, P, K);
+}
+
 // Ranges ---------------------------------------------------------------------
 
 std::vector<wq_vfi_xse*> sectionsFrom(wq_vfi_xse* from, int n)
@@ -492,4 +517,29 @@ nu_surface* wq_vfi_fit_srf(wq_vfi_ve* head, nu_ob* law, int count, int method, w
   }
   if (status) *status = 0;
   return result;
+}
+
+nu_curve* wq_vfi_crv_from_xses(wq_vfi_xse* section, int count, int* errors)
+{
+  int bad = 0;
+  nu_curve* crv = nullptr;
+  auto append = [&](nu_spline* bs) {
+    if (!bs) {
+      ++bad;
+      return;
+    }
+    if (!crv) crv = nu_crv_bs(bs);
+    else nu_crv_app_bs(crv, bs);
+  };
+  for (const wq_vfi_xse* s : sectionsFrom(section, count)) {
+    append(arcCubic(s));
+    for (int side = 0; side < 2; ++side) {
+      const double* C = side ? s->contact_b : s->contact_a;
+      const double* dC = side ? s->dcontact_b : s->dcontact_a;
+      const double E[3] = {C[0] + dC[0], C[1] + dC[1], C[2] + dC[2]};
+      append(nu_bs_line_2pt(C, E, 3));
+    }
+  }
+  if (errors) *errors = bad;
+  return crv;
 }

@@ -27,3 +27,10 @@ struct wq_vfi_xse;
 nu_surface* wq_vfi_fit_srf(wq_vfi_ve* head, nu_ob* law, int count, int method, wq_vfi_xse* head_section,
                            wq_vfi_xse* first, wq_vfi_xse* last, double tol, double angle_tol, double spare,
                            int* status);
+
+// The sections as one curve for inspection: for each of count sections from
+// section a cubic from contact A to contact B with the arc's end tangents,
+// then the lines from each contact along its motion; pieces follow each
+// other in parameter. Each piece that cannot be made (a degenerate arc or
+// motion) adds 1 to *errors (set to 0 first). Null when nothing was made.
+nu_curve* wq_vfi_crv_from_xses(wq_vfi_xse* section, int count, int* errors);

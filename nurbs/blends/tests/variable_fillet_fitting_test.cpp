@@ -143,4 +143,26 @@ TEST_F(VariableFilletFittingTest, UnreachableToleranceFailsTheHermiteFit)
   EXPECT_EQ(status, -1);
 }
 
+TEST_F(VariableFilletFittingTest, SectionsAsACurveForInspection)
+{
+  Corner c(0.5, 0.5, {0, 2});
+  int errors = -1;
+  nu_curve* crv = wq_vfi_crv_from_xses(c.sections, 2, &errors);
+  ASSERT_TRUE(crv);
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(crv->nbs, 6);  // an arc and two motion lines per section
+  // The arc's middle lies on the ball's quarter circle (within the cubic's
+  // bulge).
+  double d[2], P[3];
+  nu_domain(O(crv->bs0), d);
+  nu_eval1_0(0.5 * (d[0] + d[1]), O(crv->bs0), P);
+  EXPECT_NEAR(std::hypot(P[1] - 0.5, P[2] - 0.5), 0.5, 3e-4 * 0.5);
+  nu_db_crv(&crv);
+
+  c.sections->dcontact_a[0] = c.sections->dcontact_a[1] = c.sections->dcontact_a[2] = 0;
+  crv = wq_vfi_crv_from_xses(c.sections, 2, &errors);
+  EXPECT_EQ(errors, 1);
+  nu_db_crv(&crv);
+}
+
 }  // namespace
