@@ -377,6 +377,7 @@ int wq_vfi(wq_vfi_ve* head, nu_ob* law, int extend_start, int extend_end, int me
   if (rail_b) *rail_b = nullptr;
   if (!head || !law || !surface) return -1;
 
+  tol = std::max(tol, NU_tol_dist);
   double lo = 0;
   const double hi = lawMax(law, &lo);
   const double m = (lo + hi) / 2 / 10;
