@@ -9,6 +9,8 @@
 #include "nurbs/blends/tests/variable_fillet_fixtures.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/core/surface.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 
@@ -114,6 +116,8 @@ TEST_F(VariableFilletDriverTest, ContactRunningOffItsFaceEndsTheFilletThere)
   EXPECT_NEAR(d[0], 0, 1e-9);
   EXPECT_NEAR(d[2], 3, 1e-5);
   EXPECT_NEAR(expectCornerFillet(o.s, 0.5, 1e-4), 3, 1e-5);
+  // A one-span spine under Hermite patches: the two end sections alone.
+  EXPECT_EQ(reinterpret_cast<nu_surface*>(o.s)->nu, 1);
   // Just beyond the end no ball touches the floor face.
   wq_vfi_xse x{};
   EXPECT_EQ(wq_vfi_xse_calc_u(f.head, O(f.law), d[2] + 1e-4, &x), 0);
@@ -223,6 +227,40 @@ TEST_F(VariableFilletDriverTest, DensificationRules)
     nu_db_crv(&law);
     wq_vfi_db_ve_loop(&head, 1);
   }
+}
+
+// The radius rises from 0.2 to 1 and falls back along a spine on [0, 1]:
+// the centers bend, and the adaptive rule refines until every interval's
+// middle lies on the chords of its ends.
+TEST_F(VariableFilletDriverTest, AdaptiveRuleRefinesWhereTheSectionsBend)
+{
+  const double P[3] = {0.2, 1.8, 0.2}, K[4] = {0, 0, 1, 1};
+  nu_curve* law = nu_crv_bs(nu_bs_data(1, 0, 2, 1, 0, 0, P, K));
+  wq_vfi_ve* head = wq_vfi_ve_bld(nullptr, O(floorPlane()), O(wallPlane()), 1, -1, line3({0, 0, 0}, {4, 0, 0}, 0, 1),
+                                  nullptr, nullptr);
+  wq_vfi_xse* list = nullptr;
+  for (double u : {0.0, 1.0}) {
+    wq_vfi_xse x{};
+    ASSERT_EQ(wq_vfi_xse_calc_u(head, O(law), u, &x), 1);
+    wq_vfi_xse* made = wq_vfi_bld_xse_from_xse(list ? list->prev : nullptr, &x);
+    if (!list) list = made;
+  }
+  int count = 2;
+  const double tol = 0.01;
+  EXPECT_GT(wq_vfi_xse_densify(head, O(law), &count, &list, 2, tol, 5), 0);
+  const std::vector<double> us = sectionParameters(list);
+  ASSERT_EQ(static_cast<int>(us.size()), count);
+  for (std::size_t k = 0; k + 1 < us.size(); ++k) {
+    ASSERT_LT(us[k], us[k + 1]);
+    wq_vfi_xse a{}, b{}, m{};
+    ASSERT_EQ(wq_vfi_xse_calc_u(head, O(law), us[k], &a), 1);
+    ASSERT_EQ(wq_vfi_xse_calc_u(head, O(law), us[k + 1], &b), 1);
+    ASSERT_EQ(wq_vfi_xse_calc_u(head, O(law), 0.5 * (us[k] + us[k + 1]), &m), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(m.center[i], 0.5 * (a.center[i] + b.center[i]), tol);
+  }
+  wq_vfi_db_xse_loop(&list);
+  nu_db_crv(&law);
+  wq_vfi_db_ve_loop(&head, 1);
 }
 
 }  // namespace
