@@ -263,4 +263,34 @@ TEST_F(VariableFilletDriverTest, AdaptiveRuleRefinesWhereTheSectionsBend)
   wq_vfi_db_ve_loop(&head, 1);
 }
 
+// The outside of the cylinder of radius 1 about z and the plane z = 1: the
+// fillet runs once round, its first and last sections coincide, so it is
+// neither extended nor trimmed although its contacts start on the seam.
+TEST_F(VariableFilletDriverTest, ClosedFilletIsNotExtended)
+{
+  nu_face* wall = cylinderFace();
+  nu_surface* floor = planeSurface({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, -3, 3, -3, 3);
+  const double r = 0.3;
+  Outputs o;
+  EXPECT_EQ(wq_vfi_srf_srf(O(wall), 1, O(floor), 1, r, r, 1, 1, 1e-4, 0.01, 0, &o.s, &o.ra, &o.rb), 0);
+  ASSERT_TRUE(o.s);
+  EXPECT_EQ(nu_id_object(o.s), NU_SURFACE_ID);
+  double d[4];
+  nu_domain(o.s, d);
+  for (int i = 0; i <= 24; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      double P[3];
+      ASSERT_GE(nu_eval2_0(d[0] + (d[2] - d[0]) * i / 24, d[1] + (d[3] - d[1]) * j / 4, o.s, P), 0);
+      EXPECT_NEAR(std::hypot(std::hypot(P[0], P[1]) - (1 + r), P[2] - (1 + r)), r, 1e-4);
+    }
+  for (double v : {d[1], d[3]}) {
+    double A[3], B[3];
+    nu_eval2_0(d[0], v, o.s, A);
+    nu_eval2_0(d[2], v, o.s, B);
+    EXPECT_NEAR(std::hypot(A[0] - B[0], std::hypot(A[1] - B[1], A[2] - B[2])), 0, 1e-4);
+  }
+  dropObject(wall);
+  drop(floor);
+}
+
 }  // namespace
