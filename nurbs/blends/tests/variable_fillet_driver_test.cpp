@@ -79,13 +79,15 @@ TEST_F(VariableFilletDriverTest, PerpendicularPlanesWithOneRadiusGiveTheRoundCor
   }
 }
 
-// The floor face ends at x = 3 while the spine runs on to x = 4.
+// The floor face covers x in [x0, x1] (by default it ends at x = 3) while
+// the spine runs along x from 0 to 4.
 struct ShortFloor {
-  nu_face* floor = wholeFace(floorPlane(), 0, 3);
+  nu_face* floor;
   nu_curve* law;
   wq_vfi_ve* head;
-  explicit ShortFloor(double r)
-      : law(radiusLaw(0, 4, r, r)),
+  explicit ShortFloor(double r, double x0 = 0, double x1 = 3)
+      : floor(wholeFace(floorPlane(), x0, x1)),
+        law(radiusLaw(0, 4, r, r)),
         head(wq_vfi_ve_bld(nullptr, O(floor), O(wallPlane()), 1, -1, line3({0, 0, 0}, {4, 0, 0}, 0, 4), nullptr,
                            nullptr))
   {
@@ -140,24 +142,57 @@ TEST_F(VariableFilletDriverTest, ContactRunningOffItsFaceEndsTheFilletThere)
 
 TEST_F(VariableFilletDriverTest, ExtendedEndIsTrimmedBackToTheRails)
 {
-  ShortFloor f(0.5);
+  // The floor stops short of the spine at one end; that end is extended by
+  // a plane tangent to the floor at its edge and trimmed back.
+  struct Case {
+    int extend_start, extend_end;
+    double x0, x1;
+  } cases[] = {{0, 1, 0, 3}, {1, 0, 1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extend_start);
+    ShortFloor f(0.5, c.x0, c.x1);
+    Outputs o;
+    ASSERT_EQ(wq_vfi(f.head, O(f.law), c.extend_start, c.extend_end, 1, 1e-4, 0.01, 0, &o.s, &o.ra, &o.rb), 0);
+    ASSERT_EQ(nu_id_object(o.s), NU_FACE_ID);
+    nu_face* face = reinterpret_cast<nu_face*>(o.s);
+    double d[4];
+    nu_domain(O(face->srf), d);
+    // The surface runs on over the tangent plane.
+    if (c.extend_end) {
+      EXPECT_GT(d[2], c.x1 + 1);
+    } else {
+      EXPECT_LT(d[0], c.x0 - 1);
+    }
+    // The floor rail spans the floor, and the face's side-A edge runs
+    // along it at v = vmin.
+    ASSERT_TRUE(o.ra);
+    EXPECT_NEAR(railEnd(o.ra, 0), c.x0, 1e-5);
+    EXPECT_NEAR(railEnd(o.ra, 1), c.x1, 1e-5);
+    nu_tedge* sideA = face->ob->te0;
+    double pd[2], Q0[2], Q1[2];
+    nu_domain(sideA->pedge, pd);
+    nu_eval1_0(pd[0], sideA->pedge, Q0);
+    nu_eval1_0(pd[1], sideA->pedge, Q1);
+    EXPECT_NEAR(Q0[0], c.x0, 1e-5);
+    EXPECT_NEAR(Q1[0], c.x1, 1e-5);
+    EXPECT_NEAR(Q0[1], d[1], 1e-9);
+    EXPECT_NEAR(Q1[1], d[1], 1e-9);
+  }
+}
+
+TEST_F(VariableFilletDriverTest, ExtraSectionsOneRadiusBeyondTheSpine)
+{
+  // Both contacts stay well inside their faces at the spine's ends, so the
+  // fillet runs on by one radius at each end, without tangent planes.
+  ShortFloor f(0.5, -2, 6);
   Outputs o;
-  ASSERT_EQ(wq_vfi(f.head, O(f.law), 0, 1, 1, 1e-4, 0.01, 0, &o.s, &o.ra, &o.rb), 0);
-  ASSERT_EQ(nu_id_object(o.s), NU_FACE_ID);
-  nu_face* face = reinterpret_cast<nu_face*>(o.s);
+  ASSERT_EQ(wq_vfi(f.head, O(f.law), 0, 2, 1, 1e-4, 0.01, 0, &o.s, &o.ra, &o.rb), 0);
+  ASSERT_EQ(nu_id_object(o.s), NU_SURFACE_ID);
   double d[4];
-  nu_domain(O(face->srf), d);
-  EXPECT_GT(d[2], 3 + 1);  // the surface runs on over the tangent plane
-  ASSERT_TRUE(o.ra);
-  EXPECT_NEAR(railEnd(o.ra, 1), 3, 1e-5);  // the floor rail stops at the floor's edge
-  // The face's side-A edge ends where the floor rail does.
-  double Q[2];
-  nu_tedge* sideA = face->ob->te0;
-  double pd[2];
-  nu_domain(sideA->pedge, pd);
-  nu_eval1_0(pd[1], sideA->pedge, Q);
-  EXPECT_NEAR(Q[0], railEnd(o.ra, 1), 1e-6);
-  EXPECT_NEAR(Q[1], d[1], 1e-9);
+  nu_domain(o.s, d);
+  EXPECT_NEAR(d[0], -0.5, 1e-9);
+  EXPECT_NEAR(d[2], 4.5, 1e-9);
+  expectCornerFillet(o.s, 0.5, 1e-4);
 }
 
 TEST_F(VariableFilletDriverTest, FailedFitIsReportedApartFromMissingSections)
