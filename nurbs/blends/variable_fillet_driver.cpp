@@ -7,6 +7,7 @@
 
 #include "nurbs/blends/variable_fillet_densify.h"
 #include "nurbs/blends/variable_fillet_fitting.h"
+#include "nurbs/blends/variable_fillet_rails.h"
 #include "nurbs/blends/variable_fillet_records.h"
 #include "nurbs/blends/variable_fillet_sections.h"
 #include "nurbs/blends/vec3_ops.h"
@@ -285,7 +286,7 @@ nu_curve* copyCurve(nu_curve* c) { return c ? reinterpret_cast<nu_curve*>(nu_cop
 // A straight spine segment of length 2.5 r beyond the end, with a tangent
 // plane for each side whose contact touches its face's boundary. false
 // when the tangent vanishes or no contact touches.
-bool planarExtension(const Ctx& c, wq_vfi_ve** head, const EndSection& end, bool atEnd, Extension& ext)
+bool planarExtension(wq_vfi_ve** head, const EndSection& end, bool atEnd, Extension& ext)
 {
   double t0, t1;
   if (wq_vfi_get_ve_range(*head, 1, &t0, &t1) != 0) return false;
@@ -322,7 +323,6 @@ bool planarExtension(const Ctx& c, wq_vfi_ve** head, const EndSection& end, bool
     return false;
   }
   if (!atEnd) *head = ext.ve;
-  (void)c;
   return true;
 }
 
@@ -377,6 +377,7 @@ int wq_vfi(wq_vfi_ve* head, nu_ob* law, int extend_start, int extend_end, int me
   if (rail_b) *rail_b = nullptr;
   if (!head || !law || !surface) return -1;
 
+  tol = std::max(tol, NU_tol_dist);
   double lo = 0;
   const double hi = lawMax(law, &lo);
   const double m = (lo + hi) / 2 / 10;
@@ -421,7 +422,7 @@ int wq_vfi(wq_vfi_ve* head, nu_ob* law, int extend_start, int extend_end, int me
 
   Extension extStart, extEnd;
   if (!closed && extend_start) {
-    if (planarExtension(c, &head, outerFirst, false, extStart)) {
+    if (planarExtension(&head, outerFirst, false, extStart)) {
       c.head = head;
       EndSection e;
       if (endSearch(c, false, 0, list, e)) {
@@ -434,7 +435,7 @@ int wq_vfi(wq_vfi_ve* head, nu_ob* law, int extend_start, int extend_end, int me
     }
   }
   if (!closed && extend_end) {
-    if (planarExtension(c, &head, outerLast, true, extEnd)) {
+    if (planarExtension(&head, outerLast, true, extEnd)) {
       c.head = head;
       EndSection e;
       if (endSearch(c, true, 0, list, e)) {
@@ -466,8 +467,20 @@ int wq_vfi(wq_vfi_ve* head, nu_ob* law, int extend_start, int extend_end, int me
   removeExtension(&head, extStart);
   wq_vfi_db_xse_loop(&list);
   if (!srf) return WQ_VFI_FIT_FAILED;
-  (void)extended;
+
+  wq_vfi_rail_rec* ra = wq_vfi_rail(0, srf, head, tol, nullptr);
+  wq_vfi_rail_rec* rb = wq_vfi_rail(1, srf, head, tol, nullptr);
   *surface = O(srf);
+  if (extended) {
+    // The face takes the surface; a failed trim leaves the surface as it is.
+    int trimmed = -1;
+    nu_face* face = wq_vfi_trim(srf, ra, rb, tol, &trimmed);
+    if (face && trimmed == 0) *surface = O(face);
+  }
+  if (rail_a) *rail_a = ra;
+  else wq_vfi_db_rail_loop(&ra);
+  if (rail_b) *rail_b = rb;
+  else wq_vfi_db_rail_loop(&rb);
   return 0;
 }
 

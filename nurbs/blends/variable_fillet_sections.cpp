@@ -37,27 +37,87 @@ struct Side {
   double uv[2] = {};
 };
 
+// Collapsed edges, numbered 0 v-min, 1 u-max, 2 v-max, 3 u-min.
+enum { kVMin = 0, kUMax = 1, kVMax = 2, kUMin = 3 };
+
+// The flagged collapsed edge (tested v-min, u-max, v-max, u-min) that uv
+// lies within max(NU_tol_knot, 1e-5 of the domain across it) of, or -1.
+int collapsedEdgeNear(const nu_surface* srf, const double* uv, const double* dom)
+{
+  const double tu = std::max(NU_tol_knot, 1e-5 * (dom[2] - dom[0]));
+  const double tv = std::max(NU_tol_knot, 1e-5 * (dom[3] - dom[1]));
+  if ((srf->polev & 1) && uv[1] - dom[1] <= tv) return kVMin;
+  if ((srf->poleu & 2) && dom[2] - uv[0] <= tu) return kUMax;
+  if ((srf->polev & 2) && dom[3] - uv[1] <= tv) return kVMax;
+  if ((srf->poleu & 1) && uv[0] - dom[0] <= tu) return kUMin;
+  return -1;
+}
+
+// The unit normal at a point of a collapsed edge, where one partial
+// vanishes, from the mixed second partial (Suv x Sv on a v edge, Su x Suv
+// on a u edge, turned to agree with Su x Sv just inside the domain), with
+// its u and v derivatives from the third partials.
+bool edgeNormal(nu_surface* srf, int edge, const double* uv, V& P, V& Su, V& Sv, V& n, V& nu, V& nv)
+{
+  double p[3], su[3], sv[3], suu[3], suv[3], svv[3], suuu[3], suuv[3], suvv[3], svvv[3];
+  if (nu_eval2_3(uv[0], uv[1], O(srf), p, su, sv, suu, suv, svv, suuu, suuv, suvv, svvv) < 0) return false;
+  P = of(p);
+  Su = of(su);
+  Sv = of(sv);
+  V N, Nu, Nv;
+  if (edge == kVMin || edge == kVMax) {
+    N = cross(of(suv), Sv);
+    Nu = cross(of(suuv), Sv);
+    Nv = cross(of(suvv), Sv) + cross(of(suv), of(svv));
+  } else {
+    N = cross(Su, of(suv));
+    Nu = cross(of(suu), of(suv)) + cross(Su, of(suuv));
+    Nv = cross(Su, of(suvv));
+  }
+  const double sign = edge == kVMax || edge == kUMax ? -1.0 : 1.0;
+  const double N2 = dot(N, N);
+  if (N2 < NU_tol_mach10) return false;
+  const double l = std::sqrt(N2);
+  n = (sign / l) * N;
+  nu = (sign / l) * Nu - (dot(Nu, N) / N2) * n;
+  nv = (sign / l) * Nv - (dot(Nv, N) / N2) * n;
+  return true;
+}
+
 // Offset surface point O = S + r n (n oriented by the effective side) and
-// its partials. Where the normal degenerates (a collapsed edge) the limit
-// normal is taken and the offset partials are the surface's own.
-bool offsetAt(nu_surface* srf, int eff, double r, double* uv, V& Off, V& Ou, V& Ov)
+// its first partials, and the offset's unit normal m (the surface's, as
+// oriented). On or next to a collapsed edge, and wherever the ordinary
+// normal degenerates, the edge's normal is taken; there the offset may
+// collapse too, and m stands for unit(Ou x Ov).
+bool offsetAt(nu_surface* srf, int eff, double r, double* uv, V& Off, V& Ou, V& Ov, V& m)
 {
   double dom[4];
-  if (nu_domain(reinterpret_cast<nu_ob*>(srf), dom) != 0) return false;
+  if (nu_domain(O(srf), dom) != 0) return false;
   uv[0] = std::clamp(uv[0], dom[0], dom[2]);  // the domain reads u0, v0, u1, v1
   uv[1] = std::clamp(uv[1], dom[1], dom[3]);
-  double P[3], Su[3], Sv[3], n[3], nu[3], nv[3];
-  if (wq_srf_nrm_eval(srf, eff, uv[0], uv[1], P, Su, Sv, n, nu, nv) == 0) {
-    Off = of(P) + r * of(n);
-    Ou = of(Su) + r * of(nu);
-    Ov = of(Sv) + r * of(nv);
-    return true;
+  V P, Su, Sv, n, nu, nv;
+  int edge = collapsedEdgeNear(srf, uv, dom);
+  bool ok = edge >= 0 && edgeNormal(srf, edge, uv, P, Su, Sv, n, nu, nv);
+  if (!ok) {
+    double p[3], su[3], sv[3], nn[3], dnu[3], dnv[3];
+    if (wq_srf_nrm_eval(srf, 1, uv[0], uv[1], p, su, sv, nn, dnu, dnv) == 0) {
+      P = of(p), Su = of(su), Sv = of(sv), n = of(nn), nu = of(dnu), nv = of(dnv);
+      ok = true;
+    } else if (nu_eval2_1(uv[0], uv[1], O(srf), p, su, sv) >= 0) {
+      const bool vEdge = len(of(sv)) > len(of(su));
+      const bool low = vEdge ? uv[1] - dom[1] < dom[3] - uv[1] : uv[0] - dom[0] < dom[2] - uv[0];
+      edge = vEdge ? (low ? kVMin : kVMax) : (low ? kUMin : kUMax);
+      ok = edgeNormal(srf, edge, uv, P, Su, Sv, n, nu, nv);
+    }
   }
-  if (nu_eval2_1normal(uv[0], uv[1], O(srf), 1, P, Su, Sv, n) < 0) return false;
-  const double s = eff < 0 ? -1.0 : 1.0;
-  Off = of(P) + (s * r) * of(n);
-  Ou = of(Su);
-  Ov = of(Sv);
+  if (!ok) return false;
+  const double s = eff < 0 ? -r : r;
+  Off = P + s * n;
+  Ou = Su + s * nu;
+  Ov = Sv + s * nv;
+  m = (eff < 0 ? -1.0 : 1.0) * n;
+  V c = cross(Ou, Ov);
+  if (unit(c, NU_tol_mach10)) m = c;
   return true;
 }
 
@@ -70,10 +130,9 @@ int ballIteration(Side& a, Side& b, double r, const V& P, const V& T, V& X)
   V Th = T;
   if (!unit(Th, NU_tol_mach10)) return 0;
   for (int step = 1; step <= kBallSteps; ++step) {
-    V OA, OAu, OAv, OB, OBu, OBv;
-    if (!offsetAt(a.srf, a.eff, r, a.uv, OA, OAu, OAv) || !offsetAt(b.srf, b.eff, r, b.uv, OB, OBu, OBv)) return 0;
-    V mA = cross(OAu, OAv), mB = cross(OBu, OBv);
-    if (!unit(mA, NU_tol_mach10) || !unit(mB, NU_tol_mach10)) return 0;
+    V OA, OAu, OAv, OB, OBu, OBv, mA, mB;
+    if (!offsetAt(a.srf, a.eff, r, a.uv, OA, OAu, OAv, mA) || !offsetAt(b.srf, b.eff, r, b.uv, OB, OBu, OBv, mB))
+      return 0;
     V L = cross(mB, mA);
     if (!unit(L, NU_tol_mach10)) return 0;
     V D = cross(L, mA);

@@ -9,6 +9,8 @@
 #include "nurbs/blends/tests/variable_fillet_fixtures.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/core/surface.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 
@@ -47,23 +49,31 @@ double expectCornerFillet(nu_ob* s, double r, double tol)
   return xmax;
 }
 
+// What a fillet call hands back, released at the end of the test.
+struct Outputs {
+  nu_ob* s = nullptr;
+  wq_vfi_rail_rec* ra = nullptr;
+  wq_vfi_rail_rec* rb = nullptr;
+  ~Outputs()
+  {
+    nu_delete(&s);
+    wq_vfi_db_rail_loop(&ra);
+    wq_vfi_db_rail_loop(&rb);
+  }
+};
+
 TEST_F(VariableFilletDriverTest, PerpendicularPlanesWithOneRadiusGiveTheRoundCorner)
 {
   for (int method : {1, 0}) {
     SCOPED_TRACE(method);
     nu_surface* floor = floorPlane();
     nu_surface* wall = wallPlane();
-    nu_ob* s = nullptr;
-    wq_vfi_rail_rec* ra = nullptr;
-    wq_vfi_rail_rec* rb = nullptr;
-    EXPECT_EQ(wq_vfi_srf_srf(O(floor), 1, O(wall), -1, 0.5, 0.5, 0, method, 1e-4, 0.01, 0, &s, &ra, &rb), 0);
-    ASSERT_TRUE(s);
+    Outputs o;
+    EXPECT_EQ(wq_vfi_srf_srf(O(floor), 1, O(wall), -1, 0.5, 0.5, 0, method, 1e-4, 0.01, 0, &o.s, &o.ra, &o.rb), 0);
+    ASSERT_TRUE(o.s);
     // The least-squares fit replaces each quarter circle by a cubic, which
     // bulges out by 2.7e-4 of the radius.
-    expectCornerFillet(s, 0.5, method == 1 ? 1e-4 : 1e-4 + 2.8e-4 * 0.5);
-    nu_delete(&s);
-    wq_vfi_db_rail_loop(&ra);
-    wq_vfi_db_rail_loop(&rb);
+    expectCornerFillet(o.s, 0.5, method == 1 ? 1e-4 : 1e-4 + 2.8e-4 * 0.5);
     drop(floor);
     drop(wall);
   }
@@ -87,47 +97,86 @@ struct ShortFloor {
   }
 };
 
+double railEnd(wq_vfi_rail_rec* rail, int end)
+{
+  double d[2] = {};
+  EXPECT_EQ(nu_domain(O(rail->edge), d), 0);
+  return d[end];
+}
+
 TEST_F(VariableFilletDriverTest, ContactRunningOffItsFaceEndsTheFilletThere)
 {
   ShortFloor f(0.5);
-  nu_ob* s = nullptr;
-  wq_vfi_rail_rec* ra = nullptr;
-  wq_vfi_rail_rec* rb = nullptr;
-  ASSERT_EQ(wq_vfi(f.head, O(f.law), 0, 0, 1, 1e-4, 0.01, 0, &s, &ra, &rb), 0);
-  ASSERT_TRUE(s);
-  EXPECT_EQ(nu_id_object(s), NU_SURFACE_ID);  // not extended, so not trimmed
+  Outputs o;
+  ASSERT_EQ(wq_vfi(f.head, O(f.law), 0, 0, 1, 1e-4, 0.01, 0, &o.s, &o.ra, &o.rb), 0);
+  ASSERT_TRUE(o.s);
+  EXPECT_EQ(nu_id_object(o.s), NU_SURFACE_ID);  // not extended, so not trimmed
   double d[4];
-  nu_domain(s, d);
+  nu_domain(o.s, d);
   EXPECT_NEAR(d[0], 0, 1e-9);
   EXPECT_NEAR(d[2], 3, 1e-5);
-  EXPECT_NEAR(expectCornerFillet(s, 0.5, 1e-4), 3, 1e-5);
+  EXPECT_NEAR(expectCornerFillet(o.s, 0.5, 1e-4), 3, 1e-5);
+  // A one-span spine under Hermite patches: the two end sections alone.
+  EXPECT_EQ(reinterpret_cast<nu_surface*>(o.s)->nu, 1);
   // Just beyond the end no ball touches the floor face.
   wq_vfi_xse x{};
   EXPECT_EQ(wq_vfi_xse_calc_u(f.head, O(f.law), d[2] + 1e-4, &x), 0);
-  nu_delete(&s);
-  wq_vfi_db_rail_loop(&ra);
-  wq_vfi_db_rail_loop(&rb);
+
+  // One rail on each side, following the contacts.
+  ASSERT_TRUE(o.ra);
+  ASSERT_TRUE(o.rb);
+  EXPECT_EQ(o.ra->next, o.ra);
+  EXPECT_EQ(o.ra->obj, f.head->obj_a);
+  EXPECT_EQ(o.rb->obj, f.head->obj_b);
+  for (wq_vfi_rail_rec* r : {o.ra, o.rb}) {
+    EXPECT_NEAR(railEnd(r, 0), 0, 1e-5);
+    EXPECT_NEAR(railEnd(r, 1), 3, 1e-5);
+    double P[3];
+    nu_eval1_0(1.5, O(r->edge), P);
+    EXPECT_NEAR(P[0], 1.5, 1e-4);
+    EXPECT_NEAR(r == o.ra ? P[1] : P[2], 0.5, 1e-4);  // the contact's distance from the corner line
+  }
+}
+
+TEST_F(VariableFilletDriverTest, ExtendedEndIsTrimmedBackToTheRails)
+{
+  ShortFloor f(0.5);
+  Outputs o;
+  ASSERT_EQ(wq_vfi(f.head, O(f.law), 0, 1, 1, 1e-4, 0.01, 0, &o.s, &o.ra, &o.rb), 0);
+  ASSERT_EQ(nu_id_object(o.s), NU_FACE_ID);
+  nu_face* face = reinterpret_cast<nu_face*>(o.s);
+  double d[4];
+  nu_domain(O(face->srf), d);
+  EXPECT_GT(d[2], 3 + 1);  // the surface runs on over the tangent plane
+  ASSERT_TRUE(o.ra);
+  EXPECT_NEAR(railEnd(o.ra, 1), 3, 1e-5);  // the floor rail stops at the floor's edge
+  // The face's side-A edge ends where the floor rail does.
+  double Q[2];
+  nu_tedge* sideA = face->ob->te0;
+  double pd[2];
+  nu_domain(sideA->pedge, pd);
+  nu_eval1_0(pd[1], sideA->pedge, Q);
+  EXPECT_NEAR(Q[0], railEnd(o.ra, 1), 1e-6);
+  EXPECT_NEAR(Q[1], d[1], 1e-9);
 }
 
 TEST_F(VariableFilletDriverTest, FailedFitIsReportedApartFromMissingSections)
 {
   ShortFloor f(0.5);
-  nu_ob* s = reinterpret_cast<nu_ob*>(1);
-  wq_vfi_rail_rec* ra = nullptr;
-  wq_vfi_rail_rec* rb = nullptr;
+  Outputs o;
   // No patch can meet a negative angle bound.
-  EXPECT_EQ(wq_vfi(f.head, O(f.law), 0, 0, 1, 1e-4, -1, 0, &s, &ra, &rb), WQ_VFI_FIT_FAILED);
-  EXPECT_EQ(s, nullptr);
-  EXPECT_EQ(ra, nullptr);
-  EXPECT_EQ(rb, nullptr);
+  EXPECT_EQ(wq_vfi(f.head, O(f.law), 0, 0, 1, 1e-4, -1, 0, &o.s, &o.ra, &o.rb), WQ_VFI_FIT_FAILED);
+  EXPECT_EQ(o.s, nullptr);
+  EXPECT_EQ(o.ra, nullptr);
+  EXPECT_EQ(o.rb, nullptr);
 
   // Parallel planes: no cross-section at all.
   nu_surface* roof = planeSurface({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, -1, 5, -1, 4);
   nu_curve* law = radiusLaw(0, 1, 0.5, 0.5);
   wq_vfi_ve* head = wq_vfi_ve_bld(nullptr, O(floorPlane()), O(roof), 1, -1, line3({0, 1, 0.5}, {4, 1, 0.5}, 0, 1),
                                   nullptr, nullptr);
-  EXPECT_EQ(wq_vfi(head, O(law), 0, 0, 1, 1e-4, 0.01, 0, &s, &ra, &rb), -1);
-  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(wq_vfi(head, O(law), 0, 0, 1, 1e-4, 0.01, 0, &o.s, &o.ra, &o.rb), -1);
+  EXPECT_EQ(o.s, nullptr);
   nu_db_crv(&law);
   wq_vfi_db_ve_loop(&head, 1);
 }
@@ -178,6 +227,40 @@ TEST_F(VariableFilletDriverTest, DensificationRules)
     nu_db_crv(&law);
     wq_vfi_db_ve_loop(&head, 1);
   }
+}
+
+// The radius rises from 0.2 to 1 and falls back along a spine on [0, 1]:
+// the centers bend, and the adaptive rule refines until every interval's
+// middle lies on the chords of its ends.
+TEST_F(VariableFilletDriverTest, AdaptiveRuleRefinesWhereTheSectionsBend)
+{
+  const double P[3] = {0.2, 1.8, 0.2}, K[4] = {0, 0, 1, 1};
+  nu_curve* law = nu_crv_bs(nu_bs_data(1, 0, 2, 1, 0, 0, P, K));
+  wq_vfi_ve* head = wq_vfi_ve_bld(nullptr, O(floorPlane()), O(wallPlane()), 1, -1, line3({0, 0, 0}, {4, 0, 0}, 0, 1),
+                                  nullptr, nullptr);
+  wq_vfi_xse* list = nullptr;
+  for (double u : {0.0, 1.0}) {
+    wq_vfi_xse x{};
+    ASSERT_EQ(wq_vfi_xse_calc_u(head, O(law), u, &x), 1);
+    wq_vfi_xse* made = wq_vfi_bld_xse_from_xse(list ? list->prev : nullptr, &x);
+    if (!list) list = made;
+  }
+  int count = 2;
+  const double tol = 0.01;
+  EXPECT_GT(wq_vfi_xse_densify(head, O(law), &count, &list, 2, tol, 5), 0);
+  const std::vector<double> us = sectionParameters(list);
+  ASSERT_EQ(static_cast<int>(us.size()), count);
+  for (std::size_t k = 0; k + 1 < us.size(); ++k) {
+    ASSERT_LT(us[k], us[k + 1]);
+    wq_vfi_xse a{}, b{}, m{};
+    ASSERT_EQ(wq_vfi_xse_calc_u(head, O(law), us[k], &a), 1);
+    ASSERT_EQ(wq_vfi_xse_calc_u(head, O(law), us[k + 1], &b), 1);
+    ASSERT_EQ(wq_vfi_xse_calc_u(head, O(law), 0.5 * (us[k] + us[k + 1]), &m), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(m.center[i], 0.5 * (a.center[i] + b.center[i]), tol);
+  }
+  wq_vfi_db_xse_loop(&list);
+  nu_db_crv(&law);
+  wq_vfi_db_ve_loop(&head, 1);
 }
 
 }  // namespace

@@ -109,6 +109,24 @@ TEST_F(VariableFilletSectionsTest, ParallelPlanesGiveNoSection)
   EXPECT_EQ(wq_vfi_xse_calc_u(s.head, O(s.law), 0.5, &x), 0);
 }
 
+TEST_F(VariableFilletSectionsTest, BallStartingAtAPoleOfTheSphere)
+{
+  // The unit sphere (outward normals, poles at v = 0 and v = 2) and the
+  // plane x = 0 (normal +x), the spine tangent to their meeting circle at
+  // the north pole: the search starts on the collapsed edge.
+  nu_surface* ball = buildSurface(sphere());
+  nu_surface* plane = planeSurface({0, -2, -2}, {0, 1, 0}, {0, 0, 1}, 0, 4, 0, 4);
+  const double r = 0.2;
+  Spine s{radiusLaw(-1, 1, r, r), wq_vfi_ve_bld(nullptr, O(ball), O(plane), 1, 1, line3({0, -1, 1}, {0, 1, 1}, -1, 1),
+                                             nullptr, nullptr)};
+  wq_vfi_xse x{};
+  ASSERT_EQ(wq_vfi_xse_calc_u(s.head, O(s.law), 0, &x), 1);
+  EXPECT_NEAR(x.center[0], r, 1e-6);
+  EXPECT_NEAR(x.center[1], 0, 1e-6);
+  EXPECT_NEAR(x.center[2], std::sqrt(1 + 2 * r), 1e-6);
+  EXPECT_NEAR(std::sqrt(dot3(x.contact_a, x.contact_a)), 1, 1e-6);
+}
+
 TEST_F(VariableFilletSectionsTest, NormalDerivativesMatchDifferenceQuotients)
 {
   nu_surface* ball = buildSurface(sphere());
