@@ -25,7 +25,8 @@ struct wq_vfi_ve;
 // when the pcurve's left normal (-dv, du) leads away from the fillet). The
 // first rail of the new list, or null when no piece was kept (also for a
 // null surface or list); *status (may be null) is set to 0. The segments
-// and their objects are not changed. Cost: one curve-onto-face projection
+// and their objects are not changed, except that a bare side surface with
+// unclamped ends is clamped (its shape kept) to lend it a face. Cost: one curve-onto-face projection
 // per distinct object, two or three surface closest points per piece.
 wq_vfi_rail_rec* wq_vfi_rail(int side, nu_surface* surface, wq_vfi_ve* head, double tol, int* status);
 
