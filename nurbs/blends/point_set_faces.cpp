@@ -4,6 +4,7 @@
 #include "nurbs/blends/point_set_storage.h"
 #include "nurbs/blends/reference_plane.h"
 #include "nurbs/brep/brep_navigation.h"
+#include "nurbs/brep/face_splitting.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"
@@ -34,6 +35,8 @@ using pset_storage::PointRefs;
 
 // Samples per unit of length along boundary curves.
 constexpr double kCurveDensity = 5.0;
+// Distance tolerance of the splits of the parameter surface's face.
+constexpr double kSplitTol = 0.001;
 
 // Every spline of a curve, in ring order.
 template <typename F>
@@ -154,14 +157,14 @@ void dropOthers(nu_face* ring, nu_face* keep)
     if (all[i] != keep) dropFace(all[i]);
 }
 
-// Splits the face by one curve of a chain: > 0 the face was cut (new faces
-// or a slot), 0 nothing was cut, < 0 an error. Face splitting is not yet
-// part of the kernel, so every split reports an error.
+// Splits the face by one curve of a chain (its 3-D form kept): > 0 the
+// face was cut (new faces or a slot), 0 nothing was cut, < 0 an error.
 int splitBy(nu_face* face, nu_curve* crv)
 {
-  (void)face;
-  (void)crv;
-  return -1;
+  int nfaces = 0, nslots = 0, status = 0;
+  const int r = nu_f_split(face, crv, nullptr, kSplitTol, 1, &nfaces, &nslots, &status);
+  if (r == -2) return -1;
+  return r > 0 || nslots > 0 ? 1 : 0;
 }
 
 double surfaceDistance1(const double* a, const double* b) { return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]); }
@@ -499,6 +502,7 @@ int pset_bndry_face(nu_surface* psrf, int nbnd, const int* counts, nu_ob** const
     nu_db_srf(&copy);
     return 3;
   }
+  ring->next = ring->prev = ring;
   const nu_srf_box d = nu_srf_domain(psrf);
   for (int k = 0; k < nbnd; ++k) {
     nu_face* cut = nullptr;
