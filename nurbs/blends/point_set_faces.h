@@ -47,7 +47,7 @@ int pset_psrf_from_crvs_pt(int n, nu_ob* const* entries, const double* P, const 
                            double smooth, nu_surface** out);
 
 // The face of nbnd boundary entries fitted to the cloud points of the
-// region (Part of point_set_surfaces.h) inside it: psrf (or, without it,
+// region (point_set_surfaces.h) inside it: psrf (or, without it,
 // the boundary's reference plane, and then no working surface) is trimmed
 // by the chains, the cloud points with a foot inside (adjusted by the
 // per-curve values) and the hard points with their normals (met exactly)
