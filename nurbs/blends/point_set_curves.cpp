@@ -1,6 +1,7 @@
 #include "nurbs/blends/point_set_curves.h"
 
 #include "nurbs/blends/point_set_points.h"
+#include "nurbs/blends/point_set_storage.h"
 #include "nurbs/blends/point_set_tree.h"
 #include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve.h"
@@ -21,28 +22,11 @@
 
 namespace {
 
+using pset_storage::Block;
+
 // Clouds from this size get a k-d tree for the samples' gatherings: below
 // it one walk costs less than building the tree.
 constexpr int kTreeFrom = 2000;
-
-// An array of count T from the memory hooks, freed with its owner.
-template <typename T>
-struct Block {
-  T* p = nullptr;
-  std::size_t count = 0;
-  explicit Block(int n) : count(n > 0 ? static_cast<std::size_t>(n) : 0)
-  {
-    if (count) p = static_cast<T*>(nu_al_mem(sizeof(T) * count));
-  }
-  ~Block()
-  {
-    if (p) nu_dal_mem(reinterpret_cast<void**>(&p), sizeof(T) * count);
-  }
-  Block(const Block&) = delete;
-  Block& operator=(const Block&) = delete;
-  bool ok() const { return count == 0 || p; }
-  T& operator[](int i) const { return p[i]; }
-};
 
 // A tree of a large cloud for the duration of one construction.
 struct CloudTree {
@@ -290,9 +274,13 @@ int fromThrough(const nu_cp_list* through, int closed, int ncon, double** cpts,
 
 int pset_bs_span_samples(int* counts, nu_spline* bs, double factor)
 {
+  return bs ? pset_bs_span_samples_min(counts, bs, factor, bs->m < 3 ? 6 : 2 * bs->m) : 0;
+}
+
+int pset_bs_span_samples_min(int* counts, nu_spline* bs, double factor, int least)
+{
   if (!counts || !bs || !bs->node0 || !bs->noden) return 0;
   nu_cnode* hint = bs->node;
-  const int least = bs->m < 3 ? 6 : 2 * bs->m;
   int written = 0;
   for (nu_cnode* c = bs->node0; c != bs->noden; c = c->next) {
     if (*c->next->t == *c->t) continue;

@@ -28,6 +28,8 @@ struct pset_pair;
 // truncated, at least 6 below degree 3 and twice the degree otherwise.
 // counts needs room for bs->n entries; returns the entries written.
 int pset_bs_span_samples(int* counts, nu_spline* bs, double factor);
+// The same with the given least count per span.
+int pset_bs_span_samples_min(int* counts, nu_spline* bs, double factor, int least);
 
 // The guide curve (3-D, one spline) drawn onto the cloud, each sample moved
 // by pset_pt_normal_at_pt (the guide's own point where that fails). A

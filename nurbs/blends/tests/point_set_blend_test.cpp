@@ -1,0 +1,182 @@
+#include "nurbs/blends/point_set_blend.h"
+
+#include "nurbs/blends/tests/point_clouds.h"
+#include "nurbs/brep/shell_building.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/core/parametric.h"
+#include "nurbs/core/surface.h"
+#include "nurbs/surfaces/surface_parameters.h"
+#include "nurbs/tests/brep_fixtures.h"
+#include "testing/kernel_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace nurbs_test;
+
+class PointSetBlendTest : public KernelTest {};
+
+constexpr double kSlope = 0.3;
+constexpr double kTol = 1e-3;
+
+// The gap x in [1, 2] between two tilted strips, filled smoothly: the
+// height leaves the first strip and meets the second with their slopes.
+double gapHeight(double x) { return kSlope * (x - 1) - kSlope * (x - 1) * (x - 1); }
+
+struct TwoFaces {
+  nu_face* a = nullptr;  // z = slope (x - 1), x in [0, 1]
+  nu_face* b = nullptr;  // z = -slope (x - 2), x in [2, 3]
+  nu_tedge* pair[2] = {nullptr, nullptr};
+  std::unique_ptr<PointList> cloud;
+  TwoFaces()
+  {
+    a = nu_face_srf(planeSurface({0, 0, -kSlope}, {1, 0, kSlope}, {0, 1, 0}));
+    b = nu_face_srf(planeSurface({2, 0, 0}, {1, 0, -kSlope}, {0, 1, 0}));
+    pair[0] = edgeAt(a, 1);
+    pair[1] = edgeAt(b, 2);
+    cloud = cloudOf(gridPoints(20, 1, 2, 0, 1, [](double s, double t) { return Xyz{s, t, gapHeight(s)}; }));
+  }
+  ~TwoFaces()
+  {
+    nu_db_face(&a);
+    nu_db_face(&b);
+  }
+  // The tedge of f whose edge runs along x = x0.
+  static nu_tedge* edgeAt(nu_face* f, double x0)
+  {
+    for (nu_tedge* te : tedgesOf(f)) {
+      double d[2], P[3];
+      nu_ob* e = nu_edge_of_te(te);
+      if (e && nu_domain(e, d) == 0 && nu_eval1_0(0.5 * (d[0] + d[1]), e, P) >= 0 && std::fabs(P[0] - x0) < 1e-9 &&
+          std::fabs(P[1] - 0.5) < 1e-9)
+        return te;
+    }
+    return nullptr;
+  }
+  void continuity(int g0, int g1)
+  {
+    pair[0]->gcon = g0;
+    pair[1]->gcon = g1;
+  }
+};
+
+Xyz unitNormal(nu_surface* s, double u, double v)
+{
+  double P[3], N[3];
+  nu_eval2_0normal(u, v, reinterpret_cast<nu_ob*>(s), 1, P, N);
+  return at(N);
+}
+
+Xyz pointOf(nu_surface* s, double u, double v)
+{
+  double P[3];
+  nu_eval2_0(u, v, reinterpret_cast<nu_ob*>(s), P);
+  return at(P);
+}
+
+// The largest distance of the surface's v = v0 edge from the line x = x0,
+// z = 0, and of its interior from the cloud's shape.
+struct Departures {
+  double first = 0, second = 0, inside = 0;
+  double angleFirst = 0, angleSecond = 0;
+};
+
+Departures measure(nu_surface* S)
+{
+  const nu_srf_box d = nu_srf_domain(S);
+  Departures r;
+  const Xyz nA{-kSlope, 0, 1}, nB{kSlope, 0, 1};
+  const auto angle = [](const Xyz& n, const Xyz& m) {
+    return std::acos(std::min(1.0, std::fabs(dot(n, m)) / (len(n) * len(m))));
+  };
+  for (int i = 0; i <= 50; ++i) {
+    const double u = d.u0 + (d.u1 - d.u0) * i / 50;
+    const Xyz p = pointOf(S, u, d.v0), q = pointOf(S, u, d.v1);
+    r.first = std::max(r.first, std::hypot(p[0] - 1, p[2]));
+    r.second = std::max(r.second, std::hypot(q[0] - 2, q[2]));
+    r.angleFirst = std::max(r.angleFirst, angle(unitNormal(S, u, d.v0), nA));
+    r.angleSecond = std::max(r.angleSecond, angle(unitNormal(S, u, d.v1), nB));
+    for (int j = 1; j < 10; ++j) {
+      const Xyz m = pointOf(S, u, d.v0 + (d.v1 - d.v0) * j / 10);
+      r.inside = std::max(r.inside, std::fabs(m[2] - gapHeight(m[0])));
+    }
+  }
+  return r;
+}
+
+TEST_F(PointSetBlendTest, BlendsFollowTheEdgesAndTheCloud)
+{
+  const struct {
+    int g0, g1;
+    double share;
+    bool tangent;
+  } cases[] = {{0, 0, 1, false}, {1, 1, 1, true}, {2, 2, 1, true}, {-1, 2, 1.5, true}};
+  for (const auto& c : cases) {
+    TwoFaces f;
+    ASSERT_NE(f.pair[0], nullptr);
+    ASSERT_NE(f.pair[1], nullptr);
+    f.continuity(c.g0, c.g1);
+    nu_surface* S = nullptr;
+    ASSERT_EQ(pset_srf_blend_betw_te_pair(f.cloud->get(), 0, nullptr, f.pair, nullptr, kTol, c.share, 1, &S), 0)
+        << c.g0 << " " << c.g1;
+    const Departures r = measure(S);
+    EXPECT_LT(r.first, kTol) << c.g0;
+    EXPECT_LT(r.second, kTol) << c.g1;
+    EXPECT_LT(r.inside, 5 * kTol) << c.g0 << " " << c.g1;
+    if (c.tangent) {
+      EXPECT_LT(r.angleFirst, 0.01) << c.g0;
+      EXPECT_LT(r.angleSecond, 0.01) << c.g1;
+    }
+    nu_db_srf(&S);
+  }
+}
+
+TEST_F(PointSetBlendTest, RunOutRowsReachIntoTheFace)
+{
+  TwoFaces f;
+  const double lengths[2] = {0.1, 0.1};
+  const struct {
+    double factor;
+    int n, m;
+  } cases[] = {{601, 600, 3}, {400, 399, 4}, {1001, 1000, 2}, {2001, 2000, 1}};
+  const Xyz nA{-kSlope, 0, 1};
+  for (const auto& c : cases) {
+    pset_te_samples s;
+    ASSERT_EQ(pset_te_blend_samples(f.pair[0], nullptr, c.factor, lengths, &s), 0);
+    EXPECT_EQ(s.n, c.n);
+    EXPECT_EQ(s.m, c.m);
+    for (int i = 0; i < s.n; i += 97) {
+      const Xyz edge = at(s.pts + 3 * i);
+      EXPECT_NEAR(edge[0], 1, 1e-9);
+      // The outermost point of a row: on the face, a tenth from the edge.
+      const Xyz out = at(s.rows + 3 * (static_cast<std::size_t>(s.m) * i + (i % 2 ? 0 : s.m - 1)));
+      EXPECT_NEAR(len(sub(out, edge)), 0.1, 1e-6) << i;
+      EXPECT_NEAR(dot(sub(out, edge), nA), 0, 1e-9) << i;
+      EXPECT_LT(out[0], 1) << i;
+    }
+    pset_te_samples_db(&s);
+  }
+  pset_te_samples none;
+  ASSERT_EQ(pset_te_blend_samples(f.pair[0], nullptr, 601, nullptr, &none), 0);
+  EXPECT_EQ(none.m, 0);
+  pset_te_samples_db(&none);
+}
+
+TEST_F(PointSetBlendTest, BadInput)
+{
+  TwoFaces f;
+  nu_tedge* half[2] = {f.pair[0], nullptr};
+  nu_surface* S = nullptr;
+  EXPECT_EQ(pset_srf_blend_betw_te_pair(f.cloud->get(), 0, nullptr, nullptr, nullptr, kTol, 1, 1, &S), 1);
+  EXPECT_EQ(pset_srf_blend_betw_te_pair(f.cloud->get(), 0, nullptr, half, nullptr, kTol, 1, 1, &S), 1);
+  const pset_region flat{{1, 1, 1}, {1, 1, 1}, 1};
+  EXPECT_EQ(pset_srf_blend_betw_te_pair(f.cloud->get(), 6, &flat, f.pair, nullptr, kTol, 1, 1, &S), 1);
+  EXPECT_EQ(S, nullptr);
+}
+
+}  // namespace
