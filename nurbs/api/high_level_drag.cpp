@@ -451,34 +451,40 @@ private:
     Frame start;
     if (!frameAt(0, &start)) return -3;
     const Vec3 local{dot(D, start.X), dot(D, start.Y), dot(D, start.Z)};
-    Q_ = splineCopy(R_);
-    if (!Q_) return -3;
-    nu_translate(O(Q_), D.data());
+    // Frames of the rail alone while the second one is being fitted.
+    nu_spline* q = splineCopy(R_);
+    if (!q) return -3;
+    nu_translate(O(q), D.data());
     int status = 0;
-    nu_mvls* ls = nu_mvls_ob(O(Q_), 0, &status);
-    if (!ls || status != 0) return -3;
-    const int last = Q_->n + Q_->m - 1;
+    nu_mvls* ls = nu_mvls_ob(O(q), 0, &status);
+    bool ok = ls && status == 0;
+    const int last = q->n + q->m - 1;
     for (int index : {0, last})
-      for (int c = 0; c < 3; ++c) {
+      for (int c = 0; ok && c < 3; ++c) {
         const int mxi[2] = {index, c};
         nu_mvls_con_mxi(ls, 0, mxi, &status);
       }
-    nu_mvls_fix(ls, &status);
-    bool ok = status == 0;
-    for (double t : samplesOver(breaksOf(R_), R_->m, false)) {
+    if (ok) nu_mvls_fix(ls, &status);
+    ok = ok && status == 0;
+    for (double t : ok ? samplesOver(breaksOf(R_), R_->m, false) : std::vector<double>{}) {
       Frame f;
-      if (!ok || !frameAt(t, &f)) {
+      if (!frameAt(t, &f)) {
         ok = false;
         break;
       }
       const Vec3 target = f.P + local[0] * f.X + local[1] * f.Y + local[2] * f.Z;
-      int st = 0;
-      nu_mvls_at_pt_s(ls, target.data(), 0, &t, 1.0, &st);
+      int skipped = 0;
+      nu_mvls_at_pt_s(ls, target.data(), 0, &t, 1.0, &skipped);
     }
     if (ok) nu_mvls_solve(ls, &status);
     int clean = 0;
-    nu_mvls_db(&ls, &clean);
-    return ok && status == 0 ? 0 : -3;
+    if (ls) nu_mvls_db(&ls, &clean);
+    if (!ok || status != 0) {
+      dropSpline(q);
+      return -3;
+    }
+    Q_ = q;
+    return 0;
   }
 
   // The frame of the rails at s; false when it degenerates.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 using nurbs_test::at;
 using nurbs_test::distance;
 using nurbs_test::domain2Of;
+using nurbs_test::domainOf;
 using nurbs_test::drop;
 using nurbs_test::line3;
 using nurbs_test::Point3;
@@ -110,6 +112,86 @@ TEST_F(HighLevelDragTest, SeveralSectionsMergeThePiecesUpToTheFirstFailure)
     for (nu_ob*& s : sections) drop(s);
   }
   drop(rail);
+}
+
+TEST_F(HighLevelDragTest, SectionsAgainstTheRailsDirectionAreStillSwept)
+{
+  nu_ob* rail = line3({0, 0, 0}, {2, 0, 0});
+  std::vector<nu_ob*> sections = {line3({2, 0, 0}, {2, 1, 0}), line3({0, 0, 0}, {0, 1, 0})};
+  nu_ob* out = nullptr;
+  ASSERT_EQ(Nu_constr_srf_drag(rail, nullptr, 2, sections.data(), &out), 0);
+  EXPECT_LT(worstGap(out, [](double s, double t) { return Point3{2 - 2 * s, t, 0}; }), 1e-9);
+  drop(out);
+  for (nu_ob*& c : sections) drop(c);
+  drop(rail);
+}
+
+// The circle of radius r about (cx, 0, 0) from (cx + r, 0, 0) in the xy
+// plane (upright false) or from (cx - r, 0, 0) in the xz plane.
+nu_ob* circle(double cx, double r, bool upright)
+{
+  const double w = std::sqrt(0.5);
+  const double unit[9][3] = {{1, 0, 1}, {1, 1, w}, {0, 1, 1}, {-1, 1, w}, {-1, 0, 1},
+                             {-1, -1, w}, {0, -1, 1}, {1, -1, w}, {1, 0, 1}};
+  nurbs_test::SplineFixture f{"circle", 2, 3, 1, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4}, {}};
+  for (const auto& p : unit) {
+    if (upright) {
+      f.points.insert(f.points.end(), {cx - r * p[0], 0, r * p[1], p[2]});
+    } else {
+      f.points.insert(f.points.end(), {cx + r * p[0], r * p[1], 0, p[2]});
+    }
+  }
+  return O(nurbs_test::buildSpline(f));
+}
+
+// The largest |distance from the point to the circle of radius R about
+// the z axis at height 0| - tube over a grid on the domain.
+double tubeError(nu_ob* srf, double R, double tube)
+{
+  const auto d = domain2Of(srf);
+  double worst = 0;
+  for (int i = 0; i <= 12; ++i)
+    for (int j = 0; j <= 12; ++j) {
+      const Point3 p = surfaceAt(srf, d[0] + i * (d[2] - d[0]) / 12, d[1] + j * (d[3] - d[1]) / 12);
+      const double rho = std::hypot(p[0], p[1]) - R;
+      worst = std::max(worst, std::fabs(std::hypot(rho, p[2]) - tube));
+    }
+  return worst;
+}
+
+// A closed section along a closed planar rail: a tube without a second
+// rail, the section turned with the rail's frame.
+TEST_F(HighLevelDragTest, ClosedSectionAlongAClosedRailMakesATube)
+{
+  nu_ob* rail = circle(0, 1, false);
+  nu_ob* A = circle(1.2, 0.2, true);
+  nu_ob* out = nullptr;
+  ASSERT_EQ(Nu_constr_srf_drag(rail, nullptr, 1, &A, &out), 0);
+  ASSERT_EQ(out->id, NU_SURFACE_ID);
+  EXPECT_LT(tubeError(out, 1.2, 0.2), 1e-9);
+  drop(out);
+  drop(A);
+  drop(rail);
+}
+
+// An open section along a closed rail gets a second rail fitted at its far
+// end: an upright segment sweeps the upright wall over the rail.
+TEST_F(HighLevelDragTest, OpenSectionAlongAClosedRailGetsAFittedSecondRail)
+{
+  nu_ob* loop = O(nurbs_test::clampedThrough(3, 3, {1, 0, 0, 1, 1, 0, -1, 1, 0, -1, -1, 0, 1, -1, 0, 1, 0, 0}));
+  nu_ob* unitCircle = circle(0, 1, false);
+  nu_ob* A = line3({1, 0, 0}, {1, 0, 1});
+  for (nu_ob* rail : {loop, unitCircle}) {
+    nu_ob* out = nullptr;
+    ASSERT_EQ(Nu_constr_srf_drag(rail, nullptr, 1, &A, &out), 0);
+    EXPECT_EQ(out->id, NU_SURFACE_ID);
+    const double end = domainOf(rail)[1];
+    EXPECT_LT(worstGap(out, [&](double s, double t) { return plus(at(rail, s * end), {0, 0, t}); }), 1e-9);
+    drop(out);
+  }
+  drop(A);
+  drop(unitCircle);
+  drop(loop);
 }
 
 TEST_F(HighLevelDragTest, Refusals)
