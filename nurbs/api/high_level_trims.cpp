@@ -2,6 +2,8 @@
 
 #include "nurbs/api/high_level_conversions.h"
 #include "nurbs/api/high_level_frame.h"
+#include "nurbs/brep/crossing_records.h"
+#include "nurbs/brep/curve_boundary_breaks.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_list.h"
@@ -77,6 +79,33 @@ nu_curve* between(nu_curve* copy, double t1, double t2)
   return piece;
 }
 
+// A new list owning the pieces of the copy over the intervals of the break
+// ring that are not outside the face.
+nu_list* piecesInside(nu_curve* copy, nu_cvxbnd* breaks)
+{
+  double d[2] = {0, 0};
+  nu_domain(O(copy), d);
+  nu_list* list = as<nu_list>(nu_create(NU_LIST_ID));
+  for (nu_cvxbnd* rec = breaks; rec->next != breaks; rec = rec->next) {
+    if (rec->piece == 2) continue;
+    const double a = rec->t, b = rec->next->t;
+    const bool within = a >= d[0] - NU_tol_knot && b <= d[1] + NU_tol_knot;
+    nu_curve* piece = within ? nu_crv_trim(copy, a, b) : nu_crv_copy(copy, nullptr);
+    if (piece) nu_add_link(list, O(piece), 1);
+  }
+  return list;
+}
+
+// The only member of the list taken out of it (the list deleted).
+nu_ob* soleMember(nu_list* list)
+{
+  nu_ob* member = list->link0->object;
+  list->link0->owned = 0;
+  nu_ob* ob = O(list);
+  nu_delete(&ob);
+  return member;
+}
+
 }  // namespace
 
 int Nu_trim_crv_pt(nu_ob* curve, const double* P, const double* t, nu_ob** result)
@@ -147,5 +176,31 @@ int Nu_trim_crv_2pt(nu_ob* curve, const double* P1, const double* P2, double t1,
   nu_curve* piece = t1 < t2 ? between(copy, t1, t2) : acrossClosingPoint(copy, t1, t2);
   if (!piece) return -7;
   *result = O(piece);
+  return nu__hl_check_result(result);
+}
+
+int Nu_trim_crv_face_bnd(nu_ob* curve, nu_face* face, nu_ob** result)
+{
+  if (!result) return -1;
+  *result = nullptr;
+  if (!curve || !face) return -2;
+  nu_curve* copy = curveCopy(curve);
+  if (!copy) return -3;
+  int status = 0;
+  nu_cvxbnd* breaks = nu_crv_x_bnds(face, O(copy), nu__hl_object_tolerance(), &status);
+  if (!breaks || status != 0) {
+    nu_dbl_cvxbnd(&breaks);
+    dropCurve(copy);
+    return -4;
+  }
+  nu_list* list = piecesInside(copy, breaks);
+  nu_dbl_cvxbnd(&breaks);
+  dropCurve(copy);
+  if (list->length == 0) {
+    nu_ob* ob = O(list);
+    nu_delete(&ob);
+    return -5;
+  }
+  *result = list->length == 1 ? soleMember(list) : O(list);
   return nu__hl_check_result(result);
 }

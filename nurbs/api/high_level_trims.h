@@ -32,3 +32,13 @@ int Nu_trim_crv_pt(nu_ob* curve, const double* P, const double* t, nu_ob** resul
 // parameter outside the domain (no tolerance); -7 no piece; -99. Cost: a
 // copy, two divisions, two closest-point searches when t1 equals t2.
 int Nu_trim_crv_2pt(nu_ob* curve, const double* P1, const double* P2, double t1, double t2, nu_ob** result);
+
+// The pieces of the curve that lie inside the face or along its boundary,
+// the curve being broken where it crosses a boundary edge (each edge with
+// its own tolerance plus the object tolerance): one new curve, or a new
+// list owning several in the curve's order. A piece whose interval leaves
+// the curve's domain is replaced by a copy of the whole curve. -2 curve or
+// face null; -3 no conversion to a curve; -4 the breaks at the boundaries
+// could not be found or a piece not classified; -5 no piece inside; -99.
+// Cost: the copy, the boundary breaks, one trim per piece.
+int Nu_trim_crv_face_bnd(nu_ob* curve, nu_face* face, nu_ob** result);

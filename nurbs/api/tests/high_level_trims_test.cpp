@@ -122,4 +122,42 @@ TEST_F(HighLevelTrimsTest, PieceBetweenTwoPoints)
   drop(line);
 }
 
+// The square [0, 4]^2 with the hole [1, 2]^2: what of each line is kept.
+TEST_F(HighLevelTrimsTest, PiecesInsideAFace)
+{
+  nu_face* face = nurbs_test::faceWithHole();
+  struct Case {
+    const char* name;
+    Point3 a, b;
+    int code;
+    std::vector<std::array<Point3, 2>> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"across the hole", {-1, 1.5, 0}, {5, 1.5, 0}, 0, {{{{0, 1.5, 0}, {1, 1.5, 0}}}, {{{2, 1.5, 0}, {4, 1.5, 0}}}}},
+      {"inside", {0.5, 3, 0}, {3, 3, 0}, 0, {{{{0.5, 3, 0}, {3, 3, 0}}}}},
+      {"along the outer edge", {0.5, 0, 0}, {3, 0, 0}, 0, {{{{0.5, 0, 0}, {3, 0, 0}}}}},
+      {"outside", {-1, 5, 0}, {5, 5, 0}, -5, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nu_ob* line = line3(c.a, c.b);
+    nu_ob* out = nullptr;
+    ASSERT_EQ(Nu_trim_crv_face_bnd(line, face, &out), c.code);
+    std::vector<nu_ob*> got;
+    if (out) got = out->id == NU_LIST_ID ? membersOf(out) : std::vector<nu_ob*>{out};
+    ASSERT_EQ(got.size(), c.pieces.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      const auto d = domainOf(got[k]);
+      EXPECT_LT(distance(at(got[k], d[0]), c.pieces[k][0]), 1e-6) << k;
+      EXPECT_LT(distance(at(got[k], d[1]), c.pieces[k][1]), 1e-6) << k;
+    }
+    drop(out);
+    drop(line);
+  }
+  nu_ob* f = O(face);
+  EXPECT_EQ(Nu_trim_crv_face_bnd(nullptr, face, &f), -2);
+  EXPECT_EQ(f, nullptr);
+  nurbs_test::dropObject(face);
+}
+
 }  // namespace
