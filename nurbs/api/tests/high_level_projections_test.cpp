@@ -63,6 +63,8 @@ TEST_F(HighLevelProjectionsTest, ProjectionRefusals)
   EXPECT_EQ(Nu_project_obj_onto_plane(crv, P, N, nullptr), -1);
   EXPECT_EQ(Nu_project_obj_onto_plane(nullptr, P, N, &out), -2);
   EXPECT_EQ(Nu_project_obj_onto_plane(crv, nullptr, N, &out), -2);
+  // A zero normal is refused and left as it was, not made (0, 0, 1) and
+  // projected onto a plane nobody asked for.
   EXPECT_EQ(Nu_project_obj_onto_plane(crv, P, zero, &out), -3);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(zero[2], 0);
