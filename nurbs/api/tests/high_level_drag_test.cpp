@@ -78,6 +78,29 @@ TEST_F(HighLevelDragTest, FittedSweepAlongACubicRailKeepsTheTranslatedSection)
   drop(rail);
 }
 
+// Along a rail that turns a quarter about z, the made-up end section is the
+// section turned likewise and moved to the rail's end; the fit keeps all
+// four boundaries.
+TEST_F(HighLevelDragTest, OneTurningRailEndsInTheTurnedSection)
+{
+  nu_ob* rail = O(nurbs_test::clampedThrough(3, 3, {0, 0, 0, 1, 0, 0, 2, 1, 0, 2, 2, 0}));
+  nu_ob* A = O(nurbs_test::clampedThrough(3, 3, {0, 0, 0, 0, 0.3, 0.5, 0, 0.2, 1, 0, 0.5, 1.5}));
+  nu_ob* out = nullptr;
+  ASSERT_EQ(Nu_constr_srf_drag(rail, nullptr, 1, &A, &out), 0);
+  ASSERT_EQ(out->id, NU_SURFACE_ID);
+  const auto d = domain2Of(out);
+  for (double f : {0.0, 0.3, 0.7, 1.0}) {
+    const double u = d[0] + f * (d[2] - d[0]), v = d[1] + f * (d[3] - d[1]);
+    const Point3 a = at(A, f);
+    EXPECT_LT(distance(surfaceAt(out, d[0], v), a), 1e-9) << f;
+    EXPECT_LT(distance(surfaceAt(out, d[2], v), {2 - a[1], 2, a[2]}), 1e-9) << f;
+    EXPECT_LT(distance(surfaceAt(out, u, d[1]), at(rail, f)), 1e-9) << f;
+  }
+  drop(out);
+  drop(A);
+  drop(rail);
+}
+
 // Sections across the rail at x = 0, 1, 2 and 3; with last the last one.
 std::vector<nu_ob*> ladder(nu_ob* last)
 {
