@@ -89,6 +89,22 @@ inline Point3 at(nu_ob* crv, double t)
   return {P[0], P[1], P[2]};
 }
 
+// The point of a two-parameter object at (u, v).
+inline Point3 surfaceAt(nu_ob* srf, double u, double v)
+{
+  double P[8] = {};
+  nu_eval2_0(u, v, srf, P);
+  return {P[0], P[1], P[2]};
+}
+
+// The domain of a two-parameter object: umin, vmin, umax, vmax.
+inline std::array<double, 4> domain2Of(nu_ob* srf)
+{
+  std::array<double, 4> d{};
+  nu_domain(srf, d.data());
+  return d;
+}
+
 inline std::array<double, 2> domainOf(nu_ob* ob)
 {
   double d[2] = {0, 0};
