@@ -23,7 +23,9 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/core/predicates.h"
 #include "nurbs/curves/curve_form.h"
+#include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/curve_pairs.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
@@ -55,10 +57,23 @@ struct PiecePair {
   nu_curve* c3;
 };
 
+// Pieces are cut and projected as clamped splines: a periodic spline's
+// unclamped ends are given full multiplicity (the same curve and
+// parameters, its form becoming closed).
+nu_curve* clamped(nu_curve* crv)
+{
+  if (!crv) return nullptr;
+  nu_spline* bs = crv->bs0;
+  for (int k = 0; k < crv->nbs && bs; ++k, bs = bs->next)
+    if (!nu_q_bs_mek(bs)) nu_bs_mek(bs, 0);
+  nu_set_form_crv(crv);
+  return crv;
+}
+
 nu_curve* splineAsCurve(nu_spline* bs)
 {
   nu_ob* copy = nu_copy(O(bs));
-  return copy ? nu_crv_bs(reinterpret_cast<nu_spline*>(copy)) : nullptr;
+  return copy ? clamped(nu_crv_bs(reinterpret_cast<nu_spline*>(copy))) : nullptr;
 }
 
 // The curves as pairs of pieces: whole copies, or, when either curve's
@@ -68,7 +83,8 @@ bool piecePairs(nu_curve* pcurve, nu_curve* curve3, std::vector<PiecePair>& out)
 {
   const bool disjoint = (pcurve && nu_get_form_crv(pcurve) == -1) || (curve3 && nu_get_form_crv(curve3) == -1);
   if (!disjoint) {
-    out.push_back({pcurve ? nu_crv_copy(pcurve, nullptr) : nullptr, curve3 ? nu_crv_copy(curve3, nullptr) : nullptr});
+    out.push_back({pcurve ? clamped(nu_crv_copy(pcurve, nullptr)) : nullptr,
+                   curve3 ? clamped(nu_crv_copy(curve3, nullptr)) : nullptr});
     return true;
   }
   if (pcurve && curve3 && pcurve->nbs != curve3->nbs) return false;

@@ -29,7 +29,9 @@ struct nu_2crvl;
 // parameter plane, either may be null. Both given with forms other than -1
 // make one piece; a curve whose splines do not join (form -1) gives one
 // piece per spline, paired spline for spline with the other curve (whose
-// spline count must then be equal). Every piece is cut at the interior
+// spline count must then be equal). The pieces are clamped copies (a
+// periodic spline's ends given full multiplicity, the curve unchanged).
+// Every piece is cut at the interior
 // knots where the unit tangents from the two sides differ by more than 5
 // degrees (in 3-D; a pcurve alone is mapped through the surface
 // partials). tol: 3-D distance tolerance; shrink non-zero gives every new

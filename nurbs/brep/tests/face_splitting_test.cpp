@@ -11,11 +11,13 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/circular_arcs.h"
+#include "nurbs/curves/cubic_interpolation.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/surfaces/face_from_boundary_fit.h"
 #include "nurbs/tests/brep_fixtures.h"
+#include "nurbs/tests/point_lists.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,34 @@ TEST_F(FaceSplittingTest, AClosedCurveInsideSplitsEitherWay)
       EXPECT_NE(centre[0], corner[0]);
       EXPECT_EQ(centre[0] == passed, ccw);
     }
+}
+
+// A periodic closed curve (cubic through points on a circle, unclamped
+// ends) splits like any closed curve, given in the plane or in space.
+TEST_F(FaceSplittingTest, APeriodicClosedCurveSplitsTheFace)
+{
+  for (int dim : {2, 3}) {
+    SCOPED_TRACE(dim == 2 ? "pcurve" : "3-D");
+    SquareShell s;
+    nu_face* passed = s.face();
+    std::vector<std::vector<double>> pts;
+    for (int k = 0; k <= 8; ++k) {
+      const double a = 2 * M_PI * k / 8;
+      pts.push_back({2.5 + std::cos(a), 2 + std::sin(a), 0});
+    }
+    nurbs_test::PointList list(3, pts);
+    int st = -1;
+    nu_curve* c = nu_crv_bs(nu_bsp_cub_intp_cpl(list.get(), 0, &st));
+    ASSERT_EQ(nu_get_form_crv(c), 2);
+    if (dim == 2) nu_crv_dim_down(c, 2);
+    int nfaces = -1, nslots = -1, status = 0;
+    EXPECT_EQ(nu_f_split(passed, dim == 3 ? c : nullptr, dim == 2 ? c : nullptr, 1e-4, 1, &nfaces, &nslots, &status), 1);
+    EXPECT_EQ(status, 0);
+    nu_db_crv(&c);
+    ASSERT_EQ(s.faces().size(), 2u);
+    for (nu_face* f : s.faces()) expectClosedLoops(f);
+    EXPECT_EQ(facesHolding(s, 2.5, 2).size(), 1u);
+  }
 }
 
 TEST_F(FaceSplittingTest, ASecondBridgeToAHoleSeparatesAFace)
