@@ -3,6 +3,7 @@
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/crossing_records.h"
+#include "nurbs/brep/curve_on_face.h"
 #include "nurbs/brep/edge_between_edges.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/tedge_point_division.h"
@@ -243,4 +244,14 @@ int nu_f_spl_bsegs(nu_face* face, nu_cvxbnd* list, int* nfaces, int* njoins, int
     if (!done) return report(0);
   }
   return report(c.faces + c.joins + c.slots != 0 ? c.faces : -1);
+}
+
+int nu_f_spl_jn_bnds(nu_face* face, nu_curve* curve, double tol, double tol2, int* status)
+{
+  nu_cvxbnd* list = nu_crv_on_face(face, curve, tol, tol2, 1, status);
+  if (*status) return 0;
+  int nf = 0, nj = 0, ns = 0;
+  nu_f_spl_bsegs(face, list, &nf, &nj, &ns, status);
+  nu_dbl_cvxbnd(&list);
+  return nf + nj + ns != 0 ? nf : -1;
 }

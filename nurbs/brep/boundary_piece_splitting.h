@@ -8,6 +8,7 @@
 // face record passed in stays valid and holds one of the pieces. Plain
 // calls on the caller's thread.
 
+struct nu_curve;
 struct nu_cvxbnd;
 struct nu_face;
 
@@ -34,3 +35,11 @@ struct nu_face;
 // chain: a few point classifications and edge searches over the faces
 // made so far, two divisions and one loop operation.
 int nu_f_spl_bsegs(nu_face* face, nu_cvxbnd* list, int* nfaces, int* njoins, int* nslots, int* status);
+
+// The whole split of the face by a 3-D curve lying on it: nu_crv_on_face
+// with the curve pulled onto the boundary (the caller's curve changes
+// there), nu_f_spl_bsegs, and the list freed. The number of new faces
+// when the insertion made any face, join or slot, else -1, also after a
+// failure inside the insertion (its status stays set); 0 when
+// nu_crv_on_face set *status (which must not be null).
+int nu_f_spl_jn_bnds(nu_face* face, nu_curve* curve, double tol, double tol2, int* status);

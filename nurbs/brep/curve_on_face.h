@@ -12,12 +12,14 @@ struct nu_tedge;
 // The curve's breaks on the face's boundaries (nu_crv_x_bnds) with a chain
 // of new tedges (nu_bnd_bseg_cof at tol and tol2) in bnd of every inside
 // piece, running in the curve's direction. With adjust set the curve is
-// first pulled exactly onto the boundary at every break that bounds an
-// inside piece (the caller's curve is modified there, nu_crv_mod_ptdir)
-// and breaks that came to coincide are merged. Each chain's end edges are
-// refitted onto their pedges' surface images, and the boundary tedge under
-// each chain end (on a seam, the nearer of its two sides) is bent, pedge
-// and 3-D edge, to pass through that end with its tangent kept.
+// first pulled exactly onto the boundary tedge at every break on one (at
+// the curve's own ends only when they bound an inside piece; the caller's
+// curve is modified there, nu_crv_mod_ptdir) and breaks that came to
+// coincide are merged (the later goes, its piece class staying with the
+// earlier; at the curve's end the earlier goes). Each chain's end edges
+// are refitted onto their pedges' surface images, and the boundary tedge
+// under each chain end (on a seam, the nearer of its two sides) is bent,
+// pedge and 3-D edge, to pass through that end with its tangent kept.
 // Null with *status (must not be null) set and a report to nu_error
 // (routine 6189, kind 904, severity 2) at step 1 when breaking the curve
 // fails, 2 when pulling it fails (that step itself reports routine 7449,

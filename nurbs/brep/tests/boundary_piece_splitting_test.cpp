@@ -13,13 +13,13 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/degree_change.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/brep/tests/face_cut_checks.h"
 #include "nurbs/tests/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,7 +29,6 @@ using namespace nurbs_test;
 
 class BoundaryPieceSplittingTest : public KernelTest {};
 
-using UV = std::array<double, 2>;
 using Polyline = std::vector<UV>;
 
 const Polyline kSquare = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
@@ -56,64 +55,6 @@ nu_cvxbnd* listOf(nu_face* face, const std::vector<Polyline>& chains)
   }
   nu_bld_cvxbnd(list, list->prev, t, 0, nullptr, 0, 2);
   return list;
-}
-
-// The loops of every face of the ring close exactly, their records point
-// at their holders, twins pair up, and each edge lies on its pedge's image.
-void expectSoundFaces(nu_face* first)
-{
-  for (nu_face* f : nu_ring::members(first)) {
-    for (nu_boundary* b : nu_ring::members(f->ob)) {
-      EXPECT_EQ(b->owner, f);
-      for (nu_tedge* te : nu_ring::members(b->te0)) {
-        EXPECT_EQ(te->owner, b);
-        if (te->twin) {
-          EXPECT_EQ(te->twin->twin, te);
-        }
-        double e[2], s[2];
-        ASSERT_TRUE(nu__pedge_end(te->prev->pedge, 1, e));
-        ASSERT_TRUE(nu__pedge_end(te->pedge, 0, s));
-        EXPECT_LT(std::hypot(e[0] - s[0], e[1] - s[1]), 1e-12);
-        // The face lies to the left of each of its tedges.
-        double d[2], m[4] = {}, T[4] = {};
-        ASSERT_EQ(nu_domain(te->pedge, d), 0);
-        ASSERT_GE(nu_eval1_0tk(0.5 * (d[0] + d[1]), te->pedge, 1, m, T, nullptr), 0);
-        EXPECT_EQ(nu_q_f_uv_act(f, m[0] - 1e-3 * T[1], m[1] + 1e-3 * T[0], nullptr), 1)
-            << "left of the tedge at (" << m[0] << ", " << m[1] << ")";
-      }
-    }
-    EXPECT_LT(maxPedgeEdgeGap(f), 1e-9);
-  }
-}
-
-// The face of the ring holding (u, v) strictly inside; null when none, and
-// a failure when more than one does.
-nu_face* faceHolding(nu_face* first, UV p)
-{
-  nu_face* found = nullptr;
-  for (nu_face* f : nu_ring::members(first)) {
-    int on = 0;
-    if (nu_q_f_uv_act(f, p[0], p[1], &on) != 1 || on) continue;
-    EXPECT_EQ(found, nullptr) << "(" << p[0] << ", " << p[1] << ") lies in two faces";
-    found = f;
-  }
-  return found;
-}
-
-// Probes with the same group lie in one face, different groups in
-// different faces; every probe lies in some face.
-void expectPartition(nu_face* first, const std::vector<std::pair<UV, int>>& probes, const std::string& name)
-{
-  std::map<int, nu_face*> byGroup;
-  std::map<nu_face*, int> byFace;
-  for (const auto& [p, g] : probes) {
-    nu_face* f = faceHolding(first, p);
-    ASSERT_NE(f, nullptr) << name << ": (" << p[0] << ", " << p[1] << ")";
-    auto [gi, newGroup] = byGroup.emplace(g, f);
-    auto [fi, newFace] = byFace.emplace(f, g);
-    EXPECT_EQ(gi->second, f) << name << ": group " << g << " spread over two faces";
-    EXPECT_EQ(fi->second, g) << name << ": groups " << g << " and " << fi->second << " share a face";
-  }
 }
 
 int slotTedges(nu_face* first)
