@@ -171,6 +171,65 @@ TEST_F(CurveOnFaceTest, ACurveInsideTheFaceBecomesASlotOrANewFace)
 
 // The list keeps a chain for the inside piece only, running in the
 // curve's direction from one crossing to the other.
+// Half circles round the cylinder at mid height, one leaving the seam
+// and one arriving there: a slot hung from the seam side the curve runs
+// on (u = 0 leaving, u = 4 arriving), the seam divided on both sides.
+TEST_F(CurveOnFaceTest, ACurveFromTheSeamHangsASlotOnItsSide)
+{
+  struct Row {
+    double a0, a1, seamU, freeU;
+  };
+  for (const Row& row : {Row{0, M_PI, 0, 2}, Row{M_PI, 2 * M_PI, 4, 2}}) {
+    nu_face* face = cylinderFace();
+    nu_curve* curve = arc3(0, 0, 1, row.a0, row.a1);
+    const double lift[3] = {0, 0, 1};
+    nu_translate(O(curve), lift);
+    int status = 0;
+    EXPECT_EQ(nu_f_spl_jn_bnds(face, curve, kTol, kTol, &status), 0) << row.seamU;
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(nu_ring::members(face).size(), 1u);
+    EXPECT_EQ(nu_ring::members(face->ob).size(), 1u);
+    expectSoundFaces(face, -10 * kTol);
+    int slot = 0;
+    for (nu_tedge* te : tedgesOf(face)) {
+      if (te->gcon != -2) continue;
+      ++slot;
+      double s[2], e[2];
+      ASSERT_TRUE(nu__pedge_end(te->pedge, 0, s));
+      ASSERT_TRUE(nu__pedge_end(te->pedge, 1, e));
+      // One end at the seam side, the other at the free end.
+      const bool out = std::fabs(s[0] - row.seamU) < 1e-6;
+      EXPECT_NEAR(out ? s[0] : e[0], row.seamU, 1e-6);
+      EXPECT_NEAR(out ? e[0] : s[0], row.freeU, 1e-6);
+      EXPECT_NEAR(s[1], 1, 1e-6);
+      EXPECT_NEAR(e[1], 1, 1e-6);
+    }
+    EXPECT_EQ(slot, 2);
+    EXPECT_TRUE(isVertex(face, {0, 1}));
+    EXPECT_TRUE(isVertex(face, {4, 1}));
+    nu_db_crv(&curve);
+    nu_db_face_l(face);
+  }
+}
+
+// A full circle round the cylinder from the seam back to it cuts the
+// face into a lower and an upper band.
+TEST_F(CurveOnFaceTest, ACircleRoundTheCylinderCutsItInTwo)
+{
+  nu_face* face = cylinderFace();
+  nu_curve* curve = arc3(0, 0, 1, 0, 2 * M_PI);
+  const double lift[3] = {0, 0, 1};
+  nu_translate(O(curve), lift);
+  int status = 0;
+  EXPECT_EQ(nu_f_spl_jn_bnds(face, curve, kTol, kTol, &status), 1);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(nu_ring::members(face).size(), 2u);
+  expectSoundFaces(face, -10 * kTol);
+  expectPartition(face, {{{1, 1.5}, 0}, {{3, 1.9}, 0}, {{1, 0.5}, 1}, {{3.9, 0.1}, 1}}, "band");
+  nu_db_crv(&curve);
+  nu_db_face_l(face);
+}
+
 TEST_F(CurveOnFaceTest, ChainsFollowTheInsidePiecesOnly)
 {
   nu_face* face = squareFace();
