@@ -60,7 +60,7 @@ int nu__prc_skeleton_eval(double u, double v, int nu, int nv, nu_surface* srf, d
 {
   if (!srf || !srf->node0) return 0;
   if (nu_snode* c = nu_snd_srf_uv(srf, u, v)) srf->node = c;
-  return nu_eval_bisp(u, v, nu, nv, srf, out) == 1 ? 1 : 0;
+  return nu__eval_bisp_net(u, v, nu, nv, srf, out) == 1 ? 1 : 0;
 }
 
 void nu__prc_clamp(const nu_surface* srf, double* u, double* v)
@@ -101,8 +101,12 @@ void nu__prc_for_each_bispan(nu_surface* srf, const std::function<void(nu_snode*
 int nu__prc_rect_from_triangle(nu_prc_triangle_fn fn, double u, double v, int uorder, int vorder,
                                nu_surface* srf, double** out)
 {
-  const int n = uorder + vorder;
-  if (uorder < 0 || vorder < 0 || n > 3) return 1;
+  if (uorder < 0 || vorder < 0) return 1;
+  int n = 0;  // the highest total order asked for
+  for (int i = 0; i <= uorder; ++i)
+    for (int j = 0; j <= vorder; ++j)
+      if (out[i * (vorder + 1) + j]) n = std::max(n, i + j);
+  if (n > 3) return 1;
   double values[4][4][3];
   double* slots[10];
   int count = 0;
@@ -111,6 +115,6 @@ int nu__prc_rect_from_triangle(nu_prc_triangle_fn fn, double u, double v, int uo
   if (fn(u, v, n, n, srf, slots) != 1) return 1;
   for (int i = 0; i <= uorder; ++i)
     for (int j = 0; j <= vorder; ++j)
-      if (double* o = out[i * (vorder + 1) + j]) std::copy(values[i][j], values[i][j] + 3, o);
+      if (double* o = out[i * (vorder + 1) + j]; o && i + j <= n) std::copy(values[i][j], values[i][j] + 3, o);
   return 0;
 }

@@ -37,8 +37,8 @@ void nu__prc_for_each_bispan(nu_surface* srf, const std::function<void(nu_snode*
 
 // A triangle-layout evaluator (1 on success) as the procedural record's
 // evaluate slot: out[i (vorder + 1) + j] gets the derivative i times in u
-// and j times in v for all i + j <= 3. 0 on success, 1 on failure or for
-// i + j above 3.
+// and j times in v (null entries not wanted). 0 on success; 1 on failure or
+// when a wanted entry has i + j above 3.
 using nu_prc_triangle_fn = int (*)(double u, double v, int nu, int nv, nu_surface* srf, double** out);
 int nu__prc_rect_from_triangle(nu_prc_triangle_fn fn, double u, double v, int uorder, int vorder,
                                nu_surface* srf, double** out);

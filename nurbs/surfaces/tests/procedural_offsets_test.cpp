@@ -139,6 +139,12 @@ TEST_F(ProceduralOffsetTest, SphereOffsetIsTheGrownSphereWithConsistentDerivativ
       EXPECT_NEAR(P[2], v == 0 ? -(1 + d) : 1 + d, 1e-12) << u << " " << v;
       EXPECT_NEAR(std::hypot(P[0], P[1]), 0.0, 1e-12);
     }
+  // The kernel's evaluator answers through the offset, not its skeleton.
+  P3 P, Pu, Pv, Q, Qu, Qv;
+  double* out[3] = {Q.data(), Qu.data(), Qv.data()};
+  ASSERT_GE(nu_eval_srf_1(2.5, 0.7, off, P.data(), Pu.data(), Pv.data()), 0);
+  nu_eval_srf_off(2.5, 0.7, 1, 1, off, out);
+  EXPECT_LT(len(minus(P, Q)) + len(minus(Pu, Qu)) + len(minus(Pv, Qv)), 1e-13);
   double* none[1] = {nullptr};
   EXPECT_EQ(nu_eval_srf_off(0.5, 0.5, 4, 0, off, none), 0);
   nurbs_test::drop(off);
