@@ -251,6 +251,11 @@ TEST_F(ProceduralOffsetTest, RailTubeCirclesTheRailAtTheLawsRadius)
   nu_mmbox* box = nu_bld_mmbox(3);
   ASSERT_EQ(nu_srf_box_rtu(tube, 0, box), 0);
   expectBoxHolds(eval, box, 0, t1, -M_PI / 2, 3 * M_PI / 2, "tube");
+  for (nu_snode* c = tube->node0; c->vnext && *c->v < *tube->noden->v; c = c->vnext) {
+    tube->node = c;
+    ASSERT_EQ(nu_srf_box_rtu(tube, 1, box), 0);
+    expectBoxHolds(eval, box, *c->u, *c->unext->u, *c->v, *c->vnext->v, "tube bi-span");
+  }
   nu_db_mmbox(&box, 3);
   nurbs_test::drop(tube);
 }
