@@ -2,7 +2,6 @@
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
-#include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/point_chain.h"
 #include "nurbs/core/spline.h"
@@ -130,6 +129,19 @@ bool pointOnly(nu_srf_rtu_data* data, double u, double theta, double (&S)[25][3]
   return true;
 }
 
+// A bound of |ρ| over the law: its largest control value (weights
+// divided out), which the spline never exceeds.
+double largestRadius(const nu_spline* law)
+{
+  double largest = 0;
+  const nu_cnode* c = law->node0;
+  for (int k = 0; k < law->n + law->m && c; ++k, c = c->next) {
+    const double value = law->rat == -1 && c->Pw[1] != 0 ? c->Pw[0] / c->Pw[1] : c->Pw[0];
+    largest = std::max(largest, std::fabs(value));
+  }
+  return largest;
+}
+
 }  // namespace
 
 nu_surface* nu_srf_prc_rtu(nu_surface* base, nu_spline* rail, int edge, nu_spline* law, double rho,
@@ -239,13 +251,9 @@ int nu_srf_box_rtu(nu_surface* srf, int flag, nu_mmbox* box)
   }
   nu_db_mmbox(&part, 3);
   if (first) return nu_srf_box_gen(srf, flag, box);
-  double rho = data->rho;
-  if (data->law) {
-    double lo, hi;
-    nu_box_get(reinterpret_cast<nu_ob*>(data->law), &lo, &hi);
-    rho = std::max(std::fabs(lo), std::fabs(hi));
-  }
+  const double rho = data->law ? largestRadius(data->law) : data->rho;
   const double grow = std::max(0.0, (1 - std::cos((tb - ta) / 2)) * rho);
+
   for (int k = 0; k < 3; ++k) box->min[k] -= grow, box->max[k] += grow;
   return 0;
 }
