@@ -1,6 +1,6 @@
 // NU_TRIBEZIER: the object-model slots of a triangular Bezier patch. The
 // patch owns its control array; its box lives in the record (no box object).
-// Moves leave the patch as it is; evaluation and display belong to the
+// Moves leave the patch as it is; evaluation, iso curves and display are the
 // triangular-patch code of the surface area.
 
 #include "nurbs/core/generic.h"
@@ -9,6 +9,7 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/tribezier_record.h"
+#include "nurbs/surfaces/triangular_patches.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -268,6 +269,27 @@ int translatePatch(nu_ob*, const double*) { return 0; }
 int noClosePoint(nu_ob*, const double*, double*) { return -1; }
 int noPointOn(nu_ob*, const double*, double, double*) { return -1; }
 
+int displayPatch(nu_ob* ob) { return nu_display_tri(T(ob)); }
+
+// The generic two-parameter protocol up to order 2 (its output order S, Su,
+// Sv, Suu, Suv, Svv is the patch evaluator's): 0, or -1 when the patch
+// cannot give the order asked.
+int evalPatch(double u, double v, nu_ob* ob, int, int n, double** out)
+{
+  if (n < 0 || n > 2) return -1;
+  double* slot[6] = {};
+  for (int k = 0; k < (n + 1) * (n + 2) / 2; ++k) slot[k] = out[k];
+  const nu_tri_derivs d = {slot[0], slot[1], slot[2], slot[3], slot[4], slot[5]};
+  return nu_eval_tri(u, v, T(ob), n, &d) < 0 ? -1 : 0;
+}
+
+// Direction 1: the curve u = value (over v), 2: v = value (over u).
+nu_ob* isoPatch(nu_ob* ob, double value, int direction)
+{
+  if (direction != 1 && direction != 2) return nullptr;
+  return reinterpret_cast<nu_ob*>(nu_bs_tri_new(T(ob), value, direction == 1 ? 1 : 2));
+}
+
 int domainPatch(nu_ob*, double* out)
 {
   out[0] = 0, out[1] = 0, out[2] = 1, out[3] = 1;
@@ -305,6 +327,7 @@ constinit nu_class_record record = []() constexpr {
   r.index = noIndex;
   r.count = noCount;
   r.size_of = sizePatch;
+  r.display = displayPatch;
   r.box = noBox;
   r.boxdel = boxdelPatch;
   r.box_get = boxGetPatch;
@@ -323,6 +346,8 @@ constinit nu_class_record record = []() constexpr {
   // nu_tribezier_active (core/triangle_domain.h).
   r.span2_count = spanCountPatch;
   r.span2_vector = spanVectorPatch;
+  r.eval2 = evalPatch;
+  r.onetwo = isoPatch;
   return r;
 }();
 

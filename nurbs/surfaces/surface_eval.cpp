@@ -11,6 +11,7 @@
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_lookup.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
@@ -218,10 +219,17 @@ int bispan(const nu_surface* srf, const nu_snode* c, double u, double v, int du,
   return quotientRule(A, du, dv, d, S) ? 1 : -1;
 }
 
-// Evaluates the rectangle into owned storage and hands each triangle entry
+bool procedural(nu_surface* srf)
+{
+  const nu_prc_srf* rec = nu_get_srf_prc(srf);
+  return rec && rec->fns && rec->fns->eval;
+}
+
+// Evaluates the rectangle into owned storage (from the control net when net
+// is set or the surface is not procedural) and hands each triangle entry
 // (i, k) to emit.
 template <class Emit>
-int evaluateTriangle(nu_surface* srf, double u, double v, int du, int dv, Emit emit)
+int evaluateTriangle(nu_surface* srf, double u, double v, int du, int dv, Emit emit, bool net = false)
 {
   if (!srf) return 0;
   if (du < 0 || dv < 0) return -1;
@@ -234,9 +242,19 @@ int evaluateTriangle(nu_surface* srf, double u, double v, int du, int dv, Emit e
     big.resize(size);
     S = big.data();
   }
-  int r = bispan(srf, c, u, v, du, dv, S);
-  if (r != 1) return r;
   const int top = std::max(du, dv);
+  int r = 1;
+  if (net || !procedural(srf)) {
+    r = bispan(srf, c, u, v, du, dv, S);
+  } else {
+    // A procedural surface's geometry is its evaluate slot's: the partials
+    // of the triangle are asked for in the slot's (u order, v order) layout.
+    std::vector<double*> rect(static_cast<std::size_t>((du + 1) * (dv + 1)), nullptr);
+    for (int k = 0; k <= dv; ++k)
+      for (int i = 0; i <= std::min(du, top - k); ++i) rect[i * (dv + 1) + k] = S + (i * (dv + 1) + k) * srf->dim;
+    r = nu_eval_srf_prc(u, v, du, dv, srf, rect.data()) == 0 ? 1 : -1;
+  }
+  if (r != 1) return r;
   for (int k = 0; k <= dv; ++k)
     for (int i = 0; i <= std::min(du, top - k); ++i) emit(i, k, S + (i * (dv + 1) + k) * srf->dim);
   return 1;
@@ -260,6 +278,18 @@ int nu_eval_bisp(double u, double v, int du, int dv, nu_surface* srf, double** o
   return evaluateTriangle(srf, u, v, du, dv, [&](int, int, const double* value) {
     if (double* o = out[slot++]) nu_V_copy(value, o, srf->dim);
   });
+}
+
+int nu__eval_bisp_net(double u, double v, int du, int dv, nu_surface* srf, double** out)
+{
+  if (!srf) return 0;
+  if (!out) return -1;
+  int slot = 0;
+  return evaluateTriangle(
+      srf, u, v, du, dv, [&](int, int, const double* value) {
+        if (double* o = out[slot++]) nu_V_copy(value, o, srf->dim);
+      },
+      true);
 }
 
 int nu_eval_bisp_1(double u, double v, nu_surface* srf, double* P, double* Su, double* Sv)

@@ -24,7 +24,11 @@
 // The current bi-span (the current node, node0 when unset; no lookup, the
 // parameter may lie outside it): 1; 0 for a null surface; -1 for negative
 // orders, a broken grid or a weight within NU_tol_mach of 0.
+// A procedural surface (surfaces/procedural_records.h) answers through its
+// evaluate slot (1, or -1 when the slot reports a failure).
 int nu_eval_bisp(double u, double v, int du, int dv, nu_surface* srf, double** out);
+// nu_eval_bisp of the control net itself, a procedural surface's too.
+int nu__eval_bisp_net(double u, double v, int du, int dv, nu_surface* srf, double** out);
 int nu_eval_bisp_1(double u, double v, nu_surface* srf, double* P, double* Su, double* Sv);
 int nu_eval_spsp(double u, double v, int du, int dv, nu_surface* srf, nu_snode* table);
 // A bi-power patch (stype 101 on the span's own knots, 102 on [0, 1]²)
