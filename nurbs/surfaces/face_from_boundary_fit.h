@@ -77,7 +77,7 @@ int nu_ffb_face(nu_ffb* ffb, int* count, nu_face** faces);
 // The splitter nu_ffb_face runs for every piece of a trimming boundary
 // over every face of the ring: (face, the piece's oriented 3-D curve,
 // tolerance, flag 1, address of the count of faces added) -> -2 on
-// failure. Null (the default) leaves the face untrimmed: splitting faces
-// by curves is not available yet.
+// failure. The library installs face splitting by curves when it is
+// loaded; null leaves the face untrimmed.
 using nu_ffb_split_fn = int (*)(nu_face* face, nu_curve* curve, double tol, int flag, int* added);
 extern nu_ffb_split_fn nu_ffb_face_splitter;

@@ -290,6 +290,19 @@ void dropObject(T* record)
   nu_delete(&ob);
 }
 
+// The (u, v) where the tedge's pedge starts (end 0) or ends (end 1),
+// evaluated from inside its domain; zeros when it cannot be evaluated.
+inline std::array<double, 2> pedgeEndUV(nu_tedge* te, int end)
+{
+  double d[2], P[3] = {};
+  if (nu_domain(te->pedge, d) != 0) return {0, 0};
+  if (end)
+    nu_evalb1_0(d[1], te->pedge, P);
+  else
+    nu_eval1_0(d[0], te->pedge, P);
+  return {P[0], P[1]};
+}
+
 // The tedges of a face or shell in file order.
 inline std::vector<nu_tedge*> tedgesOf(nu_face* f)
 {

@@ -371,8 +371,9 @@ int splitterFailing(nu_face*, nu_curve*, double, int, int* added)
 }
 
 struct SplitterInstalled {
+  nu_ffb_split_fn before = nu_ffb_face_splitter;
   explicit SplitterInstalled(nu_ffb_split_fn fn) { nu_ffb_face_splitter = fn; }
-  ~SplitterInstalled() { nu_ffb_face_splitter = nullptr; }
+  ~SplitterInstalled() { nu_ffb_face_splitter = before; }
 };
 
 TEST_F(FfbDriverTest, TrimmingBoundariesGoThroughTheFaceSplitter)
