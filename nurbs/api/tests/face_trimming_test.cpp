@@ -1,5 +1,6 @@
 #include "nurbs/api/face_trimming.h"
 
+#include "nurbs/api/face_extraction.h"
 #include "nurbs/api/geometric_queries.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -82,6 +83,31 @@ TEST_F(RingSplittingTest, TrimmedByA3dCurve)
   EXPECT_EQ(NUI_trimSurface(&ring, nullptr, nullptr), -1);
   EXPECT_EQ(ring, before);
   EXPECT_EQ(nu_ring::members(ring).size(), 2u);
+  nu_db_crv(&cut);
+  dropRing(ring);
+}
+
+TEST_F(RingSplittingTest, FacesOnSurfacesOfTheirOwnKeepThem)
+{
+  // Two unit squares side by side, each on a plane of its own.
+  nu_face* ring = nullptr;
+  ASSERT_EQ(NUI_extractFacesFromShell2(nurbs_test::twoFaceShell(), &ring), 0);
+  nu_surface* second = ring->next->srf;
+  const double a[3] = {-1, 0.5, 0}, b[3] = {3, 0.5, 0};
+  nu_curve* cut = nu_crv_line_t2pt(0, 1, a, b, 3);
+  EXPECT_EQ(NUI_trimSurface(&ring, cut, nullptr), 0);
+  const auto faces = nu_ring::members(ring);
+  EXPECT_EQ(faces.size(), 4u);
+  EXPECT_TRUE(std::any_of(faces.begin(), faces.end(), [&](nu_face* f) { return f->srf == second; }));
+  // Each piece lies where its square was: together they cover [0, 2] x [0, 1].
+  double total = 0;
+  for (nu_face* f : faces) {
+    nu_face* next = f->next;
+    f->next = f->prev = f;
+    total += areaOf(f);
+    f->next = next;
+  }
+  EXPECT_NEAR(total, 2.0, 1e-6);
   nu_db_crv(&cut);
   dropRing(ring);
 }
