@@ -290,12 +290,6 @@ int NUI_projectCurveVector(nu_ob* object, nu_spline* bs, double length, double* 
   }
   dropSplines(pieces.off);
 
-  int result = 0;
-  for (nu_list** list : {&uv, &xyz}) {
-    const bool wanted = list == &uv ? wantUV : wantXYZ;
-    if (!wanted || result != 0) continue;
-    if (!*list) result = -2;
-    else if ((*list)->length == 0) result = -3;
-  }
+  const int result = (uv && uv->length == 0) || (xyz && xyz->length == 0) ? -3 : 0;
   return settle(result, uv, xyz, uvOut, xyzOut);
 }

@@ -25,8 +25,10 @@ int NUI_projectCurveNormal(nu_ob* object, nu_spline* bs, nu_list** uv, nu_list**
 // they are (pulled back for the parameter-space result); every other
 // smooth piece that is not parallel to dir is extruded by length (0: far
 // enough to cross the surface's box) along dir, and with both set also
-// against it, and the extrusion intersected with the surface. 0; -2 when
-// a wanted list was never made; -3 when a wanted list stayed empty (the
-// parameter-space result is settled before the 3-D one).
+// against it, and the extrusion intersected with the surface. Every wanted
+// list is made before any piece is projected. 0; -2 for a missing object,
+// surface, spline or direction; -3 when a wanted list stayed empty (the
+// parameter-space result is settled before the 3-D one; nothing is handed
+// back then).
 int NUI_projectCurveVector(nu_ob* object, nu_spline* bs, double length, double* dir, int both, nu_list** uv,
                            nu_list** xyz);
