@@ -114,6 +114,8 @@ inline std::array<double, 2> domainOf(nu_ob* ob)
 
 // The straight line from a to b on [0, 1].
 inline nu_ob* line3(Point3 a, Point3 b) { return O(nu_crv_line_t2pt(0, 1, a.data(), b.data(), 3)); }
+// The same as a lone spline.
+inline nu_spline* lineSpline(Point3 a, Point3 b) { return nu_bs_line_t2pt(0, 1, a.data(), b.data(), 3); }
 
 inline nu_curve* asCurve(nu_ob* ob) { return reinterpret_cast<nu_curve*>(ob); }
 

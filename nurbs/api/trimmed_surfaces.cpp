@@ -1,0 +1,282 @@
+#include "nurbs/api/trimmed_surfaces.h"
+
+#include "nurbs/api/boundary_edges.h"
+#include "nurbs/api/tolerances.h"
+#include "nurbs/blends/curve_pullback.h"
+#include "nurbs/blends/pushforward.h"
+#include "nurbs/blends/seam_closest_points.h"
+#include "nurbs/blends/spline_improvement.h"
+#include "nurbs/brep/boundary_orientation.h"
+#include "nurbs/brep/shell_building.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/core/curve.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/parametric.h"
+#include "nurbs/core/ring_walk.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/curves/curve_merging.h"
+#include "nurbs/curves/degree_change.h"
+#include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/curves/representation.h"
+#include "nurbs/curves/reparametrisation.h"
+#include "nurbs/curves/spline_division.h"
+#include "nurbs/project/boundary_preparation.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Splines = std::vector<nu_spline*>;
+
+double start(const nu_spline* bs) { return *bs->node0->t; }
+double end(const nu_spline* bs) { return *bs->noden->t; }
+
+// The last control point: the n + m control points start at node0.
+double* lastControl(nu_spline* bs)
+{
+  nu_cnode* node = bs->node0;
+  for (int k = 1; k < bs->n + bs->m && node->next; ++k) node = node->next;
+  return node->Pw;
+}
+
+void dropSplines(Splines& splines)
+{
+  for (nu_spline* bs : splines) nu_db_bs(&bs);
+  splines.clear();
+}
+
+// --- cleaning a closed loop -------------------------------------------------
+
+// Every spline a general open spline in real form on its own domain,
+// neighbours (the last and the first too) meeting at the average of their
+// end control points, then split at tangent breaks and merged where they
+// join smoothly. planar: only the first two coordinates are kept.
+void cleanLoop(nu_curve* crv, bool planar)
+{
+  if (planar)
+    while (crv->dim > 2) nu_crv_dim_down(crv, 2);
+  Splines splines = nu_ring::members(crv->bs0);
+  for (nu_spline* bs : splines) {
+    bs->ctype = 0;
+    bs->form = 0;
+    if (bs->rat == -1) nu_bs_to_real(bs);
+    nu_spline* own = nu_bs_trim(start(bs), end(bs), bs);
+    if (own) nu_bs_transfer(bs, &own);
+  }
+  for (std::size_t k = 0; k < splines.size(); ++k) {
+    double* a = lastControl(splines[k]);
+    double* b = splines[(k + 1) % splines.size()]->node0->Pw;
+    for (int c = 0; c < crv->dim; ++c) a[c] = b[c] = 0.5 * (a[c] + b[c]);
+  }
+  for (nu_spline* bs : splines) nu_set_flags_bs(bs);
+  nu_set_box_crv(crv);
+  crv->form = 1;
+  nu_crv_split_bs_G1(crv);
+  nu_crv_merge_bs_G1(crv);
+  nu_set_nbs(crv);
+}
+
+// The curve's splines, each a ring of its own; the emptied curve record is
+// freed and the holder cleared.
+Splines takeSplines(nu_curve** holder)
+{
+  Splines splines;
+  if (!holder || !*holder) return splines;
+  splines = nu_ring::members((*holder)->bs0);
+  for (nu_spline* bs : splines) bs->next = bs->prev = bs;
+  (*holder)->bs0 = (*holder)->bs = nullptr;
+  (*holder)->nbs = 0;
+  nu_db_crv(holder);
+  return splines;
+}
+
+// --- comparing the two curves -----------------------------------------------
+
+bool pointAt(nu_spline* bs, double t, double* P) { return nu_eval1_0(t, O(bs), P) >= 0; }
+
+bool surfacePointAt(nu_surface* srf, nu_spline* uv, double t, double* S)
+{
+  double p[4] = {};
+  return pointAt(uv, t, p) && nu_eval2_0(p[0], p[1], O(srf), S) >= 0;
+}
+
+double dist2(const double* a, const double* b)
+{
+  double s = 0;
+  for (int c = 0; c < 3; ++c) s += (a[c] - b[c]) * (a[c] - b[c]);
+  return s;
+}
+
+// Pairs the pieces in order (each parameter-space piece taking its 3-D
+// partner's domain): true when both ends of every pair meet on the surface
+// within tol.
+bool piecesAgree(nu_surface* srf, Splines& uv, Splines& xyz, double tol)
+{
+  for (std::size_t k = 0; k < uv.size(); ++k) {
+    nu_bs_chv_ln(uv[k], start(xyz[k]), end(xyz[k]));
+    for (double t : {start(xyz[k]), end(xyz[k])}) {
+      double S[4] = {}, X[4] = {};
+      if (!surfacePointAt(srf, uv[k], t, S) || !pointAt(xyz[k], t, X) || dist2(S, X) > tol * tol) return false;
+    }
+  }
+  return true;
+}
+
+// --- the missing curve --------------------------------------------------------
+
+// The 3-D pieces of the parameter-space pieces, each starting where the one
+// before ended and the last ending where the first started.
+bool pushForward(nu_surface* srf, const Splines& uv, double tol, Splines& xyz)
+{
+  const std::size_t n = uv.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    double Pa[4] = {}, Pb[4] = {};
+    const double *pa = nullptr, *pb = nullptr;
+    if (n == 1) {
+      if (!surfacePointAt(srf, uv[0], start(uv[0]), Pa)) return false;
+      pa = pb = Pa;
+    } else {
+      if (k > 0 && pointAt(xyz[k - 1], end(xyz[k - 1]), Pa)) pa = Pa;
+      if (k + 1 == n && pointAt(xyz[0], start(xyz[0]), Pb)) pb = Pb;
+    }
+    nu_spline* piece = nullptr;
+    if (jxw_pushforward(O(uv[k]), srf, start(uv[k]), pa, nullptr, end(uv[k]), pb, nullptr, tol, 5, &piece) < 0 ||
+        !piece)
+      return false;
+    xyz.push_back(piece);
+  }
+  return true;
+}
+
+// The parameter-space pieces of the 3-D pieces, chained as above; a single
+// piece starts and ends at the surface point nearest to its start.
+bool pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
+{
+  const std::size_t n = xyz.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    double a[4] = {}, b[4] = {};
+    const double *pa = nullptr, *pb = nullptr;
+    if (n == 1) {
+      double P[4] = {};
+      if (!pointAt(xyz[0], start(xyz[0]), P) || jxw_clspt_srf(srf, P, 0, a) < 0) return false;
+      pa = pb = a;
+    } else {
+      if (k > 0 && pointAt(uv[k - 1], end(uv[k - 1]), a)) pa = a;
+      if (k + 1 == n && pointAt(uv[0], start(uv[0]), b)) pb = b;
+    }
+    nu_spline* piece = nullptr;
+    if (jxw_pullback(O(srf), O(xyz[k]), start(xyz[k]), pa, nullptr, end(xyz[k]), pb, nullptr, tol, 5, &piece) < 0 ||
+        !piece)
+      return false;
+    uv.push_back(piece);
+  }
+  return true;
+}
+
+// --- the boundary ---------------------------------------------------------------
+
+// One trimming edge per pair of pieces, prepared for tessellation, in a
+// boundary typed by its turn.
+nu_boundary* boundaryOf(nu_surface* srf, Splines& uv, Splines& xyz, double etol, double petol, double tol)
+{
+  nu_tedge* ring = nullptr;
+  for (std::size_t k = 0; k < uv.size(); ++k) {
+    jxw_improve_bs(uv[k], 1, 1, 1, tol);
+    jxw_improve_bs(xyz[k], 1, 1, 1, tol);
+    nu_curve* edge = nu_crv_bs(xyz[k]);
+    nu_curve* pedge = nu_crv_bs(uv[k]);
+    double dom[2] = {};
+    nu_dom_def_crv(edge, dom);
+    nu_crv_chv_ln(pedge, dom[0], dom[1]);
+    nu_tedge* te = nu_bld_te(nullptr, nullptr, nullptr, O(edge), etol, 0, -1, 0, O(pedge), petol, nullptr);
+    nu_ring::appendToRing(ring, te);
+    int status = 0;
+    nu_tes_pre_bnd(te, te, srf, &status);
+  }
+  uv.clear();
+  xyz.clear();
+  nu_boundary* bnd = nu_bld_bnd(nullptr, nullptr, nullptr, 0, ring);
+  if (nu_get_bnd_dir(bnd) == -1) bnd->btype = 1;
+  return bnd;
+}
+
+double tolerance(int (*get)(double*))
+{
+  double t = 0;
+  get(&t);
+  return t;
+}
+
+}  // namespace
+
+int NUI_makeTrimmedSurface(nu_surface* srf, nu_boundary* outer, nu_boundary* inners, nu_face** out)
+{
+  if (!out) return 0;
+  *out = nullptr;
+  if (!srf) return 0;
+  nu_face* face = nullptr;
+  if (outer) {
+    if (nu_get_bnd_dir(outer) == -1) NUI_reverseBoundary(outer);
+    outer->next = outer->prev = outer;
+    outer->btype = 0;
+    face = nu_bld_face(nullptr, nullptr, nullptr, srf, 0, 0, outer);
+  } else {
+    face = nu_face_srf(srf);
+  }
+  if (face && inners) {
+    const std::vector<nu_boundary*> ring = nu_ring::members(inners);
+    for (nu_boundary* b : ring) {
+      if (nu_get_bnd_dir(b) == 1) NUI_reverseBoundary(b);
+      b->btype = 1;
+      b->owner = face;
+    }
+    nu_boundary* first = face->ob;
+    nu_boundary* last = ring.back();
+    last->next = first->next;
+    first->next->prev = last;
+    first->next = inners;
+    inners->prev = first;
+  }
+  *out = face;
+  return 0;
+}
+
+int NUI_makeBoundary(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHolder, int prefer3d, nu_boundary** out)
+{
+  if (out) *out = nullptr;
+  nu_curve* uvCurve = uvHolder ? *uvHolder : nullptr;
+  nu_curve* xyzCurve = xyzHolder ? *xyzHolder : nullptr;
+  if (uvCurve) cleanLoop(uvCurve, true);
+  if (xyzCurve) cleanLoop(xyzCurve, false);
+  Splines uv = takeSplines(uvHolder), xyz = takeSplines(xyzHolder);
+  if (!out || !srf || (uv.empty() && xyz.empty())) {
+    dropSplines(uv);
+    dropSplines(xyz);
+    return -1;
+  }
+  const double tobj = tolerance(NUI_getObjectTolerance);
+  const double tfit = std::max(tolerance(NUI_getFittingTolerance), tobj);
+  if (!uv.empty() && !xyz.empty()) {
+    bool dropUV = prefer3d != 0;
+    if (uv.size() == xyz.size()) {
+      if (!piecesAgree(srf, uv, xyz, 2 * tobj)) dropSplines(dropUV ? uv : xyz);
+    } else {
+      dropUV = dropUV || uv.size() > 2 * xyz.size();
+      dropSplines(dropUV ? uv : xyz);
+    }
+  }
+  const bool madeXYZ = xyz.empty(), madeUV = uv.empty();
+  if (madeXYZ && !pushForward(srf, uv, tfit, xyz)) {
+    dropSplines(uv);
+    dropSplines(xyz);
+    return -2;
+  }
+  if (madeUV && !pullBack(srf, xyz, tfit, uv)) {
+    dropSplines(uv);
+    dropSplines(xyz);
+    return -3;
+  }
+  *out = boundaryOf(srf, uv, xyz, madeXYZ ? tfit : tobj, madeUV ? tfit : tobj, tobj);
+  return 0;
+}

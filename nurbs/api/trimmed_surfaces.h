@@ -1,0 +1,35 @@
+#pragma once
+// Trimmed faces and trimming boundaries of the convenience interface: a
+// face made from a surface and its outer and inner boundaries, and one
+// closed boundary of trimming edges made from a closed parameter-space
+// curve, a closed 3-D curve on the surface, or both (the missing one
+// pushed forward onto the surface or pulled back from it). Outer
+// boundaries run counter-clockwise in the surface's parameters and have
+// type 0, inner ones clockwise with type 1. Nothing goes to the error
+// hook. Cost: one push-forward or pull-back fit per spline of the curve.
+
+struct nu_boundary;
+struct nu_curve;
+struct nu_face;
+struct nu_surface;
+
+// *out = a new face on srf bounded by outer (reversed when clockwise, made
+// a ring of its own, type 0), or by the surface's whole domain without
+// one, with the ring of inner boundaries (each reversed when
+// counter-clockwise, type 1) after the outer one. The face takes over the
+// surface and the boundaries. Always 0; *out null when no face was built.
+int NUI_makeTrimmedSurface(nu_surface* srf, nu_boundary* outer, nu_boundary* inners, nu_face** out);
+
+// *out = a new closed boundary (no owner; type 0 counter-clockwise, 1
+// clockwise) of trimming edges on srf, one per smooth piece of the closed
+// curves: *uv (2-D, extra coordinates dropped) and *xyz (3-D), either may
+// hold null. Both given: kept when their pieces' ends agree on the surface
+// within 2 x the object tolerance, else the parameter-space curve is
+// rebuilt from the 3-D one when prefer3d is set, the 3-D one from the
+// parameter-space one otherwise (also when their piece counts differ,
+// unless the parameter-space curve has more than twice as many pieces).
+// Takes over both curves: *uv and *xyz are null afterwards, on every
+// path. 0; -1 neither curve given or no surface; -2 a 3-D piece could not
+// be computed; -3 a parameter-space piece could not be computed (*out
+// null on failure).
+int NUI_makeBoundary(nu_surface* srf, nu_curve** uv, nu_curve** xyz, int prefer3d, nu_boundary** out);
