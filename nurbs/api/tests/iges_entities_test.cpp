@@ -1,0 +1,290 @@
+#include "nurbs/api/iges_reader.h"
+
+#include "nurbs/api/tests/high_level_support.h"
+#include "nurbs/api/tests/iges_files.h"
+#include "nurbs/core/point_records.h"
+#include "nurbs/core/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using nurbs_test::at;
+using nurbs_test::distance;
+using nurbs_test::domainOf;
+using nurbs_test::IgesEntity;
+using nurbs_test::igesText;
+using nurbs_test::Point3;
+
+class IgesEntitiesTest : public nurbs_test::HighLevelTest {
+protected:
+  void TearDown() override
+  {
+    nu_delete(&result_);
+    HighLevelTest::TearDown();
+  }
+  // Reads a file of the one entity; the number of objects read.
+  int read(int type, const std::string& params)
+  {
+    nu_delete(&result_);
+    std::FILE* file = nurbs_test::streamOf(igesText({IgesEntity{type, params}}).text());
+    const int n = Nu_read_iges(file, &result_);
+    std::fclose(file);
+    return n;
+  }
+  int readAll(const std::vector<IgesEntity>& entities)
+  {
+    nu_delete(&result_);
+    std::FILE* file = nurbs_test::streamOf(igesText(entities).text());
+    const int n = Nu_read_iges(file, &result_);
+    std::fclose(file);
+    return n;
+  }
+  nu_ob* result_ = nullptr;
+};
+
+// Status digits of an entity only others use.
+const char* const kSubordinate = "00010000";
+
+double radiusAt(nu_ob* crv, double t, Point3 centre)
+{
+  const Point3 P = at(crv, t);
+  return std::hypot(P[0] - centre[0], P[1] - centre[1]);
+}
+
+TEST_F(IgesEntitiesTest, QuarterArc)
+{
+  ASSERT_EQ(read(100, "100,0.,0.,0.,1.,0.,0.,1.;"), 1);
+  const auto [t0, t1] = domainOf(result_);
+  EXPECT_LT(distance(at(result_, t0), Point3{1, 0, 0}), 1e-12);
+  EXPECT_LT(distance(at(result_, t1), Point3{0, 1, 0}), 1e-12);
+  EXPECT_LT(distance(at(result_, (t0 + t1) / 2), Point3{std::sqrt(0.5), std::sqrt(0.5), 0}), 1e-9);
+  for (int k = 0; k <= 16; ++k) EXPECT_NEAR(radiusAt(result_, t0 + (t1 - t0) * k / 16, {0, 0, 0}), 1, 1e-9);
+}
+
+// An end equal to the start gives the whole circle, in the plane z = ZT.
+TEST_F(IgesEntitiesTest, FullCircle)
+{
+  ASSERT_EQ(read(100, "100,2.,1.,1.,3.,1.,3.,1.;"), 1);
+  const auto [t0, t1] = domainOf(result_);
+  EXPECT_LT(distance(at(result_, t0), at(result_, t1)), 1e-12);
+  bool passesOpposite = false;
+  for (int k = 0; k <= 64; ++k) {
+    const double t = t0 + (t1 - t0) * k / 64;
+    EXPECT_NEAR(radiusAt(result_, t, {1, 1, 2}), 2, 1e-9);
+    EXPECT_NEAR(at(result_, t)[2], 2, 1e-12);
+    passesOpposite = passesOpposite || distance(at(result_, t), Point3{-1, 1, 2}) < 1e-9;
+  }
+  EXPECT_TRUE(passesOpposite);
+}
+
+TEST_F(IgesEntitiesTest, ArcOfZeroRadiusFails)
+{
+  EXPECT_EQ(read(100, "100,0.,1.,1.,1.,1.,1.,1.;"), 0);
+}
+
+TEST_F(IgesEntitiesTest, Point)
+{
+  ASSERT_EQ(read(116, "116,4.,5.,6.,0;"), 1);
+  ASSERT_EQ(nu_id_object(result_), NU_POINT_ID);
+  const nu_point* p = reinterpret_cast<const nu_point*>(result_);
+  ASSERT_EQ(p->dim, 3);
+  EXPECT_EQ((Point3{p->array[0], p->array[1], p->array[2]}), (Point3{4, 5, 6}));
+}
+
+// A cubic Bezier span with V0, V1 inside its knots comes trimmed to them,
+// its points those of the whole span (de Casteljau in the test).
+TEST_F(IgesEntitiesTest, SplineCurveTrimmedToV0V1)
+{
+  const double P[4][3] = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 1}};
+  auto bezier = [&](double t) {
+    Point3 out{};
+    for (int d = 0; d < 3; ++d) {
+      double q[4];
+      for (int i = 0; i < 4; ++i) q[i] = P[i][d];
+      for (int r = 1; r < 4; ++r)
+        for (int i = 0; i < 4 - r; ++i) q[i] = (1 - t) * q[i] + t * q[i + 1];
+      out[d] = q[0];
+    }
+    return out;
+  };
+  ASSERT_EQ(read(126, "126,3,3,0,0,1,0,0.,0.,0.,0.,1.,1.,1.,1.,1.,1.,1.,1.,"
+                      "0.,0.,0.,1.,2.,0.,3.,2.,1.,4.,0.,1.,0.25,0.75;"),
+            1);
+  const auto [t0, t1] = domainOf(result_);
+  EXPECT_NEAR(t0, 0.25, 1e-12);
+  EXPECT_NEAR(t1, 0.75, 1e-12);
+  for (double t : {0.25, 0.4, 0.5, 0.75}) EXPECT_LT(distance(at(result_, t), bezier(t)), 1e-9) << t;
+}
+
+// Weights other than 1 make the spline rational: the quarter circle.
+TEST_F(IgesEntitiesTest, RationalSplineCurve)
+{
+  ASSERT_EQ(read(126, "126,2,2,0,0,0,0,0.,0.,0.,1.,1.,1.,1.,0.70710678118654757,1.,"
+                      "1.,0.,0.,1.,1.,0.,0.,1.,0.,0.,1.;"),
+            1);
+  for (int k = 0; k <= 8; ++k) EXPECT_NEAR(radiusAt(result_, k / 8.0, {0, 0, 0}), 1, 1e-9);
+}
+
+// Counts that a record cannot hold, or that make no spline, fail the
+// entity before anything is allocated.
+TEST_F(IgesEntitiesTest, SplineCountsAreValidated)
+{
+  const char* const records[] = {
+      "126,100000000,3,0,0,1,0,0.,0.;",
+      "126,3,0,0,0,1,0,0.,0.,1.,1.,1.,1.,1.,1.;",
+      "126,1,3,0,0,1,0;",
+      "126,-5,-7,0,0,1,0;",
+  };
+  for (const char* record : records) EXPECT_EQ(read(126, record), 0) << record;
+  const char* const surfaces[] = {
+      "128,100000,100000,1,1,0,0,1,0,0,0.,0.;",
+      "128,1,1,0,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.;",
+      "128,0,1,1,1,0,0,1,0,0;",
+  };
+  for (const char* record : surfaces) EXPECT_EQ(read(128, record), 0) << record;
+}
+
+const char* const kBilinear =
+    "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,%s,"
+    "0.,0.,0.,1.,0.,0.,0.,1.,0.,1.,1.,1.,0.,1.,0.,1.;";
+
+std::string bilinear(const char* weights)
+{
+  char text[512];
+  std::snprintf(text, sizeof text, kBilinear, weights);
+  return text;
+}
+
+// All weights 1 build a non-rational surface; its points are the bilinear
+// ones of the corners.
+TEST_F(IgesEntitiesTest, SplineSurfaceWithUnitWeights)
+{
+  ASSERT_EQ(read(128, bilinear("1.,1.,1.,1.")), 1);
+  ASSERT_EQ(nu_id_object(result_), NU_SURFACE_ID);
+  const nu_surface* s = reinterpret_cast<const nu_surface*>(result_);
+  EXPECT_EQ(s->ratu, 0);
+  EXPECT_EQ(s->ratv, 0);
+  for (double u : {0.0, 0.3, 1.0})
+    for (double v : {0.0, 0.6, 1.0})
+      EXPECT_LT(distance(nurbs_test::surfaceAt(result_, u, v), Point3{u, v, u * v}), 1e-12);
+}
+
+TEST_F(IgesEntitiesTest, SplineSurfaceWithWeightsIsRational)
+{
+  ASSERT_EQ(read(128, bilinear("1.,2.,1.,1.")), 1);
+  const nu_surface* s = reinterpret_cast<const nu_surface*>(result_);
+  EXPECT_NE(s->ratu, 0);
+  EXPECT_LT(distance(nurbs_test::surfaceAt(result_, 1, 0), Point3{1, 0, 0}), 1e-12);
+}
+
+IgesEntity copious(int form, const std::string& params)
+{
+  IgesEntity e{106, params};
+  e.form = form;
+  return e;
+}
+
+TEST_F(IgesEntitiesTest, CopiousDataOfEqualPointsIsOnePoint)
+{
+  ASSERT_EQ(readAll({copious(12, "106,2,3,1.,2.,3.,1.,2.,3.,1.,2.,3.;")}), 1);
+  ASSERT_EQ(nu_id_object(result_), NU_CP_LIST_ID);
+  EXPECT_EQ(reinterpret_cast<nu_cp_list*>(result_)->n, 1);
+}
+
+TEST_F(IgesEntitiesTest, CopiousDataPolylineAndPoints)
+{
+  ASSERT_EQ(readAll({copious(11, "106,1,3,5.,0.,0.,1.,0.,1.,1.;")}), 1);
+  ASSERT_EQ(nu_id_object(result_), NU_CURVE_ID);
+  const auto [t0, t1] = domainOf(result_);
+  EXPECT_LT(distance(at(result_, t0), Point3{0, 0, 5}), 1e-12);
+  EXPECT_LT(distance(at(result_, t1), Point3{1, 1, 5}), 1e-12);
+  ASSERT_EQ(readAll({copious(1, "106,2,2,1.,2.,3.,1.,2.,3.;")}), 1);
+  EXPECT_EQ(reinterpret_cast<nu_cp_list*>(result_)->n, 2);
+}
+
+TEST_F(IgesEntitiesTest, CopiousDataCountsAreValidated)
+{
+  const std::vector<IgesEntity> broken = {
+      copious(12, "106,2,0;"),          copious(12, "106,2,-3;"), copious(12, "106,2,50000000,1.,2.,3.;"),
+      copious(12, "106,4,1,1.,2.,3.;"), copious(40, "106,2,1,1.,2.,3.;"),
+  };
+  for (const IgesEntity& e : broken) EXPECT_EQ(readAll({e}), 0) << e.params;
+}
+
+// An unbounded plane is a square of side 9000 about its point on the axis
+// of the largest normal component.
+TEST_F(IgesEntitiesTest, UnboundedPlane)
+{
+  ASSERT_EQ(read(108, "108,0.,1.,2.,4.,0,0.,0.,0.,0.;"), 1);
+  ASSERT_EQ(nu_id_object(result_), NU_SURFACE_ID);
+  const auto d = nurbs_test::domain2Of(result_);
+  const Point3 centre = nurbs_test::surfaceAt(result_, (d[0] + d[2]) / 2, (d[1] + d[3]) / 2);
+  EXPECT_LT(distance(centre, Point3{0, 0, 2}), 1e-9);
+  const Point3 a = nurbs_test::surfaceAt(result_, d[0], d[1]), b = nurbs_test::surfaceAt(result_, d[2], d[1]),
+               c = nurbs_test::surfaceAt(result_, d[0], d[3]);
+  EXPECT_NEAR(distance(a, b), 9000, 1e-6);
+  EXPECT_NEAR(distance(a, c), 9000, 1e-6);
+  for (const Point3& P : {a, b, c}) EXPECT_NEAR(P[1] + 2 * P[2], 4, 1e-6);
+}
+
+// Members written after the composite curve are converted when it needs
+// them; the members themselves stay out of the result.
+TEST_F(IgesEntitiesTest, CompositeCurveWithLaterMembers)
+{
+  ASSERT_EQ(readAll({{102, "102,2,3,5;"},
+                     {110, "110,0.,0.,0.,1.,0.,0.;", kSubordinate},
+                     {110, "110,1.,0.,0.,1.,1.,0.;", kSubordinate}}),
+            1);
+  ASSERT_EQ(nu_id_object(result_), NU_CURVE_ID);
+  const auto [t0, t1] = domainOf(result_);
+  EXPECT_LT(distance(at(result_, t0), Point3{0, 0, 0}), 1e-12);
+  EXPECT_LT(distance(at(result_, t1), Point3{1, 1, 0}), 1e-12);
+  EXPECT_EQ(reinterpret_cast<nu_curve*>(result_)->nbs, 2);
+}
+
+TEST_F(IgesEntitiesTest, MemberCountsAreValidated)
+{
+  const IgesEntity line{110, "110,0.,0.,0.,1.,0.,0.;", kSubordinate};
+  for (const char* record : {"102,0;", "102,-1;", "102,900000,3;"})
+    EXPECT_EQ(readAll({{102, record}, line}), 0) << record;
+  for (const char* record : {"402,0;", "402,900000,3;"}) EXPECT_EQ(readAll({{402, record}, line}), 0) << record;
+}
+
+// A group hands its members' copies to the result one by one.
+TEST_F(IgesEntitiesTest, GroupMembersReachTheResult)
+{
+  ASSERT_EQ(readAll({{402, "402,2,3,5;"},
+                     {110, "110,0.,0.,0.,1.,0.,0.;", kSubordinate},
+                     {116, "116,1.,2.,3.;", kSubordinate}}),
+            2);
+  const std::vector<nu_ob*> members = nurbs_test::membersOf(result_);
+  EXPECT_EQ(nu_id_object(members[0]), NU_CURVE_ID);
+  EXPECT_EQ(nu_id_object(members[1]), NU_POINT_ID);
+}
+
+// Offsetting a flat patch by 1 moves every point by 1 off its plane.
+TEST_F(IgesEntitiesTest, OffsetSurface)
+{
+  const std::string flat = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,"
+                           "0.,0.,0.,1.,0.,0.,0.,1.,0.,1.,1.,0.,0.,1.,0.,1.;";
+  ASSERT_EQ(readAll({{140, "140,0.,0.,1.,1.,3;"}, {128, flat, kSubordinate}}), 1);
+  for (double u : {0.0, 0.5, 1.0})
+    for (double v : {0.0, 0.5}) EXPECT_NEAR(std::fabs(nurbs_test::surfaceAt(result_, u, v)[2]), 1, 1e-6);
+}
+
+TEST_F(IgesEntitiesTest, TabulatedCylinderAndRuledSurface)
+{
+  const IgesEntity a{110, "110,0.,0.,0.,1.,0.,0.;", kSubordinate};
+  const IgesEntity b{110, "110,0.,1.,1.,1.,1.,1.;", kSubordinate};
+  EXPECT_EQ(readAll({{122, "122,3,0.,0.,2.;"}, a}), 1);
+  EXPECT_NE(result_, nullptr);
+  EXPECT_EQ(readAll({{118, "118,3,5,0,0;"}, a, b}), 1);
+  EXPECT_NE(result_, nullptr);
+  EXPECT_EQ(readAll({{118, "118,3,9,0,0;"}, a}), 0);
+}
+
+}  // namespace
