@@ -24,6 +24,7 @@
 #include "nurbs/surfaces/offset_surfaces.h"
 #include "nurbs/surfaces/point_objects.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
+#include "nurbs/surfaces/revolve_fits.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/surfaces/surface_arrays.h"
 #include "nurbs/surfaces/surface_setups.h"
@@ -288,7 +289,7 @@ int convertSplineSurface(nu_iges_params& p, nu_ob** out)
     nu_srf_sub_trim(lo, hi, srf);
   }
   nu_set_poleuv(srf);
-  nu_set_stype(srf);
+  nu_set_formuv(srf);
   *out = O(srf);
   return 0;
 }
@@ -443,6 +444,55 @@ int convertRuled(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   return status < 0 || !*out ? -6 : 0;
 }
 
+// The points at both ends of a one-parameter object.
+bool endPoints(nu_ob* ob, double* S, double* E)
+{
+  double range[2] = {0, 0};
+  if (nu_domain(ob, range) < 0) return false;
+  return nu_eval1_0(range[0], ob, S) >= 0 && nu_eval1_0(range[1], ob, E) >= 0;
+}
+
+// A new spline of the generatrix: a spline copied, a curve merged into
+// one, anything else through the spline conversion.
+nu_spline* generatrixSpline(nu_ob* ob)
+{
+  if (nu_id_object(ob) == NU_SPLINE_ID) return reinterpret_cast<nu_spline*>(nu_copy(ob));
+  if (nu_id_object(ob) == NU_CURVE_ID) return nu_bs_crv(reinterpret_cast<nu_curve*>(ob));
+  nu_ob* bs = nullptr;
+  if (Nu_convert_to_bs(ob, &bs) < 0) return nullptr;
+  return reinterpret_cast<nu_spline*>(bs);
+}
+
+// Surface of revolution: axis line, generatrix, start and end angles
+// (radians); the whole turn when they differ by 0 or 360 degrees within
+// the angle tolerance.
+int convertRevolution(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
+{
+  nu_ob* axis = nu__iges_object(file, p.integer());
+  nu_ob* profile = nu__iges_object(file, p.integer());
+  const double sa = p.real(), ta = p.real();
+  if (!axis) return -2;
+  if (!profile) return -3;
+  double S[3] = {0, 0, 0}, E[3] = {0, 0, 0};
+  if (!endPoints(axis, S, E)) return -2;
+  double D[3] = {S[0] - E[0], S[1] - E[1], S[2] - E[2]};
+  const double length = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
+  if (length <= NU_tol_dist) return -2;
+  for (double& d : D) d /= length;
+  nu_spline* G = generatrixSpline(profile);
+  if (!G) return -3;
+  double tolerance = 0;
+  Nu_get_angle_tolerance(&tolerance);
+  const double turn = std::fabs(sa - ta) * 180 / std::numbers::pi;
+  int err = 0;
+  nu_surface* srf = turn <= tolerance || std::fabs(turn - 360) <= tolerance
+                        ? nu_srf_rev_fit(G, S, D, 0, 0, &err)
+                        : nu_srf_rev_seg_fit(G, S, D, sa, ta, 0, 0, &err);
+  nu_db_bs_loop(&G);
+  *out = O(srf);
+  return 0;
+}
+
 // Tabulated cylinder: the directrix swept by the vector from its start to
 // (LX, LY, LZ).
 int convertTabulated(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
@@ -543,6 +593,7 @@ int nu__iges_convert(nu_iges_file& file, nu_iges_entry& entry, int type, nu_iges
   case 106: status = convertCopious(entry, params, out); break;
   case 108: status = convertPlane(file, params, out); break;
   case 118: status = convertRuled(file, params, out); break;
+  case 120: status = convertRevolution(file, params, out); break;
   case 122: status = convertTabulated(file, params, out); break;
   case 140: status = convertOffset(file, params, out); break;
   case 308: status = convertMembers(file, params, true, out); break;

@@ -287,4 +287,47 @@ TEST_F(IgesEntitiesTest, TabulatedCylinderAndRuledSurface)
   EXPECT_EQ(readAll({{118, "118,3,9,0,0;"}, a}), 0);
 }
 
+// A line parallel to the axis at distance 1 turned a whole or half turn:
+// every point stays at radius 1; a half turn ends opposite its start.
+TEST_F(IgesEntitiesTest, SurfaceOfRevolution)
+{
+  const IgesEntity axis{110, "110,0.,0.,0.,0.,0.,1.;", kSubordinate};
+  const IgesEntity profile{110, "110,1.,0.,0.,1.,0.,1.;", kSubordinate};
+  for (const char* angles : {"0.,6.2831853071795862", "0.,3.1415926535897931"}) {
+    ASSERT_EQ(readAll({{120, std::string("120,3,5,") + angles + ";"}, axis, profile}), 1) << angles;
+    const auto d = nurbs_test::domain2Of(result_);
+    std::vector<Point3> corners;
+    for (int k = 0; k <= 8; ++k)
+      for (int j = 0; j <= 8; ++j) {
+        const Point3 P = nurbs_test::surfaceAt(result_, d[0] + (d[2] - d[0]) * k / 8, d[1] + (d[3] - d[1]) * j / 8);
+        EXPECT_NEAR(std::hypot(P[0], P[1]), 1, 1e-9);
+        if ((k == 0 || k == 8) && (j == 0 || j == 8)) corners.push_back({P[0], P[1], 0});
+      }
+    bool opposite = false;
+    for (const Point3& a : corners)
+      for (const Point3& b : corners) opposite = opposite || distance(a, Point3{-b[0], -b[1], 0}) < 1e-9;
+    EXPECT_EQ(opposite, angles[3] == '3') << angles;
+  }
+}
+
+// A converted object that fails its check is rejected with its flaw in the
+// log.
+TEST_F(IgesEntitiesTest, FlawedObjectIsRejected)
+{
+  const nurbs_test::FailingCheck failing(NU_CURVE_ID);
+  std::FILE* log = std::tmpfile();
+  Nu_set_iges_log(log);
+  EXPECT_EQ(read(110, "110,0.,0.,0.,1.,2.,3.;"), 0);
+  Nu_set_iges_log(nullptr);
+  std::string text;
+  std::rewind(log);
+  for (int c; (c = std::fgetc(log)) != EOF;) text += static_cast<char>(c);
+  std::fclose(log);
+  EXPECT_NE(text.find("ERROR: (IGES type 110) An \"NU_CURVE\" was created with the following flaw:\n       "),
+            std::string::npos);
+  EXPECT_NE(text.find("       If you disable checking, this error will be reduced\n       to a warning and the object "
+                      "will be created.\nERROR: PASS 1 ID 1 TYPE 110 line\n"),
+            std::string::npos);
+}
+
 }  // namespace
