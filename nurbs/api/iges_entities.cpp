@@ -29,6 +29,7 @@
 #include "nurbs/surfaces/surface_arrays.h"
 #include "nurbs/surfaces/surface_setups.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -236,6 +237,71 @@ int convertSplineCurve(nu_iges_params& p, nu_ob** out)
     return -2;
   }
   if (M > 1) nu_crv_split_bs_G1(crv);
+  *out = O(crv);
+  return 0;
+}
+
+// Parametric spline curve: CTYPE (the degree when 1 to 3, else 3), H,
+// NDIM, N segments, the N + 1 breakpoints, then per segment the four power
+// coefficients of x, y and z in the segment's own parameter s in
+// [0, T(k+1) - T(k)]. Each segment becomes a Bezier span; a span that
+// starts (or ends the curve) within 10 NU_tol_dist of its neighbour's end
+// (or the curve's start) is made to meet it exactly.
+int convertParametricSpline(nu_iges_params& p, nu_ob** out)
+{
+  const int ctype = p.integer();
+  const int degree = ctype >= 1 && ctype <= 3 ? ctype : 3;
+  p.integer();
+  p.integer();
+  const int n = p.integer();
+  if (n < 1 || !credible(p, 13LL * n + 1)) return -2;
+  const std::vector<double> T = p.reals(static_cast<std::size_t>(n) + 1);
+  const std::size_t width = 3 * static_cast<std::size_t>(degree + 1);
+  std::vector<std::vector<double>> spans;
+  for (int k = 0; k < n; ++k) {
+    const double length = T[static_cast<std::size_t>(k) + 1] - T[static_cast<std::size_t>(k)];
+    if (!(length > 0)) return -2;
+    std::vector<double> P(width, 0.0);
+    for (int d = 0; d < 3; ++d) {
+      // Power coefficients in u = s / length, then the Bezier points
+      // P_i = sum over j <= i of binom(i, j) / binom(degree, j) a_j.
+      double a[4];
+      for (int j = 0; j < 4; ++j) a[j] = p.real() * std::pow(length, j);
+      for (int i = 0; i <= degree; ++i) {
+        double value = 0, bi = 1, bm = 1;
+        for (int j = 0; j <= i; ++j) {
+          value += bi / bm * a[j];
+          bi = bi * (i - j) / (j + 1);
+          bm = bm * (degree - j) / (j + 1);
+        }
+        P[static_cast<std::size_t>(3 * i + d)] = value;
+      }
+    }
+    spans.push_back(std::move(P));
+  }
+  const double near = 10 * NU_tol_dist;
+  auto apart = [](const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); };
+  for (std::size_t k = 1; k < spans.size(); ++k) {
+    double* last = spans[k - 1].data() + width - 3;
+    double* start = spans[k].data();
+    if (apart(start, last) <= near) std::copy(start, start + 3, last);
+    double* end = spans[k].data() + width - 3;
+    if (apart(end, spans[0].data()) <= near) std::copy(spans[0].data(), spans[0].data() + 3, end);
+  }
+  nu_curve* crv = nullptr;
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    std::vector<double> knots(2 * static_cast<std::size_t>(degree), T[k]);
+    std::fill(knots.begin() + degree, knots.end(), T[k + 1]);
+    nu_spline* bs = nu_bs_from_array(nullptr, 0, degree, 1, 0, spans[k].data(), nullptr, 0, knots.data());
+    if (!bs) continue;
+    if (!crv) crv = nu_crv_bs(bs);
+    else nu_crv_app_bs(crv, bs);
+  }
+  if (!crv) return -2;
+  nu_crv_merge_bs_G1(crv);
+  nu_spline* bs = crv->bs0;
+  for (int k = 0; k < crv->nbs; ++k, bs = bs->next) nu_bs_rem_kn_red(bs, NU_tol_knot);
+  nu_set_form_crv_invalid(crv);
   *out = O(crv);
   return 0;
 }
@@ -603,6 +669,7 @@ int nu__iges_convert(nu_iges_file& file, nu_iges_entry& entry, int type, nu_iges
     break;
   case 408: status = convertInstance(file, params, out); break;
   case 110: status = convertLine(params, out); break;
+  case 112: status = convertParametricSpline(params, out); break;
   case 116: status = convertPoint(params, out); break;
   case 124: return convertMatrix(entry, params, out);
   case 126: status = convertSplineCurve(params, out); break;

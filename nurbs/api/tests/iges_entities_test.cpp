@@ -310,6 +310,25 @@ TEST_F(IgesEntitiesTest, SurfaceOfRevolution)
   }
 }
 
+// Two cubic segments of the parabola y = x^2, each in its own parameter:
+// one curve on the breakpoints' range whose points are (t, t^2, 0).
+TEST_F(IgesEntitiesTest, ParametricSplineCurve)
+{
+  ASSERT_EQ(read(112, "112,3,1,3,2,0.,1.,2.,"
+                      "0.,1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,0.,"
+                      "1.,1.,0.,0.,1.,2.,1.,0.,0.,0.,0.,0.;"),
+            1);
+  const auto [t0, t1] = domainOf(result_);
+  ASSERT_NEAR(t0, 0, 1e-12);
+  ASSERT_NEAR(t1, 2, 1e-12);
+  for (int k = 0; k <= 16; ++k) {
+    const double t = k / 8.0;
+    EXPECT_LT(distance(at(result_, t), Point3{t, t * t, 0}), 1e-9) << t;
+  }
+  for (const char* record : {"112,3,1,3,0;", "112,3,1,3,-2;", "112,3,1,3,1000000,0.;", "112,3,1,3,1,1.,1.;"})
+    EXPECT_EQ(read(112, record), 0) << record;
+}
+
 // A converted object that fails its check is rejected with its flaw in the
 // log.
 TEST_F(IgesEntitiesTest, FlawedObjectIsRejected)
