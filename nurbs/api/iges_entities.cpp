@@ -27,6 +27,7 @@
 #include "nurbs/surfaces/revolve_fits.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/surfaces/surface_arrays.h"
+#include "nurbs/surfaces/surface_knots.h"
 #include "nurbs/surfaces/surface_setups.h"
 
 #include <algorithm>
@@ -241,6 +242,21 @@ int convertSplineCurve(nu_iges_params& p, nu_ob** out)
   return 0;
 }
 
+// Power coefficients a_0..a_degree on [0, 1] to the Bezier ordinates
+// b_i = sum over j <= i of binom(i, j) / binom(degree, j) a_j.
+void powerToBezier(const double* a, int degree, double* b)
+{
+  for (int i = 0; i <= degree; ++i) {
+    double value = 0, bi = 1, bm = 1;
+    for (int j = 0; j <= i; ++j) {
+      value += bi / bm * a[j];
+      bi = bi * (i - j) / (j + 1);
+      bm = bm * (degree - j) / (j + 1);
+    }
+    b[i] = value;
+  }
+}
+
 // Parametric spline curve: CTYPE (the degree when 1 to 3, else 3), H,
 // NDIM, N segments, the N + 1 breakpoints, then per segment the four power
 // coefficients of x, y and z in the segment's own parameter s in
@@ -263,19 +279,11 @@ int convertParametricSpline(nu_iges_params& p, nu_ob** out)
     if (!(length > 0)) return -2;
     std::vector<double> P(width, 0.0);
     for (int d = 0; d < 3; ++d) {
-      // Power coefficients in u = s / length, then the Bezier points
-      // P_i = sum over j <= i of binom(i, j) / binom(degree, j) a_j.
       double a[4];
       for (int j = 0; j < 4; ++j) a[j] = p.real() * std::pow(length, j);
-      for (int i = 0; i <= degree; ++i) {
-        double value = 0, bi = 1, bm = 1;
-        for (int j = 0; j <= i; ++j) {
-          value += bi / bm * a[j];
-          bi = bi * (i - j) / (j + 1);
-          bm = bm * (degree - j) / (j + 1);
-        }
-        P[static_cast<std::size_t>(3 * i + d)] = value;
-      }
+      double b[4];
+      powerToBezier(a, degree, b);
+      for (int i = 0; i <= degree; ++i) P[static_cast<std::size_t>(3 * i + d)] = b[i];
     }
     spans.push_back(std::move(P));
   }
@@ -303,6 +311,65 @@ int convertParametricSpline(nu_iges_params& p, nu_ob** out)
   for (int k = 0; k < crv->nbs; ++k, bs = bs->next) nu_bs_rem_kn_red(bs, NU_tol_knot);
   nu_set_form_crv_invalid(crv);
   *out = O(crv);
+  return 0;
+}
+
+// Parametric spline surface: CTYPE, PTYPE, M, N, the breakpoints TU(0..M)
+// and TV(0..N), then for each u segment the N patches of 48 power
+// coefficients (x, y, z; u fastest) in the patch's own parameters and one
+// further patch, and a last row of N + 1 patches, not read. The bicubic
+// Bezier patches share their edge rows in one grid with triple inner
+// knots; knots whose removal keeps the surface within NU_tol_dist go.
+int convertParametricSurface(nu_iges_params& p, nu_ob** out)
+{
+  p.integer();
+  p.integer();
+  const int M = p.integer(), N = p.integer();
+  if (M < 1 || N < 1 || !credible(p, 48LL * M * (N + 1) + M + N + 2)) return -2;
+  const std::vector<double> TU = p.reals(static_cast<std::size_t>(M) + 1);
+  const std::vector<double> TV = p.reals(static_cast<std::size_t>(N) + 1);
+  const std::size_t cu = 3 * static_cast<std::size_t>(M) + 1, cv = 3 * static_cast<std::size_t>(N) + 1;
+  std::vector<double> grid(3 * cu * cv, 0.0);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(M); ++i) {
+    const double du = TU[i + 1] - TU[i];
+    if (!(du > 0)) return -2;
+    for (std::size_t j = 0; j <= static_cast<std::size_t>(N); ++j) {
+      const std::vector<double> c = p.reals(48);
+      if (j == static_cast<std::size_t>(N)) break;
+      const double dv = TV[j + 1] - TV[j];
+      if (!(dv > 0)) return -2;
+      for (int d = 0; d < 3; ++d) {
+        // a[r][q]: the coefficient of u^q v^r on the unit square; rows to
+        // Bezier form along u, then columns along v.
+        double a[4][4], b[4][4];
+        for (int r = 0; r < 4; ++r)
+          for (int q = 0; q < 4; ++q)
+            a[r][q] = c[static_cast<std::size_t>(16 * d + 4 * r + q)] * std::pow(du, q) * std::pow(dv, r);
+        for (int r = 0; r < 4; ++r) powerToBezier(a[r], 3, b[r]);
+        for (int q = 0; q < 4; ++q) {
+          double column[4] = {b[0][q], b[1][q], b[2][q], b[3][q]}, bez[4];
+          powerToBezier(column, 3, bez);
+          for (int r = 0; r < 4; ++r)
+            grid[3 * ((3 * j + static_cast<std::size_t>(r)) * cu + 3 * i + static_cast<std::size_t>(q)) +
+                 static_cast<std::size_t>(d)] = bez[r];
+        }
+      }
+    }
+  }
+  auto tripled = [](const std::vector<double>& breaks) {
+    std::vector<double> knots;
+    for (double t : breaks) knots.insert(knots.end(), 3, t);
+    return knots;
+  };
+  const std::vector<double> uk = tripled(TU), vk = tripled(TV);
+  nu_surface* srf = nu_srf_from_array(3, 0, 3, 3, 3 * M - 2, 3 * N - 2, 0, 0, grid.data(), nullptr, 0, 0,
+                                      uk.data(), vk.data());
+  if (!srf) return -2;
+  int status = 0;
+  nu_srf_rem_kn_red(srf, NU_tol_dist, 3, &status);
+  nu_set_poleuv(srf);
+  nu_set_formuv(srf);
+  *out = O(srf);
   return 0;
 }
 
@@ -670,6 +737,7 @@ int nu__iges_convert(nu_iges_file& file, nu_iges_entry& entry, int type, nu_iges
   case 408: status = convertInstance(file, params, out); break;
   case 110: status = convertLine(params, out); break;
   case 112: status = convertParametricSpline(params, out); break;
+  case 114: status = convertParametricSurface(params, out); break;
   case 116: status = convertPoint(params, out); break;
   case 124: return convertMatrix(entry, params, out);
   case 126: status = convertSplineCurve(params, out); break;

@@ -329,6 +329,45 @@ TEST_F(IgesEntitiesTest, ParametricSplineCurve)
     EXPECT_EQ(read(112, record), 0) << record;
 }
 
+// The record of a parametric spline surface of two patches along u of the
+// surface (u, v, u v^2), each patch in its own parameters.
+std::string twoPatchRecord()
+{
+  std::vector<double> patches[2];
+  for (int i = 0; i < 2; ++i) {
+    std::vector<double> c(48, 0.0);  // x, y, z blocks; u^q v^r at 4 r + q
+    c[0] = i;                          // x = i + s
+    c[1] = 1;
+    c[16 + 4] = 1;                     // y = t
+    c[32 + 8] = i;                     // z = (i + s) t^2
+    c[32 + 9] = 1;
+    patches[i] = c;
+  }
+  std::string record = "114,3,0,2,1,0.,1.,2.,0.,1.";
+  for (const std::vector<double>& patch : patches) {
+    for (double v : patch) record += "," + std::to_string(v);
+    for (int k = 0; k < 48; ++k) record += ",0.";
+  }
+  return record + ";";
+}
+
+TEST_F(IgesEntitiesTest, ParametricSplineSurface)
+{
+  ASSERT_EQ(read(114, twoPatchRecord()), 1);
+  ASSERT_EQ(nu_id_object(result_), NU_SURFACE_ID);
+  const auto d = nurbs_test::domain2Of(result_);
+  EXPECT_NEAR(d[0], 0, 1e-12);
+  EXPECT_NEAR(d[2], 2, 1e-12);
+  EXPECT_NEAR(d[3], 1, 1e-12);
+  for (int k = 0; k <= 8; ++k)
+    for (int j = 0; j <= 4; ++j) {
+      const double u = k / 4.0, v = j / 4.0;
+      EXPECT_LT(distance(nurbs_test::surfaceAt(result_, u, v), Point3{u, v, u * v * v}), 1e-9) << u << " " << v;
+    }
+  for (const char* record : {"114,3,0,0,1,0.,0.,1.;", "114,3,0,1000,1000,0.;", "114,3,0,1,1,1.,1.,0.,1.;"})
+    EXPECT_EQ(read(114, record), 0) << record;
+}
+
 // A converted object that fails its check is rejected with its flaw in the
 // log.
 TEST_F(IgesEntitiesTest, FlawedObjectIsRejected)
