@@ -194,9 +194,7 @@ bool anyWeightOff(const std::vector<double>& w)
   return false;
 }
 
-// The count of values a record can still hold is the bound for counts read
-// from it: a larger count is a broken record, refused before anything is
-// allocated.
+// Whether the rest of the record can hold that many values.
 bool credible(const nu_iges_params& p, long long values)
 {
   return values >= 0 && static_cast<unsigned long long>(values) <= p.valuesLeftAtMost();

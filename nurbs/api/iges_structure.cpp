@@ -107,7 +107,7 @@ std::size_t nu_iges_params::valuesLeftAtMost() const
 {
   if (ended_ || line_ >= end_) return 0;
   const std::size_t columns = (end_ - line_) * kDataColumns - column_;
-  return columns / 2 + 1;
+  return columns + 1;
 }
 
 nu_iges_entry* nu__iges_entry(nu_iges_file& file, int p)

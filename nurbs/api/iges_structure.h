@@ -50,9 +50,9 @@ public:
   std::string text();
   // n reals into a new vector (n is checked by the caller).
   std::vector<double> reals(std::size_t n);
-  // Parameter lines of this entity not yet started; a count read from the
-  // record is credible only when its values can fit in what is left (a
-  // value takes at least two characters with its delimiter).
+  // The most values the rest of the record can hold (each takes at least
+  // its delimiter): the bound for counts read from the record, so that a
+  // broken count is refused before anything is allocated.
   std::size_t valuesLeftAtMost() const;
 
 private:

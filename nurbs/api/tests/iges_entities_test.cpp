@@ -231,6 +231,22 @@ TEST_F(IgesEntitiesTest, UnboundedPlane)
   for (const Point3& P : {a, b, c}) EXPECT_NEAR(P[1] + 2 * P[2], 4, 1e-6);
 }
 
+// A plane bounded by a circle is a planar face.
+TEST_F(IgesEntitiesTest, BoundedPlane)
+{
+  ASSERT_EQ(readAll({{108, "108,0.,0.,1.,0.,3,0.,0.,0.,0.;"}, {100, "100,0.,0.,0.,1.,0.,1.,0.;", kSubordinate}}), 1);
+  EXPECT_EQ(nu_id_object(result_), NU_FACE_ID);
+}
+
+// An instance is its definition moved, then scaled about the origin.
+TEST_F(IgesEntitiesTest, SubfigureInstance)
+{
+  ASSERT_EQ(readAll({{408, "408,3,1.,1.,1.,2.;"}, {116, "116,4.,5.,6.;", kSubordinate}}), 1);
+  ASSERT_EQ(nu_id_object(result_), NU_POINT_ID);
+  const nu_point* p = reinterpret_cast<const nu_point*>(result_);
+  EXPECT_EQ((Point3{p->array[0], p->array[1], p->array[2]}), (Point3{10, 12, 14}));
+}
+
 // Members written after the composite curve are converted when it needs
 // them; the members themselves stay out of the result.
 TEST_F(IgesEntitiesTest, CompositeCurveWithLaterMembers)
