@@ -173,6 +173,19 @@ TEST_F(IgesEntitiesTest, SplineSurfaceWithUnitWeights)
       EXPECT_LT(distance(nurbs_test::surfaceAt(result_, u, v), Point3{u, v, u * v}), 1e-12);
 }
 
+TEST_F(IgesEntitiesTest, SplineSurfaceTrimmedToItsParameterRange)
+{
+  std::string record = bilinear("1.,1.,1.,1.");
+  record.replace(record.rfind("0.,1.,0.,1.;"), 12, "0.25,0.75,0.,0.5;");
+  ASSERT_EQ(read(128, record), 1);
+  const auto d = nurbs_test::domain2Of(result_);
+  EXPECT_NEAR(d[0], 0.25, 1e-12);
+  EXPECT_NEAR(d[1], 0, 1e-12);
+  EXPECT_NEAR(d[2], 0.75, 1e-12);
+  EXPECT_NEAR(d[3], 0.5, 1e-12);
+  EXPECT_LT(distance(nurbs_test::surfaceAt(result_, 0.5, 0.5), Point3{0.5, 0.5, 0.25}), 1e-12);
+}
+
 TEST_F(IgesEntitiesTest, SplineSurfaceWithWeightsIsRational)
 {
   ASSERT_EQ(read(128, bilinear("1.,2.,1.,1.")), 1);

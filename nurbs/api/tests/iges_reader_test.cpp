@@ -134,6 +134,15 @@ TEST_F(IgesReaderTest, OneEntityIsTheResultItself)
   EXPECT_EQ(nu_id_object(result_), NU_LIST_ID);
 }
 
+// Parameters missing from a record read as 0.
+TEST_F(IgesReaderTest, ShortRecordReadsZeros)
+{
+  ASSERT_EQ(read(igesText({{110, "110,1.,2.,3.;"}}).text()), 1);
+  const auto [t0, t1] = nurbs_test::domainOf(result_);
+  EXPECT_LT(nurbs_test::distance(nurbs_test::at(result_, t0), Point3{1, 2, 3}), 1e-12);
+  EXPECT_LT(nurbs_test::distance(nurbs_test::at(result_, t1), Point3{0, 0, 0}), 1e-12);
+}
+
 // Blank status, subordinate switch and use flag decide what reaches the
 // result: status digits are blank, subordinate, use, hierarchy.
 TEST_F(IgesReaderTest, StatusDecidesWhatReachesTheResult)
