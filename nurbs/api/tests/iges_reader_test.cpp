@@ -180,6 +180,15 @@ TEST_F(IgesReaderTest, TransformationsApplyInEitherOrder)
   EXPECT_LT(nurbs_test::distance(nurbs_test::at(result_, 1), Point3{8, 1, 3}), 1e-12);
 }
 
+// Entities that refer to themselves or to each other end their
+// conversion without their references.
+TEST_F(IgesReaderTest, ReferenceCyclesEnd)
+{
+  EXPECT_EQ(read(igesText({{102, "102,1,1;"}}).text()), 0);
+  EXPECT_EQ(read(igesText({{102, "102,2,3,5;"}, {102, "102,1,1;", "00010000"}, kLine}).text()), 2);
+  EXPECT_EQ(read(igesText({{408, "408,1,1.,0.,0.,1.;"}}).text()), 0);
+}
+
 // A line count reaching past the parameter section fails that entity
 // alone; a count of zero too.
 TEST_F(IgesReaderTest, RecordBeyondTheSectionFailsItsEntity)
