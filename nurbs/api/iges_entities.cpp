@@ -1,0 +1,750 @@
+#include "nurbs/api/iges_entities.h"
+
+#include "nurbs/api/high_level_conversions.h"
+#include "nurbs/api/high_level_frame.h"
+#include "nurbs/api/high_level_surfaces.h"
+#include "nurbs/brep/planar_faces.h"
+#include "nurbs/core/curve.h"
+#include "nurbs/core/form_flags.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/object_list.h"
+#include "nurbs/core/parametric.h"
+#include "nurbs/core/point_records.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
+#include "nurbs/core/surface.h"
+#include "nurbs/curves/circular_arcs.h"
+#include "nurbs/curves/curve_merging.h"
+#include "nurbs/curves/degree_change.h"
+#include "nurbs/curves/implicit_conics.h"
+#include "nurbs/curves/knot_removal.h"
+#include "nurbs/curves/lines.h"
+#include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/curves/spline_division.h"
+#include "nurbs/surfaces/offset_surfaces.h"
+#include "nurbs/surfaces/point_objects.h"
+#include "nurbs/surfaces/primitive_surfaces.h"
+#include "nurbs/surfaces/revolve_fits.h"
+#include "nurbs/surfaces/sub_surfaces.h"
+#include "nurbs/surfaces/surface_arrays.h"
+#include "nurbs/surfaces/surface_knots.h"
+#include "nurbs/surfaces/surface_setups.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Check answers the entity test treats apart.
+constexpr int kListHasBadObject = 6;
+constexpr int kCoincidentEdgePoints = 50;
+constexpr int kSurfaceNotG1 = 55;
+constexpr int kExcessKnotMultiplicity = 20;
+
+const char* className(const nu_ob* ob)
+{
+  const char* name = nu_name(nu_id_object(ob));
+  return name ? name : "";
+}
+
+// The entity test of one object; a rejected object is deleted here.
+int testObject(int type, nu_ob** out)
+{
+  nu_ob* ob = *out;
+  int answer = ob ? nu_check(ob) : -1;
+  if (answer < 0) {
+    nu__iges_log("ERROR: (IGES type %d) Corrupt data structure ... nothing created.\n", type);
+    if (ob) nu_delete(out);
+    *out = nullptr;
+    return -98;
+  }
+  if (answer == 0) return 0;
+  if (answer == kListHasBadObject && nu_id_object(ob) == NU_LIST_ID) {
+    nu_list* list = reinterpret_cast<nu_list*>(ob);
+    nu_link* link = list->link0;
+    bool all = true;
+    for (int k = 0; k < list->length && all; ++k, link = link->next) {
+      nu_ob* member = link->object;
+      all = testObject(type, &member) >= 0;
+      link->object = member;
+    }
+    if (all) return 99;
+    nu_delete(out);
+    return -99;
+  }
+  if (nu_id_object(ob) == NU_SURFACE_ID && answer == kCoincidentEdgePoints) {
+    nu_weld_srf_pts(reinterpret_cast<nu_surface*>(ob), nu__hl_object_tolerance());
+    answer = nu_check(ob);
+    if (answer == 0) return 0;
+  }
+  if (nu_id_object(ob) == NU_SURFACE_ID && answer == kSurfaceNotG1) {
+    nu__iges_log("WARNING: (IGES type %d) Surface has creases ... continuing.\n", type);
+    return 99;
+  }
+  if (Nu_get_check_status()) {
+    nu__iges_log("ERROR: (IGES type %d) An \"%s\" was created with the following flaw:\n       %s\n"
+                 "       If you disable checking, this error will be reduced\n"
+                 "       to a warning and the object will be created.\n",
+                 type, className(ob), nu_message(ob, answer));
+    nu_delete(out);
+    return -99;
+  }
+  nu__iges_log("WARNING: (IGES type %d) An \"%s\" was created with the following flaw:\n         %s\n"
+               "         ... continuing.\n",
+               type, className(ob), nu_message(ob, answer));
+  return 99;
+}
+
+struct Point3 {
+  double x, y, z;
+};
+
+Point3 readPoint(nu_iges_params& p)
+{
+  const double x = p.real(), y = p.real(), z = p.real();
+  return {x, y, z};
+}
+
+// Circular arc: ZT, centre, start, end in the plane z = ZT,
+// counter-clockwise from the start to the end; a full circle when they
+// meet.
+int convertArc(nu_iges_params& p, nu_ob** out)
+{
+  const double zt = p.real();
+  const double cx = p.real(), cy = p.real(), sx = p.real(), sy = p.real(), ex = p.real(), ey = p.real();
+  const double r = std::hypot(sx - cx, sy - cy);
+  if (!(r > NU_tol_dist)) return -1;
+  const double S[3] = {sx, sy, zt}, E[3] = {ex, ey, zt};
+  const double a0 = std::atan2(sy - cy, sx - cx), a1 = std::atan2(ey - cy, ex - cx);
+  const double sine = std::sin(a1 - a0), cosine = std::cos(a1 - a0);
+  const bool sameDirection = std::fabs(sine) <= NU_tol_machsqrt && cosine >= 0;
+  const double apart = std::hypot(ex - sx, ey - sy);
+  int status = 0;
+  nu_spline* bs = nullptr;
+  if (apart > std::fmax(NU_tol_dist, r * NU_tol_machsqrt) && !sameDirection) {
+    double theta = a1 - a0;
+    while (theta <= 0) theta += 2 * std::numbers::pi;
+    while (theta >= 2 * std::numbers::pi) theta -= 2 * std::numbers::pi;
+    nu__iges_log("CARC of angle %.15g radians\n", theta);
+    nu__iges_log("  Center C: %g,%g,%g  P0: %g %g %g  P2: %g %g %g\n", cx, cy, zt, sx, sy, zt, ex, ey, zt);
+    const double M[3] = {cx + r * std::cos(a0 + theta / 2), cy + r * std::sin(a0 + theta / 2), zt};
+    bs = nu_bs_carc_3pt(S, M, E, 3, &status);
+  } else {
+    nu__iges_log("CARC is a full circle, C: %g,%g,%g  r = %g\n", cx, cy, zt, r);
+    const double Q[3] = {cx - (sy - cy), cy + (sx - cx), zt};
+    const double O2[3] = {2 * cx - sx, 2 * cy - sy, zt};
+    bs = nu_bs_cir_3pt(S, Q, O2, 3, &status);
+  }
+  *out = O(bs);
+  return 0;
+}
+
+int convertLine(nu_iges_params& p, nu_ob** out)
+{
+  const Point3 a = readPoint(p), b = readPoint(p);
+  const double P0[3] = {a.x, a.y, a.z}, P1[3] = {b.x, b.y, b.z};
+  *out = O(nu_crv_line_t2pt(0, 1, P0, P1, 3));
+  return 0;
+}
+
+int convertPoint(nu_iges_params& p, nu_ob** out)
+{
+  const Point3 a = readPoint(p);
+  nu_point* point = nu_bld_pt(3, nullptr);
+  if (point) {
+    point->array[0] = a.x;
+    point->array[1] = a.y;
+    point->array[2] = a.z;
+  }
+  *out = O(point);
+  return 0;
+}
+
+// Transformation matrix: a point of its 16 values, or of none for the
+// identity (and for forms that carry no matrix).
+int convertMatrix(const nu_iges_entry& e, nu_iges_params& p, nu_ob** out)
+{
+  double m[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  bool identity = true;
+  if (e.form == 0 || e.form == 1) {
+    for (int k = 0; k < 12; ++k) {
+      m[k] = p.real();
+      const double unit = k % 5 == 0 ? 1.0 : 0.0;
+      if (m[k] != unit) identity = false;
+    }
+  }
+  if (identity) {
+    nu__iges_log("Transformation is the identity\n");
+    *out = O(nu_bld_pt(0, nullptr));
+    return 0;
+  }
+  nu__iges_log("Transformation is not the identity\n");
+  nu_point* point = nu_bld_pt(16, nullptr);
+  if (point)
+    for (int k = 0; k < 16; ++k) point->array[k] = m[k];
+  *out = O(point);
+  return 0;
+}
+
+bool anyWeightOff(const std::vector<double>& w)
+{
+  for (double v : w)
+    if (v != 1.0) return true;
+  return false;
+}
+
+// Whether the rest of the record can hold that many values.
+bool credible(const nu_iges_params& p, long long values)
+{
+  return values >= 0 && static_cast<unsigned long long>(values) <= p.valuesLeftAtMost();
+}
+
+// Rational B-spline curve: K, M, PROP1..4, knots, weights, points, V0, V1.
+int convertSplineCurve(nu_iges_params& p, nu_ob** out)
+{
+  const int K = p.integer(), M = p.integer();
+  p.integer();
+  const int closed = p.integer();
+  p.integer();
+  const int periodic = p.integer();
+  const long long spans = static_cast<long long>(K) - M + 1;
+  if (M < 1 || spans < 1 || !credible(p, 2LL * K + M + 2 + 3LL * (K + 1))) return -2;
+  const std::vector<double> knots = p.reals(static_cast<std::size_t>(K + M + 2));
+  const std::vector<double> weights = p.reals(static_cast<std::size_t>(K + 1));
+  const std::vector<double> xyz = p.reals(3 * static_cast<std::size_t>(K + 1));
+  const double v0 = p.real(), v1 = p.real();
+  const int form = periodic ? 2 : closed ? 1 : 0;
+  const bool rational = anyWeightOff(weights);
+  nu_spline* bs = nu_bs_from_array(nullptr, 0, M, static_cast<int>(spans), rational ? 1 : 0, xyz.data(),
+                                   weights.data(), form, knots.data() + 1);
+  if (!bs) return -2;
+  double range[2] = {0, 0};
+  nu_domain(O(bs), range);
+  const double t0 = range[0], t1 = range[1];
+  if (std::fabs(v0 - t0) > NU_tol_knot || std::fabs(v1 - t1) > NU_tol_knot) {
+    nu_spline* part = v1 > v0 ? nu_bs_trim(v0, v1, bs) : nullptr;
+    nu_db_bs(&bs);
+    if (!part) return -2;
+    bs = part;
+  }
+  nu_set_type_bs(bs);
+  if (nu_check(O(bs)) == kExcessKnotMultiplicity) nu_bs_rem_kn_mult(bs);
+  nu_curve* crv = nu_crv_bs(bs);
+  if (!crv) {
+    nu_db_bs(&bs);
+    return -2;
+  }
+  if (M > 1) nu_crv_split_bs_G1(crv);
+  *out = O(crv);
+  return 0;
+}
+
+// Power coefficients a_0..a_degree on [0, 1] to the Bezier ordinates
+// b_i = sum over j <= i of binom(i, j) / binom(degree, j) a_j.
+void powerToBezier(const double* a, int degree, double* b)
+{
+  for (int i = 0; i <= degree; ++i) {
+    double value = 0, bi = 1, bm = 1;
+    for (int j = 0; j <= i; ++j) {
+      value += bi / bm * a[j];
+      bi = bi * (i - j) / (j + 1);
+      bm = bm * (degree - j) / (j + 1);
+    }
+    b[i] = value;
+  }
+}
+
+// Parametric spline curve: CTYPE (the degree when 1 to 3, else 3), H,
+// NDIM, N segments, the N + 1 breakpoints, then per segment the four power
+// coefficients of x, y and z in the segment's own parameter s in
+// [0, T(k+1) - T(k)]. Each segment becomes a Bezier span; a span that
+// starts (or ends the curve) within 10 NU_tol_dist of its neighbour's end
+// (or the curve's start) is made to meet it exactly.
+int convertParametricSpline(nu_iges_params& p, nu_ob** out)
+{
+  const int ctype = p.integer();
+  const int degree = ctype >= 1 && ctype <= 3 ? ctype : 3;
+  p.integer();
+  p.integer();
+  const int n = p.integer();
+  if (n < 1 || !credible(p, 13LL * n + 1)) return -2;
+  const std::vector<double> T = p.reals(static_cast<std::size_t>(n) + 1);
+  const std::size_t width = 3 * static_cast<std::size_t>(degree + 1);
+  std::vector<std::vector<double>> spans;
+  for (int k = 0; k < n; ++k) {
+    const double length = T[static_cast<std::size_t>(k) + 1] - T[static_cast<std::size_t>(k)];
+    if (!(length > 0)) return -2;
+    std::vector<double> P(width, 0.0);
+    for (int d = 0; d < 3; ++d) {
+      double a[4];
+      for (int j = 0; j < 4; ++j) a[j] = p.real() * std::pow(length, j);
+      double b[4];
+      powerToBezier(a, degree, b);
+      for (int i = 0; i <= degree; ++i) P[static_cast<std::size_t>(3 * i + d)] = b[i];
+    }
+    spans.push_back(std::move(P));
+  }
+  const double near = 10 * NU_tol_dist;
+  auto apart = [](const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); };
+  for (std::size_t k = 1; k < spans.size(); ++k) {
+    double* last = spans[k - 1].data() + width - 3;
+    double* start = spans[k].data();
+    if (apart(start, last) <= near) std::copy(start, start + 3, last);
+    double* end = spans[k].data() + width - 3;
+    if (apart(end, spans[0].data()) <= near) std::copy(spans[0].data(), spans[0].data() + 3, end);
+  }
+  nu_curve* crv = nullptr;
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    std::vector<double> knots(2 * static_cast<std::size_t>(degree), T[k]);
+    std::fill(knots.begin() + degree, knots.end(), T[k + 1]);
+    nu_spline* bs = nu_bs_from_array(nullptr, 0, degree, 1, 0, spans[k].data(), nullptr, 0, knots.data());
+    if (!bs) continue;
+    if (!crv) crv = nu_crv_bs(bs);
+    else nu_crv_app_bs(crv, bs);
+  }
+  if (!crv) return -2;
+  nu_crv_merge_bs_G1(crv);
+  nu_spline* bs = crv->bs0;
+  for (int k = 0; k < crv->nbs; ++k, bs = bs->next) nu_bs_rem_kn_red(bs, NU_tol_knot);
+  nu_set_form_crv_invalid(crv);
+  *out = O(crv);
+  return 0;
+}
+
+// Parametric spline surface: CTYPE, PTYPE, M, N, the breakpoints TU(0..M)
+// and TV(0..N), then for each u segment the N patches of 48 power
+// coefficients (x, y, z; u fastest) in the patch's own parameters and one
+// further patch, and a last row of N + 1 patches, not read. The bicubic
+// Bezier patches share their edge rows in one grid with triple inner
+// knots; knots whose removal keeps the surface within NU_tol_dist go.
+int convertParametricSurface(nu_iges_params& p, nu_ob** out)
+{
+  p.integer();
+  p.integer();
+  const int M = p.integer(), N = p.integer();
+  if (M < 1 || N < 1 || !credible(p, 48LL * M * (N + 1) + M + N + 2)) return -2;
+  const std::vector<double> TU = p.reals(static_cast<std::size_t>(M) + 1);
+  const std::vector<double> TV = p.reals(static_cast<std::size_t>(N) + 1);
+  const std::size_t cu = 3 * static_cast<std::size_t>(M) + 1, cv = 3 * static_cast<std::size_t>(N) + 1;
+  std::vector<double> grid(3 * cu * cv, 0.0);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(M); ++i) {
+    const double du = TU[i + 1] - TU[i];
+    if (!(du > 0)) return -2;
+    for (std::size_t j = 0; j <= static_cast<std::size_t>(N); ++j) {
+      const std::vector<double> c = p.reals(48);
+      if (j == static_cast<std::size_t>(N)) break;
+      const double dv = TV[j + 1] - TV[j];
+      if (!(dv > 0)) return -2;
+      for (int d = 0; d < 3; ++d) {
+        // a[r][q]: the coefficient of u^q v^r on the unit square; rows to
+        // Bezier form along u, then columns along v.
+        double a[4][4], b[4][4];
+        for (int r = 0; r < 4; ++r)
+          for (int q = 0; q < 4; ++q)
+            a[r][q] = c[static_cast<std::size_t>(16 * d + 4 * r + q)] * std::pow(du, q) * std::pow(dv, r);
+        for (int r = 0; r < 4; ++r) powerToBezier(a[r], 3, b[r]);
+        for (int q = 0; q < 4; ++q) {
+          double column[4] = {b[0][q], b[1][q], b[2][q], b[3][q]}, bez[4];
+          powerToBezier(column, 3, bez);
+          for (int r = 0; r < 4; ++r)
+            grid[3 * ((3 * j + static_cast<std::size_t>(r)) * cu + 3 * i + static_cast<std::size_t>(q)) +
+                 static_cast<std::size_t>(d)] = bez[r];
+        }
+      }
+    }
+  }
+  auto tripled = [](const std::vector<double>& breaks) {
+    std::vector<double> knots;
+    for (double t : breaks) knots.insert(knots.end(), 3, t);
+    return knots;
+  };
+  const std::vector<double> uk = tripled(TU), vk = tripled(TV);
+  nu_surface* srf = nu_srf_from_array(3, 0, 3, 3, 3 * M - 2, 3 * N - 2, 0, 0, grid.data(), nullptr, 0, 0,
+                                      uk.data(), vk.data());
+  if (!srf) return -2;
+  int status = 0;
+  nu_srf_rem_kn_red(srf, NU_tol_dist, 3, &status);
+  nu_set_poleuv(srf);
+  nu_set_formuv(srf);
+  *out = O(srf);
+  return 0;
+}
+
+// Logs every run of equal knots longer than the degree.
+void logExcessRuns(const std::vector<double>& knots, int degree, char direction)
+{
+  std::size_t k = 0;
+  while (k < knots.size()) {
+    std::size_t run = 1;
+    while (k + run < knots.size() && knots[k + run] == knots[k]) ++run;
+    if (static_cast<int>(run) > degree)
+      nu__iges_log("  mult %d > m%c %d at %c[%d} = %.15g\n", static_cast<int>(run), direction, degree,
+                   direction, static_cast<int>(k), knots[k]);
+    k += run;
+  }
+}
+
+// Rational B-spline surface: K1, K2, M1, M2, PROP1..5, knots, weights,
+// points (u fastest), U0, U1, V0, V1.
+int convertSplineSurface(nu_iges_params& p, nu_ob** out)
+{
+  const int K1 = p.integer(), K2 = p.integer(), M1 = p.integer(), M2 = p.integer();
+  const int closedU = p.integer(), closedV = p.integer();
+  p.integer();
+  const int periodicU = p.integer(), periodicV = p.integer();
+  const long long nu = static_cast<long long>(K1) - M1 + 1, nv = static_cast<long long>(K2) - M2 + 1;
+  nu__iges_log("typ 128   nu, nv  %lld, %lld    mu, mv  %d,%d\n", nu, nv, M1, M2);
+  if (M1 < 1 || M2 < 1 || nu < 1 || nv < 1) return -2;
+  const long long points = (static_cast<long long>(K1) + 1) * (K2 + 1);
+  if (!credible(p, 2LL * K1 + M1 + 2LL * K2 + M2 + 4 + 4 * points)) return -2;
+  const std::vector<double> uk = p.reals(static_cast<std::size_t>(K1 + M1 + 2));
+  logExcessRuns(uk, M1, 'u');
+  const std::vector<double> vk = p.reals(static_cast<std::size_t>(K2 + M2 + 2));
+  logExcessRuns(vk, M2, 'v');
+  const std::vector<double> weights = p.reals(static_cast<std::size_t>(points));
+  const std::vector<double> xyz = p.reals(3 * static_cast<std::size_t>(points));
+  const double u0 = p.real(), u1 = p.real(), v0 = p.real(), v1 = p.real();
+  const int rat = anyWeightOff(weights) ? 1 : 0;
+  const int formu = periodicU ? 2 : closedU ? 1 : 0;
+  const int formv = periodicV ? 2 : closedV ? 1 : 0;
+  nu_surface* srf = nu_srf_from_array(3, 0, M1, M2, static_cast<int>(nu), static_cast<int>(nv), rat, rat,
+                                      xyz.data(), weights.data(), formu, formv, uk.data() + 1,
+                                      vk.data() + 1);
+  if (!srf) return -2;
+  const double U[2] = {uk[static_cast<std::size_t>(M1)], uk[static_cast<std::size_t>(K1 + 1)]};
+  const double V[2] = {vk[static_cast<std::size_t>(M2)], vk[static_cast<std::size_t>(K2 + 1)]};
+  if (std::fabs(u0 - U[0]) > NU_tol_knot || std::fabs(u1 - U[1]) > NU_tol_knot ||
+      std::fabs(v0 - V[0]) > NU_tol_knot || std::fabs(v1 - V[1]) > NU_tol_knot) {
+    const double lo[2] = {u0, v0}, hi[2] = {u1, v1};
+    nu_srf_sub_trim(lo, hi, srf);
+  }
+  nu_set_poleuv(srf);
+  nu_set_formuv(srf);
+  *out = O(srf);
+  return 0;
+}
+
+// A count of members (pointers) read from the record: at least one, and no
+// more than the record can hold.
+bool memberCount(const nu_iges_params& p, int n)
+{
+  return n >= 1 && credible(p, n);
+}
+
+// Composite curve: N member pointers; the converted members' splines in
+// order in one curve. Members that do not resolve or convert are skipped.
+int convertComposite(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
+{
+  const int n = p.integer();
+  if (!memberCount(p, n)) return -2;
+  nu_curve* result = nullptr;
+  for (int k = 0; k < n; ++k) {
+    nu_ob* member = nu__iges_object(file, p.integer());
+    nu_ob* converted = nullptr;
+    if (!member || Nu_convert_to_crv(member, &converted) < 0 || !converted) continue;
+    nu_curve* crv = reinterpret_cast<nu_curve*>(converted);
+    if (!result) {
+      result = crv;
+      continue;
+    }
+    nu_spline* ring = crv->bs0;
+    crv->bs0 = crv->bs = nullptr;
+    crv->nbs = 0;
+    if (ring) nu_crv_app_bs(result, ring);
+    nu_delete(&converted);
+  }
+  if (result) nu_set_form_crv_invalid(result);
+  *out = O(result);
+  return 0;
+}
+
+// Conic arc: coefficients a to f of the implicit equation, ZT, start, end.
+int convertConic(nu_iges_params& p, nu_ob** out)
+{
+  const std::vector<double> c = p.reals(6);
+  const double zt = p.real();
+  const double P0[2] = {p.real(), p.real()};
+  const double P1[2] = {p.real(), p.real()};
+  int status = 0;
+  nu_spline* bs = nu_bs_conic_coef(c.data(), P0, P1, 2, &status);
+  if (!bs) return -2;
+  nu_bs_dim_up(bs, zt);
+  *out = O(bs);
+  return 0;
+}
+
+// Copious data: IP (1 common z, 2 xyz, 3 xyz and a vector), N points; a
+// point list (forms 1, 2) or a polyline (11, 12, 63).
+int convertCopious(const nu_iges_entry& e, nu_iges_params& p, nu_ob** out)
+{
+  const bool polyline = e.form == 11 || e.form == 12 || e.form == 63;
+  if (!polyline && e.form != 1 && e.form != 2) return -2;
+  const int ip = p.integer(), n = p.integer();
+  if (n <= 0) return -3;
+  if (ip < 1 || ip > 3) return -4;
+  const int perPoint = ip == 1 ? 2 : ip == 2 ? 3 : 6;
+  if (!credible(p, static_cast<long long>(n) * perPoint)) return -3;
+  const double z = ip == 1 ? p.real() : 0.0;
+  nu_cp_list* list = nu_bld_cpl(nullptr, nullptr, 0, 3);
+  if (!list) return -3;
+  for (int k = 0; k < n; ++k) {
+    double P[3] = {p.real(), p.real(), z};
+    if (ip != 1) P[2] = p.real();
+    nu_cpl_app_pt(list, P);
+    if (ip == 3) {
+      const double V[3] = {p.real(), p.real(), p.real()};
+      nu_cpl_app_pt(list, V);
+    }
+  }
+  if (polyline) {
+    nu_cpl_rem_dup(list);
+    if (list->n >= 2) {
+      nu_curve* crv = nu_crv_linear(list);
+      nu_db_cpl(&list);
+      *out = O(crv);
+      return 0;
+    }
+  }
+  *out = O(list);
+  return 0;
+}
+
+// Plane: a x + b y + c z = d, optionally bounded by a curve: a planar face
+// bounded by the curve, else a square patch of side 9000 about the plane's
+// point on the axis of the normal's largest component.
+int convertPlane(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
+{
+  const double N[3] = {p.real(), p.real(), p.real()};
+  const double d = p.real();
+  const int boundary = p.integer();
+  int axis = 2;
+  if (std::fabs(N[1]) > std::fabs(N[axis])) axis = 1;
+  if (std::fabs(N[0]) > std::fabs(N[axis])) axis = 0;
+  if (N[axis] == 0) return -2;
+  double P[3] = {0, 0, 0};
+  P[axis] = d / N[axis];
+  nu_ob* bound = boundary ? nu__iges_object(file, boundary) : nullptr;
+  nu_ob* converted = nullptr;
+  if (bound && Nu_convert_to_crv(bound, &converted) >= 0 && converted) {
+    const double length = std::sqrt(N[0] * N[0] + N[1] * N[1] + N[2] * N[2]);
+    const double unitN[3] = {N[0] / length, N[1] / length, N[2] / length};
+    double range[2] = {0, 0}, start[3] = {0, 0, 0}, X[3] = {0, 0, 0};
+    nu_domain(converted, range);
+    nu_eval1_0tk(range[0], converted, 1, start, X, nullptr);
+    const double Y[3] = {unitN[1] * X[2] - unitN[2] * X[1], unitN[2] * X[0] - unitN[0] * X[2],
+                         unitN[0] * X[1] - unitN[1] * X[0]};
+    nu_curve* crv = reinterpret_cast<nu_curve*>(converted);
+    nu_face* face = nu_face_planer_crv(&crv, start, unitN, X, Y);
+    if (crv) {
+      nu_ob* left = O(crv);
+      nu_delete(&left);
+    }
+    *out = O(face);
+    return 0;
+  }
+  const double lo[3] = {P[0] - 1000, P[1] - 1000, P[2] - 1000};
+  const double hi[3] = {P[0] + 1000, P[1] + 1000, P[2] + 1000};
+  const double* const box[2] = {lo, hi};
+  *out = O(nu_srf_ipl(P, N, box));
+  return 0;
+}
+
+// Ruled surface between two curves; a non-zero DIRFLG flips the second.
+int convertRuled(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
+{
+  const int first = p.integer(), second = p.integer(), flip = p.integer();
+  nu_ob* a = nu__iges_object(file, first);
+  if (!a) return -2;
+  nu_ob* b = nu__iges_object(file, second);
+  if (!b) return -3;
+  nu_ob* ca = nullptr;
+  if (Nu_convert_to_crv(a, &ca) < 0 || !ca) return -4;
+  nu_ob* cb = nullptr;
+  if (Nu_convert_to_crv(b, &cb) < 0 || !cb) {
+    nu_delete(&ca);
+    return -5;
+  }
+  if (flip) Nu_flip_direction(&cb);
+  nu_list* pair = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
+  nu_add_link(pair, ca, 1);
+  nu_add_link(pair, cb, 1);
+  nu_ob* list = O(pair);
+  const int status = Nu_constr_srf_ruled(list, out);
+  nu_delete(&list);
+  return status < 0 || !*out ? -6 : 0;
+}
+
+// The points at both ends of a one-parameter object.
+bool endPoints(nu_ob* ob, double* S, double* E)
+{
+  double range[2] = {0, 0};
+  if (nu_domain(ob, range) < 0) return false;
+  return nu_eval1_0(range[0], ob, S) >= 0 && nu_eval1_0(range[1], ob, E) >= 0;
+}
+
+// A new spline of the generatrix: a spline copied, a curve merged into
+// one, anything else through the spline conversion.
+nu_spline* generatrixSpline(nu_ob* ob)
+{
+  if (nu_id_object(ob) == NU_SPLINE_ID) return reinterpret_cast<nu_spline*>(nu_copy(ob));
+  if (nu_id_object(ob) == NU_CURVE_ID) return nu_bs_crv(reinterpret_cast<nu_curve*>(ob));
+  nu_ob* bs = nullptr;
+  if (Nu_convert_to_bs(ob, &bs) < 0) return nullptr;
+  return reinterpret_cast<nu_spline*>(bs);
+}
+
+// Surface of revolution: axis line, generatrix, start and end angles
+// (radians); the whole turn when they differ by 0 or 360 degrees within
+// the angle tolerance.
+int convertRevolution(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
+{
+  nu_ob* axis = nu__iges_object(file, p.integer());
+  nu_ob* profile = nu__iges_object(file, p.integer());
+  const double sa = p.real(), ta = p.real();
+  if (!axis) return -2;
+  if (!profile) return -3;
+  double S[3] = {0, 0, 0}, E[3] = {0, 0, 0};
+  if (!endPoints(axis, S, E)) return -2;
+  double D[3] = {S[0] - E[0], S[1] - E[1], S[2] - E[2]};
+  const double length = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
+  if (length <= NU_tol_dist) return -2;
+  for (double& d : D) d /= length;
+  nu_spline* G = generatrixSpline(profile);
+  if (!G) return -3;
+  double tolerance = 0;
+  Nu_get_angle_tolerance(&tolerance);
+  const double turn = std::fabs(sa - ta) * 180 / std::numbers::pi;
+  int err = 0;
+  nu_surface* srf = turn <= tolerance || std::fabs(turn - 360) <= tolerance
+                        ? nu_srf_rev_fit(G, S, D, 0, 0, &err)
+                        : nu_srf_rev_seg_fit(G, S, D, sa, ta, 0, 0, &err);
+  nu_db_bs_loop(&G);
+  *out = O(srf);
+  return 0;
+}
+
+// Tabulated cylinder: the directrix swept by the vector from its start to
+// (LX, LY, LZ).
+int convertTabulated(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
+{
+  nu_ob* directrix = nu__iges_object(file, p.integer());
+  const double L[3] = {p.real(), p.real(), p.real()};
+  if (!directrix) return -2;
+  double range[2] = {0, 0}, S[3] = {0, 0, 0};
+  if (nu_domain(directrix, range) < 0) return -2;
+  nu_eval1_0tk(range[0], directrix, 1, S, nullptr, nullptr);
+  const double V[3] = {L[0] - S[0], L[1] - S[1], L[2] - S[2]};
+  const double length = std::sqrt(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
+  if (length < NU_tol_dist) return -3;
+  const double D[3] = {V[0] / length, V[1] / length, V[2] / length};
+  const int status = Nu_constr_srf_tabcyl(directrix, D, length, out);
+  return status < 0 || !*out ? -4 : 0;
+}
+
+// Offset surface: NX, NY, NZ (not read), D, the surface pointer.
+int convertOffset(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
+{
+  p.reals(3);
+  const double distance = p.real();
+  nu_ob* base = nu__iges_object(file, p.integer());
+  if (!base) return -2;
+  nu_ob* srf = nullptr;
+  if (Nu_convert_to_srf(base, &srf) < 0 || !srf) return -3;
+  if (nu_id_object(srf) != NU_SURFACE_ID) {
+    nu_delete(&srf);
+    return -4;
+  }
+  int status = 0;
+  nu_surface* offset = nu_srf_offset(reinterpret_cast<nu_surface*>(srf), distance, 0.001, 0, &status);
+  nu_delete(&srf);
+  if (!offset || status != 0) {
+    nu_ob* drop = O(offset);
+    if (drop) nu_delete(&drop);
+    return -5;
+  }
+  *out = O(offset);
+  return 0;
+}
+
+// Subfigure definition (DEPTH, NAME, N, pointers) and group (N,
+// pointers): a list of copies of the members' objects.
+int convertMembers(nu_iges_file& file, nu_iges_params& p, bool subfigure, nu_ob** out)
+{
+  if (subfigure) {
+    p.integer();
+    p.text();
+  }
+  const int n = p.integer();
+  if (!memberCount(p, n)) return -3;
+  nu_list* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
+  for (int k = 0; k < n && list; ++k) {
+    nu_ob* member = nu__iges_object(file, p.integer());
+    nu_ob* copy = member ? nu_copy(member) : nullptr;
+    if (copy) nu_add_link(list, copy, 1);
+  }
+  if (list && list->length == 0) {
+    nu_ob* empty = O(list);
+    nu_delete(&empty);
+    list = nullptr;
+  }
+  *out = O(list);
+  return 0;
+}
+
+// Singular subfigure instance: a copy of the definition, moved by (X, Y,
+// Z) and scaled by S (0 counts as 1) about the origin.
+int convertInstance(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
+{
+  nu_ob* definition = nu__iges_object(file, p.integer());
+  const double T[3] = {p.real(), p.real(), p.real()};
+  double scale = p.real();
+  if (scale == 0) scale = 1;
+  nu_ob* copy = definition ? nu_copy(definition) : nullptr;
+  if (copy && (T[0] != 0 || T[1] != 0 || T[2] != 0)) {
+    const bool moved = nu_translate(copy, T) == 0;
+    const double origin[3] = {0, 0, 0};
+    if (moved && scale != 1) nu_scale(copy, origin, scale);
+  }
+  *out = copy;
+  return 0;
+}
+
+}  // namespace
+
+int nu__iges_convert(nu_iges_file& file, nu_iges_entry& entry, int type, nu_iges_params& params,
+                     nu_ob** out)
+{
+  *out = nullptr;
+  int status = 0;
+  switch (type) {
+  case 100: status = convertArc(params, out); break;
+  case 102: status = convertComposite(file, params, out); break;
+  case 104: status = convertConic(params, out); break;
+  case 106: status = convertCopious(entry, params, out); break;
+  case 108: status = convertPlane(file, params, out); break;
+  case 118: status = convertRuled(file, params, out); break;
+  case 120: status = convertRevolution(file, params, out); break;
+  case 122: status = convertTabulated(file, params, out); break;
+  case 140: status = convertOffset(file, params, out); break;
+  case 308: status = convertMembers(file, params, true, out); break;
+  case 402:
+    if (file.pass != 2) return 0;
+    status = convertMembers(file, params, false, out);
+    break;
+  case 408: status = convertInstance(file, params, out); break;
+  case 110: status = convertLine(params, out); break;
+  case 112: status = convertParametricSpline(params, out); break;
+  case 114: status = convertParametricSurface(params, out); break;
+  case 116: status = convertPoint(params, out); break;
+  case 124: return convertMatrix(entry, params, out);
+  case 126: status = convertSplineCurve(params, out); break;
+  case 128: status = convertSplineSurface(params, out); break;
+  default: return 0;
+  }
+  if (status < 0) {
+    if (*out) nu_delete(out);
+    return status;
+  }
+  return testObject(type, out);
+}

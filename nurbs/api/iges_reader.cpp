@@ -1,0 +1,320 @@
+#include "nurbs/api/iges_reader.h"
+
+#include "nurbs/api/iges_entities.h"
+#include "nurbs/api/iges_structure.h"
+#include "nurbs/core/generic.h"
+#include "nurbs/core/object_list.h"
+#include "nurbs/core/point_records.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kColumns = 80;
+
+enum LineRead { kLine, kEnd, kTooLong };
+
+// One line of at most 80 characters; CR, LF or CR LF ends it and is
+// consumed. A last line without a line end counts as a line.
+LineRead readLine(std::FILE* file, std::string& line)
+{
+  line.clear();
+  int c = std::fgetc(file);
+  if (c == EOF) return kEnd;
+  while (c != EOF && c != '\n' && c != '\r') {
+    if (line.size() == kColumns) return kTooLong;
+    line += static_cast<char>(c);
+    c = std::fgetc(file);
+  }
+  if (c == '\r') {
+    const int next = std::fgetc(file);
+    if (next != '\n' && next != EOF) std::ungetc(next, file);
+  }
+  return kLine;
+}
+
+// One line of the section whose letter is in column 73; false at the end
+// of the file, on an over-long line or on a line of another section (the
+// section was cut short).
+bool readSectionLine(std::FILE* file, char letter, std::string& line)
+{
+  return readLine(file, line) == kLine && line.size() > 72 && line[72] == letter;
+}
+
+// Reads count lines of the section.
+bool readLines(std::FILE* file, long count, char letter, std::vector<std::string>* keep)
+{
+  std::string line;
+  for (long k = 0; k < count; ++k) {
+    if (!readSectionLine(file, letter, line)) return false;
+    if (keep) keep->push_back(line);
+  }
+  return true;
+}
+
+// The integer of columns [first, first + width) (1-based), blanks
+// allowed; 0 when the field holds no number.
+int field(const std::string& line, int first, int width)
+{
+  if (static_cast<int>(line.size()) < first) return 0;
+  const std::string text = line.substr(first - 1, width);
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return end == text.c_str() ? 0 : static_cast<int>(value);
+}
+
+struct SectionCounts {
+  long start = 0, global = 0, directory = 0, parameter = 0;
+};
+
+// The 7-digit count after the letter at text[at]; false when the letter is
+// missing or no count follows it.
+bool countAfter(const std::string& text, std::size_t at, char letter, long* count)
+{
+  if (at >= text.size() || text[at] != letter) return false;
+  const std::string digits = text.substr(at + 1, 7);
+  char* end = nullptr;
+  *count = std::strtol(digits.c_str(), &end, 10);
+  return end != digits.c_str();
+}
+
+// The terminate line's counts, found from the last 'S' among the last 250
+// bytes; the file position is put back. Counts must be non-negative and
+// fit in the file as 80-column lines.
+bool readTerminateLine(std::FILE* file, SectionCounts* counts)
+{
+  const long here = std::ftell(file);
+  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file);
+  const long tail = size < 250 ? size : 250;
+  std::string text(static_cast<std::size_t>(tail), '\0');
+  bool ok = size >= 0 && std::fseek(file, size - tail, SEEK_SET) == 0 &&
+            std::fread(text.data(), 1, text.size(), file) == text.size();
+  std::fseek(file, here, SEEK_SET);
+  const std::size_t s = text.rfind('S');
+  ok = ok && s != std::string::npos;
+  ok = ok && countAfter(text, s, 'S', &counts->start) &&
+       countAfter(text, s + 8, 'G', &counts->global) &&
+       countAfter(text, s + 16, 'D', &counts->directory) &&
+       countAfter(text, s + 24, 'P', &counts->parameter);
+  if (!ok) return false;
+  if (counts->start < 0 || counts->global < 0 || counts->directory < 0 || counts->parameter < 0)
+    return false;
+  const std::int64_t lines = std::int64_t{counts->start} + counts->global + counts->directory +
+                             counts->parameter;
+  return lines * kColumns <= size;
+}
+
+// The directory section: two lines per entry.
+bool readDirectory(std::FILE* file, long entities, nu_iges_file& iges, int* nullEntities)
+{
+  std::string one, two;
+  for (long k = 0; k < entities; ++k) {
+    if (!readSectionLine(file, 'D', one) || !readSectionLine(file, 'D', two)) return false;
+    nu_iges_entry e;
+    e.type = field(one, 1, 8);
+    e.pointer = field(one, 9, 8);
+    e.transformation = field(one, 49, 8);
+    e.blank = field(one, 65, 2);
+    e.subordinate = field(one, 67, 2);
+    e.use = field(one, 69, 2);
+    e.sequence = field(one, 74, 7);
+    e.lines = field(two, 25, 8);
+    e.form = field(two, 33, 8);
+    if (e.type == 0) ++*nullEntities;
+    nu__iges_log("de->typ %d  Pid %d  trans %d  sub %d  ent_use %d\n  de->Did %d  Pcount %d  form %d\n",
+                 e.type, e.pointer, e.transformation, e.subordinate, e.use, e.sequence, e.lines,
+                 e.form);
+    iges.entries.push_back(std::move(e));
+  }
+  return true;
+}
+
+bool convertedByUse(const nu_iges_entry& e)
+{
+  return e.type == 124 || e.use == 0 || e.use == 3 || e.use == 5;
+}
+
+int pointerOf(const nu_iges_file& iges, const nu_iges_entry& e)
+{
+  return 2 * static_cast<int>(&e - iges.entries.data()) + 1;
+}
+
+// The entry's parameter record, when its lines lie inside the section.
+bool recordLines(const nu_iges_file& iges, const nu_iges_entry& e, std::size_t* first)
+{
+  if (e.pointer < 1 || e.lines < 1) return false;
+  const std::int64_t end = std::int64_t{e.pointer} - 1 + e.lines;
+  if (end > static_cast<std::int64_t>(iges.parameterLines.size())) return false;
+  *first = static_cast<std::size_t>(e.pointer - 1);
+  return true;
+}
+
+// The type that starts the entry's parameter record (its directory type
+// when the record lies outside the section).
+int recordType(const nu_iges_file& iges, const nu_iges_entry& e)
+{
+  std::size_t first = 0;
+  if (!recordLines(iges, e, &first)) return e.type;
+  nu_iges_params params(iges.parameterLines, first, static_cast<std::size_t>(e.lines));
+  return params.integer();
+}
+
+// Transforms the object by the matrix of the entry's transformation
+// pointer when that resolves to a 16-value matrix.
+void applyTransformation(nu_iges_file& iges, const nu_iges_entry& e, nu_ob* ob)
+{
+  if (!ob || e.transformation == 0) return;
+  nu_ob* matrix = nu__iges_object(iges, e.transformation);
+  if (nu_id_object(matrix) != NU_POINT_ID) return;
+  const nu_point* m = reinterpret_cast<const nu_point*>(matrix);
+  if (m->dim != 16) return;
+  if (iges.pass == 1) nu__iges_log("Found de->trans %d\n", e.transformation);
+  double rows[4][4];
+  std::memcpy(rows, m->array, sizeof rows);
+  nu_transform_4x4(ob, rows);
+}
+
+void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
+{
+  const int id = pointerOf(iges, e);
+  std::size_t first = 0;
+  int type = e.type;
+  int status = -1;
+  nu_ob* ob = nullptr;
+  e.converting = true;
+  if (recordLines(iges, e, &first)) {
+    nu_iges_params params(iges.parameterLines, first, static_cast<std::size_t>(e.lines));
+    type = params.integer();
+    if (iges.pass == 1)
+      nu__iges_log("  PASS 1 de->Did %d  de->typ %d  de->trans %d\n", id, e.type, e.transformation);
+    status = nu__iges_convert(iges, e, type, params, &ob);
+  }
+  if (status >= 0) {
+    applyTransformation(iges, e, ob);
+    e.object = ob;
+  } else {
+    nu__iges_log("ERROR: PASS %d ID %d TYPE %d %s\n", iges.pass, id, type, nu__iges_type_name(type));
+  }
+  e.converting = false;
+  e.tried = true;
+}
+
+void runPass(nu_iges_file& iges, int pass, int total, int* started)
+{
+  iges.pass = pass;
+  for (nu_iges_entry& e : iges.entries) e.tried = e.object != nullptr;
+  const int stage = 10000 * pass;
+  nu__iges_progress(stage, total, 0);
+  *started = 0;
+  for (nu_iges_entry& e : iges.entries) {
+    if (e.type == 0) continue;
+    const int type = recordType(iges, e);
+    nu__iges_progress(stage + type, total, (*started)++);
+    nu__iges_log("PASS %d ID %5d TYPE %d %s\n", pass, pointerOf(iges, e), type,
+                 nu__iges_type_name(type));
+    if (e.tried || !convertedByUse(e)) continue;
+    if (pass == 2 && e.type == 124) continue;
+    convertEntry(iges, e);
+  }
+}
+
+bool isList(const nu_ob* ob) { return nu_id_object(ob) == NU_LIST_ID; }
+
+// Moves the kept objects into one list, deleting the others; the single
+// member of a list of one is the result.
+int assemble(nu_iges_file& iges, nu_ob** result)
+{
+  nu_list* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
+  for (nu_iges_entry& e : iges.entries) {
+    nu_ob* ob = e.object;
+    e.object = nullptr;
+    const bool kept = e.blank == 0 && e.subordinate == 0 && (e.use == 0 || e.use == 3 || e.use == 5) &&
+                      e.type != 124;
+    if (ob && kept && isList(ob)) {
+      nu_list* members = reinterpret_cast<nu_list*>(ob);
+      nu_link* link = members->link0;
+      for (int k = 0; k < members->length; ++k, link = link->next) {
+        if (list && link->owned) nu_add_link(list, link->object, 1);
+        else if (link->owned) nu_delete(&link->object);
+        link->owned = 0;
+      }
+    } else if (ob && kept && list) {
+      nu_add_link(list, ob, 1);
+      ob = nullptr;
+    }
+    if (ob) nu_delete(&ob);
+  }
+  if (!list) return 0;
+  const int n = list->length;
+  if (n == 1) {
+    list->link0->owned = 0;
+    *result = list->link0->object;
+  } else if (n > 1) {
+    *result = O(list);
+    return n;
+  }
+  nu_ob* drop = O(list);
+  nu_delete(&drop);
+  return n;
+}
+
+void release(nu_iges_file& iges)
+{
+  for (nu_iges_entry& e : iges.entries) {
+    if (e.object) nu_delete(&e.object);
+    for (nu_ob*& c : e.edgeCurves)
+      if (c) nu_delete(&c);
+  }
+}
+
+}  // namespace
+
+nu_ob* nu__iges_object(nu_iges_file& iges, int p)
+{
+  nu_iges_entry* e = nu__iges_entry(iges, p);
+  if (!e) return nullptr;
+  if (!e->object && !e->tried && !e->converting && e->type != 0 && convertedByUse(*e))
+    convertEntry(iges, *e);
+  return e->object;
+}
+
+int Nu_read_iges(std::FILE* file, nu_ob** result)
+{
+  if (!file || !result) return -1;
+  *result = nullptr;
+  SectionCounts counts;
+  if (!readTerminateLine(file, &counts)) return -2;
+  nu__iges_log("File has S %ld  G %ld  D %ld  P %ld\n", counts.start, counts.global,
+               counts.directory, counts.parameter);
+  const long entities = counts.directory / 2;
+  const int count = static_cast<int>(entities);
+  nu__iges_progress(1, count, 0);
+
+  if (!readLines(file, counts.start, 'S', nullptr)) return -3;
+  nu__iges_log("Read S section\n");
+  nu__iges_progress(2, count, 0);
+  if (!readLines(file, counts.global, 'G', nullptr)) return -4;
+  nu__iges_log("Read G section\n");
+  nu__iges_progress(3, count, 0);
+
+  nu_iges_file iges;
+  int nullEntities = 0;
+  if (!readDirectory(file, entities, iges, &nullEntities)) return -5;
+  nu__iges_log("Read D section\n");
+  nu__iges_progress(4, count, 0);
+  if (!readLines(file, counts.parameter, 'P', &iges.parameterLines)) return -6;
+
+  int started = 0;
+  runPass(iges, 1, count - nullEntities, &started);
+  runPass(iges, 2, count - nullEntities, &started);
+  nu__iges_log("Read P section\n");
+  nu__iges_progress(5, count, started);
+  nu__iges_progress(6, count, started);
+
+  const int n = assemble(iges, result);
+  release(iges);
+  return n;
+}

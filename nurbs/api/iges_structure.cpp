@@ -1,0 +1,157 @@
+#include "nurbs/api/iges_structure.h"
+
+#include "nurbs/api/iges_reader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::size_t kDataColumns = 64;
+
+std::FILE* logStream = nullptr;
+nu_iges_progress_fn progressHook = nullptr;
+
+}  // namespace
+
+void Nu_set_iges_log(std::FILE* stream) { logStream = stream; }
+
+void Nu_set_iges_progress(nu_iges_progress_fn hook) { progressHook = hook; }
+
+void nu__iges_progress(int stage, int total, int done)
+{
+  if (progressHook) progressHook(stage, total, done);
+}
+
+void nu__iges_log(const char* format, ...)
+{
+  if (!logStream) return;
+  char line[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  std::fputs(line, logStream);
+}
+
+nu_iges_params::nu_iges_params(const std::vector<std::string>& lines, std::size_t first,
+                               std::size_t count)
+    : lines_(lines), line_(first), end_(first + count)
+{
+}
+
+std::string nu_iges_params::token()
+{
+  std::string out;
+  while (!ended_ && line_ < end_) {
+    const std::string& text = lines_[line_];
+    const std::size_t width = text.size() < kDataColumns ? text.size() : kDataColumns;
+    while (column_ < width) {
+      const char c = text[column_];
+      if (c == ';') {
+        ended_ = true;
+        return out;
+      }
+      ++column_;
+      if (c == ',') return out;
+      out += c;
+    }
+    ++line_;
+    column_ = 0;
+  }
+  return out;
+}
+
+int nu_iges_params::integer()
+{
+  std::string kept;
+  for (char c : token())
+    if (c == '+' || c == '-' || (c >= '0' && c <= '9')) kept += c;
+  if (kept.empty()) return 0;
+  errno = 0;
+  const long long value = std::strtoll(kept.c_str(), nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+double nu_iges_params::real()
+{
+  std::string kept;
+  for (char c : token()) {
+    if (c == 'D' || c == 'E') c = 'e';
+    if (c == '+' || c == '-' || c == '.' || c == 'e' || (c >= '0' && c <= '9')) kept += c;
+  }
+  if (kept.empty()) return 0.0;
+  return std::strtod(kept.c_str(), nullptr);
+}
+
+std::string nu_iges_params::text()
+{
+  std::string kept;
+  for (char c : token())
+    if (c != ' ') kept += c;
+  return kept;
+}
+
+std::vector<double> nu_iges_params::reals(std::size_t n)
+{
+  std::vector<double> out(n);
+  for (double& v : out) v = real();
+  return out;
+}
+
+std::size_t nu_iges_params::valuesLeftAtMost() const
+{
+  if (ended_ || line_ >= end_) return 0;
+  const std::size_t columns = (end_ - line_) * kDataColumns - column_;
+  return columns + 1;
+}
+
+nu_iges_entry* nu__iges_entry(nu_iges_file& file, int p)
+{
+  if (p < 1) return nullptr;
+  const std::size_t k = static_cast<std::size_t>(p / 2);
+  return k < file.entries.size() ? &file.entries[k] : nullptr;
+}
+
+const char* nu__iges_type_name(int type)
+{
+  switch (type) {
+  case 100: return "circular arc";
+  case 102: return "composite curve";
+  case 104: return "conic arc";
+  case 106: return "copius data(points)";
+  case 108: return "plane";
+  case 110: return "line";
+  case 112: return "polynomial spline";
+  case 114: return "polnomial surface";
+  case 116: return "point";
+  case 118: return "ruled surface";
+  case 120: return "surface of revolution";
+  case 122: return "tab cylinder";
+  case 124: return "transformation matrix";
+  case 126: return "bspline curve";
+  case 128: return "bspline surface";
+  case 140: return "offset surface";
+  case 141: return "boundary";
+  case 142: return "curve on surface";
+  case 143: return "bounded surface";
+  case 144: return "trimmed surface";
+  case 186: return "brep solid";
+  case 308: return "subfigure";
+  case 402: return "group";
+  case 406: return "property";
+  case 408: return "instance";
+  case 410: return "view";
+  case 502: return "vertex";
+  case 504: return "edge";
+  case 508: return "loop";
+  case 510: return "face";
+  case 514: return "shell";
+  case 999: return "other";
+  default: return "unknown";
+  }
+}

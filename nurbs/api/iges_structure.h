@@ -1,0 +1,93 @@
+#pragma once
+// The file-level records of the IGES reader, shared by the reader's passes
+// (iges_reader.cpp) and the entity conversions (iges_entities.cpp): the
+// directory entries, the parameter lines of the file, the parameter
+// tokenizer and the reader's log.
+//
+// Every line of the file is held as its text of at most 80 columns; a
+// line of more characters is an error of its section. The parameter
+// tokenizer of an entity never reads past the entity's own lines, so a
+// short record reads its missing parameters as 0.
+
+#include "nurbs/core/object.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// One directory entry (two directory lines) and what became of it.
+struct nu_iges_entry {
+  int sequence = 0;        // sequence number of its first line
+  int pointer = 0;         // first parameter line (1-based)
+  int lines = 0;           // parameter line count
+  int type = 0;            // entity type
+  int form = 0;
+  int transformation = 0;  // directory pointer of a 124, or 0
+  int blank = 0;           // blank status
+  int subordinate = 0;     // subordinate switch
+  int use = 0;             // use flag
+  nu_ob* object = nullptr; // the converted object, owned here until assembled
+  bool converting = false; // set while its conversion runs (reference cycles)
+  bool tried = false;      // converted once in the current pass (success or not)
+  std::vector<double> vertices;      // 3 per vertex, of a vertex list
+  std::vector<nu_ob*> edgeCurves;    // owned, of an edge list
+};
+
+// Reads the parameters of one entity: tokens separated by ',' up to the
+// record delimiter ';', in columns 1-64 of the entity's lines; a token
+// continues on the entity's next line. After the record delimiter or past
+// the entity's last line every token is empty.
+class nu_iges_params {
+public:
+  nu_iges_params(const std::vector<std::string>& lines, std::size_t first, std::size_t count);
+  // '+', '-' and digits kept, all else ignored; empty gives 0. Values
+  // beyond the int range are clamped.
+  int integer();
+  // '+', '-', '.', digits and exponents ('D', 'E', 'e' all read as 'e');
+  // empty gives 0.0.
+  double real();
+  // Every character but blanks (a Hollerith prefix stays in the text).
+  std::string text();
+  // n reals into a new vector (n is checked by the caller).
+  std::vector<double> reals(std::size_t n);
+  // The most values the rest of the record can hold (each takes at least
+  // its delimiter): the bound for counts read from the record, so that a
+  // broken count is refused before anything is allocated.
+  std::size_t valuesLeftAtMost() const;
+
+private:
+  std::string token();
+
+  const std::vector<std::string>& lines_;
+  std::size_t line_, end_, column_ = 0;
+  bool ended_ = false;
+};
+
+// The state of one read.
+struct nu_iges_file {
+  std::vector<nu_iges_entry> entries;       // in file order
+  std::vector<std::string> parameterLines;  // the parameter section
+  int pass = 1;
+};
+
+// The entry of directory pointer p (the (p div 2)-th entry); null when p
+// is below 1 or beyond the entries.
+nu_iges_entry* nu__iges_entry(nu_iges_file& file, int p);
+
+// Formats (at most 2047 characters) and writes to the installed log
+// stream; nothing without one.
+void nu__iges_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Calls the installed progress hook, if any.
+void nu__iges_progress(int stage, int total, int done);
+
+// The name of an entity type in the log ("unknown" for types the reader
+// does not know).
+const char* nu__iges_type_name(int type);
+
+// The object of the entity of directory pointer p, converted now when it
+// has not been yet (with its transformation applied); null when p does not
+// resolve, the entity is not to be converted (use flag), its conversion
+// failed in this pass, or it is on the chain of conversions now running.
+// The object stays the entry's.
+nu_ob* nu__iges_object(nu_iges_file& file, int p);

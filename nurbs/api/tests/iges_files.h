@@ -1,0 +1,107 @@
+#pragma once
+// Small IGES files written by hand for the reader's tests: entities given
+// as their parameter text and directory fields, laid out in 80-column
+// lines with the directory pointers, parameter pointers, line counts and
+// terminate line filled in; and a stream over any text.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace nurbs_test {
+
+struct IgesEntity {
+  int type = 0;
+  std::string params;          // the record up to and with ';'
+  std::string status = "00000000";  // blank, subordinate, use, hierarchy
+  int transformation = 0;      // directory pointer of a 124
+  int form = 0;
+  int lineCountDelta = 0;      // added to the true parameter line count
+};
+
+// A text padded or cut to width columns.
+inline std::string column(std::string text, std::size_t width)
+{
+  text.resize(width, ' ');
+  return text;
+}
+
+inline std::string right(long value, std::size_t width)
+{
+  const std::string digits = std::to_string(value);
+  return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
+}
+
+inline std::string sectionLine(const std::string& data, char section, int sequence)
+{
+  return column(data, 72) + section + right(sequence, 7) + "\n";
+}
+
+// The record cut into lines of at most 64 data columns, each ending after a
+// delimiter where one falls within the columns.
+inline std::vector<std::string> recordLines(const std::string& record)
+{
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < record.size()) {
+    std::size_t take = record.size() - at;
+    if (take > 64) {
+      take = 64;
+      const std::size_t cut = record.find_last_of(",;", at + 63);
+      if (cut != std::string::npos && cut >= at) take = cut - at + 1;
+    }
+    lines.push_back(record.substr(at, take));
+    at += take;
+  }
+  return lines;
+}
+
+struct IgesText {
+  std::string start, global, directory, parameter;
+  int s = 0, g = 0, d = 0, p = 0;
+
+  std::string terminate(char dropLetter = 0) const
+  {
+    std::string t;
+    const char letters[4] = {'S', 'G', 'D', 'P'};
+    const int counts[4] = {s, g, d, p};
+    for (int k = 0; k < 4; ++k)
+      t += letters[k] == dropLetter ? std::string(8, ' ') : letters[k] + right(counts[k], 7);
+    return sectionLine(t, 'T', 1);
+  }
+  std::string text() const { return start + global + directory + parameter + terminate(); }
+};
+
+inline IgesText igesText(const std::vector<IgesEntity>& entities)
+{
+  IgesText f;
+  f.start = sectionLine("hand-written test file", 'S', ++f.s);
+  f.global = sectionLine("1H,,1H;,4Htest,8Htest.igs;", 'G', ++f.g);
+  for (std::size_t k = 0; k < entities.size(); ++k) {
+    const IgesEntity& e = entities[k];
+    const int pointer = 2 * static_cast<int>(k) + 1;
+    const std::vector<std::string> lines = recordLines(e.params);
+    const int first = f.p + 1;
+    for (const std::string& line : lines)
+      f.parameter += column(line, 64) + right(pointer, 8) + "P" + right(++f.p, 7) + "\n";
+    const int count = static_cast<int>(lines.size()) + e.lineCountDelta;
+    f.directory += right(e.type, 8) + right(first, 8) + right(0, 8) + right(1, 8) + right(0, 8) +
+                   right(0, 8) + right(e.transformation, 8) + right(0, 8) + column(e.status, 8) + "D" +
+                   right(++f.d, 7) + "\n";
+    f.directory += right(e.type, 8) + right(0, 8) + right(0, 8) + right(count, 8) + right(e.form, 8) +
+                   std::string(24, ' ') + right(0, 8) + "D" + right(++f.d, 7) + "\n";
+  }
+  return f;
+}
+
+// A temporary stream holding the bytes, positioned at the start; closed by
+// the owner.
+inline std::FILE* streamOf(const std::string& bytes)
+{
+  std::FILE* file = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::rewind(file);
+  return file;
+}
+
+}  // namespace nurbs_test
