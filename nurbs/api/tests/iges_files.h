@@ -4,7 +4,9 @@
 // lines with the directory pointers, parameter pointers, line counts and
 // terminate line filled in; and a stream over any text.
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,22 +21,40 @@ struct IgesEntity {
   int lineCountDelta = 0;      // added to the true parameter line count
 };
 
-// A text padded or cut to width columns.
-inline std::string column(std::string text, std::size_t width)
+// A text padded or cut to width columns. (The lines are built by
+// appending, never by resizing a moved string or chaining operator+ on
+// temporaries: both trip a false array-bounds warning of g++ 12.)
+inline std::string column(const std::string& text, std::size_t width)
 {
-  text.resize(width, ' ');
-  return text;
+  std::string out(width, ' ');
+  text.copy(out.data(), std::min(width, text.size()));
+  return out;
 }
 
 inline std::string right(long value, std::size_t width)
 {
   const std::string digits = std::to_string(value);
-  return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
+  if (digits.size() >= width) return digits;
+  std::string out(width - digits.size(), ' ');
+  out += digits;
+  return out;
+}
+
+// The pieces joined, appended one by one.
+inline std::string joined(std::initializer_list<std::string> pieces)
+{
+  std::string out;
+  for (const std::string& p : pieces) out += p;
+  return out;
 }
 
 inline std::string sectionLine(const std::string& data, char section, int sequence)
 {
-  return column(data, 72) + section + right(sequence, 7) + "\n";
+  std::string line = column(data, 72);
+  line += section;
+  line += right(sequence, 7);
+  line += '\n';
+  return line;
 }
 
 // The record cut into lines of at most 64 data columns, each ending after a
@@ -66,10 +86,10 @@ struct IgesText {
     const char letters[4] = {'S', 'G', 'D', 'P'};
     const int counts[4] = {s, g, d, p};
     for (int k = 0; k < 4; ++k)
-      t += letters[k] == dropLetter ? std::string(8, ' ') : letters[k] + right(counts[k], 7);
+      t += letters[k] == dropLetter ? std::string(8, ' ') : joined({std::string(1, letters[k]), right(counts[k], 7)});
     return sectionLine(t, 'T', 1);
   }
-  std::string text() const { return start + global + directory + parameter + terminate(); }
+  std::string text() const { return joined({start, global, directory, parameter, terminate()}); }
 };
 
 inline IgesText igesText(const std::vector<IgesEntity>& entities)
@@ -83,13 +103,12 @@ inline IgesText igesText(const std::vector<IgesEntity>& entities)
     const std::vector<std::string> lines = recordLines(e.params);
     const int first = f.p + 1;
     for (const std::string& line : lines)
-      f.parameter += column(line, 64) + right(pointer, 8) + "P" + right(++f.p, 7) + "\n";
+      f.parameter += joined({column(line, 64), right(pointer, 8), "P", right(++f.p, 7), "\n"});
     const int count = static_cast<int>(lines.size()) + e.lineCountDelta;
-    f.directory += right(e.type, 8) + right(first, 8) + right(0, 8) + right(1, 8) + right(0, 8) +
-                   right(0, 8) + right(e.transformation, 8) + right(0, 8) + column(e.status, 8) + "D" +
-                   right(++f.d, 7) + "\n";
-    f.directory += right(e.type, 8) + right(0, 8) + right(0, 8) + right(count, 8) + right(e.form, 8) +
-                   std::string(24, ' ') + right(0, 8) + "D" + right(++f.d, 7) + "\n";
+    f.directory += joined({right(e.type, 8), right(first, 8), right(0, 8), right(1, 8), right(0, 8), right(0, 8),
+                           right(e.transformation, 8), right(0, 8), column(e.status, 8), "D", right(++f.d, 7), "\n"});
+    f.directory += joined({right(e.type, 8), right(0, 8), right(0, 8), right(count, 8), right(e.form, 8),
+                           std::string(24, ' '), right(0, 8), "D", right(++f.d, 7), "\n"});
   }
   return f;
 }
