@@ -113,12 +113,15 @@ struct Pair {
 };
 
 // The boundary pair around the vertex at T's parameter t: (T, next) at T's
-// true end, else (prev, T), exchanged on a face with flipnorm set.
+// true end, else (prev, T), exchanged on a face with flipnorm set. Next and
+// prev follow the face's true orientation (the ring reversed under
+// flipnorm), so that B always ends and A always starts at the vertex along
+// the ring; trueWalk also passes over tedges without a 3-D edge.
 Pair pairAround(nu_tedge* T, double t, int flip, bool trueWalk)
 {
   if (!T) return {};
-  nu_tedge* next = trueWalk ? nu_te_next_true(T) : T->next;
-  nu_tedge* prev = trueWalk ? nu_te_prev_true(T) : T->prev;
+  nu_tedge* next = trueWalk ? nu_te_next_true(T) : (flip ? T->prev : T->next);
+  nu_tedge* prev = trueWalk ? nu_te_prev_true(T) : (flip ? T->next : T->prev);
   const bool atEnd = nu_at_true_end(t, T) != 0;
   Pair p = atEnd ? Pair{T, next} : Pair{prev, T};
   if (flip) std::swap(p.B, p.A);

@@ -1,8 +1,17 @@
 #include "nurbs/brep/boolean_trimming.h"
 
+#include "nurbs/brep/brep_queries.h"
+#include "nurbs/brep/face_orientation.h"
+#include "nurbs/brep/mass_properties.h"
 #include "nurbs/brep/segment_combining.h"
+#include "nurbs/brep/tedge_face_data.h"
+#include "nurbs/brep/tedge_face_lookup.h"
+#include "nurbs/brep/tedge_face_sweep.h"
+#include "nurbs/brep/tedge_face_to_face_face.h"
+#include "nurbs/brep/tedge_refinement.h"
 #include "nurbs/brep/tests/segment_fixtures.h"
 #include "nurbs/core/parts.h"
+#include "nurbs/surfaces/surface_eval.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +121,10 @@ TEST_F(BooleanTrimmingTest, AFaceKeepsTheSideLeftOfItsSegments)
     combineAndTrim(s, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(loopsOf(s.face), row.expected);
+    // Every record gave up its tedge, so freeing them with their tedges
+    // leaves the face's boundaries alone.
+    for (nu_tesegl* g = s.rec->segs; g; g = g->next)
+      for (nu_tedl* r = g->first; r; r = r == g->last ? nullptr : r->next) EXPECT_EQ(r->tedge, nullptr);
     s.drop();
   }
   EXPECT_TRUE(nurbs_test::errors().empty());
@@ -174,6 +187,36 @@ TEST_F(BooleanTrimmingTest, ASegmentLeavingTheBoundaryMustReturnToIt)
   s.drop();
 }
 
+// A trimming that fails on a second face after splicing the first: the
+// records of the spliced segment no longer hold its tedges, so freeing all
+// records with their tedges frees only the unspliced one, and the shell
+// still owns the rest (nothing freed twice, nothing left).
+TEST_F(BooleanTrimmingTest, AFailureAfterASpliceFreesOnlyUnsplicedTedges)
+{
+  nu_shell* sh = nurbs_test::quadShell({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{5, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
+  const std::vector<nu_face*> faces = facesOf(sh);
+  const std::vector<UV> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  PolygonScene first(faces[0], square), second(faces[1], square);
+  first.segment({first.corner(0), SegPoint{1, 0.5, 0.4}, first.corner(2)});
+  nu_tesegl* broken = second.segment({second.corner(0), second.corner(2)});
+  int count = 0, status = 0;
+  nu_te_segs_comb(&first.rec, &count, &status);
+  nu_te_segs_comb(&second.rec, &count, &status);
+  ASSERT_EQ(status, 0);
+  broken->last->te_end = nullptr;
+  // One ring of records: the first face, then the second.
+  nu_ftes* ring = first.rec;
+  ring->next = ring->prev = second.rec;
+  second.rec->next = second.rec->prev = ring;
+  nu_sh_trim_t(&ring, 1, &status);
+  EXPECT_EQ(status, 6125);
+  ASSERT_FALSE(nurbs_test::errors().empty());
+  EXPECT_EQ(nurbs_test::errors().back().subcode, 2);
+  EXPECT_EQ(loopsOf(faces[0]), (std::vector<Loop>{{{0, 0}, {0.5, 0.4}, {1, 1}, {0, 1}}}));
+  nu_db_ftes(&ring, 1);
+  nurbs_test::dropObject(sh);
+}
+
 // The result shell holds A's remaining faces, then B's; the operands are
 // left without faces. Without records nothing is joined.
 TEST_F(BooleanTrimmingTest, TheResultShellJoinsBothOperandsAfterTrimming)
@@ -230,6 +273,87 @@ TEST_F(BooleanTrimmingTest, AnOperandWithoutFacesFailsTheJoin)
   EXPECT_EQ(nurbs_test::errors()[0].subcode, 1);
   nurbs_test::dropObject(A);
   nurbs_test::dropObject(B);
+}
+
+// The enclosed volume of a shell of planar faces: a third of the sum of
+// each face's area times its plane's offset along its effective normal.
+double planarShellVolume(nu_shell* sh)
+{
+  double v = 0;
+  for (nu_face* f : facesOf(sh)) {
+    double area = 0, err = 0, P[3], N[3];
+    nu_mp_area_fac(f, 1e-10, 1e-10, &area, &err);
+    nu_eval_srf_1_n(0.5, 0.5, f->srf, P, nullptr, nullptr, N);
+    const double d = P[0] * N[0] + P[1] * N[1] + P[2] * N[2];
+    v += (f->flipnorm ? -d : d) * area / 3;
+  }
+  return v;
+}
+
+// Union, intersection and difference of the unit cube and its copy moved
+// by (0.5, 0.25, 0.25), run as the Boolean runs its stages (the segment
+// ends need no re-pointing here: a divided tedge keeps the part after the
+// division point). Complements are taken by flipping normals.
+struct BoxBoolean {
+  nu_shell* A = nurbs_test::unitBoxShell();
+  nu_shell* B = nurbs_test::shiftedBoxShell({0.5, 0.25, 0.25});
+  nu_shell* result = nullptr;
+  int status = 0;
+
+  explicit BoxBoolean(int flipA, int flipB)
+  {
+    if (flipA) nu_sh_flipnrm(A);
+    if (flipB) nu_sh_flipnrm(B);
+    nu_tefxdh* HA = nu_bld_tefxdh(nullptr);
+    nu_tefxdh* HB = nu_bld_tefxdh(nullptr);
+    nu_ffxdh* ff = nu_bld_ffxdh(nullptr);
+    nu_ftes *SA = nullptr, *SB = nullptr;
+    int counter = 0, count = 0;
+    nu_x_te_faces_eps(O(A), O(B), 0, 0, HA, &status);
+    nu_x_te_faces_eps(O(B), O(A), 0, 0, HB, &status);
+    nu_tefxhs_consistent(HA, HB);
+    nu_tef_to_ff(HA, HB, &counter, ff, 1);
+    if (!status) nu_b_new_te_segs(A, B, ff, &counter, 1e-6, &SA, &SB, &status);
+    nu_db_ffxdh(&ff);
+    if (!status) nu_te_refine(HA, &status);
+    if (!status) nu_te_refine(HB, &status);
+    nu_db_tefxdh(&HA);
+    nu_db_tefxdh(&HB);
+    if (!status) nu_te_segs_comb(&SA, &count, &status);
+    if (!status) nu_te_segs_comb(&SB, &count, &status);
+    if (!status) result = nu_sh_new_te_t(A, B, &SA, &SB, 1, &status);
+    nu_db_ftes(&SA, 0);
+    nu_db_ftes(&SB, 0);
+    if (result && (flipA || flipB)) nu_sh_flipnrm(result);
+  }
+  ~BoxBoolean()
+  {
+    if (result) nurbs_test::dropObject(result);
+    nurbs_test::dropObject(A);
+    nurbs_test::dropObject(B);
+  }
+};
+
+TEST_F(BooleanTrimmingTest, OverlappingCubesGiveOneClosedShellOfTheExpectedVolume)
+{
+  struct Row {
+    std::string what;
+    int flipA, flipB;
+    double volume;
+  };
+  for (const Row& row : std::vector<Row>{{"union", 0, 0, 1.71875}, {"intersection", 1, 1, 0.28125},
+                                         {"difference", 1, 0, 0.71875}}) {
+    SCOPED_TRACE(row.what);
+    BoxBoolean b(row.flipA, row.flipB);
+    EXPECT_TRUE(nurbs_test::errors().empty());
+    EXPECT_EQ(b.status, 0);
+    ASSERT_NE(b.result, nullptr);
+    EXPECT_EQ(b.A->face, nullptr);
+    EXPECT_EQ(b.B->face, nullptr);
+    EXPECT_EQ(nu_n_sh_null_twin(b.result, 0), 0);
+    EXPECT_EQ(b.result->outer, 1);
+    EXPECT_NEAR(planarShellVolume(b.result), row.volume, 1e-9);
+  }
 }
 
 }  // namespace
