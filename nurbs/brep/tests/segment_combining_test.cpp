@@ -3,6 +3,7 @@
 #include "nurbs/brep/tedge_division.h"
 #include "nurbs/brep/tests/segment_fixtures.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/surfaces/surface_parameters.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,39 @@ TEST_F(SegmentCombiningTest, AVertexOnTheSeamIsSettledOnEachSideApart)
   EXPECT_EQ(ring->next, nullptr);  // not closed on itself
   nu_db_ftes(&rec, 1);
   nurbs_test::dropObject(face);
+}
+
+}  // namespace
+
+namespace {
+
+// The sphere's domain as a polygon whose pole sides (no 3-D edges, the
+// south side divided at u = 1 and u = 3, the north side at u = 3 and u = 1)
+// are each one 3-D point: two meridian segments from pole to pole meet at
+// both poles, but each end keeps to the boundary pieces its own record
+// names.
+TEST_F(SegmentCombiningTest, EndsAtAPoleKeepToTheBoundaryPiecesTheyName)
+{
+  nu_surface* srf = nurbs_test::buildSurface(nurbs_test::sphere());
+  const nu_srf_box d = nu_srf_domain(srf);
+  const double u0 = d.u0, u1 = d.u0 + 0.25 * (d.u1 - d.u0), u3 = d.u0 + 0.75 * (d.u1 - d.u0), u4 = d.u1;
+  const std::vector<std::array<double, 2>> poly = {{u0, d.v0}, {u1, d.v0}, {u3, d.v0}, {u4, d.v0},
+                                                   {u4, d.v1}, {u3, d.v1}, {u1, d.v1}, {u0, d.v1}};
+  nu_face* face = nurbs_test::faceOn(srf, poly);
+  PolygonScene s(face, poly, true);
+  for (int k : {0, 1, 2, 4, 5, 6}) nu_delete(&s.bnd[k]->edge);
+  const int south = 1, north = 2;
+  auto at = [&](int vid, int k) { return SegPoint{vid, poly[k][0], poly[k][1], k}; };
+  nu_tesegl* up = s.segment({at(south, 1), at(north, 6)});
+  nu_tesegl* down = s.segment({at(north, 5), at(south, 2)});
+  int count = 0, status = 0;
+  nu_te_segs_comb(&s.rec, &count, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(nurbs_test::errors().empty());
+  EXPECT_EQ(combinedOf(s), (std::vector<Combined>{{{{south, north}}, 0, 6, false}, {{{north, south}}, 4, 2, false}}));
+  EXPECT_EQ(s.rec->segs, up);
+  EXPECT_EQ(up->next, down);
+  s.drop();
 }
 
 }  // namespace
