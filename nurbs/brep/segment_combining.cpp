@@ -113,16 +113,16 @@ struct Pair {
 };
 
 // The boundary pair around the vertex at T's parameter t: (T, next) at T's
-// true end, else (prev, T), exchanged on a face with flipnorm set.
+// true end, else (prev, T); on a face with flipnorm set the other pair
+// ((prev, T) at the true end), since its ring runs against its
+// orientation.
 Pair pairAround(nu_tedge* T, double t, int flip, bool trueWalk)
 {
   if (!T) return {};
   nu_tedge* next = trueWalk ? nu_te_next_true(T) : T->next;
   nu_tedge* prev = trueWalk ? nu_te_prev_true(T) : T->prev;
-  const bool atEnd = nu_at_true_end(t, T) != 0;
-  Pair p = atEnd ? Pair{T, next} : Pair{prev, T};
-  if (flip) std::swap(p.B, p.A);
-  return p;
+  const bool atEnd = (nu_at_true_end(t, T) != 0) != (flip != 0);
+  return atEnd ? Pair{T, next} : Pair{prev, T};
 }
 
 bool pcurvePoint(nu_tedge* te, int end, double* uv)
