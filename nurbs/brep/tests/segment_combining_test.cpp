@@ -192,62 +192,68 @@ namespace {
 // The cylinder face (u the angle on [0, 4], v the height on [0, 2]) with
 // its seam divided at height 1, and a ring around it at that height: one
 // segment from the seam's u = 0 side back to its u = 4 side, one vertex in
-// 3-D but two points of the parameter plane.
+// 3-D but two points of the parameter plane. The ends attach to the
+// tedges meeting them along the ring whichever way the face's normal
+// points.
 TEST_F(SegmentCombiningTest, AVertexOnTheSeamIsSettledOnEachSideApart)
 {
-  nu_face* face = nurbs_test::cylinderFace();
-  nu_tedge* seam = face->ob->te0->next;  // u = 4, holding the edge
-  const nurbs_test::Vec3 P = nurbs_test::pointOn(face->srf, 4, 1);
-  double t = 0;
-  ASSERT_EQ(nu_close_point(nu_edge_of_te(seam), P.data(), &t), 0);
-  int status = 0;
-  ASSERT_EQ(nu_te_divide(seam, t, &status), 1);
-  // The boundary tedges whose pedge ends (arrives) at or starts (leaves)
-  // from a (u, v) point, with the edge parameter there.
-  auto find = [&](double u, double v, int end) {
-    nu_tedge* te = face->ob->te0;
-    do {
-      const auto p = nurbs_test::pedgeEndUV(te, end);
-      if (std::fabs(p[0] - u) + std::fabs(p[1] - v) < 1e-9) return te;
-      te = te->next;
-    } while (te != face->ob->te0);
-    return static_cast<nu_tedge*>(nullptr);
-  };
-  auto edgeParam = [](nu_tedge* te, int end) {
-    double d[2] = {};
-    nu_domain(te->pedge, d);
-    return te->revedge ? -d[end] : d[end];
-  };
-  nu_tedge* arriving0 = find(0, 1, 1);  // on u = 0, running down
-  nu_tedge* leaving4 = find(4, 1, 0);   // on u = 4, running up
-  ASSERT_TRUE(arriving0 && leaving4);
+  for (int flip : {0, 1}) {
+    SCOPED_TRACE(flip);
+    nu_face* face = nurbs_test::cylinderFace();
+    face->flipnorm = flip;
+    nu_tedge* seam = face->ob->te0->next;  // u = 4, holding the edge
+    const nurbs_test::Vec3 P = nurbs_test::pointOn(face->srf, 4, 1);
+    double t = 0;
+    ASSERT_EQ(nu_close_point(nu_edge_of_te(seam), P.data(), &t), 0);
+    int status = 0;
+    ASSERT_EQ(nu_te_divide(seam, t, &status), 1);
+    // The boundary tedges whose pedge ends (arrives) at or starts (leaves)
+    // from a (u, v) point, with the edge parameter there.
+    auto find = [&](double u, double v, int end) {
+      nu_tedge* te = face->ob->te0;
+      do {
+        const auto p = nurbs_test::pedgeEndUV(te, end);
+        if (std::fabs(p[0] - u) + std::fabs(p[1] - v) < 1e-9) return te;
+        te = te->next;
+      } while (te != face->ob->te0);
+      return static_cast<nu_tedge*>(nullptr);
+    };
+    auto edgeParam = [](nu_tedge* te, int end) {
+      double d[2] = {};
+      nu_domain(te->pedge, d);
+      return te->revedge ? -d[end] : d[end];
+    };
+    nu_tedge* arriving0 = find(0, 1, 1);  // on u = 0, running down
+    nu_tedge* leaving4 = find(4, 1, 0);   // on u = 4, running up
+    ASSERT_TRUE(arriving0 && leaving4);
 
-  const double p[2] = {0, 1}, q[2] = {4, 1};
-  nu_tedge* ring = nu_bld_te(nullptr, nullptr, nullptr, nullptr, 0, 0, -1, 1, O(nu_crv_line_t2pt(0, 1, p, q, 2)), 0,
-                             nullptr);
-  ring->next = ring->prev = nullptr;
-  nu_tedl* r = nu_bld_tedl_data(nullptr, nullptr, 1, 1, ring, 0, 0, 1, -1);
-  r->next = r->prev = nullptr;
-  // Routed as the Boolean routes: each end names a tedge holding it, here
-  // the ones on the other side of the vertex along the boundary.
-  r->te_start = arriving0->next, r->t_start = edgeParam(arriving0->next, 0);
-  r->te_end = leaving4->prev, r->t_end = edgeParam(leaving4->prev, 1);
-  auto* seg = static_cast<nu_tesegl*>(nu_al_mem(sizeof(nu_tesegl)));
-  *seg = nu_tesegl{nullptr, nullptr, r, r};
-  auto* rec = static_cast<nu_ftes*>(nu_al_mem(sizeof(nu_ftes)));
-  *rec = nu_ftes{rec, rec, face, seg};
+    const double p[2] = {0, 1}, q[2] = {4, 1};
+    nu_tedge* ring = nu_bld_te(nullptr, nullptr, nullptr, nullptr, 0, 0, -1, 1, O(nu_crv_line_t2pt(0, 1, p, q, 2)), 0,
+                               nullptr);
+    ring->next = ring->prev = nullptr;
+    nu_tedl* r = nu_bld_tedl_data(nullptr, nullptr, 1, 1, ring, 0, 0, 1, -1);
+    r->next = r->prev = nullptr;
+    // Routed as the Boolean routes: each end names a tedge holding it, here
+    // the ones on the other side of the vertex along the boundary.
+    r->te_start = arriving0->next, r->t_start = edgeParam(arriving0->next, 0);
+    r->te_end = leaving4->prev, r->t_end = edgeParam(leaving4->prev, 1);
+    auto* seg = static_cast<nu_tesegl*>(nu_al_mem(sizeof(nu_tesegl)));
+    *seg = nu_tesegl{nullptr, nullptr, r, r};
+    auto* rec = static_cast<nu_ftes*>(nu_al_mem(sizeof(nu_ftes)));
+    *rec = nu_ftes{rec, rec, face, seg};
 
-  int count = 0;
-  nu_te_segs_comb(&rec, &count, &status);
-  EXPECT_EQ(status, 0);
-  EXPECT_TRUE(nurbs_test::errors().empty());
-  EXPECT_EQ(rec->segs, seg);
-  EXPECT_EQ(seg->next, nullptr);
-  EXPECT_EQ(r->te_start, arriving0);
-  EXPECT_EQ(r->te_end, leaving4);
-  EXPECT_EQ(ring->next, nullptr);  // not closed on itself
-  nu_db_ftes(&rec, 1);
-  nurbs_test::dropObject(face);
+    int count = 0;
+    nu_te_segs_comb(&rec, &count, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(nurbs_test::errors().empty());
+    EXPECT_EQ(rec->segs, seg);
+    EXPECT_EQ(seg->next, nullptr);
+    EXPECT_EQ(r->te_start, arriving0);
+    EXPECT_EQ(r->te_end, leaving4);
+    EXPECT_EQ(ring->next, nullptr);  // not closed on itself
+    nu_db_ftes(&rec, 1);
+    nurbs_test::dropObject(face);
+  }
 }
 
 }  // namespace
