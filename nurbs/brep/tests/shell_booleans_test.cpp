@@ -1,0 +1,371 @@
+#include "nurbs/brep/shell_booleans.h"
+
+#include "nurbs/brep/areas_volumes.h"
+#include "nurbs/brep/face_integration.h"
+#include "nurbs/brep/new_tedge_segments.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/core/face_face_records.h"
+#include "nurbs/core/hooks.h"
+#include "nurbs/core/parts.h"
+#include "nurbs/core/ring_walk.h"
+#include "nurbs/tests/brep_fixtures.h"
+#include "testing/kernel_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using nurbs_test::Vec3;
+
+using ShellBooleansTest = nurbs_test::KernelTest;
+
+constexpr double kTol = 1e-6;
+
+// The volume a closed shell bounds: a third of the sum over its faces of
+// (P - O) . (Su x Sv), negated on faces with flipnorm; positive exactly
+// when the normals point out.
+double shellVolume(nu_shell* shell)
+{
+  const double O[3] = {0.3, 0.2, 0.1};
+  double sum = 0;
+  for (nu_face* f : nu_ring::members(shell->face)) {
+    nu_srf_ref_data data{nullptr, O};
+    double v = 0, err = 0;
+    EXPECT_EQ(nu_integ_face(f, nu_vol_srf_fn, &data, &data.srf, 1e-9, 1e-9, 1, &v, &err), 0);
+    sum += v;
+  }
+  return sum / 3;
+}
+
+// Every tedge of the shell has a twin in the shell that twins it back.
+void expectAllTwinned(nu_shell* shell)
+{
+  const std::vector<nu_face*> faces = nu_ring::members(shell->face);
+  for (nu_face* f : faces)
+    for (nu_boundary* b : nu_ring::members(f->ob))
+      for (nu_tedge* te : nu_ring::members(b->te0)) {
+        ASSERT_NE(te->twin, nullptr);
+        EXPECT_EQ(te->twin->twin, te);
+        EXPECT_NE(std::find(faces.begin(), faces.end(), nu_face_of_te(te->twin)), faces.end());
+      }
+}
+
+// Tick hook calls, and the call (1-based) at which to answer stop.
+std::vector<std::pair<int, int>>& ticks()
+{
+  static std::vector<std::pair<int, int>> t;
+  return t;
+}
+int stopAt = 0;
+int recordTick(int step, int total)
+{
+  ticks().push_back({step, total});
+  return static_cast<int>(ticks().size()) == stopAt ? 1 : 0;
+}
+
+// Installs the tick recorder for one scope.
+struct TickRecorder {
+  explicit TickRecorder(int stop = 0)
+  {
+    ticks().clear();
+    stopAt = stop;
+    nu_register_tick_function(recordTick);
+  }
+  ~TickRecorder() { nu_register_tick_function(nullptr); }
+  // The calls with repeats (the segment stage's polls) collapsed.
+  static std::vector<std::pair<int, int>> distinct()
+  {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& t : ticks())
+      if (out.empty() || out.back() != t) out.push_back(t);
+    return out;
+  }
+};
+
+using Op = std::function<nu_shell*(nu_shell*, nu_shell*, int*)>;
+const Op unionOp = [](nu_shell* A, nu_shell* B, int* s) { return nu_sh_union(A, B, kTol, s); };
+const Op intersectOp = [](nu_shell* A, nu_shell* B, int* s) { return nu_sh_intsect(A, B, kTol, s); };
+const Op differenceOp = [](nu_shell* A, nu_shell* B, int* s) { return nu_sh_diff(A, B, kTol, s); };
+
+// B for the unit cube A: its copy moved by (0.5, 0.25, 0.25), sharing
+// [0.5, 1] x [0.25, 1] x [0.25, 1] (0.28125) with A; and a post through
+// A's top face, [0.25, 0.75]^2 x [0.5, 1.5], half inside (0.125), which
+// cuts a closed loop of four pieces into that face.
+nu_shell* offsetCube() { return nurbs_test::shiftedBoxShell({0.5, 0.25, 0.25}); }
+nu_shell* post() { return nurbs_test::boxShell({0.25, 0.25, 0.5}, {0.5, 0, 0}, {0, 0.5, 0}, {0, 0, 1}); }
+
+TEST_F(ShellBooleansTest, VolumesOfCombinedCubes)
+{
+  struct Row {
+    std::string what;
+    nu_shell* (*B)();
+    Op op;
+    double volume;
+  };
+  const std::vector<Row> rows = {
+      {"union with the offset cube", offsetCube, unionOp, 1.71875},
+      {"intersection with the offset cube", offsetCube, intersectOp, 0.28125},
+      {"difference with the offset cube", offsetCube, differenceOp, 0.71875},
+      {"union with the post", post, unionOp, 1.125},
+      {"intersection with the post", post, intersectOp, 0.125},
+      {"difference with the post", post, differenceOp, 0.875},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    nu_shell* A = nurbs_test::unitBoxShell();
+    nu_shell* B = row.B();
+    int status = 0;
+    nu_shell* R = row.op(A, B, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(R, nullptr);
+    if (!R) {
+      nurbs_test::dropObject(A);
+      nurbs_test::dropObject(B);
+      continue;
+    }
+    EXPECT_EQ(R->outer, 1);
+    EXPECT_EQ(A->face, nullptr);
+    EXPECT_EQ(B->face, nullptr);
+    expectAllTwinned(R);
+    // Positive: the normals point out of the result.
+    EXPECT_NEAR(shellVolume(R), row.volume, 1e-6);
+    EXPECT_TRUE(nurbs_test::errors().empty());
+    nurbs_test::dropObject(R);
+    nurbs_test::dropObject(A);
+    nurbs_test::dropObject(B);
+  }
+}
+
+// The flags of every face of the shell, in ring order.
+std::vector<int> flipsOf(nu_shell* shell)
+{
+  std::vector<int> out;
+  for (nu_face* f : nu_ring::members(shell->face)) out.push_back(f->flipnorm);
+  return out;
+}
+
+TEST_F(ShellBooleansTest, NothingToCombineGivesNullAndLeavesTheOperands)
+{
+  struct Pair {
+    std::string what;
+    Vec3 origin, edge;  // B: the box from origin with three equal edges
+    bool ticks;         // a tick run starts
+  };
+  const std::vector<Pair> pairs = {
+      {"boxes apart", {1 + 3 * kTol, 0, 0}, {1, 1, 1}, false},
+      {"a cube strictly inside", {0.25, 0.25, 0.25}, {0.5, 0.5, 0.5}, true},
+  };
+  for (const Pair& p : pairs)
+    for (const auto& [name, op] : {std::pair{"union", unionOp}, {"intersection", intersectOp}, {"difference", differenceOp}}) {
+      SCOPED_TRACE(p.what + " " + name);
+      nu_shell* A = nurbs_test::unitBoxShell();
+      nu_shell* B = nurbs_test::boxShell(p.origin, {p.edge[0], 0, 0}, {0, p.edge[1], 0}, {0, 0, p.edge[2]});
+      const std::vector<int> flipsA = flipsOf(A), flipsB = flipsOf(B);
+      TickRecorder recorder;
+      int status = 0;
+      EXPECT_EQ(op(A, B, &status), nullptr);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(ticks().empty(), !p.ticks);
+      EXPECT_EQ(flipsOf(A), flipsA);
+      EXPECT_EQ(flipsOf(B), flipsB);
+      EXPECT_EQ(A->outer, 1);
+      EXPECT_EQ(B->outer, 1);
+      EXPECT_TRUE(nurbs_test::errors().empty());
+      nurbs_test::dropObject(A);
+      nurbs_test::dropObject(B);
+    }
+}
+
+TEST_F(ShellBooleansTest, ProgressRunsThroughElevenStepsOfTwelve)
+{
+  nu_shell* A = nurbs_test::unitBoxShell();
+  nu_shell* B = offsetCube();
+  std::vector<std::pair<int, int>> expected = {{0, 12}};
+  for (int k = 1; k <= 11; ++k) expected.push_back({k, 12});
+  expected.push_back({0, 0});
+  {
+    TickRecorder recorder;
+    int status = 0;
+    nu_shell* R = nu_sh_union(A, B, kTol, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(R, nullptr);
+    EXPECT_EQ(TickRecorder::distinct(), expected);
+    nurbs_test::dropObject(R);
+  }
+  nurbs_test::dropObject(A);
+  nurbs_test::dropObject(B);
+}
+
+// The host answers stop at the third step, the one after the face/face
+// data (the first two follow the tedge/face intersections of either
+// shell): the union fails there, and the run is over.
+TEST_F(ShellBooleansTest, AnAbortFailsTheStageWhoseStepSawIt)
+{
+  nu_shell* A = nurbs_test::unitBoxShell();
+  nu_shell* B = nurbs_test::shiftedBoxShell({0.5, 0.25, 0.25});
+  {
+    TickRecorder recorder(4);  // the start's call, then three steps
+    int status = 0;
+    EXPECT_EQ(nu_sh_union(A, B, kTol, &status), nullptr);
+    EXPECT_NE(status, 0);
+    const std::vector<std::pair<int, int>> expected = {{0, 12}, {1, 12}, {2, 12}, {3, 12}};
+    EXPECT_EQ(ticks(), expected);
+    ASSERT_EQ(nurbs_test::errors().size(), 1u);
+    const nurbs_test::ErrorRecord e = nurbs_test::errors()[0];
+    EXPECT_EQ(e.routine, 6189);
+    EXPECT_EQ(e.subcode, 2);
+    EXPECT_EQ(e.category, 904);
+    EXPECT_EQ(e.severity, 2);
+  }
+  // The operands keep their faces (nothing was trimmed yet).
+  EXPECT_NE(A->face, nullptr);
+  EXPECT_NE(B->face, nullptr);
+  nurbs_test::dropObject(A);
+  nurbs_test::dropObject(B);
+}
+
+// Answers stop at the step that follows the trimming.
+int stopAfterTrimming(int step, int total)
+{
+  ticks().push_back({step, total});
+  return step == 11 ? 1 : 0;
+}
+
+// A failure once the trimming has run: the segments were spliced into the
+// operands' boundaries (the post's loop on A's top face has pieces between
+// its first and last), so freeing the segment records must leave those
+// tedges alone; the result shell is freed and the operands can still be
+// deleted (the counting allocator and the address checks see every
+// tedge freed once).
+TEST_F(ShellBooleansTest, AFailureAfterTrimmingFreesNoSplicedTedge)
+{
+  nu_shell* A = nurbs_test::unitBoxShell();
+  nu_shell* B = post();
+  {
+    TickRecorder recorder;
+    nu_register_tick_function(stopAfterTrimming);
+    int status = 0;
+    EXPECT_EQ(nu_sh_union(A, B, kTol, &status), nullptr);
+    EXPECT_NE(status, 0);
+    ASSERT_EQ(nurbs_test::errors().size(), 1u);
+    EXPECT_EQ(nurbs_test::errors()[0].routine, 6189);
+    EXPECT_EQ(nurbs_test::errors()[0].subcode, 7);
+    EXPECT_EQ(ticks().back(), std::make_pair(11, 12));
+  }
+  nurbs_test::dropObject(A);
+  nurbs_test::dropObject(B);
+}
+
+// Breaks, once the segments are combined, the link into the bottom edge of
+// the post's +y face (the second of its faces to be trimmed, after A's top
+// face took a closed loop of four pieces and the post's -y face was cut):
+// the trimming of that face then finds a broken chain among the old
+// tedges it cuts off. The pieces of that run are no longer reachable from
+// any boundary; they are kept here for the test to free.
+struct BrokenLink {
+  nu_shell* shell = nullptr;
+  std::vector<nu_tedge*> orphans;
+};
+BrokenLink broken;
+
+int breakLinkBeforeTrimming(int step, int)
+{
+  if (step != 10 || !broken.orphans.empty()) return 0;
+  nu_face* f = nu_ring::members(broken.shell->face)[3];
+  for (nu_tedge* te : nu_ring::members(f->ob->te0)) {
+    const auto a = nurbs_test::pedgeEndUV(te, 0), b = nurbs_test::pedgeEndUV(te, 1);
+    if (nurbs_test::pointOn(f->srf, a[0], a[1])[2] == 0.5 && nurbs_test::pointOn(f->srf, b[0], b[1])[2] == 0.5) {
+      broken.orphans = {te->prev, te, te->next};
+      te->prev = nullptr;
+      break;
+    }
+  }
+  return 0;
+}
+
+// The trimming fails on a later face: the faces trimmed before it hold
+// the segments spliced into their boundaries, including the middle pieces
+// of the loop on A's top face; the failure frees only the tedges no
+// boundary took, and both operands can then be deleted (the counting
+// allocator and the address checks see every tedge freed once).
+TEST_F(ShellBooleansTest, TrimmingFailingOnALaterFaceFreesOnlyUnsplicedTedges)
+{
+  nu_shell* A = nurbs_test::unitBoxShell();
+  nu_shell* B = post();
+  broken = BrokenLink{B, {}};
+  nu_register_tick_function(breakLinkBeforeTrimming);
+  int status = 0;
+  EXPECT_EQ(nu_sh_union(A, B, kTol, &status), nullptr);
+  nu_register_tick_function(nullptr);
+  EXPECT_NE(status, 0);
+  ASSERT_EQ(broken.orphans.size(), 3u);
+  ASSERT_EQ(nurbs_test::errors().size(), 2u);
+  EXPECT_EQ(nurbs_test::errors()[0].routine, 6125);
+  EXPECT_EQ(nurbs_test::errors()[0].subcode, 9);
+  EXPECT_EQ(nurbs_test::errors()[1].routine, 6189);
+  EXPECT_EQ(nurbs_test::errors()[1].subcode, 7);
+  for (nu_tedge* te : broken.orphans) nu_db_te(&te);
+  nurbs_test::dropObject(A);
+  nurbs_test::dropObject(B);
+}
+
+// The front half of the union of the unit cube with B, its outputs freed
+// with the operands.
+struct FrontHalf {
+  nu_shell* A = nurbs_test::unitBoxShell();
+  nu_shell* B;
+  nu_ftes* SA = nullptr;
+  nu_ftes* SB = nullptr;
+  int result = 7;
+  explicit FrontHalf(nu_shell* b) : B(b) { nu_x_shsh(A, B, kTol, &SA, &SB, &result); }
+  ~FrontHalf()
+  {
+    nu_db_ftes(&SA, 1);
+    nu_db_ftes(&SB, 1);
+    nurbs_test::dropObject(A);
+    nurbs_test::dropObject(B);
+  }
+};
+
+// The shells meet only where their tedges meet: tedge/face data but no
+// face/face data.
+TEST_F(ShellBooleansTest, CubesTouchingAtACornerGiveNoSegments)
+{
+  FrontHalf h(nurbs_test::shiftedBoxShell({1, 1, 1}));
+  EXPECT_EQ(h.result, 1);
+  EXPECT_EQ(h.SA, nullptr);
+  EXPECT_EQ(h.SB, nullptr);
+}
+
+TEST_F(ShellBooleansTest, FrontHalfLeavesCombinedSegmentsForTheCaller)
+{
+  FrontHalf h(offsetCube());
+  EXPECT_EQ(h.result, 0);
+  for (nu_ftes* S : {h.SA, h.SB}) {
+    ASSERT_NE(S, nullptr);
+    // Three faces of each cube cut into the other; each gets one segment
+    // running from the old boundary back to it.
+    int faces = 0;
+    for (nu_ftes* f : nu_ring::members(S)) {
+      ++faces;
+      ASSERT_NE(f->segs, nullptr);
+      EXPECT_EQ(f->segs->next, nullptr);
+      EXPECT_NE(f->segs->first->te_start, nullptr);
+      EXPECT_NE(f->segs->last->te_end, nullptr);
+    }
+    EXPECT_EQ(faces, 3);
+  }
+  // A second call with lists that are not empty does nothing.
+  nu_ftes* keep = h.SA;
+  nu_x_shsh(h.A, h.B, kTol, &h.SA, &h.SB, &h.result);
+  EXPECT_EQ(h.result, 0);
+  EXPECT_EQ(h.SA, keep);
+  EXPECT_TRUE(nurbs_test::errors().empty());
+}
+
+}  // namespace
