@@ -51,8 +51,13 @@ int nu_xss_get_exbi_type(const nu_csxd_eps* c, nu_spline* edge, nu_surface* patc
 // number. The edge side's parameters come from the crossing's t on the
 // edge, the other side's are the crossing's uv and its span the
 // candidate's in both entries. *PA, *PB: the crossing's point on A and on
-// B (C on the edge side, S on the other). Returns the number of entries, 1
-// or 2. H's surfaces and d's leaf, candidate and crossing must be set.
+// B (C on the edge side, S on the other). When either surface is
+// procedural its edge and patch are only the skeleton's, so the crossing
+// is moved (Newton, at most 20 steps of two first-order evaluations) to
+// where the edge surface's own edge line meets the other surface; the
+// parameters and points are then those, as long as the iteration
+// converges inside both spans. Returns the number of entries, 1 or 2.
+// H's surfaces and d's leaf, candidate and crossing must be set.
 int nu_xss_exbi_get_uv(nu_Hspsp* H, const nu_exbidat* d, nu_snode** nodesA, nu_snode** nodesB, double (*uvA)[2],
                        double (*uvB)[2], double* PA, double* PB, int* edges);
 
