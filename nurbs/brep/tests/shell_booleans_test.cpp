@@ -342,6 +342,18 @@ TEST_F(ShellBooleansTest, CubesTouchingAtACornerGiveNoSegments)
   EXPECT_EQ(h.SB, nullptr);
 }
 
+// Along an edge the faces meet only on each other's boundary and enclose
+// no common volume. Disabled: the face/face points made from the tedges
+// along the shared edge still give the two crossing face pairs a start and
+// an end there (transversal, on both boundaries), so segments come out.
+TEST_F(ShellBooleansTest, DISABLED_CubesTouchingAlongAnEdgeGiveNoSegments)
+{
+  FrontHalf h(nurbs_test::shiftedBoxShell({1, 1, 0}));
+  EXPECT_EQ(h.result, 1);
+  EXPECT_EQ(h.SA, nullptr);
+  EXPECT_EQ(h.SB, nullptr);
+}
+
 TEST_F(ShellBooleansTest, FrontHalfLeavesCombinedSegmentsForTheCaller)
 {
   FrontHalf h(offsetCube());
