@@ -1,6 +1,6 @@
 #pragma once
-// A 3-D curve drawn on a face, cut into the chains of new tedges that the
-// face's splitting by boundary pieces inserts, and the small edge edit
+// A 3-D curve drawn on a face, cut into the chains of new tedges that
+// chain insertion puts into the face, and the small edge edit
 // that keeps a tedge's 3-D edge on its pedge's surface image at an end.
 // Plain calls on the caller's thread.
 

@@ -1,7 +1,7 @@
 // A 3-D curve drawn on a face: chains of new tedges along its inside
 // pieces, and the face split along it.
 
-#include "nurbs/brep/boundary_piece_splitting.h"
+#include "nurbs/brep/face_chain_insertion.h"
 #include "nurbs/brep/crossing_records.h"
 #include "nurbs/brep/curve_on_face.h"
 #include "nurbs/brep/tests/face_cut_checks.h"

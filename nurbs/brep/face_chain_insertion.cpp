@@ -1,4 +1,4 @@
-#include "nurbs/brep/boundary_piece_splitting.h"
+#include "nurbs/brep/face_chain_insertion.h"
 
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/brep_queries.h"

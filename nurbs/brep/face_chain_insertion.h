@@ -1,11 +1,11 @@
 #pragma once
 // Splitting a face by the chains of new tedges built along the inside
-// pieces of a 3-D curve (a nu_cvxbnd list whose records hold the chains in
+// stretches of a 3-D curve (a nu_cvxbnd list whose records hold the chains in
 // bnd): each chain is inserted with the loop operations of boundary
 // splitting, dividing the boundary tedges where its ends lie, so that it
 // becomes a new face, a hole, a slot or a bridge between two loops. New
 // faces follow the face in its shell ring, on copies of its surface; the
-// face record passed in stays valid and holds one of the pieces. Plain
+// face record passed in stays valid and holds one of the resulting faces. Plain
 // calls on the caller's thread.
 
 struct nu_curve;
@@ -24,7 +24,7 @@ struct nu_face;
 // that fits none is passed over. Boundary tedges under the chain's ends
 // are divided there (nu_te_div_at_pt); an end meets the loop at the first
 // tedge ending at its (u, v) within NU_tol_dist that has the chain's next
-// piece inside its corner (the sector test, left out where the face was
+// tedge inside its corner (the sector test, left out where the face was
 // only found through an edge). A record whose chain became a loop of a
 // face gives it up (bnd null); the others keep their emptied chains.
 //

@@ -2,7 +2,7 @@
 // closed chains, slots, bridges to holes, and the refit of a tedge's edge
 // end onto its pedge's surface image.
 
-#include "nurbs/brep/boundary_piece_splitting.h"
+#include "nurbs/brep/face_chain_insertion.h"
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/crossing_records.h"
 #include "nurbs/brep/curve_on_face.h"
@@ -27,7 +27,7 @@ namespace {
 
 using namespace nurbs_test;
 
-class BoundaryPieceSplittingTest : public KernelTest {};
+class FaceChainInsertionTest : public KernelTest {};
 
 using Polyline = std::vector<UV>;
 
@@ -65,7 +65,7 @@ int slotTedges(nu_face* first)
   return n;
 }
 
-TEST_F(BoundaryPieceSplittingTest, ChainsBecomeFacesSlotsAndBridges)
+TEST_F(FaceChainInsertionTest, ChainsBecomeFacesSlotsAndBridges)
 {
   struct Row {
     const char* name;
@@ -120,7 +120,7 @@ TEST_F(BoundaryPieceSplittingTest, ChainsBecomeFacesSlotsAndBridges)
 }
 
 // The face kept by the record passed in is the one to the left of the cut.
-TEST_F(BoundaryPieceSplittingTest, TheFaceKeepsThePieceLeftOfTheChain)
+TEST_F(FaceChainInsertionTest, TheFaceKeepsThePieceLeftOfTheChain)
 {
   for (bool rightwards : {true, false}) {
     nu_face* face = polygonFace(kSquare);
@@ -133,7 +133,7 @@ TEST_F(BoundaryPieceSplittingTest, TheFaceKeepsThePieceLeftOfTheChain)
   }
 }
 
-TEST_F(BoundaryPieceSplittingTest, NothingToInsertAnswersMinusOne)
+TEST_F(FaceChainInsertionTest, NothingToInsertAnswersMinusOne)
 {
   nu_face* face = polygonFace(kSquare);
   nu_cvxbnd* list = nu_bld_cvxbnd(nullptr, nullptr, 0, 0, nullptr, 0, 2);
@@ -150,7 +150,7 @@ TEST_F(BoundaryPieceSplittingTest, NothingToInsertAnswersMinusOne)
 
 // ----- refit of an edge end --------------------------------------------
 
-TEST_F(BoundaryPieceSplittingTest, RefitMovesTheEdgeEndOntoThePedgeImage)
+TEST_F(FaceChainInsertionTest, RefitMovesTheEdgeEndOntoThePedgeImage)
 {
   nu_face* face = polygonFace(kSquare);
   for (int revedge : {0, 1})
