@@ -6,6 +6,7 @@
 #include "docmodel/core/modification.h"
 #include "docmodel/core/object.h"
 #include "docmodel/fab/fab_assembly.h"
+#include "docmodel/fab/fab_errors.h"
 #include "docmodel/fab/fab_layout.h"
 #include "docmodel/fab/fab_mesh.h"
 #include "docmodel/fab/fab_panel_params.h"
@@ -18,6 +19,8 @@
 #include "txnkit/serialization.h"
 
 #include <cassert>
+#include <memory>
+#include <set>
 
 namespace voDMA {
 
@@ -129,11 +132,12 @@ void FabPipeline::update()
   const auto byMode = [mode](const Stage* slicesRun, const Stage* panelsRun) {
     return mode == 1 ? slicesRun : mode == 2 ? panelsRun : nullptr;
   };
-  // Clears the stage's bit, then runs its function (none: only marked clean).
+  // Clears the stage's bit, then runs its function (none: only marked clean)
+  // when the stage has all it needs.
   const auto run = [this](int bit, const Stage* function) {
     transact();
     dirtyStages_ &= ~bit;
-    if (function && *function) (*function)(this);
+    if (function && *function && !refuseIncompleteStage(bit)) (*function)(this);
   };
   if (canRunStage(PrepMeshStage, 0)) {
     run(PrepMeshStage, &stage.prepMesh);
@@ -145,6 +149,65 @@ void FabPipeline::update()
   }
   if (canRunStage(LayoutStage, ConstructionStage)) run(LayoutStage, byMode(&stage.layout, &stage.panelLayout));
   if (canRunStage(AssemblyStage, ConstructionStage)) run(AssemblyStage, byMode(&stage.assembly, nullptr));
+}
+
+std::vector<std::string> FabPipeline::missingParts(int stage) const
+{
+  const int mode = data_->mode();
+  const bool slicing = mode == 1, paneling = mode == 2;
+  if (stage != PrepMeshStage && !slicing && !paneling) return {};
+  if (stage == AssemblyStage && !slicing) return {};
+  const bool prep = stage == PrepMeshStage, construction = stage == ConstructionStage;
+  const bool layoutStage = stage == LayoutStage, assemblyStage = stage == AssemblyStage;
+  // Each part with the stages that read it; the stages fetch nothing else.
+  const struct {
+    const char* name;
+    bool needed;
+    bool present;
+  } parts[] = {
+      {"model mesh", prep, originalMesh() != nullptr},
+      {"prepared mesh", prep || construction, preppedMesh() != nullptr},
+      {"prepared engine mesh", (prep || construction) && preppedMesh(), fabMesh() != nullptr},
+      {"preparation parameters", prep, prepParams() != nullptr},
+      {"general parameters", construction || layoutStage, fabParams() != nullptr},
+      {"slicing parameters", slicing && (construction || layoutStage || assemblyStage), sliceParams() != nullptr},
+      {"panel parameters", paneling && (construction || layoutStage), panelParams() != nullptr},
+      {"slices", slicing && (construction || layoutStage || assemblyStage), slices() != nullptr},
+      {"panels", paneling && (construction || layoutStage), panels() != nullptr},
+      {"sheet layout", layoutStage, layout() != nullptr},
+      {"assembly order", assemblyStage, assembly() != nullptr},
+  };
+  std::vector<std::string> missing;
+  for (const auto& part : parts)
+    if (part.needed && !part.present) missing.emplace_back(part.name);
+  return missing;
+}
+
+bool FabPipeline::refuseIncompleteStage(int stage)
+{
+  const std::vector<std::string> missing = missingParts(stage);
+  if (missing.empty()) return false;
+  // Still dirty, it holds back the stages after it and is tried again at the
+  // next update.
+  transact();
+  dirtyStages_ |= stage;
+  const bool slicing = data_->mode() == 1;
+  const char* result = stage == PrepMeshStage       ? "the prepared mesh"
+                       : stage == ConstructionStage ? (slicing ? "the slices" : "the panels")
+                       : stage == LayoutStage       ? "the sheet layout"
+                                                    : "the assembly order";
+  // Each missing part is named once, however often the stage is tried.
+  std::set<std::string> named;
+  for (int i = 0; i < data_->getNumErrors(); ++i)
+    if (dynamic_cast<const voDMD::missing_part_error_t*>(data_->getError(i).get()))
+      named.insert(data_->getError(i)->message());
+  kerfwork::errors_t errors;
+  for (const std::string& part : missing) {
+    auto error = std::make_shared<voDMD::missing_part_error_t>(part, result);
+    if (named.insert(error->message()).second) errors.push_back(std::move(error));
+  }
+  data_->appendErrors(errors);
+  return true;
 }
 
 // Change handlers -----------------------------------------------------------

@@ -6,6 +6,9 @@
 #include "corekit/units.h"
 #include "txnkit/object.h"
 
+#include <string>
+#include <vector>
+
 namespace voDMD {
 class FabAssembly;
 class FabLayout;
@@ -84,7 +87,21 @@ public:
   // if it can and stops, else stage 4 if it can and then, in the same call,
   // stage 8 if it can. A stage's dirty bit is cleared before it runs, so a
   // failing stage is not retried until a change marks it again.
+  // A stage whose parts are not all there (missingParts) does not run: it
+  // stays dirty, which holds back the stages after it, and the data's errors
+  // name each missing part (voDMD::missing_part_error_t), once however often
+  // the stage is tried; a stage before it that clears the errors when it runs
+  // sees them named again at once.
   void update();
+  // The parts of the pipeline that `stage` (one bit) needs in the data's
+  // current mode and that are not there, by name, in this order: "model
+  // mesh", "prepared mesh", "prepared engine mesh", "preparation parameters",
+  // "general parameters", "slicing parameters", "panel parameters", "slices",
+  // "panels", "sheet layout", "assembly order". A pipeline made by fabCreate
+  // has them all; a document read from a damaged file may lack any of them
+  // (a record the reader skipped leaves its reference or attribute null).
+  // Empty for a stage that computes nothing in the mode. O(attributes).
+  std::vector<std::string> missingParts(int stage) const;
 
   voDMD::FabPipeline* pipelineData() const noexcept { return data_; }
   voDMD::Mesh* originalMesh() const;
@@ -130,6 +147,9 @@ private:
   void onPanelsModified(const voDMD::Modification& mod);
 
   void setDirty(int bits, const voDMD::Modification& mod);
+  // True (the stage left dirty, the errors appended) when
+  // missingParts(stage) is not empty.
+  bool refuseIncompleteStage(int stage);
   void response(const voDMD::Modification& mod);
   void updateSliceDepths(const voDMD::Modification& mod);
   void createSplinePath(const voDMD::Modification& mod);

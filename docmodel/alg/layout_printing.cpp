@@ -351,6 +351,8 @@ bool fabIsMultiPageLayout(const FabPipeline* driver)
 
 bool printLayout(FabPipeline* driver, kerfwork::plotter_t& plotter)
 {
+  // A document read from a damaged file may lack either.
+  if (!driver->layout() || !driver->fabParams()) return false;
   try {
     const voDMD::LayoutSheets& sheets = driver->layout()->data();
     std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();

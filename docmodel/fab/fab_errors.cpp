@@ -5,6 +5,7 @@
 #include "kerfwork/slicer/slicer_errors.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace voDMD {
 
@@ -19,6 +20,16 @@ bool is(const ErrorPtr& error)
 }  // namespace
 
 std::string part_too_large_error_t::message() const { return "part is larger than the material stock."; }
+
+missing_part_error_t::missing_part_error_t(std::string part, std::string result)
+    : part_(std::move(part)), result_(std::move(result))
+{
+}
+
+std::string missing_part_error_t::message() const
+{
+  return "document error: the document holds no " + part_ + ", so " + result_ + " cannot be computed";
+}
 
 bool isMultipleNotchError(ErrorPtr e) { return is<kerfwork::slicer::multiple_notches_error_t>(e); }
 bool isNotchIntersectsHole(ErrorPtr e) { return is<kerfwork::slicer::notch_intersects_hole_error_t>(e); }

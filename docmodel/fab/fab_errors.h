@@ -4,6 +4,11 @@
 // voDMD::part_too_large_error_t: "part is larger than the material stock.",
 // appended by the layout stage to every part whose outline leaves the stock.
 //
+// voDMD::missing_part_error_t: a part of the pipeline that a stage needs is
+// not in the document (a damaged file whose record of it could not be read):
+// "document error: the document holds no <part>, so <result> cannot be
+// computed", e.g. part "sheet layout", result "the sheet layout".
+//
 // Predicates: each is true when the error is of the named engine class or
 // derives from it; false for a null pointer. O(1).
 //   isMultipleNotchError          kerfwork::slicer::multiple_notches_error_t
@@ -37,6 +42,16 @@ using ErrorPtr = std::shared_ptr<kerfwork::error_t>;
 class part_too_large_error_t : public kerfwork::error_t {
 public:
   std::string message() const override;
+};
+
+class missing_part_error_t : public kerfwork::error_t {
+public:
+  missing_part_error_t(std::string part, std::string result);
+  std::string message() const override;
+  const std::string& part() const noexcept { return part_; }
+
+private:
+  std::string part_, result_;
 };
 
 bool isMultipleNotchError(ErrorPtr error);
