@@ -309,7 +309,10 @@ int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, int boundar
     unpaired = unpaired || message.find("failed to pair up points") != std::string::npos;
   }
   const bool panels = driver->getMode() == 2;
-  const auto& parts = panels ? driver->panels()->allParts() : driver->slices()->allParts();
+  // A document read from a damaged file may lack either; its errors say so.
+  static const std::vector<std::shared_ptr<kerfwork::part_t>> none;
+  const auto& parts = panels ? (driver->panels() ? driver->panels()->allParts() : none)
+                             : (driver->slices() ? driver->slices()->allParts() : none);
   for (const auto& part : parts) {
     for (const auto& error : part->errors) err << "plystack: part " << part->name << ": " << error->message() << '\n';
     count += int(part->errors.size());
@@ -344,7 +347,7 @@ void writePlans(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& ou
 {
   const bool wanted = !line.eps.empty() || !line.dxf.empty() || !line.pdf.empty();
   if (!wanted) return;
-  if (driver->layout()->getNumSheets() == 0) {
+  if (!voDMA::hasSheets(driver)) {
     err << "plystack: no sheets to print\n";
     outputs.fail();
     return;
@@ -364,6 +367,7 @@ void writePlans(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& ou
 zeGeom::CompactMesh worldModel(voDMA::FabPipeline* driver)
 {
   const voDMD::Mesh* model = driver->originalMesh();
+  if (!model || model->numSubMeshes() == 0) return zeGeom::CompactMesh();
   zeGeom::CompactMesh mesh(*model->getSubMesh(0));
   zeLinear::AffineMatrix toWorld(1.0);
   if (const auto* transform = model->owner()->findAttribute<voDMD::Transform>())
@@ -378,7 +382,7 @@ zeGeom::CompactMesh worldModel(voDMA::FabPipeline* driver)
 void writeExports(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& outputs)
 {
   if (!line.obj.empty()) {
-    const bool panels = line.construction == CommandLine::Panels;
+    const bool panels = driver->getMode() == 2;
     outputs.check(panels ? voDMA::fabPanelsOBJExport(line.obj.c_str()) : voDMA::fabSlicesOBJExport(line.obj.c_str()),
                   line.obj);
   }
@@ -386,6 +390,10 @@ void writeExports(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& 
   if (!line.modelObj.empty()) outputs.check(voDMA::fabOriginalOBJExport(line.modelObj.c_str()), line.modelObj);
   if (!line.modelStl.empty()) {
     const zeGeom::CompactMesh model = worldModel(driver);
+    if (model.numTriangles() == 0) {
+      outputs.check(false, line.modelStl);
+      return;
+    }
     const zeGeom::BoundingBox box = zeGeom::meshBoundingBox(model);
     const double size[3] = {box.maxPt().x - box.minPt().x, box.maxPt().y - box.minPt().y,
                             box.maxPt().z - box.minPt().z};
@@ -426,6 +434,25 @@ public:
   EngineLog& operator=(const EngineLog&) = delete;
 };
 
+// The summary line, then the plans and exports asked for: returns the exit
+// status of a run that reported `errors` errors.
+int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std::ostream& out, std::ostream& err)
+{
+  const voDMD::FabLayout* layout = driver->layout();
+  if (driver->getMode() == 2) {
+    const voDMD::FabPanels* panels = driver->panels();
+    out << "panels " << (panels ? panels->getNumPanels() : 0) << ", parts " << (panels ? panels->allParts().size() : 0);
+  } else {
+    const voDMD::FabSlices* slices = driver->slices();
+    out << "slices " << (slices ? slices->getNumSlices() : 0) << ", parts " << (slices ? slices->getNumParts() : 0);
+  }
+  out << ", sheets " << (layout ? layout->getNumSheets() : 0) << '\n';
+  Outputs outputs(err);
+  writePlans(driver, line, outputs, err);
+  writeExports(driver, line, outputs);
+  return outputs.ok() && !(line.strict && errors > 0) ? 0 : 1;
+}
+
 // Everything the run changes in the document: returns the exit status.
 int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
@@ -464,16 +491,31 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
   }
   voDMA::ScopedEngineOptions engineOptions(std::move(options));
   errors += compute(driver, line, err);
-  errors += printErrors(driver, line, boundaryEdges, err);
-  if (line.construction == CommandLine::Panels)
-    out << "panels " << driver->panels()->getNumPanels() << ", parts " << driver->panels()->allParts().size();
-  else
-    out << "slices " << driver->slices()->getNumSlices() << ", parts " << driver->slices()->getNumParts();
-  out << ", sheets " << driver->layout()->getNumSheets() << '\n';
-  Outputs outputs(err);
-  writePlans(driver, line, outputs, err);
-  writeExports(driver, line, outputs);
-  return outputs.ok() && !(line.strict && errors > 0) ? 0 : 1;
+  return report(driver, line, errors + printErrors(driver, line, boundaryEdges, err), out, err);
+}
+
+// Opens the document, whose pipeline recomputes as it is restored, and
+// reports and writes what it holds: returns the exit status.
+int runOnDocument(Session& session, const CommandLine& line, std::ostream& out, std::ostream& err)
+{
+  const int material = materialIndex(line, err);
+  if (material < 0) return 2;
+  std::error_code ec;
+  if (!fs::is_regular_file(line.mesh, ec) || !session.openDocument(zeString::IString(line.mesh.c_str()))) {
+    err << "plystack: cannot read document '" << line.mesh << "'\n";
+    return 1;
+  }
+  int status = 1;
+  session.transaction([&] {
+    voDMA::FabPipeline* driver = voDMA::fabFindPipeline();
+    if (!driver) {
+      err << "plystack: document '" << line.mesh << "' holds no fabrication pipeline\n";
+      return;
+    }
+    if (!line.material.empty()) voDMA::fabSetMaterialByIndex(material);
+    status = report(driver, line, printErrors(driver, line, 0, err), out, err);
+  });
+  return status;
 }
 
 }  // namespace
@@ -484,9 +526,13 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err)
   try {
     CacheFolder cache;
     Session session(cache.path().c_str());
-    session.newDocument();
     int status = 1;
-    session.transaction([&] { status = runInDocument(line, out, err); });
+    if (line.document) {
+      status = runOnDocument(session, line, out, err);
+    } else {
+      session.newDocument();
+      session.transaction([&] { status = runInDocument(line, out, err); });
+    }
     // The document goes while the services it uses are still there.
     session.closeDocument();
     return status;

@@ -48,6 +48,17 @@ bool hasExtension(const std::string& name, const char* extension)
 
 bool hasMeshExtension(const std::string& name) { return hasExtension(name, "stl") || hasExtension(name, "obj"); }
 
+// The options that set up the pipeline made from a mesh; a document brings
+// its own.
+bool setsUpPipeline(const std::string& option)
+{
+  static const char* const setup[] = {"--units",   "--stock",     "--kerf",    "--tool",   "--size",
+                                      "--scale",   "--repair",    "--stacked", "--interlocked", "--radial",
+                                      "--panels",  "--axis",      "--slices",  "--spacing", "--joinery",
+                                      "--cost",    "--symmetric", "--perforate"};
+  return std::find(std::begin(setup), std::end(setup), option) != std::end(setup);
+}
+
 struct Flag {
   const char* name;
   bool CommandLine::*member;
@@ -161,6 +172,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       line.engineOptions.assign(args.begin() + std::ptrdiff_t(i) + 1, args.end());
       break;
     }
+    if (setsUpPipeline(arg) && line.setup.empty()) line.setup = arg;
     if (arg == "--stacked" || arg == "--interlocked" || arg == "--radial" || arg == "--panels") {
       const auto construction = arg == "--stacked"       ? CommandLine::Stacked
                                 : arg == "--interlocked" ? CommandLine::Interlocked
@@ -192,7 +204,13 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   if (const char* reason = conflict(line)) return fail(reason);
   if (line.help || line.version) return true;
   if (line.mesh.empty()) return fail("no mesh file given");
-  if (!hasMeshExtension(line.mesh)) return fail("'" + line.mesh + "' is neither an STL nor an OBJ file");
+  line.document = hasExtension(line.mesh, "plyk");
+  if (!line.document && !hasMeshExtension(line.mesh))
+    return fail("'" + line.mesh + "' is neither an STL nor an OBJ file nor a document (.plyk)");
+  if (line.document && !line.setup.empty())
+    return fail(line.setup + " sets up the pipeline of a mesh; the document '" + line.mesh + "' keeps its own");
+  if (line.document && !line.engineOptions.empty())
+    return fail("engine options set up the pipeline of a mesh; the document '" + line.mesh + "' keeps its own");
   return true;
 }
 

@@ -32,7 +32,11 @@
 // --symmetric and --perforate need --panels. Every word after
 // "--" is an engine option, kept as it stands for the engine to read.
 // MESH is one word not starting with '-' and must name an .stl or .obj file
-// (any letter case) unless --help or --version is given. A value option
+// or a document (.plyk), any letter case, unless --help or --version is
+// given. A document brings its own pipeline: the options that set one up
+// (--units, --stock, --kerf, --tool, --size, --scale, --repair, the
+// constructions, --axis, --slices, --spacing and the panel options) and
+// engine options are refused with it. A value option
 // takes the next word whatever it is. Returns false after writing
 // "plystack: <reason>" to `err` for an unknown option, a missing or
 // malformed value, a value out of range, conflicting options, a second MESH
@@ -56,6 +60,10 @@ struct CommandLine {
   bool verbose = false;
   bool repair = false;
   std::string mesh;
+  // MESH names a document (.plyk).
+  bool document = false;
+  // The first option given that sets up the pipeline of a mesh, or empty.
+  std::string setup;
   std::string units = "in";
   std::optional<std::array<double, 3>> stock;
   std::optional<double> kerf, tool;

@@ -16,10 +16,13 @@ constexpr const char* kProductVersion = "1.2.0";
 void printUsage(std::ostream& os)
 {
   os << "Usage: plystack [options] MESH [-- ENGINE-OPTIONS]\n"
+        "       plystack [--eps|--dxf|--pdf|--obj|--stl|--model-obj|--model-stl PATH]...\n"
+        "                [--material NAME] [--strict] [--verbose] DOCUMENT.plyk\n"
         "\n"
         "Turns a triangle mesh (STL or OBJ) into stacked, interlocked or radial\n"
         "slices, or into folded panels, laid out on sheet stock and writes cutting\n"
-        "plans.\n"
+        "plans. A saved document (.plyk) is opened with its own model and settings\n"
+        "and recomputed.\n"
         "\n"
         "Options:\n"
         "  --units in|mm|cm|ft  unit of every length and of the mesh file (default in)\n"

@@ -633,5 +633,36 @@ TEST_F(PlystackRun, KerfMovesEveryCutLineOfAStackedPlan)
   EXPECT_NEAR(some.front(), none.front(), none.front() * 0.05);
 }
 
-}  // namespace
+TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)
+{
+  // A saved document in which the type name of the sheet-layout records was
+  // changed: the reader skips them, the rest of the document is whole.
+  const fs::path document = folder / "damaged.plyk";
+  fs::copy_file(fs::path(QUILLON_SOURCE_DIR) / "docmodel/alg/tests/data/unknown-packet-type-fab-layout.qdoc", document);
+  const std::string named =
+      "plystack: document error: the document holds no sheet layout, so the sheet layout cannot be computed\n";
 
+  Outcome r = run({document.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::regex_match(r.out, std::regex("slices [1-9][0-9]*, parts [1-9][0-9]*, sheets 0\n"))) << r.out;
+  EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+
+  r = run({"--strict", document.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+
+  r = run({"--pdf", plan("plan.pdf").string(), document.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("plystack: no sheets to print\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(plan("plan.pdf")));
+
+  // The document keeps its own settings; a missing one cannot be read.
+  r = run({"--stock", "16,12,1", document.string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("plystack: --stock sets up the pipeline of a mesh"), std::string::npos) << r.err;
+  r = run({(folder / "missing.plyk").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("plystack: cannot read document '"), std::string::npos) << r.err;
+}
+
+}  // namespace
