@@ -8,6 +8,7 @@
 #include "kerfwork/layout/layout_info.h"
 
 #include <cmath>
+#include <string>
 
 namespace algtest {
 namespace {
@@ -264,6 +265,46 @@ TEST_F(DriverTest, InPanelsModeTheStagesArePanelsAndPanelLayout)
   sendSlices();
   EXPECT_EQ(stages.log, (Log{"panelLayout"}));
   EXPECT_EQ(driver->getDirtyStages(), 0);
+}
+
+TEST_F(DriverTest, AStageMissingAPartStaysDirtyHoldsBackTheRestAndNamesThePartOnce)
+{
+  struct Case {
+    int mode;
+    const char* dropped;
+    Log log;
+    int dirty;
+    const char* error;
+  };
+  const Case cases[] = {
+      {1, "slices", {"prep", "depths"}, 2 | 4 | 8, "the document holds no slices, so the slices cannot be computed"},
+      {2, "panels", {"prep", "depths"}, 2 | 4 | 8, "the document holds no panels, so the panels cannot be computed"},
+      {1, "prepared mesh", {}, 1 | 2 | 4 | 8,
+       "the document holds no prepared mesh, so the prepared mesh cannot be computed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dropped);
+    session.newDocument();
+    stages.log.clear();
+    buildDriver(c.mode);
+    modify(data, [&](auto&) {
+      if (c.dropped == std::string("slices")) data->setSlices(nullptr);
+      if (c.dropped == std::string("panels")) data->setPanels(nullptr);
+      if (c.dropped == std::string("prepared mesh")) data->setPreppedMesh(nullptr);
+    });
+    step([&] {
+      driver->enableStages(Driver::allStages);
+      driver->enable(true);
+    });
+    // Asked again, by a change and by an update of its own.
+    changeSliceParameter();
+    step([&] { driver->update(); });
+    EXPECT_EQ(stages.log, c.log);
+    EXPECT_EQ(driver->getDirtyStages(), c.dirty);
+    EXPECT_EQ(driver->getCurrentStages(), Driver::allStages);
+    ASSERT_EQ(data->getNumErrors(), 1);
+    EXPECT_EQ(data->getError(0)->message(), std::string("document error: ") + c.error);
+  }
 }
 
 TEST_F(DriverTest, UndoAndRedoRestoreTheSwitchesAndDirtyStagesButNotUniformSlicing)
