@@ -16,6 +16,7 @@ namespace {
 
 using HH = mesh_t::HalfedgeHandle;
 using FH = mesh_t::FaceHandle;
+using merge_candidate_t = panel_set_t::merge_candidate_t;
 
 void seed_generator(std::mt19937& rng, int seed)
 {
@@ -81,7 +82,7 @@ vec_t<3> cross_section_end(const mesh_t& mesh, FH f, const plane_t& plane, doubl
 
 }  // namespace
 
-bool operator<(const merge_candidate_t& a, const merge_candidate_t& b)
+bool operator<(const panel_set_t::merge_candidate_t& a, const panel_set_t::merge_candidate_t& b)
 {
   if (std::abs(a.cost - b.cost) <= std::max(a.cost, b.cost) * 1e-6)
     return a.edge < b.edge;

@@ -37,15 +37,6 @@ namespace kerfwork {
 
 using panel_cost_t = std::function<double(const panel_ptr&)>;
 
-struct merge_candidate_t {
-  int edge = -1;
-  panel_ptr tour;
-  double cost = 0;
-};
-
-// Cost order; costs within a millionth of the larger go by edge handle.
-bool operator<(const merge_candidate_t& a, const merge_candidate_t& b);
-
 struct merge_record_t {
   panel_ptr merged, tour1, tour2;
   double cost = 0;
@@ -61,6 +52,15 @@ using panel_set_ptr = std::shared_ptr<panel_set_t>;
 class panel_set_t {
 public:
   using tours_t = std::set<panel_ptr, panel_id_less>;
+
+  // One merge across an edge, costed: the set's own, kept apart from the
+  // strand lattice's kerfwork::merge_candidate_t (a different layout under
+  // the same name would share one copy of the code made for either).
+  struct merge_candidate_t {
+    int edge = -1;
+    panel_ptr tour;
+    double cost = 0;
+  };
 
   // One one-face tour per face.
   panel_set_t(mesh_cptr mesh, panel_cost_t panel_cost, int seed);
@@ -119,5 +119,8 @@ private:
   struct empty_tag {};
   panel_set_t(mesh_cptr mesh, panel_cost_t panel_cost, int seed, empty_tag);
 };
+
+// Cost order; costs within a millionth of the larger go by edge handle.
+bool operator<(const panel_set_t::merge_candidate_t& a, const panel_set_t::merge_candidate_t& b);
 
 }  // namespace kerfwork

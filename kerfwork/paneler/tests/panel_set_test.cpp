@@ -204,7 +204,7 @@ TEST(PanelSet, MergeLeavesNoCandidateOfARemovedTour)
     EXPECT_EQ(r.merged->tris.size(), r.tour1->tris.size() + r.tour2->tris.size());
     EXPECT_DOUBLE_EQ(r.cost, round_cost(r.merged));
     EXPECT_EQ(r.merged->id, std::min(r.tour1->id, r.tour2->id));
-    for (const merge_candidate_t& c : set.candidates) {
+    for (const panel_set_t::merge_candidate_t& c : set.candidates) {
       if (c.edge == -1)
         continue;
       const int e = c.edge;
