@@ -106,3 +106,5 @@ function(quillon_folder_library name)
     quillon_tests(${name} ${test_sources})
   endif()
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/OneDefinition.cmake)
