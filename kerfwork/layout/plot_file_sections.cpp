@@ -3,6 +3,7 @@
 #include "kerfwork/layout/c_printf.h"
 #include "kerfwork/layout/dxf_plotter.h"
 
+#include <cmath>
 #include <iterator>
 
 namespace kerfwork {
@@ -38,7 +39,9 @@ void write_eps_header(std::FILE* file, const vec_t<2>& size, const vec_t<2>& mar
   // percent sign, so readers see it as plain comments.
   c_fprintf(file, "%%!PS-Adobe-2.0 EPSF-1.2\n");
   c_fprintf(file, "%%%%Pages: 1\n");
-  c_fprintf(file, "%%%%BoundingBox: 0 0 %g %g\n", e.x(), e.y());
+  // The document structuring conventions want whole points in the bounding
+  // box: rounded outwards, so the page never clips; the exact box follows.
+  c_fprintf(file, "%%%%BoundingBox: 0 0 %.0f %.0f\n", std::ceil(e.x()), std::ceil(e.y()));
   c_fprintf(file, "%%%%HiResBoundingBox: 0 0 %g %g\n", e.x(), e.y());
   c_fprintf(file, "%%%%EndComments\n\n");
   c_fprintf(file, "%%%%BeginProlog\n");

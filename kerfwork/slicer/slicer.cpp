@@ -74,7 +74,12 @@ slices_t cut_at_depths(const triangle_tree_t& tree, const std::string& prefix, c
     slice->path_position = depths[i];
     return slice;
   });
-  printf_flush("slices = %d\n", static_cast<int>(slices.size()));
+  // The two families of a lattice each report their count: each line names
+  // its family, as the radial and spline counts name theirs.
+  if (prefix.empty())
+    printf_flush("slices = %d\n", static_cast<int>(slices.size()));
+  else
+    printf_flush("%s slices = %d\n", prefix.c_str(), static_cast<int>(slices.size()));
   return slices;
 }
 

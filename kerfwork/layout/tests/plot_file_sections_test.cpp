@@ -87,6 +87,21 @@ TEST(PlotPieces, HeaderNumbers)
   EXPECT_NE(big.text().find("%BoundingBox: 0 0 7.2e+06 72\n"), std::string::npos);
 }
 
+TEST(PlotPieces, EpsBoundingBoxIsInWholePointsRoundedOutwards)
+{
+  // 10.3 x 2.1 inches is 741.6 x 151.2 points: the structuring comment takes
+  // whole points that hold the page, the high-resolution one the exact box.
+  memory_file out;
+  write_eps_header(out.get(), {10.3, 2.1}, {0, 0}, 72, 1, false);
+  const std::string text = out.text();
+  EXPECT_NE(text.find("%%BoundingBox: 0 0 742 152\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("%%HiResBoundingBox: 0 0 741.6 151.2\n"), std::string::npos) << text;
+
+  memory_file big;
+  write_eps_header(big.get(), {100000, 1}, {0, 0}, 72, 1, false);
+  EXPECT_NE(big.text().find("%%BoundingBox: 0 0 7200000 72\n"), std::string::npos) << big.text();
+}
+
 TEST(PlotPieces, FootersAndDxfSections)
 {
   memory_file out;

@@ -69,7 +69,7 @@ TEST(SliceMesh, StackedAndInterlockedFamilies)
     const std::size_t z_count = c.z_depths.size();
     ASSERT_EQ(slices.size(), z_count + c.y_depths.size());
     const bool waffle = !c.y_depths.empty();
-    EXPECT_EQ(out, waffle ? "slices = " + std::to_string(z_count) + "\nslices = " + std::to_string(c.y_depths.size()) + "\n"
+    EXPECT_EQ(out, waffle ? "Z slices = " + std::to_string(z_count) + "\nY slices = " + std::to_string(c.y_depths.size()) + "\n"
                           : "slices = " + std::to_string(z_count) + "\n");
     for (std::size_t i = 0; i < slices.size(); ++i) {
       const slice_t& s = *slices[i];
@@ -96,13 +96,13 @@ TEST(SliceMesh, ChoosesTheSecondFamily)
   props->set("radial_slices", -2);
   slices_t slices;
   EXPECT_EQ(printed([&] { slices = slice_mesh(cube.tree, *props, mat_t<3>::id()); }),
-            "slices = 13\nradial slices = 0\n");
+            "Z slices = 13\nradial slices = 0\n");
   EXPECT_EQ(slices.size(), 13u);
 
   props->set("spline_points", std::vector<vec_t<2>>{{0, 0}, {1, 0}});
   // The path runs from x = 0 to 1; its planes reach on over the whole box.
   EXPECT_EQ(printed([&] { slices = slice_mesh(cube.tree, *props, mat_t<3>::id()); }),
-            "slices = 13\nspline slices = 13\n");
+            "Z slices = 13\nspline slices = 13\n");
   EXPECT_EQ(slices.back()->prefix, "Y");
   EXPECT_EQ(frame_column(slices.back()->frame, 2), x_axis);
 
