@@ -295,6 +295,22 @@ TEST_F(IgesEntitiesTest, GroupMembersReachTheResult)
   EXPECT_EQ(nu_id_object(members[1]), NU_POINT_ID);
 }
 
+// Members that reach the result on their own (independent) come once, not
+// again through the group; a group of only such members adds nothing and
+// is no error.
+TEST_F(IgesEntitiesTest, GroupOfIndependentMembersAddsNoCopies)
+{
+  ASSERT_EQ(readAll({{402, "402,2,3,5;"}, {110, "110,0.,0.,0.,1.,0.,0.;"}, {116, "116,1.,2.,3.;"}}), 2);
+  std::vector<nu_ob*> members = nurbs_test::membersOf(result_);
+  EXPECT_EQ(nu_id_object(members[0]), NU_CURVE_ID);
+  EXPECT_EQ(nu_id_object(members[1]), NU_POINT_ID);
+  // The subordinate point comes through the group, ahead of the line.
+  ASSERT_EQ(readAll({{402, "402,2,3,5;"}, {110, "110,0.,0.,0.,1.,0.,0.;"}, {116, "116,1.,2.,3.;", kSubordinate}}), 2);
+  members = nurbs_test::membersOf(result_);
+  EXPECT_EQ(nu_id_object(members[0]), NU_POINT_ID);
+  EXPECT_EQ(nu_id_object(members[1]), NU_CURVE_ID);
+}
+
 // Offsetting a flat patch by 1 moves every point by 1 off its plane.
 TEST_F(IgesEntitiesTest, OffsetSurface)
 {

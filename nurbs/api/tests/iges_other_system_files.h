@@ -30,6 +30,7 @@ struct OtherSystemFile {
   int closedShells;  // of the faces sewn
   double volume;     // of the closed shells together
   double tolerance;  // relative, on the area and the volume
+  int curves;        // of a file without faces: the curves read (the peer's free edges)
   // Why the reader does not agree yet; null when it does.
   const char* knownDifference = nullptr;
 };
@@ -37,20 +38,23 @@ struct OtherSystemFile {
 inline const std::vector<OtherSystemFile>& otherSystemFiles()
 {
   static const std::vector<OtherSystemFile> files = {
-      {"PRO20359-L1.igs", 1, 5767.15605, 0, 0, 1e-4, "the result check drops the face (bad boundary component)"},
-      {"OCC131-1.igs", 1, 2642.07127, 0, 0, 1e-4, "the result check drops the face"},
-      {"bug8363_f45.igs", 1, 959.722374, 0, 0, 1e-4, "the result check drops the face"},
-      {"side.iges", 1, 0.00520416589, 0, 0, 1e-4, "tabulated cylinder trimmed over a third of its directrix"},
-      {"bug23171_tube_surf.igs", 2, 794541.345, 0, 0, 1e-4, "offset of a surface of revolution not made"},
-      {"OCC17026-2.igs", 4, 8.78425363e9, 1, 8.42758349e12, 1e-4, "group members converted twice"},
-      {"occ22470.igs", 18, 65150.1174, 1, 124531.412, 1e-4, "loop edges that name no edge curve"},
-      {"OCC8842_cone_CATIA.igs", 3, 41762.1231, 1, 565486.678, 1e-4, "negative area on the cone"},
-      {"BIGES.igs", 15, 418495.561, 2, 8283185.36, 1e-4, "one stitched face reversed: volume +24 %"},
-      {"Disc.igs", 0, 0, 0, 0, 1e-4, "records without line ends"},
-      {"OCC26138_Torus.igs", 1, 53102.3941, 0, 0, 1e-4, "the result check drops the face"},
-      {"single_rounded_cube.iges", 7, 14581.5271, 1, 122585.764, 1e-4},
-      {"hammer.iges", 45, 397760734, 1, 2.05928732e11, 2e-4},
-      {"PRO20358-X28.igs", 1, 8450.3555, 0, 0, 1e-4, "tabulated cylinder area +4.5 %"},
+      {"PRO20359-L1.igs", 1, 5767.15605, 0, 0, 1e-4, 0, "the result check drops the face (bad boundary component)"},
+      {"OCC131-1.igs", 1, 2642.07127, 0, 0, 1e-4, 0, "the result check drops the face"},
+      {"bug8363_f45.igs", 1, 959.722374, 0, 0, 1e-4, 0, "the result check drops the face"},
+      {"side.iges", 1, 0.00520416589, 0, 0, 1e-4, 0, "tabulated cylinder trimmed over a third of its directrix"},
+      {"bug23171_tube_surf.igs", 2, 794541.345, 0, 0, 1e-4, 0, "offset of a surface of revolution not made"},
+      // The peer's area is 3.2e-4 low: a quadrature of the file's own
+      // surfaces gives 4 x 2.19677437e9.
+      {"OCC17026-2.igs", 4, 8.78425363e9, 1, 8.42758349e12, 5e-4, 0,
+       "the stitched shell's faces are not oriented alike: volume -54 %"},
+      {"occ22470.igs", 18, 65150.1174, 1, 124531.412, 1e-4, 0, "loop edges that name no edge curve"},
+      {"OCC8842_cone_CATIA.igs", 3, 41762.1231, 1, 565486.678, 1e-4, 0, "negative area on the cone"},
+      {"BIGES.igs", 15, 418495.561, 2, 8283185.36, 1e-4, 0, "one stitched face reversed: volume +24 %"},
+      {"Disc.igs", 0, 0, 0, 0, 1e-4, 46},
+      {"OCC26138_Torus.igs", 1, 53102.3941, 0, 0, 1e-4, 0, "the result check drops the face"},
+      {"single_rounded_cube.iges", 7, 14581.5271, 1, 122585.764, 1e-4, 0},
+      {"hammer.iges", 45, 397760734, 1, 2.05928732e11, 2e-4, 0},
+      {"PRO20358-X28.igs", 1, 8450.3555, 0, 0, 1e-4, 0, "tabulated cylinder area +4.5 %"},
   };
   return files;
 }
@@ -65,6 +69,7 @@ struct IgesFigures {
   double area = 0;
   int closedShells = 0;
   double volume = 0;
+  int curves = 0;
 };
 
 // Reltol of the area and volume integrations: well inside the table's
@@ -73,8 +78,10 @@ constexpr double kIntegrationTolerance = 1e-5;
 
 // The faces among the objects read, as the peer counts them: faces, the
 // faces of shells, and surfaces as faces over their whole domain (kept in
-// *made, the caller's to delete), in nested lists as well.
-inline void collectFaces(nu_ob* ob, std::vector<nu_face*>* faces, std::vector<nu_ob*>* made, int depth = 0)
+// *made, the caller's to delete), in nested lists as well; *curves counts
+// the curves and splines.
+inline void collectFaces(nu_ob* ob, std::vector<nu_face*>* faces, std::vector<nu_ob*>* made, int* curves,
+                         int depth = 0)
 {
   if (!ob || depth > 16) return;
   switch (nu_id_object(ob)) {
@@ -88,10 +95,12 @@ inline void collectFaces(nu_ob* ob, std::vector<nu_face*>* faces, std::vector<nu
       faces->push_back(face);
     }
     break;
+  case NU_CURVE_ID:
+  case NU_SPLINE_ID: ++*curves; break;
   case NU_LIST_ID: {
     nu_list* list = reinterpret_cast<nu_list*>(ob);
     nu_link* link = list->link0;
-    for (int k = 0; k < list->length; ++k, link = link->next) collectFaces(link->object, faces, made, depth + 1);
+    for (int k = 0; k < list->length; ++k, link = link->next) collectFaces(link->object, faces, made, curves, depth + 1);
     break;
   }
   default: break;
@@ -164,8 +173,8 @@ inline IgesFigures measureRead(nu_ob* result)
 {
   std::vector<nu_face*> faces;
   std::vector<nu_ob*> made;
-  collectFaces(result, &faces, &made);
   IgesFigures f;
+  collectFaces(result, &faces, &made, &f.curves);
   f.faces = static_cast<int>(faces.size());
   for (nu_face* face : faces) {
     double area = 0, err = 0;
@@ -188,6 +197,7 @@ inline bool agrees(const OtherSystemFile& row, const IgesFigures& f, std::string
   if (!near(f.area, row.area)) *why += "area " + std::to_string(f.area) + "; ";
   if (f.closedShells != row.closedShells) *why += "closed shells " + std::to_string(f.closedShells) + "; ";
   if (row.closedShells > 0 && !near(f.volume, row.volume)) *why += "volume " + std::to_string(f.volume) + "; ";
+  if (row.faces == 0 && f.curves != row.curves) *why += "curves " + std::to_string(f.curves) + "; ";
   return why->empty();
 }
 

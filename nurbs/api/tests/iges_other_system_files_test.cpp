@@ -39,10 +39,10 @@ TEST_P(IgesOtherSystemFile, FiguresAreThePeersUnlessMarked)
   result_ = nurbs_test::readRealIges(row.name, &count);
   nurbs_test::IgesFigures ours = nurbs_test::measureRead(result_);
   ours.count = count;
-  std::printf("%-26s ours: read %d, faces %d, area %.9g, closed shells %d, volume %.9g\n", row.name, ours.count,
-              ours.faces, ours.area, ours.closedShells, ours.volume);
-  std::printf("%-26s peer:          faces %d, area %.9g, closed shells %d, volume %.9g\n", "", row.faces, row.area,
-              row.closedShells, row.volume);
+  std::printf("%-26s ours: read %d, faces %d, area %.9g, closed shells %d, volume %.9g, curves %d\n", row.name,
+              ours.count, ours.faces, ours.area, ours.closedShells, ours.volume, ours.curves);
+  std::printf("%-26s peer:          faces %d, area %.9g, closed shells %d, volume %.9g, curves %d\n", "", row.faces,
+              row.area, row.closedShells, row.volume, row.curves);
   std::string why;
   const bool same = nurbs_test::agrees(row, ours, &why);
   if (row.knownDifference)
