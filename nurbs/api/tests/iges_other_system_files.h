@@ -41,8 +41,8 @@ inline const std::vector<OtherSystemFile>& otherSystemFiles()
       {"PRO20359-L1.igs", 1, 5767.15605, 0, 0, 1e-4, 0, "the result check drops the face (bad boundary component)"},
       {"OCC131-1.igs", 1, 2642.07127, 0, 0, 1e-4, 0, "the result check drops the face"},
       {"bug8363_f45.igs", 1, 959.722374, 0, 0, 1e-4, 0, "the result check drops the face"},
-      {"side.iges", 1, 0.00520416589, 0, 0, 1e-4, 0, "tabulated cylinder trimmed over a third of its directrix"},
-      {"bug23171_tube_surf.igs", 2, 794541.345, 0, 0, 1e-4, 0, "offset of a surface of revolution not made"},
+      {"side.iges", 1, 0.00520416589, 0, 0, 1e-4, 0},
+      {"bug23171_tube_surf.igs", 2, 794541.345, 0, 0, 1e-4, 0},
       // The peer's area is 3.2e-4 low: a quadrature of the file's own
       // surfaces gives 4 x 2.19677437e9.
       {"OCC17026-2.igs", 4, 8.78425363e9, 1, 8.42758349e12, 5e-4, 0,
