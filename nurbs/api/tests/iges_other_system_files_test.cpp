@@ -6,17 +6,23 @@
 #include "nurbs/api/tests/iges_other_system_files.h"
 
 #include "nurbs/api/tests/high_level_support.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/core/ring_walk.h"
+#include "nurbs/core/surface.h"
+#include "nurbs/surfaces/surface_parameters.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
 using nurbs_test::OtherSystemFile;
 
-class IgesOtherSystemFile : public nurbs_test::HighLevelTest, public ::testing::WithParamInterface<OtherSystemFile> {
+class IgesOtherSystemTest : public nurbs_test::HighLevelTest {
 protected:
   void SetUp() override
   {
@@ -31,6 +37,8 @@ protected:
   }
   nu_ob* result_ = nullptr;
 };
+
+class IgesOtherSystemFile : public IgesOtherSystemTest, public ::testing::WithParamInterface<OtherSystemFile> {};
 
 TEST_P(IgesOtherSystemFile, FiguresAreThePeersUnlessMarked)
 {
@@ -49,6 +57,38 @@ TEST_P(IgesOtherSystemFile, FiguresAreThePeersUnlessMarked)
     EXPECT_FALSE(same) << "agrees with the peer now: remove the mark \"" << row.knownDifference << "\"";
   else
     EXPECT_TRUE(same) << why;
+}
+
+// The two half cones of a CATIA cone, trimmed by model-space curves only
+// that run into the apex: each face's parameter-space loop runs along the
+// four sides of its surface's domain, the apex side as a trimming edge
+// without a 3-D edge, rather than across the domain from the apex.
+TEST_F(IgesOtherSystemTest, CurvesIntoAnApexAreTrimmedAlongThePole)
+{
+  int count = 0;
+  result_ = nurbs_test::readRealIges("OCC8842_cone_CATIA.igs", &count);
+  ASSERT_EQ(count, 3);
+  int cones = 0;
+  for (nu_face* face : nurbs_test::facesRead(result_)) {
+    if (face->srf->poleu == 0 && face->srf->polev == 0) continue;
+    ++cones;
+    double u[2] = {0, 0}, v[2] = {0, 0};
+    nu_dom_def_srf(face->srf, u, v);
+    int withoutEdge = 0;
+    for (nu_boundary* bnd : nu_ring::members(face->ob))
+      for (nu_tedge* te : nu_ring::members(bnd->te0)) {
+        if (!te->edge) ++withoutEdge;
+        const auto [t0, t1] = nurbs_test::domainOf(te->pedge);
+        for (int k = 0; k <= 32; ++k) {
+          const nurbs_test::Point3 p = nurbs_test::at(te->pedge, t0 + (t1 - t0) * k / 32);
+          const double off = std::min({std::fabs(p[0] - u[0]), std::fabs(p[0] - u[1]), std::fabs(p[1] - v[0]),
+                                       std::fabs(p[1] - v[1])});
+          EXPECT_LT(off, 1e-6 * (u[1] - u[0] + v[1] - v[0])) << "(" << p[0] << ", " << p[1] << ")";
+        }
+      }
+    EXPECT_EQ(withoutEdge, 1);
+  }
+  EXPECT_EQ(cones, 2);
 }
 
 std::string fileName(const ::testing::TestParamInfo<OtherSystemFile>& info)
