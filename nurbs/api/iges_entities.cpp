@@ -233,8 +233,16 @@ int convertSplineCurve(nu_iges_params& p, nu_ob** out)
   double range[2] = {0, 0};
   nu_domain(O(bs), range);
   const double t0 = range[0], t1 = range[1];
-  if (std::fabs(v0 - t0) > NU_tol_knot || std::fabs(v1 - t1) > NU_tol_knot) {
-    nu_spline* part = v1 > v0 ? nu_bs_trim(v0, v1, bs) : nullptr;
+  // The range is taken within the knots; one that leaves nothing there
+  // (empty, reversed, or outside: writers leave V0 = V1 = 0) bounds
+  // nothing, and the whole spline is kept.
+  const double lo = std::fmax(v0, t0), hi = std::fmin(v1, t1);
+  const bool bounds = hi > lo + NU_tol_knot;
+  if (!bounds)
+    nu__iges_log("WARNING: (IGES type 126) parameter range %.15g .. %.15g leaves nothing of the knots %.15g .. %.15g:"
+                 " the whole spline is kept.\n", v0, v1, t0, t1);
+  if (bounds && (std::fabs(lo - t0) > NU_tol_knot || std::fabs(hi - t1) > NU_tol_knot)) {
+    nu_spline* part = nu_bs_trim(lo, hi, bs);
     nu_db_bs(&bs);
     if (!part) return -2;
     bs = part;
