@@ -54,7 +54,8 @@ inline const std::vector<OtherSystemFile>& otherSystemFiles()
       {"OCC26138_Torus.igs", 1, 53102.3941, 0, 0, 1e-4, 0, "the result check drops the face"},
       {"single_rounded_cube.iges", 7, 14581.5271, 1, 122585.764, 1e-4, 0},
       {"hammer.iges", 45, 397760734, 1, 2.05928732e11, 2e-4, 0},
-      {"PRO20358-X28.igs", 1, 8450.3555, 0, 0, 1e-4, 0, "tabulated cylinder area +4.5 %"},
+      {"PRO20358-X28.igs", 1, 8450.3555, 0, 0, 1e-4, 0,
+       "the peer's area is 4.3 % low: Green's theorem over the file's own trimming curves gives 8831.8"},
   };
   return files;
 }

@@ -6,6 +6,7 @@
 #include "nurbs/api/tests/iges_other_system_files.h"
 
 #include "nurbs/api/tests/high_level_support.h"
+#include "nurbs/brep/mass_properties.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
@@ -89,6 +90,23 @@ TEST_F(IgesOtherSystemTest, CurvesIntoAnApexAreTrimmedAlongThePole)
     EXPECT_EQ(withoutEdge, 1);
   }
   EXPECT_EQ(cones, 2);
+}
+
+// A Pro/E face on a tabulated cylinder trimmed by model-space curves only:
+// its area is that of the region the file's curves bound, 8831.8 (each
+// point of them mapped into the cylinder's parameters, u along the
+// directrix and v along the generatrix, and the area integrand
+// |C'(u) x G| summed by Green's theorem along the loop; the peer reads
+// 8450.4).
+TEST_F(IgesOtherSystemTest, TabulatedCylinderFaceHasItsCurvesArea)
+{
+  int count = 0;
+  result_ = nurbs_test::readRealIges("PRO20358-X28.igs", &count);
+  const std::vector<nu_face*> faces = nurbs_test::facesRead(result_);
+  ASSERT_EQ(faces.size(), 1u);
+  double area = 0, err = 0;
+  nu_mp_area_fac(faces[0], 0, 1e-6, &area, &err);
+  EXPECT_NEAR(area, 8831.8, 5e-4 * 8831.8);
 }
 
 std::string fileName(const ::testing::TestParamInfo<OtherSystemFile>& info)
