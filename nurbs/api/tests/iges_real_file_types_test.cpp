@@ -1,6 +1,7 @@
 // The entity types of the IGES files other systems wrote, read from their
 // directory lines: the reader must know every one it meets.
 
+#include "nurbs/api/tests/iges_other_system_files.h"
 #include "nurbs/api/tests/iges_real_files.h"
 
 #include "nurbs/api/iges_structure.h"
@@ -56,9 +57,10 @@ TEST(IgesRealFileTypes, EveryFileOfTheFolderIsListed)
 {
   std::set<std::string> listedNames;
   for (const RealIgesFile& f : realIgesFiles()) listedNames.insert(f.name);
+  for (const nurbs_test::OtherSystemFile& f : nurbs_test::otherSystemFiles()) listedNames.insert(f.name);
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(nurbs_test::realIgesPath(""))) {
-    if (entry.path().extension() != ".igs") continue;
+    if (entry.path().extension() != ".igs" && entry.path().extension() != ".iges") continue;
     ++files;
     EXPECT_TRUE(listedNames.count(entry.path().filename().string())) << entry.path();
   }
