@@ -14,7 +14,8 @@ class LinuxSystem : public System {
 public:
   // The registry in files: the current user's root under
   // $XDG_CONFIG_HOME/quillon/registry (~/.config when unset), the other roots
-  // under /var/lib/quillon/registry (see FileRegistryStore).
+  // under $QUILLON_MACHINE_REGISTRY (/var/lib/quillon/registry when unset;
+  // a staging or test run points it elsewhere) (see FileRegistryStore).
   LinuxSystem();
   // The registry in files under the two given directories.
   LinuxSystem(const std::string& userRegistryDirectory, const std::string& machineRegistryDirectory);

@@ -121,9 +121,11 @@ TEST_F(RequirementsTest, AdministratorRightsMeanTheMachineStoreIsWritable)
 
   winapi::LinuxSystem real(path("user-registry").toStdString(), path("machine-registry").toStdString());
   winapi::System* before = winapi::setSystem(&real);
+  const bool fromTheStart = hasAdminRights();
   TRegKey(winapi::reg::localMachine, "SOFTWARE").create();
   const bool rights = hasAdminRights();
   winapi::setSystem(before);
+  EXPECT_TRUE(fromTheStart) << "a machine store never written to answers as a fresh Windows does";
   EXPECT_TRUE(rights) << "the test may write its own machine store";
 }
 
