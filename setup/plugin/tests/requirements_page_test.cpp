@@ -64,11 +64,11 @@ TEST_F(RequirementsTest, NeedsAreSharedOutAmongTheVolumes)
        "C:\\WINDOWS\\system32", "StpComponentPage", {}, {}},
       {"fits", requirements(50 * GB, 3 * GB, 3 * GB), "C:\\WINDOWS\\system32", "StpComponentPage", {}, {}},
       {"system first, then temp short", requirements(0, 6 * GB, 6 * GB), "C:\\WINDOWS\\system32", "StpRequirementsPage",
-       {"C:\\"}, {"6 gigabytes of disk space are required on the temporary volume ( C:\\ ) "}},
+       {"C:\\"}, {"6.45 gigabytes of disk space are required on the temporary volume ( C:\\ ) "}},
       {"system volume not monitored", requirements(0, 1 * GB, 0), "E:\\WINDOWS\\system32", "StpRequirementsPage", {},
-       {"1024 megabytes of disk space are required on the system volume ( E:\\ ) "}},
+       {"1.08 gigabytes of disk space are required on the system volume ( E:\\ ) "}},
       {"larger than every volume", requirements(300 * GB, 0, 0), "C:\\WINDOWS\\system32", "StpRequirementsPage", {},
-       {"300 gigabytes of disk space are required for installation of the software"}},
+       {"323 gigabytes of disk space are required for installation of the software"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,6 +90,30 @@ TEST_F(RequirementsTest, NeedsAreSharedOutAmongTheVolumes)
     EXPECT_TRUE(page->headingText().startsWith("Studio 1 Pro cannot be installed at this time"))
         << page->headingText().toStdString();
   }
+}
+
+// Sizes in the units the disks are sold in, to three digits: a need rounded
+// up (never less than asked), free space rounded down (never more than
+// there is).
+TEST(RequirementsText, BytesAreShownInDecimalUnitsRoundedTheSafeWay)
+{
+  const QStringList plural{"%1 bytes", "%1 kilobytes", "%1 megabytes", "%1 gigabytes", "%1 terabytes"};
+  const QStringList singular{"%1 byte", "%1 kilobyte", "%1 megabyte", "%1 gigabyte", "%1 terabyte"};
+  struct Case {
+    double bytes;
+    bool up;
+    const char* text;
+  } cases[] = {
+      {9e14, true, "900 terabytes"},        {9e14, false, "900 terabytes"},
+      {1.5e9, true, "1.5 gigabytes"},       {6442450944, true, "6.45 gigabytes"},
+      {6442450944, false, "6.44 gigabytes"}, {1, true, "1 byte"},
+      {0, true, "0 bytes"},                 {999, true, "999 bytes"},
+      {1000, true, "1 kilobyte"},           {999600, true, "1 megabyte"},
+      {999600, false, "999 kilobytes"},     {12345678, true, "12.4 megabytes"},
+      {5e16, true, "50000 terabytes"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(stpByteText(c.bytes, c.up, plural, singular), c.text) << c.bytes << (c.up ? " up" : " down");
 }
 
 TEST_F(RequirementsTest, FreedSpaceIsSeenAtTheNextTick)
