@@ -198,8 +198,10 @@ bool TStpAgreementPage::build(TZecFrame* pParent)
   connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int y) { textMoving(0, y); });
   layout->addWidget(view_);
 
+  // The choices one above the other: side by side they would be wider
+  // than the window.
   auto* strip = new QWidget(pParent);
-  auto* stripLayout = new QHBoxLayout(strip);
+  auto* stripLayout = new QVBoxLayout(strip);
   stripLayout->setContentsMargins(0, 0, 0, 0);
   choices_ = new QButtonGroup(strip);
   choices_->setExclusive(true);

@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QTest>
 
 #include <functional>
@@ -174,12 +176,19 @@ protected:
   // wizard shuts down; the pages shown (pages that move on by themselves
   // too), each once, in order. `beforeNext` sees each page before Next is
   // pressed on it.
-  QStringList runToEnd(const std::function<void(TZecPluginPage*)>& beforeNext = {})
+  // `whileWaiting` (may be empty) acts as the user while Next is not offered.
+  QStringList runToEnd(const std::function<void(TZecPluginPage*)>& beforeNext = {},
+                       const std::function<void()>& whileWaiting = {})
   {
     TStpInstallAction* task = start();
     QSignalSpy shutdown(wizard.window->pluginWidget(), &TZecPluginWidget::shutdown);
     for (int step = 0; step < 20 && shutdown.isEmpty(); ++step) {
-      if (!QTest::qWaitFor([&] { return wizard.window->nextButton()->isEnabled() || !shutdown.isEmpty(); }, 5000))
+      if (!QTest::qWaitFor(
+              [&] {
+                if (whileWaiting) whileWaiting();
+                return wizard.window->nextButton()->isEnabled() || !shutdown.isEmpty();
+              },
+              5000))
         break;
       if (!shutdown.isEmpty()) break;
       if (TZecPluginPage* page = task->currentPage(); page && beforeNext) beforeNext(page);
@@ -205,7 +214,7 @@ protected:
   };
   // `files` packed behind a stub as the program `name` in the test's folder,
   // made argument 0; the temporary folder is the test's "tmp".
-  void pack(const QString& name, const std::vector<PackedFile>& files)
+  void pack(const QString& name, const std::vector<PackedFile>& files, const QByteArray& customData = {})
   {
     writeFile("src/stub.bin", "STUB");
     TPayload packer{TStr("mTjUyzQ")};
@@ -216,6 +225,7 @@ protected:
       writeFile("src/" + (f.stored.isEmpty() ? f.name : f.stored), f.bytes);
       ASSERT_TRUE(packer.addFile(TStr(f.name), TStr(f.stored), TStr("g")));
     }
+    if (!customData.isEmpty()) packer.setCustomData(TStr(customData.constData()), 0);
     ASSERT_TRUE(packer.write(TStr(path(name))));
     fakeSystem().arguments = {path(name).toStdString()};
     QDir().mkpath(path("tmp"));
@@ -290,8 +300,11 @@ TEST_F(WizardRunTest, APackedProgramAddsTheExtractionPagesAndASecondPlugInWaits)
   EXPECT_EQ(pageNames(task),
             QStringList({"StpRequirementsPage", "StpTmpPathPage", "StpAgreementPage", "StpUnpackPage",
                          "StpComponentPage", "StpBrowsePage", "StpListPage", "StpRebootPage"}));
-  EXPECT_EQ(wizard.catalogueSet, "de_DE");
-  EXPECT_EQ(zecLocale(), "de_DE");
+  // German is asked for by the name, but the wizard has no German wording:
+  // everything is English, the licence and the setup file's texts too.
+  EXPECT_EQ(wizard.catalogueSet, "");
+  EXPECT_EQ(zecLocale(), "en_US");
+  EXPECT_TRUE(wizard.catalogues.isEmpty());
 
   new TZecPlugin(wizard.window->pluginManager(), nullptr, "Other");
   wizard.window->pluginManager()->updatePriorities();
@@ -323,6 +336,57 @@ TEST_F(WizardRunTest, APackedProgramIsUnpackedIntoTheChosenFolderAndInstalled)
   EXPECT_FALSE(wizard.window->isVisible());
   EXPECT_EQ(registryLines(), QStringList({"HKLM\\SOFTWARE"}) + adminTestKeys())
       << "an installer program's run writes nothing else to the registry";
+}
+
+// A German user of a packed program whose setup file is still inside the
+// payload: the first page is titled from it, offers no Back, and every
+// text of the walk, the licence included, is English, the language the
+// wizard has wording for.
+TEST_F(WizardRunTest, APackedProgramSpeaksOneLanguageFromItsFirstPage)
+{
+  zecSetLocale("de_DE");
+  pack("setup_pkg.exe",
+       {{"config", "setup.xml",
+         "<setup><product>Widget</product><version>3</version><variant>Pro</variant>"
+         "<payload><path>inst</path><midfile>mid.txt</midfile></payload>"
+         "<agreement group=\"g\" noscroll=\"1\"><path>license_{locale}.txt</path></agreement>"
+         "<component name=\"tool\"><handler>instexe</handler><size>0</size><installer>tool.exe</installer>"
+         "</component></setup>"},
+        {"midfile", "mid.txt", "Version: 3\n"},
+        {"license_en_US", "license_en_US.txt", "Licence in English"},
+        {"license_de_DE", "license_de_DE.txt", "Lizenz auf Deutsch"},
+        {"tool", "tool.exe", "program"}},
+       "<requirements><storage><system><peak>900000000000000</peak></system></storage></requirements>");
+  fakeSystem().systemPath = path("tmp").toStdString();
+  fakeSystem().programOutcomes = {{true, winapi::System::ProgramState::exited, 0}};
+  QStringList seen;
+  QString licence;
+  const QStringList visited = runToEnd([&](TZecPluginPage* page) {
+    seen << page->objectName() + ": " + wizard.window->findChild<QLabel*>("tlCaption")->text();
+    if (page->objectName() == "StpRequirementsPage") {
+      EXPECT_FALSE(wizard.window->backButton()->isEnabled()) << "the task's first page";
+      auto* heading = page->frame()->findChild<QLabel*>("fpHead");
+      ASSERT_NE(heading, nullptr);
+      EXPECT_TRUE(heading->text().startsWith("Widget 3 Pro cannot be installed at this time")) << heading->text().toStdString();
+      auto* message = page->frame()->findChild<QLabel*>("methodMsg");
+      ASSERT_NE(message, nullptr);
+      EXPECT_TRUE(message->text().contains("900 terabytes of disk space are required on the system volume"))
+          << message->text().toStdString();
+    }
+  }, [&] {
+    // The user reads the licence and accepts it (Next waits for that).
+    for (QRadioButton* choice : wizard.window->findChildren<QRadioButton*>()) {
+      if (!choice->isVisible() || !choice->text().startsWith("I accept") || choice->isChecked()) continue;
+      if (auto* view = choice->window()->findChild<QTextBrowser*>(); view && view->isVisible())
+        licence = view->toPlainText();
+      choice->click();
+    }
+  });
+  EXPECT_EQ(shutdowns, 1) << visited.join(' ').toStdString();
+  EXPECT_EQ(licence, "Licence in English");
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_EQ(seen.first(), "StpRequirementsPage: System Requirements for Widget 3 Pro");
+  for (const QString& title : seen) EXPECT_FALSE(title.contains('{')) << title.toStdString();
 }
 
 // An msi package and an installer program installed through the whole
