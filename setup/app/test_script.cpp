@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -157,12 +158,13 @@ private:
       QPushButton* button = verb == QLatin1String("next") ? window_->nextButton() : window_->backButton();
       if (!window_->isVisible() || !button->isEnabled()) return false;
       const QRect place = window_->geometry();
-      qInfo().noquote() << QStringLiteral("setup: window: %1,%2 %3x%4 on %5")
+      auto* caption = window_->findChild<QLabel*>(QStringLiteral("tlCaption"));
+      qInfo().noquote() << QStringLiteral("setup: window: %1,%2 %3x%4 on %5: %6")
                                .arg(place.x())
                                .arg(place.y())
                                .arg(place.width())
                                .arg(place.height())
-                               .arg(currentPageName());
+                               .arg(currentPageName(), caption ? caption->text() : QString());
       savePicture();
       button->click();
     } else {

@@ -19,7 +19,7 @@
 // is written to the information channel (standard error) as
 // "setup: message: <text>", "setup: chooser: <caption>", "setup: dialog:
 // <name>"; each press of Next or Back first writes the window's place as
-// "setup: window: <x>,<y> <width>x<height> on <page>". A wait gives up after 30
+// "setup: window: <x>,<y> <width>x<height> on <page>: <title>". A wait gives up after 30
 // seconds; a step that cannot be done writes "setup: script: <why>" there
 // and ends the program with status 3. Interface thread only.
 

@@ -37,10 +37,22 @@ const char* const unmetHeading = QT_TRANSLATE_NOOP(
 
 QString translated(const char* text) { return QCoreApplication::translate("TStpRequirementsPage", text); }
 
-const QStringList peakUnits{QStringLiteral("%1 bytes"), QStringLiteral("%1 kilobytes"), QStringLiteral("%1 megabytes"),
-                            QStringLiteral("%1 gigabytes"), QStringLiteral("%1 terabytes")};
-const QStringList peakUnit{QStringLiteral("%1 byte"), QStringLiteral("%1 kilobyte"), QStringLiteral("%1 megabyte"),
-                           QStringLiteral("%1 gigabyte"), QStringLiteral("%1 terabyte")};
+// The units of the needs, in the page's language like the sentences around them.
+const char* const peakUnitSources[] = {
+    QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 bytes"),     QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 kilobytes"),
+    QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 megabytes"), QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 gigabytes"),
+    QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 terabytes"), QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 byte"),
+    QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 kilobyte"),  QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 megabyte"),
+    QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 gigabyte"),  QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 terabyte"),
+};
+
+// The plural (`singular` false) or singular unit texts, translated.
+QStringList peakUnits(bool singular)
+{
+  QStringList texts;
+  for (int i = 0; i < 5; ++i) texts << translated(peakUnitSources[(singular ? 5 : 0) + i]);
+  return texts;
+}
 
 // `value` rounded to `decimals` places, up or down, as text without
 // trailing zeros.
@@ -75,6 +87,8 @@ QString stpByteText(double bytes, bool roundUp, const QStringList& plural, const
     text = roundedText(value, 2, roundUp);
   }
   const QStringList& texts = text == QLatin1String("1") && singular.size() == 5 ? singular : plural;
+  // The decimal separator of the page's language ("," in German).
+  text.replace(QLatin1Char('.'), QCoreApplication::translate("TStpRequirementsPage", ".", "Decimal Separator"));
   return texts.value(unit, QStringLiteral("%1")).arg(text);
 }
 
@@ -317,9 +331,10 @@ bool TStpRequirementsPage::checkRequirements()
   double install = stpRequirementPeak(requirements_, QStringLiteral("storage.install.peak"), manager_);
   double system = stpRequirementPeak(requirements_, QStringLiteral("storage.system.peak"), manager_);
   double temp = stpRequirementPeak(requirements_, QStringLiteral("storage.temp.peak"), manager_);
-  setSymbol(QStringLiteral("install_peak"), stpByteText(install, true, peakUnits, peakUnit), true);
-  setSymbol(QStringLiteral("system_peak"), stpByteText(system, true, peakUnits, peakUnit), true);
-  setSymbol(QStringLiteral("temp_peak"), stpByteText(temp, true, peakUnits, peakUnit), true);
+  const QStringList plural = peakUnits(false), singular = peakUnits(true);
+  setSymbol(QStringLiteral("install_peak"), stpByteText(install, true, plural, singular), true);
+  setSymbol(QStringLiteral("system_peak"), stpByteText(system, true, plural, singular), true);
+  setSymbol(QStringLiteral("temp_peak"), stpByteText(temp, true, plural, singular), true);
   const QString systemVolume = zecSystemDirectory();
   const QString tempVolume = zecTempPath();
   if (all) {

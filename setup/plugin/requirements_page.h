@@ -44,7 +44,9 @@ std::unique_ptr<TZecXmlNode> stpParseRequirements(const QByteArray& data);
 // terabytes) it fills at least once, to three significant digits, rounded up
 // (`roundUp`, for a need: never less than asked) or down (for free space:
 // never more than there is), trailing zeros dropped: 9e14 gives "900",
-// 1.5e9 "1.5", 6442450944 rounded up "6.45", in the plural or (for "1") the
+// 1.5e9 "1.5", 6442450944 rounded up "6.45" (the decimal separator
+// translated, as "Decimal Separator", in the page's context), in the
+// plural or (for "1") the
 // singular form of the unit's text (`plural`, `singular`: five "%1 …" texts
 // each, bytes first).
 QString stpByteText(double bytes, bool roundUp, const QStringList& plural, const QStringList& singular);

@@ -41,8 +41,10 @@ const char* const setupFile =
     "<payload><path>quillon-setup</path><midfile>mid.txt</midfile></payload>"
     "<agreement group=\"agreement\" noscroll=\"1\"><path>license_{locale}.txt</path></agreement>"
     "<component name=\"tools\"><handler>instexe</handler><display_name>Quillon tools</display_name>"
+    "<locale name=\"de_DE\"><display_name>Quillon-Werkzeuge</display_name></locale>"
     "<size>0</size><installer>tools/install.sh</installer><command_line>{prefix}</command_line></component>"
     "<component name=\"docs\"><handler>svdocsinstaller</handler><display_name>Quillon documentation</display_name>"
+    "<locale name=\"de_DE\"><display_name>Quillon-Dokumentation</display_name></locale>"
     "<size>1</size><filecount>2</filecount><srcdir>Help</srcdir></component>"
     "<documentation_url>https://quillon.example/docs</documentation_url>"
     "</setup>";
@@ -192,75 +194,101 @@ protected:
   quillon::test::TempFolder folder_;
 };
 
-// A German user walks the whole wizard: the product is installed, the
-// documentation copied, its place recorded, and every page speaks one
-// language (the wizard's has no German wording yet, so the licence is the
-// English one too).
+// A user walks the whole wizard: the product is installed, the
+// documentation copied, its place recorded, the window stays where it is,
+// and every page speaks one language: German for a German user, English
+// for a French one (the wizard has no French wording), the licence too.
 TEST_F(SetupProgramTest, APackedProductIsInstalledPageByPage)
 {
+  struct Case {
+    const char* name;
+    const char* lang;
+    const char* accept;   // the caption of the choice that accepts the licence
+    const char* licence;  // the licence file shown
+    QStringList titles;   // the window's title on each page Next is pressed on
+  } cases[] = {
+      {"german", "de_DE.UTF-8", "Ich nehme die Lizenzbedingungen an.", "license_de_DE.txt",
+       {"Systemvoraussetzungen f\u00fcr Quillon 2.1 Studio", "Verzeichnis zum Entpacken von Quillon 2.1 w\u00e4hlen",
+        "Lizenzvereinbarung", "Installation von Quillon 2.1 Studio", "Zielverzeichnis f\u00fcr Quillon 2.1 Studio w\u00e4hlen",
+        "Quillon 2.1 Studio wird installiert"}},
+      {"french", "fr_FR.UTF-8", "I accept the terms and conditions.", "license_en_US.txt",
+       {"System Requirements for Quillon 2.1 Studio", "Please Choose a Directory to extract Quillon 2.1",
+        "License Agreement", "Quillon 2.1 Studio Installer", "Select destination for Quillon 2.1 Studio",
+        "Installing Quillon 2.1 Studio"}},
+  };
   const QString installer = pack("Quillon-2.1-setup");
   ASSERT_TRUE(QFileInfo::exists(installer));
-  QDir(pictures("install")).removeRecursively();
-  QDir().mkpath(path("docs"));
-  const QStringList script = {
-      "pictures " + pictures("install"),
-      "page StpRequirementsPage",
-      "next",
-      "page StpTmpPathPage",
-      "type pathLine " + path("extract"),
-      "next",
-      "page StpAgreementPage",
-      "click I accept the terms and conditions.",
-      "next",
-      "page StpSorvikDocsIntroPage",
-      "next",
-      "page StpGetDestinationPage",
-      "file " + path("docs"),
-      "click fpPushButton",
-      "next",
-      "page StpListPage",
-      "next",
-  };
-  const ProgramRun result = run(installer, script, "de_DE.UTF-8");
-  const QByteArray said = result.out + result.err;
-  ASSERT_TRUE(result.finished) << said.toStdString();
-  EXPECT_EQ(result.status, 0) << said.toStdString();
-  EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
-  EXPECT_FALSE(said.contains("setup: message:")) << said.toStdString();
-  EXPECT_TRUE(result.out.isEmpty()) << "nothing on standard output: " << result.out.toStdString();
-  EXPECT_FALSE(said.contains("@@@@@@@@")) << "debug lines go to the log: " << said.toStdString();
-  // The window keeps its size and place from page to page.
-  QStringList places;
-  for (const QByteArray& line : result.err.split('\n'))
-    if (line.startsWith("setup: window: ")) places << QString::fromUtf8(line.mid(15)).section(" on ", 0, 0);
-  EXPECT_EQ(places.size(), 6) << said.toStdString();
-  places.removeDuplicates();
-  EXPECT_EQ(places.size(), 1) << places.join(" | ").toStdString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* left : {"opt", "docs", "extract", "machine-registry", "user-registry", "home", "tmp"})
+      QDir(path(left)).removeRecursively();
+    QFile::remove(path("setup.log"));
+    QDir(pictures(c.name)).removeRecursively();
+    QDir().mkpath(path("docs"));
+    const QStringList script = {
+        "pictures " + pictures(c.name),
+        "page StpRequirementsPage",
+        "next",
+        "page StpTmpPathPage",
+        "type pathLine " + path("extract"),
+        "next",
+        "page StpAgreementPage",
+        QStringLiteral("click ") + c.accept,
+        "next",
+        "page StpSorvikDocsIntroPage",
+        "next",
+        "page StpGetDestinationPage",
+        "file " + path("docs"),
+        "click fpPushButton",
+        "next",
+        "page StpListPage",
+        "next",
+    };
+    const ProgramRun result = run(installer, script, c.lang);
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_EQ(result.status, 0) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: message:")) << said.toStdString();
+    EXPECT_TRUE(result.out.isEmpty()) << "nothing on standard output: " << result.out.toStdString();
+    EXPECT_FALSE(said.contains("@@@@@@@@")) << "debug lines go to the log: " << said.toStdString();
 
-  // The tools, through the install script, with the modes they were packed with.
-  EXPECT_EQ(readAll(path("opt/quillon/bin/quillon-tool")), toolBytes);
-  EXPECT_EQ(modeOf(path("opt/quillon/bin/quillon-tool")), 0755u);
-  EXPECT_EQ(readAll(path("opt/quillon/quillon.conf")), "units = mm\n");
-  EXPECT_EQ(modeOf(path("opt/quillon/quillon.conf")), 0640u);
-  // The documentation, copied with its folders.
-  EXPECT_EQ(readAll(path("docs/index.html")), "<html><body>Quillon</body></html>\n");
-  EXPECT_EQ(readAll(path("docs/guide/usage.txt")), "Cut the parts.\n");
-  EXPECT_EQ(modeOf(path("docs/guide/usage.txt")), 0644u);
-  EXPECT_EQ(machineValue(u"Software\\Korvane\\Valdrune\\2.1\\Setup\\InstallPath", u"SORVIKDOCS_INSTALL_LOCATION"),
-            path("docs"));
-  // The administrator test took its key away again.
-  EXPECT_TRUE(machineKey(u"SOFTWARE\\Korvane\\zepcw"));
-  EXPECT_EQ(QDir(path("machine-registry")).entryList(QDir::Files), QStringList{"HKEY_LOCAL_MACHINE.ini"});
-  const QByteArray store = readAll(path("machine-registry/HKEY_LOCAL_MACHINE.ini"));
-  EXPECT_FALSE(QString::fromLatin1(store).contains("74006500730074007200690067006800740073"))
-      << "no \"testrights\" key stays";
-  // Nothing unpacked stays behind.
-  EXPECT_FALSE(QFileInfo::exists(path("extract"))) << QDir(path("extract")).entryList().join(' ').toStdString();
+    // The window keeps its size and place from page to page; each page's
+    // title is substituted and in the user's language.
+    QStringList places, titles;
+    for (const QByteArray& line : result.err.split('\n')) {
+      if (!line.startsWith("setup: window: ")) continue;
+      const QString text = QString::fromUtf8(line.mid(15));
+      places << text.section(" on ", 0, 0);
+      titles << text.section(": ", 1);
+    }
+    EXPECT_EQ(titles, c.titles) << said.toStdString();
+    places.removeDuplicates();
+    EXPECT_EQ(places.size(), 1) << places.join(" | ").toStdString();
 
-  const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
-  EXPECT_TRUE(log.contains("license_en_US.txt")) << log.toStdString();
-  EXPECT_FALSE(log.contains("Trying to load agreement text from " + path("extract/license_de_DE.txt")))
-      << "the licence speaks the wizard's language";
+    // The tools, through the install script, with the modes they were packed with.
+    EXPECT_EQ(readAll(path("opt/quillon/bin/quillon-tool")), toolBytes);
+    EXPECT_EQ(modeOf(path("opt/quillon/bin/quillon-tool")), 0755u);
+    EXPECT_EQ(readAll(path("opt/quillon/quillon.conf")), "units = mm\n");
+    EXPECT_EQ(modeOf(path("opt/quillon/quillon.conf")), 0640u);
+    // The documentation, copied with its folders.
+    EXPECT_EQ(readAll(path("docs/index.html")), "<html><body>Quillon</body></html>\n");
+    EXPECT_EQ(readAll(path("docs/guide/usage.txt")), "Cut the parts.\n");
+    EXPECT_EQ(modeOf(path("docs/guide/usage.txt")), 0644u);
+    EXPECT_EQ(machineValue(u"Software\\Korvane\\Valdrune\\2.1\\Setup\\InstallPath", u"SORVIKDOCS_INSTALL_LOCATION"),
+              path("docs"));
+    // The administrator test took its key away again.
+    EXPECT_TRUE(machineKey(u"SOFTWARE\\Korvane\\zepcw"));
+    EXPECT_EQ(QDir(path("machine-registry")).entryList(QDir::Files), QStringList{"HKEY_LOCAL_MACHINE.ini"});
+    const QByteArray store = readAll(path("machine-registry/HKEY_LOCAL_MACHINE.ini"));
+    EXPECT_FALSE(QString::fromLatin1(store).contains("74006500730074007200690067006800740073"))
+        << "no \"testrights\" key stays";
+    // Nothing unpacked stays behind.
+    EXPECT_FALSE(QFileInfo::exists(path("extract"))) << QDir(path("extract")).entryList().join(' ').toStdString();
+
+    const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
+    EXPECT_TRUE(log.contains("Trying to load agreement text from " + path("extract/") + c.licence)) << log.toStdString();
+  }
 }
 
 // A download cut short, or a program that carries nothing: the user is told

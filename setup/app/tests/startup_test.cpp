@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
+#include <QTranslator>
 #include <QTest>
 
 #include <functional>
@@ -42,7 +43,15 @@ protected:
     zecSetSymbol(QStringLiteral("log"), path(QStringLiteral("setup.log")));
     zecRegisterSetupFactories();
   }
-  ~StartupTest() override { qputenv("LANG", savedLang_); }
+  ~StartupTest() override
+  {
+    qputenv("LANG", savedLang_);
+    // The catalogues a test installed stay with it.
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+  }
 
 private:
   QByteArray savedLang_;
@@ -94,6 +103,21 @@ TEST_F(StartupTest, CataloguesAreInstalledInTableOrder)
     // The last catalogue installed is searched first.
     EXPECT_EQ(QCoreApplication::translate("@catalogue", "catalogue"), modules.last());
   }
+}
+
+// Only German has the wizard's wording so far: a language without it shows
+// the whole wizard in English rather than English beside its own texts.
+TEST_F(StartupTest, OnlyALanguageWithWizardWordingIsShown)
+{
+  EXPECT_TRUE(zecCatalogueSetHasWording("de_DE"));
+  for (const char* set : {"ja_JP", "zh_CN", "zh_TW", "es_ES", "fr_FR", "it_IT", "ko_KR", ""})
+    EXPECT_FALSE(zecCatalogueSetHasWording(set)) << set;
+  const QStringList installed = zecInstallCatalogues("de_DE");
+  EXPECT_EQ(installed, zecCatalogueNames("de_DE")) << "Qt's own German catalogue is compiled in too";
+  EXPECT_EQ(QCoreApplication::translate("frmProductConfigWiz", "< Back"), "< Zur\u00fcck");
+  EXPECT_EQ(QCoreApplication::translate("TStpRequirementsPage", "System Requirements for {product} {version} {variant}"),
+            "Systemvoraussetzungen f\u00fcr {product} {version} {variant}");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen") << "the toolkit's own buttons";
 }
 
 class WindowTest : public StartupTest {
@@ -300,11 +324,9 @@ TEST_F(WizardRunTest, APackedProgramAddsTheExtractionPagesAndASecondPlugInWaits)
   EXPECT_EQ(pageNames(task),
             QStringList({"StpRequirementsPage", "StpTmpPathPage", "StpAgreementPage", "StpUnpackPage",
                          "StpComponentPage", "StpBrowsePage", "StpListPage", "StpRebootPage"}));
-  // German is asked for by the name, but the wizard has no German wording:
-  // everything is English, the licence and the setup file's texts too.
-  EXPECT_EQ(wizard.catalogueSet, "");
-  EXPECT_EQ(zecLocale(), "en_US");
-  EXPECT_TRUE(wizard.catalogues.isEmpty());
+  EXPECT_EQ(wizard.catalogueSet, "de_DE");
+  EXPECT_EQ(zecLocale(), "de_DE");
+  EXPECT_EQ(wizard.window->nextButton()->text(), "Weiter >");
 
   new TZecPlugin(wizard.window->pluginManager(), nullptr, "Other");
   wizard.window->pluginManager()->updatePriorities();
@@ -338,13 +360,13 @@ TEST_F(WizardRunTest, APackedProgramIsUnpackedIntoTheChosenFolderAndInstalled)
       << "an installer program's run writes nothing else to the registry";
 }
 
-// A German user of a packed program whose setup file is still inside the
+// A French user of a packed program whose setup file is still inside the
 // payload: the first page is titled from it, offers no Back, and every
-// text of the walk, the licence included, is English, the language the
-// wizard has wording for.
+// text of the walk, the licence included, is English, since the wizard has
+// no French wording.
 TEST_F(WizardRunTest, APackedProgramSpeaksOneLanguageFromItsFirstPage)
 {
-  zecSetLocale("de_DE");
+  zecSetLocale("fr_FR");
   pack("setup_pkg.exe",
        {{"config", "setup.xml",
          "<setup><product>Widget</product><version>3</version><variant>Pro</variant>"
@@ -354,7 +376,7 @@ TEST_F(WizardRunTest, APackedProgramSpeaksOneLanguageFromItsFirstPage)
          "</component></setup>"},
         {"midfile", "mid.txt", "Version: 3\n"},
         {"license_en_US", "license_en_US.txt", "Licence in English"},
-        {"license_de_DE", "license_de_DE.txt", "Lizenz auf Deutsch"},
+        {"license_fr_FR", "license_fr_FR.txt", "Licence en fran\xc3\xa7" "ais"},
         {"tool", "tool.exe", "program"}},
        "<requirements><storage><system><peak>900000000000000</peak></system></storage></requirements>");
   fakeSystem().systemPath = path("tmp").toStdString();
