@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "setup: %s\n", problem.toLocal8Bit().constData());
     DialogHooks::MessageRequest request;
     request.icon = DialogHooks::Critical;
-    request.title = QStringLiteral("Install");
+    request.title = QCoreApplication::translate("frmProductConfigWiz", "Install");
     request.text = problem;
     zecDialogs().showMessage(request);
     delete wizard.window;

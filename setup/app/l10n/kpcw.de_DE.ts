@@ -26,6 +26,10 @@
         <translation>Schließen</translation>
     </message>
     <message>
+        <source>Install</source>
+        <translation>Installation</translation>
+    </message>
+    <message>
         <source>&lt; Back</source>
         <translation>&lt; Zurück</translation>
     </message>
