@@ -279,10 +279,13 @@ bool TStpRequirementsPage::build(TZecFrame* pParent)
       connect(monitor, &TZecResourceMonitor::updated, this, &TStpRequirementsPage::monitorTick);
     }
   }
-  layout->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
+  // What is missing follows the heading and the short volumes at once, the
+  // room left goes below it: a need no volume is marked for (the install
+  // need larger than every volume) leaves no gap under the heading.
   message_ = stpTopLeftLabel(pParent, "methodMsg", pageValue(QStringLiteral("message"), QStringLiteral("...")));
   message_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   layout->addWidget(message_);
+  layout->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
   if (TZecFreeDiskSpaceMonitorCollection* all = monitors()) all->sample();
   checkRequirements();
   return true;

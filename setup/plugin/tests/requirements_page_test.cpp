@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -89,6 +90,14 @@ TEST_F(RequirementsTest, NeedsAreSharedOutAmongTheVolumes)
     EXPECT_TRUE(sentences.last().startsWith("If you free space now"));
     EXPECT_TRUE(page->headingText().startsWith("Studio 1 Pro cannot be installed at this time"))
         << page->headingText().toStdString();
+    // What is missing follows the heading and the listed volumes at once:
+    // the room left is below it, never a gap under the heading.
+    auto* layout = page->frame() ? qobject_cast<QVBoxLayout*>(page->frame()->layout()) : nullptr;
+    ASSERT_NE(layout, nullptr);
+    auto* message = page->frame()->findChild<QLabel*>("methodMsg");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(layout->indexOf(message), layout->count() - 2);
+    EXPECT_NE(layout->itemAt(layout->count() - 1)->spacerItem(), nullptr);
   }
 }
 
