@@ -39,7 +39,7 @@ const char* const setupFile =
     "<setup><product>Quillon</product><version>2.1</version><variant>Studio</variant>"
     "<display_status>Always</display_status>"
     "<payload><path>quillon-setup</path><midfile>mid.txt</midfile></payload>"
-    "<agreement group=\"agreement\" noscroll=\"1\"><path>license_{locale}.txt</path></agreement>"
+    "<agreement group=\"agreement\"><path>license_{locale}.txt</path></agreement>"
     "<component name=\"tools\"><handler>instexe</handler><display_name>Quillon tools</display_name>"
     "<locale name=\"de_DE\"><display_name>Quillon-Werkzeuge</display_name></locale>"
     "<size>0</size><installer>tools/install.sh</installer><command_line>{prefix}</command_line></component>"
