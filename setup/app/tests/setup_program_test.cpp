@@ -303,12 +303,15 @@ TEST_F(SetupProgramTest, ADamagedOrMissingPayloadFailsClearly)
     const char* name;
     QString program;  // copied from the installer
     qint64 size;      // bytes kept
+    qint64 garbled;   // where 200 bytes of 0xff overwrite the copy; -1: nowhere
     const char* said;
   } cases[] = {
-      {"trailer cut", "cut-trailer", whole - 10, "is damaged or incomplete"},
-      {"directory cut", "cut-directory", whole - 1000, "is damaged or incomplete"},
-      {"half the data", "cut-data", stub + (whole - stub) / 2, "is damaged or incomplete"},
-      {"the program alone", "setup", -1, "There is nothing to install"},
+      {"trailer cut", "cut-trailer", whole - 10, -1, "is damaged or incomplete"},
+      {"directory cut", "cut-directory", whole - 1000, -1, "is damaged or incomplete"},
+      {"half the data", "cut-data", stub + (whole - stub) / 2, -1, "is damaged or incomplete"},
+      // Inside the last group record (in front of the custom data and the trailer).
+      {"directory garbled", "garbled", whole, whole - 76 - 96 - 400, "is damaged or incomplete"},
+      {"the program alone", "setup", -1, -1, "There is nothing to install"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,6 +321,12 @@ TEST_F(SetupProgramTest, ADamagedOrMissingPayloadFailsClearly)
     } else {
       ASSERT_TRUE(QFile::copy(installer, program));
       ASSERT_TRUE(QFile::resize(program, c.size));
+      if (c.garbled >= 0) {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(c.garbled));
+        file.write(QByteArray(200, '\xff'));
+      }
     }
     ::chmod(program.toLocal8Bit().constData(), 0755);
     const ProgramRun result = run(program, {"page StpRequirementsPage", "next"}, "en_US.UTF-8");
