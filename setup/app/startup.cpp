@@ -74,6 +74,9 @@ QString zecStartupProblem(const SZecWizard& wizard, const QString& program)
         .arg(program);
   TStpManager* manager = wizard.plugin ? wizard.plugin->setupManager() : nullptr;
   if (manager && manager->isConfigured()) return QString();
+  // Other plug-ins offer tasks of their own on the home page.
+  TZecPluginManager* plugins = wizard.window ? wizard.window->pluginManager() : nullptr;
+  if (plugins && plugins->pluginCount() > 1) return QString();
   return QCoreApplication::translate("frmProductConfigWiz",
                                      "There is nothing to install: %1 carries no software, and no setup file was found.")
       .arg(program);

@@ -317,6 +317,27 @@ TEST_F(WizardRunTest, SetupAloneStartsAtOnceOnTheWindowsManager)
   EXPECT_EQ(wizard.window->nextButton()->text(), "Next >");
 }
 
+// A program with nothing to install says so; a setup file beside it, or a
+// plug-in with tasks of its own, is something to do. (A program packed
+// with a payload that does not open is tested from outside: only a packed
+// program's own marker tells.)
+TEST_F(WizardRunTest, NothingToInstallIsAProblemToTellTheUser)
+{
+  fakeSystem().arguments = {path("setup").toStdString()};
+  start();
+  EXPECT_EQ(zecStartupProblem(wizard, path("setup")),
+            "There is nothing to install: " + path("setup") + " carries no software, and no setup file was found.");
+  new TZecPlugin(wizard.window->pluginManager(), nullptr, "Other");
+  EXPECT_EQ(zecStartupProblem(wizard, path("setup")), "");
+  delete wizard.window;
+  wizard = {};
+
+  writeFile("setup.xml", "<setup><product>Widget</product></setup>");
+  zecSetSymbol("SETUP", path("setup.xml"));
+  start();
+  EXPECT_EQ(zecStartupProblem(wizard, path("setup")), "");
+}
+
 TEST_F(WizardRunTest, APackedProgramAddsTheExtractionPagesAndASecondPlugInWaits)
 {
   pack("Setup_German.exe", {{"readme.txt", "", "read me"}});
