@@ -146,14 +146,16 @@ const char* refusalText(System::EntryEnd end)
 void makeRoot(payload_t& payload, const std::string& root)
 {
   std::set<std::string> made;
-  payloadMakePath(TStr(root.c_str()), &made);
+  TStr path;
+  path.setUtf8(root.c_str());
+  payloadMakePath(path, &made);
   const System& system = winapi::system();
-  for (const std::string& path : made) {
+  for (const std::string& directoryPath : made) {
     System::EntryResult opened;
-    const System::Directory directory = system.openDirectory(path, &opened);
+    const System::Directory directory = system.openDirectory(directoryPath, &opened);
     if (directory == System::noDirectory) continue;
     system.closeDirectory(directory);
-    payload.createdDirectories[path] = opened.identity;
+    payload.createdDirectories[directoryPath] = opened.identity;
   }
 }
 
@@ -189,10 +191,11 @@ int walkDown(payload_t& payload, const std::string& root, const GroupPlace& plac
   return payloadOk;
 }
 
+// The size of the archive's file now; -1 when it is not a regular file.
 std::int64_t streamSize(std::FILE* stream)
 {
   struct stat info {};
-  return ::fstat(::fileno(stream), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+  return ::fstat(::fileno(stream), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : -1;
 }
 
 int cutShort(const TStr& archive, std::int64_t needed, std::int64_t held)

@@ -354,6 +354,21 @@ TEST_F(PayloadUnpackTest, AnArchiveCutShortFailsClearly)
   EXPECT_EQ(reader->readFile(TStr(wholeName)).size(), wholeName == "a" ? 100 : 70000);
 }
 
+// A missing extraction directory is made with its ancestors, whatever its
+// name, also for a group without a sub-directory, and taken back.
+TEST_F(PayloadUnpackTest, AMissingExtractionDirectoryIsMadeAndTakenBack)
+{
+  writeFile(src("config.xml"), "<setup/>");
+  auto packer = this->packer();
+  ASSERT_TRUE(packer->addFile(TStr("config.xml"), TStr(), TStr()));
+  const auto reader = written(*packer);
+  const QString out = path(QString::fromUtf8("new parent/Gr\xC3\xB6\xC3\x9Fe folder"));
+  ASSERT_TRUE(reader->unpack(TStr(), TStr(out))) << reader->lastError();
+  EXPECT_EQ(readAll(out + "/config.xml"), "<setup/>");
+  reader->remove(TStr(), TStr());
+  EXPECT_FALSE(QFileInfo::exists(path("new parent")));
+}
+
 // The installer program reading its own archive through its marker: cut
 // short, it reports so instead of finding no archive.
 TEST_F(PayloadUnpackTest, AProgramCutShortReportsIt)
