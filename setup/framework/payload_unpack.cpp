@@ -368,7 +368,6 @@ void removeGroup(payload_t& payload, payload_group_t& group, const TStr& directo
   // removing each one unpacking made once it is empty.
   const std::string root = rootKey(directory);
   Walk walk;
-  GroupPlace reached = place;
   {
     const System& system = winapi::system();
     System::EntryResult result;

@@ -97,7 +97,10 @@ protected:
     return openBytes(archive);
   }
 
-  static void link(const QString& target, const QString& at) { ASSERT_EQ(::symlink(qPrintable(target), qPrintable(at)), 0); }
+  static void link(const QString& target, const QString& at)
+  {
+    ASSERT_EQ(::symlink(qPrintable(target), qPrintable(at)), 0);
+  }
 
   QString caseRoot_;
 };
@@ -133,7 +136,8 @@ TEST_F(PayloadUnpackTest, CraftedArchivesWriteNothingOutsideTheirTarget)
     std::function<void(QByteArray&)> patch = {};
   };
   std::vector<std::array<QString, 3>> deepChain;
-  for (int i = 0; i < 200; ++i) deepChain.push_back({"g" + QString::number(i), "d", i ? "g" + QString::number(i - 1) : ""});
+  for (int i = 0; i < 200; ++i)
+    deepChain.push_back({"g" + QString::number(i), "d", i ? "g" + QString::number(i - 1) : ""});
   const std::vector<Case> cases = {
       {"file link", {{"g", "", ""}}, [this] { link("../outside/victim", target("config.xml")); },
        "Payload output is a link, not written: %1/config.xml"},
@@ -175,7 +179,9 @@ TEST_F(PayloadUnpackTest, CraftedArchivesWriteNothingOutsideTheirTarget)
     SCOPED_TRACE(c.name);
     freshCase(QString(c.name).replace(' ', '-').replace('\'', '_'));
     if (c.plant) c.plant();
-    const auto resolve = [&](QString text) { return text.replace("%1", target()).replace("%2", caseRoot_ + "/outside"); };
+    const auto resolve = [&](QString text) {
+      return text.replace("%1", target()).replace("%2", caseRoot_ + "/outside");
+    };
     auto packer = this->packer();
     for (const auto& [name, subDirectory, parent] : c.groups)
       ASSERT_TRUE(packer->addGroup(TStr(name), TStr(resolve(subDirectory)), TStr(parent)));
@@ -341,10 +347,11 @@ TEST_F(PayloadUnpackTest, AnArchiveCutShortFailsClearly)
   DebugCapture::lines().clear();
   EXPECT_FALSE(reader->unpack(TStr(cutName), TStr(path("out"))));
   EXPECT_EQ(reader->lastError(), 1006);
-  EXPECT_EQ(DebugCapture::lines(), QStringList{QString("Payload archive is cut short: %1 holds %2 bytes, its data need %3")
-                                                   .arg(path("archive.exe"))
-                                                   .arg(held)
-                                                   .arg(needed)});
+  const QString message = QString("Payload archive is cut short: %1 holds %2 bytes, its data need %3")
+                              .arg(path("archive.exe"))
+                              .arg(held)
+                              .arg(needed);
+  EXPECT_EQ(DebugCapture::lines(), QStringList{message});
   EXPECT_FALSE(QFileInfo::exists(path("out/" + cutName)));
   EXPECT_TRUE(reader->unpack(TStr(wholeName), TStr()));
   EXPECT_EQ(readAll(path("out/" + wholeName)).size(), wholeName == "a" ? 100 : 70000);
