@@ -48,13 +48,15 @@ public:
   // then openat and mkdirat relative to the directory above, with
   // O_NOFOLLOW everywhere; files are opened without following and without
   // waiting (O_NONBLOCK), checked with fstat, then emptied with ftruncate
-  // and given their mode with fchmod; removal compares fstatat's identity
-  // (AT_SYMLINK_NOFOLLOW) before unlinkat.
+  // and given their mode with fchmod; identities are st_dev, st_ino and, for
+  // files, st_ctim; removal compares fstatat's identity (AT_SYMLINK_NOFOLLOW)
+  // before unlinkat.
   Directory openDirectory(const std::string& path, EntryResult* result) const override;
   Directory openEntryDirectory(Directory parent, const std::string& name, bool create,
                                EntryResult* result) const override;
   std::FILE* createEntryFile(Directory parent, const std::string& name, std::uint32_t mode,
                              EntryResult* result) const override;
+  bool streamIdentity(std::FILE* stream, FileIdentity* identity) const override;
   bool removeEntry(Directory parent, const std::string& name, bool directory,
                    const FileIdentity& identity) const override;
   void closeDirectory(Directory directory) const override;

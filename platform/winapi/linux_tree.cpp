@@ -26,7 +26,9 @@ bool plainName(const std::string& name)
 
 System::FileIdentity identityOf(const struct stat& info)
 {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  const std::int64_t changed =
+      S_ISREG(info.st_mode) ? std::int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec : 0;
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), changed};
 }
 
 void fail(System::EntryResult* result, System::EntryEnd end, int code = 0)
@@ -196,6 +198,14 @@ std::FILE* LinuxSystem::createEntryFile(Directory parent, const std::string& nam
   }
   result->end = EntryEnd::opened;
   return stream;
+}
+
+bool LinuxSystem::streamIdentity(std::FILE* stream, FileIdentity* identity) const
+{
+  struct stat info {};
+  if (!stream || ::fstat(::fileno(stream), &info) != 0) return false;
+  *identity = identityOf(info);
+  return true;
 }
 
 bool LinuxSystem::removeEntry(Directory parent, const std::string& name, bool directory,

@@ -105,10 +105,13 @@ public:
 
   // Which file an entry is, so that a later call can tell whether a name
   // still names the same file (device and node number here; the volume
-  // serial and file index on Windows).
+  // serial and file index on Windows). For a regular file also the time of
+  // its last change (nanoseconds), since a file removed and made anew may
+  // get the old node number; 0 for a directory, whose entries change it.
   struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t node = 0;
+    std::int64_t changed = 0;
     bool operator==(const FileIdentity&) const = default;
   };
 
@@ -150,6 +153,11 @@ public:
   // closes the stream with fclose.
   virtual std::FILE* createEntryFile(Directory parent, const std::string& name, std::uint32_t mode,
                                      EntryResult* result) const = 0;
+
+  // The identity of the open file `stream` as it is now (after writing to
+  // it, flush it first); false when it cannot be read (Win32:
+  // GetFileInformationByHandle).
+  virtual bool streamIdentity(std::FILE* stream, FileIdentity* identity) const = 0;
 
   // Removes the entry `name` of `parent`, a file or, when `directory`, an
   // empty directory, only when it is still the file `identity` and of that

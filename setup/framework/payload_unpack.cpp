@@ -146,14 +146,16 @@ const char* refusalText(System::EntryEnd end)
 void makeRoot(payload_t& payload, const std::string& root)
 {
   std::set<std::string> made;
-  payloadMakePath(TStr(root.c_str()), &made);
+  TStr path;
+  path.setUtf8(root.c_str());
+  payloadMakePath(path, &made);
   const System& system = winapi::system();
-  for (const std::string& path : made) {
+  for (const std::string& directoryPath : made) {
     System::EntryResult opened;
-    const System::Directory directory = system.openDirectory(path, &opened);
+    const System::Directory directory = system.openDirectory(directoryPath, &opened);
     if (directory == System::noDirectory) continue;
     system.closeDirectory(directory);
-    payload.createdDirectories[path] = opened.identity;
+    payload.createdDirectories[directoryPath] = opened.identity;
   }
 }
 
@@ -189,10 +191,11 @@ int walkDown(payload_t& payload, const std::string& root, const GroupPlace& plac
   return payloadOk;
 }
 
+// The size of the archive's file now; -1 when it is not a regular file.
 std::int64_t streamSize(std::FILE* stream)
 {
   struct stat info {};
-  return ::fstat(::fileno(stream), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+  return ::fstat(::fileno(stream), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : -1;
 }
 
 int cutShort(const TStr& archive, std::int64_t needed, std::int64_t held)
@@ -238,20 +241,30 @@ int writeFile(payload_t& payload, payload_file_t& file, const std::string& tail,
   System::EntryResult opened;
   std::FILE* out = system.createEntryFile(walk.innermost(), tail, payloadInstallMode(file.mode), &opened);
   if (!out) return payloadReport(outputRefusal(opened.end), output.c_str());
-  if (opened.made) {
-    file.flags |= payloadCreated;
-    payload.createdFiles[output] = opened.identity;
-  }
   int result = copyData(in, payload.packagePath, file.dataOffset, file.dataSize, out);
+  // The file as written, so that removing finds out whether it is still this one.
+  System::FileIdentity written = opened.identity;
+  if (std::fflush(out) != 0 && result == payloadOk)
+    result = payloadReport("error writing to file during copy: 0X%08X\n", 0);
+  system.streamIdentity(out, &written);
   if (std::fclose(out) != 0 && result == payloadOk)
     result = payloadReport("error writing to file during copy: 0X%08X\n", 0);
-  if (result != payloadOk && opened.made) {
-    // Nothing half-written stays behind under the file's name.
-    system.removeEntry(walk.innermost(), tail, false, opened.identity);
-    payload.createdFiles.erase(output);
-    file.flags &= ~payloadCreated;
+  if (!opened.made) {
+    // Written again over a file an earlier unpacking made: still that one.
+    const auto made = payload.createdFiles.find(output);
+    if (made != payload.createdFiles.end() && made->second.device == written.device &&
+        made->second.node == written.node)
+      made->second = written;
+    return result;
   }
-  return result;
+  if (result != payloadOk) {
+    // Nothing half-written stays behind under the file's name.
+    system.removeEntry(walk.innermost(), tail, false, written);
+    return result;
+  }
+  file.flags |= payloadCreated;
+  payload.createdFiles[output] = written;
+  return payloadOk;
 }
 
 int unpackFile(payload_t& payload, payload_file_t& file, const TStr& directory, std::FILE* stream)
@@ -355,7 +368,6 @@ void removeGroup(payload_t& payload, payload_group_t& group, const TStr& directo
   // removing each one unpacking made once it is empty.
   const std::string root = rootKey(directory);
   Walk walk;
-  GroupPlace reached = place;
   {
     const System& system = winapi::system();
     System::EntryResult result;
@@ -433,5 +445,8 @@ int payloadRemove(payload_t& payload, const TStr& name, const TStr& directory)
     return payloadOk;
   }
   payload.groups.forEach([&](const std::string&, payload_group_t& group) { removeGroup(payload, group, target); });
+  // The extraction directory itself when unpacking (or the default
+  // directory) made it and it is empty now.
+  removeMadeRoot(payload, rootKey(target));
   return payloadOk;
 }

@@ -70,6 +70,10 @@ public:
   {
     return real_.createEntryFile(parent, name, mode, result);
   }
+  bool streamIdentity(std::FILE* stream, FileIdentity* identity) const override
+  {
+    return real_.streamIdentity(stream, identity);
+  }
   bool removeEntry(Directory parent, const std::string& name, bool directory,
                    const FileIdentity& identity) const override
   {
