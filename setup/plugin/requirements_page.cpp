@@ -230,7 +230,7 @@ bool TStpRequirementsPage::prepare()
   DialogHooks::MessageRequest request;
   request.parent = frame();
   request.icon = DialogHooks::Critical;
-  request.title = QStringLiteral("Install");
+  request.title = tr("Install");
   request.text = stpAdminRightsText(zecLocale());
   request.buttons = DialogHooks::Ok;
   zecDialogs().showMessage(request);

@@ -259,6 +259,10 @@
 <context>
     <name>TStpRequirementsPage</name>
     <message>
+        <source>Install</source>
+        <translation>Installation</translation>
+    </message>
+    <message>
         <source>{product} {version} {variant} cannot be installed at this time because the following resources on this computer are not sufficient:</source>
         <translation>{product} {version} {variant} kann zurzeit nicht installiert werden, weil die folgenden Ressourcen dieses Computers nicht ausreichen:</translation>
     </message>
