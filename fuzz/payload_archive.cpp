@@ -1,13 +1,47 @@
 // The installer's payload archive: open arbitrary bytes as an archive, list
-// what its directory holds and read every entry, as the installer does with
-// the bytes behind its own program file.
+// what its directory holds, read every entry, unpack everything into a
+// folder of this process and take it back, as the installer does with the
+// bytes behind its own program file. Whatever the archive says, nothing may
+// appear beside the extraction folder (that would be a write outside it).
 #include "fuzz/fuzz_input.h"
 #include "setup/framework/tpayload.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
+
+namespace {
+
+// A folder made once per process holding only the extraction folder "t";
+// removed when the process ends.
+struct Sandbox {
+  std::filesystem::path root;
+  Sandbox()
+  {
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/quillon-fuzz-unpack-XXXXXX";
+    if (::mkdtemp(pattern.data())) root = pattern;
+  }
+  ~Sandbox()
+  {
+    std::error_code ignored;
+    if (!root.empty()) std::filesystem::remove_all(root, ignored);
+  }
+  // Only "t" (or nothing) beside the extraction folder.
+  bool confined() const
+  {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(root, error))
+      if (entry.path().filename() != "t") return false;
+    return !error;
+  }
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -33,5 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)payload.groupFileCount(key);
     (void)payload.size(key, 1);
   }
+
+  static Sandbox sandbox;
+  if (sandbox.root.empty()) return 0;
+  const std::string target = (sandbox.root / "t").string();
+  (void)payload.unpack(TStr(), TStr(target.c_str()));
+  if (!sandbox.confined()) __builtin_trap();
+  (void)payload.remove(TStr(), TStr());
+  if (!sandbox.confined()) __builtin_trap();
+  std::error_code ignored;
+  std::filesystem::remove_all(target, ignored);
   return 0;
 }

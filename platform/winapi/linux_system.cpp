@@ -68,9 +68,15 @@ std::string userRegistryDirectory()
   return std::string(home && *home ? home : ".") + "/.config/quillon/registry";
 }
 
+std::string machineRegistryDirectory()
+{
+  const char* directory = std::getenv("QUILLON_MACHINE_REGISTRY");
+  return directory && *directory ? directory : "/var/lib/quillon/registry";
+}
+
 }  // namespace
 
-LinuxSystem::LinuxSystem() : LinuxSystem(userRegistryDirectory(), "/var/lib/quillon/registry") {}
+LinuxSystem::LinuxSystem() : LinuxSystem(userRegistryDirectory(), machineRegistryDirectory()) {}
 
 LinuxSystem::LinuxSystem(const std::string& userRegistryDirectory, const std::string& machineRegistryDirectory)
     : registry_(std::make_unique<FileRegistryStore>(userRegistryDirectory, machineRegistryDirectory))

@@ -14,7 +14,8 @@ class LinuxSystem : public System {
 public:
   // The registry in files: the current user's root under
   // $XDG_CONFIG_HOME/quillon/registry (~/.config when unset), the other roots
-  // under /var/lib/quillon/registry (see FileRegistryStore).
+  // under $QUILLON_MACHINE_REGISTRY (/var/lib/quillon/registry when unset;
+  // a staging or test run points it elsewhere) (see FileRegistryStore).
   LinuxSystem();
   // The registry in files under the two given directories.
   LinuxSystem(const std::string& userRegistryDirectory, const std::string& machineRegistryDirectory);
@@ -40,6 +41,25 @@ public:
   bool removeDirectory(const std::string& path) const override;
   bool removeFile(const std::string& path) const override;
   bool renameFile(const std::string& from, const std::string& to) const override;
+  // mkdtemp on tempDirectory() + "/" + prefix + "XXXXXX" (mode 0700).
+  bool makeUniqueDirectory(const std::string& prefix, std::string* path) const override;
+
+  // The confined-tree calls on descriptors: open(O_DIRECTORY) for the root,
+  // then openat and mkdirat relative to the directory above, with
+  // O_NOFOLLOW everywhere; files are opened without following and without
+  // waiting (O_NONBLOCK), checked with fstat, then emptied with ftruncate
+  // and given their mode with fchmod; identities are st_dev, st_ino and, for
+  // files, st_ctim; removal compares fstatat's identity (AT_SYMLINK_NOFOLLOW)
+  // before unlinkat.
+  Directory openDirectory(const std::string& path, EntryResult* result) const override;
+  Directory openEntryDirectory(Directory parent, const std::string& name, bool create,
+                               EntryResult* result) const override;
+  std::FILE* createEntryFile(Directory parent, const std::string& name, std::uint32_t mode,
+                             EntryResult* result) const override;
+  bool streamIdentity(std::FILE* stream, FileIdentity* identity) const override;
+  bool removeEntry(Directory parent, const std::string& name, bool directory,
+                   const FileIdentity& identity) const override;
+  void closeDirectory(Directory directory) const override;
 
   // copy_file_range in blocks; once the kernel refuses (another file
   // system, no support: EXDEV, ENOSYS, EINVAL, EOPNOTSUPP; or no bytes at

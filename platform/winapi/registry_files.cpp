@@ -161,10 +161,15 @@ RegistryStore::Node FileRegistryStore::parseTree(const std::string& text)
 void FileRegistryStore::loadRoot(reg::Key root, Node& tree)
 {
   std::ifstream in(rootFile(root), std::ios::binary);
-  if (!in) return;
-  std::ostringstream text;
-  text << in.rdbuf();
-  tree = parseTree(text.str());
+  if (in) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    tree = parseTree(text.str());
+  }
+  // Every machine has its software key, from the first start on: programs
+  // (the installer's administrator test among them) open it before they
+  // write below it.
+  if (root == reg::localMachine) nodeAt(tree, hexName(u"SOFTWARE"));
 }
 
 bool FileRegistryStore::mayWrite(reg::Key root) const

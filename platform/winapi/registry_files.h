@@ -5,8 +5,9 @@
 // time the root is reached and rewritten whole (through a temporary file and
 // a rename) after each change; a root may be written only where the process
 // may write its file, so "may write the local-machine root" is what a
-// Windows administrator test asks. Changes made by other processes after a
-// root was read are not seen.
+// Windows administrator test asks. The local-machine root always holds the
+// key SOFTWARE, as on Windows (kept in memory until something is written).
+// Changes made by other processes after a root was read are not seen.
 //
 // File format, one section per key, every name hex-encoded as UTF-16LE code
 // units so that any name survives:

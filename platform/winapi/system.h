@@ -80,6 +80,95 @@ public:
   // (Win32: MoveFileExW with MOVEFILE_REPLACE_EXISTING).
   virtual bool renameFile(const std::string& from, const std::string& to) const = 0;
 
+  // Makes a new directory that only the caller may enter, in the temporary
+  // directory, named `prefix` followed by a unique tail, and puts its path
+  // into *path (which must not be null); false when none can be made, *path
+  // then unchanged (Win32: GetTempPathW, then CreateDirectoryW with a
+  // random name until one is new).
+  virtual bool makeUniqueDirectory(const std::string& prefix, std::string* path) const = 0;
+
+  // --- confined trees ---
+  // Writing and removing below a directory the caller trusts (the root)
+  // without ever leaving it: every step names one entry of a directory held
+  // open, and an entry that is a symbolic link is refused, never followed.
+  // A link already in the tree, or one swapped in while the tree is written,
+  // cannot lead a write or a removal elsewhere. An entry name must be plain:
+  // not empty, not "." or "..", no '/' (nor '\' on Windows); any other name
+  // is refused (badName). None of these throws. (Win32: NtCreateFile
+  // relative to a RootDirectory handle with FILE_OPEN_REPARSE_POINT, a
+  // reparse point refused.)
+
+  // A directory held open; noDirectory is none. Every directory opened is
+  // closed with closeDirectory.
+  using Directory = std::intptr_t;
+  static constexpr Directory noDirectory = -1;
+
+  // Which file an entry is, so that a later call can tell whether a name
+  // still names the same file (device and node number here; the volume
+  // serial and file index on Windows). For a regular file also the time of
+  // its last change (nanoseconds), since a file removed and made anew may
+  // get the old node number; 0 for a directory, whose entries change it.
+  struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t node = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileIdentity&) const = default;
+  };
+
+  // How an entry call ended.
+  enum class EntryEnd {
+    opened,     // done
+    link,       // a symbolic link, or a file with further hard links: refused, left as it is
+    wrongType,  // the entry is not a directory (openEntryDirectory) or not a regular file (createEntryFile)
+    missing,    // no such entry, and none made
+    badName,    // not a plain entry name
+    failed,     // the system refused; `reason` holds its text
+  };
+  struct EntryResult {
+    EntryEnd end = EntryEnd::failed;
+    bool made = false;      // this call made the entry
+    FileIdentity identity;  // of the entry opened
+    std::string reason;     // the system's text for a failure
+  };
+
+  // Opens the directory `path` itself as a root; links inside `path` are
+  // followed, since the caller chose it (Win32: CreateFileW with
+  // FILE_FLAG_BACKUP_SEMANTICS). noDirectory, with `result` telling why
+  // (missing, wrongType, failed), when it cannot.
+  virtual Directory openDirectory(const std::string& path, EntryResult* result) const = 0;
+
+  // Opens the directory entry `name` of `parent`; when it is missing and
+  // `create`, makes it first (mode 0755 before the umask) and sets
+  // result->made. A link is refused (link), a file in its place too
+  // (wrongType). noDirectory when it cannot be opened.
+  virtual Directory openEntryDirectory(Directory parent, const std::string& name, bool create,
+                                       EntryResult* result) const = 0;
+
+  // Opens the regular file entry `name` of `parent` for binary writing:
+  // made when missing (result->made), else emptied; either way it then has
+  // the permission bits `mode & 0777` exactly (no umask). A link, a file
+  // with further hard links (writing it would change the other names too)
+  // and anything but a regular file are refused and left untouched; a pipe
+  // or device is never waited on. Null when it cannot be opened; the caller
+  // closes the stream with fclose.
+  virtual std::FILE* createEntryFile(Directory parent, const std::string& name, std::uint32_t mode,
+                                     EntryResult* result) const = 0;
+
+  // The identity of the open file `stream` as it is now (after writing to
+  // it, flush it first); false when it cannot be read (Win32:
+  // GetFileInformationByHandle).
+  virtual bool streamIdentity(std::FILE* stream, FileIdentity* identity) const = 0;
+
+  // Removes the entry `name` of `parent`, a file or, when `directory`, an
+  // empty directory, only when it is still the file `identity` and of that
+  // kind; a link is removed only as itself, never through. False when
+  // nothing was removed.
+  virtual bool removeEntry(Directory parent, const std::string& name, bool directory,
+                           const FileIdentity& identity) const = 0;
+
+  // Closes `directory`; noDirectory is ignored.
+  virtual void closeDirectory(Directory directory) const = 0;
+
   // --- block copy ---
 
   // How copyFileBlocks ended.

@@ -68,3 +68,15 @@ QStringList zecInstallCatalogues(const QString& catalogueSet)
   }
   return installed;
 }
+
+bool zecCatalogueSetHasWording(const QString& catalogueSet)
+{
+  for (const QString& name : rows(catalogueSet)) {
+    const QByteArray* data = catalogueData(name);
+    QTranslator translator;
+    if (data && translator.load(reinterpret_cast<const uchar*>(data->constData()), static_cast<int>(data->size())) &&
+        !translator.translate("frmProductConfigWiz", "Next >").isEmpty())
+      return true;
+  }
+  return false;
+}

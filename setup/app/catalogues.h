@@ -16,3 +16,8 @@ QStringList zecCatalogueNames(const QString& catalogueSet);
 // does not load (or is not compiled in) is skipped silently. The
 // translators live as long as the process. Returns the names installed.
 QStringList zecInstallCatalogues(const QString& catalogueSet);
+
+// Whether the set's catalogues carry the wizard's own wording (the main
+// window's "Next >" in context frmProductConfigWiz is translated). A set
+// without it would show the wizard in English beside texts of its language.
+bool zecCatalogueSetHasWording(const QString& catalogueSet);

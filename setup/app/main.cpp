@@ -1,14 +1,50 @@
 // The installer program: the wizard over the built-in setup plug-in.
+#include "platform/winapi/winapi.h"
+#include "setup/app/debug_lines.h"
 #include "setup/app/main_window.h"
 #include "setup/app/startup.h"
+#include "setup/app/test_script.h"
+#include "setup/framework/dialog_hooks.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
   zecRegisterSetupFactories();
   QApplication application(argc, argv);
-  const SZecWizard wizard = zecStartWizard(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""));
+  zecRouteDebugLines();
+  // The platform layer answers the command line (the program's own file,
+  // which carries the payload, first). A program found through PATH was
+  // started by its bare name: its file is named by the system.
+  std::vector<std::string> arguments(argv, argv + argc);
+  if (!arguments.empty() && arguments[0].find('/') == std::string::npos)
+    arguments[0] = QCoreApplication::applicationFilePath().toLocal8Bit().toStdString();
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  winapi::setProcessArguments(static_cast<int>(pointers.size()), pointers.data());
+  const QString program = arguments.empty() ? QString() : QString::fromLocal8Bit(arguments[0].c_str());
+
+  const SZecWizard wizard = zecStartWizard(program);
+  const QByteArray script = qgetenv("QUILLON_SETUP_SCRIPT");
+  if (!script.isEmpty() && !zecStartTestScript(wizard, QString::fromLocal8Bit(script))) {
+    delete wizard.window;
+    return 3;
+  }
+  const QString problem = zecStartupProblem(wizard, program);
+  if (!problem.isEmpty()) {
+    std::fprintf(stderr, "setup: %s\n", problem.toLocal8Bit().constData());
+    DialogHooks::MessageRequest request;
+    request.icon = DialogHooks::Critical;
+    request.title = QCoreApplication::translate("frmProductConfigWiz", "Install");
+    request.text = problem;
+    zecDialogs().showMessage(request);
+    delete wizard.window;
+    return 1;
+  }
   const int code = application.exec();
   delete wizard.window;
   return code;

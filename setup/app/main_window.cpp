@@ -5,6 +5,7 @@
 #include "setup/framework/plugin_manager.h"
 #include "setup/framework/plugin_widget.h"
 #include "setup/framework/system_helpers.h"
+#include "setup/plugin/page_widgets.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -72,6 +73,7 @@ void frmProductConfigWiz::init()
   fpProgressLabel->setMinimumSize(10, 10);
   fpProgressLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   fpProgressLabel->setWordWrap(true);
+  fpProgressLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   fpProgress = new QProgressBar(central);
   fpProgress->setObjectName(QStringLiteral("fpProgress"));
@@ -85,6 +87,7 @@ void frmProductConfigWiz::init()
   captionFont.setBold(true);
   tlCaption->setFont(captionFont);
   tlCaption->setFrameShape(QFrame::NoFrame);
+  tlCaption->setWordWrap(true);
 
   fpTopLine = sunkenLine(central, "fpTopLine");
 
@@ -110,6 +113,8 @@ void frmProductConfigWiz::init()
   fpPluginWidget = new TZecPluginWidget(central, "fpPluginWidget", manager_.get());
   fpPluginWidget->setFrameShape(QFrame::NoFrame);
   fpPluginWidget->setLineWidth(0);
+  // The window keeps its size from page to page: a page fits itself into it.
+  fpPluginWidget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
   fpBotLine = sunkenLine(central, "fpBotLine");
 
@@ -216,8 +221,9 @@ void frmProductConfigWiz::progressEnd()
 
 void frmProductConfigWiz::progressMessage(const QString& text)
 {
-  if (text == fpProgressLabel->text()) return;
-  fpProgressLabel->setText(text);
+  const QString shown = stpBreakablePaths(text);
+  if (shown == fpProgressLabel->text()) return;
+  fpProgressLabel->setText(shown);
   fpProgressLabel->repaint();
 }
 
@@ -235,8 +241,13 @@ void frmProductConfigWiz::progressUpdate(int position)
 
 void frmProductConfigWiz::background(bool enable)
 {
-  if (enable) hide();
-  else QMainWindow::show();
+  if (enable) {
+    if (isVisible()) placed_ = geometry();
+    hide();
+    return;
+  }
+  if (!isVisible() && placed_.isValid()) setGeometry(placed_);
+  QMainWindow::show();
 }
 
 void frmProductConfigWiz::shutdown() { close(); }

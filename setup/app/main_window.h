@@ -3,10 +3,13 @@
 // side-bar image beside the page stack (with a progress message and bar
 // below it, hidden while no progress runs) and the Close, < Back and
 // Next > buttons; the page stack drives everything through its signals.
-// The window starts hidden and shows itself when a page asks for it.
+// The window starts hidden and shows itself when a page asks for it; it
+// keeps its size and place from page to page (a page's content never
+// widens it: long texts wrap, paths break at their separators).
 // Interface thread only.
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <memory>
 
@@ -59,7 +62,7 @@ public slots:
   // A minimum above the maximum counts as 0.
   void progressRange(int min, int max);
   void progressUpdate(int position);
-  // true hides the window, false shows it.
+  // true hides the window, false shows it where it was.
   void background(bool enable);
   // Closes the window without deleting it.
   void shutdown();
@@ -85,4 +88,5 @@ private:
   QPushButton* pbNext = nullptr;
   bool initialised = false;
   std::unique_ptr<TZecPluginManager> manager_;
+  QRect placed_;  // where the window was when it was last hidden
 };

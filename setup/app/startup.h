@@ -22,8 +22,16 @@ struct SZecWizard {
 };
 
 // With the application object made: chooses the language for `program`
-// (argument 0) and installs its catalogues, builds the main window (hidden,
+// (argument 0) and installs its catalogues (a language without wizard
+// wording falls back to English, locale "en_US"), builds the main window (hidden,
 // centred; it becomes the main widget), creates the setup plug-in on the
 // window's plug-in manager and gives it the program directory. The event
 // loop then runs the wizard. The caller deletes the window.
 SZecWizard zecStartWizard(const QString& program);
+
+// Why the wizard built for `program` has nothing it can install, in the
+// user's language; empty when it has. A program that was packed with a
+// payload (its own marker says so) but whose payload does not open is
+// damaged or incomplete, a download cut short for one; a program without
+// payload needs a setup file (or another plug-in with tasks of its own).
+QString zecStartupProblem(const SZecWizard& wizard, const QString& program);

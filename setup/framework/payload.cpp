@@ -9,13 +9,28 @@
 
 payload_t::~payload_t() { payloadFree(customData); }
 
-TStr payloadDefaultDirectory()
+TStr payloadDefaultDirectory(payload_t& payload)
 {
-#ifdef _WIN32
-  return TStr("C:\\temp");
-#else
-  return TStr("/tmp");
-#endif
+  if (!payload.defaultDirectory.isEmpty()) return payload.defaultDirectory;
+  const winapi::System& system = winapi::system();
+  std::string made;
+  if (!system.makeUniqueDirectory("quillon-setup-", &made)) {
+    payloadReport("Could not make a folder to unpack into in %s", system.tempDirectory().c_str());
+    return TStr();
+  }
+  winapi::System::EntryResult opened;
+  const winapi::System::Directory directory = system.openDirectory(made, &opened);
+  system.closeDirectory(directory);
+  // Made for this context: removing what was unpacked takes it back too.
+  if (directory != winapi::System::noDirectory) payload.createdDirectories[made] = opened.identity;
+  payload.defaultDirectory.setUtf8(made.c_str());
+  return payload.defaultDirectory;
+}
+
+std::uint32_t payloadInstallMode(std::uint32_t recordedMode)
+{
+  const std::uint32_t permissions = recordedMode & 0777;
+  return permissions == 0 ? 0644 : permissions & 0755;
 }
 
 int payloadReport(const char* format, ...)
@@ -50,4 +65,5 @@ void payloadUnload(payload_t& payload)
   payload.loaded = false;
   payload.trailer.reset();
   payload.createdDirectories.clear();
+  payload.createdFiles.clear();
 }

@@ -5,13 +5,20 @@
 // questions, and pack files behind a stub program. TPayload (tpayload.h) is
 // the installer's interface to it.
 //
-// Archives are untrusted input (anyone can append to a program file): every
+// Archives are untrusted input (anyone can append to a program file), and
+// the installer may unpack them with every right on the machine: every
 // count, record, chain and data range is checked against the directory and
 // the file size before use, nothing is allocated that the directory merely
-// claims, and sub-directories and stored paths that would leave the
-// extraction directory are refused. Nothing throws; every operation returns
-// a result code. Single-threaded.
+// claims, a file's data are checked against the archive's size again when
+// they are copied, and sub-directories and stored paths that would leave
+// the extraction directory or name a device are refused. Unpacking writes
+// only below the extraction directory: every directory and file below it is
+// opened relative to the one above without following links (a link already
+// there is refused, not written through), and removing takes back only the
+// files and directories that unpacking made, still the same ones. Nothing
+// throws; every operation returns a result code. Single-threaded.
 
+#include "platform/winapi/system.h"
 #include "setup/framework/payload_format.h"
 #include "setup/framework/payload_table.h"
 #include "setup/framework/tstr.h"
@@ -19,8 +26,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 // Result codes.
@@ -55,13 +62,30 @@ struct payload_t {
   void* callbackContext = nullptr;
   std::uint32_t customSize = 0;
   unsigned char* customData = nullptr;  // from payloadAllocate
-  // Directories that unpacking made, so that removing takes back only those.
-  std::set<std::string> createdDirectories;
+  // The directories and files that unpacking made, by path, with the file
+  // each one was, so that removing takes back only those and only while the
+  // path still names what was made.
+  std::map<std::string, winapi::System::FileIdentity> createdDirectories;
+  std::map<std::string, winapi::System::FileIdentity> createdFiles;
+  // The folder made for this context when unpacking was given none.
+  TStr defaultDirectory;
 };
 
-// The directory unpacking uses when none was given: "C:\temp" on Windows,
-// "/tmp" here.
-TStr payloadDefaultDirectory();
+// The deepest chain of groups (a group, its parent, the parent's parent…)
+// that unpacking follows; a deeper one is refused.
+inline constexpr int payloadGroupDepthLimit = 128;
+
+// The directory unpacking uses when none was given: a new folder that only
+// this user may enter, made in the temporary directory on first use and kept
+// for the context ("quillon-setup-" and a unique tail); empty, with a
+// message, when none can be made.
+TStr payloadDefaultDirectory(payload_t& payload);
+
+// The mode an unpacked file gets from the mode its record holds: the
+// permission bits without set-user-ID, set-group-ID and sticky bits and
+// without write permission for group and others (so at most 0755); 0644 for
+// a record without permission bits.
+std::uint32_t payloadInstallMode(std::uint32_t recordedMode);
 
 // Formats a message (at most 1024 bytes), writes it to the toolkit's warning
 // channel (standard error by default) and returns payloadReported.
@@ -77,27 +101,38 @@ void payloadUnload(payload_t& payload);
 // Reads the directory of the archive in `stream` (which may be null: 1004):
 // finds the trailer at the end of the file or through this program's marker,
 // checks the directory and loads its records. payloadReported when the
-// directory is damaged (a record, chain or data range outside the directory
-// or the file); the context is then unloaded. Reads at most the file's size.
+// archive is cut short ("Payload archive is cut short: …", the marker
+// pointing past the file's end) or its directory is damaged ("Payload
+// directory is damaged: …": a record, chain or data range outside the
+// directory or the data area, a record of the wrong size or version, counts
+// or totals that do not add up); the context is then unloaded. Reads at most
+// the file's size.
 int payloadReadDirectory(payload_t& payload, std::FILE* stream);
 
 // The output path of `file` below `directory`: its group's sub-directories
 // from the outermost parent inwards, then the last component of its stored
-// path. When `create`, missing directories are made and their groups marked.
-// payloadReported for a file without a group, a group chain that loops, or a
-// sub-directory or stored path that would leave `directory`.
-int payloadOutputPath(payload_t& payload, const payload_file_t& file, const TStr& directory, bool create,
-                      TStr* path);
+// path. Creates nothing. payloadReported for a file without a group, a group
+// chain that loops or is deeper than payloadGroupDepthLimit, a
+// sub-directory that is absolute, holds a ".." component or names a device,
+// or a stored path whose last component is no plain file name.
+int payloadOutputPath(payload_t& payload, const payload_file_t& file, const TStr& directory, TStr* path);
 
 // Unpacks the file `name`, else the group `name` (its own files), or every
-// file for an empty name, below `directory` (empty: the default). Data come
-// from `stream` when not null, else from the package path. 1007 when nothing
-// is loaded, 1001 for an unknown name; a group's failed files do not change
-// its result.
+// file for an empty name, below `directory` (empty: the default), making the
+// missing directories (the extraction directory with its ancestors too).
+// Each file gets payloadInstallMode of its recorded mode. Data come from
+// `stream` when not null, else from the package path. 1007 when nothing is
+// loaded, 1001 for an unknown name; a group's failed files do not change its
+// result. payloadReported for a file whose place is refused
+// (payloadOutputPath), whose directory or output is a link or not of its
+// kind ("Payload … is a link, not followed: <path>"), or whose data the
+// archive no longer holds ("Payload archive is cut short: …"; a file made
+// for it is removed again).
 int payloadUnpack(payload_t& payload, const TStr& name, const TStr& directory, std::FILE* stream);
 
 // Deletes what unpacking `name` (as payloadUnpack) below `directory` created:
-// files unpacking made, then the directories it made once they are empty.
+// files unpacking made, then the directories it made once they are empty,
+// each only while its path still names what was made, never through a link.
 // Always payloadOk.
 int payloadRemove(payload_t& payload, const TStr& name, const TStr& directory);
 

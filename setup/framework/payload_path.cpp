@@ -1,5 +1,8 @@
 #include "setup/framework/payload_path.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <string_view>
 
 namespace {
@@ -137,4 +140,31 @@ bool payloadStaysInside(const TStr& path)
     begin = end + 1;
   }
   return true;
+}
+
+bool payloadNamesDevice(const std::string& name)
+{
+  std::string stem = name.substr(0, name.find_first_of(".:"));
+  while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
+  std::transform(stem.begin(), stem.end(), stem.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  static constexpr std::array<std::string_view, 6> devices{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  if (std::find(devices.begin(), devices.end(), stem) != devices.end()) return true;
+  return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+         std::isdigit(static_cast<unsigned char>(stem[3]));
+}
+
+std::vector<std::string> payloadComponents(const TStr& path)
+{
+  const std::string text = path.utf8();
+  std::vector<std::string> components;
+  std::size_t begin = 0;
+  while (begin <= text.size()) {
+    std::size_t end = text.find_first_of("/\\", begin);
+    if (end == std::string::npos) end = text.size();
+    std::string component = text.substr(begin, end - begin);
+    if (!component.empty() && component != ".") components.push_back(std::move(component));
+    begin = end + 1;
+  }
+  return components;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 // The native separator: '/' here, '\' on Windows.
 char payloadSeparator();
@@ -64,3 +65,13 @@ TStr payloadParentPath(const TStr& path);
 // absolute (no leading separator, no drive "X:"), and no component "..".
 // An empty path is inside.
 bool payloadStaysInside(const TStr& path);
+
+// Whether the path component `name` names a device where the archives come
+// from: CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, CONIN$ or CONOUT$,
+// in any letter case, alone or before a '.' or ':' (so "nul.txt" and
+// "com1:" too), trailing blanks and dots ignored.
+bool payloadNamesDevice(const std::string& name);
+
+// The components of the relative path `path` (either separator), empty
+// components and "." left out.
+std::vector<std::string> payloadComponents(const TStr& path);

@@ -141,10 +141,16 @@ TPayloadBuffer TPayload::readFile(const TStr& name)
     keep(payloadReport("Could not open package file for read:%s", payload_.packagePath.utf8()));
     return buffer;
   }
-  if (::fseeko(stream, static_cast<off_t>(file->dataOffset), SEEK_SET) == 0)
-    (void)std::fread(buffer.data(), 1, static_cast<std::size_t>(buffer.size()), stream);
+  const std::size_t wanted = static_cast<std::size_t>(buffer.size());
+  const bool read = ::fseeko(stream, static_cast<off_t>(file->dataOffset), SEEK_SET) == 0 &&
+                    std::fread(buffer.data(), 1, wanted, stream) == wanted;
   std::fclose(stream);
-  return buffer;
+  if (read) return buffer;
+  // The archive no longer holds what its directory said: no bytes rather
+  // than bytes that are partly zero.
+  keep(payloadReport("Payload archive is cut short: %s ends inside the data of %s", payload_.packagePath.utf8(),
+                     name.utf8()));
+  return TPayloadBuffer();
 }
 
 bool TPayload::addFile(const TStr& name, const TStr& storedPath, const TStr& group, int flags)

@@ -87,7 +87,9 @@ public:
 
   // The bytes of the file `name`, read from the package path; size 0 when
   // the name is unknown. When the archive cannot be opened the buffer keeps
-  // its size with its bytes zero (1006 reported).
+  // its size with its bytes zero (1006 reported); when it no longer holds
+  // all of the file's bytes (cut short since it was opened) the buffer is
+  // empty (1006, "Payload archive is cut short: …").
   TPayloadBuffer readFile(const TStr& name);
 
   // The last result code.

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -196,10 +197,17 @@ bool TStpAgreementPage::build(TZecFrame* pParent)
   view_->setSearchPaths({textContext_});
   view_->setText(text_);
   connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int y) { textMoving(0, y); });
+  // A text that fits the view is at its end without moving: once laid out,
+  // its range tells.
+  connect(view_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int) {
+    if (view_ && view_->isVisible()) textMoving(0, view_->verticalScrollBar()->value());
+  });
   layout->addWidget(view_);
 
+  // The choices one above the other: side by side they would be wider
+  // than the window.
   auto* strip = new QWidget(pParent);
-  auto* stripLayout = new QHBoxLayout(strip);
+  auto* stripLayout = new QVBoxLayout(strip);
   stripLayout->setContentsMargins(0, 0, 0, 0);
   choices_ = new QButtonGroup(strip);
   choices_->setExclusive(true);
@@ -232,6 +240,10 @@ bool TStpAgreementPage::showing()
 bool TStpAgreementPage::shown()
 {
   emit background(false);
+  // The view has its size once the window shows: a short text needs no scrolling.
+  QTimer::singleShot(0, this, [this] {
+    if (view_ && view_->isVisible()) textMoving(0, view_->verticalScrollBar()->value());
+  });
   return true;
 }
 

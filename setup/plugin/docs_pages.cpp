@@ -119,11 +119,14 @@ bool TStpGetDestinationPage::build(TZecFrame* pParent)
   row->setSpacing(6);
   auto* column = new QVBoxLayout;
   column->addWidget(new QLabel(managerTitle(tr("Install the {product} {version} {variant} to:"), manager_), pParent));
-  auto* indicator = new QLabel(destination(), pParent);
+  auto* indicator = new QLabel(stpBreakablePaths(destination()), pParent);
   indicator->setObjectName(QStringLiteral("destIndicator"));
   indicator->setFrameStyle(QFrame::Box | QFrame::Plain);
+  // A long path wraps at its separators instead of widening the window.
+  indicator->setWordWrap(true);
+  indicator->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   column->addWidget(indicator);
-  row->addLayout(column);
+  row->addLayout(column, 1);
   row->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
   change_ = new QPushButton(tr("&Change"), pParent);
   change_->setObjectName(QStringLiteral("fpPushButton"));
@@ -136,7 +139,8 @@ bool TStpGetDestinationPage::build(TZecFrame* pParent)
   layout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
   connect(this, &TStpGetDestinationPage::newDestination, this, &TStpGetDestinationPage::validateDestination);
-  connect(this, &TStpGetDestinationPage::newDestination, indicator, &QLabel::setText);
+  connect(this, &TStpGetDestinationPage::newDestination, indicator,
+          [indicator](const QString& d) { indicator->setText(stpBreakablePaths(d)); });
   connect(change_, &QPushButton::clicked, this, &TStpGetDestinationPage::changeDestination);
   return true;
 }

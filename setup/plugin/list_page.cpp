@@ -185,7 +185,7 @@ void TStpListPage::cancel()
 void TStpListPage::exceptionMessage(STP::eMessageType mtype, TStpHandler* handler)
 {
   messages_ << handler->message();
-  if (messageLine_) messageLine_->setText(messages_.join(QLatin1Char('\n')));
+  if (messageLine_) messageLine_->setText(stpBreakablePaths(messages_.join(QLatin1Char('\n'))));
   zecLog(QStringLiteral("!!!! ExceptionMessage(%1):%2").arg(int(mtype)).arg(handler->message()));
 }
 
@@ -245,7 +245,8 @@ void TStpListPage::finishRun(int result, bool reboot)
   if (TZecPluginManager* m = manager()) m->changeButtonCaption(nextButton, reboot ? tr("Next >") : tr("Done"));
   // The run's result is its last handler's: a skipped last one gives 2
   // even when others were just installed, which is no up-to-date system.
-  const QString head = result == 2 && !installedAny_
+  const QString head = failed_ ? tr("{product} Setup failed: the software marked below could not be installed.")
+                       : result == 2 && !installedAny_
                            ? tr("{product} is up to date.")
                            : tr("{product} Setup has finished installing the following software.");
   if (heading_) heading_->setText(manager_ ? zecSubstituteConfig(head, manager_->configNode(), manager_, false) : head);

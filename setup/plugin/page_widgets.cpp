@@ -20,3 +20,16 @@ QLabel* stpTopLeftLabel(QWidget* parent, const char* name, const QString& text)
   label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   return label;
 }
+
+QString stpBreakablePaths(const QString& text)
+{
+  QString result;
+  result.reserve(text.size() + text.size() / 8);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    result += text[i];
+    const bool separator = text[i] == QLatin1Char('/') || text[i] == QLatin1Char('\\');
+    if (separator && (i == 0 || text[i - 1] != QLatin1Char('<')) && i + 1 < text.size() && !text[i + 1].isSpace())
+      result += QChar(0x200B);
+  }
+  return result;
+}

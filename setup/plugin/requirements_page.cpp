@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const char* const unmetHeading = QT_TRANSLATE_NOOP(
@@ -35,7 +37,60 @@ const char* const unmetHeading = QT_TRANSLATE_NOOP(
 
 QString translated(const char* text) { return QCoreApplication::translate("TStpRequirementsPage", text); }
 
+// The units of the needs, in the page's language like the sentences around them.
+const char* const peakUnitSources[] = {
+    QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 bytes"),     QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 kilobytes"),
+    QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 megabytes"), QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 gigabytes"),
+    QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 terabytes"), QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 byte"),
+    QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 kilobyte"),  QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 megabyte"),
+    QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 gigabyte"),  QT_TRANSLATE_NOOP("TStpRequirementsPage", "%1 terabyte"),
+};
+
+// The plural (`singular` false) or singular unit texts, translated.
+QStringList peakUnits(bool singular)
+{
+  QStringList texts;
+  for (int i = 0; i < 5; ++i) texts << translated(peakUnitSources[(singular ? 5 : 0) + i]);
+  return texts;
+}
+
+// `value` rounded to `decimals` places, up or down, as text without
+// trailing zeros.
+QString roundedText(double value, int decimals, bool roundUp)
+{
+  const double scale = std::pow(10.0, decimals);
+  // The small allowance keeps 900 from becoming 900.01 by representation error.
+  const double scaled = value * scale;
+  const double whole = roundUp ? std::ceil(scaled - 1e-6) : std::floor(scaled + 1e-6);
+  QString text = QString::number(whole / scale, 'f', decimals);
+  if (text.contains(QLatin1Char('.'))) {
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  }
+  return text;
+}
+
 }  // namespace
+
+QString stpByteText(double bytes, bool roundUp, const QStringList& plural, const QStringList& singular)
+{
+  if (!(bytes > 0)) bytes = 0;
+  int unit = 0;
+  while (unit < 4 && bytes >= std::pow(1000.0, unit + 1)) ++unit;
+  double value = bytes / std::pow(1000.0, unit);
+  const int decimals = unit == 0 || value >= 100 ? 0 : value >= 10 ? 1 : 2;
+  QString text = roundedText(value, decimals, roundUp);
+  // Rounding up may fill the next unit: 999.5 kilobytes is 1 megabyte.
+  if (unit < 4 && text.toDouble() >= 1000) {
+    ++unit;
+    value = bytes / std::pow(1000.0, unit);
+    text = roundedText(value, 2, roundUp);
+  }
+  const QStringList& texts = text == QLatin1String("1") && singular.size() == 5 ? singular : plural;
+  // The decimal separator of the page's language ("," in German).
+  text.replace(QLatin1Char('.'), QCoreApplication::translate("TStpRequirementsPage", ".", "Decimal Separator"));
+  return texts.value(unit, QStringLiteral("%1")).arg(text);
+}
 
 bool hasAdminRights()
 {
@@ -93,10 +148,10 @@ TStpRequirementsPage::TStpRequirementsPage(TZecPluginAction* action)
     : TZecPluginPage(action, QStringLiteral("StpRequirementsPage"), QString(), "StpComponentPage"),
       manager_(stpSetupManager(plugin()))
 {
-  freeFormatter_.setUnits({tr("%1 bytes free"), tr("%1 kilobytes free"), tr("%1 megabytes free"),
-                           tr("%1 gigabytes free"), tr("%1 terabytes free")},
-                          {tr("%1 byte free"), tr("%1 kilobyte free"), tr("%1 megabyte free"), tr("%1 gigabyte free"),
-                           tr("%1 terabyte free")});
+  freeUnits_ = {tr("%1 bytes free"), tr("%1 kilobytes free"), tr("%1 megabytes free"), tr("%1 gigabytes free"),
+                tr("%1 terabytes free")};
+  freeUnit_ = {tr("%1 byte free"), tr("%1 kilobyte free"), tr("%1 megabyte free"), tr("%1 gigabyte free"),
+               tr("%1 terabyte free")};
   setSymbol(QStringLiteral("system_volume_path"), zecSystemDirectory(), true);
   setSymbol(QStringLiteral("temp_volume_path"), zecTempPath(), true);
 }
@@ -105,7 +160,35 @@ TStpRequirementsPage::~TStpRequirementsPage() = default;
 
 QString TStpRequirementsPage::title() const
 {
-  return zecNormalizeText(zecSubstitute(tr("System Requirements for {product} {version} {variant}"), manager_, false), 1);
+  return zecNormalizeText(
+      zecSubstituteConfig(tr("System Requirements for {product} {version} {variant}"), setupNode(), manager_, false), 1);
+}
+
+TZecXmlNode* TStpRequirementsPage::setupNode() const
+{
+  if (manager_ && manager_->configNode()) return manager_->configNode();
+  if (!payloadSetupRead_) {
+    payloadSetupRead_ = true;
+    auto* payload = action() ? static_cast<TPayload*>(action()->symbolObject(QStringLiteral("__payload__"))) : nullptr;
+    const TPayloadBuffer bytes = payload ? payload->readFile(TStr("config")) : TPayloadBuffer();
+    if (bytes.valid()) {
+      QByteArray data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      QBuffer buffer(&data);
+      buffer.open(QIODevice::ReadOnly);
+      TZecXmlNode document;
+      document.parse(&buffer);
+      payloadSetup_.reset(document.takeChild(QStringLiteral("setup")));
+      if (payloadSetup_->isNull()) payloadSetup_.release();  // the shared null node is nobody's to delete
+    }
+  }
+  return payloadSetup_.get();
+}
+
+QString TStpRequirementsPage::pageValue(const QString& key, const QString& defaultValue) const
+{
+  TZecXmlNode* setup = setupNode();
+  TZecXmlNode* section = setup ? setup->child(QStringLiteral("requirements")) : TZecXmlNode::nullNode();
+  return manager_ && !section->isNull() ? manager_->configValue(section, key, defaultValue) : defaultValue;
 }
 
 QString TStpRequirementsPage::image() const { return manager_ ? manager_->sidebarImage() : QString(); }
@@ -130,8 +213,8 @@ bool TStpRequirementsPage::loadRequirements()
     ownRequirements_ = stpParseRequirements(payload->customData().toQString().toUtf8());
     requirements_ = ownRequirements_.get();
   }
-  if (!requirements_ && manager_ && manager_->configNode()) {
-    TZecXmlNode* found = manager_->configNode()->child(QStringLiteral("requirements"));
+  if (!requirements_ && setupNode()) {
+    TZecXmlNode* found = setupNode()->child(QStringLiteral("requirements"));
     if (!found->isNull()) requirements_ = found;
   }
   return requirements_ != nullptr;
@@ -147,7 +230,7 @@ bool TStpRequirementsPage::prepare()
   DialogHooks::MessageRequest request;
   request.parent = frame();
   request.icon = DialogHooks::Critical;
-  request.title = QStringLiteral("Install");
+  request.title = tr("Install");
   request.text = stpAdminRightsText(zecLocale());
   request.buttons = DialogHooks::Ok;
   zecDialogs().showMessage(request);
@@ -161,12 +244,9 @@ bool TStpRequirementsPage::build(TZecFrame* pParent)
   TZecPluginPage::build(pParent);
   if (!pParent) return true;
   QVBoxLayout* layout = stpPageLayout(pParent);
-  const QString heading = manager_ ? manager_->pageValue(QStringLiteral("requirements"), QStringLiteral("heading"),
-                                                         translated(unmetHeading))
-                                   : translated(unmetHeading);
-  heading_ = stpTopLeftLabel(
-      pParent, "fpHead",
-      zecNormalizeText(zecSubstituteConfig(heading, manager_ ? manager_->configNode() : nullptr, plugin(), false), 1));
+  const QString heading = pageValue(QStringLiteral("heading"), translated(unmetHeading));
+  heading_ = stpTopLeftLabel(pParent, "fpHead",
+                             zecNormalizeText(zecSubstituteConfig(heading, setupNode(), plugin(), false), 1));
   heading_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   layout->addWidget(heading_);
 
@@ -199,13 +279,13 @@ bool TStpRequirementsPage::build(TZecFrame* pParent)
       connect(monitor, &TZecResourceMonitor::updated, this, &TStpRequirementsPage::monitorTick);
     }
   }
-  layout->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  message_ = stpTopLeftLabel(pParent, "methodMsg",
-                             manager_ ? manager_->pageValue(QStringLiteral("requirements"), QStringLiteral("message"),
-                                                            QStringLiteral("..."))
-                                      : QStringLiteral("..."));
+  // What is missing follows the heading and the short volumes at once, the
+  // room left goes below it: a need no volume is marked for (the install
+  // need larger than every volume) leaves no gap under the heading.
+  message_ = stpTopLeftLabel(pParent, "methodMsg", pageValue(QStringLiteral("message"), QStringLiteral("...")));
   message_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   layout->addWidget(message_);
+  layout->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
   if (TZecFreeDiskSpaceMonitorCollection* all = monitors()) all->sample();
   checkRequirements();
   return true;
@@ -213,6 +293,8 @@ bool TStpRequirementsPage::build(TZecFrame* pParent)
 
 bool TStpRequirementsPage::showing()
 {
+  // The first page of the task: nothing to go back to.
+  emit enableBack(false);
   if (QTimer* timer = TZecResourceMonitor::timer())
     connect(timer, &QTimer::timeout, this, &TStpRequirementsPage::checkRequirements, Qt::UniqueConnection);
   if (message_) message_->setText(messageText_);
@@ -242,7 +324,7 @@ void TStpRequirementsPage::monitorTick()
   const double size = monitor->lastTotal();
   bar->setValue(size > 0 ? int(100 - monitor->lastValue() / size * 100) : 0);
   if (auto* free = bar->parentWidget()->findChild<QLabel*>(QStringLiteral("freeSpace")))
-    free->setText(freeFormatter_.formatBytes(monitor->lastValue()));
+    free->setText(stpByteText(monitor->lastValue(), false, freeUnits_, freeUnit_));
 }
 
 bool TStpRequirementsPage::checkRequirements()
@@ -252,9 +334,10 @@ bool TStpRequirementsPage::checkRequirements()
   double install = stpRequirementPeak(requirements_, QStringLiteral("storage.install.peak"), manager_);
   double system = stpRequirementPeak(requirements_, QStringLiteral("storage.system.peak"), manager_);
   double temp = stpRequirementPeak(requirements_, QStringLiteral("storage.temp.peak"), manager_);
-  setSymbol(QStringLiteral("install_peak"), peakFormatter_.formatBytes(install), true);
-  setSymbol(QStringLiteral("system_peak"), peakFormatter_.formatBytes(system), true);
-  setSymbol(QStringLiteral("temp_peak"), peakFormatter_.formatBytes(temp), true);
+  const QStringList plural = peakUnits(false), singular = peakUnits(true);
+  setSymbol(QStringLiteral("install_peak"), stpByteText(install, true, plural, singular), true);
+  setSymbol(QStringLiteral("system_peak"), stpByteText(system, true, plural, singular), true);
+  setSymbol(QStringLiteral("temp_peak"), stpByteText(temp, true, plural, singular), true);
   const QString systemVolume = zecSystemDirectory();
   const QString tempVolume = zecTempPath();
   if (all) {
@@ -274,9 +357,9 @@ bool TStpRequirementsPage::checkRequirements()
       setWarning(monitor, isShort);
     }
   }
-  TZecXmlNode* config = manager_ ? manager_->configNode() : nullptr;
+  TZecXmlNode* config = setupNode();
   auto pageValue = [&](const char* key, const QString& fallback) {
-    return manager_ ? manager_->pageValue(QStringLiteral("requirements"), QString::fromLatin1(key), fallback) : fallback;
+    return this->pageValue(QString::fromLatin1(key), fallback);
   };
   const bool met = install == 0 && system == 0 && temp == 0;
   if (met) {

@@ -9,12 +9,12 @@
 // requirements come from the payload's custom data or the setup file, both
 // outside data: a peak that is no number counts as 0. Interface thread only.
 
-#include "setup/framework/number_formatter.h"
 #include "setup/framework/plugin_page.h"
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -40,6 +40,17 @@ QString stpAdminRightsText(const QString& locale);
 // null when the data hold none. Any data are safe.
 std::unique_ptr<TZecXmlNode> stpParseRequirements(const QByteArray& data);
 
+// `bytes` in the largest unit of 1000 (bytes, kilo-, mega-, giga-,
+// terabytes) it fills at least once, to three significant digits, rounded up
+// (`roundUp`, for a need: never less than asked) or down (for free space:
+// never more than there is), trailing zeros dropped: 9e14 gives "900",
+// 1.5e9 "1.5", 6442450944 rounded up "6.45" (the decimal separator
+// translated, as "Decimal Separator", in the page's context), in the
+// plural or (for "1") the
+// singular form of the unit's text (`plural`, `singular`: five "%1 …" texts
+// each, bytes first).
+QString stpByteText(double bytes, bool roundUp, const QStringList& plural, const QStringList& singular);
+
 // The number of bytes at `path` ("storage.install.peak", ...) below
 // `requirements` (may be null), {references} substituted against `scope`
 // (may be null); 0 when it is absent or not a number.
@@ -54,6 +65,8 @@ public:
   explicit TStpRequirementsPage(TZecPluginAction* action);
   ~TStpRequirementsPage() override;
 
+  // The title template, substituted from the setup file (also while it is
+  // still inside the payload).
   QString title() const override;
   QString image() const override;
   // The requirements element of the payload's custom data, else of the
@@ -82,6 +95,11 @@ public slots:
 
 private:
   void setWarning(TZecFreeDiskSpaceMonitor* monitor, bool isShort);
+  // The setup file: the manager's, else the one inside the payload (read
+  // once, without unpacking); null when there is neither.
+  TZecXmlNode* setupNode() const;
+  // The manager's pageValue of section "requirements" in setupNode().
+  QString pageValue(const QString& key, const QString& defaultValue) const;
   TZecFreeDiskSpaceMonitorCollection* monitors() const;
 
   TStpManager* manager_;
@@ -89,8 +107,9 @@ private:
   std::unique_ptr<TZecXmlNode> ownRequirements_;
   QMap<TZecFreeDiskSpaceMonitor*, QProgressBar*> rows_;
   QString headingText_, messageText_;
-  TZecNumberFormatter peakFormatter_;
-  TZecNumberFormatter freeFormatter_;
+  mutable std::unique_ptr<TZecXmlNode> payloadSetup_;
+  mutable bool payloadSetupRead_ = false;
+  QStringList freeUnits_, freeUnit_;
   QLabel* heading_ = nullptr;
   QLabel* message_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -163,13 +164,29 @@ void TStpManager::rebuildHandlerList()
   }
 }
 
+namespace {
+
+// A setting's text with its {name} references resolved against the node,
+// then the manager's symbols, then the global ones (the command line's
+// "-p name=value" among them); a name found nowhere stays as it is.
+QString settingText(const QString& text, TZecXmlNode* node, const TStpManager* manager)
+{
+  static const QRegularExpression reference(QStringLiteral("\\{([-_=.()a-zA-Z]+)\\}"));
+  return zecReplaceReferences(zecSubstituteConfig(text, node, manager, false), reference, [](const QString& name) {
+    const QString value = zecSymbol(name);
+    return value.isEmpty() ? QString() : value;
+  });
+}
+
+}  // namespace
+
 QString TStpManager::configValue(TZecXmlNode* node, const QString& key, const QString& defaultValue) const
 {
   if (!node || node->isNull()) return defaultValue;
   TZecXmlNode* localized = node->child(QStringLiteral("locale"), zecParseFilters(QStringLiteral("name=%1").arg(zecLocale())));
   TZecXmlNode* found = localized->isNull() ? TZecXmlNode::nullNode() : localized->find(key);
   if (found->isNull()) return rawValue(node, key, defaultValue);
-  return zecSubstituteConfig(found->text(), node, this, false);
+  return settingText(found->text(), node, this);
 }
 
 QString TStpManager::rawValue(TZecXmlNode* node, const QString& key, const QString& defaultValue) const
@@ -177,7 +194,7 @@ QString TStpManager::rawValue(TZecXmlNode* node, const QString& key, const QStri
   if (!node || node->isNull()) return defaultValue;
   TZecXmlNode* found = node->find(key);
   if (found->isNull()) return defaultValue;
-  return zecSubstituteConfig(found->text(), node, this, false);
+  return settingText(found->text(), node, this);
 }
 
 QString TStpManager::pageValue(const QString& section, const QString& key, const QString& defaultValue) const

@@ -52,6 +52,34 @@ public:
   {
     return real_.renameFile(from, to);
   }
+  bool makeUniqueDirectory(const std::string& prefix, std::string* path) const override
+  {
+    return real_.makeUniqueDirectory(prefix, path);
+  }
+  Directory openDirectory(const std::string& path, EntryResult* result) const override
+  {
+    return real_.openDirectory(path, result);
+  }
+  Directory openEntryDirectory(Directory parent, const std::string& name, bool create,
+                               EntryResult* result) const override
+  {
+    return real_.openEntryDirectory(parent, name, create, result);
+  }
+  std::FILE* createEntryFile(Directory parent, const std::string& name, std::uint32_t mode,
+                             EntryResult* result) const override
+  {
+    return real_.createEntryFile(parent, name, mode, result);
+  }
+  bool streamIdentity(std::FILE* stream, FileIdentity* identity) const override
+  {
+    return real_.streamIdentity(stream, identity);
+  }
+  bool removeEntry(Directory parent, const std::string& name, bool directory,
+                   const FileIdentity& identity) const override
+  {
+    return real_.removeEntry(parent, name, directory, identity);
+  }
+  void closeDirectory(Directory directory) const override { real_.closeDirectory(directory); }
 
   CopyResult copyFileBlocks(const std::string& from, const std::string& to, std::uint64_t blockSize,
                             const BlockCheck& beforeBlock) const override

@@ -170,6 +170,44 @@ TEST(WinapiFileRegistry, ChangesOutliveTheProcessAndFollowTheFilesRights)
   EXPECT_EQ(reader.regOpenKey(reg::currentUser, u"Soft]ware", reg::allAccess, &key), reg::success);
 }
 
+// A machine store that was never written holds the software key, as every
+// Windows does: whoever may write the store may write below it (so the
+// installer's administrator test passes for root), and anyone may read it.
+TEST(WinapiFileRegistry, TheMachineStoreHoldsItsSoftwareKeyFromTheFirstStart)
+{
+  quillon::test::TempFolder folder;
+  const std::string user = (folder.path() / "user").string();
+  const std::string blocked = (folder.path() / "plain").string();
+  { std::ofstream(blocked) << "x"; }
+  struct Case {
+    const char* name;
+    std::string machine;
+    reg::Result write;
+  } cases[] = {
+      {"writable", (folder.path() / "machine").string(), reg::success},
+      {"not writable", blocked + "/machine", reg::accessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    winapi::LinuxSystem fresh(user, c.machine);
+    reg::Key key = reg::noKey;
+    ASSERT_EQ(fresh.regOpenKey(reg::localMachine, u"software", reg::read, &key), reg::success);
+    std::uint32_t subKeys = 9, values = 9;
+    ASSERT_EQ(fresh.regQueryInfoKey(key, &subKeys, &values, nullptr, nullptr), reg::success);
+    EXPECT_EQ(subKeys, 0u);
+    EXPECT_EQ(values, 0u);
+    fresh.regCloseKey(key);
+    EXPECT_EQ(fresh.regCreateKey(reg::localMachine, u"SOFTWARE\\Maker\\Test", reg::allAccess, &key), c.write);
+    if (c.write == reg::success) fresh.regCloseKey(key);
+    EXPECT_EQ(fresh.regOpenKey(reg::currentUser, u"SOFTWARE", reg::read, &key), reg::fileNotFound)
+        << "only the machine's root is seeded";
+  }
+  // What was written stays beside the seeded key in the next process.
+  winapi::LinuxSystem again(user, (folder.path() / "machine").string());
+  reg::Key key = reg::noKey;
+  EXPECT_EQ(again.regOpenKey(reg::localMachine, u"SOFTWARE\\Maker\\Test", reg::read, &key), reg::success);
+}
+
 TEST(WinapiFileRegistry, DamagedLinesAreSkipped)
 {
   const std::string text = "[]\n"

@@ -23,7 +23,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTextBrowser>
+#include <QTranslator>
 #include <QTest>
 
 #include <functional>
@@ -40,7 +43,15 @@ protected:
     zecSetSymbol(QStringLiteral("log"), path(QStringLiteral("setup.log")));
     zecRegisterSetupFactories();
   }
-  ~StartupTest() override { qputenv("LANG", savedLang_); }
+  ~StartupTest() override
+  {
+    qputenv("LANG", savedLang_);
+    // The catalogues a test installed stay with it.
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+  }
 
 private:
   QByteArray savedLang_;
@@ -92,6 +103,21 @@ TEST_F(StartupTest, CataloguesAreInstalledInTableOrder)
     // The last catalogue installed is searched first.
     EXPECT_EQ(QCoreApplication::translate("@catalogue", "catalogue"), modules.last());
   }
+}
+
+// Only German has the wizard's wording so far: a language without it shows
+// the whole wizard in English rather than English beside its own texts.
+TEST_F(StartupTest, OnlyALanguageWithWizardWordingIsShown)
+{
+  EXPECT_TRUE(zecCatalogueSetHasWording("de_DE"));
+  for (const char* set : {"ja_JP", "zh_CN", "zh_TW", "es_ES", "fr_FR", "it_IT", "ko_KR", ""})
+    EXPECT_FALSE(zecCatalogueSetHasWording(set)) << set;
+  const QStringList installed = zecInstallCatalogues("de_DE");
+  EXPECT_EQ(installed, zecCatalogueNames("de_DE")) << "Qt's own German catalogue is compiled in too";
+  EXPECT_EQ(QCoreApplication::translate("frmProductConfigWiz", "< Back"), "< Zur\u00fcck");
+  EXPECT_EQ(QCoreApplication::translate("TStpRequirementsPage", "System Requirements for {product} {version} {variant}"),
+            "Systemvoraussetzungen f\u00fcr {product} {version} {variant}");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen") << "the toolkit's own buttons";
 }
 
 class WindowTest : public StartupTest {
@@ -174,12 +200,19 @@ protected:
   // wizard shuts down; the pages shown (pages that move on by themselves
   // too), each once, in order. `beforeNext` sees each page before Next is
   // pressed on it.
-  QStringList runToEnd(const std::function<void(TZecPluginPage*)>& beforeNext = {})
+  // `whileWaiting` (may be empty) acts as the user while Next is not offered.
+  QStringList runToEnd(const std::function<void(TZecPluginPage*)>& beforeNext = {},
+                       const std::function<void()>& whileWaiting = {})
   {
     TStpInstallAction* task = start();
     QSignalSpy shutdown(wizard.window->pluginWidget(), &TZecPluginWidget::shutdown);
     for (int step = 0; step < 20 && shutdown.isEmpty(); ++step) {
-      if (!QTest::qWaitFor([&] { return wizard.window->nextButton()->isEnabled() || !shutdown.isEmpty(); }, 5000))
+      if (!QTest::qWaitFor(
+              [&] {
+                if (whileWaiting) whileWaiting();
+                return wizard.window->nextButton()->isEnabled() || !shutdown.isEmpty();
+              },
+              5000))
         break;
       if (!shutdown.isEmpty()) break;
       if (TZecPluginPage* page = task->currentPage(); page && beforeNext) beforeNext(page);
@@ -205,7 +238,7 @@ protected:
   };
   // `files` packed behind a stub as the program `name` in the test's folder,
   // made argument 0; the temporary folder is the test's "tmp".
-  void pack(const QString& name, const std::vector<PackedFile>& files)
+  void pack(const QString& name, const std::vector<PackedFile>& files, const QByteArray& customData = {})
   {
     writeFile("src/stub.bin", "STUB");
     TPayload packer{TStr("mTjUyzQ")};
@@ -216,6 +249,7 @@ protected:
       writeFile("src/" + (f.stored.isEmpty() ? f.name : f.stored), f.bytes);
       ASSERT_TRUE(packer.addFile(TStr(f.name), TStr(f.stored), TStr("g")));
     }
+    if (!customData.isEmpty()) packer.setCustomData(TStr(customData.constData()), 0);
     ASSERT_TRUE(packer.write(TStr(path(name))));
     fakeSystem().arguments = {path(name).toStdString()};
     QDir().mkpath(path("tmp"));
@@ -283,6 +317,27 @@ TEST_F(WizardRunTest, SetupAloneStartsAtOnceOnTheWindowsManager)
   EXPECT_EQ(wizard.window->nextButton()->text(), "Next >");
 }
 
+// A program with nothing to install says so; a setup file beside it, or a
+// plug-in with tasks of its own, is something to do. (A program packed
+// with a payload that does not open is tested from outside: only a packed
+// program's own marker tells.)
+TEST_F(WizardRunTest, NothingToInstallIsAProblemToTellTheUser)
+{
+  fakeSystem().arguments = {path("setup").toStdString()};
+  start();
+  EXPECT_EQ(zecStartupProblem(wizard, path("setup")),
+            "There is nothing to install: " + path("setup") + " carries no software, and no setup file was found.");
+  new TZecPlugin(wizard.window->pluginManager(), nullptr, "Other");
+  EXPECT_EQ(zecStartupProblem(wizard, path("setup")), "");
+  delete wizard.window;
+  wizard = {};
+
+  writeFile("setup.xml", "<setup><product>Widget</product></setup>");
+  zecSetSymbol("SETUP", path("setup.xml"));
+  start();
+  EXPECT_EQ(zecStartupProblem(wizard, path("setup")), "");
+}
+
 TEST_F(WizardRunTest, APackedProgramAddsTheExtractionPagesAndASecondPlugInWaits)
 {
   pack("Setup_German.exe", {{"readme.txt", "", "read me"}});
@@ -292,6 +347,7 @@ TEST_F(WizardRunTest, APackedProgramAddsTheExtractionPagesAndASecondPlugInWaits)
                          "StpComponentPage", "StpBrowsePage", "StpListPage", "StpRebootPage"}));
   EXPECT_EQ(wizard.catalogueSet, "de_DE");
   EXPECT_EQ(zecLocale(), "de_DE");
+  EXPECT_EQ(wizard.window->nextButton()->text(), "Weiter >");
 
   new TZecPlugin(wizard.window->pluginManager(), nullptr, "Other");
   wizard.window->pluginManager()->updatePriorities();
@@ -323,6 +379,57 @@ TEST_F(WizardRunTest, APackedProgramIsUnpackedIntoTheChosenFolderAndInstalled)
   EXPECT_FALSE(wizard.window->isVisible());
   EXPECT_EQ(registryLines(), QStringList({"HKLM\\SOFTWARE"}) + adminTestKeys())
       << "an installer program's run writes nothing else to the registry";
+}
+
+// A French user of a packed program whose setup file is still inside the
+// payload: the first page is titled from it, offers no Back, and every
+// text of the walk, the licence included, is English, since the wizard has
+// no French wording.
+TEST_F(WizardRunTest, APackedProgramSpeaksOneLanguageFromItsFirstPage)
+{
+  zecSetLocale("fr_FR");
+  pack("setup_pkg.exe",
+       {{"config", "setup.xml",
+         "<setup><product>Widget</product><version>3</version><variant>Pro</variant>"
+         "<payload><path>inst</path><midfile>mid.txt</midfile></payload>"
+         "<agreement group=\"g\" noscroll=\"1\"><path>license_{locale}.txt</path></agreement>"
+         "<component name=\"tool\"><handler>instexe</handler><size>0</size><installer>tool.exe</installer>"
+         "</component></setup>"},
+        {"midfile", "mid.txt", "Version: 3\n"},
+        {"license_en_US", "license_en_US.txt", "Licence in English"},
+        {"license_fr_FR", "license_fr_FR.txt", "Licence en fran\xc3\xa7" "ais"},
+        {"tool", "tool.exe", "program"}},
+       "<requirements><storage><system><peak>900000000000000</peak></system></storage></requirements>");
+  fakeSystem().systemPath = path("tmp").toStdString();
+  fakeSystem().programOutcomes = {{true, winapi::System::ProgramState::exited, 0}};
+  QStringList seen;
+  QString licence;
+  const QStringList visited = runToEnd([&](TZecPluginPage* page) {
+    seen << page->objectName() + ": " + wizard.window->findChild<QLabel*>("tlCaption")->text();
+    if (page->objectName() == "StpRequirementsPage") {
+      EXPECT_FALSE(wizard.window->backButton()->isEnabled()) << "the task's first page";
+      auto* heading = page->frame()->findChild<QLabel*>("fpHead");
+      ASSERT_NE(heading, nullptr);
+      EXPECT_TRUE(heading->text().startsWith("Widget 3 Pro cannot be installed at this time")) << heading->text().toStdString();
+      auto* message = page->frame()->findChild<QLabel*>("methodMsg");
+      ASSERT_NE(message, nullptr);
+      EXPECT_TRUE(message->text().contains("900 terabytes of disk space are required on the system volume"))
+          << message->text().toStdString();
+    }
+  }, [&] {
+    // The user reads the licence and accepts it (Next waits for that).
+    for (QRadioButton* choice : wizard.window->findChildren<QRadioButton*>()) {
+      if (!choice->isVisible() || !choice->text().startsWith("I accept") || choice->isChecked()) continue;
+      if (auto* view = choice->window()->findChild<QTextBrowser*>(); view && view->isVisible())
+        licence = view->toPlainText();
+      choice->click();
+    }
+  });
+  EXPECT_EQ(shutdowns, 1) << visited.join(' ').toStdString();
+  EXPECT_EQ(licence, "Licence in English");
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_EQ(seen.first(), "StpRequirementsPage: System Requirements for Widget 3 Pro");
+  for (const QString& title : seen) EXPECT_FALSE(title.contains('{')) << title.toStdString();
 }
 
 // An msi package and an installer program installed through the whole

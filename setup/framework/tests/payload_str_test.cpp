@@ -141,6 +141,17 @@ TEST(PayloadPath, HelpersUseTheNativeSeparatorAndConfine)
     EXPECT_FALSE(payloadStaysInside(TStr(outside))) << outside;
 }
 
+TEST(PayloadPath, DeviceNamesAndComponents)
+{
+  for (const char* device : {"CON", "con", "Nul", "nul.txt", "AUX.tar.gz", "prn ", "COM1", "lpt9.log", "com0:",
+                             "CONIN$", "conout$", "nul. . "})
+    EXPECT_TRUE(payloadNamesDevice(device)) << device;
+  for (const char* name : {"", "console", "COM", "COM10", "LPTX", "null", "aux2", "x.con", ".nul", "CONIN"})
+    EXPECT_FALSE(payloadNamesDevice(name)) << name;
+  EXPECT_EQ(payloadComponents(TStr("a/b\\c//./d/")), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_TRUE(payloadComponents(TStr("./")).empty());
+}
+
 TEST(PayloadMemory, BlocksAreRoundedFramedAndCounted)
 {
   const std::size_t bytes = payloadBytesInUse(), blocks = payloadBlocksInUse();

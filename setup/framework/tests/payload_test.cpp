@@ -1,7 +1,7 @@
 #include "setup/framework/payload_format.h"
+#include "setup/framework/tests/payload_fixture.h"
 #include "setup/framework/tpayload.h"
 #include "setup/testing/debug_capture.h"
-#include "setup/testing/setup_test.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,94 +17,13 @@
 
 namespace {
 
+using quillon::test::archiveName;
 using quillon::test::DebugCapture;
-using quillon::test::SetupTest;
-
-const char* const archiveName = "mTjUyzQ";
-
-// The bytes of a small stand-in stub: text around a 48-byte marker field.
-QByteArray stubBytes()
-{
-  QByteArray field(48, '\0');
-  const QByteArray marker = QByteArray::fromStdString(payloadMarkerText());
-  std::memcpy(field.data(), marker.constData(), static_cast<std::size_t>(marker.size()));
-  return "STUB-HEAD:" + field + ":STUB-TAIL";
-}
-
-std::uint32_t u32At(const QByteArray& bytes, qsizetype at)
-{
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
-void setU32(QByteArray& bytes, qsizetype at, std::uint32_t value)
-{
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
-
-// Where the parts of an archive whose trailer is its last 76 bytes lie.
-struct Layout {
-  qsizetype trailer, directory, groups;
-  explicit Layout(const QByteArray& archive)
-  {
-    trailer = archive.size() - payloadTrailerSize;
-    directory = trailer - u32At(archive, trailer + 24);
-    groups = trailer + static_cast<std::int32_t>(u32At(archive, trailer + 32));
-  }
-};
-
-class PayloadTest : public SetupTest {
-protected:
-  PayloadTest() { QDir().mkpath(path("src")); }
-
-  QString src(const QString& name) const { return path("src/" + name); }
-
-  void writeFile(const QString& file, const QByteArray& bytes) const
-  {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
-
-  // A packer over the source folder with the stand-in stub.
-  std::unique_ptr<TPayload> packer()
-  {
-    writeFile(src("stub.bin"), stubBytes());
-    auto payload = std::make_unique<TPayload>(TStr(archiveName));
-    payload->setSearchPath(TStr(src("")));
-    payload->setStubName(TStr("stub.bin"));
-    return payload;
-  }
-
-  // Two groups: g (files one and two), h (file three); four bytes of
-  // custom data.
-  QByteArray smallArchive()
-  {
-    writeFile(src("one"), "111");
-    writeFile(src("two"), "22");
-    writeFile(src("three"), "3");
-    auto payload = packer();
-    EXPECT_TRUE(payload->addGroup(TStr("g"), TStr("gd"), TStr()));
-    EXPECT_TRUE(payload->addGroup(TStr("h"), TStr(), TStr()));
-    EXPECT_TRUE(payload->addFile(TStr("one"), TStr(), TStr("g")));
-    EXPECT_TRUE(payload->addFile(TStr("two"), TStr(), TStr("g")));
-    EXPECT_TRUE(payload->addFile(TStr("three"), TStr(), TStr("h")));
-    payload->setCustomData(TStr("cust"), 4);
-    EXPECT_TRUE(payload->write(TStr(path("small.exe"))));
-    return readAll(path("small.exe"));
-  }
-
-  // Opens `bytes` written to a file; the TPayload for further calls.
-  std::unique_ptr<TPayload> openBytes(const QByteArray& bytes)
-  {
-    writeFile(path("archive.exe"), bytes);
-    auto payload = std::make_unique<TPayload>(TStr(archiveName));
-    payload->open(TStr(path("archive.exe")));
-    return payload;
-  }
-};
+using quillon::test::Layout;
+using quillon::test::PayloadTest;
+using quillon::test::setU32;
+using quillon::test::stubBytes;
+using quillon::test::u32At;
 
 TEST_F(PayloadTest, RoundTripOfGroupsWithSubDirectoriesAndAParent)
 {
@@ -368,6 +287,14 @@ TEST_F(PayloadTest, MalformedArchivesAreRefused)
        [&](QByteArray& a) { setU32(a, at.groups + 552, static_cast<std::uint32_t>(-0x100000)); }, 1006},
       {"file data past the end", [&](QByteArray& a) { setU32(a, at.directory + 72, 0xFFFFFF00); }, 1006},
       {"file data size past the end", [&](QByteArray& a) { setU32(a, at.directory + 76, 0x7FFFFFFF); }, 1006},
+      {"file data inside the stub", [&](QByteArray& a) { setU32(a, at.directory + 72, 0); }, 1006},
+      {"file record of a wrong size", [&](QByteArray& a) { setU32(a, at.directory, 351); }, 1006},
+      {"group record of a wrong version", [&](QByteArray& a) { a[at.groups + 4] = 2; }, 1006},
+      {"group data size not adding up",
+       [&](QByteArray& a) { setU32(a, at.groups + 568, u32At(a, at.groups + 568) + 1); }, 1006},
+      {"data size not adding up", [&](QByteArray& a) { setU32(a, at.trailer + 28, 7); }, 1006},
+      {"data size larger than the file", [&](QByteArray& a) { setU32(a, at.trailer + 28, 0xFFFFFFF0); }, 1006},
+      {"fewer files counted than the groups hold", [&](QByteArray& a) { setU32(a, at.trailer + 16, 2); }, 1006},
   };
   ASSERT_TRUE(openBytes(good)->isLoaded());
   for (const Case& c : cases) {

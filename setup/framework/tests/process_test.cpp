@@ -4,6 +4,8 @@
 #include "setup/testing/debug_capture.h"
 #include "setup/testing/setup_test.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +85,32 @@ TEST_F(ProcessTest, ReferencesAreFilledThenSplit)
   ASSERT_TRUE(echo.start());
   ASSERT_TRUE(echo.waitForFinished());
   EXPECT_EQ(echo.readAllStandardOutput(), "one two words two  words\n");
+}
+
+// The program name and the arguments reach the child as they are, whatever
+// a shell would make of them: no shell runs in between.
+TEST_F(ProcessTest, NoShellStandsBetweenTheArgumentsAndTheChild)
+{
+  QDir().mkpath(path("my tools"));
+  const QString program = path("my tools/run; $(touch program-ran) 'q\"x.sh");
+  QFile script(program);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/argv.txt\"\n");
+  script.close();
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  TZecProcess child(program);
+  child.setWorkingDirectory(path(""));
+  child.setSubstitution("value", "v; $(touch value-ran) `touch tick-ran` $HOME");
+  child.setArguments("a;b \"$(touch quoted-ran) two  words\" 'single' {value} \"{value}\" >out.txt");
+  ASSERT_TRUE(child.start());
+  ASSERT_TRUE(child.waitForFinished(30000));
+  EXPECT_EQ(QString::fromUtf8(readAll(path("my tools/argv.txt"))),
+            program + "\na;b\n$(touch quoted-ran) two  words\n'single'\nv;\n$(touch\nvalue-ran)\n`touch\n"
+                      "tick-ran`\n$HOME\nv; $(touch value-ran) `touch tick-ran` $HOME\n>out.txt\n");
+  const QStringList made = QDir(path("")).entryList(QDir::Files) + QDir(path("my tools")).entryList(QDir::Files);
+  for (const char* ran : {"program-ran", "quoted-ran", "value-ran", "tick-ran", "out.txt"})
+    EXPECT_FALSE(made.contains(ran)) << ran;
 }
 
 TEST_F(ProcessTest, StatesFollowTheChild)

@@ -165,6 +165,24 @@ TEST_F(AgreementTest, TheChoicesWaitForTheEndOfTheTextUnlessNoScroll)
   }
 }
 
+// A licence short enough to be read whole without scrolling is at its end
+// from the start: the choices are offered at once.
+TEST_F(AgreementTest, AShortTextNeedsNoScrolling)
+{
+  write("lic.txt", "Short licence.");
+  load("<setup><agreement><path>" + path("lic.txt").toUtf8() + "</path></agreement></setup>");
+  TStpAgreementPage* page = addPage();
+  widget().resize(400, 300);
+  widget().show();
+  QSignalSpy next(&widget(), &TZecPluginWidget::enableNext);
+  startTask();
+  ASSERT_EQ(shownPage(), page);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page->acceptButton()->isEnabled(); }, 2000));
+  EXPECT_EQ(page->textView()->verticalScrollBar()->maximum(), 0);
+  page->acceptButton()->click();
+  EXPECT_TRUE(lastTrue(next));
+}
+
 TEST_F(AgreementTest, BackOnlyWithAPayloadElement)
 {
   write("lic.txt", "terms");

@@ -90,7 +90,7 @@ TEST_F(ListPageTest, RowsFollowTheRunAndAFailedComponentKeepsThePage)
   EXPECT_EQ(shutdown.count(), 0);
   EXPECT_FALSE(page->messages().isEmpty());
   EXPECT_TRUE(logged("!!!! ExceptionMessage("));
-  EXPECT_EQ(heading(*page), "Studio Setup has finished installing the following software.");
+  EXPECT_EQ(heading(*page), "Studio Setup failed: the software marked below could not be installed.");
 }
 
 TEST_F(ListPageTest, AfterTheRunThePageMovesOnUnlessItMustStay)

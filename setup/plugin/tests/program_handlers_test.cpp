@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace {
@@ -85,6 +86,24 @@ TEST_F(ProgramHandlerTest, TheProgramRunsInItsOwnDirectoryWithQuotedArgumentsKep
   EXPECT_EQ(QDir(QString(readAll(path("inst dir/where.txt"))).trimmed()).canonicalPath(),
             QDir(path("inst dir")).canonicalPath());
   EXPECT_EQ(QString(readAll(path("inst dir/args.txt"))), "/s\nC:\\Program Files\\Maker\n/q\n");
+}
+
+// A setup file whose program name and command line hold what a shell would
+// act on: the program starts under its own name and receives every argument
+// as it stands; nothing of it runs.
+TEST_F(ProgramHandlerTest, NoShellStandsBetweenTheSetupFileAndTheProgram)
+{
+  const QString installer =
+      script("set up; $(touch name-ran) 'q\".sh", "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > argv.txt");
+  auto manager = component("instexe", "<installer>" + installer +
+                                          "</installer><command_line>/s;/q \"$(touch quoted-ran) a  b\" "
+                                          "'x y' `touch tick-ran` $HOME &gt;out.txt | true</command_line>");
+  ASSERT_TRUE(manager->handler(0)->setup()) << manager->handler(0)->message().toStdString();
+  EXPECT_EQ(QString(readAll(path("inst dir/argv.txt"))),
+            QFileInfo(installer).absoluteFilePath() +
+                "\n/s;/q\n$(touch quoted-ran) a  b\n'x\ny'\n`touch\ntick-ran`\n$HOME\n>out.txt\n|\ntrue\n");
+  const QStringList made = QDir(path("inst dir")).entryList(QDir::Files);
+  for (const char* ran : {"name-ran", "quoted-ran", "tick-ran", "out.txt"}) EXPECT_FALSE(made.contains(ran)) << ran;
 }
 
 TEST_F(ProgramHandlerTest, AnInstallerThatIsNotFoundIsReported)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -64,11 +65,11 @@ TEST_F(RequirementsTest, NeedsAreSharedOutAmongTheVolumes)
        "C:\\WINDOWS\\system32", "StpComponentPage", {}, {}},
       {"fits", requirements(50 * GB, 3 * GB, 3 * GB), "C:\\WINDOWS\\system32", "StpComponentPage", {}, {}},
       {"system first, then temp short", requirements(0, 6 * GB, 6 * GB), "C:\\WINDOWS\\system32", "StpRequirementsPage",
-       {"C:\\"}, {"6 gigabytes of disk space are required on the temporary volume ( C:\\ ) "}},
+       {"C:\\"}, {"6.45 gigabytes of disk space are required on the temporary volume ( C:\\ ) "}},
       {"system volume not monitored", requirements(0, 1 * GB, 0), "E:\\WINDOWS\\system32", "StpRequirementsPage", {},
-       {"1024 megabytes of disk space are required on the system volume ( E:\\ ) "}},
+       {"1.08 gigabytes of disk space are required on the system volume ( E:\\ ) "}},
       {"larger than every volume", requirements(300 * GB, 0, 0), "C:\\WINDOWS\\system32", "StpRequirementsPage", {},
-       {"300 gigabytes of disk space are required for installation of the software"}},
+       {"323 gigabytes of disk space are required for installation of the software"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,7 +90,39 @@ TEST_F(RequirementsTest, NeedsAreSharedOutAmongTheVolumes)
     EXPECT_TRUE(sentences.last().startsWith("If you free space now"));
     EXPECT_TRUE(page->headingText().startsWith("Studio 1 Pro cannot be installed at this time"))
         << page->headingText().toStdString();
+    // What is missing follows the heading and the listed volumes at once:
+    // the room left is below it, never a gap under the heading.
+    auto* layout = page->frame() ? qobject_cast<QVBoxLayout*>(page->frame()->layout()) : nullptr;
+    ASSERT_NE(layout, nullptr);
+    auto* message = page->frame()->findChild<QLabel*>("methodMsg");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(layout->indexOf(message), layout->count() - 2);
+    EXPECT_NE(layout->itemAt(layout->count() - 1)->spacerItem(), nullptr);
   }
+}
+
+// Sizes in the units the disks are sold in, to three digits: a need rounded
+// up (never less than asked), free space rounded down (never more than
+// there is).
+TEST(RequirementsText, BytesAreShownInDecimalUnitsRoundedTheSafeWay)
+{
+  const QStringList plural{"%1 bytes", "%1 kilobytes", "%1 megabytes", "%1 gigabytes", "%1 terabytes"};
+  const QStringList singular{"%1 byte", "%1 kilobyte", "%1 megabyte", "%1 gigabyte", "%1 terabyte"};
+  struct Case {
+    double bytes;
+    bool up;
+    const char* text;
+  } cases[] = {
+      {9e14, true, "900 terabytes"},        {9e14, false, "900 terabytes"},
+      {1.5e9, true, "1.5 gigabytes"},       {6442450944, true, "6.45 gigabytes"},
+      {6442450944, false, "6.44 gigabytes"}, {1, true, "1 byte"},
+      {0, true, "0 bytes"},                 {999, true, "999 bytes"},
+      {1000, true, "1 kilobyte"},           {999600, true, "1 megabyte"},
+      {999600, false, "999 kilobytes"},     {12345678, true, "12.4 megabytes"},
+      {5e16, true, "50000 terabytes"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(stpByteText(c.bytes, c.up, plural, singular), c.text) << c.bytes << (c.up ? " up" : " down");
 }
 
 TEST_F(RequirementsTest, FreedSpaceIsSeenAtTheNextTick)
@@ -121,9 +154,11 @@ TEST_F(RequirementsTest, AdministratorRightsMeanTheMachineStoreIsWritable)
 
   winapi::LinuxSystem real(path("user-registry").toStdString(), path("machine-registry").toStdString());
   winapi::System* before = winapi::setSystem(&real);
+  const bool fromTheStart = hasAdminRights();
   TRegKey(winapi::reg::localMachine, "SOFTWARE").create();
   const bool rights = hasAdminRights();
   winapi::setSystem(before);
+  EXPECT_TRUE(fromTheStart) << "a machine store never written to answers as a fresh Windows does";
   EXPECT_TRUE(rights) << "the test may write its own machine store";
 }
 

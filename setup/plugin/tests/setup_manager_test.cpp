@@ -170,6 +170,21 @@ TEST_F(SetupManagerTest, ValuesFollowTheLocale)
   EXPECT_FALSE(manager->hasConfigChild("agreement"));
 }
 
+// A setting's references: the component first, then the manager's
+// symbols, then the global ones (what "-p name=value" sets); unknown names
+// stay.
+TEST_F(SetupManagerTest, SettingsReachTheCommandLinesSymbols)
+{
+  auto manager = load("<setup><component><where>/opt</where>"
+                      "<command_line>{prefix} {where} {product-name} {nowhere}</command_line></component></setup>");
+  TStpHandler* h = manager->handler(0);
+  zecSetSymbol("prefix", "/srv/quillon");
+  zecSetSymbol("product-name", "global");
+  manager->setSymbol("product-name", "Quillon");
+  EXPECT_EQ(h->value("command_line"), "/srv/quillon /opt Quillon {nowhere}");
+  EXPECT_EQ(h->rawValue("command_line"), "/srv/quillon /opt Quillon {nowhere}");
+}
+
 TEST_F(SetupManagerTest, StylesRolesAndFailures)
 {
   struct Case {

@@ -1,0 +1,12 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en_US">
+<context>
+    <name>TZecNumberFormatter</name>
+    <message>
+        <source>,</source>
+        <comment>Thousands Separator</comment>
+        <translation>.</translation>
+    </message>
+</context>
+</TS>

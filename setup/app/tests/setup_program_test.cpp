@@ -1,0 +1,343 @@
+// The installer program as its user starts it: a product packed behind the
+// real `setup` program with the payload writer, the program run offscreen
+// with a script of answers (the QUILLON_SETUP_SCRIPT test hook), and what it
+// leaves behind checked from outside: the installed files with their bytes
+// and modes, the registry store, the exit status, what it said.
+#include "platform/winapi/linux_system.h"
+#include "setup/framework/tpayload.h"
+#include "testing/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace reg = winapi::reg;
+
+// A file of the product: where it is packed and what it holds.
+struct SourceFile {
+  const char* name;   // the archive's key
+  const char* group;
+  const char* file;   // below the source folder
+  QByteArray bytes;
+  mode_t mode;
+};
+
+// The setup file of a product with two components: tools installed by a
+// script, documentation copied.
+const char* const setupFile =
+    "<setup><product>Quillon</product><version>2.1</version><variant>Studio</variant>"
+    "<display_status>Always</display_status>"
+    "<payload><path>quillon-setup</path><midfile>mid.txt</midfile></payload>"
+    "<agreement group=\"agreement\"><path>license_{locale}.txt</path></agreement>"
+    "<component name=\"tools\"><handler>instexe</handler><display_name>Quillon tools</display_name>"
+    "<locale name=\"de_DE\"><display_name>Quillon-Werkzeuge</display_name></locale>"
+    "<size>0</size><installer>tools/install.sh</installer><command_line>{prefix}</command_line></component>"
+    "<component name=\"docs\"><handler>svdocsinstaller</handler><display_name>Quillon documentation</display_name>"
+    "<locale name=\"de_DE\"><display_name>Quillon-Dokumentation</display_name></locale>"
+    "<size>1</size><filecount>2</filecount><srcdir>Help</srcdir></component>"
+    "<documentation_url>https://quillon.example/docs</documentation_url>"
+    "</setup>";
+
+const QByteArray toolBytes = QByteArray("\x7f" "ELF\0\x01\xff tool", 11);
+
+std::vector<SourceFile> productFiles()
+{
+  return {
+      {"config", "config", "setup.xml", setupFile, 0644},
+      {"midfile", "config", "mid.txt", "Version: 2.1\n", 0644},
+      {"license_en_US", "agreement", "license_en_US.txt", "Licence: you may use Quillon.\n", 0644},
+      {"license_de_DE", "agreement", "license_de_DE.txt", "Lizenz: Sie d\xc3\xbcrfen Quillon benutzen.\n", 0644},
+      {"install", "tools", "tools/install.sh",
+       "#!/bin/sh\n# Installs the tools below the prefix it is given.\nset -e\nmkdir -p \"$1/bin\"\n"
+       "cp -p quillon-tool \"$1/bin/quillon-tool\"\ncp -p quillon.conf \"$1/quillon.conf\"\n",
+       0755},
+      {"tool", "tools", "tools/quillon-tool", toolBytes, 0755},
+      {"conf", "tools", "tools/quillon.conf", "units = mm\n", 0640},
+      {"index", "docs", "Help/index.html", "<html><body>Quillon</body></html>\n", 0644},
+      {"usage", "guide", "Help/guide/usage.txt", "Cut the parts.\n", 0644},
+  };
+}
+
+// Where the program was run and what came of it.
+struct ProgramRun {
+  bool finished = false;
+  int status = -1;
+  QByteArray out, err;
+};
+
+class SetupProgramTest : public ::testing::Test {
+protected:
+  QString path(const QString& name) const
+  {
+    return QDir(QString::fromStdString(folder_.path().string())).filePath(name);
+  }
+  static QByteArray readAll(const QString& file)
+  {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+  }
+  void writeFile(const QString& name, const QByteArray& bytes, mode_t mode = 0644)
+  {
+    QDir().mkpath(QFileInfo(path(name)).path());
+    QFile out(path(name));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    ASSERT_EQ(::chmod(path(name).toLocal8Bit().constData(), mode), 0);
+  }
+  static mode_t modeOf(const QString& file)
+  {
+    struct stat status {};
+    return ::stat(file.toLocal8Bit().constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+  }
+
+  // The product packed behind the real program as `name`; its path.
+  QString pack(const QString& name)
+  {
+    QDir().mkpath(path("src"));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SETUP_PROGRAM), path("src/setup")));
+    TPayload packer{TStr("mTjUyzQ")};
+    packer.setSearchPath(TStr(path("src") + "/"));
+    packer.setStubName(TStr("setup"));
+    EXPECT_TRUE(packer.addGroup(TStr("config"), TStr(), TStr()));
+    EXPECT_TRUE(packer.addGroup(TStr("agreement"), TStr(), TStr()));
+    EXPECT_TRUE(packer.addGroup(TStr("tools"), TStr("tools"), TStr()));
+    EXPECT_TRUE(packer.addGroup(TStr("docs"), TStr("Help"), TStr()));
+    EXPECT_TRUE(packer.addGroup(TStr("guide"), TStr("guide"), TStr("docs")));
+    for (const SourceFile& f : productFiles()) {
+      writeFile(QStringLiteral("src/") + f.file, f.bytes, f.mode);
+      EXPECT_TRUE(packer.addFile(TStr(f.name), TStr(path(QStringLiteral("src/") + f.file)), TStr(f.group)));
+    }
+    // Nine hundred terabytes on the system volume: no machine has them, so
+    // the requirements page shows.
+    packer.setCustomData(TStr("<requirements><storage><system><peak>900000000000000</peak></system></storage>"
+                              "</requirements>"),
+                         0);
+    EXPECT_TRUE(packer.write(TStr(path(name)))) << packer.lastError();
+    ::chmod(path(name).toLocal8Bit().constData(), 0755);
+    return path(name);
+  }
+
+  // Runs `program` with the answers of `script` in a world of its own: home,
+  // temporary folder and registry stores in the test's folder.
+  ProgramRun run(const QString& program, const QStringList& script, const QByteArray& lang)
+  {
+    writeFile("script.txt", script.join('\n').toUtf8());
+    for (const char* folder : {"home", "tmp", "user-registry", "machine-registry"}) QDir().mkpath(path(folder));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QUILLON_SETUP_SCRIPT", path("script.txt"));
+    environment.insert("HOME", path("home"));
+    environment.insert("TMPDIR", path("tmp"));
+    environment.insert("XDG_CONFIG_HOME", path("user-registry"));
+    environment.insert("QUILLON_MACHINE_REGISTRY", path("machine-registry"));
+    environment.insert("LANG", lang);
+    environment.remove("LC_ALL");
+    environment.remove("LC_MESSAGES");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(path("home"));
+    const mode_t mask = ::umask(022);
+    process.start(program, {"-p", "prefix=" + path("opt/quillon"), "-p", "log=" + path("setup.log")});
+    ::umask(mask);
+    ProgramRun result;
+    result.finished = process.waitForFinished(120000);
+    if (!result.finished) process.kill(), process.waitForFinished();
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+  }
+
+  static QString pictures(const char* run)
+  {
+    return QStringLiteral(QUILLON_BINARY_DIR "/test-pictures/setup/") + run;
+  }
+
+  // The registry store as another program sees it afterwards.
+  QString machineValue(const std::u16string& key, const std::u16string& name)
+  {
+    winapi::LinuxSystem system(path("user-registry").toStdString() + "/quillon/registry",
+                               path("machine-registry").toStdString());
+    reg::Key handle = reg::noKey;
+    if (system.regOpenKey(reg::localMachine, key, reg::read, &handle) != reg::success) return QStringLiteral("(no key)");
+    std::u16string text(512, u'\0');
+    std::uint32_t size = static_cast<std::uint32_t>(text.size() * 2);
+    const reg::Result read = system.regQueryValue(handle, name, nullptr, text.data(), &size);
+    system.regCloseKey(handle);
+    if (read != reg::success) return QStringLiteral("(no value)");
+    text.resize(size / 2);
+    while (!text.empty() && text.back() == u'\0') text.pop_back();
+    return QString::fromStdU16String(text);
+  }
+  bool machineKey(const std::u16string& key)
+  {
+    winapi::LinuxSystem system(path("user-registry").toStdString() + "/quillon/registry",
+                               path("machine-registry").toStdString());
+    reg::Key handle = reg::noKey;
+    if (system.regOpenKey(reg::localMachine, key, reg::read, &handle) != reg::success) return false;
+    system.regCloseKey(handle);
+    return true;
+  }
+
+  quillon::test::TempFolder folder_;
+};
+
+// A user walks the whole wizard: the product is installed, the
+// documentation copied, its place recorded, the window stays where it is,
+// and every page speaks one language: German for a German user, English
+// for a French one (the wizard has no French wording), the licence too.
+TEST_F(SetupProgramTest, APackedProductIsInstalledPageByPage)
+{
+  struct Case {
+    const char* name;
+    const char* lang;
+    const char* accept;   // the caption of the choice that accepts the licence
+    const char* licence;  // the licence file shown
+    QStringList titles;   // the window's title on each page Next is pressed on
+  } cases[] = {
+      {"german", "de_DE.UTF-8", "Ich nehme die Lizenzbedingungen an.", "license_de_DE.txt",
+       {"Systemvoraussetzungen f\u00fcr Quillon 2.1 Studio", "Verzeichnis zum Entpacken von Quillon 2.1 w\u00e4hlen",
+        "Lizenzvereinbarung", "Installation von Quillon 2.1 Studio", "Zielverzeichnis f\u00fcr Quillon 2.1 Studio w\u00e4hlen",
+        "Quillon 2.1 Studio wird installiert"}},
+      {"french", "fr_FR.UTF-8", "I accept the terms and conditions.", "license_en_US.txt",
+       {"System Requirements for Quillon 2.1 Studio", "Please Choose a Directory to extract Quillon 2.1",
+        "License Agreement", "Quillon 2.1 Studio Installer", "Select destination for Quillon 2.1 Studio",
+        "Installing Quillon 2.1 Studio"}},
+  };
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* left : {"opt", "docs", "extract", "machine-registry", "user-registry", "home", "tmp"})
+      QDir(path(left)).removeRecursively();
+    QFile::remove(path("setup.log"));
+    QDir(pictures(c.name)).removeRecursively();
+    QDir().mkpath(path("docs"));
+    const QStringList script = {
+        "pictures " + pictures(c.name),
+        "page StpRequirementsPage",
+        "next",
+        "page StpTmpPathPage",
+        "type pathLine " + path("extract"),
+        "next",
+        "page StpAgreementPage",
+        QStringLiteral("click ") + c.accept,
+        "next",
+        "page StpSorvikDocsIntroPage",
+        "next",
+        "page StpGetDestinationPage",
+        "file " + path("docs"),
+        "click fpPushButton",
+        "next",
+        "page StpListPage",
+        "next",
+    };
+    const ProgramRun result = run(installer, script, c.lang);
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_EQ(result.status, 0) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: message:")) << said.toStdString();
+    EXPECT_TRUE(result.out.isEmpty()) << "nothing on standard output: " << result.out.toStdString();
+    EXPECT_FALSE(said.contains("@@@@@@@@")) << "debug lines go to the log: " << said.toStdString();
+
+    // The window keeps its size and place from page to page; each page's
+    // title is substituted and in the user's language.
+    QStringList places, titles;
+    for (const QByteArray& line : result.err.split('\n')) {
+      if (!line.startsWith("setup: window: ")) continue;
+      const QString text = QString::fromUtf8(line.mid(15));
+      places << text.section(" on ", 0, 0);
+      titles << text.section(": ", 1);
+    }
+    EXPECT_EQ(titles, c.titles) << said.toStdString();
+    places.removeDuplicates();
+    EXPECT_EQ(places.size(), 1) << places.join(" | ").toStdString();
+
+    // The tools, through the install script, with the modes they were packed with.
+    EXPECT_EQ(readAll(path("opt/quillon/bin/quillon-tool")), toolBytes);
+    EXPECT_EQ(modeOf(path("opt/quillon/bin/quillon-tool")), 0755u);
+    EXPECT_EQ(readAll(path("opt/quillon/quillon.conf")), "units = mm\n");
+    EXPECT_EQ(modeOf(path("opt/quillon/quillon.conf")), 0640u);
+    // The documentation, copied with its folders.
+    EXPECT_EQ(readAll(path("docs/index.html")), "<html><body>Quillon</body></html>\n");
+    EXPECT_EQ(readAll(path("docs/guide/usage.txt")), "Cut the parts.\n");
+    EXPECT_EQ(modeOf(path("docs/guide/usage.txt")), 0644u);
+    EXPECT_EQ(machineValue(u"Software\\Korvane\\Valdrune\\2.1\\Setup\\InstallPath", u"SORVIKDOCS_INSTALL_LOCATION"),
+              path("docs"));
+    // The administrator test took its key away again.
+    EXPECT_TRUE(machineKey(u"SOFTWARE\\Korvane\\zepcw"));
+    EXPECT_EQ(QDir(path("machine-registry")).entryList(QDir::Files), QStringList{"HKEY_LOCAL_MACHINE.ini"});
+    const QByteArray store = readAll(path("machine-registry/HKEY_LOCAL_MACHINE.ini"));
+    EXPECT_FALSE(QString::fromLatin1(store).contains("74006500730074007200690067006800740073"))
+        << "no \"testrights\" key stays";
+    // Nothing unpacked stays behind.
+    EXPECT_FALSE(QFileInfo::exists(path("extract"))) << QDir(path("extract")).entryList().join(' ').toStdString();
+
+    const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
+    EXPECT_TRUE(log.contains("Trying to load agreement text from " + path("extract/") + c.licence)) << log.toStdString();
+  }
+}
+
+// A download cut short, or a program that carries nothing: the user is told
+// why, the program fails, and nothing is installed or unpacked.
+TEST_F(SetupProgramTest, ADamagedOrMissingPayloadFailsClearly)
+{
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  const qint64 whole = QFileInfo(installer).size();
+  const qint64 stub = QFileInfo(QStringLiteral(SETUP_PROGRAM)).size();
+  struct Case {
+    const char* name;
+    QString program;  // copied from the installer
+    qint64 size;      // bytes kept
+    qint64 garbled;   // where 200 bytes of 0xff overwrite the copy; -1: nowhere
+    const char* said;
+  } cases[] = {
+      {"trailer cut", "cut-trailer", whole - 10, -1, "is damaged or incomplete"},
+      {"directory cut", "cut-directory", whole - 1000, -1, "is damaged or incomplete"},
+      {"half the data", "cut-data", stub + (whole - stub) / 2, -1, "is damaged or incomplete"},
+      // Inside the last group record (in front of the custom data and the trailer).
+      {"directory garbled", "garbled", whole, whole - 76 - 96 - 400, "is damaged or incomplete"},
+      {"the program alone", "setup", -1, -1, "There is nothing to install"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString program = path(c.program);
+    if (c.size < 0) {
+      ASSERT_TRUE(QFile::copy(QStringLiteral(SETUP_PROGRAM), program));
+    } else {
+      ASSERT_TRUE(QFile::copy(installer, program));
+      ASSERT_TRUE(QFile::resize(program, c.size));
+      if (c.garbled >= 0) {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(c.garbled));
+        file.write(QByteArray(200, '\xff'));
+      }
+    }
+    ::chmod(program.toLocal8Bit().constData(), 0755);
+    const ProgramRun result = run(program, {"page StpRequirementsPage", "next"}, "en_US.UTF-8");
+    ASSERT_TRUE(result.finished);
+    EXPECT_NE(result.status, 0);
+    EXPECT_TRUE(result.err.contains(c.said)) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(program.toLocal8Bit())) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains("setup: script:")) << "no page was shown: " << result.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("opt")));
+    EXPECT_TRUE(QDir(path("tmp")).isEmpty()) << QDir(path("tmp")).entryList().join(' ').toStdString();
+  }
+}
+
+}  // namespace
