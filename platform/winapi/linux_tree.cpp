@@ -100,11 +100,14 @@ int openExisting(int parent, const std::string& name, System::EntryResult* resul
 
 bool LinuxSystem::makeUniqueDirectory(const std::string& prefix, std::string* path) const
 {
-  if (prefix.find('/') != std::string::npos) return false;
-  std::string pattern = tempDirectory() + "/" + prefix + "XXXXXX";
+  const std::string directory = tempDirectory();
+  const std::string pattern = directory + "/" + prefix + "XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  if (!::mkdtemp(buffer.data())) return false;
+  if (prefix.find('/') != std::string::npos || !::mkdtemp(buffer.data())) {
+    *path = directory;
+    return false;
+  }
   *path = buffer.data();
   return true;
 }

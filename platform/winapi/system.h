@@ -83,8 +83,8 @@ public:
   // Makes a new directory that only the caller may enter, in the temporary
   // directory, named `prefix` followed by a unique tail, and puts its path
   // into *path (which must not be null); false when none can be made, *path
-  // then unchanged (Win32: GetTempPathW, then CreateDirectoryW with a
-  // random name until one is new).
+  // then naming the directory it was to be made in (Win32: GetTempPathW,
+  // then CreateDirectoryW with a random name until one is new).
   virtual bool makeUniqueDirectory(const std::string& prefix, std::string* path) const = 0;
 
   // --- confined trees ---

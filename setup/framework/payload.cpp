@@ -15,7 +15,7 @@ TStr payloadDefaultDirectory(payload_t& payload)
   const winapi::System& system = winapi::system();
   std::string made;
   if (!system.makeUniqueDirectory("quillon-setup-", &made)) {
-    payloadReport("Could not make a folder to unpack into in %s", system.tempDirectory().c_str());
+    payloadReport("Could not make a folder to unpack into in %s", made.c_str());
     return TStr();
   }
   winapi::System::EntryResult opened;

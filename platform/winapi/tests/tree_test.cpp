@@ -168,13 +168,15 @@ TEST_F(WinapiTree, UniqueDirectoriesAreTheCallersOwn)
   std::string first, second;
   const bool madeFirst = system.makeUniqueDirectory("run-", &first);
   const bool madeSecond = system.makeUniqueDirectory("run-", &second);
-  const bool refused = !system.makeUniqueDirectory("a/b", &second);
+  std::string tried;
+  const bool refused = !system.makeUniqueDirectory("a/b", &tried);
   if (previous) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
   ASSERT_TRUE(madeFirst && madeSecond);
   EXPECT_NE(first, second);
   EXPECT_EQ(first.rfind(root + "/run-", 0), 0u) << first;
   EXPECT_EQ(permissionsOf(first), 0700u);
   EXPECT_TRUE(refused);
+  EXPECT_EQ(tried, root) << "where it was to be made";
 }
 
 }  // namespace

@@ -422,6 +422,13 @@ TEST_F(PayloadUnpackTest, WithoutADirectoryAFolderIsMadeForTheRun)
   const QStringList inside = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
   reader->remove(TStr(), TStr());
   const QStringList left = QDir(temp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+  // Where no folder can be made, nothing is unpacked anywhere else.
+  qputenv("TMPDIR", (temp + "/missing").toLocal8Bit());
+  const auto other = openBytes(readAll(path("crafted.exe")));
+  DebugCapture capture;
+  DebugCapture::lines().clear();
+  const bool unpackedWithout = other->unpack(TStr(), TStr());
+  const QStringList refusal = DebugCapture::lines();
   qputenv("TMPDIR", previous);
   if (previous.isEmpty()) qunsetenv("TMPDIR");
 
@@ -432,6 +439,9 @@ TEST_F(PayloadUnpackTest, WithoutADirectoryAFolderIsMadeForTheRun)
   EXPECT_EQ(inside, QStringList{"quillon-default-dir-probe.txt"});
   EXPECT_FALSE(QFileInfo::exists("/tmp/quillon-default-dir-probe.txt"));
   EXPECT_TRUE(left.isEmpty()) << "the folder made for the run is taken back: " << left.join(' ').toStdString();
+  EXPECT_FALSE(unpackedWithout);
+  EXPECT_EQ(other->lastError(), 1006);
+  EXPECT_EQ(refusal, QStringList{"Could not make a folder to unpack into in " + temp + "/missing"});
 }
 
 }  // namespace
