@@ -5,6 +5,8 @@
 #include "setup/app/startup.h"
 #include "setup/app/test_script.h"
 #include "setup/framework/dialog_hooks.h"
+#include "setup/plugin/list_page.h"
+#include "setup/plugin/setup_plugin.h"
 
 #include <QApplication>
 
@@ -45,7 +47,13 @@ int main(int argc, char** argv)
     delete wizard.window;
     return 1;
   }
-  const int code = application.exec();
+  int code = application.exec();
+  // A run that failed to install a component ends the program with a
+  // failure, whichever button closed the window: a script or a package
+  // manager that started the installer sees it.
+  if (code == 0 && wizard.plugin)
+    for (const TStpListPage* page : wizard.plugin->findChildren<TStpListPage*>())
+      if (page->isFailed()) code = 1;
   delete wizard.window;
   return code;
 }

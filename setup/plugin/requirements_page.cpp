@@ -235,7 +235,9 @@ bool TStpRequirementsPage::prepare()
   request.buttons = DialogHooks::Ok;
   zecDialogs().showMessage(request);
   QGuiApplication::restoreOverrideCursor();
-  QCoreApplication::exit(0);
+  // Refused, the program ends with a failure, so that whoever started it
+  // can tell.
+  QCoreApplication::exit(1);
   return false;
 }
 

@@ -51,17 +51,22 @@ const char* const setupFile =
 
 const QByteArray toolBytes = QByteArray("\x7f" "ELF\0\x01\xff tool", 11);
 
-std::vector<SourceFile> productFiles()
+// The install script of the tools; `failing` makes it fail after its work.
+QByteArray installScript(bool failing)
+{
+  return QByteArray("#!/bin/sh\n# Installs the tools below the prefix it is given.\nset -e\nmkdir -p \"$1/bin\"\n"
+                    "cp -p quillon-tool \"$1/bin/quillon-tool\"\ncp -p quillon.conf \"$1/quillon.conf\"\n") +
+         (failing ? "exit 3\n" : "");
+}
+
+std::vector<SourceFile> productFiles(bool failingScript = false)
 {
   return {
       {"config", "config", "setup.xml", setupFile, 0644},
       {"midfile", "config", "mid.txt", "Version: 2.1\n", 0644},
       {"license_en_US", "agreement", "license_en_US.txt", "Licence: you may use Quillon.\n", 0644},
       {"license_de_DE", "agreement", "license_de_DE.txt", "Lizenz: Sie d\xc3\xbcrfen Quillon benutzen.\n", 0644},
-      {"install", "tools", "tools/install.sh",
-       "#!/bin/sh\n# Installs the tools below the prefix it is given.\nset -e\nmkdir -p \"$1/bin\"\n"
-       "cp -p quillon-tool \"$1/bin/quillon-tool\"\ncp -p quillon.conf \"$1/quillon.conf\"\n",
-       0755},
+      {"install", "tools", "tools/install.sh", installScript(failingScript), 0755},
       {"tool", "tools", "tools/quillon-tool", toolBytes, 0755},
       {"conf", "tools", "tools/quillon.conf", "units = mm\n", 0640},
       {"index", "docs", "Help/index.html", "<html><body>Quillon</body></html>\n", 0644},
@@ -103,7 +108,7 @@ protected:
   }
 
   // The product packed behind the real program as `name`; its path.
-  QString pack(const QString& name)
+  QString pack(const QString& name, bool failingScript = false)
   {
     QDir().mkpath(path("src"));
     EXPECT_TRUE(QFile::copy(QStringLiteral(SETUP_PROGRAM), path("src/setup")));
@@ -115,7 +120,7 @@ protected:
     EXPECT_TRUE(packer.addGroup(TStr("tools"), TStr("tools"), TStr()));
     EXPECT_TRUE(packer.addGroup(TStr("docs"), TStr("Help"), TStr()));
     EXPECT_TRUE(packer.addGroup(TStr("guide"), TStr("guide"), TStr("docs")));
-    for (const SourceFile& f : productFiles()) {
+    for (const SourceFile& f : productFiles(failingScript)) {
       writeFile(QStringLiteral("src/") + f.file, f.bytes, f.mode);
       EXPECT_TRUE(packer.addFile(TStr(f.name), TStr(path(QStringLiteral("src/") + f.file)), TStr(f.group)));
     }
@@ -289,6 +294,31 @@ TEST_F(SetupProgramTest, APackedProductIsInstalledPageByPage)
     const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
     EXPECT_TRUE(log.contains("Trying to load agreement text from " + path("extract/") + c.licence)) << log.toStdString();
   }
+}
+
+// A component whose install program fails: the wizard says so and the
+// program ends with a failure once the user closes it.
+TEST_F(SetupProgramTest, AFailedComponentFailsTheProgram)
+{
+  const QString installer = pack("Quillon-2.1-setup", true);
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  QDir().mkpath(path("docs"));
+  const QStringList script = {
+      "page StpRequirementsPage", "next",
+      "page StpTmpPathPage", "type pathLine " + path("extract"), "next",
+      "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+      "page StpSorvikDocsIntroPage", "next",
+      "page StpGetDestinationPage", "file " + path("docs"), "click fpPushButton", "next",
+      "page StpListPage", "next",
+  };
+  const ProgramRun result = run(installer, script, "en_US.UTF-8");
+  const QByteArray said = result.out + result.err;
+  ASSERT_TRUE(result.finished) << said.toStdString();
+  EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+  EXPECT_EQ(result.status, 1) << said.toStdString();
+  // The script did its work before it failed; the documentation was copied.
+  EXPECT_EQ(readAll(path("opt/quillon/quillon.conf")), "units = mm\n");
+  EXPECT_EQ(readAll(path("docs/index.html")), "<html><body>Quillon</body></html>\n");
 }
 
 // A download cut short, or a program that carries nothing: the user is told

@@ -184,9 +184,9 @@ TEST_F(RequirementsTest, WithoutRightsTheUserIsToldAndTheProgramEnds)
     QTimer::singleShot(0, [&] { shown = page->prepare(); });
     QTimer guard;  // ends the loop should the page not
     guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
     guard.start(5000);
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(QCoreApplication::exec(), 1) << "a refusal ends the program with a failure";
     EXPECT_FALSE(shown);
     ASSERT_FALSE(dialogs().messageRequests.empty());
     const DialogHooks::MessageRequest& asked = dialogs().messageRequests.back();
