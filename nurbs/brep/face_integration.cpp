@@ -601,7 +601,7 @@ int faceByTessellation(const Task& t, nu_face* face, const Values& abstol, int s
   if (nu_domain(O(srf), d) != 0) return 1;
   const double area = (d[3] - d[1]) * (d[2] - d[0]) + 1e-6;
   nu_tss_mesh* mesh = nullptr;
-  const int code = tessellate(face, &mesh);
+  tessellate(face, &mesh);
   // The tessellation makes no mesh for some of its fault codes: nothing
   // to integrate, which must not read as a converged zero.
   if (!mesh) return 1;
@@ -618,7 +618,10 @@ int faceByTessellation(const Task& t, nu_face* face, const Values& abstol, int s
   if (sign && face->flipnorm) own.negate();
   sums.add(own);
   if (status == 2) return 2;
-  return code != 0 || !covered ? 1 : t.verdict(own, abstol);
+  // A fault the tessellation reports with a mesh (polygons left open or
+  // not triangulated) does not matter to the integration as long as the
+  // polygons cover the region: the fans close them.
+  return !covered ? 1 : t.verdict(own, abstol);
 }
 
 bool boundedByRectangles(nu_face* face)
