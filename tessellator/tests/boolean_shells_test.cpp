@@ -1,8 +1,10 @@
 // The shells Booleans of curved solids make, tessellated: closed results
-// mesh watertight, and the mesh bounds the solid's volume. (Not yet here:
-// the union of a box and a ball whose pole lies on a box edge, the
-// intersection of two crossing cylinders of one radius, a cylinder united
-// with a ball on its end; see the kernel's limits in the README.)
+// mesh watertight, and the mesh bounds the solid's volume. The union of a
+// box and a ball whose pole lies on a box edge is among them: the ball's
+// face there is one loop notched at the pole, not a hole touching it.
+// (Not yet here: the intersection of two crossing cylinders of one radius,
+// a cylinder united with a ball on its end; see the kernel's limits in the
+// README.)
 #include "tessellator/tesselate_shell.h"
 
 #include "nurbs/api/high_level_booleans.h"
@@ -56,6 +58,8 @@ TEST_F(BooleanShellsTest, ResultsOfCurvedSolidsMeshWatertight)
   auto upright = [] { return nurbs_test::cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); };
   auto across = [] { return nurbs_test::cylinderSolid({-2, 0, 0}, {2, 0, 0}, 1); };
   const std::vector<Case> cases = {
+      {"box and a ball at its corner, union", box, [] { return nurbs_test::sphereSolid({1, 1, 1}, 0.5); },
+       Nu_bool_union, 1 + 7 * ball / 64},
       {"box less a ball at its corner", box, [] { return nurbs_test::sphereSolid({1, 1, 1}, 0.5); },
        Nu_bool_difference, 1 - ball / 64},
       {"balls 1 apart, union", [] { return nurbs_test::sphereSolid({0, 0, 0}, 1); },
