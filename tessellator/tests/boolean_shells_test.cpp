@@ -1,10 +1,11 @@
 // The shells Booleans of curved solids make, tessellated: closed results
-// mesh watertight, and the mesh bounds the solid's volume. The union of a
-// box and a ball whose pole lies on a box edge is among them: the ball's
-// face there is one loop notched at the pole, not a hole touching it.
-// (Not yet here: the intersection of two crossing cylinders of one radius,
-// a cylinder united with a ball on its end; see the kernel's limits in the
-// README.)
+// mesh watertight, and the mesh bounds the solid's volume. Poles on the
+// intersection are among them: the union of a box and a ball whose pole
+// lies on a box edge (the ball's face there is one loop notched at the
+// pole, not a hole touching it), and a cylinder united with a ball whose
+// poles lie on its end (both ends of each pole edge are one vertex). (Not
+// yet here: the intersection of two crossing cylinders of one radius; see
+// the kernel's limits in the README.)
 #include "tessellator/tesselate_shell.h"
 
 #include "nurbs/api/high_level_booleans.h"
@@ -68,6 +69,8 @@ TEST_F(BooleanShellsTest, ResultsOfCurvedSolidsMeshWatertight)
        [] { return nurbs_test::sphereSolid({1, 0, 0}, 1); }, Nu_bool_intersection, lens},
       {"cylinders crossing, union", upright, across, Nu_bool_union, 8 * M_PI - steinmetz},
       {"cylinders crossing, difference", upright, across, Nu_bool_difference, 4 * M_PI - steinmetz},
+      {"cylinder and a ball on its end, union", upright, [] { return nurbs_test::sphereSolid({0, 0, 2}, 0.7); },
+       Nu_bool_union, 4 * M_PI + 2 * M_PI / 3 * 0.343},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
