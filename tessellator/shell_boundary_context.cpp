@@ -177,6 +177,14 @@ void ShellTesselationContext::weldVertices()
       if (!e->isValid() || !twin || !twin->isValid() || !inValidLoop(twin)) continue;
       mergeGroups(e->getStartGroup(), e->runsOppositeToTwin() ? twin->getEndGroup() : twin->getStartGroup());
     }
+  // Both ends of a pole edge are the pole: one vertex, whatever the edges
+  // that reach it from either side (without this the two ends are welded
+  // apart and differ in the last bits, leaving the mesh open there).
+  for (ShellBoundaryTesselation* loop : loops)
+    for (int j = 0; j < loop->getEdgeCount(); ++j) {
+      ShellEdgeTesselation* e = loop->getEdge(j);
+      if (e->isValid() && e->isPole()) mergeGroups(e->getStartGroup(), e->getEndGroup());
+    }
   for (ShellBoundaryTesselation* loop : loops)
     for (int j = 0; j < loop->getEdgeCount(); ++j) {
       ShellEdgeTesselation* e = loop->getEdge(j);

@@ -40,6 +40,13 @@ if(OpenCASCADE_FOUND AND OCCT_TOPALGO_LIBRARY AND OCCT_IGES_LIBRARY)
   target_link_libraries(${exe} PRIVATE TKIGES TKXSBase)
   target_compile_definitions(${exe} PRIVATE QUILLON_PEER_OCCT_IGES)
 endif()
+# Open CASCADE's Booleans and primitives for the Boolean volume run.
+find_library(OCCT_BO_LIBRARY TKBO)
+find_library(OCCT_PRIM_LIBRARY TKPrim)
+if(OpenCASCADE_FOUND AND OCCT_TOPALGO_LIBRARY AND OCCT_BO_LIBRARY AND OCCT_PRIM_LIBRARY)
+  target_link_libraries(${exe} PRIVATE TKBO TKPrim TKTopAlgo TKBRep)
+  target_compile_definitions(${exe} PRIVATE QUILLON_PEER_OCCT_BOOLEANS)
+endif()
 # occt_iges_figures: Open CASCADE's figures for the reader's test files
 # from other systems (nurbs/api/tests/data/iges/occt_figures.sh).
 if(OpenCASCADE_FOUND AND OCCT_TOPALGO_LIBRARY AND OCCT_IGES_LIBRARY AND NOT TARGET occt_iges_figures)

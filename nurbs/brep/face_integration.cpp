@@ -61,6 +61,9 @@ struct Task {
   nu_surface** slot = nullptr;
   int m = 1;
   Values reltol;
+  // The interior knot lines of the surface being integrated: the
+  // integrand is smooth only between them.
+  mutable Values uknots, vknots;
 
   // The tolerances scaled by factor: a scalar task keeps a non-positive
   // tolerance as it is.
@@ -79,7 +82,32 @@ struct Task {
   {
     if (slot) *slot = srf;
   }
+  void useKnotsOf(const nu_surface* srf) const;
 };
+
+// The distinct knot values strictly inside (lo, hi) along a node chain.
+template <class Next, class Value>
+Values interiorKnots(nu_snode* first, Next next, Value value, double lo, double hi)
+{
+  Values out;
+  for (nu_snode* n = first; n; n = next(n)) {
+    const double k = value(n);
+    if (k > lo && k < hi && (out.empty() || k != out.back())) out.push_back(k);
+  }
+  return out;
+}
+
+void Task::useKnotsOf(const nu_surface* srf) const
+{
+  uknots.clear();
+  vknots.clear();
+  double d[4];
+  if (!srf || !srf->node0 || nu_domain(O(const_cast<nu_surface*>(srf)), d) != 0) return;
+  uknots = interiorKnots(srf->node0, [](nu_snode* n) { return n->unext; }, [](nu_snode* n) { return *n->u; }, d[0],
+                         d[2]);
+  vknots = interiorKnots(srf->node0, [](nu_snode* n) { return n->vnext; }, [](nu_snode* n) { return *n->v; }, d[1],
+                         d[3]);
+}
 
 // The span walk over a parameter box (umin, vmin, umax, vmax), added to
 // sums with the sense; the walk's status (no spans counts as 1).
@@ -102,22 +130,43 @@ struct Fan {
   nu_spline* bs = nullptr;
   double A[2] = {}, B[2] = {};
 
-  // The mapped point X and the Jacobian at (t, s); false when the curve
-  // cannot be evaluated.
+  // The piece of the ray from P to Q(t) being integrated: s runs from
+  // lower(t) to upper(t), where a bound is 0, 1 or the crossing of a knot
+  // line (coordinate c at value k; c < 0 for the fixed ends).
+  struct Bound {
+    int c = -1;
+    double k = 0.0;
+  };
+  Bound lower{-1, 0.0}, upper{-1, 1.0};
+
+  // The curve's point and first derivative at t.
+  bool curve(double t, double* Q, double* D) const
+  {
+    if (bs) return nu_eval_span_1(t, bs, Q, D) == 0;
+    for (int k = 0; k < 2; ++k) {
+      D[k] = B[k] - A[k];
+      Q[k] = A[k] + t * D[k];
+    }
+    return true;
+  }
+  double at(const Bound& b, const double* Q) const
+  {
+    if (b.c < 0) return b.k;
+    const double d = Q[b.c] - P[b.c];
+    return d == 0.0 ? 0.0 : std::clamp((b.k - P[b.c]) / d, 0.0, 1.0);
+  }
+
+  // The mapped point X and the Jacobian at (t, sigma), sigma in [0, 1]
+  // across the piece of the ray; false when the curve cannot be
+  // evaluated.
   bool map(const double* ts, double* X, double* J) const
   {
     double Q[4] = {}, D[4] = {};
-    if (bs) {
-      if (nu_eval_span_1(ts[0], bs, Q, D) != 0) return false;
-    } else {
-      for (int k = 0; k < 2; ++k) {
-        D[k] = B[k] - A[k];
-        Q[k] = A[k] + ts[0] * D[k];
-      }
-    }
-    const double s = ts[1];
+    if (!curve(ts[0], Q, D)) return false;
+    const double s0 = at(lower, Q), s1 = at(upper, Q);
+    const double s = s0 + ts[1] * (s1 - s0);
     for (int k = 0; k < 2; ++k) X[k] = (1.0 - s) * P[k] + s * Q[k];
-    *J = s * ((Q[0] - P[0]) * D[1] - (Q[1] - P[1]) * D[0]);
+    *J = (s1 - s0) * s * ((Q[0] - P[0]) * D[1] - (Q[1] - P[1]) * D[0]);
     return true;
   }
 };
@@ -144,7 +193,8 @@ int fanVector(const double* ts, void* data, double* out)
   return 0;
 }
 
-void integrateFan(Fan& fan, double ta, double tb, const Values& tol, double sense, Sums& sums)
+// One piece of a fan over [ta, tb] x [0, 1] in (t, sigma).
+void integratePiece(Fan& fan, double ta, double tb, const Values& tol, double sense, Sums& sums)
 {
   const Task& t = *fan.task;
   const double lo[2] = {ta, 0.0}, hi[2] = {tb, 1.0};
@@ -154,6 +204,133 @@ void integrateFan(Fan& fan, double ta, double tb, const Values& tol, double sens
   else
     nu_vsum_Romberg3(fanVector, &fan, lo, hi, 2, t.m, tol.data(), t.reltol.data(), 20, v.data(), e.data());
   sums.add(v.data(), e.data(), sense);
+}
+
+// The roots of g on [a, b] found from sign changes between samples,
+// refined by bisection, in increasing order.
+template <class G>
+void rootsOf(const G& g, double a, double b, Values& out)
+{
+  constexpr int samples = 16;
+  double x0 = a, g0 = g(a);
+  for (int i = 1; i <= samples; ++i) {
+    const double x1 = a + (b - a) * i / samples, g1 = g(x1);
+    if ((g0 < 0.0 && g1 > 0.0) || (g0 > 0.0 && g1 < 0.0)) {
+      double lo = x0, hi = x1, glo = g0;
+      for (int k = 0; k < 60 && hi - lo > 1e-15 * (1.0 + std::fabs(lo)); ++k) {
+        const double mid = 0.5 * (lo + hi), gm = g(mid);
+        if ((gm < 0.0) == (glo < 0.0)) {
+          lo = mid;
+          glo = gm;
+        } else {
+          hi = mid;
+        }
+      }
+      out.push_back(0.5 * (lo + hi));
+    } else if (g1 == 0.0 && i < samples) {
+      out.push_back(x1);
+    }
+    x0 = x1;
+    g0 = g1;
+  }
+}
+
+// The fan from P over the curve on [ta, tb], cut where the integrand is
+// not smooth: the surface's knot lines cross the fan along the rays from
+// P, so t is split where the curve meets a knot line or where the ray
+// passes a crossing of two knot lines, and between those splits every ray
+// is cut at the knot lines it crosses. Each piece lies inside one knot
+// span, where Romberg's extrapolation holds and its error estimate is
+// trustworthy.
+void integrateFan(Fan& fan, double ta, double tb, const Values& tol, double sense, Sums& sums)
+{
+  const Task& t = *fan.task;
+  const Values* knots[2] = {&t.uknots, &t.vknots};
+  if (t.uknots.empty() && t.vknots.empty()) {
+    integratePiece(fan, ta, tb, tol, sense, sums);
+    return;
+  }
+  auto point = [&](double x, double* Q) {
+    double D[4] = {};
+    Q[0] = Q[1] = 0.0;
+    fan.curve(x, Q, D);
+  };
+  // The knot lines the fan can reach: those within the box of P and a
+  // sample of the curve.
+  double lo[2] = {fan.P[0], fan.P[1]}, hi[2] = {fan.P[0], fan.P[1]};
+  for (int i = 0; i <= 16; ++i) {
+    double Q[4];
+    point(ta + (tb - ta) * i / 16, Q);
+    for (int c = 0; c < 2; ++c) {
+      lo[c] = std::min(lo[c], Q[c]);
+      hi[c] = std::max(hi[c], Q[c]);
+    }
+  }
+  const double margin = 0.05;
+  Values reach[2];
+  for (int c = 0; c < 2; ++c) {
+    const double pad = margin * (hi[c] - lo[c]) + 1e-12;
+    for (double k : *knots[c])
+      if (k > lo[c] - pad && k < hi[c] + pad) reach[c].push_back(k);
+  }
+  if (reach[0].empty() && reach[1].empty()) {
+    integratePiece(fan, ta, tb, tol, sense, sums);
+    return;
+  }
+  Values splits{ta, tb};
+  for (int c = 0; c < 2; ++c)
+    for (double k : reach[c])
+      rootsOf([&](double x) {
+        double Q[4];
+        point(x, Q);
+        return Q[c] - k;
+      }, ta, tb, splits);
+  for (double ku : reach[0])
+    for (double kv : reach[1])
+      rootsOf([&](double x) {
+        double Q[4];
+        point(x, Q);
+        return (Q[0] - fan.P[0]) * (kv - fan.P[1]) - (Q[1] - fan.P[1]) * (ku - fan.P[0]);
+      }, ta, tb, splits);
+  std::sort(splits.begin(), splits.end());
+  splits.erase(std::unique(splits.begin(), splits.end()), splits.end());
+
+  // The pieces: per t interval, the knot lines the middle ray crosses,
+  // ordered along the ray.
+  struct Cut {
+    double s;
+    Fan::Bound bound;
+  };
+  std::vector<std::pair<std::pair<double, double>, std::pair<Fan::Bound, Fan::Bound>>> pieces;
+  for (std::size_t i = 0; i + 1 < splits.size(); ++i) {
+    const double a = splits[i], b = splits[i + 1];
+    if (!(b > a)) continue;
+    double Q[4];
+    point(0.5 * (a + b), Q);
+    std::vector<Cut> cuts;
+    for (int c = 0; c < 2; ++c)
+      for (double k : reach[c]) {
+        const double d = Q[c] - fan.P[c];
+        if (d == 0.0) continue;
+        const double s = (k - fan.P[c]) / d;
+        if (s > 0.0 && s < 1.0) cuts.push_back({s, {c, k}});
+      }
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& x, const Cut& y) { return x.s < y.s; });
+    Fan::Bound from{-1, 0.0};
+    for (const Cut& cut : cuts) {
+      pieces.push_back({{a, b}, {from, cut.bound}});
+      from = cut.bound;
+    }
+    pieces.push_back({{a, b}, {from, Fan::Bound{-1, 1.0}}});
+  }
+  const Values share = t.share(tol, 1.0 / static_cast<double>(std::max<std::size_t>(pieces.size(), 1)));
+  for (const auto& piece : pieces) {
+    fan.lower = piece.second.first;
+    fan.upper = piece.second.second;
+    integratePiece(fan, piece.first.first, piece.first.second, share, sense, sums);
+  }
+  fan.lower = Fan::Bound{-1, 0.0};
+  fan.upper = Fan::Bound{-1, 1.0};
 }
 
 // The fans over the pedge's spans between the parameters ta and tb (the
@@ -218,6 +395,7 @@ int boundaryRegion(const Task& t, nu_boundary* bnd, const Values& abstol, Sums& 
   nu_surface* srf = bnd && bnd->owner ? bnd->owner->srf : nullptr;
   if (!srf) return 1;
   t.store(srf);
+  t.useKnotsOf(srf);
   Sums own(t.m);
   double box[4];
   if (const int rect = rectangleSense(bnd, box)) {
@@ -292,23 +470,46 @@ bool rectanglePolygon(const nu_tss_poly* poly, const double* box)
 }
 
 // The fans from the middle of the polygon's box over its edges: along the
-// tedge's pedge on the face boundary, straight elsewhere.
+// tedge's pedge on the face boundary, straight elsewhere. Where one edge
+// does not end at the start of the next (the tessellation contracts an
+// edge that collapses to a point in space, as along a pole, but its ends
+// stay apart in (u, v)), a straight fan closes the gap: without it the
+// region would miss the triangle between P and the contracted edge.
 void polygonFans(const Task& t, const nu_tss_poly* poly, const double* box, const Values& polyTol, Sums& sums)
 {
   Fan fan{&t, {0.5 * (box[0] + box[2]), 0.5 * (box[1] + box[3])}};
   const Values edgeTol = t.share(polyTol, 1.0 / (nu_tss_poly_get_num_edge(poly) + 1));
+  const double gapTol = 100.0 * NU_tol_mach * (std::fabs(box[0]) + std::fabs(box[2]) + std::fabs(box[1]) +
+                                                 std::fabs(box[3]) + 1.0);
+  double firstStart[2] = {}, lastEnd[2] = {};
+  bool started = false;
+  auto closeGap = [&](const double* from, const double* to) {
+    if (std::fabs(from[0] - to[0]) <= gapTol && std::fabs(from[1] - to[1]) <= gapTol) return;
+    Fan gap{&t, {fan.P[0], fan.P[1]}};
+    std::copy(from, from + 2, gap.A);
+    std::copy(to, to + 2, gap.B);
+    integrateFan(gap, 0.0, 1.0, edgeTol, 1.0, sums);
+  };
   nu_tss_edge* first = nu_tss_poly_first_edge(poly);
   nu_tss_edge* e = first;
   do {
     nu_ob* te = nullptr;
     double s0 = 0, t0 = 0, s1 = 0, t1 = 0;
     const int along = nu_tss_edge_get_te_data(e, &te, &s0, &t0, &s1, &t1, fan.A, fan.B);
+    if (!started) {
+      std::copy(fan.A, fan.A + 2, firstStart);
+      started = true;
+    } else {
+      closeGap(lastEnd, fan.A);
+    }
+    std::copy(fan.B, fan.B + 2, lastEnd);
     if (te && along)
       pedgeFans(fan, reinterpret_cast<nu_tedge*>(te)->pedge, s0, s1, edgeTol, sums, nullptr);
     else
       integrateFan(fan, 0.0, 1.0, edgeTol, 1.0, sums);
     e = nu_tss_poly_next_edge(e);
   } while (e && e != first);
+  if (started) closeGap(lastEnd, firstStart);
 }
 
 // The iso-parametric tessellation of one cell per knot span in polygons.
@@ -322,18 +523,25 @@ int tessellate(nu_face* face, nu_tss_mesh** mesh)
   return code;
 }
 
-int faceByTessellation(const Task& t, nu_face* face, const Values& abstol, int sign, Sums& sums)
+double unitIntegrand(const double*, void*) { return 1.0; }
+
+// The integrand 1 with tight tolerances and no knot lines (it is smooth
+// everywhere): integrated over a region it gives the region's area in
+// (u, v).
+Task unitTask()
 {
-  nu_surface* srf = face->srf;
-  double d[4];
-  if (nu_domain(O(srf), d) != 0) return 1;
-  const double area = (d[3] - d[1]) * (d[2] - d[0]) + 1e-6;
-  nu_tss_mesh* mesh = nullptr;
-  const int code = tessellate(face, &mesh);
-  // The tessellation makes no mesh for some of its fault codes: nothing
-  // to integrate, which must not read as a converged zero.
-  if (!mesh) return 1;
-  Sums own(t.m);
+  Task t;
+  t.scalar = unitIntegrand;
+  t.reltol = {1e-13};
+  return t;
+}
+
+// The polygons of the mesh integrated, each rectangle by a span walk of
+// the caller's integrand (when walk is set; else by its box area) and any
+// other polygon by fans; 2 when a walk was aborted.
+int integrateMesh(const Task& t, nu_surface* srf, nu_tss_mesh* mesh, const Values& abstol, double area, bool walk,
+                  Sums& sums)
+{
   int status = 0;
   nu_tss_poly* first = nu_tss_mesh_first_poly(mesh);
   nu_tss_poly* poly = first;
@@ -343,19 +551,77 @@ int faceByTessellation(const Task& t, nu_face* face, const Values& abstol, int s
       nu_tss_poly_get_uv_maxmin(poly, &box[0], &box[2], &box[1], &box[3]);
       const Values polyTol = t.share(abstol, (box[2] - box[0]) * (box[3] - box[1]) / area);
       if (rectanglePolygon(poly, box)) {
-        if (integrateBox(t, srf, box, polyTol, 1.0, own) == 2) status = 2;
+        if (walk) {
+          if (integrateBox(t, srf, box, polyTol, 1.0, sums) == 2) status = 2;
+        } else {
+          const double a = (box[2] - box[0]) * (box[3] - box[1]), e = 0.0;
+          sums.add(&a, &e);
+        }
       } else {
-        polygonFans(t, poly, box, polyTol, own);
+        polygonFans(t, poly, box, polyTol, sums);
       }
     }
     poly = nu_tss_mesh_next_poly(poly);
     if (poly == first) break;
   }
+  return status;
+}
+
+// The area in (u, v) that the face's boundaries enclose (outer loops
+// counter-clockwise, holes clockwise), by fans over the pedges.
+double boundedArea(nu_face* face, double tol)
+{
+  const Task unit = unitTask();
+  const Values abstol{tol};
+  Sums sums(1);
+  for (nu_boundary* b : members(face->ob)) {
+    double box[4];
+    if (const int rect = rectangleSense(b, box)) {
+      const double a = (rect < 0 ? -1.0 : 1.0) * (box[2] - box[0]) * (box[3] - box[1]), e = 0.0;
+      sums.add(&a, &e);
+      continue;
+    }
+    Fan fan{&unit, {}};
+    fanPoint(b, fan.P);
+    const double all = std::numeric_limits<double>::infinity();
+    for (nu_tedge* te : members(b->te0)) pedgeFans(fan, te->pedge, -all, all, abstol, sums, nullptr);
+  }
+  return sums.value[0];
+}
+
+// The face cut into the polygons of its tessellation. The polygons must
+// cover exactly the region the boundaries enclose: their area in (u, v)
+// is checked against the boundaries' own, and a tessellation that lost
+// or doubled a piece misses the tolerance (1) whatever the error
+// estimates say, since no estimate sees a region that is not integrated.
+int faceByTessellation(const Task& t, nu_face* face, const Values& abstol, int sign, Sums& sums)
+{
+  nu_surface* srf = face->srf;
+  double d[4];
+  if (nu_domain(O(srf), d) != 0) return 1;
+  const double area = (d[3] - d[1]) * (d[2] - d[0]) + 1e-6;
+  nu_tss_mesh* mesh = nullptr;
+  tessellate(face, &mesh);
+  // The tessellation makes no mesh for some of its fault codes: nothing
+  // to integrate, which must not read as a converged zero.
+  if (!mesh) return 1;
+  Sums own(t.m);
+  const int status = integrateMesh(t, srf, mesh, abstol, area, true, own);
+  bool covered = true;
+  if (status != 2) {
+    const double coverTol = 1e-9 * area;
+    Sums cover(1);
+    integrateMesh(unitTask(), srf, mesh, Values{0.1 * coverTol}, area, false, cover);
+    covered = std::fabs(cover.value[0] - boundedArea(face, 0.1 * coverTol)) <= coverTol;
+  }
   nu_tss_return_mesh(&mesh);
   if (sign && face->flipnorm) own.negate();
   sums.add(own);
   if (status == 2) return 2;
-  return code != 0 ? 1 : t.verdict(own, abstol);
+  // A fault the tessellation reports with a mesh (polygons left open or
+  // not triangulated) does not matter to the integration as long as the
+  // polygons cover the region: the fans close them.
+  return !covered ? 1 : t.verdict(own, abstol);
 }
 
 bool boundedByRectangles(nu_face* face)
@@ -371,6 +637,7 @@ int integrateFace(const Task& t, nu_face* face, const Values& abstol, int sign, 
 {
   if (!face || !face->srf) return 1;
   t.store(face->srf);
+  t.useKnotsOf(face->srf);
   const nu_surface* srf = face->srf;
   if ((srf->nu == 1 && srf->nv == 1) || boundedByRectangles(face)) return faceByRegions(t, face, abstol, sign, sums);
   return faceByTessellation(t, face, abstol, sign, sums);

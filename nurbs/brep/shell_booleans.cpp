@@ -3,6 +3,7 @@
 #include "nurbs/brep/boolean_trimming.h"
 #include "nurbs/brep/face_orientation.h"
 #include "nurbs/brep/new_tedge_segments.h"
+#include "nurbs/brep/pole_loops.h"
 #include "nurbs/brep/segment_combining.h"
 #include "nurbs/brep/tedge_face_data.h"
 #include "nurbs/brep/tedge_face_lookup.h"
@@ -118,6 +119,9 @@ nu_shell* unite(nu_shell* A, nu_shell* B, int flag, double tol, int* status)
   if (s.step(kTrimStage)) {
     w.freeTedges = 0;
     w.dropSegments();
+    // A trimming curve through a pole leaves a hole touching the outer
+    // loop there: made a notch of the outer loop.
+    nu_sh_merge_pole_holes(result);
     nu_tick_end(kTickRun);
     return result;
   }

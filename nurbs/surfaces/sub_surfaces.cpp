@@ -121,6 +121,39 @@ void finishCut(nu_surface* srf, const Box& b)
   nu_set_formuv(srf);
 }
 
+// The first (N) and last (T) span nodes of the block that the box b
+// covers, and b itself, snapped to the knots within NU_tol_knot.
+void snapBlock(Box& b, nu_snode*& N, nu_snode*& T)
+{
+  const double tol = NU_tol_knot;
+  for (int d = 0; d < 2; ++d) {
+    const bool u = d == 0;
+    // The low edge snaps to the start or the end knot of its span (then
+    // the next span starts the block). At a multiple knot the block starts
+    // with the last node of the run: the spans of zero length before it
+    // stay outside.
+    nu_snode* after = nu_snode_next(N, u);
+    if (std::fabs(*knotRef(N, u) - b.lo[d]) < tol) {
+      b.lo[d] = *knotRef(N, u);
+      N = lastOfRun(N, u);
+    } else if (after && std::fabs(*knotRef(after, u) - b.lo[d]) < tol) {
+      b.lo[d] = *knotRef(after, u);
+      N = lastOfRun(after, u);
+    }
+    // The high edge likewise, moving back a span from a start knot. That
+    // test comes first: a node at a multiple knot starts a span of zero
+    // length whose end knot is its own, and keeping it would leave that
+    // empty span (and a knot too many) at the end of the block.
+    nu_snode* end = nu_snode_next(T, u);
+    if (std::fabs(*knotRef(T, u) - b.hi[d]) < tol && nu_snode_prev(firstOfRun(T, u), u)) {
+      b.hi[d] = *knotRef(T, u);
+      T = nu_snode_prev(firstOfRun(T, u), u);
+    } else if (end && std::fabs(*knotRef(end, u) - b.hi[d]) < tol) {
+      b.hi[d] = *knotRef(end, u);
+    }
+  }
+}
+
 }  // namespace
 
 nu_surface* nu_srf_sub_copy(int nu, int nv, nu_surface* src)
@@ -220,8 +253,10 @@ nu_surface* nu_srf_sub_uvbox(const double* uvmin, const double* uvmax, nu_surfac
   } else {
     nu_snode* first = nu_snd_srf_uv(srf, b.lo[0], b.lo[1]);
     nu_snode* last = nu_snd_srf_uv(srf, b.hi[0], b.hi[1]);
-    nu_snode* far = last && last->unext ? last->unext->vnext : nullptr;
-    if (!first || !far) return nullptr;
+    if (!first || !last) return nullptr;
+    snapBlock(b, first, last);
+    nu_snode* far = last->unext ? last->unext->vnext : nullptr;
+    if (!far) return nullptr;
     nu_snode* cursor = srf->node;
     srf->node = first;
     r = nu_srf_sub_copy(stepsTo(first, far, true), stepsTo(first, far, false), srf);
@@ -240,26 +275,7 @@ void nu_srf_sub_trim(const double* uvmin, const double* uvmax, nu_surface* srf)
   nu_snode* N = nu_snd_srf_uv(srf, b.lo[0], b.lo[1]);
   nu_snode* T = nu_snd_srf_uv(srf, b.hi[0], b.hi[1]);
   if (!N || !T) return;
-  for (int d = 0; d < 2; ++d) {
-    const bool u = d == 0;
-    // The low edge snaps to the start or the end knot of its span (then
-    // the next span starts the block).
-    nu_snode* after = nu_snode_next(N, u);
-    if (std::fabs(*knotRef(N, u) - b.lo[d]) < tol) {
-      b.lo[d] = *knotRef(N, u);
-    } else if (after && std::fabs(*knotRef(after, u) - b.lo[d]) < tol) {
-      b.lo[d] = *knotRef(after, u);
-      N = lastOfRun(after, u);
-    }
-    // The high edge likewise, moving back a span from a start knot.
-    nu_snode* end = nu_snode_next(T, u);
-    if (end && std::fabs(*knotRef(end, u) - b.hi[d]) < tol) {
-      b.hi[d] = *knotRef(end, u);
-    } else if (std::fabs(*knotRef(T, u) - b.hi[d]) < tol && nu_snode_prev(firstOfRun(T, u), u)) {
-      b.hi[d] = *knotRef(T, u);
-      T = nu_snode_prev(firstOfRun(T, u), u);
-    }
-  }
+  snapBlock(b, N, T);
   nu_snode* M = T->unext ? T->unext->vnext : nullptr;
   if (!M) return;
   if (b.cut[0] || b.cut[1]) {

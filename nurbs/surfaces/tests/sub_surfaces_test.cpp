@@ -121,6 +121,46 @@ TEST_F(SubSurfacesTest, BoxesSnapToNearbyKnotsAndKeepTheShape)
   }
 }
 
+// Boxes whose edges fall on the double knots of the cylinder's circle
+// (u = 1, 2, 3 of [0, 4]), as the faces a Boolean trims end on them: the
+// block holds exactly the spans between the edges, no empty span at
+// either end, and the surface evaluates up to both edges.
+TEST_F(SubSurfacesTest, BoxesEndingAtAMultipleKnotKeepNoEmptySpan)
+{
+  const SurfaceFixture f = nurbs_test::cylinder();
+  struct Case {
+    double u0, u1;
+    int spans;  // the span count, the empty ones at the inner double knots included
+  } const cases[] = {{0, 2, 3}, {1, 3, 3}, {2, 4, 3}, {1, 2, 1}, {0.5, 3, 5}};
+  for (const Case& c : cases) {
+    const double boxLo[2] = {c.u0, 0.5}, boxHi[2] = {c.u1, 1.5};
+    const std::string what = std::to_string(c.u0) + " to " + std::to_string(c.u1);
+    nu_surface* source = nurbs_test::buildSurface(f);
+    nu_surface* trimmed = nurbs_test::buildSurface(f);
+    nu_srf_sub_trim(boxLo, boxHi, trimmed);
+    nu_surface* piece = nu_srf_sub_uvbox(boxLo, boxHi, source);
+    ASSERT_NE(piece, nullptr) << what;
+    for (nu_surface* s : {trimmed, piece}) {
+      EXPECT_EQ(s->nu, c.spans) << what;
+      EXPECT_EQ(nu_check(O(s)), 0) << what;
+      double lo[2], hi[2];
+      domainOf(s, lo, hi);
+      EXPECT_EQ(lo[0], c.u0) << what;
+      EXPECT_EQ(hi[0], c.u1) << what;
+      for (double u : {c.u0, c.u1})
+        for (double v : {0.5, 1.0, 1.5}) {
+          double P[4];
+          s->node = s->node0;
+          EXPECT_GE(nu_eval2_0(u, v, O(s), P), 0) << what << " at " << u << ", " << v;
+        }
+      expectSameOver(source, s, lo, hi, what);
+    }
+    nurbs_test::drop(piece);
+    nurbs_test::drop(trimmed);
+    nurbs_test::drop(source);
+  }
+}
+
 TEST_F(SubSurfacesTest, BlockCopiesAndCutsInPlace)
 {
   const SurfaceFixture f = nurbs_test::makeSurface("multi", 3, 2, 3, 1, nurbs_test::clamped(3, {0.2, 0.4, 0.6, 0.8}, 0, 1),

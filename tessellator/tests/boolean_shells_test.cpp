@@ -1,0 +1,101 @@
+// The shells Booleans of curved solids make, tessellated: closed results
+// mesh watertight, and the mesh bounds the solid's volume. Poles on the
+// intersection are among them: the union of a box and a ball whose pole
+// lies on a box edge (the ball's face there is one loop notched at the
+// pole, not a hole touching it), and a cylinder united with a ball whose
+// poles lie on its end (both ends of each pole edge are one vertex). (Not
+// yet here: the intersection of two crossing cylinders of one radius; see
+// the kernel's limits in the README.)
+#include "tessellator/tesselate_shell.h"
+
+#include "nurbs/api/high_level_booleans.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/tests/brep_fixtures.h"
+#include "nurbs/tests/solid_fixtures.h"
+#include "tessellator/tests/captured_kernel_test.h"
+#include "tessellator/tests/face_mesh_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zeTess::TesselateShell;
+using BooleanFn = int (*)(nu_ob*, nu_ob*, nu_ob**);
+
+class BooleanShellsTest : public tessTest::CapturedKernelTest {};
+
+// The volume the meshes bound: the divergence sum over their triangles.
+double meshVolume(const std::vector<const zeGeom::CompactMesh*>& meshes)
+{
+  double v = 0;
+  for (const zeGeom::CompactMesh* m : meshes)
+    for (int t = 0; t < m->numTriangles(); ++t) {
+      const zeGeom::MeshTri& tri = m->getTriangle(t);
+      const zeLinear::Point a = tessTest::vertexOf(*m, tri[0]), b = tessTest::vertexOf(*m, tri[1]),
+                            c = tessTest::vertexOf(*m, tri[2]);
+      v += (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x)) / 6;
+    }
+  return v;
+}
+
+TEST_F(BooleanShellsTest, ResultsOfCurvedSolidsMeshWatertight)
+{
+  using nurbs_test::Point;
+  struct Case {
+    std::string what;
+    std::function<nu_ob*()> A, B;
+    BooleanFn fn;
+    double volume;
+  };
+  const double ball = 4 * M_PI / 3, lens = 5 * M_PI / 12;
+  auto box = [] { return O(nurbs_test::boxShell({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1})); };
+  const double steinmetz = 16.0 / 3;
+  auto upright = [] { return nurbs_test::cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); };
+  auto across = [] { return nurbs_test::cylinderSolid({-2, 0, 0}, {2, 0, 0}, 1); };
+  const std::vector<Case> cases = {
+      {"box and a ball at its corner, union", box, [] { return nurbs_test::sphereSolid({1, 1, 1}, 0.5); },
+       Nu_bool_union, 1 + 7 * ball / 64},
+      {"box less a ball at its corner", box, [] { return nurbs_test::sphereSolid({1, 1, 1}, 0.5); },
+       Nu_bool_difference, 1 - ball / 64},
+      {"balls 1 apart, union", [] { return nurbs_test::sphereSolid({0, 0, 0}, 1); },
+       [] { return nurbs_test::sphereSolid({1, 0, 0}, 1); }, Nu_bool_union, 2 * ball - lens},
+      {"balls 1 apart, intersection", [] { return nurbs_test::sphereSolid({0, 0, 0}, 1); },
+       [] { return nurbs_test::sphereSolid({1, 0, 0}, 1); }, Nu_bool_intersection, lens},
+      {"cylinders crossing, union", upright, across, Nu_bool_union, 8 * M_PI - steinmetz},
+      {"cylinders crossing, difference", upright, across, Nu_bool_difference, 4 * M_PI - steinmetz},
+      {"cylinder and a ball on its end, union", upright, [] { return nurbs_test::sphereSolid({0, 0, 2}, 0.7); },
+       Nu_bool_union, 4 * M_PI + 2 * M_PI / 3 * 0.343},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nu_ob* A = c.A();
+    nu_ob* B = c.B();
+    nu_ob* result = nullptr;
+    ASSERT_EQ(c.fn(A, B, &result), 0) << c.what;
+    nu_shell* shell = reinterpret_cast<nu_shell*>(result);
+    {
+      ze::Reference<zeTess::TessellationProperties> s(new zeTess::TessellationProperties(zeTess::tessellationMesh));
+      s->setChordalDeviation(0.001);
+      s->setNormalTolerance(10);
+      TesselateShell facade(shell, *s);
+      ASSERT_TRUE(facade.compute()) << c.what;
+      std::vector<const zeGeom::CompactMesh*> meshes;
+      for (int i = 0; i < facade.getNumFaces(); ++i) meshes.push_back(facade.getMesh(i, false).get());
+      for (const zeGeom::CompactMesh* m : meshes) EXPECT_GT(m->numTriangles(), 0) << c.what;
+      const auto border = tessTest::borderEdges(meshes);
+      EXPECT_TRUE(border.empty()) << c.what << ": " << border.size() << " border edges";
+      EXPECT_NEAR(meshVolume(meshes), c.volume, 0.01 * c.volume) << c.what;
+    }
+    nu_delete(&result);
+    nu_delete(&A);
+    nu_delete(&B);
+  }
+}
+
+}  // namespace
