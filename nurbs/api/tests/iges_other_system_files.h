@@ -48,7 +48,7 @@ inline const std::vector<OtherSystemFile>& otherSystemFiles()
       {"OCC17026-2.igs", 4, 8.78425363e9, 1, 8.42758349e12, 5e-4, 0,
        "the stitched shell's faces are not oriented alike: volume -54 %"},
       {"occ22470.igs", 18, 65150.1174, 1, 124531.412, 1e-4, 0, "shell open: five edge pairs whose faces' curves part by 0.005 to 0.45 at an end"},
-      {"OCC8842_cone_CATIA.igs", 3, 41762.1231, 1, 565486.678, 1e-4, 0, "face integration: each half cone 13909.7 for 15226.2 (pi r l / 2)"},
+      {"OCC8842_cone_CATIA.igs", 3, 41762.1231, 1, 565486.678, 1e-4, 0},
       {"BIGES.igs", 15, 418495.561, 2, 8283185.36, 1e-4, 0, "one stitched face reversed: volume +24 %"},
       {"Disc.igs", 0, 0, 0, 0, 1e-4, 46},
       {"OCC26138_Torus.igs", 1, 53102.3941, 0, 0, 1e-4, 0, "the result check drops the face"},
