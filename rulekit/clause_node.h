@@ -87,6 +87,12 @@ private:
 class MatchClause : public Clause {
 public:
   explicit MatchClause(const Fact& goal) : Clause(ClauseKind::Match), goal_(goal) {}
+  // Takes the values over without copying the vector.
+  MatchClause(const zeString::CString& predicate, ze::vector<ze::Reference<Value>>&& values)
+      : Clause(ClauseKind::Match), goal_(predicate, ze::vector<ze::Reference<Value>>{})
+  {
+    goal_.values().swap(values);
+  }
   Fact& goal() const { return goal_; }
   ze::Reference<Evaluator> createEvaluator(const Interpreter& interpreter) const override;
 

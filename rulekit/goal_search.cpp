@@ -10,46 +10,70 @@
 namespace zePlg {
 namespace {
 
-// A variable takes only a stored value of its own type; a bound goal value
-// must compare equal; a repeated variable must meet equal stored values.
-bool matches(const Fact& goalFact, const Fact& fact)
+// A null goal value at `i` meets the stored value there: an earlier
+// position holding the same null value object must hold an equal stored
+// value, else the stored value must be of the variable's own type.
+bool variableMeets(const ze::vector<ze::Reference<Value>>& goal, const ze::vector<ze::Reference<Value>>& stored,
+                   std::size_t i)
 {
+  const Value* g = goal[i].get();
+  for (std::size_t j = 0; j < i; ++j)
+    if (goal[j].get() == g) return compare(*stored[j], *stored[i]) == 0;
+  return sameType(*g, *stored[i]);
+}
+
+enum class Verdict { Match, Skip, Past };
+
+// In one pass, what compare(goal in mode High, fact) < 0 says (Past: the
+// fact lies beyond the goal's range) and else whether the fact matches: a
+// variable takes only a stored value of its own type, a bound goal value
+// must compare equal, a repeated variable must meet equal stored values.
+// `fact` lies at or after the goal's lower bound, so a different predicate
+// or arity sorts above the goal.
+Verdict judge(const Fact& goalFact, const Fact& fact)
+{
+  if (goalFact.arity() != fact.arity() || !(goalFact.predicate() == fact.predicate())) return Verdict::Past;
   const auto& goal = goalFact.values();
   const auto& stored = fact.values();
   const std::size_t n = goal.size();
+  bool ordering = true;  // every position so far compared equal
+  bool match = true;
   for (std::size_t i = 0; i < n; ++i) {
     const Value& g = *goal[i];
     const Value& s = *stored[i];
-    if (!g.isNull()) {
-      if (compare(g, s) != 0) return false;
-      continue;
+    const bool variable = g.isNull();
+    if (ordering && !(variable && !s.isNull())) {
+      const int c = compare(g, s);
+      if (c < 0) return Verdict::Past;
+      if (c > 0) ordering = false;
+      if (!variable) {
+        if (c != 0) return Verdict::Skip;
+        continue;
+      }
+    } else {
+      // A variable over a bound value sorts the goal above: in range.
+      ordering = false;
+      if (!variable) {
+        if (!match || compare(g, s) != 0) return Verdict::Skip;
+        continue;
+      }
     }
-    std::size_t j = 0;
-    while (j < i && goal[j].get() != &g)
-      ++j;
-    if (j < i) {
-      if (compare(*stored[j], s) != 0) return false;
-    } else if (!sameType(g, s)) {
-      return false;
-    }
+    if (match && !variableMeets(goal, stored, i)) match = false;
+    if (!match && !ordering) return Verdict::Skip;
   }
-  return true;
+  return match ? Verdict::Match : Verdict::Skip;
 }
 
 // The first match at or after `at`, stopping past the upper bound.
-FactPosition seek(const Database& db, Fact& goal, FactPosition at)
+FactPosition seek(const Database& db, const Fact& goal, FactPosition at)
 {
   const FactPosition end = db.getFacts().end();
-  goal.setCompare(Fact::High);
   for (; at != end; ++at) {
-    if (compare(goal, *at) < 0) {
-      at = end;
-      break;
-    }
-    if (matches(goal, *at)) break;
+    const Verdict verdict = judge(goal, *at);
+    if (verdict == Verdict::Match) return at;
+    if (verdict == Verdict::Past) return end;
   }
-  goal.setCompare(Fact::Normal);
-  return at;
+  return end;
 }
 
 }  // namespace

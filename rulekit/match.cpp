@@ -13,7 +13,7 @@ using ValueList = ze::vector<ze::Reference<Value>>;
 
 Expression goal(const zeString::CString& predicate, ValueList values)
 {
-  return Expression(new MatchClause(Fact(predicate, values)));
+  return Expression(new MatchClause(predicate, std::move(values)));
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ thread_local const Enclosing* enclosing = nullptr;
 Solver::Solver(const Interpreter& interpreter, ze::Reference<const Clause> root)
     : Evaluator(interpreter), root_(std::move(root))
 {
+  cells_.reserve(32);
+  choices_.reserve(16);
+  trail_.reserve(32);
 }
 
 Solver::~Solver() = default;

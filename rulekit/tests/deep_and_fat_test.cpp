@@ -236,7 +236,7 @@ TEST(RuleDeepQueries, TruncationIsToldWhereTheLimitCutAGoal)
 // recurse on the stack.
 TEST(RuleDeepQueries, MillionDeepExpressionsAreBuiltAndReleased)
 {
-  Expression leaf = clause("p", nullInt());
+  Expression leaf = invokeMatch(Fact("p", nullInt()));
   for (int kind = 0; kind < 4; ++kind) {
     Expression e = leaf;
     for (int k = 0; k < 1000000; ++k) {

@@ -97,10 +97,18 @@ inline Expression build(const Node& n, const Values& params, const Values& vars)
 {
   switch (n.kind) {
   case Node::Goal: {
+    // As a hand-written builder would make it.
+    const zeString::CString predicate(n.predicate.c_str(), n.predicate.size());
+    const auto value = [&](std::size_t i) { return valueOf(n.terms[i], params, vars); };
+    switch (n.terms.size()) {
+    case 1: return clause(predicate, value(0));
+    case 2: return clause(predicate, value(0), value(1));
+    case 3: return clause(predicate, value(0), value(1), value(2));
+    }
     Values values;
-    for (const Term& t : n.terms)
-      values.push_back(valueOf(t, params, vars));
-    return invokeMatch(Fact(n.predicate.c_str(), values));
+    for (std::size_t i = 0; i < n.terms.size(); ++i)
+      values.push_back(value(i));
+    return invokeMatch(Fact(predicate, values));
   }
   case Node::And: return build(n.kids[0], params, vars) && build(n.kids[1], params, vars);
   case Node::Or: return build(n.kids[0], params, vars) || build(n.kids[1], params, vars);
