@@ -92,7 +92,7 @@ FactPosition firstMatch(const Database& db, Fact& goal)
 
 FactPosition nextMatch(const Database& db, Fact& goal, FactPosition from) { return seek(db, goal, ++from); }
 
-void bindGoal(const Fact& goal, const Fact& stored, ze::vector<Value*>& trail)
+void bindGoal(const Fact& goal, const Fact& stored, BlockStack<Value*>& trail)
 {
   const auto& values = goal.values();
   const auto& from = stored.values();
@@ -100,7 +100,7 @@ void bindGoal(const Fact& goal, const Fact& stored, ze::vector<Value*>& trail)
     Value& v = *values[i];
     if (!v.isNull()) continue;
     v.assign(*from[i]);
-    trail.push_back(&v);
+    trail.push(&v);
   }
 }
 

@@ -2,6 +2,7 @@
 // Private to the library: the stored facts that match one goal, in database
 // order, and binding a goal's variables from one of them.
 
+#include "rulekit/block_stack.h"
 #include "rulekit/database.h"
 #include "rulekit/fact.h"
 #include "rulekit/value.h"
@@ -25,6 +26,6 @@ FactPosition nextMatch(const Database& db, Fact& goal, FactPosition from);
 
 // Assigns the stored values to the goal's null values, position by
 // position, and appends each value it assigned to `trail`.
-void bindGoal(const Fact& goal, const Fact& stored, ze::vector<Value*>& trail);
+void bindGoal(const Fact& goal, const Fact& stored, BlockStack<Value*>& trail);
 
 }  // namespace zePlg

@@ -25,9 +25,6 @@ thread_local const Enclosing* enclosing = nullptr;
 Solver::Solver(const Interpreter& interpreter, ze::Reference<const Clause> root)
     : Evaluator(interpreter), root_(std::move(root))
 {
-  cells_.reserve(32);
-  choices_.reserve(16);
-  trail_.reserve(32);
 }
 
 Solver::~Solver() = default;
@@ -155,7 +152,7 @@ bool Solver::startGoal(const MatchClause& match, const Clause*& clause, int& dep
     markTruncated();
     return false;
   }
-  bodies_.push_back(rule->instantiate(goal.values()).clause());
+  bodies_.push(rule->instantiate(goal.values()).clause());
   clause = bodies_.back().get();
   ++depth;
   return true;
@@ -189,19 +186,19 @@ bool Solver::resume(const Clause*& clause, int& depth, int& goals)
   while (!choices_.empty()) {
     Choice& choice = choices_.back();
     undoTo(choice.trail);
-    cells_.resize(choice.cells);
-    bodies_.resize(choice.bodies);
+    cells_.shrink(choice.cells);
+    bodies_.shrink(choice.bodies);
     goals = choice.goals;
     depth = choice.depth;
     clause = nullptr;
     switch (choice.kind) {
     case ChoiceKind::Alternative:
       clause = choice.clause;
-      choices_.pop_back();
+      choices_.pop();
       return true;
     case ChoiceKind::Negation:
       // The operand has run out: the negation's one solution.
-      choices_.pop_back();
+      choices_.pop();
       return true;
     case ChoiceKind::Facts: {
       Fact& goal = static_cast<const MatchClause&>(*choice.clause).goal();
@@ -209,7 +206,7 @@ bool Solver::resume(const Clause*& clause, int& depth, int& goals)
       const FactPosition at = choice.position;
       const FactPosition more = nextMatch(db, goal, at);
       if (more == db.getFacts().end())
-        choices_.pop_back();
+        choices_.pop();
       else
         choice.position = more;
       bindGoal(goal, *at, trail_);
@@ -220,26 +217,25 @@ bool Solver::resume(const Clause*& clause, int& depth, int& goals)
       callForeign(evaluator, false, depth);
       if (evaluator.valid()) return true;
       foreign_.pop_back();
-      choices_.pop_back();
+      choices_.pop();
       break;
     }
     }
   }
   undoTo(0);
-  cells_.clear();
-  bodies_.clear();
+  cells_.shrink(0);
+  bodies_.shrink(0);
   return false;
 }
 
 int Solver::pushCell(const Clause* clause, int depth, int next, int barrier)
 {
-  cells_.push_back({clause, next, depth, barrier});
-  return static_cast<int>(cells_.size()) - 1;
+  return static_cast<int>(cells_.push({clause, next, depth, barrier}));
 }
 
 Solver::Choice& Solver::pushChoice(ChoiceKind kind, const Clause* clause, int depth, int goals)
 {
-  choices_.push_back({kind, clause, goals, depth, static_cast<unsigned>(trail_.size()),
+  choices_.push({kind, clause, goals, depth, static_cast<unsigned>(trail_.size()),
                       static_cast<unsigned>(cells_.size()), static_cast<unsigned>(bodies_.size()),
                       static_cast<unsigned>(foreign_.size()), {}});
   return choices_.back();
@@ -251,27 +247,27 @@ void Solver::cutTo(int choice)
 {
   const Choice& c = choices_[choice];
   undoTo(c.trail);
-  cells_.resize(c.cells);
-  bodies_.resize(c.bodies);
+  cells_.shrink(c.cells);
+  bodies_.shrink(c.bodies);
   foreign_.resize(c.foreign);
-  choices_.resize(choice);
+  choices_.shrink(choice);
 }
 
 void Solver::undoTo(std::size_t height)
 {
   while (trail_.size() > height) {
     trail_.back()->setNull();
-    trail_.pop_back();
+    trail_.pop();
   }
 }
 
 void Solver::clear()
 {
-  choices_.clear();
+  choices_.shrink(0);
   foreign_.clear();
-  trail_.clear();
-  cells_.clear();
-  bodies_.clear();
+  trail_.shrink(0);
+  cells_.shrink(0);
+  bodies_.shrink(0);
 }
 
 void Solver::markTruncated()

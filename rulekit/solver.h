@@ -20,6 +20,7 @@
 // made when the goal is reached, first() there, next() on backtracking; its
 // own bindings are its business.
 
+#include "rulekit/block_stack.h"
 #include "rulekit/database.h"
 #include "rulekit/evaluator.h"
 #include "rulekit/expression.h"
@@ -84,10 +85,10 @@ private:
   void markTruncated();
 
   ze::Reference<const Clause> root_;
-  ze::vector<Cell> cells_;
-  ze::vector<Choice> choices_;
-  ze::vector<Value*> trail_;
-  ze::vector<ze::Reference<Clause>> bodies_;  // rule bodies made so far
+  BlockStack<Cell> cells_;
+  BlockStack<Choice> choices_;
+  BlockStack<Value*> trail_;
+  BlockStack<ze::Reference<Clause>> bodies_;  // rule bodies made so far
   ze::vector<ze::Reference<Evaluator>> foreign_;
   bool valid_ = false;
   bool truncated_ = false;
