@@ -135,7 +135,8 @@ bool Solver::startGoal(const MatchClause& match, const Clause*& clause, int& dep
   const auto end = db.getFacts().end();
   const FactPosition at = firstMatch(db, goal);
   if (at != end) {
-    const FactPosition more = nextMatch(db, goal, at);
+    // Stored facts are unique: a goal without variables matches one at most.
+    const FactPosition more = goal.allValuesBound() ? end : nextMatch(db, goal, at);
     if (more != end) {
       Choice& choice = pushChoice(ChoiceKind::Facts, &match, depth, goals);
       choice.position = more;

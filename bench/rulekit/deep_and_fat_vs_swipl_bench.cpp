@@ -3,7 +3,7 @@
 // along a chain of next/2 facts), a right-recursive rule with 50 and 200
 // extra goals in its body over a chain of 900 links, the plain recursive
 // rule over that chain, and the 40 generated programs of the comparison
-// test at twenty times its size with its deep and fat shapes
+// test at twenty times its size, without and with its deep and fat shapes
 // (rulekit/tests/program_generator.h). Each side finds and counts every
 // solution; building the expressions (here) and consulting the program
 // (there) are left out. SWI-Prolog times each case inside itself by
@@ -179,12 +179,13 @@ struct Generated {
   std::string prolog;  // the main file's part
 };
 
-void makeGenerated(Generated& g, int programs, const bench::TempFolder& folder)
+void makeGenerated(Generated& g, const std::string& name, rulekit_programs::Shape shape, int programs,
+                   const bench::TempFolder& folder)
 {
   using namespace rulekit_programs;
-  std::string cases = "case(generated, (";
+  std::string cases = "case(" + name + ", (";
   for (int seed = 1; seed <= programs; ++seed) {
-    ProgramGenerator generator(static_cast<unsigned>(seed), {20, true});
+    ProgramGenerator generator(static_cast<unsigned>(seed), shape);
     auto in = std::make_unique<Interpreter>();
     generator.addFacts(in->getDB());
     const std::vector<int> rules = generator.chooseRules();
@@ -203,7 +204,7 @@ void makeGenerated(Generated& g, int programs, const bench::TempFolder& folder)
     // The program without its printing main, the queries one clause each.
     std::string text = prologProgram(*in, rules, {});
     text = text.substr(0, text.find("pv(X) :-"));
-    const std::string module = "m" + std::to_string(seed);
+    const std::string module = name + "_" + std::to_string(seed);
     const std::string file = (folder.path() / (module + ".pl")).string();
     std::ofstream out(file);
     out << ":- module(" << module << ", []).\n" << text;
@@ -220,7 +221,7 @@ void makeGenerated(Generated& g, int programs, const bench::TempFolder& folder)
 
 struct World {
   std::map<std::string, std::unique_ptr<Case>> cases;
-  Generated generated;
+  std::map<std::string, Generated> generated;
   SwiplFigures swipl;
 };
 
@@ -245,9 +246,13 @@ World& world()
     add("fat_recursion/50", [](Case& c) { makeFatRecursion(c, 50); });
     add("fat_recursion/200", [](Case& c) { makeFatRecursion(c, 200); });
     add("chain/900", [](Case& c) { makeChain(c, 900); });
-    bench::TempFolder folder;
-    makeGenerated(w->generated, 40, folder);
-    runSwipl(w->generated.prolog, folder, w->swipl);
+    // The family alone, and with the deep and fat shapes.
+    for (const auto& [name, shape] : {std::pair<std::string, rulekit_programs::Shape>{"generated", {20, false}},
+                                      {"generated_deep_fat", {20, true}}}) {
+      bench::TempFolder folder;
+      makeGenerated(w->generated[name], name, shape, 40, folder);
+      runSwipl(w->generated[name].prolog, folder, w->swipl);
+    }
   }
   return *w;
 }
@@ -298,7 +303,7 @@ void solveCase(benchmark::State& state, const std::string& name)
   report(state, w, name, count, total);
 }
 
-void solveGenerated(benchmark::State& state)
+void solveGenerated(benchmark::State& state, const std::string& name)
 {
   World& w = world();
   if (!w.swipl.error.empty()) {
@@ -310,13 +315,14 @@ void solveGenerated(benchmark::State& state)
   for (auto _ : state) {
     const double start = cpuSeconds();
     count = 0;
-    for (std::size_t k = 0; k < w.generated.interpreters.size(); ++k)
-      count += solveAll(*w.generated.interpreters[k], w.generated.queries[k]);
+    const Generated& g = w.generated.at(name);
+    for (std::size_t k = 0; k < g.interpreters.size(); ++k)
+      count += solveAll(*g.interpreters[k], g.queries[k]);
     const double spent = cpuSeconds() - start;
     total += spent;
     state.SetIterationTime(spent);
   }
-  report(state, w, "generated", count, total);
+  report(state, w, name, count, total);
 }
 
 const bool registered = [] {
@@ -326,7 +332,11 @@ const bool registered = [] {
                                  [name](benchmark::State& state) { solveCase(state, name); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Rulekit/generated/40", solveGenerated)->UseManualTime()->Unit(benchmark::kMillisecond);
+  for (const char* name : {"generated", "generated_deep_fat"})
+    benchmark::RegisterBenchmark((std::string("Rulekit/") + name + "/40").c_str(),
+                                 [name](benchmark::State& state) { solveGenerated(state, name); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
   return true;
 }();
 
