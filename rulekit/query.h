@@ -38,8 +38,9 @@ public:
   bool truncated() const;
 
   // The most rule calls nested inside one another that solving follows.
-  // Rule calls take no stack; the limit stops a rule that reaches itself
-  // without end.
+  // Rule calls take no stack (but for those made inside a caller's own
+  // Clause subclass, whose evaluator runs a solver of its own); the limit
+  // stops a rule that reaches itself without end.
   static constexpr int ruleDepthLimit = 1000;
 
 private:
