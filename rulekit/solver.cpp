@@ -248,9 +248,10 @@ void Solver::cutTo(int choice)
 {
   const Choice& c = choices_[choice];
   undoTo(c.trail);
+  // A caller's evaluator goes before the rule body that holds its clause.
+  foreign_.resize(c.foreign);
   cells_.shrink(c.cells);
   bodies_.shrink(c.bodies);
-  foreign_.resize(c.foreign);
   choices_.shrink(choice);
 }
 
