@@ -51,26 +51,29 @@ public:
   Database& operator=(const Database& other);
 
 private:
-  // Facts keyed by predicate, arity and first value, so that a goal with a
-  // bound first value finds its run of facts without a tree search.
-  // The key carries its hash, so that walking a bucket never reaches into
-  // the facts themselves.
-  struct LeadKey {
-    explicit LeadKey(const Fact& fact);
+  // The first fact of each predicate, arity and first value, so that a goal
+  // with a bound first value finds its run of facts without a tree search:
+  // an open-addressed table (linear probing, at most half full) whose slots
+  // carry the key's hash beside the position, so that a lookup touches one
+  // slot and the one fact it names.
+  struct LeadSlot {
     std::size_t hash;
-    const Fact* fact;
+    FactSet::const_iterator first;
+    bool used;
   };
-  struct LeadHash {
-    std::size_t operator()(const LeadKey& k) const noexcept { return k.hash; }
-  };
-  struct LeadEqual {
-    bool operator()(const LeadKey& a, const LeadKey& b) const noexcept;
-  };
+  static std::size_t leadHash(const Fact& fact);
+  static bool sameLead(const Fact& a, const Fact& b);
+  // The slot holding the key of `fact` (hash `hash`), or the empty slot
+  // where it would go.
+  std::size_t leadSlot(const Fact& fact, std::size_t hash) const;
+  void leadErase(std::size_t slot);
+  void leadGrow();
   void indexInserted(FactSet::const_iterator it);
   void indexAll();
 
   FactSet facts_;
-  ze::hash_map<LeadKey, FactSet::const_iterator, LeadHash, LeadEqual> lead_;
+  ze::vector<LeadSlot> lead_;  // capacity a power of two, or empty
+  std::size_t leadCount_ = 0;
   bool leadUsable_ = true;  // no stored first value of a caller's own class
 };
 

@@ -1,7 +1,9 @@
 #pragma once
-// The running state of one clause during one query. The solver builds a tree
-// of evaluators once per query and drives it by first() and next(); the
-// concrete kinds are private to the library.
+// The running state of one clause during one query, driven by first() and
+// next(). The library's own clauses all make one kind, a solver of the whole
+// clause tree (private to the library); a caller's own Clause subclass makes
+// its own, which the solver starts with first() when it reaches that clause
+// and advances with next() on backtracking.
 
 #include "platform/basekit/reference.h"
 

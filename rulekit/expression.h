@@ -3,7 +3,8 @@
 // conjunction, disjunction, negation and equality tests, built by the free
 // functions below. Variables are the null values of the goals; solving binds
 // and unbinds them in place. Nothing here throws; building costs one small
-// allocation per node.
+// allocation per node, and releasing a tree of any depth takes no more stack
+// than a shallow one.
 
 #include "rulekit/evaluator.h"
 #include "rulekit/fact.h"
@@ -15,14 +16,27 @@
 namespace zePlg {
 
 class Interpreter;
+struct ClauseParts;
 
 // One node of an expression tree.
 class Clause : public ze::ReferenceCount {
 public:
+  Clause() = default;
   ~Clause() override = default;
   // A new evaluator for this node (and its operands) solving against
   // `interpreter`, which must outlive it.
   virtual ze::Reference<Evaluator> createEvaluator(const Interpreter& interpreter) const = 0;
+
+protected:
+  // The library's own kinds say which they are, so that the solver takes
+  // them apart without asking the type system; a caller's own subclass is
+  // Other and is solved through its evaluator.
+  enum class Kind : unsigned char { Other, And, Or, Not, Equal, Match };
+  explicit Clause(Kind kind) : kind_(kind) {}
+  friend struct ClauseParts;
+
+private:
+  Kind kind_ = Kind::Other;
 };
 
 // Holds one clause; copies share it.
@@ -77,7 +91,9 @@ Expression operator||(Expression left, Expression right);
 Expression invokeNot(Expression operand);
 Expression operator!(Expression operand);
 // Equality test: one solution when the two values compare equal as they
-// stand (a null value by its old content), else none. Never binds.
+// stand when solving reaches the test (a null value by its old content),
+// else none; a later goal that binds one of them does not revisit it.
+// Never binds.
 Expression invokeEqual(Argument first, Argument second);
 Expression equal(Argument first, Argument second);
 Expression equal(ze::Reference<Value> first, ze::Reference<Value> second);

@@ -280,3 +280,129 @@ TEST(RuleSolver, GoalsWithABoundFirstValueFollowAddsRemovesAndCopies)
 }
 
 }  // namespace
+
+namespace {
+
+// A caller's own clause: X takes low..high in turn.
+class Range : public Clause {
+public:
+  Range(ValueRef x, int low, int high) : x_(std::move(x)), low_(low), high_(high) {}
+  ze::Reference<Evaluator> createEvaluator(const Interpreter& in) const override
+  {
+    return new Eval(in, x_, low_, high_);
+  }
+
+private:
+  class Eval : public Evaluator {
+  public:
+    Eval(const Interpreter& in, ValueRef x, int low, int high) : Evaluator(in), x_(std::move(x)), low_(low), high_(high)
+    {
+    }
+    bool valid() const override { return at_ <= high_; }
+    void first() override
+    {
+      at_ = low_;
+      bind();
+    }
+    void next() override
+    {
+      ++at_;
+      bind();
+    }
+    bool bound() const override { return !x_->isNull(); }
+
+  private:
+    void bind()
+    {
+      if (at_ <= high_)
+        x_->assign(IntegerValue(at_));
+      else
+        x_->setNull();
+    }
+    ValueRef x_;
+    int low_, high_, at_ = 0;
+  };
+  ValueRef x_;
+  int low_, high_;
+};
+
+// A caller's own clause that solves a library expression through the
+// expression's own evaluator.
+class Through : public Clause {
+public:
+  explicit Through(Expression inner) : inner_(std::move(inner)) {}
+  ze::Reference<Evaluator> createEvaluator(const Interpreter& in) const override
+  {
+    return new Eval(in, inner_.clause()->createEvaluator(in));
+  }
+
+private:
+  class Eval : public Evaluator {
+  public:
+    Eval(const Interpreter& in, ze::Reference<Evaluator> inner) : Evaluator(in), inner_(std::move(inner)) {}
+    bool valid() const override { return inner_->valid(); }
+    void first() override { inner_->first(); }
+    void next() override { inner_->next(); }
+    bool bound() const override { return inner_->bound(); }
+
+  private:
+    ze::Reference<Evaluator> inner_;
+  };
+  Expression inner_;
+};
+
+// hop(X, Y) :- next(X, Y) ; next(X, Z), <hop(Z, Y) through a caller's clause>.
+Expression hop(const Values& v)
+{
+  ValueRef z = nullInt();
+  return clause("next", v[0], v[1]) ||
+         (clause("next", v[0], z) && Expression(new Through(clause("hop", z, v[1]))));
+}
+
+TEST(RuleSolver, CallersOwnClausesAreSolvedThroughTheirEvaluators)
+{
+  Interpreter in;
+  for (int v : {2, 3, 4})
+    in.getDB().addFact("q", I(v));
+  ValueRef x = nullInt(), y = nullInt();
+
+  // Started where solving reaches them, advanced on backtracking.
+  EXPECT_EQ(solutions(in, Expression(new Range(x, 1, 3)) && clause("q", x), {x}), (Rows{"2", "3"}));
+  EXPECT_EQ(solutions(in, clause("q", y) && Expression(new Range(x, 1, 2)), {y, x}),
+            (Rows{"2,1", "2,2", "3,1", "3,2", "4,1", "4,2"}));
+  EXPECT_EQ(solutions(in, !(Expression(new Range(x, 5, 6)) && clause("q", x)), {x}), (Rows{"null"}));
+  EXPECT_TRUE(x->isNull());
+
+  // A library expression's own evaluator, driven by hand, answers as a
+  // query does and leaves its variables as it found them.
+  Expression both = clause("q", y) && clause("q", x) && equal(x, y);
+  ze::Reference<Evaluator> evaluator = both.clause()->createEvaluator(in);
+  Rows rows;
+  for (evaluator->first(); evaluator->valid(); evaluator->next()) {
+    EXPECT_TRUE(evaluator->bound());
+    rows.push_back(text(y) + "," + text(x));
+  }
+  EXPECT_EQ(rows, (Rows{"2,2", "3,3", "4,4"}));
+  EXPECT_TRUE(x->isNull() && y->isNull());
+
+  // Rule calls made inside a caller's clause count towards the depth limit,
+  // and a cut there is told to the query.
+  in.getRules().insert(Rule("hop", 2, hop));
+  for (int i = 0; i < 1200; ++i)
+    in.getDB().addFact("next", I(i), I(i + 1));
+  Query near(clause("hop", I(1190), y));
+  int count = 0;
+  while (near.solve(in))
+    ++count;
+  EXPECT_EQ(count, 10);
+  EXPECT_FALSE(near.truncated());
+  Query far(clause("hop", I(0), y));
+  count = 0;
+  while (far.solve(in))
+    ++count;
+  EXPECT_EQ(count, Query::ruleDepthLimit);
+  EXPECT_TRUE(far.truncated());
+  EXPECT_TRUE(y->isNull());
+}
+
+}  // namespace

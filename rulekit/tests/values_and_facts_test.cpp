@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +159,46 @@ TEST(RuleFactDatabase, LaterChangesToTheCallersValuesLeaveStoredFactsAlone)
   db.removeFact(Fact("p", I(3)));
   db.removeFact(Fact("p", I(1)));
   EXPECT_EQ(factsOf(db), (std::vector<std::string>{R"({ "p", "2" })"}));
+}
+
+// The first fact of each leading key, kept by the database through adds,
+// removes and copies, against a brute-force walk of the ordered set.
+TEST(RuleFactDatabase, LeadingKeysFollowRandomAddsAndRemoves)
+{
+  std::mt19937 random(7);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto randomFact = [&] {
+    static const char* const predicates[] = {"p", "q", "pq"};
+    const char* predicate = predicates[pick(0, 2)];
+    ValueRef first = pick(0, 1) ? I(pick(0, 40)) : S(std::to_string(pick(0, 40)).c_str());
+    if (pick(0, 3) == 0) return Fact(predicate, first);
+    return Fact(predicate, first, I(pick(0, 3)));
+  };
+  zePlg::Database db;
+  for (int step = 0; step < 4000; ++step) {
+    const Fact f = randomFact();
+    if (pick(0, 2) == 0)
+      db.removeFact(f);
+    else
+      db.addFact(f);
+    if (step % 97 != 0) continue;
+    const zePlg::Database copy(db);
+    for (const zePlg::Database* d : {static_cast<const zePlg::Database*>(&db), &copy})
+      for (int probe = 0; probe < 60; ++probe) {
+        const Fact pattern = randomFact();
+        bool known = false;
+        const auto got = d->firstWithLeadingValue(pattern, known);
+        ASSERT_TRUE(known);
+        auto expected = d->getFacts().end();
+        for (auto it = d->getFacts().begin(); it != d->getFacts().end(); ++it)
+          if (it->predicate() == pattern.predicate() && it->arity() == pattern.arity() &&
+              zePlg::compare(*it->values()[0], *pattern.values()[0]) == 0) {
+            expected = it;
+            break;
+          }
+        ASSERT_TRUE(got == expected) << "step " << step;
+      }
+  }
 }
 
 }  // namespace
