@@ -40,3 +40,8 @@ if(OpenCASCADE_FOUND AND OCCT_TOPALGO_LIBRARY AND OCCT_IGES_LIBRARY)
   target_link_libraries(${exe} PRIVATE TKIGES TKXSBase)
   target_compile_definitions(${exe} PRIVATE QUILLON_PEER_OCCT_IGES)
 endif()
+# occt_iges_figures: Open CASCADE's figures for the reader's test files
+# from other systems (nurbs/api/tests/data/iges/occt_figures.sh).
+if(OpenCASCADE_FOUND AND OCCT_TOPALGO_LIBRARY AND OCCT_IGES_LIBRARY AND NOT TARGET occt_iges_figures)
+  add_subdirectory(${folder}/occt_iges_figures ${CMAKE_CURRENT_BINARY_DIR}/occt_iges_figures)
+endif()

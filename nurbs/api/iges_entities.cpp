@@ -235,7 +235,13 @@ bool anyWeightOff(const std::vector<double>& w)
   return false;
 }
 
-bool credible(const nu_iges_params& p, long long values) { return p.canHold(values); }
+// Whether the rest of the record can hold that many values. The count is
+// worked out in floating point from the counts the record gives, so that no
+// sum or product of them can overflow, however large they are.
+bool credible(const nu_iges_params& p, double values)
+{
+  return values >= 0 && values <= static_cast<double>(p.valuesLeftAtMost());
+}
 
 // Rational B-spline curve: K, M, PROP1..4, knots, weights, points, V0, V1.
 int convertSplineCurve(nu_iges_params& p, nu_ob** out)
@@ -246,7 +252,7 @@ int convertSplineCurve(nu_iges_params& p, nu_ob** out)
   p.integer();
   const int periodic = p.integer();
   const long long spans = static_cast<long long>(K) - M + 1;
-  if (M < 1 || spans < 1 || !credible(p, 2LL * K + M + 2 + 3LL * (K + 1))) return -2;
+  if (M < 1 || spans < 1 || !credible(p, 2.0 * K + M + 2 + 3.0 * (K + 1.0))) return -2;
   const std::vector<double> knots = p.reals(static_cast<std::size_t>(K + M + 2));
   const std::vector<double> weights = p.reals(static_cast<std::size_t>(K + 1));
   const std::vector<double> xyz = p.reals(3 * static_cast<std::size_t>(K + 1));
@@ -259,8 +265,16 @@ int convertSplineCurve(nu_iges_params& p, nu_ob** out)
   double range[2] = {0, 0};
   nu_domain(O(bs), range);
   const double t0 = range[0], t1 = range[1];
-  if (std::fabs(v0 - t0) > NU_tol_knot || std::fabs(v1 - t1) > NU_tol_knot) {
-    nu_spline* part = v1 > v0 ? nu_bs_trim(v0, v1, bs) : nullptr;
+  // The range is taken within the knots; one that leaves nothing there
+  // (empty, reversed, or outside: writers leave V0 = V1 = 0) bounds
+  // nothing, and the whole spline is kept.
+  const double lo = std::fmax(v0, t0), hi = std::fmin(v1, t1);
+  const bool bounds = hi > lo + NU_tol_knot;
+  if (!bounds)
+    nu__iges_log("WARNING: (IGES type 126) parameter range %.15g .. %.15g leaves nothing of the knots %.15g .. %.15g:"
+                 " the whole spline is kept.\n", v0, v1, t0, t1);
+  if (bounds && (std::fabs(lo - t0) > NU_tol_knot || std::fabs(hi - t1) > NU_tol_knot)) {
+    nu_spline* part = nu_bs_trim(lo, hi, bs);
     nu_db_bs(&bs);
     if (!part) return -2;
     bs = part;
@@ -305,7 +319,7 @@ int convertParametricSpline(nu_iges_params& p, nu_ob** out)
   p.integer();
   p.integer();
   const int n = p.integer();
-  if (n < 1 || !credible(p, 13LL * n + 1)) return -2;
+  if (n < 1 || !credible(p, 13.0 * n + 1)) return -2;
   const std::vector<double> T = p.reals(static_cast<std::size_t>(n) + 1);
   const std::size_t width = 3 * static_cast<std::size_t>(degree + 1);
   std::vector<std::vector<double>> spans;
@@ -360,7 +374,7 @@ int convertParametricSurface(nu_iges_params& p, nu_ob** out)
   p.integer();
   p.integer();
   const int M = p.integer(), N = p.integer();
-  if (M < 1 || N < 1 || !credible(p, 48LL * M * (N + 1) + M + N + 2)) return -2;
+  if (M < 1 || N < 1 || !credible(p, 48.0 * M * (N + 1.0) + M + N + 2.0)) return -2;
   const std::vector<double> TU = p.reals(static_cast<std::size_t>(M) + 1);
   const std::vector<double> TV = p.reals(static_cast<std::size_t>(N) + 1);
   const std::size_t cu = 3 * static_cast<std::size_t>(M) + 1, cv = 3 * static_cast<std::size_t>(N) + 1;
@@ -433,8 +447,8 @@ int convertSplineSurface(nu_iges_params& p, nu_ob** out)
   const long long nu = static_cast<long long>(K1) - M1 + 1, nv = static_cast<long long>(K2) - M2 + 1;
   nu__iges_log("typ 128   nu, nv  %lld, %lld    mu, mv  %d,%d\n", nu, nv, M1, M2);
   if (M1 < 1 || M2 < 1 || nu < 1 || nv < 1) return -2;
-  const long long points = (static_cast<long long>(K1) + 1) * (K2 + 1);
-  if (!credible(p, 2LL * K1 + M1 + 2LL * K2 + M2 + 4 + 4 * points)) return -2;
+  if (!credible(p, 2.0 * K1 + M1 + 2.0 * K2 + M2 + 4 + 4 * (K1 + 1.0) * (K2 + 1.0))) return -2;
+  const long long points = (static_cast<long long>(K1) + 1) * (static_cast<long long>(K2) + 1);
   const std::vector<double> uk = p.reals(static_cast<std::size_t>(K1 + M1 + 2));
   logExcessRuns(uk, M1, 'u');
   const std::vector<double> vk = p.reals(static_cast<std::size_t>(K2 + M2 + 2));
@@ -521,7 +535,7 @@ int convertCopious(const nu_iges_entry& e, nu_iges_params& p, nu_ob** out)
   if (n <= 0) return -3;
   if (ip < 1 || ip > 3) return -4;
   const int perPoint = ip == 1 ? 2 : ip == 2 ? 3 : 6;
-  if (!credible(p, static_cast<long long>(n) * perPoint)) return -3;
+  if (!credible(p, static_cast<double>(n) * perPoint)) return -3;
   const double z = ip == 1 ? p.real() : 0.0;
   nu_cp_list* list = nu_bld_cpl(nullptr, nullptr, 0, 3);
   if (!list) return -3;
@@ -705,8 +719,10 @@ int convertOffset(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 }
 
 // Subfigure definition (DEPTH, NAME, N, pointers) and group (N,
-// pointers): a list of copies of the members' objects.
-int convertMembers(nu_iges_file& file, nu_iges_params& p, bool subfigure, nu_ob** out)
+// pointers): a list of copies of the members' objects. A group leaves out
+// the members that reach the result on their own (independent, shown), so
+// that none comes twice; *standalone counts them.
+int convertMembers(nu_iges_file& file, nu_iges_params& p, bool subfigure, nu_ob** out, int* standalone = nullptr)
 {
   if (subfigure) {
     p.integer();
@@ -716,7 +732,13 @@ int convertMembers(nu_iges_file& file, nu_iges_params& p, bool subfigure, nu_ob*
   if (!memberCount(p, n)) return -3;
   nu_list* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
   for (int k = 0; k < n && list; ++k) {
-    nu_ob* member = nu__iges_object(file, p.integer());
+    const int pointer = p.integer();
+    const nu_iges_entry* entry = nu__iges_entry(file, pointer);
+    if (standalone && entry && nu__iges_reaches_result(*entry)) {
+      ++*standalone;
+      continue;
+    }
+    nu_ob* member = nu__iges_object(file, pointer);
     nu_ob* copy = member ? nu_copy(member) : nullptr;
     if (copy) nu_add_link(list, copy, 1);
   }
@@ -765,10 +787,14 @@ int nu__iges_convert(nu_iges_file& file, nu_iges_entry& entry, int type, nu_iges
   case 122: status = convertTabulated(file, params, out); break;
   case 140: status = convertOffset(file, params, out); break;
   case 308: status = convertMembers(file, params, true, out); break;
-  case 402:
+  case 402: {
     if (file.pass != 2) return 0;
-    status = convertMembers(file, params, false, out);
+    int standalone = 0;
+    status = convertMembers(file, params, false, out, &standalone);
+    // A group of members that all come on their own adds nothing.
+    if (status == 0 && !*out && standalone > 0) return 0;
     break;
+  }
   case 408: status = convertInstance(file, params, out); break;
   case 110: status = convertLine(params, out); break;
   case 112: status = convertParametricSpline(params, out); break;

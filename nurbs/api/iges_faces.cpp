@@ -5,6 +5,7 @@
 #include "nurbs/api/high_level_trims.h"
 #include "nurbs/api/iges_boundaries.h"
 #include "nurbs/api/iges_revolution_params.h"
+#include "nurbs/api/iges_tabulated_params.h"
 #include "nurbs/brep/face_orientation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/shell_topology.h"
@@ -136,6 +137,37 @@ nu_ob* edgeCurve(nu_curve* crv, const double* S, const double* E)
   return piece;
 }
 
+// How many offset surfaces deep the parameters of a curve on a surface are
+// followed to the surface that gives them.
+constexpr int kOffsetDepth = 8;
+
+// Rewrites the parameter-space loop of a curve on the surface of the entry
+// (srf its object) from the entity's own parameters into srf's: a surface
+// of revolution and a tabulated cylinder have their own; an offset surface
+// has those of the surface it offsets, mapped onto its own domain.
+void toKernelParameters(nu_iges_file& file, const nu_iges_entry& entry, nu_surface* srf, nu_curve* loop, int depth)
+{
+  if (entry.type == 120) {
+    nu__iges_revolution_loop(file, entry, srf, loop);
+    return;
+  }
+  if (entry.type == 122) {
+    nu__iges_tabulated_loop(srf, loop);
+    return;
+  }
+  std::size_t first = 0;
+  if (entry.type != 140 || depth >= kOffsetDepth || !nu__iges_record_lines(file, entry, &first)) return;
+  nu_iges_params p(file.parameterLines, first, static_cast<std::size_t>(entry.lines));
+  if (p.integer() != 140) return;
+  p.reals(4);
+  const int base = p.integer();
+  const nu_iges_entry* baseEntry = nu__iges_entry(file, base);
+  nu_surface* baseSurface = surfaceOf(nu__iges_object(file, base));
+  if (!baseEntry || !baseSurface) return;
+  toKernelParameters(file, *baseEntry, baseSurface, loop, depth + 1);
+  nu__iges_move_loop_between_domains(baseSurface, srf, loop);
+}
+
 }  // namespace
 
 int nu__iges_boundary_entity(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
@@ -177,8 +209,7 @@ int nu__iges_curve_on_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out
   if (!srf) return -3;
   nu_curve* loop2 = curveOf(nu__iges_object(file, parameterCurve));
   nu_curve* loop3 = curveOf(nu__iges_object(file, modelCurve));
-  const nu_iges_entry* surfaceEntry = nu__iges_entry(file, surface);
-  if (loop2 && surfaceEntry->type == 120) nu__iges_revolution_loop(file, *surfaceEntry, srf, loop2);
+  if (loop2) toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
   if (!loop2 && !loop3) {
     nu__iges_log("ERROR: Unable to convert IGES 142 to NU_BOUNDARY.\n");
     return -4;

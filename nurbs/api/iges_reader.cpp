@@ -7,6 +7,7 @@
 #include "nurbs/core/point_records.h"
 #include "nurbs/surfaces/point_objects.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,19 +15,62 @@
 namespace {
 
 constexpr int kColumns = 80;
+// The largest magnitude an 8-column directory field can write.
+constexpr long kFieldMagnitude = 99999999;
 
 enum LineRead { kLine, kEnd, kTooLong };
 
-// One line of at most 80 characters; CR, LF or CR LF ends it and is
-// consumed. A last line without a line end counts as a line.
-LineRead readLine(std::FILE* file, std::string& line)
+// The file's lines. Most files end every 80-column record with CR, LF or
+// CR LF; some hold the records back to back without line ends (fixed
+// records), which a file shows by a first record of 80 columns with the
+// start section's letter in column 73 and no line end after it.
+struct LineSource {
+  std::FILE* file;
+  bool fixedRecords = false;
+};
+
+// Consumes a line end (CR, LF or CR LF) when one comes next.
+void skipLineEnd(std::FILE* file)
 {
+  const int c = std::fgetc(file);
+  if (c == '\r') {
+    const int next = std::fgetc(file);
+    if (next != '\n' && next != EOF) std::ungetc(next, file);
+  } else if (c != '\n' && c != EOF) {
+    std::ungetc(c, file);
+  }
+}
+
+// Whether the file, positioned at its start, holds fixed records; the
+// position is put back.
+bool holdsFixedRecords(std::FILE* file)
+{
+  const long here = std::ftell(file);
+  char first[kColumns + 1];
+  const std::size_t got = std::fread(first, 1, sizeof first, file);
+  std::fseek(file, here, SEEK_SET);
+  if (got < sizeof first || first[72] != 'S') return false;
+  for (char c : first)
+    if (c == '\n' || c == '\r') return false;
+  return true;
+}
+
+// One line of at most 80 characters; CR, LF or CR LF ends it and is
+// consumed. A last line without a line end counts as a line. In fixed
+// records a line also ends after its 80th column.
+LineRead readLine(LineSource& source, std::string& line)
+{
+  std::FILE* file = source.file;
   line.clear();
   int c = std::fgetc(file);
   if (c == EOF) return kEnd;
   while (c != EOF && c != '\n' && c != '\r') {
     if (line.size() == kColumns) return kTooLong;
     line += static_cast<char>(c);
+    if (source.fixedRecords && line.size() == kColumns) {
+      skipLineEnd(file);
+      return kLine;
+    }
     c = std::fgetc(file);
   }
   if (c == '\r') {
@@ -39,13 +83,13 @@ LineRead readLine(std::FILE* file, std::string& line)
 // One line of the section whose letter is in column 73; false at the end
 // of the file, on an over-long line or on a line of another section (the
 // section was cut short).
-bool readSectionLine(std::FILE* file, char letter, std::string& line)
+bool readSectionLine(LineSource& source, char letter, std::string& line)
 {
-  return readLine(file, line) == kLine && line.size() > 72 && line[72] == letter;
+  return readLine(source, line) == kLine && line.size() > 72 && line[72] == letter;
 }
 
 // Reads count lines of the section.
-bool readLines(std::FILE* file, long count, char letter, std::vector<std::string>* keep)
+bool readLines(LineSource& file, long count, char letter, std::vector<std::string>* keep)
 {
   std::string line;
   for (long k = 0; k < count; ++k) {
@@ -56,14 +100,15 @@ bool readLines(std::FILE* file, long count, char letter, std::vector<std::string
 }
 
 // The integer of columns [first, first + width) (1-based), blanks
-// allowed; 0 when the field holds no number.
+// allowed; 0 when the field holds no number. A field is at most 8 columns,
+// so its value is well inside the int range.
 int field(const std::string& line, int first, int width)
 {
   if (static_cast<int>(line.size()) < first) return 0;
   const std::string text = line.substr(first - 1, width);
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
-  return end == text.c_str() ? 0 : static_cast<int>(value);
+  return end == text.c_str() ? 0 : static_cast<int>(std::clamp(value, -kFieldMagnitude, kFieldMagnitude));
 }
 
 struct SectionCounts {
@@ -109,7 +154,7 @@ bool readTerminateLine(std::FILE* file, SectionCounts* counts)
 }
 
 // The directory section: two lines per entry.
-bool readDirectory(std::FILE* file, long entities, nu_iges_file& iges, int* nullEntities)
+bool readDirectory(LineSource& file, long entities, nu_iges_file& iges, int* nullEntities)
 {
   std::string one, two;
   for (long k = 0; k < entities; ++k) {
@@ -156,6 +201,11 @@ bool recordLines(const nu_iges_file& iges, const nu_iges_entry& e, std::size_t* 
 {
   return nu__iges_record_lines(iges, e, first);
 }
+
+// Whether a type read from a parameter record is one a directory entry
+// could name (its 8 columns); others convert to nothing and do not take
+// part in the progress stage.
+bool plausibleType(int type) { return type >= 0 && type <= kFieldMagnitude; }
 
 // The type that starts the entry's parameter record (its directory type
 // when the record lies outside the section).
@@ -222,7 +272,8 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
     type = params.integer();
     if (iges.pass == 1)
       nu__iges_log("  PASS 1 de->Did %d  de->typ %d  de->trans %d\n", id, e.type, e.transformation);
-    status = nu__iges_convert(iges, e, type, params, &ob);
+    // A type no directory entry could name is no entity: it fails.
+    if (plausibleType(type)) status = nu__iges_convert(iges, e, type, params, &ob);
   }
   if (status >= 0) applyTransformation(iges, e, ob);
   // An entity whose chain of references ran too deep may miss a part or a
@@ -250,7 +301,7 @@ void runPass(nu_iges_file& iges, int pass, int total, int* started)
   for (nu_iges_entry& e : iges.entries) {
     if (e.type == 0) continue;
     const int type = recordType(iges, e);
-    nu__iges_progress(stage + type, total, (*started)++);
+    nu__iges_progress(plausibleType(type) ? stage + type : stage, total, (*started)++);
     nu__iges_log("PASS %d ID %5d TYPE %d %s\n", pass, pointerOf(iges, e), type,
                  nu__iges_type_name(type));
     if (e.tried || !convertedByUse(e)) continue;
@@ -262,30 +313,57 @@ void runPass(nu_iges_file& iges, int pass, int total, int* started)
 
 bool isList(const nu_ob* ob) { return nu_id_object(ob) == NU_LIST_ID; }
 
+// How deep lists in lists (an instance of a subfigure holding instances,
+// a group of groups) are opened into the result.
+constexpr int kListDepth = 64;
+
+// Moves the owned members of the list into the result list (deleting them
+// without one), the members of lists in it likewise, so that the result
+// holds the objects themselves; the list keeps its links, no longer owning.
+void moveMembers(nu_list* members, nu_list* result, int depth)
+{
+  nu_link* link = members->link0;
+  for (int k = 0; k < members->length; ++k, link = link->next) {
+    if (!link->owned) continue;
+    if (isList(link->object) && depth < kListDepth) {
+      moveMembers(reinterpret_cast<nu_list*>(link->object), result, depth + 1);
+      nu_delete(&link->object);
+    } else if (result) {
+      nu_add_link(result, link->object, 1);
+    } else {
+      nu_delete(&link->object);
+    }
+    link->owned = 0;
+  }
+}
+
 // Moves the kept objects into one list, deleting the others; the single
-// member of a list of one is the result.
+// member of a list of one is the result. An object of a subordinate entity
+// that no entity refers to (a face whose shell is missing, say) is left
+// out as well, and said so in the log.
 int assemble(nu_iges_file& iges, nu_ob** result)
 {
   nu_list* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
+  int orphans = 0;
   for (nu_iges_entry& e : iges.entries) {
     nu_ob* ob = e.object;
     e.object = nullptr;
-    const bool kept = e.blank == 0 && e.subordinate == 0 && (e.use == 0 || e.use == 3 || e.use == 5) &&
-                      e.type != 124;
+    if (ob && e.subordinate != 0 && !e.referenced) {
+      nu__iges_log("WARNING: ID %d TYPE %d %s is subordinate to no entity: left out.\n", pointerOf(iges, e), e.type,
+                   nu__iges_type_name(e.type));
+      ++orphans;
+    }
+    const bool kept = nu__iges_reaches_result(e);
     if (ob && kept && isList(ob)) {
-      nu_list* members = reinterpret_cast<nu_list*>(ob);
-      nu_link* link = members->link0;
-      for (int k = 0; k < members->length; ++k, link = link->next) {
-        if (list && link->owned) nu_add_link(list, link->object, 1);
-        else if (link->owned) nu_delete(&link->object);
-        link->owned = 0;
-      }
+      moveMembers(reinterpret_cast<nu_list*>(ob), list, 0);
     } else if (ob && kept && list) {
       nu_add_link(list, ob, 1);
       ob = nullptr;
     }
     if (ob) nu_delete(&ob);
   }
+  if (orphans > 0)
+    nu__iges_log("WARNING: %d subordinate entities that no entity refers to were left out.\n", orphans);
   if (!list) return 0;
   const int n = list->length;
   if (n == 1) {
@@ -317,6 +395,7 @@ nu_ob* nu__iges_object(nu_iges_file& iges, int p)
 {
   nu_iges_entry* e = nu__iges_entry(iges, p);
   if (!e) return nullptr;
+  e->referenced = true;
   if (!e->object && !e->tried && !e->converting && e->type != 0 && convertedWhenReferenced(*e)) {
     if (iges.depth >= NU_IGES_MAX_REFERENCE_DEPTH) {
       nu__iges_log("ERROR: ID %d referred to through more than %d entities\n", p, NU_IGES_MAX_REFERENCE_DEPTH);
@@ -342,19 +421,21 @@ int Nu_read_iges(std::FILE* file, nu_ob** result)
   const int count = static_cast<int>(entities);
   nu__iges_progress(1, count, 0);
 
-  if (!readLines(file, counts.start, 'S', nullptr)) return -3;
+  LineSource lines{file, holdsFixedRecords(file)};
+  if (lines.fixedRecords) nu__iges_log("File holds fixed records without line ends\n");
+  if (!readLines(lines, counts.start, 'S', nullptr)) return -3;
   nu__iges_log("Read S section\n");
   nu__iges_progress(2, count, 0);
-  if (!readLines(file, counts.global, 'G', nullptr)) return -4;
+  if (!readLines(lines, counts.global, 'G', nullptr)) return -4;
   nu__iges_log("Read G section\n");
   nu__iges_progress(3, count, 0);
 
   nu_iges_file iges;
   int nullEntities = 0;
-  if (!readDirectory(file, entities, iges, &nullEntities)) return -5;
+  if (!readDirectory(lines, entities, iges, &nullEntities)) return -5;
   nu__iges_log("Read D section\n");
   nu__iges_progress(4, count, 0);
-  if (!readLines(file, counts.parameter, 'P', &iges.parameterLines)) return -6;
+  if (!readLines(lines, counts.parameter, 'P', &iges.parameterLines)) return -6;
 
   int started = 0;
   runPass(iges, 1, count - nullEntities, &started);

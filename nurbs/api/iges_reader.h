@@ -28,10 +28,14 @@ struct nu_ob;
 // missing from it, or counts the file is too short to hold (the file
 // position is then where it was); -3, -4, -5, -6 the start, global,
 // directory or parameter section could not be read (cut short, or a line
-// over 80 columns or of another section). Only entities with use flag 0, 3 or 5, blank status
-// 0 and subordinate switch 0 reach the result; the parts of groups,
-// subfigures and loops come as separate members. Cost: linear in the file
-// plus the conversions.
+// over 80 columns or of another section). A file whose records follow one
+// another without line ends is read as 80-column records. Only entities
+// with use flag 0, 3 or 5, blank status 0 and subordinate switch 0 reach
+// the result; the parts of groups, subfigures and loops come as separate
+// members (those of groups and instances within them too), a group's
+// members that reach the result themselves only once. Subordinate entities
+// that no entity refers to are left out and named in the log. Cost: linear
+// in the file plus the conversions.
 int Nu_read_iges(std::FILE* file, nu_ob** result);
 
 // Installs the stream every message of the reader is written to; null

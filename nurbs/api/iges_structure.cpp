@@ -123,6 +123,11 @@ nu_iges_entry* nu__iges_entry(nu_iges_file& file, int p)
   return k < file.entries.size() ? &file.entries[k] : nullptr;
 }
 
+bool nu__iges_reaches_result(const nu_iges_entry& e)
+{
+  return e.blank == 0 && e.subordinate == 0 && (e.use == 0 || e.use == 3 || e.use == 5) && e.type != 124;
+}
+
 const char* nu__iges_type_name(int type)
 {
   switch (type) {

@@ -29,6 +29,7 @@ struct nu_iges_entry {
   nu_ob* object = nullptr; // the converted object, owned here until assembled
   bool converting = false; // set while its conversion runs (reference cycles)
   bool tried = false;      // converted once in the current pass (success or not)
+  bool referenced = false; // another entity asked for its object
   std::vector<double> vertices;      // 3 per vertex, of a vertex list
   std::vector<nu_ob*> edgeCurves;    // owned, of an edge list (null where an edge gave none)
   bool listed = false;               // a vertex or edge list read (its arrays filled)
@@ -85,6 +86,11 @@ constexpr int NU_IGES_MAX_REFERENCE_DEPTH = 200;
 // The entry of directory pointer p (the (p div 2)-th entry); null when p
 // is below 1 or beyond the entries.
 nu_iges_entry* nu__iges_entry(nu_iges_file& file, int p);
+
+// Whether the entity's object reaches the result of the read on its own:
+// shown (blank status 0), independent (subordinate switch 0), geometry,
+// other or 2-D parametric by its use flag (0, 3, 5), and not a matrix.
+bool nu__iges_reaches_result(const nu_iges_entry& e);
 
 // The first parameter line (0-based) of the entry's record, when its lines
 // lie inside the parameter section; false otherwise.

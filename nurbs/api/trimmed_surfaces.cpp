@@ -19,11 +19,13 @@
 #include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/degree_change.h"
+#include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/project/boundary_preparation.h"
+#include "nurbs/surfaces/surface_parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,8 +260,36 @@ bool pushForward(nu_surface* srf, const Splines& uv, double tol, Splines& xyz)
   return true;
 }
 
+// Whether the piece's start (or end) lies on a side of the surface that
+// collapses to a point (a pole); if so *at receives the parameters at which
+// the piece meets it: the pole side's own parameter, and the other one of
+// the surface point nearest to a point of the piece just before it reaches
+// the pole (at the pole every value of it gives the same point, so the
+// piece's own direction decides).
+bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at)
+{
+  if (srf->poleu == 0 && srf->polev == 0) return false;
+  double P[4] = {}, uv[2] = {0, 0};
+  const double t = atEnd ? end(piece) : start(piece);
+  if (!pointAt(piece, t, P) || jxw_clspt_srf(srf, P, 0, uv) < 0) return false;
+  double u[2] = {}, v[2] = {};
+  nu_dom_def_srf(srf, u, v);
+  const double domain[4] = {u[0], v[0], u[1], v[1]};
+  const int code = jxw_srf_pole_code(srf, uv[0], uv[1], domain);
+  if (code < 1 || code > 4) return false;
+  const double near = t + (atEnd ? -1e-3 : 1e-3) * (end(piece) - start(piece));
+  double Q[4] = {}, uvNear[2] = {uv[0], uv[1]};
+  if (!pointAt(piece, near, Q) || jxw_clspt_srf(srf, Q, 0, uvNear) < 0) return false;
+  const bool uSide = code == 1 || code == 3;
+  at[0] = uSide ? (code == 1 ? u[0] : u[1]) : uvNear[0];
+  at[1] = uSide ? uvNear[1] : (code == 4 ? v[0] : v[1]);
+  return true;
+}
+
 // The parameter-space pieces of the 3-D pieces, chained as above; a single
-// piece starts and ends at the surface point nearest to its start.
+// piece starts and ends at the surface point nearest to its start. At a
+// pole the chain is not kept: each piece meets the pole in its own
+// direction, and closePoleJoints fills the gap.
 bool pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
 {
   const std::size_t n = xyz.size();
@@ -271,8 +301,10 @@ bool pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
       if (!pointAt(xyz[0], start(xyz[0]), P) || jxw_clspt_srf(srf, P, 0, a) < 0) return false;
       pa = pb = a;
     } else {
-      if (k > 0 && pointAt(uv[k - 1], end(uv[k - 1]), a)) pa = a;
-      if (k + 1 == n && pointAt(uv[0], start(uv[0]), b)) pb = b;
+      if (meetsPole(srf, xyz[k], false, a)) pa = a;
+      else if (k > 0 && pointAt(uv[k - 1], end(uv[k - 1]), a)) pa = a;
+      if (meetsPole(srf, xyz[k], true, b)) pb = b;
+      else if (k + 1 == n && pointAt(uv[0], start(uv[0]), b)) pb = b;
     }
     nu_spline* piece = nullptr;
     if (jxw_pullback(O(srf), O(xyz[k]), start(xyz[k]), pa, nullptr, end(xyz[k]), pb, nullptr, tol, 5, &piece) < 0 ||
@@ -281,6 +313,37 @@ bool pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
     uv.push_back(piece);
   }
   return true;
+}
+
+// Where one parameter-space piece ends and the next starts at different
+// parameters of the same pole, a straight piece along the pole joins them;
+// it has no 3-D piece (null), as the whole-domain boundary has it.
+void closePoleJoints(nu_surface* srf, Splines& uv, Splines& xyz, double tol)
+{
+  if (uv.size() < 2 || (srf->poleu == 0 && srf->polev == 0)) return;
+  double u[2] = {}, v[2] = {};
+  nu_dom_def_srf(srf, u, v);
+  const double gapMin = 1e-9 * (u[1] - u[0] + v[1] - v[0]);
+  Splines uvOut, xyzOut;
+  for (std::size_t k = 0; k < uv.size(); ++k) {
+    uvOut.push_back(uv[k]);
+    xyzOut.push_back(xyz[k]);
+    nu_spline* next = uv[(k + 1) % uv.size()];
+    double a[4] = {}, b[4] = {}, Sa[4] = {}, Sb[4] = {}, Sm[4] = {};
+    if (!pointAt(uv[k], end(uv[k]), a) || !pointAt(next, start(next), b)) continue;
+    if (std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) <= gapMin) continue;
+    if (nu_eval2_0(a[0], a[1], O(srf), Sa) < 0 || nu_eval2_0(b[0], b[1], O(srf), Sb) < 0 ||
+        nu_eval2_0(0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), O(srf), Sm) < 0)
+      continue;
+    if (dist2(Sa, Sb) > tol * tol || dist2(Sa, Sm) > tol * tol) continue;
+    const double A[2] = {a[0], a[1]}, B[2] = {b[0], b[1]};
+    if (nu_spline* piece = nu_bs_line_t2pt(0, 1, A, B, 2)) {
+      uvOut.push_back(piece);
+      xyzOut.push_back(nullptr);
+    }
+  }
+  uv.swap(uvOut);
+  xyz.swap(xyzOut);
 }
 
 // --- the boundary ---------------------------------------------------------------
@@ -424,6 +487,7 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
     dropSplines(xyz);
     return -3;
   }
+  if (madeUV) closePoleJoints(srf, uv, xyz, tfit);
   *out = boundaryOf(srf, uv, xyz, madeXYZ ? tfit : tobj, madeUV ? tfit : tobj, tobj);
   return 0;
 }

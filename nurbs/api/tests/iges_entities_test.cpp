@@ -120,6 +120,26 @@ TEST_F(IgesEntitiesTest, SplineCurveTrimmedToV0V1)
   for (double t : {0.25, 0.4, 0.5, 0.75}) EXPECT_LT(distance(at(result_, t), bezier(t)), 1e-9) << t;
 }
 
+// A parameter range that leaves nothing of the knots (V0 = V1 = 0 after
+// knots -1 .. 0, as a Solid Edge file has it; reversed; outside them)
+// leaves the whole spline; one reaching past them is taken within them.
+TEST_F(IgesEntitiesTest, SplineCurveWithAnEmptyRangeIsWhole)
+{
+  for (const char* range : {"0.,0.", "-0.25,-0.75", "3.,4.", "-2.,0.5"}) {
+    ASSERT_EQ(read(126, std::string("126,1,1,0,0,1,0,-1.,-1.,0.,0.,1.,1.,4.,49.,0.,4.,1.5,0.,") + range + ";"), 1)
+        << range;
+    const auto [t0, t1] = domainOf(result_);
+    EXPECT_NEAR(t0, -1, 1e-12) << range;
+    EXPECT_NEAR(t1, 0, 1e-12) << range;
+    EXPECT_LT(distance(at(result_, -1), Point3{4, 49, 0}), 1e-12) << range;
+    EXPECT_LT(distance(at(result_, 0), Point3{4, 1.5, 0}), 1e-12) << range;
+  }
+  ASSERT_EQ(read(126, "126,1,1,0,0,1,0,-1.,-1.,0.,0.,1.,1.,4.,49.,0.,4.,1.5,0.,-2.,-0.5;"), 1);
+  const auto [t0, t1] = domainOf(result_);
+  EXPECT_NEAR(t0, -1, 1e-12);
+  EXPECT_NEAR(t1, -0.5, 1e-12);
+}
+
 // Weights other than 1 make the spline rational: the quarter circle.
 TEST_F(IgesEntitiesTest, RationalSplineCurve)
 {
@@ -293,6 +313,22 @@ TEST_F(IgesEntitiesTest, GroupMembersReachTheResult)
   const std::vector<nu_ob*> members = nurbs_test::membersOf(result_);
   EXPECT_EQ(nu_id_object(members[0]), NU_CURVE_ID);
   EXPECT_EQ(nu_id_object(members[1]), NU_POINT_ID);
+}
+
+// Members that reach the result on their own (independent) come once, not
+// again through the group; a group of only such members adds nothing and
+// is no error.
+TEST_F(IgesEntitiesTest, GroupOfIndependentMembersAddsNoCopies)
+{
+  ASSERT_EQ(readAll({{402, "402,2,3,5;"}, {110, "110,0.,0.,0.,1.,0.,0.;"}, {116, "116,1.,2.,3.;"}}), 2);
+  std::vector<nu_ob*> members = nurbs_test::membersOf(result_);
+  EXPECT_EQ(nu_id_object(members[0]), NU_CURVE_ID);
+  EXPECT_EQ(nu_id_object(members[1]), NU_POINT_ID);
+  // The subordinate point comes through the group, ahead of the line.
+  ASSERT_EQ(readAll({{402, "402,2,3,5;"}, {110, "110,0.,0.,0.,1.,0.,0.;"}, {116, "116,1.,2.,3.;", kSubordinate}}), 2);
+  members = nurbs_test::membersOf(result_);
+  EXPECT_EQ(nu_id_object(members[0]), NU_POINT_ID);
+  EXPECT_EQ(nu_id_object(members[1]), NU_CURVE_ID);
 }
 
 // Offsetting a flat patch by 1 moves every point by 1 off its plane.

@@ -478,6 +478,26 @@ TEST_F(IgesFacesTest, CubeShellIsClosed)
   }
 }
 
+// Faces subordinate to a shell that the file lacks are left out of the
+// result, as the faces of a shell are, and the log names each of them and
+// their number.
+TEST_F(IgesFacesTest, OrphanedFacesAreNamedInTheLog)
+{
+  Cube cube = cubeFile(false);
+  cube.entities.pop_back();
+  EXPECT_EQ(read(cube.entities), 0) << log_;
+  const int face0 = static_cast<int>(cube.entities.size()) - 6;
+  for (int k = 0; k < 6; ++k)
+    EXPECT_NE(log_.find("WARNING: ID " + pointer(face0 + k) + " TYPE 510 face is subordinate to no entity: left out.\n"),
+              std::string::npos)
+        << k;
+  EXPECT_NE(log_.find("WARNING: 6 subordinate entities that no entity refers to were left out.\n"), std::string::npos)
+      << log_;
+  // With their shell nothing is said.
+  ASSERT_EQ(read(cubeFile(false).entities), 1);
+  EXPECT_EQ(log_.find("subordinate"), std::string::npos);
+}
+
 // A face of a shell that shares no edge with the others stays in it,
 // unjoined.
 TEST_F(IgesFacesTest, ShellKeepsFacesThatJoinNone)

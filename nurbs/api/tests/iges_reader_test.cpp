@@ -125,6 +125,23 @@ TEST_F(IgesReaderTest, CarriageReturnLineEndsAreRead)
   EXPECT_EQ(read(crlf), 1);
 }
 
+// Files that hold their 80-column records back to back, without line
+// ends (with or without one after the last), read as the same file with
+// line ends.
+TEST_F(IgesReaderTest, FixedRecordsWithoutLineEndsAreRead)
+{
+  const std::string text = igesText({kLine, kPoint}).text();
+  std::string fixed;
+  for (char c : text)
+    if (c != '\n') fixed += c;
+  EXPECT_EQ(read(fixed), 2);
+  EXPECT_EQ(read(fixed + "\n"), 2);
+  EXPECT_EQ(read(fixed + "\r\n"), 2);
+  // A start line over 80 columns is still an error when the file has line
+  // ends.
+  EXPECT_EQ(read(std::string(80, 'x') + text), -3);
+}
+
 TEST_F(IgesReaderTest, OneEntityIsTheResultItself)
 {
   ASSERT_EQ(read(igesText({kLine}).text()), 1);
@@ -233,6 +250,50 @@ TEST_F(IgesReaderTest, ProgressStages)
   const std::vector<std::array<int, 3>> expected = {
       {1, 2, 0},     {2, 2, 0},     {3, 2, 0},     {4, 2, 0},     {10000, 2, 0}, {10110, 2, 0},
       {10116, 2, 1}, {20000, 2, 0}, {20110, 2, 0}, {20116, 2, 1}, {5, 2, 2},     {6, 2, 2},
+  };
+  EXPECT_EQ(stages(), expected);
+}
+
+// Integers of any size in a record neither overflow (sums, products,
+// progress stages) nor allocate what they merely claim: the entity fails
+// and is logged. The first file is a hostile input as found.
+TEST_F(IgesReaderTest, HugeIntegersFailTheirEntity)
+{
+  const std::string M = "2147483647";
+  const std::vector<IgesEntity> cases = {
+      {126, "126," + M + ",1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,1.,1.,1.,0.,1.;"},
+      {126, "126,1," + M + ",0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,1.,1.,1.,0.,1.;"},
+      {128, "128," + M + "," + M + ",1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.;"},
+      {114, "114,3,0,1," + M + ",0.,1.,0.,1.;"},
+      {112, "112,3,0,3," + M + ",0.,1.;"},
+      {106, "106,2," + M + ",0.,0.,0.;"},
+      {102, "102," + M + ",1;"},
+      {502, "502," + M + ",0.,0.,0.;"},
+      {504, "504," + M + ",1,1,1,1,1;"},
+      {514, "514," + M + ",1,1;"},
+  };
+  for (const IgesEntity& e : cases) {
+    const std::string log = logOf(igesText({e}).text());
+    EXPECT_EQ(result_, nullptr) << e.params;
+    EXPECT_NE(log.find("ERROR: PASS"), std::string::npos) << e.params;
+  }
+  stages().clear();
+  Nu_set_iges_progress([](int stage, int total, int done) { stages().push_back({stage, total, done}); });
+  std::string hostile;
+  {
+    std::FILE* file = std::fopen(QUILLON_SOURCE_DIR "/nurbs/api/tests/data/iges_hostile/R3-iges-entity-type-int-max.igs", "rb");
+    ASSERT_NE(file, nullptr);
+    for (int c; (c = std::fgetc(file)) != EOF;) hostile += static_cast<char>(c);
+    std::fclose(file);
+  }
+  const std::string log = logOf(hostile);
+  EXPECT_EQ(result_, nullptr);
+  EXPECT_NE(log.find("ERROR: PASS 2 ID 1 TYPE 2147483647 unknown\n"), std::string::npos) << log;
+  // The entity's stage is its pass's own: no type is added that no
+  // directory entry could name.
+  const std::vector<std::array<int, 3>> expected = {
+      {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}, {10000, 1, 0}, {10000, 1, 0},
+      {20000, 1, 0}, {20000, 1, 0}, {5, 1, 1}, {6, 1, 1},
   };
   EXPECT_EQ(stages(), expected);
 }

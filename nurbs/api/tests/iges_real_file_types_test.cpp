@@ -2,6 +2,7 @@
 // directory lines: the reader must know every one it meets.
 
 #include "nurbs/api/tests/iges_faces_and_shells.h"
+#include "nurbs/api/tests/iges_other_system_files.h"
 #include "nurbs/api/tests/iges_real_files.h"
 
 #include "nurbs/api/iges_structure.h"
@@ -57,11 +58,11 @@ TEST(IgesRealFileTypes, EveryFileOfTheFolderIsListed)
 {
   std::set<std::string> listedNames;
   for (const RealIgesFile& f : realIgesFiles()) listedNames.insert(f.name);
-  for (const nurbs_test::StitchedIgesFile& f : nurbs_test::stitchedIgesFiles())
-    if (std::string(f.name).ends_with(".igs")) listedNames.insert(f.name);
+  for (const nurbs_test::OtherSystemFile& f : nurbs_test::otherSystemFiles()) listedNames.insert(f.name);
+  for (const nurbs_test::StitchedIgesFile& f : nurbs_test::stitchedIgesFiles()) listedNames.insert(f.name);
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(nurbs_test::realIgesPath(""))) {
-    if (entry.path().extension() != ".igs") continue;
+    if (entry.path().extension() != ".igs" && entry.path().extension() != ".iges") continue;
     ++files;
     EXPECT_TRUE(listedNames.count(entry.path().filename().string())) << entry.path();
   }

@@ -1,0 +1,123 @@
+// Reading the IGES files other CAD systems wrote, against what Open
+// CASCADE reads from them: faces, area, closed shells and volume. A file
+// marked with a known difference must still differ (the mark goes once it
+// agrees).
+
+#include "nurbs/api/tests/iges_other_system_files.h"
+
+#include "nurbs/api/tests/high_level_support.h"
+#include "nurbs/brep/mass_properties.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/core/ring_walk.h"
+#include "nurbs/core/surface.h"
+#include "nurbs/surfaces/surface_parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using nurbs_test::OtherSystemFile;
+
+class IgesOtherSystemTest : public nurbs_test::HighLevelTest {
+protected:
+  void SetUp() override
+  {
+    HighLevelTest::SetUp();
+    ASSERT_EQ(Nu_set_object_tolerance(1e-4), 0);
+    ASSERT_EQ(Nu_set_fitting_tolerance(1e-4), 0);
+  }
+  void TearDown() override
+  {
+    nu_delete(&result_);
+    HighLevelTest::TearDown();
+  }
+  nu_ob* result_ = nullptr;
+};
+
+class IgesOtherSystemFile : public IgesOtherSystemTest, public ::testing::WithParamInterface<OtherSystemFile> {};
+
+TEST_P(IgesOtherSystemFile, FiguresAreThePeersUnlessMarked)
+{
+  const OtherSystemFile& row = GetParam();
+  int count = 0;
+  result_ = nurbs_test::readRealIges(row.name, &count);
+  nurbs_test::IgesFigures ours = nurbs_test::measureRead(result_);
+  ours.count = count;
+  std::printf("%-26s ours: read %d, faces %d, area %.9g, closed shells %d, volume %.9g, curves %d\n", row.name,
+              ours.count, ours.faces, ours.area, ours.closedShells, ours.volume, ours.curves);
+  std::printf("%-26s peer:          faces %d, area %.9g, closed shells %d, volume %.9g, curves %d\n", "", row.faces,
+              row.area, row.closedShells, row.volume, row.curves);
+  std::string why;
+  const bool same = nurbs_test::agrees(row, ours, &why);
+  if (row.knownDifference)
+    EXPECT_FALSE(same) << "agrees with the peer now: remove the mark \"" << row.knownDifference << "\"";
+  else
+    EXPECT_TRUE(same) << why;
+}
+
+// The two half cones of a CATIA cone, trimmed by model-space curves only
+// that run into the apex: each face's parameter-space loop runs along the
+// four sides of its surface's domain, the apex side as a trimming edge
+// without a 3-D edge, rather than across the domain from the apex.
+TEST_F(IgesOtherSystemTest, CurvesIntoAnApexAreTrimmedAlongThePole)
+{
+  int count = 0;
+  result_ = nurbs_test::readRealIges("OCC8842_cone_CATIA.igs", &count);
+  ASSERT_EQ(count, 3);
+  int cones = 0;
+  for (nu_face* face : nurbs_test::facesRead(result_)) {
+    if (face->srf->poleu == 0 && face->srf->polev == 0) continue;
+    ++cones;
+    double u[2] = {0, 0}, v[2] = {0, 0};
+    nu_dom_def_srf(face->srf, u, v);
+    int withoutEdge = 0;
+    for (nu_boundary* bnd : nu_ring::members(face->ob))
+      for (nu_tedge* te : nu_ring::members(bnd->te0)) {
+        if (!te->edge) ++withoutEdge;
+        const auto [t0, t1] = nurbs_test::domainOf(te->pedge);
+        for (int k = 0; k <= 32; ++k) {
+          const nurbs_test::Point3 p = nurbs_test::at(te->pedge, t0 + (t1 - t0) * k / 32);
+          const double off = std::min({std::fabs(p[0] - u[0]), std::fabs(p[0] - u[1]), std::fabs(p[1] - v[0]),
+                                       std::fabs(p[1] - v[1])});
+          EXPECT_LT(off, 1e-6 * (u[1] - u[0] + v[1] - v[0])) << "(" << p[0] << ", " << p[1] << ")";
+        }
+      }
+    EXPECT_EQ(withoutEdge, 1);
+  }
+  EXPECT_EQ(cones, 2);
+}
+
+// A Pro/E face on a tabulated cylinder trimmed by model-space curves only:
+// its area is that of the region the file's curves bound, 8831.8 (each
+// point of them mapped into the cylinder's parameters, u along the
+// directrix and v along the generatrix, and the area integrand
+// |C'(u) x G| summed by Green's theorem along the loop; the peer reads
+// 8450.4).
+TEST_F(IgesOtherSystemTest, TabulatedCylinderFaceHasItsCurvesArea)
+{
+  int count = 0;
+  result_ = nurbs_test::readRealIges("PRO20358-X28.igs", &count);
+  const std::vector<nu_face*> faces = nurbs_test::facesRead(result_);
+  ASSERT_EQ(faces.size(), 1u);
+  double area = 0, err = 0;
+  nu_mp_area_fac(faces[0], 0, 1e-6, &area, &err);
+  EXPECT_NEAR(area, 8831.8, 5e-4 * 8831.8);
+}
+
+std::string fileName(const ::testing::TestParamInfo<OtherSystemFile>& info)
+{
+  std::string name = info.param.name;
+  name = name.substr(0, name.find('.'));
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IgesOtherSystemFile, ::testing::ValuesIn(nurbs_test::otherSystemFiles()), fileName);
+
+}  // namespace
