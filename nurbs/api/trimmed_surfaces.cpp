@@ -168,7 +168,7 @@ int collapsedSideOf(nu_surface* srf, nu_spline* uv)
 }
 
 // A straight span over the same parameters from the piece's start to its
-// end, both ends moved onto the side's line.
+// end, both ends moved onto the side's line; null when it cannot be made.
 nu_spline* straightAlongSide(nu_surface* srf, nu_spline* uv, int side)
 {
   double d[4] = {}, a[4] = {}, b[4] = {};
@@ -178,13 +178,8 @@ nu_spline* straightAlongSide(nu_surface* srf, nu_spline* uv, int side)
   const double line[4] = {d[1], d[2], d[3], d[0]};
   const int c = side % 2 == 0 ? 1 : 0;
   a[c] = b[c] = line[side];
-  nu_spline* piece = nu_bld_bs_kn(2, nullptr, nullptr, NU_NOTHING_SPECIAL, 1, 1, 0, 0, 1);
-  for (int k = 0; k < 2; ++k) {
-    piece->node0->Pw[k] = a[k];
-    piece->node0->next->Pw[k] = b[k];
-  }
-  nu_bs_chv_ln(piece, start(uv), end(uv));
-  return piece;
+  const double A[2] = {a[0], a[1]}, B[2] = {b[0], b[1]};
+  return nu_bs_line_t2pt(start(uv), end(uv), A, B, 2);
 }
 
 // Pieces of a parameter-space loop whose surface image stays within tol of
@@ -202,9 +197,10 @@ void settleCollapsedPieces(nu_surface* srf, Splines& uv, double tol)
     }
     const int side = collapsedSideOf(srf, uv[k]);
     if (side >= 0) {
-      nu_spline* straight = straightAlongSide(srf, uv[k], side);
-      nu_db_bs(&uv[k]);
-      uv[k] = straight;
+      if (nu_spline* straight = straightAlongSide(srf, uv[k], side)) {
+        nu_db_bs(&uv[k]);
+        uv[k] = straight;
+      }
       ++k;
       continue;
     }
