@@ -227,6 +227,33 @@ void settleCollapsedPieces(nu_surface* srf, Splines& uv, double tol)
   }
 }
 
+// The fitter's splitting depths: the first try, and the retry when the
+// first leaves the fit outside the tolerance (a curve of many turns, or a
+// surface of many spans under it, needs more pieces than depth 5 gives).
+constexpr int kFitDepth = 5;
+constexpr int kDeeperFitDepth = 10;
+
+// Runs fit (a push-forward or pullback at a depth, filling *piece) at the
+// first depth and, when the fitter answers that the tolerance was not met
+// (a positive result), again deeper; the deeper fit is kept when it built a
+// spline. False when no spline came.
+template <class Fit>
+bool fitWithinTolerance(Fit fit, nu_spline** piece)
+{
+  const int first = fit(kFitDepth);
+  if (first < 0 || !*piece) return false;
+  if (first == 0) return true;
+  nu_spline* shallow = *piece;
+  *piece = nullptr;
+  if (fit(kDeeperFitDepth) >= 0 && *piece) {
+    nu_db_bs(&shallow);
+    return true;
+  }
+  if (*piece) nu_db_bs(piece);
+  *piece = shallow;
+  return true;
+}
+
 // The 3-D pieces of the parameter-space pieces, each starting where the one
 // before ended and the last ending where the first started. A piece along
 // a collapsed side gets none (null), as the whole-domain boundary has it.
@@ -248,9 +275,10 @@ bool pushForward(nu_surface* srf, const Splines& uv, double tol, Splines& xyz)
       if (k + 1 == n && xyz[0] && pointAt(xyz[0], start(xyz[0]), Pb)) pb = Pb;
     }
     nu_spline* piece = nullptr;
-    if (jxw_pushforward(O(uv[k]), srf, start(uv[k]), pa, nullptr, end(uv[k]), pb, nullptr, tol, 5, &piece) < 0 ||
-        !piece)
-      return false;
+    auto fit = [&](int depth) {
+      return jxw_pushforward(O(uv[k]), srf, start(uv[k]), pa, nullptr, end(uv[k]), pb, nullptr, tol, depth, &piece);
+    };
+    if (!fitWithinTolerance(fit, &piece)) return false;
     xyz.push_back(piece);
   }
   return true;
@@ -303,9 +331,10 @@ bool pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
       else if (k + 1 == n && pointAt(uv[0], start(uv[0]), b)) pb = b;
     }
     nu_spline* piece = nullptr;
-    if (jxw_pullback(O(srf), O(xyz[k]), start(xyz[k]), pa, nullptr, end(xyz[k]), pb, nullptr, tol, 5, &piece) < 0 ||
-        !piece)
-      return false;
+    auto fit = [&](int depth) {
+      return jxw_pullback(O(srf), O(xyz[k]), start(xyz[k]), pa, nullptr, end(xyz[k]), pb, nullptr, tol, depth, &piece);
+    };
+    if (!fitWithinTolerance(fit, &piece)) return false;
     uv.push_back(piece);
   }
   return true;

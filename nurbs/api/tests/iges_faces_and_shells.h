@@ -47,6 +47,7 @@ inline const std::vector<StitchedIgesFile>& stitchedIgesFiles()
       {"single_rounded_cube.iges", 7, 14581.5271, 1e-4, {122585.764}},
       {"hammer.iges", 45, 397760734, 2e-4, {2.05928732e11}},
       {"BIGES.igs", 15, 418495.561, 1e-4, {4e6, 2e6 * pi}},
+      {"occ22470.igs", 18, 65150.1174, 1e-4, {124531.412}},
   };
   return files;
 }

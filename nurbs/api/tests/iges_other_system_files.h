@@ -50,9 +50,11 @@ inline const std::vector<OtherSystemFile>& otherSystemFiles()
       {"bug23171_tube_surf.igs", 2, 794541.345, 0, 0, 1e-4, 0},
       // The peer's area is 3.2e-4 low: a quadrature of the file's own
       // surfaces gives 4 x 2.19677437e9.
+      // Four quarters of a ring of radii 18500 and 19400, 36000 high:
+      // pi (19400^2 - 18500^2) 36000 = 3.857750e12 inside.
       {"OCC17026-2.igs", 4, 8.78425363e9, 1, 8.42758349e12, 5e-4, 0,
-       "the stitched shell's faces are not oriented alike: volume -54 %"},
-      {"occ22470.igs", 18, 65150.1174, 1, 124531.412, 1e-4, 0, "the sewn shell stays open; one face -1.6 %"},
+       "the peer's volume is 2.2 times the ring's; ours is the ring's"},
+      {"occ22470.igs", 18, 65150.1174, 1, 124531.412, 1e-4, 0},
       {"OCC8842_cone_CATIA.igs", 3, 41762.1231, 1, 565486.678, 1e-4, 0, "face integration: each half cone 13909.7 for 15226.2 (pi r l / 2)"},
       // Three solids: a cube of 100, a slab of 200 x 300 x 50 sharing edges
       // with it (one shell of 12 faces) and a cylinder of radius 100,
