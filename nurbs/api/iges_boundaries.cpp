@@ -253,8 +253,11 @@ nu_surface* surfaceWithSeamAt(nu_surface* srf, int c, double seam)
   double highMin[2] = {u[0], v[0]}, highMax[2] = {u[1], v[1]};
   lowMax[c] = seam;
   highMin[c] = seam;
-  nu_surface* before = nu_srf_sub_uvbox(lowMin, lowMax, srf);
-  nu_surface* after = nu_srf_sub_uvbox(highMin, highMax, srf);
+  // Trimmed copies: a cut on a knot snaps to it.
+  nu_surface* before = reinterpret_cast<nu_surface*>(nu_copy(O(srf)));
+  nu_surface* after = reinterpret_cast<nu_surface*>(nu_copy(O(srf)));
+  if (before) nu_srf_sub_trim(lowMin, lowMax, before);
+  if (after) nu_srf_sub_trim(highMin, highMax, after);
   const bool meet = before && after && (c == 0 ? nu_srf_srf_chku(after, before) : nu_srf_srf_chkv(after, before));
   if (!meet) {
     nu_ob* a = O(before);
@@ -282,31 +285,42 @@ void fitLoopsIntoPeriod(nu_surface*& srf, const std::vector<nu_boundary*>& loops
     const double start = range[c][0], period = range[c][1] - range[c][0];
     const double slack = 1e-9 * (1 + std::fabs(start) + period);
     if (!(period > 0)) continue;
+    // Each loop's range, taken the whole number of periods on that makes it
+    // start in the domain.
     std::vector<std::pair<double, double>> ranges;
+    std::vector<double> turns;
     bool beyond = false, past = false;
     for (nu_boundary* bnd : loops) {
       double low = 0, high = 0;
-      if (!loopRange(bnd, c, &low, &high)) return;
-      if (high - low > period + slack) return;
+      if (!loopRange(bnd, c, &low, &high) || high - low > period + slack) return;
       if (low < start - slack || high > range[c][1] + slack) beyond = true;
-      const double turns = std::floor((low - start + slack) / period);
-      if (turns != 0) shiftLoop(bnd, c, -turns * period);
-      low -= turns * period;
-      high -= turns * period;
-      if (high > range[c][1] + slack) past = true;
-      ranges.emplace_back(low, high);
+      const double t = std::floor((low - start + slack) / period);
+      turns.push_back(t);
+      ranges.emplace_back(low - t * period, high - t * period);
+      if (high - t * period > range[c][1] + slack) past = true;
     }
-    if (!beyond || !past) continue;
+    if (!beyond) continue;
+    // A loop around the whole period (a band with its own seam edges) puts
+    // the seam where it starts; other loops leave the seam room.
     double seam = 0;
-    if (!freeSeam(ranges, start, period, &seam)) continue;
-    nu_surface* moved = surfaceWithSeamAt(srf, c, seam);
+    bool seamFound = false;
+    for (const auto& [low, high] : ranges)
+      if (high - low >= period * (1 - 1e-6)) {
+        seam = low;
+        seamFound = true;
+      }
+    if (past && !seamFound) seamFound = freeSeam(ranges, start, period, &seam);
+    nu_surface* moved = nullptr;
+    if (past && (!seamFound || !(moved = surfaceWithSeamAt(srf, c, seam)))) continue;
+    // With the seam moved, loops before it lie a period on.
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+      const double shift = (moved && ranges[k].first < seam ? period : 0) - turns[k] * period;
+      if (shift != 0) shiftLoop(loops[k], c, shift);
+    }
     if (!moved) continue;
     nu_ob* old = O(srf);
     nu_delete(&old);
     srf = moved;
-    // Loops before the seam now lie a period on.
-    for (std::size_t k = 0; k < loops.size(); ++k)
-      if (ranges[k].first < seam) shiftLoop(loops[k], c, period);
     nu_dom_def_srf(srf, range[0], range[1]);
   }
 }

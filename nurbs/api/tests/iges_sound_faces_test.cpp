@@ -135,15 +135,17 @@ TEST_F(IgesSoundFaces, LoopAcrossTheSeamOfAClosedSurface)
 }
 
 // Bands given periods away from the domain: moved by whole periods, and
-// where one then still runs past the domain's end, the seam moved. u in
-// [0.5, 1.5] runs from 45 to 135 degrees.
+// where one then still runs past the domain's end, the seam moved (for a
+// band all round, to where its own seam edges run). u in [0.5, 1.5] runs
+// from 45 to 135 degrees.
 TEST_F(IgesSoundFaces, LoopPeriodsAwayFromTheDomain)
 {
   const double pi = std::numbers::pi;
   struct Band {
     double u0, u1, area;
   };
-  for (const Band& b : {Band{3, 5, 60 * pi}, Band{-9, -7, 60 * pi}, Band{4.5, 5.5, 30 * pi}, Band{-3.5, -2.5, 30 * pi}}) {
+  for (const Band& b : {Band{3, 5, 60 * pi}, Band{-9, -7, 60 * pi}, Band{4.5, 5.5, 30 * pi}, Band{-3.5, -2.5, 30 * pi},
+                        Band{-2, 2, 120 * pi}}) {
     nu_delete(&result_);
     nu_face* face = read(trimmedByLoop(cylinder(), {{b.u0, 0.2}, {b.u1, 0.2}, {b.u1, 0.8}, {b.u0, 0.8}}));
     ASSERT_NE(face, nullptr) << b.u0;
