@@ -93,16 +93,25 @@ protected:
     nu_delete(&result_);
     HighLevelTest::TearDown();
   }
-  // The face read from the file, the result check on; null when none.
+  // The face read from the file, the result check on; null when none. The
+  // reader's log is kept.
   nu_face* read(const std::vector<IgesEntity>& entities)
   {
     EXPECT_EQ(Nu_get_check_status(), 1);
+    std::FILE* log = std::tmpfile();
+    Nu_set_iges_log(log);
     std::FILE* file = nurbs_test::streamOf(nurbs_test::igesText(entities).text());
     Nu_read_iges(file, &result_);
     std::fclose(file);
+    Nu_set_iges_log(nullptr);
+    log_.clear();
+    std::rewind(log);
+    for (int c; (c = std::fgetc(log)) != EOF;) log_ += static_cast<char>(c);
+    std::fclose(log);
     return nu_id_object(result_) == NU_FACE_ID ? reinterpret_cast<nu_face*>(result_) : nullptr;
   }
   nu_ob* result_ = nullptr;
+  std::string log_;
 };
 
 double areaOf(nu_face* face)
@@ -152,6 +161,16 @@ TEST_F(IgesSoundFaces, LoopPeriodsAwayFromTheDomain)
     EXPECT_EQ(nu_check(O(face)), 0) << b.u0;
     EXPECT_NEAR(areaOf(face), b.area, 1e-4 * b.area) << b.u0;
   }
+}
+
+// A loop that leaves the domain of a surface that is not closed: the face
+// is unsound, left out, and named in the log by its directory pointer (the
+// trimmed surface is the eighth entity, 15).
+TEST_F(IgesSoundFaces, UnsoundFaceIsNamedInTheLog)
+{
+  EXPECT_EQ(read(trimmedByLoop(square(10), {{0.2, 0.2}, {1.5, 0.2}, {1.5, 0.8}, {0.2, 0.8}})), nullptr);
+  EXPECT_NE(log_.find("An \"NU_FACE\" was created with the following flaw"), std::string::npos) << log_;
+  EXPECT_NE(log_.find("ERROR: PASS 2 ID 15 TYPE 144"), std::string::npos) << log_;
 }
 
 }  // namespace
