@@ -227,28 +227,35 @@ bool freeSeam(const std::vector<std::pair<double, double>>& ranges, double start
     for (long k = static_cast<long>(std::floor(from)) - 1; k <= static_cast<long>(std::ceil(to)) + 1; ++k)
       covered[static_cast<std::size_t>(((k % kSteps) + kSteps) % kSteps)] = true;
   }
+  auto isCovered = [&covered](int k) { return static_cast<bool>(covered[static_cast<std::size_t>(k % kSteps)]); };
+  // Stretches start where a covered step ends.
   int bestStart = -1, bestLength = 0;
   for (int k = 0; k < kSteps; ++k) {
-    if (covered[static_cast<std::size_t>(k)] || covered[static_cast<std::size_t>((k + kSteps - 1) % kSteps)] == false) continue;
+    if (isCovered(k) || !isCovered(k + kSteps - 1)) continue;
     int length = 0;
-    while (length < kSteps && !covered[static_cast<std::size_t>((k + length) % kSteps)]) ++length;
+    while (length < kSteps && !isCovered(k + length)) ++length;
     if (length > bestLength) {
       bestLength = length;
       bestStart = k;
     }
   }
   if (bestStart < 0 || bestLength < 4) return false;
-  *seam = start + period * (bestStart + 0.5 * bestLength) / kSteps;
+  const double middle = std::fmod(bestStart + 0.5 * bestLength, kSteps);
+  *seam = start + period * middle / kSteps;
   return true;
 }
 
-// The surface with its seam in coordinate c moved to the parameter seam
-// (inside the domain): the part beyond the seam, then the part before it
-// carried a period on. Null when the two parts do not meet.
+// The surface with its seam in coordinate c moved to the parameter seam:
+// the part beyond the seam, then the part before it carried a period on.
+// Null when the seam does not lie inside the domain or the two parts do
+// not meet.
 nu_surface* surfaceWithSeamAt(nu_surface* srf, int c, double seam)
 {
   double u[2] = {0, 0}, v[2] = {0, 0};
   nu_dom_def_srf(srf, u, v);
+  const double* range = c == 0 ? u : v;
+  const double margin = 1e-6 * (range[1] - range[0]);
+  if (!(seam > range[0] + margin && seam < range[1] - margin)) return nullptr;
   double lowMin[2] = {u[0], v[0]}, lowMax[2] = {u[1], v[1]};
   double highMin[2] = {u[0], v[0]}, highMax[2] = {u[1], v[1]};
   lowMax[c] = seam;
