@@ -16,8 +16,12 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/surfaces/surface_joining.h"
+#include "nurbs/surfaces/sub_surfaces.h"
+#include "nurbs/core/box_record.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,6 +181,157 @@ void twinSeams(nu_face* face, double tol)
   }
 }
 
+// ---- loops beyond the domain of a closed surface ----
+
+// The range in coordinate c of the boundary's parameter-space curves;
+// false when a curve has no box.
+bool loopRange(nu_boundary* bnd, int c, double* low, double* high)
+{
+  *low = 1e300;
+  *high = -1e300;
+  for (nu_tedge* te : nu_ring::members(bnd->te0)) {
+    nu_mmbox* box = nu_box(te->pedge);
+    if (!box) return false;
+    *low = std::fmin(*low, box->min[c]);
+    *high = std::fmax(*high, box->max[c]);
+  }
+  return *low <= *high;
+}
+
+// Moves the boundary's parameter-space curves by shift in coordinate c.
+void shiftLoop(nu_boundary* bnd, int c, double shift)
+{
+  for (nu_tedge* te : nu_ring::members(bnd->te0)) {
+    for (nu_spline* bs : nu_ring::members(reinterpret_cast<nu_curve*>(te->pedge)->bs0)) {
+      const int width = nu_bs_width(bs);
+      nu_cnode* node = bs->node0;
+      for (int j = 0; j < bs->n + bs->m && node; ++j, node = node->next)
+        node->Pw[c] += shift * (bs->rat == -1 ? node->Pw[width - 1] : 1.0);
+      nu_boxdel(O(bs));
+    }
+    nu_boxdel(te->pedge);
+  }
+  nu_boxdel(O(bnd));
+}
+
+// Where a closed direction's seam may run so that no loop crosses it: the
+// middle of the longest stretch of the period that no loop covers (the
+// loops' ranges, each taken a whole number of periods on so that it
+// starts in the domain). False when the loops leave no room.
+bool freeSeam(const std::vector<std::pair<double, double>>& ranges, double start, double period, double* seam)
+{
+  constexpr int kSteps = 1440;
+  std::vector<bool> covered(kSteps, false);
+  for (const auto& [low, high] : ranges) {
+    const double from = (low - start) / period * kSteps, to = (high - start) / period * kSteps;
+    for (long k = static_cast<long>(std::floor(from)) - 1; k <= static_cast<long>(std::ceil(to)) + 1; ++k)
+      covered[static_cast<std::size_t>(((k % kSteps) + kSteps) % kSteps)] = true;
+  }
+  auto isCovered = [&covered](int k) { return static_cast<bool>(covered[static_cast<std::size_t>(k % kSteps)]); };
+  // Stretches start where a covered step ends.
+  int bestStart = -1, bestLength = 0;
+  for (int k = 0; k < kSteps; ++k) {
+    if (isCovered(k) || !isCovered(k + kSteps - 1)) continue;
+    int length = 0;
+    while (length < kSteps && !isCovered(k + length)) ++length;
+    if (length > bestLength) {
+      bestLength = length;
+      bestStart = k;
+    }
+  }
+  if (bestStart < 0 || bestLength < 4) return false;
+  const double middle = std::fmod(bestStart + 0.5 * bestLength, kSteps);
+  *seam = start + period * middle / kSteps;
+  return true;
+}
+
+// The surface with its seam in coordinate c moved to the parameter seam:
+// the part beyond the seam, then the part before it carried a period on.
+// Null when the seam does not lie inside the domain or the two parts do
+// not meet.
+nu_surface* surfaceWithSeamAt(nu_surface* srf, int c, double seam)
+{
+  double u[2] = {0, 0}, v[2] = {0, 0};
+  nu_dom_def_srf(srf, u, v);
+  const double* range = c == 0 ? u : v;
+  const double margin = 1e-6 * (range[1] - range[0]);
+  if (!(seam > range[0] + margin && seam < range[1] - margin)) return nullptr;
+  double lowMin[2] = {u[0], v[0]}, lowMax[2] = {u[1], v[1]};
+  double highMin[2] = {u[0], v[0]}, highMax[2] = {u[1], v[1]};
+  lowMax[c] = seam;
+  highMin[c] = seam;
+  // Trimmed copies: a cut on a knot snaps to it.
+  nu_surface* before = reinterpret_cast<nu_surface*>(nu_copy(O(srf)));
+  nu_surface* after = reinterpret_cast<nu_surface*>(nu_copy(O(srf)));
+  if (before) nu_srf_sub_trim(lowMin, lowMax, before);
+  if (after) nu_srf_sub_trim(highMin, highMax, after);
+  const bool meet = before && after && (c == 0 ? nu_srf_srf_chku(after, before) : nu_srf_srf_chkv(after, before));
+  if (!meet) {
+    nu_ob* a = O(before);
+    nu_ob* b = O(after);
+    if (a) nu_delete(&a);
+    if (b) nu_delete(&b);
+    return nullptr;
+  }
+  if (c == 0) nu_srf_mrg_u(after, &before);
+  else nu_srf_mrg_v(after, &before);
+  return after;
+}
+
+// Loops of a surface closed in u or v that lie, wholly or in part, beyond
+// its domain (a writer may trim a closed surface anywhere in its period):
+// each loop is moved by whole periods to start in the domain, and where a
+// loop then still runs past the domain's end the surface's seam is moved
+// to where no loop runs. srf may be replaced (the old one deleted).
+void fitLoopsIntoPeriod(nu_surface*& srf, const std::vector<nu_boundary*>& loops)
+{
+  double range[2][2] = {{0, 0}, {0, 0}};
+  nu_dom_def_srf(srf, range[0], range[1]);
+  for (int c = 0; c < 2; ++c) {
+    if ((c == 0 ? srf->formu : srf->formv) <= 0) continue;
+    const double start = range[c][0], period = range[c][1] - range[c][0];
+    const double slack = 1e-9 * (1 + std::fabs(start) + period);
+    if (!(period > 0)) continue;
+    // Each loop's range, taken the whole number of periods on that makes it
+    // start in the domain.
+    std::vector<std::pair<double, double>> ranges;
+    std::vector<double> turns;
+    bool beyond = false, past = false;
+    for (nu_boundary* bnd : loops) {
+      double low = 0, high = 0;
+      if (!loopRange(bnd, c, &low, &high) || high - low > period + slack) return;
+      if (low < start - slack || high > range[c][1] + slack) beyond = true;
+      const double t = std::floor((low - start + slack) / period);
+      turns.push_back(t);
+      ranges.emplace_back(low - t * period, high - t * period);
+      if (high - t * period > range[c][1] + slack) past = true;
+    }
+    if (!beyond) continue;
+    // A loop around the whole period (a band with its own seam edges) puts
+    // the seam where it starts; other loops leave the seam room.
+    double seam = 0;
+    bool seamFound = false;
+    for (const auto& [low, high] : ranges)
+      if (high - low >= period * (1 - 1e-6)) {
+        seam = low;
+        seamFound = true;
+      }
+    if (past && !seamFound) seamFound = freeSeam(ranges, start, period, &seam);
+    nu_surface* moved = nullptr;
+    if (past && (!seamFound || !(moved = surfaceWithSeamAt(srf, c, seam)))) continue;
+    // With the seam moved, loops before it lie a period on.
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+      const double shift = (moved && ranges[k].first < seam ? period : 0) - turns[k] * period;
+      if (shift != 0) shiftLoop(loops[k], c, shift);
+    }
+    if (!moved) continue;
+    nu_ob* old = O(srf);
+    nu_delete(&old);
+    srf = moved;
+    nu_dom_def_srf(srf, range[0], range[1]);
+  }
+}
+
 }  // namespace
 
 nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel)
@@ -214,6 +369,10 @@ nu_face* nu__iges_face(nu_surface* srf, nu_boundary* outer, nu_boundary* inners)
     nu__iges_delete_boundaries(&inners);
     return nullptr;
   }
+  std::vector<nu_boundary*> loops;
+  if (outer) loops.push_back(outer);
+  for (nu_boundary* b : nu_ring::members(inners)) loops.push_back(b);
+  fitLoopsIntoPeriod(srf, loops);
   nu_face* face = nullptr;
   NUI_makeTrimmedSurface(srf, outer, inners, &face);
   if (face) twinSeams(face, 2 * nu__hl_object_tolerance());

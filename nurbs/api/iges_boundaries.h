@@ -27,8 +27,12 @@ nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface
 // boundary (taken over; reversed when clockwise) and by the inner
 // boundaries inners (a ring, taken over; each reversed when
 // counter-clockwise), or, without an outer boundary, covering the whole
-// surface (ends clamped, periodic forms made closed). Null for a null
-// surface (the boundaries are then deleted).
+// surface (ends clamped, periodic forms made closed). On a surface closed
+// in u or v, boundaries that lie beyond its domain are first moved by whole
+// periods to start in it, and where one then still runs past the domain's
+// end, the surface's seam is moved (the surface rebuilt) to where no
+// boundary runs. Null for a null surface (the boundaries are then
+// deleted).
 nu_face* nu__iges_face(nu_surface* srf, nu_boundary* outer, nu_boundary* inners);
 
 // Deletes a ring of boundaries; null: nothing.

@@ -5,6 +5,7 @@
 #include "nurbs/api/high_level_surfaces.h"
 #include "nurbs/api/iges_faces.h"
 #include "nurbs/brep/planar_faces.h"
+#include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
@@ -42,11 +43,40 @@ constexpr int kListHasBadObject = 6;
 constexpr int kCoincidentEdgePoints = 50;
 constexpr int kSurfaceNotG1 = 55;
 constexpr int kExcessKnotMultiplicity = 20;
+constexpr int kFaceBadSurface = 11;
+constexpr int kFaceNotG1 = 14;
 
 const char* className(const nu_ob* ob)
 {
   const char* name = nu_name(nu_id_object(ob));
   return name ? name : "";
+}
+
+// A face whose surface has coincident control points along an edge that
+// does not collapse: the surface's points welded as a lone surface's are;
+// the face's check answer afterwards.
+int weldFaceSurface(nu_ob* ob)
+{
+  nu_surface* srf = reinterpret_cast<nu_face*>(ob)->srf;
+  if (srf && nu_check(O(srf)) == kCoincidentEdgePoints) {
+    nu_weld_srf_pts(srf, nu__hl_object_tolerance());
+    nu_boxdel(ob);
+  }
+  return nu_check(ob);
+}
+
+// Whether the face's only flaw is that its surface has creases (is not
+// G1, as a lone surface may be with a warning): checked again with
+// creases allowed, it is sound or answers only that it is not G1.
+bool faceWithCreasesOnly(nu_ob* ob, int answer)
+{
+  if (nu_id_object(ob) != NU_FACE_ID || (answer != kFaceBadSurface && answer != kFaceNotG1)) return false;
+  nu_surface* srf = reinterpret_cast<nu_face*>(ob)->srf;
+  if (!srf || nu_check(O(srf)) != kSurfaceNotG1) return false;
+  nu_o_check_allow_srf_kinks(1);
+  const int again = nu_check(ob);
+  nu_o_check_allow_srf_kinks(0);
+  return again == 0 || again == kFaceNotG1;
 }
 
 // The entity test of one object; a rejected object is deleted here.
@@ -79,7 +109,9 @@ int testObject(int type, nu_ob** out)
     answer = nu_check(ob);
     if (answer == 0) return 0;
   }
-  if (nu_id_object(ob) == NU_SURFACE_ID && answer == kSurfaceNotG1) {
+  if (nu_id_object(ob) == NU_FACE_ID && answer == kFaceBadSurface) answer = weldFaceSurface(ob);
+  if (answer == 0) return 0;
+  if ((nu_id_object(ob) == NU_SURFACE_ID && answer == kSurfaceNotG1) || faceWithCreasesOnly(ob, answer)) {
     nu__iges_log("WARNING: (IGES type %d) Surface has creases ... continuing.\n", type);
     return 99;
   }

@@ -15,6 +15,8 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/core/surface.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/degree_change.h"
 #include "nurbs/curves/lines.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -147,6 +150,110 @@ bool collapsedPiece(nu_surface* srf, nu_spline* uv, double tol)
   return true;
 }
 
+// The side of the domain (0 v minimum, 1 u maximum, 2 v maximum, 3 u
+// minimum) that collapses to a point and along which the piece runs (both
+// its ends on it), or -1.
+int collapsedSideOf(nu_surface* srf, nu_spline* uv)
+{
+  double d[4] = {}, a[4] = {}, b[4] = {};
+  if (nu_domain(O(srf), d) != 0 || !pointAt(uv, start(uv), a) || !pointAt(uv, end(uv), b)) return -1;
+  const double slack[2] = {1e-6 * (d[2] - d[0]), 1e-6 * (d[3] - d[1])};
+  const double side[4] = {d[1], d[2], d[3], d[0]};
+  for (int e = 0; e < 4; ++e) {
+    const int c = e % 2 == 0 ? 1 : 0;
+    if (std::fabs(a[c] - side[e]) <= slack[c] && std::fabs(b[c] - side[e]) <= slack[c] && nu_q_srf_sing(srf, e))
+      return e;
+  }
+  return -1;
+}
+
+// A straight span over the same parameters from the piece's start to its
+// end, both ends moved onto the side's line; null when it cannot be made.
+nu_spline* straightAlongSide(nu_surface* srf, nu_spline* uv, int side)
+{
+  double d[4] = {}, a[4] = {}, b[4] = {};
+  nu_domain(O(srf), d);
+  pointAt(uv, start(uv), a);
+  pointAt(uv, end(uv), b);
+  const double line[4] = {d[1], d[2], d[3], d[0]};
+  const int c = side % 2 == 0 ? 1 : 0;
+  a[c] = b[c] = line[side];
+  const double A[2] = {a[0], a[1]}, B[2] = {b[0], b[1]};
+  return nu_bs_line_t2pt(start(uv), end(uv), A, B, 2);
+}
+
+// Pieces of a parameter-space loop whose surface image stays within tol of
+// a point: along a side that collapses to a point (a pole) the piece is
+// made the straight span a pole side takes; anywhere else it is a sliver
+// of the writer's (a piece of about its resolution) and goes, its
+// neighbours meeting half-way, unless their ends lie further than tol
+// apart on the surface (the piece then stays).
+void settleCollapsedPieces(nu_surface* srf, Splines& uv, double tol)
+{
+  for (std::size_t k = 0; k < uv.size() && uv.size() > 1;) {
+    if (!collapsedPiece(srf, uv[k], tol)) {
+      ++k;
+      continue;
+    }
+    const int side = collapsedSideOf(srf, uv[k]);
+    if (side >= 0) {
+      if (nu_spline* straight = straightAlongSide(srf, uv[k], side)) {
+        nu_db_bs(&uv[k]);
+        uv[k] = straight;
+      }
+      ++k;
+      continue;
+    }
+    if (uv.size() < 3) {
+      ++k;
+      continue;
+    }
+    nu_spline* before = uv[(k + uv.size() - 1) % uv.size()];
+    nu_spline* after = uv[(k + 1) % uv.size()];
+    double* a = lastControl(before);
+    double* b = after->node0->Pw;
+    const double mid[2] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])};
+    double Sa[4] = {}, Sb[4] = {}, Sm[4] = {};
+    if (nu_eval2_0(a[0], a[1], O(srf), Sa) < 0 || nu_eval2_0(b[0], b[1], O(srf), Sb) < 0 ||
+        nu_eval2_0(mid[0], mid[1], O(srf), Sm) < 0 || dist2(Sa, Sm) > tol * tol || dist2(Sb, Sm) > tol * tol) {
+      ++k;
+      continue;
+    }
+    for (int c = 0; c < 2; ++c) a[c] = b[c] = mid[c];
+    nu_boxdel(O(before));
+    nu_boxdel(O(after));
+    nu_db_bs(&uv[k]);
+    uv.erase(uv.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+}
+
+// The fitter's splitting depths: the first try, and the retry when the
+// first leaves the fit outside the tolerance (a curve of many turns, or a
+// surface of many spans under it, needs more pieces than depth 5 gives).
+constexpr int kFitDepth = 5;
+constexpr int kDeeperFitDepth = 10;
+
+// Runs fit (a push-forward or pullback at a depth, filling *piece) at the
+// first depth and, when the fitter answers that the tolerance was not met
+// (a positive result), again deeper; the deeper fit is kept when it built a
+// spline. False when no spline came.
+template <class Fit>
+bool fitWithinTolerance(Fit fit, nu_spline** piece)
+{
+  const int first = fit(kFitDepth);
+  if (first < 0 || !*piece) return false;
+  if (first == 0) return true;
+  nu_spline* shallow = *piece;
+  *piece = nullptr;
+  if (fit(kDeeperFitDepth) >= 0 && *piece) {
+    nu_db_bs(&shallow);
+    return true;
+  }
+  if (*piece) nu_db_bs(piece);
+  *piece = shallow;
+  return true;
+}
+
 // The 3-D pieces of the parameter-space pieces, each starting where the one
 // before ended and the last ending where the first started. A piece along
 // a collapsed side gets none (null), as the whole-domain boundary has it.
@@ -168,9 +275,10 @@ bool pushForward(nu_surface* srf, const Splines& uv, double tol, Splines& xyz)
       if (k + 1 == n && xyz[0] && pointAt(xyz[0], start(xyz[0]), Pb)) pb = Pb;
     }
     nu_spline* piece = nullptr;
-    if (jxw_pushforward(O(uv[k]), srf, start(uv[k]), pa, nullptr, end(uv[k]), pb, nullptr, tol, 5, &piece) < 0 ||
-        !piece)
-      return false;
+    auto fit = [&](int depth) {
+      return jxw_pushforward(O(uv[k]), srf, start(uv[k]), pa, nullptr, end(uv[k]), pb, nullptr, tol, depth, &piece);
+    };
+    if (!fitWithinTolerance(fit, &piece)) return false;
     xyz.push_back(piece);
   }
   return true;
@@ -223,9 +331,10 @@ bool pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
       else if (k + 1 == n && pointAt(uv[0], start(uv[0]), b)) pb = b;
     }
     nu_spline* piece = nullptr;
-    if (jxw_pullback(O(srf), O(xyz[k]), start(xyz[k]), pa, nullptr, end(xyz[k]), pb, nullptr, tol, 5, &piece) < 0 ||
-        !piece)
-      return false;
+    auto fit = [&](int depth) {
+      return jxw_pullback(O(srf), O(xyz[k]), start(xyz[k]), pa, nullptr, end(xyz[k]), pb, nullptr, tol, depth, &piece);
+    };
+    if (!fitWithinTolerance(fit, &piece)) return false;
     uv.push_back(piece);
   }
   return true;
@@ -264,13 +373,33 @@ void closePoleJoints(nu_surface* srf, Splines& uv, Splines& xyz, double tol)
 
 // --- the boundary ---------------------------------------------------------------
 
+// The distance in the surface's parameters that moves a surface point by
+// at most about tol: tol over twice the largest speed (|Su|, |Sv|) sampled
+// on an 11 x 11 grid of the domain, at most tol.
+double parameterTolerance(nu_surface* srf, double tol)
+{
+  double d[4] = {};
+  if (nu_domain(O(srf), d) != 0) return tol;
+  double fastest = 0;
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 10; ++j) {
+      double P[4] = {}, Pu[4] = {}, Pv[4] = {};
+      if (nu_eval2_1(d[0] + (d[2] - d[0]) * i / 10, d[1] + (d[3] - d[1]) * j / 10, O(srf), P, Pu, Pv) < 0) continue;
+      fastest = std::max(fastest, std::hypot(Pu[0], Pu[1], Pu[2]));
+      fastest = std::max(fastest, std::hypot(Pv[0], Pv[1], Pv[2]));
+    }
+  return fastest > 0 ? std::min(tol, tol / (2 * fastest)) : tol;
+}
+
 // One trimming edge per pair of pieces, prepared for tessellation, in a
-// boundary typed by its turn.
+// boundary typed by its turn. Knots are removed from a parameter-space
+// piece only where its surface image stays within about tol.
 nu_boundary* boundaryOf(nu_surface* srf, Splines& uv, Splines& xyz, double etol, double petol, double tol)
 {
   nu_tedge* ring = nullptr;
+  const double uvTol = parameterTolerance(srf, tol);
   for (std::size_t k = 0; k < uv.size(); ++k) {
-    jxw_improve_bs(uv[k], 1, 1, 1, tol);
+    jxw_improve_bs(uv[k], 1, 1, 1, uvTol);
     nu_curve* pedge = nu_crv_bs(uv[k]);
     if (!xyz[k]) {
       // A collapsed side: the tedge has no 3-D edge.
@@ -286,6 +415,10 @@ nu_boundary* boundaryOf(nu_surface* srf, Splines& uv, Splines& xyz, double etol,
     nu_ring::appendToRing(ring, te);
     int status = 0;
     nu_tes_pre_bnd(te, te, srf, &status);
+    // The preparation may leave a spline's box short of a control point
+    // it moved by a rounding error: boxes are worked out again on demand.
+    for (nu_spline* bs : nu_ring::members(reinterpret_cast<nu_curve*>(te->pedge)->bs0)) nu_boxdel(O(bs));
+    nu_boxdel(te->pedge);
   }
   uv.clear();
   xyz.clear();
@@ -368,6 +501,7 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
     }
   }
   const bool madeXYZ = xyz.empty(), madeUV = uv.empty();
+  if (madeXYZ) settleCollapsedPieces(srf, uv, tfit);
   if (madeXYZ && !pushForward(srf, uv, tfit, xyz)) {
     dropSplines(uv);
     dropSplines(xyz);

@@ -28,7 +28,13 @@ int NUI_makeTrimmedSurface(nu_surface* srf, nu_boundary* outer, nu_boundary* inn
 // rebuilt from the 3-D one when prefer3d is set, the 3-D one from the
 // parameter-space one otherwise (also when their piece counts differ,
 // unless the parameter-space curve has more than twice as many pieces).
-// Takes over both curves: *uv and *xyz are null afterwards, on every
+// Before a 3-D curve is fitted, a parameter-space piece whose surface image
+// stays within the fitting tolerance of a point is made a straight span
+// along a side that collapses to a point, and anywhere else (a sliver of
+// the writer's resolution) dropped, its neighbours meeting half-way, when
+// their ends lie that close on the surface. Knots are removed from the
+// parameter-space pieces only where their surface image stays within
+// about the object tolerance. Takes over both curves: *uv and *xyz are null afterwards, on every
 // path. 0; -1 neither curve given or no surface; -2 a 3-D piece could not
 // be computed; -3 a parameter-space piece could not be computed (*out
 // null on failure).

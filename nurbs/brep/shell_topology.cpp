@@ -234,6 +234,9 @@ struct Growth {
         if (!work[k].placed && work[k].face) seed = k;
       if (seed < 0) return false;
       shell = nu_bld_sh(nullptr, nullptr, nullptr, 0, work[seed].face);
+      // A face closed on its own (a sphere twinned across its seam) is a
+      // closed shell already.
+      nu_sh_set_outer(shell);
       place(seed, i);
       ++placedHere;
     }

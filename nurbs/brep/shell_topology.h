@@ -92,9 +92,10 @@ struct nu_match_callbacks {
 // shell was built or extended, else 0 (also for n < 1 or null arrays).
 // A face made from a surface that joined no shell is deleted, the caller's
 // surface kept. A shell's outer flag is recomputed whenever a face joins
-// it, so a shell that closes is classified; a seed that nothing joined
-// keeps outer 0. Cost: per face placed, the orientation tests or joins of
-// the candidates against every face of the shell.
+// it, so a shell that closes is classified; so is a seed closed on its own
+// (one face twinned across its seam), while any other seed keeps outer
+// 0. Cost: per face placed, the orientation tests or joins of the
+// candidates against every face of the shell.
 int nu_sh_topology_create(int n, nu_ob** objects, int orient, double tol, double tol2, int mode, int samples,
                           int one_shell, nu_shell** shells, int* shell_status, int* shell_index, int* flipped,
                           int* abort, nu_topology_abort_fn abort_query, nu_topology_progress_fn progress,

@@ -80,14 +80,48 @@ TEST_P(IgesRealShells, TessellateWatertightOverTheSolid)
   EXPECT_NEAR(area, exact, 0.01 * exact);
 }
 
+// A torus patch (HarmonyWare's OCC26138_Torus.igs) trimmed across its
+// surface's seam, read as a user reads it (result check on): meshed whole,
+// its mesh comes to Open CASCADE's area of the face, 53102.3941.
+class IgesTorusAcrossSeam : public tessTest::CapturedKernelTest {
+protected:
+  void TearDown() override
+  {
+    if (shell_) {
+      nu_ob* drop = O(shell_);
+      nu_delete(&drop);
+    }
+    nu_delete(&result_);
+    tessTest::CapturedKernelTest::TearDown();
+  }
+  nu_ob* result_ = nullptr;
+  nu_shell* shell_ = nullptr;
+};
+
+TEST_F(IgesTorusAcrossSeam, MeshCoversTheWholeFace)
+{
+  int count = 0;
+  result_ = nurbs_test::readRealIges("OCC26138_Torus.igs", &count);
+  const std::vector<nu_face*> faces = nurbs_test::facesRead(result_);
+  ASSERT_EQ(faces.size(), 1u);
+  shell_ = nurbs_test::stitchedShell(faces, 1e-3);
+  ASSERT_NE(shell_, nullptr);
+  zeTess::TessellationProperties settings(zeTess::tessellationMesh);
+  settings.setChordalDeviation(0.01);
+  settings.setNormalTolerance(15);
+  zeTess::TesselateShell tess(shell_, settings);
+  ASSERT_TRUE(tess.compute());
+  ASSERT_EQ(tess.getNumFaces(), 1);
+  const zeGeom::CompactMesh* m = tess.getMesh(0, false).get();
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(tessTest::meshArea(*m), 53102.3941, 5e-3 * 53102.3941);
+}
+
 std::string fileName(const ::testing::TestParamInfo<RealIgesFile>& info)
 {
   return nurbs_test::realIgesTestName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, IgesRealShells, ::testing::ValuesIn(nurbs_test::realIgesFilesReadRight()), fileName);
-// Kept for when surfaces of revolution are trimmed right.
-INSTANTIATE_TEST_SUITE_P(DISABLED_RevolvedFaces, IgesRealShells,
-                         ::testing::ValuesIn(nurbs_test::realIgesFilesReadRight(true)), fileName);
+INSTANTIATE_TEST_SUITE_P(Files, IgesRealShells, ::testing::ValuesIn(nurbs_test::realIgesFiles()), fileName);
 
 }  // namespace

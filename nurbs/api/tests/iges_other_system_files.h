@@ -38,20 +38,31 @@ struct OtherSystemFile {
 inline const std::vector<OtherSystemFile>& otherSystemFiles()
 {
   static const std::vector<OtherSystemFile> files = {
-      {"PRO20359-L1.igs", 1, 5767.15605, 0, 0, 1e-4, 0, "the result check drops the face (bad boundary component)"},
-      {"OCC131-1.igs", 1, 2642.07127, 0, 0, 1e-4, 0, "the result check drops the face"},
-      {"bug8363_f45.igs", 1, 959.722374, 0, 0, 1e-4, 0, "the result check drops the face"},
+      // The peer splits the Pro/E surfaces by its continuity setting: with
+      // C1 it reads 5819.2506 and 2642.26764.
+      {"PRO20359-L1.igs", 1, 5767.15605, 0, 0, 1e-4, 0,
+       "the peer's area is 0.9 % low: a quadrature over the file's own surface and curves gives 5817.2"},
+      {"OCC131-1.igs", 1, 2642.07127, 0, 0, 1e-4, 0,
+       "the peer's area is 3.2e-4 low: a quadrature over the file's own surface and curves gives 2642.926"},
+      {"bug8363_f45.igs", 1, 959.722374, 0, 0, 1e-4, 0,
+       "the peer's area is 0.37 % low (the file's resolution is 0.098): a quadrature over its own curves gives 963.25"},
       {"side.iges", 1, 0.00520416589, 0, 0, 1e-4, 0},
       {"bug23171_tube_surf.igs", 2, 794541.345, 0, 0, 1e-4, 0},
       // The peer's area is 3.2e-4 low: a quadrature of the file's own
       // surfaces gives 4 x 2.19677437e9.
+      // Four quarters of a ring of radii 18500 and 19400, 36000 high:
+      // pi (19400^2 - 18500^2) 36000 = 3.857750e12 inside.
       {"OCC17026-2.igs", 4, 8.78425363e9, 1, 8.42758349e12, 5e-4, 0,
-       "the stitched shell's faces are not oriented alike: volume -54 %"},
-      {"occ22470.igs", 18, 65150.1174, 1, 124531.412, 1e-4, 0, "shell open: five edge pairs whose faces' curves part by 0.005 to 0.45 at an end"},
+       "the peer's volume is 2.2 times the ring's; ours is the ring's"},
+      {"occ22470.igs", 18, 65150.1174, 1, 124531.412, 1e-4, 0},
       {"OCC8842_cone_CATIA.igs", 3, 41762.1231, 1, 565486.678, 1e-4, 0},
-      {"BIGES.igs", 15, 418495.561, 2, 8283185.36, 1e-4, 0, "one stitched face reversed: volume +24 %"},
+      // Three solids: a cube of 100, a slab of 200 x 300 x 50 sharing edges
+      // with it (one shell of 12 faces) and a cylinder of radius 100,
+      // height 200.
+      {"BIGES.igs", 15, 418495.561, 2, 8283185.36, 1e-4, 0,
+       "the peer's sewn cube faces against its slab: 3e6 - 1e6 + 2e6 pi, where the solids hold 1e6 + 3e6 + 2e6 pi"},
       {"Disc.igs", 0, 0, 0, 0, 1e-4, 46},
-      {"OCC26138_Torus.igs", 1, 53102.3941, 0, 0, 1e-4, 0, "the result check drops the face"},
+      {"OCC26138_Torus.igs", 1, 53102.3941, 0, 0, 1e-4, 0},
       {"single_rounded_cube.iges", 7, 14581.5271, 1, 122585.764, 1e-4, 0},
       {"hammer.iges", 45, 397760734, 1, 2.05928732e11, 2e-4, 0},
       {"PRO20358-X28.igs", 1, 8450.3555, 0, 0, 1e-4, 0,

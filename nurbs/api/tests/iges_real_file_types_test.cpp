@@ -1,6 +1,7 @@
 // The entity types of the IGES files other systems wrote, read from their
 // directory lines: the reader must know every one it meets.
 
+#include "nurbs/api/tests/iges_faces_and_shells.h"
 #include "nurbs/api/tests/iges_other_system_files.h"
 #include "nurbs/api/tests/iges_real_files.h"
 
@@ -58,6 +59,7 @@ TEST(IgesRealFileTypes, EveryFileOfTheFolderIsListed)
   std::set<std::string> listedNames;
   for (const RealIgesFile& f : realIgesFiles()) listedNames.insert(f.name);
   for (const nurbs_test::OtherSystemFile& f : nurbs_test::otherSystemFiles()) listedNames.insert(f.name);
+  for (const nurbs_test::StitchedIgesFile& f : nurbs_test::stitchedIgesFiles()) listedNames.insert(f.name);
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(nurbs_test::realIgesPath(""))) {
     if (entry.path().extension() != ".igs" && entry.path().extension() != ".iges") continue;

@@ -89,19 +89,6 @@ inline const std::vector<RealIgesFile>& realIgesFiles()
 // Test parameters print as the file's name.
 inline void PrintTo(const RealIgesFile& f, std::ostream* out) { *out << f.name; }
 
-// The files the reader does not read right yet (the one-face sphere's
-// shell leaves its outer flag undecided): awaiting == true gives those,
-// false the others.
-inline std::vector<RealIgesFile> realIgesFilesReadRight(bool awaiting = false)
-{
-  std::vector<RealIgesFile> out;
-  for (const RealIgesFile& f : realIgesFiles()) {
-    const std::string name = f.name;
-    if ((name == "sphere.igs") == awaiting) out.push_back(f);
-  }
-  return out;
-}
-
 // The file's name without its extension, for test names.
 inline std::string realIgesTestName(const RealIgesFile& f)
 {

@@ -110,10 +110,6 @@ std::string fileName(const ::testing::TestParamInfo<RealIgesFile>& info)
   return nurbs_test::realIgesTestName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, IgesRealFileFaces, ::testing::ValuesIn(nurbs_test::realIgesFilesReadRight()),
-                         fileName);
-// Kept for when surfaces of revolution are trimmed right.
-INSTANTIATE_TEST_SUITE_P(DISABLED_RevolvedFaces, IgesRealFileFaces,
-                         ::testing::ValuesIn(nurbs_test::realIgesFilesReadRight(true)), fileName);
+INSTANTIATE_TEST_SUITE_P(Files, IgesRealFileFaces, ::testing::ValuesIn(nurbs_test::realIgesFiles()), fileName);
 
 }  // namespace

@@ -1,0 +1,176 @@
+// Trimmed surfaces whose loops other systems write in ways the kernel's
+// faces do not take as they stand, read with the result check on: a piece of
+// the writer's resolution in a loop, a loop that crosses the seam of a
+// closed surface, a loop on a surface whose parameters run much slower than
+// its points. Each face is kept, sound, with the area the loop bounds.
+
+#include "nurbs/api/iges_reader.h"
+
+#include "nurbs/api/tests/high_level_support.h"
+#include "nurbs/api/tests/iges_files.h"
+#include "nurbs/brep/mass_properties.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/core/generic.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nurbs_test::IgesEntity;
+using nurbs_test::Point3;
+
+std::string real(double v)
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  std::string s = text;
+  if (s.find_first_of(".e") == std::string::npos) s += '.';
+  return s;
+}
+
+// A line (entity 110) from a to b in the plane z = 0 (a parameter-space
+// curve when its surface is trimmed by it).
+std::string uvLine(double a0, double a1, double b0, double b1)
+{
+  return "110," + real(a0) + "," + real(a1) + ",0.," + real(b0) + "," + real(b1) + ",0.;";
+}
+
+// The file: the surface (first entity), the lines of a closed loop in its
+// parameters, their composite curve, the curve on the surface (2-D only)
+// and the trimmed surface.
+std::vector<IgesEntity> trimmedByLoop(const std::string& surface, const std::vector<std::array<double, 2>>& loop)
+{
+  std::vector<IgesEntity> e = {{128, surface, "00010000"}};
+  std::string composite = "102," + std::to_string(loop.size());
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const auto& a = loop[k];
+    const auto& b = loop[(k + 1) % loop.size()];
+    e.push_back({110, uvLine(a[0], a[1], b[0], b[1]), "00010500"});
+    composite += "," + std::to_string(2 * e.size() - 1);
+  }
+  e.push_back({102, composite + ";", "00010500"});
+  const int compositePointer = 2 * static_cast<int>(e.size()) - 1;
+  e.push_back({142, "142,0,1," + std::to_string(compositePointer) + ",0,1;", "00010000"});
+  const int curveOnSurface = 2 * static_cast<int>(e.size()) - 1;
+  e.push_back({144, "144,1,1,0," + std::to_string(curveOnSurface) + ";"});
+  return e;
+}
+
+// A flat square of side s in z = 0 over the parameters [0, 1]^2.
+std::string square(double s)
+{
+  std::string r = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.";
+  for (const Point3& P : {Point3{0, 0, 0}, Point3{s, 0, 0}, Point3{0, s, 0}, Point3{s, s, 0}})
+    for (double c : P) r += "," + real(c);
+  return r + ",0.,1.,0.,1.;";
+}
+
+// A cylinder of radius 10 about the z axis from z = 0 to 10, closed in u:
+// four rational quarter circles over u in [0, 4] (u = 1, 2, 3 at y, -x,
+// -y), v in [0, 1] along z.
+std::string cylinder()
+{
+  const double w = std::sqrt(0.5);
+  const double ring[9][2] = {{10, 0}, {10, 10}, {0, 10}, {-10, 10}, {-10, 0}, {-10, -10}, {0, -10}, {10, -10}, {10, 0}};
+  std::string r = "128,8,1,2,1,1,0,0,0,0,0.,0.,0.,1.,1.,2.,2.,3.,3.,4.,4.,4.,0.,0.,1.,1.";
+  for (int row = 0; row < 2; ++row)
+    for (int k = 0; k < 9; ++k) r += k % 2 ? "," + real(w) : ",1.";
+  for (int row = 0; row < 2; ++row)
+    for (const auto& P : ring) r += "," + real(P[0]) + "," + real(P[1]) + "," + real(10.0 * row);
+  return r + ",0.,4.,0.,1.;";
+}
+
+class IgesSoundFaces : public nurbs_test::HighLevelTest {
+protected:
+  void TearDown() override
+  {
+    nu_delete(&result_);
+    HighLevelTest::TearDown();
+  }
+  // The face read from the file, the result check on; null when none. The
+  // reader's log is kept.
+  nu_face* read(const std::vector<IgesEntity>& entities)
+  {
+    EXPECT_EQ(Nu_get_check_status(), 1);
+    std::FILE* log = std::tmpfile();
+    Nu_set_iges_log(log);
+    std::FILE* file = nurbs_test::streamOf(nurbs_test::igesText(entities).text());
+    Nu_read_iges(file, &result_);
+    std::fclose(file);
+    Nu_set_iges_log(nullptr);
+    log_.clear();
+    std::rewind(log);
+    for (int c; (c = std::fgetc(log)) != EOF;) log_ += static_cast<char>(c);
+    std::fclose(log);
+    return nu_id_object(result_) == NU_FACE_ID ? reinterpret_cast<nu_face*>(result_) : nullptr;
+  }
+  nu_ob* result_ = nullptr;
+  std::string log_;
+};
+
+double areaOf(nu_face* face)
+{
+  double area = 0, err = 0;
+  nu_mp_area_fac(face, 1e-9, 1e-9, &area, &err);
+  return area;
+}
+
+// A 6 x 6 square of a 10 x 10 plate whose loop holds, at one corner, a
+// piece 1e-5 long (less than the object tolerance): the piece goes, its
+// neighbours meet.
+TEST_F(IgesSoundFaces, PieceOfTheWritersResolutionGoes)
+{
+  nu_face* face = read(trimmedByLoop(square(10), {{0.2, 0.2}, {0.8, 0.2}, {0.8, 0.8}, {0.800001, 0.800001}, {0.2, 0.8}}));
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(nu_check(O(face)), 0);
+  EXPECT_NEAR(areaOf(face), 36, 1e-3);
+}
+
+// Half of the cylinder's band from z = 2 to 8, trimmed over u in [-1, 1]:
+// across the seam at u = 0 (= 4), half of it before the domain. The face
+// lies in its surface's domain, whole: 10 pi x 6.
+TEST_F(IgesSoundFaces, LoopAcrossTheSeamOfAClosedSurface)
+{
+  nu_face* face = read(trimmedByLoop(cylinder(), {{-1, 0.2}, {1, 0.2}, {1, 0.8}, {-1, 0.8}}));
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(nu_check(O(face)), 0);
+  EXPECT_NEAR(areaOf(face), 60 * std::numbers::pi, 1e-4 * 60 * std::numbers::pi);
+}
+
+// Bands given periods away from the domain: moved by whole periods, and
+// where one then still runs past the domain's end, the seam moved (for a
+// band all round, to where its own seam edges run). u in [0.5, 1.5] runs
+// from 45 to 135 degrees.
+TEST_F(IgesSoundFaces, LoopPeriodsAwayFromTheDomain)
+{
+  const double pi = std::numbers::pi;
+  struct Band {
+    double u0, u1, area;
+  };
+  for (const Band& b : {Band{3, 5, 60 * pi}, Band{-9, -7, 60 * pi}, Band{4.5, 5.5, 30 * pi}, Band{-3.5, -2.5, 30 * pi},
+                        Band{-2, 2, 120 * pi}}) {
+    nu_delete(&result_);
+    nu_face* face = read(trimmedByLoop(cylinder(), {{b.u0, 0.2}, {b.u1, 0.2}, {b.u1, 0.8}, {b.u0, 0.8}}));
+    ASSERT_NE(face, nullptr) << b.u0;
+    EXPECT_EQ(nu_check(O(face)), 0) << b.u0;
+    EXPECT_NEAR(areaOf(face), b.area, 1e-4 * b.area) << b.u0;
+  }
+}
+
+// A loop that leaves the domain of a surface that is not closed: the face
+// is unsound, left out, and named in the log by its directory pointer (the
+// trimmed surface is the eighth entity, 15).
+TEST_F(IgesSoundFaces, UnsoundFaceIsNamedInTheLog)
+{
+  EXPECT_EQ(read(trimmedByLoop(square(10), {{0.2, 0.2}, {1.5, 0.2}, {1.5, 0.8}, {0.2, 0.8}})), nullptr);
+  EXPECT_NE(log_.find("An \"NU_FACE\" was created with the following flaw"), std::string::npos) << log_;
+  EXPECT_NE(log_.find("ERROR: PASS 2 ID 15 TYPE 144"), std::string::npos) << log_;
+}
+
+}  // namespace
