@@ -16,6 +16,13 @@ void notch_error_t::transform(const mat_t<3, 3, double>& m)
 
 std::string notch_intersects_hole_error_t::message() const { return "notch intersects hole in part"; }
 
+std::string narrow_slots_error_t::message() const
+{
+  return format("%d of %d biscuit slots are narrower than the tool and are cut without relief for it; larger "
+                "biscuits (-- -biscuit_diameter) leave it room",
+                narrow, slots);
+}
+
 std::string two_spline_parts_intersect_t::message() const
 {
   return "two spline parts intersect (notching occurs only between spline parts and non-spline parts)";

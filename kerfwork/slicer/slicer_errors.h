@@ -66,6 +66,18 @@ public:
   std::weak_ptr<part_t> crossing_part;
 };
 
+// "<narrow> of <slots> biscuit slots are narrower than the tool and are cut
+// without relief for it; larger biscuits (-- -biscuit_diameter) leave it
+// room": slots a tool of that diameter cannot route.
+class narrow_slots_error_t : public error_t {
+public:
+  narrow_slots_error_t(int narrow, int slots) : narrow(narrow), slots(slots) {}
+  std::string message() const override;
+
+  int narrow = 0;
+  int slots = 0;
+};
+
 // "parts fall into multiple connected components; model will fall
 // apart\ncomponents =" then " [<names joined by ','>]" per group.
 class multiple_components_error_t : public error_t {

@@ -113,6 +113,10 @@ TEST_F(PlystackRun, WrongCommandLinesGiveStatusTwoAndNameTheCulprit)
     {{"notes.txt"}, "notes.txt"},
     {{mesh, "--", "-no_such_key", "1"}, "'-no_such_key' does not name an installed property"},
     {{mesh, "--", "-layout_algorithm", "fancy"}, "'fancy'"},
+    // Notches are drawn the kerf narrower than the stock, never below half of it.
+    {{"--units", "mm", "--interlocked", "--stock", "600,400,4", "--kerf", "3", mesh},
+     "--kerf 3 is more than half the stock thickness 4"},
+    {{"--radial", "--kerf", "0.1", mesh}, "--kerf 0.1 is more than half the stock thickness 0.155"},
   };
   for (const auto& [args, culprit] : table) {
     const Outcome r = run(args);
@@ -410,6 +414,38 @@ TEST_F(PlystackRun, TooManyBiscuitsBetweenTwoSlicesSaySoAndHowToGoOn)
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_GT(sheetsOf(r), 255) << r.out;
   EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
+}
+
+// Biscuit slots (1.14 mm biscuits) with a tool's relief at their corners, in
+// a millimetre run: every slot outline stays a loop that crosses nothing,
+// with a kerf too; a tool wider than the slot leaves the relief off and says
+// so once, with the count.
+TEST_F(PlystackRun, ToolReliefKeepsEveryBiscuitSlotSound)
+{
+  const struct {
+    Args options;
+    bool narrow;
+  } runs[] = {
+    {{"--tool", "1"}, false},
+    {{"--tool", "1", "--kerf", "0.3"}, false},
+    {{"--tool", "3"}, true},
+    {{"--tool", "3", "--kerf", "0.3"}, true},
+  };
+  for (const auto& job : runs) {
+    SCOPED_TRACE(job.options[1] + (job.options.size() > 2 ? " kerf" : ""));
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,4", "--dxf", plan("plan.dxf").string()};
+    args.insert(args.end(), job.options.begin(), job.options.end());
+    args.push_back(torus.string());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    const std::string narrow = "plystack: 72 of 72 biscuit slots are narrower than the tool";
+    const std::size_t at = r.err.find(narrow);
+    EXPECT_EQ(at != std::string::npos, job.narrow) << r.err;
+    if (at != std::string::npos)
+      EXPECT_EQ(r.err.find(narrow, at + 1), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
