@@ -164,17 +164,26 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
   const label_search_t search =
     label ? search_label_places(slices, smallest_label_size(props.get<double>("stock_depth"))) : label_search_t{};
   std::size_t p = 0;
+  std::vector<std::string> unlabelled;
+  const auto report_unlabelled = [&] {
+    if (!unlabelled.empty())
+      errors.push_back(std::make_shared<unlabelled_parts_error_t>(std::move(unlabelled)));
+  };
   for (const auto& slice : slices) {
     if (label && !guarded("labeling error", errors, [&] {
           for (const auto& part : slice->parts) {
             if (search.failures[p])
               std::rethrow_exception(search.failures[p]);
-            put_label(*part, search.places[p++]);
+            if (!put_label(*part, search.places[p++]))
+              unlabelled.push_back(part->name);
           }
-        }))
+        })) {
+      report_unlabelled();
       return false;
+    }
     all_parts.insert(all_parts.end(), slice->parts.begin(), slice->parts.end());
   }
+  report_unlabelled();
   return true;
 }
 

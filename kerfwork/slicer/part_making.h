@@ -33,7 +33,8 @@ namespace kerfwork::slicer {
 // smaller) and "labeling error" (without a budget and with
 // `is_label_parts`, per slice; labels no smaller than
 // smallest_label_size(`stock_depth`), their room searched for every part on
-// all cores and the labels put on in order). Parts go to `all_parts` slice by slice;
+// all cores and the labels put on in order; the parts left without one are
+// named in one unlabelled_parts_error_t). Parts go to `all_parts` slice by slice;
 // a labeling failure leaves those of the slices before. With budget > 0:
 // too_many_pages_t when page width x height x budget is below the parts'
 // total area (uncaught), and no filter, thinness check, outlines, biscuits

@@ -78,6 +78,16 @@ public:
   int slots = 0;
 };
 
+// "<n> parts have no room for their label: <names joined by ', '>", the
+// first twelve names and then " and <m> more": parts that go unlabelled.
+class unlabelled_parts_error_t : public error_t {
+public:
+  explicit unlabelled_parts_error_t(std::vector<std::string> names) : names(std::move(names)) {}
+  std::string message() const override;
+
+  std::vector<std::string> names;
+};
+
 // "parts fall into multiple connected components; model will fall
 // apart\ncomponents =" then " [<names joined by ','>]" per group.
 class multiple_components_error_t : public error_t {

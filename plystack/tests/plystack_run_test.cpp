@@ -448,6 +448,35 @@ TEST_F(PlystackRun, ToolReliefKeepsEveryBiscuitSlotSound)
   }
 }
 
+// The pieces notches cut off interlocked tori are labelled (along
+// themselves where they are slanted); what still has no room is named once,
+// as the program's own line, and counts as an error under --strict.
+TEST_F(PlystackRun, EveryPartIsLabelledOrNamedOnceOnStandardError)
+{
+  for (const char* count : {"12", "20"}) {
+    SCOPED_TRACE(count);
+    const Outcome r = run({"--interlocked", "--slices", count, "--stock", "30,20,0.25", torus.string()});
+    std::istringstream lines(r.err);
+    int unprefixed = 0, reports = 0;
+    for (std::string line; std::getline(lines, line);) {
+      unprefixed += line.rfind("no room for the label", 0) == 0;
+      reports += line.find("no room for their label") != std::string::npos ||
+                 line.find("no room for its label") != std::string::npos;
+      if (line.find("no room for") != std::string::npos && line.rfind("no room", 0) != 0)
+        EXPECT_EQ(line.rfind("plystack: ", 0), 0u) << line;
+    }
+    EXPECT_EQ(unprefixed, 0) << r.err;
+    EXPECT_LE(reports, 1) << r.err;
+    if (std::string(count) == "12") {
+      EXPECT_EQ(reports, 0) << r.err;
+    } else {
+      EXPECT_EQ(reports, 1) << r.err;
+      EXPECT_EQ(run({"--strict", "--interlocked", "--slices", count, "--stock", "30,20,0.25", torus.string()}).status,
+                1);
+    }
+  }
+}
+
 TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
 {
   const auto lineCount = [&](const Args& options, const fs::path& mesh) {

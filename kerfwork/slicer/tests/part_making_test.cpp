@@ -207,9 +207,15 @@ TEST(MakeParts, DowelsOnlyForBarShapes)
   EXPECT_EQ(bars[2]->name(), "Dowel-2");
   EXPECT_EQ(r.all.size(), 3u);
   EXPECT_EQ(r.all[2], bars[2]->parts[0]);
-  // A bar through two layers is too short for a readable name; one through
-  // six takes it, running along the bar: the dowel slice is labelled too.
-  EXPECT_NE(r.out.find("no room for the label of part Dowel-2\n"), std::string::npos) << r.out;
+  // A bar through two layers is too short for a readable name, and the run
+  // says so among its errors; one through six takes it, running along the
+  // bar: the dowel slice is labelled too.
+  std::string unlabelled;
+  for (const auto& error : r.errors)
+    if (dynamic_cast<const unlabelled_parts_error_t*>(error.get()))
+      unlabelled += error->message();
+  EXPECT_EQ(unlabelled, "1 part has no room for its label: Dowel-2");
+  EXPECT_FALSE(has_label_color(*bars[2]->parts[0], {1, 0, 0}));
   const polys_t plate = {square(0, 0, 4, 4)};
   slices_t longer = stack_of({plate, plate, plate, plate, plate, plate});
   r = run(longer, *props);

@@ -4,6 +4,7 @@
 #include "kerfwork/slicer/part_making.h"
 #include "kerfwork/slicer/slice_layout.h"
 #include "kerfwork/slicer/slicer.h"
+#include "kerfwork/slicer/slicer_errors.h"
 #include "kerfwork/slicer/tests/slicer_test_support.h"
 #include "testing/mesh_test_support.h"
 
@@ -145,7 +146,9 @@ TEST(SlicerEndToEnd, InterlockedAndRadialSplitToASmallPage)
     add_box(box, {0, 0, 0}, {4, 4, 4}, mesh_t::Color(0, 0, 0));
     const model_run r = run(box, *props);
     ASSERT_TRUE(r.made && r.laid_out);
-    EXPECT_TRUE(r.errors.empty()) << r.errors[0]->message();
+    // Slivers too small for a name are reported as such, and nothing else.
+    for (const auto& error : r.errors)
+      EXPECT_NE(dynamic_cast<const unlabelled_parts_error_t*>(error.get()), nullptr) << error->message();
     for (const auto& part : r.all) {
       EXPECT_NE(part->name.find(':'), std::string::npos) << part->name;
       EXPECT_LE(part->box.dims().x(), 1.6) << part->name;
