@@ -12,6 +12,7 @@
 #include "kerfwork/slicer/connectivity.h"
 #include "kerfwork/slicer/notch_shape.h"
 #include "kerfwork/slicer/notched_fragments.h"
+#include "kerfwork/slicer/part_checks.h"
 #include "kerfwork/slicer/slicer_errors.h"
 
 #include <algorithm>
@@ -416,24 +417,6 @@ struct sizes_t {
   double crumb, filter;
 };
 
-double crumb_area(double stock_depth) { return stock_depth * stock_depth / 16; }
-
-// Takes the parts of at most `crumb` out of their slices before anything is
-// notched into them; returns how many.
-int drop_crumbs(const slices_t& slices, double crumb)
-{
-  int dropped = 0;
-  for (const auto& slice : slices) {
-    const std::size_t before = slice->parts.size();
-    std::erase_if(slice->parts, [&](const auto& part) { return polys_area(part->polygons) <= crumb; });
-    if (slice->parts.size() != before) {
-      dropped += int(before - slice->parts.size());
-      slice->name_parts();
-    }
-  }
-  return dropped;
-}
-
 // The pieces a part became: the part itself first (its largest piece), then
 // the new parts of the others; empty when nothing of it was left.
 using pieces_t = std::vector<std::shared_ptr<part_t>>;
@@ -618,7 +601,7 @@ void notch(const slices_t& slices, const prop_manager& props, errors_t& errors)
     for (const auto& part : slice->parts)
       if (flipped.count(part->name))
         part->flipped = true;
-  int dropped = drop_crumbs(slices, sizes.crumb);
+  int dropped = drop_crumbs(slices, sizes.crumb, true);
   for (const auto& slice : slices)
     for (const auto& part : slice->parts)
       run.parts[part.get()].outline = polygon_segment_tree(part->polygons);

@@ -1,7 +1,10 @@
 #pragma once
 // Part making: slices to finished parts. In order, over all slices: the area
 // filter (or, with a page budget, the check of the total part area against
-// the pages), notching (interlocked), splitting (`split_large_parts`), the
+// the pages; without one, stacked slices drop their crumbs and loops of no
+// area here (part_checks.h, parts named afresh), again after splitting and
+// after the kerf compensation, and the log says "DROPPED <n> PIECES with
+// area < <crumb>" once), notching (interlocked), splitting (`split_large_parts`), the
 // thinness check, the outlines of the next layer and the biscuits or dowel
 // holes (stacked), the dowel pieces, the labels, and finally every part
 // collected into one list. Each phase runs guarded: an exception becomes one

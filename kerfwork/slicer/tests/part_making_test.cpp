@@ -90,6 +90,42 @@ TEST(MakeParts, StackedPhasesInOrder)
   EXPECT_TRUE(has_label_color(*r.all[0], {1, 1, 0}));
 }
 
+// Stacked slices keep no crumb (a speck of the cross-section no larger than
+// a square of a quarter of the stock) and no loop that encloses nothing (a
+// slit cut out and back), whatever the kerf.
+TEST(MakeParts, StackedSlicesDropCrumbsAndLoopsOfNoArea)
+{
+  for (const double kerf : {0.0, 0.01}) {
+    SCOPED_TRACE(kerf);
+    auto props = slicer_props();
+    props->set("filter_area", 0.0);
+    props->set("kerf", kerf);
+    const double speck = 0.06;  // 0.0036 square inches, below 0.25² / 16
+    slices_t slices = stack_of({{square(0, 0, 4, 4), square(5, 5, 5 + speck, 5 + speck)}, {square(0, 0, 4, 4)}});
+    ASSERT_EQ(slices[0]->parts.size(), 2u);
+    part_t& slit = *slices[1]->parts[0];
+    slit.install_polygon({{1, 2}, {2, 2}}, {0, 1, 0}, 0);
+    slit.install_polygon({{1, 3}, {2, 3}, {1.5, 3}}, {0, 1, 0}, 0);
+    const run_result r = run(slices, *props);
+    ASSERT_TRUE(r.ok);
+    EXPECT_NE(r.out.find("DROPPED 1 PIECES with area < 0.003906\n"), std::string::npos) << r.out;
+    ASSERT_EQ(slices[0]->parts.size(), 1u);
+    EXPECT_EQ(slices[0]->parts[0]->name, slices[0]->name());
+    EXPECT_EQ(r.all.size(), 2u);
+    for (const auto& part : r.all) {
+      EXPECT_EQ(part->colors.size(), part->polygons.size());
+      for (const poly_t& loop : part->polygons) {
+        EXPECT_GE(loop.size(), 3u) << part->name;
+        // The shoelace area, computed here.
+        double twice = 0;
+        for (std::size_t i = 0; i < loop.size(); ++i)
+          twice += loop[i].x() * loop[(i + 1) % loop.size()].y() - loop[(i + 1) % loop.size()].x() * loop[i].y();
+        EXPECT_GT(std::abs(twice) / 2, 1e-6) << part->name;
+      }
+    }
+  }
+}
+
 TEST(MakeParts, WaffleNotchesAndNeverOutlinesOrBiscuits)
 {
   auto props = slicer_props();
