@@ -134,17 +134,23 @@ TEST(Notch, FlippingSwapsTheEndsOfBothParts)
     EXPECT_EQ(y.parts[2]->name, y.name() + "-3");
   }
   // The labels keep their reading direction in the plane, so relative to the
-  // notch, which now runs the other way, they are reversed: the same strokes,
-  // each moved along +x past the notch middle.
+  // notch, which now runs the other way, they are reversed: the same strokes
+  // (each number as large as the room beside its notch allows, the other
+  // notches' now elsewhere), moved along +x to the notch's other side.
   const part_t& before = *plain[1]->parts[0];
   ASSERT_EQ(z2.labels.size(), before.labels.size());
   for (std::size_t i = 0; i < z2.labels.size(); ++i) {
     ASSERT_EQ(z2.labels[i].size(), before.labels[i].size());
-    const vec_t<2> shift = z2.labels[i][0] - before.labels[i][0];
-    EXPECT_GT(shift.x(), 0.5);
-    EXPECT_NEAR(shift.y(), 0, 1e-8);
-    for (std::size_t j = 0; j < z2.labels[i].size(); ++j)
-      EXPECT_NEAR(length(z2.labels[i][j] - before.labels[i][j] - shift), 0, 1e-8);
+    double scale = 0;
+    EXPECT_GT(z2.labels[i][0].x(), before.labels[i][0].x());
+    for (std::size_t j = 1; j < z2.labels[i].size(); ++j) {
+      const vec_t<2> a = before.labels[i][j] - before.labels[i][0], b = z2.labels[i][j] - z2.labels[i][0];
+      if (length(a) < 1e-9)
+        continue;
+      if (scale == 0)
+        scale = length(b) / length(a);
+      EXPECT_NEAR(length(b - scale * a), 0, 1e-8);  // same direction, one scale a stroke
+    }
   }
 }
 
