@@ -111,8 +111,7 @@ void report(part_t& part, const std::shared_ptr<slice_t>& other, const intervals
   auto error = std::make_shared<E>();
   error->crossing_slice = other;
   error->points = intervals_to_segments(intervals, base, axis);
-  if constexpr (std::is_same_v<E, multiple_notches_error_t>)
-    error->crossing_part = other_part;
+  error->crossing_part = other_part;
   part.errors.push_back(std::move(error));
 }
 
@@ -429,7 +428,8 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
             for (const slot_t& slot : plan.slots[k])
               at.push_back(box_t<1>(slot.m, slot.top));
           const vec_t<2> direction = (k == 0 ? plan.sign : -plan.sign) * line[k].second;
-          report<notch_intersects_hole_error_t>(k == 0 ? *p0 : *p1, slice[1 - k], at, line[k].first, direction);
+          report<notch_intersects_hole_error_t>(k == 0 ? *p0 : *p1, slice[1 - k], at, line[k].first, direction,
+                                                k == 0 ? p1 : p0);
         }
         continue;
       }

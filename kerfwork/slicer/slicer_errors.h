@@ -41,6 +41,10 @@ public:
 
   std::weak_ptr<slice_t> crossing_slice;
   std::vector<vec_t<2>> points;
+  // The crossing part, when the error concerns one (a notch into a hole, a
+  // second crossing with a part); empty when it concerns the part's own
+  // crossing line.
+  std::weak_ptr<part_t> crossing_part;
 };
 
 // "notch intersects hole in part"
@@ -61,9 +65,6 @@ public:
 class multiple_notches_error_t : public notch_error_t {
 public:
   std::string message() const override;
-
-  // Empty when the error concerns the part's own crossing line.
-  std::weak_ptr<part_t> crossing_part;
 };
 
 // "<narrow> of <slots> biscuit slots are narrower than the tool and are cut

@@ -298,9 +298,12 @@ TEST_F(PlystackRun, InterlockedAndRadialPartsFitTogether)
     if (job.clean) {
       EXPECT_EQ(partErrors(r.err), std::vector<std::string>()) << r.err;
     }
-    // A notch into a hole is never cut; a pair that would need one is named.
-    for (const std::string& line : partErrors(r.err))
-      EXPECT_NE(line.find("notch intersects hole in part"), std::string::npos) << line;
+    // A notch into a hole is never cut; a pair that would need one is named,
+    // with the partner and where on which sheet, in the run's unit.
+    for (const std::string& line : partErrors(r.err)) {
+      EXPECT_NE(line.find("notch intersects hole in part (partner "), std::string::npos) << line;
+      EXPECT_NE(line.find(") on sheet "), std::string::npos) << line;
+    }
   }
 }
 
@@ -474,6 +477,46 @@ TEST_F(PlystackRun, EveryPartIsLabelledOrNamedOnceOnStandardError)
       EXPECT_EQ(run({"--strict", "--interlocked", "--slices", count, "--stock", "30,20,0.25", torus.string()}).status,
                 1);
     }
+  }
+}
+
+// A part's own errors tell where, on which sheet, in the run's unit, and
+// with whom: ten interlocked slices of the torus, where two pairs would need
+// a notch into a ring's hole, in inches and in millimetres.
+TEST_F(PlystackRun, PartErrorsNameThePartnerAndThePlaceOnTheSheet)
+{
+  std::vector<std::string> places[2];
+  for (int mm = 0; mm < 2; ++mm) {
+    const Outcome r = mm ? run({"--units", "mm", "--size", "203.2", "--interlocked", "--slices", "10", "--stock",
+                                "762,508,6.35", torus.string()})
+                         : run({"--interlocked", "--slices", "10", "--stock", "30,20,0.25", torus.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = partErrors(r.err);
+    ASSERT_FALSE(lines.empty()) << r.err;
+    for (const std::string& line : lines) {
+      EXPECT_NE(line.find("notch intersects hole in part (partner "), std::string::npos) << line;
+      const std::size_t near = line.find(" near (");
+      ASSERT_NE(near, std::string::npos) << line;
+      EXPECT_NE(line.find(") on sheet 1"), std::string::npos) << line;
+      double x = 0, y = 0;
+      ASSERT_EQ(std::sscanf(line.c_str() + near, " near (%lf, %lf)", &x, &y), 2) << line;
+      // On the sheet, in the run's unit.
+      const double width = mm ? 762 : 30, height = mm ? 508 : 20;
+      EXPECT_GT(x, 0) << line;
+      EXPECT_LT(x, width) << line;
+      EXPECT_GT(y, 0) << line;
+      EXPECT_LT(y, height) << line;
+      places[mm].push_back(line.substr(near));
+    }
+  }
+  // The same places, the millimetre ones 25.4 times the inch ones.
+  ASSERT_EQ(places[0].size(), places[1].size());
+  for (std::size_t i = 0; i < places[0].size(); ++i) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::sscanf(places[0][i].c_str(), " near (%lf, %lf)", &x0, &y0);
+    std::sscanf(places[1][i].c_str(), " near (%lf, %lf)", &x1, &y1);
+    EXPECT_NEAR(x1, 25.4 * x0, 0.01 * x1) << places[0][i] << " / " << places[1][i];
+    EXPECT_NEAR(y1, 25.4 * y0, 0.01 * y1) << places[0][i] << " / " << places[1][i];
   }
 }
 
