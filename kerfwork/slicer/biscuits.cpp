@@ -6,6 +6,7 @@
 #include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/slicer/dowel_holes.h"
 #include "kerfwork/slicer/dowels.h"
+#include "kerfwork/slicer/slicer_errors.h"
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@ struct biscuit_run {
   mark_sets_t marks;
   partner_graph_t graph;
   std::vector<std::shared_ptr<part_t>> biscuits;
+  int slots = 0, narrow_slots = 0;
 };
 
 bool boxes_meet(const box_t<2>& a, const box_t<2>& b) { return !a.empty() && !b.empty() && a.intersects(b); }
@@ -40,9 +42,13 @@ void make_biscuit_part(biscuit_run& run, const vec_t<2>& c, const vec_t<2>& v, s
   const double half = 0.5 * std::max(v.x(), v.y());
   // A hole, so clockwise like every hole of a part, and the kerf wider than
   // the biscuit, as a dowel's hole is wider than the dowel; its corners
-  // leave the tool room.
+  // leave the tool room, unless the slot is narrower than the tool.
+  const double side = 2 * half + run.kerf;
+  const bool narrow = side < 2 * run.tool_radius;
+  run.slots += 2;  // one in each part
+  run.narrow_slots += narrow ? 2 : 0;
   polys_t slot;
-  rectangle_outline(c, 2 * half + run.kerf, 2 * half + run.kerf, run.tool_radius, slot);
+  rectangle_outline(c, side, side, narrow ? 0.0 : run.tool_radius, slot);
   a.install_polygon(slot.front(), green, 0);
   b.install_polygon(slot.front(), green, 0);
   draw_mark(choose_mark(run.marks, &previous, &slice, &next), c, v, a, b);
@@ -138,6 +144,8 @@ std::vector<std::shared_ptr<part_t>> add_biscuits(const slices_t& slices, errors
           join_with_biscuits(run, v, -side, i, j);
     }
   }
+  if (run.narrow_slots > 0)
+    errors.push_back(std::make_shared<narrow_slots_error_t>(run.narrow_slots, run.slots));
   check_components(errors, slices, run.graph);
   return run.biscuits;
 }

@@ -26,10 +26,12 @@ namespace kerfwork::slicer {
 // biscuit: a square green slot in both parts, clockwise as a hole, D plus
 // the kerf wide (the biscuit slides in with the kerf to spare, as a dowel
 // does), with relief corners for the tool's radius (rectangle_outline of
-// dowels.h), a mark chosen against the slices around them, the centre in
-// both parts' joint points, and a part "L<slice>P<part>-L<slice>P<part>" with
-// a six-point blue outline, gap `biscuit_gap_size`. Ends with the
-// connectivity check (its error goes to `errors`). Geometry failures and
+// dowels.h; none on a slot narrower than the tool, which cannot route it),
+// a mark chosen against the slices around them, the centre in both parts'
+// joint points, and a part "L<slice>P<part>-L<slice>P<part>" with a
+// six-point blue outline, gap `biscuit_gap_size`. Slots narrower than the
+// tool are counted in one narrow_slots_error_t. Ends with the connectivity
+// check (its error goes to `errors`). Geometry failures and
 // the mark limit throw; parts changed before keep their changes.
 std::vector<std::shared_ptr<part_t>> add_biscuits(const std::vector<std::shared_ptr<slice_t>>& slices,
                                                   errors_t& errors, const prop_manager& props);

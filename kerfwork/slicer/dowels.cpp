@@ -2,6 +2,8 @@
 
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/geom_helpers.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/slicer/make_slice.h"
 #include "kerfwork/slicer/notch_shape.h"
 
@@ -19,6 +21,35 @@ void finish_outline(const poly_t& outline, double radius, polys_t& target)
 {
   poly_t relieved;
   target.push_back(dogbone_corners(outline, relieved, radius) ? relieved : outline);
+}
+
+// The rectangle (clockwise) with the relief circles of its corners, merged
+// where a side is too short for both of its reliefs to stay apart: each
+// circle passes through its corner with its centre r inside along the
+// diagonal, as dogbone_corners places it, so the union is what the tool's
+// reliefs remove. Clockwise like the rectangle.
+poly_t merged_reliefs(const poly_t& corners, double r)
+{
+  polys_t shapes = {poly_t(corners.rbegin(), corners.rend())};
+  const std::size_t n = corners.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const vec_t<2>& p = corners[i];
+    const vec_t<2> d_in = normalized(p - corners[(i + n - 1) % n]);
+    const vec_t<2> d_out = normalized(corners[(i + 1) % n] - p);
+    poly_t circle;
+    append_arc(circle, p + (d_out - d_in) * (r * half_sqrt2), -(d_out + d_in) * (r * half_sqrt2), 16,
+               2 * std::numbers::pi);
+    circle.pop_back();  // the closing point repeats the first
+    shapes.push_back(std::move(circle));
+  }
+  polys_t merged = polygon_union(shapes);
+  poly_t outline = merged.empty() ? shapes.front() : merged.front();
+  for (const poly_t& poly : merged)
+    if (std::abs(signed_poly_area(poly)) > std::abs(signed_poly_area(outline)))
+      outline = poly;
+  if (signed_poly_area(outline) > 0)
+    std::reverse(outline.begin(), outline.end());
+  return outline;
 }
 
 // The bar of width 2l from -o to o along y about x, its corners cut by c.
@@ -105,8 +136,13 @@ bool dogbone_corners(const poly_t& outline, poly_t& target, double radius)
 void rectangle_outline(const vec_t<2>& c, double width, double height, double radius, polys_t& target)
 {
   const double w = width / 2, h = height / 2;
-  finish_outline({{c.x() + w, c.y() - h}, {c.x() - w, c.y() - h}, {c.x() - w, c.y() + h}, {c.x() + w, c.y() + h}},
-                 radius, target);
+  const poly_t corners = {{c.x() + w, c.y() - h}, {c.x() - w, c.y() - h}, {c.x() - w, c.y() + h}, {c.x() + w, c.y() + h}};
+  const double side = std::min(width, height), r = std::abs(radius);
+  if (r < 1e-6 || side >= 2 * std::numbers::sqrt2 * r * (1 + 1e-9) || side < 2 * r) {
+    finish_outline(corners, side < 2 * r ? 0.0 : radius, target);
+    return;
+  }
+  target.push_back(merged_reliefs(corners, r));
 }
 
 void cross_outline(const vec_t<2>& c, double arm_length, double arm_width, double radius, polys_t& target)

@@ -35,7 +35,11 @@ std::vector<dowel_site_t> dowel_sites(const std::vector<std::shared_ptr<slice_t>
 bool dogbone_corners(const poly_t& outline, poly_t& target, double radius);
 
 // The clockwise width x height rectangle about the centre, with relief
-// corners of the radius (sharp within 1e-6 of 0), appended to `target`.
+// corners of the radius (sharp within 1e-6 of 0), appended to `target`. A
+// side shorter than 2 sqrt 2 radius has no room for two separate reliefs:
+// they are merged with the rectangle into one outline (which never crosses
+// itself); a side shorter than the tool's diameter (2 radius) cannot be
+// routed at all, and the rectangle stays sharp.
 void rectangle_outline(const vec_t<2>& centre, double width, double height, double radius, polys_t& target);
 
 // The clockwise plus of two crossing arm_length x arm_width bars about the

@@ -12,6 +12,7 @@
 #include "kerfwork/slicer/connectivity.h"
 #include "kerfwork/slicer/notch_shape.h"
 #include "kerfwork/slicer/notched_fragments.h"
+#include "kerfwork/slicer/part_checks.h"
 #include "kerfwork/slicer/slicer_errors.h"
 
 #include <algorithm>
@@ -62,9 +63,18 @@ struct cut_t {
 
 // What one notching run keeps per part: its outline before any notch and the
 // notches gathered for it.
+// A notch's number, put on once every notch of the part is known.
+struct notch_number_t {
+  std::string text;
+  vec_t<2> base, axis;
+  double m;
+  bool reversed;
+};
+
 struct part_state {
   std::shared_ptr<abb_tree_t<2, 1>> outline;
   std::vector<cut_t> cuts;
+  std::vector<notch_number_t> numbers;  // numbers[i] belongs to cuts[i]
 };
 
 // Two parts notched into each other, in the order they were notched.
@@ -77,6 +87,7 @@ struct run_state {
   std::map<const part_t*, part_state> parts;
   std::vector<joint_t> joints;
   bool radial = false;
+  int numbers_left_off = 0;
 };
 
 notch_params_t read_params(const prop_manager& props)
@@ -100,8 +111,7 @@ void report(part_t& part, const std::shared_ptr<slice_t>& other, const intervals
   auto error = std::make_shared<E>();
   error->crossing_slice = other;
   error->points = intervals_to_segments(intervals, base, axis);
-  if constexpr (std::is_same_v<E, multiple_notches_error_t>)
-    error->crossing_part = other_part;
+  error->crossing_part = other_part;
   part.errors.push_back(std::move(error));
 }
 
@@ -118,9 +128,12 @@ double widened_edge(const intervals_t& edge, double m, double top)
 }
 
 // The label with the crossing slice's number below the notch bottom, as
-// large as the material there allows.
-void label_notch(const notch_params_t& params, const abb_tree_t<2, 1>& outline, part_t& part, const std::string& text,
-                 const vec_t<2>& base, const vec_t<2>& axis, double m, bool reversed)
+// large as the room there allows (`outline`: the part's outline, its other
+// notches and the numbers already on it); false, and no label, when that is
+// below `smallest` (the number would be unreadable, or heaped on others).
+// Appends the label's box, as a closed outline, to `taken`.
+bool label_notch(const notch_params_t& params, const abb_tree_t<2, 1>& outline, part_t& part, const std::string& text,
+                 const vec_t<2>& base, const vec_t<2>& axis, double m, bool reversed, double smallest, polys_t& taken)
 {
   const double w = text_width(text, 0.3);
   const double x = std::max(w, 0.8);
@@ -139,9 +152,37 @@ void label_notch(const notch_params_t& params, const abb_tree_t<2, 1>& outline, 
       }
     }
   }
+  if (scale < smallest)
+    return false;
   const vec_t<2> at = base + (m - scale * x) * axis + shift;
   const vec_t<2> dir = reversed ? -axis : axis;
   part.add_label(text, at.x(), at.y(), scale, dir.x(), dir.y());
+  const vec_t<2> from = anchor + shift, back = -scale * extents.x() * axis,
+                 side = scale * extents.y() * left_normal(axis);
+  taken.push_back({from - side, from + back - side, from + back + side, from + side});
+  return true;
+}
+
+// The numbers of the part's notches, each below its own notch, clear of the
+// outline, of the part's other notches and of the numbers put on before it;
+// returns how many had no room.
+int label_notches(const notch_params_t& params, const part_t& original, part_state& state, part_t& part)
+{
+  int left_off = 0;
+  polys_t taken;
+  const double smallest = params.stock_depth / 8;
+  for (std::size_t i = 0; i < state.numbers.size(); ++i) {
+    polys_t walls = original.polygons;
+    for (std::size_t k = 0; k < state.cuts.size(); ++k)
+      if (k != i)
+        walls.push_back(state.cuts[k].shape);
+    walls.insert(walls.end(), taken.begin(), taken.end());
+    const notch_number_t& n = state.numbers[i];
+    if (!label_notch(params, *polygon_segment_tree(walls), part, n.text, n.base, n.axis, n.m, n.reversed, smallest,
+                     taken))
+      ++left_off;
+  }
+  return left_off;
 }
 
 // One slot along a part's notch line: from its bottom m to its top, and
@@ -206,8 +247,8 @@ intervals_t slots_into_holes(const notch_params_t& params, const part_t& part, c
   return intervals_intersection(intervals_union(in_holes), intervals_union(reach));
 }
 
-// Cuts the planned slots into the part's notch list and labels them.
-void cut_slots(const notch_params_t& params, part_state& state, part_t& part, const part_t& partner,
+// Cuts the planned slots into the part's notch list, each with its number.
+void cut_slots(const notch_params_t& params, part_state& state, const part_t& partner,
                const std::string& label, const vec_t<2>& base, const vec_t<2>& axis,
                const std::vector<slot_t>& slots, bool reversed)
 {
@@ -215,7 +256,7 @@ void cut_slots(const notch_params_t& params, part_state& state, part_t& part, co
     state.cuts.push_back(
       {&partner, without_collinear_points(poly_notch(params, base, axis, slot.m, slot.top, slot.edge_left,
                                                      slot.edge_right))});
-    label_notch(params, *state.outline, part, label, base, axis, slot.m, reversed);
+    state.numbers.push_back({label, base, axis, slot.m, reversed});
   }
 }
 
@@ -387,7 +428,8 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
             for (const slot_t& slot : plan.slots[k])
               at.push_back(box_t<1>(slot.m, slot.top));
           const vec_t<2> direction = (k == 0 ? plan.sign : -plan.sign) * line[k].second;
-          report<notch_intersects_hole_error_t>(k == 0 ? *p0 : *p1, slice[1 - k], at, line[k].first, direction);
+          report<notch_intersects_hole_error_t>(k == 0 ? *p0 : *p1, slice[1 - k], at, line[k].first, direction,
+                                                k == 0 ? p1 : p0);
         }
         continue;
       }
@@ -401,9 +443,9 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
         report<multiple_notches_error_t>(*p1, s0, overlap, line[1].first, line[1].second, p0);
       }
       const bool reversed = plan.sign < 0;
-      cut_slots(params, run.parts[p0.get()], *p0, *p1, label0, line[0].first, plan.sign * line[0].second,
+      cut_slots(params, run.parts[p0.get()], *p1, label0, line[0].first, plan.sign * line[0].second,
                 plan.slots[0], reversed);
-      cut_slots(params, run.parts[p1.get()], *p1, *p0, label1, line[1].first, -plan.sign * line[1].second,
+      cut_slots(params, run.parts[p1.get()], *p0, label1, line[1].first, -plan.sign * line[1].second,
                 plan.slots[1], reversed != second_side);
     }
 }
@@ -415,24 +457,6 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
 struct sizes_t {
   double crumb, filter;
 };
-
-double crumb_area(double stock_depth) { return stock_depth * stock_depth / 16; }
-
-// Takes the parts of at most `crumb` out of their slices before anything is
-// notched into them; returns how many.
-int drop_crumbs(const slices_t& slices, double crumb)
-{
-  int dropped = 0;
-  for (const auto& slice : slices) {
-    const std::size_t before = slice->parts.size();
-    std::erase_if(slice->parts, [&](const auto& part) { return polys_area(part->polygons) <= crumb; });
-    if (slice->parts.size() != before) {
-      dropped += int(before - slice->parts.size());
-      slice->name_parts();
-    }
-  }
-  return dropped;
-}
 
 // The pieces a part became: the part itself first (its largest piece), then
 // the new parts of the others; empty when nothing of it was left.
@@ -492,11 +516,13 @@ int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<c
   for (const auto& part : slice.parts) {
     KERFWORK_ASSERT(!part->colors.empty());
     KERFWORK_ASSERT(part->colors[0]==vec_t<3>(0,0,1));
-    const std::vector<cut_t>& cuts = run.parts[part.get()].cuts;
+    part_state& state = run.parts[part.get()];
+    const std::vector<cut_t>& cuts = state.cuts;
     if (cuts.empty()) {
       kept.push_back(part);
       continue;
     }
+    run.numbers_left_off += label_notches(run.params, *part, state, *part);
     polys_t shapes;
     for (const cut_t& cut : cuts)
       shapes.push_back(cut.shape);
@@ -618,7 +644,7 @@ void notch(const slices_t& slices, const prop_manager& props, errors_t& errors)
     for (const auto& part : slice->parts)
       if (flipped.count(part->name))
         part->flipped = true;
-  int dropped = drop_crumbs(slices, sizes.crumb);
+  int dropped = drop_crumbs(slices, sizes.crumb, true);
   for (const auto& slice : slices)
     for (const auto& part : slice->parts)
       run.parts[part.get()].outline = polygon_segment_tree(part->polygons);
@@ -643,6 +669,8 @@ void notch(const slices_t& slices, const prop_manager& props, errors_t& errors)
     dropped += cut_notches(run, *slice, sizes, pieces);
   if (dropped > 0)
     printf_flush("DROPPED %d PIECES with area < %f\n", dropped, std::max(sizes.crumb, sizes.filter));
+  if (run.numbers_left_off > 0)
+    printf_flush("LEFT OFF %d NOTCH NUMBERS with no room beside their notch\n", run.numbers_left_off);
   partner_graph_t graph;
   join_partners(run, pieces, graph);
   check_components(errors, slices, graph);

@@ -2,6 +2,7 @@
 // Checks that mark parts unfit to cut without removing them: parts too small
 // for the construction, and regions so thin they may break. Both append to
 // the part's own errors; the part stays in its slice, unchanged otherwise.
+// And the one clean-up that does remove: crumbs and loops of no area.
 
 #include "kerfwork/geom/part.h"
 #include "kerfwork/slicer/slice.h"
@@ -15,5 +16,17 @@ int filter_small_parts(slice_t& slice, double filter_area);
 // The part's thinness test (part_t::check_thinness): at most one
 // thin_part_error_t, holding the regions narrower than 2 * width.
 void check_part_thinness(part_t& part, double width);
+
+// The crumb size: a square of a quarter of the stock's thickness, dust no
+// cutter makes (1 mm² on 4 mm stock).
+inline double crumb_area(double stock_depth) { return stock_depth * stock_depth / 16; }
+
+// Takes out of every part its loops of no area (fewer than three points, or
+// an area within 1e-12 of the square of the loop's extent: a slit cut out
+// and back), with their colours and gaps, and out of every slice the parts of at
+// most `crumb` material left; the slice's parts are named afresh when
+// `rename` (before anything refers to their names). Returns how many parts
+// were taken out.
+int drop_crumbs(const std::vector<std::shared_ptr<slice_t>>& slices, double crumb, bool rename);
 
 }  // namespace kerfwork::slicer

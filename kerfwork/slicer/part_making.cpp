@@ -107,6 +107,17 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
     return false;
   }
 
+  // Stacked slices drop their crumbs after every step that may leave some
+  // (notching drops those of interlocked ones itself): the cross-sections'
+  // specks, split pieces, what the kerf compensation shrinks away.
+  const double crumb = crumb_area(props.get<double>("stock_depth"));
+  int crumbs = 0;
+  const auto drop_stacked_crumbs = [&](bool rename) {
+    if (!is_waffle && budget == 0)
+      crumbs += drop_crumbs(slices, crumb, rename);
+  };
+  drop_stacked_crumbs(true);
+
   if (is_waffle && !guarded("notching error", errors, [&] {
         printf_flush("notching\n");
         notch(slices, props, errors);
@@ -127,6 +138,7 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
           [&](std::size_t i) { slices[i]->parts = std::move(pieces[i]); });
       }))
     return false;
+  drop_stacked_crumbs(false);
 
   if (budget == 0) {
     if (props.get<bool>("is_check_thinness") && !guarded("thinness check error", errors, [&] {
@@ -159,22 +171,34 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
   if (compensated && !guarded("kerf compensation error", errors,
                               [&] { compensate_kerf(slices, biscuits, props.get<double>("kerf")); }))
     return false;
+  drop_stacked_crumbs(false);
+  if (crumbs > 0)
+    printf_flush("DROPPED %d PIECES with area < %f\n", crumbs, crumb);
 
   const bool label = budget == 0 && props.get<bool>("is_label_parts");
   const label_search_t search =
     label ? search_label_places(slices, smallest_label_size(props.get<double>("stock_depth"))) : label_search_t{};
   std::size_t p = 0;
+  std::vector<std::string> unlabelled;
+  const auto report_unlabelled = [&] {
+    if (!unlabelled.empty())
+      errors.push_back(std::make_shared<unlabelled_parts_error_t>(std::move(unlabelled)));
+  };
   for (const auto& slice : slices) {
     if (label && !guarded("labeling error", errors, [&] {
           for (const auto& part : slice->parts) {
             if (search.failures[p])
               std::rethrow_exception(search.failures[p]);
-            put_label(*part, search.places[p++]);
+            if (!put_label(*part, search.places[p++]))
+              unlabelled.push_back(part->name);
           }
-        }))
+        })) {
+      report_unlabelled();
       return false;
+    }
     all_parts.insert(all_parts.end(), slice->parts.begin(), slice->parts.end());
   }
+  report_unlabelled();
   return true;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Part making: slices to finished parts. In order, over all slices: the area
 // filter (or, with a page budget, the check of the total part area against
-// the pages), notching (interlocked), splitting (`split_large_parts`), the
+// the pages; without one, stacked slices drop their crumbs and loops of no
+// area here (part_checks.h, parts named afresh), again after splitting and
+// after the kerf compensation, and the log says "DROPPED <n> PIECES with
+// area < <crumb>" once), notching (interlocked), splitting (`split_large_parts`), the
 // thinness check, the outlines of the next layer and the biscuits or dowel
 // holes (stacked), the dowel pieces, the labels, and finally every part
 // collected into one list. Each phase runs guarded: an exception becomes one
@@ -33,7 +36,8 @@ namespace kerfwork::slicer {
 // smaller) and "labeling error" (without a budget and with
 // `is_label_parts`, per slice; labels no smaller than
 // smallest_label_size(`stock_depth`), their room searched for every part on
-// all cores and the labels put on in order). Parts go to `all_parts` slice by slice;
+// all cores and the labels put on in order; the parts left without one are
+// named in one unlabelled_parts_error_t). Parts go to `all_parts` slice by slice;
 // a labeling failure leaves those of the slices before. With budget > 0:
 // too_many_pages_t when page width x height x budget is below the parts'
 // total area (uncaught), and no filter, thinness check, outlines, biscuits

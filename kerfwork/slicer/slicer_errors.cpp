@@ -2,6 +2,7 @@
 
 #include "kerfwork/base/format.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kerfwork::slicer {
@@ -15,6 +16,25 @@ void notch_error_t::transform(const mat_t<3, 3, double>& m)
 }
 
 std::string notch_intersects_hole_error_t::message() const { return "notch intersects hole in part"; }
+
+std::string narrow_slots_error_t::message() const
+{
+  return format("%d of %d biscuit slots are narrower than the tool and are cut without relief for it; larger "
+                "biscuits (-- -biscuit_diameter) leave it room",
+                narrow, slots);
+}
+
+std::string unlabelled_parts_error_t::message() const
+{
+  const std::size_t shown = std::min<std::size_t>(names.size(), 12);
+  std::string text = format(names.size() == 1 ? "%d part has no room for its label: " : "%d parts have no room for their label: ",
+                            static_cast<int>(names.size()));
+  for (std::size_t i = 0; i < shown; ++i)
+    text += (i == 0 ? "" : ", ") + names[i];
+  if (shown < names.size())
+    text += format(" and %d more", static_cast<int>(names.size() - shown));
+  return text;
+}
 
 std::string two_spline_parts_intersect_t::message() const
 {

@@ -41,6 +41,10 @@ public:
 
   std::weak_ptr<slice_t> crossing_slice;
   std::vector<vec_t<2>> points;
+  // The crossing part, when the error concerns one (a notch into a hole, a
+  // second crossing with a part); empty when it concerns the part's own
+  // crossing line.
+  std::weak_ptr<part_t> crossing_part;
 };
 
 // "notch intersects hole in part"
@@ -61,9 +65,28 @@ public:
 class multiple_notches_error_t : public notch_error_t {
 public:
   std::string message() const override;
+};
 
-  // Empty when the error concerns the part's own crossing line.
-  std::weak_ptr<part_t> crossing_part;
+// "<narrow> of <slots> biscuit slots are narrower than the tool and are cut
+// without relief for it; larger biscuits (-- -biscuit_diameter) leave it
+// room": slots a tool of that diameter cannot route.
+class narrow_slots_error_t : public error_t {
+public:
+  narrow_slots_error_t(int narrow, int slots) : narrow(narrow), slots(slots) {}
+  std::string message() const override;
+
+  int narrow = 0;
+  int slots = 0;
+};
+
+// "<n> parts have no room for their label: <names joined by ', '>", the
+// first twelve names and then " and <m> more": parts that go unlabelled.
+class unlabelled_parts_error_t : public error_t {
+public:
+  explicit unlabelled_parts_error_t(std::vector<std::string> names) : names(std::move(names)) {}
+  std::string message() const override;
+
+  std::vector<std::string> names;
 };
 
 // "parts fall into multiple connected components; model will fall

@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <string>
 #include <system_error>
@@ -313,8 +314,23 @@ int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, int boundar
   static const std::vector<std::shared_ptr<kerfwork::part_t>> none;
   const auto& parts = panels ? (driver->panels() ? driver->panels()->allParts() : none)
                              : (driver->slices() ? driver->slices()->allParts() : none);
+  // Places are told where the part lies on its sheet, in the run's unit.
+  // The plans centre the packed page on the stock.
+  std::map<const kerfwork::part_t*, PartPlacement> placements;
+  if (driver->layout() && !driver->layout()->data().empty() && driver->fabParams() && driver->sliceParams()) {
+    const auto& sheets = driver->layout()->data();
+    const SplitSizes sizes = splitSizes(driver, line);
+    const kerfwork::vec_t<2> margin = (sizes.stock - sizes.page) * 0.5;
+    for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet)
+      for (const kerfwork::LayoutInfo& info : sheets[sheet])
+        if (info.part) placements[info.part.get()] = {int(sheet), info.position + margin, info.angle};
+  }
+  const double toRunUnit = 1 / voDMD::FabParams::toInches(1, line.units);
   for (const auto& part : parts) {
-    for (const auto& error : part->errors) err << "plystack: part " << part->name << ": " << error->message() << '\n';
+    const auto placed = placements.find(part.get());
+    const PartPlacement placement = placed == placements.end() ? PartPlacement{} : placed->second;
+    for (const auto& error : part->errors)
+      err << "plystack: part " << part->name << ": " << partErrorText(*part, *error, placement, toRunUnit) << '\n';
     count += int(part->errors.size());
   }
   if (unpaired && boundaryEdges > 0 && !line.repair) err << openMeshHint(boundaryEdges) << '\n';

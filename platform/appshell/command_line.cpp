@@ -157,6 +157,24 @@ const char* conflict(const CommandLine& line)
   return nullptr;
 }
 
+// Interlocked and radial notches are drawn the kerf narrower than the stock,
+// and never narrower than half of it; a kerf above half the stock thickness
+// would have them cut wider than the stock: refused, with why. Without
+// --stock the thickness is the document's 0.155 inches, in the run's unit.
+std::string kerfRefusal(const CommandLine& line)
+{
+  if (!line.kerf || (line.construction != CommandLine::Interlocked && line.construction != CommandLine::Radial))
+    return "";
+  const double perInch = line.units == "mm" ? 25.4 : line.units == "cm" ? 2.54 : line.units == "ft" ? 1 / 12.0 : 1;
+  const double depth = line.stock ? (*line.stock)[2] : 0.155 * perInch;
+  if (!(*line.kerf > depth / 2)) return "";
+  std::ostringstream text;
+  text << "--kerf " << *line.kerf << " is more than half the stock thickness " << depth
+       << ": notches are drawn the kerf narrower than the stock and at least half as wide as it, so they would be cut "
+       << depth / 2 + *line.kerf << " wide; use a kerf of at most " << depth / 2 << " or thicker stock";
+  return text.str();
+}
+
 }  // namespace
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::ostream& err)
@@ -202,6 +220,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   }
   if (conflicting) return fail("choose one of --stacked, --interlocked, --radial and --panels");
   if (const char* reason = conflict(line)) return fail(reason);
+  if (const std::string reason = kerfRefusal(line); !reason.empty()) return fail(reason);
   if (line.help || line.version) return true;
   if (line.mesh.empty()) return fail("no mesh file given");
   line.document = hasExtension(line.mesh, "plyk");

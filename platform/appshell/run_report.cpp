@@ -1,8 +1,11 @@
 #include "platform/appshell/run_report.h"
 
 #include "kerfwork/geom/part.h"
+#include "kerfwork/paneler/panel_joinery_errors.h"
+#include "kerfwork/slicer/slicer_errors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -142,6 +145,74 @@ std::string splitPartsLine(const std::vector<std::shared_ptr<kerfwork::part_t>>&
   return "plystack: " + std::to_string(split.size()) + (one ? " part was" : " parts were") +
          " larger than the stock and " + (one ? "was" : "were") + " split into " + std::to_string(pieces) +
          " pieces to fit it";
+}
+
+namespace {
+
+// A point of the part's frame where it lies on its sheet, in the run's unit.
+kerfwork::vec_t<2> onSheet(const kerfwork::part_t& part, const PartPlacement& placement, double toRunUnit,
+                           const kerfwork::vec_t<2>& p)
+{
+  kerfwork::vec_t<2> q = p;
+  if (placement.sheet >= 0) {
+    const double a = placement.angle * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const kerfwork::vec_t<2> d = p - part.box.min;
+    q = placement.position + kerfwork::vec_t<2>(c * d.x() - s * d.y(), s * d.x() + c * d.y());
+  }
+  return q * toRunUnit;
+}
+
+std::string pointText(const kerfwork::vec_t<2>& p)
+{
+  std::ostringstream text;
+  text.precision(5);
+  text << '(' << p.x() << ", " << p.y() << ')';
+  return text.str();
+}
+
+// " on sheet N", or " of the part (not on a sheet)" for a part left off.
+std::string sheetText(const PartPlacement& placement)
+{
+  return placement.sheet >= 0 ? " on sheet " + std::to_string(placement.sheet + 1) : " of the part (not on a sheet)";
+}
+
+// The partner part; for a notch into a hole, its slice when the part is
+// gone (a second crossing names its slice in its own words).
+std::string partnerText(const kerfwork::slicer::notch_error_t& error)
+{
+  if (const auto partner = error.crossing_part.lock()) return " (partner " + partner->name + ")";
+  const auto slice = error.crossing_slice.lock();
+  if (slice && dynamic_cast<const kerfwork::slicer::notch_intersects_hole_error_t*>(&error))
+    return " (partner slice " + slice->name() + ")";
+  return "";
+}
+
+}  // namespace
+
+std::string partErrorText(const kerfwork::part_t& part, const kerfwork::error_t& error, const PartPlacement& placement,
+                          double toRunUnit)
+{
+  const auto place = [&](const kerfwork::vec_t<2>& p) { return pointText(onSheet(part, placement, toRunUnit, p)); };
+  if (const auto* thin = dynamic_cast<const kerfwork::thin_part_error_t*>(&error)) {
+    std::string text = "part is thin near";
+    const std::size_t shown = std::min<std::size_t>(thin->thin_regions.size(), 3);
+    for (std::size_t i = 0; i < shown; ++i) {
+      kerfwork::box_t<2> box;
+      for (const kerfwork::vec_t<2>& p : thin->thin_regions[i]) box.extend(p);
+      text += (i == 0 ? " " : ", ") + place(box.center());
+    }
+    if (shown < thin->thin_regions.size())
+      text += " and " + std::to_string(thin->thin_regions.size() - shown) + " more places";
+    return text + sheetText(placement);
+  }
+  if (const auto* edge = dynamic_cast<const kerfwork::panel_joinery::joinery_didnt_fit_error_t*>(&error))
+    return "edge " + place(edge->from) + "-" + place(edge->to) + sheetText(placement) + " too small for joinery";
+  if (const auto* notch = dynamic_cast<const kerfwork::slicer::notch_error_t*>(&error)) {
+    std::string text = error.message() + partnerText(*notch);
+    if (!notch->points.empty()) text += " near " + place(notch->points.front()) + sheetText(placement);
+    return text;
+  }
+  return error.message();
 }
 
 }  // namespace voQUI

@@ -15,6 +15,7 @@
 
 namespace kerfwork {
 class part_t;
+class error_t;
 }
 
 namespace voQUI {
@@ -63,5 +64,23 @@ std::string explainRefusedSplit(const std::string& message, const SplitSizes& si
 // otherwise.
 // Cost: O(parts).
 std::string splitPartsLine(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts);
+
+// Where a part lies on the plans: its sheet (0-based) and the placement the
+// layout gave it (the box minimum's position on the sheet, engine lengths,
+// and the turn in degrees about it), or no sheet (sheet -1).
+struct PartPlacement {
+  int sheet = -1;
+  kerfwork::vec_t<2> position;
+  double angle = 0;
+};
+
+// The text of one of a part's own errors as the run prints it: its places
+// (a thin region's middle, a notch error's first point, a panel edge's ends)
+// on the part's sheet ("on sheet N", counted from 1) in the run's unit
+// (`toRunUnit` times engine lengths) rather than in the engine's own frame,
+// and for a notch that meets a hole or a second crossing the partner part it
+// concerns; any other error in the engine's words.
+std::string partErrorText(const kerfwork::part_t& part, const kerfwork::error_t& error, const PartPlacement& placement,
+                          double toRunUnit);
 
 }  // namespace voQUI

@@ -113,6 +113,10 @@ TEST_F(PlystackRun, WrongCommandLinesGiveStatusTwoAndNameTheCulprit)
     {{"notes.txt"}, "notes.txt"},
     {{mesh, "--", "-no_such_key", "1"}, "'-no_such_key' does not name an installed property"},
     {{mesh, "--", "-layout_algorithm", "fancy"}, "'fancy'"},
+    // Notches are drawn the kerf narrower than the stock, never below half of it.
+    {{"--units", "mm", "--interlocked", "--stock", "600,400,4", "--kerf", "3", mesh},
+     "--kerf 3 is more than half the stock thickness 4"},
+    {{"--radial", "--kerf", "0.1", mesh}, "--kerf 0.1 is more than half the stock thickness 0.155"},
   };
   for (const auto& [args, culprit] : table) {
     const Outcome r = run(args);
@@ -294,9 +298,12 @@ TEST_F(PlystackRun, InterlockedAndRadialPartsFitTogether)
     if (job.clean) {
       EXPECT_EQ(partErrors(r.err), std::vector<std::string>()) << r.err;
     }
-    // A notch into a hole is never cut; a pair that would need one is named.
-    for (const std::string& line : partErrors(r.err))
-      EXPECT_NE(line.find("notch intersects hole in part"), std::string::npos) << line;
+    // A notch into a hole is never cut; a pair that would need one is named,
+    // with the partner and where on which sheet, in the run's unit.
+    for (const std::string& line : partErrors(r.err)) {
+      EXPECT_NE(line.find("notch intersects hole in part (partner "), std::string::npos) << line;
+      EXPECT_NE(line.find(") on sheet "), std::string::npos) << line;
+    }
   }
 }
 
@@ -410,6 +417,107 @@ TEST_F(PlystackRun, TooManyBiscuitsBetweenTwoSlicesSaySoAndHowToGoOn)
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_GT(sheetsOf(r), 255) << r.out;
   EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
+}
+
+// Biscuit slots (1.14 mm biscuits) with a tool's relief at their corners, in
+// a millimetre run: every slot outline stays a loop that crosses nothing,
+// with a kerf too; a tool wider than the slot leaves the relief off and says
+// so once, with the count.
+TEST_F(PlystackRun, ToolReliefKeepsEveryBiscuitSlotSound)
+{
+  const struct {
+    Args options;
+    bool narrow;
+  } runs[] = {
+    {{"--tool", "1"}, false},
+    {{"--tool", "1", "--kerf", "0.3"}, false},
+    {{"--tool", "3"}, true},
+    {{"--tool", "3", "--kerf", "0.3"}, true},
+  };
+  for (const auto& job : runs) {
+    SCOPED_TRACE(job.options[1] + (job.options.size() > 2 ? " kerf" : ""));
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,4", "--dxf", plan("plan.dxf").string()};
+    args.insert(args.end(), job.options.begin(), job.options.end());
+    args.push_back(torus.string());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    const std::string narrow = "plystack: 72 of 72 biscuit slots are narrower than the tool";
+    const std::size_t at = r.err.find(narrow);
+    EXPECT_EQ(at != std::string::npos, job.narrow) << r.err;
+    if (at != std::string::npos)
+      EXPECT_EQ(r.err.find(narrow, at + 1), std::string::npos) << r.err;
+  }
+}
+
+// The pieces notches cut off interlocked tori are labelled (along
+// themselves where they are slanted); what still has no room is named once,
+// as the program's own line, and counts as an error under --strict.
+TEST_F(PlystackRun, EveryPartIsLabelledOrNamedOnceOnStandardError)
+{
+  for (const char* count : {"12", "20"}) {
+    SCOPED_TRACE(count);
+    const Outcome r = run({"--interlocked", "--slices", count, "--stock", "30,20,0.25", torus.string()});
+    std::istringstream lines(r.err);
+    int unprefixed = 0, reports = 0;
+    for (std::string line; std::getline(lines, line);) {
+      unprefixed += line.rfind("no room for the label", 0) == 0;
+      reports += line.find("no room for their label") != std::string::npos ||
+                 line.find("no room for its label") != std::string::npos;
+      if (line.find("no room for") != std::string::npos && line.rfind("no room", 0) != 0)
+        EXPECT_EQ(line.rfind("plystack: ", 0), 0u) << line;
+    }
+    EXPECT_EQ(unprefixed, 0) << r.err;
+    EXPECT_LE(reports, 1) << r.err;
+    if (std::string(count) == "12") {
+      EXPECT_EQ(reports, 0) << r.err;
+    } else {
+      EXPECT_EQ(reports, 1) << r.err;
+      EXPECT_EQ(run({"--strict", "--interlocked", "--slices", count, "--stock", "30,20,0.25", torus.string()}).status,
+                1);
+    }
+  }
+}
+
+// A part's own errors tell where, on which sheet, in the run's unit, and
+// with whom: ten interlocked slices of the torus, where two pairs would need
+// a notch into a ring's hole, in inches and in millimetres.
+TEST_F(PlystackRun, PartErrorsNameThePartnerAndThePlaceOnTheSheet)
+{
+  std::vector<std::string> places[2];
+  for (int mm = 0; mm < 2; ++mm) {
+    const Outcome r = mm ? run({"--units", "mm", "--size", "203.2", "--interlocked", "--slices", "10", "--stock",
+                                "762,508,6.35", torus.string()})
+                         : run({"--interlocked", "--slices", "10", "--stock", "30,20,0.25", torus.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = partErrors(r.err);
+    ASSERT_FALSE(lines.empty()) << r.err;
+    for (const std::string& line : lines) {
+      EXPECT_NE(line.find("notch intersects hole in part (partner "), std::string::npos) << line;
+      const std::size_t near = line.find(" near (");
+      ASSERT_NE(near, std::string::npos) << line;
+      EXPECT_NE(line.find(") on sheet 1"), std::string::npos) << line;
+      double x = 0, y = 0;
+      ASSERT_EQ(std::sscanf(line.c_str() + near, " near (%lf, %lf)", &x, &y), 2) << line;
+      // On the sheet, in the run's unit.
+      const double width = mm ? 762 : 30, height = mm ? 508 : 20;
+      EXPECT_GT(x, 0) << line;
+      EXPECT_LT(x, width) << line;
+      EXPECT_GT(y, 0) << line;
+      EXPECT_LT(y, height) << line;
+      places[mm].push_back(line.substr(near));
+    }
+  }
+  // The same places, the millimetre ones 25.4 times the inch ones.
+  ASSERT_EQ(places[0].size(), places[1].size());
+  for (std::size_t i = 0; i < places[0].size(); ++i) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::sscanf(places[0][i].c_str(), " near (%lf, %lf)", &x0, &y0);
+    std::sscanf(places[1][i].c_str(), " near (%lf, %lf)", &x1, &y1);
+    EXPECT_NEAR(x1, 25.4 * x0, 0.01 * x1) << places[0][i] << " / " << places[1][i];
+    EXPECT_NEAR(y1, 25.4 * y0, 0.01 * y1) << places[0][i] << " / " << places[1][i];
+  }
 }
 
 TEST_F(PlystackRun, ToolAndRepairChangeThePlans)

@@ -28,6 +28,24 @@ const vec_t<3> green(0, 1, 0), blue(0, 0, 1);
   return ::testing::AssertionFailure() << a << " vs " << b;
 }
 
+// Brute force: two edges of the loop that are not neighbours meet.
+bool crosses_itself(const poly_t& loop)
+{
+  const auto turn = [](const vec_t<2>& o, const vec_t<2>& a, const vec_t<2>& b) {
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+  };
+  const std::size_t n = loop.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1)
+        continue;
+      const vec_t<2>&a = loop[i], &b = loop[(i + 1) % n], &c = loop[j], &e = loop[(j + 1) % n];
+      if (turn(a, b, c) * turn(a, b, e) <= 0 && turn(c, e, a) * turn(c, e, b) <= 0)
+        return true;
+    }
+  return false;
+}
+
 std::vector<std::shared_ptr<part_t>> run(const std::vector<std::shared_ptr<slice_t>>& slices, const prop_manager& props,
                                          errors_t& errors)
 {
@@ -149,6 +167,62 @@ TEST(Biscuits, SlotsAreClockwiseHolesTheKerfWiderThanTheBiscuit)
     }
     // The biscuit itself keeps the diameter.
     EXPECT_NEAR(biscuits[0]->box.dims().x(), d, 1e-6);
+  }
+}
+
+// A tool relief never crosses the slot's own outline: a slot with room for
+// two reliefs on a side keeps them apart, one with less has them merged into
+// one outline, and one narrower than the tool (which cannot route it) stays
+// sharp and is counted, once, in a narrow_slots_error_t.
+TEST(Biscuits, ToolReliefNeverCrossesTheSlot)
+{
+  const double d = 0.045;
+  struct Case {
+    double kerf, tool;
+    bool relieved;
+  };
+  // 1 mm and 3 mm tools with and without a 0.3 mm kerf, and reliefs apart.
+  const double mm = 1 / 25.4;
+  for (const Case& c : {Case{0, 0.02, true}, Case{0, 1 * mm, true}, Case{0.3 * mm, 1 * mm, true},
+                        Case{0, 3 * mm, false}, Case{0.3 * mm, 3 * mm, false}}) {
+    SCOPED_TRACE(::testing::Message() << "kerf " << c.kerf << " tool " << c.tool);
+    auto props = slicer_props();
+    props->set("kerf", c.kerf);
+    props->set("tool_diameter", c.tool);
+    auto slices = stack_of({{square(0, 0, 4, 4)}, {square(0, 0, 4, 4)}});
+    errors_t errors;
+    const auto biscuits = run(slices, *props, errors);
+    ASSERT_EQ(biscuits.size(), 2u);
+    const double side = d + c.kerf;
+    for (const auto& slice : slices)
+      for (std::size_t k = 1; k < 3; ++k) {
+        const poly_t& slot = slice->parts[0]->polygons[k];
+        EXPECT_FALSE(crosses_itself(slot));
+        EXPECT_LT(signed_poly_area(slot), 0);
+        const box_t<2> box = bounding_box(polys_t{slot});
+        if (!c.relieved) {
+          EXPECT_EQ(slot.size(), 4u);
+          EXPECT_NEAR(box.dims().x(), side, 1e-12);
+          continue;
+        }
+        // The square lies inside the relieved slot (its corners on it or
+        // within), and nothing reaches farther than a tool's diameter out.
+        const vec_t<2> centre = box.center();
+        for (double sx : {-1.0, 1.0})
+          for (double sy : {-1.0, 1.0}) {
+            const vec_t<2> corner = centre + 0.5 * side * vec_t<2>(sx, sy);
+            EXPECT_TRUE(point_inside_polygon(slot, corner) || point_polygon_distance(slot, corner) < 1e-9);
+          }
+        EXPECT_GT(box.dims().x(), side);
+        EXPECT_LT(box.dims().x(), side + 2 * c.tool);
+      }
+    std::string narrow;
+    for (const auto& error : errors)
+      if (dynamic_cast<narrow_slots_error_t*>(error.get()))
+        narrow += error->message();
+    EXPECT_EQ(narrow, c.relieved ? ""
+                                 : "4 of 4 biscuit slots are narrower than the tool and are cut without relief for it; "
+                                   "larger biscuits (-- -biscuit_diameter) leave it room");
   }
 }
 

@@ -134,17 +134,23 @@ TEST(Notch, FlippingSwapsTheEndsOfBothParts)
     EXPECT_EQ(y.parts[2]->name, y.name() + "-3");
   }
   // The labels keep their reading direction in the plane, so relative to the
-  // notch, which now runs the other way, they are reversed: the same strokes,
-  // each moved along +x past the notch middle.
+  // notch, which now runs the other way, they are reversed: the same strokes
+  // (each number as large as the room beside its notch allows, the other
+  // notches' now elsewhere), moved along +x to the notch's other side.
   const part_t& before = *plain[1]->parts[0];
   ASSERT_EQ(z2.labels.size(), before.labels.size());
   for (std::size_t i = 0; i < z2.labels.size(); ++i) {
     ASSERT_EQ(z2.labels[i].size(), before.labels[i].size());
-    const vec_t<2> shift = z2.labels[i][0] - before.labels[i][0];
-    EXPECT_GT(shift.x(), 0.5);
-    EXPECT_NEAR(shift.y(), 0, 1e-8);
-    for (std::size_t j = 0; j < z2.labels[i].size(); ++j)
-      EXPECT_NEAR(length(z2.labels[i][j] - before.labels[i][j] - shift), 0, 1e-8);
+    double scale = 0;
+    EXPECT_GT(z2.labels[i][0].x(), before.labels[i][0].x());
+    for (std::size_t j = 1; j < z2.labels[i].size(); ++j) {
+      const vec_t<2> a = before.labels[i][j] - before.labels[i][0], b = z2.labels[i][j] - z2.labels[i][0];
+      if (length(a) < 1e-9)
+        continue;
+      if (scale == 0)
+        scale = length(b) / length(a);
+      EXPECT_NEAR(length(b - scale * a), 0, 1e-8);  // same direction, one scale a stroke
+    }
   }
 }
 
@@ -165,6 +171,64 @@ TEST(Notch, LabelSizeAndPlace)
     y.add_label("1", s * x, 0, s, 1, 0);
     EXPECT_EQ(slices[0]->parts[0]->labels, z.labels) << max_label;
     EXPECT_EQ(slices[1]->parts[0]->labels, y.labels) << max_label;
+  }
+}
+
+// Brute force: the label stroke points of the part outside its material
+// (even-odd over its loops) plus the stroke segments that cross its outline.
+int strokes_off_material(const part_t& part)
+{
+  const auto turn = [](const vec_t<2>& o, const vec_t<2>& a, const vec_t<2>& b) {
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+  };
+  int off = 0;
+  for (const poly_t& stroke : part.labels)
+    for (std::size_t j = 0; j < stroke.size(); ++j) {
+      const vec_t<2>& p = stroke[j];
+      bool in = false;
+      for (const poly_t& loop : part.polygons)
+        for (std::size_t i = 0, k = loop.size() - 1; i < loop.size(); k = i++) {
+          const vec_t<2>&a = loop[i], &b = loop[k];
+          if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y()))
+            in = !in;
+          if (j + 1 < stroke.size())
+            off += turn(a, b, p) * turn(a, b, stroke[j + 1]) < 0 && turn(p, stroke[j + 1], a) * turn(p, stroke[j + 1], b) < 0;
+        }
+      off += !in;
+    }
+  return off;
+}
+
+TEST(Notch, NumbersStayClearOfTheOtherNotches)
+{
+  // Two Y plates 0.3 apart across one Z plate: the first reaches across it
+  // and is notched from its middle, the second ends at x = 4, so its notch
+  // starts at x = -3 and runs past the first one's number. Each number stays
+  // on the material, crossing no cut; and beside its own notch.
+  // With the second plate as wide as the first, both notches start at the
+  // middle, side by side: their numbers stay apart, not heaped.
+  for (const double end : {4.0, 10.0}) {
+    SCOPED_TRACE(end);
+    auto props = slicer_props();
+    const slices_t slices = {slice_with("Z", mat_t<3>::id(), 1, 0, {square(-10, -10, 10, 10)}, *props),
+                             slice_with("Y", y_frame, 1, 0, {square(-10, -10, 10, 10)}, *props),
+                             slice_with("Y", y_frame, 2, 0.3, {square(-10, -10, end, 10)}, *props)};
+    run_notch(slices, *props);
+    for (const auto& slice : slices)
+      for (const auto& part : slice->parts) {
+        EXPECT_FALSE(part->labels.empty()) << part->name;
+        EXPECT_EQ(strokes_off_material(*part), 0) << part->name;
+      }
+    // Z-1's numbers, "1" then "2", in the order of its notches.
+    const part_t& z = *slices[0]->parts[0];
+    part_t one(4, 0.002);
+    one.add_label("1", 0, 0, 1, 1, 0);
+    ASSERT_GT(z.labels.size(), one.labels.size());
+    box_t<2> first, second;
+    for (std::size_t i = 0; i < z.labels.size(); ++i)
+      for (const vec_t<2>& p : z.labels[i])
+        (i < one.labels.size() ? first : second).extend(p);
+    EXPECT_FALSE(first.intersects(second)) << first.min << first.max << " " << second.min << second.max;
   }
 }
 

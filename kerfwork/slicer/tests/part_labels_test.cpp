@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace kerfwork {
 namespace {
 
@@ -95,6 +98,45 @@ TEST(LabelPart, KeepsClearOfTheNotchNumbers)
   const box_t<2> name = label_box(part, numbers);
   EXPECT_FALSE(name.intersects(number));
   EXPECT_TRUE(box_inside_polygons(part.polygons, name));
+}
+
+// Brute force: every stroke point of the label inside the outline, by the
+// crossings of a ray to +x.
+bool strokes_inside(const part_t& part, const poly_t& outline)
+{
+  for (const poly_t& stroke : part.labels)
+    for (const vec_t<2>& p : stroke) {
+      bool in = false;
+      for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        const vec_t<2>&a = outline[i], &b = outline[j];
+        if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y()))
+          in = !in;
+      }
+      if (!in)
+        return false;
+    }
+  return true;
+}
+
+TEST(LabelPart, ASlantedSliverIsLabelledAlongItself)
+{
+  // Strips 6 x 0.3 turned by 20 to 160 degrees: no room across nor upwards
+  // for a name 0.15 in size, room along the strip; the label runs along it and
+  // stays inside.
+  for (const double degrees : {20.0, 35.0, 60.0, 125.0, 160.0}) {
+    SCOPED_TRACE(degrees);
+    const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+    poly_t strip;
+    for (const vec_t<2>& p : square(-3, -0.15, 3, 0.15))
+      strip.push_back({c * p.x() - s * p.y(), s * p.x() + c * p.y()});
+    part_t part = part_of(strip, "Y-10-1");
+    EXPECT_EQ(labelled(part, 0.15), "");
+    ASSERT_FALSE(part.labels.empty());
+    EXPECT_TRUE(strokes_inside(part, strip));
+    // Inside a strip 0.3 wide and longer than its diagonal across: along it.
+    const box_t<2> box = label_box(part);
+    EXPECT_GT(std::hypot(box.dims().x(), box.dims().y()), 0.45);
+  }
 }
 
 TEST(LabelPart, LeftOffWithALineWhenNothingReadableFits)

@@ -90,6 +90,42 @@ TEST(MakeParts, StackedPhasesInOrder)
   EXPECT_TRUE(has_label_color(*r.all[0], {1, 1, 0}));
 }
 
+// Stacked slices keep no crumb (a speck of the cross-section no larger than
+// a square of a quarter of the stock) and no loop that encloses nothing (a
+// slit cut out and back), whatever the kerf.
+TEST(MakeParts, StackedSlicesDropCrumbsAndLoopsOfNoArea)
+{
+  for (const double kerf : {0.0, 0.01}) {
+    SCOPED_TRACE(kerf);
+    auto props = slicer_props();
+    props->set("filter_area", 0.0);
+    props->set("kerf", kerf);
+    const double speck = 0.06;  // 0.0036 square inches, below 0.25² / 16
+    slices_t slices = stack_of({{square(0, 0, 4, 4), square(5, 5, 5 + speck, 5 + speck)}, {square(0, 0, 4, 4)}});
+    ASSERT_EQ(slices[0]->parts.size(), 2u);
+    part_t& slit = *slices[1]->parts[0];
+    slit.install_polygon({{1, 2}, {2, 2}}, {0, 1, 0}, 0);
+    slit.install_polygon({{1, 3}, {2, 3}, {1.5, 3}}, {0, 1, 0}, 0);
+    const run_result r = run(slices, *props);
+    ASSERT_TRUE(r.ok);
+    EXPECT_NE(r.out.find("DROPPED 1 PIECES with area < 0.003906\n"), std::string::npos) << r.out;
+    ASSERT_EQ(slices[0]->parts.size(), 1u);
+    EXPECT_EQ(slices[0]->parts[0]->name, slices[0]->name());
+    EXPECT_EQ(r.all.size(), 2u);
+    for (const auto& part : r.all) {
+      EXPECT_EQ(part->colors.size(), part->polygons.size());
+      for (const poly_t& loop : part->polygons) {
+        EXPECT_GE(loop.size(), 3u) << part->name;
+        // The shoelace area, computed here.
+        double twice = 0;
+        for (std::size_t i = 0; i < loop.size(); ++i)
+          twice += loop[i].x() * loop[(i + 1) % loop.size()].y() - loop[(i + 1) % loop.size()].x() * loop[i].y();
+        EXPECT_GT(std::abs(twice) / 2, 1e-6) << part->name;
+      }
+    }
+  }
+}
+
 TEST(MakeParts, WaffleNotchesAndNeverOutlinesOrBiscuits)
 {
   auto props = slicer_props();
@@ -207,9 +243,15 @@ TEST(MakeParts, DowelsOnlyForBarShapes)
   EXPECT_EQ(bars[2]->name(), "Dowel-2");
   EXPECT_EQ(r.all.size(), 3u);
   EXPECT_EQ(r.all[2], bars[2]->parts[0]);
-  // A bar through two layers is too short for a readable name; one through
-  // six takes it, running along the bar: the dowel slice is labelled too.
-  EXPECT_NE(r.out.find("no room for the label of part Dowel-2\n"), std::string::npos) << r.out;
+  // A bar through two layers is too short for a readable name, and the run
+  // says so among its errors; one through six takes it, running along the
+  // bar: the dowel slice is labelled too.
+  std::string unlabelled;
+  for (const auto& error : r.errors)
+    if (dynamic_cast<const unlabelled_parts_error_t*>(error.get()))
+      unlabelled += error->message();
+  EXPECT_EQ(unlabelled, "1 part has no room for its label: Dowel-2");
+  EXPECT_FALSE(has_label_color(*bars[2]->parts[0], {1, 0, 0}));
   const polys_t plate = {square(0, 0, 4, 4)};
   slices_t longer = stack_of({plate, plate, plate, plate, plate, plate});
   r = run(longer, *props);

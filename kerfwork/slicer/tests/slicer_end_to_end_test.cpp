@@ -4,6 +4,7 @@
 #include "kerfwork/slicer/part_making.h"
 #include "kerfwork/slicer/slice_layout.h"
 #include "kerfwork/slicer/slicer.h"
+#include "kerfwork/slicer/slicer_errors.h"
 #include "kerfwork/slicer/tests/slicer_test_support.h"
 #include "testing/mesh_test_support.h"
 
@@ -126,6 +127,63 @@ TEST(SlicerEndToEnd, LargeStackSplitToThePage)
   }
 }
 
+// Brute force: how many stroke points of the part's labels lie outside its
+// material (even-odd over all its loops), and how many stroke segments cross
+// one of its cut lines.
+std::pair<int, int> strokes_off_material(const part_t& part)
+{
+  const auto turn = [](const vec_t<2>& o, const vec_t<2>& a, const vec_t<2>& b) {
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+  };
+  int outside = 0, crossing = 0;
+  for (const poly_t& stroke : part.labels)
+    for (std::size_t j = 0; j < stroke.size(); ++j) {
+      const vec_t<2>& p = stroke[j];
+      bool in = false;
+      for (const poly_t& loop : part.polygons)
+        for (std::size_t i = 0, k = loop.size() - 1; i < loop.size(); k = i++) {
+          const vec_t<2>&a = loop[i], &b = loop[k];
+          if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y()))
+            in = !in;
+          if (j + 1 < stroke.size()) {
+            const vec_t<2>& q = stroke[j + 1];
+            crossing += turn(a, b, p) * turn(a, b, q) < 0 && turn(p, q, a) * turn(p, q, b) < 0;
+          }
+        }
+      outside += !in;
+    }
+  return {outside, crossing};
+}
+
+TEST(SlicerEndToEnd, NotchNumbersStayOnTheirPartClearOfItsCuts)
+{
+  // A wedge (a right triangle of legs 4, 1.5 thick) cut by slices close
+  // together across its slope: the notches of neighbours end at different
+  // depths, and a number below one notch's end has its neighbour's notch
+  // beside it. Every number stays on its part's material, crossing no cut.
+  const mesh_t wedge = kerfwork::test::make_mesh(
+    {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 1.5}, {4, 0, 1.5}, {0, 4, 1.5}},
+    {{0, 2, 1}, {3, 4, 5}, {0, 1, 4}, {0, 4, 3}, {0, 3, 5}, {0, 5, 2}, {1, 2, 5}, {1, 5, 4}});
+  for (const char* family : {"depths1", "depths2"}) {
+    SCOPED_TRACE(family);
+    auto props = slicer_props();
+    props->set("is_waffle", true);
+    props->set("stock_depth", 0.25);
+    props->set("depths1", std::vector<double>{0.75});
+    props->set("depths2", std::vector<double>{0.75});
+    props->set(family, std::vector<double>{0.4, 0.75, 1.1, 1.45, 1.8, 2.15, 2.5, 2.85, 3.2});
+    const model_run r = run(wedge, *props);
+    ASSERT_TRUE(r.made && r.laid_out);
+    int outside = 0, crossing = 0;
+    for (const auto& part : r.all) {
+      const auto [o, c] = strokes_off_material(*part);
+      outside += o, crossing += c;
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(crossing, 0);
+  }
+}
+
 TEST(SlicerEndToEnd, InterlockedAndRadialSplitToASmallPage)
 {
   // Notched parts of a 4-inch box on a 1.6-inch page with 1-inch connectors:
@@ -145,7 +203,9 @@ TEST(SlicerEndToEnd, InterlockedAndRadialSplitToASmallPage)
     add_box(box, {0, 0, 0}, {4, 4, 4}, mesh_t::Color(0, 0, 0));
     const model_run r = run(box, *props);
     ASSERT_TRUE(r.made && r.laid_out);
-    EXPECT_TRUE(r.errors.empty()) << r.errors[0]->message();
+    // Slivers too small for a name are reported as such, and nothing else.
+    for (const auto& error : r.errors)
+      EXPECT_NE(dynamic_cast<const unlabelled_parts_error_t*>(error.get()), nullptr) << error->message();
     for (const auto& part : r.all) {
       EXPECT_NE(part->name.find(':'), std::string::npos) << part->name;
       EXPECT_LE(part->box.dims().x(), 1.6) << part->name;
