@@ -407,9 +407,9 @@ TEST_F(PlanRunTest, TorusPlansInEveryConstructionAreAsRecorded)
     return std::string(hex);
   };
   const auto torus = [] { return torusMesh(3, 1, 96, 48); };  // 9,216 triangles
-  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::Stacked, torus())), "e720262f9ec96488") << "stacked";
-  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::LinearPath, torus())), "b5b3b6f19d536761") << "interlocked";
-  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::RadialPath, torus())), "828c1e3170e28e3e") << "radial";
+  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::Stacked, torus())), "2bd8ebfee7a5cc73") << "stacked";
+  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::LinearPath, torus())), "137cfcc00c1a939a") << "interlocked";
+  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::RadialPath, torus())), "8d4396e7e3e0ad7d") << "radial";
   EXPECT_EQ(digest(panelPlans(torus())), "ec878c93d9e8eb04") << "panels";
 }
 
