@@ -25,8 +25,11 @@ enum class layout_frames { final_only, animation };
 // are dropped into a sheet with walls, a floor and a ceiling, fall, collide
 // and come to rest; bodies that stay slow are frozen. A part resting inside
 // the sheet stays; the others are tried at other columns and turned by half
-// a turn, then on new sheets. Parts that overlap once every sheet is filled
-// are taken out and tried again.
+// a turn, then on new sheets. Parts that overlap once every sheet is filled,
+// or whose outlines come nearer to a larger part's than part_offset, are
+// taken out and tried again, so that the final layout holds the spacing
+// between every two parts of a sheet (the convex pieces only stand for the
+// outlines, and the solver lets bodies sink a little into each other).
 //
 // Spacing: with a `part_offset` in the parameters, every part is grown by
 // half of it and packed into the sheet less half of it on every side, so
