@@ -156,7 +156,8 @@ bool overlap(const taken_t& a, const taken_t& b)
 // The lowest, then leftmost, corner where a need fits on a sheet of `page`
 // beside the room already taken: candidates are the sheet's corner and the
 // right and top sides of what is taken. False when there is none.
-bool free_corner(const std::vector<taken_t>& taken, const vec_t<2>& page, const vec_t<2>& need, vec_t<2>& at)
+bool free_corner(const std::vector<taken_t>& taken, const vec_t<2>& page, const vec_t<2>& need, vec_t<2>& at,
+                 std::size_t& budget)
 {
   std::vector<double> xs{0}, ys{0};
   for (const taken_t& t : taken) {
@@ -180,6 +181,9 @@ bool free_corner(const std::vector<taken_t>& taken, const vec_t<2>& page, const 
     for (double x : xs) {
       if (x + need.x() > page.x())
         break;
+      if (budget < band.size() + 1)
+        return false;
+      budget -= band.size() + 1;
       const taken_t room{{x, y}, {x + need.x(), y + need.y()}};
       if (std::none_of(band.begin(), band.end(), [&](const taken_t& t) { return overlap(room, t); })) {
         at = room.min;
@@ -198,6 +202,10 @@ bool free_corner(const std::vector<taken_t>& taken, const vec_t<2>& page, const 
 // never turned, so the parts' offset holds as in the trees.
 void fill_earlier_sheets(layout_t& layout, const vec_t<2>& page, const vec_t<2>& pad)
 {
+  // The tests of a place against the parts beside it that the search may
+  // spend, so that thousands of sheets cost no more than a few: what was
+  // moved when it runs out stays moved.
+  std::size_t budget = 20'000'000;
   const auto taken_of = [&](const LayoutInfo& info) {
     return taken_t{info.position - pad, info.position - pad + need_of(*info.part, pad)};
   };
@@ -228,7 +236,7 @@ void fill_earlier_sheets(layout_t& layout, const vec_t<2>& page, const vec_t<2>&
       bool found = false;
       for (std::size_t s = 0; s < last && !found; ++s) {
         vec_t<2> at;
-        if (room[s] < need.x() * need.y() || !free_corner(tried[s], page, need, at))
+        if (room[s] < need.x() * need.y() || !free_corner(tried[s], page, need, at, budget))
           continue;
         LayoutInfo placed = info;
         placed.position = at + pad;

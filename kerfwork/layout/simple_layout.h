@@ -13,7 +13,8 @@
 // first, in the free room of the sheets before it (the lowest, then
 // leftmost, place on the first such sheet where the need overlaps no other
 // part's): when all of them find room, the sheet is given up and the one
-// before it tried the same way, until a sheet keeps a part.
+// before it tried the same way, until a sheet keeps a part (or the search
+// has spent its budget of 2e7 place tests, a fixed count).
 //
 // A part whose need exceeds the sheet gets a sheet of its own and sticks out
 // of it; the free rectangles beside it are clipped to the sheet, so every

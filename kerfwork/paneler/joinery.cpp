@@ -307,8 +307,6 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
         perforate_fold_edge(panel, part, h.idx() / 2, dashes);
     }
   }
-  if (part->polygons.empty())
-    return;
   // A dash is a slit inside the part, or one that runs out through its edge
   // (a fold's end) and so notches the outline: it comes out of the outline
   // with the bends' notches, whatever way the kind draws its holes, so that
@@ -335,7 +333,10 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
           along = along || meet == 2;
         }
     }
-    if (crossings == 0 && !along) {
+    if (part->polygons.empty()) {
+      // No outline yet to keep the dashes in.
+      inside.push_back(std::move(dash));
+    } else if (crossings == 0 && !along) {
       bool in = false;
       for (const poly_t& loop : part->polygons)
         if (point_inside_polygon(loop, dash.front()))
@@ -346,7 +347,7 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
       notches.push_back(std::move(dash));
     }
   }
-  if (!notches.empty())
+  if (!notches.empty() && !part->polygons.empty())
     part->subtract_polygons(notches, 0.0001);
   // A perforation that met a joinery hole would widen it and spoil its
   // joint: the hole keeps its shape and the fold or the joint's base does
