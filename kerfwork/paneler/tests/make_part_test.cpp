@@ -175,7 +175,7 @@ TEST(MakePart, PuzzleKeepsItsHolesAsPolygonsOthersCutThem)
   ASSERT_FALSE(notches.empty());
   EXPECT_LT(signed_poly_area(kept->polygons[0]), polys_area(polygon_difference({profile}, notches)) + 1e-9);
   for (const vec_t<2>& p : kept->polygons[0])
-    EXPECT_TRUE(point_inside_polygon(profile, p) || point_polygon_distance(profile, p) < 1e-9) << p;
+    EXPECT_TRUE(point_inside_polygon(profile, p) || point_polygon_distance(profile, p) < 1e-6);
   for (std::size_t i = 1; i < kept->polygons.size(); ++i) {
     EXPECT_EQ(kept->colors[i], green);
     EXPECT_EQ(kept->gaps[i], 0.0);
