@@ -276,7 +276,9 @@ std::vector<box_t<2>> part_boxes(const universe_t& u, int page, const std::vecto
 }
 
 // For each part of the list, the earlier parts whose boxes, grown by `reach`
-// on every side, meet its box so grown.
+// on every side, meet its box so grown. Every pair of boxes is compared: a
+// tree of the boxes' diagonals would miss boxes that meet away from them,
+// as those of two parts side by side do.
 std::vector<std::vector<int>> overlap_candidates(const universe_t& u, int page, const std::vector<part_ptr>& list,
                                                  double reach = 0)
 {
@@ -284,20 +286,11 @@ std::vector<std::vector<int>> overlap_candidates(const universe_t& u, int page, 
   if (reach > 0)
     for (box_t<2>& b : boxes)
       b = box_t<2>(b.min - vec_t<2>(reach, reach), b.max + vec_t<2>(reach, reach));
-  std::vector<segment_t> diagonals;
-  for (const box_t<2>& b : boxes)
-    diagonals.push_back({b.min, b.max});
-  const abb_tree_t<2, 1> tree(diagonals);
   std::vector<std::vector<int>> candidates(list.size());
-  std::vector<const abb_leaf_t<2, 1>*> hits;
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    hits.clear();
-    tree.query_box(boxes[k], hits);
-    for (const abb_leaf_t<2, 1>* leaf : hits)
-      if (std::size_t(leaf->index) < k)
-        candidates[k].push_back(leaf->index);
-    std::sort(candidates[k].begin(), candidates[k].end());
-  }
+  for (std::size_t k = 0; k < list.size(); ++k)
+    for (std::size_t j = 0; j < k; ++j)
+      if (boxes[j].intersects(boxes[k]))
+        candidates[k].push_back(int(j));
   return candidates;
 }
 
@@ -448,8 +441,17 @@ void record_layout_frame(std::vector<layout_t>& result, universe_t& u, bool fina
         for (std::size_t i : it->second)
           for (const auto& entry : overlaps[i].second)
             polygons.insert(polygons.end(), entry.second.begin(), entry.second.end());
-      sheet.emplace_back(vec_t<2>(position.x, position.y) / u.scale, layout_angle_degrees(p.body->GetAngle()),
-                         p.part, std::move(polygons));
+      // The body turns about the corner of the part's outer outlines; a
+      // placement is drawn about the corner of the part's box, which may lie
+      // elsewhere (a box kept from before the part was notched, labels): the
+      // position moves by that difference, turned with the body, so that the
+      // plan draws the part where the body lies.
+      const double angle = p.body->GetAngle();
+      const vec_t<2> shift = p.part->box.min - u.shape(*p.part).corner;
+      const vec_t<2> turned(std::cos(angle) * shift.x() - std::sin(angle) * shift.y(),
+                            std::sin(angle) * shift.x() + std::cos(angle) * shift.y());
+      sheet.emplace_back(vec_t<2>(position.x, position.y) / u.scale + turned, layout_angle_degrees(angle), p.part,
+                         std::move(polygons));
     }
     std::stable_sort(sheet.begin(), sheet.end(),
                      [](const LayoutInfo& a, const LayoutInfo& b) { return a.part->name < b.part->name; });

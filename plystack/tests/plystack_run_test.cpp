@@ -833,14 +833,26 @@ TEST_F(PlystackRun, TheLogSaysHowMuchOfTheSheetsThePartsUse)
 // The physics layout of a real CAD export's interlocked slices keeps
 // part_offset (1/16 inch) between every two parts: the plan read back, its
 // outlines held apart by a brute-force check of every two edges.
+// The propeller's notched parts keep a box from before their notches: the
+// plan must draw each where its body came to rest.
 TEST_F(PlystackRun, ThePhysicsLayoutKeepsThePartOffsetBetweenParts)
 {
-  const fs::path shape = "/usr/share/opencascade/data/stl/shape.stl";
-  if (!fs::is_regular_file(shape)) GTEST_SKIP() << "no " << shape;
-  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,4", "--interlocked", "--slices", "14",
-                         "--dxf", plan("plan.dxf"), shape.string(), "--", "-layout_algorithm", "advanced"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0.0625), "");
+  const fs::path data = "/usr/share/opencascade/data/stl";
+  const std::vector<std::pair<std::string, Args>> table = {
+    {"shape.stl", {"--slices", "14"}},
+    {"propeller.stl", {}},
+  };
+  for (const auto& [mesh, options] : table) {
+    SCOPED_TRACE(mesh);
+    if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,4", "--interlocked", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {(data / mesh).string(), "--", "-layout_algorithm", "advanced"});
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0.0625), "");
+  }
 }
 
 TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)
