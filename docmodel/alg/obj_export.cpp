@@ -416,6 +416,9 @@ bool fabOriginalOBJExport(const zeString::IString& path)
   if (const voDMD::Object* owner = model->owner())
     if (const auto* transform = owner->findAttribute<voDMD::Transform>())
       zeGeom::meshTransform(mesh, zeLinear::AffineMatrixFlt(transform->getObjToWorld()));
+  // World space is in inches; the file is in the unit of the model the user
+  // gave, as the slices and panels exports are.
+  zeGeom::meshTransform(mesh, zeLinear::AffineMatrixFlt(zeLinear::AffineMatrix(driver->toModelDisplayUnit())));
   const ExportTarget target = splitExportPath(path);
   if (!target.zip) return zeGeom::meshWriteObj(mesh, path);
   return runExport("voDMA::fabOriginalOBJExport", "fabOriginalOBJExport", target,

@@ -109,7 +109,8 @@ private:
 bool fabSlicesOBJExport(const zeString::IString& path);
 bool fabPanelsOBJExport(const zeString::IString& path);
 // The model's first sub-mesh as it was loaded, carried by its object's
-// transform when it has one (the size a caller gave the model), written by
+// transform when it has one (the size a caller gave the model), in the
+// model's display unit (FabPipeline::toModelDisplayUnit), written by
 // zeGeom::meshWriteObj to `path`, or into the archive <directory>/<base>.zip
 // as <base>.obj when `path` ends in ".zip" (a failure there prints
 // "voDMA::fabOriginalOBJExport Failed" on the Fabrication channel).

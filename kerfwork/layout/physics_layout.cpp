@@ -10,6 +10,7 @@
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/layout/convex_decomposition.h"
 #include "kerfwork/layout/finite_parts.h"
@@ -180,6 +181,7 @@ public:
   const double& overlap_threshold;
   double scale;
   double W, H;
+  double spacing = 0;  // part_offset in world units: the least room between two parts' outlines
   std::unordered_map<const part_t*, part_shape_t> decompositions;
   std::vector<std::unique_ptr<b2World>> pages;
   std::vector<std::vector<placement_t>> parts;
@@ -273,24 +275,22 @@ std::vector<box_t<2>> part_boxes(const universe_t& u, int page, const std::vecto
   return boxes;
 }
 
-// For each part of the list, the earlier parts whose boxes meet its box.
-std::vector<std::vector<int>> overlap_candidates(const universe_t& u, int page, const std::vector<part_ptr>& list)
+// For each part of the list, the earlier parts whose boxes, grown by `reach`
+// on every side, meet its box so grown. Every pair of boxes is compared: a
+// tree of the boxes' diagonals would miss boxes that meet away from them,
+// as those of two parts side by side do.
+std::vector<std::vector<int>> overlap_candidates(const universe_t& u, int page, const std::vector<part_ptr>& list,
+                                                 double reach = 0)
 {
-  const std::vector<box_t<2>> boxes = part_boxes(u, page, list);
-  std::vector<segment_t> diagonals;
-  for (const box_t<2>& b : boxes)
-    diagonals.push_back({b.min, b.max});
-  const abb_tree_t<2, 1> tree(diagonals);
+  std::vector<box_t<2>> boxes = part_boxes(u, page, list);
+  if (reach > 0)
+    for (box_t<2>& b : boxes)
+      b = box_t<2>(b.min - vec_t<2>(reach, reach), b.max + vec_t<2>(reach, reach));
   std::vector<std::vector<int>> candidates(list.size());
-  std::vector<const abb_leaf_t<2, 1>*> hits;
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    hits.clear();
-    tree.query_box(boxes[k], hits);
-    for (const abb_leaf_t<2, 1>* leaf : hits)
-      if (std::size_t(leaf->index) < k)
-        candidates[k].push_back(leaf->index);
-    std::sort(candidates[k].begin(), candidates[k].end());
-  }
+  for (std::size_t k = 0; k < list.size(); ++k)
+    for (std::size_t j = 0; j < k; ++j)
+      if (boxes[j].intersects(boxes[k]))
+        candidates[k].push_back(int(j));
   return candidates;
 }
 
@@ -313,6 +313,73 @@ polys_t body_overlap(const universe_t& u, const b2Body* a, const b2Body* b)
   if (signed_area(overlap) <= u.overlap_threshold)
     return {};
   return overlap;
+}
+
+// The outer outlines of the body's part (its first polygon and every other
+// one turning the same way), in world units where the body lies.
+polys_t world_outer_outlines(const universe_t& u, const b2Body* body)
+{
+  const part_t& part = part_of(body);
+  polys_t out;
+  for (std::size_t i = 0; i < part.polygons.size(); ++i)
+    if (!part.polygons[i].empty() && (i == 0 || signed_poly_area(part.polygons[i]) > 0))
+      out.push_back(world_outline(u, body, part.polygons[i]));
+  return out;
+}
+
+double segments_distance(const vec_t<2>& a0, const vec_t<2>& a1, const vec_t<2>& b0, const vec_t<2>& b1)
+{
+  vec_t<2> crossing;
+  if (segment_intersection(a0, a1, b0, b1, crossing) != 0)
+    return 0;
+  const segment_t a{a0, a1}, b{b0, b1};
+  return std::min({segment_distance(a, b0), segment_distance(a, b1), segment_distance(b, a0), segment_distance(b, a1)});
+}
+
+// The edges of the outlines whose boxes meet `near`, as segments.
+std::vector<segment_t> edges_near(const polys_t& outlines, const box_t<2>& near)
+{
+  std::vector<segment_t> edges;
+  for (const poly_t& poly : outlines)
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const vec_t<2>&p = poly[i], &q = poly[(i + 1) % poly.size()];
+      if (std::max(p.x(), q.x()) >= near.min.x() && std::min(p.x(), q.x()) <= near.max.x() &&
+          std::max(p.y(), q.y()) >= near.min.y() && std::min(p.y(), q.y()) <= near.max.y())
+        edges.push_back({p, q});
+    }
+  return edges;
+}
+
+// Whether the outlines of two bodies come nearer than `gap` (world units)
+// less the float precision of the bodies' places: they cross or touch, one
+// lies inside the other, or two of their edges are that close. Holes count
+// as material: no part is laid inside another's hole.
+bool closer_than(const universe_t& u, const b2Body* a, const b2Body* b, double gap)
+{
+  const polys_t A = world_outer_outlines(u, a), B = world_outer_outlines(u, b);
+  for (const poly_t& pa : A)
+    for (const poly_t& pb : B)
+      if (point_inside_polygon(pb, pa.front()) || point_inside_polygon(pa, pb.front()))
+        return true;
+  const double least = std::max(gap - 1e-6 * std::max(u.W, u.H), 0.0);
+  const vec_t<2> reach(least, least);
+  const box_t<2> box_a = bounding_box(A), box_b = bounding_box(B);
+  const std::vector<segment_t> ea = edges_near(A, box_t<2>(box_b.min - reach, box_b.max + reach));
+  const std::vector<segment_t> eb = edges_near(B, box_t<2>(box_a.min - reach, box_a.max + reach));
+  for (const segment_t& s : ea)
+    for (const segment_t& t : eb) {
+      // Edges whose boxes lie that far apart cannot be nearer.
+      const double dx = std::max({0.0, std::min(t.p0.x(), t.p1.x()) - std::max(s.p0.x(), s.p1.x()),
+                                  std::min(s.p0.x(), s.p1.x()) - std::max(t.p0.x(), t.p1.x())});
+      const double dy = std::max({0.0, std::min(t.p0.y(), t.p1.y()) - std::max(s.p0.y(), s.p1.y()),
+                                  std::min(s.p0.y(), s.p1.y()) - std::max(t.p0.y(), t.p1.y())});
+      if (dx > least || dy > least)
+        continue;
+      const double d = segments_distance(s.p0, s.p1, t.p0, t.p1);
+      if (d <= 0 || d < least)
+        return true;
+    }
+  return false;
 }
 
 double first_polygon_area(const part_ptr& part)
@@ -374,8 +441,17 @@ void record_layout_frame(std::vector<layout_t>& result, universe_t& u, bool fina
         for (std::size_t i : it->second)
           for (const auto& entry : overlaps[i].second)
             polygons.insert(polygons.end(), entry.second.begin(), entry.second.end());
-      sheet.emplace_back(vec_t<2>(position.x, position.y) / u.scale, layout_angle_degrees(p.body->GetAngle()),
-                         p.part, std::move(polygons));
+      // The body turns about the corner of the part's outer outlines; a
+      // placement is drawn about the corner of the part's box, which may lie
+      // elsewhere (a box kept from before the part was notched, labels): the
+      // position moves by that difference, turned with the body, so that the
+      // plan draws the part where the body lies.
+      const double angle = p.body->GetAngle();
+      const vec_t<2> shift = p.part->box.min - u.shape(*p.part).corner;
+      const vec_t<2> turned(std::cos(angle) * shift.x() - std::sin(angle) * shift.y(),
+                            std::sin(angle) * shift.x() + std::cos(angle) * shift.y());
+      sheet.emplace_back(vec_t<2>(position.x, position.y) / u.scale + turned, layout_angle_degrees(angle), p.part,
+                         std::move(polygons));
     }
     std::stable_sort(sheet.begin(), sheet.end(),
                      [](const LayoutInfo& a, const LayoutInfo& b) { return a.part->name < b.part->name; });
@@ -584,8 +660,9 @@ void freeze_bodies(universe_t& u)
       p.body->SetType(b2_staticBody);
 }
 
-// Takes out every part that leaves its sheet or overlaps a larger part kept
-// on it; returns them in sheet order.
+// Takes out every part that leaves its sheet, or overlaps a larger part kept
+// on it or comes nearer to one than part_offset; returns them in sheet
+// order.
 std::vector<part_ptr> collect_overlapped_parts(universe_t& u)
 {
   const box_t<2> page_box(vec_t<2>(0, 0), vec_t<2>(u.W, u.H));
@@ -593,14 +670,17 @@ std::vector<part_ptr> collect_overlapped_parts(universe_t& u)
   for (int page = 0; page < int(u.pages.size()); ++page) {
     std::vector<part_ptr> list = u.parts_on_page(page);
     sort_by_first_area(list);
-    const std::vector<std::vector<int>> candidates = overlap_candidates(u, page, list);
+    const std::vector<std::vector<int>> candidates = overlap_candidates(u, page, list, u.spacing / 2);
     std::vector<bool> kept(list.size(), false);
     for (std::size_t k = 0; k < list.size(); ++k) {
       const b2Body* body = u.body_of(page, list[k]);
       bool remove = !u.is_unfittable(*list[k]) && !page_box.contains(tight_box(body, u));
       for (std::size_t c = 0; !remove && c < candidates[k].size(); ++c) {
         const int j = candidates[k][c];
-        remove = kept[j] && !body_overlap(u, body, u.body_of(page, list[j])).empty();
+        if (!kept[j])
+          continue;
+        const b2Body* other = u.body_of(page, list[j]);
+        remove = !body_overlap(u, body, other).empty() || closer_than(u, body, other, u.spacing);
       }
       if (remove) {
         removed.push_back(list[k]);
@@ -755,6 +835,7 @@ std::vector<layout_t> layout_parts_box2d(std::vector<std::shared_ptr<part_t>> pa
     std::swap(parts[i], parts[j]);
   }
   universe_t u(s, inner.x() * s, inner.y() * s, props, frames == layout_frames::animation);
+  u.spacing = 2 * margin * s;
   for (const part_ptr& part : parts)
     decompose_part(u, part, margin * s);
 

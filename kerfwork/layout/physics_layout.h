@@ -25,8 +25,11 @@ enum class layout_frames { final_only, animation };
 // are dropped into a sheet with walls, a floor and a ceiling, fall, collide
 // and come to rest; bodies that stay slow are frozen. A part resting inside
 // the sheet stays; the others are tried at other columns and turned by half
-// a turn, then on new sheets. Parts that overlap once every sheet is filled
-// are taken out and tried again.
+// a turn, then on new sheets. Parts that overlap once every sheet is filled,
+// or whose outlines come nearer to a larger part's than part_offset, are
+// taken out and tried again, so that the final layout holds the spacing
+// between every two parts of a sheet (the convex pieces only stand for the
+// outlines, and the solver lets bodies sink a little into each other).
 //
 // Spacing: with a `part_offset` in the parameters, every part is grown by
 // half of it and packed into the sheet less half of it on every side, so
@@ -49,8 +52,10 @@ enum class layout_frames { final_only, animation };
 // layout_frames::final_only (the default) it is the only one. With
 // layout_frames::animation, for showing the parts settle, a frame is also
 // recorded every layout_steps_per_frame world steps (the first at step 0);
-// the last frame is the same either way. Positions are the body positions
-// (the corner of the part's outer box) in inches; angles are degrees, the
+// the last frame is the same either way. Positions are where the corner of
+// the part's box (part_t::box, as printing places a part) lies, in inches:
+// the body position (the corner of the part's outer outlines) moved by the
+// difference of the two corners, turned with the body; angles are degrees, the
 // remainder of the body angle by 360 (layout_angle_degrees). In the last
 // frame a placement's polygons are the overlap regions found for its part
 // (empty when the layout succeeded).

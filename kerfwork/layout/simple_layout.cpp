@@ -142,6 +142,122 @@ private:
   std::vector<kd_tree_t*> path_;
 };
 
+// The room a placed part takes on its sheet: its need, from its box's lower
+// left corner less the pad.
+struct taken_t {
+  vec_t<2> min, max;
+};
+
+bool overlap(const taken_t& a, const taken_t& b)
+{
+  return a.min.x() < b.max.x() && b.min.x() < a.max.x() && a.min.y() < b.max.y() && b.min.y() < a.max.y();
+}
+
+// The lowest, then leftmost, corner where a need fits on a sheet of `page`
+// beside the room already taken: candidates are the sheet's corner and the
+// right and top sides of what is taken. False when there is none.
+bool free_corner(const std::vector<taken_t>& taken, const vec_t<2>& page, const vec_t<2>& need, vec_t<2>& at,
+                 std::size_t& budget)
+{
+  std::vector<double> xs{0}, ys{0};
+  for (const taken_t& t : taken) {
+    xs.push_back(t.max.x());
+    ys.push_back(t.max.y());
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<taken_t> band;
+  for (double y : ys) {
+    if (y + need.y() > page.y())
+      break;
+    // Only what crosses the band of heights the need would take can stand in
+    // its way.
+    band.clear();
+    for (const taken_t& t : taken)
+      if (t.min.y() < y + need.y() && y < t.max.y())
+        band.push_back(t);
+    for (double x : xs) {
+      if (x + need.x() > page.x())
+        break;
+      if (budget < band.size() + 1)
+        return false;
+      budget -= band.size() + 1;
+      const taken_t room{{x, y}, {x + need.x(), y + need.y()}};
+      if (std::none_of(band.begin(), band.end(), [&](const taken_t& t) { return overlap(room, t); })) {
+        at = room.min;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The cut trees leave free room in pieces no part may span. Before the last
+// sheet is kept for a few parts, they are tried, largest first, in the free
+// room of the sheets before it, each where its need overlaps no other
+// part's; a sheet whose parts all find room there is given up, and so on
+// from the last sheet down to the first that keeps a part. Parts stay boxes,
+// never turned, so the parts' offset holds as in the trees.
+void fill_earlier_sheets(layout_t& layout, const vec_t<2>& page, const vec_t<2>& pad)
+{
+  // The tests of a place against the parts beside it that the search may
+  // spend, so that thousands of sheets cost no more than a few: what was
+  // moved when it runs out stays moved.
+  std::size_t budget = 20'000'000;
+  const auto taken_of = [&](const LayoutInfo& info) {
+    return taken_t{info.position - pad, info.position - pad + need_of(*info.part, pad)};
+  };
+  std::vector<std::vector<taken_t>> taken(layout.size());
+  std::vector<double> free_area(layout.size(), page.x() * page.y());
+  for (std::size_t s = 0; s < layout.size(); ++s)
+    for (const LayoutInfo& info : layout[s]) {
+      taken[s].push_back(taken_of(info));
+      const vec_t<2> d = taken[s].back().max - taken[s].back().min;
+      free_area[s] -= d.x() * d.y();
+    }
+  while (layout.size() >= 2) {
+    const std::size_t last = layout.size() - 1;
+    std::vector<LayoutInfo> moving = layout[last];
+    // Any part that does not fit the sheet keeps its own.
+    if (std::any_of(moving.begin(), moving.end(), [&](const LayoutInfo& info) {
+          return !holds(page, need_of(*info.part, pad));
+        }))
+      return;
+    std::stable_sort(moving.begin(), moving.end(), [](const LayoutInfo& a, const LayoutInfo& b) {
+      return box_area(*a.part) > box_area(*b.part);
+    });
+    std::vector<std::vector<taken_t>> tried(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(last));
+    std::vector<double> room(free_area.begin(), free_area.begin() + static_cast<std::ptrdiff_t>(last));
+    std::vector<std::pair<std::size_t, LayoutInfo>> moved;
+    for (const LayoutInfo& info : moving) {
+      const vec_t<2> need = need_of(*info.part, pad);
+      bool found = false;
+      for (std::size_t s = 0; s < last && !found; ++s) {
+        vec_t<2> at;
+        if (room[s] < need.x() * need.y() || !free_corner(tried[s], page, need, at, budget))
+          continue;
+        LayoutInfo placed = info;
+        placed.position = at + pad;
+        tried[s].push_back(taken_of(placed));
+        room[s] -= need.x() * need.y();
+        moved.emplace_back(s, std::move(placed));
+        found = true;
+      }
+      if (!found)
+        return;
+    }
+    for (auto& [s, placed] : moved)
+      layout[s].push_back(std::move(placed));
+    std::copy(tried.begin(), tried.end(), taken.begin());
+    std::copy(room.begin(), room.end(), free_area.begin());
+    layout.pop_back();
+    taken.pop_back();
+    free_area.pop_back();
+  }
+}
+
 }  // namespace
 
 kd_tree_t::kd_tree_t(double width, double height) : size(width, height), largest_free(width, height) {}
@@ -348,7 +464,9 @@ layout_t collect_layout(const std::vector<kd_tree_ptr>& roots)
 layout_t layout_parts_simple(std::vector<part_ptr> parts, double page_width, double page_height,
                              double part_offset)
 {
-  return collect_layout(build_layout_tree(std::move(parts), page_width, page_height, part_offset));
+  layout_t layout = collect_layout(build_layout_tree(std::move(parts), page_width, page_height, part_offset));
+  fill_earlier_sheets(layout, vec_t<2>(page_width, page_height), vec_t<2>(part_offset, part_offset));
+  return layout;
 }
 
 std::vector<double> layout_coverage(const layout_t& layout, double page_width, double page_height)

@@ -8,7 +8,13 @@
 // keep their input order); each takes the smallest free rectangle that holds
 // it on the first sheet that has one (a later rectangle of equal size wins),
 // else a new sheet. A sheet is a tree of cuts, kd_tree_t, whose leaves are
-// placed parts or free rectangles.
+// placed parts or free rectangles. The cuts leave free room in pieces that
+// no part may span; so, last, the parts of the last sheet are tried, largest
+// first, in the free room of the sheets before it (the lowest, then
+// leftmost, place on the first such sheet where the need overlaps no other
+// part's): when all of them find room, the sheet is given up and the one
+// before it tried the same way, until a sheet keeps a part (or the search
+// has spent its budget of 2e7 place tests, a fixed count).
 //
 // A part whose need exceeds the sheet gets a sheet of its own and sticks out
 // of it; the free rectangles beside it are clipped to the sheet, so every
@@ -104,8 +110,9 @@ public:
 };
 
 // The layout of `parts` on sheets of page_width x page_height (inches), each
-// part grown by part_offset: build_layout_tree, then collect_layout. No parts
-// give no sheets.
+// part grown by part_offset: build_layout_tree, then collect_layout, then the
+// last sheets' parts moved into the earlier sheets' free room (above), a
+// moved part appended to its new sheet's list. No parts give no sheets.
 layout_t layout_parts_simple(std::vector<part_ptr> parts, double page_width, double page_height,
                              double part_offset);
 

@@ -196,13 +196,27 @@ void puzzle_joinery_t::perforate_joint_edge(const panel_ptr& panel, const std::s
   if (!j.frame.fits)
     return;
   perforate_male_base(panel, part, edge, j, holes);
+}
+
+polys_t puzzle_joinery_t::bend_notches(const panel_ptr& panel)
+{
   // Beside the knob the sheet bends with the fold: remove what its thickness
-  // needs to close the angle.
-  const double e = *stock_depth / std::tan(std::abs(panel_set->bend_angle(edge.halfedge)) / 2);
-  if (e > 0.001) {
-    holes.push_back(rect_along_segment(edge.from.point, j.frame.minus_w, e / 2));
-    holes.push_back(rect_along_segment(j.frame.plus_w, edge.to.point, e / 2));
+  // needs to close the angle, a slot as wide centred on the edge, of which
+  // each panel takes its own half out of its outline.
+  polys_t notches;
+  for (const flat_edge_t& edge : panel->border_edges()) {
+    if (panel_set->is_border_edge(edge.halfedge / 2))
+      continue;
+    const joint_t j = joint(edge);
+    if (!j.frame.fits)
+      continue;
+    const double e = *stock_depth / std::tan(std::abs(panel_set->bend_angle(edge.halfedge)) / 2);
+    if (e > 0.001) {
+      notches.push_back(rect_along_segment(edge.from.point, j.frame.minus_w, e / 2));
+      notches.push_back(rect_along_segment(j.frame.plus_w, edge.to.point, e / 2));
+    }
   }
+  return notches;
 }
 
 void multitab_joinery_t::perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part,

@@ -40,9 +40,8 @@ const T* bind(prop_manager& props, const char* key)
   return &props.get<T>(key);
 }
 
-// Whether the two polygons' boundaries touch or cross, or one lies inside
-// the other.
-bool polygons_meet(const poly_t& a, const poly_t& b)
+// Whether the two polygons' boundaries touch or cross.
+bool boundaries_meet(const poly_t& a, const poly_t& b)
 {
   if (a.size() < 2 || b.size() < 2 || !bounding_box(a).intersects(bounding_box(b)))
     return false;
@@ -51,7 +50,16 @@ bool polygons_meet(const poly_t& a, const poly_t& b)
     for (std::size_t k = 0, kp = b.size() - 1; k < b.size(); kp = k++)
       if (segment_intersection(a[ip], a[i], b[kp], b[k], hit) != 0)
         return true;
-  return inside_polygon(a, b) || inside_polygon(b, a);
+  return false;
+}
+
+// Whether the two polygons' boundaries touch or cross, or one lies inside
+// the other.
+bool polygons_meet(const poly_t& a, const poly_t& b)
+{
+  if (a.size() < 2 || b.size() < 2 || !bounding_box(a).intersects(bounding_box(b)))
+    return false;
+  return boundaries_meet(a, b) || inside_polygon(a, b) || inside_polygon(b, a);
 }
 
 }  // namespace
@@ -284,10 +292,6 @@ poly_t joinery_t::seam_line(const panel_ptr& panel)
 
 void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<part_t>& part, polys_t& holes)
 {
-  // A perforation that met a joinery hole would widen it and spoil its
-  // joint: the hole keeps its shape and the fold or the joint's base does
-  // without that dash.
-  const std::size_t joinery_holes = holes.size();
   polys_t dashes;
   for (const flat_edge_t& e : panel->border_edges())
     if (!panel_set->is_border_edge(e.halfedge / 2))
@@ -303,11 +307,60 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
         perforate_fold_edge(panel, part, h.idx() / 2, dashes);
     }
   }
-  for (poly_t& dash : dashes)
-    if (std::none_of(holes.begin(), holes.begin() + joinery_holes,
-                     [&](const poly_t& hole) { return polygons_meet(dash, hole); }))
+  // A dash is a slit inside the part, or one that runs out through its edge
+  // (a fold's end) and so notches the outline: it comes out of the outline
+  // with the bends' notches, whatever way the kind draws its holes, so that
+  // no cut runs past the part. One that meets the edge more than once would
+  // cut a piece off, and one outside the part cuts nothing of it: both go.
+  polys_t notches = bend_notches(panel);
+  polys_t inside;
+  const auto meets_hole = [&](const poly_t& dash) {
+    return std::any_of(holes.begin(), holes.end(), [&](const poly_t& hole) { return polygons_meet(dash, hole); });
+  };
+  for (poly_t& dash : dashes) {
+    if (dash.size() < 3 || meets_hole(dash))
+      continue;
+    int crossings = 0;
+    bool along = false;
+    vec_t<2> hit;
+    for (const poly_t& loop : part->polygons) {
+      if (!bounding_box(loop).intersects(bounding_box(dash)))
+        continue;
+      for (std::size_t i = 0, ip = dash.size() - 1; i < dash.size(); ip = i++)
+        for (std::size_t k = 0, kp = loop.size() - 1; k < loop.size(); kp = k++) {
+          const int meet = segment_intersection(dash[ip], dash[i], loop[kp], loop[k], hit);
+          crossings += meet == 1;
+          along = along || meet == 2;
+        }
+    }
+    if (part->polygons.empty()) {
+      // No outline yet to keep the dashes in.
+      inside.push_back(std::move(dash));
+    } else if (crossings == 0 && !along) {
+      bool in = false;
+      for (const poly_t& loop : part->polygons)
+        if (point_inside_polygon(loop, dash.front()))
+          in = !in;
+      if (in)
+        inside.push_back(std::move(dash));
+    } else if (crossings <= 2) {
+      notches.push_back(std::move(dash));
+    }
+  }
+  if (!notches.empty() && !part->polygons.empty())
+    part->subtract_polygons(notches, 0.0001);
+  // A perforation that met a joinery hole would widen it and spoil its
+  // joint: the hole keeps its shape and the fold or the joint's base does
+  // without that dash; so does a dash that meets one kept before it (rows of
+  // folds that share a corner), or the outline where a notch came near it.
+  for (poly_t& dash : inside)
+    if (!meets_hole(dash) &&
+        std::none_of(part->polygons.begin(), part->polygons.end(),
+                     [&](const poly_t& loop) { return boundaries_meet(dash, loop); }))
       holes.push_back(std::move(dash));
 }
+
+polys_t joinery_t::bend_notches(const panel_ptr&) { return {}; }
 
 void joinery_t::perforate_joint_edge(const panel_ptr&, const std::shared_ptr<part_t>&, const flat_edge_t&, polys_t&)
 {

@@ -136,9 +136,17 @@ public:
   virtual poly_t seam_line(const panel_ptr& panel);
   // (x, y, room) for the neighbour's number.
   virtual vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) = 0;
-  // Joint edges, then every fold at least min_perforate_angle steep, less the
-  // perforations that meet a joinery hole already in the list.
+  // The perforations of the joint edges and of every fold at least
+  // min_perforate_angle steep. A dash that runs out through the outline once
+  // (a fold's end) notches it: it comes out of the outline with the
+  // bend_notches, for every kind; one that meets the outline more than once
+  // (it would cut a piece off) or lies outside the part is left out. The
+  // dashes inside join the holes, less those that meet a hole already there
+  // (a joinery hole, or a dash kept before) or the notched outline.
   virtual void add_perforations(const panel_ptr& panel, const std::shared_ptr<part_t>& part, polys_t& holes);
+  // Room the bends need at the panel's edges, to come out of its outline
+  // (none by default).
+  virtual polys_t bend_notches(const panel_ptr& panel);
   virtual void perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part,
                                     const flat_edge_t& edge, polys_t& holes);
   // A dash row, or one slot with full_perforate, then the angle label.

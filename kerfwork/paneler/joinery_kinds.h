@@ -169,10 +169,12 @@ public:
   using gender_joinery_t::gender_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
   bool holes_as_polygons() const override { return true; }
-  // Dashes across a knob's base and the angle label on the male half; on both
-  // halves kerf slots beside the knob as wide as the bend needs.
+  // Dashes across a knob's base and the angle label on the male half.
   void perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge,
                             polys_t& holes) override;
+  // On both halves, slots beside the knob as wide as the bend needs, centred
+  // on the edge: the panel's own half comes out of its outline.
+  polys_t bend_notches(const panel_ptr& panel) override;
 
 protected:
   void append_shape(poly_t& out, const joint_t& j) override;

@@ -42,9 +42,17 @@ vec_t<2> corner_vector(const vec_t<2>& b, const vec_t<2>& a)
 double edge_length(const flat_edge_t& e) { return length(e.to.point - e.from.point); }
 
 // Red for every panel in black-and-white mode, else the panel's own colour.
+// The plans cut what is drawn pure green or pure blue: a panel whose hue
+// falls on one of those takes the colour one step of red beside it, so its
+// seam line and marks stay marks.
 vec_t<3> line_color(const panel_set_t& set, const panel_ptr& panel, bool bw)
 {
-  return bw ? vec_t<3>(1, 0, 0) : set.tour_color(panel);
+  if (bw)
+    return vec_t<3>(1, 0, 0);
+  vec_t<3> color = set.tour_color(panel);
+  if (color == vec_t<3>(0, 1, 0) || color == vec_t<3>(0, 0, 1))
+    color.x() = 1.0 / 255;
+  return color;
 }
 
 // The seam line closed by repeating its first point.

@@ -72,6 +72,26 @@ label_search_t search_label_places(const slices_t& slices, double min_size)
   return search;
 }
 
+// The slice's parts split to fit the page, in order. A part whose split is
+// refused (no grid of chunks fits, or it is no wider than a connector) stays
+// whole, its refusal one "splitting error" in `refused`: the layout leaves
+// it off the sheets as too large, and the other parts are laid out.
+std::vector<std::shared_ptr<part_t>> pieces_or_whole(const slice_t& slice, const vec_t<2>& page,
+                                                     double max_connector_size, double kerf, errors_t& refused)
+{
+  std::vector<std::shared_ptr<part_t>> parts;
+  for (const auto& part : slice.parts) {
+    try {
+      const auto pieces = split_part(part, page, max_connector_size, kerf);
+      parts.insert(parts.end(), pieces.begin(), pieces.end());
+    } catch (const data_error& e) {
+      refused.push_back(std::make_shared<exceptional_error_t>("splitting error", e));
+      parts.push_back(part);
+    }
+  }
+  return parts;
+}
+
 }  // namespace
 
 void compensate_kerf(const slices_t& slices, const std::vector<std::shared_ptr<part_t>>& biscuits, double kerf)
@@ -133,9 +153,18 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
         const double grown = compensated ? std::max(kerf, 0.0) : 0.0;
         const vec_t<2> room = page - vec_t<2>(grown, grown);
         std::vector<std::vector<std::shared_ptr<part_t>>> pieces(slices.size());
+        std::vector<errors_t> refused(slices.size());
+        // The page budget's search wants every part split or none.
         parallel_for_in_order(
-          slices.size(), [&](std::size_t i) { pieces[i] = slice_pieces(*slices[i], room, c, kerf - grown); },
-          [&](std::size_t i) { slices[i]->parts = std::move(pieces[i]); });
+          slices.size(),
+          [&](std::size_t i) {
+            pieces[i] = budget == 0 ? pieces_or_whole(*slices[i], room, c, kerf - grown, refused[i])
+                                    : slice_pieces(*slices[i], room, c, kerf - grown);
+          },
+          [&](std::size_t i) {
+            slices[i]->parts = std::move(pieces[i]);
+            errors.insert(errors.end(), refused[i].begin(), refused[i].end());
+          });
       }))
     return false;
   drop_stacked_crumbs(false);

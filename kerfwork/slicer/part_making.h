@@ -9,8 +9,11 @@
 // holes (stacked), the dowel pieces, the labels, and finally every part
 // collected into one list. Each phase runs guarded: an exception becomes one
 // exceptional_error_t "<context>: <what>" and make_parts returns false at
-// once, leaving later phases unrun. Splitting runs slice by slice on all
-// cores (parallel_for.h), with the parts, errors and log of one thread.
+// once, leaving later phases unrun; but without a budget a part whose split
+// is refused stays whole, its refusal one "splitting error: <what>", and the
+// phases go on (the layout leaves it off the sheets as too large). Splitting
+// runs slice by slice on all cores (parallel_for.h), with the parts, errors
+// and log of one thread.
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/prop_manager.h"

@@ -463,6 +463,21 @@ int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std:
     out << "slices " << (slices ? slices->getNumSlices() : 0) << ", parts " << (slices ? slices->getNumParts() : 0);
   }
   out << ", sheets " << (layout ? layout->getNumSheets() : 0) << '\n';
+  if (layout) {
+    static const std::vector<std::shared_ptr<kerfwork::part_t>> none;
+    const bool panels = driver->getMode() == 2;
+    const auto& parts = panels ? (driver->panels() ? driver->panels()->allParts() : none)
+                               : (driver->slices() ? driver->slices()->allParts() : none);
+    if (const std::string off = leftOffLine(parts, layout->data()); !off.empty()) err << off << '\n';
+    // The stock in the engine's inches and in the unit the run (or the
+    // document) gives it in.
+    const voDMD::FabParams& params = *driver->fabParams();
+    const std::shared_ptr<kerfwork::prop_manager> props = params.createPropManager();
+    const kerfwork::vec_t<2> stock{props->get<double>("stock_width"), props->get<double>("stock_height")};
+    const double toUnit = stock.x() > 0 ? params.stockWidth.get() / stock.x() : 1.0;
+    if (const std::string use = sheetUseLine(layout->data(), stock, toUnit, params.units.get().asChar()); !use.empty())
+      err << use << '\n';
+  }
   Outputs outputs(err);
   writePlans(driver, line, outputs, err);
   writeExports(driver, line, outputs);

@@ -3,6 +3,7 @@
 #include "kerfwork/geom/part.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 #include "kerfwork/slicer/slicer_errors.h"
+#include "kerfwork/geom/polygon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,6 +214,34 @@ std::string partErrorText(const kerfwork::part_t& part, const kerfwork::error_t&
     return text;
   }
   return error.message();
+}
+
+std::string leftOffLine(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts,
+                        const std::vector<std::vector<kerfwork::LayoutInfo>>& sheets)
+{
+  std::set<const kerfwork::part_t*> placed;
+  for (const auto& sheet : sheets)
+    for (const kerfwork::LayoutInfo& placement : sheet) placed.insert(placement.part.get());
+  std::size_t on = 0;
+  for (const auto& part : parts) on += placed.count(part.get());
+  const std::size_t off = parts.size() - on;
+  if (off == 0) return "";
+  return "plystack: " + std::to_string(off) + " of " + std::to_string(parts.size()) + " parts " +
+         (off == 1 ? "is" : "are") + " left off the sheets, which hold " + std::to_string(on);
+}
+
+std::string sheetUseLine(const std::vector<std::vector<kerfwork::LayoutInfo>>& sheets, const kerfwork::vec_t<2>& stock,
+                         double toRunUnit, const std::string& unit)
+{
+  if (sheets.empty() || !(stock.x() > 0 && stock.y() > 0)) return "";
+  double area = 0;
+  for (const auto& sheet : sheets)
+    for (const kerfwork::LayoutInfo& placement : sheet)
+      if (placement.part) area += std::abs(kerfwork::polys_area(placement.part->polygons));
+  const double use = 100 * area / (double(sheets.size()) * stock.x() * stock.y());
+  return "plystack: sheet use " + number(use, 3) + " % (the parts' area over the area of " +
+         std::to_string(sheets.size()) + (sheets.size() == 1 ? " sheet" : " sheets") + " of " +
+         number(stock.x() * toRunUnit, 4) + " x " + number(stock.y() * toRunUnit, 4) + " " + unit + ")";
 }
 
 }  // namespace voQUI

@@ -2,9 +2,11 @@
 // What the shell adds to a run's messages so that a user can act on them:
 // mesh defects grouped by kind, the holes behind a slicing error, the stock
 // that is too small for the connectors of split parts, and how many parts
-// were split to fit the stock. Every line begins with "plystack: ".
+// were split to fit the stock, the parts left off the sheets and how much of
+// the sheets the parts use. Every line begins with "plystack: ".
 
 #include "kerfwork/base/vec.h"
+#include "kerfwork/layout/layout_info.h"
 #include "kerfwork/mesh/mesh.h"
 #include "kerfwork/mesh/mesh_error.h"
 
@@ -82,5 +84,21 @@ struct PartPlacement {
 // concerns; any other error in the engine's words.
 std::string partErrorText(const kerfwork::part_t& part, const kerfwork::error_t& error, const PartPlacement& placement,
                           double toRunUnit);
+
+// When some of `parts` lie on no sheet of `sheets` (left off: larger than the
+// stock, or not finite), the line "plystack: K of N parts are left off the
+// sheets, which hold M" (N the parts' count, as the summary gives it; "1 of N
+// parts is left off"); empty when every part is on a sheet.
+// Cost: O(parts + placements).
+std::string leftOffLine(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts,
+                        const std::vector<std::vector<kerfwork::LayoutInfo>>& sheets);
+
+// "plystack: sheet use P % (the parts' area over the area of S sheets of W x H
+// UNIT)": the summed area of the placed parts (their polygons) over S times
+// the stock's area, P to three digits, the stock (engine lengths) given in the
+// run's unit by `toRunUnit`. Empty without sheets.
+// Cost: O(placed polygon points).
+std::string sheetUseLine(const std::vector<std::vector<kerfwork::LayoutInfo>>& sheets, const kerfwork::vec_t<2>& stock,
+                         double toRunUnit, const std::string& unit);
 
 }  // namespace voQUI

@@ -741,6 +741,228 @@ TEST_F(PlystackRun, KerfMovesEveryCutLineOfAStackedPlan)
   EXPECT_NEAR(some.front(), none.front(), none.front() * 0.05);
 }
 
+// The extent along x, y and z of the points an OBJ ("v x y z") or ASCII STL
+// ("vertex x y z") file holds, largest first.
+std::vector<double> extentsOf(const fs::path& file, const std::string& tag)
+{
+  std::vector<double> lo(3, 1e300), hi(3, -1e300);
+  std::istringstream in(readText(file));
+  for (std::string line; std::getline(in, line);) {
+    const auto at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line.compare(at, tag.size(), tag) != 0) continue;
+    std::istringstream values(line.substr(at + tag.size()));
+    double v[3];
+    if (!(values >> v[0] >> v[1] >> v[2])) continue;
+    for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], v[i]), hi[i] = std::max(hi[i], v[i]);
+  }
+  std::vector<double> extents;
+  for (int i = 0; i < 3; ++i) extents.push_back(hi[i] - lo[i]);
+  std::sort(extents.rbegin(), extents.rend());
+  return extents;
+}
+
+// Every export of a run is in the run's unit (the model STL in millimetres):
+// the torus, 8 x 8 x 2 inches, keeps that size in each file.
+TEST_F(PlystackRun, EveryExportKeepsTheModelsSizeInTheRunsUnit)
+{
+  const struct {
+    const char* name;
+    double per_inch;
+  } units[] = {{"in", 1.0}, {"cm", 2.54}, {"mm", 25.4}};
+  for (const auto& u : units) {
+    SCOPED_TRACE(u.name);
+    clearPlans();
+    const auto length = [&](double inches) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.10g", inches * u.per_inch);
+      return std::string(text);
+    };
+    const Outcome r = runTorus({"--units", u.name, "--size", length(8), "--stock",
+                                length(40) + "," + length(30) + "," + length(0.25), "--obj", plan("slices.obj"),
+                                "--stl", plan("slices.stl"), "--model-obj", plan("model.obj"), "--model-stl",
+                                plan("model.stl")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<double> model = {8 * u.per_inch, 8 * u.per_inch, 2 * u.per_inch};
+    const std::vector<double> obj = extentsOf(plan("model.obj"), "v "), stl = extentsOf(plan("model.stl"), "vertex ");
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(obj[i], model[i], 1e-5 * model[0]) << "model OBJ, extent " << i;
+      EXPECT_NEAR(stl[i], model[i] / u.per_inch * 25.4, 1e-5 * 203.2) << "model STL (mm), extent " << i;
+    }
+    // The slices stand where the model does: across the layers as wide as
+    // it, their stack as tall within a layer.
+    for (const auto& [file, tag] : {std::pair{"slices.obj", "v "}, std::pair{"slices.stl", "vertex "}}) {
+      const std::vector<double> slices = extentsOf(plan(file), tag);
+      EXPECT_NEAR(slices[0], model[0], 0.02 * model[0]) << file;
+      EXPECT_NEAR(slices[2], model[2], 0.25 * u.per_inch + 1e-9) << file;
+    }
+  }
+}
+
+// The closed loops of a plan's cut layer that lie inside no other (the
+// sheet's own border left out), and whether each holds some of the plan's
+// annotation (its part's label); "" in `problem` unless a cut line lies on
+// no closed loop.
+struct OuterLoops {
+  std::size_t labelled = 0, unlabelled = 0;
+  std::string problem;
+};
+
+OuterLoops outerCutLoops(const kerfwork::test::dxf_drawing& drawing, double width, double height)
+{
+  OuterLoops out;
+  quillon::test::DxfLoops cut = quillon::test::dxfLoops(drawing, "tool_path");
+  out.problem = cut.problem;
+  const auto isBorder = [&](const std::vector<kerfwork::vec_t<2>>& loop) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const auto& p : loop) x0 = std::min(x0, p.x()), y0 = std::min(y0, p.y()), x1 = std::max(x1, p.x()), y1 = std::max(y1, p.y());
+    return x0 < 1e-3 && y0 < 1e-3 && x1 > width - 1e-3 && y1 > height - 1e-3;
+  };
+  std::vector<kerfwork::vec_t<2>> notes;
+  for (const auto& line : drawing.lines)
+    if (line.layer == "annotation") notes.push_back(line.from);
+  const auto& loops = cut.loops;
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    if (isBorder(loops[i])) continue;
+    bool inner = false;
+    for (std::size_t j = 0; j < loops.size() && !inner; ++j)
+      inner = j != i && !isBorder(loops[j]) && quillon::test::loopArea(loops[j]) > quillon::test::loopArea(loops[i]) &&
+              quillon::test::insideLoop(loops[j], loops[i][0]);
+    if (inner) continue;
+    const bool labelled = std::any_of(notes.begin(), notes.end(),
+                                      [&](const auto& p) { return quillon::test::insideLoop(loops[i], p); });
+    ++(labelled ? out.labelled : out.unlabelled);
+  }
+  return out;
+}
+
+// Panels of every joinery kind, perforated or not: only lines to cut lie on
+// the cut layer, and no cut lies outside its part. The torus in 18 panels
+// gives panels whose hue is pure green and pure blue, the plans' cutting
+// colours; perforated puzzle and gear panels cut their folds' dashes and
+// bend slots where they run out through the outline.
+TEST_F(PlystackRun, EveryJoineryKindCutsItsPartsAndNothingElse)
+{
+  const double gap = 0.0625;  // part_offset
+  for (const char* kind : {"diamond", "gear", "laced", "multitab", "puzzle", "rivet", "seam", "tab", "ticked",
+                           "tongue"})
+    for (const bool perforated : {false, true}) {
+      SCOPED_TRACE(std::string(kind) + (perforated ? " perforated" : ""));
+      clearPlans();
+      Args args = {"--panels", "--joinery", kind, "--stock", "24,18,0.125", "--dxf", plan("plan.dxf")};
+      if (perforated) args.push_back("--perforate");
+      args.insert(args.end(), {torus.string(), "--", "-target_num_tours", "18"});
+      const Outcome r = run(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      ASSERT_EQ(r.out, "panels 18, parts 18, sheets 1\n");
+      const kerfwork::test::dxf_drawing drawing = kerfwork::test::read_dxf(readText(plan("plan.dxf")));
+      EXPECT_EQ(dxfProblems(drawing, 24, 18), "");
+      const OuterLoops outer = outerCutLoops(drawing, 24, 18);
+      EXPECT_EQ(outer.problem, "");
+      EXPECT_EQ(outer.labelled, 18u);
+      EXPECT_EQ(outer.unlabelled, 0u);
+      EXPECT_EQ(quillon::test::partOutlineProblems(drawing, 24, 18, 0, gap), "");
+    }
+}
+
+// A part no split can fit to the stock (thinner than a connector) is left
+// off the sheets and reported; the other parts are laid out, and the
+// summary counts the part left off, as the report says.
+TEST_F(PlystackRun, APartThatCannotBeSplitLeavesTheOthersOnThePlan)
+{
+  // A 4 x 0.3 slab beside a 1 x 1 block, both 1 tall, on 1.8 x 1.8 stock.
+  std::vector<quillon::test::StlPoint> points;
+  std::vector<std::vector<int>> triangles;
+  const auto block = [&](double x0, double x, double y, double z) {
+    const int base = int(points.size());
+    for (int i = 0; i < 8; ++i) points.push_back({x0 + (i & 1 ? x : 0), i & 2 ? y : 0, i & 4 ? z : 0});
+    for (const auto& t : std::vector<std::vector<int>>{{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                                       {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}})
+      triangles.push_back({base + t[0], base + t[1], base + t[2]});
+  };
+  block(0, 4, 0.3, 1);
+  block(5, 1, 1, 1);
+  quillon::test::writeStl(folder / "slab_and_block.stl", points, triangles);
+  const Outcome r = run({"--stock", "1.8,1.8,0.25", "--dxf", plan("plan.dxf"), "slab_and_block.stl"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(r.out, m, std::regex("slices 4, parts ([0-9]+), sheets ([0-9]+)\n"))) << r.out;
+  const int parts = std::stoi(m[1]), sheets = std::stoi(m[2]);
+  EXPECT_EQ(parts, 8);  // a slab and a block section in each of the 4 layers
+  EXPECT_GE(sheets, 1);
+  EXPECT_NE(r.err.find("' is larger than the stock and cannot be split to fit it: across one side it is no wider "
+                       "than the largest connector"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("plystack: 4 of 8 parts are left off the sheets, which hold 4\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("no sheets to print"), std::string::npos) << r.err;
+  // The plan holds the four block sections, every one closed and apart.
+  std::size_t outlines = 0;
+  for (const std::string& name : filesIn(plans())) {
+    const kerfwork::test::dxf_drawing drawing = kerfwork::test::read_dxf(readText(plans() / name));
+    const OuterLoops outer = outerCutLoops(drawing, 1.8, 1.8);
+    EXPECT_EQ(outer.problem, "") << name;
+    outlines += outer.labelled + outer.unlabelled;
+  }
+  EXPECT_EQ(outlines, 4u);
+  EXPECT_EQ(cutProblems(plans(), 1.8, 1.8, 0.0625), "");
+}
+
+// The summary's log says how much of the sheets the parts use: the parts'
+// area (the plan's outlines less their holes, read back) over the sheets'.
+TEST_F(PlystackRun, TheLogSaysHowMuchOfTheSheetsThePartsUse)
+{
+  const Outcome r = runTorus({"--stock", "40,30,0.5", "--dxf", plan("plan.dxf")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(sheetsOf(r), 1) << r.out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.err, m,
+                                std::regex("plystack: sheet use ([0-9.]+) % \\(the parts' area over the area of 1 "
+                                           "sheet of 40 x 30 in\\)\n")))
+      << r.err;
+  const kerfwork::test::dxf_drawing drawing = kerfwork::test::read_dxf(readText(plan("plan.dxf")));
+  const quillon::test::DxfLoops cut = quillon::test::dxfLoops(drawing, "tool_path");
+  ASSERT_EQ(cut.problem, "");
+  // Material: loops inside an even number of others, less those inside an
+  // odd number; the sheet's border is none.
+  double area = 0;
+  for (std::size_t i = 0; i < cut.loops.size(); ++i) {
+    const double a = quillon::test::loopArea(cut.loops[i]);
+    if (a > 0.99 * 40 * 30) continue;
+    int depth = 0;
+    for (std::size_t j = 0; j < cut.loops.size(); ++j)
+      depth += j != i && quillon::test::loopArea(cut.loops[j]) > a &&
+               quillon::test::loopArea(cut.loops[j]) < 0.99 * 40 * 30 &&
+               quillon::test::insideLoop(cut.loops[j], cut.loops[i][0]);
+    area += depth % 2 == 0 ? a : -a;
+  }
+  EXPECT_NEAR(std::stod(m[1]), 100 * area / (40 * 30), 0.06);
+}
+
+// The physics layout of a real CAD export's interlocked slices keeps
+// part_offset (1/16 inch) between every two parts: the plan read back, its
+// outlines held apart by a brute-force check of every two edges.
+// The propeller's notched parts keep a box from before their notches: the
+// plan must draw each where its body came to rest.
+TEST_F(PlystackRun, ThePhysicsLayoutKeepsThePartOffsetBetweenParts)
+{
+  const fs::path data = "/usr/share/opencascade/data/stl";
+  const std::vector<std::pair<std::string, Args>> table = {
+    {"shape.stl", {"--slices", "14"}},
+    {"propeller.stl", {}},
+  };
+  for (const auto& [mesh, options] : table) {
+    SCOPED_TRACE(mesh);
+    if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,4", "--interlocked", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {(data / mesh).string(), "--", "-layout_algorithm", "advanced"});
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0.0625), "");
+  }
+}
+
 TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)
 {
   // A saved document in which the type name of the sheet-layout records was

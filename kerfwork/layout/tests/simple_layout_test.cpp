@@ -112,6 +112,51 @@ TEST(SimpleLayout, SmallPartStillGoesToTheFirstSheetWithRoom)
   EXPECT_EQ(sheet, 0);
 }
 
+// The cuts of a sheet split its free room in pieces: a 5 x 5 part (6 x 6
+// with its offset) at the corner of a 10 x 10 sheet leaves the strip beside
+// it cut in two, (4 x 6) and part of (10 x 4), so no rectangle holds a
+// 3 x 7 part (4 x 8). The room is there, beside the first part: the second
+// takes it instead of a sheet of its own, and every two parts stay twice
+// the offset apart, inside the sheet less the offset (brute force over the
+// placed boxes).
+TEST(SimpleLayout, ALastSheetsPartTakesTheFreeRoomOfAnEarlierSheet)
+{
+  const double offset = 0.5;
+  const layout_t layout =
+      layout_parts_simple({rectangle_part("square", 5, 5), rectangle_part("bar", 3, 7)}, 10, 10, offset);
+  ASSERT_EQ(layout.size(), 1u);
+  ASSERT_EQ(layout[0].size(), 2u);
+  const vec_t<2> bar = position_of(layout, "bar");
+  EXPECT_EQ(bar, vec_t<2>(6.5, 0.5));
+
+  // Many sheets of parts of every size, some moved to earlier sheets: the
+  // same rules hold and no part is lost.
+  std::mt19937 random(20261227);
+  std::uniform_real_distribution<double> side(0.2, 6);
+  std::vector<std::shared_ptr<part_t>> parts;
+  for (int i = 0; i < 120; ++i)
+    parts.push_back(rectangle_part("p" + std::to_string(i), side(random), side(random)));
+  const layout_t many = layout_parts_simple(parts, 10, 8, 0.125);
+  std::size_t placed = 0;
+  for (const auto& sheet : many) {
+    placed += sheet.size();
+    for (std::size_t a = 0; a < sheet.size(); ++a) {
+      const box_t<2> A(sheet[a].position, sheet[a].position + sheet[a].part->box.dims());
+      EXPECT_GE(A.min.x(), 0.125 - 1e-12);
+      EXPECT_GE(A.min.y(), 0.125 - 1e-12);
+      EXPECT_LE(A.max.x(), 10 - 0.125 + 1e-12);
+      EXPECT_LE(A.max.y(), 8 - 0.125 + 1e-12);
+      for (std::size_t b = a + 1; b < sheet.size(); ++b) {
+        const box_t<2> B(sheet[b].position, sheet[b].position + sheet[b].part->box.dims());
+        const double gap = std::max({B.min.x() - A.max.x(), A.min.x() - B.max.x(), B.min.y() - A.max.y(),
+                                     A.min.y() - B.max.y()});
+        EXPECT_GE(gap, 0.25 - 1e-9) << sheet[a].part->name << " " << sheet[b].part->name;
+      }
+    }
+  }
+  EXPECT_EQ(placed, parts.size());
+}
+
 TEST(SimpleLayout, OversizePartSticksOutAloneAndLeavesNoRoomOffTheSheet)
 {
   // Need 12 x 2 on a 10 x 10 sheet: column first, at (0, 8) plus the pad.

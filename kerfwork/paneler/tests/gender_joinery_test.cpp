@@ -268,16 +268,26 @@ TEST(GenderJoinery, JointPerforations)
   EXPECT_GT(flat_male.labels, 0u);
   EXPECT_TRUE(perforate_edge<puzzle_joinery_t>(grid, false).holes.empty());
 
-  // A right angle: two slots of width stock_depth beside the knob.
+  // A right angle: the male edge's dash row; the two slots of width
+  // stock_depth beside every knob, on both halves, come out of the outline
+  // (bend_notches) and are no holes of their own.
   const perforation_t bent_male = perforate_edge<puzzle_joinery_t>(cube, true);
-  ASSERT_EQ(bent_male.holes.size(), dashes + 2);
+  ASSERT_EQ(bent_male.holes.size(), dashes);
   const perforation_t bent_female = perforate_edge<puzzle_joinery_t>(cube, false);
-  ASSERT_EQ(bent_female.holes.size(), 2u);
+  EXPECT_TRUE(bent_female.holes.empty());
   EXPECT_EQ(bent_female.labels, 0u);
-  for (const poly_t& slot : bent_female.holes)
-    EXPECT_NEAR(width(slot), 0.25, 1e-12);
-  for (std::size_t k = dashes; k < dashes + 2; ++k)
-    EXPECT_NEAR(width(bent_male.holes[k]), 0.25, 1e-12);
+  {
+    const auto props = joinery_props();
+    props->set<bool>("perforate", true);
+    puzzle_joinery_t j(cube->mesh, props);
+    j.bind_panel_set(cube, false);
+    for (const panel_ptr& panel : cube->tours) {
+      const polys_t slots = j.bend_notches(panel);
+      EXPECT_EQ(slots.size(), 2 * panel->border_edges().size());
+      for (const poly_t& slot : slots)
+        EXPECT_NEAR(width(slot), 0.25, 1e-12);
+    }
+  }
 
   // Multitab and rivet: the dash row on the male half only.
   EXPECT_EQ(perforate_edge<multitab_joinery_t>(cube, true).holes.size(), dashes);

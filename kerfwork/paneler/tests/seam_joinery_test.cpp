@@ -94,9 +94,17 @@ decorated_t decorate(const std::shared_ptr<prop_manager>& props, const panel_set
   j.decorate_part(set, panel, part);
   decorated_t out;
   out.outline = j.border_profile(panel);
-  for (std::size_t i = 0; i < part->labels.size(); ++i)
-    if (part->label_colors[i] == set->tour_color(panel))
+  // The panel's colour, or beside it where it is a colour the plans cut.
+  vec_t<3> own = set->tour_color(panel);
+  if (own == vec_t<3>(0, 1, 0) || own == vec_t<3>(0, 0, 1))
+    own.x() = 1.0 / 255;
+  for (std::size_t i = 0; i < part->labels.size(); ++i) {
+    // Marks are never drawn in a cutting colour, whatever the panel's hue.
+    EXPECT_NE(part->label_colors[i], vec_t<3>(0, 1, 0));
+    EXPECT_NE(part->label_colors[i], vec_t<3>(0, 0, 1));
+    if (part->label_colors[i] == own)
       out.lines.push_back(part->labels[i]);
+  }
   return out;
 }
 
