@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 
@@ -157,6 +158,35 @@ const char* conflict(const CommandLine& line)
   return nullptr;
 }
 
+// Inches per unit of the command line.
+double inchesPer(const std::string& units)
+{
+  return units == "mm" ? 1 / 25.4 : units == "cm" ? 1 / 2.54 : units == "ft" ? 12.0 : 1.0;
+}
+
+std::string shortNumber(double v)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+// Parallel slices closer than the stock is thick would stand in each other's
+// wood: an interlocked or radial spacing below the thickness (the given
+// stock's, or a new document's) is refused with the least that works.
+std::string spacingBelowStock(const CommandLine& line)
+{
+  if (line.spacing.empty() || (line.construction != CommandLine::Interlocked && line.construction != CommandLine::Radial))
+    return "";
+  const double thickness = line.stock ? (*line.stock)[2] : kNewDocumentStockDepthInches / inchesPer(line.units);
+  const double spacing = *std::min_element(line.spacing.begin(), line.spacing.end());
+  if (!(spacing < thickness)) return "";
+  const std::string unit = " " + line.units;
+  return "a spacing of " + shortNumber(spacing) + unit + " is below the stock thickness (" + shortNumber(thickness) +
+         unit + "): neighbouring slices would stand in each other's wood; a spacing of at least " +
+         shortNumber(thickness) + unit + " keeps them apart";
+}
+
 }  // namespace
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::ostream& err)
@@ -202,6 +232,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   }
   if (conflicting) return fail("choose one of --stacked, --interlocked, --radial and --panels");
   if (const char* reason = conflict(line)) return fail(reason);
+  if (const std::string reason = spacingBelowStock(line); !reason.empty()) return fail(reason);
   if (line.help || line.version) return true;
   if (line.mesh.empty()) return fail("no mesh file given");
   line.document = hasExtension(line.mesh, "plyk");
