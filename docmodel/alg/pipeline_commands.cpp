@@ -17,6 +17,8 @@
 #include "docmodel/fab/fab_pipeline.h"
 #include "docmodel/fab/fab_slice_params.h"
 #include "docmodel/fab/fab_slices.h"
+#include "kerfwork/mesh/mesh_measures.h"
+#include "kerfwork/repair/find_mesh_errors.h"
 #include "platform/basekit/linear/affine_matrix.h"
 #include "platform/geomkit/bounding_box.h"
 #include "platform/geomkit/compact_mesh.h"
@@ -163,10 +165,31 @@ void fabSetMaterialByIndex(int index)
   mod.send();
 }
 
+namespace {
+
+// Nothing for the repair to mend: every triangle taken into the engine mesh
+// (none degenerate, none refused for its orientation or a third face on an
+// edge), no hole, every vertex one fan, no self-intersection, and the surface
+// facing outward. Costs one triangle tree, a fraction of the repair's
+// remeshing and intersection passes.
+bool isSound(const zeGeom::CompactMesh& given, kerfwork::mesh_t& engine)
+{
+  if (static_cast<int>(engine.n_faces()) != given.numTriangles()) return false;
+  for (const auto edge : engine.edges())
+    if (engine.is_boundary(edge)) return false;
+  for (const auto vertex : engine.vertices())
+    if (!engine.is_manifold(vertex)) return false;
+  return kerfwork::find_mesh_errors(engine).empty() && kerfwork::mesh_volume(engine) > 0;
+}
+
+}  // namespace
+
 bool fabRepairMesh(zeGeom::CompactMesh& mesh)
 {
   try {
     kerfwork::mesh_ptr engine = compactMeshToOpenMesh(mesh);
+    // A sound mesh stays exactly as it is: repairing it would only remesh it.
+    if (isSound(mesh, *engine)) return true;
     engine = makeManifold(*engine, 1e-8, 0.0001);
     engine = repairMesh(*engine);
     ze::Reference<zeGeom::CompactMesh> repaired = openMeshToCompactMesh(*engine);

@@ -50,7 +50,10 @@ FabPipeline* fabFindPipeline();
 void fabSetMaterialByIndex(int index);
 
 // Makes the mesh manifold (1e-8, 1e-4) and repairs it; on success the caller's
-// mesh object holds the result (swapped in) and the answer is true. Any failure
+// mesh object holds the result (swapped in) and the answer is true. A sound
+// mesh (a closed surface of consistently oriented triangles, none degenerate,
+// one fan round every vertex, no self-intersection, facing outward) needs no
+// repair: it is left exactly as it is, and the answer is true. Any failure
 // answers false and leaves the mesh as it was; nothing is thrown.
 bool fabRepairMesh(zeGeom::CompactMesh& mesh);
 

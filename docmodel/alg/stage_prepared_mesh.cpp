@@ -69,19 +69,50 @@ std::shared_ptr<kerfwork::mesh_t> decimatedCopy(const kerfwork::mesh_t& mesh, in
   return copy;
 }
 
-// The copy as its maker, with the estimate of a mesh of at most `target`
-// vertices and the faces in proportion.
+// The decimated copy of the model's own mesh (in model coordinates, which
+// keep their size whatever the model is scaled to), its points then taken to
+// the world as the prepared mesh's are. The collapses are ranked by errors
+// that a symmetric model ties in many places: ranked on the world's points,
+// whose last digits follow the model's size, those ties fall one way or the
+// other with a size changed in its sixth digit, and the panels with them.
+// Every collapse keeps one of its two points, so each point left is the
+// prepared mesh's point, to the bit.
+std::shared_ptr<kerfwork::mesh_t> decimatedInModel(const zeGeom::CompactMesh& model,
+                                                   const zeLinear::AffineMatrix& toWorld, int target)
+{
+  const std::shared_ptr<kerfwork::mesh_t> mesh = decimatedCopy(*compactMeshToOpenMesh(model), target);
+  for (const auto v : mesh->vertices()) {
+    const kerfwork::mesh_t::Point& p = mesh->point(v);
+    const zeLinear::PointFlt own{float(p[0]), float(p[1]), float(p[2])};
+    const zeLinear::PointFlt world{own.toPoint() * toWorld};
+    mesh->set_point(v, kerfwork::mesh_t::Point(world.x, world.y, world.z));
+  }
+  return mesh;
+}
+
+// The estimate of a mesh of at most `target` vertices and the faces in
+// proportion.
+std::uint32_t decimatedBytes(const kerfwork::mesh_t& mesh, int target)
+{
+  const std::uint64_t vertices = mesh.n_vertices(), faces = mesh.n_faces();
+  const std::uint64_t kept = target > 0 ? std::min<std::uint64_t>(vertices, target) : vertices;
+  return voDMD::estimateMeshBytes(kept, vertices > 0 ? faces * kept / vertices : faces);
+}
+
+// The copy as its maker, with its estimate.
 void setDecimatedCopy(voDMD::FabMesh& fab, std::shared_ptr<kerfwork::mesh_t> mesh, int target)
 {
-  const std::uint64_t vertices = mesh->n_vertices(), faces = mesh->n_faces();
-  const std::uint64_t kept = target > 0 ? std::min<std::uint64_t>(vertices, target) : vertices;
-  const std::uint32_t bytes = voDMD::estimateMeshBytes(kept, vertices > 0 ? faces * kept / vertices : faces);
+  const std::uint32_t bytes = decimatedBytes(*mesh, target);
   fab.setDecimatedMesh([mesh = std::move(mesh), target] { return decimatedCopy(*mesh, target); }, bytes);
 }
 
 struct Prepared {
   ze::Reference<zeGeom::CompactMesh> compact;
   std::shared_ptr<kerfwork::mesh_t> mesh;
+  // The model's own mesh and its way to the world, when the prepared mesh is
+  // that mesh moved there (no shrink-wrap); null otherwise.
+  ze::Reference<zeGeom::CompactMesh> model;
+  zeLinear::AffineMatrix toWorld;
 };
 
 Prepared prepare(FabPipeline* driver)
@@ -92,6 +123,8 @@ Prepared prepare(FabPipeline* driver)
   Prepared p;
   p.compact = model->numSubMeshes() > 0 ? worldCopy(*model->getSubMesh(0), toWorld)
                                         : ze::Reference<zeGeom::CompactMesh>(new zeGeom::CompactMesh);
+  p.toWorld = toWorld;
+  if (model->numSubMeshes() > 0 && !driver->prepParams()->shrinkWrap.get()) p.model = model->getSubMesh(0);
   if (driver->prepParams()->shrinkWrap.get()) {
     // The grid of the shrink-wrap is fixed; the diagonal is passed for it.
     const kerfwork::mesh_ptr wrapped = shrinkWrapMesh(*compactMeshToOpenMesh(*p.compact), boxDiagonal(*p.compact) / 100);
@@ -118,7 +151,13 @@ void fabUpdatePrepMesh(FabPipeline* driver)
     fab->setTree([mesh = p.mesh] {
       return std::make_unique<voDMD::FabMesh::Tree>(kerfwork::mesh_triangle_tree(*mesh));
     });
-    setDecimatedCopy(*fab, p.mesh, driver->prepParams()->decimationTarget.get());
+    const int target = driver->prepParams()->decimationTarget.get();
+    if (p.model)
+      fab->setDecimatedMesh([model = p.model, toWorld = p.toWorld, target] {
+        return decimatedInModel(*model, toWorld, target);
+      }, decimatedBytes(*p.mesh, target));
+    else
+      setDecimatedCopy(*fab, p.mesh, target);
     mod.send();
   }
   voDMD::Mesh* prepared = driver->preppedMesh();

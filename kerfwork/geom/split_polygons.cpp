@@ -18,6 +18,9 @@
 #include "kerfwork/geom/uniform_draw.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
 #include <random>
 
 namespace kerfwork {
@@ -72,8 +75,14 @@ struct split_input_t {
     return offset[j] + static_cast<int>((i + n) % n);
   }
 
-  // The ray from the last point of polygon j to the right-hand side of its
-  // corner, and the hits on it except the corner's own two edges.
+  // The ray from the last point of polygon j into the right-hand side of its
+  // corner, and the hits on it except the corner's own two edges. Any ray
+  // that starts into that side counts the same winding (the input is
+  // jittered clear of every coincidence); of the bisector and two rays near
+  // the corner's sides the one that leaves the input's box soonest is cast,
+  // as it meets the fewest edges on its way: from the corner of a slot cut
+  // into a part, the bisector runs slantwise through every slot beside it,
+  // the ray up the slot's side out through its mouth.
   std::vector<hit_t> start_ray(std::size_t j, vec_t<2>& direction) const
   {
     const poly_t& p = polys[j];
@@ -82,6 +91,32 @@ struct split_input_t {
     const vec_t<2> d_out = normalized(p[0] - p[n - 1]);
     const vec_t<2> mean = d_in + d_out;
     direction = normalized(vec_t<2>(mean.y(), -mean.x()));
+    // The right-hand side is swept clockwise from d_out to -d_in.
+    const vec_t<2> back = -1.0 * d_in;
+    double sweep = std::atan2(cross(back, d_out), dot(back, d_out));
+    if (sweep <= 0)
+      sweep += 2 * std::numbers::pi;
+    const box_t<2>& box = tree->bounding_box();
+    const auto exit_distance = [&](const vec_t<2>& u) {
+      double t = std::numeric_limits<double>::infinity();
+      for (int a = 0; a < 2; ++a) {
+        if (u[a] > 0)
+          t = std::min(t, (box.max[a] - p[n - 1][a]) / u[a]);
+        else if (u[a] < 0)
+          t = std::min(t, (box.min[a] - p[n - 1][a]) / u[a]);
+      }
+      return t;
+    };
+    double best = exit_distance(direction);
+    for (const double f : {0.02, 0.98}) {
+      const double phi = f * sweep, c = std::cos(phi), s = std::sin(phi);
+      const vec_t<2> u(d_out.x() * c + d_out.y() * s, -d_out.x() * s + d_out.y() * c);
+      const double t = exit_distance(u);
+      if (t < best) {
+        best = t;
+        direction = u;
+      }
+    }
     std::vector<hit_t> hits;
     tree->intersect_segment(p[n - 1], p[n - 1] + ray_length * direction, hits);
     const int before = edge_number(j, n - 1), after = edge_number(j, 0);

@@ -14,7 +14,17 @@ nonmanifold_edge_error_t::nonmanifold_edge_error_t(const vec_t<3>& a_, const vec
   : mesh_error_t("a nonmanifold edge"), a(a_), b(b_)
 {
 }
+nonmanifold_edge_error_t::nonmanifold_edge_error_t(const std::string& message, const vec_t<3>& a_, const vec_t<3>& b_)
+  : mesh_error_t(message), a(a_), b(b_)
+{
+}
 nonmanifold_edge_error_t::~nonmanifold_edge_error_t() = default;
+
+misoriented_edge_error_t::misoriented_edge_error_t(const vec_t<3>& a_, const vec_t<3>& b_)
+  : nonmanifold_edge_error_t("an edge between faces of opposite orientation", a_, b_)
+{
+}
+misoriented_edge_error_t::~misoriented_edge_error_t() = default;
 
 hole_error_t::hole_error_t(const std::vector<vec_t<3>>& points_) : mesh_error_t("a hole"), points(points_) {}
 hole_error_t::~hole_error_t() = default;

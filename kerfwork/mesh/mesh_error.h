@@ -43,13 +43,28 @@ public:
   vec_t<3> position;
 };
 
-// "a nonmanifold edge" between the points of its first and second vertex.
+// "a nonmanifold edge" between the points of its first and second vertex:
+// an edge of more than two faces.
 class nonmanifold_edge_error_t : public mesh_error_t {
 public:
   nonmanifold_edge_error_t(const vec_t<3>& a, const vec_t<3>& b);
   ~nonmanifold_edge_error_t() override;
   vec_t<3> a;
   vec_t<3> b;
+
+protected:
+  nonmanifold_edge_error_t(const std::string& message, const vec_t<3>& a, const vec_t<3>& b);
+};
+
+// "an edge between faces of opposite orientation": an edge of two faces that
+// both run it the same way (one of them turned inside out), between the
+// points of its first and second vertex. Turning the faces of a patch one
+// way mends it; a kind of nonmanifold_edge_error_t for callers that take
+// every bad edge alike.
+class misoriented_edge_error_t : public nonmanifold_edge_error_t {
+public:
+  misoriented_edge_error_t(const vec_t<3>& a, const vec_t<3>& b);
+  ~misoriented_edge_error_t() override;
 };
 
 // "a hole": the to-vertex point of each boundary halfedge, in loop order.

@@ -352,9 +352,10 @@ mesh_errors_t triangle_soup_t::nonmanifold_errors() const
 {
   mesh_errors_t errors;
   for (const edge_t& e : edges) {
-    const bool bad = e.faces.size() > 2 || (e.faces.size() == 2 && !consistent(e.faces[0], e.faces[1]));
-    if (bad)
+    if (e.faces.size() > 2)
       errors.push_back(std::make_shared<nonmanifold_edge_error_t>(points[e.a], points[e.b]));
+    else if (e.faces.size() == 2 && !consistent(e.faces[0], e.faces[1]))
+      errors.push_back(std::make_shared<misoriented_edge_error_t>(points[e.a], points[e.b]));
   }
   for (std::size_t v = 0; v < points.size(); ++v)
     if (vertex_fans(int(v)).size() > 1)

@@ -130,8 +130,10 @@ public:
   void to_mesh(mesh_t& out, std::unordered_map<int, std::vector<mesh_t::VertexHandle>>& vertex_map,
                std::unordered_map<int, mesh_t::FaceHandle>& face_map);
 
-  // Edges with more than two faces or two inconsistent ones (in edge order),
-  // then vertices with more than one fan (in vertex order).
+  // Edges with more than two faces (nonmanifold_edge_error_t) or two
+  // inconsistent ones (misoriented_edge_error_t), in edge order, so that the
+  // first kind counts what manifoldify reports as non-manifold edges; then
+  // vertices with more than one fan (in vertex order).
   mesh_errors_t nonmanifold_errors() const;
   bool is_manifold() const;
 

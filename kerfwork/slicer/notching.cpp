@@ -4,6 +4,8 @@
 #include "kerfwork/base/format.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/geom/box.h"
 #include "kerfwork/geom/geom_helpers.h"
 #include "kerfwork/geom/interval.h"
 #include "kerfwork/geom/line_fitting.h"
@@ -574,25 +576,64 @@ int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<c
   return dropped;
 }
 
-// The pieces of `whole` that a notch cut for `partner` reaches: all of it
-// when it stayed one piece.
+// What finding the pieces a notch reaches needs of a part that the notches
+// cut apart: its cuts by partner, and the points of each piece in a tree, so
+// that each notch looks only at the points near it rather than at every
+// point of every piece for every notch of the part.
+struct split_part_t {
+  std::map<const part_t*, std::vector<const cut_t*>> cuts;
+  std::vector<abb_tree_t<2, 0>> points;
+};
+
+split_part_t index_split_part(const part_state& state, const pieces_t& pieces)
+{
+  split_part_t split;
+  for (const cut_t& cut : state.cuts)
+    split.cuts[cut.partner].push_back(&cut);
+  for (const auto& piece : pieces) {
+    std::vector<vec_t<2>> points;
+    for (const poly_t& poly : piece->polygons)
+      points.insert(points.end(), poly.begin(), poly.end());
+    split.points.emplace_back(points);
+  }
+  return split;
+}
+
+// The pieces of `whole` that a notch cut for `partner` reaches (a point of
+// the piece nearer to the notch's outline than the tolerance): all of it when
+// it stayed one piece. A point that near lies in the notch's box grown by
+// the tolerance, so only the points there are measured.
 pieces_t reached(const run_state& run, const std::map<const part_t*, pieces_t>& pieces,
-                 const std::shared_ptr<part_t>& whole, const part_t* partner)
+                 std::map<const part_t*, split_part_t>& splits, const std::shared_ptr<part_t>& whole,
+                 const part_t* partner)
 {
   const auto split = pieces.find(whole.get());
   if (split == pieces.end())
     return {whole};
+  auto index = splits.find(whole.get());
+  if (index == splits.end())
+    index = splits.emplace(whole.get(), index_split_part(run.parts.at(whole.get()), split->second)).first;
   const double tolerance = 1e-5 * run.params.stock_depth;
+  const auto cuts = index->second.cuts.find(partner);
   pieces_t out;
-  for (const auto& piece : split->second) {
+  if (cuts == index->second.cuts.end())
+    return out;
+  std::vector<const abb_leaf_t<2, 0>*> near;
+  for (std::size_t k = 0; k < split->second.size(); ++k) {
     bool touches = false;
-    for (const cut_t& cut : run.parts.at(whole.get()).cuts)
-      if (cut.partner == partner)
-        for (const poly_t& poly : piece->polygons)
-          for (const vec_t<2>& p : poly)
-            touches = touches || point_polygon_distance(cut.shape, p) < tolerance;
+    for (const cut_t* cut : cuts->second) {
+      box_t<2> box = bounding_box(cut->shape);
+      box.min -= vec_t<2>(tolerance, tolerance);
+      box.max += vec_t<2>(tolerance, tolerance);
+      near.clear();
+      index->second.points[k].query_box(box, near);
+      for (const abb_leaf_t<2, 0>* leaf : near)
+        touches = touches || point_polygon_distance(cut->shape, leaf->element) < tolerance;
+      if (touches)
+        break;
+    }
     if (touches)
-      out.push_back(piece);
+      out.push_back(split->second[k]);
   }
   return out;
 }
@@ -602,13 +643,17 @@ pieces_t reached(const run_state& run, const std::map<const part_t*, pieces_t>& 
 // partner lists.
 void join_partners(const run_state& run, const std::map<const part_t*, pieces_t>& pieces, partner_graph_t& graph)
 {
-  for (const joint_t& joint : run.joints)
-    for (const auto& a : reached(run, pieces, joint.a, joint.b.get()))
-      for (const auto& b : reached(run, pieces, joint.b, joint.a.get())) {
+  std::map<const part_t*, split_part_t> splits;
+  for (const joint_t& joint : run.joints) {
+    const pieces_t at_a = reached(run, pieces, splits, joint.a, joint.b.get());
+    const pieces_t at_b = reached(run, pieces, splits, joint.b, joint.a.get());
+    for (const auto& a : at_a)
+      for (const auto& b : at_b) {
         graph.join(a.get(), b.get());
         a->neighbors.push_back(b);
         b->neighbors.push_back(a);
       }
+  }
 }
 
 }  // namespace

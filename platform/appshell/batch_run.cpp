@@ -24,6 +24,7 @@
 #include "kerfwork/base/log.h"
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/part.h"
+#include "kerfwork/mesh/hole_filling.h"
 #include "kerfwork/mesh/mesh_error.h"
 #include "kerfwork/mesh/mesh_io.h"
 #include "kerfwork/slicer/slice_layout.h"
@@ -95,6 +96,14 @@ bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, bool verbose, std
   } catch (const std::exception& e) {
     err << "plystack: " << name << ": " << e.what() << '\n';
     return false;
+  }
+  // The manifold making closes no hole: the holes the mesh keeps are named
+  // with what the reader found, so that the mesh made is not taken for a
+  // closed one.
+  for (const auto& loop : kerfwork::boundary_loops(mesh)) {
+    std::vector<kerfwork::vec_t<3>> points;
+    for (const auto h : loop) points.push_back(kerfwork::vertex_point(mesh, mesh.to_vertex_handle(h)));
+    errors.push_back(std::make_shared<kerfwork::hole_error_t>(points));
   }
   printMeshDefects(name, errors, verbose, err);
   const bool unusable = std::any_of(errors.begin(), errors.end(), [](const auto& error) {

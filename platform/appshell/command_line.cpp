@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 
@@ -157,22 +158,50 @@ const char* conflict(const CommandLine& line)
   return nullptr;
 }
 
+// Inches per unit of the command line.
+double inchesPer(const std::string& units)
+{
+  return units == "mm" ? 1 / 25.4 : units == "cm" ? 1 / 2.54 : units == "ft" ? 12.0 : 1.0;
+}
+
+std::string shortNumber(double v)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
 // Interlocked and radial notches are drawn the kerf narrower than the stock,
 // and never narrower than half of it; a kerf above half the stock thickness
 // would have them cut wider than the stock: refused, with why. Without
-// --stock the thickness is the document's 0.155 inches, in the run's unit.
+// --stock the thickness is a new document's, in the run's unit.
 std::string kerfRefusal(const CommandLine& line)
 {
   if (!line.kerf || (line.construction != CommandLine::Interlocked && line.construction != CommandLine::Radial))
     return "";
-  const double perInch = line.units == "mm" ? 25.4 : line.units == "cm" ? 2.54 : line.units == "ft" ? 1 / 12.0 : 1;
-  const double depth = line.stock ? (*line.stock)[2] : 0.155 * perInch;
+  const double depth = line.stock ? (*line.stock)[2] : kNewDocumentStockDepthInches / inchesPer(line.units);
   if (!(*line.kerf > depth / 2)) return "";
   std::ostringstream text;
   text << "--kerf " << *line.kerf << " is more than half the stock thickness " << depth
        << ": notches are drawn the kerf narrower than the stock and at least half as wide as it, so they would be cut "
        << depth / 2 + *line.kerf << " wide; use a kerf of at most " << depth / 2 << " or thicker stock";
   return text.str();
+}
+
+// Parallel slices closer than the stock is thick would stand in each other's
+// wood: an interlocked or radial spacing below the thickness (the given
+// stock's, or a new document's) is refused with the least that works.
+std::string spacingBelowStock(const CommandLine& line)
+{
+  if (line.spacing.empty() || (line.construction != CommandLine::Interlocked && line.construction != CommandLine::Radial))
+    return "";
+  const double thickness = line.stock ? (*line.stock)[2] : kNewDocumentStockDepthInches / inchesPer(line.units);
+  const double spacing = *std::min_element(line.spacing.begin(), line.spacing.end());
+  if (!(spacing < thickness)) return "";
+  const std::string unit = " " + line.units;
+  return "a spacing of " + shortNumber(spacing) + unit + " is below the stock thickness (" + shortNumber(thickness) +
+         unit + "): neighbouring slices would stand in each other's wood; a spacing of at least " +
+         shortNumber(thickness) + unit + " keeps them apart";
 }
 
 }  // namespace
@@ -221,6 +250,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   if (conflicting) return fail("choose one of --stacked, --interlocked, --radial and --panels");
   if (const char* reason = conflict(line)) return fail(reason);
   if (const std::string reason = kerfRefusal(line); !reason.empty()) return fail(reason);
+  if (const std::string reason = spacingBelowStock(line); !reason.empty()) return fail(reason);
   if (line.help || line.version) return true;
   if (line.mesh.empty()) return fail("no mesh file given");
   line.document = hasExtension(line.mesh, "plyk");

@@ -28,6 +28,11 @@
 //   --model-obj PATH      the model at its size as OBJ
 //   --model-stl PATH      the model at its size as STL in millimetres
 //   --strict, --verbose, --help (-h), --version
+//   An interlocked or radial --spacing below the stock thickness (--stock's
+//   D, else a new document's kNewDocumentStockDepthInches in the run's unit)
+//   is refused: "a spacing of S U is below the stock thickness (T U):
+//   neighbouring slices would stand in each other's wood; a spacing of at
+//   least T U keeps them apart".
 // --slices and --spacing need --interlocked or --radial; --joinery, --cost,
 // --symmetric and --perforate need --panels. Every word after
 // "--" is an engine option, kept as it stands for the engine to read.
@@ -52,6 +57,10 @@
 #include <vector>
 
 namespace voQUI {
+
+// The stock thickness of a new document, in inches (its sheet is 16 x 12 x
+// 0.155 inches, given in the run's unit).
+constexpr double kNewDocumentStockDepthInches = 0.155;
 
 struct CommandLine {
   bool help = false;

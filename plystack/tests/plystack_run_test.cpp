@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -713,6 +715,111 @@ TEST_F(PlystackRun, InchesCentimetresAndMillimetresGiveOnePlanWithEveryOutlineOn
     }
     EXPECT_EQ(planDifference(plans[0], plans[1], 1e-4), "") << "centimetres";
     EXPECT_EQ(planDifference(plans[0], plans[2], 1e-4), "") << "millimetres";
+  }
+}
+
+// Panels do not hang on the last digits of the model's size: the torus at
+// 300 mm and at 300 mm scaled by 1 - 1e-7 and 1 + 1e-7 (below the rounding
+// of its points) is cut into the same panels, of the same triangles each.
+TEST_F(PlystackRun, PanelsKeepTheirPartitionUnderAScaleBelowTheRounding)
+{
+  const auto partition = [&](const std::string& size) {
+    const fs::path obj = folder / "panels.obj";
+    const Outcome r = runTorus({"--units", "mm", "--size", size, "--stock", "600,400,4", "--panels", "--obj",
+                                obj.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The triangles of each panel (each has a material of its own).
+    std::map<std::string, int> faces;
+    std::istringstream text(readText(obj));
+    std::string object;
+    for (std::string line; std::getline(text, line);) {
+      if (line.rfind("usemtl ", 0) == 0) object = line.substr(7);
+      if (line.rfind("f ", 0) == 0) ++faces[object];
+    }
+    std::string shape = r.out;
+    for (const auto& [name, count] : faces) shape += name + " " + std::to_string(count) + "\n";
+    return shape;
+  };
+  const std::string at = partition("300");
+  EXPECT_NE(at.find("panels "), std::string::npos) << at;
+  EXPECT_EQ(partition("299.99997"), at);
+  EXPECT_EQ(partition("300.00003"), at);
+}
+
+// The reader's defect lines and the manifold making's progress tell one
+// story: the edges it names non-manifold are the ones the manifold making
+// counts and zips, and an edge between two faces of opposite orientation (a
+// face turned inside out, which the making turns back) is named as such.
+TEST_F(PlystackRun, TheReaderAndTheManifoldMakingCountTheSameBadEdges)
+{
+  // Unit cubes as OBJ text: the corners of cube k are vertices 8k+1..8k+8.
+  const auto cubes = [](const std::vector<std::array<double, 3>>& corners, bool flipFirst) {
+    std::string text;
+    for (const auto& c : corners)
+      for (int i = 0; i < 8; ++i)
+        text += "v " + std::to_string(c[0] + (i >> 2 & 1)) + " " + std::to_string(c[1] + (i >> 1 & 1)) + " " +
+                std::to_string(c[2] + (i & 1)) + "\n";
+    const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (std::size_t k = 0; k < corners.size(); ++k)
+      for (int q = 0; q < 6; ++q) {
+        const int o = int(8 * k) + 1;
+        const int* v = quads[q];
+        const bool flip = flipFirst && k == 0 && q == 0;
+        text += "f " + std::to_string(o + v[0]) + " " + std::to_string(o + v[flip ? 2 : 1]) + " " +
+                std::to_string(o + v[flip ? 1 : 2]) + "\n";
+        text += "f " + std::to_string(o + v[0]) + " " + std::to_string(o + v[2]) + " " + std::to_string(o + v[3]) + "\n";
+      }
+    return text;
+  };
+  const struct {
+    std::string name, text;
+    int nonmanifold;           // edges of more than two faces
+    const char* misoriented;   // the reader's line for the flipped face, or empty
+  } meshes[] = {
+    {"flipped.obj", cubes({{0, 0, 0}}, true), 0, "an edge between faces of opposite orientation, 3 in all, at ("},
+    {"edge.obj", cubes({{0, 0, 0}, {1, 1, 0}}, false), 1, ""},
+  };
+  for (const auto& mesh : meshes) {
+    SCOPED_TRACE(mesh.name);
+    std::ofstream(folder / mesh.name) << mesh.text;
+    const Outcome r = run({mesh.name});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("found " + std::to_string(mesh.nonmanifold) + " non-manifold edges.\n"), std::string::npos)
+      << r.err;
+    const std::string named = "plystack: " + mesh.name + ": a nonmanifold edge";
+    EXPECT_EQ(r.err.find(named) != std::string::npos, mesh.nonmanifold > 0) << r.err;
+    if (*mesh.misoriented) {
+      EXPECT_NE(r.err.find("plystack: " + mesh.name + ": " + mesh.misoriented), std::string::npos) << r.err;
+    }
+  }
+}
+
+// A sound mesh (the torus: closed, one orientation, no self-intersection)
+// has nothing to repair: --repair leaves it as it is, and the run prints and
+// plans exactly what the run without it does.
+TEST_F(PlystackRun, RepairLeavesASoundMeshAsItIs)
+{
+  const auto planned = [&](Args options) {
+    clearPlans();
+    options.insert(options.end(), {"--stock", "30,20,0.25", "--dxf", plan("plan.dxf").string()});
+    const Outcome r = runTorus(options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<fs::path> sheets;
+    for (const auto& entry : fs::directory_iterator(plans())) sheets.push_back(entry.path());
+    std::sort(sheets.begin(), sheets.end());
+    std::string text;
+    for (const fs::path& sheet : sheets) text += sheet.filename().string() + "\n" + readText(sheet);
+    return std::make_pair(r.out + r.err, text);
+  };
+  for (const Args& construction : {Args{"--stacked"}, Args{"--interlocked", "--slices", "6"}}) {
+    SCOPED_TRACE(construction.front());
+    const auto plain = planned(construction);
+    Args repaired = construction;
+    repaired.push_back("--repair");
+    const auto mended = planned(repaired);
+    EXPECT_EQ(mended.first, plain.first);
+    EXPECT_FALSE(plain.second.empty());
+    EXPECT_TRUE(mended.second == plain.second) << "the plans differ";
   }
 }
 

@@ -191,19 +191,22 @@ std::vector<load_case_t> load_cases()
 
   const std::vector<triangle_t> apart = cube + test::cube_triangles(vec_t<3>(5, 0, 0), 2);
 
+  // The flipped, negative-weld and cracked cases name their edges of two
+  // faces running one way "an edge between faces of opposite orientation"
+  // (their meshes are those of the "a nonmanifold edge" days, byte for byte).
   return {
     {"torus", torus, true, 1e-8, 1e-4, 0, "a275c680deeab0ef"},
     {"torus_ascii", torus, false, 1e-8, 1e-4, 0, "de5025a5c2bb9803"},
     {"torus_shuffled", shuffled(torus), true, 1e-8, 1e-4, 0, "7292d27d2d4a1c42"},
     {"torus_no_weld", torus, true, 0.0, 0.0, 0, "a275c680deeab0ef"},
-    {"torus_negative_weld", torus, true, -1.0, 1e-4, 0, "3c218bee70b291b8"},
+    {"torus_negative_weld", torus, true, -1.0, 1e-4, 0, "d4d45a0a319e91fd"},
     {"torus_coarse_weld", torus, true, 0.02, 1e-4, 0, "747bb2af45f6cebd"},
-    {"sphere_flipped", flipped, true, 1e-8, 1e-4, 0, "92545bc48920a0e9"},
+    {"sphere_flipped", flipped, true, 1e-8, 1e-4, 0, "8f2c3a43d9c0acd6"},
     {"sphere_shuffled", shuffled(sphere), true, 1e-8, 1e-4, 0, "5f3578c822a9c3dd"},
     {"duplicated", duplicated, true, 1e-8, 1e-4, 0, "fdf3f49f7a18b3bb"},
     {"edge_touch", edge_touch, true, 1e-8, 1e-4, 0, "85f9babec92eac45"},
     {"tips", tips, true, 1e-8, 1e-4, 0, "806510dce9a8b842"},
-    {"cracked", cracked, true, 1e-8, 1e-4, 0, "0b6d5b80785b994e"},
+    {"cracked", cracked, true, 1e-8, 1e-4, 0, "9eae4050d2207ae6"},
     {"near", near, false, 1e-8, 1e-4, 0, "9a20521dc3225839"},
     {"open", open, true, 1e-8, 1e-4, 0, "d4bad23b4ed34a22"},
     // The NaN corner is reported as a coordinate error (the mesh is unchanged).

@@ -241,9 +241,13 @@ TEST(TriangleSoup, MoebiusStripKeepsOneInconsistentEdge)
     inconsistent += e.faces.size() == 2 && !soup.consistent(e.faces[0], e.faces[1]);
   EXPECT_EQ(inconsistent, 1);
   // The edge, then its two ends, where the fans break at the inconsistency.
+  // The edge has two faces: it is named for their orientation, and counts
+  // among the bad edges all the same.
   const mesh_errors_t errors = soup.nonmanifold_errors();
   ASSERT_EQ(errors.size(), 3u);
-  EXPECT_EQ(errors[0]->message(), "a nonmanifold edge");
+  EXPECT_EQ(errors[0]->message(), "an edge between faces of opposite orientation");
+  EXPECT_NE(dynamic_cast<const nonmanifold_edge_error_t*>(errors[0].get()), nullptr);
+  EXPECT_EQ(errors[1]->message(), "a nonmanifold vertex");
 }
 
 TEST(TriangleSoup, ToMeshOfANonManifoldSoupThrowsOrIsolates)

@@ -93,6 +93,45 @@ TEST(Shell, WrongCommandLinesAreRefusedBeforeAnythingRuns)
   EXPECT_NE(runShell({"--cost", "convexity", "m.stl"}).err.find("need --panels"), std::string::npos);
 }
 
+// Interlocked or radial slices closer than the stock is thick would stand in
+// each other's wood: such a spacing is a command-line error naming the least
+// that works, in the run's unit (the stock given, or a new document's 0.155
+// inch); a spacing of the thickness itself is taken.
+TEST(Shell, ASpacingBelowTheStockThicknessIsRefusedWithTheLeastThatWorks)
+{
+  const struct {
+    std::vector<std::string> args;
+    const char* expected;
+  } refused[] = {
+    {{"--units", "mm", "--stock", "600,400,4", "--interlocked", "--spacing", "0.031"},
+     "plystack: a spacing of 0.031 mm is below the stock thickness (4 mm): neighbouring slices would stand in each "
+     "other's wood; a spacing of at least 4 mm keeps them apart\n"},
+    {{"--interlocked", "--spacing", "1,0.1"}, "a spacing of 0.1 in is below the stock thickness (0.155 in)"},
+    {{"--units", "mm", "--radial", "--spacing", "3.9"}, "a spacing of at least 3.937 mm keeps them apart"},
+    {{"--units", "cm", "--stock", "60,40,0.4", "--radial", "--spacing", "0.39"}, "at least 0.4 cm"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = c.args;
+    args.push_back("m.stl");
+    const Outcome r = runShell(args);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  // A spacing of the stock's thickness, or above it, reaches the mesh file
+  // (missing here: status 1).
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--units", "mm", "--stock", "600,400,4", "--interlocked", "--spacing", "4,9"},
+        std::vector<std::string>{"--interlocked", "--spacing", "0.155"},
+        std::vector<std::string>{"--stock", "40,30,0.5", "--radial", "--spacing", "0.5"}}) {
+    std::vector<std::string> line = args;
+    line.push_back("missing.stl");
+    const Outcome r = runShell(line);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.err, "plystack: cannot read mesh file 'missing.stl'\n");
+  }
+}
+
 using quillon::test::writeBlockStl;
 using quillon::test::writeBoxStl;
 
@@ -191,11 +230,13 @@ TEST(Shell, AFamilyOfMoreSlicesThanTheBoundIsRefusedOnEveryRoadBeforeAnythingIsS
      "plystack: slicing error: too many slices: a spacing of 1e-07 in across 1 in gives 10000000 slices"},
     {{"--stock", "40,30,1"}, {"-slice_depth", "0.00001"},
      "plystack: slicing error: too many slices: a spacing of 1e-05 in across 1 in gives 100000 slices"},
-    {{"--interlocked", "--spacing", "1e-8"}, {},
+    {{"--stock", "40,30,1e-8", "--interlocked", "--spacing", "1e-8"}, {},
      "plystack: too many slices: a spacing of 1e-08 in across 1 in gives 100000000 slices, more than the 10000 "
      "one family may have; a spacing of at least 0.00011 in keeps within it\n"},
-    {{"--interlocked", "--spacing", "0.5,1e-6"}, {}, "plystack: too many slices: a spacing of 1e-06 in across 1 in"},
-    {{"--radial", "--spacing", "1e-8"}, {}, "plystack: too many slices: a spacing of 1e-08 in across 1 in"},
+    {{"--stock", "40,30,1e-6", "--interlocked", "--spacing", "0.5,1e-6"}, {},
+     "plystack: too many slices: a spacing of 1e-06 in across 1 in"},
+    {{"--stock", "40,30,1e-8", "--radial", "--spacing", "1e-8"}, {},
+     "plystack: too many slices: a spacing of 1e-08 in across 1 in"},
     {{"--interlocked", "--slices", "20000"}, {}, "plystack: too many slices: 20000 slices, more than the 10000"},
     {{"--radial", "--slices", "3,20000"}, {}, "plystack: too many slices: 20000 radial slices"},
   };
