@@ -13,7 +13,9 @@
 // engine's face-quality module, and the queue sifts as OpenMesh's does, so
 // the collapses and their order are OpenMesh's; the loop itself runs here,
 // on plain arrays, without the decimater's virtual modules and property
-// look-ups.
+// look-ups, and so does each collapse (OpenMesh's steps). A halfedge's
+// quadric priority is computed once and kept until a collapse changes one
+// of its quadrics or ends (only those at the kept vertex change).
 
 #include "kerfwork/intersect/decimate.h"
 
