@@ -16,8 +16,18 @@
 //
 // decimate_openmesh_plain is what OpenMesh itself costs: its default mesh
 // (float points) with the same three modules and settings on the same torus.
+//
+// Scanned input: with QUILLON_BENCH_SCAN naming an OBJ file (a scan: the
+// project ships none), the rows of rough = 2 decimate that mesh, its faces
+// split in four nu times (midpoints of the edges: the scan's vertices and
+// their noise stay, the new ones lie on its faces), to the same targets.
+// Without the variable those rows are skipped.
+//
+// peak_MB: the most heap held at once during the decimation beyond what was
+// held before it (the input copy and the output buffer are not counted).
 
 #include "bench/kerfwork/bench_meshes.h"
+#include "kerfwork/mesh/mesh_io.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/triangle.h"
 #include "kerfwork/intersect/decimate.h"
@@ -31,12 +41,18 @@
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
+// mesh_io_bench.cpp installs the allocation hooks for this executable.
+#define BENCH_HEAP_PEAK_HOOKS_ELSEWHERE
+#include "bench/heap_peak.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <map>
+#include <unordered_map>
 #include <limits>
 
 namespace {
@@ -51,10 +67,64 @@ std::size_t target_vertices(const bench::torus_t& t, int target)
   return target > 0 ? std::size_t(target) : t.points.size() / 10;
 }
 
-// The torus of bench_meshes.h, smooth or rough.
+// The scan named by QUILLON_BENCH_SCAN with its faces split in four
+// `levels` times; empty when the variable is unset or the file unreadable.
+const bench::torus_t& scan(int levels)
+{
+  static std::map<int, bench::torus_t> made;
+  auto [it, fresh] = made.try_emplace(levels);
+  if (!fresh)
+    return it->second;
+  bench::torus_t& t = it->second;
+  const char* path = std::getenv("QUILLON_BENCH_SCAN");
+  mesh_t mesh;
+  if (!path || !kerfwork::import_mesh(mesh, path))
+    return t;
+  for (mesh_t::VertexHandle v : mesh.vertices())
+    t.points.push_back(kerfwork::vertex_point(mesh, v));
+  for (mesh_t::FaceHandle f : mesh.faces()) {
+    std::array<int, 3> c{};
+    int k = 0;
+    for (mesh_t::VertexHandle v : mesh.fv_range(f))
+      if (k < 3)
+        c[std::size_t(k++)] = v.idx();
+    t.faces.push_back(c);
+  }
+  for (int level = 0; level < levels; ++level) {
+    std::unordered_map<std::uint64_t, int> midpoint;
+    const auto mid = [&](int a, int b) {
+      const std::uint64_t key = (std::uint64_t(std::min(a, b)) << 32) | std::uint64_t(std::max(a, b));
+      auto [m, added] = midpoint.try_emplace(key, int(t.points.size()));
+      if (added)
+        t.points.push_back((t.points[std::size_t(a)] + t.points[std::size_t(b)]) / 2.0);
+      return m->second;
+    };
+    std::vector<std::array<int, 3>> split;
+    for (const auto& f : t.faces) {
+      const int ab = mid(f[0], f[1]), bc = mid(f[1], f[2]), ca = mid(f[2], f[0]);
+      split.insert(split.end(), {{f[0], ab, ca}, {ab, f[1], bc}, {ca, bc, f[2]}, {ab, bc, ca}});
+    }
+    t.faces = std::move(split);
+  }
+  return t;
+}
+
+// The torus of bench_meshes.h, smooth or rough, or the scan (rough = 2, nu
+// then the levels of splitting).
 const bench::torus_t& input_torus(const benchmark::State& state)
 {
+  if (state.range(2) == 2)
+    return scan(int(state.range(0)));
   return bench::torus(int(state.range(0)), state.range(2) != 0);
+}
+
+// Skips a scan row when no scan was given.
+bool skip_without_input(benchmark::State& state, const bench::torus_t& t)
+{
+  if (!t.faces.empty())
+    return false;
+  state.SkipWithError("QUILLON_BENCH_SCAN names no readable OBJ file");
+  return true;
 }
 
 // FNV-1a over the points bit for bit and the faces' corners in order, in
@@ -134,15 +204,21 @@ void report(benchmark::State& state, const mesh_t& input, const mesh_t& result, 
 void decimate_kerfwork(benchmark::State& state)
 {
   const bench::torus_t& t = input_torus(state);
+  if (skip_without_input(state, t))
+    return;
   const mesh_t input = bench::engine_mesh(t);
   mesh_t result;
+  std::size_t peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     result = input;
     state.ResumeTiming();
-    kerfwork::decimate(result, int(t.points.size() - target_vertices(t, int(state.range(1)))), 90,
-                       std::numeric_limits<double>::infinity());
+    peak = ::bench::heap_peak_since([&] {
+      kerfwork::decimate(result, int(t.points.size() - target_vertices(t, int(state.range(1)))), 90,
+                         std::numeric_limits<double>::infinity());
+    });
   }
+  state.counters["peak_MB"] = double(peak) / 1e6;
   report(state, input, result, 0);
   state.SetLabel(digest(result));
 }
@@ -150,6 +226,8 @@ void decimate_kerfwork(benchmark::State& state)
 void decimate_meshoptimizer(benchmark::State& state)
 {
   const bench::torus_t& t = input_torus(state);
+  if (skip_without_input(state, t))
+    return;
   const mesh_t input = bench::engine_mesh(t);
   std::vector<float> positions;
   for (const vec_t<3>& p : t.points)
@@ -160,9 +238,13 @@ void decimate_meshoptimizer(benchmark::State& state)
   std::vector<unsigned> out(indices.size());
   std::size_t count = 0;
   const std::size_t target_indices = 3 * 2 * target_vertices(t, int(state.range(1)));
+  std::size_t peak = 0;
   for (auto _ : state)
-    count = meshopt_simplify(out.data(), indices.data(), indices.size(), positions.data(), t.points.size(),
-                             3 * sizeof(float), target_indices, 1.0f, 0, nullptr);
+    peak = ::bench::heap_peak_since([&] {
+      count = meshopt_simplify(out.data(), indices.data(), indices.size(), positions.data(), t.points.size(),
+                               3 * sizeof(float), target_indices, 1.0f, 0, nullptr);
+    });
+  state.counters["peak_MB"] = double(peak) / 1e6;
 
   // The kept vertices, in double precision as given, and the faces on them
   // (the refused ones are counted, not reported face by face).
@@ -187,6 +269,8 @@ void decimate_openmesh_plain(benchmark::State& state)
 {
   using plain_t = OpenMesh::TriMesh_ArrayKernelT<>;
   const bench::torus_t& t = input_torus(state);
+  if (skip_without_input(state, t))
+    return;
   plain_t input;
   for (const vec_t<3>& p : t.points)
     input.add_vertex(plain_t::Point(float(p.x()), float(p.y()), float(p.z())));
@@ -234,20 +318,27 @@ void decimate_openmesh_plain(benchmark::State& state)
 }
 
 // nu = 316: 99,856 triangles; nu = 1000: 1,000,000. Targets: a tenth of the
-// vertices (0) and 110; smooth (0) and rough (1). The three run side by side
-// on each input, one after the other.
+// vertices (0) and 110; smooth (0) and rough (1); then the scan as it is and
+// split 3 and 5 times (a scan of 10^3 triangles: 64 and 1024 times as many).
+// The three run side by side on each input, one after the other.
 const bool registered = [] {
+  std::vector<std::array<int, 3>> rows;
   for (int nu : {316, 1000})
     for (int target : {0, 110})
       for (int rough : {0, 1})
-        for (auto [name, run] : {std::pair{"decimate_kerfwork", &decimate_kerfwork},
-                                 std::pair{"decimate_meshoptimizer", &decimate_meshoptimizer},
-                                 std::pair{"decimate_openmesh_plain", &decimate_openmesh_plain}})
-          benchmark::RegisterBenchmark(name, run)
-            ->Args({nu, target, rough})
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        rows.push_back({nu, target, rough});
+  for (int levels : {0, 3, 5})
+    for (int target : {0, 110})
+      rows.push_back({levels, target, 2});
+  for (const auto& [nu, target, rough] : rows)
+    for (auto [name, run] : {std::pair{"decimate_kerfwork", &decimate_kerfwork},
+                             std::pair{"decimate_meshoptimizer", &decimate_meshoptimizer},
+                             std::pair{"decimate_openmesh_plain", &decimate_openmesh_plain}})
+      benchmark::RegisterBenchmark(name, run)
+        ->Args({nu, target, rough})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   return true;
 }();
 

@@ -45,14 +45,20 @@ float quadric_priority(const mesh_t& mesh, const collapse_rules_t& rules, vertex
   return float((err < rules.max_error) ? err : float(-1));
 }
 
-// Every halfedge out of v with its quadric priority.
-void rank_collapses(const mesh_t& mesh, const collapse_rules_t& rules, vertex_t v, scratch_t& s)
+// Every halfedge out of v with its quadric priority (known ones read back),
+// and v's one-ring (the halfedges' ends) into s.ring.
+void rank_collapses(const mesh_t& mesh, collapse_rules_t& rules, vertex_t v, scratch_t& s)
 {
   s.halfedges.clear();
   s.priority.clear();
+  s.ring.clear();
   for_each_outgoing(mesh, v, [&](halfedge_t h) {
+    float& known = rules.priorities[std::size_t(h.idx())];
+    if (std::isnan(known))
+      known = quadric_priority(mesh, rules, v, h);
     s.halfedges.push_back(h);
-    s.priority.push_back(quadric_priority(mesh, rules, v, h));
+    s.priority.push_back(known);
+    s.ring.push_back(mesh.to_vertex_handle(h));
   });
 }
 
@@ -109,6 +115,7 @@ collapse_rules_t make_collapse_rules(const mesh_t& mesh, double max_angle, doubl
   // Each face's plane, weighted by its area, on its three corners (as
   // OpenMesh's quadric module sets them up).
   rules.quadrics.assign(mesh.n_vertices(), quadric_t());
+  rules.priorities.assign(mesh.n_halfedges(), std::numeric_limits<float>::quiet_NaN());
   for (mesh_t::FaceHandle f : mesh.faces()) {
     auto fv = mesh.cfv_iter(f);
     const vertex_t vh0 = *fv;
@@ -132,13 +139,20 @@ collapse_rules_t make_collapse_rules(const mesh_t& mesh, double max_angle, doubl
   return rules;
 }
 
-collapse_choice_t choose_collapse(mesh_t& mesh, const collapse_rules_t& rules, vertex_t v, collapse_scratch_t& s)
+void forget_priorities_at(const mesh_t& mesh, collapse_rules_t& rules, vertex_t v1)
+{
+  const float unknown = std::numeric_limits<float>::quiet_NaN();
+  for_each_outgoing(mesh, v1, [&](halfedge_t h) {
+    rules.priorities[std::size_t(h.idx())] = unknown;
+    rules.priorities[std::size_t(mesh.opposite_halfedge_handle(h).idx())] = unknown;
+  });
+}
+
+collapse_choice_t choose_collapse(mesh_t& mesh, collapse_rules_t& rules, vertex_t v, collapse_scratch_t& s)
 {
   rank_collapses(mesh, rules, v, s);
   keep_ranked(s);
   sort_by_priority(s);
-  if (!s.chosen.empty())
-    read_one_ring(mesh, v, s.ring);
   for (std::size_t i : s.chosen) {
     const collapse_info_t ci(mesh, s.halfedges[i]);
     if (collapse_legal(mesh, ci, s.ring) && faces_stay_sound(mesh, rules, ci))

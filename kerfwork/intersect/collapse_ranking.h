@@ -27,7 +27,9 @@
 // The mesh must carry up-to-date face normals; the legality test leaves tag
 // bits on the one-rings it compares (scratch marks); scratch is working
 // space, reused from call to call. Cost: v's ring, and the rules on usually
-// one halfedge. Not thread-safe on one mesh or one scratch.
+// one halfedge; a priority is computed only when rules.priorities does not
+// know it (and is then kept there). Not thread-safe on one mesh or one
+// scratch.
 
 #include "kerfwork/intersect/collapse_legality.h"
 
@@ -44,9 +46,19 @@ struct collapse_rules_t {
   double max_error = 0;             // quadric costs at or above it are refused
   double min_cos = 0;               // of the angle a face normal may turn
   double min_quality = 0.00001;     // triangle_quality a face must keep
+  // The quadric priority of collapsing each halfedge's start onto its end,
+  // by halfedge index, as last computed (NaN: not known). A priority
+  // depends only on the two quadrics and the kept point, so it holds until
+  // a collapse changes a quadric or an end of the halfedge.
+  std::vector<float> priorities;
 };
 
 collapse_rules_t make_collapse_rules(const mesh_t& mesh, double max_angle, double max_error);
+
+// After a collapse onto v1 has added the removed vertex's quadric to v1's:
+// the known priorities of the halfedges at v1 (out and in, the only ones
+// whose quadrics or ends the collapse changed) forgotten.
+void forget_priorities_at(const mesh_t& mesh, collapse_rules_t& rules, mesh_t::VertexHandle v1);
 
 struct collapse_choice_t {
   mesh_t::HalfedgeHandle target;  // invalid when no collapse qualifies
@@ -63,7 +75,7 @@ struct collapse_scratch_t {
   std::vector<std::size_t> chosen;
 };
 
-collapse_choice_t choose_collapse(mesh_t& mesh, const collapse_rules_t& rules, mesh_t::VertexHandle v,
+collapse_choice_t choose_collapse(mesh_t& mesh, collapse_rules_t& rules, mesh_t::VertexHandle v,
                                   collapse_scratch_t& scratch);
 
 }  // namespace kerfwork

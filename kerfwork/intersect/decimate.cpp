@@ -13,7 +13,9 @@
 // engine's face-quality module, and the queue sifts as OpenMesh's does, so
 // the collapses and their order are OpenMesh's; the loop itself runs here,
 // on plain arrays, without the decimater's virtual modules and property
-// look-ups.
+// look-ups, and so does each collapse (OpenMesh's steps). A halfedge's
+// quadric priority is computed once and kept until a collapse changes one
+// of its quadrics or ends (only those at the kept vertex change).
 
 #include "kerfwork/intersect/decimate.h"
 
@@ -33,7 +35,7 @@ using vertex_t = mesh_t::VertexHandle;
 
 // The queue of vertices by their chosen collapse.
 struct collapse_queue_t {
-  collapse_queue_t(mesh_t& m, const collapse_rules_t& r)
+  collapse_queue_t(mesh_t& m, collapse_rules_t& r)
     : mesh(m), rules(r), heap(m.n_vertices()), target(m.n_vertices())
   {
   }
@@ -56,11 +58,112 @@ struct collapse_queue_t {
   }
 
   mesh_t& mesh;
-  const collapse_rules_t& rules;
+  collapse_rules_t& rules;
   collapse_heap_t heap;
   std::vector<halfedge_t> target;
   collapse_scratch_t scratch;
 };
+
+// OpenMesh's halfedge collapse (PolyConnectivity::collapse with its
+// collapse_edge, collapse_loop and adjust_outgoing_halfedge), step for step
+// from the header accessors: the same links, the same outgoing halfedges
+// and the same deleted marks, so the circulation orders and the collapses
+// after it stay OpenMesh's. (The library's copy runs with its assertions
+// live: a handle check on every link it reads.)
+void choose_boundary_outgoing(mesh_t& mesh, vertex_t v)
+{
+  const halfedge_t start = mesh.halfedge_handle(v);
+  if (!start.is_valid())
+    return;
+  halfedge_t h = start;
+  do {
+    if (mesh.is_boundary(h)) {
+      mesh.set_halfedge_handle(v, h);
+      return;
+    }
+    h = mesh.cw_rotated_halfedge_handle(h);
+  } while (h != start);
+}
+
+void remove_edge_of_collapse(mesh_t& mesh, halfedge_t h)
+{
+  const halfedge_t hn = mesh.next_halfedge_handle(h);
+  const halfedge_t hp = mesh.prev_halfedge_handle(h);
+  const halfedge_t o = mesh.opposite_halfedge_handle(h);
+  const halfedge_t on = mesh.next_halfedge_handle(o);
+  const halfedge_t op = mesh.prev_halfedge_handle(o);
+  const mesh_t::FaceHandle fh = mesh.face_handle(h);
+  const mesh_t::FaceHandle fo = mesh.face_handle(o);
+  const vertex_t vh = mesh.to_vertex_handle(h);
+  const vertex_t vo = mesh.to_vertex_handle(o);
+
+  // Every halfedge into vo now ends at vh.
+  const halfedge_t start = mesh.halfedge_handle(vo);
+  if (start.is_valid()) {
+    halfedge_t out = start;
+    do {
+      mesh.set_vertex_handle(mesh.opposite_halfedge_handle(out), vh);
+      out = mesh.cw_rotated_halfedge_handle(out);
+    } while (out != start);
+  }
+
+  mesh.set_next_halfedge_handle(hp, hn);
+  mesh.set_next_halfedge_handle(op, on);
+  if (fh.is_valid())
+    mesh.set_halfedge_handle(fh, hn);
+  if (fo.is_valid())
+    mesh.set_halfedge_handle(fo, on);
+  if (mesh.halfedge_handle(vh) == o)
+    mesh.set_halfedge_handle(vh, hn);
+  choose_boundary_outgoing(mesh, vh);
+  mesh.set_isolated(vo);
+
+  mesh.status(mesh.edge_handle(h)).set_deleted(true);
+  mesh.status(vo).set_deleted(true);
+  mesh.status(h).set_deleted(true);
+  mesh.status(o).set_deleted(true);
+}
+
+void remove_loop_of_collapse(mesh_t& mesh, halfedge_t h0)
+{
+  const halfedge_t h1 = mesh.next_halfedge_handle(h0);
+  const halfedge_t o0 = mesh.opposite_halfedge_handle(h0);
+  const halfedge_t o1 = mesh.opposite_halfedge_handle(h1);
+  const vertex_t v0 = mesh.to_vertex_handle(h0);
+  const vertex_t v1 = mesh.to_vertex_handle(h1);
+  const mesh_t::FaceHandle fh = mesh.face_handle(h0);
+  const mesh_t::FaceHandle fo = mesh.face_handle(o0);
+
+  mesh.set_next_halfedge_handle(h1, mesh.next_halfedge_handle(o0));
+  mesh.set_next_halfedge_handle(mesh.prev_halfedge_handle(o0), h1);
+  mesh.set_face_handle(h1, fo);
+  mesh.set_halfedge_handle(v0, h1);
+  choose_boundary_outgoing(mesh, v0);
+  mesh.set_halfedge_handle(v1, o1);
+  choose_boundary_outgoing(mesh, v1);
+  if (fo.is_valid() && mesh.halfedge_handle(fo) == o0)
+    mesh.set_halfedge_handle(fo, h1);
+
+  if (fh.is_valid()) {
+    mesh.set_halfedge_handle(fh, mesh_t::InvalidHalfedgeHandle);
+    mesh.status(fh).set_deleted(true);
+  }
+  mesh.status(mesh.edge_handle(h0)).set_deleted(true);
+  mesh.status(h0).set_deleted(true);
+  mesh.status(o0).set_deleted(true);
+}
+
+void collapse_halfedge(mesh_t& mesh, halfedge_t h0)
+{
+  const halfedge_t h1 = mesh.next_halfedge_handle(h0);
+  const halfedge_t o0 = mesh.opposite_halfedge_handle(h0);
+  const halfedge_t o1 = mesh.next_halfedge_handle(o0);
+  remove_edge_of_collapse(mesh, h0);
+  if (mesh.next_halfedge_handle(mesh.next_halfedge_handle(h1)) == h1)
+    remove_loop_of_collapse(mesh, mesh.next_halfedge_handle(h1));
+  if (mesh.next_halfedge_handle(mesh.next_halfedge_handle(o1)) == o1)
+    remove_loop_of_collapse(mesh, o1);
+}
 
 // The face normals around v1 after a collapse onto it.
 void update_normals_around(mesh_t& mesh, vertex_t v1)
@@ -92,10 +195,11 @@ void run_collapses(mesh_t& mesh, collapse_rules_t& rules, std::size_t limit)
     if (!collapse_legal(mesh, ci, support))
       continue;
 
-    mesh.collapse(v0v1);
+    collapse_halfedge(mesh, v0v1);
     ++collapses;
     update_normals_around(mesh, ci.v1);
     rules.quadrics[std::size_t(ci.v1.idx())] += rules.quadrics[std::size_t(ci.v0.idx())];
+    forget_priorities_at(mesh, rules, ci.v1);
     for (vertex_t w : support)
       queue.requeue(w);
   }

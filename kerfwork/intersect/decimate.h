@@ -13,10 +13,13 @@
 // requested it, and is removed otherwise). The collapses, their order and
 // the resulting mesh are those of OpenMesh's decimater with its quadric and
 // normal-flipping modules and FaceQualityModule (decimater_setup.h), bit for
-// bit; the loop runs here (collapse_ranking.h, collapse_heap.h). Cost:
-// O(n log n) in the vertices, each collapse re-ranking the removed vertex's
-// ring; the legality test and the forbidding rules are asked about a
-// vertex's collapses from the best-ranked up, not about every one. The
+// bit; the loop and the collapses run here (collapse_ranking.h,
+// collapse_heap.h). Cost: O(n log n) in the vertices, each collapse
+// re-ranking the removed vertex's ring (the quadric priorities of halfedges
+// away from the kept vertex are kept from before); the legality test and
+// the forbidding rules are asked about a vertex's collapses from the
+// best-ranked up, not about every one. Extra memory: a float per halfedge
+// and the quadrics (ten doubles per vertex). The
 // vertices' tag bits (scratch marks) are left as they fall. Not thread-safe
 // on one mesh.
 

@@ -384,6 +384,10 @@ TEST(Decimate, LargerResultsStayAsRecorded)
     {"noisy torus 120 at 30 degrees to 110", torus(120, 0.03), 110, unbounded, 30, 110, 0x15ed43a455001647ull},
     {"open waved sphere to 110", waved_sphere(5, 5, 6, 0.04, 0.5), 110, unbounded, 90, 2471, 0x7d890607d0db6f6full},
     {"torus with features to 110", torus_with_features(120, 0.02), 110, unbounded, 90, 110, 0xd030057b97056fc6ull},
+    // 45,000 vertices with scan-like noise down to 110: every halfedge's
+    // priority is recomputed and kept many times over, and most collapses
+    // remove a loop on each side.
+    {"noisy torus 300 to 110", torus(300, 0.01), 110, unbounded, 90, 110, 0x0fdc4ea1fd85b148ull},
   };
   for (const row_t& row : rows) {
     SCOPED_TRACE(row.name);
