@@ -3,7 +3,9 @@
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/api/tolerances.h"
 #include "nurbs/surfaces/surface_knots.h"
+#include "nurbs/surfaces/surface_parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +109,58 @@ void separate(nu_surface* srf, bool u)
   }
 }
 
+// Along the line from start (stepping forwards or backwards), every line
+// after start that still holds start's double gets a double of its own.
+void separateEndRun(nu_snode* start, bool u, bool forwards)
+{
+  if (!start || !knotOf(start, u)) return;
+  const double* shared = knotOf(start, u);
+  for (nu_snode* c = forwards ? nu_snode_next(start, u) : nu_snode_prev(start, u); c && knotOf(c, u) == shared;
+       c = forwards ? nu_snode_next(c, u) : nu_snode_prev(c, u))
+    setCross(c, u, nu_bld_knot(*shared));
+}
+
+void separateEnds(nu_surface* srf, bool u)
+{
+  separateEndRun(NUI_getFirstSurfaceNode(srf), u, true);
+  separateEndRun(NUI_getLastSurfaceNode(srf), u, false);
+}
+
+// The lines after node0, over at most the span count of the direction,
+// that share the double the line before them held get one of their own.
+void splitDomainRuns(nu_surface* srf, bool u)
+{
+  const int spans = u ? srf->nu : srf->nv;
+  const double* before = knotOf(srf->node0, u);
+  nu_snode* c = nu_snode_next(srf->node0, u);
+  for (int i = 0; i < spans && c && knotOf(c, u); ++i, c = nu_snode_next(c, u)) {
+    double* held = knotOf(c, u);
+    if (held == before) setCross(c, u, nu_bld_knot(*held));
+    before = held;
+  }
+}
+
+// Moves distinct knots closer than the step apart, shifting every later
+// knot by the accumulated amount so the order is kept.
+void spreadCloseKnots(nu_surface* srf, bool u)
+{
+  double knotTolerance = 0.0;
+  NUI_getKnotTolerance(&knotTolerance);
+  const double first = *knotOf(lineStart(srf->node0, u), u);
+  const double last = *knotOf(lineEnd(srf->noden, u), u);
+  const double step = std::max(knotTolerance * (last - first), 1e-10);
+  nu_snode* c = lineStart(srf->node0, u);
+  double previousValue = *knotOf(c, u);
+  double shift = 0.0;
+  for (c = nu_snode_next(c, u); c && knotOf(c, u); c = nu_snode_next(c, u)) {
+    if (knotOf(c, u) == knotOf(nu_snode_prev(c, u), u)) continue;
+    const double value = *knotOf(c, u);
+    if (std::fabs(value - previousValue) < step) shift += step;
+    *knotOf(c, u) = value + shift;
+    previousValue = value;
+  }
+}
+
 void join(nu_surface* srf, bool u)
 {
   separate(srf, u);
@@ -174,7 +228,28 @@ double NUI_getLargestKnotU(const nu_surface* srf) { return largestKnot(srf, true
 double NUI_getLargestKnotV(const nu_surface* srf) { return largestKnot(srf, false); }
 void NUI_separateKnotPointersInU(nu_surface* srf) { separate(srf, true); }
 void NUI_separateKnotPointersInV(nu_surface* srf) { separate(srf, false); }
+void NUI_separateEndKnotPointersInU(nu_surface* srf) { separateEnds(srf, true); }
+void NUI_separateEndKnotPointersInV(nu_surface* srf) { separateEnds(srf, false); }
 void NUI_joinKnotPointersInU(nu_surface* srf) { join(srf, true); }
 void NUI_joinKnotPointersInV(nu_surface* srf) { join(srf, false); }
 int NUI_removeOverMultipleKnotsInU(nu_surface* srf) { return removeOverMultiple(srf, true); }
 int NUI_removeOverMultipleKnotsInV(nu_surface* srf) { return removeOverMultiple(srf, false); }
+
+void NUI_separateSurfaceKnots(nu_surface* srf, int split)
+{
+  if (!srf || !srf->node0 || !srf->noden) return;
+  if (split) {
+    splitDomainRuns(srf, true);
+    splitDomainRuns(srf, false);
+  }
+  spreadCloseKnots(srf, true);
+  spreadCloseKnots(srf, false);
+}
+
+void NUI_scaleSurfaceKnots(nu_surface* srf, int force)
+{
+  if (!srf || !srf->node0 || !srf->noden) return;
+  if (force || *srf->noden->u - *srf->node0->u < srf->nu) nu_srf_chv_lnu(srf, 0.0, srf->nu);
+  if (force || *srf->noden->v - *srf->node0->v < srf->nv) nu_srf_chv_lnv(srf, 0.0, srf->nv);
+  NUI_separateSurfaceKnots(srf, 0);
+}

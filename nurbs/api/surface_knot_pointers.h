@@ -31,6 +31,12 @@ double NUI_getLargestKnotV(const nu_surface* srf);
 // new double of the same value, stored in all its nodes.
 void NUI_separateKnotPointersInU(nu_surface* srf);
 void NUI_separateKnotPointersInV(nu_surface* srf);
+// Only the end runs: the columns after the first corner along the first
+// row that share its u double, and the columns before the last corner
+// along the last row that share its double, each get a double of their
+// own (the corners keep theirs). The shape is unchanged.
+void NUI_separateEndKnotPointersInU(nu_surface* srf);
+void NUI_separateEndKnotPointersInV(nu_surface* srf);
 // Separates, then joins neighbouring columns (rows) closer than
 // max(NU_tol_knot, 1e-10 × the largest knot) into the first double of
 // their run; node0 ends its run and noden starts its run. No node is ever
@@ -46,3 +52,13 @@ void NUI_joinKnotPointersInV(nu_surface* srf);
 // node0. The result carries no status (0).
 int NUI_removeOverMultipleKnotsInU(nu_surface* srf);
 int NUI_removeOverMultipleKnotsInV(nu_surface* srf);
+// With split set, the columns (rows) of the domain after node0 that share
+// their knot with the one before get a double of their own first. Then,
+// along node0's row (column), distinct knots closer than
+// b = max(knot tolerance × domain length, 1e-10) are moved b apart, every
+// later knot moving by the accumulated shift so the order is kept.
+void NUI_separateSurfaceKnots(nu_surface* srf, int split);
+// Maps u (v) linearly onto [0, nu] ([0, nv]) when forced or when its
+// domain is shorter than its span count (the shape is unchanged), then
+// NUI_separateSurfaceKnots(srf, 0).
+void NUI_scaleSurfaceKnots(nu_surface* srf, int force);

@@ -197,7 +197,9 @@ void freeAll(std::vector<nu_tefxdp*>& pts)
 
 int nu_x_te_bnd_eps(nu_tedge* te, nu_face* face, double eps, nu_tefxdp** holder, int* flag, int* status)
 {
-  if (!te || !face || !holder) return 0;
+  if (!holder) return 0;
+  *holder = nullptr;
+  if (!te || !face) return 0;
   nu_ob* curve = te->edge ? te->edge : (te->owner && te->twin ? te->twin->edge : nullptr);
   if (!curve) return 0;
   eps = std::max(eps, NU_tol_dist);
@@ -235,8 +237,6 @@ int nu_x_te_bnd_eps(nu_tedge* te, nu_face* face, double eps, nu_tefxdp** holder,
     return 1;
   }
   sortAndMerge(pts);
-  nu_tefxdp* ring = nullptr;
-  for (nu_tefxdp* p : pts) nu_ring::appendToRing(ring, p);
-  *holder = ring;
+  for (nu_tefxdp* p : pts) nu_ring::appendToRing(*holder, p);
   return 0;
 }

@@ -20,14 +20,15 @@ struct nu_tefxdp;
 // face (11111 when absent), and side codes 4 on a side where the two edges
 // run together, else 100. Coincident stretches give only their two ends;
 // a crossing at a boundary vertex (found on two boundary tedges) gives one
-// point carrying the end codes of both. A tedge without 3-D curve leaves
-// *holder untouched and returns 0.
+// point carrying the end codes of both. *holder is cleared first: a
+// tedge without 3-D curve (or a null tedge or face) gives an empty ring
+// and 0. Any number of points is sorted and merged.
 //
 // Returns 0; on failure 1 with *flag 2 (flag may be null) and routine
 // 4347 reported through nu_error with kind 904, severity 2 (status as
 // nu_error leaves it): step 1 face's surface not evaluable, 2 te's face's,
 // 3 the twin face's, 4 the curve/curve intersection or the distance
 // iteration failed, 5 evaluating te failed, 6 evaluating a boundary tedge
-// failed. Nothing goes to the holder then and nothing is leaked. Cost: one
-// curve/curve intersection per boundary tedge.
+// failed. *holder stays null then and the points already made are freed.
+// Cost: one curve/curve intersection per boundary tedge.
 int nu_x_te_bnd_eps(nu_tedge* te, nu_face* face, double eps, nu_tefxdp** holder, int* flag, int* status);

@@ -130,6 +130,12 @@ int nu_eval1_0tk(double t, nu_ob* ob, int side, double* P, double* T, double* K)
 
 int nu_eval1_t(double t, nu_ob* ob, double* T) { return nu_eval1_0tk(t, ob, 1, nullptr, T, nullptr); }
 
+int nu_eval1_k(double t, nu_ob* ob, double* K) { return nu_eval1_0tk(t, ob, 1, nullptr, nullptr, K); }
+
+int nu_evalb1_t(double t, nu_ob* ob, double* T) { return nu_eval1_0tk(t, ob, -1, nullptr, T, nullptr); }
+
+int nu_evalb1_k(double t, nu_ob* ob, double* K) { return nu_eval1_0tk(t, ob, -1, nullptr, nullptr, K); }
+
 int nu_domain(nu_ob* ob, double* domain)
 {
   const nu_class_record* record = parametricRecord(ob);

@@ -27,6 +27,12 @@ int nu_eval1_0tk(double t, nu_ob* ob, int side, double* P, double* T, double* K)
 // The unit tangent from the right: nu_eval1_0tk's result (-1 on failure, 1
 // at a break, else 0).
 int nu_eval1_t(double t, nu_ob* ob, double* T);
+// The curvature vector from the right, same results.
+int nu_eval1_k(double t, nu_ob* ob, double* K);
+// The unit tangent and the curvature vector from the left (the limit from
+// below at a break), same results.
+int nu_evalb1_t(double t, nu_ob* ob, double* T);
+int nu_evalb1_k(double t, nu_ob* ob, double* K);
 
 // Both parameter counts (the object must descend from NU_POB).
 int nu_domain(nu_ob* ob, double* domain);

@@ -7,7 +7,10 @@
 // coincidence, a shared constant-parameter line, and chord cosines.
 //
 // Records come from and go back to the rings they were in: a partner that
-// ends up in no segment returns to the undistributed ring; linked chains
+// ends up in no segment returns to the undistributed ring (exactly the
+// partners this call brought in, those already carrying a span pair
+// included; points of the ring without a span pair that it did not bring
+// in stay, so nu_transfer_orphan_xssds is not used here); linked chains
 // leave the ring for the segment ring (nu_new_seg). Failures of the services
 // (closest points, placement) are left in *status. Plain calls on the
 // caller's thread; the surfaces' current nodes move.

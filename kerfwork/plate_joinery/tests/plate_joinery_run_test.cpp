@@ -106,6 +106,8 @@ TEST(PlateJoineryRun, DovetailRun)
   ASSERT_EQ(out.pieces.size(), 2u);
   EXPECT_FALSE(out.steps.empty());
   EXPECT_NE(out.log.find(progress(out.steps, 2)), std::string::npos) << out.log;
+  // The two pieces of an L come apart one at a time.
+  EXPECT_NE(out.log.find("freed 2 out of 2 plates in 2 steps\n"), std::string::npos) << out.log;
   EXPECT_NEAR(out.pieces[0]->volume() + out.pieces[1]->volume(), 190, 0.1);
 }
 

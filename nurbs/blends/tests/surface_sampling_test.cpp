@@ -5,6 +5,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,30 @@ TEST_F(SurfaceSampling, LinearSpansTakeFourToThirtySamples)
   EXPECT_DOUBLE_EQ(g.params[35][0], 2.0);
   EXPECT_DOUBLE_EQ(g.params[35][1], g.params[34][1] + 0.25);
   drop(s);
+}
+
+// One straight span of length L (control points evenly spaced on a line,
+// so the arc length is L exactly): trunc(L x), bounded by m + 1 and 10 m
+// (4 and 30 for degree 1).
+TEST_F(SurfaceSampling, SpanSampleCountsAreBoundedByTheDegree)
+{
+  struct Row {
+    int m;
+    double length, density;
+    int want;
+  };
+  for (const Row& r : {Row{1, 1, 1, 4}, Row{1, 1, 1000, 30}, Row{1, 2, 7.75, 15}, Row{2, 1, 1, 3},
+                       Row{2, 1, 17.9, 17}, Row{2, 1, 1000, 20}, Row{3, 2, 7.75, 15}, Row{3, 2, 14.8, 29},
+                       Row{3, 2, 500, 30}, Row{5, 1, 2, 6}, Row{5, 1, 49.5, 49}, Row{5, 1, 51, 50},
+                       Row{7, 3, 100, 70}}) {
+    std::vector<double> points;
+    for (int i = 0; i <= r.m; ++i) points.insert(points.end(), {r.length * i / r.m, 0.5 * r.length * i / r.m, 0});
+    for (double& x : points) x /= std::sqrt(1.25);  // unit direction (1, 0.5, 0) / |.|
+    nu_spline* bs = clampedThrough(r.m, 3, points);
+    bs->node = bs->node0;
+    EXPECT_EQ(wq_span_sample_count(bs, r.density), r.want) << "degree " << r.m << " density " << r.density;
+    nurbs_test::drop(bs);
+  }
 }
 
 TEST_F(SurfaceSampling, InteriorGridsKeepOffTheBoundary)

@@ -13,7 +13,9 @@
 #include "nurbs/ssi/singular_points.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/tests/brep_fixtures.h"
+#include "nurbs/tests/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -408,6 +410,83 @@ TEST_F(TedgeFaceIntersectionTest, TedgeAgainstAFaceBoundary)
     nu_db_te(&te);
     dropObject(f);
   }
+}
+
+// A tedge in no face holding the polyline through the points (t = 0, 1,
+// 2, ... at the points).
+nu_tedge* polyline(const std::vector<Vec3>& points)
+{
+  std::vector<double> packed;
+  for (const Vec3& p : points) packed.insert(packed.end(), p.begin(), p.end());
+  nu_curve* crv = nurbs_test::curveOf({nurbs_test::clampedThrough(1, 3, packed)});
+  return nu_bld_te(nullptr, nullptr, nullptr, O(crv), 0.0, 0, -1, 0, nullptr, 0.0, nullptr);
+}
+
+// A zigzag across the square's bottom edge: legs i from (x_i, -0.5) to
+// (x_i+1, 0.5) and back, x_i = 0.1 + 0.03 i, each crossing y = 0 once at
+// its middle, t = i + 0.5.
+std::vector<Vec3> zigzag(int legs)
+{
+  std::vector<Vec3> out;
+  for (int i = 0; i <= legs; ++i) out.push_back({0.1 + 0.03 * i, i % 2 ? 0.5 : -0.5, 0});
+  return out;
+}
+
+TEST_F(TedgeFaceIntersectionTest, ManyBoundaryCrossingsComeOutInOrder)
+{
+  const int legs = 120;  // more crossings than any fixed-size sorting table would hold
+  nu_face* f = square();
+  nu_tedge* te = polyline(zigzag(legs));
+  nu_tefxdp* ring = nullptr;
+  int flag = 0, status = 0;
+  ASSERT_EQ(nu_x_te_bnd_eps(te, f, 1e-6, &ring, &flag, &status), 0);
+  const std::vector<nu_tefxdp*> pts = nu_ring::members(ring);
+  ASSERT_EQ(pts.size(), static_cast<std::size_t>(legs));
+  for (int i = 0; i < legs; ++i) {
+    EXPECT_NEAR(pts[i]->t, i + 0.5, 1e-9) << i;
+    EXPECT_NEAR(pts[i]->P[0], 0.1 + 0.03 * (i + 0.5), 1e-9) << i;
+    EXPECT_NEAR(pts[i]->P[1], 0.0, 1e-9) << i;
+    EXPECT_EQ(pts[i]->fxl->bte, f->ob->te0) << i;
+  }
+  nu_db_tefxdpl(&ring);
+  nu_db_te(&te);
+  dropObject(f);
+}
+
+TEST_F(TedgeFaceIntersectionTest, BoundaryCrossingsWithoutACurveOrAfterAFailure)
+{
+  nu_face* f = square();
+  // No 3-D curve (no edge, no twin): an empty answer, not the caller's old
+  // holder value.
+  nu_tedge* bare = nu_bld_te(nullptr, nullptr, nullptr, nullptr, 0.0, 0, -1, 0, nullptr, 0.0, nullptr);
+  int flag = 0, status = 0, stale = 0;
+  nu_tefxdp* const sentinel = reinterpret_cast<nu_tefxdp*>(&stale);  // never read
+  nu_tefxdp* ring = sentinel;
+  EXPECT_EQ(nu_x_te_bnd_eps(bare, f, 1e-6, &ring, &flag, &status), 0);
+  EXPECT_EQ(ring, nullptr);
+  EXPECT_EQ(flag, 0);
+  nu_db_te(&bare);
+
+  // The zigzag crosses the bottom edge 121 times and then the right edge,
+  // whose tedge cannot be evaluated (its parameter curve replaced by an
+  // object that is no curve): step 6 fails after points were made, and
+  // none of them is left behind (the fixture counts every block).
+  std::vector<Vec3> pts = zigzag(120);
+  pts.push_back({4.5, 3, 0});
+  nu_tedge* te = polyline(pts);
+  nu_tedge* right = f->ob->te0->next;
+  nu_ob* pedge = right->pedge;
+  right->pedge = O(f->srf);
+  ring = sentinel;
+  EXPECT_EQ(nu_x_te_bnd_eps(te, f, 1e-6, &ring, &flag, &status), 1);
+  EXPECT_EQ(flag, 2);
+  EXPECT_EQ(ring, nullptr) << "nothing goes to the holder";
+  ASSERT_FALSE(nurbs_test::errors().empty());
+  EXPECT_EQ(nurbs_test::errors().back().routine, 4347);
+  EXPECT_EQ(nurbs_test::errors().back().subcode, 6);
+  right->pedge = pedge;
+  nu_db_te(&te);
+  dropObject(f);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -225,6 +227,77 @@ TEST_F(IntervalTest, DivideAndTrim)
   nu_delete(&whole);
   nu_delete(&trimmed);
   nu_delete(&ob);
+}
+
+// Unit tangent and curvature vector from either side, against the
+// reference evaluator's derivatives (T = D1/|D1|, K = (D2 - (D2.T) T)/|D1|^2).
+using TangentCurvatureTest = nurbs_test::KernelTest;
+
+std::vector<double> unitTangent(const std::vector<double>& d1)
+{
+  double n = 0;
+  for (double x : d1) n += x * x;
+  std::vector<double> t(d1);
+  for (double& x : t) x /= std::sqrt(n);
+  return t;
+}
+
+std::vector<double> curvatureVector(const std::vector<double>& d1, const std::vector<double>& d2)
+{
+  const std::vector<double> t = unitTangent(d1);
+  double n = 0, dt = 0;
+  for (std::size_t i = 0; i < d1.size(); ++i) n += d1[i] * d1[i], dt += d2[i] * t[i];
+  std::vector<double> k(d1.size());
+  for (std::size_t i = 0; i < d1.size(); ++i) k[i] = (d2[i] - dt * t[i]) / n;
+  return k;
+}
+
+TEST_F(TangentCurvatureTest, BothSidesAgreeWithTheReferenceDerivatives)
+{
+  // A cubic with a triple knot at 1 (a corner: tangent and curvature jump)
+  // and a simple knot at 2 (curvature continuous), and a rational quartic.
+  const std::vector<nurbs_test::SplineFixture> cases = {
+      nurbs_test::makeFixture("cubic corner", 3, 3, 0, nurbs_test::clampedKnots(3, {1, 1, 1, 2}, 0.0, 3.0)),
+      nurbs_test::makeFixture("rational quartic", 4, 3, 1, nurbs_test::clampedKnots(4, {1.0, 2.0}, 0.0, 3.0)),
+  };
+  for (const nurbs_test::SplineFixture& f : cases) {
+    nu_spline* bs = nurbs_test::buildSpline(f);
+    const nurbs_test::ReferenceSpline ref(f);
+    for (double t : {0.4, 1.0, 1.7, 2.0, 2.6}) {
+      for (bool left : {false, true}) {
+        const auto d = ref.evaluate(t, 2, left);
+        const std::vector<double> T = unitTangent(d[1]), K = curvatureVector(d[1], d[2]);
+        double gotT[3] = {9, 9, 9}, gotK[3] = {9, 9, 9};
+        const int rt = left ? nu_evalb1_t(t, O(bs), gotT) : nu_eval1_t(t, O(bs), gotT);
+        const int rk = left ? nu_evalb1_k(t, O(bs), gotK) : nu_eval1_k(t, O(bs), gotK);
+        // The evaluation's own answer (1 at a knot where that order jumps).
+        double P[3], D1[3], D2[3];
+        const int r1 = left ? nu_evalb1_1(t, O(bs), P, D1) : nu_eval1_1(t, O(bs), P, D1);
+        const int r2 = left ? nu_evalb1_2(t, O(bs), P, D1, D2) : nu_eval1_2(t, O(bs), P, D1, D2);
+        EXPECT_EQ(rt, r1) << f.name << " t " << t << " left " << left;
+        EXPECT_EQ(rk, r2) << f.name << " t " << t << " left " << left;
+        for (int x = 0; x < 3; ++x) {
+          EXPECT_NEAR(gotT[x], T[x], 1e-12) << f.name << " t " << t << " left " << left;
+          EXPECT_NEAR(gotK[x], K[x], 1e-10 * (1 + std::fabs(K[x]))) << f.name << " t " << t << " left " << left;
+        }
+      }
+    }
+    // At the corner the two sides really differ, and the break is told.
+    if (f.name == "cubic corner") {
+      double Tr[3], Tl[3], Kr[3], Kl[3];
+      EXPECT_EQ(nu_eval1_t(1.0, O(bs), Tr), 1);
+      EXPECT_EQ(nu_evalb1_t(1.0, O(bs), Tl), 1);
+      EXPECT_EQ(nu_eval1_k(1.0, O(bs), Kr), 1);
+      EXPECT_EQ(nu_evalb1_k(1.0, O(bs), Kl), 1);
+      EXPECT_GT(std::fabs(Tr[0] - Tl[0]) + std::fabs(Tr[1] - Tl[1]) + std::fabs(Tr[2] - Tl[2]), 0.1);
+      EXPECT_GT(std::fabs(Kr[0] - Kl[0]) + std::fabs(Kr[1] - Kl[1]) + std::fabs(Kr[2] - Kl[2]), 0.1);
+    }
+    nurbs_test::drop(bs);
+  }
+  double T[3];
+  EXPECT_EQ(nu_evalb1_t(0.5, nullptr, T), -1);
+  EXPECT_EQ(nu_eval1_k(0.5, nullptr, T), -1);
+  EXPECT_EQ(nu_evalb1_k(0.5, nullptr, T), -1);
 }
 
 }  // namespace

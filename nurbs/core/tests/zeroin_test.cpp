@@ -54,4 +54,24 @@ TEST(Zeroin, FindsRootsAndEndsWithoutIterating)
   EXPECT_TRUE(std::isnan(nu_zeroin2(0.0, 1.0, -1.0, 1.0, 1e-12, call, &f)));
 }
 
+double line2(double x) { return 2.0 * x - 1.0; }
+double line1(double x) { return x - 1.0; }
+
+// On a straight line the first interpolation is a secant step through both
+// ends, which lands on the root: one evaluation, the root exact (the data
+// keep every step exact in floating point).
+TEST(Zeroin, OneSecantStepSolvesALine)
+{
+  nu_init();
+  struct Row {
+    double (*fn)(double);
+    double a, b, root;
+  };
+  for (const Row& r : {Row{line2, 0.0, 1.5, 0.5}, Row{line1, 0.0, 5.0, 1.0}, Row{line1, 5.0, 0.0, 1.0}}) {
+    Counted c{r.fn};
+    EXPECT_EQ(nu_zeroin2(r.a, r.b, r.fn(r.a), r.fn(r.b), 1e-12, call, &c), r.root) << r.a << " " << r.b;
+    EXPECT_EQ(c.calls, 1) << r.a << " " << r.b;
+  }
+}
+
 }  // namespace

@@ -93,17 +93,20 @@ TEST_F(InterferenceCheckTest, CrossingSurfacesIntersect)
 // Surfaces that do not meet, with boxes apart and with boxes that
 // overlap: 0, and in witness mode a pair of points of the two surfaces no
 // farther apart than the first pass from the middle of A, and never
-// closer than the surfaces' smallest distance.
+// closer than the surfaces' smallest distance. Where the first pass from
+// A's middle already gives the closest pair (parallel planes, B shifted
+// along them), the witness is A's middle and the point of B facing it.
 TEST_F(InterferenceCheckTest, DisjointSurfacesGiveTheirClosestPair)
 {
   struct Row {
     std::string name;
     SurfaceFixture a, b;
+    bool settledAtAsMiddle = false;
   };
   const std::vector<Row> rows = {
       {"boxes apart", wave(0), wave(3)},
       {"sphere inside a cylinder", sphereAt({0, 0, 1}, 0.5), cylinderAt({0, 0, 0}, Z, 1, 2)},
-      {"parallel planes", squareAt({0, 0, 0}, X, Y), squareAt({0.2, 0, 0.001}, X, Y)},
+      {"parallel planes", squareAt({0, 0, 0}, X, Y), squareAt({0.2, 0, 0.001}, X, Y), true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -118,6 +121,12 @@ TEST_F(InterferenceCheckTest, DisjointSurfacesGiveTheirClosestPair)
     const double middle[2] = {0.5 * (row.a.umin() + row.a.umax()), 0.5 * (row.a.vmin() + row.a.vmax())};
     EXPECT_LE(d, distanceTo(row.b, pointOf(row.a, middle)) + 1e-9);
     EXPECT_GE(d, closestDistance(row.a, row.b) - 1e-6);
+    if (row.settledAtAsMiddle) {
+      EXPECT_NEAR(c.wuvA[0], middle[0], 1e-9);
+      EXPECT_NEAR(c.wuvA[1], middle[1], 1e-9);
+      const Vec facing = pointOf(row.a, middle);
+      EXPECT_LT(length(minus(pointOf(row.b, c.wuvB), {facing[0], facing[1], facing[2] + 0.001})), 1e-9);
+    }
   }
 }
 

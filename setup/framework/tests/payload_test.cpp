@@ -47,6 +47,15 @@ TEST_F(PayloadTest, RoundTripOfGroupsWithSubDirectoriesAndAParent)
   EXPECT_EQ(archive.indexOf(patched), 10) << "the stub's marker holds the trailer's offset";
   EXPECT_EQ(archive.left(10), "STUB-HEAD:");
 
+  // The group records as written, back to back: each one's next (at byte
+  // 556, relative) leads to the following record, and the last one's is 0.
+  const Layout at(archive);
+  for (std::uint32_t g = 0; g < 3; ++g) {
+    const qsizetype record = at.groups + static_cast<qsizetype>(g * payloadGroupSize);
+    EXPECT_EQ(u32At(archive, record), payloadGroupSize) << g;
+    EXPECT_EQ(u32At(archive, record + 556), g < 2 ? payloadGroupSize : 0u) << "next of group record " << g;
+  }
+
   TPayload reader{TStr(archiveName)};
   ASSERT_TRUE(reader.open(TStr(path("setup.exe")))) << reader.lastError();
   EXPECT_EQ(reader.fileCount(), 4);
