@@ -6,6 +6,7 @@
 #include "nurbs/api/delete_helpers.h"
 #include "nurbs/api/object_files.h"
 #include "nurbs/builtin_tess/tests/tss_mesh_fixtures.h"
+#include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/plate_record.h"
@@ -13,6 +14,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/tribezier_record.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/tests/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"
@@ -146,6 +148,11 @@ const std::vector<Case>& cases()
        [](nu_ob* o, double x) { secondNode(o)->Pw[3] = x; }, 23},
       {"spline last knot", [] { return ob(cubic(0)); },
        [](nu_ob* o, double x) { *reinterpret_cast<nu_spline*>(o)->noden->next->t = x; }, 21, {kNaN, kInf}},
+      {"curve of two splines",
+       [] {
+         return ob(nurbs_test::curveOf({nurbs_test::segment(0, 0, 1, 2, 0, 1), nurbs_test::segment(1, 2, -3, 5, 1, 2)}));
+       },
+       [](nu_ob* o, double x) { reinterpret_cast<nu_curve*>(o)->bs0->node0->next->Pw[0] = x; }, 8},
       {"surface coordinate", [] { return ob(bicubic(0)); }, [](nu_ob* o, double x) { innerNode(o)->Pw[2] = x; },
        59},
       {"surface weight", [] { return ob(bicubic(1)); }, [](nu_ob* o, double x) { innerNode(o)->Pw[3] = x; }, 59},
