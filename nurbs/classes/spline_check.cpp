@@ -168,7 +168,7 @@ bool checkKnotsAndWeights(nu_spline* bs, const Report& report, bool& stop)
       stop = report(32);
       return false;
     }
-    if (bs->rat != 0 && !std::isfinite(c->Pw[d])) {
+    if ((bs->rat == 1 || bs->rat == -1) && !std::isfinite(c->Pw[d])) {
       stop = report(23);
       return false;
     }

@@ -223,7 +223,10 @@ bool checkRows(nu_surface* s, nu_snode* first, Report& r)
 // column and at and above its row, each of finite numbers.
 bool checkControlPoints(nu_surface* s, nu_snode* first, Report& r)
 {
-  const int width = nu_srf_width(s);
+  // With rational flags out of range (reported already) only the
+  // coordinates are sure to be there.
+  const bool flags = s->ratu >= -1 && s->ratu <= 1 && s->ratv >= -1 && s->ratv <= 1;
+  const int width = flags ? nu_srf_width(s) : s->dim;
   int j = 1 - s->mv;
   for (nu_snode* row = first; row; row = row->vnext, ++j) {
     int i = 1 - s->mu;

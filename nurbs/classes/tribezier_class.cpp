@@ -55,7 +55,7 @@ int classFails(nu_tribezier* t)
 int firstFailure(nu_tribezier* t)
 {
   if (classFails(t)) return 1;
-  if (t->P && !nu_finite_values(t->P, pointCount(t) * stride(t))) return 2;
+  if (t->P && t->rat <= 1 && !nu_finite_values(t->P, pointCount(t) * stride(t))) return 2;
   return 0;
 }
 

@@ -31,6 +31,7 @@ protected:
   {
     PatchedClassTest::SetUp();
     record_->eval2 = evalPlane;
+    record_->dim = [](nu_ob*) { return 3; };  // the test's objects are bare records
   }
 };
 
@@ -97,6 +98,7 @@ protected:
   {
     PatchedClassTest::SetUp();
     record_->eval2 = evalCone;
+    record_->dim = [](nu_ob*) { return 3; };  // the test's objects are bare records
     record_->domain = domainCone;
   }
 };
