@@ -6,6 +6,7 @@
 #include "nurbs/api/tolerances.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve_nodes.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/ring_walk.h"
@@ -33,7 +34,10 @@ nu_spline* knotTemplate(nu_spline* iso, int knot_mode)
 {
   const int spans = NUI_numNonZeroSpans(O(iso), 0);
   if (spans < 1) return nullptr;
-  nu_spline* t = nu_bld_bs_kn(3, nullptr, nullptr, 0, iso->m, spans, 0, iso->form, 1);
+  // The form is the iso-spline's own, worked out from its control points
+  // when unknown: the template's points are not set, so it cannot be
+  // worked out from them.
+  nu_spline* t = nu_bld_bs_kn(3, nullptr, nullptr, 0, iso->m, spans, 0, nu_get_form_bs(iso), 1);
   if (t) nu_reset_knots(iso, knot_mode, t);
   return t;
 }
@@ -153,7 +157,9 @@ int NUI_buildSplineWithSimpleKnots(nu_spline* bs, nu_spline** out)
   *out = nullptr;
   const int spans = NUI_numNonZeroSpans(O(bs), 0);
   if (spans < 1) return -2;
-  nu_spline* s = nu_bld_bs_kn(bs->dim, nullptr, nullptr, bs->ctype, bs->m, spans, bs->rat, bs->form, 1);
+  // As for the templates: the given spline's form, never one left to be
+  // worked out from control points that are not set.
+  nu_spline* s = nu_bld_bs_kn(bs->dim, nullptr, nullptr, bs->ctype, bs->m, spans, bs->rat, nu_get_form_bs(bs), 1);
   if (!s) return -2;
   nu_reset_knots(bs, 0, s);
   *out = s;

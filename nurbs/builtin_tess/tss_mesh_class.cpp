@@ -7,12 +7,14 @@
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/finite_values.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/startup.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -21,7 +23,7 @@ namespace {
 nu_tss_mesh* M(nu_ob* ob) { return reinterpret_cast<nu_tss_mesh*>(ob); }
 
 const char* const checkMessages[] = {
-    "0: 25 (number of valid NU_TSS_MESH nu_check() messages)",
+    "0: 26 (number of valid NU_TSS_MESH nu_check() messages)",
     "1: The NU_TSS_MESH object class record is corrupt",
     "2: Polygon list is not a loop",
     "3: Polygon loop is corrupted",
@@ -47,6 +49,7 @@ const char* const checkMessages[] = {
     "23: Vertex loop is corrupted",
     "24: Vertex has no incident edges",
     "25: Vertex is not present in incident edge",
+    "26: Edge end parameter or vertex position is not finite",
 };
 const char* const compareMessages[] = {
     "0: 4 (number of valid NU_TSS_MESH nu_compare() messages)",
@@ -130,6 +133,10 @@ int runChecks(nu_ob* ob, Report& r)
       }
       if (pass == 5 && (e->vert[0] != e->pprev->vert[1] || e->vert[1] != e->pnext->vert[0]) && r.fail(15))
         return r.result();
+      if (pass == 6)
+        for (const nu_tss_end& end : e->end)
+          if ((!nu_finite_values(end.uv, 2) || !std::isfinite(end.s) || !std::isfinite(end.t)) && r.fail(26))
+            return r.result();
       if (pass == 6 && (!endInDomain(e->end[0], r) || !endInDomain(e->end[1], r))) return r.result();
     }
   }
@@ -141,6 +148,7 @@ int runChecks(nu_ob* ob, Report& r)
       return r.result();
     }
     if (v->next->prev != v && r.fail(23)) return r.result();
+    if (!nu_finite_values(v->xyz, 3) && r.fail(26)) return r.result();
     if (!v->edge) {
       if (r.fail(24)) return r.result();
     } else if (v->edge->vert[0] != v && v->edge->vert[1] != v && r.fail(25)) {

@@ -243,6 +243,7 @@ int readBoundary(void* stream, nu_ob* ob)
     return -1;
   }
   b->box = box;
+  nu__box_rebuild_read(ob, &b->box, 2);
   return 0;
 }
 

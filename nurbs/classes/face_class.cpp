@@ -255,6 +255,7 @@ int readFace(void* stream, nu_ob* ob)
     return -1;
   }
   f->box = box;
+  nu__box_rebuild_read(ob, &f->box, faceDim(f));
   return 0;
 }
 

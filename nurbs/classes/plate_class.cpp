@@ -3,6 +3,7 @@
 // its moves, box corners and file fields live beside this file.
 
 #include "nurbs/classes/plate_class.h"
+#include "nurbs/core/finite_values.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/predicates.h"
@@ -10,6 +11,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 nu_plate* P(nu_ob* ob) { return reinterpret_cast<nu_plate*>(ob); }
 
 const char* const checkMessages[] = {
-    "0: 7 (number of valid NU_PLATE nu_check() messages)",
+    "0: 8 (number of valid NU_PLATE nu_check() messages)",
     "1: The NU_PLATE object class record is corrupt.",
     "2: (->P10 - ->P00) and (->P01 - ->P00) are not orthoganal",
     "3: ->thickness <= 0.0",
@@ -25,6 +27,7 @@ const char* const checkMessages[] = {
     "5: ->boundary[] array has a NULL boundary",
     "6: ->boundary[] array has a bad boundary component",
     "7: ->nurbs_representation is bad",
+    "8: a frame point, ->thickness, ->shift or a boundary point is not finite",
 };
 const char* const compareMessages[] = {
     "0: 8 (number of valid NU_PLATE nu_compare() messages)",
@@ -81,6 +84,14 @@ int checkWalk(nu_plate* p, nu_slot::Report& r)
   }
   if (missing && r.fail(5)) return 5;
   if (bad && r.fail(6)) return 6;
+  bool finite = nu_finite_values(p->P00, 3) && nu_finite_values(p->P10, 3) &&
+                nu_finite_values(p->P01, 3) && std::isfinite(p->thickness) && std::isfinite(p->shift);
+  for (int i = 0; i < p->boundary_count && finite; ++i) {
+    const nu_plate_boundary* c = nu_get_plate_boundary_component(p, i);
+    if (c && soundComponent(c))
+      finite = nu_finite_values(c->points, static_cast<int>(2 * nu_get_plate_boundary_point_count(c)));
+  }
+  if (!finite && r.fail(8)) return 8;
   if (p->nurbs_representation && nu_check(p->nurbs_representation) != 0 && r.fail(7)) return 7;
   return r.result();
 }

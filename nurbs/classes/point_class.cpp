@@ -2,6 +2,7 @@
 // into its own coordinates, so it follows every change of the point.
 
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/finite_values.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/matrices.h"
@@ -23,12 +24,13 @@ nu_point* P(nu_ob* ob) { return reinterpret_cast<nu_point*>(ob); }
 nu_point_display_fn displayHook = nullptr;
 
 const char* const checkMessages[] = {
-    "0: 5 (number of valid NU_POINT nu_check() messages)",
+    "0: 6 (number of valid NU_POINT nu_check() messages)",
     "1: The NU_POINT object class record is corrupt.",
     "2: ->dim < 0",
     "3: ->dim > 0 but ->array is NULL",
     "4: ->dim equals 0, but ->array is not NULL",
     "5: ->box is incorrectly set",
+    "6: non-finite coordinate",
 };
 const char* const compareMessages[] = {
     "0: 5 (number of valid NU_POINT nu_compare() messages)",
@@ -64,6 +66,7 @@ int walkCheck(nu_point* p, nu_slot::Report& r)
   if (p->dim < 0 && r.fail(2)) return r.result();
   if (p->dim > 0 && !p->array && r.fail(3)) return r.result();
   if (p->dim == 0 && p->array && r.fail(4)) return r.result();
+  if (hasCoordinates(p) && !nu_finite_values(p->array, p->dim) && r.fail(6)) return r.result();
   if (nu_box_check(p->box, p->dim) != 0 && r.fail(5)) return r.result();
   return r.result();
 }

@@ -3,6 +3,7 @@
 // grid owns its points and its box; the points move through the point class.
 
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/finite_values.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
@@ -25,7 +26,7 @@ using nu_slot::Report;
 nu_sp_array* G(nu_ob* ob) { return reinterpret_cast<nu_sp_array*>(ob); }
 
 const char* const checkMessages[] = {
-    "0: 23 (number of valid NU_SP_ARRAY nu_check() messages)",
+    "0: 24 (number of valid NU_SP_ARRAY nu_check() messages)",
     "1: The NU_SP_ARRAY object class record is corrupt.",
     "2: ->dim < 0",
     "3: ->nu < 0",
@@ -49,6 +50,7 @@ const char* const checkMessages[] = {
     "21: ->nu > actual number of columns",
     "22: ->nv > actual number of rows",
     "23: ->box is bad",
+    "24: point with a non-finite coordinate",
 };
 const char* const compareMessages[] = {
     "0: 5 (number of valid NU_SP_ARRAY nu_compare() messages)",
@@ -135,6 +137,9 @@ int walkCheck(nu_sp_array* g, Report& r)
     }
     row = row->vnext;
   }
+  bool finite = true;
+  eachPoint(g, [&](const nu_spt* p) { finite = finite && nu_finite_values(p->P, g->dim); });
+  if (!finite && r.fail(24)) return r.result();
   if (nu_box_check(g->box, g->dim) != 0) r.fail(23);
   return r.result();
 }

@@ -2,6 +2,7 @@
 // lists). Both own what they hold; the points move through the point class.
 
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/finite_values.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/list_slots.h"
@@ -27,7 +28,7 @@ nu_cpl_list* LL(nu_ob* ob) { return reinterpret_cast<nu_cpl_list*>(ob); }
 std::uintptr_t A(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const listCheck[] = {
-    "0: 11 (number of valid NU_CP_LIST nu_check() messages)",
+    "0: 12 (number of valid NU_CP_LIST nu_check() messages)",
     "1: The NU_CP_LIST object class record is corrupt.",
     "2: ->dim < 0",
     "3: ->n < 0",
@@ -39,6 +40,7 @@ const char* const listCheck[] = {
     "9: ->box is incorrectly set",
     "10: ->n > 0 and ->cp1 is NULL",
     "11: ->n > 0 and ->cpn is NULL",
+    "12: point with a non-finite coordinate",
 };
 const char* const listCompare[] = {
     "0: 5 (number of valid NU_CP_LIST nu_compare() messages)",
@@ -98,6 +100,14 @@ int walkListCheck(nu_cp_list* l, Report& r)
       if ((!chainOk || p != l->cpn) && r.fail(4)) return r.result();
       if (l->cp1->prev && r.fail(5)) return r.result();
       if (l->cpn->next && r.fail(6)) return r.result();
+      if (chainOk) {
+        p = l->cp1;
+        for (int k = 0; k < l->n; ++k, p = p->next)
+          if (!nu_finite_values(p->P, l->dim)) {
+            if (r.fail(12)) return r.result();
+            break;
+          }
+      }
     }
   } else if (l->n == 0) {
     if (l->cp1 && r.fail(7)) return r.result();

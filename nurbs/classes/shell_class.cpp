@@ -236,6 +236,7 @@ int readShell(void* stream, nu_ob* ob)
     return -1;
   }
   s->box = box;
+  nu__box_rebuild_read(ob, &s->box, 3);
   return 0;
 }
 

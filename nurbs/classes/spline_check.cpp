@@ -4,6 +4,7 @@
 
 #include "nurbs/classes/spline_class.h"
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/finite_values.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
@@ -19,7 +20,7 @@
 namespace {
 
 const char* const checkMessages[] = {
-    "0: 31 (number of valid NU_SPLINE nu_check() messages)",
+    "0: 32 (number of valid NU_SPLINE nu_check() messages)",
     "1: The NU_SPLINE object class record is corrupt.",
     "2: NULL ->node pointer",
     "3: NULL ->noden pointer",
@@ -51,6 +52,7 @@ const char* const checkMessages[] = {
     "29: ->ctype = NU_C2_CUBIC but spline is not a cubic",
     "30: ->ctype != an allowed curve or spline type",
     "31: bspline is not G1 and has degree >= 2",
+    "32: control point with a non-finite coordinate",
 };
 
 const char* const compareMessages[] = {
@@ -126,7 +128,9 @@ struct Clamps {
   const nu_cnode* badWeight = nullptr;
 };
 
-// Rules 5 to 7: runs of knots, control points and weights.
+// Rules 5 to 7: runs of knots, control points and weights. A knot that is
+// not finite cannot be ordered (rule 21), a weight that is not finite is not
+// a positive one (rule 23), a coordinate that is not finite has rule 32.
 bool checkKnotsAndWeights(nu_spline* bs, const Report& report, bool& stop)
 {
   const nu_cnode* first = nu_cnd_bs_left_of(bs);
@@ -141,7 +145,7 @@ bool checkKnotsAndWeights(nu_spline* bs, const Report& report, bool& stop)
       stop = report(20);
       return false;
     }
-    if (end->next && !(*end->next->t > *c->t + NU_tol_knot)) {
+    if (!std::isfinite(*c->t) || (end->next && !(*end->next->t > *c->t + NU_tol_knot))) {
       stop = report(21);
       return false;
     }
@@ -158,6 +162,17 @@ bool checkKnotsAndWeights(nu_spline* bs, const Report& report, bool& stop)
       stop = report(22);
       return false;
     }
+  c = bs->node0;
+  for (int i = 0; i < bs->n + bs->m; ++i, c = c->next) {
+    if (!nu_finite_values(c->Pw, d)) {
+      stop = report(32);
+      return false;
+    }
+    if ((bs->rat == 1 || bs->rat == -1) && !std::isfinite(c->Pw[d])) {
+      stop = report(23);
+      return false;
+    }
+  }
   if (bs->rat == 1) {
     c = bs->node0;
     for (int i = 0; i < bs->n + bs->m; ++i, c = c->next)

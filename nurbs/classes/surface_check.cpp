@@ -4,6 +4,7 @@
 
 #include "nurbs/classes/surface_class.h"
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/finite_values.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
@@ -13,12 +14,13 @@
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
 
 const char* const checkMessages[] = {
-    "0: 58 (number of valid NU_SURFACE nu_check() messages)",
+    "0: 59 (number of valid NU_SURFACE nu_check() messages)",
     "1: The NU_SURFACE object class record is corrupt.",
     "2: ->node0 is NULL.",
     "3: ->noden is NULL.",
@@ -77,6 +79,7 @@ const char* const checkMessages[] = {
     "56: non-NULL node->Pw found left of node0 column",
     "57: non-NULL node->Pw found below node0 row",
     "58: srf->node not Null nor equal to any srf node",
+    "59: control point with a non-finite coordinate or weight",
 };
 
 const char* const compareMessages[] = {
@@ -174,6 +177,10 @@ bool checkBorder(nu_surface* s, nu_snode* first, bool u, Report& r)
   for (const nu_snode* n = first; nu_snode_next(n, u); n = nu_snode_next(n, u)) {
     const nu_snode* next = nu_snode_next(n, u);
     if (!nu_snode_knot(n, u) || !nu_snode_knot(next, u)) return false;
+    // A knot that is not finite cannot be ordered.
+    if ((!std::isfinite(*nu_snode_knot(n, u)) || !std::isfinite(*nu_snode_knot(next, u))) &&
+        r.fail(u ? 30 : 40))
+      return false;
     if (nu_snode_knot(next, u) == nu_snode_knot(n, u)) {
       if (++run > degree && r.fail(u ? 29 : 39)) return false;
     } else {
@@ -213,14 +220,19 @@ bool checkRows(nu_surface* s, nu_snode* first, Report& r)
 }
 
 // Rule 13: control points exactly on the nodes at and right of node0's
-// column and at and above its row.
+// column and at and above its row, each of finite numbers.
 bool checkControlPoints(nu_surface* s, nu_snode* first, Report& r)
 {
+  // With rational flags out of range (reported already) only the
+  // coordinates are sure to be there.
+  const bool flags = s->ratu >= -1 && s->ratu <= 1 && s->ratv >= -1 && s->ratv <= 1;
+  const int width = flags ? nu_srf_width(s) : s->dim;
   int j = 1 - s->mv;
   for (nu_snode* row = first; row; row = row->vnext, ++j) {
     int i = 1 - s->mu;
     for (nu_snode* n = row; n; n = n->unext, ++i) {
       if (i >= 0 && j >= 0 && !n->Pw && r.fail(49)) return false;
+      if (i >= 0 && j >= 0 && !nu_finite_values(n->Pw, width) && r.fail(59)) return false;
       if (i < 0 && n->Pw && r.fail(56)) return false;
       if (i >= 0 && j < 0 && n->Pw && r.fail(57)) return false;
     }

@@ -429,7 +429,10 @@ int readTedge(void* stream, nu_ob* ob)
   double tols[2];
   if (nu_fread_ints(ints, 3, stream) != 3) return -1;
   if (ints[1] < -2 || ints[1] > 2 || ints[2] < 0 || ints[2] > 1) return -1;
-  if (nu_fread_doubles(tols, 2, stream) != 2 || !(tols[0] >= 0) || !(tols[1] >= 0)) return -1;
+  // Tolerances are distances: finite and not negative.
+  if (nu_fread_doubles(tols, 2, stream) != 2 || !(tols[0] >= 0) || !(tols[1] >= 0) || !std::isfinite(tols[0]) ||
+      !std::isfinite(tols[1]))
+    return -1;
   te->revedge = ints[0];
   te->gcon = ints[1];
   te->mono = ints[2];

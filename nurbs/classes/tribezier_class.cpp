@@ -3,6 +3,7 @@
 // Moves leave the patch as it is; evaluation, iso curves and display are the
 // triangular-patch code of the surface area.
 
+#include "nurbs/core/finite_values.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
@@ -22,8 +23,9 @@ namespace {
 nu_tribezier* T(nu_ob* ob) { return reinterpret_cast<nu_tribezier*>(ob); }
 
 const char* const checkMessages[] = {
-    "0: 1 (number of valid NU_TRIBEZIER nu_check() messages)",
+    "0: 2 (number of valid NU_TRIBEZIER nu_check() messages)",
     "1: The NU_TRIBEZIER class record has been corrupted.",
+    "2: control point with a non-finite coordinate or weight",
 };
 const char* const compareMessages[] = {
     "0: 5 (number of valid NU_TRIBEZIER nu_compare() messages)",
@@ -48,12 +50,22 @@ int classFails(nu_tribezier* t)
   return nu_check_class_rec(t->id, NU_POB2_ID, "NU_TRIBEZIER", static_cast<int>(sizeof(nu_tribezier)));
 }
 
-int checkPatch(nu_ob* ob) { return classFails(T(ob)) ? 1 : 0; }
+// The first failing rule: the class record (1), then the control points'
+// numbers (2).
+int firstFailure(nu_tribezier* t)
+{
+  if (classFails(t)) return 1;
+  if (t->P && t->rat <= 1 && !nu_finite_values(t->P, pointCount(t) * stride(t))) return 2;
+  return 0;
+}
+
+int checkPatch(nu_ob* ob) { return firstFailure(T(ob)); }
 
 int checkPrintPatch(nu_ob* ob, int indent)
 {
-  if (!classFails(T(ob))) return 0;
-  nu_print_message(ob, 1, indent);
+  const int rule = firstFailure(T(ob));
+  if (!rule) return 0;
+  nu_print_message(ob, rule, indent);
   return 100;
 }
 

@@ -12,7 +12,9 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -262,8 +264,21 @@ int nu_eval2_1normal(double u, double v, nu_ob* ob, int quadrant, double* P, dou
 {
   if (!N) return -1;
   if (quadrant < 1 || quadrant > 4) quadrant = 1;
-  double d[6][3];
-  double* out[6] = {d[0], d[1], d[2], d[3], d[4], d[5]};
+  // The evaluator writes as many coordinates as the object has: the
+  // derivatives are held at that width (at least 3), zeroed first, so that
+  // a plane object's normal is taken in z = 0 and the coordinates past the
+  // third are left out.
+  const int width = std::max(nu_dim(ob), 3);
+  double local[6 * 4] = {};
+  std::vector<double> wide;
+  double* block = local;
+  if (width > 4) {
+    wide.assign(6 * static_cast<std::size_t>(width), 0.0);
+    block = wide.data();
+  }
+  double* d[6];
+  for (int k = 0; k < 6; ++k) d[k] = block + static_cast<std::ptrdiff_t>(k) * width;
+  double** out = d;
   int r = nu_eval2_n(u, v, ob, quadrant, 1, out);
   if (r < 0) return r;
   if (P) nu_V_copy(d[0], P, 3);

@@ -149,8 +149,12 @@ int readList(void* stream, nu_ob* ob)
     if (nu_fread_ints(&flag, 1, stream) != 1) return -1;
     if (flag == 0) return 0;
     if (flag != 1) return -1;
+    // A member that does not read as a surface leaves the stream inside
+    // its record: what follows is no flag, so the list is refused rather
+    // than read on from there.
     nu_ob* s = nu__read_of_class(stream, NU_SURFACE_ID);
-    if (s) nu_srfl_app_srf(list, reinterpret_cast<nu_surface*>(s));
+    if (!s) return -1;
+    nu_srfl_app_srf(list, reinterpret_cast<nu_surface*>(s));
   }
 }
 

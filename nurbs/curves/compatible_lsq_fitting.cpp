@@ -8,6 +8,7 @@
 #include "nurbs/cci/spline_planes.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
@@ -169,6 +170,11 @@ bool sampleSpline(nu_spline* bs, double tol, bool ownParameters, FitData& d)
 }
 
 bool periodicSpline(nu_spline* bs) { return nu_q_bsp(bs, NU_tol_knot, NU_tol_dist) == 2; }
+
+// An output given as a template has control points the fit overwrites (a
+// new one's are not even set): whether it is periodic is its form, worked
+// out from its data only when unknown.
+bool periodicTemplate(nu_spline* bs) { return nu_get_form_bs(bs) == 2; }
 
 // The two passes of the common scheme over the outputs.
 struct Scheme {
@@ -695,7 +701,7 @@ int nu_bs_cmp_lsq_fit_psets(int a, const int* npts, double*** pts, int** kinds, 
     data.push_back(std::move(d));
   }
   // One hard condition for all when the first output is periodic.
-  const std::vector<bool> periodic(static_cast<std::size_t>(a), periodicSpline(outs[0]));
+  const std::vector<bool> periodic(static_cast<std::size_t>(a), periodicTemplate(outs[0]));
   return fitPointSets(data, outs, periodic, Scheme{tol});
 }
 

@@ -71,9 +71,11 @@ public:
                             const BlockCheck& beforeBlock) const override;
 
   // statvfs on the path; the mounted volumes that have blocks (kernel file
-  // systems left out) and the mount point holding a path, from
-  // /proc/self/mounts (the longest mount point that is a prefix of the path
-  // made absolute, "/" on a plain system).
+  // systems left out) and the mount point holding a path, from the mount
+  // table (the longest mount point that is a prefix of the path made
+  // absolute, "/" on a plain system). "/" is a volume even where the table
+  // does not list it (a chroot, some containers): every absolute path lies
+  // on one.
   bool diskFreeSpace(const std::string& path, DiskSpace* space) const override;
   std::vector<std::string> volumes() const override;
   std::string volumeOf(const std::string& path) const override;
@@ -126,6 +128,10 @@ protected:
   // offsets: copy_file_range's result, errno set on -1. Tests refuse it to
   // drive the read and write path.
   virtual long copyInKernel(int in, int out, std::size_t length) const;
+  // The mount table in the form of /proc/self/mounts (one mount a line:
+  // device, mount point with octal escapes, ...): that file's text, empty
+  // when unreadable. Tests give their own tables.
+  virtual std::string mountTable() const;
 
 private:
   std::unique_ptr<FileRegistryStore> registry_;

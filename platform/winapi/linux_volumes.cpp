@@ -31,10 +31,12 @@ std::string decodeMountPoint(const std::string& field)
   return decoded;
 }
 
-std::vector<std::string> mountPoints()
+// The mount points of a mount table, each once, "/" first when the table
+// does not list it.
+std::vector<std::string> mountPoints(const std::string& table)
 {
   std::vector<std::string> points;
-  std::ifstream mounts("/proc/self/mounts");
+  std::istringstream mounts(table);
   std::string line;
   while (std::getline(mounts, line)) {
     std::istringstream fields(line);
@@ -43,7 +45,7 @@ std::vector<std::string> mountPoints()
     point = decodeMountPoint(point);
     if (std::find(points.begin(), points.end(), point) == points.end()) points.push_back(point);
   }
-  if (points.empty()) points.push_back("/");
+  if (std::find(points.begin(), points.end(), "/") == points.end()) points.insert(points.begin(), "/");
   return points;
 }
 
@@ -55,6 +57,14 @@ bool holds(const std::string& mountPoint, const std::string& path)
 }
 
 }  // namespace
+
+std::string LinuxSystem::mountTable() const
+{
+  std::ifstream mounts("/proc/self/mounts");
+  std::ostringstream text;
+  text << mounts.rdbuf();
+  return text.str();
+}
 
 bool LinuxSystem::diskFreeSpace(const std::string& path, DiskSpace* space) const
 {
@@ -70,7 +80,7 @@ std::vector<std::string> LinuxSystem::volumes() const
 {
   // Kernel file systems (proc, sysfs, …) have no blocks: no volume to fill.
   std::vector<std::string> storing;
-  for (const std::string& point : mountPoints()) {
+  for (const std::string& point : mountPoints(mountTable())) {
     struct statvfs info {};
     if (::statvfs(point.c_str(), &info) == 0 && info.f_blocks > 0) storing.push_back(point);
   }
@@ -85,7 +95,7 @@ std::string LinuxSystem::volumeOf(const std::string& path) const
   if (error) return {};
   while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
   std::string best;
-  for (const std::string& point : mountPoints())
+  for (const std::string& point : mountPoints(mountTable()))
     if (point.size() > best.size() && holds(point, absolute)) best = point;
   return best;
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -56,6 +57,34 @@ TEST_F(SurfaceRebuildTest, EmptyStructuresOfUniformAndSimpleKnots)
   nurbs_test::drop(simple);
   nurbs_test::drop(periodic);
   EXPECT_EQ(NUI_buildSplineWithSimpleKnots(nullptr, &simple), -1);
+}
+
+// Blocks from the allocation hook filled with zeros: control points that
+// nobody set all coincide there.
+void* zeroedAlloc(std::size_t size)
+{
+  void* p = nurbs_test::countingAlloc(size);
+  std::memset(p, 0, size);
+  return p;
+}
+
+TEST_F(SurfaceRebuildTest, SimpleKnotsTakeTheFormOfTheGivenSpline)
+{
+  nu_mem_init_func(zeroedAlloc, nurbs_test::countingFree);
+  // A closed cubic (first and last control points equal) whose form is
+  // still to be worked out.
+  const nurbs_test::SplineFixture closed{"closed", 3, 3, 0, nurbs_test::clampedKnots(3, {1, 1, 2}, 0, 3),
+                                         {0, 0, 0, 1, 0, 0, 2, 1, 0, 1, 2, 1, 0, 2, 0, -1, 1, 0, 0, 0, 0}};
+  nu_spline* bs = nurbs_test::buildSpline(closed);
+  bs->form = -2;
+  nu_spline* simple = nullptr;
+  ASSERT_EQ(NUI_buildSplineWithSimpleKnots(bs, &simple), 0);
+  EXPECT_EQ(bs->form, 1);
+  EXPECT_EQ(simple->form, 1);
+  EXPECT_EQ(simple->n, 3);
+  expectKnots(nurbs_test::readBack(simple).knots, {0, 0, 0, 1, 2, 3, 3, 3}, "simple");
+  nurbs_test::drop(simple);
+  nurbs_test::drop(bs);
 }
 
 TEST_F(SurfaceRebuildTest, StructuresTakenFromAnotherSurface)

@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -144,6 +146,36 @@ TEST_F(BrepClassTest, TedgeCheckRulesOnBrokenPairs)
   a->e_tol = 2e-3;
   EXPECT_EQ(nu_check(O(a)), 0);
   dropObject(two);
+}
+
+// Tolerances of a tedge file are distances: one that is not a finite,
+// non-negative number is refused by the reader.
+TEST_F(BrepClassTest, TedgeFilesWithToleranceThatIsNoDistanceAreRefused)
+{
+  const double P0[3] = {0, 0, 0}, P1[3] = {2, 4, 0};
+  const double q0[2] = {0, 0}, q1[2] = {1, 1};
+  for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), -1e-3})
+    for (int which = 0; which < 2; ++which) {
+      SCOPED_TRACE(std::to_string(bad) + (which ? " pedge tolerance" : " edge tolerance"));
+      nu_tedge* te = nu_bld_te(nullptr, nullptr, nullptr, O(nu_crv_line_t2pt(0, 2, P0, P1, 3)), 0, 1, -1, 1,
+                               O(nu_crv_line_t2pt(0, 2, q0, q1, 2)), 0, nullptr);
+      nu_databuffer* bytes = nu_write_buffer(O(te));
+      ASSERT_NE(bytes, nullptr);
+      nu_ob* back = nu_read_buffer(bytes);
+      EXPECT_NE(back, nullptr);
+      nu_delete(&back);
+      nu_db_databuffer(&bytes);
+
+      (which ? te->pe_tol : te->e_tol) = bad;
+      bytes = nu_write_buffer(O(te));
+      ASSERT_NE(bytes, nullptr);
+      back = nu_read_buffer(bytes);
+      EXPECT_EQ(back, nullptr);
+      nu_delete(&back);
+      nu_db_databuffer(&bytes);
+      nu_ob* ob = O(te);
+      nu_delete(&ob);
+    }
 }
 
 TEST_F(BrepClassTest, ReversedTedgeMapsDomainEvalAndActive)

@@ -33,6 +33,7 @@ protected:
   {
     PatchedClassTest::SetUp();
     record_->eval2 = evalPlane;
+    record_->dim = [](nu_ob*) { return 3; };  // the test's objects are bare records
   }
 };
 
@@ -99,6 +100,7 @@ protected:
   {
     PatchedClassTest::SetUp();
     record_->eval2 = evalCone;
+    record_->dim = [](nu_ob*) { return 3; };  // the test's objects are bare records
     record_->domain = domainCone;
   }
 };
@@ -129,6 +131,65 @@ TEST_F(NormalTest, LimitNormalAtAnApexAgreesWithTheNormalsNearIt)
   EXPECT_NEAR(N[2], -std::sqrt(0.5), 1e-12);
   EXPECT_EQ(Pu[1], 0.5);
   EXPECT_EQ(nu_eval2_normal(0.0, 0.5, &cone, 1, nullptr), -1);
+}
+
+// Objects of 2 and of 4 coordinates: the plane S(u, v) = (u, v) and the
+// surface S(u, v) = (u, v, u v, 7), each evaluated at its own width only.
+int planeDim = 2;
+int evalWidth(double u, double v, nu_ob*, int, int n, double** out)
+{
+  const double values[6][4] = {{u, v, u * v, 7}, {1, 0, v, 0}, {0, 1, u, 0}, {0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
+  for (int k = 0; k < (n + 1) * (n + 2) / 2 && k < 6; ++k)
+    if (out[k])
+      for (int x = 0; x < planeDim; ++x) out[k][x] = values[k][x];
+  return 0;
+}
+
+// Leaves a pattern in the stack below the caller, where the next call's
+// locals will lie.
+[[gnu::noinline]] void dirtyStack()
+{
+  volatile double junk[512];
+  for (int i = 0; i < 512; ++i) junk[i] = 7.0;
+  (void)junk[511];
+}
+
+class WidthTest : public nurbs_test::PatchedClassTest<NU_TRIBEZIER_ID> {
+protected:
+  void SetUp() override
+  {
+    PatchedClassTest::SetUp();
+    record_->eval2 = evalWidth;
+    record_->dim = [](nu_ob*) { return planeDim; };
+  }
+};
+
+TEST_F(WidthTest, NormalsOfObjectsOfOtherDimensionsThanThree)
+{
+  nu_ob surface{NU_TRIBEZIER_ID};
+  for (double u : {0.0, 0.5, 2.0})
+    for (double v : {0.0, 0.25, -1.0}) {
+      // A plane object lies in z = 0: its normal is the z axis.
+      planeDim = 2;
+      double P[3] = {9, 9, 9}, Pu[3], Pv[3], N[3];
+      dirtyStack();
+      ASSERT_EQ(nu_eval2_1normal(u, v, &surface, 1, P, Pu, Pv, N), 0);
+      EXPECT_EQ(N[0], 0.0) << u << " " << v;
+      EXPECT_EQ(N[1], 0.0) << u << " " << v;
+      EXPECT_EQ(N[2], 1.0) << u << " " << v;
+      EXPECT_EQ(P[0], u);
+      EXPECT_EQ(P[2], 0.0);
+      EXPECT_EQ(Pu[2], 0.0);
+      // Four coordinates: the normal of the first three, (-v, -u, 1) made unit.
+      planeDim = 4;
+      dirtyStack();
+      ASSERT_EQ(nu_eval2_1normal(u, v, &surface, 1, P, Pu, Pv, N), 0);
+      const double length = std::sqrt(u * u + v * v + 1);
+      EXPECT_NEAR(N[0], -v / length, 1e-15);
+      EXPECT_NEAR(N[1], -u / length, 1e-15);
+      EXPECT_NEAR(N[2], 1 / length, 1e-15);
+      EXPECT_EQ(P[2], u * v);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/point_records.h"
+#include "nurbs/tests/brep_fixtures.h"
 #include "nurbs/tests/byte_stream.h"
 #include "nurbs/tests/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
@@ -78,6 +79,8 @@ const std::vector<Kind>& kinds()
          return O(nurbs_test::buildSurface(nurbs_test::makeSurface(
              "bicubic", 3, 2, 3, 0, nurbs_test::clamped(3, {0.5}, 0, 1), nurbs_test::clamped(2, {}, 0, 1))));
        }},
+      {"face with a hole", [] { return O(nurbs_test::faceWithHole()); }},
+      {"shell of two faces", [] { return O(nurbs_test::twoFaceShell()); }},
   };
   return all;
 }

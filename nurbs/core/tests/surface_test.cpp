@@ -5,6 +5,7 @@
 #include "nurbs/core/matrices.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/point_records.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface_list.h"
@@ -480,6 +481,46 @@ TEST_F(SurfaceTest, PrintShowsFieldsKnotsAndPoints)
       "(  0,  1 )  (  1,  1 )  \n";
   EXPECT_EQ(text.substr(0, std::string(expected).size()), expected);
   nurbs_test::drop(s);
+}
+
+// A surface list file whose second member is a point: the reader must not
+// skip it and read the point's bytes as the list's flags (which here end
+// the list after its first surface, the point silently lost).
+TEST_F(SurfaceTest, SurfaceListFileWithAMemberThatIsNoSurfaceIsRefused)
+{
+  nu_srfs_list* list = nu_bld_srfl(nurbs_test::buildSurface(nurbs_test::surfaceCatalogue()[0]));
+  nu_databuffer* listBytes = nu_write_buffer(O(list));
+  ASSERT_NE(listBytes, nullptr);
+  nu_ob* point = nu_create(NU_POINT_ID);
+  auto* p = reinterpret_cast<nu_point*>(point);
+  p->dim = 1;
+  p->array = nu_al_dbl(1);
+  p->array[0] = 1.0;
+  nu_databuffer* pointBytes = nu_write_buffer(point);
+  ASSERT_NE(pointBytes, nullptr);
+
+  // The list's bytes without their closing 0, then a 1, the point, a 0.
+  const auto* a = static_cast<const unsigned char*>(listBytes->data);
+  const auto* b = static_cast<const unsigned char*>(pointBytes->data);
+  std::vector<unsigned char> bytes(a, a + listBytes->length - 4);
+  const unsigned char one[4] = {0, 0, 0, 1}, zero[4] = {0, 0, 0, 0};
+  bytes.insert(bytes.end(), one, one + 4);
+  bytes.insert(bytes.end(), b, b + pointBytes->length);
+  bytes.insert(bytes.end(), zero, zero + 4);
+  nu_databuffer mixed{static_cast<int>(bytes.size()), bytes.data()};
+  nu_ob* back = nu_read_buffer(&mixed);
+  EXPECT_EQ(back, nullptr) << "read as a list of " << nu_count(back) << " surfaces";
+  nu_delete(&back);
+
+  // The list alone still reads.
+  back = nu_read_buffer(listBytes);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(nu_count(back), 1);
+  nu_delete(&back);
+  nu_delete(&point);
+  nu_db_databuffer(&pointBytes);
+  nu_db_databuffer(&listBytes);
+  nu_db_srfl(&list);
 }
 
 TEST_F(SurfaceTest, SurfaceListsOwnTheirSurfaces)

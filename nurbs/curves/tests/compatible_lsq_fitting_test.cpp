@@ -232,6 +232,31 @@ std::vector<double*> pointers(std::vector<Point>& pts)
   return p;
 }
 
+// The outputs are templates: their control points are overwritten, so
+// whether the fits are periodic is their form, not what those points hold.
+// Open degree-1 templates whose points happen to close (first = last) are
+// fitted as open splines: both end points are hard.
+TEST_F(CompatibleFitting, PointSetsFitOpenTemplatesWhoseOldPointsClose)
+{
+  Family f;
+  f.ins = {wavy(3, {1}, 0, 2, 0.0), wavy(3, {1}, 0, 2, 1.5, 2.0)};
+  std::vector<Point> s0 = samplesOf(f.ins[0], 40), s1 = samplesOf(f.ins[1], 60);
+  std::vector<double*> p0 = pointers(s0), p1 = pointers(s1);
+  double** sets[2] = {p0.data(), p1.data()};
+  const int counts[2] = {40, 60};
+  for (int k = 0; k < 2; ++k) {
+    f.outs.push_back(nurbs_test::buildSpline({"closed polyline", 1, 3, 0, {0, 1, 2}, {0, 0, 0, 1, 1, 0, 0, 0, 0}}));
+    f.outs.back()->form = 0;
+  }
+  const double tol = 2e-3;
+  ASSERT_EQ(nu_bs_cmp_lsq_fit_psets(2, counts, sets, nullptr, nullptr, tol, f.outs.data()), 0);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::vector<Point>& pts = i == 0 ? s0 : s1;
+    EXPECT_LT(dist(pointAt(f.outs[i], 0), pts.front()), 1e-9) << i;
+    EXPECT_LT(dist(pointAt(f.outs[i], domainEnd(f.outs[i])), pts.back()), 1e-9) << i;
+  }
+}
+
 TEST_F(CompatibleFitting, PointSetsWithEndConditions)
 {
   Family f;

@@ -3,10 +3,12 @@
 #include "platform/winapi/linux_system.h"
 #include "platform/winapi/winapi.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +115,51 @@ TEST(WinapiVolumes, LinuxAnswersFromTheMountedVolumes)
   EXPECT_LE(space.totalFree, space.total);
   EXPECT_FALSE(host.diskFreeSpace("/no/such/directory/anywhere", &space));
   EXPECT_FALSE(host.diskFreeSpace("", &space));
+}
+
+// A LinuxSystem reading the given mount table instead of the process's.
+class MountTableSystem : public winapi::LinuxSystem {
+public:
+  explicit MountTableSystem(std::string table) : table_(std::move(table)) {}
+
+protected:
+  std::string mountTable() const override { return table_; }
+
+private:
+  std::string table_;
+};
+
+TEST(WinapiVolumes, LinuxFallsBackToTheRootWhereTheMountTableDoesNotListIt)
+{
+  // As a chroot or a container may show it: kernel file systems and a
+  // bind mount, but no "/".
+  const std::string noRoot = "proc /proc proc rw,relatime 0 0\n"
+                             "sysfs /sys sysfs rw 0 0\n"
+                             "/dev/sda1 /work\\040area ext4 rw 0 0\n"
+                             "tmpfs /tmp/deep tmpfs rw 0 0\n";
+  struct Case {
+    std::string table, path, volume;
+  };
+  const std::vector<Case> cases{
+      {noRoot, "/", "/"},
+      {noRoot, "/usr/lib", "/"},
+      {noRoot, "/tmp", "/"},
+      {noRoot, "/tmp/deep/x", "/tmp/deep"},
+      {noRoot, "/work area/y", "/work area"},
+      {noRoot, "/work areas", "/"},
+      {"", "/usr", "/"},
+      {"rootfs / rootfs rw 0 0\n/dev/sdb /srv ext4 rw 0 0\n", "/srv/a", "/srv"},
+      {"rootfs / rootfs rw 0 0\n/dev/sdb /srv ext4 rw 0 0\n", "/srvx", "/"},
+      {noRoot, "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MountTableSystem(c.table).volumeOf(c.path), c.volume) << c.path;
+
+  // "/" is among the volumes (it has blocks here), the kernel file systems are not.
+  const std::vector<std::string> all = MountTableSystem(noRoot).volumes();
+  EXPECT_NE(std::find(all.begin(), all.end(), "/"), all.end());
+  EXPECT_EQ(std::find(all.begin(), all.end(), "/proc"), all.end());
+  const MountTableSystem chroot(noRoot);
+  EXPECT_EQ(chroot.volumeOf(chroot.tempDirectory()).empty(), false);
 }
 
 TEST(WinapiProcessFacts, LinuxFactsComeFromTheProcess)
