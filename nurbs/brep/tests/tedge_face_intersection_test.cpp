@@ -12,7 +12,7 @@
 #include "nurbs/curves/lines.h"
 #include "nurbs/ssi/singular_points.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
