@@ -5,6 +5,7 @@
 // polygons, and a capture of the engine's log.
 #include "kerfwork/base/log.h"
 #include "kerfwork/plate_joinery/polymesh.h"
+#include "testing/captured_log.h"
 
 #include <sstream>
 #include <string>
