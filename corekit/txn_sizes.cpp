@@ -1,7 +1,5 @@
 #include "corekit/txn_sizes.h"
 
-#include "nurbs/wrappers/compact_spline.h"
-#include "nurbs/wrappers/shared_objects.h"
 #include "platform/geomkit/compact_mesh.h"
 #include "platform/imagekit/image.h"
 
@@ -17,16 +15,6 @@ std::uint32_t saturated(std::size_t bytes)
 }
 }  // namespace
 
-std::uint32_t getSize(const zeNU::nuCompactSpline& spline, SizeTag)
-{
-  const std::uint32_t spans = static_cast<std::uint32_t>(spline.getNumSpans());
-  const std::uint32_t degree = static_cast<std::uint32_t>(spline.getDegree());
-  const std::uint32_t perCV = static_cast<std::uint32_t>(spline.getValuesPerCV());
-  return 8 * (spans + 2 * (degree + (degree + 1) * perCV) + 10);
-}
-
-std::uint32_t getSize(const zeNU::NUSharedHandle<nu_spline>&, SizeTag) { return 0; }
-std::uint32_t getSize(const zeNU::NUSharedHandle<nu_surface>&, SizeTag) { return 0; }
 std::uint32_t getSize(const voPLST::Item&, SizeTag) { return 0; }
 std::uint32_t getSize(const zeGeom::CompactMesh& mesh, SizeTag) { return saturated(mesh.numBytesUsed()); }
 std::uint32_t getSize(const zeImage::Image& image, SizeTag) { return saturated(image.getSizeInBytes()); }

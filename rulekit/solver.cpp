@@ -4,6 +4,7 @@
 #include "rulekit/goal_search.h"
 #include "rulekit/interpreter.h"
 #include "rulekit/query.h"
+#include "rulekit/unify.h"
 
 #include <utility>
 
@@ -141,7 +142,7 @@ bool Solver::startGoal(const MatchClause& match, const Clause*& clause, int& dep
       Choice& choice = pushChoice(ChoiceKind::Facts, &match, depth, goals);
       choice.position = more;
     }
-    bindGoal(goal, *at, trail_);
+    unify(goal, *at, &trail_);
     clause = nullptr;
     return true;
   }
@@ -210,7 +211,7 @@ bool Solver::resume(const Clause*& clause, int& depth, int& goals)
         choices_.pop();
       else
         choice.position = more;
-      bindGoal(goal, *at, trail_);
+      unify(goal, *at, &trail_);
       return true;
     }
     case ChoiceKind::Foreign: {

@@ -15,7 +15,7 @@
 #include "kerfwork/plate_joinery/dovetail_joinery.h"
 #include "kerfwork/plate_joinery/plate_joinery_run.h"
 #include "kerfwork/plate_joinery/polymesh_subtract.h"
-#include "kerfwork/plate_joinery/tests/plate_fixtures.h"
+#include "testing/plate_fixtures.h"
 
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>

@@ -27,7 +27,7 @@
 #include "kerfwork/edge_joinery/miter_joinery.h"
 #include "kerfwork/edge_joinery/octopus_joinery.h"
 #include "kerfwork/edge_joinery/joinery_properties.h"
-#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "testing/joinery_fixtures.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,8 +11,8 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/solid_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/solid_fixtures.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 #include "bench/quiet_stdout.h"
 #include "bench/temp_folder.h"
 #include "nurbs/api/iges_reader.h"
-#include "nurbs/api/tests/iges_files.h"
-#include "nurbs/api/tests/iges_real_files.h"
+#include "testing/iges_files.h"
+#include "testing/iges_real_files.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
 

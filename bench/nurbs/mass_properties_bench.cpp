@@ -9,7 +9,7 @@
 #include "nurbs/brep/face_integration.h"
 #include "nurbs/brep/mass_properties.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // extra goals in its body over a chain of 900 links, the plain recursive
 // rule over that chain, and the 40 generated programs of the comparison
 // test at twenty times its size, without and with its deep and fat shapes
-// (rulekit/tests/program_generator.h). Each side finds and counts every
+// (testing/program_generator.h). Each side finds and counts every
 // solution; building the expressions (here) and consulting the program
 // (there) are left out. SWI-Prolog times each case inside itself by
 // statistics(cputime), five runs; "swipl_ms" is the median, "vs_swipl" this
@@ -16,7 +16,7 @@
 #include "rulekit/interpreter.h"
 #include "rulekit/query.h"
 #include "rulekit/rule.h"
-#include "rulekit/tests/program_generator.h"
+#include "testing/program_generator.h"
 #include "rulekit/value.h"
 
 #include <benchmark/benchmark.h>

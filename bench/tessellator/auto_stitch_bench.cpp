@@ -15,7 +15,7 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "platform/basekit/app_output_stream.h"
 #include "platform/basekit/ostream.h"
 

@@ -4,12 +4,12 @@
 #include "docview/draw/modeling_planes.h"
 
 #include "docmodel/core/camera.h"
+#include "docmodel/core/kernel_txn_sizes.h"
 #include "docmodel/core/txn_manager.h"
 #include "platform/basekit/linear/intersect.h"
 
 #include "corekit/call_info.h"
 #include "corekit/txn_base_types.h"
-#include "corekit/txn_sizes.h"
 #include "nurbs/wrappers/object_closest_points.h"
 #include "nurbs/wrappers/object_evaluation.h"
 #include "nurbs/wrappers/object_queries.h"

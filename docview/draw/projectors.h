@@ -46,8 +46,8 @@
 namespace voDMG {
 
 // A kernel spline or surface held for undo: the shared handle and its size
-// (voTXN::getSize of the handle, corekit/txn_sizes.h). An empty handle is
-// allowed.
+// (voTXN::getSize of the handle, docmodel/core/kernel_txn_sizes.h). An empty
+// handle is allowed.
 using ImmutableSpline = voTXN::ImmutableValue<zeNU::NUSharedHandle<nu_spline>>;
 using ImmutableSurface = voTXN::ImmutableValue<zeNU::NUSharedHandle<nu_surface>>;
 

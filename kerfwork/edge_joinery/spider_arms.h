@@ -6,7 +6,7 @@
 
 #include "kerfwork/edge_joinery/board_joinery.h"
 #include "kerfwork/edge_joinery/spider_joinery.h"
-#include "kerfwork/lattice/quat.h"
+#include "kerfwork/base/quat.h"
 #include "kerfwork/mesh/mesh.h"
 
 #include <unordered_map>

@@ -4,7 +4,7 @@
 #include "kerfwork/base/format.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/edge_joinery/spider_arms.h"
-#include "kerfwork/lattice/quat.h"
+#include "kerfwork/base/quat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "kerfwork/base/stroke_font.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/lattice/cores.h"
-#include "kerfwork/lattice/quat.h"
+#include "kerfwork/base/quat.h"
 #include "kerfwork/layout/simple_layout.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "kerfwork/base/prop_describe.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/intersect/plane_cut.h"
-#include "kerfwork/lattice/quat.h"
+#include "kerfwork/base/quat.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
 

@@ -11,7 +11,7 @@
 
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/lattice/crystal.h"
-#include "kerfwork/lattice/quat.h"
+#include "kerfwork/base/quat.h"
 #include "kerfwork/mesh/mesh.h"
 
 #include <memory>

@@ -22,7 +22,7 @@
 
 #include "kerfwork/base/mat.h"
 #include "kerfwork/base/vec.h"
-#include "kerfwork/lattice/quat.h"
+#include "kerfwork/base/quat.h"
 
 #include <iosfwd>
 #include <vector>

@@ -9,7 +9,7 @@
 // deleted vertices and faces do not count. Progress goes to log_out().
 
 #include "kerfwork/geom/plane.h"
-#include "kerfwork/lattice/quat.h"
+#include "kerfwork/base/quat.h"
 #include "kerfwork/mesh/mesh.h"
 
 #include <vector>

@@ -17,7 +17,7 @@
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/base/vec.h"
 #include "kerfwork/lattice/crystal.h"
-#include "kerfwork/lattice/quat.h"
+#include "kerfwork/base/quat.h"
 #include "kerfwork/lattice/tetris_shapes.h"
 #include "kerfwork/mesh/mesh.h"
 

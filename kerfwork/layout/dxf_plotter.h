@@ -12,6 +12,12 @@
 // set_line_width and stroke do nothing: derived plotters write the DXF header
 // and footer. The stream is not owned; a null stream writes nothing. Write
 // errors are ignored.
+//
+// The layer names below are this plotter's only. A DXF converted from an EPS
+// plan (convert_eps in eps_convert.h, pstoedit's dxf driver with -ctl) does
+// not pass through here: pstoedit names its layers itself, after the
+// strokes' colours, so a reader of such a file finds none of tool_path,
+// annotation or sheet_outline in it.
 
 #include "kerfwork/base/mat.h"
 #include "kerfwork/layout/plotter.h"

@@ -13,7 +13,7 @@
 
 #include "kerfwork/base/mat.h"
 #include "kerfwork/geom/plane.h"
-#include "kerfwork/lattice/quat.h"
+#include "kerfwork/base/quat.h"
 #include "kerfwork/mesh/edge_priority.h"
 #include "kerfwork/mesh/mesh.h"
 

@@ -1,7 +1,7 @@
-// Random programs (rulekit/tests/program_generator.h) solved here and by
+// Random programs (testing/program_generator.h) solved here and by
 // SWI-Prolog, whose answers, order included, must agree.
 
-#include "rulekit/tests/program_generator.h"
+#include "testing/program_generator.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "tessellator/tesselate_shell.h"
 #include "tessellator/tests/captured_kernel_test.h"
 #include "tessellator/tests/face_mesh_checks.h"

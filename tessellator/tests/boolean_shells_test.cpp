@@ -10,8 +10,8 @@
 
 #include "nurbs/api/high_level_booleans.h"
 #include "nurbs/core/brep_records.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/solid_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/solid_fixtures.h"
 #include "tessellator/tests/captured_kernel_test.h"
 #include "tessellator/tests/face_mesh_checks.h"
 

@@ -1,6 +1,6 @@
 #include "tessellator/boundary_imprint.h"
 
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "tessellator/boundary_loop.h"
 #include "tessellator/face_boundary_checks.h"
 #include "tessellator/shell_boundary_context.h"

@@ -1,8 +1,8 @@
 #include "tessellator/boundary_loop.h"
 
 #include "nurbs/core/brep_records.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "tessellator/face_boundary_checks.h"
 #include "tessellator/tests/face_loop_fixtures.h"
 #include "tessellator/tests/shell_edge_fixtures.h"

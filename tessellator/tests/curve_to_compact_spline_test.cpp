@@ -2,7 +2,7 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/wrappers/compact_spline.h"
 #include "testing/kernel_test_support.h"
 

@@ -2,8 +2,8 @@
 
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/wrappers/compact_surface.h"
 #include "tessellator/edge_sample_record.h"
 #include "tessellator/tessellation_properties.h"

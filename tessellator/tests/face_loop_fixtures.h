@@ -7,7 +7,7 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "tessellator/boundary_loop.h"
 #include "tessellator/edge_sample_record.h"
 #include "tessellator/face_boundary_checks.h"

@@ -1,7 +1,7 @@
 #include "tessellator/face_tesselator.h"
 
 #include "nurbs/core/brep_records.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "tessellator/boundary_loop.h"
 #include "tessellator/face_boundary_checks.h"
 #include "tessellator/face_tree_classification.h"

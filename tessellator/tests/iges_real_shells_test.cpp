@@ -2,7 +2,7 @@
 // reader, stitched into shells and tessellated by the shell tessellation:
 // the meshes weld watertight, reach the solid's box and come to its area.
 
-#include "nurbs/api/tests/iges_real_files.h"
+#include "testing/iges_real_files.h"
 
 #include "nurbs/api/tolerances.h"
 #include "nurbs/core/parts.h"

@@ -1,7 +1,7 @@
 #include "tessellator/point_sampling.h"
 
 #include "nurbs/core/brep_records.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/wrappers/compact_surface.h"
 #include "testing/kernel_test_support.h"
 

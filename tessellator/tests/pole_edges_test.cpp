@@ -1,8 +1,8 @@
 #include "tessellator/pole_edges.h"
 
 #include "nurbs/core/generic.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "tessellator/tests/shell_edge_fixtures.h"
 #include "testing/kernel_test_support.h"
 

@@ -5,7 +5,7 @@
 #include "nurbs/core/object.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/ring_walk.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "tessellator/boundary_loop.h"
 #include "tessellator/edge_tessellation.h"
 #include "tessellator/tests/captured_kernel_test.h"

@@ -1,6 +1,6 @@
 #include "tessellator/shell_edge_face_side.h"
 
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/wrappers/compact_spline.h"
 #include "nurbs/wrappers/compact_surface.h"
 #include "tessellator/tests/surface_test_support.h"

@@ -5,8 +5,8 @@
 
 #include "nurbs/core/brep_records.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 
 namespace tessTest {
 

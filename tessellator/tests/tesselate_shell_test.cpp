@@ -2,7 +2,7 @@
 
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/ring_walk.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "tessellator/face_tesselator.h"
 #include "tessellator/shell_tesselator.h"
 #include "tessellator/tests/captured_kernel_test.h"

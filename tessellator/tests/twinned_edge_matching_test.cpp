@@ -1,7 +1,7 @@
 #include "tessellator/twinned_edge_matching.h"
 
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/wrappers/compact_spline.h"
 #include "nurbs/wrappers/compact_surface.h"
 #include "tessellator/edge_sample_record.h"

@@ -3,11 +3,11 @@
 #include "docview/draw/modeling_planes.h"
 #include "docview/draw/tests/nurbs_drawing_fixture.h"
 
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/wrappers/object_evaluation.h"
 
-#include "corekit/txn_sizes.h"
+#include "docmodel/core/kernel_txn_sizes.h"
 #include "platform/basekit/linear/intersect.h"
 
 #include <algorithm>

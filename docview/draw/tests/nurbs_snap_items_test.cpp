@@ -4,8 +4,8 @@
 
 #include "docview/draw/tests/nurbs_drawing_fixture.h"
 
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 
 #include <cmath>
 #include <string>

@@ -4,7 +4,7 @@
 #include "kerfwork/edge_joinery/balloon_joinery.h"
 #include "kerfwork/edge_joinery/eulerian_path.h"
 #include "kerfwork/edge_joinery/graph_search.h"
-#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "testing/joinery_fixtures.h"
 #include "testing/temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -174,7 +174,7 @@ TEST(BalloonJoineryTest, EvenDegreesNeedNoDoubling)
   computed<balloon_joinery_t> balloon(octahedron(), joinery_manager());
   log_capture log;
   balloon.compute();
-  EXPECT_EQ(log.out(), "odd degree vertices = 0\nvertices = 6, path length = 12\n");
+  EXPECT_EQ(log.text(), "odd degree vertices = 0\nvertices = 6, path length = 12\n");
   EXPECT_EQ(balloon.graph, balloon.mesh->neighbors);
   ASSERT_EQ(balloon.path.size(), 13u);
   EXPECT_EQ(balloon.path.front(), 0);
@@ -190,7 +190,7 @@ TEST(BalloonJoineryTest, OddVerticesArePairedNearestFirst)
   computed<balloon_joinery_t> balloon(tetrahedron(), joinery_manager());
   log_capture log;
   balloon.compute();
-  EXPECT_EQ(log.out(), "odd degree vertices = 4\nvertices = 4, path length = 7\n");
+  EXPECT_EQ(log.text(), "odd degree vertices = 4\nvertices = 4, path length = 7\n");
   EXPECT_THAT(balloon.graph[2], ElementsAre(0, 1, 3, 3));
   EXPECT_THAT(balloon.graph[3], ElementsAre(0, 1, 2, 2));
   ASSERT_EQ(balloon.path.size(), 8u);
@@ -217,7 +217,7 @@ TEST(BalloonJoineryTest, GraphsItCannotWalk)
   }
   EXPECT_TRUE(apart.graph.empty());
   EXPECT_TRUE(apart.path.empty());
-  EXPECT_EQ(log.out(), "");
+  EXPECT_EQ(log.text(), "");
 
   // Nothing to walk: an empty path of no steps.
   computed<balloon_joinery_t> empty(std::make_shared<edge_mesh_t>(std::vector<vec_t<3>>{},
@@ -225,7 +225,7 @@ TEST(BalloonJoineryTest, GraphsItCannotWalk)
                                     joinery_manager());
   empty.compute();
   EXPECT_TRUE(empty.path.empty());
-  EXPECT_EQ(log.out(), "odd degree vertices = 0\nvertices = 0, path length = 0\n");
+  EXPECT_EQ(log.text(), "odd degree vertices = 0\nvertices = 0, path length = 0\n");
 
   // Lists that do not hold their edges at both ends: vertex 0 reaches four
   // odd vertices that reach only themselves, so no pair has a path.

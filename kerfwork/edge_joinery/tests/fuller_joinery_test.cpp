@@ -2,7 +2,7 @@
 #include "kerfwork/base/format.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/edge_joinery/fuller_joinery.h"
-#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "testing/joinery_fixtures.h"
 #include "testing/temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -62,7 +62,7 @@ TEST(FullerJoineryTest, ThickerInsideThanOutsideIsRefused)
   }
   EXPECT_TRUE(fuller.tubes.empty());
   EXPECT_EQ(fuller.mesh->normals, normals);
-  EXPECT_EQ(log.out(), "");
+  EXPECT_EQ(log.text(), "");
 }
 
 TEST(FullerJoineryTest, ASingleTube)
@@ -101,8 +101,8 @@ TEST(FullerJoineryTest, ASingleTube)
   EXPECT_NEAR(tube.length, 10 + 0.9 * std::numbers::pi, 1e-6);
   EXPECT_NEAR(tube.taper, 1.8 / std::tan(std::numbers::pi / 6), 1e-9);
   EXPECT_TRUE(fuller.errors.empty());
-  EXPECT_THAT(log.out(), StartsWith("\nfuller joinery:\napproximate max angle = "));
-  EXPECT_THAT(log.out(), HasSubstr("\nfound 0 bad angles\nworst angle = 180 degrees\n"));
+  EXPECT_THAT(log.text(), StartsWith("\nfuller joinery:\napproximate max angle = "));
+  EXPECT_THAT(log.text(), HasSubstr("\nfound 0 bad angles\nworst angle = 180 degrees\n"));
 }
 
 TEST(FullerJoineryTest, CollidingFlatsGrowOrAreReported)
@@ -120,7 +120,7 @@ TEST(FullerJoineryTest, CollidingFlatsGrowOrAreReported)
     fuller_joinery_t fuller(narrow(), props);
     log_capture log;
     fuller.compute();
-    const std::vector<std::string> lines = lines_starting(log.out(), "found ");
+    const std::vector<std::string> lines = lines_starting(log.text(), "found ");
     ASSERT_EQ(lines.size(), c.passes) << c.growth;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
       EXPECT_EQ(lines[i], "found 1 bad angle (retrying)");
@@ -131,7 +131,7 @@ TEST(FullerJoineryTest, CollidingFlatsGrowOrAreReported)
     const int sharp = small->vertex;
     EXPECT_EQ(fuller.mesh->points[sharp], vec_t<3>(0, 0, 0));
     EXPECT_NEAR(small->angle, 2 * std::atan(3.0 / 20), 1e-6);
-    EXPECT_THAT(log.out(), HasSubstr(format("worst angle = %g degrees\n", small->angle * 180 / std::numbers::pi)));
+    EXPECT_THAT(log.text(), HasSubstr(format("worst angle = %g degrees\n", small->angle * 180 / std::numbers::pi)));
     for (const tube_t& tube : fuller.tubes)
       for (int end = 0; end < 2; ++end) {
         const int v = end == 0 ? tube.first_vertex : tube.second_vertex;

@@ -1,6 +1,6 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/edge_joinery/internal_points.h"
-#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "testing/joinery_fixtures.h"
 #include "kerfwork/geom/triangle.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "testing/mesh_test_support.h"

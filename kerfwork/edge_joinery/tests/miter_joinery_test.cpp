@@ -1,7 +1,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/edge_joinery/miter_joinery.h"
 #include "kerfwork/edge_joinery/spider_arms.h"
-#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "testing/joinery_fixtures.h"
 #include "testing/mesh_test_support.h"
 
 #include <gmock/gmock.h>
@@ -188,7 +188,7 @@ TEST(MiterJoineryTest, UpsAndVertexDirectionsSettle)
   }
   EXPECT_NEAR(worst_normal_dot(miter.mesh, miter.board_map), 1 / std::sqrt(3.0), 1e-3);
 
-  const std::vector<std::string> lines = lines_starting(log.out(), "");
+  const std::vector<std::string> lines = lines_starting(log.text(), "");
   ASSERT_GE(lines.size(), 2u);
   EXPECT_THAT(lines[0], StartsWith("worst dot product = "));
   EXPECT_EQ(lines.size() % 2, 0u);
@@ -200,7 +200,7 @@ TEST(MiterJoineryTest, UpsAndVertexDirectionsSettle)
   const int steps = miter.fit_up_directions();
   EXPECT_GE(steps, 1);
   EXPECT_LE(steps, 31);
-  EXPECT_EQ(quiet.out(), "");
+  EXPECT_EQ(quiet.text(), "");
 }
 
 TEST(MiterJoineryTest, BoardsPrintInTheOrderOfTheirVertices)

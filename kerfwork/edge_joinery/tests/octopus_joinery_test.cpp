@@ -1,6 +1,6 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/edge_joinery/octopus_joinery.h"
-#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "testing/joinery_fixtures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,12 +30,12 @@ TEST(OctopusJoineryTest, ParametersItRefusesOrWarnsAbout)
   }
   EXPECT_TRUE(refused.spiders.empty());
   EXPECT_TRUE(refused.cylinders.empty());
-  EXPECT_EQ(log.out(), "");
+  EXPECT_EQ(log.text(), "");
 
   // The defaults put a tube of 2 on spider arms of 1: a warning only.
   computed<octopus_joinery_t> narrow(equilateral(), joinery_manager());
   narrow.compute();
-  EXPECT_THAT(log.out(), ::testing::StartsWith("octopus joinery warning: edge diameter 2 > spider width 1\n"
+  EXPECT_THAT(log.text(), ::testing::StartsWith("octopus joinery warning: edge diameter 2 > spider width 1\n"
                                                "\noctopus joinery:\napproximate max angle = "));
   EXPECT_EQ(narrow.cylinders.size(), 3u);
 }
@@ -66,8 +66,8 @@ TEST(OctopusJoineryTest, ExtraSidesCloseTheCores)
     EXPECT_NEAR(length(spider.core[e] - spider.core[e + 1]), 0, 1e-9);
   }
   // One iteration ran each time.
-  EXPECT_EQ(lines_starting(log.out(), "axis error = ").size(), 2u);
-  EXPECT_EQ(lines_starting(log.out(), "convergence errors = ").size(), 2u);
+  EXPECT_EQ(lines_starting(log.text(), "axis error = ").size(), 2u);
+  EXPECT_EQ(lines_starting(log.text(), "convergence errors = ").size(), 2u);
 }
 
 TEST(OctopusJoineryTest, TheSolveSettlesOrReports)
@@ -81,9 +81,9 @@ TEST(OctopusJoineryTest, TheSolveSettlesOrReports)
   log_capture log;
   settled.compute();
   // The centres start at the origin, so the first iteration never stops it.
-  EXPECT_GT(lines_starting(log.out(), "axis error = ").size(), 1u);
-  EXPECT_LT(lines_starting(log.out(), "axis error = ").size(), 100u);
-  EXPECT_THAT(log.out(), HasSubstr("convergence errors = 0, intersection errors = 0\n\n"));
+  EXPECT_GT(lines_starting(log.text(), "axis error = ").size(), 1u);
+  EXPECT_LT(lines_starting(log.text(), "axis error = ").size(), 100u);
+  EXPECT_THAT(log.text(), HasSubstr("convergence errors = 0, intersection errors = 0\n\n"));
   // Every tube keeps its direction and is shorter than its edge by the
   // connectors.
   for (const octopus_cylinder_t& c : settled.cylinders) {
@@ -98,7 +98,7 @@ TEST(OctopusJoineryTest, TheSolveSettlesOrReports)
   computed<octopus_joinery_t> stopped(octahedron_mesh(5), props);
   log_capture once;
   stopped.compute();
-  EXPECT_THAT(once.out(), HasSubstr("convergence errors = 12, intersection errors = 0\n\n"));
+  EXPECT_THAT(once.text(), HasSubstr("convergence errors = 12, intersection errors = 0\n\n"));
   EXPECT_EQ(stopped.errors.size(), 12u);
 
   // Thick tubes on the same arms run into each other at every vertex: each
@@ -108,7 +108,7 @@ TEST(OctopusJoineryTest, TheSolveSettlesOrReports)
   computed<octopus_joinery_t> thick(octahedron_mesh(5), props);
   log_capture crowded;
   thick.compute();
-  EXPECT_THAT(crowded.out(), HasSubstr("convergence errors = 0, intersection errors = 24\n\n"));
+  EXPECT_THAT(crowded.text(), HasSubstr("convergence errors = 0, intersection errors = 24\n\n"));
   for (const auto& error : thick.errors) {
     const auto* small = dynamic_cast<const small_angle_error_t*>(error.get());
     ASSERT_NE(small, nullptr);

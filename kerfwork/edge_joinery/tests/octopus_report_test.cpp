@@ -71,7 +71,7 @@ TEST_F(OctopusReportTest, StockAsThickAsTheTubeIsRefusedBeforeAnyFile)
     } catch (const data_error& e) {
       EXPECT_EQ(e.what(), kerfwork::format("octopus joinery: stock depth %g >= inner diameter 0.4", depth));
     }
-    EXPECT_EQ(log.out(), "");
+    EXPECT_EQ(log.text(), "");
   }
   EXPECT_TRUE(filesIn(folder_.path()).empty());
 }
@@ -81,7 +81,7 @@ TEST_F(OctopusReportTest, ReportsListEdgesAndBends)
   auto kind = octopus(octahedron_mesh(5));
   log_capture log;
   kind->print(base("octa"), "eps");
-  EXPECT_THAT(log.out(), ::testing::StartsWith("spider width = 2\ntab width = 0.193649\nfree width = 0.903175\n"));
+  EXPECT_THAT(log.text(), ::testing::StartsWith("spider width = 2\ntab width = 0.193649\nfree width = 0.903175\n"));
 
   const std::string edges = readText(base("octa") + "-edges.txt");
   const std::string edges_head =

@@ -3,7 +3,7 @@
 // manager with the joinery and general keys (verbose off), and the checks of
 // written plans.
 
-#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "testing/joinery_fixtures.h"
 #include "testing/plan_checks.h"
 #include "testing/temp_folder.h"
 

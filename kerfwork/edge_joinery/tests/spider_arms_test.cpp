@@ -1,7 +1,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/edge_joinery/spider_arms.h"
 #include "kerfwork/edge_joinery/spider_joinery.h"
-#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "testing/joinery_fixtures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST(SpiderArmTest, AnglesReachTheTargetOrReportTheMiss)
     solve_arm_angles(spider, arm, spider.normal, 45);
     EXPECT_EQ(arm.angle1, 0);
     EXPECT_EQ(arm.angle2, 0);
-    EXPECT_EQ(log.out(), "");
+    EXPECT_EQ(log.text(), "");
   }
   {
     // A direction that bends reached: the solved angles carry the normal onto it.
@@ -88,7 +88,7 @@ TEST(SpiderArmTest, AnglesReachTheTargetOrReportTheMiss)
     spider_arm_t arm = arm_along_x(0, 0);
     solve_arm_angles(spider, arm, target, 45);
     expect_near(arm_frame(spider, arm, 45).rotation.rotate(spider.normal), target, 1e-9);
-    EXPECT_EQ(log.out(), "");
+    EXPECT_EQ(log.text(), "");
   }
   for (const double side : {1.0, -1.0}) {
     // Along the first hinge axis (y): beyond what the second hinge can bend to.
@@ -97,8 +97,8 @@ TEST(SpiderArmTest, AnglesReachTheTargetOrReportTheMiss)
     solve_arm_angles(spider, arm, {0, side, 0}, 45);
     EXPECT_NEAR(std::abs(arm.angle2), quarter, 1e-15) << side;
     EXPECT_LE(std::abs(arm.angle1), quarter);
-    EXPECT_THAT(log.out(), HasSubstr("    angles "));
-    EXPECT_THAT(log.out(), HasSubstr(", max/goal "));
+    EXPECT_THAT(log.text(), HasSubstr("    angles "));
+    EXPECT_THAT(log.text(), HasSubstr(", max/goal "));
   }
 }
 

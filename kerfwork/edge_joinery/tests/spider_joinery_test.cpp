@@ -1,7 +1,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/edge_joinery/spider_arms.h"
 #include "kerfwork/edge_joinery/spider_joinery.h"
-#include "kerfwork/edge_joinery/tests/joinery_fixtures.h"
+#include "testing/joinery_fixtures.h"
 #include "testing/mesh_test_support.h"
 
 #include <gmock/gmock.h>
@@ -135,9 +135,9 @@ TEST_F(SpiderJoineryTest, ArmEndsFaceTheirBoardsOnceAdjusted)
 {
   log_capture log;
   const auto kind = spider(tetrahedron());
-  const auto spiders = lines_starting(log.out(), "  spiders: direction error ");
-  const auto boards = lines_starting(log.out(), "  boards:  direction error ");
-  ASSERT_EQ(lines_starting(log.out(), "adjusting spiders").size(), 1u);
+  const auto spiders = lines_starting(log.text(), "  spiders: direction error ");
+  const auto boards = lines_starting(log.text(), "  boards:  direction error ");
+  ASSERT_EQ(lines_starting(log.text(), "adjusting spiders").size(), 1u);
   ASSERT_EQ(spiders.size(), boards.size());
   EXPECT_GE(boards.size(), 1u);
   double direction = 1;
@@ -155,7 +155,7 @@ TEST_F(SpiderJoineryTest, AdjustmentStopsAfterThirtyRounds)
   props_->set("spider_angle", 1.0);
   log_capture log;
   const auto kind = spider(square_pyramid());
-  EXPECT_EQ(lines_starting(log.out(), "  boards:  direction error ").size(), 30u);
+  EXPECT_EQ(lines_starting(log.text(), "  boards:  direction error ").size(), 30u);
   double direction = 0;
   double line = 0;
   kind->spider_errors(direction, line);

@@ -134,7 +134,7 @@ TEST_F(SpiderReportTest, ABoardOnAnotherEdgeFailsTheAssertion)
     EXPECT_THAT(e.what(), HasSubstr("board.halfedge == arm.outgoing || board.halfedge == "
                                     "mesh.opposite_halfedge_handle(arm.outgoing)"));
   }
-  EXPECT_THAT(log.out(), HasSubstr("assertion failed"));
+  EXPECT_THAT(log.text(), HasSubstr("assertion failed"));
   EXPECT_EQ(filesIn(folder_.path()), (std::set<std::string>{"broken-incidence.txt"}));
 }
 

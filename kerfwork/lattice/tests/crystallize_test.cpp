@@ -1,6 +1,6 @@
 #include "kerfwork/lattice/crystallize.h"
 
-#include "kerfwork/lattice/tests/captured_log.h"
+#include "testing/captured_log.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "testing/mesh_test_support.h"
@@ -211,7 +211,7 @@ TEST(Crystallize, FailuresAreReportedAndKeepTheCallersNodes)
     setup(c.props, *c.mesh);
     c.nodes.insert(vec_t<3, int>(7, 7, 7));
     c.crystal = std::make_shared<cubic_crystal_t>(1.0, vec_t<3>());
-    captured_log log;
+    kerfwork::test::log_capture log;
     EXPECT_FALSE(c.run()) << name;
     EXPECT_EQ(log.text(), "crystal computation error: " + message + "\n") << name;
     EXPECT_EQ(node_tuples(c.nodes), (std::set<std::tuple<int, int, int>>{{7, 7, 7}})) << name;
@@ -234,7 +234,7 @@ TEST(Crystallize, NodeMeshWithoutExtentIsRefused)
     crystal_run c;
     c.props->set("auto_size", false);
     c.node_mesh = shape;
-    captured_log log;
+    kerfwork::test::log_capture log;
     EXPECT_FALSE(c.run()) << name;
     const auto& [props, mesh, node_mesh, nodes, crystal] = c;
     EXPECT_EQ(log.text().rfind("crystal computation error: crystallize: the node mesh has no finite extent", 0), 0u)

@@ -1,7 +1,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/lattice/strand_building.h"
-#include "kerfwork/lattice/tests/captured_log.h"
+#include "testing/captured_log.h"
 #include "kerfwork/mesh/mesh_edit.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ TEST(StrandSplice, FailedSplicesSayWhyAndGiveAnEmptyStrand)
            far_text + "\n"},
   };
   for (const auto& c : cases) {
-    captured_log log;
+    kerfwork::test::log_capture log;
     const tet_strand_t result = a.merge(tet_strand_t(node(2, 0, 0)), c.a_node, c.b_node);
     EXPECT_TRUE(result.elements.empty()) << c.what;
     EXPECT_EQ(strand_score(result), -1) << c.what;
@@ -139,7 +139,7 @@ TEST(StrandMerging, EveryCandidateIsApplied)
       {"two apart", nodes_of({{0, 0, 0}, {2, 0, 0}}), {6, 6}},
   };
   for (const auto& c : cases) {
-    captured_log log;
+    kerfwork::test::log_capture log;
     const std::vector<tet_strand_t> strands = merge_strands<tet_strand_t>(c.nodes);
     EXPECT_EQ(lengths_of(strands), c.lengths) << c.what;
     for (const tet_strand_t& s : strands)
@@ -147,7 +147,7 @@ TEST(StrandMerging, EveryCandidateIsApplied)
     EXPECT_EQ(log.text(), "created " + std::to_string(c.nodes.size()) + " initial strands. \n") << c.what;
   }
 
-  captured_log log;
+  kerfwork::test::log_capture log;
   const std::vector<cubic_strand_t> square = merge_strands<cubic_strand_t>(nodes_of({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}));
   ASSERT_EQ(square.size(), 1u);
   EXPECT_EQ(square[0].elements.size(), 32u);
@@ -161,7 +161,7 @@ TEST(StrandMerging, LargerBlocksStaySoundLoops)
     for (int j = 0; j < 3; ++j)
       for (int k = 0; k < 2; ++k)
         block.insert(node(i, j, k));
-  captured_log log;
+  kerfwork::test::log_capture log;
   std::size_t tet_total = 0, cubic_total = 0;
   for (const tet_strand_t& s : merge_strands<tet_strand_t>(block)) {
     expect_sound_loop(s);
@@ -181,7 +181,7 @@ TEST(StrandMerging, LargerBlocksStaySoundLoops)
 TEST(StrandMerging, SelectionKeepsTheFirstLongest)
 {
   strand_result_t result;
-  captured_log log;
+  kerfwork::test::log_capture log;
   select_strand<tet_strand_t>(nodes_of({{0, 0, 0}, {2, 0, 0}}), result);
   ASSERT_TRUE(result.strand);
   EXPECT_EQ(result.strand->elements.size(), 6u);
@@ -213,7 +213,7 @@ TEST(StrandEntry, BuildsOneStrandThroughTheFilledMesh)
   } cases[] = {{"tetrahedral", 1, 24}, {"cubic", 0, 32}};
   for (const auto& c : cases) {
     strand_result_t result;
-    captured_log log;
+    kerfwork::test::log_capture log;
     const strand_result_t returned = build_strand(result, square, c.kind, {0, 0, 0}, x_axis, y_axis, 1);
     ASSERT_TRUE(result.strand) << c.kind;
     EXPECT_EQ(returned.strand, result.strand);
@@ -228,7 +228,7 @@ TEST(StrandEntry, BuildsOneStrandThroughTheFilledMesh)
   // lies along the lattice's z when a = y and b = z.
   const mesh_t row = box_mesh({-0.5, -0.4, -0.4}, {2.5, 0.4, 0.4});
   strand_result_t turned;
-  captured_log log;
+  kerfwork::test::log_capture log;
   build_strand(turned, row, "tetrahedral", {0, 0, 0}, y_axis, z_axis, 1);
   ASSERT_TRUE(turned.strand);
   EXPECT_EQ(turned.strand->elements.size(), 18u);
@@ -274,7 +274,7 @@ TEST(StrandEntry, RefusesBadKindsAndInputsAndLeavesTheResultEmpty)
   for (const auto& c : cases) {
     strand_result_t result;
     result.strand = std::make_shared<tet_strand_t>(node(0, 0, 0));
-    captured_log log;
+    kerfwork::test::log_capture log;
     try {
       build_strand(result, *c.mesh, c.kind, {0, 0, 0}, c.a, y_axis, c.spacing);
       ADD_FAILURE() << c.what << ": no error";
@@ -287,7 +287,7 @@ TEST(StrandEntry, RefusesBadKindsAndInputsAndLeavesTheResultEmpty)
     EXPECT_FALSE(result.crystal) << c.what;
   }
   strand_result_t result;
-  captured_log log;
+  kerfwork::test::log_capture log;
   EXPECT_THROW(build_strand(result, cube, "Cubic", {0, 0, 0}, x_axis, y_axis, 1), data_error);
   EXPECT_EQ(log.text(), "base crystal has 1 nodes.\n") << "the kind is checked after the fill";
 }
@@ -296,7 +296,7 @@ TEST(StrandEntry, EmptyFillGivesAnEmptyStrand)
 {
   const mesh_t small = box_mesh({0.1, 0.1, 0.1}, {0.4, 0.4, 0.4});  // holds no node
   strand_result_t result;
-  captured_log log;
+  kerfwork::test::log_capture log;
   build_strand(result, small, "cubic", {0, 0, 0}, x_axis, y_axis, 1);
   EXPECT_FALSE(result.strand);
   EXPECT_TRUE(result.crystal);

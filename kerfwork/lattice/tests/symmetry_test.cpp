@@ -1,7 +1,7 @@
 #include "kerfwork/lattice/symmetry.h"
 
 #include "kerfwork/base/error.h"
-#include "kerfwork/lattice/tests/captured_log.h"
+#include "testing/captured_log.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "testing/mesh_test_support.h"
@@ -77,7 +77,7 @@ TEST(IcpAlign, SymmetricMeshMatchesItsMirrorImage)
   vec_t<3> t(9, 9, 9);
   quat q;
   double scale = 0, error = -1;
-  captured_log log;
+  kerfwork::test::log_capture log;
   EXPECT_TRUE(icp_align(mesh, mirror, t, q, scale, error, 0.01, 10));
   EXPECT_NEAR(error, 0, 1e-20);
   EXPECT_NEAR(scale, 1, 1e-12);
@@ -96,7 +96,7 @@ TEST(IcpAlign, ZeroIterationsNeverConverge)
   vec_t<3> t;
   quat q;
   double scale = 0, error = 0;
-  captured_log log;
+  kerfwork::test::log_capture log;
   EXPECT_FALSE(icp_align(mesh, mesh, t, q, scale, error, 1, 0));
   EXPECT_EQ(count_of(log.text(), "\niter "), 2) << log.text();
   EXPECT_NEAR(error, 0, 1e-20);
@@ -107,7 +107,7 @@ TEST(IcpAlign, ZeroIterationsNeverConverge)
 TEST(SymmetryPlane, SnapKeepsAnExactPlaneAtTheCentroid)
 {
   const mesh_t mesh = egg(-1.25);
-  captured_log log;
+  kerfwork::test::log_capture log;
   const plane_t plane = snap_global_symmetry_plane(mesh, vec_t<3>(0, 0, 3));
   const vec_t<3> centroid = mesh_centroid(mesh);
   EXPECT_NEAR(centroid.z(), -1.25, 1e-12);
@@ -127,7 +127,7 @@ TEST(SymmetryPlane, DetectionFindsTheMirrorPlane)
     translate_mesh(mesh, vec_t<3>(3, -2, 1));
     const vec_t<3> normal = turn.rotate(vec_t<3>(0, 0, 1));
     const vec_t<3> on_plane = turn.rotate(vec_t<3>(0, 0, 0.5)) + vec_t<3>(3, -2, 1);
-    captured_log log;
+    kerfwork::test::log_capture log;
     const plane_t plane = detect_symmetry_plane(mesh);
     EXPECT_NEAR(std::abs(dot(plane.n, normal)), 1, 1e-6) << plane.n;
     EXPECT_NEAR(dot(plane.o - on_plane, normal), 0, 1e-4) << plane.o;
@@ -149,7 +149,7 @@ TEST(SymmetryPlane, SnapFindsATurnedPlaneAwayFromTheOrigin)
   translate_mesh(mesh, vec_t<3>(-4, 2, 5));
   const vec_t<3> normal = turn.rotate(vec_t<3>(0, 0, 1));
   const vec_t<3> rough = quat::from_angle_axis(0.08, vec_t<3>(1, 1, 0)).rotate(normal);
-  captured_log log;
+  kerfwork::test::log_capture log;
   const plane_t plane = snap_global_symmetry_plane(mesh, rough);
   EXPECT_NEAR(dot(plane.n, normal), 1, 1e-6) << plane.n;
   EXPECT_NEAR(dot(plane.o - mesh_centroid(mesh), normal), 0, 1e-6) << plane.o;
@@ -178,7 +178,7 @@ TEST(SymmetryPlane, MeshesWithoutUsableFacesAreRefused)
   const mesh_t good = egg(0);
   for (const auto& [name, m] : meshes) {
     const mesh_t& mesh = m ? *m : empty;
-    captured_log log;
+    kerfwork::test::log_capture log;
     EXPECT_THROW(detect_symmetry_plane(mesh), data_error) << name;
     EXPECT_THROW(snap_global_symmetry_plane(mesh, vec_t<3>(1, 0, 0)), data_error) << name;
     vec_t<3> t;

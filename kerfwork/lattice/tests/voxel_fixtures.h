@@ -5,7 +5,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/prop_manager.h"
-#include "kerfwork/lattice/tests/captured_log.h"
+#include "testing/captured_log.h"
 #include "kerfwork/lattice/tetris_shapes.h"
 #include "kerfwork/lattice/voxel_packing.h"
 #include "kerfwork/mesh/mesh_edit.h"

@@ -57,7 +57,7 @@ TEST(VoxelPacking, BlockOfVoxelsIsPackedAndRepeats)
   for (const char* order : {"bottom_up", "outside_in"}) {
     auto props = block_props();
     props->set("order", std::string(order));
-    captured_log log;
+    kerfwork::test::log_capture log;
     const tetris_t packing(block_mesh(), *props);
     const std::string text = log.text();
     EXPECT_NE(text.find("\nregion size = 64\n"), std::string::npos) << text;
@@ -120,7 +120,7 @@ TEST(VoxelPacking, EmptyRegionGivesNoPieceAndNoPage)
   auto props = block_props();
   props->set("interior", false);
   props->set("surface", false);
-  captured_log log;
+  kerfwork::test::log_capture log;
   const tetris_t packing(block_mesh(), *props);
   EXPECT_TRUE(packing.instances.empty());
   EXPECT_TRUE(packing.pages.empty());

@@ -63,7 +63,7 @@ protected:
 
   quillon::test::TempFolder folder_;
   std::unique_ptr<prop_manager> props_;
-  captured_log log_;
+  kerfwork::test::log_capture log_;
 };
 
 TEST_F(VoxelPlanTest, DefaultSheetCentresItsGrid)

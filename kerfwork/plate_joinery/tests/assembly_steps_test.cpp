@@ -1,6 +1,6 @@
 #include "kerfwork/plate_joinery/assembly_steps.h"
 
-#include "kerfwork/plate_joinery/tests/plate_fixtures.h"
+#include "testing/plate_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "kerfwork/plate_joinery/dovetail_joinery.h"
 
 #include "kerfwork/base/error.h"
-#include "kerfwork/plate_joinery/tests/plate_fixtures.h"
+#include "testing/plate_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(DovetailCutting, ThroughDovetailsOfAnLJoin)
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.name);
-    test::log_capture_t quiet;
+    test::log_capture quiet;
     const plate_ptr floor = box_plate(0, {0, 0, 0}, {10, c.span, 1}, 2);
     const plate_ptr wall = box_plate(1, {0, 0, 0}, {c.thick, c.span, 10}, 0);
     dovetail_joinery_t joinery(set_of({floor, wall}));
@@ -75,7 +75,7 @@ TEST(DovetailCutting, ThroughDovetailsOfAnLJoin)
 // it. A wall stopping short of both floor edges could never slide out.
 TEST(DovetailCutting, SlidingKeyOfATee)
 {
-  test::log_capture_t quiet;
+  test::log_capture quiet;
   const plate_ptr floor = box_plate(0, {0, 0, 0}, {10, 10, 1}, 2);
   const plate_ptr wall = box_plate(1, {4, 0, 0}, {5, 10, 10}, 0);
   const auto pieces = dovetail_joinery_t(set_of({floor, wall})).cut();
@@ -99,7 +99,7 @@ TEST(DovetailCutting, SlidingKeyOfATee)
 // and the through plate keeps it.
 TEST(DovetailCutting, SkippedTeeIsAHousing)
 {
-  test::log_capture_t quiet;
+  test::log_capture quiet;
   const plate_ptr floor = box_plate(0, {0, 0, 0}, {10, 10, 1}, 2);
   const plate_ptr wall = box_plate(1, {4, 0, 0}, {5, 10, 10}, 0);
   dovetail_joinery_t joinery(set_of({floor, wall}));
@@ -113,7 +113,7 @@ TEST(DovetailCutting, SkippedTeeIsAHousing)
 // the upper half along the axis.
 TEST(DovetailCutting, HalfLapOfACrossing)
 {
-  test::log_capture_t quiet;
+  test::log_capture quiet;
   const plate_ptr flat = box_plate(0, {0, 0, 4.5}, {10, 10, 5.5}, 2);
   const plate_ptr upright = box_plate(1, {4.5, 0, 0}, {5.5, 10, 10}, 0);
   dovetail_joinery_t joinery(set_of({flat, upright}));

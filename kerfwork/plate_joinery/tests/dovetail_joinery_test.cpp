@@ -1,7 +1,7 @@
 #include "kerfwork/plate_joinery/dovetail_joinery.h"
 
 #include "kerfwork/base/error.h"
-#include "kerfwork/plate_joinery/tests/plate_fixtures.h"
+#include "testing/plate_fixtures.h"
 
 #include <gtest/gtest.h>
 

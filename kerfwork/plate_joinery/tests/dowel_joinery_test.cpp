@@ -1,7 +1,7 @@
 #include "kerfwork/plate_joinery/dowel_joinery.h"
 
 #include "kerfwork/base/error.h"
-#include "kerfwork/plate_joinery/tests/plate_fixtures.h"
+#include "testing/plate_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST(DowelJoinery, RoomAndThickness)
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.name);
-    test::log_capture_t log;
+    test::log_capture log;
     dowel_joinery_t joinery(set_of(l_pair(0, 1, c.span)));
     joinery.dowel_diameter = c.diameter;
     joinery.dowel_length = c.length;
@@ -112,7 +112,7 @@ TEST(DowelJoinery, RoomAndThickness)
 // lowest and the lower id of the others keeps the block.
 TEST(DowelJoinery, CornerOwnerAvoidsTheStem)
 {
-  test::log_capture_t quiet;
+  test::log_capture quiet;
   const plate_ptr stem = box_plate(0, {0, 0, 0}, {1, 10, 10}, 0);
   const plate_ptr floor = box_plate(1, {-5, 0, 0}, {10, 10, 1}, 2);
   const plate_ptr back = box_plate(2, {-5, 0, 0}, {10, 1, 10}, 1);

@@ -3,7 +3,7 @@
 #include "kerfwork/geom/line_fitting.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/plate_joinery/flat_joinery.h"
-#include "kerfwork/plate_joinery/tests/plate_fixtures.h"
+#include "testing/plate_fixtures.h"
 
 #include <gtest/gtest.h>
 

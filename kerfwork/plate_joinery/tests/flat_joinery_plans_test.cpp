@@ -1,7 +1,7 @@
 #include "kerfwork/layout/sheet_print.h"
 #include "kerfwork/layout/simple_layout.h"
 #include "kerfwork/plate_joinery/flat_joinery.h"
-#include "kerfwork/plate_joinery/tests/plate_fixtures.h"
+#include "testing/plate_fixtures.h"
 #include "testing/plan_checks.h"
 #include "testing/temp_folder.h"
 

@@ -2,7 +2,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/polygon.h"
-#include "kerfwork/plate_joinery/tests/plate_fixtures.h"
+#include "testing/plate_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace kerfwork {
 namespace {
 
 using test::box_plate;
-using test::log_capture_t;
+using test::log_capture;
 using test::make_polymesh;
 
 bool contains_text(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -23,7 +23,7 @@ bool contains_text(const std::string& text, const std::string& part) { return te
 TEST(PlateFinding, SlabGivesOnePlate)
 {
   auto mesh = make_polymesh(test::cuboid(10, 10, 1));
-  log_capture_t log;
+  log_capture log;
   const plates_t initial = find_initial_plates(*mesh);
   EXPECT_EQ(log.text(),
             "found 2 initial plates\n"
@@ -54,7 +54,7 @@ TEST(PlateFinding, SlabGivesOnePlate)
 TEST(PlateFinding, CubeKeepsOneOfThreeCrossingPlates)
 {
   auto mesh = make_polymesh(test::cube());
-  log_capture_t log;
+  log_capture log;
   const plates_t initial = find_initial_plates(*mesh);
   EXPECT_EQ(initial.size(), 6u);
   plates_t plates = reduce_plates(initial);
@@ -73,7 +73,7 @@ TEST(PlateFinding, TiltedSideReportsTheBestBadAngle)
   // convex edge that is not a right angle and seed nothing.
   const double lean = std::tan(3 * std::numbers::pi / 180);
   auto mesh = make_polymesh(test::extruded({{0, 0}, {10, 0}, {10 + lean, 1}, {0, 1}}, 10));
-  log_capture_t log;
+  log_capture log;
   const plates_t plates = find_initial_plates(*mesh);
   EXPECT_TRUE(plates.empty());
   const std::string text = log.text();
@@ -93,7 +93,7 @@ TEST(PlateFinding, ThinStripMakesNoPlate)
   // faces (3 apart) are too small for their thickness; only the 3 x 2 faces,
   // 1 apart, make plates.
   auto mesh = make_polymesh(test::cuboid(1, 3, 2));
-  log_capture_t log;
+  log_capture log;
   const plates_t plates = find_initial_plates(*mesh);
   ASSERT_EQ(plates.size(), 2u);
   for (const plate_ptr& p : plates) {
@@ -108,7 +108,7 @@ TEST(PlateFinding, NonFiniteMeshIsRefused)
   for (auto* f : mesh->faces)
     if (f->id == 2)
       f->point = {0, 0, std::numeric_limits<double>::quiet_NaN()};
-  log_capture_t log;
+  log_capture log;
   EXPECT_THROW(find_initial_plates(*mesh), data_error);
 }
 

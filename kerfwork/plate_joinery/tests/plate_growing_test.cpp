@@ -3,7 +3,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/plate_joinery/plate_finding.h"
-#include "kerfwork/plate_joinery/tests/plate_fixtures.h"
+#include "testing/plate_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@ namespace kerfwork {
 namespace {
 
 using test::box_plate;
-using test::log_capture_t;
+using test::log_capture;
 using test::make_polymesh;
 
 plates_t found_plates(polymesh_t& mesh)
 {
-  log_capture_t quiet;
+  log_capture quiet;
   return reduce_plates(find_initial_plates(mesh));
 }
 

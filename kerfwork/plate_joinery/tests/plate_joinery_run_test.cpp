@@ -1,7 +1,7 @@
 #include "kerfwork/plate_joinery/plate_joinery_run.h"
 
 #include "kerfwork/layout/sheet_print.h"
-#include "kerfwork/plate_joinery/tests/plate_fixtures.h"
+#include "testing/plate_fixtures.h"
 #include "testing/plan_checks.h"
 #include "testing/temp_folder.h"
 
@@ -43,7 +43,7 @@ struct outcome_t {
 outcome_t run(const plates_t& plates, const std::shared_ptr<prop_manager>& props)
 {
   outcome_t out;
-  test::log_capture_t log;
+  test::log_capture log;
   out.result = join_plates(plates, props, out.pieces, out.steps, out.pages);
   out.log = log.text();
   return out;
@@ -90,7 +90,7 @@ TEST(PlateJoineryRun, UnknownKindDoesNothing)
     props->get<std::string>("joinery") = kind;
     outcome_t out;
     out.steps.resize(1);
-    test::log_capture_t log;
+    test::log_capture log;
     EXPECT_FALSE(join_plates(l_pair(), props, out.pieces, out.steps, out.pages));
     EXPECT_EQ(log.text(), "");
     EXPECT_EQ(out.steps.size(), 1u);

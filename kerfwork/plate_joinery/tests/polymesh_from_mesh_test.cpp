@@ -3,7 +3,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/mesh/mesh_edit.h"
-#include "kerfwork/plate_joinery/tests/polymesh_fixtures.h"
+#include "testing/polymesh_fixtures.h"
 
 #include <gtest/gtest.h>
 

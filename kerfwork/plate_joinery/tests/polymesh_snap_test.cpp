@@ -2,7 +2,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/plane.h"
-#include "kerfwork/plate_joinery/tests/polymesh_fixtures.h"
+#include "testing/polymesh_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(PolymeshSnap, AxisAlignedReports)
   for (const case_t& c : cases) {
     auto mesh = make_polymesh(turned_cube(2 * degree));
     mesh->compute_points();
-    test::log_capture_t log;
+    test::log_capture log;
     mesh->snap_to_axis_aligned(c.tolerance);
     EXPECT_EQ(log.text(), c.report);
     EXPECT_TRUE(mesh->points.empty());
@@ -55,7 +55,7 @@ TEST(PolymeshSnap, AxisAlignedReports)
 TEST(PolymeshSnap, OrthogonalExactBox)
 {
   auto mesh = make_polymesh(cube());
-  test::log_capture_t log;
+  test::log_capture log;
   EXPECT_TRUE(mesh->snap_to_orthogonal(0.05, 0.05, 1e-12, 10));
   EXPECT_EQ(log.text(),
             "snapping to orthogonal faces:\n"
@@ -75,7 +75,7 @@ TEST(PolymeshSnap, OrthogonalTiltedSide)
   polymesh_t::face_t* right = test::face_along(*mesh, {1, 0, 0});
   polymesh_t::face_t* left = test::face_along(*mesh, {-1, 0, 0});
   right->normal = {std::cos(0.5 * degree), 0, std::sin(0.5 * degree)};
-  test::log_capture_t log;
+  test::log_capture log;
   EXPECT_TRUE(mesh->snap_to_orthogonal(0.05, 0.05, 1e-12, 10));
   EXPECT_LT(length(cross(right->normal, left->normal)), 1e-12);
   for (auto* f : mesh->faces)
@@ -98,7 +98,7 @@ TEST(PolymeshSnap, OrthogonalWithNothingToSnap)
     return n;
   };
   const auto before = normals_before();
-  test::log_capture_t log;
+  test::log_capture log;
   EXPECT_FALSE(mesh->snap_to_orthogonal(0.05, 0.05, 1e-12, 10));
   EXPECT_EQ(normals_before(), before);
   const std::string text = log.text();
@@ -119,7 +119,7 @@ TEST(PolymeshSnap, CoplanarTopsOfTwoBoxes)
         (f->point.x() >= 2 ? raised : other) = f;
     ASSERT_TRUE(raised && other);
     raised->point += vec_t<3>(0, 0, 0.001);
-    test::log_capture_t log;
+    test::log_capture log;
     mesh->snap_to_coplanar(change_normals, 0.01, 1e-6);
     // One plane for both; with the normals kept, halfway (equal areas). A
     // fitted plane tilts to pass between the two squares 2 apart.

@@ -1,6 +1,6 @@
 #include "kerfwork/plate_joinery/polymesh_subtract.h"
 
-#include "kerfwork/plate_joinery/tests/polymesh_fixtures.h"
+#include "testing/polymesh_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(PolymeshSubtract, BoxMinusBox)
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.name);
-    test::log_capture_t quiet;
+    test::log_capture quiet;
     auto box = make_polymesh(cube(2));
     box->tag = 4;
     auto cut = make_polymesh(c.cut);

@@ -1,7 +1,7 @@
 #include "kerfwork/plate_joinery/polymesh.h"
 
 #include "kerfwork/base/error.h"
-#include "kerfwork/plate_joinery/tests/polymesh_fixtures.h"
+#include "testing/polymesh_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/ring_walk.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/solid_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/solid_fixtures.h"
 
 #include <gtest/gtest.h>
 

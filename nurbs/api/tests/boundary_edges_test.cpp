@@ -5,7 +5,7 @@
 #include "nurbs/core/object_list.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

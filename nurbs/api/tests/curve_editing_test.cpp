@@ -6,7 +6,7 @@
 #include "nurbs/core/object_list.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/tests/shape_checks.h"
 #include "testing/kernel_test_support.h"
 

@@ -4,7 +4,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/tests/shape_checks.h"
 #include "testing/kernel_test_support.h"
 

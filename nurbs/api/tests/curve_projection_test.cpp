@@ -4,7 +4,7 @@
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <gtest/gtest.h>
 

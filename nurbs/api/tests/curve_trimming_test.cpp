@@ -3,7 +3,7 @@
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <gtest/gtest.h>
 

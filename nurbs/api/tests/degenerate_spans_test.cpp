@@ -2,7 +2,7 @@
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/tests/shape_checks.h"
 #include "testing/kernel_test_support.h"
 

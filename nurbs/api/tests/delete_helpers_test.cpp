@@ -6,8 +6,8 @@
 #include "nurbs/core/object_list.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/parts.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "nurbs/core/parts.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/curve_lists.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/curve_lists.h"
 #include "nurbs/curves/spline_division.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"
 

@@ -2,8 +2,8 @@
 
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/core/brep_records.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"
 

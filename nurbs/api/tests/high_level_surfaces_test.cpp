@@ -3,7 +3,7 @@
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/core/brep_records.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <gtest/gtest.h>
 

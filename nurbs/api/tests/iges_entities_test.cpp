@@ -1,7 +1,7 @@
 #include "nurbs/api/iges_reader.h"
 
 #include "nurbs/api/tests/high_level_support.h"
-#include "nurbs/api/tests/iges_files.h"
+#include "testing/iges_files.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/surface.h"
 

@@ -10,7 +10,7 @@
 // and cylinders.
 
 #include "nurbs/api/tests/iges_faces_and_shells.h"
-#include "nurbs/api/tests/iges_real_files.h"
+#include "testing/iges_real_files.h"
 
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/brep/areas_volumes.h"

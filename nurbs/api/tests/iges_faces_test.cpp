@@ -2,7 +2,7 @@
 #include "nurbs/api/iges_structure.h"
 
 #include "nurbs/api/tests/high_level_support.h"
-#include "nurbs/api/tests/iges_files.h"
+#include "testing/iges_files.h"
 #include "nurbs/brep/boundary_orientation.h"
 #include "nurbs/brep/mass_properties.h"
 #include "nurbs/brep/shell_topology.h"

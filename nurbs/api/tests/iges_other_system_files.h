@@ -8,7 +8,7 @@
 // the difference is known and fails once the file agrees (the mark must go
 // then).
 
-#include "nurbs/api/tests/iges_real_files.h"
+#include "testing/iges_real_files.h"
 
 #include "nurbs/brep/shell_building.h"
 

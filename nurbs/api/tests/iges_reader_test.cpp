@@ -2,7 +2,7 @@
 
 #include "nurbs/api/iges_structure.h"
 #include "nurbs/api/tests/high_level_support.h"
-#include "nurbs/api/tests/iges_files.h"
+#include "testing/iges_files.h"
 #include "nurbs/core/point_records.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "nurbs/api/tests/iges_faces_and_shells.h"
 #include "nurbs/api/tests/iges_other_system_files.h"
-#include "nurbs/api/tests/iges_real_files.h"
+#include "testing/iges_real_files.h"
 
 #include "nurbs/api/iges_structure.h"
 

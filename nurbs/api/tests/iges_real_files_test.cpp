@@ -1,7 +1,7 @@
 // Reading IGES files that other systems wrote: the faces read back against
 // the solids the files were made from.
 
-#include "nurbs/api/tests/iges_real_files.h"
+#include "testing/iges_real_files.h"
 
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/brep/mass_properties.h"

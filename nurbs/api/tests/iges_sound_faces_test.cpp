@@ -7,7 +7,7 @@
 #include "nurbs/api/iges_reader.h"
 
 #include "nurbs/api/tests/high_level_support.h"
-#include "nurbs/api/tests/iges_files.h"
+#include "testing/iges_files.h"
 #include "nurbs/brep/mass_properties.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"

@@ -6,7 +6,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/ring_walk.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

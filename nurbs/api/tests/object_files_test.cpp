@@ -4,8 +4,8 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_list.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/temp_folder.h"
 

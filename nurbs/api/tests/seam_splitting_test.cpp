@@ -6,7 +6,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/spline_division.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/tests/shape_checks.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

@@ -4,7 +4,7 @@
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_array_compat.h"
 #include "nurbs/surfaces/surface_parameters.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/sampled_surfaces.h"
 #include "nurbs/tests/surface_checks.h"
 #include "testing/kernel_test_support.h"

@@ -13,7 +13,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -5,7 +5,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/surface_checks.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

@@ -12,7 +12,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/point_lists.h"
 #include "testing/kernel_test_support.h"
 

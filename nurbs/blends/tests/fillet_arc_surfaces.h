@@ -4,7 +4,7 @@
 // in u (the centre line's parameter) and a rational quadratic arc in v
 // from contact A (v = 0) to contact B (v = 1).
 
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/surface_fixtures.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

@@ -6,7 +6,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/surface_parameters.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

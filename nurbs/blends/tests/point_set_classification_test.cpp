@@ -8,8 +8,8 @@
 #include "nurbs/curves/lines.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_parameters.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/curves/cubic_interpolation.h"
 #include "nurbs/surfaces/surface_parameters.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 // - slab: the floor and a ceiling z = h (normal -z).
 
 #include "nurbs/core/surface.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/surface_checks.h"
 
 #include <utility>

@@ -5,7 +5,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"

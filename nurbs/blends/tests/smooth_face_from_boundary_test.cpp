@@ -10,7 +10,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

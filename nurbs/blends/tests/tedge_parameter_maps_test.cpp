@@ -5,7 +5,7 @@
 #include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

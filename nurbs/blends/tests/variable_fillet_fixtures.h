@@ -8,7 +8,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <array>
 

@@ -11,7 +11,7 @@
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/blends/tests/variable_fillet_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

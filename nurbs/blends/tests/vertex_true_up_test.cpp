@@ -7,7 +7,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

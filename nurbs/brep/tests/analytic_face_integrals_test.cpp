@@ -8,7 +8,7 @@
 #include "nurbs/brep/areas_volumes.h"
 #include "nurbs/brep/face_integration.h"
 #include "nurbs/brep/mass_properties.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -9,7 +9,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/span_lookup.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

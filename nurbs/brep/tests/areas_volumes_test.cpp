@@ -3,7 +3,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/curves/circular_arcs.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -5,7 +5,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/surface_derivative_maps.h"
 #include "nurbs/project/point_on_surfaces.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

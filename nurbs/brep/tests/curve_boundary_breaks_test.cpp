@@ -7,7 +7,7 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/ring_walk.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "nurbs/brep/edge_between_edges.h"
 
 #include "nurbs/core/generic.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

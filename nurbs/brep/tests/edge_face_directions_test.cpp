@@ -5,7 +5,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

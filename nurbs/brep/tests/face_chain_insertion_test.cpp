@@ -14,7 +14,7 @@
 #include "nurbs/curves/degree_change.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/brep/tests/face_cut_checks.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

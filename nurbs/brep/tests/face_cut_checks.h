@@ -8,7 +8,7 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "nurbs/brep/tedge_lists.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

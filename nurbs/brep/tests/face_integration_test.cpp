@@ -3,7 +3,7 @@
 #include "nurbs/brep/areas_volumes.h"
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/hooks.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -4,8 +4,8 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

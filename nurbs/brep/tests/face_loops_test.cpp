@@ -14,7 +14,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/project/space_curves_of_pcurves.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "nurbs/brep/face_quad_data.h"
 
 #include "nurbs/core/intersection_headers.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -16,7 +16,7 @@
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/surfaces/face_from_boundary_fit.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/point_lists.h"
 #include "testing/kernel_test_support.h"
 

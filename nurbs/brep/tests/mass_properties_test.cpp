@@ -4,7 +4,7 @@
 #include "nurbs/brep/face_integration.h"
 #include "nurbs/brep/principal_axes.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -10,7 +10,7 @@
 #include "nurbs/core/face_face_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parts.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/face_face_records.h"
 #include "nurbs/core/hooks.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <array>
 #include <utility>

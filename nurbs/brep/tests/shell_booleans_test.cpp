@@ -8,7 +8,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parts.h"
 #include "nurbs/core/ring_walk.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

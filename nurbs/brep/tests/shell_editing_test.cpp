@@ -19,7 +19,7 @@
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/surfaces/surface_reversal.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "nurbs/core/parts.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/sampled_surfaces.h"
 #include "testing/kernel_test_support.h"
 

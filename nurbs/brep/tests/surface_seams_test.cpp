@@ -11,7 +11,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

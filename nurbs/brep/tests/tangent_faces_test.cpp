@@ -14,7 +14,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

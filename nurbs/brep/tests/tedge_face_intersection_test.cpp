@@ -12,8 +12,8 @@
 #include "nurbs/curves/lines.h"
 #include "nurbs/ssi/singular_points.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

@@ -11,7 +11,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/face_eval.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

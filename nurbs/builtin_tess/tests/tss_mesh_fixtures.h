@@ -6,7 +6,7 @@
 
 #include "nurbs/builtin_tess/tss_face_context.h"
 #include "nurbs/builtin_tess/tss_mesh.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 
 #include <array>
 #include <vector>

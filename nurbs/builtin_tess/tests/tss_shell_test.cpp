@@ -5,7 +5,7 @@
 #include "nurbs/builtin_tess/tss_setup.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parts.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "nurbs/builtin_tess/tss_setup.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

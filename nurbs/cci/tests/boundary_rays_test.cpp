@@ -9,7 +9,7 @@
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/sorted_values.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

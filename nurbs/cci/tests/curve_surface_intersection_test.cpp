@@ -7,7 +7,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/project/curve_span_trees.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

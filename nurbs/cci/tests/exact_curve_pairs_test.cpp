@@ -9,7 +9,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

@@ -10,7 +10,7 @@
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/procedural_data.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

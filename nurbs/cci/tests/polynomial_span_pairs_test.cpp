@@ -7,7 +7,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

@@ -14,7 +14,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/surfaces/face_eval.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/byte_stream.h"
 #include "testing/kernel_test_support.h"
 

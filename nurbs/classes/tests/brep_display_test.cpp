@@ -6,7 +6,7 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/surfaces/point_objects.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/captured_output.h"
 #include "testing/kernel_test_support.h"
 

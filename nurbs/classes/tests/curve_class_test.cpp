@@ -7,7 +7,7 @@
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/curve_lists.h"
 #include "nurbs/tests/byte_stream.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

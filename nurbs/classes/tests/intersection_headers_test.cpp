@@ -5,7 +5,7 @@
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/tests/captured_output.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 #include "nurbs/core/hooks.h"

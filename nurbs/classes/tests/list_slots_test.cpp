@@ -8,7 +8,7 @@
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/surface_list.h"
 #include "nurbs/curves/curve_lists.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -8,7 +8,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/captured_output.h"
 #include "testing/kernel_test_support.h"
 

@@ -14,7 +14,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/tribezier_record.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"

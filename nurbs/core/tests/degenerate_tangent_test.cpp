@@ -5,7 +5,7 @@
 
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

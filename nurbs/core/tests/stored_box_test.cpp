@@ -6,9 +6,9 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/point_records.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/byte_stream.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -3,7 +3,7 @@
 #include "nurbs/brep/arc_length.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/knot_insertion.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/tests/shape_checks.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

@@ -11,7 +11,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/planar_orientation.h"
 #include "nurbs/curves/planarity.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

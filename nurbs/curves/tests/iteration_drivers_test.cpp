@@ -7,7 +7,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>

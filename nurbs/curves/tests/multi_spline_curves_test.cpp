@@ -10,7 +10,7 @@
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/tests/shape_checks.h"
 #include "testing/kernel_test_support.h"
 

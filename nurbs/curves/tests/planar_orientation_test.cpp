@@ -2,7 +2,7 @@
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

@@ -6,7 +6,7 @@
 #include "nurbs/curves/degree_change.h"
 #include "nurbs/curves/knot_vectors.h"
 #include "nurbs/curves/spline_chains.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

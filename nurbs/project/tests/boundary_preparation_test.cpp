@@ -15,8 +15,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/spline_division.h"
-#include "nurbs/tests/brep_fixtures.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

@@ -7,7 +7,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/closest_curve_points.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/point_lists.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

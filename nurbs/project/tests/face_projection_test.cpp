@@ -3,7 +3,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/projection_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

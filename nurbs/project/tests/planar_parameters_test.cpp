@@ -4,7 +4,7 @@
 #include "nurbs/project/planar_parameters.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

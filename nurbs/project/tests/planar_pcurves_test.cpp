@@ -6,7 +6,7 @@
 #include "nurbs/tests/shape_checks.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

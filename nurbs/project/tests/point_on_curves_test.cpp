@@ -3,7 +3,7 @@
 #include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

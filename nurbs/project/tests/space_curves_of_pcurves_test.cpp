@@ -9,7 +9,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"

@@ -6,7 +6,7 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/face_face_records.h"
 #include "nurbs/core/hooks.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

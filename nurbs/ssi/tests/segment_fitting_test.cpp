@@ -10,7 +10,7 @@
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/tests/common_normal_fixtures.h"
 #include "nurbs/ssi/working_records.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

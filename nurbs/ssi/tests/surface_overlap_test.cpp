@@ -4,7 +4,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/degree_change.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/tests/surface_checks.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

@@ -12,7 +12,7 @@
 #include "nurbs/surfaces/face_from_boundary.h"
 #include "nurbs/surfaces/face_from_boundary_internal.h"
 #include "nurbs/surfaces/point_objects.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"

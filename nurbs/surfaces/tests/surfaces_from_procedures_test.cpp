@@ -5,7 +5,7 @@
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"

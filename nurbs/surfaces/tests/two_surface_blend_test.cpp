@@ -4,7 +4,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/tests/curve_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "nurbs/tests/sampled_surfaces.h"
 #include "testing/kernel_test_support.h"
 

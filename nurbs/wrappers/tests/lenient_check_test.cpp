@@ -11,7 +11,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/tests/captured_output.h"
 #include "nurbs/wrappers/check_report.h"
 #include "testing/kernel_test_support.h"

@@ -5,7 +5,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/wrappers/object_evaluation.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"

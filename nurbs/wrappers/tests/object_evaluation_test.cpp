@@ -9,7 +9,7 @@
 #include "nurbs/wrappers/compact_surface.h"
 #include "nurbs/wrappers/spline_evaluator.h"
 #include "nurbs/wrappers/surface_evaluator.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"

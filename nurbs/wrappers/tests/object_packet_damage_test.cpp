@@ -10,7 +10,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/wrappers/compact_spline.h"
 #include "nurbs/wrappers/compact_surface.h"
 #include "nurbs/wrappers/shared_objects.h"

@@ -11,7 +11,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "nurbs/wrappers/shared_objects.h"
 #include "nurbs/wrappers/tests/packet_file_fixtures.h"
 #include "testing/kernel_test_support.h"

@@ -8,7 +8,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/wrappers/compact_spline.h"
 #include "nurbs/wrappers/compact_surface.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"

@@ -3,7 +3,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/brep_records.h"
-#include "nurbs/tests/brep_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

@@ -185,6 +185,75 @@ TEST_F(SetupManagerTest, SettingsReachTheCommandLinesSymbols)
   EXPECT_EQ(h->rawValue("command_line"), "/srv/quillon /opt Quillon {nowhere}");
 }
 
+// The sample setup file, with every element and key the plug-in reads, read
+// as the installer reads it: symbols, components, pages and their keys.
+TEST_F(SetupManagerTest, TheSampleSetupFileReadsWhole)
+{
+  for (const char* kind : {"instexe", "msi", "msiRuntime", "svdocsinstaller"})
+    TStpManager::registerHandlerFactory(kind, makeDefault);
+  zecSetLocale("en_US");
+  TStpManager manager(nullptr, path(""));
+  manager.setConfigPath(QStringLiteral(QUILLON_SOURCE_DIR "/setup/plugin/tests/data/setup_sample.xml"));
+  ASSERT_NE(manager.configNode(), nullptr) << manager.lastError().toStdString();
+  EXPECT_TRUE(manager.lastError().isNull());
+
+  const struct {
+    const char* name;
+    const char* value;
+  } symbols[] = {{"title", "Quillon Setup"}, {"product", "Quillon"}, {"version", "2.1.3"},
+                 {"variant", "Studio"},      {"osversion", "6.1"},   {"sidebar", "sidebar.png"},
+                 {"root", "media"},          {"display_status", "Always"}};
+  for (const auto& s : symbols) EXPECT_EQ(manager.symbol(s.name), s.value) << s.name;
+
+  // The component for another processor makes no handler.
+  ASSERT_EQ(names(manager), QStringList({"tools", "app", "runtime", "docs"}));
+  EXPECT_EQ(manager.groupCount(), 1);
+  TStpHandler* tools = manager.handler(0);
+  TStpHandler* app = manager.handler(1);
+  TStpHandler* runtime = manager.handler(2);
+  TStpHandler* docs = manager.handler(3);
+  EXPECT_EQ(tools->displayName(), "Quillon tools");
+  EXPECT_EQ(tools->description(), "The command-line tools");
+  EXPECT_EQ(tools->group(), "tools");
+  EXPECT_EQ(tools->uiStyle(), 3);
+  EXPECT_EQ(tools->role(), 2);
+  EXPECT_TRUE(tools->failShort());
+  zecSetSymbol("prefix", "/opt/quillon");
+  EXPECT_EQ(tools->value("command_line"), "--prefix /opt/quillon");
+  EXPECT_EQ(tools->value("installer"), "tools/install.sh");
+  EXPECT_EQ(app->displayName(), "Quillon Studio");
+  EXPECT_EQ(app->uiStyle(), 2);
+  EXPECT_EQ(app->value("type"), "install");
+  EXPECT_EQ(app->value("pkgdif_state_action"), "fail");
+  EXPECT_TRUE(runtime->isDisabled());
+  EXPECT_FALSE(app->isDisabled());
+  EXPECT_EQ(runtime->role(), 3);
+  EXPECT_EQ(runtime->value("version"), "3.1");
+  EXPECT_EQ(docs->rawValue("filecount"), "340");
+  EXPECT_EQ(docs->rawValue("srcdir"), "Help");
+
+  EXPECT_EQ(manager.pageValue("browser", "heading", ""), "Where should Quillon go?");
+  EXPECT_EQ(manager.pageValue("browser", "filter", ""), "Folders (*)");
+  EXPECT_EQ(manager.pageValue("chooser", "heading", ""), "Choose the parts of Quillon to install");
+  EXPECT_EQ(manager.pageValue("requirements", "heading", ""), "Quillon 2.1.3 needs more room");
+  EXPECT_EQ(manager.pageValue("requirements", "storage.install.peak", ""), "104857600");
+  EXPECT_EQ(manager.pageValue("requirements", "storage.temp.peak", ""), "52428800");
+  EXPECT_EQ(manager.rawValue(manager.configNode(), "post.action.moveRegistryValue.dst", ""),
+            "Software\\Quillon\\2.1.3");
+  EXPECT_EQ(manager.rawValue(manager.configNode(), "payload.midfile", ""), "mid.txt");
+  EXPECT_EQ(manager.rawValue(manager.configNode(), "documentation_url", ""), "https://quillon.example/docs");
+  TZecXmlNode* agreement = manager.configNode()->find("agreement");
+  EXPECT_EQ(agreement->attribute("group"), "agreement");
+  EXPECT_EQ(manager.configValue(agreement, "text_agree", ""), "I accept the licence of Quillon");
+  EXPECT_EQ(manager.configNode()->child("version")->attribute("ignorePoint"), "True");
+
+  zecSetLocale("de_DE");
+  EXPECT_EQ(tools->displayName(), "Quillon-Werkzeuge");
+  EXPECT_EQ(manager.pageValue("chooser", "heading", ""), "Teile von Quillon wählen");
+  EXPECT_EQ(manager.configValue(agreement, "text_agree", ""), "Ich nehme die Lizenz an");
+  EXPECT_EQ(manager.configValue(agreement, "text_reject", ""), "I do not accept it");
+}
+
 TEST_F(SetupManagerTest, StylesRolesAndFailures)
 {
   struct Case {

@@ -5,6 +5,7 @@
 // polygons, and a capture of the engine's log.
 #include "kerfwork/base/log.h"
 #include "kerfwork/plate_joinery/polymesh.h"
+#include "testing/captured_log.h"
 
 #include <sstream>
 #include <string>
@@ -82,17 +83,6 @@ inline mesh_t triangle_mesh(const solid_t& s)
   }
   return mesh;
 }
-
-// Collects what the engine writes to log_out() while it lives.
-class log_capture_t {
-public:
-  log_capture_t() { set_log_streams(&out_, &out_); }
-  ~log_capture_t() { set_log_streams(nullptr, nullptr); }
-  std::string text() const { return out_.str(); }
-
-private:
-  std::ostringstream out_;
-};
 
 // The face of the mesh whose normal is closest to `n`.
 inline polymesh_t::face_t* face_along(const polymesh_t& mesh, const vec_t<3>& n)

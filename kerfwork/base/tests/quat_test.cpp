@@ -1,4 +1,4 @@
-#include "kerfwork/lattice/quat.h"
+#include "kerfwork/base/quat.h"
 
 #include <gtest/gtest.h>
 

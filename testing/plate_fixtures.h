@@ -4,7 +4,7 @@
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/plate_joinery/plate.h"
 #include "kerfwork/plate_joinery/plate_finding.h"
-#include "kerfwork/plate_joinery/tests/polymesh_fixtures.h"
+#include "testing/polymesh_fixtures.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,6 +4,7 @@
 // triangle meshes.
 
 #include "kerfwork/base/log.h"
+#include "testing/captured_log.h"
 #include "kerfwork/edge_joinery/joinery_properties.h"
 #include "kerfwork/mesh/mesh.h"
 
@@ -42,16 +43,7 @@ public:
   void print(const std::string&, const std::string&) override {}
 };
 
-// Everything the engine writes to its log while this lives.
-class log_capture {
-public:
-  log_capture() { set_log_streams(&out_, &out_); }
-  ~log_capture() { set_log_streams(nullptr, nullptr); }
-  std::string out() const { return out_.str(); }
-
-private:
-  std::ostringstream out_;
-};
+using kerfwork::test::log_capture;
 
 // The lines of text that begin with start, in order.
 inline std::vector<std::string> lines_starting(const std::string& text, const std::string& start)
