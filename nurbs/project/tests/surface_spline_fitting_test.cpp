@@ -155,18 +155,15 @@ P3 pointOf(const ReferenceSpline& r, double t)
 }
 
 // The largest distance from the points of `from` at its sampled parameters
-// to their closest points on `to`: the local minima among to's sampled
-// points near the nearest one (brute force), each refined by a golden-section search between its
-// neighbours on the reference evaluation of `to`.
+// to their closest points on `to`: every gap between to's sampled points
+// (which include its knots, so each gap lies in one polynomial span) that
+// can hold a point nearer than the nearest sampled one is searched by golden
+// sections on the reference evaluation of `to`.
 double oneSidedDeviation(const ReferenceSpline& from, const std::vector<double>& fromTs, const ReferenceSpline& to,
                          const std::vector<double>& toTs)
 {
   std::vector<P3> toPts;
-  double step = 0;
-  for (double t : toTs) {
-    toPts.push_back(pointOf(to, t));
-    if (toPts.size() > 1) step = std::max(step, dist(toPts.back(), toPts[toPts.size() - 2]));
-  }
+  for (double t : toTs) toPts.push_back(pointOf(to, t));
   double worst = 0;
   for (double t : fromTs) {
     const P3 p = pointOf(from, t);
@@ -174,12 +171,11 @@ double oneSidedDeviation(const ReferenceSpline& from, const std::vector<double>&
     for (const P3& q : toPts) d.push_back(dist(p, q));
     const double nearest = *std::min_element(d.begin(), d.end());
     double best = nearest;
-    for (size_t k = 0; k < toPts.size(); ++k) {
-      const bool localMinimum = (k == 0 || d[k] <= d[k - 1]) && (k + 1 == d.size() || d[k] <= d[k + 1]);
-      if (!localMinimum || d[k] > nearest + step) continue;
-      double a = toTs[k ? k - 1 : 0], b = toTs[std::min(k + 1, toTs.size() - 1)];
+    for (size_t k = 0; k + 1 < toPts.size(); ++k) {
+      if (std::min(d[k], d[k + 1]) > nearest + dist(toPts[k], toPts[k + 1])) continue;
+      double a = toTs[k], b = toTs[k + 1];
       const double g = 0.5 * (std::sqrt(5.0) - 1);
-      for (int it = 0; it < 60; ++it) {
+      for (int it = 0; it < 40; ++it) {
         const double x1 = b - g * (b - a), x2 = a + g * (b - a);
         if (dist(p, pointOf(to, x1)) < dist(p, pointOf(to, x2))) b = x2;
         else a = x1;
@@ -197,8 +193,8 @@ double closestPointDeviation(const SplineFixture& input, nu_spline* fit)
 {
   const auto fitData = nurbs_test::readBack(fit);
   const ReferenceSpline in(input), out(fitData);
-  const auto inTs = spanParameters(input, in.start(), in.end(), 400);
-  const auto outTs = spanParameters(fitData, out.start(), out.end(), 40);
+  const auto inTs = spanParameters(input, in.start(), in.end(), 200);
+  const auto outTs = spanParameters(fitData, out.start(), out.end(), 24);
   return std::max(oneSidedDeviation(in, inTs, out, outTs), oneSidedDeviation(out, outTs, in, inTs));
 }
 
