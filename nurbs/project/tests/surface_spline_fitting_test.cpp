@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -101,6 +102,102 @@ bool hasInteriorRun(const nu_spline* bs, int multiplicity)
   }
   return false;
 }
+
+// A cubic whose parameter runs 45 times faster over its first span than
+// over its last: the same control points as the smooth cubic, knots at
+// 0.02 and 0.1 of [0, 1].
+SplineFixture unevenSpeed()
+{
+  SplineFixture f{"uneven", 3, 3, 0, nurbs_test::clampedKnots(3, {0.02, 0.1}, 0, 1), {}};
+  const double p[6][3] = {{0, 0, 0}, {1, 2, 0.5}, {2, -1, 1}, {3, 1, 0}, {4, 0, 1.5}, {5, 2, 1}};
+  for (const auto& q : p) f.points.insert(f.points.end(), q, q + 3);
+  return f;
+}
+
+// Two long straight runs joined by a tight turn: the error gathers in the
+// turn.
+SplineFixture hairpin()
+{
+  SplineFixture f{"hairpin", 3, 3, 0, nurbs_test::clampedKnots(3, {1, 2, 3, 4}, 0, 5), {}};
+  const double p[8][3] = {{0, 0, 0}, {3, 0, 0}, {6, 0, 0}, {8, 0.2, 0}, {8, 0.6, 0.2}, {6, 0.8, 0}, {3, 0.8, 0}, {0, 0.8, 0}};
+  for (const auto& q : p) f.points.insert(f.points.end(), q, q + 3);
+  return f;
+}
+
+// A closed cubic loop: it ends where it starts, along the same tangent (1, 0, 0).
+SplineFixture closedLoop()
+{
+  SplineFixture f{"loop", 3, 3, 0, nurbs_test::clampedKnots(3, {1, 2, 3, 4}, 0, 5), {}};
+  const double p[8][3] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0.3}, {1, 2, 0.5}, {-1, 2, 0.2}, {-2, 1, 0}, {-1, 0, 0}, {0, 0, 0}};
+  for (const auto& q : p) f.points.insert(f.points.end(), q, q + 3);
+  return f;
+}
+
+// Parameters of a fixture's spline, perSpan of them evenly spaced in every
+// knot span of [a, b], so that fast stretches are sampled as densely as slow
+// ones.
+std::vector<double> spanParameters(const SplineFixture& data, double a, double b, int perSpan)
+{
+  std::vector<double> breaks{a};
+  for (double k : data.knots)
+    if (k > breaks.back() && k < b) breaks.push_back(k);
+  breaks.push_back(b);
+  std::vector<double> ts{a};
+  for (size_t i = 0; i + 1 < breaks.size(); ++i)
+    for (int j = 1; j <= perSpan; ++j) ts.push_back(breaks[i] + (breaks[i + 1] - breaks[i]) * j / perSpan);
+  return ts;
+}
+
+P3 pointOf(const ReferenceSpline& r, double t)
+{
+  const auto v = r.evaluate(t, 0, false)[0];
+  return {v[0], v[1], v.size() > 2 ? v[2] : 0.0};
+}
+
+// The largest distance from the points of `from` at its sampled parameters
+// to their closest points on `to`: every gap between to's sampled points
+// (which include its knots, so each gap lies in one polynomial span) that
+// can hold a point nearer than the nearest sampled one is searched by golden
+// sections on the reference evaluation of `to`.
+double oneSidedDeviation(const ReferenceSpline& from, const std::vector<double>& fromTs, const ReferenceSpline& to,
+                         const std::vector<double>& toTs)
+{
+  std::vector<P3> toPts;
+  for (double t : toTs) toPts.push_back(pointOf(to, t));
+  double worst = 0;
+  for (double t : fromTs) {
+    const P3 p = pointOf(from, t);
+    std::vector<double> d;
+    for (const P3& q : toPts) d.push_back(dist(p, q));
+    const double nearest = *std::min_element(d.begin(), d.end());
+    double best = nearest;
+    for (size_t k = 0; k + 1 < toPts.size(); ++k) {
+      if (std::min(d[k], d[k + 1]) > nearest + dist(toPts[k], toPts[k + 1])) continue;
+      double a = toTs[k], b = toTs[k + 1];
+      const double g = 0.5 * (std::sqrt(5.0) - 1);
+      for (int it = 0; it < 40; ++it) {
+        const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+        if (dist(p, pointOf(to, x1)) < dist(p, pointOf(to, x2))) b = x2;
+        else a = x1;
+      }
+      best = std::min(best, dist(p, pointOf(to, 0.5 * (a + b))));
+    }
+    worst = std::max(worst, best);
+  }
+  return worst;
+}
+
+// The closest-point deviation between a source spline and its fit, both
+// ways.
+double closestPointDeviation(const SplineFixture& input, nu_spline* fit)
+{
+  const auto fitData = nurbs_test::readBack(fit);
+  const ReferenceSpline in(input), out(fitData);
+  const auto inTs = spanParameters(input, in.start(), in.end(), 200);
+  const auto outTs = spanParameters(fitData, out.start(), out.end(), 24);
+  return std::max(oneSidedDeviation(in, inTs, out, outTs), oneSidedDeviation(out, outTs, in, inTs));
+}
+
 
 class SurfaceSplineFitting : public KernelTest {};
 
@@ -241,6 +338,108 @@ TEST_F(SurfaceSplineFitting, RefusedArgumentsLeaveNoResult)
   nurbs_test::drop(point);
   nurbs_test::drop(flat);
   nurbs_test::drop(bs);
+}
+
+TEST_F(SurfaceSplineFitting, FewerSpansWithinToleranceByClosestPoints)
+{
+  // Spans and deviation measured by closest points (the brute-force oracle
+  // above). "before" is what the fit gave when it sampled 1,664 points evenly
+  // in parameter, measured each at its chord length and bisected the span
+  // count: spans, oracle deviation, result.
+  struct Case {
+    const char* name;
+    SplineFixture (*input)();
+    double tol;
+    int degree;
+    int spansAtMost;
+    const char* before;
+  } cases[] = {
+      {"smooth cubic", smoothCubic, 1e-3, 3, 21, "29 spans, 2.8e-4, 0"},
+      {"smooth by a quadratic", smoothCubic, 1e-3, 2, 26, "29 spans, 5.3e-4, 0"},
+      {"uneven speed", unevenSpeed, 1e-3, 3, 24, "40 spans, 3.0e-4, 0"},
+      {"uneven speed, fine", unevenSpeed, 1e-4, 3, 40, "86 spans, 3.6, 1"},
+      {"uneven speed by a polyline", unevenSpeed, 1e-2, 1, 32, "1 span, 1.57, 1"},
+      {"hairpin", hairpin, 1e-3, 3, 15, "50 spans, 3.7e-4, 0"},
+      {"hairpin, fine", hairpin, 1e-4, 3, 25, "109 spans, 9.8e-6, 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " (before: " + c.before + ")");
+    const SplineFixture data = c.input();
+    nu_spline* bs = nurbs_test::buildSpline(data);
+    nu_spline* fit = nullptr;
+    ASSERT_EQ(nu_fit_bs_to_bs_on_srf(nullptr, bs, -1, 10, c.tol, c.degree, &fit), 0);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->m, c.degree);
+    EXPECT_LE(fit->n, c.spansAtMost);
+    // The fit measures its deviation at its samples; between them it may
+    // exceed the tolerance by a little.
+    EXPECT_LT(closestPointDeviation(data, fit), 1.01 * c.tol);
+    nurbs_test::drop(fit);
+    nurbs_test::drop(bs);
+  }
+}
+
+TEST_F(SurfaceSplineFitting, ClosedSourceGivesClosedFitAcrossItsStart)
+{
+  struct Case {
+    double tol;
+    int spansAtMost;
+    const char* before;  // spans with both ends pinned to the source's start
+  } cases[] = {{1e-3, 13, "14"}, {1e-4, 24, "29"}};
+  const SplineFixture data = closedLoop();
+  const ReferenceSpline input(data);
+  const P3 start = pointOf(input, 0);
+  const P3 T{1, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("tol ") + std::to_string(c.tol) + " (before: " + c.before + " spans)");
+    nu_spline* bs = nurbs_test::buildSpline(data);
+    nu_spline* fit = nullptr;
+    ASSERT_EQ(nu_fit_bs_to_bs_on_srf(nullptr, bs, 0, 5, c.tol, 3, &fit), 0);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_LE(fit->n, c.spansAtMost);
+    const auto fitData = nurbs_test::readBack(fit);
+    const ReferenceSpline fitted(fitData);
+    const size_t n = fitData.points.size();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(fitData.points[k], fitData.points[n - 3 + k]) << "ends not tied";
+    // Both end derivatives run along the source's tangent there.
+    for (bool atEnd : {false, true}) {
+      const auto D = fitted.evaluate(atEnd ? fitted.end() : fitted.start(), 1, atEnd)[1];
+      const double len = std::hypot(D[0], D[1], D[2]);
+      EXPECT_GT(D[0], 0.999999 * len);
+    }
+    // The start lies on the plane through the source's start across its
+    // tangent, within the tolerance of the source's start.
+    const P3 s = pointOf(fitted, fitted.start());
+    EXPECT_NEAR((s[0] - start[0]) * T[0] + (s[1] - start[1]) * T[1] + (s[2] - start[2]) * T[2], 0.0, 1e-12);
+    EXPECT_LT(dist(s, start), c.tol);
+    EXPECT_LT(closestPointDeviation(data, fit), 1.01 * c.tol);
+    nurbs_test::drop(fit);
+    nurbs_test::drop(bs);
+  }
+}
+
+TEST_F(SurfaceSplineFitting, OneSpanWithinToleranceIsKept)
+{
+  struct Case {
+    const char* name;
+    SplineFixture input;
+    int degree;
+  } cases[] = {
+      {"line by a cubic", SplineFixture{"line", 1, 3, 0, {0, 1}, {0, 0, 0, 2, 1, 0.5}}, 3},
+      {"line by a polyline", SplineFixture{"line", 1, 3, 0, {0, 1}, {0, 0, 0, 2, 1, 0.5}}, 1},
+      {"flat quadratic by a quadratic", SplineFixture{"arc", 2, 3, 0, {0, 0, 1, 1}, {0, 0, 0, 1, 0.1, 0, 2, 0, 0}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nu_spline* bs = nurbs_test::buildSpline(c.input);
+    nu_spline* fit = nullptr;
+    ASSERT_EQ(nu_fit_bs_to_bs_on_srf(nullptr, bs, 0, 1, 1e-3, c.degree, &fit), 0);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->n, 1);
+    EXPECT_LT(closestPointDeviation(c.input, fit), 1e-3);
+    nurbs_test::drop(fit);
+    nurbs_test::drop(bs);
+  }
 }
 
 }  // namespace
