@@ -29,6 +29,14 @@ inline nu_ob* sphereSolid(Point c, double r)
   return O(nu_sh_srf(nu_srf_sph(c.data(), r, &status)));
 }
 
+// The sphere about c turned to the given axis, its seam meridian in the
+// plane of the axis and ref.
+inline nu_ob* turnedSphereSolid(Point c, double r, Point axis, Point ref)
+{
+  int status = 0;
+  return O(nu_sh_srf(nu_srf_sph_seg(c.data(), r, axis.data(), ref.data(), 0, M_PI, 0, 2 * M_PI, &status)));
+}
+
 // The sphere as a non-rational cubic spline fitted within tol.
 inline nu_ob* splineSphereSolid(Point c, double r, double tol)
 {

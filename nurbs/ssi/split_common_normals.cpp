@@ -201,9 +201,12 @@ nu_cnormd* nu_get_cnorm_spsp_interior(nu_spAspB* pair, nu_xssd* ring, nu_surface
     int s = 0, d = 0;
     const double sc = nu_cnorm_split_score(c, pair, ring, patchA, patchB, &s, &d);
     if (sc <= 0 || sc <= bestScore) continue;
-    const int loop = nu_q_cnorm_loop_pos(c, patchA, patchB, status);
-    if (*status) return nullptr;
-    if (loop != 1) continue;
+    // A point where the test cannot be had (at a pole of either patch,
+    // whose partials vanish) is no candidate: the other splits still
+    // separate the pair's points.
+    int untestable = 0;
+    const int loop = nu_q_cnorm_loop_pos(c, patchA, patchB, &untestable);
+    if (untestable || loop != 1) continue;
     best = c, bestScore = sc, bestSurface = s, bestDirection = d;
   }
   if (best) {

@@ -18,10 +18,11 @@ struct nu_surface;
 
 // Chooses the common-normal point of pair->cnorm0 that best splits the
 // pair: every point is scored (nu_cnorm_split_score); one with a positive
-// score is a candidate when nu_q_cnorm_loop_pos answers 1. The highest score
+// score is a candidate when nu_q_cnorm_loop_pos answers 1 (a point it
+// cannot test, as at a pole of either patch, is none). The highest score
 // wins (the first on ties); *surface (0 A, 1 B), *direction (0 u, 1 v) and
 // *score (in (0, 1]) describe its split. Null when there is no candidate
-// (outputs untouched) or when *status is set by a failed evaluation.
+// (outputs untouched); *status is always 0.
 // Cost: per common-normal point the pair's rings and two second-order
 // evaluations.
 nu_cnormd* nu_get_cnorm_spsp_interior(nu_spAspB* pair, nu_xssd* ring, nu_surface* patchA, nu_surface* patchB,

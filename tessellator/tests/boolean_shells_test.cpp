@@ -56,6 +56,9 @@ TEST_F(BooleanShellsTest, ResultsOfCurvedSolidsMeshWatertight)
   const double ball = 4 * M_PI / 3, lens = 5 * M_PI / 12;
   auto box = [] { return O(nurbs_test::boxShell({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1})); };
   const double steinmetz = 16.0 / 3;
+  // The common volume of a ball of radius 1 centred on the surface of a
+  // cylinder of radius 1, by quadrature of the ball's chords inside it.
+  const double ballOnCylinder = 1.6928707;
   auto upright = [] { return nurbs_test::cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); };
   auto across = [] { return nurbs_test::cylinderSolid({-2, 0, 0}, {2, 0, 0}, 1); };
   const std::vector<Case> cases = {
@@ -71,6 +74,10 @@ TEST_F(BooleanShellsTest, ResultsOfCurvedSolidsMeshWatertight)
       {"cylinders crossing, difference", upright, across, Nu_bool_difference, 4 * M_PI - steinmetz},
       {"cylinder and a ball on its end, union", upright, [] { return nurbs_test::sphereSolid({0, 0, 2}, 0.7); },
        Nu_bool_union, 4 * M_PI + 2 * M_PI / 3 * 0.343},
+      {"cylinder and a ball on its seam line, union", upright, [] { return nurbs_test::sphereSolid({1, 0, 0}, 1); },
+       Nu_bool_union, 4 * M_PI + ball - ballOnCylinder},
+      {"cylinder and a ball on its seam line, intersection", upright,
+       [] { return nurbs_test::sphereSolid({1, 0, 0}, 1); }, Nu_bool_intersection, ballOnCylinder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

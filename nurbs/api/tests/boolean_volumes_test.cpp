@@ -52,7 +52,7 @@ double crossedCylinders(double a, double b, double o)
 double torusAbove(double R, double r, double h) { return 2 * M_PI * R * (r * r * std::acos(h / r) - h * std::sqrt(r * r - h * h)); }
 
 // The ball of radius 1 centred on the surface of the cylinder of radius 1
-// meets the cylinder in the region r <= min(1, 2 |cos t|) of the plane
+// (wherever on it: on the seam line too) meets the cylinder in the region r <= min(1, 2 |cos t|) of the plane
 // about the ball's centre: 4 pi / 9 + 4/3 of the integral over [0, pi/6]
 // of 1 - (1 - 4 sin^2 p)^(3/2).
 double ballOnCylinder()
@@ -90,6 +90,9 @@ const std::vector<Pair>& pairs()
        [] { return sphereSolid({1, 0, 0}, 1); }, ball, ball, lens(1), 1e-5},
       {"box and a ball at its corner", [] { return box({0, 0, 0}, {1, 1, 1}); },
        [] { return sphereSolid({1, 1, 1}, 0.5); }, 1, ball / 8, ball / 64, 1e-4},
+      {"box and a turned ball at its corner", [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return turnedSphereSolid({1, 1, 1}, 0.5, {0.3, 0.5, 0.8}, {1, -0.2, 0.1}); }, 1, ball / 8, ball / 64,
+       1e-4},
       {"cylinders crossing (Steinmetz)", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
        [] { return cylinderSolid({-2, 0, 0}, {2, 0, 0}, 1); }, 4 * M_PI, 4 * M_PI, crossedCylinders(1, 1, 0), 1e-4},
       {"cylinders of radii 1 and 0.5, offset", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
@@ -99,6 +102,8 @@ const std::vector<Pair>& pairs()
        [] { return sphereSolid({0, 0, 2}, 0.7); }, 4 * M_PI, 4 * M_PI / 3 * 0.343, 2 * M_PI / 3 * 0.343, 1e-4},
       {"cylinder and a ball on its side", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
        [] { return sphereSolid({0, 1, 0}, 1); }, 4 * M_PI, ball, ballOnCylinder(), 1e-4},
+      {"cylinder and a ball on its seam line", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
+       [] { return sphereSolid({1, 0, 0}, 1); }, 4 * M_PI, ball, ballOnCylinder(), 1e-4},
       {"frustum and a half-space box", [] { return frustumSolid({0, 0, 0}, {0, 0, 2}, 1, 0.5); },
        [] { return box({0, -3, -1}, {3, 6, 4}); }, frustum, 72, frustum / 2, 1e-4},
       {"torus and a slab", [] { return torusSolid({0, 0, 0}, 3, 1); }, [] { return box({-5, -5, 0.3}, {10, 10, 5}); },
