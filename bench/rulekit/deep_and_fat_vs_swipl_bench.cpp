@@ -11,6 +11,7 @@
 // engine's mean CPU time over it. Both sides must find the same number of
 // solutions.
 
+#include "bench/rulekit/swipl_timings.h"
 #include "bench/temp_folder.h"
 #include "rulekit/expression.h"
 #include "rulekit/interpreter.h"
@@ -50,12 +51,8 @@ double cpuSeconds()
 
 // Runs `program` (Prolog text defining case(Name, Goal) clauses, written to
 // main.pl in `folder`) in swipl, five timed runs of each goal; fills in the
-// counts and median seconds by name.
-struct SwiplFigures {
-  std::map<std::string, long> count;
-  std::map<std::string, double> seconds;
-  std::string error;
-};
+// counts and median seconds by name, beside those of earlier runs.
+using SwiplFigures = bench::SwiplTimings;
 
 void runSwipl(const std::string& program, const bench::TempFolder& folder, SwiplFigures& figures)
 {
@@ -65,32 +62,10 @@ void runSwipl(const std::string& program, const bench::TempFolder& folder, Swipl
                          "  aggregate_all(count, G, N), statistics(cputime, T1), T is T1 - T0,\n"
                          "  format(\"~w ~d ~9f~n\", [Name, N, T]), fail.\n"
                          "run.\n";
-  std::FILE* p = ::popen(("swipl --stack-limit=8g -q -g run -t halt '" + file + "' 2>&1").c_str(), "r");
-  if (!p) {
-    figures.error = "cannot start swipl";
-    return;
-  }
-  std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p))
-    output.append(buffer, n);
-  if (::pclose(p) != 0) {
-    figures.error = "swipl failed (is it installed? scripts/deps): " + output.substr(0, 300);
-    return;
-  }
-  std::map<std::string, std::vector<double>> times;
-  std::istringstream lines(output);
-  std::string name;
-  long count;
-  double seconds;
-  while (lines >> name >> count >> seconds) {
-    figures.count[name] = count;
-    times[name].push_back(seconds);
-  }
-  for (auto& [n, t] : times) {
-    std::sort(t.begin(), t.end());
-    figures.seconds[n] = t[t.size() / 2];
-  }
+  SwiplFigures run = bench::runSwiplTimings("--stack-limit=8g", file);
+  if (!run.error.empty()) figures.error = run.error;
+  figures.count.merge(run.count);
+  figures.seconds.merge(run.seconds);
 }
 
 // One case: its facts, rules and queries here, and the same as Prolog.

@@ -13,6 +13,7 @@
 // second-argument lookups q2(K), parent(X, K), which are a full range scan
 // per key here by design (reported, not a goal).
 
+#include "bench/rulekit/swipl_timings.h"
 #include "bench/temp_folder.h"
 #include "rulekit/expression.h"
 #include "rulekit/interpreter.h"
@@ -124,32 +125,10 @@ void runSwipl(World& world)
            "  statistics(cputime, T1), T is T1 - T0, format(\"~w ~d ~9f~n\", [Name, N, T]), fail.\n"
            "run.\n";
   }
-  std::FILE* p = ::popen(("swipl -q -g run -t halt '" + file + "' 2>&1").c_str(), "r");
-  if (!p) {
-    world.swiplError = "cannot start swipl";
-    return;
-  }
-  std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p))
-    output.append(buffer, n);
-  if (::pclose(p) != 0) {
-    world.swiplError = "swipl failed (is it installed? scripts/deps): " + output.substr(0, 300);
-    return;
-  }
-  std::map<std::string, std::vector<double>> times;
-  std::istringstream lines(output);
-  std::string set;
-  long count;
-  double seconds;
-  while (lines >> set >> count >> seconds) {
-    world.swiplCount[set] = count;
-    times[set].push_back(seconds);
-  }
-  for (auto& [s, t] : times) {
-    std::sort(t.begin(), t.end());
-    world.swiplSeconds[s] = t[t.size() / 2];
-  }
+  bench::SwiplTimings timings = bench::runSwiplTimings("", file);
+  world.swiplError = std::move(timings.error);
+  world.swiplCount = std::move(timings.count);
+  world.swiplSeconds = std::move(timings.seconds);
 }
 
 World& world(int parents)
