@@ -40,6 +40,17 @@ inline std::string right(long value, std::size_t width)
   return out;
 }
 
+// A real number as an IGES parameter: every digit a double holds, with a
+// decimal point even when whole ("2." rather than "2", an integer there).
+inline std::string real(double v)
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  std::string s = text;
+  if (s.find_first_of(".e") == std::string::npos) s += '.';
+  return s;
+}
+
 // The pieces joined, appended one by one.
 inline std::string joined(std::initializer_list<std::string> pieces)
 {

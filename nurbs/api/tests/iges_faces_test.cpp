@@ -43,14 +43,7 @@ constexpr double kPi = std::numbers::pi;
 // The directory pointer of the k-th entity (0-based) of a file.
 std::string pointer(int k) { return std::to_string(2 * k + 1); }
 
-std::string real(double v)
-{
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  std::string s = text;
-  if (s.find_first_of(".e") == std::string::npos) s += '.';
-  return s;
-}
+using nurbs_test::real;
 
 // A bilinear patch on [0, 1]^2 with the corners at (u, v) = (0, 0), (1, 0),
 // (0, 1), (1, 1).

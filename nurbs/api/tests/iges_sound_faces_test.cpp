@@ -25,14 +25,7 @@ namespace {
 using nurbs_test::IgesEntity;
 using nurbs_test::Point3;
 
-std::string real(double v)
-{
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  std::string s = text;
-  if (s.find_first_of(".e") == std::string::npos) s += '.';
-  return s;
-}
+using nurbs_test::real;
 
 // A line (entity 110) from a to b in the plane z = 0 (a parameter-space
 // curve when its surface is trimmed by it).
