@@ -230,8 +230,28 @@ const nu_class_record* twoParameterRecord(const nu_ob* ob)
 
 }  // namespace
 
-// nu_eval2_n is defined with the class layer's compact-surface
-// redirection (wrappers/compact_eval_redirect.cpp).
+namespace {
+
+nu_eval2_hook_fn evaluationHook = nullptr;
+
+}  // namespace
+
+nu_eval2_hook_fn nu_eval2_hook_set(nu_eval2_hook_fn fn)
+{
+  const nu_eval2_hook_fn previous = evaluationHook;
+  evaluationHook = fn;
+  return previous;
+}
+
+int nu_eval2_n(double u, double v, nu_ob* ob, int quadrant, int n, double** out)
+{
+  if (n < 0 || !out || !ob || !nu_child(ob->id, NU_POB2_ID)) return -1;
+  if (quadrant < 1 || quadrant > 4) quadrant = 1;
+  int status = 0;
+  if (evaluationHook && evaluationHook(u, v, ob, quadrant, n, out, &status)) return status;
+  const nu_class_record* record = nu_get_class_record(ob->id);
+  return record && record->eval2 ? record->eval2(u, v, ob, quadrant, n, out) : -1;
+}
 
 int nu_eval2_0(double u, double v, nu_ob* ob, double* P)
 {

@@ -56,10 +56,19 @@ int nu_q_G1_at_t(nu_ob* ob, double t, double cos_limit);
 // The quadrant picks the side of knot lines (1 right in u and v, 2 left in
 // u, 3 left in both, 4 left in v); any other value counts as 1. -1 for
 // n < 0, null out or an object that is not two-parameter; otherwise the
-// class's result (0, or 1 at a break). Compact copies registered with the
-// class layer take over their surfaces' evaluation there (defined in
-// nurbs/wrappers/compact_eval_redirect.cpp).
+// class's result (0, or 1 at a break). An installed evaluation hook is asked
+// first (see nu_eval2_hook_set).
 int nu_eval2_n(double u, double v, nu_ob* ob, int quadrant, int n, double** out);
+// The evaluation hook of nu_eval2_n, through which a layer above core takes
+// over the evaluation of some surfaces (the wrappers install one while
+// compact copies of surfaces are registered). Called after nu_eval2_n's
+// argument checks, with the quadrant in 1..4: returns true when it evaluated
+// ob into out, with nu_eval2_n's result in *status; false leaves ob to its
+// class. Null, the default, leaves every object to its class.
+using nu_eval2_hook_fn = bool (*)(double u, double v, nu_ob* ob, int quadrant, int n, double** out,
+                                  int* status);
+// Installs fn (null removes the hook); returns the hook it replaces.
+nu_eval2_hook_fn nu_eval2_hook_set(nu_eval2_hook_fn fn);
 int nu_eval2_0(double u, double v, nu_ob* ob, double* P);
 int nu_eval2_1(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv);
 int nu_eval2_2(double u, double v, nu_ob* ob, double* P, double* Pu, double* Pv, double* Puu,

@@ -10,6 +10,33 @@ namespace {
 
 nu_eval2_compact_surfaces registration;
 
+// nu_eval2_n's hook while a surface is registered: the registered surfaces
+// evaluated on their compact copies.
+bool evaluateRegistered(double u, double v, nu_ob* ob, int quadrant, int n, double** out, int* status)
+{
+  const auto* surface = reinterpret_cast<const nu_surface*>(ob);
+  for (int k = 0; k < 2; ++k) {
+    const nu_surface* s = k ? registration.surfaceB : registration.surfaceA;
+    const nuCompactSurface* c = k ? registration.compactB : registration.compactA;
+    nuCompactSurfaceEval* e = k ? registration.evaluatorB : registration.evaluatorA;
+    // A compact copy that could not hold its surface leaves it to the kernel.
+    if (!s || s != surface || !c || !e || c->isEmpty()) continue;
+    bool rightU = true, rightV = true;
+    quadrantSides(quadrant, rightU, rightV);
+    c->eval_n(*e, u, v, rightU, rightV, out, n);
+    *status = 0;
+    return true;
+  }
+  return false;
+}
+
+// The hook installed exactly while the registration holds a surface.
+void armHook()
+{
+  const bool armed = registration.surfaceA || registration.surfaceB;
+  nu_eval2_hook_set(armed ? evaluateRegistered : nullptr);
+}
+
 }  // namespace
 
 void quadrantSides(int quadrant, bool& rightU, bool& rightV)
@@ -23,6 +50,7 @@ void nu_eval2_compact_srf_reset()
   returnSurfaceEvalCtx(registration.evaluatorA);
   returnSurfaceEvalCtx(registration.evaluatorB);
   registration = nu_eval2_compact_surfaces{};
+  armHook();
 }
 
 void nu_eval2_compact_srf_set(const nu_surface* s, const nuCompactSurface* c)
@@ -44,6 +72,7 @@ void nu_eval2_compact_srf_set(const nu_surface* s1, const nuCompactSurface* c1, 
     registration.compactB = c2;
     registration.evaluatorB = getSurfaceEvalCtx(s2);
   }
+  armHook();
 }
 
 void nu_eval2_compact_srf_set(nu_eval2_compact_surfaces& saved)
@@ -52,34 +81,17 @@ void nu_eval2_compact_srf_set(nu_eval2_compact_surfaces& saved)
   registration = saved;
   // The registration owns the evaluators now.
   saved.evaluatorA = saved.evaluatorB = nullptr;
+  armHook();
 }
 
 nu_eval2_compact_surfaces nu_eval2_compact_srf_get(bool detach)
 {
   const nu_eval2_compact_surfaces copy = registration;
-  if (detach) registration = nu_eval2_compact_surfaces{};
+  if (detach) {
+    registration = nu_eval2_compact_surfaces{};
+    armHook();
+  }
   return copy;
 }
 
 }  // namespace zeNU
-
-int nu_eval2_n(double u, double v, nu_ob* ob, int quadrant, int n, double** out)
-{
-  if (n < 0 || !out || !ob || !nu_child(ob->id, NU_POB2_ID)) return -1;
-  if (quadrant < 1 || quadrant > 4) quadrant = 1;
-  using zeNU::registration;
-  const auto* surface = reinterpret_cast<const nu_surface*>(ob);
-  for (int k = 0; k < 2; ++k) {
-    const nu_surface* s = k ? registration.surfaceB : registration.surfaceA;
-    const zeNU::nuCompactSurface* c = k ? registration.compactB : registration.compactA;
-    zeNU::nuCompactSurfaceEval* e = k ? registration.evaluatorB : registration.evaluatorA;
-    // A compact copy that could not hold its surface leaves it to the kernel.
-    if (!s || s != surface || !c || !e || c->isEmpty()) continue;
-    bool rightU = true, rightV = true;
-    zeNU::quadrantSides(quadrant, rightU, rightV);
-    c->eval_n(*e, u, v, rightU, rightV, out, n);
-    return 0;
-  }
-  const nu_class_record* record = nu_get_class_record(ob->id);
-  return record && record->eval2 ? record->eval2(u, v, ob, quadrant, n, out) : -1;
-}

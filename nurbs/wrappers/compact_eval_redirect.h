@@ -1,10 +1,9 @@
 #pragma once
-// The kernel's two-parameter evaluation entry nu_eval2_n (declared with the
-// parametric protocols in core/parametric.h) lives here, in the class
-// layer, because it can redirect the evaluation of up to two kernel
-// surfaces to compact copies of them: while a surface is registered, every
-// nu_eval2_n of it evaluates its compact copy on the registration's own
-// evaluator instead of walking the node grid.
+// Evaluation of up to two kernel surfaces redirected to compact copies of
+// them: while a surface is registered, core's nu_eval2_n (through the
+// evaluation hook this file installs, core/parametric.h) evaluates its
+// compact copy on the registration's own evaluator instead of walking the
+// node grid. The hook is installed exactly while a surface is registered.
 //
 // One process-wide registration exists, without a lock: it serves one
 // thread's work at a time. It owns its evaluators (taken from the surface

@@ -37,6 +37,42 @@ protected:
   }
 };
 
+// A layer above core takes over some objects' evaluation through the hook:
+// the hook answers for the objects it takes, the class for the rest, and
+// after removal the class for all.
+const nu_ob* hookedObject = nullptr;
+bool evalHooked(double, double, nu_ob* ob, int quadrant, int n, double** out, int* status)
+{
+  if (ob != hookedObject) return false;
+  lastQuadrant = -quadrant;
+  for (int k = 0; k < (n + 1) * (n + 2) / 2; ++k)
+    if (out[k])
+      for (int x = 0; x < 3; ++x) out[k][x] = 7.0;
+  *status = 1;
+  return true;
+}
+
+TEST_F(ParametricTest, EvaluationHookAnswersForTheObjectsItTakes)
+{
+  nu_ob taken{NU_TRIBEZIER_ID};
+  nu_ob left{NU_TRIBEZIER_ID};
+  nu_ob spline{NU_SPLINE_ID};
+  double p[3], pu[3], pv[3];
+  double* out[3] = {p, pu, pv};
+  hookedObject = &taken;
+  ASSERT_EQ(nu_eval2_hook_set(evalHooked), nullptr);
+  EXPECT_EQ(nu_eval2_n(0.5, 0.25, &taken, 0, 1, out), 1);  // the hook's status
+  EXPECT_EQ(lastQuadrant, -1);                              // quadrant checked first
+  EXPECT_EQ(pu[1], 7.0);
+  EXPECT_EQ(nu_eval2_n(0.5, 0.25, &left, 3, 1, out), 0);
+  EXPECT_EQ(lastQuadrant, 3);
+  EXPECT_EQ(p[2], 0.125);
+  EXPECT_EQ(nu_eval2_n(0.5, 0.25, &spline, 1, 1, out), -1);  // guards before the hook
+  EXPECT_EQ(nu_eval2_hook_set(nullptr), evalHooked);
+  EXPECT_EQ(nu_eval2_n(0.5, 0.25, &taken, 2, 1, out), 0);
+  EXPECT_EQ(lastQuadrant, 2);
+}
+
 TEST_F(ParametricTest, TwoParameterEvaluationGuardsAndQuadrants)
 {
   nu_ob patch{NU_TRIBEZIER_ID};
