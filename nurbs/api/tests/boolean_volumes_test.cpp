@@ -93,6 +93,20 @@ const std::vector<Pair>& pairs()
       {"box and a turned ball at its corner", [] { return box({0, 0, 0}, {1, 1, 1}); },
        [] { return turnedSphereSolid({1, 1, 1}, 0.5, {0.3, 0.5, 0.8}, {1, -0.2, 0.1}); }, 1, ball / 8, ball / 64,
        1e-4},
+      // The seam meridian lying in a box face: in the face y = 1 with the
+      // axis (0.6, 0, 0.8), in z = 1 with the axis (1, 1, 0); with the axis
+      // along a box edge a pole lies on that edge as well.
+      {"box and a ball at its corner, turned, its seam in a box face", [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return turnedSphereSolid({1, 1, 1}, 0.5, {0.6, 0, 0.8}, {0, 1, 0}); }, 1, ball / 8, ball / 64, 1e-4},
+      {"box and a ball at its corner, turned level, its seam in a box face", [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return turnedSphereSolid({1, 1, 1}, 0.5, {1, 1, 0}, {2, 0.5, 1}); }, 1, ball / 8, ball / 64, 1e-4},
+      {"box and a ball at its corner, a pole on a box edge, its seam in a box face",
+       [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return turnedSphereSolid({1, 1, 1}, 0.5, {0, 0, 1}, {1, 0, 1}); }, 1, ball / 8, ball / 64, 1e-4},
+      {"box and a ball at another corner, its seam in a box face", [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return sphereSolid({0, 1, 0}, 0.5); }, 1, ball / 8, ball / 64, 1e-4},
+      {"box and a ball at a third corner, its seam in a box face", [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return sphereSolid({1, 0, 0}, 0.5); }, 1, ball / 8, ball / 64, 1e-4},
       {"cylinders crossing (Steinmetz)", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
        [] { return cylinderSolid({-2, 0, 0}, {2, 0, 0}, 1); }, 4 * M_PI, 4 * M_PI, crossedCylinders(1, 1, 0), 1e-4},
       {"cylinders of radii 1 and 0.5, offset", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
