@@ -30,7 +30,8 @@ inline nu_ob* sphereSolid(Point c, double r)
 }
 
 // The sphere about c turned to the given axis, its seam meridian in the
-// plane of the axis and ref.
+// plane of the axis and the point ref. Null when ref lies on the axis
+// line (no such plane): a Boolean then answers -2.
 inline nu_ob* turnedSphereSolid(Point c, double r, Point axis, Point ref)
 {
   int status = 0;

@@ -1,7 +1,9 @@
 // Booleans of curved solids timed beside Open CASCADE's, with the volumes
 // of both against the closed forms: balls 1 apart, two crossing cylinders
 // of radius 1 (the Steinmetz solid, 16/3), a cylinder with a ball of
-// radius 0.7 on its end, a torus (radii 3, 1) and the slab above z = 0.3.
+// radius 0.7 on its end, a torus (radii 3, 1) and the slab above z = 0.3,
+// balls at a box corner with their seams in a box face, balls on and
+// across a cylinder's seam.
 // Reported per run: the volume (counter "volume") and its difference from
 // the closed form ("error"). The kernel runs with object and fitting
 // tolerances of 1e-4.
@@ -55,6 +57,21 @@ const Case kCases[] = {
     {"torus less the slab", [] { return nurbs_test::torusSolid({0, 0, 0}, 3, 1); },
      [] { return O(nurbs_test::boxShell({-5, -5, 0.3}, {10, 0, 0}, {0, 10, 0}, {0, 0, 5})); }, 2,
      2 * kPi * kPi * 3 - torusAbove(3, 1, 0.3)},
+    // A ball of radius 0.5 at a box corner whose seam meridian lies in a
+    // box face (kernel and Open CASCADE alike), and the ball at another
+    // corner in the kernel's own orientation: 1/8 of the ball inside.
+    {"turned ball at a box corner, union", [] { return O(nurbs_test::boxShell({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1})); },
+     [] { return nurbs_test::turnedSphereSolid({1, 1, 1}, 0.5, {0.6, 0, 0.8}, {0, 1, 0}); }, 0,
+     1 + 7.0 / 8 * kPi / 6},
+    {"box less a ball at a corner", [] { return O(nurbs_test::boxShell({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1})); },
+     [] { return nurbs_test::sphereSolid({0, 1, 0}, 0.5); }, 2, 1 - kPi / 48},
+    // A ball of radius 1 0.9 from the axis of a cylinder of radius 1 and
+    // one on its side: the common volumes by quadrature (the volume test's
+    // ballInCylinder), 1.98060377 and 1.69287066.
+    {"cylinder and ball across its seam, intersection", [] { return nurbs_test::cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
+     [] { return nurbs_test::sphereSolid({0.9, 0, 0}, 1); }, 1, 1.98060377},
+    {"cylinder and ball opposite its seam, union", [] { return nurbs_test::cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
+     [] { return nurbs_test::sphereSolid({-1, 0, 0}, 1); }, 0, 4 * kPi + 4 * kPi / 3 - 1.69287066},
 };
 
 void report(benchmark::State& state, const Case& c, double volume)
@@ -102,10 +119,21 @@ TopoDS_Shape occtSolid(int k, bool first)
     case 2:
       return first ? BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -2), gp_Dir(0, 0, 1)), 1, 4).Shape()
                    : BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 2), 0.7).Shape();
-    default:
+    case 4:
+      return first ? BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 1, 1, 1).Shape()
+                   : BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(1, 1, 1), gp_Dir(0.6, 0, 0.8), gp_Dir(0.8, 0, -0.6)), 0.5).Shape();
+    case 5:
+      return first ? BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 1, 1, 1).Shape()
+                   : BRepPrimAPI_MakeSphere(gp_Pnt(0, 1, 0), 0.5).Shape();
+    case 6:
+    case 7:
+      return first ? BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -2), gp_Dir(0, 0, 1)), 1, 4).Shape()
+                   : BRepPrimAPI_MakeSphere(gp_Pnt(k == 6 ? 0.9 : -1, 0, 0), 1).Shape();
+    case 3:
       return first ? BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 3, 1).Shape()
                    : BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, 0.3), 10, 10, 5).Shape();
   }
+  return {};
 }
 
 void BM_OcctBoolean(benchmark::State& state)
@@ -132,7 +160,7 @@ void BM_OcctBoolean(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_KernelBoolean)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_KernelBoolean)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 #ifdef QUILLON_PEER_OCCT_BOOLEANS
-BENCHMARK(BM_OcctBoolean)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OcctBoolean)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif

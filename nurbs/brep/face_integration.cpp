@@ -593,9 +593,11 @@ double boundedArea(nu_face* face, double tol)
 // cover exactly the region the boundaries enclose: their area in (u, v)
 // is checked against the boundaries' own, and a tessellation that lost
 // or doubled a piece misses the tolerance (1) whatever the error
-// estimates say, since no estimate sees a region that is not integrated.
-int faceByTessellation(const Task& t, nu_face* face, const Values& abstol, int sign, Sums& sums)
+// estimates say, since no estimate sees a region that is not integrated;
+// *uncovered tells that case from the others.
+int faceByTessellation(const Task& t, nu_face* face, const Values& abstol, int sign, Sums& sums, bool* uncovered)
 {
+  *uncovered = false;
   nu_surface* srf = face->srf;
   double d[4];
   if (nu_domain(O(srf), d) != 0) return 1;
@@ -618,6 +620,7 @@ int faceByTessellation(const Task& t, nu_face* face, const Values& abstol, int s
   if (sign && face->flipnorm) own.negate();
   sums.add(own);
   if (status == 2) return 2;
+  *uncovered = !covered;
   // A fault the tessellation reports with a mesh (polygons left open or
   // not triangulated) does not matter to the integration as long as the
   // polygons cover the region: the fans close them.
@@ -640,7 +643,23 @@ int integrateFace(const Task& t, nu_face* face, const Values& abstol, int sign, 
   t.useKnotsOf(face->srf);
   const nu_surface* srf = face->srf;
   if ((srf->nu == 1 && srf->nv == 1) || boundedByRectangles(face)) return faceByRegions(t, face, abstol, sign, sums);
-  return faceByTessellation(t, face, abstol, sign, sums);
+  Sums tessellated(t.m);
+  bool uncovered = false;
+  const int r = faceByTessellation(t, face, abstol, sign, tessellated, &uncovered);
+  if (uncovered) {
+    // The tessellation lost or doubled a piece (its cuts along the iso
+    // lines can fail on a loop that runs round a pole from seam to seam,
+    // touching knot lines at its turns): the fans over the loops, cut at
+    // the knot lines, integrate the region whatever the tessellation.
+    Sums fans(t.m);
+    const int f = faceByRegions(t, face, abstol, sign, fans);
+    if (f != 1) {
+      sums.add(fans);
+      return f;
+    }
+  }
+  sums.add(tessellated);
+  return r;
 }
 
 // Runs one entry point: the sums go to out and err.

@@ -12,7 +12,10 @@
 // rectangles is cut into polygons by the built-in tessellation first;
 // rectangular polygons go by span walks, the others by fans from the
 // middle of their box (along the tedge's pedge on the face boundary,
-// straight inside).
+// straight inside). Polygons that do not cover the region the loops
+// enclose (the tessellation lost or doubled a piece) are set aside for the
+// fans over the loops, cut at the knot lines, as for one patch; their
+// verdict is the face's unless they miss the tolerance too.
 //
 // The caller's integrand gets (u, v) and its data. Before anything is
 // integrated the face's surface is stored in *slot; an integrand that

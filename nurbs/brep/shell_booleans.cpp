@@ -4,6 +4,7 @@
 #include "nurbs/brep/face_orientation.h"
 #include "nurbs/brep/new_tedge_segments.h"
 #include "nurbs/brep/pole_loops.h"
+#include "nurbs/brep/seam_clearance.h"
 #include "nurbs/brep/segment_combining.h"
 #include "nurbs/brep/tedge_face_data.h"
 #include "nurbs/brep/tedge_face_lookup.h"
@@ -18,6 +19,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/tedge_face_records.h"
 #include "nurbs/project/tedge_segment_routing.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -94,6 +97,11 @@ nu_shell* unite(nu_shell* A, nu_shell* B, int flag, double tol, int* status)
   Work w;
   Stages s{status};
   nu_shell* result = nullptr;
+  // A seam running along the other shell leaves the intersection on the
+  // face's own boundary: the seam is moved to another knot line first.
+  const double seamTol = std::max(tol, NU_tol_dist10);
+  nu_sh_clear_seam(A, B, seamTol);
+  nu_sh_clear_seam(B, A, seamTol);
   nu_x_te_faces_eps(O(A), O(B), 0, 0, w.HA, status);
   if (s.step(1)) nu_x_te_faces_eps(O(B), O(A), 0, 0, w.HB, status);
   if (s.step(1)) {

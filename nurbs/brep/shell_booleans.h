@@ -25,7 +25,10 @@ struct nu_shell;
 // success their faces, trimmed in place, make up the result (A's first)
 // and both are left without faces. flag non-zero gives every face that
 // the trimming cuts a surface restricted to its new boundaries; tol is the
-// tolerance of the face/face intersection curves. Null with *status
+// tolerance of the face/face intersection curves. First an operand made
+// of one face closed on itself whose seam runs within tol (at least
+// NU_tol_dist10) along the other gets its seam moved to another knot line
+// (nu_sh_clear_seam: the same point set, kept whatever follows). Null with *status
 // untouched for a null operand; null with status 0 when there is nothing
 // to combine (boxes farther apart than 2 NU_tol_dist: no tick run; or no
 // intersection curve: the caller decides containment). A failure of stage

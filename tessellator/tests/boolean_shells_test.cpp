@@ -66,6 +66,12 @@ TEST_F(BooleanShellsTest, ResultsOfCurvedSolidsMeshWatertight)
        Nu_bool_union, 1 + 7 * ball / 64},
       {"box less a ball at its corner", box, [] { return nurbs_test::sphereSolid({1, 1, 1}, 0.5); },
        Nu_bool_difference, 1 - ball / 64},
+      // The ball's seam meridian in a box face: moved off it by the Boolean.
+      {"box and a turned ball at its corner, its seam in a box face, union", box,
+       [] { return nurbs_test::turnedSphereSolid({1, 1, 1}, 0.5, {0.6, 0, 0.8}, {0, 1, 0}); }, Nu_bool_union,
+       1 + 7 * ball / 64},
+      {"box less a ball at another corner, its seam in a box face", box,
+       [] { return nurbs_test::sphereSolid({0, 1, 0}, 0.5); }, Nu_bool_difference, 1 - ball / 64},
       {"balls 1 apart, union", [] { return nurbs_test::sphereSolid({0, 0, 0}, 1); },
        [] { return nurbs_test::sphereSolid({1, 0, 0}, 1); }, Nu_bool_union, 2 * ball - lens},
       {"balls 1 apart, intersection", [] { return nurbs_test::sphereSolid({0, 0, 0}, 1); },

@@ -62,6 +62,39 @@ double ballOnCylinder()
                            0, M_PI / 6);
 }
 
+// The integral of f over [a, b] by adaptive Simpson to eps (the kinks and
+// square-root ends of the integrands below need the adaptivity).
+double adaptiveSimpson(const std::function<double(double)>& f, double a, double b, double eps)
+{
+  std::function<double(double, double, double, double, double, double, double, int)> step =
+      [&](double a, double b, double fa, double fm, double fb, double whole, double eps, int depth) {
+        const double m = (a + b) / 2, lm = (a + m) / 2, rm = (m + b) / 2, flm = f(lm), frm = f(rm);
+        const double left = (m - a) / 6 * (fa + 4 * flm + fm), right = (b - m) / 6 * (fm + 4 * frm + fb);
+        if (depth <= 0 || std::fabs(left + right - whole) <= 15 * eps) return left + right + (left + right - whole) / 15;
+        return step(a, m, fa, flm, fm, left, eps / 2, depth - 1) + step(m, b, fm, frm, fb, right, eps / 2, depth - 1);
+      };
+  const double fa = f(a), fb = f(b), fm = f((a + b) / 2);
+  return step(a, b, fa, fm, fb, (b - a) / 6 * (fa + 4 * fm + fb), eps, 50);
+}
+
+// The volume a ball of radius R whose centre lies d from the axis of a
+// cylinder of radius a shares with it (the cylinder's ends beyond the
+// ball), in cylindrical coordinates about the vertical line through the
+// ball's centre: each ray from that line at the angle p runs inside the
+// cylinder over [r1, r2], where the ball's chords of length
+// 2 sqrt(R^2 - r^2) give the radial integral 2/3 (R^2 - r^2)^(3/2) in
+// closed form; the angle is integrated numerically to 1e-12.
+double ballInCylinder(double d, double R, double a)
+{
+  auto chords = [R](double r) { return 2.0 / 3 * std::pow(R * R - std::min(r, R) * std::min(r, R), 1.5); };
+  return adaptiveSimpson([&](double p) {
+    const double disc = a * a - d * d * std::sin(p) * std::sin(p);
+    if (disc <= 0) return 0.0;
+    const double r1 = std::max(0.0, -d * std::cos(p) - std::sqrt(disc)), r2 = std::max(0.0, -d * std::cos(p) + std::sqrt(disc));
+    return chords(r1) - chords(r2);
+  }, 0, 2 * M_PI, 1e-12);
+}
+
 struct Pair {
   std::string what;
   std::function<nu_ob*()> A, B;
@@ -93,6 +126,24 @@ const std::vector<Pair>& pairs()
       {"box and a turned ball at its corner", [] { return box({0, 0, 0}, {1, 1, 1}); },
        [] { return turnedSphereSolid({1, 1, 1}, 0.5, {0.3, 0.5, 0.8}, {1, -0.2, 0.1}); }, 1, ball / 8, ball / 64,
        1e-4},
+      // The seam meridian lying in a box face: in the face y = 1 with the
+      // axis (0.6, 0, 0.8), in z = 1 with the axis (1, 1, 0); with the axis
+      // along a box edge a pole lies on that edge as well.
+      {"box and a ball at its corner, turned, its seam in a box face", [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return turnedSphereSolid({1, 1, 1}, 0.5, {0.6, 0, 0.8}, {0, 1, 0}); }, 1, ball / 8, ball / 64, 1e-4},
+      {"box and a ball at its corner, turned level, its seam in a box face", [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return turnedSphereSolid({1, 1, 1}, 0.5, {1, 1, 0}, {2, 0.5, 1}); }, 1, ball / 8, ball / 64, 1e-4},
+      {"box and a ball at its corner, a pole on a box edge, its seam in a box face",
+       [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return turnedSphereSolid({1, 1, 1}, 0.5, {0, 0, 1}, {1, 0, 1}); }, 1, ball / 8, ball / 64, 1e-4},
+      {"box and a ball on the middle of an edge along it, its poles on the edge, its seam in a box face",
+       [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return turnedSphereSolid({1, 0.5, 1}, 0.3, {0, 1, 0}, {0.62, 0.5, 1}); }, 1, ball * 0.027,
+       ball * 0.027 / 4, 1e-4},
+      {"box and a ball at another corner, its seam in a box face", [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return sphereSolid({0, 1, 0}, 0.5); }, 1, ball / 8, ball / 64, 1e-4},
+      {"box and a ball at a third corner, its seam in a box face", [] { return box({0, 0, 0}, {1, 1, 1}); },
+       [] { return sphereSolid({1, 0, 0}, 0.5); }, 1, ball / 8, ball / 64, 1e-4},
       {"cylinders crossing (Steinmetz)", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
        [] { return cylinderSolid({-2, 0, 0}, {2, 0, 0}, 1); }, 4 * M_PI, 4 * M_PI, crossedCylinders(1, 1, 0), 1e-4},
       {"cylinders of radii 1 and 0.5, offset", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
@@ -104,12 +155,31 @@ const std::vector<Pair>& pairs()
        [] { return sphereSolid({0, 1, 0}, 1); }, 4 * M_PI, ball, ballOnCylinder(), 1e-4},
       {"cylinder and a ball on its seam line", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
        [] { return sphereSolid({1, 0, 0}, 1); }, 4 * M_PI, ball, ballOnCylinder(), 1e-4},
+      // The intersection runs round a pole of the ball from its seam to its
+      // seam: the ball's faces cannot be integrated through their
+      // tessellation, only by fans over their loops.
+      {"cylinder and a ball across its seam line", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
+       [] { return sphereSolid({0.9, 0, 0}, 1); }, 4 * M_PI, ball, ballInCylinder(0.9, 1, 1), 1e-4},
+      {"cylinder and a ball on its side opposite the seam", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
+       [] { return sphereSolid({-1, 0, 0}, 1); }, 4 * M_PI, ball, ballOnCylinder(), 1e-4},
+      // Both poles of the ball on the intersection, on the cylinder's seam.
+      {"cylinder and a ball on its seam line, its poles on the seam", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
+       [] { return turnedSphereSolid({1, 0, 0}, 1, {0, 0, 1}, {0, 1, 0}); }, 4 * M_PI, ball, ballOnCylinder(), 1e-4},
       {"frustum and a half-space box", [] { return frustumSolid({0, 0, 0}, {0, 0, 2}, 1, 0.5); },
        [] { return box({0, -3, -1}, {3, 6, 4}); }, frustum, 72, frustum / 2, 1e-4},
       {"torus and a slab", [] { return torusSolid({0, 0, 0}, 3, 1); }, [] { return box({-5, -5, 0.3}, {10, 10, 5}); },
        torus, 500, torusAbove(3, 1, 0.3), 1e-4},
   };
   return p;
+}
+
+// The two quadratures of the ball on the cylinder agree, and the general
+// one gives the ball whole inside a wide cylinder.
+TEST(BallInCylinderVolume, QuadraturesAgreeWithEachOtherAndTheBall)
+{
+  EXPECT_NEAR(ballInCylinder(1, 1, 1), ballOnCylinder(), 1e-9);
+  EXPECT_NEAR(ballInCylinder(0.5, 1, 2), ball, 1e-9);
+  EXPECT_NEAR(ballInCylinder(3, 1, 1), 0, 1e-12);
 }
 
 // Every tedge of the shell twinned within it, but for the edges collapsed
