@@ -77,6 +77,10 @@ TEST_F(BooleanShellsTest, ResultsOfCurvedSolidsMeshWatertight)
   };
   auto turnedUpright = [turn] { return nurbs_test::cylinderSolid(turn({0, 0, -2}), turn({0, 0, 2}), 1); };
   auto turnedAcross = [turn] { return nurbs_test::cylinderSolid(turn({-2, 0, 0}), turn({2, 0, 0}), 1); };
+  // The torus of radii 3 and 1 cut by boxes of planes across and through
+  // its axis: its part above z = 0.3, and the torus less its quarter above.
+  auto torus = [] { return nurbs_test::torusSolid({0, 0, 0}, 3, 1); };
+  const double h = 0.3, torusAbove = 2 * M_PI * 3 * (std::acos(h) - h * std::sqrt(1 - h * h));
   const std::vector<Case> cases = {
       {"box and a ball at its corner, union", box, [] { return nurbs_test::sphereSolid({1, 1, 1}, 0.5); },
        Nu_bool_union, 1 + 7 * ball / 64},
@@ -96,6 +100,12 @@ TEST_F(BooleanShellsTest, ResultsOfCurvedSolidsMeshWatertight)
       {"cylinders crossing turned, union", turnedUpright, turnedAcross, Nu_bool_union, 8 * M_PI - steinmetz},
       {"cylinders crossing turned, intersection", turnedUpright, turnedAcross, Nu_bool_intersection, steinmetz},
       {"cylinders crossing turned, difference", turnedUpright, turnedAcross, Nu_bool_difference, 4 * M_PI - steinmetz},
+      {"torus and a slab of planes, intersection", torus,
+       [] { return O(nurbs_test::planeBoxShell({-5, -5, 0.3}, {10, 0, 0}, {0, 10, 0}, {0, 0, 5})); },
+       Nu_bool_intersection, torusAbove},
+      {"torus less a box of planes over a quarter of it", torus,
+       [] { return O(nurbs_test::planeBoxShell({0, 0, 0.3}, {5, 0, 0}, {0, 5, 0}, {0, 0, 5})); },
+       Nu_bool_difference, 6 * M_PI * M_PI - torusAbove / 4},
       {"cylinder and a ball on its end, union", upright, [] { return nurbs_test::sphereSolid({0, 0, 2}, 0.7); },
        Nu_bool_union, 4 * M_PI + 2 * M_PI / 3 * 0.343},
       {"cylinder and a ball on its seam line, union", upright, [] { return nurbs_test::sphereSolid({1, 0, 0}, 1); },

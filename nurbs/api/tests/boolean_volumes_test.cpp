@@ -70,6 +70,17 @@ struct Pair {
   double tol;                       // on the volumes
 };
 
+// p turned about the axis (1, 2, 3) by 0.7 radians.
+Point turned(Point p)
+{
+  const double n = std::sqrt(14.0), a[3] = {1 / n, 2 / n, 3 / n}, c = std::cos(0.7), s = std::sin(0.7);
+  const double d = a[0] * p[0] + a[1] * p[1] + a[2] * p[2];
+  const double x[3] = {a[1] * p[2] - a[2] * p[1], a[2] * p[0] - a[0] * p[2], a[0] * p[1] - a[1] * p[0]};
+  Point q;
+  for (int k = 0; k < 3; ++k) q[k] = p[k] * c + x[k] * s + a[k] * d * (1 - c);
+  return q;
+}
+
 nu_ob* box(Point o, Point size)
 {
   return O(nurbs_test::boxShell(o, {size[0], 0, 0}, {0, size[1], 0}, {0, 0, size[2]}));
@@ -126,6 +137,10 @@ const std::vector<Pair>& pairs()
        1e-4},
       {"cylinders crossing (Steinmetz)", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
        [] { return cylinderSolid({-2, 0, 0}, {2, 0, 0}, 1); }, 4 * M_PI, 4 * M_PI, crossedCylinders(1, 1, 0), 1e-4},
+      {"cylinders crossing, turned about (1, 2, 3) by 0.7",
+       [] { return cylinderSolid(turned({0, 0, -2}), turned({0, 0, 2}), 1); },
+       [] { return cylinderSolid(turned({-2, 0, 0}), turned({2, 0, 0}), 1); }, 4 * M_PI, 4 * M_PI,
+       crossedCylinders(1, 1, 0), 1e-4},
       {"cylinders of radii 1 and 0.5, offset", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
        [] { return cylinderSolid({-2, 0.2, 0}, {2, 0.2, 0}, 0.5); }, 4 * M_PI, M_PI, crossedCylinders(1, 0.5, 0.2),
        1e-4},
