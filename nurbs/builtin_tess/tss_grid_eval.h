@@ -26,7 +26,8 @@ int nu_tss_grid_eval_bs_srf_v(int nu, const double* u, int nv, const double* v, 
 // Forward differences over the Bezier patches, with additions only after
 // one set-up per patch. Needs both lists to split every span evenly with at
 // least one interior value (and degrees up to 32); otherwise the result of
-// nu_tss_grid_eval_bs_srf. -1 when a patch cannot be converted.
+// nu_tss_grid_eval_bs_srf. -1 when a patch cannot be converted (a broken
+// grid); unlike the others, the patches before it are then written.
 int nu_tss_grid_eval_fdiff(int nu, const double* u, int nv, const double* v, nu_surface* srf,
                            double*** rows);
 // nu_tss_grid_eval_bs_srf of the surface of an evaluation context
