@@ -3,7 +3,7 @@
 // every pair (u_i, v_j) of two parameter lists in one call, written to
 // rows[i][j] (three doubles; coordinates beyond the surface's dimension
 // are 0). All are of kind nu_tss_grid_eval_fn and return 0, or -1 with
-// nothing written. The caller owns the lists and the rows. Bezier records
+// nothing written (the forward differences excepted, below). The caller owns the lists and the rows. Bezier records
 // come from the kernel's pools; no other state is kept between calls.
 
 #include "nurbs/builtin_tess/tss_setup.h"
