@@ -3,6 +3,7 @@
 #include "nurbs/api/high_level_frame.h"
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/hooks.h"
 #include "nurbs/core/object_list.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
@@ -195,6 +196,41 @@ TEST_F(IsoLineInterpolationTest, UpdateMakesTheSurfaceFollowTheSplinesAtTheirKno
     EXPECT_LT(moved.derivative, 1e-9) << c.what;
 
     EXPECT_EQ(NUI_DeleteModifier(mod), 0);
+    drop(list);
+    nurbs_test::drop(srf);
+  }
+}
+
+// The set-up's own steps fail with their codes: two iso-lines at one value
+// repeat each other's exact rows, so the system has no unique solution
+// (the solve, -19); the host's abort answer stops the set-up at the first
+// row it submits (-17). Nothing is handed back or left allocated (the test's allocator
+// checks), and the surface is unchanged.
+int abortAlways() { return 1; }
+
+TEST_F(IsoLineInterpolationTest, AFailingSetUpStepGivesItsCodeAndNoModifier)
+{
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    bool abort;
+    int code;
+  } cases[] = {
+      {"two iso-lines at one value", {1.5, 1.5}, false, -19},
+      {"the host aborts", {1.5, 2.5}, true, -17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SurfaceFixture before = bicubic();
+    nu_surface* srf = nurbs_test::buildSurface(before);
+    nu_list* list = listOf({target({}, 1.0), target({}, -0.5)});
+    std::vector<double> values = c.values;
+    if (c.abort) nu_check_abort_func = abortAlways;
+    nu_mvls_mod* mod = reinterpret_cast<nu_mvls_mod*>(&values);
+    EXPECT_EQ(NUI_InitSurfaceToInterpolateIsoLines(srf, list, values.data(), 2, 1, &mod), c.code);
+    nu_check_abort_func = nullptr;
+    EXPECT_EQ(mod, nullptr);
+    EXPECT_EQ(nurbs_test::readBack(srf).points, before.points);
     drop(list);
     nurbs_test::drop(srf);
   }
