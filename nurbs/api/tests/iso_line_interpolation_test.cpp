@@ -236,6 +236,33 @@ TEST_F(IsoLineInterpolationTest, AFailingSetUpStepGivesItsCodeAndNoModifier)
   }
 }
 
+// One spline listed twice stands for two iso-lines, each at its own
+// value: after Update the surface follows it at v = 1 and at v = 3 (the
+// reference evaluators' gaps at its knots), and after the spline moves,
+// at both again.
+TEST_F(IsoLineInterpolationTest, ASplineListedTwiceGetsEachOfItsValues)
+{
+  nu_surface* srf = nurbs_test::buildSurface(bicubic());
+  nu_spline* bs = target({2}, 0.75);
+  auto* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
+  nu_add_link(list, reinterpret_cast<nu_ob*>(bs), 1);
+  nu_add_link(list, reinterpret_cast<nu_ob*>(bs), 0);
+  std::vector<double> values = {1, 3};
+  nu_mvls_mod* mod = nullptr;
+  ASSERT_EQ(NUI_InitSurfaceToInterpolateIsoLines(srf, list, values.data(), 2, 1, &mod), 0);
+  ASSERT_EQ(NUI_UpdateSurfaceToInterpolateIsoLines(mod, list), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    const Gaps g = gapsAtKnots(srf, list, values, 1);
+    EXPECT_LT(g.point, 1e-9) << pass;
+    EXPECT_LT(g.derivative, 1e-9) << pass;
+    bs->node0->next->Pw[2] -= 0.5;
+    ASSERT_EQ(NUI_UpdateSurfaceToInterpolateIsoLines(mod, list), 0);
+  }
+  EXPECT_EQ(NUI_DeleteModifier(mod), 0);
+  drop(list);
+  nurbs_test::drop(srf);
+}
+
 // The iso-lines of another surface with the same boundary rows: targets
 // every row can meet at once.
 std::vector<nu_spline*> isoLinesOfDeformed(const std::vector<double>& values)
