@@ -163,4 +163,45 @@ TEST_F(BooleanVolumesTest, VolumesOfCurvedSolidsMatchClosedForms)
   }
 }
 
+// A ball of radius 0.5 centred on the unit box's corner (1, 1, 1), turned
+// so that its poles lie on the axis and its seam meridian in the plane of
+// the axis and a point, at the default tolerances: the cases the README's
+// limits name as still failing keep their status (a row that starts to
+// pass must have its mark and the README's sentence removed), and the
+// others give the closed-form volumes (an eighth of the ball inside the
+// box, 1/64 of a ball shared).
+TEST_F(BooleanVolumesTest, BallsTurnedAtABoxCornerAsTheLimitsSay)
+{
+  struct Row {
+    const char* what;
+    Point axis, seamPoint;
+    int status[3];  // union, intersection, difference
+  } const rows[] = {
+      {"axis (0.6, 0, 0.8), seam towards (0, 1, 0)", {0.6, 0, 0.8}, {0, 1, 0}, {-6, 0, 0}},
+      {"axis along the box edge x = y = 1, a pole on it", {0, 0, 1}, {1, -0.2, 0.1}, {0, -99, -99}},
+      {"axis (1, 1, 0)", {1, 1, 0}, {1, 0, 0}, {0, 0, 0}},
+      {"axis (1, 1, 0), seam towards (1, 0, 1)", {1, 1, 0}, {1, 0, 1}, {-6, 0, 0}},
+      {"axis (0.3, 0.5, 0.8)", {0.3, 0.5, 0.8}, {1, -0.2, 0.1}, {0, 0, 0}},
+  };
+  const BooleanFn fns[3] = {Nu_bool_union, Nu_bool_intersection, Nu_bool_difference};
+  const double volumes[3] = {1 + ball / 8 - ball / 64, ball / 64, 1 - ball / 64};
+  for (const Row& row : rows)
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(std::string(row.what) + ", operation " + std::to_string(k));
+      nu_ob* A = box({0, 0, 0}, {1, 1, 1});
+      nu_ob* B = nurbs_test::turnedSphereSolid({1, 1, 1}, 0.5, row.axis, row.seamPoint);
+      ASSERT_NE(B, nullptr);
+      nu_ob* result = nullptr;
+      EXPECT_EQ(fns[k](A, B, &result), row.status[k]);
+      if (row.status[k] == 0 && result) {
+        bool ok = false;
+        EXPECT_NEAR(nurbs_test::shellVolume(reinterpret_cast<nu_shell*>(result), &ok), volumes[k], 1e-4);
+        EXPECT_TRUE(ok);
+      }
+      nurbs_test::drop(result);
+      nurbs_test::drop(A);
+      nurbs_test::drop(B);
+    }
+}
+
 }  // namespace
