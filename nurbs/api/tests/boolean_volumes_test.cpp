@@ -177,10 +177,10 @@ TEST_F(BooleanVolumesTest, BallsTurnedAtABoxCornerAsTheLimitsSay)
     Point axis, seamPoint;
     int status[3];  // union, intersection, difference
   } const rows[] = {
-      {"axis (0.6, 0, 0.8), seam towards (0, 1, 0)", {0.6, 0, 0.8}, {0, 1, 0}, {-6, 0, 0}},
+      {"axis (0.6, 0, 0.8), seam through (0, 1, 0)", {0.6, 0, 0.8}, {0, 1, 0}, {-6, 0, 0}},
       {"axis along the box edge x = y = 1, a pole on it", {0, 0, 1}, {1, -0.2, 0.1}, {0, -99, -99}},
       {"axis (1, 1, 0)", {1, 1, 0}, {1, 0, 0}, {0, 0, 0}},
-      {"axis (1, 1, 0), seam towards (1, 0, 1)", {1, 1, 0}, {1, 0, 1}, {-6, 0, 0}},
+      {"axis (1, 1, 0), seam through (1, 0, 1)", {1, 1, 0}, {1, 0, 1}, {-6, 0, 0}},
       {"axis (0.3, 0.5, 0.8)", {0.3, 0.5, 0.8}, {1, -0.2, 0.1}, {0, 0, 0}},
   };
   const BooleanFn fns[3] = {Nu_bool_union, Nu_bool_intersection, Nu_bool_difference};
