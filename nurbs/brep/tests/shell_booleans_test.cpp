@@ -106,6 +106,12 @@ nu_shell* offsetCube() { return nurbs_test::shiftedBoxShell({0.5, 0.25, 0.25}); 
 nu_shell* turnedIntoLong() { return nurbs_test::boxShell({1, 1, -0.5}, {-1, 0.5, 0}, {-0.5, -1, 0}, {0, 0, 2}); }
 nu_shell* turnedIntoLevel() { return nurbs_test::boxShell({1, 1, 0}, {-1, 0.5, 0}, {-0.5, -1, 0}, {0, 0, 1}); }
 nu_shell* post() { return nurbs_test::boxShell({0.25, 0.25, 0.5}, {0.5, 0, 0}, {0, 0.5, 0}, {0, 0, 1}); }
+// A box on A's floor reaching through its side x = 1, [0.5, 1.5] x
+// [0.25, 0.75] x [0, 0.5]: its bottom lies in A's bottom plane (0.125
+// shared); and a box glued to A's side x = 1, [1, 2] x [0.25, 0.75] x
+// [0.25, 0.75] (nothing shared, the union one solid of 1.25).
+nu_shell* onTheFloor() { return nurbs_test::boxShell({0.5, 0.25, 0}, {1, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}); }
+nu_shell* gluedToTheSide() { return nurbs_test::boxShell({1, 0.25, 0.25}, {1, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}); }
 
 TEST_F(ShellBooleansTest, VolumesOfCombinedCubes)
 {
@@ -128,6 +134,10 @@ TEST_F(ShellBooleansTest, VolumesOfCombinedCubes)
       {"union with the level box turned into A along an edge", turnedIntoLevel, unionOp, 1.5625},
       {"intersection with the level box turned into A", turnedIntoLevel, intersectOp, 0.6875},
       {"difference with the level box turned into A", turnedIntoLevel, differenceOp, 0.3125},
+      {"union with a box on A's floor", onTheFloor, unionOp, 1.125},
+      {"intersection with a box on A's floor", onTheFloor, intersectOp, 0.125},
+      {"difference with a box on A's floor", onTheFloor, differenceOp, 0.875},
+      {"union with a box glued to A's side", gluedToTheSide, unionOp, 1.25},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
