@@ -151,6 +151,22 @@ TEST_F(SmoothFaceFromBoundary, DensityZeroReusesTheLastSampleCount)
   dropList(loop);
 }
 
+// A side bent 0.2 out of the patch at a corner in its middle: the surface
+// fitted in one pass at density 4 cannot be trimmed to the loop (6); no
+// face, nothing left allocated (the test's allocator checks).
+TEST_F(SmoothFaceFromBoundary, ASurfaceTheLoopCannotTrimGivesSixAndNoFace)
+{
+  nu_list* loop = listOf({O(line(A, B)), O(polylineCurve({B, {1.2, 0.5, 0.25}, C}, 3, false)), O(line(C, D)),
+                          O(line(D, A))},
+                         true);
+  const int once[3] = {4, 0, 4};
+  double dist = 1e-4, nrm = 0.1;
+  nu_face* f = nullptr;
+  EXPECT_EQ(smooth_face_from_bndry(O(loop), once, &f, &dist, &nrm), 6);
+  EXPECT_EQ(f, nullptr);
+  dropList(loop);
+}
+
 TEST_F(SmoothFaceFromBoundary, LoopsThatDoNotCloseAndBadArguments)
 {
   const int params[3] = {2, 1, 2};
