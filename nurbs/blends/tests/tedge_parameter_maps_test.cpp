@@ -90,8 +90,8 @@ TEST_F(TedgeParameterMapsTest, MissingEdgeOrTwin)
 // 0.5, on the U's far arm, whose nearest point (2, 2) lies 2 away: the
 // local answer is replaced by the global one, 0.05 (on the first arm);
 // the points (4, 1) at t = 1.5 and (2, 2) at t = 2.5 come out at 0.15 and
-// 0.2 + 2.8 / 2 = 1.6 (the last without the global search failing the
-// test: with it switched off the first row fails).
+// 0.2 + 2.8 / 2 = 1.6. With the global search switched off the first row
+// fails.
 TEST_F(TedgeParameterMapsTest, AFarLocalAnswerIsReplacedByTheGlobalOne)
 {
   nu_face* face = faceWithHole();
