@@ -39,6 +39,7 @@ struct FaceWork {
   nu_tel* starts = nullptr;      // first new tedge of every spliced chain
   nu_bndn* root = nullptr;
   bool reused = false;           // the first boundary now runs along a new chain
+  std::vector<nu_boundary*> loops;  // inner loops of new tedges only, held by the tree alone
 };
 
 void freeTree(nu_bndn* n)
@@ -61,9 +62,12 @@ void dropNodes(nu_tel** list)
 
 // Frees what a face holds when its trimming fails. Cut-off runs left no
 // boundary to own them, so they go with their tedges unless one of them
-// runs into a new chain or a broken link (their tedges are then left).
+// runs into a new chain or a broken link (their tedges are then left); the
+// loops of new tedges placed in the tree go with their tedges.
 void dropFaceWork(FaceWork& w)
 {
+  for (nu_boundary* b : w.loops) nu_db_bnd(&b);
+  w.loops.clear();
   int res = 0;
   if (nu_check_delete_start(&w.cut, &w.starts, &res) == 0) nu_tedl_del(&w.cut);
   else dropNodes(&w.cut);
@@ -231,11 +235,10 @@ bool spliceInnerLoop(FaceWork& w, nu_tesegl* seg, int* status)
     return fail(1, status);
   }
   bool inserted = false;
-  if (!addLoop(w, b, status, &inserted)) {
-    if (!inserted) nu_db_bnd(&b);
-    return fail(inserted ? 3 : 8, status);
-  }
-  return true;
+  const bool added = addLoop(w, b, status, &inserted);
+  if (inserted) w.loops.push_back(b);
+  else nu_db_bnd(&b);
+  return added || fail(inserted ? 3 : 8, status);
 }
 
 // ---- one face -------------------------------------------------------------------

@@ -26,7 +26,8 @@ struct nu_shell;
 // 6 the remaining old boundaries could not be placed, 7 the face rebuild
 // failed, 8 an inner loop could not be classified, 9 a cut-off chain runs
 // into a new chain or a chain link is broken. The pass stops at the first
-// failure after freeing its working lists (the shell is then partly
+// failure after freeing its working lists and the inner loops of new tedges
+// it had placed for the failing face (the shell is then partly
 // trimmed). The records are not freed here. Cost: per face linear in its
 // tedges plus the classification and nesting of its loops; the deletion
 // of discarded faces is quadratic in the shell's faces.

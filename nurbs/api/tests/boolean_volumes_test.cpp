@@ -289,4 +289,44 @@ TEST_F(BooleanVolumesTest, VolumesOfCurvedSolidsMatchClosedForms)
 // At the default tolerances too: the circles are not fitted.
 TEST_F(BooleanVolumesTest, TorusCutAcrossOrThroughItsAxisIsExactAtDefaultTolerances) { expectVolumes(torusCuts()); }
 
+// A ball of radius 0.5 centred on the unit box's corner (1, 1, 1), turned
+// so that its poles lie on the axis and its seam meridian in the plane of
+// the axis and a point, at the default tolerances: every turn and seam
+// plane gives the closed-form volumes (an eighth of the ball inside the
+// box, 1/64 of a ball shared), also where the seam meridian lies in a box
+// face or a pole on a box edge.
+TEST_F(BooleanVolumesTest, BallsTurnedAtABoxCornerForEverySeamPlane)
+{
+  struct Row {
+    const char* what;
+    Point axis, seamPoint;
+    int status[3];  // union, intersection, difference
+  } const rows[] = {
+      {"axis (0.6, 0, 0.8), seam through (0, 1, 0)", {0.6, 0, 0.8}, {0, 1, 0}, {0, 0, 0}},
+      {"axis along the box edge x = y = 1, a pole on it", {0, 0, 1}, {1, -0.2, 0.1}, {0, 0, 0}},
+      {"axis (1, 1, 0)", {1, 1, 0}, {1, 0, 0}, {0, 0, 0}},
+      {"axis (1, 1, 0), seam through (1, 0, 1)", {1, 1, 0}, {1, 0, 1}, {0, 0, 0}},
+      {"axis (0.3, 0.5, 0.8)", {0.3, 0.5, 0.8}, {1, -0.2, 0.1}, {0, 0, 0}},
+  };
+  const BooleanFn fns[3] = {Nu_bool_union, Nu_bool_intersection, Nu_bool_difference};
+  const double volumes[3] = {1 + ball / 8 - ball / 64, ball / 64, 1 - ball / 64};
+  for (const Row& row : rows)
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(std::string(row.what) + ", operation " + std::to_string(k));
+      nu_ob* A = box({0, 0, 0}, {1, 1, 1});
+      nu_ob* B = nurbs_test::turnedSphereSolid({1, 1, 1}, 0.5, row.axis, row.seamPoint);
+      ASSERT_NE(B, nullptr);
+      nu_ob* result = nullptr;
+      EXPECT_EQ(fns[k](A, B, &result), row.status[k]);
+      if (row.status[k] == 0 && result) {
+        bool ok = false;
+        EXPECT_NEAR(nurbs_test::shellVolume(reinterpret_cast<nu_shell*>(result), &ok), volumes[k], 1e-4);
+        EXPECT_TRUE(ok);
+      }
+      nurbs_test::drop(result);
+      nurbs_test::drop(A);
+      nurbs_test::drop(B);
+    }
+}
+
 }  // namespace

@@ -187,6 +187,27 @@ TEST_F(BooleanTrimmingTest, ASegmentLeavingTheBoundaryMustReturnToIt)
   s.drop();
 }
 
+// A face's trimming that fails part-way: a hole already stands in the
+// face's tree of boundaries when the next segment turns out not to return
+// to the boundary. The failure frees the hole with its tedges (the
+// counting allocator sees nothing left) and leaves the face's own
+// boundary as it was.
+TEST_F(BooleanTrimmingTest, AFailureAfterAHoleWasPlacedFreesTheHole)
+{
+  PolygonScene s(kPolygon);
+  s.segment({{1, 1, 1}, {2, 1, 3}, {3, 3, 1}, {1, 1, 1}});
+  nu_tesegl* g = s.segment({s.corner(1), s.corner(4)});
+  g->last->te_end = nullptr;
+  int status = 0;
+  nu_sh_trim_t(&s.rec, 0, &status);
+  EXPECT_EQ(status, 6125);
+  ASSERT_FALSE(nurbs_test::errors().empty());
+  EXPECT_EQ(nurbs_test::errors().back().routine, 6125);
+  EXPECT_EQ(nurbs_test::errors().back().subcode, 2);
+  EXPECT_EQ(loopsOf(s.face), (std::vector<Loop>{kPolygon}));
+  s.drop();
+}
+
 // A trimming that fails on a second face after splicing the first: the
 // records of the spliced segment no longer hold its tedges, so freeing all
 // records with their tedges frees only the unspliced one, and the shell
