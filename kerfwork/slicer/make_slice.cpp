@@ -38,7 +38,7 @@ std::vector<segment_t> flat_cuts(const std::vector<segment3_t>& cut, const vec_t
 // and the loops are joined regardless of direction, each running the way
 // most of its length runs. A section that does not close up fails as the
 // latter fails.
-polys_t section_loops(const std::vector<segment_t>& flat)
+polys_t joined_cuts(const std::vector<segment_t>& flat)
 {
   try {
     return lines_to_polygons_parity(flat);
@@ -100,15 +100,24 @@ void orient_as_material(polys_t& loops)
 
 }  // namespace
 
-bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
-                   const vec_t<3>& x_axis, const vec_t<3>& y_axis, polys_t& region)
+polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
+                      const vec_t<3>& x_axis, const vec_t<3>& y_axis)
 {
   std::vector<segment3_t> cut;
   tree.intersect_plane(point, normal, cut, true);
   if (cut.empty())
-    return false;
-  polys_t loops = section_loops(flat_cuts(cut, normal, x_axis, y_axis));
+    return {};
+  polys_t loops = joined_cuts(flat_cuts(cut, normal, x_axis, y_axis));
   orient_as_material(loops);
+  return loops;
+}
+
+bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
+                   const vec_t<3>& x_axis, const vec_t<3>& y_axis, polys_t& region)
+{
+  const polys_t loops = section_loops(tree, point, normal, x_axis, y_axis);
+  if (loops.empty())
+    return false;
   region = polygon_union(loops);
   return true;
 }

@@ -42,6 +42,12 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
                    const vec_t<3>& x_axis, const vec_t<3>& y_axis, polys_t& region);
 
+// The loops of cross_section before their union, oriented as it orients
+// them (material on their left); empty when the plane meets no triangle.
+// Throws as cross_section.
+polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
+                      const vec_t<3>& x_axis, const vec_t<3>& y_axis);
+
 // One slice from a 2-D region: one part per outer boundary with its holes
 // (polygons_to_parts with `gap_spacing`, `gap_size`, `min_point_spacing`),
 // named after the slice. Throws data_error when a key is missing or the frame
