@@ -10,11 +10,11 @@
 // is the engine's line offset, which drops nearly parallel lines and returns
 // about half the points: it is listed for its own time, not for a ratio.
 //
-// kerfwork_section_parity and clipper_section_parity take the loops the
-// slicer cuts from the torus of bench_meshes.h (smooth and rough) of about
-// 10^5 and 10^6 triangles in three planes, and make each plane's even-odd
-// region: the slicer's own step against Clipper's even-odd union of the same
-// loops. They report the summed area, the worst plane's relative area
+// kerfwork_section_parity and clipper_section_parity take the loops cut from
+// the torus of bench_meshes.h (smooth and rough) of about 10^5 and 10^6
+// triangles in three planes, and make each plane's even-odd region
+// (polygon_union_parity, the slicer's step until it took the union below)
+// against Clipper's even-odd union of the same loops. They report the summed area, the worst plane's relative area
 // difference, the points out ("points") and in ("loop_points").
 // Arguments: nu (triangles 2 * nu * (nu / 2)), rough.
 //
