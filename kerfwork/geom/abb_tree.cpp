@@ -914,7 +914,8 @@ bool abb_tree_t<d, k>::contains(const vec_t<d>& p) const
 }
 
 template <int d, int k>
-void abb_tree_t<d, k>::intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std::vector<segment3_t>& result) const
+void abb_tree_t<d, k>::intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std::vector<segment3_t>& result,
+                                       bool by_faces) const
   requires(d == 3 && k == 2)
 {
   KERFWORK_ASSERT(!result.size());
@@ -939,8 +940,15 @@ void abb_tree_t<d, k>::intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std
         },
         [&](const leaf_t& leaf) {
           segment3_t cut;
-          if (is_intersect_triangle_plane(leaf.element, plane, cut))
-            result.push_back(cut);
+          if (!is_intersect_triangle_plane(leaf.element, plane, cut))
+            return;
+          if (by_faces) {
+            const triangle_t& t = leaf.element;
+            const vec_t<3> along = cross(n, cross(t[1] - t[0], t[2] - t[0]));
+            if (dot(cut.p1 - cut.p0, along) < 0)
+              std::swap(cut.p0, cut.p1);
+          }
+          result.push_back(cut);
         });
       return;
     } catch (const degeneracy_error& e) {
@@ -966,6 +974,7 @@ template void abb_tree_t<2, 1>::first_intersection(const vec_t<2>&, const vec_t<
 template void abb_tree_t<3, 2>::first_intersection(const vec_t<3>&, const vec_t<3>&, hit_t&) const;
 template bool abb_tree_t<2, 1>::contains(const vec_t<2>&) const;
 template bool abb_tree_t<3, 2>::contains(const vec_t<3>&) const;
-template void abb_tree_t<3, 2>::intersect_plane(const vec_t<3>&, const vec_t<3>&, std::vector<segment3_t>&) const;
+template void abb_tree_t<3, 2>::intersect_plane(const vec_t<3>&, const vec_t<3>&, std::vector<segment3_t>&,
+                                                bool) const;
 
 }  // namespace kerfwork

@@ -188,8 +188,13 @@ public:
   // the plane the plane is shifted along n by 1e-8 of the box's largest
   // dimension and the cut repeated (only the last pass is returned); after 32
   // shifts, or when a shift rounds away (no extent, far from the origin),
-  // throws degeneracy_error and leaves `result` empty.
-  void intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std::vector<segment3_t>& result) const
+  // throws degeneracy_error and leaves `result` empty. With `by_faces`, each
+  // segment runs along n x (the triangle's normal by its corner order), so
+  // that, seen from the side n points to, the cuts of a closed outward mesh
+  // run counter-clockwise around its material; without, as
+  // is_intersect_triangle_plane gives them.
+  void intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std::vector<segment3_t>& result,
+                       bool by_faces = false) const
     requires(d == 3 && k == 2);
 
 private:
