@@ -169,6 +169,10 @@ struct FilletRow {
   double rA, rB;  // signed as the interface takes them
   std::vector<Ring> rings;
   double z0;  // the height of the flux origin on the axis
+  // The surfaces meet in one curve, the whole of the ring's corner (not
+  // cut at a pole or seam on it, not touching without crossing, not in two
+  // circles).
+  bool oneCurve = false;
 };
 
 inline nu_surface* floorPlane() { return planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, -4, 4, -4, 4); }
@@ -228,19 +232,19 @@ inline const std::vector<FilletRow>& filletRows()
     // the floor, the corner (1, 0); the conic's centre keeps rA from the
     // floor and rB from the cylinder.
     t.push_back({"cylinder on a floor", floorPlane, unitCylinder, r, r,
-                 {{{1 + r, r}, r, r, -M_PI / 2, -M_PI, straightCorner({1, 0})}}, 0});
+                 {{{1 + r, r}, r, r, -M_PI / 2, -M_PI, straightCorner({1, 0})}}, 0, true});
     t.push_back({"spline cylinder on a floor", floorPlane,
                  [] {
                    int st = 0;
                    const double p0[3] = {0, 0, 0}, p1[3] = {0, 0, 2};
                    return nu_srf_cne_fit(p0, p1, 1, 1, 1e-6, &st);
                  },
-                 r, r, {{{1 + r, r}, r, r, -M_PI / 2, -M_PI, straightCorner({1, 0})}}, 0});
+                 r, r, {{{1 + r, r}, r, r, -M_PI / 2, -M_PI, straightCorner({1, 0})}}, 0, true});
     t.push_back({"cylinder on a floor, radii 0.2 and 0.3", floorPlane, unitCylinder, 0.2, 0.3,
                  {{{1.3, 0.2}, 0.3, 0.2, -M_PI / 2, -M_PI, straightCorner({1, 0})}}, 0});
     // Its top rim rounded: the ball inside, under the lid.
     t.push_back({"cylinder's top rim", lidPlane, unitCylinder, -r, -r,
-                 {{{1 - r, 2 - r}, r, r, M_PI / 2, 0, straightCorner({1, 2})}}, 2});
+                 {{{1 - r, 2 - r}, r, r, M_PI / 2, 0, straightCorner({1, 2})}}, 2, true});
     t.push_back({"cylinder's top rim, radii 0.2 and 0.3", lidPlane, unitCylinder, -0.2, -0.3,
                  {{{0.7, 1.8}, 0.3, 0.2, M_PI / 2, 0, straightCorner({1, 2})}}, 2});
     // The frustum from radius 1 on the floor to 0.5 at height 2: its outward
@@ -250,7 +254,7 @@ inline const std::vector<FilletRow>& filletRows()
       const double n0 = 4 / std::sqrt(17.0), n1 = 1 / std::sqrt(17.0);
       t.push_back({"cone frustum on a floor", floorPlane, [] { return coneUp(1, 0.5); }, r, r,
                    {{{1 + r * (1 - n1) / n0, r}, r, r, -M_PI / 2, std::atan2(-n1, -n0), straightCorner({1, 0})}},
-                   0});
+                   0, true});
     }
     // A unit ball centred on the floor: the ball's centre keeps 1 + r from
     // the origin and touches the sphere towards it. The kernel's sphere has
@@ -266,7 +270,7 @@ inline const std::vector<FilletRow>& filletRows()
                      const double c[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, ref[3] = {1, 0, 0};
                      return nu_srf_sph_seg(c, 1, axis, ref, 0, M_PI, 0, 2 * M_PI, &st);
                    },
-                   r, r, {ring}, 0});
+                   r, r, {ring}, 0, true});
       t.push_back({"spline sphere on a floor", floorPlane,
                    [] {
                      int st = 0;

@@ -14,6 +14,8 @@
 #include "nurbs/api/circular_surface_fillet.h"
 
 #include "nurbs/blends/surface_fillets.h"
+#include "nurbs/blends/variable_fillet_driver.h"
+#include "nurbs/blends/variable_fillet_records.h"
 #include "nurbs/brep/areas_volumes.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -41,6 +44,7 @@ using namespace nurbs_test;
 using namespace nurbs_test::rings;
 
 class FilletVolumesTest : public KernelTest {};
+class FilletRingsTest : public KernelTest, public ::testing::WithParamInterface<std::size_t> {};
 
 void dropCurve(nu_curve*& c)
 {
@@ -54,6 +58,9 @@ struct Fillets {
   nu_srfs_list* surfaces = nullptr;
   nu_curve* railA = nullptr;
   nu_curve* railB = nullptr;
+  nu_ob* variable = nullptr;  // the variable fillet's surface and rails
+  wq_vfi_rail_rec* variableA = nullptr;
+  wq_vfi_rail_rec* variableB = nullptr;
   Fillets() = default;
   Fillets(const Fillets&) = delete;
   Fillets& operator=(const Fillets&) = delete;
@@ -62,6 +69,14 @@ struct Fillets {
     if (surfaces) nu_db_srfl(&surfaces);
     if (railA) dropCurve(railA);
     if (railB) dropCurve(railB);
+    nu_delete(&variable);
+    wq_vfi_db_rail_loop(&variableA);
+    wq_vfi_db_rail_loop(&variableB);
+  }
+  std::vector<nu_surface*> all() const
+  {
+    if (variable && variable->id == NU_SURFACE_ID) return {reinterpret_cast<nu_surface*>(variable)};
+    return surfacesOf(surfaces);
   }
 };
 
@@ -82,17 +97,36 @@ double worstAlongRail(nu_curve* rail, nu_surface* on, const std::function<double
   return worst;
 }
 
+// The largest measure along the parameter curves of a variable fillet's
+// rail on `on`.
+double worstAlongRail(wq_vfi_rail_rec* rail, nu_surface* on, const std::function<double(const P3&)>& measure)
+{
+  double worst = 0;
+  for (wq_vfi_rail_rec* r : nu_ring::members(rail)) worst = std::max(worst, worstAlongRail(r->pcurve, on, measure));
+  return worst;
+}
+
 // How the fillet is made: the interface's rolling ball (equal radii), the
 // offsets' intersection with circular sections (nu_rbf_srf_srf, equal
-// radii), or the interface's offset branch with conic sections (different
-// radii).
-enum class Route { ball, offsets, conic };
-const char* nameOf(Route r) { return r == Route::ball ? "ball" : r == Route::offsets ? "offsets" : "conic"; }
+// radii), the interface's offset branch (different radii: conic sections),
+// or the variable fillet with one radius along the curve where the
+// surfaces meet (Hermite patches).
+enum class Route { ball, offsets, conic, variable };
+const char* nameOf(Route r)
+{
+  return r == Route::ball ? "ball" : r == Route::offsets ? "offsets" : r == Route::conic ? "conic" : "variable";
+}
 
 void make(const FilletRow& row, Route route, nu_surface* A, nu_surface* B, Fillets* out)
 {
   if (route == Route::offsets) {
     out->surfaces = nu_rbf_srf_srf(A, B, row.rA, row.rB, 0, 1e-4, 0.01, &out->status);
+    return;
+  }
+  if (route == Route::variable) {
+    const double r = std::fabs(row.rA);
+    out->status = wq_vfi_srf_srf(O(A), row.rA > 0 ? 1 : -1, O(B), row.rB > 0 ? 1 : -1, r, r, 0, 1, 1e-4, 0.01, 0,
+                                 &out->variable, &out->variableA, &out->variableB);
     return;
   }
   out->status =
@@ -129,9 +163,9 @@ struct Measured {
   double area = 0, volume = 0;
 };
 
-Measured measure(const FilletRow& row, const std::vector<nu_surface*>& fillets, nu_curve* railA, nu_surface* A,
-                 nu_curve* railB, nu_surface* B)
+Measured measure(const FilletRow& row, const Fillets& res, nu_surface* A, nu_surface* B)
 {
+  const std::vector<nu_surface*> fillets = res.all();
   Measured m;
   m.count = fillets.size();
   for (nu_surface* F : fillets) {
@@ -156,7 +190,7 @@ Measured measure(const FilletRow& row, const std::vector<nu_surface*>& fillets, 
       }
   }
   EXPECT_TRUE(filletAreaAndVolume(row, fillets, &m.area, &m.volume));
-  auto toContacts = [&](nu_curve* rail, nu_surface* on, bool onA) {
+  auto toContacts = [&](auto* rail, nu_surface* on, bool onA) {
     if (!rail) return 0.0;
     return worstAlongRail(rail, on, [&](const P3& P) {
       double best = 1e300;
@@ -167,75 +201,104 @@ Measured measure(const FilletRow& row, const std::vector<nu_surface*>& fillets, 
       return best;
     });
   };
-  m.railA = toContacts(railA, A, true);
-  m.railB = toContacts(railB, B, false);
+  m.railA = std::max(toContacts(res.railA, A, true), toContacts(res.variableA, A, true));
+  m.railB = std::max(toContacts(res.railB, B, false), toContacts(res.variableB, B, false));
   return m;
 }
 
 }  // namespace
 
-// Every route of every row: the fillet's points on the ring's section and
+// Every route of a row: the fillet's points on the ring's section and
 // between its contacts, its edges and the rails on the contact circles to
 // the fitting tolerance (1e-4; the kernel accepts a fillet when 0.9 of its
 // check samples are within it, hence 1.5 times on the worst of a grid),
 // its area and the volume it adds or takes off against the closed forms.
-TEST_F(FilletVolumesTest, FilletsOfCurvedFacesOnAPlaneAreTheirRingsPieces)
+TEST_P(FilletRingsTest, FilletsAreTheirRingsPieces)
 {
   const double tol = 1e-4;
-  for (const FilletRow& row : filletRows()) {
-    // The closed forms: every section closes, and the divergence theorem
-    // holds on the exact pieces.
-    const ClosedForms exact = closedForms(row);
-    ASSERT_TRUE(exact.closed) << row.what;
-    ASSERT_NEAR((exact.fluxFillet + exact.fluxBases) / 3, exact.volume, 1e-12) << row.what;
-    const double area = exact.area, volume = exact.volume;
-    // Equal radii roll the ball or intersect the offsets; two radii take
-    // the interface's offset branch with conic sections.
-    const std::vector<Route> routes =
-        row.rA == row.rB ? std::vector<Route>{Route::ball, Route::offsets} : std::vector<Route>{Route::conic};
-    for (Route route : routes) {
-      const std::string what = row.what + " (" + nameOf(route) + ")";
-      SCOPED_TRACE(what);
-      nu_surface* A = row.A();
-      nu_surface* B = row.B();
-      ASSERT_TRUE(A && B);
-      Fillets res;
-      make(row, route, A, B, &res);
-      EXPECT_EQ(res.status, 0);
-      const std::vector<nu_surface*> fillets = surfacesOf(res.surfaces);
-      EXPECT_FALSE(fillets.empty());
-      if (route != Route::offsets) {
-        EXPECT_TRUE(res.railA && res.railB);
-      }
-      const Measured m = measure(row, fillets, res.railA, A, res.railB, B);
-      // The ball's one cubic across may stray further than the tolerance
-      // from a wide arc; where it does, that is the bound.
-      double bound = 1.5 * tol, rmin = 1e300;
-      for (const Ring& g : row.rings) {
-        rmin = std::min(rmin, std::min(g.ex, g.ez));
-        if (route == Route::ball) bound = std::max(bound, tol + cubicArcError(g.ex, std::fabs(g.tB - g.tA)));
-      }
-      EXPECT_LT(m.gap, bound);
-      EXPECT_LT(m.beyond, bound);
-      EXPECT_LT(m.edge, bound);
-      EXPECT_LT(m.railA, tol);
-      EXPECT_LT(m.railB, tol);
-      // A fillet everywhere within the bound of its ring's section has an
-      // area within the bound over the radius times the area and a volume
-      // within the bound times the area of the closed forms.
-      EXPECT_NEAR(m.area, area, bound / rmin * area);
-      EXPECT_NEAR(m.volume, volume, bound * area);
-      nu_db_srf(&A);
-      nu_db_srf(&B);
+  const FilletRow& row = filletRows()[GetParam()];
+  // The closed forms: every section closes, and the divergence theorem
+  // holds on the exact pieces.
+  const ClosedForms exact = closedForms(row);
+  ASSERT_TRUE(exact.closed) << row.what;
+  ASSERT_NEAR((exact.fluxFillet + exact.fluxBases) / 3, exact.volume, 1e-12) << row.what;
+  const double area = exact.area, volume = exact.volume;
+  // Equal radii roll the ball or intersect the offsets; two radii take
+  // the interface's offset branch with conic sections.
+  std::vector<Route> routes =
+      row.rA == row.rB ? std::vector<Route>{Route::ball, Route::offsets} : std::vector<Route>{Route::conic};
+  // The variable fillet runs along the first curve where the surfaces
+  // meet: rows where that is the whole corner.
+  if (row.oneCurve) routes.push_back(Route::variable);
+  for (Route route : routes) {
+    const std::string what = row.what + " (" + nameOf(route) + ")";
+    SCOPED_TRACE(what);
+    nu_surface* A = row.A();
+    nu_surface* B = row.B();
+    ASSERT_TRUE(A && B);
+    Fillets res;
+    make(row, route, A, B, &res);
+    EXPECT_EQ(res.status, 0);
+    EXPECT_FALSE(res.all().empty());
+    if (route == Route::ball || route == Route::conic) {
+      EXPECT_TRUE(res.railA && res.railB);
     }
+    if (route == Route::variable) {
+      EXPECT_TRUE(res.variableA && res.variableB);
+    }
+    const Measured m = measure(row, res, A, B);
+    // The ball's one cubic across may stray further than the tolerance
+    // from a wide arc; where it does, that is the bound.
+    double bound = 1.5 * tol, rmin = 1e300;
+    for (const Ring& g : row.rings) {
+      rmin = std::min(rmin, std::min(g.ex, g.ez));
+      if (route == Route::ball) bound = std::max(bound, tol + cubicArcError(g.ex, std::fabs(g.tB - g.tA)));
+    }
+    EXPECT_LT(m.gap, bound);
+    EXPECT_LT(m.beyond, bound);
+    EXPECT_LT(m.edge, bound);
+    EXPECT_LT(m.railA, tol);
+    EXPECT_LT(m.railB, tol);
+    // The trim curves alone are the same contact curves (the ball's on
+    // the rows of one ring, to keep the run short).
+    if (route == Route::conic || (route == Route::ball && row.oneCurve)) {
+      Fillets trims;
+      trims.status = NUI_computeTrimCurves(A, B, row.rA, row.rB, 1e-4, 0.01, 0, &trims.railA, &trims.railB);
+      EXPECT_EQ(trims.status, 0);
+      EXPECT_TRUE(trims.railA && trims.railB);
+      const Measured t = measure(row, trims, A, B);
+      EXPECT_LT(t.railA, tol);
+      EXPECT_LT(t.railB, tol);
+    }
+    // A fillet everywhere within the bound of its ring's section has an
+    // area within the bound over the radius times the area and a volume
+    // within the bound times the area of the closed forms.
+    EXPECT_NEAR(m.area, area, bound / rmin * area);
+    EXPECT_NEAR(m.volume, volume, bound * area);
+    nu_db_srf(&A);
+    nu_db_srf(&B);
   }
 }
+
+namespace {
+
+// The row's name as the test's: letters and digits, the rest underscores.
+std::string rowName(const ::testing::TestParamInfo<std::size_t>& info)
+{
+  std::string name;
+  for (char c : filletRows()[info.param].what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Rows, FilletRingsTest, ::testing::Range<std::size_t>(0, filletRows().size()), rowName);
 
 TEST_F(FilletVolumesTest, TeeOfTwoCylindersIsFilletedRoundTheBranch)
 {
   const Tee tee;
   const double tol = 1e-4, area = tee.area();
-  for (Route route : {Route::ball, Route::offsets}) {
+  for (Route route : {Route::ball, Route::offsets, Route::variable}) {
     SCOPED_TRACE(nameOf(route));
     nu_surface* A = Tee::mainCylinder();
     nu_surface* B = Tee::branchCylinder();
@@ -243,11 +306,14 @@ TEST_F(FilletVolumesTest, TeeOfTwoCylindersIsFilletedRoundTheBranch)
     Fillets res;
     if (route == Route::offsets)
       res.surfaces = nu_rbf_srf_srf(A, B, tee.r, tee.r, 0, tol, 0.01, &res.status);
+    else if (route == Route::variable)
+      res.status = wq_vfi_srf_srf(O(A), 1, O(B), 1, tee.r, tee.r, 0, 1, tol, 0.01, 0, &res.variable, &res.variableA,
+                                  &res.variableB);
     else
       res.status = NUI_createCircularSurfaceFillet(A, B, tee.r, tee.r, 0, tol, 0.01, 0, &res.surfaces, &res.railA,
                                                    &res.railB);
     EXPECT_EQ(res.status, 0);
-    const std::vector<nu_surface*> fillets = surfacesOf(res.surfaces);
+    const std::vector<nu_surface*> fillets = res.all();
     EXPECT_FALSE(fillets.empty());
     double gap = 0, inside = 0, sum = 0;
     for (nu_surface* F : fillets) {
@@ -266,10 +332,16 @@ TEST_F(FilletVolumesTest, TeeOfTwoCylindersIsFilletedRoundTheBranch)
       sum += s;
     }
     double railA = 0, railB = 0;
+    const auto onContact = [&](const P3& P) { return std::fabs(tee.distance(P) - tee.r); };
     if (route == Route::ball) {
       ASSERT_TRUE(res.railA && res.railB);
-      railA = worstAlongRail(res.railA, A, [&](const P3& P) { return std::fabs(tee.distance(P) - tee.r); });
-      railB = worstAlongRail(res.railB, B, [&](const P3& P) { return std::fabs(tee.distance(P) - tee.r); });
+      railA = worstAlongRail(res.railA, A, onContact);
+      railB = worstAlongRail(res.railB, B, onContact);
+    }
+    if (route == Route::variable) {
+      ASSERT_TRUE(res.variableA && res.variableB);
+      railA = worstAlongRail(res.variableA, A, onContact);
+      railB = worstAlongRail(res.variableB, B, onContact);
     }
     EXPECT_LT(gap, 1.5 * tol);
     EXPECT_LT(inside, tol);
