@@ -631,42 +631,75 @@ bool drop_in_column(universe_t& u, int page, b2Body* body, double x, std::vector
   return false;
 }
 
+// Drops the part into the sheet at up to four columns, turned both ways;
+// true when it comes to rest inside (it stays, settled, and leaves the
+// waiting list), else it is taken out again and its failure recorded.
+bool try_columns(universe_t& u, int page, const part_ptr& part, std::vector<layout_t>& result,
+                 std::vector<part_ptr>& remaining_parts)
+{
+  b2Body* body = u.CreateBody(page, vec_t<2>(0, u.H), part);
+  set_collision_category(body, falling);
+  bool done = false;
+  for (double angle : {0.0, std::numbers::pi}) {
+    move_body(body, vec_t<2>(), angle);
+    const double w = body_bounding_box(body).dims().x();
+    const int columns = w > 0 ? int(std::min(std::trunc(u.W / w), 4.0)) : 4;
+    for (int j = 0; j < columns && !done; ++j)
+      done = drop_in_column(u, page, body, (u.W - w) * (j + 0.5) / columns, result);
+    if (done)
+      break;
+  }
+  if (!done) {
+    u.DestroyBody(page, part);
+    u.failures[page].push_back({u.shape(*part).key, true});
+    return false;
+  }
+  set_collision_category(body, settled);
+  simulate_page(page, u, 100, result);
+  auto it = std::find(remaining_parts.begin(), remaining_parts.end(), part);
+  KERFWORK_ASSERT(it != remaining_parts.end());
+  remaining_parts.erase(it);
+  return true;
+}
+
+// The failed drops in a row after which the trial fill tries its smallest
+// waiting part.
+constexpr int probe_after_failures = 8;
+
 void trial_fill(universe_t& u, int page, std::vector<layout_t>& result, std::vector<part_ptr>& remaining_parts)
 {
   if (remaining_parts.empty())
     return;
-  // Smallest first: a part that fails rules out the parts after it that
-  // cover it (hopeless), so that a full sheet costs a few drops, not one per
-  // part still waiting.
+  // Largest first. On a full sheet every drop fails and no failure rules
+  // out a smaller part after it, so after a run of failures the smallest
+  // part still open is tried: when it fails too, every part that covers it
+  // is ruled out (hopeless), and a full sheet costs a few drops, not one per
+  // waiting part.
   std::vector<part_ptr> order = remaining_parts;
-  sort_by_first_area(u, order, false);
-  int placed = 0;
-  for (const part_ptr& part : order) {
-    if (!fits_page(u, *part) || u.hopeless(page, *part, true))
+  sort_by_first_area(u, order);
+  std::vector<bool> tried(order.size(), false);
+  const auto open = [&](std::size_t i) {
+    return !tried[i] && fits_page(u, *order[i]) && !u.hopeless(page, *order[i], true);
+  };
+  int placed = 0, failures_in_a_row = 0;
+  const auto attempt = [&](std::size_t i) {
+    tried[i] = true;
+    const bool kept = try_columns(u, page, order[i], result, remaining_parts);
+    placed += kept;
+    return kept;
+  };
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (!open(i))
       continue;
-    b2Body* body = u.CreateBody(page, vec_t<2>(0, u.H), part);
-    set_collision_category(body, falling);
-    bool done = false;
-    for (double angle : {0.0, std::numbers::pi}) {
-      move_body(body, vec_t<2>(), angle);
-      const double w = body_bounding_box(body).dims().x();
-      const int columns = w > 0 ? int(std::min(std::trunc(u.W / w), 4.0)) : 4;
-      for (int j = 0; j < columns && !done; ++j)
-        done = drop_in_column(u, page, body, (u.W - w) * (j + 0.5) / columns, result);
-      if (done)
+    failures_in_a_row = attempt(i) ? 0 : failures_in_a_row + 1;
+    if (failures_in_a_row < probe_after_failures)
+      continue;
+    failures_in_a_row = 0;
+    for (std::size_t j = order.size(); j-- > i + 1;)
+      if (open(j)) {
+        attempt(j);
         break;
-    }
-    if (!done) {
-      u.DestroyBody(page, part);
-      u.failures[page].push_back({u.shape(*part).key, true});
-      continue;
-    }
-    set_collision_category(body, settled);
-    simulate_page(page, u, 100, result);
-    auto it = std::find(remaining_parts.begin(), remaining_parts.end(), part);
-    KERFWORK_ASSERT(it != remaining_parts.end());
-    remaining_parts.erase(it);
-    ++placed;
+      }
   }
   printf_flush("trial fill: %d out of %d parts placed\n", placed, int(order.size()));
 }
