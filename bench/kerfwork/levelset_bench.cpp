@@ -8,7 +8,13 @@
 // stand-in for a scan (open_scan below: generated, since no scans ship with
 // the project). Equal work: the same grid, band and input; one thread on
 // both sides (OpenVDB is limited to one, the engine's construction runs on
-// the caller's thread).
+// the caller's thread). The open scan's extraction runs on the same grid on
+// both sides (the engine's field copied into OpenVDB's). The engine's
+// extraction hands back a half-edge mesh with a fan of triangles around the
+// centroid of every cube's polygon (about twice OpenVDB's triangles, which
+// come as quads and triangles over shared points), so
+// levelset_openvdb_extract_to_mesh also times building OpenVDB's surface
+// into the same kind of mesh.
 //
 // Counters: cells (stored cells / active voxels), peak_MB (the most heap
 // held at once while the field is built, beyond what was held before: bytes
@@ -16,7 +22,10 @@
 // unlike resident-size growth), err_max and err_mean (distance error at 200
 // sampled band cells against a brute-force minimum over all triangles),
 // closed (1 when the extracted surface is closed and edge- and
-// vertex-manifold), faces (triangles, quads counted twice).
+// vertex-manifold), faces (triangles, quads counted twice), digest (of the
+// extracted surface's points and faces; equal digests across versions show
+// an unchanged surface), inside and sign_digest (the open scan's cells below
+// zero and an order-free hash of every cell with its sign).
 
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/triangle.h"
