@@ -349,6 +349,7 @@ std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, const ce
                                                missing_cells_t& closing)
 {
   std::vector<cell_t> cubes;
+  cell_set_t expanded = make_cell_set();
   const auto add_cubes_around = [&](const cell_t& c) {
     for (int q = 0; q < 8; ++q) {
       const cell_t cube = corner_cell(c[0] - 1, c[1] - 1, c[2] - 1, q);
@@ -364,7 +365,9 @@ std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, const ce
       for (int b = -1; b <= 1; ++b)
         for (int k = -1; k <= 1; ++k) {
           const cell_t m = c + cell_t(a, b, k);
-          if (!cells.contains(m) && closing.value(m) < 0)
+          // A missing cell is met from each of its stored neighbours: its
+          // cubes are listed once.
+          if (!cells.contains(m) && closing.value(m) < 0 && expanded.insert(m).second)
             add_cubes_around(m);
         }
   }
