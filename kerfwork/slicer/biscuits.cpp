@@ -109,9 +109,12 @@ bool fit_box_near(const polys_t& region, const vec_t<2>& target, const vec_t<2>&
   const double cell = std::min(half.x(), half.y()) / 3;
   if (!(cell > 0))  // a box without extent: no grid to search
     return false;
+  // The windows grow far beyond a small region: only the cells over the
+  // region are sampled, the answers those of the whole window.
+  const box_t<2> within = bounding_box(region);
   for (int g = 16; g <= 256; g *= 2) {
     const vec_t<2> reach(0.9999 * g * cell, 0.9999 * g * cell);
-    const fits_map_t map(cell, box_t<2>(centre - reach, centre + reach), region);
+    const fits_map_t map(cell, box_t<2>(centre - reach, centre + reach), region, within);
     if (map.nearest_fit(half.x(), half.y(), target, spot))
       return true;
   }
