@@ -143,7 +143,9 @@ double widened_edge(const intervals_t& edge, double m, double top)
 // indices; the numbers' boxes go into trees of doubling sizes (a new box
 // merges the trees below it), so a number looks at the walls near it instead
 // of a tree of all of them being built for every notch. Answers exactly what
-// a tree of those walls answers, the bounding box included.
+// a tree of those walls answers (its bounding box included); the inside test
+// wherever one of its probes is clear, that is for every point not within a
+// hair of a wall's corner.
 class label_walls_t {
 public:
   label_walls_t(const polys_t& outline, const std::vector<cut_t>& cuts)
