@@ -5,6 +5,7 @@
 // Kaufmann, 2005), section 6.2. Queries descend only into boxes that can
 // hold an answer (branch and bound for the closest element).
 #include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/geom/abb_probe.h"
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/error.h"
@@ -601,7 +602,7 @@ vec_t<3> probe_direction(int i, const vec_t<3>&)
   return {r * std::cos(a), r * std::sin(a), z};
 }
 
-constexpr int probe_attempts = 16;
+constexpr int probe_attempts = inside_probe_count;
 constexpr int plane_shifts = 32;
 
 }  // namespace
@@ -869,6 +870,42 @@ void abb_tree_t<d, k>::first_intersection(const vec_t<d>& s, const vec_t<d>& e, 
         keep(hit);
     });
   }
+}
+
+vec_t<2> inside_probe_end(const vec_t<2>& p, const box_t<2>& box, int attempt)
+{
+  vec_t<2> end;
+  if (attempt == 0) {
+    for (int i = 0; i < 2; ++i)
+      end[i] = box.max[i] + 1;
+    return end;
+  }
+  // Long enough from p to leave the box in any direction.
+  vec_t<2> reach;
+  for (int i = 0; i < 2; ++i)
+    reach[i] = std::max(std::abs(p[i] - box.min[i]), std::abs(p[i] - box.max[i]));
+  const double far = length(reach) + 1;
+  return p + far * probe_direction(attempt, p);
+}
+
+bool count_probe_crossings(const abb_tree_t<2, 1>& tree, const vec_t<2>& p, const vec_t<2>& end, int& crossings,
+                           const std::function<bool(int)>& keep)
+{
+  if (!tree.root)
+    return true;
+  const slab_t<2> slab(p, end);
+  bool unclear = false;
+  walk<2, abb_leaf_t<2, 1>>(
+    tree.root, [&](const box_t<2>& b) { return !unclear && slab.meets(b); },
+    [&](const abb_leaf_t<2, 1>& leaf) {
+      // Siblings stacked before the probe turned unclear are not counted.
+      if (unclear || (keep && !keep(leaf.index)))
+        return;
+      const crossing_t c = classify(leaf.element, p, end);
+      crossings += c == crossing_t::hit;
+      unclear = unclear || c == crossing_t::unclear;
+    });
+  return !unclear;
 }
 
 template <int d, int k>
