@@ -5,7 +5,8 @@
 // volume of each result (they should agree), its face count, whether it is
 // closed and manifold, and the crossings left in it (edges through faces, by
 // the engine's own search on both results). Peak memory: run one line alone
-// under /usr/bin/time -v.
+// under /usr/bin/time -v. The combine rows time the mesh union itself,
+// combine_meshes(a, b, 0), copies and all, on the same pairs.
 //
 // The scan rows do the same on a scanned closed mesh (an OBJ file named by
 // QUILLON_SCAN_OBJ, by default /tmp/fab2speed/bunny.obj: the 1,000-triangle
@@ -17,6 +18,7 @@
 #include "bench/kerfwork/cgal_meshes.h"
 #include "kerfwork/base/parallel_for.h"
 #include "kerfwork/intersect/find_intersections.h"
+#include "kerfwork/intersect/loop_splitting.h"
 #include "kerfwork/intersect/resolve_intersections.h"
 #include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
@@ -74,6 +76,21 @@ void union_kerfwork(benchmark::State& state)
     state.ResumeTiming();
     kerfwork::resolve_intersections(result, 0, false);
   }
+  state.counters["volume"] = kerfwork::mesh_volume(result);
+  state.counters["faces"] = double(result.n_faces());
+  state.counters["closed"] = bench::closed_manifold(result, 0);
+  state.counters["crossings"] = double(kerfwork::edge_face_intersections(result).size());
+  state.counters["threads"] = kerfwork::max_threads();
+}
+
+void combine_kerfwork(benchmark::State& state)
+{
+  const int nu = int(state.range(0));
+  const kerfwork::thread_limit_t threads(state.range(1) > 0 ? int(state.range(1)) : kerfwork::max_threads());
+  const mesh_t a = moved_torus(nu, vec_t<3>(0, 0, 0)), b = moved_torus(nu, shift);
+  mesh_t result;
+  for (auto _ : state)
+    result = kerfwork::combine_meshes(a, b, 0);
   state.counters["volume"] = kerfwork::mesh_volume(result);
   state.counters["faces"] = double(result.n_faces());
   state.counters["closed"] = bench::closed_manifold(result, 0);
@@ -219,6 +236,7 @@ void union_scan_cgal(benchmark::State& state)
 
 // nu = 316: 99,856 triangles per torus.
 BENCHMARK(union_kerfwork)->Args({316, 1})->Args({316, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(combine_kerfwork)->Args({316, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(union_cgal)->Arg(316)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Levels 3 and 4: 64,000 and 256,000 triangles per copy of the bunny.
 BENCHMARK(union_scan_kerfwork)->Args({3, 1})->Args({4, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
