@@ -826,6 +826,26 @@ void abb_tree_t<d, k>::intersect_segment(const vec_t<d>& s, const vec_t<d>& e, s
 }
 
 template <int d, int k>
+void abb_tree_t<d, k>::intersect_segment(const vec_t<3>& s, const vec_t<3>& e, std::vector<hit_t>& out,
+                                         const std::function<bool(int)>& touches) const
+  requires(d == 3 && k == 2)
+{
+  const slab_t<d> slab(s, e);
+  const probe_line_t line(s, e);
+  walk<d, leaf_t>(
+    root, [&](const box_t<d>& b) { return slab.meets(b); },
+    [&](const leaf_t& leaf) {
+      const triangle_t& t = leaf.element;
+      const bool at_end = t[0] == s || t[1] == s || t[2] == s || t[0] == e || t[1] == e || t[2] == e;
+      if (at_end && touches(leaf.index))
+        return;
+      hit_t hit;
+      if (leaf_hit(leaf, line, hit))
+        out.push_back(hit);
+    });
+}
+
+template <int d, int k>
 bool abb_tree_t<d, k>::segment_meets_triangle_border(const vec_t<3>& s, const vec_t<3>& e) const
   requires(d == 3 && k == 2)
 {
@@ -1006,6 +1026,8 @@ void abb_tree_t<d, k>::intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std
 template bool abb_tree_t<3, 2>::check_leaf_distance(const node_t*, const vec_t<3>&) const;
 template void abb_tree_t<2, 1>::intersect_segment(const vec_t<2>&, const vec_t<2>&, std::vector<hit_t>&) const;
 template void abb_tree_t<3, 2>::intersect_segment(const vec_t<3>&, const vec_t<3>&, std::vector<hit_t>&) const;
+template void abb_tree_t<3, 2>::intersect_segment(const vec_t<3>&, const vec_t<3>&, std::vector<hit_t>&,
+                                                  const std::function<bool(int)>&) const;
 template bool abb_tree_t<3, 2>::segment_meets_triangle_border(const vec_t<3>&, const vec_t<3>&) const;
 template void abb_tree_t<2, 1>::first_intersection(const vec_t<2>&, const vec_t<2>&, hit_t&) const;
 template void abb_tree_t<3, 2>::first_intersection(const vec_t<3>&, const vec_t<3>&, hit_t&) const;
