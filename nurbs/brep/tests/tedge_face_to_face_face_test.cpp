@@ -626,3 +626,43 @@ TEST_F(TedgeFaceToFaceFaceTest, FailedPointsAreReportedAndFlagged)
 }
 
 }  // namespace
+
+namespace {
+
+// Overlaps with coinciding edges: the cube stacked on the unit cube (its
+// bottom edges on the top edges of the other) and one stacked half beside
+// it, [0, 1] x [0.5, 1.5] x [1, 2] (its bottom edges along x = 0 and x = 1
+// half on the other's). Every record of the overlap procedure (ptype 2)
+// lies on both shells' boundaries: on_a and on_b are 1, its point on the
+// top plane z = 1 and on the line of a top edge of the unit cube, its
+// direction along an edge.
+TEST_F(TedgeFaceToFaceFaceTest, OverlapsAlongCoincidingEdgesLieOnBothBoundaries)
+{
+  for (const Vec3 at : {Vec3{0, 0, 1}, Vec3{0, 0.5, 1}}) {
+    SCOPED_TRACE(at[1]);
+    nu_shell* A = nurbs_test::unitBoxShell();
+    nu_shell* B = nurbs_test::shiftedBoxShell(at);
+    int overlaps = 0;
+    {
+      Conversion c(O(A), O(B));
+      c.convert(1);
+      for (const Record& r : c.records()) {
+        if (r.f->ptype != 2) continue;
+        ++overlaps;
+        EXPECT_EQ(r.f->on_a, 1);
+        EXPECT_EQ(r.f->on_b, 1);
+        EXPECT_NEAR(r.f->P[2], 1, 1e-9);
+        const bool alongX = std::fabs(r.f->P[1]) < 1e-9 || std::fabs(r.f->P[1] - 1) < 1e-9;
+        const bool alongY = std::fabs(r.f->P[0]) < 1e-9 || std::fabs(r.f->P[0] - 1) < 1e-9;
+        EXPECT_TRUE(alongX || alongY) << r.f->P[0] << " " << r.f->P[1];
+        EXPECT_NEAR(std::max(std::fabs(r.f->dir[0]), std::fabs(r.f->dir[1])), 1, 1e-9);
+        EXPECT_NEAR(r.f->dir[2], 0, 1e-9);
+      }
+    }
+    EXPECT_GT(overlaps, 0);
+    nurbs_test::dropObject(A);
+    nurbs_test::dropObject(B);
+  }
+}
+
+}  // namespace
