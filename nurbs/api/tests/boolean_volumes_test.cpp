@@ -330,3 +330,40 @@ TEST_F(BooleanVolumesTest, BallsTurnedAtABoxCornerForEverySeamPlane)
 }
 
 }  // namespace
+namespace {
+
+// Two-sided tangency at a place on both boundaries: the box [1, 2] x
+// [-0.5, 0.5] x [2, 3] stands on the cylinder's top plane beside its disc,
+// its bottom edge x = 1, z = 2 touching the rim circle at (1, 0, 2), where
+// the box's face x = 1 is tangent to the cylinder's side and its bottom
+// lies in the top disc's plane. The solids share that one point only, so
+// the tangent decision at the rim makes no face/face end: nothing
+// intersects and neither solid holds the other (-7; the difference -8),
+// no result, the operands unchanged.
+TEST_F(BooleanVolumesTest, ABoxTouchingTheRimTangentiallyDoesNotIntersect)
+{
+  using namespace nurbs_test;
+  struct Op {
+    const char* name;
+    BooleanFn fn;
+    int status;
+  } const ops[] = {{"union", Nu_bool_union, -7}, {"intersection", Nu_bool_intersection, -7},
+                   {"difference", Nu_bool_difference, -8}};
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    nu_ob* A = cylinderSolid({0, 0, -2}, {0, 0, 2}, 1);
+    nu_ob* B = box({1, -0.5, 2}, {1, 1, 1});
+    nu_ob* result = nullptr;
+    EXPECT_EQ(op.fn(A, B, &result), op.status);
+    EXPECT_EQ(result, nullptr);
+    bool ok = false;
+    EXPECT_NEAR(shellVolume(reinterpret_cast<nu_shell*>(A), &ok), 4 * M_PI, 1e-4);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(shellVolume(reinterpret_cast<nu_shell*>(B), &ok), 1, 1e-12);
+    drop(result);
+    drop(A);
+    drop(B);
+  }
+}
+
+}  // namespace

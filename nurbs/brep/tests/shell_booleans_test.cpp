@@ -111,6 +111,19 @@ nu_shell* post() { return nurbs_test::boxShell({0.25, 0.25, 0.5}, {0.5, 0, 0}, {
 // shared); and a box glued to A's side x = 1, [1, 2] x [0.25, 0.75] x
 // [0.25, 0.75] (nothing shared, the union one solid of 1.25).
 nu_shell* onTheFloor() { return nurbs_test::boxShell({0.5, 0.25, 0}, {1, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}); }
+// Boxes whose faces lie in A's planes with edges on A's edges: one along
+// A's edge y = z = 0 from x = 0.5, [0.5, 1.5] x [0, 0.5] x [0, 0.5]
+// (0.125 shared); one over A's corner x = y = 1 as high as A,
+// [0.5, 1.5] x [0.5, 1.5] x [0, 1] (0.25 shared); the cube stacked on A's
+// top, every edge of its bottom on an edge of A's top, and the one stacked
+// half beside it, [0, 1] x [0.5, 1.5] x [1, 2], its bottom edges along
+// x = 0 and x = 1 running half on A's (the overlaps with coinciding edges:
+// both faces' boundaries run along the overlap there). Each union is one
+// solid.
+nu_shell* alongAnEdge() { return nurbs_test::boxShell({0.5, 0, 0}, {1, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}); }
+nu_shell* overACorner() { return nurbs_test::boxShell({0.5, 0.5, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
+nu_shell* stackedOnTop() { return nurbs_test::boxShell({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
+nu_shell* stackedHalfBeside() { return nurbs_test::boxShell({0, 0.5, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
 nu_shell* gluedToTheSide() { return nurbs_test::boxShell({1, 0.25, 0.25}, {1, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}); }
 
 TEST_F(ShellBooleansTest, VolumesOfCombinedCubes)
@@ -138,6 +151,14 @@ TEST_F(ShellBooleansTest, VolumesOfCombinedCubes)
       {"intersection with a box on A's floor", onTheFloor, intersectOp, 0.125},
       {"difference with a box on A's floor", onTheFloor, differenceOp, 0.875},
       {"union with a box glued to A's side", gluedToTheSide, unionOp, 1.25},
+      {"union with a box along A's edge", alongAnEdge, unionOp, 1.125},
+      {"intersection with a box along A's edge", alongAnEdge, intersectOp, 0.125},
+      {"difference with a box along A's edge", alongAnEdge, differenceOp, 0.875},
+      {"union with a box over A's corner", overACorner, unionOp, 1.75},
+      {"intersection with a box over A's corner", overACorner, intersectOp, 0.25},
+      {"difference with a box over A's corner", overACorner, differenceOp, 0.75},
+      {"union with the cube stacked on A", stackedOnTop, unionOp, 2},
+      {"union with the cube stacked half beside A's top", stackedHalfBeside, unionOp, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
