@@ -2,6 +2,8 @@
 
 #include "kerfwork/intersect/collapse_legality.h"
 
+#include <algorithm>
+
 namespace kerfwork {
 
 namespace {
@@ -24,18 +26,37 @@ bool side_face_ok(const mesh_t& mesh, halfedge_t h, vertex_t& side)
 // Whether v0 and v1 share a neighbour besides vl and vr: v0's ring untagged,
 // v1's ring tagged, v0's ring read. (The order within a ring changes neither
 // the answer nor the tags left behind.)
-template <class Ring>
-bool one_rings_share_more(mesh_t& mesh, const Ring& v0_ring, vertex_t v1, vertex_t vl, vertex_t vr)
-{
-  for (vertex_t w : v0_ring)
-    mesh.status(w).set_tagged(false);
-  for (vertex_t w : mesh.vv_range(v1))
-    mesh.status(w).set_tagged(true);
-  for (vertex_t w : v0_ring)
-    if (mesh.status(w).tagged() && w != vl && w != vr)
-      return true;
-  return false;
-}
+struct shared_by_tags {
+  mesh_t& mesh;
+  template <class Ring>
+  bool operator()(const Ring& v0_ring, vertex_t v1, vertex_t vl, vertex_t vr) const
+  {
+    for (vertex_t w : v0_ring)
+      mesh.status(w).set_tagged(false);
+    for (vertex_t w : mesh.vv_range(v1))
+      mesh.status(w).set_tagged(true);
+    for (vertex_t w : v0_ring)
+      if (mesh.status(w).tagged() && w != vl && w != vr)
+        return true;
+    return false;
+  }
+};
+
+// The same answer without the tags: v1's ring read into v1_ring and
+// searched for each of v0's neighbours (a ring holds a handful).
+struct shared_by_search {
+  const mesh_t& mesh;
+  vertex_ring_t& v1_ring;
+  template <class Ring>
+  bool operator()(const Ring& v0_ring, vertex_t v1, vertex_t vl, vertex_t vr) const
+  {
+    read_one_ring(mesh, v1, v1_ring);
+    for (vertex_t w : v0_ring)
+      if (w != vl && w != vr && std::find(v1_ring.begin(), v1_ring.end(), w) != v1_ring.end())
+        return true;
+    return false;
+  }
+};
 
 // Whether an edge runs from a to b (OpenMesh's find_halfedge, from the
 // headers), and whether exactly three edges meet at v (OpenMesh's valence,
@@ -57,9 +78,10 @@ bool valence_three(const mesh_t& mesh, vertex_t v)
   return n == 3;
 }
 
-// collapse_ok with v0's one-ring given by ring_of(v0).
-template <class RingOf>
-bool collapse_ok_with(mesh_t& mesh, halfedge_t v0v1, const RingOf& ring_of)
+// collapse_ok with v0's one-ring given by ring_of(v0) and the common
+// neighbours found by shared(v0_ring, v1, vl, vr).
+template <class RingOf, class Shared>
+bool collapse_ok_with(const mesh_t& mesh, halfedge_t v0v1, const RingOf& ring_of, const Shared& shared)
 {
   if (mesh.status(mesh.edge_handle(v0v1)).deleted())
     return false;
@@ -74,7 +96,7 @@ bool collapse_ok_with(mesh_t& mesh, halfedge_t v0v1, const RingOf& ring_of)
     return false;
   if (vl == vr)
     return false;
-  if (one_rings_share_more(mesh, ring_of(v0), v1, vl, vr))
+  if (shared(ring_of(v0), v1, vl, vr))
     return false;
   return !(mesh.is_boundary(v0) && mesh.is_boundary(v1) && !mesh.is_boundary(v0v1) && !mesh.is_boundary(v1v0));
 }
@@ -82,12 +104,12 @@ bool collapse_ok_with(mesh_t& mesh, halfedge_t v0v1, const RingOf& ring_of)
 // OpenMesh's BaseDecimaterT::is_collapse_legal, rule for rule, with the
 // collapse test above in place of the library's is_collapse_ok (and the
 // header forms of find_halfedge and valence).
-template <class RingOf>
-bool collapse_legal_with(mesh_t& mesh, const collapse_info_t& ci, const RingOf& ring_of)
+template <class RingOf, class Shared>
+bool collapse_legal_with(const mesh_t& mesh, const collapse_info_t& ci, const RingOf& ring_of, const Shared& shared)
 {
   if (mesh.status(ci.v0).locked())
     return false;
-  if (!collapse_ok_with(mesh, ci.v0v1, ring_of))
+  if (!collapse_ok_with(mesh, ci.v0v1, ring_of, shared))
     return false;
   // Two valence-3 side vertices joined by an edge: the collapse would fold
   // the mesh onto a double triangle. (The valences are asked first: they
@@ -112,7 +134,7 @@ bool collapse_legal_with(mesh_t& mesh, const collapse_info_t& ci, const RingOf& 
 
 // v0's ring read by circulation where it is asked for, or handed in.
 struct ring_by_circulation {
-  mesh_t& mesh;
+  const mesh_t& mesh;
   auto operator()(vertex_t v0) const { return mesh.vv_range(v0); }
 };
 
@@ -132,17 +154,23 @@ void read_one_ring(const mesh_t& mesh, mesh_t::VertexHandle v, vertex_ring_t& ri
 
 bool collapse_ok(mesh_t& mesh, halfedge_t v0v1)
 {
-  return collapse_ok_with(mesh, v0v1, ring_by_circulation{mesh});
+  return collapse_ok_with(mesh, v0v1, ring_by_circulation{mesh}, shared_by_tags{mesh});
 }
 
 bool collapse_ok(mesh_t& mesh, halfedge_t v0v1, const vertex_ring_t& v0_ring)
 {
-  return collapse_ok_with(mesh, v0v1, ring_given{v0_ring});
+  return collapse_ok_with(mesh, v0v1, ring_given{v0_ring}, shared_by_tags{mesh});
 }
 
 bool collapse_legal(mesh_t& mesh, const collapse_info_t& ci, const vertex_ring_t& v0_ring)
 {
-  return collapse_legal_with(mesh, ci, ring_given{v0_ring});
+  return collapse_legal_with(mesh, ci, ring_given{v0_ring}, shared_by_tags{mesh});
+}
+
+bool collapse_legal_untagged(const mesh_t& mesh, const collapse_info_t& ci, const vertex_ring_t& v0_ring,
+                             vertex_ring_t& v1_ring)
+{
+  return collapse_legal_with(mesh, ci, ring_given{v0_ring}, shared_by_search{mesh, v1_ring});
 }
 
 }  // namespace kerfwork

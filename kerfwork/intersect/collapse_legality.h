@@ -28,6 +28,12 @@
 // feature vertex only along a feature edge; a boundary vertex only onto a
 // boundary vertex and not across two faces; at least two faces around v0.
 // v0_ring is read_one_ring of ci.v0.
+//
+// collapse_legal_untagged(mesh, ci, v0_ring, v1_ring): the same answer with
+// no tag bit set or read (the common neighbours found by searching v1's
+// ring, read into v1_ring, working space): the mesh only read, so that
+// threads may ask it about different collapses of one mesh at once. Cost:
+// the two one-rings and their product (a handful each).
 
 #include "kerfwork/mesh/mesh.h"
 
@@ -47,5 +53,7 @@ bool collapse_ok(mesh_t& mesh, mesh_t::HalfedgeHandle v0v1);
 bool collapse_ok(mesh_t& mesh, mesh_t::HalfedgeHandle v0v1, const vertex_ring_t& v0_ring);
 
 bool collapse_legal(mesh_t& mesh, const collapse_info_t& ci, const vertex_ring_t& v0_ring);
+bool collapse_legal_untagged(const mesh_t& mesh, const collapse_info_t& ci, const vertex_ring_t& v0_ring,
+                             vertex_ring_t& v1_ring);
 
 }  // namespace kerfwork

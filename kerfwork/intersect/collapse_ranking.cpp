@@ -2,8 +2,10 @@
 
 #include "kerfwork/intersect/collapse_ranking.h"
 
+#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/intersect/face_quality_module.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -103,6 +105,28 @@ bool faces_stay_sound(const mesh_t& mesh, const collapse_rules_t& rules, const c
   return sound;
 }
 
+// The first of v's collapses, from the least priority up, that legal(ci)
+// allows and the faces around v0 bear (choose_collapse's rule, with the
+// legality test handed in).
+template <class Legal>
+collapse_choice_t choose_collapse_with(mesh_t& mesh, collapse_rules_t& rules, vertex_t v, scratch_t& s,
+                                       const Legal& legal)
+{
+  rank_collapses(mesh, rules, v, s);
+  keep_ranked(s);
+  sort_by_priority(s);
+  for (std::size_t i : s.chosen) {
+    const collapse_info_t ci(mesh, s.halfedges[i]);
+    if (legal(ci) && faces_stay_sound(mesh, rules, ci))
+      return {s.halfedges[i], s.priority[i]};
+  }
+  return collapse_choice_t();
+}
+
+// Vertices ranked by one task of choose_all_collapses: enough to outweigh
+// handing out a task, few enough to share a mesh out over the threads.
+constexpr std::size_t vertices_per_block = 4096;
+
 }  // namespace
 
 collapse_rules_t make_collapse_rules(const mesh_t& mesh, double max_angle, double max_error)
@@ -150,15 +174,28 @@ void forget_priorities_at(const mesh_t& mesh, collapse_rules_t& rules, vertex_t 
 
 collapse_choice_t choose_collapse(mesh_t& mesh, collapse_rules_t& rules, vertex_t v, collapse_scratch_t& s)
 {
-  rank_collapses(mesh, rules, v, s);
-  keep_ranked(s);
-  sort_by_priority(s);
-  for (std::size_t i : s.chosen) {
-    const collapse_info_t ci(mesh, s.halfedges[i]);
-    if (collapse_legal(mesh, ci, s.ring) && faces_stay_sound(mesh, rules, ci))
-      return {s.halfedges[i], s.priority[i]};
-  }
-  return collapse_choice_t();
+  return choose_collapse_with(mesh, rules, v, s, [&](const collapse_info_t& ci) {
+    return collapse_legal(mesh, ci, s.ring);
+  });
+}
+
+std::vector<collapse_choice_t> choose_all_collapses(mesh_t& mesh, collapse_rules_t& rules)
+{
+  std::vector<collapse_choice_t> choices(mesh.n_vertices());
+  const std::size_t blocks = (choices.size() + vertices_per_block - 1) / vertices_per_block;
+  parallel_for(blocks, [&](std::size_t b) {
+    collapse_scratch_t s;
+    const std::size_t end = std::min(choices.size(), (b + 1) * vertices_per_block);
+    for (std::size_t i = b * vertices_per_block; i < end; ++i) {
+      const vertex_t v{int(i)};
+      if (mesh.status(v).deleted())
+        continue;
+      choices[i] = choose_collapse_with(mesh, rules, v, s, [&](const collapse_info_t& ci) {
+        return collapse_legal_untagged(mesh, ci, s.ring, s.far_ring);
+      });
+    }
+  });
+  return choices;
 }
 
 }  // namespace kerfwork

@@ -30,6 +30,17 @@
 // one halfedge; a priority is computed only when rules.priorities does not
 // know it (and is then kept there). Not thread-safe on one mesh or one
 // scratch.
+//
+// choose_all_collapses(mesh, rules): by vertex index, the choice
+// choose_collapse makes for each undeleted vertex (no target for a deleted
+// one), and rules.priorities filled as those calls fill it: a vertex's
+// choice reads and writes only the priorities of its own outgoing
+// halfedges, so the calls, in any order, give these. Runs on up to
+// max_threads() threads (parallel_for) with collapse_legal_untagged in place
+// of collapse_legal: the mesh is only read (it is taken as OpenMesh's
+// collapse records take it, unconst) and no tag bit changes. Cost:
+// choose_collapse for every vertex, shared out over the threads; a
+// collapse_choice_t per vertex.
 
 #include "kerfwork/intersect/collapse_legality.h"
 
@@ -73,9 +84,12 @@ struct collapse_scratch_t {
   std::vector<mesh_t::HalfedgeHandle> halfedges;
   std::vector<float> priority;
   std::vector<std::size_t> chosen;
+  vertex_ring_t far_ring;  // the kept vertex's ring, for collapse_legal_untagged
 };
 
 collapse_choice_t choose_collapse(mesh_t& mesh, collapse_rules_t& rules, mesh_t::VertexHandle v,
                                   collapse_scratch_t& scratch);
+
+std::vector<collapse_choice_t> choose_all_collapses(mesh_t& mesh, collapse_rules_t& rules);
 
 }  // namespace kerfwork

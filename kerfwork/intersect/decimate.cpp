@@ -57,6 +57,20 @@ struct collapse_queue_t {
     }
   }
 
+  // Every undeleted vertex filed under its collapse (requeue of each in
+  // index order): the choices made at once on the machine's cores
+  // (choose_all_collapses), then filed in index order, so that the queue
+  // is the one the requeues would build.
+  void file_all()
+  {
+    const std::vector<collapse_choice_t> choices = choose_all_collapses(mesh, rules);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      target[i] = choices[i].target;
+      if (choices[i].target.is_valid())
+        heap.insert(int(i), choices[i].priority);
+    }
+  }
+
   mesh_t& mesh;
   collapse_rules_t& rules;
   collapse_heap_t heap;
@@ -179,9 +193,7 @@ void update_normals_around(mesh_t& mesh, vertex_t v1)
 void run_collapses(mesh_t& mesh, collapse_rules_t& rules, std::size_t limit)
 {
   collapse_queue_t queue(mesh, rules);
-  for (vertex_t v : mesh.vertices())
-    if (!mesh.status(v).deleted())
-      queue.requeue(v);
+  queue.file_all();
 
   vertex_ring_t support;
   std::size_t collapses = 0;

@@ -18,7 +18,10 @@
 // re-ranking the removed vertex's ring (the quadric priorities of halfedges
 // away from the kept vertex are kept from before); the legality test and
 // the forbidding rules are asked about a vertex's collapses from the
-// best-ranked up, not about every one. Extra memory: a float per halfedge
+// best-ranked up, not about every one. The first ranking of every vertex
+// is made on up to max_threads() threads (each vertex's
+// on its own, so the same whatever the threads); the collapses run on
+// one. Extra memory: a float per halfedge
 // and the quadrics (ten doubles per vertex). The
 // vertices' tag bits (scratch marks) are left as they fall. Not thread-safe
 // on one mesh.

@@ -1,5 +1,7 @@
+#include "kerfwork/base/parallel_for.h"
 #include "kerfwork/intersect/collapse_heap.h"
 #include "kerfwork/intersect/collapse_legality.h"
+#include "kerfwork/intersect/collapse_ranking.h"
 #include "kerfwork/intersect/decimate.h"
 #include "kerfwork/intersect/decimater_setup.h"
 #include "kerfwork/intersect/face_quality_module.h"
@@ -396,6 +398,61 @@ TEST(Decimate, LargerResultsStayAsRecorded)
     decimate(mesh, n, row.max_angle, row.max_error);
     EXPECT_EQ(mesh.n_vertices(), row.vertices);
     EXPECT_EQ(fingerprint(mesh), row.print);
+  }
+}
+
+// The first ranking of every vertex, made at once on several threads
+// (choose_all_collapses), against choose_collapse vertex by vertex on a
+// copy: the same target and the same priority bit for bit for every
+// vertex, the same known priorities left per halfedge, and no status bit
+// of the shared mesh changed (the threads tag nothing). On scan-like
+// noisy tori (several blocks of vertices), an open waved sphere (a
+// boundary), a torus with locked and feature vertices, under a quadric
+// bound and at 30 degrees.
+TEST(Decimate, ParallelFirstRankingAgreesWithSerial)
+{
+  struct row_t {
+    const char* name;
+    mesh_t mesh;
+    double max_angle;
+    double max_error;
+  };
+  const row_t rows[] = {
+    {"noisy torus 300", torus(300, 0.01), 90, unbounded},
+    {"noisy torus 160 at 30 degrees", torus(160, 0.05), 30, unbounded},
+    {"noisy torus 120, bounded error", torus(120, 0.02), 90, 1e-4},
+    {"open waved sphere", waved_sphere(5, 5, 6, 0.04, 0.5), 90, unbounded},
+    {"torus with features", torus_with_features(120, 0.02), 90, unbounded},
+  };
+  const thread_limit_t limit(6);
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.name);
+    mesh_t serial = row.mesh, parallel = row.mesh;
+    face_normals_scope<mesh_t> serial_normals(serial), parallel_normals(parallel);
+    collapse_rules_t serial_rules = make_collapse_rules(serial, row.max_angle, row.max_error);
+    collapse_rules_t parallel_rules = make_collapse_rules(parallel, row.max_angle, row.max_error);
+    std::vector<unsigned> status_before;
+    for (mesh_t::VertexHandle v : parallel.all_vertices())
+      status_before.push_back(parallel.status(v).bits());
+
+    const std::vector<collapse_choice_t> choices = choose_all_collapses(parallel, parallel_rules);
+    collapse_scratch_t scratch;
+    ASSERT_EQ(choices.size(), serial.n_vertices());
+    int targets = 0;
+    for (mesh_t::VertexHandle v : serial.vertices()) {
+      const collapse_choice_t expected = choose_collapse(serial, serial_rules, v, scratch);
+      const collapse_choice_t& got = choices[std::size_t(v.idx())];
+      ASSERT_EQ(got.target, expected.target) << "vertex " << v.idx();
+      ASSERT_EQ(std::memcmp(&got.priority, &expected.priority, sizeof(float)), 0) << "vertex " << v.idx();
+      targets += expected.target.is_valid();
+    }
+    EXPECT_GT(targets, int(serial.n_vertices()) / 2);
+    ASSERT_EQ(parallel_rules.priorities.size(), serial_rules.priorities.size());
+    EXPECT_EQ(std::memcmp(parallel_rules.priorities.data(), serial_rules.priorities.data(),
+                          serial_rules.priorities.size() * sizeof(float)),
+              0);
+    for (mesh_t::VertexHandle v : parallel.all_vertices())
+      ASSERT_EQ(parallel.status(v).bits(), status_before[std::size_t(v.idx())]) << "vertex " << v.idx();
   }
 }
 
