@@ -63,14 +63,15 @@ public:
   // polygons := polygons united with `other`. Positive pieces take the first
   // polygon's colour and gap, the others become green holes with gap 0; the
   // largest piece moves to the front; more than one positive piece appends a
-  // split_part_error_t. Needs a polygon ("polygons.size()").
+  // split_part_error_t, unless the part holds one already. Needs a polygon
+  // ("polygons.size()").
   void union_polygons(const polys_t& other);
 
   // polygons := polygons minus `cut`; when min_area is not 0, connected
   // components (outline with its holes) of smaller signed area are dropped.
   // Recolours and reports as union_polygons. `box` is kept, so the drawing
-  // origin does not move. Needs a counter-clockwise first polygon and green,
-  // gap-0, non-positive polygons after it.
+  // origin does not move. Needs a counter-clockwise first polygon; after it
+  // green, gap-0 holes and the other pieces of a part already split.
   void subtract_polygons(const polys_t& cut, double min_area);
 
   // Moves every polygon's edges `distance` to its outside: for a positive
