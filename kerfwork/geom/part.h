@@ -158,6 +158,11 @@ public:
   std::string message() const override;
 };
 
+// The crumb size: a square of a quarter of the stock's thickness, dust no
+// cutter makes (1 mm² on 4 mm stock). Pieces no larger are dropped from
+// slices and panels alike.
+inline double crumb_area(double stock_depth) { return stock_depth * stock_depth / 16; }
+
 // Whether every point of the part's polygons and labels is a finite number.
 // O(points).
 bool part_is_finite(const part_t& part);

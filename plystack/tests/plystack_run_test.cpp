@@ -1043,9 +1043,10 @@ TEST_F(PlystackRun, EveryJoineryKindCutsItsPartsAndNothingElse)
     }
 }
 
-// At 300 mm on 4 mm stock the default tours' perforations notch some panels
-// apart: every panel is still cut, the split ones reported as such, and no
-// part is lost to a failed joinery hole.
+// At 300 mm on 4 mm stock the default tours' perforations notch slivers off
+// some panels' corners: every panel is still cut, no part is lost to a failed
+// joinery hole, and the slivers, crumbs of the stock, are dropped rather than
+// cut as parts of their own.
 TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
 {
   for (const char* kind : {"gear", "rivet"}) {
@@ -1057,7 +1058,8 @@ TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
     int sheets = 0;
     EXPECT_EQ(panelsOf(r, sheets), 16) << r.out;
     EXPECT_EQ(r.err.find("part error"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(": joinery split part into multiple components\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(": joinery split part into multiple components\n"), std::string::npos) << r.err;
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
   }
 }
 
