@@ -4,7 +4,6 @@
 #include "nurbs/blends/point_set_fillet_sections.h"
 
 #include "nurbs/blends/point_set_fillet_records.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/blends/vec3_ops.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/object.h"
@@ -18,6 +17,7 @@
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/surface_derivative_maps.h"
 #include "nurbs/project/extremal_iterations.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/surface_intersection.h"

@@ -3,7 +3,6 @@
 
 #include "nurbs/cci/quad_fitting.h"
 
-#include "nurbs/cci/spline_planes.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -14,6 +13,7 @@
 #include "nurbs/curves/conic_shoulders.h"
 #include "nurbs/curves/hermite_bezier.h"
 #include "nurbs/curves/setup_helpers.h"
+#include "nurbs/curves/spline_planes.h"
 #include "nurbs/project/line_distances.h"
 #include "nurbs/project/ray_helpers.h"
 #include "nurbs/ssi/intersection_directions.h"

@@ -2,13 +2,13 @@
 
 #include "nurbs/cci/zero_set_resolution.h"
 
-#include "nurbs/api/ptr_to_int.h"
 #include "nurbs/cci/zero_set_fitting.h"
 #include "nurbs/cci/zero_sets.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/intersection_headers.h"
+#include "nurbs/core/ptr_to_int.h"
 #include "nurbs/core/ring_splice.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"

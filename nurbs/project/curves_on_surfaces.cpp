@@ -1,6 +1,5 @@
 #include "nurbs/project/curves_on_surfaces.h"
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
@@ -12,6 +11,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/cubic_interpolation.h"
 #include "nurbs/curves/lsq_curve_fitting.h"
 #include "nurbs/curves/multi_spline_curves.h"

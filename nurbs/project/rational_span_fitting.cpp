@@ -5,7 +5,6 @@
 #include "nurbs/project/rational_span_fitting.h"
 
 #include "nurbs/cci/quad_fitting.h"
-#include "nurbs/cci/spline_planes.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
@@ -18,6 +17,7 @@
 #include "nurbs/curves/hermite_bezier.h"
 #include "nurbs/curves/setup_helpers.h"
 #include "nurbs/curves/spline_chains.h"
+#include "nurbs/curves/spline_planes.h"
 #include "nurbs/project/ray_helpers.h"
 
 #include <cmath>

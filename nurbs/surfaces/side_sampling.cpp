@@ -5,7 +5,6 @@
 #include "nurbs/surfaces/side_sampling.h"
 
 #include "nurbs/blends/point_pullback.h"
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/curve_nodes.h"
@@ -18,6 +17,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/multi_spline_curves.h"
