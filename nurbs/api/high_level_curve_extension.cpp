@@ -19,12 +19,6 @@
 
 namespace {
 
-template <class T>
-T* as(nu_ob* ob)
-{
-  return reinterpret_cast<T*>(ob);
-}
-
 // Trial steps of the parameter step in either direction.
 constexpr int kMaxSteps = 20;
 

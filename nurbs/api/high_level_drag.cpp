@@ -42,12 +42,6 @@
 
 namespace {
 
-template <class T>
-T* as(nu_ob* ob)
-{
-  return reinterpret_cast<T*>(ob);
-}
-
 using Vec3 = std::array<double, 3>;
 
 // Points of a closed rail through which its plane is fitted.
