@@ -210,7 +210,7 @@ TEST_F(IsoCurvesTest, TwoParameterProtocolGivesIsoCurves)
 {
   const SurfaceFixture f = nurbs_test::torus();
   nu_surface* s = nurbs_test::buildSurface(f);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(s);
+  nu_ob* ob = O(s);
   for (int direction : {1, 2}) {
     nu_ob* curve = nu_onetwo(ob, 1.5, direction);
     ASSERT_NE(curve, nullptr) << direction;
