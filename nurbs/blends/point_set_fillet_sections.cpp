@@ -16,6 +16,7 @@
 #include "nurbs/curves/hermite_bezier.h"
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/surface_derivative_maps.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/extremal_iterations.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/ssi/intersection_directions.h"
@@ -25,7 +26,6 @@
 #include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/procedural_offsets.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,7 +21,8 @@
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/project/ray_helpers.h"
+#include "nurbs/curves/ray_helpers.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_point_iteration.h"
 #include "nurbs/ssi/point_data.h"
@@ -32,7 +33,6 @@
 #include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <cmath>
 #include <utility>

@@ -2,7 +2,6 @@
 
 #include "nurbs/cci/bezier_analytic_surfaces.h"
 
-#include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/cci/bezier_surface_nodes.h"
 #include "nurbs/cci/curve_surface_points.h"
 #include "nurbs/cci/tolerant_line_pairs.h"
@@ -17,6 +16,7 @@
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/iso_curves.h"
+#include "nurbs/project/bezier_polynomials.h"
 #include "nurbs/project/point_on_analytic.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
 

@@ -1,6 +1,6 @@
 #include "nurbs/cci/line_arc_curve_pairs.h"
 
-#include "nurbs/cci/bezier_polynomials.h"
+#include "nurbs/project/bezier_polynomials.h"
 #include "nurbs/cci/candidate_tables.h"
 #include "nurbs/cci/point_lists.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"

@@ -13,10 +13,10 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/bezier_patch_split.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

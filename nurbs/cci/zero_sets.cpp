@@ -10,8 +10,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/ssi/working_records.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

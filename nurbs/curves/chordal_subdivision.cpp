@@ -12,7 +12,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/project/line_distances.h"
+#include "nurbs/curves/line_distances.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/ray_helpers.h"
 #include "nurbs/curves/setup_helpers.h"
-#include "nurbs/project/ray_helpers.h"
 
 #include <cmath>
 

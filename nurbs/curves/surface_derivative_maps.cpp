@@ -13,12 +13,12 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/derivative_rules.h"
+#include "nurbs/curves/surface_conversions.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/surfaces/node_access.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,11 +13,11 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/iso_curves.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/project/parameter_step.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/procedural_records.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_eval.h"
 

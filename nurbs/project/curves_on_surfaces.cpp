@@ -16,8 +16,8 @@
 #include "nurbs/curves/lsq_curve_fitting.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/closest_surface_points.h"
-#include "nurbs/project/normal_iterations.h"
 #include "nurbs/project/surface_point_measures.h"
+#include "nurbs/surfaces/normal_iterations.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,6 @@
 
 #include "nurbs/project/point_on_curves.h"
 
-#include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/core/bezier_roots.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
@@ -14,10 +13,11 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/point_on_conic.h"
 #include "nurbs/curves/procedural_data.h"
 #include "nurbs/curves/procedural_splines.h"
 #include "nurbs/curves/span_lookup.h"
-#include "nurbs/project/point_on_conic.h"
+#include "nurbs/project/bezier_polynomials.h"
 
 #include <algorithm>
 #include <array>

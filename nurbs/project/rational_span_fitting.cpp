@@ -15,10 +15,10 @@
 #include "nurbs/curves/conic_builders.h"
 #include "nurbs/curves/conic_shoulders.h"
 #include "nurbs/curves/hermite_bezier.h"
+#include "nurbs/curves/ray_helpers.h"
 #include "nurbs/curves/setup_helpers.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_planes.h"
-#include "nurbs/project/ray_helpers.h"
 
 #include <cmath>
 

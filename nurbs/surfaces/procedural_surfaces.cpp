@@ -1,10 +1,10 @@
 #include "nurbs/surfaces/procedural_surfaces.h"
 
-#include "nurbs/cci/caps.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/caps.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_setups.h"

@@ -12,7 +12,7 @@
 #include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/ssi/working_records.h"
-#include "nurbs/surfaces/surface_conversions.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

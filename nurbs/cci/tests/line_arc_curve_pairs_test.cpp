@@ -1,6 +1,6 @@
-#include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/cci/candidate_tables.h"
 #include "nurbs/cci/point_lists.h"
+#include "nurbs/project/bezier_polynomials.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"

@@ -10,7 +10,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/surfaces/surface_conversions.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

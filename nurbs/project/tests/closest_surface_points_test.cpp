@@ -5,7 +5,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface_list.h"
-#include "nurbs/project/normal_iterations.h"
+#include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/project/surface_point_measures.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"

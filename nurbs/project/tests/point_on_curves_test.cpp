@@ -1,8 +1,8 @@
 #include "nurbs/project/point_on_curves.h"
 
-#include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/project/bezier_polynomials.h"
 #include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

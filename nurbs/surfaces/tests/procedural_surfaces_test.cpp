@@ -1,9 +1,9 @@
 #include "nurbs/surfaces/procedural_surfaces.h"
 
-#include "nurbs/cci/caps.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/sub_structures.h"
+#include "nurbs/curves/caps.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

@@ -2,7 +2,7 @@
 
 #include "nurbs/core/singular_points.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/project/line_distances.h"
+#include "nurbs/curves/line_distances.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -1,6 +1,6 @@
 // Polynomials of Bezier pieces in power basis.
 
-#include "nurbs/cci/bezier_polynomials.h"
+#include "nurbs/project/bezier_polynomials.h"
 
 #include "nurbs/core/bezier_roots.h"
 #include "nurbs/core/form_flags.h"
