@@ -3,6 +3,7 @@
 #include "tessellator/boundary_imprint.h"
 #include "tessellator/boundary_loop.h"
 #include "tessellator/constrained_triangulation.h"
+#include "tessellator/edge_tessellation.h"
 #include "tessellator/face_boundary_checks.h"
 #include "tessellator/face_tree_classification.h"
 
@@ -15,7 +16,11 @@
 #include "platform/basekit/stop_watch.h"
 #include "platform/geomkit/compact_mesh.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace zeTess {
 namespace {
@@ -36,6 +41,37 @@ bool surfaceHasPole(const ShellFaceTesselation& face)
   const nu_face* f = face.getFace();
   if (!f) return true;
   return f->srf && (f->srf->poleu > 0 || f->srf->polev > 0);
+}
+
+// ---- ears off twinned edges
+using PointEdges = std::pair<const ShellEdgeTesselation*, const ShellEdgeTesselation*>;
+
+bool liesOn(const PointEdges& point, const ShellEdgeTesselation* edge)
+{
+  return edge && (point.first == edge || point.second == edge);
+}
+
+// The twinned edge all three corners of the triangle lie on, or null.
+const ShellEdgeTesselation* commonTwinnedEdge(const std::vector<PointEdges>& edges, const int* corners)
+{
+  for (int c = 0; c < 3; ++c)
+    if (corners[c] < 0 || corners[c] >= static_cast<int>(edges.size())) return nullptr;
+  const PointEdges& first = edges[std::size_t(corners[0])];
+  for (const ShellEdgeTesselation* e : {first.first, first.second})
+    if (e && e->getTwin() && liesOn(edges[std::size_t(corners[1])], e) && liesOn(edges[std::size_t(corners[2])], e))
+      return e;
+  return nullptr;
+}
+
+double orientation(const zeLinear::Point2& a, const zeLinear::Point2& b, const zeLinear::Point2& c)
+{
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+std::uint64_t sideKey(int a, int b)
+{
+  const auto lo = static_cast<std::uint32_t>(std::min(a, b)), hi = static_cast<std::uint32_t>(std::max(a, b));
+  return (std::uint64_t(lo) << 32) | hi;
 }
 
 }  // namespace
@@ -68,8 +104,71 @@ bool TessFaceToCompactMeshTriangulator::computeCDT(std::vector<int>& triangles)
   if (root_)
     for (zeLinear::Point2& p : scaledPoints_) transformPoint(p);
   Tess2dConstrainedTriangulate triangulator;
-  return triangulator.triangulate(scaledPoints_, boundaryPointCount_, polylineIndices_, polylineLengths_, true,
-                                  triangles);
+  if (!triangulator.triangulate(scaledPoints_, boundaryPointCount_, polylineIndices_, polylineLengths_, true,
+                                triangles))
+    return false;
+  const int swapped = swapEarsOffTwinnedEdges(triangles);
+  if (swapped > 0) zeOS::AppOutput::getInstance().print(3, "    CDT ears swapped off twinned edges : %d\n", swapped);
+  return true;
+}
+
+int TessFaceToCompactMeshTriangulator::swapEarsOffTwinnedEdges(std::vector<int>& triangles) const
+{
+  // The constrained sides: loop segments and imprinted lines.
+  std::unordered_set<std::uint64_t> constrained;
+  for (std::size_t k = 0, at = 0; k < polylineLengths_.size(); at += std::size_t(polylineLengths_[k]), ++k)
+    for (int i = 0; i + 1 < polylineLengths_[k]; ++i)
+      constrained.insert(sideKey(polylineIndices_[at + std::size_t(i)], polylineIndices_[at + std::size_t(i) + 1]));
+  // Each flip turns an ear into two triangles with a corner off its edge,
+  // so the ears only get fewer; a pass that flips one may free another.
+  const int triangleCount = static_cast<int>(triangles.size() / 3);
+  std::unordered_map<std::uint64_t, std::vector<int>> trianglesAt;
+  auto index = [&](int t, bool add) {
+    for (int c = 0; c < 3; ++c) {
+      std::vector<int>& at =
+          trianglesAt[sideKey(triangles[std::size_t(3 * t + c)], triangles[std::size_t(3 * t + (c + 1) % 3)])];
+      if (add)
+        at.push_back(t);
+      else
+        at.erase(std::remove(at.begin(), at.end(), t), at.end());
+    }
+  };
+  for (int t = 0; t < triangleCount; ++t) index(t, true);
+  int swapped = 0;
+  for (bool again = true; again;) {
+    again = false;
+    for (int t = 0; t < triangleCount; ++t) {
+      int* ear = &triangles[std::size_t(3 * t)];
+      const ShellEdgeTesselation* edge = commonTwinnedEdge(pointEdges_, ear);
+      for (int c = 0; edge && c < 3; ++c) {
+        const int a = ear[c], b = ear[(c + 1) % 3], apex = ear[(c + 2) % 3];
+        if (constrained.count(sideKey(a, b))) continue;
+        const std::vector<int>& at = trianglesAt[sideKey(a, b)];
+        if (at.size() != 2) continue;
+        const int n = at[0] == t ? at[1] : at[0];
+        int* other = &triangles[std::size_t(3 * n)];
+        int far = -1;
+        for (int k = 0; k < 3; ++k)
+          if (other[k] != a && other[k] != b) far = other[k];
+        if (far < 0 || (far < static_cast<int>(pointEdges_.size()) && liesOn(pointEdges_[std::size_t(far)], edge)))
+          continue;
+        const zeLinear::Point2 &pa = scaledPoints_[std::size_t(a)], &pb = scaledPoints_[std::size_t(b)],
+                              &pc = scaledPoints_[std::size_t(apex)], &pd = scaledPoints_[std::size_t(far)];
+        if (orientation(pc, pa, pd) <= 0 || orientation(pd, pb, pc) <= 0) continue;
+        index(t, false);
+        index(n, false);
+        const int first[3] = {apex, a, far}, second[3] = {far, b, apex};
+        std::copy(first, first + 3, ear);
+        std::copy(second, second + 3, other);
+        index(t, true);
+        index(n, true);
+        ++swapped;
+        again = true;
+        edge = nullptr;
+      }
+    }
+  }
+  return swapped;
 }
 
 bool TessFaceToCompactMeshTriangulator::init()
@@ -113,6 +212,7 @@ void TessFaceToCompactMeshTriangulator::initWS()
   loopNumbers_.clear();
   polylineLengths_.clear();
   polylineIndices_.clear();
+  pointEdges_.clear();
 }
 
 void TessFaceToCompactMeshTriangulator::getParamSpaceScaling()
@@ -145,6 +245,8 @@ int TessFaceToCompactMeshTriangulator::getBoundaries()
     loopNumbers_.push_back(k);
     for (int i = 0; i + 1 < c; ++i) {
       BoundaryUVPoint* p = pts[std::size_t(i)].get();
+      const ShellEdgeTesselation* before = pts[std::size_t(i > 0 ? i - 1 : c - 2)]->getOwner();
+      pointEdges_.emplace_back(p->getOwner(), before != p->getOwner() ? before : nullptr);
       p->setIndex(j);
       load(p, ws_.positions, ws_.uvs, ws_.normals);
       ++j;

@@ -14,6 +14,13 @@
 // runs on (u, v) scaled to about equal lengths on the surface in u and v.
 // Triangles come out counter-clockwise in (u, v); on a surface with a pole
 // the triangles with two or more boundary points on a pole are dropped.
+// A triangle whose three corners are boundary points of one twinned edge
+// (an ear cut off the edge's polyline, such as the Delaunay triangulation
+// makes where the edge bulges out of a face without samples near it) is
+// swapped with its neighbour across one of its sides, when the neighbour's
+// far corner lies off that edge and the two new triangles keep their
+// orientation: the face across the edge may cut the same ear off, and the
+// two would be one triangle run both ways, a fin on the closed mesh.
 //
 // computeCDT(mesh) answers false, leaving the mesh untouched, when the face
 // has no loop with points, the triangulation fails or no triangle is left;
@@ -30,6 +37,7 @@
 #include "platform/basekit/linear/vector.h"
 #include "tessellator/quad_tree_triangulation.h"
 
+#include <utility>
 #include <vector>
 
 namespace zeGeom {
@@ -39,6 +47,7 @@ class CompactMesh;
 namespace zeTess {
 
 class BoundaryUVPoint;
+class ShellEdgeTesselation;
 class ShellFaceTesselation;
 class SurfaceQuad;
 class tessImprintQuads;
@@ -71,6 +80,8 @@ private:
   // The mesh vertex of point index of loop (nothing calls it).
   int mapBoundaryPoint(int loop, int index) const;
   bool isPoleVertex(int vertex) const;
+  // Swaps the ears cut off twinned edges (see above); answers the count.
+  int swapEarsOffTwinnedEdges(std::vector<int>& triangles) const;
 
   compactMeshWorkSpace ws_;
   SurfaceQuad* root_ = nullptr;
@@ -80,6 +91,9 @@ private:
   std::vector<int> loopNumbers_;
   std::vector<int> polylineLengths_;
   std::vector<int> polylineIndices_;
+  // Per boundary point: the edge it belongs to and, for an edge's first
+  // point, the edge before (whose last point it stands for), else null.
+  std::vector<std::pair<const ShellEdgeTesselation*, const ShellEdgeTesselation*>> pointEdges_;
   int boundaryPointCount_ = 0;
   int sampleCount_ = 0;
   double uScale_ = 1.0, vScale_ = 1.0;

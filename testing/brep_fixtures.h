@@ -209,6 +209,18 @@ inline nu_shell* boxShell(Vec3 o, Vec3 e1, Vec3 e2, Vec3 e3)
                    1);
 }
 
+// boxShell with its faces typed as planes, as nu_srf_pln types the
+// bilinear patches it makes: analytic pairs with them take their closed
+// forms.
+inline nu_shell* planeBoxShell(Vec3 o, Vec3 e1, Vec3 e2, Vec3 e3)
+{
+  nu_shell* shell = boxShell(o, e1, e2, e3);
+  nu_face* f = shell ? shell->face : nullptr;
+  if (f) do f->srf->stype = NU_PLANE, f = f->next;
+    while (f && f != shell->face);
+  return shell;
+}
+
 // The unit box [0, 1]^3 moved by shift, with outward normals: a closed
 // shell.
 inline nu_shell* shiftedBoxShell(Vec3 shift) { return boxShell(shift, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }

@@ -11,13 +11,25 @@
 // Growth of each layout with the part count:
 // - simple_triangles: the simple layout on 10^3 to 10^5 small triangles (the
 //   panels of a triangle soup), about 2,000 to a 48 x 32 sheet;
-// - advanced_growth: the advanced layout on 100, 500 and 2,000 parts of both
-//   kinds, its last frame only and (up to 500 parts) with the animation's
-//   frames. Each run is made in a child process, which hands the heap's
-//   free pages back to the system first and reports its time, cpu_s (its
-//   own processor time, which other loads on a shared machine do not
-//   stretch) and peak_MB, the growth of its peak resident size over the call
-//   (the frames, the Box2D worlds and everything else).
+// - simple_sliced: the simple layout on 10^4 and 10^5 sections of a real
+//   scanned mesh (below), about 350 to a 48 x 32 sheet;
+// - advanced_growth: the advanced layout on 100, 200, 500, 1,000 and 2,000
+//   parts of both kinds and of the scanned mesh's sections (kind 2), its
+//   last frame only and (up to 500 parts) with the animation's frames. Each
+//   run is made in a child process, which hands the heap's free pages back
+//   to the system first and reports its time, cpu_s (its own processor
+//   time, which other loads on a shared machine do not stretch) and
+//   peak_MB, the growth of its peak resident size over the call (the
+//   frames, the Box2D worlds and everything else). The growth exponent
+//   between two rows is log(t2 / t1) / log(n2 / n1).
+//
+// The scanned mesh is a file named by QUILLON_BENCH_MESH (an STL or OBJ
+// scan, never part of the repository); without it its rows are skipped. It
+// is scaled to a largest extent of 6 inches (the advanced rows) or 3 inches
+// (the simple rows) and cut by horizontal planes into stacked sections, as
+// the slicer cuts a model; a row of N parts takes the sections of N planes
+// spread over the height, each section's parts in turn, copies of them
+// again when the planes give fewer than N.
 //
 // Convex decomposition of outlines of 10^2, 10^3 and 5*10^3 vertices beside
 // CGAL's approximate convex partitions (Hertel-Mehlhorn and Greene) on the
@@ -25,12 +37,17 @@
 // vertices, CGAL's are not).
 
 #include "kerfwork/base/prop_manager.h"
+#include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/geom/lines_to_polygons.h"
 #include "kerfwork/geom/part.h"
+#include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/layout/convex_decomposition.h"
 #include "kerfwork/layout/layout_properties.h"
 #include "kerfwork/layout/physics_layout.h"
 #include "kerfwork/layout/simple_layout.h"
+#include "kerfwork/mesh/mesh_io.h"
+#include "kerfwork/mesh/mesh_measures.h"
 #include "nest2d_runner.h"
 #include "bench/quiet_stdout.h"
 
@@ -221,6 +238,72 @@ part_list triangle_parts(int count)
   return parts;
 }
 
+// The stacked sections of the scanned mesh named by QUILLON_BENCH_MESH,
+// scaled to a largest extent of `extent`: `count` parts from `count` planes
+// spread over its height (copies of them when the planes give fewer), or
+// none without the file.
+part_list sliced_parts(int count, double extent)
+{
+  const char* path = std::getenv("QUILLON_BENCH_MESH");
+  if (!path)
+    return {};
+  static std::map<std::string, std::vector<kerfwork::triangle_t>> read;
+  auto [it, fresh] = read.try_emplace(path);
+  if (fresh) {
+    kerfwork::mesh_errors_t errors;
+    kerfwork::mesh_t mesh;
+    kerfwork::read_mesh(errors, mesh, path, 1e-8, 1e-4);
+    it->second = kerfwork::mesh_triangles(mesh);
+  }
+  if (it->second.empty())
+    return {};
+  kerfwork::box_t<3> box;
+  for (const kerfwork::triangle_t& t : it->second)
+    for (const vec_t<3>& p : t)
+      box.extend(p);
+  const vec_t<3> d = box.dims();
+  const double scale = extent / std::max({d.x(), d.y(), d.z()});
+  std::vector<kerfwork::triangle_t> scaled = it->second;
+  for (kerfwork::triangle_t& t : scaled)
+    for (vec_t<3>& p : t)
+      p = (p - box.min) * scale;
+  const kerfwork::abb_tree_t<3, 2> tree(scaled);
+  const int planes = std::min(count, 2000);
+  part_list sections;
+  for (int k = 0; k < planes; ++k) {
+    std::vector<kerfwork::segment3_t> cut;
+    tree.intersect_plane({0, 0, (k + 0.5) * d.z() * scale / planes}, {0, 0, 1}, cut);
+    std::vector<kerfwork::segment_t> flat;
+    for (const kerfwork::segment3_t& c : cut)
+      flat.push_back({{c.p0.x(), c.p0.y()}, {c.p1.x(), c.p1.y()}});
+    for (auto& part : kerfwork::polygons_to_parts(
+             kerfwork::polygon_union_parity(kerfwork::lines_to_polygons(flat)), 4.0, 0.0, 0.002))
+      sections.push_back(std::move(part));
+  }
+  part_list parts;
+  for (int i = 0; i < count && !sections.empty(); ++i) {
+    auto part = std::make_shared<part_t>(*sections[std::size_t(i) % sections.size()]);
+    part->name = "s" + std::to_string(100000 + i);
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+void simple_sliced(benchmark::State& state)
+{
+  const part_list parts = sliced_parts(int(state.range(0)), 3);
+  if (parts.empty()) {
+    state.SkipWithError("QUILLON_BENCH_MESH names no readable mesh");
+    return;
+  }
+  std::size_t sheets = 0;
+  for (auto _ : state)
+    sheets = kerfwork::layout_parts_simple(parts, 48, 32, part_offset).size();
+  state.counters["sheets"] = double(sheets);
+}
+
+BENCHMARK(simple_sliced)->Arg(10000)->Arg(100000)->ArgName("parts")->Unit(benchmark::kMillisecond);
+
 void simple_triangles(benchmark::State& state)
 {
   const part_list parts = triangle_parts(int(state.range(0)));
@@ -307,7 +390,12 @@ child_run_t advanced_in_child(const part_list& parts, kerfwork::layout_frames fr
 
 void advanced_growth(benchmark::State& state)
 {
-  const part_list parts = make_parts(int(state.range(0)), int(state.range(1)));
+  const part_list parts = state.range(1) == 2 ? sliced_parts(int(state.range(0)), 6)
+                                              : make_parts(int(state.range(0)), int(state.range(1)));
+  if (parts.empty()) {
+    state.SkipWithError("QUILLON_BENCH_MESH names no readable mesh");
+    return;
+  }
   const auto frames = state.range(2) ? kerfwork::layout_frames::animation : kerfwork::layout_frames::final_only;
   child_run_t run;
   for (auto _ : state) {
@@ -325,9 +413,9 @@ void advanced_growth(benchmark::State& state)
 }
 
 BENCHMARK(advanced_growth)
-    ->ArgsProduct({{100, 500, 2000}, {0, 1}, {0}})
+    ->ArgsProduct({{100, 200, 500, 1000, 2000}, {0, 1, 2}, {0}})
     ->ArgsProduct({{100, 500}, {0, 1}, {1}})
-    ->ArgNames({"parts", "irregular", "animation"})
+    ->ArgNames({"parts", "kind", "animation"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();

@@ -8,7 +8,13 @@
 // stand-in for a scan (open_scan below: generated, since no scans ship with
 // the project). Equal work: the same grid, band and input; one thread on
 // both sides (OpenVDB is limited to one, the engine's construction runs on
-// the caller's thread).
+// the caller's thread). The open scan's extraction runs on the same grid on
+// both sides (the engine's field copied into OpenVDB's). The engine's
+// extraction hands back a half-edge mesh with a fan of triangles around the
+// centroid of every cube's polygon (about twice OpenVDB's triangles, which
+// come as quads and triangles over shared points), so
+// levelset_openvdb_extract_to_mesh also times building OpenVDB's surface
+// into the same kind of mesh.
 //
 // Counters: cells (stored cells / active voxels), peak_MB (the most heap
 // held at once while the field is built, beyond what was held before: bytes
@@ -16,7 +22,10 @@
 // unlike resident-size growth), err_max and err_mean (distance error at 200
 // sampled band cells against a brute-force minimum over all triangles),
 // closed (1 when the extracted surface is closed and edge- and
-// vertex-manifold), faces (triangles, quads counted twice).
+// vertex-manifold), faces (triangles, quads counted twice), digest (of the
+// extracted surface's points and faces; equal digests across versions show
+// an unchanged surface), inside and sign_digest (the open scan's cells below
+// zero and an order-free hash of every cell with its sign).
 
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/triangle.h"
@@ -40,6 +49,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -135,17 +145,46 @@ openvdb::FloatGrid::Ptr time_vdb_construct(benchmark::State& state, const torus_
   return grid;
 }
 
+// FNV-1a over the points' bits and the faces' vertex indices, folded to 32
+// bits (exact in a counter): equal digests show an unchanged surface.
+double surface_digest(const mesh_t& mesh)
+{
+  std::uint64_t h = 1469598103934665603ull;
+  const auto mix = [&](std::uint64_t v) {
+    for (int b = 0; b < 8; ++b) {
+      h ^= (v >> (8 * b)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  for (mesh_t::VertexHandle v : mesh.vertices())
+    for (int a = 0; a < 3; ++a) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &mesh.point(v)[a], 8);
+      mix(bits);
+    }
+  for (mesh_t::FaceHandle f : mesh.faces())
+    for (mesh_t::VertexHandle v : mesh.fv_range(f))
+      mix(std::uint64_t(v.idx()));
+  return double(std::uint32_t(h ^ (h >> 32)));
+}
+
+void time_engine_extract(benchmark::State& state, const levelset_t& field)
+{
+  kerfwork::mesh_ptr surface;
+  for (auto _ : state) {
+    ::bench::quiet_stdout quiet;
+    surface = field.extract_surface(0);
+  }
+  state.counters["faces"] = double(surface->n_faces());
+  state.counters["closed"] = closed_manifold(*surface, 0);
+  state.counters["digest"] = surface_digest(*surface);
+}
+
 void time_engine_extract(benchmark::State& state, const torus_t& t)
 {
   mesh_t mesh = engine_mesh(t);
   auto field = engine_field(t, mesh);
-  kerfwork::mesh_ptr surface;
-  for (auto _ : state) {
-    ::bench::quiet_stdout quiet;
-    surface = field->extract_surface(0);
-  }
-  state.counters["faces"] = double(surface->n_faces());
-  state.counters["closed"] = closed_manifold(*surface, 0);
+  time_engine_extract(state, *field);
 }
 
 // OpenVDB's surface: triangles and quads over shared points.
@@ -226,17 +265,17 @@ void levelset_openvdb_offset(benchmark::State& state)
 
 void levelset_kerfwork_extract(benchmark::State& state) { time_engine_extract(state, torus(int(state.range(0)))); }
 
-void levelset_openvdb_extract(benchmark::State& state)
+// OpenVDB's surface as an engine mesh (triangles, each quad split in two);
+// `refused` counts the faces the mesh would not take.
+mesh_t vdb_mesh(const vdb_surface_t& s, std::size_t& refused)
 {
-  one_thread();
-  openvdb::initialize();
-  const torus_t& t = torus(int(state.range(0)));
-  const vdb_surface_t s = time_vdb_extract(state, *vdb_field(t));
   mesh_t surface;
+  surface.reserve(s.points.size(), 3 * (s.triangles.size() + 2 * s.quads.size()) / 2, s.triangles.size() + 2 * s.quads.size());
   std::vector<mesh_t::VertexHandle> v;
+  v.reserve(s.points.size());
   for (const openvdb::Vec3s& p : s.points)
     v.push_back(surface.add_vertex({p.x(), p.y(), p.z()}));
-  std::size_t refused = 0;
+  refused = 0;
   const auto add = [&](unsigned a, unsigned b, unsigned c) { refused += !surface.add_face(v[a], v[b], v[c]).is_valid(); };
   for (const openvdb::Vec3I& f : s.triangles)
     add(f[0], f[1], f[2]);
@@ -244,6 +283,36 @@ void levelset_openvdb_extract(benchmark::State& state)
     add(q[0], q[1], q[2]);
     add(q[0], q[2], q[3]);
   }
+  return surface;
+}
+
+void levelset_openvdb_extract(benchmark::State& state)
+{
+  one_thread();
+  openvdb::initialize();
+  const torus_t& t = torus(int(state.range(0)));
+  const vdb_surface_t s = time_vdb_extract(state, *vdb_field(t));
+  std::size_t refused = 0;
+  const mesh_t surface = vdb_mesh(s, refused);
+  state.counters["closed"] = closed_manifold(surface, refused);
+}
+
+// volumeToMesh and then the same surface as a half-edge mesh, which is what
+// the engine's extraction hands back: the same kind of result on both sides.
+void levelset_openvdb_extract_to_mesh(benchmark::State& state)
+{
+  one_thread();
+  openvdb::initialize();
+  const torus_t& t = torus(int(state.range(0)));
+  const openvdb::FloatGrid::Ptr grid = vdb_field(t);
+  mesh_t surface;
+  std::size_t refused = 0;
+  for (auto _ : state) {
+    vdb_surface_t s;
+    openvdb::tools::volumeToMesh(*grid, s.points, s.triangles, s.quads, 0.0, 0.0, true);
+    surface = vdb_mesh(s, refused);
+  }
+  state.counters["faces"] = double(surface.n_faces());
   state.counters["closed"] = closed_manifold(surface, refused);
 }
 
@@ -256,6 +325,7 @@ LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_offset);
 LEVELSET_SIDE_BY_SIDE(levelset_openvdb_offset);
 LEVELSET_SIDE_BY_SIDE(levelset_kerfwork_extract);
 LEVELSET_SIDE_BY_SIDE(levelset_openvdb_extract);
+LEVELSET_SIDE_BY_SIDE(levelset_openvdb_extract_to_mesh);
 
 }  // namespace
 
@@ -296,9 +366,15 @@ void levelset_kerfwork_open_construct(benchmark::State& state)
   state.counters["cells"] = double(field->grid.size());
   // Sum of |value| in cell units, order-free: equal sums across versions show an unchanged field.
   double sum = 0;
-  for (const auto& [c, value] : field->grid)
+  // And a sum of per-cell hashes of (cell, sign), order-free: equal ones show the same cells with the same signs.
+  std::uint32_t signs = 0;
+  for (const auto& [c, value] : field->grid) {
     sum += std::abs(value) / t.spacing;
+    signs += std::uint32_t(kerfwork::cell_hash()(c) * 2654435761u) ^ (value < 0 ? 0x9e3779b9u : 0u);
+  }
   state.counters["abs_sum"] = sum;
+  state.counters["inside"] = double(std::count_if(field->grid.begin(), field->grid.end(), [](const auto& e) { return e.second < 0; }));
+  state.counters["sign_digest"] = double(signs);
 }
 
 void levelset_openvdb_open_construct(benchmark::State& state)
@@ -307,13 +383,45 @@ void levelset_openvdb_open_construct(benchmark::State& state)
   state.counters["cells"] = double(grid->activeVoxelCount());
 }
 
-void levelset_kerfwork_open_extract(benchmark::State& state) { time_engine_extract(state, mesh()); }
+// Extraction of the open scan on the same grid on both sides: the engine's
+// signed field of the scan, copied into an OpenVDB grid (its cells active,
+// the background +max_distance, as the engine counts a missing cell until it
+// closes over it), taken at level 0. The engine also closes the surface over
+// the missing cells where the level runs out of the band; OpenVDB leaves it
+// open there.
+struct open_fields_t {
+  mesh_t engine_mesh;
+  std::unique_ptr<levelset_t> engine;
+  openvdb::FloatGrid::Ptr vdb;
+};
+
+const open_fields_t& open_fields()
+{
+  static const open_fields_t made = [] {
+    open_fields_t f;
+    const torus_t& t = mesh();
+    f.engine_mesh = engine_mesh(t);
+    f.engine = engine_field(t, f.engine_mesh);
+    openvdb::initialize();
+    f.vdb = openvdb::FloatGrid::create(float(f.engine->max_distance));
+    f.vdb->setTransform(openvdb::math::Transform::createLinearTransform(t.spacing));
+    f.vdb->setGridClass(openvdb::GRID_LEVEL_SET);
+    auto accessor = f.vdb->getAccessor();
+    for (const auto& [c, value] : f.engine->grid)
+      accessor.setValueOn(openvdb::Coord(c[0], c[1], c[2]), float(value));
+    return f;
+  }();
+  return made;
+}
+
+void levelset_kerfwork_open_extract(benchmark::State& state) { time_engine_extract(state, *open_fields().engine); }
 
 void levelset_openvdb_open_extract(benchmark::State& state)
 {
   one_thread();
-  openvdb::initialize();
-  time_vdb_extract(state, *vdb_field(mesh()));
+  const vdb_surface_t s = time_vdb_extract(state, *open_fields().vdb);
+  std::size_t refused = 0;
+  state.counters["closed"] = closed_manifold(vdb_mesh(s, refused), refused);
 }
 
 #define LEVELSET_OPEN_SIDE_BY_SIDE(name) \

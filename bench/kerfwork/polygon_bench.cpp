@@ -10,19 +10,28 @@
 // is the engine's line offset, which drops nearly parallel lines and returns
 // about half the points: it is listed for its own time, not for a ratio.
 //
-// kerfwork_section_parity and clipper_section_parity take the loops the
-// slicer cuts from the torus of bench_meshes.h (smooth and rough) of about
-// 10^5 and 10^6 triangles in three planes, and make each plane's even-odd
-// region: the slicer's own step against Clipper's even-odd union of the same
-// loops. They report the summed area, the worst plane's relative area
+// kerfwork_section_parity and clipper_section_parity take the loops cut from
+// the torus of bench_meshes.h (smooth and rough) of about 10^5 and 10^6
+// triangles in three planes, and make each plane's even-odd region
+// (polygon_union_parity, the slicer's step until it took the union below)
+// against Clipper's even-odd union of the same loops. They report the summed area, the worst plane's relative area
 // difference, the points out ("points") and in ("loop_points").
 // Arguments: nu (triangles 2 * nu * (nu / 2)), rough.
+//
+// kerfwork_section_union and clipper_section_union take the same planes'
+// loops as the slicer now unites them (section_loops: oriented by the faces
+// they cut) and make each plane's region of positive winding: polygon_union
+// against Clipper's union with the positive fill rule. With `crossing` the
+// mesh is the torus and a copy of it moved by (2, 0.5, 0.3), one mesh of two
+// closed shells that pass through each other, so the planes' loops of the
+// two cross. Same reports; arguments nu, rough, crossing.
 
 #include "bench/kerfwork/bench_meshes.h"
 #include "kerfwork/geom/lines_to_polygons.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/slicer/make_slice.h"
 
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
@@ -31,6 +40,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
@@ -196,17 +206,37 @@ void kerfwork_offset_thinned(benchmark::State& s) { kerfwork_bench<op_t::offset_
 struct section_t {
   polys_t loops;
   ClipperLib::Paths paths;
+  // The slicer's oriented loops of the same plane.
+  polys_t oriented;
+  ClipperLib::Paths oriented_paths;
 };
+
+// The torus, with `crossing` joined by a copy of it moved by (2, 0.5, 0.3).
+std::vector<kerfwork::triangle_t> section_mesh(int nu, bool rough, bool crossing)
+{
+  std::vector<kerfwork::triangle_t> t = kerfwork::bench::torus(nu, rough).triangles();
+  if (crossing) {
+    const std::size_t n = t.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      kerfwork::triangle_t moved = t[i];
+      for (int c = 0; c < 3; ++c)
+        moved[c] = moved[c] + vec_t<3>(2, 0.5, 0.3);
+      t.push_back(moved);
+    }
+  }
+  return t;
+}
 
 // The loops of three planes: across the tube near its top (an annulus),
 // through the axis (two circles) and just past the hole's edge (one loop
 // with a narrow waist).
-const std::vector<section_t>& sections(int nu, bool rough)
+const std::vector<section_t>& sections(int nu, bool rough, bool crossing = false)
 {
-  static std::map<std::pair<int, bool>, std::vector<section_t>> cache;
-  auto [it, fresh] = cache.try_emplace({nu, rough});
+  static std::map<std::tuple<int, bool, bool>, std::vector<section_t>> cache;
+  auto [it, fresh] = cache.try_emplace({nu, rough, crossing});
   if (fresh) {
-    const kerfwork::abb_tree_t<3, 2> tree(kerfwork::bench::torus(nu, rough).triangles());
+    const std::vector<kerfwork::triangle_t> triangles = section_mesh(nu, rough, crossing);
+    const kerfwork::abb_tree_t<3, 2> tree(triangles);
     struct plane_t {
       vec_t<3> o, n, x, y;
     };
@@ -222,6 +252,8 @@ const std::vector<section_t>& sections(int nu, bool rough)
       section_t& section = it->second.emplace_back();
       section.loops = kerfwork::lines_to_polygons(flat);
       section.paths = to_clipper(section.loops);
+      section.oriented = kerfwork::slicer::section_loops(tree, p.o, p.n, p.x, p.y);
+      section.oriented_paths = to_clipper(section.oriented);
     }
   }
   return it->second;
@@ -284,6 +316,70 @@ void clipper_section_parity(benchmark::State& state)
   report_section_areas(state, in, false);
 }
 
+std::vector<polys_t> kerfwork_positive(const std::vector<section_t>& in)
+{
+  std::vector<polys_t> out;
+  for (const section_t& s : in)
+    out.push_back(kerfwork::polygon_union(s.oriented));
+  return out;
+}
+
+std::vector<ClipperLib::Paths> clipper_positive(const std::vector<section_t>& in)
+{
+  std::vector<ClipperLib::Paths> out;
+  for (const section_t& s : in) {
+    ClipperLib::Clipper c;
+    c.AddPaths(s.oriented_paths, ClipperLib::ptSubject, true);
+    c.Execute(ClipperLib::ctUnion, out.emplace_back(), ClipperLib::pftPositive, ClipperLib::pftPositive);
+  }
+  return out;
+}
+
+void report_union_areas(benchmark::State& state, const std::vector<section_t>& in, bool ours_reported)
+{
+  const std::vector<polys_t> ours = kerfwork_positive(in);
+  const std::vector<ClipperLib::Paths> theirs = clipper_positive(in);
+  double area = 0, worst = 0, points = 0, loop_points = 0;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const double a = kerfwork::signed_area(ours[i]), b = clipper_area(theirs[i]);
+    area += a;
+    worst = std::max(worst, std::abs(a - b) / std::abs(b));
+    points += double(ours_reported ? point_count(ours[i]) : point_count(theirs[i]));
+    loop_points += double(point_count(in[i].oriented));
+  }
+  state.counters["area"] = area;
+  state.counters["area_rel_diff"] = worst;
+  state.counters["points"] = points;
+  state.counters["loop_points"] = loop_points;
+  if (!(worst <= 1e-6))
+    state.SkipWithError("areas differ from Clipper's");
+}
+
+void kerfwork_section_union(benchmark::State& state)
+{
+  const std::vector<section_t>& in = sections(int(state.range(0)), state.range(1) != 0, state.range(2) != 0);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(kerfwork_positive(in));
+  report_union_areas(state, in, true);
+}
+
+void clipper_section_union(benchmark::State& state)
+{
+  const std::vector<section_t>& in = sections(int(state.range(0)), state.range(1) != 0, state.range(2) != 0);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(clipper_positive(in));
+  report_union_areas(state, in, false);
+}
+
+void union_inputs(benchmark::internal::Benchmark* b)
+{
+  for (int nu : {316, 1000})
+    for (int rough : {0, 1})
+      for (int crossing : {0, 1})
+        b->Args({nu, rough, crossing});
+  b->Unit(benchmark::kMillisecond);
+}
+
 // About 10^5 and 10^6 triangles, smooth and rough.
 void section_inputs(benchmark::internal::Benchmark* b)
 {
@@ -302,5 +398,7 @@ BENCHMARK(clipper_offset)->Apply(sizes);
 BENCHMARK(kerfwork_offset_thinned)->Apply(sizes);
 BENCHMARK(kerfwork_section_parity)->Apply(section_inputs);
 BENCHMARK(clipper_section_parity)->Apply(section_inputs);
+BENCHMARK(kerfwork_section_union)->Apply(union_inputs);
+BENCHMARK(clipper_section_union)->Apply(union_inputs);
 
 }  // namespace

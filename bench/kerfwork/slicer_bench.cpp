@@ -2,7 +2,8 @@
 // planes, and waffled into two families of about 300 planes each. Besides the
 // whole run, the four steps of one plane are timed on their own over the same
 // planes: the tree's plane query, joining the cut segments into loops, the
-// even-odd union of the loops, and making the parts. Every figure is also
+// union of the loops (the region of positive winding of the loops oriented by
+// the faces they cut, as the slicer makes it), and making the parts. Every figure is also
 // given per plane ("per_plane", seconds).
 
 #include "bench/quiet_stdout.h"
@@ -12,6 +13,7 @@
 #include "kerfwork/geom/lines_to_polygons.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/slicer/make_slice.h"
 #include "kerfwork/slicer/slicer.h"
 #include "kerfwork/slicer/slicer_properties.h"
 
@@ -104,12 +106,12 @@ const stages& stacked_stages()
       s.depths.push_back(box.min.z() + (k + 0.5) * box.dims().z() / planes);
     for (const double d : s.depths) {
       std::vector<segment3_t> cut;
-      tree().intersect_plane({0, 0, d}, {0, 0, 1}, cut);
+      tree().intersect_plane({0, 0, d}, {0, 0, 1}, cut, true);
       std::vector<segment_t> flat;
       for (const segment3_t& c : cut)
         flat.push_back({{c.p0.x(), c.p0.y()}, {c.p1.x(), c.p1.y()}});
-      s.loops.push_back(lines_to_polygons(flat));
-      s.regions.push_back(polygon_union_parity(s.loops.back()));
+      s.loops.push_back(slicer::section_loops(tree(), {0, 0, d}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
+      s.regions.push_back(polygon_union(s.loops.back()));
       s.cuts.push_back(std::move(cut));
       s.flat.push_back(std::move(flat));
     }
@@ -135,16 +137,16 @@ void loop_joining(benchmark::State& state)
   const stages& s = stacked_stages();
   for (auto _ : state)
     for (const auto& flat : s.flat)
-      benchmark::DoNotOptimize(lines_to_polygons(flat).size());
+      benchmark::DoNotOptimize(lines_to_polygons_parity(flat).size());
   per_plane(state, planes);
 }
 
-void even_odd_union(benchmark::State& state)
+void section_union(benchmark::State& state)
 {
   const stages& s = stacked_stages();
   for (auto _ : state)
     for (const polys_t& loops : s.loops)
-      benchmark::DoNotOptimize(polygon_union_parity(loops).size());
+      benchmark::DoNotOptimize(polygon_union(loops).size());
   per_plane(state, planes);
 }
 
@@ -161,7 +163,7 @@ BENCHMARK(slice_stacked)->Unit(benchmark::kMillisecond);
 BENCHMARK(slice_waffle)->Unit(benchmark::kMillisecond);
 BENCHMARK(plane_query)->Unit(benchmark::kMillisecond);
 BENCHMARK(loop_joining)->Unit(benchmark::kMillisecond);
-BENCHMARK(even_odd_union)->Unit(benchmark::kMillisecond);
+BENCHMARK(section_union)->Unit(benchmark::kMillisecond);
 BENCHMARK(making_parts)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -316,6 +316,14 @@ struct FabPanelsObjExport::Impl {
 
   static std::string materialName(int i) { return numbered("panelid_", "%d", i); }
 
+  // Mesh j of panel i: named after the panel, so that every panel is an
+  // object of its own.
+  static std::string objectName(int i, int j)
+  {
+    const std::string panel = numbered("panel", "%04d", i);
+    return j == 0 ? panel : numbered(panel + "_", "%04d", j);
+  }
+
   // The panel's first display tessellation; null when it has none.
   const voDMD::FabPanelTessellation* tessellation(int i) const
   {
@@ -333,7 +341,7 @@ struct FabPanelsObjExport::Impl {
       if (!t) continue;
       if (materials) writer.writeMaterialSwitch(materialName(i));
       for (int j = 0; j < static_cast<int>(t->tris().size()); ++j)
-        if (t->tris()[j]) writer.writeMesh(*t->tris()[j], numbered("panel", "%04d", j));
+        if (t->tris()[j]) writer.writeMesh(*t->tris()[j], objectName(i, j));
     }
     print("voDMA::FabPanelsObjExport Elapsed Time = %lf (File IO: %lf) sec", 0.0, 0.0);
   }

@@ -80,8 +80,9 @@ private:
 };
 
 // Panels (FabPanelsObjExport): the triangle meshes of every panel's first
-// display tessellation as they are, named "panel%04d" (again from panel0000
-// for every panel), under the material "panelid_<panel number>".
+// display tessellation as they are, each named after its panel: "panel%04d"
+// with the panel number, and a panel's further meshes "panel%04d_%04d" with
+// the mesh's index after it; under the material "panelid_<panel number>".
 //
 // Materials of the panels: "panelid_<i>" with the first vertex colour of
 // the panel's first triangle mesh (without colours the panel colour of the

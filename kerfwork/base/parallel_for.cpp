@@ -62,7 +62,10 @@ int max_threads()
   const int limit = thread_limit.load(std::memory_order_relaxed);
   if (limit > 0)
     return limit;
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  // Asked once: the library reads the count from the system's files each
+  // time, which costs more than many of the loops it would share out.
+  static const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return cores;
 }
 
 void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body)

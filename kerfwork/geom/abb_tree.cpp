@@ -5,6 +5,7 @@
 // Kaufmann, 2005), section 6.2. Queries descend only into boxes that can
 // hold an answer (branch and bound for the closest element).
 #include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/geom/abb_probe.h"
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/error.h"
@@ -601,7 +602,7 @@ vec_t<3> probe_direction(int i, const vec_t<3>&)
   return {r * std::cos(a), r * std::sin(a), z};
 }
 
-constexpr int probe_attempts = 16;
+constexpr int probe_attempts = inside_probe_count;
 constexpr int plane_shifts = 32;
 
 }  // namespace
@@ -825,6 +826,26 @@ void abb_tree_t<d, k>::intersect_segment(const vec_t<d>& s, const vec_t<d>& e, s
 }
 
 template <int d, int k>
+void abb_tree_t<d, k>::intersect_segment(const vec_t<3>& s, const vec_t<3>& e, std::vector<hit_t>& out,
+                                         const std::function<bool(int)>& touches) const
+  requires(d == 3 && k == 2)
+{
+  const slab_t<d> slab(s, e);
+  const probe_line_t line(s, e);
+  walk<d, leaf_t>(
+    root, [&](const box_t<d>& b) { return slab.meets(b); },
+    [&](const leaf_t& leaf) {
+      const triangle_t& t = leaf.element;
+      const bool at_end = t[0] == s || t[1] == s || t[2] == s || t[0] == e || t[1] == e || t[2] == e;
+      if (at_end && touches(leaf.index))
+        return;
+      hit_t hit;
+      if (leaf_hit(leaf, line, hit))
+        out.push_back(hit);
+    });
+}
+
+template <int d, int k>
 bool abb_tree_t<d, k>::segment_meets_triangle_border(const vec_t<3>& s, const vec_t<3>& e) const
   requires(d == 3 && k == 2)
 {
@@ -871,6 +892,42 @@ void abb_tree_t<d, k>::first_intersection(const vec_t<d>& s, const vec_t<d>& e, 
   }
 }
 
+vec_t<2> inside_probe_end(const vec_t<2>& p, const box_t<2>& box, int attempt)
+{
+  vec_t<2> end;
+  if (attempt == 0) {
+    for (int i = 0; i < 2; ++i)
+      end[i] = box.max[i] + 1;
+    return end;
+  }
+  // Long enough from p to leave the box in any direction.
+  vec_t<2> reach;
+  for (int i = 0; i < 2; ++i)
+    reach[i] = std::max(std::abs(p[i] - box.min[i]), std::abs(p[i] - box.max[i]));
+  const double far = length(reach) + 1;
+  return p + far * probe_direction(attempt, p);
+}
+
+bool count_probe_crossings(const abb_tree_t<2, 1>& tree, const vec_t<2>& p, const vec_t<2>& end, int& crossings,
+                           const std::function<bool(int)>& keep)
+{
+  if (!tree.root)
+    return true;
+  const slab_t<2> slab(p, end);
+  bool unclear = false;
+  walk<2, abb_leaf_t<2, 1>>(
+    tree.root, [&](const box_t<2>& b) { return !unclear && slab.meets(b); },
+    [&](const abb_leaf_t<2, 1>& leaf) {
+      // Siblings stacked before the probe turned unclear are not counted.
+      if (unclear || (keep && !keep(leaf.index)))
+        return;
+      const crossing_t c = classify(leaf.element, p, end);
+      crossings += c == crossing_t::hit;
+      unclear = unclear || c == crossing_t::unclear;
+    });
+  return !unclear;
+}
+
 template <int d, int k>
 bool abb_tree_t<d, k>::contains(const vec_t<d>& p) const
   requires(abb_has_hits<d, k>)
@@ -914,7 +971,8 @@ bool abb_tree_t<d, k>::contains(const vec_t<d>& p) const
 }
 
 template <int d, int k>
-void abb_tree_t<d, k>::intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std::vector<segment3_t>& result) const
+void abb_tree_t<d, k>::intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std::vector<segment3_t>& result,
+                                       bool by_faces) const
   requires(d == 3 && k == 2)
 {
   KERFWORK_ASSERT(!result.size());
@@ -939,8 +997,15 @@ void abb_tree_t<d, k>::intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std
         },
         [&](const leaf_t& leaf) {
           segment3_t cut;
-          if (is_intersect_triangle_plane(leaf.element, plane, cut))
-            result.push_back(cut);
+          if (!is_intersect_triangle_plane(leaf.element, plane, cut))
+            return;
+          if (by_faces) {
+            const triangle_t& t = leaf.element;
+            const vec_t<3> along = cross(n, cross(t[1] - t[0], t[2] - t[0]));
+            if (dot(cut.p1 - cut.p0, along) < 0)
+              std::swap(cut.p0, cut.p1);
+          }
+          result.push_back(cut);
         });
       return;
     } catch (const degeneracy_error& e) {
@@ -961,11 +1026,14 @@ void abb_tree_t<d, k>::intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std
 template bool abb_tree_t<3, 2>::check_leaf_distance(const node_t*, const vec_t<3>&) const;
 template void abb_tree_t<2, 1>::intersect_segment(const vec_t<2>&, const vec_t<2>&, std::vector<hit_t>&) const;
 template void abb_tree_t<3, 2>::intersect_segment(const vec_t<3>&, const vec_t<3>&, std::vector<hit_t>&) const;
+template void abb_tree_t<3, 2>::intersect_segment(const vec_t<3>&, const vec_t<3>&, std::vector<hit_t>&,
+                                                  const std::function<bool(int)>&) const;
 template bool abb_tree_t<3, 2>::segment_meets_triangle_border(const vec_t<3>&, const vec_t<3>&) const;
 template void abb_tree_t<2, 1>::first_intersection(const vec_t<2>&, const vec_t<2>&, hit_t&) const;
 template void abb_tree_t<3, 2>::first_intersection(const vec_t<3>&, const vec_t<3>&, hit_t&) const;
 template bool abb_tree_t<2, 1>::contains(const vec_t<2>&) const;
 template bool abb_tree_t<3, 2>::contains(const vec_t<3>&) const;
-template void abb_tree_t<3, 2>::intersect_plane(const vec_t<3>&, const vec_t<3>&, std::vector<segment3_t>&) const;
+template void abb_tree_t<3, 2>::intersect_plane(const vec_t<3>&, const vec_t<3>&, std::vector<segment3_t>&,
+                                                bool) const;
 
 }  // namespace kerfwork

@@ -163,6 +163,16 @@ public:
   void intersect_segment(const vec_t<d>& s, const vec_t<d>& e, std::vector<hit_t>& out) const
     requires(abb_has_hits<d, k>);
 
+  // intersect_segment without the triangles that share a corner with the
+  // segment: a triangle with a corner at exactly s or e is passed over, before
+  // any test, when touches(its index) holds; other triangles are tested as
+  // intersect_segment tests them. For the edges of a mesh, whose neighbours
+  // around both ends all meet the edge at an end, this spares the crossing
+  // test on a dozen triangles per edge.
+  void intersect_segment(const vec_t<3>& s, const vec_t<3>& e, std::vector<hit_t>& out,
+                         const std::function<bool(int)>& touches) const
+    requires(d == 3 && k == 2);
+
   // Whether the segment s-e passes through an edge or corner of a triangle,
   // within 1e-9 of its weights: there rounding may let both triangles at an
   // edge miss the segment (or both report it), so counts of intersect_segment's
@@ -188,8 +198,13 @@ public:
   // the plane the plane is shifted along n by 1e-8 of the box's largest
   // dimension and the cut repeated (only the last pass is returned); after 32
   // shifts, or when a shift rounds away (no extent, far from the origin),
-  // throws degeneracy_error and leaves `result` empty.
-  void intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std::vector<segment3_t>& result) const
+  // throws degeneracy_error and leaves `result` empty. With `by_faces`, each
+  // segment runs along n x (the triangle's normal by its corner order), so
+  // that, seen from the side n points to, the cuts of a closed outward mesh
+  // run counter-clockwise around its material; without, as
+  // is_intersect_triangle_plane gives them.
+  void intersect_plane(const vec_t<3>& o, const vec_t<3>& n, std::vector<segment3_t>& result,
+                       bool by_faces = false) const
     requires(d == 3 && k == 2);
 
 private:

@@ -21,6 +21,14 @@
 //   searched in rings about it) that holds the rectangle at scale 1; false and
 //   cell (0, 0)'s centre when none does.
 // Both queries cost O(cells * rectangle size in cells) at worst.
+//
+// Windowed: given a box `within` that holds the region, only the cells over
+// it (and a margin of two cells) are sampled and stored: every other cell
+// lies outside the region, where the clearances are negative, and reads
+// (0, 0) instead, as cells off the grid do. nearest_fit answers exactly as
+// on the whole grid (a cell outside the region is never a fit, and a growth
+// that meets one fails either way), at the cost of the cells over the region
+// rather than the whole grid.
 
 #include "kerfwork/base/vec.h"
 #include "kerfwork/geom/array.h"
@@ -33,6 +41,7 @@ namespace kerfwork {
 class fits_map_t {
 public:
   fits_map_t(double spacing, const box_t<2>& box, const polys_t& region);
+  fits_map_t(double spacing, const box_t<2>& box, const polys_t& region, const box_t<2>& within);
 
   bool largest_fit(double a, double b, vec_t<2>& centre, double& scale) const;
   bool nearest_fit(double a, double b, const vec_t<2>& target, vec_t<2>& centre) const;
@@ -41,6 +50,9 @@ public:
   vec_t<2> clearance(int i, int j) const;
 
   grid_map_t<2> grid;
+  // The sampled cells [first, first + fits.dims()); the whole grid unless
+  // windowed.
+  vec_t<2, int> first{0, 0};
   array_t<vec_t<2>, 2> fits;
 
 private:

@@ -141,6 +141,17 @@ intervals_t polygon_line_intervals(const polys_t& polys, const vec_t<2>& origin,
   return points_to_intervals(points, origin, direction);
 }
 
+bool line_band_may_meet(const box_t<2>& box, const vec_t<2>& origin, const vec_t<2>& direction, double w)
+{
+  if (box.empty())
+    return false;
+  const double a = length(direction);
+  const vec_t<2> n = vec_t<2>(-direction.y(), direction.x()) / a, c = box.center(), h = box.dims() / 2;
+  const double reach = std::abs(h.x() * n.x()) + std::abs(h.y() * n.y()) + w;
+  const double margin = 1e-6 * (length(box.dims()) + length(origin) + length(c) + w);
+  return std::abs(dot(c - origin, n)) <= reach + margin;
+}
+
 intervals_t polygon_strip_intervals(const polys_t& polys, const vec_t<2>& origin, const vec_t<2>& direction,
                                     double width)
 {

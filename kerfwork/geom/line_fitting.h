@@ -5,6 +5,7 @@
 // Errors of the Boolean operations pass through as data_error.
 
 #include "kerfwork/base/vec.h"
+#include "kerfwork/geom/box.h"
 #include "kerfwork/geom/interval.h"
 #include "kerfwork/geom/poly.h"
 
@@ -27,6 +28,13 @@ std::vector<vec_t<2>> polygon_line_intersection_helper(const poly_t& poly, const
 // (the crossings of all its polygons together).
 intervals_t polygon_line_intervals(const poly_t& poly, const vec_t<2>& origin, const vec_t<2>& direction);
 intervals_t polygon_line_intervals(const polys_t& polys, const vec_t<2>& origin, const vec_t<2>& direction);
+
+// Whether a line within w of the line o + t d (d of any length) may meet the
+// box: false only where the whole box lies farther from it, by a margin far
+// above rounding, so that polygon_line_intervals along any such line of
+// polygons within the box are empty. O(1): prunes the polygons a notch line
+// cannot reach before their edges are walked.
+bool line_band_may_meet(const box_t<2>& box, const vec_t<2>& origin, const vec_t<2>& direction, double w);
 
 // The parameters at which both sides of the strip between the line and its copy
 // w to the right lie inside and no edge enters the strip.

@@ -124,8 +124,11 @@ struct end_pairing_t {
   }
 };
 
+// The loops of the paired segments; with `agreement`, for each loop the
+// length of its segments walked from p0 to p1 less the length walked back.
 template <int D>
-std::vector<std::vector<vec_t<D>>> pair_into_polygons(const std::vector<seg_t<D>>& segments)
+std::vector<std::vector<vec_t<D>>> pair_into_polygons(const std::vector<seg_t<D>>& segments,
+                                                      std::vector<double>* agreement = nullptr)
 {
   std::vector<std::vector<vec_t<D>>> result;
   if (segments.empty())
@@ -143,16 +146,23 @@ std::vector<std::vector<vec_t<D>>> pair_into_polygons(const std::vector<seg_t<D>
       continue;
     KERFWORK_ASSERT((start&1)==0);
     std::vector<vec_t<D>>& poly = result.emplace_back();
+    double along = 0;
     visited[start] = true;
     poly.push_back(pairing.points[start]);
     for (int j = start;;) {
       visited[j ^ 1] = true;
+      if (agreement) {
+        const seg_t<D>& s = segments[j / 2];
+        along += (j & 1 ? -1 : 1) * length(s.p1 - s.p0);
+      }
       j = matches[j ^ 1];
       visited[j] = true;
       if (j == start)
         break;
       poly.push_back(pairing.points[j]);
     }
+    if (agreement)
+      agreement->push_back(along);
   }
   return result;
 }
@@ -215,6 +225,16 @@ polys_t lines_to_polygons(const std::vector<segment_t>& segments) { return pair_
 std::vector<std::vector<vec_t<3>>> lines_to_polygons(const std::vector<segment3_t>& segments)
 {
   return pair_into_polygons(segments);
+}
+
+polys_t lines_to_polygons_oriented(const std::vector<segment_t>& segments)
+{
+  std::vector<double> agreement;
+  polys_t loops = pair_into_polygons(segments, &agreement);
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    if (agreement[i] < 0)
+      std::reverse(loops[i].begin(), loops[i].end());
+  return loops;
 }
 
 std::vector<poly_t> lines_to_polylines(const std::vector<segment_t>& segments, double tolerance)

@@ -13,6 +13,10 @@
 //   Throws data_error "lines_to_polygons: failed to pair up points; input mesh
 //   must be nonmanifold or have a boundary" for an end point left alone
 //   (also for a soup of zero extent).
+// lines_to_polygons_oriented: as lines_to_polygons, each loop then turned to
+//   run the way the greater length of its segments runs, so that loops of
+//   directed segments keep their direction when a few segments in them point
+//   the other way.
 // lines_to_polygons_parity: directed: a segment's end joins the start of a
 //   segment that starts near it; at a junction the sharpest right turn wins.
 //   The search stops at the shortest half segment, so a zero-length segment
@@ -32,6 +36,8 @@ namespace kerfwork {
 
 polys_t lines_to_polygons(const std::vector<segment_t>& segments);
 std::vector<std::vector<vec_t<3>>> lines_to_polygons(const std::vector<segment3_t>& segments);
+
+polys_t lines_to_polygons_oriented(const std::vector<segment_t>& segments);
 
 polys_t lines_to_polygons_parity(const std::vector<segment_t>& segments);
 

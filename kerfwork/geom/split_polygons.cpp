@@ -15,13 +15,16 @@
 #include "kerfwork/geom/geom_helpers.h"
 #include "kerfwork/geom/lines_to_polygons.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/uniform_draw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <unordered_map>
 
 namespace kerfwork {
 
@@ -62,7 +65,123 @@ struct split_input_t {
     tree = polygon_segment_tree(polys);
     // Long enough to leave the model from any of its points.
     ray_length = std::max(1e10, 4 * size);
+    find_crossings();
   }
+
+  // The crossings of every edge with the edges other than itself and its two
+  // neighbours: for edge e, crossings[first_hit[e], first_hit[e + 1]) in
+  // order along it, each hit naming the other edge's leaf. Found once for
+  // each pair of edges, by walking the segment tree against itself, so the
+  // two edges of a crossing always see it both and at the same point.
+  std::vector<hit_t> crossings;
+  std::vector<int> first_hit;
+
+  void find_crossings()
+  {
+    const std::size_t n = edge_count();
+    polygon_of.resize(n);
+    for (std::size_t j = 0; j < polys.size(); ++j)
+      std::fill(polygon_of.begin() + offset[j], polygon_of.begin() + offset[j + 1], static_cast<int>(j));
+    found.clear();
+    if (tree->root)
+      join(tree->root, tree->root);
+    first_hit.assign(n + 1, 0);
+    for (const auto& f : found)
+      ++first_hit[f.first + 1];
+    for (std::size_t e = 0; e < n; ++e)
+      first_hit[e + 1] += first_hit[e];
+    crossings.resize(found.size());
+    std::vector<int> next(first_hit.begin(), first_hit.end() - 1);
+    for (const auto& f : found)
+      crossings[next[f.first]++] = f.second;
+    for (std::size_t e = 0; e < n; ++e)
+      std::sort(crossings.begin() + first_hit[e], crossings.begin() + first_hit[e + 1],
+                [](const hit_t& a, const hit_t& b) { return a.t < b.t; });
+    found = {};
+  }
+
+  // The leaf pairs below two nodes whose boxes meet (the same node: the
+  // pairs within it).
+  void join(const tree_t::node_t* a, const tree_t::node_t* b)
+  {
+    if (a == b) {
+      if (a->index >= 0)
+        return;
+      const auto* inner = static_cast<const tree_t::nonleaf_t*>(a);
+      join(inner->left, inner->left);
+      join(inner->right, inner->right);
+      if (inner->left->box.intersects(inner->right->box))
+        join(inner->left, inner->right);
+      return;
+    }
+    if (a->index >= 0 && b->index >= 0) {
+      test_pair(*static_cast<const tree_t::leaf_t*>(a), *static_cast<const tree_t::leaf_t*>(b));
+      return;
+    }
+    // Descend the inner node, the larger one when both are.
+    if (a->index >= 0 || (b->index < 0 && b->box.volume() > a->box.volume()))
+      std::swap(a, b);
+    const auto* inner = static_cast<const tree_t::nonleaf_t*>(a);
+    if (inner->left->box.intersects(b->box))
+      join(inner->left, b);
+    if (inner->right->box.intersects(b->box))
+      join(inner->right, b);
+  }
+
+  bool neighbours(int a, int b) const
+  {
+    const int j = polygon_of[a];
+    if (polygon_of[b] != j)
+      return false;
+    const int n = offset[j + 1] - offset[j], i = a - offset[j];
+    return b == offset[j] + (i + n - 1) % n || b == offset[j] + (i + 1) % n;
+  }
+
+  // Where the segment s meets `other`, as a hit of a query along s: the
+  // crossing, or for a collinear overlap where the overlap starts along s.
+  static bool hit_along(const segment_t& s, const segment_t& other, int r, const vec_t<2>& x, double& t, vec_t<2>& point)
+  {
+    if (r == 1) {
+      t = length(x - s.p0) / length(s.p1 - s.p0);
+      point = x;
+      return true;
+    }
+    t = INFINITY;
+    const double own = segment_parameter(other, s.p0);
+    if (0 <= own && own <= 1)
+      t = 0;
+    for (const vec_t<2>& q : {other.p0, other.p1}) {
+      const double tq = segment_parameter(s, q);
+      if (0 <= tq && tq <= 1)
+        t = std::min(t, tq);
+    }
+    if (t == INFINITY)
+      return false;
+    point = s.p0 + t * (s.p1 - s.p0);
+    return true;
+  }
+
+  void test_pair(const tree_t::leaf_t& a, const tree_t::leaf_t& b)
+  {
+    if (neighbours(a.index, b.index))
+      return;
+    vec_t<2> x;
+    const int r = segment_intersection(a.element.p0, a.element.p1, b.element.p0, b.element.p1, x);
+    if (r == 0)
+      return;
+    hit_t h;
+    if (hit_along(a.element, b.element, r, x, h.t, h.point)) {
+      h.leaf = &b;
+      found.emplace_back(a.index, h);
+    }
+    if (hit_along(b.element, a.element, r, x, h.t, h.point)) {
+      h.leaf = &a;
+      found.emplace_back(b.index, h);
+    }
+  }
+
+  std::vector<int> polygon_of;
+  std::vector<std::pair<int, hit_t>> found;
 
   // The parity walk emits at least one piece per edge and the depth walk
   // rarely many more: a first capacity that spares most regrowth.
@@ -128,16 +247,8 @@ struct split_input_t {
   // without the edge itself and its two neighbours.
   void edge_hits(std::size_t j, std::size_t k, std::vector<hit_t>& hits) const
   {
-    const poly_t& p = polys[j];
-    const std::size_t n = p.size();
-    hits.clear();
-    tree->intersect_segment(p[(k + n - 1) % n], p[k], hits);
-    const int self = edge_number(j, k), before = edge_number(j, k + n - 1), after = edge_number(j, k + 1);
-    std::erase_if(hits, [&](const hit_t& h) {
-      const int e = h.leaf->index;
-      return e == self || e == before || e == after;
-    });
-    std::sort(hits.begin(), hits.end(), [](const hit_t& a, const hit_t& b) { return a.t < b.t; });
+    const int self = edge_number(j, k);
+    hits.assign(crossings.begin() + first_hit[self], crossings.begin() + first_hit[self + 1]);
   }
 };
 
@@ -157,11 +268,34 @@ double model_size(const polys_t& polys)
   return std::max(e.x(), e.y());
 }
 
-// The pieces of every boundary with winding `depth` on their right and
-// depth + 1 on their left.
-std::vector<segment_t> pieces_at_depth(const split_input_t& in, int depth)
+// A stretch of kept boundary along one input polygon, from one crossing to
+// the next (or the whole polygon, when nothing crosses it where it is kept):
+// its points in order, and the crossings it starts and ends at, each named
+// by the pair of edges that cross there (no_crossing for a closed stretch).
+struct run_t {
+  std::uint64_t from, to;
+  std::vector<vec_t<2>> points;
+};
+
+constexpr std::uint64_t no_crossing = ~std::uint64_t(0);
+
+std::uint64_t crossing_key(int a, int b)
 {
+  const auto lo = static_cast<std::uint64_t>(std::min(a, b)), hi = static_cast<std::uint64_t>(std::max(a, b));
+  return lo << 32 | hi;
+}
+
+// The pieces of every boundary with winding `depth` on their right and
+// depth + 1 on their left, as segments and as runs between crossings.
+struct depth_pieces_t {
   std::vector<segment_t> kept;
+  std::vector<run_t> runs;
+};
+
+depth_pieces_t pieces_at_depth(const split_input_t& in, int depth)
+{
+  depth_pieces_t out;
+  std::vector<segment_t>& kept = out.kept;
   kept.reserve(in.edge_count());
   std::vector<hit_t> hits;
   for (std::size_t j = 0; j < in.polys.size(); ++j) {
@@ -172,24 +306,99 @@ std::vector<segment_t> pieces_at_depth(const split_input_t& in, int depth)
     for (const hit_t& h : in.start_ray(j, ray))
       start_winding -= crossing_sign(direction_of(h.leaf->element), ray);
 
+    // The runs of this polygon; the first may be continued by the last when
+    // the walk's start lies inside a kept stretch.
+    const std::size_t first_run = out.runs.size();
+    bool open = false;
+    std::uint64_t at = no_crossing;  // the crossing at c, if c is one
+    const auto keep = [&](const vec_t<2>& from, const vec_t<2>& to) {
+      kept.push_back({from, to});
+      if (!open) {
+        out.runs.push_back({at, no_crossing, {from}});
+        open = true;
+      }
+      out.runs.back().points.push_back(to);
+    };
+
     int winding = start_winding;
     vec_t<2> c = p[n - 1];
     for (std::size_t k = 0; k < n; ++k) {
       const vec_t<2> e = p[k] - c;
       in.edge_hits(j, k, hits);
+      const int self = in.edge_number(j, k);
       for (const hit_t& h : hits) {
         if (winding == depth)
-          kept.push_back({c, h.point});
+          keep(c, h.point);
         c = h.point;
+        at = crossing_key(self, h.leaf->index);
+        if (open) {
+          out.runs.back().to = at;
+          open = false;
+        }
         winding += crossing_sign(direction_of(h.leaf->element), e);
       }
       if (winding == depth)
-        kept.push_back({c, p[k]});
+        keep(c, p[k]);
       c = p[k];
+      at = no_crossing;
     }
     KERFWORK_ASSERT(winding == start_winding);
+    // A stretch still open at the walk's end goes on where the walk began.
+    if (open) {
+      run_t& last = out.runs.back();
+      const std::size_t last_index = out.runs.size() - 1;
+      if (last_index == first_run) {
+        last.points.pop_back();  // the whole polygon: its start again
+      } else {
+        run_t& first = out.runs[first_run];
+        last.points.insert(last.points.end(), first.points.begin() + 1, first.points.end());
+        last.to = first.to;
+        first = std::move(last);
+        out.runs.pop_back();
+      }
+    }
   }
-  return kept;
+  return out;
+}
+
+// The runs joined into loops, each run followed by the one that starts at
+// the crossing where it ends (its end point there is the next run's first
+// point); false when a crossing does not pair one end with one start, which
+// the caller then leaves to the pairing of the pieces.
+bool link_runs(std::vector<run_t>& runs, polys_t& loops)
+{
+  std::unordered_map<std::uint64_t, std::size_t> starting;
+  starting.reserve(runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    if (runs[i].from != no_crossing && !starting.emplace(runs[i].from, i).second)
+      return false;
+  std::vector<char> used(runs.size(), 0);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (used[i])
+      continue;
+    poly_t& loop = loops.emplace_back();
+    if (runs[i].from == no_crossing) {
+      if (runs[i].to != no_crossing)
+        return false;
+      used[i] = 1;
+      loop = std::move(runs[i].points);
+      continue;
+    }
+    for (std::size_t r = i;;) {
+      used[r] = 1;
+      const run_t& run = runs[r];
+      loop.insert(loop.end(), run.points.begin(), run.points.end() - 1);
+      const auto next = starting.find(run.to);
+      if (next == starting.end())
+        return false;
+      r = next->second;
+      if (r == i)
+        break;
+      if (used[r])
+        return false;
+    }
+  }
+  return true;
 }
 
 // Every piece of every boundary, turned so that the region covered an odd
@@ -515,11 +724,17 @@ private:
 
 // The boundary of the kept pieces, without zero-width slivers and without
 // specks: loops within tol of one point, which the jitter makes where several
-// corners coincide (and cancelling at the ends of collapsed gaps).
-polys_t without_slivers(const std::vector<segment_t>& pieces, double tol)
+// corners coincide (and cancelling at the ends of collapsed gaps). Without
+// slivers the runs are linked at their crossings, else the remainders are
+// paired up by their ends.
+polys_t without_slivers(depth_pieces_t&& pieces, double tol)
 {
-  sliver_removal_t removal(pieces, tol);
-  polys_t polys = removal.cancel_slivers() ? lines_to_polygons(removal.remainders()) : lines_to_polygons(pieces);
+  sliver_removal_t removal(pieces.kept, tol);
+  polys_t polys;
+  if (removal.cancel_slivers())
+    polys = lines_to_polygons(removal.remainders());
+  else if (!link_runs(pieces.runs, polys))
+    polys = lines_to_polygons(pieces.kept);
   std::erase_if(polys, [&](const poly_t& p) {
     const vec_t<2> e = bounding_box(p).dims();
     return e.x() < tol && e.y() < tol;

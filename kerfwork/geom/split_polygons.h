@@ -33,10 +33,12 @@ namespace kerfwork {
 // Throws data_error on the internal assertions "delta" and "winding ==
 // start_winding" (a degeneracy the jitter did not break) and the pairing's
 // "failed to pair up points"; the caller's polygons are never changed.
-// Cost (both): one segment tree over all edges, one tree query and one sort of
-// its hits per edge, one tree over about half the kept pieces and one query per
-// other half, and the pairing of the kept pieces: O(n log n + k log k) for n
-// edges and k crossings.
+// Cost (both): one segment tree over all edges, walked against itself to find
+// every crossing once for each pair of edges, one sort of each edge's
+// crossings, one tree over about half the kept pieces and one query per other
+// half; split_polygons then links the kept stretches at their crossings (the
+// pairing of their ends only where slivers were cancelled), the parity walk
+// pairs its pieces: O(n log n + k log k) for n edges and k crossings.
 polys_t split_polygons(polys_t polys, int depth);
 
 // The boundary of {winding odd}; depth is not used.

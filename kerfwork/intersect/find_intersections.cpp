@@ -80,7 +80,10 @@ intersections_t edge_face_intersections(mesh_t& mesh)
         continue;
       const segment3_t s = edge_segment(mesh, e);
       hits.clear();
-      tree.intersect_segment(s.p0, s.p1, hits);
+      // Faces at an end of the edge are no crossings of it (add_edge_crossings).
+      tree.intersect_segment(s.p0, s.p1, hits, [&](int f) {
+        return !mesh.status(FH(f)).deleted() && face_edge_vertex(mesh, FH(f), e).is_valid();
+      });
       add_edge_crossings(mesh, e, hits, found[k]);
     }
   });

@@ -234,7 +234,10 @@ private:
     segment_tree_.query_box(grown(box, a_), candidates);
     for (const auto* leaf : candidates) {
       const EH g(leaf->index);
-      if (g == e || mesh_.status(g).deleted() || common_vertex(mesh_, e, g).is_valid())
+      // Edges with a common vertex have an end at the very same point.
+      const segment3_t& q = leaf->element;
+      const bool may_share = q.p0 == s.p0 || q.p0 == s.p1 || q.p1 == s.p0 || q.p1 == s.p1;
+      if (g == e || mesh_.status(g).deleted() || (may_share && common_vertex(mesh_, e, g).is_valid()))
         continue;
       if (segment_segment_distance(s, segments_[g.idx()]) < a_)
         return g;
@@ -273,9 +276,11 @@ private:
     point_tree_.query_box(grown(bounding_box(t), a_), candidates);
     for (const auto* leaf : candidates) {
       const VH v(leaf->index);
-      if (face_has_vertex(mesh_, f, v) || mesh_.status(v).deleted())
-        continue;
+      // A corner of f lies at the very same point as one of the triangle's.
       const vec_t<3>& p = points_[v.idx()];
+      const bool may_be_corner = p == t[0] || p == t[1] || p == t[2];
+      if ((may_be_corner && face_has_vertex(mesh_, f, v)) || mesh_.status(v).deleted())
+        continue;
       if (std::abs(dot(p - t[0], n)) < a_ && triangle_distance(p, t) < a_)
         return v;
     }
@@ -316,7 +321,7 @@ private:
   {
     const segment3_t& s = segments_[e.idx()];
     hits.clear();
-    triangle_tree_.intersect_segment(s.p0, s.p1, hits);
+    triangle_tree_.intersect_segment(s.p0, s.p1, hits, [&](int f) { return touches_edge(FH(f), e); });
     if (crossings)
       add_edge_crossings(mesh_, e, hits, *crossings);
     std::stable_sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.t < y.t; });
@@ -328,6 +333,13 @@ private:
         return i;
     }
     return npos;
+  }
+
+  // Whether f, not deleted, has an end of e for a corner: such faces are left
+  // out of the crossings of e (add_edge_crossings drops them too).
+  bool touches_edge(FH f, EH e) const
+  {
+    return !mesh_.status(f).deleted() && face_edge_vertex(mesh_, f, e).is_valid();
   }
 
   int crossings_apart(EH e)

@@ -67,6 +67,7 @@ struct part_shape_t {
   std::vector<std::vector<b2Vec2>> fixtures;  // the pieces Box2D can take, as floats
   vec_t<2> corner;                          // inches: the corner of the outer box
   fit_key_t key;
+  double first_area = 0;                    // signed area of the part's first polygon (inches), the order of fills
 };
 
 // A part on a sheet and the body that stands for it.
@@ -130,6 +131,7 @@ public:
       body->CreateFixture(&fixture);
     }
     parts[page].push_back({part, body});
+    bodies[part.get()] = {page, body};
     slow_counts[body] = 0;
     return body;
   }
@@ -141,14 +143,14 @@ public:
     KERFWORK_ASSERT(it != parts[page].end());
     pages[page]->DestroyBody(it->body);
     parts[page].erase(it);
+    bodies.erase(part.get());
   }
 
+  // The body of a part on the sheet; null when the part lies elsewhere or nowhere.
   b2Body* body_of(int page, const part_ptr& part) const
   {
-    for (const placement_t& p : parts[page])
-      if (p.part == part)
-        return p.body;
-    return nullptr;
+    const auto it = bodies.find(part.get());
+    return it != bodies.end() && it->second.first == page ? it->second.second : nullptr;
   }
 
   std::vector<part_ptr> parts_on_page(int page) const
@@ -185,6 +187,8 @@ public:
   std::unordered_map<const part_t*, part_shape_t> decompositions;
   std::vector<std::unique_ptr<b2World>> pages;
   std::vector<std::vector<placement_t>> parts;
+  // Each placed part's sheet and body, beside the sheets' lists.
+  std::unordered_map<const part_t*, std::pair<int, b2Body*>> bodies;
   // Per sheet, the parts that failed on it. A sheet only fills up while its
   // parts stay, so a part covering one of them is not tried there again.
   std::vector<std::vector<failure_t>> failures;
@@ -276,9 +280,11 @@ std::vector<box_t<2>> part_boxes(const universe_t& u, int page, const std::vecto
 }
 
 // For each part of the list, the earlier parts whose boxes, grown by `reach`
-// on every side, meet its box so grown. Every pair of boxes is compared: a
-// tree of the boxes' diagonals would miss boxes that meet away from them,
-// as those of two parts side by side do.
+// on every side, meet its box so grown, by rising index. Every two boxes
+// that meet are found (a tree of the boxes' diagonals would miss boxes that
+// meet away from them, as those of two parts side by side do): a sweep
+// along x compares each box with those that start no further right than it
+// ends, then the box test itself decides.
 std::vector<std::vector<int>> overlap_candidates(const universe_t& u, int page, const std::vector<part_ptr>& list,
                                                  double reach = 0)
 {
@@ -286,11 +292,21 @@ std::vector<std::vector<int>> overlap_candidates(const universe_t& u, int page, 
   if (reach > 0)
     for (box_t<2>& b : boxes)
       b = box_t<2>(b.min - vec_t<2>(reach, reach), b.max + vec_t<2>(reach, reach));
+  std::vector<int> by_left(boxes.size());
+  for (std::size_t k = 0; k < boxes.size(); ++k)
+    by_left[k] = int(k);
+  std::stable_sort(by_left.begin(), by_left.end(), [&](int a, int b) { return boxes[a].min.x() < boxes[b].min.x(); });
   std::vector<std::vector<int>> candidates(list.size());
-  for (std::size_t k = 0; k < list.size(); ++k)
-    for (std::size_t j = 0; j < k; ++j)
-      if (boxes[j].intersects(boxes[k]))
-        candidates[k].push_back(int(j));
+  for (std::size_t i = 0; i < by_left.size(); ++i) {
+    const box_t<2>& a = boxes[by_left[i]];
+    for (std::size_t j = i + 1; j < by_left.size() && !(boxes[by_left[j]].min.x() > a.max.x()); ++j)
+      if (boxes[by_left[j]].intersects(a)) {
+        const auto [lo, hi] = std::minmax(by_left[i], by_left[j]);
+        candidates[hi].push_back(lo);
+      }
+  }
+  for (std::vector<int>& c : candidates)
+    std::sort(c.begin(), c.end());
   return candidates;
 }
 
@@ -382,15 +398,14 @@ bool closer_than(const universe_t& u, const b2Body* a, const b2Body* b, double g
   return false;
 }
 
-double first_polygon_area(const part_ptr& part)
+// Parts by the signed area of their first polygon, falling or rising; parts
+// of equal area keep their order.
+void sort_by_first_area(const universe_t& u, std::vector<part_ptr>& list, bool falling = true)
 {
-  return part->polygons.empty() ? 0.0 : signed_poly_area(part->polygons[0]);
-}
-
-void sort_by_first_area(std::vector<part_ptr>& list)
-{
-  std::stable_sort(list.begin(), list.end(),
-                   [](const part_ptr& a, const part_ptr& b) { return first_polygon_area(a) > first_polygon_area(b); });
+  std::stable_sort(list.begin(), list.end(), [&](const part_ptr& a, const part_ptr& b) {
+    const double x = u.shape(*a).first_area, y = u.shape(*b).first_area;
+    return falling ? x > y : x < y;
+  });
 }
 
 int measure_overlaps(universe_t& u, overlap_map& out)
@@ -616,39 +631,75 @@ bool drop_in_column(universe_t& u, int page, b2Body* body, double x, std::vector
   return false;
 }
 
+// Drops the part into the sheet at up to four columns, turned both ways;
+// true when it comes to rest inside (it stays, settled, and leaves the
+// waiting list), else it is taken out again and its failure recorded.
+bool try_columns(universe_t& u, int page, const part_ptr& part, std::vector<layout_t>& result,
+                 std::vector<part_ptr>& remaining_parts)
+{
+  b2Body* body = u.CreateBody(page, vec_t<2>(0, u.H), part);
+  set_collision_category(body, falling);
+  bool done = false;
+  for (double angle : {0.0, std::numbers::pi}) {
+    move_body(body, vec_t<2>(), angle);
+    const double w = body_bounding_box(body).dims().x();
+    const int columns = w > 0 ? int(std::min(std::trunc(u.W / w), 4.0)) : 4;
+    for (int j = 0; j < columns && !done; ++j)
+      done = drop_in_column(u, page, body, (u.W - w) * (j + 0.5) / columns, result);
+    if (done)
+      break;
+  }
+  if (!done) {
+    u.DestroyBody(page, part);
+    u.failures[page].push_back({u.shape(*part).key, true});
+    return false;
+  }
+  set_collision_category(body, settled);
+  simulate_page(page, u, 100, result);
+  auto it = std::find(remaining_parts.begin(), remaining_parts.end(), part);
+  KERFWORK_ASSERT(it != remaining_parts.end());
+  remaining_parts.erase(it);
+  return true;
+}
+
+// The failed drops in a row after which the trial fill tries its smallest
+// waiting part.
+constexpr int probe_after_failures = 8;
+
 void trial_fill(universe_t& u, int page, std::vector<layout_t>& result, std::vector<part_ptr>& remaining_parts)
 {
   if (remaining_parts.empty())
     return;
+  // Largest first. On a full sheet every drop fails and no failure rules
+  // out a smaller part after it, so after a run of failures the smallest
+  // part still open is tried: when it fails too, every part that covers it
+  // is ruled out (hopeless), and a full sheet costs a few drops, not one per
+  // waiting part.
   std::vector<part_ptr> order = remaining_parts;
-  sort_by_first_area(order);
-  int placed = 0;
-  for (const part_ptr& part : order) {
-    if (!fits_page(u, *part) || u.hopeless(page, *part, true))
+  sort_by_first_area(u, order);
+  std::vector<bool> tried(order.size(), false);
+  const auto open = [&](std::size_t i) {
+    return !tried[i] && fits_page(u, *order[i]) && !u.hopeless(page, *order[i], true);
+  };
+  int placed = 0, failures_in_a_row = 0;
+  const auto attempt = [&](std::size_t i) {
+    tried[i] = true;
+    const bool kept = try_columns(u, page, order[i], result, remaining_parts);
+    placed += kept;
+    return kept;
+  };
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (!open(i))
       continue;
-    b2Body* body = u.CreateBody(page, vec_t<2>(0, u.H), part);
-    set_collision_category(body, falling);
-    bool done = false;
-    for (double angle : {0.0, std::numbers::pi}) {
-      move_body(body, vec_t<2>(), angle);
-      const double w = body_bounding_box(body).dims().x();
-      const int columns = w > 0 ? int(std::min(std::trunc(u.W / w), 4.0)) : 4;
-      for (int j = 0; j < columns && !done; ++j)
-        done = drop_in_column(u, page, body, (u.W - w) * (j + 0.5) / columns, result);
-      if (done)
+    failures_in_a_row = attempt(i) ? 0 : failures_in_a_row + 1;
+    if (failures_in_a_row < probe_after_failures)
+      continue;
+    failures_in_a_row = 0;
+    for (std::size_t j = order.size(); j-- > i + 1;)
+      if (open(j)) {
+        attempt(j);
         break;
-    }
-    if (!done) {
-      u.DestroyBody(page, part);
-      u.failures[page].push_back({u.shape(*part).key, true});
-      continue;
-    }
-    set_collision_category(body, settled);
-    simulate_page(page, u, 100, result);
-    auto it = std::find(remaining_parts.begin(), remaining_parts.end(), part);
-    KERFWORK_ASSERT(it != remaining_parts.end());
-    remaining_parts.erase(it);
-    ++placed;
+      }
   }
   printf_flush("trial fill: %d out of %d parts placed\n", placed, int(order.size()));
 }
@@ -669,7 +720,7 @@ std::vector<part_ptr> collect_overlapped_parts(universe_t& u)
   std::vector<part_ptr> removed;
   for (int page = 0; page < int(u.pages.size()); ++page) {
     std::vector<part_ptr> list = u.parts_on_page(page);
-    sort_by_first_area(list);
+    sort_by_first_area(u, list);
     const std::vector<std::vector<int>> candidates = overlap_candidates(u, page, list, u.spacing / 2);
     std::vector<bool> kept(list.size(), false);
     for (std::size_t k = 0; k < list.size(); ++k) {
@@ -763,6 +814,7 @@ void decompose_part(universe_t& u, const part_ptr& part, double margin)
   shape.fixtures = make_fixtures(final_convex_decomp);
   shape.pieces = std::move(final_convex_decomp);
   shape.corner = box.min;
+  shape.first_area = part->polygons.empty() ? 0.0 : signed_poly_area(part->polygons[0]);
   const vec_t<2> extent = bounding_box(shape.pieces).dims();
   shape.key = {std::min(extent.x(), extent.y()), std::max(extent.x(), extent.y()), std::abs(signed_area(shape.pieces))};
 }

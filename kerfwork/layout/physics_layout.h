@@ -24,8 +24,8 @@ enum class layout_frames { final_only, animation };
 // (convex_decomposition.h); the pieces become one Box2D body per part. Bodies
 // are dropped into a sheet with walls, a floor and a ceiling, fall, collide
 // and come to rest; bodies that stay slow are frozen. A part resting inside
-// the sheet stays; the others are tried at other columns and turned by half
-// a turn, then on new sheets. Parts that overlap once every sheet is filled,
+// the sheet stays; the others are tried, largest first, at other columns
+// and turned by half a turn (the trial fill), then on new sheets. Parts that overlap once every sheet is filled,
 // or whose outlines come nearer to a larger part's than part_offset, are
 // taken out and tried again, so that the final layout holds the spacing
 // between every two parts of a sheet (the convex pieces only stand for the
@@ -76,10 +76,14 @@ enum class layout_frames { final_only, animation };
 // (outer box sides and area); the trial fill heeds only its own failures.
 // Cost: the simulation steps (bodies at rest are frozen and a sheet with
 // nothing awake is not stepped) plus an exact intersection per pair of parts
-// whose boxes meet. Each new sheet is offered every part still waiting, but
-// drops only those no failed part rules out; the trial fill, in order of
-// falling area, still drops most of them (so the steps still grow with
-// parts x sheets, far fewer). Memory stays linear. An animation adds a copy of every placement per recorded frame, in
+// whose boxes meet (found by a sweep of the boxes along x). Each new sheet is
+// offered every part still waiting, but drops only those no failed part
+// rules out. On a full sheet the trial fill's drops all fail, and no
+// failure rules out a smaller part: after 8 failed drops in a row it tries
+// the smallest part still open, whose failure rules out every part that
+// covers it, so that a full sheet costs a few dozen drops rather than one
+// per waiting part. The initial fill's failed drops still grow slowly with
+// the parts waiting (those no earlier failure covers). Memory stays linear. An animation adds a copy of every placement per recorded frame, in
 // time and memory (parts x steps).
 // Deterministic: one MT19937 seeded 730074 shuffles the parts and picks drop
 // columns; sheets list their parts in the order they were placed, never in an

@@ -142,6 +142,41 @@ private:
   std::vector<kd_tree_t*> path_;
 };
 
+// Beside the sheets' trees, a copy of each root's size and free extents
+// (free_extents), side by side in one array, so that a part passes a sheet
+// without room for it by a look at a few numbers instead of a visit of the
+// sheet's tree in memory: the same two tests the region search makes first
+// at the root, so the same sheets are searched.
+class sheet_index_t {
+public:
+  // The first sheet from `from` on whose root may hold the need; the sheet
+  // count when none may.
+  std::size_t first_holding(const vec_t<2>& need, std::size_t from) const
+  {
+    for (std::size_t s = from; s < sheets_.size(); ++s)
+      if (holds(sheets_[s].size, need) && any_holds({sheets_[s].extents.data(), sheets_[s].extents.size()}, need))
+        return s;
+    return sheets_.size();
+  }
+
+  // Takes sheet s's root again (a placement on it, or a new sheet).
+  void update(std::size_t s, const kd_tree_t& root)
+  {
+    if (s >= sheets_.size())
+      sheets_.resize(s + 1);
+    const std::span<const vec_t<2>> e = free_extents(root);
+    sheets_[s].size = root.size;
+    sheets_[s].extents.assign(e.begin(), e.end());
+  }
+
+private:
+  struct sheet_t {
+    vec_t<2> size;
+    boost::container::small_vector<vec_t<2>, 2> extents;
+  };
+  std::vector<sheet_t> sheets_;
+};
+
 // The room a placed part takes on its sheet: its need, from its box's lower
 // left corner less the pad.
 struct taken_t {
@@ -423,10 +458,12 @@ std::vector<kd_tree_ptr> build_layout_tree(std::vector<part_ptr> parts, double p
   const vec_t<2> pad(part_offset, part_offset);
   const vec_t<2> page(page_width, page_height);
   std::vector<kd_tree_ptr> pages;
+  sheet_index_t index;
   for (const part_ptr& part : parts) {
     const vec_t<2> need = need_of(*part, pad);
     bool placed = false;
-    for (kd_tree_ptr& root : pages) {
+    for (std::size_t s = index.first_holding(need, 0); s < pages.size(); s = index.first_holding(need, s + 1)) {
+      kd_tree_ptr& root = pages[s];
       region_search_t search(need, true);
       search.search(root, &root);
       if (search.best_node) {
@@ -436,6 +473,7 @@ std::vector<kd_tree_ptr> build_layout_tree(std::vector<part_ptr> parts, double p
         for (auto it = search.best_path.rbegin(); it != search.best_path.rend(); ++it)
           if (!(*it)->update_maximal_free())
             break;
+        index.update(s, *root);
         placed = true;
         break;
       }
@@ -446,6 +484,7 @@ std::vector<kd_tree_ptr> build_layout_tree(std::vector<part_ptr> parts, double p
     if (!holds(page, need))
       clip_free_rectangles(*root, vec_t<2>(), page);
     pages.push_back(root);
+    index.update(pages.size() - 1, *root);
   }
   return pages;
 }

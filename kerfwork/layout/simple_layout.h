@@ -22,9 +22,14 @@
 // the "BAD" print-out of find_layout_split is the only failure report.
 // Cost: each part scans the sheets in order and each tree depth-first,
 // skipping every subtree that holds no free rectangle large enough for the
-// need (each node keeps the extents of its largest free rectangles), so
-// that a sheet without room costs one test and a search about the depth of
-// the tree: near O(parts x depth) in practice, O(parts x nodes) at worst.
+// need (each node keeps the extents of its largest free rectangles); the
+// roots' extents are also kept side by side in one array, so that a sheet
+// without room costs a test of a few numbers without touching its tree, and
+// a search about the depth of the tree: near O(parts x depth) node visits in
+// practice, O(parts x nodes) at worst. The nodes are reached through
+// pointers: a small part that goes into an earlier sheet's free room visits
+// that sheet's tree out of the processor's cache, which is most of what the
+// time per part gains beyond some 10^5 parts.
 
 #include "kerfwork/base/vec.h"
 #include "kerfwork/geom/part.h"

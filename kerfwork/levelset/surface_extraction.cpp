@@ -19,6 +19,7 @@
 // result is closed.
 
 #include "kerfwork/base/assert.h"
+#include "kerfwork/levelset/cell_bricks.h"
 #include "kerfwork/levelset/levelset.h"
 #include "kerfwork/levelset/levelset_progress.h"
 #include "kerfwork/levelset/outside_region.h"
@@ -32,6 +33,7 @@
 
 namespace kerfwork {
 
+using levelset_detail::cell_bricks_t;
 using levelset_detail::outside_region_t;
 using levelset_detail::progress;
 using VH = mesh_t::VertexHandle;
@@ -72,8 +74,6 @@ struct edge_key_hash {
   }
 };
 
-using vertex_cache_t = std::pmr::unordered_map<edge_key_t, VH, edge_key_hash>;
-
 cell_t corner_cell(int i, int j, int k, int q) { return cell_t(i + (q & 1), j + ((q >> 1) & 1), k + ((q >> 2) & 1)); }
 
 // Closing a surface over cells that are not stored: a missing cell counts
@@ -84,7 +84,7 @@ cell_t corner_cell(int i, int j, int k, int q) { return cell_t(i + (q & 1), j + 
 // and a crossing that runs out of the band is closed.
 class missing_cells_t {
 public:
-  missing_cells_t(const levelset_t& field, double level, double band) : field_(field), level_(level), band_(band) {}
+  missing_cells_t(const cell_bricks_t& cells, double level, double band) : cells_(cells), level_(level), band_(band) {}
 
   // Value minus level of a missing cell.
   double value(const cell_t& m)
@@ -102,40 +102,81 @@ private:
     for (int a = -1; a <= 1; ++a)
       for (int b = -1; b <= 1; ++b)
         for (int c = -1; c <= 1; ++c) {
-          const auto it = field_.grid.find(m + cell_t(a, b, c));
-          if (it == field_.grid.end())
+          const double* v = cells_.find(m + cell_t(a, b, c));
+          if (!v)
             continue;
-          if (it->second - level_ > 0)
+          if (*v - level_ > 0)
             return false;
           any = true;
         }
     return any;
   }
 
-  const levelset_t& field_;
+  const cell_bricks_t& cells_;
   double level_, band_;
   std::unordered_map<cell_t, bool, cell_hash> below_;
 };
 
-// What the cubes of one extraction share: the vertices made so far on grid
-// edges (in a pool, as they are never erased one by one), and one loop's
-// vertices (reused, so that a cube allocates nothing).
+// The surface as it is found, cube by cube: its points in the order they are
+// made, and its loops (each a run of point indices with the index of its
+// centroid). The mesh is built from them at the end, in the same order, so
+// that it comes out as if every loop had been inserted as it was found.
+struct surface_buffer_t {
+  std::vector<vec_t<3>> points;
+  std::vector<std::int32_t> loop_points;
+  std::vector<std::int32_t> loop_ends;  // one past each loop's last entry
+  std::vector<std::int32_t> centres;
+
+  std::int32_t add_point(const vec_t<3>& p)
+  {
+    points.push_back(p);
+    return std::int32_t(points.size() - 1);
+  }
+};
+
+// The vertices made so far on grid edges. An edge whose lower cell lies in a
+// brick of stored cells finds its vertex in that brick's array (3 edges per
+// cell, made on first use); the others (lower cell beyond every brick, when
+// closing over missing cells) in a hash map.
+class edge_vertices_t {
+public:
+  explicit edge_vertices_t(const cell_bricks_t& cells) : cells_(cells), by_brick_(cells.brick_count()) {}
+
+  // The vertex of the edge from `low` along `axis`, or -1; `slot` receives
+  // where to record it.
+  std::int32_t* slot(const cell_t& low, int axis)
+  {
+    const std::int32_t b = cells_.brick_of(low);
+    if (b < 0)
+      return &others_.try_emplace(edge_key_t{low[0], low[1], low[2], axis}, -1).first->second;
+    std::vector<std::int32_t>& brick = by_brick_[b];
+    if (brick.empty())
+      brick.assign(3 * cell_bricks_t::cells_per_brick, -1);
+    return &brick[3 * cell_bricks_t::slot_of(low) + axis];
+  }
+
+private:
+  const cell_bricks_t& cells_;
+  std::vector<std::vector<std::int32_t>> by_brick_;
+  std::unordered_map<edge_key_t, std::int32_t, edge_key_hash> others_;
+};
+
+// What the cubes of one extraction share.
 // With `outside`, a corner above the level that the outside does not reach
 // counts as below it, so only the surface around the outside is drawn.
 struct extraction_t {
   const levelset_t& field;
-  mesh_t& mesh;
+  const cell_bricks_t& cells;
+  surface_buffer_t& surface;
   double level;
   missing_cells_t* closing;
   const outside_region_t* outside;
-  std::pmr::unsynchronized_pool_resource cache_memory;
-  vertex_cache_t cache;
-  vertex_list_t loop;
+  edge_vertices_t edges;
 
-  extraction_t(const levelset_t& f, mesh_t& m, double l, missing_cells_t* c, const outside_region_t* o)
-    : field(f), mesh(m), level(l), closing(c), outside(o), cache(8, edge_key_hash(), {}, &cache_memory)
+  extraction_t(const levelset_t& f, const cell_bricks_t& b, surface_buffer_t& s, double l, missing_cells_t* c,
+               const outside_region_t* o)
+    : field(f), cells(b), surface(s), level(l), closing(c), outside(o), edges(b)
   {
-    cache.max_load_factor(1.0f);
   }
 };
 
@@ -151,11 +192,11 @@ void polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
     if (q == 0 && own) {
       d[q] = *own - x.level;
     } else {
-      const auto it = field.grid.find(corner_cell(i, j, k, q));
-      if (it == field.grid.end() && x.closing)
+      const double* v = x.cells.find(corner_cell(i, j, k, q));
+      if (!v && x.closing)
         d[q] = x.closing->value(corner_cell(i, j, k, q));
       else
-        d[q] = (it == field.grid.end() ? std::numeric_limits<double>::infinity() : it->second) - x.level;
+        d[q] = (v ? *v : std::numeric_limits<double>::infinity()) - x.level;
     }
     if (!std::isfinite(d[q]))
       return;
@@ -166,31 +207,24 @@ void polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
   if (above == 0 || above == 8)
     return;
 
-  // One vertex per crossing edge, shared through the cache.
-  mesh_t& mesh = x.mesh;
-  VH edge_vertex[12];
+  // One vertex per crossing edge, shared between the cubes around the edge.
+  surface_buffer_t& surface = x.surface;
+  std::int32_t edge_vertex[12];
   for (int e = 0; e < 12; ++e) {
     const int lo = edge_corners[e][0], hi = edge_corners[e][1];
     if ((d[lo] > 0) == (d[hi] > 0))
       continue;
     const cell_t low = corner_cell(i, j, k, lo);
-    const edge_key_t key{low[0], low[1], low[2], edge_axis[e]};
-    const auto found = x.cache.find(key);
-    if (found != x.cache.end()) {
-      edge_vertex[e] = found->second;
-      continue;
+    std::int32_t* known = x.edges.slot(low, edge_axis[e]);
+    if (*known < 0) {
+      const double t = (0 - d[lo]) / (d[hi] - d[lo]);
+      *known = surface.add_point(t * field.cell_position(corner_cell(i, j, k, hi)) + (1 - t) * field.cell_position(low));
     }
-    const double t = (0 - d[lo]) / (d[hi] - d[lo]);
-    const vec_t<3> p = t * field.cell_position(corner_cell(i, j, k, hi)) + (1 - t) * field.cell_position(low);
-    const VH v = mesh.add_vertex(to_point(p));
-    if (mesh.has_vertex_colors())
-      mesh.set_color(v, mesh_t::Color(100, 100, 100));
-    x.cache.emplace(key, v);
-    edge_vertex[e] = v;
+    edge_vertex[e] = *known;
   }
 
   // The level's trace on the six faces, at most two segments a face.
-  VH segment[12][2];
+  std::int32_t segment[12][2];
   int segments = 0;
   for (int f = 0; f < 6; ++f) {
     int square = 0;
@@ -205,7 +239,7 @@ void polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
   // The segments joined into loops as join_polylines(segments, false) joins
   // them, each loop closed by a fan around its centroid.
   bool used[12] = {};
-  VH chain[2 * 12 + 2];  // grows both ways from the middle
+  std::int32_t chain[2 * 12 + 2];  // grows both ways from the middle
   for (int k = 0; k < segments; ++k) {
     if (used[k])
       continue;
@@ -226,14 +260,39 @@ void polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
     }
     used[k] = true;
     // A closed chain repeats its first vertex at the end; the loop leaves it out.
-    x.loop.assign(chain + first, chain + last);
     vec_t<3> centroid(0, 0, 0);
-    for (VH v : x.loop)
-      centroid += vertex_point(mesh, v);
-    centroid /= double(x.loop.size());
-    const VH centre = mesh.add_vertex(to_point(centroid));
-    insert_face(mesh, x.loop, centre, true);
+    for (int n = first; n < last; ++n)
+      centroid += surface.points[chain[n]];
+    centroid /= double(last - first);
+    surface.loop_points.insert(surface.loop_points.end(), chain + first, chain + last);
+    surface.loop_ends.push_back(std::int32_t(surface.loop_points.size()));
+    surface.centres.push_back(surface.add_point(centroid));
   }
+}
+
+// The mesh of the buffered surface: its points as vertices in order, then
+// every loop's fan (insert_face), loop after loop.
+mesh_ptr build_mesh(const surface_buffer_t& surface)
+{
+  mesh_ptr mesh = std::make_shared<mesh_t>();
+  std::size_t fans = surface.loop_points.size();
+  // A closed surface of triangles has 3/2 edges per face.
+  mesh->reserve(surface.points.size(), fans * 3 / 2 + 16, fans);
+  for (const vec_t<3>& p : surface.points) {
+    const VH v = mesh->add_vertex(to_point(p));
+    if (mesh->has_vertex_colors())
+      mesh->set_color(v, mesh_t::Color(100, 100, 100));
+  }
+  vertex_list_t loop;
+  std::size_t begin = 0;
+  for (std::size_t l = 0; l < surface.loop_ends.size(); ++l) {
+    loop.clear();
+    for (std::size_t n = begin; n < std::size_t(surface.loop_ends[l]); ++n)
+      loop.push_back(VH(surface.loop_points[n]));
+    insert_face(*mesh, loop, VH(surface.centres[l]), true);
+    begin = surface.loop_ends[l];
+  }
+  return mesh;
 }
 
 }  // namespace
@@ -286,13 +345,15 @@ bool has_boundary_edge(const mesh_t& mesh)
 
 // The cubes not visited from their minimum corner (not stored) that have a
 // corner below the level, stored or missing, in coordinate order.
-std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, double level, missing_cells_t& closing)
+std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, const cell_bricks_t& cells, double level,
+                                               missing_cells_t& closing)
 {
   std::vector<cell_t> cubes;
+  cell_set_t expanded = make_cell_set();
   const auto add_cubes_around = [&](const cell_t& c) {
     for (int q = 0; q < 8; ++q) {
       const cell_t cube = corner_cell(c[0] - 1, c[1] - 1, c[2] - 1, q);
-      if (!field.grid.count(cube))
+      if (!cells.contains(cube))
         cubes.push_back(cube);
     }
   };
@@ -304,7 +365,9 @@ std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, double l
       for (int b = -1; b <= 1; ++b)
         for (int k = -1; k <= 1; ++k) {
           const cell_t m = c + cell_t(a, b, k);
-          if (!field.grid.count(m) && closing.value(m) < 0)
+          // A missing cell is met from each of its stored neighbours: its
+          // cubes are listed once.
+          if (!cells.contains(m) && closing.value(m) < 0 && expanded.insert(m).second)
             add_cubes_around(m);
         }
   }
@@ -317,17 +380,19 @@ std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, double l
 // The surface of every cube visited from a stored minimum corner; closing
 // over missing cells (non-null `closing`) also visits the cubes that only
 // missing corners reach.
-mesh_ptr polygonize_field(const levelset_t& field, double level, missing_cells_t* closing,
+mesh_ptr polygonize_field(const levelset_t& field, const cell_bricks_t& cells, double level, missing_cells_t* closing,
                           const outside_region_t* outside = nullptr)
 {
-  mesh_ptr mesh = std::make_shared<mesh_t>();
-  extraction_t x(field, *mesh, level, closing, outside);
-  for (const auto& [c, value] : field.grid)
-    polygonize_cube(x, c[0], c[1], c[2], &value);
-  if (closing)
-    for (const cell_t& c : cubes_from_missing_corners(field, level, *closing))
-      polygonize_cube(x, c[0], c[1], c[2], nullptr);
-  return mesh;
+  surface_buffer_t surface;
+  {
+    extraction_t x(field, cells, surface, level, closing, outside);
+    for (const auto& [c, value] : field.grid)
+      polygonize_cube(x, c[0], c[1], c[2], &value);
+    if (closing)
+      for (const cell_t& c : cubes_from_missing_corners(field, cells, level, *closing))
+        polygonize_cube(x, c[0], c[1], c[2], nullptr);
+  }
+  return build_mesh(surface);
 }
 
 }  // namespace
@@ -335,12 +400,13 @@ mesh_ptr polygonize_field(const levelset_t& field, double level, missing_cells_t
 mesh_ptr levelset_t::extract_surface(double level) const
 {
   progress(425, "extracting ", level, "-isosurface");
-  mesh_ptr mesh = polygonize_field(*this, level, nullptr);
+  const cell_bricks_t cells(grid);
+  mesh_ptr mesh = polygonize_field(*this, cells, level, nullptr);
   if (has_boundary_edge(*mesh)) {
     // The level runs out of the band: close it over the missing cells.
     mesh.reset();
-    missing_cells_t closing(*this, level, max_distance);
-    mesh = polygonize_field(*this, level, &closing);
+    missing_cells_t closing(cells, level, max_distance);
+    mesh = polygonize_field(*this, cells, level, &closing);
   }
   for (mesh_t::EdgeHandle ei : mesh->edges())
     KERFWORK_ASSERT(!mesh->is_boundary(ei));
@@ -353,8 +419,9 @@ mesh_ptr levelset_t::extract_outer_surface(double level) const
   progress(425, "extracting ", level, "-isosurface");
   mesh_ptr mesh;
   {
+    const cell_bricks_t cells(grid);
     const outside_region_t outside(*this, level);
-    mesh = polygonize_field(*this, level, nullptr, &outside);
+    mesh = polygonize_field(*this, cells, level, nullptr, &outside);
   }
   for (mesh_t::EdgeHandle ei : mesh->edges())
     KERFWORK_ASSERT(!mesh->is_boundary(ei));

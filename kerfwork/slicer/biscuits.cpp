@@ -1,6 +1,7 @@
 #include "kerfwork/slicer/biscuits.h"
 
 #include "kerfwork/base/format.h"
+#include "kerfwork/geom/box_index.h"
 #include "kerfwork/geom/fits_map.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/split_polygons.h"
@@ -28,6 +29,15 @@ struct biscuit_run {
 };
 
 bool boxes_meet(const box_t<2>& a, const box_t<2>& b) { return !a.empty() && !b.empty() && a.intersects(b); }
+
+// The boxes of the slice's parts, in its order.
+box_index_t part_boxes(const slice_t& slice)
+{
+  std::vector<box_t<2>> boxes;
+  for (const auto& part : slice.parts)
+    boxes.push_back(part->box);
+  return box_index_t(boxes);
+}
 
 // Cuts, marks and makes one biscuit between part j of slice i and part k of
 // slice i + 1.
@@ -61,9 +71,11 @@ void make_biscuit_part(biscuit_run& run, const vec_t<2>& c, const vec_t<2>& v, s
   b.joint_points.push_back(c);
 }
 
-// Biscuits between part j of slice i and the parts of slice i + 1, on the
-// side d of its box.
-bool join_with_biscuits(biscuit_run& run, const vec_t<2>& v, const vec_t<2>& d, std::size_t i, std::size_t j)
+// Biscuits between part j of slice i and the parts of slice i + 1 (`next`,
+// their boxes as they were when slice i began: slots cut into them since lie
+// inside), on the side d of its box.
+bool join_with_biscuits(biscuit_run& run, const box_index_t& next_boxes, const vec_t<2>& v, const vec_t<2>& d,
+                        std::size_t i, std::size_t j)
 {
   part_t& a = *run.slices[i]->parts[j];
   const double threshold =
@@ -72,7 +84,7 @@ bool join_with_biscuits(biscuit_run& run, const vec_t<2>& v, const vec_t<2>& d, 
   const vec_t<2> target = (a.box.empty() ? vec_t<2>() : a.box.center()) + 0.4 * vec_t<2>(size.x() * d.x(), size.y() * d.y());
   const auto& next = run.slices[i + 1]->parts;
   bool made = false;
-  for (std::size_t k = 0; k < next.size(); ++k) {
+  for (const std::size_t k : next_boxes.meeting(a.box)) {
     part_t& b = *next[k];
     if (!boxes_meet(a.box, b.box))
       continue;
@@ -109,9 +121,12 @@ bool fit_box_near(const polys_t& region, const vec_t<2>& target, const vec_t<2>&
   const double cell = std::min(half.x(), half.y()) / 3;
   if (!(cell > 0))  // a box without extent: no grid to search
     return false;
+  // The windows grow far beyond a small region: only the cells over the
+  // region are sampled, the answers those of the whole window.
+  const box_t<2> within = bounding_box(region);
   for (int g = 16; g <= 256; g *= 2) {
     const vec_t<2> reach(0.9999 * g * cell, 0.9999 * g * cell);
-    const fits_map_t map(cell, box_t<2>(centre - reach, centre + reach), region);
+    const fits_map_t map(cell, box_t<2>(centre - reach, centre + reach), region, within);
     if (map.nearest_fit(half.x(), half.y(), target, spot))
       return true;
   }
@@ -139,9 +154,10 @@ std::vector<std::shared_ptr<part_t>> add_biscuits(const slices_t& slices, errors
     for (std::size_t i = 0; i + 1 < slices.size(); ++i) {
       const vec_t<2> side = i % 2 == 0 ? vec_t<2>(1, 0) : vec_t<2>(0, 1);
       const vec_t<2> v = i % 2 == 0 ? vec_t<2>(d / 2, d) : vec_t<2>(d, d / 2);
+      const box_index_t next = part_boxes(*slices[i + 1]);
       for (std::size_t j = 0; j < slices[i]->parts.size(); ++j)
-        if (join_with_biscuits(run, v, side, i, j))
-          join_with_biscuits(run, v, -side, i, j);
+        if (join_with_biscuits(run, next, v, side, i, j))
+          join_with_biscuits(run, next, v, -side, i, j);
     }
   }
   if (run.narrow_slots > 0)

@@ -66,25 +66,53 @@ bool clip_to_front(segment_t& s)
   return true;
 }
 
+// The box around the half box of scale `limit`.
+box_t<2> reach_of(const half_box_frame& frame, double limit)
+{
+  box_t<2> reach(frame.anchor);
+  const vec_t<2> ahead = limit * frame.extents.x() * frame.axis, aside = limit * frame.extents.y() * frame.side;
+  for (const vec_t<2>& corner : {frame.anchor + aside, frame.anchor - aside, frame.anchor + ahead + aside,
+                                 frame.anchor + ahead - aside})
+    reach.extend(corner);
+  return reach;
+}
+
+// The scale at which the half box meets the segment; infinite when the
+// segment lies wholly behind the anchor.
+double segment_scale(const half_box_frame& frame, const segment_t& segment)
+{
+  segment_t s{frame.local(segment.p0), frame.local(segment.p1)};
+  return clip_to_front(s) ? max_norm_distance(s) : INFINITY;
+}
+
+double scale_among(const half_box_frame& frame, const std::vector<segment_t>& segments, double limit)
+{
+  double scale = limit;
+  for (const segment_t& s : segments)
+    scale = std::min(scale, segment_scale(frame, s));
+  return scale;
+}
+
 }  // namespace
+
+double half_box_scale(const segments_near_t& near, const vec_t<2>& anchor, const vec_t<2>& axis,
+                      const vec_t<2>& extents, double limit)
+{
+  const half_box_frame frame{anchor, axis, {-axis.y(), axis.x()}, extents};
+  std::vector<segment_t> segments;
+  near(reach_of(frame, limit), segments);
+  return scale_among(frame, segments, limit);
+}
 
 double half_box_scale(const abb_tree_t<2, 1>& outline, const vec_t<2>& anchor, const vec_t<2>& axis,
                       const vec_t<2>& extents, double limit)
 {
   const half_box_frame frame{anchor, axis, {-axis.y(), axis.x()}, extents};
-  box_t<2> reach(anchor);
-  const vec_t<2> ahead = limit * extents.x() * axis, aside = limit * extents.y() * frame.side;
-  for (const vec_t<2>& corner : {anchor + aside, anchor - aside, anchor + ahead + aside, anchor + ahead - aside})
-    reach.extend(corner);
-
   std::vector<const abb_tree_t<2, 1>::leaf_t*> near;
-  outline.query_box(reach, near);
+  outline.query_box(reach_of(frame, limit), near);
   double scale = limit;
-  for (const auto* leaf : near) {
-    segment_t s{frame.local(leaf->element.p0), frame.local(leaf->element.p1)};
-    if (clip_to_front(s))
-      scale = std::min(scale, max_norm_distance(s));
-  }
+  for (const auto* leaf : near)
+    scale = std::min(scale, segment_scale(frame, leaf->element));
   return scale;
 }
 

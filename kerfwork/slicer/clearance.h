@@ -9,6 +9,7 @@
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/part.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,13 @@ namespace kerfwork::slicer {
 // of a segment part on the axis side of the anchor. O(log n + segments near
 // the half box of scale `limit`).
 double half_box_scale(const abb_tree_t<2, 1>& outline, const vec_t<2>& anchor, const vec_t<2>& axis,
+                      const vec_t<2>& extents, double limit);
+
+// The same over an outline held elsewhere than in one tree: `near` appends
+// every outline segment whose box meets the box it is given (the segments
+// query_box finds), in any order.
+using segments_near_t = std::function<void(const box_t<2>&, std::vector<segment_t>&)>;
+double half_box_scale(const segments_near_t& near, const vec_t<2>& anchor, const vec_t<2>& axis,
                       const vec_t<2>& extents, double limit);
 
 // The same, first lowering the limit to the distance of every occupied box

@@ -11,8 +11,12 @@ namespace kerfwork::slicer {
 
 namespace {
 
-// Step 1: the pieces of a split part are named "<name>:<n>"; pieces of one
-// part are joined pairwise, in the order of the pairs in the slice.
+// Step 1: the pieces of a split part are named "<name>:<n>"; the first piece
+// of a part is joined with each of the others, in their order, where the
+// first piece stands in the slice. Joining every later pair as well would
+// change nothing: once the first is joined with each, the pieces are one
+// group, and a join within a group keeps its representative and the ranks
+// (it only shortens paths). So this costs a join per piece, not per pair.
 void join_split_pieces(const slice_t& slice, partner_graph_t& graph)
 {
   std::map<std::string, std::vector<part_t*>> pieces;
@@ -32,9 +36,10 @@ void join_split_pieces(const slice_t& slice, partner_graph_t& graph)
     if (!group_of[i])
       continue;
     const std::vector<part_t*>& group = *group_of[i];
-    const std::size_t at = seen[&group]++;  // the part's place within its group
-    for (std::size_t k = at + 1; k < group.size(); ++k)
-      graph.join(group[at], group[k]);
+    if (seen[&group]++ > 0)  // not the first piece of its group
+      continue;
+    for (std::size_t k = 1; k < group.size(); ++k)
+      graph.join(group[0], group[k]);
   }
 }
 

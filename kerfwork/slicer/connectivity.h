@@ -46,8 +46,8 @@ private:
 // slice then part order) to `errors` and prints "warning: <message>" on the
 // engine's debug stream (log_debug). A
 // representative that lies in no slice throws std::out_of_range "invalid
-// vector<T> subscript". O(parts) besides the pairs of pieces of one split
-// part.
+// vector<T> subscript". O(parts): the pieces of a split part are joined
+// to its first piece, which groups them as joining every pair would.
 void check_components(errors_t& errors, const std::vector<std::shared_ptr<slice_t>>& slices,
                       partner_graph_t& graph);
 

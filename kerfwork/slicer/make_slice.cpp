@@ -1,26 +1,124 @@
 #include "kerfwork/slicer/make_slice.h"
 
+#include "kerfwork/base/error.h"
 #include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/lines_to_polygons.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/split_polygons.h"
 
+#include "kerfwork/geom/polygon.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace kerfwork::slicer {
 
+namespace {
+
+// The cut segments in the plane's coordinates (x_axis, y_axis), each running
+// with the material of an outward mesh on its left.
+std::vector<segment_t> flat_cuts(const std::vector<segment3_t>& cut, const vec_t<3>& normal, const vec_t<3>& x_axis,
+                                 const vec_t<3>& y_axis)
+{
+  // The cuts run counter-clockwise seen from the side the normal points to;
+  // axes that see the plane from the other side mirror them.
+  const bool mirrored = dot(cross(x_axis, y_axis), normal) < 0;
+  std::vector<segment_t> flat;
+  flat.reserve(cut.size());
+  for (const segment3_t& s : cut) {
+    const vec_t<2> a(dot(s.p0, x_axis), dot(s.p0, y_axis)), b(dot(s.p1, x_axis), dot(s.p1, y_axis));
+    flat.push_back(mirrored ? segment_t{b, a} : segment_t{a, b});
+  }
+  return flat;
+}
+
+// The cuts joined into loops. A mesh whose faces agree gives cuts that join
+// end to start, and joined so they keep their directions even where two
+// lobes' cuts meet in one point; where some faces are turned, ends meet ends,
+// and the loops are joined regardless of direction, each running the way
+// most of its length runs. A section that does not close up fails as the
+// latter fails.
+polys_t joined_cuts(const std::vector<segment_t>& flat)
+{
+  try {
+    return lines_to_polygons_parity(flat);
+  } catch (const data_error&) {
+    return lines_to_polygons_oriented(flat);
+  }
+}
+
+// How many times the loop winds counter-clockwise around p (crossings of the
+// ray to +x, upward +1, downward -1; an end on the ray counts on its upper
+// side).
+int winding_number(const poly_t& loop, const vec_t<2>& p)
+{
+  int winding = 0;
+  const std::size_t n = loop.size();
+  for (std::size_t i = 0, k = n - 1; i < n; k = i++) {
+    const vec_t<2>& a = loop[k];
+    const vec_t<2>& b = loop[i];
+    if ((a.y() > p.y()) == (b.y() > p.y()))
+      continue;
+    const double side = cross(b - a, p - a);
+    if (b.y() > a.y() && side > 0)
+      ++winding;
+    else if (b.y() <= a.y() && side < 0)
+      --winding;
+  }
+  return winding;
+}
+
+// Turns the loops so that material lies on their left: all of them when their
+// net area is negative (a mesh turned inside out), then each clockwise loop
+// that the other loops do not wind around (an inside-out piece on its own,
+// which would otherwise enclose nothing). A clockwise loop inside material
+// stays a hole.
+void orient_as_material(polys_t& loops)
+{
+  if (signed_area(loops) < 0)
+    for (poly_t& loop : loops)
+      std::reverse(loop.begin(), loop.end());
+  std::vector<box_t<2>> boxes;
+  boxes.reserve(loops.size());
+  for (const poly_t& loop : loops)
+    boxes.push_back(bounding_box(loop));
+  std::vector<char> turn(loops.size(), 0);
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    if (loops[i].empty() || !(signed_poly_area(loops[i]) < 0))
+      continue;
+    const vec_t<2>& p = loops[i].front();
+    int around = 0;
+    for (std::size_t j = 0; j < loops.size(); ++j)
+      if (j != i && boxes[j].contains(p))
+        around += winding_number(loops[j], p);
+    turn[i] = around <= 0;
+  }
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    if (turn[i])
+      std::reverse(loops[i].begin(), loops[i].end());
+}
+
+}  // namespace
+
+polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
+                      const vec_t<3>& x_axis, const vec_t<3>& y_axis)
+{
+  std::vector<segment3_t> cut;
+  tree.intersect_plane(point, normal, cut, true);
+  if (cut.empty())
+    return {};
+  polys_t loops = joined_cuts(flat_cuts(cut, normal, x_axis, y_axis));
+  orient_as_material(loops);
+  return loops;
+}
+
 bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
                    const vec_t<3>& x_axis, const vec_t<3>& y_axis, polys_t& region)
 {
-  std::vector<segment3_t> cut;
-  tree.intersect_plane(point, normal, cut);
-  if (cut.empty())
+  const polys_t loops = section_loops(tree, point, normal, x_axis, y_axis);
+  if (loops.empty())
     return false;
-  std::vector<segment_t> flat;
-  flat.reserve(cut.size());
-  for (const segment3_t& s : cut)
-    flat.push_back({{dot(s.p0, x_axis), dot(s.p0, y_axis)}, {dot(s.p1, x_axis), dot(s.p1, y_axis)}});
-  region = polygon_union_parity(lines_to_polygons(flat));
+  region = polygon_union(loops);
   return true;
 }
 

@@ -25,14 +25,28 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 
 // The mesh's cross-section in the plane through `point` with normal
 // `normal`: the cut segments mapped to (p.x_axis, p.y_axis), joined into
-// loops and taken as their even-odd region. False, and `region` untouched,
-// when the plane meets no triangle. Throws data_error "lines_to_polygons:
+// loops, each loop oriented by the faces it cuts (lines_to_polygons_oriented:
+// the outward side of the faces on its right), and the region where the
+// loops wind positively: outer boundaries counter-clockwise, holes clockwise
+// (polygon_union). Where the lobes of a self-intersecting mesh overlap they
+// unite; a hole inside a lobe stays a hole. A section whose loops enclose a
+// negative net area (a mesh turned inside out) is turned as a whole, and a
+// clockwise loop that no other loop winds around (an inside-out piece on its
+// own) is turned alone. False, and `region` untouched, when the plane meets
+// no triangle. Throws data_error "lines_to_polygons:
 // failed to pair up points; ..." for a section that does not close up (an
 // open mesh) and degeneracy_error when the plane cannot be moved off a
 // corner. Costs the tree's plane query (in proportion to the triangles the
-// plane meets) plus O(s log s) for the s segments.
+// plane meets) plus O(s log s) for the s segments, and for each clockwise
+// loop a winding count over the loops whose boxes hold its first point.
 bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
                    const vec_t<3>& x_axis, const vec_t<3>& y_axis, polys_t& region);
+
+// The loops of cross_section before their union, oriented as it orients
+// them (material on their left); empty when the plane meets no triangle.
+// Throws as cross_section.
+polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
+                      const vec_t<3>& x_axis, const vec_t<3>& y_axis);
 
 // One slice from a 2-D region: one part per outer boundary with its holes
 // (polygons_to_parts with `gap_spacing`, `gap_size`, `min_point_spacing`),

@@ -1,5 +1,6 @@
 #include "kerfwork/slicer/notched_fragments.h"
 
+#include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 
@@ -43,13 +44,29 @@ on_edge_t point_on_edge(const poly_t& loop, double tolerance)
   std::vector<std::size_t> by_x(n);
   std::iota(by_x.begin(), by_x.end(), 0);
   std::sort(by_x.begin(), by_x.end(), [&](std::size_t a, std::size_t b) { return loop[a].x() < loop[b].x(); });
+  // Each edge looks at the points in its span along x, in that order; a
+  // point tree hands it only those near it across too (a point that lies
+  // within the tolerance of an edge lies within twice it of the edge's span
+  // across), so that a long edge does not look at every point beside it.
+  std::vector<std::size_t> rank(n);
+  for (std::size_t r = 0; r < n; ++r)
+    rank[by_x[r]] = r;
+  const abb_tree_t<2, 0> points(loop);
+  std::vector<const abb_leaf_t<2, 0>*> near;
+  std::vector<std::size_t> span;
   for (std::size_t e = 0; e < n; ++e) {
     const vec_t<2>& a = loop[e];
     const vec_t<2>& b = loop[(e + 1) % n];
     const double lo = std::min(a.x(), b.x()) - tolerance, hi = std::max(a.x(), b.x()) + tolerance;
-    auto first = std::lower_bound(by_x.begin(), by_x.end(), lo, [&](std::size_t i, double x) { return loop[i].x() < x; });
-    for (auto it = first; it != by_x.end() && loop[*it].x() <= hi; ++it) {
-      const std::size_t i = *it;
+    const double across = 2 * tolerance;
+    near.clear();
+    points.query_box(box_t<2>({lo, std::min(a.y(), b.y()) - across}, {hi, std::max(a.y(), b.y()) + across}), near);
+    span.clear();
+    for (const auto* leaf : near)
+      span.push_back(rank[static_cast<std::size_t>(leaf->index)]);
+    std::sort(span.begin(), span.end());
+    for (const std::size_t r : span) {
+      const std::size_t i = by_x[r];
       // The edge's own points and their neighbours meet it anyway.
       if (i == e || i == (e + 1) % n || i == (e + n - 1) % n || i == (e + 2) % n)
         continue;

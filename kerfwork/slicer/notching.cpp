@@ -4,6 +4,7 @@
 #include "kerfwork/base/format.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/abb_probe.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/geom_helpers.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -63,8 +65,6 @@ struct cut_t {
   poly_t shape;
 };
 
-// What one notching run keeps per part: its outline before any notch and the
-// notches gathered for it.
 // A notch's number, put on once every notch of the part is known.
 struct notch_number_t {
   std::string text;
@@ -73,8 +73,8 @@ struct notch_number_t {
   bool reversed;
 };
 
+// What one notching run keeps per part: the notches gathered for it.
 struct part_state {
-  std::shared_ptr<abb_tree_t<2, 1>> outline;
   std::vector<cut_t> cuts;
   std::vector<notch_number_t> numbers;  // numbers[i] belongs to cuts[i]
 };
@@ -84,9 +84,17 @@ struct joint_t {
   std::shared_ptr<part_t> a, b;
 };
 
+// The boxes of a slice's parts, in its order, and the box of them all: a
+// notch line that passes clear of a box meets nothing in it.
+struct slice_boxes_t {
+  std::vector<box_t<2>> parts;
+  box_t<2> all;
+};
+
 struct run_state {
   notch_params_t params;
   std::map<const part_t*, part_state> parts;
+  std::map<const slice_t*, slice_boxes_t> boxes;
   std::vector<joint_t> joints;
   bool radial = false;
   int numbers_left_off = 0;
@@ -129,25 +137,135 @@ double widened_edge(const intervals_t& edge, double m, double top)
   return current;
 }
 
+// What the number of one notch of a part keeps clear of: the part's outline,
+// its other notches and the numbers put on before. One tree holds the
+// outline and every notch, the notch being numbered left out by its edges'
+// indices; the numbers' boxes go into trees of doubling sizes (a new box
+// merges the trees below it), so a number looks at the walls near it instead
+// of a tree of all of them being built for every notch. Answers exactly what
+// a tree of those walls answers (its bounding box included); the inside test
+// wherever one of its probes is clear, that is for every point not within a
+// hair of a wall's corner.
+class label_walls_t {
+public:
+  label_walls_t(const polys_t& outline, const std::vector<cut_t>& cuts)
+  {
+    polys_t all = outline;
+    for (const cut_t& cut : cuts)
+      all.push_back(cut.shape);
+    walls_.init(polygon_edges(all));
+    const std::vector<segment_t> outline_edges = polygon_edges(outline);
+    box_t<2> outline_box;
+    for (const segment_t& s : outline_edges)
+      outline_box.extend(s.p0).extend(s.p1);
+    cut_first_.push_back(outline_edges.size());
+    std::vector<box_t<2>> cut_box;
+    for (const cut_t& cut : cuts) {
+      const std::vector<segment_t> edges = polygon_edges({cut.shape});
+      cut_first_.push_back(cut_first_.back() + edges.size());
+      box_t<2> box;
+      for (const segment_t& s : edges)
+        box.extend(s.p0).extend(s.p1);
+      cut_box.push_back(box);
+    }
+    // Before and after each cut: the box of the walls without it.
+    before_.assign(cuts.size() + 1, outline_box);
+    for (std::size_t k = 0; k < cuts.size(); ++k)
+      before_[k + 1] = box_t<2>(before_[k]).extend(cut_box[k]);
+    after_.assign(cuts.size() + 1, box_t<2>());
+    for (std::size_t k = cuts.size(); k-- > 0;)
+      after_[k] = box_t<2>(after_[k + 1]).extend(cut_box[k]);
+  }
+
+  // The walls for the number of cut i.
+  void number_cut(std::size_t i)
+  {
+    lo_ = static_cast<int>(cut_first_[i]);
+    hi_ = static_cast<int>(cut_first_[i + 1]);
+    box_ = box_t<2>(before_[i]).extend(after_[i + 1]).extend(taken_box_);
+  }
+
+  // A number's box (a closed outline) now on the part.
+  void take(const poly_t& box)
+  {
+    std::vector<segment_t> edges = polygon_edges({box});
+    for (const segment_t& s : edges)
+      taken_box_.extend(s.p0).extend(s.p1);
+    box_.extend(taken_box_);
+    while (!taken_.empty() && taken_.back().edges.size() <= edges.size()) {
+      edges.insert(edges.begin(), taken_.back().edges.begin(), taken_.back().edges.end());
+      taken_.pop_back();
+    }
+    taken_.push_back({edges, abb_tree_t<2, 1>(edges)});
+  }
+
+  // The walls whose boxes meet q.
+  void near(const box_t<2>& q, std::vector<segment_t>& out) const
+  {
+    std::vector<const abb_leaf_t<2, 1>*> leaves;
+    walls_.query_box(q, leaves);
+    for (const auto* leaf : leaves)
+      if (leaf->index < lo_ || leaf->index >= hi_)
+        out.push_back(leaf->element);
+    for (const taken_t& t : taken_) {
+      leaves.clear();
+      t.tree.query_box(q, leaves);
+      for (const auto* leaf : leaves)
+        out.push_back(leaf->element);
+    }
+  }
+
+  // Whether p lies inside the walls (the parity of a probe's crossings).
+  bool contains(const vec_t<2>& p) const
+  {
+    const std::function<bool(int)> keep = [&](int index) { return index < lo_ || index >= hi_; };
+    bool inside = false;
+    for (int attempt = 0; attempt < inside_probe_count; ++attempt) {
+      const vec_t<2> end = inside_probe_end(p, box_, attempt);
+      int crossings = 0;
+      bool clear = count_probe_crossings(walls_, p, end, crossings, keep);
+      for (std::size_t t = 0; t < taken_.size() && clear; ++t)
+        clear = count_probe_crossings(taken_[t].tree, p, end, crossings);
+      inside = crossings % 2 == 1;
+      if (clear)
+        break;
+    }
+    return inside;
+  }
+
+private:
+  struct taken_t {
+    std::vector<segment_t> edges;
+    abb_tree_t<2, 1> tree;
+  };
+  abb_tree_t<2, 1> walls_;
+  std::vector<std::size_t> cut_first_;  // cut k's edges: [cut_first_[k], cut_first_[k + 1])
+  std::vector<box_t<2>> before_, after_;
+  std::vector<taken_t> taken_;
+  box_t<2> taken_box_, box_;
+  int lo_ = 0, hi_ = 0;
+};
+
 // The label with the crossing slice's number below the notch bottom, as
-// large as the room there allows (`outline`: the part's outline, its other
+// large as the room there allows (`walls`: the part's outline, its other
 // notches and the numbers already on it); false, and no label, when that is
 // below `smallest` (the number would be unreadable, or heaped on others).
-// Appends the label's box, as a closed outline, to `taken`.
-bool label_notch(const notch_params_t& params, const abb_tree_t<2, 1>& outline, part_t& part, const std::string& text,
-                 const vec_t<2>& base, const vec_t<2>& axis, double m, bool reversed, double smallest, polys_t& taken)
+// Takes the label's box into the walls, as a closed outline.
+bool label_notch(const notch_params_t& params, label_walls_t& walls, part_t& part, const std::string& text,
+                 const vec_t<2>& base, const vec_t<2>& axis, double m, bool reversed, double smallest)
 {
   const double w = text_width(text, 0.3);
   const double x = std::max(w, 0.8);
   const double limit = params.max_label_size != 0 ? params.max_label_size : 2 * params.stock_depth / x;
   const vec_t<2> anchor = base + m * axis;
   const vec_t<2> extents(1.05 * (x + w / 2), 1.05 * 0.4);
-  double scale = half_box_scale(outline, anchor, -axis, extents, limit);
+  const segments_near_t near = [&](const box_t<2>& q, std::vector<segment_t>& out) { walls.near(q, out); };
+  double scale = half_box_scale(near, anchor, -axis, extents, limit);
   vec_t<2> shift(0, 0);
   if (2 * scale < limit) {
     const vec_t<2> sideways = 0.4 * params.stock_depth * left_normal(axis);
-    if (outline.contains(anchor + sideways)) {
-      const double shifted = half_box_scale(outline, anchor + sideways, -axis, extents, 0.6 * limit);
+    if (walls.contains(anchor + sideways)) {
+      const double shifted = half_box_scale(near, anchor + sideways, -axis, extents, 0.6 * limit);
       if (shifted > scale) {
         scale = shifted;
         shift = sideways;
@@ -161,7 +279,7 @@ bool label_notch(const notch_params_t& params, const abb_tree_t<2, 1>& outline, 
   part.add_label(text, at.x(), at.y(), scale, dir.x(), dir.y());
   const vec_t<2> from = anchor + shift, back = -scale * extents.x() * axis,
                  side = scale * extents.y() * left_normal(axis);
-  taken.push_back({from - side, from + back - side, from + back + side, from + side});
+  walls.take({from - side, from + back - side, from + back + side, from + side});
   return true;
 }
 
@@ -171,17 +289,12 @@ bool label_notch(const notch_params_t& params, const abb_tree_t<2, 1>& outline, 
 int label_notches(const notch_params_t& params, const part_t& original, part_state& state, part_t& part)
 {
   int left_off = 0;
-  polys_t taken;
   const double smallest = params.stock_depth / 8;
+  label_walls_t walls(original.polygons, state.cuts);
   for (std::size_t i = 0; i < state.numbers.size(); ++i) {
-    polys_t walls = original.polygons;
-    for (std::size_t k = 0; k < state.cuts.size(); ++k)
-      if (k != i)
-        walls.push_back(state.cuts[k].shape);
-    walls.insert(walls.end(), taken.begin(), taken.end());
+    walls.number_cut(i);
     const notch_number_t& n = state.numbers[i];
-    if (!label_notch(params, *polygon_segment_tree(walls), part, n.text, n.base, n.axis, n.m, n.reversed, smallest,
-                     taken))
+    if (!label_notch(params, walls, part, n.text, n.base, n.axis, n.m, n.reversed, smallest))
       ++left_off;
   }
   return left_off;
@@ -273,6 +386,20 @@ intervals_t slot_intervals(const part_t& part, const vec_t<2>& base, const vec_t
     all.insert(all.end(), more.begin(), more.end());
   }
   return intervals_union(all);
+}
+
+slice_boxes_t part_boxes(const slice_t& slice)
+{
+  slice_boxes_t boxes;
+  for (const auto& part : slice.parts) {
+    box_t<2> box;
+    for (const poly_t& poly : part->polygons)
+      for (const vec_t<2>& p : poly)
+        box.extend(p);
+    boxes.parts.push_back(box);
+    boxes.all.extend(box);
+  }
+  return boxes;
 }
 
 // Whether two slices turn about one axis along their 2-D y axes, as the
@@ -386,11 +513,20 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
   }
 
   const double half_width = (params.stock_depth - params.kerf) / 2;
+  const slice_boxes_t* boxes[2] = {&run.boxes.at(s0.get()), &run.boxes.at(s1.get())};
+  // Slices of two families cross only where both reach the crossing line.
+  if (families_differ)
+    for (int k = 0; k < 2; ++k)
+      if (!line_band_may_meet(boxes[k]->all, line[k].first, line[k].second, half_width * len(line[k].second)))
+        return;
   std::vector<intervals_t> intervals[2];
   for (int k = 0; k < 2; ++k) {
     const auto& [base, axis] = line[k];
-    for (const auto& part : slice[k]->parts) {
-      intervals[k].push_back(slot_intervals(*part, base, axis, half_width));
+    for (std::size_t p = 0; p < slice[k]->parts.size(); ++p) {
+      const auto& part = slice[k]->parts[p];
+      intervals[k].push_back(line_band_may_meet(boxes[k]->parts[p], base, axis, half_width * len(axis))
+                               ? slot_intervals(*part, base, axis, half_width)
+                               : intervals_t{});
       if (!families_differ && !intervals[k].back().empty())
         report<two_spline_parts_intersect_t>(*part, slice[1 - k], intervals[k].back(), base, axis);
     }
@@ -691,8 +827,7 @@ void notch(const slices_t& slices, const prop_manager& props, errors_t& errors)
         part->flipped = true;
   int dropped = drop_crumbs(slices, sizes.crumb, true);
   for (const auto& slice : slices)
-    for (const auto& part : slice->parts)
-      run.parts[part.get()].outline = polygon_segment_tree(part->polygons);
+    run.boxes[slice.get()] = part_boxes(*slice);
 
   for (std::size_t i = 0; i < slices.size(); ++i)
     for (std::size_t j = i + 1; j < slices.size(); ++j) {

@@ -22,7 +22,8 @@
 // std::out_of_range for a radial angle list shorter than `radial_slices`. Callers report any of them as a
 // "slicing error". Costs: one O(triangles) pass for the depth range of each
 // straight family, then per plane a tree query in proportion to the triangles
-// it meets, loop joining, the even-odd union and making the parts.
+// it meets, loop joining, the union of the loops (make_slice.h) and making
+// the parts.
 
 #include "kerfwork/base/mat.h"
 #include "kerfwork/base/prop_manager.h"

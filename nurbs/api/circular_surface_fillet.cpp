@@ -175,7 +175,41 @@ void collectRails(const OffsetWork& w, nu_curve** railA, nu_curve** railB)
 
 // ---- overlap refusal ---------------------------------------------------
 
-// Whether the surfaces' boxes overlap within d and they share a region.
+// Whether A's points just beside the overlap curve (a step of a hundredth
+// of A's domain across its parameter curve, on either side, at a quarter,
+// half and three quarters of it) lie on B within tol: the curve then bounds
+// a region the surfaces share. A curve along which the surfaces only touch
+// (a torus resting on a plane along its seam circle) has A leave B on both
+// sides.
+bool sharedBeside(const nu_xss_crvseg* cs, nu_surface* A, nu_surface* B, double tol)
+{
+  if (!cs->pcrvA) return true;
+  const nu_srf_box box = nu_srf_domain(A);
+  const double du = 0.01 * (box.u1 - box.u0), dv = 0.01 * (box.v1 - box.v0);
+  double t[2] = {};
+  if (nu_domain(cs->pcrvA, t) != 0) return true;
+  for (const double f : {0.25, 0.5, 0.75}) {
+    double uv[2] = {}, d[2] = {};
+    if (nu_eval1_1(t[0] + f * (t[1] - t[0]), cs->pcrvA, uv, d) != 0) return true;
+    const double n = std::hypot(d[0] / (box.u1 - box.u0), d[1] / (box.v1 - box.v0));
+    if (n < NU_tol_machsqrt) return true;
+    for (const double side : {1.0, -1.0}) {
+      // Across the curve, measured in fractions of the domain.
+      const double u = uv[0] - side * d[1] / (box.v1 - box.v0) / n * du;
+      const double v = uv[1] + side * d[0] / (box.u1 - box.u0) / n * dv;
+      if (u < box.u0 || u > box.u1 || v < box.v0 || v > box.v1) continue;
+      double P[3] = {}, w[2] = {}, Q[3] = {};
+      if (nu_eval2_0(u, v, O(A), P) != 0 || jxw_clspt_srf(B, P, 0, w) < 0 || nu_eval2_0(w[0], w[1], O(B), Q) != 0)
+        return true;
+      if (std::sqrt((P[0] - Q[0]) * (P[0] - Q[0]) + (P[1] - Q[1]) * (P[1] - Q[1]) + (P[2] - Q[2]) * (P[2] - Q[2])) <= tol)
+        return true;
+    }
+  }
+  return false;
+}
+
+// Whether the surfaces' boxes overlap within d and they share a region:
+// overlap curves of which one at least has A on B beside it.
 bool coincide(nu_surface* A, nu_surface* B, double d)
 {
   const nu_mmbox* boxA = nu_box(O(A));
@@ -189,7 +223,9 @@ bool coincide(nu_surface* A, nu_surface* B, double d)
   hs.ftol = hs.eps;
   int err = 0;
   nu_xss_ovl_3cvs(&hs, 0, &err);
-  const bool shared = hs.cseg0 != nullptr;
+  bool shared = false;
+  for (nu_xss_crvseg* cs : nu_ring::members(hs.cseg0))
+    if (sharedBeside(cs, A, B, hs.eps)) shared = true;
   nu_db_Hsegs_contents(&hs);
   return shared;
 }

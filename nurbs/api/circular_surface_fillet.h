@@ -25,8 +25,9 @@ struct nu_surface;
 // cross-sections (offset branch). *surfaces a new NU_SRFS_LIST of the
 // fillet surfaces (neighbouring ones merged along u), *railA and *railB new
 // curves. 0; 1 a missing argument, coincident surfaces (their boxes overlap
-// within d and they share a region) or a ball that cannot sit between
-// them; otherwise the fillet routine's status (for the rolling ball a
+// within d and they share a region; surfaces that only touch along a curve,
+// like a torus resting on a plane, do not) or a ball that cannot sit
+// between them; otherwise the fillet routine's status (for the rolling ball a
 // positive count of stretches of its path left without a fillet, what was
 // made being handed back). Cost: one offset or ball
 // intersection and the fits of its segments.

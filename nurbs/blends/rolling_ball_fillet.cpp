@@ -52,8 +52,15 @@ Cubic sectionCubic(const wq_pfi_xse* x, const Settings& s)
   const V A = of(x->PA), B = of(x->PB), M = of(x->M);
   const double chord = len(B - A);
   if (chord < NU_tol_machsqrt) return {A, A, A, A};
+  // The arc lies in the plane of A, M and B, across the path: its normal
+  // is the path tangent. A section made at an intersection point carries
+  // that point's direction, which may lean along the path; the plane's
+  // normal, turned the way of T, stands in for it where the plane is
+  // defined.
   V T = of(x->T);
   unit(T, NU_tol_mach10);
+  V across = cross(A - M, B - M);
+  if (unit(across, 1e-3 * s.r * s.r)) T = dot(across, T) < 0 ? -1.0 * across : across;
   const V tA = (1.0 / s.r) * cross(A - M, T), tB = (1.0 / s.r) * cross(B - M, T);
   const double c = dot(tA, B - A) / chord;
   // An arc tangent turned away from the chord by a half turn has no cubic:

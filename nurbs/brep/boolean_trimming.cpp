@@ -15,6 +15,7 @@
 #include "nurbs/core/face_face_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parts.h"
+#include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/project/boundary_preparation.h"
@@ -39,6 +40,9 @@ struct FaceWork {
   nu_tel* starts = nullptr;      // first new tedge of every spliced chain
   nu_bndn* root = nullptr;
   bool reused = false;           // the first boundary now runs along a new chain
+  std::vector<nu_boundary*> loops;  // inner loops of new tedges only, held by the tree alone
+  std::vector<nu_boundary*> chains;  // boundaries made on spliced chains, held by the tree alone
+  bool chaining = false;             // the chains are being made boundaries
 };
 
 void freeTree(nu_bndn* n)
@@ -61,9 +65,12 @@ void dropNodes(nu_tel** list)
 
 // Frees what a face holds when its trimming fails. Cut-off runs left no
 // boundary to own them, so they go with their tedges unless one of them
-// runs into a new chain or a broken link (their tedges are then left).
+// runs into a new chain or a broken link (their tedges are then left); the
+// loops of new tedges placed in the tree go with their tedges.
 void dropFaceWork(FaceWork& w)
 {
+  for (nu_boundary* b : w.loops) nu_db_bnd(&b);
+  w.loops.clear();
   int res = 0;
   if (nu_check_delete_start(&w.cut, &w.starts, &res) == 0) nu_tedl_del(&w.cut);
   else dropNodes(&w.cut);
@@ -231,17 +238,72 @@ bool spliceInnerLoop(FaceWork& w, nu_tesegl* seg, int* status)
     return fail(1, status);
   }
   bool inserted = false;
-  if (!addLoop(w, b, status, &inserted)) {
-    if (!inserted) nu_db_bnd(&b);
-    return fail(inserted ? 3 : 8, status);
+  const bool added = addLoop(w, b, status, &inserted);
+  if (inserted) w.loops.push_back(b);
+  else nu_db_bnd(&b);
+  return added || fail(inserted ? 3 : 8, status);
+}
+
+// True when the tedge ring from te holds x's first tedge.
+bool sharesRing(nu_tedge* te, nu_boundary* x)
+{
+  if (nu_tedge* t = te) do {
+      if (t == x->te0) return true;
+      t = t->next;
+    } while (t && t != te);
+  return false;
+}
+
+// A failure after spliced chains became boundaries of their own (steps 5
+// and 6): the chains hold old tedges of the face as well as new ones, so
+// they are not freed but stay with the face. A chain whose ring a boundary
+// of the face already runs along gives its record back to the free list
+// (its tedges owned by that boundary again); any other chain joins the
+// face's boundaries, so that no tedge is left unowned. Chains not yet
+// reached are treated alike.
+void keepChains(FaceWork& w, Pass& p)
+{
+  if (!w.chaining) return;
+  while (w.starts) {
+    nu_tedge* te = w.starts->te;
+    nu_tel_delete(te, &w.starts);
+    nu_boundary* b = nu_bnd_get(te, &p.freeList);
+    b->te0 = te;
+    w.chains.push_back(b);
   }
-  return true;
+  for (nu_boundary* b : w.chains) {
+    if (inRing(b, w.f->ob)) continue;
+    nu_boundary* holder = nullptr;
+    if (nu_boundary* x = w.f->ob) do {
+        if (sharesRing(b->te0, x)) holder = x;
+        x = x->next;
+      } while (!holder && x && x != w.f->ob);
+    if (holder) {
+      for (nu_tedge* t = b->te0; t;) {
+        t->owner = holder;
+        t = t->next;
+        if (t == b->te0) break;
+      }
+      nu_bnd_put(b, &p.freeList);
+      continue;
+    }
+    for (nu_tedge* t = b->te0; t;) {
+      t->owner = b;
+      t = t->next;
+      if (t == b->te0) break;
+    }
+    b->owner = w.f;
+    b->next = b->prev = b;
+    nu_ring::appendToRing(w.f->ob, b);
+  }
+  w.chains.clear();
 }
 
 // ---- one face -------------------------------------------------------------------
 
 bool chainsToBoundaries(FaceWork& w, Pass& p, int* status)
 {
+  w.chaining = true;
   while (w.starts) {
     nu_tedge* te = w.starts->te;
     nu_tel_delete(te, &w.starts);
@@ -252,11 +314,9 @@ bool chainsToBoundaries(FaceWork& w, Pass& p, int* status)
       if (t == te) break;
     }
     b->te0 = te;
+    w.chains.push_back(b);
     bool inserted = false;
-    if (!addLoop(w, b, status, &inserted)) {
-      if (!inserted) nu_bnd_put(b, &p.freeList);
-      return fail(5, status);
-    }
+    if (!addLoop(w, b, status, &inserted)) return fail(5, status);
   }
   return true;
 }
@@ -288,6 +348,7 @@ bool trimFace(nu_ftes* rec, Pass& p, int flag, int* status)
     if (st) *status = st, ok = fail(6, status);
   }
   if (!ok) {
+    keepChains(w, p);
     dropFaceWork(w);
     return false;
   }

@@ -191,6 +191,17 @@ void* planeCutData(nu_fAfBxd* pair, int type, nu_tedl** tedlA, nu_tedl** tedlB, 
 // and the running coordinate of its control point set to the located one
 // (kept only when it lies between the ends' values, so never across a
 // seam).
+// The exact parameters of P on a sphere or a torus: false off it (or on
+// another type).
+bool paramsOn(nu_surface* srf, const double* P, double* uv, int* st)
+{
+  double Q[3] = {P[0], P[1], P[2]};
+  const int t = nu_get_srf_type(srf);
+  if (t == NU_SPHERE) return nu_pnt_on_sph(srf, Q, &uv[0], &uv[1], NU_tol_dist, st) > 0 && !*st;
+  if (t == NU_TORUS) return nu_pnt_on_tor(srf, Q, &uv[0], &uv[1], NU_tol_dist, st) > 0 && !*st;
+  return false;
+}
+
 void followKnots(nu_spline* line, nu_curve* circle, nu_surface* sphere, const double* duv, const double* uvS,
                  const double* uvE)
 {
@@ -204,7 +215,7 @@ void followKnots(nu_spline* line, nu_curve* circle, nu_surface* sphere, const do
     double P[4] = {}, uv[2] = {};
     int st = 0;
     nu_eval1_0(breaks[i], O(circle), P);
-    if (nu_pnt_on_sph(sphere, P, &uv[0], &uv[1], NU_tol_dist, &st) <= 0 || st) continue;
+    if (!paramsOn(sphere, P, uv, &st)) continue;
     if (uv[run] < lo || uv[run] > hi) continue;
     nu_bs_add_kn(breaks[i], 1, line);
     nu_cnode* c = line->node0;
@@ -402,8 +413,8 @@ bool pointInFace(nu_face* f, nu_surface* srf, const double* Q)
   double uv[2] = {};
   int st = 0, on = 0;
   const int t = nu_get_srf_type(srf);
-  if (t == NU_SPHERE) {
-    if (nu_pnt_on_sph(srf, Q, &uv[0], &uv[1], NU_tol_dist, &st) <= 0 || st) return false;
+  if (t == NU_SPHERE || t == NU_TORUS) {
+    if (!paramsOn(srf, Q, uv, &st)) return false;
   } else if (t == NU_PLANE) {
     if (nu_pnt_on_pln(srf, Q, &uv[0], &uv[1], NU_tol_dist, &st) <= 0 || st) return false;
   } else if (t == NU_PLNQUAD) {
@@ -731,6 +742,125 @@ int nu_te_sph_cyl(nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB,
         nu_ffxd* E = nu_xff_f_end_cpl(S, c.K, X, Y, N, dtol, NU_tol_ortho, pair, &theta);
         if (E) sphereArc(c, N, S->P, theta, S, E, S->vid_a, E->vid_a, S->ptype, E->ptype, -1, 1, sideA, side2A);
         if (*status) return 0;
+      }
+    }
+    S = S->next;
+  } while (S && S != first);
+  return 1;
+}
+
+int nu_te_tor_pln(int* counter, nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status)
+{
+  if (!counter || !pair || !tedlA || !tedlB || !status || !pair->faceA || !pair->faceB) return 0;
+  nu_surface* sA = pair->faceA->srf;
+  nu_surface* sB = pair->faceB->srf;
+  if (nu_get_srf_type(sA) != NU_TORUS || !isPlane(sB)) return 0;
+  auto* tor = static_cast<nu_pro_tor*>(nu_get_srf_pro(sA, status));
+  if (*status || !tor) return 0;
+  auto* pln = static_cast<nu_pro_pln*>(nu_get_srf_pro(sB, status));
+  if (*status || !pln) return 0;
+  if (tor->R <= tor->r + NU_tol_dist) return 0;  // a spindle torus
+  double N[3], a[3], cross[3];
+  if (!nu_V_unit_eps(pln->N, N, 3, 0) || !nu_V_unit_eps(tor->axis, a, 3, 0)) return 0;
+  // The plane counts as across or through the axis when that moves no
+  // point of the torus by more than NU_tol_dist.
+  const double reach = tor->R + tor->r;
+  nu_V_AxB(N, a, cross);
+  const double h = nu_v_difdot(pln->P, tor->ctr, a, 3);
+  SphereCircle c0{pair, {}, {}, 0, tol, 1, 0, tedlA, tedlB, status, {}, {}};
+  SphereCircle c1{pair, {}, {}, 0, tol, 1, 0, tedlA, tedlB, status, {}, {}};
+  SphereCircle* cs[2] = {&c0, &c1};
+  if (std::sqrt(dot3(cross, cross)) * reach <= NU_tol_dist) {
+    // Across the axis: the parallels at height h; a plane past the tube
+    // meets nothing, a plane touching it is left to the general way.
+    if (std::fabs(h) >= tor->r + NU_tol_dist) return 1;
+    if (std::fabs(h) > tor->r - NU_tol_dist) return 0;
+    const double w = std::sqrt(tor->r * tor->r - h * h);
+    for (int k = 0; k < 2; ++k) {
+      nu_V_ApbB(tor->ctr, h, a, cs[k]->K, 3);
+      cs[k]->r = k == 0 ? tor->R + w : tor->R - w;
+      nu_V_copy(a, cs[k]->n, 3);
+    }
+  } else if (std::fabs(dot3(N, a)) * reach <= NU_tol_dist &&
+             std::fabs(nu_v_difdot(tor->ctr, pln->P, N, 3)) <= NU_tol_dist) {
+    // Through the axis: the two meridians.
+    double d[3];
+    nu_V_AxB(a, N, d);
+    if (!nu_V_unit_eps(d, d, 3, 0)) return 0;
+    for (int k = 0; k < 2; ++k) {
+      nu_V_ApbB(tor->ctr, k == 0 ? tor->R : -tor->R, d, cs[k]->K, 3);
+      cs[k]->r = tor->r;
+      nu_V_copy(N, cs[k]->n, 3);
+    }
+  } else {
+    return 0;  // spiric sections
+  }
+  PlaneRecord rec(sB);
+  for (SphereCircle* c : cs) {
+    nu_x_cirsrf_knpl(sA, c->K, c->n, c->r, NU_tol_machsqrt, c->knots.list, status);
+    if (*status) return 0;
+    c->pcurveB = [&, tol](nu_curve* edge, const nu_ffxd*, const nu_ffxd*, double* peTol, int* st) {
+      return planePcurve(sB, rec, edge, tol, peTol, st);
+    };
+  }
+  if (!pair->points) {
+    // Each whole circle runs along NB x NA, NA and NB the faces' normals.
+    const bool sameFlip = (pair->faceA->flipnorm != 0) == (pair->faceB->flipnorm != 0);
+    for (SphereCircle* c : cs) {
+      double X[3], Y[3], Z[3], Q[3], spine[3], d[3], Nt[3], along[3], T[3], M[3];
+      nu_V_basis_3d(c->n, X, Y, Z);
+      nu_V_ApbB(c->K, c->r, Y, Q, 3);
+      nu_V_AmB(Q, tor->ctr, d, 3);
+      nu_V_ApbB(d, -dot3(d, a), a, d, 3);
+      if (!nu_V_unit_eps(d, d, 3, 0)) return 0;
+      nu_V_ApbB(tor->ctr, tor->R, d, spine, 3);
+      nu_V_AmB(Q, spine, Nt, 3);
+      if (tor->sense != 1) nu_V_neg(Nt, Nt, 3);
+      nu_V_AxB(N, Nt, along);
+      nu_V_AxB(c->n, Y, T);
+      nu_V_copy(c->n, M, 3);
+      if ((dot3(T, along) < 0) == sameFlip) nu_V_neg(M, M, 3);
+      wholeCircle(*c, M, counter);
+      if (*status) return 0;
+    }
+    return 1;
+  }
+  // The arcs between the pair's points, each start paired with the next
+  // end on its own circle (both circles lie in one plane).
+  nu_ffxd* first = pair->points;
+  nu_ffxd* S = first;
+  do {
+    if (S->kind < 0) {
+      const double dtol = nu_ffxd_dtol(S);
+      auto offCircle = [&](const nu_ffxd* q, const SphereCircle& c) {
+        double d[3];
+        nu_V_AmB(q->P, c.K, d, 3);
+        return std::fabs(std::sqrt(dot3(d, d)) - c.r);
+      };
+      const int k = offCircle(S, c1) < offCircle(S, c0) ? 1 : 0;
+      SphereCircle& c = *cs[k];
+      if (offCircle(S, c) <= dtol) {
+        double d[3], M[3], X[3], Y[3], a0 = 0;
+        orientNormal(S, c.K, c.n, M);
+        nu_V_AmB(S->P, c.K, d, 3);
+        nu_V_unit_eps(d, X, 3, 0);
+        nu_V_AxB(M, X, Y);
+        if (nu_q_ffxd_on_cpl(S, c.K, X, Y, M, dtol, NU_tol_ortho, &a0)) {
+          nu_ffxd* E = nullptr;
+          double theta = 0;
+          nu_ffxd* q = first;
+          do {
+            double angle = 0;
+            if (q != S && q->kind > 0 && offCircle(q, c) <= nu_ffxd_dtol(q) &&
+                nu_q_ffxd_on_cpl(q, c.K, X, Y, M, dtol, NU_tol_ortho, &angle)) {
+              if (q->vid_a == S->vid_a) angle = kTwoPi;
+              if (angle > 0 && (!E || angle < theta)) E = q, theta = angle;
+            }
+            q = q->next;
+          } while (q && q != first);
+          if (E) sphereArc(c, M, S->P, theta, S, E, S->vid_a, E->vid_a, S->ptype, E->ptype, -1, 1);
+          if (*status) return 0;
+        }
       }
     }
     S = S->next;

@@ -1,8 +1,9 @@
 #pragma once
 // Face/face pairs of elementary surfaces whose common curve is a planar
 // curve about a centre: a cylinder or a cone cut by a plane (their
-// straight cases too), and the circles of a sphere with a plane, another
-// sphere and a cylinder on an axis through its centre. Start and end points
+// straight cases too), the circles of a sphere with a plane, another
+// sphere and a cylinder on an axis through its centre, and the circles of
+// a torus cut by a plane across or through its axis. Start and end points
 // are paired in the curve's plane by their angle about the centre: each
 // start point takes the end point that follows it counter-clockwise about
 // the normal oriented along the curve's direction of travel. The 3-D
@@ -85,3 +86,15 @@ void nu_te_sph_sph(int* counter, nu_fAfBxd* pair, double tol, nu_tedl** tedlA, n
 // case) when the centre is off the axis, the pair has no points, or on a
 // status; else 1.
 int nu_te_sph_cyl(nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status);
+
+// A torus A (a ring: R > r) cut by a plane B across its axis (the two
+// parallels of the plane's height) or through it (the two meridians),
+// tilted or moved off by no more than NU_tol_dist over the torus: arcs
+// between paired points as sphere/plane, each start point taking the next
+// end point on its own circle; the torus pcurve straight (the circles are
+// its parameter lines), the plane's as there. With no points, each whole
+// circle inside both faces, running along NB x NA (NA, NB the faces'
+// normals). Returns 1 when handled (also for a plane past the tube), 0
+// for the general method's cases: other planes (spiric sections), a plane
+// touching the tube along a parallel, a spindle torus, or on a status.
+int nu_te_tor_pln(int* counter, nu_fAfBxd* pair, double tol, nu_tedl** tedlA, nu_tedl** tedlB, int* status);

@@ -45,7 +45,7 @@ namespace {
 
 constexpr int kTreeRoutine = 6187;
 
-enum Type { General = 0, Plane = 1, Cylinder = 2, Cone = 3, Sphere = 4 };
+enum Type { General = 0, Plane = 1, Cylinder = 2, Cone = 3, Sphere = 4, Torus = 5 };
 
 // ---- small helpers -----------------------------------------------------------
 
@@ -74,6 +74,7 @@ Type typeOf(nu_surface* srf)
     case NU_CYLINDER: return Cylinder;
     case NU_CONE: return Cone;
     case NU_SPHERE: return Sphere;
+    case NU_TORUS: return Torus;
     default: return General;
   }
 }
@@ -161,6 +162,10 @@ int runAnalytic(Type a, Type b, int* counter, nu_fAfBxd* pair, double tol, nu_te
     case Sphere * 8 + Cylinder: return nu_te_sph_cyl(pair, tol, rA, rB, status) != 0;
     case Sphere * 8 + Cone: return nu_te_sph_cne(counter, pair, tol, rA, rB, status) != 0;
     case Sphere * 8 + Sphere: nu_te_sph_sph(counter, pair, tol, rA, rB, status); return 1;
+    case Torus * 8 + Plane: return nu_te_tor_pln(counter, pair, tol, rA, rB, status) != 0;
+    case Plane * 8 + Torus:
+      return swapped(
+          [&](nu_tedl** x, nu_tedl** y) { return nu_te_tor_pln(counter, pair, tol, x, y, status) != 0; }, false);
     default: return 0;
   }
 }

@@ -8,7 +8,8 @@
 //
 // The way depends on the surface types: coincident analytic surfaces give
 // pieces along the boundary tedges the faces share; planes, cylinders,
-// cones and spheres are solved in closed form; everything else (and an
+// cones and spheres are solved in closed form, and so is a torus with a
+// plane across or through its axis; everything else (and an
 // analytic pair whose routine fails or finds nothing while the pair has
 // points) by the general surface/surface intersection and the point
 // segments of the face pair. The rings are then oriented, their ends tied

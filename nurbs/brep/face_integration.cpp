@@ -34,18 +34,30 @@ namespace {
 
 using Values = std::vector<double>;
 
-// Summed values and error estimates.
+// Summed values and error estimates, and the sum of the values' absolute
+// values (the magnitude of what was added, cancellation left out).
 struct Sums {
-  explicit Sums(int m) : value(static_cast<std::size_t>(m), 0.0), err(value.size(), 0.0) {}
-  Values value, err;
+  explicit Sums(int m)
+      : value(static_cast<std::size_t>(m), 0.0), err(value.size(), 0.0), magnitude(value.size(), 0.0)
+  {
+  }
+  Values value, err, magnitude;
   void add(const double* v, const double* e, double sense = 1.0)
   {
     for (std::size_t c = 0; c < value.size(); ++c) {
       value[c] += sense * v[c];
       err[c] += std::fabs(e[c]);
+      magnitude[c] += std::fabs(v[c]);
     }
   }
-  void add(const Sums& s, double sense = 1.0) { add(s.value.data(), s.err.data(), sense); }
+  void add(const Sums& s, double sense = 1.0)
+  {
+    for (std::size_t c = 0; c < value.size(); ++c) {
+      value[c] += sense * s.value[c];
+      err[c] += s.err[c];
+      magnitude[c] += s.magnitude[c];
+    }
+  }
   void negate()
   {
     for (double& v : value) v = -v;
@@ -61,6 +73,10 @@ struct Task {
   nu_surface** slot = nullptr;
   int m = 1;
   Values reltol;
+  // When set, the face's verdict keeps to these (the caller's) tolerances
+  // rather than to the ones its pieces were integrated with.
+  const Values* verdictAbstol = nullptr;
+  Values verdictReltol;
   // The interior knot lines of the surface being integrated: the
   // integrand is smooth only between them.
   mutable Values uknots, vknots;
@@ -76,6 +92,8 @@ struct Task {
   }
   int verdict(const Sums& s, const Values& abstol) const
   {
+    if (verdictAbstol)
+      return nu_vinteg_bad_tol(s.value.data(), s.err.data(), verdictAbstol->data(), verdictReltol.data(), m);
     return nu_vinteg_bad_tol(s.value.data(), s.err.data(), abstol.data(), reltol.data(), m);
   }
   void store(nu_surface* srf) const
@@ -636,9 +654,8 @@ bool boundedByRectangles(nu_face* face)
   return true;
 }
 
-int integrateFace(const Task& t, nu_face* face, const Values& abstol, int sign, Sums& sums)
+int integrateFaceOnce(const Task& t, nu_face* face, const Values& abstol, int sign, Sums& sums)
 {
-  if (!face || !face->srf) return 1;
   t.store(face->srf);
   t.useKnotsOf(face->srf);
   const nu_surface* srf = face->srf;
@@ -660,6 +677,41 @@ int integrateFace(const Task& t, nu_face* face, const Values& abstol, int sign, 
   }
   sums.add(tessellated);
   return r;
+}
+
+// The relative tolerance of the pass that measures a face's magnitude.
+constexpr double kProbeReltol = 1e-3;
+
+// A piece held to the relative tolerance of its own value alone takes
+// ever more levels where that value nearly vanishes (a fan's sliver, a
+// piece where the integrand cancels), for nothing the face's sum would
+// notice. So a pass at a coarse relative tolerance measures the
+// magnitude S of the face's pieces (the sum of their absolute values)
+// first; then half the caller's relative tolerance becomes the absolute
+// tolerance reltol S / 2, shared out over the pieces like any absolute
+// one, and the other half stays relative to each piece's value. The bound
+// on the face's error is reltol S either way, as when each piece met the
+// relative tolerance on its own; the verdict keeps to the caller's
+// tolerances.
+int integrateFace(const Task& t, nu_face* face, const Values& abstol, int sign, Sums& sums)
+{
+  if (!face || !face->srf) return 1;
+  bool fine = false;
+  for (double r : t.reltol) fine = fine || (r > 0.0 && r < kProbeReltol);
+  if (!fine) return integrateFaceOnce(t, face, abstol, sign, sums);
+  Task probe = t;
+  for (double& r : probe.reltol) r = std::max(r, kProbeReltol);
+  Sums measured(t.m);
+  if (integrateFaceOnce(probe, face, Values(abstol.size(), 0.0), 0, measured) == 2) return 2;
+  Task split = t;
+  Values tol(abstol);
+  for (std::size_t c = 0; c < tol.size(); ++c) {
+    split.reltol[c] = 0.5 * t.reltol[c];
+    tol[c] = std::max(abstol[c], 0.5 * t.reltol[c] * measured.magnitude[c]);
+  }
+  split.verdictAbstol = &abstol;
+  split.verdictReltol = t.reltol;
+  return integrateFaceOnce(split, face, tol, sign, sums);
 }
 
 // Runs one entry point: the sums go to out and err.

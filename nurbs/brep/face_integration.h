@@ -23,9 +23,15 @@
 // as the slot. Tolerances: an absolute and a relative one per value,
 // shared out over boundaries, spans, polygons (by parameter area) and
 // edges; the scalar forms leave a non-positive absolute tolerance
-// undivided. The verdict is taken on the summed value R and summed error
-// estimate E: within tolerance when E <= the absolute tolerance or E <=
-// the relative tolerance x |R|.
+// undivided. A face's relative tolerance below 1e-3 takes two passes: one
+// at 1e-3 measures S, the sum of the absolute values of the face's pieces;
+// then each piece meets half the relative tolerance of its own value or
+// its share of the absolute tolerance max(abstol, reltol S / 2), so that a
+// piece whose value nearly vanishes costs no more than its share of the
+// face (the bound on the face's error stays reltol S). The verdict is
+// taken on the summed value R and summed error estimate E: within
+// tolerance when E <= the absolute tolerance or E <= the relative
+// tolerance x |R|, the caller's tolerances either way.
 //
 // Results: 0 within tolerance; 1 not (the value is still the full sum of
 // best estimates), also when the tessellation failed (no mesh: value 0) or

@@ -3,7 +3,7 @@
 // every pair (u_i, v_j) of two parameter lists in one call, written to
 // rows[i][j] (three doubles; coordinates beyond the surface's dimension
 // are 0). All are of kind nu_tss_grid_eval_fn and return 0, or -1 with
-// nothing written. The caller owns the lists and the rows. Bezier records
+// nothing written (the forward differences excepted, below). The caller owns the lists and the rows. Bezier records
 // come from the kernel's pools; no other state is kept between calls.
 
 #include "nurbs/builtin_tess/tss_setup.h"
@@ -26,7 +26,8 @@ int nu_tss_grid_eval_bs_srf_v(int nu, const double* u, int nv, const double* v, 
 // Forward differences over the Bezier patches, with additions only after
 // one set-up per patch. Needs both lists to split every span evenly with at
 // least one interior value (and degrees up to 32); otherwise the result of
-// nu_tss_grid_eval_bs_srf. -1 when a patch cannot be converted.
+// nu_tss_grid_eval_bs_srf. -1 when a patch cannot be converted (a broken
+// grid); unlike the others, the patches before it are then written.
 int nu_tss_grid_eval_fdiff(int nu, const double* u, int nv, const double* v, nu_surface* srf,
                            double*** rows);
 // nu_tss_grid_eval_bs_srf of the surface of an evaluation context

@@ -38,6 +38,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -245,6 +247,40 @@ bool setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line, std:
   return stored;
 }
 
+// Parallel interlocked and radial slices stand side by side: positions
+// closer than the stock is thick would put neighbours in each other's wood.
+// The stored positions of every parallel family (the radial family turns,
+// a curve-following one follows its path) are checked once placed from a
+// count; the refusal, in the run's unit, names the most slices that keep
+// apart. Empty when they do.
+std::string slicesBelowStock(voDMA::FabPipeline* driver, const CommandLine& line)
+{
+  const voDMD::FabSliceParams* params = driver->sliceParams();
+  const voDMD::FabParams* general = driver->fabParams();
+  if (!params || !general) return "";
+  const double thickness = general->toInches(general->stockDepth.get());  // positions are in inches
+  const double perInch = 1 / voDMD::FabParams::toInches(1, line.units);
+  const auto check = [&](std::vector<double> depths) -> std::string {
+    if (depths.size() < 2) return "";
+    std::sort(depths.begin(), depths.end());
+    double gap = depths[1] - depths[0];
+    for (std::size_t i = 2; i < depths.size(); ++i) gap = std::min(gap, depths[i] - depths[i - 1]);
+    // Positions rounded on the way to inches may fall a hair short.
+    if (!(gap < thickness * (1 - 1e-9))) return "";
+    const double count = static_cast<double>(depths.size());
+    const int most = std::max(1, static_cast<int>(std::floor(gap * count / thickness * (1 + 1e-9))));
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "%.0f slices of one family would be %.4g %s apart, below the stock thickness (%g %s): neighbouring "
+                  "slices would stand in each other's wood; at most %d %s in that family keep them apart",
+                  count, gap * perInch, line.units.c_str(), thickness * perInch, line.units.c_str(), most,
+                  most == 1 ? "slice" : "slices");
+    return text;
+  };
+  if (std::string reason = check(params->primaryDepths.get()); !reason.empty()) return reason;
+  return params->isLinearPath() ? check(params->secondaryDepths.get()) : "";
+}
+
 // Lets the driver run: stacked slices at once; interlocked and radial ones
 // with the construction held back until the positions are stored. A refused
 // position list keeps it held back, so nothing is sliced; the refusal is
@@ -260,6 +296,10 @@ int compute(voDMA::FabPipeline* driver, const CommandLine& line, std::ostream& e
   std::string refusal;
   if (!setSlicePositions(driver, line, refusal)) {
     err << "plystack: " << refusal << '\n';
+    return 1;
+  }
+  if (const std::string reason = slicesBelowStock(driver, line); !reason.empty()) {
+    err << "plystack: " << reason << '\n';
     return 1;
   }
   driver->enableStages(voDMA::FabPipeline::ConstructionStage);

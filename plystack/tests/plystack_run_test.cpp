@@ -522,6 +522,78 @@ TEST_F(PlystackRun, PartErrorsNameThePartnerAndThePlaceOnTheSheet)
   }
 }
 
+// One mesh of two closed shells that pass through each other: the square
+// frame [0, 3]^2 x [0, 1] with the through-hole [1, 2]^2, and the block
+// [2.5, 4] x [0.5, 2.5] x [0.2, 0.8] standing through its right side. Every
+// stacked part keeps the frame's hole, and where the block passes through
+// the frame nothing is cut out: the block's layers are the frame's and the
+// block's outline together.
+TEST_F(PlystackRun, StackedLayersUniteShellsThatPassThroughEachOtherAndKeepRealHoles)
+{
+  using quillon::test::StlPoint;
+  std::vector<StlPoint> v;
+  std::vector<std::vector<int>> t;
+  const auto quad = [&](StlPoint a, StlPoint b, StlPoint c, StlPoint d) {  // counter-clockwise seen from outside
+    const int i = int(v.size());
+    v.insert(v.end(), {a, b, c, d});
+    t.push_back({i, i + 1, i + 2});
+    t.push_back({i, i + 2, i + 3});
+  };
+  const double outer[4][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}}, inner[4][2] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
+  const auto o = [&](int k, double z) { return StlPoint{outer[k % 4][0], outer[k % 4][1], z}; };
+  const auto i = [&](int k, double z) { return StlPoint{inner[k % 4][0], inner[k % 4][1], z}; };
+  for (int k = 0; k < 4; ++k) {
+    quad(o(k, 1), o(k + 1, 1), i(k + 1, 1), i(k, 1));
+    quad(o(k + 1, 0), o(k, 0), i(k, 0), i(k + 1, 0));
+    quad(o(k, 0), o(k + 1, 0), o(k + 1, 1), o(k, 1));
+    quad(i(k + 1, 0), i(k, 0), i(k, 1), i(k + 1, 1));
+  }
+  const double x0 = 2.5, x1 = 4, y0 = 0.5, y1 = 2.5, z0 = 0.2, z1 = 0.8;
+  quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1});
+  quad({x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {x0, y0, z0});
+  quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1});
+  quad({x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1});
+  quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1});
+  quad({x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1});
+  const fs::path mesh = folder / "crossing.stl";
+  quillon::test::writeStl(mesh, v, t);
+
+  const Outcome r = run({"--stock", "12,12,0.25", "--dxf", plan("plan.dxf").string(), mesh.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "slices 4, parts 4, sheets 1\n");
+  const auto drawing = kerfwork::test::read_dxf(readText(plan("plan.dxf")));
+  EXPECT_EQ(quillon::test::partOutlineProblems(drawing, 12, 12, 0, 0), "");
+
+  // The cut loops other than the sheet's border and the small marks beside
+  // the parts' connectors: outlines (inside no other loop) and holes.
+  using namespace quillon::test::outlines_detail;
+  std::vector<segment> cuts;
+  for (const auto& line : drawing.lines)
+    if (line.layer == "tool_path" && line.from != line.to) cuts.push_back({line.from, line.to});
+  std::vector<std::vector<point>> loops;
+  ASSERT_EQ(chainLoops(cuts, loops), "");
+  std::erase_if(loops, [](const std::vector<point>& l) {
+    const double a = std::abs(signedArea(l));
+    return a < 0.5 || a > 100;
+  });
+  std::vector<double> outlines, holes;
+  for (const auto& l : loops) {
+    const bool hole = std::any_of(loops.begin(), loops.end(), [&](const std::vector<point>& m) {
+      return &m != &l && std::abs(signedArea(m)) > std::abs(signedArea(l)) && inside(l[0], m);
+    });
+    (hole ? holes : outlines).push_back(std::abs(signedArea(l)));
+  }
+  std::sort(outlines.begin(), outlines.end());
+  ASSERT_EQ(outlines.size(), 4u);
+  // Frame alone 9, frame and block 9 + 2 (the block's part outside the frame).
+  EXPECT_NEAR(outlines[0], 9, 1e-3);
+  EXPECT_NEAR(outlines[1], 9, 1e-3);
+  EXPECT_NEAR(outlines[2], 11, 1e-3);
+  EXPECT_NEAR(outlines[3], 11, 1e-3);
+  ASSERT_EQ(holes.size(), 4u) << "one hole a part, the frame's";
+  for (const double h : holes) EXPECT_NEAR(h, 1, 1e-3);
+}
+
 TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
 {
   const auto lineCount = [&](const Args& options, const fs::path& mesh) {

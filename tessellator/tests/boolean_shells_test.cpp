@@ -61,6 +61,26 @@ TEST_F(BooleanShellsTest, ResultsOfCurvedSolidsMeshWatertight)
   const double ballOnCylinder = 1.6928707;
   auto upright = [] { return nurbs_test::cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); };
   auto across = [] { return nurbs_test::cylinderSolid({-2, 0, 0}, {2, 0, 0}, 1); };
+  // The same pair turned about z by 30 degrees, and turned about (1, 2, 3)
+  // by 0.7: the seams lie elsewhere on the intersection loops.
+  auto aslant = [] {
+    const double c = std::sqrt(3.0) / 2;
+    return nurbs_test::cylinderSolid({-2 * c, -1, 0}, {2 * c, 1, 0}, 1);
+  };
+  auto turn = [](Point p) {
+    const double n = std::sqrt(14.0), a[3] = {1 / n, 2 / n, 3 / n}, c = std::cos(0.7), s = std::sin(0.7);
+    const double d = a[0] * p[0] + a[1] * p[1] + a[2] * p[2];
+    const double x[3] = {a[1] * p[2] - a[2] * p[1], a[2] * p[0] - a[0] * p[2], a[0] * p[1] - a[1] * p[0]};
+    Point q;
+    for (int k = 0; k < 3; ++k) q[k] = p[k] * c + x[k] * s + a[k] * d * (1 - c);
+    return q;
+  };
+  auto turnedUpright = [turn] { return nurbs_test::cylinderSolid(turn({0, 0, -2}), turn({0, 0, 2}), 1); };
+  auto turnedAcross = [turn] { return nurbs_test::cylinderSolid(turn({-2, 0, 0}), turn({2, 0, 0}), 1); };
+  // The torus of radii 3 and 1 cut by boxes of planes across and through
+  // its axis: its part above z = 0.3, and the torus less its quarter above.
+  auto torus = [] { return nurbs_test::torusSolid({0, 0, 0}, 3, 1); };
+  const double h = 0.3, torusAbove = 2 * M_PI * 3 * (std::acos(h) - h * std::sqrt(1 - h * h));
   const std::vector<Case> cases = {
       {"box and a ball at its corner, union", box, [] { return nurbs_test::sphereSolid({1, 1, 1}, 0.5); },
        Nu_bool_union, 1 + 7 * ball / 64},
@@ -78,6 +98,20 @@ TEST_F(BooleanShellsTest, ResultsOfCurvedSolidsMeshWatertight)
        [] { return nurbs_test::sphereSolid({1, 0, 0}, 1); }, Nu_bool_intersection, lens},
       {"cylinders crossing, union", upright, across, Nu_bool_union, 8 * M_PI - steinmetz},
       {"cylinders crossing, difference", upright, across, Nu_bool_difference, 4 * M_PI - steinmetz},
+      {"cylinders crossing, intersection", upright, across, Nu_bool_intersection, steinmetz},
+      {"cylinders crossing, other way round, difference", across, upright, Nu_bool_difference, 4 * M_PI - steinmetz},
+      {"cylinders crossing aslant, union", upright, aslant, Nu_bool_union, 8 * M_PI - steinmetz},
+      {"cylinders crossing aslant, intersection", upright, aslant, Nu_bool_intersection, steinmetz},
+      {"cylinders crossing aslant, difference", upright, aslant, Nu_bool_difference, 4 * M_PI - steinmetz},
+      {"cylinders crossing turned, union", turnedUpright, turnedAcross, Nu_bool_union, 8 * M_PI - steinmetz},
+      {"cylinders crossing turned, intersection", turnedUpright, turnedAcross, Nu_bool_intersection, steinmetz},
+      {"cylinders crossing turned, difference", turnedUpright, turnedAcross, Nu_bool_difference, 4 * M_PI - steinmetz},
+      {"torus and a slab of planes, intersection", torus,
+       [] { return O(nurbs_test::planeBoxShell({-5, -5, 0.3}, {10, 0, 0}, {0, 10, 0}, {0, 0, 5})); },
+       Nu_bool_intersection, torusAbove},
+      {"torus less a box of planes over a quarter of it", torus,
+       [] { return O(nurbs_test::planeBoxShell({0, 0, 0.3}, {5, 0, 0}, {0, 5, 0}, {0, 0, 5})); },
+       Nu_bool_difference, 6 * M_PI * M_PI - torusAbove / 4},
       {"cylinder and a ball on its end, union", upright, [] { return nurbs_test::sphereSolid({0, 0, 2}, 0.7); },
        Nu_bool_union, 4 * M_PI + 2 * M_PI / 3 * 0.343},
       {"cylinder and a ball on its seam line, union", upright, [] { return nurbs_test::sphereSolid({1, 0, 0}, 1); },

@@ -1,9 +1,12 @@
 #include "tessellator/boundary_imprint.h"
 
+#include "platform/basekit/app_output_stream.h"
+#include "platform/basekit/ostream.h"
 #include "testing/brep_fixtures.h"
 #include "tessellator/boundary_loop.h"
 #include "tessellator/face_boundary_checks.h"
 #include "tessellator/shell_boundary_context.h"
+#include "tessellator/tesselation_metrics.h"
 #include "tessellator/tests/face_loop_fixtures.h"
 #include "tessellator/tests/quad_tree_fixtures.h"
 #include "testing/kernel_test_support.h"
@@ -11,11 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -228,6 +234,44 @@ TEST_F(BoundaryImprint, ACrossingJoinsANearLoopPointWithin30Degrees)
     EXPECT_EQ(loopPointsAt(loop, Point2(2.5, c.middle)), c.inserted ? 1 : 0);
     // Nothing from the samples outside the face.
     EXPECT_TRUE(linesAt(lines, Point2(3, c.middle)).empty());
+  }
+}
+
+// With the metrics on, the imprint counts every point it inserts into a
+// loop: the loop's growth is the count. Run in a child process, since
+// metrics once enabled stay on for the process.
+TEST_F(BoundaryImprint, TheMetricsCountEveryPointInsertedIntoALoop)
+{
+  struct Case {
+    const char* name;
+    double top;
+    int inserted;  // the loop's growth, as the test above finds it
+  } cases[] = {{"one new point, the other crossings meet loop points", 2.0, 1}, {"three new points", 2.4, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          zeTess::TesselationMetrics::enable();
+          zeTess::TesselationMetrics& metrics = zeTess::TesselationMetrics::getInstance();
+          tessTest::FaceLoops faces(
+              tessTest::shellOf(nurbs_test::polygonFace({{0, 0}, {2.5, 0}, {2.5, 4}, {0, 4}})), 5);
+          faces.classifyAndSample();
+          ShellBoundaryTesselation& loop = faces.loop(0, 0);
+          const int points = loop.pointCount();
+          SurfaceQuadAllocator a;
+          SurfaceQuad* root = tessTest::makeRoot(a, 2, 3, 0.2, c.top);
+          tessTest::split(a, root, false, true);
+          metrics.reset();
+          imprinted(root, faces.face());
+          std::string text;
+          zeOS::AppOutputStream& out = zeOS::AppOutput::getInstance();
+          out.setLevel(1);
+          out.setSink([&](zeOS::AppOutputStream::Channel, std::string_view s) { text += s; });
+          metrics.report();
+          const std::string expected = "    points imprinted : " + std::to_string(c.inserted) + "\n";
+          std::exit(loop.pointCount() - points == c.inserted && text.find(expected) != std::string::npos ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
 }
 

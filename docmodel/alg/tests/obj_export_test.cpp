@@ -313,7 +313,7 @@ public:
   }
 };
 
-TEST_F(PanelObjExportTest, PanelsStartTheirObjectNamesAgainAndTakeTheirOwnMaterials)
+TEST_F(PanelObjExportTest, PanelsAreNamedAfterTheirNumbersAndTakeTheirOwnMaterials)
 {
   ASSERT_TRUE(voDMA::fabPanelsOBJExport((out() / "out.obj").string().c_str()));
   EXPECT_EQ(filesIn(out()), (std::set<std::string>{"out.obj", "out.mtl"}));
@@ -321,8 +321,8 @@ TEST_F(PanelObjExportTest, PanelsStartTheirObjectNamesAgainAndTakeTheirOwnMateri
   EXPECT_EQ(text.rfind("# plystack\n# Time(GMT): <time>\n\nmtllib out.mtl\n# panels count: 2\n"
                        "s 1\nusemtl panelid_0\no panel0000\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
                        "vn 0 0 1\nvn 0 0 1\nvn 0 0 1\nvt 0 0\nvt 0 0\nvt 0 0\nf 1/1/1 2/2/2 3/3/3\n"
-                       "s 1\nusemtl panelid_1\no panel0000\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 4  5  6 \n"
-                       "o panel0001\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 0\nf 7/7 8/8 9/9\n",
+                       "s 1\nusemtl panelid_1\no panel0001\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 4  5  6 \n"
+                       "o panel0001_0001\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 0\nf 7/7 8/8 9/9\n",
                        0),
             0u)
       << text;
@@ -330,6 +330,27 @@ TEST_F(PanelObjExportTest, PanelsStartTheirObjectNamesAgainAndTakeTheirOwnMateri
             "# plystack material file.\n# File Created : <time>\n\n"
             "\n# mtl for panelid_0\nnewmtl panelid_0\nKa 0.25 0.5 1\nKd 0.25 0.5 1\nKs 0 0 0\n"
             "\n# mtl for panelid_1\nnewmtl panelid_1\nKa 0.5 0 0\nKd 0.5 0 0\nKs 0 0 0\n");
+}
+
+// Read back, every object is one panel's, named after it once, under that
+// panel's material; OpenMesh reads every face.
+TEST_F(PanelObjExportTest, ReadBackEveryPanelIsAnObjectOfItsOwn)
+{
+  ASSERT_TRUE(voDMA::fabPanelsOBJExport((out() / "out.obj").string().c_str()));
+  const ObjFile file(readText(out() / "out.obj"));
+  EXPECT_EQ(file.names(), (std::vector<std::string>{"panel0000", "panel0001", "panel0001_0001"}));
+  std::set<std::string> names;
+  for (const ObjFile::Object& o : file.objects) {
+    EXPECT_TRUE(names.insert(o.name).second) << o.name << " named twice";
+    int panel = -1;
+    ASSERT_EQ(std::sscanf(o.name.c_str(), "panel%d", &panel), 1) << o.name;
+    EXPECT_EQ(o.material, "panelid_" + std::to_string(panel)) << o.name;
+  }
+  OpenMesh::PolyMesh_ArrayKernelT<> mesh;
+  OpenMesh::IO::Options options;
+  ASSERT_TRUE(OpenMesh::IO::read_mesh(mesh, (out() / "out.obj").string(), options));
+  EXPECT_EQ(mesh.n_faces(), 3u);
+  EXPECT_EQ(file.faceCount(), 3);
 }
 
 TEST_F(PanelObjExportTest, PanelGeometryAloneHasNoMaterialsAndTheArchiveHoldsOnlyTheObj)

@@ -407,9 +407,9 @@ TEST_F(PlanRunTest, TorusPlansInEveryConstructionAreAsRecorded)
     return std::string(hex);
   };
   const auto torus = [] { return torusMesh(3, 1, 96, 48); };  // 9,216 triangles
-  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::Stacked, torus())), "2bd8ebfee7a5cc73") << "stacked";
-  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::LinearPath, torus())), "137cfcc00c1a939a") << "interlocked";
-  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::RadialPath, torus())), "8d4396e7e3e0ad7d") << "radial";
+  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::Stacked, torus())), "24f0a67b76c77336") << "stacked";
+  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::LinearPath, torus())), "08c21b387d4c8b2b") << "interlocked";
+  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::RadialPath, torus())), "447099e9f4bc34d4") << "radial";
   EXPECT_EQ(digest(panelPlans(torus())), "ec878c93d9e8eb04") << "panels";
 }
 

@@ -399,6 +399,78 @@ TEST(AbbTree, SegmentQueriesMatchBruteForce)
   }
 }
 
+// Triangles and query segments between the points of a small pool, so many
+// triangles have a corner at an end of a query: the query that passes over
+// touching triangles returns the plain query's hits, in its order and with
+// its bits, less those at an end for which `touches` holds, asks `touches`
+// only about those at an end, and matches an all-pairs search.
+TEST(AbbTree, SegmentQueryPassingOverTouchingTrianglesMatchesBruteForce)
+{
+  std::mt19937 rng(5489);
+  std::vector<vec_t<3>> pool;
+  for (int i = 0; i < 40; ++i)
+    pool.push_back(random_point<3>(rng, 0, 10));
+  std::uniform_int_distribution<int> pick(0, int(pool.size()) - 1);
+  std::vector<triangle_t> tris;
+  for (int i = 0; i < 400; ++i)
+    tris.push_back({pool[pick(rng)], pool[pick(rng)], pool[pick(rng)]});
+  const abb_tree_t<3, 2> tree(tris);
+  const auto at_end = [&](int i, const vec_t<3>& s, const vec_t<3>& e) {
+    return std::count(tris[i].begin(), tris[i].end(), s) + std::count(tris[i].begin(), tris[i].end(), e) > 0;
+  };
+  int passed_over = 0, hits_kept = 0;
+  for (int q = 0; q < 300; ++q) {
+    const vec_t<3> s = pool[pick(rng)];
+    const vec_t<3> e = q % 3 == 0 ? random_point<3>(rng, 0, 10) : pool[pick(rng)];
+    std::vector<abb_hit_t<3, 2>> plain, filtered;
+    tree.intersect_segment(s, e, plain);
+    std::set<int> asked;
+    tree.intersect_segment(s, e, filtered, [&](int i) {
+      EXPECT_TRUE(at_end(i, s, e)) << i;
+      asked.insert(i);
+      return i % 2 == 0;
+    });
+    const auto skipped = [&](int i) { return at_end(i, s, e) && i % 2 == 0; };
+    std::vector<abb_hit_t<3, 2>> want;
+    for (const auto& h : plain)
+      if (!skipped(h.leaf->index))
+        want.push_back(h);
+    ASSERT_EQ(filtered.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(filtered[i].leaf, want[i].leaf);
+      EXPECT_EQ(filtered[i].t, want[i].t);
+      EXPECT_EQ(filtered[i].point, want[i].point);
+      EXPECT_EQ(filtered[i].bary, want[i].bary);
+      EXPECT_EQ(filtered[i].grazing, want[i].grazing);
+      EXPECT_EQ(filtered[i].front, want[i].front);
+    }
+    // Against all pairs away from the ends: a triangle that only touches an
+    // end of the segment is found or not as the box test's rounding goes
+    // (at t = 1 it may be missed), for both queries alike.
+    std::set<int> got, all_pairs;
+    for (const auto& h : filtered)
+      if (!at_end(h.leaf->index, s, e))
+        got.insert(h.leaf->index);
+    // The direction as the tree's probe takes it: e - s over its length.
+    const vec_t<3> u = (e - s) / std::sqrt(dot(e - s, e - s));
+    for (int i = 0; i < int(tris.size()); ++i) {
+      line_triangle_crossing_t c;
+      if (s == e || at_end(i, s, e) || !line_triangle_intersection(s, u, tris[i], c))
+        continue;
+      const double t = dot(c.point - s, e - s) / length_squared(e - s);
+      if (0 <= t && t <= 1)
+        all_pairs.insert(i);
+    }
+    EXPECT_EQ(got, all_pairs);
+    for (int i = 0; i < int(tris.size()); ++i)
+      passed_over += skipped(i) && asked.count(i);
+    hits_kept += int(filtered.size());
+  }
+  // The pool makes both cases common.
+  EXPECT_GT(passed_over, 300);
+  EXPECT_GT(hits_kept, 300);
+}
+
 TEST(AbbTree, TriangleHitFlags)
 {
   const abb_tree_t<3, 2> tree(std::vector<triangle_t>{{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}});

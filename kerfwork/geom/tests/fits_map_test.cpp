@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
 #include <string>
 
 namespace kerfwork {
@@ -128,6 +133,55 @@ TEST(FitsMap, NearestFitSearchesOutwardFromTheTarget)
     EXPECT_EQ(map.nearest_fit(c.a, c.b, c.target, centre), c.found);
     EXPECT_EQ(centre, c.centre);
   }
+}
+
+// Against the whole grid: a map sampled only over the region's box answers
+// nearest_fit with the same cell (or none) for random regions with holes,
+// random windows far larger than the region, targets and rectangles; cells
+// it samples hold the same clearances, the others read (0, 0) where the
+// whole grid holds no positive clearance.
+TEST(FitsMap, WindowedMapFindsWhatTheWholeGridFinds)
+{
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int found = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const vec_t<2> c(20 * unit(random), 20 * unit(random));
+    polys_t region;
+    for (const double r : {3 + 6 * unit(random), 1 + unit(random)}) {
+      poly_t loop;
+      const int n = 5 + static_cast<int>(8 * unit(random));
+      for (int i = 0; i < n; ++i) {
+        const double a = 2 * std::numbers::pi * i / n, q = r * (0.6 + 0.4 * unit(random));
+        loop.push_back(c + q * vec_t<2>(std::cos(a), std::sin(a)));
+      }
+      region.push_back(loop);
+    }
+    std::reverse(region[1].begin(), region[1].end());  // the hole
+    const double cell = 0.2 + unit(random);
+    const vec_t<2> centre = c + vec_t<2>(6 * unit(random) - 3, 6 * unit(random) - 3);
+    const double g = 4 + 60 * unit(random);
+    const vec_t<2> reach(g * cell, g * cell);
+    const box_t<2> window(centre - reach, centre + reach);
+    const fits_map_t whole(cell, window, region), part(cell, window, region, bounding_box(region));
+    ASSERT_EQ(part.grid.counts, whole.grid.counts);
+    for (int i = -1; i <= whole.grid.counts[0]; ++i)
+      for (int j = -1; j <= whole.grid.counts[1]; ++j) {
+        const vec_t<2> w = whole.clearance(i, j), p = part.clearance(i, j);
+        if (p != w)
+          ASSERT_TRUE(p == vec_t<2>() && !(w.x() > 0) && !(w.y() > 0)) << trial << " " << i << " " << j;
+      }
+    for (int k = 0; k < 10; ++k) {
+      const vec_t<2> target = c + vec_t<2>(16 * unit(random) - 8, 16 * unit(random) - 8);
+      const double a = 0.3 + 3 * unit(random), b = 0.3 + 3 * unit(random);
+      vec_t<2> at_whole, at_part;
+      const bool in_whole = whole.nearest_fit(a, b, target, at_whole);
+      ASSERT_EQ(part.nearest_fit(a, b, target, at_part), in_whole) << trial << " " << k;
+      ASSERT_EQ(at_part, at_whole) << trial << " " << k;
+      found += in_whole;
+    }
+  }
+  EXPECT_GT(found, 300);
 }
 
 TEST(FitsMap, RefusesOversizedGridsBeforeAllocating)

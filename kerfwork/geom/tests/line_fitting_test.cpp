@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <random>
+
 namespace kerfwork {
 namespace {
 
@@ -53,6 +57,47 @@ TEST(LineFitting, CrossingSearchGivesUp)
   const poly_t point = {{1, 1}, {1, 1}, {1, 1}};
   EXPECT_THROW(polygon_line_intersection_helper(point, {0, 1}, {1, 0}), degeneracy_error);
   EXPECT_THROW(polygon_line_intervals(polys_t{square(0, 0, 1, 1), point}, {0, 1}, {1, 0}), degeneracy_error);
+}
+
+// Against the line intervals themselves: every line of the band through a
+// random polygon that the test turns away finds no interval, lines just
+// touching a corner are kept, and most lines far off are turned away.
+TEST(LineFitting, LineBandPrunesOnlyLinesThatMissThePolygon)
+{
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int turned_away = 0, far_off = 0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    poly_t poly;
+    const vec_t<2> c(40 * unit(random) - 20, 40 * unit(random) - 20);
+    const int n = 3 + static_cast<int>(10 * unit(random));
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n, r = 1 + 4 * unit(random);
+      poly.push_back(c + r * vec_t<2>(std::cos(a), std::sin(a)));
+    }
+    const box_t<2> box = bounding_box(poly);
+    // Axis-aligned (as the notch lines of most slices) or slanted, of any length.
+    const double angle = trial % 3 == 0 ? std::numbers::pi / 2 * (trial % 4) : 2 * std::numbers::pi * unit(random);
+    const vec_t<2> d = (0.5 + unit(random)) * vec_t<2>(std::cos(angle), std::sin(angle));
+    const vec_t<2> across = normalized(vec_t<2>(-d.y(), d.x()));
+    const double w = 2 * unit(random);
+    const vec_t<2> origin = c + (30 * unit(random) - 15) * across + 10 * unit(random) * d;
+    const bool may = line_band_may_meet(box, origin, d, w);
+    for (const double f : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+      const intervals_t got = polygon_line_intervals(poly, origin + f * w * across, d);
+      if (!may)
+        ASSERT_TRUE(got.empty()) << trial << " " << f;
+    }
+    turned_away += !may;
+    const double u = std::abs(dot(box.center() - origin, across));
+    far_off += u > 0.75 * length(box.dims()) + w;
+    // A band reaching exactly to a corner is kept.
+    const vec_t<2> corner = poly[0];
+    EXPECT_TRUE(line_band_may_meet(box, corner + w * across, d, w)) << trial;
+  }
+  EXPECT_GE(turned_away, far_off);
+  EXPECT_GT(far_off, 500);
+  EXPECT_FALSE(line_band_may_meet(box_t<2>(), {0, 0}, {1, 0}, 1));
 }
 
 TEST(LineFitting, StripIntervals)

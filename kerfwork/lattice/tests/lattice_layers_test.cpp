@@ -249,6 +249,32 @@ TEST_F(LatticeLayers, WrittenPagesAreReadableEps)
     EXPECT_EQ(quillon::test::epsProblems(folder.path() / page, 4 * 72), "");
 }
 
+// DXF pages hold the drawing's every segment as a LINE (the test reader of
+// the plotters' DXF finds no broken rule), page by page as the pages built
+// in memory.
+TEST_F(LatticeLayers, DxfPagesHoldEverySegmentOfTheirPage)
+{
+  props->set("format", std::string("dxf"));
+  auto mesh = std::make_shared<mesh_t>(model);
+  auto crystal = std::make_shared<cubic_crystal_t>(lattice);
+  const node_set nodes = nodes_of({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 1, 2}});
+  print_lattice_layers(props, mesh, node_mesh, nodes, crystal, folder.path().string(), "layers");
+  EXPECT_EQ(quillon::test::filesIn(folder.path()),
+            (std::set<std::string>{"layers-0.dxf", "layers-1.dxf", "layers-2.dxf"}));
+  const std::vector<captured_page> pages = pages_of(props, model, node_mesh, nodes, lattice);
+  ASSERT_EQ(pages.size(), 3u);
+  for (const captured_page& page : pages) {
+    SCOPED_TRACE(page.number);
+    std::size_t segments = 0;
+    for (const poly_t& p : page.drawing.polylines)
+      segments += p.size() > 1 ? p.size() - 1 : 0;
+    const test::dxf_drawing dxf = test::read_dxf(
+        quillon::test::readText(folder.path() / ("layers-" + std::to_string(page.number) + ".dxf")));
+    EXPECT_EQ(dxf.error, "");
+    EXPECT_EQ(dxf.lines.size(), segments);
+  }
+}
+
 TEST_F(LatticeLayers, PdfPagesAreConverted)
 {
   if (!quillon::test::haveTool("gs") || !quillon::test::haveTool("qpdf") || !quillon::test::haveTool("pdfinfo"))

@@ -285,8 +285,10 @@ TEST(PhysicsLayout, LayoutsAreAsRecorded)
   // Digests of the last frame (sheets, parts, positions, angles) and of all
   // frames of the animation. The two larger sets were recorded again when a
   // sheet stopped taking drops that a part no larger had failed (same sheet
-  // counts, other placements, fewer frames). Without the animation the last
-  // frame alone comes back, the same.
+  // counts, other placements, fewer frames), and again when the trial fill
+  // came to try its smallest part after a run of failed drops (the same
+  // sheet counts, other placements). Without the animation the last frame alone comes back, the
+  // same.
   const struct {
     const char* name;
     std::vector<std::shared_ptr<part_t>> parts;
@@ -295,8 +297,8 @@ TEST(PhysicsLayout, LayoutsAreAsRecorded)
     std::uint64_t last, all;
   } table[] = {
       {"mixed 14", test::mixed_parts(14, 7), {16, 12}, 1, 51, 0xd9a97bef8c8b2c3e, 0xcecf0ce08538440a},
-      {"mixed 60", test::mixed_parts(60, 3), {16, 12}, 2, 548, 0x371d59e8a07680e6, 0x0c34dd714857fc95},
-      {"rectangles 50", rectangle_parts(50, 4), {8, 6}, 5, 1143, 0x6ed7f51d9ed722db, 0x72658a2283853063},
+      {"mixed 60", test::mixed_parts(60, 3), {16, 12}, 2, 552, 0xcd73cc2499e562a8, 0xa217c002a0135de0},
+      {"rectangles 50", rectangle_parts(50, 4), {8, 6}, 5, 1072, 0xb2bb30d08cca9172, 0xd8885da2f8b6de9e},
   };
   for (const auto& row : table) {
     const run_t run = run_layout(row.parts, row.sheet);
@@ -352,6 +354,38 @@ TEST(PhysicsLayout, SkippingHopelessTriesCostsNoSheets)
     EXPECT_EQ(placed, row.parts.size()) << row.name;
     EXPECT_LE(run.frames.back().size(), row.sheets) << row.name;
   }
+}
+
+// Squares a little larger one after the other, up to four to an 8 x 6
+// sheet: no square covers a larger one that failed, every one covers a
+// smaller one.
+std::vector<std::shared_ptr<part_t>> growing_squares(int count)
+{
+  std::vector<std::shared_ptr<part_t>> parts;
+  for (int i = 0; i < count; ++i)
+    parts.push_back(rectangle_part("q" + std::to_string(100 + i), 2.8 + 0.002 * i, 2.8 + 0.002 * i));
+  return parts;
+}
+
+TEST(PhysicsLayout, AFullSheetCostsAFewDropsNotOnePerWaitingPart)
+{
+  // The animation records a frame every 20 simulation steps, so its length
+  // counts the steps. On a full sheet the trial fill, largest first, fails
+  // square after square, none ruling out a smaller one; after a run of
+  // failures it tries its smallest square, whose failure rules out every
+  // larger one. Eight times the squares take some thirteen times the steps
+  // (262 and 3,492 frames); when every waiting square was dropped into
+  // every full sheet, over twenty times (266 and 5,477).
+  const run_t few = run_layout(growing_squares(16), {8, 6});
+  const run_t many = run_layout(growing_squares(128), {8, 6});
+  std::size_t placed = 0;
+  for (const auto& sheet : many.frames.back())
+    placed += sheet.size();
+  EXPECT_EQ(placed, 128u);
+  EXPECT_GE(many.frames.back().size(), 32u);
+  EXPECT_EQ(many.log.find("final part overlaps"), std::string::npos);
+  EXPECT_LT(double(many.frames.size()), 16.0 * double(few.frames.size()))
+      << few.frames.size() << " frames for 16 squares, " << many.frames.size() << " for 128";
 }
 
 TEST(PhysicsLayout, PartsKeepThePartOffsetApartAndFromTheEdge)

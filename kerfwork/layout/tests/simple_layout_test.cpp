@@ -383,5 +383,57 @@ TEST(SimpleLayout, SearchFindsTheRectangleAFullScanFinds)
   }
 }
 
+// The layout trees as a plain first fit makes them: every sheet searched in
+// order by find_best_region (no index of the sheets), the chosen rectangle
+// replaced and the whole tree's index recomputed, else a new sheet.
+std::vector<kd_tree_ptr> first_fit_trees(part_list parts, double w, double h, double offset)
+{
+  std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+    return a->box.dims().x() * a->box.dims().y() > b->box.dims().x() * b->box.dims().y();
+  });
+  const vec_t<2> pad(offset, offset);
+  std::vector<kd_tree_ptr> roots;
+  for (const auto& part : parts) {
+    bool placed = false;
+    for (kd_tree_ptr& root : roots) {
+      vec_t<2> best(1e8, 1e8);
+      kd_tree_ptr found;
+      kd_tree_ptr* slot = nullptr;
+      find_best_region(root, &root, part, pad, best, found, slot);
+      if (found) {
+        *slot = found->place(part, pad);
+        root->update_all();
+        placed = true;
+        break;
+      }
+    }
+    if (!placed)
+      roots.push_back(find_layout_split(std::make_shared<kd_tree_t>(w, h), part, pad));
+  }
+  return roots;
+}
+
+TEST(SimpleLayout, SheetsAreSearchedAsAPlainFirstFitSearchesThem)
+{
+  // Many sheets, parts of every size in turn: a sheet without room for a
+  // part is passed by its root's extents alone; the placements are those
+  // of searching every sheet in order, bit for bit.
+  for (const auto& [parts, w, h, offset] :
+       {std::tuple(mixed_parts(1500, 21), 8.0, 6.0, 0.125), std::tuple(triangle_parts(6000, 22), 4.0, 3.0, 0.0625),
+        std::tuple(equal_parts(), 4.0, 4.0, 0.0)}) {
+    const layout_t expected = collect_layout(first_fit_trees(parts, w, h, offset));
+    const layout_t layout = collect_layout(build_layout_tree(parts, w, h, offset));
+    ASSERT_GT(expected.size(), 20u);
+    ASSERT_EQ(layout.size(), expected.size());
+    for (std::size_t s = 0; s < layout.size(); ++s) {
+      ASSERT_EQ(layout[s].size(), expected[s].size()) << s;
+      for (std::size_t i = 0; i < layout[s].size(); ++i) {
+        EXPECT_EQ(layout[s][i].part, expected[s][i].part) << s << " " << i;
+        EXPECT_EQ(layout[s][i].position, expected[s][i].position) << layout[s][i].part->name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kerfwork

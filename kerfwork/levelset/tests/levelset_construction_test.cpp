@@ -2,6 +2,10 @@
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/levelset/tests/levelset_test_support.h"
 
+#include "kerfwork/mesh/mesh_edit.h"
+#include "kerfwork/mesh/mesh_measures.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace kerfwork {
@@ -79,6 +83,49 @@ TEST(LevelsetConstruction, WiderBandStillMatchesBruteForceInsideTest)
   mesh_t mesh = test::icosphere(1, 1.3, vec_t<3>(0.3, -0.2, 0.1));
   const built_t b = build(mesh, 0.15, true, 0.9);
   expect_exact_band(mesh, *b.field, true);
+}
+
+// A sphere with holes cut where faces lie near the given points, as an open
+// scan has them.
+mesh_t holed_sphere(std::initializer_list<vec_t<3>> holes, double hole_radius)
+{
+  const mesh_t sphere = test::icosphere(2, 1.3, vec_t<3>(0.3, -0.2, 0.1));
+  face_list_t kept;
+  for (mesh_t::FaceHandle f : sphere.faces()) {
+    const triangle_t t = face_triangle(sphere, f);
+    const vec_t<3> c = (t[0] + t[1] + t[2]) / 3.0;
+    if (std::none_of(holes.begin(), holes.end(), [&](const vec_t<3>& h) { return length(c - h) < hole_radius; }))
+      kept.push_back(f);
+  }
+  return std::move(*mesh_from_faces(sphere, kept));
+}
+
+TEST(LevelsetConstruction, OpenMeshMatchesBruteForceDistanceAndProbeSign)
+{
+  // On an open mesh the sign is the parity of the inside probe of the mesh's
+  // tree: every stored cell must carry the sign that probe gives at it (also
+  // where the flood carried a sign over from a neighbour), and the exact
+  // distance. A wide band, so that many cells sit behind the holes.
+  mesh_t mesh = holed_sphere({{1.6, -0.2, 0.1}, {0.3, 1.1, 0.1}, {-0.4, -0.9, 0.9}}, 0.6);
+  ASSERT_GT(mesh.n_faces(), 200u);
+  abb_tree_t<3, 2> tree;
+  std::vector<triangle_t> triangles;
+  for (mesh_t::FaceHandle f : mesh.faces())
+    triangles.push_back(face_triangle(mesh, f));
+  tree.init(triangles);
+  for (double h : {0.15, 0.07}) {
+    SCOPED_TRACE(h);
+    const built_t b = build(mesh, h, true, 6 * h);
+    int inside = 0, outside = 0;
+    for (const auto& [c, value] : b.field->grid) {
+      const vec_t<3> p = b.field->cell_position(c);
+      ASSERT_NEAR(std::abs(value), test::brute_distance(mesh, p), 1e-12) << c;
+      ASSERT_EQ(value < 0, tree.contains(p)) << c << " value " << value;
+      (value < 0 ? inside : outside) += 1;
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(outside, 100);
+  }
 }
 
 TEST(LevelsetConstruction, SampleOnTheSurfaceStoresSmallestNormal)

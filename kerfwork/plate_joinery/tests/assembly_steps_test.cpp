@@ -19,10 +19,10 @@ polymesh_ptr tagged(polymesh_ptr mesh, int tag)
 // The cube [0, 3]^3 with the cube [1, 2]^3 taken out (inner faces facing
 // the cavity), and the cube that fills the cavity: locked in every
 // direction.
-std::vector<polymesh_ptr> caged_cube()
+std::vector<polymesh_ptr> caged_cube(vec_t<3> at = {}, int first_tag = 0)
 {
-  test::solid_t cage = test::cube(3);
-  const test::solid_t inner = test::cube(1, {1, 1, 1});
+  test::solid_t cage = test::cube(3, at);
+  const test::solid_t inner = test::cube(1, at + vec_t<3>(1, 1, 1));
   for (const vec_t<3>& p : inner.points)
     cage.points.push_back(p);
   for (auto face : inner.faces) {
@@ -31,7 +31,7 @@ std::vector<polymesh_ptr> caged_cube()
       i += 8;
     cage.faces.push_back(face);
   }
-  return {tagged(make_polymesh(cage), 0), tagged(make_polymesh(inner), 1)};
+  return {tagged(make_polymesh(cage), first_tag), tagged(make_polymesh(inner), first_tag + 1)};
 }
 
 TEST(AssemblySteps, OnePieceLeavesAlongTheLargestX)
@@ -67,6 +67,23 @@ TEST(AssemblySteps, InterlockedPiecesStayTogether)
   const auto steps = assembly_steps(pieces);
   ASSERT_EQ(steps.size(), 1u);
   EXPECT_EQ(steps[0].ids, std::vector<int>{2});
+}
+
+// A sub-assembly leaves as a whole: two caged cubes 10 apart along x, each
+// cage locked with its inner cube in every direction, so no single piece
+// can leave; each pair is free to leave, away from the other. The pairs
+// tie on size, clearance and score, so the lower first id wins: the first
+// cage and its cube leave together along -x; what remains of either pair
+// cannot be split and is dropped.
+TEST(AssemblySteps, ALockedPairLeavesAsAWhole)
+{
+  auto pieces = caged_cube();
+  for (polymesh_ptr& p : caged_cube({10, 0, 0}, 2))
+    pieces.push_back(p);
+  const auto steps = assembly_steps(pieces);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].ids, (std::vector<int>{0, 1}));
+  EXPECT_EQ(steps[0].direction, vec_t<3>(-1, 0, 0));
 }
 
 TEST(AssemblySteps, CandidatePreference)

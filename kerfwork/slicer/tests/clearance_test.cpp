@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <random>
 #include <string>
 
 namespace kerfwork::slicer {
@@ -37,6 +40,37 @@ TEST(HalfBoxScale, GrowsUntilTheOutlineOrATakenBox)
     FAIL() << "diagonal axis accepted";
   } catch (const data_error& e) {
     EXPECT_NE(std::string(e.what()).find("condition = abs(axis.x)+abs(axis.y)==1"), std::string::npos);
+  }
+}
+
+// The walls given as the segments near a box, taken from two trees, size the
+// half box exactly as one tree of all of them does, on random segments.
+TEST(HalfBoxScale, SegmentsNearABoxActAsOneTreeOfThem)
+{
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> coordinate(0, 10), step(-1, 1);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<segment_t> first, second;
+    for (int i = 0; i < 40; ++i) {
+      const vec_t<2> p(coordinate(random), coordinate(random));
+      (i % 3 ? first : second).push_back({p, p + vec_t<2>(step(random), step(random))});
+    }
+    std::vector<segment_t> all = first;
+    all.insert(all.end(), second.begin(), second.end());
+    const abb_tree_t<2, 1> one(all), a(first), b(second);
+    const segments_near_t near = [&](const box_t<2>& q, std::vector<segment_t>& out) {
+      std::vector<const abb_leaf_t<2, 1>*> leaves;
+      a.query_box(q, leaves);
+      b.query_box(q, leaves);
+      for (const auto* leaf : leaves)
+        out.push_back(leaf->element);
+    };
+    const vec_t<2> anchor(coordinate(random), coordinate(random));
+    const double angle = 2 * std::numbers::pi * coordinate(random) / 10;
+    const vec_t<2> axis(std::cos(angle), std::sin(angle)), extents(1.5, 0.4);
+    for (const double limit : {0.5, 2.0, 20.0})
+      ASSERT_EQ(half_box_scale(near, anchor, axis, extents, limit), half_box_scale(one, anchor, axis, extents, limit))
+        << trial << " " << limit;
   }
 }
 

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <sstream>
+#include <string>
 #include <stdexcept>
 
 namespace kerfwork::slicer {
@@ -89,6 +92,54 @@ TEST(CheckComponents, ReportsGroupsThatDoNotHoldTogether)
     EXPECT_EQ(errors[0]->message(), c.warning);
     EXPECT_EQ(debug.str(), "warning: " + c.warning + "\n");
     EXPECT_NE(dynamic_cast<multiple_components_error_t*>(errors[0].get()), nullptr);
+  }
+}
+
+// Against joining every pair of pieces of a split part in slice order, as
+// before: on random slices of split parts and random joins between pieces
+// made beforehand (as biscuits make them), every part ends with the same
+// representative, and so in the same group of the same report.
+TEST(CheckComponents, PiecesJoinedToTheirFirstGroupAsEveryPairWould)
+{
+  std::mt19937 random(13);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<std::shared_ptr<slice_t>> slices;
+    std::vector<part_t*> all;
+    for (int s = 0; s < 3; ++s) {
+      std::vector<std::string> names;
+      const int count = 1 + static_cast<int>(random() % 12);
+      for (int i = 0; i < count; ++i) {
+        const int part = static_cast<int>(random() % 4);
+        names.push_back(random() % 5 == 0 ? std::to_string(s) + "-whole" + std::to_string(i)
+                                          : std::to_string(s) + "-" + std::to_string(part) + ":" + std::to_string(i));
+      }
+      slices.push_back(slice_of(names));
+      for (const auto& part : slices.back()->parts)
+        all.push_back(part.get());
+    }
+    partner_graph_t graph;
+    for (int j = static_cast<int>(random() % 8); j-- > 0;)
+      graph.join(all[random() % all.size()], all[random() % all.size()]);
+    partner_graph_t pairwise = graph;
+    for (const auto& slice : slices) {
+      std::map<std::string, std::vector<part_t*>> groups;
+      for (const auto& part : slice->parts)
+        if (part->name.find(':') != std::string::npos)
+          groups[part->name.substr(0, part->name.find(':'))].push_back(part.get());
+      std::map<std::string, std::size_t> seen;
+      for (const auto& part : slice->parts) {
+        if (part->name.find(':') == std::string::npos)
+          continue;
+        const std::string key = part->name.substr(0, part->name.find(':'));
+        const std::vector<part_t*>& group = groups[key];
+        for (std::size_t k = seen[key]++ + 1; k < group.size(); ++k)
+          pairwise.join(group[seen[key] - 1], group[k]);
+      }
+    }
+    errors_t errors;
+    check_components(errors, slices, graph);
+    for (part_t* part : all)
+      ASSERT_EQ(graph.representative(part), pairwise.representative(part)) << trial << " " << part->name;
   }
 }
 

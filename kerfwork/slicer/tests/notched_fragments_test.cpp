@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace kerfwork::slicer {
 namespace {
 
@@ -48,6 +55,123 @@ TEST(NotchedFragments, LoopsMeetingThemselvesAreCutApart)
   EXPECT_NEAR(signed_poly_area(trimmed[0]), 1, 1e-9);
   const polys_t ring = {square(0, 0, 3, 3), reversed(square(1, 1, 2, 2))};
   EXPECT_EQ(cut_touching_loops(ring, 1e-6), ring);
+}
+
+// The cutting as it was before the point tree: per edge every point of its
+// span along x, in x order. The oracle of the test below.
+namespace reference {
+
+std::pair<std::size_t, std::size_t> touching_points(const poly_t& loop, double tolerance)
+{
+  const std::size_t n = loop.size();
+  std::vector<std::size_t> by_x(n);
+  std::iota(by_x.begin(), by_x.end(), 0);
+  std::sort(by_x.begin(), by_x.end(), [&](std::size_t a, std::size_t b) { return loop[a].x() < loop[b].x(); });
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = a + 1; b < n && loop[by_x[b]].x() - loop[by_x[a]].x() < tolerance; ++b) {
+      const std::size_t i = std::min(by_x[a], by_x[b]), j = std::max(by_x[a], by_x[b]);
+      if (!(j - i < 2 || (i == 0 && j == n - 1)) && length(loop[i] - loop[j]) < tolerance)
+        return {i, j};
+    }
+  return {0, 0};
+}
+
+std::tuple<std::size_t, std::size_t, vec_t<2>> point_on_edge(const poly_t& loop, double tolerance)
+{
+  const std::size_t n = loop.size();
+  std::vector<std::size_t> by_x(n);
+  std::iota(by_x.begin(), by_x.end(), 0);
+  std::sort(by_x.begin(), by_x.end(), [&](std::size_t a, std::size_t b) { return loop[a].x() < loop[b].x(); });
+  for (std::size_t e = 0; e < n; ++e) {
+    const vec_t<2>& a = loop[e];
+    const vec_t<2>& b = loop[(e + 1) % n];
+    const double lo = std::min(a.x(), b.x()) - tolerance, hi = std::max(a.x(), b.x()) + tolerance;
+    for (const std::size_t i : by_x) {
+      if (loop[i].x() < lo || loop[i].x() > hi || i == e || i == (e + 1) % n || i == (e + n - 1) % n ||
+          i == (e + 2) % n)
+        continue;
+      const vec_t<2> d = b - a;
+      const double l2 = dot(d, d);
+      const vec_t<2> at = a + (l2 > 0 ? std::clamp(dot(loop[i] - a, d) / l2, 0.0, 1.0) : 0.0) * d;
+      if (length(loop[i] - at) < tolerance)
+        return {i, e, at};
+    }
+  }
+  return {0, n, {}};
+}
+
+polys_t cut_touching_loops(const polys_t& polys, double tolerance)
+{
+  polys_t out;
+  bool cut = false;
+  for (const poly_t& loop : polys) {
+    std::vector<std::pair<poly_t, bool>> pending{{loop, false}};
+    while (!pending.empty()) {
+      auto [fragment, was_cut] = std::move(pending.back());
+      pending.pop_back();
+      if (fragment.size() < 3)
+        continue;
+      const auto [i, j] = touching_points(fragment, tolerance);
+      if (i == j) {
+        const auto [point, edge, at] = point_on_edge(fragment, tolerance);
+        if (edge < fragment.size()) {
+          cut = true;
+          fragment.insert(fragment.begin() + edge + 1, at);
+          pending.emplace_back(std::move(fragment), true);
+          continue;
+        }
+        if (was_cut) {
+          poly_t half(fragment.begin() + fragment.size() / 2, fragment.end());
+          half.insert(half.end(), fragment.begin(), fragment.begin() + fragment.size() / 2);
+          fragment = half;
+        }
+        out.push_back(std::move(fragment));
+        continue;
+      }
+      cut = true;
+      poly_t rest(fragment.begin() + j, fragment.end());
+      rest.insert(rest.end(), fragment.begin(), fragment.begin() + i);
+      pending.emplace_back(std::move(rest), true);
+      pending.emplace_back(poly_t(fragment.begin() + i, fragment.begin() + j), true);
+    }
+  }
+  return cut ? out : polys;
+}
+
+}  // namespace reference
+
+// Against the search over every point of an edge's span: combs of slots whose
+// sides and bottoms come within the tolerance of each other and of the
+// edges across (as notches a hair apart leave them), cut exactly alike.
+TEST(NotchedFragments, CuttingMatchesTheSearchOverEveryPointOfAnEdgesSpan)
+{
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double tolerance = 1e-3;
+  int cut = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    // A bar 0 <= y <= 1 with slots cut up from y = 0; each slot's sides lie
+    // a hair (or well) apart, its bottom sometimes a hair from the top.
+    poly_t loop = {{0, 0}};
+    double x = 0.2 * unit(random);
+    const int slots = 2 + static_cast<int>(20 * unit(random));
+    for (int k = 0; k < slots; ++k) {
+      const double width = unit(random) < 0.4 ? tolerance * unit(random) : 0.05 * unit(random);
+      const double depth = unit(random) < 0.3 ? 1 - tolerance * unit(random) : 0.8 * unit(random);
+      loop.push_back({x, 0});
+      loop.push_back({x, depth});
+      loop.push_back({x + width, depth});
+      loop.push_back({x + width, 0});
+      x += width + (unit(random) < 0.3 ? tolerance * unit(random) : 0.1 * unit(random));
+    }
+    loop.push_back({x + 0.1, 0});
+    loop.push_back({x + 0.1, 1});
+    loop.push_back({0, 1});
+    const polys_t expected = reference::cut_touching_loops({loop}, tolerance);
+    ASSERT_EQ(cut_touching_loops({loop}, tolerance), expected) << trial;
+    cut += expected.size() > 1;
+  }
+  EXPECT_GT(cut, 100);
 }
 
 TEST(NotchedFragments, FragmentsLargestFirstWithoutCrumbs)

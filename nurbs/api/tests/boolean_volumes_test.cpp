@@ -1,7 +1,8 @@
 // Union, intersection and difference of curved solids (spheres, cylinders,
 // a cone frustum, a torus, a spline sphere, boxes) through the high-level
 // Booleans, each result a closed shell whose volume is checked against
-// the closed form of the solid it should bound.
+// the closed form of the solid it should bound; the torus also cut by
+// boxes of typed planes, whose circles come out exact.
 #include "nurbs/api/high_level_booleans.h"
 
 #include "nurbs/api/tests/high_level_support.h"
@@ -102,9 +103,50 @@ struct Pair {
   double tol;                       // on the volumes
 };
 
+// p turned about the axis (1, 2, 3) by 0.7 radians.
+Point turned(Point p)
+{
+  const double n = std::sqrt(14.0), a[3] = {1 / n, 2 / n, 3 / n}, c = std::cos(0.7), s = std::sin(0.7);
+  const double d = a[0] * p[0] + a[1] * p[1] + a[2] * p[2];
+  const double x[3] = {a[1] * p[2] - a[2] * p[1], a[2] * p[0] - a[0] * p[2], a[0] * p[1] - a[1] * p[0]};
+  Point q;
+  for (int k = 0; k < 3; ++k) q[k] = p[k] * c + x[k] * s + a[k] * d * (1 - c);
+  return q;
+}
+
 nu_ob* box(Point o, Point size)
 {
   return O(nurbs_test::boxShell(o, {size[0], 0, 0}, {0, size[1], 0}, {0, 0, size[2]}));
+}
+
+// The box with its faces typed as planes.
+nu_ob* planeBox(Point o, Point size)
+{
+  return O(nurbs_test::planeBoxShell(o, {size[0], 0, 0}, {0, size[1], 0}, {0, 0, size[2]}));
+}
+
+// The torus of radii 3 and 1 about the z axis cut by boxes of planes
+// across its axis (their circles are parallels) and through it (meridians,
+// among them the seam meridian in the plane y = 0): the circles are exact,
+// so are the volumes.
+const std::vector<Pair>& torusCuts()
+{
+  using namespace nurbs_test;
+  const double torus = 2 * M_PI * M_PI * 3;
+  auto T = [] { return torusSolid({0, 0, 0}, 3, 1); };
+  static const std::vector<Pair> p = {
+      {"torus and a slab of planes through its equator", T, [] { return planeBox({-5, -5, 0}, {10, 10, 5}); }, torus,
+       500, torusAbove(3, 1, 0), 1e-8},
+      {"torus and a slab of planes at 0.3", T, [] { return planeBox({-5, -5, 0.3}, {10, 10, 5}); }, torus, 500,
+       torusAbove(3, 1, 0.3), 1e-8},
+      {"torus and a slab of planes near the top of its tube", T,
+       [] { return planeBox({-5, -5, 0.999}, {10, 10, 5}); }, torus, 500, torusAbove(3, 1, 0.999), 1e-8},
+      {"torus and a half-space box of planes through its seam meridian", T,
+       [] { return planeBox({-5, 0, -5}, {10, 5, 10}); }, torus, 500, torus / 2, 1e-8},
+      {"torus and a box of planes over a quarter of it", T, [] { return planeBox({0, 0, 0.3}, {5, 5, 5}); }, torus,
+       125, torusAbove(3, 1, 0.3) / 4, 1e-8},
+  };
+  return p;
 }
 
 const std::vector<Pair>& pairs()
@@ -146,6 +188,10 @@ const std::vector<Pair>& pairs()
        [] { return sphereSolid({1, 0, 0}, 0.5); }, 1, ball / 8, ball / 64, 1e-4},
       {"cylinders crossing (Steinmetz)", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
        [] { return cylinderSolid({-2, 0, 0}, {2, 0, 0}, 1); }, 4 * M_PI, 4 * M_PI, crossedCylinders(1, 1, 0), 1e-4},
+      {"cylinders crossing, turned about (1, 2, 3) by 0.7",
+       [] { return cylinderSolid(turned({0, 0, -2}), turned({0, 0, 2}), 1); },
+       [] { return cylinderSolid(turned({-2, 0, 0}), turned({2, 0, 0}), 1); }, 4 * M_PI, 4 * M_PI,
+       crossedCylinders(1, 1, 0), 1e-4},
       {"cylinders of radii 1 and 0.5, offset", [] { return cylinderSolid({0, 0, -2}, {0, 0, 2}, 1); },
        [] { return cylinderSolid({-2, 0.2, 0}, {2, 0.2, 0}, 0.5); }, 4 * M_PI, M_PI, crossedCylinders(1, 0.5, 0.2),
        1e-4},
@@ -199,12 +245,10 @@ bool closed(nu_shell* shell)
 
 // The three results of every pair: closed shells with outward normals
 // whose volumes are those of the union, the intersection and the
-// difference. The intersection curves are fitted to 1e-4.
-TEST_F(BooleanVolumesTest, VolumesOfCurvedSolidsMatchClosedForms)
+// difference.
+void expectVolumes(const std::vector<Pair>& pairs)
 {
-  ASSERT_EQ(Nu_set_object_tolerance(1e-4), 0);
-  ASSERT_EQ(Nu_set_fitting_tolerance(1e-4), 0);
-  for (const Pair& p : pairs()) {
+  for (const Pair& p : pairs) {
     struct Op {
       const char* name;
       BooleanFn fn;
@@ -230,6 +274,95 @@ TEST_F(BooleanVolumesTest, VolumesOfCurvedSolidsMatchClosedForms)
       nurbs_test::drop(A);
       nurbs_test::drop(B);
     }
+  }
+}
+
+// The intersection curves fitted to 1e-4.
+TEST_F(BooleanVolumesTest, VolumesOfCurvedSolidsMatchClosedForms)
+{
+  ASSERT_EQ(Nu_set_object_tolerance(1e-4), 0);
+  ASSERT_EQ(Nu_set_fitting_tolerance(1e-4), 0);
+  expectVolumes(pairs());
+  expectVolumes(torusCuts());
+}
+
+// At the default tolerances too: the circles are not fitted.
+TEST_F(BooleanVolumesTest, TorusCutAcrossOrThroughItsAxisIsExactAtDefaultTolerances) { expectVolumes(torusCuts()); }
+
+// A ball of radius 0.5 centred on the unit box's corner (1, 1, 1), turned
+// so that its poles lie on the axis and its seam meridian in the plane of
+// the axis and a point, at the default tolerances: every turn and seam
+// plane gives the closed-form volumes (an eighth of the ball inside the
+// box, 1/64 of a ball shared), also where the seam meridian lies in a box
+// face or a pole on a box edge.
+TEST_F(BooleanVolumesTest, BallsTurnedAtABoxCornerForEverySeamPlane)
+{
+  struct Row {
+    const char* what;
+    Point axis, seamPoint;
+    int status[3];  // union, intersection, difference
+  } const rows[] = {
+      {"axis (0.6, 0, 0.8), seam through (0, 1, 0)", {0.6, 0, 0.8}, {0, 1, 0}, {0, 0, 0}},
+      {"axis along the box edge x = y = 1, a pole on it", {0, 0, 1}, {1, -0.2, 0.1}, {0, 0, 0}},
+      {"axis (1, 1, 0)", {1, 1, 0}, {1, 0, 0}, {0, 0, 0}},
+      {"axis (1, 1, 0), seam through (1, 0, 1)", {1, 1, 0}, {1, 0, 1}, {0, 0, 0}},
+      {"axis (0.3, 0.5, 0.8)", {0.3, 0.5, 0.8}, {1, -0.2, 0.1}, {0, 0, 0}},
+  };
+  const BooleanFn fns[3] = {Nu_bool_union, Nu_bool_intersection, Nu_bool_difference};
+  const double volumes[3] = {1 + ball / 8 - ball / 64, ball / 64, 1 - ball / 64};
+  for (const Row& row : rows)
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(std::string(row.what) + ", operation " + std::to_string(k));
+      nu_ob* A = box({0, 0, 0}, {1, 1, 1});
+      nu_ob* B = nurbs_test::turnedSphereSolid({1, 1, 1}, 0.5, row.axis, row.seamPoint);
+      ASSERT_NE(B, nullptr);
+      nu_ob* result = nullptr;
+      EXPECT_EQ(fns[k](A, B, &result), row.status[k]);
+      if (row.status[k] == 0 && result) {
+        bool ok = false;
+        EXPECT_NEAR(nurbs_test::shellVolume(reinterpret_cast<nu_shell*>(result), &ok), volumes[k], 1e-4);
+        EXPECT_TRUE(ok);
+      }
+      nurbs_test::drop(result);
+      nurbs_test::drop(A);
+      nurbs_test::drop(B);
+    }
+}
+
+}  // namespace
+namespace {
+
+// Two-sided tangency at a place on both boundaries: the box [1, 2] x
+// [-0.5, 0.5] x [2, 3] stands on the cylinder's top plane beside its disc,
+// its bottom edge x = 1, z = 2 touching the rim circle at (1, 0, 2), where
+// the box's face x = 1 is tangent to the cylinder's side and its bottom
+// lies in the top disc's plane. The solids share that one point only, so
+// the tangent decision at the rim makes no face/face end: nothing
+// intersects and neither solid holds the other (-7; the difference -8),
+// no result, the operands unchanged.
+TEST_F(BooleanVolumesTest, ABoxTouchingTheRimTangentiallyDoesNotIntersect)
+{
+  using namespace nurbs_test;
+  struct Op {
+    const char* name;
+    BooleanFn fn;
+    int status;
+  } const ops[] = {{"union", Nu_bool_union, -7}, {"intersection", Nu_bool_intersection, -7},
+                   {"difference", Nu_bool_difference, -8}};
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    nu_ob* A = cylinderSolid({0, 0, -2}, {0, 0, 2}, 1);
+    nu_ob* B = box({1, -0.5, 2}, {1, 1, 1});
+    nu_ob* result = nullptr;
+    EXPECT_EQ(op.fn(A, B, &result), op.status);
+    EXPECT_EQ(result, nullptr);
+    bool ok = false;
+    EXPECT_NEAR(shellVolume(reinterpret_cast<nu_shell*>(A), &ok), 4 * M_PI, 1e-4);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(shellVolume(reinterpret_cast<nu_shell*>(B), &ok), 1, 1e-12);
+    drop(result);
+    drop(A);
+    drop(B);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "nurbs/api/iges_reader.h"
 
+#include "nurbs/api/high_level_frame.h"
 #include "nurbs/api/tests/high_level_support.h"
 #include "testing/iges_files.h"
 #include "nurbs/core/point_records.h"
@@ -451,6 +452,32 @@ TEST_F(IgesEntitiesTest, FlawedObjectIsRejected)
   EXPECT_NE(text.find("       If you disable checking, this error will be reduced\n       to a warning and the object "
                       "will be created.\nERROR: PASS 1 ID 1 TYPE 110 line\n"),
             std::string::npos);
+}
+
+// With the result check off the same flaw is only a warning: the object
+// is made and the log says it goes on. The check's state is put back.
+TEST_F(IgesEntitiesTest, FlawedObjectIsKeptWithAWarningWhenChecksAreOff)
+{
+  const nurbs_test::FailingCheck failing(NU_CURVE_ID);
+  struct CheckOff {
+    int was = nu__hl_set_check(0);
+    ~CheckOff() { nu__hl_set_check(was); }
+  } off;
+  EXPECT_EQ(Nu_get_check_status(), 0);
+  std::FILE* log = std::tmpfile();
+  Nu_set_iges_log(log);
+  EXPECT_EQ(read(110, "110,0.,0.,0.,1.,2.,3.;"), 1);
+  Nu_set_iges_log(nullptr);
+  std::string text;
+  std::rewind(log);
+  for (int c; (c = std::fgetc(log)) != EOF;) text += static_cast<char>(c);
+  std::fclose(log);
+  EXPECT_EQ(nu_id_object(result_), NU_CURVE_ID);
+  EXPECT_NE(text.find("WARNING: (IGES type 110) An \"NU_CURVE\" was created with the following flaw:\n         "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n         ... continuing.\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ struct IgesFigures {
 
 // Reltol of the area and volume integrations: well inside the table's
 // tolerances.
-constexpr double kIntegrationTolerance = 1e-5;
+constexpr double kIntegrationTolerance = 1e-6;
 
 // The faces among the objects read, as the peer counts them: faces, the
 // faces of shells, and surfaces as faces over their whole domain (kept in

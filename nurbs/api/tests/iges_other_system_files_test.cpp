@@ -109,6 +109,48 @@ TEST_F(IgesOtherSystemTest, TabulatedCylinderFaceHasItsCurvesArea)
   EXPECT_NEAR(area, 8831.8, 5e-4 * 8831.8);
 }
 
+// The volume integrand counting its calls.
+struct CountedVolume {
+  nu_srf_ref_data volume;  // first: its surface member is the slot
+  long calls = 0;
+};
+
+double countedVolume(const double* uv, void* data)
+{
+  auto* c = static_cast<CountedVolume*>(data);
+  ++c->calls;
+  return nu_vol_srf_fn(uv, &c->volume);
+}
+
+// The cone volumes of the faces of a solid a Pro/E user modelled, at the
+// relative tolerances 1e-5 and 1e-6: a tenth of the tolerance costs each
+// face a few times the integrand's calls at most (pieces of fans whose
+// values nearly vanish are no longer held to a share of their own value),
+// and each value stays within the tolerance of the one at 1e-10.
+TEST_F(IgesOtherSystemTest, HammerFacesIntegrateInProportionToTheTolerance)
+{
+  int count = 0;
+  result_ = nurbs_test::readRealIges("hammer.iges", &count);
+  const std::vector<nu_face*> faces = nurbs_test::facesRead(result_);
+  ASSERT_EQ(faces.size(), 45u);
+  const double origin[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const double reltol[3] = {1e-5, 1e-6, 1e-10};
+    long calls[3] = {0, 0, 0};
+    double value[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      CountedVolume c{{nullptr, origin}};
+      double err = 0;
+      EXPECT_EQ(nu_integ_face(faces[i], countedVolume, &c, &c.volume.srf, 0, reltol[k], 1, &value[k], &err), 0)
+          << "face " << i << " at " << reltol[k];
+      calls[k] = c.calls;
+    }
+    EXPECT_LE(calls[1], 8 * calls[0]) << "face " << i;
+    EXPECT_NEAR(value[1], value[2], 1e-6 * std::fabs(value[2])) << "face " << i;
+    EXPECT_NEAR(value[0], value[2], 1e-5 * std::fabs(value[2])) << "face " << i;
+  }
+}
+
 std::string fileName(const ::testing::TestParamInfo<OtherSystemFile>& info)
 {
   std::string name = info.param.name;

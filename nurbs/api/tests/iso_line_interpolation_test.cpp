@@ -3,6 +3,7 @@
 #include "nurbs/api/high_level_frame.h"
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/hooks.h"
 #include "nurbs/core/object_list.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
@@ -39,13 +40,13 @@ SurfaceFixture bicubic(std::vector<double> along = {1, 2, 3}, int flag = 1)
 nu_list* listOf(const std::vector<nu_spline*>& splines)
 {
   auto* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
-  for (nu_spline* bs : splines) nu_add_link(list, reinterpret_cast<nu_ob*>(bs), 1);
+  for (nu_spline* bs : splines) nu_add_link(list, O(bs), 1);
   return list;
 }
 
 void drop(nu_list* list)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(list);
+  nu_ob* ob = O(list);
   nu_delete(&ob);
 }
 
@@ -113,7 +114,7 @@ TEST_F(IsoLineInterpolationTest, ArgumentsAreCheckedInOrder)
   nu_list* two = listOf({target({}, 1), target({}, 2)});
   nu_list* empty = listOf({});
   nu_list* withSurface = listOf({target({}, 1)});
-  nu_add_link(withSurface, reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(bicubic())), 1);
+  nu_add_link(withSurface, O(nurbs_test::buildSurface(bicubic())), 1);
   nu_spline* notAList = target({}, 0);
   double values[2] = {1.5, 2.5};
   struct Case {
@@ -198,6 +199,68 @@ TEST_F(IsoLineInterpolationTest, UpdateMakesTheSurfaceFollowTheSplinesAtTheirKno
     drop(list);
     nurbs_test::drop(srf);
   }
+}
+
+// The set-up's own steps fail with their codes: two iso-lines at one value
+// repeat each other's exact rows, so the system has no unique solution
+// (the solve, -19); the host's abort answer stops the set-up at the first
+// row it submits (-17). Nothing is handed back or left allocated (the test's allocator
+// checks), and the surface is unchanged.
+int abortAlways() { return 1; }
+
+TEST_F(IsoLineInterpolationTest, AFailingSetUpStepGivesItsCodeAndNoModifier)
+{
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    bool abort;
+    int code;
+  } cases[] = {
+      {"two iso-lines at one value", {1.5, 1.5}, false, -19},
+      {"the host aborts", {1.5, 2.5}, true, -17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SurfaceFixture before = bicubic();
+    nu_surface* srf = nurbs_test::buildSurface(before);
+    nu_list* list = listOf({target({}, 1.0), target({}, -0.5)});
+    std::vector<double> values = c.values;
+    if (c.abort) nu_check_abort_func = abortAlways;
+    nu_mvls_mod* mod = reinterpret_cast<nu_mvls_mod*>(&values);
+    EXPECT_EQ(NUI_InitSurfaceToInterpolateIsoLines(srf, list, values.data(), 2, 1, &mod), c.code);
+    nu_check_abort_func = nullptr;
+    EXPECT_EQ(mod, nullptr);
+    EXPECT_EQ(nurbs_test::readBack(srf).points, before.points);
+    drop(list);
+    nurbs_test::drop(srf);
+  }
+}
+
+// One spline listed twice stands for two iso-lines, each at its own
+// value: after Update the surface follows it at v = 1 and at v = 3 (the
+// reference evaluators' gaps at its knots), and after the spline moves,
+// at both again.
+TEST_F(IsoLineInterpolationTest, ASplineListedTwiceGetsEachOfItsValues)
+{
+  nu_surface* srf = nurbs_test::buildSurface(bicubic());
+  nu_spline* bs = target({2}, 0.75);
+  auto* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
+  nu_add_link(list, O(bs), 1);
+  nu_add_link(list, O(bs), 0);
+  std::vector<double> values = {1, 3};
+  nu_mvls_mod* mod = nullptr;
+  ASSERT_EQ(NUI_InitSurfaceToInterpolateIsoLines(srf, list, values.data(), 2, 1, &mod), 0);
+  ASSERT_EQ(NUI_UpdateSurfaceToInterpolateIsoLines(mod, list), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    const Gaps g = gapsAtKnots(srf, list, values, 1);
+    EXPECT_LT(g.point, 1e-9) << pass;
+    EXPECT_LT(g.derivative, 1e-9) << pass;
+    bs->node0->next->Pw[2] -= 0.5;
+    ASSERT_EQ(NUI_UpdateSurfaceToInterpolateIsoLines(mod, list), 0);
+  }
+  EXPECT_EQ(NUI_DeleteModifier(mod), 0);
+  drop(list);
+  nurbs_test::drop(srf);
 }
 
 // The iso-lines of another surface with the same boundary rows: targets
@@ -300,7 +363,7 @@ TEST_F(IsoLineInterpolationTest, ListsOfAnotherStructureAreRefusedBeforeAnything
     EXPECT_EQ(nurbs_test::readBack(srf).points, kept);
   }
   nu_list* withSurface = listOf({target({2}, 1.0)});
-  nu_add_link(withSurface, reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(bicubic())), 1);
+  nu_add_link(withSurface, O(nurbs_test::buildSurface(bicubic())), 1);
   EXPECT_EQ(NUI_UpdateSurfaceToInterpolateIsoLines(mod, withSurface), -3);
   EXPECT_EQ(NUI_UpdateSurfaceToInterpolateIsoLines(mod, reinterpret_cast<nu_list*>(srf)), -2);
   EXPECT_EQ(nurbs_test::readBack(srf).points, kept);

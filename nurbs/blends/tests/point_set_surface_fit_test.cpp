@@ -178,4 +178,31 @@ TEST_F(PointSetSurfaceFitTest, EngineFailuresAndMissingOutputsComeBack)
   nu_free_pnt_set(&set);
 }
 
+// One span allowed in u and 1200 in v: the passes refine v alone until
+// the cubic rows in v outnumber the 9 distinct v values of the 9 x 9
+// samples (at 13 spans, 16 rows), so the fit's system has no unique
+// solution; the solve's failure comes back part-way through the passes
+// with no surface; the engine's surface, sets and spans are freed with it (the
+// fixture's counting allocator sees nothing left) and the caller's set
+// is only read.
+TEST_F(PointSetSurfaceFitTest, AFitFailingPartWayThroughItsPassesFreesItsWork)
+{
+  nu_surface* T = buildSurface(wavyTarget());
+  nu_surface* S = buildSurface(flatStart(false));
+  const Samples samples(T);
+  nu_pnt_set* set = wq_buildPointSet(samples.count, samples.pts, nullptr, samples.uv, 1e-5, 0.01, 1.0);
+  const wq_psets_settings uLimited{20, 1, 1200, nullptr, 0};
+  Fit f;
+  f.status = wq_srf_from_psets_uv(1, set, 0.0, nullptr, S, nullptr, &uLimited, &f.maxError, &f.within, &f.out);
+  EXPECT_NE(f.status, 0);
+  EXPECT_NE(f.status, -20);
+  EXPECT_EQ(f.out, nullptr);
+  EXPECT_EQ(f.maxError, -1.0);
+  EXPECT_EQ(f.within, 0);
+  for (int i = 0; i < set->n; ++i) EXPECT_EQ(set->w[i], 1.0);
+  nu_free_pnt_set(&set);
+  drop(S);
+  drop(T);
+}
+
 }  // namespace

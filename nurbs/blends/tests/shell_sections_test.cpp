@@ -9,6 +9,7 @@
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_list.h"
+#include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/lines.h"
 #include "testing/kernel_test_support.h"
@@ -215,6 +216,59 @@ TEST_F(ShellSectionsTest, CubeCutThroughItsMiddleGivesOneSquare)
     yh_shz_cleanup(&rec);
     dropObject(box);
   }
+}
+
+// A twinned tedge whose 3-D edge strays from its pedge (a vertical edge of
+// the box moved 0.2 off its corner): its twin, which ran on the shared
+// edge, gets an edge of its own, the twins are unlinked, and both edges
+// are rebuilt from their pedges; the cut through the box's middle still
+// gives the unit square.
+TEST_F(ShellSectionsTest, AStrayTwinnedEdgeIsGivenToBothTwinsAndRebuilt)
+{
+  nu_shell* box = unitBoxShell();
+  nu_tedge* te = nullptr;
+  for (nu_tedge* t : tedgesOf(box)) {
+    double P[3] = {}, Q[3] = {};
+    if (!t->edge || !t->twin || t->twin->edge) continue;
+    double d[2] = {};
+    nu_domain(t->edge, d);
+    nu_eval1_0(d[0], t->edge, P);
+    nu_eval1_0(d[1], t->edge, Q);
+    if (std::fabs(P[0] - Q[0]) + std::fabs(P[1] - Q[1]) < 1e-12) {
+      te = t;
+      break;
+    }
+  }
+  ASSERT_NE(te, nullptr);
+  nu_tedge* twin = te->twin;
+  double d[2] = {}, P[3] = {}, Q[3] = {};
+  nu_domain(te->edge, d);
+  nu_eval1_0(d[0], te->edge, P);
+  nu_eval1_0(d[1], te->edge, Q);
+  P[0] += 0.2;
+  Q[0] += 0.2;
+  nu_delete(&te->edge);
+  te->edge = O(nu_crv_line_t2pt(d[0], d[1], P, Q, 3));
+  ASSERT_GT(std::max(maxPedgeEdgeGap(nu_face_of_te(te)), maxPedgeEdgeGap(nu_face_of_te(twin))), 0.1);
+  yh_shz_rec* rec = nullptr;
+  ASSERT_EQ(yh_shz_init(box, 0.001, &rec), 0);
+  EXPECT_EQ(te->twin, nullptr);
+  EXPECT_EQ(twin->twin, nullptr);
+  ASSERT_NE(twin->edge, nullptr);
+  EXPECT_NE(twin->edge, te->edge);
+  for (nu_face* f : nu_ring::members(box->face)) EXPECT_LT(maxPedgeEdgeGap(f), 1e-6);
+  Cut cut;
+  cut.run(box, rec, 0.5, 0, 0);
+  EXPECT_EQ(cut.result, 0);
+  EXPECT_EQ(cut.nloops, 1);
+  EXPECT_EQ(cut.nopen, 0);
+  const auto loops = cut.loops();
+  ASSERT_EQ(loops.size(), 1u);
+  ASSERT_EQ(loops[0].size(), 1u);
+  EXPECT_LT(offSquare(loops[0][0], 0, 1), 1e-6);
+  EXPECT_TRUE(closes(loops[0][0]));
+  yh_shz_cleanup(&rec);
+  dropObject(box);
 }
 
 TEST_F(ShellSectionsTest, HollowAndBodyInsideGiveRegionsByDepth)

@@ -115,6 +115,58 @@ TEST_F(SmoothFaceFromBoundary, FourCurvesGiveAFaceOverTheWholeFourBoundaryPatch)
   dropList(scrambled);
 }
 
+// A pass with density 0 samples the loop as densely as the last pass with
+// a density did (the count is process-wide state) and adds no knots: after
+// a pass at density 4 the face is the same each time, after one at
+// density 8 (more samples of the bent side) it is another.
+TEST_F(SmoothFaceFromBoundary, DensityZeroReusesTheLastSampleCount)
+{
+  nu_list* loop = listOf({O(line(A, B)), O(polylineCurve({B, {1.01, 0.5, 0.25}, C}, 3, false)), O(line(C, D)),
+                          O(line(D, A))},
+                         true);
+  auto faceAfter = [&](int density) {
+    const int first[3] = {density, 0, density}, reuse[3] = {0, 0, 0};
+    double dist = 1e-300, nrm = 1e-300;
+    nu_face* f = nullptr;
+    EXPECT_EQ(smooth_face_from_bndry(O(loop), first, &f, &dist, &nrm), 0);
+    dropFace(f);
+    dist = nrm = 1e-300;
+    EXPECT_EQ(smooth_face_from_bndry(O(loop), reuse, &f, &dist, &nrm), 0);
+    return f;
+  };
+  nu_face* a = faceAfter(4);
+  nu_face* b = faceAfter(4);
+  nu_face* c = faceAfter(8);
+  ASSERT_TRUE(a && b && c);
+  // No knots: one span each way.
+  for (nu_face* f : {a, b, c}) {
+    EXPECT_EQ(f->srf->nu, 1);
+    EXPECT_EQ(f->srf->nv, 1);
+  }
+  EXPECT_LT(surfaceGap(a->srf, b->srf), 1e-12);
+  EXPECT_GT(surfaceGap(a->srf, c->srf), 1e-9);
+  dropFace(a);
+  dropFace(b);
+  dropFace(c);
+  dropList(loop);
+}
+
+// A side bent 0.2 out of the patch at a corner in its middle: the surface
+// fitted in one pass at density 4 cannot be trimmed to the loop (6); no
+// face, nothing left allocated (the test's allocator checks).
+TEST_F(SmoothFaceFromBoundary, ASurfaceTheLoopCannotTrimGivesSixAndNoFace)
+{
+  nu_list* loop = listOf({O(line(A, B)), O(polylineCurve({B, {1.2, 0.5, 0.25}, C}, 3, false)), O(line(C, D)),
+                          O(line(D, A))},
+                         true);
+  const int once[3] = {4, 0, 4};
+  double dist = 1e-4, nrm = 0.1;
+  nu_face* f = nullptr;
+  EXPECT_EQ(smooth_face_from_bndry(O(loop), once, &f, &dist, &nrm), 6);
+  EXPECT_EQ(f, nullptr);
+  dropList(loop);
+}
+
 TEST_F(SmoothFaceFromBoundary, LoopsThatDoNotCloseAndBadArguments)
 {
   const int params[3] = {2, 1, 2};

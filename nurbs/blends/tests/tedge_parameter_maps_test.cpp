@@ -4,11 +4,14 @@
 #include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -77,6 +80,41 @@ TEST_F(TedgeParameterMapsTest, MissingEdgeOrTwin)
   lone->owner = nullptr;
   EXPECT_EQ(jxw_pedge_t_at_edge_t(lone, 0.5, &ta, nullptr), -1);
   lone->owner = face->ob;
+  dropObject(face);
+}
+
+// A U-shaped tedge on the plane z = 0 (whose (u, v) are (x, y)): the edge
+// runs (0, 0) - (4, 0) - (4, 2) - (0, 2) over [0, 1], [1, 2], [2, 3], the
+// pedge through the same points over [0, 0.1], [0.1, 0.2], [0.2, 3]. The
+// edge point at t = 0.5, (2, 0), starts its projection from the pedge at
+// 0.5, on the U's far arm, whose nearest point (2, 2) lies 2 away: the
+// local answer is replaced by the global one, 0.05 (on the first arm);
+// the points (4, 1) at t = 1.5 and (2, 2) at t = 2.5 come out at 0.15 and
+// 0.2 + 2.8 / 2 = 1.6. With the global search switched off the first row
+// fails.
+TEST_F(TedgeParameterMapsTest, AFarLocalAnswerIsReplacedByTheGlobalOne)
+{
+  nu_face* face = faceWithHole();
+  nu_tedge* te = face->ob->te0;
+  const double P[4][3] = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}};
+  const double edgeAt[4] = {0, 1, 2, 3}, pedgeAt[4] = {0, 0.1, 0.2, 3};
+  nu_curve* edge = nu_crv_line_t2pt(edgeAt[0], edgeAt[1], P[0], P[1], 3);
+  nu_curve* pedge = nu_crv_line_t2pt(pedgeAt[0], pedgeAt[1], P[0], P[1], 2);
+  for (int k = 1; k < 3; ++k) {
+    nu_crv_app_bs(edge, nu_bs_line_t2pt(edgeAt[k], edgeAt[k + 1], P[k], P[k + 1], 3));
+    nu_crv_app_bs(pedge, nu_bs_line_t2pt(pedgeAt[k], pedgeAt[k + 1], P[k], P[k + 1], 2));
+  }
+  nu_delete(&te->edge);
+  nu_delete(&te->pedge);
+  te->edge = O(edge);
+  te->pedge = O(pedge);
+  te->revedge = 0;
+  te->e_tol = te->pe_tol = 0;
+  for (const auto [t, expected] : {std::pair{0.5, 0.05}, {2.5, 1.6}, {1.5, 0.15}}) {
+    double tp = 9;
+    EXPECT_EQ(jxw_pedge_t_at_edge_t(te, t, &tp, nullptr), 0) << t;
+    EXPECT_NEAR(tp, expected, 1e-9) << t;
+  }
   dropObject(face);
 }
 

@@ -187,6 +187,27 @@ TEST_F(BooleanTrimmingTest, ASegmentLeavingTheBoundaryMustReturnToIt)
   s.drop();
 }
 
+// A face's trimming that fails part-way: a hole already stands in the
+// face's tree of boundaries when the next segment turns out not to return
+// to the boundary. The failure frees the hole with its tedges (the
+// counting allocator sees nothing left) and leaves the face's own
+// boundary as it was.
+TEST_F(BooleanTrimmingTest, AFailureAfterAHoleWasPlacedFreesTheHole)
+{
+  PolygonScene s(kPolygon);
+  s.segment({{1, 1, 1}, {2, 1, 3}, {3, 3, 1}, {1, 1, 1}});
+  nu_tesegl* g = s.segment({s.corner(1), s.corner(4)});
+  g->last->te_end = nullptr;
+  int status = 0;
+  nu_sh_trim_t(&s.rec, 0, &status);
+  EXPECT_EQ(status, 6125);
+  ASSERT_FALSE(nurbs_test::errors().empty());
+  EXPECT_EQ(nurbs_test::errors().back().routine, 6125);
+  EXPECT_EQ(nurbs_test::errors().back().subcode, 2);
+  EXPECT_EQ(loopsOf(s.face), (std::vector<Loop>{kPolygon}));
+  s.drop();
+}
+
 // A trimming that fails on a second face after splicing the first: the
 // records of the spliced segment no longer hold its tedges, so freeing all
 // records with their tedges frees only the unspliced one, and the shell
@@ -357,3 +378,53 @@ TEST_F(BooleanTrimmingTest, OverlappingCubesGiveOneClosedShellOfTheExpectedVolum
 }
 
 }  // namespace
+
+// Trimming that fails once spliced chains have become boundaries of their
+// own (step 5): the face of the polygon through (1, 0), (3, 0), (3, 4) and
+// (1, 4) is cut upwards at x = 1 and downwards at x = 3, which keeps two
+// outer loops, x <= 1 and x >= 3. Boundaries other than the face's own get
+// no box here (a patched class slot), so the first chain's classification
+// fails. Each chain holds old tedges of the face, so both stay with the
+// face: the one its first boundary now runs along is owned by it again, the
+// other joins the face's boundaries; the cut-off runs are freed, and
+// freeing the face leaves nothing (the chains' tedges used to be lost).
+class BooleanTrimmingFailureTest : public nurbs_test::PatchedClassTest<NU_BOUNDARY_ID> {};
+
+nu_class_record boundarySaved{};
+nu_boundary* boxedBoundary = nullptr;
+nu_mmbox* boxOfFaceBoundaryOnly(nu_ob* ob)
+{
+  return reinterpret_cast<nu_boundary*>(ob) == boxedBoundary ? boundarySaved.box(ob) : nullptr;
+}
+
+TEST_F(BooleanTrimmingFailureTest, AFailureAfterChainsBecameBoundariesKeepsThemWithTheFace)
+{
+  PolygonScene s({{0, 0}, {1, 0}, {3, 0}, {4, 0}, {4, 4}, {3, 4}, {1, 4}, {0, 4}});
+  s.segment({s.corner(1), s.corner(6)});
+  s.segment({s.corner(5), s.corner(2)});
+  int count = 0, status = 0;
+  nu_te_segs_comb(&s.rec, &count, &status);
+  ASSERT_EQ(status, 0);
+  boundarySaved = saved_;
+  boxedBoundary = s.face->ob;
+  record_->box = boxOfFaceBoundaryOnly;
+  nu_sh_trim_t(&s.rec, 0, &status);
+  *record_ = saved_;
+  EXPECT_EQ(status, 7760);  // the classification's own status
+  const auto& e = nurbs_test::errors();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].routine, 7760);
+  EXPECT_EQ(e[0].subcode, 1);
+  EXPECT_EQ(e[1].routine, 6125);
+  EXPECT_EQ(e[1].subcode, 5);
+  std::vector<Loop> loops;
+  nu_boundary* b = s.face->ob;
+  do {
+    EXPECT_EQ(b->owner, s.face);
+    loops.push_back(loopOf(b));  // checks every tedge's owner
+    b = b->next;
+  } while (b != s.face->ob);
+  std::sort(loops.begin(), loops.end());
+  EXPECT_EQ(loops, (std::vector<Loop>{{{0, 0}, {1, 0}, {1, 4}, {0, 4}}, {{3, 0}, {4, 0}, {4, 4}, {3, 4}}}));
+  s.drop();
+}

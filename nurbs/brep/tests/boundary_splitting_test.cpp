@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -559,3 +560,65 @@ TEST_F(BoundarySplittingTest, SlotsKeepTheirCutTedgesAsSlotPairs)
 }
 
 }  // namespace
+
+// ----- classification failures -------------------------------------------------
+
+// A loop operation whose classification fails after the splices: the
+// square cut from (2, 0) up to (2, 4) while the split boundary has no box
+// (a patched class slot). The result is 0 with the classification's status
+// (7760, sub-code 1); the spliced loop stays with the face and the other
+// loop goes to a face of its own after it, so every tedge keeps an owner:
+// the two loops together are the square's halves, and freeing both faces
+// leaves nothing.
+class LoopClassificationFailureTest : public nurbs_test::PatchedClassTest<NU_BOUNDARY_ID> {};
+
+nu_class_record loopSaved{};
+nu_boundary* unboxedLoop = nullptr;
+nu_mmbox* boxOfOtherLoops(nu_ob* ob)
+{
+  return reinterpret_cast<nu_boundary*>(ob) == unboxedLoop ? nullptr : loopSaved.box(ob);
+}
+
+TEST_F(LoopClassificationFailureTest, ASplitWhoseLoopCannotBeClassifiedKeepsBothLoops)
+{
+  nu_face* F = polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  nu_tedge* T1 = vertexAt(F, {2, 0});
+  nu_tedge* T2 = vertexAt(F, {2, 4});
+  nu_boundary* L2 = chain(F, {{2, 4}, {2, 0}});
+  nu_boundary* L1 = nu_cpy_rev_bnd_bseg(L2);
+  loopSaved = saved_;
+  unboxedLoop = T1->owner;
+  record_->box = boxOfOtherLoops;
+  int status = 0;
+  EXPECT_EQ(nu_f_spl_bnd_t(0, L1, L2, T1, T2, 0, &status), 0);
+  *record_ = saved_;
+  EXPECT_EQ(status, 7760);
+  ASSERT_FALSE(errors().empty());
+  EXPECT_EQ(errors().back().routine, 7760);
+  EXPECT_EQ(errors().back().subcode, 1);
+  EXPECT_EQ(L1->te0, nullptr);
+  EXPECT_EQ(L2->te0, nullptr);
+  nu_db_bnd(&L1);
+  nu_db_bnd(&L2);
+  nu_face* G = F->next;
+  ASSERT_NE(G, F);
+  // Each face holds one closed loop of one half, the cut between them.
+  std::vector<double> xs;
+  for (nu_face* f : {F, G}) {
+    ASSERT_EQ(nu_ring::members(f->ob).size(), 1u);
+    expectClosedLoops(f);
+    double lo = 9, hi = -9;
+    for (nu_tedge* te : nu_ring::members(f->ob->te0)) {
+      const UV p = pedgeEnd(te, 0);
+      lo = std::min(lo, p[0]), hi = std::max(hi, p[0]);
+    }
+    xs.push_back(lo), xs.push_back(hi);
+    EXPECT_EQ(nu_ring::members(f->ob->te0).size(), 4u);
+  }
+  std::sort(xs.begin(), xs.end());
+  EXPECT_EQ(xs, (std::vector<double>{0, 2, 2, 4}));
+  G->next = G->prev = G;
+  F->next = F->prev = F;
+  dropObject(G);
+  dropObject(F);
+}

@@ -14,6 +14,7 @@
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,68 @@ TEST_F(CurveOnFaceTest, FailuresAreReportedByStep)
     EXPECT_NE(status, 0) << row.name;
     nu_db_crv(&curve);
     if (face) nu_db_face_l(face);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Step 2: the pull onto the boundary cannot evaluate the boundary tedge it
+// would pull to (the bottom side's 3-D edge fails every evaluation, a
+// patched class slot; breaking the curve works in (u, v) and never asks
+// it). The tedge's report (7449, 1) comes first, then (6189, 2); the
+// result is null with the status set and the breaks found are freed.
+class CurveOnFacePullTest : public nurbs_test::PatchedClassTest<NU_CURVE_ID> {};
+
+nu_class_record curveSaved{};
+nu_ob* unevaluable = nullptr;
+int evaluations = 0;
+int failOnOneEdge(double t, nu_ob* ob, int side, int n, double** d)
+{
+  if (ob == unevaluable) {
+    ++evaluations;
+    return -1;
+  }
+  return curveSaved.eval1(t, ob, side, n, d);
+}
+
+TEST_F(CurveOnFacePullTest, ABoundaryTedgeThatCannotBeEvaluatedFailsThePull)
+{
+  for (int adjust : {1, 0}) {
+    SCOPED_TRACE(adjust);
+    nu_face* face = squareFace();
+    nu_tedge* bottom = nullptr;
+    for (nu_tedge* te : tedgesOf(face))
+      if (pedgeEndUV(te, 0)[1] == 0 && pedgeEndUV(te, 1)[1] == 0) bottom = te;
+    ASSERT_NE(bottom, nullptr);
+    nu_curve* curve = line3({2, -1, 0}, {2, 3, 0});
+    curveSaved = saved_;
+    unevaluable = bottom->edge;
+    evaluations = 0;
+    record_->eval1 = failOnOneEdge;
+    errors().clear();
+    int status = 0;
+    nu_cvxbnd* list = nu_crv_on_face(face, curve, kTol, kTol, adjust, &status);
+    *record_ = saved_;
+    if (adjust) {
+      EXPECT_EQ(list, nullptr);
+      EXPECT_NE(status, 0);
+      EXPECT_EQ(evaluations, 1);
+      ASSERT_EQ(errors().size(), 2u);
+      EXPECT_EQ(errors()[0].routine, 7449);
+      EXPECT_EQ(errors()[0].subcode, 1);
+      EXPECT_EQ(errors()[1].routine, 6189);
+      EXPECT_EQ(errors()[1].subcode, 2);
+    } else {
+      // Without the pull the edge is never asked and the chain is built.
+      EXPECT_NE(list, nullptr);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(evaluations, 0);
+    }
+    if (list) nu_dbl_cvxbnd(&list);
+    nu_db_crv(&curve);
+    nu_db_face_l(face);
   }
 }
 

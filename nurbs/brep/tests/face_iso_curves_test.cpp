@@ -4,9 +4,11 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/curves/multi_spline_curves.h"
 #include "testing/brep_fixtures.h"
 #include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,38 @@ TEST_F(FaceIsoCurvesTest, StretchesAlongLoopsAreKeptByTheAllInCurve)
     return nu_crv_u_v_face_all(c.x, c.face->srf, c.face->ob, c.dir, status);
   });
   for (nu_face* f : {holed, small}) nurbs_test::dropObject(f);
+}
+
+// A loop whose pcurve turns back on itself within one cubic span (u runs
+// 1 -> 6 -> -2 -> 3 in its control points, so u = 2 meets it three times
+// there): the crossing cannot be settled, and the iso-curve is null with
+// *status 1 (the crossing search reports it), for either function; a line
+// the span does not reach is cut as usual.
+TEST_F(FaceIsoCurvesTest, ACrossingThatCannotBeSettledGivesNullAndStatusOne)
+{
+  nu_face* f = innerSquare();
+  nu_tedge* bottom = f->ob->te0;
+  nu_delete(&bottom->pedge);
+  nu_spline* turning = nurbs_test::buildSpline(
+      {"turning", 3, 2, 0, nurbs_test::clampedKnots(3, {}, 0, 1), {1, 1, 6, 0.5, -2, 0.5, 3, 1}});
+  bottom->pedge = O(nu_crv_bs(turning));
+  for (int all = 0; all < 2; ++all) {
+    SCOPED_TRACE(all ? "all-in curve" : "inside curve");
+    int status = 0;
+    nu_curve* crv = all ? nu_crv_u_v_face_all(2, f->srf, f->ob, 0, &status) : nu_crv_uface(2, f->srf, f->ob, &status);
+    EXPECT_EQ(crv, nullptr);
+    EXPECT_EQ(status, 1);
+    nu_db_crv(&crv);
+  }
+  EXPECT_FALSE(nurbs_test::errors().empty());
+  nurbs_test::errors().clear();
+  // v = 2 misses the turning span: the line crosses the square's sides.
+  int status = 0;
+  nu_curve* crv = nu_crv_vface(2, f->srf, f->ob, &status);
+  EXPECT_EQ(status, 0);
+  expectRanges(piecesOnSurface(crv, f->srf, 1, 2, "v = 2"), {{1, 3}}, "v = 2");
+  nu_db_crv(&crv);
+  nurbs_test::dropObject(f);
 }
 
 }  // namespace

@@ -158,3 +158,52 @@ TEST_F(PcurveTedgeCrossingsTest, UnusableInputGivesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Curves that do not agree: the pcurve runs down x = 2 from v = 1 across
+// the bottom tedge of the square, while the 3-D curve given as its image
+// ends exactly on the edge (or starts there). A point found at one curve's
+// end and more than 1 % of the domain inside the other is no crossing and
+// makes no record, from either pass: the pcurve ending at v = -1 meets the
+// edge at t = 0.5, at v = -0.0102 at t = 0.98990 (0.0101 from its end),
+// both dropped; at v = -0.01 at t = 0.990099 (0.0099 from its end), kept.
+// The pcurve with its true image keeps its one crossing.
+TEST_F(PcurveTedgeCrossingsTest, APointAtOnlyOneCurvesEndIsDropped)
+{
+  struct Row {
+    const char* name;
+    double pcurveEnd;   // v at the pcurve's end
+    Vec3 a, b;          // the 3-D curve on [0, 1]
+    std::size_t records;
+    double pcrv_t, crv_t;
+  };
+  const Row rows[] = {
+      {"the image", -1, {2, 1, 0}, {2, -1, 0}, 1, 0.5, 0.5},
+      {"ending on the edge", -1, {2, 1, 0}, {2, 0, 0}, 0, 0, 0},
+      {"starting on the edge", -1, {2, 0, 0}, {2, -1, 0}, 0, 0, 0},
+      {"ending on the edge, the pcurve 1.01 % further", -0.0102, {2, 1, 0}, {2, 0, 0}, 0, 0, 0},
+      {"ending on the edge, the pcurve 0.99 % further", -0.01, {2, 1, 0}, {2, 0, 0}, 1, 1 / 1.01, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    nu_face* face = polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+    const double p[2] = {2, 1}, q[2] = {2, row.pcurveEnd};
+    nu_curve* pcrv = nu_crv_line_t2pt(0, 1, p, q, 2);
+    nu_curve* crv = nu_crv_line_t2pt(0, 1, row.a.data(), row.b.data(), 3);
+    nu_2cvxbnd* list = nu_pcrv_x_te(pcrv, crv, face->ob->te0, 1e-3);
+    const std::vector<nu_2cvxbnd*> got = nu_ring::members(list);
+    EXPECT_EQ(got.size(), row.records);
+    if (got.size() == 1 && row.records == 1) {
+      EXPECT_NEAR(got[0]->pcrv_t, row.pcrv_t, 1e-7);
+      EXPECT_NEAR(got[0]->crv_t, row.crv_t, 1e-7);
+      EXPECT_NEAR(got[0]->pcrv_uv[1], 0, 1e-9);
+    }
+    nu_db_2cvxbnd(&list);
+    nu_db_crv(&pcrv);
+    nu_db_crv(&crv);
+    dropObject(face);
+  }
+}
+
+}  // namespace

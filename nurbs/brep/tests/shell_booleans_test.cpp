@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -104,6 +106,25 @@ nu_shell* offsetCube() { return nurbs_test::shiftedBoxShell({0.5, 0.25, 0.25}); 
 nu_shell* turnedIntoLong() { return nurbs_test::boxShell({1, 1, -0.5}, {-1, 0.5, 0}, {-0.5, -1, 0}, {0, 0, 2}); }
 nu_shell* turnedIntoLevel() { return nurbs_test::boxShell({1, 1, 0}, {-1, 0.5, 0}, {-0.5, -1, 0}, {0, 0, 1}); }
 nu_shell* post() { return nurbs_test::boxShell({0.25, 0.25, 0.5}, {0.5, 0, 0}, {0, 0.5, 0}, {0, 0, 1}); }
+// A box on A's floor reaching through its side x = 1, [0.5, 1.5] x
+// [0.25, 0.75] x [0, 0.5]: its bottom lies in A's bottom plane (0.125
+// shared); and a box glued to A's side x = 1, [1, 2] x [0.25, 0.75] x
+// [0.25, 0.75] (nothing shared, the union one solid of 1.25).
+nu_shell* onTheFloor() { return nurbs_test::boxShell({0.5, 0.25, 0}, {1, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}); }
+// Boxes whose faces lie in A's planes with edges on A's edges: one along
+// A's edge y = z = 0 from x = 0.5, [0.5, 1.5] x [0, 0.5] x [0, 0.5]
+// (0.125 shared); one over A's corner x = y = 1 as high as A,
+// [0.5, 1.5] x [0.5, 1.5] x [0, 1] (0.25 shared); the cube stacked on A's
+// top, every edge of its bottom on an edge of A's top, and the one stacked
+// half beside it, [0, 1] x [0.5, 1.5] x [1, 2], its bottom edges along
+// x = 0 and x = 1 running half on A's (the overlaps with coinciding edges:
+// both faces' boundaries run along the overlap there). Each union is one
+// solid.
+nu_shell* alongAnEdge() { return nurbs_test::boxShell({0.5, 0, 0}, {1, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}); }
+nu_shell* overACorner() { return nurbs_test::boxShell({0.5, 0.5, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
+nu_shell* stackedOnTop() { return nurbs_test::boxShell({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
+nu_shell* stackedHalfBeside() { return nurbs_test::boxShell({0, 0.5, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
+nu_shell* gluedToTheSide() { return nurbs_test::boxShell({1, 0.25, 0.25}, {1, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}); }
 
 TEST_F(ShellBooleansTest, VolumesOfCombinedCubes)
 {
@@ -126,6 +147,18 @@ TEST_F(ShellBooleansTest, VolumesOfCombinedCubes)
       {"union with the level box turned into A along an edge", turnedIntoLevel, unionOp, 1.5625},
       {"intersection with the level box turned into A", turnedIntoLevel, intersectOp, 0.6875},
       {"difference with the level box turned into A", turnedIntoLevel, differenceOp, 0.3125},
+      {"union with a box on A's floor", onTheFloor, unionOp, 1.125},
+      {"intersection with a box on A's floor", onTheFloor, intersectOp, 0.125},
+      {"difference with a box on A's floor", onTheFloor, differenceOp, 0.875},
+      {"union with a box glued to A's side", gluedToTheSide, unionOp, 1.25},
+      {"union with a box along A's edge", alongAnEdge, unionOp, 1.125},
+      {"intersection with a box along A's edge", alongAnEdge, intersectOp, 0.125},
+      {"difference with a box along A's edge", alongAnEdge, differenceOp, 0.875},
+      {"union with a box over A's corner", overACorner, unionOp, 1.75},
+      {"intersection with a box over A's corner", overACorner, intersectOp, 0.25},
+      {"difference with a box over A's corner", overACorner, differenceOp, 0.75},
+      {"union with the cube stacked on A", stackedOnTop, unionOp, 2},
+      {"union with the cube stacked half beside A's top", stackedHalfBeside, unionOp, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -386,6 +419,75 @@ TEST_F(ShellBooleansTest, CubesTouchingAlongAnEdgeGiveNoSegments)
     }
     EXPECT_TRUE(nurbs_test::errors().empty());
   }
+}
+
+// B is the union of the unit cube P with the offset cube Q (1.71875, not
+// convex). A touches Q along Q's edge x = 1.5, y = 0.25 from outside (its
+// faces leave the edge along (-1, -0.2) and (0.2, -1): the solids' wedges
+// about the edge are disjoint) and crosses P elsewhere: A's section meets
+// P's square in the quadrilateral (1, 0.15), (0.5, 0.05), (0.51, 0),
+// (1, 0) of area 0.04975 (Sutherland-Hodgman by hand), over z in
+// [0.25, 1], so A and B share 0.0373125; A holds 1.04. The ends along the
+// touching edge are dropped while the crossing with P still gives the
+// result, whichever operation.
+nu_shell* cubesUnited()
+{
+  nu_shell* P = nurbs_test::unitBoxShell();
+  nu_shell* Q = offsetCube();
+  int status = 0;
+  nu_shell* B = nu_sh_union(P, Q, kTol, &status);
+  nurbs_test::dropObject(P);
+  nurbs_test::dropObject(Q);
+  return B;
+}
+nu_shell* touchingQ() { return nurbs_test::boxShell({1.5, 0.25, 0.25}, {-1, -0.2, 0}, {0.2, -1, 0}, {0, 0, 1}); }
+
+TEST_F(ShellBooleansTest, TouchingAlongAnEdgeWhileCrossingElsewhere)
+{
+  const double shared = 0.04975 * 0.75, a = 1.04, b = 1.71875;
+  const std::vector<std::tuple<std::string, Op, double>> rows = {
+      {"union", unionOp, a + b - shared},
+      {"intersection", intersectOp, shared},
+      {"difference", differenceOp, a - shared},
+  };
+  for (const auto& [what, op, volume] : rows) {
+    SCOPED_TRACE(what);
+    nu_shell* B = cubesUnited();
+    ASSERT_NE(B, nullptr);
+    ASSERT_NEAR(shellVolume(B), b, 1e-6);
+    nu_shell* A = touchingQ();
+    int status = 0;
+    nu_shell* R = op(A, B, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(R, nullptr);
+    if (R) {
+      EXPECT_EQ(R->outer, 1);
+      expectAllTwinned(R);
+      EXPECT_NEAR(shellVolume(R), volume, 1e-6);
+      nurbs_test::dropObject(R);
+    }
+    EXPECT_TRUE(nurbs_test::errors().empty());
+    nurbs_test::dropObject(A);
+    nurbs_test::dropObject(B);
+  }
+  // The front half alone: the faces of A that enter P get segments (its
+  // bottom, its face along e1 and the face opposite its face along e2);
+  // its top and its face along e2, which meet B only at the touching edge,
+  // get none; of B, P's faces x = 1, y = 0 and z = 1 do.
+  FrontHalf h(nullptr);
+  nurbs_test::dropObject(h.A);
+  h.A = touchingQ();
+  h.B = cubesUnited();
+  ASSERT_NE(h.B, nullptr);
+  nu_x_shsh(h.A, h.B, kTol, &h.SA, &h.SB, &h.result);
+  EXPECT_EQ(h.result, 0);
+  const std::vector<nu_face*> facesOfA = nu_ring::members(h.A->face);
+  std::vector<int> cutA;
+  for (nu_ftes* f : nu_ring::members(h.SA))
+    cutA.push_back(static_cast<int>(std::find(facesOfA.begin(), facesOfA.end(), f->face) - facesOfA.begin()));
+  std::sort(cutA.begin(), cutA.end());
+  EXPECT_EQ(cutA, (std::vector<int>{0, 2, 5}));
+  EXPECT_EQ(nu_ring::members(h.SB).size(), 3u);
 }
 
 TEST_F(ShellBooleansTest, FrontHalfLeavesCombinedSegmentsForTheCaller)

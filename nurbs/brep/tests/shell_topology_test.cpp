@@ -507,3 +507,48 @@ TEST_F(ShellTopologyTest, EditsRecomputeTheOuterFlag)
 }
 
 }  // namespace
+
+namespace {
+
+// A face fitting a shell equally often both ways round: the shell holds
+// the bottom of the unit cube as it is and its top turned over, so the
+// front side fits the bottom in its own orientation and the top only
+// reversed, one edge each. The bottom lies d0 below z = 0 and the top d1
+// above z = 1 (both gaps below the distance tolerance, so neither counts
+// as far from the other): the orientation whose gap is the smaller wins,
+// and the face is joined along that edge alone.
+TEST_F(ShellTopologyTest, EqualCountsBothWaysRoundLetTheSmallerGapDecide)
+{
+  struct Row {
+    double d0, d1;
+    int flipnorm;  // the front's orientation chosen
+  };
+  const Row rows[] = {{1e-7, 3e-7, 0}, {3e-7, 1e-7, 1}, {2e-7, 5e-8, 1}, {5e-8, 2e-7, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "gaps " << r.d0 << " " << r.d1);
+    const std::vector<Quad> q = cubeQuads();
+    Quad bottom = q[0], top = q[1];
+    bottom.origin[2] -= r.d0;
+    top.origin[2] += r.d1;
+    nu_shell* shell = quadShell({bottom, top}, 0);
+    nu_face* bottomFace = shell->face;
+    nu_face* topFace = bottomFace->next;
+    topFace->flipnorm = 1;
+    nu_face* front = looseFace(q[2]);
+    ASSERT_EQ(nu_sh_join_face_e(shell, front, 1e-6, 1e-6, 0, 10, nullptr), 1);
+    EXPECT_EQ(front->flipnorm, r.flipnorm);
+    EXPECT_EQ(front->owner, shell);
+    // The one twin pair made runs along the edge of the face that won.
+    nu_face* partner = r.flipnorm ? topFace : bottomFace;
+    int twins = 0;
+    for (nu_tedge* te : tedgesOf(front))
+      if (te->twin) {
+        ++twins;
+        EXPECT_EQ(nu_face_of_te(te->twin), partner);
+      }
+    EXPECT_EQ(twins, 1);
+    dropObject(shell);
+  }
+}
+
+}  // namespace

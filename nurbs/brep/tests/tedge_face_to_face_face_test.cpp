@@ -12,6 +12,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/face_eval.h"
 #include "testing/brep_fixtures.h"
+#include "testing/solid_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -623,6 +624,86 @@ TEST_F(TedgeFaceToFaceFaceTest, FailedPointsAreReportedAndFlagged)
   nu_db_tefxdh(&HB);
   dropObject(F);
   dropObject(G);
+}
+
+}  // namespace
+
+namespace {
+
+// Overlaps with coinciding edges: the cube stacked on the unit cube (its
+// bottom edges on the top edges of the other) and one stacked half beside
+// it, [0, 1] x [0.5, 1.5] x [1, 2] (its bottom edges along x = 0 and x = 1
+// half on the other's). Every record of the overlap procedure (ptype 2)
+// lies on both shells' boundaries: on_a and on_b are 1, its point on the
+// top plane z = 1 and on the line of a top edge of the unit cube, its
+// direction along an edge.
+TEST_F(TedgeFaceToFaceFaceTest, OverlapsAlongCoincidingEdgesLieOnBothBoundaries)
+{
+  for (const Vec3 at : {Vec3{0, 0, 1}, Vec3{0, 0.5, 1}}) {
+    SCOPED_TRACE(at[1]);
+    nu_shell* A = nurbs_test::unitBoxShell();
+    nu_shell* B = nurbs_test::shiftedBoxShell(at);
+    int overlaps = 0;
+    {
+      Conversion c(O(A), O(B));
+      c.convert(1);
+      for (const Record& r : c.records()) {
+        if (r.f->ptype != 2) continue;
+        ++overlaps;
+        EXPECT_EQ(r.f->on_a, 1);
+        EXPECT_EQ(r.f->on_b, 1);
+        EXPECT_NEAR(r.f->P[2], 1, 1e-9);
+        const bool alongX = std::fabs(r.f->P[1]) < 1e-9 || std::fabs(r.f->P[1] - 1) < 1e-9;
+        const bool alongY = std::fabs(r.f->P[0]) < 1e-9 || std::fabs(r.f->P[0] - 1) < 1e-9;
+        EXPECT_TRUE(alongX || alongY) << r.f->P[0] << " " << r.f->P[1];
+        EXPECT_NEAR(std::max(std::fabs(r.f->dir[0]), std::fabs(r.f->dir[1])), 1, 1e-9);
+        EXPECT_NEAR(r.f->dir[2], 0, 1e-9);
+      }
+    }
+    EXPECT_GT(overlaps, 0);
+    nurbs_test::dropObject(A);
+    nurbs_test::dropObject(B);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The two-sided tangent decision with one contact direction: the box
+// [1, 2] x [-0.5, 0.5] x [2, 3] beside the top of the cylinder of radius 1
+// about the z axis (z from -2 to 2), its bottom edge x = 1, z = 2 touching
+// the rim circle at (1, 0, 2), where the box's face x = 1 is tangent to the
+// cylinder's side. The tangent decision places no end there (both solids
+// stay on their own side of the tangent contact); the only records at the
+// point are the one transversal pair (kind 2 and -2, ptype 0) of faces
+// that cross there, on both boundaries, for either order of the shells.
+TEST_F(TedgeFaceToFaceFaceTest, ATangentTouchAtBothBoundariesPlacesNoEnd)
+{
+  for (int swap : {0, 1}) {
+    SCOPED_TRACE(swap);
+    nu_ob* cylinder = nurbs_test::cylinderSolid({0, 0, -2}, {0, 0, 2}, 1);
+    nu_shell* box = nurbs_test::boxShell({1, -0.5, 2}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    {
+      Conversion c(swap ? O(box) : cylinder, swap ? cylinder : O(box));
+      c.convert(1);
+      EXPECT_EQ(c.result, 0);
+      const std::vector<Record> records = c.records();
+      ASSERT_EQ(records.size(), 2u);
+      std::set<int> kinds;
+      for (const Record& r : records) {
+        kinds.insert(r.f->kind);
+        EXPECT_EQ(r.f->ptype, 0);
+        EXPECT_EQ(r.f->on_a, 1);
+        EXPECT_EQ(r.f->on_b, 1);
+        const double at[3] = {1, 0, 2};
+        EXPECT_LT(nu_v_dist(r.f->P, at, 3), 1e-9);
+      }
+      EXPECT_EQ(kinds, (std::set<int>{-2, 2}));
+    }
+    nurbs_test::dropObject(box);
+    nu_delete(&cylinder);
+  }
 }
 
 }  // namespace

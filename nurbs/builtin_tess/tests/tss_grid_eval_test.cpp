@@ -160,6 +160,38 @@ TEST_F(TssGridEvalTest, DegreeSixAlongTheCurvesFails)
   nurbs_test::drop(srf);
 }
 
+// A patch that cannot be converted to Bezier form (its last control point
+// has lost its coordinates: a broken grid) fails the forward differences
+// with -1 when that patch's turn comes; the patches before it are already
+// written, which the face tessellation does not mind (it drops the grid on
+// -1). The iso-curve walk is not asked.
+TEST_F(TssGridEvalTest, APatchThatCannotBeConvertedFailsTheForwardDifferences)
+{
+  const SurfaceFixture f = nurbs_test::makeSurface("bicubic, 3 x 2 spans", 3, 3, 3, 0,
+                                                   nurbs_test::clamped(3, {0.5, 1.25}, 0, 2),
+                                                   nurbs_test::clamped(3, {0.4}, 0, 1));
+  nu_surface* srf = nurbs_test::buildSurface(f);
+  const nurbs_test::ReferenceSurface ref(f);
+  const std::vector<double> u = evenSplit({0, 0.5, 1.25, 2}, 2), v = evenSplit({0, 0.4, 1}, 2);
+  const int nu = static_cast<int>(u.size()), nv = static_cast<int>(v.size());
+  // The last control point, P(5, 4): only the last patch holds it.
+  nu_snode* last = srf->node0;
+  for (int i = 0; i < 5; ++i) last = last->unext;
+  for (int j = 0; j < 4; ++j) last = last->vnext;
+  double* kept = last->Pw;
+  last->Pw = nullptr;
+  Grid g(nu, nv);
+  EXPECT_EQ(nu_tss_grid_eval_fdiff(nu, u.data(), nv, v.data(), srf, g.get()), -1);
+  last->Pw = kept;
+  // The first patch was written before the last one failed.
+  const std::vector<double> P = ref.point(u[0], v[0]);
+  for (int x = 0; x < 3; ++x) EXPECT_NEAR(g.rows[0][0][x], P[static_cast<std::size_t>(x)], 1e-9);
+  // Mended, the same call succeeds.
+  Grid h(nu, nv);
+  EXPECT_EQ(nu_tss_grid_eval_fdiff(nu, u.data(), nv, v.data(), srf, h.get()), 0);
+  nurbs_test::drop(srf);
+}
+
 TEST_F(TssGridEvalTest, BernsteinRowsOfOneInteriorPoint)
 {
   double quadratic[3] = {}, cubic[4] = {};

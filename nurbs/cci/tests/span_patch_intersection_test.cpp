@@ -423,3 +423,47 @@ TEST_F(SpanPatchTest, AnAbortRequestEndsThePairKeepingItsNodes)
 }
 
 }  // namespace
+
+namespace {
+
+// The subdivision's depth limit: the cubic crossing the paraboloid twice,
+// subdivided from its root cells entered at a given depth. From depth 0
+// the subdivision finds both crossings (the roots of the implicit form)
+// and answers 0. A cell entered below the limit (17) answers 1 at once and
+// adds nothing; one entered at the limit (16) is not split but iterated
+// once, answering 1 with only points on both objects at a crossing; one
+// entered at 15 is split once, and its first child meeting the limit
+// stops the whole subdivision (1).
+TEST_F(SpanPatchTest, TheSubdivisionStopsWholeAtItsDepthLimit)
+{
+  const SplineFixture cubic = span({{-0.9, 0.1, 0.26}, {-0.3, 0.1, 0.26}, {0.3, 0.1, 0.26}, {0.9, 0.1, 0.26}});
+  const std::vector<double> roots = sampledRoots(cubic, aboveParaboloid);
+  ASSERT_EQ(roots.size(), 2u);
+  struct Row {
+    int depth, result;
+    std::size_t most;  // nodes at most
+  };
+  const Row rows[] = {{0, 0, 2}, {15, 1, 2}, {16, 1, 2}, {17, 1, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.depth);
+    Pair pair(cubic, paraboloid(), 1e-6 + NU_tol_dist);
+    int err = 0;
+    nu_ss_tr* spanRoot = nu_tree_ply(pair.x.ply, &err);
+    ASSERT_EQ(err, 0);
+    nu_sub_pat* patchRoot = nu_tree_biply(pair.x.biply, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(nu_x_ply_biply_tr(&pair.x, spanRoot, patchRoot, r.depth, &err), r.result);
+    EXPECT_EQ(err, 0);
+    if (patchRoot && pair.x.biply->tree != patchRoot) nu_db_sp2_tr(&patchRoot);
+    if (pair.x.ply->tree != spanRoot) nu_db_ss_tr(&spanRoot);
+    const std::vector<nu_csxd_eps*> nodes = pair.nodes();
+    if (r.depth == 0) EXPECT_EQ(nodes.size(), 2u);
+    if (r.depth == 16) EXPECT_GE(nodes.size(), 1u);
+    EXPECT_LE(nodes.size(), r.most);
+    for (const nu_csxd_eps* n : nodes)
+      EXPECT_LT(std::min(std::fabs(n->t - roots[0]), std::fabs(n->t - roots[1])), 1e-7) << n->t;
+    expectOnBoth(pair, cubic, paraboloid(), "depth " + std::to_string(r.depth));
+  }
+}
+
+}  // namespace

@@ -161,49 +161,55 @@ TEST_F(SurfaceExtensionTest, FractionsExtendEachEndByItsShareOfTheOldDomain)
 }
 
 // A continuation strip on edge k begins on the edge, continues the
-// surface's cross-boundary derivative and, for |n| = 1, is linear across
-// the edge: n = -1 keeps the degree, n = 1 makes it 1. On edges 0 and 2
-// it has as many u spans as the surface.
+// surface's cross-boundary derivative and, for |n| = 1 on a polynomial
+// surface, is linear across the edge: n = -1 keeps the degree, n = 1 makes
+// it 1. On edges 0 and 2 it has as many u spans as the surface. Rational
+// nets (homogeneous and real) are continued in (w x, w): their strips start
+// on the edge with the surface's derivative across it.
 TEST_F(SurfaceExtensionTest, ContinuationStripLinearAcrossTheEdge)
 {
-  const SurfaceFixture f = nurbs_test::surfaceCatalogue()[1];  // bicubic, several spans both ways
-  for (int k = 0; k < 4; ++k)
-    for (int n : {-1, 1, -3}) {
-      const std::string what = "edge " + std::to_string(k) + ", n " + std::to_string(n);
-      nu_surface* s = nurbs_test::buildSurface(f);
-      nu_surface* t = nu_srf_edge_strip(s, k, n, 0.0);
-      ASSERT_NE(t, nullptr) << what;
-      const bool alongU = k == 0 || k == 2;
-      const int across = alongU ? t->mv : t->mu;
-      EXPECT_EQ(across, n == 1 ? 1 : 3) << what;
-      EXPECT_EQ(alongU ? t->nu : t->nv, alongU ? s->nu : s->nv) << what;
-      EXPECT_EQ(alongU ? t->nv : t->nu, 1) << what;
-      const nu_srf_box sb = nu_srf_domain(s), tb = nu_srf_domain(t);
-      const double edgeT = k == 0 ? tb.v1 : k == 1 ? tb.u0 : k == 2 ? tb.v0 : tb.u1;
-      const double farT = k == 0 ? tb.v0 : k == 1 ? tb.u1 : k == 2 ? tb.v1 : tb.u0;
-      const double edgeS = k == 0 ? sb.v0 : k == 1 ? sb.u1 : k == 2 ? sb.v1 : sb.u0;
-      for (int q = 0; q <= 4; ++q) {
-        const double w = alongU ? sb.u0 + (sb.u1 - sb.u0) * q / 4 : sb.v0 + (sb.v1 - sb.v0) * q / 4;
-        auto onT = [&](double c) { return alongU ? at(t, w, c) : at(t, c, w); };
-        const std::vector<double> E = alongU ? at(s, w, edgeS) : at(s, edgeS, w), P0 = onT(edgeT), P1 = onT(farT);
-        for (std::size_t x = 0; x < 3; ++x) EXPECT_NEAR(E[x], P0[x], 1e-9) << what;
-        if (n == 1 || n == -1)
-          for (int r = 1; r < 4; ++r) {
-            const double a = r / 4.0;
-            const std::vector<double> P = onT(edgeT + (farT - edgeT) * a);
-            for (std::size_t x = 0; x < 3; ++x) EXPECT_NEAR(P[x], P0[x] + a * (P1[x] - P0[x]), 1e-9) << what;
-          }
-        // The derivative across the edge is the surface's.
-        double uv[2] = {alongU ? w : edgeS, alongU ? edgeS : w};
-        double S[3], Su[3], Sv[3], T[3], Tu[3], Tv[3];
-        double uvT[2] = {alongU ? w : edgeT, alongU ? edgeT : w};
-        ASSERT_GE(nu_eval2_1(uv[0], uv[1], O(s), S, Su, Sv), 0);
-        ASSERT_GE(nu_eval2_1(uvT[0], uvT[1], O(t), T, Tu, Tv), 0);
-        for (int x = 0; x < 3; ++x) EXPECT_NEAR(alongU ? Sv[x] : Su[x], alongU ? Tv[x] : Tu[x], 1e-7) << what;
+  // The bicubic with several spans both ways, the homogeneous and the real
+  // rational bicubic.
+  for (const int entry : {1, 2, 3})
+    for (int k = 0; k < 4; ++k)
+      for (int n : {-1, 1, -3}) {
+        const SurfaceFixture f = nurbs_test::surfaceCatalogue()[std::size_t(entry)];
+        const bool rational = f.ratu != 0 || f.ratv != 0;
+        const std::string what = f.name + ", edge " + std::to_string(k) + ", n " + std::to_string(n);
+        nu_surface* s = nurbs_test::buildSurface(f);
+        nu_surface* t = nu_srf_edge_strip(s, k, n, 0.0);
+        ASSERT_NE(t, nullptr) << what;
+        const bool alongU = k == 0 || k == 2;
+        const int across = alongU ? t->mv : t->mu;
+        EXPECT_EQ(across, n == 1 ? 1 : 3) << what;
+        EXPECT_EQ(alongU ? t->nu : t->nv, alongU ? s->nu : s->nv) << what;
+        EXPECT_EQ(alongU ? t->nv : t->nu, 1) << what;
+        const nu_srf_box sb = nu_srf_domain(s), tb = nu_srf_domain(t);
+        const double edgeT = k == 0 ? tb.v1 : k == 1 ? tb.u0 : k == 2 ? tb.v0 : tb.u1;
+        const double farT = k == 0 ? tb.v0 : k == 1 ? tb.u1 : k == 2 ? tb.v1 : tb.u0;
+        const double edgeS = k == 0 ? sb.v0 : k == 1 ? sb.u1 : k == 2 ? sb.v1 : sb.u0;
+        for (int q = 0; q <= 4; ++q) {
+          const double w = alongU ? sb.u0 + (sb.u1 - sb.u0) * q / 4 : sb.v0 + (sb.v1 - sb.v0) * q / 4;
+          auto onT = [&](double c) { return alongU ? at(t, w, c) : at(t, c, w); };
+          const std::vector<double> E = alongU ? at(s, w, edgeS) : at(s, edgeS, w), P0 = onT(edgeT), P1 = onT(farT);
+          for (std::size_t x = 0; x < 3; ++x) EXPECT_NEAR(E[x], P0[x], 1e-9) << what;
+          if (!rational && (n == 1 || n == -1))
+            for (int r = 1; r < 4; ++r) {
+              const double a = r / 4.0;
+              const std::vector<double> P = onT(edgeT + (farT - edgeT) * a);
+              for (std::size_t x = 0; x < 3; ++x) EXPECT_NEAR(P[x], P0[x] + a * (P1[x] - P0[x]), 1e-9) << what;
+            }
+          // The derivative across the edge is the surface's.
+          double uv[2] = {alongU ? w : edgeS, alongU ? edgeS : w};
+          double S[3], Su[3], Sv[3], T[3], Tu[3], Tv[3];
+          double uvT[2] = {alongU ? w : edgeT, alongU ? edgeT : w};
+          ASSERT_GE(nu_eval2_1(uv[0], uv[1], O(s), S, Su, Sv), 0);
+          ASSERT_GE(nu_eval2_1(uvT[0], uvT[1], O(t), T, Tu, Tv), 0);
+          for (int x = 0; x < 3; ++x) EXPECT_NEAR(alongU ? Sv[x] : Su[x], alongU ? Tv[x] : Tu[x], 1e-7) << what;
+        }
+        nurbs_test::drop(t);
+        nurbs_test::drop(s);
       }
-      nurbs_test::drop(t);
-      nurbs_test::drop(s);
-    }
 }
 
 // Sized strips of a plane: the far edge lies the width away from the edge.

@@ -6,6 +6,7 @@
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
+#include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,54 @@ TEST_F(SharedObjectsTest, CopiesMovedByMatrices)
   }
   // Dropping the last handles deleted the copies (the test's allocator
   // sees nothing left but the source) and left the source alone.
+  EXPECT_EQ(nu_check(O(source)), 0);
+  nurbs_test::drop(source);
+}
+
+// A rational surface (the sphere of quarter circles) copied and moved: at
+// every sampled (u, v) the copy's point is the independent reference
+// evaluator's point of the source, moved; the copy without a matrix
+// compares equal; null gives an empty handle. Dropping the handles leaves
+// only the source (the test's allocator checks).
+TEST_F(SharedObjectsTest, SurfaceCopiesMovedByMatrices)
+{
+  const nurbs_test::SurfaceFixture f = nurbs_test::sphere();
+  const nurbs_test::ReferenceSurface ref(f);
+  nu_surface* source = nurbs_test::buildSurface(f);
+  {
+    zeLinear::ProjMatrix shift;
+    shift[12] = 1;
+    shift[13] = -2;
+    shift[14] = 3;
+    zeLinear::AffineMatrix affine;
+    affine[9] = 5;
+    const zeNU::NUSharedHandle<nu_surface> moved = zeNU::copySurface(source, shift);
+    const zeNU::NUSharedHandle<nu_surface> slid = zeNU::copySurface(source, affine);
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(slid);
+    EXPECT_NE(moved.get(), source);
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        const double u = f.umin() + i * (f.umax() - f.umin()) / 4, v = f.vmin() + j * (f.vmax() - f.vmin()) / 4;
+        const std::vector<double> P = ref.point(u, v);
+        double Q[3], R[3];
+        ASSERT_GE(nu_eval2_0(u, v, O(moved.get()), Q), 0);
+        ASSERT_GE(nu_eval2_0(u, v, O(slid.get()), R), 0);
+        EXPECT_NEAR(Q[0], P[0] + 1, 1e-12);
+        EXPECT_NEAR(Q[1], P[1] - 2, 1e-12);
+        EXPECT_NEAR(Q[2], P[2] + 3, 1e-12);
+        EXPECT_NEAR(R[0], P[0] + 5, 1e-12);
+        EXPECT_NEAR(R[1], P[1], 1e-12);
+        EXPECT_NEAR(R[2], P[2], 1e-12);
+      }
+    const zeNU::NUSharedHandle<nu_surface> same = zeNU::copySurface(source);
+    ASSERT_TRUE(same);
+    EXPECT_NE(same.get(), source);
+    EXPECT_EQ(nu_compare(O(same.get()), O(source)), 0);
+    EXPECT_FALSE(zeNU::copySurface(nullptr));
+    EXPECT_FALSE(zeNU::copySurface(nullptr, shift));
+    EXPECT_FALSE(zeNU::copySurface(nullptr, affine));
+  }
   EXPECT_EQ(nu_check(O(source)), 0);
   nurbs_test::drop(source);
 }

@@ -205,10 +205,51 @@ TEST(Shell, SlicesFollowTheConstructionTheAxisAndTheCounts)
     {{"--radial", "--slices", "5,6"}, "slices 11,"},
   };
   for (auto [args, expected] : table) {
-    args.insert(args.end(), {"--stock", "40,30,0.5", "--eps", eps.string(), block.string()});
+    // Stacked slices are the stock's thickness apart; the counted families
+    // on stock thin enough for their spacing.
+    const bool counted = args.size() > 1 && args[1] == "--slices";
+    args.insert(args.end(), {"--stock", counted ? "40,30,0.1" : "40,30,0.5", "--eps", eps.string(), block.string()});
     Outcome r = runShell(args);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind(expected, 0), 0u) << args.front() << ": " << r.out;
+    EXPECT_TRUE(fs::is_regular_file(eps));
+    fs::remove(eps);
+  }
+}
+
+// Counts are turned into positions once the mesh is read: a parallel family
+// whose slices would stand closer than the stock is thick is refused then,
+// with the count that keeps them apart, and nothing is sliced; the turning
+// family of a radial run is not parallel and is never refused so.
+TEST(Shell, CountsThatPutSlicesInEachOthersWoodAreRefusedBeforeSlicing)
+{
+  quillon::test::TempFolder folder;
+  const fs::path block = folder.path() / "block.stl", eps = folder.path() / "plan.eps";
+  writeBlockStl(block, 4, 2, 1);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+    {{"--interlocked", "--slices", "6"},
+     "plystack: 3 slices of one family would be 0.3333 in apart, below the stock thickness (0.5 in): neighbouring "
+     "slices would stand in each other's wood; at most 2 slices in that family keep them apart\n"},
+    {{"--interlocked", "--slices", "2,5"}, "5 slices of one family would be 0.4 in apart"},
+    {{"--radial", "--slices", "5,6"}, "5 slices of one family would be 0.2 in apart"},
+    {{"--units", "mm", "--size", "100", "--stock", "600,400,4", "--interlocked", "--slices", "60"},
+     "30 slices of one family would be 0.8333 mm apart, below the stock thickness (4 mm): neighbouring slices would "
+     "stand in each other's wood; at most 6 slices in that family keep them apart"},
+  };
+  for (auto [args, expected] : refused) {
+    if (std::find(args.begin(), args.end(), "--stock") == args.end()) args.insert(args.end(), {"--stock", "40,30,0.5"});
+    args.insert(args.end(), {"--eps", eps.string(), block.string()});
+    const Outcome r = runShell(args);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find(expected), std::string::npos) << args.front() << ": " << r.err;
+    EXPECT_FALSE(fs::exists(eps));
+  }
+  // Slices the stock's thickness apart, and many turning slices, are cut.
+  for (std::vector<std::string> args : {std::vector<std::string>{"--interlocked", "--slices", "2,2"},
+                                        std::vector<std::string>{"--radial", "--slices", "2,40"}}) {
+    args.insert(args.end(), {"--stock", "40,30,0.5", "--eps", eps.string(), block.string()});
+    const Outcome r = runShell(args);
+    EXPECT_EQ(r.code, 0) << args.front() << ": " << r.err;
     EXPECT_TRUE(fs::is_regular_file(eps));
     fs::remove(eps);
   }
@@ -327,7 +368,9 @@ TEST(Shell, AnOpenMeshNamesItsHolesAndRunsWhenRepaired)
   writeOpenBoxStl(open, 4);
   for (const char* construction : {"--stacked", "--interlocked", "--radial"}) {
     SCOPED_TRACE(construction);
-    Outcome r = runShell({construction, "--stock", "40,30,1", "--eps", eps.string(), open.string()});
+    // Ten counted slices across the 4-inch box on stock thin enough for them.
+    const std::string stock = std::string(construction) == "--stacked" ? "40,30,1" : "40,30,0.25";
+    Outcome r = runShell({construction, "--stock", stock, "--eps", eps.string(), open.string()});
     EXPECT_EQ(r.code, 1);
     // The engine's own words stay; the shell says what they mean and what to do.
     EXPECT_NE(r.err.find("plystack: slicing error: lines_to_polygons: failed to pair up points"), std::string::npos)
@@ -336,7 +379,7 @@ TEST(Shell, AnOpenMeshNamesItsHolesAndRunsWhenRepaired)
                          "not close; --repair closes the holes\n"),
               std::string::npos)
         << r.err;
-    r = runShell({construction, "--repair", "--stock", "40,30,1", "--eps", eps.string(), open.string()});
+    r = runShell({construction, "--repair", "--stock", stock, "--eps", eps.string(), open.string()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.find("boundary edges"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("sheets 0"), std::string::npos) << r.out;

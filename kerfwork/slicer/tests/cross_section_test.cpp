@@ -1,0 +1,162 @@
+// The cross-section of a mesh in one plane: overlapping lobes of a
+// self-intersecting mesh unite, real holes stay holes, meshes turned inside
+// out (whole or in pieces) give the same region; and the slicer's parts made
+// from such a section.
+
+#include "kerfwork/slicer/make_slice.h"
+
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/slicer/slicer.h"
+#include "kerfwork/slicer/tests/slicer_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kerfwork::slicer {
+namespace {
+
+using test::box_triangles;
+using test::printed;
+using test::slicer_props;
+using test::tree_fixture;
+
+using triangles_t = std::vector<triangle_t>;
+
+// The quad a, b, c, d (counter-clockwise seen from its outward side).
+void add_quad(triangles_t& t, const vec_t<3>& a, const vec_t<3>& b, const vec_t<3>& c, const vec_t<3>& d)
+{
+  t.push_back({a, b, c});
+  t.push_back({a, c, d});
+}
+
+// The square frame [0, 3]^2 x [0, 1] with the square through-hole [1, 2]^2,
+// as outward triangles: a top and a bottom ring, four outer walls, four
+// walls around the hole.
+triangles_t frame_triangles()
+{
+  const double outer[4][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}}, inner[4][2] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
+  const auto o = [&](int k, double z) { return vec_t<3>(outer[k % 4][0], outer[k % 4][1], z); };
+  const auto i = [&](int k, double z) { return vec_t<3>(inner[k % 4][0], inner[k % 4][1], z); };
+  triangles_t t;
+  for (int k = 0; k < 4; ++k) {
+    add_quad(t, o(k, 1), o(k + 1, 1), i(k + 1, 1), i(k, 1));
+    add_quad(t, o(k + 1, 0), o(k, 0), i(k, 0), i(k + 1, 0));
+    add_quad(t, o(k, 0), o(k + 1, 0), o(k + 1, 1), o(k, 1));
+    add_quad(t, i(k + 1, 0), i(k, 0), i(k, 1), i(k + 1, 1));
+  }
+  return t;
+}
+
+triangles_t joined(triangles_t a, const triangles_t& b)
+{
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The triangles [first, last) with their corner order turned.
+triangles_t turned(triangles_t t, std::size_t first = 0, std::size_t last = SIZE_MAX)
+{
+  for (std::size_t k = first; k < std::min(last, t.size()); ++k)
+    std::swap(t[k][1], t[k][2]);
+  return t;
+}
+
+bool in_rect(const vec_t<2>& p, double x0, double y0, double x1, double y1)
+{
+  return p.x() > x0 && p.x() < x1 && p.y() > y0 && p.y() < y1;
+}
+
+bool in_a(const vec_t<2>& p) { return in_rect(p, 0, 0, 2, 1); }
+bool in_b(const vec_t<2>& p) { return in_rect(p, 1, 0.5, 3, 1.5); }
+bool in_frame(const vec_t<2>& p) { return in_rect(p, 0, 0, 3, 3) && !in_rect(p, 1, 1, 2, 2); }
+bool in_c(const vec_t<2>& p) { return in_rect(p, 2.5, 0.5, 4, 2.5); }
+
+// Box A = [0, 2] x [0, 1] x [0, 1]; box B = [1, 3] x [0.5, 1.5] x [0.2, 0.8]
+// crosses it (one mesh of two closed shells that pass through each other);
+// box C = [2.5, 4] x [0.5, 2.5] x [0.2, 0.8] crosses the frame's right side.
+struct section_case_t {
+  const char* what;
+  triangles_t mesh;
+  std::function<bool(const vec_t<2>&)> inside;
+  double area;
+  int outer_loops, holes;
+};
+
+TEST(CrossSection, OverlappingLobesUniteAndHolesStay)
+{
+  const triangles_t a = box_triangles({0, 0, 0}, {2, 1, 1}), b = box_triangles({1, 0.5, 0.2}, {3, 1.5, 0.8});
+  const triangles_t c = box_triangles({2.5, 0.5, 0.2}, {4, 2.5, 0.8}), frame = frame_triangles();
+  const triangles_t far = box_triangles({5, 0, 0}, {6, 1, 1});
+  const section_case_t cases[] = {
+    // The two boxes' cuts meet in the points (1, 1) and (2, 0.5).
+    {"two crossing boxes", joined(a, b), [](const vec_t<2>& p) { return in_a(p) || in_b(p); }, 3.5, 1, 0},
+    {"two crossing boxes whose cuts do not meet", joined(a, box_triangles({1.2, 0.5, 0.2}, {3, 1.4, 0.8})),
+     [](const vec_t<2>& p) { return in_a(p) || in_rect(p, 1.2, 0.5, 3, 1.4); }, 3.22, 1, 0},
+    {"a frame with a through-hole", frame, in_frame, 8, 1, 1},
+    {"a box crossing the frame", joined(frame, c), [](const vec_t<2>& p) { return in_frame(p) || in_c(p); }, 10, 1,
+     1},
+    {"two crossing boxes inside out", turned(joined(a, b)), [](const vec_t<2>& p) { return in_a(p) || in_b(p); },
+     3.5, 1, 0},
+    {"an inside-out box beside an outward one", joined(a, turned(far)),
+     [](const vec_t<2>& p) { return in_a(p) || in_rect(p, 5, 0, 6, 1); }, 3, 2, 0},
+    // The outer wall along y = 0 (triangles 4 and 5) and the wall of the hole
+    // along y = 1 (triangles 6 and 7) turned.
+    {"a box crossing a frame with two walls turned", joined(turned(frame, 4, 8), c),
+     [](const vec_t<2>& p) { return in_frame(p) || in_c(p); }, 10, 1, 1},
+  };
+  for (const section_case_t& k : cases) {
+    SCOPED_TRACE(k.what);
+    const tree_fixture mesh(k.mesh);
+    polys_t region;
+    ASSERT_TRUE(cross_section(mesh.tree, {0, 0, 0.5}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, region));
+    EXPECT_NEAR(signed_area(region), k.area, 1e-7);
+    const auto outer = std::count_if(region.begin(), region.end(), [](const poly_t& p) { return signed_poly_area(p) > 0; });
+    EXPECT_EQ(outer, k.outer_loops);
+    EXPECT_EQ(static_cast<long>(region.size()) - outer, k.holes);
+    // Every sample point off the boundaries (which lie on multiples of 0.5)
+    // is inside the region exactly when it is inside the solids.
+    int wrong = 0;
+    for (double x = -0.45; x < 6.5; x += 0.1)
+      for (double y = -0.45; y < 3.5; y += 0.1)
+        wrong += inside_polygons(region, {x, y}) != k.inside({x, y});
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Axes that see the plane from below mirror the section, and the region is
+// still the solids' (counter-clockwise in those axes, with its hole).
+TEST(CrossSection, AxesSeeingThePlaneFromBelowGiveTheMirroredRegion)
+{
+  const tree_fixture mesh(joined(frame_triangles(), box_triangles({2.5, 0.5, 0.2}, {4, 2.5, 0.8})));
+  polys_t region;
+  ASSERT_TRUE(cross_section(mesh.tree, {0, 0, 0.5}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, region));
+  EXPECT_NEAR(signed_area(region), 10, 1e-7);
+  ASSERT_EQ(region.size(), 2u);
+  EXPECT_TRUE(inside_polygons(region, {1.75, 2.75}));  // (x, y) = (2.75, 1.75): where the box meets the frame
+  EXPECT_FALSE(inside_polygons(region, {1.5, 1.5}));   // the hole
+}
+
+// Through the slicer: one stacked slice across the box and the frame is one
+// part, its outline and the hole, nothing cut out where the two overlap.
+TEST(CrossSection, TheSlicerMakesOnePartWithItsHoleWhereLobesOverlap)
+{
+  const tree_fixture mesh(joined(frame_triangles(), box_triangles({2.5, 0.5, 0.2}, {4, 2.5, 0.8})));
+  auto props = slicer_props();
+  props->set("depths1", std::vector<double>{0.5});
+  slices_t slices;
+  printed([&] { slices = slice_mesh(mesh.tree, *props, mat_t<3>::id()); });
+  ASSERT_EQ(slices.size(), 1u);
+  ASSERT_EQ(slices[0]->parts.size(), 1u);
+  const part_t& part = *slices[0]->parts[0];
+  ASSERT_EQ(part.polygons.size(), 2u);
+  EXPECT_NEAR(signed_area(part.polygons), 10, 1e-6);
+  EXPECT_GT(signed_poly_area(part.polygons[0]), 0);
+  EXPECT_NEAR(signed_poly_area(part.polygons[1]), -1, 1e-6);
+}
+
+}  // namespace
+}  // namespace kerfwork::slicer
