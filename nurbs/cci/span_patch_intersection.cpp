@@ -31,7 +31,7 @@ namespace {
 // Calls of the subdivision; the host's abort test is asked on every 500th.
 unsigned long g_subdivision_calls = 0;
 
-nu_ob* object(void* record) { return reinterpret_cast<nu_ob*>(record); }
+nu_ob* object(void* record) { return O(record); }
 
 bool straightSpan(nu_spline* bez)
 {

@@ -31,7 +31,7 @@ using nurbs_test::SurfaceFixture;
 using Pt = std::array<double, 3>;
 using ContourTest = nurbs_test::KernelTest;
 
-nu_ob* O_(void* p) { return reinterpret_cast<nu_ob*>(p); }
+nu_ob* O_(void* p) { return O(p); }
 
 // Points of a curve: 400 samples per spline of its ring.
 std::vector<Pt> samples(nu_curve* crv)

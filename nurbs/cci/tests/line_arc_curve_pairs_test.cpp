@@ -27,7 +27,7 @@ using nurbs_test::clampedSpline;
 
 void drop(nu_spline* bs)
 {
-  nu_ob* o = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* o = O(bs);
   nu_delete(&o);
 }
 
