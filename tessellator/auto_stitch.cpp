@@ -4,7 +4,6 @@
 #include "tessellator/curve_sampling.h"
 #include "tessellator/tessellation_properties.h"
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/brep/tedge_point_division.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
@@ -15,6 +14,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/arc_length_positions.h"
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/multi_spline_curves.h"

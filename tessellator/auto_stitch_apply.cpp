@@ -4,7 +4,6 @@
 
 #include "tessellator/auto_stitch_state.h"
 
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/brep/tedge_point_division.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -16,6 +15,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "platform/basekit/stop_watch.h"
 
 #include <algorithm>

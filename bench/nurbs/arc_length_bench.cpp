@@ -4,10 +4,10 @@
 // points (when those peers are installed: scripts/bench-peers). Each
 // kernel run drops the spline's length cache first.
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
+#include "nurbs/curves/arc_length.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,10 +9,10 @@
 
 #include "bench/nurbs/clamped_surfaces.h"
 #include "bench/nurbs/query_counters.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,8 @@
 
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/project/normal_iterations.h"
 #include "nurbs/surfaces/node_access.h"
+#include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/point_set.h"
 #include "nurbs/surfaces/point_set_surfaces.h"
 

@@ -2,8 +2,8 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/format.h"
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/wrappers/compact_spline.h"
 #include "nurbs/wrappers/shared_objects.h"
 #include "platform/basekit/linear/plane.h"

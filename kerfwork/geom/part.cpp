@@ -144,7 +144,10 @@ void part_t::recolor_largest_first(const vec_t<3>& color0, double gap0)
     std::swap(colors[best_index], colors[0]);
     std::swap(gaps[best_index], gaps[0]);
   }
-  if (positive > 1)
+  // A part split before is reported once.
+  if (positive > 1 && std::none_of(errors.begin(), errors.end(), [](const auto& e) {
+        return dynamic_cast<const split_part_error_t*>(e.get()) != nullptr;
+      }))
     errors.push_back(std::make_shared<split_part_error_t>());
 }
 
@@ -162,8 +165,11 @@ void part_t::subtract_polygons(const polys_t& cut, double min_area)
 {
   KERFWORK_ASSERT(polygons.size());
   KERFWORK_ASSERT(signed_poly_area(polygons[0]) > 0);
+  // After the first come holes, and the other pieces of a part an earlier
+  // cut split (reported then): the pieces are cut like the rest.
   for (std::size_t k = 1; k < polygons.size(); ++k) {
-    KERFWORK_ASSERT(signed_poly_area(polygons[k]) <= 0);
+    if (signed_poly_area(polygons[k]) > 0)
+      continue;
     KERFWORK_ASSERT(colors[k]==vec_t<3>(0,1,0));
     KERFWORK_ASSERT(gaps[k]==0);
   }

@@ -63,14 +63,15 @@ public:
   // polygons := polygons united with `other`. Positive pieces take the first
   // polygon's colour and gap, the others become green holes with gap 0; the
   // largest piece moves to the front; more than one positive piece appends a
-  // split_part_error_t. Needs a polygon ("polygons.size()").
+  // split_part_error_t, unless the part holds one already. Needs a polygon
+  // ("polygons.size()").
   void union_polygons(const polys_t& other);
 
   // polygons := polygons minus `cut`; when min_area is not 0, connected
   // components (outline with its holes) of smaller signed area are dropped.
   // Recolours and reports as union_polygons. `box` is kept, so the drawing
-  // origin does not move. Needs a counter-clockwise first polygon and green,
-  // gap-0, non-positive polygons after it.
+  // origin does not move. Needs a counter-clockwise first polygon; after it
+  // green, gap-0 holes and the other pieces of a part already split.
   void subtract_polygons(const polys_t& cut, double min_area);
 
   // Moves every polygon's edges `distance` to its outside: for a positive
@@ -156,6 +157,11 @@ class non_finite_part_error_t : public error_t {
 public:
   std::string message() const override;
 };
+
+// The crumb size: a square of a quarter of the stock's thickness, dust no
+// cutter makes (1 mm² on 4 mm stock). Pieces no larger are dropped from
+// slices and panels alike.
+inline double crumb_area(double stock_depth) { return stock_depth * stock_depth / 16; }
 
 // Whether every point of the part's polygons and labels is a finite number.
 // O(points).

@@ -348,7 +348,7 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
     }
   }
   if (!notches.empty() && !part->polygons.empty())
-    part->subtract_polygons(notches, 0.0001);
+    part->subtract_polygons(notches, piece_floor());
   // A perforation that met a joinery hole would widen it and spoil its
   // joint: the hole keeps its shape and the fold or the joint's base does
   // without that dash; so does a dash that meets one kept before it (rows of

@@ -4,10 +4,12 @@
 // their cut edges.
 
 #include "kerfwork/base/vec.h"
+#include "kerfwork/geom/part.h"
 #include "kerfwork/geom/poly.h"
 #include "kerfwork/paneler/panel.h"
 #include "kerfwork/paneler/panel_set.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -114,7 +116,7 @@ public:
   // holes_as_polygons is asked once and every hole, stripped of points within
   // 0.0001 of the last kept and turned counter-clockwise, is installed in
   // green with gap 0 (true) or subtracted from the part (false, pieces under
-  // 0.0001 dropped); then decorate_part; with is_check_thinness, a part still
+  // piece_floor() dropped); then decorate_part; with is_check_thinness, a part still
   // without errors gets its thinness check at stock_depth.
   // Problems go to the part's errors, never thrown: an outline that crosses
   // itself (border_self_intersects_error_t, always first) and one
@@ -153,6 +155,9 @@ public:
   virtual void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                                    polys_t& holes);
   virtual bool holes_as_polygons() const { return false; }
+  // The least piece a cut keeps: a crumb of the stock (crumb_area) is dust no
+  // cutter makes, and nothing under 0.0001 is kept on the thinnest stock.
+  double piece_floor() const { return std::max(0.0001, crumb_area(*stock_depth)); }
   // "M150", "V150", "180" ...
   virtual void label_edge_angle(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge);
 

@@ -88,7 +88,7 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
         part->install_polygon(hole, green, 0);
     }
     if (!as_polygons)
-      part->subtract_polygons(holes, 0.0001);
+      part->subtract_polygons(holes, piece_floor());
   }
 
   decorate_part(set, panel, part);

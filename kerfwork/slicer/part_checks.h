@@ -17,10 +17,6 @@ int filter_small_parts(slice_t& slice, double filter_area);
 // thin_part_error_t, holding the regions narrower than 2 * width.
 void check_part_thinness(part_t& part, double width);
 
-// The crumb size: a square of a quarter of the stock's thickness, dust no
-// cutter makes (1 mm² on 4 mm stock).
-inline double crumb_area(double stock_depth) { return stock_depth * stock_depth / 16; }
-
 // Takes out of every part its loops of no area (fewer than three points, or
 // an area within 1e-12 of the square of the loop's extent: a slit cut out
 // and back), with their colours and gaps, and out of every slice the parts of at

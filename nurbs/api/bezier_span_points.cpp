@@ -5,8 +5,8 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/surfaces/node_access.h"
-#include "nurbs/surfaces/surface_conversions.h"
 
 #include <array>
 #include <vector>

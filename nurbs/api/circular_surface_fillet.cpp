@@ -4,7 +4,7 @@
 #include "nurbs/api/tolerances.h"
 #include "nurbs/blends/fillet_lists.h"
 #include "nurbs/blends/rolling_ball_fillet.h"
-#include "nurbs/blends/seam_closest_points.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/blends/surface_fillets.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"

@@ -14,10 +14,10 @@
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/degree_change.h"
 #include "nurbs/curves/iteration_drivers.h"
+#include "nurbs/curves/ray_helpers.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/curves/spline_division.h"
-#include "nurbs/project/ray_helpers.h"
 
 #include <algorithm>
 #include <array>

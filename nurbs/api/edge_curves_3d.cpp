@@ -2,7 +2,6 @@
 
 #include "nurbs/api/tolerances.h"
 #include "nurbs/blends/pushforward.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/brep/pcurve_sides.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -17,6 +16,7 @@
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include <algorithm>
 #include <cmath>

@@ -26,12 +26,6 @@ namespace {
 // (indirectly) holds itself.
 constexpr int kMaxListNesting = 64;
 
-template <class T>
-T* as(nu_ob* ob)
-{
-  return reinterpret_cast<T*>(ob);
-}
-
 // --- lists of one member ---------------------------------------------------
 
 // The object behind nested lists of exactly one member: the first object

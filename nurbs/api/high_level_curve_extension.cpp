@@ -2,7 +2,6 @@
 
 #include "nurbs/api/high_level_conversions.h"
 #include "nurbs/api/high_level_frame.h"
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
@@ -10,6 +9,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/arc_length_positions.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/end_moves.h"
@@ -18,12 +18,6 @@
 #include <cmath>
 
 namespace {
-
-template <class T>
-T* as(nu_ob* ob)
-{
-  return reinterpret_cast<T*>(ob);
-}
 
 // Trial steps of the parameter step in either direction.
 constexpr int kMaxSteps = 20;

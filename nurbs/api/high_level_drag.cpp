@@ -28,7 +28,7 @@
 #include "nurbs/surfaces/ruled_surfaces.h"
 #include "nurbs/surfaces/surface_arithmetic.h"
 #include "nurbs/surfaces/surface_array_compat.h"
-#include "nurbs/surfaces/surface_conversions.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/surfaces/surface_degree_elevation.h"
 #include "nurbs/surfaces/surface_joining.h"
 #include "nurbs/surfaces/surface_reversal.h"
@@ -41,12 +41,6 @@
 #include <vector>
 
 namespace {
-
-template <class T>
-T* as(nu_ob* ob)
-{
-  return reinterpret_cast<T*>(ob);
-}
 
 using Vec3 = std::array<double, 3>;
 

@@ -17,12 +17,6 @@
 
 namespace {
 
-template <class T>
-T* as(nu_ob* ob)
-{
-  return reinterpret_cast<T*>(ob);
-}
-
 // Stitching options handed to the face matcher: plain matching, ten
 // samples along each edge pair.
 constexpr int kMatchMode = 0;

@@ -27,12 +27,6 @@
 
 namespace {
 
-template <class T>
-T* as(nu_ob* ob)
-{
-  return reinterpret_cast<T*>(ob);
-}
-
 // --- four points -----------------------------------------------------------
 
 bool coincide(const double* a, const double* b) { return nu_q_dist(a, b, NU_tol_dist, 3) != 0; }

@@ -18,12 +18,6 @@
 
 namespace {
 
-template <class T>
-T* as(nu_ob* ob)
-{
-  return reinterpret_cast<T*>(ob);
-}
-
 // --- curve copies ------------------------------------------------------------
 
 // A curve copy of the object, or null.

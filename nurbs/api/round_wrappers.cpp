@@ -4,7 +4,6 @@
 #include "nurbs/api/tolerances.h"
 #include "nurbs/blends/round_records.h"
 #include "nurbs/blends/round_visible_edges.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -15,6 +14,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include <cmath>
 #include <string>

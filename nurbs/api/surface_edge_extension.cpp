@@ -1,6 +1,6 @@
 #include "nurbs/api/surface_edge_extension.h"
 
-#include "nurbs/brep/arc_length.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/spline.h"

@@ -1,6 +1,5 @@
 #include "nurbs/api/surface_edge_points.h"
 
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"
@@ -11,6 +10,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_normal_distribution.h"
 #include "nurbs/ssi/crossing_distribution.h"

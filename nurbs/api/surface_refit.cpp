@@ -1,12 +1,12 @@
 #include "nurbs/api/surface_refit.h"
 
 #include "nurbs/api/surface_rebuild.h"
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/lsq_curve_fitting.h"

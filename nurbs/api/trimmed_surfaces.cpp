@@ -4,7 +4,7 @@
 #include "nurbs/api/tolerances.h"
 #include "nurbs/blends/curve_pullback.h"
 #include "nurbs/blends/pushforward.h"
-#include "nurbs/blends/seam_closest_points.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/blends/spline_improvement.h"
 #include "nurbs/brep/boundary_orientation.h"
 #include "nurbs/brep/shell_building.h"

@@ -6,7 +6,6 @@
 #include "nurbs/blends/general_fitter.h"
 #include "nurbs/blends/point_pullback.h"
 #include "nurbs/blends/pushforward.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
@@ -18,6 +17,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/spline_chains.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_predicates.h"
 

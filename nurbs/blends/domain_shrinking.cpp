@@ -6,7 +6,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/surfaces/surface_lookup.h"
+#include "nurbs/curves/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "nurbs/core/solvers.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/conic_shoulders.h"
+#include "nurbs/curves/ray_helpers.h"
 #include "nurbs/project/parameter_step.h"
-#include "nurbs/project/ray_helpers.h"
 #include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/surfaces/surface_eval.h"
 

@@ -3,13 +3,13 @@
 
 #include "nurbs/blends/point_pullback.h"
 
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include <algorithm>
 #include <cmath>

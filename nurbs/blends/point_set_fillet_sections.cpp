@@ -4,7 +4,6 @@
 #include "nurbs/blends/point_set_fillet_sections.h"
 
 #include "nurbs/blends/point_set_fillet_records.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/blends/vec3_ops.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/object.h"
@@ -17,7 +16,9 @@
 #include "nurbs/curves/hermite_bezier.h"
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/surface_derivative_maps.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/extremal_iterations.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/surface_intersection.h"
@@ -25,7 +26,6 @@
 #include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/procedural_offsets.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

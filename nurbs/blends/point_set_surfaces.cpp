@@ -15,10 +15,10 @@
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/project/closest_surface_points.h"
-#include "nurbs/project/normal_iterations.h"
 #include "nurbs/project/surface_point_measures.h"
 #include "nurbs/surfaces/boundary_surfaces.h"
 #include "nurbs/surfaces/face_from_boundary_drivers.h"
+#include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/surface_copy.h"
 
 #include <cmath>

@@ -5,7 +5,6 @@
 #include "nurbs/blends/round_records.h"
 
 #include "nurbs/blends/edge_curve_ops.h"
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/face_face_records.h"
@@ -14,6 +13,7 @@
 #include "nurbs/core/object.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"

@@ -7,7 +7,6 @@
 
 #include "nurbs/blends/edge_curve_ops.h"
 #include "nurbs/blends/pushforward.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/blends/vec3_ops.h"
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/brep_queries.h"
@@ -46,6 +45,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/surfaces/surface_parameters.h"

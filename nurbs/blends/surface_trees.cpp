@@ -10,8 +10,8 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/surfaces/surface_box.h"
-#include "nurbs/surfaces/surface_conversions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,6 @@
 #include "nurbs/blends/tedge_overlap.h"
 
 #include "nurbs/blends/point_pullback.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/blends/surface_trees.h"
 #include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/core/brep_records.h"
@@ -13,6 +12,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include <algorithm>
 #include <array>

@@ -2,11 +2,11 @@
 
 #include "nurbs/blends/tedge_parameter_maps.h"
 
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include <algorithm>
 

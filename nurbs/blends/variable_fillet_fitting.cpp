@@ -4,7 +4,7 @@
 
 #include "nurbs/blends/variable_fillet_fitting.h"
 
-#include "nurbs/blends/seam_closest_points.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/blends/variable_fillet_records.h"
 #include "nurbs/blends/variable_fillet_sections.h"
 #include "nurbs/blends/vec3_ops.h"

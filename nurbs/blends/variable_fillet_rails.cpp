@@ -1,7 +1,6 @@
 #include "nurbs/blends/variable_fillet_rails.h"
 
 #include "nurbs/blends/pushforward.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/blends/variable_fillet_records.h"
 #include "nurbs/brep/curves_onto_faces.h"
 #include "nurbs/brep/shell_building.h"
@@ -17,6 +16,7 @@
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
 
 #include <algorithm>

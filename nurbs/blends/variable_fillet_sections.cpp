@@ -4,7 +4,6 @@
 
 #include "nurbs/blends/variable_fillet_sections.h"
 
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/blends/variable_fillet_records.h"
 #include "nurbs/blends/vec3_ops.h"
 #include "nurbs/core/brep_records.h"
@@ -15,6 +14,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/project/parameter_step.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include <algorithm>
 #include <cmath>

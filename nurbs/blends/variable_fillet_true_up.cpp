@@ -1,6 +1,5 @@
 #include "nurbs/blends/variable_fillet_true_up.h"
 
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/blends/variable_fillet_records.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -16,6 +15,7 @@
 #include "nurbs/curves/knot_vectors.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_degree_elevation.h"
 #include "nurbs/surfaces/surface_fit_knots.h"
 #include "nurbs/surfaces/surface_parameters.h"

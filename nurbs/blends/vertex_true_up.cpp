@@ -4,13 +4,13 @@
 #include "nurbs/blends/vertex_true_up.h"
 
 #include "nurbs/blends/edge_curve_ops.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include <algorithm>
 #include <cmath>

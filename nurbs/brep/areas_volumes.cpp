@@ -2,11 +2,11 @@
 // cone volumes over the parameter domain.
 #include "nurbs/brep/areas_volumes.h"
 
-#include "nurbs/brep/numerical_integration.h"
 #include "nurbs/brep/surface_integration.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/numerical_integration.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/predicates.h"

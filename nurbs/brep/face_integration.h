@@ -45,7 +45,7 @@
 // first outer, the others inner) and allocates the set-up and the mesh,
 // both released before the return.
 
-#include "nurbs/brep/numerical_integration.h"
+#include "nurbs/core/numerical_integration.h"
 
 struct nu_boundary;
 struct nu_face;

@@ -16,7 +16,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/spline_division.h"
-#include "nurbs/surfaces/surface_lookup.h"
+#include "nurbs/curves/surface_lookup.h"
 
 #include <cmath>
 #include <utility>

@@ -1,7 +1,6 @@
 #include "nurbs/brep/face_merging.h"
 
 #include "nurbs/blends/edge_curve_ops.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/brep_queries.h"
@@ -16,6 +15,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include <cmath>
 #include <vector>

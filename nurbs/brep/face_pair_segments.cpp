@@ -1,12 +1,13 @@
 #include "nurbs/brep/face_pair_segments.h"
 
 #include "nurbs/brep/face_pair_points.h"
+#include "nurbs/brep/face_quad_data.h"
 #include "nurbs/brep/piece_chain_fitting.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/straight_face_pairs.h"
-#include "nurbs/brep/face_quad_data.h"
 #include "nurbs/cci/quad_fitting.h"
 #include "nurbs/cci/surface_spans.h"
+#include "nurbs/core/bezier_roots.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/face_face_records.h"
@@ -20,8 +21,8 @@
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/project/point_on_curves.h"
-#include "nurbs/project/ray_helpers.h"
+#include "nurbs/curves/ray_helpers.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_point_iteration.h"
 #include "nurbs/ssi/point_data.h"
@@ -32,7 +33,6 @@
 #include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <cmath>
 #include <utility>

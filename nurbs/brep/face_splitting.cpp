@@ -6,7 +6,7 @@
 
 #include "nurbs/brep/face_splitting.h"
 
-#include "nurbs/blends/seam_closest_points.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/brep/curves_onto_faces.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/shell_building.h"

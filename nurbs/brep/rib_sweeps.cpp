@@ -21,7 +21,7 @@
 #include "nurbs/curves/curve_compat.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/surfaces/surface_conversions.h"
+#include "nurbs/curves/surface_conversions.h"
 
 #include <array>
 #include <cmath>

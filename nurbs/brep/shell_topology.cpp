@@ -3,7 +3,6 @@
 #include "nurbs/brep/shell_topology.h"
 
 #include "nurbs/blends/face_joining.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/face_copy.h"
 #include "nurbs/brep/shell_containment.h"
@@ -15,6 +14,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include <algorithm>
 #include <cmath>

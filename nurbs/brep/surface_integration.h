@@ -12,7 +12,7 @@
 // 2 aborted (the sums hold the spans finished before); -1 when the object
 // has no domain or spans. Nothing goes to the error hook.
 
-#include "nurbs/brep/numerical_integration.h"
+#include "nurbs/core/numerical_integration.h"
 
 struct nu_surface;
 

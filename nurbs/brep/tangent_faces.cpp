@@ -1,6 +1,6 @@
 #include "nurbs/brep/tangent_faces.h"
 
-#include "nurbs/blends/seam_closest_points.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/tedge_division.h"

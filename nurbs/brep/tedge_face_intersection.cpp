@@ -20,6 +20,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/extremal_iterations.h"
 #include "nurbs/project/surface_point_measures.h"
@@ -27,7 +28,6 @@
 #include "nurbs/ssi/point_overlap.h"
 #include "nurbs/ssi/singular_points.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

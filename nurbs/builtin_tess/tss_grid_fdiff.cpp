@@ -5,7 +5,7 @@
 
 #include "nurbs/core/pools.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/surfaces/surface_conversions.h"
+#include "nurbs/curves/surface_conversions.h"
 
 #include <vector>
 

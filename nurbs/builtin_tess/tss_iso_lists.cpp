@@ -12,7 +12,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/surfaces/surface_lookup.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>

@@ -2,13 +2,13 @@
 
 #include "nurbs/cci/analytic_surface_polynomials.h"
 
-#include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/core/heap_sort.h"
 #include "nurbs/core/polynomial_roots.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/power_basis.h"
+#include "nurbs/project/bezier_polynomials.h"
 
 #include <algorithm>
 #include <cmath>

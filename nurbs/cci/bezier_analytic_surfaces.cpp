@@ -2,7 +2,6 @@
 
 #include "nurbs/cci/bezier_analytic_surfaces.h"
 
-#include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/cci/bezier_surface_nodes.h"
 #include "nurbs/cci/curve_surface_points.h"
 #include "nurbs/cci/tolerant_line_pairs.h"
@@ -17,6 +16,7 @@
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/iso_curves.h"
+#include "nurbs/project/bezier_polynomials.h"
 #include "nurbs/project/point_on_analytic.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
 
@@ -116,7 +116,7 @@ void dropCurve(nu_curve* c)
 {
   c->bs0 = c->bs = nullptr;
   c->nbs = 0;
-  nu_ob* o = reinterpret_cast<nu_ob*>(c);
+  nu_ob* o = O(c);
   nu_delete(&o);
 }
 
@@ -187,7 +187,7 @@ void nu_x_Bez_knt_eps(nu_spline* Z, nu_xcs_header* h, int* status)
   nu_curve* isoCurve = curveOver(nullptr);
   nu_curve* spanCurve = curveOver(Z);
   nu_xcc_header* pair =
-      nu_bld_ccxh_eps(reinterpret_cast<nu_ob*>(isoCurve), reinterpret_cast<nu_ob*>(spanCurve), h->eps, nullptr);
+      nu_bld_ccxh_eps(O(isoCurve), O(spanCurve), h->eps, nullptr);
   nu_spline* iso = nullptr;
   for (int dir = 0; dir < 2; ++dir) {
     for (double k : knotLines(srf, dir)) {
@@ -283,7 +283,7 @@ void nu_x_bs_srf_spec_eps(nu_spline* bs, nu_xcs_header* h, int* error)
       continue;
     }
     bez = z;
-    const nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(bez));
+    const nu_mmbox* box = nu_box(O(bez));
     if (srfBox && box && !nu_box_Xover(box, srfBox, tol, 3)) continue;
     int s = 0;
     nu_x_Bez_srf_spec_eps(bez, h, &s);

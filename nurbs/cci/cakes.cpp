@@ -1,6 +1,6 @@
 // Cakes of bi-Bezier patches and the distance tests on caps and cakes.
 
-#include "nurbs/cci/caps.h"
+#include "nurbs/curves/caps.h"
 
 #include "nurbs/core/small_geometry.h"
 #include "nurbs/core/startup.h"

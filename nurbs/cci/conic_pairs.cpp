@@ -2,7 +2,6 @@
 
 #include "nurbs/cci/conic_pairs.h"
 
-#include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/cci/plane_rays.h"
 #include "nurbs/cci/point_lists.h"
 #include "nurbs/core/polynomial_roots.h"
@@ -10,7 +9,8 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/conic_analysis.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/project/point_on_conic.h"
+#include "nurbs/curves/point_on_conic.h"
+#include "nurbs/project/bezier_polynomials.h"
 #include "nurbs/project/point_on_curves.h"
 
 #include <algorithm>

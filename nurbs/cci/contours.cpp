@@ -13,7 +13,7 @@
 
 namespace {
 
-nu_ob* asOb(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
+nu_ob* asOb(nu_surface* s) { return O(s); }
 
 void planeData(const double* P, const double* N, double* data)
 {

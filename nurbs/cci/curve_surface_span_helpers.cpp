@@ -91,7 +91,7 @@ int nu_pdat_s_init(nu_spa_tr* leaf, nu_surface* srf, nu_biply** out, int* status
   nu_surface* bez = (*out)->Bez;
   bez->stype = NU_BEZIER;
   if (leaf->range->nu == 0) return 0;
-  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(bez));
+  nu_mmbox* box = nu_box(O(bez));
   if (box && nu_q_box_valid(box)) nu_box_copy(box, leaf->box, srf->dim);
   leaf->range->nu = 0;
   return 1;

@@ -129,7 +129,7 @@ void nu_bez_set_range(nu_surface* patch, double umin, double umax, double vmin, 
   *patch->noden->u = umax;
   *patch->node0->v = vmin;
   *patch->noden->v = vmax;
-  nu_boxdel(reinterpret_cast<nu_ob*>(patch));
+  nu_boxdel(O(patch));
 }
 
 void nu_bez_range(const nu_surface* patch, double* umin, double* umax, double* vmin, double* vmax)

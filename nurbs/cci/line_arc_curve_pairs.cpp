@@ -1,6 +1,6 @@
 #include "nurbs/cci/line_arc_curve_pairs.h"
 
-#include "nurbs/cci/bezier_polynomials.h"
+#include "nurbs/project/bezier_polynomials.h"
 #include "nurbs/cci/candidate_tables.h"
 #include "nurbs/cci/point_lists.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
@@ -256,7 +256,7 @@ void padded(const double* in, int dim, double* out)
 // A one-spline curve holding a general copy of the span.
 nu_curve* generalCopy(nu_spline* Z)
 {
-  nu_spline* copy = reinterpret_cast<nu_spline*>(nu_copy(reinterpret_cast<nu_ob*>(Z)));
+  nu_spline* copy = reinterpret_cast<nu_spline*>(nu_copy(O(Z)));
   if (!copy) return nullptr;
   copy->ctype = NU_NOTHING_SPECIAL;
   return nu_crv_bs(copy);
@@ -264,7 +264,7 @@ nu_curve* generalCopy(nu_spline* Z)
 
 void dropCurve(nu_curve* crv)
 {
-  nu_ob* o = reinterpret_cast<nu_ob*>(crv);
+  nu_ob* o = O(crv);
   if (o) nu_delete(&o);
 }
 
@@ -278,7 +278,7 @@ bool generalPair(int swap, nu_spline* Z, nu_spline* K, nu_xcc_header* hdr)
     nu_curve* A = swap ? ck : cz;
     nu_curve* B = swap ? cz : ck;
     nu_xcc_header* tmp =
-        nu_bld_ccxh_eps(reinterpret_cast<nu_ob*>(A), reinterpret_cast<nu_ob*>(B), hdr->eps, nullptr);
+        nu_bld_ccxh_eps(O(A), O(B), hdr->eps, nullptr);
     int status = 0;
     nu_x_crv_crv_eps(tmp, &status);
     ok = status == 0;

@@ -2,7 +2,6 @@
 
 #include "nurbs/cci/line_crossings.h"
 
-#include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/polynomial_roots.h"
 #include "nurbs/core/pools.h"
@@ -11,6 +10,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/project/bezier_polynomials.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "nurbs/cci/polynomial_span_pairs.h"
 
-#include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/cci/entry_rings.h"
 #include "nurbs/cci/plane_side.h"
 #include "nurbs/cci/span_pair_subdivision.h"
@@ -12,6 +11,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/conic_analysis.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/project/bezier_polynomials.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/project/point_on_curves.h"
 

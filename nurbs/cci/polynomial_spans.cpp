@@ -148,7 +148,7 @@ int nu_pdat_c_init(nu_scv_tr* leaf, nu_ply** ply, int* err)
   bez->ctype = NU_BEZIER;
   (*ply)->Bez = bez;
   if (!leaf->refresh) return 0;
-  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(bez));
+  nu_mmbox* box = nu_box(O(bez));
   if (box && nu_q_box_valid(box)) nu_box_copy(box, leaf->box, bs->dim);
   leaf->refresh = 0;
   return 1;
@@ -238,7 +238,7 @@ int nu_pt_on_ply(nu_ply* ply, const double* P, double* t, int* err)
   *err = 0;
   nu_spline* bez = nu_Bez_ply(ply);
   if (!bez) return 0;
-  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(bez));
+  nu_mmbox* box = nu_box(O(bez));
   if (box && nu_q_box_valid(box) && !nu_box_pt_eps2(box, P, NU_tol_dist2, ply->dim)) return 0;
   int treeErr = 0;
   nu_ss_tr* root = nu_tree_ply(ply, &treeErr);

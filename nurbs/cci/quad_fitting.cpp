@@ -3,7 +3,6 @@
 
 #include "nurbs/cci/quad_fitting.h"
 
-#include "nurbs/cci/spline_planes.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -13,9 +12,10 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/conic_shoulders.h"
 #include "nurbs/curves/hermite_bezier.h"
+#include "nurbs/curves/line_distances.h"
+#include "nurbs/curves/ray_helpers.h"
 #include "nurbs/curves/setup_helpers.h"
-#include "nurbs/project/line_distances.h"
-#include "nurbs/project/ray_helpers.h"
+#include "nurbs/curves/spline_planes.h"
 #include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/two_surface_plane_point.h"
 #include "nurbs/surfaces/surface_eval.h"

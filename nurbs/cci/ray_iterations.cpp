@@ -47,7 +47,7 @@ int nu_x_srf_ray_it(nu_srf_ray_dat* d, const double* P, const double* D, double 
 {
   int hits = 0;
   for (int count = 1;; ++count) {
-    if (nu_eval2_1normal(d->uv[0], d->uv[1], reinterpret_cast<nu_ob*>(d->srf), 1, d->S, d->Su, d->Sv, d->N) < 0)
+    if (nu_eval2_1normal(d->uv[0], d->uv[1], O(d->srf), 1, d->S, d->Su, d->Sv, d->N) < 0)
       return -2;
     double X[3], duv[2];
     if (tangentPlanePoint(d, P, D, X)) return -1;

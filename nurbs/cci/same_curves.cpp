@@ -71,7 +71,7 @@ struct Borrowed {
   {
     crv->bs0 = crv->bs = nullptr;
     crv->nbs = 0;
-    nu_ob* o = reinterpret_cast<nu_ob*>(crv);
+    nu_ob* o = O(crv);
     nu_delete(&o);
     bs->next = next;
     bs->prev = prev;
@@ -131,7 +131,7 @@ int sameCurve(nu_spline* P, nu_spline* Q, double eps, double* maxd, int* err)
   *maxd = std::max({*maxd, endGap(P, a, Q, d > 0 ? c : e), endGap(P, b, Q, d > 0 ? e : c)});
   if (*maxd > eps) return 0;
   Borrowed bp(P), bq(Q);
-  nu_xcc_header* h = nu_bld_ccxh_eps(reinterpret_cast<nu_ob*>(bp.crv), reinterpret_cast<nu_ob*>(bq.crv), eps, nullptr);
+  nu_xcc_header* h = nu_bld_ccxh_eps(O(bp.crv), O(bq.crv), eps, nullptr);
   nu_x_crv_crv_eps(h, err);
   const int answer = *err ? 0 : coversP(h, P, d, maxd);
   nu_db_ccxh_eps(&h);

@@ -526,7 +526,7 @@ void nu_Hcc_trim_slf(nu_ccxh* header)
   }
   nu_db_mmbox(&current->box, current->dim);
   nu_set_form_crv_invalid(current);
-  header->curve = reinterpret_cast<nu_ob*>(current);
+  header->curve = O(current);
   header->curve2 = header->curve;
 }
 
@@ -534,7 +534,7 @@ int nu_q_x_crv_self(nu_curve** curve, int trim, int* status)
 {
   *status = 0;
   if (!curve || !*curve) return 0;
-  nu_ccxh* header = nu_bld_ccxh(reinterpret_cast<nu_ob*>(*curve), 0, nullptr);
+  nu_ccxh* header = nu_bld_ccxh(O(*curve), 0, nullptr);
   nu_x_crv_self(header, status);
   std::vector<nu_ccxd*> v = nu_ccxd_ring_to_vector(header->data);
   int count = static_cast<int>(v.size());

@@ -18,7 +18,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/project/closest_surface_points.h"
-#include "nurbs/project/normal_iterations.h"
+#include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 
@@ -31,7 +31,7 @@ namespace {
 // Calls of the subdivision; the host's abort test is asked on every 500th.
 unsigned long g_subdivision_calls = 0;
 
-nu_ob* object(void* record) { return reinterpret_cast<nu_ob*>(record); }
+nu_ob* object(void* record) { return O(record); }
 
 bool straightSpan(nu_spline* bez)
 {

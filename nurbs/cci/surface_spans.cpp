@@ -12,9 +12,9 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/surfaces/bezier_patch_split.h"
 #include "nurbs/surfaces/node_access.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_predicates.h"
@@ -254,7 +254,7 @@ nu_spa_tr* nu_spa_tr_init(nu_surface* srf)
 {
   if (!srf || !srf->node0) return nullptr;
   nu_spa_tr* root = newSpanNode(srf->node0, nu_n_spu_in_srf(srf), nu_n_spv_in_srf(srf), nullptr);
-  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(srf));
+  nu_mmbox* box = nu_box(O(srf));
   if (box && nu_q_box_valid(box)) {
     for (int k = 0; k < 3; ++k) {
       root->box->min[k] = k < srf->dim ? box->min[k] : 0;

@@ -8,7 +8,7 @@
 // surface span. Records and trees come from the memory hooks, patches from
 // the bi-Bezier pool; nothing goes to the error hook.
 
-#include "nurbs/cci/caps.h"
+#include "nurbs/curves/caps.h"
 
 struct nu_mmbox;
 struct nu_snode;

@@ -3,7 +3,6 @@
 
 #include "nurbs/cci/zero_set_fitting.h"
 
-#include "nurbs/api/ptr_to_int.h"
 #include "nurbs/brep/face_quad_data.h"
 #include "nurbs/cci/quad_fitting.h"
 #include "nurbs/core/curve.h"
@@ -12,6 +11,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/predicates.h"
+#include "nurbs/core/ptr_to_int.h"
 #include "nurbs/core/quad_data.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"

@@ -2,21 +2,21 @@
 
 #include "nurbs/cci/zero_set_resolution.h"
 
-#include "nurbs/api/ptr_to_int.h"
 #include "nurbs/cci/zero_set_fitting.h"
 #include "nurbs/cci/zero_sets.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/intersection_headers.h"
+#include "nurbs/core/ptr_to_int.h"
 #include "nurbs/core/ring_splice.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/bezier_patch_split.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>
@@ -309,7 +309,7 @@ void markClosed(nu_ob* list)
 nu_surface* workingSurface(nu_surface* srf, bool always)
 {
   if (!always && nu_srf_homogeneous(srf)) return srf;
-  nu_surface* w = reinterpret_cast<nu_surface*>(nu_copy(reinterpret_cast<nu_ob*>(srf)));
+  nu_surface* w = reinterpret_cast<nu_surface*>(nu_copy(O(srf)));
   if (!w) return nullptr;
   nu_srf_to_rat(w);
   nu_srf_to_hom(w);
@@ -487,7 +487,7 @@ nu_surface* nu_derived_srf_zero(nu_xss_3d_header* h, nu_zero_fn_cb callback, voi
     return srf;
   }
   nu_zero_fn fn{callback, data};
-  nu_xss_header segs{NU_XSS_HEADER_ID, reinterpret_cast<nu_ob*>(&fn), reinterpret_cast<nu_ob*>(work), h->ftol, h->ftol,
+  nu_xss_header segs{NU_XSS_HEADER_ID, O(&fn), O(work), h->ftol, h->ftol,
                      nullptr, nullptr, nullptr};
   nu_srf_zero_eps(&segs, refine, status, dropped);
   segs.srfA = nullptr;
@@ -514,11 +514,11 @@ int nu_derived_srf_zero2(nu_xss_header* header, nu_zero_fn_cb callback, void* da
   }
   nu_zero_fn fn{callback, data};
   nu_db_Hsegs_contents(header);
-  header->srfA = reinterpret_cast<nu_ob*>(&fn);
-  header->srfB = reinterpret_cast<nu_ob*>(work);
+  header->srfA = O(&fn);
+  header->srfB = O(work);
   nu_srf_zero2_eps(header, refine, status, dropped);
   header->srfA = nullptr;
-  header->srfB = reinterpret_cast<nu_ob*>(srf);
+  header->srfB = O(srf);
   nu_db_srf(&work);
   return 0;
 }

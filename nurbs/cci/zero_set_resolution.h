@@ -9,7 +9,7 @@
 //
 // Joining writes m_seg 1 on both members and, on the start member, a V_id
 // under which the fitting finds the span's derived patch again
-// (api/ptr_to_int.h). Each data point names its point segment through its
+// (core/ptr_to_int.h). Each data point names its point segment through its
 // spAspB slot (the engine has no span pairs). A member listed in some
 // bispan but never joined (a bispan left unresolved at depth 10 or
 // narrower than NU_tol_dist) ends its chain unfinished; the drivers count

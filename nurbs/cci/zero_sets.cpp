@@ -3,15 +3,15 @@
 
 #include "nurbs/cci/zero_sets.h"
 
+#include "nurbs/core/bezier_roots.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/project/point_on_curves.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/ssi/working_records.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

@@ -87,7 +87,7 @@ int nu__spline_point_on(nu_ob* ob, const double* point, double eps, double* para
     bs->node = span;
     nu_spline* bez = nu_bs_sp_to_Bez(bs, nullptr);
     if (bez) {
-      nu_mmbox* b = nu_box(reinterpret_cast<nu_ob*>(bez));
+      nu_mmbox* b = nu_box(O(bez));
       if (b && nu_q_box_valid(b) && nu_box_pt_eps2(b, point, eps * eps, bs->dim))
         answer = onBezier(bez, point, params);
       nu_Bez_ret(&bez);
@@ -107,7 +107,7 @@ int nu__curve_point_on(nu_ob* ob, const double* point, double eps, double* param
   if (box && nu_q_box_valid(box) && !nu_box_pt_eps2(box, point, eps * eps, crv->dim)) return 0;
   nu_spline* bs = crv->bs0;
   do {
-    const int r = nu_point_on(reinterpret_cast<nu_ob*>(bs), point, eps, params);
+    const int r = nu_point_on(O(bs), point, eps, params);
     if (r != 0) return r;
     bs = bs->next;
   } while (bs && bs != crv->bs0);

@@ -270,7 +270,6 @@ int printEdge(nu_ob* ob, int level)
 
 nu_ob* nextEdge(nu_ob* ob) { return O(E(ob)->next); }
 nu_ob* prevEdge(nu_ob* ob) { return O(E(ob)->prev); }
-nu_ob* noOwner(nu_ob*) { return nullptr; }
 int countEdge(nu_ob* ob) { return static_cast<int>(E(ob)->facecnt); }
 
 nu_ob* indexEdge(nu_ob* ob, int i)
@@ -306,7 +305,6 @@ int displayEdge(nu_ob* ob)
   return nu_display_bez(4, points);
 }
 
-nu_mmbox* noBox(nu_ob*) { return nullptr; }
 int noBoxdel(nu_ob*) { return 0; }
 int boxGetEdge(nu_ob* ob, double* min, double* max)
 {
@@ -318,7 +316,6 @@ int boxGetEdge(nu_ob* ob, double* min, double* max)
   }
   return 0;
 }
-int noBoxSet(nu_ob*, const double*, const double*) { return -1; }
 int dimEdge(nu_ob*) { return 3; }
 int noMirror(nu_ob*, const double*, const double*) { return 0; }
 int noScale(nu_ob*, const double*, double) { return 0; }
@@ -385,7 +382,6 @@ int spanVectorEdge(nu_ob*, double* values)
   values[0] = 0, values[1] = 1;
   return 0;
 }
-nu_ob* noDivide(nu_ob*, double) { return nullptr; }
 
 constinit nu_class_record record = []() constexpr {
   nu_class_record r = nu__class_record("NU_MESHEDGE", static_cast<int>(sizeof(nu_meshedge)), &messages);
@@ -400,15 +396,12 @@ constinit nu_class_record record = []() constexpr {
   r.write = writeEdge;
   r.next = nextEdge;
   r.prev = prevEdge;
-  r.owner = noOwner;
   r.index = indexEdge;
   r.count = countEdge;
   r.size_of = sizeEdge;
   r.display = displayEdge;
-  r.box = noBox;
   r.boxdel = noBoxdel;
   r.box_get = boxGetEdge;
-  r.box_set = noBoxSet;
   r.dim = dimEdge;
   r.mirror = noMirror;
   r.scale = noScale;
@@ -422,7 +415,6 @@ constinit nu_class_record record = []() constexpr {
   r.eval1 = evalEdge;
   r.span_count = spanCountEdge;
   r.span_vector = spanVectorEdge;
-  r.divide = noDivide;
   return r;
 }();
 

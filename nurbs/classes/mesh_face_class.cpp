@@ -154,9 +154,6 @@ int printFace(nu_ob* ob, int level)
 
 nu_ob* nextFace(nu_ob* ob) { return O(F(ob)->next); }
 nu_ob* prevFace(nu_ob* ob) { return O(F(ob)->prev); }
-nu_ob* noOwner(nu_ob*) { return nullptr; }
-nu_ob* noIndex(nu_ob*, int) { return nullptr; }
-int noCount(nu_ob*) { return 0; }
 int sizeFace(nu_ob*) { return static_cast<int>(sizeof(nu_meshface)); }
 
 // The normal at each corner as a segment from the corner, then each edge.
@@ -177,7 +174,6 @@ int displayFace(nu_ob* ob)
   return 0;
 }
 
-nu_mmbox* noBox(nu_ob*) { return nullptr; }
 int noBoxdel(nu_ob*) { return 0; }
 int boxGetFace(nu_ob* ob, double* min, double* max)
 {
@@ -189,14 +185,11 @@ int boxGetFace(nu_ob* ob, double* min, double* max)
   }
   return 0;
 }
-int noBoxSet(nu_ob*, const double*, const double*) { return -1; }
 int dimFace(nu_ob*) { return 3; }
 int noMirror(nu_ob*, const double*, const double*) { return 0; }
 int noScale(nu_ob*, const double*, double) { return 0; }
 int noTransform(nu_ob*, double**) { return 0; }
 int noTranslate(nu_ob*, const double*) { return 0; }
-int noClosePoint(nu_ob*, const double*, double*) { return -1; }
-int noPointOn(nu_ob*, const double*, double, double*) { return -1; }
 
 int domainFace(nu_ob*, double* domain)
 {
@@ -267,24 +260,17 @@ constinit nu_class_record record = []() constexpr {
   r.write = writeFace;
   r.next = nextFace;
   r.prev = prevFace;
-  r.owner = noOwner;
-  r.index = noIndex;
-  r.count = noCount;
   r.size_of = sizeFace;
   r.display = displayFace;
-  r.box = noBox;
   r.boxdel = noBoxdel;
   r.box_get = boxGetFace;
-  r.box_set = noBoxSet;
   r.dim = dimFace;
   r.mirror = noMirror;
   r.scale = noScale;
   r.transform = noTransform;
   r.translate = noTranslate;
-  r.close_point = noClosePoint;
   r.domain = domainFace;
   r.domain_dim = 2;
-  r.point_on = noPointOn;
   // active stays empty: the slot takes one parameter; a face's (a, b) lies
   // on the unit triangle, classified by nu_triangle_active
   // (core/triangle_domain.h).

@@ -307,7 +307,6 @@ int printVertex(nu_ob* ob, int level)
 
 nu_ob* nextVertex(nu_ob* ob) { return O(V(ob)->next); }
 nu_ob* prevVertex(nu_ob* ob) { return O(V(ob)->prev); }
-nu_ob* noOwner(nu_ob*) { return nullptr; }
 int countVertex(nu_ob* ob) { return static_cast<int>(V(ob)->edgecnt); }
 
 nu_ob* indexVertex(nu_ob* ob, int i)
@@ -332,7 +331,6 @@ int displayVertex(nu_ob* ob)
   return nu_slot::apply(v->coord, 3, {nu_slot::Move::Display});
 }
 
-nu_mmbox* noBox(nu_ob*) { return nullptr; }
 int noBoxdel(nu_ob*) { return 0; }
 int boxGetVertex(nu_ob* ob, double* min, double* max)
 {
@@ -341,7 +339,6 @@ int boxGetVertex(nu_ob* ob, double* min, double* max)
   if (max) std::memcpy(max, v->coord, sizeof v->coord);
   return 0;
 }
-int noBoxSet(nu_ob*, const double*, const double*) { return -1; }
 int dimVertex(nu_ob*) { return 3; }
 
 int move(nu_ob* ob, const nu_slot::Move& m)
@@ -382,15 +379,12 @@ constinit nu_class_record record = []() constexpr {
   r.write = writeVertex;
   r.next = nextVertex;
   r.prev = prevVertex;
-  r.owner = noOwner;
   r.index = indexVertex;
   r.count = countVertex;
   r.size_of = sizeVertex;
   r.display = displayVertex;
-  r.box = noBox;
   r.boxdel = noBoxdel;
   r.box_get = boxGetVertex;
-  r.box_set = noBoxSet;
   r.dim = dimVertex;
   r.mirror = mirrorVertex;
   r.scale = scaleVertex;

@@ -205,12 +205,7 @@ int displayPlate(nu_ob* ob)
   return result;
 }
 
-nu_ob* noObject(nu_ob*) { return nullptr; }
-nu_ob* noIndex(nu_ob*, int) { return nullptr; }
-int noCount(nu_ob*) { return 0; }
-nu_mmbox* noBox(nu_ob*) { return nullptr; }
 int noBoxdel(nu_ob*) { return 0; }
-int noBoxSet(nu_ob*, const double*, const double*) { return -1; }
 int dimPlate(nu_ob*) { return 3; }
 
 constinit nu_class_record record = []() constexpr {
@@ -224,17 +219,10 @@ constinit nu_class_record record = []() constexpr {
   r.print = nu__plate_print;
   r.read = nu__plate_read;
   r.write = nu__plate_write;
-  r.next = noObject;
-  r.prev = noObject;
-  r.owner = noObject;
-  r.index = noIndex;
-  r.count = noCount;
   r.size_of = sizePlate;
   r.display = displayPlate;
-  r.box = noBox;
   r.boxdel = noBoxdel;
   r.box_get = nu__plate_box_get;
-  r.box_set = noBoxSet;
   r.dim = dimPlate;
   r.mirror = nu__plate_mirror;
   r.scale = nu__plate_scale;

@@ -96,10 +96,7 @@ int comparePoint(nu_ob* a, nu_ob* b)
 
 nu_ob* createPoint(int)
 {
-  auto* p = static_cast<nu_point*>(nu_al_mem(sizeof(nu_point)));
-  std::memset(p, 0, sizeof(nu_point));
-  p->id = NU_POINT_ID;
-  return O(p);
+  return nu_slot::newRecord<nu_point>(NU_POINT_ID);
 }
 
 int deletePoint(nu_ob** ob)
@@ -107,9 +104,7 @@ int deletePoint(nu_ob** ob)
   nu_point* p = P(*ob);
   freeBox(p);
   if (p->array) nu_dal_dbl(&p->array, p->dim);
-  void* block = p;
-  nu_dal_mem(&block, sizeof(nu_point));
-  *ob = nullptr;
+  nu_slot::freeRecord<nu_point>(ob);
   return 0;
 }
 

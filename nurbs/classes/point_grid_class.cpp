@@ -174,10 +174,7 @@ int compareGrid(nu_ob* a, nu_ob* b)
 
 nu_ob* createGrid(int)
 {
-  auto* g = static_cast<nu_sp_array*>(nu_al_mem(sizeof(nu_sp_array)));
-  std::memset(g, 0, sizeof(nu_sp_array));
-  g->id = NU_SP_ARRAY_ID;
-  return O(g);
+  return nu_slot::newRecord<nu_sp_array>(NU_SP_ARRAY_ID);
 }
 
 int deleteGrid(nu_ob** ob)
@@ -186,9 +183,7 @@ int deleteGrid(nu_ob** ob)
   nu_db_spt_blk(&g->sp1, g->dim);
   g->spn = nullptr;
   nu_db_mmbox(&g->box, g->dim);
-  void* block = g;
-  nu_dal_mem(&block, sizeof(nu_sp_array));
-  *ob = nullptr;
+  nu_slot::freeRecord<nu_sp_array>(ob);
   return 0;
 }
 

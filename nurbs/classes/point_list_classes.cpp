@@ -149,10 +149,7 @@ int compareList(nu_ob* a, nu_ob* b)
 
 nu_ob* createList(int)
 {
-  auto* l = static_cast<nu_cp_list*>(nu_al_mem(sizeof(nu_cp_list)));
-  std::memset(l, 0, sizeof(nu_cp_list));
-  l->id = NU_CP_LIST_ID;
-  return O(l);
+  return nu_slot::newRecord<nu_cp_list>(NU_CP_LIST_ID);
 }
 
 int deleteList(nu_ob** ob)
@@ -164,9 +161,7 @@ int deleteList(nu_ob** ob)
   if (l->prev) l->prev->next = l->next;
   l->next = l->prev = nullptr;
   nu_db_mmbox(&l->box, l->dim);
-  void* block = l;
-  nu_dal_mem(&block, sizeof(nu_cp_list));
-  *ob = nullptr;
+  nu_slot::freeRecord<nu_cp_list>(ob);
   return 0;
 }
 
@@ -385,10 +380,7 @@ int checkPrintLists(nu_ob* ob, int indent)
 
 nu_ob* createLists(int)
 {
-  auto* l = static_cast<nu_cpl_list*>(nu_al_mem(sizeof(nu_cpl_list)));
-  std::memset(l, 0, sizeof(nu_cpl_list));
-  l->id = NU_CPL_LIST_ID;
-  return O(l);
+  return nu_slot::newRecord<nu_cpl_list>(NU_CPL_LIST_ID);
 }
 
 // What the list slots need to know of a list of point lists: a member
@@ -426,9 +418,7 @@ int deleteLists(nu_ob** ob)
     nu_db_cpl(&member);
     member = next;
   }
-  void* block = l;
-  nu_dal_mem(&block, sizeof(nu_cpl_list));
-  *ob = nullptr;
+  nu_slot::freeRecord<nu_cpl_list>(ob);
   return 0;
 }
 

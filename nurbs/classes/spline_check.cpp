@@ -221,7 +221,7 @@ void checkFormAndType(nu_spline* bs, const Report& report, bool& stop, bool stri
   } else if ((stop = report(30))) {
     return;
   }
-  if (bs->m >= 2 && g1Check && !nu_q_G1(reinterpret_cast<nu_ob*>(bs))) stop = report(31);
+  if (bs->m >= 2 && g1Check && !nu_q_G1(O(bs))) stop = report(31);
 }
 
 int runChecks(nu_spline* bs, const Report& report, bool strictForm)

@@ -9,6 +9,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/matrices.h"
 #include "nurbs/core/pools.h"
+#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
@@ -26,9 +27,7 @@ nu_spline* S(nu_ob* ob) { return reinterpret_cast<nu_spline*>(ob); }
 
 nu_ob* createSpline(int)
 {
-  auto* bs = static_cast<nu_spline*>(nu_al_mem(sizeof(nu_spline)));
-  std::memset(bs, 0, sizeof(nu_spline));
-  bs->id = NU_SPLINE_ID;
+  auto* bs = as<nu_spline>(nu_slot::newRecord<nu_spline>(NU_SPLINE_ID));
   bs->next = bs->prev = bs;
   bs->form = -2;
   return O(bs);
@@ -42,9 +41,7 @@ int deleteSpline(nu_ob** ob)
   if (bs->next && bs->next != bs) bs->next->prev = bs->prev;
   if (bs->prev && bs->prev != bs) bs->prev->next = bs->next;
   nu_db_cnd_l(&bs->node0, nu_bs_width(bs));
-  void* block = bs;
-  nu_dal_mem(&block, sizeof(nu_spline));
-  *ob = nullptr;
+  nu_slot::freeRecord<nu_spline>(ob);
   return 0;
 }
 

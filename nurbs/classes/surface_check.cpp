@@ -294,7 +294,7 @@ int runChecks(nu_surface* s, Report& r)
     s->stype = type;
     if (!single && r.fail(52)) return r.result();
   }
-  if (!kinks && !nu_q_G1(reinterpret_cast<nu_ob*>(s)) && r.fail(55)) return r.result();
+  if (!kinks && !nu_q_G1(O(s)) && r.fail(55)) return r.result();
   return r.result();
 }
 

@@ -9,6 +9,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/surfaces/surface_copy.h"
@@ -24,21 +25,16 @@ nu_surface* S(nu_ob* ob) { return reinterpret_cast<nu_surface*>(ob); }
 
 nu_ob* createSurface(int)
 {
-  auto* srf = static_cast<nu_surface*>(nu_al_mem(sizeof(nu_surface)));
-  std::memset(srf, 0, sizeof(nu_surface));
-  srf->id = NU_SURFACE_ID;
-  return reinterpret_cast<nu_ob*>(srf);
+  return nu_slot::newRecord<nu_surface>(NU_SURFACE_ID);
 }
 
-nu_ob* copySurface(nu_ob* ob) { return reinterpret_cast<nu_ob*>(nu_srf_copy(S(ob), nullptr)); }
+nu_ob* copySurface(nu_ob* ob) { return O(nu_srf_copy(S(ob), nullptr)); }
 
 int deleteSurface(nu_ob** ob)
 {
   nu_surface* srf = S(*ob);
   nu__surface_release_grid(srf);
-  void* block = srf;
-  nu_dal_mem(&block, sizeof(nu_surface));
-  *ob = nullptr;
+  nu_slot::freeRecord<nu_surface>(ob);
   return 0;
 }
 int dimSurface(nu_ob* ob) { return S(ob)->dim; }
@@ -46,7 +42,7 @@ int dimSurface(nu_ob* ob) { return S(ob)->dim; }
 nu_ob* isoCurve(nu_ob* ob, double value, int direction)
 {
   nu_spline* bs = direction == 1 ? nu_bs_srf_u(value, S(ob), nullptr) : nu_bs_srf_v(value, S(ob), nullptr);
-  return reinterpret_cast<nu_ob*>(bs);
+  return O(bs);
 }
 int displaySurface(nu_ob* ob) { return nu_display_srf(S(ob)); }
 
@@ -136,7 +132,7 @@ nu_spline* nu_bld_bs_srf_v(const nu_surface* srf, int dim) { return splineOfDire
 
 int nu_display_srf(nu_surface* srf)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(srf);
+  nu_ob* ob = O(srf);
   double domain[4];
   if (!srf || nu_domain(ob, domain) != 0) return -1;
   int result = nu_display_pob2(ob) == 0 ? 0 : -1;

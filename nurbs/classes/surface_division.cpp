@@ -34,7 +34,7 @@ int nu_srf_div(double t, int direction, nu_surface** surface, nu_surface** upper
   nu_surface* s = *surface;
   if (!s || s->id != NU_SURFACE_ID) return -3;
   double domain[4];
-  if ((direction != 1 && direction != 2) || nu_domain(reinterpret_cast<nu_ob*>(s), domain) != 0 ||
+  if ((direction != 1 && direction != 2) || nu_domain(O(s), domain) != 0 ||
       !std::isfinite(t))
     return -1;
   const bool inU = direction == 1;

@@ -7,8 +7,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/surfaces/surface_box.h"
-#include "nurbs/surfaces/surface_conversions.h"
 
 #include <cmath>
 #include <vector>

@@ -2,7 +2,7 @@
 // pedge; its 3-D edge (its own or its twin's) is evaluated at the same
 // parameter, or at its negative when revedge is 1.
 
-#include "nurbs/blends/seam_closest_points.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/tedge_division.h"
 #include "nurbs/core/boxes.h"

@@ -219,13 +219,9 @@ int readPatch(void* stream, nu_ob* ob)
   return 0;
 }
 
-nu_ob* noObject(nu_ob*) { return nullptr; }
-nu_ob* noIndex(nu_ob*, int) { return nullptr; }
-int noCount(nu_ob*) { return 0; }
 
 int sizePatch(nu_ob* ob) { return static_cast<int>(64 + 8 * nu_tribezier_values(T(ob))); }
 
-nu_mmbox* noBox(nu_ob*) { return nullptr; }
 
 int boxdelPatch(nu_ob* ob)
 {
@@ -278,8 +274,6 @@ int scalePatch(nu_ob*, const double*, double) { return 0; }
 int transformPatch(nu_ob*, double**) { return 0; }
 int translatePatch(nu_ob*, const double*) { return 0; }
 
-int noClosePoint(nu_ob*, const double*, double*) { return -1; }
-int noPointOn(nu_ob*, const double*, double, double*) { return -1; }
 
 int displayPatch(nu_ob* ob) { return nu_display_tri(T(ob)); }
 
@@ -299,7 +293,7 @@ int evalPatch(double u, double v, nu_ob* ob, int, int n, double** out)
 nu_ob* isoPatch(nu_ob* ob, double value, int direction)
 {
   if (direction != 1 && direction != 2) return nullptr;
-  return reinterpret_cast<nu_ob*>(nu_bs_tri_new(T(ob), value, direction == 1 ? 1 : 2));
+  return O(nu_bs_tri_new(T(ob), value, direction == 1 ? 1 : 2));
 }
 
 int domainPatch(nu_ob*, double* out)
@@ -333,14 +327,8 @@ constinit nu_class_record record = []() constexpr {
   r.print = printPatch;
   r.read = readPatch;
   r.write = writePatch;
-  r.next = noObject;
-  r.prev = noObject;
-  r.owner = noObject;
-  r.index = noIndex;
-  r.count = noCount;
   r.size_of = sizePatch;
   r.display = displayPatch;
-  r.box = noBox;
   r.boxdel = boxdelPatch;
   r.box_get = boxGetPatch;
   r.box_set = boxSetPatch;
@@ -349,8 +337,6 @@ constinit nu_class_record record = []() constexpr {
   r.scale = scalePatch;
   r.transform = transformPatch;
   r.translate = translatePatch;
-  r.close_point = noClosePoint;
-  r.point_on = noPointOn;
   r.domain = domainPatch;
   r.domain_dim = 2;
   // active stays empty: the slot takes one parameter and is called for

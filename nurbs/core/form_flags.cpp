@@ -36,7 +36,7 @@ void nu_set_form_bs(nu_spline* bs)
   // The form is worked out with form 0, so that the evaluations it needs
   // do not come back here.
   bs->form = 0;
-  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(bs));
+  nu_mmbox* box = nu_box(O(bs));
   if (nu_q_box_valid(box)) {
     double diagonal = nu_v_dist(box->min, box->max, bs->dim);
     if (diagonal < NU_tol_dist) return;

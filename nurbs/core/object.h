@@ -26,6 +26,19 @@ nu_ob* O(Record* record)
   return reinterpret_cast<nu_ob*>(record);
 }
 
+// The record of a generic object, the reverse of O(): the caller knows the
+// object's class (nothing is checked). Null stays null.
+template <class Record>
+Record* as(nu_ob* ob)
+{
+  return reinterpret_cast<Record*>(ob);
+}
+template <class Record>
+const Record* as(const nu_ob* ob)
+{
+  return reinterpret_cast<const Record*>(ob);
+}
+
 struct nu_mmbox;
 
 // The check and compare message tables of a class. Entry 0 of each reads

@@ -9,6 +9,7 @@
 #include "nurbs/core/list_slots.h"
 #include "nurbs/core/member_moves.h"
 #include "nurbs/core/object_file.h"
+#include "nurbs/core/slot_helpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,10 +43,7 @@ const nu_message_tables messages = {checkMessages, compareMessages};
 
 nu_ob* createList(int)
 {
-  auto* list = static_cast<nu_list*>(nu_al_mem(sizeof(nu_list)));
-  std::memset(list, 0, sizeof(nu_list));
-  list->id = NU_LIST_ID;
-  return reinterpret_cast<nu_ob*>(list);
+  return nu_slot::newRecord<nu_list>(NU_LIST_ID);
 }
 
 int deleteList(nu_ob** ob)
@@ -57,9 +55,7 @@ int deleteList(nu_ob** ob)
   int result = list->length > 0 ? -1 : 0;
   nu_db_mmbox(&list->box, list->dim);
   list->id = 0;
-  void* block = list;
-  nu_dal_mem(&block, sizeof(nu_list));
-  *ob = nullptr;
+  nu_slot::freeRecord<nu_list>(ob);
   return result;
 }
 

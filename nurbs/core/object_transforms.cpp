@@ -77,7 +77,7 @@ void nu_tr_bs(nu_spline* bs, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
 {
   if (!bs) return;
   nu_sub_str_clr(&bs->sub);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* ob = O(bs);
   nu_mmbox* box = nu_box(ob);
   for (nu_cnode* c = bs->node0; c; c = c->next)
     if (c->Pw) movePoint(c->Pw, bs->dim, bs->rat == -1, fn, data);
@@ -88,7 +88,7 @@ void nu_tr_srf(nu_surface* srf, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
 {
   if (!srf || !srf->node0) return;
   nu_sub_str_clr(&srf->sub);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(srf);
+  nu_ob* ob = O(srf);
   nu_mmbox* box = nu_box(ob);
   const bool homogeneous = nu_srf_homogeneous(srf);
   nu_snode* row = srf->node0;
@@ -138,7 +138,7 @@ void nu_tr_bs_pln(nu_spline* bs, const double* q, const double* n)
 void nu_tr_crv(nu_curve* crv, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
 {
   if (!crv) return;
-  nu_ob* ob = reinterpret_cast<nu_ob*>(crv);
+  nu_ob* ob = O(crv);
   nu_mmbox* box = nu_box(ob);
   for (nu_spline* s : nu_ring::members(crv->bs0)) nu_tr_bs(s, fn, data, box_fn);
   moveBox(ob, box, fn, data, box_fn);
@@ -173,14 +173,14 @@ void nu_tr_face(nu_face* face, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
   if (!face) return;
   for (nu_boundary* b : nu_ring::members(face->ob)) nu_tr_bnd(b, fn, data, box_fn);
   nu_tr_srf(face->srf, fn, data, box_fn);
-  moveBox(reinterpret_cast<nu_ob*>(face), face->box, fn, data, box_fn);
+  moveBox(O(face), face->box, fn, data, box_fn);
 }
 
 void nu_tr_sh(nu_shell* shell, nu_tr_pt_fn fn, void* data, nu_tr_pt_fn box_fn)
 {
   if (!shell) return;
   for (nu_face* f : nu_ring::members(shell->face)) nu_tr_face(f, fn, data, box_fn);
-  moveBox(reinterpret_cast<nu_ob*>(shell), shell->box, fn, data, box_fn);
+  moveBox(O(shell), shell->box, fn, data, box_fn);
 }
 
 void nu_tr_sh_trn(nu_shell* shell, const double* vector)

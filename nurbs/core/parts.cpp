@@ -91,10 +91,7 @@ int comparePart(nu_ob* a, nu_ob* b)
 
 nu_ob* createPart(int)
 {
-  auto* p = static_cast<nu_part*>(nu_al_mem(sizeof(nu_part)));
-  std::memset(p, 0, sizeof(nu_part));
-  p->id = NU_PART_ID;
-  return O(p);
+  return nu_slot::newRecord<nu_part>(NU_PART_ID);
 }
 
 void deleteShells(nu_part* p)
@@ -115,9 +112,7 @@ int deletePart(nu_ob** ob)
   if (p->next && p->next != p) p->next->prev = p->prev;
   if (p->prev && p->prev != p) p->prev->next = p->next;
   deleteShells(p);
-  void* block = p;
-  nu_dal_mem(&block, sizeof(nu_part));
-  *ob = nullptr;
+  nu_slot::freeRecord<nu_part>(ob);
   return 0;
 }
 
@@ -266,10 +261,7 @@ int compareAssembly(nu_ob* a, nu_ob* b)
 
 nu_ob* createAssembly(int)
 {
-  auto* a = static_cast<nu_assembly*>(nu_al_mem(sizeof(nu_assembly)));
-  std::memset(a, 0, sizeof(nu_assembly));
-  a->id = NU_ASSEMBLY_ID;
-  return O(a);
+  return nu_slot::newRecord<nu_assembly>(NU_ASSEMBLY_ID);
 }
 
 int deleteAssembly(nu_ob** ob)
@@ -283,9 +275,7 @@ int deleteAssembly(nu_ob** ob)
   }
   a->part0 = nullptr;
   nu_db_mmbox(&a->box, 3);
-  void* block = a;
-  nu_dal_mem(&block, sizeof(nu_assembly));
-  *ob = nullptr;
+  nu_slot::freeRecord<nu_assembly>(ob);
   return 0;
 }
 

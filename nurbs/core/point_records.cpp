@@ -15,21 +15,6 @@
 
 namespace {
 
-template <class T>
-T* allocateRecord()
-{
-  auto* r = static_cast<T*>(nu_al_mem(sizeof(T)));
-  std::memset(static_cast<void*>(r), 0, sizeof(T));
-  return r;
-}
-
-template <class T>
-void freeRecord(T* r)
-{
-  void* block = r;
-  nu_dal_mem(&block, sizeof(T));
-}
-
 double* coordinates(int dim, double value)
 {
   if (dim <= 0) return nullptr;
@@ -41,7 +26,7 @@ double* coordinates(int dim, double value)
 void freePoint(nu_cpoint* p, int dim)
 {
   if (p->P) nu_dal_dbl(&p->P, dim);
-  freeRecord(p);
+  nu_slot::freePlainRecord(p);
 }
 
 // The points of one row (along unext from first), freed.
@@ -50,7 +35,7 @@ void freeRow(nu_spt* first, int dim)
   while (first) {
     nu_spt* next = first->unext;
     if (first->P) nu_dal_dbl(&first->P, dim);
-    freeRecord(first);
+    nu_slot::freePlainRecord(first);
     first = next;
   }
 }
@@ -59,7 +44,7 @@ void freeRow(nu_spt* first, int dim)
 
 nu_cpoint* nu_bld_cpt(nu_cpoint* next, nu_cpoint* prev, int dim)
 {
-  auto* p = allocateRecord<nu_cpoint>();
+  auto* p = nu_slot::newPlainRecord<nu_cpoint>();
   p->P = coordinates(dim, 999.0);
   p->next = next;
   p->prev = prev;
@@ -149,7 +134,7 @@ nu_cpl_list* nu_bld_cpl_l(int count, nu_cp_list* first, nu_cp_list* last)
 
 nu_spt* nu_bld_spt(nu_spt* unext, nu_spt* uprev, nu_spt* vnext, nu_spt* vprev, double* P)
 {
-  auto* p = allocateRecord<nu_spt>();
+  auto* p = nu_slot::newPlainRecord<nu_spt>();
   p->unext = unext;
   p->uprev = uprev;
   p->vnext = vnext;
@@ -192,7 +177,7 @@ void nu_db_spt(nu_spt** point, int dim)
   if (p->vnext) p->vnext->vprev = p->vprev;
   if (p->vprev) p->vprev->vnext = p->vnext;
   if (p->P) nu_dal_dbl(&p->P, dim);
-  freeRecord(p);
+  nu_slot::freePlainRecord(p);
   *point = nullptr;
 }
 
@@ -241,7 +226,7 @@ void nu_cpll_app_cpl(nu_cpl_list* cpll, nu_cp_list* cpl)
     ++cpll->n;
   }
   cpll->cpln = cpl;
-  nu_boxdel(reinterpret_cast<nu_ob*>(cpll));
+  nu_boxdel(O(cpll));
 }
 
 void nu_cpl_app_pt(nu_cp_list* list, const double* point)
@@ -288,7 +273,7 @@ void nu_cpl_app_cpt(nu_cp_list* list, nu_cpoint* chain)
   list->n += count;
   last->next = circular ? list->cp1 : nullptr;
   if (circular) list->cp1->prev = last;
-  nu_boxdel(reinterpret_cast<nu_ob*>(list));
+  nu_boxdel(O(list));
 }
 
 nu_cp_list* nu_cpl_copy(const nu_cp_list* source, nu_cp_list* target, int dim)
@@ -300,7 +285,7 @@ nu_cp_list* nu_cpl_copy(const nu_cp_list* source, nu_cp_list* target, int dim)
   nu_cpoint* t = target->cp1;
   for (int k = 0; k < source->n && s && t; ++k, s = s->next, t = t->next)
     for (int i = 0; i < dim; ++i) t->P[i] = i < shared ? s->P[i] : 0.0;
-  nu_boxdel(reinterpret_cast<nu_ob*>(target));
+  nu_boxdel(O(target));
   return target;
 }
 
@@ -323,7 +308,7 @@ int nu_cpl_l_rem_cpl(nu_cpl_list* cpll, nu_cp_list** cpl)
   if (cpll->cpln == member) cpll->cpln = member->prev;
   --cpll->n;
   nu_db_cpl(cpl);  // unlinks it from its neighbours
-  nu_boxdel(reinterpret_cast<nu_ob*>(cpll));
+  nu_boxdel(O(cpll));
   return 0;
 }
 
@@ -360,7 +345,7 @@ int nu_cpl_rem_dup(nu_cp_list* list)
     p = next;
   }
   list->n -= removed;
-  nu_boxdel(reinterpret_cast<nu_ob*>(list));
+  nu_boxdel(O(list));
   return removed;
 }
 

@@ -136,7 +136,7 @@ int nu_q_bsp(nu_spline* bs, double ktol, double tol)
   nu_cnode* savedNode = bs->node;
   bs->form = 0;
   std::vector<double> p(2 * static_cast<std::size_t>(bs->dim));
-  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* ob = O(bs);
   int r0 = nu_eval1_0(*bs->node0->t, ob, p.data());
   int r1 = nu_evalb1_0(*bs->noden->t, ob, p.data() + bs->dim);
   bs->form = saved;
@@ -247,7 +247,7 @@ int nu_q_bs_clsd(nu_spline* bs)
 {
   if (!bs) return 0;
   std::vector<double> p(2 * static_cast<std::size_t>(bs->dim));
-  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* ob = O(bs);
   if (nu_eval1_0(*bs->node0->t, ob, p.data()) < 0) return 0;
   if (nu_evalb1_0(*bs->noden->t, ob, p.data() + bs->dim) < 0) return 0;
   return nu_v_dist2(p.data(), p.data() + bs->dim, bs->dim) <= NU_tol_dist2 ? 1 : 0;

@@ -59,7 +59,7 @@ nu_ob* indexRing(T* first, int n)
   T* m = first;
   for (int k = 0; m && k < n; ++k) m = m->next;
   for (int k = 0; m && k < -n; ++k) m = m->prev;
-  return reinterpret_cast<nu_ob*>(m);
+  return O(m);
 }
 
 // Applies op to every member: -1 when there is none, the ring is broken or
@@ -71,7 +71,7 @@ int eachOf(T* first, Op op)
   if (!first || !ringMembers(first, all)) return -1;
   int result = 0;
   for (T* m : all)
-    if (op(reinterpret_cast<nu_ob*>(m)) != 0) result = -1;
+    if (op(O(m)) != 0) result = -1;
   return result;
 }
 
@@ -99,7 +99,7 @@ void deleteMembers(T* first)
   for (T* m : all) {
     m->next = m->prev = nullptr;
     m->owner = nullptr;
-    nu_ob* ob = reinterpret_cast<nu_ob*>(m);
+    nu_ob* ob = O(m);
     nu_delete(&ob);
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Helpers shared by the slots of the point, part and assembly classes:
-// check reporting, box slots of an owner-dimensioned box, and the point
-// class's moves applied to one coordinate array.
+// Helpers shared by the slots of the classes and by the records they build:
+// check reporting, zeroed records from the memory hooks and their release,
+// box slots of an owner-dimensioned box, and the point class's moves
+// applied to one coordinate array.
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/hooks.h"
@@ -51,7 +52,7 @@ nu_ob* newRecord(int id)
   auto* record = static_cast<T*>(nu_al_mem(sizeof(T)));
   std::memset(record, 0, sizeof(T));
   record->id = id;
-  return reinterpret_cast<nu_ob*>(record);
+  return O(record);
 }
 template <class T>
 void freeRecord(nu_ob** ob)
@@ -59,6 +60,23 @@ void freeRecord(nu_ob** ob)
   void* block = *ob;
   nu_dal_mem(&block, sizeof(T));
   *ob = nullptr;
+}
+
+// A zeroed plain record of type T (one without a class identifier) from the
+// memory hooks, null when they give no memory; and its release by its size
+// (null accepted).
+template <class T>
+T* newPlainRecord()
+{
+  void* block = nu_al_mem(sizeof(T));
+  if (block) std::memset(block, 0, sizeof(T));
+  return static_cast<T*>(block);
+}
+template <class T>
+void freePlainRecord(T* record)
+{
+  void* block = record;
+  nu_dal_mem(&block, sizeof(T));
 }
 
 struct Move {

@@ -176,7 +176,7 @@ nu_spline* nu_bs_array(int m, int n, const double* knots, int stride, const doub
 void nu_db_bs(nu_spline** bs)
 {
   if (!bs || !*bs) return;
-  nu_ob* ob = reinterpret_cast<nu_ob*>(*bs);
+  nu_ob* ob = O(*bs);
   nu_delete(&ob);
   *bs = nullptr;
 }

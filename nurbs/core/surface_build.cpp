@@ -308,7 +308,7 @@ nu_surface* nu_bld_srf_uv_bs(int dim, nu_spline* bsu, nu_spline* bsv)
 void nu_db_srf(nu_surface** srf)
 {
   if (!srf) return;
-  auto* ob = reinterpret_cast<nu_ob*>(*srf);
+  auto* ob = O(*srf);
   nu_delete(&ob);
   *srf = nullptr;
 }

@@ -111,10 +111,7 @@ using Slots = ListSlots<SurfaceMembers>;
 
 nu_ob* createList(int)
 {
-  auto* list = static_cast<nu_srfs_list*>(nu_al_mem(sizeof(nu_srfs_list)));
-  std::memset(list, 0, sizeof(nu_srfs_list));
-  list->id = NU_SRFS_LIST_ID;
-  return reinterpret_cast<nu_ob*>(list);
+  return nu_slot::newRecord<nu_srfs_list>(NU_SRFS_LIST_ID);
 }
 
 int deleteList(nu_ob** ob)
@@ -124,9 +121,7 @@ int deleteList(nu_ob** ob)
   // Cut the chain in front of srfs0 (a node pointing back to it).
   for (nu_srfs* k : nodes) k->next = k->prev = nullptr;
   for (nu_srfs* k : nodes) nu_db_srfs(&k);
-  void* block = list;
-  nu_dal_mem(&block, sizeof(nu_srfs_list));
-  *ob = nullptr;
+  nu_slot::freeRecord<nu_srfs_list>(ob);
   return 0;
 }
 
@@ -245,7 +240,7 @@ void nu_db_srfs(nu_srfs** node)
 void nu_db_srfl(nu_srfs_list** list)
 {
   if (!list) return;
-  auto* ob = reinterpret_cast<nu_ob*>(*list);
+  auto* ob = O(*list);
   nu_delete(&ob);
   *list = nullptr;
 }

@@ -1,8 +1,8 @@
 #include "nurbs/curves/arc_length_positions.h"
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/span_lookup.h"
 

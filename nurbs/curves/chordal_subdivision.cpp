@@ -12,7 +12,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/project/line_distances.h"
+#include "nurbs/curves/line_distances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,7 +110,7 @@ bool cornerAt(nu_spline* bs, double k)
   nu_scratch_block<16> work(static_cast<std::size_t>(2 * dim));
   double* left = work.data();
   double* right = left + dim;
-  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* ob = O(bs);
   if (nu_eval1_0tk(k, ob, -1, nullptr, left, nullptr) < 0) return false;
   if (nu_eval1_0tk(k, ob, 1, nullptr, right, nullptr) < 0) return false;
   if (nu_v_len(left, dim) == 0.0 || nu_v_len(right, dim) == 0.0) return false;
@@ -156,7 +156,7 @@ int nu_nchd_srf(nu_surface* srf, double* uv0, double* uv1, double rel, double ab
   if (!status) status = &ignored;
   *status = 0;
   if (!srf || !uv0 || !uv1 || !out) return 0;
-  nu_ob* ob = reinterpret_cast<nu_ob*>(srf);
+  nu_ob* ob = O(srf);
   const PointAt point = [ob, uv0, uv1](double s, double* P) {
     nu_eval2_0(uv0[0] + s * (uv1[0] - uv0[0]), uv0[1] + s * (uv1[1] - uv0[1]), ob, P);
   };

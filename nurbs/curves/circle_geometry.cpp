@@ -4,8 +4,8 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/ray_helpers.h"
 #include "nurbs/curves/setup_helpers.h"
-#include "nurbs/project/ray_helpers.h"
 
 #include <cmath>
 
@@ -87,7 +87,7 @@ int nu_cen_rad_bs(nu_spline* bs, double t, double* centre, double* radius)
 {
   if (!bs) return 3;
   double P[3], D1[3], D2[3];
-  nu_eval1_2(t, reinterpret_cast<nu_ob*>(bs), P, D1, D2);
+  nu_eval1_2(t, O(bs), P, D1, D2);
   return nu_cen_rad_der(P, D1, D2, centre, radius, bs->dim);
 }
 

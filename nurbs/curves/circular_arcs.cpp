@@ -8,8 +8,8 @@
 #include "nurbs/curves/circle_geometry.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/curves/ray_helpers.h"
 #include "nurbs/curves/setup_helpers.h"
-#include "nurbs/project/ray_helpers.h"
 
 #include <cmath>
 

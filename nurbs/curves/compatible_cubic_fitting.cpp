@@ -8,7 +8,6 @@
 
 #include "nurbs/curves/compatible_cubic_fitting.h"
 
-#include "nurbs/cci/spline_planes.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/point_chain.h"
 #include "nurbs/core/point_records.h"
@@ -23,6 +22,7 @@
 #include "nurbs/curves/setup_helpers.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/curves/span_sampling.h"
+#include "nurbs/curves/spline_planes.h"
 
 #include <algorithm>
 #include <functional>

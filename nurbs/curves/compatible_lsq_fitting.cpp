@@ -4,8 +4,6 @@
 // the shared knots.
 #include "nurbs/curves/compatible_lsq_fitting.h"
 
-#include "nurbs/brep/arc_length.h"
-#include "nurbs/cci/spline_planes.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
@@ -16,6 +14,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/knot_compatibility.h"
 #include "nurbs/curves/knot_insertion.h"
@@ -23,6 +22,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/curves/spline_planes.h"
 
 #include <algorithm>
 #include <cmath>

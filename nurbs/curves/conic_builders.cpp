@@ -14,9 +14,9 @@
 #include "nurbs/curves/conic_analysis.h"
 #include "nurbs/curves/conic_shoulders.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/curves/point_on_conic.h"
 #include "nurbs/curves/setup_helpers.h"
 #include "nurbs/curves/spline_chains.h"
-#include "nurbs/project/point_on_conic.h"
 
 #include <cmath>
 

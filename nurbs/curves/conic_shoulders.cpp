@@ -4,7 +4,7 @@
 #include "nurbs/core/solvers.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/project/ray_helpers.h"
+#include "nurbs/curves/ray_helpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/cubic_interpolation.h"
 #include "nurbs/curves/knot_vectors.h"
+#include "nurbs/curves/ray_helpers.h"
 #include "nurbs/curves/representation.h"
-#include "nurbs/project/ray_helpers.h"
 
 #include <algorithm>
 #include <vector>

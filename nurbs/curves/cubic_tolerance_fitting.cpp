@@ -6,7 +6,6 @@
 
 #include "nurbs/curves/cubic_tolerance_fitting.h"
 
-#include "nurbs/cci/spline_planes.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/point_chain.h"
@@ -24,6 +23,7 @@
 #include "nurbs/curves/power_form.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/curves/span_sampling.h"
+#include "nurbs/curves/spline_planes.h"
 
 #include <cmath>
 #include <vector>

@@ -110,7 +110,7 @@ int nu_crv_compat(int count, nu_curve** curves)
     for (auto& s : piece) s = s->next ? s->next : s;
   }
   for (int i = 0; i < count; ++i) {
-    nu_boxdel(reinterpret_cast<nu_ob*>(curves[i]));
+    nu_boxdel(O(curves[i]));
     nu_set_form_crv_invalid(curves[i]);
   }
   return failed ? 1 : 0;

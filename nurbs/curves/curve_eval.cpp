@@ -195,17 +195,17 @@ int nu_eval_bs_n(double t, int n, nu_spline* bs, double** out)
 
 int nu_eval_bs_0(double t, nu_spline* bs, double* P)
 {
-  return nu_eval1_0(t, reinterpret_cast<nu_ob*>(bs), P);
+  return nu_eval1_0(t, O(bs), P);
 }
 
 int nu_eval_bs_1(double t, nu_spline* bs, double* P, double* D1)
 {
-  return nu_eval1_1(t, reinterpret_cast<nu_ob*>(bs), P, D1);
+  return nu_eval1_1(t, O(bs), P, D1);
 }
 
 int nu_eval_bs_2(double t, nu_spline* bs, double* P, double* D1, double* D2)
 {
-  return nu_eval1_2(t, reinterpret_cast<nu_ob*>(bs), P, D1, D2);
+  return nu_eval1_2(t, O(bs), P, D1, D2);
 }
 
 double nu_eval_taylor_fn_0(double x, const double* values, int k)

@@ -153,12 +153,12 @@ int nu_eval_pow_dP(double t, nu_spline* bs, double* D)
 
 int nu_eval_bs_0_tk(double t, nu_spline* bs, double* P, double* T, double* K)
 {
-  return nu_eval1_0tk(t, reinterpret_cast<nu_ob*>(bs), 1, P, T, K);
+  return nu_eval1_0tk(t, O(bs), 1, P, T, K);
 }
 
 int nu_eval_bs_0_t(double t, nu_spline* bs, double* P, double* T)
 {
-  return nu_eval1_0tk(t, reinterpret_cast<nu_ob*>(bs), 1, P, T, nullptr);
+  return nu_eval1_0tk(t, O(bs), 1, P, T, nullptr);
 }
 
 int nu_curva_V_bs(double t, nu_spline* bs, int left, double* kappa, double* K)
@@ -170,7 +170,7 @@ int nu_curva_V_bs(double t, nu_spline* bs, int left, double* kappa, double* K)
     local.resize(static_cast<std::size_t>(dim));
     K = local.data();
   }
-  const int r = nu_eval1_0tk(t, reinterpret_cast<nu_ob*>(bs), left ? -1 : 1, nullptr, nullptr, K);
+  const int r = nu_eval1_0tk(t, O(bs), left ? -1 : 1, nullptr, nullptr, K);
   if (r < 0) nu_V_zero(K, dim);
   if (kappa) *kappa = nu_v_len(K, dim);
   return r;
@@ -244,18 +244,18 @@ int nu_eval_crv(double t, int n, nu_curve* crv, nu_cpoint* chain)
   return nu_eval_span(t, n, crv->bs, chain) != 0 ? -1 : found;
 }
 
-int nu_eval_crv_0(double t, nu_curve* crv, double* P) { return nu_eval1_0(t, reinterpret_cast<nu_ob*>(crv), P); }
+int nu_eval_crv_0(double t, nu_curve* crv, double* P) { return nu_eval1_0(t, O(crv), P); }
 
 int nu_eval_crv_1(double t, nu_curve* crv, double* P, double* D1)
 {
-  return nu_eval1_1(t, reinterpret_cast<nu_ob*>(crv), P, D1);
+  return nu_eval1_1(t, O(crv), P, D1);
 }
 
-int nu_eval_crv_t(double t, nu_curve* crv, double* T) { return nu_eval1_t(t, reinterpret_cast<nu_ob*>(crv), T); }
+int nu_eval_crv_t(double t, nu_curve* crv, double* T) { return nu_eval1_t(t, O(crv), T); }
 
 int nu_eval_crv_0_t(double t, nu_curve* crv, double* P, double* T)
 {
-  return nu_eval1_0tk(t, reinterpret_cast<nu_ob*>(crv), 1, P, T, nullptr);
+  return nu_eval1_0tk(t, O(crv), 1, P, T, nullptr);
 }
 
 int nu_edge_dE(int reverse, double t, nu_curve* crv, double* D)

@@ -49,7 +49,7 @@ void nu_set_form_crv(nu_curve* crv)
   std::vector<double> end(static_cast<std::size_t>(d)), start(static_cast<std::size_t>(d));
   nu_spline* last = crv->bs0->prev ? crv->bs0->prev : crv->bs0;
   if (crv->form <= 1) {
-    nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(crv));
+    nu_mmbox* box = nu_box(O(crv));
     if (nu_q_box_valid(box)) {
       const double D2 = nu_v_dist2(box->min, box->max, d);
       if (D2 < e)

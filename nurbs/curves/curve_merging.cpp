@@ -62,7 +62,7 @@ int nu_crv_split_bs_G1(nu_curve* crv)
     s = s->next;
   } while (s != crv->bs0);
   crv->bs = crv->bs0;
-  if (splits) nu_boxdel(reinterpret_cast<nu_ob*>(crv));
+  if (splits) nu_boxdel(O(crv));
   return splits;
 }
 

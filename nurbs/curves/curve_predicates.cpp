@@ -65,7 +65,7 @@ int nu_q_bsp(nu_curve* crv, double, double tol)
   nu_spline* const current = crv->bs;
   crv->form = first->form = last->form = 0;
   std::vector<double> P(2 * static_cast<std::size_t>(crv->dim));
-  nu_ob* ob = reinterpret_cast<nu_ob*>(crv);
+  nu_ob* ob = O(crv);
   const int r0 = nu_eval1_0(domain[0], ob, P.data());
   const int r1 = nu_evalb1_0(domain[1], ob, P.data() + crv->dim);
   crv->form = forms[0];

@@ -4,7 +4,7 @@
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/span_lookup.h"
-#include "nurbs/surfaces/surface_lookup.h"
+#include "nurbs/curves/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,13 +3,13 @@
 
 #include "nurbs/curves/knot_insertion.h"
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/span_lookup.h"
 
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "nurbs/curves/procedural_splines.h"
 
-#include "nurbs/cci/caps.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/core/zeroin.h"
+#include "nurbs/curves/caps.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/procedural_data.h"
 

@@ -456,7 +456,7 @@ nu_spline* scalarCopy(const nu_spline* bs)
 
 bool boxOf(nu_spline* bs, double* lo, double* hi)
 {
-  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(bs));
+  nu_mmbox* box = nu_box(O(bs));
   if (!box || !(box->max[0] >= box->min[0])) return false;
   *lo = box->min[0];
   *hi = box->max[0];

@@ -200,7 +200,7 @@ int nu_cls_crv(nu_curve* crv, nu_cls_fn fn, void* data, const double* P, double*
   nu_spline* bs = crv->bs0;
   int k = 0;
   do {
-    nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(bs));
+    nu_mmbox* box = nu_box(O(bs));
     const double lower = box && nu_q_box_valid(box) ? nu_box_Vld2(box, P, bs->dim) : 0.0;
     splines.push_back({lower, k++, bs});
     bs = bs->next;

@@ -13,11 +13,11 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/iso_curves.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/project/parameter_step.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/procedural_records.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_eval.h"
 
@@ -261,7 +261,7 @@ int nu_cls_srf(nu_surface* srf, nu_cls_patch_fn fn, void* data, const double* P,
       if (st) *status = st;
       continue;
     }
-    nu_mmbox* own = nu_box(reinterpret_cast<nu_ob*>(patch));
+    nu_mmbox* own = nu_box(O(patch));
     if (*bound > -1 && own && nu_q_box_valid(own) && nu_box_Vld2(own, P, std::min(srf->dim, 3)) > *bound) continue;
     double local[2] = {0, 0}, d2 = 0;
     if (!fn(patch, data, P, local, &d2)) continue;

@@ -10,7 +10,6 @@
 
 #include "nurbs/blends/curve_pullback.h"
 #include "nurbs/blends/pushforward.h"
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -23,6 +22,7 @@
 #include "nurbs/curves/arc_length_positions.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_setups.h"
 
 #include <algorithm>

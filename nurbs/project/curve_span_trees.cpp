@@ -60,7 +60,7 @@ void splineBox(const nu_scv_run* run, nu_mmbox* box, int dim)
 {
   nu_spline* bs = run->bs;
   for (int k = 0; k < run->count; ++k, bs = bs->next) {
-    nu_mmbox* b = nu_box(reinterpret_cast<nu_ob*>(bs));
+    nu_mmbox* b = nu_box(O(bs));
     if (b && nu_q_box_valid(b)) nu_box_box_join(nu_q_box_valid(box) ? box : nullptr, b, box, dim);
   }
 }
@@ -98,7 +98,7 @@ nu_scv_tr* nu_scv_tr_init(nu_curve* crv)
   nu_set_nbs(crv);
   nu_scv_tr* root = crv->nbs <= 1 ? spanRun(nullptr, crv->bs0, 1, crv->dim)
                                   : newNode(nullptr, crv->bs0, nullptr, crv->nbs, 1, crv->dim);
-  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(crv));
+  nu_mmbox* box = nu_box(O(crv));
   if (box) nu_box_copy(box, root->box, crv->dim);
   return root;
 }

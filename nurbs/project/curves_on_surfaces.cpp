@@ -1,6 +1,5 @@
 #include "nurbs/project/curves_on_surfaces.h"
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
@@ -12,12 +11,13 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/cubic_interpolation.h"
 #include "nurbs/curves/lsq_curve_fitting.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/closest_surface_points.h"
-#include "nurbs/project/normal_iterations.h"
 #include "nurbs/project/surface_point_measures.h"
+#include "nurbs/surfaces/normal_iterations.h"
 
 #include <algorithm>
 #include <array>

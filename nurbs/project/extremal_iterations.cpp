@@ -19,10 +19,10 @@
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/iteration_drivers.h"
-#include "nurbs/project/normal_iterations.h"
 #include "nurbs/project/tedge_evaluation.h"
 #include "nurbs/ssi/two_surface_plane_point.h"
 #include "nurbs/surfaces/node_access.h"
+#include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 // Whether a point lies on a curve within a distance tolerance, and its
-// parameter there; and the real roots of a scalar Bezier polynomial.
+// parameter there.
 //
 // The plain tests answer yes/no with one parameter; the tolerance tests
 // fill a hit record that keeps the nearer span end apart from the nearest
@@ -24,15 +24,6 @@ struct nu_pt_on_hit {
   double in_pt[3];
   double in_dist;
 };
-
-// Roots in [a, b] of the scalar Bezier with coefficients c[0..n] on [a, b],
-// ascending, by the sign changes of its derivatives from the top level
-// down (a double root is found where the value's sign is 0 within
-// NU_tol_mach10). a is put first when include_a is set and the value there
-// is 0, b appended likewise; roots at the ends are otherwise left out.
-// roots holds n values. Returns the count. Degrees above 7 take their
-// difference table from the memory hooks. O(n² log(1/tol)).
-int nu_Bez_zero(const double* c, int n, double a, int include_a, double b, int include_b, double* roots);
 
 // Degree-1 span (Bezier) from P0 to P1: the parameter from the distance
 // ratio |P - P0| / |P1 - P0| (weighted for a rational span), clamped to

@@ -111,7 +111,7 @@ int treeSearch(const Search& s, nu_sub_pat* node, int depth)
 bool pointSearch(const Search& s, int* status)
 {
   nu_surface* h = nu_Bezh_biply(s.span);
-  nu_mmbox* box = h ? nu_box(reinterpret_cast<nu_ob*>(nu_Bez_biply(s.span))) : nullptr;
+  nu_mmbox* box = h ? nu_box(O(nu_Bez_biply(s.span))) : nullptr;
   if (box && nu_q_box_valid(box) && !nu_box_pt_eps2(box, s.P, s.tol * s.tol, 3)) return false;
   nu_sub_pat* root = nu_tree_biply(s.span, status);
   if (!root) {

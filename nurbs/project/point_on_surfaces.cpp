@@ -6,9 +6,9 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
-#include "nurbs/project/normal_iterations.h"
 #include "nurbs/project/point_on_analytic.h"
 #include "nurbs/project/surface_point_measures.h"
+#include "nurbs/surfaces/normal_iterations.h"
 
 int nu_pt_on_srf(nu_surface* srf, const double* P, double* u, double* v, double tol, int* status)
 {

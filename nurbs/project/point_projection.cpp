@@ -16,7 +16,7 @@ bool nu_proj_pt_normal(nu_surface* srf, const double* P, double* uv, double* S)
   int status = 0;
   if (!nu_cls_pt_srf(srf, P, uv, &status)) return false;
   double N[3] = {};
-  if (nu_eval2_0normal(uv[0], uv[1], reinterpret_cast<nu_ob*>(srf), 1, S, N) < 0) return false;
+  if (nu_eval2_0normal(uv[0], uv[1], O(srf), 1, S, N) < 0) return false;
   double d[3];
   nu_V_AmB(P, S, d, 3);
   return nu_v_xnorm(d, N) < NU_tol_dist;
@@ -48,7 +48,7 @@ void nu_proj_ray_caches_free(nu_spa_tr** tree, nu_curve** line)
   if (*tree) nu_spa_tr_del(*tree);
   *tree = nullptr;
   if (*line) {
-    nu_ob* o = reinterpret_cast<nu_ob*>(*line);
+    nu_ob* o = O(*line);
     nu_delete(&o);
   }
   *line = nullptr;

@@ -5,7 +5,6 @@
 #include "nurbs/project/rational_span_fitting.h"
 
 #include "nurbs/cci/quad_fitting.h"
-#include "nurbs/cci/spline_planes.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
@@ -16,9 +15,10 @@
 #include "nurbs/curves/conic_builders.h"
 #include "nurbs/curves/conic_shoulders.h"
 #include "nurbs/curves/hermite_bezier.h"
+#include "nurbs/curves/ray_helpers.h"
 #include "nurbs/curves/setup_helpers.h"
 #include "nurbs/curves/spline_chains.h"
-#include "nurbs/project/ray_helpers.h"
+#include "nurbs/curves/spline_planes.h"
 
 #include <cmath>
 

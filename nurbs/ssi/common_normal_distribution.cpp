@@ -6,6 +6,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/ssi/analytic_common_normals.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_normals.h"
@@ -14,7 +15,6 @@
 #include "nurbs/ssi/tangential_branches.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "nurbs/ssi/common_normals.h"
 
-#include "nurbs/cci/caps.h"
 #include "nurbs/cci/ray_iterations.h"
 #include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/box_record.h"
@@ -11,6 +10,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/caps.h"
 #include "nurbs/project/point_on_analytic.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/span_topology.h"

@@ -6,6 +6,7 @@
 #include "nurbs/core/singular_points.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_point_iteration.h"
 #include "nurbs/ssi/crossing_descriptor.h"
@@ -16,7 +17,6 @@
 #include "nurbs/ssi/singular_branch_points.h"
 #include "nurbs/ssi/span_topology.h"
 #include "nurbs/surfaces/node_access.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <cmath>
 

@@ -15,6 +15,7 @@
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/bispan_pullback.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/point_on_analytic.h"
@@ -22,7 +23,6 @@
 #include "nurbs/ssi/boundary_overlaps.h"
 #include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // A node's hold count keeps it alive while a pair holding it waits on a
 // descent; a root frees every node that nothing holds.
 
-#include "nurbs/cci/caps.h"
+#include "nurbs/curves/caps.h"
 
 struct nu_spline;
 

@@ -5,11 +5,11 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/ssi/point_rings.h"
 #include "nurbs/ssi/singular_points.h"
 #include "nurbs/ssi/span_topology.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 namespace {
 

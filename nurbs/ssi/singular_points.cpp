@@ -19,11 +19,11 @@
 #include "nurbs/curves/spline_arithmetic.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/curves/spline_zeros.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/ssi/circle_knot_points.h"
 #include "nurbs/ssi/homogeneous_projection.h"
 #include "nurbs/ssi/side_tangents.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 #include "nurbs/core/pools.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/ssi/point_rings.h"
 #include "nurbs/surfaces/bezier_patch_split.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_copy.h"
 
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "nurbs/core/small_geometry.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_normals.h"
 #include "nurbs/ssi/point_comparisons.h"
@@ -13,7 +14,6 @@
 #include "nurbs/ssi/span_pair_placement.h"
 #include "nurbs/ssi/split_common_normals.h"
 #include "nurbs/ssi/surface_overlap.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,6 +1,5 @@
 #include "nurbs/ssi/surface_intersection.h"
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
@@ -9,6 +8,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/curve_lists.h"
 #include "nurbs/ssi/analytic_pair_dispatch.h"
 #include "nurbs/ssi/bispan_trees.h"

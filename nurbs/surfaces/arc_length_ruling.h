@@ -10,10 +10,10 @@
 // result is still returned). Single-threaded; inputs are trusted kernel
 // records.
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/arc_length.h"
 
 // Re-knots a clamped spline by arc length: its first knot becomes 0, its
 // last 1, and every span boundary the fraction of the spline's length up to

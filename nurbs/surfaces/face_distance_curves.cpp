@@ -76,7 +76,7 @@ int nu_xss_rtu_1rail(nu_surface* A, nu_surface* tube, double dtol, double ftol, 
 {
   *crv3d = *crvA = nullptr;
   int err = 0;
-  nu_xss_header* hs = nu_bld_xss_Hsegs(reinterpret_cast<nu_ob*>(A), reinterpret_cast<nu_ob*>(tube), dtol, ftol,
+  nu_xss_header* hs = nu_bld_xss_Hsegs(O(A), O(tube), dtol, ftol,
                                        nullptr, nullptr, nullptr);
   nu_xss_3cvs(hs, 0, &err);
   if (status) *status = err;
@@ -89,7 +89,7 @@ int nu_xss_rtu_1rail(nu_surface* A, nu_surface* tube, double dtol, double ftol, 
         break;
       }
   }
-  nu_ob* header = reinterpret_cast<nu_ob*>(hs);
+  nu_ob* header = O(hs);
   nu_delete(&header);
   if (!c3 || !cA || !cT) {
     dropAll(&c3, &cA, &cT);
@@ -156,7 +156,7 @@ nu_curve* nu_crv_d_crv_fac(nu_face* face, nu_curve* K, nu_curve* k, int a, const
     return nullptr;
   }
   int bs = 0;
-  nu_cvxbnd* breaks = nu_crv_x_bnds(face, reinterpret_cast<nu_ob*>(c3), e, &bs);
+  nu_cvxbnd* breaks = nu_crv_x_bnds(face, O(c3), e, &bs);
   nu_curve* result = nullptr;
   if (!breaks) {
     *status = 3;

@@ -7,9 +7,9 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
-#include "nurbs/project/normal_iterations.h"
 #include "nurbs/project/surface_point_measures.h"
 #include "nurbs/surfaces/face_from_boundary.h"
+#include "nurbs/surfaces/normal_iterations.h"
 
 namespace {
 

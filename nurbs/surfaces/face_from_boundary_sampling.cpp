@@ -2,12 +2,12 @@
 // span of each piece's curve a count that follows its arc length and the
 // boundary's density, never fewer than the degree (or 2).
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/surfaces/face_from_boundary_internal.h"
 
 #include <algorithm>

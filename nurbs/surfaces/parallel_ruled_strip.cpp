@@ -43,7 +43,7 @@ void domainOf(const nu_spline* K, double* t0, double* t1)
 void startDirection(nu_spline* K, double t0, int towardsPoint, const double* point, double* d0)
 {
   double P[3], D1[3], D2[3];
-  nu_eval1_2(t0, reinterpret_cast<nu_ob*>(K), P, D1, D2);
+  nu_eval1_2(t0, O(K), P, D1, D2);
   double T[3];
   nu_V_unit_eps(D1, T, 3, NU_tol_mach10);
   double N[3];
@@ -78,7 +78,7 @@ double sampleFarEdge(nu_spline* K, double t0, double t1, double width, const dou
   for (int i = 0; i < kSamples; ++i) {
     t[i] = i == kSamples - 1 ? t1 : t0 + (static_cast<double>(i) / (kSamples - 1)) * (t1 - t0);
     double P[3], D1[3], T[3];
-    nu_eval1_1(t[i], reinterpret_cast<nu_ob*>(K), P, D1);
+    nu_eval1_1(t[i], O(K), P, D1);
     if (i > 0) {
       nu_V_unit_eps(D1, T, 3, NU_tol_mach10);
       const double c = dot(d, T), s = std::sqrt(std::fabs(1.0 - c * c));

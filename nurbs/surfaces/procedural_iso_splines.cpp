@@ -56,12 +56,12 @@ nu_spline* nu_srf_prc_bs(nu_surface* srf, nu_spline* bs, int dir, double t)
   nu_sub_str_add(&bs->sub, rec, 23, static_cast<int>(sizeof(nu_prc_data)), 1);
   if (nu_bs_prc_lin(bs)) {
     if (built) {
-      nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+      nu_ob* ob = O(bs);
       nu_delete(&ob);
     }
     return nullptr;
   }
   if (bs->box) nu_db_mmbox(&bs->box, bs->dim);
-  nu_box(reinterpret_cast<nu_ob*>(bs));
+  nu_box(O(bs));
   return bs;
 }

@@ -6,6 +6,8 @@
 #include "nurbs/core/pools.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
+#include "nurbs/curves/surface_conversions.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
 #include "nurbs/surfaces/offset_surfaces.h"
 #include "nurbs/surfaces/partials_grid.h"
@@ -14,9 +16,7 @@
 #include "nurbs/surfaces/procedural_surfaces.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/surfaces/surface_box.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "nurbs/surfaces/procedural_surfaces.h"
 
-#include "nurbs/cci/caps.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/caps.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_setups.h"
@@ -108,7 +108,7 @@ double samplingMiss(nu_surface* srf, const double* rect, const nu_srf_sampler* s
 
 double largestExtent(nu_surface* srf)
 {
-  nu_mmbox* box = srf->box ? srf->box : nu_box(reinterpret_cast<nu_ob*>(srf));
+  nu_mmbox* box = srf->box ? srf->box : nu_box(O(srf));
   if (!box) return 0;
   double size = 0;
   for (int j = 0; j < srf->dim; ++j) size = std::max(size, box->max[j] - box->min[j]);
@@ -324,7 +324,7 @@ int nu_srf_prc_bicof(nu_surface* srf)
     }
   nu_set_formuv(srf);
   if (srf->box) nu_db_mmbox(&srf->box, srf->dim);
-  nu_box(reinterpret_cast<nu_ob*>(srf));
+  nu_box(O(srf));
   nu_set_pole_prc(srf);
   srf->stype = 0;
   return 0;

@@ -2,6 +2,7 @@
 
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/predicates.h"
+#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_eval.h"
@@ -15,21 +16,6 @@
 namespace {
 
 constexpr int kFirstCapacity = 256;
-
-template <typename T>
-T* newRecord()
-{
-  auto* r = static_cast<T*>(nu_al_mem(sizeof(T)));
-  std::memset(static_cast<void*>(r), 0, sizeof(T));
-  return r;
-}
-
-template <typename T>
-void freeRecord(T* r)
-{
-  void* block = r;
-  nu_dal_mem(&block, sizeof(T));
-}
 
 // ---- rails -----------------------------------------------------------------
 
@@ -72,7 +58,7 @@ double builtLength(nu_generic_span* set, int index)
 
 nu_rail_span* halfOf(const nu_rail_span* parent, double t0, double t1, nu_rail_point* start, nu_rail_point* end)
 {
-  nu_rail_span* h = newRecord<nu_rail_span>();
+  nu_rail_span* h = nu_slot::newPlainRecord<nu_rail_span>();
   h->fn = parent->fn;
   h->srf = parent->srf;
   h->pcrv = parent->pcrv;
@@ -105,7 +91,7 @@ void freeAcc(nu_blend_acc** acc)
   nu_dal_mem(&block, sizeof(double) * 12 * (*acc)->cap);
   block = (*acc)->kn;
   nu_dal_mem(&block, sizeof(double) * ((*acc)->cap + 2));
-  freeRecord(*acc);
+  nu_slot::freePlainRecord(*acc);
   *acc = nullptr;
 }
 
@@ -167,14 +153,14 @@ int emitBlend(nu_generic_span* set, nu_blend_span* b)
 nu_rail_span* nu_rail_span_new(nu_rail_point* ends, nu_spline* pcrv, nu_surface* srf, double tol)
 {
   if (!pcrv || !srf || !pcrv->node0 || !pcrv->noden || pcrv->dim != 2 || srf->dim != 3) return nullptr;
-  nu_rail_span* r = newRecord<nu_rail_span>();
+  nu_rail_span* r = nu_slot::newPlainRecord<nu_rail_span>();
   r->fn = nu_rail_span_fn;
   r->srf = srf, r->pcrv = pcrv, r->tol = tol;
   r->t0 = *pcrv->node0->t, r->t1 = *pcrv->noden->t, r->tm = (r->t0 + r->t1) / 2;
   r->start = ends ? &ends[0] : &r->ends[0];
   r->end = ends ? &ends[1] : &r->ends[1];
   if (!railPoint(r, r->t0, r->start) || !railPoint(r, r->t1, r->end)) {
-    freeRecord(r);
+    nu_slot::freePlainRecord(r);
     return nullptr;
   }
   return r;
@@ -201,7 +187,7 @@ int nu_rail_span_fn(int request, nu_generic_span* set, int index, void** out1, v
       *out2 = halfOf(r, r->tm, r->t1, &r->mid, r->end);
       return 1;
     case NU_SPAN_FREE:
-      freeRecord(r);
+      nu_slot::freePlainRecord(r);
       set->span[index] = nullptr;
       return 1;
     default: return 0;
@@ -213,10 +199,10 @@ nu_blend_span* nu_blend_span_new(int ia, int ib, nu_generic_span* set, int sa, i
   const nu_rail_span* A = railAt(set, ia);
   const nu_rail_span* B = railAt(set, ib);
   if (!A || !B) return nullptr;
-  nu_blend_span* b = newRecord<nu_blend_span>();
+  nu_blend_span* b = nu_slot::newPlainRecord<nu_blend_span>();
   b->fn = nu_blend_span_fn;
   b->ia = ia, b->ib = ib, b->sa = sa, b->sb = sb, b->real = real, b->owner = 1;
-  b->acc = newRecord<nu_blend_acc>();
+  b->acc = nu_slot::newPlainRecord<nu_blend_acc>();
   b->acc->cap = kFirstCapacity;
   b->acc->pts = static_cast<double*>(nu_al_mem(sizeof(double) * 12 * kFirstCapacity));
   b->acc->kn = static_cast<double*>(nu_al_mem(sizeof(double) * (kFirstCapacity + 2)));
@@ -234,7 +220,7 @@ int nu_blend_span_fn(int request, nu_generic_span* set, int index, void** out1, 
     case NU_SPAN_EMIT: return emitBlend(set, b);
     case NU_SPAN_SPLIT:
       for (void** out : {out1, out2}) {
-        nu_blend_span* h = newRecord<nu_blend_span>();
+        nu_blend_span* h = nu_slot::newPlainRecord<nu_blend_span>();
         *h = *b;
         h->owner = 0;
         *out = h;
@@ -242,7 +228,7 @@ int nu_blend_span_fn(int request, nu_generic_span* set, int index, void** out1, 
       return 1;
     case NU_SPAN_FREE:
       if (b->owner) freeAcc(&b->acc);
-      freeRecord(b);
+      nu_slot::freePlainRecord(b);
       set->span[index] = nullptr;
       return 1;
     default: return 0;

@@ -6,7 +6,7 @@
 // the rails across them in the surfaces' tangent planes, a third of the gap
 // away; along the rails the surface is piecewise cubic Hermite, with
 // breakpoints found by the kernel's generic span refinement
-// (cci/generic_span_refinement.h) until each rail's cubic piece passes
+// (surfaces/generic_span_refinement.h) until each rail's cubic piece passes
 // within the tolerance of the rail at the piece's middle (at most 512
 // pieces, 1 + 3 · 512 rows). Pieces meet with C0 continuity (triple knots).
 //
@@ -14,7 +14,7 @@
 // rails and the blend that collects the rows. Records come from the memory
 // hooks; the refinement's destroy request frees them.
 
-#include "nurbs/cci/generic_span_refinement.h"
+#include "nurbs/surfaces/generic_span_refinement.h"
 
 struct nu_spline;
 struct nu_surface;

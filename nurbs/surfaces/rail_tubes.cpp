@@ -11,12 +11,12 @@
 #include "nurbs/curves/derivative_rules.h"
 #include "nurbs/curves/procedural_splines.h"
 #include "nurbs/curves/span_lookup.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/surfaces/procedural_iso_splines.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/procedural_skeletons.h"
 #include "nurbs/surfaces/procedural_surfaces.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "nurbs/curves/circular_arcs.h"
 #include "nurbs/curves/cubic_tolerance_fitting.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/line_distances.h"
 #include "nurbs/curves/spline_chains.h"
-#include "nurbs/project/line_distances.h"
 #include "nurbs/surfaces/surface_combination.h"
 #include "nurbs/surfaces/surface_parameters.h"
 

@@ -11,7 +11,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/fixed_knot_lsq.h"
 #include "nurbs/curves/iso_curves.h"
-#include "nurbs/project/normal_iterations.h"
+#include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_fit_knots.h"
 #include "nurbs/surfaces/surface_knots.h"

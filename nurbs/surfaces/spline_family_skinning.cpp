@@ -1,6 +1,5 @@
 #include "nurbs/surfaces/spline_family_skinning.h"
 
-#include "nurbs/cci/spline_planes.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/point_chain.h"
 #include "nurbs/core/pools.h"
@@ -17,6 +16,7 @@
 #include "nurbs/curves/power_form.h"
 #include "nurbs/curves/setup_helpers.h"
 #include "nurbs/curves/span_lookup.h"
+#include "nurbs/curves/spline_planes.h"
 #include "nurbs/surfaces/surface_setups.h"
 
 #include <cmath>

@@ -6,10 +6,10 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_knots.h"
-#include "nurbs/surfaces/surface_lookup.h"
 #include "nurbs/surfaces/surface_setups.h"
 
 #include <algorithm>

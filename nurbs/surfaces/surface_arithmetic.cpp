@@ -29,7 +29,7 @@ void forgetInputGeometry(nu_surface* r)
 {
   nu_sub_str_clr(&r->sub);
   r->stype = 0;
-  nu_boxdel(reinterpret_cast<nu_ob*>(r));
+  nu_boxdel(O(r));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/surfaces/node_access.h"
-#include "nurbs/surfaces/surface_conversions.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_degree_elevation.h"
 #include "nurbs/surfaces/surface_eval.h"
@@ -142,7 +142,7 @@ void scaleWeights(nu_surface* s, double r)
       // A homogeneous point scales as a whole to stay the same point.
       for (int k = homogeneous ? 0 : dim; k <= dim; ++k) x->Pw[k] *= r;
     }
-  nu_boxdel(reinterpret_cast<nu_ob*>(s));
+  nu_boxdel(O(s));
 }
 
 int weights(const Array& A)
@@ -182,15 +182,15 @@ void sharedEdges(const Array& A)
     for (int j = 0; j < A.count; ++j) {
       nu_surface* below = A.at(l - 1, j);
       meet(nu_snd_srf(below, 1, 3), A.at(l, j)->node0, true, nu_srf_width(below));
-      nu_boxdel(reinterpret_cast<nu_ob*>(below));
-      nu_boxdel(reinterpret_cast<nu_ob*>(A.at(l, j)));
+      nu_boxdel(O(below));
+      nu_boxdel(O(A.at(l, j)));
     }
   for (int b = 1; b < A.count; ++b)
     for (int i = 0; i < A.n; ++i) {
       nu_surface* left = A.at(i, b - 1);
       meet(A.at(i, b)->node0, nu_snd_srf(left, 3, 1), false, nu_srf_width(left));
-      nu_boxdel(reinterpret_cast<nu_ob*>(left));
-      nu_boxdel(reinterpret_cast<nu_ob*>(A.at(i, b)));
+      nu_boxdel(O(left));
+      nu_boxdel(O(A.at(i, b)));
     }
 }
 
@@ -307,8 +307,8 @@ int nu_srf_compat(nu_surface** a, nu_surface** b, int* which)
   nu_surface** row[1] = {row0};
   nu_srf_ary_compat(row, 2, 1, -7, &status);
   if (status) *which = 2;
-  nu_boxdel(reinterpret_cast<nu_ob*>(*a));
-  nu_boxdel(reinterpret_cast<nu_ob*>(*b));
+  nu_boxdel(O(*a));
+  nu_boxdel(O(*b));
   nu_srf_chv_lnu(*b, lo(*a, true), hi(*a, true));
   nu_srf_chv_lnv(*b, lo(*a, false), hi(*a, false));
   return *which ? -1 : 0;

@@ -9,8 +9,8 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/span_lookup.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <vector>
 
@@ -35,7 +35,7 @@ int nu_eval_bs_srf(double t, nu_ob* curve, nu_surface* srf, int n, int side, dou
   const int quadrant = side != 0 ? quadrantOf(c[1][0], c[1][1]) : 0;
   double s[6][3] = {};
   double* sd[6] = {out[0] ? out[0] : s[0], s[1], s[2], s[3], s[4], s[5]};
-  int rs = nu_eval2_n(c[0][0], c[0][1], reinterpret_cast<nu_ob*>(srf), quadrant, n, sd);
+  int rs = nu_eval2_n(c[0][0], c[0][1], O(srf), quadrant, n, sd);
   if (rs < 0) return -1;
   const double du = c[1][0], dv = c[1][1];
   if (n >= 1 && out[1]) nu_V_aApbB(du, s[1], dv, s[2], out[1], 3);
@@ -96,9 +96,9 @@ int nu_eval_bs_on_srf_frenet(double t, nu_spline* bs, nu_surface* srf, double* T
   if (!bs || !srf || bs->dim != 2 || srf->dim != 3 || !T || !N || !B) return -1;
   double c[4][2] = {};
   double* cd[4] = {c[0], c[1], c[2], c[3]};
-  if (nu_eval1_n(t, reinterpret_cast<nu_ob*>(bs), 1, 3, cd) < 0) return -1;
+  if (nu_eval1_n(t, O(bs), 1, 3, cd) < 0) return -1;
   double S[10][3];
-  if (nu_eval2_3(c[0][0], c[0][1], reinterpret_cast<nu_ob*>(srf), S[0], S[1], S[2], S[3], S[4],
+  if (nu_eval2_3(c[0][0], c[0][1], O(srf), S[0], S[1], S[2], S[3], S[4],
                  S[5], S[6], S[7], S[8], S[9]) < 0)
     return -1;
   const double u1 = c[1][0], v1 = c[1][1], u2 = c[2][0], v2 = c[2][1], u3 = c[3][0], v3 = c[3][1];

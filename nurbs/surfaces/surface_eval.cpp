@@ -11,8 +11,8 @@
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/surfaces/procedural_records.h"
-#include "nurbs/surfaces/surface_lookup.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
@@ -439,7 +439,7 @@ int normalFrom(double u, double v, nu_surface* srf, double* P, double* Su, doubl
   if (srf->poleu == 0 && srf->polev == 0) return status;
 
   double diagonal = 1.0;
-  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(srf));
+  nu_mmbox* box = nu_box(O(srf));
   if (nu_q_box_valid(box)) {
     double len = nu_v_dist(box->min, box->max, 3);
     if (len > 0.0) diagonal = len;

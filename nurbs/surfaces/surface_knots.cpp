@@ -570,7 +570,7 @@ void nu_srf_rem_kn_red(nu_surface* srf, double tol, int which, int* status)
 int nu_srf_rem_kn_mult(nu_surface* srf)
 {
   if (!srf) return -1;
-  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(srf));
+  nu_mmbox* box = nu_box(O(srf));
   if (!box) return -1;
   const double tol = 0.0001 * nu_v_dist(box->min, box->max, srf->dim);
   while (true) {

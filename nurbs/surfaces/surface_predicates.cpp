@@ -7,8 +7,8 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 
 #include <cmath>
 #include <vector>

@@ -68,7 +68,7 @@ int nearestCorner(nu_surface* s, const double* point, int from, int to)
   double bestDistance = 0;
   for (int k = from; k <= to; ++k) {
     std::vector<double> S(static_cast<std::size_t>(s->dim));
-    if (nu_eval2_0(c.uv[k][0], c.uv[k][1], reinterpret_cast<nu_ob*>(s), S.data()) < 0) continue;
+    if (nu_eval2_0(c.uv[k][0], c.uv[k][1], O(s), S.data()) < 0) continue;
     const double d = nu_v_dist(S.data(), point, 3);
     if (best < 0 || d < bestDistance) {
       best = k;

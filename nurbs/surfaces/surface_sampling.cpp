@@ -1,12 +1,12 @@
 #include "nurbs/surfaces/surface_sampling.h"
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/iso_curves.h"
 #include "nurbs/surfaces/node_access.h"

@@ -305,7 +305,7 @@ nu_surface* nu_srf_proc(nu_srf_proc_fn point, nu_srf_proc_fn du, nu_srf_proc_fn 
     if ((*passes)++ >= n || !checkPoints(g, srf, tol)) break;
   }
   nu_set_formuv(srf);
-  nu_box(reinterpret_cast<nu_ob*>(srf));
+  nu_box(O(srf));
   return srf;
 }
 

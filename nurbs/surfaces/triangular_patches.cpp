@@ -366,7 +366,7 @@ int nu_display_tri(const nu_tribezier* tri)
   int result = 0;
   nu_spline* bs = nullptr;
   auto draw = [&](double x, int edge) {
-    if (!nu_bs_tri(tri, x, edge, &bs) || nu_display(reinterpret_cast<nu_ob*>(bs)) != 0) result = -1;
+    if (!nu_bs_tri(tri, x, edge, &bs) || nu_display(O(bs)) != 0) result = -1;
   };
   for (int edge : {2, 1, 0}) draw(0.0, edge);
   const int D = nu_display_density_get();
@@ -425,7 +425,7 @@ nu_tribezier* nu_G1_tri(const double* A, const double* tAB, const double* tAE, c
   nu_tri_add(result, corr, 1.0);
   nu_tri_set_w(result, w);
   for (nu_tribezier* p : {Gb, Gc, S, L, One, corr, w}) {
-    nu_ob* ob = reinterpret_cast<nu_ob*>(p);
+    nu_ob* ob = O(p);
     nu_delete(&ob);
   }
   return result;

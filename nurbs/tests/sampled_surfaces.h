@@ -4,7 +4,7 @@
 // grid of the domain, and the worst value of a measure over it.
 
 #include "nurbs/core/surface.h"
-#include "nurbs/project/normal_iterations.h"
+#include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/tests/surface_checks.h"
 #include "testing/surface_fixtures.h"
 

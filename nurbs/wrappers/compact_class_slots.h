@@ -52,7 +52,7 @@ struct Slots {
 
   // A kernel copy of the compact object for the duration of one call.
   struct KernelCopy {
-    explicit KernelCopy(nu_ob* ob) : ob(C(ob) ? reinterpret_cast<nu_ob*>(C(ob)->toNU()) : nullptr) {}
+    explicit KernelCopy(nu_ob* ob) : ob(C(ob) ? O(C(ob)->toNU()) : nullptr) {}
     ~KernelCopy() { nu_delete(&ob); }
     KernelCopy(const KernelCopy&) = delete;
     KernelCopy& operator=(const KernelCopy&) = delete;

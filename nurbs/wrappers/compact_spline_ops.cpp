@@ -19,7 +19,7 @@ namespace {
 
 void dropKernel(nu_spline*& bs)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* ob = O(bs);
   nu_delete(&ob);
   bs = nullptr;
 }

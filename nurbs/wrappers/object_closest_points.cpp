@@ -3,7 +3,6 @@
 // trimming edge when the foot lies outside the face.
 #include "nurbs/wrappers/object_closest_points.h"
 
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
@@ -13,6 +12,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/project/tedge_evaluation.h"
 #include "nurbs/wrappers/object_evaluation.h"
 #include "nurbs/wrappers/value_scratch.h"

@@ -23,7 +23,7 @@ struct Locked {
 template <class T>
 NUSharedHandle<T> copyOf(const T* object)
 {
-  nu_ob* copy = nu_copy(reinterpret_cast<nu_ob*>(const_cast<T*>(object)));
+  nu_ob* copy = nu_copy(O(const_cast<T*>(object)));
   return NUSharedHandle<T>(reinterpret_cast<T*>(copy));
 }
 

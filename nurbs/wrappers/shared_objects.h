@@ -58,7 +58,7 @@ public:
   // reference.
   explicit NUSharedHandle(T* object)
   {
-    if (object) owner_ = new NUShared(reinterpret_cast<nu_ob*>(object));
+    if (object) owner_ = new NUShared(O(object));
   }
   T* get() const { return owner_ ? reinterpret_cast<T*>(owner_->get()) : nullptr; }
   T* operator->() const { return get(); }
@@ -78,12 +78,12 @@ void transform(const zeLinear::AffineMatrix& m, nu_ob* ob);
 template <class T>
 void transform(const zeLinear::ProjMatrix& m, T* object)
 {
-  transform(m, reinterpret_cast<nu_ob*>(object));
+  transform(m, O(object));
 }
 template <class T>
 void transform(const zeLinear::AffineMatrix& m, T* object)
 {
-  transform(m, reinterpret_cast<nu_ob*>(object));
+  transform(m, O(object));
 }
 
 // Handles owning nu_copy of the object (empty for null), moved by the

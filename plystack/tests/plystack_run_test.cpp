@@ -1043,6 +1043,26 @@ TEST_F(PlystackRun, EveryJoineryKindCutsItsPartsAndNothingElse)
     }
 }
 
+// At 300 mm on 4 mm stock the default tours' perforations notch slivers off
+// some panels' corners: every panel is still cut, no part is lost to a failed
+// joinery hole, and the slivers, crumbs of the stock, are dropped rather than
+// cut as parts of their own.
+TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
+{
+  for (const char* kind : {"gear", "rivet"}) {
+    SCOPED_TRACE(kind);
+    clearPlans();
+    const Outcome r = runTorus({"--units", "mm", "--size", "300", "--stock", "600,400,4", "--panels", "--joinery",
+                                kind, "--perforate", "--dxf", plan("plan.dxf")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    int sheets = 0;
+    EXPECT_EQ(panelsOf(r, sheets), 16) << r.out;
+    EXPECT_EQ(r.err.find("part error"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(": joinery split part into multiple components\n"), std::string::npos) << r.err;
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+  }
+}
+
 // A part no split can fit to the stock (thinner than a connector) is left
 // off the sheets and reported; the other parts are laid out, and the
 // summary counts the part left off, as the report says.

@@ -176,6 +176,31 @@ TEST(Part, SubtractKeepsLargestFirstAndTheBox)
   }
 }
 
+// A part an earlier cut split in two (a perforation's notches meeting
+// across it) takes further cuts, its joinery holes, in every piece, and is
+// reported as split once.
+TEST(Part, SubtractCutsEveryPieceOfASplitPart)
+{
+  part_t part = part_of(square(0, 0, 4, 4));
+  part.subtract_polygons({square(2.5, -1, 3, 5)}, 0);
+  ASSERT_EQ(part.polygons.size(), 2u);
+  part.subtract_polygons({square(1, 1, 2, 2), square(3.25, 1, 3.75, 2)}, 0.0001);
+  int positive = 0;
+  double area = 0;
+  for (std::size_t i = 0; i < part.polygons.size(); ++i) {
+    const double a = signed_poly_area(part.polygons[i]);
+    positive += a > 0;
+    area += a;
+    EXPECT_EQ(part.colors[i], a > 0 ? blue : green);
+    EXPECT_EQ(part.gaps[i], a > 0 ? 0.25 : 0);
+  }
+  EXPECT_EQ(part.polygons.size(), 4u);
+  EXPECT_EQ(positive, 2);
+  EXPECT_NEAR(area, 10 + 4 - 1 - 0.5, 1e-6);
+  EXPECT_NEAR(signed_poly_area(part.polygons[0]), 10, 1e-6);
+  EXPECT_EQ(count_errors<split_part_error_t>(part), 1);
+}
+
 TEST(Part, SubtractChecksItsInput)
 {
   part_t clockwise = part_of(reversed(square(0, 0, 4, 4)));

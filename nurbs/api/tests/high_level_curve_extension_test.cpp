@@ -1,8 +1,8 @@
 #include "nurbs/api/high_level_curve_extension.h"
 
 #include "nurbs/api/tests/high_level_support.h"
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/curves/arc_length.h"
 #include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>

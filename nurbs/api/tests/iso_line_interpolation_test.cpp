@@ -40,13 +40,13 @@ SurfaceFixture bicubic(std::vector<double> along = {1, 2, 3}, int flag = 1)
 nu_list* listOf(const std::vector<nu_spline*>& splines)
 {
   auto* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
-  for (nu_spline* bs : splines) nu_add_link(list, reinterpret_cast<nu_ob*>(bs), 1);
+  for (nu_spline* bs : splines) nu_add_link(list, O(bs), 1);
   return list;
 }
 
 void drop(nu_list* list)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(list);
+  nu_ob* ob = O(list);
   nu_delete(&ob);
 }
 
@@ -114,7 +114,7 @@ TEST_F(IsoLineInterpolationTest, ArgumentsAreCheckedInOrder)
   nu_list* two = listOf({target({}, 1), target({}, 2)});
   nu_list* empty = listOf({});
   nu_list* withSurface = listOf({target({}, 1)});
-  nu_add_link(withSurface, reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(bicubic())), 1);
+  nu_add_link(withSurface, O(nurbs_test::buildSurface(bicubic())), 1);
   nu_spline* notAList = target({}, 0);
   double values[2] = {1.5, 2.5};
   struct Case {
@@ -245,8 +245,8 @@ TEST_F(IsoLineInterpolationTest, ASplineListedTwiceGetsEachOfItsValues)
   nu_surface* srf = nurbs_test::buildSurface(bicubic());
   nu_spline* bs = target({2}, 0.75);
   auto* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
-  nu_add_link(list, reinterpret_cast<nu_ob*>(bs), 1);
-  nu_add_link(list, reinterpret_cast<nu_ob*>(bs), 0);
+  nu_add_link(list, O(bs), 1);
+  nu_add_link(list, O(bs), 0);
   std::vector<double> values = {1, 3};
   nu_mvls_mod* mod = nullptr;
   ASSERT_EQ(NUI_InitSurfaceToInterpolateIsoLines(srf, list, values.data(), 2, 1, &mod), 0);
@@ -363,7 +363,7 @@ TEST_F(IsoLineInterpolationTest, ListsOfAnotherStructureAreRefusedBeforeAnything
     EXPECT_EQ(nurbs_test::readBack(srf).points, kept);
   }
   nu_list* withSurface = listOf({target({2}, 1.0)});
-  nu_add_link(withSurface, reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(bicubic())), 1);
+  nu_add_link(withSurface, O(nurbs_test::buildSurface(bicubic())), 1);
   EXPECT_EQ(NUI_UpdateSurfaceToInterpolateIsoLines(mod, withSurface), -3);
   EXPECT_EQ(NUI_UpdateSurfaceToInterpolateIsoLines(mod, reinterpret_cast<nu_list*>(srf)), -2);
   EXPECT_EQ(nurbs_test::readBack(srf).points, kept);

@@ -1,9 +1,9 @@
 #include "nurbs/blends/point_pullback.h"
 
-#include "nurbs/blends/seam_closest_points.h"
 #include "nurbs/blends/tests/surface_samples.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -1,7 +1,7 @@
 // Rails of a variable fillet on its side objects and the face trimmed back
 // to them, on the constant-radius fillet between a floor and a wall.
 
-#include "nurbs/blends/seam_closest_points.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/blends/variable_fillet_rails.h"
 #include "nurbs/blends/tests/fillet_arc_surfaces.h"
 #include "nurbs/blends/tests/variable_fillet_fixtures.h"

@@ -139,12 +139,12 @@ protected:
     nu_curve* crv = nu_bld_crv(3);
     crv->bs0 = crv->bs = bs;
     crv->nbs = 1;
-    nu_xcs_header* h = nu_bld_csxh_eps(reinterpret_cast<nu_ob*>(crv), reinterpret_cast<nu_ob*>(srf), kEps, nullptr);
+    nu_xcs_header* h = nu_bld_csxh_eps(O(crv), O(srf), kEps, nullptr);
     nu_x_bs_srf_spec_eps(bs, h, error);
     EXPECT_EQ(bs->node, bs->node0);
     std::vector<nu_csxd_eps> nodes = nodesOf(h);
     nu_db_csxh_eps(&h);
-    nu_ob* o = reinterpret_cast<nu_ob*>(crv);
+    nu_ob* o = O(crv);
     nu_delete(&o);
     nurbs_test::drop(srf);
     return nodes;

@@ -1,6 +1,6 @@
-#include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/cci/conic_pairs.h"
 #include "nurbs/cci/plane_rays.h"
+#include "nurbs/project/bezier_polynomials.h"
 
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_eval.h"

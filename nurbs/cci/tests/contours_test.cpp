@@ -12,7 +12,7 @@
 #include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/ssi/working_records.h"
-#include "nurbs/surfaces/surface_conversions.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
@@ -31,7 +31,7 @@ using nurbs_test::SurfaceFixture;
 using Pt = std::array<double, 3>;
 using ContourTest = nurbs_test::KernelTest;
 
-nu_ob* O_(void* p) { return reinterpret_cast<nu_ob*>(p); }
+nu_ob* O_(void* p) { return O(p); }
 
 // Points of a curve: 400 samples per spline of its ring.
 std::vector<Pt> samples(nu_curve* crv)

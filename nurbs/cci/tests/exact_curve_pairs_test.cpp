@@ -30,7 +30,7 @@ nu_curve* curveOf(nu_spline* bs) { return nu_crv_bs(bs); }
 
 void dropCurve(nu_curve* crv)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(crv);
+  nu_ob* ob = O(crv);
   nu_delete(&ob);
 }
 
@@ -44,7 +44,7 @@ std::vector<double> pointOf(nu_curve* crv, double t)
 double domainEnd(nu_curve* crv)
 {
   double d[2] = {0, 0};
-  nu_domain(reinterpret_cast<nu_ob*>(crv), d);
+  nu_domain(O(crv), d);
   return d[1];
 }
 
@@ -104,8 +104,8 @@ TEST_F(ExactPairTest, EveryCrossingIsFoundOnceAndLiesOnBothCurves)
     nu_curve* A = curveOf(clampedSpline(c.m, c.A));
     nu_curve* B = c.B.empty() ? curveOf(clampedSpline(3, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0}, {3, 2, 0}, {4, 0, 0}}))
                               : curveOf(clampedSpline(c.B.size() == 3 ? 2 : c.m, c.B));
-    nu_ccxh* h = nu_bld_ccxh(reinterpret_cast<nu_ob*>(A), 0, nullptr);
-    h->curve2 = reinterpret_cast<nu_ob*>(B);
+    nu_ccxh* h = nu_bld_ccxh(O(A), 0, nullptr);
+    h->curve2 = O(B);
     int status = -1;
     nu_x_crv_crv(h, &status);
     EXPECT_EQ(status, 0) << c.name;
@@ -130,8 +130,8 @@ TEST_F(ExactPairTest, CoincidingStretchesGiveAnOverlapInterval)
   nu_curve* A = curveOf(clampedSpline(3, P));
   nu_curve* B = nu_crv_trim(A, 0.4, 1.6);
   ASSERT_NE(B, nullptr);
-  nu_ccxh* h = nu_bld_ccxh(reinterpret_cast<nu_ob*>(A), 0, nullptr);
-  h->curve2 = reinterpret_cast<nu_ob*>(B);
+  nu_ccxh* h = nu_bld_ccxh(O(A), 0, nullptr);
+  h->curve2 = O(B);
   int status = -1;
   nu_x_crv_crv(h, &status);
   const auto found = entries(h);
@@ -247,7 +247,7 @@ TEST_F(ExactPairTest, CountingCrossingsOfWholeCurves)
     nu_curve* crv = curveOf(clampedSpline(3, c.P));
     const int expected = bruteCrossings(crv, crv, true);
     EXPECT_EQ(expected, c.crossings) << c.name;
-    nu_ccxh* h = nu_bld_ccxh(reinterpret_cast<nu_ob*>(crv), 0, nullptr);
+    nu_ccxh* h = nu_bld_ccxh(O(crv), 0, nullptr);
     int status = -1;
     nu_x_crv_self(h, &status);
     EXPECT_EQ(status, 0) << c.name;

@@ -1,6 +1,6 @@
-#include "nurbs/cci/bezier_polynomials.h"
 #include "nurbs/cci/candidate_tables.h"
 #include "nurbs/cci/point_lists.h"
+#include "nurbs/project/bezier_polynomials.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"
@@ -27,7 +27,7 @@ using nurbs_test::clampedSpline;
 
 void drop(nu_spline* bs)
 {
-  nu_ob* o = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* o = O(bs);
   nu_delete(&o);
 }
 

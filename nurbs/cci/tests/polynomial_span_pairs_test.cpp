@@ -29,7 +29,7 @@ nu_ply* spanOf(nu_spline* bs)
 {
   nu_ply* ply = nu_bld_ply(bs->dim);
   ply->Bez = nu_Bez_copy(bs, nullptr);
-  nu_ob* o = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* o = O(bs);
   nu_delete(&o);
   return ply;
 }

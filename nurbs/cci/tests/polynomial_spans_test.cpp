@@ -198,7 +198,7 @@ TEST_F(CurvePieceTest, SplinesAndCurvesAnswerPointOnSpanBySpan)
   const SplineFixture f = nurbs_test::makeFixture("three spans", 3, 3, 1, {0, 0, 0, 1, 2, 3, 3, 3});
   nu_spline* bs = nurbs_test::buildSpline(f);
   const nurbs_test::ReferenceSpline ref(f);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* ob = O(bs);
   for (int i = 0; i <= 12; ++i) {
     const double t = 3.0 * i / 12;
     const auto P = ref.evaluate(t, 0, false)[0];
@@ -211,9 +211,9 @@ TEST_F(CurvePieceTest, SplinesAndCurvesAnswerPointOnSpanBySpan)
   EXPECT_EQ(nu_point_on(ob, far, 1e-6, &t2), 0);
   nu_curve* crv = nu_crv_bs(bs);
   const auto mid = ref.evaluate(1.7, 0, false)[0];
-  EXPECT_EQ(nu_point_on(reinterpret_cast<nu_ob*>(crv), mid.data(), 1e-6, &t2), 1);
+  EXPECT_EQ(nu_point_on(O(crv), mid.data(), 1e-6, &t2), 1);
   EXPECT_NEAR(t2, 1.7, 1e-4);
-  nu_ob* c = reinterpret_cast<nu_ob*>(crv);
+  nu_ob* c = O(crv);
   nu_delete(&c);
 }
 
@@ -229,8 +229,8 @@ TEST_F(CurvePieceTest, ACommonTangentTouchesBothCircles)
   nu_spline* A = nurbs_test::buildSpline(nurbs_test::rationalCircle());
   nu_spline* B = nurbs_test::buildSpline(second);
   double a[2] = {0, 0}, b[2] = {0, 0};
-  nu_ob* obA = reinterpret_cast<nu_ob*>(A);
-  nu_ob* obB = reinterpret_cast<nu_ob*>(B);
+  nu_ob* obA = O(A);
+  nu_ob* obB = O(B);
   nu_domain(obA, a);
   nu_domain(obB, b);
   // Start a little off the tops of both circles.

@@ -26,7 +26,7 @@ nu_ply* span(int m, const std::vector<Pt>& P, int dim = 2)
   nu_spline* bs = nurbs_test::clampedSpline(m, P, dim);
   nu_ply* ply = nu_bld_ply(dim);
   ply->Bez = nu_Bez_copy(bs, nullptr);
-  nu_ob* o = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* o = O(bs);
   nu_delete(&o);
   return ply;
 }

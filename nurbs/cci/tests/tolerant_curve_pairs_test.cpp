@@ -60,7 +60,7 @@ std::vector<Pt> reversed(std::vector<Pt> P)
   return P;
 }
 
-nu_ob* ob(nu_curve* c) { return reinterpret_cast<nu_ob*>(c); }
+nu_ob* ob(nu_curve* c) { return O(c); }
 
 void dropCurve(nu_curve* crv)
 {

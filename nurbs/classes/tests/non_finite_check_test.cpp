@@ -35,7 +35,7 @@ using NonFiniteCheckTest = nurbs_test::KernelTest;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-nu_ob* ob(void* record) { return reinterpret_cast<nu_ob*>(record); }
+nu_ob* ob(void* record) { return O(record); }
 
 // A sound object of one kind, and the number in it that a file spoils.
 struct Case {

@@ -18,7 +18,7 @@ using nurbs_test::SurfaceFixture;
 void expectSameGeometry(nu_surface* part, const nurbs_test::ReferenceSurface& ref, const std::string& what)
 {
   double d[4];
-  ASSERT_EQ(nu_domain(reinterpret_cast<nu_ob*>(part), d), 0);
+  ASSERT_EQ(nu_domain(O(part), d), 0);
   for (double a : {0.0, 0.25, 0.5, 1.0})
     for (double b : {0.0, 0.7, 1.0}) {
       const double u = d[0] + a * (d[2] - d[0]), v = d[1] + b * (d[3] - d[1]);
@@ -50,10 +50,10 @@ TEST_F(SurfaceDivisionTest, BothPartsKeepTheSurfaceAndSplitThePoles)
     ASSERT_EQ(nu_srf_div(c.t, c.direction, &s, &upper), 0) << what;
     ASSERT_EQ(s, original) << "the lower part stays in the caller's record";
     ASSERT_NE(upper, nullptr);
-    EXPECT_EQ(nu_check(reinterpret_cast<nu_ob*>(s)) == 0 || nu_check(reinterpret_cast<nu_ob*>(s)) == 55, true) << what;
+    EXPECT_EQ(nu_check(O(s)) == 0 || nu_check(O(s)) == 55, true) << what;
     double dl[4], du[4];
-    nu_domain(reinterpret_cast<nu_ob*>(s), dl);
-    nu_domain(reinterpret_cast<nu_ob*>(upper), du);
+    nu_domain(O(s), dl);
+    nu_domain(O(upper), du);
     EXPECT_DOUBLE_EQ(c.direction == 1 ? dl[2] : dl[3], c.t);
     EXPECT_DOUBLE_EQ(c.direction == 1 ? du[0] : du[1], c.t);
     EXPECT_EQ(c.direction == 1 ? s->poleu : s->polev, 1);

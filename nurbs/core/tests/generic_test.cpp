@@ -86,7 +86,7 @@ protected:
     for (double v : x) p.x[i++] = v;
     return p;
   }
-  static nu_ob* ob(TestPoint& p) { return reinterpret_cast<nu_ob*>(&p); }
+  static nu_ob* ob(TestPoint& p) { return O(&p); }
 };
 
 int postSeen = 0;

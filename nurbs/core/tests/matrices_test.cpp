@@ -120,7 +120,7 @@ TEST_F(MatrixTest, SplineTransformsKeepOrStaleTheBox)
   nu_spline* bs = nu_bld_bs_kn(2, nullptr, nullptr, 0, 2, 2, 0, 0, 1);
   int i = 0;
   for (nu_cnode* c = bs->node0; c; c = c->next, ++i) nu_V_set2(c->Pw, i, i * i);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* ob = O(bs);
   ASSERT_NE(nu_box(ob), nullptr);
   const double v[2] = {10, 20};
   nu_tr_bs_trn(bs, v);
@@ -142,7 +142,7 @@ TEST_F(MatrixTest, SurfaceTransformsMoveRealPointsAndTheBox)
   nurbs_test::SurfaceFixture f = nurbs_test::surfaceCatalogue()[2];
   nurbs_test::ReferenceSurface ref(f);
   nu_surface* s = nurbs_test::buildSurface(f);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(s);
+  nu_ob* ob = O(s);
   ASSERT_NE(nu_box(ob), nullptr);
   const double lo = s->box->min[2];
   const double t[3] = {1, 2, 3};

@@ -243,7 +243,7 @@ nu_ob* makeInterval(double a, double b)
 {
   auto* i = static_cast<Interval*>(nu_al_mem(sizeof(Interval)));
   *i = Interval{NU_MESHEDGE_ID, a, b};
-  return reinterpret_cast<nu_ob*>(i);
+  return O(i);
 }
 nu_ob* copyInterval(nu_ob* ob) { return makeInterval(I(ob)->a, I(ob)->b); }
 int deleteInterval(nu_ob** ob)

@@ -324,7 +324,7 @@ TEST_F(SplineTest, DisplayDrawsEachSpanAsABezierPiece)
     nu_spline* bs = nurbs_test::buildSpline(fixture);
     nu_set_form_bs_value(bs, 0);
     pieces.clear();
-    ASSERT_EQ(nu_display(reinterpret_cast<nu_ob*>(bs)), 0) << fixture.name;
+    ASSERT_EQ(nu_display(O(bs)), 0) << fixture.name;
     // One piece per span of non-zero length, in order.
     std::size_t k = 0;
     for (nu_cnode* c = bs->node0; c != bs->noden; c = c->next) {
@@ -332,7 +332,7 @@ TEST_F(SplineTest, DisplayDrawsEachSpanAsABezierPiece)
       ASSERT_LT(k, pieces.size());
       for (double s : {0.0, 0.3, 0.8}) {
         double t = *c->t + s * (*c->next->t - *c->t), p[3] = {0, 0, 0};
-        nu_eval1_0(t, reinterpret_cast<nu_ob*>(bs), p);
+        nu_eval1_0(t, O(bs), p);
         auto q = bezierPoint(pieces[k], s);
         for (int x = 0; x < fixture.dim && x < 3; ++x) EXPECT_NEAR(q[static_cast<std::size_t>(x)], p[x], 1e-9) << fixture.name;
       }
@@ -349,7 +349,7 @@ TEST_F(SplineTest, DisplayDrawsEachSpanAsABezierPiece)
   ASSERT_EQ(pieces.size(), 1u);
   auto q = bezierPoint(pieces[0], 0.25);
   double value;
-  nu_eval1_0(0.5, reinterpret_cast<nu_ob*>(bs), &value);
+  nu_eval1_0(0.5, O(bs), &value);
   EXPECT_NEAR(q[0], 0.5, 1e-12);
   EXPECT_NEAR(q[1], value, 1e-12);
   nu_db_bs(&bs);
@@ -366,14 +366,14 @@ TEST_F(SplineTest, CheckPrintListsEveryFailingRule)
   bs->ctype = NU_POWER_STD;
   bs->form = 1;  // wrong too: the spline is open
   testing::internal::CaptureStdout();
-  EXPECT_EQ(nu_check_debug(reinterpret_cast<nu_ob*>(bs), 1), 100);
+  EXPECT_EQ(nu_check_debug(O(bs), 1), 100);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("27: an incorrect ->form flag"), std::string::npos);
   EXPECT_NE(out.find("30: ->ctype != an allowed curve or spline type"), std::string::npos);
   bs->ctype = 0;
   bs->form = 0;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(nu_check_debug(reinterpret_cast<nu_ob*>(bs), 1), 0);
+  EXPECT_EQ(nu_check_debug(O(bs), 1), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   nu_db_bs(&bs);
 }
@@ -409,14 +409,14 @@ TEST_F(SplineTest, TransformsMoveTheCurve)
 {
   // A quarter turn of the rational circle keeps it on the circle, turned.
   nu_spline* circle = nurbs_test::buildSpline(nurbs_test::rationalCircle());
-  nu_spline* original = reinterpret_cast<nu_spline*>(nu_copy(reinterpret_cast<nu_ob*>(circle)));
+  nu_spline* original = reinterpret_cast<nu_spline*>(nu_copy(O(circle)));
   const double centre[2] = {0, 0}, unused[2] = {0, 0};
-  ASSERT_EQ(nu_rotate(reinterpret_cast<nu_ob*>(circle), centre, unused, 90.0), 0);
+  ASSERT_EQ(nu_rotate(O(circle), centre, unused, 90.0), 0);
   EXPECT_EQ(circle->rat, 1);  // back to real coordinates: all weights positive
   for (double t : {0.0, 0.4, 1.7, 3.2}) {
     double p[2], q[2];
-    nu_eval1_0(t, reinterpret_cast<nu_ob*>(circle), p);
-    nu_eval1_0(t, reinterpret_cast<nu_ob*>(original), q);
+    nu_eval1_0(t, O(circle), p);
+    nu_eval1_0(t, O(original), q);
     EXPECT_NEAR(p[0], -q[1], 1e-14);
     EXPECT_NEAR(p[1], q[0], 1e-14);
   }
@@ -426,15 +426,15 @@ TEST_F(SplineTest, TransformsMoveTheCurve)
   // A projective map makes a polynomial spline rational; its points are the
   // mapped points of the original.
   nu_spline* bs = nurbs_test::buildSpline(nurbs_test::makeFixture("c", 3, 2, 0, nurbs_test::clampedKnots(3, {1}, 0, 2)));
-  original = reinterpret_cast<nu_spline*>(nu_copy(reinterpret_cast<nu_ob*>(bs)));
+  original = reinterpret_cast<nu_spline*>(nu_copy(O(bs)));
   double r0[3] = {1, 0.2, 3}, r1[3] = {0, 2, -1}, r2[3] = {0.05, 0.02, 1};
   double* rows[3] = {r0, r1, r2};
-  ASSERT_EQ(nu_transform(reinterpret_cast<nu_ob*>(bs), rows), 0);
+  ASSERT_EQ(nu_transform(O(bs), rows), 0);
   EXPECT_NE(bs->rat, 0);
   for (double t : {0.0, 0.3, 1.0, 1.9}) {
     double p[2], q[2];
-    nu_eval1_0(t, reinterpret_cast<nu_ob*>(bs), p);
-    nu_eval1_0(t, reinterpret_cast<nu_ob*>(original), q);
+    nu_eval1_0(t, O(bs), p);
+    nu_eval1_0(t, O(original), q);
     double w = r2[0] * q[0] + r2[1] * q[1] + r2[2];
     EXPECT_NEAR(p[0], (r0[0] * q[0] + r0[1] * q[1] + r0[2]) / w, 1e-12);
     EXPECT_NEAR(p[1], (r1[0] * q[0] + r1[1] * q[1] + r1[2]) / w, 1e-12);

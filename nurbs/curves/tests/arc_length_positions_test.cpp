@@ -1,7 +1,7 @@
 #include "nurbs/curves/arc_length_positions.h"
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/knot_insertion.h"
 #include "testing/curve_fixtures.h"
 #include "nurbs/tests/shape_checks.h"

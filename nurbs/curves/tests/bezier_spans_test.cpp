@@ -222,7 +222,7 @@ TEST_F(BezierSpansTest, BoundaryCurvesOfABiBezierPatch)
       nu_Bez_ret(&alongV);
       nu_Bez_ret(&alongU);
     }
-    nu_ob* ob = reinterpret_cast<nu_ob*>(srf);
+    nu_ob* ob = O(srf);
     nu_delete(&ob);
   }
   EXPECT_EQ(nu_bs_Bez_ukn(0, nullptr, nullptr), nullptr);

@@ -163,7 +163,7 @@ TEST_F(ChordalSubdivision, SurfaceSegmentsFollowTheSurface)
 {
   const SurfaceFixture f = cylinder();
   nu_surface* srf = buildSurface(f);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(srf);
+  nu_ob* ob = O(srf);
   double uv0[2] = {0.2, 0.5}, uv1[2] = {3.7, 1.5};
   std::vector<double> out(200);
   int status = -1;

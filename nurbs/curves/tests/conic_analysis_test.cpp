@@ -7,8 +7,8 @@
 #include "nurbs/curves/conic_builders.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/implicit_conics.h"
+#include "nurbs/curves/point_on_conic.h"
 #include "nurbs/curves/representation.h"
-#include "nurbs/project/point_on_conic.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -65,7 +65,7 @@ TEST_F(CurvePredicateTest, PointsOnAPolylineCurve)
       EXPECT_NEAR(t, c.t, 1e-9);
     }
   }
-  nu_ob* ob = reinterpret_cast<nu_ob*>(open);
+  nu_ob* ob = O(open);
   nu_delete(&ob);
 }
 
@@ -171,7 +171,7 @@ std::vector<double> controlPoints(const nu_curve* crv)
 TEST_F(CurvePredicateTest, CurveTransformsMoveEverySplineAndTheBoxes)
 {
   nu_curve* crv = polyline3(kSquare);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(crv);
+  nu_ob* ob = O(crv);
   ASSERT_TRUE(nu_q_box_valid(nu_box(ob)));
   const std::vector<double> before = controlPoints(crv);
 

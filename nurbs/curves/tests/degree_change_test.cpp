@@ -134,7 +134,7 @@ TEST_F(DegreeChangeTest, AddingAndRemovingCoordinates)
 {
   const auto fixture = nurbs_test::makeFixture("r", 2, 2, -1, nurbs_test::clampedKnots(2, {1}, 0.0, 2.0));
   nu_spline* bs = nurbs_test::buildSpline(fixture);
-  nu_box(reinterpret_cast<nu_ob*>(bs));
+  nu_box(O(bs));
   const double maxX = bs->box->max[0];
   nu_bs_dim_up(bs, 5.0);
   EXPECT_EQ(bs->dim, 3);

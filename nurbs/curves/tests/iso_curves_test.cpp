@@ -10,7 +10,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/surfaces/surface_conversions.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 
@@ -210,7 +210,7 @@ TEST_F(IsoCurvesTest, TwoParameterProtocolGivesIsoCurves)
 {
   const SurfaceFixture f = nurbs_test::torus();
   nu_surface* s = nurbs_test::buildSurface(f);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(s);
+  nu_ob* ob = O(s);
   for (int direction : {1, 2}) {
     nu_ob* curve = nu_onetwo(ob, 1.5, direction);
     ASSERT_NE(curve, nullptr) << direction;

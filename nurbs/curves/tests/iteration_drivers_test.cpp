@@ -340,7 +340,7 @@ void newtonStep(nu_gen_iter_crv_rec* rec)
 {
   auto* foot = static_cast<CircleFoot*>(rec->data);
   double P[2], D1[2], D2[2], d[2];
-  nu_eval1_2(rec->crv_t[0], reinterpret_cast<nu_ob*>(foot->crv), P, D1, D2);
+  nu_eval1_2(rec->crv_t[0], O(foot->crv), P, D1, D2);
   nu_V_AmB(P, foot->X, d, 2);
   // Newton where the distance is convex, else a Gauss-Newton descent step.
   const double g = nu_v_dot(d, D1, 2), speed2 = nu_v_dot(D1, D1, 2);
@@ -352,7 +352,7 @@ void tangentialDistance(nu_gen_iter_crv_rec* rec)
 {
   auto* foot = static_cast<CircleFoot*>(rec->data);
   double P[2], D1[2], d[2];
-  if (nu_eval1_1(rec->crv_t[0], reinterpret_cast<nu_ob*>(foot->crv), P, D1) < 0) {
+  if (nu_eval1_1(rec->crv_t[0], O(foot->crv), P, D1) < 0) {
     rec->error = 1;
     return;
   }
@@ -377,7 +377,7 @@ TEST_F(DriverTest, CurveParameterWrapsBackwardsOnAClosedCurve)
   double best = 1e300, bestT = 0;
   for (int i = 0; i <= 40000; ++i) {
     double t = 4.0 * i / 40000, P[2];
-    nu_eval1_0(t, reinterpret_cast<nu_ob*>(first), P);
+    nu_eval1_0(t, O(first), P);
     if (double d = nu_v_dist(P, foot.X, 2); d < best) best = d, bestT = t;
   }
   nu_gen_iter_crv_rec rec{};
@@ -394,7 +394,7 @@ TEST_F(DriverTest, CurveParameterWrapsBackwardsOnAClosedCurve)
   EXPECT_NEAR(rec.crv_t[0], bestT, 2e-4);
   EXPECT_EQ(first->bs, first->bs0->next) << "through [3, 4] into [1.5, 3]";
   double P[2];
-  nu_eval1_0(rec.crv_t[0], reinterpret_cast<nu_ob*>(first), P);
+  nu_eval1_0(rec.crv_t[0], O(first), P);
   EXPECT_NEAR(P[0], std::cos(angle), 1e-9);
   EXPECT_NEAR(P[1], std::sin(angle), 1e-9);
 

@@ -1,11 +1,11 @@
 #include "nurbs/curves/procedural_splines.h"
 
-#include "nurbs/cci/caps.h"
 #include "nurbs/cci/plane_side.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/sub_structures.h"
+#include "nurbs/curves/caps.h"
 #include "nurbs/curves/procedural_data.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

@@ -157,7 +157,7 @@ TEST_F(SpanLookupTest, RandomOrderEvaluationTakesTheAskedSideAtKnots)
       for (int side : {1, -1}) {
         const auto want = ref.evaluate(t, 2, t >= ref.end() || (side < 0 && onKnot));
         double* out[3] = {p.data(), d1.data(), d2.data()};
-        ASSERT_GE(nu_eval1_n(t, reinterpret_cast<nu_ob*>(bs), side, 2, out), 0) << fixture.name;
+        ASSERT_GE(nu_eval1_n(t, O(bs), side, 2, out), 0) << fixture.name;
         for (int k = 0; k < 3; ++k)
           for (int x = 0; x < d; ++x)
             EXPECT_NEAR(out[k][x], want[k][x], 1e-8 * (1.0 + std::fabs(want[k][x])))

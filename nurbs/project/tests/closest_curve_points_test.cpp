@@ -67,7 +67,7 @@ TEST_F(ClosestCurvePointTest, TheNearestPointMatchesDenseSamplingOverTheCatalogu
       EXPECT_NEAR(ours, bruteDistance(ref, P.data(), f.dim), 1e-7) << f.name;
       // The close_point slot answers the same.
       double slot = -99;
-      EXPECT_EQ(nu_close_point(reinterpret_cast<nu_ob*>(bs), P.data(), &slot), 0) << f.name;
+      EXPECT_EQ(nu_close_point(O(bs), P.data(), &slot), 0) << f.name;
       EXPECT_NEAR(dist(ref.evaluate(slot, 0, slot >= ref.end())[0], P.data(), f.dim), ours, 1e-9) << f.name;
     }
     nurbs_test::drop(bs);
@@ -129,9 +129,9 @@ TEST_F(ClosestCurvePointTest, ACurveLeavesTheWinningSplineCurrent)
   EXPECT_NEAR(X[0], 1, 1e-12);
   EXPECT_NEAR(X[1], 0.6, 1e-12);
   double slot = -1;
-  EXPECT_EQ(nu_close_point(reinterpret_cast<nu_ob*>(crv), P, &slot), 0);
+  EXPECT_EQ(nu_close_point(O(crv), P, &slot), 0);
   EXPECT_NEAR(slot, t, 1e-12);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(crv);
+  nu_ob* ob = O(crv);
   nu_delete(&ob);
 }
 
@@ -139,7 +139,7 @@ TEST_F(ClosestCurvePointTest, NewtonFeetCrossSpansAndRestoreTheCursor)
 {
   nu_spline* circle = nurbs_test::buildSpline(nurbs_test::rationalCircle());
   double domain[2];
-  nu_domain(reinterpret_cast<nu_ob*>(circle), domain);
+  nu_domain(O(circle), domain);
   // A point outside the circle at 100 degrees, started on another span.
   const double a = 100 * std::acos(-1.0) / 180;
   const double X[2] = {3 * std::cos(a), 3 * std::sin(a)};

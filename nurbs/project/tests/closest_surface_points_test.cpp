@@ -5,7 +5,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface_list.h"
-#include "nurbs/project/normal_iterations.h"
+#include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/project/surface_point_measures.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
@@ -76,7 +76,7 @@ TEST_F(ClosestSurfacePointTest, TheNearestPointMatchesDenseSamplingOverTheCatalo
       EXPECT_LE(uv[0], f.umax() + NU_tol_knot) << f.name;
       EXPECT_NEAR(distanceAt(s, uv[0], uv[1], P.data()), bruteDistance(s, f, P.data()), 1e-6) << f.name;
       double slot[2] = {0, 0};
-      EXPECT_EQ(nu_close_point(reinterpret_cast<nu_ob*>(s), P.data(), slot), 0) << f.name;
+      EXPECT_EQ(nu_close_point(O(s), P.data(), slot), 0) << f.name;
       EXPECT_NEAR(slot[0], uv[0], 1e-9) << f.name;
       EXPECT_NEAR(slot[1], uv[1], 1e-9) << f.name;
     }
@@ -155,7 +155,7 @@ TEST_F(ClosestSurfacePointTest, TheFootOfAPointOnACurveInASurface)
   const double C[4] = {0, 0.5, 1, 0.5};
   const double K[2] = {0, 1};
   nu_spline* line = nu_bs_data(2, 0, 1, 1, 0, 0, C, K);
-  nu_ob* c = reinterpret_cast<nu_ob*>(line);
+  nu_ob* c = O(line);
   struct Case {
     double x;
     int result;

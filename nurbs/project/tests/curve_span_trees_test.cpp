@@ -55,7 +55,7 @@ nu_curve* curveOf(const std::vector<int>& spans)
 
 void dropCurve(nu_curve* crv)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(crv);
+  nu_ob* ob = O(crv);
   nu_delete(&ob);
 }
 

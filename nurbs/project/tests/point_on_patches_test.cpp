@@ -26,7 +26,7 @@ TEST_F(PointOnPatchTest, PointsOnSurfacesAreFoundAndPointsOffThemAreNot)
   for (const auto& f : catalogue) {
     if (f.dim != 3) continue;
     nu_surface* s = nurbs_test::buildSurface(f);
-    nu_ob* ob = reinterpret_cast<nu_ob*>(s);
+    nu_ob* ob = O(s);
     for (double a : {0.13, 0.5, 0.77})
       for (double b : {0.21, 0.64}) {
         const double u = f.umin() + a * (f.umax() - f.umin()), v = f.vmin() + b * (f.vmax() - f.vmin());

@@ -1,7 +1,7 @@
 #include "nurbs/ssi/singular_points.h"
 
 #include "nurbs/core/surface.h"
-#include "nurbs/surfaces/surface_lookup.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -7,10 +7,10 @@
 #include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/ssi/span_halves.h"
 #include "nurbs/ssi/tests/data_point_fixtures.h"
 #include "nurbs/ssi/working_records.h"
-#include "nurbs/surfaces/surface_lookup.h"
 #include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>

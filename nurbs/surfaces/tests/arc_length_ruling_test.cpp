@@ -1,9 +1,9 @@
 #include "nurbs/surfaces/arc_length_ruling.h"
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/degree_change.h"
 #include "testing/curve_fixtures.h"

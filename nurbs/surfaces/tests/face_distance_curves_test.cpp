@@ -3,9 +3,9 @@
 
 #include "nurbs/surfaces/face_distance_curves.h"
 
-#include "nurbs/brep/arc_length.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "testing/brep_fixtures.h"

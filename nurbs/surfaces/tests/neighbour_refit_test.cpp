@@ -4,7 +4,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/project/normal_iterations.h"
+#include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/tests/sampled_surfaces.h"
 #include "testing/kernel_test_support.h"
 

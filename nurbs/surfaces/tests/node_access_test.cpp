@@ -72,11 +72,11 @@ TEST_F(NodeAccessTest, OneDerivativeAndPointPairs)
   const double uv[2] = {0.3, 0.6};
   const int order[2] = {0, 2};
   double out[3];
-  EXPECT_GE(nu_eval_n1(uv, reinterpret_cast<nu_ob*>(s), order, out), 0);
+  EXPECT_GE(nu_eval_n1(uv, O(s), order, out), 0);
   const auto expected = ref.evaluate(0.3, 0.6, 0, 2)[0][2];
   EXPECT_LT(nu_v_dist(out, expected.data(), 3), 1e-11);
   const int tooHigh[2] = {8, 7};
-  EXPECT_EQ(nu_eval_n1(uv, reinterpret_cast<nu_ob*>(s), tooHigh, out), -1);
+  EXPECT_EQ(nu_eval_n1(uv, O(s), tooHigh, out), -1);
   nurbs_test::drop(s);
 
   double** pairs = nu_al_pdps(5, 6);

@@ -67,7 +67,7 @@ TEST_F(ProceduralIsoSplinesTest, IsoSplinesEvaluateThroughTheSurface)
       for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(n->Pw[k], P[k]);
     }
     // Evaluations and first derivatives are the surface's.
-    nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(bs));
+    nu_mmbox* box = nu_box(O(bs));
     ASSERT_NE(box, nullptr);
     const double a = *bs->node0->t, b = *bs->noden->t;
     for (int i = 0; i <= 50; ++i) {

@@ -1,9 +1,9 @@
 #include "nurbs/surfaces/procedural_surfaces.h"
 
-#include "nurbs/cci/caps.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/sub_structures.h"
+#include "nurbs/curves/caps.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
@@ -66,7 +66,7 @@ TEST_F(ProceduralSurfacesTest, SampledBoxContainsDenseSamples)
   EXPECT_LT(maxs[0], 2.05);  // not much larger than the sphere's extent
   EXPECT_GT(mins[2], 2 * std::sin(-0.4) - 0.05);
   // The surface's own box is the sampled one.
-  nu_mmbox* own = nu_box(reinterpret_cast<nu_ob*>(srf));
+  nu_mmbox* own = nu_box(O(srf));
   ASSERT_NE(own, nullptr);
   for (int k = 0; k < 3; ++k) {
     EXPECT_DOUBLE_EQ(own->min[k], mins[k]);

@@ -178,9 +178,9 @@ TEST_F(SurfaceCopyTest, GenericCopyAndSurfaceListsCopyThroughTheSurfaceCopy)
   nu_delete(&c);
   nu_srfs_list* list = nu_bld_srfl(s);
   nu_srfl_app_srf(list, nurbs_test::buildSurface(nurbs_test::sphere()));
-  nu_ob* lc = nu_copy(reinterpret_cast<nu_ob*>(list));
+  nu_ob* lc = nu_copy(O(list));
   ASSERT_NE(lc, nullptr);
-  EXPECT_EQ(nu_compare(reinterpret_cast<nu_ob*>(list), lc), 0);
+  EXPECT_EQ(nu_compare(O(list), lc), 0);
   nu_delete(&lc);
   nu_db_srfl(&list);
 }

@@ -58,7 +58,7 @@ TEST_F(SurfaceCurveTest, DerivativesMatchDifferencesOnACurvedSurface)
   const double t = 0.55, h = 1e-4;
   double d0[3], d1[3], d2[3];
   double* out[3] = {d0, d1, d2};
-  EXPECT_GE(nu_eval_bs_srf(t, reinterpret_cast<nu_ob*>(bs), s, 2, 0, out), 0);
+  EXPECT_GE(nu_eval_bs_srf(t, O(bs), s, 2, 0, out), 0);
   auto a = point(t - h), b = point(t), c = point(t + h);
   double P[3], D[3];
   EXPECT_EQ(nu_eval_bs_srf_1(t, bs, s, P, D), 0);
@@ -76,7 +76,7 @@ TEST_F(SurfaceCurveTest, DerivativesMatchDifferencesOnACurvedSurface)
   double cross[3];
   nu_V_AxB(d1, d2, cross);
   EXPECT_NEAR(kappa, nu_v_len(cross, 3) / std::pow(nu_v_len(d1, 3), 3), 1e-9);
-  EXPECT_EQ(nu_eval_bs_srf(t, reinterpret_cast<nu_ob*>(bs), s, 3, 0, out), -1);
+  EXPECT_EQ(nu_eval_bs_srf(t, O(bs), s, 3, 0, out), -1);
   // A spline of another dimension is refused.
   bs->dim = 3;
   EXPECT_EQ(nu_eval_bs_srf_0(t, bs, s, P), 1);

@@ -4,7 +4,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/surfaces/surface_lookup.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

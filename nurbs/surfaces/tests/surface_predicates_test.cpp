@@ -2,7 +2,7 @@
 
 #include "nurbs/core/singular_points.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/project/line_distances.h"
+#include "nurbs/curves/line_distances.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 
@@ -50,7 +50,7 @@ TEST_F(SurfacePredicatesTest, StructureClosednessAndPlanes)
   EXPECT_EQ(nu_n_spu_in_srf(cyl), 4);  // seven intervals, three of zero length
   EXPECT_EQ(nu_srf_mek_mult(cyl, 3), 2);
   int ucode = -1, vcode = -1;
-  EXPECT_EQ(nu_q_srfp(reinterpret_cast<nu_ob*>(cyl), NU_tol_knot, NU_tol_dist, &ucode, &vcode), 1);
+  EXPECT_EQ(nu_q_srfp(O(cyl), NU_tol_knot, NU_tol_dist, &ucode, &vcode), 1);
   EXPECT_EQ(ucode, 1);
   EXPECT_EQ(vcode, 0);
   EXPECT_EQ(nu_q_srf_u_per(cyl), 0);
@@ -92,7 +92,7 @@ TEST_F(SurfacePredicatesTest, SingularPointsAndRayDistance)
   EXPECT_EQ(flags[1], 0);
   EXPECT_EQ(flags[3], 0);
   const double inside[2] = {1.5, 0.5};
-  EXPECT_EQ(nu_q_ob_singular_pt(reinterpret_cast<nu_ob*>(s), inside[0], inside[1], flags), 0);
+  EXPECT_EQ(nu_q_ob_singular_pt(O(s), inside[0], inside[1], flags), 0);
   s->polev = 0;
   flags[0] = 9;
   EXPECT_EQ(nu_q_srf_singular_pt(s, apex, flags), 0);

@@ -3,7 +3,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/project/normal_iterations.h"
+#include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/revolve_fits.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/tests/sampled_surfaces.h"

@@ -73,7 +73,7 @@ nu_tri_derivs outputs(double* P, double* Pu = nullptr, double* Pv = nullptr, dou
 
 void drop(nu_tribezier* t)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(t);
+  nu_ob* ob = O(t);
   nu_delete(&ob);
 }
 
@@ -308,7 +308,7 @@ int countCurve(int, double*)
 TEST_F(TriangularPatchTest, ClassSlotsEvaluateCutAndDraw)
 {
   nu_tribezier* t = irregular(3, 1);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(t);
+  nu_ob* ob = O(t);
   double P[3], Pu[3], Pv[3], Puu[3], Puv[3], Pvv[3];
   double* out[6] = {P, Pu, Pv, Puu, Puv, Pvv};
   EXPECT_EQ(nu_eval2_n(0.2, 0.3, ob, 1, 2, out), 0);

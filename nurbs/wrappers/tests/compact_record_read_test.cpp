@@ -160,7 +160,7 @@ TEST_F(CompactRecordReadTest, SurfacesOfMoreCoordinatesThanACompactOneHoldsAreRe
     const std::string name = "NU_COMPACT_SURFACE";
     io.bytes().assign(name.begin(), name.end());
     io.bytes().insert(io.bytes().end(), {0, 0, 0, 0, 1});  // the name's NUL, then "present"
-    ASSERT_EQ(nu_write(reinterpret_cast<nu_ob*>(s), io.stream()), 0);
+    ASSERT_EQ(nu_write(O(s), io.stream()), 0);
     io.rewind();
     nu_ob* back = nu_read(io.stream());
     EXPECT_EQ(back != nullptr, c.read);

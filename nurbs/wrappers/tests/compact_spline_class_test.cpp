@@ -29,7 +29,7 @@ TEST_F(CompactSplineClassTest, ARecordTravelsThroughTheKernel)
   EXPECT_EQ(nu_dim(ob), 2);
   double P[2], Q[2];
   EXPECT_EQ(nu_eval1_0(0.7, ob, P), 0);
-  nu_eval1_0(0.7, reinterpret_cast<nu_ob*>(bs), Q);
+  nu_eval1_0(0.7, O(bs), Q);
   EXPECT_NEAR(P[0], Q[0], 1e-13);
   EXPECT_NEAR(P[1], Q[1], 1e-13);
   double min[2], max[2];

@@ -1,7 +1,7 @@
 // Closest points with a start: local iteration or global search, then
 // seam and edge clean-up of the answer.
 
-#include "nurbs/blends/seam_closest_points.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"

@@ -1,4 +1,4 @@
-#include "nurbs/cci/spline_planes.h"
+#include "nurbs/curves/spline_planes.h"
 
 #include "nurbs/core/point_chain.h"
 #include "nurbs/core/spline.h"

@@ -1,4 +1,4 @@
-#include "nurbs/brep/arc_length.h"
+#include "nurbs/curves/arc_length.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/startup.h"

@@ -1,4 +1,4 @@
-#include "nurbs/project/ray_helpers.h"
+#include "nurbs/curves/ray_helpers.h"
 
 #include "nurbs/core/startup.h"
 #include "testing/kernel_test_support.h"

@@ -1,4 +1,4 @@
-#include "nurbs/project/line_distances.h"
+#include "nurbs/curves/line_distances.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "nurbs/cci/caps.h"
+#include "nurbs/curves/caps.h"
 
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"

@@ -1,8 +1,8 @@
-#include "nurbs/brep/arc_length.h"
+#include "nurbs/curves/arc_length.h"
 
-#include "nurbs/brep/numerical_integration.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/numerical_integration.h"
 #include "nurbs/core/point_chain.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/startup.h"

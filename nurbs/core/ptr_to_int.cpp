@@ -1,4 +1,4 @@
-#include "nurbs/api/ptr_to_int.h"
+#include "nurbs/core/ptr_to_int.h"
 
 #include "platform/basekit/rb_tree.h"
 

@@ -1,4 +1,4 @@
-#include "nurbs/project/point_on_conic.h"
+#include "nurbs/curves/point_on_conic.h"
 
 #include "nurbs/core/polynomial_roots.h"
 #include "nurbs/core/spline.h"

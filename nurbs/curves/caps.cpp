@@ -1,4 +1,4 @@
-#include "nurbs/cci/caps.h"
+#include "nurbs/curves/caps.h"
 
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/hooks.h"

@@ -1,4 +1,4 @@
-#include "nurbs/blends/seam_closest_points.h"
+#include "nurbs/project/seam_closest_points.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"

@@ -1,4 +1,4 @@
-#include "nurbs/project/normal_iterations.h"
+#include "nurbs/surfaces/normal_iterations.h"
 
 #include "nurbs/core/solvers.h"
 #include "nurbs/core/startup.h"

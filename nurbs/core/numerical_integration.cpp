@@ -1,6 +1,6 @@
 // Romberg's method (Richardson extrapolation of trapezoid sums); the
 // n-dimensional sums add only the grid points new at each level.
-#include "nurbs/brep/numerical_integration.h"
+#include "nurbs/core/numerical_integration.h"
 
 #include "nurbs/core/startup.h"
 

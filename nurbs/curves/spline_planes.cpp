@@ -1,6 +1,6 @@
 // Splines against planes by guarded Newton steps.
 
-#include "nurbs/cci/spline_planes.h"
+#include "nurbs/curves/spline_planes.h"
 
 #include "nurbs/core/point_chain.h"
 #include "nurbs/core/spline.h"

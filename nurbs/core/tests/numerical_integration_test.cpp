@@ -1,4 +1,4 @@
-#include "nurbs/brep/numerical_integration.h"
+#include "nurbs/core/numerical_integration.h"
 
 #include "nurbs/core/startup.h"
 

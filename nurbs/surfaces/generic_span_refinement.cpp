@@ -1,6 +1,6 @@
 // Generic span refinement by recursive halving (generic_span_refinement.h).
 
-#include "nurbs/cci/generic_span_refinement.h"
+#include "nurbs/surfaces/generic_span_refinement.h"
 
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"

@@ -2,7 +2,7 @@
 // local control net, Bezier/power-basis coefficient changes and weight
 // forms.
 
-#include "nurbs/surfaces/surface_conversions.h"
+#include "nurbs/curves/surface_conversions.h"
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/hooks.h"

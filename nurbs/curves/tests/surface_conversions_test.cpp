@@ -1,10 +1,10 @@
-#include "nurbs/surfaces/surface_conversions.h"
+#include "nurbs/curves/surface_conversions.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/surface_lookup.h"
 #include "nurbs/surfaces/surface_eval.h"
-#include "nurbs/surfaces/surface_lookup.h"
 #include "nurbs/surfaces/surface_predicates.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

@@ -2,7 +2,7 @@
 // column (v). Columns share one u double and rows one v double, so a walk in
 // u may run along any row and a walk in v along any column.
 
-#include "nurbs/surfaces/surface_lookup.h"
+#include "nurbs/curves/surface_lookup.h"
 
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"

@@ -1,14 +1,14 @@
 // Polynomials of Bezier pieces in power basis.
 
-#include "nurbs/cci/bezier_polynomials.h"
+#include "nurbs/project/bezier_polynomials.h"
 
+#include "nurbs/core/bezier_roots.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/polynomial_roots.h"
+#include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/procedural_splines.h"
-#include "nurbs/core/startup.h"
-#include "nurbs/project/point_on_curves.h"
 
 #include <algorithm>
 #include <cmath>

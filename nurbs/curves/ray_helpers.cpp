@@ -1,4 +1,4 @@
-#include "nurbs/project/ray_helpers.h"
+#include "nurbs/curves/ray_helpers.h"
 
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/solvers.h"

@@ -1,4 +1,4 @@
-#include "nurbs/cci/generic_span_refinement.h"
+#include "nurbs/surfaces/generic_span_refinement.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
