@@ -88,6 +88,59 @@ function(quillon_tests library)
   endif()
 endfunction()
 
+# quillon_unity_sources(<out-var> <name> <groups> <sources>... [ALONE <sources>...])
+# Sets <out-var> to the sources that compile <sources> in up to <groups>
+# groups per folder: each group is one generated file in the same folder
+# under the current binary folder (unity/<folder>/<name>_<n>.cpp, so that an
+# object file still tells its folder) that includes its members by their path
+# from the source root, so that every clone writes the same text and the
+# compiler cache hits across clones. A group shares one reading of the
+# standard and third-party headers and one instantiation of their templates,
+# which costs more than most of the kernel's small files do to compile.
+# A file's group follows from a hash of its path alone, so that a file added,
+# removed or taken out leaves every other group as it was.
+# Names local to one file (anonymous namespace, static) share a group with
+# the other members': a file whose local names clash with (or overload) an
+# earlier member's is listed in ALONE, or its names renamed, and so are files
+# that take compile options of their own (the readers under the sanitizers),
+# so that a group's object is the same in every build and comes from the
+# compiler cache.
+function(quillon_unity_sources out name groups)
+  cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
+  set(alone)
+  foreach(src IN LISTS ARG_ALONE)
+    get_filename_component(src ${src} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
+    list(APPEND alone ${src})
+  endforeach()
+  set(result)
+  set(units)
+  foreach(src IN LISTS ARG_UNPARSED_ARGUMENTS)
+    get_filename_component(src ${src} ABSOLUTE)
+    if(src IN_LIST alone)
+      list(APPEND result ${src})
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    file(RELATIVE_PATH folder ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+    get_filename_component(folder ${folder} DIRECTORY)
+    string(MD5 hash "${rel}")
+    string(SUBSTRING ${hash} 0 6 hash)
+    math(EXPR group "0x${hash} % ${groups}")
+    set(unit ${CMAKE_CURRENT_BINARY_DIR}/unity/${folder}/${name}_${group}.cpp)
+    string(MAKE_C_IDENTIFIER "${unit}" key)
+    if(NOT DEFINED text_${key})
+      list(APPEND units ${unit})
+    endif()
+    string(APPEND text_${key} "#include \"${rel}\"\n")
+  endforeach()
+  foreach(unit IN LISTS units)
+    string(MAKE_C_IDENTIFIER "${unit}" key)
+    file(CONFIGURE OUTPUT ${unit} CONTENT "${text_${key}}" @ONLY)
+    list(APPEND result ${unit})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # quillon_folder_library(<name> [PUBLIC <libs>...] [PRIVATE <libs>...])
 # The shared library <name> from the *.cpp files of the current folder, with
 # the project's conventions, and <name>_tests from its tests/*.cpp. A folder

@@ -17,6 +17,13 @@ function(quillon_reader_tests name)
   endif()
   list(TRANSFORM ARG_READERS PREPEND ${PROJECT_SOURCE_DIR}/)
   list(TRANSFORM ARG_TESTS PREPEND ${PROJECT_SOURCE_DIR}/)
+  # A reader compiled inside a unity group would keep the group's flags.
+  get_target_property(_sources ${ARG_LIBRARY} SOURCES)
+  foreach(_reader IN LISTS ARG_READERS)
+    if(NOT _reader IN_LIST _sources)
+      message(FATAL_ERROR "${_reader} is not a source of its own in ${ARG_LIBRARY} (list it among the files compiled alone)")
+    endif()
+  endforeach()
   set_source_files_properties(${ARG_READERS} TARGET_DIRECTORY ${ARG_LIBRARY}
                               PROPERTIES COMPILE_OPTIONS "-O1;${QUILLON_SANITIZE_FLAGS}")
   set(exe ${name}_tests)
