@@ -419,6 +419,43 @@ TEST_F(FaceSplittingTest, FreeEndsCloserThanTheToleranceJoin)
   EXPECT_NE(below[0], above[0]);
 }
 
+// A meridian from pole to pole of the sphere face (u in [0, 4], v in
+// [0, 2], both v sides collapsed) divides the pole segments at u = 1; each
+// of their pieces then runs over its own u range (the top side, running
+// from u = 4 back to 0, would otherwise keep [0, 3] and [3, 4]), and its
+// middle parameter is the middle of that range.
+TEST_F(FaceSplittingTest, PoleSegmentsRunOverTheirOwnCoordinateAfterTheSplit)
+{
+  nu_shell* shell = nu_bld_sh(nullptr, nullptr, nullptr, 0, sphereFace());
+  ASSERT_NE(shell->face->srf->polev, 0);
+  const double p[2] = {1, 0}, q[2] = {1, 2};
+  nu_curve* meridian = nu_crv_line_t2pt(0, 1, p, q, 2);
+  int nfaces = -1, nslots = -1, status = 0;
+  EXPECT_EQ(nu_f_split(shell->face, nullptr, meridian, 1e-4, 1, &nfaces, &nslots, &status), 1);
+  nu_db_crv(&meridian);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(nslots, 0);
+  int poleSegments = 0;
+  for (nu_face* f : nu_ring::members(shell->face)) {
+    expectClosedLoops(f);
+    for (nu_tedge* te : tedgesOf(f)) {
+      const UV a = pedgeEndUV(te, 0), b = pedgeEndUV(te, 1);
+      if (te->twin || std::fabs(a[1] - b[1]) > 1e-12) continue;  // the seam and the meridian
+      ++poleSegments;
+      SCOPED_TRACE("pole segment from u = " + std::to_string(a[0]) + " to " + std::to_string(b[0]) + " at v = " +
+                   std::to_string(a[1]));
+      double d[2], mid[4] = {};
+      ASSERT_EQ(nu_domain(te->pedge, d), 0);
+      EXPECT_NEAR(d[0], std::min(a[0], b[0]), 1e-12);
+      EXPECT_NEAR(d[1], std::max(a[0], b[0]), 1e-12);
+      ASSERT_GE(nu_eval1_0(0.5 * (d[0] + d[1]), te->pedge, mid), 0);
+      EXPECT_NEAR(mid[0], 0.5 * (a[0] + b[0]), 1e-12);
+    }
+  }
+  EXPECT_EQ(poleSegments, 4);  // each pole's side cut in two
+  dropObject(shell);
+}
+
 TEST_F(FaceSplittingTest, FacesFittedToBoundariesAreTrimmedByFaceSplitting)
 {
   ASSERT_NE(nu_ffb_face_splitter, nullptr);
