@@ -167,6 +167,48 @@ TEST_F(PointSetBlendTest, RunOutRowsReachIntoTheFace)
   pset_te_samples_db(&none);
 }
 
+// Run-out rows at corner angles 0.4 and 0.1 rad (belonging to the edge's
+// start and end as given when the tedge's revedge equals its face's
+// flipnorm, else the other way round): on the flat face each row's
+// outermost point lies 0.1 from the edge at the angle interpolated along
+// the edge's parameter, turned from the square into the face towards the
+// edge's direction.
+TEST_F(PointSetBlendTest, RunOutRowsLeaveTheEdgeAtTheInterpolatedAngle)
+{
+  TwoFaces f;
+  nu_tedge* te = f.pair[0];
+  const double lengths[2] = {0.1, 0.1}, angles[2] = {0.4, 0.1};
+  nu_ob* edge = nu_edge_of_te(te);
+  double dom[2], E0[3], E1[3];
+  ASSERT_EQ(nu_domain(edge, dom), 0);
+  nu_eval1_0(dom[0], edge, E0);
+  nu_eval1_0(dom[1], edge, E1);
+  const bool asGiven = te->revedge == te->owner->owner->flipnorm;
+  const double atStart = angles[asGiven ? 0 : 1], atEnd = angles[asGiven ? 1 : 0];
+  // Into the face, square to the edge (x = 1, along y) in its plane.
+  const Xyz square = [] {
+    const Xyz d{-1, 0, -kSlope};
+    return Xyz{d[0] / len(d), d[1] / len(d), d[2] / len(d)};
+  }();
+  pset_te_samples s;
+  ASSERT_EQ(pset_te_blend_samples(te, angles, 601, lengths, &s), 0);
+  ASSERT_EQ(s.m, 3);
+  double sign = 0;
+  for (int i = 0; i < s.n; i += 37) {
+    const Xyz P = at(s.pts + 3 * i);
+    const double frac = (P[1] - E0[1]) / (E1[1] - E0[1]);  // the edge is straight and uniform along y
+    const double theta = atStart + frac * (atEnd - atStart);
+    const Xyz out = at(s.rows + 3 * (static_cast<std::size_t>(s.m) * i + (i % 2 ? 0 : s.m - 1)));
+    const Xyz d = sub(out, P);
+    EXPECT_NEAR(len(d), 0.1, 1e-9) << i;
+    EXPECT_NEAR(dot(d, square), 0.1 * std::cos(theta), 1e-9) << i;
+    EXPECT_NEAR(std::fabs(d[1]), 0.1 * std::sin(theta), 1e-9) << i;
+    if (sign == 0) sign = d[1] > 0 ? 1 : -1;
+    EXPECT_GT(sign * d[1], 0) << i;  // always turned the same way
+  }
+  pset_te_samples_db(&s);
+}
+
 TEST_F(PointSetBlendTest, BadInput)
 {
   TwoFaces f;

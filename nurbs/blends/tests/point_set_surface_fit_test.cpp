@@ -127,6 +127,39 @@ TEST_F(PointSetSurfaceFitTest, NoPassLeavesTheStartUnchecked)
   drop(T);
 }
 
+// A flat start of nu x nv bicubic spans on uniform knots over [0, 1] x [0, 2].
+SurfaceFixture flatStartOfSpans(int nu, int nv)
+{
+  std::vector<double> ku, kv;
+  for (int i = 1; i < nu; ++i) ku.push_back(double(i) / nu);
+  for (int j = 1; j < nv; ++j) kv.push_back(2.0 * j / nv);
+  return gridSurface("fine start", 3, 3, clamped(3, ku, 0, 1), clamped(3, kv, 0, 2),
+                     [](int i, int j) { return std::array<double, 3>{0.01 * i, 0.01 * j, 0.0}; });
+}
+
+// A start of 40 x 30 spans has reached the product limit of 1200 bispans
+// (each count well inside its own limit): no pass runs, so the start comes
+// back unchecked.
+TEST_F(PointSetSurfaceFitTest, AStartAtTheBispanLimitRunsNoPass)
+{
+  nu_surface* T = buildSurface(wavyTarget());
+  nu_surface* S = buildSurface(flatStartOfSpans(40, 30));
+  ASSERT_EQ(spansU(S), 40);
+  const Samples samples(T);
+  nu_pnt_set* set = wq_buildPointSet(samples.count, samples.pts, nullptr, samples.uv, 1e-5, 0.01, 1.0);
+  const wq_psets_settings roomy{20, 1200, 1200, nullptr, 0};
+  Fit f;
+  f.status = wq_srf_from_psets_uv(1, set, 0.0, nullptr, S, nullptr, &roomy, &f.maxError, &f.within, &f.out);
+  EXPECT_EQ(f.status, 0);
+  EXPECT_EQ(f.maxError, 0.0);
+  EXPECT_EQ(f.within, 0);
+  ASSERT_NE(f.out, nullptr);
+  EXPECT_EQ(apartAtSameParameters(f.out, S), 0.0);
+  nu_free_pnt_set(&set);
+  drop(S);
+  drop(T);
+}
+
 TEST_F(PointSetSurfaceFitTest, AnInterpolatedSetIsMetExactly)
 {
   nu_surface* T = buildSurface(wavyTarget());

@@ -231,4 +231,54 @@ TEST_F(RollingBallFilletTest, FailuresOfArgumentsAndSetUp)
   }
 }
 
+// Tolerances outside their ranges work as their clamped values: an angle
+// tolerance below 0.001 rad as 0.001 (and tol then at most half of it), a
+// distance tolerance above atol / 2 as atol / 2. Each call gives the same
+// fillet as the call with the clamped values, on the quarter cylinder of
+// the corner. With r = 2 the cubic of a quarter arc strays 5.4e-4 from it:
+// inside the tol passed, beyond the clamped one, so the surface is refitted
+// (which one cubic span across cannot bring below 2.7e-4 r, and whose edges
+// leave the rails by as much).
+TEST_F(RollingBallFilletTest, ToleranceAndAngleOutsideTheirRangesAreClamped)
+{
+  struct Case {
+    std::string name;
+    double r;
+    double tol, atol;  // as passed
+    double clampedTol, clampedAtol;
+    double surfaceTol, edgeTol;
+  };
+  const Case table[] = {
+      {"angle tolerance 0: cubic arcs", 0.5, 1e-3, 0.0, 5e-4, 0.001, 5e-4, 1e-9},
+      {"tolerance above half the angle tolerance: refitted", 2.0, 1e-3, 0.001, 5e-4, 0.001, 5.6e-4, 5.6e-4},
+  };
+  const double ptol = 1e-4;
+  for (const Case& c : table) {
+    const double r = c.r;
+    SCOPED_TRACE(c.name);
+    SurfacePair p = cornerPair();
+    int status = 99, clampedStatus = 99;
+    wq_fillets_list* list = wq_rbf_srf_srf(p.a, p.b, r, c.tol, c.atol, ptol, &status);
+    wq_fillets_list* clamped = wq_rbf_srf_srf(p.a, p.b, r, c.clampedTol, c.clampedAtol, ptol, &clampedStatus);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(clampedStatus, 0);
+    ASSERT_TRUE(list && clamped);
+    ASSERT_EQ(list->count, 1);
+    ASSERT_EQ(clamped->count, 1);
+    const wq_fillet* f = list->first->fillet;
+    const wq_fillet* g = clamped->first->fillet;
+    double d[4], e[4];
+    domain(reinterpret_cast<nu_ob*>(f->surface), d);
+    domain(reinterpret_cast<nu_ob*>(g->surface), e);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(d[k], e[k], 1e-12);
+    EXPECT_LT(worstOnFillet(f->surface, 20, [&](const P3& P, double u, double v) { return distance(P, surfaceAt(g->surface, u, v)); }),
+              1e-12);
+    EXPECT_LT(worstOnFillet(f->surface, 20, [&](const P3& P, double, double) { return std::hypot(P[1] - r, P[2] - r) - r; }),
+              c.surfaceTol);
+    expectRailsOnBases(f, p.a, p.b, ptol, c.edgeTol);
+    wq_db_fillets_list(&list, 0);
+    wq_db_fillets_list(&clamped, 0);
+  }
+}
+
 }  // namespace

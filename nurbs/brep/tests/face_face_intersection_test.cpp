@@ -390,4 +390,101 @@ TEST_F(FaceFaceIntersectionTest, AnAnalyticPairWithoutPiecesGoesTheGeneralWay)
   EXPECT_LE(imageGap(a[0]->tedge->edge, b[0]->tedge, sB), 1e-5);
 }
 
+// The (u, v) of a tedge's pcurve at the fraction f of its domain.
+std::array<double, 2> pcurveAt(nu_tedge* te, double f)
+{
+  double d[2] = {}, q[3] = {};
+  nu_domain(te->pedge, d);
+  nu_eval1_0(d[0] + f * (d[1] - d[0]), te->pedge, q);
+  return {q[0], q[1]};
+}
+
+// The point of srf under the tedge's pcurve at the fraction f of its domain.
+Vec3 pointAlong(nu_surface* srf, nu_tedge* te, double f)
+{
+  double d[2] = {};
+  nu_domain(te->pedge, d);
+  return nurbs_test::surfacePoint(srf, te->pedge, d[0] + f * (d[1] - d[0]));
+}
+
+// A plane through a cone's apex (x = 0 through the cone r = z about the
+// z axis): the pair's points include the apex, a singular point of the
+// cone, so the pair goes the general way, whose pieces the face A tedge
+// holds (the closed-form plane/cone routine runs with the faces exchanged
+// and leaves the edge on face B). The piece is the generator x = 0,
+// y = -z from the apex to the rim (the other, y = z, lies on the cone's
+// seam), and runs along n_B x n_A of the faces' normals.
+TEST_F(FaceFaceIntersectionTest, APlaneThroughAConesApexGoesTheGeneralWay)
+{
+  int st = 0;
+  const double P0[3] = {0, 0, 0}, P1[3] = {0, 0, 1};
+  nu_surface* cone = nu_srf_cne(P0, P1, 0, 1, &st);
+  ASSERT_NE(cone, nullptr);
+  Intersection run(wholeFace(plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, -2, -1, 2, 2)), wholeFace(cone));
+  run.intersect();
+  ASSERT_EQ(run.status, 0);
+  const auto a = run.a(), b = run.b();
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  ASSERT_NE(a[0]->tedge->edge, nullptr);  // the general way's pieces: face A holds the edge
+  EXPECT_EQ(b[0]->tedge->edge, nullptr);
+  nu_ob* edge = a[0]->tedge->edge;
+  for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+    const Vec3 X = edgePoint(edge, f);
+    EXPECT_NEAR(X[0], 0, 1e-6);
+    EXPECT_NEAR(X[1], -X[2], 1e-6);
+    EXPECT_GE(X[2], -1e-6);
+    EXPECT_LE(X[2], 1 + 1e-6);
+  }
+  // Along A's own pcurve: the plane's normal is +x; the cone's at the piece
+  // is (0, -1, -1)/sqrt 2 (the surface's own, read from the kernel), so
+  // n_B x n_A = (0, -1, 1)/sqrt 2, from the apex to the rim.
+  const auto bm = pcurveAt(b[0]->tedge, 0.5);
+  double nB[3] = {};
+  ASSERT_EQ(nu_eval2_normal(bm[0], bm[1], O(cone), 0, nB), 0);
+  const double nA[3] = {1, 0, 0};
+  const double expected[3] = {nB[1] * nA[2] - nB[2] * nA[1], nB[2] * nA[0] - nB[0] * nA[2], nB[0] * nA[1] - nB[1] * nA[0]};
+  const Vec3 S = pointAlong(run.A->srf, a[0]->tedge, 0), E = pointAlong(run.A->srf, a[0]->tedge, 1);
+  const double along = (E[0] - S[0]) * expected[0] + (E[1] - S[1]) * expected[1] + (E[2] - S[2]) * expected[2];
+  EXPECT_NEAR(along, std::sqrt(2.0), 1e-5);
+  EXPECT_NEAR(dist(S, {0, 0, 0}), 0, 1e-6);
+}
+
+// A plane through the axis of an untyped cylinder (u in [0, 4] with its
+// seam at u = 0 and 4 on the line x = 1, y = 0) meets it along the seam:
+// the general way's segment along that domain edge is put on the seam side
+// whose boundary tedge its ends were tied to, so the piece's pcurve and
+// its end records agree. The other piece runs down the middle, u = 2.
+TEST_F(FaceFaceIntersectionTest, ASegmentAlongTheSeamTakesTheSideOfItsEnds)
+{
+  for (bool cylinderFirst : {false, true}) {
+    SCOPED_TRACE(cylinderFirst ? "cylinder as A" : "cylinder as B");
+    nurbs_test::SurfaceFixture cf = nurbs_test::cylinder();
+    cf.stype = 0;
+    nu_surface* cyl = nurbs_test::buildSurface(cf);
+    nu_surface* pl = nurbs_test::planeSurface({-2, 0, -1}, {4, 0, 0}, {0, 0, 4});
+    Intersection run(cylinderFirst ? wholeFace(cyl) : wholeFace(pl), cylinderFirst ? wholeFace(pl) : wholeFace(cyl));
+    run.intersect();
+    ASSERT_EQ(run.status, 0);
+    const auto onCyl = cylinderFirst ? run.a() : run.b();
+    ASSERT_EQ(onCyl.size(), 2u);
+    int seamPieces = 0;
+    for (nu_tedl* r : onCyl) {
+      const double u = pcurveAt(r->tedge, 0)[0];
+      for (double f : {0.25, 0.5, 1.0}) EXPECT_NEAR(pcurveAt(r->tedge, f)[0], u, 1e-6);
+      const Vec3 X = pointAlong(cyl, r->tedge, 0.5);
+      EXPECT_NEAR(X[1], 0, 1e-6);
+      EXPECT_NEAR(std::fabs(X[0]), 1, 1e-6);
+      if (std::fabs(u - 2) < 1e-6) continue;
+      ++seamPieces;
+      EXPECT_NEAR(X[0], 1, 1e-6);
+      for (nu_tedge* T : {r->te_start, r->te_end}) {
+        ASSERT_NE(T, nullptr);
+        EXPECT_NEAR(pcurveAt(T, 0.5)[0], u, 1e-9);  // the seam tedge the end lies on
+      }
+    }
+    EXPECT_EQ(seamPieces, 1);
+  }
+}
+
 }  // namespace

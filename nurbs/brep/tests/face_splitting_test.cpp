@@ -3,13 +3,17 @@
 // orientation of a closed curve found by splitting a plane with it.
 
 #include "nurbs/brep/face_splitting.h"
+#include "nurbs/brep/curves_onto_faces.h"
 #include "nurbs/brep/point_classification.h"
+#include "nurbs/brep/tedge_lists.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/face_face_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/core/vectors.h"
 #include "nurbs/curves/circular_arcs.h"
 #include "nurbs/curves/cubic_interpolation.h"
 #include "nurbs/curves/lines.h"
@@ -334,6 +338,122 @@ TEST_F(FaceSplittingTest, APieceThatCannotBeCutIsReported)
   EXPECT_EQ(facesHolding(s, 1, 2), std::vector<nu_face*>{s.face()});
   nu_db_crv(&pc);
   nu_db_crv(&c3);
+}
+
+// The 3-D point at the start (end 0) or end (end 1) of a tedge's edge.
+Vec3 curveEnd3(nu_ob* edge, int end)
+{
+  double d[2], P[4] = {};
+  EXPECT_EQ(nu_domain(edge, d), 0);
+  (end ? nu_evalb1_0(d[1], edge, P) : nu_eval1_0(d[0], edge, P));
+  return {P[0], P[1], P[2]};
+}
+
+// The inside pieces of a polyline on the square as a tedge list made at a
+// tolerance too small to move its ends (the insertion's own matching then
+// does the work).
+nu_tedl* exactPieces(nu_face* face, const std::vector<UV>& pts)
+{
+  nu_curve* c2 = path(pts, 2);
+  int st = 0;
+  nu_tedl* list = nu_pcrv_to_2Dtedls(face, c2, 1e-7, &st);
+  nu_db_crv(&c2);
+  EXPECT_EQ(st, 0);
+  return list;
+}
+
+// An end 3e-5 along the bottom side from the corner (0, 0), inserted at
+// tolerance 1e-4, snaps onto the corner: the diagonal cuts the square into
+// two triangles, with no sliver tedge left on the bottom side.
+TEST_F(FaceSplittingTest, AnEndNearAVertexSnapsOntoIt)
+{
+  SquareShell s;
+  nu_tedl* list = exactPieces(s.face(), {{3e-5, 0}, {4, 4}});
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(nu_ring::members(list).size(), 1u);
+  int nfaces = -1, nslots = -1, status = 0;
+  EXPECT_EQ(nu_f_split_tedl(s.face(), 1e-4, list, &nfaces, &nslots, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(nslots, 0);
+  const Vec3 start = curveEnd3(list->tedge->edge, 0);
+  EXPECT_NEAR(start[0], 0, 1e-12);
+  EXPECT_NEAR(start[1], 0, 1e-12);
+  nu_db_tedl(&list);
+  ASSERT_EQ(s.faces().size(), 2u);
+  for (nu_face* f : s.faces()) {
+    expectClosedLoops(f);
+    EXPECT_EQ(tedgeCount(f), 3);  // a triangle: the corner (0, 0) is a vertex of both
+  }
+  const std::vector<nu_face*> below = facesHolding(s, 3, 1), above = facesHolding(s, 1, 3);
+  ASSERT_EQ(below.size(), 1u);
+  ASSERT_EQ(above.size(), 1u);
+  EXPECT_NE(below[0], above[0]);
+}
+
+// Two pieces whose free ends lie 5e-5 apart at (2, 2), inserted at
+// tolerance 1e-4, join there: together they cut the square from side to
+// side instead of making two slots.
+TEST_F(FaceSplittingTest, FreeEndsCloserThanTheToleranceJoin)
+{
+  SquareShell s;
+  nu_tedl* list = exactPieces(s.face(), {{0, 2}, {2, 2}});
+  ASSERT_NE(list, nullptr);
+  nu_tedl_join(&list, exactPieces(s.face(), {{2 + 5e-5, 2}, {4, 2}}));
+  ASSERT_EQ(nu_ring::members(list).size(), 2u);
+  int nfaces = -1, nslots = -1, status = 0;
+  EXPECT_EQ(nu_f_split_tedl(s.face(), 1e-4, list, &nfaces, &nslots, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(nfaces, 1);
+  EXPECT_EQ(nslots, 0);
+  const Vec3 end = curveEnd3(list->tedge->edge, 1), start = curveEnd3(list->next->tedge->edge, 0);
+  EXPECT_NEAR(nu_v_dist(end.data(), start.data(), 3), 0, 1e-12);
+  nu_db_tedl(&list);
+  ASSERT_EQ(s.faces().size(), 2u);
+  for (nu_face* f : s.faces()) {
+    expectClosedLoops(f);
+    EXPECT_EQ(tedgeCount(f), 5);  // a 4 x 2 half: its long side, two half sides, the two pieces
+  }
+  const std::vector<nu_face*> below = facesHolding(s, 3, 1), above = facesHolding(s, 1, 3);
+  ASSERT_EQ(below.size(), 1u);
+  ASSERT_EQ(above.size(), 1u);
+  EXPECT_NE(below[0], above[0]);
+}
+
+// A meridian from pole to pole of the sphere face (u in [0, 4], v in
+// [0, 2], both v sides collapsed) divides the pole segments at u = 1; each
+// of their pieces then runs over its own u range (the top side, running
+// from u = 4 back to 0, would otherwise keep [0, 3] and [3, 4]), and its
+// middle parameter is the middle of that range.
+TEST_F(FaceSplittingTest, PoleSegmentsRunOverTheirOwnCoordinateAfterTheSplit)
+{
+  nu_shell* shell = nu_bld_sh(nullptr, nullptr, nullptr, 0, sphereFace());
+  ASSERT_NE(shell->face->srf->polev, 0);
+  const double p[2] = {1, 0}, q[2] = {1, 2};
+  nu_curve* meridian = nu_crv_line_t2pt(0, 1, p, q, 2);
+  int nfaces = -1, nslots = -1, status = 0;
+  EXPECT_EQ(nu_f_split(shell->face, nullptr, meridian, 1e-4, 1, &nfaces, &nslots, &status), 1);
+  nu_db_crv(&meridian);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(nslots, 0);
+  int poleSegments = 0;
+  for (nu_face* f : nu_ring::members(shell->face)) {
+    expectClosedLoops(f);
+    for (nu_tedge* te : tedgesOf(f)) {
+      const UV a = pedgeEndUV(te, 0), b = pedgeEndUV(te, 1);
+      if (te->twin || std::fabs(a[1] - b[1]) > 1e-12) continue;  // the seam and the meridian
+      ++poleSegments;
+      SCOPED_TRACE("pole segment from u = " + std::to_string(a[0]) + " to " + std::to_string(b[0]) + " at v = " +
+                   std::to_string(a[1]));
+      double d[2], mid[4] = {};
+      ASSERT_EQ(nu_domain(te->pedge, d), 0);
+      EXPECT_NEAR(d[0], std::min(a[0], b[0]), 1e-12);
+      EXPECT_NEAR(d[1], std::max(a[0], b[0]), 1e-12);
+      ASSERT_GE(nu_eval1_0(0.5 * (d[0] + d[1]), te->pedge, mid), 0);
+      EXPECT_NEAR(mid[0], 0.5 * (a[0] + b[0]), 1e-12);
+    }
+  }
+  EXPECT_EQ(poleSegments, 4);  // each pole's side cut in two
+  dropObject(shell);
 }
 
 TEST_F(FaceSplittingTest, FacesFittedToBoundariesAreTrimmedByFaceSplitting)

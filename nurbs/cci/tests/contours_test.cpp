@@ -6,6 +6,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/quad_data.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/cci/zero_set_fitting.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -520,6 +522,54 @@ TEST_F(ContourTest, DerivedPatchesBoundTheirFunctions)
   nu_db_srf(&span);
   nu_db_srf(&w);
   nurbs_test::drop(srf);
+}
+
+// The mid point of a quad on f = 0 where f = v - h(u), h piecewise linear:
+// 0 up to u = 0.3, 0.6 on [0.34, 0.52], 0 from 0.56 on. The quad runs from
+// (0, 0) to (1, 0) with end directions (1, 1) and (1, -1), so the planar
+// cubic bulges to v = 0.18 at a = 0.5: the zero set there lies 0.42 off
+// (more than a fifth of the chord), so the search is retried a quarter of
+// the way to 1 or to 0 as the bias alternates from call to call. With bias
+// 1 a = 0.625 lands on h = 0; with bias 0 a = 0.375 meets the plateau
+// 0.4 off and a = 0.28125 lands on h = 0. Two calls take the two biases (in an
+// order the calls before decide), so their fractions (tm, with t 0 to 1)
+// are these two, and each mid point lies on f = 0.
+TEST_F(ContourTest, AMidPointFarFromTheZeroSetIsRetriedTowardsEitherEndInTurn)
+{
+  SurfaceFixture fx{"v - h(u)", 1, 1, 1, 0, 0, {0, 0.3, 0.34, 0.52, 0.56, 1}, {-1, 1}, {}};
+  const double h[6] = {0, 0, 0.6, 0.6, 0, 0};
+  for (double v : {-1.0, 1.0})
+    for (double hi : h) fx.points.push_back(v - hi);
+  nu_surface* fsrf = nurbs_test::buildSurface(fx);
+  nu_surface* ssrf = nurbs_test::buildSurface(nurbs_test::gridSurface("plane", 1, 1, {0, 1}, {-1, 1}, [](int i, int j) {
+    return std::array<double, 3>{double(i), 2.0 * j - 1, 0};
+  }));
+  std::vector<double> fractions;
+  for (int call = 0; call < 2; ++call) {
+    double P0[3] = {0, 0, 0}, P1[3] = {1, 0, 0}, T0[3] = {1, 0, 0}, T1[3] = {1, 0, 0}, t0 = 0, t1 = 1;
+    double uv0[2] = {0, 0}, uv1[2] = {1, 0}, duv0[2] = {M_SQRT1_2, M_SQRT1_2}, duv1[2] = {M_SQRT1_2, -M_SQRT1_2};
+    double Pm[3] = {}, Tm[3] = {}, uvm[2] = {}, duvm[2] = {}, uvmB[2] = {}, duvmB[2] = {}, tm = -1;
+    nu_qdata quad{};
+    quad.P0 = P0, quad.P1 = P1, quad.T0 = T0, quad.T1 = T1, quad.t0 = &t0, quad.t1 = &t1;
+    quad.uv0[0] = uv0, quad.uv1[0] = uv1, quad.duv0[0] = duv0, quad.duv1[0] = duv1;
+    nu_set_Qm(Pm, Tm, uvm, duvm, uvmB, duvmB, &tm, &quad);
+    double fuv[2] = {}, suv[2] = {};
+    nu_srfdat F{fsrf, fuv, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    nu_srfdat S{ssrf, suv, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    int status = 99;
+    ASSERT_EQ(nu_zero_Qm_set(&F, &S, &quad, &status), 1);
+    EXPECT_EQ(status, 0);
+    fractions.push_back(tm);
+    // On f = 0: v = h(u), which is 0 where the accepted searches land.
+    EXPECT_NEAR(uvm[1], 0, 1e-6);
+    EXPECT_NEAR(Pm[1], uvm[1], 1e-9);
+  }
+  std::sort(fractions.begin(), fractions.end());
+  ASSERT_EQ(fractions.size(), 2u);
+  EXPECT_NEAR(fractions[0], 0.28125, 1e-12);
+  EXPECT_NEAR(fractions[1], 0.625, 1e-12);
+  nu_db_srf(&fsrf);
+  nu_db_srf(&ssrf);
 }
 
 }  // namespace
