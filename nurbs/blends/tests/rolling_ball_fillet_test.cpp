@@ -268,8 +268,8 @@ TEST_F(RollingBallFilletTest, ToleranceAndAngleOutsideTheirRangesAreClamped)
     const wq_fillet* f = list->first->fillet;
     const wq_fillet* g = clamped->first->fillet;
     double d[4], e[4];
-    domain(reinterpret_cast<nu_ob*>(f->surface), d);
-    domain(reinterpret_cast<nu_ob*>(g->surface), e);
+    domain(O(f->surface), d);
+    domain(O(g->surface), e);
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(d[k], e[k], 1e-12);
     EXPECT_LT(worstOnFillet(f->surface, 20, [&](const P3& P, double u, double v) { return distance(P, surfaceAt(g->surface, u, v)); }),
               1e-12);
