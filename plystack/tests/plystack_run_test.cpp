@@ -448,8 +448,9 @@ TEST_F(PlystackRun, ToolReliefKeepsEveryBiscuitSlotSound)
     const std::string narrow = "plystack: 72 of 72 biscuit slots are narrower than the tool";
     const std::size_t at = r.err.find(narrow);
     EXPECT_EQ(at != std::string::npos, job.narrow) << r.err;
-    if (at != std::string::npos)
+    if (at != std::string::npos) {
       EXPECT_EQ(r.err.find(narrow, at + 1), std::string::npos) << r.err;
+    }
   }
 }
 
@@ -467,8 +468,9 @@ TEST_F(PlystackRun, EveryPartIsLabelledOrNamedOnceOnStandardError)
       unprefixed += line.rfind("no room for the label", 0) == 0;
       reports += line.find("no room for their label") != std::string::npos ||
                  line.find("no room for its label") != std::string::npos;
-      if (line.find("no room for") != std::string::npos && line.rfind("no room", 0) != 0)
+      if (line.find("no room for") != std::string::npos && line.rfind("no room", 0) != 0) {
         EXPECT_EQ(line.rfind("plystack: ", 0), 0u) << line;
+      }
     }
     EXPECT_EQ(unprefixed, 0) << r.err;
     EXPECT_LE(reports, 1) << r.err;

@@ -168,8 +168,9 @@ TEST(FitsMap, WindowedMapFindsWhatTheWholeGridFinds)
     for (int i = -1; i <= whole.grid.counts[0]; ++i)
       for (int j = -1; j <= whole.grid.counts[1]; ++j) {
         const vec_t<2> w = whole.clearance(i, j), p = part.clearance(i, j);
-        if (p != w)
+        if (p != w) {
           ASSERT_TRUE(p == vec_t<2>() && !(w.x() > 0) && !(w.y() > 0)) << trial << " " << i << " " << j;
+        }
       }
     for (int k = 0; k < 10; ++k) {
       const vec_t<2> target = c + vec_t<2>(16 * unit(random) - 8, 16 * unit(random) - 8);

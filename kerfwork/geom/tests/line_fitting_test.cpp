@@ -85,8 +85,9 @@ TEST(LineFitting, LineBandPrunesOnlyLinesThatMissThePolygon)
     const bool may = line_band_may_meet(box, origin, d, w);
     for (const double f : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
       const intervals_t got = polygon_line_intervals(poly, origin + f * w * across, d);
-      if (!may)
+      if (!may) {
         ASSERT_TRUE(got.empty()) << trial << " " << f;
+      }
     }
     turned_away += !may;
     const double u = std::abs(dot(box.center() - origin, across));

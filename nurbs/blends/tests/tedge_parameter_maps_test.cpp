@@ -110,7 +110,7 @@ TEST_F(TedgeParameterMapsTest, AFarLocalAnswerIsReplacedByTheGlobalOne)
   te->pedge = O(pedge);
   te->revedge = 0;
   te->e_tol = te->pe_tol = 0;
-  for (const auto [t, expected] : {std::pair{0.5, 0.05}, {2.5, 1.6}, {1.5, 0.15}}) {
+  for (const auto& [t, expected] : {std::pair{0.5, 0.05}, {2.5, 1.6}, {1.5, 0.15}}) {
     double tp = 9;
     EXPECT_EQ(jxw_pedge_t_at_edge_t(te, t, &tp, nullptr), 0) << t;
     EXPECT_NEAR(tp, expected, 1e-9) << t;

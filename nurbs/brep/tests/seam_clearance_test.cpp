@@ -83,7 +83,9 @@ TEST_F(SeamClearanceTest, ASeamInABoxFaceMovesOffIt)
   for (nu_boundary* b : nu_ring::members(face->ob)) {
     EXPECT_EQ(b->owner, face);
     for (nu_tedge* te : nu_ring::members(b->te0))
-      if (te->twin) EXPECT_EQ(nu_face_of_te(te->twin), face);
+      if (te->twin) {
+        EXPECT_EQ(nu_face_of_te(te->twin), face);
+      }
   }
   // Once off, it stays where it is.
   EXPECT_EQ(nu_sh_clear_seam(ball, box, 1e-6), 0);

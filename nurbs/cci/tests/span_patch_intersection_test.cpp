@@ -457,8 +457,12 @@ TEST_F(SpanPatchTest, TheSubdivisionStopsWholeAtItsDepthLimit)
     if (patchRoot && pair.x.biply->tree != patchRoot) nu_db_sp2_tr(&patchRoot);
     if (pair.x.ply->tree != spanRoot) nu_db_ss_tr(&spanRoot);
     const std::vector<nu_csxd_eps*> nodes = pair.nodes();
-    if (r.depth == 0) EXPECT_EQ(nodes.size(), 2u);
-    if (r.depth == 16) EXPECT_GE(nodes.size(), 1u);
+    if (r.depth == 0) {
+      EXPECT_EQ(nodes.size(), 2u);
+    }
+    if (r.depth == 16) {
+      EXPECT_GE(nodes.size(), 1u);
+    }
     EXPECT_LE(nodes.size(), r.most);
     for (const nu_csxd_eps* n : nodes)
       EXPECT_LT(std::min(std::fabs(n->t - roots[0]), std::fabs(n->t - roots[1])), 1e-7) << n->t;

@@ -369,7 +369,7 @@ TEST_F(PayloadUnpackTest, AMissingExtractionDirectoryIsMadeAndTakenBack)
   auto packer = this->packer();
   ASSERT_TRUE(packer->addFile(TStr("config.xml"), TStr(), TStr()));
   const auto reader = written(*packer);
-  const QString out = path(QString::fromUtf8("new parent/Gr\xC3\xB6\xC3\x9Fe folder"));
+  const QString out = path(QString::fromUtf8("new parent/Gr\xC3\xB6\xC3\x9F" "e folder"));
   ASSERT_TRUE(reader->unpack(TStr(), TStr(out))) << reader->lastError();
   EXPECT_EQ(readAll(out + "/config.xml"), "<setup/>");
   reader->remove(TStr(), TStr());
