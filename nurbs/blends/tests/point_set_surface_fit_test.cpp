@@ -108,15 +108,16 @@ TEST_F(PointSetSurfaceFitTest, PassesEndWithinToleranceOrAtTheirLimits)
   drop(T);
 }
 
-TEST_F(PointSetSurfaceFitTest, NoPassLeavesTheStartUnchecked)
+// The fit of the wavy target's samples from the start S under `settings`
+// when no pass may run: the start comes back as it was, unchecked (error 0,
+// not within tolerance). Takes S.
+void expectTheStartBackUnchecked(nu_surface* S, const wq_psets_settings& settings)
 {
   nu_surface* T = buildSurface(wavyTarget());
-  nu_surface* S = buildSurface(flatStart(false));
   const Samples samples(T);
   nu_pnt_set* set = wq_buildPointSet(samples.count, samples.pts, nullptr, samples.uv, 1e-5, 0.01, 1.0);
-  const wq_psets_settings none{0, 1200, 1200, nullptr, 0};
   Fit f;
-  f.status = wq_srf_from_psets_uv(1, set, 0.0, nullptr, S, nullptr, &none, &f.maxError, &f.within, &f.out);
+  f.status = wq_srf_from_psets_uv(1, set, 0.0, nullptr, S, nullptr, &settings, &f.maxError, &f.within, &f.out);
   EXPECT_EQ(f.status, 0);
   EXPECT_EQ(f.maxError, 0.0);
   EXPECT_EQ(f.within, 0);
@@ -125,6 +126,11 @@ TEST_F(PointSetSurfaceFitTest, NoPassLeavesTheStartUnchecked)
   nu_free_pnt_set(&set);
   drop(S);
   drop(T);
+}
+
+TEST_F(PointSetSurfaceFitTest, NoPassLeavesTheStartUnchecked)
+{
+  expectTheStartBackUnchecked(buildSurface(flatStart(false)), wq_psets_settings{0, 1200, 1200, nullptr, 0});
 }
 
 // A flat start of nu x nv bicubic spans on uniform knots over [0, 1] x [0, 2].
@@ -142,22 +148,9 @@ SurfaceFixture flatStartOfSpans(int nu, int nv)
 // back unchecked.
 TEST_F(PointSetSurfaceFitTest, AStartAtTheBispanLimitRunsNoPass)
 {
-  nu_surface* T = buildSurface(wavyTarget());
   nu_surface* S = buildSurface(flatStartOfSpans(40, 30));
   ASSERT_EQ(spansU(S), 40);
-  const Samples samples(T);
-  nu_pnt_set* set = wq_buildPointSet(samples.count, samples.pts, nullptr, samples.uv, 1e-5, 0.01, 1.0);
-  const wq_psets_settings roomy{20, 1200, 1200, nullptr, 0};
-  Fit f;
-  f.status = wq_srf_from_psets_uv(1, set, 0.0, nullptr, S, nullptr, &roomy, &f.maxError, &f.within, &f.out);
-  EXPECT_EQ(f.status, 0);
-  EXPECT_EQ(f.maxError, 0.0);
-  EXPECT_EQ(f.within, 0);
-  ASSERT_NE(f.out, nullptr);
-  EXPECT_EQ(apartAtSameParameters(f.out, S), 0.0);
-  nu_free_pnt_set(&set);
-  drop(S);
-  drop(T);
+  expectTheStartBackUnchecked(S, wq_psets_settings{20, 1200, 1200, nullptr, 0});
 }
 
 TEST_F(PointSetSurfaceFitTest, AnInterpolatedSetIsMetExactly)
