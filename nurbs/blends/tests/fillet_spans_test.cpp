@@ -343,10 +343,11 @@ TEST_F(FilletSpansTest, AHalfWhoseMiddleStationDoesNotSettleKeepsTheSpanWhole)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(warned(nurbs_test::errors()), slitted);
     ASSERT_NE(segs[0]->srf, nullptr);
-    if (slitted)
+    if (slitted) {
       EXPECT_NEAR(firstBreak(segs[0]), f.length, 1e-9);
-    else
+    } else {
       EXPECT_LE(firstBreak(segs[0]), 0.5 * f.length + 1e-9);
+    }
   }
 }
 

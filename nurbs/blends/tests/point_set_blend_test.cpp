@@ -236,10 +236,11 @@ TEST_F(PointSetBlendTest, ContinuityAcrossAnEdgeTurnsTheBlendIntoTheFace)
     const double angles[2] = {r.angleFirst, r.angleSecond};
     const bool tangent[2] = {c.tangent0, c.tangent1};
     for (int e = 0; e < 2; ++e) {
-      if (tangent[e])
+      if (tangent[e]) {
         EXPECT_LT(angles[e], 0.2 * kink) << e;
-      else
+      } else {
         EXPECT_NEAR(angles[e], kink, 0.05 * kink) << e;
+      }
     }
     nu_db_srf(&S);
   }

@@ -261,7 +261,9 @@ TEST_F(BooleanTrimmingTest, AnOldHoleThatCannotBePreparedStopsTheTrimmingAtItsPl
     } while (b != s.face->ob);
     std::sort(loops.begin(), loops.end());
     EXPECT_EQ(loops, (std::vector<Loop>{left, hole}));
-    if (row.status == 0) EXPECT_EQ(te->mono, 1);
+    if (row.status == 0) {
+      EXPECT_EQ(te->mono, 1);
+    }
     s.drop();
   }
 }

@@ -89,7 +89,9 @@ TEST_F(NeighbourRefitTest, AHintSuppliesTheStartingBoundarySplines)
     for (double k : f.uknots)
       if (k > f.umin() && k < f.umax()) inner.push_back((k - f.umin()) / (f.umax() - f.umin()));
     ASSERT_EQ(inner.size(), h ? 1u : 0u);
-    if (h) EXPECT_NEAR(inner[0], 0.3, 1e-4);
+    if (h) {
+      EXPECT_NEAR(inner[0], 0.3, 1e-4);
+    }
     EXPECT_LT(nurbs_test::worstFootDistance(S, R), dt);
     nu_db_srf(&R);
   }

@@ -200,10 +200,11 @@ TEST_F(SurfaceSetFitTest, SidesAtTheSpanLimitAreHeldWhateverTheInterior)
       EXPECT_TRUE(sameKnots || !held) << side;
       if (!sameKnots) continue;
       const double d = largestDifference(sidePoints(R[0], side), sidePoints(R[1], side));
-      if (held)
+      if (held) {
         EXPECT_LT(d, 1e-12) << side;
-      else
+      } else {
         EXPECT_GT(d, 1e-9) << side;
+      }
     }
   }
   for (nu_surface* s : T) nurbs_test::drop(s);
