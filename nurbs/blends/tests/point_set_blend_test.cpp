@@ -210,12 +210,27 @@ TEST_F(PointSetBlendTest, RunOutRowsLeaveTheEdgeAtTheInterpolatedAngle)
   pset_te_samples_db(&s);
 }
 
+// The largest angle between the blend's normal along its v = v0 (or v1)
+// edge, away from a fifth of it at either end, and the normal n.
+double edgeAngle(nu_surface* S, bool atEnd, const Xyz& n)
+{
+  const nu_srf_box d = nu_srf_domain(S);
+  double worst = 0;
+  for (int i = 0; i <= 40; ++i) {
+    const double u = d.u0 + (d.u1 - d.u0) * (0.2 + 0.6 * i / 40);
+    const Xyz m = unitNormal(S, u, atEnd ? d.v1 : d.v0);
+    worst = std::max(worst, std::acos(std::min(1.0, std::fabs(dot(n, m)) / (len(n) * len(m)))));
+  }
+  return worst;
+}
+
 // A cloud that leaves the edges at slope 0.1 where the strips have 0.3:
 // followed as it is (gcon 0), the blend's normal along each edge stays
 // about atan 0.3 - atan 0.1 = 0.19 rad off the face's; an edge with gcon 1
 // (or -1, counted as 1) carries the face's normals into the fit, which
-// turns the blend most of the way into the face's plane there while
-// meeting half the cloud (share 0.5).
+// turns the blend into the face's plane within the samples' 0.01 rad along
+// the middle of the edge (towards the corners the cloud and the cross
+// curves hold it back: 0.05 rad a twentieth from the corner).
 TEST_F(PointSetBlendTest, ContinuityAcrossAnEdgeTurnsTheBlendIntoTheFace)
 {
   const struct {
@@ -223,23 +238,24 @@ TEST_F(PointSetBlendTest, ContinuityAcrossAnEdgeTurnsTheBlendIntoTheFace)
     bool tangent0, tangent1;
   } cases[] = {{0, 0, false, false}, {1, 0, true, false}, {0, 1, false, true}, {-1, 1, true, true}};
   const double kink = std::atan(kSlope) - std::atan(0.1);
+  const Xyz normals[2] = {{-kSlope, 0, 1}, {kSlope, 0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.g0) + " " + std::to_string(c.g1));
     TwoFaces f;
     f.cloud = cloudOf(gridPoints(20, 1, 2, 0, 1, [](double s, double t) { return Xyz{s, t, 0.1 * (s - 1) * (2 - s)}; }));
     f.continuity(c.g0, c.g1);
     nu_surface* S = nullptr;
-    ASSERT_EQ(pset_srf_blend_betw_te_pair(f.cloud->get(), 0, nullptr, f.pair, nullptr, kTol, 0.5, 1, &S), 0);
+    ASSERT_EQ(pset_srf_blend_betw_te_pair(f.cloud->get(), 0, nullptr, f.pair, nullptr, kTol, 1, 1, &S), 0);
     const Departures r = measure(S);
     EXPECT_LT(r.first, kTol);
     EXPECT_LT(r.second, kTol);
-    const double angles[2] = {r.angleFirst, r.angleSecond};
     const bool tangent[2] = {c.tangent0, c.tangent1};
     for (int e = 0; e < 2; ++e) {
+      const double angle = edgeAngle(S, e == 1, normals[e]);
       if (tangent[e]) {
-        EXPECT_LT(angles[e], 0.2 * kink) << e;
+        EXPECT_LT(angle, 0.01) << e;
       } else {
-        EXPECT_NEAR(angles[e], kink, 0.05 * kink) << e;
+        EXPECT_NEAR(angle, kink, 0.05 * kink) << e;
       }
     }
     nu_db_srf(&S);
