@@ -229,8 +229,9 @@ double edgeAngle(nu_surface* S, bool atEnd, const Xyz& n)
 // about atan 0.3 - atan 0.1 = 0.19 rad off the face's; an edge with gcon 1
 // (or -1, counted as 1) carries the face's normals into the fit, which
 // turns the blend into the face's plane within the samples' 0.01 rad along
-// the middle of the edge (towards the corners the cloud and the cross
-// curves hold it back: 0.05 rad a twentieth from the corner).
+// the middle of the edge (the edge has 14 samples at this tolerance, the
+// first a fifteenth in: between it and the corner the cloud and the cross
+// curve hold the normal back, 0.05 rad a twentieth from the corner).
 TEST_F(PointSetBlendTest, ContinuityAcrossAnEdgeTurnsTheBlendIntoTheFace)
 {
   const struct {
