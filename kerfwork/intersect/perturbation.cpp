@@ -18,6 +18,7 @@
 #include "kerfwork/intersect/mesh_topology.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <random>
@@ -170,9 +171,9 @@ private:
 
   // Gives every live edge and vertex an owner, a live face that contains it
   // (the face of the edge's first halfedge, else of its second; the face of
-  // the vertex's halfedge, else the first live face around it), and lists
-  // each face's owned edges and vertices. False when some live edge or
-  // vertex lies in no live face.
+  // the vertex's halfedge, else the first live face around it), lists each
+  // face's owned edges and vertices, and notes the corners of the live
+  // faces. False when some live edge or vertex lies in no live face.
   bool find_owners()
   {
     const auto live = [&](FH f) { return f.is_valid() && !mesh_.status(f).deleted(); };
@@ -214,6 +215,18 @@ private:
     };
     list(edge_owner, owned_edges_begin_, owned_edges_);
     list(vertex_owner, owned_vertices_begin_, owned_vertices_);
+    // The owned geometry in list order, so a face's edges and vertices are read together.
+    owned_segments_.resize(owned_edges_.size());
+    for (std::size_t k = 0; k < owned_edges_.size(); ++k)
+      owned_segments_[k] = segments_[owned_edges_[k]];
+    owned_points_.resize(owned_vertices_.size());
+    for (std::size_t k = 0; k < owned_vertices_.size(); ++k)
+      owned_points_[k] = points_[owned_vertices_[k]];
+    corners_.assign(mesh_.n_faces(), {-1, -1, -1});
+    for (FH f : mesh_.faces()) {
+      const auto c = face_vertices(mesh_, f);
+      corners_[f.idx()] = {c[0].idx(), c[1].idx(), c[2].idx()};
+    }
     return true;
   }
 
@@ -246,9 +259,12 @@ private:
     std::vector<std::vector<std::pair<int, intersection_t>>> found((n + chunk - 1) / chunk);
     parallel_for(found.size(), [&](std::size_t c) {
       pair_scratch_t scratch;
-      for (std::size_t f = c * chunk; f < std::min(n, (c + 1) * chunk); ++f)
-        if (!mesh_.status(FH(int(f))).deleted())
-          judge_near_face(FH(int(f)), scratch, found[c]);
+      // In the tree's leaf order, so that neighbouring queries walk the same boxes.
+      for (std::size_t p = c * chunk; p < std::min(n, (c + 1) * chunk); ++p) {
+        const FH f(triangle_tree_.leaves[p].index);
+        if (!mesh_.status(f).deleted())
+          judge_near_face(f, scratch, found[c]);
+      }
     });
     // Each edge's records came together, from its owner: in edge order now.
     std::vector<std::pair<int, intersection_t>> records;
@@ -264,6 +280,10 @@ private:
 
   // The verdicts of f (vertex/face) and of the edges f owns (edge/edge and
   // close crossings), and those edges' crossing records, after the edge.
+  // For each edge the faces whose boxes stay clear of the edge's box grown
+  // by a are passed over: their edges lie outside the box its segment tree
+  // query takes, and its segment misses their boxes (the slab test's slack
+  // reaches 1e-12 of the segment's length beyond it, well inside the margin).
   void judge_near_face(FH f, pair_scratch_t& s, std::vector<std::pair<int, intersection_t>>& records)
   {
     const triangle_t& t = triangles_[f.idx()];
@@ -273,19 +293,33 @@ private:
     faces_clean_[f.idx()] = !vertex_near_face(f, near, s.faces);
     for (int k = owned_edges_begin_[f.idx()]; k < owned_edges_begin_[f.idx() + 1]; ++k) {
       const EH e(owned_edges_[k]);
-      edges_clean_[e.idx()] = !edge_near_edge(e, s.faces);
       const segment3_t& q = segments_[e.idx()];
+      box_t<3> box(q.p0);
+      box.extend(q.p1);
+      const box_t<3> edge_near = grown(box, a_);
+      const box_t<3> reach = grown(box, std::max(a_, 1e-10 * length(q.p1 - q.p0)));
       const abb_segment_probe_t probe(q.p0, q.p1);
+      const int end0 = mesh_.to_vertex_handle(mesh_.halfedge_handle(e, 0)).idx();
+      const int end1 = mesh_.to_vertex_handle(mesh_.halfedge_handle(e, 1)).idx();
+      bool close = false;
       s.hits.clear();
       for (const auto* leaf : s.faces) {
+        if (!reach.intersects(leaf->box))
+          continue;
+        close = close || edge_near_edge(e, edge_near, *leaf);
         const triangle_t& u = leaf->element;
         const bool at_end = u[0] == q.p0 || u[1] == q.p0 || u[2] == q.p0 || u[0] == q.p1 || u[1] == q.p1 || u[2] == q.p1;
-        if (at_end && touches_edge(FH(leaf->index), e))
-          continue;
+        if (at_end) {
+          // touches_edge: a live face with an end of e for a corner.
+          const auto& c = corners_[leaf->index];
+          if (c[0] == end0 || c[1] == end0 || c[2] == end0 || c[0] == end1 || c[1] == end1 || c[2] == end1)
+            continue;
+        }
         abb_hit_t<3, 2> hit;
         if (probe.hit(*leaf, hit))
           s.hits.push_back(hit);
       }
+      edges_clean_[e.idx()] = !close;
       s.crossings.clear();
       add_edge_crossings(mesh_, e, s.hits, s.crossings);
       for (intersection_t& r : s.crossings)
@@ -302,10 +336,10 @@ private:
     const vec_t<3> n = triangle_normal(t);
     for (const auto* leaf : faces)
       for (int k = owned_vertices_begin_[leaf->index]; k < owned_vertices_begin_[leaf->index + 1]; ++k) {
-        const VH v(owned_vertices_[k]);
-        const vec_t<3>& p = points_[v.idx()];
+        const vec_t<3>& p = owned_points_[k];
         if (!near.intersects(box_t<3>(p)))
           continue;
+        const VH v(owned_vertices_[k]);
         const bool may_be_corner = p == t[0] || p == t[1] || p == t[2];
         if (may_be_corner && face_has_vertex(mesh_, f, v))
           continue;
@@ -315,25 +349,22 @@ private:
     return false;
   }
 
-  // close_edge's verdict over the edges owned by `faces`.
-  bool edge_near_edge(EH e, const std::vector<const abb_leaf_t<3, 2>*>& faces) const
+  // close_edge's verdict over the edges owned by the face of `leaf`, `near`
+  // being e's box grown by a (the segment tree's query box).
+  bool edge_near_edge(EH e, const box_t<3>& near, const abb_leaf_t<3, 2>& leaf) const
   {
     const segment3_t& s = segments_[e.idx()];
-    box_t<3> box(s.p0);
-    box.extend(s.p1);
-    const box_t<3> near = grown(box, a_);
-    for (const auto* leaf : faces)
-      for (int k = owned_edges_begin_[leaf->index]; k < owned_edges_begin_[leaf->index + 1]; ++k) {
-        const EH g(owned_edges_[k]);
-        const segment3_t& q = segments_[g.idx()];
-        if (g == e || !near.intersects(bounding_box(q)))
-          continue;
-        const bool may_share = q.p0 == s.p0 || q.p0 == s.p1 || q.p1 == s.p0 || q.p1 == s.p1;
-        if (may_share && common_vertex(mesh_, e, g).is_valid())
-          continue;
-        if (segment_segment_distance(s, q) < a_)
-          return true;
-      }
+    for (int k = owned_edges_begin_[leaf.index]; k < owned_edges_begin_[leaf.index + 1]; ++k) {
+      const segment3_t& q = owned_segments_[k];
+      const EH g(owned_edges_[k]);
+      if (g == e || !near.intersects(bounding_box(q)))
+        continue;
+      const bool may_share = q.p0 == s.p0 || q.p0 == s.p1 || q.p1 == s.p0 || q.p1 == s.p1;
+      if (may_share && common_vertex(mesh_, e, g).is_valid())
+        continue;
+      if (segment_segment_distance(s, q) < a_)
+        return true;
+    }
     return false;
   }
 
@@ -683,6 +714,9 @@ private:
   bool element_trees_built_ = false;
   bool pairs_judged_ = false, pairs_served_ = false;
   std::vector<int> owned_edges_begin_, owned_edges_, owned_vertices_begin_, owned_vertices_;
+  std::vector<std::array<int, 3>> corners_;
+  std::vector<segment3_t> owned_segments_;
+  std::vector<vec_t<3>> owned_points_;
   std::vector<const abb_leaf_t<3, 1>*> forget_segments_;
   std::vector<const abb_leaf_t<3, 2>*> forget_triangles_;
 };
