@@ -215,13 +215,6 @@ private:
     };
     list(edge_owner, owned_edges_begin_, owned_edges_);
     list(vertex_owner, owned_vertices_begin_, owned_vertices_);
-    // The owned geometry in list order, so a face's edges and vertices are read together.
-    owned_segments_.resize(owned_edges_.size());
-    for (std::size_t k = 0; k < owned_edges_.size(); ++k)
-      owned_segments_[k] = segments_[owned_edges_[k]];
-    owned_points_.resize(owned_vertices_.size());
-    for (std::size_t k = 0; k < owned_vertices_.size(); ++k)
-      owned_points_[k] = points_[owned_vertices_[k]];
     corners_.assign(mesh_.n_faces(), {-1, -1, -1});
     for (FH f : mesh_.faces()) {
       const auto c = face_vertices(mesh_, f);
@@ -275,6 +268,9 @@ private:
     judged_crossings_[0].reserve(records.size());
     for (auto& r : records)
       judged_crossings_[0].push_back(std::move(r.second));
+    for (std::vector<int>* list : {&owned_edges_begin_, &owned_edges_, &owned_vertices_begin_, &owned_vertices_})
+      std::vector<int>().swap(*list);
+    std::vector<std::array<int, 3>>().swap(corners_);
     return true;
   }
 
@@ -336,10 +332,10 @@ private:
     const vec_t<3> n = triangle_normal(t);
     for (const auto* leaf : faces)
       for (int k = owned_vertices_begin_[leaf->index]; k < owned_vertices_begin_[leaf->index + 1]; ++k) {
-        const vec_t<3>& p = owned_points_[k];
+        const VH v(owned_vertices_[k]);
+        const vec_t<3>& p = points_[v.idx()];
         if (!near.intersects(box_t<3>(p)))
           continue;
-        const VH v(owned_vertices_[k]);
         const bool may_be_corner = p == t[0] || p == t[1] || p == t[2];
         if (may_be_corner && face_has_vertex(mesh_, f, v))
           continue;
@@ -355,8 +351,8 @@ private:
   {
     const segment3_t& s = segments_[e.idx()];
     for (int k = owned_edges_begin_[leaf.index]; k < owned_edges_begin_[leaf.index + 1]; ++k) {
-      const segment3_t& q = owned_segments_[k];
       const EH g(owned_edges_[k]);
+      const segment3_t& q = segments_[g.idx()];
       if (g == e || !near.intersects(bounding_box(q)))
         continue;
       const bool may_share = q.p0 == s.p0 || q.p0 == s.p1 || q.p1 == s.p0 || q.p1 == s.p1;
@@ -715,8 +711,6 @@ private:
   bool pairs_judged_ = false, pairs_served_ = false;
   std::vector<int> owned_edges_begin_, owned_edges_, owned_vertices_begin_, owned_vertices_;
   std::vector<std::array<int, 3>> corners_;
-  std::vector<segment3_t> owned_segments_;
-  std::vector<vec_t<3>> owned_points_;
   std::vector<const abb_leaf_t<3, 1>*> forget_segments_;
   std::vector<const abb_leaf_t<3, 2>*> forget_triangles_;
 };
