@@ -5,7 +5,9 @@
 // before it was tuned for speed; a change that moves one vertex by one bit,
 // renumbers one element or keeps one more face changes a digest.
 
+#include "kerfwork/intersect/perturbation.h"
 #include "kerfwork/intersect/resolve_intersections.h"
+#include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/levelset/tests/shapes.h"
 
 #include "testing/fnv_digest.h"
@@ -107,6 +109,53 @@ TEST(ResolveIntersectionsDigest, ResultsAreUnchanged)
     mesh_t mesh = r.make();
     resolve_intersections(mesh, 0, false);
     EXPECT_TRUE(test::is_closed_manifold(mesh));
+    const std::uint64_t d = mesh_digest(mesh);
+    if (d != r.digest)
+      std::printf("%s: 0x%016" PRIx64 "\n", r.name, d);
+    EXPECT_EQ(d, r.digest);
+  }
+}
+
+// The perturbation alone pinned on inputs that keep it correcting: two tori
+// a hair apart (every vertex beside a face of the other, every edge beside
+// its twin), grid cubes sharing faces, and boxes on one plane. The digest is
+// the moved mesh's (vertex positions and faces); the recorded values come
+// from the perturbation as it stood before its first verdicts were taken by
+// face pairs.
+TEST(ResolveIntersectionsDigest, PerturbedMeshesAreUnchanged)
+{
+  struct row {
+    const char* name;
+    std::function<mesh_t()> make;
+    std::uint64_t digest;
+  };
+  const std::vector<row> rows = {
+    {"two tori a hair apart",
+     [] {
+       mesh_t mesh = torus(24, 3, 1, vec_t<3>(0, 0, 0));
+       append_mesh(mesh, torus(24, 3, 1, vec_t<3>(1e-7, 1e-7, 0)));
+       return mesh;
+     },
+     0x226c95365236af1full},
+    {"two gridded cubes sharing a face",
+     [] {
+       mesh_t mesh = test::grid_cube(3);
+       mesh_t other = test::grid_cube(3);
+       translate_mesh(other, vec_t<3>(1, 0.25, 0));
+       append_mesh(mesh, other);
+       return mesh;
+     },
+     0x9fdc51cdd62ec5fbull},
+    {"boxes with coplanar bottoms", [] { return test::offset_boxes({vec_t<3>(0.5, 0.3, 0), vec_t<3>(0.2, 0.6, 0)}); },
+     0x0626117a65739971ull},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mesh_t mesh = r.make();
+    const double L = length(mesh_bounding_box(mesh).dims());
+    const std::vector<vec_t<3>> before = test::vertex_positions(mesh);
+    perturb_degeneracies(mesh, 0.01 * (1e-6 * L), 1e-6 * L);
+    EXPECT_NE(test::vertex_positions(mesh), before);
     const std::uint64_t d = mesh_digest(mesh);
     if (d != r.digest)
       std::printf("%s: 0x%016" PRIx64 "\n", r.name, d);
