@@ -5,6 +5,7 @@
 // before it was tuned for speed; a change that moves one vertex by one bit,
 // renumbers one element or keeps one more face changes a digest.
 
+#include "kerfwork/intersect/loop_splitting.h"
 #include "kerfwork/intersect/perturbation.h"
 #include "kerfwork/intersect/resolve_intersections.h"
 #include "kerfwork/mesh/mesh_measures.h"
@@ -161,6 +162,20 @@ TEST(ResolveIntersectionsDigest, PerturbedMeshesAreUnchanged)
       std::printf("%s: 0x%016" PRIx64 "\n", r.name, d);
     EXPECT_EQ(d, r.digest);
   }
+}
+
+// The mesh union pinned: combine_meshes of two tori through each other (the
+// second's vertices numbered as its faces first reach them) and of a sphere
+// and a torus. The recorded values come from the union as it stood before
+// its vertex map became a vector.
+TEST(ResolveIntersectionsDigest, CombinedMeshesAreUnchanged)
+{
+  const mesh_t a = torus(24, 3, 1, vec_t<3>(0, 0, 0)), b = torus(24, 3, 1, vec_t<3>(0.71, 0.43, 0.29));
+  const mesh_t sphere = test::icosphere(3, 1.5, vec_t<3>(3, 0.2, 0.1));
+  const std::uint64_t tori = mesh_digest(combine_meshes(a, b, 0));
+  const std::uint64_t torus_sphere = mesh_digest(combine_meshes(sphere, a, 0));
+  EXPECT_EQ(tori, 0x7787ce1b65265a49ull);
+  EXPECT_EQ(torus_sphere, 0x66949c6bf7472a5bull);
 }
 
 }  // namespace
