@@ -593,10 +593,14 @@ void initial_fill(universe_t& u, std::vector<layout_t>& result, std::vector<part
     b2Body* body = u.CreateBody(page, vec_t<2>(x, u.H), part);
     set_collision_category(body, falling);
     drop_body(*u.pages[page], body, 0.01);
+    // A body the slow rule has frozen sticking out never moves again: the
+    // drop has failed, whatever else on the sheet is still moving.
     bool settled_inside = false;
     for (int round = 0; round < 10 && !settled_inside; ++round) {
       simulate_page(page, u, 100, result);
       settled_inside = body_bounding_box(body).max.y() < u.H;
+      if (!settled_inside && body->GetType() == b2_staticBody)
+        break;
     }
     if (settled_inside) {
       set_collision_category(body, settled);

@@ -287,8 +287,10 @@ TEST(PhysicsLayout, LayoutsAreAsRecorded)
   // sheet stopped taking drops that a part no larger had failed (same sheet
   // counts, other placements, fewer frames), and again when the trial fill
   // came to try its smallest part after a run of failed drops (the same
-  // sheet counts, other placements). Without the animation the last frame alone comes back, the
-  // same.
+  // sheet counts, other placements), and again when a first drop ended as
+  // soon as its body was frozen sticking out (the same sheet counts, fewer
+  // frames; the mixed 60 layout the same). Without the animation the last
+  // frame alone comes back, the same.
   const struct {
     const char* name;
     std::vector<std::shared_ptr<part_t>> parts;
@@ -297,8 +299,8 @@ TEST(PhysicsLayout, LayoutsAreAsRecorded)
     std::uint64_t last, all;
   } table[] = {
       {"mixed 14", test::mixed_parts(14, 7), {16, 12}, 1, 51, 0xd9a97bef8c8b2c3e, 0xcecf0ce08538440a},
-      {"mixed 60", test::mixed_parts(60, 3), {16, 12}, 2, 552, 0xcd73cc2499e562a8, 0xa217c002a0135de0},
-      {"rectangles 50", rectangle_parts(50, 4), {8, 6}, 5, 1072, 0xb2bb30d08cca9172, 0xd8885da2f8b6de9e},
+      {"mixed 60", test::mixed_parts(60, 3), {16, 12}, 2, 543, 0xcd73cc2499e562a8, 0x5d71a8254c6c4484},
+      {"rectangles 50", rectangle_parts(50, 4), {8, 6}, 5, 875, 0x076563391f755721, 0xd5f48c38ddbdaee5},
   };
   for (const auto& row : table) {
     const run_t run = run_layout(row.parts, row.sheet);
