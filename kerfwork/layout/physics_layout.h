@@ -78,7 +78,9 @@ enum class layout_frames { final_only, animation };
 // nothing awake is not stepped) plus an exact intersection per pair of parts
 // whose boxes meet (found by a sweep of the boxes along x). Each new sheet is
 // offered every part still waiting, but drops only those no failed part
-// rules out. On a full sheet the trial fill's drops all fail, and no
+// rules out; a drop whose body the slow rule freezes sticking out of the
+// sheet ends then (it can no longer come inside), not after its ten rounds
+// of simulation. On a full sheet the trial fill's drops all fail, and no
 // failure rules out a smaller part: after 8 failed drops in a row it tries
 // the smallest part still open, whose failure rules out every part that
 // covers it, so that a full sheet costs a few dozen drops rather than one
