@@ -22,6 +22,7 @@
 #include "kerfwork/levelset/cell_bricks.h"
 #include "kerfwork/levelset/levelset.h"
 #include "kerfwork/levelset/levelset_progress.h"
+#include "kerfwork/levelset/mesh_assembly.h"
 #include "kerfwork/levelset/outside_region.h"
 #include "kerfwork/mesh/mesh_edit.h"
 
@@ -34,6 +35,7 @@
 namespace kerfwork {
 
 using levelset_detail::cell_bricks_t;
+using levelset_detail::mesh_assembly_t;
 using levelset_detail::outside_region_t;
 using levelset_detail::progress;
 using VH = mesh_t::VertexHandle;
@@ -270,9 +272,38 @@ void polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
   }
 }
 
-// The mesh of the buffered surface: its points as vertices in order, then
-// every loop's fan (insert_face), loop after loop.
-mesh_ptr build_mesh(const surface_buffer_t& surface)
+bool has_boundary_edge(const mesh_t& mesh)
+{
+  for (mesh_t::EdgeHandle e : mesh.edges())
+    if (mesh.is_boundary(e))
+      return true;
+  return false;
+}
+
+// The buffered surface's loops as insert_face adds them: the fan
+// (centroid, v[m - 1], v[m]) of every loop, loop after loop; false at the
+// first triangle the mesh would refuse.
+bool assemble_surface(const surface_buffer_t& surface, mesh_assembly_t& assembly)
+{
+  std::size_t begin = 0;
+  for (std::size_t l = 0; l < surface.loop_ends.size(); ++l) {
+    const std::size_t end = surface.loop_ends[l];
+    std::int32_t previous = surface.loop_points[end - 1];
+    for (std::size_t n = begin; n < end; ++n) {
+      if (!assembly.add_triangle(surface.centres[l], previous, surface.loop_points[n]))
+        return false;
+      previous = surface.loop_points[n];
+    }
+    begin = end;
+  }
+  return true;
+}
+
+// The mesh of the buffered surface through insert_face: its points as
+// vertices in order, then every loop's fan, loop after loop. Builds what
+// mesh_assembly_t builds, and also reports a refused triangle and goes on
+// with the next loop.
+mesh_ptr insert_surface(const surface_buffer_t& surface)
 {
   mesh_ptr mesh = std::make_shared<mesh_t>();
   std::size_t fans = surface.loop_points.size();
@@ -292,6 +323,18 @@ mesh_ptr build_mesh(const surface_buffer_t& surface)
     insert_face(*mesh, loop, VH(surface.centres[l]), true);
     begin = surface.loop_ends[l];
   }
+  return mesh;
+}
+
+// The buffered surface as a mesh: assembled directly when no triangle is
+// refused, else through insert_face.
+mesh_ptr build_mesh(const surface_buffer_t& surface)
+{
+  mesh_assembly_t assembly(surface.points.size(), surface.loop_points.size());
+  if (!assemble_surface(surface, assembly))
+    return insert_surface(surface);
+  mesh_ptr mesh = std::make_shared<mesh_t>();
+  assembly.fill(*mesh, surface.points);
   return mesh;
 }
 
@@ -335,14 +378,6 @@ std::vector<polyline_t> join_polylines(const std::vector<polyline_t>& P, bool al
 
 namespace {
 
-bool has_boundary_edge(const mesh_t& mesh)
-{
-  for (mesh_t::EdgeHandle e : mesh.edges())
-    if (mesh.is_boundary(e))
-      return true;
-  return false;
-}
-
 // The cubes not visited from their minimum corner (not stored) that have a
 // corner below the level, stored or missing, in coordinate order.
 std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, const cell_bricks_t& cells, double level,
@@ -380,8 +415,8 @@ std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, const ce
 // The surface of every cube visited from a stored minimum corner; closing
 // over missing cells (non-null `closing`) also visits the cubes that only
 // missing corners reach.
-mesh_ptr polygonize_field(const levelset_t& field, const cell_bricks_t& cells, double level, missing_cells_t* closing,
-                          const outside_region_t* outside = nullptr)
+surface_buffer_t polygonize_field(const levelset_t& field, const cell_bricks_t& cells, double level,
+                                  missing_cells_t* closing, const outside_region_t* outside = nullptr)
 {
   surface_buffer_t surface;
   {
@@ -392,7 +427,7 @@ mesh_ptr polygonize_field(const levelset_t& field, const cell_bricks_t& cells, d
       for (const cell_t& c : cubes_from_missing_corners(field, cells, level, *closing))
         polygonize_cube(x, c[0], c[1], c[2], nullptr);
   }
-  return build_mesh(surface);
+  return surface;
 }
 
 }  // namespace
@@ -401,12 +436,29 @@ mesh_ptr levelset_t::extract_surface(double level) const
 {
   progress(425, "extracting ", level, "-isosurface");
   const cell_bricks_t cells(grid);
-  mesh_ptr mesh = polygonize_field(*this, cells, level, nullptr);
-  if (has_boundary_edge(*mesh)) {
+  mesh_ptr mesh;
+  {
+    const surface_buffer_t surface = polygonize_field(*this, cells, level, nullptr);
+    bool closed = false;
+    mesh_assembly_t assembly(surface.points.size(), surface.loop_points.size());
+    if (assemble_surface(surface, assembly)) {
+      closed = assembly.is_closed();
+      if (closed) {
+        mesh = std::make_shared<mesh_t>();
+        assembly.fill(*mesh, surface.points);
+      }
+    } else {
+      // What insert_face reports of the refused triangles is reported here too.
+      mesh = insert_surface(surface);
+      closed = !has_boundary_edge(*mesh);
+    }
+    if (!closed)
+      mesh.reset();
+  }
+  if (!mesh) {
     // The level runs out of the band: close it over the missing cells.
-    mesh.reset();
     missing_cells_t closing(cells, level, max_distance);
-    mesh = polygonize_field(*this, cells, level, &closing);
+    mesh = build_mesh(polygonize_field(*this, cells, level, &closing));
   }
   for (mesh_t::EdgeHandle ei : mesh->edges())
     KERFWORK_ASSERT(!mesh->is_boundary(ei));
@@ -421,7 +473,7 @@ mesh_ptr levelset_t::extract_outer_surface(double level) const
   {
     const cell_bricks_t cells(grid);
     const outside_region_t outside(*this, level);
-    mesh = polygonize_field(*this, cells, level, nullptr, &outside);
+    mesh = build_mesh(polygonize_field(*this, cells, level, nullptr, &outside));
   }
   for (mesh_t::EdgeHandle ei : mesh->edges())
     KERFWORK_ASSERT(!mesh->is_boundary(ei));
