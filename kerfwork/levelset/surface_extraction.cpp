@@ -78,6 +78,29 @@ struct edge_key_hash {
 
 cell_t corner_cell(int i, int j, int k, int q) { return cell_t(i + (q & 1), j + ((q >> 1) & 1), k + ((q >> 2) & 1)); }
 
+// A byte of marks per cell: in an array per brick of stored cells (made on
+// first use), in a hash map for the cells beyond them.
+class cell_marks_t {
+public:
+  explicit cell_marks_t(const cell_bricks_t& cells) : cells_(cells), by_brick_(cells.brick_count()) {}
+
+  std::uint8_t& at(const cell_t& c)
+  {
+    const std::int32_t b = cells_.brick_of(c);
+    if (b < 0)
+      return others_[c];
+    std::vector<std::uint8_t>& brick = by_brick_[b];
+    if (brick.empty())
+      brick.assign(cell_bricks_t::cells_per_brick, 0);
+    return brick[cell_bricks_t::slot_of(c)];
+  }
+
+private:
+  const cell_bricks_t& cells_;
+  std::vector<std::vector<std::uint8_t>> by_brick_;
+  std::unordered_map<cell_t, std::uint8_t, cell_hash> others_;
+};
+
 // Closing a surface over cells that are not stored: a missing cell counts
 // below the level when every stored cell around it (the 26 that share a cube
 // with it) lies at or below the level and there is one, else above; either
@@ -86,16 +109,24 @@ cell_t corner_cell(int i, int j, int k, int q) { return cell_t(i + (q & 1), j + 
 // and a crossing that runs out of the band is closed.
 class missing_cells_t {
 public:
-  missing_cells_t(const cell_bricks_t& cells, double level, double band) : cells_(cells), level_(level), band_(band) {}
+  // Marks of a missing cell: its side is known, it counts below; the
+  // listing of cubes around missing cells adds its own.
+  static constexpr std::uint8_t known = 1, below = 2;
+
+  missing_cells_t(const cell_bricks_t& cells, double level, double band)
+    : cells_(cells), level_(level), band_(band), marks_(cells)
+  {
+  }
 
   // Value minus level of a missing cell.
   double value(const cell_t& m)
   {
-    auto [it, fresh] = below_.try_emplace(m, false);
-    if (fresh)
-      it->second = counts_below(m);
-    return it->second ? -band_ : band_;
+    std::uint8_t& mark = marks_.at(m);
+    if (!(mark & known))
+      mark |= known | (counts_below(m) ? below : 0);
+    return (mark & below) ? -band_ : band_;
   }
+  cell_marks_t& marks() { return marks_; }
 
 private:
   bool counts_below(const cell_t& m) const
@@ -116,7 +147,7 @@ private:
 
   const cell_bricks_t& cells_;
   double level_, band_;
-  std::unordered_map<cell_t, bool, cell_hash> below_;
+  cell_marks_t marks_;
 };
 
 // The surface as it is found, cube by cube: its points in the order they are
@@ -383,13 +414,19 @@ namespace {
 std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, const cell_bricks_t& cells, double level,
                                                missing_cells_t& closing)
 {
+  constexpr std::uint8_t expanded = 4, listed = 8;
+  cell_marks_t& marks = closing.marks();
   std::vector<cell_t> cubes;
-  cell_set_t expanded = make_cell_set();
   const auto add_cubes_around = [&](const cell_t& c) {
     for (int q = 0; q < 8; ++q) {
       const cell_t cube = corner_cell(c[0] - 1, c[1] - 1, c[2] - 1, q);
-      if (!cells.contains(cube))
+      if (cells.contains(cube))
+        continue;
+      std::uint8_t& mark = marks.at(cube);
+      if (!(mark & listed)) {
+        mark |= listed;
         cubes.push_back(cube);
+      }
     }
   };
   for (const auto& [c, value] : field.grid) {
@@ -402,13 +439,17 @@ std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, const ce
           const cell_t m = c + cell_t(a, b, k);
           // A missing cell is met from each of its stored neighbours: its
           // cubes are listed once.
-          if (!cells.contains(m) && closing.value(m) < 0 && expanded.insert(m).second)
+          if (cells.contains(m) || closing.value(m) > 0)
+            continue;
+          std::uint8_t& mark = marks.at(m);
+          if (!(mark & expanded)) {
+            mark |= expanded;
             add_cubes_around(m);
+          }
         }
   }
   const auto key = [](const cell_t& c) { return std::tuple(c[0], c[1], c[2]); };
   std::sort(cubes.begin(), cubes.end(), [&](const cell_t& a, const cell_t& b) { return key(a) < key(b); });
-  cubes.erase(std::unique(cubes.begin(), cubes.end()), cubes.end());
   return cubes;
 }
 
