@@ -182,10 +182,14 @@ public:
   // below the level, else above, which closes it. The field is unchanged. Throws data_error
   // (condition "!mesh->is_boundary(ei)") when the result is still not closed
   // (a stored NaN); the partial mesh is released. Cost: one pass over the
-  // cells, a second one when closing over missing cells; corners are read
-  // from a copy of the cells in bricks of 8^3 (an array index, not a hash
-  // lookup: about 4.1 kB per brick holding cells, beside the field), and the
-  // mesh is built once every cube is done, in the order the cubes gave.
+  // cells; closing over missing cells passes again over the cubes that the
+  // first pass did not find quiet (all corners stored, none across the
+  // level); corners are read from a copy of the cells in bricks of 8^3 (an
+  // array index, not a hash lookup: about 4.1 kB per brick holding cells,
+  // beside the field), and the mesh is built once every cube is done, in the
+  // order the cubes gave, its halfedges linked directly as adding the fans
+  // one triangle at a time links them (no mesh is built for a first pass
+  // that comes out open).
   mesh_ptr extract_surface(double level) const;
   // The shells of extract_surface(level) around the region above the level
   // that reaches outside the band's box (the outermost shells, facing out),

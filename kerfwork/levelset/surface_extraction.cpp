@@ -16,7 +16,11 @@
 // signed field of an open mesh, whose inside changes across its holes) gives
 // an open trace. Such a field is extracted once more with each missing cell
 // counted on one side of the level, cubes around it included, so that the
-// result is closed.
+// result is closed; the cubes the first pass found quiet with every corner
+// stored are not visited again.
+//
+// The mesh is assembled from the loops at the end (mesh_assembly_t), with
+// the links that inserting each fan with add_face would give.
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/levelset/cell_bricks.h"
@@ -213,9 +217,14 @@ struct extraction_t {
   }
 };
 
+// What a cube gave: nothing, its corners all finite on one side of the
+// level (`quiet`); a piece of surface (`crossing`); nothing, a corner being
+// missing (and not closed over) or not finite (`incomplete`).
+enum class cube_kind_t : std::uint8_t { quiet, crossing, incomplete };
+
 // The cube with minimum corner (i, j, k); `own` is that corner's stored
 // value (null when it is not stored), which saves one lookup.
-void polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
+cube_kind_t polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
 {
   const levelset_t& field = x.field;
   // Corner values against the level.
@@ -232,13 +241,13 @@ void polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
         d[q] = (v ? *v : std::numeric_limits<double>::infinity()) - x.level;
     }
     if (!std::isfinite(d[q]))
-      return;
+      return cube_kind_t::incomplete;
     if (x.outside && d[q] > 0 && !x.outside->contains(corner_cell(i, j, k, q)))
       d[q] = 0;
     above += d[q] > 0;
   }
   if (above == 0 || above == 8)
-    return;
+    return cube_kind_t::quiet;
 
   // One vertex per crossing edge, shared between the cubes around the edge.
   surface_buffer_t& surface = x.surface;
@@ -301,6 +310,7 @@ void polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
     surface.loop_ends.push_back(std::int32_t(surface.loop_points.size()));
     surface.centres.push_back(surface.add_point(centroid));
   }
+  return cube_kind_t::crossing;
 }
 
 bool has_boundary_edge(const mesh_t& mesh)
@@ -455,15 +465,30 @@ std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, const ce
 
 // The surface of every cube visited from a stored minimum corner; closing
 // over missing cells (non-null `closing`) also visits the cubes that only
-// missing corners reach.
+// missing corners reach. With `kinds`, what each cube gave is recorded (in
+// the map's order); closing with `kinds` from a pass without closing skips
+// the cubes that gave nothing there while all their corners were stored, as
+// closing does not change them.
 surface_buffer_t polygonize_field(const levelset_t& field, const cell_bricks_t& cells, double level,
-                                  missing_cells_t* closing, const outside_region_t* outside = nullptr)
+                                  missing_cells_t* closing, const outside_region_t* outside = nullptr,
+                                  std::vector<cube_kind_t>* kinds = nullptr)
 {
   surface_buffer_t surface;
   {
     extraction_t x(field, cells, surface, level, closing, outside);
-    for (const auto& [c, value] : field.grid)
-      polygonize_cube(x, c[0], c[1], c[2], &value);
+    if (!kinds) {
+      for (const auto& [c, value] : field.grid)
+        polygonize_cube(x, c[0], c[1], c[2], &value);
+    } else if (!closing) {
+      kinds->reserve(field.grid.size());
+      for (const auto& [c, value] : field.grid)
+        kinds->push_back(polygonize_cube(x, c[0], c[1], c[2], &value));
+    } else {
+      std::size_t n = 0;
+      for (const auto& [c, value] : field.grid)
+        if ((*kinds)[n++] != cube_kind_t::quiet)
+          polygonize_cube(x, c[0], c[1], c[2], &value);
+    }
     if (closing)
       for (const cell_t& c : cubes_from_missing_corners(field, cells, level, *closing))
         polygonize_cube(x, c[0], c[1], c[2], nullptr);
@@ -478,8 +503,9 @@ mesh_ptr levelset_t::extract_surface(double level) const
   progress(425, "extracting ", level, "-isosurface");
   const cell_bricks_t cells(grid);
   mesh_ptr mesh;
+  std::vector<cube_kind_t> kinds;
   {
-    const surface_buffer_t surface = polygonize_field(*this, cells, level, nullptr);
+    const surface_buffer_t surface = polygonize_field(*this, cells, level, nullptr, nullptr, &kinds);
     bool closed = false;
     mesh_assembly_t assembly(surface.points.size(), surface.loop_points.size());
     if (assemble_surface(surface, assembly)) {
@@ -499,7 +525,7 @@ mesh_ptr levelset_t::extract_surface(double level) const
   if (!mesh) {
     // The level runs out of the band: close it over the missing cells.
     missing_cells_t closing(cells, level, max_distance);
-    mesh = build_mesh(polygonize_field(*this, cells, level, &closing));
+    mesh = build_mesh(polygonize_field(*this, cells, level, &closing, nullptr, &kinds));
   }
   for (mesh_t::EdgeHandle ei : mesh->edges())
     KERFWORK_ASSERT(!mesh->is_boundary(ei));
