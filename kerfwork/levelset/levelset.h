@@ -188,8 +188,7 @@ public:
   // array index, not a hash lookup: about 4.1 kB per brick holding cells,
   // beside the field), and the mesh is built once every cube is done, in the
   // order the cubes gave, its halfedges linked directly as adding the fans
-  // one triangle at a time links them (no mesh is built for a first pass
-  // that comes out open).
+  // one triangle at a time links them.
   mesh_ptr extract_surface(double level) const;
   // The shells of extract_surface(level) around the region above the level
   // that reaches outside the band's box (the outermost shells, facing out),

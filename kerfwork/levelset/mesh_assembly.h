@@ -4,17 +4,18 @@
 // connectivity that adding the triangles one by one with OpenMesh's add_face
 // gives (the same edge and halfedge numbering, next and previous links, each
 // face's halfedge and each vertex's outgoing halfedge, on the border as
-// well), but on flat arrays, and hands it to a mesh_t in one go: the mesh's
-// element arrays are sized once and every link is stored directly, instead
-// of growing every property array per edge and face.
+// well), storing every link directly in the mesh: its element arrays are
+// sized in steps and trimmed at the end, instead of growing every property
+// array per edge and face.
 //
 // add_triangle makes the same checks add_face makes and refuses a triangle
 // in the same cases (a vertex inside a closed fan, an edge already used in
-// that direction, a fan that cannot be relinked), leaving the assembly as it
+// that direction, a fan that cannot be relinked), leaving the mesh as it
 // was; unlike add_face it writes nothing to the log.
 //
-// Cost: 16 bytes per halfedge, 4 per vertex and face, besides the points;
-// find_halfedge walks the vertex's fan, as add_face does.
+// Cost: no memory beyond the mesh's own (sized for a closed surface of the
+// given faces, 3/2 edges per face, like a reserve); find_halfedge walks the
+// vertex's fan, as add_face does.
 
 #include "kerfwork/base/vec.h"
 #include "kerfwork/mesh/mesh.h"
@@ -26,8 +27,9 @@ namespace kerfwork::levelset_detail {
 
 class mesh_assembly_t {
 public:
-  // An assembly of `vertices` vertices and no faces; room for `faces` faces.
-  mesh_assembly_t(std::size_t vertices, std::size_t faces);
+  // Starts on `mesh`, which must be empty: its vertices become `points` in
+  // order, with no faces yet; room for `faces` faces.
+  mesh_assembly_t(mesh_t& mesh, const std::vector<vec_t<3>>& points, std::size_t faces);
 
   // Adds triangle (a, b, c) as add_face(a, b, c) would; false (and nothing
   // changed) where add_face would refuse it.
@@ -35,22 +37,25 @@ public:
 
   // True when every halfedge has a face (no border).
   bool is_closed() const { return border_halfedges_ == 0; }
-  std::size_t face_count() const { return face_halfedge_.size(); }
 
-  // Stores the assembled connectivity in `mesh`, which must be empty, with
-  // points[v] as vertex v's position.
-  void fill(mesh_t& mesh, const std::vector<vec_t<3>>& points) const;
+  // Trims the mesh to the edges and faces made; the mesh is then what
+  // add_face would have built. Call once, after the last triangle.
+  void finish();
 
 private:
-  bool is_border_vertex(std::int32_t v) const { return out_[v] < 0 || face_[out_[v]] < 0; }
+  using HH = mesh_t::HalfedgeHandle;
+  std::int32_t out(std::int32_t v) const { return mesh_.halfedge_handle(mesh_t::VertexHandle(v)).idx(); }
+  void set_out(std::int32_t v, std::int32_t h) { mesh_.set_halfedge_handle(mesh_t::VertexHandle(v), HH(h)); }
+  std::int32_t next(std::int32_t h) const { return mesh_.next_halfedge_handle(HH(h)).idx(); }
+  std::int32_t prev(std::int32_t h) const { return mesh_.prev_halfedge_handle(HH(h)).idx(); }
+  bool has_face(std::int32_t h) const { return mesh_.face_handle(HH(h)).is_valid(); }
+  bool is_border_vertex(std::int32_t v) const { return out(v) < 0 || !has_face(out(v)); }
   std::int32_t find_halfedge(std::int32_t from, std::int32_t to) const;
   std::int32_t new_edge(std::int32_t from, std::int32_t to);
   void adjust_outgoing_halfedge(std::int32_t v);
 
-  std::vector<std::int32_t> out_;  // per vertex, -1 when none
-  // Per halfedge; halfedges 2e and 2e + 1 make edge e.
-  std::vector<std::int32_t> to_, next_, prev_, face_;
-  std::vector<std::int32_t> face_halfedge_;
+  mesh_t& mesh_;
+  std::size_t vertices_, edges_ = 0, faces_ = 0;
   std::size_t border_halfedges_ = 0;
 };
 

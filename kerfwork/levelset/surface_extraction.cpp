@@ -20,7 +20,7 @@
 // stored are not visited again.
 //
 // The mesh is assembled from the loops at the end (mesh_assembly_t), with
-// the links that inserting each fan with add_face would give.
+// the links that inserting each fan with add_face gives.
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/levelset/cell_bricks.h"
@@ -368,14 +368,25 @@ mesh_ptr insert_surface(const surface_buffer_t& surface)
 }
 
 // The buffered surface as a mesh: assembled directly when no triangle is
-// refused, else through insert_face.
-mesh_ptr build_mesh(const surface_buffer_t& surface)
+// refused, else built again through insert_face; `closed` (when given) tells
+// whether it has no border.
+mesh_ptr build_mesh(const surface_buffer_t& surface, bool* closed = nullptr)
 {
-  mesh_assembly_t assembly(surface.points.size(), surface.loop_points.size());
-  if (!assemble_surface(surface, assembly))
-    return insert_surface(surface);
   mesh_ptr mesh = std::make_shared<mesh_t>();
-  assembly.fill(*mesh, surface.points);
+  {
+    mesh_assembly_t assembly(*mesh, surface.points, surface.loop_points.size());
+    if (assemble_surface(surface, assembly)) {
+      assembly.finish();
+      if (closed)
+        *closed = assembly.is_closed();
+      return mesh;
+    }
+  }
+  // What insert_face reports of the refused triangles is reported here too.
+  mesh.reset();
+  mesh = insert_surface(surface);
+  if (closed)
+    *closed = !has_boundary_edge(*mesh);
   return mesh;
 }
 
@@ -507,18 +518,7 @@ mesh_ptr levelset_t::extract_surface(double level) const
   {
     const surface_buffer_t surface = polygonize_field(*this, cells, level, nullptr, nullptr, &kinds);
     bool closed = false;
-    mesh_assembly_t assembly(surface.points.size(), surface.loop_points.size());
-    if (assemble_surface(surface, assembly)) {
-      closed = assembly.is_closed();
-      if (closed) {
-        mesh = std::make_shared<mesh_t>();
-        assembly.fill(*mesh, surface.points);
-      }
-    } else {
-      // What insert_face reports of the refused triangles is reported here too.
-      mesh = insert_surface(surface);
-      closed = !has_boundary_edge(*mesh);
-    }
+    mesh = build_mesh(surface, &closed);
     if (!closed)
       mesh.reset();
   }

@@ -61,13 +61,13 @@ mesh_t added_face_by_face(const std::vector<vec_t<3>>& points, const triangles_t
 mesh_t assembled(const std::vector<vec_t<3>>& points, const triangles_t& triangles, std::vector<bool>& refused,
                  bool& closed)
 {
-  mesh_assembly_t assembly(points.size(), triangles.size());
+  mesh_t mesh;
+  mesh_assembly_t assembly(mesh, points, triangles.size());
   refused.clear();
   for (const auto& t : triangles)
     refused.push_back(!assembly.add_triangle(t[0], t[1], t[2]));
   closed = assembly.is_closed();
-  mesh_t mesh;
-  assembly.fill(mesh, points);
+  assembly.finish();
   return mesh;
 }
 
