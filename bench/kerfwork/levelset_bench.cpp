@@ -424,11 +424,29 @@ void levelset_openvdb_open_extract(benchmark::State& state)
   state.counters["closed"] = closed_manifold(vdb_mesh(s, refused), refused);
 }
 
+// volumeToMesh on the open scan's grid and then the same surface as a
+// half-edge mesh, as for the tori.
+void levelset_openvdb_open_extract_to_mesh(benchmark::State& state)
+{
+  one_thread();
+  const openvdb::FloatGrid& grid = *open_fields().vdb;
+  mesh_t surface;
+  std::size_t refused = 0;
+  for (auto _ : state) {
+    vdb_surface_t s;
+    openvdb::tools::volumeToMesh(grid, s.points, s.triangles, s.quads, 0.0, 0.0, true);
+    surface = vdb_mesh(s, refused);
+  }
+  state.counters["faces"] = double(surface.n_faces());
+  state.counters["closed"] = closed_manifold(surface, refused);
+}
+
 #define LEVELSET_OPEN_SIDE_BY_SIDE(name) \
   BENCHMARK(name)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()
 LEVELSET_OPEN_SIDE_BY_SIDE(levelset_kerfwork_open_construct);
 LEVELSET_OPEN_SIDE_BY_SIDE(levelset_openvdb_open_construct);
 LEVELSET_OPEN_SIDE_BY_SIDE(levelset_kerfwork_open_extract);
 LEVELSET_OPEN_SIDE_BY_SIDE(levelset_openvdb_open_extract);
+LEVELSET_OPEN_SIDE_BY_SIDE(levelset_openvdb_open_extract_to_mesh);
 
 }  // namespace open_scan

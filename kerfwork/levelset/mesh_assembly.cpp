@@ -64,8 +64,9 @@ void mesh_assembly_t::adjust_outgoing_halfedge(std::int32_t v)
   }
 }
 
-bool mesh_assembly_t::add_triangle(std::int32_t a, std::int32_t b, std::int32_t c)
+bool mesh_assembly_t::add_triangle(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t ab, std::int32_t ca)
 {
+  const std::int32_t known[3] = {ab, unknown, ca};
   const std::int32_t v[3] = {a, b, c};
   std::int32_t halfedge[3];
   bool fresh[3], adjust[3] = {false, false, false};
@@ -75,7 +76,7 @@ bool mesh_assembly_t::add_triangle(std::int32_t a, std::int32_t b, std::int32_t 
   for (int i = 0; i < 3; ++i) {
     if (!is_border_vertex(v[i]))
       return false;
-    halfedge[i] = find_halfedge(v[i], v[(i + 1) % 3]);
+    halfedge[i] = known[i] != unknown ? known[i] : find_halfedge(v[i], v[(i + 1) % 3]);
     fresh[i] = halfedge[i] < 0;
     if (!fresh[i] && has_face(halfedge[i]))
       return false;
@@ -154,6 +155,8 @@ bool mesh_assembly_t::add_triangle(std::int32_t a, std::int32_t b, std::int32_t 
   for (int i = 0; i < 3; ++i)
     if (adjust[i])
       adjust_outgoing_halfedge(v[i]);
+  for (int i = 0; i < 3; ++i)
+    last_[i] = halfedge[i];
   return true;
 }
 

@@ -33,7 +33,16 @@ public:
 
   // Adds triangle (a, b, c) as add_face(a, b, c) would; false (and nothing
   // changed) where add_face would refuse it.
-  bool add_triangle(std::int32_t a, std::int32_t b, std::int32_t c);
+  bool add_triangle(std::int32_t a, std::int32_t b, std::int32_t c) { return add_triangle(a, b, c, unknown, unknown); }
+  // The same, given what find_halfedge(a, b) (ab) and find_halfedge(c, a)
+  // (ca) would return (-1: no such halfedge), or `unknown` to look them up.
+  // The halfedge from c to a that the last call made is its third corner's
+  // last_halfedge(2) (edges are numbered as made).
+  static constexpr std::int32_t unknown = -2;
+  bool add_triangle(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t ab, std::int32_t ca);
+  // The halfedges of the face the last successful add_triangle made, from
+  // its first, second and third corner.
+  std::int32_t last_halfedge(int corner) const { return last_[corner]; }
 
   // True when every halfedge has a face (no border).
   bool is_closed() const { return border_halfedges_ == 0; }
@@ -57,6 +66,7 @@ private:
   mesh_t& mesh_;
   std::size_t vertices_, edges_ = 0, faces_ = 0;
   std::size_t border_halfedges_ = 0;
+  std::int32_t last_[3] = {-1, -1, -1};
 };
 
 }  // namespace kerfwork::levelset_detail

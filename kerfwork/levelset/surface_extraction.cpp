@@ -324,15 +324,25 @@ bool has_boundary_edge(const mesh_t& mesh)
 // The buffered surface's loops as insert_face adds them: the fan
 // (centroid, v[m - 1], v[m]) of every loop, loop after loop; false at the
 // first triangle the mesh would refuse.
+// The centroid is new with its loop and the loop's vertices are distinct,
+// so the spokes are known without a search: triangle m's spoke from the
+// centroid is the reverse of the spoke that triangle m - 1 made towards it
+// (none yet for m = 0), and its spoke towards the centroid is new, except
+// for the last triangle, which closes the fan against the first one's.
 bool assemble_surface(const surface_buffer_t& surface, mesh_assembly_t& assembly)
 {
   std::size_t begin = 0;
   for (std::size_t l = 0; l < surface.loop_ends.size(); ++l) {
     const std::size_t end = surface.loop_ends[l];
     std::int32_t previous = surface.loop_points[end - 1];
+    std::int32_t from_centre = -1, first_from_centre = -1;
     for (std::size_t n = begin; n < end; ++n) {
-      if (!assembly.add_triangle(surface.centres[l], previous, surface.loop_points[n]))
+      const std::int32_t to_centre = n + 1 == end ? first_from_centre ^ 1 : -1;
+      if (!assembly.add_triangle(surface.centres[l], previous, surface.loop_points[n], from_centre, to_centre))
         return false;
+      from_centre = assembly.last_halfedge(2) ^ 1;
+      if (n == begin)
+        first_from_centre = assembly.last_halfedge(0);
       previous = surface.loop_points[n];
     }
     begin = end;
