@@ -13,8 +13,8 @@
 // extraction hands back a half-edge mesh with a fan of triangles around the
 // centroid of every cube's polygon (about twice OpenVDB's triangles, which
 // come as quads and triangles over shared points), so
-// levelset_openvdb_extract_to_mesh also times building OpenVDB's surface
-// into the same kind of mesh.
+// levelset_openvdb_extract_to_mesh and levelset_openvdb_open_extract_to_mesh
+// also time building OpenVDB's surface into the same kind of mesh.
 //
 // Counters: cells (stored cells / active voxels), peak_MB (the most heap
 // held at once while the field is built, beyond what was held before: bytes
