@@ -100,6 +100,13 @@ public:
   // sqrt(3.0)*grid_spacing") when max_distance is not above sqrt(3) *
   // grid_spacing, before the origin or the normals are touched.
   levelset_t(mesh_t& mesh, const double& grid_spacing, bool is_signed, double max_distance);
+  // The same field (the same cells, values and order) from a mesh the caller
+  // gives up: `mesh` is cleared, its memory released, as soon as its faces
+  // are in the field's search tree and before the band is filled, so that the
+  // mesh, its normals and that tree are never held together while the band
+  // grows; no normals are computed on it. When the check of max_distance
+  // throws, the mesh is left as it was.
+  levelset_t(mesh_t&& mesh, const double& grid_spacing, bool is_signed, double max_distance);
   levelset_t(const levelset_t&) = delete;
   levelset_t& operator=(const levelset_t&) = delete;
 
@@ -202,6 +209,9 @@ public:
   mesh_ptr extract_outer_surface(double level) const;
 
 private:
+  // initialize, clearing the mesh once the band no longer needs it when
+  // `release_mesh` (and then computing no normals on it).
+  void fill(mesh_t& mesh, bool is_signed, double max_distance, bool release_mesh);
   void jitter_origin();
 };
 

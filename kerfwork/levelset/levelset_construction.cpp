@@ -294,7 +294,9 @@ private:
       for (int step : {-1, 1}) {
         cell_t n = c;
         n[a] += step;
-        if (!field_.grid.count(n))
+        // A rejected cell stays rejected: waiting, it would only be
+        // passed over.
+        if (!field_.grid.count(n) && !rejected_.count(n))
           stack_.push_back({n, std::int8_t(2 * a + (step < 0)), value});
       }
   }
@@ -318,7 +320,15 @@ levelset_t::levelset_t(mesh_t& mesh, const double& spacing, bool is_signed, doub
   initialize(mesh, is_signed, max_dist);
 }
 
-void levelset_t::initialize(mesh_t& mesh, bool is_signed, double max_dist)
+levelset_t::levelset_t(mesh_t&& mesh, const double& spacing, bool is_signed, double max_dist)
+  : grid(make_cell_map(&cell_pool_)), origin(0, 0, 0), grid_spacing(spacing), inv_grid_spacing(1.0 / spacing)
+{
+  fill(mesh, is_signed, max_dist, true);
+}
+
+void levelset_t::initialize(mesh_t& mesh, bool is_signed, double max_dist) { fill(mesh, is_signed, max_dist, false); }
+
+void levelset_t::fill(mesh_t& mesh, bool is_signed, double max_dist, bool release_mesh)
 {
   if (max_dist < 0)
     max_dist = std::sqrt(3.0) * 1.001 * grid_spacing;
@@ -330,10 +340,14 @@ void levelset_t::initialize(mesh_t& mesh, bool is_signed, double max_dist)
 
   {
     std::optional<normals_scope> normals;
-    if (is_signed)
+    if (is_signed && !release_mesh)
       normals.emplace(mesh);
     jitter_origin();
     band_filler filler(*this, mesh, is_signed);
+    // The filler holds what it needs of the mesh (the tree's triangles, the
+    // border, the seeds).
+    if (release_mesh)
+      mesh.clear();
     filler.flood();
   }
 
