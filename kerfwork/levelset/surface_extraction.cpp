@@ -227,14 +227,23 @@ enum class cube_kind_t : std::uint8_t { quiet, crossing, incomplete };
 cube_kind_t polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
 {
   const levelset_t& field = x.field;
-  // Corner values against the level.
+  // Corner values against the level. A cube whose minimum corner is not on
+  // a brick's upper face along any axis has all its corners in that brick:
+  // one brick lookup for the eight.
+  constexpr int m = cell_bricks_t::side - 1;
+  const bool in_one_brick = (i & m) != m && (j & m) != m && (k & m) != m;
+  const std::int32_t brick = in_one_brick ? x.cells.brick_of(cell_t(i, j, k)) : -1;
+  const int slot = in_one_brick ? cell_bricks_t::slot_of(cell_t(i, j, k)) : 0;
   double d[8];
   int above = 0;
   for (int q = 0; q < 8; ++q) {
     if (q == 0 && own) {
       d[q] = *own - x.level;
     } else {
-      const double* v = x.cells.find(corner_cell(i, j, k, q));
+      constexpr int s = cell_bricks_t::side;
+      const double* v = !in_one_brick ? x.cells.find(corner_cell(i, j, k, q))
+                        : brick < 0   ? nullptr
+                                      : x.cells.find(brick, slot + (q & 1) + s * (((q >> 1) & 1) + s * (q >> 2)));
       if (!v && x.closing)
         d[q] = x.closing->value(corner_cell(i, j, k, q));
       else
