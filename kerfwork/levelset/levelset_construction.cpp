@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace kerfwork {
 
@@ -201,8 +202,42 @@ public:
     collect_triangles(mesh);
     parity_follows_parent_ = is_signed;
     if (is_signed && !live_faces_closed(mesh))
-      collect_border(mesh);
+      border_.init(border_edges(mesh), tree_.bounding_box().max + vec_t<3>(1, 1, 1));
     seed_components(mesh);
+  }
+
+  // The same filler from a mesh it clears: the seeds, the border and the
+  // faces (as corners into a copy of the points) are taken first, the mesh
+  // goes, and the tree is built from that copy, so that the mesh and the
+  // tree are never held together.
+  band_filler(levelset_t& field, mesh_t& mesh, bool is_signed, bool release_mesh)
+    : field_(field), is_signed_(is_signed), rejected_(make_cell_set())
+  {
+    KERFWORK_ASSERT(release_mesh);
+    parity_follows_parent_ = is_signed;
+    std::vector<std::pair<vec_t<3>, vec_t<3>>> border;
+    const bool has_border = is_signed && !live_faces_closed(mesh);
+    if (has_border)
+      border = border_edges(mesh);
+    seed_components(mesh);
+    std::vector<vec_t<3>> points;
+    points.reserve(mesh.n_vertices());
+    for (mesh_t::VertexHandle v : mesh.all_vertices())
+      points.push_back(vertex_point(mesh, v));
+    std::vector<std::array<int, 3>> corners;
+    corners.reserve(mesh.n_faces());
+    for (mesh_t::FaceHandle f : mesh.faces()) {
+      const auto v = face_vertices(mesh, f);
+      corners.push_back({v[0].idx(), v[1].idx(), v[2].idx()});
+    }
+    mesh.clear();
+    tree_.init(corners.size(), [&](std::size_t i) {
+      return triangle_t{points[corners[i][0]], points[corners[i][1]], points[corners[i][2]]};
+    });
+    corners = {};
+    points = {};
+    if (has_border)
+      border_.init(std::move(border), tree_.bounding_box().max + vec_t<3>(1, 1, 1));
   }
 
   void flood()
@@ -254,14 +289,14 @@ private:
   }
 
   // The edges of live faces that have no live face across them.
-  void collect_border(const mesh_t& mesh)
+  static std::vector<std::pair<vec_t<3>, vec_t<3>>> border_edges(const mesh_t& mesh)
   {
     std::vector<std::pair<vec_t<3>, vec_t<3>>> edges;
     for (mesh_t::FaceHandle f : mesh.faces())
       for (mesh_t::HalfedgeHandle h : mesh.fh_range(f))
         if (!is_live(mesh, mesh.opposite_face_handle(h)))
           edges.emplace_back(vertex_point(mesh, mesh.from_vertex_handle(h)), vertex_point(mesh, mesh.to_vertex_handle(h)));
-    border_.init(std::move(edges), tree_.bounding_box().max + vec_t<3>(1, 1, 1));
+    return edges;
   }
 
   // The nearest-face search radius: max_distance, or less below a parent
@@ -343,12 +378,12 @@ void levelset_t::fill(mesh_t& mesh, bool is_signed, double max_dist, bool releas
     if (is_signed && !release_mesh)
       normals.emplace(mesh);
     jitter_origin();
-    band_filler filler(*this, mesh, is_signed);
-    // The filler holds what it needs of the mesh (the tree's triangles, the
-    // border, the seeds).
+    std::optional<band_filler> filler;
     if (release_mesh)
-      mesh.clear();
-    filler.flood();
+      filler.emplace(*this, mesh, is_signed, true);
+    else
+      filler.emplace(*this, std::as_const(mesh), is_signed);
+    filler->flood();
   }
 
   progress(398, "initialized level set, range ", range_text{value_range()}, ", cell diagonal: ", max_distance);
