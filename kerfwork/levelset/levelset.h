@@ -101,11 +101,11 @@ public:
   // grid_spacing, before the origin or the normals are touched.
   levelset_t(mesh_t& mesh, const double& grid_spacing, bool is_signed, double max_distance);
   // The same field (the same cells, values and order) from a mesh the caller
-  // gives up: `mesh` is cleared, its memory released, as soon as its faces
-  // are in the field's search tree and before the band is filled, so that the
-  // mesh, its normals and that tree are never held together while the band
-  // grows; no normals are computed on it. When the check of max_distance
-  // throws, the mesh is left as it was.
+  // gives up: `mesh` is cleared, its memory released, once its points, its
+  // faces (as corner indices), its border and its components' seeds are
+  // taken, before the search tree over its faces is built, so that the mesh
+  // and that tree are never held together; no normals are computed on it.
+  // When the check of max_distance throws, the mesh is left as it was.
   levelset_t(mesh_t&& mesh, const double& grid_spacing, bool is_signed, double max_distance);
   levelset_t(const levelset_t&) = delete;
   levelset_t& operator=(const levelset_t&) = delete;

@@ -34,9 +34,9 @@ mesh_t outer_offset_shells(mesh_t& mesh, double spacing, double v)
   return std::move(*surface);
 }
 
-// The surface g inside the closed mesh, replacing it. The mesh goes as soon
-// as the field's search tree holds its faces, so that it never lies beside
-// that tree, the field's band or the surface taken out of it.
+// The surface g inside the closed mesh, replacing it. The mesh goes before
+// the field's search tree over its faces is built, so that it never lies
+// beside that tree, the field's band or the surface taken out of it.
 void pull_back(mesh_t& mesh, double spacing, double g)
 {
   mesh_ptr surface;
