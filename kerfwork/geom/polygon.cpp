@@ -224,6 +224,32 @@ bool poly_self_intersects(const poly_t& poly)
   return false;
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> poly_self_crossings(const poly_t& poly)
+{
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  const std::size_t n = poly.size();
+  if (n < 4)
+    return out;
+  const std::vector<segment_t> edges = polygon_edges({poly});
+  const abb_tree_t<2, 1> tree(edges);
+  std::vector<const abb_leaf_t<2, 1>*> near;
+  for (std::size_t b = 0; b < n; ++b) {
+    near.clear();
+    tree.query_box(bounding_box(edges[b]), near);
+    for (const abb_leaf_t<2, 1>* leaf : near) {
+      const std::size_t i = static_cast<std::size_t>(leaf->index);
+      if (i < b + 2 || (b == 0 && i == n - 1))
+        continue;
+      vec_t<2> x;
+      // Edge k runs from point k - 1 to point k.
+      if (segment_intersection(edges[b].p0, edges[b].p1, edges[i].p0, edges[i].p1, x) != 0)
+        out.emplace_back(std::minmax((b + n - 1) % n, (i + n - 1) % n));
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 bool box_inside_polygons(const polys_t& polys, const box_t<2>& box)
 {
   if (!inside_polygons(polys, box.min))
