@@ -15,11 +15,13 @@
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/segment.h"
 #include "kerfwork/paneler/joinery_kinds.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <memory>
 #include <set>
@@ -337,7 +339,6 @@ public:
   }
 
   const poly_t& points() const { return out_; }
-  poly_t take() { return std::move(out_); }
   // The edges with a tooth or notch that did not fit, once each.
   const std::vector<flat_edge_t>& unfit() const { return unfit_; }
   // The edge a stretch starts on.
@@ -347,10 +348,12 @@ public:
     return found == starts_.end() ? nullptr : &found->second;
   }
 
-  // The stretches with a tooth or notch whose edges cross another edge of
-  // the outline, the points closer than the outline keeps (drop_close_points)
-  // taken as one.
-  std::set<stretch_key> crossing_stretches() const
+  // The stretches with a tooth or notch whose edges cross or come within
+  // `near` of another edge of the outline, the points closer than the
+  // outline keeps (drop_close_points) taken as one; when none do, those
+  // whose edges lie within a few `margin` of a place where `grown` (the
+  // outline grown by margin) does so.
+  std::set<stretch_key> crossing_stretches(const poly_t& grown, double margin, double near) const
   {
     poly_t kept;
     std::vector<stretch_key> keys;
@@ -365,10 +368,25 @@ public:
     }
     std::set<stretch_key> out;
     const std::size_t n = kept.size();
-    for (const auto& [i, j] : poly_self_crossings(kept))
+    const auto take = [&](std::size_t k) {
+      if (keys[k] != none && starts_.count(keys[k]))
+        out.insert(keys[k]);
+    };
+    for (const auto& [i, j] : poly_self_crossings(kept, near))
       for (const std::size_t k : {i, (i + 1) % n, j, (j + 1) % n})
-        if (keys[k] != none && starts_.count(keys[k]))
-          out.insert(keys[k]);
+        take(k);
+    if (!out.empty() || n < 2)
+      return out;
+    const std::size_t g = grown.size();
+    for (const auto& [i, j] : poly_self_crossings(grown, near)) {
+      vec_t<2> x = (grown[i] + grown[(i + 1) % g]) / 2.0;
+      segment_intersection(grown[i], grown[(i + 1) % g], grown[j], grown[(j + 1) % g], x);
+      for (std::size_t k = 0; k < n; ++k)
+        if (segment_distance(seg_t<2>{kept[k], kept[(k + 1) % n]}, x) <= 4 * margin + near) {
+          take(k);
+          take((k + 1) % n);
+        }
+    }
     return out;
   }
 
@@ -558,25 +576,48 @@ poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
 {
   const int own = number_of(*panel_set, panel);
   const auto runs = sample_joint_runs(*panel_set, *panel, panel->border_edges(), *seam_tick_spacing);
-  // A panel of the set has the teeth and notches whose outline crosses
-  // itself left flat, and the outline walked again, until it crosses no more
-  // or only where no tooth is (the panel's own border). A merge candidate's
+  // A panel of the set has the teeth and notches whose outline, or the
+  // outline grown by half the kerf, crosses itself left flat, and the
+  // outline walked again, until it crosses no more or only where no tooth
+  // is (the panel's own border). A merge candidate's
   // outline is drawn once: the panel cost forbids the merge when it crosses.
   const bool final = panel_set->tour_numbers.count(panel) > 0;
+  // Closer than this the plans' printed digits may make two edges meet.
+  const double near_outline = 1e-5;
   std::set<gear_walk_t::stretch_key> flat;
   std::unique_ptr<gear_walk_t> walk;
+  poly_t grown;
   for (;;) {
     walk = std::make_unique<gear_walk_t>(*panel_set, *panel, *seam_tooth_radius, *seam_outer_tooth_scale,
                                          *kerf * 0.5, flat);
     for (const auto& run : runs)
       walk->walk_run(run, own);
+    // A sample that falls on a corner leaves a point 1e-5 from it: an edge
+    // that short sends the offset off at a sharp corner. Where two edges
+    // meet at a spike sharper than 60 degrees the corner moves no more than
+    // two half kerfs: the cutter cannot follow it farther, and the grown
+    // lines would cross the outline beyond it.
+    const poly_t& out = walk->points();
+    grown = out.size() < 3 ? out : miter_offset_polygon(drop_close_points(out), *kerf * 0.5, 2);
     if (!final)
       break;
     bool more = false;
-    for (const auto& k : walk->crossing_stretches())
+    for (const auto& k : walk->crossing_stretches(grown, *kerf * 0.5, near_outline))
       more = flat.insert(k).second || more;
     if (!more)
       break;
+  }
+  // An edge shorter than the half kerf between two that turn back on each
+  // other turns over in the grown outline: one line per edge, the lines
+  // that lose their length dropped, leaves it out.
+  if (final && grown.size() >= 3 && !poly_self_crossings(grown, near_outline).empty()) {
+    try {
+      poly_t lines = polygon_offset(drop_close_points(walk->points()), *kerf * 0.5, true);
+      if (lines.size() >= 3 && poly_self_crossings(lines, near_outline).empty())
+        grown = std::move(lines);
+    } catch (const std::exception&) {
+      // Two exactly parallel lines in a row: the vertex offset stays.
+    }
   }
   std::vector<flat_edge_t> unfit = walk->unfit();
   for (const auto& k : flat)
@@ -585,13 +626,11 @@ poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
         unfit.push_back(*e);
   for (const flat_edge_t& e : unfit)
     panel->errors.push_back(std::make_shared<joinery_didnt_fit_error_t>(e.from.point, e.to.point));
-  const poly_t out = walk->take();
+  const poly_t& out = walk->points();
   for (std::size_t i = 1; i < out.size(); ++i)
     if (out[i] == out[i - 1])
       printf_flush("DUP POINT [%f,%f]\n", out[i].x(), out[i].y());
-  // A sample that falls on a corner leaves a point 1e-5 from it: an edge that
-  // short sends the offset off at a sharp corner.
-  return out.size() < 3 ? out : polygon_offset(drop_close_points(out), *kerf * 0.5, false);
+  return grown;
 }
 
 void laced_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)

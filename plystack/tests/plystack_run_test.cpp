@@ -1068,21 +1068,26 @@ TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
 // Scanned meshes no one here made, as panels at 300 mm on 4 mm stock: gear
 // teeth round the propeller's and sh1's sharp spikes and slits, the head's
 // sliver triangles, and the propeller's rivet edges judged again at every
-// merge. Every cut is a sound outline no smaller than a crumb, every panel is
-// a part on the plans or named once, and no line of standard error repeats.
+// merge; with a kerf the gear outline grown by half of it. Every cut is a
+// sound outline no smaller than a crumb, every panel is a part on the plans or
+// named once, and no line of standard error repeats.
 TEST_F(PlystackRun, PanelsOfScannedMeshesAreCutSoundAndReportedOnce)
 {
   const fs::path data = "/usr/share/opencascade/data/stl";
-  const std::vector<std::pair<std::string, std::string>> table = {
-    {"propeller.stl", "gear"}, {"sh1.stl", "gear"}, {"propeller.stl", "rivet"},
-    {"head.stl", "gear"},      {"head.stl", "diamond"},
+  struct Job {
+    std::string mesh, kind, kerf;
   };
-  for (const auto& [mesh, kind] : table) {
-    SCOPED_TRACE(mesh + " " + kind);
+  const std::vector<Job> table = {
+    {"propeller.stl", "gear", "0"}, {"sh1.stl", "gear", "0"},  {"propeller.stl", "rivet", "0"},
+    {"head.stl", "gear", "0"},      {"head.stl", "diamond", "0"}, {"propeller.stl", "gear", "0.3"},
+    {"sh1.stl", "gear", "1"},
+  };
+  for (const auto& [mesh, kind, kerf] : table) {
+    SCOPED_TRACE(mesh + " " + kind + " kerf " + kerf);
     if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
     clearPlans();
-    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,4", "--panels", "--joinery", kind,
-                           "--dxf", plan("plan.dxf"), (data / mesh).string()});
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,4", "--kerf", kerf, "--panels",
+                           "--joinery", kind, "--dxf", plan("plan.dxf"), (data / mesh).string()});
     ASSERT_EQ(r.status, 0) << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(r.out, m, std::regex("panels ([0-9]+), parts ([0-9]+), sheets [0-9]+\n"))) << r.out;

@@ -104,6 +104,10 @@ TEST(Polygon, SelfCrossingsNameTheirEdges)
     }
   EXPECT_GT(all.size(), 2u);
   EXPECT_EQ(poly_self_crossings(zig), all);
+  // A corner a millionth above the bottom edge: apart, but not by 1e-5.
+  const poly_t near = {{0, 0}, {3, 0}, {3, 1}, {1.5, 1e-6}, {0, 1}};
+  EXPECT_TRUE(poly_self_crossings(near).empty());
+  EXPECT_EQ(poly_self_crossings(near, 1e-5), (pairs_t{{0, 2}, {0, 3}}));
 }
 
 TEST(Polygon, BoxInside)
