@@ -579,8 +579,8 @@ poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
   // A panel of the set has the teeth and notches whose outline, or the
   // outline grown by half the kerf, crosses itself left flat, and the
   // outline walked again, until it crosses no more or only where no tooth
-  // is (the panel's own border). A merge candidate's
-  // outline is drawn once: the panel cost forbids the merge when it crosses.
+  // is (the panel's own border). A merge candidate's outline is drawn once:
+  // the panel cost forbids the merge when it crosses.
   const bool final = panel_set->tour_numbers.count(panel) > 0;
   // Closer than this the plans' printed digits may make two edges meet.
   const double near_outline = 1e-5;
