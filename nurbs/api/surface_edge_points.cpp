@@ -1,5 +1,6 @@
 #include "nurbs/api/surface_edge_points.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"
@@ -19,7 +20,6 @@
 #include "nurbs/ssi/resolution.h"
 #include "nurbs/ssi/segment_fitting.h"
 #include "nurbs/ssi/surface_overlap.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <cmath>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "nurbs/api/tolerances.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/trimmed_surface_intersection.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/face_face_records.h"
 #include "nurbs/core/generic.h"
@@ -14,7 +15,6 @@
 #include "nurbs/ssi/interference_check.h"
 #include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/surface_intersection.h"
-#include "nurbs/ssi/working_records.h"
 
 namespace {
 

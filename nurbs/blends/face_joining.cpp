@@ -3,8 +3,8 @@
 
 #include "nurbs/blends/face_joining.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
 #include "nurbs/blends/vertex_true_up.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"

@@ -3,7 +3,7 @@
 
 #include "nurbs/blends/micro_row_removal.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/face_splitting.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"

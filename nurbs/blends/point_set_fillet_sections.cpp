@@ -5,6 +5,7 @@
 
 #include "nurbs/blends/point_set_fillet_records.h"
 #include "nurbs/blends/vec3_ops.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
@@ -23,7 +24,6 @@
 #include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/surface_intersection.h"
 #include "nurbs/ssi/surface_overlap.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/procedural_offsets.h"
 #include "nurbs/surfaces/surface_eval.h"
 

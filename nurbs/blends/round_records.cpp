@@ -4,7 +4,7 @@
 
 #include "nurbs/blends/round_records.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/face_face_records.h"

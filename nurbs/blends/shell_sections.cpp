@@ -5,12 +5,12 @@
 
 #include "nurbs/blends/shell_sections.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
 #include "nurbs/blends/pushforward.h"
 #include "nurbs/blends/vec3_ops.h"
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/curves_onto_faces.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/face_copy.h"
 #include "nurbs/brep/face_face_intersection.h"
 #include "nurbs/brep/face_splitting.h"

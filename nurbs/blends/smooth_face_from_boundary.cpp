@@ -4,10 +4,9 @@
 
 #include "nurbs/blends/smooth_face_from_boundary.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/face_chain_insertion.h"
 #include "nurbs/brep/face_copy.h"
-#include "nurbs/brep/principal_axes.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -16,6 +15,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/predicates.h"
+#include "nurbs/core/principal_axes.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"

@@ -2,7 +2,7 @@
 
 #include "nurbs/blends/spline_improvement.h"
 
-#include "nurbs/blends/domain_shrinking.h"
+#include "nurbs/brep/domain_shrinking.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/object.h"

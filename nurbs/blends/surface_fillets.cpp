@@ -2,6 +2,7 @@
 
 #include "nurbs/blends/fillet_patches.h"
 #include "nurbs/blends/fillet_spans.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
@@ -11,7 +12,6 @@
 #include "nurbs/project/extremal_iterations.h"
 #include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/offset_segments.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/procedural_offsets.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_joining.h"

@@ -2,7 +2,7 @@
 
 #include "nurbs/blends/surface_sampling.h"
 
-#include "nurbs/blends/domain_shrinking.h"
+#include "nurbs/brep/domain_shrinking.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"

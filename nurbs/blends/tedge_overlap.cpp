@@ -5,7 +5,6 @@
 
 #include "nurbs/blends/point_pullback.h"
 #include "nurbs/blends/surface_trees.h"
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
@@ -13,6 +12,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/seam_closest_points.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 
 #include <algorithm>
 #include <array>

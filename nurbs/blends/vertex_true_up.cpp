@@ -3,7 +3,7 @@
 
 #include "nurbs/blends/vertex_true_up.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"

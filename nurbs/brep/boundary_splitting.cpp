@@ -1,8 +1,8 @@
 #include "nurbs/brep/boundary_splitting.h"
 
-#include "nurbs/blends/domain_shrinking.h"
-#include "nurbs/blends/edge_curve_ops.h"
 #include "nurbs/brep/brep_queries.h"
+#include "nurbs/brep/domain_shrinking.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/box_record.h"

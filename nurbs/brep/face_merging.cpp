@@ -1,9 +1,9 @@
 #include "nurbs/brep/face_merging.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/brep_queries.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"

@@ -7,6 +7,7 @@
 #include "nurbs/brep/straight_face_pairs.h"
 #include "nurbs/cci/quad_fitting.h"
 #include "nurbs/cci/surface_spans.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/bezier_roots.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -30,7 +31,6 @@
 #include "nurbs/ssi/point_segments.h"
 #include "nurbs/ssi/segment_edges.h"
 #include "nurbs/ssi/span_pair_placement.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 

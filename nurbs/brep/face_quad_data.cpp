@@ -10,8 +10,8 @@
 #include "nurbs/curves/line_distances.h"
 #include "nurbs/curves/surface_derivative_maps.h"
 #include "nurbs/project/point_on_surfaces.h"
+#include "nurbs/project/two_surface_plane_point.h"
 #include "nurbs/ssi/intersection_directions.h"
-#include "nurbs/ssi/two_surface_plane_point.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 
 #include "nurbs/brep/face_surface_trimming.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
 #include "nurbs/brep/brep_navigation.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"

@@ -3,10 +3,10 @@
 
 #include "nurbs/brep/nested_boundaries.h"
 
-#include "nurbs/blends/domain_shrinking.h"
 #include "nurbs/brep/brep_navigation.h"
-#include "nurbs/brep/tedge_chain_lists.h"
+#include "nurbs/brep/domain_shrinking.h"
 #include "nurbs/brep/point_classification.h"
+#include "nurbs/brep/tedge_chain_lists.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"

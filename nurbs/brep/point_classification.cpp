@@ -21,9 +21,9 @@
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/distance_iterations.h"
 #include "nurbs/project/extremal_iterations.h"
+#include "nurbs/project/plane_iterations.h"
 #include "nurbs/project/point_on_curves.h"
 #include "nurbs/project/tedge_evaluation.h"
-#include "nurbs/ssi/plane_iterations.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 

@@ -3,11 +3,11 @@
 // ends lie inside them, and every new tedge is hung into the face it lies
 // in by one of the loop operations.
 
-#include "nurbs/blends/edge_curve_ops.h"
 #include "nurbs/brep/boundary_orientation.h"
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/edge_between_edges.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/face_splitting.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/tedge_continuity.h"
@@ -19,8 +19,8 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/core/surface.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/boundary_preparation.h"

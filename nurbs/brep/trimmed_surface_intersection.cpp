@@ -10,6 +10,7 @@
 #include "nurbs/brep/tedge_lists.h"
 #include "nurbs/cci/curve_surface_intersection.h"
 #include "nurbs/cci/curve_surface_points.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/face_face_records.h"
@@ -23,7 +24,6 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/ssi/surface_intersection.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <algorithm>
 #include <cmath>

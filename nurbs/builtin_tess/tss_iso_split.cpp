@@ -2,7 +2,6 @@
 
 #include "nurbs/builtin_tess/tss_iso_split.h"
 
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/builtin_tess/tss_mesh_edits.h"
 #include "nurbs/builtin_tess/tss_poly_queries.h"
 #include "nurbs/cci/line_crossings.h"
@@ -13,6 +12,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,12 +3,12 @@
 
 #include "nurbs/builtin_tess/tss_mesh_edits.h"
 
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,6 @@
 
 #include "nurbs/builtin_tess/tss_subd_crit.h"
 
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/builtin_tess/tss_mesh_edits.h"
 #include "nurbs/builtin_tess/tss_setup.h"
 #include "nurbs/core/box_record.h"
@@ -13,6 +12,7 @@
 #include "nurbs/core/small_geometry.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 
 #include <algorithm>
 #include <cmath>

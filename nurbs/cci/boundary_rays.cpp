@@ -4,8 +4,8 @@
 #include "nurbs/cci/boundary_rays.h"
 
 #include "nurbs/brep/brep_navigation.h"
-#include "nurbs/brep/vertex_turn.h"
 #include "nurbs/cci/line_crossings.h"
+#include "nurbs/cci/vertex_turn.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"

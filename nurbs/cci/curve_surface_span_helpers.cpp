@@ -1,8 +1,8 @@
 #include "nurbs/cci/curve_surface_span_helpers.h"
 
+#include "nurbs/cci/piece_trees.h"
 #include "nurbs/cci/polynomial_span_pairs.h"
 #include "nurbs/cci/surface_spans.h"
-#include "nurbs/ssi/piece_trees.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"

@@ -16,8 +16,8 @@
 #include "nurbs/curves/ray_helpers.h"
 #include "nurbs/curves/setup_helpers.h"
 #include "nurbs/curves/spline_planes.h"
+#include "nurbs/project/two_surface_plane_point.h"
 #include "nurbs/ssi/intersection_directions.h"
-#include "nurbs/ssi/two_surface_plane_point.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <cmath>

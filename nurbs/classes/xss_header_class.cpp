@@ -3,6 +3,7 @@
 // The header cannot be copied; deleting it frees its three rings (with the
 // segments' curves) and never the surfaces.
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/classes/header_slots.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -10,7 +11,6 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/slot_helpers.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <cinttypes>
 

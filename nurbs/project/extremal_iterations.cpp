@@ -20,7 +20,7 @@
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/iteration_drivers.h"
 #include "nurbs/project/tedge_evaluation.h"
-#include "nurbs/ssi/two_surface_plane_point.h"
+#include "nurbs/project/two_surface_plane_point.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/surface_eval.h"

@@ -1,12 +1,12 @@
 #include "nurbs/ssi/crossing_descriptor.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/ssi/crossing_points.h"
 #include "nurbs/ssi/span_topology.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 

@@ -1,12 +1,12 @@
 #include "nurbs/ssi/crossing_points.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/span_topology.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <cmath>
 

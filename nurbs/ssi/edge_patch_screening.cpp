@@ -1,12 +1,12 @@
 #include "nurbs/ssi/edge_patch_screening.h"
 
+#include "nurbs/cci/piece_trees.h"
 #include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 #include "nurbs/curves/caps.h"
-#include "nurbs/ssi/piece_trees.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "nurbs/ssi/interference_check.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/startup.h"
@@ -16,7 +17,6 @@
 #include "nurbs/ssi/resolution.h"
 #include "nurbs/ssi/span_topology.h"
 #include "nurbs/ssi/surface_overlap.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 namespace {

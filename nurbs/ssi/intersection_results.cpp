@@ -1,5 +1,6 @@
 #include "nurbs/ssi/intersection_results.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
@@ -7,7 +8,6 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_lists.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <algorithm>
 

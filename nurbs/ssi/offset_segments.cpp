@@ -1,5 +1,6 @@
 #include "nurbs/ssi/offset_segments.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/ring_records.h"
@@ -9,7 +10,6 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/ssi/surface_intersection.h"
 #include "nurbs/ssi/surface_overlap.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "nurbs/ssi/orphan_join.h"
 
 #include "nurbs/cci/surface_spans.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/ray_helpers.h"
@@ -12,7 +13,6 @@
 #include "nurbs/ssi/point_rings.h"
 #include "nurbs/ssi/point_segments.h"
 #include "nurbs/ssi/span_pair_placement.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,5 +1,6 @@
 #include "nurbs/ssi/overlap_segments.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
@@ -21,7 +22,6 @@
 #include "nurbs/project/point_on_analytic.h"
 #include "nurbs/project/point_on_patches.h"
 #include "nurbs/ssi/boundary_overlaps.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_predicates.h"
 

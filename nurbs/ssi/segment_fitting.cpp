@@ -3,6 +3,7 @@
 #include "nurbs/brep/piece_chain_fitting.h"
 #include "nurbs/cci/quad_fitting.h"
 #include "nurbs/cci/surface_spans.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
@@ -15,7 +16,6 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/ssi/bispan_trees.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 

@@ -1,5 +1,6 @@
 #include "nurbs/ssi/surface_intersection.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
@@ -21,7 +22,6 @@
 #include "nurbs/ssi/resolution.h"
 #include "nurbs/ssi/segment_fitting.h"
 #include "nurbs/ssi/surface_overlap.h"
-#include "nurbs/ssi/working_records.h"
 
 namespace {
 

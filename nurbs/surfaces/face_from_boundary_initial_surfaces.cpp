@@ -2,9 +2,9 @@
 // all samples, a bicubic reference surface fitted over it by least
 // squares, and the working surface the fitting loop starts from.
 
-#include "nurbs/brep/principal_axes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/pools.h"
+#include "nurbs/core/principal_axes.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"

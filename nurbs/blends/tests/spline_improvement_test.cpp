@@ -1,6 +1,6 @@
 #include "nurbs/blends/spline_improvement.h"
 
-#include "nurbs/blends/domain_shrinking.h"
+#include "nurbs/brep/domain_shrinking.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"

@@ -2,7 +2,7 @@
 
 #include "nurbs/brep/areas_volumes.h"
 #include "nurbs/brep/face_integration.h"
-#include "nurbs/brep/principal_axes.h"
+#include "nurbs/core/principal_axes.h"
 #include "nurbs/core/vectors.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"

@@ -1,5 +1,6 @@
 #include "nurbs/ssi/segment_fitting.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/parametric.h"
@@ -9,7 +10,6 @@
 #include "nurbs/project/point_on_surfaces.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/tests/common_normal_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

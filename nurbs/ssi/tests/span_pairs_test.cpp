@@ -1,4 +1,4 @@
-#include "nurbs/ssi/piece_trees.h"
+#include "nurbs/cci/piece_trees.h"
 #include "nurbs/ssi/span_pairs.h"
 
 #include "nurbs/cci/polynomial_spans.h"

@@ -1,4 +1,4 @@
-#include "nurbs/blends/domain_shrinking.h"
+#include "nurbs/brep/domain_shrinking.h"
 
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"

@@ -1,4 +1,4 @@
-#include "nurbs/ssi/plane_iterations.h"
+#include "nurbs/project/plane_iterations.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/spline.h"

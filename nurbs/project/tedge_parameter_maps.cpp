@@ -1,6 +1,6 @@
 // Edge parameter to pedge parameters through the face surfaces.
 
-#include "nurbs/blends/tedge_parameter_maps.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/parametric.h"

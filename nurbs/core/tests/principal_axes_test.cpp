@@ -1,4 +1,4 @@
-#include "nurbs/brep/principal_axes.h"
+#include "nurbs/core/principal_axes.h"
 
 #include "nurbs/core/vectors.h"
 #include "testing/kernel_test_support.h"

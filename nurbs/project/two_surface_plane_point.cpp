@@ -1,4 +1,4 @@
-#include "nurbs/ssi/two_surface_plane_point.h"
+#include "nurbs/project/two_surface_plane_point.h"
 
 #include "nurbs/core/solvers.h"
 #include "nurbs/core/startup.h"

@@ -1,4 +1,4 @@
-#include "nurbs/brep/principal_axes.h"
+#include "nurbs/core/principal_axes.h"
 
 #include "nurbs/core/matrices.h"
 #include "nurbs/core/vectors.h"

@@ -1,11 +1,11 @@
 // Edge parameters and 3-D points mapped onto the pedges of a tedge and its
 // twin, and closest points on tedges.
 
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/seam_closest_points.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/cci/working_records.h"
 
 #include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/box_record.h"
@@ -51,7 +51,7 @@ nu_ob* segmentCurve()
 {
   const double P[] = {0, 0, 1, 1};
   const double K[] = {0, 1};
-  return reinterpret_cast<nu_ob*>(nu_bs_data(2, 0, 1, 1, 0, 0, P, K));
+  return O(nu_bs_data(2, 0, 1, 1, 0, 0, P, K));
 }
 
 TEST_F(WorkingRecordsTest, EveryDestroyerAcceptsEmptyRings)

@@ -1,4 +1,4 @@
-#include "nurbs/ssi/piece_trees.h"
+#include "nurbs/cci/piece_trees.h"
 
 #include "nurbs/core/hooks.h"
 

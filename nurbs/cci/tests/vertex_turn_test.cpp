@@ -1,4 +1,4 @@
-#include "nurbs/brep/vertex_turn.h"
+#include "nurbs/cci/vertex_turn.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"

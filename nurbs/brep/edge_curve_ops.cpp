@@ -1,6 +1,6 @@
 // Edits of boundary edge curves, spline or multi-spline.
 
-#include "nurbs/blends/edge_curve_ops.h"
+#include "nurbs/brep/edge_curve_ops.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"

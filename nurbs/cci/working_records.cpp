@@ -1,4 +1,4 @@
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/cci/working_records.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The turn of a boundary at a vertex: first order from the two unit
 // tangents, second order from the signed curvatures at a cusp.
 
-#include "nurbs/brep/vertex_turn.h"
+#include "nurbs/cci/vertex_turn.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
