@@ -16,15 +16,15 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/hermite_bezier.h"
 #include "nurbs/curves/iso_curves.h"
-#include "nurbs/curves/surface_derivative_maps.h"
 #include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/extremal_iterations.h"
 #include "nurbs/project/seam_closest_points.h"
-#include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/surface_intersection.h"
 #include "nurbs/ssi/surface_overlap.h"
+#include "nurbs/surfaces/intersection_directions.h"
 #include "nurbs/surfaces/procedural_offsets.h"
+#include "nurbs/surfaces/surface_derivative_maps.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

@@ -27,7 +27,7 @@
 #include "nurbs/project/extremal_iterations.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/project/tedge_parameter_maps.h"
-#include "nurbs/ssi/intersection_directions.h"
+#include "nurbs/surfaces/intersection_directions.h"
 #include "nurbs/surfaces/procedural_offsets.h"
 
 #include <algorithm>

@@ -33,10 +33,10 @@
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/ssi/analytic_coincidence.h"
 #include "nurbs/ssi/common_point_iteration.h"
-#include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/surface_intersection.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
+#include "nurbs/surfaces/intersection_directions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/line_distances.h"
-#include "nurbs/curves/surface_derivative_maps.h"
 #include "nurbs/project/point_on_surfaces.h"
 #include "nurbs/project/two_surface_plane_point.h"
-#include "nurbs/ssi/intersection_directions.h"
+#include "nurbs/surfaces/intersection_directions.h"
+#include "nurbs/surfaces/surface_derivative_maps.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <cmath>

@@ -17,7 +17,7 @@
 #include "nurbs/curves/setup_helpers.h"
 #include "nurbs/curves/spline_planes.h"
 #include "nurbs/project/two_surface_plane_point.h"
-#include "nurbs/ssi/intersection_directions.h"
+#include "nurbs/surfaces/intersection_directions.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <cmath>

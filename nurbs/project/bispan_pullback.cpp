@@ -25,13 +25,13 @@
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/curves/surface_conversions.h"
-#include "nurbs/curves/surface_derivative_maps.h"
 #include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/bispan_cell_sides.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/planar_pcurves.h"
 #include "nurbs/project/point_on_surfaces.h"
 #include "nurbs/surfaces/node_access.h"
+#include "nurbs/surfaces/surface_derivative_maps.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

@@ -13,12 +13,12 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/derivative_rules.h"
-#include "nurbs/curves/surface_derivative_maps.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/extremal_iterations.h"
 #include "nurbs/project/plane_iterations.h"
 #include "nurbs/project/tedge_parameter_maps.h"
 #include "nurbs/surfaces/node_access.h"
+#include "nurbs/surfaces/surface_derivative_maps.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/span_topology.h"
+#include "nurbs/surfaces/intersection_directions.h"
 
 #include <cmath>
 

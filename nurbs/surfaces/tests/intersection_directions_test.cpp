@@ -1,4 +1,4 @@
-#include "nurbs/ssi/intersection_directions.h"
+#include "nurbs/surfaces/intersection_directions.h"
 
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"

@@ -1,4 +1,4 @@
-#include "nurbs/ssi/intersection_directions.h"
+#include "nurbs/surfaces/intersection_directions.h"
 
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/solvers.h"

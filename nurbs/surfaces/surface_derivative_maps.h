@@ -1,7 +1,8 @@
 #pragma once
 // Derivatives of curves defined through other curves and surfaces, maps
 // between 3-D directions and parameter steps on a surface, and the normal
-// curvatures of a surface.
+// curvatures of a surface. (A 3-D curve's derivatives carried onto a
+// surface through its nearest point: project/curve_derivatives_to_surface.h.)
 //
 // Derivative lists are point-record chains whose record k holds the k-th
 // derivative (3 doubles unless a dimension says otherwise); derivative
@@ -50,7 +51,7 @@ int nu_srf_duv_map_dV(nu_surface* srf, double u, double v, const double* duv, do
 // map onto the parameters.
 int nu_der2_srf_tan_fr(double** S, const double* X, const double* Y, const double* N, double** out);
 
-// The tangent-plane shape at (u, v) (ssi/intersection_directions.h,
+// The tangent-plane shape at (u, v) (surfaces/intersection_directions.h,
 // nu_set_tan_pl): principal curvatures, principal and asymptotic
 // directions; 1 elliptic, -1 hyperbolic, 0 otherwise or for a null
 // surface. Moves the surface's current span.
@@ -88,8 +89,6 @@ int nu_biBez_sing_duv(nu_surface* B, const double* D, int mode, int edge, double
 int nu_srf_sing_duv(nu_surface* srf, const double* P, const double* D, int outward, double* uv, double* duv,
                     int* status);
 
-struct nu_spline;
-
 // Derivatives (orders 1 .. n, n <= 3) of the normal projection of the
 // curve K (records 0 .. n) onto the surface with table S at the foot
 // point (entries up to order n + 1): uv receives (u^(k), v^(k)) in the
@@ -97,16 +96,3 @@ struct nu_spline;
 // (records 0 .. n), W those of S - K (records 0 .. n); each may be null.
 // 1, or 0 when the projection's system is singular at the foot point.
 int nu_D_prj_cv_sf_nm(nu_cpoint* K, double** S, nu_cpoint* uv, nu_cpoint* F, nu_cpoint* W, int n);
-// A 3-D curve's point P and derivatives D1 .. D3 (up to order, 0 .. 3)
-// carried onto the surface: the nearest point of P on the surface, or,
-// with pc (a parameter-space curve of the surface; may be null) and refine
-// 0, the point of pc whose surface point is nearest P (at most 10 Newton
-// steps from pc's nearest point). S receives the surface point, D1 .. D3
-// out the surface curve's derivatives whose parameter derivatives solve the
-// normal equations; fix 0 keeps v constant (u' only), fix 1 u constant,
-// other values both. u_out, v_out receive the point's parameters.
-// Returns 1, or 0 for order outside 0 .. 3, a failed search or a singular
-// system. Outputs of orders above order are untouched.
-int nu_crv_derivs_to_srf(int order, int fix, const double* P, const double* D1, const double* D2,
-                         const double* D3, nu_surface* srf, nu_spline* pc, int refine, double* S, double* D1_out,
-                         double* D2_out, double* D3_out, double* u_out, double* v_out);
