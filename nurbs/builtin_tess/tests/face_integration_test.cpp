@@ -1,4 +1,4 @@
-#include "nurbs/brep/face_integration.h"
+#include "nurbs/builtin_tess/face_integration.h"
 
 #include "nurbs/brep/areas_volumes.h"
 #include "nurbs/brep/brep_navigation.h"

@@ -2,7 +2,7 @@
 // walks over rectangles, fans over pedge spans and segments elsewhere, the
 // built-in tessellation where a face is neither one patch nor bounded by
 // rectangles.
-#include "nurbs/brep/face_integration.h"
+#include "nurbs/builtin_tess/face_integration.h"
 
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/surface_integration.h"

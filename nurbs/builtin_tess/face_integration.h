@@ -3,7 +3,7 @@
 // region of a trimmed face's domain that its boundaries enclose, or over
 // the region one boundary encloses. A boundary that is an axis-parallel
 // rectangle in (u, v) is integrated over its box by a span walk
-// (surface_integration.h); any other by fans from one point over the spans
+// (brep/surface_integration.h); any other by fans from one point over the spans
 // of its pedges: the fan over Q(t), t in [ta, tb], from P is integrated
 // over (t, s) in [ta, tb] x [0, 1] through X = (1 - s) P + s Q(t), whose
 // Jacobian is s ((Q - P) x Q'). The fans of a closed loop add up to the

@@ -1,7 +1,7 @@
-#include "nurbs/brep/mass_properties.h"
+#include "nurbs/builtin_tess/mass_properties.h"
 
 #include "nurbs/brep/areas_volumes.h"
-#include "nurbs/brep/face_integration.h"
+#include "nurbs/builtin_tess/face_integration.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/surfaces/surface_eval.h"
 
