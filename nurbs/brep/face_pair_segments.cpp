@@ -15,6 +15,7 @@
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/ring_link.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
@@ -78,15 +79,6 @@ void fillSurfaceData(nu_surface* srf, const double* uv, const double* duv, doubl
 // ---- merging ------------------------------------------------------------------
 
 nu_spAspB* bispanOf(const nu_xssd* p) { return p ? p->spAspB : nullptr; }
-
-// Puts x (a ring of one) right after p, or right before it.
-void linkAfter(nu_xssd* p, nu_xssd* x)
-{
-  x->prev = p, x->next = p->next;
-  p->next->prev = x, p->next = x;
-}
-
-void linkBefore(nu_xssd* p, nu_xssd* x) { linkAfter(p->prev, x); }
 
 void freePoint(nu_xssd** x)
 {
@@ -488,12 +480,12 @@ int nu_xff_mrg_xssd(nu_xss_header* segs, nu_Hspsp* H, nu_xssd** x, double tol, i
   if (eq == -1) {
     if (nu_q_xssd_soe(e) == -1) {
       n->s_e_i = 3;
-      linkBefore(e, n);
+      nu_ring::linkBetween(n, e, e->prev);
       n->spAspB = bispanOf(n->prev);
       if (seg->xssd0 == e) seg->xssd0 = n;
     } else {
       n->s_e_i = -3;
-      linkAfter(e, n);
+      nu_ring::linkBetween(n, e->next, e);
       n->spAspB = bispanOf(n->next);
       if (seg->xssd1 == e) seg->xssd1 = n;
     }
@@ -502,7 +494,7 @@ int nu_xff_mrg_xssd(nu_xss_header* segs, nu_Hspsp* H, nu_xssd** x, double tol, i
   if (nu_xssd* p = bestPlace(segs, H, n, tol)) {
     n->s_e_i = boundaryCode(n);
     n->spAspB = bispanOf(p->next);
-    linkAfter(p, n);
+    nu_ring::linkBetween(n, p->next, p);
     placeInBispan(H, n, tol, status);
     return *status ? 0 : 1;
   }
