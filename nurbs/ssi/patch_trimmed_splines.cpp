@@ -16,8 +16,6 @@
 
 namespace {
 
-nu_surface* S(nu_ob* ob) { return reinterpret_cast<nu_surface*>(ob); }
-
 bool inside(double t, double a, double b)
 {
   const double e = 10 * NU_tol_knot * (b - a);
@@ -40,8 +38,8 @@ bool onPatch(nu_surface* srf, const double* P, int* err)
 bool onBoth(nu_xss_3d_header* h, nu_spline* bs, double t, double* P, int* err)
 {
   nu_eval_bs_0(t, bs, P);
-  if (!onPatch(S(h->srfA), P, err) && *err == 0) return false;
-  return *err == 0 && onPatch(S(h->srfB), P, err);
+  if (!onPatch(as<nu_surface>(h->srfA), P, err) && *err == 0) return false;
+  return *err == 0 && onPatch(as<nu_surface>(h->srfB), P, err);
 }
 
 // The nodes that start a span of positive length.
