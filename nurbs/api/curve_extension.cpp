@@ -254,7 +254,7 @@ int NUI_extendCurveToObject(nu_spline* bs, nu_ob* target, int kind, int side, in
     nu_surface* wall = nullptr;
     status = 0;
     if (NUI_extrudeCurve(reinterpret_cast<nu_spline*>(target), dir, L, &wall) == 0 && wall) {
-      status = NUI_trimCurveToObject(extended, reinterpret_cast<nu_ob*>(wall), trimEnd, &trimmed);
+      status = NUI_trimCurveToObject(extended, O(wall), trimEnd, &trimmed);
       nu_delete(reinterpret_cast<nu_ob**>(&wall));
     }
   }

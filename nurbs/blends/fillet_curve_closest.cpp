@@ -25,7 +25,6 @@ constexpr int kMaxDim = 24;
 constexpr int kSteps = 40;
 
 double knotOf(const nu_cnode* c) { return *c->t; }
-nu_ob* asObject(nu_spline* bs) { return reinterpret_cast<nu_ob*>(bs); }
 
 bool isStart(int position) { return position >= WQ_CLSP_SPAN_START && position <= WQ_CLSP_CURVE_START; }
 bool isEnd(int position) { return position >= WQ_CLSP_SPAN_END; }
@@ -91,8 +90,8 @@ void evaluate(Walker& w)
 {
   if (w.position < 0) return;
   double X[kMaxDim] = {}, D[kMaxDim] = {};
-  w.eval_status = w.position <= WQ_CLSP_CURVE_START ? nu_eval1_1(w.t, asObject(w.spline), X, D)
-                                                    : nu_evalb1_1(w.t, asObject(w.spline), X, D);
+  w.eval_status = w.position <= WQ_CLSP_CURVE_START ? nu_eval1_1(w.t, O(w.spline), X, D)
+                                                    : nu_evalb1_1(w.t, O(w.spline), X, D);
   double d2 = 0.0, slope = 0.0;
   for (int k = 0; k < w.curve->dim; ++k) {
     const double e = X[k] - w.point[k];

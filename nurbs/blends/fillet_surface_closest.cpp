@@ -27,7 +27,6 @@ constexpr int kNoAnswer = -1, kMoved = 0, kConverged = 1;
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double sign(double x) { return x < 0.0 ? -1.0 : 1.0; }
-nu_ob* asObject(nu_surface* srf) { return reinterpret_cast<nu_ob*>(srf); }
 
 struct Problem {
   nu_surface* srf;
@@ -300,7 +299,7 @@ int newtonStep(const Problem& pb, double* u, double* v, Eval* rec)
   if (std::sqrt(dot3(proj, proj)) < tol) return kConverged;
 
   double S[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3];
-  if (nu_eval2_2(*u, *v, asObject(pb.srf), S, Su, Sv, Suu, Suv, Svv) < 0) return kNoAnswer;
+  if (nu_eval2_2(*u, *v, O(pb.srf), S, Su, Sv, Suu, Suv, Svv) < 0) return kNoAnswer;
   const double a11 = dot3(Su, Su) - dot3(d, Suu), a12 = dot3(Su, Sv) - dot3(d, Suv);
   const double a22 = dot3(Sv, Sv) - dot3(d, Svv), b1 = dot3(d, Su), b2 = dot3(d, Sv);
   const double det = a11 * a22 - a12 * a12;
@@ -401,7 +400,7 @@ bool searchable(const nu_surface* srf) { return srf && srf->dim == 3 && srf->nod
 int wq_clsp_eval_1(double u, double v, const double* P, nu_surface* srf, wq_clsp_srf_eval* record)
 {
   if (!P || !record || !searchable(srf)) return -1;
-  const int status = nu_eval2_1normal(u, v, asObject(srf), 1, record->point, record->Su, record->Sv,
+  const int status = nu_eval2_1normal(u, v, O(srf), 1, record->point, record->Su, record->Sv,
                                       record->normal);
   if (status < 0) return status;
   double d[3];

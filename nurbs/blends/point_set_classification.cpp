@@ -35,7 +35,7 @@ int insideFace(nu_face* face, const double* uv)
 
 void pointAndTangent(nu_curve* crv, double t, double* P, double* T)
 {
-  auto* ob = reinterpret_cast<nu_ob*>(crv);
+  auto* ob = O(crv);
   if (nu_eval1_0(t, ob, P) < 0) nu_V_zero(P, 3);
   if (nu_eval1_t(t, ob, T) < 0) nu_V_zero(T, 3);
 }

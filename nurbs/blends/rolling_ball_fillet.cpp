@@ -32,9 +32,6 @@ namespace {
 
 using namespace wq_v3;
 
-nu_ob* ob(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-nu_ob* ob(nu_spline* s) { return reinterpret_cast<nu_ob*>(s); }
-
 struct Settings {
   double r;
   int mode;
@@ -304,7 +301,7 @@ nu_spline* pcurveOf(nu_surface* base, nu_spline* rail, const wq_pfi_xse* first, 
   const bool has0 = dirOf(first, d0), has1 = dirOf(last, d1);
   const double t0 = *rail->node0->t, t1 = *rail->noden->t;
   nu_spline* out = nullptr;
-  if (jxw_pullback(ob(base), ob(rail), t0, uvOf(first), has0 ? d0 : nullptr, t1, uvOf(last), has1 ? d1 : nullptr,
+  if (jxw_pullback(O(base), O(rail), t0, uvOf(first), has0 ? d0 : nullptr, t1, uvOf(last), has1 ? d1 : nullptr,
                    ptol, 20, &out) < 0) {
     nu_db_bs(&out);
     return nullptr;

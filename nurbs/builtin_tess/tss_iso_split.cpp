@@ -40,7 +40,7 @@ bool pcurveCrossing(nu_tedge* te, int dir, double w, double s0, double s1, doubl
 {
   const double lo = std::min(s0, s1) + NU_tol_knot, hi = std::max(s0, s1) - NU_tol_knot;
   for (nu_spline* bs : pedgeSplines(te->pedge)) {
-    const nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(bs));
+    const nu_mmbox* box = nu_box(O(bs));
     if (box && box->min && box->max && (w < box->min[dir] - NU_tol_knot || w > box->max[dir] + NU_tol_knot))
       continue;
     double other = 0, t = 0;

@@ -185,10 +185,10 @@ nu_ob* copyMesh(nu_ob* ob)
 {
   int sizes[3];
   nu__tss_mesh_block_sizes(as<nu_tss_mesh>(ob), sizes);
-  return reinterpret_cast<nu_ob*>(nu_tss_fetch_mesh(sizes[0], sizes[1], sizes[2]));
+  return O(nu_tss_fetch_mesh(sizes[0], sizes[1], sizes[2]));
 }
 
-nu_ob* createMesh(int) { return reinterpret_cast<nu_ob*>(nu_tss_fetch_mesh(20, 40, 20)); }
+nu_ob* createMesh(int) { return O(nu_tss_fetch_mesh(20, 40, 20)); }
 
 int deleteMesh(nu_ob** ob)
 {

@@ -10,7 +10,7 @@
 
 namespace {
 
-nu_mmbox* boxOf(void* form) { return form ? nu_box(reinterpret_cast<nu_ob*>(form)) : nullptr; }
+nu_mmbox* boxOf(void* form) { return form ? nu_box(O(form)) : nullptr; }
 
 nu_mmbox* spanBox(nu_ply* ply) { return ply ? boxOf(nu_Bez_ply(ply)) : nullptr; }
 nu_mmbox* patchBox(nu_biply* patch) { return patch ? boxOf(nu_Bez_biply(patch)) : nullptr; }

@@ -191,7 +191,7 @@ int Check::run()
   if (*err) return -1;
   nu_xss_db_ve(&H.ve);
   segs.id = NU_XSS_HEADER_ID;
-  segs.srfA = reinterpret_cast<nu_ob*>(A), segs.srfB = reinterpret_cast<nu_ob*>(B);
+  segs.srfA = O(A), segs.srfB = O(B);
   segs.eps = eps, segs.ftol = tol;
   int id = 1;
   nu_xss_dstrb_cnorm(&H, &segs, eps, &id, err);

@@ -13,8 +13,6 @@
 
 namespace {
 
-nu_ob* asOb(void* p) { return reinterpret_cast<nu_ob*>(p); }
-
 int surfaceDim(nu_ob* srf) { return reinterpret_cast<nu_surface*>(srf)->dim; }
 
 bool overlapCurve(const nu_xss_crvseg* c)
@@ -28,7 +26,7 @@ bool overlapCurve(const nu_xss_crvseg* c)
 void appendCurve(nu_ob** list, nu_curve* crv)
 {
   if (!*list)
-    *list = asOb(nu_bld_crvl(crv));
+    *list = O(nu_bld_crvl(crv));
   else
     nu_crvl_app_crv(reinterpret_cast<nu_crvs_list*>(*list), crv);
 }
@@ -42,11 +40,11 @@ nu_xss_3d_header* nu_bld_ssxh(nu_ob* srfA, nu_ob* srfB, nu_ob* x_crvs, nu_ob* x_
   h->srfA = srfA;
   h->srfB = srfB;
   h->ftol = ftol;
-  h->x_crvs = x_crvs ? x_crvs : asOb(nu_bld_crvl(nullptr));
-  h->x_crvs_ov = x_crvs_ov ? x_crvs_ov : asOb(nu_bld_crvl(nullptr));
+  h->x_crvs = x_crvs ? x_crvs : O(nu_bld_crvl(nullptr));
+  h->x_crvs_ov = x_crvs_ov ? x_crvs_ov : O(nu_bld_crvl(nullptr));
   if (!x_pts) {
     const int dim = srfA && srfB ? std::max(surfaceDim(srfA), surfaceDim(srfB)) : 3;
-    x_pts = asOb(nu_bld_cpl(nullptr, nullptr, 0, dim));
+    x_pts = O(nu_bld_cpl(nullptr, nullptr, 0, dim));
   }
   h->x_pts = x_pts;
   return h;
@@ -55,7 +53,7 @@ nu_xss_3d_header* nu_bld_ssxh(nu_ob* srfA, nu_ob* srfB, nu_ob* x_crvs, nu_ob* x_
 int nu_db_ssxh(nu_xss_3d_header** header)
 {
   if (!header || !*header) return 0;
-  nu_ob* ob = asOb(*header);
+  nu_ob* ob = O(*header);
   *header = nullptr;
   return nu_delete(&ob);
 }
@@ -111,5 +109,5 @@ void nu_xss_extr_seg_cvs_pts(nu_xss_3d_header* h, nu_xss_header* segs, int copy)
     nu_cpl_app_pt(pts, p->Va);
     p = p->next;
   } while (p != segs->refpt0);
-  h->x_pts = asOb(pts);
+  h->x_pts = O(pts);
 }

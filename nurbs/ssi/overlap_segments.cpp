@@ -30,12 +30,10 @@
 
 namespace {
 
-nu_ob* asOb(void* p) { return reinterpret_cast<nu_ob*>(p); }
-
 double startOf(const nu_spline* bs) { return *bs->node0->t; }
 double endOf(const nu_spline* bs) { return *bs->noden->t; }
 
-nu_ob* curveOf(nu_spline* bs) { return asOb(nu_crv_bs(bs)); }
+nu_ob* curveOf(nu_spline* bs) { return O(nu_crv_bs(bs)); }
 
 template <typename F>
 void forEachPiece(nu_curve* crv, nu_curve* line, F f)
@@ -101,7 +99,7 @@ nu_ob* projected(nu_spline* piece, nu_surface* srf, double eps, double ftol, int
   if (*err || !p) return nullptr;
   nu_curve* crv = nu_crv_bs(p);
   nu_crv_chv_ln(crv, startOf(piece), endOf(piece));
-  return asOb(crv);
+  return O(crv);
 }
 
 // ---- end points -----------------------------------------------------------

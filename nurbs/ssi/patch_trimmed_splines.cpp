@@ -53,7 +53,7 @@ std::vector<nu_cnode*> spanStarts(const nu_spline* bs)
 
 void addPoint(nu_xss_3d_header* h, const double* P)
 {
-  if (!h->x_pts) h->x_pts = reinterpret_cast<nu_ob*>(nu_bld_cpl(nullptr, nullptr, 0, 3));
+  if (!h->x_pts) h->x_pts = O(nu_bld_cpl(nullptr, nullptr, 0, 3));
   nu_cpl_app_pt(reinterpret_cast<nu_cp_list*>(h->x_pts), P);
 }
 
@@ -120,6 +120,6 @@ void nu_xss_bs_trim(nu_xss_3d_header* header, nu_spline* bs, int* err)
   nu_set_form_crv_value(trim.kept, -1);
   auto* list = reinterpret_cast<nu_crvs_list*>(header->x_crvs);
   nu_crvl_crv(0.0, trim.kept, 1, &list);
-  header->x_crvs = reinterpret_cast<nu_ob*>(list);
+  header->x_crvs = O(list);
   nu_db_crv(&trim.kept);
 }

@@ -163,7 +163,7 @@ void evalPow(nu_spline* pow, double t, double* P, double* D)
 
 double boxDiagonal2(nu_spline* bez)
 {
-  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(bez));
+  nu_mmbox* box = nu_box(O(bez));
   if (!box || !nu_q_box_valid(box)) return 0;
   return nu_v_dist2(box->min, box->max, bez->dim);
 }

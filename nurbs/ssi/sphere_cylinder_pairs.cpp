@@ -54,7 +54,7 @@ bool onBothCylinders(nu_xss_3d_header* h, const nu_pro_cyl* A, const nu_pro_cyl*
 
 void addPoint(nu_xss_3d_header* h, const double* P)
 {
-  if (!h->x_pts) h->x_pts = reinterpret_cast<nu_ob*>(nu_bld_cpl(nullptr, nullptr, 0, 3));
+  if (!h->x_pts) h->x_pts = O(nu_bld_cpl(nullptr, nullptr, 0, 3));
   nu_cpl_app_pt(reinterpret_cast<nu_cp_list*>(h->x_pts), P);
 }
 
@@ -62,7 +62,7 @@ void addCurve(nu_xss_3d_header* h, nu_curve* crv)
 {
   if (!crv) return;
   if (!h->x_crvs)
-    h->x_crvs = reinterpret_cast<nu_ob*>(nu_bld_crvl(crv));
+    h->x_crvs = O(nu_bld_crvl(crv));
   else
     nu_crvl_app_crv(reinterpret_cast<nu_crvs_list*>(h->x_crvs), crv);
 }
