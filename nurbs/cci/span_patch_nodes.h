@@ -8,8 +8,8 @@
 // below/above between points, 0 within the patch, 4 undecided; 99 unset).
 
 #include "nurbs/cci/polynomial_spans.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/ring_records.h"
+#include "nurbs/project/surface_spans.h"
 
 // The work record of one span/patch pair. The span, the patch and the ring
 // belong to the caller.

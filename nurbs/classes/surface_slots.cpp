@@ -1,21 +1,21 @@
 // Parametric slots of NU_SURFACE: domain, evaluation with one-sided limits
 // at knot lines (quadrants), span counts and break values.
 
-#include "nurbs/curves/caps.h"
-#include "nurbs/cci/surface_spans.h"
+#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/pools.h"
-#include "nurbs/core/vectors.h"
-#include "nurbs/project/closest_surface_points.h"
-#include "nurbs/project/point_on_patches.h"
-#include "nurbs/curves/surface_conversions.h"
-#include "nurbs/surfaces/surface_predicates.h"
-#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/core/vectors.h"
+#include "nurbs/curves/caps.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/curves/surface_lookup.h"
+#include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/point_on_patches.h"
+#include "nurbs/project/surface_spans.h"
+#include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include <cmath>
 #include <vector>

@@ -6,7 +6,6 @@
 #include "nurbs/project/bispan_pullback.h"
 
 #include "nurbs/blends/curve_pullback.h"
-#include "nurbs/cci/bispan_edge_records.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -27,6 +26,7 @@
 #include "nurbs/curves/surface_conversions.h"
 #include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/bispan_cell_sides.h"
+#include "nurbs/project/bispan_edge_records.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/planar_pcurves.h"
 #include "nurbs/project/point_on_surfaces.h"

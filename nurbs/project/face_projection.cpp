@@ -6,7 +6,6 @@
 
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/cci/surface_rays.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
@@ -22,6 +21,7 @@
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/face_projection_internal.h"
 #include "nurbs/project/point_projection.h"
+#include "nurbs/project/surface_spans.h"
 
 #include <cmath>
 #include <vector>

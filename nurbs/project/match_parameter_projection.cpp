@@ -1,7 +1,6 @@
 #include "nurbs/project/match_parameter_projection.h"
 
 #include "nurbs/cci/surface_rays.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
@@ -13,6 +12,7 @@
 #include "nurbs/curves/knot_insertion.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/point_projection.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/surfaces/lsq_conditions.h"
 #include "nurbs/surfaces/lsq_equations.h"
 #include "nurbs/surfaces/lsq_system.h"

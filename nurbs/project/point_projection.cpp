@@ -1,7 +1,6 @@
 #include "nurbs/project/point_projection.h"
 
 #include "nurbs/cci/surface_rays.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
@@ -10,6 +9,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/surface_spans.h"
 
 bool nu_proj_pt_normal(nu_surface* srf, const double* P, double* uv, double* S)
 {

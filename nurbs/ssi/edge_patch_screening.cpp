@@ -2,11 +2,11 @@
 
 #include "nurbs/cci/piece_trees.h"
 #include "nurbs/cci/polynomial_spans.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 #include "nurbs/curves/caps.h"
+#include "nurbs/project/surface_spans.h"
 
 namespace {
 

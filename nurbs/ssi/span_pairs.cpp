@@ -1,9 +1,10 @@
 #include "nurbs/ssi/span_pairs.h"
 
-#include "nurbs/cci/polynomial_spans.h"
-#include "nurbs/cci/span_iterations.h"
+#include "nurbs/cci/closed_form_splines.h"
 #include "nurbs/cci/plane_side.h"
 #include "nurbs/cci/point_lists.h"
+#include "nurbs/cci/polynomial_spans.h"
+#include "nurbs/cci/span_iterations.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
@@ -14,7 +15,6 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/project/curve_span_trees.h"
-#include "nurbs/ssi/closed_form_splines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 
 #include "nurbs/blends/pushforward.h"
 #include "nurbs/blends/tests/polyline_distances.h"
-#include "nurbs/cci/bispan_edge_records.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/bispan_edge_records.h"
 #include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

@@ -1,17 +1,17 @@
 // Parameter-space splines of 3-D splines on surfaces, walked through the
 // surfaces' bi-span cells.
 
-#include "nurbs/cci/bispan_edge_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/bispan_edge_records.h"
 #include "nurbs/project/bispan_pullback.h"
 #include "nurbs/project/parameter_curve_images.h"
 #include "nurbs/project/rational_span_fitting.h"
-#include "testing/brep_fixtures.h"
-#include "testing/curve_fixtures.h"
 #include "nurbs/tests/projection_fixtures.h"
 #include "nurbs/tests/shape_checks.h"
+#include "testing/brep_fixtures.h"
+#include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

@@ -1,10 +1,10 @@
 #include "nurbs/ssi/common_normals.h"
 
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/cci/working_records.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/ring_records.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/span_topology.h"
 #include "nurbs/ssi/tests/common_normal_fixtures.h"

@@ -1,4 +1,4 @@
-#include "nurbs/ssi/closed_form_splines.h"
+#include "nurbs/cci/closed_form_splines.h"
 
 #include "nurbs/cci/conic_pairs.h"
 #include "nurbs/cci/line_line.h"

@@ -1,4 +1,4 @@
-#include "nurbs/brep/face_quad_data.h"
+#include "nurbs/cci/face_quad_data.h"
 
 #include "nurbs/core/intersection_headers.h"
 #include "testing/brep_fixtures.h"

@@ -1,4 +1,4 @@
-#include "nurbs/cci/quad_fitting.h"
+#include "nurbs/project/quad_fitting.h"
 
 #include "nurbs/core/spline.h"
 #include "nurbs/core/vectors.h"

@@ -1,6 +1,5 @@
-#include "nurbs/brep/face_quad_data.h"
+#include "nurbs/cci/face_quad_data.h"
 
-#include "nurbs/cci/quad_fitting.h"
 #include "nurbs/cci/ray_iterations.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/spline.h"
@@ -9,6 +8,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/line_distances.h"
 #include "nurbs/project/point_on_surfaces.h"
+#include "nurbs/project/quad_fitting.h"
 #include "nurbs/project/two_surface_plane_point.h"
 #include "nurbs/surfaces/intersection_directions.h"
 #include "nurbs/surfaces/surface_derivative_maps.h"

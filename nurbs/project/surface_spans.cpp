@@ -1,4 +1,4 @@
-#include "nurbs/cci/surface_spans.h"
+#include "nurbs/project/surface_spans.h"
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"

@@ -1,4 +1,4 @@
-#include "nurbs/cci/bispan_edge_records.h"
+#include "nurbs/project/bispan_edge_records.h"
 
 #include "nurbs/core/pools.h"
 #include "nurbs/core/ring_records.h"

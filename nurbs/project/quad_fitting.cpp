@@ -1,7 +1,7 @@
 // Rational cubic spans between intersection points: quad data helpers, the
 // mid point on both surfaces, and recursive halving.
 
-#include "nurbs/cci/quad_fitting.h"
+#include "nurbs/project/quad_fitting.h"
 
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
