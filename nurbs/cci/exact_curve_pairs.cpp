@@ -2,6 +2,7 @@
 
 #include "nurbs/cci/closed_form_splines.h"
 #include "nurbs/cci/entry_rings.h"
+#include "nurbs/cci/span_pairs.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
@@ -12,7 +13,6 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/project/curve_span_trees.h"
-#include "nurbs/ssi/span_pairs.h"
 
 #include <cmath>
 #include <vector>

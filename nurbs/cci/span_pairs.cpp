@@ -1,4 +1,4 @@
-#include "nurbs/ssi/span_pairs.h"
+#include "nurbs/cci/span_pairs.h"
 
 #include "nurbs/cci/closed_form_splines.h"
 #include "nurbs/cci/plane_side.h"

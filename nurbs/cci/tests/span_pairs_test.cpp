@@ -1,5 +1,5 @@
 #include "nurbs/cci/piece_trees.h"
-#include "nurbs/ssi/span_pairs.h"
+#include "nurbs/cci/span_pairs.h"
 
 #include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/spline.h"
