@@ -18,13 +18,13 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_merging.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/project/point_on_surfaces.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/project/tedge_evaluation.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <cmath>

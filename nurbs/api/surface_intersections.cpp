@@ -2,8 +2,8 @@
 
 #include "nurbs/api/spline_lists.h"
 #include "nurbs/api/tolerances.h"
+#include "nurbs/blends/trimmed_surface_intersection.h"
 #include "nurbs/brep/shell_building.h"
-#include "nurbs/brep/trimmed_surface_intersection.h"
 #include "nurbs/cci/working_records.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/face_face_records.h"

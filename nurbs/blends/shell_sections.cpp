@@ -6,6 +6,7 @@
 #include "nurbs/blends/shell_sections.h"
 
 #include "nurbs/blends/pushforward.h"
+#include "nurbs/blends/trimmed_surface_intersection.h"
 #include "nurbs/blends/vec3_ops.h"
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/brep_queries.h"
@@ -17,7 +18,6 @@
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/shell_components.h"
 #include "nurbs/brep/tedge_lists.h"
-#include "nurbs/brep/trimmed_surface_intersection.h"
 #include "nurbs/cci/same_curves.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"

@@ -23,10 +23,10 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/ssi/surface_intersection.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 
 #include <algorithm>

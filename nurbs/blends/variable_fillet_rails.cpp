@@ -12,11 +12,11 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_form.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/project/seam_closest_points.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_parameters.h"
 
 #include <algorithm>

@@ -11,11 +11,11 @@
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/scalars.h"
-#include "nurbs/core/startup.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/project/boundary_preparation.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "nurbs/brep/point_classification.h"
 
+#include "nurbs/brep/boundary_rays.h"
 #include "nurbs/brep/brep_navigation.h"
-#include "nurbs/cci/boundary_rays.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"

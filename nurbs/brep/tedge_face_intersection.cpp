@@ -2,10 +2,10 @@
 
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/point_classification.h"
+#include "nurbs/brep/tedge_boundary_crossings.h"
 #include "nurbs/brep/tedge_face_data.h"
 #include "nurbs/cci/curve_surface_intersection.h"
 #include "nurbs/cci/curve_surface_points.h"
-#include "nurbs/cci/tedge_boundary_crossings.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"

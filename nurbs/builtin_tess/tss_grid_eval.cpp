@@ -12,8 +12,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/bezier_spans.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/span_lookup.h"
+#include "nurbs/surfaces/iso_curves.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/curves/iso_curves.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_copy.h"
 
 #include <algorithm>

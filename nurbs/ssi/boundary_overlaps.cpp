@@ -15,7 +15,6 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/curve_lists.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
@@ -23,6 +22,7 @@
 #include "nurbs/project/point_on_curves.h"
 #include "nurbs/project/point_on_patches.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "nurbs/core/ring_records.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/ssi/angle_roots.h"
+#include "nurbs/surfaces/iso_curves.h"
 
 #include <vector>
 

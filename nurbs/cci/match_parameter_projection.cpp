@@ -1,4 +1,4 @@
-#include "nurbs/project/match_parameter_projection.h"
+#include "nurbs/cci/match_parameter_projection.h"
 
 #include "nurbs/cci/surface_rays.h"
 #include "nurbs/core/curve.h"

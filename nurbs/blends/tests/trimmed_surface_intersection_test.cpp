@@ -2,7 +2,7 @@
 // piece by type, pieces along a face's boundary, coplanar faces through
 // their edges, and a curve triple along a face's boundary.
 
-#include "nurbs/brep/trimmed_surface_intersection.h"
+#include "nurbs/blends/trimmed_surface_intersection.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"

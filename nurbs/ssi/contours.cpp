@@ -1,6 +1,6 @@
 // Contour, horizon and draft entry points over the zero-set engine.
 
-#include "nurbs/cci/contours.h"
+#include "nurbs/ssi/contours.h"
 
 #include "nurbs/cci/derived_patches.h"
 #include "nurbs/cci/zero_set_resolution.h"

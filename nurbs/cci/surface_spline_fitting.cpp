@@ -1,4 +1,4 @@
-#include "nurbs/project/surface_spline_fitting.h"
+#include "nurbs/cci/surface_spline_fitting.h"
 
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/curve.h"

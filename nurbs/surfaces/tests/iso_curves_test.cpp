@@ -1,4 +1,4 @@
-#include "nurbs/curves/iso_curves.h"
+#include "nurbs/surfaces/iso_curves.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"

@@ -1,4 +1,4 @@
-#include "nurbs/cci/boundary_rays.h"
+#include "nurbs/brep/boundary_rays.h"
 #include "nurbs/cci/line_crossings.h"
 
 #include "nurbs/core/brep_records.h"

@@ -1,4 +1,4 @@
-#include "nurbs/project/match_parameter_projection.h"
+#include "nurbs/cci/match_parameter_projection.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"

@@ -1,4 +1,4 @@
-#include "nurbs/surfaces/surface_deviation.h"
+#include "nurbs/project/surface_deviation.h"
 
 #include "nurbs/core/heap_sort.h"
 #include "nurbs/core/scalars.h"

@@ -1,4 +1,4 @@
-#include "nurbs/project/surface_spline_fitting.h"
+#include "nurbs/cci/surface_spline_fitting.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"

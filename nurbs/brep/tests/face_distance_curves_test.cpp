@@ -1,7 +1,7 @@
 // Distance curves on a face: a side search that cannot be made is a
 // failure, not a side.
 
-#include "nurbs/surfaces/face_distance_curves.h"
+#include "nurbs/brep/face_distance_curves.h"
 
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"

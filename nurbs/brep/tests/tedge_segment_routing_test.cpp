@@ -1,4 +1,4 @@
-#include "nurbs/project/tedge_segment_routing.h"
+#include "nurbs/brep/tedge_segment_routing.h"
 
 #include "nurbs/brep/new_tedge_segments.h"
 #include "nurbs/brep/tedge_face_data.h"

@@ -1,4 +1,4 @@
-#include "nurbs/cci/contours.h"
+#include "nurbs/ssi/contours.h"
 
 #include "nurbs/cci/derived_patches.h"
 #include "nurbs/cci/working_records.h"

@@ -1,7 +1,7 @@
 // Parameter-plane lines against face boundaries: crossing parity, crossing
 // and contact lists, lowest crossings.
 
-#include "nurbs/cci/boundary_rays.h"
+#include "nurbs/brep/boundary_rays.h"
 
 #include "nurbs/brep/brep_navigation.h"
 #include "nurbs/cci/line_crossings.h"

@@ -1,4 +1,4 @@
-#include "nurbs/surfaces/surface_deviation.h"
+#include "nurbs/project/surface_deviation.h"
 
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"

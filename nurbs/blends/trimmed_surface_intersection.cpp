@@ -2,7 +2,7 @@
 // combination of the two faces' crossing lists, the keep modes, the
 // conversion into tedge lists and the edges lying on the other surface.
 
-#include "nurbs/brep/trimmed_surface_intersection.h"
+#include "nurbs/blends/trimmed_surface_intersection.h"
 
 #include "nurbs/blends/curve_pullback.h"
 #include "nurbs/brep/crossing_records.h"

@@ -1,4 +1,4 @@
-#include "nurbs/surfaces/face_distance_curves.h"
+#include "nurbs/brep/face_distance_curves.h"
 
 #include "nurbs/brep/crossing_records.h"
 #include "nurbs/brep/curve_boundary_breaks.h"

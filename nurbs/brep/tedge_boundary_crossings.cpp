@@ -1,4 +1,4 @@
-#include "nurbs/cci/tedge_boundary_crossings.h"
+#include "nurbs/brep/tedge_boundary_crossings.h"
 
 #include "nurbs/brep/tedge_face_data.h"
 #include "nurbs/brep/tedge_face_intersection.h"
