@@ -1,5 +1,6 @@
 #include "nurbs/api/surface_edge_points.h"
 
+#include "nurbs/cci/intersection_results.h"
 #include "nurbs/cci/working_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -16,7 +17,6 @@
 #include "nurbs/ssi/common_normal_distribution.h"
 #include "nurbs/ssi/crossing_distribution.h"
 #include "nurbs/ssi/edge_patch_crossings.h"
-#include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/resolution.h"
 #include "nurbs/ssi/segment_fitting.h"
 #include "nurbs/ssi/surface_overlap.h"

@@ -4,6 +4,7 @@
 #include "nurbs/api/tolerances.h"
 #include "nurbs/blends/trimmed_surface_intersection.h"
 #include "nurbs/brep/shell_building.h"
+#include "nurbs/cci/intersection_results.h"
 #include "nurbs/cci/working_records.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/face_face_records.h"
@@ -13,7 +14,6 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/interference_check.h"
-#include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/surface_intersection.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "nurbs/blends/point_set_fillet_records.h"
 #include "nurbs/blends/vec3_ops.h"
+#include "nurbs/cci/intersection_results.h"
 #include "nurbs/cci/working_records.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/object.h"
@@ -18,7 +19,6 @@
 #include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/extremal_iterations.h"
 #include "nurbs/project/seam_closest_points.h"
-#include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/surface_intersection.h"
 #include "nurbs/ssi/surface_overlap.h"
 #include "nurbs/surfaces/intersection_directions.h"

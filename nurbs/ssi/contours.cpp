@@ -3,11 +3,11 @@
 #include "nurbs/ssi/contours.h"
 
 #include "nurbs/cci/derived_patches.h"
+#include "nurbs/cci/intersection_results.h"
 #include "nurbs/cci/zero_set_resolution.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/ssi/intersection_results.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "nurbs/ssi/surface_intersection.h"
 
+#include "nurbs/cci/intersection_results.h"
 #include "nurbs/cci/working_records.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
@@ -16,7 +17,6 @@
 #include "nurbs/ssi/common_normal_distribution.h"
 #include "nurbs/ssi/crossing_distribution.h"
 #include "nurbs/ssi/edge_patch_crossings.h"
-#include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/near_points.h"
 #include "nurbs/ssi/overlap_segments.h"
 #include "nurbs/ssi/resolution.h"

@@ -1,6 +1,7 @@
 #include "nurbs/ssi/contours.h"
 
 #include "nurbs/cci/derived_patches.h"
+#include "nurbs/cci/intersection_results.h"
 #include "nurbs/cci/working_records.h"
 #include "nurbs/cci/zero_set_fitting.h"
 #include "nurbs/cci/zero_set_resolution.h"
@@ -12,7 +13,6 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/surface_conversions.h"
-#include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "testing/kernel_test_support.h"

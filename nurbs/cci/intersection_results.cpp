@@ -1,4 +1,4 @@
-#include "nurbs/ssi/intersection_results.h"
+#include "nurbs/cci/intersection_results.h"
 
 #include "nurbs/cci/working_records.h"
 #include "nurbs/core/curve.h"
