@@ -14,9 +14,9 @@
 #include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/knot_vectors.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/surfaces/lsq_conditions.h"
-#include "nurbs/surfaces/lsq_smoothing.h"
-#include "nurbs/surfaces/lsq_system.h"
+#include "nurbs/curves/lsq_conditions.h"
+#include "nurbs/curves/lsq_smoothing.h"
+#include "nurbs/curves/lsq_system.h"
 
 #include <cmath>
 #include <numbers>

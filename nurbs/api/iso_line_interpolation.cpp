@@ -8,10 +8,10 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/surfaces/lsq_equations.h"
-#include "nurbs/surfaces/lsq_smoothing.h"
+#include "nurbs/curves/lsq_equations.h"
+#include "nurbs/curves/lsq_smoothing.h"
+#include "nurbs/curves/lsq_system.h"
 #include "nurbs/surfaces/lsq_symbolic.h"
-#include "nurbs/surfaces/lsq_system.h"
 
 #include <vector>
 

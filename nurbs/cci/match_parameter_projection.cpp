@@ -10,12 +10,12 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/knot_insertion.h"
+#include "nurbs/curves/lsq_conditions.h"
+#include "nurbs/curves/lsq_equations.h"
+#include "nurbs/curves/lsq_system.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/point_projection.h"
 #include "nurbs/project/surface_spans.h"
-#include "nurbs/surfaces/lsq_conditions.h"
-#include "nurbs/surfaces/lsq_equations.h"
-#include "nurbs/surfaces/lsq_system.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,10 +14,10 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/curves/lsq_conditions.h"
+#include "nurbs/curves/lsq_equations.h"
+#include "nurbs/curves/lsq_system.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/surfaces/lsq_conditions.h"
-#include "nurbs/surfaces/lsq_equations.h"
-#include "nurbs/surfaces/lsq_system.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,10 +16,10 @@
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/knot_insertion.h"
+#include "nurbs/curves/lsq_conditions.h"
+#include "nurbs/curves/lsq_smoothing.h"
+#include "nurbs/curves/lsq_system.h"
 #include "nurbs/curves/reparametrisation.h"
-#include "nurbs/surfaces/lsq_conditions.h"
-#include "nurbs/surfaces/lsq_smoothing.h"
-#include "nurbs/surfaces/lsq_system.h"
 
 #include <cmath>
 #include <vector>

@@ -5,20 +5,20 @@
 // at the worst sample until the fit is within tolerance or the span budget
 // is spent.
 
+#include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
-#include "nurbs/core/form_flags.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/knot_insertion.h"
+#include "nurbs/curves/lsq_conditions.h"
+#include "nurbs/curves/lsq_equations.h"
+#include "nurbs/curves/lsq_system.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/project/face_projection_internal.h"
-#include "nurbs/surfaces/lsq_conditions.h"
-#include "nurbs/surfaces/lsq_equations.h"
-#include "nurbs/surfaces/lsq_system.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,9 +8,9 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/lsq_conditions.h"
+#include "nurbs/curves/lsq_smoothing.h"
 #include "nurbs/surfaces/face_from_boundary_internal.h"
-#include "nurbs/surfaces/lsq_conditions.h"
-#include "nurbs/surfaces/lsq_smoothing.h"
 #include "nurbs/surfaces/lsq_surface_smoothing.h"
 #include "nurbs/surfaces/surface_degree_elevation.h"
 

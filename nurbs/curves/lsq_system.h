@@ -3,7 +3,7 @@
 // variable records (mvs), the system over one or more splines and surfaces
 // (mvls), the states of its raw variables (free, fixed, tied, symbolic) and
 // the operations that set them. The equations, the solve and the system's
-// destruction are in surfaces/lsq_equations.h.
+// destruction are in curves/lsq_equations.h.
 //
 // Raw variables: object k's control point with multi-index mx (u first) has
 // the linear index L(mx) = (..(mx_0 ncp_1 + mx_1) ncp_2 ..); its raw index is

@@ -1,11 +1,11 @@
-#include "nurbs/surfaces/lsq_equations.h"
+#include "nurbs/curves/lsq_equations.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/sparse_matrix.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/basis_functions.h"
-#include "nurbs/surfaces/lsq_alloc.h"
+#include "nurbs/curves/lsq_alloc.h"
 
 #include <algorithm>
 #include <cmath>

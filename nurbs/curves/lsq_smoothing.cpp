@@ -1,8 +1,8 @@
-#include "nurbs/surfaces/lsq_smoothing.h"
+#include "nurbs/curves/lsq_smoothing.h"
 
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/surfaces/lsq_conditions.h"
+#include "nurbs/curves/lsq_conditions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 // Ready-made conditions on a numbered least-squares system
-// (surfaces/lsq_equations.h): points and derivatives of an object equal to
+// (curves/lsq_equations.h): points and derivatives of an object equal to
 // values, on planes and lines, parallel or orthogonal to vectors, linear
 // combinations over several objects and of control points. Each comes hard
 // (_h, hc: every equation kept exactly) and soft (_s, sc: the same equations
@@ -15,7 +15,7 @@
 // orders one signed int per parameter (negative: from the left at a knot),
 // vectors have the object's dimension.
 
-#include "nurbs/surfaces/lsq_equations.h"
+#include "nurbs/curves/lsq_equations.h"
 
 // x·(∂ᵒP)_c = value, one equation (the hard form submits only when the
 // terms were added without fault).

@@ -1,9 +1,9 @@
-#include "nurbs/surfaces/lsq_smoothing.h"
+#include "nurbs/curves/lsq_smoothing.h"
 
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/surfaces/lsq_conditions.h"
+#include "nurbs/curves/lsq_conditions.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"

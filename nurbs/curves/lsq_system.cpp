@@ -1,4 +1,4 @@
-#include "nurbs/surfaces/lsq_system.h"
+#include "nurbs/curves/lsq_system.h"
 
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/hooks.h"
@@ -7,7 +7,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/basis_functions.h"
 #include "nurbs/curves/knot_vectors.h"
-#include "nurbs/surfaces/lsq_alloc.h"
+#include "nurbs/curves/lsq_alloc.h"
 
 #include <cmath>
 #include <cstring>

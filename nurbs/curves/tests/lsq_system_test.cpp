@@ -1,4 +1,4 @@
-#include "nurbs/surfaces/lsq_conditions.h"
+#include "nurbs/curves/lsq_conditions.h"
 
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/spline.h"

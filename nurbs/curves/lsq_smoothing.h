@@ -4,9 +4,9 @@
 // differences of the control polygon or the unknowns' current values toward
 // no change; and the sampler that walks a spline's spans at regular
 // sub-steps. Statuses of the terms: the largest submission status seen
-// (surfaces/lsq_equations.h). Not thread-safe: soft submissions share state.
+// (curves/lsq_equations.h). Not thread-safe: soft submissions share state.
 
-#include "nurbs/surfaces/lsq_equations.h"
+#include "nurbs/curves/lsq_equations.h"
 
 struct nu_cnode;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Equations of a constrained least-squares system (surfaces/lsq_system.h)
+// Equations of a constrained least-squares system (curves/lsq_system.h)
 // and their solve. After nu_mvls_fix freezes the numbering the system holds
 // one equation under construction, Σ coef·x = c0 + Σ E_s·s; callers add
 // terms and submit it hard (kept exactly, through a Lagrange multiplier row)
@@ -12,7 +12,7 @@
 // was stored). Soft submissions of two systems must not run at the same time
 // (they share a sort scratch and a submission counter).
 
-#include "nurbs/surfaces/lsq_system.h"
+#include "nurbs/curves/lsq_system.h"
 
 struct nu_smat;
 
