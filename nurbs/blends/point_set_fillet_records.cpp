@@ -9,6 +9,7 @@
 #include "nurbs/core/ring_link.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/slot_helpers.h"
+#include "nurbs/core/surface.h"
 #include "nurbs/surfaces/point_set.h"
 
 
@@ -126,8 +127,8 @@ void wq_pfi_db_h(wq_pfi_h** h)
 {
   if (!h || !*h) return;
   wq_pfi_h* r = *h;
-  nu_delete(reinterpret_cast<nu_ob**>(&r->offA));
-  nu_delete(reinterpret_cast<nu_ob**>(&r->offB));
+  nu_db_srf(&r->offA);
+  nu_db_srf(&r->offB);
   while (r->srf0) {
     wq_pfi_srf* s = r->srf0;
     wq_pfi_db_srf(r, &s);

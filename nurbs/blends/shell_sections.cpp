@@ -975,7 +975,7 @@ int yh_shz(double h, nu_shell* shell, yh_shz_rec* rec, int retry, int polylines,
     if (regions) *regions = r.regions;
     else nu_delete(reinterpret_cast<nu_ob**>(&r.regions));
     if (open) *open = r.open;
-    else nu_delete(reinterpret_cast<nu_ob**>(&r.open));
+    else nu_db_crvl(&r.open);
     return result;
   };
   if (nloops) *nloops = 0;
