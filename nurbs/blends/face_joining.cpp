@@ -5,11 +5,11 @@
 
 #include "nurbs/blends/vertex_true_up.h"
 #include "nurbs/brep/edge_curve_ops.h"
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/tedge_continuity.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,7 +3,6 @@
 
 #include "nurbs/brep/boundary_rays.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/cci/line_crossings.h"
 #include "nurbs/cci/vertex_turn.h"
 #include "nurbs/core/box_record.h"
@@ -15,6 +14,7 @@
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/sorted_values.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 #include "nurbs/brep/domain_shrinking.h"
 #include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/point_classification.h"
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
@@ -15,6 +14,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/tedge_continuity.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 
 #include <utility>

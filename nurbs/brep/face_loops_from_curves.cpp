@@ -3,7 +3,6 @@
 
 #include "nurbs/brep/face_loops_from_curves.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/face_surface_trimming.h"
 #include "nurbs/brep/shell_building.h"
@@ -25,6 +24,7 @@
 #include "nurbs/project/bispan_edge_records.h"
 #include "nurbs/project/bispan_pullback.h"
 #include "nurbs/project/boundary_preparation.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/space_curves_of_pcurves.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 

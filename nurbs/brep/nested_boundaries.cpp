@@ -3,7 +3,6 @@
 
 #include "nurbs/brep/nested_boundaries.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/domain_shrinking.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/tedge_chain_lists.h"
@@ -19,6 +18,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 

@@ -1,7 +1,6 @@
 #include "nurbs/brep/point_classification.h"
 
 #include "nurbs/brep/boundary_rays.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
@@ -17,6 +16,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/distance_iterations.h"

@@ -3,7 +3,6 @@
 #include "nurbs/brep/shell_topology.h"
 
 #include "nurbs/blends/face_joining.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/face_copy.h"
 #include "nurbs/brep/shell_containment.h"
 #include "nurbs/brep/surface_boundary.h"
@@ -14,6 +13,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/seam_closest_points.h"
 
 #include <algorithm>

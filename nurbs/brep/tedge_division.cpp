@@ -1,7 +1,6 @@
 #include "nurbs/brep/tedge_division.h"
 
 #include "nurbs/brep/edge_curve_ops.h"
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
@@ -10,6 +9,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/planar_parameters.h"
+#include "nurbs/project/tedge_continuity.h"
 #include "nurbs/project/tedge_parameter_maps.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"

@@ -1,6 +1,5 @@
 #include "nurbs/brep/tedge_face_intersection.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/tedge_boundary_crossings.h"
 #include "nurbs/brep/tedge_face_data.h"
@@ -21,6 +20,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/surface_lookup.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/extremal_iterations.h"
 #include "nurbs/project/surface_point_measures.h"

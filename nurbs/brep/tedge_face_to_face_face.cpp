@@ -1,7 +1,6 @@
 #include "nurbs/brep/tedge_face_to_face_face.h"
 
 #include "nurbs/brep/boundary_face_face_points.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/edge_face_directions.h"
 #include "nurbs/brep/face_between_faces.h"
@@ -16,6 +15,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/ssi/singular_points.h"
 #include "nurbs/surfaces/face_eval.h"
 #include "nurbs/surfaces/intersection_directions.h"

@@ -10,7 +10,6 @@
 #include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/face_splitting.h"
 #include "nurbs/brep/point_classification.h"
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -25,6 +24,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/boundary_preparation.h"
 #include "nurbs/project/closest_curve_points.h"
+#include "nurbs/project/tedge_continuity.h"
 #include "nurbs/surfaces/surface_parameters.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 // rectangles.
 #include "nurbs/builtin_tess/face_integration.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/surface_integration.h"
 #include "nurbs/builtin_tess/tss_face.h"
 #include "nurbs/builtin_tess/tss_mesh.h"
@@ -20,6 +19,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/project/brep_navigation.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,5 @@
 #include "nurbs/cci/curve_surface_span_helpers.h"
 
-#include "nurbs/cci/piece_trees.h"
 #include "nurbs/cci/polynomial_span_pairs.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
@@ -10,6 +9,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/piece_trees.h"
 #include "nurbs/project/surface_spans.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"

@@ -3,7 +3,6 @@
 #include "nurbs/cci/closed_form_splines.h"
 #include "nurbs/cci/plane_side.h"
 #include "nurbs/cci/point_lists.h"
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/span_iterations.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
@@ -15,6 +14,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/project/curve_span_trees.h"
+#include "nurbs/project/polynomial_spans.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/polynomial_spans.h"
 #include "nurbs/project/surface_spans.h"
 
 namespace {

@@ -2,8 +2,6 @@
 // pedge; its 3-D edge (its own or its twin's) is evaluated at the same
 // parameter, or at its negative when revedge is 1.
 
-#include "nurbs/project/seam_closest_points.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/tedge_division.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
@@ -14,11 +12,13 @@
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/scalars.h"
-#include "nurbs/core/startup.h"
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/small_geometry.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/brep_navigation.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/point_objects.h"
 
 #include <cinttypes>

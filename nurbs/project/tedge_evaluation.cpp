@@ -3,7 +3,6 @@
 
 #include "nurbs/project/tedge_evaluation.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/parametric.h"
@@ -13,6 +12,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/derivative_rules.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/extremal_iterations.h"
 #include "nurbs/project/plane_iterations.h"

@@ -1,11 +1,11 @@
 #include "nurbs/ssi/crossing_distribution.h"
 
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/singular_points.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/surface_lookup.h"
+#include "nurbs/project/polynomial_spans.h"
 #include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_point_iteration.h"

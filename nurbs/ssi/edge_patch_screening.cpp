@@ -1,11 +1,11 @@
 #include "nurbs/ssi/edge_patch_screening.h"
 
-#include "nurbs/cci/piece_trees.h"
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 #include "nurbs/curves/caps.h"
+#include "nurbs/project/piece_trees.h"
+#include "nurbs/project/polynomial_spans.h"
 #include "nurbs/project/surface_spans.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "nurbs/ssi/split_line_points.h"
 
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/span_patch_intersection.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/ring_records.h"
@@ -8,6 +7,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/bezier_spans.h"
+#include "nurbs/project/polynomial_spans.h"
 #include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/common_normal_distribution.h"
 #include "nurbs/ssi/common_normals.h"

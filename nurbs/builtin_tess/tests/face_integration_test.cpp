@@ -1,8 +1,8 @@
 #include "nurbs/builtin_tess/face_integration.h"
 
 #include "nurbs/brep/areas_volumes.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/project/brep_navigation.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

@@ -1,11 +1,11 @@
-#include "nurbs/cci/piece_trees.h"
 #include "nurbs/cci/span_pairs.h"
+#include "nurbs/project/piece_trees.h"
 
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/project/polynomial_spans.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

@@ -1,10 +1,10 @@
 #include "nurbs/cci/working_records.h"
 
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/polynomial_spans.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "nurbs/ssi/bispan_trees.h"
 
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/ring_records.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/sub_structures.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/project/polynomial_spans.h"
 #include "nurbs/project/surface_spans.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "testing/kernel_test_support.h"

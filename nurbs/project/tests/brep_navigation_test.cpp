@@ -2,16 +2,16 @@
 // surface, the boundary free list, twin continuity and face copies.
 
 #include "nurbs/brep/boundary_orientation.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/face_copy.h"
 #include "nurbs/brep/surface_boundary.h"
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/singular_points.h"
+#include "nurbs/project/brep_navigation.h"
+#include "nurbs/project/tedge_continuity.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 

@@ -1,5 +1,5 @@
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/span_iterations.h"
+#include "nurbs/project/polynomial_spans.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/parametric.h"

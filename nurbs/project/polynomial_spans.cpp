@@ -1,4 +1,4 @@
-#include "nurbs/cci/polynomial_spans.h"
+#include "nurbs/project/polynomial_spans.h"
 
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"

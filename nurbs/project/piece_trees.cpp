@@ -1,4 +1,4 @@
-#include "nurbs/cci/piece_trees.h"
+#include "nurbs/project/piece_trees.h"
 
 #include "nurbs/core/hooks.h"
 

@@ -1,12 +1,12 @@
 // Continuity of twin tedges from the normals of their faces.
 
-#include "nurbs/brep/tedge_continuity.h"
+#include "nurbs/project/tedge_continuity.h"
 
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/scalars.h"
-#include "nurbs/core/startup.h"
 #include "nurbs/core/solvers.h"
+#include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/project/point_on_surfaces.h"
 #include "nurbs/surfaces/surface_eval.h"

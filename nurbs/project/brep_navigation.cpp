@@ -1,9 +1,8 @@
 // Navigation, queries, free lists and setters of the boundary
 // representation tree.
 
-#include "nurbs/brep/brep_navigation.h"
+#include "nurbs/project/brep_navigation.h"
 
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -15,6 +14,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/project/boundary_preparation.h"
+#include "nurbs/project/tedge_continuity.h"
 #include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
