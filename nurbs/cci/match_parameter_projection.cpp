@@ -1,5 +1,6 @@
 #include "nurbs/cci/match_parameter_projection.h"
 
+#include "nurbs/cci/point_projection.h"
 #include "nurbs/cci/surface_rays.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
@@ -14,7 +15,6 @@
 #include "nurbs/curves/lsq_equations.h"
 #include "nurbs/curves/lsq_system.h"
 #include "nurbs/project/closest_surface_points.h"
-#include "nurbs/project/point_projection.h"
 #include "nurbs/project/surface_spans.h"
 
 #include <algorithm>

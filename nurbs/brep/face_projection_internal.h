@@ -4,7 +4,7 @@
 // the samples, the one context per call, and the steps the two halves call
 // in each other.
 
-#include "nurbs/project/face_projection.h"
+#include "nurbs/brep/face_projection.h"
 
 struct nu_curve;
 struct nu_face;

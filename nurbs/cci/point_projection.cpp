@@ -1,4 +1,4 @@
-#include "nurbs/project/point_projection.h"
+#include "nurbs/cci/point_projection.h"
 
 #include "nurbs/cci/surface_rays.h"
 #include "nurbs/core/generic.h"

@@ -2,9 +2,11 @@
 // refinement, the runs of samples inside the face and the segment list.
 // The fit of one run is in face_run_fit.cpp.
 
-#include "nurbs/project/face_projection.h"
+#include "nurbs/brep/face_projection.h"
 
+#include "nurbs/brep/face_projection_internal.h"
 #include "nurbs/brep/point_classification.h"
+#include "nurbs/cci/point_projection.h"
 #include "nurbs/cci/surface_rays.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -19,8 +21,6 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
-#include "nurbs/project/face_projection_internal.h"
-#include "nurbs/project/point_projection.h"
 #include "nurbs/project/surface_spans.h"
 
 #include <cmath>

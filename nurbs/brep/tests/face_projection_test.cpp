@@ -1,10 +1,10 @@
-#include "nurbs/project/face_projection.h"
+#include "nurbs/brep/face_projection.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/spline.h"
-#include "testing/brep_fixtures.h"
 #include "nurbs/tests/projection_fixtures.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 

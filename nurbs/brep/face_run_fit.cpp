@@ -5,6 +5,7 @@
 // at the worst sample until the fit is within tolerance or the span budget
 // is spent.
 
+#include "nurbs/brep/face_projection_internal.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -18,7 +19,6 @@
 #include "nurbs/curves/lsq_equations.h"
 #include "nurbs/curves/lsq_system.h"
 #include "nurbs/project/closest_curve_points.h"
-#include "nurbs/project/face_projection_internal.h"
 
 #include <algorithm>
 #include <cmath>
