@@ -6,7 +6,6 @@
 #include "nurbs/api/high_level_curve_extension.h"
 #include "nurbs/api/high_level_frame.h"
 #include "nurbs/api/tolerances.h"
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/brep/curves_onto_faces.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/boxes.h"
@@ -28,6 +27,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/pushforward.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
 #include "nurbs/api/geometric_queries.h"
 
 #include "nurbs/api/tolerances.h"
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/blends/surface_trees.h"
 #include "nurbs/brep/areas_volumes.h"
 #include "nurbs/brep/boundary_curves.h"
@@ -22,6 +21,7 @@
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/project/point_on_surfaces.h"
+#include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/project/tedge_evaluation.h"
 #include "nurbs/surfaces/iso_curves.h"

@@ -3,9 +3,7 @@
 
 #include "nurbs/blends/curve_pullback.h"
 
-#include "nurbs/blends/general_fitter.h"
 #include "nurbs/blends/point_pullback.h"
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
@@ -17,6 +15,8 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/spline_chains.h"
+#include "nurbs/project/general_fitter.h"
+#include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_predicates.h"

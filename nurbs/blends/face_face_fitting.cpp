@@ -4,10 +4,7 @@
 
 #include "nurbs/blends/face_face_fitting.h"
 
-#include "nurbs/blends/cubic_bezier.h"
-#include "nurbs/blends/general_fitter.h"
 #include "nurbs/blends/point_pullback.h"
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/solvers.h"
@@ -17,7 +14,10 @@
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/span_lookup.h"
+#include "nurbs/project/cubic_bezier.h"
+#include "nurbs/project/general_fitter.h"
 #include "nurbs/project/parameter_step.h"
+#include "nurbs/project/pushforward.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,6 @@
 
 #include "nurbs/blends/shell_sections.h"
 
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/blends/trimmed_surface_intersection.h"
 #include "nurbs/blends/vec3_ops.h"
 #include "nurbs/brep/boundary_splitting.h"
@@ -45,6 +44,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 #include "nurbs/surfaces/sub_surfaces.h"

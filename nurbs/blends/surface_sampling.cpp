@@ -2,7 +2,6 @@
 
 #include "nurbs/blends/surface_sampling.h"
 
-#include "nurbs/brep/domain_shrinking.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -11,6 +10,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/arc_length.h"
+#include "nurbs/curves/domain_shrinking.h"
 #include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_parameters.h"
 

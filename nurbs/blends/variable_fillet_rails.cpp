@@ -1,6 +1,5 @@
 #include "nurbs/blends/variable_fillet_rails.h"
 
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/blends/variable_fillet_records.h"
 #include "nurbs/brep/curves_onto_faces.h"
 #include "nurbs/brep/shell_building.h"
@@ -15,6 +14,7 @@
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_parameters.h"

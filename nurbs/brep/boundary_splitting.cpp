@@ -1,7 +1,6 @@
 #include "nurbs/brep/boundary_splitting.h"
 
 #include "nurbs/brep/brep_queries.h"
-#include "nurbs/brep/domain_shrinking.h"
 #include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/core/box_record.h"
@@ -13,6 +12,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/domain_shrinking.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/tedge_continuity.h"
 #include "nurbs/surfaces/sub_surfaces.h"

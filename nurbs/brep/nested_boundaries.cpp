@@ -3,7 +3,6 @@
 
 #include "nurbs/brep/nested_boundaries.h"
 
-#include "nurbs/brep/domain_shrinking.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/tedge_chain_lists.h"
 #include "nurbs/core/box_record.h"
@@ -18,6 +17,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/domain_shrinking.h"
 #include "nurbs/project/brep_navigation.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/sub_surfaces.h"

@@ -3,13 +3,13 @@
 
 #include "nurbs/project/bispan_pullback.h"
 
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/blends/tests/polyline_distances.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/project/bispan_edge_records.h"
+#include "nurbs/project/pushforward.h"
 #include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

@@ -1,4 +1,4 @@
-#include "nurbs/blends/pushforward.h"
+#include "nurbs/project/pushforward.h"
 
 #include "nurbs/blends/tests/polyline_distances.h"
 #include "nurbs/core/object.h"

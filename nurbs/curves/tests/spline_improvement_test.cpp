@@ -1,11 +1,11 @@
-#include "nurbs/blends/spline_improvement.h"
+#include "nurbs/curves/spline_improvement.h"
 
-#include "nurbs/brep/domain_shrinking.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/curves/domain_shrinking.h"
 #include "nurbs/curves/knot_insertion.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

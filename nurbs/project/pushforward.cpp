@@ -1,10 +1,8 @@
 // Pushforward of parameter-space curves onto their surface, and the
 // straight-segment test of splines.
 
-#include "nurbs/blends/pushforward.h"
+#include "nurbs/project/pushforward.h"
 
-#include "nurbs/blends/general_fitter.h"
-#include "nurbs/blends/spline_improvement.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
@@ -13,6 +11,8 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/curves/spline_improvement.h"
+#include "nurbs/project/general_fitter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "nurbs/brep/domain_shrinking.h"
+#include "nurbs/curves/domain_shrinking.h"
 
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"

@@ -1,4 +1,4 @@
-#include "nurbs/blends/cubic_bezier.h"
+#include "nurbs/project/cubic_bezier.h"
 
 #include "testing/kernel_test_support.h"
 

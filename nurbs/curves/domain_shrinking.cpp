@@ -1,6 +1,6 @@
 // Control polygon length and knot-aligned widening of a parameter box.
 
-#include "nurbs/brep/domain_shrinking.h"
+#include "nurbs/curves/domain_shrinking.h"
 
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/spline.h"

@@ -1,9 +1,8 @@
 // Recursive cubic Bezier fitting with splitting, and the joining of the
 // accepted pieces into C1 splines.
 
-#include "nurbs/blends/general_fitter.h"
+#include "nurbs/project/general_fitter.h"
 
-#include "nurbs/blends/cubic_bezier.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
@@ -12,6 +11,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/reparametrisation.h"
+#include "nurbs/project/cubic_bezier.h"
 
 #include <algorithm>
 #include <cmath>

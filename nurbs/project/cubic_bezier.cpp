@@ -1,7 +1,7 @@
 // Cubic Bezier segments: evaluation, handles from end conditions, a
 // one-factor handle fit and a bracketed closest-point search.
 
-#include "nurbs/blends/cubic_bezier.h"
+#include "nurbs/project/cubic_bezier.h"
 
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"

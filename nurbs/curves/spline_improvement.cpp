@@ -1,8 +1,7 @@
 // Rescaling, evening out and knot removal of a spline.
 
-#include "nurbs/blends/spline_improvement.h"
+#include "nurbs/curves/spline_improvement.h"
 
-#include "nurbs/brep/domain_shrinking.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/object.h"
@@ -10,6 +9,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/degree_change.h"
+#include "nurbs/curves/domain_shrinking.h"
 #include "nurbs/curves/knot_removal.h"
 #include "nurbs/curves/knot_vectors.h"
 #include "nurbs/curves/reparametrisation.h"

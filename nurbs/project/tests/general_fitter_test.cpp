@@ -1,4 +1,4 @@
-#include "nurbs/blends/general_fitter.h"
+#include "nurbs/project/general_fitter.h"
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
