@@ -2,7 +2,6 @@
 
 #include "nurbs/api/boundary_edges.h"
 #include "nurbs/api/tolerances.h"
-#include "nurbs/blends/curve_pullback.h"
 #include "nurbs/brep/boundary_orientation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"
@@ -22,6 +21,7 @@
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/curves/spline_improvement.h"
 #include "nurbs/project/boundary_preparation.h"
+#include "nurbs/project/curve_pullback.h"
 #include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"

@@ -5,7 +5,6 @@
 
 #include "nurbs/blends/rolling_ball_fillet.h"
 
-#include "nurbs/blends/curve_pullback.h"
 #include "nurbs/blends/fillet_lists.h"
 #include "nurbs/blends/point_set_fillet_records.h"
 #include "nurbs/blends/point_set_fillet_sections.h"
@@ -18,6 +17,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/lsq_curve_fitting.h"
+#include "nurbs/project/curve_pullback.h"
 #include "nurbs/surfaces/face_from_boundary_drivers.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"

@@ -3,7 +3,6 @@
 
 #include "nurbs/blends/tedge_overlap.h"
 
-#include "nurbs/blends/point_pullback.h"
 #include "nurbs/blends/surface_trees.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
@@ -11,6 +10,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/point_pullback.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/project/tedge_parameter_maps.h"
 

@@ -4,7 +4,6 @@
 
 #include "nurbs/blends/trimmed_surface_intersection.h"
 
-#include "nurbs/blends/curve_pullback.h"
 #include "nurbs/brep/crossing_records.h"
 #include "nurbs/brep/curves_onto_faces.h"
 #include "nurbs/brep/tedge_lists.h"
@@ -22,6 +21,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/curve_pullback.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/ssi/surface_intersection.h"
 

@@ -1,11 +1,11 @@
 #include "nurbs/brep/piece_chain_fitting.h"
 
-#include "nurbs/blends/face_face_fitting.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/face_face_fitting.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

@@ -5,7 +5,6 @@
 
 #include "nurbs/project/bispan_pullback.h"
 
-#include "nurbs/blends/curve_pullback.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -27,6 +26,7 @@
 #include "nurbs/project/bispan_cell_sides.h"
 #include "nurbs/project/bispan_edge_records.h"
 #include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/curve_pullback.h"
 #include "nurbs/project/planar_pcurves.h"
 #include "nurbs/project/point_on_surfaces.h"
 #include "nurbs/surfaces/iso_curves.h"

@@ -2,9 +2,8 @@
 // pcurves: new points from tangent-plane intersection in the bisecting
 // plane of the chord, the three-curve fitter, and the achieved tolerances.
 
-#include "nurbs/blends/face_face_fitting.h"
+#include "nurbs/project/face_face_fitting.h"
 
-#include "nurbs/blends/point_pullback.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/solvers.h"
@@ -17,6 +16,7 @@
 #include "nurbs/project/cubic_bezier.h"
 #include "nurbs/project/general_fitter.h"
 #include "nurbs/project/parameter_step.h"
+#include "nurbs/project/point_pullback.h"
 #include "nurbs/project/pushforward.h"
 
 #include <algorithm>

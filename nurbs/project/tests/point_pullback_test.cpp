@@ -1,4 +1,4 @@
-#include "nurbs/blends/point_pullback.h"
+#include "nurbs/project/point_pullback.h"
 
 #include "nurbs/blends/tests/surface_samples.h"
 #include "nurbs/core/startup.h"

@@ -1,9 +1,8 @@
 // Pullback of 3-D curves into a surface's (u, v): ends resolved across
 // seams and at poles, then a general fit over point pullbacks.
 
-#include "nurbs/blends/curve_pullback.h"
+#include "nurbs/project/curve_pullback.h"
 
-#include "nurbs/blends/point_pullback.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
@@ -16,6 +15,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/project/general_fitter.h"
+#include "nurbs/project/point_pullback.h"
 #include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"

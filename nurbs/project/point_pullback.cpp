@@ -1,7 +1,7 @@
 // Point and tangent pullback onto a surface, and seam queries of (u, v)
 // points and directions.
 
-#include "nurbs/blends/point_pullback.h"
+#include "nurbs/project/point_pullback.h"
 
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"

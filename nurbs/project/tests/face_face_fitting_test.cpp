@@ -3,14 +3,14 @@
 // themselves (every pcurve point mapped through its surface must meet the
 // 3-D curve at the same parameter).
 
-#include "nurbs/blends/face_face_fitting.h"
-#include "nurbs/blends/point_pullback.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/face_face_fitting.h"
+#include "nurbs/project/point_pullback.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
