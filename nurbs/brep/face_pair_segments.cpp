@@ -1,7 +1,6 @@
 #include "nurbs/brep/face_pair_segments.h"
 
 #include "nurbs/brep/face_pair_points.h"
-#include "nurbs/brep/piece_chain_fitting.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/straight_face_pairs.h"
 #include "nurbs/cci/face_quad_data.h"
@@ -27,6 +26,7 @@
 #include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_point_iteration.h"
+#include "nurbs/ssi/piece_chain_fitting.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/ssi/point_rings.h"
 #include "nurbs/ssi/point_segments.h"

@@ -1,5 +1,6 @@
 #include "nurbs/ssi/overlap_segments.h"
 
+#include "nurbs/cci/bispan_pullback.h"
 #include "nurbs/cci/working_records.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
@@ -17,7 +18,6 @@
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/curves/surface_lookup.h"
-#include "nurbs/project/bispan_pullback.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/point_on_analytic.h"
 #include "nurbs/project/point_on_patches.h"

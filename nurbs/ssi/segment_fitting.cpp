@@ -1,6 +1,5 @@
 #include "nurbs/ssi/segment_fitting.h"
 
-#include "nurbs/brep/piece_chain_fitting.h"
 #include "nurbs/cci/working_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
@@ -16,6 +15,7 @@
 #include "nurbs/project/quad_fitting.h"
 #include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/bispan_trees.h"
+#include "nurbs/ssi/piece_chain_fitting.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 

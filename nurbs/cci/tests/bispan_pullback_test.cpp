@@ -1,11 +1,11 @@
 // Parameter-space splines of 3-D splines on surfaces, walked through the
 // surfaces' bi-span cells.
 
+#include "nurbs/cci/bispan_pullback.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/project/bispan_edge_records.h"
-#include "nurbs/project/bispan_pullback.h"
 #include "nurbs/project/parameter_curve_images.h"
 #include "nurbs/project/rational_span_fitting.h"
 #include "nurbs/tests/projection_fixtures.h"

@@ -3,7 +3,7 @@
 // the spline stands in the cell and where it heads, and one pull-back per
 // piece.
 
-#include "nurbs/project/bispan_pullback.h"
+#include "nurbs/cci/bispan_pullback.h"
 
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/curve.h"

@@ -1,7 +1,7 @@
 // Parameter-space splines of 3-D splines that run along a cell edge or
 // lie off the surface.
 
-#include "nurbs/project/bispan_pullback.h"
+#include "nurbs/cci/bispan_pullback.h"
 
 #include "nurbs/blends/tests/polyline_distances.h"
 #include "nurbs/core/object.h"
