@@ -4,7 +4,7 @@
 
 #include "nurbs/blends/fillet_surface_closest.h"
 
-#include "nurbs/blends/cubic_step.h"
+#include "nurbs/core/cubic_step.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"

@@ -2,9 +2,9 @@
 // the curve's spans, decide at each point from both neighbouring spans
 // which way the distance falls, and minimise inside the span entered.
 
-#include "nurbs/blends/fillet_curve_closest.h"
+#include "nurbs/curves/fillet_curve_closest.h"
 
-#include "nurbs/blends/cubic_step.h"
+#include "nurbs/core/cubic_step.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"

@@ -1,4 +1,4 @@
-#include "nurbs/blends/fillet_curve_closest.h"
+#include "nurbs/curves/fillet_curve_closest.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"

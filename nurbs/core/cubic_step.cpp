@@ -1,7 +1,7 @@
 // Stationary point of a cubic Hermite interpolant, shared by the curve and
 // surface closest-point searches.
 
-#include "nurbs/blends/cubic_step.h"
+#include "nurbs/core/cubic_step.h"
 
 #include <cmath>
 
