@@ -1,12 +1,12 @@
 #include "nurbs/api/geometric_queries.h"
 
 #include "nurbs/api/tolerances.h"
-#include "nurbs/blends/surface_trees.h"
 #include "nurbs/brep/areas_volumes.h"
 #include "nurbs/brep/boundary_curves.h"
 #include "nurbs/brep/face_iso_curves.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/shell_building.h"
+#include "nurbs/brep/surface_trees.h"
 #include "nurbs/builtin_tess/mass_properties.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"

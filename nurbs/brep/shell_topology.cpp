@@ -2,8 +2,8 @@
 
 #include "nurbs/brep/shell_topology.h"
 
-#include "nurbs/blends/face_joining.h"
 #include "nurbs/brep/face_copy.h"
+#include "nurbs/brep/face_joining.h"
 #include "nurbs/brep/shell_containment.h"
 #include "nurbs/brep/surface_boundary.h"
 #include "nurbs/core/box_record.h"

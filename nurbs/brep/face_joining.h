@@ -6,7 +6,7 @@
 // pieces are trued up. Plain calls on the caller's thread; nothing goes to
 // the error hook.
 
-#include "nurbs/blends/tedge_overlap.h"
+#include "nurbs/brep/tedge_overlap.h"
 
 struct nu_face;
 

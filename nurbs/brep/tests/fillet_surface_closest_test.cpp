@@ -1,4 +1,4 @@
-#include "nurbs/blends/fillet_surface_closest.h"
+#include "nurbs/brep/fillet_surface_closest.h"
 
 #include "nurbs/blends/tests/surface_samples.h"
 #include "nurbs/core/surface.h"

@@ -2,7 +2,7 @@
 // Newton, steepest-descent and axis/boundary line searches inside a
 // parameter rectangle.
 
-#include "nurbs/blends/fillet_surface_closest.h"
+#include "nurbs/brep/fillet_surface_closest.h"
 
 #include "nurbs/core/cubic_step.h"
 #include "nurbs/core/object.h"

@@ -2,9 +2,9 @@
 // renewed bounds for each query point, best-first refinement and the
 // search over the single bispans that survive pruning.
 
-#include "nurbs/blends/surface_trees.h"
+#include "nurbs/brep/surface_trees.h"
 
-#include "nurbs/blends/fillet_surface_closest.h"
+#include "nurbs/brep/fillet_surface_closest.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/hooks.h"

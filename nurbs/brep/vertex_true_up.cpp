@@ -1,7 +1,7 @@
 // Vertex true-up: the fan of tedges around a vertex, its common point, and
 // the edges and tolerances made to agree with it.
 
-#include "nurbs/blends/vertex_true_up.h"
+#include "nurbs/brep/vertex_true_up.h"
 
 #include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/core/brep_records.h"

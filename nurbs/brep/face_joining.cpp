@@ -1,10 +1,10 @@
 // Joining of two faces along shared boundary edges: overlap search per
 // pair of free tedges, cutting, twinning and vertex true-up.
 
-#include "nurbs/blends/face_joining.h"
+#include "nurbs/brep/face_joining.h"
 
-#include "nurbs/blends/vertex_true_up.h"
 #include "nurbs/brep/edge_curve_ops.h"
+#include "nurbs/brep/vertex_true_up.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"

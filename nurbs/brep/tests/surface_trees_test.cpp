@@ -1,7 +1,7 @@
-#include "nurbs/blends/surface_trees.h"
+#include "nurbs/brep/surface_trees.h"
 
-#include "nurbs/blends/fillet_surface_closest.h"
 #include "nurbs/blends/tests/surface_samples.h"
+#include "nurbs/brep/fillet_surface_closest.h"
 #include "nurbs/core/surface.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

@@ -1,7 +1,7 @@
 // Vertex true-up: the fan of tedges around a vertex, the common point the
 // edges are moved onto, edges cut back to it, and refused fans.
 
-#include "nurbs/blends/vertex_true_up.h"
+#include "nurbs/brep/vertex_true_up.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"

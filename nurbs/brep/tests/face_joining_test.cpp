@@ -1,9 +1,9 @@
 // Joining two faces along the boundary edges they share: overlap pieces,
 // twins, cut tedges, trued-up vertices, test mode and the callbacks.
 
-#include "nurbs/blends/face_joining.h"
-#include "nurbs/blends/tedge_overlap.h"
-#include "nurbs/blends/vertex_true_up.h"
+#include "nurbs/brep/face_joining.h"
+#include "nurbs/brep/tedge_overlap.h"
+#include "nurbs/brep/vertex_true_up.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
@@ -12,8 +12,8 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "testing/brep_fixtures.h"
 #include "nurbs/tests/point_lists.h"
+#include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Overlap of two free tedges: their ends placed on each other, the pieces
 // between, and pieces matched by test points mapped across the surfaces.
 
-#include "nurbs/blends/tedge_overlap.h"
+#include "nurbs/brep/tedge_overlap.h"
 
-#include "nurbs/blends/surface_trees.h"
+#include "nurbs/brep/surface_trees.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
