@@ -2,7 +2,6 @@
 
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/face_orientation.h"
-#include "nurbs/brep/mass_properties.h"
 #include "nurbs/brep/segment_combining.h"
 #include "nurbs/brep/tedge_face_data.h"
 #include "nurbs/brep/tedge_face_lookup.h"
@@ -10,6 +9,7 @@
 #include "nurbs/brep/tedge_face_to_face_face.h"
 #include "nurbs/brep/tedge_refinement.h"
 #include "nurbs/brep/tests/segment_fixtures.h"
+#include "nurbs/builtin_tess/mass_properties.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parts.h"
 #include "nurbs/curves/spline_division.h"
