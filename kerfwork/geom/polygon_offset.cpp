@@ -2,7 +2,9 @@
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/mat.h"
+#include "kerfwork/geom/box.h"
 #include "kerfwork/geom/geom_helpers.h"
+#include "kerfwork/geom/segment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +135,114 @@ polys_t offset_each(const polys_t& polys, Offset&& offset)
   return result;
 }
 
+// Edges that run along each other closer than this are one line: a
+// millionth of the larger side of the box, as the plans take points that
+// near for one.
+double same_line_width(const box_t<2>& box)
+{
+  return 1e-6 * std::max(box.dims().x(), box.dims().y());
+}
+
+double distance_to_segment(const vec_t<2>& p, const vec_t<2>& a, const vec_t<2>& b)
+{
+  const vec_t<2> d = b - a;
+  const double l2 = length_squared(d);
+  const double t = l2 > 0 ? std::clamp(dot(p - a, d) / l2, 0.0, 1.0) : 0.0;
+  return length(p - (a + t * d));
+}
+
+// Whether b is the tip of a spur a -> b -> c: the outline turns back at b by
+// more than a right angle, and the nearer neighbour lies within `width` of
+// the other edge, so that the two edges run along each other.
+bool spur_tip(const vec_t<2>& a, const vec_t<2>& b, const vec_t<2>& c, double width)
+{
+  const vec_t<2> in = b - a, out = c - b;
+  if (!(dot(in, out) < 0))
+    return false;
+  const bool a_nearer = length_squared(in) < length_squared(out);
+  return distance_to_segment(a_nearer ? a : c, b, a_nearer ? c : a) <= width;
+}
+
+// The closed outline without its spurs (see spur_tip), each spur's
+// neighbours tested again (a spur may run over several points); three
+// points always stay.
+//
+// A point between two edges on one line moves straight out, and beside a
+// concave corner that lies within the offset distance along the line, the
+// corner's mitre point lands beyond it: the offset outline runs out to the
+// point and back along the same line. The region arithmetic cannot tell the
+// spur's sides apart: it keeps a sliver of no width, a cut into the part or
+// a fin out of it, or where two such spurs meet at one corner, both. The
+// tip goes, and the base moves to the corner where its edge and the far
+// edge meet, where the region arithmetic cuts a spur that crosses it (the
+// base stays where the two are within a thousandth of parallel, or meet
+// farther from it than the tip).
+poly_t without_spurs(poly_t p, double width)
+{
+  const std::size_t n = p.size();
+  if (n <= 3)
+    return p;
+  std::vector<std::size_t> prev(n), next(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    prev[i] = (i + n - 1) % n;
+    next[i] = (i + 1) % n;
+  }
+  std::vector<bool> removed(n, false);
+  std::vector<std::size_t> todo(n);
+  for (std::size_t i = 0; i < n; ++i)
+    todo[i] = n - 1 - i;
+  std::size_t left = n;
+  while (!todo.empty() && left > 3) {
+    const std::size_t b = todo.back();
+    todo.pop_back();
+    if (removed[b] || !spur_tip(p[prev[b]], p[b], p[next[b]], width))
+      continue;
+    // The base (the nearer neighbour), the point before it on its other
+    // side, and the far neighbour.
+    const bool before = length_squared(p[b] - p[prev[b]]) < length_squared(p[next[b]] - p[b]);
+    const std::size_t base = before ? prev[b] : next[b];
+    const std::size_t far = before ? next[b] : prev[b];
+    const std::size_t outer = before ? prev[base] : next[base];
+    if (outer == far)
+      continue;
+    const vec_t<2> u = p[base] - p[outer], v = p[far] - p[b];
+    double t = 0, s = 0;
+    if (std::abs(cross(normalized(u), normalized(v))) > 1e-3 &&
+        line_crossing_parameters(p[outer], p[base], p[b], p[far], t, s) &&
+        length(p[outer] + t * u - p[base]) <= length(p[b] - p[base]))
+      p[base] = p[outer] + t * u;
+    removed[b] = true;
+    --left;
+    next[prev[b]] = next[b];
+    prev[next[b]] = prev[b];
+    todo.push_back(far);
+    todo.push_back(base);
+    todo.push_back(outer);
+  }
+  if (left == n)
+    return p;
+  poly_t kept;
+  kept.reserve(left);
+  for (std::size_t i = 0; i < n; ++i)
+    if (!removed[i])
+      kept.push_back(p[i]);
+  return kept;
+}
+
+poly_t miter_offset(const poly_t& poly, double distance, double limit, double width)
+{
+  const double m = std::abs(distance) * std::max(std::numbers::sqrt2, limit);
+  poly_t result(poly.size());
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    vec_t<2> move = corner_move(poly, i, distance);
+    const double l = length(move);
+    if (l > m)
+      move *= m / l;
+    result[i] = poly[i] + move;
+  }
+  return without_spurs(std::move(result), width);
+}
+
 }  // namespace
 
 poly_t polygon_offset(const poly_t& poly, double distance, bool use_lines)
@@ -152,21 +262,13 @@ polys_t polygons_offset(const polys_t& polys, double distance, bool use_lines)
 
 poly_t miter_offset_polygon(const poly_t& poly, double distance, double limit)
 {
-  const double m = std::abs(distance) * std::max(std::numbers::sqrt2, limit);
-  poly_t result(poly.size());
-  for (std::size_t i = 0; i < poly.size(); ++i) {
-    vec_t<2> move = corner_move(poly, i, distance);
-    const double l = length(move);
-    if (l > m)
-      move *= m / l;
-    result[i] = poly[i] + move;
-  }
-  return result;
+  return miter_offset(poly, distance, limit, same_line_width(bounding_box(poly)));
 }
 
 polys_t miter_offset_polygons(const polys_t& polys, double distance, double limit)
 {
-  return offset_each(polys, [&](const poly_t& p) { return miter_offset_polygon(p, distance, limit); });
+  const double width = same_line_width(bounding_box(polys));
+  return offset_each(polys, [&](const poly_t& p) { return miter_offset(p, distance, limit, width); });
 }
 
 poly_t open_polygon_offset(const poly_t& polyline, double distance)

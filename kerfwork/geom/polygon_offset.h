@@ -5,8 +5,9 @@
 // the result are not removed; pass it through split_polygons for a clean
 // region.
 //
-// Zero-length edges count as running along (1, 0). All costs are linear;
-// failures throw data_error and change nothing.
+// Zero-length edges count as running along (1, 0). All costs are linear
+// (the mitred forms test each dropped point's neighbours again); failures
+// throw data_error and change nothing.
 
 #include "kerfwork/geom/poly.h"
 
@@ -28,7 +29,17 @@ namespace kerfwork {
 poly_t polygon_offset(const poly_t& poly, double distance, bool use_lines);
 polys_t polygons_offset(const polys_t& polys, double distance, bool use_lines);
 
-// Vertex mode with every move capped at |x| * max(sqrt 2, limit).
+// Vertex mode with every move capped at |x| * max(sqrt 2, limit), and
+// without spurs: where the moved outline turns back by more than a right
+// angle and its two edges there run along each other within a millionth of
+// the larger side of the box (of the polygon; of the set for the set form),
+// the turning point goes and its nearer neighbour moves to where that
+// neighbour's other edge meets the far edge (it stays where the two are
+// within a thousandth of parallel, or meet farther from it than the turning
+// point). A point on the line of its edges beside a concave corner leaves
+// such a spur where the corner's mitre lands beyond it; the region
+// arithmetic cannot resolve a spur of no width. Fewer than n points may
+// come out, never fewer than three of n >= 3.
 poly_t miter_offset_polygon(const poly_t& poly, double distance, double limit);
 polys_t miter_offset_polygons(const polys_t& polys, double distance, double limit);
 
