@@ -1164,6 +1164,33 @@ TEST_F(PlystackRun, ThePhysicsLayoutKeepsThePartOffsetBetweenParts)
   }
 }
 
+// Stacked slices of real scans (non-manifold, with holes), cut with a tool
+// and a kerf: the outlines keep their finest points, and the kerf offset
+// moves concave corners beside points on a line past them. Every sheet's
+// cut outlines are closed loops that cross nothing and never turn back
+// along themselves, with and without --repair.
+TEST_F(PlystackRun, StackedScansCutWithAToolAndAKerfHaveSoundOutlines)
+{
+  const fs::path data = "/usr/share/opencascade/data/stl";
+  for (const char* mesh : {"head.stl", "bearing.stl", "sh2.stl", "TR12J_OCC.stl"})
+    for (const bool repair : {false, true}) {
+      SCOPED_TRACE(std::string(mesh) + (repair ? " --repair" : ""));
+      if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
+      clearPlans();
+      Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,4", "--tool", "1", "--kerf", "0.3",
+                   "--dxf", plan("plan.dxf")};
+      if (repair) args.push_back("--repair");
+      args.push_back((data / mesh).string());
+      const Outcome r = run(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      ASSERT_GT(sheetsOf(r), 0) << r.out;
+      EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+      for (const std::string& name : filesIn(plans()))
+        if (fs::path(name).extension() == ".dxf")
+          EXPECT_EQ(quillon::test::outlineTurnBack(kerfwork::test::read_dxf(readText(plans() / name))), "") << name;
+    }
+}
+
 TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)
 {
   // A saved document in which the type name of the sheet-layout records was

@@ -4,7 +4,8 @@
 // definition by brute force (its boundary lies the distance away from the
 // outline, nowhere nearer), to Boost.Geometry's buffer of the same polygon
 // (mitred corners), and to the plan: printed to the DXF's six decimals of an
-// inch, every outline a closed loop that neither crosses nor touches itself.
+// inch, every outline a closed loop that neither crosses nor touches itself
+// nor turns back along itself.
 
 #include "kerfwork/geom/part.h"
 
@@ -219,8 +220,11 @@ TEST(KerfOffset, ConcaveCornerBesideAPointOnALine)
       // thousandth long (ours is the distance from both neighbours to 1e-9).
       EXPECT_LT(farthest, 1e-5) << name;
 
-      // Printed: a closed loop that neither crosses nor touches itself.
-      EXPECT_EQ(quillon::test::partOutlineProblems(printed(offset, {20, 20}), 40, 40, 0, 0), "") << name;
+      // Printed: a closed loop that neither crosses nor touches itself, nor
+      // turns back along itself.
+      const test::dxf_drawing plan = printed(offset, {20, 20});
+      EXPECT_EQ(quillon::test::partOutlineProblems(plan, 40, 40, 0, 0), "") << name;
+      EXPECT_EQ(quillon::test::outlineTurnBack(plan), "") << name;
     }
   }
 }
