@@ -326,6 +326,62 @@ TEST_F(PlystackRun, CountsAndSpacingsDecideTheSlices)
   }
 }
 
+// The engine's own spacings, -slice_depth and -waffle_depth (the second
+// family's, the first's when left out), place interlocked slices as
+// --spacing does, and radial ones' parallel family; they win over --slices.
+// The same plan comes out, to the byte; one below the stock is refused.
+TEST_F(PlystackRun, EngineSlicingDepthsSpaceTheSlicesAsSpacingDoes)
+{
+  struct Case {
+    Args options, engine;  // the run: options, the mesh, "--" and the engine words
+    Args same;             // options of a run making the same plan; none: only the summary is known
+    std::string summary;
+  };
+  const std::vector<Case> table = {
+    {{"--interlocked"}, {"-slice_depth", "2"}, {"--interlocked", "--spacing", "2"}, "slices 5,"},
+    {{"--interlocked"}, {"-slice_depth", "2", "-waffle_depth", "1"}, {"--interlocked", "--spacing", "2,1"}, "slices 9,"},
+    {{"--interlocked", "--slices", "3,5"}, {"-slice-depth", "2"}, {"--interlocked", "--spacing", "2"}, "slices 5,"},
+    // The first family by its count (4), the second 1 apart (8 here).
+    {{"--interlocked", "--slices", "4,6"}, {"-waffle_depth", "1"}, {}, "slices 12,"},
+    {{"--radial"}, {"-slice_depth", "2"}, {"--radial", "--spacing", "2"}, "slices 11,"},
+    {{"--units", "mm", "--size", "200", "--stock", "600,400,4", "--interlocked"},
+     {"-slice_depth", "50"},
+     {"--units", "mm", "--size", "200", "--stock", "600,400,4", "--interlocked", "--spacing", "50"},
+     "slices 5,"},
+  };
+  const auto plan = [&](Args options, const Args& engine) {
+    clearPlans();
+    if (std::find(options.begin(), options.end(), "--stock") == options.end())
+      options.insert(options.end(), {"--stock", "40,30,0.25"});
+    options.insert(options.end(), {"--dxf", this->plan("plan.dxf").string(), torus.string()});
+    if (!engine.empty()) options.push_back("--");
+    options.insert(options.end(), engine.begin(), engine.end());
+    const Outcome r = run(options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::make_pair(r.out, readText(this->plan("plan.dxf")));
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.options.back() + " -- " + c.engine[0]);
+    const auto [summary, drawn] = plan(c.options, c.engine);
+    EXPECT_EQ(summary.rfind(c.summary, 0), 0u) << summary;
+    if (c.same.empty()) continue;
+    const auto [sameSummary, sameDrawn] = plan(c.same, {});
+    EXPECT_EQ(summary, sameSummary);
+    EXPECT_TRUE(drawn == sameDrawn) << "the plans differ";
+  }
+
+  // Below the stock thickness: refused, naming the option, before anything
+  // is sliced.
+  const Outcome r =
+    run({"--interlocked", "--stock", "40,30,0.25", torus.string(), "--", "-slice_depth", "2", "-waffle_depth", "0.1"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("plystack: -waffle_depth 0.1 in is below the stock thickness (0.25 in): neighbouring slices "
+                       "would stand in each other's wood; a spacing of at least 0.25 in keeps them apart\n"),
+            std::string::npos)
+    << r.err;
+}
+
 TEST_F(PlystackRun, MillimetresGivePagesOfTheStockInPoints)
 {
   if (!haveReaders()) GTEST_SKIP() << "gs, qpdf or pdfinfo is not installed";
