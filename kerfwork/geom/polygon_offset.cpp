@@ -229,6 +229,64 @@ poly_t without_spurs(poly_t p, double width)
   return kept;
 }
 
+// The moved outline without its swallowtails. An edge shorter than its
+// corners' moves along it comes out turned back against the edge it was
+// moved from, and with its neighbours makes a loop: where the edges on
+// either side of a run of such edges cross, the run goes and the crossing
+// takes its points. The region arithmetic cuts the outline at the same
+// crossing, but keeps the loop: turned back, it encloses a hole (or a
+// speck) where the offset has none. Runs whose neighbours do not cross are
+// left as they are.
+poly_t without_swallowtails(const poly_t& moved, const poly_t& poly)
+{
+  const std::size_t n = moved.size();
+  if (n < 4)
+    return moved;
+  std::vector<bool> reversed(n);  // edge k runs from point k to point k + 1
+  std::size_t start = n;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t k1 = (k + 1) % n;
+    reversed[k] = dot(moved[k1] - moved[k], poly[k1] - poly[k]) < 0;
+    if (!reversed[k] && start == n)
+      start = k;
+  }
+  if (start == n || std::find(reversed.begin(), reversed.end(), true) == reversed.end())
+    return moved;
+  poly_t out{moved[start]};
+  std::size_t e = start;  // the edge whose end comes next
+  for (;;) {
+    std::size_t f = (e + 1) % n;
+    if (!reversed[f]) {
+      if (f == start)
+        break;
+      out.push_back(moved[f]);
+      e = f;
+      continue;
+    }
+    while (reversed[f])
+      f = (f + 1) % n;
+    // Edges e and f stand on either side of the run e + 1 ... f - 1.
+    vec_t<2> crossing;
+    const bool cut = f != e && segment_intersection(moved[e], moved[(e + 1) % n], moved[f], moved[(f + 1) % n],
+                                                    crossing) == 1;
+    if (cut && f == start) {
+      out[0] = crossing;  // the run's last point began the walk
+      break;
+    }
+    if (cut) {
+      out.push_back(crossing);
+    } else {
+      for (std::size_t k = (e + 1) % n; k != f; k = (k + 1) % n)
+        out.push_back(moved[k]);
+      if (f == start)
+        break;
+      out.push_back(moved[f]);
+    }
+    e = f;  // on from the crossing, or from the run's last point, along edge f
+  }
+  return out;
+}
+
 poly_t miter_offset(const poly_t& poly, double distance, double limit, double width)
 {
   const double m = std::abs(distance) * std::max(std::numbers::sqrt2, limit);
@@ -240,7 +298,7 @@ poly_t miter_offset(const poly_t& poly, double distance, double limit, double wi
       move *= m / l;
     result[i] = poly[i] + move;
   }
-  return without_spurs(std::move(result), width);
+  return without_spurs(without_swallowtails(result, poly), width);
 }
 
 }  // namespace

@@ -183,7 +183,26 @@ std::vector<kerf_case> kerf_cases()
                                          {0.433704243, -5.397532874},
                                          {0.411071457, -5.391611299}},
                                         {{0.411071457, -5.6}, {0.9, -5.6}, {0.9, -4.838630026}});
-  return {{"step", step}, {"step, the point above the line", step_up}, {"mirrored step", mirrored}, {"corner", corner}, {"head, sheet 1", head_step}, {"head, sheet 3", head_turn}};
+  // The head's slice, sheet 2: two edges a ten-thousandth long on a convex
+  // bend between concave corners, each turned back by the offset: the loop
+  // they make with their neighbours came out as a hole 0.01 mm across.
+  const poly_t head_bend = closed_piece({{0.080117504, 1.609742448},
+                                         {0.143472462, 1.573249584},
+                                         {0.148941335, 1.569295670},
+                                         {0.216437241, 1.506162950},
+                                         {0.216511564, 1.506080957},
+                                         {0.216567541, 1.505984044},
+                                         {0.268952885, 1.424797267},
+                                         {0.270933882, 1.418626856},
+                                         {0.298145244, 1.340629880}},
+                                        {{0.5, 1.340629880}, {0.5, 1.7}, {0.080117504, 1.7}});
+  return {{"step", step},
+          {"step, the point above the line", step_up},
+          {"mirrored step", mirrored},
+          {"corner", corner},
+          {"head, sheet 1", head_step},
+          {"head, sheet 3", head_turn},
+          {"head, sheet 2", head_bend}};
 }
 
 TEST(KerfOffset, ConcaveCornerBesideAPointOnALine)
@@ -212,13 +231,15 @@ TEST(KerfOffset, ConcaveCornerBesideAPointOnALine)
       const bg_multi oracle = boost_buffer(k.outline, hole ? -half_kerf : half_kerf);
       ASSERT_EQ(oracle.size(), 1u) << name;
       const double area = std::abs(signed_poly_area(offset[0]));
-      EXPECT_NEAR(area, bg::area(oracle), 1e-6 * area) << name;
+      // Boost's outline strays by up to 3e-5 where it swallows edges a
+      // ten-thousandth long (nearer to the outline than the distance) and
+      // where it leaves out the mitre of a corner turning by a few degrees;
+      // ours keep the distance there (the check above).
+      EXPECT_NEAR(area, bg::area(oracle), 1e-5 * area) << name;
       double farthest = 0;
       for (const vec_t<2>& p : offset[0])
         farthest = std::max(farthest, distance_to_boost_outline(p, oracle));
-      // Boost's corner lies up to 1.3e-6 off where it swallows an edge a
-      // thousandth long (ours is the distance from both neighbours to 1e-9).
-      EXPECT_LT(farthest, 1e-5) << name;
+      EXPECT_LT(farthest, 1e-4) << name;
 
       // Printed: a closed loop that neither crosses nor touches itself, nor
       // turns back along itself.
