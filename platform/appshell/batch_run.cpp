@@ -225,14 +225,22 @@ void setPanels(voDMA::FabPipeline* driver, const CommandLine& line)
 
 // The spacings the engine options give interlocked and radial slices, in
 // inches: `-slice_depth` the first family's, `-waffle_depth` the second's
-// (the first's when left out); the radial family turns by count, so
-// waffle_depth does nothing there. The slicer would read them only without
+// (the first's when left out); the radial family turns by count. The slicer would read them only without
 // position lists, and the shell always stores the lists: the options place
 // the slices by distance instead, as --spacing does, and win over --slices
 // and --spacing like every engine option.
 struct EngineSpacings {
   std::optional<double> primary, secondary;
 };
+
+// The key an engine option sets: the manager's own naming, the word without
+// its first character, every further "-" a "_".
+std::string engineKey(const voDMA::EngineOption& option)
+{
+  std::string key = option[0].substr(1);
+  std::replace(key.begin(), key.end(), '-', '_');
+  return key;
+}
 
 EngineSpacings engineSpacings(const std::vector<voDMA::EngineOption>& options, kerfwork::prop_manager& props,
                               const CommandLine& line)
@@ -241,16 +249,27 @@ EngineSpacings engineSpacings(const std::vector<voDMA::EngineOption>& options, k
   if (line.construction != CommandLine::Interlocked && line.construction != CommandLine::Radial) return spacings;
   std::optional<double> slice, waffle;
   for (const voDMA::EngineOption& option : options) {
-    // The manager's own naming: the word without its first character, every
-    // further "-" a "_".
-    std::string key = option[0].substr(1);
-    std::replace(key.begin(), key.end(), '-', '_');
-    if (key == "slice_depth") slice = props.get<double>("slice_depth");
-    if (key == "waffle_depth") waffle = props.get<double>("waffle_depth");
+    if (engineKey(option) == "slice_depth") slice = props.get<double>("slice_depth");
+    if (engineKey(option) == "waffle_depth") waffle = props.get<double>("waffle_depth");
   }
   spacings.primary = slice;
   if (line.construction == CommandLine::Interlocked) spacings.secondary = waffle ? waffle : slice;
   return spacings;
+}
+
+// -waffle_depth where it would space nothing: only interlocked slices have
+// a second parallel family. Empty when it acts or is not given.
+std::string misplacedEngineSpacing(const std::vector<voDMA::EngineOption>& options, const CommandLine& line)
+{
+  for (const voDMA::EngineOption& option : options) {
+    const std::string key = engineKey(option);
+    if (key == "waffle_depth" && line.construction == CommandLine::Stacked)
+      return "-waffle_depth spaces the second family of interlocked slices; stacked slices have none";
+    if (key == "waffle_depth" && line.construction == CommandLine::Radial)
+      return "-waffle_depth spaces the second family of interlocked slices; the radial family turns by count "
+             "(--slices N,M)";
+  }
+  return "";
 }
 
 // A spacing of the engine options below the stock thickness, refused as
@@ -638,6 +657,10 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
     spacings = engineSpacings(options, *props, line);
   } catch (const kerfwork::data_error& e) {
     err << "plystack: " << e.what() << '\n';
+    return 2;
+  }
+  if (const std::string reason = misplacedEngineSpacing(options, line); !reason.empty()) {
+    err << "plystack: " << reason << '\n';
     return 2;
   }
   if (const std::string reason = engineSpacingBelowStock(driver, line, spacings); !reason.empty()) {

@@ -370,16 +370,26 @@ TEST_F(PlystackRun, EngineSlicingDepthsSpaceTheSlicesAsSpacingDoes)
     EXPECT_TRUE(drawn == sameDrawn) << "the plans differ";
   }
 
-  // Below the stock thickness: refused, naming the option, before anything
-  // is sliced.
-  const Outcome r =
-    run({"--interlocked", "--stock", "40,30,0.25", torus.string(), "--", "-slice_depth", "2", "-waffle_depth", "0.1"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("plystack: -waffle_depth 0.1 in is below the stock thickness (0.25 in): neighbouring slices "
-                       "would stand in each other's wood; a spacing of at least 0.25 in keeps them apart\n"),
-            std::string::npos)
-    << r.err;
+  // Refused, naming the option, before anything is sliced: a spacing below
+  // the stock thickness, and a second family's where there is none.
+  const std::vector<std::pair<Args, std::string>> refused = {
+    {{"--interlocked", "--", "-slice_depth", "2", "-waffle_depth", "0.1"},
+     "plystack: -waffle_depth 0.1 in is below the stock thickness (0.25 in): neighbouring slices would stand in each "
+     "other's wood; a spacing of at least 0.25 in keeps them apart\n"},
+    {{"--radial", "--", "-waffle_depth", "1"},
+     "plystack: -waffle_depth spaces the second family of interlocked slices; the radial family turns by count "
+     "(--slices N,M)\n"},
+    {{"--stacked", "--", "-waffle_depth", "1"},
+     "plystack: -waffle_depth spaces the second family of interlocked slices; stacked slices have none\n"},
+  };
+  for (const auto& [words, message] : refused) {
+    Args args = {words[0], "--stock", "40,30,0.25", torus.string()};
+    args.insert(args.end(), words.begin() + 1, words.end());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2) << words[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(PlystackRun, MillimetresGivePagesOfTheStockInPoints)
