@@ -229,14 +229,41 @@ poly_t without_spurs(poly_t p, double width)
   return kept;
 }
 
+// Where the edges e and f on either side of a run of turned-back edges
+// meet: their crossing, or where they miss each other by no more than a
+// quarter of the run's length (a run of edges a hair off one line leaves
+// them a sliver apart), the meeting of their lines, when these are not
+// within a thousandth of parallel. False when they do not meet so: further
+// apart, the run is part of a polygon turning inside out as a whole (a hole
+// closing up), which the region arithmetic removes.
+bool flanks_meet(const poly_t& moved, std::size_t e, std::size_t f, vec_t<2>& at)
+{
+  const std::size_t n = moved.size();
+  const vec_t<2> &a0 = moved[e], &a1 = moved[(e + 1) % n], &b0 = moved[f], &b1 = moved[(f + 1) % n];
+  if (segment_intersection(a0, a1, b0, b1, at) == 1)
+    return true;
+  const vec_t<2> u = a1 - a0, v = b1 - b0;
+  double t = 0, s = 0;
+  if (!(std::abs(cross(normalized(u), normalized(v))) > 1e-3) || !line_crossing_parameters(a0, a1, b0, b1, t, s))
+    return false;
+  double run = 0;
+  for (std::size_t k = (e + 1) % n; k != f; k = (k + 1) % n)
+    run += length(moved[(k + 1) % n] - moved[k]);
+  const vec_t<2> x = a0 + t * u;
+  if (distance_to_segment(x, a0, a1) > run / 4 || distance_to_segment(x, b0, b1) > run / 4)
+    return false;
+  at = x;
+  return true;
+}
+
 // The moved outline without its swallowtails. An edge shorter than its
 // corners' moves along it comes out turned back against the edge it was
 // moved from, and with its neighbours makes a loop: where the edges on
-// either side of a run of such edges cross, the run goes and the crossing
-// takes its points. The region arithmetic cuts the outline at the same
-// crossing, but keeps the loop: turned back, it encloses a hole (or a
-// speck) where the offset has none. Runs whose neighbours do not cross are
-// left as they are.
+// either side of a run of such edges meet (flanks_meet), the run goes and
+// the meeting point takes its points. The region arithmetic cuts the
+// outline at the same crossing, but keeps the loop: turned back, it
+// encloses a hole (or a speck) where the offset has none, or, a hair wide,
+// a spur. Runs whose neighbours do not meet are left as they are.
 poly_t without_swallowtails(const poly_t& moved, const poly_t& poly)
 {
   const std::size_t n = moved.size();
@@ -267,8 +294,7 @@ poly_t without_swallowtails(const poly_t& moved, const poly_t& poly)
       f = (f + 1) % n;
     // Edges e and f stand on either side of the run e + 1 ... f - 1.
     vec_t<2> crossing;
-    const bool cut = f != e && segment_intersection(moved[e], moved[(e + 1) % n], moved[f], moved[(f + 1) % n],
-                                                    crossing) == 1;
+    const bool cut = f != e && flanks_meet(moved, e, f, crossing);
     if (cut && f == start) {
       out[0] = crossing;  // the run's last point began the walk
       break;

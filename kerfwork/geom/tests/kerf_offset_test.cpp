@@ -25,6 +25,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
+#include <random>
 #include <string>
 
 namespace kerfwork {
@@ -251,6 +253,54 @@ TEST(KerfOffset, ConcaveCornerBesideAPointOnALine)
       const test::dxf_drawing plan = printed(offset, {20, 20});
       EXPECT_EQ(quillon::test::partOutlineProblems(plan, 40, 40, 0, 0), "") << name;
       EXPECT_EQ(quillon::test::outlineTurnBack(plan), "") << name;
+    }
+  }
+}
+
+// A quarter circle of radius 1 as a staircase of n steps (up, then left),
+// as a slicer's outline of a terraced surface: corners convex and concave
+// in turn, about half the steps with a point on the line of each edge, and
+// those corners and points a ten-millionth off (seeded).
+poly_t staircase(int n, std::mt19937& rng)
+{
+  std::uniform_real_distribution<double> u(0, 1);
+  const auto hair = [&] { return 1e-7 * (u(rng) - 0.5); };
+  poly_t p{{0, 0}};
+  vec_t<2> last(1, 0);
+  for (int i = 1; i <= n; ++i) {
+    const double a = 0.5 * std::numbers::pi * i / n;
+    const vec_t<2> q = i == n ? vec_t<2>(0, 1) : vec_t<2>(std::cos(a), std::sin(a));
+    vec_t<2> corner(last.x(), q.y());
+    const bool noisy = length(corner - last) > 1e-4 && length(q - corner) > 1e-4;
+    if (noisy)
+      corner += vec_t<2>(hair(), hair());
+    p.push_back(last);
+    if (noisy && u(rng) < 0.5)
+      p.push_back(last + u(rng) * (corner - last) + vec_t<2>(hair(), 0));
+    p.push_back(corner);
+    if (noisy && u(rng) < 0.5)
+      p.push_back(corner + u(rng) * (q - corner) + vec_t<2>(0, hair()));
+    last = q;
+  }
+  p.push_back(last);
+  return p;
+}
+
+TEST(KerfOffset, TerracedOutlinesKeepTheDistance)
+{
+  // Steps from 0.007 to 0.04 long against a kerf's half of 0.0059, grown
+  // and shrunk: one outline, every point of it the distance away.
+  std::mt19937 rng(11);
+  for (int k = 0; k < 12; ++k) {
+    const int n = 40 + 15 * k;
+    const poly_t outline = staircase(n, rng);
+    ASSERT_GT(signed_poly_area(outline), 0) << n;
+    for (const double distance : {half_kerf, -half_kerf}) {
+      part_t part(0, 0);
+      part.install_polygon(outline, vec_t<3>(0, 0, 1), 0);
+      part.offset_polygons(distance);
+      EXPECT_EQ(part.polygons.size(), 1u) << n << " steps, " << distance;
+      EXPECT_EQ(nearer_than_offset(part.polygons, {outline}, std::abs(distance)), "") << n << " steps, " << distance;
     }
   }
 }
