@@ -13,7 +13,10 @@
 // leaves a gap shows as an open outline.
 //
 // partOutlineProblems returns a description of the first problem found, ""
-// when there is none. Cost: the lines are bucketed on a grid, so a plan of n
+// when there is none. outlineTurnBack finds what a cut of no width looks
+// like, an outline that turns back along itself; only panels cut such slits
+// on purpose (a perforation's dash through the outline), so it is a check of
+// its own. Cost: the lines are bucketed on a grid, so a plan of n
 // lines costs about n times the lines near each; the nesting of outlines costs
 // outlines squared point-in-polygon tests.
 
@@ -264,6 +267,37 @@ inline std::string partOutlineProblems(const kerfwork::test::dxf_drawing& drawin
   for (int i = 0; i < n; ++i)
     if (depth[i] % 2 == 0 && material[i] < minArea)
       return "a part of area " + std::to_string(material[i]) + " at " + where(loops[i][0]);
+  return "";
+}
+
+// The first corner of a cut-layer outline where it turns back along itself,
+// as "(x, y)", "" when there is none: the corner turns by more than a right
+// angle and its nearer neighbour lies within 2e-6 of the other edge (twice
+// the last of the six decimals a plan prints: a spur of no width, rounded).
+// Outlines that do not close are left out (partOutlineProblems tells of
+// them). Cost: linear in the lines.
+inline std::string outlineTurnBack(const kerfwork::test::dxf_drawing& drawing)
+{
+  using namespace outlines_detail;
+  std::vector<segment> cuts;
+  for (const auto& line : drawing.lines)
+    if (line.layer == "tool_path" && line.from != line.to)
+      cuts.push_back({line.from, line.to});
+  std::vector<std::vector<point>> loops;
+  if (!chainLoops(cuts, loops).empty())
+    return "";
+  const double width = 2e-6;
+  for (const auto& loop : loops)
+    for (std::size_t k = 0; k < loop.size() && loop.size() >= 3; ++k) {
+      const point& a = loop[(k + loop.size() - 1) % loop.size()];
+      const point& b = loop[k];
+      const point& c = loop[(k + 1) % loop.size()];
+      if (!(dot(b - a, c - b) < 0))
+        continue;
+      const bool aNearer = dot(b - a, b - a) < dot(c - b, c - b);
+      if (pointSegmentDistance(aNearer ? a : c, b, aNearer ? c : a) <= width)
+        return where(b);
+    }
   return "";
 }
 

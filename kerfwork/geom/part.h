@@ -77,7 +77,9 @@ public:
   // Moves every polygon's edges `distance` to its outside: for a positive
   // distance counter-clockwise outlines grow and clockwise holes shrink, so
   // a cut 2 x distance wide along them leaves the part at its size (kerf
-  // compensation). Corners are mitred (limit 2); the result is cleaned by
+  // compensation). Corners are mitred (limit 2), without the loops and the
+  // spurs of no width that edges shorter than the distance beside concave
+  // corners leave (miter_offset_polygons); the result is cleaned by
   // split_polygons, so holes that close up vanish, and coloured as
   // union_polygons colours it; `box` is recomputed. Labels stay. A part
   // without polygons, or a distance of 0, is left as it is.

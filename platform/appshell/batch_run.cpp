@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -222,26 +223,112 @@ void setPanels(voDMA::FabPipeline* driver, const CommandLine& line)
   mod.send();
 }
 
+// The spacings the engine options give interlocked and radial slices, in
+// inches: `-slice_depth` the first family's, `-waffle_depth` the second's
+// (the first's when left out); the radial family turns by count. The slicer would read them only without
+// position lists, and the shell always stores the lists: the options place
+// the slices by distance instead, as --spacing does, and win over --slices
+// and --spacing like every engine option.
+struct EngineSpacings {
+  std::optional<double> primary, secondary;
+};
+
+// The key an engine option sets: the manager's own naming, the word without
+// its first character, every further "-" a "_".
+std::string engineKey(const voDMA::EngineOption& option)
+{
+  std::string key = option[0].substr(1);
+  std::replace(key.begin(), key.end(), '-', '_');
+  return key;
+}
+
+EngineSpacings engineSpacings(const std::vector<voDMA::EngineOption>& options, kerfwork::prop_manager& props,
+                              const CommandLine& line)
+{
+  EngineSpacings spacings;
+  if (line.construction != CommandLine::Interlocked && line.construction != CommandLine::Radial) return spacings;
+  std::optional<double> slice, waffle;
+  for (const voDMA::EngineOption& option : options) {
+    if (engineKey(option) == "slice_depth") slice = props.get<double>("slice_depth");
+    if (engineKey(option) == "waffle_depth") waffle = props.get<double>("waffle_depth");
+  }
+  spacings.primary = slice;
+  if (line.construction == CommandLine::Interlocked) spacings.secondary = waffle ? waffle : slice;
+  return spacings;
+}
+
+// -waffle_depth where it would space nothing: only interlocked slices have
+// a second parallel family. Empty when it acts or is not given.
+std::string misplacedEngineSpacing(const std::vector<voDMA::EngineOption>& options, const CommandLine& line)
+{
+  for (const voDMA::EngineOption& option : options) {
+    const std::string key = engineKey(option);
+    if (key == "waffle_depth" && line.construction == CommandLine::Stacked)
+      return "-waffle_depth spaces the second family of interlocked slices; stacked slices have none";
+    if (key == "waffle_depth" && line.construction == CommandLine::Radial)
+      return "-waffle_depth spaces the second family of interlocked slices; the radial family turns by count "
+             "(--slices N,M)";
+  }
+  return "";
+}
+
+// A spacing of the engine options below the stock thickness, refused as
+// --spacing's is, naming the option; empty when there is none.
+std::string engineSpacingBelowStock(voDMA::FabPipeline* driver, const CommandLine& line,
+                                    const EngineSpacings& spacings)
+{
+  const voDMD::FabParams* general = driver->fabParams();
+  const double thickness = general->toInches(general->stockDepth.get());
+  const double perInch = 1 / voDMD::FabParams::toInches(1, line.units);
+  const auto check = [&](const std::optional<double>& spacing, const char* name) -> std::string {
+    if (!spacing || !(*spacing < thickness * (1 - 1e-9))) return "";
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "-%s %g %s is below the stock thickness (%g %s): neighbouring slices would stand in each other's "
+                  "wood; a spacing of at least %g %s keeps them apart",
+                  name, *spacing * perInch, line.units.c_str(), thickness * perInch, line.units.c_str(),
+                  thickness * perInch, line.units.c_str());
+    return text;
+  };
+  if (std::string reason = check(spacings.primary, "slice_depth"); !reason.empty()) return reason;
+  // The second family's spacing comes from waffle_depth unless only
+  // slice_depth was given, which the first check named.
+  return spacings.secondary != spacings.primary ? check(spacings.secondary, "waffle_depth") : "";
+}
+
 // Interlocked and radial slices fall where the prepared mesh lies, so the
 // positions are stored once stage 1 has run; stacked slicing needs none.
 // False, with the reason in `refusal` and nothing stored, when a list would
 // hold more slices than one family may have. Spacings are given in the
-// run's unit, positions are stored in inches.
-bool setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line, std::string& refusal)
+// run's unit (the engine options' in inches), positions are stored in
+// inches.
+bool setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line, const EngineSpacings& engine,
+                       std::string& refusal)
 {
   const auto inches = [&](double spacing) { return voDMD::FabParams::toInches(spacing, line.units); };
-  if (line.spacing.empty() && line.slices.size() < 2)
-    return voDMA::fabSliceUniform(driver, line.slices.empty() ? kDefaultSliceCount : line.slices[0], &refusal);
   const bool radial = line.construction == CommandLine::Radial;
+  const bool byEngine = engine.primary || engine.secondary;
+  if (line.spacing.empty() && line.slices.size() < 2) {
+    if (!voDMA::fabSliceUniform(driver, line.slices.empty() ? kDefaultSliceCount : line.slices[0], &refusal))
+      return false;
+    if (!byEngine) return true;
+  }
   // The radial family turns by count: it keeps the uniform one.
   if (radial && !line.spacing.empty()) voDMA::fabSliceUniform(driver, kDefaultSliceCount);
   voDMA::SliceParamsMod mod(driver->sliceParams());
-  const bool stored =
-      line.spacing.empty()
-          ? voDMA::fabSliceUniformPrimaryByCount(driver, mod, line.slices[0], &refusal) &&
-                voDMA::fabSliceUniformSecondaryByCount(driver, mod, line.slices[1], &refusal)
-          : voDMA::fabSliceUniformPrimaryByDistance(driver, mod, inches(line.spacing[0]), &refusal) &&
-                (radial || voDMA::fabSliceUniformSecondaryByDistance(driver, mod, inches(line.spacing.back()), &refusal));
+  // Each family by the engine's distance, else by the options': the given
+  // spacing (not the radial family's), the given count, or the uniform
+  // lists stored above.
+  const auto family = [&](const std::optional<double>& distance, std::size_t k, bool primary) {
+    const auto byDistance = primary ? voDMA::fabSliceUniformPrimaryByDistance : voDMA::fabSliceUniformSecondaryByDistance;
+    const auto byCount = primary ? voDMA::fabSliceUniformPrimaryByCount : voDMA::fabSliceUniformSecondaryByCount;
+    if (distance) return byDistance(driver, mod, *distance, &refusal);
+    if (!line.spacing.empty())
+      return (radial && !primary) || byDistance(driver, mod, inches(primary ? line.spacing[0] : line.spacing.back()), &refusal);
+    if (line.slices.size() == 2) return byCount(driver, mod, line.slices[k], &refusal);
+    return true;
+  };
+  const bool stored = family(engine.primary, 0, true) && family(engine.secondary, 1, false);
   // A refused list leaves the modification unsent: nothing of it is kept.
   if (stored) mod.send();
   return stored;
@@ -285,7 +372,7 @@ std::string slicesBelowStock(voDMA::FabPipeline* driver, const CommandLine& line
 // with the construction held back until the positions are stored. A refused
 // position list keeps it held back, so nothing is sliced; the refusal is
 // named on `err`. Returns the number of errors reported here.
-int compute(voDMA::FabPipeline* driver, const CommandLine& line, std::ostream& err)
+int compute(voDMA::FabPipeline* driver, const CommandLine& line, const EngineSpacings& engine, std::ostream& err)
 {
   if (line.construction == CommandLine::Stacked || line.construction == CommandLine::Panels) {
     driver->enable(true);
@@ -294,7 +381,7 @@ int compute(voDMA::FabPipeline* driver, const CommandLine& line, std::ostream& e
   driver->disableStages(voDMA::FabPipeline::ConstructionStage);
   driver->enable(true);
   std::string refusal;
-  if (!setSlicePositions(driver, line, refusal)) {
+  if (!setSlicePositions(driver, line, engine, refusal)) {
     err << "plystack: " << refusal << '\n';
     return 1;
   }
@@ -575,14 +662,25 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
     setSlicing(driver, line);
   if (!line.material.empty()) voDMA::fabSetMaterialByIndex(material);
   std::vector<voDMA::EngineOption> options;
+  EngineSpacings spacings;
   try {
-    options = voDMA::fabReadEngineOptions(line.engineOptions, *voDMA::fabEngineOptionsManager(driver));
+    const std::shared_ptr<kerfwork::prop_manager> props = voDMA::fabEngineOptionsManager(driver);
+    options = voDMA::fabReadEngineOptions(line.engineOptions, *props);
+    spacings = engineSpacings(options, *props, line);
   } catch (const kerfwork::data_error& e) {
     err << "plystack: " << e.what() << '\n';
     return 2;
   }
+  if (const std::string reason = misplacedEngineSpacing(options, line); !reason.empty()) {
+    err << "plystack: " << reason << '\n';
+    return 2;
+  }
+  if (const std::string reason = engineSpacingBelowStock(driver, line, spacings); !reason.empty()) {
+    err << "plystack: " << reason << '\n';
+    return 2;
+  }
   voDMA::ScopedEngineOptions engineOptions(std::move(options));
-  errors += compute(driver, line, err);
+  errors += compute(driver, line, spacings, err);
   return report(driver, line, errors + printErrors(driver, line, boundaryEdges, err), out, err);
 }
 

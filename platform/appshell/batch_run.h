@@ -21,13 +21,18 @@
 //     panels mode with the joinery, cost, symmetry and perforation asked
 //     for, the panel mode set so that the layout prints), reads
 //     the engine options against the manager the stages will build (a
-//     refused one: its message and status 2, before anything is computed)
-//     and hands them to the stages and the printing for this run;
+//     refused one: its message and status 2, before anything is computed;
+//     so is an interlocked or radial -slice_depth or -waffle_depth below the
+//     stock thickness, and -waffle_depth on a stacked or radial run, which
+//     has no second parallel family) and hands them to the stages and the
+//     printing for this run;
 //  5. lets the driver run: stacked and panels at once; interlocked and radial with the
 //     construction held back until stage 1 has run and the positions are
 //     stored (--slices N: N to the longer extent, default 10; N,M per list;
 //     --spacing D[,E] by distance, the radial family keeping the count of
-//     the default); a list refused for holding more slices than one family
+//     the default; the engine options -slice_depth D and -waffle_depth E,
+//     the slicer's own spacings, by distance as --spacing D,E over either,
+//     E being D when left out); a list refused for holding more slices than one family
 //     may have (slice_setup.h) is named on `err` ("plystack: too many
 //     slices: ..."), counts as an error, and nothing is sliced;
 //  6. prints the pipeline's errors and each part's own ("part <name>:

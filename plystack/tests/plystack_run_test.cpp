@@ -326,6 +326,72 @@ TEST_F(PlystackRun, CountsAndSpacingsDecideTheSlices)
   }
 }
 
+// The engine's own spacings, -slice_depth and -waffle_depth (the second
+// family's, the first's when left out), place interlocked slices as
+// --spacing does, and radial ones' parallel family; they win over --slices.
+// The same plan comes out, to the byte; one below the stock is refused.
+TEST_F(PlystackRun, EngineSlicingDepthsSpaceTheSlicesAsSpacingDoes)
+{
+  struct Case {
+    Args options, engine;  // the run: options, the mesh, "--" and the engine words
+    Args same;             // options of a run making the same plan; none: only the summary is known
+    std::string summary;
+  };
+  const std::vector<Case> table = {
+    {{"--interlocked"}, {"-slice_depth", "2"}, {"--interlocked", "--spacing", "2"}, "slices 5,"},
+    {{"--interlocked"}, {"-slice_depth", "2", "-waffle_depth", "1"}, {"--interlocked", "--spacing", "2,1"}, "slices 9,"},
+    {{"--interlocked", "--slices", "3,5"}, {"-slice-depth", "2"}, {"--interlocked", "--spacing", "2"}, "slices 5,"},
+    // The first family by its count (4), the second 1 apart (8 here).
+    {{"--interlocked", "--slices", "4,6"}, {"-waffle_depth", "1"}, {}, "slices 12,"},
+    {{"--radial"}, {"-slice_depth", "2"}, {"--radial", "--spacing", "2"}, "slices 11,"},
+    {{"--units", "mm", "--size", "200", "--stock", "600,400,4", "--interlocked"},
+     {"-slice_depth", "50"},
+     {"--units", "mm", "--size", "200", "--stock", "600,400,4", "--interlocked", "--spacing", "50"},
+     "slices 5,"},
+  };
+  const auto plan = [&](Args options, const Args& engine) {
+    clearPlans();
+    if (std::find(options.begin(), options.end(), "--stock") == options.end())
+      options.insert(options.end(), {"--stock", "40,30,0.25"});
+    options.insert(options.end(), {"--dxf", this->plan("plan.dxf").string(), torus.string()});
+    if (!engine.empty()) options.push_back("--");
+    options.insert(options.end(), engine.begin(), engine.end());
+    const Outcome r = run(options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::make_pair(r.out, readText(this->plan("plan.dxf")));
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.options.back() + " -- " + c.engine[0]);
+    const auto [summary, drawn] = plan(c.options, c.engine);
+    EXPECT_EQ(summary.rfind(c.summary, 0), 0u) << summary;
+    if (c.same.empty()) continue;
+    const auto [sameSummary, sameDrawn] = plan(c.same, {});
+    EXPECT_EQ(summary, sameSummary);
+    EXPECT_TRUE(drawn == sameDrawn) << "the plans differ";
+  }
+
+  // Refused, naming the option, before anything is sliced: a spacing below
+  // the stock thickness, and a second family's where there is none.
+  const std::vector<std::pair<Args, std::string>> refused = {
+    {{"--interlocked", "--", "-slice_depth", "2", "-waffle_depth", "0.1"},
+     "plystack: -waffle_depth 0.1 in is below the stock thickness (0.25 in): neighbouring slices would stand in each "
+     "other's wood; a spacing of at least 0.25 in keeps them apart\n"},
+    {{"--radial", "--", "-waffle_depth", "1"},
+     "plystack: -waffle_depth spaces the second family of interlocked slices; the radial family turns by count "
+     "(--slices N,M)\n"},
+    {{"--stacked", "--", "-waffle_depth", "1"},
+     "plystack: -waffle_depth spaces the second family of interlocked slices; stacked slices have none\n"},
+  };
+  for (const auto& [words, message] : refused) {
+    Args args = {words[0], "--stock", "40,30,0.25", torus.string()};
+    args.insert(args.end(), words.begin() + 1, words.end());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2) << words[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(PlystackRun, MillimetresGivePagesOfTheStockInPoints)
 {
   if (!haveReaders()) GTEST_SKIP() << "gs, qpdf or pdfinfo is not installed";
@@ -1212,6 +1278,33 @@ TEST_F(PlystackRun, ThePhysicsLayoutKeepsThePartOffsetBetweenParts)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0.0625), "");
   }
+}
+
+// Stacked slices of real scans (non-manifold, with holes), cut with a tool
+// and a kerf: the outlines keep their finest points, and the kerf offset
+// moves concave corners beside points on a line past them. Every sheet's
+// cut outlines are closed loops that cross nothing and never turn back
+// along themselves, with and without --repair.
+TEST_F(PlystackRun, StackedScansCutWithAToolAndAKerfHaveSoundOutlines)
+{
+  const fs::path data = "/usr/share/opencascade/data/stl";
+  for (const char* mesh : {"head.stl", "bearing.stl", "sh2.stl", "TR12J_OCC.stl"})
+    for (const bool repair : {false, true}) {
+      SCOPED_TRACE(std::string(mesh) + (repair ? " --repair" : ""));
+      if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
+      clearPlans();
+      Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,4", "--tool", "1", "--kerf", "0.3",
+                   "--dxf", plan("plan.dxf")};
+      if (repair) args.push_back("--repair");
+      args.push_back((data / mesh).string());
+      const Outcome r = run(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      ASSERT_GT(sheetsOf(r), 0) << r.out;
+      EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+      for (const std::string& name : filesIn(plans()))
+        if (fs::path(name).extension() == ".dxf")
+          EXPECT_EQ(quillon::test::outlineTurnBack(kerfwork::test::read_dxf(readText(plans() / name))), "") << name;
+    }
 }
 
 TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)

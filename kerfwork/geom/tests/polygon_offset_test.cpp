@@ -106,6 +106,32 @@ TEST(PolygonOffset, MiterLimit)
   EXPECT_EQ(miter_offset_polygons({spike, {}}, 0.1, 2).size(), 1u);
 }
 
+TEST(PolygonOffset, MiterDropsSpurs)
+{
+  // A step whose concave corner has a point on the line after it, nearer
+  // than the distance: the point's plain move lands behind the corner's
+  // mitre, and the outline would run out to it and back.
+  const poly_t step = {{-1, -1}, {0, -1}, {0, 0}, {0.02, 0}, {1, 0}, {1, 1}, {-1, 1}};
+  const poly_t grown = {{-1.1, -1.1}, {0.1, -1.1}, {0.1, -0.1}, {1.1, -0.1}, {1.1, 1.1}, {-1.1, 1.1}};
+  EXPECT_TRUE(same_cyclic(miter_offset_polygon(step, 0.1, 2), grown, 1e-12));
+  // The same point beyond the mitre stays.
+  const poly_t wide = {{-1, -1}, {0, -1}, {0, 0}, {0.2, 0}, {1, 0}, {1, 1}, {-1, 1}};
+  EXPECT_EQ(miter_offset_polygon(wide, 0.1, 2).size(), 7u);
+  // A point a ten-millionth off the line counts as on it; the
+  // corner moves to where its side's offset meets the far edge's.
+  const poly_t off = {{-1, -1}, {0, -1}, {0, 0}, {0.02, 1e-7}, {1, 0}, {1, 1}, {-1, 1}};
+  const poly_t m = miter_offset_polygon(off, 0.1, 2);
+  ASSERT_EQ(m.size(), 6u);
+  const vec_t<2> corner = m[2];
+  EXPECT_NEAR(corner.x(), 0.1, 1e-12);
+  // On the offset line of (0.02, 1e-7) -> (1, 0).
+  const vec_t<2> d = normalized(vec_t<2>(1, 0) - vec_t<2>(0.02, 1e-7));
+  EXPECT_NEAR(dot(corner - vec_t<2>(0.02, 1e-7), vec_t<2>(d.y(), -d.x())), 0.1, 1e-12);
+  // A hole (clockwise) shrinks past the same point alike.
+  EXPECT_EQ(miter_offset_polygon(test::reversed(step), -0.1, 2).size(), 6u);
+  EXPECT_EQ(miter_offset_polygons({step, test::reversed(step)}, 0.1, 2)[1].size(), 7u);
+}
+
 TEST(PolygonOffset, OpenPolyline)
 {
   const poly_t l = open_polygon_offset({{0, 0}, {1, 0}, {1, 1}}, 0.1);

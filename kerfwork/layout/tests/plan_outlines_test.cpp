@@ -64,5 +64,26 @@ TEST(PartOutlines, TellsEveryFault)
   EXPECT_EQ(partOutlineProblems(labelled, 20, 10, 0.001, 0.1), "");
 }
 
+TEST(PartOutlines, FindsAnOutlineTurningBackAlongItself)
+{
+  const struct {
+    const char* what;
+    std::vector<vec_t<2>> loop;
+    std::string corner;
+  } cases[] = {
+    {"a spur of no width", {{1, 1}, {3, 1}, {3, 2}, {2, 2}, {2.5, 2}, {1, 2}}, "(2, 2)"},
+    {"a spur a millionth wide", {{1, 1}, {3, 1}, {3, 2}, {2.5, 2}, {2, 2.0000005}, {2.5, 2.000001}, {1, 2.000001}},
+     "(2, 2)"},
+    {"a sharp point is none", {{1, 1}, {3, 1}, {3, 2}, {1.2, 2}, {2.5, 2.00001}, {1, 2.00001}}, ""},
+    {"a square", rect(1, 1, 3, 3), ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(quillon::test::outlineTurnBack(cuts({c.loop})), c.corner) << c.what;
+  // An outline that does not close is partOutlineProblems' to tell.
+  dxf_drawing open = cuts({{{1, 1}, {3, 1}, {3, 2}, {2, 2}, {2.5, 2}, {1, 2}}});
+  open.lines.pop_back();
+  EXPECT_EQ(quillon::test::outlineTurnBack(open), "");
+}
+
 }  // namespace
 }  // namespace kerfwork::test
