@@ -1301,9 +1301,11 @@ TEST_F(PlystackRun, StackedScansCutWithAToolAndAKerfHaveSoundOutlines)
       ASSERT_EQ(r.status, 0) << r.err;
       ASSERT_GT(sheetsOf(r), 0) << r.out;
       EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
-      for (const std::string& name : filesIn(plans()))
-        if (fs::path(name).extension() == ".dxf")
+      for (const std::string& name : filesIn(plans())) {
+        if (fs::path(name).extension() == ".dxf") {
           EXPECT_EQ(quillon::test::outlineTurnBack(kerfwork::test::read_dxf(readText(plans() / name))), "") << name;
+        }
+      }
     }
 }
 
