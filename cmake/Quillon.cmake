@@ -60,15 +60,31 @@ function(quillon_target name)
   endif()
 endfunction()
 
-# quillon_tests(<library> <sources>... [LIBS <libs>...])
+# quillon_tests(<library> <sources>... [LIBS <libs>...] [UNITY <groups>])
 # Makes the test executable <library>_tests, links it with the library and
-# GoogleTest, and registers its tests with CTest.
+# GoogleTest, and registers its tests with CTest. With UNITY, the .cpp
+# sources compile in up to <groups> groups per folder (quillon_unity_sources),
+# but for the files unity_alone.txt in the current source folder lists (one
+# path from the source root a line); give UNITY in a single call per target.
 function(quillon_tests library)
   if(NOT QUILLON_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY" "LIBS" ${ARGN})
   set(exe ${library}_tests)
+  if(ARG_UNITY)
+    set(alone)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/unity_alone.txt)
+      file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/unity_alone.txt alone REGEX "^[^#]")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS unity_alone.txt)
+    endif()
+    set(cpp ${ARG_UNPARSED_ARGUMENTS})
+    list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+    set(other ${ARG_UNPARSED_ARGUMENTS})
+    list(FILTER other EXCLUDE REGEX "\\.cpp$")
+    quillon_unity_sources(cpp ${exe} ${ARG_UNITY} ${cpp} ALONE ${alone})
+    set(ARG_UNPARSED_ARGUMENTS ${cpp} ${other})
+  endif()
   if(NOT TARGET ${exe})
     add_executable(${exe})
     quillon_target(${exe})
@@ -141,12 +157,13 @@ function(quillon_unity_sources out name groups)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# quillon_folder_library(<name> [PUBLIC <libs>...] [PRIVATE <libs>...])
+# quillon_folder_library(<name> [PUBLIC <libs>...] [PRIVATE <libs>...] [TEST_UNITY <groups>])
 # The shared library <name> from the *.cpp files of the current folder, with
-# the project's conventions, and <name>_tests from its tests/*.cpp. A folder
-# that holds no sources yet builds nothing.
+# the project's conventions, and <name>_tests from its tests/*.cpp (in unity
+# groups with TEST_UNITY, see quillon_tests). A folder that holds no sources
+# yet builds nothing.
 function(quillon_folder_library name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_UNITY" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -156,7 +173,11 @@ function(quillon_folder_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(test_sources)
-    quillon_tests(${name} ${test_sources})
+    if(ARG_TEST_UNITY)
+      quillon_tests(${name} ${test_sources} UNITY ${ARG_TEST_UNITY})
+    else()
+      quillon_tests(${name} ${test_sources})
+    endif()
   endif()
 endfunction()
 

@@ -1,4 +1,5 @@
-# quillon_reader_tests(<name> LIBRARY <library> [READERS <sources>...] TESTS <sources>... [LIBS <libs>...])
+# quillon_reader_tests(<name> LIBRARY <library> [READERS <sources>...] TESTS <sources>...
+#                      [LIBS <libs>...] [UNITY <groups> ALONE_LIST <file>])
 #
 # The readers of outside data inside a library too large to build twice under
 # the sanitizers (the NURBS kernel, the engine): in a build whose
@@ -11,11 +12,13 @@
 # names no READERS: <name>_tests then holds the test files of the part of its
 # suite that runs under the sanitizers, so that the rest of the suite is not
 # compiled a second time, instrumented, for tests that do not run there.
+# With UNITY, the TESTS compile in up to <groups> groups per folder
+# (quillon_unity_sources), but for the files the list ALONE_LIST names.
 function(quillon_reader_tests name)
   if(NOT QUILLON_TESTS OR NOT QUILLON_SANITIZE OR NOT name IN_LIST QUILLON_SANITIZE_ONLY)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "LIBRARY" "READERS;TESTS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LIBRARY;UNITY;ALONE_LIST" "READERS;TESTS;LIBS" ${ARGN})
   if(NOT TARGET ${ARG_LIBRARY})
     return()
   endif()
@@ -33,6 +36,10 @@ function(quillon_reader_tests name)
                                 PROPERTIES COMPILE_OPTIONS "-O1;${QUILLON_SANITIZE_FLAGS}")
   endif()
   set(exe ${name}_tests)
+  if(ARG_UNITY)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/${ARG_ALONE_LIST} _alone REGEX "^[^#]")
+    quillon_unity_sources(ARG_TESTS ${exe} ${ARG_UNITY} ${ARG_TESTS} ALONE ${_alone})
+  endif()
   add_executable(${exe} ${ARG_TESTS})
   # quillon_target instruments it: <name> is in QUILLON_SANITIZE_ONLY.
   quillon_target(${exe})
@@ -83,4 +90,6 @@ quillon_reader_tests(docmodel_history LIBRARY docmodel
     docmodel/fab/tests/fab_slices_test.cpp
     docmodel/alg/tests/document_services_test.cpp docmodel/alg/tests/fab_pipeline_test.cpp
     docmodel/alg/tests/pipeline_commands_test.cpp docmodel/alg/tests/slice_setup_test.cpp
-  LIBS appshell)
+  LIBS appshell
+  # Grouped as in docmodel_tests, so each group holds members of one group there.
+  UNITY 4 ALONE_LIST docmodel/unity_alone.txt)
