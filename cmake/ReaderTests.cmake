@@ -47,6 +47,7 @@ function(quillon_reader_tests name)
   target_compile_definitions(${exe} PRIVATE
     QUILLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUILLON_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
 endfunction()
 
 # The kernel's IGES and object-file readers, and the engine's mesh-file
