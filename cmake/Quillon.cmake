@@ -89,9 +89,9 @@ function(quillon_tests library)
     add_executable(${exe})
     quillon_target(${exe})
     target_link_libraries(${exe} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${exe} PRIVATE
-      QUILLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      QUILLON_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # No folder goes on a test object's command line, so that the compiler
+    # cache serves a clone in any folder: tests find the source tree's data
+    # and the build folder at run time (testing/source_tree.h).
     # Every test file is written against googletest, whose headers cost more
     # to read than most tests do to compile: read once per test executable.
     target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)

@@ -44,9 +44,6 @@ function(quillon_reader_tests name)
   # quillon_target instruments it: <name> is in QUILLON_SANITIZE_ONLY.
   quillon_target(${exe})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBRARY} GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
-  target_compile_definitions(${exe} PRIVATE
-    QUILLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    QUILLON_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
 endfunction()
 
