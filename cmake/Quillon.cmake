@@ -104,6 +104,19 @@ function(quillon_tests library)
   endif()
 endfunction()
 
+# The standard headers nearly every file of the kernel, the engine and the
+# document model includes: each of those libraries reads them once,
+# precompiled (quillon_precompile_std), instead of once per file. Their files
+# still compile one by one (the kernel's objects are what its link check reads).
+set(QUILLON_STD_HEADERS <algorithm> <array> <cmath> <cstring> <functional> <memory> <string>
+    <utility> <vector>)
+
+# quillon_precompile_std(<target> [<headers>...])
+# Precompiles QUILLON_STD_HEADERS and <headers> for <target>.
+function(quillon_precompile_std target)
+  target_precompile_headers(${target} PRIVATE ${QUILLON_STD_HEADERS} ${ARGN})
+endfunction()
+
 # quillon_unity_sources(<out-var> <name> <groups> <sources>... [ALONE <sources>...])
 # Sets <out-var> to the sources that compile <sources> in up to <groups>
 # groups per folder: each group is one generated file in the same folder

@@ -32,8 +32,10 @@ function(quillon_reader_tests name)
         message(FATAL_ERROR "${_reader} is not a source of its own in ${ARG_LIBRARY} (list it among the files compiled alone)")
       endif()
     endforeach()
+    # Their own flags do not fit the library's precompiled headers.
     set_source_files_properties(${ARG_READERS} TARGET_DIRECTORY ${ARG_LIBRARY}
-                                PROPERTIES COMPILE_OPTIONS "-O1;${QUILLON_SANITIZE_FLAGS}")
+                                PROPERTIES COMPILE_OPTIONS "-O1;${QUILLON_SANITIZE_FLAGS}"
+                                SKIP_PRECOMPILE_HEADERS ON)
   endif()
   set(exe ${name}_tests)
   if(ARG_UNITY)
