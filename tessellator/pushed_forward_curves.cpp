@@ -1,10 +1,10 @@
 #include "tessellator/pushed_forward_curves.h"
 
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/project/pushforward.h"
 
 namespace zeTess {
 namespace {

@@ -6,9 +6,9 @@
 // bounds, by the divergence theorem over its faces.
 
 #include "nurbs/brep/areas_volumes.h"
-#include "nurbs/brep/face_integration.h"
 #include "nurbs/brep/planar_faces.h"
 #include "nurbs/brep/shell_building.h"
+#include "nurbs/builtin_tess/face_integration.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/ring_walk.h"

@@ -12,7 +12,9 @@
 // - simple_triangles: the simple layout on 10^3 to 10^5 small triangles (the
 //   panels of a triangle soup), about 2,000 to a 48 x 32 sheet;
 // - simple_sliced: the simple layout on 10^4 and 10^5 sections of a real
-//   scanned mesh (below), about 350 to a 48 x 32 sheet;
+//   scanned mesh (below), about 350 to a 48 x 32 sheet; both simple rows
+//   report peak_MB, the growth of the peak resident size over one call in a
+//   child process (as below);
 // - advanced_growth: the advanced layout on 100, 200, 500, 1,000 and 2,000
 //   parts of both kinds and of the scanned mesh's sections (kind 2), its
 //   last frame only and (up to 500 parts) with the animation's frames. Each
@@ -289,6 +291,38 @@ part_list sliced_parts(int count, double extent)
   return parts;
 }
 
+long status_kb(const char* field);
+long reset_peak_kb();
+
+// The growth of the peak resident size over one simple layout of the parts,
+// in a child process (so that the parent's heap does not take the call's
+// allocations); -1 when the child fails.
+double simple_peak_mb(const part_list& parts)
+{
+  int fds[2];
+  if (pipe(fds) != 0)
+    return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const long before = reset_peak_kb();
+    const std::size_t sheets = kerfwork::layout_parts_simple(parts, 48, 32, part_offset).size();
+    double mb = double(status_kb("VmHWM") - before) / 1024;
+    if (sheets == 0)
+      mb = -1;
+    (void)!write(fds[1], &mb, sizeof mb);
+    _exit(0);
+  }
+  close(fds[1]);
+  double mb = -1;
+  if (read(fds[0], &mb, sizeof mb) != sizeof mb)
+    mb = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return mb;
+}
+
 void simple_sliced(benchmark::State& state)
 {
   const part_list parts = sliced_parts(int(state.range(0)), 3);
@@ -300,6 +334,7 @@ void simple_sliced(benchmark::State& state)
   for (auto _ : state)
     sheets = kerfwork::layout_parts_simple(parts, 48, 32, part_offset).size();
   state.counters["sheets"] = double(sheets);
+  state.counters["peak_MB"] = simple_peak_mb(parts);
 }
 
 BENCHMARK(simple_sliced)->Arg(10000)->Arg(100000)->ArgName("parts")->Unit(benchmark::kMillisecond);
@@ -311,6 +346,7 @@ void simple_triangles(benchmark::State& state)
   for (auto _ : state)
     sheets = kerfwork::layout_parts_simple(parts, 48, 32, part_offset).size();
   state.counters["sheets"] = double(sheets);
+  state.counters["peak_MB"] = simple_peak_mb(parts);
 }
 
 BENCHMARK(simple_triangles)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("parts")->Unit(benchmark::kMillisecond);

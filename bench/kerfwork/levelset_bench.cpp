@@ -13,8 +13,8 @@
 // extraction hands back a half-edge mesh with a fan of triangles around the
 // centroid of every cube's polygon (about twice OpenVDB's triangles, which
 // come as quads and triangles over shared points), so
-// levelset_openvdb_extract_to_mesh also times building OpenVDB's surface
-// into the same kind of mesh.
+// levelset_openvdb_extract_to_mesh and levelset_openvdb_open_extract_to_mesh
+// also time building OpenVDB's surface into the same kind of mesh.
 //
 // Counters: cells (stored cells / active voxels), peak_MB (the most heap
 // held at once while the field is built, beyond what was held before: bytes
@@ -424,11 +424,29 @@ void levelset_openvdb_open_extract(benchmark::State& state)
   state.counters["closed"] = closed_manifold(vdb_mesh(s, refused), refused);
 }
 
+// volumeToMesh on the open scan's grid and then the same surface as a
+// half-edge mesh, as for the tori.
+void levelset_openvdb_open_extract_to_mesh(benchmark::State& state)
+{
+  one_thread();
+  const openvdb::FloatGrid& grid = *open_fields().vdb;
+  mesh_t surface;
+  std::size_t refused = 0;
+  for (auto _ : state) {
+    vdb_surface_t s;
+    openvdb::tools::volumeToMesh(grid, s.points, s.triangles, s.quads, 0.0, 0.0, true);
+    surface = vdb_mesh(s, refused);
+  }
+  state.counters["faces"] = double(surface.n_faces());
+  state.counters["closed"] = closed_manifold(surface, refused);
+}
+
 #define LEVELSET_OPEN_SIDE_BY_SIDE(name) \
   BENCHMARK(name)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()
 LEVELSET_OPEN_SIDE_BY_SIDE(levelset_kerfwork_open_construct);
 LEVELSET_OPEN_SIDE_BY_SIDE(levelset_openvdb_open_construct);
 LEVELSET_OPEN_SIDE_BY_SIDE(levelset_kerfwork_open_extract);
 LEVELSET_OPEN_SIDE_BY_SIDE(levelset_openvdb_open_extract);
+LEVELSET_OPEN_SIDE_BY_SIDE(levelset_openvdb_open_extract_to_mesh);
 
 }  // namespace open_scan

@@ -8,12 +8,12 @@
 // the answers can be compared.
 
 #include "bench/nurbs/query_counters.h"
-#include "nurbs/blends/fillet_curve_closest.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/curves/fillet_curve_closest.h"
 #include "nurbs/curves/multi_spline_curves.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/basis_functions.h"
-#include "nurbs/surfaces/lsq_conditions.h"
+#include "nurbs/curves/lsq_conditions.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 // forms, to stay below 1e-6.
 
 #include "nurbs/brep/areas_volumes.h"
-#include "nurbs/brep/face_integration.h"
-#include "nurbs/brep/mass_properties.h"
+#include "nurbs/builtin_tess/face_integration.h"
+#include "nurbs/builtin_tess/mass_properties.h"
 #include "nurbs/core/startup.h"
 #include "testing/brep_fixtures.h"
 

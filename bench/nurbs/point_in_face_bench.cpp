@@ -5,7 +5,7 @@
 // (when installed: scripts/bench-peers). Reported per run: the points found
 // inside, which both sides must agree on.
 
-#include "nurbs/cci/boundary_rays.h"
+#include "nurbs/brep/boundary_rays.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"

@@ -8,7 +8,7 @@
 
 #include "bench/nurbs/clamped_surfaces.h"
 #include "bench/nurbs/query_counters.h"
-#include "nurbs/blends/surface_trees.h"
+#include "nurbs/brep/surface_trees.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"

@@ -13,6 +13,7 @@
 #include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/plane.h"
 #include "kerfwork/geom/segment.h"
+#include "kerfwork/geom/segment_slab.h"
 #include "kerfwork/geom/triangle.h"
 #include "platform/winapi/winapi.h"
 
@@ -449,53 +450,6 @@ private:
   std::map<std::pair<int, int>, int> top_splits_;  // range [a, b) above the subtrees: its split
 };
 
-// The segment/box slab test with the reciprocals and signs computed once. An
-// axis along which the segment does not move is tested by containment, since
-// its reciprocal is infinite and 0 * inf would reject a touching box.
-template <int d>
-struct slab_t {
-  vec_t<d> s, inv;
-  bool neg[d], flat[d];
-
-  slab_t(const vec_t<d>& start, const vec_t<d>& end) : s(start)
-  {
-    for (int i = 0; i < d; ++i) {
-      inv[i] = 1.0 / (end[i] - start[i]);
-      neg[i] = inv[i] < 0;
-      flat[i] = end[i] == start[i];
-    }
-  }
-
-  bool meets(const box_t<d>& b) const
-  {
-    double t0 = -INFINITY, t1 = INFINITY;
-    for (int i = 0; i < d; ++i) {
-      if (flat[i]) {
-        if (s[i] < b.min[i] || s[i] > b.max[i])
-          return false;
-        continue;
-      }
-      const double near = neg[i] ? b.max[i] : b.min[i];
-      const double far = neg[i] ? b.min[i] : b.max[i];
-      t0 = std::max(t0, (near - s[i]) * inv[i]);
-      t1 = std::min(t1, (far - s[i]) * inv[i]);
-    }
-    return t0 <= t1 && t1 >= 0 && t0 <= 1;
-  }
-};
-
-// The query segment as the triangle test wants it: origin, unit direction
-// (zero for a zero-length segment), and e - s with its squared length.
-struct probe_line_t {
-  vec_t<3> s, dir, span;
-  double span2;
-
-  probe_line_t(const vec_t<3>& start, const vec_t<3>& end) : s(start), span(end - start), span2(dot(span, span))
-  {
-    dir = span2 > 0 ? span / std::sqrt(span2) : span;
-  }
-};
-
 bool leaf_hit(const abb_leaf_t<2, 1>& leaf, const vec_t<2>& s, const vec_t<2>& e, abb_hit_t<2, 1>& hit)
 {
   vec_t<2> x;
@@ -525,7 +479,7 @@ bool leaf_hit(const abb_leaf_t<2, 1>& leaf, const vec_t<2>& s, const vec_t<2>& e
   return true;
 }
 
-bool leaf_hit(const abb_leaf_t<3, 2>& leaf, const probe_line_t& line, abb_hit_t<3, 2>& hit)
+bool leaf_hit(const abb_leaf_t<3, 2>& leaf, const segment_line_t& line, abb_hit_t<3, 2>& hit)
 {
   line_triangle_crossing_t c;
   if (!line_triangle_intersection(line.s, line.dir, leaf.element, c))
@@ -565,7 +519,7 @@ crossing_t classify(const segment_t& seg, const vec_t<2>& s, const vec_t<2>& e)
 
 crossing_t classify(const triangle_t& tri, const vec_t<3>& s, const vec_t<3>& e)
 {
-  const probe_line_t line(s, e);
+  const segment_line_t line(s, e);
   const double len = std::sqrt(line.span2);
   line_triangle_crossing_t c;
   if (!line_triangle_crossing(line.s, line.dir, tri, c)) {
@@ -807,7 +761,7 @@ template <int d, int k>
 void abb_tree_t<d, k>::intersect_segment(const vec_t<d>& s, const vec_t<d>& e, std::vector<hit_t>& out) const
   requires(abb_has_hits<d, k>)
 {
-  const slab_t<d> slab(s, e);
+  const segment_slab_t<d> slab(s, e);
   const auto enter = [&](const box_t<d>& b) { return slab.meets(b); };
   if constexpr (k == 1) {
     walk<d, leaf_t>(root, enter, [&](const leaf_t& leaf) {
@@ -816,7 +770,7 @@ void abb_tree_t<d, k>::intersect_segment(const vec_t<d>& s, const vec_t<d>& e, s
         out.push_back(hit);
     });
   } else {
-    const probe_line_t line(s, e);
+    const segment_line_t line(s, e);
     walk<d, leaf_t>(root, enter, [&](const leaf_t& leaf) {
       hit_t hit;
       if (leaf_hit(leaf, line, hit))
@@ -830,8 +784,8 @@ void abb_tree_t<d, k>::intersect_segment(const vec_t<3>& s, const vec_t<3>& e, s
                                          const std::function<bool(int)>& touches) const
   requires(d == 3 && k == 2)
 {
-  const slab_t<d> slab(s, e);
-  const probe_line_t line(s, e);
+  const segment_slab_t<d> slab(s, e);
+  const segment_line_t line(s, e);
   walk<d, leaf_t>(
     root, [&](const box_t<d>& b) { return slab.meets(b); },
     [&](const leaf_t& leaf) {
@@ -845,14 +799,19 @@ void abb_tree_t<d, k>::intersect_segment(const vec_t<3>& s, const vec_t<3>& e, s
     });
 }
 
+bool abb_segment_probe_t::hit(const abb_leaf_t<3, 2>& leaf, abb_hit_t<3, 2>& hit) const
+{
+  return slab_.meets(leaf.box) && leaf_hit(leaf, line_, hit);
+}
+
 template <int d, int k>
 bool abb_tree_t<d, k>::segment_meets_triangle_border(const vec_t<3>& s, const vec_t<3>& e) const
   requires(d == 3 && k == 2)
 {
-  const probe_line_t line(s, e);
+  const segment_line_t line(s, e);
   if (!root || line.span2 == 0)
     return false;
-  const slab_t<d> slab(s, e);
+  const segment_slab_t<d> slab(s, e);
   bool near = false;
   walk<d, leaf_t>(
     root, [&](const box_t<d>& b) { return !near && slab.meets(b); },
@@ -870,7 +829,7 @@ template <int d, int k>
 void abb_tree_t<d, k>::first_intersection(const vec_t<d>& s, const vec_t<d>& e, hit_t& best) const
   requires(abb_has_hits<d, k>)
 {
-  const slab_t<d> slab(s, e);
+  const segment_slab_t<d> slab(s, e);
   const auto enter = [&](const box_t<d>& b) { return slab.meets(b); };
   const auto keep = [&](const hit_t& hit) {
     if (hit.t < best.t)
@@ -883,7 +842,7 @@ void abb_tree_t<d, k>::first_intersection(const vec_t<d>& s, const vec_t<d>& e, 
         keep(hit);
     });
   } else {
-    const probe_line_t line(s, e);
+    const segment_line_t line(s, e);
     walk<d, leaf_t>(root, enter, [&](const leaf_t& leaf) {
       hit_t hit;
       if (leaf_hit(leaf, line, hit))
@@ -913,7 +872,7 @@ bool count_probe_crossings(const abb_tree_t<2, 1>& tree, const vec_t<2>& p, cons
 {
   if (!tree.root)
     return true;
-  const slab_t<2> slab(p, end);
+  const segment_slab_t<2> slab(p, end);
   bool unclear = false;
   walk<2, abb_leaf_t<2, 1>>(
     tree.root, [&](const box_t<2>& b) { return !unclear && slab.meets(b); },
@@ -950,7 +909,7 @@ bool abb_tree_t<d, k>::contains(const vec_t<d>& p) const
     } else {
       end = p + far * probe_direction(attempt, p);
     }
-    const slab_t<d> slab(p, end);
+    const segment_slab_t<d> slab(p, end);
     int crossings = 0;
     bool unclear = false;
     walk<d, leaf_t>(

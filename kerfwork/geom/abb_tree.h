@@ -32,6 +32,7 @@
 #include "kerfwork/base/vec.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/geom_helpers.h"
+#include "kerfwork/geom/segment_slab.h"
 
 #include <cfloat>
 #include <cstddef>
@@ -211,6 +212,24 @@ private:
   // The block behind nonleaves and leaves, and its size in bytes.
   std::unique_ptr<std::byte[]> storage_;
   std::size_t storage_bytes_ = 0;
+};
+
+// One query segment tested against single leaves of a triangle tree the way
+// intersect_segment tests each leaf it reaches, for a caller that picks the
+// leaves itself (from another query) and wants the hits, bit for bit, that
+// intersect_segment reports for them. The walk reaches a leaf exactly when
+// the segment meets the leaf's box (the boxes above contain it, and the box
+// test is monotone), so hit() is that box test and then the triangle test.
+class abb_segment_probe_t {
+public:
+  abb_segment_probe_t(const vec_t<3>& s, const vec_t<3>& e) : slab_(s, e), line_(s, e) {}
+
+  // Whether intersect_segment(s, e) reports `leaf`; then `hit` is its hit.
+  bool hit(const abb_leaf_t<3, 2>& leaf, abb_hit_t<3, 2>& hit) const;
+
+private:
+  segment_slab_t<3> slab_;
+  segment_line_t line_;
 };
 
 }  // namespace kerfwork

@@ -224,6 +224,38 @@ bool poly_self_intersects(const poly_t& poly)
   return false;
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> poly_self_crossings(const poly_t& poly, double tolerance)
+{
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  const std::size_t n = poly.size();
+  if (n < 4)
+    return out;
+  const std::vector<segment_t> edges = polygon_edges({poly});
+  const abb_tree_t<2, 1> tree(edges);
+  std::vector<const abb_leaf_t<2, 1>*> near;
+  const vec_t<2> reach(tolerance, tolerance);
+  for (std::size_t b = 0; b < n; ++b) {
+    near.clear();
+    const box_t<2> box = bounding_box(edges[b]);
+    tree.query_box(box_t<2>(box.min - reach, box.max + reach), near);
+    for (const abb_leaf_t<2, 1>* leaf : near) {
+      const std::size_t i = static_cast<std::size_t>(leaf->index);
+      if (i < b + 2 || (b == 0 && i == n - 1))
+        continue;
+      vec_t<2> x;
+      const segment_t &s = edges[b], &t = edges[i];
+      const bool meet = segment_intersection(s.p0, s.p1, t.p0, t.p1, x) != 0 ||
+                        (tolerance > 0 && std::min({segment_distance(s, t.p0), segment_distance(s, t.p1),
+                                                    segment_distance(t, s.p0), segment_distance(t, s.p1)}) < tolerance);
+      // Edge k runs from point k - 1 to point k.
+      if (meet)
+        out.emplace_back(std::minmax((b + n - 1) % n, (i + n - 1) % n));
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 bool box_inside_polygons(const polys_t& polys, const box_t<2>& box)
 {
   if (!inside_polygons(polys, box.min))

@@ -23,6 +23,7 @@
 #include "kerfwork/geom/poly.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kerfwork {
@@ -50,6 +51,12 @@ bool inside_polygon(const poly_t& a, const poly_t& b);
 
 // Two non-adjacent edges cross or overlap collinearly.
 bool poly_self_intersects(const poly_t& poly);
+// Every pair (i, j), i < j, of non-adjacent edges that cross or overlap
+// collinearly, or come nearer than `tolerance` (an end of one within it of
+// the other), edge i running from point i to point i + 1 (the last edge
+// closing the polygon); none for fewer than four points. The pairs come
+// sorted.
+std::vector<std::pair<std::size_t, std::size_t>> poly_self_crossings(const poly_t& poly, double tolerance = 0);
 
 // The closed box lies inside the region: its min corner is inside and no edge
 // touches or crosses it.

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace kerfwork {
 
@@ -339,16 +339,17 @@ void keep_largest_volume_depth(mesh_t& mesh, const intersections_t& records,
 mesh_t combine_meshes(const mesh_t& a, const mesh_t& b, int keep)
 {
   mesh_t result = a;
-  std::unordered_map<VH, VH> copied;
+  // b's vertices are added where its faces first reach them.
+  std::vector<VH> copied(b.n_vertices());
   for (FH f : b.faces()) {
     std::array<VH, 3> v;
     int k = 0;
     for (HH h : b.fh_range(f)) {
       const VH source = b.to_vertex_handle(h);
-      auto it = copied.find(source);
-      if (it == copied.end())
-        it = copied.emplace(source, result.add_vertex(b.point(source))).first;
-      v[k++] = it->second;
+      VH& copy = copied[source.idx()];
+      if (!copy.is_valid())
+        copy = result.add_vertex(b.point(source));
+      v[k++] = copy;
     }
     result.add_face(v[0], v[1], v[2]);
   }

@@ -185,7 +185,7 @@ void keep_outer_shells(mesh_t& mesh)
       if (candidate[c] && !components[c].empty() && search.depth_without_normals(mesh, components[c].front()) != 0)
         drop(components[c]);
   }
-  mesh.garbage_collection();
+  collect_garbage(mesh);
 }
 
 mesh_t components_at_depth(const mesh_t& input, int depth)
@@ -204,7 +204,7 @@ mesh_t components_at_depth(const mesh_t& input, int depth)
     for (FH f : component)
       mesh.delete_face(f, true);
   }
-  mesh.garbage_collection();
+  collect_garbage(mesh);
   mesh.release_face_normals();
   return mesh;
 }

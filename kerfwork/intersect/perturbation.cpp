@@ -1,6 +1,9 @@
 // Perturbation into general position: three proximity tests over bounding-box
 // trees, each correcting a violation by a small random move and testing the
-// same element again.
+// same element again. The first verdicts of a round come from one query per
+// face of the triangle tree (the faces whose boxes come within a of it) and
+// the tests within those face pairs; the point and segment trees are built
+// only when an element fails.
 
 #include "kerfwork/intersect/perturbation.h"
 
@@ -15,6 +18,7 @@
 #include "kerfwork/intersect/mesh_topology.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <random>
@@ -49,10 +53,33 @@ public:
     : mesh_(mesh), a_(a), b_(b), generator_(generator), corrections_(corrections),
       max_corrections_(max_corrections)
   {
-    build_trees();
+    collect_geometry();
+    triangle_tree_.init(triangles_);
     edges_clean_.assign(mesh_.n_edges(), 0);
     crossings_clean_.assign(mesh_.n_edges(), 0);
     faces_clean_.assign(mesh_.n_faces(), 0);
+  }
+
+  // The verdicts of the three tests on the mesh as it stands, by face pairs
+  // or by the trees of each kind (proximity_verdicts); false when the face
+  // pairs were asked for but cannot serve.
+  bool judge_all(bool by_face_pairs, proximity_verdicts_t& out)
+  {
+    if (by_face_pairs) {
+      if (!judge_face_pairs())
+        return false;
+    } else {
+      judge_by_trees(0);
+      judge_by_trees(1);
+      judge_by_trees(2);
+    }
+    out.edges_apart = edges_clean_;
+    out.vertices_off_faces = faces_clean_;
+    out.crossings_apart = crossings_clean_;
+    out.crossings.clear();
+    for (intersections_t& part : judged_crossings_)
+      std::move(part.begin(), part.end(), std::back_inserter(out.crossings));
+    return true;
   }
 
   // Runs the three phases until a clean pass; false when a corner split asks
@@ -63,23 +90,14 @@ public:
     while (!clean) {
       do {
         clean = true;
-        judge_ahead(edges_clean_, mesh_.n_edges(), [this](int e, scratch_t& s) {
-          return !mesh_.status(EH(e)).deleted() && !close_edge(EH(e), s.segments).is_valid();
-        });
+        judge(0);
         for (EH e : mesh_.edges())
           clean = edges_apart(e) && clean;
-        judge_ahead(faces_clean_, mesh_.n_faces(), [this](int f, scratch_t& s) {
-          return !mesh_.status(FH(f)).deleted() && !close_vertex(FH(f), s.points).is_valid();
-        });
+        judge(1);
         for (FH f : mesh_.faces())
           clean = vertices_off_face(f) && clean;
       } while (!clean);
-      judge_ahead(
-        crossings_clean_, mesh_.n_edges(),
-        [this](int e, scratch_t& s) {
-          return !mesh_.status(EH(e)).deleted() && close_crossings(EH(e), s.hits, &s.crossings) == npos;
-        },
-        &judged_crossings_);
+      judge(2);
       for (EH e : mesh_.edges()) {
         const int result = crossings_apart(e);
         if (result < 0)
@@ -113,6 +131,238 @@ private:
     std::vector<abb_hit_t<3, 2>> hits;
     intersections_t crossings;
   };
+
+  // The verdicts of test 0 (edge/edge), 1 (vertex/face) or 2 (close
+  // crossings) before a sweep: while nothing has moved in this round, those
+  // of the face-pair pass, run once for all three; afterwards (or when the
+  // face pairs cannot serve) each element's own tree query.
+  void judge(int test)
+  {
+    if (trees_as_built_) {
+      if (!pairs_judged_) {
+        pairs_judged_ = true;
+        pairs_served_ = judge_face_pairs();
+      }
+      if (pairs_served_)
+        return;
+    }
+    judge_by_trees(test);
+  }
+
+  void judge_by_trees(int test)
+  {
+    build_element_trees();
+    if (test == 0)
+      judge_ahead(edges_clean_, mesh_.n_edges(), [this](int e, scratch_t& s) {
+        return !mesh_.status(EH(e)).deleted() && !close_edge(EH(e), s.segments).is_valid();
+      });
+    else if (test == 1)
+      judge_ahead(faces_clean_, mesh_.n_faces(), [this](int f, scratch_t& s) {
+        return !mesh_.status(FH(f)).deleted() && !close_vertex(FH(f), s.points).is_valid();
+      });
+    else
+      judge_ahead(
+        crossings_clean_, mesh_.n_edges(),
+        [this](int e, scratch_t& s) {
+          return !mesh_.status(EH(e)).deleted() && close_crossings(EH(e), s.hits, &s.crossings) == npos;
+        },
+        &judged_crossings_);
+  }
+
+  // Gives every live edge and vertex an owner, a live face that contains it
+  // (the face of the edge's first halfedge, else of its second; the face of
+  // the vertex's halfedge, else the first live face around it), lists each
+  // face's owned edges and vertices, and notes the corners of the live
+  // faces. False when some live edge or vertex lies in no live face.
+  bool find_owners()
+  {
+    const auto live = [&](FH f) { return f.is_valid() && !mesh_.status(f).deleted(); };
+    std::vector<int> edge_owner(mesh_.n_edges(), -1), vertex_owner(mesh_.n_vertices(), -1);
+    for (EH e : mesh_.edges()) {
+      FH f = mesh_.face_handle(mesh_.halfedge_handle(e, 0));
+      if (!live(f))
+        f = mesh_.face_handle(mesh_.halfedge_handle(e, 1));
+      if (!live(f))
+        return false;
+      edge_owner[e.idx()] = f.idx();
+    }
+    for (VH v : mesh_.vertices()) {
+      FH f = mesh_.halfedge_handle(v).is_valid() ? mesh_.face_handle(mesh_.halfedge_handle(v)) : FH();
+      if (!live(f)) {
+        f = FH();
+        for (FH g : mesh_.vf_range(v))
+          if (live(g)) {
+            f = g;
+            break;
+          }
+      }
+      if (!f.is_valid())
+        return false;
+      vertex_owner[v.idx()] = f.idx();
+    }
+    const auto list = [&](const std::vector<int>& owner, std::vector<int>& begin, std::vector<int>& owned) {
+      begin.assign(mesh_.n_faces() + 1, 0);
+      for (int f : owner)
+        if (f >= 0)
+          ++begin[f + 1];
+      for (std::size_t f = 0; f < mesh_.n_faces(); ++f)
+        begin[f + 1] += begin[f];
+      owned.resize(begin.back());
+      std::vector<int> next(begin.begin(), begin.end() - 1);
+      for (int i = 0; i < int(owner.size()); ++i)
+        if (owner[i] >= 0)
+          owned[next[owner[i]]++] = i;
+    };
+    list(edge_owner, owned_edges_begin_, owned_edges_);
+    list(vertex_owner, owned_vertices_begin_, owned_vertices_);
+    corners_.assign(mesh_.n_faces(), {-1, -1, -1});
+    for (FH f : mesh_.faces()) {
+      const auto c = face_vertices(mesh_, f);
+      corners_[f.idx()] = {c[0].idx(), c[1].idx(), c[2].idx()};
+    }
+    return true;
+  }
+
+  // Per-thread buffers of the face-pair pass.
+  struct pair_scratch_t {
+    std::vector<const abb_leaf_t<3, 2>*> faces;
+    std::vector<abb_hit_t<3, 2>> hits;
+    intersections_t crossings;
+  };
+
+  // The three tests' verdicts, and the crossings of the last, from one query
+  // of the triangle tree per face: every edge and vertex belongs to the face
+  // that owns it, and an edge (vertex) lies within a of another edge (face)
+  // only where the boxes of their faces come within a of each other. So the
+  // test of each element runs over the elements its owner's query returns,
+  // behind the very box test its own tree query applies, with the same
+  // verdict; an edge's crossings come in the triangle tree's order, as its
+  // segment query returns them, with the same bits. Only for a round's trees
+  // as built (leaf boxes as tight as the geometry). False, with nothing
+  // judged, when find_owners fails.
+  bool judge_face_pairs()
+  {
+    if (!find_owners())
+      return false;
+    edges_clean_.assign(mesh_.n_edges(), 0);
+    faces_clean_.assign(mesh_.n_faces(), 0);
+    crossings_clean_.assign(mesh_.n_edges(), 0);
+    const std::size_t n = mesh_.n_faces();
+    constexpr std::size_t chunk = 1024;
+    std::vector<std::vector<std::pair<int, intersection_t>>> found((n + chunk - 1) / chunk);
+    parallel_for(found.size(), [&](std::size_t c) {
+      pair_scratch_t scratch;
+      // In the tree's leaf order, so that neighbouring queries walk the same boxes.
+      for (std::size_t p = c * chunk; p < std::min(n, (c + 1) * chunk); ++p) {
+        const FH f(triangle_tree_.leaves[p].index);
+        if (!mesh_.status(f).deleted())
+          judge_near_face(f, scratch, found[c]);
+      }
+    });
+    // Each edge's records came together, from its owner: in edge order now.
+    std::vector<std::pair<int, intersection_t>> records;
+    for (auto& part : found)
+      std::move(part.begin(), part.end(), std::back_inserter(records));
+    std::stable_sort(records.begin(), records.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    judged_crossings_.assign(1, {});
+    judged_crossings_[0].reserve(records.size());
+    for (auto& r : records)
+      judged_crossings_[0].push_back(std::move(r.second));
+    for (std::vector<int>* list : {&owned_edges_begin_, &owned_edges_, &owned_vertices_begin_, &owned_vertices_})
+      std::vector<int>().swap(*list);
+    std::vector<std::array<int, 3>>().swap(corners_);
+    return true;
+  }
+
+  // The verdicts of f (vertex/face) and of the edges f owns (edge/edge and
+  // close crossings), and those edges' crossing records, after the edge.
+  // For each edge the faces whose boxes stay clear of the edge's box grown
+  // by a are passed over: their edges lie outside the box its segment tree
+  // query takes, and its segment misses their boxes (the slab test's slack
+  // reaches 1e-12 of the segment's length beyond it, well inside the margin).
+  void judge_near_face(FH f, pair_scratch_t& s, std::vector<std::pair<int, intersection_t>>& records)
+  {
+    const triangle_t& t = triangles_[f.idx()];
+    const box_t<3> near = grown(bounding_box(t), a_);
+    s.faces.clear();
+    triangle_tree_.query_box(near, s.faces);
+    faces_clean_[f.idx()] = !vertex_near_face(f, near, s.faces);
+    for (int k = owned_edges_begin_[f.idx()]; k < owned_edges_begin_[f.idx() + 1]; ++k) {
+      const EH e(owned_edges_[k]);
+      const segment3_t& q = segments_[e.idx()];
+      box_t<3> box(q.p0);
+      box.extend(q.p1);
+      const box_t<3> edge_near = grown(box, a_);
+      const box_t<3> reach = grown(box, std::max(a_, 1e-10 * length(q.p1 - q.p0)));
+      const abb_segment_probe_t probe(q.p0, q.p1);
+      const int end0 = mesh_.to_vertex_handle(mesh_.halfedge_handle(e, 0)).idx();
+      const int end1 = mesh_.to_vertex_handle(mesh_.halfedge_handle(e, 1)).idx();
+      bool close = false;
+      s.hits.clear();
+      for (const auto* leaf : s.faces) {
+        if (!reach.intersects(leaf->box))
+          continue;
+        close = close || edge_near_edge(e, edge_near, *leaf);
+        const triangle_t& u = leaf->element;
+        const bool at_end = u[0] == q.p0 || u[1] == q.p0 || u[2] == q.p0 || u[0] == q.p1 || u[1] == q.p1 || u[2] == q.p1;
+        if (at_end) {
+          // touches_edge: a live face with an end of e for a corner.
+          const auto& c = corners_[leaf->index];
+          if (c[0] == end0 || c[1] == end0 || c[2] == end0 || c[0] == end1 || c[1] == end1 || c[2] == end1)
+            continue;
+        }
+        abb_hit_t<3, 2> hit;
+        if (probe.hit(*leaf, hit))
+          s.hits.push_back(hit);
+      }
+      edges_clean_[e.idx()] = !close;
+      s.crossings.clear();
+      add_edge_crossings(mesh_, e, s.hits, s.crossings);
+      for (intersection_t& r : s.crossings)
+        records.emplace_back(e.idx(), std::move(r));
+      crossings_clean_[e.idx()] = first_close_pair(e, s.hits) == npos;
+    }
+  }
+
+  // close_vertex's verdict over the vertices owned by `faces`, `near` being
+  // f's box grown by a (the point tree's query box).
+  bool vertex_near_face(FH f, const box_t<3>& near, const std::vector<const abb_leaf_t<3, 2>*>& faces) const
+  {
+    const triangle_t& t = triangles_[f.idx()];
+    const vec_t<3> n = triangle_normal(t);
+    for (const auto* leaf : faces)
+      for (int k = owned_vertices_begin_[leaf->index]; k < owned_vertices_begin_[leaf->index + 1]; ++k) {
+        const VH v(owned_vertices_[k]);
+        const vec_t<3>& p = points_[v.idx()];
+        if (!near.intersects(box_t<3>(p)))
+          continue;
+        const bool may_be_corner = p == t[0] || p == t[1] || p == t[2];
+        if (may_be_corner && face_has_vertex(mesh_, f, v))
+          continue;
+        if (std::abs(dot(p - t[0], n)) < a_ && triangle_distance(p, t) < a_)
+          return true;
+      }
+    return false;
+  }
+
+  // close_edge's verdict over the edges owned by the face of `leaf`, `near`
+  // being e's box grown by a (the segment tree's query box).
+  bool edge_near_edge(EH e, const box_t<3>& near, const abb_leaf_t<3, 2>& leaf) const
+  {
+    const segment3_t& s = segments_[e.idx()];
+    for (int k = owned_edges_begin_[leaf.index]; k < owned_edges_begin_[leaf.index + 1]; ++k) {
+      const EH g(owned_edges_[k]);
+      const segment3_t& q = segments_[g.idx()];
+      if (g == e || !near.intersects(bounding_box(q)))
+        continue;
+      const bool may_share = q.p0 == s.p0 || q.p0 == s.p1 || q.p1 == s.p0 || q.p1 == s.p1;
+      if (may_share && common_vertex(mesh_, e, g).is_valid())
+        continue;
+      if (segment_segment_distance(s, q) < a_)
+        return true;
+    }
+    return false;
+  }
 
   // Runs one test on every element at once, on all cores, before a sequential
   // sweep: clean[i] is 1 when element i passes in today's geometry. Nearly all
@@ -157,7 +407,7 @@ private:
       faces_clean_[leaf->index] = 0;
   }
 
-  void build_trees()
+  void collect_geometry()
   {
     points_.clear();
     for (VH v : mesh_.all_vertices())
@@ -168,9 +418,17 @@ private:
     triangles_.clear();
     for (FH f : mesh_.all_faces())
       triangles_.push_back(face_triangle(mesh_, f));
+  }
+
+  // The point and segment trees, built on first need: before the round's
+  // first correction, so from the geometry the triangle tree was built on.
+  void build_element_trees()
+  {
+    if (element_trees_built_)
+      return;
     point_tree_.init(points_);
     segment_tree_.init(segments_);
-    triangle_tree_.init(triangles_);
+    element_trees_built_ = true;
   }
 
   double draw() { return uniform_draw(generator_, a_, b_); }
@@ -250,6 +508,7 @@ private:
   {
     if (edges_clean_[e.idx()])
       return true;
+    build_element_trees();
     bool untouched = true;
     for (;;) {
       const EH hit = close_edge(e, segment_candidates_);
@@ -292,6 +551,7 @@ private:
   {
     if (faces_clean_[f.idx()])
       return true;
+    build_element_trees();
     bool untouched = true;
     for (;;) {
       const triangle_t t = triangles_[f.idx()];
@@ -324,6 +584,13 @@ private:
     triangle_tree_.intersect_segment(s.p0, s.p1, hits, [&](int f) { return touches_edge(FH(f), e); });
     if (crossings)
       add_edge_crossings(mesh_, e, hits, *crossings);
+    return first_close_pair(e, hits);
+  }
+
+  // close_crossings on the hits of e in tree order (sorted here).
+  std::size_t first_close_pair(EH e, std::vector<abb_hit_t<3, 2>>& hits) const
+  {
+    const segment3_t& s = segments_[e.idx()];
     std::stable_sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.t < y.t; });
     const double len = length(s.p1 - s.p0);
     for (std::size_t i = 0; i + 1 < hits.size(); ++i) {
@@ -346,6 +613,7 @@ private:
   {
     if (crossings_clean_[e.idx()])
       return 1;
+    build_element_trees();
     int result = 1;
     for (;;) {
       const segment3_t s = segments_[e.idx()];
@@ -439,6 +707,10 @@ private:
   std::vector<char> edges_clean_, faces_clean_, crossings_clean_;
   std::vector<intersections_t> judged_crossings_;
   bool trees_as_built_ = true;
+  bool element_trees_built_ = false;
+  bool pairs_judged_ = false, pairs_served_ = false;
+  std::vector<int> owned_edges_begin_, owned_edges_, owned_vertices_begin_, owned_vertices_;
+  std::vector<std::array<int, 3>> corners_;
   std::vector<const abb_leaf_t<3, 1>*> forget_segments_;
   std::vector<const abb_leaf_t<3, 2>*> forget_triangles_;
 };
@@ -527,6 +799,18 @@ void perturb_degeneracies(mesh_t& mesh, double a, double b)
 void perturb_degeneracies(mesh_t& mesh, double a, double b, std::size_t max_corrections)
 {
   perturb(mesh, a, b, max_corrections, nullptr);
+}
+
+proximity_verdicts_t proximity_verdicts(mesh_t& mesh, double a, bool by_face_pairs)
+{
+  std::mt19937 generator(5489u);
+  std::size_t corrections = 0;
+  perturber round(mesh, a, a, generator, corrections, 0);
+  proximity_verdicts_t verdicts;
+  verdicts.by_face_pairs = by_face_pairs && round.judge_all(true, verdicts);
+  if (!verdicts.by_face_pairs)
+    round.judge_all(false, verdicts);
+  return verdicts;
 }
 
 bool perturb_degeneracies(mesh_t& mesh, double a, double b, intersections_t& crossings)

@@ -14,6 +14,10 @@
 // each correction. Each test is first run on every element at once on all
 // cores (parallel_for.h); the sweeps then only re-test what failed or what a
 // correction moved near, so the moves are those of a single-threaded sweep.
+// The first verdicts of a round (before anything moves) come from one query
+// per face of the triangle tree and the tests between the faces it returns
+// (proximity_verdicts, by face pairs); the point and segment trees are built
+// only when some element fails.
 // A close pair of crossings near a shared corner may cut
 // that corner off its faces (split_corner), which adds vertices and faces and
 // starts the whole search again. Throws data_error when the corrections
@@ -29,6 +33,7 @@
 
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace kerfwork {
 
@@ -42,6 +47,25 @@ void perturb_degeneracies(mesh_t& mesh, double a, double b, std::size_t max_corr
 // order with the same bits, without searching again, and returns true.
 // Otherwise returns false and leaves `crossings` empty.
 bool perturb_degeneracies(mesh_t& mesh, double a, double b, intersections_t& crossings);
+
+// The verdicts of the three tests on the mesh as it stands, which is not
+// changed: per edge whether no edge without a common vertex comes closer
+// than a (`edges_apart`), per face whether no vertex off it does
+// (`vertices_off_faces`), per edge whether no two of its crossings lie closer
+// than a (`crossings_apart`), 1 for a pass and 0 for a failure or a deleted
+// element; and the crossings, as edge_face_intersections lists them. With
+// `by_face_pairs` the tests run between the faces whose boxes come within a
+// of each other, one triangle-tree query per face, each element tested
+// against the edges and vertices of its face's neighbours; otherwise each
+// element queries a tree of its own kind. Both give the same verdicts and
+// records, bit for bit. `by_face_pairs` in the result says whether the face
+// pairs were used: not when some live edge or vertex lies in no live face.
+struct proximity_verdicts_t {
+  std::vector<char> edges_apart, vertices_off_faces, crossings_apart;
+  intersections_t crossings;
+  bool by_face_pairs = false;
+};
+proximity_verdicts_t proximity_verdicts(mesh_t& mesh, double a, bool by_face_pairs);
 
 // Moves both ends of e1 by +r and both ends of e2 by -r along the unit normal
 // of the two edges (for parallel edges a normal of their common plane, or any

@@ -5,6 +5,7 @@
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/geom_helpers.h"
 #include "kerfwork/intersect/mesh_topology.h"
+#include "kerfwork/mesh/mesh_edit.h"
 
 #include <map>
 #include <set>
@@ -282,7 +283,7 @@ private:
     for (VH v : mesh_.all_vertices())
       if (!mesh_.status(v).deleted() && !mesh_.halfedge_handle(v).is_valid())
         mesh_.delete_vertex(v, false);
-    mesh_.garbage_collection();
+    collect_garbage(mesh_);
     return refused;
   }
 
@@ -311,7 +312,7 @@ int mark_patches(mesh_t& mesh)
         mesh.delete_face(f, true);
         ++deleted;
       }
-  mesh.garbage_collection();
+  collect_garbage(mesh);
   return deleted;
 }
 

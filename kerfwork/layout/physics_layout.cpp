@@ -593,10 +593,14 @@ void initial_fill(universe_t& u, std::vector<layout_t>& result, std::vector<part
     b2Body* body = u.CreateBody(page, vec_t<2>(x, u.H), part);
     set_collision_category(body, falling);
     drop_body(*u.pages[page], body, 0.01);
+    // A body the slow rule has frozen sticking out never moves again: the
+    // drop has failed, whatever else on the sheet is still moving.
     bool settled_inside = false;
     for (int round = 0; round < 10 && !settled_inside; ++round) {
       simulate_page(page, u, 100, result);
       settled_inside = body_bounding_box(body).max.y() < u.H;
+      if (!settled_inside && body->GetType() == b2_staticBody)
+        break;
     }
     if (settled_inside) {
       set_collision_category(body, settled);
@@ -662,8 +666,8 @@ bool try_columns(universe_t& u, int page, const part_ptr& part, std::vector<layo
   return true;
 }
 
-// The failed drops in a row after which the trial fill tries its smallest
-// waiting part.
+// The failed drops in a row after which the trial fill tries the rest of its
+// parts smallest first.
 constexpr int probe_after_failures = 8;
 
 void trial_fill(universe_t& u, int page, std::vector<layout_t>& result, std::vector<part_ptr>& remaining_parts)
@@ -671,9 +675,10 @@ void trial_fill(universe_t& u, int page, std::vector<layout_t>& result, std::vec
   if (remaining_parts.empty())
     return;
   // Largest first. On a full sheet every drop fails and no failure rules
-  // out a smaller part after it, so after a run of failures the smallest
-  // part still open is tried: when it fails too, every part that covers it
-  // is ruled out (hopeless), and a full sheet costs a few drops, not one per
+  // out a smaller part after it, so after a run of failures the parts still
+  // open are tried smallest first, while they fit: when the first of them
+  // fails, the sheet is full; a later failure rules out every part that
+  // covers it (hopeless). A full sheet costs a few drops, not one per
   // waiting part.
   std::vector<part_ptr> order = remaining_parts;
   sort_by_first_area(u, order);
@@ -695,11 +700,19 @@ void trial_fill(universe_t& u, int page, std::vector<layout_t>& result, std::vec
     if (failures_in_a_row < probe_after_failures)
       continue;
     failures_in_a_row = 0;
+    // The rest smallest first, as long as they fit; when the first of them
+    // fails already, the sheet is full.
+    bool first = true, full = false;
     for (std::size_t j = order.size(); j-- > i + 1;)
       if (open(j)) {
-        attempt(j);
-        break;
+        const bool kept = attempt(j);
+        full = first && !kept;
+        first = false;
+        if (!kept)
+          break;
       }
+    if (full)
+      break;
   }
   printf_flush("trial fill: %d out of %d parts placed\n", placed, int(order.size()));
 }

@@ -78,11 +78,15 @@ enum class layout_frames { final_only, animation };
 // nothing awake is not stepped) plus an exact intersection per pair of parts
 // whose boxes meet (found by a sweep of the boxes along x). Each new sheet is
 // offered every part still waiting, but drops only those no failed part
-// rules out. On a full sheet the trial fill's drops all fail, and no
+// rules out; a drop whose body the slow rule freezes sticking out of the
+// sheet ends then (it can no longer come inside), not after its ten rounds
+// of simulation. On a full sheet the trial fill's drops all fail, and no
 // failure rules out a smaller part: after 8 failed drops in a row it tries
-// the smallest part still open, whose failure rules out every part that
-// covers it, so that a full sheet costs a few dozen drops rather than one
-// per waiting part. The initial fill's failed drops still grow slowly with
+// the parts still open smallest first, as long as they come to rest inside;
+// when the first of them fails already, the sheet is full and the fill ends,
+// else the failure rules out every part that covers it and the fill goes on
+// largest first. So a full sheet costs a few drops rather than one per
+// waiting part. The initial fill's failed drops still grow slowly with
 // the parts waiting (those no earlier failure covers). Memory stays linear. An animation adds a copy of every placement per recorded frame, in
 // time and memory (parts x steps).
 // Deterministic: one MT19937 seeded 730074 shuffles the parts and picks drop

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <span>
 
@@ -98,12 +99,10 @@ bool any_holds(std::span<const vec_t<2>> extents, const vec_t<2>& need)
   return it != extents.end() && need.y() <= it->y();
 }
 
-// find_best_region with the need computed once and, when asked, the cut
-// nodes above the chosen rectangle, root first, whose index the
-// replacement of that rectangle changes.
+// find_best_region with the need computed once.
 class region_search_t {
 public:
-  region_search_t(const vec_t<2>& need, bool keep_path) : need_(need), keep_path_(keep_path) {}
+  explicit region_search_t(const vec_t<2>& need) : need_(need) {}
 
   void search(const kd_tree_ptr& node, kd_tree_ptr* slot)
   {
@@ -114,32 +113,269 @@ public:
         best = node->size;
         best_node = node;
         best_slot = slot;
-        if (keep_path_)
-          best_path = path_;
       }
       return;
     }
     if (!node->first || !any_holds(free_extents(*node), need_))
       return;
-    if (keep_path_)
-      path_.push_back(node.get());
-    // Often no room lies below the first child and the second is next.
-    __builtin_prefetch(node->second.get());
     search(node->first, &node->first);
     search(node->second, &node->second);
-    if (keep_path_)
-      path_.pop_back();
   }
 
   vec_t<2> best{1e8, 1e8};
   kd_tree_ptr best_node;
   kd_tree_ptr* best_slot = nullptr;
-  std::vector<kd_tree_t*> best_path;
 
 private:
   vec_t<2> need_;
-  bool keep_path_;
-  std::vector<kd_tree_t*> path_;
+};
+
+// One sheet's cut tree in one block of nodes linked by index, as the layout
+// builds it: the nodes a search reads (size, links, free extents) side by
+// side, 64 bytes each, a cut node's two children next to each other; the
+// cut's axis and split and the largest free rectangle, which the search does
+// not read, in a second array of the same order. The same tree as kd_tree_t
+// (to_shared() makes one), node for node, and the same arithmetic: a part is
+// placed on it where it is placed on a kd_tree_t.
+class sheet_tree_t {
+public:
+  // An empty sheet: one free rectangle of the page's size.
+  explicit sheet_tree_t(const vec_t<2>& page)
+  {
+    nodes_.emplace_back();
+    cold_.emplace_back();
+    set_free(0, page);
+  }
+
+  static constexpr std::uint32_t inline_extents = 2;
+  // 64 bytes: more extents in the node cost more than the spilled ones.
+  struct alignas(64) node_t {
+    vec_t<2> size;
+    std::uint32_t first = 0;     // the first child; the second is next to it; 0 in leaves
+    std::int32_t part = -1;      // the part of a part leaf (an index into the layout's list), else -1
+    std::uint32_t extent_count = 0;
+    std::uint32_t spill = 0;     // 1 + the slot in spilled_ that holds more extents than fit here, or 0
+    vec_t<2> extents[inline_extents];  // maximal_free of a cut node, when it fits
+  };
+  struct cold_t {
+    double split = 0;
+    int axis = -1;
+    vec_t<2> largest_free;
+  };
+
+  const node_t& node(std::uint32_t i) const { return nodes_[i]; }
+  const node_t* nodes() const { return nodes_.data(); }
+
+  static bool is_empty(const node_t& n) { return n.part < 0 && n.first == 0; }
+
+  // As free_extents() of kd_tree_t.
+  std::span<const vec_t<2>> extents(const node_t& n) const
+  {
+    if (is_empty(n))
+      return {&n.size, 1};
+    if (n.extent_count > inline_extents)
+      return {spilled_[n.spill - 1].data(), n.extent_count};
+    return {n.extents, n.extent_count};
+  }
+
+  // As update_maximal_free() of kd_tree_t, on cut node i.
+  bool update_maximal_free(std::uint32_t i)
+  {
+    thread_local std::vector<vec_t<2>> merged;
+    const node_t& n = nodes_[i];
+    merge_maximal(extents(nodes_[n.first]), extents(nodes_[n.first + 1]), merged);
+    const std::span<const vec_t<2>> old = extents(n);
+    if (std::equal(merged.begin(), merged.end(), old.begin(), old.end()))
+      return false;
+    set_extents(i, merged);
+    return true;
+  }
+
+  // As kd_tree_t::place on free rectangle i, with the part leaf's size
+  // `need`: node i becomes the subtree's top cut.
+  void place(std::uint32_t i, std::int32_t part, const vec_t<2>& need)
+  {
+    const double W = nodes_[i].size.x(), H = nodes_[i].size.y();
+    const double nx = need.x(), ny = need.y();
+    const double column_first = std::max(nx * (H - ny), (W - nx) * H);
+    const double row_first = std::max((W - nx) * ny, (H - ny) * W);
+    const std::uint32_t outer = add_pair(), inner = add_pair();
+    if (column_first > row_first) {
+      set_free(inner, vec_t<2>(nx, H - ny));
+      set_part(inner + 1, part, need);
+      set_cut(outer, 1, H - ny, inner);
+      set_free(outer + 1, vec_t<2>(W - nx, H));
+      set_cut(i, 0, nx, outer);
+    } else {
+      set_part(inner, part, need);
+      set_free(inner + 1, vec_t<2>(W - nx, ny));
+      set_cut(outer, 0, nx, inner);
+      set_free(outer + 1, vec_t<2>(W, H - ny));
+      set_cut(i, 1, ny, outer);
+    }
+  }
+
+  // As clip_free_rectangles on a kd_tree_t.
+  void clip_free_rectangles(std::uint32_t i, const vec_t<2>& origin, const vec_t<2>& page)
+  {
+    node_t& n = nodes_[i];
+    if (is_empty(n)) {
+      for (int k = 0; k < 2; ++k)
+        n.size[k] = std::min(n.size[k], page[k] - origin[k]);
+      cold_[i].largest_free = n.size;
+      return;
+    }
+    if (!n.first)
+      return;
+    const std::uint32_t first = n.first;
+    clip_free_rectangles(first, origin, page);
+    clip_free_rectangles(first + 1, second_origin(i, origin), page);
+    const vec_t<2> a = cold_[first].largest_free, b = cold_[first + 1].largest_free;
+    cold_[i].largest_free = squared_length(a) > squared_length(b) ? a : b;
+    update_maximal_free(i);
+  }
+
+  // As kd_tree_t::collect from node i.
+  void collect(std::uint32_t i, const vec_t<2>& origin, const std::vector<part_ptr>& parts, const vec_t<2>& pad,
+               std::vector<LayoutInfo>& out) const
+  {
+    const node_t& n = nodes_[i];
+    if (n.part >= 0) {
+      out.emplace_back(origin + pad, 0.0, parts[std::size_t(n.part)], polys_t());
+    } else if (n.first) {
+      collect(n.first, origin, parts, pad, out);
+      collect(n.first + 1, second_origin(i, origin), parts, pad, out);
+    }
+  }
+
+  // The kd_tree_t of node i and below, every field as this tree holds it.
+  kd_tree_ptr to_shared(std::uint32_t i, const std::vector<part_ptr>& parts, const vec_t<2>& pad) const
+  {
+    const node_t& n = nodes_[i];
+    auto out = std::make_shared<kd_tree_t>(n.size.x(), n.size.y());
+    out->size = n.size;
+    out->largest_free = cold_[i].largest_free;
+    if (n.part >= 0) {
+      out->part = parts[std::size_t(n.part)];
+      out->pad = pad;
+    } else if (n.first) {
+      out->axis = cold_[i].axis;
+      out->split = cold_[i].split;
+      out->first = to_shared(n.first, parts, pad);
+      out->second = to_shared(n.first + 1, parts, pad);
+      const std::span<const vec_t<2>> e = extents(n);
+      out->maximal_free.assign(e.begin(), e.end());
+    }
+    return out;
+  }
+
+private:
+  vec_t<2> second_origin(std::uint32_t i, const vec_t<2>& origin) const
+  {
+    vec_t<2> o = origin;
+    o[cold_[i].axis] += cold_[i].split;
+    return o;
+  }
+
+  std::uint32_t add_pair()
+  {
+    const auto at = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.resize(nodes_.size() + 2);
+    cold_.resize(cold_.size() + 2);
+    return at;
+  }
+
+  void set_free(std::uint32_t i, const vec_t<2>& size)
+  {
+    nodes_[i].size = size;
+    nodes_[i].extent_count = 0;
+    cold_[i].largest_free = size;
+  }
+
+  void set_part(std::uint32_t i, std::int32_t part, const vec_t<2>& need)
+  {
+    nodes_[i].size = need;
+    nodes_[i].part = part;
+    nodes_[i].extent_count = 0;
+    cold_[i].largest_free = vec_t<2>();
+  }
+
+  // A cut node, updated from its children as kd_tree_t::update does.
+  void set_cut(std::uint32_t i, int axis, double split, std::uint32_t first)
+  {
+    node_t& n = nodes_[i];
+    const node_t &a = nodes_[first], &b = nodes_[first + 1];
+    n.first = first;
+    cold_[i].axis = axis;
+    cold_[i].split = split;
+    const int across = 1 - axis;
+    n.size[axis] = a.size[axis] + b.size[axis];
+    n.size[across] = a.size[across];
+    const vec_t<2> fa = cold_[first].largest_free, fb = cold_[first + 1].largest_free;
+    cold_[i].largest_free = squared_length(fa) > squared_length(fb) ? fa : fb;
+    n.extent_count = 0;
+    update_maximal_free(i);
+  }
+
+  void set_extents(std::uint32_t i, const std::vector<vec_t<2>>& e)
+  {
+    node_t& n = nodes_[i];
+    n.extent_count = static_cast<std::uint32_t>(e.size());
+    if (e.size() <= inline_extents) {
+      std::copy(e.begin(), e.end(), n.extents);
+      return;
+    }
+    if (!n.spill) {
+      spilled_.emplace_back();
+      n.spill = static_cast<std::uint32_t>(spilled_.size());
+    }
+    spilled_[n.spill - 1].assign(e.begin(), e.end());
+  }
+
+  std::vector<node_t> nodes_;
+  std::vector<cold_t> cold_;
+  std::vector<std::vector<vec_t<2>>> spilled_;
+};
+
+// The search of find_best_region on a sheet_tree_t, with the cut nodes above
+// the chosen rectangle, root first.
+class sheet_search_t {
+public:
+  sheet_search_t(const sheet_tree_t& tree, const vec_t<2>& need) : tree_(tree), nodes_(tree.nodes()), need_(need) {}
+
+  void search(std::uint32_t i)
+  {
+    const sheet_tree_t::node_t& n = nodes_[i];
+    if (!holds(n.size, need_))
+      return;
+    if (sheet_tree_t::is_empty(n)) {
+      if (best.x() >= n.size.x() && best.y() >= n.size.y()) {
+        best = n.size;
+        best_node = i;
+        found = true;
+        best_path = path_;
+      }
+      return;
+    }
+    if (!n.first || !any_holds(tree_.extents(n), need_))
+      return;
+    path_.push_back(i);
+    __builtin_prefetch(&nodes_[n.first + 1]);
+    search(n.first);
+    search(n.first + 1);
+    path_.pop_back();
+  }
+
+  vec_t<2> best{1e8, 1e8};
+  bool found = false;
+  std::uint32_t best_node = 0;
+  std::vector<std::uint32_t> best_path;
+
+private:
+  const sheet_tree_t& tree_;
+  const sheet_tree_t::node_t* nodes_;
+  vec_t<2> need_;
+  std::vector<std::uint32_t> path_;
 };
 
 // Beside the sheets' trees, a copy of each root's size and free extents
@@ -160,11 +396,12 @@ public:
   }
 
   // Takes sheet s's root again (a placement on it, or a new sheet).
-  void update(std::size_t s, const kd_tree_t& root)
+  void update(std::size_t s, const sheet_tree_t& tree)
   {
     if (s >= sheets_.size())
       sheets_.resize(s + 1);
-    const std::span<const vec_t<2>> e = free_extents(root);
+    const sheet_tree_t::node_t& root = tree.node(0);
+    const std::span<const vec_t<2>> e = tree.extents(root);
     sheets_[s].size = root.size;
     sheets_[s].extents.assign(e.begin(), e.end());
   }
@@ -293,6 +530,58 @@ void fill_earlier_sheets(layout_t& layout, const vec_t<2>& page, const vec_t<2>&
   }
 }
 
+// The parts in the order of the layout and each sheet's tree, in order.
+struct sheets_t {
+  std::vector<part_ptr> parts;
+  std::vector<sheet_tree_t> trees;
+};
+
+// The layout's trees (build_layout_tree), in blocks.
+sheets_t build_sheets(std::vector<part_ptr> parts, const vec_t<2>& page, const vec_t<2>& pad)
+{
+  parts = drop_non_finite_parts(std::move(parts));
+  // Stable, so parts of equal box area keep the caller's order. The areas
+  // are taken once, beside their parts' places in the list.
+  std::vector<std::pair<double, std::size_t>> by_area(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    by_area[i] = {box_area(*parts[i]), i};
+  std::stable_sort(by_area.begin(), by_area.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  sheets_t out;
+  out.parts.resize(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    out.parts[i] = std::move(parts[by_area[i].second]);
+  sheet_index_t index;
+  std::vector<sheet_tree_t>& trees = out.trees;
+  for (std::size_t k = 0; k < out.parts.size(); ++k) {
+    const auto part = static_cast<std::int32_t>(k);
+    const vec_t<2> need = need_of(*out.parts[k], pad);
+    bool placed = false;
+    for (std::size_t s = index.first_holding(need, 0); s < trees.size(); s = index.first_holding(need, s + 1)) {
+      sheet_search_t search(trees[s], need);
+      search.search(0);
+      if (search.found) {
+        trees[s].place(search.best_node, part, need);
+        // The new free rectangles are no larger than the one replaced: the
+        // index changes from its parent up, until a node's stays the same.
+        for (auto it = search.best_path.rbegin(); it != search.best_path.rend(); ++it)
+          if (!trees[s].update_maximal_free(*it))
+            break;
+        index.update(s, trees[s]);
+        placed = true;
+        break;
+      }
+    }
+    if (placed)
+      continue;
+    trees.emplace_back(page);
+    trees.back().place(0, part, need);
+    if (!holds(page, need))
+      trees.back().clip_free_rectangles(0, vec_t<2>(), page);
+    index.update(trees.size() - 1, trees.back());
+  }
+  return out;
+}
+
 }  // namespace
 
 kd_tree_t::kd_tree_t(double width, double height) : size(width, height), largest_free(width, height) {}
@@ -404,7 +693,7 @@ void kd_tree_t::walk(const vec_t<2>& origin) const
 void find_best_region(const kd_tree_ptr& node, kd_tree_ptr* slot, const part_ptr& part, const vec_t<2>& pad,
                       vec_t<2>& best, kd_tree_ptr& best_node, kd_tree_ptr*& best_slot)
 {
-  region_search_t search(need_of(*part, pad), false);
+  region_search_t search(need_of(*part, pad));
   search.best = best;
   search.best_node = best_node;
   search.best_slot = best_slot;
@@ -444,49 +733,13 @@ kd_tree_ptr find_layout_split(kd_tree_ptr node, const part_ptr& part, const vec_
 std::vector<kd_tree_ptr> build_layout_tree(std::vector<part_ptr> parts, double page_width, double page_height,
                                            double part_offset)
 {
-  parts = drop_non_finite_parts(std::move(parts));
-  // Stable, so parts of equal box area keep the caller's order. The areas
-  // are taken once, beside their parts' places in the list.
-  std::vector<std::pair<double, std::size_t>> by_area(parts.size());
-  for (std::size_t i = 0; i < parts.size(); ++i)
-    by_area[i] = {box_area(*parts[i]), i};
-  std::stable_sort(by_area.begin(), by_area.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<part_ptr> sorted(parts.size());
-  for (std::size_t i = 0; i < parts.size(); ++i)
-    sorted[i] = std::move(parts[by_area[i].second]);
-  parts = std::move(sorted);
   const vec_t<2> pad(part_offset, part_offset);
-  const vec_t<2> page(page_width, page_height);
-  std::vector<kd_tree_ptr> pages;
-  sheet_index_t index;
-  for (const part_ptr& part : parts) {
-    const vec_t<2> need = need_of(*part, pad);
-    bool placed = false;
-    for (std::size_t s = index.first_holding(need, 0); s < pages.size(); s = index.first_holding(need, s + 1)) {
-      kd_tree_ptr& root = pages[s];
-      region_search_t search(need, true);
-      search.search(root, &root);
-      if (search.best_node) {
-        *search.best_slot = search.best_node->place(part, pad);
-        // The new free rectangles are no larger than the one replaced: the
-        // index changes from its parent up, until a node's stays the same.
-        for (auto it = search.best_path.rbegin(); it != search.best_path.rend(); ++it)
-          if (!(*it)->update_maximal_free())
-            break;
-        index.update(s, *root);
-        placed = true;
-        break;
-      }
-    }
-    if (placed)
-      continue;
-    kd_tree_ptr root = find_layout_split(std::make_shared<kd_tree_t>(page_width, page_height), part, pad);
-    if (!holds(page, need))
-      clip_free_rectangles(*root, vec_t<2>(), page);
-    pages.push_back(root);
-    index.update(pages.size() - 1, *root);
-  }
-  return pages;
+  const sheets_t sheets = build_sheets(std::move(parts), vec_t<2>(page_width, page_height), pad);
+  std::vector<kd_tree_ptr> roots;
+  roots.reserve(sheets.trees.size());
+  for (const sheet_tree_t& tree : sheets.trees)
+    roots.push_back(tree.to_shared(0, sheets.parts, pad));
+  return roots;
 }
 
 layout_t collect_layout(const std::vector<kd_tree_ptr>& roots)
@@ -503,8 +756,15 @@ layout_t collect_layout(const std::vector<kd_tree_ptr>& roots)
 layout_t layout_parts_simple(std::vector<part_ptr> parts, double page_width, double page_height,
                              double part_offset)
 {
-  layout_t layout = collect_layout(build_layout_tree(std::move(parts), page_width, page_height, part_offset));
-  fill_earlier_sheets(layout, vec_t<2>(page_width, page_height), vec_t<2>(part_offset, part_offset));
+  const vec_t<2> pad(part_offset, part_offset), page(page_width, page_height);
+  layout_t layout;
+  {
+    const sheets_t sheets = build_sheets(std::move(parts), page, pad);
+    layout.resize(sheets.trees.size());
+    for (std::size_t s = 0; s < sheets.trees.size(); ++s)
+      sheets.trees[s].collect(0, vec_t<2>(), sheets.parts, pad, layout[s]);
+  }
+  fill_earlier_sheets(layout, page, pad);
   return layout;
 }
 

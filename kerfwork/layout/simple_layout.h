@@ -26,10 +26,13 @@
 // roots' extents are also kept side by side in one array, so that a sheet
 // without room costs a test of a few numbers without touching its tree, and
 // a search about the depth of the tree: near O(parts x depth) node visits in
-// practice, O(parts x nodes) at worst. The nodes are reached through
-// pointers: a small part that goes into an earlier sheet's free room visits
-// that sheet's tree out of the processor's cache, which is most of what the
-// time per part gains beyond some 10^5 parts.
+// practice, O(parts x nodes) at worst. While it lays out, the layout keeps
+// each sheet's tree in one block of nodes linked by index (64 bytes each, a
+// cut's two children side by side), not as kd_tree_t nodes each allocated on
+// its own: a small part that goes into an earlier sheet's free room visits
+// that sheet's tree out of the processor's cache, and fewer, closer nodes
+// cost fewer misses. build_layout_tree copies the blocks into kd_tree_t
+// trees, field for field, for the callers that walk the trees.
 
 #include "kerfwork/base/vec.h"
 #include "kerfwork/geom/part.h"

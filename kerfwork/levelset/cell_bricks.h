@@ -55,6 +55,9 @@ public:
     const int s = slot_of(c);
     return bricks_[b].stored[s] ? &bricks_[b].value[s] : nullptr;
   }
+  // The stored value in slot s of brick b (b >= 0: a brick holding cells),
+  // or null when that cell is not stored.
+  const double* find(std::int32_t b, int s) const { return bricks_[b].stored[s] ? &bricks_[b].value[s] : nullptr; }
   bool contains(const cell_t& c) const { return find(c) != nullptr; }
   std::size_t brick_count() const { return bricks_.size(); }
 

@@ -100,6 +100,13 @@ public:
   // sqrt(3.0)*grid_spacing") when max_distance is not above sqrt(3) *
   // grid_spacing, before the origin or the normals are touched.
   levelset_t(mesh_t& mesh, const double& grid_spacing, bool is_signed, double max_distance);
+  // The same field (the same cells, values and order) from a mesh the caller
+  // gives up: `mesh` is cleared, its memory released, once its points, its
+  // faces (as corner indices), its border and its components' seeds are
+  // taken, before the search tree over its faces is built, so that the mesh
+  // and that tree are never held together; no normals are computed on it.
+  // When the check of max_distance throws, the mesh is left as it was.
+  levelset_t(mesh_t&& mesh, const double& grid_spacing, bool is_signed, double max_distance);
   levelset_t(const levelset_t&) = delete;
   levelset_t& operator=(const levelset_t&) = delete;
 
@@ -182,10 +189,13 @@ public:
   // below the level, else above, which closes it. The field is unchanged. Throws data_error
   // (condition "!mesh->is_boundary(ei)") when the result is still not closed
   // (a stored NaN); the partial mesh is released. Cost: one pass over the
-  // cells, a second one when closing over missing cells; corners are read
-  // from a copy of the cells in bricks of 8^3 (an array index, not a hash
-  // lookup: about 4.1 kB per brick holding cells, beside the field), and the
-  // mesh is built once every cube is done, in the order the cubes gave.
+  // cells; closing over missing cells passes again over the cubes that the
+  // first pass did not find quiet (all corners stored, none across the
+  // level); corners are read from a copy of the cells in bricks of 8^3 (an
+  // array index, not a hash lookup: about 4.1 kB per brick holding cells,
+  // beside the field), and the mesh is built once every cube is done, in the
+  // order the cubes gave, its halfedges linked directly as adding the fans
+  // one triangle at a time links them.
   mesh_ptr extract_surface(double level) const;
   // The shells of extract_surface(level) around the region above the level
   // that reaches outside the band's box (the outermost shells, facing out),
@@ -199,6 +209,9 @@ public:
   mesh_ptr extract_outer_surface(double level) const;
 
 private:
+  // initialize, clearing the mesh once the band no longer needs it when
+  // `release_mesh` (and then computing no normals on it).
+  void fill(mesh_t& mesh, bool is_signed, double max_distance, bool release_mesh);
   void jitter_origin();
 };
 

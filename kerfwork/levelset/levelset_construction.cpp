@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace kerfwork {
 
@@ -201,8 +202,42 @@ public:
     collect_triangles(mesh);
     parity_follows_parent_ = is_signed;
     if (is_signed && !live_faces_closed(mesh))
-      collect_border(mesh);
+      border_.init(border_edges(mesh), tree_.bounding_box().max + vec_t<3>(1, 1, 1));
     seed_components(mesh);
+  }
+
+  // The same filler from a mesh it clears: the seeds, the border and the
+  // faces (as corners into a copy of the points) are taken first, the mesh
+  // goes, and the tree is built from that copy, so that the mesh and the
+  // tree are never held together.
+  band_filler(levelset_t& field, mesh_t& mesh, bool is_signed, bool release_mesh)
+    : field_(field), is_signed_(is_signed), rejected_(make_cell_set())
+  {
+    KERFWORK_ASSERT(release_mesh);
+    parity_follows_parent_ = is_signed;
+    std::vector<std::pair<vec_t<3>, vec_t<3>>> border;
+    const bool has_border = is_signed && !live_faces_closed(mesh);
+    if (has_border)
+      border = border_edges(mesh);
+    seed_components(mesh);
+    std::vector<vec_t<3>> points;
+    points.reserve(mesh.n_vertices());
+    for (mesh_t::VertexHandle v : mesh.all_vertices())
+      points.push_back(vertex_point(mesh, v));
+    std::vector<std::array<int, 3>> corners;
+    corners.reserve(mesh.n_faces());
+    for (mesh_t::FaceHandle f : mesh.faces()) {
+      const auto v = face_vertices(mesh, f);
+      corners.push_back({v[0].idx(), v[1].idx(), v[2].idx()});
+    }
+    mesh.clear();
+    tree_.init(corners.size(), [&](std::size_t i) {
+      return triangle_t{points[corners[i][0]], points[corners[i][1]], points[corners[i][2]]};
+    });
+    corners = {};
+    points = {};
+    if (has_border)
+      border_.init(std::move(border), tree_.bounding_box().max + vec_t<3>(1, 1, 1));
   }
 
   void flood()
@@ -254,14 +289,14 @@ private:
   }
 
   // The edges of live faces that have no live face across them.
-  void collect_border(const mesh_t& mesh)
+  static std::vector<std::pair<vec_t<3>, vec_t<3>>> border_edges(const mesh_t& mesh)
   {
     std::vector<std::pair<vec_t<3>, vec_t<3>>> edges;
     for (mesh_t::FaceHandle f : mesh.faces())
       for (mesh_t::HalfedgeHandle h : mesh.fh_range(f))
         if (!is_live(mesh, mesh.opposite_face_handle(h)))
           edges.emplace_back(vertex_point(mesh, mesh.from_vertex_handle(h)), vertex_point(mesh, mesh.to_vertex_handle(h)));
-    border_.init(std::move(edges), tree_.bounding_box().max + vec_t<3>(1, 1, 1));
+    return edges;
   }
 
   // The nearest-face search radius: max_distance, or less below a parent
@@ -294,7 +329,9 @@ private:
       for (int step : {-1, 1}) {
         cell_t n = c;
         n[a] += step;
-        if (!field_.grid.count(n))
+        // A rejected cell stays rejected: waiting, it would only be
+        // passed over.
+        if (!field_.grid.count(n) && !rejected_.count(n))
           stack_.push_back({n, std::int8_t(2 * a + (step < 0)), value});
       }
   }
@@ -318,7 +355,15 @@ levelset_t::levelset_t(mesh_t& mesh, const double& spacing, bool is_signed, doub
   initialize(mesh, is_signed, max_dist);
 }
 
-void levelset_t::initialize(mesh_t& mesh, bool is_signed, double max_dist)
+levelset_t::levelset_t(mesh_t&& mesh, const double& spacing, bool is_signed, double max_dist)
+  : grid(make_cell_map(&cell_pool_)), origin(0, 0, 0), grid_spacing(spacing), inv_grid_spacing(1.0 / spacing)
+{
+  fill(mesh, is_signed, max_dist, true);
+}
+
+void levelset_t::initialize(mesh_t& mesh, bool is_signed, double max_dist) { fill(mesh, is_signed, max_dist, false); }
+
+void levelset_t::fill(mesh_t& mesh, bool is_signed, double max_dist, bool release_mesh)
 {
   if (max_dist < 0)
     max_dist = std::sqrt(3.0) * 1.001 * grid_spacing;
@@ -330,11 +375,15 @@ void levelset_t::initialize(mesh_t& mesh, bool is_signed, double max_dist)
 
   {
     std::optional<normals_scope> normals;
-    if (is_signed)
+    if (is_signed && !release_mesh)
       normals.emplace(mesh);
     jitter_origin();
-    band_filler filler(*this, mesh, is_signed);
-    filler.flood();
+    std::optional<band_filler> filler;
+    if (release_mesh)
+      filler.emplace(*this, mesh, is_signed, true);
+    else
+      filler.emplace(*this, std::as_const(mesh), is_signed);
+    filler->flood();
   }
 
   progress(398, "initialized level set, range ", range_text{value_range()}, ", cell diagonal: ", max_distance);

@@ -16,12 +16,17 @@
 // signed field of an open mesh, whose inside changes across its holes) gives
 // an open trace. Such a field is extracted once more with each missing cell
 // counted on one side of the level, cubes around it included, so that the
-// result is closed.
+// result is closed; the cubes the first pass found quiet with every corner
+// stored are not visited again.
+//
+// The mesh is assembled from the loops at the end (mesh_assembly_t), with
+// the links that inserting each fan with add_face gives.
 
 #include "kerfwork/base/assert.h"
 #include "kerfwork/levelset/cell_bricks.h"
 #include "kerfwork/levelset/levelset.h"
 #include "kerfwork/levelset/levelset_progress.h"
+#include "kerfwork/levelset/mesh_assembly.h"
 #include "kerfwork/levelset/outside_region.h"
 #include "kerfwork/mesh/mesh_edit.h"
 
@@ -34,6 +39,7 @@
 namespace kerfwork {
 
 using levelset_detail::cell_bricks_t;
+using levelset_detail::mesh_assembly_t;
 using levelset_detail::outside_region_t;
 using levelset_detail::progress;
 using VH = mesh_t::VertexHandle;
@@ -76,6 +82,29 @@ struct edge_key_hash {
 
 cell_t corner_cell(int i, int j, int k, int q) { return cell_t(i + (q & 1), j + ((q >> 1) & 1), k + ((q >> 2) & 1)); }
 
+// A byte of marks per cell: in an array per brick of stored cells (made on
+// first use), in a hash map for the cells beyond them.
+class cell_marks_t {
+public:
+  explicit cell_marks_t(const cell_bricks_t& cells) : cells_(cells), by_brick_(cells.brick_count()) {}
+
+  std::uint8_t& at(const cell_t& c)
+  {
+    const std::int32_t b = cells_.brick_of(c);
+    if (b < 0)
+      return others_[c];
+    std::vector<std::uint8_t>& brick = by_brick_[b];
+    if (brick.empty())
+      brick.assign(cell_bricks_t::cells_per_brick, 0);
+    return brick[cell_bricks_t::slot_of(c)];
+  }
+
+private:
+  const cell_bricks_t& cells_;
+  std::vector<std::vector<std::uint8_t>> by_brick_;
+  std::unordered_map<cell_t, std::uint8_t, cell_hash> others_;
+};
+
 // Closing a surface over cells that are not stored: a missing cell counts
 // below the level when every stored cell around it (the 26 that share a cube
 // with it) lies at or below the level and there is one, else above; either
@@ -84,16 +113,24 @@ cell_t corner_cell(int i, int j, int k, int q) { return cell_t(i + (q & 1), j + 
 // and a crossing that runs out of the band is closed.
 class missing_cells_t {
 public:
-  missing_cells_t(const cell_bricks_t& cells, double level, double band) : cells_(cells), level_(level), band_(band) {}
+  // Marks of a missing cell: its side is known, it counts below; the
+  // listing of cubes around missing cells adds its own.
+  static constexpr std::uint8_t known = 1, below = 2;
+
+  missing_cells_t(const cell_bricks_t& cells, double level, double band)
+    : cells_(cells), level_(level), band_(band), marks_(cells)
+  {
+  }
 
   // Value minus level of a missing cell.
   double value(const cell_t& m)
   {
-    auto [it, fresh] = below_.try_emplace(m, false);
-    if (fresh)
-      it->second = counts_below(m);
-    return it->second ? -band_ : band_;
+    std::uint8_t& mark = marks_.at(m);
+    if (!(mark & known))
+      mark |= known | (counts_below(m) ? below : 0);
+    return (mark & below) ? -band_ : band_;
   }
+  cell_marks_t& marks() { return marks_; }
 
 private:
   bool counts_below(const cell_t& m) const
@@ -114,7 +151,7 @@ private:
 
   const cell_bricks_t& cells_;
   double level_, band_;
-  std::unordered_map<cell_t, bool, cell_hash> below_;
+  cell_marks_t marks_;
 };
 
 // The surface as it is found, cube by cube: its points in the order they are
@@ -180,32 +217,46 @@ struct extraction_t {
   }
 };
 
+// What a cube gave: nothing, its corners all finite on one side of the
+// level (`quiet`); a piece of surface (`crossing`); nothing, a corner being
+// missing (and not closed over) or not finite (`incomplete`).
+enum class cube_kind_t : std::uint8_t { quiet, crossing, incomplete };
+
 // The cube with minimum corner (i, j, k); `own` is that corner's stored
 // value (null when it is not stored), which saves one lookup.
-void polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
+cube_kind_t polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
 {
   const levelset_t& field = x.field;
-  // Corner values against the level.
+  // Corner values against the level. A cube whose minimum corner is not on
+  // a brick's upper face along any axis has all its corners in that brick:
+  // one brick lookup for the eight.
+  constexpr int m = cell_bricks_t::side - 1;
+  const bool in_one_brick = (i & m) != m && (j & m) != m && (k & m) != m;
+  const std::int32_t brick = in_one_brick ? x.cells.brick_of(cell_t(i, j, k)) : -1;
+  const int slot = in_one_brick ? cell_bricks_t::slot_of(cell_t(i, j, k)) : 0;
   double d[8];
   int above = 0;
   for (int q = 0; q < 8; ++q) {
     if (q == 0 && own) {
       d[q] = *own - x.level;
     } else {
-      const double* v = x.cells.find(corner_cell(i, j, k, q));
+      constexpr int s = cell_bricks_t::side;
+      const double* v = !in_one_brick ? x.cells.find(corner_cell(i, j, k, q))
+                        : brick < 0   ? nullptr
+                                      : x.cells.find(brick, slot + (q & 1) + s * (((q >> 1) & 1) + s * (q >> 2)));
       if (!v && x.closing)
         d[q] = x.closing->value(corner_cell(i, j, k, q));
       else
         d[q] = (v ? *v : std::numeric_limits<double>::infinity()) - x.level;
     }
     if (!std::isfinite(d[q]))
-      return;
+      return cube_kind_t::incomplete;
     if (x.outside && d[q] > 0 && !x.outside->contains(corner_cell(i, j, k, q)))
       d[q] = 0;
     above += d[q] > 0;
   }
   if (above == 0 || above == 8)
-    return;
+    return cube_kind_t::quiet;
 
   // One vertex per crossing edge, shared between the cubes around the edge.
   surface_buffer_t& surface = x.surface;
@@ -268,11 +319,51 @@ void polygonize_cube(extraction_t& x, int i, int j, int k, const double* own)
     surface.loop_ends.push_back(std::int32_t(surface.loop_points.size()));
     surface.centres.push_back(surface.add_point(centroid));
   }
+  return cube_kind_t::crossing;
 }
 
-// The mesh of the buffered surface: its points as vertices in order, then
-// every loop's fan (insert_face), loop after loop.
-mesh_ptr build_mesh(const surface_buffer_t& surface)
+bool has_boundary_edge(const mesh_t& mesh)
+{
+  for (mesh_t::EdgeHandle e : mesh.edges())
+    if (mesh.is_boundary(e))
+      return true;
+  return false;
+}
+
+// The buffered surface's loops as insert_face adds them: the fan
+// (centroid, v[m - 1], v[m]) of every loop, loop after loop; false at the
+// first triangle the mesh would refuse.
+// The centroid is new with its loop and the loop's vertices are distinct,
+// so the spokes are known without a search: triangle m's spoke from the
+// centroid is the reverse of the spoke that triangle m - 1 made towards it
+// (none yet for m = 0), and its spoke towards the centroid is new, except
+// for the last triangle, which closes the fan against the first one's.
+bool assemble_surface(const surface_buffer_t& surface, mesh_assembly_t& assembly)
+{
+  std::size_t begin = 0;
+  for (std::size_t l = 0; l < surface.loop_ends.size(); ++l) {
+    const std::size_t end = surface.loop_ends[l];
+    std::int32_t previous = surface.loop_points[end - 1];
+    std::int32_t from_centre = -1, first_from_centre = -1;
+    for (std::size_t n = begin; n < end; ++n) {
+      const std::int32_t to_centre = n + 1 == end ? first_from_centre ^ 1 : -1;
+      if (!assembly.add_triangle(surface.centres[l], previous, surface.loop_points[n], from_centre, to_centre))
+        return false;
+      from_centre = assembly.last_halfedge(2) ^ 1;
+      if (n == begin)
+        first_from_centre = assembly.last_halfedge(0);
+      previous = surface.loop_points[n];
+    }
+    begin = end;
+  }
+  return true;
+}
+
+// The mesh of the buffered surface through insert_face: its points as
+// vertices in order, then every loop's fan, loop after loop. Builds what
+// mesh_assembly_t builds, and also reports a refused triangle and goes on
+// with the next loop.
+mesh_ptr insert_surface(const surface_buffer_t& surface)
 {
   mesh_ptr mesh = std::make_shared<mesh_t>();
   std::size_t fans = surface.loop_points.size();
@@ -292,6 +383,29 @@ mesh_ptr build_mesh(const surface_buffer_t& surface)
     insert_face(*mesh, loop, VH(surface.centres[l]), true);
     begin = surface.loop_ends[l];
   }
+  return mesh;
+}
+
+// The buffered surface as a mesh: assembled directly when no triangle is
+// refused, else built again through insert_face; `closed` (when given) tells
+// whether it has no border.
+mesh_ptr build_mesh(const surface_buffer_t& surface, bool* closed = nullptr)
+{
+  mesh_ptr mesh = std::make_shared<mesh_t>();
+  {
+    mesh_assembly_t assembly(*mesh, surface.points, surface.loop_points.size());
+    if (assemble_surface(surface, assembly)) {
+      assembly.finish();
+      if (closed)
+        *closed = assembly.is_closed();
+      return mesh;
+    }
+  }
+  // What insert_face reports of the refused triangles is reported here too.
+  mesh.reset();
+  mesh = insert_surface(surface);
+  if (closed)
+    *closed = !has_boundary_edge(*mesh);
   return mesh;
 }
 
@@ -335,26 +449,24 @@ std::vector<polyline_t> join_polylines(const std::vector<polyline_t>& P, bool al
 
 namespace {
 
-bool has_boundary_edge(const mesh_t& mesh)
-{
-  for (mesh_t::EdgeHandle e : mesh.edges())
-    if (mesh.is_boundary(e))
-      return true;
-  return false;
-}
-
 // The cubes not visited from their minimum corner (not stored) that have a
 // corner below the level, stored or missing, in coordinate order.
 std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, const cell_bricks_t& cells, double level,
                                                missing_cells_t& closing)
 {
+  constexpr std::uint8_t expanded = 4, listed = 8;
+  cell_marks_t& marks = closing.marks();
   std::vector<cell_t> cubes;
-  cell_set_t expanded = make_cell_set();
   const auto add_cubes_around = [&](const cell_t& c) {
     for (int q = 0; q < 8; ++q) {
       const cell_t cube = corner_cell(c[0] - 1, c[1] - 1, c[2] - 1, q);
-      if (!cells.contains(cube))
+      if (cells.contains(cube))
+        continue;
+      std::uint8_t& mark = marks.at(cube);
+      if (!(mark & listed)) {
+        mark |= listed;
         cubes.push_back(cube);
+      }
     }
   };
   for (const auto& [c, value] : field.grid) {
@@ -367,32 +479,51 @@ std::vector<cell_t> cubes_from_missing_corners(const levelset_t& field, const ce
           const cell_t m = c + cell_t(a, b, k);
           // A missing cell is met from each of its stored neighbours: its
           // cubes are listed once.
-          if (!cells.contains(m) && closing.value(m) < 0 && expanded.insert(m).second)
+          if (cells.contains(m) || closing.value(m) > 0)
+            continue;
+          std::uint8_t& mark = marks.at(m);
+          if (!(mark & expanded)) {
+            mark |= expanded;
             add_cubes_around(m);
+          }
         }
   }
   const auto key = [](const cell_t& c) { return std::tuple(c[0], c[1], c[2]); };
   std::sort(cubes.begin(), cubes.end(), [&](const cell_t& a, const cell_t& b) { return key(a) < key(b); });
-  cubes.erase(std::unique(cubes.begin(), cubes.end()), cubes.end());
   return cubes;
 }
 
 // The surface of every cube visited from a stored minimum corner; closing
 // over missing cells (non-null `closing`) also visits the cubes that only
-// missing corners reach.
-mesh_ptr polygonize_field(const levelset_t& field, const cell_bricks_t& cells, double level, missing_cells_t* closing,
-                          const outside_region_t* outside = nullptr)
+// missing corners reach. With `kinds`, what each cube gave is recorded (in
+// the map's order); closing with `kinds` from a pass without closing skips
+// the cubes that gave nothing there while all their corners were stored, as
+// closing does not change them.
+surface_buffer_t polygonize_field(const levelset_t& field, const cell_bricks_t& cells, double level,
+                                  missing_cells_t* closing, const outside_region_t* outside = nullptr,
+                                  std::vector<cube_kind_t>* kinds = nullptr)
 {
   surface_buffer_t surface;
   {
     extraction_t x(field, cells, surface, level, closing, outside);
-    for (const auto& [c, value] : field.grid)
-      polygonize_cube(x, c[0], c[1], c[2], &value);
+    if (!kinds) {
+      for (const auto& [c, value] : field.grid)
+        polygonize_cube(x, c[0], c[1], c[2], &value);
+    } else if (!closing) {
+      kinds->reserve(field.grid.size());
+      for (const auto& [c, value] : field.grid)
+        kinds->push_back(polygonize_cube(x, c[0], c[1], c[2], &value));
+    } else {
+      std::size_t n = 0;
+      for (const auto& [c, value] : field.grid)
+        if ((*kinds)[n++] != cube_kind_t::quiet)
+          polygonize_cube(x, c[0], c[1], c[2], &value);
+    }
     if (closing)
       for (const cell_t& c : cubes_from_missing_corners(field, cells, level, *closing))
         polygonize_cube(x, c[0], c[1], c[2], nullptr);
   }
-  return build_mesh(surface);
+  return surface;
 }
 
 }  // namespace
@@ -401,12 +532,19 @@ mesh_ptr levelset_t::extract_surface(double level) const
 {
   progress(425, "extracting ", level, "-isosurface");
   const cell_bricks_t cells(grid);
-  mesh_ptr mesh = polygonize_field(*this, cells, level, nullptr);
-  if (has_boundary_edge(*mesh)) {
+  mesh_ptr mesh;
+  std::vector<cube_kind_t> kinds;
+  {
+    const surface_buffer_t surface = polygonize_field(*this, cells, level, nullptr, nullptr, &kinds);
+    bool closed = false;
+    mesh = build_mesh(surface, &closed);
+    if (!closed)
+      mesh.reset();
+  }
+  if (!mesh) {
     // The level runs out of the band: close it over the missing cells.
-    mesh.reset();
     missing_cells_t closing(cells, level, max_distance);
-    mesh = polygonize_field(*this, cells, level, &closing);
+    mesh = build_mesh(polygonize_field(*this, cells, level, &closing, nullptr, &kinds));
   }
   for (mesh_t::EdgeHandle ei : mesh->edges())
     KERFWORK_ASSERT(!mesh->is_boundary(ei));
@@ -421,7 +559,7 @@ mesh_ptr levelset_t::extract_outer_surface(double level) const
   {
     const cell_bricks_t cells(grid);
     const outside_region_t outside(*this, level);
-    mesh = polygonize_field(*this, cells, level, nullptr, &outside);
+    mesh = build_mesh(polygonize_field(*this, cells, level, nullptr, &outside));
   }
   for (mesh_t::EdgeHandle ei : mesh->edges())
     KERFWORK_ASSERT(!mesh->is_boundary(ei));

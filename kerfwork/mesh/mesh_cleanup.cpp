@@ -1,6 +1,7 @@
 // Clean-up steps of mesh repair.
 #include "kerfwork/mesh/mesh_cleanup.h"
 
+#include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/mesh/triangle_soup.h"
 
@@ -72,7 +73,7 @@ int collapse_short_edges(mesh_t& mesh, double length)
     mesh.collapse(h);
     ++collapses;
   }
-  mesh.garbage_collection();
+  collect_garbage(mesh);
   return collapses;
 }
 
@@ -87,7 +88,7 @@ void remove_valence_two_vertices(mesh_t& mesh)
       doomed.push_back(f);
   }
   delete_faces(mesh, doomed);
-  mesh.garbage_collection();
+  collect_garbage(mesh);
 }
 
 int remove_small_components(mesh_t& mesh, double threshold)

@@ -361,4 +361,19 @@ void add_box(mesh_t& mesh, const vec_t<3>& centre, const vec_t<3>& size, const m
   }
 }
 
+void collect_garbage(mesh_t& mesh)
+{
+  const auto any_deleted = [&](bool has_status, auto range) {
+    if (!has_status)
+      return false;
+    for (auto h : range)
+      if (mesh.status(h).deleted())
+        return true;
+    return false;
+  };
+  if (any_deleted(mesh.has_vertex_status(), mesh.all_vertices()) || any_deleted(mesh.has_edge_status(), mesh.all_edges()) ||
+      any_deleted(mesh.has_face_status(), mesh.all_faces()))
+    mesh.garbage_collection();
+}
+
 }  // namespace kerfwork

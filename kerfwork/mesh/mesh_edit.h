@@ -70,6 +70,11 @@ face_list_t insert_polygon(mesh_t& mesh, const vertex_list_t& polygon, EdgePrior
 face_list_t insert_polygon(mesh_t& mesh, const std::vector<mesh_t::HalfedgeHandle>& loop, EdgePriority& priority,
                            bool verbose);
 
+// mesh.garbage_collection(), passed over when no vertex, edge or face is
+// marked deleted: it would then keep every handle as it is, after a pass
+// that rewrites all of them. O(elements) either way.
+void collect_garbage(mesh_t& mesh);
+
 // An axis-aligned, outward-facing box of 8 vertices (coloured when the mesh
 // carries vertex colours) and 12 triangles.
 void add_box(mesh_t& mesh, const vec_t<3>& centre, const vec_t<3>& size, const mesh_t::Color& colour);

@@ -68,7 +68,13 @@ public:
 // every joint run: the signs alternate along a run and are opposite on the
 // two panels of a joint, so each tooth (seam_outer_tooth_scale ×
 // seam_tooth_radius out) meets a notch (seam_tooth_radius in). Runs on the
-// mesh border stay straight; the outline is finally grown by kerf / 2.
+// mesh border stay straight; the outline is finally grown by kerf / 2, a
+// corner sharper than 60 degrees moving at most kerf. Past a sharp corner a
+// tooth's or notch's lines are cut off two depths from it. For a panel of
+// the bound set (not a merge candidate) the teeth whose outline, bare or
+// grown, would cross itself or come within 1e-5 of itself are left flat, and
+// their edges reported once each (joinery_didnt_fit_error_t, with those whose
+// room is too small).
 class gear_joinery_t : public sampled_joinery_t {
 public:
   using sampled_joinery_t::sampled_joinery_t;

@@ -1,5 +1,8 @@
 #include "kerfwork/paneler/panel_joinery_errors.h"
 
+#include "kerfwork/base/format.h"
+
+#include <algorithm>
 #include <sstream>
 
 namespace kerfwork::panel_joinery {
@@ -24,6 +27,19 @@ std::string couldnt_place_label_error_t::message() const { return "No valid labe
 std::string hole_intersects_something_error_t::message() const
 {
   return "A joinery hole intersects something it shouldn't";
+}
+
+std::string crumb_panels_error_t::message() const
+{
+  const std::size_t shown = std::min<std::size_t>(names.size(), 12);
+  std::string text = format(names.size() == 1 ? "%d panel no larger than a crumb of the stock is left out: "
+                                              : "%d panels no larger than a crumb of the stock are left out: ",
+                            static_cast<int>(names.size()));
+  for (std::size_t i = 0; i < shown; ++i)
+    text += (i == 0 ? "" : ", ") + names[i];
+  if (shown < names.size())
+    text += format(" and %d more", static_cast<int>(names.size() - shown));
+  return text;
 }
 
 void hole_intersects_something_error_t::transform(const mat_t<3, 3, double>& m)

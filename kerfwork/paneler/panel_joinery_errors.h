@@ -11,6 +11,10 @@
 // - couldnt_place_label_error_t: "No valid label position found".
 // - hole_intersects_something_error_t: the offending holes; "A joinery hole
 //   intersects something it shouldn't".
+// - crumb_panels_error_t: the panels whose parts no cut keeps (no larger
+//   than a crumb of the stock); "<n> panels no larger than a crumb of the
+//   stock are left out: <names joined by ', '>" ("1 panel ... is left out:
+//   <name>"), the first twelve names and then " and <m> more".
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/mat.h"
@@ -18,6 +22,7 @@
 #include "kerfwork/geom/poly.h"
 
 #include <string>
+#include <vector>
 
 namespace kerfwork::panel_joinery {
 
@@ -48,6 +53,14 @@ public:
   void transform(const mat_t<3, 3, double>& m) override;
 
   polys_t holes;
+};
+
+class crumb_panels_error_t : public error_t {
+public:
+  explicit crumb_panels_error_t(std::vector<std::string> names) : names(std::move(names)) {}
+  std::string message() const override;
+
+  std::vector<std::string> names;
 };
 
 }  // namespace kerfwork::panel_joinery

@@ -14,6 +14,7 @@
 #include "kerfwork/mesh/face_tour.h"
 #include "kerfwork/mesh/mirror.h"
 #include "kerfwork/paneler/joinery_kinds.h"
+#include "kerfwork/paneler/panel_joinery_errors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,10 +242,16 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
   local->bind_panel_set(set, false);
   const bool rotating = prop_manager->get<bool>("is_part_rotating");
   int number = 0;
+  std::vector<std::string> crumbs;
   for (const panel_ptr& tour : set->tours) {
     const int index = number++;
     try {
       const std::shared_ptr<part_t> part = local->make_part(set, tour);
+      // Dust no cutter makes: the user is told, the plans do not show it.
+      if (std::abs(polys_area(part->polygons)) <= local->piece_floor()) {
+        crumbs.push_back(part->name);
+        continue;
+      }
       parts->push_back(part);
       if (part_tours)
         part_tours->push_back(tour);
@@ -273,6 +280,8 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
       }
     }
   }
+  if (failures && !crumbs.empty())
+    failures->push_back(std::make_shared<panel_joinery::crumb_panels_error_t>(std::move(crumbs)));
 }
 
 vec_t<2> panel_manager::page_size(const kerfwork::prop_manager& props)
@@ -322,8 +331,15 @@ double panel_manager::panel_cost(panel_ptr tour)
       return forbidden;
     if (touch_self && !darts && tour->has_dart())
       return forbidden;
-    if (!self_intersections && poly_self_intersects(joinery->border_profile(tour)))
-      return forbidden;
+    if (!self_intersections) {
+      // The outline is drawn to be judged here; the joints that do not fit
+      // it are reported when the part is made.
+      const std::size_t reported = tour->errors.size();
+      const bool crosses = poly_self_intersects(joinery->border_profile(tour));
+      tour->errors.resize(reported);
+      if (crosses)
+        return forbidden;
+    }
   }
   if (max_area != 0 && tour->area() > max_area)
     return forbidden;

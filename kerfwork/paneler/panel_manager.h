@@ -78,7 +78,10 @@ public:
   // An empty set fails the engine assertion "in_panelSet" (data_error).
   // A tour whose part fails is skipped; when `failures` is given it receives
   // one exceptional_error_t "part error: panel N: <what>" per failed tour (N
-  // its number in the set).
+  // its number in the set). A part whose polygons enclose no more than the
+  // joinery's piece_floor (a sliver of the mesh, an outline of fewer than
+  // three points) is left out too, and `failures` receives one
+  // crumb_panels_error_t naming all of them.
   // Cost: as the joinery's make_part.
   void compute_parts(panel_set_ptr set, std::vector<std::shared_ptr<part_t>>* parts, errors_t* failures = nullptr,
                      std::vector<panel_ptr>* part_tours = nullptr);

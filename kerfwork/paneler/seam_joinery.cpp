@@ -13,14 +13,19 @@
 #include "kerfwork/base/log.h"
 #include "kerfwork/base/stroke_font.h"
 #include "kerfwork/geom/part.h"
+#include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/segment.h"
 #include "kerfwork/paneler/joinery_kinds.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 
 namespace kerfwork::panel_joinery {
 
@@ -267,11 +272,21 @@ int number_of(const panel_set_t& set, const panel_ptr& tour)
 // stretch by the same factor, so a tooth still meets a notch of its scale,
 // and leave it flat, their edge reported, when that factor is under a half.
 // At a corner sharper than 60 degrees a tooth or notch narrows to the
-// corner rather than carrying its depth several depths past it.
+// corner rather than carrying its depth several depths past it, and where
+// its lines would meet past the corner (a tooth round a spike, a notch behind
+// a slit) they are cut off two depths from it. The stretches named in `flat`
+// are left flat: the walk before crossed the outline there.
 class gear_walk_t {
 public:
-  gear_walk_t(const panel_set_t& set, const panel_t& panel, double R, double outer_scale, double margin)
-    : set_(set), panel_(panel), R_(R), outer_(outer_scale), margin_(margin)
+  // A stretch: the number of its run's (or dart's) stretch list and its
+  // index there; every point of the walk is tagged with the stretch it
+  // belongs to, or `none` on the border line.
+  using stretch_key = std::pair<int, int>;
+  static constexpr stretch_key none{-1, -1};
+
+  gear_walk_t(const panel_set_t& set, const panel_t& panel, double R, double outer_scale, double margin,
+              const std::set<stretch_key>& flat)
+    : set_(set), panel_(panel), R_(R), outer_(outer_scale), margin_(margin), flat_(flat)
   {
   }
 
@@ -288,32 +303,34 @@ public:
     for (std::size_t j = 0; j < run.size(); ++j)
       dart[j] = across.get() != &panel_ && tour_across(set_, panel_, run[j].edge.halfedge).get() == &panel_;
     stretch_t main = stretch(run, dart, 0, false, across ? number_of(set_, across) : -1), inner;
+    main.id = stretches_++;
     const flat_edge_t* previous = nullptr;
     for (std::size_t j = 0; j < run.size(); ++j) {
       const edge_sample& sm = run[j];
       const bool entering = j > 0 && dart[j] && !dart[j - 1], leaving = j > 0 && !dart[j] && dart[j - 1];
       stretch_t& st = dart[j] ? inner : main;
       if (j == 0) {
-        append(sm.edge.from.point, "POINT");
+        append(sm.edge.from.point, "POINT", none);
       } else if (entering || leaving) {
         // At the dart's mouth the run's stretch stops square on the edge it
         // runs along, so that closing the dart joins the two pieces.
         const vec_t<2> p0 = sm.edge.from.point;
         if (entering) {
           if (main.N != 0)
-            append(p0 + depth(main.N) * R_ * left_normal(edge_direction(*previous)), "POINT");
+            append(p0 + depth(main.N) * R_ * left_normal(edge_direction(*previous)), "POINT", key(main));
           inner = stretch(run, dart, j, true, own);
+          inner.id = stretches_++;
         }
         if (out_.back() != p0)
-          append(p0, "POINT");
+          append(p0, "POINT", none);
         if (leaving && main.N != 0)
-          append(p0 + depth(main.N) * R_ * left_normal(edge_direction(sm.edge)), "POINT");
+          append(p0 + depth(main.N) * R_ * left_normal(edge_direction(sm.edge)), "POINT", key(main));
       } else if (sm.offset == 0) {
         // How far along the edge the stretch runs on from the corner.
         const double ahead = j + 1 < run.size() && run[j + 1].edge.halfedge == sm.edge.halfedge && run[j + 1].offset > 0
                                ? run[j + 1].offset
                                : edge_length(sm.edge);
-        turn_corner(*previous, sm.edge, st.N, ahead);
+        turn_corner(*previous, sm.edge, st.N, ahead, key(st));
       } else {
         step(st, sm, own);
       }
@@ -321,17 +338,67 @@ public:
     }
   }
 
-  poly_t take() { return std::move(out_); }
+  const poly_t& points() const { return out_; }
   // The edges with a tooth or notch that did not fit, once each.
   const std::vector<flat_edge_t>& unfit() const { return unfit_; }
+  // The edge a stretch starts on.
+  const flat_edge_t* stretch_edge(const stretch_key& k) const
+  {
+    const auto found = starts_.find(k);
+    return found == starts_.end() ? nullptr : &found->second;
+  }
+
+  // The stretches with a tooth or notch whose edges cross or come within
+  // `near` of another edge of the outline, the points closer than the
+  // outline keeps (drop_close_points) taken as one; when none do, those
+  // whose edges lie within a few `margin` of a place where `grown` (the
+  // outline grown by margin) does so.
+  std::set<stretch_key> crossing_stretches(const poly_t& grown, double margin, double near) const
+  {
+    poly_t kept;
+    std::vector<stretch_key> keys;
+    for (std::size_t i = 0; i < out_.size(); ++i) {
+      const vec_t<2>& p = out_[i];
+      if (kept.empty() || std::abs(p.x() - kept.back().x()) > 0.0001 || std::abs(p.y() - kept.back().y()) > 0.0001) {
+        kept.push_back(p);
+        keys.push_back(tags_[i]);
+      } else if (keys.back() == none) {
+        keys.back() = tags_[i];
+      }
+    }
+    std::set<stretch_key> out;
+    const std::size_t n = kept.size();
+    const auto take = [&](std::size_t k) {
+      if (keys[k] != none && starts_.count(keys[k]))
+        out.insert(keys[k]);
+    };
+    for (const auto& [i, j] : poly_self_crossings(kept, near))
+      for (const std::size_t k : {i, (i + 1) % n, j, (j + 1) % n})
+        take(k);
+    if (!out.empty() || n < 2)
+      return out;
+    const std::size_t g = grown.size();
+    for (const auto& [i, j] : poly_self_crossings(grown, near)) {
+      vec_t<2> x = (grown[i] + grown[(i + 1) % g]) / 2.0;
+      segment_intersection(grown[i], grown[(i + 1) % g], grown[j], grown[(j + 1) % g], x);
+      for (std::size_t k = 0; k < n; ++k)
+        if (segment_distance(seg_t<2>{kept[k], kept[(k + 1) % n]}, x) <= 4 * margin + near) {
+          take(k);
+          take((k + 1) % n);
+        }
+    }
+    return out;
+  }
 
 private:
   // The teeth of one run: the sign of the current stretch, the samples
-  // turned, the index of the last sample, the count's parity and the number
-  // of the panel across.
+  // turned, the index of the last sample, the count's parity, the number
+  // of the panel across and the stretch list's own number.
   struct stretch_t {
-    int N = 0, K = 0, last = -1, parity = 0, nb = -1;
+    int N = 0, K = 0, last = -1, parity = 0, nb = -1, id = -1;
   };
+
+  static stretch_key key(const stretch_t& st) { return {st.id, st.K}; }
 
   // The stretch of the samples from `from` on whose dart flag is `in_dart`
   // (up to the next change of the flag for a dart, over the whole run else).
@@ -358,19 +425,23 @@ private:
     const vec_t<2> u = edge_direction(sm.edge), we = R_ * left_normal(u), P = sm.edge.from.point + sm.offset * u;
     if (st.K == st.last) {
       if (st.N != 0)
-        append(P + fitted_depth(sm, st.N) * we, "FINAL PARITY");
-      append_unless_last(P, "FINAL");
+        append(P + fitted_depth(sm, st.N) * we, "FINAL PARITY", key(st));
+      append_unless_last(P, "FINAL", none);
       st.N = 0;
       return;
     }
     const int M = own >= st.nb && st.parity == 0 ? 1 : 0;
     int next = (st.K + M) % 2 == 1 ? 1 : -1;
     if (set_.is_border_edge(sm.edge.halfedge / 2)) {
-      append(P, "PARITY BOUNDARY");
+      append(P, "PARITY BOUNDARY", none);
       next = 0;
     } else {
-      append(P + fitted_depth(sm, st.N) * we, "PARITY LAST");
-      append_unless_last(P + fitted_depth(sm, next) * we, "PARITY");
+      append(P + fitted_depth(sm, st.N) * we, "PARITY LAST", key(st));
+      const stretch_key starting{st.id, st.K + 1};
+      starts_.emplace(starting, sm.edge);
+      if (flat_.count(starting))
+        next = 0;
+      append_unless_last(P + fitted_depth(sm, next) * we, "PARITY", next == 0 ? none : starting);
     }
     st.N = next;
     ++st.K;
@@ -426,18 +497,19 @@ private:
     return *made;
   }
 
-  void append(const vec_t<2>& p, const char* tag)
+  void append(const vec_t<2>& p, const char* tag, const stretch_key& k)
   {
     out_.push_back(p);
+    tags_.push_back(k);
     check_dup_point(out_, tag);
   }
 
   // Where a tooth left flat meets its neighbour at the same depth, one point:
   // a zero-length edge would send the kerf offset off along (1, 0).
-  void append_unless_last(const vec_t<2>& p, const char* tag)
+  void append_unless_last(const vec_t<2>& p, const char* tag, const stretch_key& k)
   {
     if (out_.empty() || out_.back() != p)
-      append(p, tag);
+      append(p, tag, k);
   }
 
   // Where two edges of a run meet, at the current depth on both: where
@@ -445,7 +517,7 @@ private:
   // stretch reaches from the corner (the point last appended, `ahead` on
   // the next edge), so that at a sharp corner the tooth or notch narrows to
   // the corner instead of running out past its neighbours.
-  void turn_corner(const flat_edge_t& before, const flat_edge_t& e, int N, double ahead)
+  void turn_corner(const flat_edge_t& before, const flat_edge_t& e, int N, double ahead, const stretch_key& k)
   {
     const vec_t<2> p0 = e.from.point;
     if (p0 == e.to.point)
@@ -453,7 +525,8 @@ private:
     if (p0 == before.from.point)
       printf_flush("P0 == LP\n");
     const vec_t<2> b = edge_direction(before), a = edge_direction(e), w = corner_vector(b, a);
-    vec_t<2> offset = depth(N) * R_ * w;
+    const double D = depth(N) * R_;
+    vec_t<2> offset = D * w;
     // Past 60 degrees either way the meeting point lies more than two depths
     // from the corner.
     if (length(w) > 2) {
@@ -465,10 +538,22 @@ private:
       if (on > 0)
         scale = std::min(scale, ahead / on);
       offset = scale * offset;
+      // Beyond the corner on both edges: the two lines at depth D are cut
+      // off square to the meeting point's direction, 2 |D| from the corner.
+      if (back <= 0 && on <= 0 && D != 0) {
+        const vec_t<2> m = normalized(offset);
+        const double along_b = dot(b, m), along_a = dot(a, m), reach = 2 * std::abs(D);
+        if (along_b > 1e-9 && along_a < -1e-9) {
+          const vec_t<2> nb = D * left_normal(b), na = D * left_normal(a);
+          append_unless_last(p0 + nb + ((reach - dot(nb, m)) / along_b) * b, "POINT", k);
+          append_unless_last(p0 + na + ((reach - dot(na, m)) / along_a) * a, "POINT", k);
+          return;
+        }
+      }
     }
     const vec_t<2> q = p0 + offset;
     if (out_.empty() || q != out_.back())
-      append(q, "POINT");
+      append(q, "POINT", k);
   }
 
   const panel_set_t& set_;
@@ -476,7 +561,12 @@ private:
   double R_, outer_, margin_;
   // This panel's and its neighbours' outlines, made when first asked for.
   std::map<const panel_t*, std::unique_ptr<panel_outline_t>> outlines_;
+  const std::set<stretch_key>& flat_;
+  int stretches_ = 0;
   poly_t out_;
+  std::vector<stretch_key> tags_;
+  // The edge each stretch with an offset sample starts on.
+  std::map<stretch_key, flat_edge_t> starts_;
   std::vector<flat_edge_t> unfit_;
 };
 
@@ -484,19 +574,63 @@ private:
 
 poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
 {
-  gear_walk_t walk(*panel_set, *panel, *seam_tooth_radius, *seam_outer_tooth_scale, *kerf * 0.5);
   const int own = number_of(*panel_set, panel);
-  for (const auto& run : sample_joint_runs(*panel_set, *panel, panel->border_edges(), *seam_tick_spacing))
-    walk.walk_run(run, own);
-  for (const flat_edge_t& e : walk.unfit())
+  const auto runs = sample_joint_runs(*panel_set, *panel, panel->border_edges(), *seam_tick_spacing);
+  // A panel of the set has the teeth and notches whose outline, or the
+  // outline grown by half the kerf, crosses itself left flat, and the
+  // outline walked again, until it crosses no more or only where no tooth
+  // is (the panel's own border). A merge candidate's outline is drawn once:
+  // the panel cost forbids the merge when it crosses.
+  const bool final = panel_set->tour_numbers.count(panel) > 0;
+  // Closer than this the plans' printed digits may make two edges meet.
+  const double near_outline = 1e-5;
+  std::set<gear_walk_t::stretch_key> flat;
+  std::unique_ptr<gear_walk_t> walk;
+  poly_t grown;
+  for (;;) {
+    walk = std::make_unique<gear_walk_t>(*panel_set, *panel, *seam_tooth_radius, *seam_outer_tooth_scale,
+                                         *kerf * 0.5, flat);
+    for (const auto& run : runs)
+      walk->walk_run(run, own);
+    // A sample that falls on a corner leaves a point 1e-5 from it: an edge
+    // that short sends the offset off at a sharp corner. Where two edges
+    // meet at a spike sharper than 60 degrees the corner moves no more than
+    // two half kerfs: the cutter cannot follow it farther, and the grown
+    // lines would cross the outline beyond it.
+    const poly_t& out = walk->points();
+    grown = out.size() < 3 ? out : miter_offset_polygon(drop_close_points(out), *kerf * 0.5, 2);
+    if (!final)
+      break;
+    bool more = false;
+    for (const auto& k : walk->crossing_stretches(grown, *kerf * 0.5, near_outline))
+      more = flat.insert(k).second || more;
+    if (!more)
+      break;
+  }
+  // An edge shorter than the half kerf between two that turn back on each
+  // other turns over in the grown outline: one line per edge, the lines
+  // that lose their length dropped, leaves it out.
+  if (final && grown.size() >= 3 && !poly_self_crossings(grown, near_outline).empty()) {
+    try {
+      poly_t lines = polygon_offset(drop_close_points(walk->points()), *kerf * 0.5, true);
+      if (lines.size() >= 3 && poly_self_crossings(lines, near_outline).empty())
+        grown = std::move(lines);
+    } catch (const std::exception&) {
+      // Two exactly parallel lines in a row: the vertex offset stays.
+    }
+  }
+  std::vector<flat_edge_t> unfit = walk->unfit();
+  for (const auto& k : flat)
+    if (const flat_edge_t* e = walk->stretch_edge(k))
+      if (std::none_of(unfit.begin(), unfit.end(), [&](const flat_edge_t& u) { return u.halfedge == e->halfedge; }))
+        unfit.push_back(*e);
+  for (const flat_edge_t& e : unfit)
     panel->errors.push_back(std::make_shared<joinery_didnt_fit_error_t>(e.from.point, e.to.point));
-  const poly_t out = walk.take();
+  const poly_t& out = walk->points();
   for (std::size_t i = 1; i < out.size(); ++i)
     if (out[i] == out[i - 1])
       printf_flush("DUP POINT [%f,%f]\n", out[i].x(), out[i].y());
-  // A sample that falls on a corner leaves a point 1e-5 from it: an edge that
-  // short sends the offset off at a sharp corner.
-  return out.size() < 3 ? out : polygon_offset(drop_close_points(out), *kerf * 0.5, false);
+  return grown;
 }
 
 void laced_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)

@@ -34,15 +34,14 @@ mesh_t outer_offset_shells(mesh_t& mesh, double spacing, double v)
   return std::move(*surface);
 }
 
-// The surface g inside the closed mesh, replacing it. The mesh goes as soon
-// as the field holds it, so that it never lies beside the field's band and
-// the surface taken out of it.
+// The surface g inside the closed mesh, replacing it. The mesh goes before
+// the field's search tree over its faces is built, so that it never lies
+// beside that tree, the field's band or the surface taken out of it.
 void pull_back(mesh_t& mesh, double spacing, double g)
 {
   mesh_ptr surface;
   {
-    levelset_t field(mesh, spacing, true, -1);
-    mesh.clear();
+    levelset_t field(std::move(mesh), spacing, true, -1);
     field.offset(g, false);
     surface = field.extract_surface(0);
   }

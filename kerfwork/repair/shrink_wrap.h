@@ -32,9 +32,10 @@ shrink_wrap_sizes_t shrink_wrap_sizes(double distance, double min_spacing, doubl
 //   unchanged.
 // Cost: grows with the surface area over s^2 (sparse narrow bands): a = 0.5
 //   (s = 0.25) on a torus 200 units across makes about 7 million faces and
-//   needs some 2.7 GB (most of it the signed pass's triangle tree over the
-//   outer shells, beside their mesh) and 3 minutes, so callers with large
-//   models should bound the spacing. Only the outermost shells of the offset
+//   takes 3 minutes; memory peaks in the signed pass, mostly its triangle
+//   tree over the outer shells (some 200 bytes a face; their mesh is let go
+//   before the tree is built): about 540 MB at 1.6 million faces. Callers
+//   with large models should bound the spacing. Only the outermost shells of the offset
 //   surface are ever drawn.
 // Progress lines of the level sets go to standard output.
 void shrink_wrap(mesh_t& mesh, double distance, double min_spacing, double max_spacing, bool remesh);

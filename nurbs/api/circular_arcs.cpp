@@ -14,9 +14,9 @@
 #include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/knot_vectors.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/surfaces/lsq_conditions.h"
-#include "nurbs/surfaces/lsq_smoothing.h"
-#include "nurbs/surfaces/lsq_system.h"
+#include "nurbs/curves/lsq_conditions.h"
+#include "nurbs/curves/lsq_smoothing.h"
+#include "nurbs/curves/lsq_system.h"
 
 #include <cmath>
 #include <numbers>
@@ -160,7 +160,7 @@ nu_spline* buildQuadraticFit(const nu_cp_list* list, int dim, int N, int closure
   for (int i = 0; i < N + 2 && k && k->Pw; ++i, k = k->next)
     for (int x = 0; x < dim; ++x) k->Pw[x] = 0.0;
   int st = 0;
-  nu_mvls* ls = nu_mvls_ob(reinterpret_cast<nu_ob*>(bs), 0, &st);
+  nu_mvls* ls = nu_mvls_ob(O(bs), 0, &st);
   bool ok = ls && st == 0;
   if (ok && c != 0) {
     nu_mvls_eq_wrap_bnd(ls, 0, 0, c, &st);
@@ -322,7 +322,7 @@ int NUI_createArc2d(double a0, double a1, int type, int N, double tol, nu_spline
   nu_db_cpl(&list);
   if (!bs) return -2;
   const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
-  nu_rotate(reinterpret_cast<nu_ob*>(bs), origin, axis, 90.0);
+  nu_rotate(O(bs), origin, axis, 90.0);
   *out = bs;
   return 0;
 }

@@ -1,31 +1,33 @@
 #include "nurbs/api/curve_extension.h"
 
 #include "nurbs/api/curve_editing.h"
-#include "nurbs/blends/pushforward.h"
-#include "nurbs/brep/curves_onto_faces.h"
-#include "nurbs/brep/shell_building.h"
-#include "nurbs/core/brep_records.h"
-#include "nurbs/core/face_face_records.h"
 #include "nurbs/api/curve_joining.h"
 #include "nurbs/api/curve_trimming.h"
 #include "nurbs/api/high_level_curve_extension.h"
 #include "nurbs/api/high_level_frame.h"
 #include "nurbs/api/tolerances.h"
+#include "nurbs/brep/curves_onto_faces.h"
+#include "nurbs/brep/shell_building.h"
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/brep_records.h"
+#include "nurbs/core/curve.h"
+#include "nurbs/core/face_face_records.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/circular_arcs.h"
 #include "nurbs/curves/curve_form.h"
-#include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/curve_merging.h"
+#include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/pushforward.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,17 +252,17 @@ int NUI_extendCurveToObject(nu_spline* bs, nu_ob* target, int kind, int side, in
   nu_spline* trimmed = nullptr;
   int status = NUI_trimCurveToObject(extended, target, trimEnd, &trimmed);
   if (status != 0 && dir && *reinterpret_cast<int*>(target) == NU_SPLINE_ID) {
-    nu_delete(reinterpret_cast<nu_ob**>(&trimmed));
+    nu_db_bs(&trimmed);
     nu_surface* wall = nullptr;
     status = 0;
     if (NUI_extrudeCurve(reinterpret_cast<nu_spline*>(target), dir, L, &wall) == 0 && wall) {
-      status = NUI_trimCurveToObject(extended, reinterpret_cast<nu_ob*>(wall), trimEnd, &trimmed);
-      nu_delete(reinterpret_cast<nu_ob**>(&wall));
+      status = NUI_trimCurveToObject(extended, O(wall), trimEnd, &trimmed);
+      nu_db_srf(&wall);
     }
   }
   nu_db_bs(&extended);
   if (status != 0 || !trimmed) {
-    nu_delete(reinterpret_cast<nu_ob**>(&trimmed));
+    nu_db_bs(&trimmed);
     return -4;
   }
   *out = trimmed;
@@ -281,7 +283,7 @@ int NUI_extendCoSToBoundary(nu_spline* U, nu_ob* Y, int kind, int side, int join
     face = reinterpret_cast<nu_face*>(Y);
   }
   if (!face || !face->srf) {
-    if (ownFace) nu_delete(reinterpret_cast<nu_ob**>(&ownFace));
+    if (ownFace) nu_db_face(&ownFace);
     return -2;
   }
   const double tol = fittingTolerance();
@@ -306,8 +308,8 @@ int NUI_extendCoSToBoundary(nu_spline* U, nu_ob* Y, int kind, int side, int join
     if (pedge && pedge->id == NU_SPLINE_ID) *out = reinterpret_cast<nu_spline*>(nu_copy(pedge));
     if (*out) status = 0;
     nu_db_tedl(&pieces);
-    nu_delete(reinterpret_cast<nu_ob**>(&space));
+    nu_db_crv(&space);
   }
-  if (ownFace) nu_delete(reinterpret_cast<nu_ob**>(&ownFace));
+  if (ownFace) nu_db_face(&ownFace);
   return status;
 }

@@ -29,7 +29,7 @@ namespace {
 
 using V3 = std::array<double, 3>;
 
-void dropSpline(nu_spline*& bs) { nu_delete(reinterpret_cast<nu_ob**>(&bs)); }
+void dropSpline(nu_spline*& bs) { nu_db_bs(&bs); }
 
 V3 operator+(V3 a, V3 b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 V3 operator-(V3 a, V3 b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }

@@ -5,7 +5,6 @@
 #include "nurbs/api/spline_lists.h"
 #include "nurbs/api/surface_intersections.h"
 #include "nurbs/api/tolerances.h"
-#include "nurbs/blends/curve_pullback.h"
 #include "nurbs/brep/curves_onto_faces.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/cci/curve_surface_intersection.h"
@@ -25,6 +24,7 @@
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/curve_pullback.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,7 +1,6 @@
 #include "nurbs/api/edge_curves_3d.h"
 
 #include "nurbs/api/tolerances.h"
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/brep/pcurve_sides.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -11,12 +10,13 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
+#include "nurbs/surfaces/iso_curves.h"
 
 #include <algorithm>
 #include <cmath>

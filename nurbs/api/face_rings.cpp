@@ -1,6 +1,5 @@
 #include "nurbs/api/face_rings.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/face_merging.h"
 #include "nurbs/core/box_record.h"
@@ -8,6 +7,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 
 #include <algorithm>

@@ -13,8 +13,6 @@ namespace {
 
 enum class Op { unite, intersect, subtract };
 
-nu_shell* asShell(nu_ob* ob) { return reinterpret_cast<nu_shell*>(ob); }
-
 void dropShell(nu_shell*& sh)
 {
   nu_ob* ob = O(sh);
@@ -98,8 +96,8 @@ int runBoolean(Op op, nu_ob* A, nu_ob* B, nu_ob** result)
     nu_delete(&convertedA);
     return -5;
   }
-  nu_shell* a = asShell(convertedA);
-  nu_shell* b = asShell(convertedB);
+  nu_shell* a = as<nu_shell>(convertedA);
+  nu_shell* b = as<nu_shell>(convertedB);
   int status = 0;
   nu_shell* combined = shellBoolean(op, a, b, &status);
   if (status != 0) {

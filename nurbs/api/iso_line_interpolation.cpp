@@ -8,10 +8,10 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/surfaces/lsq_equations.h"
-#include "nurbs/surfaces/lsq_smoothing.h"
+#include "nurbs/curves/lsq_equations.h"
+#include "nurbs/curves/lsq_smoothing.h"
+#include "nurbs/curves/lsq_system.h"
 #include "nurbs/surfaces/lsq_symbolic.h"
-#include "nurbs/surfaces/lsq_system.h"
 
 #include <vector>
 
@@ -152,7 +152,7 @@ int submitRow(nu_mvls* ls, const Setup& s, const TargetRow& row, double value, i
 int solveForModifier(nu_mvls* ls, Setup& s, const std::vector<TargetRow>& rows,
                      const std::vector<double>& rowValues, bool soft, nu_mvls_mod** mod)
 {
-  s.k = nu_mvls_aob_index(ls, reinterpret_cast<nu_ob*>(s.srf));
+  s.k = nu_mvls_aob_index(ls, O(s.srf));
   if (s.k < 0) return -11;
   if (int code = fixBoundaryAndSeam(ls, s)) return code;
   int st = 0;
@@ -186,7 +186,7 @@ bool evaluateTarget(const TargetRow& row, int length, double* out)
   if (row.bs->dim != length) return false;
   std::vector<double> point(static_cast<std::size_t>(length)), deriv(static_cast<std::size_t>(length));
   double* derivs[2] = {point.data(), row.order == 1 ? deriv.data() : nullptr};
-  if (nu_eval1_n(row.t, reinterpret_cast<nu_ob*>(row.bs), row.side, row.order, derivs) < 0) return false;
+  if (nu_eval1_n(row.t, O(row.bs), row.side, row.order, derivs) < 0) return false;
   const std::vector<double>& v = row.order == 1 ? deriv : point;
   for (int j = 0; j < length; ++j) out[j] = v[static_cast<std::size_t>(j)];
   return true;
@@ -205,7 +205,7 @@ int NUI_InitSurfaceToInterpolateIsoLines(nu_surface* surface, nu_list* isolines,
   if (isolines->length < 1 || !isolines->link0) return -5;
   if (count != isolines->length) return -6;
   const bool checking = Nu_get_check_status() != 0;
-  if (checking && nu_check(reinterpret_cast<nu_ob*>(surface)) < 0) return -8;
+  if (checking && nu_check(O(surface)) < 0) return -8;
   nu_link* l = isolines->link0;
   for (int i = 0; i < count; ++i, l = l->next) {
     if (!isSpline(l->object)) return -7;
@@ -221,7 +221,7 @@ int NUI_InitSurfaceToInterpolateIsoLines(nu_surface* surface, nu_list* isolines,
   const bool soft = count > s.ncpAcross() - 2;
 
   int st = 0;
-  nu_mvls* ls = nu_mvls_ob(reinterpret_cast<nu_ob*>(surface), 1, &st);
+  nu_mvls* ls = nu_mvls_ob(O(surface), 1, &st);
   if (!ls || st != 0) {
     if (ls) nu_mvls_db(&ls, &st);
     return -10;

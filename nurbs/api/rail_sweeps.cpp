@@ -47,15 +47,15 @@ int NUI_sweepShapesAlongRails(nu_spline* rail1, nu_spline* rail2, int count, nu_
   int err = 0;
   nu_shell* shell = nu_sh_ribs_2rail(r1, r2, static_cast<int>(ribs.size()), ribs.data(), &err);
   if (err || !shell) {
-    nu_ob* s = reinterpret_cast<nu_ob*>(shell);
+    nu_ob* s = O(shell);
     nu_delete(&s);
     return -5;
   }
   auto* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
   if (!list || NUI_extractFacesFromShell(shell, list) != 0) {
-    nu_ob* s = reinterpret_cast<nu_ob*>(shell);
+    nu_ob* s = O(shell);
     nu_delete(&s);
-    nu_ob* l = reinterpret_cast<nu_ob*>(list);
+    nu_ob* l = O(list);
     nu_delete(&l);
     return -6;
   }

@@ -1,12 +1,12 @@
 #include "nurbs/api/surface_edge_extension.h"
 
-#include "nurbs/curves/arc_length.h"
-#include "nurbs/core/generic.h"
 #include "nurbs/core/boxes.h"
+#include "nurbs/core/generic.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
+#include "nurbs/curves/arc_length.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_extension.h"
 
 #include <cmath>

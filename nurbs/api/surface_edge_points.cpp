@@ -1,5 +1,7 @@
 #include "nurbs/api/surface_edge_points.h"
 
+#include "nurbs/cci/intersection_results.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"
@@ -15,11 +17,9 @@
 #include "nurbs/ssi/common_normal_distribution.h"
 #include "nurbs/ssi/crossing_distribution.h"
 #include "nurbs/ssi/edge_patch_crossings.h"
-#include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/resolution.h"
 #include "nurbs/ssi/segment_fitting.h"
 #include "nurbs/ssi/surface_overlap.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <cmath>
 #include <vector>

@@ -2,8 +2,10 @@
 
 #include "nurbs/api/spline_lists.h"
 #include "nurbs/api/tolerances.h"
+#include "nurbs/blends/trimmed_surface_intersection.h"
 #include "nurbs/brep/shell_building.h"
-#include "nurbs/brep/trimmed_surface_intersection.h"
+#include "nurbs/cci/intersection_results.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/face_face_records.h"
 #include "nurbs/core/generic.h"
@@ -12,9 +14,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/interference_check.h"
-#include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/surface_intersection.h"
-#include "nurbs/ssi/working_records.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_fit_knots.h"
 #include "nurbs/surfaces/surface_knots.h"
 

@@ -2,10 +2,6 @@
 
 #include "nurbs/api/boundary_edges.h"
 #include "nurbs/api/tolerances.h"
-#include "nurbs/blends/curve_pullback.h"
-#include "nurbs/blends/pushforward.h"
-#include "nurbs/project/seam_closest_points.h"
-#include "nurbs/blends/spline_improvement.h"
 #include "nurbs/brep/boundary_orientation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"
@@ -16,16 +12,20 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/degree_change.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/curves/representation.h"
 #include "nurbs/curves/reparametrisation.h"
+#include "nurbs/curves/representation.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/curves/spline_improvement.h"
 #include "nurbs/project/boundary_preparation.h"
+#include "nurbs/project/curve_pullback.h"
+#include "nurbs/project/pushforward.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_merging.h"
@@ -10,14 +11,6 @@
 
 namespace {
 namespace records {
-
-template <class T>
-T* allocate()
-{
-  T* r = static_cast<T*>(nu_al_mem(sizeof(T)));
-  if (r) *r = T{};
-  return r;
-}
 
 template <class T>
 void release(T** r)
@@ -80,8 +73,8 @@ wq_fillets_node* wq_fillets_list_add_fillet(wq_fillets_list** list, nu_surface* 
                                             nu_spline* spline2, nu_spline* spline3, nu_spline* spline4, int tag)
 {
   if (!list) return nullptr;
-  wq_fillet* f = records::allocate<wq_fillet>();
-  wq_fillets_node* node = records::allocate<wq_fillets_node>();
+  wq_fillet* f = nu_slot::newPlainRecord<wq_fillet>();
+  wq_fillets_node* node = nu_slot::newPlainRecord<wq_fillets_node>();
   if (!f || !node) {
     records::release(&f);
     records::release(&node);
@@ -90,7 +83,7 @@ wq_fillets_node* wq_fillets_list_add_fillet(wq_fillets_list** list, nu_surface* 
   *f = {tag, surface, spline1, spline2, spline3, spline4};
   node->fillet = f;
   if (!*list) {
-    wq_fillets_list* l = records::allocate<wq_fillets_list>();
+    wq_fillets_list* l = nu_slot::newPlainRecord<wq_fillets_list>();
     if (!l) {
       records::release(&f);
       records::release(&node);

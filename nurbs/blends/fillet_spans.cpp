@@ -9,7 +9,7 @@
 #include "nurbs/curves/conic_shoulders.h"
 #include "nurbs/curves/ray_helpers.h"
 #include "nurbs/project/parameter_step.h"
-#include "nurbs/ssi/intersection_directions.h"
+#include "nurbs/surfaces/intersection_directions.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

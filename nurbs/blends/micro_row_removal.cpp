@@ -3,7 +3,7 @@
 
 #include "nurbs/blends/micro_row_removal.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/face_splitting.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"
@@ -37,7 +37,7 @@ double distance3(const double* a, const double* b, int dim)
 // tolerance: its ends apart, or its polyline through mv + 1 points longer.
 bool isoPieceIsLong(nu_surface* s, double u, double vs, double ve, double tol)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(s);
+  nu_ob* ob = O(s);
   double a[4], b[4];
   nu_eval2_0(u, vs, ob, a);
   nu_eval2_0(u, ve, ob, b);
@@ -133,7 +133,7 @@ nu_surface* partOver(nu_surface* s, double v0, double v1)
 
 void drop(nu_surface*& s)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(s);
+  nu_ob* ob = O(s);
   nu_delete(&ob);
   s = nullptr;
 }
@@ -222,7 +222,7 @@ nu_surface* rowsPass(nu_surface* in, double tol, int* status)
 // The rows pass on a transposed copy, its result transposed back.
 nu_surface* columnsPass(nu_surface* in, double tol, int* status)
 {
-  nu_surface* t = reinterpret_cast<nu_surface*>(nu_copy(reinterpret_cast<nu_ob*>(in)));
+  nu_surface* t = reinterpret_cast<nu_surface*>(nu_copy(O(in)));
   if (!t) {
     *status = 0;
     return nullptr;
@@ -286,7 +286,7 @@ int pedgeSide(nu_ob* pedge, const nu_srf_box& d)
       const double t0 = *n->t, t1 = *n->next->t;
       if (t1 <= t0) continue;
       for (int k = 0; k <= m; ++k) {
-        nu_eval1_0(t0 + (t1 - t0) * k / m, reinterpret_cast<nu_ob*>(bs), uv);
+        nu_eval1_0(t0 + (t1 - t0) * k / m, O(bs), uv);
         if (!onSide(uv, side, d, tol)) return 0;
       }
     }

@@ -1,7 +1,6 @@
 #include "nurbs/blends/point_set_classification.h"
 
 #include "nurbs/blends/reference_plane.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -10,6 +9,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/arc_length_positions.h"
+#include "nurbs/project/brep_navigation.h"
 
 #include <cmath>
 
@@ -35,7 +35,7 @@ int insideFace(nu_face* face, const double* uv)
 
 void pointAndTangent(nu_curve* crv, double t, double* P, double* T)
 {
-  auto* ob = reinterpret_cast<nu_ob*>(crv);
+  auto* ob = O(crv);
   if (nu_eval1_0(t, ob, P) < 0) nu_V_zero(P, 3);
   if (nu_eval1_t(t, ob, T) < 0) nu_V_zero(T, 3);
 }

@@ -115,7 +115,7 @@ int drawOnCloud(nu_curve* guide, Kind kind, const Projection& project, const Con
                 double smooth, nu_curve** out)
 {
   nu_spline* bs = guide->bs0;
-  auto* bsob = reinterpret_cast<nu_ob*>(bs);
+  auto* bsob = O(bs);
   Block<int> counts(bs->n);
   if (!counts.ok()) return 3;
   const int spans = pset_bs_span_samples(counts.p, bs, 0.5 / std::sqrt(tol));

@@ -3,7 +3,6 @@
 #include "nurbs/blends/point_set_curves.h"
 #include "nurbs/blends/point_set_storage.h"
 #include "nurbs/blends/reference_plane.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/face_splitting.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/shell_building.h"
@@ -18,6 +17,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/surfaces/face_from_boundary_drivers.h"
 #include "nurbs/surfaces/surface_copy.h"
@@ -339,7 +339,7 @@ int pset_crv_samples(nu_curve* crv, double factor, pset_span_counter counter, in
   const auto put = [&](nu_spline* bs, double t) {
     if (k >= total) return;
     double* P = *out + 3 * k;
-    if (nu_eval1_0(t, reinterpret_cast<nu_ob*>(bs), P) < 0) nu_V_zero(P, 3);
+    if (nu_eval1_0(t, O(bs), P) < 0) nu_V_zero(P, 3);
     (*refs)[k++] = P;
   };
   put(crv->bs0, *crv->bs0->node0->t);
@@ -411,7 +411,7 @@ int pset_te_of_crv(nu_face* face, nu_curve* crv, nu_tedge** out)
     }
     b = b->next;
   } while (b && b != face->ob);
-  auto* ob = reinterpret_cast<nu_ob*>(crv);
+  auto* ob = O(crv);
   double d[2], M[3], uv[2];
   int flag = 0;
   if (nu_domain(ob, d) || nu_eval1_0(0.5 * (d[0] + d[1]), ob, M) < 0 || !nu_cls_pt_srf(face->srf, M, uv, &flag))
@@ -445,7 +445,7 @@ int pset_te_against_chain(nu_curve* first, nu_curve* second, int* err, nu_tedge*
   *err = 1;
   if (!first || !second || !te || !te->pedge || !te->owner || !te->owner->owner) return 0;
   double a0[3], a1[3], b0[3], b1[3];
-  if (!endsOf(reinterpret_cast<nu_ob*>(first), a0, a1) || !endsOf(reinterpret_cast<nu_ob*>(second), b0, b1)) return 0;
+  if (!endsOf(O(first), a0, a1) || !endsOf(O(second), b0, b1)) return 0;
   // The end of the first curve that the second shares.
   const double* meet = std::min(nu_v_dist(a1, b0, 3), nu_v_dist(a1, b1, 3)) <=
                                std::min(nu_v_dist(a0, b0, 3), nu_v_dist(a0, b1, 3))

@@ -6,23 +6,16 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object.h"
+#include "nurbs/core/ring_link.h"
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/core/slot_helpers.h"
+#include "nurbs/core/surface.h"
 #include "nurbs/surfaces/point_set.h"
 
-#include <cstring>
 
 namespace {
 
 // Allocation and linking ---------------------------------------------------
-
-template <class T>
-T* allocRecord()
-{
-  void* block = nu_al_mem(sizeof(T));
-  if (!block) return nullptr;
-  std::memset(block, 0, sizeof(T));
-  return static_cast<T*>(block);
-}
 
 template <class T>
 void freeRecord(T** record)
@@ -30,16 +23,6 @@ void freeRecord(T** record)
   void* block = *record;
   nu_dal_mem(&block, sizeof(T));
   *record = nullptr;
-}
-
-// Links r right after prev.
-template <class T>
-void linkAfter(T* r, T* prev)
-{
-  r->prev = prev;
-  r->next = prev->next;
-  prev->next->prev = r;
-  prev->next = r;
 }
 
 void copy(double* to, const double* from, int n)
@@ -56,7 +39,7 @@ void insertSection(wq_pfi_srf* srf, wq_pfi_xse* prev, wq_pfi_xse* x)
     srf->xse0 = x;
     srf->tmin = srf->tmax = x->t;
   } else if (prev && x->t >= srf->tmin && x->t <= srf->tmax) {
-    linkAfter(x, prev);
+    nu_ring::linkBetween(x, prev->next, prev);
   } else {
     nu_ring::appendToRing(srf->xse0, x);
     if (x->t < srf->tmin) {
@@ -74,7 +57,7 @@ void insertSection(wq_pfi_srf* srf, wq_pfi_xse* prev, wq_pfi_xse* x)
 wq_pfi_h* wq_pfi_bld_h(nu_surface* srfA, nu_surface* srfB, double xtol, double dtol, double atol, double dA,
                        double dB)
 {
-  auto* h = allocRecord<wq_pfi_h>();
+  auto* h = nu_slot::newPlainRecord<wq_pfi_h>();
   if (!h) return nullptr;
   h->xtol = xtol, h->dtol = dtol, h->atol = atol;
   h->srfA = srfA, h->srfB = srfB;
@@ -85,7 +68,7 @@ wq_pfi_h* wq_pfi_bld_h(nu_surface* srfA, nu_surface* srfB, double xtol, double d
 wq_pfi_srf* wq_pfi_bld_srf(wq_pfi_h* h, int nxse, int closed, wq_pfi_xse* xse0, int group)
 {
   if (!h) return nullptr;
-  auto* s = allocRecord<wq_pfi_srf>();
+  auto* s = nu_slot::newPlainRecord<wq_pfi_srf>();
   if (!s) return nullptr;
   if (nxse > 0 && xse0) {
     s->nxse = nxse;
@@ -106,7 +89,7 @@ wq_pfi_xse* wq_pfi_bld_xse(wq_pfi_srf* srf, wq_pfi_xse* prev, double t, const do
                            int flag)
 {
   if (!srf) return nullptr;
-  auto* x = allocRecord<wq_pfi_xse>();
+  auto* x = nu_slot::newPlainRecord<wq_pfi_xse>();
   if (!x) return nullptr;
   x->t = t;
   copy(x->uvA, uvA, 2), copy(x->uvB, uvB, 2);
@@ -144,8 +127,8 @@ void wq_pfi_db_h(wq_pfi_h** h)
 {
   if (!h || !*h) return;
   wq_pfi_h* r = *h;
-  nu_delete(reinterpret_cast<nu_ob**>(&r->offA));
-  nu_delete(reinterpret_cast<nu_ob**>(&r->offB));
+  nu_db_srf(&r->offA);
+  nu_db_srf(&r->offB);
   while (r->srf0) {
     wq_pfi_srf* s = r->srf0;
     wq_pfi_db_srf(r, &s);

@@ -5,6 +5,8 @@
 
 #include "nurbs/blends/point_set_fillet_records.h"
 #include "nurbs/blends/vec3_ops.h"
+#include "nurbs/cci/intersection_results.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
@@ -14,17 +16,15 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/hermite_bezier.h"
-#include "nurbs/curves/iso_curves.h"
-#include "nurbs/curves/surface_derivative_maps.h"
 #include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/extremal_iterations.h"
 #include "nurbs/project/seam_closest_points.h"
-#include "nurbs/ssi/intersection_directions.h"
-#include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/surface_intersection.h"
 #include "nurbs/ssi/surface_overlap.h"
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/surfaces/intersection_directions.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/procedural_offsets.h"
+#include "nurbs/surfaces/surface_derivative_maps.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>
@@ -37,9 +37,6 @@ using namespace wq_v3;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kBallFit = 0.99;
-
-nu_ob* ob(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-nu_ob* ob(nu_spline* s) { return reinterpret_cast<nu_ob*>(s); }
 
 void lerp2(const double* a, const double* b, double f, double* out)
 {
@@ -85,8 +82,8 @@ bool solveSection(const wq_pfi_h* h, const double* M, const double* T, const dou
   nu_V_copy(uvB, x->uvB, 2);
   if (nu_x_sspl_itr(h->offA, h->offB, x->uvA, x->uvB, M, n.data(), tol, x->M) < 1) return false;
   double SuA[3], SvA[3], NA[3], SuB[3], SvB[3], NB[3];
-  if (nu_eval2_1normal(x->uvA[0], x->uvA[1], ob(h->srfA), 1, x->PA, SuA, SvA, NA) < 0) return false;
-  if (nu_eval2_1normal(x->uvB[0], x->uvB[1], ob(h->srfB), 1, x->PB, SuB, SvB, NB) < 0) return false;
+  if (nu_eval2_1normal(x->uvA[0], x->uvA[1], O(h->srfA), 1, x->PA, SuA, SvA, NA) < 0) return false;
+  if (nu_eval2_1normal(x->uvB[0], x->uvB[1], O(h->srfB), 1, x->PB, SuB, SvB, NB) < 0) return false;
   V tan = cross(of(NB), of(NA));
   if (!unit(tan, NU_tol_mach10)) return false;
   put(tan, x->T);
@@ -98,9 +95,9 @@ bool solveSection(const wq_pfi_h* h, const double* M, const double* T, const dou
 bool cubicAt(nu_spline* bez, double f, double* P, V& T)
 {
   double dom[2] = {0.0, 1.0};
-  nu_domain(ob(bez), dom);
+  nu_domain(O(bez), dom);
   double D1[3];
-  if (nu_eval1_1(dom[0] + f * (dom[1] - dom[0]), ob(bez), P, D1) < 0) return false;
+  if (nu_eval1_1(dom[0] + f * (dom[1] - dom[0]), O(bez), P, D1) < 0) return false;
   T = of(D1);
   return unit(T, NU_tol_mach10);
 }
@@ -222,14 +219,14 @@ Line knotLine(nu_surface* base, int dir, const double* uv, double threshold)
   nu_spline* iso = dir == 0 ? nu_bs_srf_v(uv[1], base, nullptr) : nu_bs_srf_u(uv[0], base, nullptr);
   if (!iso) return Line::Crease;
   double TL[3], KL[3], TR[3], KR[3];
-  const int left = nu_eval1_0tk(knot, ob(iso), -1, nullptr, TL, KL);
-  const int right = left > 0 ? nu_eval1_0tk(knot, ob(iso), 1, nullptr, TR, KR) : 0;
+  const int left = nu_eval1_0tk(knot, O(iso), -1, nullptr, TL, KL);
+  const int right = left > 0 ? nu_eval1_0tk(knot, O(iso), 1, nullptr, TR, KR) : 0;
   nu_db_bs(&iso);
   if (left == 0) return Line::Smooth;
   if (left < 0 || right < 0) return Line::Crease;
   if (dot(of(TL), of(TR)) < threshold) {
     double P[3], Su[3], Sv[3];
-    if (nu_eval2_1(uv[0], uv[1], ob(base), P, Su, Sv) < 0) return Line::Crease;
+    if (nu_eval2_1(uv[0], uv[1], O(base), P, Su, Sv) < 0) return Line::Crease;
     V nL = dir == 0 ? cross(of(TL), of(Sv)) : cross(of(Su), of(TL));
     V nR = dir == 0 ? cross(of(TR), of(Sv)) : cross(of(Su), of(TR));
     if (!unit(nL, NU_tol_mach10) || !unit(nR, NU_tol_mach10)) return Line::Crease;
@@ -466,7 +463,7 @@ int wq_pfi_initial(wq_pfi_h* h)
   if (!h->offA || !h->offB) return 1;
   const double eps = std::max(h->xtol, NU_tol_dist);
   nu_xss_3d_header pair{};
-  pair.srfA = ob(h->offA), pair.srfB = ob(h->offB), pair.ftol = eps;
+  pair.srfA = O(h->offA), pair.srfB = O(h->offB), pair.ftol = eps;
   nu_Hspsp H;
   nu_xss_header segs;
   nu_init_Hspsp_Hsegs(&pair, eps, &H, &segs);

@@ -96,10 +96,10 @@ int pset_pts_near_pt(const nu_cp_list* set, const double* centre, double radius,
 int pset_pts_near_crv(const nu_cp_list* set, double** nbhd, nu_curve* crv, double radius)
 {
   if (!set || !nbhd || !crv || crv->dim != 3) return 0;
-  const nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(crv));
+  const nu_mmbox* box = nu_box(O(crv));
   nu_spline* last = crv->bs0 ? crv->bs0->prev : nullptr;
   double E[3];
-  if (!box || !last || nu_eval1_0(*last->noden->t, reinterpret_cast<nu_ob*>(last), E) < 0) return 0;
+  if (!box || !last || nu_eval1_0(*last->noden->t, O(last), E) < 0) return 0;
   Table table(nbhd);
   eachPoint(set, [&](double* P) {
     if (!nu_box_pt_eps2(box, P, radius * radius, 3)) return;
@@ -107,7 +107,7 @@ int pset_pts_near_crv(const nu_cp_list* set, double** nbhd, nu_curve* crv, doubl
     int status = 0;
     if (nu_cls_nrm_crv(crv, P, E, &t, &status) != 1) return;
     // The foot's parameter belongs to the spline the search made current.
-    if (!crv->bs || nu_eval1_0(t, reinterpret_cast<nu_ob*>(crv->bs), C) < 0) return;
+    if (!crv->bs || nu_eval1_0(t, O(crv->bs), C) < 0) return;
     const double d = pset_kd_dist(P, C);
     if (d <= radius) table.offer(P, d);
   });

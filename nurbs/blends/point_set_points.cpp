@@ -38,7 +38,7 @@ bool tooSmall(const nu_cp_list* set) { return set->n < 3 || set->dim < 3; }
 struct LocalSurface {
   nu_surface* srf = nullptr;
   ~LocalSurface() { nu_db_srf(&srf); }
-  nu_ob* ob() const { return reinterpret_cast<nu_ob*>(srf); }
+  nu_ob* ob() const { return O(srf); }
 };
 
 // The parameter box of a surface: (umin, vmin), (umax, vmax).
@@ -58,8 +58,8 @@ void turnTo(double* v, const double* side)
 // intersection failed; 3 the tangent or the normal failed.
 int crvSrfPtNormal(nu_curve* crv, double* P, double* N, nu_surface* srf, double tol)
 {
-  auto* c = reinterpret_cast<nu_ob*>(crv);
-  nu_xcs_header* header = nu_bld_csxh_eps(c, reinterpret_cast<nu_ob*>(srf), tol, nullptr);
+  auto* c = O(crv);
+  nu_xcs_header* header = nu_bld_csxh_eps(c, O(srf), tol, nullptr);
   if (!header) return 2;
   int status = 0;
   nu_x_crv_srf_eps(header, &status);
@@ -67,7 +67,7 @@ int crvSrfPtNormal(nu_curve* crv, double* P, double* N, nu_surface* srf, double 
   if (result == 0) {
     const nu_csxd_eps* last = header->data->prev;
     double T[3];
-    if (nu_eval1_t(last->t, c, T) < 0 || nu_eval2_0normal(last->uv[0], last->uv[1], reinterpret_cast<nu_ob*>(srf), 1, P, N) < 0)
+    if (nu_eval1_t(last->t, c, T) < 0 || nu_eval2_0normal(last->uv[0], last->uv[1], O(srf), 1, P, N) < 0)
       result = 3;
     else
       turnTo(N, T);
@@ -85,8 +85,8 @@ int srfSrfPtDir(double* uv1, double* uv2, nu_surface* A, nu_surface* B, const do
 {
   if (nu_x_sspl_itr(A, B, uv1, uv2, P, hint, NU_tol_dist, outP) <= 0) return 1;
   double S[3], NA[3], NB[3], D[3];
-  if (nu_eval2_0normal(uv1[0], uv1[1], reinterpret_cast<nu_ob*>(A), 1, S, NA) < 0 ||
-      nu_eval2_0normal(uv2[0], uv2[1], reinterpret_cast<nu_ob*>(B), 1, S, NB) < 0)
+  if (nu_eval2_0normal(uv1[0], uv1[1], O(A), 1, S, NA) < 0 ||
+      nu_eval2_0normal(uv2[0], uv2[1], O(B), 1, S, NB) < 0)
     return 1;
   nu_V_AxB(NA, NB, D);
   if (!nu_V_unit_eps(D, outD, 3, NU_tol_mach10)) return 2;
@@ -107,7 +107,7 @@ int srfPlnPtDir(const double* P, const double* Q, const double* n, nu_surface* s
   nu_set_srfdat(srf, uv, S, Su, Sv, N, nu_init_spts1(&table), dom.box, &rec);
   int status = 0;
   if (nu_d_pt_s_ipl_it2(P, &rec, Q, n, NU_tol_dist, &status) == 0 || status) return 1;
-  if (nu_eval2_0normal(uv[0], uv[1], reinterpret_cast<nu_ob*>(srf), 1, S, N) < 0) return 1;
+  if (nu_eval2_0normal(uv[0], uv[1], O(srf), 1, S, N) < 0) return 1;
   const double h = nu_v_difdot(S, Q, n, 3);
   for (int k = 0; k < 3; ++k) outP[k] = S[k] - h * n[k];
   if (outD) {

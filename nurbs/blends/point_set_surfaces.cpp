@@ -3,7 +3,7 @@
 #include "nurbs/blends/point_set_curves.h"
 #include "nurbs/blends/point_set_points.h"
 #include "nurbs/blends/point_set_storage.h"
-#include "nurbs/blends/surface_trees.h"
+#include "nurbs/brep/surface_trees.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/point_chain.h"
 #include "nurbs/core/point_records.h"

@@ -5,12 +5,11 @@
 
 #include "nurbs/blends/rolling_ball_fillet.h"
 
-#include "nurbs/blends/curve_pullback.h"
 #include "nurbs/blends/fillet_lists.h"
 #include "nurbs/blends/point_set_fillet_records.h"
 #include "nurbs/blends/point_set_fillet_sections.h"
-#include "nurbs/blends/surface_trees.h"
 #include "nurbs/blends/vec3_ops.h"
+#include "nurbs/brep/surface_trees.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/ring_walk.h"
@@ -18,6 +17,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/lsq_curve_fitting.h"
+#include "nurbs/project/curve_pullback.h"
 #include "nurbs/surfaces/face_from_boundary_drivers.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
@@ -31,9 +31,6 @@
 namespace {
 
 using namespace wq_v3;
-
-nu_ob* ob(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
-nu_ob* ob(nu_spline* s) { return reinterpret_cast<nu_ob*>(s); }
 
 struct Settings {
   double r;
@@ -304,7 +301,7 @@ nu_spline* pcurveOf(nu_surface* base, nu_spline* rail, const wq_pfi_xse* first, 
   const bool has0 = dirOf(first, d0), has1 = dirOf(last, d1);
   const double t0 = *rail->node0->t, t1 = *rail->noden->t;
   nu_spline* out = nullptr;
-  if (jxw_pullback(ob(base), ob(rail), t0, uvOf(first), has0 ? d0 : nullptr, t1, uvOf(last), has1 ? d1 : nullptr,
+  if (jxw_pullback(O(base), O(rail), t0, uvOf(first), has0 ? d0 : nullptr, t1, uvOf(last), has1 ? d1 : nullptr,
                    ptol, 20, &out) < 0) {
     nu_db_bs(&out);
     return nullptr;

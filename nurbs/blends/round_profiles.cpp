@@ -5,7 +5,6 @@
 #include "nurbs/blends/round_profiles.h"
 
 #include "nurbs/blends/round_records.h"
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/blends/vec3_ops.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/cci/curve_surface_intersection.h"
@@ -27,7 +26,8 @@
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/project/extremal_iterations.h"
 #include "nurbs/project/seam_closest_points.h"
-#include "nurbs/ssi/intersection_directions.h"
+#include "nurbs/project/tedge_parameter_maps.h"
+#include "nurbs/surfaces/intersection_directions.h"
 #include "nurbs/surfaces/procedural_offsets.h"
 
 #include <algorithm>

@@ -4,13 +4,16 @@
 
 #include "nurbs/blends/round_records.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/face_face_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object.h"
+#include "nurbs/core/ring_link.h"
+#include "nurbs/core/ring_walk.h"
+#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/arc_length.h"
@@ -20,20 +23,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
 // Allocation and rings ------------------------------------------------------
-
-template <class T>
-T* allocRecord()
-{
-  void* block = nu_al_mem(sizeof(T));
-  if (!block) return nullptr;
-  std::memset(block, 0, sizeof(T));
-  return static_cast<T*>(block);
-}
 
 template <class T>
 void freeRecord(T** record)
@@ -43,32 +36,11 @@ void freeRecord(T** record)
   *record = nullptr;
 }
 
-// Links r just before at (at the end of the ring at heads), or makes it a
-// ring of one.
-template <class T>
-void linkBefore(T* r, T* at)
-{
-  if (!at) {
-    r->next = r->prev = r;
-    return;
-  }
-  T* before = at->prev ? at->prev : at;
-  r->next = at;
-  r->prev = before;
-  before->next = r;
-  at->prev = r;
-}
-
 template <class T>
 void extract(T* element, T** head)
 {
   if (!element) return;
-  const bool alone = !element->next || element->next == element;
-  if (head && *head == element) *head = alone ? nullptr : element->next;
-  if (!alone) {
-    element->next->prev = element->prev;
-    element->prev->next = element->next;
-  }
+  nu_ring::leaveRing(element, head);
   element->next = element->prev = element;
 }
 
@@ -126,7 +98,7 @@ double lengthOf(nu_curve* edge)
 
 yh_rnd_h* yh_rnd_bld_rnd_h(nu_shell* shell, double tol, double factor)
 {
-  yh_rnd_h* h = allocRecord<yh_rnd_h>();
+  yh_rnd_h* h = nu_slot::newPlainRecord<yh_rnd_h>();
   if (!h) return nullptr;
   h->shell = shell;
   h->tol = tol;
@@ -139,7 +111,7 @@ yh_vis_ed* yh_rnd_bld_vis_ed(yh_vis_ed* ring, int kind, yh_ori_te* ori)
   if (!ori || !ori->edge) return nullptr;
   nu_spline* spine = nu_bs_crv(ori->edge);
   if (!spine) return nullptr;
-  yh_vis_ed* v = allocRecord<yh_vis_ed>();
+  yh_vis_ed* v = nu_slot::newPlainRecord<yh_vis_ed>();
   if (!v) {
     nu_db_bs_loop(&spine);
     return nullptr;
@@ -150,7 +122,7 @@ yh_vis_ed* yh_rnd_bld_vis_ed(yh_vis_ed* ring, int kind, yh_ori_te* ori)
   v->t1 = ori->t1;
   v->nori = 1;
   v->ori = ori;
-  linkBefore(v, ring);
+  nu_ring::linkBetween<yh_vis_ed>(v, ring, nullptr);
   return v;
 }
 
@@ -158,7 +130,7 @@ yh_ori_te* yh_rnd_bld_ori_te(yh_ori_te* ring, nu_tedge* tedge)
 {
   nu_face* face = nu_face_of_te(tedge);
   if (!tedge || !face || !tedge->pedge || !nu_edge_of_te(tedge)) return nullptr;
-  yh_ori_te* r = allocRecord<yh_ori_te>();
+  yh_ori_te* r = nu_slot::newPlainRecord<yh_ori_te>();
   if (!r) return nullptr;
   r->tedge = tedge;
   r->edge = jxw_edge_curve_copy(nu_edge_of_te(tedge));
@@ -180,7 +152,7 @@ yh_ori_te* yh_rnd_bld_ori_te(yh_ori_te* ring, nu_tedge* tedge)
     if (c) nu_crv_chv_ln(c, 0.0, L);
   r->t0 = 0;
   r->t1 = L;
-  linkBefore(r, ring);
+  nu_ring::linkBetween<yh_ori_te>(r, ring, nullptr);
   return r;
 }
 
@@ -193,10 +165,10 @@ yh_vise_f* yh_rnd_bld_vise_f(yh_vis_ed* vis, nu_face* face, int side)
       if (f->face == face) return f;
       f = f->next;
     } while (f && f != *head);
-  yh_vise_f* r = allocRecord<yh_vise_f>();
+  yh_vise_f* r = nu_slot::newPlainRecord<yh_vise_f>();
   if (!r) return nullptr;
   r->face = face;
-  linkBefore(r, *head);
+  nu_ring::linkBetween<yh_vise_f>(r, *head, nullptr);
   if (!*head) *head = r;
   ++*count;
   return r;
@@ -208,7 +180,7 @@ yh_profil* yh_rnd_bld_profil(yh_profil* position, yh_bl_def* bldef, double t, co
                              const double* dir1, const double* normal)
 {
   if (!bldef) return nullptr;
-  yh_profil* p = allocRecord<yh_profil>();
+  yh_profil* p = nu_slot::newPlainRecord<yh_profil>();
   if (!p) return nullptr;
   p->t = t;
   copyOrZero(p->point, point, 3);
@@ -223,7 +195,7 @@ yh_profil* yh_rnd_bld_profil(yh_profil* position, yh_bl_def* bldef, double t, co
   copyOrZero(p->uv1, uv1, 2);
   copyOrZero(p->dir1, dir1, 2);
   copyOrZero(p->normal, normal, 3);
-  linkBefore(p, position);
+  nu_ring::linkBetween<yh_profil>(p, position, nullptr);
   if (!position) bldef->prof = p;
   else if (position == bldef->prof && t < position->t) bldef->prof = p;
   ++bldef->nprof;
@@ -232,7 +204,7 @@ yh_profil* yh_rnd_bld_profil(yh_profil* position, yh_bl_def* bldef, double t, co
 
 yh_bl_def* yh_rnd_bld_bl_def(yh_vis_ed* vis, int kind, int varying, int shape)
 {
-  yh_bl_def* d = allocRecord<yh_bl_def>();
+  yh_bl_def* d = nu_slot::newPlainRecord<yh_bl_def>();
   if (!d) return nullptr;
   d->kind = kind;
   d->varying = varying;

@@ -5,7 +5,6 @@
 
 #include "nurbs/blends/round_records.h"
 #include "nurbs/blends/vec3_ops.h"
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/object.h"
@@ -17,6 +16,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_chains.h"
+#include "nurbs/project/tedge_continuity.h"
 
 #include <set>
 #include <utility>

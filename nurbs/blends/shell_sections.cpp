@@ -5,19 +5,18 @@
 
 #include "nurbs/blends/shell_sections.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
-#include "nurbs/blends/pushforward.h"
+#include "nurbs/blends/trimmed_surface_intersection.h"
 #include "nurbs/blends/vec3_ops.h"
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/curves_onto_faces.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/face_copy.h"
 #include "nurbs/brep/face_face_intersection.h"
 #include "nurbs/brep/face_splitting.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/shell_components.h"
 #include "nurbs/brep/tedge_lists.h"
-#include "nurbs/brep/trimmed_surface_intersection.h"
 #include "nurbs/cci/same_curves.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
@@ -45,6 +44,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 #include "nurbs/surfaces/sub_surfaces.h"
@@ -975,7 +975,7 @@ int yh_shz(double h, nu_shell* shell, yh_shz_rec* rec, int retry, int polylines,
     if (regions) *regions = r.regions;
     else nu_delete(reinterpret_cast<nu_ob**>(&r.regions));
     if (open) *open = r.open;
-    else nu_delete(reinterpret_cast<nu_ob**>(&r.open));
+    else nu_db_crvl(&r.open);
     return result;
   };
   if (nloops) *nloops = 0;

@@ -4,10 +4,9 @@
 
 #include "nurbs/blends/smooth_face_from_boundary.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/face_chain_insertion.h"
 #include "nurbs/brep/face_copy.h"
-#include "nurbs/brep/principal_axes.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -16,14 +15,15 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/pools.h"
 #include "nurbs/core/predicates.h"
+#include "nurbs/core/principal_axes.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/lsq_conditions.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/surfaces/boundary_surfaces.h"
-#include "nurbs/surfaces/lsq_conditions.h"
 #include "nurbs/surfaces/lsq_surface_smoothing.h"
 #include "nurbs/surfaces/surface_degree_elevation.h"
 #include "nurbs/surfaces/surface_knots.h"
@@ -86,7 +86,7 @@ bool evalOwn(const Piece& p, double t, Vec3& P, Vec3* N)
   double uv[2];
   if (nu_eval1_0(t, te->pedge, uv) != 0) return false;
   Vec3 n{};
-  if (nu_eval2_0normal(uv[0], uv[1], reinterpret_cast<nu_ob*>(te->owner->owner->srf), 1, P.data(), n.data()) < 0)
+  if (nu_eval2_0normal(uv[0], uv[1], O(te->owner->owner->srf), 1, P.data(), n.data()) < 0)
     return false;
   if (N) *N = n;
   return true;
@@ -122,7 +122,7 @@ struct Context {
   }
   static void dropSurface(nu_surface*& s)
   {
-    nu_ob* o = reinterpret_cast<nu_ob*>(s);
+    nu_ob* o = O(s);
     nu_delete(&o);
     s = nullptr;
   }
@@ -177,7 +177,7 @@ nu_curve* loopCopy(const Piece& p)
   if (!src) return nullptr;
   nu_ob* copy = nu_copy(src);
   if (!copy) return nullptr;
-  if (classOf(copy) == NU_SPLINE_ID) copy = reinterpret_cast<nu_ob*>(nu_crv_bs(reinterpret_cast<nu_spline*>(copy)));
+  if (classOf(copy) == NU_SPLINE_ID) copy = O(nu_crv_bs(reinterpret_cast<nu_spline*>(copy)));
   if (!copy || classOf(copy) != NU_CURVE_ID) {
     nu_delete(&copy);
     return nullptr;
@@ -304,8 +304,8 @@ int buildPlanePatch(Context& c)
   nu_srf_chv_lnu(c.plane, 0, hi[0] - lo[0]);
   nu_srf_chv_lnv(c.plane, 0, hi[1] - lo[1]);
   c.plane->stype = NU_PLANE;
-  nu_boxdel(reinterpret_cast<nu_ob*>(c.plane));
-  c.initial = reinterpret_cast<nu_surface*>(nu_copy(reinterpret_cast<nu_ob*>(c.plane)));
+  nu_boxdel(O(c.plane));
+  c.initial = reinterpret_cast<nu_surface*>(nu_copy(O(c.plane)));
   return c.initial ? 0 : 3;
 }
 
@@ -334,7 +334,7 @@ void projectSamples(Context& c)
 // each way.
 bool buildFittedSurface(Context& c, int density)
 {
-  c.fitted = reinterpret_cast<nu_surface*>(nu_copy(reinterpret_cast<nu_ob*>(c.initial)));
+  c.fitted = reinterpret_cast<nu_surface*>(nu_copy(O(c.initial)));
   if (!c.fitted) return false;
   // The solve moves the control points freely: whatever closed form the
   // start had (the plane patch's) no longer describes the surface.
@@ -449,7 +449,7 @@ bool tangencyTargets(nu_surface* S, const std::array<double, 2>& uv, const Vec3&
                      Vec3& tv)
 {
   Vec3 P, Su, Sv, Suu, Suv, Svv;
-  if (nu_eval2_2(uv[0], uv[1], reinterpret_cast<nu_ob*>(S), P.data(), Su.data(), Sv.data(), Suu.data(), Suv.data(),
+  if (nu_eval2_2(uv[0], uv[1], O(S), P.data(), Su.data(), Sv.data(), Suu.data(), Suv.data(),
                  Svv.data()) != 0)
     return false;
   const Vec3 N = cross(Su, Sv);
@@ -469,7 +469,7 @@ bool tangencyTargets(nu_surface* S, const std::array<double, 2>& uv, const Vec3&
 bool solve(Context& c)
 {
   int st = 0;
-  nu_mvls* ls = nu_mvls_ob(reinterpret_cast<nu_ob*>(c.fitted), 1, &st);
+  nu_mvls* ls = nu_mvls_ob(O(c.fitted), 1, &st);
   if (!ls || st) {
     if (ls) nu_mvls_db(&ls, &st);
     return false;
@@ -505,7 +505,7 @@ bool solve(Context& c)
   int solved = 0;
   nu_mvls_solve(ls, &solved);
   nu_mvls_db(&ls, &st);
-  nu_boxdel(reinterpret_cast<nu_ob*>(c.fitted));
+  nu_boxdel(O(c.fitted));
   return solved == 0;
 }
 
@@ -514,7 +514,7 @@ void measure(Context& c, double& dmax, double& nmax)
 {
   dmax = 0;
   nmax = 0;
-  nu_ob* S = reinterpret_cast<nu_ob*>(c.fitted);
+  nu_ob* S = O(c.fitted);
   for (const Piece& p : c.pieces)
     for (size_t i = 0; i < p.points.size(); ++i) {
       Vec3 P, N;

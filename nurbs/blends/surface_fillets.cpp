@@ -2,6 +2,7 @@
 
 #include "nurbs/blends/fillet_patches.h"
 #include "nurbs/blends/fillet_spans.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
@@ -9,9 +10,8 @@
 #include "nurbs/core/surface_list.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/extremal_iterations.h"
-#include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/offset_segments.h"
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/surfaces/intersection_directions.h"
 #include "nurbs/surfaces/procedural_offsets.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_joining.h"
@@ -180,8 +180,8 @@ namespace driving {
 void freeWork(nu_xoo_header* hdr)
 {
   nu_db_xoo_segl(&hdr->oseg0);
-  nu_ob* a = reinterpret_cast<nu_ob*>(hdr->srfA);
-  nu_ob* b = reinterpret_cast<nu_ob*>(hdr->srfB);
+  nu_ob* a = O(hdr->srfA);
+  nu_ob* b = O(hdr->srfB);
   nu_delete(&a);
   nu_delete(&b);
   hdr->srfA = hdr->srfB = nullptr;
@@ -335,7 +335,7 @@ nu_surface* nu_fil_blend(nu_xoo_seg* seg, int reverse)
     nu_srf_rev_dir_v(srf);
     nu_srf_chv_lnv(srf, v[0], v[1]);
   }
-  nu_boxdel(reinterpret_cast<nu_ob*>(srf));
+  nu_boxdel(O(srf));
   nu_set_formuv(srf);
   nu_set_poleuv(srf);
   srf->node = srf->node0;

@@ -2,7 +2,6 @@
 
 #include "nurbs/blends/surface_sampling.h"
 
-#include "nurbs/blends/domain_shrinking.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -11,7 +10,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/arc_length.h"
-#include "nurbs/curves/iso_curves.h"
+#include "nurbs/curves/domain_shrinking.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_parameters.h"
 
 #include <algorithm>

@@ -12,6 +12,7 @@
 #include "nurbs/blends/variable_fillet_sections.h"
 #include "nurbs/blends/vec3_ops.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -22,11 +23,10 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/ssi/surface_intersection.h"
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 
 #include <algorithm>

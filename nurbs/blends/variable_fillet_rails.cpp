@@ -1,6 +1,5 @@
 #include "nurbs/blends/variable_fillet_rails.h"
 
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/blends/variable_fillet_records.h"
 #include "nurbs/brep/curves_onto_faces.h"
 #include "nurbs/brep/shell_building.h"
@@ -12,11 +11,12 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_form.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_parameters.h"
 
 #include <algorithm>

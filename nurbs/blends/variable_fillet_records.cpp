@@ -10,38 +10,15 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/ring_link.h"
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/startup.h"
 
-#include <cstring>
 
 namespace {
 
 // Allocation and linking ---------------------------------------------------
-
-template <class T>
-T* allocRecord()
-{
-  void* block = nu_al_mem(sizeof(T));
-  if (!block) return nullptr;
-  std::memset(block, 0, sizeof(T));
-  return static_cast<T*>(block);
-}
-
-// Links r right after prev, or makes it a list of one.
-template <class T>
-void linkAfter(T* r, T* prev)
-{
-  if (!prev) {
-    r->next = r->prev = r;
-    return;
-  }
-  T* after = prev->next ? prev->next : prev;
-  r->prev = prev;
-  r->next = after;
-  after->prev = r;
-  prev->next = r;
-}
 
 // Unlinks *record (moving *head on when it is the head) and frees it.
 template <class T>
@@ -115,7 +92,7 @@ bool spineDomain(const wq_vfi_ve* ve, double* t)
 wq_vfi_ve* wq_vfi_ve_bld(wq_vfi_ve* prev, nu_ob* obj_a, nu_ob* obj_b, int side_a, int side_b, nu_curve* spine,
                          nu_curve* pcrv_a, nu_curve* pcrv_b)
 {
-  wq_vfi_ve* ve = allocRecord<wq_vfi_ve>();
+  wq_vfi_ve* ve = nu_slot::newPlainRecord<wq_vfi_ve>();
   if (!ve) return nullptr;
   ve->obj_a = obj_a;
   ve->obj_b = obj_b;
@@ -124,7 +101,7 @@ wq_vfi_ve* wq_vfi_ve_bld(wq_vfi_ve* prev, nu_ob* obj_a, nu_ob* obj_b, int side_a
   ve->spine = spine;
   ve->pcrv_a = pcrv_a;
   ve->pcrv_b = pcrv_b;
-  linkAfter(ve, prev);
+  nu_ring::linkBetween<wq_vfi_ve>(ve, nullptr, prev);
   return ve;
 }
 
@@ -162,13 +139,13 @@ void wq_vfi_db_ve_loop(wq_vfi_ve** head, int delete_objects)
 
 wq_vfi_rail_rec* wq_vfi_rail_bld(wq_vfi_rail_rec* prev, nu_ob* obj, nu_curve* edge, nu_curve* pcurve, int sense)
 {
-  wq_vfi_rail_rec* rail = allocRecord<wq_vfi_rail_rec>();
+  wq_vfi_rail_rec* rail = nu_slot::newPlainRecord<wq_vfi_rail_rec>();
   if (!rail) return nullptr;
   rail->obj = obj;
   rail->edge = edge;
   rail->pcurve = pcurve;
   rail->sense = sense;
-  linkAfter(rail, prev);
+  nu_ring::linkBetween<wq_vfi_rail_rec>(rail, nullptr, prev);
   return rail;
 }
 
@@ -189,7 +166,7 @@ wq_vfi_xse* wq_vfi_bld_xse(wq_vfi_xse* prev, double u, double r, nu_ob* obj_a, n
                            const double* contact_b, const double* center, const double* duv_a,
                            const double* duv_b, const double* dcontact_a, const double* dcontact_b)
 {
-  wq_vfi_xse* s = allocRecord<wq_vfi_xse>();
+  wq_vfi_xse* s = nu_slot::newPlainRecord<wq_vfi_xse>();
   if (!s) return nullptr;
   s->u = u;
   s->r = r;
@@ -206,7 +183,7 @@ wq_vfi_xse* wq_vfi_bld_xse(wq_vfi_xse* prev, double u, double r, nu_ob* obj_a, n
   copy(s->duv_b, duv_b, 2);
   copy(s->dcontact_a, dcontact_a, 3);
   copy(s->dcontact_b, dcontact_b, 3);
-  linkAfter(s, prev);
+  nu_ring::linkBetween<wq_vfi_xse>(s, nullptr, prev);
   return s;
 }
 

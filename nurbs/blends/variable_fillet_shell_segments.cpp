@@ -1,13 +1,13 @@
 #include "nurbs/blends/variable_fillet_shell_segments.h"
 
 #include "nurbs/blends/variable_fillet_records.h"
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/tedge_continuity.h"
 
 #include <cmath>
 

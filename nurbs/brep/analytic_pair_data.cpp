@@ -16,8 +16,8 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/project/point_on_surfaces.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 

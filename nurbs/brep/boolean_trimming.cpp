@@ -3,7 +3,6 @@
 
 #include "nurbs/brep/boolean_trimming.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/face_lists.h"
 #include "nurbs/brep/nested_boundaries.h"
@@ -19,6 +18,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/project/boundary_preparation.h"
+#include "nurbs/project/brep_navigation.h"
 
 #include <algorithm>
 #include <cmath>

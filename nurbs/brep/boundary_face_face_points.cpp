@@ -1,6 +1,5 @@
 #include "nurbs/brep/boundary_face_face_points.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/edge_between_edges.h"
 #include "nurbs/brep/edge_face_directions.h"
@@ -11,6 +10,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/ssi/tangential_branches.h"
 #include "nurbs/surfaces/face_eval.h"
 #include "nurbs/surfaces/node_access.h"

@@ -2,12 +2,12 @@
 
 #include "nurbs/brep/boundary_orientation.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/scalars.h"
-#include "nurbs/core/startup.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
+#include "nurbs/project/brep_navigation.h"
 
 #include <algorithm>
 #include <vector>

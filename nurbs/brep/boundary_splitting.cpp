@@ -1,10 +1,8 @@
 #include "nurbs/brep/boundary_splitting.h"
 
-#include "nurbs/blends/domain_shrinking.h"
-#include "nurbs/blends/edge_curve_ops.h"
 #include "nurbs/brep/brep_queries.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/point_classification.h"
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
@@ -14,7 +12,9 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/domain_shrinking.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/tedge_continuity.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 
 #include <utility>

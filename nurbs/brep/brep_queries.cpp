@@ -1,8 +1,8 @@
 #include "nurbs/brep/brep_queries.h"
 
+#include "nurbs/brep/boundary_rays.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/shell_topology.h"
-#include "nurbs/cci/boundary_rays.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"

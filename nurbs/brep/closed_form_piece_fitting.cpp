@@ -12,7 +12,7 @@
 #include "nurbs/curves/conic_builders.h"
 #include "nurbs/curves/conic_shoulders.h"
 #include "nurbs/curves/lines.h"
-#include "nurbs/ssi/plane_iterations.h"
+#include "nurbs/project/plane_iterations.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 

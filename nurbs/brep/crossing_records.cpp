@@ -9,6 +9,7 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
+#include "nurbs/core/ring_link.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
 
@@ -58,10 +59,7 @@ void detach(nu_2cvxbnd* r, nu_2cvxbnd** head)
 // Links r in before v; r becomes the head when v was.
 void insertBefore(nu_2cvxbnd* r, nu_2cvxbnd* v, nu_2cvxbnd** head)
 {
-  r->prev = v->prev;
-  r->next = v;
-  v->prev->next = r;
-  v->prev = r;
+  nu_ring::linkBetween(r, v, v->prev);
   if (*head == v && r->pcrv_t <= v->pcrv_t) *head = r;
 }
 

@@ -15,9 +15,9 @@
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/point_direction_edits.h"
-#include "nurbs/curves/surface_derivative_maps.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/project/tedge_evaluation.h"
+#include "nurbs/surfaces/surface_derivative_maps.h"
 
 #include <cmath>
 

@@ -4,7 +4,6 @@
 
 #include "nurbs/brep/curves_onto_faces.h"
 
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/crossing_records.h"
 #include "nurbs/brep/pcurve_sides.h"
@@ -25,6 +24,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/project/curve_pairs.h"
+#include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
 

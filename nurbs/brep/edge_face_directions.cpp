@@ -1,7 +1,7 @@
 #include "nurbs/brep/edge_face_directions.h"
 
 #include "nurbs/brep/face_between_faces.h"
-#include "nurbs/brep/vertex_turn.h"
+#include "nurbs/cci/vertex_turn.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"

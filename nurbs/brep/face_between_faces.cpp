@@ -8,9 +8,9 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/surface_derivative_maps.h"
-#include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/surfaces/face_eval.h"
+#include "nurbs/surfaces/intersection_directions.h"
+#include "nurbs/surfaces/surface_derivative_maps.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "nurbs/brep/face_face_intersection.h"
 
+#include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/cone_face_pairs.h"
 #include "nurbs/brep/conic_face_pairs.h"
 #include "nurbs/brep/face_loops_from_curves.h"
@@ -11,6 +12,8 @@
 #include "nurbs/brep/tedge_face_sweep.h"
 #include "nurbs/brep/tedge_face_to_face_face.h"
 #include "nurbs/brep/tedge_lists.h"
+#include "nurbs/cci/intersection_results.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -28,15 +31,12 @@
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/ssi/analytic_coincidence.h"
 #include "nurbs/ssi/common_point_iteration.h"
-#include "nurbs/ssi/intersection_directions.h"
-#include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/surface_intersection.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
+#include "nurbs/surfaces/intersection_directions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/tangential_branches.h"
 #include "nurbs/surfaces/face_eval.h"
+#include "nurbs/surfaces/intersection_directions.h"
 
 #include <cmath>
 

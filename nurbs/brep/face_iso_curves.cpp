@@ -4,7 +4,7 @@
 
 #include "nurbs/brep/face_iso_curves.h"
 
-#include "nurbs/cci/boundary_rays.h"
+#include "nurbs/brep/boundary_rays.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -14,9 +14,9 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/curves/surface_lookup.h"
+#include "nurbs/surfaces/iso_curves.h"
 
 #include <cmath>
 #include <utility>

@@ -3,13 +3,12 @@
 
 #include "nurbs/brep/face_loops_from_curves.h"
 
-#include "nurbs/brep/brep_navigation.h"
-#include "nurbs/brep/face_surface_trimming.h"
 #include "nurbs/brep/brep_queries.h"
-#include "nurbs/brep/tedge_chain_lists.h"
+#include "nurbs/brep/face_surface_trimming.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/surface_boundary.h"
-#include "nurbs/cci/bispan_edge_records.h"
+#include "nurbs/brep/tedge_chain_lists.h"
+#include "nurbs/cci/bispan_pullback.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -23,8 +22,9 @@
 #include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
-#include "nurbs/project/bispan_pullback.h"
+#include "nurbs/project/bispan_edge_records.h"
 #include "nurbs/project/boundary_preparation.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/space_curves_of_pcurves.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 

@@ -1,10 +1,8 @@
 #include "nurbs/brep/face_merging.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
 #include "nurbs/brep/boundary_splitting.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/brep_queries.h"
-#include "nurbs/brep/tedge_continuity.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -15,7 +13,9 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/seam_closest_points.h"
+#include "nurbs/project/tedge_continuity.h"
 
 #include <cmath>
 #include <vector>

@@ -2,7 +2,6 @@
 
 #include "nurbs/brep/face_orientation.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
@@ -11,6 +10,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_reversal.h"
 

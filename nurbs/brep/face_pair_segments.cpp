@@ -1,12 +1,10 @@
 #include "nurbs/brep/face_pair_segments.h"
 
 #include "nurbs/brep/face_pair_points.h"
-#include "nurbs/brep/face_quad_data.h"
-#include "nurbs/brep/piece_chain_fitting.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/straight_face_pairs.h"
-#include "nurbs/cci/quad_fitting.h"
-#include "nurbs/cci/surface_spans.h"
+#include "nurbs/cci/face_quad_data.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/bezier_roots.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -14,6 +12,7 @@
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/core/ring_link.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
@@ -23,14 +22,16 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/ray_helpers.h"
 #include "nurbs/curves/surface_lookup.h"
+#include "nurbs/project/quad_fitting.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_point_iteration.h"
+#include "nurbs/ssi/piece_chain_fitting.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/ssi/point_rings.h"
 #include "nurbs/ssi/point_segments.h"
 #include "nurbs/ssi/segment_edges.h"
 #include "nurbs/ssi/span_pair_placement.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 
@@ -78,15 +79,6 @@ void fillSurfaceData(nu_surface* srf, const double* uv, const double* duv, doubl
 // ---- merging ------------------------------------------------------------------
 
 nu_spAspB* bispanOf(const nu_xssd* p) { return p ? p->spAspB : nullptr; }
-
-// Puts x (a ring of one) right after p, or right before it.
-void linkAfter(nu_xssd* p, nu_xssd* x)
-{
-  x->prev = p, x->next = p->next;
-  p->next->prev = x, p->next = x;
-}
-
-void linkBefore(nu_xssd* p, nu_xssd* x) { linkAfter(p->prev, x); }
 
 void freePoint(nu_xssd** x)
 {
@@ -488,12 +480,12 @@ int nu_xff_mrg_xssd(nu_xss_header* segs, nu_Hspsp* H, nu_xssd** x, double tol, i
   if (eq == -1) {
     if (nu_q_xssd_soe(e) == -1) {
       n->s_e_i = 3;
-      linkBefore(e, n);
+      nu_ring::linkBetween(n, e, e->prev);
       n->spAspB = bispanOf(n->prev);
       if (seg->xssd0 == e) seg->xssd0 = n;
     } else {
       n->s_e_i = -3;
-      linkAfter(e, n);
+      nu_ring::linkBetween(n, e->next, e);
       n->spAspB = bispanOf(n->next);
       if (seg->xssd1 == e) seg->xssd1 = n;
     }
@@ -502,7 +494,7 @@ int nu_xff_mrg_xssd(nu_xss_header* segs, nu_Hspsp* H, nu_xssd** x, double tol, i
   if (nu_xssd* p = bestPlace(segs, H, n, tol)) {
     n->s_e_i = boundaryCode(n);
     n->spAspB = bispanOf(p->next);
-    linkAfter(p, n);
+    nu_ring::linkBetween(n, p->next, p);
     placeInBispan(H, n, tol, status);
     return *status ? 0 : 1;
   }

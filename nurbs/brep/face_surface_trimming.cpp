@@ -3,8 +3,7 @@
 
 #include "nurbs/brep/face_surface_trimming.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
-#include "nurbs/brep/brep_navigation.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -16,6 +15,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/knot_vectors.h"
 #include "nurbs/curves/reparametrisation.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/surfaces/surface_knots.h"
 #include "nurbs/surfaces/surface_parameters.h"

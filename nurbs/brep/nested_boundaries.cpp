@@ -3,10 +3,8 @@
 
 #include "nurbs/brep/nested_boundaries.h"
 
-#include "nurbs/blends/domain_shrinking.h"
-#include "nurbs/brep/brep_navigation.h"
-#include "nurbs/brep/tedge_chain_lists.h"
 #include "nurbs/brep/point_classification.h"
+#include "nurbs/brep/tedge_chain_lists.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
@@ -19,6 +17,8 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/domain_shrinking.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 

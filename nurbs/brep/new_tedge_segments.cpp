@@ -9,19 +9,12 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parts.h"
+#include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/startup.h"
 
 namespace {
 
 // ---- records ------------------------------------------------------------------
-
-template <class T>
-T* newRecord()
-{
-  auto* r = static_cast<T*>(nu_al_mem(sizeof(T)));
-  *r = T{};
-  return r;
-}
 
 template <class T>
 void freeRecord(T** r)
@@ -38,7 +31,7 @@ nu_ftes* recordOf(nu_face* face, nu_ftes** out)
       if (r->face == face) return r;
       r = r->next;
     } while (r && r != *out);
-  nu_ftes* r = newRecord<nu_ftes>();
+  nu_ftes* r = nu_slot::newPlainRecord<nu_ftes>();
   r->face = face;
   if (!*out) {
     r->next = r->prev = r;
@@ -79,7 +72,7 @@ void collect(nu_tedl* ring, nu_ftes* face)
     nu_tedl* next = r->next;
     detach(r);
     if (!face->segs) {
-      face->segs = newRecord<nu_tesegl>();
+      face->segs = nu_slot::newPlainRecord<nu_tesegl>();
       face->segs->first = face->segs->last = r;
     } else {
       linkAfter(r, face->segs->first);
@@ -91,7 +84,7 @@ void collect(nu_tedl* ring, nu_ftes* face)
 
 nu_tesegl* newSegment(nu_tedl* r)
 {
-  nu_tesegl* s = newRecord<nu_tesegl>();
+  nu_tesegl* s = nu_slot::newPlainRecord<nu_tesegl>();
   s->first = s->last = r;
   return s;
 }

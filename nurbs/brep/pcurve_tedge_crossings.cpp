@@ -3,7 +3,6 @@
 
 #include "nurbs/brep/pcurve_tedge_crossings.h"
 
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/brep/crossing_records.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/box_record.h"
@@ -22,6 +21,7 @@
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/project/seam_closest_points.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 #include "nurbs/surfaces/surface_parameters.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "nurbs/brep/planar_faces.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -17,6 +16,7 @@
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/planar_orientation.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "nurbs/brep/rib_sweeps.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/shell_containment.h"
 #include "nurbs/brep/surface_boundary.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
@@ -22,6 +21,7 @@
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/surface_conversions.h"
+#include "nurbs/project/brep_navigation.h"
 
 #include <array>
 #include <cmath>

@@ -4,7 +4,6 @@
 
 #include "nurbs/brep/segment_combining.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/edge_between_edges.h"
 #include "nurbs/brep/new_tedge_segments.h"
@@ -14,6 +13,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/surfaces/surface_parameters.h"
 
 #include <array>

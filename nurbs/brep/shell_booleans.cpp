@@ -11,6 +11,7 @@
 #include "nurbs/brep/tedge_face_sweep.h"
 #include "nurbs/brep/tedge_face_to_face_face.h"
 #include "nurbs/brep/tedge_refinement.h"
+#include "nurbs/brep/tedge_segment_routing.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/face_face_records.h"
@@ -18,7 +19,6 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/tedge_face_records.h"
-#include "nurbs/project/tedge_segment_routing.h"
 
 #include <algorithm>
 

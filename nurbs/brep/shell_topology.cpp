@@ -2,9 +2,8 @@
 
 #include "nurbs/brep/shell_topology.h"
 
-#include "nurbs/blends/face_joining.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/face_copy.h"
+#include "nurbs/brep/face_joining.h"
 #include "nurbs/brep/shell_containment.h"
 #include "nurbs/brep/surface_boundary.h"
 #include "nurbs/core/box_record.h"
@@ -14,6 +13,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/seam_closest_points.h"
 
 #include <algorithm>
@@ -85,7 +85,7 @@ void appendFace(nu_shell* shell, nu_face* face)
 {
   nu_ring::appendToRing(shell->face, face);
   face->owner = shell;
-  nu_boxdel(reinterpret_cast<nu_ob*>(shell));
+  nu_boxdel(O(shell));
 }
 
 // Matches the face against every face of the shell in joining mode and
@@ -98,7 +98,7 @@ int addFace(nu_shell* shell, nu_face* face, double tol, double tol2, int mode, i
     face->next = face->prev = face;
     face->owner = shell;
     shell->face = face;
-    nu_boxdel(reinterpret_cast<nu_ob*>(shell));
+    nu_boxdel(O(shell));
     nu_sh_set_outer(shell);
     return -1;
   }
@@ -125,7 +125,7 @@ bool boxesMeet(nu_ob* a, nu_ob* b, double tol)
 template <class T>
 nu_ob* ob(T* record)
 {
-  return reinterpret_cast<nu_ob*>(record);
+  return O(record);
 }
 
 // A face over the whole domain of the surface.

@@ -14,7 +14,7 @@
 // caller's thread. A shell that gained faces has its outer flag recomputed
 // (nu_sh_set_outer): 0 while it is open, classified once it closes.
 
-#include "nurbs/blends/tedge_overlap.h"
+#include "nurbs/brep/tedge_overlap.h"
 
 struct nu_face;
 struct nu_ob;

@@ -6,8 +6,8 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/surfaces/iso_curves.h"
 
 nu_boundary* nu_bld_srf_bnd(nu_surface* srf, int with3d)
 {

@@ -10,9 +10,9 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
+#include "nurbs/surfaces/iso_curves.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,6 @@
 #include "nurbs/brep/tedge_division.h"
 
-#include "nurbs/blends/edge_curve_ops.h"
-#include "nurbs/blends/tedge_parameter_maps.h"
-#include "nurbs/brep/tedge_continuity.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
@@ -11,6 +9,8 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/planar_parameters.h"
+#include "nurbs/project/tedge_continuity.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 

@@ -3,12 +3,12 @@
 
 #include "nurbs/brep/tedge_face_lookup.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/tedge_face_data.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/brep_navigation.h"
 
 #include <cmath>
 

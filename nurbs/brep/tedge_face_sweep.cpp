@@ -1,6 +1,5 @@
 #include "nurbs/brep/tedge_face_sweep.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/tedge_face_data.h"
 #include "nurbs/brep/tedge_face_intersection.h"
 #include "nurbs/core/box_record.h"
@@ -10,6 +9,7 @@
 #include "nurbs/core/object.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/brep_navigation.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,14 +3,13 @@
 // ends lie inside them, and every new tedge is hung into the face it lies
 // in by one of the loop operations.
 
-#include "nurbs/blends/edge_curve_ops.h"
 #include "nurbs/brep/boundary_orientation.h"
 #include "nurbs/brep/boundary_splitting.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/edge_between_edges.h"
+#include "nurbs/brep/edge_curve_ops.h"
 #include "nurbs/brep/face_splitting.h"
 #include "nurbs/brep/point_classification.h"
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -19,12 +18,13 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
-#include "nurbs/core/surface.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/project/boundary_preparation.h"
 #include "nurbs/project/closest_curve_points.h"
+#include "nurbs/project/tedge_continuity.h"
 #include "nurbs/surfaces/surface_parameters.h"
 
 #include <algorithm>

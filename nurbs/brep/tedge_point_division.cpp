@@ -1,12 +1,12 @@
 #include "nurbs/brep/tedge_point_division.h"
 
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/brep/tedge_twin_overlap.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/tedge_continuity.h"
 
 #include <initializer_list>
 

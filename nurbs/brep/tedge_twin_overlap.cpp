@@ -1,7 +1,5 @@
 #include "nurbs/brep/tedge_twin_overlap.h"
 
-#include "nurbs/blends/point_pullback.h"
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/cci/same_curves.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -21,7 +19,9 @@
 #include "nurbs/project/boundary_preparation.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/project/point_on_curves.h"
+#include "nurbs/project/point_pullback.h"
 #include "nurbs/project/seam_closest_points.h"
+#include "nurbs/project/tedge_continuity.h"
 
 #include <algorithm>
 #include <cmath>

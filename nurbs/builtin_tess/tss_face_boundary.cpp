@@ -6,7 +6,6 @@
 
 #include "nurbs/builtin_tess/tss_face.h"
 
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/builtin_tess/tss_mesh_edits.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
@@ -20,6 +19,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 #include "nurbs/surfaces/node_access.h"
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/bezier_spans.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/span_lookup.h"
+#include "nurbs/surfaces/iso_curves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,14 +75,14 @@ void evaluateCurve(nu_spline* bs, int n, const double* values, int steps, const 
   for (int k = 0; k < n; ++k) {
     const double t = values[k];
     if (steps <= 0 || !nu_find_cnode(t, bs) || !bs->node || !bs->node->next) {
-      nu_eval1_0(t, reinterpret_cast<nu_ob*>(bs), P.data());
+      nu_eval1_0(t, O(bs), P.data());
       writePoint(out(k), P.data(), dim);
       continue;
     }
     if (bs->node != current || !bez) {
       nu_spline* made = nu_bs_sp_to_Bez(bs, bez);
       if (!made) {
-        nu_eval1_0(t, reinterpret_cast<nu_ob*>(bs), P.data());
+        nu_eval1_0(t, O(bs), P.data());
         writePoint(out(k), P.data(), dim);
         current = nullptr;
         continue;

@@ -2,7 +2,6 @@
 
 #include "nurbs/builtin_tess/tss_iso_split.h"
 
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/builtin_tess/tss_mesh_edits.h"
 #include "nurbs/builtin_tess/tss_poly_queries.h"
 #include "nurbs/cci/line_crossings.h"
@@ -13,6 +12,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ bool pcurveCrossing(nu_tedge* te, int dir, double w, double s0, double s1, doubl
 {
   const double lo = std::min(s0, s1) + NU_tol_knot, hi = std::max(s0, s1) - NU_tol_knot;
   for (nu_spline* bs : pedgeSplines(te->pedge)) {
-    const nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(bs));
+    const nu_mmbox* box = nu_box(O(bs));
     if (box && box->min && box->max && (w < box->min[dir] - NU_tol_knot || w > box->max[dir] + NU_tol_knot))
       continue;
     double other = 0, t = 0;

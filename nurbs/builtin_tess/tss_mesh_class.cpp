@@ -20,8 +20,6 @@
 
 namespace {
 
-nu_tss_mesh* M(nu_ob* ob) { return reinterpret_cast<nu_tss_mesh*>(ob); }
-
 const char* const checkMessages[] = {
     "0: 26 (number of valid NU_TSS_MESH nu_check() messages)",
     "1: The NU_TSS_MESH object class record is corrupt",
@@ -81,7 +79,7 @@ bool endInDomain(const nu_tss_end& end, Report& r)
 
 int runChecks(nu_ob* ob, Report& r)
 {
-  nu_tss_mesh* m = M(ob);
+  nu_tss_mesh* m = as<nu_tss_mesh>(ob);
   if (nu_check_class_rec(m->id, NU_GOB_ID, "NU_TSS_MESH", static_cast<int>(sizeof(nu_tss_mesh))) &&
       r.fail(1))
     return r.result();
@@ -174,8 +172,8 @@ int checkPrintMesh(nu_ob* ob, int indent)
 
 int compareMeshes(nu_ob* oa, nu_ob* ob)
 {
-  nu_tss_mesh* a = M(oa);
-  nu_tss_mesh* b = M(ob);
+  nu_tss_mesh* a = as<nu_tss_mesh>(oa);
+  nu_tss_mesh* b = as<nu_tss_mesh>(ob);
   if (a->num_poly != b->num_poly) return 1;
   if (a->num_edge != b->num_edge) return 2;
   if (a->num_vert != b->num_vert) return 3;
@@ -186,15 +184,15 @@ int compareMeshes(nu_ob* oa, nu_ob* ob)
 nu_ob* copyMesh(nu_ob* ob)
 {
   int sizes[3];
-  nu__tss_mesh_block_sizes(M(ob), sizes);
-  return reinterpret_cast<nu_ob*>(nu_tss_fetch_mesh(sizes[0], sizes[1], sizes[2]));
+  nu__tss_mesh_block_sizes(as<nu_tss_mesh>(ob), sizes);
+  return O(nu_tss_fetch_mesh(sizes[0], sizes[1], sizes[2]));
 }
 
-nu_ob* createMesh(int) { return reinterpret_cast<nu_ob*>(nu_tss_fetch_mesh(20, 40, 20)); }
+nu_ob* createMesh(int) { return O(nu_tss_fetch_mesh(20, 40, 20)); }
 
 int deleteMesh(nu_ob** ob)
 {
-  auto* m = M(*ob);
+  auto* m = as<nu_tss_mesh>(*ob);
   nu_tss_return_mesh(&m);
   *ob = nullptr;
   return 0;
@@ -209,7 +207,7 @@ const char* number(const nu_tss_edge* e, char* buffer)
 
 int printMesh(nu_ob* ob, int level)
 {
-  nu_tss_mesh* m = M(ob);
+  nu_tss_mesh* m = as<nu_tss_mesh>(ob);
   nu_printf("Number of polygons:        %d\n", m->num_poly);
   nu_printf("Number of edges:           %d\n", m->num_edge);
   nu_printf("Number of vertices:        %d\n", m->num_vert);
@@ -252,7 +250,7 @@ int printMesh(nu_ob* ob, int level)
 
 int writeMesh(nu_ob* ob, void* stream)
 {
-  nu_tss_mesh* m = M(ob);
+  nu_tss_mesh* m = as<nu_tss_mesh>(ob);
   nu_tss_mesh_number_parts(m);
   auto ints = [&](std::initializer_list<int> values) {
     for (int v : values)
@@ -294,7 +292,7 @@ struct EdgeNumbers {
 
 int readMesh(void* stream, nu_ob* ob)
 {
-  nu_tss_mesh* m = M(ob);
+  nu_tss_mesh* m = as<nu_tss_mesh>(ob);
   int head[4];
   if (nu_fread_ints(head, 4, stream) != 4) return -1;
   const int np = head[0], ne = head[1], nv = head[2];
@@ -387,7 +385,7 @@ int three(nu_ob*) { return 3; }
 
 nu_mmbox* boxMesh(nu_ob* ob)
 {
-  nu_tss_mesh* m = M(ob);
+  nu_tss_mesh* m = as<nu_tss_mesh>(ob);
   if (!m->box) m->box = nu_bld_mmbox(3);
   else if (nu_q_box_valid(m->box)) return m->box;
   bool first = true;
@@ -396,7 +394,7 @@ nu_mmbox* boxMesh(nu_ob* ob)
   return m->box;
 }
 
-int boxdelMesh(nu_ob* ob) { return nu_slot::markStale(M(ob)->box); }
+int boxdelMesh(nu_ob* ob) { return nu_slot::markStale(as<nu_tss_mesh>(ob)->box); }
 
 int boxGetMesh(nu_ob* ob, double* min, double* max)
 {
@@ -407,7 +405,7 @@ int boxGetMesh(nu_ob* ob, double* min, double* max)
 
 int boxSetMesh(nu_ob* ob, const double* min, const double* max)
 {
-  nu_slot::setBox(&M(ob)->box, 3, min, max);
+  nu_slot::setBox(&as<nu_tss_mesh>(ob)->box, 3, min, max);
   return 0;
 }
 

@@ -3,12 +3,12 @@
 
 #include "nurbs/builtin_tess/tss_mesh_edits.h"
 
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,9 +162,9 @@ int nu_tss_edge_split_srf_cb(const nu_tss_obp* context, nu_tss_setup*, nu_tss_me
                              nu_tss_poly*, nu_tss_edge* p, nu_tedge* tedge, const double* uv,
                              double s, double t, nu_tss_point_cb callback, void* user)
 {
-  nu_ob* ob = tedge ? reinterpret_cast<nu_ob*>(tedge) : context->ob;
+  nu_ob* ob = tedge ? O(tedge) : context->ob;
   const nu_tss_end start = {ob, {uv[0], uv[1]}, s, t};
-  nu_tss_end twinStart = {tedge && tedge->twin ? reinterpret_cast<nu_ob*>(tedge->twin) : context->ob,
+  nu_tss_end twinStart = {tedge && tedge->twin ? O(tedge->twin) : context->ob,
                           {uv[0], uv[1]}, s, t};
   if (p->twin) {
     if (p->twin->boundary) {
@@ -317,7 +317,7 @@ nu_tss_end nu__tss_interior_end(const nu_tss_end& corner)
   nu_ob* ob = corner.ob;
   if (ob && ob->id == NU_TEDGE_ID) {
     const auto* te = reinterpret_cast<const nu_tedge*>(ob);
-    ob = te->owner && te->owner->owner ? reinterpret_cast<nu_ob*>(te->owner->owner) : nullptr;
+    ob = te->owner && te->owner->owner ? O(te->owner->owner) : nullptr;
   }
   return {ob, {corner.uv[0], corner.uv[1]}, corner.s, corner.t};
 }

@@ -53,13 +53,13 @@ void forEachPedgeSpline(nu_ob* pedge, F f)
 {
   if (!pedge) return;
   if (pedge->id == NU_SPLINE_ID) {
-    f(reinterpret_cast<nu_ob*>(pedge));
+    f(O(pedge));
     return;
   }
   if (pedge->id != NU_CURVE_ID) return;
   auto* crv = reinterpret_cast<nu_curve*>(pedge);
   nu_spline* bs = crv->bs0;
-  for (int i = 0; i < crv->nbs && bs; ++i, bs = bs->next) f(reinterpret_cast<nu_ob*>(bs));
+  for (int i = 0; i < crv->nbs && bs; ++i, bs = bs->next) f(O(bs));
 }
 
 // Crossings of the segment a-b with the polygon's edge and gap segments:

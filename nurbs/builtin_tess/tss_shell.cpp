@@ -3,7 +3,6 @@
 
 #include "nurbs/builtin_tess/tss_shell.h"
 
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/builtin_tess/tss_face.h"
 #include "nurbs/builtin_tess/tss_mesh_edits.h"
 #include "nurbs/builtin_tess/tss_setup.h"
@@ -17,6 +16,7 @@
 #include "nurbs/core/ring_splice.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 
 #include <algorithm>
 #include <cmath>

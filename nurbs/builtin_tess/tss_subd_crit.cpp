@@ -3,7 +3,6 @@
 
 #include "nurbs/builtin_tess/tss_subd_crit.h"
 
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/builtin_tess/tss_mesh_edits.h"
 #include "nurbs/builtin_tess/tss_setup.h"
 #include "nurbs/core/box_record.h"
@@ -13,6 +12,7 @@
 #include "nurbs/core/small_geometry.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -376,7 +376,7 @@ int nu_tss_poly_check_int_bnd(nu_ob* object, nu_tss_poly* poly, double ulo, doub
     if (!te) continue;
     nu_boundary* b = reinterpret_cast<nu_tedge*>(te)->owner;
     if (!b || b == face->ob) continue;
-    const nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(b));
+    const nu_mmbox* box = nu_box(O(b));
     if (!box || !box->min || !box->max) continue;
     if (!(box->min[0] > ulo && box->max[0] < uhi && box->min[1] > vlo && box->max[1] < vhi)) continue;
     hits.push_back({b, {0.5 * (box->min[0] + box->max[0]), 0.5 * (box->min[1] + box->max[1])}, box});

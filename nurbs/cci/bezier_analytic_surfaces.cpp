@@ -15,10 +15,10 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/project/bezier_polynomials.h"
 #include "nurbs/project/point_on_analytic.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
+#include "nurbs/surfaces/iso_curves.h"
 
 #include <cmath>
 #include <vector>

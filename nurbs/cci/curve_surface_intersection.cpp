@@ -6,9 +6,7 @@
 #include "nurbs/cci/bezier_analytic_surfaces.h"
 #include "nurbs/cci/curve_surface_points.h"
 #include "nurbs/cci/curve_surface_span_helpers.h"
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/span_patch_intersection.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
@@ -19,6 +17,8 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/procedural_data.h"
 #include "nurbs/project/curve_span_trees.h"
+#include "nurbs/project/polynomial_spans.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
 
 namespace {

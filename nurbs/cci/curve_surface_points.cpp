@@ -8,6 +8,7 @@
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/predicates.h"
+#include "nurbs/core/ring_link.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
@@ -158,14 +159,6 @@ double speedStep(nu_ob* crv, double t)
   return v > NU_tol_mach10 ? NU_tol_dist / v : 0;
 }
 
-void linkBefore(Node* N, Node* P)
-{
-  N->next = P;
-  N->prev = P->prev;
-  P->prev->next = N;
-  P->prev = N;
-}
-
 // The node N goes before: the first node not below N.t; a node entering
 // the domain (from 2) after the nodes at its t that leave it. Null: after
 // the last node.
@@ -189,21 +182,21 @@ void insertOrdered(nu_xcs_header* h, Node* N)
   Node* head = h->data;
   Node* last = head->prev;
   if (N->t > last->t) {
-    linkBefore(N, head);
+    nu_ring::linkBetween(N, head, head->prev);
     return;
   }
   if (N->t < head->t - NU_tol_knot) {
-    linkBefore(N, head);
+    nu_ring::linkBetween(N, head, head->prev);
     h->data = N;
     return;
   }
   Node* P = insertionPlace(head, N);
   if (!P) {
-    linkBefore(N, head);
+    nu_ring::linkBetween(N, head, head->prev);
     return;
   }
   const bool alone = head->next == head;
-  linkBefore(N, P);
+  nu_ring::linkBetween(N, P, P->prev);
   if (P == head && std::fabs(N->t - P->t) < NU_tol_knot && !(alone && N->to != 2)) h->data = N;
 }
 

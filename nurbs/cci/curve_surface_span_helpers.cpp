@@ -1,8 +1,6 @@
 #include "nurbs/cci/curve_surface_span_helpers.h"
 
 #include "nurbs/cci/polynomial_span_pairs.h"
-#include "nurbs/cci/surface_spans.h"
-#include "nurbs/ssi/piece_trees.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
@@ -11,6 +9,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/piece_trees.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 

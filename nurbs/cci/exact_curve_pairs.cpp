@@ -1,5 +1,8 @@
 #include "nurbs/cci/exact_curve_pairs.h"
 
+#include "nurbs/cci/closed_form_splines.h"
+#include "nurbs/cci/entry_rings.h"
+#include "nurbs/cci/span_pairs.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
@@ -8,11 +11,8 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/cci/entry_rings.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/project/curve_span_trees.h"
-#include "nurbs/ssi/closed_form_splines.h"
-#include "nurbs/ssi/span_pairs.h"
 
 #include <cmath>
 #include <vector>

@@ -6,6 +6,7 @@
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/point_chain.h"
 #include "nurbs/core/predicates.h"
+#include "nurbs/core/ring_link.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
@@ -102,14 +103,6 @@ bool snapToEnd(double* x, double a, double b)
     return true;
   }
   return false;
-}
-
-void link(nu_ccxd_eps* entry, nu_ccxd_eps* before)
-{
-  entry->next = before;
-  entry->prev = before->prev;
-  before->prev->next = entry;
-  before->prev = entry;
 }
 
 void unlink(nu_ccxd_eps* entry)
@@ -387,7 +380,7 @@ int nu_plyd_ins(nu_ccxd_eps* entry, nu_plyd* plyd, double ks, double kt)
     if (E->s > entry->s || (E->s == entry->s && E->t > entry->t)) break;
     E = E->next;
   } while (E != plyd->head);
-  link(entry, E);
+  nu_ring::linkBetween(entry, E, E->prev);
   if (E == plyd->head && (E->s > entry->s || (E->s == entry->s && E->t > entry->t))) plyd->head = entry;
   return 1;
 }
@@ -470,7 +463,7 @@ int nu_x_ply_ply_q_same(nu_plyd* plyd, int* err)
   second->from = 0;
   second->to = -1;
   plyd->head = first;
-  link(second, first);
+  nu_ring::linkBetween(second, first, first->prev);
   return 1;
 }
 

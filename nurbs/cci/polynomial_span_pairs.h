@@ -9,8 +9,8 @@
 // (span_pair_subdivision.h). A last pass sets from/to and drops redundant
 // entries.
 
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/ring_records.h"
+#include "nurbs/project/polynomial_spans.h"
 
 // The work record of one span pair. The spans are the caller's; the ring
 // belongs to the caller after the call (free it with nu_db_ccxdl_eps).

@@ -17,8 +17,6 @@
 
 namespace {
 
-nu_curve* curveOf(nu_ob* ob) { return reinterpret_cast<nu_curve*>(ob); }
-
 double startOf(const nu_spline* bs) { return *bs->node0->t; }
 double endOf(const nu_spline* bs) { return *bs->noden->t; }
 
@@ -204,7 +202,7 @@ int neighbourFlag(const std::vector<nu_ccxd_eps*>& v, std::size_t i, int dir, bo
 void nu_clean_Hcc_eps2(nu_xcc_header* hdr, int* err)
 {
   if (!hdr || !hdr->ccxd0 || hdr->ccxd0->next == hdr->ccxd0) return;
-  nu_curve* A = curveOf(hdr->crvA);
+  nu_curve* A = as<nu_curve>(hdr->crvA);
   nu_spline* bs = A->bs ? A->bs : A->bs0;
   const double T = endOf(bs) - startOf(bs);
   const bool closed = nu_get_form_crv(A) > 0;
@@ -232,8 +230,8 @@ void nu_clean_Hcc_eps1(nu_xcc_header* hdr)
   if (!hdr || !hdr->ccxd0) return;
   std::vector<nu_ccxd_eps*> v = ringOf(hdr->ccxd0);
   if (v.size() < 3) return;
-  nu_curve* A = curveOf(hdr->crvA);
-  nu_curve* B = curveOf(hdr->crvB);
+  nu_curve* A = as<nu_curve>(hdr->crvA);
+  nu_curve* B = as<nu_curve>(hdr->crvB);
   for (std::size_t i = 1; i + 1 < v.size();) {
     if (interior(v[i - 1], v[i], v[i + 1], A, B)) {
       nu_db_ccxd_eps(&v[i]);
@@ -247,8 +245,8 @@ void nu_clean_Hcc_eps1(nu_xcc_header* hdr)
 void nu_improve_Hcc(nu_xcc_header* hdr)
 {
   if (!hdr || !hdr->ccxd0) return;
-  nu_spline* PA = curveOf(hdr->crvA)->bs0;
-  nu_spline* PB = curveOf(hdr->crvB)->bs0;
+  nu_spline* PA = as<nu_curve>(hdr->crvA)->bs0;
+  nu_spline* PB = as<nu_curve>(hdr->crvB)->bs0;
   for (nu_ccxd_eps* e : ringOf(hdr->ccxd0)) {
     while (e->dist > NU_tol_dist) {
       double t = 0, s = 0, B[3] = {0, 0, 0}, A[3] = {0, 0, 0};

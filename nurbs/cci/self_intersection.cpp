@@ -5,9 +5,9 @@
 
 #include "nurbs/cci/self_intersection.h"
 
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/entry_rings.h"
 #include "nurbs/cci/exact_curve_pairs.h"
+#include "nurbs/cci/span_pairs.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
@@ -25,7 +25,7 @@
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/project/curve_span_trees.h"
-#include "nurbs/ssi/span_pairs.h"
+#include "nurbs/project/polynomial_spans.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "nurbs/cci/collapsed_edges.h"
 #include "nurbs/cci/polynomial_span_pairs.h"
+#include "nurbs/core/ring_link.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
@@ -53,15 +54,6 @@ void orFlags(const nu_csxd_eps* from, nu_csxd_eps* to)
                                &nu_csxd_eps::parallel};
   for (auto f : flags)
     if (from->*f == 1) to->*f = 1;
-}
-
-// Splices a lone node in before at.
-void linkBefore(nu_csxd_eps* node, nu_csxd_eps* at)
-{
-  node->next = at;
-  node->prev = at->prev;
-  at->prev->next = node;
-  at->prev = node;
 }
 
 }  // namespace
@@ -132,12 +124,12 @@ int nu_csxd_add_biply(nu_csxd_eps* node, nu_ply_biply_x* x)
   } while (n != head);
   nu_csxd_eps* last = head->prev;
   if (!(node->t < last->t)) {
-    linkBefore(node, head);  // after the last node
+    nu_ring::linkBetween(node, head, head->prev);  // after the last node
     return 1;
   }
   nu_csxd_eps* at = head;
   while (at->t < node->t) at = at->next;
-  linkBefore(node, at);
+  nu_ring::linkBetween(node, at, at->prev);
   if (at == head) x->ring = node;
   return 1;
 }

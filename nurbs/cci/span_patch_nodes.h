@@ -7,9 +7,9 @@
 // (-4 the span's end, -3/3 below/above from a sample near an end, -1/1
 // below/above between points, 0 within the patch, 4 undecided; 99 unset).
 
-#include "nurbs/cci/polynomial_spans.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/ring_records.h"
+#include "nurbs/project/polynomial_spans.h"
+#include "nurbs/project/surface_spans.h"
 
 // The work record of one span/patch pair. The span, the patch and the ring
 // belong to the caller.

@@ -38,8 +38,6 @@ void keepArcType(nu_scv_tr* leaf, nu_ply* ply)
   if (leaf->data->bs->ctype == NU_CIRCLE && ply->Bez) ply->Bez->ctype = NU_CIRCLE;
 }
 
-nu_curve* curveOf(nu_ob* ob) { return reinterpret_cast<nu_curve*>(ob); }
-
 // The spline of the curve whose domain holds x (the last one past the end).
 nu_spline* splineAt(nu_curve* crv, double x)
 {
@@ -66,8 +64,8 @@ bool pointTangent(nu_curve* crv, double x, V3& P, V3& T)
 
 void entryFlags(nu_xcc_header* hdr, nu_ccxd_eps* e, int* err)
 {
-  nu_curve* A = curveOf(hdr->crvA);
-  nu_curve* B = curveOf(hdr->crvB);
+  nu_curve* A = as<nu_curve>(hdr->crvA);
+  nu_curve* B = as<nu_curve>(hdr->crvB);
   V3 PA, TA, PB, TB;
   if (!pointTangent(A, e->s, PA, TA) || !pointTangent(B, e->t, PB, TB)) {
     *err = 1;
@@ -149,8 +147,8 @@ void nu_ccx_xspsp_eps(nu_scv_tr* nodeA, nu_scv_tr* nodeB, nu_xcc_header* hdr, in
 void nu_ccx_tree_eps(nu_xcc_header* hdr, int* err)
 {
   *err = 0;
-  nu_curve* A = curveOf(hdr->crvA);
-  nu_curve* B = curveOf(hdr->crvB);
+  nu_curve* A = as<nu_curve>(hdr->crvA);
+  nu_curve* B = as<nu_curve>(hdr->crvB);
   const int dim = A->dim;
   const double lim2 = (hdr->eps + NU_tol_dist) * (hdr->eps + NU_tol_dist);
   nu_mmbox* boxA = nu_box(hdr->crvA);
@@ -206,7 +204,7 @@ void nu_ccxd_prop(nu_xcc_header* hdr, int* err)
 void nu_Hcc_sync_eq_s(nu_xcc_header* hdr)
 {
   if (!hdr || !hdr->ccxd0 || hdr->ccxd0->next == hdr->ccxd0) return;
-  nu_curve* A = curveOf(hdr->crvA);
+  nu_curve* A = as<nu_curve>(hdr->crvA);
   nu_ccxd_eps* first = hdr->ccxd0;
   nu_ccxd_eps* last = first->prev;
   const double start = *A->bs0->node0->t;
@@ -229,8 +227,8 @@ void nu_x_crv_crv_eps(nu_xcc_header* hdr, int* status)
   *status = 0;
   if (!hdr || !hdr->crvA || !hdr->crvB || hdr->crvA == hdr->crvB) return;
   if (hdr->eps < NU_tol_dist) hdr->eps = NU_tol_dist;
-  nu_curve* A = curveOf(hdr->crvA);
-  nu_curve* B = curveOf(hdr->crvB);
+  nu_curve* A = as<nu_curve>(hdr->crvA);
+  nu_curve* B = as<nu_curve>(hdr->crvB);
   nu_mmbox* boxA = nu_box(hdr->crvA);
   nu_mmbox* boxB = nu_box(hdr->crvB);
   if (boxA && boxB && A->dim == B->dim && !nu_box_Xover(boxA, boxB, hdr->eps, A->dim)) return;

@@ -3,8 +3,8 @@
 
 #include "nurbs/cci/zero_set_fitting.h"
 
-#include "nurbs/brep/face_quad_data.h"
-#include "nurbs/cci/quad_fitting.h"
+#include "nurbs/cci/face_quad_data.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
@@ -21,8 +21,8 @@
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_chains.h"
-#include "nurbs/ssi/plane_iterations.h"
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/project/plane_iterations.h"
+#include "nurbs/project/quad_fitting.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The fitting stage of the zero-set engine (cci/zero_sets.h): every chain
 // of joined roots becomes a 3-D curve of rational cubic spans (the span
-// construction of cci/quad_fitting.h with the mid point searched on f = 0
+// construction of project/quad_fitting.h with the mid point searched on f = 0
 // in the parameter plane), and in the two-curve variant also a curve of
 // dimension 2 in the surface's parameter plane made of conic spans. A
 // piece runs from a start member to the next point, an end member joined

@@ -2,6 +2,8 @@
 
 #include "nurbs/cci/zero_set_resolution.h"
 
+#include "nurbs/cci/intersection_results.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/cci/zero_set_fitting.h"
 #include "nurbs/cci/zero_sets.h"
 #include "nurbs/core/curve.h"
@@ -14,8 +16,6 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/surface_conversions.h"
-#include "nurbs/ssi/intersection_results.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/bezier_patch_split.h"
 #include "nurbs/surfaces/surface_eval.h"
 

@@ -3,6 +3,7 @@
 
 #include "nurbs/cci/zero_sets.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/bezier_roots.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -11,7 +12,6 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/surface_conversions.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

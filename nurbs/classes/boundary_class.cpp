@@ -23,7 +23,6 @@ using nu_ring::indexRing;
 using nu_ring::members;
 using nu_slot::Report;
 
-nu_boundary* B(nu_ob* ob) { return reinterpret_cast<nu_boundary*>(ob); }
 std::uintptr_t X(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const boundaryCheck[] = {
@@ -146,8 +145,8 @@ int walkBoundaryCheck(nu_boundary* b, Report& r)
 
 int compareBoundary(nu_ob* a, nu_ob* b)
 {
-  if (B(a)->btype != B(b)->btype) return 1;
-  std::vector<nu_tedge*> x = members(B(a)->te0), y = members(B(b)->te0);
+  if (as<nu_boundary>(a)->btype != as<nu_boundary>(b)->btype) return 1;
+  std::vector<nu_tedge*> x = members(as<nu_boundary>(a)->te0), y = members(as<nu_boundary>(b)->te0);
   if (x.size() != y.size()) return 2;
   for (std::size_t k = 0; k < x.size(); ++k)
     if (nu_compare(O(x[k]), O(y[k])) != 0) return 3;
@@ -158,10 +157,10 @@ nu_ob* createBoundary(int) { return nu_slot::newRecord<nu_boundary>(NU_BOUNDARY_
 
 nu_ob* copyBoundary(nu_ob* ob)
 {
-  nu_boundary* src = B(ob);
+  nu_boundary* src = as<nu_boundary>(ob);
   std::vector<nu_tedge*> tes;
   if (!src->te0 || !nu_ring::ringMembers(src->te0, tes)) return nullptr;
-  nu_boundary* b = B(createBoundary(NU_BOUNDARY_ID));
+  nu_boundary* b = as<nu_boundary>(createBoundary(NU_BOUNDARY_ID));
   b->next = b->prev = b;
   b->btype = src->btype;
   for (nu_tedge* te : tes) {
@@ -181,7 +180,7 @@ nu_ob* copyBoundary(nu_ob* ob)
 
 int deleteBoundary(nu_ob** ob)
 {
-  nu_boundary* b = B(*ob);
+  nu_boundary* b = as<nu_boundary>(*ob);
   nu_db_mmbox(&b->box, 2);
   nu_ring::leaveRing(b, b->owner ? &b->owner->ob : nullptr);
   nu_ring::deleteMembers(b->te0);
@@ -191,7 +190,7 @@ int deleteBoundary(nu_ob** ob)
 
 int printBoundary(nu_ob* ob, int level)
 {
-  nu_boundary* b = B(ob);
+  nu_boundary* b = as<nu_boundary>(ob);
   std::vector<nu_tedge*> tes = members(b->te0);
   const int n = static_cast<int>(tes.size());
   nu_printf("->owner 0x%" PRIxPTR "  ->prev 0x%" PRIxPTR "  ->next 0x%" PRIxPTR "\n", X(b->owner),
@@ -211,7 +210,7 @@ int printBoundary(nu_ob* ob, int level)
 
 int writeBoundary(nu_ob* ob, void* stream)
 {
-  nu_boundary* b = B(ob);
+  nu_boundary* b = as<nu_boundary>(ob);
   std::vector<nu_tedge*> tes;
   if (!nu_ring::ringMembers(b->te0, tes) || tes.empty()) return -1;
   const int n = static_cast<int>(tes.size());
@@ -224,7 +223,7 @@ int writeBoundary(nu_ob* ob, void* stream)
 
 int readBoundary(void* stream, nu_ob* ob)
 {
-  nu_boundary* b = B(ob);
+  nu_boundary* b = as<nu_boundary>(ob);
   b->next = b->prev = b;
   int n = 0;
   if (nu_fread_ints(&n, 1, stream) != 1 || n <= 0) return -1;
@@ -249,7 +248,7 @@ int readBoundary(void* stream, nu_ob* ob)
 
 nu_mmbox* boxBoundary(nu_ob* ob)
 {
-  nu_boundary* b = B(ob);
+  nu_boundary* b = as<nu_boundary>(ob);
   if (!b->box) b->box = nu_bld_mmbox(2);
   if (nu_q_box_valid(b->box)) return b->box;
   bool first = true;
@@ -278,52 +277,55 @@ nu_mmbox* boxBoundary(nu_ob* ob)
   return b->box;
 }
 
-int boxdelBoundary(nu_ob* ob) { return nu_slot::markStale(B(ob)->box); }
-int boxGetBoundary(nu_ob* ob, double* min, double* max) { return nu_slot::getBox(B(ob)->box, 2, min, max); }
+int boxdelBoundary(nu_ob* ob) { return nu_slot::markStale(as<nu_boundary>(ob)->box); }
+int boxGetBoundary(nu_ob* ob, double* min, double* max)
+{
+  return nu_slot::getBox(as<nu_boundary>(ob)->box, 2, min, max);
+}
 int boxSetBoundary(nu_ob* ob, const double* min, const double* max)
 {
-  return nu_slot::setBox(&B(ob)->box, 2, min, max);
+  return nu_slot::setBox(&as<nu_boundary>(ob)->box, 2, min, max);
 }
 
 int dimBoundary(nu_ob* ob)
 {
-  nu_boundary* b = B(ob);
+  nu_boundary* b = as<nu_boundary>(ob);
   if (b->owner) return nu_dim(O(b->owner));
   return b->te0 ? nu_dim(O(b->te0)) : -1;
 }
 
-nu_ob* nextBoundary(nu_ob* ob) { return O(B(ob)->next); }
-nu_ob* prevBoundary(nu_ob* ob) { return O(B(ob)->prev); }
-nu_ob* ownerBoundary(nu_ob* ob) { return O(B(ob)->owner); }
-nu_ob* indexBoundary(nu_ob* ob, int n) { return indexRing(B(ob)->te0, n); }
-int countBoundary(nu_ob* ob) { return static_cast<int>(members(B(ob)->te0).size()); }
+nu_ob* nextBoundary(nu_ob* ob) { return O(as<nu_boundary>(ob)->next); }
+nu_ob* prevBoundary(nu_ob* ob) { return O(as<nu_boundary>(ob)->prev); }
+nu_ob* ownerBoundary(nu_ob* ob) { return O(as<nu_boundary>(ob)->owner); }
+nu_ob* indexBoundary(nu_ob* ob, int n) { return indexRing(as<nu_boundary>(ob)->te0, n); }
+int countBoundary(nu_ob* ob) { return static_cast<int>(members(as<nu_boundary>(ob)->te0).size()); }
 int sizeBoundary(nu_ob* ob)
 {
-  long long size = static_cast<long long>(sizeof(nu_boundary)) + nu_box_size(B(ob)->box, 2);
-  for (nu_tedge* te : members(B(ob)->te0)) size += nu_size(O(te));
+  long long size = static_cast<long long>(sizeof(nu_boundary)) + nu_box_size(as<nu_boundary>(ob)->box, 2);
+  for (nu_tedge* te : members(as<nu_boundary>(ob)->te0)) size += nu_size(O(te));
   return static_cast<int>(size);
 }
 
 int displayBoundary(nu_ob* ob)
 {
-  for (nu_tedge* te : members(B(ob)->te0)) nu_display(O(te));
+  for (nu_tedge* te : members(as<nu_boundary>(ob)->te0)) nu_display(O(te));
   return 0;
 }
 int mirrorBoundary(nu_ob* ob, const double* point, const double* normal)
 {
-  return eachOf(B(ob)->te0, [&](nu_ob* t) { return nu_mirror(t, point, normal); });
+  return eachOf(as<nu_boundary>(ob)->te0, [&](nu_ob* t) { return nu_mirror(t, point, normal); });
 }
 int scaleBoundary(nu_ob* ob, const double* point, double s)
 {
-  return eachOf(B(ob)->te0, [&](nu_ob* t) { return nu_scale(t, point, s); });
+  return eachOf(as<nu_boundary>(ob)->te0, [&](nu_ob* t) { return nu_scale(t, point, s); });
 }
 int transformBoundary(nu_ob* ob, double** rows)
 {
-  return eachOf(B(ob)->te0, [&](nu_ob* t) { return nu_transform(t, rows); });
+  return eachOf(as<nu_boundary>(ob)->te0, [&](nu_ob* t) { return nu_transform(t, rows); });
 }
 int translateBoundary(nu_ob* ob, const double* v)
 {
-  return eachOf(B(ob)->te0, [&](nu_ob* t) { return nu_translate(t, v); });
+  return eachOf(as<nu_boundary>(ob)->te0, [&](nu_ob* t) { return nu_translate(t, v); });
 }
 
 constinit nu_class_record boundaryRecord = []() constexpr {

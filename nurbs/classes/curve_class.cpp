@@ -28,7 +28,6 @@ using nu_ring::members;
 using nu_ring::ringMembers;
 using nu_slot::Report;
 
-nu_curve* C(nu_ob* ob) { return reinterpret_cast<nu_curve*>(ob); }
 std::uintptr_t X(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const curveCheck[] = {
@@ -72,7 +71,7 @@ bool splineDomain(const nu_spline* s, double* a, double* b)
 
 int domainCurve(nu_ob* ob, double* domain)
 {
-  nu_curve* crv = C(ob);
+  nu_curve* crv = as<nu_curve>(ob);
   if (crv->nbs <= 0 || !crv->bs0 || nu_get_form_crv(crv) < 0) return -1;
   double a, b, c, d;
   if (!splineDomain(crv->bs0, &a, &b)) return -1;
@@ -133,7 +132,7 @@ int walkCheck(nu_curve* crv, Report& r)
 
 int compareCurve(nu_ob* a, nu_ob* b)
 {
-  nu_curve *x = C(a), *y = C(b);
+  nu_curve *x = as<nu_curve>(a), *y = as<nu_curve>(b);
   if (x->dim != y->dim) return 1;
   if (x->bs0 && y->bs0 && nu_get_form_crv(x) != nu_get_form_crv(y)) return 2;
   if (x->nbs != y->nbs) return 3;
@@ -155,7 +154,7 @@ int compareCurve(nu_ob* a, nu_ob* b)
 nu_ob* createCurve(int id)
 {
   nu_ob* ob = nu_slot::newRecord<nu_curve>(id);
-  C(ob)->form = -2;
+  as<nu_curve>(ob)->form = -2;
   return ob;
 }
 
@@ -171,7 +170,7 @@ void deleteSplines(nu_curve* crv)
 
 int deleteCurve(nu_ob** ob)
 {
-  nu_curve* crv = C(*ob);
+  nu_curve* crv = as<nu_curve>(*ob);
   nu_db_mmbox(&crv->box, crv->dim);
   deleteSplines(crv);
   nu_slot::freeRecord<nu_curve>(ob);
@@ -180,14 +179,14 @@ int deleteCurve(nu_ob** ob)
 
 nu_ob* copyCurve(nu_ob* ob)
 {
-  nu_curve* src = C(ob);
+  nu_curve* src = as<nu_curve>(ob);
   if (src->nbs <= 0 || src->dim <= 0) return nullptr;
   return O(nu_crv_copy(src, nullptr));
 }
 
 int printCurve(nu_ob* ob, int level)
 {
-  nu_curve* crv = C(ob);
+  nu_curve* crv = as<nu_curve>(ob);
   nu_printf("curve pointer: 0x%" PRIxPTR "\n", X(crv));
   nu_printf("->dim          %d\n", crv->dim);
   nu_printf("->form         %d\n", crv->form);
@@ -206,7 +205,7 @@ int printCurve(nu_ob* ob, int level)
 
 int writeCurve(nu_ob* ob, void* stream)
 {
-  nu_curve* crv = C(ob);
+  nu_curve* crv = as<nu_curve>(ob);
   nu_set_form_crv(crv);
   if (crv->dim <= 0 || crv->nbs < 0 || !crv->bs0 || crv->form < -1 || crv->form > 2) return -1;
   const int head[3] = {crv->dim, crv->form, crv->nbs};
@@ -219,7 +218,7 @@ int writeCurve(nu_ob* ob, void* stream)
 
 int readCurve(void* stream, nu_ob* ob)
 {
-  nu_curve* crv = C(ob);
+  nu_curve* crv = as<nu_curve>(ob);
   int head[3];
   if (nu_fread_ints(head, 3, stream) != 3) return -1;
   if (head[0] <= 0 || head[1] < -2 || head[1] > 2 || head[2] <= 0) return -1;
@@ -253,7 +252,7 @@ int readCurve(void* stream, nu_ob* ob)
 
 nu_mmbox* boxCurve(nu_ob* ob)
 {
-  nu_curve* crv = C(ob);
+  nu_curve* crv = as<nu_curve>(ob);
   if (crv->dim <= 0) return nullptr;
   if (!crv->box) crv->box = nu_bld_mmbox(crv->dim);
   if (nu_q_box_valid(crv->box)) return crv->box;
@@ -271,43 +270,46 @@ nu_mmbox* boxCurve(nu_ob* ob)
   return any ? crv->box : nullptr;
 }
 
-int boxdelCurve(nu_ob* ob) { return nu_slot::markStale(C(ob)->box); }
-int boxGetCurve(nu_ob* ob, double* min, double* max) { return nu_slot::getBox(C(ob)->box, C(ob)->dim, min, max); }
+int boxdelCurve(nu_ob* ob) { return nu_slot::markStale(as<nu_curve>(ob)->box); }
+int boxGetCurve(nu_ob* ob, double* min, double* max)
+{
+  return nu_slot::getBox(as<nu_curve>(ob)->box, as<nu_curve>(ob)->dim, min, max);
+}
 int boxSetCurve(nu_ob* ob, const double* min, const double* max)
 {
-  return nu_slot::setBox(&C(ob)->box, C(ob)->dim, min, max);
+  return nu_slot::setBox(&as<nu_curve>(ob)->box, as<nu_curve>(ob)->dim, min, max);
 }
-int dimCurve(nu_ob* ob) { return C(ob)->dim; }
-int displayCurve(nu_ob* ob) { return nu_ring::eachOf(C(ob)->bs0, nu_display); }
+int dimCurve(nu_ob* ob) { return as<nu_curve>(ob)->dim; }
+int displayCurve(nu_ob* ob) { return nu_ring::eachOf(as<nu_curve>(ob)->bs0, nu_display); }
 
 int mirrorCurve(nu_ob* ob, const double* point, const double* normal)
 {
-  const int r = nu_ring::eachOf(C(ob)->bs0, [&](nu_ob* s) { return nu_mirror(s, point, normal); });
+  const int r = nu_ring::eachOf(as<nu_curve>(ob)->bs0, [&](nu_ob* s) { return nu_mirror(s, point, normal); });
   boxdelCurve(ob);
   return r;
 }
 int transformCurve(nu_ob* ob, double** rows)
 {
-  const int r = nu_ring::eachOf(C(ob)->bs0, [&](nu_ob* s) { return nu_transform(s, rows); });
+  const int r = nu_ring::eachOf(as<nu_curve>(ob)->bs0, [&](nu_ob* s) { return nu_transform(s, rows); });
   boxdelCurve(ob);
   return r;
 }
 int scaleCurve(nu_ob* ob, const double* point, double f)
 {
-  const int r = nu_ring::eachOf(C(ob)->bs0, [&](nu_ob* s) { return nu_scale(s, point, f); });
-  if (C(ob)->box) nu_tr_box_scl(C(ob)->box, point, f, C(ob)->dim);
+  const int r = nu_ring::eachOf(as<nu_curve>(ob)->bs0, [&](nu_ob* s) { return nu_scale(s, point, f); });
+  if (as<nu_curve>(ob)->box) nu_tr_box_scl(as<nu_curve>(ob)->box, point, f, as<nu_curve>(ob)->dim);
   return r;
 }
 int translateCurve(nu_ob* ob, const double* v)
 {
-  const int r = nu_ring::eachOf(C(ob)->bs0, [&](nu_ob* s) { return nu_translate(s, v); });
-  if (C(ob)->box) nu_tr_box_trn(C(ob)->box, v, C(ob)->dim);
+  const int r = nu_ring::eachOf(as<nu_curve>(ob)->bs0, [&](nu_ob* s) { return nu_translate(s, v); });
+  if (as<nu_curve>(ob)->box) nu_tr_box_trn(as<nu_curve>(ob)->box, v, as<nu_curve>(ob)->dim);
   return r;
 }
 
 int activeCurve(nu_ob* ob, double t)
 {
-  if (nu_get_form_crv(C(ob)) > 0) return 1;
+  if (nu_get_form_crv(as<nu_curve>(ob)) > 0) return 1;
   double d[2];
   if (domainCurve(ob, d) != 0) return 0;
   const double a = d[0], b = d[1], eps = std::fabs(b - a) * NU_tol_knot;
@@ -368,7 +370,7 @@ nu_spline* chooseSpline(nu_curve* crv, double& t, int side, double t0, double t1
 
 int evalCurve(double t, nu_ob* ob, int side, int n, double** derivs)
 {
-  nu_curve* crv = C(ob);
+  nu_curve* crv = as<nu_curve>(ob);
   double d[2];
   if (domainCurve(ob, d) != 0) return -1;
   const double t0 = d[0], t1 = d[1], eps = std::fabs(t1 - t0) * NU_tol_knot;
@@ -388,13 +390,13 @@ int evalCurve(double t, nu_ob* ob, int side, int n, double** derivs)
 int spanCountCurve(nu_ob* ob)
 {
   int count = 0;
-  for (nu_spline* s : members(C(ob)->bs0)) count += nu_span_count(O(s));
+  for (nu_spline* s : members(as<nu_curve>(ob)->bs0)) count += nu_span_count(O(s));
   return count;
 }
 
 int spanVectorCurve(nu_ob* ob, double* values)
 {
-  std::vector<nu_spline*> all = members(C(ob)->bs0);
+  std::vector<nu_spline*> all = members(as<nu_curve>(ob)->bs0);
   if (all.empty()) return 0;
   int position = 0;
   for (nu_spline* s : all) {
@@ -405,14 +407,14 @@ int spanVectorCurve(nu_ob* ob, double* values)
   return position + 1;
 }
 
-nu_ob* divideCurve(nu_ob* ob, double t) { return O(nu_crv_div(C(ob), t)); }
-nu_ob* indexCurve(nu_ob* ob, int n) { return nu_ring::indexRing(C(ob)->bs0, n); }
-int countCurve(nu_ob* ob) { return C(ob)->nbs; }
+nu_ob* divideCurve(nu_ob* ob, double t) { return O(nu_crv_div(as<nu_curve>(ob), t)); }
+nu_ob* indexCurve(nu_ob* ob, int n) { return nu_ring::indexRing(as<nu_curve>(ob)->bs0, n); }
+int countCurve(nu_ob* ob) { return as<nu_curve>(ob)->nbs; }
 
 int sizeCurve(nu_ob* ob)
 {
-  long long size = static_cast<long long>(sizeof(nu_curve)) + nu_box_size(C(ob)->box, C(ob)->dim);
-  for (nu_spline* s : members(C(ob)->bs0)) size += nu_size(O(s));
+  long long size = static_cast<long long>(sizeof(nu_curve)) + nu_box_size(as<nu_curve>(ob)->box, as<nu_curve>(ob)->dim);
+  for (nu_spline* s : members(as<nu_curve>(ob)->bs0)) size += nu_size(O(s));
   return static_cast<int>(size);
 }
 

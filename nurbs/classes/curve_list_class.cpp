@@ -19,7 +19,6 @@ namespace {
 
 using nu_slot::Report;
 
-nu_crvs_list* L(nu_ob* ob) { return reinterpret_cast<nu_crvs_list*>(ob); }
 std::uintptr_t X(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const listCheck[] = {
@@ -80,18 +79,18 @@ int walkCheck(nu_crvs_list* list, Report& r)
 // What the list slots need to know of a curve list: every member's copy
 // must succeed.
 struct CurveMembers {
-  static int claimed(nu_ob* ob) { return L(ob)->n; }
+  static int claimed(nu_ob* ob) { return as<nu_crvs_list>(ob)->n; }
   static std::vector<nu_ob*> of(nu_ob* ob)
   {
     std::vector<nu_ob*> out;
-    for (nu_crvs* c : nodesOf(L(ob))) out.push_back(O(c->crv));
+    for (nu_crvs* c : nodesOf(as<nu_crvs_list>(ob))) out.push_back(O(c->crv));
     return out;
   }
   static nu_ob* empty() { return O(nu_bld_crvl(nullptr)); }
   static bool append(nu_ob* list, nu_ob*, nu_ob* copy)
   {
     if (!copy) return false;
-    nu_crvl_app_crv(L(list), reinterpret_cast<nu_curve*>(copy));
+    nu_crvl_app_crv(as<nu_crvs_list>(list), reinterpret_cast<nu_curve*>(copy));
     return true;
   }
   static long long ownSize(nu_ob*) { return static_cast<long long>(sizeof(nu_crvs_list)); }
@@ -103,7 +102,7 @@ nu_ob* createList(int id) { return nu_slot::newRecord<nu_crvs_list>(id); }
 
 int deleteList(nu_ob** ob)
 {
-  nu_crvs_list* list = L(*ob);
+  nu_crvs_list* list = as<nu_crvs_list>(*ob);
   nu_db_crvsl(&list->crvs0);
   nu_slot::freeRecord<nu_crvs_list>(ob);
   return 0;
@@ -111,7 +110,7 @@ int deleteList(nu_ob** ob)
 
 int printList(nu_ob* ob, int level)
 {
-  nu_crvs_list* list = L(ob);
+  nu_crvs_list* list = as<nu_crvs_list>(ob);
   nu_printf("curve list pointer: 0x%" PRIxPTR "\n", X(list));
   nu_printf("->n                 %d\n", list->n);
   nu_printf("->crvs0             0x%" PRIxPTR "\n", X(list->crvs0));
@@ -129,7 +128,7 @@ int readList(void* stream, nu_ob* ob)
     if (flag != 1) return -1;
     nu_ob* crv = nu__read_of_class(stream, NU_CURVE_ID);
     if (!crv) return -1;
-    nu_crvl_app_crv(L(ob), reinterpret_cast<nu_curve*>(crv));
+    nu_crvl_app_crv(as<nu_crvs_list>(ob), reinterpret_cast<nu_curve*>(crv));
   }
 }
 

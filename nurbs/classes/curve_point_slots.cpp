@@ -2,7 +2,6 @@
 // test, then span by span through the polynomial piece test; the nearest
 // point through the best-first span search.
 
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/classes/spline_class.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
@@ -15,6 +14,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/project/closest_curve_points.h"
+#include "nurbs/project/polynomial_spans.h"
 
 namespace {
 

@@ -25,7 +25,6 @@ using nu_ring::indexRing;
 using nu_ring::members;
 using nu_slot::Report;
 
-nu_face* F(nu_ob* ob) { return reinterpret_cast<nu_face*>(ob); }
 std::uintptr_t X(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const faceCheck[] = {
@@ -92,8 +91,8 @@ int walkFaceCheck(nu_face* f, Report& r)
 
 int compareFace(nu_ob* a, nu_ob* b)
 {
-  nu_face* x = F(a);
-  nu_face* y = F(b);
+  nu_face* x = as<nu_face>(a);
+  nu_face* y = as<nu_face>(b);
   if (nu_compare(O(x->srf), O(y->srf)) != 0) return 1;
   std::vector<nu_boundary*> p = members(x->ob), q = members(y->ob);
   if (p.size() != q.size()) return 2;
@@ -113,7 +112,7 @@ nu_ob* createFace(int)
 
 nu_ob* copyFace(nu_ob* ob)
 {
-  nu_face* f = nu_face_copy(F(ob), 1);
+  nu_face* f = nu_face_copy(as<nu_face>(ob), 1);
   if (!f) return nullptr;
   for (nu_boundary* b : members(f->ob))
     for (nu_tedge* te : members(b->te0))
@@ -123,7 +122,7 @@ nu_ob* copyFace(nu_ob* ob)
 
 int deleteFace(nu_ob** ob)
 {
-  nu_face* f = F(*ob);
+  nu_face* f = as<nu_face>(*ob);
   nu_ring::leaveRing(f, f->owner ? &f->owner->face : nullptr);
   nu_db_mmbox(&f->box, faceDim(f));
   nu_sub_str_clr(&f->sub);
@@ -138,7 +137,7 @@ int deleteFace(nu_ob** ob)
 
 int printFace(nu_ob* ob, int level)
 {
-  nu_face* f = F(ob);
+  nu_face* f = as<nu_face>(ob);
   std::vector<nu_boundary*> bs = members(f->ob);
   const int n = static_cast<int>(bs.size());
   nu_printf("->owner 0x%" PRIxPTR "  ->prev 0x%" PRIxPTR "  ->next 0x%" PRIxPTR "\n", X(f->owner),
@@ -169,7 +168,7 @@ std::vector<nu_tedge*> tedgesOf(nu_face* f)
 
 int writeFace(nu_ob* ob, void* stream)
 {
-  nu_face* f = F(ob);
+  nu_face* f = as<nu_face>(ob);
   std::vector<nu_boundary*> bs;
   if (!nu_ring::ringMembers(f->ob, bs) || bs.empty()) return -1;
   const int hasSurface = f->srf ? 1 : 0, one = 1, zero = 0;
@@ -215,7 +214,7 @@ bool linkTwinTable(const std::vector<nu_tedge*>& tes, const std::vector<int>& ta
 
 int readFace(void* stream, nu_ob* ob)
 {
-  nu_face* f = F(ob);
+  nu_face* f = as<nu_face>(ob);
   f->next = f->prev = f;
   int flag = 0;
   if (nu_fread_ints(&flag, 1, stream) != 1 || (flag != 0 && flag != 1)) return -1;
@@ -261,7 +260,7 @@ int readFace(void* stream, nu_ob* ob)
 
 nu_mmbox* boxFace(nu_ob* ob)
 {
-  nu_face* f = F(ob);
+  nu_face* f = as<nu_face>(ob);
   const int dim = faceDim(f);
   if (dim < 2) return nullptr;
   if (!f->box) f->box = nu_bld_mmbox(dim);
@@ -274,7 +273,7 @@ nu_mmbox* boxFace(nu_ob* ob)
 
 int boxdelFace(nu_ob* ob)
 {
-  nu_face* start = F(ob);
+  nu_face* start = as<nu_face>(ob);
   nu_face* f = start;
   for (std::size_t k = 0; f && k < (1u << 20); ++k) {
     nu_slot::markStale(f->box);
@@ -284,17 +283,20 @@ int boxdelFace(nu_ob* ob)
   }
   return 0;
 }
-int boxGetFace(nu_ob* ob, double* min, double* max) { return nu_slot::getBox(F(ob)->box, faceDim(F(ob)), min, max); }
+int boxGetFace(nu_ob* ob, double* min, double* max)
+{
+  return nu_slot::getBox(as<nu_face>(ob)->box, faceDim(as<nu_face>(ob)), min, max);
+}
 int boxSetFace(nu_ob* ob, const double* min, const double* max)
 {
-  return nu_slot::setBox(&F(ob)->box, faceDim(F(ob)), min, max);
+  return nu_slot::setBox(&as<nu_face>(ob)->box, faceDim(as<nu_face>(ob)), min, max);
 }
-int dimFace(nu_ob* ob) { return faceDim(F(ob)); }
+int dimFace(nu_ob* ob) { return faceDim(as<nu_face>(ob)); }
 
 int displayFace(nu_ob* ob)
 {
   int result = 0;
-  for (nu_boundary* b : members(F(ob)->ob))
+  for (nu_boundary* b : members(as<nu_face>(ob)->ob))
     if (nu_display(O(b)) != 0) result = -1;
   if (nu_display_pob2(ob) != 0) result = -1;
   return result;
@@ -304,7 +306,7 @@ int displayFace(nu_ob* ob)
 // unsettled crossing gives null.
 nu_ob* onetwoFace(nu_ob* ob, double value, int direction)
 {
-  nu_face* f = F(ob);
+  nu_face* f = as<nu_face>(ob);
   int status = 0;
   nu_curve* crv = direction == 1 ? nu_crv_uface(value, f->srf, f->ob, &status)
                                  : nu_crv_vface(value, f->srf, f->ob, &status);
@@ -324,37 +326,37 @@ int moveFace(nu_face* f, Op op)
 
 int mirrorFace(nu_ob* ob, const double* point, const double* normal)
 {
-  const int r = moveFace(F(ob), [&](nu_ob* m) { return nu_mirror(m, point, normal); });
+  const int r = moveFace(as<nu_face>(ob), [&](nu_ob* m) { return nu_mirror(m, point, normal); });
   boxdelFace(ob);
   return r;
 }
 int transformFace(nu_ob* ob, double** rows)
 {
-  const int r = moveFace(F(ob), [&](nu_ob* m) { return nu_transform(m, rows); });
+  const int r = moveFace(as<nu_face>(ob), [&](nu_ob* m) { return nu_transform(m, rows); });
   boxdelFace(ob);
   return r;
 }
 int scaleFace(nu_ob* ob, const double* point, double s)
 {
-  const int r = moveFace(F(ob), [&](nu_ob* m) { return nu_scale(m, point, s); });
-  if (F(ob)->box) nu_tr_box_scl(F(ob)->box, point, s, faceDim(F(ob)));
+  const int r = moveFace(as<nu_face>(ob), [&](nu_ob* m) { return nu_scale(m, point, s); });
+  if (as<nu_face>(ob)->box) nu_tr_box_scl(as<nu_face>(ob)->box, point, s, faceDim(as<nu_face>(ob)));
   return r;
 }
 int translateFace(nu_ob* ob, const double* v)
 {
-  const int r = moveFace(F(ob), [&](nu_ob* m) { return nu_translate(m, v); });
-  if (F(ob)->box) nu_tr_box_trn(F(ob)->box, v, faceDim(F(ob)));
+  const int r = moveFace(as<nu_face>(ob), [&](nu_ob* m) { return nu_translate(m, v); });
+  if (as<nu_face>(ob)->box) nu_tr_box_trn(as<nu_face>(ob)->box, v, faceDim(as<nu_face>(ob)));
   return r;
 }
 
-nu_ob* nextFace(nu_ob* ob) { return O(F(ob)->next); }
-nu_ob* prevFace(nu_ob* ob) { return O(F(ob)->prev); }
-nu_ob* ownerFace(nu_ob* ob) { return O(F(ob)->owner); }
-nu_ob* indexFace(nu_ob* ob, int n) { return indexRing(F(ob)->ob, n); }
-int countFace(nu_ob* ob) { return static_cast<int>(members(F(ob)->ob).size()); }
+nu_ob* nextFace(nu_ob* ob) { return O(as<nu_face>(ob)->next); }
+nu_ob* prevFace(nu_ob* ob) { return O(as<nu_face>(ob)->prev); }
+nu_ob* ownerFace(nu_ob* ob) { return O(as<nu_face>(ob)->owner); }
+nu_ob* indexFace(nu_ob* ob, int n) { return indexRing(as<nu_face>(ob)->ob, n); }
+int countFace(nu_ob* ob) { return static_cast<int>(members(as<nu_face>(ob)->ob).size()); }
 int sizeFace(nu_ob* ob)
 {
-  nu_face* f = F(ob);
+  nu_face* f = as<nu_face>(ob);
   long long size = static_cast<long long>(sizeof(nu_face)) + nu_box_size(f->box, faceDim(f));
   for (nu_boundary* b : members(f->ob)) size += nu_size(O(b));
   if (f->srf) size += nu_size(O(f->srf));
@@ -363,7 +365,7 @@ int sizeFace(nu_ob* ob)
 
 int domainFace(nu_ob* ob, double* out)
 {
-  nu_face* f = F(ob);
+  nu_face* f = as<nu_face>(ob);
   if (f->ob) {
     nu_mmbox* box = nu_box(O(f->ob));
     if (nu_q_box_valid(box)) {
@@ -379,19 +381,19 @@ int domainFace(nu_ob* ob, double* out)
 
 int pointOnFace(nu_ob* ob, const double* point, double tol, double* params)
 {
-  return F(ob)->srf ? nu_point_on(O(F(ob)->srf), point, tol, params) : -1;
+  return as<nu_face>(ob)->srf ? nu_point_on(O(as<nu_face>(ob)->srf), point, tol, params) : -1;
 }
 int evalFace(double u, double v, nu_ob* ob, int quadrant, int n, double** out)
 {
-  return F(ob)->srf ? nu_eval2_n(u, v, O(F(ob)->srf), quadrant, n, out) : -1;
+  return as<nu_face>(ob)->srf ? nu_eval2_n(u, v, O(as<nu_face>(ob)->srf), quadrant, n, out) : -1;
 }
 int spanCountFace(nu_ob* ob, int* nu, int* nv)
 {
-  return F(ob)->srf ? nu_span2_count(O(F(ob)->srf), nu, nv) : -1;
+  return as<nu_face>(ob)->srf ? nu_span2_count(O(as<nu_face>(ob)->srf), nu, nv) : -1;
 }
 int spanVectorFace(nu_ob* ob, double* u, double* v)
 {
-  return F(ob)->srf ? nu_span2_vector(O(F(ob)->srf), u, v) : -1;
+  return as<nu_face>(ob)->srf ? nu_span2_vector(O(as<nu_face>(ob)->srf), u, v) : -1;
 }
 
 constinit nu_class_record faceRecord = []() constexpr {

@@ -15,8 +15,6 @@
 
 namespace {
 
-nu_mesh* M(nu_ob* ob) { return reinterpret_cast<nu_mesh*>(ob); }
-
 const char* const checkMessages[] = {
     "0: 4 (number of valid NU_MESH nu_check() messages)",
     "1: The NU_MESH object class record is corrupt.",
@@ -65,8 +63,9 @@ int compareRings(T* a, T* b)
 
 int compareMesh(nu_ob* a, nu_ob* b)
 {
-  const int rings[3] = {compareRings(M(a)->vertices, M(b)->vertices), compareRings(M(a)->edges, M(b)->edges),
-                        compareRings(M(a)->faces, M(b)->faces)};
+  const int rings[3] = {compareRings(as<nu_mesh>(a)->vertices, as<nu_mesh>(b)->vertices),
+                        compareRings(as<nu_mesh>(a)->edges, as<nu_mesh>(b)->edges),
+                        compareRings(as<nu_mesh>(a)->faces, as<nu_mesh>(b)->faces)};
   for (int k = 0; k < 3; ++k)
     if (rings[k]) return rings[k] == 1 ? 1 + k : 4 + k;
   return 0;
@@ -97,9 +96,9 @@ T* mapped(const std::vector<T*>& table, const T* source)
 
 nu_ob* copyMesh(nu_ob* ob)
 {
-  nu_mesh* src = M(ob);
+  nu_mesh* src = as<nu_mesh>(ob);
   nu_label_mesh(src, "vef");
-  nu_mesh* mesh = M(createMesh(NU_MESH_ID));
+  nu_mesh* mesh = as<nu_mesh>(createMesh(NU_MESH_ID));
   const auto vertices = copyRing(src->vertices, mesh->vertices);
   const auto edges = copyRing(src->edges, mesh->edges);
   const auto faces = copyRing(src->faces, mesh->faces);
@@ -141,7 +140,7 @@ int deleteRing(T*& first)
 // freed too.
 int deleteMesh(nu_ob** ob)
 {
-  nu_mesh* mesh = M(*ob);
+  nu_mesh* mesh = as<nu_mesh>(*ob);
   nu_db_mmbox(&mesh->box, 3);
   const int faces = deleteRing(mesh->faces);
   const int edges = deleteRing(mesh->edges);
@@ -261,7 +260,7 @@ void printMembers(T* first, const char* announce, int level)
 int printMesh(nu_ob* ob, int level)
 {
   if (level == 0) return 0;
-  nu_mesh* mesh = M(ob);
+  nu_mesh* mesh = as<nu_mesh>(ob);
   if (mesh->box) nu_box_print(mesh->box, 3);
   printSummary(mesh);
   if (level < 2) return 0;
@@ -276,7 +275,7 @@ int countMesh(nu_ob*) { return 3; }
 
 nu_ob* indexMesh(nu_ob* ob, int i)
 {
-  nu_mesh* mesh = M(ob);
+  nu_mesh* mesh = as<nu_mesh>(ob);
   if (i == 0) return O(mesh->vertices);
   if (i == 1) return O(mesh->edges);
   if (i == 2) return O(mesh->faces);
@@ -293,7 +292,7 @@ int ringSize(T* first)
 
 int sizeMesh(nu_ob* ob)
 {
-  nu_mesh* mesh = M(ob);
+  nu_mesh* mesh = as<nu_mesh>(ob);
   return static_cast<int>(sizeof(nu_mesh)) + ringSize(mesh->vertices) + ringSize(mesh->edges) +
          ringSize(mesh->faces);
 }
@@ -309,7 +308,7 @@ int displayRing(T* first, bool (*wanted)(T*))
 
 int displayMesh(nu_ob* ob)
 {
-  nu_mesh* mesh = M(ob);
+  nu_mesh* mesh = as<nu_mesh>(ob);
   const int edges = displayRing<nu_meshedge>(mesh->edges, [](nu_meshedge*) { return true; });
   const int lone = displayRing<nu_meshvertex>(mesh->vertices, [](nu_meshvertex* v) { return v->edgecnt == 0; });
   return edges || lone ? -1 : 0;
@@ -319,7 +318,7 @@ int displayMesh(nu_ob* ob)
 // a mesh without vertices.
 nu_mmbox* boxMesh(nu_ob* ob)
 {
-  nu_mesh* mesh = M(ob);
+  nu_mesh* mesh = as<nu_mesh>(ob);
   if (!mesh->vertices) return nullptr;
   if (!mesh->box) mesh->box = nu_bld_mmbox(3);
   else if (mesh->box->max[0] >= mesh->box->min[0]) return mesh->box;
@@ -330,9 +329,12 @@ nu_mmbox* boxMesh(nu_ob* ob)
   return mesh->box;
 }
 
-int boxdelMesh(nu_ob* ob) { return nu_slot::markStale(M(ob)->box); }
+int boxdelMesh(nu_ob* ob) { return nu_slot::markStale(as<nu_mesh>(ob)->box); }
 int boxGetMesh(nu_ob* ob, double* min, double* max) { return nu_slot::getBox(boxMesh(ob), 3, min, max); }
-int boxSetMesh(nu_ob* ob, const double* min, const double* max) { return nu_slot::setBox(&M(ob)->box, 3, min, max); }
+int boxSetMesh(nu_ob* ob, const double* min, const double* max)
+{
+  return nu_slot::setBox(&as<nu_mesh>(ob)->box, 3, min, max);
+}
 int dimMesh(nu_ob*) { return 3; }
 
 template <class T>
@@ -346,7 +348,7 @@ int moveRing(T* first, const std::function<int(nu_ob*)>& op)
 
 int moveMesh(nu_ob* ob, const std::function<int(nu_ob*)>& op)
 {
-  nu_mesh* mesh = M(ob);
+  nu_mesh* mesh = as<nu_mesh>(ob);
   const int faces = moveRing(mesh->faces, op);
   const int edges = moveRing(mesh->edges, op);
   const int vertices = moveRing(mesh->vertices, op);

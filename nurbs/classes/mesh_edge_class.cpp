@@ -22,7 +22,6 @@
 
 namespace {
 
-nu_meshedge* E(nu_ob* ob) { return reinterpret_cast<nu_meshedge*>(ob); }
 std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const checkMessages[] = {
@@ -104,8 +103,8 @@ int walkEdge(nu_meshedge* e, nu_slot::Report& r)
 
 int compareEdge(nu_ob* a, nu_ob* b)
 {
-  const nu_meshedge* x = E(a);
-  const nu_meshedge* y = E(b);
+  const nu_meshedge* x = as<nu_meshedge>(a);
+  const nu_meshedge* y = as<nu_meshedge>(b);
   for (int k = 0; k < 2; ++k)
     if (nu_compare(O(x->vertex[k]), O(y->vertex[k])) != 0) return 1 + k;
   if (x->facecnt != y->facecnt) return 3;
@@ -124,14 +123,14 @@ int compareEdge(nu_ob* a, nu_ob* b)
 nu_ob* createEdge(int)
 {
   nu_ob* ob = nu_slot::newRecord<nu_meshedge>(NU_MESHEDGE_ID);
-  E(ob)->next = E(ob)->prev = E(ob);
+  as<nu_meshedge>(ob)->next = as<nu_meshedge>(ob)->prev = as<nu_meshedge>(ob);
   return ob;
 }
 
 nu_ob* copyEdge(nu_ob* ob)
 {
-  const nu_meshedge* src = E(ob);
-  nu_meshedge* e = E(createEdge(NU_MESHEDGE_ID));
+  const nu_meshedge* src = as<nu_meshedge>(ob);
+  nu_meshedge* e = as<nu_meshedge>(createEdge(NU_MESHEDGE_ID));
   e->label = src->label;
   e->facecnt = src->facecnt;
   e->radial = src->radial;
@@ -149,7 +148,7 @@ nu_ob* copyEdge(nu_ob* ob)
 
 int deleteEdge(nu_ob** ob)
 {
-  nu_meshedge* e = E(*ob);
+  nu_meshedge* e = as<nu_meshedge>(*ob);
   std::vector<nu_meshface*> faces;
   int result = 0;
   for (unsigned i = 0; e->face && i < e->facecnt; ++i) {
@@ -174,7 +173,7 @@ int deleteEdge(nu_ob** ob)
 
 int writeEdge(nu_ob* ob, void* stream)
 {
-  const nu_meshedge* e = E(ob);
+  const nu_meshedge* e = as<nu_meshedge>(ob);
   const int present[2] = {static_cast<int>(e->tangent0), static_cast<int>(e->tangent1)};
   if (nu_fwrite_ints(&e->label, 1, stream) != 1) return -1;
   for (int k = 0; k < 2; ++k) {
@@ -186,7 +185,7 @@ int writeEdge(nu_ob* ob, void* stream)
 
 int readEdge(void* stream, nu_ob* ob)
 {
-  nu_meshedge* e = E(ob);
+  nu_meshedge* e = as<nu_meshedge>(ob);
   int label = 0, present[2] = {0, 0};
   double tangent[2][3] = {};
   if (nu_fread_ints(&label, 1, stream) != 1) return -1;
@@ -259,7 +258,7 @@ void printFaces(const nu_meshedge* e)
 int printEdge(nu_ob* ob, int level)
 {
   if (level == 0) return 0;
-  const nu_meshedge* e = E(ob);
+  const nu_meshedge* e = as<nu_meshedge>(ob);
   nu_printf("edge label: %6d  pointer: 0x%" PRIxPTR, e->label, address(e));
   nu_printf(e->flag ? " FLAG=1\n" : "\n");
   printEnds(e);
@@ -268,13 +267,13 @@ int printEdge(nu_ob* ob, int level)
   return 0;
 }
 
-nu_ob* nextEdge(nu_ob* ob) { return O(E(ob)->next); }
-nu_ob* prevEdge(nu_ob* ob) { return O(E(ob)->prev); }
-int countEdge(nu_ob* ob) { return static_cast<int>(E(ob)->facecnt); }
+nu_ob* nextEdge(nu_ob* ob) { return O(as<nu_meshedge>(ob)->next); }
+nu_ob* prevEdge(nu_ob* ob) { return O(as<nu_meshedge>(ob)->prev); }
+int countEdge(nu_ob* ob) { return static_cast<int>(as<nu_meshedge>(ob)->facecnt); }
 
 nu_ob* indexEdge(nu_ob* ob, int i)
 {
-  const nu_meshedge* e = E(ob);
+  const nu_meshedge* e = as<nu_meshedge>(ob);
   const int n = static_cast<int>(e->facecnt);
   if (n == 0 || !e->face) return nullptr;
   return O(e->face[((i % n) + n) % n]);
@@ -282,7 +281,7 @@ nu_ob* indexEdge(nu_ob* ob, int i)
 
 int sizeEdge(nu_ob* ob)
 {
-  return static_cast<int>(sizeof(nu_meshedge) + E(ob)->facecnt * sizeof(nu_meshface*));
+  return static_cast<int>(sizeof(nu_meshedge) + as<nu_meshedge>(ob)->facecnt * sizeof(nu_meshface*));
 }
 
 // The cubic through both stored tangents, else the segment, as a cubic of
@@ -290,7 +289,7 @@ int sizeEdge(nu_ob* ob)
 // thirds).
 int displayEdge(nu_ob* ob)
 {
-  const nu_meshedge* e = E(ob);
+  const nu_meshedge* e = as<nu_meshedge>(ob);
   double a[3], b[3];
   if (nu_get_meshedge_coord(e, a, b) != 0) return -1;
   const bool curved = e->tangent0 && e->tangent1;
@@ -309,7 +308,7 @@ int noBoxdel(nu_ob*) { return 0; }
 int boxGetEdge(nu_ob* ob, double* min, double* max)
 {
   double a[3], b[3];
-  if (nu_get_meshedge_coord(E(ob), a, b) != 0) return -1;
+  if (nu_get_meshedge_coord(as<nu_meshedge>(ob), a, b) != 0) return -1;
   for (int c = 0; c < 3; ++c) {
     if (min) min[c] = std::min(a[c], b[c]);
     if (max) max[c] = std::max(a[c], b[c]);
@@ -331,7 +330,7 @@ int domainEdge(nu_ob*, double* domain)
 int evalEdge(double t, nu_ob* ob, int, int n, double** out)
 {
   double a[3], b[3];
-  if (nu_get_meshedge_coord(E(ob), a, b) != 0) return -1;
+  if (nu_get_meshedge_coord(as<nu_meshedge>(ob), a, b) != 0) return -1;
   for (int c = 0; c < 3; ++c) {
     if (out[0]) out[0][c] = (1 - t) * a[c] + t * b[c];
     if (n > 0 && out[1]) out[1][c] = b[c] - a[c];
@@ -346,7 +345,7 @@ int evalEdge(double t, nu_ob* ob, int, int n, double** out)
 bool nearest(nu_ob* ob, const double* P, double& t, double* at)
 {
   double a[3], b[3], d[3];
-  if (nu_get_meshedge_coord(E(ob), a, b) != 0) return false;
+  if (nu_get_meshedge_coord(as<nu_meshedge>(ob), a, b) != 0) return false;
   nu_V_AmB(b, a, d, 3);
   const double len2 = nu_v_dot(d, d, 3);
   t = len2 > 0 ? std::clamp(nu_v_difdot(P, a, d, 3) / len2, 0.0, 1.0) : 0.0;

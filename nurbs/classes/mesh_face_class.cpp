@@ -17,7 +17,6 @@
 
 namespace {
 
-nu_meshface* F(nu_ob* ob) { return reinterpret_cast<nu_meshface*>(ob); }
 std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const checkMessages[] = {
@@ -92,8 +91,8 @@ int walkFace(nu_meshface* f, nu_slot::Report& r)
 
 int compareFace(nu_ob* a, nu_ob* b)
 {
-  const nu_meshface* x = F(a);
-  const nu_meshface* y = F(b);
+  const nu_meshface* x = as<nu_meshface>(a);
+  const nu_meshface* y = as<nu_meshface>(b);
   if (x->label != y->label) return 1;
   for (int i = 0; i < 3; ++i)
     if (nu_meshface_reversed(x, i) != nu_meshface_reversed(y, i)) return 2 + i;
@@ -105,22 +104,22 @@ int compareFace(nu_ob* a, nu_ob* b)
 nu_ob* createFace(int)
 {
   nu_ob* ob = nu_slot::newRecord<nu_meshface>(NU_MESHFACE_ID);
-  F(ob)->next = F(ob)->prev = F(ob);
+  as<nu_meshface>(ob)->next = as<nu_meshface>(ob)->prev = as<nu_meshface>(ob);
   return ob;
 }
 
 nu_ob* copyFace(nu_ob* ob)
 {
-  nu_meshface* f = F(createFace(NU_MESHFACE_ID));
-  f->label = F(ob)->label;
-  f->reverse = F(ob)->reverse;
-  f->flag = F(ob)->flag;
+  nu_meshface* f = as<nu_meshface>(createFace(NU_MESHFACE_ID));
+  f->label = as<nu_meshface>(ob)->label;
+  f->reverse = as<nu_meshface>(ob)->reverse;
+  f->flag = as<nu_meshface>(ob)->flag;
   return O(f);
 }
 
 int deleteFace(nu_ob** ob)
 {
-  nu_meshface* f = F(*ob);
+  nu_meshface* f = as<nu_meshface>(*ob);
   nu_ring::leaveRing(f, static_cast<nu_meshface**>(nullptr));
   for (nu_meshedge* e : f->edge)
     if (e) nu__meshedge_remove_face(e, f);
@@ -128,13 +127,13 @@ int deleteFace(nu_ob** ob)
   return 0;
 }
 
-int writeFace(nu_ob* ob, void* stream) { return nu_fwrite_ints(&F(ob)->label, 1, stream) == 1 ? 0 : -1; }
-int readFace(void* stream, nu_ob* ob) { return nu_fread_ints(&F(ob)->label, 1, stream) == 1 ? 0 : -1; }
+int writeFace(nu_ob* ob, void* stream) { return nu_fwrite_ints(&as<nu_meshface>(ob)->label, 1, stream) == 1 ? 0 : -1; }
+int readFace(void* stream, nu_ob* ob) { return nu_fread_ints(&as<nu_meshface>(ob)->label, 1, stream) == 1 ? 0 : -1; }
 
 int printFace(nu_ob* ob, int level)
 {
   if (level == 0) return 0;
-  const nu_meshface* f = F(ob);
+  const nu_meshface* f = as<nu_meshface>(ob);
   nu_printf("face label %6d:  pointer: 0x%" PRIxPTR, f->label, address(f));
   nu_printf(f->flag ? " FLAG=1\n" : "\n");
   nu_printf("  {");
@@ -152,14 +151,14 @@ int printFace(nu_ob* ob, int level)
   return 0;
 }
 
-nu_ob* nextFace(nu_ob* ob) { return O(F(ob)->next); }
-nu_ob* prevFace(nu_ob* ob) { return O(F(ob)->prev); }
+nu_ob* nextFace(nu_ob* ob) { return O(as<nu_meshface>(ob)->next); }
+nu_ob* prevFace(nu_ob* ob) { return O(as<nu_meshface>(ob)->prev); }
 int sizeFace(nu_ob*) { return static_cast<int>(sizeof(nu_meshface)); }
 
 // The normal at each corner as a segment from the corner, then each edge.
 int displayFace(nu_ob* ob)
 {
-  const nu_meshface* f = F(ob);
+  const nu_meshface* f = as<nu_meshface>(ob);
   double W[3][3], N[3][3];
   const bool drawNormals = nu_get_meshface_coord(f, W[0], W[1], W[2]) == 0 &&
                            nu_get_meshface_normal(f, N[0], N[1], N[2]) == 0;
@@ -178,7 +177,7 @@ int noBoxdel(nu_ob*) { return 0; }
 int boxGetFace(nu_ob* ob, double* min, double* max)
 {
   double W[3][3];
-  if (nu_get_meshface_coord(F(ob), W[0], W[1], W[2]) != 0) return -1;
+  if (nu_get_meshface_coord(as<nu_meshface>(ob), W[0], W[1], W[2]) != 0) return -1;
   for (int c = 0; c < 3; ++c) {
     if (min) min[c] = std::min({W[0][c], W[1][c], W[2][c]});
     if (max) max[c] = std::max({W[0][c], W[1][c], W[2][c]});
@@ -200,7 +199,7 @@ int domainFace(nu_ob*, double* domain)
 int evalFace(double a, double b, nu_ob* ob, int, int n, double** out)
 {
   double W[3][3];
-  if (nu_get_meshface_coord(F(ob), W[0], W[1], W[2]) != 0) return -1;
+  if (nu_get_meshface_coord(as<nu_meshface>(ob), W[0], W[1], W[2]) != 0) return -1;
   for (int c = 0; c < 3; ++c) {
     if (out[0]) out[0][c] = (1 - a - b) * W[0][c] + a * W[1][c] + b * W[2][c];
     if (n > 0 && out[1]) out[1][c] = W[1][c] - W[0][c];

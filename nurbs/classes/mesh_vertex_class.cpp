@@ -23,7 +23,6 @@
 
 namespace {
 
-nu_meshvertex* V(nu_ob* ob) { return reinterpret_cast<nu_meshvertex*>(ob); }
 std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const checkMessages[] = {
@@ -142,8 +141,8 @@ int walkVertex(nu_meshvertex* v, nu_slot::Report& r)
 
 int compareVertex(nu_ob* a, nu_ob* b)
 {
-  const nu_meshvertex* x = V(a);
-  const nu_meshvertex* y = V(b);
+  const nu_meshvertex* x = as<nu_meshvertex>(a);
+  const nu_meshvertex* y = as<nu_meshvertex>(b);
   if (!nu_q_V_equal(x->coord, y->coord, 3)) return 1;
   if (x->edgecnt != y->edgecnt) return 2;
   if (x->label != y->label) return 3;
@@ -157,7 +156,7 @@ int compareVertex(nu_ob* a, nu_ob* b)
 nu_ob* createVertex(int)
 {
   nu_ob* ob = nu_slot::newRecord<nu_meshvertex>(NU_MESHVERTEX_ID);
-  V(ob)->next = V(ob)->prev = V(ob);
+  as<nu_meshvertex>(ob)->next = as<nu_meshvertex>(ob)->prev = as<nu_meshvertex>(ob);
   return ob;
 }
 
@@ -176,7 +175,7 @@ nu_meshvertex* copyShape(nu_meshvertex* src)
 
 nu_ob* copyVertex(nu_ob* ob)
 {
-  nu_meshvertex* src = V(ob);
+  nu_meshvertex* src = as<nu_meshvertex>(ob);
   nu_meshvertex* v = copyShape(src);
   v->label = src->label;
   v->flag = src->flag;
@@ -195,7 +194,7 @@ void freeEdgeArray(nu_meshvertex* v)
 
 int deleteVertex(nu_ob** ob)
 {
-  nu_meshvertex* v = V(*ob);
+  nu_meshvertex* v = as<nu_meshvertex>(*ob);
   std::vector<nu_meshedge*> edges;
   int result = 0;
   for (unsigned i = 0; v->edge && i < v->edgecnt; ++i) {
@@ -219,7 +218,7 @@ int deleteVertex(nu_ob** ob)
 
 int writeVertex(nu_ob* ob, void* stream)
 {
-  const nu_meshvertex* v = V(ob);
+  const nu_meshvertex* v = as<nu_meshvertex>(ob);
   const int count = static_cast<int>(v->edgecnt);
   if (nu_fwrite_ints(&v->label, 1, stream) != 1) return -1;
   if (nu_fwrite_doubles(v->coord, 3, stream) != 3) return -1;
@@ -231,7 +230,7 @@ int writeVertex(nu_ob* ob, void* stream)
 // count the field cannot hold is refused rather than cut.
 int readVertex(void* stream, nu_ob* ob)
 {
-  nu_meshvertex* v = V(ob);
+  nu_meshvertex* v = as<nu_meshvertex>(ob);
   int label = 0, count = 0;
   double coord[3];
   if (nu_fread_ints(&label, 1, stream) != 1 || nu_fread_doubles(coord, 3, stream) != 3 ||
@@ -295,7 +294,7 @@ void printEdgeArray(const nu_meshvertex* v)
 int printVertex(nu_ob* ob, int level)
 {
   if (level == 0) return 0;
-  nu_meshvertex* v = V(ob);
+  nu_meshvertex* v = as<nu_meshvertex>(ob);
   nu_printf("vertex label: %6u  pointer: 0x%" PRIxPTR, static_cast<unsigned>(v->label), address(v));
   nu_printf(v->flag ? " FLAG=1\n" : "\n");
   nu_printf("  coordinates:    [ %g %g %g ]\n", v->coord[0], v->coord[1], v->coord[2]);
@@ -305,13 +304,13 @@ int printVertex(nu_ob* ob, int level)
   return 0;
 }
 
-nu_ob* nextVertex(nu_ob* ob) { return O(V(ob)->next); }
-nu_ob* prevVertex(nu_ob* ob) { return O(V(ob)->prev); }
-int countVertex(nu_ob* ob) { return static_cast<int>(V(ob)->edgecnt); }
+nu_ob* nextVertex(nu_ob* ob) { return O(as<nu_meshvertex>(ob)->next); }
+nu_ob* prevVertex(nu_ob* ob) { return O(as<nu_meshvertex>(ob)->prev); }
+int countVertex(nu_ob* ob) { return static_cast<int>(as<nu_meshvertex>(ob)->edgecnt); }
 
 nu_ob* indexVertex(nu_ob* ob, int i)
 {
-  const nu_meshvertex* v = V(ob);
+  const nu_meshvertex* v = as<nu_meshvertex>(ob);
   const int n = static_cast<int>(v->edgecnt);
   if (n == 0 || !v->edge) return nullptr;
   return O(v->edge[((i % n) + n) % n]);
@@ -319,14 +318,14 @@ nu_ob* indexVertex(nu_ob* ob, int i)
 
 int sizeVertex(nu_ob* ob)
 {
-  const nu_meshvertex* v = V(ob);
+  const nu_meshvertex* v = as<nu_meshvertex>(ob);
   const int capacity = nu_dynamic_array_length(static_cast<int>(v->edgecnt), 8);
   return nu__meshvertex_bytes(v) + capacity * static_cast<int>(sizeof(nu_meshedge*));
 }
 
 int displayVertex(nu_ob* ob)
 {
-  nu_meshvertex* v = V(ob);
+  nu_meshvertex* v = as<nu_meshvertex>(ob);
   if (v->edgecnt != 0) return 0;
   return nu_slot::apply(v->coord, 3, {nu_slot::Move::Display});
 }
@@ -334,7 +333,7 @@ int displayVertex(nu_ob* ob)
 int noBoxdel(nu_ob*) { return 0; }
 int boxGetVertex(nu_ob* ob, double* min, double* max)
 {
-  const nu_meshvertex* v = V(ob);
+  const nu_meshvertex* v = as<nu_meshvertex>(ob);
   if (min) std::memcpy(min, v->coord, sizeof v->coord);
   if (max) std::memcpy(max, v->coord, sizeof v->coord);
   return 0;
@@ -343,7 +342,7 @@ int dimVertex(nu_ob*) { return 3; }
 
 int move(nu_ob* ob, const nu_slot::Move& m)
 {
-  nu_meshvertex* v = V(ob);
+  nu_meshvertex* v = as<nu_meshvertex>(ob);
   const int result = nu_slot::apply(v->coord, 3, m);
   if (v->type != 0) v->flag = 1;
   return result;

@@ -2,10 +2,10 @@
 // parameter of the tedge's pedge that names the same point, found by the
 // tedge parameter maps; the edge parameter stands in when that search fails.
 
-#include "nurbs/blends/tedge_parameter_maps.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/mesh_records.h"
 #include "nurbs/core/parametric.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 
 namespace {
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-nu_plate* P(nu_ob* ob) { return reinterpret_cast<nu_plate*>(ob); }
-
 const char* const checkMessages[] = {
     "0: 8 (number of valid NU_PLATE nu_check() messages)",
     "1: The NU_PLATE object class record is corrupt.",
@@ -127,8 +125,8 @@ int compareBoundaries(const nu_plate* a, const nu_plate* b)
 
 int comparePlate(nu_ob* oa, nu_ob* ob)
 {
-  const nu_plate* a = P(oa);
-  const nu_plate* b = P(ob);
+  const nu_plate* a = as<nu_plate>(oa);
+  const nu_plate* b = as<nu_plate>(ob);
   if (!nu_q_V_equal(a->P00, b->P00, 3)) return 1;
   if (!nu_q_V_equal(a->P01, b->P01, 3)) return 2;
   if (!nu_q_V_equal(a->P10, b->P10, 3)) return 3;
@@ -145,9 +143,9 @@ nu_ob* createPlate(int) { return nu_slot::newRecord<nu_plate>(NU_PLATE_ID); }
 
 nu_ob* copyPlate(nu_ob* ob)
 {
-  const nu_plate* src = P(ob);
+  const nu_plate* src = as<nu_plate>(ob);
   nu_ob* out = createPlate(NU_PLATE_ID);
-  nu_plate* p = P(out);
+  nu_plate* p = as<nu_plate>(out);
   nu_V_copy(src->P00, p->P00, 3);
   nu_V_copy(src->P10, p->P10, 3);
   nu_V_copy(src->P01, p->P01, 3);
@@ -164,7 +162,7 @@ nu_ob* copyPlate(nu_ob* ob)
 
 int deletePlate(nu_ob** ob)
 {
-  nu_plate* p = P(*ob);
+  nu_plate* p = as<nu_plate>(*ob);
   nu_delete(&p->nurbs_representation);
   nu__plate_free_boundaries(p);
   nu_slot::freeRecord<nu_plate>(ob);
@@ -175,7 +173,7 @@ int deletePlate(nu_ob** ob)
 
 int sizePlate(nu_ob* ob)
 {
-  const nu_plate* p = P(ob);
+  const nu_plate* p = as<nu_plate>(ob);
   long long bytes = sizeof(nu_plate);
   if (p->boundary) {
     bytes += static_cast<long long>(arrayBytes(p));
@@ -194,7 +192,7 @@ int sizePlate(nu_ob* ob)
 
 int displayPlate(nu_ob* ob)
 {
-  const nu_plate* p = P(ob);
+  const nu_plate* p = as<nu_plate>(ob);
   if (p->nurbs_representation) return nu_display(p->nurbs_representation) == 0 ? 0 : -1;
   int result = 0;
   for (int i = 0; i < p->boundary_count; ++i) {

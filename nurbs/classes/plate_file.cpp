@@ -19,8 +19,6 @@
 
 namespace {
 
-nu_plate* P(nu_ob* ob) { return reinterpret_cast<nu_plate*>(ob); }
-
 // --- write --------------------------------------------------------------
 
 // A component the reader will take back: at least two entries, its types
@@ -135,7 +133,7 @@ void printComponent(const nu_plate_boundary* c)
 
 int nu__plate_write(nu_ob* ob, void* stream)
 {
-  const nu_plate* p = P(ob);
+  const nu_plate* p = as<nu_plate>(ob);
   if (p->boundary_count < 0 || (p->boundary_count > 0 && !p->boundary)) return -1;
   // Refused before the first byte: a component the reader would not take
   // back must not be written as if it were stored.
@@ -152,7 +150,7 @@ int nu__plate_write(nu_ob* ob, void* stream)
 
 int nu__plate_read(void* stream, nu_ob* ob)
 {
-  nu_plate* p = P(ob);
+  nu_plate* p = as<nu_plate>(ob);
   double values[11];
   int count = 0;
   if (nu_fread_doubles(values, 11, stream) != 11 || nu_fread_ints(&count, 1, stream) != 1 || count < 0)
@@ -179,7 +177,7 @@ int nu__plate_read(void* stream, nu_ob* ob)
 int nu__plate_print(nu_ob* ob, int level)
 {
   if (level == 0) return 0;
-  const nu_plate* p = P(ob);
+  const nu_plate* p = as<nu_plate>(ob);
   nu_printf("  P00            %g %g %g\n", p->P00[0], p->P00[1], p->P00[2]);
   nu_printf("  P10            %g %g %g\n", p->P10[0], p->P10[1], p->P10[2]);
   nu_printf("  P01            %g %g %g\n", p->P01[0], p->P01[1], p->P01[2]);

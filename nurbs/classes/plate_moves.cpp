@@ -11,8 +11,6 @@
 
 namespace {
 
-nu_plate* P(nu_ob* ob) { return reinterpret_cast<nu_plate*>(ob); }
-
 // false when a shift is left that the plate cannot take back (no normal).
 bool takeShiftBack(nu_plate* p) { return p->shift == 0 || nu_shift_plate(-p->shift, p) == 0; }
 
@@ -45,7 +43,7 @@ bool mapHomogeneous(double** rows, double* x)
 
 int nu__plate_box_get(nu_ob* ob, double* min, double* max)
 {
-  const nu_plate* p = P(ob);
+  const nu_plate* p = as<nu_plate>(ob);
   double N[3];
   if (nu_get_plate_normal(p, N) != 0) return -1;
   double corners[8][3];
@@ -69,7 +67,7 @@ int nu__plate_box_get(nu_ob* ob, double* min, double* max)
 
 int nu__plate_mirror(nu_ob* ob, const double* point, const double* normal)
 {
-  nu_plate* p = P(ob);
+  nu_plate* p = as<nu_plate>(ob);
   if (!takeShiftBack(p)) return -1;
   eachCorner(p, [&](double* x) { nu_V_peq(2.0 * nu_v_difdot(point, x, normal, 3), normal, x, 3); });
   return representationMove(p, [&](nu_ob* r) { return nu_mirror(r, point, normal); });
@@ -77,7 +75,7 @@ int nu__plate_mirror(nu_ob* ob, const double* point, const double* normal)
 
 int nu__plate_scale(nu_ob* ob, const double* point, double factor)
 {
-  nu_plate* p = P(ob);
+  nu_plate* p = as<nu_plate>(ob);
   if (!takeShiftBack(p)) return -1;
   p->thickness *= factor;
   eachCorner(p, [&](double* x) { nu_V_aApbB(factor, x, 1.0 - factor, point, x, 3); });
@@ -86,7 +84,7 @@ int nu__plate_scale(nu_ob* ob, const double* point, double factor)
 
 int nu__plate_transform(nu_ob* ob, double** rows)
 {
-  nu_plate* p = P(ob);
+  nu_plate* p = as<nu_plate>(ob);
   if (!takeShiftBack(p)) return -1;
   // Corners mapped before one with w = 0 stay mapped.
   for (double* x : {p->P00, p->P10, p->P01})
@@ -96,7 +94,7 @@ int nu__plate_transform(nu_ob* ob, double** rows)
 
 int nu__plate_translate(nu_ob* ob, const double* vector)
 {
-  nu_plate* p = P(ob);
+  nu_plate* p = as<nu_plate>(ob);
   if (!takeShiftBack(p)) return -1;
   eachCorner(p, [&](double* x) { nu_V_peq(1.0, vector, x, 3); });
   return representationMove(p, [&](nu_ob* r) { return nu_translate(r, vector); });

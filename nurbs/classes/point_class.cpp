@@ -19,8 +19,6 @@
 
 namespace {
 
-nu_point* P(nu_ob* ob) { return reinterpret_cast<nu_point*>(ob); }
-
 nu_point_display_fn displayHook = nullptr;
 
 const char* const checkMessages[] = {
@@ -74,19 +72,19 @@ int walkCheck(nu_point* p, nu_slot::Report& r)
 int checkPoint(nu_ob* ob)
 {
   nu_slot::Report r{ob, false};
-  return walkCheck(P(ob), r);
+  return walkCheck(as<nu_point>(ob), r);
 }
 
 int checkPrintPoint(nu_ob* ob, int indent)
 {
   nu_slot::Report r{ob, true, indent};
-  return walkCheck(P(ob), r);
+  return walkCheck(as<nu_point>(ob), r);
 }
 
 int comparePoint(nu_ob* a, nu_ob* b)
 {
-  nu_point* x = P(a);
-  nu_point* y = P(b);
+  nu_point* x = as<nu_point>(a);
+  nu_point* y = as<nu_point>(b);
   if (x->dim != y->dim) return 1;
   if (x->dim <= 0) return 0;
   if (!x->array) return 2;
@@ -101,7 +99,7 @@ nu_ob* createPoint(int)
 
 int deletePoint(nu_ob** ob)
 {
-  nu_point* p = P(*ob);
+  nu_point* p = as<nu_point>(*ob);
   freeBox(p);
   if (p->array) nu_dal_dbl(&p->array, p->dim);
   nu_slot::freeRecord<nu_point>(ob);
@@ -110,9 +108,9 @@ int deletePoint(nu_ob** ob)
 
 nu_ob* copyPoint(nu_ob* ob)
 {
-  nu_point* src = P(ob);
+  nu_point* src = as<nu_point>(ob);
   if (src->dim < 0 || (src->dim > 0 && !src->array)) return nullptr;
-  nu_point* p = P(createPoint(NU_POINT_ID));
+  nu_point* p = as<nu_point>(createPoint(NU_POINT_ID));
   p->dim = src->dim;
   if (src->dim > 0) {
     p->array = nu_al_dbl(src->dim);
@@ -124,7 +122,7 @@ nu_ob* copyPoint(nu_ob* ob)
 
 int printPoint(nu_ob* ob, int level)
 {
-  nu_point* p = P(ob);
+  nu_point* p = as<nu_point>(ob);
   nu_printf("point pointer: 0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(p));
   nu_printf("->dim          %d\n", p->dim);
   nu_printf("->array        0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(p->array));
@@ -141,7 +139,7 @@ int printPoint(nu_ob* ob, int level)
 
 int writePoint(nu_ob* ob, void* stream)
 {
-  nu_point* p = P(ob);
+  nu_point* p = as<nu_point>(ob);
   if (p->dim < 0 || (p->dim > 0 && !p->array)) return -1;
   if (nu_fwrite_ints(&p->dim, 1, stream) != 1) return -1;
   if (p->dim == 0) return 0;
@@ -152,7 +150,7 @@ int writePoint(nu_ob* ob, void* stream)
 
 int readPoint(void* stream, nu_ob* ob)
 {
-  nu_point* p = P(ob);
+  nu_point* p = as<nu_point>(ob);
   int dim = 0;
   if (nu_fread_ints(&dim, 1, stream) != 1 || dim < 0) return -1;
   if (dim == 0) return 0;
@@ -166,11 +164,11 @@ int readPoint(void* stream, nu_ob* ob)
   if (hasBox) makeBox(p);
   return 0;
 }
-int dimPoint(nu_ob* ob) { return P(ob)->dim; }
+int dimPoint(nu_ob* ob) { return as<nu_point>(ob)->dim; }
 
 int sizePoint(nu_ob* ob)
 {
-  nu_point* p = P(ob);
+  nu_point* p = as<nu_point>(ob);
   int size = 16;
   if (hasCoordinates(p)) size += 8 * p->dim;
   if (p->box) size += 8;
@@ -179,7 +177,7 @@ int sizePoint(nu_ob* ob)
 
 int displayPoint(nu_ob* ob)
 {
-  nu_point* p = P(ob);
+  nu_point* p = as<nu_point>(ob);
   if (!displayHook || !hasCoordinates(p)) return -1;
   double x[3] = {0, 0, 0};
   for (int i = 0; i < p->dim && i < 3; ++i) x[i] = p->array[i];
@@ -188,7 +186,7 @@ int displayPoint(nu_ob* ob)
 
 nu_mmbox* boxPoint(nu_ob* ob)
 {
-  nu_point* p = P(ob);
+  nu_point* p = as<nu_point>(ob);
   if (!p->box && hasCoordinates(p)) makeBox(p);
   return p->box;
 }
@@ -197,7 +195,7 @@ int boxdelPoint(nu_ob*) { return 0; }
 
 int boxGetPoint(nu_ob* ob, double* min, double* max)
 {
-  nu_point* p = P(ob);
+  nu_point* p = as<nu_point>(ob);
   if (!hasCoordinates(p)) return -1;
   if (min) nu_V_copy(p->array, min, p->dim);
   if (max) nu_V_copy(p->array, max, p->dim);
@@ -208,7 +206,7 @@ int boxSetPoint(nu_ob*, const double*, const double*) { return -1; }
 
 int mirrorPoint(nu_ob* ob, const double* q, const double* v)
 {
-  nu_point* p = P(ob);
+  nu_point* p = as<nu_point>(ob);
   if (!hasCoordinates(p)) return -1;
   double* x = p->array;
   double s = 0;
@@ -219,7 +217,7 @@ int mirrorPoint(nu_ob* ob, const double* q, const double* v)
 
 int scalePoint(nu_ob* ob, const double* q, double s)
 {
-  nu_point* p = P(ob);
+  nu_point* p = as<nu_point>(ob);
   if (!hasCoordinates(p)) return -1;
   for (int i = 0; i < p->dim; ++i) p->array[i] = q[i] + s * (p->array[i] - q[i]);
   return 0;
@@ -227,7 +225,7 @@ int scalePoint(nu_ob* ob, const double* q, double s)
 
 int transformPoint(nu_ob* ob, double** rows)
 {
-  nu_point* p = P(ob);
+  nu_point* p = as<nu_point>(ob);
   if (!hasCoordinates(p)) return -1;
   std::vector<double> in(p->array, p->array + p->dim);
   return nu_H_apply(rows, in.data(), p->array, p->dim, p->dim);
@@ -235,7 +233,7 @@ int transformPoint(nu_ob* ob, double** rows)
 
 int translatePoint(nu_ob* ob, const double* d)
 {
-  nu_point* p = P(ob);
+  nu_point* p = as<nu_point>(ob);
   if (!hasCoordinates(p)) return -1;
   nu_V_peq(1.0, d, p->array, p->dim);
   return 0;

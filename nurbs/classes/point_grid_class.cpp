@@ -23,8 +23,6 @@ namespace {
 using nu_slot::Move;
 using nu_slot::Report;
 
-nu_sp_array* G(nu_ob* ob) { return reinterpret_cast<nu_sp_array*>(ob); }
-
 const char* const checkMessages[] = {
     "0: 24 (number of valid NU_SP_ARRAY nu_check() messages)",
     "1: The NU_SP_ARRAY object class record is corrupt.",
@@ -147,19 +145,19 @@ int walkCheck(nu_sp_array* g, Report& r)
 int checkGrid(nu_ob* ob)
 {
   Report r{ob, false};
-  return walkCheck(G(ob), r);
+  return walkCheck(as<nu_sp_array>(ob), r);
 }
 
 int checkPrintGrid(nu_ob* ob, int indent)
 {
   Report r{ob, true, indent};
-  return walkCheck(G(ob), r);
+  return walkCheck(as<nu_sp_array>(ob), r);
 }
 
 int compareGrid(nu_ob* a, nu_ob* b)
 {
-  nu_sp_array* x = G(a);
-  nu_sp_array* y = G(b);
+  nu_sp_array* x = as<nu_sp_array>(a);
+  nu_sp_array* y = as<nu_sp_array>(b);
   if (x->dim != y->dim) return 1;
   if (x->nu != y->nu) return 2;
   if (x->nv != y->nv) return 3;
@@ -179,7 +177,7 @@ nu_ob* createGrid(int)
 
 int deleteGrid(nu_ob** ob)
 {
-  nu_sp_array* g = G(*ob);
+  nu_sp_array* g = as<nu_sp_array>(*ob);
   nu_db_spt_blk(&g->sp1, g->dim);
   g->spn = nullptr;
   nu_db_mmbox(&g->box, g->dim);
@@ -189,7 +187,7 @@ int deleteGrid(nu_ob** ob)
 
 nu_ob* copyGrid(nu_ob* ob)
 {
-  nu_sp_array* src = G(ob);
+  nu_sp_array* src = as<nu_sp_array>(ob);
   if (src->nu < 0 || src->nv < 0) return nullptr;
   nu_sp_array* g = nu_bld_sp_ary(src->nu, src->nv, src->dim);
   if (src->dim > 0) {
@@ -208,7 +206,7 @@ nu_ob* copyGrid(nu_ob* ob)
 
 int printGrid(nu_ob* ob, int level)
 {
-  nu_sp_array* g = G(ob);
+  nu_sp_array* g = as<nu_sp_array>(ob);
   nu_printf("spary pointer: 0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(g));
   nu_printf("->dim          %d\n", g->dim);
   nu_printf("->nu           %d\n", g->nu);
@@ -236,7 +234,7 @@ int printGrid(nu_ob* ob, int level)
 
 int writeGrid(nu_ob* ob, void* stream)
 {
-  nu_sp_array* g = G(ob);
+  nu_sp_array* g = as<nu_sp_array>(ob);
   if (g->dim < 1 || g->nu < 1 || g->nv < 1) return -1;
   bool complete = true;
   if (!eachPoint(g, [&](nu_spt* p) { complete = complete && p->P; }) || !complete) return -1;
@@ -252,7 +250,7 @@ int writeGrid(nu_ob* ob, void* stream)
 
 int readGrid(void* stream, nu_ob* ob)
 {
-  nu_sp_array* g = G(ob);
+  nu_sp_array* g = as<nu_sp_array>(ob);
   int header[3];
   if (nu_fread_ints(header, 3, stream) != 3) return -1;
   if (header[0] < 1 || header[1] < 1 || header[2] < 1) return -1;
@@ -284,11 +282,11 @@ int readGrid(void* stream, nu_ob* ob)
   return 0;
 }
 int countGrid(nu_ob*) { return 0; }
-int dimGrid(nu_ob* ob) { return G(ob)->dim; }
+int dimGrid(nu_ob* ob) { return as<nu_sp_array>(ob)->dim; }
 
 int sizeGrid(nu_ob* ob)
 {
-  nu_sp_array* g = G(ob);
+  nu_sp_array* g = as<nu_sp_array>(ob);
   long long size = 28;
   if (g->nu > 0 && g->nv > 0)
     size += static_cast<long long>(g->nu) * g->nv * (20 + 8LL * g->dim);
@@ -297,7 +295,7 @@ int sizeGrid(nu_ob* ob)
 
 nu_mmbox* boxGrid(nu_ob* ob)
 {
-  nu_sp_array* g = G(ob);
+  nu_sp_array* g = as<nu_sp_array>(ob);
   if (g->dim <= 0) return g->box;
   if (!g->box) g->box = nu_bld_mmbox(g->dim);
   if (nu_q_box_valid(g->box) || !g->sp1) return g->box;
@@ -306,16 +304,16 @@ nu_mmbox* boxGrid(nu_ob* ob)
   return g->box;
 }
 
-int boxdelGrid(nu_ob* ob) { return nu_slot::markStale(G(ob)->box); }
+int boxdelGrid(nu_ob* ob) { return nu_slot::markStale(as<nu_sp_array>(ob)->box); }
 
 int boxGetGrid(nu_ob* ob, double* min, double* max)
 {
-  return nu_slot::getBox(G(ob)->box, G(ob)->dim, min, max);
+  return nu_slot::getBox(as<nu_sp_array>(ob)->box, as<nu_sp_array>(ob)->dim, min, max);
 }
 
 int boxSetGrid(nu_ob* ob, const double* min, const double* max)
 {
-  return nu_slot::setBox(&G(ob)->box, G(ob)->dim, min, max);
+  return nu_slot::setBox(&as<nu_sp_array>(ob)->box, as<nu_sp_array>(ob)->dim, min, max);
 }
 
 int moveEach(nu_sp_array* g, const Move& move)
@@ -327,11 +325,11 @@ int moveEach(nu_sp_array* g, const Move& move)
   return whole ? result : -1;
 }
 
-int displayGrid(nu_ob* ob) { return moveEach(G(ob), Move{Move::Display}); }
+int displayGrid(nu_ob* ob) { return moveEach(as<nu_sp_array>(ob), Move{Move::Display}); }
 
 int mirrorGrid(nu_ob* ob, const double* point, const double* normal)
 {
-  int r = moveEach(G(ob), Move{Move::Mirror, point, normal});
+  int r = moveEach(as<nu_sp_array>(ob), Move{Move::Mirror, point, normal});
   boxdelGrid(ob);
   return r;
 }
@@ -340,14 +338,14 @@ int transformGrid(nu_ob* ob, double** rows)
 {
   Move m{Move::Transform};
   m.rows = rows;
-  int r = moveEach(G(ob), m);
+  int r = moveEach(as<nu_sp_array>(ob), m);
   boxdelGrid(ob);
   return r;
 }
 
 int scaleGrid(nu_ob* ob, const double* point, double s)
 {
-  nu_sp_array* g = G(ob);
+  nu_sp_array* g = as<nu_sp_array>(ob);
   Move m{Move::Scale, point};
   m.factor = s;
   int r = moveEach(g, m);
@@ -357,7 +355,7 @@ int scaleGrid(nu_ob* ob, const double* point, double s)
 
 int translateGrid(nu_ob* ob, const double* v)
 {
-  nu_sp_array* g = G(ob);
+  nu_sp_array* g = as<nu_sp_array>(ob);
   int r = moveEach(g, Move{Move::Translate, nullptr, v});
   if (g->box) nu_tr_box_trn(g->box, v, g->dim);
   return r;

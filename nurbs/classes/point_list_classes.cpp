@@ -23,8 +23,6 @@ namespace {
 using nu_slot::Move;
 using nu_slot::Report;
 
-nu_cp_list* L(nu_ob* ob) { return reinterpret_cast<nu_cp_list*>(ob); }
-nu_cpl_list* LL(nu_ob* ob) { return reinterpret_cast<nu_cpl_list*>(ob); }
 std::uintptr_t A(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const listCheck[] = {
@@ -120,19 +118,19 @@ int walkListCheck(nu_cp_list* l, Report& r)
 int checkList(nu_ob* ob)
 {
   Report r{ob, false};
-  return walkListCheck(L(ob), r);
+  return walkListCheck(as<nu_cp_list>(ob), r);
 }
 
 int checkPrintList(nu_ob* ob, int indent)
 {
   Report r{ob, true, indent};
-  return walkListCheck(L(ob), r);
+  return walkListCheck(as<nu_cp_list>(ob), r);
 }
 
 int compareList(nu_ob* a, nu_ob* b)
 {
-  nu_cp_list* x = L(a);
-  nu_cp_list* y = L(b);
+  nu_cp_list* x = as<nu_cp_list>(a);
+  nu_cp_list* y = as<nu_cp_list>(b);
   if (x->dim != y->dim) return 1;
   if (x->n != y->n) return 2;
   const nu_cpoint* p = x->cp1;
@@ -154,7 +152,7 @@ nu_ob* createList(int)
 
 int deleteList(nu_ob** ob)
 {
-  nu_cp_list* l = L(*ob);
+  nu_cp_list* l = as<nu_cp_list>(*ob);
   nu_db_cpts(&l->cp1, l->dim);
   l->cpn = nullptr;
   if (l->next) l->next->prev = l->prev;
@@ -167,7 +165,7 @@ int deleteList(nu_ob** ob)
 
 nu_ob* copyList(nu_ob* ob)
 {
-  nu_cp_list* src = L(ob);
+  nu_cp_list* src = as<nu_cp_list>(ob);
   if (src->n < 0 || src->dim <= 0) return nullptr;
   nu_cp_list* l = nu_bld_cpl(nullptr, nullptr, src->n, src->dim);
   const nu_cpoint* s = src->cp1;
@@ -180,7 +178,7 @@ nu_ob* copyList(nu_ob* ob)
 
 int printList(nu_ob* ob, int level)
 {
-  nu_cp_list* l = L(ob);
+  nu_cp_list* l = as<nu_cp_list>(ob);
   nu_printf("cpl pointer: 0x%" PRIxPTR "\n", A(l));
   nu_printf("->next       0x%" PRIxPTR "\n", A(l->next));
   nu_printf("->prev       0x%" PRIxPTR "\n", A(l->prev));
@@ -199,7 +197,7 @@ int printList(nu_ob* ob, int level)
 
 int writeList(nu_ob* ob, void* stream)
 {
-  nu_cp_list* l = L(ob);
+  nu_cp_list* l = as<nu_cp_list>(ob);
   if (l->n < 0 || l->dim < 1) return -1;
   const nu_cpoint* p = l->cp1;
   for (int k = 0; k < l->n; ++k, p = p->next)
@@ -231,7 +229,7 @@ bool readOwnBox(void* stream, nu_ob* ob, int dim, nu_mmbox** box)
 
 int readList(void* stream, nu_ob* ob)
 {
-  nu_cp_list* l = L(ob);
+  nu_cp_list* l = as<nu_cp_list>(ob);
   int header[2];
   if (nu_fread_ints(header, 2, stream) != 2 || header[0] < 0 || header[1] < 1) return -1;
   l->dim = header[1];
@@ -244,21 +242,21 @@ int readList(void* stream, nu_ob* ob)
   return readOwnBox(stream, ob, l->dim, &l->box) ? 0 : -1;
 }
 
-nu_ob* nextList(nu_ob* ob) { return O(L(ob)->next); }
-nu_ob* prevList(nu_ob* ob) { return O(L(ob)->prev); }
-int countList(nu_ob* ob) { return L(ob)->n; }
-int dimList(nu_ob* ob) { return L(ob)->dim; }
+nu_ob* nextList(nu_ob* ob) { return O(as<nu_cp_list>(ob)->next); }
+nu_ob* prevList(nu_ob* ob) { return O(as<nu_cp_list>(ob)->prev); }
+int countList(nu_ob* ob) { return as<nu_cp_list>(ob)->n; }
+int dimList(nu_ob* ob) { return as<nu_cp_list>(ob)->dim; }
 
 int sizeList(nu_ob* ob)
 {
-  nu_cp_list* l = L(ob);
+  nu_cp_list* l = as<nu_cp_list>(ob);
   long long size = 32 + static_cast<long long>(l->n) * (12 + 8LL * l->dim);
   return static_cast<int>(size + nu_box_size(l->box, l->dim));
 }
 
 nu_mmbox* boxList(nu_ob* ob)
 {
-  nu_cp_list* l = L(ob);
+  nu_cp_list* l = as<nu_cp_list>(ob);
   if (l->n <= 0 || l->dim <= 0) return nullptr;
   if (!l->box) l->box = nu_bld_mmbox(l->dim);
   if (nu_q_box_valid(l->box)) return l->box;
@@ -268,16 +266,16 @@ nu_mmbox* boxList(nu_ob* ob)
   return l->box;
 }
 
-int boxdelList(nu_ob* ob) { return nu_slot::markStale(L(ob)->box); }
+int boxdelList(nu_ob* ob) { return nu_slot::markStale(as<nu_cp_list>(ob)->box); }
 
 int boxGetList(nu_ob* ob, double* min, double* max)
 {
-  return nu_slot::getBox(L(ob)->box, L(ob)->dim, min, max);
+  return nu_slot::getBox(as<nu_cp_list>(ob)->box, as<nu_cp_list>(ob)->dim, min, max);
 }
 
 int boxSetList(nu_ob* ob, const double* min, const double* max)
 {
-  return nu_slot::setBox(&L(ob)->box, L(ob)->dim, min, max);
+  return nu_slot::setBox(&as<nu_cp_list>(ob)->box, as<nu_cp_list>(ob)->dim, min, max);
 }
 
 // Applies the move to every point: -1 when there was nothing to move or a
@@ -294,14 +292,14 @@ int moveEach(nu_cp_list* l, const Move& move)
 
 int displayList(nu_ob* ob)
 {
-  nu_cp_list* l = L(ob);
+  nu_cp_list* l = as<nu_cp_list>(ob);
   if (l->dim <= 0 || l->n <= 0 || !l->cp1) return 0;
   return moveEach(l, Move{Move::Display});
 }
 
 int mirrorList(nu_ob* ob, const double* point, const double* normal)
 {
-  int r = moveEach(L(ob), Move{Move::Mirror, point, normal});
+  int r = moveEach(as<nu_cp_list>(ob), Move{Move::Mirror, point, normal});
   boxdelList(ob);
   return r;
 }
@@ -310,14 +308,14 @@ int transformList(nu_ob* ob, double** rows)
 {
   Move m{Move::Transform};
   m.rows = rows;
-  int r = moveEach(L(ob), m);
+  int r = moveEach(as<nu_cp_list>(ob), m);
   boxdelList(ob);
   return r;
 }
 
 int scaleList(nu_ob* ob, const double* point, double s)
 {
-  nu_cp_list* l = L(ob);
+  nu_cp_list* l = as<nu_cp_list>(ob);
   Move m{Move::Scale, point};
   m.factor = s;
   int r = moveEach(l, m);
@@ -327,7 +325,7 @@ int scaleList(nu_ob* ob, const double* point, double s)
 
 int translateList(nu_ob* ob, const double* v)
 {
-  nu_cp_list* l = L(ob);
+  nu_cp_list* l = as<nu_cp_list>(ob);
   int r = moveEach(l, Move{Move::Translate, nullptr, v});
   if (r == 0 && l->box && nu_tr_box_trn(l->box, v, l->dim) != 0) r = -1;
   return r;
@@ -369,13 +367,13 @@ int walkListsCheck(nu_cpl_list* l, Report& r)
 int checkLists(nu_ob* ob)
 {
   Report r{ob, false};
-  return walkListsCheck(LL(ob), r);
+  return walkListsCheck(as<nu_cpl_list>(ob), r);
 }
 
 int checkPrintLists(nu_ob* ob, int indent)
 {
   Report r{ob, true, indent};
-  return walkListsCheck(LL(ob), r);
+  return walkListsCheck(as<nu_cpl_list>(ob), r);
 }
 
 nu_ob* createLists(int)
@@ -387,28 +385,28 @@ nu_ob* createLists(int)
 // whose copy fails is left out of the copy; the list's own bytes include
 // its box.
 struct PointListMembers {
-  static int claimed(nu_ob* ob) { return LL(ob)->n; }
+  static int claimed(nu_ob* ob) { return as<nu_cpl_list>(ob)->n; }
   static std::vector<nu_ob*> of(nu_ob* ob)
   {
     std::vector<nu_ob*> out;
-    nu_cp_list* member = LL(ob)->cpl1;
-    for (int k = 0; k < LL(ob)->n && member; ++k, member = member->next) out.push_back(O(member));
+    nu_cp_list* member = as<nu_cpl_list>(ob)->cpl1;
+    for (int k = 0; k < as<nu_cpl_list>(ob)->n && member; ++k, member = member->next) out.push_back(O(member));
     return out;
   }
   static nu_ob* empty() { return createLists(NU_CPL_LIST_ID); }
   static bool append(nu_ob* list, nu_ob*, nu_ob* copy)
   {
-    if (copy) nu_cpll_app_cpl(LL(list), L(copy));
+    if (copy) nu_cpll_app_cpl(as<nu_cpl_list>(list), as<nu_cp_list>(copy));
     return true;
   }
-  static long long ownSize(nu_ob* ob) { return 20 + nu_box_size(LL(ob)->box, 3); }
+  static long long ownSize(nu_ob* ob) { return 20 + nu_box_size(as<nu_cpl_list>(ob)->box, 3); }
   static constexpr long long perMember = 0;
 };
 using Slots = ListSlots<PointListMembers>;
 
 int deleteLists(nu_ob** ob)
 {
-  nu_cpl_list* l = LL(*ob);
+  nu_cpl_list* l = as<nu_cpl_list>(*ob);
   nu_db_mmbox(&l->box, 3);
   nu_cp_list* member = l->cpl1;
   if (member && member->prev) member->prev->next = nullptr;
@@ -424,8 +422,8 @@ int deleteLists(nu_ob** ob)
 
 nu_ob* copyLists(nu_ob* ob)
 {
-  nu_cpl_list* src = LL(ob);
-  nu_cpl_list* l = LL(Slots::copy(ob));
+  nu_cpl_list* src = as<nu_cpl_list>(ob);
+  nu_cpl_list* l = as<nu_cpl_list>(Slots::copy(ob));
   if (src->box) {
     if (!l->box) l->box = nu_bld_mmbox(3);
     nu_box_copy(src->box, l->box, 3);
@@ -435,7 +433,7 @@ nu_ob* copyLists(nu_ob* ob)
 
 int printLists(nu_ob* ob, int level)
 {
-  nu_cpl_list* l = LL(ob);
+  nu_cpl_list* l = as<nu_cpl_list>(ob);
   nu_printf("cpoint list list pointer: 0x%" PRIxPTR "\n", A(l));
   nu_printf("->n                %d\n", l->n);
   nu_printf("->cpl1             0x%" PRIxPTR "\n", A(l->cpl1));
@@ -448,12 +446,12 @@ int printLists(nu_ob* ob, int level)
 int writeLists(nu_ob* ob, void* stream)
 {
   if (Slots::writeMembers(ob, stream) != 0) return -1;
-  return nu_box_write(LL(ob)->box, 3, stream);
+  return nu_box_write(as<nu_cpl_list>(ob)->box, 3, stream);
 }
 
 int readLists(void* stream, nu_ob* ob)
 {
-  nu_cpl_list* l = LL(ob);
+  nu_cpl_list* l = as<nu_cpl_list>(ob);
   for (;;) {
     int flag = 0;
     if (nu_fread_ints(&flag, 1, stream) != 1) return -1;
@@ -461,7 +459,7 @@ int readLists(void* stream, nu_ob* ob)
     if (flag != 1) return -1;
     nu_ob* member = nu__read_of_class(stream, NU_CP_LIST_ID);
     if (!member) return -1;
-    nu_cpll_app_cpl(l, L(member));
+    nu_cpll_app_cpl(l, as<nu_cp_list>(member));
   }
   return readOwnBox(stream, ob, 3, &l->box) ? 0 : -1;
 }
@@ -469,13 +467,13 @@ int readLists(void* stream, nu_ob* ob)
 int dimLists(nu_ob* ob)
 {
   int dim = 0;
-  for (nu_ob* member : PointListMembers::of(ob)) dim = std::max(dim, L(member)->dim);
+  for (nu_ob* member : PointListMembers::of(ob)) dim = std::max(dim, as<nu_cp_list>(member)->dim);
   return dim;
 }
 
 nu_mmbox* boxLists(nu_ob* ob)
 {
-  nu_cpl_list* l = LL(ob);
+  nu_cpl_list* l = as<nu_cpl_list>(ob);
   if (!l->cpl1) return nullptr;
   if (!l->box) l->box = nu_bld_mmbox(3);
   if (nu_q_box_valid(l->box)) return l->box;
@@ -483,7 +481,7 @@ nu_mmbox* boxLists(nu_ob* ob)
   for (nu_ob* member : PointListMembers::of(ob)) {
     nu_mmbox* b = boxList(member);
     if (!b) continue;
-    int d = std::min(L(member)->dim, 3);
+    int d = std::min(as<nu_cp_list>(member)->dim, 3);
     for (int i = 0; i < d; ++i) {
       l->box->min[i] = any ? std::min(l->box->min[i], b->min[i]) : b->min[i];
       l->box->max[i] = any ? std::max(l->box->max[i], b->max[i]) : b->max[i];
@@ -494,16 +492,13 @@ nu_mmbox* boxLists(nu_ob* ob)
   return any ? l->box : nullptr;
 }
 
-int boxdelLists(nu_ob* ob) { return nu_slot::markStale(LL(ob)->box); }
+int boxdelLists(nu_ob* ob) { return nu_slot::markStale(as<nu_cpl_list>(ob)->box); }
 
-int boxGetLists(nu_ob* ob, double* min, double* max)
-{
-  return nu_slot::getBox(LL(ob)->box, 3, min, max);
-}
+int boxGetLists(nu_ob* ob, double* min, double* max) { return nu_slot::getBox(as<nu_cpl_list>(ob)->box, 3, min, max); }
 
 int boxSetLists(nu_ob* ob, const double* min, const double* max)
 {
-  return nu_slot::setBox(&LL(ob)->box, 3, min, max);
+  return nu_slot::setBox(&as<nu_cpl_list>(ob)->box, 3, min, max);
 }
 
 int displayLists(nu_ob* ob) { return Slots::each(ob, displayList); }
@@ -524,7 +519,7 @@ int transformLists(nu_ob* ob, double** rows)
 
 int scaleLists(nu_ob* ob, const double* point, double s)
 {
-  nu_cpl_list* l = LL(ob);
+  nu_cpl_list* l = as<nu_cpl_list>(ob);
   int r = Slots::each(ob, [&](nu_ob* m) { return scaleList(m, point, s); });
   if (l->box) nu_tr_box_scl(l->box, point, s, 3);
   return r;
@@ -532,7 +527,7 @@ int scaleLists(nu_ob* ob, const double* point, double s)
 
 int translateLists(nu_ob* ob, const double* v)
 {
-  nu_cpl_list* l = LL(ob);
+  nu_cpl_list* l = as<nu_cpl_list>(ob);
   int r = Slots::each(ob, [&](nu_ob* m) { return translateList(m, v); });
   if (l->box) nu_tr_box_trn(l->box, v, 3);
   return r;

@@ -22,7 +22,6 @@ using nu_ring::indexRing;
 using nu_ring::members;
 using nu_slot::Report;
 
-nu_shell* S(nu_ob* ob) { return reinterpret_cast<nu_shell*>(ob); }
 std::uintptr_t X(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const shellCheck[] = {
@@ -125,8 +124,8 @@ int walkShellCheck(nu_shell* s, Report& r)
 
 int compareShell(nu_ob* a, nu_ob* b)
 {
-  if (S(a)->outer != S(b)->outer) return 1;
-  std::vector<nu_face*> x = members(S(a)->face), y = members(S(b)->face);
+  if (as<nu_shell>(a)->outer != as<nu_shell>(b)->outer) return 1;
+  std::vector<nu_face*> x = members(as<nu_shell>(a)->face), y = members(as<nu_shell>(b)->face);
   if (x.size() != y.size()) return 2;
   for (std::size_t k = 0; k < x.size(); ++k)
     if (nu_compare(O(x[k]), O(y[k])) != 0) return 3;
@@ -134,11 +133,11 @@ int compareShell(nu_ob* a, nu_ob* b)
 }
 
 nu_ob* createShell(int) { return nu_slot::newRecord<nu_shell>(NU_SHELL_ID); }
-nu_ob* copyShell(nu_ob* ob) { return O(nu_sh_copy(S(ob))); }
+nu_ob* copyShell(nu_ob* ob) { return O(nu_sh_copy(as<nu_shell>(ob))); }
 
 int deleteShell(nu_ob** ob)
 {
-  nu_shell* s = S(*ob);
+  nu_shell* s = as<nu_shell>(*ob);
   nu_db_mmbox(&s->box, 3);
   nu_ring::leaveRing(s, s->owner ? &s->owner->oshell : nullptr);
   nu_ring::deleteMembers(s->face);
@@ -148,7 +147,7 @@ int deleteShell(nu_ob** ob)
 
 int printShell(nu_ob* ob, int level)
 {
-  nu_shell* s = S(ob);
+  nu_shell* s = as<nu_shell>(ob);
   std::vector<nu_face*> faces = members(s->face);
   const int n = static_cast<int>(faces.size());
   nu_printf("->owner 0x%" PRIxPTR "  ->prev 0x%" PRIxPTR "  ->next 0x%" PRIxPTR "\n", X(s->owner),
@@ -186,7 +185,7 @@ int writeShellBody(nu_shell* s, const std::vector<nu_face*>& faces, void* stream
 
 int writeShell(nu_ob* ob, void* stream)
 {
-  nu_shell* s = S(ob);
+  nu_shell* s = as<nu_shell>(ob);
   std::vector<nu_face*> faces;
   std::vector<nu_tedge*> tes = tedgesOf(s);
   // The format holds at least one face and one tedge.
@@ -202,7 +201,7 @@ int writeShell(nu_ob* ob, void* stream)
 
 int readShell(void* stream, nu_ob* ob)
 {
-  nu_shell* s = S(ob);
+  nu_shell* s = as<nu_shell>(ob);
   s->next = s->prev = s;
   int flag = 0;
   if (nu_fread_ints(&flag, 1, stream) != 1 || flag != 1) return -1;
@@ -242,7 +241,7 @@ int readShell(void* stream, nu_ob* ob)
 
 nu_mmbox* boxShell(nu_ob* ob)
 {
-  nu_shell* s = S(ob);
+  nu_shell* s = as<nu_shell>(ob);
   if (!s->box) s->box = nu_bld_mmbox(3);
   if (nu_q_box_valid(s->box)) return s->box;
   bool first = true;
@@ -260,27 +259,30 @@ nu_mmbox* boxShell(nu_ob* ob)
   return s->box;
 }
 
-int boxdelShell(nu_ob* ob) { return nu_slot::markStale(S(ob)->box); }
-int dimShell(nu_ob* ob) { return S(ob)->face ? nu_dim(O(S(ob)->face)) : -1; }
-int boxGetShell(nu_ob* ob, double* min, double* max) { return nu_slot::getBox(S(ob)->box, dimShell(ob), min, max); }
+int boxdelShell(nu_ob* ob) { return nu_slot::markStale(as<nu_shell>(ob)->box); }
+int dimShell(nu_ob* ob) { return as<nu_shell>(ob)->face ? nu_dim(O(as<nu_shell>(ob)->face)) : -1; }
+int boxGetShell(nu_ob* ob, double* min, double* max)
+{
+  return nu_slot::getBox(as<nu_shell>(ob)->box, dimShell(ob), min, max);
+}
 int boxSetShell(nu_ob* ob, const double* min, const double* max)
 {
-  return nu_slot::setBox(&S(ob)->box, dimShell(ob), min, max);
+  return nu_slot::setBox(&as<nu_shell>(ob)->box, dimShell(ob), min, max);
 }
 
-nu_ob* nextShell(nu_ob* ob) { return O(S(ob)->next); }
-nu_ob* prevShell(nu_ob* ob) { return O(S(ob)->prev); }
-nu_ob* ownerShell(nu_ob* ob) { return O(S(ob)->owner); }
-nu_ob* indexShell(nu_ob* ob, int n) { return indexRing(S(ob)->face, n); }
-int countShell(nu_ob* ob) { return static_cast<int>(members(S(ob)->face).size()); }
+nu_ob* nextShell(nu_ob* ob) { return O(as<nu_shell>(ob)->next); }
+nu_ob* prevShell(nu_ob* ob) { return O(as<nu_shell>(ob)->prev); }
+nu_ob* ownerShell(nu_ob* ob) { return O(as<nu_shell>(ob)->owner); }
+nu_ob* indexShell(nu_ob* ob, int n) { return indexRing(as<nu_shell>(ob)->face, n); }
+int countShell(nu_ob* ob) { return static_cast<int>(members(as<nu_shell>(ob)->face).size()); }
 int sizeShell(nu_ob* ob)
 {
-  long long size = 28 + nu_box_size(S(ob)->box, 3);
-  for (nu_face* f : members(S(ob)->face)) size += nu_size(O(f));
+  long long size = 28 + nu_box_size(as<nu_shell>(ob)->box, 3);
+  for (nu_face* f : members(as<nu_shell>(ob)->face)) size += nu_size(O(f));
   return static_cast<int>(size);
 }
 
-int displayShell(nu_ob* ob) { return eachOf(S(ob)->face, nu_display); }
+int displayShell(nu_ob* ob) { return eachOf(as<nu_shell>(ob)->face, nu_display); }
 
 template <class Op>
 int eachFace(nu_shell* s, Op op)
@@ -297,26 +299,26 @@ int eachFace(nu_shell* s, Op op)
 
 int mirrorShell(nu_ob* ob, const double* point, const double* normal)
 {
-  const int r = eachFace(S(ob), [&](nu_ob* f) { return nu_mirror(f, point, normal); });
+  const int r = eachFace(as<nu_shell>(ob), [&](nu_ob* f) { return nu_mirror(f, point, normal); });
   boxdelShell(ob);
   return r;
 }
 int transformShell(nu_ob* ob, double** rows)
 {
-  const int r = eachFace(S(ob), [&](nu_ob* f) { return nu_transform(f, rows); });
+  const int r = eachFace(as<nu_shell>(ob), [&](nu_ob* f) { return nu_transform(f, rows); });
   boxdelShell(ob);
   return r;
 }
 int scaleShell(nu_ob* ob, const double* point, double s)
 {
-  const int r = eachFace(S(ob), [&](nu_ob* f) { return nu_scale(f, point, s); });
-  if (S(ob)->box) nu_tr_box_scl(S(ob)->box, point, s, 3);
+  const int r = eachFace(as<nu_shell>(ob), [&](nu_ob* f) { return nu_scale(f, point, s); });
+  if (as<nu_shell>(ob)->box) nu_tr_box_scl(as<nu_shell>(ob)->box, point, s, 3);
   return r;
 }
 int translateShell(nu_ob* ob, const double* v)
 {
-  const int r = eachFace(S(ob), [&](nu_ob* f) { return nu_translate(f, v); });
-  if (S(ob)->box) nu_tr_box_trn(S(ob)->box, v, 3);
+  const int r = eachFace(as<nu_shell>(ob), [&](nu_ob* f) { return nu_translate(f, v); });
+  if (as<nu_shell>(ob)->box) nu_tr_box_trn(as<nu_shell>(ob)->box, v, 3);
   return r;
 }
 

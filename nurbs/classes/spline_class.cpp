@@ -23,8 +23,6 @@
 
 namespace {
 
-nu_spline* S(nu_ob* ob) { return reinterpret_cast<nu_spline*>(ob); }
-
 nu_ob* createSpline(int)
 {
   auto* bs = as<nu_spline>(nu_slot::newRecord<nu_spline>(NU_SPLINE_ID));
@@ -35,7 +33,7 @@ nu_ob* createSpline(int)
 
 int deleteSpline(nu_ob** ob)
 {
-  nu_spline* bs = S(*ob);
+  nu_spline* bs = as<nu_spline>(*ob);
   nu_db_mmbox(&bs->box, bs->dim);
   nu_sub_str_clr(&bs->sub);
   if (bs->next && bs->next != bs) bs->next->prev = bs->prev;
@@ -45,17 +43,17 @@ int deleteSpline(nu_ob** ob)
   return 0;
 }
 
-nu_ob* copySpline(nu_ob* ob) { return O(nu_bs_copy(S(ob), nullptr, nullptr)); }
+nu_ob* copySpline(nu_ob* ob) { return O(nu_bs_copy(as<nu_spline>(ob), nullptr, nullptr)); }
 
-nu_ob* divideSpline(nu_ob* ob, double t) { return O(nu_bs_div(S(ob), t)); }
+nu_ob* divideSpline(nu_ob* ob, double t) { return O(nu_bs_div(as<nu_spline>(ob), t)); }
 
-nu_ob* nextSpline(nu_ob* ob) { return O(S(ob)->next); }
-nu_ob* prevSpline(nu_ob* ob) { return O(S(ob)->prev); }
-int countSpline(nu_ob* ob) { return S(ob)->n + S(ob)->m; }
+nu_ob* nextSpline(nu_ob* ob) { return O(as<nu_spline>(ob)->next); }
+nu_ob* prevSpline(nu_ob* ob) { return O(as<nu_spline>(ob)->prev); }
+int countSpline(nu_ob* ob) { return as<nu_spline>(ob)->n + as<nu_spline>(ob)->m; }
 
 int sizeSpline(nu_ob* ob)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   int size = 56;
   int width = nu_bs_width(bs);
   for (const nu_cnode* c = nu_cnd_bs_left_of(bs); c; c = c->next) {
@@ -66,12 +64,12 @@ int sizeSpline(nu_ob* ob)
   return size + nu_box_size(bs->box, bs->dim);
 }
 
-int dimSpline(nu_ob* ob) { return S(ob)->dim; }
-int displaySpline(nu_ob* ob) { return nu_display_bs(S(ob)); }
+int dimSpline(nu_ob* ob) { return as<nu_spline>(ob)->dim; }
+int displaySpline(nu_ob* ob) { return nu_display_bs(as<nu_spline>(ob)); }
 
 int boxdelSpline(nu_ob* ob)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   if (bs->box) {
     bs->box->min[0] = 1.0;
     bs->box->max[0] = -1.0;
@@ -81,7 +79,7 @@ int boxdelSpline(nu_ob* ob)
 
 int boxGetSpline(nu_ob* ob, double* min, double* max)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   if (!bs->box) return -1;
   if (min) nu_V_copy(bs->box->min, min, bs->dim);
   if (max) nu_V_copy(bs->box->max, max, bs->dim);
@@ -90,7 +88,7 @@ int boxGetSpline(nu_ob* ob, double* min, double* max)
 
 int boxSetSpline(nu_ob* ob, const double* min, const double* max)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   if (!bs->box) bs->box = nu_bld_mmbox(bs->dim);
   if (!bs->box) return -1;
   if (min) nu_V_copy(min, bs->box->min, bs->dim);
@@ -117,7 +115,7 @@ void eachControlPoint(nu_spline* bs, Move move)
 
 int mirrorSpline(nu_ob* ob, const double* p, const double* v)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   if (!controlPointsPresent(bs)) return -1;
   nu_sub_str_clr(&bs->sub);
   int d = bs->dim;
@@ -133,7 +131,7 @@ int mirrorSpline(nu_ob* ob, const double* p, const double* v)
 
 int transformSpline(nu_ob* ob, double** M)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   if (!controlPointsPresent(bs)) return -1;
   nu_sub_str_clr(&bs->sub);
   int d = bs->dim;
@@ -172,7 +170,7 @@ int transformSpline(nu_ob* ob, double** M)
 template <class Move, class MoveBox>
 int moveSpline(nu_ob* ob, Move move, MoveBox moveBox)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   if (!controlPointsPresent(bs)) return -1;
   nu_sub_str_clr(&bs->sub);
   int d = bs->dim;

@@ -14,8 +14,6 @@
 
 namespace {
 
-nu_spline* S(nu_ob* ob) { return reinterpret_cast<nu_spline*>(ob); }
-
 // Degrees above this are refused by the reader: no evaluator of the kernel
 // works with them, and a file must not make the reader build chains of
 // nodes that its bytes do not back.
@@ -80,7 +78,7 @@ void printPoint(const double* p, int width)
 
 int nu__spline_print(nu_ob* ob, int level)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   if (level == 0) return 0;
   nu_printf("dimension: %d\n", bs->dim);
   nu_printf("degree %d  spans %d\n", bs->m, bs->n);
@@ -148,7 +146,7 @@ int nu__spline_print(nu_ob* ob, int level)
 
 int nu__spline_write(nu_ob* ob, void* stream)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   if (bs->dim < 1 || bs->m < 1 || bs->n < 1 || bs->rat < -1 || bs->rat > 1 || !bs->node0 ||
       !bs->noden)
     return -1;
@@ -188,7 +186,7 @@ int nu__spline_write(nu_ob* ob, void* stream)
 
 int nu__spline_read(void* stream, nu_ob* ob)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   int header[6];
   if (nu_fread_ints(header, 6, stream) != 6) return -1;
   int dim = header[0], form = header[1], m = header[3], n = header[4], rat = header[5];

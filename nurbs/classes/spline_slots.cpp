@@ -19,8 +19,6 @@
 
 namespace {
 
-nu_spline* S(nu_ob* ob) { return reinterpret_cast<nu_spline*>(ob); }
-
 void markEmpty(nu_mmbox* box)
 {
   box->min[0] = 1.0;
@@ -80,7 +78,7 @@ bool hasNonPositiveWeight(const nu_spline* bs)
 
 nu_mmbox* nu__spline_box(nu_ob* ob)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   int d = bs->dim;
   if (d < 1) return nullptr;
   if (nu_q_box_valid(bs->box)) return bs->box;
@@ -120,7 +118,7 @@ nu_mmbox* nu__spline_box(nu_ob* ob)
 
 int nu__spline_domain(nu_ob* ob, double* domain)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   if (bs->ctype == NU_POWER01 || bs->ctype == NU_BEZIER01) {
     domain[0] = 0.0;
     domain[1] = 1.0;
@@ -137,7 +135,7 @@ int nu__spline_domain(nu_ob* ob, double* domain)
 
 int nu__spline_active(nu_ob* ob, double t)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   double dom[2];
   if (nu__spline_domain(ob, dom) != 0) return -1;
   if (nu_get_form_bs(bs) > 0) return 1;
@@ -211,7 +209,7 @@ int runLengthStartingAt(const nu_cnode* c)
 
 int nu__spline_eval(double t, nu_ob* ob, int side, int n, double** derivs)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   double dom[2];
   if (!std::isfinite(t) || nu__spline_domain(ob, dom) != 0 || !bs->node0->next || !bs->noden->prev)
     return -1;
@@ -254,7 +252,7 @@ int nu__spline_eval(double t, nu_ob* ob, int side, int n, double** derivs)
 
 int nu__spline_span_count(nu_ob* ob)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   if (bs->n <= 2) return bs->n;
   int count = bs->n;
   const nu_cnode* c = bs->node0;
@@ -265,7 +263,7 @@ int nu__spline_span_count(nu_ob* ob)
 
 int nu__spline_span_vector(nu_ob* ob, double* values)
 {
-  nu_spline* bs = S(ob);
+  nu_spline* bs = as<nu_spline>(ob);
   if (!bs->node0 || !bs->noden) return -1;
   int written = 0;
   const nu_cnode* c = bs->node0;

@@ -11,7 +11,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/curves/iso_curves.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_copy.h"
 
 #include <algorithm>
@@ -21,34 +21,33 @@
 
 namespace {
 
-nu_surface* S(nu_ob* ob) { return reinterpret_cast<nu_surface*>(ob); }
-
 nu_ob* createSurface(int)
 {
   return nu_slot::newRecord<nu_surface>(NU_SURFACE_ID);
 }
 
-nu_ob* copySurface(nu_ob* ob) { return O(nu_srf_copy(S(ob), nullptr)); }
+nu_ob* copySurface(nu_ob* ob) { return O(nu_srf_copy(as<nu_surface>(ob), nullptr)); }
 
 int deleteSurface(nu_ob** ob)
 {
-  nu_surface* srf = S(*ob);
+  nu_surface* srf = as<nu_surface>(*ob);
   nu__surface_release_grid(srf);
   nu_slot::freeRecord<nu_surface>(ob);
   return 0;
 }
-int dimSurface(nu_ob* ob) { return S(ob)->dim; }
+int dimSurface(nu_ob* ob) { return as<nu_surface>(ob)->dim; }
 // The iso-parameter spline: direction 1 constant u, 2 constant v.
 nu_ob* isoCurve(nu_ob* ob, double value, int direction)
 {
-  nu_spline* bs = direction == 1 ? nu_bs_srf_u(value, S(ob), nullptr) : nu_bs_srf_v(value, S(ob), nullptr);
+  nu_spline* bs = direction == 1 ? nu_bs_srf_u(value, as<nu_surface>(ob), nullptr)
+                                 : nu_bs_srf_v(value, as<nu_surface>(ob), nullptr);
   return O(bs);
 }
-int displaySurface(nu_ob* ob) { return nu_display_srf(S(ob)); }
+int displaySurface(nu_ob* ob) { return nu_display_srf(as<nu_surface>(ob)); }
 
 int sizeSurface(nu_ob* ob)
 {
-  nu_surface* srf = S(ob);
+  nu_surface* srf = as<nu_surface>(ob);
   const int width = nu_srf_width(srf);
   int size = 72;
   for (const nu_snode* n : nu__surface_nodes(srf)) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-nu_surface* S(nu_ob* ob) { return reinterpret_cast<nu_surface*>(ob); }
-
 // Degrees above this are refused by the reader.
 constexpr int kMaxReadDegree = 64;
 
@@ -131,7 +129,7 @@ bool readRuns(void* stream, long long total, int degree, std::vector<int>& count
 
 int nu__surface_print(nu_ob* ob, int level)
 {
-  nu_surface* s = S(ob);
+  nu_surface* s = as<nu_surface>(ob);
   if (level == 0) return 0;
   nu_printf("dimension: %d\n", s->dim);
   nu_printf("u degree %d  u spans %d\n", s->mu, s->nu);
@@ -177,7 +175,7 @@ int nu__surface_print(nu_ob* ob, int level)
 
 int nu__surface_write(nu_ob* ob, void* stream)
 {
-  nu_surface* s = S(ob);
+  nu_surface* s = as<nu_surface>(ob);
   // Forms outside 0 .. 2 are refused: the reader could not take them back.
   if (s->dim < 1 || s->formu < 0 || s->formu > 2 || s->formv < 0 || s->formv > 2 || s->mu < 1 ||
       s->mv < 1 || s->nu < 1 || s->nv < 1 || s->ratu < -1 || s->ratu > 1 || s->ratv < -1 ||
@@ -218,7 +216,7 @@ int nu__surface_write(nu_ob* ob, void* stream)
 
 int nu__surface_read(void* stream, nu_ob* ob)
 {
-  nu_surface* s = S(ob);
+  nu_surface* s = as<nu_surface>(ob);
   int h[12];
   if (nu_fread_ints(h, 12, stream) != 12) return -1;
   const int dim = h[0], formu = h[1], formv = h[2], mu = h[4], mv = h[5], nu = h[6], nv = h[7];

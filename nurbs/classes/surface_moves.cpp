@@ -15,8 +15,6 @@
 
 namespace {
 
-nu_surface* S(nu_ob* ob) { return reinterpret_cast<nu_surface*>(ob); }
-
 // The (nu + mu) × (nv + mv) control points, rows from node0 upward; empty
 // when the grid is short or a point is missing.
 std::vector<double*> controlPoints(nu_surface* srf)
@@ -40,7 +38,7 @@ std::vector<double*> controlPoints(nu_surface* srf)
 
 nu_mmbox* nu__surface_box(nu_ob* ob)
 {
-  nu_surface* srf = S(ob);
+  nu_surface* srf = as<nu_surface>(ob);
   if (srf->dim < 1) return nullptr;
   if (!srf->box) srf->box = nu_bld_mmbox(srf->dim);
   if (!nu_q_box_valid(srf->box)) nu_set_box_srf(srf);
@@ -49,7 +47,7 @@ nu_mmbox* nu__surface_box(nu_ob* ob)
 
 int nu__surface_boxdel(nu_ob* ob)
 {
-  nu_surface* srf = S(ob);
+  nu_surface* srf = as<nu_surface>(ob);
   if (srf->box) {
     srf->box->min[0] = 1.0;
     srf->box->max[0] = -1.0;
@@ -59,7 +57,7 @@ int nu__surface_boxdel(nu_ob* ob)
 
 int nu__surface_box_get(nu_ob* ob, double* min, double* max)
 {
-  nu_surface* srf = S(ob);
+  nu_surface* srf = as<nu_surface>(ob);
   if (!srf->box) return -1;
   if (min) nu_V_copy(srf->box->min, min, srf->dim);
   if (max) nu_V_copy(srf->box->max, max, srf->dim);
@@ -68,7 +66,7 @@ int nu__surface_box_get(nu_ob* ob, double* min, double* max)
 
 int nu__surface_box_set(nu_ob* ob, const double* min, const double* max)
 {
-  nu_surface* srf = S(ob);
+  nu_surface* srf = as<nu_surface>(ob);
   if (!srf->box) srf->box = nu_bld_mmbox(srf->dim);
   if (!srf->box) return -1;
   if (min) nu_V_copy(min, srf->box->min, srf->dim);
@@ -83,7 +81,7 @@ namespace {
 template <class Move>
 int moveEach(nu_ob* ob, Move move)
 {
-  nu_surface* srf = S(ob);
+  nu_surface* srf = as<nu_surface>(ob);
   std::vector<double*> points = controlPoints(srf);
   if (points.empty()) return -1;
   nu_sub_str_clr(&srf->sub);
@@ -97,7 +95,7 @@ int moveEach(nu_ob* ob, Move move)
 
 int nu__surface_mirror(nu_ob* ob, const double* p, const double* v)
 {
-  const double pv = nu_v_dot(p, v, S(ob)->dim);
+  const double pv = nu_v_dot(p, v, as<nu_surface>(ob)->dim);
   if (moveEach(ob, [&](double* x, double w, int d) { nu_V_peq(2.0 * (w * pv - nu_v_dot(x, v, d)), v, x, d); }) != 0)
     return -1;
   return nu__surface_boxdel(ob);
@@ -109,20 +107,20 @@ int nu__surface_scale(nu_ob* ob, const double* p, double s)
         for (int i = 0; i < d; ++i) x[i] = s * (x[i] - w * p[i]) + w * p[i];
       }) != 0)
     return -1;
-  if (S(ob)->box) nu_tr_box_scl(S(ob)->box, p, s, S(ob)->dim);
+  if (as<nu_surface>(ob)->box) nu_tr_box_scl(as<nu_surface>(ob)->box, p, s, as<nu_surface>(ob)->dim);
   return 0;
 }
 
 int nu__surface_translate(nu_ob* ob, const double* t)
 {
   if (moveEach(ob, [&](double* x, double w, int d) { nu_V_peq(w, t, x, d); }) != 0) return -1;
-  if (S(ob)->box) nu_tr_box_trn(S(ob)->box, t, S(ob)->dim);
+  if (as<nu_surface>(ob)->box) nu_tr_box_trn(as<nu_surface>(ob)->box, t, as<nu_surface>(ob)->dim);
   return 0;
 }
 
 int nu__surface_transform(nu_ob* ob, double** M)
 {
-  nu_surface* srf = S(ob);
+  nu_surface* srf = as<nu_surface>(ob);
   if (controlPoints(srf).empty()) return -1;
   nu_sub_str_clr(&srf->sub);
   const int d = srf->dim;

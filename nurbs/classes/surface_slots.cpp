@@ -1,28 +1,26 @@
 // Parametric slots of NU_SURFACE: domain, evaluation with one-sided limits
 // at knot lines (quadrants), span counts and break values.
 
-#include "nurbs/curves/caps.h"
-#include "nurbs/cci/surface_spans.h"
+#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/pools.h"
-#include "nurbs/core/vectors.h"
-#include "nurbs/project/closest_surface_points.h"
-#include "nurbs/project/point_on_patches.h"
-#include "nurbs/curves/surface_conversions.h"
-#include "nurbs/surfaces/surface_predicates.h"
-#include "nurbs/classes/surface_class.h"
 #include "nurbs/core/scalars.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/core/vectors.h"
+#include "nurbs/curves/caps.h"
+#include "nurbs/curves/surface_conversions.h"
 #include "nurbs/curves/surface_lookup.h"
+#include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/point_on_patches.h"
+#include "nurbs/project/surface_spans.h"
+#include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/surfaces/surface_predicates.h"
 
 #include <cmath>
 #include <vector>
 
 namespace {
-
-nu_surface* S(nu_ob* ob) { return reinterpret_cast<nu_surface*>(ob); }
 
 // The start node of the previous non-empty span in the direction, or null
 // at the first one.
@@ -61,7 +59,7 @@ nu_snode* fromBelow(nu_surface* srf, nu_snode* c, double* x, bool u, double lo, 
 
 int nu__surface_domain(nu_ob* ob, double* domain)
 {
-  nu_surface* srf = S(ob);
+  nu_surface* srf = as<nu_surface>(ob);
   if (!srf->node0 || !srf->noden || !srf->node0->u || !srf->node0->v || !srf->noden->u ||
       !srf->noden->v) {
     domain[0] = domain[1] = domain[2] = domain[3] = 0.0;
@@ -76,7 +74,7 @@ int nu__surface_domain(nu_ob* ob, double* domain)
 
 int nu__surface_eval(double u, double v, nu_ob* ob, int quadrant, int n, double** out)
 {
-  nu_surface* srf = S(ob);
+  nu_surface* srf = as<nu_surface>(ob);
   if (n < 0 || !out || !std::isfinite(u) || !std::isfinite(v)) return -1;
   if (n == 0 && nu_q_pln(srf)) {
     if (!out[0]) return 0;
@@ -111,7 +109,7 @@ int nu__surface_eval(double u, double v, nu_ob* ob, int quadrant, int n, double*
 
 int nu__surface_span_count(nu_ob* ob, int* count_u, int* count_v)
 {
-  nu_surface* srf = S(ob);
+  nu_surface* srf = as<nu_surface>(ob);
   for (int d = 0; d < 2; ++d) {
     const bool u = d == 0;
     int* out = u ? count_u : count_v;
@@ -128,7 +126,7 @@ int nu__surface_span_count(nu_ob* ob, int* count_u, int* count_v)
 
 int nu__surface_span_vector(nu_ob* ob, double* values_u, double* values_v)
 {
-  nu_surface* srf = S(ob);
+  nu_surface* srf = as<nu_surface>(ob);
   if (!srf->node0 || !srf->noden) return -1;
   for (int d = 0; d < 2; ++d) {
     const bool u = d == 0;

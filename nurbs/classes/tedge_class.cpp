@@ -2,8 +2,6 @@
 // pedge; its 3-D edge (its own or its twin's) is evaluated at the same
 // parameter, or at its negative when revedge is 1.
 
-#include "nurbs/project/seam_closest_points.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/tedge_division.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
@@ -14,11 +12,13 @@
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/scalars.h"
-#include "nurbs/core/startup.h"
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/small_geometry.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/brep_navigation.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/point_objects.h"
 
 #include <cinttypes>
@@ -30,7 +30,6 @@ namespace {
 
 using nu_slot::Report;
 
-nu_tedge* T(nu_ob* ob) { return reinterpret_cast<nu_tedge*>(ob); }
 std::uintptr_t X(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const tedgeCheck[] = {
@@ -299,8 +298,8 @@ int walkTedgeCheck(nu_tedge* te, Report& r)
 
 int compareTedge(nu_ob* a, nu_ob* b)
 {
-  nu_tedge* x = T(a);
-  nu_tedge* y = T(b);
+  nu_tedge* x = as<nu_tedge>(a);
+  nu_tedge* y = as<nu_tedge>(b);
   if (!nu_q_V_equal(&x->e_tol, &y->e_tol, 1)) return 1;
   if (!nu_q_V_equal(&x->pe_tol, &y->pe_tol, 1)) return 2;
   if (x->revedge != y->revedge) return 3;
@@ -314,15 +313,15 @@ int compareTedge(nu_ob* a, nu_ob* b)
 nu_ob* createTedge(int)
 {
   nu_ob* ob = nu_slot::newRecord<nu_tedge>(NU_TEDGE_ID);
-  T(ob)->gcon = -1;
-  T(ob)->serial = nu_next_serial();
+  as<nu_tedge>(ob)->gcon = -1;
+  as<nu_tedge>(ob)->serial = nu_next_serial();
   return ob;
 }
 
 nu_ob* copyTedge(nu_ob* ob)
 {
-  nu_tedge* src = T(ob);
-  nu_tedge* te = T(createTedge(NU_TEDGE_ID));
+  nu_tedge* src = as<nu_tedge>(ob);
+  nu_tedge* te = as<nu_tedge>(createTedge(NU_TEDGE_ID));
   te->gcon = src->gcon;
   te->revedge = src->revedge;
   te->mono = src->mono;
@@ -343,7 +342,7 @@ nu_ob* copyTedge(nu_ob* ob)
 
 int deleteTedge(nu_ob** ob)
 {
-  nu_tedge* te = T(*ob);
+  nu_tedge* te = as<nu_tedge>(*ob);
   if (nu_tedge* tw = te->twin; tw && tw != te) {
     tw->twin = nullptr;
     tw->gcon = -1;
@@ -362,7 +361,7 @@ int deleteTedge(nu_ob** ob)
 
 int printTedge(nu_ob* ob, int level)
 {
-  nu_tedge* te = T(ob);
+  nu_tedge* te = as<nu_tedge>(ob);
   nu_printf("tedge pointer: 0x%" PRIxPTR "\n", X(te));
   nu_printf("->next         0x%" PRIxPTR "\n", X(te->next));
   nu_printf("->prev         0x%" PRIxPTR "\n", X(te->prev));
@@ -412,7 +411,7 @@ int readOptional(void* stream, nu_ob** out)
 
 int writeTedge(nu_ob* ob, void* stream)
 {
-  nu_tedge* te = T(ob);
+  nu_tedge* te = as<nu_tedge>(ob);
   if (writeOptional(te->edge, stream) != 0 || writeOptional(te->pedge, stream) != 0) return -1;
   const int ints[3] = {te->revedge, te->gcon, te->mono ? 1 : 0};
   const double tols[2] = {te->e_tol, te->pe_tol};
@@ -422,7 +421,7 @@ int writeTedge(nu_ob* ob, void* stream)
 
 int readTedge(void* stream, nu_ob* ob)
 {
-  nu_tedge* te = T(ob);
+  nu_tedge* te = as<nu_tedge>(ob);
   te->next = te->prev = te;
   if (readOptional(stream, &te->edge) != 0 || readOptional(stream, &te->pedge) != 0) return -1;
   int ints[3];
@@ -441,31 +440,31 @@ int readTedge(void* stream, nu_ob* ob)
   return 0;
 }
 
-nu_ob* nextTedge(nu_ob* ob) { return O(T(ob)->next); }
-nu_ob* prevTedge(nu_ob* ob) { return O(T(ob)->prev); }
-nu_ob* ownerTedge(nu_ob* ob) { return O(T(ob)->owner); }
+nu_ob* nextTedge(nu_ob* ob) { return O(as<nu_tedge>(ob)->next); }
+nu_ob* prevTedge(nu_ob* ob) { return O(as<nu_tedge>(ob)->prev); }
+nu_ob* ownerTedge(nu_ob* ob) { return O(as<nu_tedge>(ob)->owner); }
 nu_ob* indexTedge(nu_ob* ob, int k)
 {
-  nu_tedge* te = T(ob);
+  nu_tedge* te = as<nu_tedge>(ob);
   return k == 0 ? te->edge : k == 1 ? te->pedge : k == 2 ? O(te->twin) : nullptr;
 }
 int countTedge(nu_ob*) { return 2; }
 int sizeTedge(nu_ob* ob)
 {
-  nu_tedge* te = T(ob);
+  nu_tedge* te = as<nu_tedge>(ob);
   return 64 + (te->edge ? nu_size(te->edge) : 0) + (te->pedge ? nu_size(te->pedge) : 0);
 }
 
 int dimTedge(nu_ob* ob)
 {
-  if (nu_ob* edge = nu_edge_of_te(T(ob))) return nu_dim(edge);
-  nu_face* face = nu_face_of_te(T(ob));
+  if (nu_ob* edge = nu_edge_of_te(as<nu_tedge>(ob))) return nu_dim(edge);
+  nu_face* face = nu_face_of_te(as<nu_tedge>(ob));
   return face && face->srf ? nu_dim(O(face->srf)) : -1;
 }
 
 int displayTedge(nu_ob* ob)
 {
-  nu_tedge* te = T(ob);
+  nu_tedge* te = as<nu_tedge>(ob);
   const int dim = dimTedge(ob);
   if (dim < 1) return -1;
   if (nu_ob* edge = nu_edge_of_te(te)) return nu_display(edge);
@@ -482,36 +481,36 @@ int displayTedge(nu_ob* ob)
 
 nu_mmbox* boxTedge(nu_ob* ob)
 {
-  nu_ob* edge = nu_edge_of_te(T(ob));
+  nu_ob* edge = nu_edge_of_te(as<nu_tedge>(ob));
   return edge ? nu_box(edge) : nullptr;
 }
 int boxdelTedge(nu_ob*) { return -1; }
 int boxGetTedge(nu_ob* ob, double* min, double* max)
 {
-  nu_ob* edge = nu_edge_of_te(T(ob));
+  nu_ob* edge = nu_edge_of_te(as<nu_tedge>(ob));
   return edge ? nu_box_get(edge, min, max) : -1;
 }
 
 int mirrorTedge(nu_ob* ob, const double* point, const double* normal)
 {
-  return T(ob)->edge ? nu_mirror(T(ob)->edge, point, normal) : 0;
+  return as<nu_tedge>(ob)->edge ? nu_mirror(as<nu_tedge>(ob)->edge, point, normal) : 0;
 }
 int scaleTedge(nu_ob* ob, const double* point, double s)
 {
-  return T(ob)->edge ? nu_scale(T(ob)->edge, point, s) : 0;
+  return as<nu_tedge>(ob)->edge ? nu_scale(as<nu_tedge>(ob)->edge, point, s) : 0;
 }
 int transformTedge(nu_ob* ob, double** rows)
 {
-  return T(ob)->edge ? nu_transform(T(ob)->edge, rows) : 0;
+  return as<nu_tedge>(ob)->edge ? nu_transform(as<nu_tedge>(ob)->edge, rows) : 0;
 }
 int translateTedge(nu_ob* ob, const double* v)
 {
-  return T(ob)->edge ? nu_translate(T(ob)->edge, v) : 0;
+  return as<nu_tedge>(ob)->edge ? nu_translate(as<nu_tedge>(ob)->edge, v) : 0;
 }
 
 int closePointTedge(nu_ob* ob, const double* point, double* t)
 {
-  nu_tedge* te = T(ob);
+  nu_tedge* te = as<nu_tedge>(ob);
   if (nu_ob* edge = nu_edge_of_te(te)) {
     const int r = nu_close_point(edge, point, t);
     if (te->revedge == 1) *t = -*t;
@@ -525,11 +524,14 @@ int closePointTedge(nu_ob* ob, const double* point, double* t)
   return -1;
 }
 
-int domainTedge(nu_ob* ob, double* out) { return T(ob)->pedge ? nu_domain(T(ob)->pedge, out) : -1; }
+int domainTedge(nu_ob* ob, double* out)
+{
+  return as<nu_tedge>(ob)->pedge ? nu_domain(as<nu_tedge>(ob)->pedge, out) : -1;
+}
 
 int pointOnTedge(nu_ob* ob, const double* point, double eps, double* t)
 {
-  nu_tedge* te = T(ob);
+  nu_tedge* te = as<nu_tedge>(ob);
   if (nu_ob* edge = nu_edge_of_te(te)) {
     const int r = nu_point_on(edge, point, eps, t);
     if (r == 1 && te->revedge == 1) *t = -*t;
@@ -561,7 +563,7 @@ bool tedgeRange(nu_tedge* te, double* r)
 int activeTedge(nu_ob* ob, double t)
 {
   double r[2];
-  if (!tedgeRange(T(ob), r)) return -1;
+  if (!tedgeRange(as<nu_tedge>(ob), r)) return -1;
   const double e = (r[1] - r[0]) * NU_tol_knot;
   if (t < r[0] - e || t > r[1] + e) return 0;
   if (t < r[0] || t > r[1]) return 3;
@@ -571,7 +573,7 @@ int activeTedge(nu_ob* ob, double t)
 
 int evalTedge(double t, nu_ob* ob, int side, int n, double** out)
 {
-  nu_tedge* te = T(ob);
+  nu_tedge* te = as<nu_tedge>(ob);
   if (nu_ob* edge = nu_edge_of_te(te)) {
     if (te->revedge != 1) return nu_eval1_n(t, edge, side, n, out);
     const int r = nu_eval1_n(-t, edge, side < 0 ? 1 : -1, n, out);
@@ -591,13 +593,13 @@ int evalTedge(double t, nu_ob* ob, int side, int n, double** out)
 
 int spanCountTedge(nu_ob* ob)
 {
-  nu_ob* edge = nu_edge_of_te(T(ob));
+  nu_ob* edge = nu_edge_of_te(as<nu_tedge>(ob));
   return edge ? nu_span_count(edge) : 0;
 }
 
 int spanVectorTedge(nu_ob* ob, double* out)
 {
-  nu_tedge* te = T(ob);
+  nu_tedge* te = as<nu_tedge>(ob);
   nu_ob* edge = nu_edge_of_te(te);
   if (!edge) return -1;
   const int r = nu_span_vector(edge, out);
@@ -614,7 +616,7 @@ int spanVectorTedge(nu_ob* ob, double* out)
 // when nothing was divided.
 nu_ob* divideTedge(nu_ob* ob, double t)
 {
-  nu_tedge* te = T(ob);
+  nu_tedge* te = as<nu_tedge>(ob);
   int status = 0;
   if (!nu_te_div_cof(te->revedge ? -t : t, te, &status)) return nullptr;
   return O(te->revedge ? te->next : te->prev);

@@ -20,8 +20,6 @@
 
 namespace {
 
-nu_tribezier* T(nu_ob* ob) { return reinterpret_cast<nu_tribezier*>(ob); }
-
 const char* const checkMessages[] = {
     "0: 2 (number of valid NU_TRIBEZIER nu_check() messages)",
     "1: The NU_TRIBEZIER class record has been corrupted.",
@@ -59,11 +57,11 @@ int firstFailure(nu_tribezier* t)
   return 0;
 }
 
-int checkPatch(nu_ob* ob) { return firstFailure(T(ob)); }
+int checkPatch(nu_ob* ob) { return firstFailure(as<nu_tribezier>(ob)); }
 
 int checkPrintPatch(nu_ob* ob, int indent)
 {
-  const int rule = firstFailure(T(ob));
+  const int rule = firstFailure(as<nu_tribezier>(ob));
   if (!rule) return 0;
   nu_print_message(ob, rule, indent);
   return 100;
@@ -81,8 +79,8 @@ int compareControlPoints(const nu_tribezier* x, const nu_tribezier* y)
 
 int comparePatch(nu_ob* a, nu_ob* b)
 {
-  nu_tribezier* x = T(a);
-  nu_tribezier* y = T(b);
+  nu_tribezier* x = as<nu_tribezier>(a);
+  nu_tribezier* y = as<nu_tribezier>(b);
   if (x->degree != y->degree) return 1;
   if (x->dim != y->dim) return 2;
   if (x->rat != y->rat) return 3;
@@ -99,7 +97,7 @@ void markEmpty(nu_tribezier* t)
 nu_ob* createPatch(int)
 {
   nu_ob* ob = nu_slot::newRecord<nu_tribezier>(NU_TRIBEZIER_ID);
-  markEmpty(T(ob));
+  markEmpty(as<nu_tribezier>(ob));
   return ob;
 }
 
@@ -118,7 +116,7 @@ void freeControlPoints(nu_tribezier* t)
 
 int deletePatch(nu_ob** ob)
 {
-  freeControlPoints(T(*ob));
+  freeControlPoints(as<nu_tribezier>(*ob));
   nu_slot::freeRecord<nu_tribezier>(ob);
   return 0;
 }
@@ -133,9 +131,9 @@ double* allocateControlPoints(const nu_tribezier* t)
 
 nu_ob* copyPatch(nu_ob* ob)
 {
-  nu_tribezier* src = T(ob);
+  nu_tribezier* src = as<nu_tribezier>(ob);
   nu_ob* out = createPatch(NU_TRIBEZIER_ID);
-  nu_tribezier* t = T(out);
+  nu_tribezier* t = as<nu_tribezier>(out);
   t->degree = src->degree;
   t->dim = src->dim;
   t->rat = src->rat;
@@ -164,7 +162,7 @@ void printRows(const nu_tribezier* t)
 int printPatch(nu_ob* ob, int level)
 {
   if (level == 0) return 0;
-  nu_tribezier* t = T(ob);
+  nu_tribezier* t = as<nu_tribezier>(ob);
   nu_printf("triangle pointer: 0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(t));
   nu_printf("->dim             %d\n", static_cast<int>(t->dim));
   nu_printf("->type            %d\n", static_cast<int>(t->type));
@@ -179,7 +177,7 @@ int printPatch(nu_ob* ob, int level)
 
 int writePatch(nu_ob* ob, void* stream)
 {
-  nu_tribezier* t = T(ob);
+  nu_tribezier* t = as<nu_tribezier>(ob);
   if (t->dim == 0 || t->degree == 0 || !t->P) return -1;
   const int header[4] = {static_cast<int>(t->dim), static_cast<int>(t->degree),
                          static_cast<int>(t->rat), static_cast<int>(t->type)};
@@ -197,7 +195,7 @@ bool headerFits(const int* h)
 
 int readPatch(void* stream, nu_ob* ob)
 {
-  nu_tribezier* t = T(ob);
+  nu_tribezier* t = as<nu_tribezier>(ob);
   int header[4];
   if (nu_fread_ints(header, 4, stream) != 4 || !headerFits(header)) return -1;
   nu_tribezier shape{};
@@ -219,13 +217,11 @@ int readPatch(void* stream, nu_ob* ob)
   return 0;
 }
 
-
-int sizePatch(nu_ob* ob) { return static_cast<int>(64 + 8 * nu_tribezier_values(T(ob))); }
-
+int sizePatch(nu_ob* ob) { return static_cast<int>(64 + 8 * nu_tribezier_values(as<nu_tribezier>(ob))); }
 
 int boxdelPatch(nu_ob* ob)
 {
-  markEmpty(T(ob));
+  markEmpty(as<nu_tribezier>(ob));
   return 0;
 }
 
@@ -250,7 +246,7 @@ void computeBox(nu_tribezier* t)
 
 int boxGetPatch(nu_ob* ob, double* min, double* max)
 {
-  nu_tribezier* t = T(ob);
+  nu_tribezier* t = as<nu_tribezier>(ob);
   if (t->max[0] < t->min[0] && t->P && pointCount(t) > 0) computeBox(t);
   const int m = boxDim(t);
   if (min) std::copy(t->min, t->min + m, min);
@@ -260,22 +256,21 @@ int boxGetPatch(nu_ob* ob, double* min, double* max)
 
 int boxSetPatch(nu_ob* ob, const double* min, const double* max)
 {
-  nu_tribezier* t = T(ob);
+  nu_tribezier* t = as<nu_tribezier>(ob);
   const int m = boxDim(t);
   if (min) std::copy(min, min + m, t->min);
   if (max) std::copy(max, max + m, t->max);
   return 0;
 }
 
-int dimPatch(nu_ob* ob) { return static_cast<int>(T(ob)->dim); }
+int dimPatch(nu_ob* ob) { return static_cast<int>(as<nu_tribezier>(ob)->dim); }
 
 int mirrorPatch(nu_ob*, const double*, const double*) { return 0; }
 int scalePatch(nu_ob*, const double*, double) { return 0; }
 int transformPatch(nu_ob*, double**) { return 0; }
 int translatePatch(nu_ob*, const double*) { return 0; }
 
-
-int displayPatch(nu_ob* ob) { return nu_display_tri(T(ob)); }
+int displayPatch(nu_ob* ob) { return nu_display_tri(as<nu_tribezier>(ob)); }
 
 // The generic two-parameter protocol up to order 2 (its output order S, Su,
 // Sv, Suu, Suv, Svv is the patch evaluator's): 0, or -1 when the patch
@@ -286,14 +281,14 @@ int evalPatch(double u, double v, nu_ob* ob, int, int n, double** out)
   double* slot[6] = {};
   for (int k = 0; k < (n + 1) * (n + 2) / 2; ++k) slot[k] = out[k];
   const nu_tri_derivs d = {slot[0], slot[1], slot[2], slot[3], slot[4], slot[5]};
-  return nu_eval_tri(u, v, T(ob), n, &d) < 0 ? -1 : 0;
+  return nu_eval_tri(u, v, as<nu_tribezier>(ob), n, &d) < 0 ? -1 : 0;
 }
 
 // Direction 1: the curve u = value (over v), 2: v = value (over u).
 nu_ob* isoPatch(nu_ob* ob, double value, int direction)
 {
   if (direction != 1 && direction != 2) return nullptr;
-  return O(nu_bs_tri_new(T(ob), value, direction == 1 ? 1 : 2));
+  return O(nu_bs_tri_new(as<nu_tribezier>(ob), value, direction == 1 ? 1 : 2));
 }
 
 int domainPatch(nu_ob*, double* out)

@@ -16,8 +16,6 @@ namespace {
 
 using nu_header::addr;
 
-nu_xcc_header* H(nu_ob* ob) { return reinterpret_cast<nu_xcc_header*>(ob); }
-
 const char* const checkMessages[] = {
     "0: 4 (number of valid NU_XCC_HEADER nu_check() messages)",
     "1: The NU_XCC_HEADER object class record is corrupt.",
@@ -74,8 +72,8 @@ int comparePoints(const nu_ccxd_eps* a, const nu_ccxd_eps* b)
 
 int compareHeader(nu_ob* a, nu_ob* b)
 {
-  nu_xcc_header* x = H(a);
-  nu_xcc_header* y = H(b);
+  nu_xcc_header* x = as<nu_xcc_header>(a);
+  nu_xcc_header* y = as<nu_xcc_header>(b);
   if (nu_compare(x->crvA, y->crvA) != 0) return 1;
   if (nu_compare(x->crvB, y->crvB) != 0) return 2;
   const int nx = nu_header::ringLength(x->ccxd0), ny = nu_header::ringLength(y->ccxd0);
@@ -91,15 +89,14 @@ int compareHeader(nu_ob* a, nu_ob* b)
 nu_ob* createHeader(int)
 {
   nu_ob* ob = nu_slot::newRecord<nu_xcc_header>(NU_XCC_HEADER_ID);
-  H(ob)->eps = -1.0;
+  as<nu_xcc_header>(ob)->eps = -1.0;
   return ob;
 }
 
-
 nu_ob* copyHeader(nu_ob* ob)
 {
-  nu_xcc_header* src = H(ob);
-  nu_xcc_header* h = H(createHeader(NU_XCC_HEADER_ID));
+  nu_xcc_header* src = as<nu_xcc_header>(ob);
+  nu_xcc_header* h = as<nu_xcc_header>(createHeader(NU_XCC_HEADER_ID));
   h->crvA = src->crvA;
   h->crvB = src->crvB;
   h->ccxd0 = nu_header::copyRing(src->ccxd0);
@@ -108,7 +105,7 @@ nu_ob* copyHeader(nu_ob* ob)
 
 int deleteHeader(nu_ob** ob)
 {
-  nu_db_ccxdl_eps(&H(*ob)->ccxd0);
+  nu_db_ccxdl_eps(&as<nu_xcc_header>(*ob)->ccxd0);
   nu_slot::freeRecord<nu_xcc_header>(ob);
   return 0;
 }
@@ -116,7 +113,7 @@ int deleteHeader(nu_ob** ob)
 int printHeader(nu_ob* ob, int level)
 {
   if (level <= 0) return 0;
-  nu_xcc_header* h = H(ob);
+  nu_xcc_header* h = as<nu_xcc_header>(ob);
   const int n = nu_header::ringLength(h->ccxd0);
   nu_printf("eps = %g  crvA = 0x%" PRIxPTR "  crvB = 0x%" PRIxPTR "  %d points.\n", h->eps,
             addr(h->crvA), addr(h->crvB), n);
@@ -136,13 +133,13 @@ int zeroCount(nu_ob*) { return 0; }
 
 int sizeHeader(nu_ob* ob)
 {
-  return static_cast<int>(sizeof(nu_xcc_header) +
-                          sizeof(nu_ccxd_eps) * static_cast<unsigned>(nu_header::ringLength(H(ob)->ccxd0)));
+  const auto count = static_cast<unsigned>(nu_header::ringLength(as<nu_xcc_header>(ob)->ccxd0));
+  return static_cast<int>(sizeof(nu_xcc_header) + sizeof(nu_ccxd_eps) * count);
 }
 
 int displayHeader(nu_ob* ob)
 {
-  nu_xcc_header* h = H(ob);
+  nu_xcc_header* h = as<nu_xcc_header>(ob);
   if (!h->crvA || !h->crvB) return -1;
   nu_header::PointDrawer drawer(nu_dim(h->crvA));
   const nu_ccxd_eps* p = h->ccxd0;

@@ -18,8 +18,6 @@ namespace {
 
 using nu_header::addr;
 
-nu_xcs_header* H(nu_ob* ob) { return reinterpret_cast<nu_xcs_header*>(ob); }
-
 const char* const checkMessages[] = {
     "0: 5 (number of valid NU_XCS_HEADER nu_check() messages)",
     "1: The NU_XCS_HEADER object class record is corrupt.",
@@ -96,8 +94,8 @@ int comparePoints(const nu_csxd_eps* a, const nu_csxd_eps* b)
 
 int compareHeader(nu_ob* a, nu_ob* b)
 {
-  nu_xcs_header* x = H(a);
-  nu_xcs_header* y = H(b);
+  nu_xcs_header* x = as<nu_xcs_header>(a);
+  nu_xcs_header* y = as<nu_xcs_header>(b);
   if (nu_compare(x->crv, y->crv) != 0) return 1;
   if (nu_compare(x->srf, y->srf) != 0) return 2;
   const int n = nu_header::ringLength(x->data);
@@ -111,11 +109,10 @@ int compareHeader(nu_ob* a, nu_ob* b)
 
 nu_ob* createHeader(int) { return nu_slot::newRecord<nu_xcs_header>(NU_XCS_HEADER_ID); }
 
-
 nu_ob* copyHeader(nu_ob* ob)
 {
-  nu_xcs_header* src = H(ob);
-  nu_xcs_header* h = H(createHeader(NU_XCS_HEADER_ID));
+  nu_xcs_header* src = as<nu_xcs_header>(ob);
+  nu_xcs_header* h = as<nu_xcs_header>(createHeader(NU_XCS_HEADER_ID));
   h->eps = src->eps;
   h->crv = src->crv;
   h->srf = src->srf;
@@ -125,7 +122,7 @@ nu_ob* copyHeader(nu_ob* ob)
 
 int deleteHeader(nu_ob** ob)
 {
-  nu_db_csxdl_eps(&H(*ob)->data);
+  nu_db_csxdl_eps(&as<nu_xcs_header>(*ob)->data);
   nu_slot::freeRecord<nu_xcs_header>(ob);
   return 0;
 }
@@ -143,7 +140,7 @@ void printSide(int side, bool to)
 int printHeader(nu_ob* ob, int level)
 {
   if (level <= 0) return 0;
-  nu_xcs_header* h = H(ob);
+  nu_xcs_header* h = as<nu_xcs_header>(ob);
   const int n = nu_header::ringLength(h->data);
   nu_printf("eps = %g  crv = 0x%" PRIxPTR "  srf = 0x%" PRIxPTR "  %d intersection points.\n", h->eps,
             addr(h->crv), addr(h->srf), n);
@@ -170,7 +167,7 @@ int printHeader(nu_ob* ob, int level)
   return 0;
 }
 
-int countPoints(nu_ob* ob) { return nu_header::ringLength(H(ob)->data); }
+int countPoints(nu_ob* ob) { return nu_header::ringLength(as<nu_xcs_header>(ob)->data); }
 
 int sizeHeader(nu_ob* ob)
 {
@@ -182,7 +179,7 @@ int sizeHeader(nu_ob* ob)
 // within the surface between consecutive points.
 int displayHeader(nu_ob* ob)
 {
-  nu_xcs_header* h = H(ob);
+  nu_xcs_header* h = as<nu_xcs_header>(ob);
   nu_header::PointDrawer drawer(3);
   const nu_csxd_eps* p = h->data;
   for (int i = countPoints(ob); i > 0; --i, p = p->next) {

@@ -19,8 +19,6 @@ namespace {
 using nu_header::addr;
 using nu_header::ringLength;
 
-nu_xff_header* H(nu_ob* ob) { return reinterpret_cast<nu_xff_header*>(ob); }
-
 const char* const checkMessages[] = {
     "0: 4 (number of valid NU_XFF_HEADER nu_check() messages)",
     "1: The NU_XFF_HEADER object class record is corrupt.",
@@ -50,7 +48,7 @@ nu_ob* createHeader(int) { return nu_slot::newRecord<nu_xff_header>(NU_XFF_HEADE
 
 int deleteHeader(nu_ob** ob)
 {
-  nu_xff_header* h = H(*ob);
+  nu_xff_header* h = as<nu_xff_header>(*ob);
   nu_db_tedl(&h->nteAdp);
   nu_db_tedl(&h->nteBdp);
   nu_slot::freeRecord<nu_xff_header>(ob);
@@ -89,7 +87,7 @@ void printEdgeRing(const nu_tedl* e, int level)
 int printHeader(nu_ob* ob, int level)
 {
   if (level <= 0) return 0;
-  const nu_xff_header* h = H(ob);
+  const nu_xff_header* h = as<nu_xff_header>(ob);
   nu_printf("NU_FFXHP:  0x%" PRIxPTR "\n", addr(h));
   nu_printf("->fA       0x%" PRIxPTR "\n", addr(h->fA));
   nu_printf("->fB       0x%" PRIxPTR "\n", addr(h->fB));
@@ -109,7 +107,7 @@ int printHeader(nu_ob* ob, int level)
 
 int sizeHeader(nu_ob* ob)
 {
-  const nu_xff_header* h = H(ob);
+  const nu_xff_header* h = as<nu_xff_header>(ob);
   int size = static_cast<int>(sizeof(nu_xff_header));
   for (const nu_tedl* e : {h->nteAdp, h->nteBdp})
     for (int n = ringLength(e); n > 0; --n, e = e->next)
@@ -119,7 +117,7 @@ int sizeHeader(nu_ob* ob)
 
 int displayHeader(nu_ob* ob)
 {
-  const nu_xff_header* h = H(ob);
+  const nu_xff_header* h = as<nu_xff_header>(ob);
   int result = 0;
   for (const nu_tedl* e : {h->nteAdp, h->nteBdp})
     for (int n = ringLength(e); n > 0; --n, e = e->next)

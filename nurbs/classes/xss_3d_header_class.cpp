@@ -14,8 +14,6 @@ namespace {
 
 using nu_header::addr;
 
-nu_xss_3d_header* H(nu_ob* ob) { return reinterpret_cast<nu_xss_3d_header*>(ob); }
-
 const char* const checkMessages[] = {
     "0: 7 (number of valid NU_XSS_3D_HEADER nu_check() messages)",
     "1: The NU_XSS_3D_HEADER object class record is corrupt.",
@@ -57,18 +55,18 @@ int walkCheck(nu_xss_3d_header* h, nu_slot::Report& r)
 
 int compareHeader(nu_ob* a, nu_ob* b)
 {
-  const Members x = members(H(a)), y = members(H(b));
+  const Members x = members(as<nu_xss_3d_header>(a)), y = members(as<nu_xss_3d_header>(b));
   for (int i = 0; i < 5; ++i)
     if (x.m[i] && nu_compare(x.m[i], y.m[i]) != 0) return 1 + i;
-  return H(a)->ftol != H(b)->ftol ? 6 : 0;
+  return as<nu_xss_3d_header>(a)->ftol != as<nu_xss_3d_header>(b)->ftol ? 6 : 0;
 }
 
 nu_ob* createHeader(int) { return nu_slot::newRecord<nu_xss_3d_header>(NU_XSS_3D_HEADER_ID); }
 
 nu_ob* copyHeader(nu_ob* ob)
 {
-  nu_xss_3d_header* src = H(ob);
-  nu_xss_3d_header* h = H(createHeader(NU_XSS_3D_HEADER_ID));
+  nu_xss_3d_header* src = as<nu_xss_3d_header>(ob);
+  nu_xss_3d_header* h = as<nu_xss_3d_header>(createHeader(NU_XSS_3D_HEADER_ID));
   h->ftol = src->ftol;
   h->srfA = src->srfA;
   h->srfB = src->srfB;
@@ -80,7 +78,7 @@ nu_ob* copyHeader(nu_ob* ob)
 
 int deleteHeader(nu_ob** ob)
 {
-  nu_xss_3d_header* h = H(*ob);
+  nu_xss_3d_header* h = as<nu_xss_3d_header>(*ob);
   int result = 0;
   for (nu_ob** list : {&h->x_crvs, &h->x_pts, &h->x_crvs_ov})
     if (nu_delete(list) != 0) result = -1;
@@ -91,7 +89,7 @@ int deleteHeader(nu_ob** ob)
 int printHeader(nu_ob* ob, int level)
 {
   if (level <= 0) return 0;
-  nu_xss_3d_header* h = H(ob);
+  nu_xss_3d_header* h = as<nu_xss_3d_header>(ob);
   nu_printf("ssx header ponter:  0x%" PRIxPTR "\n", addr(h));
   nu_printf("->ftol              %g\n", h->ftol);
   nu_printf("->srfA              0x%" PRIxPTR "\n", addr(h->srfA));
@@ -104,12 +102,15 @@ int printHeader(nu_ob* ob, int level)
   return 0;
 }
 
-int countCurves(nu_ob* ob) { return H(ob)->x_crvs ? nu_count(H(ob)->x_crvs) : 0; }
-nu_ob* indexCurve(nu_ob* ob, int i) { return H(ob)->x_crvs ? nu_index(H(ob)->x_crvs, i) : nullptr; }
+int countCurves(nu_ob* ob) { return as<nu_xss_3d_header>(ob)->x_crvs ? nu_count(as<nu_xss_3d_header>(ob)->x_crvs) : 0; }
+nu_ob* indexCurve(nu_ob* ob, int i)
+{
+  return as<nu_xss_3d_header>(ob)->x_crvs ? nu_index(as<nu_xss_3d_header>(ob)->x_crvs, i) : nullptr;
+}
 
 int sizeHeader(nu_ob* ob)
 {
-  nu_xss_3d_header* h = H(ob);
+  nu_xss_3d_header* h = as<nu_xss_3d_header>(ob);
   int size = static_cast<int>(sizeof(nu_xss_3d_header));
   for (nu_ob* list : {h->x_crvs, h->x_pts, h->x_crvs_ov})
     if (list) size += nu_size(list);
@@ -118,7 +119,7 @@ int sizeHeader(nu_ob* ob)
 
 int displayHeader(nu_ob* ob)
 {
-  nu_xss_3d_header* h = H(ob);
+  nu_xss_3d_header* h = as<nu_xss_3d_header>(ob);
   int result = 0;
   for (nu_ob* list : {h->x_crvs, h->x_pts, h->x_crvs_ov})
     if (list && nu_display(list) != 0) result = -1;

@@ -3,6 +3,7 @@
 // The header cannot be copied; deleting it frees its three rings (with the
 // segments' curves) and never the surfaces.
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/classes/header_slots.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -10,7 +11,6 @@
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/slot_helpers.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <cinttypes>
 
@@ -18,8 +18,6 @@ namespace {
 
 using nu_header::addr;
 using nu_header::ringLength;
-
-nu_xss_header* H(nu_ob* ob) { return reinterpret_cast<nu_xss_header*>(ob); }
 
 const char* const checkMessages[] = {
     "0: 11 (number of valid NU_XSS_HEADER nu_check() messages)",
@@ -152,8 +150,8 @@ int compareRings(const T* a, const T* b, int (*compare)(const T*, const T*))
 
 int compareHeader(nu_ob* ob1, nu_ob* ob2)
 {
-  const nu_xss_header* a = H(ob1);
-  const nu_xss_header* b = H(ob2);
+  const nu_xss_header* a = as<nu_xss_header>(ob1);
+  const nu_xss_header* b = as<nu_xss_header>(ob2);
   if (nu_compare(a->srfA, b->srfA) != 0) return 1;
   if (nu_compare(a->srfB, b->srfB) != 0) return 2;
   if (!sameRelative(a->eps, b->eps)) return 3;
@@ -169,7 +167,7 @@ nu_ob* createHeader(int) { return nu_slot::newRecord<nu_xss_header>(NU_XSS_HEADE
 
 int deleteHeader(nu_ob** ob)
 {
-  nu_db_Hsegs_contents(H(*ob));
+  nu_db_Hsegs_contents(as<nu_xss_header>(*ob));
   nu_slot::freeRecord<nu_xss_header>(ob);
   return 0;
 }
@@ -208,7 +206,7 @@ int printSegments(const nu_xss_header* h, int level)
 int printHeader(nu_ob* ob, int level)
 {
   if (level <= 0) return 0;
-  const nu_xss_header* h = H(ob);
+  const nu_xss_header* h = as<nu_xss_header>(ob);
   nu_printf("NU_XSS_SEGSHP:    0x%" PRIxPTR "\n", addr(h));
   nu_printf("->srfA            0x%" PRIxPTR "\n", addr(h->srfA));
   nu_printf("->srfB            0x%" PRIxPTR "\n", addr(h->srfB));
@@ -223,13 +221,13 @@ int printHeader(nu_ob* ob, int level)
   return level >= 2 ? printSegments(h, level) : 0;
 }
 
-int countCurves(nu_ob* ob) { return ringLength(H(ob)->cseg0); }
+int countCurves(nu_ob* ob) { return ringLength(as<nu_xss_header>(ob)->cseg0); }
 
 // The 3-D curve of segment i; a negative i walks backwards from the first
 // (-1 the last). Null outside -count … count - 1.
 nu_ob* indexCurve(nu_ob* ob, int i)
 {
-  const nu_xss_crvseg* c = H(ob)->cseg0;
+  const nu_xss_crvseg* c = as<nu_xss_header>(ob)->cseg0;
   const int n = ringLength(c);
   if (i >= n || i < -n) return nullptr;
   for (; i > 0; --i) c = c->next;
@@ -239,7 +237,7 @@ nu_ob* indexCurve(nu_ob* ob, int i)
 
 int sizeHeader(nu_ob* ob)
 {
-  const nu_xss_header* h = H(ob);
+  const nu_xss_header* h = as<nu_xss_header>(ob);
   int size = static_cast<int>(sizeof(nu_xss_header));
   const nu_xss_crvseg* c = h->cseg0;
   for (int n = ringLength(c); n > 0; --n, c = c->next)
@@ -252,7 +250,7 @@ int sizeHeader(nu_ob* ob)
 
 int displayHeader(nu_ob* ob)
 {
-  const nu_xss_header* h = H(ob);
+  const nu_xss_header* h = as<nu_xss_header>(ob);
   int result = 0;
   {
     nu_header::PointDrawer drawer(3);

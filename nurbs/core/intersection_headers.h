@@ -96,7 +96,7 @@ struct nu_xss_refpt {
 
 // NU_XSS_HEADER (24): surface/surface intersection as segment data. The
 // surfaces are only named; the three rings are owned and go with the
-// header's delete (nu_db_Hsegs_contents, nurbs/ssi/working_records.h).
+// header's delete (nu_db_Hsegs_contents, nurbs/cci/working_records.h).
 struct nu_xss_header {
   int id;
   nu_ob* srfA;

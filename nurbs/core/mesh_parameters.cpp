@@ -15,13 +15,11 @@ namespace {
 
 bool isTedge(const nu_ob* ob) { return ob && ob->id == NU_TEDGE_ID; }
 
-nu_tedge* asTedge(nu_ob* ob) { return reinterpret_cast<nu_tedge*>(ob); }
-
 // The point of the tedge's pedge at t, as (u, v); false when it cannot be
 // evaluated.
 bool pedgePoint(nu_ob* tedge, double t, double* uv)
 {
-  nu_ob* pedge = nu_pedge_of_te(asTedge(tedge));
+  nu_ob* pedge = nu_pedge_of_te(as<nu_tedge>(tedge));
   return pedge && nu_eval1_0(t, pedge, uv) >= 0;
 }
 
@@ -49,7 +47,7 @@ End endOf(nu_meshvertex* v)
 // A vertex on a tedge seen as a vertex on the face owning its boundary.
 bool onTedgeFace(End& end)
 {
-  nu_face* face = nu_face_of_te(asTedge(end.object));
+  nu_face* face = nu_face_of_te(as<nu_tedge>(end.object));
   double uv[2];
   if (!face || !pedgePoint(end.object, end.p[1], uv)) return false;
   end.object = O(face);
@@ -83,8 +81,8 @@ int evalAtAverage2(nu_ob* object, const End& a, const End& b, double* out, nu_ob
 // face under two tedges of one face.
 int midpointAcrossFace(End a, End b, double* out, nu_ob** result, double* param)
 {
-  nu_face* face = nu_face_of_te(asTedge(a.object));
-  if (!face || face != nu_face_of_te(asTedge(b.object))) return -1;
+  nu_face* face = nu_face_of_te(as<nu_tedge>(a.object));
+  if (!face || face != nu_face_of_te(as<nu_tedge>(b.object))) return -1;
   if (!onTedgeFace(a) || !onTedgeFace(b)) return -1;
   singularCorrection(a, b);
   return evalAtAverage2(O(face), a, b, out, result, param);
@@ -116,8 +114,8 @@ int midpointOnObjects(const nu_meshedge* e, double* out, nu_ob** object, double*
 {
   End a = endOf(e->vertex[0]), b = endOf(e->vertex[1]);
   if (a.type != b.type) {
-    if (a.type == 1 && isTedge(a.object) && O(nu_face_of_te(asTedge(a.object))) == b.object) onTedgeFace(a);
-    if (b.type == 1 && isTedge(b.object) && O(nu_face_of_te(asTedge(b.object))) == a.object) onTedgeFace(b);
+    if (a.type == 1 && isTedge(a.object) && O(nu_face_of_te(as<nu_tedge>(a.object))) == b.object) onTedgeFace(a);
+    if (b.type == 1 && isTedge(b.object) && O(nu_face_of_te(as<nu_tedge>(b.object))) == a.object) onTedgeFace(b);
     if (a.type != b.type) return -1;
   }
   if (a.type == 2) {
@@ -137,7 +135,7 @@ int cornerOf(nu_meshvertex* w, int i, End& corner)
   corner = endOf(w);
   if (!corner.object) return -1 - i;
   if (isTedge(corner.object)) {
-    if (!nu_face_of_te(asTedge(corner.object))) return -1 - i;
+    if (!nu_face_of_te(as<nu_tedge>(corner.object))) return -1 - i;
     if (!onTedgeFace(corner)) return -4 - i;
   }
   return 0;

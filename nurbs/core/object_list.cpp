@@ -17,8 +17,6 @@
 
 namespace {
 
-nu_list* L(nu_ob* ob) { return reinterpret_cast<nu_list*>(ob); }
-
 const char* const checkMessages[] = {
     "0: 12 (number of valid NU_LIST nu_check() messages)",
     "1: The NU_LIST object class record is corrupt.",
@@ -48,7 +46,7 @@ nu_ob* createList(int)
 
 int deleteList(nu_ob** ob)
 {
-  nu_list* list = L(*ob);
+  nu_list* list = as<nu_list>(*ob);
   list->link = list->link0;
   int count = list->length;
   for (int i = 0; i < count; ++i) nu_del_link(list);
@@ -61,7 +59,7 @@ int deleteList(nu_ob** ob)
 
 int checkList(nu_ob* ob)
 {
-  nu_list* list = L(ob);
+  nu_list* list = as<nu_list>(ob);
   if (nu_check_class_rec(list->id, NU_GOB_ID, "NU_LIST", static_cast<int>(sizeof(nu_list)))) return 1;
   if (list->length < 0) return 2;
   if (list->length == 0) return list->link0 ? 3 : (list->link ? 4 : 0);
@@ -96,18 +94,18 @@ int checkPrintList(nu_ob* ob, int indent)
 // ring, and the copy owns a copy of every object, a failed one as a null
 // object.
 struct ObjectMembers {
-  static int claimed(nu_ob* ob) { return L(ob)->length; }
+  static int claimed(nu_ob* ob) { return as<nu_list>(ob)->length; }
   static std::vector<nu_ob*> of(nu_ob* ob)
   {
     std::vector<nu_ob*> out;
-    nu_link* k = L(ob)->link0;
-    for (int i = 0; i < L(ob)->length && k; ++i, k = k->next) out.push_back(k->object);
+    nu_link* k = as<nu_list>(ob)->link0;
+    for (int i = 0; i < as<nu_list>(ob)->length && k; ++i, k = k->next) out.push_back(k->object);
     return out;
   }
   static nu_ob* empty() { return nu_create(NU_LIST_ID); }
   static bool append(nu_ob* list, nu_ob*, nu_ob* copy)
   {
-    nu_add_link(L(list), copy, 1);
+    nu_add_link(as<nu_list>(list), copy, 1);
     return true;
   }
   static long long ownSize(nu_ob*) { return static_cast<long long>(sizeof(nu_list)); }
@@ -117,7 +115,7 @@ using Slots = ListSlots<ObjectMembers>;
 
 int printList(nu_ob* ob, int level)
 {
-  nu_list* list = L(ob);
+  nu_list* list = as<nu_list>(ob);
   if (level == 0) return 0;
   nu_printf("The list has %d links and dimension %d.\n", list->length, list->dim);
   if (level < 2) return 0;
@@ -131,7 +129,7 @@ int printList(nu_ob* ob, int level)
 
 int readList(void* stream, nu_ob* ob)
 {
-  nu_list* list = L(ob);
+  nu_list* list = as<nu_list>(ob);
   int n = 0;
   if (nu_fread_ints(&n, 1, stream) != 1 || n < 0) return -1;
   // Each object is read before its link exists: the count costs nothing
@@ -146,7 +144,7 @@ int readList(void* stream, nu_ob* ob)
 
 int writeList(nu_ob* ob, void* stream)
 {
-  nu_list* list = L(ob);
+  nu_list* list = as<nu_list>(ob);
   if (list->length < 0 || nu_fwrite_ints(&list->length, 1, stream) != 1) return -1;
   nu_link* k = list->link0;
   for (int i = 0; i < list->length; ++i, k = k->next)
@@ -156,7 +154,7 @@ int writeList(nu_ob* ob, void* stream)
 
 nu_mmbox* boxList(nu_ob* ob)
 {
-  nu_list* list = L(ob);
+  nu_list* list = as<nu_list>(ob);
   if (list->dim < 1) return nullptr;
   if (nu_q_box_valid(list->box)) return list->box;
   bool any = false;
@@ -178,7 +176,7 @@ nu_mmbox* boxList(nu_ob* ob)
 
 int boxdelList(nu_ob* ob)
 {
-  nu_list* list = L(ob);
+  nu_list* list = as<nu_list>(ob);
   if (list->box) {
     list->box->min[0] = 1.0;
     list->box->max[0] = -1.0;
@@ -188,13 +186,13 @@ int boxdelList(nu_ob* ob)
 
 int dimList(nu_ob* ob)
 {
-  nu_list* list = L(ob);
+  nu_list* list = as<nu_list>(ob);
   return list->link0 ? nu_dim(list->link0->object) : 0;
 }
 
 int boxGetList(nu_ob* ob, double* min, double* max)
 {
-  nu_list* list = L(ob);
+  nu_list* list = as<nu_list>(ob);
   if (!list->box) return -1;
   int d = nu_dim(ob);
   if (min) std::copy(list->box->min, list->box->min + d, min);
@@ -204,7 +202,7 @@ int boxGetList(nu_ob* ob, double* min, double* max)
 
 int boxSetList(nu_ob* ob, const double* min, const double* max)
 {
-  nu_list* list = L(ob);
+  nu_list* list = as<nu_list>(ob);
   int d = nu_dim(ob);
   if (!list->box) list->box = nu_bld_mmbox(std::max(d, list->dim));
   if (!list->box) return -1;
@@ -220,7 +218,7 @@ int displayList(nu_ob* ob) { return Slots::each(ob, nu_display); }
 template <class Op>
 int eachOwned(nu_ob* ob, Op op)
 {
-  nu_list* list = L(ob);
+  nu_list* list = as<nu_list>(ob);
   nu_link* k = list->link0;
   int result = 0;
   for (int i = 0; i < list->length; ++i, k = k->next) {

@@ -18,8 +18,6 @@ namespace {
 
 using nu_slot::Report;
 
-nu_part* P(nu_ob* ob) { return reinterpret_cast<nu_part*>(ob); }
-nu_assembly* A(nu_ob* ob) { return reinterpret_cast<nu_assembly*>(ob); }
 std::uintptr_t X(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 const char* const partCheck[] = {
@@ -71,18 +69,18 @@ int walkPartCheck(nu_part* p, Report& r)
 int checkPart(nu_ob* ob)
 {
   Report r{ob, false};
-  return walkPartCheck(P(ob), r);
+  return walkPartCheck(as<nu_part>(ob), r);
 }
 
 int checkPrintPart(nu_ob* ob, int indent)
 {
   Report r{ob, true, indent};
-  return walkPartCheck(P(ob), r);
+  return walkPartCheck(as<nu_part>(ob), r);
 }
 
 int comparePart(nu_ob* a, nu_ob* b)
 {
-  std::vector<nu_shell*> x = members(P(a)->oshell), y = members(P(b)->oshell);
+  std::vector<nu_shell*> x = members(as<nu_part>(a)->oshell), y = members(as<nu_part>(b)->oshell);
   if (x.size() != y.size()) return 1;
   for (std::size_t k = 0; k < x.size(); ++k)
     if (nu_compare(O(x[k]), O(y[k])) != 0) return 2;
@@ -107,7 +105,7 @@ void deleteShells(nu_part* p)
 
 int deletePart(nu_ob** ob)
 {
-  nu_part* p = P(*ob);
+  nu_part* p = as<nu_part>(*ob);
   if (p->owner && p->owner->part0 == p) p->owner->part0 = p->next != p ? p->next : nullptr;
   if (p->next && p->next != p) p->next->prev = p->prev;
   if (p->prev && p->prev != p) p->prev->next = p->next;
@@ -118,9 +116,9 @@ int deletePart(nu_ob** ob)
 
 nu_ob* copyPart(nu_ob* ob)
 {
-  nu_part* p = P(createPart(NU_PART_ID));
+  nu_part* p = as<nu_part>(createPart(NU_PART_ID));
   p->next = p->prev = p;
-  for (nu_shell* s : members(P(ob)->oshell)) {
+  for (nu_shell* s : members(as<nu_part>(ob)->oshell)) {
     nu_ob* copy = nu_copy(O(s));
     if (!copy) {
       nu_ob* built = O(p);
@@ -134,7 +132,7 @@ nu_ob* copyPart(nu_ob* ob)
 
 int printPart(nu_ob* ob, int level)
 {
-  nu_part* p = P(ob);
+  nu_part* p = as<nu_part>(ob);
   std::vector<nu_shell*> shells = members(p->oshell);
   nu_printf("part pointer: 0x%" PRIxPTR "\n", X(p));
   nu_printf("->next        0x%" PRIxPTR "\n", X(p->next));
@@ -150,7 +148,7 @@ int printPart(nu_ob* ob, int level)
 int writePart(nu_ob* ob, void* stream)
 {
   std::vector<nu_shell*> shells;
-  if (!ringMembers(P(ob)->oshell, shells)) return -1;
+  if (!ringMembers(as<nu_part>(ob)->oshell, shells)) return -1;
   const int n = static_cast<int>(shells.size());
   if (nu_fwrite_ints(&n, 1, stream) != 1) return -1;
   for (nu_shell* s : shells)
@@ -160,7 +158,7 @@ int writePart(nu_ob* ob, void* stream)
 
 int readPart(void* stream, nu_ob* ob)
 {
-  nu_part* p = P(ob);
+  nu_part* p = as<nu_part>(ob);
   p->next = p->prev = p;
   int n = 0;
   if (nu_fread_ints(&n, 1, stream) != 1 || n < 0) return -1;
@@ -172,22 +170,22 @@ int readPart(void* stream, nu_ob* ob)
   return 0;
 }
 
-nu_ob* nextPart(nu_ob* ob) { return O(P(ob)->next); }
-nu_ob* prevPart(nu_ob* ob) { return O(P(ob)->prev); }
-nu_ob* ownerPart(nu_ob* ob) { return O(P(ob)->owner); }
-nu_ob* indexPart(nu_ob* ob, int n) { return indexRing(P(ob)->oshell, n); }
-int countPart(nu_ob* ob) { return static_cast<int>(members(P(ob)->oshell).size()); }
+nu_ob* nextPart(nu_ob* ob) { return O(as<nu_part>(ob)->next); }
+nu_ob* prevPart(nu_ob* ob) { return O(as<nu_part>(ob)->prev); }
+nu_ob* ownerPart(nu_ob* ob) { return O(as<nu_part>(ob)->owner); }
+nu_ob* indexPart(nu_ob* ob, int n) { return indexRing(as<nu_part>(ob)->oshell, n); }
+int countPart(nu_ob* ob) { return static_cast<int>(members(as<nu_part>(ob)->oshell).size()); }
 
 int sizePart(nu_ob* ob)
 {
   long long size = static_cast<long long>(sizeof(nu_part));
-  for (nu_shell* s : members(P(ob)->oshell)) size += nu_size(O(s));
+  for (nu_shell* s : members(as<nu_part>(ob)->oshell)) size += nu_size(O(s));
   return static_cast<int>(size);
 }
 
 int boxGetPart(nu_ob* ob, double* min, double* max)
 {
-  std::vector<nu_shell*> shells = members(P(ob)->oshell);
+  std::vector<nu_shell*> shells = members(as<nu_part>(ob)->oshell);
   if (shells.empty()) return 0;
   nu_mmbox box{};
   double lo[3], hi[3], slo[3], shi[3];
@@ -200,24 +198,24 @@ int boxGetPart(nu_ob* ob, double* min, double* max)
   return nu_slot::getBox(&box, 3, min, max);
 }
 
-int dimPart(nu_ob* ob) { return P(ob)->oshell ? nu_dim(O(P(ob)->oshell)) : 0; }
+int dimPart(nu_ob* ob) { return as<nu_part>(ob)->oshell ? nu_dim(O(as<nu_part>(ob)->oshell)) : 0; }
 
-int displayPart(nu_ob* ob) { return eachOf(P(ob)->oshell, nu_display); }
+int displayPart(nu_ob* ob) { return eachOf(as<nu_part>(ob)->oshell, nu_display); }
 int mirrorPart(nu_ob* ob, const double* point, const double* normal)
 {
-  return eachOf(P(ob)->oshell, [&](nu_ob* s) { return nu_mirror(s, point, normal); });
+  return eachOf(as<nu_part>(ob)->oshell, [&](nu_ob* s) { return nu_mirror(s, point, normal); });
 }
 int scalePart(nu_ob* ob, const double* point, double s)
 {
-  return eachOf(P(ob)->oshell, [&](nu_ob* m) { return nu_scale(m, point, s); });
+  return eachOf(as<nu_part>(ob)->oshell, [&](nu_ob* m) { return nu_scale(m, point, s); });
 }
 int transformPart(nu_ob* ob, double** rows)
 {
-  return eachOf(P(ob)->oshell, [&](nu_ob* m) { return nu_transform(m, rows); });
+  return eachOf(as<nu_part>(ob)->oshell, [&](nu_ob* m) { return nu_transform(m, rows); });
 }
 int translatePart(nu_ob* ob, const double* v)
 {
-  return eachOf(P(ob)->oshell, [&](nu_ob* m) { return nu_translate(m, v); });
+  return eachOf(as<nu_part>(ob)->oshell, [&](nu_ob* m) { return nu_translate(m, v); });
 }
 
 // ---- NU_ASSEMBLY ----
@@ -241,18 +239,18 @@ int walkAssemblyCheck(nu_assembly* a, Report& r)
 int checkAssembly(nu_ob* ob)
 {
   Report r{ob, false};
-  return walkAssemblyCheck(A(ob), r);
+  return walkAssemblyCheck(as<nu_assembly>(ob), r);
 }
 
 int checkPrintAssembly(nu_ob* ob, int indent)
 {
   Report r{ob, true, indent};
-  return walkAssemblyCheck(A(ob), r);
+  return walkAssemblyCheck(as<nu_assembly>(ob), r);
 }
 
 int compareAssembly(nu_ob* a, nu_ob* b)
 {
-  std::vector<nu_part*> x = members(A(a)->part0), y = members(A(b)->part0);
+  std::vector<nu_part*> x = members(as<nu_assembly>(a)->part0), y = members(as<nu_assembly>(b)->part0);
   if (x.size() != y.size()) return 1;
   for (std::size_t k = 0; k < x.size(); ++k)
     if (nu_compare(O(x[k]), O(y[k])) != 0) return 2;
@@ -266,7 +264,7 @@ nu_ob* createAssembly(int)
 
 int deleteAssembly(nu_ob** ob)
 {
-  nu_assembly* a = A(*ob);
+  nu_assembly* a = as<nu_assembly>(*ob);
   for (nu_part* p : members(a->part0)) {
     p->next = p->prev = nullptr;
     p->owner = nullptr;
@@ -281,8 +279,8 @@ int deleteAssembly(nu_ob** ob)
 
 nu_ob* copyAssembly(nu_ob* ob)
 {
-  nu_assembly* src = A(ob);
-  nu_assembly* a = A(createAssembly(NU_ASSEMBLY_ID));
+  nu_assembly* src = as<nu_assembly>(ob);
+  nu_assembly* a = as<nu_assembly>(createAssembly(NU_ASSEMBLY_ID));
   if (src->box) nu_slot::setBox(&a->box, 3, src->box->min, src->box->max);
   for (nu_part* p : members(src->part0)) {
     nu_ob* copy = nu_copy(O(p));
@@ -291,14 +289,14 @@ nu_ob* copyAssembly(nu_ob* ob)
       nu_delete(&built);
       return nullptr;
     }
-    nu_assy_app_part(a, P(copy));
+    nu_assy_app_part(a, as<nu_part>(copy));
   }
   return O(a);
 }
 
 int printAssembly(nu_ob* ob, int level)
 {
-  nu_assembly* a = A(ob);
+  nu_assembly* a = as<nu_assembly>(ob);
   nu_printf("assembly pointer: 0x%" PRIxPTR "\n", X(a));
   nu_printf("->part0           0x%" PRIxPTR "\n", X(a->part0));
   nu_printf("->box             0x%" PRIxPTR "\n", X(a->box));
@@ -312,7 +310,7 @@ int printAssembly(nu_ob* ob, int level)
 
 int writeAssembly(nu_ob* ob, void* stream)
 {
-  nu_assembly* a = A(ob);
+  nu_assembly* a = as<nu_assembly>(ob);
   std::vector<nu_part*> parts;
   if (!ringMembers(a->part0, parts)) return -1;
   const int n = static_cast<int>(parts.size());
@@ -324,13 +322,13 @@ int writeAssembly(nu_ob* ob, void* stream)
 
 int readAssembly(void* stream, nu_ob* ob)
 {
-  nu_assembly* a = A(ob);
+  nu_assembly* a = as<nu_assembly>(ob);
   int n = 0;
   if (nu_fread_ints(&n, 1, stream) != 1 || n < 0) return -1;
   for (int k = 0; k < n; ++k) {
     nu_ob* part = nu__read_of_class(stream, NU_PART_ID);
     if (!part) return -1;
-    nu_assy_app_part(a, P(part));
+    nu_assy_app_part(a, as<nu_part>(part));
   }
   int dim = 0;
   nu_mmbox* box = nu_box_read(stream, &dim);
@@ -342,12 +340,12 @@ int readAssembly(void* stream, nu_ob* ob)
   nu__box_rebuild_read(ob, &a->box, 3);
   return 0;
 }
-nu_ob* indexAssembly(nu_ob* ob, int n) { return indexRing(A(ob)->part0, n); }
-int countAssembly(nu_ob* ob) { return static_cast<int>(members(A(ob)->part0).size()); }
+nu_ob* indexAssembly(nu_ob* ob, int n) { return indexRing(as<nu_assembly>(ob)->part0, n); }
+int countAssembly(nu_ob* ob) { return static_cast<int>(members(as<nu_assembly>(ob)->part0).size()); }
 
 int sizeAssembly(nu_ob* ob)
 {
-  nu_assembly* a = A(ob);
+  nu_assembly* a = as<nu_assembly>(ob);
   long long size = static_cast<long long>(sizeof(nu_assembly)) + nu_box_size(a->box, 3);
   for (nu_part* p : members(a->part0)) size += nu_size(O(p));
   return static_cast<int>(size);
@@ -355,46 +353,46 @@ int sizeAssembly(nu_ob* ob)
 
 nu_mmbox* boxAssembly(nu_ob* ob)
 {
-  nu_assembly* a = A(ob);
+  nu_assembly* a = as<nu_assembly>(ob);
   if (!a->box) a->box = nu_bld_mmbox(3);
   if (!nu_q_box_valid(a->box)) nu_set_box_assy(a);
   return a->box;
 }
 
-int boxdelAssembly(nu_ob* ob) { return nu_slot::markStale(A(ob)->box); }
+int boxdelAssembly(nu_ob* ob) { return nu_slot::markStale(as<nu_assembly>(ob)->box); }
 int boxGetAssembly(nu_ob* ob, double* min, double* max)
 {
-  return nu_slot::getBox(A(ob)->box, 3, min, max);
+  return nu_slot::getBox(as<nu_assembly>(ob)->box, 3, min, max);
 }
 int boxSetAssembly(nu_ob* ob, const double* min, const double* max)
 {
-  return nu_slot::setBox(&A(ob)->box, 3, min, max);
+  return nu_slot::setBox(&as<nu_assembly>(ob)->box, 3, min, max);
 }
 int dimAssembly(nu_ob*) { return 3; }
 
-int displayAssembly(nu_ob* ob) { return eachOf(A(ob)->part0, nu_display); }
+int displayAssembly(nu_ob* ob) { return eachOf(as<nu_assembly>(ob)->part0, nu_display); }
 int mirrorAssembly(nu_ob* ob, const double* point, const double* normal)
 {
-  int r = eachOf(A(ob)->part0, [&](nu_ob* p) { return mirrorPart(p, point, normal); });
+  int r = eachOf(as<nu_assembly>(ob)->part0, [&](nu_ob* p) { return mirrorPart(p, point, normal); });
   boxdelAssembly(ob);
   return r;
 }
 int transformAssembly(nu_ob* ob, double** rows)
 {
-  int r = eachOf(A(ob)->part0, [&](nu_ob* p) { return transformPart(p, rows); });
+  int r = eachOf(as<nu_assembly>(ob)->part0, [&](nu_ob* p) { return transformPart(p, rows); });
   boxdelAssembly(ob);
   return r;
 }
 int scaleAssembly(nu_ob* ob, const double* point, double s)
 {
-  int r = eachOf(A(ob)->part0, [&](nu_ob* p) { return scalePart(p, point, s); });
-  if (A(ob)->box) nu_tr_box_scl(A(ob)->box, point, s, 3);
+  int r = eachOf(as<nu_assembly>(ob)->part0, [&](nu_ob* p) { return scalePart(p, point, s); });
+  if (as<nu_assembly>(ob)->box) nu_tr_box_scl(as<nu_assembly>(ob)->box, point, s, 3);
   return r;
 }
 int translateAssembly(nu_ob* ob, const double* v)
 {
-  int r = eachOf(A(ob)->part0, [&](nu_ob* p) { return translatePart(p, v); });
-  if (A(ob)->box) nu_tr_box_trn(A(ob)->box, v, 3);
+  int r = eachOf(as<nu_assembly>(ob)->part0, [&](nu_ob* p) { return translatePart(p, v); });
+  if (as<nu_assembly>(ob)->box) nu_tr_box_trn(as<nu_assembly>(ob)->box, v, 3);
   return r;
 }
 
@@ -470,7 +468,7 @@ nu_class_record** nu__register_ASSEMBLY_ID(nu_class_record** table)
 
 nu_part* nu_bld_part(nu_part* next, nu_part* prev, nu_assembly* owner, nu_shell* shells)
 {
-  nu_part* p = P(createPart(NU_PART_ID));
+  nu_part* p = as<nu_part>(createPart(NU_PART_ID));
   if (!next && prev) next = prev->next;
   if (!prev && next) prev = next->prev;
   p->next = next ? next : p;

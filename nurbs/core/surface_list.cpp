@@ -19,8 +19,6 @@
 
 namespace {
 
-nu_srfs_list* L(nu_ob* ob) { return reinterpret_cast<nu_srfs_list*>(ob); }
-
 const char* const checkMessages[] = {
     "0: 9 (number of valid NU_SRFS_LIST nu_check() messages)",
     "1: The NU_SRFS_LIST object class record is corrupt.",
@@ -53,7 +51,7 @@ std::vector<nu_srfs*> nodesOf(const nu_srfs_list* list)
 
 int runChecks(nu_ob* ob, nu_slot::Report& r)
 {
-  nu_srfs_list* list = L(ob);
+  nu_srfs_list* list = as<nu_srfs_list>(ob);
   if (nu_check_class_rec(list->id, NU_GOB_ID, "NU_SRFS_LIST", static_cast<int>(sizeof(nu_srfs_list))) &&
       r.fail(1))
     return r.result();
@@ -90,18 +88,18 @@ int checkPrintList(nu_ob* ob, int indent)
 // What the list slots need to know of a surface list: a node may hold no
 // surface, and only a surface's failed copy fails the list's.
 struct SurfaceMembers {
-  static int claimed(nu_ob* ob) { return L(ob)->n; }
+  static int claimed(nu_ob* ob) { return as<nu_srfs_list>(ob)->n; }
   static std::vector<nu_ob*> of(nu_ob* ob)
   {
     std::vector<nu_ob*> out;
-    for (nu_srfs* k : nodesOf(L(ob))) out.push_back(O(k->srf));
+    for (nu_srfs* k : nodesOf(as<nu_srfs_list>(ob))) out.push_back(O(k->srf));
     return out;
   }
   static nu_ob* empty() { return O(nu_bld_srfl(nullptr)); }
   static bool append(nu_ob* list, nu_ob* member, nu_ob* copy)
   {
     if (!copy && member) return false;
-    nu_srfl_app_srf(L(list), reinterpret_cast<nu_surface*>(copy));
+    nu_srfl_app_srf(as<nu_srfs_list>(list), reinterpret_cast<nu_surface*>(copy));
     return true;
   }
   static long long ownSize(nu_ob*) { return 16; }
@@ -116,7 +114,7 @@ nu_ob* createList(int)
 
 int deleteList(nu_ob** ob)
 {
-  nu_srfs_list* list = L(*ob);
+  nu_srfs_list* list = as<nu_srfs_list>(*ob);
   std::vector<nu_srfs*> nodes = nodesOf(list);
   // Cut the chain in front of srfs0 (a node pointing back to it).
   for (nu_srfs* k : nodes) k->next = k->prev = nullptr;
@@ -127,7 +125,7 @@ int deleteList(nu_ob** ob)
 
 int printList(nu_ob* ob, int level)
 {
-  nu_srfs_list* list = L(ob);
+  nu_srfs_list* list = as<nu_srfs_list>(ob);
   nu_printf("surface list pointer: 0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(list));
   nu_printf("->n                   %d\n", list->n);
   nu_printf("->srfs0               0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(list->srfs0));
@@ -138,7 +136,7 @@ int printList(nu_ob* ob, int level)
 
 int readList(void* stream, nu_ob* ob)
 {
-  nu_srfs_list* list = L(ob);
+  nu_srfs_list* list = as<nu_srfs_list>(ob);
   for (;;) {
     int flag = 0;
     if (nu_fread_ints(&flag, 1, stream) != 1) return -1;
@@ -158,7 +156,7 @@ int displayList(nu_ob* ob) { return Slots::each(ob, nu_display); }
 int dimList(nu_ob* ob)
 {
   int dim = 0;
-  for (nu_srfs* k : nodesOf(L(ob))) dim = std::max(dim, k->srf ? k->srf->dim : 0);
+  for (nu_srfs* k : nodesOf(as<nu_srfs_list>(ob))) dim = std::max(dim, k->srf ? k->srf->dim : 0);
   return dim;
 }
 
@@ -168,7 +166,7 @@ int boxGetList(nu_ob* ob, double* min, double* max)
   if (dim < 1) return -1;
   std::vector<double> lo(static_cast<std::size_t>(dim)), hi(lo.size());
   bool any = false;
-  for (nu_srfs* k : nodesOf(L(ob))) {
+  for (nu_srfs* k : nodesOf(as<nu_srfs_list>(ob))) {
     if (!k->srf) continue;
     const int d = k->srf->dim;
     std::vector<double> a(static_cast<std::size_t>(d)), b(a.size());
@@ -184,7 +182,6 @@ int boxGetList(nu_ob* ob, double* min, double* max)
   if (max) std::copy(hi.begin(), hi.end(), max);
   return 0;
 }
-
 
 constinit nu_class_record listRecord = []() constexpr {
   nu_class_record r = nu__class_record("NU_SRFS_LIST", static_cast<int>(sizeof(nu_srfs_list)), &messages);

@@ -2,7 +2,6 @@
 
 #include "nurbs/curves/chain_unification.h"
 
-#include "nurbs/blends/spline_improvement.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
@@ -12,6 +11,7 @@
 #include "nurbs/curves/representation.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/curves/spline_improvement.h"
 
 #include <algorithm>
 #include <vector>

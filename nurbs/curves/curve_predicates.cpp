@@ -7,7 +7,6 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/project/closest_curve_points.h"
 
 #include <vector>
 
@@ -76,15 +75,4 @@ int nu_q_bsp(nu_curve* crv, double, double tol)
   const bool equal = tol <= 0.0 ? nu_q_V_equal(P.data(), P.data() + crv->dim, crv->dim)
                                 : nu_q_dist2(P.data(), P.data() + crv->dim, tol * tol, crv->dim);
   return equal ? 1 : 0;
-}
-
-int nu_q_pt_on_crv(const double* P, nu_curve* crv, double tol, double* t, int* status)
-{
-  *status = 0;
-  if (!crv || !P || !t) return 0;
-  if (nu_q_pt_on_crv_soe(P, crv, tol, t)) return 1;
-  double bound = tol * tol, found = 0;
-  if (!nu_cls_crv(crv, nu_cls_dflt_fn, nullptr, P, &bound, &found, status)) return 0;
-  *t = found;
-  return 1;
 }

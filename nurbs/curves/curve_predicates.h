@@ -14,10 +14,6 @@ int nu_q_crv_soe(nu_curve* crv, int end, double* P);
 // -1 with *t the start parameter when P lies within tol of the start point;
 // 1 with *t the end parameter when within tol of the end point; else 0.
 int nu_q_pt_on_crv_soe(const double* P, nu_curve* crv, double tol, double* t);
-// 1 when P lies within tol of the curve, its parameter in *t: the end
-// points first, then the nearest-point search with the squared distance
-// limit tol^2 (far spans are never converted). *status 0.
-int nu_q_pt_on_crv(const double* P, nu_curve* crv, double tol, double* t, int* status);
 // 1 when the curve's end points agree (exactly, nu_q_V_equal, for tol <= 0,
 // else within tol), evaluated with the curve and its end splines taken as
 // open meanwhile; 0 otherwise, for a failed evaluation or no domain. The

@@ -4,7 +4,6 @@
 
 #include "nurbs/curves/lsq_curve_fitting.h"
 
-#include "nurbs/blends/fillet_curve_closest.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
@@ -15,11 +14,12 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/fillet_curve_closest.h"
 #include "nurbs/curves/knot_insertion.h"
+#include "nurbs/curves/lsq_conditions.h"
+#include "nurbs/curves/lsq_smoothing.h"
+#include "nurbs/curves/lsq_system.h"
 #include "nurbs/curves/reparametrisation.h"
-#include "nurbs/surfaces/lsq_conditions.h"
-#include "nurbs/surfaces/lsq_smoothing.h"
-#include "nurbs/surfaces/lsq_system.h"
 
 #include <cmath>
 #include <vector>

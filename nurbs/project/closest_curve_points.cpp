@@ -1,6 +1,5 @@
 #include "nurbs/project/closest_curve_points.h"
 
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
@@ -17,6 +16,7 @@
 #include "nurbs/curves/power_form.h"
 #include "nurbs/curves/procedural_splines.h"
 #include "nurbs/curves/span_lookup.h"
+#include "nurbs/project/polynomial_spans.h"
 
 #include <algorithm>
 #include <cmath>

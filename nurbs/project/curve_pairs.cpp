@@ -3,7 +3,6 @@
 
 #include "nurbs/project/curve_pairs.h"
 
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
@@ -13,6 +12,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/curve_lists.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/pushforward.h"
 
 #include <algorithm>
 

@@ -8,8 +8,6 @@
 
 #include "nurbs/project/curve_pairs.h"
 
-#include "nurbs/blends/curve_pullback.h"
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -22,6 +20,8 @@
 #include "nurbs/curves/arc_length_positions.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/curve_pullback.h"
+#include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_setups.h"
 

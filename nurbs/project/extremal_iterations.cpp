@@ -2,7 +2,6 @@
 
 #include "nurbs/project/extremal_iterations.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
@@ -19,8 +18,9 @@
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/iteration_drivers.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/tedge_evaluation.h"
-#include "nurbs/ssi/two_surface_plane_point.h"
+#include "nurbs/project/two_surface_plane_point.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/surface_eval.h"

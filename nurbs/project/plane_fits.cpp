@@ -1,8 +1,8 @@
 #include "nurbs/project/plane_fits.h"
 
-#include "nurbs/brep/principal_axes.h"
 #include "nurbs/core/point_chain.h"
 #include "nurbs/core/point_records.h"
+#include "nurbs/core/principal_axes.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 

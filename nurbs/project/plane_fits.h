@@ -1,6 +1,6 @@
 #pragma once
 // The plane that best fits a set of 3-D points: through their centroid,
-// normal to the principal axis of least spread (brep/principal_axes.h).
+// normal to the principal axis of least spread (core/principal_axes.h).
 // Plain calls; nothing is allocated; nothing goes to the error hook.
 // O(count).
 

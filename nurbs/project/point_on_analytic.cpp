@@ -6,9 +6,9 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

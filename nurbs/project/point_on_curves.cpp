@@ -13,11 +13,13 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/curve_predicates.h"
 #include "nurbs/curves/point_on_conic.h"
 #include "nurbs/curves/procedural_data.h"
 #include "nurbs/curves/procedural_splines.h"
 #include "nurbs/curves/span_lookup.h"
 #include "nurbs/project/bezier_polynomials.h"
+#include "nurbs/project/closest_curve_points.h"
 
 #include <algorithm>
 #include <array>
@@ -291,4 +293,15 @@ int nu_pt_on_crv_eps(const double* P, nu_curve* crv, const double* hint, double 
     bs = bs->next;
   } while (bs && bs != crv->bs0);
   return 0;
+}
+
+int nu_q_pt_on_crv(const double* P, nu_curve* crv, double tol, double* t, int* status)
+{
+  *status = 0;
+  if (!crv || !P || !t) return 0;
+  if (nu_q_pt_on_crv_soe(P, crv, tol, t)) return 1;
+  double bound = tol * tol, found = 0;
+  if (!nu_cls_crv(crv, nu_cls_dflt_fn, nullptr, P, &bound, &found, status)) return 0;
+  *t = found;
+  return 1;
 }

@@ -74,3 +74,7 @@ struct nu_sp_pro;
 // Gram determinant is skipped. O(count); nothing is allocated; records may
 // be null only with count 0.
 int nu_pt_on_bs_con(const nu_sp_pro* records, int count, const double* P, double* t, double tol);
+// 1 when P lies within tol of the curve, its parameter in *t: the end
+// points first, then the nearest-point search with the squared distance
+// limit tol^2 (far spans are never converted). *status 0.
+int nu_q_pt_on_crv(const double* P, nu_curve* crv, double tol, double* t, int* status);

@@ -4,7 +4,6 @@
 
 #include "nurbs/project/rational_span_fitting.h"
 
-#include "nurbs/cci/quad_fitting.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
@@ -19,6 +18,7 @@
 #include "nurbs/curves/setup_helpers.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_planes.h"
+#include "nurbs/project/quad_fitting.h"
 
 #include <cmath>
 

@@ -17,12 +17,12 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_form.h"
 #include "nurbs/curves/end_moves.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/project/parameter_curve_images.h"
+#include "nurbs/surfaces/iso_curves.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "nurbs/project/spline_pullback.h"
 
-#include "nurbs/blends/curve_pullback.h"
 #include "nurbs/core/object.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/project/curve_pullback.h"
 
 nu_spline* nu_pebs_ebs_fit(nu_spline* ebs, void* record, double tol, int* status)
 {

@@ -3,8 +3,6 @@
 
 #include "nurbs/project/tedge_evaluation.h"
 
-#include "nurbs/blends/tedge_parameter_maps.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/parametric.h"
@@ -14,11 +12,13 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/derivative_rules.h"
-#include "nurbs/curves/surface_derivative_maps.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/extremal_iterations.h"
-#include "nurbs/ssi/plane_iterations.h"
+#include "nurbs/project/plane_iterations.h"
+#include "nurbs/project/tedge_parameter_maps.h"
 #include "nurbs/surfaces/node_access.h"
+#include "nurbs/surfaces/surface_derivative_maps.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

@@ -32,7 +32,7 @@
 // from the memory hooks; nothing goes to the error hook.
 // Plain calls on the caller's thread.
 
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/cci/working_records.h"
 
 // The common normals of H's span pair `pair`: on the first call for H (its
 // common-normal header made by nu_Hspsp_cnormh_init when missing, status

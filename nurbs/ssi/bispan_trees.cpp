@@ -1,7 +1,5 @@
 #include "nurbs/ssi/bispan_trees.h"
 
-#include "nurbs/cci/polynomial_spans.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
@@ -11,6 +9,8 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/curves/caps.h"
+#include "nurbs/project/polynomial_spans.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/span_topology.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/procedural_records.h"

@@ -8,7 +8,7 @@
 // box of their span's control points.
 //
 // Nodes and candidate records are the working records of
-// nurbs/ssi/working_records.h and go with nu_xss_db_tree. Surfaces are
+// nurbs/cci/working_records.h and go with nu_xss_db_tree. Surfaces are
 // borrowed: the trees point at their nodes and knots, so a surface must
 // outlive its tree and must not change meanwhile. Edges of a span: 0 v-min,
 // 1 u-max, 2 v-max, 3 u-min; corner i starts edge i. Knots are compared by
@@ -16,7 +16,7 @@
 // intervals never form a span. Nothing here is safe to run on one surface
 // from two threads (the surface's current node moves).
 
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/cci/working_records.h"
 
 struct nu_mmbox;
 struct nu_snode;

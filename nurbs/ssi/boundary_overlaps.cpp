@@ -15,7 +15,6 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/curve_lists.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/spline_division.h"
@@ -23,6 +22,7 @@
 #include "nurbs/project/point_on_curves.h"
 #include "nurbs/project/point_on_patches.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>
@@ -31,8 +31,6 @@
 #include <vector>
 
 namespace {
-
-nu_ob* asOb(void* p) { return reinterpret_cast<nu_ob*>(p); }
 
 double startOf(const nu_spline* bs) { return *bs->node0->t; }
 double endOf(const nu_spline* bs) { return *bs->noden->t; }
@@ -53,9 +51,9 @@ bool boxesMeet(const nu_mmbox* a, const nu_mmbox* b, int dim, double eps)
   return true;
 }
 
-const nu_mmbox* curveBox(nu_curve* crv) { return nu_box(asOb(crv)); }
+const nu_mmbox* curveBox(nu_curve* crv) { return nu_box(O(crv)); }
 
-const nu_mmbox* splineBox(nu_spline* bs) { return nu_box(asOb(bs)); }
+const nu_mmbox* splineBox(nu_spline* bs) { return nu_box(O(bs)); }
 
 void curveEnds(nu_curve* crv, double* start, double* end)
 {
@@ -110,7 +108,7 @@ bool near(const double* a, const double* b, double eps) { return nu_v_dist(a, b,
 // and CB accepted for dividing; *status from the intersection.
 void splitAtCrossings(nu_curve* CA, nu_curve* LA, nu_curve* CB, nu_curve* LB, double eps, int* status)
 {
-  nu_xcc_header* h = nu_bld_ccxh_eps(asOb(CA), asOb(CB), eps, nullptr);
+  nu_xcc_header* h = nu_bld_ccxh_eps(O(CA), O(CB), eps, nullptr);
   nu_x_crv_crv_eps(h, status);
   if (*status == 0 && h->ccxd0) {
     // Dividing changes the curves the crossings were found on: take the
@@ -133,7 +131,7 @@ void splitAtCrossings(nu_curve* CA, nu_curve* LA, nu_curve* CB, nu_curve* LB, do
 // other's boundary curves there.
 void splitAtCorners(nu_surface* srf, nu_surface* other, nu_curve** crvs, nu_curve** lines, double eps)
 {
-  const nu_mmbox* box = nu_box(asOb(other));
+  const nu_mmbox* box = nu_box(O(other));
   double d[4];
   nu_srf_dom_corners(srf, d);
   for (double u : {d[0], d[1]})
@@ -158,7 +156,7 @@ void appendOverlap(nu_xss_3d_header* header, nu_spline* spline)
 {
   nu_curve* crv = nu_crv_bs(nu_bs_copy(spline, nullptr, nullptr));
   if (!header->x_crvs_ov)
-    header->x_crvs_ov = asOb(nu_bld_crvl(crv));
+    header->x_crvs_ov = O(nu_bld_crvl(crv));
   else
     nu_crvl_app_crv(reinterpret_cast<nu_crvs_list*>(header->x_crvs_ov), crv);
 }
@@ -329,7 +327,7 @@ nu_srf_exel* nu_xss_ovl_exe(nu_surface* A, nu_surface* B, nu_curve** crvsA, nu_c
   nu_srf_bnd_crvs(B, *sense, crvsB, linesB);
   if (*status) return nullptr;
 
-  const nu_mmbox* boxB = nu_box(asOb(B));
+  const nu_mmbox* boxB = nu_box(O(B));
   splitAtCorners(B, A, crvsA, linesA, eps);
   splitAtCorners(A, B, crvsB, linesB, eps);
 
@@ -395,7 +393,7 @@ int nu_xss_ovl_cvs(nu_xss_3d_header* header, double eps, int* status)
       nu_eval_bs_0(endOf(P), P, E);
       if (!nu_q_pt_cvs_bse(E, eps, crvsB, linesB, end, pend)) return;
       if (nu_q_pt_on_crvl_ends(E, eps, reinterpret_cast<nu_crvs_list*>(header->x_crvs_ov))) return;
-      if (!header->x_pts) header->x_pts = asOb(nu_bld_cpl(nullptr, nullptr, 0, 3));
+      if (!header->x_pts) header->x_pts = O(nu_bld_cpl(nullptr, nullptr, 0, 3));
       nu_cpl_app_pt(reinterpret_cast<nu_cp_list*>(header->x_pts), E);
     });
 

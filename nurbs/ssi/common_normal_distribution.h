@@ -13,7 +13,7 @@
 // in. Nothing goes to the error hook from here. Not thread-safe: the
 // surfaces' current nodes move.
 
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/cci/working_records.h"
 
 // Searches every span pair of H's trees (each leaf of A with each candidate
 // leaf of B, in leaf order) for common-normal points and distributes them

@@ -1,7 +1,6 @@
 #include "nurbs/ssi/common_normals.h"
 
 #include "nurbs/cci/ray_iterations.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/hooks.h"
@@ -12,6 +11,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/caps.h"
 #include "nurbs/project/point_on_analytic.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/span_topology.h"
 #include "nurbs/surfaces/analytic_descriptions.h"

@@ -15,7 +15,7 @@
 // guesses are left in the caller's status; nothing goes to the error hook
 // from here. Plain calls on the caller's thread.
 
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/cci/working_records.h"
 
 struct nu_surface;
 

@@ -1,12 +1,12 @@
 #include "nurbs/ssi/crossing_descriptor.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/ssi/crossing_points.h"
 #include "nurbs/ssi/span_topology.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 
@@ -29,8 +29,6 @@ bool edgeAlongPatch(const nu_csxd_eps* c, nu_spline* edge, nu_surface* patch)
 
 // ---- crossings on procedural surfaces ------------------------------------
 
-nu_ob* asObject(nu_surface* srf) { return reinterpret_cast<nu_ob*>(srf); }
-
 bool inside(double x, double lo, double hi)
 {
   const double slack = NU_tol_knot * (hi - lo);
@@ -51,7 +49,7 @@ bool onTrueSurfaces(nu_surface* E, const nu_snode* edgeNode, int edge, nu_surfac
   double e[2] = {edgeUV[0], edgeUV[1]}, p[2] = {patchUV[0], patchUV[1]};
   for (int step = 0; step < 20; ++step) {
     double XE[3], Eu[3], Ev[3], XP[3], Pu[3], Pv[3];
-    if (nu_eval2_1(e[0], e[1], asObject(E), XE, Eu, Ev) < 0 || nu_eval2_1(p[0], p[1], asObject(P), XP, Pu, Pv) < 0)
+    if (nu_eval2_1(e[0], e[1], O(E), XE, Eu, Ev) < 0 || nu_eval2_1(p[0], p[1], O(P), XP, Pu, Pv) < 0)
       return false;
     double F[3];
     nu_V_AmB(XP, XE, F, 3);  // the step solves Es ds - Pu dp - Pv dq = XP - XE

@@ -21,7 +21,7 @@
 // memory hooks and belong to the header. One thread per header; the
 // surfaces' current nodes move.
 
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/cci/working_records.h"
 
 // Runs the four passes: special crossings of A's edges, then of B's
 // (kinds 1 to 5, crossings within NU_tol_dist), then the ordinary

@@ -1,20 +1,18 @@
 #include "nurbs/ssi/crossing_points.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/span_topology.h"
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/surfaces/intersection_directions.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr int kFailed = 2;
-
-nu_ob* asObject(nu_surface* srf) { return reinterpret_cast<nu_ob*>(srf); }
 
 // The quadrant of the span at node nearest (u, v), in the evaluator's
 // numbering: 1 near (u0, v0), 2 near (u1, v0), 3 near (u1, v1), 4 near
@@ -42,7 +40,7 @@ bool evaluateFromSpan(nu_surface* srf, nu_snode* node, const double* uv, int ord
   f->quadrant = nearestQuadrant(node, uv);
   srf->node = node;
   double* out[6] = {f->P, f->Su, f->Sv, f->Suu, f->Suv, f->Svv};
-  return nu_eval2_n(uv[0], uv[1], asObject(srf), f->quadrant, order, out) >= 0;
+  return nu_eval2_n(uv[0], uv[1], O(srf), f->quadrant, order, out) >= 0;
 }
 
 // Replaces a vanishing first partial by the second partial in its own
@@ -83,8 +81,8 @@ nu_xssd* nu_bld_xssd_exbi(nu_surface* A, nu_surface* B, nu_snode* nodeA, nu_snod
   if (!usablePartials(&fa) || !usablePartials(&fb)) return nullptr;
 
   double NA[3], NB[3];
-  if (nu_eval2_normal(uvA[0], uvA[1], asObject(A), fa.quadrant, NA) < 0 ||
-      nu_eval2_normal(uvB[0], uvB[1], asObject(B), fb.quadrant, NB) < 0)
+  if (nu_eval2_normal(uvA[0], uvA[1], O(A), fa.quadrant, NA) < 0 ||
+      nu_eval2_normal(uvB[0], uvB[1], O(B), fb.quadrant, NB) < 0)
     return nullptr;  // no normal, no direction
   double d[3];
   nu_V_AxB(NB, NA, d);
@@ -137,7 +135,7 @@ int nu_xss_set_sei_exbi(nu_surface* A, nu_surface* B, nu_snode* nodeA, nu_snode*
 
   P->node = nodeP;
   double N[3];
-  if (nu_eval2_normal(crossing->uv[0], crossing->uv[1], asObject(P), nearestQuadrant(nodeP, crossing->uv), N) < 0)
+  if (nu_eval2_normal(crossing->uv[0], crossing->uv[1], O(P), nearestQuadrant(nodeP, crossing->uv), N) < 0)
     return 4;
   double s = nu_v_dot(N, T, 3);
   if (onA) s = -s;

@@ -1,10 +1,10 @@
 #include "nurbs/ssi/edge_patch_crossings.h"
 
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/span_patch_intersection.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/polynomial_spans.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/edge_curve_types.h"
 #include "nurbs/ssi/edge_patch_screening.h"

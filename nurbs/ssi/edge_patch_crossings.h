@@ -15,7 +15,7 @@
 // asks to stop (asked once per leaf that may meet the other surface),
 // otherwise the first service's status; rings stored before stay.
 
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/cci/working_records.h"
 
 // Makes the header's vertex/edge data (empty) and runs the walks over A's
 // edges and, when *status stays 0, over B's edges in normal mode. The data

@@ -1,16 +1,16 @@
 #include "nurbs/ssi/edge_patch_screening.h"
 
-#include "nurbs/cci/polynomial_spans.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 #include "nurbs/curves/caps.h"
-#include "nurbs/ssi/piece_trees.h"
+#include "nurbs/project/piece_trees.h"
+#include "nurbs/project/polynomial_spans.h"
+#include "nurbs/project/surface_spans.h"
 
 namespace {
 
-nu_mmbox* boxOf(void* form) { return form ? nu_box(reinterpret_cast<nu_ob*>(form)) : nullptr; }
+nu_mmbox* boxOf(void* form) { return form ? nu_box(O(form)) : nullptr; }
 
 nu_mmbox* spanBox(nu_ply* ply) { return ply ? boxOf(nu_Bez_ply(ply)) : nullptr; }
 nu_mmbox* patchBox(nu_biply* patch) { return patch ? boxOf(nu_Bez_biply(patch)) : nullptr; }

@@ -216,13 +216,13 @@ nu_spline* nu_gen_fit_branch(nu_gen_sweep* sw, int b, double ta, double tb,
 int nu_gen_finish(nu_gen_sweep* sw, nu_xss_3d_header* hdr, nu_curve** crv)
 {
   if (sw && sw->npts > sw->first_isolated) {
-    if (!hdr->x_pts) hdr->x_pts = reinterpret_cast<nu_ob*>(nu_bld_cpl(nullptr, nullptr, 0, 3));
+    if (!hdr->x_pts) hdr->x_pts = O(nu_bld_cpl(nullptr, nullptr, 0, 3));
     for (int i = sw->first_isolated; i < sw->npts; ++i)
       nu_cpl_app_pt(reinterpret_cast<nu_cp_list*>(hdr->x_pts), at(sw->pts, i));
   }
   if (*crv && (*crv)->nbs > 0) {
     if (!hdr->x_crvs)
-      hdr->x_crvs = reinterpret_cast<nu_ob*>(nu_bld_crvl(*crv));
+      hdr->x_crvs = O(nu_bld_crvl(*crv));
     else
       nu_crvl_app_crv(reinterpret_cast<nu_crvs_list*>(hdr->x_crvs), *crv);
     *crv = nullptr;

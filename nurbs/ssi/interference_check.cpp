@@ -1,5 +1,6 @@
 #include "nurbs/ssi/interference_check.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/startup.h"
@@ -16,7 +17,6 @@
 #include "nurbs/ssi/resolution.h"
 #include "nurbs/ssi/span_topology.h"
 #include "nurbs/ssi/surface_overlap.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 namespace {
@@ -191,7 +191,7 @@ int Check::run()
   if (*err) return -1;
   nu_xss_db_ve(&H.ve);
   segs.id = NU_XSS_HEADER_ID;
-  segs.srfA = reinterpret_cast<nu_ob*>(A), segs.srfB = reinterpret_cast<nu_ob*>(B);
+  segs.srfA = O(A), segs.srfB = O(B);
   segs.eps = eps, segs.ftol = tol;
   int id = 1;
   nu_xss_dstrb_cnorm(&H, &segs, eps, &id, err);

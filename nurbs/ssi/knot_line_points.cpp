@@ -7,14 +7,12 @@
 #include "nurbs/core/ring_records.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/ssi/angle_roots.h"
+#include "nurbs/surfaces/iso_curves.h"
 
 #include <vector>
 
 namespace {
-
-nu_ob* object(void* record) { return reinterpret_cast<nu_ob*>(record); }
 
 struct PointArray {
   double* pts;
@@ -70,12 +68,12 @@ bool crossKnotLines(nu_xcs_header* h, nu_surface* iso, bool alongU, PointArray& 
     if (i + 1 == knots.size() && (pole == 2 || pole == 3)) continue;
     nu_curve* crv = alongU ? nu_crv_srf_u(knots[i], iso, nullptr) : nu_crv_srf_v(knots[i], iso, nullptr);
     if (!crv) continue;
-    h->crv = object(crv);
+    h->crv = O(crv);
     nu_x_crv_srf_eps(h, err);
     const bool kept = *err == 0 && keepNewPoints(h, a);
     nu_db_csxdl_eps(&h->data);
     h->crv = nullptr;
-    nu_ob* o = object(crv);
+    nu_ob* o = O(crv);
     nu_delete(&o);
     if (*err) return false;
     if (!kept) {
@@ -92,10 +90,10 @@ int nu_srf_srf_knt_crvs(nu_surface* srfA, nu_surface* srfB, double* pts, int cap
 {
   *err = 0;
   PointArray a{pts, capacity, 0};
-  nu_xcs_header* h = nu_bld_csxh_eps(nullptr, object(srfA), NU_tol_dist, nullptr);
+  nu_xcs_header* h = nu_bld_csxh_eps(nullptr, O(srfA), NU_tol_dist, nullptr);
   bool ok = crossKnotLines(h, srfB, true, a, err) && crossKnotLines(h, srfB, false, a, err);
   if (ok) {
-    h->srf = object(srfB);
+    h->srf = O(srfB);
     ok = crossKnotLines(h, srfA, true, a, err) && crossKnotLines(h, srfA, false, a, err);
   }
   nu_db_csxh_eps(&h);

@@ -1,9 +1,9 @@
 #include "nurbs/ssi/near_points.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/intersection_headers.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/bispan_trees.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "nurbs/ssi/nearest_to_crossing.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/ssi/crossing_descriptor.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "nurbs/ssi/offset_segments.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/ring_records.h"
@@ -9,7 +10,6 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/ssi/surface_intersection.h"
 #include "nurbs/ssi/surface_overlap.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>
@@ -103,7 +103,7 @@ void nu_db_xoo_seg(nu_xoo_seg** seg)
   s->prev->next = s->next, s->next->prev = s->prev;
   nu_db_xoodl(&s->xood0);
   for (nu_spline*& r : s->rail) nu_db_bs(&r);
-  nu_ob* srf = reinterpret_cast<nu_ob*>(s->srf);
+  nu_ob* srf = O(s->srf);
   nu_delete(&srf);
   nu_dal_mem(reinterpret_cast<void**>(seg), sizeof(nu_xoo_seg));
 }
@@ -147,8 +147,8 @@ void nu_xoo_segs(nu_xoo_header* h, int* flag, nu_Hspsp* Hspsp, nu_xss_header* Hs
   const double eps = std::max(h->eps, NU_tol_dist);
   *Hsegs = nu_xss_header{};
   Hsegs->id = NU_XSS_HEADER_ID;
-  Hsegs->srfA = reinterpret_cast<nu_ob*>(h->srfA);
-  Hsegs->srfB = reinterpret_cast<nu_ob*>(h->srfB);
+  Hsegs->srfA = O(h->srfA);
+  Hsegs->srfB = O(h->srfB);
   Hsegs->eps = eps, Hsegs->ftol = h->ftol;
   *Hspsp = nu_Hspsp{};
   Hspsp->srfA = h->srfA, Hspsp->srfB = h->srfB;

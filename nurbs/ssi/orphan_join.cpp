@@ -1,18 +1,18 @@
 #include "nurbs/ssi/orphan_join.h"
 
-#include "nurbs/cci/surface_spans.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/ray_helpers.h"
 #include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/point_comparisons.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/ssi/point_rings.h"
 #include "nurbs/ssi/point_segments.h"
 #include "nurbs/ssi/span_pair_placement.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,5 +1,7 @@
 #include "nurbs/ssi/overlap_segments.h"
 
+#include "nurbs/cci/bispan_pullback.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
@@ -16,12 +18,10 @@
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/curves/surface_lookup.h"
-#include "nurbs/project/bispan_pullback.h"
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/point_on_analytic.h"
 #include "nurbs/project/point_on_patches.h"
 #include "nurbs/ssi/boundary_overlaps.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
@@ -30,13 +30,10 @@
 
 namespace {
 
-nu_ob* asOb(void* p) { return reinterpret_cast<nu_ob*>(p); }
-nu_curve* asCurve(nu_ob* ob) { return reinterpret_cast<nu_curve*>(ob); }
-
 double startOf(const nu_spline* bs) { return *bs->node0->t; }
 double endOf(const nu_spline* bs) { return *bs->noden->t; }
 
-nu_ob* curveOf(nu_spline* bs) { return asOb(nu_crv_bs(bs)); }
+nu_ob* curveOf(nu_spline* bs) { return O(nu_crv_bs(bs)); }
 
 template <typename F>
 void forEachPiece(nu_curve* crv, nu_curve* line, F f)
@@ -102,7 +99,7 @@ nu_ob* projected(nu_spline* piece, nu_surface* srf, double eps, double ftol, int
   if (*err || !p) return nullptr;
   nu_curve* crv = nu_crv_bs(p);
   nu_crv_chv_ln(crv, startOf(piece), endOf(piece));
-  return asOb(crv);
+  return O(crv);
 }
 
 // ---- end points -----------------------------------------------------------
@@ -143,7 +140,7 @@ void sides(nu_surface* S, nu_surface* T, nu_xss_pdat* pd, const double* uvT, con
 
 void pointData(nu_surface* S, nu_ob* pcrv, double t, int edge, nu_xss_pdat* pd)
 {
-  nu_eval_crv_0_t(t, asCurve(pcrv), pd->pV, pd->dpV);
+  nu_eval_crv_0_t(t, as<nu_curve>(pcrv), pd->pV, pd->dpV);
   pd->sing = edge < 0 ? 0 : nu_q_srf_sing(S, edge);
   pd->udir = edge == 0 || edge == 2 ? 1 : 0;
   pd->vdir = edge == 1 || edge == 3 ? 1 : 0;
@@ -155,7 +152,7 @@ void pointData(nu_surface* S, nu_ob* pcrv, double t, int edge, nu_xss_pdat* pd)
 nu_xssd* endPoint(nu_xss_header* hs, nu_ob* crv, nu_ob* pcrvA, nu_ob* pcrvB, int edgeA, int edgeB, bool start,
                   int* counter, int orientation, bool sided)
 {
-  nu_curve* c = asCurve(crv);
+  nu_curve* c = as<nu_curve>(crv);
   const double t = start ? startOf(c->bs0) : endOf(c->bs0->prev);
   auto* x = static_cast<nu_xssd*>(nu_al_loop(nullptr, nullptr, static_cast<int>(sizeof(nu_xssd))));
   nu_eval_crv_0_t(t, c, x->V, x->dV);
@@ -203,7 +200,6 @@ bool segmentEndNear(const nu_xss_header* hs, const double* V)
   return false;
 }
 
-
 nu_xss_crvseg* overlapSegment(nu_xss_header* hs, nu_ob* crv, nu_ob* pcrvA, nu_ob* pcrvB, int edgeA, int edgeB,
                               int* counter, int orientation, bool sided)
 {
@@ -224,16 +220,16 @@ nu_xss_crvseg* overlapSegment(nu_xss_header* hs, nu_ob* crv, nu_ob* pcrvA, nu_ob
 // range points against N_B x N_A there.
 void orient(nu_surface* A, nu_surface* B, nu_ob* crv, nu_ob* pcrvA, nu_ob* pcrvB)
 {
-  nu_curve* pa = asCurve(pcrvA);
+  nu_curve* pa = as<nu_curve>(pcrvA);
   const double t = 0.5 * (startOf(pa->bs0) + endOf(pa->bs0->prev));
   double uvA[2], uvB[2], P[3], T[3], NA[3], NB[3], W[3];
   nu_eval_crv_0(t, pa, uvA);
-  nu_eval_crv_0(t, asCurve(pcrvB), uvB);
-  nu_eval_crv_0_t(t, asCurve(crv), P, T);
+  nu_eval_crv_0(t, as<nu_curve>(pcrvB), uvB);
+  nu_eval_crv_0_t(t, as<nu_curve>(crv), P, T);
   if (nu_eval_srf_n(uvA[0], uvA[1], A, NA) < 0 || nu_eval_srf_n(uvB[0], uvB[1], B, NB) < 0) return;
   nu_V_AxB(NB, NA, W);
   if (nu_v_dot(T, W, 3) >= 0) return;
-  for (nu_ob* c : {crv, pcrvA, pcrvB}) nu_crv_rev_dir(asCurve(c));
+  for (nu_ob* c : {crv, pcrvA, pcrvB}) nu_crv_rev_dir(as<nu_curve>(c));
 }
 
 // The overlap scheme shared by the segment header's builders. The older

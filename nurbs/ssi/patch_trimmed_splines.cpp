@@ -16,8 +16,6 @@
 
 namespace {
 
-nu_surface* S(nu_ob* ob) { return reinterpret_cast<nu_surface*>(ob); }
-
 bool inside(double t, double a, double b)
 {
   const double e = 10 * NU_tol_knot * (b - a);
@@ -40,8 +38,8 @@ bool onPatch(nu_surface* srf, const double* P, int* err)
 bool onBoth(nu_xss_3d_header* h, nu_spline* bs, double t, double* P, int* err)
 {
   nu_eval_bs_0(t, bs, P);
-  if (!onPatch(S(h->srfA), P, err) && *err == 0) return false;
-  return *err == 0 && onPatch(S(h->srfB), P, err);
+  if (!onPatch(as<nu_surface>(h->srfA), P, err) && *err == 0) return false;
+  return *err == 0 && onPatch(as<nu_surface>(h->srfB), P, err);
 }
 
 // The nodes that start a span of positive length.
@@ -55,7 +53,7 @@ std::vector<nu_cnode*> spanStarts(const nu_spline* bs)
 
 void addPoint(nu_xss_3d_header* h, const double* P)
 {
-  if (!h->x_pts) h->x_pts = reinterpret_cast<nu_ob*>(nu_bld_cpl(nullptr, nullptr, 0, 3));
+  if (!h->x_pts) h->x_pts = O(nu_bld_cpl(nullptr, nullptr, 0, 3));
   nu_cpl_app_pt(reinterpret_cast<nu_cp_list*>(h->x_pts), P);
 }
 
@@ -122,6 +120,6 @@ void nu_xss_bs_trim(nu_xss_3d_header* header, nu_spline* bs, int* err)
   nu_set_form_crv_value(trim.kept, -1);
   auto* list = reinterpret_cast<nu_crvs_list*>(header->x_crvs);
   nu_crvl_crv(0.0, trim.kept, 1, &list);
-  header->x_crvs = reinterpret_cast<nu_ob*>(list);
+  header->x_crvs = O(list);
   nu_db_crv(&trim.kept);
 }

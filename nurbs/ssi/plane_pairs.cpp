@@ -170,7 +170,7 @@ int nu_x_pl_pl(nu_xss_3d_header* header)
   if (count == 1 && same(slots[0].start, slots[0].end)) {
     double mid[3];
     nu_V_mid(slots[0].start, slots[0].end, mid, 3);
-    if (!header->x_pts) header->x_pts = reinterpret_cast<nu_ob*>(nu_bld_cpl(nullptr, nullptr, 0, 3));
+    if (!header->x_pts) header->x_pts = O(nu_bld_cpl(nullptr, nullptr, 0, 3));
     nu_cpl_app_pt(reinterpret_cast<nu_cp_list*>(header->x_pts), mid);
     return 1;
   }
@@ -187,7 +187,7 @@ int nu_x_pl_pl(nu_xss_3d_header* header)
   nu_set_form_crv_invalid(crv);
   nu_ob** list = count == 1 ? &header->x_crvs : &header->x_crvs_ov;
   if (!*list)
-    *list = reinterpret_cast<nu_ob*>(nu_bld_crvl(crv));
+    *list = O(nu_bld_crvl(crv));
   else
     nu_crvl_app_crv(reinterpret_cast<nu_crvs_list*>(*list), crv);
   return 1;

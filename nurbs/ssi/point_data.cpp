@@ -1,5 +1,6 @@
 #include "nurbs/ssi/point_data.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/hooks.h"
@@ -7,7 +8,6 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/common_normals.h"
 #include "nurbs/ssi/point_rings.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "nurbs/ssi/point_rings.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/ring_splice.h"
 #include "nurbs/core/ring_walk.h"
-#include "nurbs/ssi/working_records.h"
 
 #include <vector>
 

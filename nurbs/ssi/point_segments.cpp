@@ -1,10 +1,10 @@
 #include "nurbs/ssi/point_segments.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/ssi/point_rings.h"
-#include "nurbs/ssi/working_records.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "nurbs/ssi/resolution.h"
 
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/orphan_join.h"
 #include "nurbs/ssi/point_rings.h"

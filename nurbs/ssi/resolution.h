@@ -19,8 +19,8 @@
 // candidates and once every 50 span pairs. Plain calls on the caller's
 // thread; the surfaces' current nodes move.
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/ssi/span_halves.h"
-#include "nurbs/ssi/working_records.h"
 
 // The depth limit of a resolution of A and B (see above, without the 16
 // cap, which the recursion applies). Null surfaces count degree 0.

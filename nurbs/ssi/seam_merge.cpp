@@ -1,12 +1,12 @@
 #include "nurbs/ssi/seam_merge.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/point_rings.h"
 #include "nurbs/ssi/point_segments.h"
 #include "nurbs/ssi/segment_edges.h"
-#include "nurbs/ssi/working_records.h"
 
 namespace {
 

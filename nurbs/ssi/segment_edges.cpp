@@ -1,11 +1,11 @@
 #include "nurbs/ssi/segment_edges.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/point_comparisons.h"
 #include "nurbs/ssi/point_data.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_parameters.h"
 

@@ -8,11 +8,11 @@
 // joined in order. Two families:
 //
 // - the segment family fits the 3-D curve and both parameter-plane curves
-//   with the face/face piece fitter (brep/piece_chain_fitting.h), first
+//   with the face/face piece fitter (ssi/piece_chain_fitting.h), first
 //   over the two span patches and, when that misses ftol, over the whole
 //   surfaces, keeping the better fit;
 // - the 3-D family fits only the 3-D curve with the rational cubic quad
-//   fitter (cci/quad_fitting.h).
+//   fitter (project/quad_fitting.h).
 //
 // A point segment that cannot be fitted gives no curve segment; the others
 // are still made, and the number of pieces left out is told to the caller

@@ -15,8 +15,8 @@
 // (closest points, placement) are left in *status. Plain calls on the
 // caller's thread; the surfaces' current nodes move.
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/ssi/span_halves.h"
-#include "nurbs/ssi/working_records.h"
 
 // Links the points of the span pair (its spans recA and recB, whose patches
 // give the span boxes; its point ring *ring) into point segments appended to

@@ -5,9 +5,9 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/surface_lookup.h"
 #include "nurbs/project/closest_surface_points.h"
-#include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/ssi/singular_points.h"
+#include "nurbs/surfaces/intersection_directions.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <cmath>

@@ -19,8 +19,6 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-nu_surface* S(nu_ob* ob) { return reinterpret_cast<nu_surface*>(ob); }
-
 // The exact point-on test of the surface's analytic type.
 bool onPatch(nu_surface* srf, const double* P, int* err)
 {
@@ -50,12 +48,13 @@ bool movedOnto(nu_surface* srf, const D* d, const double* P, int (*project)(cons
 
 bool onBothCylinders(nu_xss_3d_header* h, const nu_pro_cyl* A, const nu_pro_cyl* B, const double* P, int* err)
 {
-  return movedOnto(S(h->srfA), A, P, nu_pt_to_cyl, err) && movedOnto(S(h->srfB), B, P, nu_pt_to_cyl, err);
+  return movedOnto(as<nu_surface>(h->srfA), A, P, nu_pt_to_cyl, err) &&
+         movedOnto(as<nu_surface>(h->srfB), B, P, nu_pt_to_cyl, err);
 }
 
 void addPoint(nu_xss_3d_header* h, const double* P)
 {
-  if (!h->x_pts) h->x_pts = reinterpret_cast<nu_ob*>(nu_bld_cpl(nullptr, nullptr, 0, 3));
+  if (!h->x_pts) h->x_pts = O(nu_bld_cpl(nullptr, nullptr, 0, 3));
   nu_cpl_app_pt(reinterpret_cast<nu_cp_list*>(h->x_pts), P);
 }
 
@@ -63,7 +62,7 @@ void addCurve(nu_xss_3d_header* h, nu_curve* crv)
 {
   if (!crv) return;
   if (!h->x_crvs)
-    h->x_crvs = reinterpret_cast<nu_ob*>(nu_bld_crvl(crv));
+    h->x_crvs = O(nu_bld_crvl(crv));
   else
     nu_crvl_app_crv(reinterpret_cast<nu_crvs_list*>(h->x_crvs), crv);
 }
@@ -134,7 +133,8 @@ int nu_x_cyl_cyl(nu_xss_3d_header* header, int* err)
 {
   *err = 0;
   nu_pro_cyl *A = nullptr, *B = nullptr;
-  if (!descriptions(S(header->srfA), NU_CYLINDER, S(header->srfB), NU_CYLINDER, &A, &B, err)) return 0;
+  if (!descriptions(as<nu_surface>(header->srfA), NU_CYLINDER, as<nu_surface>(header->srfB), NU_CYLINDER, &A, &B, err))
+    return 0;
   double s[2][3], e[2][3], d[2][3], tpt[3], dev = 0;
   const int code = nu_xss_cycy_typ(A, B, NU_tol_dist, s[0], e[0], d[0], s[1], e[1], d[1], tpt, &dev);
   switch (code) {
@@ -158,8 +158,8 @@ int nu_x_cyl_cyl(nu_xss_3d_header* header, int* err)
 int nu_x_sph_cyl(nu_xss_3d_header* header, int flag, int* err)
 {
   *err = 0;
-  nu_surface* cylinder = S(flag ? header->srfA : header->srfB);
-  nu_surface* sphere = S(flag ? header->srfB : header->srfA);
+  nu_surface* cylinder = as<nu_surface>(flag ? header->srfA : header->srfB);
+  nu_surface* sphere = as<nu_surface>(flag ? header->srfB : header->srfA);
   nu_pro_cyl* C = nullptr;
   nu_pro_sph* P = nullptr;
   if (!descriptions(cylinder, NU_CYLINDER, sphere, NU_SPHERE, &C, &P, err)) return 0;
@@ -188,8 +188,8 @@ int nu_x_sph_cyl(nu_xss_3d_header* header, int flag, int* err)
 int nu_x_sph_pln(nu_xss_3d_header* header, int flag, int* err)
 {
   *err = 0;
-  nu_surface* plane = S(flag ? header->srfA : header->srfB);
-  nu_surface* sphere = S(flag ? header->srfB : header->srfA);
+  nu_surface* plane = as<nu_surface>(flag ? header->srfA : header->srfB);
+  nu_surface* sphere = as<nu_surface>(flag ? header->srfB : header->srfA);
   if (!plane || (nu_get_srf_type(plane) != NU_PLANE && nu_get_srf_type(plane) != NU_PLNQUAD)) return 0;
   nu_pro_pln* L = nullptr;
   nu_pro_sph* P = nullptr;
@@ -211,14 +211,16 @@ int nu_x_sph_sph(nu_xss_3d_header* header, int* err)
 {
   *err = 0;
   nu_pro_sph *A = nullptr, *B = nullptr;
-  if (!descriptions(S(header->srfA), NU_SPHERE, S(header->srfB), NU_SPHERE, &A, &B, err)) return 0;
+  if (!descriptions(as<nu_surface>(header->srfA), NU_SPHERE, as<nu_surface>(header->srfB), NU_SPHERE, &A, &B, err))
+    return 0;
   double dev = 0, point[3], dir[3], radius = 0;
   int codeA = 0, codeB = 0;
   const int code = nu_xss_spsp_typ(A, B, NU_tol_dist, &dev, point, dir, &radius, &codeA, &codeB);
   if (code == NU_SPSP_INTERNAL_TANGENT || code == NU_SPSP_EXTERNAL_TANGENT) {
-    if (onPatch(S(header->srfA), point, err) && onPatch(S(header->srfB), point, err)) addPoint(header, point);
+    if (onPatch(as<nu_surface>(header->srfA), point, err) && onPatch(as<nu_surface>(header->srfB), point, err))
+      addPoint(header, point);
     return *err ? 0 : 1;
   }
   if (code != NU_SPSP_CIRCLE) return 1;
-  return addCircle(header, point, dir, radius, S(header->srfA), S(header->srfB), err) ? 1 : 0;
+  return addCircle(header, point, dir, radius, as<nu_surface>(header->srfA), as<nu_surface>(header->srfB), err) ? 1 : 0;
 }

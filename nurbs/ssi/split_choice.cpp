@@ -4,11 +4,11 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/ssi/common_normals.h"
-#include "nurbs/ssi/intersection_directions.h"
 #include "nurbs/ssi/midpoint_iteration.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/ssi/split_common_normals.h"
 #include "nurbs/surfaces/analytic_descriptions.h"
+#include "nurbs/surfaces/intersection_directions.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

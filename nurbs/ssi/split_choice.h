@@ -13,8 +13,8 @@
 // failures of the services go to *status (the error hook sees only what
 // they report). Plain calls on the caller's thread.
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/ssi/span_halves.h"
-#include "nurbs/ssi/working_records.h"
 
 // The split of the pair (records A and B, their span pair, the pair's
 // current point ring): 0 no split, 1 a split, 2 a split through an interior

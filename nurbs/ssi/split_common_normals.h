@@ -12,7 +12,7 @@
 // nothing goes to the error hook. Plain calls on the caller's thread (the
 // patches' current nodes move).
 
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/cci/working_records.h"
 
 struct nu_surface;
 

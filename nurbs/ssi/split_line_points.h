@@ -11,8 +11,8 @@
 // pairs of the bispan header (and touching ones into the segment header).
 // Plain calls on the caller's thread; the surfaces' current nodes move.
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/ssi/span_halves.h"
-#include "nurbs/ssi/working_records.h"
 
 // The split of surface (0 A, 1 B) in direction (0 u, 1 v) at value made
 // lower and upper out of that surface's record (recA or recB); the other

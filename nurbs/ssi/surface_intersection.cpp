@@ -1,5 +1,7 @@
 #include "nurbs/ssi/surface_intersection.h"
 
+#include "nurbs/cci/intersection_results.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/curve.h"
@@ -15,17 +17,13 @@
 #include "nurbs/ssi/common_normal_distribution.h"
 #include "nurbs/ssi/crossing_distribution.h"
 #include "nurbs/ssi/edge_patch_crossings.h"
-#include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/near_points.h"
 #include "nurbs/ssi/overlap_segments.h"
 #include "nurbs/ssi/resolution.h"
 #include "nurbs/ssi/segment_fitting.h"
 #include "nurbs/ssi/surface_overlap.h"
-#include "nurbs/ssi/working_records.h"
 
 namespace {
-
-nu_surface* surface(nu_ob* ob) { return reinterpret_cast<nu_surface*>(ob); }
 
 // Pools the curves of the list into one and hands it back split into
 // chains of splines that run end to start, each merged.
@@ -104,7 +102,7 @@ void nu_x_srf_srf_eps(nu_xss_3d_header* h, double eps, int tree_mode, int fit_mo
 {
   if (!h || h->srfA == h->srfB || eps < 0) return;
   *err = 0;
-  if (!nu_xss_q_srf2_ov(surface(h->srfA), surface(h->srfB), NU_tol_dist)) return;
+  if (!nu_xss_q_srf2_ov(as<nu_surface>(h->srfA), as<nu_surface>(h->srfB), NU_tol_dist)) return;
   const int handled = nu_xss_spec(h, NU_tol_dist, err);
   if (*err) return;
   if (!handled) {
@@ -170,8 +168,8 @@ void nu_xss_3cvs_ll(nu_xss_header* hs, int tree_mode, int keep_overlap, int* err
   }
 
   nu_Hspsp H{};
-  H.srfA = surface(hs->srfA);
-  H.srfB = surface(hs->srfB);
+  H.srfA = as<nu_surface>(hs->srfA);
+  H.srfB = as<nu_surface>(hs->srfB);
   H.eps = hs->eps;
   H.ftol = hs->ftol;
   int id = 1;

@@ -14,7 +14,7 @@ namespace {
 
 nu_mmbox* boxOf(nu_surface* srf)
 {
-  nu_mmbox* box = nu_box(reinterpret_cast<nu_ob*>(srf));
+  nu_mmbox* box = nu_box(O(srf));
   return box && box->max[0] >= box->min[0] ? box : nullptr;
 }
 

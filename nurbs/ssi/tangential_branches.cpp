@@ -4,7 +4,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/surface_derivative_maps.h"
+#include "nurbs/surfaces/surface_derivative_maps.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 //
 // None of these report errors; they may run on one thread per header.
 
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/cci/working_records.h"
 
 struct nu_surface;
 struct nu_snode;

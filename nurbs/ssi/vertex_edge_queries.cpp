@@ -1,8 +1,6 @@
 #include "nurbs/ssi/vertex_edge_queries.h"
 
 #include "nurbs/cci/polynomial_span_pairs.h"
-#include "nurbs/cci/polynomial_spans.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/spline.h"
@@ -10,6 +8,8 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/project/point_on_analytic.h"
 #include "nurbs/project/point_on_curves.h"
+#include "nurbs/project/polynomial_spans.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/edge_curve_types.h"
 #include "nurbs/ssi/edge_patch_screening.h"
 #include "nurbs/ssi/span_topology.h"

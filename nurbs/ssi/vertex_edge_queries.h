@@ -13,8 +13,8 @@
 // vertex/edge data. A service's status ends the query with null and that
 // status in *status. One thread per header.
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/project/point_on_patches.h"
-#include "nurbs/ssi/working_records.h"
 
 // Corner c of LA on edge j of LB within eps: only when the corner passes
 // the cap screening of the edge span (nothing looked up otherwise); found

@@ -13,9 +13,9 @@
 #include "nurbs/curves/compatible_lsq_fitting.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/knot_insertion.h"
-#include "nurbs/surfaces/lsq_conditions.h"
-#include "nurbs/surfaces/lsq_equations.h"
-#include "nurbs/surfaces/lsq_system.h"
+#include "nurbs/curves/lsq_conditions.h"
+#include "nurbs/curves/lsq_equations.h"
+#include "nurbs/curves/lsq_system.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,15 +2,15 @@
 // all samples, a bicubic reference surface fitted over it by least
 // squares, and the working surface the fitting loop starts from.
 
-#include "nurbs/brep/principal_axes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/pools.h"
+#include "nurbs/core/principal_axes.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/curves/lsq_conditions.h"
+#include "nurbs/curves/lsq_smoothing.h"
 #include "nurbs/surfaces/face_from_boundary_internal.h"
-#include "nurbs/surfaces/lsq_conditions.h"
-#include "nurbs/surfaces/lsq_smoothing.h"
 #include "nurbs/surfaces/lsq_surface_smoothing.h"
 #include "nurbs/surfaces/surface_degree_elevation.h"
 

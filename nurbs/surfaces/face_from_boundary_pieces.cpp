@@ -10,10 +10,10 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_form.h"
+#include "nurbs/curves/lsq_alloc.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/surfaces/face_from_boundary.h"
 #include "nurbs/surfaces/face_from_boundary_internal.h"
-#include "nurbs/surfaces/lsq_alloc.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/curves/lsq_alloc.h"
 #include "nurbs/surfaces/face_from_boundary.h"
-#include "nurbs/surfaces/lsq_alloc.h"
 
 using nu_lsq::al;
 using nu_lsq::dal;

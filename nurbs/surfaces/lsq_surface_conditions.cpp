@@ -5,8 +5,8 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/lsq_conditions.h"
 #include "nurbs/project/closest_surface_points.h"
-#include "nurbs/surfaces/lsq_conditions.h"
 #include "nurbs/surfaces/surface_eval.h"
 
 #include <algorithm>

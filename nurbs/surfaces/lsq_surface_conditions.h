@@ -3,11 +3,11 @@
 // normals, links that keep a spline point at its offset from surface
 // points, and conditions taken from another surface by projection. Hard
 // (_h) and soft (_s, weight before the status) as in
-// surfaces/lsq_conditions.h, with its status conventions. Projections use
+// curves/lsq_conditions.h, with its status conventions. Projections use
 // nu_cls_pt_srf; the ones whose foot is outside the surface's domain or not
 // along its normal add nothing and report 1.
 
-#include "nurbs/surfaces/lsq_equations.h"
+#include "nurbs/curves/lsq_equations.h"
 
 // Spline k's first derivative at t parallel to T (-2 not a spline, -3 a
 // dimension other than 2 and 3, -1 the point model).

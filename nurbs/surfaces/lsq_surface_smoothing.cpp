@@ -1,7 +1,7 @@
 #include "nurbs/surfaces/lsq_surface_smoothing.h"
 
 #include "nurbs/core/surface.h"
-#include "nurbs/surfaces/lsq_conditions.h"
+#include "nurbs/curves/lsq_conditions.h"
 
 #include <algorithm>
 

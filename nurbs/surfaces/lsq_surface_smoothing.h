@@ -4,7 +4,7 @@
 // ten levels run one after the other, and the thin-plate smoothing term
 // built on it.
 
-#include "nurbs/surfaces/lsq_equations.h"
+#include "nurbs/curves/lsq_equations.h"
 
 struct nu_snode;
 

@@ -1,7 +1,7 @@
 #include "nurbs/surfaces/lsq_symbolic.h"
 
 #include "nurbs/core/sparse_matrix.h"
-#include "nurbs/surfaces/lsq_alloc.h"
+#include "nurbs/curves/lsq_alloc.h"
 
 #include <algorithm>
 #include <cmath>

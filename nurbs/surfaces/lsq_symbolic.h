@@ -6,7 +6,7 @@
 // dependent control points at once, without another solve. The record owns
 // its arrays; its pointers point into the objects, which must outlive it.
 
-#include "nurbs/surfaces/lsq_equations.h"
+#include "nurbs/curves/lsq_equations.h"
 
 struct nu_mvls_mod {
   int model;      // the system's model, -1 for a new record

@@ -1,7 +1,7 @@
 #include "nurbs/surfaces/point_set.h"
 
 #include "nurbs/core/hooks.h"
-#include "nurbs/surfaces/lsq_alloc.h"
+#include "nurbs/curves/lsq_alloc.h"
 
 using nu_lsq::al;
 using nu_lsq::dal;

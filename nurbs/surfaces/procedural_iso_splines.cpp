@@ -5,9 +5,9 @@
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/sub_structures.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/procedural_data.h"
 #include "nurbs/curves/procedural_splines.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/procedural_records.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/fixed_knot_lsq.h"
-#include "nurbs/curves/iso_curves.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_fit_knots.h"

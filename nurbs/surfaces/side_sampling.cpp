@@ -4,7 +4,6 @@
 
 #include "nurbs/surfaces/side_sampling.h"
 
-#include "nurbs/blends/point_pullback.h"
 #include "nurbs/cci/tolerant_curve_pairs.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/curve_nodes.h"
@@ -24,6 +23,7 @@
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/project/closest_curve_points.h"
 #include "nurbs/project/closest_surface_points.h"
+#include "nurbs/project/point_pullback.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/surface_parameters.h"

@@ -18,8 +18,8 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/curves/knot_vectors.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_setups.h"
 

@@ -8,7 +8,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/arc_length.h"
 #include "nurbs/curves/curve_eval.h"
-#include "nurbs/curves/iso_curves.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/node_access.h"
 
 #include <algorithm>

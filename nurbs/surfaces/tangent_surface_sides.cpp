@@ -1,7 +1,7 @@
 #include "nurbs/surfaces/tangent_surface_sides.h"
 
 #include "nurbs/core/startup.h"
-#include "nurbs/curves/surface_derivative_maps.h"
+#include "nurbs/surfaces/surface_derivative_maps.h"
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <cmath>

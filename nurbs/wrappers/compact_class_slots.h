@@ -40,13 +40,12 @@ inline bool holds(const nu_spline*) { return true; }
 // record type of Compact::toNU, of class KernelId.
 template <class Record, class Compact, class Kernel, int Id, int KernelId>
 struct Slots {
-  static Record* R(nu_ob* ob) { return reinterpret_cast<Record*>(ob); }
-  static Compact* C(nu_ob* ob) { return R(ob)->compact; }
+  static Compact* C(nu_ob* ob) { return as<Record>(ob)->compact; }
 
   // Stores a new compact object in the record, which takes a reference.
   static void hold(nu_ob* ob, Compact* compact)
   {
-    R(ob)->compact = compact;
+    as<Record>(ob)->compact = compact;
     compact->ref();
   }
 
@@ -75,7 +74,7 @@ struct Slots {
 
   static int del(nu_ob** ob)
   {
-    Record* r = R(*ob);
+    Record* r = as<Record>(*ob);
     if (r->compact) {
       nu_db_mmbox(&r->box, r->compact->getDim());
       r->compact->unref();
@@ -122,9 +121,9 @@ struct Slots {
   {
     Compact* c = C(ob);
     if (!c) return nullptr;
-    if (!R(ob)->box) R(ob)->box = nu_bld_mmbox(c->getDim());
-    if (R(ob)->box) c->getBoundingBox(R(ob)->box->min, R(ob)->box->max);
-    return R(ob)->box;
+    if (!as<Record>(ob)->box) as<Record>(ob)->box = nu_bld_mmbox(c->getDim());
+    if (as<Record>(ob)->box) c->getBoundingBox(as<Record>(ob)->box->min, as<Record>(ob)->box->max);
+    return as<Record>(ob)->box;
   }
 
   static int boxdel(nu_ob* ob)

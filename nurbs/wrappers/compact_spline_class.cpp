@@ -14,7 +14,8 @@ int sizeRecord(nu_ob* ob)
   long long size = static_cast<long long>(sizeof(nu_compact_spline_rec));
   if (!c) return static_cast<int>(size);
   const int n = c->getSpans(), m = c->getDegree();
-  size += static_cast<long long>(sizeof(zeNU::nuCompactSpline)) + nu_box_size(Slots::R(ob)->box, c->getDim());
+  size += static_cast<long long>(sizeof(zeNU::nuCompactSpline)) +
+          nu_box_size(as<nu_compact_spline_rec>(ob)->box, c->getDim());
   size += 8LL * ((n + m) * c->getDimh() + n + 2 * m - 1);
   return static_cast<int>(size);
 }

@@ -17,7 +17,8 @@ int sizeRecord(nu_ob* ob)
   const zeNU::nuCompactSurface* c = Slots::C(ob);
   long long size = static_cast<long long>(sizeof(nu_compact_surface_rec));
   if (!c) return static_cast<int>(size);
-  size += static_cast<long long>(sizeof(zeNU::nuCompactSurface)) + nu_box_size(Slots::R(ob)->box, c->getDim());
+  size += static_cast<long long>(sizeof(zeNU::nuCompactSurface)) +
+          nu_box_size(as<nu_compact_surface_rec>(ob)->box, c->getDim());
   size += 8LL * (static_cast<long long>(c->getNumUCVs()) * c->getNumVCVs() * c->getDimh() +
                  c->getUSpans() + 2 * c->getUDegree() - 1 + c->getVSpans() + 2 * c->getVDegree() - 1);
   return static_cast<int>(size);

@@ -1,7 +1,6 @@
 #include "nurbs/wrappers/face_cleanup.h"
 
 #include "nurbs/api/spline_node_helpers.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
@@ -11,6 +10,7 @@
 #include "nurbs/curves/end_moves.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
+#include "nurbs/project/brep_navigation.h"
 
 #include <cmath>
 #include <vector>

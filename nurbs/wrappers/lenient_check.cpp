@@ -1,6 +1,5 @@
 #include "nurbs/wrappers/lenient_check.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
@@ -9,6 +8,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/brep_navigation.h"
 #include "nurbs/wrappers/check_report.h"
 
 namespace zeNU {

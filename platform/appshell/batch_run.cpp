@@ -375,12 +375,24 @@ int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, int boundar
         if (info.part) placements[info.part.get()] = {int(sheet), info.position + margin, info.angle};
   }
   const double toRunUnit = 1 / voDMD::FabParams::toInches(1, line.units);
+  // Each distinct line once, where it first comes, with how many times it
+  // came when more than once.
+  std::vector<std::string> lines;
+  std::map<std::string, int> times;
   for (const auto& part : parts) {
     const auto placed = placements.find(part.get());
     const PartPlacement placement = placed == placements.end() ? PartPlacement{} : placed->second;
-    for (const auto& error : part->errors)
-      err << "plystack: part " << part->name << ": " << partErrorText(*part, *error, placement, toRunUnit) << '\n';
+    for (const auto& error : part->errors) {
+      std::string text = "plystack: part " + part->name + ": " + partErrorText(*part, *error, placement, toRunUnit);
+      if (++times[text] == 1) lines.push_back(std::move(text));
+    }
     count += int(part->errors.size());
+  }
+  for (const std::string& text : lines) {
+    const int n = times[text];
+    err << text;
+    if (n > 1) err << " (" << n << " times)";
+    err << '\n';
   }
   if (unpaired && boundaryEdges > 0 && !line.repair) err << openMeshHint(boundaryEdges) << '\n';
   if (!panels)

@@ -1066,6 +1066,56 @@ TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
   }
 }
 
+// Scanned meshes no one here made, as panels at 300 mm on 4 mm stock: gear
+// teeth round the propeller's and sh1's sharp spikes and slits, the head's
+// sliver triangles, and the propeller's rivet edges judged again at every
+// merge; with a kerf the gear outline grown by half of it. Every cut is a
+// sound outline no smaller than a crumb, every panel is a part on the plans or
+// named once, and no line of standard error repeats.
+TEST_F(PlystackRun, PanelsOfScannedMeshesAreCutSoundAndReportedOnce)
+{
+  const fs::path data = "/usr/share/opencascade/data/stl";
+  struct Job {
+    std::string mesh, kind, kerf;
+  };
+  const std::vector<Job> table = {
+    {"propeller.stl", "gear", "0"}, {"sh1.stl", "gear", "0"},  {"propeller.stl", "rivet", "0"},
+    {"head.stl", "gear", "0"},      {"head.stl", "diamond", "0"}, {"propeller.stl", "gear", "0.3"},
+    {"sh1.stl", "gear", "1"},
+  };
+  for (const auto& [mesh, kind, kerf] : table) {
+    SCOPED_TRACE(mesh + " " + kind + " kerf " + kerf);
+    if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,4", "--kerf", kerf, "--panels",
+                           "--joinery", kind, "--dxf", plan("plan.dxf"), (data / mesh).string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(r.out, m, std::regex("panels ([0-9]+), parts ([0-9]+), sheets [0-9]+\n"))) << r.out;
+    const int panels = std::stoi(m[1]), parts = std::stoi(m[2]);
+    EXPECT_EQ(r.err.find("The part border intersects itself"), std::string::npos) << r.err;
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    const std::vector<std::string> lines = partErrors(r.err);
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << r.err;
+    // Every panel is a part or left out as a crumb, and named so.
+    int crumbs = 0;
+    if (std::regex_search(r.err, m, std::regex("plystack: ([0-9]+) panels? no larger than a crumb of the stock (is|are) "
+                                               "left out: [0-9]")))
+      crumbs = std::stoi(m[1]);
+    EXPECT_EQ(parts + crumbs, panels) << r.err;
+    int leftOff = 0;
+    if (std::regex_search(r.err, m, std::regex("plystack: ([0-9]+) of [0-9]+ parts? (is|are) left off")))
+      leftOff = std::stoi(m[1]);
+    std::size_t outlines = 0;
+    for (const std::string& name : filesIn(plans())) {
+      const OuterLoops outer = outerCutLoops(kerfwork::test::read_dxf(readText(plan(name))), 600 / 25.4, 400 / 25.4);
+      EXPECT_EQ(outer.problem, "") << name;
+      outlines += outer.labelled + outer.unlabelled;
+    }
+    EXPECT_GE(outlines, std::size_t(parts - leftOff));
+  }
+}
+
 // A part no split can fit to the stock (thinner than a connector) is left
 // off the sheets and reported; the other parts are laid out, and the
 // summary counts the part left off, as the report says.

@@ -444,9 +444,7 @@ TEST(AbbTree, SegmentQueryPassingOverTouchingTrianglesMatchesBruteForce)
       EXPECT_EQ(filtered[i].grazing, want[i].grazing);
       EXPECT_EQ(filtered[i].front, want[i].front);
     }
-    // Against all pairs away from the ends: a triangle that only touches an
-    // end of the segment is found or not as the box test's rounding goes
-    // (at t = 1 it may be missed), for both queries alike.
+    // Against all pairs away from the ends (the ends are the next test's).
     std::set<int> got, all_pairs;
     for (const auto& h : filtered)
       if (!at_end(h.leaf->index, s, e))
@@ -469,6 +467,62 @@ TEST(AbbTree, SegmentQueryPassingOverTouchingTrianglesMatchesBruteForce)
   // The pool makes both cases common.
   EXPECT_GT(passed_over, 300);
   EXPECT_GT(hits_kept, 300);
+}
+
+// Triangles and segments between the points of a small pool, so that many
+// triangles touch a segment only at one of its ends: the plain query reports
+// every triangle the triangle test crosses at t in [0, 1], ends included (the
+// box test must not round a touching triangle out at t = 1), and a probe of
+// the segment run over the leaves in their order gives the same hits, bit
+// for bit, in the same order.
+TEST(AbbTree, SegmentQueryFindsTrianglesTouchingItsEnds)
+{
+  std::mt19937 rng(5489);
+  std::vector<vec_t<3>> pool;
+  for (int i = 0; i < 40; ++i)
+    pool.push_back(random_point<3>(rng, 0, 10));
+  std::uniform_int_distribution<int> pick(0, int(pool.size()) - 1);
+  std::vector<triangle_t> tris;
+  for (int i = 0; i < 400; ++i)
+    tris.push_back({pool[pick(rng)], pool[pick(rng)], pool[pick(rng)]});
+  const abb_tree_t<3, 2> tree(tris);
+  int at_far_end = 0;
+  for (int q = 0; q < 300; ++q) {
+    const vec_t<3> s = pool[pick(rng)], e = pool[pick(rng)];
+    if (s == e)
+      continue;
+    std::vector<abb_hit_t<3, 2>> hits;
+    tree.intersect_segment(s, e, hits);
+    std::set<int> got, want;
+    for (const auto& h : hits)
+      got.insert(h.leaf->index);
+    const vec_t<3> u = (e - s) / std::sqrt(dot(e - s, e - s));
+    for (int i = 0; i < int(tris.size()); ++i) {
+      line_triangle_crossing_t c;
+      if (!line_triangle_intersection(s, u, tris[i], c))
+        continue;
+      const double t = dot(c.point - s, e - s) / length_squared(e - s);
+      if (0 <= t && t <= 1)
+        want.insert(i);
+      at_far_end += t == 1;
+    }
+    EXPECT_EQ(got, want) << "query " << q;
+    const abb_segment_probe_t probe(s, e);
+    std::vector<abb_hit_t<3, 2>> probed;
+    for (const auto& leaf : tree.leaves) {
+      abb_hit_t<3, 2> h;
+      if (probe.hit(leaf, h))
+        probed.push_back(h);
+    }
+    ASSERT_EQ(probed.size(), hits.size());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+      EXPECT_EQ(probed[i].leaf, hits[i].leaf);
+      EXPECT_EQ(probed[i].t, hits[i].t);
+      EXPECT_EQ(probed[i].point, hits[i].point);
+      EXPECT_EQ(probed[i].bary, hits[i].bary);
+    }
+  }
+  EXPECT_GT(at_far_end, 100);
 }
 
 TEST(AbbTree, TriangleHitFlags)

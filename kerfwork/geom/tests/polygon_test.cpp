@@ -1,6 +1,7 @@
 #include "kerfwork/geom/polygon.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/tests/polygon_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,34 @@ TEST(Polygon, SelfIntersection)
   EXPECT_FALSE(poly_self_intersects(zig));
   zig.push_back({100.5, 2});
   EXPECT_TRUE(poly_self_intersects(zig));
+}
+
+TEST(Polygon, SelfCrossingsNameTheirEdges)
+{
+  EXPECT_TRUE(poly_self_crossings(square(0, 0, 1, 1)).empty());
+  using pairs_t = std::vector<std::pair<std::size_t, std::size_t>>;
+  EXPECT_EQ(poly_self_crossings({{0, 0}, {1, 1}, {1, 0}, {0, 1}}), (pairs_t{{0, 2}}));  // bow tie
+  // The zigzag closed by a point above it, against every pair of edges.
+  poly_t zig;
+  for (int i = 0; i < 40; ++i)
+    zig.push_back({double(i), double(i % 2)});
+  zig.push_back({39, -5});
+  zig.push_back({0, -5});
+  zig.push_back({20.5, 2});
+  pairs_t all;
+  const std::size_t n = zig.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 2; j < n; ++j) {
+      vec_t<2> x;
+      if (!(i == 0 && j == n - 1) && segment_intersection(zig[i], zig[(i + 1) % n], zig[j], zig[(j + 1) % n], x) != 0)
+        all.emplace_back(i, j);
+    }
+  EXPECT_GT(all.size(), 2u);
+  EXPECT_EQ(poly_self_crossings(zig), all);
+  // A corner a millionth above the bottom edge: apart, but not by 1e-5.
+  const poly_t near = {{0, 0}, {3, 0}, {3, 1}, {1.5, 1e-6}, {0, 1}};
+  EXPECT_TRUE(poly_self_crossings(near).empty());
+  EXPECT_EQ(poly_self_crossings(near, 1e-5), (pairs_t{{0, 2}, {0, 3}}));
 }
 
 TEST(Polygon, BoxInside)

@@ -5,7 +5,10 @@
 // before it was tuned for speed; a change that moves one vertex by one bit,
 // renumbers one element or keeps one more face changes a digest.
 
+#include "kerfwork/intersect/loop_splitting.h"
+#include "kerfwork/intersect/perturbation.h"
 #include "kerfwork/intersect/resolve_intersections.h"
+#include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/levelset/tests/shapes.h"
 
 #include "testing/fnv_digest.h"
@@ -112,6 +115,67 @@ TEST(ResolveIntersectionsDigest, ResultsAreUnchanged)
       std::printf("%s: 0x%016" PRIx64 "\n", r.name, d);
     EXPECT_EQ(d, r.digest);
   }
+}
+
+// The perturbation alone pinned on inputs that keep it correcting: two tori
+// a hair apart (every vertex beside a face of the other, every edge beside
+// its twin), grid cubes sharing faces, and boxes on one plane. The digest is
+// the moved mesh's (vertex positions and faces); the recorded values come
+// from the perturbation as it stood before its first verdicts were taken by
+// face pairs.
+TEST(ResolveIntersectionsDigest, PerturbedMeshesAreUnchanged)
+{
+  struct row {
+    const char* name;
+    std::function<mesh_t()> make;
+    std::uint64_t digest;
+  };
+  const std::vector<row> rows = {
+    {"two tori a hair apart",
+     [] {
+       mesh_t mesh = torus(24, 3, 1, vec_t<3>(0, 0, 0));
+       append_mesh(mesh, torus(24, 3, 1, vec_t<3>(1e-7, 1e-7, 0)));
+       return mesh;
+     },
+     0x226c95365236af1full},
+    {"two gridded cubes sharing a face",
+     [] {
+       mesh_t mesh = test::grid_cube(3);
+       mesh_t other = test::grid_cube(3);
+       translate_mesh(other, vec_t<3>(1, 0.25, 0));
+       append_mesh(mesh, other);
+       return mesh;
+     },
+     0x9fdc51cdd62ec5fbull},
+    {"boxes with coplanar bottoms", [] { return test::offset_boxes({vec_t<3>(0.5, 0.3, 0), vec_t<3>(0.2, 0.6, 0)}); },
+     0x0626117a65739971ull},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mesh_t mesh = r.make();
+    const double L = length(mesh_bounding_box(mesh).dims());
+    const std::vector<vec_t<3>> before = test::vertex_positions(mesh);
+    perturb_degeneracies(mesh, 0.01 * (1e-6 * L), 1e-6 * L);
+    EXPECT_NE(test::vertex_positions(mesh), before);
+    const std::uint64_t d = mesh_digest(mesh);
+    if (d != r.digest)
+      std::printf("%s: 0x%016" PRIx64 "\n", r.name, d);
+    EXPECT_EQ(d, r.digest);
+  }
+}
+
+// The mesh union pinned: combine_meshes of two tori through each other (the
+// second's vertices numbered as its faces first reach them) and of a sphere
+// and a torus. The recorded values come from the union as it stood before
+// its vertex map became a vector.
+TEST(ResolveIntersectionsDigest, CombinedMeshesAreUnchanged)
+{
+  const mesh_t a = torus(24, 3, 1, vec_t<3>(0, 0, 0)), b = torus(24, 3, 1, vec_t<3>(0.71, 0.43, 0.29));
+  const mesh_t sphere = test::icosphere(3, 1.5, vec_t<3>(3, 0.2, 0.1));
+  const std::uint64_t tori = mesh_digest(combine_meshes(a, b, 0));
+  const std::uint64_t torus_sphere = mesh_digest(combine_meshes(sphere, a, 0));
+  EXPECT_EQ(tori, 0x7787ce1b65265a49ull);
+  EXPECT_EQ(torus_sphere, 0x66949c6bf7472a5bull);
 }
 
 }  // namespace

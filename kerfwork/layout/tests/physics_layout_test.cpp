@@ -287,7 +287,12 @@ TEST(PhysicsLayout, LayoutsAreAsRecorded)
   // sheet stopped taking drops that a part no larger had failed (same sheet
   // counts, other placements, fewer frames), and again when the trial fill
   // came to try its smallest part after a run of failed drops (the same
-  // sheet counts, other placements). Without the animation the last frame alone comes back, the
+  // sheet counts, other placements), and again when a first drop ended as
+  // soon as its body was frozen sticking out (the same sheet counts, fewer
+  // frames; the mixed 60 layout the same), and again when the trial fill
+  // came to try the rest of its parts smallest first after a run of failed
+  // drops, ending the fill when the first of them fails (the same sheet
+  // counts). Without the animation the last frame alone comes back, the
   // same.
   const struct {
     const char* name;
@@ -297,8 +302,8 @@ TEST(PhysicsLayout, LayoutsAreAsRecorded)
     std::uint64_t last, all;
   } table[] = {
       {"mixed 14", test::mixed_parts(14, 7), {16, 12}, 1, 51, 0xd9a97bef8c8b2c3e, 0xcecf0ce08538440a},
-      {"mixed 60", test::mixed_parts(60, 3), {16, 12}, 2, 552, 0xcd73cc2499e562a8, 0xa217c002a0135de0},
-      {"rectangles 50", rectangle_parts(50, 4), {8, 6}, 5, 1072, 0xb2bb30d08cca9172, 0xd8885da2f8b6de9e},
+      {"mixed 60", test::mixed_parts(60, 3), {16, 12}, 2, 516, 0x43beae5c3b9c9837, 0x7a7172ffc971d0f1},
+      {"rectangles 50", rectangle_parts(50, 4), {8, 6}, 5, 937, 0x5923be8fd1d511c7, 0x73e21e2f3a3234c5},
   };
   for (const auto& row : table) {
     const run_t run = run_layout(row.parts, row.sheet);
@@ -372,9 +377,10 @@ TEST(PhysicsLayout, AFullSheetCostsAFewDropsNotOnePerWaitingPart)
   // The animation records a frame every 20 simulation steps, so its length
   // counts the steps. On a full sheet the trial fill, largest first, fails
   // square after square, none ruling out a smaller one; after a run of
-  // failures it tries its smallest square, whose failure rules out every
-  // larger one. Eight times the squares take some thirteen times the steps
-  // (262 and 3,492 frames); when every waiting square was dropped into
+  // failures it tries its smallest square, whose failure ends the fill (as
+  // it ruled out every larger one before). Eight times the squares take some
+  // twelve times the steps (262 and 3,208 frames; 3,492 while the fill went
+  // on after that failure); when every waiting square was dropped into
   // every full sheet, over twenty times (266 and 5,477).
   const run_t few = run_layout(growing_squares(16), {8, 6});
   const run_t many = run_layout(growing_squares(128), {8, 6});

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -385,8 +386,9 @@ TEST(SimpleLayout, SearchFindsTheRectangleAFullScanFinds)
 
 // The layout trees as a plain first fit makes them: every sheet searched in
 // order by find_best_region (no index of the sheets), the chosen rectangle
-// replaced and the whole tree's index recomputed, else a new sheet.
-std::vector<kd_tree_ptr> first_fit_trees(part_list parts, double w, double h, double offset)
+// replaced and (with `recompute`) the whole tree's index recomputed, else a
+// new sheet.
+std::vector<kd_tree_ptr> first_fit_trees(part_list parts, double w, double h, double offset, bool recompute = true)
 {
   std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
     return a->box.dims().x() * a->box.dims().y() > b->box.dims().x() * b->box.dims().y();
@@ -402,7 +404,8 @@ std::vector<kd_tree_ptr> first_fit_trees(part_list parts, double w, double h, do
       find_best_region(root, &root, part, pad, best, found, slot);
       if (found) {
         *slot = found->place(part, pad);
-        root->update_all();
+        if (recompute)
+          root->update_all();
         placed = true;
         break;
       }
@@ -432,6 +435,64 @@ TEST(SimpleLayout, SheetsAreSearchedAsAPlainFirstFitSearchesThem)
         EXPECT_EQ(layout[s][i].position, expected[s][i].position) << layout[s][i].part->name;
       }
     }
+  }
+}
+
+// The free rectangles below a node that no other one below holds in both
+// directions, by increasing width, by comparing every pair.
+std::vector<vec_t<2>> undominated_free_rectangles(const kd_tree_ptr& node)
+{
+  std::vector<vec_t<2>> all, out;
+  for (const auto& [origin, size] : free_rectangles(node))
+    all.push_back(size);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    bool dominated = std::isnan(all[i].x()) || std::isnan(all[i].y());
+    for (std::size_t j = 0; j < all.size() && !dominated; ++j)
+      dominated = all[j] != all[i] && all[j].x() >= all[i].x() && all[j].y() >= all[i].y();
+    if (!dominated && std::find(out.begin(), out.end(), all[i]) == out.end())
+      out.push_back(all[i]);
+  }
+  std::sort(out.begin(), out.end(), [](const vec_t<2>& a, const vec_t<2>& b) { return a.x() < b.x(); });
+  return out;
+}
+
+// Node for node: the same cuts, sizes, parts and largest free rectangles;
+// each cut node's search index the undominated free rectangles below it.
+void expect_same_tree(const kd_tree_ptr& got, const kd_tree_ptr& want, int& cuts)
+{
+  ASSERT_EQ(bool(got->first), bool(want->first));
+  EXPECT_EQ(got->axis, want->axis);
+  EXPECT_EQ(got->split, want->split);
+  EXPECT_EQ(got->pad, want->pad);
+  EXPECT_EQ(got->size, want->size);
+  EXPECT_EQ(got->part, want->part);
+  EXPECT_EQ(got->largest_free, want->largest_free);
+  if (!got->first) {
+    EXPECT_TRUE(got->maximal_free.empty());
+    return;
+  }
+  ++cuts;
+  const std::vector<vec_t<2>> index(got->maximal_free.begin(), got->maximal_free.end());
+  EXPECT_EQ(index, undominated_free_rectangles(got));
+  expect_same_tree(got->first, want->first, cuts);
+  expect_same_tree(got->second, want->second, cuts);
+}
+
+TEST(SimpleLayout, TreesAreThoseOfThePlainFirstFitNodeForNode)
+{
+  // The trees build_layout_tree hands back (copied from the blocks the
+  // layout keeps them in) against a first fit on kd_tree_t nodes that
+  // leaves the ancestors' largest_free as built (as the layout does).
+  for (const auto& [parts, w, h, offset] :
+       {std::tuple(mixed_parts(600, 31), 8.0, 6.0, 0.125), std::tuple(triangle_parts(3000, 32), 4.0, 3.0, 0.0625),
+        std::tuple(equal_parts(), 4.0, 4.0, 0.0)}) {
+    const std::vector<kd_tree_ptr> want = first_fit_trees(parts, w, h, offset, false);
+    const std::vector<kd_tree_ptr> got = build_layout_tree(parts, w, h, offset);
+    ASSERT_EQ(got.size(), want.size());
+    int cuts = 0;
+    for (std::size_t s = 0; s < got.size(); ++s)
+      expect_same_tree(got[s], want[s], cuts);
+    EXPECT_GT(cuts, 1000);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kerfwork {
 namespace {
@@ -258,6 +259,47 @@ TEST(LevelsetConstruction, SignedFillKeepsCallersNormalRequests)
   // One release gives the caller's request back.
   mesh.release_vertex_normals();
   EXPECT_FALSE(mesh.has_vertex_normals());
+}
+
+// A field built from a mesh given up is the field built from the mesh kept:
+// the same cells with the same values in the same order, and the same
+// progress lines; the given-up mesh ends empty. Closed and open, signed and
+// unsigned, on the same jitter.
+TEST(LevelsetConstruction, GivenUpMeshGivesTheSameField)
+{
+  struct row_t {
+    const char* name;
+    mesh_t mesh;
+    double h;
+    bool is_signed;
+  };
+  const row_t rows[] = {
+    {"closed, signed", test::icosphere(2), 0.1, true},
+    {"open, signed", holed_sphere({vec_t<3>(1.6, -0.2, 0.1), vec_t<3>(0.3, 1.1, 0.1)}, 0.35), 0.08, true},
+    {"open, unsigned", holed_sphere({vec_t<3>(1.6, -0.2, 0.1)}, 0.35), 0.08, false},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(r.name);
+    mesh_t kept = r.mesh, given = r.mesh;
+    levelset_testing::reseed_jitter_generator();
+    const built_t reference = build(kept, r.h, r.is_signed);
+    levelset_testing::reseed_jitter_generator();
+    std::unique_ptr<levelset_t> field;
+    const std::vector<std::string> lines =
+      output_lines([&] { field = std::make_unique<levelset_t>(std::move(given), r.h, r.is_signed, -1); });
+    EXPECT_EQ(lines, reference.lines);
+    EXPECT_EQ(given.n_vertices() + given.n_faces(), 0u);
+    EXPECT_FALSE(given.has_face_normals() || given.has_vertex_normals());
+    ASSERT_EQ(field->grid.size(), reference.field->grid.size());
+    EXPECT_TRUE(field->origin == reference.field->origin);
+    auto it = reference.field->grid.begin();
+    int differences = 0;
+    for (const auto& [c, value] : field->grid) {
+      differences += !(c == it->first) || std::memcmp(&value, &it->second, sizeof value) != 0;
+      ++it;
+    }
+    EXPECT_EQ(differences, 0);
+  }
 }
 
 }  // namespace

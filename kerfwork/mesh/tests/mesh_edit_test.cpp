@@ -43,6 +43,24 @@ TEST(MeshEdit, FlipOrientationNegatesVolumeAndTwiceRestoresEveryLink)
   EXPECT_EQ(links(cube), before);
 }
 
+// collect_garbage leaves the mesh as OpenMesh's garbage collection leaves
+// it, with and without deleted elements.
+TEST(MeshEdit, CollectGarbageMatchesOpenMeshsCollection)
+{
+  for (int deleted : {-1, 0, 5}) {
+    mesh_t mine = unit_cube();
+    if (deleted >= 0)
+      mine.delete_face(mesh_t::FaceHandle(deleted), true);
+    mesh_t theirs = mine;
+    collect_garbage(mine);
+    theirs.garbage_collection();
+    EXPECT_EQ(mine.n_faces(), theirs.n_faces()) << deleted;
+    EXPECT_EQ(mine.n_vertices(), theirs.n_vertices()) << deleted;
+    EXPECT_EQ(links(mine), links(theirs)) << deleted;
+    EXPECT_EQ(mine.n_faces(), deleted >= 0 ? 11u : 12u);
+  }
+}
+
 TEST(MeshEdit, FlippedOpenMeshKeepsBoundaryVerticesOnTheBoundary)
 {
   mesh_t strip = make_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 3}, {0, 3, 2}});

@@ -234,6 +234,27 @@ TEST(PanelCost, TheCostTable)
   EXPECT_NEAR(1.0 / s->compactness(), 4.0 / std::numbers::pi, 1e-12);
 }
 
+// The cost draws the candidate's outline to judge it; the joints that do not
+// fit that outline are reported once, when the part is made, however often
+// the candidate was judged.
+TEST(PanelCost, LeavesTheCandidatesErrorsAsTheyWere)
+{
+  const mesh_ptr mesh = shared(flat_fan(6));
+  const auto props = manager_props();
+  props->set("joinery", "rivet");
+  props->set("hole_radius", 10.0);  // no rivet joint fits
+  panel_manager manager(props, mesh);
+  manager.panel_set = std::make_shared<panel_set_t>(mesh, [](const panel_ptr&) { return 1.0; }, 0);
+  manager.joinery->bind_panel_set(manager.panel_set, true);
+  const panel_ptr candidate = std::make_shared<panel_t>(mesh, std::vector<int>{0, 1});
+  manager.joinery->border_profile(candidate);
+  ASSERT_GT(candidate->errors.size(), 0u);  // its joint edges do not fit
+  candidate->errors.clear();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_LT(manager.panel_cost(candidate), inf);
+  EXPECT_TRUE(candidate->errors.empty());
+}
+
 // ---- The manager ----
 
 // A panel set of the mesh through a fresh manager, as the panels stage makes it.
@@ -551,6 +572,45 @@ TEST(PanelManager, LayoutFramesErrorsAndTheChangeRecord)
   EXPECT_TRUE(is_marker(frames[0]));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0]->message().rfind("part layout: ", 0), 0u) << errors[0]->message();
+}
+
+// A unit square of two triangles, panel 0, and a sliver beside it (a
+// triangle 0.001 wide on the square's right side, area 0.0005, below a crumb
+// of the 0.25 stock), panel 1: the sliver is dust no cutter makes, left out
+// of the parts and named once, for the kinds that cut it to its own outline
+// (the gear's may come out of fewer than three points; a seam allowance or a
+// joint standing out of it would make it a part).
+TEST(PanelManager, APanelNoLargerThanACrumbIsLeftOutAndNamed)
+{
+  const mesh_ptr mesh =
+    shared(make_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1.001, 0.5, 0}}, {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}}));
+  for (const char* kind : {"trivial", "gear", "laced"}) {
+    SCOPED_TRACE(kind);
+    const auto props = manager_props();
+    props->set("joinery", kind);
+    const std::vector<panel_ptr> tours = {std::make_shared<panel_t>(mesh, std::vector<int>{0, 1}),
+                                          std::make_shared<panel_t>(mesh, std::vector<int>{2})};
+    const auto set = std::make_shared<panel_set_t>(mesh, tours, [](const panel_ptr&) { return 1.0; }, 0);
+    std::vector<std::shared_ptr<part_t>> parts;
+    std::vector<panel_ptr> part_tours;
+    errors_t failures;
+    testing::internal::CaptureStdout();
+    panel_manager(props, mesh).compute_parts(set, &parts, &failures, &part_tours);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(parts.size(), 1u);
+    ASSERT_EQ(part_tours.size(), 1u);
+    EXPECT_EQ(part_tours[0]->tris.size(), 2u);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(dynamic_cast<const panel_joinery::crumb_panels_error_t*>(failures[0].get()), nullptr);
+    EXPECT_EQ(failures[0]->message(),
+              "1 panel no larger than a crumb of the stock is left out: " + std::to_string(set->tour_index(tours[1])));
+  }
+  // The names: the first twelve, then how many more.
+  std::vector<std::string> names;
+  for (int i = 0; i < 14; ++i)
+    names.push_back(std::to_string(i));
+  EXPECT_EQ(panel_joinery::crumb_panels_error_t(names).message(),
+            "14 panels no larger than a crumb of the stock are left out: 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 and 2 more");
 }
 
 TEST(PanelManager, EveryKindMergesAndMakesAPartPerTour)

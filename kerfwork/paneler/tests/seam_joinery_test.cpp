@@ -283,6 +283,83 @@ TEST(SeamJoinery, GearTeethMeetNotchesOnTheSphere)
   EXPECT_GT(full, stretches * 9 / 10);
 }
 
+// A flat spike of about 10 degrees, tip at (10, 0), set into the notch of the
+// panel round it, whose far side stands `behind` beyond the tip: the spike
+// is panel 0, the panel round it (three triangles) panel 1.
+panel_set_ptr spike_in_notch(double behind)
+{
+  const double x = 10 + behind;
+  const mesh_cptr mesh = share(make_mesh({{0, -0.9, 0}, {10, 0, 0}, {0, 0.9, 0}, {x, -3, 0}, {x, 3, 0}},
+                                         {{0, 1, 2}, {0, 3, 1}, {1, 3, 4}, {1, 4, 2}}));
+  const std::vector<panel_ptr> tours = {std::make_shared<panel_t>(mesh, std::vector<int>{0}),
+                                        std::make_shared<panel_t>(mesh, std::vector<int>{1, 2, 3})};
+  return std::make_shared<panel_set_t>(mesh, tours, [](const panel_ptr&) { return 1.0; }, 0);
+}
+
+poly_t plain_outline(const panel_t& panel)
+{
+  poly_t out;
+  for (const flat_point_t& p : panel.border)
+    out.push_back(p.point);
+  return out;
+}
+
+// Where the lines of a tooth or notch would meet far past a sharp corner
+// (round the spike's tip, behind the notch's bottom) they are cut off two
+// depths from it; a tooth or notch whose outline still crosses the panel's
+// is left flat and its edge reported. Every spacing puts another sign on the
+// stretch round the tip.
+TEST(SeamJoinery, GearOutlineKeepsClearOfItselfAtSharpCorners)
+{
+  const auto props = joinery_props();
+  const double R = 0.1;
+  props->set<double>("seam_tooth_radius", R);
+  for (const double behind : {0.5, 0.15}) {
+    int notches_behind = 0;
+    for (const double spacing : {0.4, 0.45, 0.5, 0.55, 0.6, 0.65}) {
+      props->set<double>("seam_tick_spacing", spacing);
+      const panel_set_ptr set = spike_in_notch(behind);
+      gear_joinery_t j(set->mesh, props);
+      j.bind_panel_set(set, false);
+      for (const panel_ptr& panel : set->tours) {
+        panel->errors.clear();
+        const poly_t outline = j.border_profile(panel);
+        const poly_t plain = plain_outline(*panel);
+        EXPECT_FALSE(poly_self_intersects(outline)) << behind << " " << spacing << " " << set->tour_index(panel);
+        double reach = 0;
+        for (const vec_t<2>& p : outline)
+          reach = std::max(reach, point_polygon_distance(plain, p));
+        // Cut off two depths along the meeting point's direction (the mitre
+        // would reach 11 depths past these corners).
+        EXPECT_LE(reach, 2.5 * R) << behind << " " << spacing;
+        // The teeth along the spike stay: the outline has many more points
+        // than the panel's corners.
+        EXPECT_GT(outline.size(), plain.size() + 20) << behind << " " << spacing;
+        // Behind the tip: more than a depth past it, away from the spike's
+        // base (mesh vertices 0 and 2), within a depth of the axis, short of
+        // the far side.
+        if (set->tour_index(panel) == 1) {
+          std::map<int, vec_t<2>> at;
+          for (const flat_point_t& p : panel->border)
+            at[p.vertex] = p.point;
+          const vec_t<2> tip = at[1], axis = normalized(tip - (at[0] + at[2]) / 2.0);
+          notches_behind += std::any_of(outline.begin(), outline.end(), [&](const vec_t<2>& p) {
+            const double along = dot(p - tip, axis);
+            return along > R && along < behind - 1e-6 && std::abs(cross(axis, p - tip)) < R;
+          });
+        }
+      }
+    }
+    // With room behind the tip the notch there is kept, cut short; with
+    // less room than its cut-off lines need it is left flat.
+    if (behind > 0.2) {
+      EXPECT_GT(notches_behind, 0);
+    } else {
+      EXPECT_EQ(notches_behind, 0);
+    }
+  }
+}
+
 TEST(SeamJoinery, LaceHoles)
 {
   const auto props = joinery_props();

@@ -14,9 +14,9 @@
 
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/brep/areas_volumes.h"
-#include "nurbs/brep/face_integration.h"
-#include "nurbs/brep/mass_properties.h"
 #include "nurbs/brep/shell_topology.h"
+#include "nurbs/builtin_tess/face_integration.h"
+#include "nurbs/builtin_tess/mass_properties.h"
 #include "nurbs/core/box_record.h"
 
 #include <gtest/gtest.h>

@@ -2,15 +2,15 @@
 #include "nurbs/api/iges_structure.h"
 
 #include "nurbs/api/tests/high_level_support.h"
-#include "testing/iges_files.h"
 #include "nurbs/brep/boundary_orientation.h"
-#include "nurbs/brep/mass_properties.h"
 #include "nurbs/brep/shell_topology.h"
+#include "nurbs/builtin_tess/mass_properties.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parts.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/surface.h"
+#include "testing/iges_files.h"
 
 #include <gtest/gtest.h>
 

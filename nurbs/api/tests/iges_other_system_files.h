@@ -13,8 +13,8 @@
 #include "nurbs/brep/shell_building.h"
 
 #include "nurbs/brep/areas_volumes.h"
-#include "nurbs/brep/face_integration.h"
-#include "nurbs/brep/mass_properties.h"
+#include "nurbs/builtin_tess/face_integration.h"
+#include "nurbs/builtin_tess/mass_properties.h"
 
 #include <cmath>
 #include <ostream>

@@ -6,7 +6,7 @@
 #include "nurbs/api/tests/iges_other_system_files.h"
 
 #include "nurbs/api/tests/high_level_support.h"
-#include "nurbs/brep/mass_properties.h"
+#include "nurbs/builtin_tess/mass_properties.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"

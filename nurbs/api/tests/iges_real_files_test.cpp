@@ -4,7 +4,7 @@
 #include "testing/iges_real_files.h"
 
 #include "nurbs/api/tests/high_level_support.h"
-#include "nurbs/brep/mass_properties.h"
+#include "nurbs/builtin_tess/mass_properties.h"
 #include "nurbs/core/parts.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include "nurbs/api/iges_reader.h"
 
 #include "nurbs/api/tests/high_level_support.h"
-#include "testing/iges_files.h"
-#include "nurbs/brep/mass_properties.h"
+#include "nurbs/builtin_tess/mass_properties.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
+#include "testing/iges_files.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "nurbs/core/object_list.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/lsq_symbolic.h"
 #include "nurbs/tests/surface_checks.h"
 #include "testing/kernel_test_support.h"

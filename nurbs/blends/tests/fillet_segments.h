@@ -5,13 +5,13 @@
 // read through the independent reference evaluator.
 
 #include "nurbs/blends/fillet_spans.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/ssi/offset_segments.h"
 #include "nurbs/ssi/tests/analytic_pair_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/procedural_offsets.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/tests/surface_checks.h"

@@ -1,12 +1,16 @@
 #include "nurbs/blends/fillet_spans.h"
 
+#include "nurbs/blends/surface_fillets.h"
 #include "nurbs/blends/tests/fillet_segments.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/surfaces/procedural_records.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -212,6 +216,171 @@ TEST_F(FilletSpansTest, MiddleStationReportsToTheErrorHook)
         EXPECT_NEAR(sp.sm.contactA[2], 0, 1e-9);
         EXPECT_NEAR(sp.sm.contactB[0], 0, 1e-9);
       }
+    }
+  }
+}
+
+// The foot of a cylinder on the floor with a ball of radii 0.2 (floor) and
+// 0.35 (cylinder), as in RefinementKeepsTheRailsOnCurvedSurfaces: the
+// centre runs round the circle of radius 1.35 at height 0.2.
+struct CylinderFoot {
+  Segments run;
+  CylinderFoot() : run(squareAt({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2), wall(), 0.2, sense() * 0.35, 1e-5) {}
+  static SurfaceFixture wall() { return cylinderAt({0, 0, -0.5}, {0, 0, 1}, 1, 2); }
+  static double sense()
+  {
+    nu_surface* probe = nurbs_test::buildSurface(wall());
+    const Vec n = surfaceNormal(probe, {0.3, 0.3, 0});
+    const Vec p = surfacePoint(probe, {0.3, 0.3, 0});
+    nurbs_test::drop(probe);
+    return dot(n, unit({p[0], p[1], 0})) > 0 ? 1 : -1;
+  }
+};
+
+// The cylinder's offset with a slit: exact, except that inside an angular
+// window about the axis its points above the ball centre's height 0.2 are
+// lifted by 1e-4 and those below lowered by as much (the partials are the
+// exact ones). The floor's offset, the plane z = 0.2, then passes through
+// the slit and meets nothing there: a middle station whose start lies in
+// the window steps from one lip to the other for ever.
+struct Slit {
+  nu_surface* exact = nullptr;
+  double base = 0;          // an angle about the axis
+  double from = 0, to = 0;  // the window's angles from base, from < to
+};
+Slit slit;
+
+int slitOffset(double u, double v, int uorder, int vorder, nu_surface*, double** out)
+{
+  const int r = nu_eval_srf_prc(u, v, uorder, vorder, slit.exact, out);
+  if (r != 0 || !out[0]) return r;
+  double* P = out[0];
+  const double a = std::remainder(std::atan2(P[1], P[0]) - slit.base, 2 * M_PI);
+  if (a > slit.from && a < slit.to) P[2] += P[2] >= 0.2 ? 1e-4 : -1e-4;
+  return 0;
+}
+
+// Puts the slit offset in place of the header's offset of the cylinder
+// and takes it out again.
+struct SlitWall {
+  nu_xoo_header& h;
+  nu_surface* kept;
+  nu_surface* patched;
+  SlitWall(nu_xoo_header& header, double base, double from, double to) : h(header), kept(header.srfB)
+  {
+    const double rB = CylinderFoot::sense() * 0.35;
+    slit.exact = nu_srf_prc_off(h.baseB, rB, 0);
+    patched = nu_srf_prc_off(h.baseB, rB, 0);
+    nu_get_srf_prc(patched)->fns->eval = slitOffset;
+    slit.base = base, slit.from = from, slit.to = to;
+    h.srfB = patched;
+  }
+  ~SlitWall()
+  {
+    h.srfB = kept;
+    nurbs_test::drop(patched);
+    nurbs_test::drop(slit.exact);
+    slit = Slit{};
+  }
+};
+
+// The first span of a segment: the angle about the axis of its first
+// centre, the turn to its second, and the length the fit gives it, the two
+// chords of the circle through its middle station.
+struct FirstSpan {
+  double a0, turn, length;
+};
+FirstSpan firstSpanOf(nu_xoo_seg* seg)
+{
+  nu_xood* p = nu_fil_span_start(seg, nullptr);
+  const double a0 = std::atan2(p->V[1], p->V[0]), a1 = std::atan2(p->next->V[1], p->next->V[0]);
+  const double turn = std::remainder(a1 - a0, 2 * M_PI);
+  const double R = std::hypot(p->V[0], p->V[1]);
+  return {a0, turn, 4 * R * std::sin(std::fabs(turn) / 4)};
+}
+
+// The first break of the fitted surface after its start.
+double firstBreak(nu_xoo_seg* seg)
+{
+  const SurfaceFixture f = nurbs_test::readBack(seg->srf);
+  for (double k : f.uknots)
+    if (k > f.umin() + 1e-12) return k - f.umin();
+  return 0;
+}
+
+bool warned(const std::vector<nurbs_test::ErrorRecord>& seen)
+{
+  return std::any_of(seen.begin(), seen.end(), [](const nurbs_test::ErrorRecord& e) {
+    return e.routine == 3132 && e.subcode == 1 && e.category == 909 && e.severity == 1;
+  });
+}
+
+// Refinement halves the first span of the cylinder's foot; with the slit
+// over the middle of its first half (the span's own stations outside it),
+// that half's middle station does not settle: a warning, and the span is
+// kept whole, its first break at the closed-form length of the span,
+// where without the slit it lies at half of it or before.
+TEST_F(FilletSpansTest, AHalfWhoseMiddleStationDoesNotSettleKeepsTheSpanWhole)
+{
+  for (const bool slitted : {false, true}) {
+    SCOPED_TRACE(slitted ? "slit" : "no slit");
+    CylinderFoot foot;
+    ASSERT_EQ(foot.run.err, 0);
+    const auto segs = foot.run.all();
+    ASSERT_FALSE(segs.empty());
+    const FirstSpan f = firstSpanOf(segs[0]);
+    const double quarter = 0.25 * f.turn;
+    const double lo = std::min(0.4 * quarter, 1.6 * quarter), hi = std::max(0.4 * quarter, 1.6 * quarter);
+    nurbs_test::errors().clear();
+    int status = 0, result = 0;
+    if (slitted) {
+      SlitWall wall(foot.run.h, f.a0, lo, hi);
+      result = nu_fil_fit_spans(&foot.run.h, segs[0], 1, 1e-3, 0, &status);
+    } else {
+      result = nu_fil_fit_spans(&foot.run.h, segs[0], 1, 1e-3, 0, &status);
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(warned(nurbs_test::errors()), slitted);
+    ASSERT_NE(segs[0]->srf, nullptr);
+    if (slitted) {
+      EXPECT_NEAR(firstBreak(segs[0]), f.length, 1e-9);
+    } else {
+      EXPECT_LE(firstBreak(segs[0]), 0.5 * f.length + 1e-9);
+    }
+  }
+}
+
+// The warning of a middle station that does not settle, seen from the
+// fitting stage of the fillet driver: with the slit over the middle of the
+// first span, that span's own middle station is interpolated after the
+// warning; the status stays 0 whether the host's hook stores it or not,
+// and every segment is still fitted.
+TEST_F(FilletSpansTest, TheFittingStageWarnsOfAMiddleStationThatDoesNotSettleAndGoesOn)
+{
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet hook" : "recording hook");
+    CylinderFoot foot;
+    ASSERT_EQ(foot.run.err, 0);
+    const auto segs = foot.run.all();
+    ASSERT_FALSE(segs.empty());
+    const FirstSpan f = firstSpanOf(segs[0]);
+    const double middle = 0.5 * f.turn, width = 0.1 * std::fabs(f.turn);
+    nurbs_test::errors().clear();
+    quietErrors.clear();
+    if (quiet) nu_error_init_func(quietHook);
+    int status = 0, result = 0;
+    {
+      SlitWall wall(foot.run.h, f.a0, middle - width, middle + width);
+      result = nu_fil_fit_rails(&foot.run.h, 1, 1e-3, 0, &status);
+    }
+    nu_error_init_func(nurbs_test::recordError);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(warned(quiet ? quietErrors : nurbs_test::errors()));
+    for (nu_xoo_seg* seg : segs) {
+      EXPECT_NE(seg->srf, nullptr);
+      for (int k = 0; k < 5; ++k) EXPECT_NE(seg->rail[k], nullptr) << k;
     }
   }
 }

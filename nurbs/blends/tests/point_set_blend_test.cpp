@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -207,6 +208,108 @@ TEST_F(PointSetBlendTest, RunOutRowsLeaveTheEdgeAtTheInterpolatedAngle)
     EXPECT_GT(sign * d[1], 0) << i;  // always turned the same way
   }
   pset_te_samples_db(&s);
+}
+
+// The largest angle between the blend's normal along its v = v0 (or v1)
+// edge, away from a fifth of it at either end, and the normal n.
+double edgeAngle(nu_surface* S, bool atEnd, const Xyz& n)
+{
+  const nu_srf_box d = nu_srf_domain(S);
+  double worst = 0;
+  for (int i = 0; i <= 40; ++i) {
+    const double u = d.u0 + (d.u1 - d.u0) * (0.2 + 0.6 * i / 40);
+    const Xyz m = unitNormal(S, u, atEnd ? d.v1 : d.v0);
+    worst = std::max(worst, std::acos(std::min(1.0, std::fabs(dot(n, m)) / (len(n) * len(m)))));
+  }
+  return worst;
+}
+
+// A cloud that leaves the edges at slope 0.1 where the strips have 0.3:
+// followed as it is (gcon 0), the blend's normal along each edge stays
+// about atan 0.3 - atan 0.1 = 0.19 rad off the face's; an edge with gcon 1
+// (or -1, counted as 1) carries the face's normals into the fit, which
+// turns the blend into the face's plane within the samples' 0.01 rad along
+// the middle of the edge (the edge has 14 samples at this tolerance, the
+// first a fifteenth in: between it and the corner the cloud and the cross
+// curve hold the normal back, 0.05 rad a twentieth from the corner).
+TEST_F(PointSetBlendTest, ContinuityAcrossAnEdgeTurnsTheBlendIntoTheFace)
+{
+  const struct {
+    int g0, g1;
+    bool tangent0, tangent1;
+  } cases[] = {{0, 0, false, false}, {1, 0, true, false}, {0, 1, false, true}, {-1, 1, true, true}};
+  const double kink = std::atan(kSlope) - std::atan(0.1);
+  const Xyz normals[2] = {{-kSlope, 0, 1}, {kSlope, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.g0) + " " + std::to_string(c.g1));
+    TwoFaces f;
+    f.cloud = cloudOf(gridPoints(20, 1, 2, 0, 1, [](double s, double t) { return Xyz{s, t, 0.1 * (s - 1) * (2 - s)}; }));
+    f.continuity(c.g0, c.g1);
+    nu_surface* S = nullptr;
+    ASSERT_EQ(pset_srf_blend_betw_te_pair(f.cloud->get(), 0, nullptr, f.pair, nullptr, kTol, 1, 1, &S), 0);
+    const Departures r = measure(S);
+    EXPECT_LT(r.first, kTol);
+    EXPECT_LT(r.second, kTol);
+    const bool tangent[2] = {c.tangent0, c.tangent1};
+    for (int e = 0; e < 2; ++e) {
+      const double angle = edgeAngle(S, e == 1, normals[e]);
+      if (tangent[e]) {
+        EXPECT_LT(angle, 0.01) << e;
+      } else {
+        EXPECT_NEAR(angle, kink, 0.05 * kink) << e;
+      }
+    }
+    nu_db_srf(&S);
+  }
+}
+
+// The corner angles 0.4 (given for the start) and 0.1 (the end) on a face
+// with flipnorm 0 and 1: the tedge runs with its edge (revedge 0), so on
+// the flipped face they belong to the edge's end and start, and the rows
+// turn towards the edge's opposite direction (the flipped normal reverses
+// the tedge's way round the face).
+TEST_F(PointSetBlendTest, OnAFlippedFaceTheCornerAnglesSwapEnds)
+{
+  const struct {
+    int flipnorm;
+    double atStart, atEnd;
+    double turn;  // +1 towards the edge's direction, -1 against it
+  } cases[] = {{0, 0.4, 0.1, 1}, {1, 0.1, 0.4, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flipnorm);
+    TwoFaces f;
+    nu_tedge* te = f.pair[0];
+    ASSERT_EQ(te->revedge, 0);
+    f.a->flipnorm = c.flipnorm;
+    const double lengths[2] = {0.1, 0.1}, angles[2] = {0.4, 0.1};
+    nu_ob* edge = nu_edge_of_te(te);
+    double dom[2], E0[3], E1[3];
+    ASSERT_EQ(nu_domain(edge, dom), 0);
+    nu_eval1_0(dom[0], edge, E0);
+    nu_eval1_0(dom[1], edge, E1);
+    const double along = E1[1] > E0[1] ? 1 : -1;
+    const Xyz square = [] {
+      const Xyz d{-1, 0, -kSlope};
+      return Xyz{d[0] / len(d), d[1] / len(d), d[2] / len(d)};
+    }();
+    pset_te_samples s;
+    ASSERT_EQ(pset_te_blend_samples(te, angles, 601, lengths, &s), 0);
+    ASSERT_EQ(s.m, 3);
+    // Rows from the samples near the edge's ends may leave the face
+    // sideways and stop at its boundary: those are skipped.
+    for (int i = 37; i + 37 < s.n; i += 37) {
+      const Xyz P = at(s.pts + 3 * i);
+      const double frac = (P[1] - E0[1]) / (E1[1] - E0[1]);
+      const double theta = c.atStart + frac * (c.atEnd - c.atStart);
+      const Xyz out = at(s.rows + 3 * (static_cast<std::size_t>(s.m) * i + (i % 2 ? 0 : s.m - 1)));
+      const Xyz d = sub(out, P);
+      EXPECT_NEAR(len(d), 0.1, 1e-9) << i;
+      EXPECT_NEAR(dot(d, square), 0.1 * std::cos(theta), 1e-9) << i;
+      EXPECT_NEAR(d[1], c.turn * along * 0.1 * std::sin(theta), 1e-9) << i;
+    }
+    pset_te_samples_db(&s);
+    f.a->flipnorm = 0;
+  }
 }
 
 TEST_F(PointSetBlendTest, BadInput)

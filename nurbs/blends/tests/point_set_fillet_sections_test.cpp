@@ -178,6 +178,92 @@ TEST_F(PointSetFilletSectionsTest, StretchesWhereTheBallDoesNotFitAreLeftOut)
   }
 }
 
+// A floor over x in [-1, 5] that is flat up to x = 2 and then folds by
+// the angle turn (degree 1 across the fold: a crease), or bends away from
+// the flat on a curve that leaves it tangentially (degree 2, its curvature
+// jumps at x = 2), against the wall y = 0.
+nu_surface* foldedFloor(double turn)
+{
+  const double t = std::tan(turn);
+  return buildSurface(gridSurface("folded floor", 1, 1, clamped(1, {2}, -1, 5), clamped(1, {}, 0, 4), [t](int i, int j) {
+    const double x[3] = {-1, 2, 5};
+    return std::array<double, 3>{x[i], 4.0 * j, i == 2 ? 3 * t : 0.0};
+  }));
+}
+nu_surface* bentFloor(double lift)
+{
+  return buildSurface(gridSurface("bent floor", 2, 1, clamped(2, {2}, -1, 5), clamped(1, {}, 0, 4), [lift](int i, int j) {
+    const double x[4] = {-1, 1, 3, 5};
+    return std::array<double, 3>{x[i], 4.0 * j, i == 3 ? lift : 0.0};
+  }));
+}
+
+// The ball of radius 0.25 rolls along the wall across the fold. Where the
+// floor creases by more than the angle tolerance (0.002 rad) the path is
+// cut into two stretches of different groups, which meet at the section
+// on the fold, centre (2 - r sin turn, r, r cos turn) over the contact
+// (2, r, 0), the offset of the folded part at the fold; before it the
+// centre runs at (x, r, r), after it at r from the folded part. A fold within the tolerance leaves one stretch. Where only
+// the curvature jumps the path is cut at (2, r, r) too, but both stretches
+// keep one group.
+TEST_F(PointSetFilletSectionsTest, CreasesAndCurvatureJumpsCutThePath)
+{
+  const double r = 0.25;
+  struct Case {
+    const char* name;
+    nu_surface* floor;
+    double turn;  // the fold's angle; 0 for the bent floor
+    int stretches;
+    bool newGroup;
+  };
+  const Case cases[] = {
+      {"a valley of 0.02 rad", foldedFloor(0.02), 0.02, 2, true},
+      {"a ridge of 0.02 rad", foldedFloor(-0.02), -0.02, 2, true},
+      {"a fold of 0.001 rad, within the tolerance", foldedFloor(0.001), 0.001, 1, false},
+      {"a bend upwards", bentFloor(0.3), 0, 2, false},
+      {"a bend downwards", bentFloor(-0.3), 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nu_surface* wall = planeSurface({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0, 4, -1, 5);
+    wq_pfi_h* h = wq_pfi_bld_h(c.floor, wall, 0.001, 0.001, 0.002, r, r);
+    EXPECT_EQ(wq_pfi_initial(h), 0);
+    const std::vector<wq_pfi_srf*> ss = nu_ring::members(h->srf0);
+    EXPECT_EQ(h->nsrf, c.stretches);
+    ASSERT_EQ(static_cast<int>(ss.size()), c.stretches);
+    for (const wq_pfi_srf* s : ss) {
+      EXPECT_EQ(s->closed, 0);
+      EXPECT_GE(s->nxse, 2);
+    }
+    if (c.stretches == 2) {
+      EXPECT_EQ(ss[1]->group != ss[0]->group, c.newGroup);
+      const wq_pfi_xse* end = ss[0]->xse0->prev;
+      const wq_pfi_xse* start = ss[1]->xse0;
+      const double M[3] = {2 - r * std::sin(c.turn), r, r * std::cos(c.turn)}, PA[3] = {2, r, 0};
+      EXPECT_LT(dist(end->M, M), 1e-6);
+      EXPECT_LT(dist(start->M, M), 1e-6);
+      EXPECT_LT(dist(start->PA, PA), 1e-6);
+      for (const wq_pfi_xse* x : sectionsOf(ss[0])) {
+        if (x == end) continue;  // on the fold, checked above
+        EXPECT_NEAR(x->M[1], r, 1e-6);
+        EXPECT_NEAR(x->M[2], r, 1e-6);
+      }
+      if (c.turn != 0)
+        for (const wq_pfi_xse* x : sectionsOf(ss[1])) {
+          // Distance r from the folded part z = (x - 2) tan turn.
+          const double d = (x->M[2] - (x->M[0] - 2) * std::tan(c.turn)) * std::cos(c.turn);
+          EXPECT_NEAR(d, r, 1e-6);
+        }
+    }
+    wq_pfi_db_h(&h);
+    nu_db_srf(&wall);
+  }
+  for (const Case& c : cases) {
+    nu_surface* f = c.floor;
+    nu_db_srf(&f);
+  }
+}
+
 TEST_F(PointSetFilletSectionsTest, MissingOffsetsAreReported)
 {
   wq_pfi_h* h = wq_pfi_bld_h(nullptr, nullptr, 0, 0, 0, 1, 1);

@@ -6,8 +6,8 @@
 // through the tessellation; regions that reach a pole or an apex meet the
 // edges the tessellation contracts there.
 #include "nurbs/brep/areas_volumes.h"
-#include "nurbs/brep/face_integration.h"
-#include "nurbs/brep/mass_properties.h"
+#include "nurbs/builtin_tess/face_integration.h"
+#include "nurbs/builtin_tess/mass_properties.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

@@ -2,7 +2,6 @@
 
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/face_orientation.h"
-#include "nurbs/brep/mass_properties.h"
 #include "nurbs/brep/segment_combining.h"
 #include "nurbs/brep/tedge_face_data.h"
 #include "nurbs/brep/tedge_face_lookup.h"
@@ -10,7 +9,10 @@
 #include "nurbs/brep/tedge_face_to_face_face.h"
 #include "nurbs/brep/tedge_refinement.h"
 #include "nurbs/brep/tests/segment_fixtures.h"
+#include "nurbs/builtin_tess/mass_properties.h"
+#include "nurbs/core/generic.h"
 #include "nurbs/core/parts.h"
+#include "nurbs/curves/spline_division.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "testing/kernel_test_support.h"
 
@@ -206,6 +208,64 @@ TEST_F(BooleanTrimmingTest, AFailureAfterAHoleWasPlacedFreesTheHole)
   EXPECT_EQ(nurbs_test::errors().back().subcode, 2);
   EXPECT_EQ(loopsOf(s.face), (std::vector<Loop>{kPolygon}));
   s.drop();
+}
+
+// The face's old hole is placed in the new tree of boundaries last (step
+// 6), which first prepares any of its tedges not yet prepared for ray
+// casting. A prepared hole and an unprepared one whose pcurve is a curve
+// both stay holes of the kept part. A tedge whose pcurve is held as a bare
+// spline cannot be prepared (routine 6156, sub-code 1): the trimming stops
+// there with 6125 step 6 and the preparation's status, and the face keeps
+// the part left of the cut and the hole, nothing freed twice or lost.
+TEST_F(BooleanTrimmingTest, AnOldHoleThatCannotBePreparedStopsTheTrimmingAtItsPlacing)
+{
+  const std::vector<UV> hole = {{0.5, 1}, {0.5, 2}, {1.5, 2}, {1.5, 1}};
+  const Loop left = {{0, 0}, {2, 0}, {2, 4}, {0, 4}};
+  struct Row {
+    const char* what;
+    int mono;
+    bool bareSpline;
+    int status;
+    std::vector<std::pair<int, int>> reports;
+  };
+  const Row rows[] = {
+      {"a prepared hole", 1, false, 0, {}},
+      {"an unprepared hole", 0, false, 0, {}},
+      {"an unprepared hole with a pcurve held as a spline", 0, true, 6156, {{6156, 1}, {6125, 6}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PolygonScene s(nurbs_test::polygonFace(kPolygon, hole), kPolygon, true);
+    nu_tedge* te = s.face->ob->next->te0;
+    te->mono = row.mono;
+    if (row.bareSpline) {
+      nu_spline* bs = nu_bs_copy(as<nu_curve>(te->pedge)->bs0, nullptr, nullptr);
+      nu_delete(&te->pedge);
+      te->pedge = O(bs);
+    }
+    s.segment({s.corner(1), s.corner(4)});
+    nurbs_test::errors().clear();
+    int status = 0;
+    combineAndTrim(s, &status);
+    EXPECT_EQ(status, row.status);
+    std::vector<std::pair<int, int>> reports;
+    for (const auto& e : nurbs_test::errors()) reports.emplace_back(e.routine, e.subcode);
+    EXPECT_EQ(reports, row.reports);
+    std::vector<Loop> loops;
+    nu_boundary* b = s.face->ob;
+    do {
+      EXPECT_EQ(b->owner, s.face);
+      EXPECT_EQ(b->btype, loopOf(b) == left ? 0 : 1);
+      loops.push_back(loopOf(b));
+      b = b->next;
+    } while (b != s.face->ob);
+    std::sort(loops.begin(), loops.end());
+    EXPECT_EQ(loops, (std::vector<Loop>{left, hole}));
+    if (row.status == 0) {
+      EXPECT_EQ(te->mono, 1);
+    }
+    s.drop();
+  }
 }
 
 // A trimming that fails on a second face after splicing the first: the

@@ -2,11 +2,9 @@
 // chain, and the loop operations that rebuild a face around a cut.
 
 #include "nurbs/brep/boundary_splitting.h"
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/brep_queries.h"
 #include "nurbs/brep/face_merging.h"
 #include "nurbs/brep/point_classification.h"
-#include "nurbs/brep/tedge_continuity.h"
 #include "nurbs/brep/tedge_point_division.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -15,6 +13,8 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/project/brep_navigation.h"
+#include "nurbs/project/tedge_continuity.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 

@@ -12,8 +12,8 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/iso_curves.h"
 #include "nurbs/project/space_curves_of_pcurves.h"
+#include "nurbs/surfaces/iso_curves.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 

@@ -4,15 +4,15 @@
 // the tedge and free lists).
 
 #include "nurbs/brep/boundary_orientation.h"
-#include "nurbs/brep/brep_navigation.h"
-#include "nurbs/brep/tedge_chain_lists.h"
 #include "nurbs/brep/nested_boundaries.h"
+#include "nurbs/brep/tedge_chain_lists.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/brep_navigation.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 

@@ -1,12 +1,12 @@
 #include "nurbs/brep/point_classification.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/parts.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/startup.h"
+#include "nurbs/project/brep_navigation.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 

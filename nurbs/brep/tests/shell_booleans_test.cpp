@@ -1,8 +1,8 @@
 #include "nurbs/brep/shell_booleans.h"
 
 #include "nurbs/brep/areas_volumes.h"
-#include "nurbs/brep/face_integration.h"
 #include "nurbs/brep/new_tedge_segments.h"
+#include "nurbs/builtin_tess/face_integration.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/face_face_records.h"
 #include "nurbs/core/hooks.h"

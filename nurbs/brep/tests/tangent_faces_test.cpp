@@ -2,7 +2,6 @@
 // on both sides, keep normals continuous inside, and shells of surfaces
 // close when the surface does.
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/tangent_faces.h"
 #include "nurbs/core/brep_records.h"
@@ -12,8 +11,9 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/lines.h"
+#include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/brep_navigation.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 

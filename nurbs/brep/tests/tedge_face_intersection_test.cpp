@@ -1,8 +1,8 @@
 #include "nurbs/brep/tedge_face_intersection.h"
 
 #include "nurbs/brep/surface_boundary.h"
+#include "nurbs/brep/tedge_boundary_crossings.h"
 #include "nurbs/brep/tedge_face_data.h"
-#include "nurbs/cci/tedge_boundary_crossings.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"

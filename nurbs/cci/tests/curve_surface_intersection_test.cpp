@@ -1,12 +1,12 @@
 #include "nurbs/cci/curve_surface_intersection.h"
 
 #include "nurbs/cci/curve_surface_points.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/project/curve_span_trees.h"
+#include "nurbs/project/surface_spans.h"
 #include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

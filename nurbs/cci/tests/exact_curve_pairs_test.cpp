@@ -1,6 +1,6 @@
-#include "nurbs/cci/polynomial_spans.h"
 #include "nurbs/cci/exact_curve_pairs.h"
 #include "nurbs/cci/self_intersection.h"
+#include "nurbs/project/polynomial_spans.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"

@@ -1,8 +1,8 @@
 #include "nurbs/cci/ray_iterations.h"
 
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

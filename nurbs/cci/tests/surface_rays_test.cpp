@@ -1,11 +1,11 @@
 #include "nurbs/cci/surface_rays.h"
 
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_records.h"
 #include "nurbs/core/ring_walk.h"
+#include "nurbs/project/surface_spans.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

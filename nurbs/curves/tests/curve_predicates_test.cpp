@@ -11,6 +11,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/planar_orientation.h"
 #include "nurbs/curves/planarity.h"
+#include "nurbs/project/point_on_curves.h"
 #include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 

@@ -4,7 +4,6 @@
 
 #include "nurbs/project/boundary_preparation.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
@@ -15,6 +14,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/spline_division.h"
+#include "nurbs/project/brep_navigation.h"
 #include "testing/brep_fixtures.h"
 #include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"

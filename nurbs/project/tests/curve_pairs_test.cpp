@@ -1,6 +1,5 @@
 #include "nurbs/project/curve_pairs.h"
 
-#include "nurbs/blends/pushforward.h"
 #include "nurbs/blends/tests/polyline_distances.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/object.h"
@@ -10,6 +9,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/project/pushforward.h"
 #include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

@@ -1,11 +1,11 @@
 #include "nurbs/project/point_on_patches.h"
 
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

@@ -1,12 +1,12 @@
 #include "nurbs/ssi/analytic_common_normals.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/box_record.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/span_topology.h"
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/ssi/tests/common_normal_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
-#include "nurbs/ssi/tests/common_normal_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "nurbs/ssi/common_normal_distribution.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/tangential_branches.h"
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/ssi/tests/common_normal_fixtures.h"
 #include "nurbs/surfaces/node_access.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
-#include "nurbs/ssi/tests/common_normal_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // helpers, a plane patch, a turned sphere whose extremal points lie inside
 // spans, and the general search run over every span pair of two surfaces.
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_normals.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/surface_knots.h"
 #include "testing/surface_fixtures.h"
 

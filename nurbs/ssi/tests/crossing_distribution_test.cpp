@@ -1,12 +1,12 @@
 #include "nurbs/ssi/crossing_distribution.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/edge_patch_crossings.h"
 #include "nurbs/ssi/tests/crossing_fixtures.h"
 #include "nurbs/ssi/tests/prepared_trees.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "nurbs/ssi/crossing_points.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/tests/crossing_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

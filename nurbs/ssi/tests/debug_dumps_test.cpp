@@ -1,12 +1,12 @@
 #include "nurbs/ssi/debug_dumps.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/ring_records.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/tests/prepared_trees.h"
 #include "nurbs/ssi/vertex_edge_lookup.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/tests/captured_output.h"
 #include "testing/kernel_test_support.h"
 

@@ -1,12 +1,12 @@
 #include "nurbs/ssi/edge_patch_crossings.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/ring_records.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/span_topology.h"
 #include "nurbs/ssi/tests/prepared_trees.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

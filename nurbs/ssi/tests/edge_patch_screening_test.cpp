@@ -1,9 +1,9 @@
 #include "nurbs/ssi/edge_patch_screening.h"
 
-#include "nurbs/cci/polynomial_spans.h"
-#include "nurbs/cci/surface_spans.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/bezier_spans.h"
+#include "nurbs/project/polynomial_spans.h"
+#include "nurbs/project/surface_spans.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"

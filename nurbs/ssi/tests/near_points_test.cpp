@@ -1,9 +1,9 @@
 #include "nurbs/ssi/near_points.h"
 
-#include "nurbs/core/ring_records.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/intersection_headers.h"
+#include "nurbs/core/ring_records.h"
 #include "nurbs/ssi/bispan_trees.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -1,9 +1,9 @@
 #include "nurbs/ssi/nearest_to_crossing.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/ssi/crossing_descriptor.h"
 #include "nurbs/ssi/tests/crossing_fixtures.h"
 #include "nurbs/ssi/tests/data_point_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

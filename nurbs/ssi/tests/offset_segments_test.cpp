@@ -1,12 +1,12 @@
 #include "nurbs/ssi/offset_segments.h"
 #include "nurbs/ssi/point_overlap.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/ring_records.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/tests/analytic_pair_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

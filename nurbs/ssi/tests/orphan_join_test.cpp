@@ -1,8 +1,8 @@
 #include "nurbs/ssi/orphan_join.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/ssi/span_pair_linking.h"
 #include "nurbs/ssi/tests/split_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

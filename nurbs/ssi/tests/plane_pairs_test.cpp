@@ -1,6 +1,6 @@
-#include "nurbs/ssi/plane_iterations.h"
+#include "nurbs/project/plane_iterations.h"
+#include "nurbs/project/two_surface_plane_point.h"
 #include "nurbs/ssi/plane_pairs.h"
-#include "nurbs/ssi/two_surface_plane_point.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"

@@ -1,7 +1,7 @@
 #include "nurbs/ssi/point_comparisons.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/ssi/tests/data_point_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "nurbs/ssi/point_data.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/ssi/tests/data_point_fixtures.h"
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/surfaces/sub_surfaces.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

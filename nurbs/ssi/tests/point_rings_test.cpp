@@ -1,6 +1,6 @@
 #include "nurbs/ssi/point_rings.h"
 
-#include "nurbs/ssi/working_records.h"
+#include "nurbs/cci/working_records.h"
 
 #include <gtest/gtest.h>
 

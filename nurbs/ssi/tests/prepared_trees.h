@@ -3,8 +3,8 @@
 // header; the trees, the vertex/edge data and the surfaces are freed with
 // it.
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/ssi/bispan_trees.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 // points) and then resolved into point segments; the checks every result
 // of the resolution must pass.
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/ssi/common_normal_distribution.h"
 #include "nurbs/ssi/crossing_distribution.h"
 #include "nurbs/ssi/edge_patch_crossings.h"
 #include "nurbs/ssi/resolution.h"
 #include "nurbs/ssi/tests/prepared_trees.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "nurbs/ssi/seam_merge.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/ssi/tests/resolution_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "nurbs/ssi/segment_edges.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/tests/data_point_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "nurbs/ssi/singular_branch_points.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/tests/crossing_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

@@ -1,7 +1,7 @@
 #include "nurbs/ssi/span_pair_linking.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/ssi/tests/split_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

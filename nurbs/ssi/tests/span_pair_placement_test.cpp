@@ -1,10 +1,10 @@
 #include "nurbs/ssi/span_pair_placement.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/ssi/point_rings.h"
 #include "nurbs/ssi/tests/data_point_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"

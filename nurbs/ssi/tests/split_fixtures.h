@@ -4,13 +4,13 @@
 // hold it), a span working record over it, hand-made intersection points,
 // and a span pair record with common-normal and inactive points.
 
-#include "nurbs/cci/surface_spans.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/surface_lookup.h"
+#include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/span_halves.h"
 #include "nurbs/ssi/tests/data_point_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>

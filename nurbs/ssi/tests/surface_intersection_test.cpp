@@ -1,5 +1,7 @@
 #include "nurbs/ssi/surface_intersection.h"
 
+#include "nurbs/cci/intersection_results.h"
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"
@@ -9,10 +11,8 @@
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/ssi/analytic_pair_dispatch.h"
-#include "nurbs/ssi/intersection_results.h"
 #include "nurbs/ssi/overlap_segments.h"
 #include "nurbs/ssi/tests/analytic_pair_fixtures.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 
 #include <gtest/gtest.h>

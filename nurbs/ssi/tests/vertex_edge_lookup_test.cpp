@@ -1,8 +1,8 @@
 #include "nurbs/ssi/vertex_edge_lookup.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/span_topology.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

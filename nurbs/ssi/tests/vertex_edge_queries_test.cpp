@@ -1,5 +1,6 @@
 #include "nurbs/ssi/vertex_edge_queries.h"
 
+#include "nurbs/cci/working_records.h"
 #include "nurbs/core/hooks.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/bispan_trees.h"
@@ -7,7 +8,6 @@
 #include "nurbs/ssi/span_topology.h"
 #include "nurbs/ssi/tests/prepared_trees.h"
 #include "nurbs/ssi/vertex_edge_lookup.h"
-#include "nurbs/ssi/working_records.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
 

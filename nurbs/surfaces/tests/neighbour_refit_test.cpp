@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,43 @@ TEST_F(NeighbourRefitTest, WithoutNeighboursTheRefitStaysWithinTheTolerance)
   EXPECT_GE(errors[0], 0.0);
   EXPECT_LT(nurbs_test::worstFootDistance(S, R), dt);
   nu_db_srf(&R);
+  nurbs_test::drop(S);
+}
+
+// A hint supplies the starting boundary splines: its degrees (quadratic
+// along u, quartic along v, where S is bicubic) and its knot at u = 0.3
+// start the boundary fits, so the refit is of the hint's degrees and keeps
+// that knot; it still stays within dt of S. Without a hint the starting
+// splines are single spans of S's degrees.
+TEST_F(NeighbourRefitTest, AHintSuppliesTheStartingBoundarySplines)
+{
+  nu_surface* S = nurbs_test::buildSurface(dome(0));
+  nu_surface* hint = nurbs_test::buildSurface(nurbs_test::gridSurface(
+      "hint", 2, 4, nurbs_test::clamped(2, {0.3}, 0, 1), nurbs_test::clamped(4, {}, 0, 1),
+      [](int i, int j) { return std::array<double, 3>{i / 3.0, j / 4.0, 0.0}; }));
+  Sides sides;
+  const double dt = 1e-3;
+  for (nu_surface* h : {static_cast<nu_surface*>(nullptr), hint}) {
+    SCOPED_TRACE(h ? "hint" : "no hint");
+    double errors[2];
+    nu_surface* R = nullptr;
+    ASSERT_EQ(nu_srf_lsq_refit_to_srfs(S, sides.pieces, sides.neighbours, sides.codes, dt, 0.02, h, errors, &R), 0);
+    ASSERT_NE(R, nullptr);
+    const SurfaceFixture f = nurbs_test::readBack(R);
+    EXPECT_EQ(R->mu, h ? 2 : 3);
+    EXPECT_EQ(R->mv, h ? 4 : 3);
+    // The interior u knots as fractions of the domain.
+    std::vector<double> inner;
+    for (double k : f.uknots)
+      if (k > f.umin() && k < f.umax()) inner.push_back((k - f.umin()) / (f.umax() - f.umin()));
+    ASSERT_EQ(inner.size(), h ? 1u : 0u);
+    if (h) {
+      EXPECT_NEAR(inner[0], 0.3, 1e-4);
+    }
+    EXPECT_LT(nurbs_test::worstFootDistance(S, R), dt);
+    nu_db_srf(&R);
+  }
+  nurbs_test::drop(hint);
   nurbs_test::drop(S);
 }
 

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,6 +126,88 @@ TEST_F(SurfaceSetFitTest, TheDefaultLimitsAreAHundredSpansEachWay)
   nu_db_srf(&a);
   nu_db_srf(&b);
   nurbs_test::drop(T);
+}
+
+// The wave with its inner control points raised by lift: the same four
+// sides, another interior.
+SurfaceFixture liftedWave(double lift)
+{
+  SurfaceFixture f = wave();
+  const int nu = f.nu() + f.mu, nv = f.nv() + f.mv;
+  for (int j = 1; j + 1 < nv; ++j)
+    for (int i = 1; i + 1 < nu; ++i) f.points[static_cast<std::size_t>(3 * (j * nu + i) + 2)] += lift;
+  return f;
+}
+
+// The control points of the result's side k: rows 0 (v-min) and 2 (v-max),
+// columns 3 (u-min) and 1 (u-max).
+std::vector<double> sidePoints(const SurfaceFixture& f, int k)
+{
+  const int nu = f.nu() + f.mu, nv = f.nv() + f.mv, w = f.width();
+  std::vector<double> out;
+  const bool row = k == 0 || k == 2;
+  for (int s = 0; s < (row ? nu : nv); ++s) {
+    const int i = row ? s : (k == 1 ? nu - 1 : 0), j = row ? (k == 0 ? 0 : nv - 1) : s;
+    for (int c = 0; c < w; ++c) out.push_back(f.points[static_cast<std::size_t>(w * (j * nu + i) + c)]);
+  }
+  return out;
+}
+
+double largestDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+  if (a.size() != b.size()) return 1e9;
+  double worst = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
+  return worst;
+}
+
+// The wave needs four spans along u: with a limit of two u spans its
+// coarse u sides reach the limit, so the starting surface's v-min and
+// v-max rows are those sides and stay fixed through the fit; they then
+// depend on the sides alone and come out the same for two surfaces that
+// share their sides but not their interior. The same for the columns with
+// two v spans (the wave has two); without a limit reached the interior
+// moves the sides too.
+TEST_F(SurfaceSetFitTest, SidesAtTheSpanLimitAreHeldWhateverTheInterior)
+{
+  const struct {
+    int maxU, maxV;
+    bool rowsHeld, columnsHeld;
+  } cases[] = {{2, 20, true, false}, {20, 1, false, true}, {20, 20, false, false}};
+  nu_surface* T[2] = {nurbs_test::buildSurface(liftedWave(0)), nurbs_test::buildSurface(liftedWave(0.03))};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.maxU) + " x " + std::to_string(c.maxV));
+    SurfaceFixture R[2];
+    for (int k = 0; k < 2; ++k) {
+      nu_lsq_set_tol tol{2e-3, 1e-3, 1e-3, 0.02, 0.02, 0.02};
+      double errors[2];
+      nu_surface* out = nullptr;
+      EXPECT_EQ(nu_srf_lsq_fit_to_srf_set_spans(1, &T[k], nullptr, nullptr, nullptr, nullptr, &tol, nullptr, errors,
+                                                &out, c.maxU, c.maxV),
+                0);
+      if (!out) break;
+      EXPECT_LE(out->nu, c.maxU);
+      EXPECT_LE(out->nv, c.maxV);
+      R[k] = nurbs_test::readBack(out);
+      nu_db_srf(&out);
+    }
+    // A side's points compare where its knots agree; the knots across
+    // follow the interior and may differ.
+    for (int side = 0; side < 4; ++side) {
+      const bool row = side % 2 == 0;
+      const bool held = row ? c.rowsHeld : c.columnsHeld;
+      const bool sameKnots = row ? R[0].uknots == R[1].uknots : R[0].vknots == R[1].vknots;
+      EXPECT_TRUE(sameKnots || !held) << side;
+      if (!sameKnots) continue;
+      const double d = largestDifference(sidePoints(R[0], side), sidePoints(R[1], side));
+      if (held) {
+        EXPECT_LT(d, 1e-12) << side;
+      } else {
+        EXPECT_GT(d, 1e-9) << side;
+      }
+    }
+  }
+  for (nu_surface* s : T) nurbs_test::drop(s);
 }
 
 TEST_F(SurfaceSetFitTest, TwoNeighboursAlongASideAreMetPieceByPiece)

@@ -6,13 +6,13 @@
 
 #include "nurbs/wrappers/face_cleanup.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/parts.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
+#include "nurbs/project/brep_navigation.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 #include "testing/spline_fixtures.h"

@@ -3,11 +3,11 @@
 
 #include "nurbs/wrappers/shell_flip_norm.h"
 
-#include "nurbs/brep/brep_navigation.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/parts.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/brep_navigation.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
 
