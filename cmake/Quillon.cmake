@@ -60,22 +60,38 @@ function(quillon_target name)
   endif()
 endfunction()
 
-# quillon_tests(<library> <sources>... [LIBS <libs>...])
+# quillon_tests(<library> <sources>... [LIBS <libs>...] [UNITY <groups>])
 # Makes the test executable <library>_tests, links it with the library and
-# GoogleTest, and registers its tests with CTest.
+# GoogleTest, and registers its tests with CTest. With UNITY, the .cpp
+# sources compile in up to <groups> groups per folder (quillon_unity_sources),
+# but for the files unity_alone.txt in the current source folder lists (one
+# path from the source root a line); give UNITY in a single call per target.
 function(quillon_tests library)
   if(NOT QUILLON_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY" "LIBS" ${ARGN})
   set(exe ${library}_tests)
+  if(ARG_UNITY)
+    set(alone)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/unity_alone.txt)
+      file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/unity_alone.txt alone REGEX "^[^#]")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS unity_alone.txt)
+    endif()
+    set(cpp ${ARG_UNPARSED_ARGUMENTS})
+    list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+    set(other ${ARG_UNPARSED_ARGUMENTS})
+    list(FILTER other EXCLUDE REGEX "\\.cpp$")
+    quillon_unity_sources(cpp ${exe} ${ARG_UNITY} ${cpp} ALONE ${alone})
+    set(ARG_UNPARSED_ARGUMENTS ${cpp} ${other})
+  endif()
   if(NOT TARGET ${exe})
     add_executable(${exe})
     quillon_target(${exe})
     target_link_libraries(${exe} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${exe} PRIVATE
-      QUILLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      QUILLON_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # No folder goes on a test object's command line, so that the compiler
+    # cache serves a clone in any folder: tests find the source tree's data
+    # and the build folder at run time (testing/source_tree.h).
     # Every test file is written against googletest, whose headers cost more
     # to read than most tests do to compile: read once per test executable.
     target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
@@ -86,6 +102,19 @@ function(quillon_tests library)
   if(ARG_LIBS)
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
   endif()
+endfunction()
+
+# The standard headers nearly every file of the kernel, the engine and the
+# document model includes: each of those libraries reads them once,
+# precompiled (quillon_precompile_std), instead of once per file. Their files
+# still compile one by one (the kernel's objects are what its link check reads).
+set(QUILLON_STD_HEADERS <algorithm> <array> <cmath> <cstring> <functional> <memory> <string>
+    <utility> <vector>)
+
+# quillon_precompile_std(<target> [<headers>...])
+# Precompiles QUILLON_STD_HEADERS and <headers> for <target>.
+function(quillon_precompile_std target)
+  target_precompile_headers(${target} PRIVATE ${QUILLON_STD_HEADERS} ${ARGN})
 endfunction()
 
 # quillon_unity_sources(<out-var> <name> <groups> <sources>... [ALONE <sources>...])
@@ -141,12 +170,13 @@ function(quillon_unity_sources out name groups)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# quillon_folder_library(<name> [PUBLIC <libs>...] [PRIVATE <libs>...])
+# quillon_folder_library(<name> [PUBLIC <libs>...] [PRIVATE <libs>...] [TEST_UNITY <groups>])
 # The shared library <name> from the *.cpp files of the current folder, with
-# the project's conventions, and <name>_tests from its tests/*.cpp. A folder
-# that holds no sources yet builds nothing.
+# the project's conventions, and <name>_tests from its tests/*.cpp (in unity
+# groups with TEST_UNITY, see quillon_tests). A folder that holds no sources
+# yet builds nothing.
 function(quillon_folder_library name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_UNITY" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -156,7 +186,11 @@ function(quillon_folder_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(test_sources)
-    quillon_tests(${name} ${test_sources})
+    if(ARG_TEST_UNITY)
+      quillon_tests(${name} ${test_sources} UNITY ${ARG_TEST_UNITY})
+    else()
+      quillon_tests(${name} ${test_sources})
+    endif()
   endif()
 endfunction()
 

@@ -13,6 +13,8 @@ if(NOT NM OR NOT OBJECTS)
 endif()
 
 list(REMOVE_ITEM OBJECTS "")
+# The library's precompiled standard headers are no object of any area.
+list(FILTER OBJECTS EXCLUDE REGEX "\\.gch$")
 set(core_objects "")
 set(other_objects "")
 foreach(object IN LISTS OBJECTS)

@@ -12,6 +12,7 @@
 #include "nurbs/core/object.h"
 #include "nurbs/core/object_list.h"
 #include "nurbs/core/ring_walk.h"
+#include "testing/source_tree.h"
 
 #include <array>
 #include <cmath>
@@ -35,8 +36,7 @@ inline std::string realIgesPath(const std::string& name)
 {
   // Appended piece by piece: chained operator+ on temporaries trips a
   // false array-bounds warning of g++ 12.
-  std::string path = QUILLON_SOURCE_DIR;
-  path += "/nurbs/api/tests/data/iges/";
+  std::string path = quillon::test::sourcePath("nurbs/api/tests/data/iges/");
   path += name;
   return path;
 }

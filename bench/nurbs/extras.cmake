@@ -32,9 +32,9 @@ if(CGAL_FOUND)
   target_link_libraries(${exe} PRIVATE CGAL::CGAL)
   target_compile_definitions(${exe} PRIVATE QUILLON_PEER_CGAL)
 endif()
-# The IGES reading run reads the files of the reader's tests; Open
-# CASCADE's IGES reader (its data exchange) reads them beside it.
-target_compile_definitions(${exe} PRIVATE QUILLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The IGES reading run reads the files of the reader's tests (found from the
+# program's build folder, testing/source_tree.h); Open CASCADE's IGES reader
+# (its data exchange) reads them beside it.
 find_library(OCCT_IGES_LIBRARY TKIGES)
 if(OpenCASCADE_FOUND AND OCCT_TOPALGO_LIBRARY AND OCCT_IGES_LIBRARY)
   target_link_libraries(${exe} PRIVATE TKIGES TKXSBase)

@@ -1,6 +1,7 @@
 #include "plystack/launcher.h"
 
 #include "platform/winapi/winapi.h"
+#include "testing/source_tree.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST(Launcher, ReturnsWhatTheShellReturned)
 
 int runProgram(const std::string& args)
 {
-  std::string command = PLYSTACK_EXE;
+  std::string command = quillon::test::binaryPath(PLYSTACK_EXE);
   command.append(" ").append(args).append(" >/dev/null 2>&1");
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -5,6 +5,7 @@
 #include "testing/mesh_files.h"
 #include "testing/plan_checks.h"
 #include "testing/plan_outlines.h"
+#include "testing/source_tree.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ public:
     fs::create_directories(plans());
     fs::create_directories(tmp());
     torus = folder / "torus.stl";
-    EXPECT_EQ(std::system((std::string(TORUS_MESH_EXE) + " " + shellQuoted(torus.string())).c_str()), 0);
+    EXPECT_EQ(std::system((quillon::test::binaryPath(TORUS_MESH_EXE) + " " + shellQuoted(torus.string())).c_str()), 0);
   }
 
   // Runs plystack with `args`, from the test's folder, its temporary folder
@@ -53,7 +54,7 @@ public:
   Outcome run(const Args& args) const
   {
     std::string command = "cd " + shellQuoted(folder.path().string()) + " && TMPDIR=" + shellQuoted(tmp().string()) +
-                          " " + PLYSTACK_EXE;
+                          " " + quillon::test::binaryPath(PLYSTACK_EXE);
     for (const std::string& a : args) command += " " + shellQuoted(a);
     command += " >" + shellQuoted((folder / "stdout").string()) + " 2>" + shellQuoted((folder / "stderr").string());
     const int status = std::system(command.c_str());
@@ -679,7 +680,7 @@ TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
 
   // A torus with a band of its surface cut away: the repair closes it again.
   const fs::path obj = folder / "band.obj";
-  ASSERT_EQ(std::system((std::string(TORUS_MESH_EXE) + " " + shellQuoted(obj.string())).c_str()), 0);
+  ASSERT_EQ(std::system((quillon::test::binaryPath(TORUS_MESH_EXE) + " " + shellQuoted(obj.string())).c_str()), 0);
   std::ifstream in(obj);
   std::ofstream band(folder / "band-cut.obj");
   for (std::string line; std::getline(in, line);) {
@@ -1314,7 +1315,7 @@ TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)
   // A saved document in which the type name of the sheet-layout records was
   // changed: the reader skips them, the rest of the document is whole.
   const fs::path document = folder / "damaged.plyk";
-  fs::copy_file(fs::path(QUILLON_SOURCE_DIR) / "docmodel/alg/tests/data/unknown-packet-type-fab-layout.qdoc", document);
+  fs::copy_file(quillon::test::sourceDir() / "docmodel/alg/tests/data/unknown-packet-type-fab-layout.qdoc", document);
   const std::string named =
       "plystack: document error: the document holds no sheet layout, so the sheet layout cannot be computed\n";
 

@@ -14,6 +14,7 @@
 #include "docmodel/fab/fab_slice_params.h"
 #include "docmodel/fab/fab_slices.h"
 #include "platform/appshell/session.h"
+#include "testing/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(DamagedDocument, OpensWithWhatItHoldsAndNamesWhatIsMissing)
       expected.push_back(text);
     }
     voQUI::Session session;
-    const std::string path = (std::filesystem::path(QUILLON_SOURCE_DIR) / "docmodel/alg/tests/data" / c.file).string();
+    const std::string path = (quillon::test::sourceDir() / "docmodel/alg/tests/data" / c.file).string();
     ASSERT_TRUE(session.openDocument(zeString::IString(path.c_str())));
     voDMD::FabPipeline* data = voDMA::firstDocumentAttribute<voDMD::FabPipeline>(*session.document());
     ASSERT_NE(data, nullptr);

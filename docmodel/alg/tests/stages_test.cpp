@@ -26,6 +26,7 @@
 #include "platform/geomkit/compact_mesh.h"
 #include "testing/captured_channel.h"
 #include "testing/fnv_digest.h"
+#include "testing/source_tree.h"
 #include "testing/temp_folder.h"
 #include "testing/test_model.h"
 #include "testing/thread_runs.h"
@@ -267,7 +268,7 @@ TEST_F(StagesTest, ADocumentBeyondTheSliceBoundOpensOrIsImportedReportsItAndSlic
 TEST_F(StagesTest, AStoredDocumentWithAThinStockOpensWithTheRefusalAtOnce)
 {
   // A millimetre document of a 60 mm model on stock 0.002 mm thick.
-  const std::string path = std::string(QUILLON_SOURCE_DIR) + "/docmodel/alg/tests/data/stacked-stock-depth-0.002.qdoc";
+  const std::string path = quillon::test::sourcePath("docmodel/alg/tests/data/stacked-stock-depth-0.002.qdoc");
   ASSERT_TRUE(session.openDocument(zeString::IString(path.c_str())));
   const voDMD::FabPipeline* pipeline = voDMA::firstDocumentAttribute<voDMD::FabPipeline>(doc());
   ASSERT_NE(pipeline, nullptr);

@@ -20,6 +20,7 @@
 #include "platform/histkit/history_module.h"
 #include "platform/reskit/image_io.h"
 #include "testing/document_test_support.h"
+#include "testing/source_tree.h"
 #include "testing/temp_folder.h"
 #include "testing/test_model.h"
 
@@ -658,7 +659,7 @@ TEST_F(DocumentFileTest, FilesThatOnceLeftDanglingReferencesRestoreSaveAndImport
   for (const char* name : {"doc_uaf_min.qdoc", "doc_uaf2_materialdata.qdoc", "doc_uaf3_blinn_texture.qdoc",
                            "doc_uaf4_stamps_import.qdoc"}) {
     SCOPED_TRACE(name);
-    const std::string damaged = std::string(QUILLON_SOURCE_DIR) + "/docmodel/core/tests/data/" + name;
+    const std::string damaged = quillon::test::sourcePath(std::string("docmodel/core/tests/data/") + name);
     {
       Restored back;
       voPF::Header header;

@@ -1,5 +1,7 @@
 #include "kerfwork/base/stroke_font.h"
 
+#include "testing/source_tree.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -251,7 +253,7 @@ TEST(StrokeFont, RendersToAPicture)
     }
   }
   // Pictures for people to look at all go to <build folder>/test-pictures.
-  const std::filesystem::path folder = std::filesystem::path(QUILLON_BINARY_DIR) / "test-pictures";
+  const std::filesystem::path folder = quillon::test::binaryDir() / "test-pictures";
   std::filesystem::create_directories(folder);
   EXPECT_TRUE(canvas.write((folder / "stroke_font.png").string()));
 }

@@ -7,6 +7,7 @@
 #include "kerfwork/intersect/remove_inner_patches.h"
 #include "kerfwork/intersect/resolve_intersections.h"
 #include "kerfwork/levelset/tests/shapes.h"
+#include "testing/source_tree.h"
 
 #include <fstream>
 
@@ -117,7 +118,7 @@ mesh_t read_triangles(const std::string& name)
 // the notches, still facing inwards.
 TEST(ResolveIntersections, DepthRayThroughAnEdgeOfAnotherNotch)
 {
-  mesh_t mesh = read_triangles(std::string(QUILLON_SOURCE_DIR) + "/kerfwork/intersect/tests/data/plate_with_two_notches.off");
+  mesh_t mesh = read_triangles(quillon::test::sourcePath("kerfwork/intersect/tests/data/plate_with_two_notches.off"));
   ASSERT_EQ(mesh.n_faces(), 36u);
   resolve_intersections(mesh, -1, true);
   expect_clean_closed(mesh);

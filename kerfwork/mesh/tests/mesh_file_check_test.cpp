@@ -2,6 +2,7 @@
 
 #include "kerfwork/mesh/mesh_io.h"
 #include "testing/mesh_test_support.h"
+#include "testing/source_tree.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 #include <gtest/gtest.h>
@@ -178,7 +179,7 @@ TEST(MeshFileCheck, DamagedFilesAreReportedAsUnreadable)
 // process. Corners that start with their vertex index still pass.
 TEST(MeshFileCheck, ObjFaceCornerWithoutVertexIndexIsRefused)
 {
-  const std::string name = std::string(QUILLON_SOURCE_DIR) + "/kerfwork/mesh/tests/data/obj_assert.obj";
+  const std::string name = quillon::test::sourcePath("kerfwork/mesh/tests/data/obj_assert.obj");
   mesh_errors_t errors;
   mesh_t mesh;
   testing::internal::CaptureStdout();

@@ -4,6 +4,7 @@
 #include "nurbs/api/tests/high_level_support.h"
 #include "testing/iges_files.h"
 #include "nurbs/core/point_records.h"
+#include "testing/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -281,7 +282,7 @@ TEST_F(IgesReaderTest, HugeIntegersFailTheirEntity)
   Nu_set_iges_progress([](int stage, int total, int done) { stages().push_back({stage, total, done}); });
   std::string hostile;
   {
-    std::FILE* file = std::fopen(QUILLON_SOURCE_DIR "/nurbs/api/tests/data/iges_hostile/R3-iges-entity-type-int-max.igs", "rb");
+    std::FILE* file = std::fopen(quillon::test::sourcePath("nurbs/api/tests/data/iges_hostile/R3-iges-entity-type-int-max.igs").c_str(), "rb");
     ASSERT_NE(file, nullptr);
     for (int c; (c = std::fgetc(file)) != EOF;) hostile += static_cast<char>(c);
     std::fclose(file);

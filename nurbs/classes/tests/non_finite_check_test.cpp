@@ -16,6 +16,7 @@
 #include "nurbs/core/vectors.h"
 #include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
+#include "testing/source_tree.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"
 
@@ -248,7 +249,7 @@ TEST_F(NonFiniteCheckTest, MessagesNameTheNonFiniteNumbers)
 TEST_F(NonFiniteCheckTest, SplineFileWithNaNControlPointsFailsTheCheck)
 {
   nu_ob* list = nullptr;
-  NUI_readNuFile(QUILLON_SOURCE_DIR "/nurbs/classes/tests/data/spline_nan_control_points.nu", &list);
+  NUI_readNuFile(quillon::test::sourcePath("nurbs/classes/tests/data/spline_nan_control_points.nu").c_str(), &list);
   ASSERT_NE(list, nullptr);
   ASSERT_GE(nu_count(list), 1);
   nu_ob* spline = nu_index(list, 0);

@@ -10,6 +10,7 @@
 #include "nurbs/tests/byte_stream.h"
 #include "testing/curve_fixtures.h"
 #include "testing/kernel_test_support.h"
+#include "testing/source_tree.h"
 #include "testing/surface_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,7 @@ TEST_F(StoredBoxTest, ReadersComputeTheBoxAgainAndCopiesKeepIt)
 // Reads the kernel object of a file under this folder's data.
 nu_ob* readData(const char* name)
 {
-  std::string path = QUILLON_SOURCE_DIR "/nurbs/core/tests/data/";
+  std::string path = quillon::test::sourcePath("nurbs/core/tests/data/");
   path += name;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   EXPECT_NE(file, nullptr) << path;

@@ -9,6 +9,7 @@
 #include "nurbs/wrappers/lenient_check.h"
 #include "nurbs/tests/byte_stream.h"
 #include "testing/kernel_test_support.h"
+#include "testing/source_tree.h"
 #include "testing/spline_fixtures.h"
 #include "testing/surface_fixtures.h"
 
@@ -174,7 +175,7 @@ TEST_F(CompactRecordReadTest, SurfacesOfMoreCoordinatesThanACompactOneHoldsAreRe
 
 TEST_F(CompactRecordReadTest, SurfaceFileWithKnotsOutOfOrder)
 {
-  const std::string path = std::string(QUILLON_SOURCE_DIR) + "/nurbs/wrappers/tests/data/compact_surface_unordered_knots.nu";
+  const std::string path = quillon::test::sourcePath("nurbs/wrappers/tests/data/compact_surface_unordered_knots.nu");
   std::FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr) << path;
   EXPECT_EQ(nu_read(file), nullptr);

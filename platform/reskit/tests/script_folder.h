@@ -3,6 +3,7 @@
 // folder, and the scripts kept under tests/data.
 
 #include "platform/reskit/resource_loader.h"
+#include "testing/source_tree.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace scripttest {
 // A script kept under tests/data.
 inline voRES::Path scriptData(const std::string& name)
 {
-  return voRES::Path(std::filesystem::path(QUILLON_SOURCE_DIR) / "platform/reskit/tests/data" / name);
+  return voRES::Path(quillon::test::sourceDir() / "platform/reskit/tests/data" / name);
 }
 
 class ScriptFolder : public testing::Test {

@@ -1,5 +1,6 @@
 #include "platform/winapi/fake/fake_system.h"
 #include "platform/winapi/linux_system.h"
+#include "testing/source_tree.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST(LinuxPrograms, TheWorkingDirectoryIsTheChildsOnly)
 TEST(LinuxModules, LoadResolveAndFreeARealModule)
 {
   winapi::LinuxSystem system;
-  System::Module module = system.loadLibrary(WINAPI_TEST_MODULE);
+  System::Module module = system.loadLibrary(quillon::test::binaryPath(WINAPI_TEST_MODULE));
   ASSERT_NE(module, nullptr);
   auto answer = reinterpret_cast<int (*)()>(system.procAddress(module, "quillon_test_answer"));
   ASSERT_NE(answer, nullptr);

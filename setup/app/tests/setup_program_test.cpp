@@ -5,6 +5,7 @@
 // and modes, the registry store, the exit status, what it said.
 #include "platform/winapi/linux_system.h"
 #include "setup/framework/tpayload.h"
+#include "testing/source_tree.h"
 #include "testing/temp_folder.h"
 
 #include <QDir>
@@ -111,7 +112,7 @@ protected:
   QString pack(const QString& name, bool failingScript = false)
   {
     QDir().mkpath(path("src"));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SETUP_PROGRAM), path("src/setup")));
+    EXPECT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_PROGRAM)), path("src/setup")));
     TPayload packer{TStr("mTjUyzQ")};
     packer.setSearchPath(TStr(path("src") + "/"));
     packer.setStubName(TStr("setup"));
@@ -167,7 +168,7 @@ protected:
 
   static QString pictures(const char* run)
   {
-    return QStringLiteral(QUILLON_BINARY_DIR "/test-pictures/setup/") + run;
+    return QString::fromStdString((quillon::test::binaryDir() / "test-pictures/setup/").string()) + run;
   }
 
   // The registry store as another program sees it afterwards.
@@ -328,7 +329,7 @@ TEST_F(SetupProgramTest, ADamagedOrMissingPayloadFailsClearly)
   const QString installer = pack("Quillon-2.1-setup");
   ASSERT_TRUE(QFileInfo::exists(installer));
   const qint64 whole = QFileInfo(installer).size();
-  const qint64 stub = QFileInfo(QStringLiteral(SETUP_PROGRAM)).size();
+  const qint64 stub = QFileInfo(QString::fromStdString(quillon::test::binaryPath(SETUP_PROGRAM))).size();
   struct Case {
     const char* name;
     QString program;  // copied from the installer
@@ -347,7 +348,7 @@ TEST_F(SetupProgramTest, ADamagedOrMissingPayloadFailsClearly)
     SCOPED_TRACE(c.name);
     const QString program = path(c.program);
     if (c.size < 0) {
-      ASSERT_TRUE(QFile::copy(QStringLiteral(SETUP_PROGRAM), program));
+      ASSERT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_PROGRAM)), program));
     } else {
       ASSERT_TRUE(QFile::copy(installer, program));
       ASSERT_TRUE(QFile::resize(program, c.size));

@@ -4,6 +4,7 @@
 #include "setup/framework/xml_node.h"
 #include "setup/testing/debug_capture.h"
 #include "setup/testing/setup_test.h"
+#include "testing/source_tree.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -97,7 +98,7 @@ class MessageFactoryTest : public SetupTest {
 protected:
   MessageFactoryTest()
   {
-    catalogue_ = readAll(SETUP_TEST_CATALOGUE);
+    catalogue_ = readAll(QString::fromStdString(quillon::test::binaryPath(SETUP_TEST_CATALOGUE)));
     EXPECT_TRUE(translator_.load(reinterpret_cast<const uchar*>(catalogue_.constData()), int(catalogue_.size())));
     QCoreApplication::installTranslator(&translator_);
     QBuffer buffer;

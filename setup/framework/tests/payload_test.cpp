@@ -2,6 +2,7 @@
 #include "setup/framework/tests/payload_fixture.h"
 #include "setup/framework/tpayload.h"
 #include "setup/testing/debug_capture.h"
+#include "testing/source_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,7 +130,7 @@ TEST_F(PayloadTest, AppendedBytesHideTheTrailerFromAProgramWhoseMarkerIsZero)
 // bytes behind the trailer; with its marker unpatched it finds none.
 TEST_F(PayloadTest, PackedStubProgramFindsItsOwnArchive)
 {
-  const QFileInfo stub(QStringLiteral(PAYLOAD_STUB));
+  const QFileInfo stub(QString::fromStdString(quillon::test::binaryPath(PAYLOAD_STUB)));
   writeFile(src("hello.txt"), "hello from the archive");
   TPayload payload{TStr(archiveName)};
   payload.setSearchPath(TStr(stub.absolutePath() + ";" + src("")));

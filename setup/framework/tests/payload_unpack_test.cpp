@@ -4,6 +4,7 @@
 #include "setup/framework/tests/payload_fixture.h"
 #include "setup/framework/tpayload.h"
 #include "setup/testing/debug_capture.h"
+#include "testing/source_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -380,7 +381,7 @@ TEST_F(PayloadUnpackTest, AMissingExtractionDirectoryIsMadeAndTakenBack)
 // short, it reports so instead of finding no archive.
 TEST_F(PayloadUnpackTest, AProgramCutShortReportsIt)
 {
-  const QFileInfo stub(QStringLiteral(PAYLOAD_STUB));
+  const QFileInfo stub(QString::fromStdString(quillon::test::binaryPath(PAYLOAD_STUB)));
   writeFile(src("hello.txt"), "hello");
   TPayload payload{TStr(archiveName)};
   payload.setSearchPath(TStr(stub.absolutePath() + ";" + src("")));

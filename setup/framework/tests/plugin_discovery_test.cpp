@@ -1,6 +1,7 @@
 #include "setup/framework/plugin_library.h"
 #include "setup/framework/plugin_widget.h"
 #include "setup/testing/debug_capture.h"
+#include "testing/source_tree.h"
 #include "wizard_fixture.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ protected:
   void installPlugin(const QString& name)
   {
     QDir().mkpath(QFileInfo(path(name)).absolutePath());
-    ASSERT_TRUE(QFile::copy(REZ_TEST_PLUGIN, path(name)));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(REZ_TEST_PLUGIN)), path(name)));
   }
   QStringList pluginNames(const TZecPluginManager& manager) const
   {

@@ -1,5 +1,6 @@
 #include "setup/framework/translations.h"
 #include "setup/testing/setup_test.h"
+#include "testing/source_tree.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -14,8 +15,8 @@ protected:
   TranslationsTest()
   {
     QDir().mkpath(path("l10n"));
-    QFile::copy(SETUP_TEST_CATALOGUE, path("l10n/setup.de.qm"));
-    QFile::copy(SETUP_TEST_CATALOGUE, path("l10n/Plugin.dll.de.qm"));
+    QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_TEST_CATALOGUE)), path("l10n/setup.de.qm"));
+    QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_TEST_CATALOGUE)), path("l10n/Plugin.dll.de.qm"));
     QFile(path("l10n/broken.de.qm")).open(QIODevice::WriteOnly);
     zecLogInstance()->open(path("setup.log"));
   }

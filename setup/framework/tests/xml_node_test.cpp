@@ -1,5 +1,6 @@
 #include "setup/framework/xml_node.h"
 #include "setup/testing/setup_test.h"
+#include "testing/source_tree.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -157,7 +158,7 @@ TEST_F(XmlTreeTest, NullNodeNeverGainsChildren)
 TEST_F(XmlTreeTest, LocalizedTextTakesTheLocaleElseTheTranslation)
 {
   QTranslator translator;
-  const QByteArray catalogue = readAll(SETUP_TEST_CATALOGUE);
+  const QByteArray catalogue = readAll(QString::fromStdString(quillon::test::binaryPath(SETUP_TEST_CATALOGUE)));
   ASSERT_TRUE(translator.load(reinterpret_cast<const uchar*>(catalogue.constData()), int(catalogue.size())));
   QCoreApplication::installTranslator(&translator);
   const auto top = parseText("<s>"

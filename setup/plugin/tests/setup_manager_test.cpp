@@ -3,6 +3,7 @@
 #include "setup/plugin/handler.h"
 #include "setup/plugin/setup_manager.h"
 #include "setup/testing/setup_test.h"
+#include "testing/source_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,7 +194,7 @@ TEST_F(SetupManagerTest, TheSampleSetupFileReadsWhole)
     TStpManager::registerHandlerFactory(kind, makeDefault);
   zecSetLocale("en_US");
   TStpManager manager(nullptr, path(""));
-  manager.setConfigPath(QStringLiteral(QUILLON_SOURCE_DIR "/setup/plugin/tests/data/setup_sample.xml"));
+  manager.setConfigPath(QString::fromStdString(quillon::test::sourcePath("setup/plugin/tests/data/setup_sample.xml")));
   ASSERT_NE(manager.configNode(), nullptr) << manager.lastError().toStdString();
   EXPECT_TRUE(manager.lastError().isNull());
 
