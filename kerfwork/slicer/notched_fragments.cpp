@@ -154,17 +154,21 @@ std::pair<std::size_t, std::size_t> touching_pair(const piece_t& piece, std::vec
   }
   if (first == n)
     return {0, 0};
+  if (tied)
+    return touching_points(piece.points, tolerance);
   // Its partner first along x.
   std::size_t partner = n;
   for (const auto& [u, v] : piece.pairs) {
     const std::size_t p = place(u), q = place(v);
-    if (tied || (p != first && q != first) || !apart(p, q))
+    if ((p != first && q != first) || !apart(p, q))
       continue;
     const std::size_t r = p == first ? q : p;
-    if (partner == n || piece.points[r].x() < piece.points[partner].x())
+    if (partner == n || piece.points[r].x() < piece.points[partner].x()) {
       partner = r;
-    else if (r != partner && piece.points[r].x() == piece.points[partner].x())
+      tied = false;
+    } else if (r != partner && piece.points[r].x() == piece.points[partner].x()) {
       tied = true;
+    }
   }
   if (tied)
     return touching_points(piece.points, tolerance);
