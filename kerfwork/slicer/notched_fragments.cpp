@@ -89,17 +89,132 @@ poly_t starting_half_way(const poly_t& loop)
   return out;
 }
 
+// The pairs of points of a loop that lie closer than the tolerance (the
+// pairs touching_points looks for, neighbours or not), as point numbers.
+// Cutting a loop apart keeps its points and their distances, so the pairs
+// of a piece are those of its loop with both points in it: they are found
+// once per loop rather than sorted out again for every piece.
+using close_pairs_t = std::vector<std::pair<int, int>>;
+
+close_pairs_t find_close_pairs(const poly_t& loop, const std::vector<int>& id, double tolerance)
+{
+  const std::size_t n = loop.size();
+  std::vector<std::size_t> by_x(n);
+  std::iota(by_x.begin(), by_x.end(), 0);
+  std::sort(by_x.begin(), by_x.end(), [&](std::size_t a, std::size_t b) { return loop[a].x() < loop[b].x(); });
+  close_pairs_t pairs;
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = a + 1; b < n && loop[by_x[b]].x() - loop[by_x[a]].x() < tolerance; ++b)
+      if (length(loop[by_x[a]] - loop[by_x[b]]) < tolerance)
+        pairs.emplace_back(id[by_x[a]], id[by_x[b]]);
+  return pairs;
+}
+
+// A piece of a loop on its way through the cutting: its points, each one's
+// number (its place in the loop, or a new number for a point put into an
+// edge) and the close pairs among them.
+struct piece_t {
+  poly_t points;
+  std::vector<int> id;
+  close_pairs_t pairs;
+  bool was_cut = false;
+};
+
+// What touching_points answers for the piece, from its close pairs: the sort
+// along x meets first the point of smallest x that has a partner which is not
+// its neighbour, and pairs it with that partner of smallest x. Where either
+// is tied along x the order of the sort decides, and the sort itself is run.
+// `at` holds each point's place in the piece, by number.
+std::pair<std::size_t, std::size_t> touching_pair(const piece_t& piece, std::vector<std::size_t>& at,
+                                                  double tolerance)
+{
+  const std::size_t n = piece.points.size();
+  for (std::size_t k = 0; k < n; ++k)
+    at[static_cast<std::size_t>(piece.id[k])] = k;
+  const auto place = [&](int id) { return at[static_cast<std::size_t>(id)]; };
+  const auto apart = [&](std::size_t p, std::size_t q) {
+    const std::size_t i = std::min(p, q), j = std::max(p, q);
+    return !(j - i < 2 || (i == 0 && j == n - 1));
+  };
+  // The first point along x.
+  std::size_t first = n;
+  bool tied = false;
+  for (const auto& [u, v] : piece.pairs) {
+    const std::size_t p = place(u), q = place(v);
+    if (!apart(p, q))
+      continue;
+    for (const std::size_t r : {p, q}) {
+      if (first == n || piece.points[r].x() < piece.points[first].x()) {
+        first = r;
+        tied = false;
+      } else if (r != first && piece.points[r].x() == piece.points[first].x()) {
+        tied = true;
+      }
+    }
+  }
+  if (first == n)
+    return {0, 0};
+  if (tied)
+    return touching_points(piece.points, tolerance);
+  // Its partner first along x.
+  std::size_t partner = n;
+  for (const auto& [u, v] : piece.pairs) {
+    const std::size_t p = place(u), q = place(v);
+    if ((p != first && q != first) || !apart(p, q))
+      continue;
+    const std::size_t r = p == first ? q : p;
+    if (partner == n || piece.points[r].x() < piece.points[partner].x()) {
+      partner = r;
+      tied = false;
+    } else if (r != partner && piece.points[r].x() == piece.points[partner].x()) {
+      tied = true;
+    }
+  }
+  if (tied)
+    return touching_points(piece.points, tolerance);
+  return {std::min(first, partner), std::max(first, partner)};
+}
+
+// The piece's points [from, to) (cyclically: to may pass n) as a piece of
+// their own, with the close pairs that have both points in it.
+piece_t sub_piece(const piece_t& piece, const std::vector<std::size_t>& at, std::size_t from, std::size_t to)
+{
+  const std::size_t n = piece.points.size();
+  piece_t out;
+  out.was_cut = true;
+  out.points.reserve(to - from);
+  out.id.reserve(to - from);
+  for (std::size_t k = from; k < to; ++k) {
+    out.points.push_back(piece.points[k % n]);
+    out.id.push_back(piece.id[k % n]);
+  }
+  const auto inside = [&](int id) {
+    const std::size_t k = at[static_cast<std::size_t>(id)];
+    return (k >= from && k < to) || k + n < to;
+  };
+  for (const auto& pair : piece.pairs)
+    if (inside(pair.first) && inside(pair.second))
+      out.pairs.push_back(pair);
+  return out;
+}
+
 // Appends the fragments of one loop, cutting it where it meets itself.
 bool cut_loop(const poly_t& loop, double tolerance, polys_t& out)
 {
   bool cut = false;
-  std::vector<std::pair<poly_t, bool>> pending{{loop, false}};
+  std::vector<int> numbers(loop.size());
+  std::iota(numbers.begin(), numbers.end(), 0);
+  std::vector<std::size_t> at(loop.size());
+  std::vector<piece_t> pending;
+  pending.push_back({loop, numbers, {}, false});
+  pending.back().pairs = find_close_pairs(loop, numbers, tolerance);
   while (!pending.empty()) {
-    auto [fragment, was_cut] = std::move(pending.back());
+    piece_t piece = std::move(pending.back());
     pending.pop_back();
+    poly_t& fragment = piece.points;
     if (fragment.size() < 3)
       continue;
-    const auto [i, j] = touching_points(fragment, tolerance);
+    const auto [i, j] = touching_pair(piece, at, tolerance);
     if (i == j) {
       // A point on an edge touches the edge's point nearest it: put that
       // point into the edge, and the loop meets itself at two points.
@@ -107,17 +222,20 @@ bool cut_loop(const poly_t& loop, double tolerance, polys_t& out)
       if (touch.edge < fragment.size()) {
         cut = true;
         fragment.insert(fragment.begin() + touch.edge + 1, touch.at);
-        pending.emplace_back(std::move(fragment), true);
+        piece.id.insert(piece.id.begin() + touch.edge + 1, static_cast<int>(at.size()));
+        at.push_back(0);
+        piece.pairs = find_close_pairs(fragment, piece.id, tolerance);
+        piece.was_cut = true;
+        pending.push_back(std::move(piece));
         continue;
       }
-      out.push_back(was_cut ? starting_half_way(fragment) : std::move(fragment));
+      out.push_back(piece.was_cut ? starting_half_way(fragment) : std::move(fragment));
       continue;
     }
     cut = true;
-    poly_t rest(fragment.begin() + j, fragment.end());
-    rest.insert(rest.end(), fragment.begin(), fragment.begin() + i);
-    pending.emplace_back(std::move(rest), true);
-    pending.emplace_back(poly_t(fragment.begin() + i, fragment.begin() + j), true);
+    const std::size_t n = fragment.size();
+    pending.push_back(sub_piece(piece, at, j, n + i));
+    pending.push_back(sub_piece(piece, at, i, j));
   }
   return cut;
 }

@@ -17,10 +17,11 @@ namespace kerfwork::slicer {
 // there), the loop becomes the two loops on either side (loops of fewer than
 // three points, the zero-width spikes and necks, vanish). Returns the input
 // unchanged when no loop meets itself. Each loop that was cut starts half way
-// round from its cut, away from the other loop. Cost per search of a loop:
-// its sort and point tree, the pairs of points within `tolerance` of each
-// other along x, and per edge the points near it (within its span along x
-// and twice the tolerance of it across).
+// round from its cut, away from the other loop. Cost: per loop one sort and
+// the pairs of points within `tolerance` of each other along x; per cut a
+// pass over the piece and its close pairs; per piece left its point tree and
+// per edge the points near it (within its span along x and twice the
+// tolerance of it across).
 polys_t cut_touching_loops(const polys_t& polys, double tolerance);
 
 // The region of `polys` (outlines counter-clockwise, holes clockwise) as

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <tuple>
@@ -140,38 +141,59 @@ polys_t cut_touching_loops(const polys_t& polys, double tolerance)
 
 }  // namespace reference
 
-// Against the search over every point of an edge's span: combs of slots whose
-// sides and bottoms come within the tolerance of each other and of the
-// edges across (as notches a hair apart leave them), cut exactly alike.
+// A bar 0 <= y <= 1 with slots cut up from y = 0; each slot's sides lie a
+// hair (or well) apart, its bottom sometimes a hair from the top: combs as
+// notches a hair apart leave them.
+poly_t random_comb(std::mt19937& random, double tolerance)
+{
+  std::uniform_real_distribution<double> unit(0, 1);
+  poly_t loop = {{0, 0}};
+  double x = 0.2 * unit(random);
+  const int slots = 2 + static_cast<int>(20 * unit(random));
+  for (int k = 0; k < slots; ++k) {
+    const double width = unit(random) < 0.4 ? tolerance * unit(random) : 0.05 * unit(random);
+    const double depth = unit(random) < 0.3 ? 1 - tolerance * unit(random) : 0.8 * unit(random);
+    loop.push_back({x, 0});
+    loop.push_back({x, depth});
+    loop.push_back({x + width, depth});
+    loop.push_back({x + width, 0});
+    x += width + (unit(random) < 0.3 ? tolerance * unit(random) : 0.1 * unit(random));
+  }
+  loop.push_back({x + 0.1, 0});
+  loop.push_back({x + 0.1, 1});
+  loop.push_back({0, 1});
+  return loop;
+}
+
+// Against the search over every point of an edge's span, each piece sorted
+// and searched again after every cut: combs of slots whose sides and bottoms
+// come within the tolerance of each other and of the edges across, cut
+// exactly alike. Square to the axes many points share an x (the order of
+// the sort decides between them); turned and shaken by far less than the
+// tolerance hardly any do, and the close pairs alone decide.
 TEST(NotchedFragments, CuttingMatchesTheSearchOverEveryPointOfAnEdgesSpan)
 {
   std::mt19937 random(23);
   std::uniform_real_distribution<double> unit(0, 1);
   const double tolerance = 1e-3;
-  int cut = 0;
-  for (int trial = 0; trial < 300; ++trial) {
-    // A bar 0 <= y <= 1 with slots cut up from y = 0; each slot's sides lie
-    // a hair (or well) apart, its bottom sometimes a hair from the top.
-    poly_t loop = {{0, 0}};
-    double x = 0.2 * unit(random);
-    const int slots = 2 + static_cast<int>(20 * unit(random));
-    for (int k = 0; k < slots; ++k) {
-      const double width = unit(random) < 0.4 ? tolerance * unit(random) : 0.05 * unit(random);
-      const double depth = unit(random) < 0.3 ? 1 - tolerance * unit(random) : 0.8 * unit(random);
-      loop.push_back({x, 0});
-      loop.push_back({x, depth});
-      loop.push_back({x + width, depth});
-      loop.push_back({x + width, 0});
-      x += width + (unit(random) < 0.3 ? tolerance * unit(random) : 0.1 * unit(random));
+  for (const bool turned : {false, true}) {
+    int cut = 0, cuts = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+      poly_t loop = random_comb(random, tolerance);
+      if (turned) {
+        const double angle = 6.283185307179586 * unit(random), c = std::cos(angle), s = std::sin(angle);
+        for (vec_t<2>& p : loop)
+          p = vec_t<2>(c * p.x() - s * p.y() + 1e-3 * tolerance * unit(random),
+                       s * p.x() + c * p.y() + 1e-3 * tolerance * unit(random));
+      }
+      const polys_t expected = reference::cut_touching_loops({loop}, tolerance);
+      ASSERT_EQ(cut_touching_loops({loop}, tolerance), expected) << trial << (turned ? " turned" : "");
+      cut += expected.size() > 1;
+      cuts += static_cast<int>(expected.size());
     }
-    loop.push_back({x + 0.1, 0});
-    loop.push_back({x + 0.1, 1});
-    loop.push_back({0, 1});
-    const polys_t expected = reference::cut_touching_loops({loop}, tolerance);
-    ASSERT_EQ(cut_touching_loops({loop}, tolerance), expected) << trial;
-    cut += expected.size() > 1;
+    EXPECT_GT(cut, 100);
+    EXPECT_GT(cuts, 1000);
   }
-  EXPECT_GT(cut, 100);
 }
 
 TEST(NotchedFragments, FragmentsLargestFirstWithoutCrumbs)
