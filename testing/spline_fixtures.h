@@ -4,6 +4,7 @@
 // recursion, and the quotient rule for rational splines).
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/spline.h"
 
 #include <cmath>
@@ -47,7 +48,7 @@ inline nu_spline* buildSpline(const SplineFixture& fixture)
 // Deletes a spline built by a test.
 inline void drop(nu_spline* bs)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(bs);
+  nu_ob* ob = O(bs);
   nu_delete(&ob);
 }
 

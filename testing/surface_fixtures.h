@@ -5,6 +5,7 @@
 // quotient rule for rational surfaces.
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/surface.h"
 
 #include <array>
@@ -75,7 +76,7 @@ inline nu_surface* buildSurface(const SurfaceFixture& f)
 
 inline void drop(nu_surface* s)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(s);
+  nu_ob* ob = O(s);
   nu_delete(&ob);
 }
 

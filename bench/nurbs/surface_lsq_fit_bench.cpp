@@ -8,12 +8,12 @@
 // from it, measured once outside the timing (Open CASCADE's point
 // projection when it is there, else the kernel's normal-line foot).
 
+#include "nurbs/brep/point_set_surfaces.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/point_set.h"
-#include "nurbs/surfaces/point_set_surfaces.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 // of the built-in tessellation's set-up, and the face splitter that trims
 // the faces fitted to boundary shapes.
 
+#include "nurbs/brep/face_from_boundary_fit.h"
 #include "nurbs/brep/face_splitting.h"
 #include "nurbs/builtin_tess/tss_grid_eval.h"
 #include "nurbs/core/ptr_to_int.h"
 #include "nurbs/core/startup.h"
-#include "nurbs/surfaces/face_from_boundary_fit.h"
 #include "nurbs/wrappers/compact_eval_redirect.h"
 #include "nurbs/wrappers/spline_evaluator.h"
 

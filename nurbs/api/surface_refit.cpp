@@ -1,6 +1,8 @@
 #include "nurbs/api/surface_refit.h"
 
 #include "nurbs/api/surface_rebuild.h"
+#include "nurbs/brep/point_set_surfaces.h"
+#include "nurbs/brep/surface_refits.h"
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/spline.h"
@@ -12,10 +14,8 @@
 #include "nurbs/surfaces/iso_curves.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/point_set.h"
-#include "nurbs/surfaces/point_set_surfaces.h"
 #include "nurbs/surfaces/surface_knots.h"
 #include "nurbs/surfaces/surface_parameters.h"
-#include "nurbs/surfaces/surface_refits.h"
 #include "nurbs/surfaces/surface_sampling.h"
 
 #include <algorithm>

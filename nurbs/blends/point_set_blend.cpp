@@ -2,6 +2,7 @@
 
 #include "nurbs/blends/point_set_faces.h"
 #include "nurbs/blends/point_set_storage.h"
+#include "nurbs/brep/face_from_boundary_drivers.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/hooks.h"
@@ -17,7 +18,6 @@
 #include "nurbs/curves/cubic_segments.h"
 #include "nurbs/project/parameter_step.h"
 #include "nurbs/surfaces/boundary_surfaces.h"
-#include "nurbs/surfaces/face_from_boundary_drivers.h"
 #include "nurbs/surfaces/surface_copy.h"
 #include "nurbs/surfaces/surface_extension.h"
 #include "nurbs/surfaces/surface_knots.h"

@@ -3,10 +3,10 @@
 
 #include "nurbs/blends/point_set_surface_fit.h"
 
-#include "nurbs/surfaces/face_from_boundary.h"
-#include "nurbs/surfaces/face_from_boundary_fit.h"
+#include "nurbs/brep/face_from_boundary.h"
+#include "nurbs/brep/face_from_boundary_fit.h"
+#include "nurbs/brep/point_set_surfaces.h"
 #include "nurbs/surfaces/point_set.h"
-#include "nurbs/surfaces/point_set_surfaces.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // A surface fitted to a chain of point sets whose points carry their
 // surface parameters, each set with its own tolerances and weights (made by
 // wq_buildPointSet, chained by wq_addPointSet). Drives the point-set fitting
-// engine (surfaces/face_from_boundary.h) in passes of fit, check and
+// engine (brep/face_from_boundary.h) in passes of fit, check and
 // refinement. The caller's sets are only read: the engine works on a copy
 // of the chain. Plain calls on the caller's thread.
 

@@ -3,6 +3,7 @@
 #include "nurbs/blends/point_set_curves.h"
 #include "nurbs/blends/point_set_points.h"
 #include "nurbs/blends/point_set_storage.h"
+#include "nurbs/brep/face_from_boundary_drivers.h"
 #include "nurbs/brep/surface_trees.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/point_chain.h"
@@ -17,7 +18,6 @@
 #include "nurbs/project/closest_surface_points.h"
 #include "nurbs/project/surface_point_measures.h"
 #include "nurbs/surfaces/boundary_surfaces.h"
-#include "nurbs/surfaces/face_from_boundary_drivers.h"
 #include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/surface_copy.h"
 

@@ -1,10 +1,10 @@
 #include "nurbs/blends/reference_plane.h"
 
+#include "nurbs/brep/face_from_boundary_drivers.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
 #include "nurbs/project/plane_fits.h"
-#include "nurbs/surfaces/face_from_boundary_drivers.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 
 #include <algorithm>

@@ -973,7 +973,11 @@ int yh_shz(double h, nu_shell* shell, yh_shz_rec* rec, int retry, int polylines,
     if (nregions) *nregions = r.nregions;
     if (nopen) *nopen = r.nopen;
     if (regions) *regions = r.regions;
-    else nu_delete(reinterpret_cast<nu_ob**>(&r.regions));
+    else {
+      nu_ob* ob = O(r.regions);
+      nu_delete(&ob);
+      r.regions = as<nu_list>(ob);
+    }
     if (open) *open = r.open;
     else nu_db_crvl(&r.open);
     return result;

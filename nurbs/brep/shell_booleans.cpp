@@ -17,6 +17,7 @@
 #include "nurbs/core/face_face_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/tedge_face_records.h"
 
@@ -133,7 +134,10 @@ nu_shell* unite(nu_shell* A, nu_shell* B, int flag, double tol, int* status)
     nu_tick_end(kTickRun);
     return result;
   }
-  if (result) nu_delete(reinterpret_cast<nu_ob**>(&result));
+  if (result) {
+    nu_ob* ob = O(result);
+    nu_delete(&ob);
+  }
   if (*status == 0) *status = 1;
   nu_error(kUnionRoutine, s.failed, 904, 2, status);
   nu_tick_end(kTickRun);

@@ -209,9 +209,23 @@ nu_sp_array* nu_bld_sp_ary(int nu, int nv, int dim)
   return grid;
 }
 
-void nu_db_cpl(nu_cp_list** list) { nu_delete(reinterpret_cast<nu_ob**>(list)); }
-void nu_db_cpl_l(nu_cpl_list** list) { nu_delete(reinterpret_cast<nu_ob**>(list)); }
-void nu_db_sp_ary(nu_sp_array** grid) { nu_delete(reinterpret_cast<nu_ob**>(grid)); }
+namespace {
+
+// nu_delete on the object of *record, the record pointer then cleared as
+// nu_delete clears the object's.
+template <class Record>
+void deleteRecord(Record** record)
+{
+  nu_ob* ob = O(*record);
+  nu_delete(&ob);
+  *record = as<Record>(ob);
+}
+
+}  // namespace
+
+void nu_db_cpl(nu_cp_list** list) { deleteRecord(list); }
+void nu_db_cpl_l(nu_cpl_list** list) { deleteRecord(list); }
+void nu_db_sp_ary(nu_sp_array** grid) { deleteRecord(grid); }
 
 void nu_cpll_app_cpl(nu_cpl_list* cpll, nu_cp_list* cpl)
 {

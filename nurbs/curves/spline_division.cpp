@@ -7,6 +7,7 @@
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/predicates.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/sub_structures.h"
@@ -81,7 +82,10 @@ int nu_bs_transfer(nu_spline* p, nu_spline** q)
   p->box = src->box;
   src->node0 = src->noden = src->node = nullptr;
   src->box = nullptr;
-  return nu_delete(reinterpret_cast<nu_ob**>(q));
+  nu_ob* ob = O(*q);
+  const int rc = nu_delete(&ob);
+  *q = as<nu_spline>(ob);
+  return rc;
 }
 
 nu_spline* nu_bs_div(nu_spline* bs, double t)

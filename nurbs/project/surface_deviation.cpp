@@ -8,7 +8,7 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_eval.h"
 #include "nurbs/project/closest_curve_points.h"
-#include "nurbs/surfaces/lsq_surface_conditions.h"
+#include "nurbs/project/lsq_surface_conditions.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_knots.h"

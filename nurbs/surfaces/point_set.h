@@ -3,7 +3,7 @@
 // surface parameters, a weight per point and per normal, the deviations of
 // the last check and the set's tolerances. The same record is the sample
 // block of a boundary piece of the face-from-boundary fit
-// (surfaces/face_from_boundary.h), so both are walked alike.
+// (brep/face_from_boundary.h), so both are walked alike.
 //
 // Points, normals and parameters are arrays of n pointers to 3, 3 and 2
 // doubles; a null entry of the normal array is a point without a normal.

@@ -5,6 +5,7 @@
 #include "nurbs/core/spline.h"
 #include "nurbs/tests/shape_checks.h"
 #include "testing/kernel_test_support.h"
+#include "testing/spline_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST_F(ArcSplinesTest, PlaneArcFromTheRelativeTolerance)
   auto [lo, hi] = radiusRange(bs, o, 2);
   EXPECT_GE(lo, 1 - 0.01);
   EXPECT_LE(hi, 1 + 1e-12);
-  nu_delete(reinterpret_cast<nu_ob**>(&bs));
+  nurbs_test::drop(bs);
 }
 
 TEST_F(ArcSplinesTest, PlaneArcStatuses)
@@ -137,7 +138,7 @@ TEST_F(ArcSplinesTest, PlaneArcStatuses)
       EXPECT_EQ(bs, nullptr);
     } else {
       EXPECT_LE(bs->n, NUI_ARC_MAX_SPANS);
-      nu_delete(reinterpret_cast<nu_ob**>(&bs));
+      nurbs_test::drop(bs);
     }
   }
 }
@@ -156,7 +157,7 @@ TEST_F(ArcSplinesTest, PlaneCubicIsPeriodicForAFullTurnOnly)
     const std::vector<double> P = pointAt(bs, domainStart(bs));
     EXPECT_NEAR(P[0], -std::sin(0.3), 1e-9);
     EXPECT_NEAR(P[1], std::cos(0.3), 1e-9);
-    nu_delete(reinterpret_cast<nu_ob**>(&bs));
+    nurbs_test::drop(bs);
   }
 }
 
@@ -191,7 +192,7 @@ TEST_F(ArcSplinesTest, ArcsOfEveryDegreeStayWithinTolerance)
             EXPECT_NEAR(P[k], want, 1e-9) << dim << " " << degree << " end " << e;
           }
         }
-        nu_delete(reinterpret_cast<nu_ob**>(&bs));
+        nurbs_test::drop(bs);
       }
     }
   }
@@ -218,7 +219,7 @@ TEST_F(ArcSplinesTest, FullCirclesTakeTheFormOfTheirClosure)
     auto [lo, hi] = radiusRange(bs, c, 2);
     EXPECT_NEAR(lo, 1, within) << k.degree << " " << k.closure;
     EXPECT_NEAR(hi, 1, within) << k.degree << " " << k.closure;
-    nu_delete(reinterpret_cast<nu_ob**>(&bs));
+    nurbs_test::drop(bs);
   }
   NUI_ArcPrecision pr;
   EXPECT_EQ(NUI_createArc(&pl, NUI_setArcPrecisionByNumSpans(&pr, 8), 1, full, 0, 0), nullptr);
@@ -241,7 +242,7 @@ TEST_F(ArcSplinesTest, SpaceArcStartsAtThePointAndTurnsAboutTheNormal)
     EXPECT_LE(hi, 2 + 2 * 1e-4);
     for (int i = 0; i <= 20; ++i)
       EXPECT_NEAR(pointAt(bs, domainStart(bs) + (domainEnd(bs) - domainStart(bs)) * i / 20)[2], 1, 1e-12);
-    nu_delete(reinterpret_cast<nu_ob**>(&bs));
+    nurbs_test::drop(bs);
   }
   const double off[3] = {1.5, 1, 1};  // 0.5 from the centre, radius 1
   nu_spline* bs = reinterpret_cast<nu_spline*>(0x1);

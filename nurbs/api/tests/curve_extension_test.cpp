@@ -3,6 +3,7 @@
 #include "nurbs/api/high_level_frame.h"
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/lines.h"
 #include "testing/brep_fixtures.h"
@@ -46,7 +47,12 @@ void expectAt(nu_spline* bs, double t, double x, double y, double tol = 1e-9)
   EXPECT_NEAR(P[1], y, tol) << "at " << t;
 }
 
-void drop(nu_spline*& bs) { nu_delete(reinterpret_cast<nu_ob**>(&bs)); }
+void drop(nu_spline*& bs)
+{
+  nu_ob* ob = O(bs);
+  nu_delete(&ob);
+  bs = as<nu_spline>(ob);
+}
 
 TEST_F(CurveExtensionTest, LineToAPointBeyondItsEnd)
 {
@@ -182,7 +188,7 @@ TEST_F(CurveExtensionTest, ExtrapolationLeavesTheResultCheckAsItWas)
     nu_spline* piece = nullptr;
     {
       nurbs_test::FailingCheck failing(NU_SPLINE_ID);
-      ASSERT_EQ(NUI_extendCurveExtrapolate(reinterpret_cast<nu_ob*>(cubic), 0.5, side, &piece), 0);
+      ASSERT_EQ(NUI_extendCurveExtrapolate(O(cubic), 0.5, side, &piece), 0);
     }
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(Nu_get_check_status(), 1);
@@ -196,7 +202,7 @@ TEST_F(CurveExtensionTest, ExtrapolationLeavesTheResultCheckAsItWas)
   }
   const int was = nu__hl_set_check(0);
   nu_spline* piece = nullptr;
-  EXPECT_EQ(NUI_extendCurveExtrapolate(reinterpret_cast<nu_ob*>(cubic), 0.5, 0, &piece), 0);
+  EXPECT_EQ(NUI_extendCurveExtrapolate(O(cubic), 0.5, 0, &piece), 0);
   EXPECT_EQ(Nu_get_check_status(), 0);
   nu__hl_set_check(was);
   drop(piece);
@@ -214,23 +220,23 @@ TEST_F(CurveExtensionTest, ExtendedUpToAnotherLine)
   nu_spline* behind = nurbs_test::segment(-2, -1, -2, 1, 0, 1);
   for (int join : {1, 0}) {
     nu_spline* out = nullptr;
-    ASSERT_EQ(NUI_extendCurveToObject(line, reinterpret_cast<nu_ob*>(wall), 0, 0, join, nullptr, &out), 0) << join;
+    ASSERT_EQ(NUI_extendCurveToObject(line, O(wall), 0, 0, join, nullptr, &out), 0) << join;
     expectAt(out, t1Of(out), 3, 0, 1e-6);
     expectAt(out, t0Of(out), join ? 0 : 1, 0, 1e-6);
     drop(out);
   }
   nu_spline* out = nullptr;
-  ASSERT_EQ(NUI_extendCurveToObject(line, reinterpret_cast<nu_ob*>(behind), 0, 1, 1, nullptr, &out), 0);
+  ASSERT_EQ(NUI_extendCurveToObject(line, O(behind), 0, 1, 1, nullptr, &out), 0);
   expectAt(out, t0Of(out), -2, 0, 1e-6);
   expectAt(out, t1Of(out), 1, 0, 1e-6);
   drop(out);
   // A wall the extension never reaches.
   nu_spline* aside = nurbs_test::segment(3, 1, 3, 2, 0, 1);
   out = reinterpret_cast<nu_spline*>(0x1);
-  EXPECT_EQ(NUI_extendCurveToObject(line, reinterpret_cast<nu_ob*>(aside), 0, 0, 1, nullptr, &out), -4);
+  EXPECT_EQ(NUI_extendCurveToObject(line, O(aside), 0, 0, 1, nullptr, &out), -4);
   EXPECT_EQ(out, nullptr);
   nu_spline* periodic = nurbs_test::periodicCubic();
-  EXPECT_EQ(NUI_extendCurveToObject(periodic, reinterpret_cast<nu_ob*>(wall), 0, 0, 1, nullptr, &out), -1);
+  EXPECT_EQ(NUI_extendCurveToObject(periodic, O(wall), 0, 0, 1, nullptr, &out), -1);
   drop(periodic);
   drop(aside);
   drop(behind);

@@ -1,6 +1,7 @@
 #include "nurbs/api/curve_fillets.h"
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/lines.h"
@@ -22,7 +23,12 @@ using nurbs_test::pointAt;
 
 double t0Of(const nu_spline* bs) { return *bs->node0->t; }
 double t1Of(const nu_spline* bs) { return *bs->noden->t; }
-void drop(nu_spline*& bs) { nu_delete(reinterpret_cast<nu_ob**>(&bs)); }
+void drop(nu_spline*& bs)
+{
+  nu_ob* ob = O(bs);
+  nu_delete(&ob);
+  bs = as<nu_spline>(ob);
+}
 
 void expectAt(nu_spline* bs, double t, double x, double y, double tol = 1e-9)
 {
@@ -35,7 +41,7 @@ void expectAt(nu_spline* bs, double t, double x, double y, double tol = 1e-9)
 std::vector<double> directionAt(nu_spline* bs, double t)
 {
   double P[4] = {}, D[4] = {};
-  nu_eval1_1(t, reinterpret_cast<nu_ob*>(bs), P, D);
+  nu_eval1_1(t, O(bs), P, D);
   const double l = std::hypot(D[0], D[1], D[2]);
   return {D[0] / l, D[1] / l, D[2] / l};
 }

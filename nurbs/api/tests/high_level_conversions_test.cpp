@@ -21,14 +21,12 @@
 namespace {
 
 using nurbs_test::at;
-using nurbs_test::asCurve;
 using nurbs_test::line3;
 using nurbs_test::distance;
 using nurbs_test::domainOf;
 using nurbs_test::listOf;
 using nurbs_test::Point3;
 using HighLevelConversionsTest = nurbs_test::HighLevelTest;
-
 
 // The surface point of a tedge's pedge at its start (end 0) or end.
 Point3 pedgeEnd(nu_tedge* te, int end)
@@ -68,7 +66,7 @@ TEST_F(HighLevelConversionsTest, BoundaryOfFourEdgesRunsAsTheBoundary)
 
   nu_ob* out = nullptr;
   ASSERT_EQ(Nu_convert_to_crv(O(bnd), &out), 0);
-  nu_curve* crv = asCurve(out);
+  nu_curve* crv = as<nu_curve>(out);
   ASSERT_EQ(crv->nbs, 4);
   EXPECT_EQ(nu_get_form_crv(crv), 1);
   std::size_t k = 0;
@@ -93,7 +91,7 @@ TEST_F(HighLevelConversionsTest, CylinderBoundaryLeavesOutItsSeam)
   ASSERT_EQ(Nu_convert_to_crv(O(face->ob), &out), 0);
   // Only the two circles remain: every point at radius 1 on z = 0 or z = 2.
   bool bottom = false, top = false;
-  for (nu_spline* s : nu_ring::members(asCurve(out)->bs0)) {
+  for (nu_spline* s : nu_ring::members(as<nu_curve>(out)->bs0)) {
     const auto d = domainOf(O(s));
     const double z = at(O(s), d[0])[2];
     for (int i = 0; i <= 8; ++i) {
@@ -200,8 +198,8 @@ TEST_F(HighLevelConversionsTest, NothingProducedIsAFailure)
 {
   nu_ob* point = nu_create(NU_POINT_ID);
   nu_ob* line = line3({0, 0, 0}, {1, 0, 0});
-  nu_crvs_list* two = nu_bld_crvl(asCurve(nu_copy(line)));
-  nu_crvl_app_crv(two, asCurve(nu_copy(line)));
+  nu_crvs_list* two = nu_bld_crvl(as<nu_curve>(nu_copy(line)));
+  nu_crvl_app_crv(two, as<nu_curve>(nu_copy(line)));
   nu_crvs_list* none = nu_bld_crvl(nullptr);
   nu_tedge* bare = tedgeWithoutCurve();
   nu_ob* ofPoint = listOf({point}, 0);

@@ -21,15 +21,12 @@
 namespace {
 
 using nurbs_test::at;
-using nurbs_test::asCurve;
 using nurbs_test::line3;
 using nurbs_test::distance;
 using nurbs_test::domainOf;
 using nurbs_test::listOf;
 using nurbs_test::Point3;
 using HighLevelJoinsTest = nurbs_test::HighLevelTest;
-
-nu_shell* S(nu_ob* ob) { return reinterpret_cast<nu_shell*>(ob); }
 
 Point3 startOf(nu_ob* ob)
 {
@@ -97,11 +94,11 @@ TEST_F(HighLevelJoinsTest, TwoLinesJoinAtWhicheverEndsMeet)
     nu_ob* out = nullptr;
     ASSERT_EQ(Nu_join_crv_crv(a, b, &out), r.status) << r.what;
     if (r.status == 0) {
-      ASSERT_EQ(asCurve(out)->nbs, 2) << r.what;
+      ASSERT_EQ(as<nu_curve>(out)->nbs, 2) << r.what;
       EXPECT_LT(distance(startOf(out), r.start), 1e-12) << r.what;
       EXPECT_LT(distance(at(out, 1), r.corner), 1e-12) << r.what;
       EXPECT_LT(distance(endOf(out), r.end), 1e-12) << r.what;
-      EXPECT_EQ(nu_get_form_crv(asCurve(out)), 0) << r.what;
+      EXPECT_EQ(nu_get_form_crv(as<nu_curve>(out)), 0) << r.what;
       nurbs_test::drop(out);
     }
     EXPECT_LT(distance(startOf(a), r.a0), 1e-12) << r.what;  // inputs untouched
@@ -118,7 +115,7 @@ TEST_F(HighLevelJoinsTest, TwoArcsCloseACircle)
   ASSERT_NE(first, nullptr);
   nu_ob* out = nullptr;
   ASSERT_EQ(Nu_join(O(first), O(second), &out), 0);
-  EXPECT_EQ(asCurve(out)->form, 1);
+  EXPECT_EQ(as<nu_curve>(out)->form, 1);
   const auto d = domainOf(out);
   for (int i = 0; i <= 16; ++i) {
     const Point3 P = at(out, d[0] + (d[1] - d[0]) * i / 16);
@@ -157,9 +154,9 @@ TEST_F(HighLevelJoinsTest, FaceWithTheWrongNormalJoinsTransposed)
   nu_face* face = quadFace({1, 0, 0}, {0, 1, 0}, {1, 0, 0});                        // normal -z
   nu_ob* out = nullptr;
   ASSERT_EQ(Nu_join_face_sh(O(face), O(shell), &out), 0);
-  ASSERT_EQ(nu_ring::members(S(out)->face).size(), 2u);
-  EXPECT_GE(sharedEdges(S(out)), 2);
-  for (const Point3& N : faceNormals(S(out))) EXPECT_LT(distance(N, {0, 0, 1}), 1e-12);
+  ASSERT_EQ(nu_ring::members(as<nu_shell>(out)->face).size(), 2u);
+  EXPECT_GE(sharedEdges(as<nu_shell>(out)), 2);
+  for (const Point3& N : faceNormals(as<nu_shell>(out))) EXPECT_LT(distance(N, {0, 0, 1}), 1e-12);
   EXPECT_EQ(nu_check(out), 0);
   // The inputs are as they were.
   EXPECT_EQ(nu_ring::members(shell->face).size(), 1u);
@@ -169,7 +166,7 @@ TEST_F(HighLevelJoinsTest, FaceWithTheWrongNormalJoinsTransposed)
 
   // Through the dispatch, the face first either way round.
   ASSERT_EQ(Nu_join(O(shell), O(face), &out), 0);
-  EXPECT_EQ(nu_ring::members(S(out)->face).size(), 2u);
+  EXPECT_EQ(nu_ring::members(as<nu_shell>(out)->face).size(), 2u);
   nurbs_test::drop(out);
   ASSERT_EQ(Nu_join(O(face), O(shell), &out), 0);
   nurbs_test::drop(out);
@@ -190,7 +187,7 @@ TEST_F(HighLevelJoinsTest, FaceJoinReplacesTheShellItWasHanded)
   // A join replaces it (the old shell is deleted: nothing is left over).
   ASSERT_EQ(Nu_join_face_sh(O(touching), held, &held), 0);
   ASSERT_NE(held, nullptr);
-  EXPECT_EQ(nu_ring::members(S(held)->face).size(), 2u);
+  EXPECT_EQ(nu_ring::members(as<nu_shell>(held)->face).size(), 2u);
   nurbs_test::drop(held);
   nurbs_test::dropObject(touching);
   nurbs_test::dropObject(apart);
@@ -204,9 +201,9 @@ TEST_F(HighLevelJoinsTest, ShellsJoinAlongTheirSharedEdge)
                           : nurbs_test::quadShell({{{1, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0);
     nu_ob* out = nullptr;
     ASSERT_EQ(Nu_join_sh_sh(O(a), O(b), &out), 0) << against;
-    EXPECT_EQ(nu_ring::members(S(out)->face).size(), 2u);
-    EXPECT_GE(sharedEdges(S(out)), 2);
-    for (const Point3& N : faceNormals(S(out))) EXPECT_LT(distance(N, {0, 0, 1}), 1e-12) << against;
+    EXPECT_EQ(nu_ring::members(as<nu_shell>(out)->face).size(), 2u);
+    EXPECT_GE(sharedEdges(as<nu_shell>(out)), 2);
+    for (const Point3& N : faceNormals(as<nu_shell>(out))) EXPECT_LT(distance(N, {0, 0, 1}), 1e-12) << against;
     nurbs_test::drop(out);
     nurbs_test::dropObject(b);
   }
@@ -228,12 +225,12 @@ TEST_F(HighLevelJoinsTest, ScrambledSquareJoinsIntoOneClosedCurve)
   nu_ob* out = nullptr;
   ASSERT_EQ(Nu_convert_to_crv(list, &out), 0);
   EXPECT_EQ(nurbs_test::membersOf(list).size(), 4u);
-  EXPECT_EQ(nu_get_form_crv(asCurve(out)), 1);
+  EXPECT_EQ(nu_get_form_crv(as<nu_curve>(out)), 1);
   nurbs_test::drop(out);
 
   ASSERT_EQ(Nu_join_list(&list), 0);
   ASSERT_EQ(list->id, NU_CURVE_ID);
-  nu_curve* crv = asCurve(list);
+  nu_curve* crv = as<nu_curve>(list);
   EXPECT_EQ(crv->nbs, 4);
   EXPECT_EQ(nu_get_form_crv(crv), 1);
   // One corner at every junction.
@@ -248,7 +245,7 @@ TEST_F(HighLevelJoinsTest, ScrambledSquareJoinsIntoOneClosedCurve)
   std::vector<nu_ob*> lines = {line3(c0, c1), line3(c2, c1), line3(c2, c3)};
   list = listOf(lines, 0);
   ASSERT_EQ(Nu_join_list(&list), 0);
-  EXPECT_EQ(asCurve(list)->nbs, 3);
+  EXPECT_EQ(as<nu_curve>(list)->nbs, 3);
   for (nu_ob*& line : lines) {
     EXPECT_EQ(nu_check(line), 0);
     nurbs_test::drop(line);
@@ -256,8 +253,8 @@ TEST_F(HighLevelJoinsTest, ScrambledSquareJoinsIntoOneClosedCurve)
   nurbs_test::drop(list);
 
   // A list of curves is taken over by a general list.
-  nu_crvs_list* curves = nu_bld_crvl(asCurve(line3(c0, c1)));
-  nu_crvl_app_crv(curves, asCurve(line3(c2, c1)));
+  nu_crvs_list* curves = nu_bld_crvl(as<nu_curve>(line3(c0, c1)));
+  nu_crvl_app_crv(curves, as<nu_curve>(line3(c2, c1)));
   nu_ob* ob = O(curves);
   ASSERT_EQ(Nu_join_list(&ob), 0);
   EXPECT_EQ(ob->id, NU_CURVE_ID);

@@ -117,8 +117,6 @@ inline nu_ob* line3(Point3 a, Point3 b) { return O(nu_crv_line_t2pt(0, 1, a.data
 // The same as a lone spline.
 inline nu_spline* lineSpline(Point3 a, Point3 b) { return nu_bs_line_t2pt(0, 1, a.data(), b.data(), 3); }
 
-inline nu_curve* asCurve(nu_ob* ob) { return reinterpret_cast<nu_curve*>(ob); }
-
 // While alive, the check of class id finds a flaw in every object.
 class FailingCheck {
 public:

@@ -35,11 +35,9 @@ void writeBytes(const std::string& path, const std::string& bytes)
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-nu_list* asList(nu_ob* ob) { return reinterpret_cast<nu_list*>(ob); }
-
 void dropList(nu_ob*& ob)
 {
-  nu_list* list = asList(ob);
+  nu_list* list = as<nu_list>(ob);
   NUI_deleteListAndObjects(&list);
   ob = nullptr;
 }
@@ -63,7 +61,7 @@ TEST_F(ObjectFilesTest, ListRoundTripsInOrder)
   ASSERT_EQ(NUI_readNuFile(at("pair.nu").c_str(), &back), 0);
   ASSERT_EQ(nu_count(back), 2);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(nu_compare(nu_index(back, i), nu_index(O(list), i)), 0) << i;
-  EXPECT_EQ(asList(back)->link0->owned, 0);
+  EXPECT_EQ(as<nu_list>(back)->link0->owned, 0);
   dropList(back);
   nu_ob* ob = O(list);
   nu_delete(&ob);

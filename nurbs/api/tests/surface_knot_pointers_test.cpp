@@ -2,6 +2,7 @@
 
 #include "nurbs/core/curve_nodes.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
@@ -73,7 +74,7 @@ TEST_F(SurfaceKnotPointersTest, JoiningSharesEqualAndNearlyEqualKnots)
       EXPECT_NEAR(got[i].first, k.want[i].first, 1e-15);
       EXPECT_EQ(got[i].second, k.want[i].second);
     }
-    const int check = nu_check(reinterpret_cast<nu_ob*>(s));
+    const int check = nu_check(O(s));
     EXPECT_TRUE(!k.spaced || check == 0 || check == 55) << check;  // sound but for G1
     nurbs_test::drop(s);
   }
@@ -139,7 +140,7 @@ void expectSameShape(nu_surface* s, const nurbs_test::SurfaceFixture& f, double 
       const double u = u0 + (u1 - u0) * i / 8.0, v = v0 + (v1 - v0) * j / 8.0;
       const std::vector<double> want = ref.point(u, v);
       double P[3];
-      ASSERT_GE(nu_eval2_0(a * u + b, c * v + d, reinterpret_cast<nu_ob*>(s), P), 0);
+      ASSERT_GE(nu_eval2_0(a * u + b, c * v + d, O(s), P), 0);
       for (int x = 0; x < 3; ++x) EXPECT_NEAR(P[x], want[static_cast<std::size_t>(x)], 1e-12) << u << " " << v;
     }
 }

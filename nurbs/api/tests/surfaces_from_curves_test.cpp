@@ -4,6 +4,7 @@
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/object.h"
 #include "testing/brep_fixtures.h"
 #include "testing/curve_fixtures.h"
 #include "nurbs/core/generic.h"
@@ -28,7 +29,7 @@ nu_spline* line(Point3 a, Point3 b) { return nu_bs_line_t2pt(0, 1, a.data(), b.d
 template <class T>
 void drop(T*& record)
 {
-  nu_ob* ob = reinterpret_cast<nu_ob*>(record);
+  nu_ob* ob = O(record);
   nu_delete(&ob);
   record = nullptr;
 }

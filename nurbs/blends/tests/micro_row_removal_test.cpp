@@ -5,6 +5,7 @@
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
@@ -44,7 +45,7 @@ SurfaceFixture columns(const std::string& name, const std::vector<double>& uk, c
   });
 }
 
-nu_ob* ob(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
+nu_ob* ob(nu_surface* s) { return O(s); }
 
 // Every point of the original away from the removed spans is on the
 // result, the parameter moved down by the widths removed before it.
@@ -149,8 +150,8 @@ TEST_F(MicroRowRemoval, AFaceIsRebuiltOverTheCleanedSurfaceAndSplitByItsOwnEdges
     EXPECT_EQ(rebuilt->srf->nv, 4);
     EXPECT_EQ(ringSize(rebuilt), 1u);
     EXPECT_EQ(nu_ring::members(rebuilt->ob).size(), 1u);
-    nu_ob* a = reinterpret_cast<nu_ob*>(rebuilt);
-    nu_ob* b = reinterpret_cast<nu_ob*>(face);
+    nu_ob* a = O(rebuilt);
+    nu_ob* b = O(face);
     nu_delete(&a);
     nu_delete(&b);
   }
@@ -168,8 +169,8 @@ TEST_F(MicroRowRemoval, AFaceIsRebuiltOverTheCleanedSurfaceAndSplitByItsOwnEdges
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(status, 77);
     EXPECT_EQ(ringSize(rebuilt), 2u);
-    nu_ob* a = reinterpret_cast<nu_ob*>(nu_sh_face(rebuilt));
-    nu_ob* b = reinterpret_cast<nu_ob*>(nu_sh_face(face));
+    nu_ob* a = O(nu_sh_face(rebuilt));
+    nu_ob* b = O(nu_sh_face(face));
     nu_delete(&a);
     nu_delete(&b);
   }
@@ -178,7 +179,7 @@ TEST_F(MicroRowRemoval, AFaceIsRebuiltOverTheCleanedSurfaceAndSplitByItsOwnEdges
   int status = -1;
   EXPECT_EQ(wq_face_rm_srf_micro_rows(plain, 1e-6, &status), nullptr);
   EXPECT_EQ(status, 0);
-  nu_ob* p = reinterpret_cast<nu_ob*>(plain);
+  nu_ob* p = O(plain);
   nu_delete(&p);
 }
 

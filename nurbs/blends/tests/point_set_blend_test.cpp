@@ -3,6 +3,7 @@
 #include "nurbs/blends/tests/point_clouds.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/surface_parameters.h"
@@ -69,14 +70,14 @@ struct TwoFaces {
 Xyz unitNormal(nu_surface* s, double u, double v)
 {
   double P[3], N[3];
-  nu_eval2_0normal(u, v, reinterpret_cast<nu_ob*>(s), 1, P, N);
+  nu_eval2_0normal(u, v, O(s), 1, P, N);
   return at(N);
 }
 
 Xyz pointOf(nu_surface* s, double u, double v)
 {
   double P[3];
-  nu_eval2_0(u, v, reinterpret_cast<nu_ob*>(s), P);
+  nu_eval2_0(u, v, O(s), P);
   return at(P);
 }
 

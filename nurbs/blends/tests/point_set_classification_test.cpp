@@ -4,6 +4,7 @@
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/surfaces/surface_copy.h"
@@ -108,7 +109,7 @@ TEST_F(PointSetClassificationTest, SurfaceBandsIncludeTheirEnds)
   for (const auto& c : cases) {
     double uv[2] = {0, 0};
     int found = 0, in = -1;
-    EXPECT_EQ(pset_pt_in_srf_band(c.x.data(), c.sign, reinterpret_cast<nu_ob*>(srf), range, uv, &found, &in), 0);
+    EXPECT_EQ(pset_pt_in_srf_band(c.x.data(), c.sign, O(srf), range, uv, &found, &in), 0);
     EXPECT_EQ(in, c.in) << c.x[0] << " " << c.x[2] << " sign " << c.sign;
   }
   // A face of half the plane: feet outside the trimmed part do not count.
@@ -116,7 +117,7 @@ TEST_F(PointSetClassificationTest, SurfaceBandsIncludeTheirEnds)
   for (const auto& c : {std::pair<Xyz, int>{{0.25, 0.5, 0.1}, 1}, {{0.75, 0.5, 0.1}, 0}}) {
     double uv[2] = {0, 0};
     int found = 0, in = -1;
-    EXPECT_EQ(pset_pt_in_srf_band(c.first.data(), 1, reinterpret_cast<nu_ob*>(half), range, uv, &found, &in), 0);
+    EXPECT_EQ(pset_pt_in_srf_band(c.first.data(), 1, O(half), range, uv, &found, &in), 0);
     EXPECT_EQ(in, c.second) << c.first[0];
   }
   nu_db_face(&half);
@@ -129,7 +130,7 @@ TEST_F(PointSetClassificationTest, ArcPointsAreEvenlySpaced)
   nu_curve* crv = polylineCurve({{0, 0, 0}, {1, 0, 0}, {1, 3, 0}}, 3, false);
   ASSERT_NE(crv, nullptr);
   double dom[2];
-  ASSERT_EQ(nu_domain(reinterpret_cast<nu_ob*>(crv), dom), 0);
+  ASSERT_EQ(nu_domain(O(crv), dom), 0);
   std::vector<double> P(3 * 5), T(3 * 5);
   // Parameters in either order give the same points.
   ASSERT_EQ(pset_crv_arc_pts(crv, dom[1], dom[0], 5, P.data(), T.data()), 0);
@@ -159,7 +160,7 @@ TEST_F(PointSetClassificationTest, SpanCountsKeepTheirMinimum)
 TEST_F(PointSetClassificationTest, BoundaryPlaneTurnsToTheDirection)
 {
   nu_curve* loop = polylineCurve({{0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}}, 3, true);
-  nu_ob* chain[1] = {reinterpret_cast<nu_ob*>(loop)};
+  nu_ob* chain[1] = {O(loop)};
   nu_ob** chains[1] = {chain};
   const int counts[1] = {1};
   for (const double dz : {1.0, -1.0}) {
@@ -168,7 +169,7 @@ TEST_F(PointSetClassificationTest, BoundaryPlaneTurnsToTheDirection)
     ASSERT_EQ(pset_bndry_plane_dir(1, counts, chains, dir, &plane), 0);
     double N[3], P[3];
     const nu_srf_box d = nu_srf_domain(plane);
-    nu_eval2_0normal(0.5 * (d.u0 + d.u1), 0.5 * (d.v0 + d.v1), reinterpret_cast<nu_ob*>(plane), 1, P, N);
+    nu_eval2_0normal(0.5 * (d.u0 + d.u1), 0.5 * (d.v0 + d.v1), O(plane), 1, P, N);
     EXPECT_NEAR(N[2], dz, 1e-9);
     EXPECT_NEAR(P[2], 1, 1e-9);
     // The margin widens the 2-unit side by a tenth at each end.

@@ -3,6 +3,7 @@
 #include "nurbs/blends/point_set_points.h"
 #include "nurbs/blends/tests/point_clouds.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/curves/cubic_interpolation.h"
@@ -31,7 +32,7 @@ nu_curve* interpolant(const std::vector<std::vector<double>>& pts)
 Xyz pointOf(nu_curve* c, double t)
 {
   double P[3];
-  nu_eval1_0(t, reinterpret_cast<nu_ob*>(c->bs0), P);
+  nu_eval1_0(t, O(c->bs0), P);
   return at(P);
 }
 double firstKnot(const nu_curve* c) { return *c->bs0->node0->t; }

@@ -5,10 +5,11 @@
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/project/closest_surface_points.h"
 #include "nurbs/curves/cubic_interpolation.h"
+#include "nurbs/project/closest_surface_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "testing/brep_fixtures.h"
 #include "testing/kernel_test_support.h"
@@ -50,7 +51,7 @@ double toSurface(nu_surface* S, const Xyz& Q)
   for (int i = 0; i <= 200; ++i)
     for (int j = 0; j <= 200; ++j) {
       double P[3];
-      nu_eval2_0(d.u0 + (d.u1 - d.u0) * i / 200, d.v0 + (d.v1 - d.v0) * j / 200, reinterpret_cast<nu_ob*>(S), P);
+      nu_eval2_0(d.u0 + (d.u1 - d.u0) * i / 200, d.v0 + (d.v1 - d.v0) * j / 200, O(S), P);
       best = std::min(best, len(sub(at(P), Q)));
     }
   return best;
@@ -63,9 +64,9 @@ TEST_F(PointSetFacesTest, ParameterSurfaceThroughCurvesAndPoint)
   nu_face* holder = nu_face_srf(planeSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
   nu_tedge* te = holder->ob->te0;
   nu_ob* keptEdge = te->edge;
-  te->edge = reinterpret_cast<nu_ob*>(sides[0]);
-  std::vector<nu_ob*> entries = {reinterpret_cast<nu_ob*>(te)};
-  for (int k = 1; k < 4; ++k) entries.push_back(reinterpret_cast<nu_ob*>(sides[k]));
+  te->edge = O(sides[0]);
+  std::vector<nu_ob*> entries = {O(te)};
+  for (int k = 1; k < 4; ++k) entries.push_back(O(sides[k]));
   const double top[3] = {0.5, 0.5, dome(0.5, 0.5)}, up[3] = {0, 0, 1};
   nu_surface* S = nullptr;
   ASSERT_EQ(pset_psrf_from_crvs_pt(4, entries.data(), top, up, 1e-3, 1, &S), 0);
@@ -75,7 +76,7 @@ TEST_F(PointSetFacesTest, ParameterSurfaceThroughCurvesAndPoint)
   nu_db_srf(&S);
 
   // A face among the entries is refused.
-  entries[1] = reinterpret_cast<nu_ob*>(holder);
+  entries[1] = O(holder);
   EXPECT_EQ(pset_psrf_from_crvs_pt(4, entries.data(), top, up, 1e-3, 1, &S), 2);
   EXPECT_EQ(S, nullptr);
   te->edge = keptEdge;
@@ -116,7 +117,7 @@ TEST_F(PointSetFacesTest, FaceFromBoundaryRefusesBadInput)
 {
   const auto cloud = cloudOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   nu_curve* loop = polylineCurve({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 3, true);
-  nu_ob* chain[1] = {reinterpret_cast<nu_ob*>(loop)};
+  nu_ob* chain[1] = {O(loop)};
   nu_ob** chains[1] = {chain};
   const int counts[1] = {1};
   nu_face* F = nullptr;
@@ -176,7 +177,7 @@ double offDomeInside(nu_face* f, int* inside)
       if (nu_q_f_uv_act(f, u, v, nullptr) != 1) continue;
       ++*inside;
       double P[3];
-      nu_eval2_0(u, v, reinterpret_cast<nu_ob*>(f->srf), P);
+      nu_eval2_0(u, v, O(f->srf), P);
       worst = std::max(worst, std::fabs(P[2] - dome(P[0], P[1])));
     }
   return worst;
@@ -192,7 +193,7 @@ TEST_F(PointSetFacesTest, FacesInsideLoopsFollowTheCloud)
   std::vector<nu_curve*> curves = {domeArc(0.4, 0, 2 * pi), domeArc(0.15, 0, -2 * pi / 3),
                                    domeArc(0.15, -2 * pi / 3, -4 * pi / 3), domeArc(0.15, -4 * pi / 3, -2 * pi)};
   std::vector<nu_ob*> obs;
-  for (nu_curve* c : curves) obs.push_back(reinterpret_cast<nu_ob*>(c));
+  for (nu_curve* c : curves) obs.push_back(O(c));
   const double top[3] = {0.5, 0.5, dome(0.5, 0.5)}, up[3] = {0, 0, 1};
   nu_surface* psrf = nullptr;
   ASSERT_EQ(pset_psrf_from_crvs_pt(4, obs.data(), top, up, 1e-3, 1, &psrf), 0);
@@ -227,7 +228,7 @@ TEST_F(PointSetFacesTest, PerCurveValuesAndHardPoints)
   }));
   const double pi = std::acos(-1.0);
   nu_curve* loop = domeArc(0.4, 0, 2 * pi);
-  nu_ob* chain[1] = {reinterpret_cast<nu_ob*>(loop)};
+  nu_ob* chain[1] = {O(loop)};
   nu_ob** chains[1] = {chain};
   const int counts[1] = {1};
   const double top[3] = {0.5, 0.5, dome(0.5, 0.5)}, up[3] = {0, 0, 1};
@@ -261,7 +262,7 @@ TEST_F(PointSetFacesTest, PerCurveValuesAndHardPoints)
       double uv[2], S[3];
       int flag = 0;
       ASSERT_NE(nu_cls_pt_srf(F->srf, hardP, uv, &flag), 0);
-      nu_eval2_0(uv[0], uv[1], reinterpret_cast<nu_ob*>(F->srf), S);
+      nu_eval2_0(uv[0], uv[1], O(F->srf), S);
       EXPECT_LT(len(sub(at(S), at(hardP))), 1e-6);
     }
     nu_db_face(&F);

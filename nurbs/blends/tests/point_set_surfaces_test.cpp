@@ -3,6 +3,7 @@
 #include "nurbs/blends/tests/point_clouds.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/hooks.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/boundary_surfaces.h"
@@ -31,7 +32,7 @@ std::unique_ptr<PointList> bumpCloud()
 Xyz pointOf(nu_surface* S, double u, double v)
 {
   double P[3];
-  nu_eval2_0(u, v, reinterpret_cast<nu_ob*>(S), P);
+  nu_eval2_0(u, v, O(S), P);
   return at(P);
 }
 

@@ -1,6 +1,7 @@
 #include "nurbs/blends/reference_plane.h"
 
 #include "nurbs/blends/tests/point_clouds.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
 #include "testing/kernel_test_support.h"
@@ -35,7 +36,7 @@ Patch readPatch(nu_surface* s)
   p.width[0] = *s->noden->u - *s->node0->u;
   p.width[1] = *s->noden->v - *s->node0->v;
   double P[3], Pu[3], Pv[3];
-  nu_eval2_1(*s->node0->u, *s->node0->v, reinterpret_cast<nu_ob*>(s), P, Pu, Pv);
+  nu_eval2_1(*s->node0->u, *s->node0->v, O(s), P, Pu, Pv);
   p.du = at(Pu), p.dv = at(Pv), p.normal = cross(p.du, p.dv);
   return p;
 }

@@ -7,6 +7,7 @@
 #include "nurbs/blends/rolling_ball_fillet.h"
 #include "nurbs/blends/tests/polyline_distances.h"
 #include "nurbs/blends/tests/rolling_ball_fixtures.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
@@ -30,13 +31,13 @@ using P3 = std::array<double, 3>;
 P3 surfaceAt(nu_surface* s, double u, double v)
 {
   P3 P{};
-  nu_eval2_0(u, v, reinterpret_cast<nu_ob*>(s), P.data());
+  nu_eval2_0(u, v, O(s), P.data());
   return P;
 }
 P3 splineAt(nu_spline* s, double t)
 {
   P3 P{};
-  nu_eval1_0(t, reinterpret_cast<nu_ob*>(s), P.data());
+  nu_eval1_0(t, O(s), P.data());
   return P;
 }
 double distance(const P3& a, const P3& b) { return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])); }
@@ -47,7 +48,7 @@ void domain(nu_ob* o, double* d) { nu_domain(o, d); }
 double worstOnFillet(nu_surface* F, int n, const std::function<double(const P3&, double, double)>& measure)
 {
   double d[4];  // u0, v0, u1, v1
-  domain(reinterpret_cast<nu_ob*>(F), d);
+  domain(O(F), d);
   double worst = 0;
   for (int i = 0; i <= n; ++i)
     for (int j = 0; j <= n; ++j) {
@@ -61,7 +62,7 @@ double worstOnFillet(nu_surface* F, int n, const std::function<double(const P3&,
 double worstOnSpline(nu_spline* s, int n, const std::function<double(const P3&, double)>& measure)
 {
   double d[2];
-  domain(reinterpret_cast<nu_ob*>(s), d);
+  domain(O(s), d);
   double worst = 0;
   for (int i = 0; i <= n; ++i) {
     const double t = d[0] + (d[1] - d[0]) * i / n;
@@ -84,8 +85,8 @@ void expectRailsOnBases(const wq_fillet* f, nu_surface* A, nu_surface* B, double
   for (const auto& s : sides) {
     EXPECT_EQ(s.pcurve->dim, 2);
     double d[2], e[2];
-    domain(reinterpret_cast<nu_ob*>(s.rail), d);
-    domain(reinterpret_cast<nu_ob*>(s.pcurve), e);
+    domain(O(s.rail), d);
+    domain(O(s.pcurve), e);
     EXPECT_LT(curveHausdorff(splineCurve(readBack(s.rail)), d[0], d[1],
                              surfaceImage(readBack(s.base), readBack(s.pcurve)), e[0], e[1]),
               tol);
@@ -125,7 +126,7 @@ TEST_F(RollingBallFilletTest, CornerOfTwoPlanesGivesOneFilletWithRailsAndParamet
     EXPECT_LT(worstOnSpline(f->spline2, 40, [&](const P3& P, double) { return std::hypot(P[1], P[2] - r); }), c.tol);
     // It runs the whole length of the corner.
     double d[2];
-    domain(reinterpret_cast<nu_ob*>(f->spline1), d);
+    domain(O(f->spline1), d);
     EXPECT_NEAR(distance(splineAt(f->spline1, d[0]), splineAt(f->spline1, d[1])), 6.0, c.tol);
     expectRailsOnBases(f, p.a, p.b, ptol, c.edgeTol);
     wq_db_fillets_list(&list, 0);
@@ -151,7 +152,7 @@ TEST_F(RollingBallFilletTest, CylinderOnAFloorIsFilletedRoundItsBase)
               tol);
     expectRailsOnBases(f, p.a, p.b, ptol);
     double d[2];
-    domain(reinterpret_cast<nu_ob*>(f->spline2), d);
+    domain(O(f->spline2), d);
     const int steps = 200;
     for (int i = 0; i < steps; ++i)
       length += distance(splineAt(f->spline2, d[0] + (d[1] - d[0]) * i / steps),

@@ -1,6 +1,7 @@
 #include "nurbs/blends/surface_sampling.h"
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/surface_parameters.h"
@@ -20,7 +21,7 @@ using namespace nurbs_test;
 
 class SurfaceSampling : public KernelTest {};
 
-nu_ob* ob(nu_surface* s) { return reinterpret_cast<nu_ob*>(s); }
+nu_ob* ob(nu_surface* s) { return O(s); }
 
 struct Grid {
   int count = 0, unfilled = -9;

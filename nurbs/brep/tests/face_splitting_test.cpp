@@ -2,8 +2,9 @@
 // curves inside, slots, bridges to a hole, kinks, pieces that fail, and the
 // orientation of a closed curve found by splitting a plane with it.
 
-#include "nurbs/brep/face_splitting.h"
 #include "nurbs/brep/curves_onto_faces.h"
+#include "nurbs/brep/face_from_boundary_fit.h"
+#include "nurbs/brep/face_splitting.h"
 #include "nurbs/brep/point_classification.h"
 #include "nurbs/brep/tedge_lists.h"
 #include "nurbs/core/brep_records.h"
@@ -16,10 +17,9 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/circular_arcs.h"
 #include "nurbs/curves/cubic_interpolation.h"
-#include "nurbs/curves/lines.h"
 #include "nurbs/curves/curve_form.h"
+#include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
-#include "nurbs/surfaces/face_from_boundary_fit.h"
 #include "testing/brep_fixtures.h"
 #include "nurbs/tests/point_lists.h"
 #include "testing/kernel_test_support.h"

@@ -22,8 +22,6 @@ namespace {
 
 using SeamClearanceTest = nurbs_test::KernelTest;
 
-nu_shell* shellOf(nu_ob* ob) { return reinterpret_cast<nu_shell*>(ob); }
-
 // The smallest distance from the other shell of 16 points along the seam
 // line of direction dir, and the largest miss of |P - c| = r over a grid
 // of the face's surface.
@@ -65,7 +63,7 @@ TEST_F(SeamClearanceTest, ASeamInABoxFaceMovesOffIt)
   // z = 0 of the box, inside it.
   nu_shell* box = nurbs_test::unitBoxShell();
   nu_ob* ballOb = nurbs_test::sphereSolid({0, 1, 0}, 0.5);
-  nu_shell* ball = shellOf(ballOb);
+  nu_shell* ball = as<nu_shell>(ballOb);
   nu_face* face = ball->face;
   const int dir = closedDirection(ball);
   ASSERT_LT(measure(ball, box, {0, 1, 0}, 0.5, dir).nearest, 1e-9);
@@ -100,7 +98,7 @@ TEST_F(SeamClearanceTest, OtherShellsAndSeamsOffTheOtherShellAreLeftAlone)
   // At the corner (1, 1, 1) the seam meridian lies in the plane z = 1 but
   // beyond the box face (y > 1): nothing to move.
   nu_ob* ballOb = nurbs_test::sphereSolid({1, 1, 1}, 0.5);
-  nu_shell* ball = shellOf(ballOb);
+  nu_shell* ball = as<nu_shell>(ballOb);
   nu_surface* srf = ball->face->srf;
   EXPECT_EQ(nu_sh_clear_seam(ball, box, 1e-6), 0);
   EXPECT_EQ(ball->face->srf, srf);

@@ -34,8 +34,6 @@ using nu_ring::members;
 
 class ShellEditingTest : public KernelTest {};
 
-nu_curve* curveOf(nu_ob* ob) { return reinterpret_cast<nu_curve*>(ob); }
-
 double dist(const double* a, const double* b, int dim)
 {
   double s = 0;
@@ -51,7 +49,7 @@ void expectPedgesOnEdges(nu_face* face, const char* what)
     nu_ob* edge = nu_edge_of_te(te);
     if (!edge) continue;
     double dom[2];
-    ASSERT_EQ(nu_dom_def_crv(curveOf(edge), dom), 0);
+    ASSERT_EQ(nu_dom_def_crv(as<nu_curve>(edge), dom), 0);
     for (double s : {0.0, 0.3, 0.75, 1.0}) {
       const double t = dom[0] + s * (dom[1] - dom[0]);
       double uv[2], E[4], S[4];
@@ -80,7 +78,7 @@ std::vector<double> pedgeState(nu_face* face)
     out.push_back(b->btype);
     for (nu_tedge* te : members(b->te0)) {
       out.push_back(te->revedge);
-      for (nu_spline* bs : members(curveOf(te->pedge)->bs0)) {
+      for (nu_spline* bs : members(as<nu_curve>(te->pedge)->bs0)) {
         int k = 0;
         for (nu_cnode* c = bs->node0; c && k < bs->n + bs->m; c = c->next, ++k) {
           out.insert(out.end(), c->Pw, c->Pw + 2 + (bs->rat ? 1 : 0));
@@ -223,7 +221,7 @@ TEST_F(ShellEditingTest, ReversingADirectionTheCallerReversedKeepsPedgesOnTheSur
 double startOf(nu_ob* crv)
 {
   double dom[2] = {0, 0};
-  nu_dom_def_crv(curveOf(crv), dom);
+  nu_dom_def_crv(as<nu_curve>(crv), dom);
   return dom[0];
 }
 
@@ -258,9 +256,9 @@ TEST_F(ShellEditingTest, ReParametrisingStartsEdgesAtZeroAndKeepsPedgesOnThem)
   for (nu_tedge* te : tedgesOf(shell->face))
     if (te->twin) holder = te;
   ASSERT_NE(holder, nullptr);
-  nu_crv_re_par(5, curveOf(holder->edge));
-  nu_crv_re_par(5, curveOf(holder->pedge));
-  nu_crv_re_par(-6, curveOf(holder->twin->pedge));
+  nu_crv_re_par(5, as<nu_curve>(holder->edge));
+  nu_crv_re_par(5, as<nu_curve>(holder->pedge));
+  nu_crv_re_par(-6, as<nu_curve>(holder->twin->pedge));
   for (nu_face* f : members(shell->face)) expectPedgesOnEdges(f, "shifted");
   nu_face_re_par(shell->face, &status);
   EXPECT_EQ(startOf(holder->edge), 0);

@@ -153,6 +153,7 @@ TEST_F(SurfaceIntegrationTest, AnUnconvergedSpanDoesNotEndTheWalk)
 }  // namespace
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/surface.h"
 
 namespace {
@@ -165,7 +166,7 @@ TEST_F(RealSurfaceIntegrationTest, AKernelSurfaceIsWalkedByItsSpans)
   double value = 0;
   ASSERT_EQ(nu_intgr_srf(srf, uv, nullptr, 1e-12, &value), 0);
   EXPECT_NEAR(value, 0.25, 1e-12);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(srf);
+  nu_ob* ob = O(srf);
   nu_delete(&ob);
 }
 

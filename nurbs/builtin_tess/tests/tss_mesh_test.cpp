@@ -3,6 +3,7 @@
 #include "nurbs/core/box_record.h"
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/object_file.h"
 #include "testing/kernel_test_support.h"
 
@@ -163,7 +164,8 @@ TEST_F(TssMeshTest, WriteReadKeepsTheStructure)
       EXPECT_EQ(b->end[end].ob, nullptr);
     }
     double s0 = 1, uv0[2];
-    nu_ob* tedge = reinterpret_cast<nu_ob*>(1);
+    nu_ob notNull{};  // any object: the call must clear the pointer
+    nu_ob* tedge = &notNull;
     EXPECT_EQ(nu_tss_edge_get_te_data(b, &tedge, &s0, nullptr, nullptr, nullptr, uv0, nullptr), 0);
     EXPECT_EQ(tedge, nullptr);
     EXPECT_EQ(uv0[0], a->end[0].uv[0]);

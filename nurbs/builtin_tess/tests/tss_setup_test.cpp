@@ -1,6 +1,7 @@
 #include "nurbs/builtin_tess/tss_setup.h"
 
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/startup.h"
 #include "testing/kernel_test_support.h"
 #include "testing/surface_fixtures.h"
@@ -154,14 +155,14 @@ TEST_F(TssSetupTest, RelativeToleranceFollowsTheSurfaceSize)
   nurbs_test::SurfaceFixture f = nurbs_test::makeSurface("plane", 1, 1, 3, 0, {0, 1}, {0, 1});
   f.points = {0, 0, 0, 3, 0, 0, 0, 4, 0, 3, 4, 0};
   nu_surface* srf = nurbs_test::buildSurface(f);
-  nu_tss_setup_subd_crit_rtol(s, reinterpret_cast<nu_ob*>(srf), 0.01);
+  nu_tss_setup_subd_crit_rtol(s, O(srf), 0.01);
   EXPECT_EQ(s->use_ftol, 1);
   EXPECT_NEAR(s->ftol, 0.05, 1e-12);  // D = 5 above the polygon lengths 3 and 4: f = 1
   nurbs_test::drop(srf);
   f.points = {0, 0, 0, 1e-8, 0, 0, 0, 1e-8, 0, 1e-8, 1e-8, 0};
   srf = nurbs_test::buildSurface(f);
   nu_tss_setup* t = nu_tss_fetch_setup();
-  nu_tss_setup_subd_crit_rtol(t, reinterpret_cast<nu_ob*>(srf), 0.01);
+  nu_tss_setup_subd_crit_rtol(t, O(srf), 0.01);
   EXPECT_EQ(t->use_ftol, 0) << "a box diagonal below the distance tolerance";
   nurbs_test::drop(srf);
   nu_tss_return_setup(&s);

@@ -137,7 +137,7 @@ TEST_F(TssStripTest, TwinsAcrossATedgeOrAUvGapAreNotCrossed)
   } const cases[] = {
       {"the diagonal on a tedge", [](nu_tss_edge* d) {
          static int tedgeId = NU_TEDGE_ID;
-         auto* te = reinterpret_cast<nu_ob*>(&tedgeId);
+         auto* te = O(&tedgeId);
          d->end[0].ob = d->end[1].ob = d->twin->end[0].ob = d->twin->end[1].ob = te;
        }},
       {"the twin's uv apart", [](nu_tss_edge* d) { d->twin->end[0].uv[0] += 1e-6; }},

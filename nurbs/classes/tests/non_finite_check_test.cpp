@@ -127,8 +127,8 @@ nu_ob* tessellation()
   return ob(nurbs_test::buildTssMesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}}).mesh);
 }
 
-nu_cnode* secondNode(nu_ob* o) { return reinterpret_cast<nu_spline*>(o)->node0->next; }
-nu_snode* innerNode(nu_ob* o) { return reinterpret_cast<nu_surface*>(o)->node0->unext->vnext; }
+nu_cnode* secondNode(nu_ob* o) { return as<nu_spline>(o)->node0->next; }
+nu_snode* innerNode(nu_ob* o) { return as<nu_surface>(o)->node0->unext->vnext; }
 
 // The last u knot of the surface (shared by its last columns).
 double* lastUKnot(nu_ob* o)

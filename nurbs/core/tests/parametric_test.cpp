@@ -238,14 +238,13 @@ struct Interval {
   double a, b;
 };
 
-Interval* I(nu_ob* ob) { return reinterpret_cast<Interval*>(ob); }
 nu_ob* makeInterval(double a, double b)
 {
   auto* i = static_cast<Interval*>(nu_al_mem(sizeof(Interval)));
   *i = Interval{NU_MESHEDGE_ID, a, b};
   return O(i);
 }
-nu_ob* copyInterval(nu_ob* ob) { return makeInterval(I(ob)->a, I(ob)->b); }
+nu_ob* copyInterval(nu_ob* ob) { return makeInterval(as<Interval>(ob)->a, as<Interval>(ob)->b); }
 int deleteInterval(nu_ob** ob)
 {
   void* p = *ob;
@@ -255,14 +254,14 @@ int deleteInterval(nu_ob** ob)
 }
 int domainInterval(nu_ob* ob, double* d)
 {
-  d[0] = I(ob)->a;
-  d[1] = I(ob)->b;
+  d[0] = as<Interval>(ob)->a;
+  d[1] = as<Interval>(ob)->b;
   return 0;
 }
 nu_ob* divideInterval(nu_ob* ob, double t)
 {
-  nu_ob* before = makeInterval(I(ob)->a, t);
-  I(ob)->a = t;
+  nu_ob* before = makeInterval(as<Interval>(ob)->a, t);
+  as<Interval>(ob)->a = t;
   return before;
 }
 
@@ -277,7 +276,7 @@ protected:
     record_->divide = divideInterval;
     // The interval lies on the x axis: t is the point's x.
     record_->close_point = [](nu_ob* ob, const double* P, double* t) {
-      *t = std::clamp(P[0], I(ob)->a, I(ob)->b);
+      *t = std::clamp(P[0], as<Interval>(ob)->a, as<Interval>(ob)->b);
       return 0;
     };
     record_->point_on = [](nu_ob* ob, const double* P, double eps, double* t) {
@@ -313,14 +312,14 @@ TEST_F(IntervalTest, DivideAndTrim)
   EXPECT_EQ(nu_divide1(ob, 4.0), ob);
   nu_ob* trimmed = nu_trim1(ob, 1.0, 3.0);
   ASSERT_NE(trimmed, nullptr);
-  EXPECT_EQ(I(trimmed)->a, 1.0);
-  EXPECT_EQ(I(trimmed)->b, 3.0);
-  EXPECT_EQ(I(ob)->a, 0.0);  // untouched
-  EXPECT_EQ(I(ob)->b, 4.0);
+  EXPECT_EQ(as<Interval>(trimmed)->a, 1.0);
+  EXPECT_EQ(as<Interval>(trimmed)->b, 3.0);
+  EXPECT_EQ(as<Interval>(ob)->a, 0.0);  // untouched
+  EXPECT_EQ(as<Interval>(ob)->b, 4.0);
   EXPECT_EQ(nu_trim1(ob, 2.0, 2.0 + 1e-12), nullptr);
   nu_ob* whole = nu_trim1(ob, -1.0, 5.0);
   ASSERT_NE(whole, nullptr);
-  EXPECT_EQ(I(whole)->a, 0.0);
+  EXPECT_EQ(as<Interval>(whole)->a, 0.0);
   nu_delete(&whole);
   nu_delete(&trimmed);
   nu_delete(&ob);

@@ -1,3 +1,4 @@
+#include "nurbs/core/object.h"
 #include "nurbs/ssi/analytic_coincidence.h"
 #include "nurbs/ssi/analytic_pair_dispatch.h"
 #include "nurbs/ssi/cone_quadric_curves.h"
@@ -120,8 +121,8 @@ using Solver = std::function<int(nu_xss_3d_header*, int*)>;
 Dispatched dispatch(const SurfaceFixture& fa, const SurfaceFixture& fb, double tol = 1e-6, const Solver& solver = {})
 {
   nu_xss_3d_header h{};
-  h.srfA = reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(fa));
-  h.srfB = reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(fb));
+  h.srfA = O(nurbs_test::buildSurface(fa));
+  h.srfB = O(nurbs_test::buildSurface(fb));
   h.ftol = 1e-6;
   Dispatched d{};
   d.err = -1;
@@ -193,9 +194,9 @@ TEST_F(AnalyticDispatchTest, MissingHeaderOrSurfacesAreNotHandled)
   EXPECT_EQ(nu_xss_spec(nullptr, 1e-6, &err), 0);
   EXPECT_EQ(err, 0);
   nu_xss_3d_header h{};
-  h.srfB = reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(squareAt({0, 0, 0}, X, Y)));
+  h.srfB = O(nurbs_test::buildSurface(squareAt({0, 0, 0}, X, Y)));
   EXPECT_EQ(nu_xss_spec(&h, 1e-6, &err), 0);
-  h.srfA = reinterpret_cast<nu_ob*>(nu_bld_crv(3));
+  h.srfA = O(nu_bld_crv(3));
   EXPECT_EQ(nu_xss_spec(&h, 1e-6, &err), 0) << "a curve is no surface";
   EXPECT_EQ(err, 0);
   nu_delete(&h.srfA);

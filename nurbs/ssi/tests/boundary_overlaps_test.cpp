@@ -2,6 +2,7 @@
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/point_chain.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/spline.h"
@@ -89,7 +90,7 @@ TEST_F(BoundaryOverlapTest, CoplanarSquaresGiveOverlapCurvesAndTouchingPoints)
     nu_surface* A = square(c.a.x0, c.a.y0, c.a.x1, c.a.y1);
     nu_surface* B = square(c.b.x0, c.b.y0, c.b.x1, c.b.y1);
     nu_xss_3d_header h{};
-    h.srfA = reinterpret_cast<nu_ob*>(A), h.srfB = reinterpret_cast<nu_ob*>(B);
+    h.srfA = O(A), h.srfB = O(B);
     int status = -1;
     EXPECT_EQ(nu_xss_ovl_cvs(&h, 1e-6, &status), 1) << c.name;
     EXPECT_EQ(status, 0) << c.name;
@@ -163,7 +164,7 @@ TEST_F(BoundaryOverlapTest, RelativeSenseAndLoopOrientation)
     for (nu_curve** k : {ca, cb, la, lb}) destroyAll(k);
     nu_surface* s[2] = {A, B};
     for (nu_surface* x : s) {
-      nu_ob* o = reinterpret_cast<nu_ob*>(x);
+      nu_ob* o = O(x);
       nu_delete(&o);
     }
   }
@@ -182,7 +183,7 @@ TEST_F(BoundaryOverlapTest, CollapsedEdgesGetNoBoundaryCurve)
   for (int k = 0; k < 4; ++k) EXPECT_EQ(c[k] == nullptr, l[k] == nullptr) << k;
   destroyAll(c);
   destroyAll(l);
-  nu_ob* o = reinterpret_cast<nu_ob*>(S);
+  nu_ob* o = O(S);
   nu_delete(&o);
 }
 
@@ -219,7 +220,7 @@ TEST_F(BoundaryOverlapTest, ACornerOnACurveDividesItOnlyAwayFromItsEnds)
     }
     destroyAll(cr);
     destroyAll(ln);
-    nu_ob* o = reinterpret_cast<nu_ob*>(A);
+    nu_ob* o = O(A);
     nu_delete(&o);
   }
 }

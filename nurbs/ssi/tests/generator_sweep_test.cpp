@@ -1,6 +1,7 @@
 #include "nurbs/ssi/generator_sweep.h"
 
 #include "nurbs/core/curve.h"
+#include "nurbs/core/object.h"
 #include "nurbs/ssi/tests/ruled_pair_fixtures.h"
 #include "testing/kernel_test_support.h"
 
@@ -77,8 +78,8 @@ struct LevelSweep {
   nu_gen_sweep sw;
   LevelSweep()
   {
-    h.srfA = reinterpret_cast<nu_ob*>(cyl);
-    h.srfB = reinterpret_cast<nu_ob*>(pl);
+    h.srfA = O(cyl);
+    h.srfB = O(pl);
     h.ftol = 1e-6;
     nu_gen_sweep_init(&sw);
     sw.hdr = &h;

@@ -2,6 +2,7 @@
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/ssi/tests/circle_pair_fixtures.h"
@@ -52,8 +53,8 @@ TEST_F(PatchTrimTest, SpansOnBothPatchesAreKeptAndTouchingEndsReported)
     nu_spline* bs = lineThrough(c.xs);
     ASSERT_TRUE(bs);
     nu_xss_3d_header h{};
-    h.srfA = reinterpret_cast<nu_ob*>(A);
-    h.srfB = reinterpret_cast<nu_ob*>(B);
+    h.srfA = O(A);
+    h.srfB = O(B);
     int err = -1;
     nu_xss_bs_trim(&h, bs, &err);
     EXPECT_EQ(err, 0);

@@ -4,6 +4,7 @@
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
@@ -81,8 +82,8 @@ TEST_F(PlanePairTest, PlanarPatchPairs)
     nu_surface* A = quad(c.A[0], c.A[1], c.A[2], c.A[3]);
     nu_surface* B = quad(c.B[0], c.B[1], c.B[2], c.B[3]);
     nu_xss_3d_header h{};
-    h.srfA = reinterpret_cast<nu_ob*>(A);
-    h.srfB = reinterpret_cast<nu_ob*>(B);
+    h.srfA = O(A);
+    h.srfB = O(B);
     EXPECT_EQ(nu_x_pl_pl(&h), 1) << c.name;
     EXPECT_EQ(curveCount(h.x_crvs), c.curves) << c.name;
     EXPECT_EQ(curveCount(h.x_crvs_ov), c.overlaps) << c.name;
@@ -190,7 +191,7 @@ TEST_F(PlanePairTest, CurvesOnASurfaceAgainstAPlane)
   t = 0.5;
   EXPECT_EQ(nu_x_pebs_pln_it(srf, crv->bs0, &t, S, normal, uv, &record, 1e-10), 0);
   EXPECT_EQ(t, 0.5);
-  nu_ob* ob = reinterpret_cast<nu_ob*>(crv);
+  nu_ob* ob = O(crv);
   nu_delete(&ob);
   nurbs_test::drop(srf);
 }

@@ -7,6 +7,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/ssi/tests/common_normal_fixtures.h"
 #include "testing/spline_fixtures.h"
@@ -171,8 +172,8 @@ SolveResult runSolve(const SurfaceFixture& fa, const SurfaceFixture& fb, Solve s
   nu_surface* A = nurbs_test::buildSurface(fa);
   nu_surface* B = nurbs_test::buildSurface(fb);
   nu_xss_3d_header h{};
-  h.srfA = reinterpret_cast<nu_ob*>(A);
-  h.srfB = reinterpret_cast<nu_ob*>(B);
+  h.srfA = O(A);
+  h.srfB = O(B);
   h.ftol = ftol;
   SolveResult r;
   r.handled = solve(&h, &r.err);

@@ -2,6 +2,7 @@
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
@@ -96,8 +97,8 @@ void runPair(const PairCase& c)
   nu_surface* A = nurbs_test::buildSurface(c.a);
   nu_surface* B = nurbs_test::buildSurface(c.b);
   nu_xss_3d_header h{};
-  h.srfA = reinterpret_cast<nu_ob*>(A);
-  h.srfB = reinterpret_cast<nu_ob*>(B);
+  h.srfA = O(A);
+  h.srfB = O(B);
   h.ftol = 1e-6;
   int err = -1;
   EXPECT_EQ(c.solve(&h, &err), c.result);
@@ -266,8 +267,8 @@ TEST_F(SphereCylinderPairTest, CirclesBreakAtTheKnotLinesOfBothSurfaces)
   nu_surface* S = nurbs_test::buildSurface(fs);
   nu_surface* P = nurbs_test::buildSurface(fp);
   nu_xss_3d_header h{};
-  h.srfA = reinterpret_cast<nu_ob*>(P);
-  h.srfB = reinterpret_cast<nu_ob*>(S);
+  h.srfA = O(P);
+  h.srfB = O(S);
   h.ftol = 1e-6;
   int err = -1;
   ASSERT_EQ(nu_x_sph_pln(&h, 1, &err), 1);

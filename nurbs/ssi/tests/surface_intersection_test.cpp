@@ -5,6 +5,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/intersection_headers.h"
+#include "nurbs/core/object.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
@@ -63,8 +64,8 @@ struct Intersected {
   int err = -7;
   Intersected(SurfaceFixture a, SurfaceFixture b, double ftol = 1e-5) : fa(std::move(a)), fb(std::move(b))
   {
-    h.srfA = reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(fa));
-    h.srfB = reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(fb));
+    h.srfA = O(nurbs_test::buildSurface(fa));
+    h.srfB = O(nurbs_test::buildSurface(fb));
     h.ftol = ftol;
   }
   Intersected(const Intersected&) = delete;
@@ -151,7 +152,7 @@ TEST_F(SurfaceIntersectionTest, TheSameSurfaceTwiceOrANegativeToleranceDoNothing
 {
   SurfaceFixture a = wave(0, 0.3, 0);
   nu_xss_3d_header h{};
-  h.srfA = h.srfB = reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(a));
+  h.srfA = h.srfB = O(nurbs_test::buildSurface(a));
   h.ftol = 1e-5;
   int err = -7;
   nu_x_srf_srf_eps(&h, 1e-6, 0, 0, &err);
@@ -230,8 +231,8 @@ struct SegmentRun {
   SegmentRun(SurfaceFixture a, SurfaceFixture b, double ftol = 1e-5) : fa(std::move(a)), fb(std::move(b))
   {
     hs.id = NU_XSS_HEADER_ID;
-    hs.srfA = reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(fa));
-    hs.srfB = reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(fb));
+    hs.srfA = O(nurbs_test::buildSurface(fa));
+    hs.srfB = O(nurbs_test::buildSurface(fb));
     hs.eps = 1e-6;
     hs.ftol = ftol;
   }
@@ -344,7 +345,7 @@ TEST_F(SurfaceIntersectionTest, SegmentFamilyCurvesRunOnBothSurfacesThroughTheir
       node.next = node.prev = &node;
       node.crv = reinterpret_cast<nu_curve*>(c->crv);
       list.crvs0 = &node;
-      curvePoints(reinterpret_cast<nu_ob*>(&list), &samples);
+      curvePoints(O(&list), &samples);
       for (const Vec& p : samples) {
         EXPECT_LT(distanceTo(row.a, p), tol);
         EXPECT_LT(distanceTo(row.b, p), tol);
@@ -475,8 +476,8 @@ TEST_F(SurfaceIntersectionTest, AFailedOverlapStageStopsTheSegmentPipeline)
 
 TEST_F(SurfaceIntersectionTest, ResultHeadersTakeTheirListsAndReleaseThem)
 {
-  nu_ob* A = reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(wave(0, 0.3, 0)));
-  nu_ob* B = reinterpret_cast<nu_ob*>(nurbs_test::buildSurface(nurbs_test::surfaceCatalogue()[6]));
+  nu_ob* A = O(nurbs_test::buildSurface(wave(0, 0.3, 0)));
+  nu_ob* B = O(nurbs_test::buildSurface(nurbs_test::surfaceCatalogue()[6]));
   nu_xss_3d_header* h = nu_bld_ssxh(A, B, nullptr, nullptr, nullptr, 1e-4);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->id, NU_XSS_3D_HEADER_ID);
@@ -497,7 +498,7 @@ TEST_F(SurfaceIntersectionTest, ResultHeadersTakeTheirListsAndReleaseThem)
     ASSERT_NE(run.hs.cseg0, nullptr);
     hs->cseg0 = run.hs.cseg0;
     run.hs.cseg0 = nullptr;
-    nu_xss_crvseg* plain = nu_bld_xss_crvseg(hs->cseg0, 1, 2, reinterpret_cast<nu_ob*>(nu_crv_copy(
+    nu_xss_crvseg* plain = nu_bld_xss_crvseg(hs->cseg0, 1, 2, O(nu_crv_copy(
                                                                   reinterpret_cast<nu_curve*>(hs->cseg0->crv), nullptr)),
                                              nullptr, nullptr, 0, 0, 1, 0, 0, 1);
     const double Va[3] = {1, 2, 3};
@@ -510,7 +511,7 @@ TEST_F(SurfaceIntersectionTest, ResultHeadersTakeTheirListsAndReleaseThem)
     EXPECT_EQ(r.points, 1);
     EXPECT_EQ(plain->crv == nullptr, copy == 0);
     nu_db_ssxh(&out);
-    nu_ob* ob = reinterpret_cast<nu_ob*>(hs);
+    nu_ob* ob = O(hs);
     nu_delete(&ob);
   }
   nu_delete(&A);

@@ -4,10 +4,10 @@
 
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
+#include "nurbs/tests/byte_stream.h"
 #include "nurbs/wrappers/compact_spline_class.h"
 #include "nurbs/wrappers/compact_surface_class.h"
 #include "nurbs/wrappers/lenient_check.h"
-#include "nurbs/tests/byte_stream.h"
 #include "testing/kernel_test_support.h"
 #include "testing/source_tree.h"
 #include "testing/spline_fixtures.h"
