@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace kerfwork::panel_joinery {
 
@@ -72,13 +73,50 @@ public:
 // corner sharper than 60 degrees moving at most kerf. Past a sharp corner a
 // tooth's or notch's lines are cut off two depths from it. For a panel of
 // the bound set (not a merge candidate) the teeth whose outline, bare or
-// grown, would cross itself or come within 1e-5 of itself are left flat, and
-// their edges reported once each (joinery_didnt_fit_error_t, with those whose
-// room is too small).
+// grown, would cross itself or come within 1e-5 of itself are left flat, on
+// both panels of their joint (the panel across has the same stretch flat, so
+// no tooth meets a flat edge), and each such edge, like one whose room is too
+// small, is reported once for the set (joinery_didnt_fit_error_t), by the
+// first panel in number order that has it. Cost: the set's outlines are
+// settled together when a panel of the set is first asked for (every panel
+// walked once, again while a walk leaves more stretches flat), and kept
+// until the set is bound again or the gear parameters change.
 class gear_joinery_t : public sampled_joinery_t {
 public:
   using sampled_joinery_t::sampled_joinery_t;
+  void bind_panel_set(const panel_set_ptr& set, bool merging) override;
   poly_t border_profile(const panel_ptr& panel) override;
+
+  // Where a sample lies on the mesh: the edge's vertices, the lower first,
+  // and its fraction from the lower one (both the vertex's number and t 0
+  // for a sample within 0.0001 of a vertex), the same for either panel of
+  // the joint.
+  struct sample_place_t {
+    int a = -1, b = -1;
+    double t = 0;
+  };
+  // A stretch left flat: the places of the two samples that bound it, and
+  // the panel whose outline crossed itself there first.
+  struct flat_stretch_t {
+    sample_place_t from, to;
+    const panel_t* found_by = nullptr;
+  };
+  // One panel's settled outline: the outline grown by half the kerf, the
+  // points before growing, and the edges that panel reports.
+  struct settled_outline_t {
+    poly_t grown, points;
+    std::vector<flat_edge_t> reported;
+  };
+
+private:
+  // The flat stretches of the bound set and its settled outlines, for the
+  // parameters they were made with (seam_tick_spacing, seam_tooth_radius,
+  // seam_outer_tooth_scale, kerf).
+  void settle_outlines();
+  bool merging_ = false;
+  std::vector<flat_stretch_t> flat_stretches_;
+  std::map<const panel_t*, settled_outline_t> settled_;
+  std::vector<double> settled_for_;
 };
 
 class laced_joinery_t : public trivial_joinery_t {

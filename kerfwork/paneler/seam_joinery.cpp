@@ -114,6 +114,33 @@ void join_across_darts(const panel_t& panel, std::vector<std::vector<flat_edge_t
 // The point of a sample on its edge.
 vec_t<2> sample_point(const edge_sample& sm) { return sm.edge.from.point + sm.offset * edge_direction(sm.edge); }
 
+using sample_place_t = gear_joinery_t::sample_place_t;
+
+// The place of a sample on the mesh, the same seen from either panel of its
+// joint (the panel across walks the edge the other way).
+sample_place_t sample_place(const edge_sample& sm)
+{
+  const double len = edge_length(sm.edge);
+  const int v0 = sm.edge.from.vertex, v1 = sm.edge.to.vertex;
+  if (sm.offset < 0.0001)
+    return {v0, v0, 0};
+  if (len - sm.offset < 0.0001)
+    return {v1, v1, 0};
+  const double t = sm.offset / len;
+  return v0 < v1 ? sample_place_t{v0, v1, t} : sample_place_t{v1, v0, 1 - t};
+}
+
+bool same_place(const sample_place_t& p, const sample_place_t& q)
+{
+  return p.a >= 0 && p.a == q.a && p.b == q.b && std::abs(p.t - q.t) < 1e-7;
+}
+
+// A stretch between the samples at p and q, walked either way.
+bool same_stretch(const sample_place_t& p, const sample_place_t& q, const gear_joinery_t::flat_stretch_t& f)
+{
+  return (same_place(p, f.from) && same_place(q, f.to)) || (same_place(p, f.to) && same_place(q, f.from));
+}
+
 }  // namespace
 
 std::vector<std::vector<flat_edge_t>> joint_runs(const panel_set_t& set, const panel_t& panel,
@@ -275,7 +302,8 @@ int number_of(const panel_set_t& set, const panel_ptr& tour)
 // corner rather than carrying its depth several depths past it, and where
 // its lines would meet past the corner (a tooth round a spike, a notch behind
 // a slit) they are cut off two depths from it. The stretches named in `flat`
-// are left flat: the walk before crossed the outline there.
+// are left flat: the walk before crossed the outline there, or the panel
+// across left the same stretch flat.
 class gear_walk_t {
 public:
   // A stretch: the number of its run's (or dart's) stretch list and its
@@ -347,6 +375,12 @@ public:
     const auto found = starts_.find(k);
     return found == starts_.end() ? nullptr : &found->second;
   }
+
+  // A stretch's two samples, by their places on the mesh.
+  struct span_t {
+    sample_place_t from, to;
+  };
+  const std::map<stretch_key, span_t>& spans() const { return spans_; }
 
   // The stretches with a tooth or notch whose edges cross or come within
   // `near` of another edge of the outline, the points closer than the
@@ -423,6 +457,8 @@ private:
   void step(stretch_t& st, const edge_sample& sm, int own)
   {
     const vec_t<2> u = edge_direction(sm.edge), we = R_ * left_normal(u), P = sm.edge.from.point + sm.offset * u;
+    if (const auto open = spans_.find(key(st)); open != spans_.end())
+      open->second.to = sample_place(sm);
     if (st.K == st.last) {
       if (st.N != 0)
         append(P + fitted_depth(sm, st.N) * we, "FINAL PARITY", key(st));
@@ -439,6 +475,7 @@ private:
       append(P + fitted_depth(sm, st.N) * we, "PARITY LAST", key(st));
       const stretch_key starting{st.id, st.K + 1};
       starts_.emplace(starting, sm.edge);
+      spans_[starting].from = sample_place(sm);
       if (flat_.count(starting))
         next = 0;
       append_unless_last(P + fitted_depth(sm, next) * we, "PARITY", next == 0 ? none : starting);
@@ -561,76 +598,183 @@ private:
   double R_, outer_, margin_;
   // This panel's and its neighbours' outlines, made when first asked for.
   std::map<const panel_t*, std::unique_ptr<panel_outline_t>> outlines_;
-  const std::set<stretch_key>& flat_;
+  // A copy: the walk is kept after the list it was given grows.
+  const std::set<stretch_key> flat_;
   int stretches_ = 0;
   poly_t out_;
   std::vector<stretch_key> tags_;
   // The edge each stretch with an offset sample starts on.
   std::map<stretch_key, flat_edge_t> starts_;
+  std::map<stretch_key, span_t> spans_;
   std::vector<flat_edge_t> unfit_;
 };
 
-}  // namespace
-
-poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
-{
-  const int own = number_of(*panel_set, panel);
-  const auto runs = sample_joint_runs(*panel_set, *panel, panel->border_edges(), *seam_tick_spacing);
-  // A panel of the set has the teeth and notches whose outline, or the
-  // outline grown by half the kerf, crosses itself left flat, and the
-  // outline walked again, until it crosses no more or only where no tooth
-  // is (the panel's own border). A merge candidate's outline is drawn once:
-  // the panel cost forbids the merge when it crosses.
-  const bool final = panel_set->tour_numbers.count(panel) > 0;
-  // Closer than this the plans' printed digits may make two edges meet.
-  const double near_outline = 1e-5;
-  std::set<gear_walk_t::stretch_key> flat;
+// One panel's gear outline: the walk, its outline grown by half the kerf,
+// the stretches left flat and, among them, those whose outline crossed here.
+struct gear_outline_t {
   std::unique_ptr<gear_walk_t> walk;
   poly_t grown;
+  std::set<gear_walk_t::stretch_key> flat, crossed;
+};
+
+// A panel of the set has the teeth and notches whose outline, or the outline
+// grown by half the kerf, crosses itself left flat, and those of the
+// stretches in `shared` (left flat on the panel across), and the outline
+// walked again, until it crosses no more or only where no tooth is (the
+// panel's own border). A merge candidate's outline is drawn once: the panel
+// cost forbids the merge when it crosses.
+gear_outline_t walk_gear_outline(const panel_set_t& set, const panel_t& panel, int own, double spacing, double R,
+                                 double outer, double kerf, bool final,
+                                 const std::vector<gear_joinery_t::flat_stretch_t>& shared)
+{
+  const auto runs = sample_joint_runs(set, panel, panel.border_edges(), spacing);
+  // Closer than this the plans' printed digits may make two edges meet.
+  const double near_outline = 1e-5;
+  gear_outline_t g;
   for (;;) {
-    walk = std::make_unique<gear_walk_t>(*panel_set, *panel, *seam_tooth_radius, *seam_outer_tooth_scale,
-                                         *kerf * 0.5, flat);
+    g.walk = std::make_unique<gear_walk_t>(set, panel, R, outer, kerf * 0.5, g.flat);
     for (const auto& run : runs)
-      walk->walk_run(run, own);
+      g.walk->walk_run(run, own);
     // A sample that falls on a corner leaves a point 1e-5 from it: an edge
     // that short sends the offset off at a sharp corner. Where two edges
     // meet at a spike sharper than 60 degrees the corner moves no more than
     // two half kerfs: the cutter cannot follow it farther, and the grown
     // lines would cross the outline beyond it.
-    const poly_t& out = walk->points();
-    grown = out.size() < 3 ? out : miter_offset_polygon(drop_close_points(out), *kerf * 0.5, 2);
+    const poly_t& out = g.walk->points();
+    g.grown = out.size() < 3 ? out : miter_offset_polygon(drop_close_points(out), kerf * 0.5, 2);
     if (!final)
       break;
     bool more = false;
-    for (const auto& k : walk->crossing_stretches(grown, *kerf * 0.5, near_outline))
-      more = flat.insert(k).second || more;
+    for (const auto& k : g.walk->crossing_stretches(g.grown, kerf * 0.5, near_outline))
+      if (g.flat.insert(k).second) {
+        g.crossed.insert(k);
+        more = true;
+      }
+    for (const auto& [k, span] : g.walk->spans())
+      if (!g.flat.count(k) && std::any_of(shared.begin(), shared.end(), [&](const gear_joinery_t::flat_stretch_t& f) {
+            return same_stretch(span.from, span.to, f);
+          })) {
+        g.flat.insert(k);
+        more = true;
+      }
     if (!more)
       break;
   }
   // An edge shorter than the half kerf between two that turn back on each
   // other turns over in the grown outline: one line per edge, the lines
   // that lose their length dropped, leaves it out.
-  if (final && grown.size() >= 3 && !poly_self_crossings(grown, near_outline).empty()) {
+  if (final && g.grown.size() >= 3 && !poly_self_crossings(g.grown, near_outline).empty()) {
     try {
-      poly_t lines = polygon_offset(drop_close_points(walk->points()), *kerf * 0.5, true);
+      poly_t lines = polygon_offset(drop_close_points(g.walk->points()), kerf * 0.5, true);
       if (lines.size() >= 3 && poly_self_crossings(lines, near_outline).empty())
-        grown = std::move(lines);
+        g.grown = std::move(lines);
     } catch (const std::exception&) {
       // Two exactly parallel lines in a row: the vertex offset stays.
     }
   }
-  std::vector<flat_edge_t> unfit = walk->unfit();
-  for (const auto& k : flat)
-    if (const flat_edge_t* e = walk->stretch_edge(k))
-      if (std::none_of(unfit.begin(), unfit.end(), [&](const flat_edge_t& u) { return u.halfedge == e->halfedge; }))
-        unfit.push_back(*e);
-  for (const flat_edge_t& e : unfit)
-    panel->errors.push_back(std::make_shared<joinery_didnt_fit_error_t>(e.from.point, e.to.point));
-  const poly_t& out = walk->points();
+  return g;
+}
+
+// The edges a panel's outline has left flat or too shallow, once each by
+// their mesh edge: those whose room is too small, then those whose outline
+// crossed here.
+std::vector<flat_edge_t> unfit_edges(const gear_outline_t& g)
+{
+  std::vector<flat_edge_t> out;
+  const auto add = [&](const flat_edge_t& e) {
+    if (std::none_of(out.begin(), out.end(), [&](const flat_edge_t& u) { return u.halfedge / 2 == e.halfedge / 2; }))
+      out.push_back(e);
+  };
+  for (const flat_edge_t& e : g.walk->unfit())
+    add(e);
+  for (const auto& k : g.crossed)
+    if (const flat_edge_t* e = g.walk->stretch_edge(k))
+      add(*e);
+  return out;
+}
+
+void say_dup_points(const poly_t& out)
+{
   for (std::size_t i = 1; i < out.size(); ++i)
     if (out[i] == out[i - 1])
       printf_flush("DUP POINT [%f,%f]\n", out[i].x(), out[i].y());
-  return grown;
+}
+
+}  // namespace
+
+void gear_joinery_t::bind_panel_set(const panel_set_ptr& set, bool merging)
+{
+  sampled_joinery_t::bind_panel_set(set, merging);
+  merging_ = merging;
+  flat_stretches_.clear();
+  settled_.clear();
+  settled_for_.clear();
+}
+
+// Every panel of the set walked in number order with the stretches left flat
+// so far, again while one of them leaves another flat; then each edge left
+// flat or too shallow is reported by the first panel that has it.
+void gear_joinery_t::settle_outlines()
+{
+  const std::vector<double> params{*seam_tick_spacing, *seam_tooth_radius, *seam_outer_tooth_scale, *kerf};
+  if (!settled_.empty() && params == settled_for_)
+    return;
+  flat_stretches_.clear();
+  settled_.clear();
+  settled_for_ = params;
+  std::map<const panel_t*, gear_outline_t> walked;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const panel_ptr& p : panel_set->tours) {
+      gear_outline_t g = walk_gear_outline(*panel_set, *p, number_of(*panel_set, p), params[0], params[1], params[2],
+                                           params[3], true, flat_stretches_);
+      for (const auto& k : g.crossed) {
+        const auto span = g.walk->spans().find(k);
+        if (span == g.walk->spans().end() ||
+            std::any_of(flat_stretches_.begin(), flat_stretches_.end(),
+                        [&](const flat_stretch_t& f) { return same_stretch(span->second.from, span->second.to, f); }))
+          continue;
+        flat_stretches_.push_back({span->second.from, span->second.to, p.get()});
+        grew = true;
+      }
+      walked[p.get()] = std::move(g);
+    }
+  }
+  std::map<int, const panel_t*> reporter;  // by mesh edge
+  for (const panel_ptr& p : panel_set->tours)
+    for (const flat_edge_t& e : unfit_edges(walked[p.get()]))
+      reporter.emplace(e.halfedge / 2, p.get());
+  for (const panel_ptr& p : panel_set->tours) {
+    gear_outline_t& g = walked[p.get()];
+    settled_outline_t& out = settled_[p.get()];
+    for (const flat_edge_t& e : unfit_edges(g))
+      if (reporter[e.halfedge / 2] == p.get())
+        out.reported.push_back(e);
+    out.grown = std::move(g.grown);
+    out.points = g.walk->points();
+  }
+}
+
+poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
+{
+  // A panel of the bound set, not a merge candidate nor a panel of a set
+  // still merging: its outline settled with the others'.
+  const bool final = panel_set->tour_numbers.count(panel) > 0;
+  if (final && !merging_) {
+    settle_outlines();
+    if (const auto found = settled_.find(panel.get()); found != settled_.end()) {
+      for (const flat_edge_t& e : found->second.reported)
+        panel->errors.push_back(std::make_shared<joinery_didnt_fit_error_t>(e.from.point, e.to.point));
+      say_dup_points(found->second.points);
+      return found->second.grown;
+    }
+  }
+  gear_outline_t g = walk_gear_outline(*panel_set, *panel, number_of(*panel_set, panel), *seam_tick_spacing,
+                                       *seam_tooth_radius, *seam_outer_tooth_scale, *kerf, final, {});
+  for (const flat_edge_t& e : unfit_edges(g))
+    panel->errors.push_back(std::make_shared<joinery_didnt_fit_error_t>(e.from.point, e.to.point));
+  say_dup_points(g.walk->points());
+  return g.grown;
 }
 
 void laced_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)

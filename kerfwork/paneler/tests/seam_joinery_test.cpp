@@ -3,6 +3,7 @@
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/paneler/joinery_kinds.h"
+#include "kerfwork/paneler/panel_joinery_errors.h"
 #include "kerfwork/paneler/tests/panel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +359,106 @@ TEST(SeamJoinery, GearOutlineKeepsClearOfItselfAtSharpCorners)
       EXPECT_EQ(notches_behind, 0);
     }
   }
+}
+
+// A spike whose tip stands `lean` off its axis, set into the notch of the
+// panel round it as in spike_in_notch, the far side 0.15 beyond the tip: its
+// two joint edges differ in length, so the run's samples fall either side of
+// the tip, never on it.
+panel_set_ptr leaning_spike_in_notch(double lean)
+{
+  const mesh_cptr mesh = share(make_mesh({{0, -0.9, 0}, {10, lean, 0}, {0, 0.9, 0}, {10.15, -3, 0}, {10.15, 3, 0}},
+                                         {{0, 1, 2}, {0, 3, 1}, {1, 3, 4}, {1, 4, 2}}));
+  const std::vector<panel_ptr> tours = {std::make_shared<panel_t>(mesh, std::vector<int>{0}),
+                                        std::make_shared<panel_t>(mesh, std::vector<int>{1, 2, 3})};
+  return std::make_shared<panel_set_t>(mesh, tours, [](const panel_ptr&) { return 1.0; }, 0);
+}
+
+// A tooth or notch left flat because its outline would cross itself (the
+// notch behind the spike's tip, whose cut-off lines would run into the far
+// side) is left flat on the panel across too: the spike's tooth round the
+// tip goes with it, so no tooth meets a flat edge. Every other stretch of
+// the joint, read at the middle of its longer piece on both panels, is flat
+// on both or a tooth meeting a notch of its size, and each edge left flat is
+// reported once for the two panels.
+TEST(SeamJoinery, GearTeethLeftFlatOnBothPanelsOfAJoint)
+{
+  const auto props = joinery_props();
+  const double R = 0.1;
+  props->set<double>("seam_tooth_radius", R);
+  int tips_flat = 0, stretches = 0;
+  for (const double lean : {0.05, 0.13})
+    for (const double spacing : {0.4, 0.45, 0.5, 0.55, 0.6, 0.65}) {
+      SCOPED_TRACE(testing::Message() << lean << " " << spacing);
+      props->set<double>("seam_tick_spacing", spacing);
+      const panel_set_ptr set = leaning_spike_in_notch(lean);
+      gear_joinery_t j(set->mesh, props);
+      j.bind_panel_set(set, false);
+      const panel_ptr spike = *set->tours.begin(), round = *std::next(set->tours.begin());
+      std::map<panel_ptr, poly_t> outlines;
+      for (const panel_ptr& p : set->tours) {
+        p->errors.clear();
+        outlines[p] = j.border_profile(p);
+        EXPECT_FALSE(poly_self_intersects(outlines[p]));
+      }
+      const auto runs = sample_joint_runs(*set, *spike, spike->border_edges(), spacing);
+      ASSERT_EQ(runs.size(), 2u);
+      const std::vector<edge_sample>& run = set->is_border_edge(runs[0].front().edge.halfedge / 2) ? runs[1] : runs[0];
+      std::vector<edge_sample> samples;
+      for (const edge_sample& sm : run)
+        if (sm.offset > 0)
+          samples.push_back(sm);
+      for (const edge_sample& sm : samples)
+        ASSERT_TRUE(sm.offset > 1e-3 && sm.offset < edge_length(sm.edge) - 1e-3) << "a sample on the tip";
+      for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+        const edge_sample &a = samples[i], &b = samples[i + 1];
+        flat_edge_t e = a.edge;
+        double from = a.offset, to = same_edge(a.edge, b.edge) ? b.offset : edge_length(a.edge);
+        if (!same_edge(a.edge, b.edge) && b.offset > to - from) {
+          e = b.edge;
+          from = 0;
+          to = b.offset;
+        }
+        const double x = (from + to) / 2;
+        if (x < 2 * R || x > edge_length(e) - 2 * R)
+          continue;
+        const double dS = depth_at(outlines[spike], e, x), dR = depth_at(outlines[round], twin(*round, e), edge_length(e) - x);
+        EXPECT_NEAR(dS, -dR, 1e-6) << "stretch " << i << " at " << x;
+        ++stretches;
+      }
+      // The stretch round the tip: a tooth of the spike beyond it meets a
+      // notch of the panel round it behind it (short of the far side, 0.15
+      // on), or neither is there.
+      std::map<int, vec_t<2>> at;
+      for (const flat_point_t& p : spike->border)
+        at[p.vertex] = p.point;
+      const vec_t<2> tip = at[1], axis = normalized(tip - (at[0] + at[2]) / 2.0);
+      const bool tooth = std::any_of(outlines[spike].begin(), outlines[spike].end(),
+                                     [&](const vec_t<2>& p) { return dot(p - tip, axis) > 1e-6; });
+      at.clear();
+      for (const flat_point_t& p : round->border)
+        at[p.vertex] = p.point;
+      const vec_t<2> notch_tip = at[1], notch_axis = normalized(notch_tip - (at[0] + at[2]) / 2.0);
+      const bool notch = std::any_of(outlines[round].begin(), outlines[round].end(), [&](const vec_t<2>& p) {
+        const double along = dot(p - notch_tip, notch_axis);
+        return along > 1e-6 && along < 0.12 && std::abs(cross(notch_axis, p - notch_tip)) < R;
+      });
+      EXPECT_EQ(tooth, notch) << "a tooth of the spike meets a flat edge, or a notch stays empty";
+      tips_flat += !tooth && !notch;
+      // Each edge reported once for the two panels.
+      std::map<int, int> reported;
+      for (const panel_ptr& p : set->tours)
+        for (const auto& error : p->errors)
+          if (const auto* unfit = dynamic_cast<const joinery_didnt_fit_error_t*>(error.get()))
+            for (const flat_edge_t& f : p->border_edges())
+              if (f.from.point == unfit->from && f.to.point == unfit->to)
+                ++reported[f.halfedge / 2];
+      for (const auto& [edge, count] : reported)
+        EXPECT_EQ(count, 1) << "mesh edge " << edge;
+    }
+  EXPECT_GT(stretches, 400);
+  // The fixture has tips left flat.
+  EXPECT_GT(tips_flat, 0);
 }
 
 TEST(SeamJoinery, LaceHoles)
