@@ -650,13 +650,15 @@ gear_outline_t walk_gear_outline(const panel_set_t& set, const panel_t& panel, i
         g.crossed.insert(k);
         more = true;
       }
-    for (const auto& [k, span] : g.walk->spans())
-      if (!g.flat.count(k) && std::any_of(shared.begin(), shared.end(), [&](const gear_joinery_t::flat_stretch_t& f) {
+    for (const auto& entry : g.walk->spans()) {
+      const auto& span = entry.second;
+      if (!g.flat.count(entry.first) && std::any_of(shared.begin(), shared.end(), [&](const gear_joinery_t::flat_stretch_t& f) {
             return same_stretch(span.from, span.to, f);
           })) {
-        g.flat.insert(k);
+        g.flat.insert(entry.first);
         more = true;
       }
+    }
     if (!more)
       break;
   }
