@@ -3,7 +3,7 @@
 #include "nurbs/brep/cone_face_pairs.h"
 
 #include "nurbs/brep/analytic_pair_data.h"
-#include "nurbs/brep/closed_form_piece_fitting.h"
+#include "nurbs/brep/closed_form_segment_fitting.h"
 #include "nurbs/brep/edge_face_directions.h"
 #include "nurbs/brep/face_pair_points.h"
 #include "nurbs/brep/point_classification.h"

@@ -26,7 +26,7 @@
 #include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/bispan_trees.h"
 #include "nurbs/ssi/common_point_iteration.h"
-#include "nurbs/ssi/piece_chain_fitting.h"
+#include "nurbs/ssi/segment_chain_fitting.h"
 #include "nurbs/ssi/point_data.h"
 #include "nurbs/ssi/point_rings.h"
 #include "nurbs/ssi/point_segments.h"

@@ -9,7 +9,7 @@
 #include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/core/vectors.h"
-#include "nurbs/project/piece_trees.h"
+#include "nurbs/project/span_subdivision_trees.h"
 #include "nurbs/project/surface_spans.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"

@@ -17,7 +17,7 @@
 #include "nurbs/core/vectors.h"
 #include "nurbs/curves/bezier_spans.h"
 #include "nurbs/project/closest_surface_points.h"
-#include "nurbs/project/piece_trees.h"
+#include "nurbs/project/span_subdivision_trees.h"
 #include "nurbs/surfaces/normal_iterations.h"
 #include "nurbs/surfaces/procedural_records.h"
 #include "nurbs/surfaces/surface_eval.h"

@@ -5,7 +5,7 @@
 // piece's subdivision tree of caps. Forms are pooled Beziers; a piece
 // without weights keeps one object for both Bezier forms.
 
-#include "nurbs/project/piece_trees.h"
+#include "nurbs/project/span_subdivision_trees.h"
 
 struct nu_spline;
 struct nu_scv_tr;

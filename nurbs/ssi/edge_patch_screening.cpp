@@ -4,7 +4,7 @@
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
 #include "nurbs/curves/caps.h"
-#include "nurbs/project/piece_trees.h"
+#include "nurbs/project/span_subdivision_trees.h"
 #include "nurbs/project/polynomial_spans.h"
 #include "nurbs/project/surface_spans.h"
 

@@ -15,7 +15,7 @@
 #include "nurbs/project/quad_fitting.h"
 #include "nurbs/project/surface_spans.h"
 #include "nurbs/ssi/bispan_trees.h"
-#include "nurbs/ssi/piece_chain_fitting.h"
+#include "nurbs/ssi/segment_chain_fitting.h"
 #include "nurbs/surfaces/node_access.h"
 #include "nurbs/surfaces/surface_eval.h"
 

@@ -8,7 +8,7 @@
 // joined in order. Two families:
 //
 // - the segment family fits the 3-D curve and both parameter-plane curves
-//   with the face/face piece fitter (ssi/piece_chain_fitting.h), first
+//   with the face/face piece fitter (ssi/segment_chain_fitting.h), first
 //   over the two span patches and, when that misses ftol, over the whole
 //   surfaces, keeping the better fit;
 // - the 3-D family fits only the 3-D curve with the rational cubic quad

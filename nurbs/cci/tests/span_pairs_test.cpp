@@ -1,5 +1,5 @@
 #include "nurbs/cci/span_pairs.h"
-#include "nurbs/project/piece_trees.h"
+#include "nurbs/project/span_subdivision_trees.h"
 
 #include "nurbs/core/spline.h"
 #include "nurbs/core/startup.h"

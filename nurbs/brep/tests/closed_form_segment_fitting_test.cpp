@@ -1,4 +1,4 @@
-#include "nurbs/brep/closed_form_piece_fitting.h"
+#include "nurbs/brep/closed_form_segment_fitting.h"
 
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/parametric.h"

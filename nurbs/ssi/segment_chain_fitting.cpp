@@ -1,4 +1,4 @@
-#include "nurbs/ssi/piece_chain_fitting.h"
+#include "nurbs/ssi/segment_chain_fitting.h"
 
 #include "nurbs/core/curve.h"
 #include "nurbs/core/intersection_headers.h"

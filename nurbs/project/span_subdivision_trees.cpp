@@ -1,4 +1,4 @@
-#include "nurbs/project/piece_trees.h"
+#include "nurbs/project/span_subdivision_trees.h"
 
 #include "nurbs/core/hooks.h"
 
