@@ -152,6 +152,10 @@ protected:
     environment.insert("LANG", lang);
     environment.remove("LC_ALL");
     environment.remove("LC_MESSAGES");
+    // Under the leak checker: fontconfig keeps the configuration it parsed
+    // for Qt's font database to the end, which some runs report as lost.
+    writeFile("lsan.supp", "leak:libfontconfig.so\n");
+    environment.insert("LSAN_OPTIONS", "suppressions=" + path("lsan.supp"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(path("home"));
