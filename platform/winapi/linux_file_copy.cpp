@@ -67,23 +67,9 @@ long LinuxSystem::copyInKernel(int in, int out, std::size_t length) const
   return static_cast<long>(::copy_file_range(in, nullptr, out, nullptr, length, 0));
 }
 
-System::CopyResult LinuxSystem::copyFileBlocks(const std::string& from, const std::string& to,
-                                               std::uint64_t blockSize, const BlockCheck& beforeBlock) const
+System::CopyResult LinuxSystem::copyBlocks(int in, std::uint64_t size, int out, std::uint64_t blockSize,
+                                           const BlockCheck& beforeBlock) const
 {
-  if (from.empty()) return failure(CopyEnd::sourceFailed, ENOENT);
-  if (to.empty()) return failure(CopyEnd::targetFailed, ENOENT);
-  if (blockSize == 0) return failure(CopyEnd::sourceFailed, EINVAL);
-  // Non-blocking, so that a pipe without a writer is refused below instead
-  // of holding the copy forever.
-  Descriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (in.get() < 0) return failure(CopyEnd::sourceFailed, errno);
-  struct stat info {};
-  if (::fstat(in.get(), &info) != 0) return failure(CopyEnd::sourceFailed, errno);
-  if (!S_ISREG(info.st_mode)) return {CopyEnd::notRegular, {}};
-  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (out.get() < 0) return failure(CopyEnd::targetFailed, errno);
-
-  const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
   const std::size_t block = static_cast<std::size_t>(blockSize);
   std::uint64_t copied = 0;
   bool inKernel = true;
@@ -92,7 +78,7 @@ System::CopyResult LinuxSystem::copyFileBlocks(const std::string& from, const st
     if (copied < size && beforeBlock && !beforeBlock(copied)) return {CopyEnd::stopped, {}};
     if (inKernel) {
       long moved;
-      do moved = copyInKernel(in.get(), out.get(), block);
+      do moved = copyInKernel(in, out, block);
       while (moved < 0 && errno == EINTR);
       if (moved > 0) {
         copied += static_cast<std::uint64_t>(moved);
@@ -106,16 +92,61 @@ System::CopyResult LinuxSystem::copyFileBlocks(const std::string& from, const st
     }
     if (buffer.empty()) buffer.resize(block);
     ssize_t got;
-    do got = ::read(in.get(), buffer.data(), block);
+    do got = ::read(in, buffer.data(), block);
     while (got < 0 && errno == EINTR);
     if (got < 0) return failure(CopyEnd::sourceFailed, errno);
     if (got == 0) break;
-    if (!writeAll(out.get(), buffer.data(), static_cast<std::size_t>(got)))
-      return failure(CopyEnd::targetFailed, errno);
+    if (!writeAll(out, buffer.data(), static_cast<std::size_t>(got))) return failure(CopyEnd::targetFailed, errno);
     copied += static_cast<std::uint64_t>(got);
   }
+  return {};
+}
+
+System::CopyResult LinuxSystem::openSource(const std::string& from, std::uint64_t blockSize, int* in,
+                                           std::uint64_t* size) const
+{
+  if (from.empty()) return failure(CopyEnd::sourceFailed, ENOENT);
+  if (blockSize == 0) return failure(CopyEnd::sourceFailed, EINVAL);
+  // Non-blocking, so that a pipe without a writer is refused below instead
+  // of holding the copy forever.
+  *in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (*in < 0) return failure(CopyEnd::sourceFailed, errno);
+  struct stat info {};
+  if (::fstat(*in, &info) != 0) return failure(CopyEnd::sourceFailed, errno);
+  if (!S_ISREG(info.st_mode)) return {CopyEnd::notRegular, {}};
+  *size = static_cast<std::uint64_t>(info.st_size);
+  return {};
+}
+
+System::CopyResult LinuxSystem::copyFileBlocks(const std::string& from, const std::string& to,
+                                               std::uint64_t blockSize, const BlockCheck& beforeBlock) const
+{
+  if (!from.empty() && to.empty()) return failure(CopyEnd::targetFailed, ENOENT);
+  int source = -1;
+  std::uint64_t size = 0;
+  const CopyResult opened = openSource(from, blockSize, &source, &size);
+  Descriptor in(source);
+  if (opened.end != CopyEnd::copied) return opened;
+  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (out.get() < 0) return failure(CopyEnd::targetFailed, errno);
+  const CopyResult copied = copyBlocks(in.get(), size, out.get(), blockSize, beforeBlock);
+  if (copied.end != CopyEnd::copied) return copied;
   if (!out.close()) return failure(CopyEnd::targetFailed, errno);
   return {};
+}
+
+System::CopyResult LinuxSystem::copyFileBlocksInto(const std::string& from, std::FILE* to, std::uint64_t blockSize,
+                                                   const BlockCheck& beforeBlock) const
+{
+  if (!to) return failure(CopyEnd::targetFailed, EBADF);
+  int source = -1;
+  std::uint64_t size = 0;
+  const CopyResult opened = openSource(from, blockSize, &source, &size);
+  Descriptor in(source);
+  if (opened.end != CopyEnd::copied) return opened;
+  // Whatever the stream holds buffered goes first, the blocks behind it.
+  if (std::fflush(to) != 0) return failure(CopyEnd::targetFailed, errno);
+  return copyBlocks(in.get(), size, ::fileno(to), blockSize, beforeBlock);
 }
 
 }  // namespace winapi

@@ -43,6 +43,11 @@ public:
   bool renameFile(const std::string& from, const std::string& to) const override;
   // mkdtemp on tempDirectory() + "/" + prefix + "XXXXXX" (mode 0700).
   bool makeUniqueDirectory(const std::string& prefix, std::string* path) const override;
+  bool makeUniqueDirectoryIn(const std::string& directory, const std::string& prefix,
+                             std::string* path) const override;
+  // lstat; the caller is the effective user id, the administrator uid 0.
+  bool entryOwnership(const std::string& path, Ownership* ownership) const override;
+  bool runsAsAdministrator() const override;
 
   // The confined-tree calls on descriptors: open(O_DIRECTORY) for the root,
   // then openat and mkdirat relative to the directory above, with
@@ -69,6 +74,8 @@ public:
   // with O_NONBLOCK so a pipe is refused, not waited on.
   CopyResult copyFileBlocks(const std::string& from, const std::string& to, std::uint64_t blockSize,
                             const BlockCheck& beforeBlock) const override;
+  CopyResult copyFileBlocksInto(const std::string& from, std::FILE* to, std::uint64_t blockSize,
+                                const BlockCheck& beforeBlock) const override;
 
   // statvfs on the path; the mounted volumes that have blocks (kernel file
   // systems left out) and the mount point holding a path, from the mount
@@ -134,6 +141,13 @@ protected:
   virtual std::string mountTable() const;
 
 private:
+  // Opens the regular file `from` for a block copy (its descriptor into
+  // *in, -1 when none, the caller closes it) and gives its size.
+  CopyResult openSource(const std::string& from, std::uint64_t blockSize, int* in, std::uint64_t* size) const;
+  // The blocks of `in` (of `size` bytes when opened) appended to `out`.
+  CopyResult copyBlocks(int in, std::uint64_t size, int out, std::uint64_t blockSize,
+                        const BlockCheck& beforeBlock) const;
+
   std::unique_ptr<FileRegistryStore> registry_;
 };
 

@@ -100,7 +100,12 @@ int openExisting(int parent, const std::string& name, System::EntryResult* resul
 
 bool LinuxSystem::makeUniqueDirectory(const std::string& prefix, std::string* path) const
 {
-  const std::string directory = tempDirectory();
+  return makeUniqueDirectoryIn(tempDirectory(), prefix, path);
+}
+
+bool LinuxSystem::makeUniqueDirectoryIn(const std::string& directory, const std::string& prefix,
+                                        std::string* path) const
+{
   const std::string pattern = directory + "/" + prefix + "XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
@@ -110,6 +115,24 @@ bool LinuxSystem::makeUniqueDirectory(const std::string& prefix, std::string* pa
   }
   *path = buffer.data();
   return true;
+}
+
+bool LinuxSystem::entryOwnership(const std::string& path, Ownership* ownership) const
+{
+  struct stat info {};
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return false;
+  ownership->link = S_ISLNK(info.st_mode);
+  ownership->directory = S_ISDIR(info.st_mode);
+  ownership->ownedByCaller = info.st_uid == ::geteuid();
+  ownership->ownedByAdministrator = info.st_uid == 0;
+  // A link's own bits say nothing (they are all set); its target is looked at by its own path.
+  ownership->othersMayWrite = !ownership->link && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return true;
+}
+
+bool LinuxSystem::runsAsAdministrator() const
+{
+  return ::geteuid() == 0;
 }
 
 System::Directory LinuxSystem::openDirectory(const std::string& path, EntryResult* result) const

@@ -86,6 +86,26 @@ public:
   // then naming the directory it was to be made in (Win32: GetTempPathW,
   // then CreateDirectoryW with a random name until one is new).
   virtual bool makeUniqueDirectory(const std::string& prefix, std::string* path) const = 0;
+  // The same in `directory` instead of the temporary directory.
+  virtual bool makeUniqueDirectoryIn(const std::string& directory, const std::string& prefix,
+                                     std::string* path) const = 0;
+
+  // Who may change an entry, as entryOwnership reports it.
+  struct Ownership {
+    bool link = false;            // the entry itself is a symbolic link (the rest describes the link)
+    bool directory = false;
+    bool ownedByCaller = false;   // its owner is the user the process runs as
+    bool ownedByAdministrator = false;  // its owner is the administrator (root)
+    bool othersMayWrite = false;  // users other than its owner may write it (group or world write bits)
+  };
+  // Fills `ownership` for the entry `path` itself, a link looked at, not
+  // followed; false when there is no such entry (Win32: the owner SID and
+  // the DACL of GetNamedSecurityInfoW, FILE_FLAG_OPEN_REPARSE_POINT).
+  virtual bool entryOwnership(const std::string& path, Ownership* ownership) const = 0;
+
+  // Whether the process runs with the administrator's rights (Linux: an
+  // effective user id of 0; Win32: an elevated token).
+  virtual bool runsAsAdministrator() const = 0;
 
   // --- confined trees ---
   // Writing and removing below a directory the caller trusts (the root)
@@ -199,6 +219,13 @@ public:
   // PROGRESS_CANCEL when beforeBlock refuses; the system picks the blocks).
   virtual CopyResult copyFileBlocks(const std::string& from, const std::string& to, std::uint64_t blockSize,
                                     const BlockCheck& beforeBlock) const = 0;
+  // The same into the stream `to`, a file the caller opened for writing
+  // (a confined-tree file of createEntryFile, say), from where it stands; a
+  // non-regular source leaves it unwritten. The caller flushes and closes
+  // it, which may report a late write failure (Win32: ReadFile and
+  // WriteFile on its handle).
+  virtual CopyResult copyFileBlocksInto(const std::string& from, std::FILE* to, std::uint64_t blockSize,
+                                        const BlockCheck& beforeBlock) const = 0;
 
   // --- registry ---
   // The Windows registry's calls with its rules and result codes (0 success,

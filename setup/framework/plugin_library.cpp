@@ -1,5 +1,6 @@
 #include "setup/framework/plugin_library.h"
 
+#include "platform/winapi/system.h"
 #include "setup/framework/executable_search.h"
 #include "setup/framework/log.h"
 #include "setup/framework/xml_node.h"
@@ -36,6 +37,31 @@ QString locateLibrary(const QString& name)
   return QString();
 }
 
+// Why a library file may not be loaded by a process with the
+// administrator's rights: another user owns it or its folder, or group or
+// other users may write either (they could put their own code in its place).
+// Links are resolved: what counts is the file that would be loaded. Empty
+// when it may be loaded, or when the process runs with ordinary rights.
+QString untrustedLibraryReason(const QString& file)
+{
+  const winapi::System& system = winapi::system();
+  if (file.isEmpty() || !system.runsAsAdministrator()) return QString();
+  const QFileInfo info(file);
+  const QString resolved = info.canonicalFilePath();
+  if (resolved.isEmpty()) return QString();  // nothing there to load
+  const auto trusted = [&](const QString& entry, winapi::System::Ownership* ownership) {
+    return system.entryOwnership(entry.toStdString(), ownership) &&
+           (ownership->ownedByCaller || ownership->ownedByAdministrator);
+  };
+  winapi::System::Ownership ownership;
+  if (!trusted(resolved, &ownership)) return QStringLiteral("it is owned by another user");
+  if (ownership.othersMayWrite) return QStringLiteral("group or other users may write to it");
+  const QString folder = QFileInfo(resolved).absolutePath();
+  if (!trusted(folder, &ownership)) return QStringLiteral("its folder %1 is owned by another user").arg(folder);
+  if (ownership.othersMayWrite) return QStringLiteral("group or other users may write to its folder %1").arg(folder);
+  return QString();
+}
+
 }  // namespace
 
 TZecPluginLibrary::TZecPluginLibrary(const QString& name) : libraryName_(name)
@@ -59,7 +85,13 @@ bool TZecPluginLibrary::load()
       zecLog(QStringLiteral(" to get: %1").arg(libraryName_));
     }
     zecLog(QStringLiteral("loading lib:%1").arg(libraryName_));
-    library_ = new QLibrary(locateLibrary(libraryName_));
+    QString file = locateLibrary(libraryName_);
+    const QString untrusted = untrustedLibraryReason(file);
+    if (!untrusted.isEmpty()) {
+      zecLogError(QStringLiteral("Skipped plug-in %1: %2").arg(file, untrusted));
+      file.clear();  // an empty library object: nothing is loaded
+    }
+    library_ = new QLibrary(file);
   }
   return !library_->fileName().isEmpty() && library_->load();
 }

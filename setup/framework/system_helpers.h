@@ -44,7 +44,8 @@ bool zecIsLocalPath(const QString& path);
 // --- files and directories (the real file system) ---
 
 // An existing file: whether it is writable. A missing one: whether it can be
-// created for writing; it is created and removed again unless `keep`.
+// created for writing; it is created (only where no entry is, a link never
+// followed) and removed again unless `keep`. A dangling link gives false.
 bool zecIsWritableFile(const QString& path, bool keep = false);
 // An existing directory: whether it is writable. A missing one: whether it
 // can be made inside its existing parent; made and removed unless `keep`.
@@ -55,7 +56,8 @@ bool zecIsDirEmpty(const QString& directory);
 // volume root that does not exist (an absolute path of three characters or
 // fewer) gives false.
 bool zecMakePath(const QString& path);
-// Finds a file name free in `directory`: `name` itself first when counter is
+// Finds a file name free in `directory` (no entry of that name, a dangling
+// link counting as one): `name` itself first when counter is
 // 0 and it is not empty, else `pattern` with %1 = counter; each try raises
 // counter, so it ends one past the number used. False when the directory
 // does not exist or counter passes `limit`; `name` then unchanged. Stops

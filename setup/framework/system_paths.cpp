@@ -85,8 +85,10 @@ bool zecIsWritableFile(const QString& path, bool keep)
 {
   QFileInfo info(path);
   if (info.exists()) return info.isFile() && info.isWritable();
+  // Made only when nothing is there, a dangling link included (never
+  // followed), so that the removal below takes nothing but this file.
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (info.isSymLink() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
   file.close();
   if (!keep) file.remove();
   return true;
@@ -123,7 +125,8 @@ bool zecUniqueFileName(const QString& directory, QString& name, const QString& p
   while (counter <= limit) {
     const QString candidate = counter == 0 && !name.isEmpty() ? name : pattern.arg(counter);
     ++counter;
-    if (!QFileInfo::exists(folder.filePath(candidate))) {
+    const QFileInfo entry(folder.filePath(candidate));
+    if (!entry.exists() && !entry.isSymLink()) {  // a dangling link is taken too
       name = candidate;
       return true;
     }

@@ -3,6 +3,7 @@
 #include "platform/winapi/system.h"
 #include "setup/framework/executable_search.h"
 #include "setup/framework/log.h"
+#include "setup/framework/payload.h"
 #include "setup/framework/plugin_action.h"
 #include "setup/framework/reg_key.h"
 #include "setup/framework/substitute.h"
@@ -11,9 +12,14 @@
 #include "setup/plugin/setup_manager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -126,13 +132,35 @@ void TStpSorvikDocsHandler::abort() {}
 
 bool TStpSorvikDocsHandler::copyDir(const QString& src, const QString& dst)
 {
+  // The destination itself is the user's choice: links on the way to it are theirs.
   if (!QFileInfo::exists(dst)) QDir().mkpath(dst);
+  const winapi::System& system = winapi::system();
+  winapi::System::EntryResult opened;
+  const Directory root = system.openDirectory(dst.toStdString(), &opened);
+  const bool ok = copyTree(src, root, dst, refusal(opened, false));
+  system.closeDirectory(root);
+  return ok;
+}
+
+bool TStpSorvikDocsHandler::copyTree(const QString& src, Directory dst, const QString& dstPath, const QString& why)
+{
+  const winapi::System& system = winapi::system();
   const QFileInfoList entries = QDir(src).entryInfoList(
       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& entry : entries) {
     const QString from = QDir(src).filePath(entry.fileName());
-    const QString to = QDir(dst).filePath(entry.fileName());
-    if (!(entry.isDir() ? copyDir(from, to) : copyFile(from, to))) return false;
+    const QString to = QDir(dstPath).filePath(entry.fileName());
+    if (dst == winapi::System::noDirectory) return fileError(to, why);
+    if (!entry.isDir()) {
+      if (!copyEntry(from, dst, entry.fileName(), to)) return false;
+      continue;
+    }
+    winapi::System::EntryResult opened;
+    const Directory sub = system.openEntryDirectory(dst, entry.fileName().toStdString(), true, &opened);
+    if (sub == winapi::System::noDirectory) return fileError(to, refusal(opened, false));
+    const bool ok = copyTree(from, sub, to, QString());
+    system.closeDirectory(sub);
+    if (!ok) return false;
   }
   return true;
 }
@@ -143,14 +171,53 @@ bool TStpSorvikDocsHandler::fileError(const QString& file, const QString& reason
   return false;
 }
 
+QString TStpSorvikDocsHandler::refusal(const winapi::System::EntryResult& result, bool file)
+{
+  switch (result.end) {
+  case winapi::System::EntryEnd::link: return tr("a link, not followed");
+  case winapi::System::EntryEnd::wrongType: return file ? tr("not a regular file") : tr("not a directory");
+  default: return QString::fromStdString(result.reason);
+  }
+}
+
 bool TStpSorvikDocsHandler::copyFile(const QString& src, const QString& dst)
 {
+  const winapi::System& system = winapi::system();
+  const QFileInfo target(dst);
+  winapi::System::EntryResult opened;
+  const Directory parent = system.openDirectory(target.absolutePath().toStdString(), &opened);
+  if (parent == winapi::System::noDirectory) return fileError(dst, refusal(opened, false));
+  const bool ok = copyEntry(src, parent, target.fileName(), dst);
+  system.closeDirectory(parent);
+  return ok;
+}
+
+bool TStpSorvikDocsHandler::copyEntry(const QString& src, Directory parent, const QString& name,
+                                      const QString& dstPath)
+{
+  const winapi::System& system = winapi::system();
+  // The source is looked at first: no destination is made for one that
+  // cannot be copied, and a pipe is never opened.
+  winapi::System::FileStatus source;
+  if (!system.fileStatus(src.toStdString(), &source)) {
+    QFile unreadable(src);
+    unreadable.open(QIODevice::ReadOnly);
+    return fileError(src, unreadable.errorString());
+  }
+  if (source.directory || (source.mode & S_IFMT) != S_IFREG) {
+    lastError_ = tr("%1 is not a regular file").arg(src);
+    return false;
+  }
+  winapi::System::EntryResult opened;
+  std::FILE* out = system.createEntryFile(parent, name.toStdString(), payloadInstallMode(source.mode), &opened);
+  if (!out) return fileError(dstPath, refusal(opened, true));
   // The blocks go from file to file inside the kernel where it can; the
   // cancel request is still looked at before each one.
   const TStpManager* manager = setupManager();
-  const winapi::System::CopyResult result = winapi::system().copyFileBlocks(
-      src.toStdString(), dst.toStdString(), blockSize,
-      [manager](std::uint64_t) { return !(manager && manager->cancelRequested()); });
+  winapi::System::CopyResult result = system.copyFileBlocksInto(
+      src.toStdString(), out, blockSize, [manager](std::uint64_t) { return !(manager && manager->cancelRequested()); });
+  if (std::fclose(out) != 0 && result.end == winapi::System::CopyEnd::copied)
+    result = {winapi::System::CopyEnd::targetFailed, std::strerror(errno)};
   const QString reason = QString::fromStdString(result.reason);
   switch (result.end) {
   case winapi::System::CopyEnd::copied:
@@ -164,7 +231,7 @@ bool TStpSorvikDocsHandler::copyFile(const QString& src, const QString& dst)
     lastError_ = tr("%1 is not a regular file").arg(src);
     return false;
   case winapi::System::CopyEnd::targetFailed:
-    return fileError(dst, reason);
+    return fileError(dstPath, reason);
   }
   ++copied_;
   if (copied_ > fileCount_) fileCount_ = copied_;

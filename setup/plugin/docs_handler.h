@@ -12,6 +12,7 @@
 // and message; nothing is written outside the destination. Interface
 // thread only; the copy does not run the event loop.
 
+#include "platform/winapi/system.h"
 #include "setup/plugin/handler.h"
 
 #include <QString>
@@ -58,18 +59,33 @@ public slots:
   void abort() override;
   // Copies the directory `src` into `dst` (made with its parents when
   // missing), entries sorted by name ignoring case, hidden ones included;
-  // false (lastError() set) at the first file that fails.
+  // false (lastError() set) at the first file that fails. Below `dst` every
+  // folder and file is opened relative to the one above without following
+  // links, as the payload unpack does: a link found there, to a file or a
+  // folder, fails the copy ("<file>: a link, not followed") and nothing is
+  // written through it.
   virtual bool copyDir(const QString& src, const QString& dst);
-  // Copies one regular file in blocks of 1 MiB through the system's block
-  // copy (inside the kernel where it can), looking at the manager's cancel
-  // request before each; emits progressUpdate(copied, expected). A source
-  // that is no regular file (a pipe included: it is refused, never waited
-  // on) fails with "<src> is not a regular file"; open, read and write
-  // failures give "<file>: <the system's text>".
+  // Copies one regular file into the folder holding `dst` (not following a
+  // link at `dst`), in blocks of 1 MiB through the system's block copy
+  // (inside the kernel where it can), looking at the manager's cancel
+  // request before each; the copy gets the source's permission bits as
+  // the unpack gives them (group and other write dropped). Emits
+  // progressUpdate(copied, expected). A source that is no regular file (a
+  // pipe included: it is refused, never waited on) fails with "<src> is
+  // not a regular file"; open, read and write failures give "<file>: <the
+  // system's text>".
   virtual bool copyFile(const QString& src, const QString& dst);
 
 private:
+  using Directory = winapi::System::Directory;
+  // The entries of `src` into the open folder `dst` (at `dstPath`); each
+  // entry fails with `why` when `dst` could not be opened.
+  bool copyTree(const QString& src, Directory dst, const QString& dstPath, const QString& why);
+  // The file `src` as the entry `name` of the open folder `parent`.
+  bool copyEntry(const QString& src, Directory parent, const QString& name, const QString& dstPath);
   bool fileError(const QString& file, const QString& reason);
+  // The user's words for a refused entry (a file's when `file`, else a folder's).
+  static QString refusal(const winapi::System::EntryResult& result, bool file);
   unsigned countSetting(const char* caller, const QString& key, unsigned fallback);
 
   QString srcDir_;

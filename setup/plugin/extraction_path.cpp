@@ -1,15 +1,21 @@
 #include "setup/plugin/extraction_path.h"
 
+#include "platform/winapi/system.h"
 #include "setup/framework/log.h"
 #include "setup/framework/system_helpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
 namespace {
+
+// The start of the name of every private folder.
+constexpr const char* privatePrefix = "quillon-setup-";
 
 QStringList candidateDirectories()
 {
@@ -106,6 +112,72 @@ QString stpResolveRelativePath(const QString& base, const QString& relative)
 {
   const QString expanded = zecExpandEnvironment(relative);
   return QFileInfo(expanded).isRelative() ? QDir(base).absoluteFilePath(expanded) : expanded;
+}
+
+QString stpMakePrivateFolder(const QString& directory)
+{
+  std::string made;
+  if (directory.isEmpty() ||
+      !winapi::system().makeUniqueDirectoryIn(directory.toStdString(), privatePrefix, &made)) {
+    zecLog(QStringLiteral("tmppath could not make a private folder in %1").arg(directory));
+    return QString();
+  }
+  return QString::fromStdString(made);
+}
+
+QString stpPrivateSubFolder(const QString& folder, const QString& relative)
+{
+  if (folder.isEmpty()) return QString();
+  QString path = folder;
+  const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  for (const QString& part : relative.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts)) {
+    if (part == QLatin1String(".") || part == QLatin1String("..")) return QString();  // stays inside the folder
+    path = QDir(path).filePath(part);
+    if (!QFileInfo(path).isDir() && !QDir().mkdir(path, ownerOnly)) return QString();
+  }
+  return path;
+}
+
+QString stpUnsafeFolderReason(const QString& path)
+{
+  QString p = path;
+  if (p.size() > 1 && (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\')))) p.chop(1);
+  winapi::System::Ownership ownership;
+  if (p.isEmpty() || !winapi::system().entryOwnership(p.toStdString(), &ownership)) return QString();
+  const auto text = [&](const char* words) { return QCoreApplication::translate("TStpTmpPathPage", words).arg(p); };
+  if (ownership.link) return text("The folder %1 is a link. Setup unpacks only into a folder that is not a link.");
+  if (!ownership.ownedByCaller)
+    return text("The folder %1 belongs to another user. Setup unpacks only into a folder of your own.");
+  if (ownership.othersMayWrite)
+    return text("Other users may write to the folder %1. Setup unpacks only into a folder only you can write to.");
+  return QString();
+}
+
+void stpRemoveAddedDirectories(const QString& added, const QString& existing)
+{
+  // An empty path would name the working directory.
+  if (added.isEmpty()) return;
+  QDir dir(QDir(added).absolutePath());
+  while (!zecSamePath(QDir::cleanPath(dir.absolutePath()), QDir::cleanPath(existing)) && !dir.isRoot() &&
+         zecIsDirEmpty(dir.absolutePath())) {
+    const QString path = dir.absolutePath();
+    if (!dir.cdUp() || !QDir().rmdir(path)) return;
+  }
+}
+
+void stpRemovePrivateFolder(const QString& folder, bool keepFiles)
+{
+  // Only what still looks like a folder stpMakePrivateFolder made: never a
+  // folder a stray setting or symbol names.
+  winapi::System::Ownership ownership;
+  if (folder.isEmpty() || !QFileInfo(folder).fileName().startsWith(QLatin1String(privatePrefix)) ||
+      !winapi::system().entryOwnership(folder.toStdString(), &ownership) || ownership.link || !ownership.directory ||
+      !ownership.ownedByCaller || ownership.othersMayWrite)
+    return;
+  zecLog(QStringLiteral("Removing the private extraction folder %1").arg(folder));
+  // removeRecursively removes a link as itself, never what it points to.
+  if (keepFiles) QDir().rmdir(folder);
+  else QDir(folder).removeRecursively();
 }
 
 QString stpReadMidFile(const QString& fileName)

@@ -28,6 +28,37 @@ int stpPathState(const QString& path, int minFreeKB, int& freeKB);
 // then still relative.
 QString stpResolveRelativePath(const QString& base, const QString& relative);
 
+// A new folder in `directory` that only the running user may enter (mode
+// 0700, made by them, a name no one can guess: "quillon-setup-" and a random
+// tail); empty (logged) when none can be made there. Where the installer
+// unpacks by default, so that no other user of the machine can put a file or
+// a link in its way.
+QString stpMakePrivateFolder(const QString& directory);
+
+// The folder `relative` (components separated by '/' or '\') below the
+// private folder `folder`, each missing component made with mode 0700;
+// `folder` itself when `relative` is empty. Empty when one cannot be made.
+QString stpPrivateSubFolder(const QString& folder, const QString& relative);
+
+// Why the existing entry `path` will not do as an extraction folder, in the
+// user's words naming it: it is a link, it belongs to another user, or other
+// users may write to it (any of which lets them change what is unpacked
+// before it runs). Empty when nothing is there or it is the running user's
+// own, closed to others.
+QString stpUnsafeFolderReason(const QString& path);
+
+// Removes the directories setup made for the extraction, deepest first, from
+// `added` up to `existing` (the one that existed before, not removed); stops
+// at a volume root and at the first directory that holds anything or cannot
+// be removed.
+void stpRemoveAddedDirectories(const QString& added, const QString& existing);
+
+// Takes back the private folder `folder` of stpMakePrivateFolder (none when
+// empty): with all the run made in it, or, when `keepFiles`, only when it is
+// empty. Entries in it are removed as themselves, links never followed. A
+// folder not named, owned and closed as a private one is left alone.
+void stpRemovePrivateFolder(const QString& folder, bool keepFiles);
+
 // The lines of the text file `fileName`, each ended by "\n"; empty when it
 // cannot be read.
 QString stpReadMidFile(const QString& fileName);

@@ -5,11 +5,13 @@
 #include "setup/framework/plugin_manager.h"
 #include "setup/framework/resource_monitor.h"
 #include "setup/framework/substitute.h"
+#include "setup/framework/symbols.h"
 #include "setup/framework/system_helpers.h"
 #include "setup/framework/tpayload.h"
 #include "setup/plugin/agreement_page.h"
 #include "setup/plugin/browse_page.h"
 #include "setup/plugin/component_page.h"
+#include "setup/plugin/extraction_path.h"
 #include "setup/plugin/list_page.h"
 #include "setup/plugin/reboot_page.h"
 #include "setup/plugin/requirements_page.h"
@@ -88,11 +90,19 @@ TStpInstallAction::TStpInstallAction(TStpPlugin* plugin)
 
 TStpInstallAction::~TStpInstallAction()
 {
+  const bool keepFiles = symbolInt(QStringLiteral("tmp_remove_files")) != 0;
   if (payload_) {
-    if (symbolInt(QStringLiteral("tmp_remove_files")) == 0) payload_->remove(TStr(), TStr());
+    if (!keepFiles) {
+      payload_->remove(TStr(), TStr());
+      // The folders made for the extraction before anything was unpacked
+      // (a run closed or cancelled before its end), when made in this run.
+      if (zecGlobalSymbols().contains(QStringLiteral("tmp_path_exist")))
+        stpRemoveAddedDirectories(zecSymbol(QStringLiteral("tmp_path")), zecSymbol(QStringLiteral("tmp_path_exist")));
+    }
     setSymbolObject(QStringLiteral("__payload__"), nullptr);
     delete payload_;
   }
+  stpRemovePrivateFolder(symbol(QStringLiteral("tmp_private_path")), keepFiles);
   setSymbolQObject(QStringLiteral("FreeSpaceMonitors"), nullptr);
   delete monitors_;
 }

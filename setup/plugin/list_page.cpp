@@ -10,6 +10,7 @@
 #include "setup/framework/system_helpers.h"
 #include "setup/framework/tpayload.h"
 #include "setup/framework/xml_node.h"
+#include "setup/plugin/extraction_path.h"
 #include "setup/plugin/handler.h"
 #include "setup/plugin/list_view.h"
 #include "setup/plugin/page_widgets.h"
@@ -17,7 +18,6 @@
 #include "setup/plugin/usage_statistics.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,21 +34,6 @@ TZecFreeDiskSpaceMonitorCollection* monitorsOf(TZecPluginAction* action)
   return action ? qobject_cast<TZecFreeDiskSpaceMonitorCollection*>(
                       action->symbolQObject(QStringLiteral("FreeSpaceMonitors")))
                 : nullptr;
-}
-
-// Removes the directories setup made for the extraction, deepest first, up
-// to the one that existed before; stops at a volume root and at the first
-// directory that holds anything or cannot be removed.
-void removeAddedDirectories(const QString& added, const QString& existing)
-{
-  // An empty path would name the working directory.
-  if (added.isEmpty()) return;
-  QDir dir(QDir(added).absolutePath());
-  while (!zecSamePath(QDir::cleanPath(dir.absolutePath()), QDir::cleanPath(existing)) && !dir.isRoot() &&
-         zecIsDirEmpty(dir.absolutePath())) {
-    const QString path = dir.absolutePath();
-    if (!dir.cdUp() || !QDir().rmdir(path)) return;
-  }
 }
 
 }  // namespace
@@ -274,7 +259,8 @@ void TStpListPage::removeUnpackedFiles()
   const QString added = zecSymbol(QStringLiteral("tmp_path"));
   const QString existing = zecSymbol(QStringLiteral("tmp_path_exist"));
   zecLog(QStringLiteral("Extraction path: existing path - %1, added path - %2").arg(existing, added));
-  removeAddedDirectories(added, existing);
+  stpRemoveAddedDirectories(added, existing);
+  stpRemovePrivateFolder(action()->symbol(QStringLiteral("tmp_private_path")), false);
 }
 
 #include "moc_list_page.cpp"

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +60,7 @@ void TStpTmpPathPage::readPayloadSetup(const QString& context)
 {
   zecLog(QStringLiteral("setup manager does not have a configuration... Checking Payload"));
   TPayload* payload = payloadOf(action());
-  if (!payload) {
+  if (!payload || context.isEmpty()) {
     zecLog(QStringLiteral("Payload could not unpack configuration"));
     return;
   }
@@ -69,6 +70,28 @@ void TStpTmpPathPage::readPayloadSetup(const QString& context)
         if (!mid.isEmpty()) midText_ = stpReadMidFile(QDir(context).absoluteFilePath(mid));
       });
   if (setup) setupNode_ = std::move(setup);
+}
+
+QString TStpTmpPathPage::privateFolderIn(const QString& directory)
+{
+  const QString current = action()->symbol(QStringLiteral("tmp_private_path"));
+  if (!current.isEmpty() && QDir::cleanPath(QFileInfo(current).absolutePath()) ==
+                                QDir::cleanPath(QFileInfo(directory).absoluteFilePath()))
+    return current;
+  stpRemovePrivateFolder(current, true);
+  const QString made = stpMakePrivateFolder(directory);
+  action()->setSymbol(QStringLiteral("tmp_private_path"), made);
+  return made;
+}
+
+QString TStpTmpPathPage::privateProposal(const QString& base, const QString& relative, const QString& resolved)
+{
+  const QString expanded = zecExpandEnvironment(relative);
+  if (!expanded.isEmpty() && !QFileInfo(expanded).isRelative()) return resolved;
+  const QString proposal = stpPrivateSubFolder(privateFolderIn(base), expanded);
+  if (proposal.isEmpty()) return resolved;
+  zecLog(QStringLiteral("tmp path private folder: %1").arg(proposal));
+  return QDir::toNativeSeparators(proposal);
 }
 
 bool TStpTmpPathPage::prepare()
@@ -82,7 +105,9 @@ bool TStpTmpPathPage::prepare()
       zecLog(QStringLiteral("Contextpath: %1").arg(context));
       context = zecTempPath();
     }
-    readPayloadSetup(context);
+    // Read in a folder of the run's own: files planted under the setup
+    // file's names in a shared folder are never written or read.
+    readPayloadSetup(payload ? privateFolderIn(context) : context);
     if (setupNode_) node = setupNode_.get();
   }
   TZecXmlNode* payloadElement = node ? node->find(QStringLiteral("payload")) : nullptr;
@@ -95,14 +120,23 @@ bool TStpTmpPathPage::prepare()
   zecLog(QStringLiteral("tmp path suggested: %1").arg(suggested));
   zecLog(QStringLiteral("tmp path preferred: %1").arg(QString()));
   path_ = suggested.isEmpty() ? zecTempPath() : suggested;
+  const QString base = path_;
+  QString rel;
   if (hasPayloadElement) {
-    const QString rel = QDir::toNativeSeparators(payloadElement->child(QStringLiteral("path"))->text());
+    rel = QDir::toNativeSeparators(payloadElement->child(QStringLiteral("path"))->text());
     if (!rel.isEmpty()) {
       zecLog(QStringLiteral("relPath path is: %1").arg(rel));
       path_ = QDir::toNativeSeparators(stpResolveRelativePath(path_, rel));
       zecLog(QStringLiteral("setting fsDefLocation path to: %1").arg(path_));
     }
     suggested = path_;
+  }
+  // A payload is unpacked where no other user can reach, never into the
+  // folder anyone could predict from the setup file.
+  if (payload) {
+    const bool asSuggested = path_ == suggested;
+    path_ = privateProposal(base, rel, path_);
+    if (asSuggested) suggested = path_;
   }
 
   bool shown = false;
@@ -233,6 +267,12 @@ void TStpTmpPathPage::commit()
 
 void TStpTmpPathPage::pathChange(const QString& path)
 {
+  const QString unsafe = stpUnsafeFolderReason(path);
+  if (!unsafe.isEmpty()) {
+    if (message_) message_->setText(unsafe);
+    emit enableNext(false);
+    return;
+  }
   int freeKB = 0;
   const int state = pathState(path, freeKB);
   QString text;

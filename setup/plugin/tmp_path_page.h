@@ -3,8 +3,11 @@
 // payload it proposes a directory with room for the unpacked files, checks
 // every typed path at once (writable, enough space), offers to keep the
 // unpacked files after setup and shows the product information the payload
-// carries. The choice becomes the persisted global symbol "tmp_path".
-// Interface thread only.
+// carries. The choice becomes the persisted global symbol "tmp_path". What
+// it proposes for a payload is a fresh folder of the running user's own
+// (the payload's path below a private folder of the run); a typed folder
+// that is a link, another user's, or open to other users' writes is
+// refused, the page naming why. Interface thread only.
 
 #include "setup/framework/plugin_page.h"
 
@@ -64,6 +67,15 @@ public slots:
 
 private:
   void readPayloadSetup(const QString& context);
+  // The run's private folder in `directory` (made there when the task has
+  // none there yet; one it had elsewhere is taken back when empty), kept as
+  // the task's symbol "tmp_private_path"; empty when none can be made.
+  QString privateFolderIn(const QString& directory);
+  // Where to unpack by default in place of `resolved` (the payload's path
+  // `relative` below `base`): that path below the run's private folder in
+  // `base`. An absolute path is the setup file's own choice and stays, as
+  // does `resolved` when no private folder can be made.
+  QString privateProposal(const QString& base, const QString& relative, const QString& resolved);
 
   TStpManager* manager_;
   std::unique_ptr<TZecXmlNode> setupNode_;

@@ -56,6 +56,16 @@ public:
   {
     return real_.makeUniqueDirectory(prefix, path);
   }
+  bool makeUniqueDirectoryIn(const std::string& directory, const std::string& prefix,
+                             std::string* path) const override
+  {
+    return real_.makeUniqueDirectoryIn(directory, prefix, path);
+  }
+  bool entryOwnership(const std::string& path, Ownership* ownership) const override
+  {
+    return real_.entryOwnership(path, ownership);
+  }
+  bool runsAsAdministrator() const override { return real_.runsAsAdministrator(); }
   Directory openDirectory(const std::string& path, EntryResult* result) const override
   {
     return real_.openDirectory(path, result);
@@ -85,6 +95,11 @@ public:
                             const BlockCheck& beforeBlock) const override
   {
     return real_.copyFileBlocks(from, to, blockSize, beforeBlock);
+  }
+  CopyResult copyFileBlocksInto(const std::string& from, std::FILE* to, std::uint64_t blockSize,
+                                const BlockCheck& beforeBlock) const override
+  {
+    return real_.copyFileBlocksInto(from, to, blockSize, beforeBlock);
   }
 
   FakeRegistry registry;

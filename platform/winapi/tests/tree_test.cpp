@@ -179,4 +179,46 @@ TEST_F(WinapiTree, UniqueDirectoriesAreTheCallersOwn)
   EXPECT_EQ(tried, root) << "where it was to be made";
 }
 
+// Who may change an entry: the link itself, never what it points to.
+TEST_F(WinapiTree, OwnershipOfTheEntryItself)
+{
+  writeText(root + "/mine", "m");
+  writeText(root + "/open", "o");
+  ::chmod((root + "/mine").c_str(), 0644);
+  ::chmod((root + "/open").c_str(), 0664);
+  ASSERT_EQ(::symlink("mine", (root + "/link").c_str()), 0);
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    writeText(root + "/theirs", "t");
+    ASSERT_EQ(::chown((root + "/theirs").c_str(), 65534, 65534), 0);
+  }
+  struct Case {
+    const char* name;
+    bool link, directory, ours, othersWrite;
+  } cases[] = {
+      {"mine", false, false, true, false},
+      {"open", false, false, true, true},
+      {"link", true, false, true, false},
+      {"tree", false, true, true, false},
+      {"theirs", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    if (!asRoot && std::string(c.name) == "theirs") continue;
+    SCOPED_TRACE(c.name);
+    System::Ownership ownership;
+    ASSERT_TRUE(system.entryOwnership(root + "/" + c.name, &ownership));
+    EXPECT_EQ(ownership.link, c.link);
+    EXPECT_EQ(ownership.directory, c.directory);
+    EXPECT_EQ(ownership.ownedByCaller, c.ours);
+    EXPECT_EQ(ownership.ownedByAdministrator, c.ours && asRoot);
+    EXPECT_EQ(ownership.othersMayWrite, c.othersWrite);
+  }
+  System::Ownership none;
+  EXPECT_FALSE(system.entryOwnership(root + "/missing", &none));
+  std::string made;
+  ASSERT_TRUE(system.makeUniqueDirectoryIn(root + "/tree", "run-", &made));
+  EXPECT_EQ(made.rfind(root + "/tree/run-", 0), 0u) << made;
+  EXPECT_EQ(permissionsOf(made), 0700u);
+}
+
 }  // namespace

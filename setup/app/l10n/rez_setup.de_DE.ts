@@ -424,6 +424,18 @@ Sie können die nach %1 kopierten Dateien entfernen.</translation>
         <source>%1 is not a regular file</source>
         <translation>%1 ist keine gewöhnliche Datei</translation>
     </message>
+    <message>
+        <source>a link, not followed</source>
+        <translation>eine Verknüpfung, der nicht gefolgt wird</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>not a directory</source>
+        <translation>kein Verzeichnis</translation>
+    </message>
 </context>
 <context>
     <name>TStpSorvikDocsIntroPage</name>
@@ -477,6 +489,18 @@ Sie können die nach %1 kopierten Dateien entfernen.</translation>
     <message>
         <source>The path you have entered is incomplete or cannot be created.</source>
         <translation>Der eingegebene Pfad ist unvollständig oder kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a link. Setup unpacks only into a folder that is not a link.</source>
+        <translation>Der Ordner %1 ist eine Verknüpfung. Das Setup entpackt nur in einen Ordner, der keine Verknüpfung ist.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user. Setup unpacks only into a folder of your own.</source>
+        <translation>Der Ordner %1 gehört einem anderen Benutzer. Das Setup entpackt nur in einen eigenen Ordner.</translation>
+    </message>
+    <message>
+        <source>Other users may write to the folder %1. Setup unpacks only into a folder only you can write to.</source>
+        <translation>Andere Benutzer dürfen in den Ordner %1 schreiben. Das Setup entpackt nur in einen Ordner, in den nur Sie schreiben dürfen.</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -151,6 +152,10 @@ protected:
     environment.insert("LANG", lang);
     environment.remove("LC_ALL");
     environment.remove("LC_MESSAGES");
+    // Under the leak checker: fontconfig keeps the configuration it parsed
+    // for Qt's font database to the end, which some runs report as lost.
+    writeFile("lsan.supp", "leak:libfontconfig.so\n");
+    environment.insert("LSAN_OPTIONS", "suppressions=" + path("lsan.supp"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(path("home"));
@@ -164,6 +169,20 @@ protected:
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+  }
+
+  // The answers of an English-speaking user who walks the whole wizard,
+  // typing `extractTo` as the extraction folder (none: the one proposed)
+  // and choosing <test folder>/docs for the documentation.
+  QStringList englishWalk(const QString& extractTo) const
+  {
+    QStringList script = {"page StpRequirementsPage", "next", "page StpTmpPathPage"};
+    if (!extractTo.isEmpty()) script << "type pathLine " + extractTo;
+    return script << "next"
+                  << "page StpAgreementPage" << "click I accept the terms and conditions." << "next"
+                  << "page StpSorvikDocsIntroPage" << "next"
+                  << "page StpGetDestinationPage" << "file " + path("docs") << "click fpPushButton" << "next"
+                  << "page StpListPage" << "next";
   }
 
   static QString pictures(const char* run)
@@ -297,6 +316,88 @@ TEST_F(SetupProgramTest, APackedProductIsInstalledPageByPage)
   }
 }
 
+// Another user of the machine made the extraction folder everyone could
+// predict (<temporary folder>/<payload path>) before the installer ran, as
+// a folder open to all or as a link to one of theirs, hoping to swap in
+// their own install script. The installer, run as root with the proposed
+// folder, unpacks into a fresh folder of its own and runs the script from
+// there; theirs stay empty, and nothing of the run stays behind.
+TEST_F(SetupProgramTest, AFolderPlantedWhereTheInstallerWouldUnpackIsNotUsed)
+{
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  struct Case {
+    const char* name;
+    bool link;
+  } cases[] = {{"an open folder", false}, {"a link to theirs", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* left : {"opt", "docs", "tmp", "theirs", "machine-registry", "user-registry", "home"})
+      QDir(path(left)).removeRecursively();
+    QFile::remove(path("setup.log"));
+    QDir().mkpath(path("docs"));
+    QDir().mkpath(path("tmp"));
+    const QString planted = path("tmp/quillon-setup");
+    if (c.link) {
+      QDir().mkpath(path("theirs"));
+      ASSERT_TRUE(QFile::link(path("theirs"), planted));
+    } else {
+      QDir().mkpath(planted);
+    }
+    ::chmod(QFileInfo(planted).canonicalFilePath().toLocal8Bit().constData(), 0777);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::lchown(planted.toLocal8Bit().constData(), 65534, 65534), 0);
+      ASSERT_EQ(::chown(QFileInfo(planted).canonicalFilePath().toLocal8Bit().constData(), 65534, 65534), 0);
+    }
+    const ProgramRun result = run(installer, englishWalk(QString()), "en_US.UTF-8");
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 0) << said.toStdString();
+    EXPECT_EQ(readAll(path("opt/quillon/bin/quillon-tool")), toolBytes);
+
+    const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
+    const qsizetype at = log.indexOf("asking payload to unpack to: ");
+    ASSERT_GE(at, 0) << log.toStdString();
+    const QString into = log.mid(at + 29).section('\n', 0, 0);
+    EXPECT_TRUE(into.startsWith(path("tmp/"))) << into.toStdString();
+    EXPECT_FALSE(into == planted || into.startsWith(planted + "/")) << into.toStdString();
+    EXPECT_TRUE(QDir(QFileInfo(planted).canonicalFilePath()).isEmpty());
+    EXPECT_EQ(QFileInfo(planted).isSymLink(), c.link);
+    EXPECT_EQ(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"quillon-setup"})
+        << "the installer's own folder is taken away again";
+  }
+}
+
+// The user closes the wizard once the licence is shown (the licence was
+// unpacked for it): neither the folder typed nor the proposed one stays.
+TEST_F(SetupProgramTest, ClosingTheWizardLeavesNoExtractionFolder)
+{
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  struct Case {
+    const char* name;
+    QString typed;  // empty: the proposed folder
+  } cases[] = {{"typed", path("extract/here")}, {"proposed", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* left : {"extract", "tmp", "machine-registry", "user-registry", "home"})
+      QDir(path(left)).removeRecursively();
+    QStringList script = {"page StpRequirementsPage", "next", "page StpTmpPathPage"};
+    if (!c.typed.isEmpty()) script << "type pathLine " + c.typed;
+    script << "next" << "page StpAgreementPage" << "click pbCancel";
+    const ProgramRun result = run(installer, script, "en_US.UTF-8");
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("extract/here"))) << QDir(path("extract/here")).entryList().join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("extract")));
+    EXPECT_TRUE(QDir(path("tmp")).isEmpty()) << QDir(path("tmp")).entryList().join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("opt")));
+  }
+}
+
 // A component whose install program fails: the wizard says so and the
 // program ends with a failure once the user closes it.
 TEST_F(SetupProgramTest, AFailedComponentFailsTheProgram)
@@ -304,15 +405,7 @@ TEST_F(SetupProgramTest, AFailedComponentFailsTheProgram)
   const QString installer = pack("Quillon-2.1-setup", true);
   ASSERT_TRUE(QFileInfo::exists(installer));
   QDir().mkpath(path("docs"));
-  const QStringList script = {
-      "page StpRequirementsPage", "next",
-      "page StpTmpPathPage", "type pathLine " + path("extract"), "next",
-      "page StpAgreementPage", "click I accept the terms and conditions.", "next",
-      "page StpSorvikDocsIntroPage", "next",
-      "page StpGetDestinationPage", "file " + path("docs"), "click fpPushButton", "next",
-      "page StpListPage", "next",
-  };
-  const ProgramRun result = run(installer, script, "en_US.UTF-8");
+  const ProgramRun result = run(installer, englishWalk(path("extract")), "en_US.UTF-8");
   const QByteArray said = result.out + result.err;
   ASSERT_TRUE(result.finished) << said.toStdString();
   EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();

@@ -373,9 +373,14 @@ TEST_F(WizardRunTest, APackedProgramIsUnpackedIntoTheChosenFolderAndInstalled)
   EXPECT_LT(visited.indexOf("StpUnpackPage"), visited.indexOf("StpListPage"));
   ASSERT_EQ(fakeSystem().programRuns.size(), 1u);
   const auto& run = fakeSystem().programRuns[0];
-  EXPECT_EQ(QDir::cleanPath(QString::fromStdString(run.workingDirectory)), path("tmp/inst"));
-  EXPECT_EQ(QString::fromStdString(run.program), path("tmp/inst/tool.exe"));
-  EXPECT_FALSE(QFileInfo::exists(path("tmp/inst/tool.exe"))) << "the unpacked files are removed afterwards";
+  // The payload's path below a private folder of the run in the temporary folder.
+  const QString unpacked = QDir::cleanPath(QString::fromStdString(run.workingDirectory));
+  const QString folder = QFileInfo(unpacked).path();
+  EXPECT_EQ(QFileInfo(unpacked).fileName(), "inst");
+  EXPECT_EQ(QFileInfo(folder).path(), path("tmp"));
+  EXPECT_TRUE(QFileInfo(folder).fileName().startsWith("quillon-setup-")) << folder.toStdString();
+  EXPECT_EQ(QString::fromStdString(run.program), unpacked + "/tool.exe");
+  EXPECT_FALSE(QFileInfo::exists(folder)) << "the unpacked files and their folder are removed afterwards";
   EXPECT_FALSE(wizard.window->isVisible());
   EXPECT_EQ(registryLines(), QStringList({"HKLM\\SOFTWARE"}) + adminTestKeys())
       << "an installer program's run writes nothing else to the registry";

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using quillon::test::DebugCapture;
@@ -147,6 +150,55 @@ TEST_F(DiscoveryTest, BrokenOrMissingConfigurationsAndLibrariesAreSkipped)
   const QStringList failed = DebugCapture::lines().filter(QRegularExpression("^Failed to load \\w+ from "));
   EXPECT_EQ(failed.size(), 5) << failed.join('\n').toStdString();
   EXPECT_GE(logPosition("ERROR"), 0);  // the half-written file
+}
+
+// Run as root, the installer loads no library that another user could have
+// put there or changed: one owned by another user, one that group or others
+// may write, one in a folder another user owns or others may write. The
+// library's own start-up code never runs; the log says what was skipped.
+TEST_F(DiscoveryTest, AsRootLibrariesOthersCouldHaveChangedAreNotLoaded)
+{
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: the planted files belong to another user";
+  constexpr uid_t otherUser = 65534;
+  struct Case {
+    const char* file;
+    mode_t mode;
+    bool otherOwner;
+    const char* why;  // empty: loaded
+  } cases[] = {
+      {"app/rez_good.dll", 0755, false, ""},
+      {"app/rez_theirs.dll", 0755, true, "owned by another user"},
+      {"app/rez_group.dll", 0775, false, "group or other users may write"},
+      {"app/rez_world.dll", 0646, false, "group or other users may write"},
+      {"app/lib/rez_shared.dll", 0755, false, "folder"},
+      {"lib/rez_otherfolder.dll", 0755, false, "folder"},
+  };
+  for (const Case& c : cases) {
+    installPlugin(c.file);
+    ASSERT_EQ(::chmod(path(c.file).toLocal8Bit().constData(), c.mode), 0);
+    if (c.otherOwner) {
+      ASSERT_EQ(::chown(path(c.file).toLocal8Bit().constData(), otherUser, otherUser), 0);
+    }
+  }
+  ASSERT_EQ(::chmod(path("app/lib").toLocal8Bit().constData(), 0777), 0);
+  ASSERT_EQ(::chown(path("lib").toLocal8Bit().constData(), otherUser, otherUser), 0);
+  const QString marker = path("loaded.txt");
+  qputenv("REZ_TEST_MARKER", marker.toLocal8Bit());
+  auto manager = makeManager();
+  manager->loadPlugins();
+  qunsetenv("REZ_TEST_MARKER");
+
+  QStringList loaded = QString::fromLocal8Bit(readAll(marker)).split('\n', Qt::SkipEmptyParts);
+  for (QString& file : loaded) file = QFileInfo(file).canonicalFilePath();
+  EXPECT_EQ(loaded, QStringList{QFileInfo(path("app/rez_good.dll")).canonicalFilePath()});
+  const QStringList lines = logLines();
+  for (const Case& c : cases) {
+    if (!*c.why) continue;
+    SCOPED_TRACE(c.file);
+    const QStringList skipped = lines.filter("Skipped plug-in " + path(c.file));
+    ASSERT_EQ(skipped.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(skipped.first().contains(c.why)) << skipped.first().toStdString();
+  }
 }
 
 TEST_F(DiscoveryTest, TheWizardUsesTheManagerItDiscoveredInto)

@@ -129,6 +129,67 @@ TEST_F(DocsTest, FailuresEndTheCopyWithTheirReasonAndRecordNothing)
   }
 }
 
+// Each file keeps the permission bits it has on the medium.
+TEST_F(DocsTest, EachFileKeepsItsMode)
+{
+  const struct {
+    const char* file;
+    mode_t mode;
+  } files[] = {{"Help/run.sh", 0755}, {"Help/notes/private.txt", 0640}, {"Help/secret.txt", 0600}};
+  for (const auto& f : files) {
+    write(f.file, f.file);
+    ASSERT_EQ(::chmod(path(f.file).toLocal8Bit().constData(), f.mode), 0);
+  }
+  TStpSorvikDocsHandler* docs = loadDocs("<srcdir>Help</srcdir>");
+  ASSERT_NE(docs, nullptr);
+  task->setSymbol("destination_path", path("out"));
+  const mode_t mask = ::umask(022);
+  const bool copied = docs->setup();
+  ::umask(mask);
+  ASSERT_TRUE(copied) << docs->lastError().toStdString();
+  for (const auto& f : files) {
+    const QString copy = path("out") + QString(f.file).mid(4);
+    struct stat status {};
+    ASSERT_EQ(::stat(copy.toLocal8Bit().constData(), &status), 0) << copy.toStdString();
+    EXPECT_EQ(status.st_mode & 07777, f.mode) << f.file;
+    EXPECT_EQ(readAll(copy), f.file);
+  }
+}
+
+// Links planted in the destination, to a file and to a folder outside it:
+// the copy refuses them, writes nothing through them, and fails saying so.
+TEST_F(DocsTest, LinksInTheDestinationAreNeverFollowed)
+{
+  write("Help/index.html", "ours");
+  write("Help/guide/usage.txt", "ours too");
+  write("outside/victim.txt", "theirs");
+  QDir().mkpath(path("outside/folder"));
+  struct Case {
+    const char* name;
+    const char* link;    // below the destination
+    const char* target;  // below the test's folder
+  } cases[] = {
+      {"a file", "index.html", "outside/victim.txt"},
+      {"a folder", "guide", "outside/folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString destination = path(QString("out-") + c.link);
+    QDir().mkpath(destination);
+    ASSERT_TRUE(QFile::link(path(c.target), destination + "/" + c.link));
+    TStpSorvikDocsHandler* docs = loadDocs("<srcdir>Help</srcdir>");
+    ASSERT_NE(docs, nullptr);
+    task->setSymbol("destination_path", destination);
+    EXPECT_FALSE(docs->setup());
+    EXPECT_EQ(docs->status(), STP::Failed);
+    EXPECT_TRUE(docs->lastError().contains(destination + "/" + c.link)) << docs->lastError().toStdString();
+    EXPECT_TRUE(docs->lastError().contains("link")) << docs->lastError().toStdString();
+    EXPECT_EQ(readAll(path("outside/victim.txt")), "theirs");
+    EXPECT_TRUE(QDir(path("outside/folder")).isEmpty());
+    EXPECT_TRUE(QFileInfo(destination + "/" + c.link).isSymLink()) << "the link stays as it was";
+  }
+}
+
 TEST_F(DocsTest, SizesDefaultWithALogLine)
 {
   loadDocs("");

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace quillon::test;
@@ -59,6 +62,22 @@ TEST_F(ExtractionTest, TheLocationIsTheFirstCandidateWithRoomOrThePreferredOne)
     EXPECT_EQ(stpFindLocation(c.preferred, c.minKB), c.found);
   }
   EXPECT_EQ(QDir(path("t")).entryList(QDir::Files), QStringList{"file"}) << "the probe file is removed";
+}
+
+// The probe file of each candidate: a link planted where it goes is neither
+// followed nor removed, and no file appears where the link points.
+TEST_F(ExtractionTest, TheProbeNeverFollowsALinkPlantedInACandidate)
+{
+  QDir(path("")).mkpath("outside");
+  const QString target = path("outside/planted");
+  ASSERT_TRUE(QFile::link(target, path("t/tmp.txt")));
+  EXPECT_EQ(stpFindLocation(QString(), 0), path("t"));
+  EXPECT_FALSE(QFileInfo::exists(target)) << "nothing made where the link points";
+  EXPECT_TRUE(QFileInfo(path("t/tmp.txt")).isSymLink()) << "the link stays";
+  EXPECT_EQ(QFileInfo(path("t/tmp.txt")).symLinkTarget(), target);
+  EXPECT_EQ(QDir(path("t")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            (QStringList{"file", "tmp.txt"}))
+      << "the probe made beside it is removed";
 }
 
 TEST_F(ExtractionTest, PathStates)
@@ -207,6 +226,156 @@ TEST_F(TmpPathPageTest, TheProductInformationComesFromThePayload)
   page->frame()->findChild<QPushButton*>("lblProductInfo")->click();
   EXPECT_EQ(rows, 2);
   action->setSymbolObject("__payload__", nullptr);
+}
+
+// Files of another user: made by the test, given to an ordinary user's id
+// when the test runs as root (else they stay the test's own).
+constexpr uid_t otherUser = 65534;
+void giveToOtherUser(const QString& file)
+{
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::lchown(file.toLocal8Bit().constData(), otherUser, otherUser), 0);
+  }
+}
+mode_t modeOf(const QString& file)
+{
+  struct stat status {};
+  return ::lstat(file.toLocal8Bit().constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+class PayloadPathPageTest : public TmpPathPageTest {
+protected:
+  // Shows the page of a payload whose setup file asks for the path "inst".
+  TStpTmpPathPage* showPayloadPage()
+  {
+    newTask();
+    payload_ = makePayload({{"config", "setup.xml",
+                             "<setup><product>Studio</product><payload><path>inst</path><midfile>mid.txt</midfile>"
+                             "</payload></setup>"},
+                            {"midfile", "mid.txt", "Version: 1.0\n"}});
+    action->setSymbolObject("__payload__", payload_.get());
+    TStpTmpPathPage* page = addPage();
+    startPage();
+    return page;
+  }
+  ~PayloadPathPageTest() override
+  {
+    if (action) action->setSymbolObject("__payload__", nullptr);
+  }
+  std::unique_ptr<TPayload> payload_;
+};
+
+// Another user made the folder everyone could predict (<temporary
+// folder>/<payload path>) open to all, or a link there: the page proposes a
+// fresh folder of the running user's own that only they may enter, a new
+// one each run, and leaves the planted ones as they were.
+TEST_F(PayloadPathPageTest, TheProposedFolderIsAFreshPrivateOne)
+{
+  QDir(path("")).mkpath("planted");
+  ASSERT_EQ(::chmod(path("planted").toLocal8Bit().constData(), 0777), 0);
+  giveToOtherUser(path("planted"));
+  struct Case {
+    const char* name;
+    bool link;
+  } cases[] = {{"an open folder", false}, {"a link", true}};
+  QStringList proposed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(path("t/inst")).removeRecursively();
+    QFile::remove(path("t/inst"));
+    if (c.link) {
+      ASSERT_TRUE(QFile::link(path("planted"), path("t/inst")));
+    } else {
+      QDir(path("")).mkpath("t/inst");
+      ASSERT_EQ(::chmod(path("t/inst").toLocal8Bit().constData(), 0777), 0);
+    }
+    giveToOtherUser(path("t/inst"));
+    TStpTmpPathPage* page = showPayloadPage();
+    ASSERT_EQ(shownPage(), page);
+    const QString chosen = zecSymbol("tmp_path");
+    proposed << chosen;
+    EXPECT_EQ(page->pathLine()->text(), chosen);
+    EXPECT_TRUE(chosen.startsWith(path("t/"))) << chosen.toStdString();
+    EXPECT_FALSE(chosen.startsWith(path("t/inst"))) << chosen.toStdString();
+    // Every folder from the candidate down to the proposed one is the
+    // running user's, closed to everyone else.
+    for (QString folder = chosen; folder != path("t"); folder = QFileInfo(folder).path()) {
+      SCOPED_TRACE(folder.toStdString());
+      const QFileInfo info(folder);
+      EXPECT_TRUE(info.isDir() && !info.isSymLink());
+      EXPECT_EQ(info.ownerId(), ::geteuid());
+      EXPECT_EQ(modeOf(folder), 0700u);
+    }
+    EXPECT_TRUE(nextEnabled());
+    EXPECT_TRUE(QDir(path("planted")).isEmpty());
+    EXPECT_EQ(QFileInfo(path("t/inst")).isSymLink(), c.link);
+  }
+  EXPECT_NE(proposed[0], proposed[1]) << "a new folder each run";
+}
+
+// Before the extraction folder is known, the setup and product information
+// files are read out of the payload: not through files another user planted
+// in the temporary folder under their names, which stay as they were.
+TEST_F(PayloadPathPageTest, TheSetupFileIsReadInAPrivateFolder)
+{
+  for (const char* planted : {"t/setup.xml", "t/mid.txt"}) {
+    QFile file(path(planted));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<setup><product>Planted</product></setup>");
+    file.close();
+    ASSERT_EQ(::chmod(path(planted).toLocal8Bit().constData(), 0666), 0);
+    giveToOtherUser(path(planted));
+  }
+  TStpTmpPathPage* page = showPayloadPage();
+  ASSERT_EQ(shownPage(), page);
+  EXPECT_EQ(page->midText(), "Version: 1.0\n");
+  EXPECT_TRUE(page->title().startsWith("Please Choose a Directory to extract Studio ")) << page->title().toStdString();
+  for (const char* planted : {"t/setup.xml", "t/mid.txt"}) {
+    SCOPED_TRACE(planted);
+    EXPECT_EQ(readAll(path(planted)), "<setup><product>Planted</product></setup>");
+    EXPECT_EQ(modeOf(path(planted)), 0666u);
+  }
+}
+
+// A folder the user picks that others could change under the installer is
+// refused, and the page says why.
+TEST_F(PayloadPathPageTest, APickedFolderOthersCouldChangeIsRefused)
+{
+  QDir(path("")).mkpath("picked/mine");
+  QDir(path("")).mkpath("picked/open");
+  QDir(path("")).mkpath("picked/theirs");
+  ASSERT_EQ(::chmod(path("picked/open").toLocal8Bit().constData(), 0777), 0);
+  ASSERT_EQ(::chmod(path("picked/theirs").toLocal8Bit().constData(), 0755), 0);
+  ASSERT_TRUE(QFile::link(path("picked/mine"), path("picked/link")));
+  struct Case {
+    const char* folder;
+    const char* said;  // empty: accepted
+  } cases[] = {
+      {"picked/mine", ""},
+      {"picked/new/folder", ""},
+      {"picked/link", "is a link"},
+      {"picked/open", "Other users may write to the folder"},
+      {"picked/theirs", "belongs to another user"},
+  };
+  TStpTmpPathPage* page = showPayloadPage();
+  ASSERT_EQ(shownPage(), page);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    if (std::string(c.folder) == "picked/theirs") {
+      if (::geteuid() != 0) continue;  // only root can give a folder away
+      giveToOtherUser(path(c.folder));
+    }
+    page->pathLine()->setText(path(c.folder));
+    const QString said = page->messageLabel()->text();
+    if (*c.said) {
+      EXPECT_FALSE(nextEnabled());
+      EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+      EXPECT_TRUE(said.contains(path(c.folder))) << said.toStdString();
+    } else {
+      EXPECT_TRUE(nextEnabled());
+      EXPECT_EQ(said, "The path you have entered is writable and contains enough space to install Studio.");
+    }
+  }
 }
 
 class UnpackPageTest : public PageTest {
