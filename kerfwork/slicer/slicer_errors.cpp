@@ -24,16 +24,35 @@ std::string narrow_slots_error_t::message() const
                 narrow, slots);
 }
 
-std::string unlabelled_parts_error_t::message() const
+namespace {
+
+// "NAME, NAME, ... and M more": the first twelve names, then how many others.
+std::string first_names(const std::vector<std::string>& names)
 {
   const std::size_t shown = std::min<std::size_t>(names.size(), 12);
-  std::string text = format(names.size() == 1 ? "%d part has no room for its label: " : "%d parts have no room for their label: ",
-                            static_cast<int>(names.size()));
+  std::string text;
   for (std::size_t i = 0; i < shown; ++i)
     text += (i == 0 ? "" : ", ") + names[i];
   if (shown < names.size())
     text += format(" and %d more", static_cast<int>(names.size() - shown));
   return text;
+}
+
+}  // namespace
+
+std::string unlabelled_parts_error_t::message() const
+{
+  return format(names.size() == 1 ? "%d part has no room for its label: " : "%d parts have no room for their label: ",
+                static_cast<int>(names.size())) +
+         first_names(names);
+}
+
+std::string unnumbered_notches_error_t::message() const
+{
+  return format(numbers == 1 ? "%d notch number has no room beside its notch and is left off, "
+                             : "%d notch numbers have no room beside their notch and are left off, ",
+                numbers) +
+         (parts.size() == 1 ? "on part " : "on parts ") + first_names(parts);
 }
 
 std::string two_spline_parts_intersect_t::message() const

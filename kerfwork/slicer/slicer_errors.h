@@ -89,6 +89,18 @@ public:
   std::vector<std::string> names;
 };
 
+// "<n> notch numbers have no room beside their notch and are left off, on
+// parts <names joined by ', '>" ("1 notch number has no room beside its notch
+// and is left off, on part <name>"), the first twelve names and then " and <m>
+// more": the assembly numbers a maker will not find on the plans.
+class unnumbered_notches_error_t : public error_t {
+public:
+  std::string message() const override;
+
+  int numbers = 0;
+  std::vector<std::string> parts;  // each part once, in the order met
+};
+
 // "parts fall into multiple connected components; model will fall
 // apart\ncomponents =" then " [<names joined by ','>]" per group.
 class multiple_components_error_t : public error_t {

@@ -579,15 +579,18 @@ int materialIndex(const CommandLine& line, std::ostream& err)
   return index;
 }
 
-// The engine's progress goes to `err` while this object lives, so that
-// standard output holds the summary alone; its debug lines too, when asked
-// for, else nowhere.
+// With --verbose the engine's progress and debug lines go to `err` while
+// this object lives; without it nowhere, so that standard error holds the
+// shell's own lines alone (what the engine found that a maker must know
+// reaches the shell as errors, not as log lines). Standard output holds the
+// summary alone either way.
 class EngineLog {
 public:
-  EngineLog(std::ostream& err, bool debug)
+  EngineLog(std::ostream& err, bool verbose) : quiet_(nullptr)
   {
-    kerfwork::set_log_streams(&err, &err);
-    if (debug) kerfwork::set_debug_stream(&err);
+    std::ostream* to = verbose ? &err : &quiet_;
+    kerfwork::set_log_streams(to, to);
+    if (verbose) kerfwork::set_debug_stream(&err);
   }
   ~EngineLog()
   {
@@ -596,6 +599,9 @@ public:
   }
   EngineLog(const EngineLog&) = delete;
   EngineLog& operator=(const EngineLog&) = delete;
+
+private:
+  std::ostream quiet_;  // no buffer: whatever it is given goes nowhere
 };
 
 // The summary line, then the plans and exports asked for: returns the exit

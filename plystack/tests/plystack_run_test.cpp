@@ -118,8 +118,8 @@ TEST_F(PlystackRun, WrongCommandLinesGiveStatusTwoAndNameTheCulprit)
     {{mesh, "--", "-layout_algorithm", "fancy"}, "'fancy'"},
     // Notches are drawn the kerf narrower than the stock, never below half of it.
     {{"--units", "mm", "--interlocked", "--stock", "600,400,4", "--kerf", "3", mesh},
-     "--kerf 3 is more than half the stock thickness 4"},
-    {{"--radial", "--kerf", "0.1", mesh}, "--kerf 0.1 is more than half the stock thickness 0.155"},
+     "--kerf 3 mm is more than half the stock thickness 4 mm"},
+    {{"--radial", "--kerf", "0.1", mesh}, "--kerf 0.1 in is more than half the stock thickness 0.155 in"},
   };
   for (const auto& [args, culprit] : table) {
     const Outcome r = run(args);
@@ -417,8 +417,8 @@ TEST_F(PlystackRun, EngineOptionsReachTheLayoutAndThePrinting)
 {
   // The physics layout: its last frame is the layout, and no two cut lines
   // cross (parts neither overlap each other nor the stock border).
-  Outcome r =
-    run({"--stock", "20,20,0.25", "--dxf", plan("plan.dxf"), torus.string(), "--", "-layout_algorithm", "advanced"});
+  Outcome r = run({"--verbose", "--stock", "20,20,0.25", "--dxf", plan("plan.dxf"), torus.string(), "--",
+                   "-layout_algorithm", "advanced"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("getting overlaps"), std::string::npos) << "the physics layout did not run";
   ASSERT_GE(sheetsOf(r), 1) << r.out;
@@ -548,6 +548,62 @@ TEST_F(PlystackRun, EveryPartIsLabelledOrNamedOnceOnStandardError)
       EXPECT_EQ(run({"--strict", "--interlocked", "--slices", count, "--stock", "30,20,0.25", torus.string()}).status,
                 1);
     }
+  }
+}
+
+// Notch numbers are the assembly instructions of interlocked parts: those
+// with no room beside their notch are counted on one line naming their parts,
+// and the run is an error under --strict. The torus in ten slices leaves one
+// off, in thirty five.
+TEST_F(PlystackRun, NotchNumbersLeftOffAreCountedWithTheirParts)
+{
+  const struct {
+    const char* slices;
+    std::string line;
+  } table[] = {
+    {"10", "plystack: 1 notch number has no room beside its notch and is left off, on part Y-8-1\n"},
+    {"30", "plystack: 5 notch numbers have no room beside their notch and are left off, on parts Z-1-1, Z-8-1, "
+           "Y-6, Y-25\n"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.slices);
+    const Args args = {"--interlocked", "--slices", c.slices, "--stock", "40,30,0.25", torus.string()};
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("LEFT OFF"), std::string::npos) << r.err;
+    Args strict = args;
+    strict.insert(strict.begin(), "--strict");
+    EXPECT_EQ(run(strict).status, 1);
+  }
+}
+
+// Standard error holds the program's own lines alone; the engine's progress
+// (how the mesh is made manifold, each stage) comes with --verbose.
+TEST_F(PlystackRun, EngineLinesReachStandardErrorOnlyWithVerbose)
+{
+  {
+    // The torus with one face missing.
+    std::ifstream in(torus);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string stl = text.str();
+    const std::size_t facet = stl.find("facet", stl.find("endfacet") + 8);
+    stl.erase(facet, stl.find("endfacet", facet) + 8 - facet);
+    std::ofstream(folder / "open.stl") << stl;
+  }
+  for (const Args& args : {Args{"open.stl"}, Args{"--interlocked", "open.stl"}, Args{"--dxf", plan("p.dxf"), torus.string()},
+                           Args{"--panels", torus.string()}}) {
+    SCOPED_TRACE(args.back() + " " + args.front());
+    const Outcome quiet = run(args);
+    std::istringstream lines(quiet.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("plystack: ", 0), 0u) << line;
+    Args verbose = args;
+    verbose.insert(verbose.begin(), "--verbose");
+    const Outcome told = run(verbose);
+    EXPECT_EQ(told.status, quiet.status);
+    EXPECT_EQ(told.out, quiet.out);
+    EXPECT_GT(told.err.size(), quiet.err.size());
   }
 }
 
@@ -923,7 +979,8 @@ TEST_F(PlystackRun, TheReaderAndTheManifoldMakingCountTheSameBadEdges)
   for (const auto& mesh : meshes) {
     SCOPED_TRACE(mesh.name);
     std::ofstream(folder / mesh.name) << mesh.text;
-    const Outcome r = run({mesh.name});
+    // The engine's count is one of its progress lines, printed with --verbose.
+    const Outcome r = run({"--verbose", mesh.name});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("found " + std::to_string(mesh.nonmanifold) + " non-manifold edges.\n"), std::string::npos)
       << r.err;
