@@ -47,6 +47,27 @@ std::string unlabelled_parts_error_t::message() const
          first_names(names);
 }
 
+void relief_crowded_biscuits_error_t::add(const std::string& pair)
+{
+  ++biscuits;
+  const auto known = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == pair; });
+  if (known == pairs.end())
+    pairs.emplace_back(pair, 1);
+  else
+    ++known->second;
+}
+
+std::string relief_crowded_biscuits_error_t::message() const
+{
+  std::vector<std::string> names;
+  for (const auto& [pair, count] : pairs)
+    names.push_back(count == 1 ? pair : format("%s (%d)", pair.c_str(), count));
+  return format(biscuits == 1 ? "%d biscuit is left out where the tool's relief leaves it no room: between "
+                              : "%d biscuits are left out where the tool's relief leaves them no room: between ",
+                biscuits) +
+         first_names(names);
+}
+
 std::string unnumbered_notches_error_t::message() const
 {
   return format(numbers == 1 ? "%d notch number has no room beside its notch and is left off, "

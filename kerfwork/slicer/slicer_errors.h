@@ -17,6 +17,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kerfwork::slicer {
@@ -77,6 +78,22 @@ public:
 
   int narrow = 0;
   int slots = 0;
+};
+
+// "<n> biscuits are left out where the tool's relief leaves them no room:
+// between <A> and <B>, <C> and <D> (2), ..." ("1 biscuit is left out where the
+// tool's relief leaves it no room: between <A> and <B>"), the first twelve
+// pairs (with their count where more than one) and then " and <m> more":
+// biscuits that would have fitted between the two parts had the slots before
+// them been cut without relief for the tool.
+class relief_crowded_biscuits_error_t : public error_t {
+public:
+  std::string message() const override;
+  // Counts one more biscuit left out between the pair "<A> and <B>".
+  void add(const std::string& pair);
+
+  int biscuits = 0;
+  std::vector<std::pair<std::string, int>> pairs;  // in the order met
 };
 
 // "<n> parts have no room for their label: <names joined by ', '>", the

@@ -46,6 +46,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -422,7 +423,10 @@ void printPipelineError(voDMA::FabPipeline* driver, const CommandLine& line, con
       return;
     }
   }
-  err << "plystack: " << message << '\n';
+  // A message of several lines (the components of a model that falls apart)
+  // gets the prefix on each, as every line of the program's own does.
+  std::istringstream lines(message);
+  for (std::string text; std::getline(lines, text);) err << "plystack: " << text << '\n';
   if (message.rfind("biscuit error", 0) == 0 && message.find("mark < 256") != std::string::npos)
     err << "plystack: two neighbouring slices are joined by more biscuits than their marks can number (255);"
            " use larger stock or a smaller model, or slice without biscuits: -- -biscuit false\n";

@@ -2,6 +2,7 @@
 // files, standard output and standard error out. The model is the torus the
 // repository's generator writes (8 x 8 x 2 units, 2304 triangles).
 
+#include "kerfwork/geom/box.h"
 #include "testing/mesh_files.h"
 #include "testing/plan_checks.h"
 #include "testing/plan_outlines.h"
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <numeric>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1365,6 +1368,71 @@ TEST_F(PlystackRun, StackedScansCutWithAToolAndAKerfHaveSoundOutlines)
         }
       }
     }
+}
+
+// The biscuit slots cut on the plans: groups of cut lines joined end to end
+// that fit in a square of 0.08 in (a slot of the 1.14 mm biscuits with the
+// kerf and the tool's relief; every other loop of these plans is larger).
+int slotLoops(const fs::path& plans)
+{
+  int found = 0;
+  for (const std::string& name : filesIn(plans)) {
+    if (fs::path(name).extension() != ".dxf") continue;
+    std::vector<kerfwork::test::dxf_line> cuts;
+    for (const auto& line : kerfwork::test::read_dxf(readText(plans / name)).lines)
+      if (line.layer == "tool_path") cuts.push_back(line);
+    // Union-find over the lines, joined where their ends meet.
+    std::vector<int> root(cuts.size());
+    std::iota(root.begin(), root.end(), 0);
+    const std::function<int(int)> find = [&](int i) { return root[i] == i ? i : root[i] = find(root[i]); };
+    std::map<std::pair<double, double>, int> at;
+    for (int i = 0; i < int(cuts.size()); ++i)
+      for (const auto& p : {cuts[i].from, cuts[i].to}) {
+        const auto [it, fresh] = at.emplace(std::make_pair(p.x(), p.y()), i);
+        if (!fresh) root[find(i)] = find(it->second);
+      }
+    std::map<int, kerfwork::box_t<2>> boxes;
+    for (int i = 0; i < int(cuts.size()); ++i) {
+      boxes[find(i)].extend(cuts[i].from);
+      boxes[find(i)].extend(cuts[i].to);
+    }
+    for (const auto& [group, box] : boxes) found += std::max(box.dims().x(), box.dims().y()) < 0.08;
+  }
+  return found;
+}
+
+// The head scan split into pieces that fit small stock: where a slot's
+// relief for the tool leaves the next biscuit between the same parts no room,
+// that biscuit is left out, and the run counts and names them once (an error
+// under --strict). The oracle is the same run without the tool: it cuts two
+// more slots (one in each part) for each biscuit left out, or fewer, as
+// slots placed without relief may take another's room.
+TEST_F(PlystackRun, BiscuitsTheToolsReliefCrowdsOutAreCountedAndNamed)
+{
+  const fs::path mesh = "/usr/share/opencascade/data/stl/head.stl";
+  if (!fs::is_regular_file(mesh)) GTEST_SKIP() << "no " << mesh;
+  const auto cut = [&](const Args& tool) {
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "70,70,4", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), tool.begin(), tool.end());
+    args.push_back(mesh.string());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::make_pair(r.err, slotLoops(plans()));
+  };
+  const auto [plainErr, plain] = cut({});
+  const auto [toolErr, tool] = cut({"--tool", "1"});
+  EXPECT_EQ(plainErr.find("tool's relief"), std::string::npos) << plainErr;
+  const std::string line =
+    "plystack: 4 biscuits are left out where the tool's relief leaves them no room: between 5-1:8 and 6-1:16 (2), "
+    "5-1:19 and 6-1:17, 14-1:17 and 15-1:18\n";
+  const std::size_t at = toolErr.find(line);
+  EXPECT_NE(at, std::string::npos) << toolErr;
+  EXPECT_EQ(toolErr.find("tool's relief", at + line.size()), std::string::npos) << toolErr;
+  EXPECT_GT(plain, tool);
+  EXPECT_LE(plain - tool, 2 * 4);
+  EXPECT_EQ(run({"--strict", "--units", "mm", "--size", "300", "--stock", "70,70,4", "--tool", "1", mesh.string()}).status,
+            1);
 }
 
 TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)
