@@ -1401,6 +1401,48 @@ int slotLoops(const fs::path& plans)
   return found;
 }
 
+// The thinnest web of the plans: the least distance, in the plan's unit, from
+// a hole to the outline of the part it lies in.
+double thinnestWeb(const fs::path& plans)
+{
+  namespace o = quillon::test::outlines_detail;
+  double thinnest = 1e300;
+  for (const std::string& name : filesIn(plans)) {
+    if (fs::path(name).extension() != ".dxf") continue;
+    std::vector<o::segment> cuts;
+    for (const auto& line : kerfwork::test::read_dxf(readText(plans / name)).lines)
+      if (line.layer == "tool_path") cuts.push_back({line.from, line.to});
+    std::vector<std::vector<o::point>> loops;
+    EXPECT_EQ(o::chainLoops(cuts, loops), "") << name;
+    for (const auto& hole : loops) {
+      if (o::signedArea(hole) >= 0) continue;
+      for (const auto& outline : loops)
+        if (o::signedArea(outline) > 0 && o::inside(hole[0], outline))
+          for (const o::point& p : hole)
+            for (std::size_t i = 0; i < outline.size(); ++i)
+              thinnest = std::min(thinnest, o::pointSegmentDistance(p, outline[i], outline[(i + 1) % outline.size()]));
+    }
+  }
+  return thinnest;
+}
+
+// Tab joints: the female flap is 1/16 in deep. A slot centred on the edge
+// line leaves it a web of the flap's depth less half the stock, a hair on
+// 3 mm stock that the cutter splits; it stays there only where the web is at
+// least the stock's thickness, else it lies inside and the web is the whole
+// flap.
+TEST_F(PlystackRun, TabSlotsLeaveTheFlapAWebThatHolds)
+{
+  for (const double stock : {3.0, 3.1, 2.0, 1.0}) {
+    SCOPED_TRACE(stock);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "200", "--stock", "600,400," + std::to_string(stock), "--panels",
+                           "--joinery", "tab", "--dxf", plan("plan.dxf"), torus.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(thinnestWeb(plans()) * 25.4, std::min(1.5875, stock) - 1e-3);
+  }
+}
+
 // The head scan split into pieces that fit small stock: where a slot's
 // relief for the tool leaves the next biscuit between the same parts no room,
 // that biscuit is left out, and the run counts and names them once (an error
