@@ -1401,19 +1401,28 @@ int slotLoops(const fs::path& plans)
   return found;
 }
 
+namespace outlines = quillon::test::outlines_detail;
+
+// The cut loops of one DXF plan (lines whose ends print alike are no cut).
+std::vector<std::vector<outlines::point>> cutLoops(const fs::path& dxf)
+{
+  std::vector<outlines::segment> cuts;
+  for (const auto& line : kerfwork::test::read_dxf(readText(dxf)).lines)
+    if (line.layer == "tool_path" && line.from != line.to) cuts.push_back({line.from, line.to});
+  std::vector<std::vector<outlines::point>> loops;
+  EXPECT_EQ(outlines::chainLoops(cuts, loops), "") << dxf;
+  return loops;
+}
+
 // The thinnest web of the plans: the least distance, in the plan's unit, from
 // a hole to the outline of the part it lies in.
 double thinnestWeb(const fs::path& plans)
 {
-  namespace o = quillon::test::outlines_detail;
+  namespace o = outlines;
   double thinnest = 1e300;
   for (const std::string& name : filesIn(plans)) {
     if (fs::path(name).extension() != ".dxf") continue;
-    std::vector<o::segment> cuts;
-    for (const auto& line : kerfwork::test::read_dxf(readText(plans / name)).lines)
-      if (line.layer == "tool_path") cuts.push_back({line.from, line.to});
-    std::vector<std::vector<o::point>> loops;
-    EXPECT_EQ(o::chainLoops(cuts, loops), "") << name;
+    const auto loops = cutLoops(plans / name);
     for (const auto& hole : loops) {
       if (o::signedArea(hole) >= 0) continue;
       for (const auto& outline : loops)
@@ -1424,6 +1433,45 @@ double thinnestWeb(const fs::path& plans)
     }
   }
   return thinnest;
+}
+
+// The loops of the plans wound against their nesting: a loop inside an odd
+// number of others is a hole and must run clockwise, any other loop
+// counter-clockwise. A CAM program that offsets by winding grows the loops it
+// takes for outlines.
+int wronglyWound(const fs::path& plans)
+{
+  namespace o = outlines;
+  int wrong = 0;
+  for (const std::string& name : filesIn(plans)) {
+    if (fs::path(name).extension() != ".dxf") continue;
+    const auto loops = cutLoops(plans / name);
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+      int around = 0;
+      for (std::size_t k = 0; k < loops.size(); ++k) around += k != i && o::inside(loops[i][0], loops[k]);
+      wrong += (around % 2 == 1) != (o::signedArea(loops[i]) < 0);
+    }
+  }
+  return wrong;
+}
+
+TEST_F(PlystackRun, EveryHoleOfEveryPlanIsWoundAsAHole)
+{
+  const Args runs[] = {
+    {"--panels", "--joinery", "puzzle", "--perforate"}, {"--panels", "--joinery", "rivet", "--perforate"},
+    {"--panels", "--joinery", "tab", "--perforate"},    {"--panels", "--joinery", "puzzle", "--kerf", "0.3"},
+    {"--stacked", "--tool", "1"},                       {"--interlocked"},
+  };
+  for (const Args& options : runs) {
+    SCOPED_TRACE(options[0] + " " + (options.size() > 2 ? options[2] : ""));
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "200", "--stock", "600,400,3", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(torus.string());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(wronglyWound(plans()), 0);
+  }
 }
 
 // Tab joints: the female flap is 1/16 in deep. A slot centred on the edge
