@@ -134,15 +134,18 @@ std::vector<gender_joinery_t::joint_t> gender_joinery_t::fitting_joints(const pa
   return out;
 }
 
-// Centred on the edge line a slot reaches stock_depth / 2 into the flap: a
-// flap no deeper than that would be cut through along the whole slot and
-// hold nothing. Its slot moves inside, its outer side on the edge line, and
-// the flap keeps its whole depth.
+// Centred on the edge line a slot reaches stock_depth / 2 into the flap,
+// leaving a web of height - stock_depth / 2 at the flap's outer edge. A web
+// thinner than the stock is thick splits at the cutter (a laser's kerf cuts a
+// hair of it through) or under the tab; then the slot moves inside, its outer
+// side on the edge line, and the flap keeps its whole depth.
 void tab_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
 {
   for (const joint_t& j : fitting_joints(*panel))
-    if (!j.info.neighbour_governs)
-      append_base_slot(j.frame, *stock_depth, j.info.height > *stock_depth / 2 ? 0 : *stock_depth / 2, holes);
+    if (!j.info.neighbour_governs) {
+      const bool web_holds = j.info.height - *stock_depth / 2 >= *stock_depth;
+      append_base_slot(j.frame, *stock_depth, web_holds ? 0 : *stock_depth / 2, holes);
+    }
 }
 
 // The female side of a multitab joint has no flap beyond its edge, so a slot

@@ -114,8 +114,8 @@ public:
   // perforated or not) with gap gap_size. Then add_holes and, with perforate,
   // add_perforations fill one hole list; when it is not empty
   // holes_as_polygons is asked once and every hole, stripped of points within
-  // 0.0001 of the last kept and turned counter-clockwise, is installed in
-  // green with gap 0 (true) or subtracted from the part (false, pieces under
+  // 0.0001 of the last kept, is installed clockwise in green with gap 0
+  // (true) or turned counter-clockwise and subtracted from the part (false, pieces under
   // piece_floor() dropped); then decorate_part; with is_check_thinness, a part still
   // without errors gets its thinness check at stock_depth.
   // Problems go to the part's errors, never thrown: an outline that crosses

@@ -82,7 +82,11 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
     const bool as_polygons = holes_as_polygons();
     for (poly_t& hole : holes) {
       hole = drop_close_points(hole);
-      if (signed_poly_area(hole) < 0)
+      // Clockwise as every hole of every part, so that whatever offsets by
+      // winding (the kerf here, a CAM program later) shrinks it.
+      if (as_polygons && signed_poly_area(hole) > 0)
+        std::reverse(hole.begin(), hole.end());
+      if (!as_polygons && signed_poly_area(hole) < 0)
         std::reverse(hole.begin(), hole.end());
       if (as_polygons)
         part->install_polygon(hole, green, 0);

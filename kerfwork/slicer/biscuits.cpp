@@ -10,6 +10,8 @@
 #include "kerfwork/slicer/slicer_errors.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace kerfwork::slicer {
 
@@ -26,6 +28,12 @@ struct biscuit_run {
   partner_graph_t graph;
   std::vector<std::shared_ptr<part_t>> biscuits;
   int slots = 0, narrow_slots = 0;
+  // Per part, what turns its relieved slots back into plain ones: each
+  // relieved slot counter-clockwise (filling it) and the plain slot.
+  std::map<const part_t*, polys_t> without_relief;
+  // The pairs of parts whose biscuits found room only without the relief, in
+  // the order met, with how many did.
+  relief_crowded_biscuits_error_t crowded;
 };
 
 bool boxes_meet(const box_t<2>& a, const box_t<2>& b) { return !a.empty() && !b.empty() && a.intersects(b); }
@@ -61,6 +69,13 @@ void make_biscuit_part(biscuit_run& run, const vec_t<2>& c, const vec_t<2>& v, s
   rectangle_outline(c, side, side, narrow ? 0.0 : run.tool_radius, slot);
   a.install_polygon(slot.front(), green, 0);
   b.install_polygon(slot.front(), green, 0);
+  if (!narrow && run.tool_radius > 0)
+    for (part_t* p : {&a, &b}) {
+      polys_t& undo = run.without_relief[p];
+      undo.push_back(slot.front());
+      std::reverse(undo.back().begin(), undo.back().end());
+      rectangle_outline(c, side, side, 0.0, undo);
+    }
   draw_mark(choose_mark(run.marks, &previous, &slice, &next), c, v, a, b);
 
   auto biscuit = std::make_shared<part_t>(run.gap_spacing, run.min_point_spacing);
@@ -69,6 +84,31 @@ void make_biscuit_part(biscuit_run& run, const vec_t<2>& c, const vec_t<2>& v, s
   run.biscuits.push_back(std::move(biscuit));
   a.joint_points.push_back(c);
   b.joint_points.push_back(c);
+}
+
+// The part's material as it would be with its slots cut without the tool's
+// relief.
+polys_t material_without_relief(const biscuit_run& run, const part_t& part)
+{
+  const auto undo = run.without_relief.find(&part);
+  if (undo == run.without_relief.end())
+    return part.polygons;
+  polys_t polys = part.polygons;
+  polys.insert(polys.end(), undo->second.begin(), undo->second.end());
+  return polygon_union(polys);
+}
+
+// Whether a biscuit between a and b that found no room would have found it
+// had the slots cut before it no relief for the tool: the biscuit the tool
+// costs, which the run reports.
+bool room_only_without_relief(const biscuit_run& run, const part_t& a, const part_t& b, const vec_t<2>& target,
+                              const vec_t<2>& v)
+{
+  if (!run.without_relief.count(&a) && !run.without_relief.count(&b))
+    return false;
+  const polys_t overlap = polygon_intersection(material_without_relief(run, a), material_without_relief(run, b));
+  vec_t<2> spot;
+  return !overlap.empty() && fit_box_near(overlap, target, 2.5 * v, spot);
 }
 
 // Biscuits between part j of slice i and the parts of slice i + 1 (`next`,
@@ -92,8 +132,11 @@ bool join_with_biscuits(biscuit_run& run, const box_index_t& next_boxes, const v
     if (overlap.empty() || polys_area(overlap) < threshold)
       continue;
     vec_t<2> spot;
-    if (!fit_box_near(overlap, target, 2.5 * v, spot))
+    if (!fit_box_near(overlap, target, 2.5 * v, spot)) {
+      if (room_only_without_relief(run, a, b, target, v))
+        run.crowded.add(a.name + " and " + b.name);
       continue;
+    }
     run.graph.join(&a, &b);
     make_biscuit_part(run, spot, v, i, j, k);
     made = true;
@@ -162,6 +205,8 @@ std::vector<std::shared_ptr<part_t>> add_biscuits(const slices_t& slices, errors
   }
   if (run.narrow_slots > 0)
     errors.push_back(std::make_shared<narrow_slots_error_t>(run.narrow_slots, run.slots));
+  if (run.crowded.biscuits > 0)
+    errors.push_back(std::make_shared<relief_crowded_biscuits_error_t>(std::move(run.crowded)));
   check_components(errors, slices, run.graph);
   return run.biscuits;
 }

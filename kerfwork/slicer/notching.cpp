@@ -97,7 +97,8 @@ struct run_state {
   std::map<const slice_t*, slice_boxes_t> boxes;
   std::vector<joint_t> joints;
   bool radial = false;
-  int numbers_left_off = 0;
+  // How many notch numbers each part had no room for, in the order met.
+  std::vector<std::pair<std::shared_ptr<part_t>, int>> numbers_left_off;
 };
 
 notch_params_t read_params(const prop_manager& props)
@@ -660,7 +661,8 @@ int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<c
       kept.push_back(part);
       continue;
     }
-    run.numbers_left_off += label_notches(run.params, *part, state, *part);
+    if (const int left_off = label_notches(run.params, *part, state, *part); left_off > 0)
+      run.numbers_left_off.emplace_back(part, left_off);
     polys_t shapes;
     for (const cut_t& cut : cuts)
       shapes.push_back(cut.shape);
@@ -849,8 +851,22 @@ void notch(const slices_t& slices, const prop_manager& props, errors_t& errors)
     dropped += cut_notches(run, *slice, sizes, pieces);
   if (dropped > 0)
     printf_flush("DROPPED %d PIECES with area < %f\n", dropped, std::max(sizes.crumb, sizes.filter));
-  if (run.numbers_left_off > 0)
-    printf_flush("LEFT OFF %d NOTCH NUMBERS with no room beside their notch\n", run.numbers_left_off);
+  // Named after the pieces are renamed, so the names are those on the plans;
+  // a part the notches reduced to crumbs is not there to miss its numbers.
+  std::set<const part_t*> kept;
+  for (const auto& slice : slices)
+    for (const auto& part : slice->parts)
+      kept.insert(part.get());
+  auto error = std::make_shared<unnumbered_notches_error_t>();
+  for (const auto& [part, count] : run.numbers_left_off)
+    if (kept.count(part.get())) {
+      error->numbers += count;
+      error->parts.push_back(part->name);
+    }
+  if (error->numbers > 0) {
+    printf_flush("LEFT OFF %d NOTCH NUMBERS with no room beside their notch\n", error->numbers);
+    errors.push_back(std::move(error));
+  }
   partner_graph_t graph;
   join_partners(run, pieces, graph);
   check_components(errors, slices, graph);

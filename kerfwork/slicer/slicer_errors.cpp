@@ -24,16 +24,56 @@ std::string narrow_slots_error_t::message() const
                 narrow, slots);
 }
 
-std::string unlabelled_parts_error_t::message() const
+namespace {
+
+// "NAME, NAME, ... and M more": the first twelve names, then how many others.
+std::string first_names(const std::vector<std::string>& names)
 {
   const std::size_t shown = std::min<std::size_t>(names.size(), 12);
-  std::string text = format(names.size() == 1 ? "%d part has no room for its label: " : "%d parts have no room for their label: ",
-                            static_cast<int>(names.size()));
+  std::string text;
   for (std::size_t i = 0; i < shown; ++i)
     text += (i == 0 ? "" : ", ") + names[i];
   if (shown < names.size())
     text += format(" and %d more", static_cast<int>(names.size() - shown));
   return text;
+}
+
+}  // namespace
+
+std::string unlabelled_parts_error_t::message() const
+{
+  return format(names.size() == 1 ? "%d part has no room for its label: " : "%d parts have no room for their label: ",
+                static_cast<int>(names.size())) +
+         first_names(names);
+}
+
+void relief_crowded_biscuits_error_t::add(const std::string& pair)
+{
+  ++biscuits;
+  const auto known = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == pair; });
+  if (known == pairs.end())
+    pairs.emplace_back(pair, 1);
+  else
+    ++known->second;
+}
+
+std::string relief_crowded_biscuits_error_t::message() const
+{
+  std::vector<std::string> names;
+  for (const auto& [pair, count] : pairs)
+    names.push_back(count == 1 ? pair : format("%s (%d)", pair.c_str(), count));
+  return format(biscuits == 1 ? "%d biscuit is left out where the tool's relief leaves it no room: between "
+                              : "%d biscuits are left out where the tool's relief leaves them no room: between ",
+                biscuits) +
+         first_names(names);
+}
+
+std::string unnumbered_notches_error_t::message() const
+{
+  return format(numbers == 1 ? "%d notch number has no room beside its notch and is left off, "
+                             : "%d notch numbers have no room beside their notch and are left off, ",
+                numbers) +
+         (parts.size() == 1 ? "on part " : "on parts ") + first_names(parts);
 }
 
 std::string two_spline_parts_intersect_t::message() const

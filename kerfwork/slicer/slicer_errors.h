@@ -17,6 +17,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kerfwork::slicer {
@@ -79,6 +80,22 @@ public:
   int slots = 0;
 };
 
+// "<n> biscuits are left out where the tool's relief leaves them no room:
+// between <A> and <B>, <C> and <D> (2), ..." ("1 biscuit is left out where the
+// tool's relief leaves it no room: between <A> and <B>"), the first twelve
+// pairs (with their count where more than one) and then " and <m> more":
+// biscuits that would have fitted between the two parts had the slots before
+// them been cut without relief for the tool.
+class relief_crowded_biscuits_error_t : public error_t {
+public:
+  std::string message() const override;
+  // Counts one more biscuit left out between the pair "<A> and <B>".
+  void add(const std::string& pair);
+
+  int biscuits = 0;
+  std::vector<std::pair<std::string, int>> pairs;  // in the order met
+};
+
 // "<n> parts have no room for their label: <names joined by ', '>", the
 // first twelve names and then " and <m> more": parts that go unlabelled.
 class unlabelled_parts_error_t : public error_t {
@@ -87,6 +104,18 @@ public:
   std::string message() const override;
 
   std::vector<std::string> names;
+};
+
+// "<n> notch numbers have no room beside their notch and are left off, on
+// parts <names joined by ', '>" ("1 notch number has no room beside its notch
+// and is left off, on part <name>"), the first twelve names and then " and <m>
+// more": the assembly numbers a maker will not find on the plans.
+class unnumbered_notches_error_t : public error_t {
+public:
+  std::string message() const override;
+
+  int numbers = 0;
+  std::vector<std::string> parts;  // each part once, in the order met
 };
 
 // "parts fall into multiple connected components; model will fall

@@ -46,6 +46,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -422,7 +423,10 @@ void printPipelineError(voDMA::FabPipeline* driver, const CommandLine& line, con
       return;
     }
   }
-  err << "plystack: " << message << '\n';
+  // A message of several lines (the components of a model that falls apart)
+  // gets the prefix on each, as every line of the program's own does.
+  std::istringstream lines(message);
+  for (std::string text; std::getline(lines, text);) err << "plystack: " << text << '\n';
   if (message.rfind("biscuit error", 0) == 0 && message.find("mark < 256") != std::string::npos)
     err << "plystack: two neighbouring slices are joined by more biscuits than their marks can number (255);"
            " use larger stock or a smaller model, or slice without biscuits: -- -biscuit false\n";
@@ -579,15 +583,18 @@ int materialIndex(const CommandLine& line, std::ostream& err)
   return index;
 }
 
-// The engine's progress goes to `err` while this object lives, so that
-// standard output holds the summary alone; its debug lines too, when asked
-// for, else nowhere.
+// With --verbose the engine's progress and debug lines go to `err` while
+// this object lives; without it nowhere, so that standard error holds the
+// shell's own lines alone (what the engine found that a maker must know
+// reaches the shell as errors, not as log lines). Standard output holds the
+// summary alone either way.
 class EngineLog {
 public:
-  EngineLog(std::ostream& err, bool debug)
+  EngineLog(std::ostream& err, bool verbose) : quiet_(nullptr)
   {
-    kerfwork::set_log_streams(&err, &err);
-    if (debug) kerfwork::set_debug_stream(&err);
+    std::ostream* to = verbose ? &err : &quiet_;
+    kerfwork::set_log_streams(to, to);
+    if (verbose) kerfwork::set_debug_stream(&err);
   }
   ~EngineLog()
   {
@@ -596,6 +603,9 @@ public:
   }
   EngineLog(const EngineLog&) = delete;
   EngineLog& operator=(const EngineLog&) = delete;
+
+private:
+  std::ostream quiet_;  // no buffer: whatever it is given goes nowhere
 };
 
 // The summary line, then the plans and exports asked for: returns the exit

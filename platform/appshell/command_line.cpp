@@ -181,11 +181,11 @@ std::string kerfRefusal(const CommandLine& line)
     return "";
   const double depth = line.stock ? (*line.stock)[2] : kNewDocumentStockDepthInches / inchesPer(line.units);
   if (!(*line.kerf > depth / 2)) return "";
-  std::ostringstream text;
-  text << "--kerf " << *line.kerf << " is more than half the stock thickness " << depth
-       << ": notches are drawn the kerf narrower than the stock and at least half as wide as it, so they would be cut "
-       << depth / 2 + *line.kerf << " wide; use a kerf of at most " << depth / 2 << " or thicker stock";
-  return text.str();
+  const std::string unit = " " + line.units;
+  return "--kerf " + shortNumber(*line.kerf) + unit + " is more than half the stock thickness " + shortNumber(depth) +
+         unit + ": notches are drawn the kerf narrower than the stock and at least half as wide as it, so they would be cut " +
+         shortNumber(depth / 2 + *line.kerf) + unit + " wide; use a kerf of at most " + shortNumber(depth / 2) + unit +
+         " or thicker stock";
 }
 
 // Parallel slices closer than the stock is thick would stand in each other's
@@ -249,8 +249,11 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
   }
   if (conflicting) return fail("choose one of --stacked, --interlocked, --radial and --panels");
   if (const char* reason = conflict(line)) return fail(reason);
-  if (const std::string reason = kerfRefusal(line); !reason.empty()) return fail(reason);
-  if (const std::string reason = spacingBelowStock(line); !reason.empty()) return fail(reason);
+  for (const std::string& reason : {kerfRefusal(line), spacingBelowStock(line)})
+    if (!reason.empty()) {
+      line.refusedForTheStock = true;
+      return fail(reason);
+    }
   if (line.help || line.version) return true;
   if (line.mesh.empty()) return fail("no mesh file given");
   line.document = hasExtension(line.mesh, "plyk");

@@ -32,7 +32,9 @@
 //   D, else a new document's kNewDocumentStockDepthInches in the run's unit)
 //   is refused: "a spacing of S U is below the stock thickness (T U):
 //   neighbouring slices would stand in each other's wood; a spacing of at
-//   least T U keeps them apart".
+//   least T U keeps them apart"; an interlocked or radial --kerf above half
+//   the stock thickness likewise ("--kerf K U is more than half the stock
+//   thickness T U: ..."). Both set refusedForTheStock.
 // --slices and --spacing need --interlocked or --radial; --joinery, --cost,
 // --symmetric and --perforate need --panels. Every word after
 // "--" is an engine option, kept as it stands for the engine to read.
@@ -88,6 +90,10 @@ struct CommandLine {
   std::string obj, stl, modelObj, modelStl;
   std::string material;
   std::vector<std::string> engineOptions;  // the words after "--"
+  // Set when the command line was refused for a value that is well formed but
+  // does not fit the stock (a kerf, a spacing): its one line says what fits,
+  // so the usage text would only bury it.
+  bool refusedForTheStock = false;
 };
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::ostream& err);

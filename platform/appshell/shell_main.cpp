@@ -59,7 +59,7 @@ void printUsage(std::ostream& os)
         "  --model-stl PATH     export the model at its size as STL, in millimetres\n"
         "  --strict             exit with status 1 when the run reports any error\n"
         "  --verbose            list every place of each mesh defect, and print the\n"
-        "                       engine's debug lines\n"
+        "                       engine's progress and debug lines\n"
         "  --help               show this help and exit\n"
         "  --version            print the product name and version and exit\n"
         "\n"
@@ -81,8 +81,12 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err)
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
   CommandLine line;
   if (!parseCommandLine(args, line, err)) {
-    err << '\n';
-    printUsage(err);
+    if (line.refusedForTheStock) {
+      err << "plystack: see plystack --help\n";
+    } else {
+      err << '\n';
+      printUsage(err);
+    }
     return 2;
   }
   if (line.help) {

@@ -2,6 +2,7 @@
 // files, standard output and standard error out. The model is the torus the
 // repository's generator writes (8 x 8 x 2 units, 2304 triangles).
 
+#include "kerfwork/geom/box.h"
 #include "testing/mesh_files.h"
 #include "testing/plan_checks.h"
 #include "testing/plan_outlines.h"
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <numeric>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -118,8 +121,8 @@ TEST_F(PlystackRun, WrongCommandLinesGiveStatusTwoAndNameTheCulprit)
     {{mesh, "--", "-layout_algorithm", "fancy"}, "'fancy'"},
     // Notches are drawn the kerf narrower than the stock, never below half of it.
     {{"--units", "mm", "--interlocked", "--stock", "600,400,4", "--kerf", "3", mesh},
-     "--kerf 3 is more than half the stock thickness 4"},
-    {{"--radial", "--kerf", "0.1", mesh}, "--kerf 0.1 is more than half the stock thickness 0.155"},
+     "--kerf 3 mm is more than half the stock thickness 4 mm"},
+    {{"--radial", "--kerf", "0.1", mesh}, "--kerf 0.1 in is more than half the stock thickness 0.155 in"},
   };
   for (const auto& [args, culprit] : table) {
     const Outcome r = run(args);
@@ -417,8 +420,8 @@ TEST_F(PlystackRun, EngineOptionsReachTheLayoutAndThePrinting)
 {
   // The physics layout: its last frame is the layout, and no two cut lines
   // cross (parts neither overlap each other nor the stock border).
-  Outcome r =
-    run({"--stock", "20,20,0.25", "--dxf", plan("plan.dxf"), torus.string(), "--", "-layout_algorithm", "advanced"});
+  Outcome r = run({"--verbose", "--stock", "20,20,0.25", "--dxf", plan("plan.dxf"), torus.string(), "--",
+                   "-layout_algorithm", "advanced"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("getting overlaps"), std::string::npos) << "the physics layout did not run";
   ASSERT_GE(sheetsOf(r), 1) << r.out;
@@ -548,6 +551,62 @@ TEST_F(PlystackRun, EveryPartIsLabelledOrNamedOnceOnStandardError)
       EXPECT_EQ(run({"--strict", "--interlocked", "--slices", count, "--stock", "30,20,0.25", torus.string()}).status,
                 1);
     }
+  }
+}
+
+// Notch numbers are the assembly instructions of interlocked parts: those
+// with no room beside their notch are counted on one line naming their parts,
+// and the run is an error under --strict. The torus in ten slices leaves one
+// off, in thirty five.
+TEST_F(PlystackRun, NotchNumbersLeftOffAreCountedWithTheirParts)
+{
+  const struct {
+    const char* slices;
+    std::string line;
+  } table[] = {
+    {"10", "plystack: 1 notch number has no room beside its notch and is left off, on part Y-8-1\n"},
+    {"30", "plystack: 5 notch numbers have no room beside their notch and are left off, on parts Z-1-1, Z-8-1, "
+           "Y-6, Y-25\n"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.slices);
+    const Args args = {"--interlocked", "--slices", c.slices, "--stock", "40,30,0.25", torus.string()};
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("LEFT OFF"), std::string::npos) << r.err;
+    Args strict = args;
+    strict.insert(strict.begin(), "--strict");
+    EXPECT_EQ(run(strict).status, 1);
+  }
+}
+
+// Standard error holds the program's own lines alone; the engine's progress
+// (how the mesh is made manifold, each stage) comes with --verbose.
+TEST_F(PlystackRun, EngineLinesReachStandardErrorOnlyWithVerbose)
+{
+  {
+    // The torus with one face missing.
+    std::ifstream in(torus);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string stl = text.str();
+    const std::size_t facet = stl.find("facet", stl.find("endfacet") + 8);
+    stl.erase(facet, stl.find("endfacet", facet) + 8 - facet);
+    std::ofstream(folder / "open.stl") << stl;
+  }
+  for (const Args& args : {Args{"open.stl"}, Args{"--interlocked", "open.stl"}, Args{"--dxf", plan("p.dxf"), torus.string()},
+                           Args{"--panels", torus.string()}}) {
+    SCOPED_TRACE(args.back() + " " + args.front());
+    const Outcome quiet = run(args);
+    std::istringstream lines(quiet.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("plystack: ", 0), 0u) << line;
+    Args verbose = args;
+    verbose.insert(verbose.begin(), "--verbose");
+    const Outcome told = run(verbose);
+    EXPECT_EQ(told.status, quiet.status);
+    EXPECT_EQ(told.out, quiet.out);
+    EXPECT_GT(told.err.size(), quiet.err.size());
   }
 }
 
@@ -923,7 +982,8 @@ TEST_F(PlystackRun, TheReaderAndTheManifoldMakingCountTheSameBadEdges)
   for (const auto& mesh : meshes) {
     SCOPED_TRACE(mesh.name);
     std::ofstream(folder / mesh.name) << mesh.text;
-    const Outcome r = run({mesh.name});
+    // The engine's count is one of its progress lines, printed with --verbose.
+    const Outcome r = run({"--verbose", mesh.name});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("found " + std::to_string(mesh.nonmanifold) + " non-manifold edges.\n"), std::string::npos)
       << r.err;
@@ -1308,6 +1368,161 @@ TEST_F(PlystackRun, StackedScansCutWithAToolAndAKerfHaveSoundOutlines)
         }
       }
     }
+}
+
+// The biscuit slots cut on the plans: groups of cut lines joined end to end
+// that fit in a square of 0.08 in (a slot of the 1.14 mm biscuits with the
+// kerf and the tool's relief; every other loop of these plans is larger).
+int slotLoops(const fs::path& plans)
+{
+  int found = 0;
+  for (const std::string& name : filesIn(plans)) {
+    if (fs::path(name).extension() != ".dxf") continue;
+    std::vector<kerfwork::test::dxf_line> cuts;
+    for (const auto& line : kerfwork::test::read_dxf(readText(plans / name)).lines)
+      if (line.layer == "tool_path") cuts.push_back(line);
+    // Union-find over the lines, joined where their ends meet.
+    std::vector<int> root(cuts.size());
+    std::iota(root.begin(), root.end(), 0);
+    const std::function<int(int)> find = [&](int i) { return root[i] == i ? i : root[i] = find(root[i]); };
+    std::map<std::pair<double, double>, int> at;
+    for (int i = 0; i < int(cuts.size()); ++i)
+      for (const auto& p : {cuts[i].from, cuts[i].to}) {
+        const auto [it, fresh] = at.emplace(std::make_pair(p.x(), p.y()), i);
+        if (!fresh) root[find(i)] = find(it->second);
+      }
+    std::map<int, kerfwork::box_t<2>> boxes;
+    for (int i = 0; i < int(cuts.size()); ++i) {
+      boxes[find(i)].extend(cuts[i].from);
+      boxes[find(i)].extend(cuts[i].to);
+    }
+    for (const auto& [group, box] : boxes) found += std::max(box.dims().x(), box.dims().y()) < 0.08;
+  }
+  return found;
+}
+
+namespace outlines = quillon::test::outlines_detail;
+
+// The cut loops of one DXF plan (lines whose ends print alike are no cut).
+std::vector<std::vector<outlines::point>> cutLoops(const fs::path& dxf)
+{
+  std::vector<outlines::segment> cuts;
+  for (const auto& line : kerfwork::test::read_dxf(readText(dxf)).lines)
+    if (line.layer == "tool_path" && line.from != line.to) cuts.push_back({line.from, line.to});
+  std::vector<std::vector<outlines::point>> loops;
+  EXPECT_EQ(outlines::chainLoops(cuts, loops), "") << dxf;
+  return loops;
+}
+
+// The thinnest web of the plans: the least distance, in the plan's unit, from
+// a hole to the outline of the part it lies in.
+double thinnestWeb(const fs::path& plans)
+{
+  namespace o = outlines;
+  double thinnest = 1e300;
+  for (const std::string& name : filesIn(plans)) {
+    if (fs::path(name).extension() != ".dxf") continue;
+    const auto loops = cutLoops(plans / name);
+    for (const auto& hole : loops) {
+      if (o::signedArea(hole) >= 0) continue;
+      for (const auto& outline : loops)
+        if (o::signedArea(outline) > 0 && o::inside(hole[0], outline))
+          for (const o::point& p : hole)
+            for (std::size_t i = 0; i < outline.size(); ++i)
+              thinnest = std::min(thinnest, o::pointSegmentDistance(p, outline[i], outline[(i + 1) % outline.size()]));
+    }
+  }
+  return thinnest;
+}
+
+// The loops of the plans wound against their nesting: a loop inside an odd
+// number of others is a hole and must run clockwise, any other loop
+// counter-clockwise. A CAM program that offsets by winding grows the loops it
+// takes for outlines.
+int wronglyWound(const fs::path& plans)
+{
+  namespace o = outlines;
+  int wrong = 0;
+  for (const std::string& name : filesIn(plans)) {
+    if (fs::path(name).extension() != ".dxf") continue;
+    const auto loops = cutLoops(plans / name);
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+      int around = 0;
+      for (std::size_t k = 0; k < loops.size(); ++k) around += k != i && o::inside(loops[i][0], loops[k]);
+      wrong += (around % 2 == 1) != (o::signedArea(loops[i]) < 0);
+    }
+  }
+  return wrong;
+}
+
+TEST_F(PlystackRun, EveryHoleOfEveryPlanIsWoundAsAHole)
+{
+  const Args runs[] = {
+    {"--panels", "--joinery", "puzzle", "--perforate"}, {"--panels", "--joinery", "rivet", "--perforate"},
+    {"--panels", "--joinery", "tab", "--perforate"},    {"--panels", "--joinery", "puzzle", "--kerf", "0.3"},
+    {"--stacked", "--tool", "1"},                       {"--interlocked"},
+  };
+  for (const Args& options : runs) {
+    SCOPED_TRACE(options[0] + " " + (options.size() > 2 ? options[2] : ""));
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "200", "--stock", "600,400,3", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(torus.string());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(wronglyWound(plans()), 0);
+  }
+}
+
+// Tab joints: the female flap is 1/16 in deep. A slot centred on the edge
+// line leaves it a web of the flap's depth less half the stock, a hair on
+// 3 mm stock that the cutter splits; it stays there only where the web is at
+// least the stock's thickness, else it lies inside and the web is the whole
+// flap.
+TEST_F(PlystackRun, TabSlotsLeaveTheFlapAWebThatHolds)
+{
+  for (const double stock : {3.0, 3.1, 2.0, 1.0}) {
+    SCOPED_TRACE(stock);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "200", "--stock", "600,400," + std::to_string(stock), "--panels",
+                           "--joinery", "tab", "--dxf", plan("plan.dxf"), torus.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(thinnestWeb(plans()) * 25.4, std::min(1.5875, stock) - 1e-3);
+  }
+}
+
+// The head scan split into pieces that fit small stock: where a slot's
+// relief for the tool leaves the next biscuit between the same parts no room,
+// that biscuit is left out, and the run counts and names them once (an error
+// under --strict). The oracle is the same run without the tool: it cuts two
+// more slots (one in each part) for each biscuit left out, or fewer, as
+// slots placed without relief may take another's room.
+TEST_F(PlystackRun, BiscuitsTheToolsReliefCrowdsOutAreCountedAndNamed)
+{
+  const fs::path mesh = "/usr/share/opencascade/data/stl/head.stl";
+  if (!fs::is_regular_file(mesh)) GTEST_SKIP() << "no " << mesh;
+  const auto cut = [&](const Args& tool) {
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "70,70,4", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), tool.begin(), tool.end());
+    args.push_back(mesh.string());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::make_pair(r.err, slotLoops(plans()));
+  };
+  const auto [plainErr, plain] = cut({});
+  const auto [toolErr, tool] = cut({"--tool", "1"});
+  EXPECT_EQ(plainErr.find("tool's relief"), std::string::npos) << plainErr;
+  const std::string line =
+    "plystack: 4 biscuits are left out where the tool's relief leaves them no room: between 5-1:8 and 6-1:16 (2), "
+    "5-1:19 and 6-1:17, 14-1:17 and 15-1:18\n";
+  const std::size_t at = toolErr.find(line);
+  EXPECT_NE(at, std::string::npos) << toolErr;
+  EXPECT_EQ(toolErr.find("tool's relief", at + line.size()), std::string::npos) << toolErr;
+  EXPECT_GT(plain, tool);
+  EXPECT_LE(plain - tool, 2 * 4);
+  EXPECT_EQ(run({"--strict", "--units", "mm", "--size", "300", "--stock", "70,70,4", "--tool", "1", mesh.string()}).status,
+            1);
 }
 
 TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)

@@ -174,8 +174,9 @@ TEST(GenderJoinery, RivetHoles)
 TEST(GenderJoinery, SlotsOnTheFemaleHalf)
 {
   // Across the edge (inside positive): tab slots lie on the edge line, under
-  // the flap, unless the flap is no deeper than half the stock (0.125): then
-  // the slot lies inside, so as not to cut the flap through; multitab slots
+  // the flap, where that leaves the flap a web at least as wide as the stock
+  // is thick (a flap 1.5 stocks deep, 0.375); else the slot lies inside, so as
+  // not to cut the flap through or leave a hair of it; multitab slots
   // one stock depth (0.25) inside, since that side has no flap; tongue slots
   // at 0.45–0.55 of the joint height.
   square_fixture_t fx;
@@ -188,7 +189,9 @@ TEST(GenderJoinery, SlotsOnTheFemaleHalf)
   };
   const row_t rows[] = {
     {"tab", fx.holes<tab_joinery_t>(w, h), 4, -0.125, 0.125},
-    {"tab flap deeper than half the stock", fx.holes<tab_joinery_t>(w, 0.126), 4, -0.125, 0.125},
+    {"tab flap leaving a web of the stock", fx.holes<tab_joinery_t>(w, 0.375), 4, -0.125, 0.125},
+    {"tab flap leaving a thinner web", fx.holes<tab_joinery_t>(w, 0.374), 4, 0, 0.25},
+    {"tab flap deeper than half the stock", fx.holes<tab_joinery_t>(w, 0.126), 4, 0, 0.25},
     {"tab flap half the stock deep", fx.holes<tab_joinery_t>(w, 0.125), 4, 0, 0.25},
     {"tab flap shallower", fx.holes<tab_joinery_t>(w, 0.05), 4, 0, 0.25},
     {"multitab", fx.holes<multitab_joinery_t>(w, h), 4, 0.125, 0.375},

@@ -179,7 +179,7 @@ TEST(MakePart, PuzzleKeepsItsHolesAsPolygonsOthersCutThem)
   for (std::size_t i = 1; i < kept->polygons.size(); ++i) {
     EXPECT_EQ(kept->colors[i], green);
     EXPECT_EQ(kept->gaps[i], 0.0);
-    EXPECT_GT(signed_poly_area(kept->polygons[i]), 0);  // counter-clockwise
+    EXPECT_LT(signed_poly_area(kept->polygons[i]), 0);  // clockwise, as every hole
   }
 
   rivet_joinery_t rivet(cube->mesh, props);

@@ -109,6 +109,12 @@ TEST(Shell, ASpacingBelowTheStockThicknessIsRefusedWithTheLeastThatWorks)
     {{"--interlocked", "--spacing", "1,0.1"}, "a spacing of 0.1 in is below the stock thickness (0.155 in)"},
     {{"--units", "mm", "--radial", "--spacing", "3.9"}, "a spacing of at least 3.937 mm keeps them apart"},
     {{"--units", "cm", "--stock", "60,40,0.4", "--radial", "--spacing", "0.39"}, "at least 0.4 cm"},
+    // A kerf wider than half the stock is refused the same way, in the run's unit.
+    {{"--units", "mm", "--stock", "600,400,4", "--interlocked", "--kerf", "3"},
+     "plystack: --kerf 3 mm is more than half the stock thickness 4 mm: notches are drawn the kerf narrower than the "
+     "stock and at least half as wide as it, so they would be cut 5 mm wide; use a kerf of at most 2 mm or thicker "
+     "stock\n"},
+    {{"--radial", "--kerf", "0.1"}, "--kerf 0.1 in is more than half the stock thickness 0.155 in"},
   };
   for (const auto& c : refused) {
     std::vector<std::string> args = c.args;
@@ -117,6 +123,10 @@ TEST(Shell, ASpacingBelowTheStockThicknessIsRefusedWithTheLeastThatWorks)
     EXPECT_EQ(r.code, 2) << r.err;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+    // The one line says what fits; the usage text would bury it.
+    EXPECT_EQ(r.err.find("Usage:"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nplystack: see plystack --help\n")) << r.err;
   }
   // A spacing of the stock's thickness, or above it, reaches the mesh file
   // (missing here: status 1).
