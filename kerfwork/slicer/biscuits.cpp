@@ -30,10 +30,10 @@ struct biscuit_run {
   int slots = 0, narrow_slots = 0;
   // Per part, what turns its relieved slots back into plain ones: each
   // relieved slot counter-clockwise (filling it) and the plain slot.
-  std::map<const part_t*, polys_t> without_relief;
+  std::map<const part_t*, polys_t> without_relief{};
   // The pairs of parts whose biscuits found room only without the relief, in
   // the order met, with how many did.
-  relief_crowded_biscuits_error_t crowded;
+  relief_crowded_biscuits_error_t crowded{};
 };
 
 bool boxes_meet(const box_t<2>& a, const box_t<2>& b) { return !a.empty() && !b.empty() && a.intersects(b); }
