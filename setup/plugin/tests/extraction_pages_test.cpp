@@ -10,9 +10,36 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
 namespace {
 
 using namespace quillon::test;
+
+// An empty read-only tmpfs mounted on a folder while it lives.
+class ReadOnlyMount {
+public:
+  explicit ReadOnlyMount(const QString& folder) : folder_(folder.toStdString())
+  {
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+  }
+  ReadOnlyMount(const ReadOnlyMount&) = delete;
+  ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+  ~ReadOnlyMount()
+  {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+private:
+  std::string folder_;
+  bool mounted_ = false;
+};
 
 class ExtractionTest : public PageTest {
 protected:
@@ -76,6 +103,8 @@ TEST_F(ExtractionTest, PathStates)
       {"new sub-directories", path("s/new/dir"), 100, 0, 2000},
       {"short volume", path("t/new"), 501, 5, 500},
       {"below a file", path("t/file/sub"), 0, 1, 0},
+      {"a file", path("t/file"), 0, 1, 0},
+      {"a file, trailing separator", path("t/file") + "/", 0, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +112,28 @@ TEST_F(ExtractionTest, PathStates)
     EXPECT_EQ(stpPathState(c.path, c.minKB, freeKB), c.state);
     EXPECT_EQ(freeKB, c.freeKB);
   }
+}
+
+// An existing folder the user may not write to does not hold the unpacked
+// files, though the folder above it is writable: for root a read-only file
+// system, for anyone else a folder without write permission.
+TEST_F(ExtractionTest, AFolderTheUserCannotWriteIsNoPlace)
+{
+  const QString locked = path("t/locked");
+  ASSERT_TRUE(QDir().mkpath(locked));
+  std::unique_ptr<ReadOnlyMount> mount;
+  if (::geteuid() == 0) {
+    mount = std::make_unique<ReadOnlyMount>(locked);
+    if (!mount->mounted()) GTEST_SKIP() << "root, and no read-only file system can be mounted here";
+  } else {
+    ASSERT_EQ(::chmod(qPrintable(locked), 0555), 0);
+  }
+  int freeKB = -1;
+  EXPECT_EQ(stpPathState(locked, 0, freeKB), 1);
+  EXPECT_EQ(freeKB, 0);
+  EXPECT_EQ(stpPathState(locked + "/new", 0, freeKB), 1) << "nothing can be made inside it either";
+  mount.reset();
+  ::chmod(qPrintable(locked), 0755);
 }
 
 TEST_F(ExtractionTest, ProductInformationRows)
@@ -172,6 +223,13 @@ TEST_F(TmpPathPageTest, TypedPathsAreCheckedAndTheKeepBoxIsStored)
   EXPECT_EQ(page->messageLabel()->text(),
             "The path you have entered is on a filesystem which does not have enough free space for setup to unpack "
             "the files required to install Studio. The filesystem has 500 free kilobytes but 1000 are required.");
+
+  // A file, or a path below one, cannot be the extraction folder.
+  for (const QString& typed : {path("t/file"), path("t/file/sub")}) {
+    page->pathLine()->setText(typed);
+    EXPECT_FALSE(nextEnabled()) << typed.toStdString();
+    EXPECT_EQ(page->messageLabel()->text(), "The path you have entered is incomplete or cannot be created.");
+  }
 
   dialogs().files = {path("s")};
   page->frame()->findChild<QPushButton*>("pbBrowse")->click();
