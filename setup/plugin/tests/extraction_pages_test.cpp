@@ -3,43 +3,25 @@
 #include "setup/plugin/tests/page_fixture.h"
 #include "setup/plugin/tmp_path_page.h"
 #include "setup/plugin/unpack_page.h"
+#include "setup/testing/tmpfs_mount.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdarg>
+#include <cstring>
 #include <memory>
-#include <string>
 
 namespace {
 
 using namespace quillon::test;
-
-// An empty read-only tmpfs mounted on a folder while it lives.
-class ReadOnlyMount {
-public:
-  explicit ReadOnlyMount(const QString& folder) : folder_(folder.toStdString())
-  {
-    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
-  }
-  ReadOnlyMount(const ReadOnlyMount&) = delete;
-  ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
-  ~ReadOnlyMount()
-  {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-
-private:
-  std::string folder_;
-  bool mounted_ = false;
-};
 
 class ExtractionTest : public PageTest {
 protected:
@@ -121,9 +103,9 @@ TEST_F(ExtractionTest, AFolderTheUserCannotWriteIsNoPlace)
 {
   const QString locked = path("t/locked");
   ASSERT_TRUE(QDir().mkpath(locked));
-  std::unique_ptr<ReadOnlyMount> mount;
+  std::unique_ptr<TmpfsMount> mount;
   if (::geteuid() == 0) {
-    mount = std::make_unique<ReadOnlyMount>(locked);
+    mount = std::make_unique<TmpfsMount>(locked, MS_RDONLY, "size=64k");
     if (!mount->mounted()) GTEST_SKIP() << "root, and no read-only file system can be mounted here";
   } else {
     ASSERT_EQ(::chmod(qPrintable(locked), 0555), 0);
@@ -326,6 +308,57 @@ TEST_F(UnpackPageTest, UnpacksAndLoadsTheSetupFileOrStaysWithTheError)
     }
     action->setSymbolObject("__payload__", nullptr);
   }
+}
+
+// Unpacking lets the window answer between two files: Next and Back stay
+// off all along, and a Cancel made while it works stops it before the next
+// file, takes back what was unpacked and ends the wizard; no later page is
+// shown.
+TEST_F(UnpackPageTest, TheWindowAnswersWhileItWorksAndCancelStopsBetweenFiles)
+{
+  TStpUnpackPage* page = addPage();
+  std::vector<PayloadFile> files;
+  for (int i = 0; i < 6; ++i) files.push_back({QString("file%1").arg(i), "", QByteArray(1000, char('a' + i))});
+  std::unique_ptr<TPayload> payload = makePayload(files);
+  action->setSymbolObject("__payload__", payload.get());
+  zecSetSymbol("tmp_path", path("out"));
+  // As a user would: Cancel pressed once the first file is being written.
+  static TStpUnpackPage* cancelling;
+  static int unpackedWhenCancelled;
+  static QString out;
+  cancelling = page;
+  unpackedWhenCancelled = -1;
+  out = path("out");
+  payload->setLogCallback([](void*, int, const char* format, std::va_list) {
+    if (std::strncmp(format, "payload unpacking file", 22) != 0 || unpackedWhenCancelled >= 0) return;
+    unpackedWhenCancelled = 0;
+    QTimer::singleShot(0, [] {
+      unpackedWhenCancelled = int(QDir(out).entryList(QDir::Files).size());
+      cancelling->cancel();
+    });
+  });
+  QSignalSpy next(&widget(), &TZecPluginWidget::enableNext);
+  QSignalSpy back(&widget(), &TZecPluginWidget::enableBack);
+  QSignalSpy shutdown(plugins.get(), &TZecPluginManager::shutdown);
+  startTask();
+  ASSERT_EQ(shownPage(), page);
+  ASSERT_FALSE(next.isEmpty());
+  EXPECT_FALSE(next.last().first().toBool()) << "Next off from the start";
+  ASSERT_FALSE(back.isEmpty());
+  EXPECT_FALSE(back.last().first().toBool()) << "Back off from the start";
+  next.clear();
+  back.clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shutdown.isEmpty(); }, 5000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shownPage(), page) << "no later page";
+  EXPECT_GE(unpackedWhenCancelled, 1);
+  EXPECT_LT(unpackedWhenCancelled, 6) << "cancelled between files, not after the last";
+  EXPECT_TRUE(QDir(path("out")).entryList(QDir::Files).isEmpty()) << "what was unpacked is taken back";
+  EXPECT_FALSE(page->isFailed()) << "cancelled, not failed";
+  EXPECT_FALSE(page->isUnpacking());
+  for (const QList<QVariant>& enabled : next) EXPECT_FALSE(enabled.first().toBool());
+  for (const QList<QVariant>& enabled : back) EXPECT_FALSE(enabled.first().toBool());
+  action->setSymbolObject("__payload__", nullptr);
 }
 
 TEST(MidDialogTest, RowsAndCopy)
