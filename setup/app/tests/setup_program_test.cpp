@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -339,6 +340,95 @@ TEST_F(SetupProgramTest, APackedProductIsInstalledPageByPage)
     const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
     EXPECT_TRUE(log.contains("Trying to load agreement text from " + path("extract/") + c.licence)) << log.toStdString();
   }
+}
+
+// Every file below `root` (links not followed) with its bytes and mode, by
+// path relative to it; folders as "/" with their mode.
+std::map<QString, QByteArray> tree(const QString& root)
+{
+  std::map<QString, QByteArray> entries;
+  for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+       it.hasNext();) {
+    const QString entry = it.next();
+    struct stat status {};
+    if (::lstat(entry.toLocal8Bit().constData(), &status) != 0) continue;
+    QByteArray description = QByteArray::number(status.st_mode & 07777, 8) + ":";
+    if (S_ISDIR(status.st_mode)) {
+      description += "/";
+    } else {
+      QFile file(entry);
+      if (file.open(QIODevice::ReadOnly)) description += file.readAll();
+    }
+    entries[QDir(root).relativeFilePath(entry)] = description;
+  }
+  return entries;
+}
+
+// The whole walk as root with the answers the pages propose (the
+// extraction folder, the documentation's folder in the home folder): the
+// product is installed byte for byte with its modes, and nothing is written
+// but the targets and the places the README names for the installer's
+// state: the registry stores, the settings below the user's configuration
+// folder and the log.
+TEST_F(SetupProgramTest, TheProposedAnswersInstallAndWriteOnlyWhereTheySay)
+{
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  for (const char* folder : {"home", "tmp", "user-registry", "machine-registry"}) QDir().mkpath(path(folder));
+  const std::map<QString, QByteArray> before = tree(path(""));
+  const QStringList script = {
+      "page StpRequirementsPage", "next",
+      "page StpTmpPathPage", "next",
+      "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+      "page StpSorvikDocsIntroPage", "next",
+      "page StpGetDestinationPage", "next",
+      "page StpListPage", "next",
+  };
+  const ProgramRun result = run(installer, script, "en_US.UTF-8");
+  const QByteArray said = result.out + result.err;
+  ASSERT_TRUE(result.finished) << said.toStdString();
+  EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+  EXPECT_EQ(result.status, 0) << said.toStdString();
+
+  const std::map<QString, QByteArray> after = tree(path(""));
+  // The targets, with every byte and mode.
+  const std::map<QString, QByteArray> installed = {
+      {"opt", "755:/"},
+      {"opt/quillon", "755:/"},
+      {"opt/quillon/bin", "755:/"},
+      {"opt/quillon/bin/quillon-tool", "755:" + toolBytes},
+      {"opt/quillon/quillon.conf", "640:units = mm\n"},
+      {"opt/quillon/quillon.key", "600:licence key 0600\n"},
+      {"home/Help", "755:/"},
+      {"home/Help/index.html", "644:<html><body>Quillon</body></html>\n"},
+      {"home/Help/guide", "755:/"},
+      {"home/Help/guide/usage.txt", "644:Cut the parts.\n"},
+  };
+  for (const auto& [entry, description] : installed) {
+    const auto found = after.find(entry);
+    EXPECT_TRUE(found != after.end() && found->second == description)
+        << entry.toStdString() << ": " << (found == after.end() ? "(missing)" : found->second.toStdString());
+  }
+  // Anything else that is new or changed lies in a documented state place.
+  // ($XDG_CONFIG_HOME is "user-registry": the settings are Korvane/*.conf,
+  // the user's registry store quillon/registry.)
+  const QStringList statePlaces = {"user-registry/Korvane", "user-registry/quillon/registry", "machine-registry/",
+                                   "setup.log", "script.txt"};
+  for (const auto& [entry, description] : after) {
+    if (installed.count(entry)) continue;
+    const auto old = before.find(entry);
+    if (old != before.end() && old->second == description) continue;
+    const bool documented = std::any_of(statePlaces.begin(), statePlaces.end(), [&](const QString& place) {
+      return entry == place || entry.startsWith(place);
+    });
+    EXPECT_TRUE(documented) << "written outside the targets and the state places: " << entry.toStdString();
+  }
+  for (const auto& [entry, description] : before)
+    EXPECT_TRUE(after.count(entry)) << "removed: " << entry.toStdString();
+  // The user's settings: one store of the maker's below the configuration folder.
+  EXPECT_FALSE(QDir(path("user-registry/Korvane")).entryList({"*.conf"}, QDir::Files).isEmpty())
+      << QDir(path("user-registry")).entryList().join(' ').toStdString();
 }
 
 // A component whose install program fails: the wizard says so and the
