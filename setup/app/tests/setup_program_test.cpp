@@ -65,10 +65,10 @@ QByteArray installScript(bool failing)
          (failing ? "echo >&2\necho 'install.sh: cannot register the tools' >&2\nexit 3\n" : "");
 }
 
-std::vector<SourceFile> productFiles(bool failingScript = false)
+std::vector<SourceFile> productFiles(bool failingScript, const QByteArray& setup)
 {
   return {
-      {"config", "config", "setup.xml", setupFile, 0644},
+      {"config", "config", "setup.xml", setup, 0644},
       {"midfile", "config", "mid.txt", "Version: 2.1\n", 0644},
       {"license_en_US", "agreement", "license_en_US.txt", "Licence: you may use Quillon.\n", 0644},
       {"license_de_DE", "agreement", "license_de_DE.txt", "Lizenz: Sie d\xc3\xbcrfen Quillon benutzen.\n", 0644},
@@ -116,7 +116,7 @@ protected:
 
   // The product packed behind the real program as `name`, with `bulk`
   // files of 200 bytes more in a group of their own; its path.
-  QString pack(const QString& name, bool failingScript = false, int bulk = 0)
+  QString pack(const QString& name, bool failingScript = false, int bulk = 0, const QByteArray& setup = setupFile)
   {
     QDir().mkpath(path("src"));
     EXPECT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_PROGRAM)), path("src/setup")));
@@ -128,7 +128,7 @@ protected:
     EXPECT_TRUE(packer.addGroup(TStr("tools"), TStr("tools"), TStr()));
     EXPECT_TRUE(packer.addGroup(TStr("docs"), TStr("Help"), TStr()));
     EXPECT_TRUE(packer.addGroup(TStr("guide"), TStr("guide"), TStr("docs")));
-    for (const SourceFile& f : productFiles(failingScript)) {
+    for (const SourceFile& f : productFiles(failingScript, setup)) {
       writeFile(QStringLiteral("src/") + f.file, f.bytes, f.mode);
       EXPECT_TRUE(packer.addFile(TStr(f.name), TStr(path(QStringLiteral("src/") + f.file)), TStr(f.group)));
     }
@@ -474,6 +474,36 @@ TEST_F(SetupProgramTest, AnUnsetSymbolFailsItsComponentByName)
   EXPECT_FALSE(QFileInfo::exists(path("extract/tools/{prefix}")));
   EXPECT_FALSE(QFileInfo::exists(path("extract"))) << QDir(path("extract")).entryList().join(' ').toStdString();
   EXPECT_EQ(readAll(path("docs/index.html")), "<html><body>Quillon</body></html>\n") << "the other component still runs";
+}
+
+// A user who starts the installer by double-clicking it gives no prefix:
+// the setup file (of the tools alone: a component with pages of its own
+// takes the browse page's place) asks where the tools go with a browse page,
+// and the folder chosen there reaches the install script.
+TEST_F(SetupProgramTest, TheFolderChosenOnTheBrowsePageReachesTheInstallProgram)
+{
+  QByteArray asking = setupFile;
+  asking.replace("<command_line>{prefix}</command_line>", "<command_line>\"{browsepath}\"</command_line>");
+  const qsizetype docs = asking.indexOf("<component name=\"docs\">");
+  asking.remove(docs, asking.indexOf("</component>", docs) + 12 - docs);
+  asking.replace("</setup>", "<browser><heading>Where should the tools go?</heading></browser></setup>");
+  const QString installer = pack("Quillon-2.1-setup", false, 0, asking);
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  QDir().mkpath(path("chosen place"));
+  const QStringList script = {
+      "page StpRequirementsPage", "next",
+      "page StpTmpPathPage", "type pathLine " + path("extract"), "next",
+      "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+      "page StpBrowsePage", "file " + path("chosen place"), "click fpPushButton", "next",
+      "page StpListPage", "next",
+  };
+  const ProgramRun result = run(installer, script, "en_US.UTF-8", {"-p", "log=" + path("setup.log")});
+  const QByteArray said = result.out + result.err;
+  ASSERT_TRUE(result.finished) << said.toStdString();
+  EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+  EXPECT_EQ(result.status, 0) << said.toStdString();
+  EXPECT_EQ(readAll(path("chosen place/bin/quillon-tool")), toolBytes);
+  EXPECT_EQ(modeOf(path("chosen place/quillon.key")), 0600u);
 }
 
 // The disk fills up while unpacking: the unpack page stays with its error,
