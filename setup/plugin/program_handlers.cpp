@@ -30,8 +30,8 @@ QStringList programArguments(const QString& installer, const QString& commandLin
 }
 
 // Starts `installer` in its own directory (the child's only) and waits for
-// it, keeping the event loop running; `errors` gets what it wrote to its
-// standard error.
+// it, keeping the event loop running; `errors` (may be null) gets what it
+// wrote to its standard error.
 RunOutcome runProgram(const QString& installer, const QStringList& arguments, int* exitCode, std::string* errors)
 {
   winapi::System& system = winapi::system();
@@ -241,8 +241,7 @@ bool TStpInstMsiHandler::setup()
   // The update replaces msi.dll: nothing may hold it loaded.
   TStpMsiLibrary::shared()->close();
   int exitCode = 0;
-  std::string errors;
-  switch (runProgram(installer_, arguments, &exitCode, &errors)) {
+  switch (runProgram(installer_, arguments, &exitCode, nullptr)) {
   case RunOutcome::exited:
     if (exitCode == 0) {
       setStatus(STP::Done);

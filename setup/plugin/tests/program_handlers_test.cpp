@@ -278,6 +278,26 @@ TEST_F(RuntimeHandlerTest, ARestartRequestReloadsTheRuntime)
   EXPECT_EQ(fakeSystem().loadRequests.size(), 2u);
 }
 
+// The runtime update's command line, too, is taken when it runs: a
+// reference nothing set fails it by name, and nothing is started.
+TEST_F(RuntimeHandlerTest, AnUnsetSymbolInTheCommandLineFailsTheUpdate)
+{
+  msiDllVersion("2.0.2600.0");
+  auto manager = runtime("3.1", "<command_line>/quiet /log:{logdir}</command_line>");
+  TStpHandler* handler = manager->handler(0);
+  EXPECT_FALSE(handler->setup());
+  EXPECT_EQ(handler->status(), STP::Failed);
+  EXPECT_EQ(handler->message(), "c: the command line refers to {logdir}, which has no value.");
+  EXPECT_TRUE(fakeSystem().programRuns.empty());
+
+  zecSetSymbol("logdir", "C:\\logs");
+  fakeSystem().programOutcomes = {{true, System::ProgramState::exited, 0}};
+  auto later = runtime("3.1", "<command_line>/quiet /log:{logdir}</command_line>");
+  EXPECT_TRUE(later->handler(0)->setup());
+  ASSERT_EQ(fakeSystem().programRuns.size(), 1u);
+  EXPECT_EQ(fakeSystem().programRuns[0].arguments, (std::vector<std::string>{"instmsi.exe", "/quiet", "/log:C:\\logs"}));
+}
+
 TEST_F(RuntimeHandlerTest, FailuresOfTheUpdateFailTheComponent)
 {
   struct Case {
