@@ -5,6 +5,7 @@
 #include "platform/winapi/registry_files.h"
 #include "platform/winapi/system.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -127,7 +128,8 @@ public:
   // waitpid(WNOHANG) to poll.
   bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& workingDirectory, Program* child) override;
-  ProgramState pollProgram(Program child, int* exitCode) override;
+  using System::pollProgram;
+  ProgramState pollProgram(Program child, int* exitCode, std::string* errorOutput) override;
 
 protected:
   RegistryStore* registryStore() override { return registry_.get(); }
@@ -149,6 +151,8 @@ private:
                         const BlockCheck& beforeBlock) const;
 
   std::unique_ptr<FileRegistryStore> registry_;
+  // The file each running child's standard error goes to, by child.
+  std::map<Program, int> errorFiles_;
 };
 
 // The language and country of a POSIX locale name: "de_DE.UTF-8@euro" gives

@@ -449,8 +449,12 @@ public:
 
   // Whether `child` still runs; once it has ended, exited (with *exitCode
   // set) or crashed (killed by a signal or an exception), and the child is
-  // forgotten. Never blocks (Win32: GetExitCodeProcess).
-  virtual ProgramState pollProgram(Program child, int* exitCode) = 0;
+  // forgotten. What the child wrote to its standard error is kept: once it
+  // has ended it is passed on to this process's standard error and, when
+  // `errorOutput` is not null, given there (empty while it runs). Never
+  // blocks (Win32: GetExitCodeProcess).
+  virtual ProgramState pollProgram(Program child, int* exitCode, std::string* errorOutput) = 0;
+  ProgramState pollProgram(Program child, int* exitCode) { return pollProgram(child, exitCode, nullptr); }
 
 protected:
   // The in-memory registry the calls above answer from; null (every call

@@ -7,6 +7,7 @@
 #include "setup/framework/dialog_hooks.h"
 #include "setup/plugin/list_page.h"
 #include "setup/plugin/setup_plugin.h"
+#include "setup/plugin/unpack_page.h"
 
 #include <QApplication>
 
@@ -48,12 +49,15 @@ int main(int argc, char** argv)
     return 1;
   }
   int code = application.exec();
-  // A run that failed to install a component ends the program with a
-  // failure, whichever button closed the window: a script or a package
-  // manager that started the installer sees it.
-  if (code == 0 && wizard.plugin)
+  // A run that failed to unpack or to install a component ends the program
+  // with a failure, whichever button closed the window: a script or a
+  // package manager that started the installer sees it.
+  if (code == 0 && wizard.plugin) {
     for (const TStpListPage* page : wizard.plugin->findChildren<TStpListPage*>())
       if (page->isFailed()) code = 1;
+    for (const TStpUnpackPage* page : wizard.plugin->findChildren<TStpUnpackPage*>())
+      if (page->isFailed()) code = 1;
+  }
   delete wizard.window;
   return code;
 }

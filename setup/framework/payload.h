@@ -130,6 +130,13 @@ int payloadOutputPath(payload_t& payload, const payload_file_t& file, const TStr
 // for it is removed again).
 int payloadUnpack(payload_t& payload, const TStr& name, const TStr& directory, std::FILE* stream);
 
+// Unpacks the one file `name` (never a group of that name) as payloadUnpack
+// unpacks each file: 1007 when nothing is loaded, 1000 when there is no such
+// file, payloadReported when it is refused as above or its data cannot be
+// written whole ("error writing to file during copy: …", a full disk among
+// the causes; the file made for it is removed again).
+int payloadUnpackFile(payload_t& payload, const TStr& name, const TStr& directory, std::FILE* stream);
+
 // Deletes what unpacking `name` (as payloadUnpack) below `directory` created:
 // files unpacking made, then the directories it made once they are empty,
 // each only while its path still names what was made, never through a link.

@@ -431,6 +431,16 @@ int payloadUnpack(payload_t& payload, const TStr& name, const TStr& directory, s
   return payloadOk;
 }
 
+int payloadUnpackFile(payload_t& payload, const TStr& name, const TStr& directory, std::FILE* stream)
+{
+  if (!payload.loaded) return payloadNotLoaded;
+  payload_file_t* file = payload.files.find(name.utf8());
+  if (!file) return payloadNoSuchFile;
+  const TStr target = directoryOrDefault(payload, directory);
+  if (target.isEmpty()) return payloadReported;
+  return unpackFile(payload, *file, target, stream);
+}
+
 int payloadRemove(payload_t& payload, const TStr& name, const TStr& directory)
 {
   if (!payload.loaded) return payloadOk;

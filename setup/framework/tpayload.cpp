@@ -62,6 +62,23 @@ bool TPayload::unpack(const TStr& name, const TStr& directory, std::FILE* stream
   return keep(payloadUnpack(payload_, name, directoryFor(directory), stream));
 }
 
+bool TPayload::unpackFile(const TStr& name, const TStr& directory)
+{
+  return keep(payloadUnpackFile(payload_, name, directoryFor(directory), nullptr));
+}
+
+std::vector<TStr> TPayload::fileNames() const
+{
+  std::vector<TStr> names;
+  if (!payload_.loaded) return names;
+  payload_.files.forEach([&](const std::string& name, const payload_file_t&) {
+    TStr text;
+    text.setUtf8(name.c_str());
+    names.push_back(text);
+  });
+  return names;
+}
+
 bool TPayload::remove(const TStr& name, const TStr& directory)
 {
   return keep(payloadRemove(payload_, name, directoryFor(directory)));

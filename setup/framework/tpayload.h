@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 // A shared byte buffer: copies share the bytes, the last one frees them.
 class TPayloadBuffer {
@@ -59,6 +60,13 @@ public:
   // empty one means the remembered one (or the default directory). Data come
   // from `stream` when given, else from the package path.
   bool unpack(const TStr& name, const TStr& directory, std::FILE* stream = nullptr);
+  // Unpacks the file `name` only (never a group of that name), with the
+  // same directory rule: false when there is no such file (1000) or it
+  // cannot be unpacked whole (1006, see payloadUnpackFile).
+  bool unpackFile(const TStr& name, const TStr& directory);
+  // The names of the archive's files, in the order unpacking everything
+  // takes them; none when nothing is loaded.
+  std::vector<TStr> fileNames() const;
   // Removes what unpacking `name` created, with the same directory rule.
   // Always true.
   bool remove(const TStr& name, const TStr& directory);

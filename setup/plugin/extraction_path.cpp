@@ -88,7 +88,10 @@ int stpPathState(const QString& path, int minFreeKB, int& freeKB)
   while (!d.isEmpty()) {
     const QFileInfo info(d);
     const QString parent = info.absolutePath();
-    if (info.isDir() && info.isWritable()) {
+    // What is already there is used as it is: a file cannot hold the
+    // unpacked files, nor can a folder the user may not write to.
+    if (info.exists()) {
+      if (!info.isDir() || !info.isWritable()) return 1;
       target = d;
       break;
     }

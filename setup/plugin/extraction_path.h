@@ -19,7 +19,8 @@ QString stpFindLocation(const QString& preferred, int minFreeKB);
 // How `path` would do as the extraction directory (a trailing separator
 // ignored): 0 when it, or the nearest directory that would hold it, is
 // writable and its volume has `minFreeKB` kilobytes free; 5 when it is
-// writable but short of space; 1 when no writable directory holds it.
+// writable but short of space; 1 when no writable directory holds it, and
+// when `path` exists but is no directory or one the user may not write to.
 // `freeKB` gets the free kilobytes of the writable directory's volume (0
 // when none was found).
 int stpPathState(const QString& path, int minFreeKB, int& freeKB);

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@ QStringList programArguments(const QString& installer, const QString& commandLin
 }
 
 // Starts `installer` in its own directory (the child's only) and waits for
-// it, keeping the event loop running.
-RunOutcome runProgram(const QString& installer, const QStringList& arguments, int* exitCode)
+// it, keeping the event loop running; `errors` (may be null) gets what it
+// wrote to its standard error.
+RunOutcome runProgram(const QString& installer, const QStringList& arguments, int* exitCode, std::string* errors)
 {
   winapi::System& system = winapi::system();
   std::vector<std::string> argv;
@@ -40,12 +42,58 @@ RunOutcome runProgram(const QString& installer, const QStringList& arguments, in
   if (!system.startProgram(file.absoluteFilePath().toStdString(), argv, file.absolutePath().toStdString(), &child))
     return RunOutcome::notStarted;
   for (;;) {
-    const winapi::System::ProgramState state = system.pollProgram(child, exitCode);
+    const winapi::System::ProgramState state = system.pollProgram(child, exitCode, errors);
     if (state == winapi::System::ProgramState::exited) return RunOutcome::exited;
     if (state == winapi::System::ProgramState::crashed) return RunOutcome::crashed;
     QCoreApplication::processEvents();
     system.sleep(100);
   }
+}
+
+// How messages name the component: its display name, else its name.
+QString componentName(TStpHandler* handler)
+{
+  const QString shown = handler->displayName();
+  return shown.isEmpty() ? handler->name() : shown;
+}
+
+// The first reference "{name}" left in `text` after substitution, without
+// its braces; empty when none is left.
+QString unresolvedReference(const QString& text)
+{
+  static const QRegularExpression reference(QStringLiteral("\\{([-_=.()a-zA-Z]+)\\}"));
+  return reference.match(text).captured(1);
+}
+
+// The component's command line as the symbols stand now, when it runs: the
+// pages before it (a browse page's folder among them) have set theirs. A
+// reference that is still unresolved would reach the program as written:
+// the component fails instead, with a message naming the symbol. False then.
+bool commandLineNow(TStpHandler* handler, const char* context, QString* commandLine)
+{
+  *commandLine = handler->value(QStringLiteral("command_line"), QString());
+  const QString missing = unresolvedReference(*commandLine);
+  if (missing.isEmpty()) return true;
+  handler->reportMessage(STP::Error, QCoreApplication::translate(context, "%1: the command line refers to {%2}, "
+                                                                          "which has no value.")
+                                         .arg(componentName(handler), missing));
+  handler->setStatus(STP::Failed);
+  return false;
+}
+
+// A program that failed says why: the first line it wrote to its standard
+// error (blank lines skipped), else its exit status.
+void reportFailedExit(TStpHandler* handler, const char* context, int exitCode, const std::string& errors)
+{
+  QString first;
+  for (const QString& line : QString::fromLocal8Bit(errors).split(QLatin1Char('\n')))
+    if (first = line.trimmed(); !first.isEmpty()) break;
+  handler->reportMessage(
+      STP::Error, first.isEmpty()
+                      ? QCoreApplication::translate(context, "%1: the install program ended with exit status %2.")
+                            .arg(componentName(handler))
+                            .arg(exitCode)
+                      : QCoreApplication::translate(context, "%1: %2").arg(componentName(handler), first));
 }
 
 // installer (found, then its short form) and command_line, logged.
@@ -96,12 +144,15 @@ int TStpInstExeHandler::status()
 
 bool TStpInstExeHandler::setup()
 {
+  if (!commandLineNow(this, "TStpInstExeHandler", &commandLine_)) return finishSetup(this);
   const QStringList arguments = programArguments(installer_, commandLine_);
   zecLog(QStringLiteral("instexe: running >>>%1<<<").arg(arguments.join(QStringLiteral("---"))));
   emit background(uiStyle() == 2);
   int exitCode = 0;
-  switch (runProgram(installer_, arguments, &exitCode)) {
+  std::string errors;
+  switch (runProgram(installer_, arguments, &exitCode, &errors)) {
   case RunOutcome::exited:
+    if (exitCode != 0) reportFailedExit(this, "TStpInstExeHandler", exitCode, errors);
     setStatus(exitCode == 0 ? STP::Done : STP::Failed);
     break;
   case RunOutcome::crashed:
@@ -175,6 +226,7 @@ int TStpInstMsiHandler::status()
 
 bool TStpInstMsiHandler::setup()
 {
+  if (!commandLineNow(this, "TStpInstMsiHandler", &commandLine_)) return finishSetup(this);
   if (commandLine_.isEmpty()) {
     const int required = stpParseVersion(requiredVersion_).major;
     if (required < 2)
@@ -189,7 +241,7 @@ bool TStpInstMsiHandler::setup()
   // The update replaces msi.dll: nothing may hold it loaded.
   TStpMsiLibrary::shared()->close();
   int exitCode = 0;
-  switch (runProgram(installer_, arguments, &exitCode)) {
+  switch (runProgram(installer_, arguments, &exitCode, nullptr)) {
   case RunOutcome::exited:
     if (exitCode == 0) {
       setStatus(STP::Done);

@@ -29,8 +29,12 @@ public:
   QString commandLine() const { return commandLine_; }
 
 public slots:
-  // Runs the program: Done for exit code 0; Failed (aborted(), false) for
-  // another code, a crash or a launch failure.
+  // Takes the command line again with the symbols as they stand now (the
+  // pages have set theirs); a "{name}" still unresolved fails the component
+  // with a message naming it, and nothing runs. Then runs the program: Done
+  // for exit code 0; Failed (aborted(), false) for another code, with the
+  // first line of its error output (else its exit status) as the message, a
+  // crash or a launch failure.
   bool setup() override;
   bool remove() override { return false; }
   void abort() override {}
@@ -61,8 +65,9 @@ public:
   QString fileVersion(const QString& path);
 
 public slots:
-  // Runs the runtime update with msi.dll unloaded; exit code 3010 asks the
-  // manager for a restart and reloads msi.dll from its location.
+  // Takes the command line as instexe does, then runs the runtime update
+  // with msi.dll unloaded; exit code 3010 asks the manager for a restart and
+  // reloads msi.dll from its location.
   bool setup() override;
   bool remove() override { return false; }
   void abort() override {}

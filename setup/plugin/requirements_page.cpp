@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -233,6 +234,9 @@ bool TStpRequirementsPage::prepare()
   request.title = tr("Install");
   request.text = stpAdminRightsText(zecLocale());
   request.buttons = DialogHooks::Ok;
+  // Whoever started the program from a terminal or a script reads it there,
+  // as the other refusals at start-up.
+  qWarning().noquote() << QStringLiteral("setup: %1").arg(request.text);
   zecDialogs().showMessage(request);
   QGuiApplication::restoreOverrideCursor();
   // Refused, the program ends with a failure, so that whoever started it

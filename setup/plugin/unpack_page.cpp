@@ -12,6 +12,7 @@
 #include "setup/plugin/setup_manager.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TStpUnpackPage::TStpUnpackPage(TZecPluginAction* action)
@@ -38,6 +39,10 @@ bool TStpUnpackPage::build(TZecFrame* pParent)
 
 bool TStpUnpackPage::showing()
 {
+  // Until the work ends nothing may move the wizard: a click meant for this
+  // page must not land on the next one.
+  emit enableNext(false);
+  emit enableBack(false);
   progressBegin(SLOT(unpack()));
   return true;
 }
@@ -50,48 +55,100 @@ bool TStpUnpackPage::shown()
 
 bool TStpUnpackPage::hiding() { return true; }
 
-QString TStpUnpackPage::unpackPayload(const QString& dir)
+QString TStpUnpackPage::unpackError() const
 {
-  auto* payload = static_cast<TPayload*>(action()->symbolObject(QStringLiteral("__payload__")));
-  if (!payload->isLoaded() && !payload->open(TStr(zecCommandLineArg(0)))) return QString();
-  zecLog(QStringLiteral("asking payload to unpack to: %1").arg(dir));
-  const QString failed = tr("There was an error unpacking the setup files to %1. Please verify that that path exists "
-                            "and is writable. You can click 'Back' to specify a new path and try again.")
-                             .arg(dir);
-  if (!payload->unpack(TStr(), TStr(dir))) return failed;
-  if (manager_ && !manager_->isConfigured()) {
-    manager_->setRootPath(dir);
-    manager_->setConfigPath(QString());
-    // Going on without a setup file would report that nothing needed installing.
-    if (!manager_->isConfigured()) return failed;
-  }
-  return QString();
+  return tr("There was an error unpacking the setup files to %1. Please verify that that path exists "
+            "and is writable. You can click 'Back' to specify a new path and try again.")
+      .arg(dir_);
 }
 
 void TStpUnpackPage::unpack()
 {
-  QString error;
-  auto* payload = static_cast<TPayload*>(action()->symbolObject(QStringLiteral("__payload__")));
-  if (payload) {
-    const QString dir = zecSymbol(QStringLiteral("tmp_path"));
-    error = unpackPayload(dir);
+  if (unpacking_) return;
+  failed_ = false;
+  payload_ = static_cast<TPayload*>(action()->symbolObject(QStringLiteral("__payload__")));
+  if (!payload_) {
+    finish(QString());
+    return;
+  }
+  dir_ = zecSymbol(QStringLiteral("tmp_path"));
+  if (!payload_->isLoaded() && !payload_->open(TStr(zecCommandLineArg(0)))) {
+    finish(QString());
+    return;
+  }
+  zecLog(QStringLiteral("asking payload to unpack to: %1").arg(dir_));
+  files_ = payload_->fileNames();
+  next_ = 0;
+  unpacking_ = true;
+  progressRange(0, int(files_.size()));
+  unpackNext();
+}
+
+void TStpUnpackPage::unpackNext()
+{
+  if (!unpacking_) return;  // cancelled meanwhile
+  if (next_ == files_.size()) {
+    unpacking_ = false;
+    finish(loadUnpackedSetup());
+    return;
+  }
+  if (!payload_->unpackFile(files_[next_], TStr(dir_))) {
+    unpacking_ = false;
+    // Nothing of a half-done unpacking stays: the user may choose another
+    // folder, and this one is not used.
+    payload_->remove(TStr(), TStr(dir_));
+    finish(unpackError());
+    return;
+  }
+  ++next_;
+  // Showing the progress lets the window answer, a Cancel among the rest.
+  progressUpdate(int(next_));
+  if (unpacking_) QTimer::singleShot(0, this, &TStpUnpackPage::unpackNext);
+}
+
+QString TStpUnpackPage::loadUnpackedSetup()
+{
+  if (manager_ && !manager_->isConfigured()) {
+    manager_->setRootPath(dir_);
+    manager_->setConfigPath(QString());
+    // Going on without a setup file would report that nothing needed installing.
+    if (!manager_->isConfigured()) return unpackError();
+  }
+  return QString();
+}
+
+void TStpUnpackPage::finish(QString error)
+{
+  if (payload_) {
     if (manager_) {
       QStringList missing;
       for (const QString& module : manager_->pendingTranslations())
-        if (!zecLoadTranslation(zecLocale(), module, dir)) missing << module;
+        if (!zecLoadTranslation(zecLocale(), module, dir_)) missing << module;
       manager_->setPendingTranslations(missing);
     }
-    payload->setLogCallback(nullptr);
+    payload_->setLogCallback(nullptr);
   }
   progressEnd();
   if (error.isEmpty()) {
     emit moveNext();
     return;
   }
+  failed_ = true;
   if (heading_) heading_->setText(error);
   emit enableNext(false);
   emit enableBack(true);
   emit background(false);
+}
+
+void TStpUnpackPage::cancel()
+{
+  if (unpacking_) {
+    unpacking_ = false;
+    zecLog(QStringLiteral("unpacking cancelled; removing what was unpacked to %1").arg(dir_));
+    payload_->remove(TStr(), TStr(dir_));
+    progressEnd();
+  }
+  TZecPluginPage::cancel();
 }
 
 #include "moc_unpack_page.cpp"

@@ -1,6 +1,7 @@
 #pragma once
 // quillon::test::SetupTest: the fixture of the installer's tests. Each test
-// gets its own INI settings store in its temporary folder, an empty global
+// gets its own settings store (the installer's and the toolkit's) in its
+// temporary folder, an empty global
 // symbol table, no cached locale, a closed global log, a FakeSystem and
 // scripted dialogs (nothing modal ever waits); everything is put back
 // afterwards, so tests can share one process.
@@ -39,6 +40,10 @@ protected:
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path(QStringLiteral("settings/user")));
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, path(QStringLiteral("settings/system")));
+    // The toolkit's own settings (the file dialog's QtProject.conf) are kept
+    // in the native format: they go to the test's folder too.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path(QStringLiteral("settings/user")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, path(QStringLiteral("settings/system")));
     resetGlobals();
   }
   ~SetupTest() override { resetGlobals(); }

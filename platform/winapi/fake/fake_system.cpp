@@ -136,13 +136,14 @@ bool FakeSystem::startProgram(const std::string& program, const std::vector<std:
   return true;
 }
 
-System::ProgramState FakeSystem::pollProgram(Program child, int* exitCode)
+System::ProgramState FakeSystem::pollProgram(Program child, int* exitCode, std::string* errorOutput)
 {
   auto found = scripted_.find(child);
-  if (found == scripted_.end()) return real_.pollProgram(child, exitCode);
+  if (found == scripted_.end()) return real_.pollProgram(child, exitCode, errorOutput);
   const ProgramOutcome outcome = found->second;
   scripted_.erase(found);
   if (outcome.state == ProgramState::exited) *exitCode = outcome.exitCode;
+  if (errorOutput) errorOutput->clear();  // a scripted program writes nothing
   return outcome.state;
 }
 

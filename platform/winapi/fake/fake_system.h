@@ -212,7 +212,8 @@ public:
 
   bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& workingDirectory, Program* child) override;
-  ProgramState pollProgram(Program child, int* exitCode) override;
+  using System::pollProgram;
+  ProgramState pollProgram(Program child, int* exitCode, std::string* errorOutput) override;
 
 protected:
   RegistryStore* registryStore() override { return &registry; }

@@ -50,6 +50,29 @@ TEST(LinuxPrograms, ExitCodesCrashesAndLaunchFailures)
   EXPECT_FALSE(system.startProgram("/nonexistent/program", {"program"}, "", &child));
 }
 
+// What a child writes to its standard error is given to the caller once it
+// has ended, and still reaches this process's standard error.
+TEST(LinuxPrograms, TheErrorOutputIsKeptAndPassedOn)
+{
+  winapi::LinuxSystem system;
+  System::Program child = 0;
+  ASSERT_TRUE(system.startProgram("/bin/sh", {"sh", "-c", "echo first >&2; echo second >&2; exit 4"}, "",
+                                  &child));
+  testing::internal::CaptureStderr();
+  int exitCode = -1;
+  std::string errors = "not set";
+  System::ProgramState state = System::ProgramState::running;
+  while ((state = system.pollProgram(child, &exitCode, &errors)) == System::ProgramState::running) {
+    EXPECT_EQ(errors, "") << "nothing while it runs";
+    usleep(1000);
+  }
+  const std::string passedOn = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(state, System::ProgramState::exited);
+  EXPECT_EQ(exitCode, 4);
+  EXPECT_EQ(errors, "first\nsecond\n");
+  EXPECT_EQ(passedOn, "first\nsecond\n");
+}
+
 TEST(LinuxPrograms, TheWorkingDirectoryIsTheChildsOnly)
 {
   quillon::test::TempFolder folder;

@@ -5,10 +5,12 @@
 // and modes, the registry store, the exit status, what it said.
 #include "platform/winapi/linux_system.h"
 #include "setup/framework/tpayload.h"
+#include "setup/testing/tmpfs_mount.h"
 #include "testing/source_tree.h"
 #include "testing/temp_folder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,6 +21,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,20 +61,22 @@ const QByteArray toolBytes = QByteArray("\x7f" "ELF\0\x01\xff tool", 11);
 QByteArray installScript(bool failing)
 {
   return QByteArray("#!/bin/sh\n# Installs the tools below the prefix it is given.\nset -e\nmkdir -p \"$1/bin\"\n"
-                    "cp -p quillon-tool \"$1/bin/quillon-tool\"\ncp -p quillon.conf \"$1/quillon.conf\"\n") +
-         (failing ? "exit 3\n" : "");
+                    "cp -p quillon-tool \"$1/bin/quillon-tool\"\ncp -p quillon.conf \"$1/quillon.conf\"\n"
+                    "cp -p quillon.key \"$1/quillon.key\"\n") +
+         (failing ? "echo >&2\necho 'install.sh: cannot register the tools' >&2\nexit 3\n" : "");
 }
 
-std::vector<SourceFile> productFiles(bool failingScript = false)
+std::vector<SourceFile> productFiles(bool failingScript, const QByteArray& setup)
 {
   return {
-      {"config", "config", "setup.xml", setupFile, 0644},
+      {"config", "config", "setup.xml", setup, 0644},
       {"midfile", "config", "mid.txt", "Version: 2.1\n", 0644},
       {"license_en_US", "agreement", "license_en_US.txt", "Licence: you may use Quillon.\n", 0644},
       {"license_de_DE", "agreement", "license_de_DE.txt", "Lizenz: Sie d\xc3\xbcrfen Quillon benutzen.\n", 0644},
       {"install", "tools", "tools/install.sh", installScript(failingScript), 0755},
       {"tool", "tools", "tools/quillon-tool", toolBytes, 0755},
       {"conf", "tools", "tools/quillon.conf", "units = mm\n", 0640},
+      {"key", "tools", "tools/quillon.key", "licence key 0600\n", 0600},
       {"index", "docs", "Help/index.html", "<html><body>Quillon</body></html>\n", 0644},
       {"usage", "guide", "Help/guide/usage.txt", "Cut the parts.\n", 0644},
   };
@@ -109,8 +115,9 @@ protected:
     return ::stat(file.toLocal8Bit().constData(), &status) == 0 ? status.st_mode & 07777 : 0;
   }
 
-  // The product packed behind the real program as `name`; its path.
-  QString pack(const QString& name, bool failingScript = false)
+  // The product packed behind the real program as `name`, with `bulk`
+  // files of 200 bytes more in a group of their own; its path.
+  QString pack(const QString& name, bool failingScript = false, int bulk = 0, const QByteArray& setup = setupFile)
   {
     QDir().mkpath(path("src"));
     EXPECT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_PROGRAM)), path("src/setup")));
@@ -122,9 +129,17 @@ protected:
     EXPECT_TRUE(packer.addGroup(TStr("tools"), TStr("tools"), TStr()));
     EXPECT_TRUE(packer.addGroup(TStr("docs"), TStr("Help"), TStr()));
     EXPECT_TRUE(packer.addGroup(TStr("guide"), TStr("guide"), TStr("docs")));
-    for (const SourceFile& f : productFiles(failingScript)) {
+    for (const SourceFile& f : productFiles(failingScript, setup)) {
       writeFile(QStringLiteral("src/") + f.file, f.bytes, f.mode);
       EXPECT_TRUE(packer.addFile(TStr(f.name), TStr(path(QStringLiteral("src/") + f.file)), TStr(f.group)));
+    }
+    if (bulk > 0) {
+      EXPECT_TRUE(packer.addGroup(TStr("bulk"), TStr("bulk"), TStr()));
+    }
+    for (int i = 0; i < bulk; ++i) {
+      const QString file = QStringLiteral("src/bulk/part%1.dat").arg(i);
+      writeFile(file, QByteArray(200, char('a' + i % 26)));
+      EXPECT_TRUE(packer.addFile(TStr(QStringLiteral("part%1").arg(i)), TStr(path(file)), TStr("bulk")));
     }
     // Nine hundred terabytes on the system volume: no machine has them, so
     // the requirements page shows.
@@ -136,9 +151,22 @@ protected:
     return path(name);
   }
 
+  // The command line of a run: the product's prefix and the log in the
+  // test's folder.
+  QStringList standardArguments() const
+  {
+    return {"-p", "prefix=" + path("opt/quillon"), "-p", "log=" + path("setup.log")};
+  }
+
   // Runs `program` with the answers of `script` in a world of its own: home,
-  // temporary folder and registry stores in the test's folder.
+  // temporary folder and registry stores in the test's folder (`changed`
+  // sets or overrides variables of it).
   ProgramRun run(const QString& program, const QStringList& script, const QByteArray& lang)
+  {
+    return run(program, script, lang, standardArguments());
+  }
+  ProgramRun run(const QString& program, const QStringList& script, const QByteArray& lang,
+                 const QStringList& arguments, const std::map<QString, QString>& changed = {})
   {
     writeFile("script.txt", script.join('\n').toUtf8());
     for (const char* folder : {"home", "tmp", "user-registry", "machine-registry"}) QDir().mkpath(path(folder));
@@ -156,11 +184,12 @@ protected:
     // for Qt's font database to the end, which some runs report as lost.
     writeFile("lsan.supp", "leak:libfontconfig.so\n");
     environment.insert("LSAN_OPTIONS", "suppressions=" + path("lsan.supp"));
+    for (const auto& [name, value] : changed) environment.insert(name, value);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(path("home"));
     const mode_t mask = ::umask(022);
-    process.start(program, {"-p", "prefix=" + path("opt/quillon"), "-p", "log=" + path("setup.log")});
+    process.start(program, arguments);
     ::umask(mask);
     ProgramRun result;
     result.finished = process.waitForFinished(120000);
@@ -296,6 +325,8 @@ TEST_F(SetupProgramTest, APackedProductIsInstalledPageByPage)
     EXPECT_EQ(modeOf(path("opt/quillon/bin/quillon-tool")), 0755u);
     EXPECT_EQ(readAll(path("opt/quillon/quillon.conf")), "units = mm\n");
     EXPECT_EQ(modeOf(path("opt/quillon/quillon.conf")), 0640u);
+    EXPECT_EQ(readAll(path("opt/quillon/quillon.key")), "licence key 0600\n");
+    EXPECT_EQ(modeOf(path("opt/quillon/quillon.key")), 0600u);
     // The documentation, copied with its folders.
     EXPECT_EQ(readAll(path("docs/index.html")), "<html><body>Quillon</body></html>\n");
     EXPECT_EQ(readAll(path("docs/guide/usage.txt")), "Cut the parts.\n");
@@ -398,6 +429,95 @@ TEST_F(SetupProgramTest, ClosingTheWizardLeavesNoExtractionFolder)
   }
 }
 
+// Every file below `root` (links not followed) with its bytes and mode, by
+// path relative to it; folders as "/" with their mode.
+std::map<QString, QByteArray> tree(const QString& root)
+{
+  std::map<QString, QByteArray> entries;
+  for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+       it.hasNext();) {
+    const QString entry = it.next();
+    struct stat status {};
+    if (::lstat(entry.toLocal8Bit().constData(), &status) != 0) continue;
+    QByteArray description = QByteArray::number(status.st_mode & 07777, 8) + ":";
+    if (S_ISDIR(status.st_mode)) {
+      description += "/";
+    } else {
+      QFile file(entry);
+      if (file.open(QIODevice::ReadOnly)) description += file.readAll();
+    }
+    entries[QDir(root).relativeFilePath(entry)] = description;
+  }
+  return entries;
+}
+
+// The whole walk as root with the answers the pages propose (the
+// extraction folder, the documentation's folder in the home folder): the
+// product is installed byte for byte with its modes, and nothing is written
+// but the targets and the places the README names for the installer's
+// state: the registry stores, the settings below the user's configuration
+// folder and the log.
+TEST_F(SetupProgramTest, TheProposedAnswersInstallAndWriteOnlyWhereTheySay)
+{
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  for (const char* folder : {"home", "tmp", "user-registry", "machine-registry"}) QDir().mkpath(path(folder));
+  const std::map<QString, QByteArray> before = tree(path(""));
+  const QStringList script = {
+      "page StpRequirementsPage", "next",
+      "page StpTmpPathPage", "next",
+      "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+      "page StpSorvikDocsIntroPage", "next",
+      "page StpGetDestinationPage", "next",
+      "page StpListPage", "next",
+  };
+  const ProgramRun result = run(installer, script, "en_US.UTF-8");
+  const QByteArray said = result.out + result.err;
+  ASSERT_TRUE(result.finished) << said.toStdString();
+  EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+  EXPECT_EQ(result.status, 0) << said.toStdString();
+
+  const std::map<QString, QByteArray> after = tree(path(""));
+  // The targets, with every byte and mode.
+  const std::map<QString, QByteArray> installed = {
+      {"opt", "755:/"},
+      {"opt/quillon", "755:/"},
+      {"opt/quillon/bin", "755:/"},
+      {"opt/quillon/bin/quillon-tool", "755:" + toolBytes},
+      {"opt/quillon/quillon.conf", "640:units = mm\n"},
+      {"opt/quillon/quillon.key", "600:licence key 0600\n"},
+      {"home/Help", "755:/"},
+      {"home/Help/index.html", "644:<html><body>Quillon</body></html>\n"},
+      {"home/Help/guide", "755:/"},
+      {"home/Help/guide/usage.txt", "644:Cut the parts.\n"},
+  };
+  for (const auto& [entry, description] : installed) {
+    const auto found = after.find(entry);
+    EXPECT_TRUE(found != after.end() && found->second == description)
+        << entry.toStdString() << ": " << (found == after.end() ? "(missing)" : found->second.toStdString());
+  }
+  // Anything else that is new or changed lies in a documented state place.
+  // ($XDG_CONFIG_HOME is "user-registry": the settings are Korvane/*.conf,
+  // the user's registry store quillon/registry.)
+  const QStringList statePlaces = {"user-registry/Korvane", "user-registry/quillon/registry", "machine-registry/",
+                                   "setup.log", "script.txt"};
+  for (const auto& [entry, description] : after) {
+    if (installed.count(entry)) continue;
+    const auto old = before.find(entry);
+    if (old != before.end() && old->second == description) continue;
+    const bool documented = std::any_of(statePlaces.begin(), statePlaces.end(), [&](const QString& place) {
+      return entry == place || entry.startsWith(place);
+    });
+    EXPECT_TRUE(documented) << "written outside the targets and the state places: " << entry.toStdString();
+  }
+  for (const auto& [entry, description] : before)
+    EXPECT_TRUE(after.count(entry)) << "removed: " << entry.toStdString();
+  // The user's settings: one store of the maker's below the configuration folder.
+  EXPECT_FALSE(QDir(path("user-registry/Korvane")).entryList({"*.conf"}, QDir::Files).isEmpty())
+      << QDir(path("user-registry")).entryList().join(' ').toStdString();
+}
+
 // A component whose install program fails: the wizard says so and the
 // program ends with a failure once the user closes it.
 TEST_F(SetupProgramTest, AFailedComponentFailsTheProgram)
@@ -413,6 +533,120 @@ TEST_F(SetupProgramTest, AFailedComponentFailsTheProgram)
   // The script did its work before it failed; the documentation was copied.
   EXPECT_EQ(readAll(path("opt/quillon/quillon.conf")), "units = mm\n");
   EXPECT_EQ(readAll(path("docs/index.html")), "<html><body>Quillon</body></html>\n");
+  // The page said why: the script's first error line.
+  const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
+  EXPECT_TRUE(log.contains("ExceptionMessage(2):Quillon tools: install.sh: cannot register the tools"))
+      << log.toStdString();
+}
+
+// Without the prefix its command line refers to, the tools component fails
+// by the symbol's name and its script never runs (it would have installed
+// below a folder named "{prefix}"); the program fails.
+TEST_F(SetupProgramTest, AnUnsetSymbolFailsItsComponentByName)
+{
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  QDir().mkpath(path("docs"));
+  const QStringList script = englishWalk(path("extract"));
+  const ProgramRun result = run(installer, script, "en_US.UTF-8", {"-p", "log=" + path("setup.log")});
+  const QByteArray said = result.out + result.err;
+  ASSERT_TRUE(result.finished) << said.toStdString();
+  EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+  EXPECT_EQ(result.status, 1) << said.toStdString();
+  const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
+  EXPECT_TRUE(log.contains("ExceptionMessage(2):Quillon tools: the command line refers to {prefix}, which has no value."))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains("instexe: running")) << log.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(path("extract/tools/{prefix}")));
+  EXPECT_FALSE(QFileInfo::exists(path("extract"))) << QDir(path("extract")).entryList().join(' ').toStdString();
+  EXPECT_EQ(readAll(path("docs/index.html")), "<html><body>Quillon</body></html>\n") << "the other component still runs";
+}
+
+// A user who starts the installer by double-clicking it gives no prefix:
+// the setup file (of the tools alone: a component with pages of its own
+// takes the browse page's place) asks where the tools go with a browse page,
+// and the folder chosen there reaches the install script.
+TEST_F(SetupProgramTest, TheFolderChosenOnTheBrowsePageReachesTheInstallProgram)
+{
+  QByteArray asking = setupFile;
+  asking.replace("<command_line>{prefix}</command_line>", "<command_line>\"{browsepath}\"</command_line>");
+  const qsizetype docs = asking.indexOf("<component name=\"docs\">");
+  asking.remove(docs, asking.indexOf("</component>", docs) + 12 - docs);
+  asking.replace("</setup>", "<browser><heading>Where should the tools go?</heading></browser></setup>");
+  const QString installer = pack("Quillon-2.1-setup", false, 0, asking);
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  QDir().mkpath(path("chosen place"));
+  const QStringList script = {
+      "page StpRequirementsPage", "next",
+      "page StpTmpPathPage", "type pathLine " + path("extract"), "next",
+      "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+      "page StpBrowsePage", "file " + path("chosen place"), "click fpPushButton", "next",
+      "page StpListPage", "next",
+  };
+  const ProgramRun result = run(installer, script, "en_US.UTF-8", {"-p", "log=" + path("setup.log")});
+  const QByteArray said = result.out + result.err;
+  ASSERT_TRUE(result.finished) << said.toStdString();
+  EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+  EXPECT_EQ(result.status, 0) << said.toStdString();
+  EXPECT_EQ(readAll(path("chosen place/bin/quillon-tool")), toolBytes);
+  EXPECT_EQ(modeOf(path("chosen place/quillon.key")), 0600u);
+}
+
+// The disk fills up while unpacking: the unpack page stays with its error,
+// nothing half-written (nor anything else unpacked) stays there, no later
+// page is shown, and the program fails. A small tmpfs holds the extraction
+// folder: it has room for the payload's bytes but not for its many small
+// files, each of which takes a whole page of it.
+TEST_F(SetupProgramTest, AFullDiskWhileUnpackingFailsTheProgram)
+{
+  const QString installer = pack("Quillon-2.1-setup", false, 100);
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  quillon::test::TmpfsMount small(path("small"), 0, "size=128k");
+  if (!small.mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  const QStringList script = {
+      "page StpRequirementsPage", "next",
+      "page StpTmpPathPage", "type pathLine " + path("small/extract"), "next",
+      "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+      // Back is offered once unpacking has ended with its error.
+      "page StpUnpackPage", "back",
+      "page StpAgreementPage", "click pbCancel",
+  };
+  const ProgramRun result = run(installer, script, "en_US.UTF-8");
+  const QByteArray said = result.out + result.err;
+  ASSERT_TRUE(result.finished) << said.toStdString();
+  EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+  EXPECT_EQ(result.status, 1) << said.toStdString();
+  EXPECT_TRUE(result.err.contains("error writing to file during copy")) << said.toStdString();
+  // Nothing unpacked stays (the folder the agreement page made for it is
+  // not the unpacking's to take back).
+  QStringList left;
+  for (QDirIterator it(path("small"), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+       it.hasNext();)
+    if (const QFileInfo entry(it.next()); !entry.isDir() || entry.fileName() != "extract") left << entry.filePath();
+  EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(path("opt")));
+  const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
+  EXPECT_FALSE(log.contains("next page: StpComponentPage")) << log.toStdString();
+  EXPECT_FALSE(log.contains("next page: StpSorvikDocsIntroPage")) << log.toStdString();
+}
+
+// A user who may not write the machine's registry store is told so in the
+// message box and on standard error, and the program fails.
+TEST_F(SetupProgramTest, TheAdministratorRefusalReachesStandardError)
+{
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  writeFile("not-a-folder", "a file where the machine store would go");
+  const ProgramRun result = run(installer, {"page StpRequirementsPage", "next"}, "en_US.UTF-8", standardArguments(),
+                                {{"QUILLON_MACHINE_REGISTRY", path("not-a-folder/registry")}});
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.status, 1) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("setup: message: You must have administrator privileges to install this software."))
+      << result.err.toStdString();
+  EXPECT_TRUE(result.err.split('\n').contains("setup: You must have administrator privileges to install this software."))
+      << result.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(path("opt")));
 }
 
 // A download cut short, or a program that carries nothing: the user is told

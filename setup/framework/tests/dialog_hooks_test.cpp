@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <functional>
@@ -43,8 +45,13 @@ TEST_F(DialogHooksTest, TestsGetScriptedDialogs)
   EXPECT_EQ(dialogs().messageRequests.size(), 2u);
 }
 
+// The real file dialog remembers where it was in the toolkit's settings:
+// in the test's own folder, never in the user's.
 TEST_F(DialogHooksTest, TheRealFileDialogTakesTheRequest)
 {
+  const QString users = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
+  const QFileInfo before(users);
+  const QByteArray bytesBefore = readAll(users);
   QDir(path("")).mkdir("pick");
   DialogHooks real;
   DialogHooks::FileRequest request;
@@ -66,6 +73,12 @@ TEST_F(DialogHooksTest, TheRealFileDialogTakesTheRequest)
 
   answerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
   EXPECT_TRUE(real.chooseFile(request).isNull()) << "cancelled";
+
+  EXPECT_TRUE(readAll(path("settings/user/QtProject.conf")).contains("lastVisited"));
+  const QFileInfo after(users);
+  EXPECT_EQ(after.exists(), before.exists()) << users.toStdString();
+  EXPECT_EQ(after.lastModified(), before.lastModified()) << users.toStdString();
+  EXPECT_EQ(readAll(users), bytesBefore);
 }
 
 TEST_F(DialogHooksTest, TheRealMessageBoxGivesTheButtonPressed)

@@ -3,12 +3,21 @@
 #include "setup/plugin/tests/page_fixture.h"
 #include "setup/plugin/tmp_path_page.h"
 #include "setup/plugin/unpack_page.h"
+#include "setup/testing/tmpfs_mount.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +104,8 @@ TEST_F(ExtractionTest, PathStates)
       {"new sub-directories", path("s/new/dir"), 100, 0, 2000},
       {"short volume", path("t/new"), 501, 5, 500},
       {"below a file", path("t/file/sub"), 0, 1, 0},
+      {"a file", path("t/file"), 0, 1, 0},
+      {"a file, trailing separator", path("t/file") + "/", 0, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,6 +113,28 @@ TEST_F(ExtractionTest, PathStates)
     EXPECT_EQ(stpPathState(c.path, c.minKB, freeKB), c.state);
     EXPECT_EQ(freeKB, c.freeKB);
   }
+}
+
+// An existing folder the user may not write to does not hold the unpacked
+// files, though the folder above it is writable: for root a read-only file
+// system, for anyone else a folder without write permission.
+TEST_F(ExtractionTest, AFolderTheUserCannotWriteIsNoPlace)
+{
+  const QString locked = path("t/locked");
+  ASSERT_TRUE(QDir().mkpath(locked));
+  std::unique_ptr<TmpfsMount> mount;
+  if (::geteuid() == 0) {
+    mount = std::make_unique<TmpfsMount>(locked, MS_RDONLY, "size=64k");
+    if (!mount->mounted()) GTEST_SKIP() << "root, and no read-only file system can be mounted here";
+  } else {
+    ASSERT_EQ(::chmod(qPrintable(locked), 0555), 0);
+  }
+  int freeKB = -1;
+  EXPECT_EQ(stpPathState(locked, 0, freeKB), 1);
+  EXPECT_EQ(freeKB, 0);
+  EXPECT_EQ(stpPathState(locked + "/new", 0, freeKB), 1) << "nothing can be made inside it either";
+  mount.reset();
+  ::chmod(qPrintable(locked), 0755);
 }
 
 TEST_F(ExtractionTest, ProductInformationRows)
@@ -191,6 +224,13 @@ TEST_F(TmpPathPageTest, TypedPathsAreCheckedAndTheKeepBoxIsStored)
   EXPECT_EQ(page->messageLabel()->text(),
             "The path you have entered is on a filesystem which does not have enough free space for setup to unpack "
             "the files required to install Studio. The filesystem has 500 free kilobytes but 1000 are required.");
+
+  // A file, or a path below one, cannot be the extraction folder.
+  for (const QString& typed : {path("t/file"), path("t/file/sub")}) {
+    page->pathLine()->setText(typed);
+    EXPECT_FALSE(nextEnabled()) << typed.toStdString();
+    EXPECT_EQ(page->messageLabel()->text(), "The path you have entered is incomplete or cannot be created.");
+  }
 
   dialogs().files = {path("s")};
   page->frame()->findChild<QPushButton*>("pbBrowse")->click();
@@ -437,6 +477,57 @@ TEST_F(UnpackPageTest, UnpacksAndLoadsTheSetupFileOrStaysWithTheError)
     }
     action->setSymbolObject("__payload__", nullptr);
   }
+}
+
+// Unpacking lets the window answer between two files: Next and Back stay
+// off all along, and a Cancel made while it works stops it before the next
+// file, takes back what was unpacked and ends the wizard; no later page is
+// shown.
+TEST_F(UnpackPageTest, TheWindowAnswersWhileItWorksAndCancelStopsBetweenFiles)
+{
+  TStpUnpackPage* page = addPage();
+  std::vector<PayloadFile> files;
+  for (int i = 0; i < 6; ++i) files.push_back({QString("file%1").arg(i), "", QByteArray(1000, char('a' + i))});
+  std::unique_ptr<TPayload> payload = makePayload(files);
+  action->setSymbolObject("__payload__", payload.get());
+  zecSetSymbol("tmp_path", path("out"));
+  // As a user would: Cancel pressed once the first file is being written.
+  static TStpUnpackPage* cancelling;
+  static int unpackedWhenCancelled;
+  static QString out;
+  cancelling = page;
+  unpackedWhenCancelled = -1;
+  out = path("out");
+  payload->setLogCallback([](void*, int, const char* format, std::va_list) {
+    if (std::strncmp(format, "payload unpacking file", 22) != 0 || unpackedWhenCancelled >= 0) return;
+    unpackedWhenCancelled = 0;
+    QTimer::singleShot(0, [] {
+      unpackedWhenCancelled = int(QDir(out).entryList(QDir::Files).size());
+      cancelling->cancel();
+    });
+  });
+  QSignalSpy next(&widget(), &TZecPluginWidget::enableNext);
+  QSignalSpy back(&widget(), &TZecPluginWidget::enableBack);
+  QSignalSpy shutdown(plugins.get(), &TZecPluginManager::shutdown);
+  startTask();
+  ASSERT_EQ(shownPage(), page);
+  ASSERT_FALSE(next.isEmpty());
+  EXPECT_FALSE(next.last().first().toBool()) << "Next off from the start";
+  ASSERT_FALSE(back.isEmpty());
+  EXPECT_FALSE(back.last().first().toBool()) << "Back off from the start";
+  next.clear();
+  back.clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shutdown.isEmpty(); }, 5000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shownPage(), page) << "no later page";
+  EXPECT_GE(unpackedWhenCancelled, 1);
+  EXPECT_LT(unpackedWhenCancelled, 6) << "cancelled between files, not after the last";
+  EXPECT_TRUE(QDir(path("out")).entryList(QDir::Files).isEmpty()) << "what was unpacked is taken back";
+  EXPECT_FALSE(page->isFailed()) << "cancelled, not failed";
+  EXPECT_FALSE(page->isUnpacking());
+  for (const QList<QVariant>& enabled : next) EXPECT_FALSE(enabled.first().toBool());
+  for (const QList<QVariant>& enabled : back) EXPECT_FALSE(enabled.first().toBool());
+  action->setSymbolObject("__payload__", nullptr);
 }
 
 TEST(MidDialogTest, RowsAndCopy)

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using quillon::test::MsiTest;
@@ -104,6 +107,74 @@ TEST_F(ProgramHandlerTest, NoShellStandsBetweenTheSetupFileAndTheProgram)
                 "\n/s;/q\n$(touch quoted-ran) a  b\n'x\ny'\n`touch\ntick-ran`\n$HOME\n>out.txt\n|\ntrue\n");
   const QStringList made = QDir(path("inst dir")).entryList(QDir::Files);
   for (const char* ran : {"name-ran", "quoted-ran", "tick-ran", "out.txt"}) EXPECT_FALSE(made.contains(ran)) << ran;
+}
+
+// A program that fails says why on the page: the first line of its error
+// output, else its exit status.
+TEST_F(ProgramHandlerTest, AFailedProgramSaysWhy)
+{
+  struct Case {
+    const char* name;
+    QByteArray body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"silent", "exit 3", "Tools: the install program ended with exit status 3."},
+      {"error output", "echo >&2\necho \"cp: cannot stat 'tool': No such file\" >&2\necho more >&2\nexit 1",
+       "Tools: cp: cannot stat 'tool': No such file"},
+      {"only standard output", "echo all is well\nexit 2", "Tools: the install program ended with exit status 2."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString installer = script("setup.sh", c.body);
+    auto manager = component("instexe", "<display_name>Tools</display_name><installer>" + installer + "</installer>");
+    TStpHandler* handler = manager->handler(0);
+    QSignalSpy said(handler, &TStpHandler::exceptionMessage);
+    EXPECT_FALSE(handler->setup());
+    EXPECT_EQ(handler->status(), STP::Failed);
+    EXPECT_EQ(handler->message(), c.message);
+    EXPECT_EQ(said.count(), 1);
+  }
+}
+
+// The command line is taken when the component runs, after the pages: a
+// symbol set after the setup file was read (a browse page's folder, a
+// value given later) reaches the program; one that nothing set fails the
+// component by its name, and the program does not run.
+TEST_F(ProgramHandlerTest, TheCommandLineTakesTheSymbolsAsTheyStandWhenItRuns)
+{
+  const QString installer = script("setup.sh", "for a in \"$@\"; do echo \"$a\"; done > args.txt");
+  struct Case {
+    const char* name;
+    const char* commandLine;
+    std::function<void(TStpManager&)> afterLoading;
+    QString arguments;  // empty: the program does not run
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"browse page's folder", "--to {browsepath}",
+       [&](TStpManager& m) { m.setSymbol("browsepath", path("chosen")); }, "--to\n" + path("chosen") + "\n", ""},
+      {"global symbol set later", "{prefix}", [&](TStpManager&) { zecSetSymbol("prefix", path("opt")); },
+       path("opt") + "\n", ""},
+      {"nothing sets it", "\"{prefix}/bin\" -q", [](TStpManager&) {}, "",
+       "c: the command line refers to {prefix}, which has no value."},
+      {"browse page not passed", "{browsepath}", [](TStpManager&) {}, "",
+       "c: the command line refers to {browsepath}, which has no value."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zecGlobalSymbols().clear();
+    QFile::remove(path("inst dir/args.txt"));
+    auto manager = component("instexe", QString("<installer>%1</installer><command_line>%2</command_line>")
+                                            .arg(installer, QString(c.commandLine).toHtmlEscaped()));
+    c.afterLoading(*manager);
+    TStpHandler* handler = manager->handler(0);
+    const bool ran = handler->setup();
+    EXPECT_EQ(ran, !c.arguments.isEmpty());
+    EXPECT_EQ(QString(readAll(path("inst dir/args.txt"))), c.arguments);
+    EXPECT_EQ(handler->status(), ran ? STP::Done : STP::Failed);
+    EXPECT_EQ(handler->message(), c.message);
+  }
 }
 
 TEST_F(ProgramHandlerTest, AnInstallerThatIsNotFoundIsReported)
@@ -205,6 +276,26 @@ TEST_F(RuntimeHandlerTest, ARestartRequestReloadsTheRuntime)
   EXPECT_EQ(TStpMsiLibrary::shared()->path(), dllPath());
   EXPECT_TRUE(TStpMsiLibrary::shared()->isLoaded());
   EXPECT_EQ(fakeSystem().loadRequests.size(), 2u);
+}
+
+// The runtime update's command line, too, is taken when it runs: a
+// reference nothing set fails it by name, and nothing is started.
+TEST_F(RuntimeHandlerTest, AnUnsetSymbolInTheCommandLineFailsTheUpdate)
+{
+  msiDllVersion("2.0.2600.0");
+  auto manager = runtime("3.1", "<command_line>/quiet /log:{logdir}</command_line>");
+  TStpHandler* handler = manager->handler(0);
+  EXPECT_FALSE(handler->setup());
+  EXPECT_EQ(handler->status(), STP::Failed);
+  EXPECT_EQ(handler->message(), "c: the command line refers to {logdir}, which has no value.");
+  EXPECT_TRUE(fakeSystem().programRuns.empty());
+
+  zecSetSymbol("logdir", "C:\\logs");
+  fakeSystem().programOutcomes = {{true, System::ProgramState::exited, 0}};
+  auto later = runtime("3.1", "<command_line>/quiet /log:{logdir}</command_line>");
+  EXPECT_TRUE(later->handler(0)->setup());
+  ASSERT_EQ(fakeSystem().programRuns.size(), 1u);
+  EXPECT_EQ(fakeSystem().programRuns[0].arguments, (std::vector<std::string>{"instmsi.exe", "/quiet", "/log:C:\\logs"}));
 }
 
 TEST_F(RuntimeHandlerTest, FailuresOfTheUpdateFailTheComponent)
