@@ -2,6 +2,7 @@
 // files, standard output and standard error out. The model is the torus the
 // repository's generator writes (8 x 8 x 2 units, 2304 triangles).
 
+#include "plystack/tests/plystack_outcome.h"
 #include "testing/mesh_files.h"
 #include "testing/plan_checks.h"
 #include "testing/plan_outlines.h"
@@ -34,10 +35,7 @@ using quillon::test::readText;
 using Args = std::vector<std::string>;
 using Pages = std::vector<std::pair<double, double>>;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using plystack_test::Outcome;
 
 class PlystackRun : public ::testing::Test {
 public:
@@ -51,15 +49,7 @@ public:
 
   // Runs plystack with `args`, from the test's folder, its temporary folder
   // being tmp().
-  Outcome run(const Args& args) const
-  {
-    std::string command = "cd " + shellQuoted(folder.path().string()) + " && TMPDIR=" + shellQuoted(tmp().string()) +
-                          " " + quillon::test::binaryPath(PLYSTACK_EXE);
-    for (const std::string& a : args) command += " " + shellQuoted(a);
-    command += " >" + shellQuoted((folder / "stdout").string()) + " 2>" + shellQuoted((folder / "stderr").string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(folder / "stdout"), readText(folder / "stderr")};
-  }
+  Outcome run(const Args& args) const { return plystack_test::runPlystack(folder.path(), tmp(), args); }
 
   // The torus with `options`, its plans into plans().
   Outcome runTorus(Args options) const
