@@ -276,4 +276,34 @@ TEST_F(PlystackDocumentRun, EveryWayOfLosingTheGeneralParametersOpensWithWhatItH
   EXPECT_FALSE(fs::exists(folder / "p.pdf") || fs::exists(folder / "p.dxf"));
 }
 
+// Hostile documents: each opens, computes what it can, and its errors say
+// why the rest is not computed; nothing asked for is written from them.
+TEST_F(PlystackDocumentRun, HostileDocumentsOpenAndNameWhatHoldsThemBack)
+{
+  const struct {
+    const char* file;
+    const char* summary;
+    std::vector<std::string> named;
+  } cases[] = {
+      // The pipeline names its prepared mesh as its model too.
+      {"model-mesh-is-prepared-mesh.qdoc", "panels 0, parts 0, sheets 0\n",
+       {"the document holds no model mesh, so the prepared mesh cannot be computed",
+        "the document holds no prepared mesh, so the prepared mesh cannot be computed"}},
+  };
+  const fs::path document = folder / "document.plyk";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::copy_file(quillon::test::sourceDir() / "docmodel/alg/tests/data" / c.file, document,
+                  fs::copy_options::overwrite_existing);
+    Outcome r = run({document.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.summary);
+    for (const std::string& named : c.named)
+      EXPECT_NE(r.err.find("plystack: document error: " + named + "\n"), std::string::npos) << r.err;
+    r = run({"--pdf", "p.pdf", "--dxf", "p.dxf", "--eps", "p.eps", "--model-stl", "m.stl", document.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const char* plan : {"p.pdf", "p.dxf", "p.eps", "m.stl"}) EXPECT_FALSE(fs::exists(folder / plan)) << plan;
+  }
+}
+
 }  // namespace

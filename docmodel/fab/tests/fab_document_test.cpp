@@ -663,6 +663,43 @@ TEST_F(FabFileTest, ReferencesToAttributesOfAnotherClassFailTheRead)
   EXPECT_TRUE(reopen());
 }
 
+// Files whose pipeline names one mesh both as its model and as its prepared
+// mesh: each stage would change what it reads from. Both references are
+// dropped on reading, whichever mesh they name; the rest stays linked.
+TEST_F(FabFileTest, PartsOfThePipelineInOneObjectAreDropped)
+{
+  for (const bool twicePrepared : {true, false}) {
+    SCOPED_TRACE(twicePrepared ? "the prepared mesh twice" : "the model twice");
+    session.newDocument();
+    build();
+    const Mesh* named = twicePrepared ? prepared : model;
+    rewrite = [&](voPF::PacketRegistry& registry) {
+      registry.addType<FabPipeline>("krvn.vo.dmd.fab.pipeline", &FabPipeline::readPF,
+                                    [&](const FabPipeline& a, voPF::WriteInterface& wi) {
+                                      writeBasePF(wi, a);
+                                      wi.context().startSubPacket();
+                                      wi.context().writeReference(named);
+                                      wi.context().writeReference(named);
+                                      wi.context().writeReference(a.slices());
+                                      wi.context().endSubPacket();
+                                    });
+    };
+    ASSERT_TRUE(save());
+    rewrite = nullptr;
+    ASSERT_TRUE(reopen());
+    const FabPipeline* p = find<FabPipeline>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->originalMesh(), nullptr);
+    EXPECT_EQ(p->preppedMesh(), nullptr);
+    EXPECT_EQ(p->slices(), find<FabSlices>());
+    EXPECT_NE(p->slices(), nullptr);
+    // The meshes themselves stay in the document.
+    int meshes = 0;
+    for (const voDMD::Object* object : doc().getObjects()) meshes += object->findAttribute<Mesh>() != nullptr;
+    EXPECT_EQ(meshes, 2);
+  }
+}
+
 TEST_F(FabTest, NewAttributesCompleteAnOlderPipelineObject)
 {
   session.classRegistry().add(std::make_unique<dmtest::TestClass>(
