@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 using Bytes = std::vector<unsigned char>;
+using quillon::test::readText;
 
 using plystack_test::Outcome;
 
@@ -289,6 +291,13 @@ TEST_F(PlystackDocumentRun, HostileDocumentsOpenAndNameWhatHoldsThemBack)
       {"model-mesh-is-prepared-mesh.qdoc", "panels 0, parts 0, sheets 0\n",
        {"the document holds no model mesh, so the prepared mesh cannot be computed",
         "the document holds no prepared mesh, so the prepared mesh cannot be computed"}},
+      // Values the command line would refuse.
+      {"stock-width-nan.qdoc", "slices 0, parts 0, sheets 0\n",
+       {"the document's stock width is nan, not a number above 0, so the slices cannot be computed"}},
+      {"stock-depth-nan.qdoc", "slices 0, parts 0, sheets 0\n",
+       {"the document's stock depth is nan, not a number above 0, so the slices cannot be computed"}},
+      {"model-unit-minus-1.qdoc", "slices 0, parts 0, sheets 0\n",
+       {"the document's model unit is -1, not a unit of length (0 to 8), so the prepared mesh cannot be computed"}},
   };
   const fs::path document = folder / "document.plyk";
   for (const auto& c : cases) {
@@ -300,9 +309,20 @@ TEST_F(PlystackDocumentRun, HostileDocumentsOpenAndNameWhatHoldsThemBack)
     EXPECT_EQ(r.out, c.summary);
     for (const std::string& named : c.named)
       EXPECT_NE(r.err.find("plystack: document error: " + named + "\n"), std::string::npos) << r.err;
-    r = run({"--pdf", "p.pdf", "--dxf", "p.dxf", "--eps", "p.eps", "--model-stl", "m.stl", document.string()});
+    // No plan; an export that is written holds only finite numbers.
+    const Args outputs = {"p.pdf", "p.dxf", "p.eps", "o.obj", "s.stl", "mo.obj", "ms.stl"};
+    r = run({"--pdf", "p.pdf", "--dxf", "p.dxf", "--eps", "p.eps", "--obj", "o.obj", "--stl", "s.stl", "--model-obj",
+             "mo.obj", "--model-stl", "ms.stl", document.string()});
     EXPECT_EQ(r.status, 1) << r.err;
-    for (const char* plan : {"p.pdf", "p.dxf", "p.eps", "m.stl"}) EXPECT_FALSE(fs::exists(folder / plan)) << plan;
+    for (const std::string& name : outputs) {
+      if (name[0] == 'p') {
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+      }
+      if (fs::exists(folder / name)) {
+        EXPECT_FALSE(std::regex_search(readText(folder / name), std::regex("nan|inf", std::regex::icase))) << name;
+      }
+      fs::remove(folder / name);
+    }
   }
 }
 

@@ -327,7 +327,11 @@ TEST_F(FabFileTest, EveryParameterSurvivesSavingAndReopening)
   p->originalSize(x, y, z);
   EXPECT_EQ(zeLinear::Vector(x, y, z), zeLinear::Vector(3, 4, 5));
   EXPECT_EQ(p->mode(), 2);
-  EXPECT_EQ(p->getNumErrors(), 0);
+  // The stored negative kerf reads back as written, and the recompute driver
+  // names it rather than computing panels from it.
+  ASSERT_EQ(p->getNumErrors(), 1);
+  EXPECT_EQ(p->getError(0)->message(),
+            "document error: the document's kerf is -0.5, not a number of 0 or more, so the panels cannot be computed");
   // The session's restore handler gives the reopened pipeline its driver.
   EXPECT_NE(p->algorithm(), nullptr);
   // References: the other objects of the reopened document.
