@@ -1332,4 +1332,21 @@ TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)
   EXPECT_NE(r.err.find("plystack: cannot read document '"), std::string::npos) << r.err;
 }
 
+// The last word on every plan: engine options that put a number that is not
+// finite into the printing (its scale, the stock) make each plan a file
+// that cannot be written, none is left, and the run fails.
+TEST_F(PlystackRun, APlanWithANumberThatIsNotFiniteIsNeverWritten)
+{
+  for (const char* option : {"-unit_conversion", "-stock_width"}) {
+    SCOPED_TRACE(option);
+    clearPlans();
+    const Outcome r = run({"--eps", plan("p.eps").string(), "--dxf", plan("p.dxf").string(), "--pdf",
+                           plan("p.pdf").string(), torus.string(), "--", option, "nan"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const char* name : {"p.eps", "p.dxf", "p.pdf"})
+      EXPECT_NE(r.err.find("plystack: cannot write '" + plan(name).string() + "'\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(filesIn(plans()).empty());
+  }
+}
+
 }  // namespace
