@@ -7,6 +7,7 @@
 #include "platform/basekit/istring.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -76,7 +77,9 @@ bool runExport(const char* exporter, const char* scope, const ExportTarget& targ
 std::string exportTimeText();
 
 // Buffered text output of an export file. Writes after a failure are
-// dropped. The destructor closes an open file.
+// dropped. A number that is not finite is never written: it fails the file,
+// so that close() answers false and the export is refused. The destructor
+// closes an open file.
 class ExportTextFile {
 public:
   ExportTextFile() = default;
@@ -108,6 +111,10 @@ public:
   // v as printf's %.<digits>g; -0 is written as 0.
   void number(double v, int digits = 7)
   {
+    if (!std::isfinite(v)) {
+      failed_ = true;
+      return;
+    }
     v += 0.0;
     if (sizeof buffer_ - used_ < 32) flush();
     used_ = std::to_chars(buffer_ + used_, buffer_ + sizeof buffer_, v, std::chars_format::general, digits).ptr -

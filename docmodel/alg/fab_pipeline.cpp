@@ -20,6 +20,7 @@
 
 #include <cassert>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace voDMA {
@@ -40,6 +41,21 @@ void listen(voTXN::Object& driver, voDMD::Attribute* attribute, Handler handler)
   if (!attribute) return;
   voDMD::Object* object = attribute->owner();
   driver.signalClient().addCallback(object->modified, handler);
+}
+
+// A stage in the data's mode (1 slices, 2 panels): whether it computes
+// anything there, which stage it is, and the mode.
+struct StageRole {
+  bool computes, prep, construction, layout, assembly, slicing, paneling;
+};
+
+StageRole stageRole(int stage, int mode)
+{
+  const bool slicing = mode == 1, paneling = mode == 2;
+  const bool prep = stage == FabPipeline::PrepMeshStage, assembly = stage == FabPipeline::AssemblyStage;
+  const bool computes = (prep || slicing || paneling) && (!assembly || slicing);
+  return {computes, prep, stage == FabPipeline::ConstructionStage, stage == FabPipeline::LayoutStage, assembly,
+          slicing, paneling};
 }
 
 double inchInUnit(const voDMD::Value<int>& unit)
@@ -153,12 +169,10 @@ void FabPipeline::update()
 
 std::vector<std::string> FabPipeline::missingParts(int stage) const
 {
-  const int mode = data_->mode();
-  const bool slicing = mode == 1, paneling = mode == 2;
-  if (stage != PrepMeshStage && !slicing && !paneling) return {};
-  if (stage == AssemblyStage && !slicing) return {};
-  const bool prep = stage == PrepMeshStage, construction = stage == ConstructionStage;
-  const bool layoutStage = stage == LayoutStage, assemblyStage = stage == AssemblyStage;
+  const StageRole role = stageRole(stage, data_->mode());
+  if (!role.computes) return {};
+  const bool slicing = role.slicing, paneling = role.paneling, prep = role.prep, construction = role.construction;
+  const bool layoutStage = role.layout, assemblyStage = role.assembly;
   // Each part with the stages that read it; the stages fetch nothing else.
   const struct {
     const char* name;
@@ -183,10 +197,30 @@ std::vector<std::string> FabPipeline::missingParts(int stage) const
   return missing;
 }
 
+std::vector<voDMD::ValueOutOfRange> FabPipeline::outOfRangeValues(int stage) const
+{
+  const StageRole role = stageRole(stage, data_->mode());
+  if (!role.computes) return {};
+  const bool slicing = role.slicing, paneling = role.paneling, prep = role.prep, construction = role.construction;
+  const bool layoutStage = role.layout;
+  std::vector<voDMD::ValueOutOfRange> found;
+  const auto check = [&found](bool reads, const auto* attribute) {
+    if (!reads || !attribute) return;
+    if (std::optional<voDMD::ValueOutOfRange> value = voDMD::outOfRange(*attribute)) found.push_back(*value);
+  };
+  check(prep, data_);
+  check(prep, prepParams());
+  check(construction || layoutStage, fabParams());
+  check(slicing && !prep, sliceParams());
+  check(paneling && (construction || layoutStage), panelParams());
+  return found;
+}
+
 bool FabPipeline::refuseIncompleteStage(int stage)
 {
   const std::vector<std::string> missing = missingParts(stage);
-  if (missing.empty()) return false;
+  const std::vector<voDMD::ValueOutOfRange> outOfRange = outOfRangeValues(stage);
+  if (missing.empty() && outOfRange.empty()) return false;
   // Still dirty, it holds back the stages after it and is tried again at the
   // next update.
   transact();
@@ -196,16 +230,20 @@ bool FabPipeline::refuseIncompleteStage(int stage)
                        : stage == ConstructionStage ? (slicing ? "the slices" : "the panels")
                        : stage == LayoutStage       ? "the sheet layout"
                                                     : "the assembly order";
-  // Each missing part is named once, however often the stage is tried.
+  // Each missing part and each value is named once, however often the stage
+  // is tried.
   std::set<std::string> named;
   for (int i = 0; i < data_->getNumErrors(); ++i)
-    if (dynamic_cast<const voDMD::missing_part_error_t*>(data_->getError(i).get()))
+    if (dynamic_cast<const voDMD::missing_part_error_t*>(data_->getError(i).get()) ||
+        dynamic_cast<const voDMD::value_out_of_range_error_t*>(data_->getError(i).get()))
       named.insert(data_->getError(i)->message());
   kerfwork::errors_t errors;
-  for (const std::string& part : missing) {
-    auto error = std::make_shared<voDMD::missing_part_error_t>(part, result);
+  const auto name = [&](std::shared_ptr<kerfwork::error_t> error) {
     if (named.insert(error->message()).second) errors.push_back(std::move(error));
-  }
+  };
+  for (const std::string& part : missing) name(std::make_shared<voDMD::missing_part_error_t>(part, result));
+  for (const voDMD::ValueOutOfRange& value : outOfRange)
+    name(std::make_shared<voDMD::value_out_of_range_error_t>(value, result));
   data_->appendErrors(errors);
   return true;
 }

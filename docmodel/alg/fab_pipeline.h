@@ -4,6 +4,7 @@
 // assembly order in step with the parameters and the model.
 
 #include "corekit/units.h"
+#include "docmodel/fab/parameter_ranges.h"
 #include "txnkit/object.h"
 
 #include <string>
@@ -91,7 +92,9 @@ public:
   // stays dirty, which holds back the stages after it, and the data's errors
   // name each missing part (voDMD::missing_part_error_t), once however often
   // the stage is tried; a stage before it that clears the errors when it runs
-  // sees them named again at once.
+  // sees them named again at once. Likewise a stage that would read a value
+  // out of its range (outOfRangeValues): the errors name the value
+  // (voDMD::value_out_of_range_error_t).
   void update();
   // The parts of the pipeline that `stage` (one bit) needs in the data's
   // current mode and that are not there, by name, in this order: "model
@@ -102,6 +105,13 @@ public:
   // (a record the reader skipped leaves its reference or attribute null).
   // Empty for a stage that computes nothing in the mode. O(attributes).
   std::vector<std::string> missingParts(int stage) const;
+  // The first value out of range (voDMD::outOfRange) of each attribute that
+  // `stage` reads and the data holds, in the order pipeline data,
+  // preparation, general, slicing, panel parameters: the preparation stage
+  // reads the data and the preparation parameters; construction and layout
+  // the general parameters and those of the mode (the assembly, slicing's).
+  // Empty for a stage that computes nothing in the mode. O(values).
+  std::vector<voDMD::ValueOutOfRange> outOfRangeValues(int stage) const;
 
   voDMD::FabPipeline* pipelineData() const noexcept { return data_; }
   voDMD::Mesh* originalMesh() const;

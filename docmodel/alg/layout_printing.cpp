@@ -117,11 +117,19 @@ public:
     if (!file_)
       fail("cannot open the page file " + std::string(pagePath_.asUTF8()));
     Base::set_file(file_);
+    Base::clear_non_finite();
+    for (const double v : {size.x(), size.y(), margin.x(), margin.y(), scale, lineWidth})
+      if (!std::isfinite(v))
+        refusePage();
     Format::header(file_, size, margin, scale, lineWidth);
   }
 
   void end(const vec_t<2>&, double) override
   {
+    // The last word on every number of the page: none that is not finite
+    // reaches a plan.
+    if (Base::non_finite())
+      refusePage();
     Format::footer(file_);
     Base::set_file(nullptr);
     const bool written = std::fclose(std::exchange(file_, nullptr)) == 0;
@@ -151,6 +159,17 @@ private:
     broken_ = true;
     error_ = message;
     throw std::runtime_error(message);
+  }
+
+  // A page with a number that is not finite is not kept, whatever the file.
+  [[noreturn]] void refusePage()
+  {
+    Base::set_file(nullptr);
+    if (file_)
+      std::fclose(std::exchange(file_, nullptr));
+    zeOS::fileDelete(pagePath_);
+    temporary_ = false;
+    fail("a number on the page " + std::string(pagePath_.asUTF8()) + " is not finite");
   }
 
   // An open page file is closed; a temporary one (never archived) removed.
@@ -279,7 +298,15 @@ public:
   void stroke() override { call(HPDF_Page_Stroke(page_)); }
 
 private:
-  static HPDF_REAL f(double v) { return static_cast<HPDF_REAL>(v); }
+  // Every number goes to libharu through here: one that is not finite in its
+  // single precision stops the drawing, and no page with it is saved.
+  static HPDF_REAL f(double v)
+  {
+    const HPDF_REAL single = static_cast<HPDF_REAL>(v);
+    if (!std::isfinite(single))
+      throw std::runtime_error("a number of the plan is not finite");
+    return single;
+  }
   void save()
   {
     context_.check();

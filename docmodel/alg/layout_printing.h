@@ -31,12 +31,16 @@ class FabPipeline;
 // "annotation". The sheet's own outline keeps the frame colour (magenta,
 // kerfwork::sheet_frame_color): never cut, in DXF the layer "sheet_outline".
 // A DXF plan declares its unit (inches) and its layers in its header.
+// A page that would carry a number that is not finite (NaN, an infinity) is
+// refused: false, with a line on the Fabrication channel, the page's file
+// removed (and the archive with it); pages finished before stay written.
 bool fabPrintLayoutEPS(FabPipeline* driver, const zeString::IString& fileName, bool zip);
 bool fabPrintLayoutDXF(FabPipeline* driver, const zeString::IString& fileName, bool zip);
 // One PDF document, one page per sheet of stock x unit_conversion points, line
 // width 0; rotated parts are turned as in EPS and DXF. False, with no file,
 // when nothing is printable, there are no sheets, drawing throws a standard
-// exception or libharu reports an error ("HPDF error(%d) detail(%d)" on the
+// exception, a number of the plan is not finite in single precision, or
+// libharu reports an error ("HPDF error(%d) detail(%d)" on the
 // Fabrication channel); a save that fails leaves no partial file. libharu's
 // errors are recorded and stop the drawing by a C++ exception, so everything
 // unwinds normally and the document is freed once.

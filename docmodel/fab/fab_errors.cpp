@@ -1,5 +1,6 @@
 #include "docmodel/fab/fab_errors.h"
 
+#include "docmodel/fab/parameter_ranges.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 #include "kerfwork/slicer/slicer_errors.h"
@@ -29,6 +30,17 @@ missing_part_error_t::missing_part_error_t(std::string part, std::string result)
 std::string missing_part_error_t::message() const
 {
   return "document error: the document holds no " + part_ + ", so " + result_ + " cannot be computed";
+}
+
+value_out_of_range_error_t::value_out_of_range_error_t(const ValueOutOfRange& value, std::string result)
+    : name_(value.name), value_(value.value), range_(value.range), result_(std::move(result))
+{
+}
+
+std::string value_out_of_range_error_t::message() const
+{
+  return "document error: the document's " + name_ + " is " + value_ + ", not " + range_ + ", so " + result_ +
+         " cannot be computed";
 }
 
 bool isMultipleNotchError(ErrorPtr e) { return is<kerfwork::slicer::multiple_notches_error_t>(e); }

@@ -9,6 +9,12 @@
 // "document error: the document holds no <part>, so <result> cannot be
 // computed", e.g. part "sheet layout", result "the sheet layout".
 //
+// voDMD::value_out_of_range_error_t: a value that a stage reads is outside
+// its range (parameter_ranges.h): "document error: the document's <name> is
+// <value>, not <range>, so <result> cannot be computed", e.g. "the
+// document's stock width is nan, not a number above 0, so the slices cannot
+// be computed".
+//
 // Predicates: each is true when the error is of the named engine class or
 // derives from it; false for a null pointer. O(1).
 //   isMultipleNotchError          kerfwork::slicer::multiple_notches_error_t
@@ -52,6 +58,17 @@ public:
 
 private:
   std::string part_, result_;
+};
+
+struct ValueOutOfRange;
+
+class value_out_of_range_error_t : public kerfwork::error_t {
+public:
+  value_out_of_range_error_t(const ValueOutOfRange& value, std::string result);
+  std::string message() const override;
+
+private:
+  std::string name_, value_, range_, result_;
 };
 
 bool isMultipleNotchError(ErrorPtr error);

@@ -21,6 +21,7 @@
 #include "packetio/packet_registry.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace voDMD {
 
@@ -234,6 +235,27 @@ void FabPipeline::onSettleReferences(const Document* document)
   dropUnlisted(document, preppedMesh_);
   dropUnlisted(document, slices_);
   dropUnlisted(document, panels_);
+  // The recompute driver follows every change in the object of each part it
+  // reads, and each stage changes the object of its result: two parts in one
+  // object, or a part in the pipeline's own, feed a result back to the stage
+  // that made it, for ever. Which of the two the damaged file meant cannot be
+  // told, so every part that shares its object is dropped; the stages name
+  // what is missing.
+  const Object* const owners[] = {originalMesh_ ? originalMesh_->owner() : nullptr,
+                                  preppedMesh_ ? preppedMesh_->owner() : nullptr,
+                                  slices_ ? slices_->owner() : nullptr, panels_ ? panels_->owner() : nullptr};
+  const auto shared = [&](std::size_t i) {
+    if (!owners[i]) return false;
+    if (owners[i] == owner()) return true;
+    for (std::size_t j = 0; j < std::size(owners); ++j)
+      if (j != i && owners[j] == owners[i]) return true;
+    return false;
+  };
+  const bool drop[] = {shared(0), shared(1), shared(2), shared(3)};
+  if (drop[0]) originalMesh_ = nullptr;
+  if (drop[1]) preppedMesh_ = nullptr;
+  if (drop[2]) slices_ = nullptr;
+  if (drop[3]) panels_ = nullptr;
 }
 
 // ---- parameters -----------------------------------------------------------

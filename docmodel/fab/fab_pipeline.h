@@ -104,7 +104,9 @@ protected:
   void onTransact(voTXN::Serializer& serializer) override;
   void onTxnDestroyed() override;
   Attribute* onClone(Creator& creator, CloneInfo& info) const override;
-  // After a file read: references to attributes the read ends become null.
+  // After a file read: references to attributes the read ends become null,
+  // and so do the parts (model mesh, prepared mesh, slices, panels) whose
+  // object holds another of them or is the pipeline's own.
   void onSettleReferences(const Document* document) override;
 
 private:

@@ -62,9 +62,12 @@ void dxf_plotter_t::new_path(const poly_t&) { first_point_ = true; }
 void dxf_plotter_t::point(const vec_t<2>& p)
 {
   const vec_t<2> q = transform_point(transform_, p) / points_per_inch;
+  const bool finite = std::isfinite(q.x()) && std::isfinite(q.y());
+  if (!finite)
+    non_finite_ = true;
   if (first_point_)
     first_point_ = false;
-  else
+  else if (finite && std::isfinite(previous_point_.x()) && std::isfinite(previous_point_.y()))
     write_line(previous_point_, q);
   previous_point_ = q;
 }

@@ -11,7 +11,10 @@
 // transform; a pop without a saved transform leaves it unchanged. begin, end,
 // set_line_width and stroke do nothing: derived plotters write the DXF header
 // and footer. The stream is not owned; a null stream writes nothing. Write
-// errors are ignored.
+// errors are ignored. A LINE whose mapped end points are not all finite (a
+// NaN or an infinity given, or made by the transform) is never written: the
+// plotter is marked instead (non_finite()), so that the writer of the file
+// refuses the page.
 //
 // The layer names below are this plotter's only. A DXF converted from an EPS
 // plan (convert_eps in eps_convert.h, pstoedit's dxf driver with -ctl) does
@@ -73,6 +76,10 @@ public:
   // 255 x (65536 R + 256 G + B), the channels truncated toward zero; 255 is
   // pure blue.
   std::int64_t color_code() const { return color_code_; }
+  // Whether a point since the plotter was made (or the mark cleared) mapped
+  // to a coordinate that is not finite.
+  bool non_finite() const { return non_finite_; }
+  void clear_non_finite() { non_finite_ = false; }
 
 private:
   void write_line(const vec_t<2>& from, const vec_t<2>& to) const;
@@ -83,6 +90,7 @@ private:
   std::vector<mat_t<3, 3, double>> transform_stack_;
   std::int64_t color_code_ = 0;
   vec_t<2> previous_point_;
+  bool non_finite_ = false;
 };
 
 }  // namespace kerfwork

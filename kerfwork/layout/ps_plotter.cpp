@@ -3,6 +3,7 @@
 #include "kerfwork/layout/c_printf.h"
 #include "kerfwork/layout/plot_file_sections.h"
 
+#include <cmath>
 #include <string>
 
 namespace kerfwork {
@@ -17,13 +18,22 @@ void ps_plotter_t::pop() { c_fprintf(file_, "grestore\n"); }
 
 void ps_plotter_t::set_line_width(int width) { c_fprintf(file_, "%d setlinewidth\n", width); }
 
-void ps_plotter_t::set_color(const vec_t<3>& color) { write_ps_color(file_, color); }
+void ps_plotter_t::set_color(const vec_t<3>& color)
+{
+  if (finite({color.x(), color.y(), color.z()}))
+    write_ps_color(file_, color);
+}
 
-void ps_plotter_t::rotate(double degrees) { c_fprintf(file_, "%f rotate\n", degrees); }
+void ps_plotter_t::rotate(double degrees)
+{
+  if (finite({degrees}))
+    c_fprintf(file_, "%f rotate\n", degrees);
+}
 
 void ps_plotter_t::translate(const vec_t<2>& offset)
 {
-  c_fprintf(file_, "%f %f translate\n", offset.x(), offset.y());
+  if (finite({offset.x(), offset.y()}))
+    c_fprintf(file_, "%f %f translate\n", offset.x(), offset.y());
 }
 
 void ps_plotter_t::new_path(const poly_t&)
@@ -34,6 +44,8 @@ void ps_plotter_t::new_path(const poly_t&)
 
 void ps_plotter_t::point(const vec_t<2>& p)
 {
+  if (!finite({p.x(), p.y()}))
+    return;
   std::string text;
   append_fixed(text, p.x());
   text.push_back(' ');
@@ -44,5 +56,15 @@ void ps_plotter_t::point(const vec_t<2>& p)
 }
 
 void ps_plotter_t::stroke() { c_fprintf(file_, "stroke\n"); }
+
+bool ps_plotter_t::finite(std::initializer_list<double> values)
+{
+  for (const double v : values)
+    if (!std::isfinite(v)) {
+      non_finite_ = true;
+      return false;
+    }
+  return true;
+}
 
 }  // namespace kerfwork

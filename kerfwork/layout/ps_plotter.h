@@ -8,10 +8,14 @@
 // footer there. Numbers are written with "%f" (six decimals) in the "C"
 // locale; colours are written as given, without clamping. Write errors are
 // ignored. Each operation costs one formatted write.
+// A number that is not finite (NaN, an infinity) is never written: the
+// operation that carries one writes nothing and marks the plotter
+// (non_finite()), so that the writer of the file refuses the page.
 
 #include "kerfwork/layout/plotter.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace kerfwork {
 
@@ -35,10 +39,18 @@ public:
   std::FILE* file() const { return file_; }
   // Hands the plotter the (open) stream of the next page, or null after it.
   void set_file(std::FILE* file) { file_ = file; }
+  // Whether an operation since the plotter was made (or the mark cleared)
+  // carried a number that is not finite.
+  bool non_finite() const { return non_finite_; }
+  void clear_non_finite() { non_finite_ = false; }
 
 private:
+  // True when every value is finite; else marks the plotter.
+  bool finite(std::initializer_list<double> values);
+
   std::FILE* file_;
   bool first_point_ = false;
+  bool non_finite_ = false;
 };
 
 }  // namespace kerfwork

@@ -95,11 +95,17 @@ public:
   {
     path_ = kerfwork::format("%s-%d.eps", name_.c_str(), page);
     set_file(open_page(path_));
+    clear_non_finite();
+    for (const double v : {size.x(), size.y(), margin.x(), margin.y(), scale, line_width})
+      if (!std::isfinite(v))
+        refuse_page();
     write_eps_header(file(), size, margin, scale, line_width, false);
   }
 
   void end(const vec_t<2>& paper_size, double scale) override
   {
+    if (non_finite())
+      refuse_page();
     write_eps_footer(file());
     std::FILE* f = file();
     set_file(nullptr);
@@ -108,6 +114,15 @@ public:
   }
 
 private:
+  // A page with a number that is not finite is not kept.
+  [[noreturn]] void refuse_page()
+  {
+    std::fclose(file());
+    set_file(nullptr);
+    std::remove(path_.c_str());
+    throw data_error(kerfwork::format("a number on the page \"%s\" is not finite", path_.c_str()));
+  }
+
   std::string name_, format_, path_;
 };
 

@@ -19,7 +19,8 @@
 // prints and writes nothing; "eps", "pdf" and "dxf" convert each page (the
 // EPS is removed after a successful conversion); any other format throws
 // convert_eps's data_error after the first page is written. A page file that
-// cannot be opened throws data_error naming it.
+// cannot be opened throws data_error naming it; so does a page that would
+// carry a number that is not finite, whose file is removed.
 //
 // print_parts: placed parts (LayoutInfo) through part_t::print_at.
 // write_sheets: the cut trees of the simple layout, each cell sized by its

@@ -628,13 +628,16 @@ int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std:
                                : (driver->slices() ? driver->slices()->allParts() : none);
     if (const std::string off = leftOffLine(parts, layout->data()); !off.empty()) err << off << '\n';
     // The stock in the engine's inches and in the unit the run (or the
-    // document) gives it in.
-    const voDMD::FabParams& params = *driver->fabParams();
-    const std::shared_ptr<kerfwork::prop_manager> props = params.createPropManager();
-    const kerfwork::vec_t<2> stock{props->get<double>("stock_width"), props->get<double>("stock_height")};
-    const double toUnit = stock.x() > 0 ? params.stockWidth.get() / stock.x() : 1.0;
-    if (const std::string use = sheetUseLine(layout->data(), stock, toUnit, params.units.get().asChar()); !use.empty())
-      err << use << '\n';
+    // document) gives it in. A document read from a damaged file may hold
+    // no general parameters; its errors say so, and nothing was laid out.
+    if (const voDMD::FabParams* params = driver->fabParams()) {
+      const std::shared_ptr<kerfwork::prop_manager> props = params->createPropManager();
+      const kerfwork::vec_t<2> stock{props->get<double>("stock_width"), props->get<double>("stock_height")};
+      const double toUnit = stock.x() > 0 ? params->stockWidth.get() / stock.x() : 1.0;
+      if (const std::string use = sheetUseLine(layout->data(), stock, toUnit, params->units.get().asChar());
+          !use.empty())
+        err << use << '\n';
+    }
   }
   Outputs outputs(err);
   writePlans(driver, line, outputs, err);

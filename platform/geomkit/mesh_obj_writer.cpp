@@ -4,6 +4,7 @@
 #include "platform/basekit/ostream.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zeGeom {
 
@@ -27,6 +28,22 @@ bool indicesInRange(const ze::vector<MeshTri>& triangles, int numVertices)
       if (t[i] < 0 || t[i] >= numVertices) return false;
     return true;
   });
+}
+
+// Whether every number the file would carry is finite.
+bool numbersFinite(const CompactMesh& mesh)
+{
+  const int n = mesh.numVertices();
+  const auto finite = [](float v) { return std::isfinite(v); };
+  const zeLinear::PointFlt* v = mesh.getVertices();
+  const zeLinear::Point2Flt* uv = mesh.getUVs();
+  const NormalFlt* vn = mesh.getNormals();
+  for (int i = 0; i < n; ++i) {
+    if (!finite(v[i].x) || !finite(v[i].y) || !finite(v[i].z)) return false;
+    if (uv && (!finite(uv[i].x) || !finite(uv[i].y))) return false;
+    if (vn && (!finite(vn[i].x) || !finite(vn[i].y) || !finite(vn[i].z))) return false;
+  }
+  return true;
 }
 
 void writeVertexLines(const CompactMesh& mesh, zeOS::OStream& out)
@@ -64,7 +81,7 @@ void writeFaceLines(const ze::vector<MeshTri>& triangles, bool uvs, bool normals
 bool meshWriteObj(const CompactMesh& mesh, const zeOS::Filename& path)
 {
   const ze::vector<MeshTri> triangles = collectTriangles(mesh);
-  if (!indicesInRange(triangles, mesh.numVertices())) return false;
+  if (!indicesInRange(triangles, mesh.numVertices()) || !numbersFinite(mesh)) return false;
 
   zeOS::File file(path);
   if (file.open(zeOS::File::Mode::Write).failed()) return false;

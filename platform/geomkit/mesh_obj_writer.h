@@ -7,8 +7,9 @@
 // exactly. The triangles are those of the triangle array or, when it is
 // empty, of the triangle strips; lines, STs and colours are not written.
 //
-// Answers false when a triangle names a vertex the mesh lacks (nothing is
-// written then) or the file cannot be written. O(vertices + triangles).
+// Answers false when a triangle names a vertex the mesh lacks or a number to
+// be written (vertex, UV, normal) is not finite (nothing is written then), or
+// the file cannot be written. O(vertices + triangles).
 
 #include "platform/basekit/filename.h"
 #include "platform/geomkit/compact_mesh.h"

@@ -3,6 +3,7 @@
 // repository's generator writes (8 x 8 x 2 units, 2304 triangles).
 
 #include "kerfwork/geom/box.h"
+#include "plystack/tests/plystack_outcome.h"
 #include "testing/mesh_files.h"
 #include "testing/plan_checks.h"
 #include "testing/plan_outlines.h"
@@ -37,10 +38,7 @@ using quillon::test::readText;
 using Args = std::vector<std::string>;
 using Pages = std::vector<std::pair<double, double>>;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using plystack_test::Outcome;
 
 class PlystackRun : public ::testing::Test {
 public:
@@ -54,15 +52,7 @@ public:
 
   // Runs plystack with `args`, from the test's folder, its temporary folder
   // being tmp().
-  Outcome run(const Args& args) const
-  {
-    std::string command = "cd " + shellQuoted(folder.path().string()) + " && TMPDIR=" + shellQuoted(tmp().string()) +
-                          " " + quillon::test::binaryPath(PLYSTACK_EXE);
-    for (const std::string& a : args) command += " " + shellQuoted(a);
-    command += " >" + shellQuoted((folder / "stdout").string()) + " 2>" + shellQuoted((folder / "stderr").string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(folder / "stdout"), readText(folder / "stderr")};
-  }
+  Outcome run(const Args& args) const { return plystack_test::runPlystack(folder.path(), tmp(), args); }
 
   // The torus with `options`, its plans into plans().
   Outcome runTorus(Args options) const
@@ -1555,6 +1545,23 @@ TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)
   r = run({(folder / "missing.plyk").string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("plystack: cannot read document '"), std::string::npos) << r.err;
+}
+
+// The last word on every plan: engine options that put a number that is not
+// finite into the printing (its scale, the stock) make each plan a file
+// that cannot be written, none is left, and the run fails.
+TEST_F(PlystackRun, APlanWithANumberThatIsNotFiniteIsNeverWritten)
+{
+  for (const char* option : {"-unit_conversion", "-stock_width"}) {
+    SCOPED_TRACE(option);
+    clearPlans();
+    const Outcome r = run({"--eps", plan("p.eps").string(), "--dxf", plan("p.dxf").string(), "--pdf",
+                           plan("p.pdf").string(), torus.string(), "--", option, "nan"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const char* name : {"p.eps", "p.dxf", "p.pdf"})
+      EXPECT_NE(r.err.find("plystack: cannot write '" + plan(name).string() + "'\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(filesIn(plans()).empty());
+  }
 }
 
 }  // namespace

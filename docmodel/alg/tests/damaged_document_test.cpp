@@ -1,5 +1,6 @@
 // Documents damaged in one place: the type name of one kind of packet was
-// changed in the file, so the reader skips every packet of that kind. Each
+// changed in the file, so the reader skips every packet of that kind, or a
+// reference names a part the reader drops. Each
 // opens the way the shell opens a document, with what it holds; the stages
 // that need the missing part do not run, also when the shell asks for every
 // stage and changes a parameter afterwards, and the pipeline's errors name
@@ -40,6 +41,8 @@ const DamagedDocument damagedDocuments[] = {
     {"unknown-packet-type-fab-params.qdoc", {"general parameters"}, "the slices", false},
     {"unknown-packet-type-fab-prep.qdoc", {"preparation parameters"}, "the prepared mesh", false},
     {"unknown-packet-type-fab-slices.qdoc", {"slices"}, "the slices", false},
+    // The pipeline names its prepared mesh as its model too.
+    {"model-mesh-is-prepared-mesh.qdoc", {"model mesh", "prepared mesh"}, "the prepared mesh", false},
 };
 
 std::vector<std::string> missingPartErrors(const voDMD::FabPipeline& data)

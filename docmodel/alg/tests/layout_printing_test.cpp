@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -314,6 +315,38 @@ TEST_F(LayoutPrintingTest, UnwritablePlacesFailWithoutLeavingFiles)
     EXPECT_TRUE(filesIn(out()).empty());
     fs::create_directories(tmp());
   }
+}
+
+// The last word on every plan: a page that would carry a number that is
+// not finite (a stock of NaN or infinite size reaches the frame and the
+// page size) is refused and not kept, in every format, zipped or not.
+TEST_F(LayoutPrintingTest, APageWithANumberThatIsNotFiniteIsRefusedAndNotKept)
+{
+  auto* fp = driver->fabParams();
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    for (const bool height : {false, true}) {
+      SCOPED_TRACE(std::to_string(bad) + (height ? " height" : " width"));
+      modify(fp, [&](auto& mod) { (height ? fp->stockHeight : fp->stockWidth).set(bad, &mod); });
+      for (const int sheets : {1, 3}) {
+        setRectangleSheets(sheets);
+        for (const std::string format : {"eps", "dxf"})
+          for (const char* name : {"plan", "plan.zip"}) {
+            SCOPED_TRACE(format + " " + name + " " + std::to_string(sheets));
+            const std::string lines =
+              fabricationLines([&] { EXPECT_FALSE(print(format, out() / name, std::string(name) == "plan.zip")); });
+            EXPECT_NE(lines.find("is not finite"), std::string::npos) << lines;
+            EXPECT_TRUE(filesIn(out()).empty());
+            EXPECT_TRUE(filesIn(tmp()).empty());
+          }
+        EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "plan.pdf").c_str()));
+        EXPECT_TRUE(filesIn(out()).empty());
+      }
+      modify(fp, [&](auto& mod) { (height ? fp->stockHeight : fp->stockWidth).set(16.0, &mod); });
+    }
+  // Finite in double precision, not in the single precision of a PDF.
+  modify(fp, [&](auto& mod) { fp->stockWidth.set(1e39, &mod); });
+  EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "plan.pdf").c_str()));
+  EXPECT_TRUE(filesIn(out()).empty());
 }
 
 TEST_F(LayoutPrintingTest, PdfHasOnePagePerSheetOfTheStockSize)

@@ -5,6 +5,7 @@
 // solids of the parts' volume inside the prepared model's box.
 
 #include "docmodel/alg/stl_export.h"
+#include "docmodel/alg/obj_export.h"
 
 #include "docmodel/alg/tests/export_fixture.h"
 #include "docmodel/core/bounding_box.h"
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace algtest {
 namespace {
@@ -159,6 +161,36 @@ TEST_F(SlicesStlTest, FailedWritesAndDeliveriesAreReportedAsFailures)
       fabricationLines([&] { done = voDMA::fabSTLExport((out() / "missing" / "m.zip").string().c_str(), size); });
   EXPECT_FALSE(done);
   EXPECT_NE(printed.find("voDMA::FabStlExport Failed"), std::string::npos) << printed;
+  EXPECT_TRUE(filesIn(tmp()).empty());
+}
+
+// The last word of every mesh export: a number that is not finite (here
+// from a display unit that is none, or a model vertex) is never written; the
+// export fails and leaves no file, in a folder or an archive.
+TEST_F(SlicesStlTest, ANumberThatIsNotFiniteFailsEveryExportAndLeavesNoFile)
+{
+  session.transaction([&] { driver->pipelineData()->modelUnits().set(-1); });
+  for (const char* name : {"s.stl", "s.zip"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(voDMA::fabSlicesSTLExport((out() / name).string().c_str()));
+  }
+  for (const char* name : {"s.obj", "s.zip"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(voDMA::fabSlicesOBJExport((out() / name).string().c_str()));
+  }
+  ze::Reference<zeGeom::CompactMesh> model = boxMesh(2, 2, 2);
+  model->getVertices()[3].y = std::numeric_limits<float>::infinity();
+  setModel({model}, voSupport::Units::Millimeters);
+  const double size[3] = {1, 1, 1};
+  for (const char* name : {"m.stl", "m.zip"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(voDMA::fabSTLExport((out() / name).string().c_str(), size));
+  }
+  for (const char* name : {"m.obj", "m.zip"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(voDMA::fabOriginalOBJExport((out() / name).string().c_str()));
+  }
+  EXPECT_TRUE(filesIn(out()).empty());
   EXPECT_TRUE(filesIn(tmp()).empty());
 }
 

@@ -327,7 +327,11 @@ TEST_F(FabFileTest, EveryParameterSurvivesSavingAndReopening)
   p->originalSize(x, y, z);
   EXPECT_EQ(zeLinear::Vector(x, y, z), zeLinear::Vector(3, 4, 5));
   EXPECT_EQ(p->mode(), 2);
-  EXPECT_EQ(p->getNumErrors(), 0);
+  // The stored negative kerf reads back as written, and the recompute driver
+  // names it rather than computing panels from it.
+  ASSERT_EQ(p->getNumErrors(), 1);
+  EXPECT_EQ(p->getError(0)->message(),
+            "document error: the document's kerf is -0.5, not a number of 0 or more, so the panels cannot be computed");
   // The session's restore handler gives the reopened pipeline its driver.
   EXPECT_NE(p->algorithm(), nullptr);
   // References: the other objects of the reopened document.
@@ -661,6 +665,43 @@ TEST_F(FabFileTest, ReferencesToAttributesOfAnotherClassFailTheRead)
   rewrite = nullptr;
   ASSERT_TRUE(save());
   EXPECT_TRUE(reopen());
+}
+
+// Files whose pipeline names one mesh both as its model and as its prepared
+// mesh: each stage would change what it reads from. Both references are
+// dropped on reading, whichever mesh they name; the rest stays linked.
+TEST_F(FabFileTest, PartsOfThePipelineInOneObjectAreDropped)
+{
+  for (const bool twicePrepared : {true, false}) {
+    SCOPED_TRACE(twicePrepared ? "the prepared mesh twice" : "the model twice");
+    session.newDocument();
+    build();
+    const Mesh* named = twicePrepared ? prepared : model;
+    rewrite = [&](voPF::PacketRegistry& registry) {
+      registry.addType<FabPipeline>("krvn.vo.dmd.fab.pipeline", &FabPipeline::readPF,
+                                    [&](const FabPipeline& a, voPF::WriteInterface& wi) {
+                                      writeBasePF(wi, a);
+                                      wi.context().startSubPacket();
+                                      wi.context().writeReference(named);
+                                      wi.context().writeReference(named);
+                                      wi.context().writeReference(a.slices());
+                                      wi.context().endSubPacket();
+                                    });
+    };
+    ASSERT_TRUE(save());
+    rewrite = nullptr;
+    ASSERT_TRUE(reopen());
+    const FabPipeline* p = find<FabPipeline>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->originalMesh(), nullptr);
+    EXPECT_EQ(p->preppedMesh(), nullptr);
+    EXPECT_EQ(p->slices(), find<FabSlices>());
+    EXPECT_NE(p->slices(), nullptr);
+    // The meshes themselves stay in the document.
+    int meshes = 0;
+    for (const voDMD::Object* object : doc().getObjects()) meshes += object->findAttribute<Mesh>() != nullptr;
+    EXPECT_EQ(meshes, 2);
+  }
 }
 
 TEST_F(FabTest, NewAttributesCompleteAnOlderPipelineObject)

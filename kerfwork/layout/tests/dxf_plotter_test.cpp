@@ -37,6 +37,37 @@ TEST(DxfPlotter, OneLinePerSegmentInInches)
             line_entity("tool_path", 5, "1.000000", "0.000000", "2.000000", "1.000000"));
 }
 
+// A segment with an end that is not finite, given or made by the
+// transform, is not written; the plotter is marked, and the segments around
+// it are written as ever.
+TEST(DxfPlotter, ASegmentWithAnEndThatIsNotFiniteIsNotWrittenAndMarksThePlotter)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN(), huge = std::numeric_limits<double>::max();
+  for (const bool byTransform : {false, true}) {
+    memory_file out;
+    dxf_plotter_t plotter(out.get());
+    plotter.set_color({0, 0, 1});
+    plotter.new_path({});
+    plotter.point({72, 0});
+    plotter.point({144, 72});
+    EXPECT_FALSE(plotter.non_finite());
+    if (byTransform) {
+      plotter.push();
+      plotter.translate({huge, 0});
+      plotter.translate({huge, 0});
+      plotter.point({0, 0});
+      plotter.pop();
+    } else {
+      plotter.point({nan, 0});
+    }
+    plotter.point({72, 0});
+    plotter.point({144, 72});
+    EXPECT_TRUE(plotter.non_finite());
+    EXPECT_EQ(out.text(), line_entity("tool_path", 5, "1.000000", "0.000000", "2.000000", "1.000000") +
+                            line_entity("tool_path", 5, "1.000000", "0.000000", "2.000000", "1.000000"));
+  }
+}
+
 TEST(DxfPlotter, OnlyPureBlueIsCutAndTheFrameMagentaOutlinesTheSheet)
 {
   struct Case {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace kerfwork {
 namespace {
@@ -54,6 +55,33 @@ TEST(PsPlotter, WritesOneLinePerOperation)
     ps_plotter_t plotter(out.get());
     c.draw(plotter);
     EXPECT_EQ(out.text(), c.expected) << c.name;
+  }
+}
+
+// A number that is not finite never reaches the file: its operation writes
+// nothing and marks the plotter, the others are written as ever.
+TEST(PsPlotter, ANumberThatIsNotFiniteIsNotWrittenAndMarksThePlotter)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::function<void(ps_plotter_t&)> bad[] = {
+    [&](ps_plotter_t& p) { p.point({nan, 1}); },
+    [&](ps_plotter_t& p) { p.point({1, -inf}); },
+    [&](ps_plotter_t& p) { p.translate({inf, 0}); },
+    [&](ps_plotter_t& p) { p.rotate(nan); },
+    [&](ps_plotter_t& p) { p.set_color({0, nan, 1}); },
+  };
+  for (const auto& draw : bad) {
+    memory_file out;
+    ps_plotter_t plotter(out.get());
+    EXPECT_FALSE(plotter.non_finite());
+    plotter.new_path({});
+    plotter.point({1, 2});
+    draw(plotter);
+    plotter.point({3, 4});
+    EXPECT_TRUE(plotter.non_finite());
+    EXPECT_EQ(out.text(), "newpath\n1.000000 2.000000 moveto\n3.000000 4.000000 lineto\n");
+    plotter.clear_non_finite();
+    EXPECT_FALSE(plotter.non_finite());
   }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace kerfwork {
@@ -118,6 +119,16 @@ TEST(SheetPrint, FilesPerPaperPageAndFormatNone)
   EXPECT_THROW(print_parts(one_part_per_sheet(1), {9, 4}, {20, 10}, in(dir, "missing/plan"), all_colors, true, false,
                            false, 0.5, "eps", 1, true, 72),
                data_error);
+  // A sheet of NaN size would carry its frame and its page size: refused,
+  // and its page not kept.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const vec_t<2>& sheet : {vec_t<2>(nan, 4), vec_t<2>(9, 4)}) {
+    const vec_t<2> page = sheet.x() == 9 ? vec_t<2>(20, nan) : vec_t<2>(20, 10);
+    EXPECT_THROW(print_parts(one_part_per_sheet(1), sheet, page, in(dir, "bad"), all_colors, true, false, false, 0.5,
+                             "eps", 1, true, 72),
+                 data_error);
+    EXPECT_FALSE(std::filesystem::exists(in(dir, "bad-0.eps")));
+  }
   testing::internal::GetCapturedStdout();
 }
 

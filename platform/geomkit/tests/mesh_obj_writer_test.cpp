@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +109,13 @@ TEST_F(MeshWriteObj, FailsWithoutWritingOnBadInput)
 
   mesh.getTriangle(1)[2] = -1;
   EXPECT_FALSE(zeGeom::meshWriteObj(mesh, path.c_str()));
+  // A number that is not finite has no place in the file.
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+    CompactMesh finite = geomkit_test::makeGrid(1);
+    finite.getVertices()[2].z = bad;
+    EXPECT_FALSE(zeGeom::meshWriteObj(finite, path.c_str()));
+    EXPECT_FALSE(fs::exists(path));
+  }
   EXPECT_FALSE(zeGeom::meshWriteObj(geomkit_test::makeCube(), (dir / "missing" / "x.obj").c_str()));
 }
 

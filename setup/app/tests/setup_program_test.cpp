@@ -499,9 +499,10 @@ TEST_F(SetupProgramTest, TheProposedAnswersInstallAndWriteOnlyWhereTheySay)
   }
   // Anything else that is new or changed lies in a documented state place.
   // ($XDG_CONFIG_HOME is "user-registry": the settings are Korvane/*.conf,
-  // the user's registry store quillon/registry.)
+  // the user's registry store quillon/registry; script.txt and lsan.supp are
+  // the test's own.)
   const QStringList statePlaces = {"user-registry/Korvane", "user-registry/quillon/registry", "machine-registry/",
-                                   "setup.log", "script.txt"};
+                                   "setup.log", "script.txt", "lsan.supp"};
   for (const auto& [entry, description] : after) {
     if (installed.count(entry)) continue;
     const auto old = before.find(entry);

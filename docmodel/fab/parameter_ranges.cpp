@@ -1,0 +1,146 @@
+#include "docmodel/fab/parameter_ranges.h"
+
+#include "corekit/units.h"
+#include "docmodel/fab/fab_panel_params.h"
+#include "docmodel/fab/fab_params.h"
+#include "docmodel/fab/fab_pipeline.h"
+#include "docmodel/fab/fab_prep_params.h"
+#include "docmodel/fab/fab_slice_params.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace voDMD {
+
+namespace {
+
+std::string numberText(double v)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+// Checks values in order and keeps the first one out of range.
+class RangeCheck {
+public:
+  void finite(const char* name, double v) { check(name, v, std::isfinite(v), "a finite number"); }
+  void above0(const char* name, double v) { check(name, v, std::isfinite(v) && v > 0, "a number above 0"); }
+  void atLeast0(const char* name, double v) { check(name, v, std::isfinite(v) && v >= 0, "a number of 0 or more"); }
+  void pageSize(const char* name, double v)
+  {
+    check(name, v, v == -1 || (std::isfinite(v) && v > 0), "-1 (not given) or a number above 0");
+  }
+  void finiteList(const char* name, const std::vector<double>& list)
+  {
+    for (const double v : list)
+      if (!std::isfinite(v)) return finite(name, v);
+  }
+  void finitePoints(const char* name, const std::vector<zeLinear::Point2>& points)
+  {
+    for (const zeLinear::Point2& p : points) {
+      if (!std::isfinite(p.x)) return finite(name, p.x);
+      if (!std::isfinite(p.y)) return finite(name, p.y);
+    }
+  }
+  void finiteFrame(const char* name, const zeLinear::AffineMatrix& frame)
+  {
+    for (int i = 0; i < 12; ++i)
+      if (!std::isfinite(frame[i])) return finite(name, frame[i]);
+  }
+  void oneOf(const char* name, int v, int first, int last, const char* range)
+  {
+    check(name, v, v >= first && v <= last, range);
+  }
+  void lengthUnit(const char* name, int v)
+  {
+    oneOf(name, v, 0, voSupport::Units::numLengthUnits - 1, "a unit of length (0 to 8)");
+  }
+
+  const std::optional<ValueOutOfRange>& result() const { return found_; }
+
+private:
+  void check(const char* name, double v, bool inRange, const char* range)
+  {
+    if (!found_ && !inRange) found_ = ValueOutOfRange{name, numberText(v), range};
+  }
+
+  std::optional<ValueOutOfRange> found_;
+};
+
+}  // namespace
+
+std::optional<ValueOutOfRange> outOfRange(const FabParams& general)
+{
+  RangeCheck c;
+  c.atLeast0("kerf", general.kerf.get());
+  c.atLeast0("tool diameter", general.toolDiameter.get());
+  c.above0("stock width", general.stockWidth.get());
+  c.above0("stock height", general.stockHeight.get());
+  c.above0("stock depth", general.stockDepth.get());
+  c.pageSize("page width", general.pageWidth.get());
+  c.pageSize("page height", general.pageHeight.get());
+  return c.result();
+}
+
+std::optional<ValueOutOfRange> outOfRange(const FabPipeline& pipeline)
+{
+  RangeCheck c;
+  c.lengthUnit("model unit", pipeline.modelUnits().get());
+  c.lengthUnit("stock unit", pipeline.stockUnits().get());
+  c.lengthUnit("kerf unit", pipeline.kerfUnits().get());
+  c.lengthUnit("tool diameter unit", pipeline.toolDiameterUnits().get());
+  c.lengthUnit("joint unit", pipeline.jointUnits().get());
+  double x = 0, y = 0, z = 0;
+  pipeline.originalSize(x, y, z);
+  for (const double extent : {x, y, z}) c.atLeast0("model size", extent);
+  return c.result();
+}
+
+std::optional<ValueOutOfRange> outOfRange(const FabPrepParams& preparation)
+{
+  RangeCheck c;
+  c.oneOf("decimation target", preparation.decimationTarget.get(), 0, std::numeric_limits<int>::max(),
+          "a count of 0 or more");
+  return c.result();
+}
+
+std::optional<ValueOutOfRange> outOfRange(const FabSliceParams& slicing)
+{
+  RangeCheck c;
+  c.finiteFrame("slice frame", slicing.frame.get());
+  c.atLeast0("filter area", slicing.filterArea.get());
+  c.finite("stored limit", slicing.storedLimit.get());
+  c.finite("slice offset", slicing.sliceOffset.get());
+  c.above0("slice depth", slicing.sliceDepth.get());
+  c.finite("notch smoothing factor", slicing.notchSmoothFactor.get());
+  c.finite("notch smoothing angle", slicing.notchSmoothAngle.get());
+  c.atLeast0("dowel diameter", slicing.dowelDiameter.get());
+  c.finite("dowel area tolerance", slicing.dowelAreaTolerance.get());
+  c.finite("dowel border tolerance", slicing.dowelBorderTolerance.get());
+  c.atLeast0("biscuit diameter", slicing.biscuitDiameter.get());
+  c.finiteList("first slice positions", slicing.primaryDepths.get());
+  c.finiteList("second slice positions", slicing.secondaryDepths.get());
+  c.finitePoints("spline points", slicing.splinePoints.get());
+  c.oneOf("slicing mode", slicing.mode(), FabSliceParams::None, FabSliceParams::RadialPath, "one of 0 to 4");
+  return c.result();
+}
+
+std::optional<ValueOutOfRange> outOfRange(const FabPanelParams& panels)
+{
+  RangeCheck c;
+  c.oneOf("joint type", panels.jointType.get(), FabPanelParams::Diamond, FabPanelParams::Tongue, "one of 0 to 9");
+  for (const auto& [name, value] : {std::pair{"hole radius", &panels.holeRadius}, {"tick radius", &panels.tickRadius},
+                                    {"seam tooth radius", &panels.seamToothRadius}, {"seam radius", &panels.seamRadius},
+                                    {"seam outer tooth scale", &panels.seamOuterToothScale},
+                                    {"joint spacing", &panels.jointSpacing},
+                                    {"seam tick spacing", &panels.seamTickSpacing},
+                                    {"multitab fraction", &panels.multitabFraction}})
+    c.finite(name, value->get());
+  return c.result();
+}
+
+}  // namespace voDMD

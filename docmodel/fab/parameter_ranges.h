@@ -1,0 +1,39 @@
+#pragma once
+// The ranges of the values a pipeline's attributes hold, as the command line
+// takes them: every number finite, the stock sizes above 0, kerf and tool
+// diameter 0 or more, a page size -1 (not given) or above 0, display units
+// one of voSupport::Units::LengthUnits, the model size 0 or more, and the
+// enumerations one of their values. A document read from a file holds what
+// the file says (the reader does not judge values); the recompute driver
+// asks here before a stage reads an attribute, and names what is out of
+// range instead of computing from it.
+//
+// outOfRange(attribute): the first value outside its range, in the order of
+// the attribute's members, or nothing. Lists (slice positions, spline
+// points) and the slice frame count as one value each: the first element
+// that is not finite is the one told. O(values).
+
+#include <optional>
+#include <string>
+
+namespace voDMD {
+
+class FabParams;
+class FabPipeline;
+class FabPrepParams;
+class FabSliceParams;
+class FabPanelParams;
+
+struct ValueOutOfRange {
+  std::string name;   // "stock width"
+  std::string value;  // as "%g" writes it: "nan", "-inf", "-1"
+  std::string range;  // "a number above 0"
+};
+
+std::optional<ValueOutOfRange> outOfRange(const FabParams& general);
+std::optional<ValueOutOfRange> outOfRange(const FabPipeline& pipeline);
+std::optional<ValueOutOfRange> outOfRange(const FabPrepParams& preparation);
+std::optional<ValueOutOfRange> outOfRange(const FabSliceParams& slicing);
+std::optional<ValueOutOfRange> outOfRange(const FabPanelParams& panels);
+
+}  // namespace voDMD

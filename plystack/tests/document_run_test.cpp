@@ -1,0 +1,329 @@
+// The built plystack on saved documents damaged or made hostile in one
+// place, run as a user runs it: it never crashes, a document opens with what
+// it holds and the errors name what is missing or out of range.
+
+#include "plystack/tests/plystack_outcome.h"
+#include "testing/plan_checks.h"
+#include "testing/source_tree.h"
+#include "testing/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+using Bytes = std::vector<unsigned char>;
+using quillon::test::readText;
+
+using plystack_test::Outcome;
+
+class PlystackDocumentRun : public ::testing::Test {
+public:
+  PlystackDocumentRun() { fs::create_directories(tmp()); }
+
+  Outcome run(const Args& args) const { return plystack_test::runPlystack(folder.path(), tmp(), args); }
+
+  fs::path tmp() const { return folder / "tmp"; }
+
+  quillon::test::TempFolder folder;
+};
+
+Bytes readBytes(const fs::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& path, const Bytes& bytes)
+{
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The items of a packet file that the damage below aims at, found by walking
+// the file's tagged stream: the type table, the packets with their types and
+// ids, and the references and integers with the packet that holds them.
+struct PacketFile {
+  struct Name {
+    std::size_t at;  // the name's first byte
+    std::string text;
+  };
+  struct Packet {
+    std::size_t at;
+    std::string type;
+    std::uint32_t id, holder;  // holder: the enclosing packet's id, 0 at the top
+  };
+  struct Value {
+    std::size_t at;  // the value's first byte after its tag
+    std::uint32_t number, holder;
+  };
+  std::vector<Name> names;
+  std::vector<Packet> packets;
+  std::vector<Value> references, integers;
+
+  const Packet& packet(const std::string& type) const
+  {
+    for (const Packet& p : packets)
+      if (p.type == type) return p;
+    throw std::runtime_error("no packet of type " + type);
+  }
+};
+
+class PacketWalk {
+public:
+  explicit PacketWalk(const Bytes& bytes) : b_(bytes) {}
+
+  PacketFile walk()
+  {
+    const unsigned char magic[] = {'Q', 'P', 'K', 'S'};
+    const auto start = std::search(b_.begin(), b_.end(), std::begin(magic), std::end(magic));
+    if (start == b_.end()) throw std::runtime_error("not a packet file");
+    p_ = std::size_t(start - b_.begin()) + 6;
+    for (std::uint32_t n = varint(), i = 0; i < n; ++i) {
+      const std::uint32_t length = varint();
+      file_.names.push_back({p_, std::string(b_.begin() + std::ptrdiff_t(p_), b_.begin() + std::ptrdiff_t(p_ + length))});
+      p_ += length;
+    }
+    items(b_.size(), 0);
+    return file_;
+  }
+
+private:
+  std::uint32_t varint()
+  {
+    std::uint32_t v = 0;
+    for (int shift = 0;; shift += 7) {
+      const unsigned char byte = b_.at(p_++);
+      v |= std::uint32_t(byte & 0x7f) << shift;
+      if (!(byte & 0x80)) return v;
+    }
+  }
+  std::uint32_t u32()
+  {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t(b_.at(p_ + std::size_t(i))) << (8 * i);
+    p_ += 4;
+    return v;
+  }
+
+  void items(std::size_t end, std::uint32_t holder)
+  {
+    while (p_ < end) {
+      const std::size_t at = p_;
+      switch (b_.at(p_++)) {
+        case 1: {  // packet: type, id, length, body
+          const std::uint32_t index = varint();
+          std::string type;
+          if (index == 0) {
+            const std::uint32_t length = varint();
+            type.assign(b_.begin() + std::ptrdiff_t(p_), b_.begin() + std::ptrdiff_t(p_ + length));
+            p_ += length;
+          } else {
+            type = file_.names.at(index - 1).text;
+          }
+          const std::uint32_t id = varint();
+          const std::uint32_t length = u32();
+          file_.packets.push_back({at, type, id, holder});
+          items(p_ + length, id);
+          break;
+        }
+        case 2: {  // sub-packet: length, leading length, body
+          const std::uint32_t length = u32();
+          p_ += 4;
+          items(p_ + length, holder);
+          break;
+        }
+        case 3: {  // chunk
+          const std::uint32_t length = u32();
+          items(p_ + length, holder);
+          break;
+        }
+        case 4: file_.integers.push_back({p_, varint(), holder}); break;
+        case 5:
+        case 6: break;
+        case 7: p_ += 8; break;
+        case 8: p_ += 8 * std::size_t(varint()); break;
+        case 9: p_ += varint(); break;
+        case 10: file_.references.push_back({p_, varint(), holder}); break;
+        case 11: return;
+        default: throw std::runtime_error("unknown tag at " + std::to_string(at));
+      }
+    }
+  }
+
+  const Bytes& b_;
+  std::size_t p_ = 0;
+  PacketFile file_;
+};
+
+// One way of losing the general parameters, and whether the reader takes
+// the rest of the document (else it refuses the file as unreadable).
+struct Variant {
+  std::string how;
+  Bytes bytes;
+  bool opens;
+};
+
+// Every way a single change loses the general-parameters record: a damaged
+// letter of its type name; the pipeline object listing another packet (or
+// none) in its place; the record naming another owner (or none); the
+// object's list cut before it. Ids and counts here take one byte each, so
+// each change stays in place.
+std::vector<Variant> losingTheGeneralParameters(const Bytes& sound)
+{
+  const PacketFile file = PacketWalk(sound).walk();
+  const PacketFile::Packet& params = file.packet("krvn.vo.dmd.fab.params");
+  const PacketFile::Packet& pipeline = file.packet("krvn.vo.dmd.fab.pipeline");
+  const auto isObject = [&](std::uint32_t id) {
+    for (const PacketFile::Packet& p : file.packets)
+      if (p.id == id) return p.type == "krvn.vo.dmd.object";
+    return false;
+  };
+  const auto isAttribute = [&](std::uint32_t id) {
+    for (const PacketFile::Packet& p : file.packets)
+      if (p.id == id) return p.holder != 0 && isObject(p.holder) && p.type != "krvn.vo.dmd.object";
+    return false;
+  };
+  std::vector<Variant> variants;
+  const auto change = [&](std::size_t at, unsigned char to, const std::string& how, bool opens) {
+    Bytes bytes = sound;
+    bytes.at(at) = to;
+    variants.push_back({how, std::move(bytes), opens});
+  };
+  for (const PacketFile::Name& name : file.names)
+    if (name.text == params.type)
+      for (std::size_t i = 0; i < name.text.size(); ++i) change(name.at + i, '~', "type name letter " + std::to_string(i), true);
+  for (const PacketFile::Value& ref : file.references) {
+    if (ref.holder == pipeline.holder && ref.number == params.id && ref.at > params.at) {
+      // The object's list: none, or another packet.
+      change(ref.at, 0, "listed as none", true);
+      for (const PacketFile::Packet& other : file.packets)
+        if (other.id != params.id)
+          change(ref.at, static_cast<unsigned char>(other.id), "listed as packet " + std::to_string(other.id),
+                 isAttribute(other.id));
+    }
+    if (ref.holder == params.id && ref.number == pipeline.holder) {
+      // The record's owner: none, or another packet.
+      change(ref.at, 0, "owned by none", true);
+      for (const PacketFile::Packet& other : file.packets)
+        if (other.id != pipeline.holder)
+          change(ref.at, static_cast<unsigned char>(other.id), "owned by packet " + std::to_string(other.id),
+                 isObject(other.id));
+    }
+  }
+  for (const PacketFile::Value& count : file.integers)
+    if (count.holder == pipeline.holder && count.at < pipeline.at) {
+      // Zigzag: one attribute fewer.
+      change(count.at, static_cast<unsigned char>(sound.at(count.at) - 2), "one attribute fewer listed", true);
+      break;
+    }
+  return variants;
+}
+
+TEST_F(PlystackDocumentRun, EveryWayOfLosingTheGeneralParametersOpensWithWhatItHolds)
+{
+  // The saved document with the type name of its general-parameters record
+  // damaged in one letter; mended, it is whole.
+  Bytes sound = readBytes(quillon::test::sourceDir() / "docmodel/alg/tests/data/unknown-packet-type-fab-params.qdoc");
+  const std::string damaged = "kr~n.vo.dmd.fab.params";
+  const auto name = std::search(sound.begin(), sound.end(), damaged.begin(), damaged.end());
+  ASSERT_NE(name, sound.end());
+  *(name + 2) = 'v';
+  const fs::path document = folder / "document.plyk";
+  writeBytes(document, sound);
+  Outcome r = run({document.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Its parts are larger than its stock: none is laid out.
+  ASSERT_EQ(r.out, "slices 7, parts 7, sheets 0\n") << r.err;
+
+  const std::string named =
+      "plystack: document error: the document holds no general parameters, so the slices cannot be computed\n";
+  const std::vector<Variant> variants = losingTheGeneralParameters(sound);
+  EXPECT_EQ(variants.size(), 95u);
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.how);
+    writeBytes(document, v.bytes);
+    r = run({document.string()});
+    if (v.opens) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, "slices 0, parts 0, sheets 0\n");
+      EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find("plystack: cannot read document '"), std::string::npos) << r.err;
+    }
+  }
+
+  // What the damaged file asks for cannot be written; the run says so.
+  writeBytes(document, readBytes(quillon::test::sourceDir() / "docmodel/alg/tests/data/unknown-packet-type-fab-params.qdoc"));
+  r = run({"--pdf", "p.pdf", "--dxf", "p.dxf", document.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "slices 0, parts 0, sheets 0\n");
+  EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("plystack: no sheets to print\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(folder / "p.pdf") || fs::exists(folder / "p.dxf"));
+}
+
+// Hostile documents: each opens, computes what it can, and its errors say
+// why the rest is not computed; nothing asked for is written from them.
+TEST_F(PlystackDocumentRun, HostileDocumentsOpenAndNameWhatHoldsThemBack)
+{
+  const struct {
+    const char* file;
+    const char* summary;
+    std::vector<std::string> named;
+  } cases[] = {
+      // The pipeline names its prepared mesh as its model too.
+      {"model-mesh-is-prepared-mesh.qdoc", "panels 0, parts 0, sheets 0\n",
+       {"the document holds no model mesh, so the prepared mesh cannot be computed",
+        "the document holds no prepared mesh, so the prepared mesh cannot be computed"}},
+      // Values the command line would refuse.
+      {"stock-width-nan.qdoc", "slices 0, parts 0, sheets 0\n",
+       {"the document's stock width is nan, not a number above 0, so the slices cannot be computed"}},
+      {"stock-depth-nan.qdoc", "slices 0, parts 0, sheets 0\n",
+       {"the document's stock depth is nan, not a number above 0, so the slices cannot be computed"}},
+      {"model-unit-minus-1.qdoc", "slices 0, parts 0, sheets 0\n",
+       {"the document's model unit is -1, not a unit of length (0 to 8), so the prepared mesh cannot be computed"}},
+  };
+  const fs::path document = folder / "document.plyk";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::copy_file(quillon::test::sourceDir() / "docmodel/alg/tests/data" / c.file, document,
+                  fs::copy_options::overwrite_existing);
+    Outcome r = run({document.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.summary);
+    for (const std::string& named : c.named)
+      EXPECT_NE(r.err.find("plystack: document error: " + named + "\n"), std::string::npos) << r.err;
+    // No plan; an export that is written holds only finite numbers.
+    const Args outputs = {"p.pdf", "p.dxf", "p.eps", "o.obj", "s.stl", "mo.obj", "ms.stl"};
+    r = run({"--pdf", "p.pdf", "--dxf", "p.dxf", "--eps", "p.eps", "--obj", "o.obj", "--stl", "s.stl", "--model-obj",
+             "mo.obj", "--model-stl", "ms.stl", document.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const std::string& name : outputs) {
+      if (name[0] == 'p') {
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+      }
+      if (fs::exists(folder / name)) {
+        EXPECT_FALSE(std::regex_search(readText(folder / name), std::regex("nan|inf", std::regex::icase))) << name;
+      }
+      fs::remove(folder / name);
+    }
+  }
+}
+
+}  // namespace
