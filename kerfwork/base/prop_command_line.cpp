@@ -9,6 +9,7 @@
 #include <boost/algorithm/string/split.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include <cerrno>
 #include <climits>
@@ -111,14 +112,16 @@ struct value_word {
   std::vector<std::string> components;  // text split at every ","
 };
 
-// The whole of `text` as one number by strtod; empty text fails.
+// The whole of `text` as one finite number by strtod; empty text fails, and
+// so do "nan", "inf" and numbers beyond the double range, which no length,
+// count or factor of the engine can be.
 bool read_whole_double(const char* text, double& out)
 {
   if (*text == '\0')
     return false;
   char* end = nullptr;
   out = std::strtod(text, &end);
-  return *end == '\0';
+  return *end == '\0' && std::isfinite(out);
 }
 
 bool read_int_in_range(const char* text, int base, bool whole, int& out)
@@ -214,7 +217,7 @@ void read_value(const value_word& w, string_double_pairs& out)
     const char* number = w.components[i + 1].c_str();
     char* end = nullptr;
     const double v = std::strtod(number, &end);
-    if (end == number)
+    if (end == number || !std::isfinite(v))
       throw argument_error(format("numeric value expected for argument of '%s', got '%s'", w.option, w.text));
     out.emplace_back(w.components[i], v);
   }

@@ -1552,11 +1552,22 @@ TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)
 // that cannot be written, none is left, and the run fails.
 TEST_F(PlystackRun, APlanWithANumberThatIsNotFiniteIsNeverWritten)
 {
+  // An engine option that is not a finite number is refused as the command
+  // line's own are.
+  for (const char* value : {"nan", "inf", "-inf", "1e999"}) {
+    const Outcome r = run({torus.string(), "--", "-stock_width", value});
+    EXPECT_EQ(r.status, 2) << value;
+    EXPECT_NE(r.err.find(std::string("float expected for argument of '-stock_width', got '") + value + "'"),
+              std::string::npos)
+      << r.err;
+  }
+  // A finite one can still overflow on the way to the plan: the writers
+  // refuse the coordinate rather than print it.
   for (const char* option : {"-unit_conversion", "-stock_width"}) {
     SCOPED_TRACE(option);
     clearPlans();
     const Outcome r = run({"--eps", plan("p.eps").string(), "--dxf", plan("p.dxf").string(), "--pdf",
-                           plan("p.pdf").string(), torus.string(), "--", option, "nan"});
+                           plan("p.pdf").string(), torus.string(), "--", option, "1e308"});
     EXPECT_EQ(r.status, 1) << r.err;
     for (const char* name : {"p.eps", "p.dxf", "p.pdf"})
       EXPECT_NE(r.err.find("plystack: cannot write '" + plan(name).string() + "'\n"), std::string::npos) << r.err;
