@@ -72,6 +72,14 @@ nu_surface* surfaceOf(nu_ob* ob)
   return nu_id_object(ob) == NU_SURFACE_ID ? reinterpret_cast<nu_surface*>(ob) : nullptr;
 }
 
+// The surface a boundary lies on: the object itself, or the surface of a
+// face (a plane bounded by a curve becomes a face).
+nu_surface* supportOf(nu_ob* ob)
+{
+  if (nu_id_object(ob) == NU_FACE_ID) return reinterpret_cast<nu_face*>(ob)->srf;
+  return surfaceOf(ob);
+}
+
 // A copy of the referenced surface (or of a face's surface when faces are
 // taken), its ends clamped; null when it is neither.
 nu_surface* surfaceCopy(nu_iges_file& file, int pointer, bool ofFace)
@@ -192,7 +200,12 @@ int nu__iges_boundary_entity(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
     joinToLoop(loop3, crv);
     for (int j = 0; j < K; ++j) joinToLoop(loop2, curveOf(nu__iges_object(file, p.integer())));
   }
-  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, surfaceOf(nu__iges_object(file, surface)), pref == 1);
+  nu_surface* srf = supportOf(nu__iges_object(file, surface));
+  // Its parameter-space curves are in the surface entity's own parameters,
+  // as those of a curve on a surface are.
+  if (loop2 && srf && nu_id_object(nu__iges_object(file, surface)) == NU_SURFACE_ID)
+    toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
+  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, srf, pref == 1);
   if (!bnd) return -2;
   *out = O(bnd);
   return 0;
