@@ -11,6 +11,7 @@
 #include "nurbs/api/tests/iges_other_system_files.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/curves/arc_length.h"
 #include "testing/iges_files.h"
 
 #include <gtest/gtest.h>
@@ -430,6 +431,72 @@ TEST_F(IgesClosedFormFaces, RationalConeWithAPlanarCap)
     EXPECT_EQ(figures.closedShells, 1);
     EXPECT_NEAR(figures.volume, volume, 1e-3 * volume);
   }
+}
+
+// ---- knots of full multiplicity inside ----
+
+// A plate folded along x = 10 (degree 1 across the fold, u knots 0 0 1 1 2
+// 2 with the fold's knot of full multiplicity, v along y over 0..1, width
+// 10): x from 0 to 10 in z = 0, then z from 0 to h at x = 10 + shift, the
+// second piece's points weighted w (all weights 1: not rational). Both
+// sides meet when shift is 0; else the surface jumps there.
+std::string foldedPlate(double h, double shift, double w)
+{
+  std::string r = "128,3,1,1,1,0,0,0,0,0,0.,0.,1.,1.,2.,2.,0.,0.,1.,1.";
+  for (int row = 0; row < 2; ++row)
+    for (int k = 0; k < 4; ++k) r += "," + real(k < 2 ? 1.0 : w);
+  const double xs[4][3] = {{0, 0, 0}, {10, 0, 0}, {10 + shift, 0, 0}, {10 + shift, 0, h}};
+  for (int row = 0; row < 2; ++row)
+    for (const auto& P : xs) r += "," + real(P[0]) + "," + real(P[1] + 10 * row) + "," + real(P[2]);
+  return r + ",0.,2.,0.,1.;";
+}
+
+// The same plate with u and v swapped (the fold's knot in v).
+std::string foldedPlateInV(double h)
+{
+  std::string r = "128,1,3,1,1,0,0,0,0,0,0.,0.,1.,1.,0.,0.,1.,1.,2.,2.";
+  for (int k = 0; k < 8; ++k) r += ",1.";
+  const double xs[4][3] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 0, h}};
+  for (const auto& P : xs)
+    for (int col = 0; col < 2; ++col) r += "," + real(P[0]) + "," + real(P[1] + 10 * col) + "," + real(P[2]);
+  return r + ",0.,1.,0.,2.;";
+}
+
+// Surfaces with an interior knot of full multiplicity (degree + 1), which
+// the entity allows: read whole where both sides meet (the knot taken
+// down to the degree), split into their pieces where they do not, with the
+// plate's area. A polyline B-spline curve with such a knot keeps its
+// length.
+TEST_F(IgesClosedFormFaces, KnotsOfFullMultiplicity)
+{
+  struct Case {
+    const char* name;
+    std::string surface;
+    std::size_t pieces;
+    double area;
+  };
+  const std::vector<Case> cases = {
+      {"fold in u", foldedPlate(10, 0, 1), 1, 200},
+      {"fold in u, rational with the weights in one ratio", foldedPlate(6, 0, 2), 1, 160},
+      {"fold in v", foldedPlateInV(6), 1, 160},
+      {"jump in u", foldedPlate(6, 3, 1), 2, 160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entities e;
+    e.add(128, c.surface, "00000000");
+    ASSERT_EQ(read(e), static_cast<int>(c.pieces)) << log_;
+    const nurbs_test::IgesFigures figures = nurbs_test::measureRead(result_);
+    EXPECT_EQ(figures.faces, static_cast<int>(c.pieces));
+    EXPECT_NEAR(figures.area, c.area, 1e-9 * c.area) << log_;
+  }
+  Entities curve;
+  curve.add(126, "126,3,1,0,0,1,0,0.,0.,1.,1.,2.,2.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,10.,0.,0.,10.,0.,6.,0.,2.,0.,0.,1.;",
+            "00000000");
+  ASSERT_EQ(read(curve), 1) << log_;
+  ASSERT_EQ(nu_id_object(result_), NU_CURVE_ID);
+  int count = 0;
+  EXPECT_NEAR(nu_len_crv(reinterpret_cast<nu_curve*>(result_), 1e-12, &count), 16, 1e-9);
 }
 
 }  // namespace iges_closed_form
