@@ -107,6 +107,7 @@ struct PlateCase {
   bool squareFirst;      // the square hole before the round one
   bool planeDown;        // the plane's normal -z
   bool planeBounded;     // the plane bounded by the outer lines (form 1)
+  double x0 = 0;         // where the plate starts along x
 };
 
 // The lines of the rectangle [x0, x1] x [y0, y1] in z = 0 from its lower
@@ -129,8 +130,8 @@ int boundaryOf(Entities& e, int surface, const std::vector<std::pair<int, int>>&
   return e.add(141, r + ";");
 }
 
-// A plate of 100 x 60 in z = 0 with a round hole of radius 10 about
-// (25, 30) and a square hole [60, 80] x [20, 40]: a plane (108, unbounded
+// A plate of 100 x 60 in z = 0 from x = x0 with a round hole of radius 10
+// about (x0 + 25, 30) and a square hole [x0 + 60, x0 + 80] x [20, 40]: a plane (108, unbounded
 // or bounded by the outer lines) bounded (143) by three boundaries (141) of
 // model-space curves on it.
 Entities plateFile(const PlateCase& c)
@@ -138,13 +139,13 @@ Entities plateFile(const PlateCase& c)
   Entities e;
   const int plane = e.add(108, "");
   std::vector<std::pair<int, int>> outer;
-  std::vector<int> outerLines = rectangleLines(e, 0, 0, 100, 60, c.outerClockwise);
+  std::vector<int> outerLines = rectangleLines(e, c.x0, 0, c.x0 + 100, 60, c.outerClockwise);
   for (int l : outerLines) outer.push_back({l, 1});
   const int bound = c.planeBounded ? e.add(102, composite(outerLines)) : 0;
   e.set(plane, joined({"108,0.,0.,", c.planeDown ? "-1." : "1.", ",0.,", ptr(bound), ",0.,0.,0.,0.;"}));
-  const int round = e.add(100, circle(25, 30, 10));
+  const int round = e.add(100, circle(c.x0 + 25, 30, 10));
   std::vector<std::pair<int, int>> square;
-  for (int l : rectangleLines(e, 60, 20, 80, 40, c.squareClockwise)) square.push_back({l, 1});
+  for (int l : rectangleLines(e, c.x0 + 60, 20, c.x0 + 80, 40, c.squareClockwise)) square.push_back({l, 1});
   const int outerBoundary = boundaryOf(e, plane, outer);
   const int roundBoundary = boundaryOf(e, plane, {{round, c.roundReversed ? 2 : 1}});
   const int squareBoundary = boundaryOf(e, plane, square);
@@ -171,6 +172,11 @@ TEST_F(IgesClosedFormFaces, PlaneWithHolesTakesItsLoopsFromTheEntity)
       {"bounded plane", false, false, false, false, false, true},
       {"bounded plane, all clockwise", true, true, true, false, false, true},
       {"bounded plane facing down, square hole first", false, true, false, true, true, true},
+      // Beyond the square patch an unbounded plane becomes (9000 wide about
+      // the plane's point on the z axis here).
+      {"plate far from the plane's point", false, false, false, false, false, false, 1e4},
+      {"plate far from the plane's point, all clockwise", true, true, true, false, true, false, -2e4},
+      {"bounded plane far from the origin", false, false, false, false, false, true, 1e4},
   };
   for (const PlateCase& c : cases) {
     SCOPED_TRACE(c.name);
