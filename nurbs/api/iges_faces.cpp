@@ -7,6 +7,8 @@
 #include "nurbs/api/iges_revolution_params.h"
 #include "nurbs/api/iges_tabulated_params.h"
 #include "nurbs/brep/face_orientation.h"
+#include "nurbs/core/box_record.h"
+#include "nurbs/brep/boundary_orientation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/shell_topology.h"
 #include "nurbs/core/brep_records.h"
@@ -22,6 +24,7 @@
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -181,6 +184,45 @@ nu_boundary* boundaryCopy(nu_iges_file& file, int pointer)
 
 void appendBoundary(nu_boundary*& ring, nu_boundary* bnd) { nu_ring::appendToRing(ring, bnd); }
 
+// The parameter-space box (u0, v0, u1, v1) and unsigned area of a
+// boundary's loop; false when a pedge has neither.
+bool loopExtent(nu_boundary* bnd, double* box, double* area)
+{
+  box[0] = box[1] = 1e300;
+  box[2] = box[3] = -1e300;
+  double sum = 0;
+  for (nu_tedge* te : nu_ring::members(bnd->te0)) {
+    nu_mmbox* b = nu_box(te->pedge);
+    double a = 0;
+    if (!b || nu_get_te_delta_area(te->pedge, &a, 2) != 0) return false;
+    box[0] = std::fmin(box[0], b->min[0]), box[1] = std::fmin(box[1], b->min[1]);
+    box[2] = std::fmax(box[2], b->max[0]), box[3] = std::fmax(box[3], b->max[1]);
+    sum += a;
+  }
+  *area = std::fabs(sum);
+  return box[0] <= box[2];
+}
+
+// Which of a bounded surface's boundaries is its outer one: a writer may
+// list a hole first. The boundary of the largest area whose box holds the
+// boxes of all the others; the first when none does.
+std::size_t outerBoundary(const std::vector<nu_boundary*>& boundaries)
+{
+  std::vector<std::array<double, 4>> boxes(boundaries.size());
+  std::vector<double> areas(boundaries.size(), 0);
+  for (std::size_t k = 0; k < boundaries.size(); ++k)
+    if (!loopExtent(boundaries[k], boxes[k].data(), &areas[k])) return 0;
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < boundaries.size(); ++k)
+    if (areas[k] > areas[best]) best = k;
+  for (std::size_t k = 0; k < boundaries.size(); ++k) {
+    const auto& a = boxes[best];
+    const auto& b = boxes[k];
+    if (b[0] < a[0] || b[1] < a[1] || b[2] > a[2] || b[3] > a[3]) return 0;
+  }
+  return best;
+}
+
 // The entry of the pointer when it is of the type, converted first.
 nu_iges_entry* entryOfType(nu_iges_file& file, int pointer, int type)
 {
@@ -322,20 +364,25 @@ int nu__iges_bounded_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
     dropSurface(srf);
     return -2;
   }
-  nu_boundary* outer = nullptr;
-  nu_boundary* inners = nullptr;
+  std::vector<nu_boundary*> boundaries;
   for (int k = 0; k < n; ++k) {
     nu_boundary* bnd = boundaryCopy(file, p.integer());
     if (!bnd) {
       nu__iges_log(k == 0 ? "ERROR: Unable to get outer boundary from IGES file.\n"
                           : "ERROR: Unable to get inner boundary from IGES file.\n");
-      nu__iges_delete_boundaries(&outer);
-      nu__iges_delete_boundaries(&inners);
+      for (nu_boundary*& b : boundaries) nu__iges_delete_boundaries(&b);
       dropSurface(srf);
       return -3;
     }
-    if (k == 0) outer = bnd;
-    else appendBoundary(inners, bnd);
+    boundaries.push_back(bnd);
+  }
+  // The outer boundary first, then the holes in their order.
+  nu_boundary* outer = nullptr;
+  nu_boundary* inners = nullptr;
+  const std::size_t first = boundaries.empty() ? 0 : outerBoundary(boundaries);
+  for (std::size_t k = 0; k < boundaries.size(); ++k) {
+    if (k == first) outer = boundaries[k];
+    else appendBoundary(inners, boundaries[k]);
   }
   planeCopiedAgain(file, surface, true, srf);
   nu_face* face = nu__iges_face(srf, outer, inners);

@@ -108,6 +108,7 @@ struct PlateCase {
   bool planeDown;        // the plane's normal -z
   bool planeBounded;     // the plane bounded by the outer lines (form 1)
   double x0 = 0;         // where the plate starts along x
+  int outerAt = 0;       // the outer boundary's place among the three
 };
 
 // The lines of the rectangle [x0, x1] x [y0, y1] in z = 0 from its lower
@@ -133,7 +134,7 @@ int boundaryOf(Entities& e, int surface, const std::vector<std::pair<int, int>>&
 // A plate of 100 x 60 in z = 0 from x = x0 with a round hole of radius 10
 // about (x0 + 25, 30) and a square hole [x0 + 60, x0 + 80] x [20, 40]: a plane (108, unbounded
 // or bounded by the outer lines) bounded (143) by three boundaries (141) of
-// model-space curves on it.
+// model-space curves on it, the outer one at its place among them.
 Entities plateFile(const PlateCase& c)
 {
   Entities e;
@@ -149,15 +150,17 @@ Entities plateFile(const PlateCase& c)
   const int outerBoundary = boundaryOf(e, plane, outer);
   const int roundBoundary = boundaryOf(e, plane, {{round, c.roundReversed ? 2 : 1}});
   const int squareBoundary = boundaryOf(e, plane, square);
-  const int first = c.squareFirst ? squareBoundary : roundBoundary;
-  const int second = c.squareFirst ? roundBoundary : squareBoundary;
-  e.add(143, "143,0," + ptr(plane) + ",3," + ptr(outerBoundary) + "," + ptr(first) + "," + ptr(second) + ";",
+  std::vector<int> boundaries = {c.squareFirst ? squareBoundary : roundBoundary,
+                                 c.squareFirst ? roundBoundary : squareBoundary};
+  boundaries.insert(boundaries.begin() + c.outerAt, outerBoundary);
+  e.add(143, "143,0," + ptr(plane) + ",3," + ptr(boundaries[0]) + "," + ptr(boundaries[1]) + "," + ptr(boundaries[2]) + ";",
         "00000000");
   return e;
 }
 
 // The plate's area whatever way its loops run and in whatever order its
-// holes come: the first boundary is the outer one, the others holes.
+// boundaries come: the one that holds the others is the outer one (a
+// writer may list a hole first), the others holes.
 TEST_F(IgesClosedFormFaces, PlaneWithHolesTakesItsLoopsFromTheEntity)
 {
   const double area = 6000 - 100 * kPi - 400;
@@ -177,6 +180,10 @@ TEST_F(IgesClosedFormFaces, PlaneWithHolesTakesItsLoopsFromTheEntity)
       {"plate far from the plane's point", false, false, false, false, false, false, 1e4},
       {"plate far from the plane's point, all clockwise", true, true, true, false, true, false, -2e4},
       {"bounded plane far from the origin", false, false, false, false, false, true, 1e4},
+      // A hole listed before the outer boundary.
+      {"outer boundary second", false, false, false, false, false, false, 0, 1},
+      {"outer boundary last, all clockwise", true, true, true, true, false, false, 0, 2},
+      {"bounded plane, outer boundary last", false, false, false, false, true, true, 0, 2},
   };
   for (const PlateCase& c : cases) {
     SCOPED_TRACE(c.name);
