@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -343,25 +344,31 @@ struct ConeCase {
   bool topFirst;        // v runs from the top (apex) down to the base
   bool withModelCurves; // the curve on the cone has its model-space loop too
   bool apexSideLeftOut; // the parameter loop jumps along the apex side
+  bool transposed = false;  // the circles in v, the lines in u
+  bool clockwise = false;   // the parameter loop run the other way (no model-space loop)
 };
 
 std::string coneSurface(const ConeCase& c)
 {
   const double w = std::sqrt(0.5);
   const double ring[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
-  std::string r = "128,8,1,2,1,1,0,0,0,0";
   const double q = (c.u1 - c.u0) / 4;
-  for (double k : {0.0, 0.0, 0.0, q, q, 2 * q, 2 * q, 3 * q, 3 * q, 4 * q, 4 * q, 4 * q}) r += "," + real(c.u0 + k);
-  for (double k : {0.0, 0.0, c.v1, c.v1}) r += "," + real(k);
-  for (int row = 0; row < 2; ++row)
-    for (int k = 0; k < 9; ++k) r += k % 2 ? "," + real(w) : ",1.";
-  for (int row = 0; row < 2; ++row)
-    for (const auto& P : ring) {
-      const bool top = (row == 1) != c.topFirst;
-      const double radius = top ? c.r1 : c.r0;
-      r += "," + real(radius * P[0]) + "," + real(radius * P[1]) + "," + real(top ? c.height : 0.0);
-    }
-  return r + "," + real(c.u0) + "," + real(c.u1) + ",0.," + real(c.v1) + ";";
+  std::string circleKnots, lineKnots, weights, points;
+  for (double k : {0.0, 0.0, 0.0, q, q, 2 * q, 2 * q, 3 * q, 3 * q, 4 * q, 4 * q, 4 * q}) circleKnots += "," + real(c.u0 + k);
+  for (double k : {0.0, 0.0, c.v1, c.v1}) lineKnots += "," + real(k);
+  // Points with the circle's index running fastest, or the line's.
+  auto add = [&](int k, int row) {
+    const bool top = (row == 1) != c.topFirst;
+    const double radius = top ? c.r1 : c.r0;
+    weights += k % 2 ? "," + real(w) : ",1.";
+    points += "," + real(radius * ring[k][0]) + "," + real(radius * ring[k][1]) + "," + real(top ? c.height : 0.0);
+  };
+  for (int outer = 0; outer < (c.transposed ? 9 : 2); ++outer)
+    for (int inner = 0; inner < (c.transposed ? 2 : 9); ++inner) add(c.transposed ? outer : inner, c.transposed ? inner : outer);
+  const std::string circleRange = "," + real(c.u0) + "," + real(c.u1), lineRange = ",0.," + real(c.v1);
+  if (c.transposed)
+    return "128,1,8,1,2,0,1,0,0,0" + lineKnots + circleKnots + weights + points + lineRange + circleRange + ";";
+  return "128,8,1,2,1,1,0,0,0,0" + circleKnots + lineKnots + weights + points + circleRange + lineRange + ";";
 }
 
 // The cone's face (144, trimmed by a curve on it along its domain's four
@@ -375,8 +382,11 @@ Entities coneFile(const ConeCase& c)
   // The loop starts with the side at v = 0 (the base, or the top when the
   // cone stands on its head); the apex side is the first or the third.
   const bool apex = c.r1 == 0;
+  if (c.transposed)
+    for (auto& p : loop) std::swap(p[0], p[1]);
+  if (c.clockwise) std::reverse(loop.begin(), loop.end());
   std::vector<int> lines = parameterLines(e, loop);
-  if (apex && c.apexSideLeftOut) lines.erase(lines.begin() + (c.topFirst ? 0 : 2));
+  if (apex && c.apexSideLeftOut && !c.clockwise) lines.erase(lines.begin() + (c.topFirst ? 0 : 2));
   const int pcurve = e.add(102, composite(lines), kSubordinatePcurve);
   const int base = e.add(100, circle(0, 0, c.r0));
   int model = 0;
@@ -405,9 +415,8 @@ Entities coneFile(const ConeCase& c)
 
 // A cone or frustum written as a rational B-spline surface, trimmed along
 // its domain in its own parameters, with a planar cap: the cone face's
-// area is pi (r0 + r1) s (s the slant), and the two faces (and a top cap's
-// missing circle aside, the frustum's) close round pi h (r0^2 + r0 r1 +
-// r1^2) / 3.
+// area is pi (r0 + r1) s (s the slant), it is closed across its seam, and
+// the cone's two faces close round pi h r0^2 / 3.
 TEST_F(IgesClosedFormFaces, RationalConeWithAPlanarCap)
 {
   const std::vector<ConeCase> cases = {
@@ -421,6 +430,12 @@ TEST_F(IgesClosedFormFaces, RationalConeWithAPlanarCap)
       {"cone over -pi..pi", 3, 0, 4, -kPi, kPi, 5, false, true, false},
       {"frustum over angles and slant", 6, 3, 4, 0, 2 * kPi, 5, false, true, false},
       {"frustum on its head", 6, 3, 4, 0, 2 * kPi, 5, true, true, false},
+      // Loops that run clockwise in the surface's parameters (reversed when
+      // read): the seam's two sides still join.
+      {"cone with its circles in v", 3, 0, 4, 0, 2 * kPi, 5, false, true, false, true},
+      {"cone with its circles in v, apex side left out", 3, 0, 4, 0, 2 * kPi, 5, false, false, true, true},
+      {"cone, its loop clockwise", 3, 0, 4, 0, 2 * kPi, 5, false, false, false, false, true},
+      {"frustum with its circles in v", 6, 3, 4, 0, 2 * kPi, 5, false, true, false, true},
   };
   for (const ConeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -438,6 +453,11 @@ TEST_F(IgesClosedFormFaces, RationalConeWithAPlanarCap)
       const double want = expected[swapped ? 1 - k : k];
       EXPECT_NEAR(areas[k], want, (want == expected[0] ? 1e-6 : 1e-3) * want) << log_;
     }
+    // The cone's face is closed across its seam: its two seam tedges twins.
+    int twinned = 0;
+    for (nu_boundary* b : nu_ring::members(read[swapped ? 1 : 0]->ob))
+      for (nu_tedge* te : nu_ring::members(b->te0)) twinned += te->twin && te->twin->twin == te ? 1 : 0;
+    EXPECT_EQ(twinned, 2);
     if (c.r1 > 0) continue;
     const nurbs_test::IgesFigures figures = nurbs_test::measureRead(result_);
     const double volume = kPi * c.height * c.r0 * c.r0 / 3;
