@@ -502,7 +502,7 @@ bool columnsMeet(const SplineNet& n, int a, double tol, double* ratio)
     const std::size_t p = n.at(a - 1, j), q = n.at(a, j);
     double gap = 0;
     for (std::size_t c = 0; c < 3; ++c) gap += (n.xyz[3 * p + c] - n.xyz[3 * q + c]) * (n.xyz[3 * p + c] - n.xyz[3 * q + c]);
-    if (!(std::sqrt(gap) <= tol) || !(std::fabs(n.weights[p] - *ratio * n.weights[q]) <= 1e-12 * std::fabs(n.weights[p])))
+    if (!(std::sqrt(gap) <= tol) || !(std::fabs(n.weights[p] - *ratio * n.weights[q]) <= 1e-9 * std::fabs(n.weights[p])))
       return false;
   }
   return true;
