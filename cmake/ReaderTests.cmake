@@ -58,6 +58,7 @@ quillon_reader_tests(nurbs_readers LIBRARY nurbs
     nurbs/api/iges_tabulated_params.cpp nurbs/api/object_files.cpp nurbs/core/file_hooks.cpp
     nurbs/core/object_file.cpp
   TESTS
+    nurbs/api/tests/iges_closed_form_faces_test.cpp
     nurbs/api/tests/iges_entities_test.cpp nurbs/api/tests/iges_faces_and_shells_test.cpp
     nurbs/api/tests/iges_faces_test.cpp nurbs/api/tests/iges_other_system_files_test.cpp
     nurbs/api/tests/iges_reader_test.cpp nurbs/api/tests/iges_real_file_types_test.cpp

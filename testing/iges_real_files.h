@@ -7,6 +7,7 @@
 
 #include "nurbs/api/iges_reader.h"
 #include "nurbs/brep/shell_topology.h"
+#include "nurbs/builtin_tess/mass_properties.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object.h"
@@ -155,6 +156,33 @@ inline nu_shell* stitchedShell(const std::vector<nu_face*>& faces, double tol)
   for (int k = 0; k < n; ++k)
     if (index[k] < 0) nu_delete(&copies[k]);
   return shells[0];
+}
+
+// The face's area to within tol, absolute and relative.
+inline double faceArea(nu_face* face, double tol = 1e-9)
+{
+  double area = 0, err = 0;
+  nu_mp_area_fac(face, tol, tol, &area, &err);
+  return area;
+}
+
+// Reads the IGES text with the reader's log caught into *log; the reader's
+// answer. The result is the caller's.
+inline int readIgesText(const std::string& text, nu_ob** result, std::string* log)
+{
+  std::FILE* logFile = std::tmpfile();
+  Nu_set_iges_log(logFile);
+  std::FILE* file = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  const int n = Nu_read_iges(file, result);
+  std::fclose(file);
+  Nu_set_iges_log(nullptr);
+  log->clear();
+  std::rewind(logFile);
+  for (int c; (c = std::fgetc(logFile)) != EOF;) *log += static_cast<char>(c);
+  std::fclose(logFile);
+  return n;
 }
 
 }  // namespace nurbs_test

@@ -130,6 +130,14 @@ int sideOf(nu_ob* pedge, int c, const double* range)
 // domain by shift in coordinate c, run backwards over the negated domain.
 void twinAcrossSeam(nu_tedge* a, nu_tedge* b, int c, double shift)
 {
+  // A boundary reversed to run counter-clockwise leaves a's edge running
+  // against its pedge: the edge is turned to run with it first.
+  if (a->revedge == 1) {
+    if (nu_id_object(a->edge) != NU_CURVE_ID) return;
+    nu_crv_rev_dir(reinterpret_cast<nu_curve*>(a->edge));
+    nu_boxdel(a->edge);
+    a->revedge = 0;
+  }
   nu_curve* pedge = reinterpret_cast<nu_curve*>(nu_copy(a->pedge));
   if (!pedge) return;
   nu_spline* bs = pedge->bs0;
@@ -166,7 +174,7 @@ void twinSeams(nu_face* face, double tol)
     std::vector<nu_tedge*> sides[2];
     for (nu_boundary* bnd : nu_ring::members(face->ob))
       for (nu_tedge* te : nu_ring::members(bnd->te0)) {
-        const int side = te->edge && !te->twin && !te->revedge ? sideOf(te->pedge, c, range[c]) : -1;
+        const int side = te->edge && !te->twin ? sideOf(te->pedge, c, range[c]) : -1;
         if (side >= 0) sides[side].push_back(te);
       }
     for (nu_tedge* a : sides[0])

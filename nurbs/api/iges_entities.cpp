@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -436,8 +437,150 @@ void logExcessRuns(const std::vector<double>& knots, int degree, char direction)
   }
 }
 
+// The control net of a rational B-spline surface as the entity gives it:
+// K + 1 points a direction, the degrees, the knots in full, weights and
+// points u fastest.
+struct SplineNet {
+  int K1 = 0, K2 = 0, M1 = 0, M2 = 0;
+  std::vector<double> uk, vk, weights, xyz;
+  std::size_t at(int i, int j) const { return static_cast<std::size_t>(i + j * (K1 + 1)); }
+};
+
+// The net with u and v swapped, so that one routine serves both.
+SplineNet transposed(const SplineNet& n)
+{
+  SplineNet t;
+  t.K1 = n.K2, t.K2 = n.K1, t.M1 = n.M2, t.M2 = n.M1;
+  t.uk = n.vk, t.vk = n.uk;
+  t.weights.resize(n.weights.size());
+  t.xyz.resize(n.xyz.size());
+  for (int i = 0; i <= n.K1; ++i)
+    for (int j = 0; j <= n.K2; ++j) {
+      t.weights[t.at(j, i)] = n.weights[n.at(i, j)];
+      for (std::size_t c = 0; c < 3; ++c) t.xyz[3 * t.at(j, i) + c] = n.xyz[3 * n.at(i, j) + c];
+    }
+  return t;
+}
+
+// The first index a of an interior run of degree + 1 equal u knots (t_a ..
+// t_{a+M1}, with at least degree + 1 points on either side), 0 for none.
+int fullInteriorKnot(const SplineNet& n)
+{
+  for (int a = n.M1 + 1; a <= n.K1 - n.M1; ++a) {
+    const std::size_t k = static_cast<std::size_t>(a);
+    if (n.uk[k - 1] < n.uk[k] && n.uk[k] == n.uk[k + static_cast<std::size_t>(n.M1)]) return a;
+  }
+  return 0;
+}
+
+// The columns 0 .. a - 1 (before) or a .. K1 (after) of the net, with
+// their knots: the knot of the run closes the one and opens the other.
+SplineNet columns(const SplineNet& n, int a, bool before)
+{
+  SplineNet part = n;
+  const int first = before ? 0 : a, last = before ? a - 1 : n.K1;
+  part.K1 = last - first;
+  const auto k0 = n.uk.begin() + (before ? 0 : a);
+  part.uk.assign(k0, k0 + part.K1 + n.M1 + 2);
+  part.weights.clear();
+  part.xyz.clear();
+  for (int j = 0; j <= n.K2; ++j)
+    for (int i = first; i <= last; ++i) {
+      part.weights.push_back(n.weights[n.at(i, j)]);
+      for (std::size_t c = 0; c < 3; ++c) part.xyz.push_back(n.xyz[3 * n.at(i, j) + c]);
+    }
+  return part;
+}
+
+// Whether the columns a - 1 and a meet (the pieces on both sides of the
+// knot run join up): points within tol, weights in one ratio; *ratio is
+// it, w(a - 1) / w(a).
+bool columnsMeet(const SplineNet& n, int a, double tol, double* ratio)
+{
+  *ratio = n.weights[n.at(a - 1, 0)] / n.weights[n.at(a, 0)];
+  for (int j = 0; j <= n.K2; ++j) {
+    const std::size_t p = n.at(a - 1, j), q = n.at(a, j);
+    double gap = 0;
+    for (std::size_t c = 0; c < 3; ++c) gap += (n.xyz[3 * p + c] - n.xyz[3 * q + c]) * (n.xyz[3 * p + c] - n.xyz[3 * q + c]);
+    if (!(std::sqrt(gap) <= tol) || !(std::fabs(n.weights[p] - *ratio * n.weights[q]) <= 1e-9 * std::fabs(n.weights[p])))
+      return false;
+  }
+  return true;
+}
+
+// The nets of the surface without interior knots of full multiplicity
+// (which the entity allows and the kernel's surfaces do not hold), in u
+// and then in v: where the pieces on both sides meet, one knot and the
+// column after it go (the weights after it scaled to meet the column
+// before, which leaves the surface as it is); where they do not, the net
+// is split there.
+void netsWithoutFullKnots(SplineNet n, bool inV, double tol, std::vector<SplineNet>* out)
+{
+  for (int a = 0; (a = fullInteriorKnot(n)) != 0;) {
+    double ratio = 1;
+    if (!columnsMeet(n, a, tol, &ratio)) {
+      netsWithoutFullKnots(columns(n, a, true), inV, tol, out);
+      netsWithoutFullKnots(columns(n, a, false), inV, tol, out);
+      return;
+    }
+    SplineNet before = columns(n, a, true), after = columns(n, a, false);
+    for (double& w : after.weights) w *= ratio;
+    // The knots t_0 .. t_{a-1} and the run less one knot, then the rest.
+    n.uk.erase(n.uk.begin() + a);
+    n.K1 -= 1;
+    n.weights.clear();
+    n.xyz.clear();
+    for (int j = 0; j <= n.K2; ++j) {
+      for (int i = 0; i <= before.K1; ++i) {
+        n.weights.push_back(before.weights[before.at(i, j)]);
+        for (std::size_t c = 0; c < 3; ++c) n.xyz.push_back(before.xyz[3 * before.at(i, j) + c]);
+      }
+      for (int i = 1; i <= after.K1; ++i) {
+        n.weights.push_back(after.weights[after.at(i, j)]);
+        for (std::size_t c = 0; c < 3; ++c) n.xyz.push_back(after.xyz[3 * after.at(i, j) + c]);
+      }
+    }
+  }
+  if (inV) {
+    out->push_back(transposed(n));
+    return;
+  }
+  netsWithoutFullKnots(transposed(n), true, tol, out);
+}
+
+// The kernel surface of a net, trimmed to [lo, hi] where that differs
+// from its knots' range (a piece of a split surface: to the part of it
+// inside them); null when it cannot be built or a piece's range leaves
+// nothing of it.
+nu_surface* surfaceOfNet(const SplineNet& n, int formu, int formv, const double* lo, const double* hi, bool piece)
+{
+  const int rat = anyWeightOff(n.weights) ? 1 : 0;
+  nu_surface* srf = nu_srf_from_array(3, 0, n.M1, n.M2, n.K1 - n.M1 + 1, n.K2 - n.M2 + 1, rat, rat, n.xyz.data(),
+                                      n.weights.data(), formu, formv, n.uk.data() + 1, n.vk.data() + 1);
+  if (!srf) return nullptr;
+  const double U[2] = {n.uk[static_cast<std::size_t>(n.M1)], n.uk[static_cast<std::size_t>(n.K1 + 1)]};
+  const double V[2] = {n.vk[static_cast<std::size_t>(n.M2)], n.vk[static_cast<std::size_t>(n.K2 + 1)]};
+  double a[2] = {lo[0], lo[1]}, b[2] = {hi[0], hi[1]};
+  if (piece) {
+    a[0] = std::fmax(a[0], U[0]), a[1] = std::fmax(a[1], V[0]);
+    b[0] = std::fmin(b[0], U[1]), b[1] = std::fmin(b[1], V[1]);
+    if (!(b[0] > a[0] + NU_tol_knot && b[1] > a[1] + NU_tol_knot)) {
+      nu_db_srf(&srf);
+      return nullptr;
+    }
+  }
+  if (std::fabs(a[0] - U[0]) > NU_tol_knot || std::fabs(b[0] - U[1]) > NU_tol_knot ||
+      std::fabs(a[1] - V[0]) > NU_tol_knot || std::fabs(b[1] - V[1]) > NU_tol_knot)
+    nu_srf_sub_trim(a, b, srf);
+  nu_set_poleuv(srf);
+  nu_set_formuv(srf);
+  return srf;
+}
+
 // Rational B-spline surface: K1, K2, M1, M2, PROP1..5, knots, weights,
-// points (u fastest), U0, U1, V0, V1.
+// points (u fastest), U0, U1, V0, V1. Interior knots of full multiplicity
+// are taken out where the surface is continuous across them; where it is
+// not, the surface comes as a list of the pieces between them.
 int convertSplineSurface(nu_iges_params& p, nu_ob** out)
 {
   const int K1 = p.integer(), K2 = p.integer(), M1 = p.integer(), M2 = p.integer();
@@ -449,31 +592,32 @@ int convertSplineSurface(nu_iges_params& p, nu_ob** out)
   if (M1 < 1 || M2 < 1 || nu < 1 || nv < 1) return -2;
   if (!credible(p, 2.0 * K1 + M1 + 2.0 * K2 + M2 + 4 + 4 * (K1 + 1.0) * (K2 + 1.0))) return -2;
   const long long points = (static_cast<long long>(K1) + 1) * (static_cast<long long>(K2) + 1);
-  const std::vector<double> uk = p.reals(static_cast<std::size_t>(K1 + M1 + 2));
-  logExcessRuns(uk, M1, 'u');
-  const std::vector<double> vk = p.reals(static_cast<std::size_t>(K2 + M2 + 2));
-  logExcessRuns(vk, M2, 'v');
-  const std::vector<double> weights = p.reals(static_cast<std::size_t>(points));
-  const std::vector<double> xyz = p.reals(3 * static_cast<std::size_t>(points));
+  SplineNet net;
+  net.K1 = K1, net.K2 = K2, net.M1 = M1, net.M2 = M2;
+  net.uk = p.reals(static_cast<std::size_t>(K1 + M1 + 2));
+  logExcessRuns(net.uk, M1, 'u');
+  net.vk = p.reals(static_cast<std::size_t>(K2 + M2 + 2));
+  logExcessRuns(net.vk, M2, 'v');
+  net.weights = p.reals(static_cast<std::size_t>(points));
+  net.xyz = p.reals(3 * static_cast<std::size_t>(points));
   const double u0 = p.real(), u1 = p.real(), v0 = p.real(), v1 = p.real();
-  const int rat = anyWeightOff(weights) ? 1 : 0;
+  const double from[2] = {u0, v0}, to[2] = {u1, v1};
   const int formu = periodicU ? 2 : closedU ? 1 : 0;
   const int formv = periodicV ? 2 : closedV ? 1 : 0;
-  nu_surface* srf = nu_srf_from_array(3, 0, M1, M2, static_cast<int>(nu), static_cast<int>(nv), rat, rat,
-                                      xyz.data(), weights.data(), formu, formv, uk.data() + 1,
-                                      vk.data() + 1);
-  if (!srf) return -2;
-  const double U[2] = {uk[static_cast<std::size_t>(M1)], uk[static_cast<std::size_t>(K1 + 1)]};
-  const double V[2] = {vk[static_cast<std::size_t>(M2)], vk[static_cast<std::size_t>(K2 + 1)]};
-  if (std::fabs(u0 - U[0]) > NU_tol_knot || std::fabs(u1 - U[1]) > NU_tol_knot ||
-      std::fabs(v0 - V[0]) > NU_tol_knot || std::fabs(v1 - V[1]) > NU_tol_knot) {
-    const double lo[2] = {u0, v0}, hi[2] = {u1, v1};
-    nu_srf_sub_trim(lo, hi, srf);
+  std::vector<SplineNet> nets;
+  netsWithoutFullKnots(net, false, nu__hl_object_tolerance(), &nets);
+  if (nets.size() == 1) {
+    nu_surface* srf = surfaceOfNet(nets[0], formu, formv, from, to, false);
+    if (!srf) return -2;
+    *out = O(srf);
+    return 0;
   }
-  nu_set_poleuv(srf);
-  nu_set_formuv(srf);
-  *out = O(srf);
-  return 0;
+  nu__iges_log("  split at %d knots of full multiplicity where the surface jumps\n", static_cast<int>(nets.size()) - 1);
+  nu_list* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
+  for (const SplineNet& piece : nets)
+    if (nu_surface* srf = surfaceOfNet(piece, 0, 0, from, to, true)) nu_add_link(list, O(srf), 1);
+  *out = O(list);
+  return list && list->length > 0 ? 0 : -2;
 }
 
 // A count of members (pointers) read from the record: at least one, and no

@@ -7,6 +7,8 @@
 #include "nurbs/api/iges_revolution_params.h"
 #include "nurbs/api/iges_tabulated_params.h"
 #include "nurbs/brep/face_orientation.h"
+#include "nurbs/core/box_record.h"
+#include "nurbs/brep/boundary_orientation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/shell_topology.h"
 #include "nurbs/core/brep_records.h"
@@ -17,7 +19,12 @@
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/surfaces/surface_parameters.h"
+#include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/surfaces/primitive_surfaces.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -72,6 +79,66 @@ nu_surface* surfaceOf(nu_ob* ob)
   return nu_id_object(ob) == NU_SURFACE_ID ? reinterpret_cast<nu_surface*>(ob) : nullptr;
 }
 
+// The surface a boundary lies on: the object itself, or the surface of a
+// face (a plane bounded by a curve becomes a face).
+nu_surface* supportOf(nu_ob* ob)
+{
+  if (nu_id_object(ob) == NU_FACE_ID) return reinterpret_cast<nu_face*>(ob)->srf;
+  return surfaceOf(ob);
+}
+
+// The box in the plane's parameters (u0, v0, u1, v1) of the control points
+// of the loop's splines, which holds the loop; the plane is O + u X + v Y.
+void boxInPlane(nu_curve* loop, const double* O, const double* X, const double* Y, double* box)
+{
+  const double xx = X[0] * X[0] + X[1] * X[1] + X[2] * X[2], yy = Y[0] * Y[0] + Y[1] * Y[1] + Y[2] * Y[2];
+  for (nu_spline* bs : nu_ring::members(loop->bs0)) {
+    const int width = nu_bs_width(bs);
+    nu_cnode* node = bs->node0;
+    for (int k = 0; k < bs->n + bs->m && node; ++k, node = node->next) {
+      const double w = bs->rat == -1 && node->Pw[width - 1] != 0 ? node->Pw[width - 1] : 1.0;
+      double d[3] = {0, 0, 0};
+      for (int c = 0; c < 3 && c < bs->dim; ++c) d[c] = node->Pw[c] / w - O[c];
+      const double u = (d[0] * X[0] + d[1] * X[1] + d[2] * X[2]) / xx, v = (d[0] * Y[0] + d[1] * Y[1] + d[2] * Y[2]) / yy;
+      box[0] = std::fmin(box[0], u), box[1] = std::fmin(box[1], v);
+      box[2] = std::fmax(box[2], u), box[3] = std::fmax(box[3], v);
+    }
+  }
+}
+
+// An unbounded plane (108) is a square patch about one point of it; a loop
+// on it that reaches beyond the patch (a part far from that point) widens
+// the patch, over the same parameters, to hold it and a tenth more.
+void coverLoopWithPlane(nu_iges_file& file, int pointer, nu_curve* loop)
+{
+  nu_iges_entry* entry = nu__iges_entry(file, pointer);
+  nu_surface* srf = entry && entry->type == 108 ? surfaceOf(nu__iges_object(file, pointer)) : nullptr;
+  if (!srf || !loop || srf->stype != NU_PLANE) return;
+  double u[2] = {0, 0}, v[2] = {0, 0};
+  nu_dom_def_srf(srf, u, v);
+  double P[4] = {0, 0, 0, 0}, Pu[4] = {0, 0, 0, 0}, Pv[4] = {0, 0, 0, 0};
+  nu_eval_srf_0(u[0], v[0], srf, P);
+  nu_eval_srf_0(u[1], v[0], srf, Pu);
+  nu_eval_srf_0(u[0], v[1], srf, Pv);
+  double X[3], Y[3], origin[3];
+  for (int c = 0; c < 3; ++c) {
+    X[c] = (Pu[c] - P[c]) / (u[1] - u[0]);
+    Y[c] = (Pv[c] - P[c]) / (v[1] - v[0]);
+    origin[c] = P[c] - u[0] * X[c] - v[0] * Y[c];
+  }
+  double box[4] = {1e300, 1e300, -1e300, -1e300};
+  boxInPlane(loop, origin, X, Y, box);
+  if (box[0] >= u[0] && box[1] >= v[0] && box[2] <= u[1] && box[3] <= v[1]) return;
+  const double margin = 0.1 * std::fmax(box[2] - box[0], box[3] - box[1]);
+  const double wide[4] = {std::fmin(u[0], box[0] - margin), std::fmin(v[0], box[1] - margin),
+                          std::fmax(u[1], box[2] + margin), std::fmax(v[1], box[3] + margin)};
+  nu_surface* wider = nu_pln_from_axes_and_box(origin, X, Y, wide);
+  if (!wider) return;
+  nu_ob* old = entry->object;
+  nu_delete(&old);
+  entry->object = O(wider);
+}
+
 // A copy of the referenced surface (or of a face's surface when faces are
 // taken), its ends clamped; null when it is neither.
 nu_surface* surfaceCopy(nu_iges_file& file, int pointer, bool ofFace)
@@ -83,6 +150,25 @@ nu_surface* surfaceCopy(nu_iges_file& file, int pointer, bool ofFace)
   nu_surface* copy = reinterpret_cast<nu_surface*>(nu_copy(O(srf)));
   nu_srf_clamp_ends(copy);
   return copy;
+}
+
+void dropSurface(nu_surface*& srf)
+{
+  nu_ob* ob = O(srf);
+  if (ob) nu_delete(&ob);
+  srf = nullptr;
+}
+
+// After its boundaries are read, the copy of an unbounded plane taken
+// again: a boundary may have widened it.
+void planeCopiedAgain(nu_iges_file& file, int pointer, bool ofFace, nu_surface*& srf)
+{
+  const nu_iges_entry* entry = nu__iges_entry(file, pointer);
+  if (!entry || entry->type != 108 || !surfaceOf(entry->object)) return;
+  if (nu_surface* again = surfaceCopy(file, pointer, ofFace)) {
+    dropSurface(srf);
+    srf = again;
+  }
 }
 
 // A copy of the boundary the pointer's entity became; null when it is no
@@ -98,11 +184,43 @@ nu_boundary* boundaryCopy(nu_iges_file& file, int pointer)
 
 void appendBoundary(nu_boundary*& ring, nu_boundary* bnd) { nu_ring::appendToRing(ring, bnd); }
 
-void dropSurface(nu_surface*& srf)
+// The parameter-space box (u0, v0, u1, v1) and unsigned area of a
+// boundary's loop; false when a pedge has neither.
+bool loopExtent(nu_boundary* bnd, double* box, double* area)
 {
-  nu_ob* ob = O(srf);
-  if (ob) nu_delete(&ob);
-  srf = nullptr;
+  box[0] = box[1] = 1e300;
+  box[2] = box[3] = -1e300;
+  double sum = 0;
+  for (nu_tedge* te : nu_ring::members(bnd->te0)) {
+    nu_mmbox* b = nu_box(te->pedge);
+    double a = 0;
+    if (!b || nu_get_te_delta_area(te->pedge, &a, 2) != 0) return false;
+    box[0] = std::fmin(box[0], b->min[0]), box[1] = std::fmin(box[1], b->min[1]);
+    box[2] = std::fmax(box[2], b->max[0]), box[3] = std::fmax(box[3], b->max[1]);
+    sum += a;
+  }
+  *area = std::fabs(sum);
+  return box[0] <= box[2];
+}
+
+// Which of a bounded surface's boundaries is its outer one: a writer may
+// list a hole first. The boundary of the largest area whose box holds the
+// boxes of all the others; the first when none does.
+std::size_t outerBoundary(const std::vector<nu_boundary*>& boundaries)
+{
+  std::vector<std::array<double, 4>> boxes(boundaries.size());
+  std::vector<double> areas(boundaries.size(), 0);
+  for (std::size_t k = 0; k < boundaries.size(); ++k)
+    if (!loopExtent(boundaries[k], boxes[k].data(), &areas[k])) return 0;
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < boundaries.size(); ++k)
+    if (areas[k] > areas[best]) best = k;
+  for (std::size_t k = 0; k < boundaries.size(); ++k) {
+    const auto& a = boxes[best];
+    const auto& b = boxes[k];
+    if (b[0] < a[0] || b[1] < a[1] || b[2] > a[2] || b[3] > a[3]) return 0;
+  }
+  return best;
 }
 
 // The entry of the pointer when it is of the type, converted first.
@@ -192,7 +310,13 @@ int nu__iges_boundary_entity(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
     joinToLoop(loop3, crv);
     for (int j = 0; j < K; ++j) joinToLoop(loop2, curveOf(nu__iges_object(file, p.integer())));
   }
-  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, surfaceOf(nu__iges_object(file, surface)), pref == 1);
+  coverLoopWithPlane(file, surface, loop3);
+  nu_surface* srf = supportOf(nu__iges_object(file, surface));
+  // Its parameter-space curves are in the surface entity's own parameters,
+  // as those of a curve on a surface are.
+  if (loop2 && srf && nu_id_object(nu__iges_object(file, surface)) == NU_SURFACE_ID)
+    toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
+  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, srf, pref == 1);
   if (!bnd) return -2;
   *out = O(bnd);
   return 0;
@@ -209,6 +333,8 @@ int nu__iges_curve_on_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out
   if (!srf) return -3;
   nu_curve* loop2 = curveOf(nu__iges_object(file, parameterCurve));
   nu_curve* loop3 = curveOf(nu__iges_object(file, modelCurve));
+  coverLoopWithPlane(file, surface, loop3);
+  srf = surfaceOf(nu__iges_object(file, surface));
   if (loop2) toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
   if (!loop2 && !loop3) {
     nu__iges_log("ERROR: Unable to convert IGES 142 to NU_BOUNDARY.\n");
@@ -227,7 +353,8 @@ int nu__iges_bounded_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   *out = nullptr;
   p.integer();
-  nu_surface* srf = surfaceCopy(file, p.integer(), true);
+  const int surface = p.integer();
+  nu_surface* srf = surfaceCopy(file, surface, true);
   if (!srf) {
     nu__iges_log("ERROR: Unable to get NU_FACE's surface.\n");
     return -2;
@@ -237,21 +364,27 @@ int nu__iges_bounded_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
     dropSurface(srf);
     return -2;
   }
-  nu_boundary* outer = nullptr;
-  nu_boundary* inners = nullptr;
+  std::vector<nu_boundary*> boundaries;
   for (int k = 0; k < n; ++k) {
     nu_boundary* bnd = boundaryCopy(file, p.integer());
     if (!bnd) {
       nu__iges_log(k == 0 ? "ERROR: Unable to get outer boundary from IGES file.\n"
                           : "ERROR: Unable to get inner boundary from IGES file.\n");
-      nu__iges_delete_boundaries(&outer);
-      nu__iges_delete_boundaries(&inners);
+      for (nu_boundary*& b : boundaries) nu__iges_delete_boundaries(&b);
       dropSurface(srf);
       return -3;
     }
-    if (k == 0) outer = bnd;
-    else appendBoundary(inners, bnd);
+    boundaries.push_back(bnd);
   }
+  // The outer boundary first, then the holes in their order.
+  nu_boundary* outer = nullptr;
+  nu_boundary* inners = nullptr;
+  const std::size_t first = boundaries.empty() ? 0 : outerBoundary(boundaries);
+  for (std::size_t k = 0; k < boundaries.size(); ++k) {
+    if (k == first) outer = boundaries[k];
+    else appendBoundary(inners, boundaries[k]);
+  }
+  planeCopiedAgain(file, surface, true, srf);
   nu_face* face = nu__iges_face(srf, outer, inners);
   if (!face) return -4;
   *out = O(face);
@@ -261,7 +394,8 @@ int nu__iges_bounded_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 int nu__iges_trimmed_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   *out = nullptr;
-  nu_surface* srf = surfaceCopy(file, p.integer(), false);
+  const int surface = p.integer();
+  nu_surface* srf = surfaceCopy(file, surface, false);
   if (!srf) return -2;
   const int n1 = p.integer(), n2 = p.integer();
   const int outerPointer = p.integer();
@@ -290,6 +424,7 @@ int nu__iges_trimmed_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
     }
     appendBoundary(inners, bnd);
   }
+  planeCopiedAgain(file, surface, false, srf);
   nu_face* face = nu__iges_face(srf, outer, inners);
   if (!face) return -1;
   *out = O(face);

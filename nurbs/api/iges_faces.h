@@ -17,13 +17,16 @@
 
 #include "nurbs/api/iges_structure.h"
 
-// 141: a boundary; -2 no boundary built.
+// 141: a boundary on the referenced surface (or on a bounded plane's), its
+// parameter-space curves read in the surface entity's own parameters as a
+// 142's are; -2 no boundary built.
 int nu__iges_boundary_entity(nu_iges_file& file, nu_iges_params& p, nu_ob** out);
 // 142: a boundary; -2 surface pointer unresolved, -3 no surface, -4 neither
 // curve is a curve, -5 no boundary built.
 int nu__iges_curve_on_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out);
-// 143: a face; -2 no surface, -3 a boundary reference gives no boundary,
-// -4 no face built.
+// 143: a face; its outer boundary is the one that holds the others (a
+// writer may list a hole first), the first when none does; -2 no surface,
+// -3 a boundary reference gives no boundary, -4 no face built.
 int nu__iges_bounded_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out);
 // 144: a face; -2 no surface, -3 a boundary reference gives no boundary,
 // -1 no face built.

@@ -3,6 +3,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_parameters.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -100,27 +102,32 @@ Point surfacePoint(nu_surface* srf, double u, double v)
 }
 
 
-// What the generatrix's IGES parameter is: proportional to length from t0
-// (a line from 0 to 1, an arc from its start angle), or the spline's own.
-struct GeneratrixParameter {
-  bool measured = false;
+// One stretch of the generatrix whose IGES parameter runs over [t0, t0 +
+// span] proportional to length (a line, 0..1) or to the turn (an arc, its
+// angles); w0..w1 the stretch's range of the surface's u, found from its
+// end points (the whole range for a lone curve).
+struct GeneratrixPiece {
+  double t0 = 0, span = 1;
   bool circular = false;
-  double t0 = 0, span = 1;  // IGES parameter range [t0, t0 + span]
+  double w0 = 0, w1 = 0;
 };
 
-GeneratrixParameter generatrixParameter(nu_iges_file& file, int pointer)
+// What the generatrix's IGES parameter is: one piece for a line or an arc,
+// one per member for a composite curve (its parameter runs through the
+// members' own ranges one after the other, from the first member's start),
+// none when it is the curve's own (a B-spline).
+struct GeneratrixParameter {
+  std::vector<GeneratrixPiece> pieces;
+  bool fullCircle = false;  // a lone arc all round
+};
+
+// The piece of a 110 or 100 record (the reader positioned after the type);
+// nullopt for another type.
+std::optional<GeneratrixPiece> pieceOf(int type, nu_iges_params& p)
 {
-  GeneratrixParameter g;
-  const nu_iges_entry* e = nu__iges_entry(file, pointer);
-  std::size_t first = 0;
-  if (!e || !nu__iges_record_lines(file, *e, &first)) return g;
-  nu_iges_params p(file.parameterLines, first, static_cast<std::size_t>(e->lines));
-  const int type = p.integer();
-  if (type == 110) {
-    g.measured = true;
-    return g;
-  }
-  if (type != 100) return g;
+  GeneratrixPiece g;
+  if (type == 110) return g;
+  if (type != 100) return std::nullopt;
   p.real();
   const double cx = p.real(), cy = p.real(), sx = p.real(), sy = p.real(), ex = p.real(), ey = p.real();
   g.t0 = std::atan2(sy - cy, sx - cx);
@@ -128,8 +135,84 @@ GeneratrixParameter generatrixParameter(nu_iges_file& file, int pointer)
   while (end <= g.t0 + 1e-12) end += kTwoPi;
   g.span = end - g.t0;
   if (g.span >= kTwoPi - 1e-9) g.span = kTwoPi;
-  g.measured = true;
   g.circular = true;
+  return g;
+}
+
+// The record of the entity at the pointer, positioned after its type.
+std::optional<nu_iges_params> recordOf(nu_iges_file& file, int pointer, int* type)
+{
+  const nu_iges_entry* e = nu__iges_entry(file, pointer);
+  std::size_t first = 0;
+  if (!e || !nu__iges_record_lines(file, *e, &first)) return std::nullopt;
+  nu_iges_params p(file.parameterLines, first, static_cast<std::size_t>(e->lines));
+  *type = p.integer();
+  return p;
+}
+
+// The u of the surface's first iso-line nearest the point: the nearest of
+// a row of samples, refined by golden sections between its neighbours.
+double nearestU(nu_surface* srf, double v0, const double* u, const Point& P)
+{
+  constexpr int kSamples = 256;
+  auto gap = [&](double w) { return norm(minus(surfacePoint(srf, w, v0), P)); };
+  int best = 0;
+  for (int k = 1; k <= kSamples; ++k)
+    if (gap(u[0] + (u[1] - u[0]) * k / kSamples) < gap(u[0] + (u[1] - u[0]) * best / kSamples)) best = k;
+  double lo = u[0] + (u[1] - u[0]) * std::max(best - 1, 0) / kSamples;
+  double hi = u[0] + (u[1] - u[0]) * std::min(best + 1, kSamples) / kSamples;
+  const double r = 0.5 * (std::sqrt(5.0) - 1);
+  for (int k = 0; k < 100 && hi - lo > 1e-15 * (1 + std::fabs(hi)); ++k) {
+    const double a = hi - r * (hi - lo), b = lo + r * (hi - lo);
+    if (gap(a) < gap(b)) hi = b;
+    else lo = a;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The end point of a member's object (its start, or its end).
+std::optional<Point> endOf(nu_ob* ob, bool start)
+{
+  double range[2] = {0, 0}, P[4] = {0, 0, 0, 0};
+  if (!ob || nu_domain(ob, range) < 0 || nu_eval1_0(range[start ? 0 : 1], ob, P) < 0) return std::nullopt;
+  return Point{P[0], P[1], P[2]};
+}
+
+GeneratrixParameter generatrixParameter(nu_iges_file& file, int pointer, nu_surface* srf)
+{
+  GeneratrixParameter g;
+  int type = 0;
+  std::optional<nu_iges_params> p = recordOf(file, pointer, &type);
+  if (!p) return g;
+  double u[2] = {0, 0}, v[2] = {0, 0};
+  nu_dom_def_srf(srf, u, v);
+  if (type != 102) {
+    if (std::optional<GeneratrixPiece> piece = pieceOf(type, *p)) {
+      piece->w0 = u[0];
+      piece->w1 = u[1];
+      g.fullCircle = piece->circular && piece->span >= kTwoPi;
+      g.pieces.push_back(*piece);
+    }
+    return g;
+  }
+  const int n = p->integer();
+  if (n < 1 || !p->canHold(n)) return g;
+  double t = 0, w = u[0];
+  for (int k = 0; k < n; ++k) {
+    const int member = p->integer();
+    int memberType = 0;
+    std::optional<nu_iges_params> q = recordOf(file, member, &memberType);
+    std::optional<GeneratrixPiece> piece = q ? pieceOf(memberType, *q) : std::nullopt;
+    std::optional<Point> end = endOf(nu__iges_object(file, member), false);
+    if (!piece || !end) return {};
+    if (k == 0) t = piece->t0;
+    piece->t0 = t;
+    t += piece->span;
+    piece->w0 = w;
+    piece->w1 = w = k == n - 1 ? u[1] : nearestU(srf, v[0], u, *end);
+    if (!(piece->w1 > piece->w0)) return {};
+    g.pieces.push_back(*piece);
+  }
   return g;
 }
 
@@ -141,8 +224,9 @@ public:
   {
     nu_dom_def_srf(srf, u_, v_);
     const double v0 = v_[0];
-    profile_.emplace([srf, v0](double u) { return surfacePoint(srf, u, v0); }, u_[0], u_[1], g.circular,
-                     g.span);
+    for (const GeneratrixPiece& piece : g.pieces)
+      profile_.emplace_back([srf, v0](double u) { return surfacePoint(srf, u, v0); }, piece.w0, piece.w1,
+                            piece.circular, piece.span);
     // The circle of the widest turn, away from points on the axis.
     double bestU = u_[0], best = -1;
     const double vHalf = 0.5 * (v_[0] + v_[1]);
@@ -157,10 +241,15 @@ public:
 
   double u(double t) const
   {
-    if (!g_.measured) return std::fmin(std::fmax(t, u_[0]), u_[1]);
-    if (g_.circular) t = foldAngle(t, g_.t0, g_.t0 + g_.span, g_.span >= kTwoPi);
-    const double fraction = (t - g_.t0) / g_.span;
-    return profile_->parameter(fraction * profile_->total());
+    if (g_.pieces.empty()) return std::fmin(std::fmax(t, u_[0]), u_[1]);
+    if (g_.pieces.size() == 1 && g_.pieces[0].circular)
+      t = foldAngle(t, g_.pieces[0].t0, g_.pieces[0].t0 + g_.pieces[0].span, g_.fullCircle);
+    // The piece the parameter falls in (the first or last beyond the ends).
+    std::size_t k = 0;
+    while (k + 1 < g_.pieces.size() && t > g_.pieces[k].t0 + g_.pieces[k].span) ++k;
+    const GeneratrixPiece& piece = g_.pieces[k];
+    const double fraction = (t - piece.t0) / piece.span;
+    return profile_[k].parameter(fraction * profile_[k].total());
   }
 
   double v(double theta) const
@@ -187,7 +276,8 @@ private:
   double sa_, ta_;
   bool full_;
   double u_[2] = {0, 0}, v_[2] = {0, 0};
-  std::optional<IsoMeasure> profile_, turn_;
+  std::vector<IsoMeasure> profile_;
+  std::optional<IsoMeasure> turn_;
 };
 
 void mapControlPoints(nu_spline* bs, const RevolutionMap& map)
@@ -217,7 +307,7 @@ bool nu__iges_revolution_loop(nu_iges_file& file, const nu_iges_entry& revolutio
   p.integer();
   const int generatrix = p.integer();
   const double sa = p.real(), ta = p.real();
-  const RevolutionMap map(srf, generatrixParameter(file, generatrix), sa, ta);
+  const RevolutionMap map(srf, generatrixParameter(file, generatrix, srf), sa, ta);
   nu_spline* bs = loop->bs0;
   for (int k = 0; k < loop->nbs && bs; ++k, bs = bs->next) {
     mapControlPoints(bs, map);

@@ -19,7 +19,9 @@ struct nu_surface;
 // theta drawn as lines (what writers put on these surfaces); other pieces
 // keep their end points exact and are moved point by point. The generatrix
 // parameter is found by arc length along the surface's first iso-line for
-// a 110 or 100 generatrix, taken as it is for any other; the angle by the
+// a 110 or 100 generatrix, member by member for a composite (102) of them
+// (its parameter runs through the members' ranges one after the other),
+// taken as it is for any other; the angle by the
 // turn about the surface's circles. Angles outside SA..TA of a full turn
 // are taken modulo 2 pi. False (loop untouched) when the entity is no 120
 // or its record cannot be read. Cost: about 60 surface evaluations per

@@ -96,6 +96,32 @@ double ballInCylinder(double d, double R, double a)
   }, 0, 2 * M_PI, 1e-12);
 }
 
+// The part of the torus of radii R, r about the z axis beyond the plane
+// x = c (R - r < c < R + r): on the circle of radius rho about the axis
+// the arc of angle 2 acos(c / rho) lies beyond, in the tube's height
+// 2 sqrt(r^2 - (rho - R)^2).
+double torusBeyond(double R, double r, double c)
+{
+  return adaptiveSimpson([&](double rho) {
+    const double h = r * r - (rho - R) * (rho - R);
+    return h <= 0 || rho <= c ? 0.0 : 2 * std::sqrt(h) * rho * 2 * std::acos(c / rho);
+  }, c, R + r, 1e-12);
+}
+
+// The volume the torus of radii R, r about the z axis shares with the
+// cylinder of radius a about the line x = c, y = 0 (taller than the tube):
+// the tube's heights over the cylinder's disc, in polar coordinates about
+// its axis.
+double torusInCylinder(double R, double r, double c, double a)
+{
+  return adaptiveSimpson([&](double s) {
+    return s * adaptiveSimpson([&](double t) {
+      const double d = std::hypot(c + s * std::cos(t), s * std::sin(t)) - R;
+      return 2 * std::sqrt(std::max(0.0, r * r - d * d));
+    }, 0, 2 * M_PI, 1e-13);
+  }, 0, a, 1e-12);
+}
+
 struct Pair {
   std::string what;
   std::function<nu_ob*()> A, B;
@@ -219,6 +245,32 @@ const std::vector<Pair>& pairs()
   return p;
 }
 
+// The torus of radii 3 and 1 about the z axis with solids whose
+// intersection curves are fitted: a slab of general (bilinear) planes, a
+// cylinder of radius 0.5 through its tube along the axis and a box beyond
+// the plane x = 2.5 through the tube.
+std::vector<Pair> torusPairs(double tol)
+{
+  using namespace nurbs_test;
+  const double torus = 2 * M_PI * M_PI * 3;
+  auto T = [] { return torusSolid({0, 0, 0}, 3, 1); };
+  return {
+      {"torus and a slab", T, [] { return box({-5, -5, 0.3}, {10, 10, 5}); }, torus, 500, torusAbove(3, 1, 0.3), tol},
+      {"torus and a cylinder through its tube", T, [] { return cylinderSolid({3, 0, -2}, {3, 0, 2}, 0.5); }, torus,
+       M_PI, torusInCylinder(3, 1, 3, 0.5), tol},
+      {"torus and a box through its tube", T, [] { return box({2.5, -5, -5}, {10, 10, 10}); }, torus, 1000,
+       torusBeyond(3, 1, 2.5), tol},
+  };
+}
+
+// The torus quadratures against their closed forms: the whole tube inside
+// a cylinder, the half beyond the plane through the axis.
+TEST(TorusVolumes, QuadraturesAgreeWithClosedForms)
+{
+  EXPECT_NEAR(torusInCylinder(3, 1, 0, 4.5), 6 * M_PI * M_PI, 1e-8);
+  EXPECT_NEAR(torusBeyond(3, 1, 1e-12), 3 * M_PI * M_PI, 1e-8);
+}
+
 // The two quadratures of the ball on the cylinder agree, and the general
 // one gives the ball whole inside a wide cylinder.
 TEST(BallInCylinderVolume, QuadraturesAgreeWithEachOtherAndTheBall)
@@ -284,7 +336,13 @@ TEST_F(BooleanVolumesTest, VolumesOfCurvedSolidsMatchClosedForms)
   ASSERT_EQ(Nu_set_fitting_tolerance(1e-4), 0);
   expectVolumes(pairs());
   expectVolumes(torusCuts());
+  expectVolumes(torusPairs(1e-4));
 }
+
+// At the default tolerances (fitting 0.01) the fitted curves give the
+// torus's volumes to within 7e-3 (measured: the box through the tube
+// 6.3e-3, the cylinder 2.6e-3, the slab 6.7e-4).
+TEST_F(BooleanVolumesTest, TorusWithFittedCurvesAtDefaultTolerances) { expectVolumes(torusPairs(7e-3)); }
 
 // At the default tolerances too: the circles are not fitted.
 TEST_F(BooleanVolumesTest, TorusCutAcrossOrThroughItsAxisIsExactAtDefaultTolerances) { expectVolumes(torusCuts()); }

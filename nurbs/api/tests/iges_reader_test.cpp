@@ -184,6 +184,28 @@ TEST_F(IgesReaderTest, AnnotationIsNotConverted)
   EXPECT_EQ(log.find("de->Did"), log.find("de->Did 1  Pcount"));  // only the directory log
 }
 
+// Types the reader does not convert (the analytic surfaces of types 190
+// to 198 among them) give nothing, and the log names each by its
+// directory pointer and type; the rest of the file is read.
+TEST_F(IgesReaderTest, TypesNotConvertedAreNamedInTheLog)
+{
+  const std::vector<IgesEntity> entities = {
+      {116, "116,0.,0.,0.;", "00010000"},
+      {123, "123,0.,0.,1.;", "00010000"},
+      {123, "123,1.,0.,0.;", "00010000"},
+      {190, "190,1,3,5;"},
+      {192, "192,1,3,2.;"},
+      kLine,
+  };
+  const std::string log = logOf(igesText(entities).text());
+  for (const char* named : {"ID     3 TYPE 123", "ID     7 TYPE 190", "ID     9 TYPE 192"})
+    for (int pass : {1, 2})
+      EXPECT_NE(log.find("PASS " + std::to_string(pass) + " " + named + " unknown\n"), std::string::npos)
+          << named << "\n" << log;
+  EXPECT_EQ(read(igesText(entities).text()), 1);
+  EXPECT_EQ(nu_id_object(result_), NU_CURVE_ID);
+}
+
 // The matrix's translation reaches the line whether the matrix comes
 // before or after it.
 TEST_F(IgesReaderTest, TransformationsApplyInEitherOrder)
