@@ -114,6 +114,26 @@ std::vector<int> greedy_piece(const poly_t& poly)
   return cur_list;
 }
 
+// The piece without the vertices simplify_polygon(1e-4) drops. Its
+// tolerance is relative to the piece's larger side, so on a thin piece (a
+// strip of a thin part, a fan sliver of a noisy one) it drops vertices that
+// carry a good share of the area, or a whole side: such a piece keeps its
+// vertices, only exact repeats dropped, so the pieces still cover the
+// outline.
+poly_t clean_piece(const poly_t& piece)
+{
+  poly_t cleaned = simplify_polygon(piece, 1e-4);
+  if (cleaned.size() >= 3 && signed_poly_area(cleaned) >= (1 - 1e-4) * signed_poly_area(piece))
+    return cleaned;
+  cleaned.clear();
+  for (const vec_t<2>& p : piece)
+    if (cleaned.empty() || !(p == cleaned.back()))
+      cleaned.push_back(p);
+  while (cleaned.size() > 1 && cleaned.front() == cleaned.back())
+    cleaned.pop_back();
+  return cleaned;
+}
+
 }  // namespace
 
 void simplify_outline(poly_t& poly)
@@ -154,7 +174,7 @@ void convexDecompExperimental(const poly_t& outline, polys_t& out)
   const std::size_t first_new = out.size();
   for (const poly_t& piece : pieces)
     for (poly_t& part : split_convex_polygon(piece, piece_limit))
-      out.push_back(simplify_polygon(part, 1e-4));
+      out.push_back(clean_piece(part));
 
   // The pieces are made of the outline's own vertices, cut along diagonals
   // that stay inside it, so they do not overlap and what they leave
