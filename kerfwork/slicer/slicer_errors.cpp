@@ -24,6 +24,12 @@ std::string narrow_slots_error_t::message() const
                 narrow, slots);
 }
 
+std::string unmarked_biscuits_error_t::message() const
+{
+  return format("biscuit error: the %d biscuits between slices %d and %d are cut without marks", biscuits, first,
+                second);
+}
+
 std::string unlabelled_parts_error_t::message() const
 {
   const std::size_t shown = std::min<std::size_t>(names.size(), 12);
