@@ -1,7 +1,9 @@
 #pragma once
 // Small closed meshes written as ASCII STL files, for tests that run the
-// shell on a file: a block and a low-poly sphere, both wound outwards.
+// shell on a file: a block, assemblies of blocks and a low-poly sphere, all
+// wound outwards.
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,28 @@ inline void writeStl(const std::filesystem::path& path, const std::vector<StlPoi
     out << "endloop\nendfacet\n";
   }
   out << "endsolid mesh\n";
+}
+
+// Axis-aligned blocks {x0, y0, z0, x1, y1, z1}, each a closed shell of its
+// own, as a CAD program exports the bodies of an assembly: blocks that touch
+// share their faces' and edges' positions, those that overlap pass through
+// each other.
+inline void writeBlocksStl(const std::filesystem::path& path, const std::vector<std::array<double, 6>>& blocks)
+{
+  std::vector<StlPoint> v;
+  std::vector<std::vector<int>> t;
+  for (const auto& b : blocks) {
+    const int o = int(v.size());
+    for (int i = 0; i < 8; ++i) v.push_back({i & 1 ? b[3] : b[0], i & 2 ? b[4] : b[1], i & 4 ? b[5] : b[2]});
+    // Each face split along the other diagonal than writeBlockStl's.
+    for (std::vector<int> tri : std::vector<std::vector<int>>{{0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5},
+                                                              {0, 1, 5}, {0, 5, 4}, {2, 6, 7}, {2, 7, 3},
+                                                              {0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}}) {
+      for (int& i : tri) i += o;
+      t.push_back(tri);
+    }
+  }
+  writeStl(path, v, t);
 }
 
 // The block [0, x] x [0, y] x [0, z]: 8 vertices, 12 triangles.
