@@ -64,7 +64,11 @@ void fill_shallow_notches(poly_t& poly)
 }
 
 // Replaces the short edge b-c between two left turns by the corner where
-// the lines a-b and c-d meet, the edge with the smallest detour first.
+// the lines a-b and c-d meet, the edge with the smallest detour first. The
+// corner must lie ahead of b on the way from a and before c on the way to d:
+// where the two turns add up to more than a half turn (the edge between the
+// long sides of a thin wedge) the lines meet behind the edge, and that point
+// would fold the outline over itself.
 void restore_corners(poly_t& poly)
 {
   while (poly.size() >= 4) {
@@ -82,6 +86,8 @@ void restore_corners(poly_t& poly)
       } catch (const degeneracy_error&) {
         continue;
       }
+      if (dot(p - b, b - a) < 0 || dot(c - p, d - c) < 0)
+        continue;
       const double ratio = (length(p - b) + length(c - p)) / length(c - b);
       if (ratio < best_ratio) {
         best_ratio = ratio;

@@ -795,10 +795,10 @@ std::vector<std::vector<b2Vec2>> make_fixtures(const polys_t& pieces)
   return fixtures;
 }
 
-// The convex hull of the outlines, counter-clockwise, in fans of at most 8
-// vertices (split_convex_polygon); without area (points on a line, or fewer
-// than three), their box at least a Box2D slop across, as make_fixtures
-// makes for a sliver.
+// The convex hull of the outlines (which hold a point at least),
+// counter-clockwise, in fans of at most 8 vertices (split_convex_polygon);
+// without area (points on a line, or fewer than three), their box at least a
+// Box2D slop across, as make_fixtures makes for a sliver.
 polys_t hull_pieces(const polys_t& outlines)
 {
   namespace bg = boost::geometry;
@@ -817,9 +817,8 @@ polys_t hull_pieces(const polys_t& outlines)
     return split_convex_polygon(piece, b2_maxPolygonVertices);
   const box_t<2> box = bounding_box(outlines);
   const double slop = b2_linearSlop;
-  const vec_t<2> lo = box.empty() ? vec_t<2>(0, 0) : box.min;
-  const vec_t<2> size = box.empty() ? vec_t<2>(0, 0) : box.dims();
-  const double w = std::max(size.x(), slop), h = std::max(size.y(), slop);
+  const double w = std::max(box.dims().x(), slop), h = std::max(box.dims().y(), slop);
+  const vec_t<2>& lo = box.min;
   return {{lo, lo + vec_t<2>(w, 0), lo + vec_t<2>(w, h), lo + vec_t<2>(0, h)}};
 }
 
@@ -851,8 +850,9 @@ void decompose_part(universe_t& u, const part_ptr& part, double margin)
   }
   // An outline that encloses nothing the decomposition keeps (one thinner
   // than its Boolean clean-up, or wound backwards), or one it fails on: the
-  // part's convex hull stands for it.
-  if (final_convex_decomp.empty())
+  // part's convex hull stands for it. A part without any outline has nothing
+  // to place and fails the check below.
+  if (final_convex_decomp.empty() && !box.empty())
     final_convex_decomp = hull_pieces(locals);
   // The miter reaches the full margin off every corner sharper than about
   // six degrees too.
@@ -866,6 +866,7 @@ void decompose_part(universe_t& u, const part_ptr& part, double margin)
       p /= u.scale;
     part->aux_polygons.push_back(std::move(grown));
   }
+  KERFWORK_ASSERT(final_convex_decomp.size());
   part_shape_t& shape = u.decompositions[part.get()];
   shape.fixtures = make_fixtures(final_convex_decomp);
   shape.pieces = std::move(final_convex_decomp);

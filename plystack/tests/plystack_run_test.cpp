@@ -1298,19 +1298,39 @@ TEST_F(PlystackRun, ThePhysicsLayoutKeepsThePartOffsetBetweenParts)
   }
 }
 
-// An assembly with a wall a hundredth of a millimetre thin beside a block,
-// laid out by the physics layout: the wall's long slivers are packed with
-// the other parts, nothing is left off, and no internal check reaches the
-// user (it once lost the whole plan and printed a source path).
-TEST_F(PlystackRun, ThePhysicsLayoutPlacesThinWallsWithTheOtherParts)
+// Thin parts laid out by the physics layout: a wall a hundredth of a
+// millimetre thin beside a block (long slivers), and two slanted plates
+// 1.4 mm thick cut across by interlocked slices (thin wedges). Every part is
+// packed, nothing is left off, and no internal check reaches the user (each
+// once lost the whole plan and printed a source path).
+TEST_F(PlystackRun, ThePhysicsLayoutPlacesThinWallsAndSlantedPlatesWithTheOtherParts)
 {
-  const fs::path mesh = folder / "wall.stl";
-  quillon::test::writeBlocksStl(mesh, {{0, 49.995, 0, 200, 50.005, 100}, {0, 80, 0, 100, 120, 40}});
-  for (const char* construction : {"--interlocked", "--stacked"}) {
-    SCOPED_TRACE(construction);
+  using quillon::test::StlBox;
+  const fs::path wall = folder / "wall.stl", plates = folder / "plates.stl";
+  quillon::test::writeBlocksStl(wall, {{0, 49.995, 0, 200, 50.005, 100}, {0, 80, 0, 100, 120, 40}});
+  quillon::test::writeBoxesStl(
+    plates, {StlBox{{11.948618, 40.389882, 7.449198},
+                    {{{-0.038803296, 0.035993151, 0.998598416},
+                      {0.507024344, -0.860438426, 0.050715188},
+                      {0.861057849, 0.508281623, 0.015138443}}},
+                    {78.327376, 18.956772, 0.7}},
+             StlBox{{94.431431, 66.537731, 9.422782},
+                    {{{-0.308028556, -0.647558405, -0.696983874},
+                      {-0.830263933, 0.5406738, -0.135401788},
+                      {0.464521486, 0.536972955, -0.704187358}}},
+                    {19.421561, 48.942103, 0.7}}});
+  const std::pair<fs::path, Args> runs[] = {
+    {wall, {"--interlocked"}},
+    {wall, {"--stacked"}},
+    {plates, {"--interlocked", "--axis", "x"}},
+  };
+  for (const auto& [mesh, options] : runs) {
+    SCOPED_TRACE(mesh.filename().string() + " " + options[0]);
     clearPlans();
-    const Outcome r = run({"--units", "mm", construction, "--stock", "600,400,3", "--dxf", plan("plan.dxf"),
-                           mesh.string(), "--", "-layout_algorithm", "advanced"});
+    Args args = {"--units", "mm", "--stock", "600,400,3", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {mesh.string(), "--", "-layout_algorithm", "advanced"});
+    const Outcome r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GE(sheetsOf(r), 1) << r.out;
     EXPECT_EQ(r.err.find("left off"), std::string::npos) << r.err;

@@ -175,6 +175,29 @@ TEST(ConvexDecomposition, RandomOutlinesGiveSmallConvexPiecesThatCoverThem)
     }
 }
 
+// A thin wedge, as an interlocked slice cuts a plate at a slant (the
+// outline of such a part, in the layout's units): across its long edge the
+// lines of its two neighbours meet behind the edge, not at a corner it
+// cuts. The outline keeps its winding and its area (it once folded over,
+// wound backwards, and had no pieces at all).
+TEST(ConvexDecomposition, AThinWedgeKeepsItsWindingAndItsPieces)
+{
+  const poly_t wedge = {{0, 0.0028506688133484682},
+                        {0.00011077419351085423, 0},
+                        {0.30725133989223757, 0.0053999001381724665},
+                        {0.0025492345798659301, 0.0053999010107828758},
+                        {2.5754308362395638e-09, 0.0028506688133491396}};
+  const double area = signed_poly_area(wedge);
+  poly_t outline = wedge;
+  simplify_outline(outline);
+  EXPECT_GE(signed_poly_area(outline), area);
+  EXPECT_LE(signed_poly_area(outline), 1.1 * area);
+  polys_t pieces;
+  convexDecompExperimental(outline, pieces);
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_NEAR(signed_area(pieces), signed_poly_area(outline), 1e-3 * area);
+}
+
 // Thin strips, as a thin wall or plate is cut: a plain one, one whose long
 // sides carry the slicer's small steps, and a thin arc. The clean-up of the
 // pieces must not take their area (it once dropped a whole short side).
