@@ -64,7 +64,11 @@ void fill_shallow_notches(poly_t& poly)
 }
 
 // Replaces the short edge b-c between two left turns by the corner where
-// the lines a-b and c-d meet, the edge with the smallest detour first.
+// the lines a-b and c-d meet, the edge with the smallest detour first. The
+// corner must lie ahead of b on the way from a and before c on the way to d:
+// where the two turns add up to more than a half turn (the edge between the
+// long sides of a thin wedge) the lines meet behind the edge, and that point
+// would fold the outline over itself.
 void restore_corners(poly_t& poly)
 {
   while (poly.size() >= 4) {
@@ -82,6 +86,8 @@ void restore_corners(poly_t& poly)
       } catch (const degeneracy_error&) {
         continue;
       }
+      if (dot(p - b, b - a) < 0 || dot(c - p, d - c) < 0)
+        continue;
       const double ratio = (length(p - b) + length(c - p)) / length(c - b);
       if (ratio < best_ratio) {
         best_ratio = ratio;
@@ -112,6 +118,26 @@ std::vector<int> greedy_piece(const poly_t& poly)
   }
   KERFWORK_ASSERT(cur_list.size() >= 3);
   return cur_list;
+}
+
+// The piece without the vertices simplify_polygon(1e-4) drops. Its
+// tolerance is relative to the piece's larger side, so on a thin piece (a
+// strip of a thin part, a fan sliver of a noisy one) it drops vertices that
+// carry a good share of the area, or a whole side: such a piece keeps its
+// vertices, only exact repeats dropped, so the pieces still cover the
+// outline.
+poly_t clean_piece(const poly_t& piece)
+{
+  poly_t cleaned = simplify_polygon(piece, 1e-4);
+  if (cleaned.size() >= 3 && signed_poly_area(cleaned) >= (1 - 1e-4) * signed_poly_area(piece))
+    return cleaned;
+  cleaned.clear();
+  for (const vec_t<2>& p : piece)
+    if (cleaned.empty() || !(p == cleaned.back()))
+      cleaned.push_back(p);
+  while (cleaned.size() > 1 && cleaned.front() == cleaned.back())
+    cleaned.pop_back();
+  return cleaned;
 }
 
 }  // namespace
@@ -154,7 +180,7 @@ void convexDecompExperimental(const poly_t& outline, polys_t& out)
   const std::size_t first_new = out.size();
   for (const poly_t& piece : pieces)
     for (poly_t& part : split_convex_polygon(piece, piece_limit))
-      out.push_back(simplify_polygon(part, 1e-4));
+      out.push_back(clean_piece(part));
 
   // The pieces are made of the outline's own vertices, cut along diagonals
   // that stay inside it, so they do not overlap and what they leave

@@ -19,7 +19,9 @@ namespace kerfwork {
 // h, e starting at a tenth of the area, so at most a tenth of the area is
 // added, the shallowest notches first (straight vertices, h = 0, go first of
 // all). Then short edges that cut a convex corner are turned back into the
-// corner while the detour through it is under hypot(1, 0.2) times the edge.
+// corner while the detour through it is under hypot(1, 0.2) times the edge
+// (a corner ahead of the edge's ends only: where the neighbouring lines meet
+// behind the edge, as across the long edge of a thin wedge, the edge stays).
 // Stops at three vertices.
 // Cost: O(n^2).
 void simplify_outline(poly_t& poly);

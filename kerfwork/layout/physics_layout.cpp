@@ -17,6 +17,9 @@
 
 #include <box2d/box2d.h>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/uniform_int_distribution.hpp>
 #include <boost/random/uniform_real_distribution.hpp>
@@ -792,6 +795,33 @@ std::vector<std::vector<b2Vec2>> make_fixtures(const polys_t& pieces)
   return fixtures;
 }
 
+// The convex hull of the outlines (which hold a point at least),
+// counter-clockwise, in fans of at most 8 vertices (split_convex_polygon);
+// without area (points on a line, or fewer than three), their box at least a
+// Box2D slop across, as make_fixtures makes for a sliver.
+polys_t hull_pieces(const polys_t& outlines)
+{
+  namespace bg = boost::geometry;
+  using point = bg::model::d2::point_xy<double>;
+  bg::model::multi_point<point> points;
+  for (const poly_t& poly : outlines)
+    for (const vec_t<2>& p : poly)
+      bg::append(points, point(p.x(), p.y()));
+  bg::model::polygon<point, false> hull;
+  bg::convex_hull(points, hull);
+  poly_t piece;
+  const auto& ring = hull.outer();
+  for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+    piece.emplace_back(ring[i].x(), ring[i].y());
+  if (piece.size() >= 3 && signed_poly_area(piece) > double(b2_linearSlop) * b2_linearSlop)
+    return split_convex_polygon(piece, b2_maxPolygonVertices);
+  const box_t<2> box = bounding_box(outlines);
+  const double slop = b2_linearSlop;
+  const double w = std::max(box.dims().x(), slop), h = std::max(box.dims().y(), slop);
+  const vec_t<2>& lo = box.min;
+  return {{lo, lo + vec_t<2>(w, 0), lo + vec_t<2>(w, h), lo + vec_t<2>(0, h)}};
+}
+
 // The convex pieces of the part's outer outlines, grown by `margin`, in world
 // units from the corner of their box; the part keeps them grown by
 // layout_offset too and in inches.
@@ -802,14 +832,28 @@ void decompose_part(universe_t& u, const part_ptr& part, double margin)
     if (i == 0 || signed_poly_area(part->polygons[i]) > 0)
       outer.push_back(part->polygons[i]);
   const box_t<2> box = bounding_box(outer);
-  polys_t final_convex_decomp;
+  polys_t locals;
   for (const poly_t& poly : outer) {
     poly_t local;
     for (const vec_t<2>& p : poly)
       local.push_back((p - box.min) * u.scale);
-    simplify_outline(local);
-    convexDecompExperimental(local, final_convex_decomp);
+    locals.push_back(std::move(local));
   }
+  polys_t final_convex_decomp;
+  try {
+    for (poly_t local : locals) {
+      simplify_outline(local);
+      convexDecompExperimental(local, final_convex_decomp);
+    }
+  } catch (const data_error&) {
+    final_convex_decomp.clear();
+  }
+  // An outline that encloses nothing the decomposition keeps (one thinner
+  // than its Boolean clean-up, or wound backwards), or one it fails on: the
+  // part's convex hull stands for it. A part without any outline has nothing
+  // to place and fails the check below.
+  if (final_convex_decomp.empty() && !box.empty())
+    final_convex_decomp = hull_pieces(locals);
   // The miter reaches the full margin off every corner sharper than about
   // six degrees too.
   if (margin > 0)

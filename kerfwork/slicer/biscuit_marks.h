@@ -12,6 +12,9 @@
 
 namespace kerfwork::slicer {
 
+// The largest number a mark can show (eight strokes).
+inline constexpr int max_biscuit_mark = 255;
+
 // Per slice, the mark numbers used on it (bit i: number i + 1).
 using mark_sets_t = std::map<const slice_t*, std::vector<bool>>;
 

@@ -21,6 +21,13 @@ const vec_t<3> green(0, 1, 0), blue(0, 0, 1);
 
 using slices_t = std::vector<std::shared_ptr<slice_t>>;
 
+// A biscuit's mark, drawn once its pair of slices is done.
+struct pending_mark {
+  int mark;
+  vec_t<2> centre, v;
+  part_t *first, *second;
+};
+
 struct biscuit_run {
   const slices_t& slices;
   double diameter, gap_spacing, min_point_spacing, gap_size, kerf, tool_radius;
@@ -34,6 +41,7 @@ struct biscuit_run {
   // The pairs of parts whose biscuits found room only without the relief, in
   // the order met, with how many did.
   relief_crowded_biscuits_error_t crowded{};
+  std::vector<pending_mark> pending{};
 };
 
 bool boxes_meet(const box_t<2>& a, const box_t<2>& b) { return !a.empty() && !b.empty() && a.intersects(b); }
@@ -76,7 +84,7 @@ void make_biscuit_part(biscuit_run& run, const vec_t<2>& c, const vec_t<2>& v, s
       std::reverse(undo.back().begin(), undo.back().end());
       rectangle_outline(c, side, side, 0.0, undo);
     }
-  draw_mark(choose_mark(run.marks, &previous, &slice, &next), c, v, a, b);
+  run.pending.push_back({choose_mark(run.marks, &previous, &slice, &next), c, v, &a, &b});
 
   auto biscuit = std::make_shared<part_t>(run.gap_spacing, run.min_point_spacing);
   biscuit->install_polygon(biscuit_outline(c, static_cast<float>(half)), blue, run.gap_size);
@@ -144,6 +152,27 @@ bool join_with_biscuits(biscuit_run& run, const box_index_t& next_boxes, const v
   return made;
 }
 
+// Draws the marks of the biscuits between slices i and i + 1. When they
+// would need more numbers than a mark has, none is drawn and the numbers
+// they took on both slices are given back (`before`: the two slices' mark
+// sets as they were before the pair), so the pairs around them still number
+// theirs; the pair is reported once.
+void mark_pair(biscuit_run& run, std::size_t i, const std::vector<bool> (&before)[2], errors_t& errors)
+{
+  const bool numbered = std::all_of(run.pending.begin(), run.pending.end(),
+                                    [](const pending_mark& m) { return m.mark <= max_biscuit_mark; });
+  if (numbered) {
+    for (const pending_mark& m : run.pending)
+      draw_mark(m.mark, m.centre, m.v, *m.first, *m.second);
+  } else {
+    run.marks[run.slices[i].get()] = before[0];
+    run.marks[run.slices[i + 1].get()] = before[1];
+    errors.push_back(std::make_shared<unmarked_biscuits_error_t>(run.slices[i]->index, run.slices[i + 1]->index,
+                                                                 static_cast<int>(run.pending.size())));
+  }
+  run.pending.clear();
+}
+
 }  // namespace
 
 poly_t biscuit_outline(const vec_t<2>& c, double h)
@@ -198,9 +227,11 @@ std::vector<std::shared_ptr<part_t>> add_biscuits(const slices_t& slices, errors
       const vec_t<2> side = i % 2 == 0 ? vec_t<2>(1, 0) : vec_t<2>(0, 1);
       const vec_t<2> v = i % 2 == 0 ? vec_t<2>(d / 2, d) : vec_t<2>(d, d / 2);
       const box_index_t next = part_boxes(*slices[i + 1]);
+      const std::vector<bool> before[2] = {run.marks[slices[i].get()], run.marks[slices[i + 1].get()]};
       for (std::size_t j = 0; j < slices[i]->parts.size(); ++j)
         if (join_with_biscuits(run, next, v, side, i, j))
           join_with_biscuits(run, next, v, -side, i, j);
+      mark_pair(run, i, before, errors);
     }
   }
   if (run.narrow_slots > 0)

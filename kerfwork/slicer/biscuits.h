@@ -30,9 +30,12 @@ namespace kerfwork::slicer {
 // a mark chosen against the slices around them, the centre in both parts'
 // joint points, and a part "L<slice>P<part>-L<slice>P<part>" with a
 // six-point blue outline, gap `biscuit_gap_size`. Slots narrower than the
-// tool are counted in one narrow_slots_error_t. Ends with the connectivity
-// check (its error goes to `errors`). Geometry failures and
-// the mark limit throw; parts changed before keep their changes.
+// tool are counted in one narrow_slots_error_t. A pair of slices whose
+// biscuits would need more mark numbers than there are (255) keeps its
+// biscuits without marks and gives its numbers back; one
+// unmarked_biscuits_error_t names the pair. Ends with the connectivity
+// check (its error goes to `errors`). Geometry failures throw; parts
+// changed before keep their changes.
 std::vector<std::shared_ptr<part_t>> add_biscuits(const std::vector<std::shared_ptr<slice_t>>& slices,
                                                   errors_t& errors, const prop_manager& props);
 

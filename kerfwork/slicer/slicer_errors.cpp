@@ -24,6 +24,12 @@ std::string narrow_slots_error_t::message() const
                 narrow, slots);
 }
 
+std::string unmarked_biscuits_error_t::message() const
+{
+  return format("biscuit error: the %d biscuits between slices %d and %d are cut without marks", biscuits, first,
+                second);
+}
+
 namespace {
 
 // "NAME, NAME, ... and M more": the first twelve names, then how many others.

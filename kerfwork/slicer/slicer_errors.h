@@ -96,6 +96,20 @@ public:
   std::vector<std::pair<std::string, int>> pairs;  // in the order met
 };
 
+// "biscuit error: the <biscuits> biscuits between slices <first> and <second>
+// are cut without marks": the pair would need more mark numbers than there
+// are (255), so none of its biscuits is numbered and the pairs around it
+// keep every number.
+class unmarked_biscuits_error_t : public error_t {
+public:
+  unmarked_biscuits_error_t(int first, int second, int biscuits) : first(first), second(second), biscuits(biscuits) {}
+  std::string message() const override;
+
+  int first = 0;
+  int second = 0;
+  int biscuits = 0;
+};
+
 // "<n> parts have no room for their label: <names joined by ', '>", the
 // first twelve names and then " and <m> more": parts that go unlabelled.
 class unlabelled_parts_error_t : public error_t {

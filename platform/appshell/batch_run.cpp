@@ -46,6 +46,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -86,8 +87,9 @@ private:
 
 // Reads the mesh; false after printing why when there is nothing to slice
 // (no faces, or points no slice can be computed from). The reader's defects
-// are printed grouped by kind (every place with `verbose`).
-bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, bool verbose, std::ostream& err)
+// are printed grouped by kind (every place with `verbose`); `nonmanifoldEdges`
+// counts its edges of more than two faces.
+bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, bool verbose, int& nonmanifoldEdges, std::ostream& err)
 {
   std::error_code ec;
   if (!fs::is_regular_file(name, ec)) {
@@ -98,7 +100,7 @@ bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, bool verbose, std
   try {
     kerfwork::read_mesh(errors, mesh, name, 1e-8, 1e-4);
   } catch (const std::exception& e) {
-    err << "plystack: " << name << ": " << e.what() << '\n';
+    err << "plystack: " << name << ": " << engineErrorText(e.what()) << '\n';
     return false;
   }
   // The manifold making closes no hole: the holes the mesh keeps are named
@@ -110,6 +112,7 @@ bool readMesh(const std::string& name, kerfwork::mesh_t& mesh, bool verbose, std
     errors.push_back(std::make_shared<kerfwork::hole_error_t>(points));
   }
   printMeshDefects(name, errors, verbose, err);
+  nonmanifoldEdges = nonmanifoldEdgeCount(errors);
   const bool unusable = std::any_of(errors.begin(), errors.end(), [](const auto& error) {
     return dynamic_cast<const kerfwork::coordinate_error_t*>(error.get()) != nullptr;
   });
@@ -411,10 +414,20 @@ SplitSizes splitSizes(voDMA::FabPipeline* driver, const CommandLine& line)
   return sizes;
 }
 
+// Whether the message is the slicer's report of a pair of slices whose
+// biscuits are cut without marks.
+bool unmarkedBiscuits(const std::string& message)
+{
+  static const std::string head = "biscuit error: the ", tail = " are cut without marks";
+  return message.rfind(head, 0) == 0 && message.size() >= head.size() + tail.size() &&
+         message.compare(message.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // Prints one pipeline error, or the shell's own line in its place where the
-// engine's text would not tell the user what to change.
+// engine's text would not tell the user what to change. Why biscuits are
+// left unmarked is said once a run (`marksExplained`).
 void printPipelineError(voDMA::FabPipeline* driver, const CommandLine& line, const std::string& message,
-                        std::ostream& err)
+                        bool& marksExplained, std::ostream& err)
 {
   if (message.rfind("splitting error: ", 0) == 0) {
     const std::string own = explainRefusedSplit(message, splitSizes(driver, line), line.units);
@@ -425,28 +438,35 @@ void printPipelineError(voDMA::FabPipeline* driver, const CommandLine& line, con
   }
   // A message of several lines (the components of a model that falls apart)
   // gets the prefix on each, as every line of the program's own does.
-  std::istringstream lines(message);
+  std::istringstream lines(engineErrorText(message));
   for (std::string text; std::getline(lines, text);) err << "plystack: " << text << '\n';
-  if (message.rfind("biscuit error", 0) == 0 && message.find("mark < 256") != std::string::npos)
+  if (unmarkedBiscuits(message) && !marksExplained) {
     err << "plystack: two neighbouring slices are joined by more biscuits than their marks can number (255);"
            " use larger stock or a smaller model, or slice without biscuits: -- -biscuit false\n";
+    marksExplained = true;
+  }
 }
 
+// What the reader found that keeps cross-sections from closing.
+struct MeshDefects {
+  int boundaryEdges = 0, nonmanifoldEdges = 0;
+};
+
 // Prints the pipeline's errors, then every part's own, then what the shell
-// adds (the holes of an open mesh, the parts split to fit the stock);
-// returns how many errors there were.
-int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, int boundaryEdges, std::ostream& err)
+// adds (the holes and non-manifold edges of the mesh, the parts split to fit
+// the stock); returns how many errors there were.
+int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, const MeshDefects& defects, std::ostream& err)
 {
   const voDMD::FabPipeline& data = *driver->pipelineData();
   int count = 0;
-  bool unpaired = false;
+  bool unpaired = false, marksExplained = false;
   for (voDMD::FabPipelineErrorIterator it(data); !it.isEmpty(); it.next()) {
     zeString::IString text;
     voDMD::FabPipelineErrorIterator::PartErrorType type = 0;
     it.error(text, type);
     const std::string message = text.asUTF8();
     ++count;
-    printPipelineError(driver, line, message, err);
+    printPipelineError(driver, line, message, marksExplained, err);
     unpaired = unpaired || message.find("failed to pair up points") != std::string::npos;
   }
   const bool panels = driver->getMode() == 2;
@@ -485,7 +505,9 @@ int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, int boundar
     if (n > 1) err << " (" << n << " times)";
     err << '\n';
   }
-  if (unpaired && boundaryEdges > 0 && !line.repair) err << openMeshHint(boundaryEdges) << '\n';
+  if (unpaired && !line.repair)
+    if (const std::string hint = openMeshHint(defects.boundaryEdges, defects.nonmanifoldEdges); !hint.empty())
+      err << hint << '\n';
   if (!panels)
     if (const std::string split = splitPartsLine(parts); !split.empty()) err << split << '\n';
   return count;
@@ -651,12 +673,12 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
   const int material = materialIndex(line, err);
   if (material < 0) return 2;
   ze::Reference<zeGeom::CompactMesh> compact;
-  int boundaryEdges = 0;
+  MeshDefects defects;
   {
     // The read mesh goes once converted: the pipeline makes its own.
     kerfwork::mesh_t mesh;
-    if (!readMesh(line.mesh, mesh, line.verbose, err)) return 1;
-    boundaryEdges = boundaryEdgeCount(mesh);
+    if (!readMesh(line.mesh, mesh, line.verbose, defects.nonmanifoldEdges, err)) return 1;
+    defects.boundaryEdges = boundaryEdgeCount(mesh);
     compact = voDMA::openMeshToCompactMesh(mesh);
   }
   int errors = 0;
@@ -694,7 +716,7 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
   }
   voDMA::ScopedEngineOptions engineOptions(std::move(options));
   errors += compute(driver, line, spacings, err);
-  return report(driver, line, errors + printErrors(driver, line, boundaryEdges, err), out, err);
+  return report(driver, line, errors + printErrors(driver, line, defects, err), out, err);
 }
 
 // Opens the document, whose pipeline recomputes as it is restored, and
@@ -716,7 +738,7 @@ int runOnDocument(Session& session, const CommandLine& line, std::ostream& out, 
       return;
     }
     if (!line.material.empty()) voDMA::fabSetMaterialByIndex(material);
-    status = report(driver, line, printErrors(driver, line, 0, err), out, err);
+    status = report(driver, line, printErrors(driver, line, MeshDefects{}, err), out, err);
   });
   return status;
 }
@@ -740,7 +762,7 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err)
     session.closeDocument();
     return status;
   } catch (const std::exception& e) {
-    err << "plystack: " << e.what() << '\n';
+    err << "plystack: " << engineErrorText(e.what()) << '\n';
     return 1;
   }
 }

@@ -6,6 +6,7 @@
 #include "kerfwork/geom/polygon.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -102,10 +103,51 @@ int boundaryEdgeCount(const kerfwork::mesh_t& mesh)
   return count;
 }
 
-std::string openMeshHint(int boundaryEdges)
+int nonmanifoldEdgeCount(const kerfwork::mesh_errors_t& errors)
 {
-  return "plystack: the mesh has " + std::to_string(boundaryEdges) + " boundary edge" + (boundaryEdges == 1 ? "" : "s") +
-         " (holes in its surface), so its cross-sections do not close; --repair closes the holes";
+  return int(std::count_if(errors.begin(), errors.end(), [](const auto& error) {
+    return dynamic_cast<const kerfwork::nonmanifold_edge_error_t*>(error.get()) &&
+           !dynamic_cast<const kerfwork::misoriented_edge_error_t*>(error.get());
+  }));
+}
+
+std::string openMeshHint(int boundaryEdges, int nonmanifoldEdges)
+{
+  const auto edges = [](int n, const char* one, const char* more) {
+    return std::to_string(n) + (n == 1 ? one : more);
+  };
+  if (nonmanifoldEdges == 0)
+    return boundaryEdges == 0 ? ""
+                              : "plystack: the mesh has " + edges(boundaryEdges, " boundary edge", " boundary edges") +
+                                  " (holes in its surface), so its cross-sections do not close; --repair closes the holes";
+  std::string text = "plystack: the mesh is non-manifold: " +
+                     edges(nonmanifoldEdges, " edge has", " edges have") + " more than two faces (parts of it touch there)";
+  if (boundaryEdges > 0)
+    text += ", and " + edges(boundaryEdges, " boundary edge", " boundary edges") + " (holes in its surface)";
+  return text + ", so its cross-sections do not close; --repair makes it manifold" +
+         (boundaryEdges > 0 ? " and closes the holes" : "");
+}
+
+std::string engineErrorText(const std::string& message)
+{
+  static const std::string failed = ": assertion failed, condition = ";
+  const std::size_t at = message.find(failed);
+  if (at == std::string::npos) return message;
+  // The check's place ends in ":<line>"; a step's context before it holds
+  // neither a colon nor a path.
+  std::size_t line = at;
+  while (line > 0 && std::isdigit(static_cast<unsigned char>(message[line - 1]))) --line;
+  if (line == at || line == 0 || message[line - 1] != ':') return message;
+  const std::size_t head = message.find(": ");
+  const bool inStep = head != std::string::npos && head < line &&
+                      message.find_first_of(":/", 0) == head;
+  const std::string context = inStep ? message.substr(0, head) : "";
+  const std::string condition = message.substr(at + failed.size());
+  const std::string advice = context == "part layout"
+                               ? "the simple layout (-- -layout_algorithm simple) lays the parts out another way"
+                               : "this model or these settings meet a case the step cannot handle; --repair, "
+                                 "another --size or other stock may get past it";
+  return (inStep ? context + ": " : "") + "an internal check failed (" + condition + "); " + advice;
 }
 
 std::string explainRefusedSplit(const std::string& message, const SplitSizes& sizes, const std::string& unit)

@@ -38,8 +38,23 @@ void printMeshDefects(const std::string& file, const kerfwork::mesh_errors_t& er
 // Cost: O(edges).
 int boundaryEdgeCount(const kerfwork::mesh_t& mesh);
 
-// The line that names the holes and --repair.
-std::string openMeshHint(int boundaryEdges);
+// The edges the reader found with more than two faces (its "a nonmanifold
+// edge" defects; edges between faces of opposite orientation, which it turns
+// back, are not counted).
+// Cost: O(errors).
+int nonmanifoldEdgeCount(const kerfwork::mesh_errors_t& errors);
+
+// The line that names what keeps the cross-sections from closing, the holes
+// (`boundaryEdges`) and the non-manifold edges (`nonmanifoldEdges`, where
+// parts of the surface touch), and --repair; empty when both are 0.
+std::string openMeshHint(int boundaryEdges, int nonmanifoldEdges);
+
+// An engine error's text as the run prints it: a failed internal check of
+// the engine ("<file>:<function>:<line>: assertion failed, condition = C",
+// after a step's "CONTEXT: " or alone) becomes "CONTEXT: an internal check
+// failed (C): ..." with what to try instead, without the source path and the
+// function; any other text as it is.
+std::string engineErrorText(const std::string& message);
 
 // What the slicer splits parts by, in engine lengths: the page it packs (the
 // stock less its margins), the stock, the largest connector

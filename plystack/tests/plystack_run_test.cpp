@@ -463,18 +463,35 @@ TEST_F(PlystackRun, APartLargerThanTheStockIsReportedAndStillPlanned)
 }
 
 // A plate cut into hundreds of pieces on small stock needs more biscuit
-// marks between its two slices than there are: the run fails, says why and
-// how to slice it anyway.
+// marks between its two slices than there are: the plans are still written,
+// that pair's biscuits without marks, the pair named once with why and how
+// to slice without biscuits; --strict fails.
 TEST_F(PlystackRun, TooManyBiscuitsBetweenTwoSlicesSaySoAndHowToGoOn)
 {
   const fs::path plate = folder / "plate.stl";
   quillon::test::writeBlockStl(plate, 16, 16, 1);
-  Outcome r = run({"--stock", "2,2,0.4", "--pdf", plan("plan.pdf"), plate.string()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("plystack: biscuit error:"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("-- -biscuit false"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(plan("plan.pdf")));
+  const Args args = {"--stock", "2,2,0.4", "--pdf", plan("plan.pdf"), plate.string()};
+  Outcome r = run(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(sheetsOf(r), 255) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
+  const std::string pair = "plystack: biscuit error: the 1352 biscuits between slices 1 and 2 are cut without marks\n"
+                           "plystack: two neighbouring slices are joined by more biscuits than their marks can "
+                           "number (255); use larger stock or a smaller model, or slice without biscuits: -- -biscuit "
+                           "false\n";
+  const std::size_t at = r.err.find(pair);
+  EXPECT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("biscuit error", at + pair.size()), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("assertion"), std::string::npos) << r.err;
 
+  clearPlans();
+  Args strict = args;
+  strict.insert(strict.begin(), "--strict");
+  r = run(strict);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
+
+  clearPlans();
   r = run({"--stock", "2,2,0.4", "--pdf", plan("plan.pdf"), plate.string(), "--", "-biscuit", "false"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_GT(sheetsOf(r), 255) << r.out;
@@ -1329,6 +1346,72 @@ TEST_F(PlystackRun, ThePhysicsLayoutKeepsThePartOffsetBetweenParts)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0.0625), "");
   }
+}
+
+// Thin parts laid out by the physics layout: a wall a hundredth of a
+// millimetre thin beside a block (long slivers), and two slanted plates
+// 1.4 mm thick cut across by interlocked slices (thin wedges). Every part is
+// packed, nothing is left off, and no internal check reaches the user (each
+// once lost the whole plan and printed a source path).
+TEST_F(PlystackRun, ThePhysicsLayoutPlacesThinWallsAndSlantedPlatesWithTheOtherParts)
+{
+  using quillon::test::StlBox;
+  const fs::path wall = folder / "wall.stl", plates = folder / "plates.stl";
+  quillon::test::writeBlocksStl(wall, {{0, 49.995, 0, 200, 50.005, 100}, {0, 80, 0, 100, 120, 40}});
+  quillon::test::writeBoxesStl(
+    plates, {StlBox{{11.948618, 40.389882, 7.449198},
+                    {{{-0.038803296, 0.035993151, 0.998598416},
+                      {0.507024344, -0.860438426, 0.050715188},
+                      {0.861057849, 0.508281623, 0.015138443}}},
+                    {78.327376, 18.956772, 0.7}},
+             StlBox{{94.431431, 66.537731, 9.422782},
+                    {{{-0.308028556, -0.647558405, -0.696983874},
+                      {-0.830263933, 0.5406738, -0.135401788},
+                      {0.464521486, 0.536972955, -0.704187358}}},
+                    {19.421561, 48.942103, 0.7}}});
+  const std::pair<fs::path, Args> runs[] = {
+    {wall, {"--interlocked"}},
+    {wall, {"--stacked"}},
+    {plates, {"--interlocked", "--axis", "x"}},
+  };
+  for (const auto& [mesh, options] : runs) {
+    SCOPED_TRACE(mesh.filename().string() + " " + options[0]);
+    clearPlans();
+    Args args = {"--units", "mm", "--stock", "600,400,3", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {mesh.string(), "--", "-layout_algorithm", "advanced"});
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(sheetsOf(r), 1) << r.out;
+    EXPECT_EQ(r.err.find("left off"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("part layout"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(".cpp"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("assertion"), std::string::npos) << r.err;
+    EXPECT_FALSE(filesIn(plans()).empty());
+  }
+}
+
+// Three blocks of an assembly: the first touches the second along part of a
+// face and shares an edge with it, the third passes through the second. The
+// mesh is closed but non-manifold along that edge, and its cross-sections
+// do not pair up: the run says so and points to --repair, which slices it.
+TEST_F(PlystackRun, ANonManifoldMeshNamesItsEdgesAndRunsWhenRepaired)
+{
+  const fs::path mesh = folder / "assembly.stl";
+  quillon::test::writeBlocksStl(mesh, {{1, 0, 0, 3, 2, 3}, {0, 2, 0, 3, 3, 3}, {0, 2, 2, 3, 3, 5}});
+  Outcome r = run({"--stock", "16,12,0.25", "--pdf", plan("plan.pdf"), mesh.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("plystack: slicing error: lines_to_polygons: failed to pair up points"), std::string::npos)
+    << r.err;
+  EXPECT_NE(r.err.find("plystack: the mesh is non-manifold: 1 edge has more than two faces (parts of it touch "
+                       "there), so its cross-sections do not close; --repair makes it manifold\n"),
+            std::string::npos)
+    << r.err;
+  r = run({"--repair", "--stock", "16,12,0.25", "--pdf", plan("plan.pdf"), mesh.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("non-manifold:"), std::string::npos) << r.err;
+  EXPECT_GE(sheetsOf(r), 1) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
 }
 
 // Stacked slices of real scans (non-manifold, with holes), cut with a tool

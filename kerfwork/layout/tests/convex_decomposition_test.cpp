@@ -175,5 +175,80 @@ TEST(ConvexDecomposition, RandomOutlinesGiveSmallConvexPiecesThatCoverThem)
     }
 }
 
+// A thin wedge, as an interlocked slice cuts a plate at a slant (the
+// outline of such a part, in the layout's units): across its long edge the
+// lines of its two neighbours meet behind the edge, not at a corner it
+// cuts. The outline keeps its winding and its area (it once folded over,
+// wound backwards, and had no pieces at all).
+TEST(ConvexDecomposition, AThinWedgeKeepsItsWindingAndItsPieces)
+{
+  const poly_t wedge = {{0, 0.0028506688133484682},
+                        {0.00011077419351085423, 0},
+                        {0.30725133989223757, 0.0053999001381724665},
+                        {0.0025492345798659301, 0.0053999010107828758},
+                        {2.5754308362395638e-09, 0.0028506688133491396}};
+  const double area = signed_poly_area(wedge);
+  poly_t outline = wedge;
+  simplify_outline(outline);
+  EXPECT_GE(signed_poly_area(outline), area);
+  EXPECT_LE(signed_poly_area(outline), 1.1 * area);
+  polys_t pieces;
+  convexDecompExperimental(outline, pieces);
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_NEAR(signed_area(pieces), signed_poly_area(outline), 1e-3 * area);
+}
+
+// Thin strips, as a thin wall or plate is cut: a plain one, one whose long
+// sides carry the slicer's small steps, and a thin arc. The clean-up of the
+// pieces must not take their area (it once dropped a whole short side).
+// The strip's area is its width times its length (the arc's, the ring
+// sector's), a closed form; the simplified outline's its shoelace sum.
+TEST(ConvexDecomposition, ThinStripsAreCoveredByTheirPieces)
+{
+  std::mt19937 gen(4711);
+  std::uniform_real_distribution<double> step(-1, 1);
+  const double length = 2;
+  struct strip_t {
+    const char* name;
+    poly_t outline;
+    double area;
+  };
+  std::vector<strip_t> strips;
+  for (double w : {1e-3, 1e-4, 1e-6}) {
+    strips.push_back({"plain", {{0, 0}, {length, 0}, {length, w}, {0, w}}, length * w});
+    poly_t stepped;
+    const int n = 50;
+    for (int i = 0; i <= n; ++i)
+      stepped.emplace_back(length * i / n, 0.1 * w * step(gen));
+    for (int i = n; i >= 0; --i)
+      stepped.emplace_back(length * i / n, w + 0.1 * w * step(gen));
+    strips.push_back({"stepped", stepped, signed_poly_area(stepped)});
+    poly_t arc;
+    const double r = 3, span = 1.5;
+    for (int i = 0; i <= 64; ++i)
+      arc.emplace_back((r + w) * std::cos(span * i / 64), (r + w) * std::sin(span * i / 64));
+    for (int i = 64; i >= 0; --i)
+      arc.emplace_back(r * std::cos(span * i / 64), r * std::sin(span * i / 64));
+    // The chords' ring sector: half the angle's sine times the squared radii.
+    const double sector = 0.5 * 64 * std::sin(span / 64) * ((r + w) * (r + w) - r * r);
+    strips.push_back({"arc", arc, sector});
+  }
+  for (strip_t& strip : strips) {
+    SCOPED_TRACE(::testing::Message() << strip.name << " " << strip.area);
+    simplify_outline(strip.outline);
+    polys_t pieces;
+    ASSERT_NO_THROW(convexDecompExperimental(strip.outline, pieces));
+    for (const poly_t& piece : pieces) {
+      EXPECT_TRUE(is_convex(piece));
+      EXPECT_LE(piece.size(), 8u);
+    }
+    // The pieces cover the simplified outline, which only ever grows (its
+    // notches filled, its corners restored): the strip at least.
+    const double simplified = signed_poly_area(strip.outline);
+    EXPECT_NEAR(signed_area(pieces), simplified, 1e-3 * simplified);
+    EXPECT_GE(signed_area(pieces), (1 - 1e-3) * strip.area);
+  }
+}
+
 }  // namespace
 }  // namespace kerfwork

@@ -204,6 +204,37 @@ TEST(PhysicsLayout, HolesAreNotFilled)
   }
 }
 
+// Parts whose outline encloses nothing the decomposition can keep (a sliver
+// thinner than its Boolean clean-up, an outline wound backwards, all points
+// on a line) are laid out by their hull or box; every part is placed, once.
+TEST(PhysicsLayout, PartsWithoutConvexPiecesAreLaidOutByTheirHull)
+{
+  std::vector<std::shared_ptr<part_t>> parts = {
+      polygon_part("sliver", {{{3, 5}, {7, 5}, {7, 5 + 1e-9}, {3, 5 + 1e-9}}}),
+      polygon_part("backwards", {test::reversed(test::rectangle(3, 5, 2, 1))}),
+      polygon_part("line", {{{3, 5}, {5, 6}, {7, 7}}})};
+  for (int i = 0; i < 4; ++i)
+    parts.push_back(rectangle_part("sq" + std::to_string(i), 1.5, 1.5));
+  run_t run;
+  ASSERT_NO_THROW(run = run_layout(parts, {16, 12}));
+  std::map<std::string, int> seen;
+  for (const auto& sheet : run.frames.back())
+    for (const LayoutInfo& info : sheet) {
+      ++seen[info.part->name];
+      for (const vec_t<2>& p : placed(info, info.part->polygons[0])) {
+        EXPECT_GT(p.x(), -1e-3) << info.part->name;
+        EXPECT_LT(p.x(), 16 + 1e-3) << info.part->name;
+        EXPECT_GT(p.y(), -1e-3) << info.part->name;
+        EXPECT_LT(p.y(), 12 + 1e-3) << info.part->name;
+      }
+    }
+  EXPECT_EQ(seen.size(), parts.size());
+  for (const auto& [name, n] : seen)
+    EXPECT_EQ(n, 1) << name;
+  // The reversed rectangle stands as its hull, the rectangle itself.
+  EXPECT_NEAR(signed_area(parts[1]->aux_polygons), 2, 0.2);
+}
+
 TEST(PhysicsLayout, RealisticSetPacksEveryPartOnceInsideWithoutOverlap)
 {
   const double W = 16, H = 12;

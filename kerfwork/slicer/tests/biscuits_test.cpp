@@ -127,6 +127,34 @@ TEST(Biscuits, SidesNamesAndGroups)
   EXPECT_NE(dynamic_cast<multiple_components_error_t*>(groups[0].get()), nullptr);
 }
 
+// A pair of slices whose biscuits would need more than the 255 numbers a
+// mark can show keeps its biscuits and slots without marks, named once; the
+// pair above still numbers its biscuits from 1.
+TEST(Biscuits, APairBeyondTheMarkNumbersIsJoinedUnmarked)
+{
+  auto props = slicer_props();
+  polys_t grid;
+  for (int k = 0; k < 130; ++k)
+    grid.push_back(square(10 * (k % 13), 10 * (k / 13), 10 * (k % 13) + 4, 10 * (k / 13) + 4));
+  auto slices = stack_of({grid, grid, {square(0, 0, 4, 4)}});
+  errors_t errors;
+  EXPECT_EQ(run(slices, *props, errors).size(), 262u);
+  std::vector<std::string> messages;
+  for (const auto& error : errors)
+    if (dynamic_cast<unmarked_biscuits_error_t*>(error.get()))
+      messages.push_back(error->message());
+  EXPECT_EQ(messages, std::vector<std::string>{"biscuit error: the 260 biscuits between slices 1 and 2 are cut without marks"});
+  const auto strokes = [](const part_t& part) { return part.labels.size(); };
+  for (const auto& part : slices[0]->parts)
+    EXPECT_EQ(strokes(*part), 0u);
+  // Marks 1 and 2, one stroke each, on both parts of the pair above.
+  EXPECT_EQ(strokes(*slices[1]->parts[0]), 2u);
+  EXPECT_EQ(strokes(*slices[1]->parts[1]), 0u);
+  EXPECT_EQ(strokes(*slices[2]->parts[0]), 2u);
+  for (const auto& part : slices[1]->parts)
+    EXPECT_EQ(part->polygons.size(), part == slices[1]->parts[0] ? 5u : 3u);
+}
+
 // The square slot wider than the biscuit by the kerf: drawn so, and
 // clockwise, as every hole, so that offsets (the kerf compensation of part
 // making) move its edges into the slot rather than out of it. A tool's

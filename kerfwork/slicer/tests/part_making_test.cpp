@@ -289,13 +289,12 @@ TEST(MakeParts, AFailingPhaseIsOneErrorAndStops)
   EXPECT_EQ(r.all, stack[0]->parts);
 }
 
-TEST(MakeParts, SplitPiecesThatNeedMoreBiscuitMarksThanThereAreLeaveNothingToLayOut)
+TEST(MakeParts, SplitPiecesThatNeedMoreBiscuitMarksThanThereAreAreStillLaidOut)
 {
   // Three 20-inch layers on 2.5-inch stock: each is split into 10 x 10
   // pieces, and the middle layer's marks (shared by both its neighbours)
-  // run past 255. The biscuit phase fails and no part reaches the layout:
-  // a run that splits a large model to fit small stock ends with no sheets.
-  // Without biscuits every piece is laid out.
+  // run past 255. The upper pair's biscuits are cut without marks, named
+  // once, and every part reaches the layout, with biscuits or without.
   for (const bool biscuits : {true, false}) {
     SCOPED_TRACE(biscuits);
     auto props = slicer_props();
@@ -311,22 +310,26 @@ TEST(MakeParts, SplitPiecesThatNeedMoreBiscuitMarksThanThereAreLeaveNothingToLay
       EXPECT_EQ(slice->parts.size(), 100u);
       pieces += slice->parts.size();
     }
+    EXPECT_TRUE(r.ok);
+    std::vector<std::string> messages;
+    for (const auto& error : r.errors)
+      messages.push_back(error->message());
     if (biscuits) {
-      EXPECT_FALSE(r.ok);
-      ASSERT_EQ(r.errors.size(), 1u);
-      EXPECT_EQ(r.errors[0]->message().rfind("biscuit error: ", 0), 0u);
-      EXPECT_NE(r.errors[0]->message().find("condition = mark < 256"), std::string::npos);
-      EXPECT_TRUE(r.all.empty());
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].rfind("biscuit error: the ", 0), 0u) << messages[0];
+      EXPECT_NE(messages[0].find(" biscuits between slices 2 and 3 are cut without marks"), std::string::npos)
+          << messages[0];
+      EXPECT_FALSE(r.biscuits.empty());
     } else {
-      EXPECT_TRUE(r.ok);
-      EXPECT_TRUE(r.errors.empty());
-      EXPECT_EQ(r.all.size(), pieces);
-      std::vector<layout_t> layouts;
-      errors_t errors;
-      printed([&] { EXPECT_TRUE(layout_slices(*props, layouts, r.all, errors, 0)); });
-      ASSERT_FALSE(layouts.empty());
-      EXPECT_FALSE(layouts.back().empty());
+      EXPECT_TRUE(messages.empty());
+      EXPECT_TRUE(r.biscuits.empty());
     }
+    EXPECT_EQ(r.all.size(), pieces);
+    std::vector<layout_t> layouts;
+    errors_t errors;
+    printed([&] { EXPECT_TRUE(layout_slices(*props, layouts, r.all, errors, 0)); });
+    ASSERT_FALSE(layouts.empty());
+    EXPECT_FALSE(layouts.back().empty());
   }
 }
 

@@ -1,5 +1,8 @@
 #include "platform/appshell/run_report.h"
 
+#include "kerfwork/base/assert.h"
+#include "kerfwork/base/error.h"
+#include "kerfwork/base/log.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 #include "kerfwork/slicer/slicer_errors.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
 namespace voQUI {
 namespace {
@@ -62,6 +66,60 @@ TEST(PartErrorText, PlacesOnTheSheetInTheRunsUnitAndThePartner)
   // A partner that is gone is not named.
   partner.reset();
   EXPECT_EQ(partErrorText(part, hole, placed, 1), "notch intersects hole in part near (10, 22) on sheet 2");
+}
+
+// The text of a real failed check: the engine's own assertion, with this
+// file's path and this function's signature in it.
+std::string failedCheck()
+{
+  std::ostringstream log;
+  kerfwork::set_log_streams(&log, &log);
+  std::string what;
+  try {
+    KERFWORK_ASSERT(1 + 1 == 3);
+  } catch (const kerfwork::data_error& e) {
+    what = e.what();
+  }
+  kerfwork::set_log_streams(nullptr, nullptr);
+  return what;
+}
+
+TEST(EngineErrorText, AFailedCheckIsSaidWithoutItsSourceAsItsStepsError)
+{
+  const std::string check = failedCheck();
+  ASSERT_NE(check.find(__FILE__), std::string::npos) << check;
+  const struct {
+    std::string message, expected;
+  } table[] = {
+    {kerfwork::exceptional_error_t("part layout", kerfwork::data_error(check)).message(),
+     "part layout: an internal check failed (1 + 1 == 3); the simple layout (-- -layout_algorithm simple) lays the "
+     "parts out another way"},
+    {kerfwork::exceptional_error_t("biscuit error", kerfwork::data_error(check)).message(),
+     "biscuit error: an internal check failed (1 + 1 == 3); this model or these settings meet a case the step "
+     "cannot handle; --repair, another --size or other stock may get past it"},
+    {check, "an internal check failed (1 + 1 == 3); this model or these settings meet a case the step cannot "
+            "handle; --repair, another --size or other stock may get past it"},
+    // Other errors keep the engine's words.
+    {"slicing error: lines_to_polygons: failed to pair up points", "slicing error: lines_to_polygons: failed to pair up points"},
+  };
+  for (const auto& row : table) {
+    const std::string text = engineErrorText(row.message);
+    EXPECT_EQ(text, row.expected);
+    EXPECT_EQ(text.find(".cpp"), std::string::npos) << text;
+    EXPECT_EQ(text.find("failedCheck"), std::string::npos) << text;
+  }
+}
+
+TEST(OpenMeshHint, NamesHolesAndNonManifoldEdges)
+{
+  EXPECT_EQ(openMeshHint(0, 0), "");
+  EXPECT_EQ(openMeshHint(4, 0), "plystack: the mesh has 4 boundary edges (holes in its surface), so its cross-sections "
+                                "do not close; --repair closes the holes");
+  EXPECT_EQ(openMeshHint(0, 1), "plystack: the mesh is non-manifold: 1 edge has more than two faces (parts of it touch "
+                                "there), so its cross-sections do not close; --repair makes it manifold");
+  EXPECT_EQ(openMeshHint(1, 16), "plystack: the mesh is non-manifold: 16 edges have more than two faces (parts of it "
+                                 "touch there), and 1 boundary edge (holes in its surface), so its cross-sections do "
+                                 "not close; --repair makes it manifold and closes the holes");
 }
 
 }  // namespace
