@@ -5,10 +5,13 @@
 #include "testing/iges_files.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/builtin_tess/mass_properties.h"
+#include "nurbs/core/brep_records.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -478,6 +481,70 @@ TEST_F(IgesEntitiesTest, FlawedObjectIsKeptWithAWarningWhenChecksAreOff)
       << text;
   EXPECT_NE(text.find("\n         ... continuing.\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+}
+
+// A quarter of a ring about the z axis (radii 1 and 2, height 3) as one
+// rational surface: u a quarter circle (weights 1, 1/sqrt 2, 1), v of
+// degree 1 round the ring's rectangular cross-section, closed, with its
+// corner at (2, 0) given twice (a span of v of no extent).
+std::string quarterRing()
+{
+  const double w = std::sqrt(0.5);
+  const double around[3][3] = {{1, 0, 1}, {1, 1, w}, {0, 1, 1}};  // x, y, weight
+  const double section[6][2] = {{1, 0}, {2, 0}, {2, 0}, {2, 3}, {1, 3}, {1, 0}};  // distance from the axis, z
+  std::string r = "128,2,5,2,1,0,1,0,0,0,0.,0.,0.,1.,1.,1.,0.,0.,0.2,0.4,0.6,0.8,1.,1.";
+  for (int j = 0; j < 6; ++j)
+    for (const auto& a : around) r += "," + nurbs_test::real(a[2]);
+  for (const auto& p : section)
+    for (const auto& a : around)
+      r += "," + nurbs_test::real(a[0] * p[0]) + "," + nurbs_test::real(a[1] * p[0]) + "," + nurbs_test::real(p[1]);
+  return r + ",0.,1.,0.,1.;";
+}
+
+// The unit square of z = 0 as one bicubic patch (114) with x = u^3: along
+// u its control points start three times over.
+std::string cubicSquare()
+{
+  std::vector<double> c(48, 0.0);  // x, y, z blocks; u^q v^r at 4 r + q
+  c[3] = 1;
+  c[16 + 4] = 1;
+  std::string record = "114,3,0,1,1,0.,1.,0.,1.";
+  for (double v : c) record += "," + nurbs_test::real(v);
+  for (int k = 0; k < 2 * 48; ++k) record += ",0.";
+  return record + ";";
+}
+
+// Lone surfaces whose control points coincide where their edges do not
+// collapse, and inside, are kept with the result check on, the flaw named
+// in the log; their areas are the closed forms: the ring quarter's
+// (pi / 2) (r1 + r2) h + (pi / 2) (r2^2 - r1^2) = 6 pi, the square's 1.
+TEST_F(IgesEntitiesTest, SurfacesWithCoincidentControlPointsAreKept)
+{
+  struct Case {
+    int type;
+    std::string record;
+    double area;
+  };
+  for (const Case& c : {Case{128, quarterRing(), 6 * std::numbers::pi}, Case{114, cubicSquare(), 1.0}}) {
+    ASSERT_EQ(Nu_get_check_status(), 1);
+    std::FILE* log = std::tmpfile();
+    Nu_set_iges_log(log);
+    EXPECT_EQ(read(c.type, c.record), 1) << c.type;
+    Nu_set_iges_log(nullptr);
+    std::string text;
+    std::rewind(log);
+    for (int k; (k = std::fgetc(log)) != EOF;) text += static_cast<char>(k);
+    std::fclose(log);
+    ASSERT_EQ(nu_id_object(result_), NU_SURFACE_ID) << text;
+    EXPECT_NE(text.find("... continuing.\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+    nu_face* face = nu_face_srf(reinterpret_cast<nu_surface*>(nu_copy(result_)));
+    double area = 0, err = 0;
+    EXPECT_EQ(nu_mp_area_fac(face, 0, 1e-9, &area, &err), 0) << c.type;
+    EXPECT_NEAR(area, c.area, 1e-8 * c.area) << c.type;
+    nu_ob* drop = O(face);
+    nu_delete(&drop);
+  }
 }
 
 }  // namespace
