@@ -2,11 +2,12 @@
 
 #include "nurbs/api/high_level_frame.h"
 #include "nurbs/api/tests/high_level_support.h"
+#include "nurbs/brep/shell_building.h"
+#include "nurbs/builtin_tess/mass_properties.h"
+#include "nurbs/core/brep_records.h"
 #include "testing/iges_files.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/surface.h"
-#include "nurbs/builtin_tess/mass_properties.h"
-#include "nurbs/core/brep_records.h"
 
 #include <gtest/gtest.h>
 
