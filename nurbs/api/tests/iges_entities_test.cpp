@@ -484,24 +484,6 @@ TEST_F(IgesEntitiesTest, FlawedObjectIsKeptWithAWarningWhenChecksAreOff)
   EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
 }
 
-// A quarter of a ring about the z axis (radii 1 and 2, height 3) as one
-// rational surface: u a quarter circle (weights 1, 1/sqrt 2, 1), v of
-// degree 1 round the ring's rectangular cross-section, closed, with its
-// corner at (2, 0) given twice (a span of v of no extent).
-std::string quarterRing()
-{
-  const double w = std::sqrt(0.5);
-  const double around[3][3] = {{1, 0, 1}, {1, 1, w}, {0, 1, 1}};  // x, y, weight
-  const double section[6][2] = {{1, 0}, {2, 0}, {2, 0}, {2, 3}, {1, 3}, {1, 0}};  // distance from the axis, z
-  std::string r = "128,2,5,2,1,0,1,0,0,0,0.,0.,0.,1.,1.,1.,0.,0.,0.2,0.4,0.6,0.8,1.,1.";
-  for (int j = 0; j < 6; ++j)
-    for (const auto& a : around) r += "," + nurbs_test::real(a[2]);
-  for (const auto& p : section)
-    for (const auto& a : around)
-      r += "," + nurbs_test::real(a[0] * p[0]) + "," + nurbs_test::real(a[1] * p[0]) + "," + nurbs_test::real(p[1]);
-  return r + ",0.,1.,0.,1.;";
-}
-
 // The unit square of z = 0 as one bicubic patch (114) with x = u^3: along
 // u its control points start three times over.
 std::string cubicSquare()
@@ -526,7 +508,7 @@ TEST_F(IgesEntitiesTest, SurfacesWithCoincidentControlPointsAreKept)
     std::string record;
     double area;
   };
-  for (const Case& c : {Case{128, quarterRing(), 6 * std::numbers::pi}, Case{114, cubicSquare(), 1.0}}) {
+  for (const Case& c : {Case{128, nurbs_test::quarterRing(), 6 * std::numbers::pi}, Case{114, cubicSquare(), 1.0}}) {
     ASSERT_EQ(Nu_get_check_status(), 1);
     std::FILE* log = std::tmpfile();
     Nu_set_iges_log(log);

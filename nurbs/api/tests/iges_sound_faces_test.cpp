@@ -246,4 +246,28 @@ TEST_F(IgesSoundFaces, ChainOfShortPiecesIsSound)
   EXPECT_EQ(nu_check(O(face)), 0);
 }
 
+// The angle the quarter circle of weights 1, 1/sqrt 2, 1 turns through
+// from its start to the parameter t.
+double quarterCircleAngle(double t)
+{
+  const double w = std::sqrt(0.5);
+  const double x = (1 - t) * (1 - t) + 2 * w * t * (1 - t), y = 2 * w * t * (1 - t) + t * t;
+  return std::atan2(y, x);
+}
+
+// A face on the top of a ring quarter whose control points coincide at a
+// corner of its cross-section (quarterRing): u from 0.25 to 0.75, v from
+// 0.65 to 0.75, where the top runs from radius 1.75 to 1.25 at height 3.
+// The face is kept, the surface's flaw named in the log, with the area of
+// its annulus sector, (phi(0.75) - phi(0.25)) (1.75^2 - 1.25^2) / 2.
+TEST_F(IgesSoundFaces, FaceOnASurfaceWithCoincidentControlPoints)
+{
+  const Loop loop = {{0.25, 0.65}, {0.75, 0.65}, {0.75, 0.75}, {0.25, 0.75}};
+  nu_face* face = read(trimmedByLoop(nurbs_test::quarterRing(), loop));
+  ASSERT_NE(face, nullptr) << log_;
+  EXPECT_NE(log_.find("... continuing."), std::string::npos) << log_;
+  const double sector = (quarterCircleAngle(0.75) - quarterCircleAngle(0.25)) * (1.75 * 1.75 - 1.25 * 1.25) / 2;
+  EXPECT_NEAR(areaOf(face), sector, 1e-8 * sector);
+}
+
 }  // namespace
