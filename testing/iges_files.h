@@ -5,6 +5,7 @@
 // terminate line filled in; and a stream over any text.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -122,6 +123,24 @@ inline IgesText igesText(const std::vector<IgesEntity>& entities)
                            std::string(24, ' '), right(0, 8), "D", right(++f.d, 7), "\n"});
   }
   return f;
+}
+
+// A quarter of a ring about the z axis (radii 1 and 2, height 3) as one
+// rational surface: u a quarter circle (weights 1, 1/sqrt 2, 1), v of
+// degree 1 round the ring's rectangular cross-section, closed, with its
+// corner at (2, 0) given twice (a span of v of no extent).
+inline std::string quarterRing()
+{
+  const double w = std::sqrt(0.5);
+  const double around[3][3] = {{1, 0, 1}, {1, 1, w}, {0, 1, 1}};  // x, y, weight
+  const double section[6][2] = {{1, 0}, {2, 0}, {2, 0}, {2, 3}, {1, 3}, {1, 0}};  // distance from the axis, z
+  std::string r = "128,2,5,2,1,0,1,0,0,0,0.,0.,0.,1.,1.,1.,0.,0.,0.2,0.4,0.6,0.8,1.,1.";
+  for (int j = 0; j < 6; ++j)
+    for (const auto& a : around) r += "," + real(a[2]);
+  for (const auto& p : section)
+    for (const auto& a : around)
+      r += "," + real(a[0] * p[0]) + "," + real(a[1] * p[0]) + "," + real(p[1]);
+  return r + ",0.,1.,0.,1.;";
 }
 
 // A temporary stream holding the bytes, positioned at the start; closed by

@@ -42,6 +42,7 @@ namespace {
 // Check answers the entity test treats apart.
 constexpr int kListHasBadObject = 6;
 constexpr int kCoincidentEdgePoints = 50;
+constexpr int kCoincidentInnerPoints = 51;
 constexpr int kSurfaceNotG1 = 55;
 constexpr int kExcessKnotMultiplicity = 20;
 constexpr int kFaceBadSurface = 11;
@@ -80,7 +81,54 @@ bool faceWithCreasesOnly(nu_ob* ob, int answer)
   return again == 0 || again == kFaceNotG1;
 }
 
+// The surface whose check names coincident control points (those welding
+// along the edges left, or inner ones): the object itself or a face's
+// surface; *flaw receives the surface's check answer. Null otherwise.
+nu_ob* surfaceWithCoincidentPoints(nu_ob* ob, int answer, int* flaw)
+{
+  nu_ob* srf = nullptr;
+  if (nu_id_object(ob) == NU_SURFACE_ID) srf = ob;
+  else if (nu_id_object(ob) == NU_FACE_ID && answer == kFaceBadSurface) srf = O(reinterpret_cast<nu_face*>(ob)->srf);
+  *flaw = !srf ? 0 : srf == ob ? answer : nu_check(srf);
+  return *flaw == kCoincidentEdgePoints || *flaw == kCoincidentInnerPoints ? srf : nullptr;
+}
+
+// Coincident control points allowed by the check while it lives.
+struct CoincidentPointsAllowed {
+  CoincidentPointsAllowed() { nu_o_check_allow_coincident_points(1); }
+  ~CoincidentPointsAllowed() { nu_o_check_allow_coincident_points(0); }
+  CoincidentPointsAllowed(const CoincidentPointsAllowed&) = delete;
+  CoincidentPointsAllowed& operator=(const CoincidentPointsAllowed&) = delete;
+};
+
+// The entity test of an object whose check answered answer and that no
+// welding mends: kept with a warning when its surface only has creases,
+// else by the check flag.
+int creasesOrFlaw(int type, nu_ob** out, int answer)
+{
+  nu_ob* ob = *out;
+  if ((nu_id_object(ob) == NU_SURFACE_ID && answer == kSurfaceNotG1) || faceWithCreasesOnly(ob, answer)) {
+    nu__iges_log("WARNING: (IGES type %d) Surface has creases ... continuing.\n", type);
+    return 99;
+  }
+  if (Nu_get_check_status()) {
+    nu__iges_log("ERROR: (IGES type %d) An \"%s\" was created with the following flaw:\n       %s\n"
+                 "       If you disable checking, this error will be reduced\n"
+                 "       to a warning and the object will be created.\n",
+                 type, className(ob), nu_message(ob, answer));
+    nu_delete(out);
+    return -99;
+  }
+  nu__iges_log("WARNING: (IGES type %d) An \"%s\" was created with the following flaw:\n         %s\n"
+               "         ... continuing.\n",
+               type, className(ob), nu_message(ob, answer));
+  return 99;
+}
+
 // The entity test of one object; a rejected object is deleted here.
+// Control points that coincide (a writer's repeated point, a span of no
+// extent) leave the surface's points where they are: such a surface, or a
+// face on it, is kept, the flaw named, when nothing else is wrong with it.
 int testObject(int type, nu_ob** out)
 {
   nu_ob* ob = *out;
@@ -112,22 +160,19 @@ int testObject(int type, nu_ob** out)
   }
   if (nu_id_object(ob) == NU_FACE_ID && answer == kFaceBadSurface) answer = weldFaceSurface(ob);
   if (answer == 0) return 0;
-  if ((nu_id_object(ob) == NU_SURFACE_ID && answer == kSurfaceNotG1) || faceWithCreasesOnly(ob, answer)) {
-    nu__iges_log("WARNING: (IGES type %d) Surface has creases ... continuing.\n", type);
-    return 99;
+  int flaw = 0;
+  if (nu_ob* srf = surfaceWithCoincidentPoints(ob, answer, &flaw)) {
+    const CoincidentPointsAllowed allowed;
+    const int again = nu_check(ob);
+    if (again == 0) {
+      nu__iges_log("WARNING: (IGES type %d) An \"%s\" was created with the following flaw:\n         %s\n"
+                   "         ... continuing.\n",
+                   type, className(srf), nu_message(srf, flaw));
+      return 99;
+    }
+    return creasesOrFlaw(type, out, again);
   }
-  if (Nu_get_check_status()) {
-    nu__iges_log("ERROR: (IGES type %d) An \"%s\" was created with the following flaw:\n       %s\n"
-                 "       If you disable checking, this error will be reduced\n"
-                 "       to a warning and the object will be created.\n",
-                 type, className(ob), nu_message(ob, answer));
-    nu_delete(out);
-    return -99;
-  }
-  nu__iges_log("WARNING: (IGES type %d) An \"%s\" was created with the following flaw:\n         %s\n"
-               "         ... continuing.\n",
-               type, className(ob), nu_message(ob, answer));
-  return 99;
+  return creasesOrFlaw(type, out, answer);
 }
 
 struct Point3 {

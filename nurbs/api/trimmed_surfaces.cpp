@@ -182,14 +182,32 @@ nu_spline* straightAlongSide(nu_surface* srf, nu_spline* uv, int side)
   return nu_bs_line_t2pt(start(uv), end(uv), A, B, 2);
 }
 
+// The surface point at (u, v); false when it cannot be evaluated.
+bool surfacePoint(nu_surface* srf, const double* uv, double* S) { return nu_eval2_0(uv[0], uv[1], O(srf), S) >= 0; }
+
+// Where a parameter-space piece started and ended as the loop came.
+struct PieceEnds {
+  double start[2], end[2];
+};
+
 // Pieces of a parameter-space loop whose surface image stays within tol of
 // a point: along a side that collapses to a point (a pole) the piece is
 // made the straight span a pole side takes; anywhere else it is a sliver
 // of the writer's (a piece of about its resolution) and goes, its
-// neighbours meeting half-way, unless their ends lie further than tol
-// apart on the surface (the piece then stays).
+// neighbours meeting half-way, unless that point lies further than tol on
+// the surface from where either neighbour's end was as the loop came (the
+// piece then stays). Measuring from the ends as they came keeps a run of
+// short pieces (a chain a writer gives in many short curves) from being
+// dropped piece by piece, each drop moving the meeting point further on.
 void settleCollapsedPieces(nu_surface* srf, Splines& uv, double tol)
 {
+  std::vector<PieceEnds> ends(uv.size());
+  for (std::size_t k = 0; k < uv.size(); ++k) {
+    double a[4] = {}, b[4] = {};
+    pointAt(uv[k], start(uv[k]), a);
+    pointAt(uv[k], end(uv[k]), b);
+    ends[k] = {{a[0], a[1]}, {b[0], b[1]}};
+  }
   for (std::size_t k = 0; k < uv.size() && uv.size() > 1;) {
     if (!collapsedPiece(srf, uv[k], tol)) {
       ++k;
@@ -208,14 +226,15 @@ void settleCollapsedPieces(nu_surface* srf, Splines& uv, double tol)
       ++k;
       continue;
     }
-    nu_spline* before = uv[(k + uv.size() - 1) % uv.size()];
-    nu_spline* after = uv[(k + 1) % uv.size()];
+    const std::size_t ib = (k + uv.size() - 1) % uv.size(), ia = (k + 1) % uv.size();
+    nu_spline* before = uv[ib];
+    nu_spline* after = uv[ia];
     double* a = lastControl(before);
     double* b = after->node0->Pw;
     const double mid[2] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])};
     double Sa[4] = {}, Sb[4] = {}, Sm[4] = {};
-    if (nu_eval2_0(a[0], a[1], O(srf), Sa) < 0 || nu_eval2_0(b[0], b[1], O(srf), Sb) < 0 ||
-        nu_eval2_0(mid[0], mid[1], O(srf), Sm) < 0 || dist2(Sa, Sm) > tol * tol || dist2(Sb, Sm) > tol * tol) {
+    if (!surfacePoint(srf, ends[ib].end, Sa) || !surfacePoint(srf, ends[ia].start, Sb) ||
+        !surfacePoint(srf, mid, Sm) || dist2(Sa, Sm) > tol * tol || dist2(Sb, Sm) > tol * tol) {
       ++k;
       continue;
     }
@@ -224,6 +243,7 @@ void settleCollapsedPieces(nu_surface* srf, Splines& uv, double tol)
     nu_boxdel(O(after));
     nu_db_bs(&uv[k]);
     uv.erase(uv.begin() + static_cast<std::ptrdiff_t>(k));
+    ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(k));
   }
 }
 
@@ -261,7 +281,7 @@ bool pushForward(nu_surface* srf, const Splines& uv, double tol, Splines& xyz)
 {
   const std::size_t n = uv.size();
   for (std::size_t k = 0; k < n; ++k) {
-    if (n > 1 && collapsedPiece(srf, uv[k], tol)) {
+    if (n > 1 && collapsedSideOf(srf, uv[k]) >= 0 && collapsedPiece(srf, uv[k], tol)) {
       xyz.push_back(nullptr);
       continue;
     }
@@ -501,7 +521,7 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
     }
   }
   const bool madeXYZ = xyz.empty(), madeUV = uv.empty();
-  if (madeXYZ) settleCollapsedPieces(srf, uv, tfit);
+  if (madeXYZ) settleCollapsedPieces(srf, uv, tobj);
   if (madeXYZ && !pushForward(srf, uv, tfit, xyz)) {
     dropSplines(uv);
     dropSplines(xyz);

@@ -29,13 +29,15 @@ int NUI_makeTrimmedSurface(nu_surface* srf, nu_boundary* outer, nu_boundary* inn
 // parameter-space one otherwise (also when their piece counts differ,
 // unless the parameter-space curve has more than twice as many pieces).
 // Before a 3-D curve is fitted, a parameter-space piece whose surface image
-// stays within the fitting tolerance of a point is made a straight span
+// stays within the object tolerance of a point is made a straight span
 // along a side that collapses to a point, and anywhere else (a sliver of
 // the writer's resolution) dropped, its neighbours meeting half-way, when
-// their ends lie that close on the surface. Knots are removed from the
-// parameter-space pieces only where their surface image stays within
-// about the object tolerance. Takes over both curves: *uv and *xyz are null afterwards, on every
-// path. 0; -1 neither curve given or no surface; -2 a 3-D piece could not
+// that point lies within the object tolerance on the surface of where
+// each neighbour's end was (so a run of short pieces is not dropped piece
+// by piece). Only a piece along a collapsed side gets no 3-D curve. Knots
+// are removed from the parameter-space pieces only where their surface
+// image stays within about the object tolerance. Takes over both curves:
+// *uv and *xyz are null afterwards, on every path. 0; -1 neither curve given or no surface; -2 a 3-D piece could not
 // be computed; -3 a parameter-space piece could not be computed (*out
 // null on failure).
 int NUI_makeBoundary(nu_surface* srf, nu_curve** uv, nu_curve** xyz, int prefer3d, nu_boundary** out);

@@ -58,12 +58,12 @@ int walk(nu_surface* srf, const double* box, Integrate integrate)
 }  // namespace
 
 int nu_intgr_srf_box(nu_surface* srf, const double* box, nu_integrand_n_fn f, void* data, double abstol,
-                     double reltol, double* out, double* err)
+                     double reltol, int maxlevel, double* out, double* err)
 {
   *out = *err = 0.0;
   return walk(srf, box, [&](const double* lo, const double* hi, double share) {
     double value = 0, e = 0;
-    const int r = nu_integ_fn3(f, data, lo, hi, 2, abstol * share, reltol, 20, &value, &e);
+    const int r = nu_integ_fn3(f, data, lo, hi, 2, abstol * share, reltol, maxlevel, &value, &e);
     *out += value;
     *err += e;
     return r;
@@ -71,14 +71,14 @@ int nu_intgr_srf_box(nu_surface* srf, const double* box, nu_integrand_n_fn f, vo
 }
 
 int nu_vintgr_srf_box(nu_surface* srf, const double* box, nu_vintegrand_n_fn f, void* data, const double* abstol,
-                      const double* reltol, double* out, double* err, int m)
+                      const double* reltol, int maxlevel, double* out, double* err, int m)
 {
   std::fill(out, out + m, 0.0);
   std::fill(err, err + m, 0.0);
   std::vector<double> scaled(static_cast<std::size_t>(m)), value(scaled.size()), e(scaled.size());
   return walk(srf, box, [&](const double* lo, const double* hi, double share) {
     for (int c = 0; c < m; ++c) scaled[static_cast<std::size_t>(c)] = abstol[c] * share;
-    const int r = nu_vsum_Romberg3(f, data, lo, hi, 2, m, scaled.data(), reltol, 20, value.data(), e.data());
+    const int r = nu_vsum_Romberg3(f, data, lo, hi, 2, m, scaled.data(), reltol, maxlevel, value.data(), e.data());
     for (int c = 0; c < m; ++c) {
       out[c] += value[static_cast<std::size_t>(c)];
       err[c] += e[static_cast<std::size_t>(c)];
@@ -92,7 +92,7 @@ int nu_intgr_srf(nu_surface* srf, nu_integrand_n_fn f, void* data, double tol, d
   double box[4], err = 0;
   *out = 0.0;
   if (nu_domain(O(srf), box) != 0) return -1;
-  return nu_intgr_srf_box(srf, box, f, data, tol, 0.0, out, &err);
+  return nu_intgr_srf_box(srf, box, f, data, tol, 0.0, 20, out, &err);
 }
 
 int nu_vintgr_srf(nu_surface* srf, nu_vintegrand_n_fn f, void* data, const double* abstol, const double* reltol,
@@ -100,5 +100,5 @@ int nu_vintgr_srf(nu_surface* srf, nu_vintegrand_n_fn f, void* data, const doubl
 {
   double box[4];
   if (nu_domain(O(srf), box) != 0) return -1;
-  return nu_vintgr_srf_box(srf, box, f, data, abstol, reltol, out, err, m);
+  return nu_vintgr_srf_box(srf, box, f, data, abstol, reltol, 20, out, err, m);
 }

@@ -22,8 +22,9 @@ int nu_intgr_srf(nu_surface* srf, nu_integrand_n_fn f, void* data, double tol, d
 int nu_vintgr_srf(nu_surface* srf, nu_vintegrand_n_fn f, void* data, const double* abstol, const double* reltol,
                   double* out, double* err, int m);
 // Over the parameter box (umin, vmin, umax, vmax); each span gets the
-// absolute tolerance scaled by its share of the box's area.
+// absolute tolerance scaled by its share of the box's area, and Romberg
+// levels up to maxlevel (2 .. 20; the whole-domain forms above take 20).
 int nu_intgr_srf_box(nu_surface* srf, const double* box, nu_integrand_n_fn f, void* data, double abstol,
-                     double reltol, double* out, double* err);
+                     double reltol, int maxlevel, double* out, double* err);
 int nu_vintgr_srf_box(nu_surface* srf, const double* box, nu_vintegrand_n_fn f, void* data, const double* abstol,
-                      const double* reltol, double* out, double* err, int m);
+                      const double* reltol, int maxlevel, double* out, double* err, int m);

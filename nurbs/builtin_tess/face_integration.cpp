@@ -34,6 +34,19 @@ namespace {
 
 using Values = std::vector<double>;
 
+// The deepest level of the Romberg integrators, and the integrand's
+// evaluations one pass over a face may take: a face whose pieces would
+// take more (an integrand that is not smooth inside a piece, a piece whose
+// value nearly vanishes against a relative tolerance) is given up as
+// missing its tolerance rather than integrated for minutes (about a
+// microsecond an evaluation of an area or volume integrand: a second or
+// two at most). The faces that converge take well under a million.
+constexpr int kMaxLevel = 20;
+constexpr long kEvaluationBudget = 2000000;
+// A piece of a fan may take up to this share of the evaluations left, so
+// that a face that runs out still has something for its later pieces.
+constexpr long kPieceShare = 8;
+
 // Summed values and error estimates, and the sum of the values' absolute
 // values (the magnitude of what was added, cancellation left out).
 struct Sums {
@@ -80,6 +93,27 @@ struct Task {
   // The interior knot lines of the surface being integrated: the
   // integrand is smooth only between them.
   mutable Values uknots, vknots;
+  // The integrand's evaluations one pass over a face may take, those it
+  // took, and whether a piece stopped short of its tolerance for want of
+  // them (the face then misses its tolerance).
+  long budget = kEvaluationBudget;
+  mutable long calls = 0;
+  mutable bool starved = false;
+
+  // The deepest Romberg level at which each of pieces pieces still fits
+  // into the evaluations left: 2 at the least, kMaxLevel at the most.
+  int levels(long pieces) const
+  {
+    const double each = static_cast<double>(budget - calls) / static_cast<double>(std::max(pieces, 1L));
+    int level = 2;
+    while (level < kMaxLevel && std::pow(std::ldexp(1.0, level + 1) + 1.0, 2) <= each) ++level;
+    return level;
+  }
+  // Takes note of a piece's Romberg status at the level it was allowed.
+  void took(int status, int level) const
+  {
+    if (status == 1 && level < kMaxLevel) starved = true;
+  }
 
   // The tolerances scaled by factor: a scalar task keeps a non-positive
   // tolerance as it is.
@@ -92,6 +126,7 @@ struct Task {
   }
   int verdict(const Sums& s, const Values& abstol) const
   {
+    if (starved) return 1;
     if (verdictAbstol)
       return nu_vinteg_bad_tol(s.value.data(), s.err.data(), verdictAbstol->data(), verdictReltol.data(), m);
     return nu_vinteg_bad_tol(s.value.data(), s.err.data(), abstol.data(), reltol.data(), m);
@@ -127,15 +162,36 @@ void Task::useKnotsOf(const nu_surface* srf) const
                          d[3]);
 }
 
+// The caller's integrand through its task (the data), its evaluations
+// counted.
+double countedScalar(const double* x, void* data)
+{
+  const auto* t = static_cast<const Task*>(data);
+  ++t->calls;
+  return t->scalar(x, t->data);
+}
+
+int countedVector(const double* x, void* data, double* out)
+{
+  const auto* t = static_cast<const Task*>(data);
+  ++t->calls;
+  return t->vector(x, t->data, out);
+}
+
 // The span walk over a parameter box (umin, vmin, umax, vmax), added to
 // sums with the sense; the walk's status (no spans counts as 1).
 int integrateBox(const Task& t, nu_surface* srf, const double* box, const Values& abstol, double sense, Sums& sums)
 {
   Values v(static_cast<std::size_t>(t.m)), e(v.size());
-  const int r = t.scalar
-                    ? nu_intgr_srf_box(srf, box, t.scalar, t.data, abstol[0], t.reltol[0], v.data(), e.data())
-                    : nu_vintgr_srf_box(srf, box, t.vector, t.data, abstol.data(), t.reltol.data(), v.data(),
-                                        e.data(), t.m);
+  int nu = 1, nv = 1;
+  nu_span2_count(O(srf), &nu, &nv);
+  const int level = t.levels(static_cast<long>(std::max(nu, 1)) * std::max(nv, 1));
+  void* task = const_cast<Task*>(&t);
+  const int r = t.scalar ? nu_intgr_srf_box(srf, box, countedScalar, task, abstol[0], t.reltol[0], level, v.data(),
+                                            e.data())
+                         : nu_vintgr_srf_box(srf, box, countedVector, task, abstol.data(), t.reltol.data(), level,
+                                             v.data(), e.data(), t.m);
+  t.took(r, level);
   sums.add(v.data(), e.data(), sense);
   return r < 0 ? 1 : r;
 }
@@ -193,6 +249,7 @@ double fanScalar(const double* ts, void* data)
 {
   const auto* fan = static_cast<const Fan*>(data);
   double X[2], J = 0.0;
+  ++fan->task->calls;
   if (!fan->map(ts, X, &J)) return 0.0;
   return fan->task->scalar(X, fan->task->data) * J;
 }
@@ -202,6 +259,7 @@ int fanVector(const double* ts, void* data, double* out)
   const auto* fan = static_cast<const Fan*>(data);
   double X[2], J = 0.0;
   const int m = fan->task->m;
+  ++fan->task->calls;
   if (!fan->map(ts, X, &J)) {
     std::fill(out, out + m, 0.0);
     return 0;
@@ -217,10 +275,11 @@ void integratePiece(Fan& fan, double ta, double tb, const Values& tol, double se
   const Task& t = *fan.task;
   const double lo[2] = {ta, 0.0}, hi[2] = {tb, 1.0};
   Values v(static_cast<std::size_t>(t.m)), e(v.size());
-  if (t.scalar)
-    nu_integ_fn3(fanScalar, &fan, lo, hi, 2, tol[0], t.reltol[0], 20, v.data(), e.data());
-  else
-    nu_vsum_Romberg3(fanVector, &fan, lo, hi, 2, t.m, tol.data(), t.reltol.data(), 20, v.data(), e.data());
+  const int level = t.levels(kPieceShare);
+  const int r = t.scalar ? nu_integ_fn3(fanScalar, &fan, lo, hi, 2, tol[0], t.reltol[0], level, v.data(), e.data())
+                         : nu_vsum_Romberg3(fanVector, &fan, lo, hi, 2, t.m, tol.data(), t.reltol.data(), level,
+                                            v.data(), e.data());
+  t.took(r, level);
   sums.add(v.data(), e.data(), sense);
 }
 

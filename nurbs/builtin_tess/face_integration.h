@@ -33,9 +33,13 @@
 // tolerance when E <= the absolute tolerance or E <= the relative
 // tolerance x |R|, the caller's tolerances either way.
 //
+// The work is bounded: a pass over a face takes at most about two million
+// evaluations of the integrand, each piece's Romberg levels held to what
+// is left, and a face whose pieces would need more misses its tolerance.
+//
 // Results: 0 within tolerance; 1 not (the value is still the full sum of
-// best estimates), also when the tessellation failed (no mesh: value 0) or
-// finished with a fault code; 2 the host's abort hook answered yes (at the
+// best estimates), also when the evaluations ran out, when the
+// tessellation failed (no mesh: value 0) or finished with a fault code; 2 the host's abort hook answered yes (at the
 // first span of a span walk or of a boundary's fans, then every tenth; the
 // sums are incomplete). A null face, a face without surface or a boundary
 // outside a face gives 1 with zero values. The integrators' shared state

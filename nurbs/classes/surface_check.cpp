@@ -279,13 +279,14 @@ int runChecks(nu_surface* s, Report& r)
   if (r.first) return r.result();  // the geometric rules need a whole grid
 
   const bool kinks = !r.print && nu_o_check_srf_kinks_allowed();
-  if (!kinks)
+  const bool coincident = !r.print && nu_o_check_coincident_points_allowed();
+  if (!kinks && !coincident)
     for (int e = 0; e < 4; ++e)
       if (nu_q_srf_sing_e(s, e)) {
         if (r.fail(50)) return r.result();
         break;
       }
-  if (!checkInterior(s, r)) return r.result();
+  if (!coincident && !checkInterior(s, r)) return r.result();
   if (s->stype == NU_C2_CUBIC && (s->mu != 3 || s->mv != 3) && r.fail(53)) return r.result();
   if (s->stype == NU_BEZIER || s->stype == NU_BEZIER01) {
     const int type = s->stype;

@@ -16,6 +16,7 @@ int change(int& counter, int flag)
 }
 
 int srfKinks = 0;
+int coincidentPoints = 0;
 int edgeKinks = 0;
 int pedgeKinks = 0;
 int edgeSrfTolerance = 1;
@@ -28,6 +29,8 @@ int pedgeOutsideTest = 1;
 
 int nu_o_check_allow_srf_kinks(int flag) { return change(srfKinks, flag); }
 int nu_o_check_srf_kinks_allowed() { return srfKinks; }
+int nu_o_check_allow_coincident_points(int flag) { return change(coincidentPoints, flag); }
+int nu_o_check_coincident_points_allowed() { return coincidentPoints; }
 int nu_o_check_allow_edge_kinks(int flag) { return change(edgeKinks, flag); }
 int nu_o_check_edge_kinks_allowed() { return edgeKinks; }
 int nu_o_check_allow_pedge_kinks(int flag) { return change(pedgeKinks, flag); }

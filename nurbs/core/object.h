@@ -230,6 +230,10 @@ nu_class_record** nu__register_TSS_MESH_ID(nu_class_record** table);
 // into a permission. A counter above 0 means allowed.
 int nu_o_check_allow_srf_kinks(int flag);
 int nu_o_check_srf_kinks_allowed();
+// Surfaces: coincident control points, along an edge that does not
+// collapse or inside, are not a flaw (rules 50 and 51 pass).
+int nu_o_check_allow_coincident_points(int flag);
+int nu_o_check_coincident_points_allowed();
 int nu_o_check_allow_edge_kinks(int flag);
 int nu_o_check_edge_kinks_allowed();
 int nu_o_check_allow_pedge_kinks(int flag);

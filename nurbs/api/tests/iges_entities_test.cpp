@@ -2,6 +2,9 @@
 
 #include "nurbs/api/high_level_frame.h"
 #include "nurbs/api/tests/high_level_support.h"
+#include "nurbs/brep/shell_building.h"
+#include "nurbs/builtin_tess/mass_properties.h"
+#include "nurbs/core/brep_records.h"
 #include "testing/iges_files.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/core/surface.h"
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -478,6 +482,52 @@ TEST_F(IgesEntitiesTest, FlawedObjectIsKeptWithAWarningWhenChecksAreOff)
       << text;
   EXPECT_NE(text.find("\n         ... continuing.\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+}
+
+// The unit square of z = 0 as one bicubic patch (114) with x = u^3: along
+// u its control points start three times over.
+std::string cubicSquare()
+{
+  std::vector<double> c(48, 0.0);  // x, y, z blocks; u^q v^r at 4 r + q
+  c[3] = 1;
+  c[16 + 4] = 1;
+  std::string record = "114,3,0,1,1,0.,1.,0.,1.";
+  for (double v : c) record += "," + nurbs_test::real(v);
+  for (int k = 0; k < 2 * 48; ++k) record += ",0.";
+  return record + ";";
+}
+
+// Lone surfaces whose control points coincide where their edges do not
+// collapse, and inside, are kept with the result check on, the flaw named
+// in the log; their areas are the closed forms: the ring quarter's
+// (pi / 2) (r1 + r2) h + (pi / 2) (r2^2 - r1^2) = 6 pi, the square's 1.
+TEST_F(IgesEntitiesTest, SurfacesWithCoincidentControlPointsAreKept)
+{
+  struct Case {
+    int type;
+    std::string record;
+    double area;
+  };
+  for (const Case& c : {Case{128, nurbs_test::quarterRing(), 6 * std::numbers::pi}, Case{114, cubicSquare(), 1.0}}) {
+    ASSERT_EQ(Nu_get_check_status(), 1);
+    std::FILE* log = std::tmpfile();
+    Nu_set_iges_log(log);
+    EXPECT_EQ(read(c.type, c.record), 1) << c.type;
+    Nu_set_iges_log(nullptr);
+    std::string text;
+    std::rewind(log);
+    for (int k; (k = std::fgetc(log)) != EOF;) text += static_cast<char>(k);
+    std::fclose(log);
+    ASSERT_EQ(nu_id_object(result_), NU_SURFACE_ID) << text;
+    EXPECT_NE(text.find("... continuing.\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+    nu_face* face = nu_face_srf(reinterpret_cast<nu_surface*>(nu_copy(result_)));
+    double area = 0, err = 0;
+    EXPECT_EQ(nu_mp_area_fac(face, 0, 1e-9, &area, &err), 0) << c.type;
+    EXPECT_NEAR(area, c.area, 1e-8 * c.area) << c.type;
+    nu_ob* drop = O(face);
+    nu_delete(&drop);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -34,17 +35,29 @@ std::string uvLine(double a0, double a1, double b0, double b1)
   return "110," + real(a0) + "," + real(a1) + ",0.," + real(b0) + "," + real(b1) + ",0.;";
 }
 
-// The file: the surface (first entity), the lines of a closed loop in its
-// parameters, their composite curve, the curve on the surface (2-D only)
-// and the trimmed surface.
-std::vector<IgesEntity> trimmedByLoop(const std::string& surface, const std::vector<std::array<double, 2>>& loop)
+// A straight B-spline curve (entity 126, degree 1) from a to b in the
+// plane z = 0, over the parameters [0, 1].
+std::string uvSpline(double a0, double a1, double b0, double b1)
+{
+  return "126,1,1,1,0,1,0,0.,0.,1.,1.,1.,1.," + real(a0) + "," + real(a1) + ",0.," + real(b0) + "," + real(b1) +
+         ",0.,0.,1.,0.,0.,1.;";
+}
+
+using Loop = std::vector<std::array<double, 2>>;
+
+// The file: the surface (first entity), the pieces of a closed loop in its
+// parameters (lines, or with splines set straight B-spline curves), their
+// composite curve, the curve on the surface (2-D only) and the trimmed
+// surface.
+std::vector<IgesEntity> trimmedByLoop(const std::string& surface, const Loop& loop, bool splines = false)
 {
   std::vector<IgesEntity> e = {{128, surface, "00010000"}};
   std::string composite = "102," + std::to_string(loop.size());
   for (std::size_t k = 0; k < loop.size(); ++k) {
     const auto& a = loop[k];
     const auto& b = loop[(k + 1) % loop.size()];
-    e.push_back({110, uvLine(a[0], a[1], b[0], b[1]), "00010500"});
+    if (splines) e.push_back({126, uvSpline(a[0], a[1], b[0], b[1]), "00010500"});
+    else e.push_back({110, uvLine(a[0], a[1], b[0], b[1]), "00010500"});
     composite += "," + std::to_string(2 * e.size() - 1);
   }
   e.push_back({102, composite + ";", "00010500"});
@@ -79,6 +92,30 @@ std::string cylinder()
   return r + ",0.,4.,0.,1.;";
 }
 
+// A flat triangle of corners a, b, c as a bilinear patch whose v = 0 edge
+// collapses to a (a pole): S(u, v) = a + v ((b - a) + u (c - b)) over
+// [0, 1]^2, so that |Su x Sv| = v |(c - b) x (b - a)|.
+std::string poleTriangle(Point3 a, Point3 b, Point3 c)
+{
+  std::string r = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.";
+  for (const Point3& P : {a, a, b, c})
+    for (double x : P) r += "," + real(x);
+  return r + ",0.,1.,0.,1.;";
+}
+
+// The integral of v over the region a counter-clockwise polygon of (u, v)
+// points bounds (Green's theorem, edge by edge).
+double firstMomentInV(const Loop& polygon)
+{
+  double sum = 0;
+  for (std::size_t k = 0; k < polygon.size(); ++k) {
+    const auto& p = polygon[k];
+    const auto& q = polygon[(k + 1) % polygon.size()];
+    sum += (p[0] * q[1] - q[0] * p[1]) * (p[1] + q[1]);
+  }
+  return sum / 6;
+}
+
 class IgesSoundFaces : public nurbs_test::HighLevelTest {
 protected:
   void TearDown() override
@@ -86,15 +123,18 @@ protected:
     nu_delete(&result_);
     HighLevelTest::TearDown();
   }
-  // The face read from the file, the result check on; null when none. The
-  // reader's log is kept.
-  nu_face* read(const std::vector<IgesEntity>& entities)
+  // The face read from the file, the result check on (unless check is
+  // false: then off for this read); null when none. The reader's log is
+  // kept.
+  nu_face* read(const std::vector<IgesEntity>& entities, bool check = true)
   {
     EXPECT_EQ(Nu_get_check_status(), 1);
+    nu__hl_set_check(check ? 1 : 0);
     std::FILE* log = std::tmpfile();
     Nu_set_iges_log(log);
     std::FILE* file = nurbs_test::streamOf(nurbs_test::igesText(entities).text());
     Nu_read_iges(file, &result_);
+    nu__hl_set_check(1);
     std::fclose(file);
     Nu_set_iges_log(nullptr);
     log_.clear();
@@ -164,6 +204,70 @@ TEST_F(IgesSoundFaces, UnsoundFaceIsNamedInTheLog)
   EXPECT_EQ(read(trimmedByLoop(square(10), {{0.2, 0.2}, {1.5, 0.2}, {1.5, 0.8}, {0.2, 0.8}})), nullptr);
   EXPECT_NE(log_.find("An \"NU_FACE\" was created with the following flaw"), std::string::npos) << log_;
   EXPECT_NE(log_.find("ERROR: PASS 2 ID 15 TYPE 144"), std::string::npos) << log_;
+}
+
+// A face of a flat triangle with a pole at its v = 0 edge, its loop as a
+// writer of chained curves gives it: one piece along the pole from u = 0.2
+// to 0.8, then a half circle of radius 0.3 back over v > 0 in 24 straight
+// B-spline pieces, each 2 to 8 thousandths long on the surface (shorter
+// than the fitting tolerance, longer than the object tolerance), with a
+// piece of the writer's resolution among them.
+std::vector<IgesEntity> chainedHalfCircle(Loop* polygon)
+{
+  Loop loop = {{0.2, 0}};
+  const int n = 24;
+  for (int k = 0; k < n; ++k) {
+    const double angle = std::numbers::pi * k / n;
+    loop.push_back({0.5 + 0.3 * std::cos(angle), 0.3 * std::sin(angle)});
+  }
+  *polygon = loop;
+  const std::array<double, 2> at = loop[9], next = loop[10];
+  loop.insert(loop.begin() + 10, {at[0] + 1e-5 * (next[0] - at[0]), at[1] + 1e-5 * (next[1] - at[1])});
+  return trimmedByLoop(poleTriangle({0, 0, 0}, {0.2, -0.1, 0}, {0.2, 0.1, 0}), loop, true);
+}
+
+// Only the sliver goes, whatever the check: the face keeps the area of the
+// polygon, |(c - b) x (b - a)| times the polygon's first moment in v.
+TEST_F(IgesSoundFaces, ChainOfShortPiecesKeepsItsArea)
+{
+  Loop polygon;
+  nu_face* face = read(chainedHalfCircle(&polygon), false);
+  ASSERT_NE(face, nullptr) << log_;
+  const double area = 0.04 * firstMomentInV(polygon);
+  EXPECT_NEAR(areaOf(face), area, 1e-6 * area);
+}
+
+// Every piece off the pole keeps a 3-D edge, so the face is sound.
+TEST_F(IgesSoundFaces, ChainOfShortPiecesIsSound)
+{
+  Loop polygon;
+  nu_face* face = read(chainedHalfCircle(&polygon));
+  ASSERT_NE(face, nullptr) << log_;
+  EXPECT_EQ(nu_check(O(face)), 0);
+}
+
+// The angle the quarter circle of weights 1, 1/sqrt 2, 1 turns through
+// from its start to the parameter t.
+double quarterCircleAngle(double t)
+{
+  const double w = std::sqrt(0.5);
+  const double x = (1 - t) * (1 - t) + 2 * w * t * (1 - t), y = 2 * w * t * (1 - t) + t * t;
+  return std::atan2(y, x);
+}
+
+// A face on the top of a ring quarter whose control points coincide at a
+// corner of its cross-section (quarterRing): u from 0.25 to 0.75, v from
+// 0.65 to 0.75, where the top runs from radius 1.75 to 1.25 at height 3.
+// The face is kept, the surface's flaw named in the log, with the area of
+// its annulus sector, (phi(0.75) - phi(0.25)) (1.75^2 - 1.25^2) / 2.
+TEST_F(IgesSoundFaces, FaceOnASurfaceWithCoincidentControlPoints)
+{
+  const Loop loop = {{0.25, 0.65}, {0.75, 0.65}, {0.75, 0.75}, {0.25, 0.75}};
+  nu_face* face = read(trimmedByLoop(nurbs_test::quarterRing(), loop));
+  ASSERT_NE(face, nullptr) << log_;
+  EXPECT_NE(log_.find("... continuing."), std::string::npos) << log_;
+  const double sector = (quarterCircleAngle(0.75) - quarterCircleAngle(0.25)) * (1.75 * 1.75 - 1.25 * 1.25) / 2;
+  EXPECT_NEAR(areaOf(face), sector, 1e-8 * sector);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(SurfaceIntegrationTest, SpanBySpanOverTheDomainAndABox)
   // A box across spans: [0.5, 2.5] × [0.5, 1.5].
   const double box[4] = {0.5, 0.5, 2.5, 1.5};
   double err = 0;
-  ASSERT_EQ(nu_intgr_srf_box(srf, box, uv, nullptr, 1e-10, 0.0, &value, &err), 0);
+  ASSERT_EQ(nu_intgr_srf_box(srf, box, uv, nullptr, 1e-10, 0.0, 20, &value, &err), 0);
   EXPECT_NEAR(value, (2.5 * 2.5 - 0.25) / 2 * (1.5 * 1.5 - 0.25) / 2, 1e-9);
 
   const double abstol[2] = {1e-10, 1e-10}, reltol[2] = {0, 0};

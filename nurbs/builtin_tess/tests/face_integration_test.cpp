@@ -270,4 +270,39 @@ TEST_F(FaceIntegrationTest, TheToleranceVerdict)
   EXPECT_EQ(nu_vinteg_bad_tol(values, errs, abstol, reltol, 2), 1);
 }
 
+// The integrand |u - 1.2345678|, whose kink runs through the fans of the
+// face's hole; the calls are counted.
+double kink(const double* x, void*)
+{
+  ++calls;
+  return std::fabs(x[0] - 1.2345678);
+}
+
+// A face whose integrand does not let the fans converge at the relative
+// tolerance 1e-11 (its kink cuts them, and only the knot lines are cut
+// out): the work stays bounded (a few million evaluations at most, where
+// the Romberg levels alone would allow far more) and the face is reported
+// as missing its tolerance, its value still the sum of the best estimates
+// (within 1e-4 of the closed form).
+TEST_F(FaceIntegrationTest, WorkOnAFaceThatDoesNotConvergeIsBounded)
+{
+  const double box[4] = {0, 0, 4, 4}, centre[2] = {2.2, 1.9}, r = 1.1;
+  nu_face* face = nurbs_test::faceWithCircularHole(grid(), box, centre, r);
+  double value = 0, err = 0;
+  nu_surface* slot = nullptr;
+  EXPECT_EQ(nu_integ_face(face, kink, nullptr, &slot, 0, 1e-11, 0, &value, &err), 1);
+  EXPECT_LE(calls, 5000000);
+  // Over the square, 4 (a^2 + (4 - a)^2) / 2; over the hole, by the
+  // midpoint rule in u on a fine grid with the chord lengths exact.
+  const double a = 1.2345678;
+  double hole = 0;
+  const int n = 200000;
+  for (int k = 0; k < n; ++k) {
+    const double u = centre[0] - r + 2 * r * (k + 0.5) / n, d = u - centre[0];
+    hole += std::fabs(u - a) * 2 * std::sqrt(r * r - d * d) * 2 * r / n;
+  }
+  EXPECT_NEAR(value, 2 * (a * a + (4 - a) * (4 - a)) - hole, 1e-4 * value);
+  nurbs_test::dropObject(face);
+}
+
 }  // namespace
