@@ -22,9 +22,9 @@ int NUI_makeTrimmedSurface(nu_surface* srf, nu_boundary* outer, nu_boundary* inn
 
 // The most global closest-point searches (each over the whole surface)
 // the pullback of one piece of a boundary may make. A piece on its surface
-// takes a few dozen at most; one far off it takes thousands and gives no
-// usable curve.
-constexpr int NU_PULLBACK_SEARCHES = 256;
+// takes under twenty (its points are found near their neighbours'); one far
+// off it takes thousands and gives no usable curve.
+constexpr int NU_PULLBACK_SEARCHES = 64;
 
 // *out = a new closed boundary (no owner; type 0 counter-clockwise, 1
 // clockwise) of trimming edges on srf, one per smooth piece of the closed

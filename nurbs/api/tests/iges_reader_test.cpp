@@ -361,7 +361,7 @@ TEST_F(IgesReaderTest, DamagedFilesFailTheirEntitiesAndSayWhy)
       // boundary lies far off the surface, and the face is given up once
       // the pullback has spent its searches.
       {"boundary-far-off-its-surface.igs", 0,
-       {"ERROR: in make_bnd() Unable to fit 2D loop to IGES 3D loop: a curve's pullback took more than 256"
+       {"ERROR: in make_bnd() Unable to fit 2D loop to IGES 3D loop: a curve's pullback took more than 64"
         " closest-point searches (the curve lies far off the surface).\n",
         "ERROR: ID 7 TYPE 142 curve on surface given up: its conversion reached the bound of its work.\n",
         "ERROR: ID 1 TYPE 144 trimmed surface given up: it refers to an entity given up.\n"}},
