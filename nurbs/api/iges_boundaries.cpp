@@ -360,6 +360,11 @@ nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface
   const int status = nu_make_boundary_tol(srf, &loop2, &loop3, preferModel ? 1 : 0, tol, fitting, &bnd);
   if (status == -2) nu__iges_log("ERROR: in make_bnd() Unable to fit 3D loop to IGES 2D loop.\n");
   if (status == -3) nu__iges_log("ERROR: in make_bnd() Unable to fit 2D loop to IGES 3D loop.\n");
+  if (status == -4) {
+    nu__iges_log("ERROR: in make_bnd() Unable to fit 2D loop to IGES 3D loop: a curve's pullback took more than"
+                 " %d closest-point searches (the curve lies far off the surface).\n", NU_PULLBACK_SEARCHES);
+    nu__iges_give_up();
+  }
   return bnd;
 }
 

@@ -289,6 +289,20 @@ bool credible(const nu_iges_params& p, double values)
   return values >= 0 && values <= static_cast<double>(p.valuesLeftAtMost());
 }
 
+// Whether the knots never decrease; the first knot that does is logged.
+// The kernel's splines assume it: dividing one whose knots go back (to
+// split or trim it) leaves the pieces sharing knots.
+bool nonDecreasing(const std::vector<double>& knots, int type)
+{
+  for (std::size_t k = 1; k < knots.size(); ++k)
+    if (knots[k] < knots[k - 1]) {
+      nu__iges_log("ERROR: (IGES type %d) knot %zu (%.15g) is less than the knot before it (%.15g).\n", type, k + 1,
+                   knots[k], knots[k - 1]);
+      return false;
+    }
+  return true;
+}
+
 // Rational B-spline curve: K, M, PROP1..4, knots, weights, points, V0, V1.
 int convertSplineCurve(nu_iges_params& p, nu_ob** out)
 {
@@ -300,6 +314,7 @@ int convertSplineCurve(nu_iges_params& p, nu_ob** out)
   const long long spans = static_cast<long long>(K) - M + 1;
   if (M < 1 || spans < 1 || !credible(p, 2.0 * K + M + 2 + 3.0 * (K + 1.0))) return -2;
   const std::vector<double> knots = p.reals(static_cast<std::size_t>(K + M + 2));
+  if (!nonDecreasing(knots, 126)) return -2;
   const std::vector<double> weights = p.reals(static_cast<std::size_t>(K + 1));
   const std::vector<double> xyz = p.reals(3 * static_cast<std::size_t>(K + 1));
   const double v0 = p.real(), v1 = p.real();
@@ -882,13 +897,20 @@ int convertTabulated(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   return status < 0 || !*out ? -4 : 0;
 }
 
-// Offset surface: NX, NY, NZ (not read), D, the surface pointer.
+// Offset surface: NX, NY, NZ (not read), D, the surface pointer. An
+// offset stacked on NU_IGES_MAX_OFFSET_DEPTH others is given up.
 int convertOffset(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   p.reals(3);
   const double distance = p.real();
   nu_ob* base = nu__iges_object(file, p.integer());
   if (!base) return -2;
+  if (file.offsetsBelow >= NU_IGES_MAX_OFFSET_DEPTH) {
+    nu__iges_log("ERROR: (IGES type 140) offset of a surface holding %d offsets stacked: more than %d are not"
+                 " approximated.\n", file.offsetsBelow, NU_IGES_MAX_OFFSET_DEPTH);
+    nu__iges_give_up();
+    return -5;
+  }
   nu_ob* srf = nullptr;
   if (Nu_convert_to_srf(base, &srf) < 0 || !srf) return -3;
   if (nu_id_object(srf) != NU_SURFACE_ID) {

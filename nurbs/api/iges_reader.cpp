@@ -259,6 +259,18 @@ void applyTransformation(nu_iges_file& iges, const nu_iges_entry& e, nu_ob*& ob)
     }
 }
 
+// Empties what a vertex, edge or loop entity stored in its entry (the
+// entity failed): entities that refer to it find nothing there.
+void dropArrays(nu_iges_entry& e)
+{
+  e.vertices.clear();
+  for (nu_ob*& c : e.edgeCurves)
+    if (c) nu_delete(&c);
+  e.edgeCurves.clear();
+  for (nu_ob*& c : e.loops)
+    if (c) nu_delete(&c);
+}
+
 void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
 {
   const int id = pointerOf(iges, e);
@@ -267,6 +279,12 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
   int status = -1;
   nu_ob* ob = nullptr;
   e.converting = true;
+  // What the entities this one refers to tell about themselves; the
+  // conversion that referred to this one is told in nu__iges_object.
+  const bool outerRefersToGivenUp = iges.refersToGivenUp;
+  const int outerOffsetsBelow = iges.offsetsBelow;
+  iges.refersToGivenUp = false;
+  iges.offsetsBelow = 0;
   if (recordLines(iges, e, &first)) {
     nu_iges_params params(iges.parameterLines, first, static_cast<std::size_t>(e.lines));
     type = params.integer();
@@ -274,6 +292,15 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
       nu__iges_log("  PASS 1 de->Did %d  de->typ %d  de->trans %d\n", id, e.type, e.transformation);
     // A type no directory entry could name is no entity: it fails.
     if (plausibleType(type)) status = nu__iges_convert(iges, e, type, params, &ob);
+    // A number that is not one would have been read as something else.
+    std::string text;
+    if (const int field = params.firstUnsound(&text)) {
+      nu__iges_log("ERROR: ID %d TYPE %d %s: parameter %d \"%s\" is not a finite number.\n", id, type,
+                   nu__iges_type_name(type), field, text.c_str());
+      if (ob) nu_delete(&ob);
+      dropArrays(e);
+      status = -1;
+    }
   }
   if (status >= 0) applyTransformation(iges, e, ob);
   // An entity whose chain of references ran too deep may miss a part or a
@@ -282,6 +309,19 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
     if (ob) nu_delete(&ob);
     status = -1;
   }
+  // Given up at a bound of its work, or missing a part that was: it fails
+  // rather than come out without it.
+  const bool reachedBound = nu__iges_take_given_up();
+  if (reachedBound || iges.refersToGivenUp) {
+    nu__iges_log("ERROR: ID %d TYPE %d %s given up: %s.\n", id, type, nu__iges_type_name(type),
+                 reachedBound ? "its conversion reached the bound of its work" : "it refers to an entity given up");
+    if (ob) nu_delete(&ob);
+    e.givenUp = true;
+    status = -1;
+  }
+  e.offsetDepth = iges.offsetsBelow + (type == 140 && status >= 0 ? 1 : 0);
+  iges.refersToGivenUp = outerRefersToGivenUp;
+  iges.offsetsBelow = outerOffsetsBelow;
   if (status >= 0) {
     e.object = ob;
   } else {
@@ -294,7 +334,8 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
 void runPass(nu_iges_file& iges, int pass, int total, int* started)
 {
   iges.pass = pass;
-  for (nu_iges_entry& e : iges.entries) e.tried = e.object != nullptr;
+  // What was given up would be again.
+  for (nu_iges_entry& e : iges.entries) e.tried = e.object != nullptr || e.givenUp;
   const int stage = 10000 * pass;
   nu__iges_progress(stage, total, 0);
   *started = 0;
@@ -382,10 +423,7 @@ void release(nu_iges_file& iges)
 {
   for (nu_iges_entry& e : iges.entries) {
     if (e.object) nu_delete(&e.object);
-    for (nu_ob*& c : e.edgeCurves)
-      if (c) nu_delete(&c);
-    for (nu_ob*& c : e.loops)
-      if (c) nu_delete(&c);
+    dropArrays(e);
   }
 }
 
@@ -406,6 +444,8 @@ nu_ob* nu__iges_object(nu_iges_file& iges, int p)
     convertEntry(iges, *e);
     --iges.depth;
   }
+  if (e->givenUp) iges.refersToGivenUp = true;
+  if (e->object) iges.offsetsBelow = std::max(iges.offsetsBelow, e->offsetDepth);
   return e->object;
 }
 

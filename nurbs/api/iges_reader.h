@@ -8,7 +8,14 @@
 // longer than 80 columns, a line of another section (its letter in column
 // 73) or the end of the file inside a section fails the read with that
 // section's code. A failing entity is logged and left
-// out; it never ends the read. Entities refer to others by directory
+// out; it never ends the read. A numeric parameter that is not a finite
+// number ("NaN", "inf", 1.0D999, "1.5.") fails its entity, and so does a
+// B-spline curve whose knots go back. Work is bounded: an offset surface
+// stacked on more than NU_IGES_MAX_OFFSET_DEPTH (iges_structure.h) others,
+// and a boundary curve whose pullback onto its surface spends
+// NU_PULLBACK_SEARCHES (trimmed_surfaces.h) closest-point searches, are
+// given up, with the entities that refer to them, and not tried again in
+// the second pass. Entities refer to others by directory
 // pointer; a referenced entity is converted when first needed, wherever it
 // stands in the file, so forward references and matrices placed after
 // their users are honoured (a reference cycle leaves the entities on it

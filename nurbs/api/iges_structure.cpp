@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -14,12 +15,22 @@ constexpr std::size_t kDataColumns = 64;
 
 std::FILE* logStream = nullptr;
 nu_iges_progress_fn progressHook = nullptr;
+bool givenUp = false;
 
 }  // namespace
 
 void Nu_set_iges_log(std::FILE* stream) { logStream = stream; }
 
 void Nu_set_iges_progress(nu_iges_progress_fn hook) { progressHook = hook; }
+
+void nu__iges_give_up() { givenUp = true; }
+
+bool nu__iges_take_given_up()
+{
+  const bool was = givenUp;
+  givenUp = false;
+  return was;
+}
 
 void nu__iges_progress(int stage, int total, int done)
 {
@@ -45,6 +56,7 @@ nu_iges_params::nu_iges_params(const std::vector<std::string>& lines, std::size_
 
 std::string nu_iges_params::token()
 {
+  ++fields_;
   std::string out;
   while (!ended_ && line_ < end_) {
     const std::string& text = lines_[line_];
@@ -65,10 +77,38 @@ std::string nu_iges_params::token()
   return out;
 }
 
+void nu_iges_params::checkNumber(const std::string& token)
+{
+  if (unsoundField_ > 0) return;
+  std::string number;
+  for (char c : token) {
+    if (c == ' ') continue;
+    number += c == 'D' || c == 'E' ? 'e' : c;
+  }
+  if (number.empty()) return;
+  // Only decimal numbers: strtod would also take hexadecimal ones.
+  bool decimal = true;
+  for (char c : number)
+    decimal = decimal && (c == '+' || c == '-' || c == '.' || c == 'e' || (c >= '0' && c <= '9'));
+  char* end = nullptr;
+  const double value = decimal ? std::strtod(number.c_str(), &end) : 0.0;
+  if (decimal && *end == '\0' && end != number.c_str() && std::isfinite(value)) return;
+  unsoundField_ = fields_;
+  unsoundText_ = token;
+}
+
+int nu_iges_params::firstUnsound(std::string* text) const
+{
+  if (text) *text = unsoundText_;
+  return unsoundField_;
+}
+
 int nu_iges_params::integer()
 {
+  const std::string raw = token();
+  checkNumber(raw);
   std::string kept;
-  for (char c : token())
+  for (char c : raw)
     if (c == '+' || c == '-' || (c >= '0' && c <= '9')) kept += c;
   if (kept.empty()) return 0;
   errno = 0;
@@ -80,8 +120,10 @@ int nu_iges_params::integer()
 
 double nu_iges_params::real()
 {
+  const std::string raw = token();
+  checkNumber(raw);
   std::string kept;
-  for (char c : token()) {
+  for (char c : raw) {
     if (c == 'D' || c == 'E') c = 'e';
     if (c == '+' || c == '-' || c == '.' || c == 'e' || (c >= '0' && c <= '9')) kept += c;
   }

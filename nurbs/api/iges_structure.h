@@ -30,6 +30,8 @@ struct nu_iges_entry {
   bool converting = false; // set while its conversion runs (reference cycles)
   bool tried = false;      // converted once in the current pass (success or not)
   bool referenced = false; // another entity asked for its object
+  bool givenUp = false;    // failed at a bound of its work, or refers to one that did
+  int offsetDepth = 0;     // offset surfaces stacked in its object (one on another)
   std::vector<double> vertices;      // 3 per vertex, of a vertex list
   std::vector<nu_ob*> edgeCurves;    // owned, of an edge list (null where an edge gave none)
   bool listed = false;               // a vertex or edge list read (its arrays filled)
@@ -40,6 +42,10 @@ struct nu_iges_entry {
 // record delimiter ';', in columns 1-64 of the entity's lines; a token
 // continues on the entity's next line. After the record delimiter or past
 // the entity's last line every token is empty.
+// A numeric token that is not a finite number (blanks aside, not empty and
+// not wholly a decimal number, or out of the double range: "NaN", "inf",
+// "1.0D999", "1.5.") still reads as below, but is remembered: the entity
+// that read it fails (unsound(), firstUnsound()).
 class nu_iges_params {
 public:
   nu_iges_params(const std::vector<std::string>& lines, std::size_t first, std::size_t count);
@@ -60,13 +66,24 @@ public:
   // Whether the rest of the record can hold that many values (none for a
   // negative count).
   bool canHold(long long values) const;
+  // Whether a numeric token read so far was not a finite number.
+  bool unsound() const { return unsoundField_ > 0; }
+  // The first such token: its field number in the record (1 the entity
+  // type) and its text; 0 and "" when there is none.
+  int firstUnsound(std::string* text) const;
 
 private:
   std::string token();
+  // Remembers the token as the first unsound one unless it is empty or a
+  // finite number.
+  void checkNumber(const std::string& token);
 
   const std::vector<std::string>& lines_;
   std::size_t line_, end_, column_ = 0;
   bool ended_ = false;
+  int fields_ = 0;        // tokens read
+  int unsoundField_ = 0;  // field number of the first unsound numeric token
+  std::string unsoundText_;
 };
 
 // The state of one read.
@@ -76,7 +93,25 @@ struct nu_iges_file {
   int pass = 1;
   int depth = 0;         // conversions now running, one inside the other
   bool tooDeep = false;  // the running chain reached the depth limit
+  // Of the entities the conversion now running referred to: whether one
+  // was given up, and the most offset surfaces stacked in their objects.
+  bool refersToGivenUp = false;
+  int offsetsBelow = 0;
 };
+
+// The most offset surfaces (140) stacked one on another that are
+// converted: each approximates the one below by a finer surface, so the
+// work grows steeply with every level (an offset of an offset of an offset
+// takes seconds, one more minutes).
+constexpr int NU_IGES_MAX_OFFSET_DEPTH = 2;
+
+// Marks the entity now being converted as given up at a bound of its work
+// (its conversion then fails, and so do the entities that refer to it;
+// neither pass tries it again).
+void nu__iges_give_up();
+
+// Whether the conversion now ending was given up; clears the mark.
+bool nu__iges_take_given_up();
 
 // The longest chain of entities converted one inside the other because each
 // refers to the next; an entity deeper than this fails (the stack stays

@@ -11,6 +11,7 @@
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/ring_walk.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/curve_merging.h"
 #include "nurbs/curves/degree_change.h"
@@ -22,6 +23,7 @@
 #include "nurbs/curves/spline_improvement.h"
 #include "nurbs/project/boundary_preparation.h"
 #include "nurbs/project/curve_pullback.h"
+#include "nurbs/project/point_pullback.h"
 #include "nurbs/project/pushforward.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
@@ -330,11 +332,35 @@ bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at)
   return true;
 }
 
+// A pullback record whose global closest-point searches are counted: past
+// the budget they find nothing (the fitter then accepts its pieces as they
+// are, so the fit ends soon) and the pullback is marked given up.
+struct BoundedPullback {
+  jxw_pullback_rec record;  // first: the searches get its address
+  jxw_pullback_search_fn search = nullptr;
+  int searchesLeft = NU_PULLBACK_SEARCHES;
+  bool givenUp = false;
+};
+
+int boundedGlobalSearch(jxw_pullback_rec* record, const double* point, double* uv)
+{
+  auto* bounded = reinterpret_cast<BoundedPullback*>(record);
+  if (bounded->searchesLeft <= 0) {
+    bounded->givenUp = true;
+    return 0;
+  }
+  --bounded->searchesLeft;
+  return bounded->search(record, point, uv);
+}
+
+enum class PullBack { kDone, kFailed, kGivenUp };
+
 // The parameter-space pieces of the 3-D pieces, chained as above; a single
 // piece starts and ends at the surface point nearest to its start. At a
 // pole the chain is not kept: each piece meets the pole in its own
-// direction, and closePoleJoints fills the gap.
-bool pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
+// direction, and closePoleJoints fills the gap. A piece whose pullback
+// spends its global searches is given up (a curve far off its surface).
+PullBack pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
 {
   const std::size_t n = xyz.size();
   for (std::size_t k = 0; k < n; ++k) {
@@ -342,7 +368,7 @@ bool pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
     const double *pa = nullptr, *pb = nullptr;
     if (n == 1) {
       double P[4] = {};
-      if (!pointAt(xyz[0], start(xyz[0]), P) || jxw_clspt_srf(srf, P, 0, a) < 0) return false;
+      if (!pointAt(xyz[0], start(xyz[0]), P) || jxw_clspt_srf(srf, P, 0, a) < 0) return PullBack::kFailed;
       pa = pb = a;
     } else {
       if (meetsPole(srf, xyz[k], false, a)) pa = a;
@@ -351,13 +377,25 @@ bool pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
       else if (k + 1 == n && pointAt(uv[0], start(uv[0]), b)) pb = b;
     }
     nu_spline* piece = nullptr;
+    BoundedPullback bounded;
+    if (jxw_pullback_record_init(&bounded.record, srf) != 0) return PullBack::kFailed;
+    bounded.record.curve = O(xyz[k]);
+    bounded.record.tol = std::max(tol, NU_tol_dist);
+    bounded.search = bounded.record.global_search;
+    bounded.record.global_search = boundedGlobalSearch;
     auto fit = [&](int depth) {
-      return jxw_pullback(O(srf), O(xyz[k]), start(xyz[k]), pa, nullptr, end(xyz[k]), pb, nullptr, tol, depth, &piece);
+      return jxw_pullback_guts(&bounded.record, start(xyz[k]), pa, nullptr, end(xyz[k]), pb, nullptr, depth, &piece, 0,
+                               nullptr);
     };
-    if (!fitWithinTolerance(fit, &piece)) return false;
+    const bool fitted = fitWithinTolerance(fit, &piece);
+    if (bounded.givenUp) {
+      if (piece) nu_db_bs(&piece);
+      return PullBack::kGivenUp;
+    }
+    if (!fitted) return PullBack::kFailed;
     uv.push_back(piece);
   }
-  return true;
+  return PullBack::kDone;
 }
 
 // Where one parameter-space piece ends and the next starts at different
@@ -527,10 +565,13 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
     dropSplines(xyz);
     return -2;
   }
-  if (madeUV && !pullBack(srf, xyz, tfit, uv)) {
-    dropSplines(uv);
-    dropSplines(xyz);
-    return -3;
+  if (madeUV) {
+    const PullBack pulled = pullBack(srf, xyz, tfit, uv);
+    if (pulled != PullBack::kDone) {
+      dropSplines(uv);
+      dropSplines(xyz);
+      return pulled == PullBack::kGivenUp ? -4 : -3;
+    }
   }
   if (madeUV) closePoleJoints(srf, uv, xyz, tfit);
   *out = boundaryOf(srf, uv, xyz, madeXYZ ? tfit : tobj, madeUV ? tfit : tobj, tobj);

@@ -20,6 +20,12 @@ struct nu_surface;
 // surface and the boundaries. Always 0; *out null when no face was built.
 int NUI_makeTrimmedSurface(nu_surface* srf, nu_boundary* outer, nu_boundary* inners, nu_face** out);
 
+// The most global closest-point searches (each over the whole surface)
+// the pullback of one piece of a boundary may make. A piece on its surface
+// takes under twenty (its points are found near their neighbours'); one far
+// off it takes thousands and gives no usable curve.
+constexpr int NU_PULLBACK_SEARCHES = 64;
+
 // *out = a new closed boundary (no owner; type 0 counter-clockwise, 1
 // clockwise) of trimming edges on srf, one per smooth piece of the closed
 // curves: *uv (2-D, extra coordinates dropped) and *xyz (3-D), either may
@@ -37,9 +43,11 @@ int NUI_makeTrimmedSurface(nu_surface* srf, nu_boundary* outer, nu_boundary* inn
 // by piece). Only a piece along a collapsed side gets no 3-D curve. Knots
 // are removed from the parameter-space pieces only where their surface
 // image stays within about the object tolerance. Takes over both curves:
-// *uv and *xyz are null afterwards, on every path. 0; -1 neither curve given or no surface; -2 a 3-D piece could not
-// be computed; -3 a parameter-space piece could not be computed (*out
-// null on failure).
+// *uv and *xyz are null afterwards, on every path. 0; -1 neither curve given
+// or no surface; -2 a 3-D piece could not be computed; -3 a parameter-space
+// piece could not be computed; -4 one was given up: its 3-D piece lies so far
+// off the surface that its pullback took more than NU_PULLBACK_SEARCHES
+// global closest-point searches (*out null on failure).
 int NUI_makeBoundary(nu_surface* srf, nu_curve** uv, nu_curve** xyz, int prefer3d, nu_boundary** out);
 
 // NUI_makeBoundary with the given object and fitting tolerances in place

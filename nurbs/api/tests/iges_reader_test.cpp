@@ -3,13 +3,18 @@
 #include "nurbs/api/iges_structure.h"
 #include "nurbs/api/tests/high_level_support.h"
 #include "testing/iges_files.h"
+#include "nurbs/core/parametric.h"
 #include "nurbs/core/point_records.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "testing/source_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -17,6 +22,18 @@ using nurbs_test::IgesEntity;
 using nurbs_test::igesText;
 using nurbs_test::Point3;
 using nurbs_test::streamOf;
+
+// The bytes of a file of the hostile inputs' folder; empty when it cannot
+// be read.
+std::string hostileFile(const std::string& name)
+{
+  std::string text;
+  std::FILE* file = std::fopen(quillon::test::sourcePath("nurbs/api/tests/data/iges_hostile/" + name).c_str(), "rb");
+  if (!file) return text;
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  std::fclose(file);
+  return text;
+}
 
 const IgesEntity kLine{110, "110,0.,0.,0.,1.,2.,3.;"};
 const IgesEntity kPoint{116, "116,4.,5.,6.,0;"};
@@ -302,14 +319,7 @@ TEST_F(IgesReaderTest, HugeIntegersFailTheirEntity)
   }
   stages().clear();
   Nu_set_iges_progress([](int stage, int total, int done) { stages().push_back({stage, total, done}); });
-  std::string hostile;
-  {
-    std::FILE* file = std::fopen(quillon::test::sourcePath("nurbs/api/tests/data/iges_hostile/R3-iges-entity-type-int-max.igs").c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    for (int c; (c = std::fgetc(file)) != EOF;) hostile += static_cast<char>(c);
-    std::fclose(file);
-  }
-  const std::string log = logOf(hostile);
+  const std::string log = logOf(hostileFile("R3-iges-entity-type-int-max.igs"));
   EXPECT_EQ(result_, nullptr);
   EXPECT_NE(log.find("ERROR: PASS 2 ID 1 TYPE 2147483647 unknown\n"), std::string::npos) << log;
   // The entity's stage is its pass's own: no type is added that no
@@ -319,6 +329,92 @@ TEST_F(IgesReaderTest, HugeIntegersFailTheirEntity)
       {20000, 1, 0}, {20000, 1, 0}, {5, 1, 1}, {6, 1, 1},
   };
   EXPECT_EQ(stages(), expected);
+}
+
+// A numeric field that is not a finite number fails its entity, named in
+// the log with the field, rather than read as 0 or as infinity (knots of
+// 1.0D999 once gave a curve of points all at the origin).
+TEST_F(IgesReaderTest, FieldsThatAreNoFiniteNumbersFailTheirEntity)
+{
+  const std::vector<std::tuple<IgesEntity, std::string>> cases = {
+      {{110, "110,0.,NaN,0.,1.,2.,3.;"}, "parameter 3 \"NaN\""},
+      {{116, "116,4.,5.,inf,0;"}, "parameter 4 \"inf\""},
+      {{110, "110,0.,0.,0.,1.,2.,-1.0D999;"}, "parameter 7 \"-1.0D999\""},
+      {{126, "126,1,1,0,0,1,0,0.,0.,1.0D999,1.0D999,1.,1.,0.,0.,0.,1.,1.,1.,0.,1.;"}, "parameter 10 \"1.0D999\""},
+      {{110, "110,0.,0.,0.,1.5.,2.,3.;"}, "parameter 5 \"1.5.\""},
+      {{110, "110,0.,0.,0.,1.-2.,3.;"}, "parameter 5 \"1.-2.\""},
+      {{102, "102,N,1;"}, "parameter 2 \"N\""},
+  };
+  for (const auto& [entity, field] : cases) {
+    const std::string log = logOf(igesText({entity}).text());
+    EXPECT_EQ(result_, nullptr) << entity.params;
+    const std::string name = nu__iges_type_name(entity.type);
+    EXPECT_NE(log.find("ERROR: ID 1 TYPE " + std::to_string(entity.type) + " " + name + ": " + field +
+                       " is not a finite number.\n"),
+              std::string::npos)
+        << log;
+  }
+  // Blanks inside a number are no damage; an empty field is 0.
+  EXPECT_EQ(read(igesText({{110, "110,0.,0.,0.,1 . 5,,3.;"}}).text()), 1);
+}
+
+// Damaged files that once crashed the reader or kept it busy for minutes:
+// each fails its entities quickly, says why, and keeps what is sound.
+TEST_F(IgesReaderTest, DamagedFilesFailTheirEntitiesAndSayWhy)
+{
+  const std::vector<std::tuple<std::string, int, std::vector<std::string>>> cases = {
+      // A knot list "8,.9.": once a double free when the curve was rejected.
+      {"R4-iges-spline-descending-knot-double-free.igs", 0,
+       {"ERROR: ID 1 TYPE 126 bspline curve: parameter 54 \".9.\" is not a finite number.\n"}},
+      // The same with "8,0.9": the knots go back.
+      {"spline-knots-going-back.igs", 0,
+       {"ERROR: (IGES type 126) knot 47 (0.9) is less than the knot before it (8).\n",
+        "ERROR: PASS 2 ID 1 TYPE 126 bspline curve\n"}},
+      // Four offset surfaces stacked on a patch: the two lower ones and the
+      // patch are read; the third is given up, and the fourth with it.
+      {"R4-iges-offset-surface-chain-4.igs", 3,
+       {"ERROR: (IGES type 140) offset of a surface holding 2 offsets stacked: more than 2 are not approximated.\n",
+        "ERROR: ID 3 TYPE 140 offset surface given up: its conversion reached the bound of its work.\n",
+        "ERROR: ID 1 TYPE 140 offset surface given up: it refers to an entity given up.\n"}},
+      // A trimmed surface with damaged lines: the surface's numbers.
+      {"R4-iges-slow-boundary-pullback.igs", 0,
+       {"ERROR: ID 3 TYPE 128 bspline surface: parameter 747 \"1.'1.\" is not a finite number.\n"}},
+      // The same with every damaged field a number: what is left of its
+      // boundary lies far off the surface, and the face is given up once
+      // the pullback has spent its searches.
+      {"boundary-far-off-its-surface.igs", 0,
+       {"ERROR: in make_bnd() Unable to fit 2D loop to IGES 3D loop: a curve's pullback took more than 64"
+        " closest-point searches (the curve lies far off the surface).\n",
+        "ERROR: ID 7 TYPE 142 curve on surface given up: its conversion reached the bound of its work.\n",
+        "ERROR: ID 1 TYPE 144 trimmed surface given up: it refers to an entity given up.\n"}},
+  };
+  for (const auto& [name, count, lines] : cases) {
+    const std::string text = hostileFile(name);
+    ASSERT_FALSE(text.empty()) << name;
+    const std::string log = logOf(text);
+    EXPECT_EQ(static_cast<int>(objects().size()), count) << name;
+    for (const std::string& line : lines) EXPECT_NE(log.find(line), std::string::npos) << name << ": " << line;
+  }
+}
+
+// Stacked offsets below the bound are read, each at its distance from the
+// one below: the patch z = x y offset by 1 twice lies 2 from it.
+TEST_F(IgesReaderTest, OffsetsStackedUpToTheBoundAreRead)
+{
+  const std::string patch = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,0.,0.,0.,1.,0.,"
+                            "1.,1.,1.,0.,1.,0.,1.;";
+  ASSERT_EQ(read(igesText({{140, "140,0.,0.,1.,1.,3;"}, {140, "140,0.,0.,1.,1.,5;"}, {128, patch}}).text()), 3);
+  const std::vector<nu_ob*> read = objects();
+  ASSERT_EQ(nu_id_object(read[0]), NU_SURFACE_ID);
+  // The point of the patch at (u, v) = (0.5, 0.5) is (0.5, 0.5, 0.25),
+  // its unit normal (-v, -u, 1) / sqrt(1 + u² + v²).
+  const double u = 0.5, v = 0.5, n = std::sqrt(1 + u * u + v * v);
+  const double expected[3] = {u - 2 * v / n, v - 2 * u / n, u * v + 2 / n};
+  double uv[2] = {0, 0};
+  ASSERT_GE(jxw_clspt_srf(reinterpret_cast<nu_surface*>(read[0]), expected, 0, uv), 0);
+  double P[4] = {0, 0, 0, 0};
+  ASSERT_GE(nu_eval2_0(uv[0], uv[1], read[0], P), 0);
+  EXPECT_LT(std::hypot(P[0] - expected[0], P[1] - expected[1], P[2] - expected[2]), 2e-3);
 }
 
 // The tokenizer over one entity's lines: delimiters, continuation on the
