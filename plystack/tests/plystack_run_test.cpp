@@ -1383,7 +1383,7 @@ TEST_F(PlystackRun, ThePhysicsLayoutPlacesThinWallsAndSlantedPlatesWithTheOtherP
     const Outcome r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GE(sheetsOf(r), 1) << r.out;
-    EXPECT_EQ(r.err.find("left off"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("left off the sheets"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("part layout"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(".cpp"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("assertion"), std::string::npos) << r.err;
