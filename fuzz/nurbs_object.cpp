@@ -3,6 +3,8 @@
 // tessellation meshes, compact records, ...). An object that comes back is
 // checked, boxed, measured and printed before it is deleted; a compact
 // surface is also sampled as the tessellator samples a face's surface.
+// Writing the object and reading that back must give an object that writes
+// the same bytes again (the input itself may hold what a reader drops).
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
 #include "nurbs/core/startup.h"
@@ -13,8 +15,27 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
+
+// Aborts (a finding) when the object does not write the bytes it was read
+// back from.
+void roundTrip(nu_ob* ob)
+{
+  nu_databuffer* first = nu_write_buffer(ob);
+  if (!first) return;
+  nu_ob* back = nu_read_buffer(first);
+  if (!back) std::abort();
+  nu_databuffer* second = nu_write_buffer(back);
+  const auto bytes = static_cast<std::size_t>(first->length);
+  if (!second || second->length != first->length || std::memcmp(second->data, first->data, bytes) != 0)
+    std::abort();
+  nu_delete(&back);
+  nu_db_databuffer(&first);
+  nu_db_databuffer(&second);
+}
 
 void sample(const zeNU::nuCompactSurface& surface)
 {
@@ -37,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nu_box(ob);
     nu_size(ob);
     nu_print(ob, 3);
+    roundTrip(ob);
     if (ob->id == NU_COMPACT_SURFACE_ID)
       if (const zeNU::nuCompactSurface* surface = reinterpret_cast<nu_compact_surface_rec*>(ob)->compact)
         sample(*surface);

@@ -5,7 +5,8 @@
 // a PDF, and the rules a DXF plan keeps (read with the tests' DXF reader).
 //
 // The outside programs are run through the shell; haveTool says whether one
-// is installed, so a test can skip when it is not. Each check returns a
+// is installed (a test that skips without one asks toolInstalled of
+// required_tools.h, which fails it under CI instead). Each check returns a
 // description of the first problem found, "" when there is none.
 
 #include "testing/dxf_reader.h"

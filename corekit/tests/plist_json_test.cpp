@@ -3,6 +3,7 @@
 #include "corekit/plist_json.h"
 #include "corekit/tests/plist_builders.h"
 #include "platform/basekit/file.h"
+#include "testing/required_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ protected:
   // one interpreter for all of them, as starting one is slow.
   void expectAllParseAsJSON() const
   {
-    if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is missing";
+    if (!quillon::test::toolInstalled("python3")) GTEST_SKIP() << "python3 is missing";
     std::string command = "python3 -c 'import json,sys\nfor f in sys.argv[1:]: json.load(open(f))'";
     for (const std::string& path : paths_) command += " '" + path + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);

@@ -134,10 +134,11 @@ nu_mmbox* nu_box_read(void* stream, int* dim)
 void nu__box_rebuild_read(nu_ob* ob, nu_mmbox** box, int dim)
 {
   if (!*box) return;
-  (*box)->min[0] = 1.0;
-  (*box)->max[0] = -1.0;
+  // The object gets the box its class makes for it, as one built in memory
+  // would: an object with nothing to box keeps the empty box its class
+  // leaves, so that writing it again gives the box it was read with.
+  nu_db_mmbox(box, dim);
   nu_box(ob);
-  if (!nu_q_box_valid(*box)) nu_db_mmbox(box, dim);
 }
 
 #include "nurbs/core/predicates.h"

@@ -59,7 +59,8 @@ int nu_box_write(const nu_mmbox* box, int dim, void* stream);
 nu_mmbox* nu_box_read(void* stream, int* dim);
 // For read slots, once the object ob is whole: the box *box that came from
 // its file (of dimension dim, or null) is only what the writer had cached,
-// so it is marked stale and the object's own box (nu_box) computed in its
-// place; when the object has no valid box the stored one is destroyed and
-// *box becomes null. Cost: one box computation.
+// so it is destroyed and, when there was one, the object's own box (nu_box)
+// computed in its place: *box is then what the class's box operation leaves
+// (null, or an empty box for an object with nothing to box, as for one
+// built in memory). Cost: one box computation.
 void nu__box_rebuild_read(nu_ob* ob, nu_mmbox** box, int dim);

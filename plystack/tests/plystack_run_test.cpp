@@ -7,6 +7,7 @@
 #include "testing/mesh_files.h"
 #include "testing/plan_checks.h"
 #include "testing/plan_outlines.h"
+#include "testing/required_tools.h"
 #include "testing/source_tree.h"
 #include "testing/temp_folder.h"
 
@@ -70,7 +71,19 @@ public:
     fs::create_directories(plans());
   }
 
-  static bool haveReaders() { return quillon::test::haveTool("gs") && quillon::test::haveTool("qpdf") && quillon::test::haveTool("pdfinfo"); }
+  static bool haveReaders()
+  {
+    using quillon::test::toolInstalled;
+    return toolInstalled("gs") && toolInstalled("qpdf") && toolInstalled("pdfinfo");
+  }
+
+  // A real scan among the sample meshes of Debian's occt-misc (which
+  // scripts/deps installs); "" when it is missing.
+  static std::string scan(const std::string& name)
+  {
+    const fs::path mesh = fs::path("/usr/share/opencascade/data/stl") / name;
+    return quillon::test::dataInstalled(fs::is_regular_file(mesh), mesh.string()) ? mesh.string() : "";
+  }
 
   quillon::test::TempFolder folder;
   fs::path torus;
@@ -1207,7 +1220,6 @@ TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
 // named once, and no line of standard error repeats.
 TEST_F(PlystackRun, PanelsOfScannedMeshesAreCutSoundAndReportedOnce)
 {
-  const fs::path data = "/usr/share/opencascade/data/stl";
   struct Job {
     std::string mesh, kind, kerf;
   };
@@ -1218,10 +1230,11 @@ TEST_F(PlystackRun, PanelsOfScannedMeshesAreCutSoundAndReportedOnce)
   };
   for (const auto& [mesh, kind, kerf] : table) {
     SCOPED_TRACE(mesh + " " + kind + " kerf " + kerf);
-    if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
+    const std::string scanned = scan(mesh);
+    if (scanned.empty()) GTEST_SKIP() << "no sample mesh " << mesh;
     clearPlans();
     const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,4", "--kerf", kerf, "--panels",
-                           "--joinery", kind, "--dxf", plan("plan.dxf"), (data / mesh).string()});
+                           "--joinery", kind, "--dxf", plan("plan.dxf"), scanned});
     ASSERT_EQ(r.status, 0) << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(r.out, m, std::regex("panels ([0-9]+), parts ([0-9]+), sheets [0-9]+\n"))) << r.out;
@@ -1330,18 +1343,18 @@ TEST_F(PlystackRun, TheLogSaysHowMuchOfTheSheetsThePartsUse)
 // plan must draw each where its body came to rest.
 TEST_F(PlystackRun, ThePhysicsLayoutKeepsThePartOffsetBetweenParts)
 {
-  const fs::path data = "/usr/share/opencascade/data/stl";
   const std::vector<std::pair<std::string, Args>> table = {
     {"shape.stl", {"--slices", "14"}},
     {"propeller.stl", {}},
   };
   for (const auto& [mesh, options] : table) {
     SCOPED_TRACE(mesh);
-    if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
+    const std::string scanned = scan(mesh);
+    if (scanned.empty()) GTEST_SKIP() << "no sample mesh " << mesh;
     clearPlans();
     Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,4", "--interlocked", "--dxf", plan("plan.dxf")};
     args.insert(args.end(), options.begin(), options.end());
-    args.insert(args.end(), {(data / mesh).string(), "--", "-layout_algorithm", "advanced"});
+    args.insert(args.end(), {scanned, "--", "-layout_algorithm", "advanced"});
     const Outcome r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0.0625), "");
@@ -1421,16 +1434,16 @@ TEST_F(PlystackRun, ANonManifoldMeshNamesItsEdgesAndRunsWhenRepaired)
 // along themselves, with and without --repair.
 TEST_F(PlystackRun, StackedScansCutWithAToolAndAKerfHaveSoundOutlines)
 {
-  const fs::path data = "/usr/share/opencascade/data/stl";
   for (const char* mesh : {"head.stl", "bearing.stl", "sh2.stl", "TR12J_OCC.stl"})
     for (const bool repair : {false, true}) {
       SCOPED_TRACE(std::string(mesh) + (repair ? " --repair" : ""));
-      if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
+      const std::string scanned = scan(mesh);
+      if (scanned.empty()) GTEST_SKIP() << "no sample mesh " << mesh;
       clearPlans();
       Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,4", "--tool", "1", "--kerf", "0.3",
                    "--dxf", plan("plan.dxf")};
       if (repair) args.push_back("--repair");
-      args.push_back((data / mesh).string());
+      args.push_back(scanned);
       const Outcome r = run(args);
       ASSERT_EQ(r.status, 0) << r.err;
       ASSERT_GT(sheetsOf(r), 0) << r.out;

@@ -7,9 +7,13 @@
 
 #include <expat.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 blockSize = 8192;
+// expat takes a length that fits an int.
+constexpr qint64 maxBlockSize = qint64(1) << 30;
 
 struct ParseState {
   XML_Parser parser;
@@ -17,11 +21,13 @@ struct ParseState {
   TZecXmlData* lastData = nullptr;
   int depth = 0;
   bool tooDeep = false;
+  long long reports = 0;  // handler calls so far
 };
 
 void XMLCALL startElement(void* userData, const XML_Char* name, const XML_Char** attributes)
 {
   auto* state = static_cast<ParseState*>(userData);
+  ++state->reports;
   if (state->depth >= TZecXmlNode::maxParseDepth) {
     state->tooDeep = true;
     XML_StopParser(state->parser, XML_FALSE);
@@ -38,6 +44,7 @@ void XMLCALL startElement(void* userData, const XML_Char* name, const XML_Char**
 void XMLCALL endElement(void* userData, const XML_Char*)
 {
   auto* state = static_cast<ParseState*>(userData);
+  ++state->reports;
   state->current = state->current->parent();
   state->lastData = nullptr;
   --state->depth;
@@ -46,6 +53,7 @@ void XMLCALL endElement(void* userData, const XML_Char*)
 void XMLCALL characterData(void* userData, const XML_Char* text, int length)
 {
   auto* state = static_cast<ParseState*>(userData);
+  ++state->reports;
   const QString decoded = QString::fromUtf8(text, length);
   if (state->lastData)
     state->lastData->appendText(decoded);
@@ -55,16 +63,26 @@ void XMLCALL characterData(void* userData, const XML_Char* text, int length)
 
 // Feeds the device to the parser; false at the first failure, described in
 // `message`.
+//
+// expat scans a token it could not finish (a start tag with a long attribute
+// value, a long comment) again from its start each time it is handed more
+// bytes, so fixed blocks would make such a token cost the square of its
+// length. A block after which the parser reported nothing means it holds an
+// open token: the next block is twice as large, so the rescans add up to a
+// few times the token's length. Any report brings the block size back down.
 bool feed(ParseState& state, QIODevice* device, QString& message)
 {
-  QByteArray block(blockSize, Qt::Uninitialized);
+  qint64 size = blockSize;
+  QByteArray block;
   for (;;) {
-    const qint64 read = device->atEnd() ? 0 : device->read(block.data(), blockSize);
+    block.resize(size);
+    const qint64 read = device->atEnd() ? 0 : device->read(block.data(), size);
     if (read < 0) {
       message = QStringLiteral("XML: cannot read: %1").arg(device->errorString());
       return false;
     }
     const bool last = read == 0;
+    const long long reportsBefore = state.reports;
     if (XML_Parse(state.parser, block.constData(), static_cast<int>(read), last) != XML_STATUS_OK) {
       const QString line = QString::number(XML_GetCurrentLineNumber(state.parser));
       if (state.tooDeep)
@@ -76,6 +94,7 @@ bool feed(ParseState& state, QIODevice* device, QString& message)
       return false;
     }
     if (last) return true;
+    size = state.reports == reportsBefore ? std::min(2 * size, maxBlockSize) : blockSize;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "testing/layout_fixtures.h"
 #include "testing/plan_checks.h"
 #include "testing/plot_test_support.h"
+#include "testing/required_tools.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using kerfwork::vec_t;
 using quillon::test::filesIn;
-using quillon::test::haveTool;
 using quillon::test::readText;
+using quillon::test::toolInstalled;
 using quillon::test::zipEntries;
 
 const vec_t<3> red(1, 0, 0), green(0, 1, 0), blue(0, 0, 1), yellow(1, 1, 0), magenta(1, 0, 1), cyan(0, 1, 1);
@@ -351,7 +352,7 @@ TEST_F(LayoutPrintingTest, APageWithANumberThatIsNotFiniteIsRefusedAndNotKept)
 
 TEST_F(LayoutPrintingTest, PdfHasOnePagePerSheetOfTheStockSize)
 {
-  if (!haveTool("qpdf") || !haveTool("pdfinfo"))
+  if (!toolInstalled("qpdf") || !toolInstalled("pdfinfo"))
     GTEST_SKIP() << "qpdf or pdfinfo is not installed";
   setRectangleSheets(3);
   const fs::path file = out() / "plan.pdf";
@@ -389,7 +390,7 @@ TEST_F(LayoutPrintingTest, PdfFailuresWriteNoFile)
 
 TEST_F(LayoutPrintingTest, GhostscriptRendersARotatedPartAlikeInEpsAndPdfInsideTheBoundingBox)
 {
-  if (!haveTool("gs"))
+  if (!toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript (gs) is not installed";
   setSheets({{kerfwork::LayoutInfo(vec_t<2>(6, 2), 30.0, kerfwork::test::rectangle_part("turned", 4, 1), {}),
               kerfwork::LayoutInfo(vec_t<2>(1, 1), 0.0, kerfwork::test::rectangle_part("straight", 2, 1), {})}});

@@ -246,7 +246,7 @@ TEST_F(BallReportTest, RepeatedPrintsGiveIdenticalHelpers)
     const std::string first = readText(base("first") + name);
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(readText(base("again") + name), first) << name;
-    if (haveTool("gs")) {
+    if (toolInstalled("gs")) {
       EXPECT_EQ(epsProblems(base("first") + name), "");
     }
   }
@@ -275,7 +275,7 @@ TEST_F(BallReportTest, ABallWithoutACentreStopsThePrint)
 
 TEST_F(BallReportTest, HelperSheetsConvertToPdf)
 {
-  if (!haveTool("gs"))
+  if (!toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript is not installed";
   log_capture log;
   ball(octahedron())->print(base("octa"), "pdf");

@@ -55,7 +55,7 @@ protected:
 
   void expect_readable(const std::string& eps)
   {
-    if (haveTool("gs")) {
+    if (toolInstalled("gs")) {
       EXPECT_EQ(epsProblems(eps), "") << eps;
     }
   }
@@ -209,7 +209,7 @@ TEST_F(MiterReportTest, ABoardWhoseSolidIsNotClosedIsRefused)
 
 TEST_F(MiterReportTest, PagesConvertToPdf)
 {
-  if (!haveTool("gs") || !haveTool("qpdf") || !haveTool("pdfinfo"))
+  if (!toolInstalled("gs") || !toolInstalled("qpdf") || !toolInstalled("pdfinfo"))
     GTEST_SKIP() << "Ghostscript, qpdf or pdfinfo is not installed";
   miter(tetrahedron())->print(base("tetra"), "pdf");
   for (const char* page : {"tetra-boards-0.pdf", "tetra-boards-1.pdf"}) {

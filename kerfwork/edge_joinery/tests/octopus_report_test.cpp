@@ -113,7 +113,7 @@ TEST_F(OctopusReportTest, ReportsListEdgesAndBends)
 
   EXPECT_EQ(filesIn(folder_.path()),
             (std::set<std::string>{"octa-edges.txt", "octa-incidence.txt", "octa-spiders-0.eps"}));
-  if (haveTool("gs")) {
+  if (toolInstalled("gs")) {
     EXPECT_EQ(epsProblems(base("octa") + "-spiders-0.eps"), "");
   }
 }
@@ -188,14 +188,14 @@ TEST_F(OctopusReportTest, AVertexWithoutTubesGetsNoPart)
   EXPECT_EQ(octopus_parts(*kind, octopus_part_sizes(*kind)).size(), 2u);
   log_capture quiet;
   kind->print(base("lonely"), "eps");
-  if (haveTool("gs")) {
+  if (toolInstalled("gs")) {
     EXPECT_EQ(epsProblems(base("lonely") + "-spiders-0.eps"), "");
   }
 }
 
 TEST_F(OctopusReportTest, ConnectorSheetsConvertToPdf)
 {
-  if (!haveTool("gs"))
+  if (!toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript is not installed";
   auto kind = octopus(octahedron_mesh(5));
   log_capture quiet;

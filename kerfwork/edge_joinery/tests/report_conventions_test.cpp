@@ -7,6 +7,7 @@
 #include "kerfwork/edge_joinery/report_format.h"
 #include "kerfwork/layout/plot_file_sections.h"
 #include "testing/plan_checks.h"
+#include "testing/required_tools.h"
 #include "testing/temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -23,8 +24,8 @@ namespace {
 
 using quillon::test::epsProblems;
 using quillon::test::filesIn;
-using quillon::test::haveTool;
 using quillon::test::pdfProblems;
+using quillon::test::toolInstalled;
 using ::testing::HasSubstr;
 
 TEST(EdgeJoineryReportTest, LengthsRoundToTheirDigits)
@@ -110,11 +111,11 @@ TEST_F(EdgeJoineryFilesTest, BoardPagesAreReadableEpsAndConvert)
   const std::string eps = quillon::test::readText(path("dome-boards-0.eps"));
   EXPECT_THAT(eps, HasSubstr("%%BoundingBox: 0 0 612 792"));
   EXPECT_THAT(eps, HasSubstr("1 setlinecap 1 setlinejoin\n"));
-  if (!haveTool("gs"))
+  if (!toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript is not installed";
   EXPECT_EQ(epsProblems(path("dome-boards-0.eps"), 6.5 * 72 - 1), "");
 
-  if (!haveTool("qpdf") || !haveTool("pdfinfo"))
+  if (!toolInstalled("qpdf") || !toolInstalled("pdfinfo"))
     GTEST_SKIP() << "qpdf or pdfinfo is not installed";
   props_->set("page_width", 11.0);
   props_->set("page_height", 8.5);
@@ -139,7 +140,7 @@ TEST_F(EdgeJoineryFilesTest, ABoardPageInAnUnknownFormatIsWrittenThenRefused)
     EXPECT_STREQ(e.what(), "convert_eps: unknown format \"none\"");
   }
   EXPECT_THAT(quillon::test::readText(path("dome-boards-0.eps")), HasSubstr("showpage"));
-  if (haveTool("gs")) {
+  if (toolInstalled("gs")) {
     EXPECT_EQ(epsProblems(path("dome-boards-0.eps"), 72 - 1), "");
   }
 }
@@ -163,7 +164,7 @@ TEST_F(EdgeJoineryFilesTest, PartSheetsOnePagePerSheet)
   EXPECT_EQ(filesIn(folder_.path()), (std::set<std::string>{"dome-helpers-0.eps", "dome-helpers-1.eps"}));
   print_part_sheets(squares(3, 1), path("skipped"), *props_, "none");
   EXPECT_EQ(filesIn(folder_.path()).size(), 2u);
-  if (!haveTool("gs"))
+  if (!toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript is not installed";
   EXPECT_EQ(epsProblems(path("dome-helpers-0.eps"), 6 * 72), "");
   EXPECT_EQ(epsProblems(path("dome-helpers-1.eps"), 6 * 72), "");

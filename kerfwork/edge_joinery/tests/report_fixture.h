@@ -5,6 +5,7 @@
 
 #include "testing/joinery_fixtures.h"
 #include "testing/plan_checks.h"
+#include "testing/required_tools.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,9 @@ namespace kerfwork::edge_joinery::testing_fixtures {
 
 using quillon::test::epsProblems;
 using quillon::test::filesIn;
-using quillon::test::haveTool;
 using quillon::test::pdfProblems;
 using quillon::test::readText;
+using quillon::test::toolInstalled;
 
 class report_test : public ::testing::Test {
 protected:

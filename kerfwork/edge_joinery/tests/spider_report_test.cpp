@@ -152,14 +152,14 @@ TEST_F(SpiderReportTest, SpidersOfOneArmCountShareAPart)
   kind->print(base("pyramid"), "eps");
   const std::set<std::string> files = filesIn(folder_.path());
   EXPECT_EQ(files, (std::set<std::string>{"pyramid-incidence.txt", "pyramid-boards.txt", "pyramid-spiders-0.eps"}));
-  if (haveTool("gs")) {
+  if (toolInstalled("gs")) {
     EXPECT_EQ(epsProblems(base("pyramid") + "-spiders-0.eps"), "");
   }
 }
 
 TEST_F(SpiderReportTest, SpiderSheetsConvertToPdf)
 {
-  if (!haveTool("gs"))
+  if (!toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript is not installed";
   spider(tetrahedron())->print(base("tetra"), "pdf");
   std::vector<std::pair<double, double>> pages;

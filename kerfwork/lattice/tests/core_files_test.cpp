@@ -2,6 +2,7 @@
 #include "kerfwork/lattice/core_files.h"
 #include "kerfwork/lattice/tests/core_test_support.h"
 #include "testing/plan_checks.h"
+#include "testing/required_tools.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,9 @@ namespace {
 
 using quillon::test::epsProblems;
 using quillon::test::filesIn;
-using quillon::test::haveTool;
 using quillon::test::pdfProblems;
 using quillon::test::readText;
+using quillon::test::toolInstalled;
 
 const std::string magenta = "255.000000 0.000000 255.000000 setrgbcolor";
 const std::string cyan = "0.000000 255.000000 255.000000 setrgbcolor";
@@ -64,7 +65,7 @@ protected:
   // Every EPS written under `dir` is one Ghostscript reads.
   void expect_readable_eps(const std::filesystem::path& dir)
   {
-    if (!haveTool("gs"))
+    if (!toolInstalled("gs"))
       return;
     for (const std::string& name : filesIn(dir)) {
       if (name.ends_with(".eps")) {
@@ -189,7 +190,7 @@ TEST_F(CoreFilesTest, CutFilesPrintTheLayoutInsteadOfLengths)
   EXPECT_EQ(filesIn(bare), std::set<std::string>{"model-grid-0.eps"});
   expect_readable_eps(bare);
 
-  if (!haveTool("gs") || !haveTool("qpdf") || !haveTool("pdfinfo"))
+  if (!toolInstalled("gs") || !toolInstalled("qpdf") || !toolInstalled("pdfinfo"))
     GTEST_SKIP() << "Ghostscript, qpdf or pdfinfo is not installed";
   props_->set<std::string>("format", "pdf");
   const auto pdf = folder("pdf");

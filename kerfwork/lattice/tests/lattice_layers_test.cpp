@@ -4,6 +4,7 @@
 #include "kerfwork/lattice/crystallize.h"
 #include "testing/mesh_test_support.h"
 #include "testing/plan_checks.h"
+#include "testing/required_tools.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -243,7 +244,7 @@ TEST_F(LatticeLayers, WrittenPagesAreReadableEps)
   print_lattice_layers(props, mesh, node_mesh, nodes, crystal, folder.path().string(), "layers");
   EXPECT_EQ(quillon::test::filesIn(folder.path()),
             (std::set<std::string>{"layers-0.eps", "layers-1.eps", "layers-2.eps"}));
-  if (!quillon::test::haveTool("gs"))
+  if (!quillon::test::toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript is not installed";
   for (const char* page : {"layers-0.eps", "layers-1.eps", "layers-2.eps"})
     EXPECT_EQ(quillon::test::epsProblems(folder.path() / page, 4 * 72), "");
@@ -277,7 +278,7 @@ TEST_F(LatticeLayers, DxfPagesHoldEverySegmentOfTheirPage)
 
 TEST_F(LatticeLayers, PdfPagesAreConverted)
 {
-  if (!quillon::test::haveTool("gs") || !quillon::test::haveTool("qpdf") || !quillon::test::haveTool("pdfinfo"))
+  if (!quillon::test::toolInstalled("gs") || !quillon::test::toolInstalled("qpdf") || !quillon::test::toolInstalled("pdfinfo"))
     GTEST_SKIP() << "Ghostscript, qpdf or pdfinfo is not installed";
   props->set("format", std::string("pdf"));
   print_lattice_layers(props, std::make_shared<mesh_t>(model), node_mesh, nodes_of({{0, 0, 0}, {0, 0, 1}}),

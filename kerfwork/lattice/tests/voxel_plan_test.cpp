@@ -2,6 +2,7 @@
 #include "kerfwork/lattice/voxel_packing.h"
 #include "kerfwork/lattice/voxel_plan.h"
 #include "testing/plan_checks.h"
+#include "testing/required_tools.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@ namespace {
 
 using quillon::test::epsProblems;
 using quillon::test::filesIn;
-using quillon::test::haveTool;
 using quillon::test::readText;
+using quillon::test::toolInstalled;
 using test::error_of;
 
 // One stroked path of a page: its colour and its points as written.
@@ -103,7 +104,7 @@ TEST_F(VoxelPlanTest, DefaultSheetCentresItsGrid)
   EXPECT_NEAR(y_lo, 72 * (0.978 - 0.501), 1e-5);
   EXPECT_NEAR(x_hi - x_lo, 72 * 1.002, 1e-5);
   EXPECT_NEAR(y_hi - y_lo, 72 * 1.002, 1e-5);
-  if (haveTool("gs")) {
+  if (toolInstalled("gs")) {
     EXPECT_EQ(epsProblems(folder_ / "box-parts-0.eps", 48 * 72), "");
   }
 }
@@ -132,7 +133,7 @@ TEST_F(VoxelPlanTest, OnePageFilePerSheetHoldingItsPieces)
       EXPECT_EQ(cut.points.front(), cut.points.back()) << page;
     }
   }
-  if (!haveTool("gs"))
+  if (!toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript is not installed";
   for (const std::string& name : expected)
     EXPECT_EQ(epsProblems(folder_ / name, 6 * 72), "") << name;
@@ -140,7 +141,7 @@ TEST_F(VoxelPlanTest, OnePageFilePerSheetHoldingItsPieces)
 
 TEST_F(VoxelPlanTest, PdfTakesThePlaceOfTheEps)
 {
-  if (!haveTool("gs") || !haveTool("qpdf") || !haveTool("pdfinfo"))
+  if (!toolInstalled("gs") || !toolInstalled("qpdf") || !toolInstalled("pdfinfo"))
     GTEST_SKIP() << "Ghostscript, qpdf or pdfinfo is not installed";
   props_->set("stock_width", 6.0);
   props_->set("stock_height", 5.0);

@@ -1,6 +1,7 @@
 #include "kerfwork/layout/c_printf.h"
 
 #include "testing/plot_test_support.h"
+#include "testing/required_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ locale_t comma_locale() { return newlocale(LC_ALL_MASK, "de_DE.UTF-8", locale_t(
 TEST(CPrintf, DecimalPointWhateverTheHostLocale)
 {
   const locale_t comma = comma_locale();
-  if (comma == locale_t(0))
+  if (!quillon::test::dataInstalled(comma != locale_t(0), "the de_DE.UTF-8 locale"))
     GTEST_SKIP() << "no de_DE.UTF-8 locale here (scripts/deps makes one)";
   const locale_t previous = uselocale(comma);
   char probe[16];

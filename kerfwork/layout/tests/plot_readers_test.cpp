@@ -8,6 +8,7 @@
 #include "kerfwork/layout/plot_text.h"
 #include "kerfwork/layout/ps_plotter.h"
 #include "testing/dxf_reader.h"
+#include "testing/required_tools.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +71,6 @@ std::string read_text(const fs::path& path)
   return text.str();
 }
 
-bool have_ghostscript() { return std::system("command -v gs >/dev/null 2>&1") == 0; }
-
 // Runs Ghostscript on the EPS, its messages into `log`. The EPS leaves
 // showpage to the program that imports it, so the reader calls the real one
 // afterwards, as an importer does.
@@ -129,7 +128,7 @@ fs::path write_sample_eps(const fs::path& folder)
 
 TEST(PlotReaders, GhostscriptRendersTheEpsOnItsBoundingBox)
 {
-  if (!have_ghostscript())
+  if (!quillon::test::toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript (gs) is not installed";
   const quillon::test::TempFolder folder;
   const fs::path eps = write_sample_eps(folder.path());
@@ -151,7 +150,7 @@ TEST(PlotReaders, GhostscriptRendersTheEpsOnItsBoundingBox)
 
 TEST(PlotReaders, GhostscriptFindsTheMarksInsideTheDeclaredBox)
 {
-  if (!have_ghostscript())
+  if (!quillon::test::toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript (gs) is not installed";
   const quillon::test::TempFolder folder;
   const fs::path eps = write_sample_eps(folder.path());

@@ -3,6 +3,7 @@
 #include "kerfwork/plate_joinery/flat_joinery.h"
 #include "testing/plate_fixtures.h"
 #include "testing/plan_checks.h"
+#include "testing/required_tools.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,8 @@ namespace {
 
 using quillon::test::epsProblems;
 using quillon::test::filesIn;
-using quillon::test::haveTool;
 using quillon::test::pdfProblems;
+using quillon::test::toolInstalled;
 
 // The six walls of a box, finger-jointed and offset for a press fit, laid
 // out on 24 x 24 sheets and printed in `format`, outlines (black) and
@@ -42,12 +43,12 @@ TEST(FlatJoineryPlans, CutAndOffsetPlatesPrintAsReadablePlans)
   quillon::test::TempFolder temp;
   const std::filesystem::path eps = print_box(temp.path(), "eps");
   ASSERT_FALSE(filesIn(eps).empty());
-  if (!haveTool("gs"))
+  if (!toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript is not installed";
   for (const std::string& name : filesIn(eps))
     EXPECT_EQ(epsProblems(eps / name, 72), "") << name;
 
-  if (!haveTool("qpdf") || !haveTool("pdfinfo"))
+  if (!toolInstalled("qpdf") || !toolInstalled("pdfinfo"))
     GTEST_SKIP() << "qpdf or pdfinfo is not installed";
   const std::filesystem::path pdf = print_box(temp.path(), "pdf");
   ASSERT_EQ(filesIn(pdf).size(), filesIn(eps).size());

@@ -3,6 +3,7 @@
 #include "kerfwork/layout/sheet_print.h"
 #include "testing/plate_fixtures.h"
 #include "testing/plan_checks.h"
+#include "testing/required_tools.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -216,11 +217,11 @@ TEST(PlateJoineryRun, FingerRunFillsThePages)
                    false, false, 0.25, format, 1, true, 72);
     ASSERT_FALSE(quillon::test::filesIn(folder).empty());
   }
-  if (!quillon::test::haveTool("gs"))
+  if (!quillon::test::toolInstalled("gs"))
     GTEST_SKIP() << "Ghostscript is not installed";
   for (const std::string& name : quillon::test::filesIn(temp.path() / "eps"))
     EXPECT_EQ(quillon::test::epsProblems(temp.path() / "eps" / name, 72), "") << name;
-  if (!quillon::test::haveTool("qpdf") || !quillon::test::haveTool("pdfinfo"))
+  if (!quillon::test::toolInstalled("qpdf") || !quillon::test::toolInstalled("pdfinfo"))
     GTEST_SKIP() << "qpdf or pdfinfo is not installed";
   for (const std::string& name : quillon::test::filesIn(temp.path() / "pdf")) {
     std::vector<std::pair<double, double>> pages;

@@ -5,6 +5,7 @@
 #include "nurbs/core/boxes.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_file.h"
+#include "nurbs/core/parts.h"
 #include "nurbs/core/point_records.h"
 #include "testing/brep_fixtures.h"
 #include "nurbs/tests/byte_stream.h"
@@ -178,6 +179,43 @@ TEST_F(StoredBoxTest, PointListFilesWithAWrongBox)
   EXPECT_EQ(std::vector<unsigned char>(bytes.end() - 4, bytes.end()), (std::vector<unsigned char>{0, 0, 0, 0}));
 
   for (nu_ob* o : {wrong, empty}) nu_delete(&o);
+}
+
+// An assembly has a box whatever it holds; with no shell to fill it, it is
+// the empty box, and the file read back writes that box again.
+TEST_F(StoredBoxTest, AnEmptyBoxIsWrittenAgainAsItWasRead)
+{
+  // The image of an assembly of no parts and no stored box, read as the
+  // tools read an object (checked, so boxed), and one of two empty parts.
+  nu_ob* image = readData("empty_assembly.nu");
+  ASSERT_NE(image, nullptr);
+  ByteStream io;
+  nu_ob* parts = nu_create(NU_ASSEMBLY_ID);
+  for (int k = 0; k < 2; ++k)
+    nu_assy_app_part(reinterpret_cast<nu_assembly*>(parts), reinterpret_cast<nu_part*>(nu_create(NU_PART_ID)));
+  for (nu_ob* ob : {image, parts}) {
+    SCOPED_TRACE(nu_count(ob));
+    EXPECT_EQ(nu_check(ob), 0);
+    const std::vector<unsigned char> first = written(io, ob);
+    // The name, the part count, the parts, then the empty box:
+    // dimension 3, min (1, 1, 1), max (-1, -1, -1).
+    std::vector<unsigned char> box = {0, 0, 0, 3};
+    for (const double c : {1, 1, 1, -1, -1, -1}) {
+      const unsigned char one[8] = {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}, minusOne[8] = {0xBF, 0xF0, 0, 0, 0, 0, 0, 0};
+      box.insert(box.end(), c > 0 ? one : minusOne, (c > 0 ? one : minusOne) + 8);
+    }
+    ASSERT_GE(first.size(), box.size());
+    EXPECT_EQ(std::vector<unsigned char>(first.end() - static_cast<long>(box.size()), first.end()), box);
+
+    io.rewind();
+    nu_ob* back = nu_read(io.stream());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(written(io, back), first);
+    EXPECT_EQ(nu_compare(back, ob), 0);
+    nu_delete(&back);
+  }
+  EXPECT_EQ(written(io, image).size(), 68u);
+  for (nu_ob* o : {image, parts}) nu_delete(&o);
 }
 
 }  // namespace

@@ -88,6 +88,34 @@ TEST_F(XmlTreeTest, CharacterDataSplitAcrossReadBlocksIsOneNode)
   EXPECT_EQ(s->text(), QString::fromLatin1(text + "<" + text));
 }
 
+TEST_F(XmlTreeTest, ValuesLongerThanManyReadBlocksReadBackExactly)
+{
+  // Multi-byte characters and references, so that block ends fall inside
+  // them; a long attribute value, a long comment and a long text one after
+  // another, then short elements and a second long value.
+  const QByteArray piece = "a\xC3\xA9\xE2\x82\xAC&amp;&#x1F600;";
+  const QString decoded = QString::fromUtf8("a\xC3\xA9\xE2\x82\xAC&\xF0\x9F\x98\x80");
+  const int count = 100000;  // about 2 MB of markup
+  const QByteArray xml = "<s><c v='" + piece.repeated(count) + "'/><!--" + QByteArray(300000, '-').replace("--", "-.") +
+                         "-->" + piece.repeated(count) + "<d k='1'/><d k='2'/><e v=\"" + piece.repeated(count / 7) +
+                         "\">x</e></s>";
+  bool ok = false;
+  const auto top = parseText(xml, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(top->find("s.c")->attribute("v"), decoded.repeated(count));
+  EXPECT_EQ(top->findText("s"), decoded.repeated(count));
+  EXPECT_EQ(top->find("s")->childCount(QStringLiteral("d")), 2);
+  EXPECT_FALSE(top->find("s.d(k=2)")->isNull());
+  EXPECT_EQ(top->find("s.e")->attribute("v"), decoded.repeated(count / 7));
+  EXPECT_EQ(top->findText("s.e"), "x");
+
+  // A fault past a long value is still found, on its line.
+  zecLogInstance()->open(path("setup.log"));
+  parseText("<s v='" + piece.repeated(count) + "'>\n\n<b></s>", &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(readAll(path("setup.log")).contains("mismatched tag at line 3"));
+}
+
 TEST_F(XmlTreeTest, AttributesAndTextsAreDecodedFromUtf8)
 {
   const auto top = parseText("<?xml version='1.0' encoding='ISO-8859-1'?><s a='\xC3\xA9t\xC3\xA9'>\xE2\x82\xAC</s>");
