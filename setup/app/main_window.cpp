@@ -8,6 +8,7 @@
 #include "setup/plugin/page_widgets.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -239,8 +240,15 @@ void frmProductConfigWiz::progressUpdate(int position)
   QCoreApplication::processEvents();
 }
 
+void frmProductConfigWiz::closeEvent(QCloseEvent* event)
+{
+  closed_ = true;
+  QMainWindow::closeEvent(event);
+}
+
 void frmProductConfigWiz::background(bool enable)
 {
+  if (closed_) return;
   if (enable) {
     if (isVisible()) placed_ = geometry();
     hide();

@@ -62,7 +62,9 @@ public slots:
   // A minimum above the maximum counts as 0.
   void progressRange(int min, int max);
   void progressUpdate(int position);
-  // true hides the window, false shows it where it was.
+  // true hides the window, false shows it where it was (not once the
+  // window was closed: work that ends after a close, the install page's
+  // included, does not bring it back, and the program ends).
   void background(bool enable);
   // Closes the window without deleting it.
   void shutdown();
@@ -70,6 +72,9 @@ public slots:
   void center();
   // 1 Close, 2 < Back, 3 Next >; other numbers do nothing.
   void setButtonCaption(int button, const QString& caption);
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   QVBoxLayout* mainLayout = nullptr;
@@ -89,4 +94,5 @@ private:
   bool initialised = false;
   std::unique_ptr<TZecPluginManager> manager_;
   QRect placed_;  // where the window was when it was last hidden
+  bool closed_ = false;
 };

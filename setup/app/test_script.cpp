@@ -139,12 +139,15 @@ private:
       auto* line = findVisible<QLineEdit>([&](QLineEdit* edit) { return edit->objectName() == step.object; });
       if (!line) return false;
       line->setText(step.rest.section(QLatin1Char(' '), 1).trimmed());
-    } else if (verb == QLatin1String("click")) {
+    } else if (verb == QLatin1String("click") || verb == QLatin1String("wait")) {
       auto* button = findVisible<QAbstractButton>([&](QAbstractButton* b) {
         return b->objectName() == step.rest || b->text() == step.rest;
       });
       if (!button) return false;
-      button->click();
+      if (verb == QLatin1String("click")) button->click();
+    } else if (verb == QLatin1String("close")) {
+      if (!window_->isVisible()) return false;
+      window_->close();
     } else if (verb == QLatin1String("file")) {
       files_.push_back(step.rest);
     } else if (verb == QLatin1String("answer")) {

@@ -11,9 +11,11 @@
 //   page <name>           waits until the page of that object name is shown
 //   type <object> <text>  sets the text of the line edit <object>
 //   click <object|text>   clicks the enabled button of that object name or text
+//   wait <object|text>    waits until that button is shown enabled (no click)
 //   file <path>           the answer to the next file or directory chooser
 //   answer ok|yes|no|cancel  the answer to the next message box
 //   next, back            waits until the button is enabled, then clicks it
+//   close                 closes the window, as its title bar's button does
 // A chooser or message box without a scripted answer is refused (cancelled,
 // or its Cancel, No or only button). Each message box, chooser and dialog
 // is written to the information channel (standard error) as

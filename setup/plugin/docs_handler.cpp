@@ -4,6 +4,7 @@
 #include "setup/framework/executable_search.h"
 #include "setup/framework/log.h"
 #include "setup/framework/payload.h"
+#include "setup/framework/payload_path.h"
 #include "setup/framework/plugin_action.h"
 #include "setup/framework/reg_key.h"
 #include "setup/framework/substitute.h"
@@ -20,6 +21,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -132,37 +135,94 @@ void TStpSorvikDocsHandler::abort() {}
 
 bool TStpSorvikDocsHandler::copyDir(const QString& src, const QString& dst)
 {
-  // The destination itself is the user's choice: links on the way to it are theirs.
-  if (!QFileInfo::exists(dst)) QDir().mkpath(dst);
+  beginCopy();
+  // The destination itself is the user's choice: links on the way to it are
+  // theirs. The folders made for it are remembered for a cancel.
+  std::set<std::string> madeAbove;
+  if (!QFileInfo::exists(dst)) payloadMakePath(TStr(dst), &madeAbove);
   const winapi::System& system = winapi::system();
   winapi::System::EntryResult opened;
   const Directory root = system.openDirectory(dst.toStdString(), &opened);
   const bool ok = copyTree(src, root, dst, refusal(opened, false));
   system.closeDirectory(root);
+  if (stopped_) {
+    payloadRemovePath(TStr(dst), &madeAbove);
+    left_ += int(madeAbove.size());
+    endCancelled();
+  }
   return ok;
 }
 
 bool TStpSorvikDocsHandler::copyTree(const QString& src, Directory dst, const QString& dstPath, const QString& why)
 {
+  std::vector<MadeEntry> made;
+  const bool ok = copyEntries(src, dst, dstPath, why, &made);
+  if (stopped_) takeBack(dst, made);
+  return ok;
+}
+
+bool TStpSorvikDocsHandler::copyEntries(const QString& src, Directory dst, const QString& dstPath, const QString& why,
+                                        std::vector<MadeEntry>* made)
+{
   const winapi::System& system = winapi::system();
   const QFileInfoList entries = QDir(src).entryInfoList(
       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& entry : entries) {
+    // Between two entries, where a cancel leaves no file half-made.
+    if (cancelRequested()) return stopCopy();
     const QString from = QDir(src).filePath(entry.fileName());
     const QString to = QDir(dstPath).filePath(entry.fileName());
     if (dst == winapi::System::noDirectory) return fileError(to, why);
     if (!entry.isDir()) {
-      if (!copyEntry(from, dst, entry.fileName(), to)) return false;
+      if (!copyEntry(from, dst, entry.fileName(), to, made)) return false;
       continue;
     }
     winapi::System::EntryResult opened;
     const Directory sub = system.openEntryDirectory(dst, entry.fileName().toStdString(), true, &opened);
     if (sub == winapi::System::noDirectory) return fileError(to, refusal(opened, false));
+    if (opened.made) made->push_back({entry.fileName().toStdString(), true, opened.identity});
     const bool ok = copyTree(from, sub, to, QString());
     system.closeDirectory(sub);
     if (!ok) return false;
   }
   return true;
+}
+
+bool TStpSorvikDocsHandler::cancelRequested() const
+{
+  const TStpManager* manager = setupManager();
+  return manager && manager->cancelRequested();
+}
+
+void TStpSorvikDocsHandler::beginCopy()
+{
+  stopped_ = false;
+  left_ = 0;
+  copiedAtStart_ = copied_;
+}
+
+bool TStpSorvikDocsHandler::stopCopy()
+{
+  if (!stopped_)
+    zecLog(QStringLiteral("documentation copy cancelled after %1 files; removing what was copied to %2")
+               .arg(copied_ - copiedAtStart_)
+               .arg(destination_));
+  stopped_ = true;
+  return false;
+}
+
+void TStpSorvikDocsHandler::takeBack(Directory dst, const std::vector<MadeEntry>& made)
+{
+  const winapi::System& system = winapi::system();
+  for (auto entry = made.rbegin(); entry != made.rend(); ++entry)
+    if (!system.removeEntry(dst, entry->name, entry->directory, entry->identity)) ++left_;
+}
+
+void TStpSorvikDocsHandler::endCancelled()
+{
+  // The advice to clean up holds only while something copied is still there.
+  lastError_ = left_ == 0 ? tr("aborted")
+                          : tr("aborted\n\nYou may want to remove any files copied to %1.").arg(destination_);
 }
 
 bool TStpSorvikDocsHandler::fileError(const QString& file, const QString& reason)
@@ -187,13 +247,19 @@ bool TStpSorvikDocsHandler::copyFile(const QString& src, const QString& dst)
   winapi::System::EntryResult opened;
   const Directory parent = system.openDirectory(target.absolutePath().toStdString(), &opened);
   if (parent == winapi::System::noDirectory) return fileError(dst, refusal(opened, false));
-  const bool ok = copyEntry(src, parent, target.fileName(), dst);
+  beginCopy();
+  std::vector<MadeEntry> made;
+  const bool ok = copyEntry(src, parent, target.fileName(), dst, &made);
+  if (stopped_) {
+    takeBack(parent, made);
+    endCancelled();
+  }
   system.closeDirectory(parent);
   return ok;
 }
 
 bool TStpSorvikDocsHandler::copyEntry(const QString& src, Directory parent, const QString& name,
-                                      const QString& dstPath)
+                                      const QString& dstPath, std::vector<MadeEntry>* made)
 {
   const winapi::System& system = winapi::system();
   // The source is looked at first: no destination is made for one that
@@ -213,18 +279,25 @@ bool TStpSorvikDocsHandler::copyEntry(const QString& src, Directory parent, cons
   if (!out) return fileError(dstPath, refusal(opened, true));
   // The blocks go from file to file inside the kernel where it can; the
   // cancel request is still looked at before each one.
-  const TStpManager* manager = setupManager();
-  winapi::System::CopyResult result = system.copyFileBlocksInto(
-      src.toStdString(), out, blockSize, [manager](std::uint64_t) { return !(manager && manager->cancelRequested()); });
-  if (std::fclose(out) != 0 && result.end == winapi::System::CopyEnd::copied)
-    result = {winapi::System::CopyEnd::targetFailed, std::strerror(errno)};
+  winapi::System::CopyResult result =
+      system.copyFileBlocksInto(src.toStdString(), out, blockSize, [this](std::uint64_t) { return !cancelRequested(); });
+  // What the file is once written, so that a cancel takes back this file
+  // and no other put in its place.
+  winapi::System::FileIdentity written = opened.identity;
+  int writeFailure = 0;  // a late write failure (a full disk) of the flush or the close
+  if (std::fflush(out) != 0) writeFailure = errno;
+  else system.streamIdentity(out, &written);
+  if (opened.made) made->push_back({name.toStdString(), false, written});
+  else ++left_;  // a file that was there now holds what was copied
+  if (std::fclose(out) != 0 && writeFailure == 0) writeFailure = errno;
+  if (writeFailure != 0 && result.end == winapi::System::CopyEnd::copied)
+    result = {winapi::System::CopyEnd::targetFailed, std::strerror(writeFailure)};
   const QString reason = QString::fromStdString(result.reason);
   switch (result.end) {
   case winapi::System::CopyEnd::copied:
     break;
   case winapi::System::CopyEnd::stopped:
-    lastError_ = tr("aborted\n\nYou may want to remove any files copied to %1.").arg(destination_);
-    return false;
+    return stopCopy();
   case winapi::System::CopyEnd::sourceFailed:
     return fileError(src, reason);
   case winapi::System::CopyEnd::notRegular:

@@ -10,12 +10,17 @@
 // task. The source tree is untrusted: a missing source, an unreadable file,
 // a full destination or a cancel ends the copy with the handler's failure
 // and message; nothing is written outside the destination. Interface
-// thread only; the copy does not run the event loop.
+// thread only: the progress shown after each file lets the window answer
+// (the install page keeps Next and Back off meanwhile), so a Cancel stops
+// the copy before the next file and takes back what the copy made.
 
 #include "platform/winapi/system.h"
 #include "setup/plugin/handler.h"
 
 #include <QString>
+
+#include <string>
+#include <vector>
 
 class TStpSorvikDocsHandler : public TStpHandler {
   Q_OBJECT
@@ -53,7 +58,11 @@ public:
 public slots:
   // Copies the tree and records the location: Done and true; any failure
   // (a source that does not exist included) reports the fatal "Copy failed:
-  // <why>", Failed and false. Files copied before a failure stay.
+  // <why>", Failed and false. Files copied before a failure stay, but a
+  // cancel takes back every file and folder this copy made (what was there
+  // before stays) and ends with "aborted", followed by the advice to remove
+  // the files copied to the destination when some could not be taken back
+  // (files that were there before and were written over among them).
   bool setup() override;
   bool remove() override;
   void abort() override;
@@ -63,12 +72,15 @@ public slots:
   // folder and file is opened relative to the one above without following
   // links, as the payload unpack does: a link found there, to a file or a
   // folder, fails the copy ("<file>: a link, not followed") and nothing is
-  // written through it.
+  // written through it. The manager's cancel request is looked at before
+  // each entry; a cancel removes, the same way, what the copy made below
+  // `dst`, then `dst` and its parents when the copy made them.
   virtual bool copyDir(const QString& src, const QString& dst);
   // Copies one regular file into the folder holding `dst` (not following a
   // link at `dst`), in blocks of 1 MiB through the system's block copy
   // (inside the kernel where it can), looking at the manager's cancel
-  // request before each; the copy gets the source's permission bits as
+  // request before each (a cancel removes the file when this call made
+  // it); the copy gets the source's permission bits as
   // the unpack gives them (group and other write dropped). Emits
   // progressUpdate(copied, expected). A source that is no regular file (a
   // pipe included: it is refused, never waited on) fails with "<src> is
@@ -78,11 +90,31 @@ public slots:
 
 private:
   using Directory = winapi::System::Directory;
+  // An entry a copy made in one folder: a cancel takes it back only while
+  // it is still that file or folder.
+  struct MadeEntry {
+    std::string name;
+    bool directory = false;
+    winapi::System::FileIdentity identity;
+  };
   // The entries of `src` into the open folder `dst` (at `dstPath`); each
-  // entry fails with `why` when `dst` could not be opened.
+  // entry fails with `why` when `dst` could not be opened. A cancel takes
+  // back, last first, what it made in `dst`.
   bool copyTree(const QString& src, Directory dst, const QString& dstPath, const QString& why);
-  // The file `src` as the entry `name` of the open folder `parent`.
-  bool copyEntry(const QString& src, Directory parent, const QString& name, const QString& dstPath);
+  bool copyEntries(const QString& src, Directory dst, const QString& dstPath, const QString& why,
+                   std::vector<MadeEntry>* made);
+  // The file `src` as the entry `name` of the open folder `parent`; a file
+  // it made is added to `made`.
+  bool copyEntry(const QString& src, Directory parent, const QString& name, const QString& dstPath,
+                 std::vector<MadeEntry>* made);
+  bool cancelRequested() const;
+  void beginCopy();
+  // Ends the copy for a cancel (false); the walk then takes back what it made.
+  bool stopCopy();
+  // Removes `made` from `dst`, last first; counts what stays in left_.
+  void takeBack(Directory dst, const std::vector<MadeEntry>& made);
+  // The cancel's text, once what was made is taken back.
+  void endCancelled();
   bool fileError(const QString& file, const QString& reason);
   // The user's words for a refused entry (a file's when `file`, else a folder's).
   static QString refusal(const winapi::System::EntryResult& result, bool file);
@@ -93,6 +125,9 @@ private:
   int copied_ = 0;
   int fileCount_ = 0;
   QString lastError_;
+  bool stopped_ = false;   // the copy under way was cancelled
+  int left_ = 0;           // copied files and made folders a cancel could not take back
+  int copiedAtStart_ = 0;  // copied_ when the copy began
 };
 
 // The creation function of the kind "svdocsinstaller".

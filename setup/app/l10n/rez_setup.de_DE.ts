@@ -413,6 +413,10 @@ Wenn Sie jetzt Platz freigeben, zeigt diese Seite das Ergebnis. Wegen Rundungsfe
         <translation>%1: %2</translation>
     </message>
     <message>
+        <source>aborted</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
         <source>aborted
 
 You may want to remove any files copied to %1.</source>

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -116,8 +117,10 @@ protected:
   }
 
   // The product packed behind the real program as `name`, with `bulk`
-  // files of 200 bytes more in a group of their own; its path.
-  QString pack(const QString& name, bool failingScript = false, int bulk = 0, const QByteArray& setup = setupFile)
+  // files of 200 bytes more in a group "bulk" of their own (below the group
+  // `bulkParent` when one is named); its path.
+  QString pack(const QString& name, bool failingScript = false, int bulk = 0, const QByteArray& setup = setupFile,
+               const char* bulkParent = "")
   {
     QDir().mkpath(path("src"));
     EXPECT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_PROGRAM)), path("src/setup")));
@@ -134,7 +137,7 @@ protected:
       EXPECT_TRUE(packer.addFile(TStr(f.name), TStr(path(QStringLiteral("src/") + f.file)), TStr(f.group)));
     }
     if (bulk > 0) {
-      EXPECT_TRUE(packer.addGroup(TStr("bulk"), TStr("bulk"), TStr()));
+      EXPECT_TRUE(packer.addGroup(TStr("bulk"), TStr("bulk"), TStr(bulkParent)));
     }
     for (int i = 0; i < bulk; ++i) {
       const QString file = QStringLiteral("src/bulk/part%1.dat").arg(i);
@@ -630,6 +633,59 @@ TEST_F(SetupProgramTest, AFullDiskWhileUnpackingFailsTheProgram)
   const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
   EXPECT_FALSE(log.contains("next page: StpComponentPage")) << log.toStdString();
   EXPECT_FALSE(log.contains("next page: StpSorvikDocsIntroPage")) << log.toStdString();
+}
+
+// The user cancels while the documentation is copied (a large tree of
+// small files), with the Cancel button or by closing the window: the copy
+// stops between two files, and whatever it made goes again, while what the
+// destination held before stays as it was; no later page is shown, and the
+// program fails (once the user has pressed Done after a Cancel).
+TEST_F(SetupProgramTest, StoppingTheDocumentationCopyTakesBackWhatItCopied)
+{
+  constexpr int bulk = 500;
+  const QString installer = pack("Quillon-2.1-setup", false, bulk, setupFile, "docs");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  const struct {
+    const char* name;
+    QStringList steps;  // on the list page
+  } cases[] = {{"cancel", {"click pbCancel", "next"}}, {"close", {"wait pbCancel", "close"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* left : {"docs", "extract", "opt", "tmp", "machine-registry", "user-registry", "home"})
+      QDir(path(left)).removeRecursively();
+    QFile::remove(path("setup.log"));
+    // The user's own files in the destination, one in a folder the copy also writes into.
+    writeFile("docs/notes.txt", "my notes\n", 0600);
+    writeFile("docs/bulk/mine.txt", "mine\n", 0640);
+    const std::map<QString, QByteArray> before = tree(path("docs"));
+    QStringList script = englishWalk(path("extract"));
+    script.removeLast();  // the list page's Next, which comes once the run has stopped
+    script << c.steps;
+    const ProgramRun result = run(installer, script, "en_US.UTF-8");
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 1) << said.toStdString();
+    // Nothing the copy made is left: the destination holds what it held.
+    const std::map<QString, QByteArray> after = tree(path("docs"));
+    QStringList changed;
+    for (const auto& [entry, description] : after)
+      if (!before.count(entry) || before.at(entry) != description) changed << entry;
+    for (const auto& [entry, description] : before)
+      if (!after.count(entry)) changed << "(gone) " + entry;
+    EXPECT_TRUE(changed.isEmpty()) << changed.size() << ": " << changed.mid(0, 5).join(' ').toStdString();
+    const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
+    // Stopped between two files, some copied and not all.
+    const QRegularExpressionMatch stopped =
+        QRegularExpression("documentation copy cancelled after (\\d+) files").match(log);
+    ASSERT_TRUE(stopped.hasMatch()) << log.toStdString();
+    EXPECT_GT(stopped.captured(1).toInt(), 0);
+    EXPECT_LT(stopped.captured(1).toInt(), bulk);
+    // Nothing is left to remove, so the page does not ask the user to.
+    EXPECT_TRUE(log.contains("ExceptionMessage(3):Copy failed: aborted\n")) << log.toStdString();
+    EXPECT_FALSE(log.contains("You may want to remove any files")) << log.toStdString();
+    EXPECT_FALSE(log.contains("next page: StpRebootPage")) << log.toStdString();
+  }
 }
 
 // A user who may not write the machine's registry store is told so in the

@@ -8,10 +8,13 @@
 #include "setup/plugin/tests/page_fixture.h"
 #include "setup/testing/debug_capture.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 
 #include <sys/stat.h>
+
+#include <map>
 
 namespace quillon::test {
 namespace {
@@ -24,13 +27,20 @@ protected:
   {
     TStpManager::registerHandlerFactory("svdocsinstaller", stpCreateSorvikDocsHandler);
     fakeSystem().arguments = {"setup.exe"};
+    startWizard();
+  }
+  ~DocsTest() override { wizard.reset(); }
+
+  // A wizard of its own, with a setup manager that nothing has cancelled.
+  void startWizard()
+  {
+    wizard.reset();
     wizard = std::make_unique<TZecPluginManager>(nullptr, "docswizard", 0, QStringList());
     docsPlugin = new TStpPlugin(wizard.get());
     docsPlugin->setRootPath(path(""));
     manager = docsPlugin->setupManager();
     task = docsPlugin->installAction();
   }
-  ~DocsTest() override { wizard.reset(); }
 
   // Loads a setup file with one documentation component (`settings` are
   // its children) and returns its handler.
@@ -58,6 +68,18 @@ protected:
     TRegKey entry(winapi::reg::localMachine, TStpSorvikDocsHandler::registryPath("7"), winapi::reg::read);
     QString value;
     return entry.open() == 0 && entry.queryValue(locationValue, value) == 0 ? value : QString();
+  }
+  // Every entry below `root` with its bytes ("/" for a folder), by path
+  // relative to it.
+  static std::map<QString, QByteArray> entriesBelow(const QString& root)
+  {
+    std::map<QString, QByteArray> entries;
+    for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();) {
+      const QString entry = it.next();
+      entries[QDir(root).relativeFilePath(entry)] = QFileInfo(entry).isDir() ? QByteArray("/") : readAll(entry);
+    }
+    return entries;
   }
   TStpGetDestinationPage* destinationPage() const
   {
@@ -109,11 +131,11 @@ TEST_F(DocsTest, FailuresEndTheCopyWithTheirReasonAndRecordNothing)
   } cases[] = {
       {"no source", "<srcdir>Missing</srcdir>", path("out1"), false, "not found"},
       {"destination not writable", "", path("blocker/docs"), false, path("blocker/docs/a.txt") + ": "},
-      {"cancelled", "", path("out2"), true,
-       "aborted\n\nYou may want to remove any files copied to " + path("out2") + "."},
       // Refused at once: no writer will ever come.
       {"a pipe in the source", "<srcdir>Pipes</srcdir>", path("out3"), false,
        path("Pipes/pipe") + " is not a regular file"},
+      // Last: nothing clears the manager's cancel request.
+      {"cancelled", "", path("out2"), true, "aborted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,6 +147,52 @@ TEST_F(DocsTest, FailuresEndTheCopyWithTheirReasonAndRecordNothing)
     EXPECT_EQ(docs->status(), STP::Failed);
     EXPECT_TRUE(docs->message().startsWith("Copy failed: ")) << docs->message().toStdString();
     EXPECT_TRUE(docs->lastError().contains(c.reason)) << docs->lastError().toStdString();
+    EXPECT_TRUE(recorded().isNull());
+  }
+}
+
+// A cancel after the second file stops the copy before the third and
+// takes back every file and folder the copy made, the destination and its
+// parents too when it made them; what the destination held stays. A file
+// that was there and was written over stays as well, and then the text
+// still asks the user to clean up.
+TEST_F(DocsTest, ACancelTakesBackWhatTheCopyMade)
+{
+  write("Help/a.txt", "alpha");
+  write("Help/b/c.txt", "gamma");
+  write("Help/b/d.txt", "delta");
+  write("Help/e.txt", "epsilon");
+  struct Case {
+    const char* name;
+    const char* destination;  // below the test's folder
+    std::map<QString, QByteArray> there;
+    std::map<QString, QByteArray> left;
+    bool advice;
+  } cases[] = {
+      {"a new destination", "new/deep/docs", {}, {}, false},
+      {"the user's files", "mine", {{"notes.txt", "mine"}, {"b/own.txt", "own"}},
+       {{"notes.txt", "mine"}, {"b", "/"}, {"b/own.txt", "own"}}, false},
+      {"a file written over", "over", {{"a.txt", "old"}}, {{"a.txt", "alpha"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startWizard();
+    const QString destination = path(c.destination);
+    for (const auto& [name, bytes] : c.there) write(QString(c.destination) + "/" + name, bytes);
+    TStpSorvikDocsHandler* docs = loadDocs("<srcdir>Help</srcdir>");
+    ASSERT_NE(docs, nullptr);
+    task->setSymbol("destination_path", destination);
+    int copied = 0;
+    QObject::connect(docs, &TStpHandler::progressUpdate, [&] {
+      if (++copied == 2) manager->cancel();
+    });
+    EXPECT_FALSE(docs->setup());
+    EXPECT_EQ(copied, 2) << "stopped before the next file";
+    EXPECT_EQ(docs->status(), STP::Failed);
+    EXPECT_EQ(entriesBelow(destination), c.left);
+    EXPECT_EQ(QFileInfo::exists(path("new")), false) << "the folders made for the destination go too";
+    EXPECT_EQ(docs->lastError(), c.advice ? "aborted\n\nYou may want to remove any files copied to " + destination + "."
+                                          : QString("aborted"));
     EXPECT_TRUE(recorded().isNull());
   }
 }
