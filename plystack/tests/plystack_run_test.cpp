@@ -1528,6 +1528,29 @@ TEST_F(PlystackRun, NotchNumbersStandOnTheirPart)
   }
 }
 
+// The motor scan, repaired, in stacked layers of 4 mm: thin slivers of its
+// sections are narrower than the plans' point spacing. Thinned as every
+// outline is, they were drawn as slits cut out and back, wound the other way,
+// with LINEs of no length; each loop keeps its points where thinning would
+// flatten it.
+TEST_F(PlystackRun, ThinningLeavesNoLoopFlattenedToASlit)
+{
+  const fs::path mesh = "/usr/share/opencascade/data/stl/motor.stl";
+  if (!fs::is_regular_file(mesh)) GTEST_SKIP() << "no " << mesh;
+  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,4", "--repair", "--dxf",
+                         plan("plan.dxf"), mesh.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+  EXPECT_EQ(wronglyWound(plans()), 0);
+  int still = 0;
+  for (const std::string& name : filesIn(plans())) {
+    const kerfwork::test::dxf_drawing drawing = kerfwork::test::read_dxf(readText(plan(name)));
+    EXPECT_EQ(quillon::test::outlineTurnBack(drawing), "") << name;
+    for (const auto& line : drawing.lines) still += line.layer == "tool_path" && line.from == line.to;
+  }
+  EXPECT_EQ(still, 0);
+}
+
 // Tab joints: the female flap is 1/16 in deep. A slot centred on the edge
 // line leaves it a web of the flap's depth less half the stock, a hair on
 // 3 mm stock that the cutter splits; it stays there only where the web is at
