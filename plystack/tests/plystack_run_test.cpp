@@ -1551,6 +1551,31 @@ TEST_F(PlystackRun, ThinningLeavesNoLoopFlattenedToASlit)
   EXPECT_EQ(still, 0);
 }
 
+// Perforated panels of scans on 3 mm stock: a dash through the outline that
+// would cut a piece off the panel, alone or with a bend notch or a dash kept
+// before it, is left out, so no panel is split by its perforation; and a dash
+// the notches leave outside the panel is not cut as a hole beside it.
+TEST_F(PlystackRun, PerforationsCutNoPieceOffTheirPanel)
+{
+  const fs::path data = "/usr/share/opencascade/data/stl";
+  const struct {
+    const char *mesh, *kind;
+  } table[] = {{"head.stl", "rivet"}, {"TR12J_OCC.stl", "rivet"}, {"head.stl", "puzzle"}};
+  for (const auto& [mesh, kind] : table) {
+    SCOPED_TRACE(std::string(mesh) + " " + kind);
+    if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", kind,
+                           "--perforate", "--dxf", plan("plan.dxf"), (data / mesh).string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (std::string(kind) == "rivet") {
+      EXPECT_EQ(r.err.find("joinery split part"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(wronglyWound(plans()), 0);
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+  }
+}
+
 // Tab joints: the female flap is 1/16 in deep. A slot centred on the edge
 // line leaves it a web of the flap's depth less half the stock, a hair on
 // 3 mm stock that the cutter splits; it stays there only where the web is at
