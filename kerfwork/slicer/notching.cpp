@@ -676,8 +676,10 @@ int drop_stranded_numbers(part_t& part, const pieces_t& pieces, const std::vecto
   std::size_t kept = 0;
   for (std::size_t i = 0; i < part.labels.size(); ++i)
     if (!drop[i]) {
-      part.labels[kept] = std::move(part.labels[i]);
-      part.label_colors[kept] = part.label_colors[i];
+      if (kept != i) {
+        part.labels[kept] = std::move(part.labels[i]);
+        part.label_colors[kept] = part.label_colors[i];
+      }
       ++kept;
     }
   part.labels.resize(kept);
