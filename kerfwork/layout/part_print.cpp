@@ -76,7 +76,9 @@ poly_t part_t::thinned(const poly_t& piece) const
     return fine;
   if (piece.size() > 3 && piece.front() == piece.back()) {
     const double before = signed_poly_area(fine), after = signed_poly_area(coarse);
-    if ((before > 0) != (after > 0) || std::abs(after) < 0.5 * std::abs(before))
+    const vec_t<2> size = bounding_box(polys_t{fine}).dims();
+    const bool encloses = std::abs(before) > same * std::max(size.x(), size.y());
+    if (encloses && ((before > 0) != (after > 0) || std::abs(after) < 0.5 * std::abs(before)))
       return fine;
   }
   return coarse;
