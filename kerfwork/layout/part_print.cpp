@@ -68,9 +68,20 @@ poly_t part_t::thinned(const poly_t& piece) const
   if (min_point_spacing <= same)
     return fine;
   // Thinning cuts corners; where that crosses the outline (a corner by a
-  // narrow place), the piece keeps its points.
+  // narrow place), the piece keeps its points. So does a closed loop that
+  // thinning would flatten (a sliver narrower than the spacing, left a slit
+  // cut out and back or wound the other way).
   poly_t coarse = thin_poly(piece, min_point_spacing);
-  return crosses_itself(coarse) && !crosses_itself(fine) ? fine : coarse;
+  if (crosses_itself(coarse) && !crosses_itself(fine))
+    return fine;
+  if (piece.size() > 3 && piece.front() == piece.back()) {
+    const double before = signed_poly_area(fine), after = signed_poly_area(coarse);
+    const vec_t<2> size = bounding_box(polys_t{fine}).dims();
+    const bool encloses = std::abs(before) > same * std::max(size.x(), size.y());
+    if (encloses && ((before > 0) != (after > 0) || std::abs(after) < 0.5 * std::abs(before)))
+      return fine;
+  }
+  return coarse;
 }
 
 void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, double scale,

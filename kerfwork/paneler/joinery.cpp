@@ -9,6 +9,7 @@
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/segment.h"
+#include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 
@@ -60,6 +61,35 @@ bool polygons_meet(const poly_t& a, const poly_t& b)
   if (a.size() < 2 || b.size() < 2 || !bounding_box(a).intersects(bounding_box(b)))
     return false;
   return boundaries_meet(a, b) || inside_polygon(a, b) || inside_polygon(b, a);
+}
+
+// The pieces of at least `floor` in `polys`.
+int pieces_of(const polys_t& polys, double floor)
+{
+  int n = 0;
+  for (const auto& piece : polygons_to_parts(polys, 0, 0, 0))
+    n += signed_area(piece->polygons) >= floor;
+  return n;
+}
+
+// Appends to `notches` the dashes of `through` that come out of the outline
+// `polys` (with the notches before them) without cutting a piece off: one that
+// does, alone or with a bend notch or a dash kept before it, is left out.
+void keep_whole_cuts(const polys_t& polys, polys_t& notches, polys_t& through, double floor)
+{
+  if (through.empty())
+    return;
+  polys_t cut = notches.empty() ? polys : polygon_difference(polys, notches);
+  int pieces = pieces_of(cut, floor);
+  for (poly_t& dash : through) {
+    polys_t next = polygon_difference(cut, {dash});
+    const int now = pieces_of(next, floor);
+    if (now > pieces)
+      continue;
+    cut = std::move(next);
+    pieces = now;
+    notches.push_back(std::move(dash));
+  }
 }
 
 }  // namespace
@@ -313,7 +343,7 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
   // no cut runs past the part. One that meets the edge more than once would
   // cut a piece off, and one outside the part cuts nothing of it: both go.
   polys_t notches = bend_notches(panel);
-  polys_t inside;
+  polys_t through, inside;
   const auto meets_hole = [&](const poly_t& dash) {
     return std::any_of(holes.begin(), holes.end(), [&](const poly_t& hole) { return polygons_meet(dash, hole); });
   };
@@ -344,19 +374,23 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
       if (in)
         inside.push_back(std::move(dash));
     } else if (crossings <= 2) {
-      notches.push_back(std::move(dash));
+      through.push_back(std::move(dash));
     }
   }
+  if (!part->polygons.empty())
+    keep_whole_cuts(part->polygons, notches, through, piece_floor());
   if (!notches.empty() && !part->polygons.empty())
     part->subtract_polygons(notches, piece_floor());
   // A perforation that met a joinery hole would widen it and spoil its
   // joint: the hole keeps its shape and the fold or the joint's base does
   // without that dash; so does a dash that meets one kept before it (rows of
-  // folds that share a corner), or the outline where a notch came near it.
+  // folds that share a corner), or the outline where a notch came near it,
+  // and one that the notches left outside the part.
   for (poly_t& dash : inside)
     if (!meets_hole(dash) &&
         std::none_of(part->polygons.begin(), part->polygons.end(),
-                     [&](const poly_t& loop) { return boundaries_meet(dash, loop); }))
+                     [&](const poly_t& loop) { return boundaries_meet(dash, loop); }) &&
+        (part->polygons.empty() || inside_polygons(part->polygons, dash.front())))
       holes.push_back(std::move(dash));
 }
 

@@ -284,10 +284,15 @@ bool label_notch(const notch_params_t& params, label_walls_t& walls, part_t& par
   return true;
 }
 
+// The label strokes [first, end) of one notch number on its part.
+using stroke_range_t = std::pair<std::size_t, std::size_t>;
+
 // The numbers of the part's notches, each below its own notch, clear of the
 // outline, of the part's other notches and of the numbers put on before it;
-// returns how many had no room.
-int label_notches(const notch_params_t& params, const part_t& original, part_state& state, part_t& part)
+// returns how many had no room. `placed` gets the strokes of each number put
+// on.
+int label_notches(const notch_params_t& params, const part_t& original, part_state& state, part_t& part,
+                  std::vector<stroke_range_t>& placed)
 {
   int left_off = 0;
   const double smallest = params.stock_depth / 8;
@@ -295,8 +300,11 @@ int label_notches(const notch_params_t& params, const part_t& original, part_sta
   for (std::size_t i = 0; i < state.numbers.size(); ++i) {
     walls.number_cut(i);
     const notch_number_t& n = state.numbers[i];
+    const std::size_t first = part.labels.size();
     if (!label_notch(params, walls, part, n.text, n.base, n.axis, n.m, n.reversed, smallest))
       ++left_off;
+    else
+      placed.emplace_back(first, part.labels.size());
   }
   return left_off;
 }
@@ -641,6 +649,44 @@ void move_labels(part_t& from, const pieces_t& pieces)
   from.label_colors = std::move(kept_colors);
 }
 
+// Takes off the part the numbers (their strokes in `placed`) that do not lie
+// wholly on one kept piece: a notch through the part's tip leaves its number
+// beside the part, and one that cut off the piece the number stood on, the
+// piece then dropped, leaves it on nothing or across the outline. Returns how
+// many were taken off.
+int drop_stranded_numbers(part_t& part, const pieces_t& pieces, const std::vector<stroke_range_t>& placed)
+{
+  std::vector<bool> drop(part.labels.size(), false);
+  int stranded = 0;
+  const auto on_piece = [&](const part_t& piece, std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i)
+      for (const vec_t<2>& p : part.labels[i])
+        if (!inside_polygons(piece.polygons, p))
+          return false;
+    return true;
+  };
+  for (const auto& [first, end] : placed) {
+    if (std::any_of(pieces.begin(), pieces.end(), [&](const auto& piece) { return on_piece(*piece, first, end); }))
+      continue;
+    ++stranded;
+    std::fill(drop.begin() + std::ptrdiff_t(first), drop.begin() + std::ptrdiff_t(end), true);
+  }
+  if (stranded == 0)
+    return 0;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < part.labels.size(); ++i)
+    if (!drop[i]) {
+      if (kept != i) {
+        part.labels[kept] = std::move(part.labels[i]);
+        part.label_colors[kept] = part.label_colors[i];
+      }
+      ++kept;
+    }
+  part.labels.resize(kept);
+  part.label_colors.resize(kept);
+  return stranded;
+}
+
 // Cuts the notches out of the slice's parts and settles what is left: loops
 // that meet themselves are cut apart, crumbs dropped, and every further piece
 // larger than the filter area becomes a part of its own after the parts of
@@ -661,8 +707,17 @@ int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<c
       kept.push_back(part);
       continue;
     }
-    if (const int left_off = label_notches(run.params, *part, state, *part); left_off > 0)
+    std::vector<stroke_range_t> placed;
+    const int left_off = label_notches(run.params, *part, state, *part, placed);
+    if (left_off > 0)
       run.numbers_left_off.emplace_back(part, left_off);
+    // Numbers that end up off the part are left off as those with no room.
+    const auto count_left_off = [&](const std::shared_ptr<part_t>& p, int before, int more) {
+      if (before > 0)
+        run.numbers_left_off.back().second += more;
+      else
+        run.numbers_left_off.emplace_back(p, more);
+    };
     polys_t shapes;
     for (const cut_t& cut : cuts)
       shapes.push_back(cut.shape);
@@ -674,6 +729,8 @@ int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<c
     part->subtract_polygons(shapes, 0.0001);
     const std::vector<polys_t> whole = material_fragments(part->polygons, 0, tolerance);
     if (whole.size() == 1 && points_in(whole[0]) == points_in(part->polygons) && polys_area(whole[0]) > sizes.crumb) {
+      if (const int stranded = drop_stranded_numbers(*part, {part}, placed); stranded > 0)
+        count_left_off(part, left_off, stranded);
       kept.push_back(part);
       continue;
     }
@@ -703,6 +760,8 @@ int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<c
     }
     if (mine.empty())
       continue;
+    if (const int stranded = drop_stranded_numbers(*part, mine, placed); stranded > 0)
+      count_left_off(part, left_off, stranded);
     move_labels(*part, mine);
     kept.push_back(part);
   }

@@ -585,8 +585,8 @@ TEST_F(PlystackRun, NotchNumbersLeftOffAreCountedWithTheirParts)
     std::string line;
   } table[] = {
     {"10", "plystack: 1 notch number has no room beside its notch and is left off, on part Y-8-1\n"},
-    {"30", "plystack: 5 notch numbers have no room beside their notch and are left off, on parts Z-1-1, Z-8-1, "
-           "Y-6, Y-25\n"},
+    {"30", "plystack: 15 notch numbers have no room beside their notch and are left off, on parts Z-1-1, Z-8-1, "
+           "Y-2, Y-6, Y-23-1, Y-25, Y-29\n"},
   };
   for (const auto& c : table) {
     SCOPED_TRACE(c.slices);
@@ -1557,6 +1557,108 @@ TEST_F(PlystackRun, EveryHoleOfEveryPlanIsWoundAsAHole)
     const Outcome r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(wronglyWound(plans()), 0);
+  }
+}
+
+// The annotation lines of the plans that do not lie on a part: an end inside
+// no cut loop, or a crossing with a cut line (every stroke of a number or a
+// label must stand on the material it names; interlocked plans have no other
+// annotation).
+int annotationOffParts(const fs::path& plans)
+{
+  namespace o = outlines;
+  const auto crosses = [](const o::point& a, const o::point& b, const o::point& c, const o::point& d) {
+    const double d1 = o::cross(a, b, c), d2 = o::cross(a, b, d), d3 = o::cross(c, d, a), d4 = o::cross(c, d, b);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  };
+  int off = 0;
+  for (const std::string& name : filesIn(plans)) {
+    if (fs::path(name).extension() != ".dxf") continue;
+    const auto loops = cutLoops(plans / name);
+    for (const auto& line : kerfwork::test::read_dxf(readText(plans / name)).lines) {
+      if (line.layer != "annotation") continue;
+      bool on = false;
+      for (const auto& loop : loops) on = on || (o::inside(line.from, loop) && o::inside(line.to, loop));
+      for (std::size_t l = 0; l < loops.size() && on; ++l)
+        for (std::size_t i = 0; i < loops[l].size() && on; ++i)
+          on = !crosses(line.from, line.to, loops[l][i], loops[l][(i + 1) % loops[l].size()]);
+      off += !on;
+    }
+  }
+  return off;
+}
+
+// Interlocked parts: a notch through a part's tip, or one that cuts off the
+// piece its number would stand on (the piece then dropped), leaves no number
+// beside the part or across its outline; such numbers are left off and
+// counted with the others. The torus in thirty slices drew ten so, the scans
+// a few each.
+TEST_F(PlystackRun, NotchNumbersStandOnTheirPart)
+{
+  const fs::path data = "/usr/share/opencascade/data/stl";
+  const std::vector<Args> table = {
+    {"--slices", "30", "--stock", "40,30,0.25", torus.string()},
+    {"--units", "mm", "--size", "300", "--stock", "600,400,3", (data / "TR12J_OCC.stl").string()},
+    {"--units", "mm", "--size", "300", "--stock", "600,400,3", (data / "head.stl").string()},
+  };
+  for (const Args& options : table) {
+    SCOPED_TRACE(options.back());
+    if (!fs::is_regular_file(options.back())) GTEST_SKIP() << "no " << options.back();
+    clearPlans();
+    Args args = {"--interlocked", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), options.begin(), options.end());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(annotationOffParts(plans()), 0);
+    EXPECT_NE(r.err.find(" no room beside "), std::string::npos) << r.err;
+  }
+}
+
+// The motor scan, repaired, in stacked layers of 4 mm: thin slivers of its
+// sections are narrower than the plans' point spacing. Thinned as every
+// outline is, they were drawn as slits cut out and back, wound the other way,
+// with LINEs of no length; each loop keeps its points where thinning would
+// flatten it.
+TEST_F(PlystackRun, ThinningLeavesNoLoopFlattenedToASlit)
+{
+  const fs::path mesh = "/usr/share/opencascade/data/stl/motor.stl";
+  if (!fs::is_regular_file(mesh)) GTEST_SKIP() << "no " << mesh;
+  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,4", "--repair", "--dxf",
+                         plan("plan.dxf"), mesh.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+  EXPECT_EQ(wronglyWound(plans()), 0);
+  int still = 0;
+  for (const std::string& name : filesIn(plans())) {
+    const kerfwork::test::dxf_drawing drawing = kerfwork::test::read_dxf(readText(plan(name)));
+    EXPECT_EQ(quillon::test::outlineTurnBack(drawing), "") << name;
+    for (const auto& line : drawing.lines) still += line.layer == "tool_path" && line.from == line.to;
+  }
+  EXPECT_EQ(still, 0);
+}
+
+// Perforated panels of scans on 3 mm stock: a dash through the outline that
+// would cut a piece off the panel, alone or with a bend notch or a dash kept
+// before it, is left out, so no panel is split by its perforation; and a dash
+// the notches leave outside the panel is not cut as a hole beside it.
+TEST_F(PlystackRun, PerforationsCutNoPieceOffTheirPanel)
+{
+  const fs::path data = "/usr/share/opencascade/data/stl";
+  const struct {
+    const char *mesh, *kind;
+  } table[] = {{"head.stl", "rivet"}, {"TR12J_OCC.stl", "rivet"}, {"head.stl", "puzzle"}};
+  for (const auto& [mesh, kind] : table) {
+    SCOPED_TRACE(std::string(mesh) + " " + kind);
+    if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", kind,
+                           "--perforate", "--dxf", plan("plan.dxf"), (data / mesh).string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (std::string(kind) == "rivet") {
+      EXPECT_EQ(r.err.find("joinery split part"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(wronglyWound(plans()), 0);
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
   }
 }
 
