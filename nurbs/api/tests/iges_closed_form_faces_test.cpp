@@ -373,6 +373,8 @@ struct ConeCase {
   bool apexSideLeftOut; // the parameter loop jumps along the apex side
   bool transposed = false;  // the circles in v, the lines in u
   bool clockwise = false;   // the parameter loop run the other way (no model-space loop)
+  bool modelOnly = false;   // trimmed by the model-space loop alone (its circles full B-spline circles
+                            // that the writer did not flag closed)
 };
 
 std::string coneSurface(const ConeCase& c)
@@ -432,7 +434,8 @@ Entities coneFile(const ConeCase& c)
     }
     model = e.add(102, composite(pieces));
   }
-  const int cos = e.add(142, "142,0," + ptr(cone) + "," + ptr(pcurve) + "," + ptr(model) + ",1;");
+  const int cos = c.modelOnly ? e.add(142, "142,0," + ptr(cone) + ",0," + ptr(model) + ",2;")
+                              : e.add(142, "142,0," + ptr(cone) + "," + ptr(pcurve) + "," + ptr(model) + ",1;");
   e.add(144, "144," + ptr(cone) + ",1,0," + ptr(cos) + ";", "00000000");
   const int plane = e.add(108, "108,0.,0.,-1.,0.,0,0.,0.,0.,0.;");
   const int rim = boundaryOf(e, plane, {{base, 2}});
@@ -463,6 +466,8 @@ TEST_F(IgesClosedFormFaces, RationalConeWithAPlanarCap)
       {"cone with its circles in v, apex side left out", 3, 0, 4, 0, 2 * kPi, 5, false, false, true, true},
       {"cone, its loop clockwise", 3, 0, 4, 0, 2 * kPi, 5, false, false, false, false, true},
       {"frustum with its circles in v", 6, 3, 4, 0, 2 * kPi, 5, false, true, false, true},
+      {"cone on its head, model-space curves only", 3, 0, 4, 0, 2 * kPi, 5, true, true, false, false, false, true},
+      {"frustum on its head, model-space curves only", 6, 3, 4, 0, 2 * kPi, 5, true, true, false, true, false, true},
   };
   for (const ConeCase& c : cases) {
     SCOPED_TRACE(c.name);
