@@ -340,6 +340,10 @@ int convertSplineCurve(nu_iges_params& p, nu_ob** out)
     if (!part) return -2;
     bs = part;
   }
+  // The form from the geometry, as for a surface: writers leave a full
+  // circle's closed flag at 0 (and may set it on an open curve).
+  nu_set_form_bs_invalid(bs);
+  nu_set_form_bs(bs);
   nu_set_type_bs(bs);
   if (nu_check(O(bs)) == kExcessKnotMultiplicity) nu_bs_rem_kn_mult(bs);
   nu_curve* crv = nu_crv_bs(bs);

@@ -242,33 +242,45 @@ public:
   double u(double t) const
   {
     if (g_.pieces.empty()) return std::fmin(std::fmax(t, u_[0]), u_[1]);
-    if (g_.pieces.size() == 1 && g_.pieces[0].circular)
-      t = foldAngle(t, g_.pieces[0].t0, g_.pieces[0].t0 + g_.pieces[0].span, g_.fullCircle);
+    // A generatrix that starts with an arc has its parameter from the arc's
+    // start angle, which a writer may give a whole turn on.
+    int turns = 0;
+    if (g_.pieces[0].circular)
+      t = foldAngle(t, g_.pieces[0].t0, g_.pieces.back().t0 + g_.pieces.back().span, g_.fullCircle, &turns);
     // The piece the parameter falls in (the first or last beyond the ends).
     std::size_t k = 0;
     while (k + 1 < g_.pieces.size() && t > g_.pieces[k].t0 + g_.pieces[k].span) ++k;
     const GeneratrixPiece& piece = g_.pieces[k];
     const double fraction = (t - piece.t0) / piece.span;
-    return profile_[k].parameter(fraction * profile_[k].total());
+    return profile_[k].parameter(fraction * profile_[k].total()) - turns * (u_[1] - u_[0]);
   }
 
   double v(double theta) const
   {
     const double lo = std::fmin(sa_, ta_), hi = std::fmax(sa_, ta_);
-    theta = foldAngle(theta, lo, hi, full_);
-    if (theta <= lo + 1e-12) return v_[0];
-    if (theta >= hi - 1e-12) return v_[1];
-    return turn_->parameter(theta - lo);
+    int turns = 0;
+    theta = foldAngle(theta, lo, hi, full_, &turns);
+    const double shift = turns * (v_[1] - v_[0]);
+    if (theta <= lo + 1e-12) return v_[0] - shift;
+    if (theta >= hi - 1e-12) return v_[1] - shift;
+    return turn_->parameter(theta - lo) - shift;
   }
 
 private:
   // An angle brought into [lo, hi] by whole turns when the range is a full
-  // one or the angle lies a whole turn away from it.
-  static double foldAngle(double a, double lo, double hi, bool full)
+  // one or the angle lies a whole turn away from it. Over a full turn the
+  // turns added are counted in *turns: the caller takes the mapped
+  // parameter as many periods back, so that a loop running across the
+  // seam stays whole (the face's boundary moves it into the domain).
+  // Over a part of a turn the angle is only ambiguous by a whole turn
+  // (a start angle given in either half-open range), and none is counted.
+  static double foldAngle(double a, double lo, double hi, bool full, int* turns)
   {
     const double slack = 1e-7;
-    while (a < lo - slack && a + kTwoPi <= hi + slack + (full ? kTwoPi : 0)) a += kTwoPi;
-    while (a > hi + slack && a - kTwoPi >= lo - slack - (full ? kTwoPi : 0)) a -= kTwoPi;
+    int added = 0;
+    while (a < lo - slack && a + kTwoPi <= hi + slack + (full ? kTwoPi : 0)) a += kTwoPi, ++added;
+    while (a > hi + slack && a - kTwoPi >= lo - slack - (full ? kTwoPi : 0)) a -= kTwoPi, --added;
+    *turns = full ? added : 0;
     return a;
   }
 

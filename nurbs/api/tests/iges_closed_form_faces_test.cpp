@@ -328,6 +328,27 @@ TEST_F(IgesClosedFormFaces, RevolvedFacesInTheEntitysParameters)
                                 rectangle(0, 1, 0, 2 * kPi), true,
                                 {line({5, 0, 0}, {5, 0, 10}), circle(0, 0, 5, 10), line({5, 0, 10}, {5, 0, 0}),
                                  "-" + circle(0, 0, 5)})});
+  // Loops across the seam of a whole turn, about the axis or round a
+  // generatrix that is a whole circle: the band of the cylinder 1 radian
+  // wide (half of it before the start angle, or a whole turn on), the
+  // whole cylinder turned from 1 radian but trimmed from 0, and the outer
+  // half of the torus (its circle starting on the outside).
+  const std::string side = line({5, 0, 0}, {5, 0, 10});
+  cases.push_back({"cylinder band across the seam", 50,
+                   revolvedFile(side, 110, {0, 0, 1}, 0, 2 * kPi, rectangle(0, 1, -0.5, 0.5))});
+  cases.push_back({"cylinder band across the seam, a turn on", 50,
+                   revolvedFile(side, 110, {0, 0, 1}, 0, 2 * kPi, rectangle(0, 1, 6, 7))});
+  cases.push_back({"cylinder from 1 radian trimmed from 0", 100 * kPi,
+                   revolvedFile(side, 110, {0, 0, 1}, 1, 1 + 2 * kPi, rectangle(0, 1, 0, 2 * kPi))});
+  const std::string ring = "100,0.,10.,0.,12.,0.,12.,0.;";
+  for (const auto& [t0, t1] : {std::pair{-h, h}, std::pair{3 * h, 5 * h}})
+    cases.push_back({t0 < 0 ? "torus outer half" : "torus outer half, a turn on", 4 * kPi * (10 * kPi + 4),
+                     revolvedFile(ring, 100, {0, 1, 0}, 0, 2 * kPi, rectangle(t0, t1, 0, 2 * kPi))});
+  // The sphere from a composite of two quarter arcs, the first starting at
+  // the south pole, its angles given from 3 pi / 2 rather than -pi / 2.
+  const std::string quarters = "100,0.,0.,0.,0.,-5.,5.,0.;100,0.,0.,0.,5.,0.,0.,5.;";
+  cases.push_back({"sphere, composite generatrix from 3 pi / 2", 100 * kPi,
+                   revolvedFile(quarters, 102, {0, 1, 0}, 0, 2 * kPi, rectangle(3 * h, 5 * h, 0, 2 * kPi))});
   for (RevolvedCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(read(c.file), 1) << log_;
@@ -352,6 +373,8 @@ struct ConeCase {
   bool apexSideLeftOut; // the parameter loop jumps along the apex side
   bool transposed = false;  // the circles in v, the lines in u
   bool clockwise = false;   // the parameter loop run the other way (no model-space loop)
+  bool modelOnly = false;   // trimmed by the model-space loop alone (its circles full B-spline circles
+                            // that the writer did not flag closed)
 };
 
 std::string coneSurface(const ConeCase& c)
@@ -411,7 +434,8 @@ Entities coneFile(const ConeCase& c)
     }
     model = e.add(102, composite(pieces));
   }
-  const int cos = e.add(142, "142,0," + ptr(cone) + "," + ptr(pcurve) + "," + ptr(model) + ",1;");
+  const int cos = c.modelOnly ? e.add(142, "142,0," + ptr(cone) + ",0," + ptr(model) + ",2;")
+                              : e.add(142, "142,0," + ptr(cone) + "," + ptr(pcurve) + "," + ptr(model) + ",1;");
   e.add(144, "144," + ptr(cone) + ",1,0," + ptr(cos) + ";", "00000000");
   const int plane = e.add(108, "108,0.,0.,-1.,0.,0,0.,0.,0.,0.;");
   const int rim = boundaryOf(e, plane, {{base, 2}});
@@ -442,6 +466,8 @@ TEST_F(IgesClosedFormFaces, RationalConeWithAPlanarCap)
       {"cone with its circles in v, apex side left out", 3, 0, 4, 0, 2 * kPi, 5, false, false, true, true},
       {"cone, its loop clockwise", 3, 0, 4, 0, 2 * kPi, 5, false, false, false, false, true},
       {"frustum with its circles in v", 6, 3, 4, 0, 2 * kPi, 5, false, true, false, true},
+      {"cone on its head, model-space curves only", 3, 0, 4, 0, 2 * kPi, 5, true, true, false, false, false, true},
+      {"frustum on its head, model-space curves only", 6, 3, 4, 0, 2 * kPi, 5, true, true, false, true, false, true},
   };
   for (const ConeCase& c : cases) {
     SCOPED_TRACE(c.name);
