@@ -1404,6 +1404,21 @@ TEST_F(PlystackRun, ThePhysicsLayoutPlacesThinWallsAndSlantedPlatesWithTheOtherP
   }
 }
 
+// The propeller scan in radial slices: thin wedges of its blades once had no
+// convex pieces, and the physics layout left every part off.
+TEST_F(PlystackRun, ThePhysicsLayoutPlacesEveryPartOfARadialPropellerScan)
+{
+  const std::string mesh = scan("propeller.stl");
+  if (mesh.empty()) GTEST_SKIP() << "no propeller scan";
+  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--radial", "--dxf",
+                         plan("plan.dxf"), mesh, "--", "-layout_algorithm", "advanced"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GE(sheetsOf(r), 1) << r.out;
+  EXPECT_EQ(r.err.find("left off the sheets"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("part layout"), std::string::npos) << r.err;
+  EXPECT_FALSE(filesIn(plans()).empty());
+}
+
 // Three blocks of an assembly: the first touches the second along part of a
 // face and shares an edge with it, the third passes through the second. The
 // mesh is closed but non-manifold along that edge, and its cross-sections
