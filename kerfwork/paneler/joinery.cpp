@@ -92,6 +92,65 @@ void keep_whole_cuts(const polys_t& polys, polys_t& notches, polys_t& through, d
   }
 }
 
+// Least distance from the dash to the boundaries of `others` that come
+// within `reach` of it (`reach` when none does).
+double clearance(const poly_t& dash, const polys_t& others, double reach)
+{
+  const box_t<2> box = bounding_box(dash);
+  const box_t<2> near(box.min - vec_t<2>(reach, reach), box.max + vec_t<2>(reach, reach));
+  double least = reach;
+  segment_t pair;
+  for (const poly_t& other : others)
+    if (other.size() >= 2 && near.intersects(bounding_box(other)))
+      least = std::min(least, polygon_distance(dash, other, pair));
+  return least;
+}
+
+// The dash `rect_along_segment(A, B, r)` kept at least `web` from `others`:
+// the axis is sampled in steps of at most web / 4, each step's piece tested
+// on its own, and the longest run of pieces that keep the web is the dash
+// that stays; empty when no piece keeps it. A dash is shortened, never moved
+// or lengthened, so it cuts nothing the whole dash would not have cut.
+poly_t shorten_to_keep_web(const vec_t<2>& A, const vec_t<2>& B, double r, const polys_t& others, double web)
+{
+  const double L = length(B - A);
+  const vec_t<2> u = segment_direction(A, B);
+  const int n = std::clamp(static_cast<int>(std::ceil(4 * L / web)), 1, 1024);
+  const double step = L / n;
+  int best_from = 0, best_count = 0;
+  for (int i = 0, from = 0; i <= n; ++i) {
+    const bool keeps = i < n && clearance(rect_along_segment(A + i * step * u, A + (i + 1) * step * u, r), others,
+                                          web) >= web;
+    if (keeps)
+      continue;
+    if (i - from > best_count) {
+      best_from = from;
+      best_count = i - from;
+    }
+    from = i + 1;
+  }
+  if (best_count == 0)
+    return {};
+  poly_t kept = rect_along_segment(A + best_from * step * u, A + (best_from + best_count) * step * u, r);
+  return clearance(kept, others, web) >= web ? kept : poly_t();
+}
+
+// The dash kept at least `web` from the outline `polys` and the holes: whole
+// when it already is, shortened when it is a straight dash that is not,
+// empty otherwise. A dash ending a hair inside the outline or beside another
+// hole leaves a web the cutter's kerf cuts through.
+poly_t keep_web(const poly_t& dash, const polys_t& polys, const polys_t& holes, double web)
+{
+  polys_t others = polys;
+  others.insert(others.end(), holes.begin(), holes.end());
+  if (clearance(dash, others, web) >= web)
+    return dash;
+  if (dash.size() != 4)
+    return {};
+  return shorten_to_keep_web((dash[0] + dash[3]) / 2.0, (dash[1] + dash[2]) / 2.0, length(dash[3] - dash[0]) / 2,
+                             others, web);
+}
+
 }  // namespace
 
 joint_frame_t joint_frame(double w, double h, const vec_t<2>& A, const vec_t<2>& B)
@@ -373,7 +432,9 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
           in = !in;
       if (in)
         inside.push_back(std::move(dash));
-    } else if (crossings <= 2) {
+    } else if (crossings <= 2 && clearance(dash, holes, *stock_depth) >= *stock_depth) {
+      // A notch beside a joinery hole would leave it the web the hole's own
+      // rule keeps from the outline no more.
       through.push_back(std::move(dash));
     }
   }
@@ -386,12 +447,16 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
   // without that dash; so does a dash that meets one kept before it (rows of
   // folds that share a corner), or the outline where a notch came near it,
   // and one that the notches left outside the part.
+  // A dash kept keeps a web as wide as the stock is thick to the outline and
+  // to every other hole, as a tab slot does to its flap's edge: one that
+  // comes nearer is shortened to keep it, or left out.
   for (poly_t& dash : inside)
     if (!meets_hole(dash) &&
         std::none_of(part->polygons.begin(), part->polygons.end(),
                      [&](const poly_t& loop) { return boundaries_meet(dash, loop); }) &&
         (part->polygons.empty() || inside_polygons(part->polygons, dash.front())))
-      holes.push_back(std::move(dash));
+      if (poly_t kept = keep_web(dash, part->polygons, holes, *stock_depth); !kept.empty())
+        holes.push_back(std::move(kept));
 }
 
 polys_t joinery_t::bend_notches(const panel_ptr&) { return {}; }

@@ -1677,6 +1677,27 @@ TEST_F(PlystackRun, PerforationsCutNoPieceOffTheirPanel)
   }
 }
 
+// Perforated folds of the torus on 3 mm stock: a fold's dash that ends a hair
+// inside the outline (beside a tab's flap, a puzzle's knob) leaves a web the
+// kerf cuts through. A dash keeps a web as wide as the stock to the outline,
+// shortened or left out; the tab's own slots keep their whole flap.
+TEST_F(PlystackRun, PerforationDashesLeaveTheOutlineAWebThatHolds)
+{
+  const struct {
+    const char* kind;
+    double web;
+  } table[] = {{"tab", 1.5875}, {"puzzle", 3.0}};
+  for (const auto& [kind, web] : table) {
+    SCOPED_TRACE(kind);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "200", "--stock", "600,400,3", "--panels", "--joinery", kind,
+                           "--perforate", "--dxf", plan("plan.dxf"), torus.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(thinnestWeb(plans()) * 25.4, web - 1e-3);
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+  }
+}
+
 // Tab joints: the female flap is 1/16 in deep. A slot centred on the edge
 // line leaves it a web of the flap's depth less half the stock, a hair on
 // 3 mm stock that the cutter splits; it stays there only where the web is at

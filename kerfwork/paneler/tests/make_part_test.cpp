@@ -268,6 +268,43 @@ std::string unexplained_fault(const part_t& part, bool holes_as_polygons)
   return "";
 }
 
+TEST(MakePart, FoldDashesKeepAWebToTheOutline)
+{
+  // The sphere's panels drawn a hair larger than their faces, as a joint's
+  // flap draws them: the fold rows, run a little past the fold's ends, end
+  // just inside the outline. Every dash kept stays a stock thickness from it,
+  // and the folds keep dashes.
+  const double stock = 0.1;
+  const auto props = joinery_props();
+  props->set<bool>("perforate", true);
+  props->set<double>("stock_depth", stock);
+  props->set<double>("perforation_spacing", 0.2);
+  const panel_set_ptr set = low_poly_sphere();
+  scripted_joinery_t j{set->mesh, props};
+  j.bind_panel_set(set, false);
+  std::size_t holes = 0;
+  for (const panel_ptr& panel : set->tours) {
+    const poly_t faces = j.trivial_joinery_t::border_profile(panel);
+    const vec_t<2> c = poly_centroid(faces);
+    j.outline.clear();
+    for (const vec_t<2>& p : faces)
+      j.outline.push_back(c + (1 + 0.06 / length(p - c)) * (p - c));
+    testing::internal::CaptureStdout();
+    const auto part = j.make_part(set, panel);
+    testing::internal::GetCapturedStdout();
+    for (const poly_t& hole : part->polygons)
+      if (signed_poly_area(hole) < 0) {
+        ++holes;
+        for (const poly_t& outline : part->polygons)
+          if (signed_poly_area(outline) > 0) {
+            segment_t nearest;
+            EXPECT_GE(polygon_distance(hole, outline, nearest), stock - 1e-9) << "part " << part->name;
+          }
+      }
+  }
+  EXPECT_GT(holes, 0u);
+}
+
 TEST(MakePart, EveryKindOnTheCubeAndTheSphere)
 {
   // PANELER_EPS_DIR keeps the drawings for a look; else they go with the
