@@ -213,7 +213,7 @@ polys_t puzzle_joinery_t::bend_notches(const panel_ptr& panel)
     const joint_t j = joint(edge);
     if (!j.frame.fits)
       continue;
-    const double e = *stock_depth / std::tan(std::abs(panel_set->bend_angle(edge.halfedge)) / 2);
+    const double e = bend_slot_width(edge.halfedge);
     if (e > 0.001) {
       notches.push_back(rect_along_segment(edge.from.point, j.frame.minus_w, e / 2));
       notches.push_back(rect_along_segment(j.frame.plus_w, edge.to.point, e / 2));

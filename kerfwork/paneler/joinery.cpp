@@ -473,10 +473,16 @@ void joinery_t::perforate_fold_edge(const panel_ptr& panel, const std::shared_pt
     return;
   }
   const auto seg = panel->internal_edge_segment(edge);
-  const double e = *stock_depth / std::tan(std::abs(panel_set->bend_angle(2 * edge)) / 2);
+  const double e = bend_slot_width(2 * edge);
   if (e > 0.001)
     holes.push_back(rect_along_segment(seg[0], seg[1], e / 2));
   label_edge_angle(panel, part, panel->internal_edge(edge));
+}
+
+double joinery_t::bend_slot_width(int halfedge) const
+{
+  const double e = *stock_depth / std::tan(std::abs(panel_set->bend_angle(halfedge)) / 2);
+  return std::isfinite(e) ? e : 0;
 }
 
 void joinery_t::perforate_fold_edge_dashes(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,

@@ -186,6 +186,10 @@ public:
   const bool* is_check_thinness;
 
 protected:
+  // The width a slot along the fold at `halfedge` needs for the stock to close
+  // the fold's angle: stock_depth / tan(angle / 2). 0 where the faces lie back
+  // to back (angle 0), which no slot of any width closes.
+  double bend_slot_width(int halfedge) const;
   // The dash row of a fold without the full-width slot, then its label.
   void perforate_fold_edge_dashes(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                                   polys_t& holes);

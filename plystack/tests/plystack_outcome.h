@@ -20,12 +20,13 @@ struct Outcome {
 
 // Runs plystack with `args` from `folder`, TMPDIR being `tmp`; its standard
 // output and error pass through the files "stdout" and "stderr" there.
+// `launcher` (a shell command line, such as "timeout 300") starts it when given.
 inline Outcome runPlystack(const std::filesystem::path& folder, const std::filesystem::path& tmp,
-                           const std::vector<std::string>& args)
+                           const std::vector<std::string>& args, const std::string& launcher = "")
 {
   using quillon::test::shellQuoted;
   std::string command = "cd " + shellQuoted(folder.string()) + " && TMPDIR=" + shellQuoted(tmp.string()) + " " +
-                        quillon::test::binaryPath(PLYSTACK_EXE);
+                        (launcher.empty() ? "" : launcher + " ") + quillon::test::binaryPath(PLYSTACK_EXE);
   for (const std::string& a : args) command += " " + shellQuoted(a);
   command += " >" + shellQuoted((folder / "stdout").string()) + " 2>" + shellQuoted((folder / "stderr").string());
   const int status = std::system(command.c_str());

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1209,6 +1210,66 @@ TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
     EXPECT_EQ(r.err.find("part error"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(": joinery split part into multiple components\n"), std::string::npos) << r.err;
     EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+  }
+}
+
+// Four 1.4 mm plates held 8 mm apart by revolved standoffs (a profile from
+// r = 0.001 to 3, 24 sectors) that stand on them face to face, as a CAD
+// program exports an assembly. A puzzle fold where two faces lie back to back
+// needs a bend slot no width closes: that fold gets none (rather than one
+// without end that takes the whole panel), every panel is a part, and the
+// plans are written with every cut a closed loop. The run is bounded from
+// outside so that a run that never ends fails.
+TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
+{
+  std::vector<quillon::test::StlPoint> points;
+  std::vector<std::vector<int>> triangles;
+  const auto triangle = [&](const quillon::test::StlPoint& a, const quillon::test::StlPoint& b,
+                            const quillon::test::StlPoint& c) {
+    const int base = int(points.size());
+    points.insert(points.end(), {a, b, c});
+    triangles.push_back({base, base + 1, base + 2});
+  };
+  for (int k = 0; k < 4; ++k) {
+    const double z = k * 9.4;
+    std::vector<quillon::test::StlPoint> c;
+    for (int i = 0; i < 8; ++i) c.push_back({i & 4 ? 120.0 : 0.0, i & 2 ? 80.0 : 0.0, z + (i & 1 ? 1.4 : 0.0)});
+    for (const auto& q : std::vector<std::array<int, 4>>{{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6},
+                                                         {0, 2, 6, 4}, {1, 5, 7, 3}}) {
+      triangle(c[q[0]], c[q[1]], c[q[2]]);
+      triangle(c[q[0]], c[q[2]], c[q[3]]);
+    }
+    if (k == 3) break;
+    const std::array<std::array<double, 2>, 4> profile{{{0.001, 0}, {3, 0}, {3, 8}, {0.001, 8}}};
+    for (const auto& [x, y] : std::vector<std::array<double, 2>>{{8, 8}, {112, 8}, {8, 72}, {112, 72}})
+      for (int s = 0; s < 24; ++s)
+        for (int i = 0; i < 4; ++i) {
+          const auto at = [&](const std::array<double, 2>& rz, int sector) {
+            const double a = 2 * M_PI * sector / 24;
+            return quillon::test::StlPoint{x + rz[0] * std::cos(a), y + rz[0] * std::sin(a), z + 1.4 + rz[1]};
+          };
+          const auto &p0 = profile[i], &p1 = profile[(i + 1) % 4];
+          triangle(at(p0, s), at(p0, s + 1), at(p1, s + 1));
+          triangle(at(p0, s), at(p1, s + 1), at(p1, s));
+        }
+  }
+  quillon::test::writeStl(folder / "plates.stl", points, triangles);
+  const Outcome r = plystack_test::runPlystack(folder.path(), tmp(),
+                                               {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels",
+                                                "--joinery", "puzzle", "--perforate", "--dxf", plan("plan.dxf"),
+                                                (folder / "plates.stl").string()},
+                                               "timeout 300");
+  ASSERT_EQ(r.status, 0) << r.err;
+  int sheets = 0;
+  EXPECT_GT(panelsOf(r, sheets), 0) << r.out;
+  EXPECT_GT(sheets, 0) << r.out;
+  EXPECT_EQ(r.err.find(" left out"), std::string::npos) << r.err;
+  EXPECT_EQ(filesIn(plans()).size(), std::size_t(sheets));
+  for (const std::string& name : filesIn(plans())) {
+    const quillon::test::DxfLoops cut =
+      quillon::test::dxfLoops(kerfwork::test::read_dxf(readText(plans() / name)), "tool_path");
+    EXPECT_EQ(cut.problem, "") << name;
+    EXPECT_FALSE(cut.loops.empty()) << name;
   }
 }
 

@@ -1,5 +1,6 @@
 // The engine's uniform draw: values in [lo, hi), one generator output per
-// draw, and an empty interval answered instead of redrawn forever.
+// draw, and an empty or unbounded interval answered instead of redrawn
+// forever.
 
 #include "kerfwork/geom/uniform_draw.h"
 
@@ -25,7 +26,10 @@ TEST(UniformDraw, EmptyIntervalGivesItsLowerBoundAndTakesOneOutput)
 {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case { double lo, hi; };
-  for (Case c : {Case{1.5, 1.5}, Case{2.0, 1.0}, Case{nan, 1.0}, Case{0.0, nan}}) {
+  const double inf = std::numeric_limits<double>::infinity(), big = std::numeric_limits<double>::max();
+  // Without a finite width there is nothing to draw across either.
+  for (Case c : {Case{1.5, 1.5}, Case{2.0, 1.0}, Case{nan, 1.0}, Case{0.0, nan}, Case{-inf, inf}, Case{0.0, inf},
+                 Case{-inf, 0.0}, Case{-big, big}}) {
     std::mt19937 generator(5489), reference(5489);
     double value = uniform_draw(generator, c.lo, c.hi);
     if (std::isnan(c.lo))
