@@ -665,7 +665,10 @@ int drop_stranded_numbers(part_t& part, const pieces_t& pieces, const std::vecto
           return false;
     return true;
   };
-  for (const auto& [first, end] : placed) {
+  // The range is named, not bound in place: clang before 16 cannot capture a
+  // structured binding.
+  for (const auto& strokes : placed) {
+    const auto first = strokes.first, end = strokes.second;
     if (std::any_of(pieces.begin(), pieces.end(), [&](const auto& piece) { return on_piece(*piece, first, end); }))
       continue;
     ++stranded;
