@@ -142,7 +142,10 @@ public:
   // min_perforate_angle steep. A dash that runs out through the outline once
   // (a fold's end) notches it: it comes out of the outline with the
   // bend_notches, for every kind; one that meets the outline more than once
-  // (it would cut a piece off) or lies outside the part is left out. The
+  // or lies outside the part is left out, and so is a dash that would cut a
+  // piece off, alone or with the notches and dashes taken before it. A bend
+  // notch that would is shortened to the longest run (in steps of at most a
+  // quarter of stock_depth) that cuts nothing off, or left out. The
   // dashes inside join the holes, less those that meet a hole already there
   // (a joinery hole, or a dash kept before) or the notched outline.
   virtual void add_perforations(const panel_ptr& panel, const std::shared_ptr<part_t>& part, polys_t& holes);

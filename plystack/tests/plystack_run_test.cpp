@@ -1715,14 +1715,17 @@ TEST_F(PlystackRun, ThinningLeavesNoLoopFlattenedToASlit)
 
 // Perforated panels of scans on 3 mm stock: a dash through the outline that
 // would cut a piece off the panel, alone or with a bend notch or a dash kept
-// before it, is left out, so no panel is split by its perforation; and a dash
-// the notches leave outside the panel is not cut as a hole beside it.
+// before it, is left out, and so is a puzzle's bend notch (two beside a
+// narrow neck of the panel sever it) unless shortened it cuts nothing off:
+// no panel is split by its perforation, and the plans hold one outline per
+// part; and a dash the notches leave outside the panel is not cut as a hole
+// beside it.
 TEST_F(PlystackRun, PerforationsCutNoPieceOffTheirPanel)
 {
   const fs::path data = "/usr/share/opencascade/data/stl";
   const struct {
     const char *mesh, *kind;
-  } table[] = {{"head.stl", "rivet"}, {"TR12J_OCC.stl", "rivet"}, {"head.stl", "puzzle"}};
+  } table[] = {{"head.stl", "rivet"}, {"TR12J_OCC.stl", "rivet"}, {"head.stl", "puzzle"}, {"TR12J_OCC.stl", "puzzle"}};
   for (const auto& [mesh, kind] : table) {
     SCOPED_TRACE(std::string(mesh) + " " + kind);
     if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
@@ -1730,9 +1733,19 @@ TEST_F(PlystackRun, PerforationsCutNoPieceOffTheirPanel)
     const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", kind,
                            "--perforate", "--dxf", plan("plan.dxf"), (data / mesh).string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    if (std::string(kind) == "rivet") {
-      EXPECT_EQ(r.err.find("joinery split part"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("joinery split part"), std::string::npos) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("parts ([0-9]+), sheets"))) << r.out;
+    // A part larger than the stock is left off the sheets, and said so.
+    std::size_t outlines = 0, off = 0;
+    if (std::smatch k; std::regex_search(r.err, k, std::regex("plystack: ([0-9]+) of [0-9]+ parts? (are|is) left off")))
+      off = std::stoul(k[1]);
+    for (const std::string& name : filesIn(plans())) {
+      const OuterLoops outer =
+        outerCutLoops(kerfwork::test::read_dxf(readText(plan(name))), 600 / 25.4, 400 / 25.4);
+      outlines += outer.labelled + outer.unlabelled;
     }
+    EXPECT_EQ(outlines + off, std::stoul(m[1]));
     EXPECT_EQ(wronglyWound(plans()), 0);
     EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
   }
