@@ -1636,6 +1636,29 @@ TEST_F(PlystackRun, EveryHoleOfEveryPlanIsWoundAsAHole)
   }
 }
 
+// A checkerboard of blocks that touch only along their vertical edges, on a
+// base plate: its cross-sections are squares that meet at their corners.
+// Each square is a part of its own, every outline closes and meets no other,
+// and every loop is wound as its nesting says, in all three constructions.
+TEST_F(PlystackRun, BlocksTouchingAlongEdgesGiveSeparateSoundParts)
+{
+  const fs::path mesh = folder / "checker.stl";
+  std::vector<std::array<double, 6>> blocks = {{0, 0, -3, 60, 60, 0}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if ((i + j) % 2 == 0) blocks.push_back({20.0 * i, 20.0 * j, 0, 20.0 * i + 20, 20.0 * j + 20, 20.0 + 10 * i});
+  quillon::test::writeBlocksStl(mesh, blocks);
+  for (const char* construction : {"--stacked", "--radial", "--interlocked"}) {
+    SCOPED_TRACE(construction);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf", plan("plan.dxf"),
+                           construction, mesh.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    EXPECT_EQ(wronglyWound(plans()), 0);
+  }
+}
+
 // The annotation lines of the plans that do not lie on a part: an end inside
 // no cut loop, or a crossing with a cut line (every stroke of a number or a
 // label must stand on the material it names; interlocked plans have no other
