@@ -82,11 +82,7 @@ std::vector<bool> loops_meeting(const std::vector<polys_t>& drawn, double same)
       const std::size_t f = static_cast<std::size_t>(leaf->index);
       if (owner[f] == owner[e] || (meeting[owner[e]] && meeting[owner[f]]))
         continue;
-      const segment_t &s = edges[e], &t = edges[f];
-      vec_t<2> x;
-      if (segment_intersection(s.p0, s.p1, t.p0, t.p1, x) != 0 ||
-          std::min({segment_distance(s, t.p0), segment_distance(s, t.p1), segment_distance(t, s.p0),
-                    segment_distance(t, s.p1)}) < same)
+      if (segments_meet(edges[e], edges[f], same))
         meeting[owner[e]] = meeting[owner[f]] = true;
     }
   }
