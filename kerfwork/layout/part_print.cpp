@@ -5,9 +5,11 @@
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/mat.h"
 #include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/colors.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/segment.h"
 #include "kerfwork/layout/plot_shapes.h"
 #include "kerfwork/layout/plot_text.h"
 #include "kerfwork/layout/plotter.h"
@@ -50,6 +52,43 @@ bool crosses_itself(poly_t piece)
   return poly_self_intersects(piece);
 }
 
+// Points this near are one point on the plans: a millionth of the part's
+// larger side, printed to the plotters' digits.
+double same_point(const box_t<2>& box) { return 1e-6 * std::max(box.dims().x(), box.dims().y()); }
+
+// The loops (by polygon) whose drawn pieces cross or touch those of another
+// loop, both within `same` of each other counting as touching.
+std::vector<bool> loops_meeting(const std::vector<polys_t>& drawn, double same)
+{
+  std::vector<segment_t> edges;
+  std::vector<std::size_t> owner;
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    for (const poly_t& piece : drawn[i])
+      for (std::size_t k = 0; k + 1 < piece.size(); ++k) {
+        edges.push_back({piece[k], piece[k + 1]});
+        owner.push_back(i);
+      }
+  std::vector<bool> meeting(drawn.size(), false);
+  if (edges.empty())
+    return meeting;
+  const abb_tree_t<2, 1> tree(edges);
+  std::vector<const abb_leaf_t<2, 1>*> near;
+  const vec_t<2> reach(same, same);
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    near.clear();
+    const box_t<2> box = bounding_box(edges[e]);
+    tree.query_box(box_t<2>(box.min - reach, box.max + reach), near);
+    for (const abb_leaf_t<2, 1>* leaf : near) {
+      const std::size_t f = static_cast<std::size_t>(leaf->index);
+      if (owner[f] == owner[e] || (meeting[owner[e]] && meeting[owner[f]]))
+        continue;
+      if (segments_meet(edges[e], edges[f], same))
+        meeting[owner[e]] = meeting[owner[f]] = true;
+    }
+  }
+  return meeting;
+}
+
 }  // namespace
 
 void part_t::add_label(const std::string& text, double x, double y, double size, double dir_x, double dir_y)
@@ -63,7 +102,7 @@ poly_t part_t::thinned(const poly_t& piece) const
 {
   // Points a millionth of the part's size apart are one point: printed to the
   // plotters' digits, the edge between them could turn back on itself.
-  const double same = 1e-6 * std::max(box.dims().x(), box.dims().y());
+  const double same = same_point(box);
   poly_t fine = thin_poly(piece, same);
   if (min_point_spacing <= same)
     return fine;
@@ -103,12 +142,38 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
     plotter.translate(offset * scale);
     if (angle != 0)
       plotter.rotate(angle);
+    // Each loop thinned on its own; but thinning cuts corners, and where a
+    // loop then meets another (an outline drawn across a hole a hair inside
+    // it) the loops that were thinned keep their points, until none meet
+    // that did not meet before.
+    const double same = same_point(box);
+    std::vector<polys_t> pieces(polygons.size()), lines(polygons.size());
+    std::vector<bool> shown(polygons.size(), false), fine(polygons.size(), true);
     for (std::size_t i = 0; i < polygons.size(); ++i) {
-      if (!drawn(colors[i], filter))
+      if (!(shown[i] = drawn(colors[i], filter)))
+        continue;
+      pieces[i] = gap_polygon(polygons[i], gap_spacing, gaps[i]);
+      for (const poly_t& piece : pieces[i]) {
+        lines[i].push_back(thinned(piece));
+        fine[i] = fine[i] && lines[i].back() == thin_poly(piece, same);
+      }
+    }
+    for (bool changed = !std::all_of(fine.begin(), fine.end(), [](bool f) { return f; }); changed;) {
+      changed = false;
+      const std::vector<bool> meeting = loops_meeting(lines, same);
+      for (std::size_t i = 0; i < polygons.size(); ++i)
+        if (meeting[i] && !fine[i]) {
+          for (std::size_t k = 0; k < pieces[i].size(); ++k)
+            lines[i][k] = thin_poly(pieces[i][k], same);
+          fine[i] = changed = true;
+        }
+    }
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+      if (!shown[i])
         continue;
       plotter.set_color(colors[i]);
-      for (const poly_t& piece : gap_polygon(polygons[i], gap_spacing, gaps[i]))
-        plot_polyline(plotter, thinned(piece), scale, box.min);
+      for (const poly_t& line : lines[i])
+        plot_polyline(plotter, line, scale, box.min);
     }
     if (with_labels)
       for (std::size_t j = 0; j < labels.size(); ++j) {

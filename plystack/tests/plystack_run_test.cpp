@@ -1617,6 +1617,21 @@ int wronglyWound(const fs::path& plans)
   return wrong;
 }
 
+// The mesh in each construction, in mm at 300 on 3 mm stock: every loop of
+// every plan closes, meets no other and is wound as its nesting says.
+void expectSoundPlans(const PlystackRun& test, const fs::path& mesh, const std::vector<const char*>& constructions)
+{
+  for (const char* construction : constructions) {
+    SCOPED_TRACE(construction);
+    test.clearPlans();
+    const Outcome r = test.run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf",
+                                test.plan("plan.dxf"), construction, mesh.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(cutProblems(test.plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    EXPECT_EQ(wronglyWound(test.plans()), 0);
+  }
+}
+
 TEST_F(PlystackRun, EveryHoleOfEveryPlanIsWoundAsAHole)
 {
   const Args runs[] = {
@@ -1634,6 +1649,21 @@ TEST_F(PlystackRun, EveryHoleOfEveryPlanIsWoundAsAHole)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(wronglyWound(plans()), 0);
   }
+}
+
+// A checkerboard of blocks that touch only along their vertical edges, on a
+// base plate: its cross-sections are squares that meet at their corners.
+// Each square is a part of its own, every outline closes and meets no other,
+// and every loop is wound as its nesting says, in all three constructions.
+TEST_F(PlystackRun, BlocksTouchingAlongEdgesGiveSeparateSoundParts)
+{
+  const fs::path mesh = folder / "checker.stl";
+  std::vector<std::array<double, 6>> blocks = {{0, 0, -3, 60, 60, 0}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if ((i + j) % 2 == 0) blocks.push_back({20.0 * i, 20.0 * j, 0, 20.0 * i + 20, 20.0 * j + 20, 20.0 + 10 * i});
+  quillon::test::writeBlocksStl(mesh, blocks);
+  expectSoundPlans(*this, mesh, {"--stacked", "--radial", "--interlocked"});
 }
 
 // The annotation lines of the plans that do not lie on a part: an end inside
@@ -1711,6 +1741,19 @@ TEST_F(PlystackRun, ThinningLeavesNoLoopFlattenedToASlit)
     for (const auto& line : drawing.lines) still += line.layer == "tool_path" && line.from == line.to;
   }
   EXPECT_EQ(still, 0);
+}
+
+// The motor scan, as read (open, with non-manifold edges), interlocked and
+// radial on 3 mm stock: a section's sliver hole whose tip lies on the
+// outline drew a loop that the outline's cut met at that point, and
+// thinning drew an outline across a speck of a hole lying a hair inside it.
+// Every loop of every plan closes, meets no other and is wound as its
+// nesting says.
+TEST_F(PlystackRun, HolesOfTheMotorScanMeetNoOutline)
+{
+  const fs::path mesh = "/usr/share/opencascade/data/stl/motor.stl";
+  if (!fs::is_regular_file(mesh)) GTEST_SKIP() << "no " << mesh;
+  expectSoundPlans(*this, mesh, {"--radial", "--interlocked"});
 }
 
 // Perforated panels of scans on 3 mm stock: a dash through the outline that

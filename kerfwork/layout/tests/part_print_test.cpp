@@ -133,6 +133,48 @@ TEST(PartPrint, ThinningNeverMakesAnOutlineCrossItself)
   EXPECT_EQ(part.thinned({{0, 0}, {1, 0}, {1.2, 0}, {3, 0}}), (poly_t{{0, 0}, {1, 0}, {3, 0}}));
 }
 
+// Whether two drawn paths cross or touch: some pair of their segments, by the
+// signs of the four orientations (ends on the other segment count).
+bool paths_meet(const poly_t& a, const poly_t& b)
+{
+  const auto turn = [](const vec_t<2>& p, const vec_t<2>& q, const vec_t<2>& r) {
+    const double t = (q.x() - p.x()) * (r.y() - p.y()) - (q.y() - p.y()) * (r.x() - p.x());
+    return (t > 0) - (t < 0);
+  };
+  for (std::size_t i = 0; i + 1 < a.size(); ++i)
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+      const int d1 = turn(b[j], b[j + 1], a[i]), d2 = turn(b[j], b[j + 1], a[i + 1]);
+      const int d3 = turn(a[i], a[i + 1], b[j]), d4 = turn(a[i], a[i + 1], b[j + 1]);
+      if (d1 * d2 <= 0 && d3 * d4 <= 0 && (d1 != 0 || d2 != 0))
+        return true;
+    }
+  return false;
+}
+
+TEST(PartPrint, ThinningNeverDrawsAnOutlineAcrossAHole)
+{
+  // A bump on the top edge whose apex (5.7, 4.35) lies nearer than 0.5 to the
+  // point before: thinned, the edge runs straight along y = 4, across the
+  // speck of a hole in the bump. The outline keeps its points; the other
+  // hole, which meets nothing, is still thinned.
+  const poly_t outline = {{0, 0}, {10, 0}, {10, 4}, {6, 4}, {5.7, 4.35}, {5.4, 4}, {0, 4}};
+  const poly_t speck = {{5.6, 3.9}, {5.7, 4.2}, {5.8, 3.9}};
+  part_t part(100, 0.5);
+  part.install_polygon(outline, blue, 0);
+  part.install_polygon(speck, green, 0);
+  part.install_polygon({{1, 1}, {1, 2}, {2, 2}, {2, 1.9}, {2, 1}}, green, 0);
+  recording_plotter plotter;
+  part.print_at(plotter, {0, 0}, 0, 1, {blue, green});
+  ASSERT_EQ(plotter.paths.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = i + 1; j < 3; ++j)
+      EXPECT_FALSE(paths_meet(plotter.paths[i].points, plotter.paths[j].points)) << i << " " << j;
+  poly_t drawn = plotter.paths[0].points;
+  drawn.pop_back();
+  EXPECT_EQ(drawn, outline);
+  EXPECT_EQ(plotter.paths[2].points, (poly_t{{1, 1}, {1, 2}, {2, 2}, {2, 1}, {1, 1}}));
+}
+
 TEST(PartPrint, LabelMismatchFailsBeforeDrawing)
 {
   part_t part = plate();
