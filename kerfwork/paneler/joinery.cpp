@@ -54,6 +54,23 @@ bool boundaries_meet(const poly_t& a, const poly_t& b)
   return false;
 }
 
+// Whether an edge of one polygon crosses one of the other at a slant (edges
+// nearer parallel than 1e-9 radians are left to the caller).
+bool crossing_boundaries(const poly_t& a, const poly_t& b)
+{
+  if (a.size() < 2 || b.size() < 2 || !bounding_box(a).intersects(bounding_box(b)))
+    return false;
+  vec_t<2> hit;
+  for (std::size_t i = 0, ip = a.size() - 1; i < a.size(); ip = i++)
+    for (std::size_t k = 0, kp = b.size() - 1; k < b.size(); kp = k++) {
+      const vec_t<2> da = a[i] - a[ip], db = b[k] - b[kp];
+      if (std::abs(cross(da, db)) > 1e-9 * length(da) * length(db) &&
+          segment_intersection(a[ip], a[i], b[kp], b[k], hit) != 0)
+        return true;
+    }
+  return false;
+}
+
 // Whether the two polygons' boundaries touch or cross, or one lies inside
 // the other.
 bool polygons_meet(const poly_t& a, const poly_t& b)
@@ -192,6 +209,28 @@ poly_t keep_web(const poly_t& dash, const polys_t& polys, const polys_t& holes, 
 }
 
 }  // namespace
+
+double hole_web(const poly_t& hole, const poly_t& outline, const polys_t& others, double reach)
+{
+  if (hole.size() < 2 || outline.size() < 3 || !inside_polygon(hole, outline))
+    return 0;
+  polys_t all = others;
+  all.push_back(outline);
+  const double web = clearance(hole, all, reach);
+  // Boundaries that touch, overlap or cross at a slant bring a corner within
+  // a hair of the other side; once none comes within reach, only a crossing
+  // of a slant edge through the hole, or a hole inside the other, is left,
+  // and a segment test settles that without the doubt of collinear edges
+  // (a slot's side on its edge line, beside the flap).
+  if (web < reach)
+    return web;
+  const bool meets = crossing_boundaries(hole, outline) ||
+                     std::any_of(others.begin(), others.end(), [&](const poly_t& other) {
+                       return other.size() >= 2 && (crossing_boundaries(hole, other) || inside_polygon(hole, other) ||
+                                                    inside_polygon(other, hole));
+                     });
+  return meets ? 0 : web;
+}
 
 joint_frame_t joint_frame(double w, double h, const vec_t<2>& A, const vec_t<2>& B)
 {

@@ -25,11 +25,13 @@ namespace panel_joinery {
 
 // The joint of one directed border edge (gender kinds): half-length along the
 // edge, depth across it, and whether the neighbour's side set the size (the
-// male half).
+// male half); a tab joint narrowed to keep its slot's web keeps the width it
+// had (0 for one never narrowed), which bounds its flap.
 struct gender_info {
   double width = 0;
   double height = 0;
   bool neighbour_governs = false;
+  double unnarrowed_width = 0;
 };
 
 // Joint map keys: a directed edge by its two vertices.
@@ -84,6 +86,11 @@ poly_t tongue_slot(const vec_t<2>& P, const vec_t<2>& Q, const vec_t<2>& U, doub
 poly_t drop_close_points(const poly_t& poly);
 // Says "DUP POINT <tag>" on the log's output when the last two points are equal.
 void check_dup_point(const poly_t& poly, const char* tag);
+// The web a hole leaves inside its part: the least distance from its boundary
+// to the outline and to the other holes, at most `reach`; 0 when it touches or
+// crosses any of them or does not lie inside the outline.
+// Cost: the product of the hole's size and the others'.
+double hole_web(const poly_t& hole, const poly_t& outline, const polys_t& others, double reach);
 // The summed lengths of the edges.
 double border_length(const std::vector<flat_edge_t>& edges);
 // The text of a fold's angle label for a fold angle in radians.

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <iterator>
 #include <numeric>
 #include <regex>
 #include <set>
@@ -1577,21 +1578,29 @@ std::vector<std::vector<outlines::point>> cutLoops(const fs::path& dxf)
 }
 
 // The thinnest web of the plans: the least distance, in the plan's unit, from
-// a hole to the outline of the part it lies in.
-double thinnestWeb(const fs::path& plans)
+// a hole to the outline of the part it lies in, and with betweenHoles to the
+// part's other holes too.
+double thinnestWeb(const fs::path& plans, bool betweenHoles = false)
 {
   namespace o = outlines;
   double thinnest = 1e300;
+  const auto between = [&](const std::vector<o::point>& a, const std::vector<o::point>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+      for (std::size_t k = 0; k < b.size(); ++k)
+        thinnest = std::min(thinnest, o::segmentDistance({a[i], a[(i + 1) % a.size()]}, {b[k], b[(k + 1) % b.size()]}));
+  };
   for (const std::string& name : filesIn(plans)) {
     if (fs::path(name).extension() != ".dxf") continue;
     const auto loops = cutLoops(plans / name);
-    for (const auto& hole : loops) {
-      if (o::signedArea(hole) >= 0) continue;
+    for (std::size_t h = 0; h < loops.size(); ++h) {
+      if (o::signedArea(loops[h]) >= 0) continue;
       for (const auto& outline : loops)
-        if (o::signedArea(outline) > 0 && o::inside(hole[0], outline))
-          for (const o::point& p : hole)
-            for (std::size_t i = 0; i < outline.size(); ++i)
-              thinnest = std::min(thinnest, o::pointSegmentDistance(p, outline[i], outline[(i + 1) % outline.size()]));
+        if (o::signedArea(outline) > 0 && o::inside(loops[h][0], outline)) {
+          between(loops[h], outline);
+          if (betweenHoles)
+            for (std::size_t k = h + 1; k < loops.size(); ++k)
+              if (o::signedArea(loops[k]) < 0 && o::inside(loops[k][0], outline)) between(loops[h], loops[k]);
+        }
     }
   }
   return thinnest;
@@ -1830,6 +1839,33 @@ TEST_F(PlystackRun, TabSlotsLeaveTheFlapAWebThatHolds)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(thinnestWeb(plans()) * 25.4, std::min(1.5875, stock) - 1e-3);
   }
+}
+
+// The torus at 120 mm on 3 mm stock unfolds into panels of short edges
+// meeting at sharp corners: a tab slot beside a flap hardly wider than
+// itself, or ending by the next edge's outline or slot, left webs of 0.27 mm
+// and cut into the outline. Every slot keeps min(flap depth, stock) =
+// 1.5875 mm to its part's outline and to the part's other holes, narrowed
+// along its edge where it must; the few joints that cannot keep it are left
+// straight and named (an error under --strict).
+TEST_F(PlystackRun, TabSlotsKeepTheirWebBesideShortEdgesAndCorners)
+{
+  const Args args = {"--units", "mm", "--size", "120", "--stock", "600,400,3", "--panels", "--joinery", "tab",
+                     torus.string()};
+  Args plotted = {"--dxf", plan("plan.dxf")};
+  plotted.insert(plotted.end(), args.begin(), args.end());
+  const Outcome r = run(plotted);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(thinnestWeb(plans(), true) * 25.4, 1.5875 - 1e-3);
+  EXPECT_EQ(r.err.find("A joinery hole intersects"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("The part border intersects itself"), std::string::npos) << r.err;
+  const std::regex straight("plystack: part [0-9]+: edge \\([^)]*\\)-\\([^)]*\\) on sheet 1 too small for joinery\n");
+  const auto lines = std::distance(std::sregex_iterator(r.err.begin(), r.err.end(), straight), std::sregex_iterator());
+  EXPECT_GT(lines, 0) << r.err;
+  EXPECT_LE(lines, 8) << r.err;  // both halves of at most four of the torus's 126 joints
+  Args strict = {"--strict"};
+  strict.insert(strict.end(), args.begin(), args.end());
+  EXPECT_EQ(run(strict).status, 1);
 }
 
 // The head scan split into pieces that fit small stock: where a slot's
