@@ -50,6 +50,55 @@ bool crosses_itself(poly_t piece)
   return poly_self_intersects(piece);
 }
 
+// The piece without the points nearer than `distance` to the one kept
+// before (thin_poly), nor the last one kept before its end when that lies
+// nearer than `same` to the end: the end is always drawn, and an edge to it
+// from a point printed alike would be a cut of no length.
+poly_t thin_to(const poly_t& piece, double distance, double same)
+{
+  poly_t out = thin_poly(piece, distance);
+  while (out.size() > 2 && length_squared(out[out.size() - 2] - out.back()) < same * same)
+    out.erase(out.end() - 2);
+  return out;
+}
+
+// Whether drawing the piece without the points nearer than `spacing` to the
+// one kept before carries its cut across a label point. Between two points
+// kept, the straight edge drawn and the points dropped enclose what moves to
+// the other side of the cut (material cut away at a corner cut short, up to
+// `spacing` from the edge); a label point inside an odd number of those loops
+// would stand across the cut or off the part. Each loop is tried on the
+// points in its box only.
+bool cuts_across_labels(const poly_t& piece, double spacing, const polys_t& labels)
+{
+  if (labels.empty() || piece.size() < 3)
+    return false;
+  std::vector<poly_t> moved;
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i < piece.size(); ++i) {
+    if (i + 1 < piece.size() && length_squared(piece[i] - piece[kept]) < spacing * spacing)
+      continue;
+    if (i > kept + 1)
+      moved.emplace_back(piece.begin() + std::ptrdiff_t(kept), piece.begin() + std::ptrdiff_t(i) + 1);
+    kept = i;
+  }
+  if (moved.empty())
+    return false;
+  std::vector<box_t<2>> boxes;
+  for (const poly_t& loop : moved)
+    boxes.push_back(bounding_box(loop));
+  for (const poly_t& stroke : labels)
+    for (const vec_t<2>& p : stroke) {
+      bool across = false;
+      for (std::size_t k = 0; k < moved.size(); ++k)
+        if (boxes[k].contains(p) && point_inside_polygon(moved[k], p))
+          across = !across;
+      if (across)
+        return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 void part_t::add_label(const std::string& text, double x, double y, double size, double dir_x, double dir_y)
@@ -64,15 +113,19 @@ poly_t part_t::thinned(const poly_t& piece) const
   // Points a millionth of the part's size apart are one point: printed to the
   // plotters' digits, the edge between them could turn back on itself.
   const double same = 1e-6 * std::max(box.dims().x(), box.dims().y());
-  poly_t fine = thin_poly(piece, same);
+  poly_t fine = thin_to(piece, same, same);
   if (min_point_spacing <= same)
     return fine;
   // Thinning cuts corners; where that crosses the outline (a corner by a
   // narrow place), the piece keeps its points. So does a closed loop that
   // thinning would flatten (a sliver narrower than the spacing, left a slit
   // cut out and back or wound the other way).
-  poly_t coarse = thin_poly(piece, min_point_spacing);
+  poly_t coarse = thin_to(piece, min_point_spacing, same);
   if (crosses_itself(coarse) && !crosses_itself(fine))
+    return fine;
+  // Labels were placed against the part's own outline, clear of it: a corner
+  // cut short must not leave one across the cut.
+  if (cuts_across_labels(piece, min_point_spacing, labels))
     return fine;
   if (piece.size() > 3 && piece.front() == piece.back()) {
     const double before = signed_poly_area(fine), after = signed_poly_area(coarse);

@@ -1213,6 +1213,36 @@ TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
   }
 }
 
+// Triangles one by one, as CAD programs export them (no point shared).
+struct TriangleSoup {
+  std::vector<quillon::test::StlPoint> points;
+  std::vector<std::vector<int>> triangles;
+
+  void triangle(const quillon::test::StlPoint& a, const quillon::test::StlPoint& b, const quillon::test::StlPoint& c)
+  {
+    const int base = int(points.size());
+    points.insert(points.end(), {a, b, c});
+    triangles.push_back({base, base + 1, base + 2});
+  }
+
+  // The solid swept by a closed counter-clockwise (r, z) profile about the
+  // z axis through `centre`, in flat sectors.
+  void revolve(const std::vector<std::array<double, 2>>& profile, int sectors, const quillon::test::StlPoint& centre)
+  {
+    const auto at = [&](const std::array<double, 2>& rz, int sector) {
+      const double a = 2 * M_PI * sector / sectors;
+      return quillon::test::StlPoint{centre.x + rz[0] * std::cos(a), centre.y + rz[0] * std::sin(a),
+                                     centre.z + rz[1]};
+    };
+    for (int s = 0; s < sectors; ++s)
+      for (std::size_t i = 0; i < profile.size(); ++i) {
+        const auto &p0 = profile[i], &p1 = profile[(i + 1) % profile.size()];
+        triangle(at(p0, s), at(p0, s + 1), at(p1, s + 1));
+        triangle(at(p0, s), at(p1, s + 1), at(p1, s));
+      }
+  }
+};
+
 // Four 1.4 mm plates held 8 mm apart by revolved standoffs (a profile from
 // r = 0.001 to 3, 24 sectors) that stand on them face to face, as a CAD
 // program exports an assembly. A puzzle fold where two faces lie back to back
@@ -1222,38 +1252,21 @@ TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
 // outside so that a run that never ends fails.
 TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
 {
-  std::vector<quillon::test::StlPoint> points;
-  std::vector<std::vector<int>> triangles;
-  const auto triangle = [&](const quillon::test::StlPoint& a, const quillon::test::StlPoint& b,
-                            const quillon::test::StlPoint& c) {
-    const int base = int(points.size());
-    points.insert(points.end(), {a, b, c});
-    triangles.push_back({base, base + 1, base + 2});
-  };
+  TriangleSoup mesh;
   for (int k = 0; k < 4; ++k) {
     const double z = k * 9.4;
     std::vector<quillon::test::StlPoint> c;
     for (int i = 0; i < 8; ++i) c.push_back({i & 4 ? 120.0 : 0.0, i & 2 ? 80.0 : 0.0, z + (i & 1 ? 1.4 : 0.0)});
     for (const auto& q : std::vector<std::array<int, 4>>{{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6},
                                                          {0, 2, 6, 4}, {1, 5, 7, 3}}) {
-      triangle(c[q[0]], c[q[1]], c[q[2]]);
-      triangle(c[q[0]], c[q[2]], c[q[3]]);
+      mesh.triangle(c[q[0]], c[q[1]], c[q[2]]);
+      mesh.triangle(c[q[0]], c[q[2]], c[q[3]]);
     }
     if (k == 3) break;
-    const std::array<std::array<double, 2>, 4> profile{{{0.001, 0}, {3, 0}, {3, 8}, {0.001, 8}}};
     for (const auto& [x, y] : std::vector<std::array<double, 2>>{{8, 8}, {112, 8}, {8, 72}, {112, 72}})
-      for (int s = 0; s < 24; ++s)
-        for (int i = 0; i < 4; ++i) {
-          const auto at = [&](const std::array<double, 2>& rz, int sector) {
-            const double a = 2 * M_PI * sector / 24;
-            return quillon::test::StlPoint{x + rz[0] * std::cos(a), y + rz[0] * std::sin(a), z + 1.4 + rz[1]};
-          };
-          const auto &p0 = profile[i], &p1 = profile[(i + 1) % 4];
-          triangle(at(p0, s), at(p0, s + 1), at(p1, s + 1));
-          triangle(at(p0, s), at(p1, s + 1), at(p1, s));
-        }
+      mesh.revolve({{0.001, 0}, {3, 0}, {3, 8}, {0.001, 8}}, 24, {x, y, z + 1.4});
   }
-  quillon::test::writeStl(folder / "plates.stl", points, triangles);
+  quillon::test::writeStl(folder / "plates.stl", mesh.points, mesh.triangles);
   const Outcome r = plystack_test::runPlystack(folder.path(), tmp(),
                                                {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels",
                                                 "--joinery", "puzzle", "--perforate", "--dxf", plan("plan.dxf"),
@@ -1688,6 +1701,45 @@ TEST_F(PlystackRun, NotchNumbersStandOnTheirPart)
     EXPECT_EQ(annotationOffParts(plans()), 0);
     EXPECT_NE(r.err.find(" no room beside "), std::string::npos) << r.err;
   }
+}
+
+// A revolved pipe of 1 mm wall on a 3 mm flange (96 sectors), interlocked
+// on 3 mm stock: the plans draw the outline without points nearer than
+// 0.5 mm to the one before, and so drew the end of a wall that a corner cut
+// short slanting across the notch numbers placed clear of the wall's edge.
+// The outline keeps its points where its cut would pass a label.
+TEST_F(PlystackRun, NumbersStayOnTheOutlineAsThePlansDrawIt)
+{
+  TriangleSoup mesh;
+  mesh.revolve({{19, 0}, {40, 0}, {40, 3}, {20, 3}, {20, 80}, {19, 80}}, 96, {0, 0, 0});
+  quillon::test::writeStl(folder / "flange.stl", mesh.points, mesh.triangles);
+  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--interlocked", "--dxf",
+                         plan("plan.dxf"), (folder / "flange.stl").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(filesIn(plans()).size(), 0u);
+  EXPECT_EQ(annotationOffParts(plans()), 0);
+}
+
+// A window frame of four bars meeting end to end and a 0.8 mm pane touching
+// them along its edges, stacked: each layer's outline ended on a point a
+// hair from its first, and the plans closed it with a LINE of no length.
+TEST_F(PlystackRun, NoCutLineOfNoLengthClosesAnOutline)
+{
+  quillon::test::writeBlocksStl(folder / "frame.stl", {{0, 0, 0, 120, 10, 12},
+                                                      {0, 80, 0, 120, 90, 12},
+                                                      {0, 10, 0, 10, 80, 12},
+                                                      {110, 10, 0, 120, 80, 12},
+                                                      {10, 10, 5.6, 110, 80, 6.4}});
+  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf", plan("plan.dxf"),
+                         (folder / "frame.stl").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int none = 0;
+  for (const std::string& name : filesIn(plans()))
+    for (const auto& line : kerfwork::test::read_dxf(readText(plan(name))).lines)
+      none += line.layer == "tool_path" && line.from == line.to;
+  EXPECT_GT(filesIn(plans()).size(), 0u);
+  EXPECT_EQ(none, 0);
+  EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
 }
 
 // The motor scan, repaired, in stacked layers of 4 mm: thin slivers of its
