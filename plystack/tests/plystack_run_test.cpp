@@ -1250,7 +1250,7 @@ struct TriangleSoup {
 // without end that takes the whole panel), every panel is a part, and the
 // plans are written with every cut a closed loop. The run is bounded from
 // outside so that a run that never ends fails.
-TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
+TriangleSoup platesOnStandoffs()
 {
   TriangleSoup mesh;
   for (int k = 0; k < 4; ++k) {
@@ -1266,6 +1266,12 @@ TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
     for (const auto& [x, y] : std::vector<std::array<double, 2>>{{8, 8}, {112, 8}, {8, 72}, {112, 72}})
       mesh.revolve({{0.001, 0}, {3, 0}, {3, 8}, {0.001, 8}}, 24, {x, y, z + 1.4});
   }
+  return mesh;
+}
+
+TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
+{
+  const TriangleSoup mesh = platesOnStandoffs();
   quillon::test::writeStl(folder / "plates.stl", mesh.points, mesh.triangles);
   const Outcome r = plystack_test::runPlystack(folder.path(), tmp(),
                                                {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels",
@@ -1284,6 +1290,39 @@ TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
     EXPECT_EQ(cut.problem, "") << name;
     EXPECT_FALSE(cut.loops.empty()) << name;
   }
+}
+
+// The same plates as perforated puzzle panels: the bend slots of folds whose
+// faces lie nearly back to back take most of a plate's panel, and the
+// numbers of the panels across its edges stood where those edges were,
+// beside the part and, laid out, off the sheet. A number that lies wholly
+// beside its part is left off and counted, and --strict fails.
+TEST_F(PlystackRun, EdgeNumbersLeftBesideTheirPanelAreCountedNotDrawnOffTheSheet)
+{
+  const TriangleSoup mesh = platesOnStandoffs();
+  quillon::test::writeStl(folder / "plates.stl", mesh.points, mesh.triangles);
+  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", "puzzle",
+                         "--perforate", "--dxf", plan("plan.dxf"), (folder / "plates.stl").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int ends = 0, off = 0;
+  const double slack = 1e-3 / 25.4;
+  for (const std::string& name : filesIn(plans()))
+    for (const auto& line : kerfwork::test::read_dxf(readText(plan(name))).lines)
+      if (line.layer == "annotation" && line.from != line.to)
+        for (const auto& p : {line.from, line.to}) {
+          ++ends;
+          off += p.x() < -slack || p.y() < -slack || p.x() > 600 / 25.4 + slack || p.y() > 400 / 25.4 + slack;
+        }
+  EXPECT_GT(ends, 0);
+  EXPECT_EQ(off, 0);
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("plystack: [0-9]+ edge numbers? l[a-z]+ beside (its|their) "
+                                                  "panels? and (is|are) left off, on panels? [0-9]")))
+    << r.err;
+  clearPlans();
+  EXPECT_EQ(run({"--strict", "--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery",
+                 "puzzle", "--perforate", "--dxf", plan("plan.dxf"), (folder / "plates.stl").string()})
+              .status,
+            1);
 }
 
 // Scanned meshes no one here made, as panels at 300 mm on 4 mm stock: gear
