@@ -103,8 +103,9 @@ public:
 
   // A piece of an outline as print_at draws it: without points nearer than
   // min_point_spacing to the one kept before, or than a millionth of the
-  // box's larger side when that is more, nor the last one kept before the
-  // piece's end when it lies within that millionth of the end (the end is
+  // box's larger side (at least 1.5e-6, so that no two print alike to the
+  // plans' six decimals) when that is more, nor the last one kept before the
+  // piece's end when it lies within that distance of the end (the end is
   // always drawn); but when dropping the points min_point_spacing asks for
   // makes the piece cross itself (taken as closed) and keeping them does
   // not, or carries its cut across a label point, only the nearer ones go.

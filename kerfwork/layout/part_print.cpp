@@ -111,8 +111,11 @@ void part_t::add_label(const std::string& text, double x, double y, double size,
 poly_t part_t::thinned(const poly_t& piece) const
 {
   // Points a millionth of the part's size apart are one point: printed to the
-  // plotters' digits, the edge between them could turn back on itself.
-  const double same = 1e-6 * std::max(box.dims().x(), box.dims().y());
+  // plotters' digits, the edge between them could turn back on itself. So
+  // are points on a small part nearer than the plans' last digit (a
+  // millionth of an inch, either coordinate): they would print alike, an
+  // edge of no length.
+  const double same = std::max(1e-6 * std::max(box.dims().x(), box.dims().y()), 1.5e-6);
   poly_t fine = thin_to(piece, same, same);
   if (min_point_spacing <= same)
     return fine;

@@ -1762,23 +1762,33 @@ TEST_F(PlystackRun, NumbersStayOnTheOutlineAsThePlansDrawIt)
 // A window frame of four bars meeting end to end and a 0.8 mm pane touching
 // them along its edges, stacked: each layer's outline ended on a point a
 // hair from its first, and the plans closed it with a LINE of no length.
-TEST_F(PlystackRun, NoCutLineOfNoLengthClosesAnOutline)
+// The plates on standoffs, whose bores of 0.001 mm radius are holes in small
+// parts, had points nearer than the plans' last digit, printed alike.
+TEST_F(PlystackRun, NoCutLineOfNoLength)
 {
   quillon::test::writeBlocksStl(folder / "frame.stl", {{0, 0, 0, 120, 10, 12},
                                                       {0, 80, 0, 120, 90, 12},
                                                       {0, 10, 0, 10, 80, 12},
                                                       {110, 10, 0, 120, 80, 12},
                                                       {10, 10, 5.6, 110, 80, 6.4}});
-  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf", plan("plan.dxf"),
-                         (folder / "frame.stl").string()});
-  ASSERT_EQ(r.status, 0) << r.err;
-  int none = 0;
-  for (const std::string& name : filesIn(plans()))
-    for (const auto& line : kerfwork::test::read_dxf(readText(plan(name))).lines)
-      none += line.layer == "tool_path" && line.from == line.to;
-  EXPECT_GT(filesIn(plans()).size(), 0u);
-  EXPECT_EQ(none, 0);
-  EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+  const TriangleSoup plates = platesOnStandoffs();
+  quillon::test::writeStl(folder / "plates.stl", plates.points, plates.triangles);
+  for (const Args& options : std::vector<Args>{{"frame.stl"}, {"plates.stl"}, {"--interlocked", "plates.stl"}}) {
+    SCOPED_TRACE(options.front());
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), options.begin(), options.end() - 1);
+    args.push_back((folder / options.back()).string());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    int none = 0;
+    for (const std::string& name : filesIn(plans()))
+      for (const auto& line : kerfwork::test::read_dxf(readText(plan(name))).lines)
+        none += line.layer == "tool_path" && line.from == line.to;
+    EXPECT_GT(filesIn(plans()).size(), 0u);
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+  }
 }
 
 // The motor scan, repaired, in stacked layers of 4 mm: thin slivers of its

@@ -128,6 +128,18 @@ TEST(PartPrint, NoEdgeOfNoLengthClosesAnOutline)
   }
 }
 
+TEST(PartPrint, PointsOfASmallPartThatWouldPrintAlikeAreOne)
+{
+  // A part 0.01 across: a millionth of it is 1e-8, but (0.01, 0.005) and the
+  // point 8e-7 on print alike to six decimals; the second is not drawn.
+  part_t part(3, 0);
+  part.install_polygon({{0, 0}, {0.01, 0}, {0.01, 0.005}, {0.01 - 8e-7, 0.005}, {0, 0.005}}, blue, 0);
+  recording_plotter plotter;
+  part.print_at(plotter, {0, 0}, 0, 1, {blue});
+  ASSERT_EQ(plotter.paths.size(), 1u);
+  EXPECT_EQ(plotter.paths[0].points, (poly_t{{0, 0}, {0.01, 0}, {0.01, 0.005}, {0, 0.005}, {0, 0}}));
+}
+
 TEST(PartPrint, ThinningNeverMakesAnOutlineCrossItself)
 {
   // A hook by the top edge: dropping (2.2, 3.61), nearer than 0.5 to the
