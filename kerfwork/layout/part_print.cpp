@@ -117,6 +117,9 @@ poly_t part_t::thinned(const poly_t& piece) const
   // edge of no length.
   const double same = std::max(1e-6 * std::max(box.dims().x(), box.dims().y()), 1.5e-6);
   poly_t fine = thin_to(piece, same, same);
+  // A piece within that distance of its first point is a point: no cut.
+  if (fine.size() <= 2 && (fine.size() < 2 || length_squared(fine.front() - fine.back()) < same * same))
+    return {};
   if (min_point_spacing <= same)
     return fine;
   // Thinning cuts corners; where that crosses the outline (a corner by a
@@ -164,7 +167,8 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
         continue;
       plotter.set_color(colors[i]);
       for (const poly_t& piece : gap_polygon(polygons[i], gap_spacing, gaps[i]))
-        plot_polyline(plotter, thinned(piece), scale, box.min);
+        if (const poly_t drawn = thinned(piece); !drawn.empty())
+          plot_polyline(plotter, drawn, scale, box.min);
     }
     if (with_labels)
       for (std::size_t j = 0; j < labels.size(); ++j) {

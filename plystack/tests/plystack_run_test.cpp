@@ -1763,7 +1763,9 @@ TEST_F(PlystackRun, NumbersStayOnTheOutlineAsThePlansDrawIt)
 // them along its edges, stacked: each layer's outline ended on a point a
 // hair from its first, and the plans closed it with a LINE of no length.
 // The plates on standoffs, whose bores of 0.001 mm radius are holes in small
-// parts, had points nearer than the plans' last digit, printed alike.
+// parts, had points nearer than the plans' last digit, printed alike; and a
+// sliver of the sh1 scan in radial slices, a loop that prints as one point,
+// was drawn as a LINE from that point to itself.
 TEST_F(PlystackRun, NoCutLineOfNoLength)
 {
   quillon::test::writeBlocksStl(folder / "frame.stl", {{0, 0, 0, 120, 10, 12},
@@ -1773,12 +1775,15 @@ TEST_F(PlystackRun, NoCutLineOfNoLength)
                                                       {10, 10, 5.6, 110, 80, 6.4}});
   const TriangleSoup plates = platesOnStandoffs();
   quillon::test::writeStl(folder / "plates.stl", plates.points, plates.triangles);
-  for (const Args& options : std::vector<Args>{{"frame.stl"}, {"plates.stl"}, {"--interlocked", "plates.stl"}}) {
-    SCOPED_TRACE(options.front());
+  std::vector<Args> table = {{(folder / "frame.stl").string()},
+                             {(folder / "plates.stl").string()},
+                             {"--interlocked", (folder / "plates.stl").string()}};
+  if (const std::string sh1 = scan("sh1.stl"); !sh1.empty()) table.push_back({"--radial", sh1});
+  for (const Args& options : table) {
+    SCOPED_TRACE(options.front() + " " + options.back());
     clearPlans();
     Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf", plan("plan.dxf")};
-    args.insert(args.end(), options.begin(), options.end() - 1);
-    args.push_back((folder / options.back()).string());
+    args.insert(args.end(), options.begin(), options.end());
     const Outcome r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     int none = 0;

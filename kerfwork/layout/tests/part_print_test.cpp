@@ -140,6 +140,19 @@ TEST(PartPrint, PointsOfASmallPartThatWouldPrintAlikeAreOne)
   EXPECT_EQ(plotter.paths[0].points, (poly_t{{0, 0}, {0.01, 0}, {0.01, 0.005}, {0, 0.005}, {0, 0}}));
 }
 
+TEST(PartPrint, APieceThatPrintsAsOnePointIsNotDrawn)
+{
+  // Beside the plate a sliver whose points print alike: no LINE of no length.
+  part_t part(3, 0.5);
+  part.install_polygon({{0, 0}, {4, 0}, {4, 1}, {0, 1}}, blue, 0);
+  part.install_polygon({{5, 5}, {5 + 4e-7, 5}, {5 + 4e-7, 5 + 1e-7}}, blue, 0);
+  recording_plotter plotter;
+  part.print_at(plotter, {0, 0}, 0, 1, {blue});
+  ASSERT_EQ(plotter.paths.size(), 1u);
+  EXPECT_EQ(plotter.paths[0].points.size(), 5u);
+  EXPECT_TRUE(part.thinned({{5, 5}, {5 + 4e-7, 5}, {5, 5}}).empty());
+}
+
 TEST(PartPrint, ThinningNeverMakesAnOutlineCrossItself)
 {
   // A hook by the top edge: dropping (2.2, 3.61), nearer than 0.5 to the
