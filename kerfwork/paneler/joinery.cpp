@@ -444,8 +444,31 @@ void joinery_t::add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel
     const std::string text = format("%d", set->tour_index(across));
     const double k = anchor.z() / std::max(text_width(text, 0.3), 0.8);
     const vec_t<2> u = segment_direction(e.from.point, e.to.point);
+    const std::size_t first = part->labels.size();
     part->add_label(text, anchor.x(), anchor.y(), *label_scale * 0.75 * k, -u.x(), -u.y());
+    // Beside the part's box the number stands on nothing of it, and laid out
+    // it may stand off the sheet. A part without an outline yet keeps all.
+    const bool beside = !part->polygons.empty() && std::none_of(part->labels.begin() + std::ptrdiff_t(first), part->labels.end(),
+                                     [&](const poly_t& stroke) {
+                                       return std::any_of(stroke.begin(), stroke.end(),
+                                                          [&](const vec_t<2>& p) { return part->box.contains(p); });
+                                     });
+    if (beside && first < part->labels.size()) {
+      part->labels.resize(first);
+      part->label_colors.resize(first);
+      ++numbers_left_off_[part.get()];
+    }
   }
+}
+
+int joinery_t::take_numbers_left_off(const part_t& part)
+{
+  const auto it = numbers_left_off_.find(&part);
+  if (it == numbers_left_off_.end())
+    return 0;
+  const int numbers = it->second;
+  numbers_left_off_.erase(it);
+  return numbers;
 }
 
 poly_t joinery_t::seam_line(const panel_ptr& panel)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -139,8 +140,13 @@ public:
   // then add_edge_labels; nothing at all for a one-panel set; a
   // couldnt_place_label_error_t on the part when no candidate lies inside.
   virtual void decorate_part(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
-  // The neighbour's number beside every border edge with a panel across it.
+  // The neighbour's number beside every border edge with a panel across it;
+  // one that lies wholly outside the box of the part's polygons (the notches
+  // took the part away from where its edge was) is left off, and counted for
+  // the part.
   virtual void add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
+  // How many numbers add_edge_labels left off `part`; forgets them.
+  int take_numbers_left_off(const part_t& part);
   // = border_profile, leaving out the errors that drawing reports again.
   virtual poly_t seam_line(const panel_ptr& panel);
   // (x, y, room) for the neighbour's number.
@@ -205,6 +211,7 @@ protected:
                                   polys_t& holes);
 
 private:
+  std::map<const part_t*, int> numbers_left_off_;
   template <typename Width>
   std::pair<double, double> search_joint_size(Width width_at_depth) const;
   template <typename SideFree>

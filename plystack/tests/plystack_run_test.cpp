@@ -1214,6 +1214,36 @@ TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
   }
 }
 
+// Triangles one by one, as CAD programs export them (no point shared).
+struct TriangleSoup {
+  std::vector<quillon::test::StlPoint> points;
+  std::vector<std::vector<int>> triangles;
+
+  void triangle(const quillon::test::StlPoint& a, const quillon::test::StlPoint& b, const quillon::test::StlPoint& c)
+  {
+    const int base = int(points.size());
+    points.insert(points.end(), {a, b, c});
+    triangles.push_back({base, base + 1, base + 2});
+  }
+
+  // The solid swept by a closed counter-clockwise (r, z) profile about the
+  // z axis through `centre`, in flat sectors.
+  void revolve(const std::vector<std::array<double, 2>>& profile, int sectors, const quillon::test::StlPoint& centre)
+  {
+    const auto at = [&](const std::array<double, 2>& rz, int sector) {
+      const double a = 2 * M_PI * sector / sectors;
+      return quillon::test::StlPoint{centre.x + rz[0] * std::cos(a), centre.y + rz[0] * std::sin(a),
+                                     centre.z + rz[1]};
+    };
+    for (int s = 0; s < sectors; ++s)
+      for (std::size_t i = 0; i < profile.size(); ++i) {
+        const auto &p0 = profile[i], &p1 = profile[(i + 1) % profile.size()];
+        triangle(at(p0, s), at(p0, s + 1), at(p1, s + 1));
+        triangle(at(p0, s), at(p1, s + 1), at(p1, s));
+      }
+  }
+};
+
 // Four 1.4 mm plates held 8 mm apart by revolved standoffs (a profile from
 // r = 0.001 to 3, 24 sectors) that stand on them face to face, as a CAD
 // program exports an assembly. A puzzle fold where two faces lie back to back
@@ -1221,40 +1251,29 @@ TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
 // without end that takes the whole panel), every panel is a part, and the
 // plans are written with every cut a closed loop. The run is bounded from
 // outside so that a run that never ends fails.
-TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
+TriangleSoup platesOnStandoffs()
 {
-  std::vector<quillon::test::StlPoint> points;
-  std::vector<std::vector<int>> triangles;
-  const auto triangle = [&](const quillon::test::StlPoint& a, const quillon::test::StlPoint& b,
-                            const quillon::test::StlPoint& c) {
-    const int base = int(points.size());
-    points.insert(points.end(), {a, b, c});
-    triangles.push_back({base, base + 1, base + 2});
-  };
+  TriangleSoup mesh;
   for (int k = 0; k < 4; ++k) {
     const double z = k * 9.4;
     std::vector<quillon::test::StlPoint> c;
     for (int i = 0; i < 8; ++i) c.push_back({i & 4 ? 120.0 : 0.0, i & 2 ? 80.0 : 0.0, z + (i & 1 ? 1.4 : 0.0)});
     for (const auto& q : std::vector<std::array<int, 4>>{{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6},
                                                          {0, 2, 6, 4}, {1, 5, 7, 3}}) {
-      triangle(c[q[0]], c[q[1]], c[q[2]]);
-      triangle(c[q[0]], c[q[2]], c[q[3]]);
+      mesh.triangle(c[q[0]], c[q[1]], c[q[2]]);
+      mesh.triangle(c[q[0]], c[q[2]], c[q[3]]);
     }
     if (k == 3) break;
-    const std::array<std::array<double, 2>, 4> profile{{{0.001, 0}, {3, 0}, {3, 8}, {0.001, 8}}};
     for (const auto& [x, y] : std::vector<std::array<double, 2>>{{8, 8}, {112, 8}, {8, 72}, {112, 72}})
-      for (int s = 0; s < 24; ++s)
-        for (int i = 0; i < 4; ++i) {
-          const auto at = [&](const std::array<double, 2>& rz, int sector) {
-            const double a = 2 * M_PI * sector / 24;
-            return quillon::test::StlPoint{x + rz[0] * std::cos(a), y + rz[0] * std::sin(a), z + 1.4 + rz[1]};
-          };
-          const auto &p0 = profile[i], &p1 = profile[(i + 1) % 4];
-          triangle(at(p0, s), at(p0, s + 1), at(p1, s + 1));
-          triangle(at(p0, s), at(p1, s + 1), at(p1, s));
-        }
+      mesh.revolve({{0.001, 0}, {3, 0}, {3, 8}, {0.001, 8}}, 24, {x, y, z + 1.4});
   }
-  quillon::test::writeStl(folder / "plates.stl", points, triangles);
+  return mesh;
+}
+
+TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
+{
+  const TriangleSoup mesh = platesOnStandoffs();
+  quillon::test::writeStl(folder / "plates.stl", mesh.points, mesh.triangles);
   const Outcome r = plystack_test::runPlystack(folder.path(), tmp(),
                                                {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels",
                                                 "--joinery", "puzzle", "--perforate", "--dxf", plan("plan.dxf"),
@@ -1272,6 +1291,39 @@ TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
     EXPECT_EQ(cut.problem, "") << name;
     EXPECT_FALSE(cut.loops.empty()) << name;
   }
+}
+
+// The same plates as perforated puzzle panels: the bend slots of folds whose
+// faces lie nearly back to back take most of a plate's panel, and the
+// numbers of the panels across its edges stood where those edges were,
+// beside the part and, laid out, off the sheet. A number that lies wholly
+// beside its part is left off and counted, and --strict fails.
+TEST_F(PlystackRun, EdgeNumbersLeftBesideTheirPanelAreCountedNotDrawnOffTheSheet)
+{
+  const TriangleSoup mesh = platesOnStandoffs();
+  quillon::test::writeStl(folder / "plates.stl", mesh.points, mesh.triangles);
+  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", "puzzle",
+                         "--perforate", "--dxf", plan("plan.dxf"), (folder / "plates.stl").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int ends = 0, off = 0;
+  const double slack = 1e-3 / 25.4;
+  for (const std::string& name : filesIn(plans()))
+    for (const auto& line : kerfwork::test::read_dxf(readText(plan(name))).lines)
+      if (line.layer == "annotation" && line.from != line.to)
+        for (const auto& p : {line.from, line.to}) {
+          ++ends;
+          off += p.x() < -slack || p.y() < -slack || p.x() > 600 / 25.4 + slack || p.y() > 400 / 25.4 + slack;
+        }
+  EXPECT_GT(ends, 0);
+  EXPECT_EQ(off, 0);
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("plystack: [0-9]+ edge numbers? l[a-z]+ beside (its|their) "
+                                                  "panels? and (is|are) left off, on panels? [0-9]")))
+    << r.err;
+  clearPlans();
+  EXPECT_EQ(run({"--strict", "--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery",
+                 "puzzle", "--perforate", "--dxf", plan("plan.dxf"), (folder / "plates.stl").string()})
+              .status,
+            1);
 }
 
 // Scanned meshes no one here made, as panels at 300 mm on 4 mm stock: gear
@@ -1726,6 +1778,60 @@ TEST_F(PlystackRun, NotchNumbersStandOnTheirPart)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(annotationOffParts(plans()), 0);
     EXPECT_NE(r.err.find(" no room beside "), std::string::npos) << r.err;
+  }
+}
+
+// A revolved pipe of 1 mm wall on a 3 mm flange (96 sectors), interlocked
+// on 3 mm stock: the plans draw the outline without points nearer than
+// 0.5 mm to the one before, and so drew the end of a wall that a corner cut
+// short slanting across the notch numbers placed clear of the wall's edge.
+// The outline keeps its points where its cut would pass a label.
+TEST_F(PlystackRun, NumbersStayOnTheOutlineAsThePlansDrawIt)
+{
+  TriangleSoup mesh;
+  mesh.revolve({{19, 0}, {40, 0}, {40, 3}, {20, 3}, {20, 80}, {19, 80}}, 96, {0, 0, 0});
+  quillon::test::writeStl(folder / "flange.stl", mesh.points, mesh.triangles);
+  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--interlocked", "--dxf",
+                         plan("plan.dxf"), (folder / "flange.stl").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(filesIn(plans()).size(), 0u);
+  EXPECT_EQ(annotationOffParts(plans()), 0);
+}
+
+// A window frame of four bars meeting end to end and a 0.8 mm pane touching
+// them along its edges, stacked: each layer's outline ended on a point a
+// hair from its first, and the plans closed it with a LINE of no length.
+// The plates on standoffs, whose bores of 0.001 mm radius are holes in small
+// parts, had points nearer than the plans' last digit, printed alike; and a
+// sliver of the sh1 scan in radial slices, a loop that prints as one point,
+// was drawn as a LINE from that point to itself.
+TEST_F(PlystackRun, NoCutLineOfNoLength)
+{
+  quillon::test::writeBlocksStl(folder / "frame.stl", {{0, 0, 0, 120, 10, 12},
+                                                      {0, 80, 0, 120, 90, 12},
+                                                      {0, 10, 0, 10, 80, 12},
+                                                      {110, 10, 0, 120, 80, 12},
+                                                      {10, 10, 5.6, 110, 80, 6.4}});
+  const TriangleSoup plates = platesOnStandoffs();
+  quillon::test::writeStl(folder / "plates.stl", plates.points, plates.triangles);
+  std::vector<Args> table = {{(folder / "frame.stl").string()},
+                             {(folder / "plates.stl").string()},
+                             {"--interlocked", (folder / "plates.stl").string()}};
+  if (const std::string sh1 = scan("sh1.stl"); !sh1.empty()) table.push_back({"--radial", sh1});
+  for (const Args& options : table) {
+    SCOPED_TRACE(options.front() + " " + options.back());
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), options.begin(), options.end());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    int none = 0;
+    for (const std::string& name : filesIn(plans()))
+      for (const auto& line : kerfwork::test::read_dxf(readText(plan(name))).lines)
+        none += line.layer == "tool_path" && line.from == line.to;
+    EXPECT_GT(filesIn(plans()).size(), 0u);
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
   }
 }
 
