@@ -1835,6 +1835,37 @@ TEST_F(PlystackRun, NoCutLineOfNoLength)
   }
 }
 
+// The revolved pipe on its flange, interlocked in either layout: a slice that
+// grazes the bore cuts a lens 2.24 mm long and a millionth of a mm wide,
+// which the notching cut off the part's outline as a hole of its own; drawn,
+// it is a loop of two points, a slit cut out and back. No cut loop encloses
+// no area: it has three points or more and is wider on average (twice its
+// area over its length round) than the plans' last digits.
+TEST_F(PlystackRun, NoCutLoopEnclosesNoArea)
+{
+  TriangleSoup mesh;
+  mesh.revolve({{19, 0}, {40, 0}, {40, 3}, {20, 3}, {20, 80}, {19, 80}}, 96, {0, 0, 0});
+  quillon::test::writeStl(folder / "flange.stl", mesh.points, mesh.triangles);
+  for (const Args& layout : {Args{}, Args{"--", "-layout_algorithm", "advanced"}}) {
+    SCOPED_TRACE(layout.empty() ? "default" : "advanced");
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--interlocked", "--dxf", plan("plan.dxf"),
+                 (folder / "flange.stl").string()};
+    args.insert(args.end(), layout.begin(), layout.end());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    int empty = 0;
+    for (const std::string& name : filesIn(plans()))
+      for (const auto& loop : cutLoops(plans() / name)) {
+        double round = 0;
+        for (std::size_t i = 0; i < loop.size(); ++i) round += kerfwork::length(loop[(i + 1) % loop.size()] - loop[i]);
+        empty += loop.size() < 3 || 2 * std::abs(outlines::signedArea(loop)) <= 2e-6 * round;
+      }
+    EXPECT_GT(filesIn(plans()).size(), 0u);
+    EXPECT_EQ(empty, 0);
+  }
+}
+
 // The motor scan, repaired, in stacked layers of 4 mm: thin slivers of its
 // sections are narrower than the plans' point spacing. Thinned as every
 // outline is, they were drawn as slits cut out and back, wound the other way,
