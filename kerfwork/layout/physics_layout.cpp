@@ -274,6 +274,17 @@ box_t<2> tight_box(const b2Body* body, const universe_t& u)
   return box;
 }
 
+// The box of the body's label strokes, which may reach past its outlines
+// (numbers on a seam); empty for none.
+box_t<2> label_box(const b2Body* body, const universe_t& u)
+{
+  box_t<2> box;
+  for (const poly_t& stroke : part_of(body).labels)
+    if (!stroke.empty())
+      box.extend(bounding_box(world_outline(u, body, stroke)));
+  return box;
+}
+
 std::vector<box_t<2>> part_boxes(const universe_t& u, int page, const std::vector<part_ptr>& list)
 {
   std::vector<box_t<2>> boxes;
@@ -741,7 +752,11 @@ std::vector<part_ptr> collect_overlapped_parts(universe_t& u)
     std::vector<bool> kept(list.size(), false);
     for (std::size_t k = 0; k < list.size(); ++k) {
       const b2Body* body = u.body_of(page, list[k]);
-      bool remove = !u.is_unfittable(*list[k]) && !page_box.contains(tight_box(body, u));
+      // Labels may reach into the sheet's margin, not past it.
+      const box_t<2> labels = label_box(body, u);
+      bool remove = !u.is_unfittable(*list[k]) &&
+                    (!page_box.contains(tight_box(body, u)) ||
+                     (!labels.empty() && !page_box.thickened(u.spacing / 2).contains(labels)));
       for (std::size_t c = 0; !remove && c < candidates[k].size(); ++c) {
         const int j = candidates[k][c];
         if (!kept[j])
@@ -822,9 +837,37 @@ polys_t hull_pieces(const polys_t& outlines)
   return {{lo, lo + vec_t<2>(w, 0), lo + vec_t<2>(w, h), lo + vec_t<2>(0, h)}};
 }
 
-// The convex pieces of the part's outer outlines, grown by `margin`, in world
-// units from the corner of their box; the part keeps them grown by
-// layout_offset too and in inches.
+// The label strokes of the part that reach further outside its outer
+// outlines than half of part_offset, each as its convex hull in pieces, in
+// world units from `corner`: the body carries them, so that what is drawn
+// beside the part stays on the sheet as its outline does. Nearer strokes
+// stay inside the sheet's margin, as the outline lies part_offset from the
+// sheet's edge.
+polys_t overhanging_label_pieces(const universe_t& u, const part_t& part, const polys_t& outer,
+                                 const vec_t<2>& corner)
+{
+  const double reach = u.spacing / 2 / u.scale;
+  polys_t pieces;
+  for (const poly_t& stroke : part.labels) {
+    const bool outside = std::any_of(stroke.begin(), stroke.end(), [&](const vec_t<2>& p) {
+      return std::none_of(outer.begin(), outer.end(), [&](const poly_t& poly) { return point_inside_polygon(poly, p); }) &&
+             point_polygons_distance(outer, p) > reach;
+    });
+    if (!outside)
+      continue;
+    poly_t local;
+    for (const vec_t<2>& p : stroke)
+      local.push_back((p - corner) * u.scale);
+    const polys_t hull = hull_pieces({local});
+    pieces.insert(pieces.end(), hull.begin(), hull.end());
+  }
+  return pieces;
+}
+
+// The convex pieces of the part's outer outlines and of its label strokes
+// reaching past them, grown by `margin`, in world units from the corner of
+// the outlines' box; the part keeps them grown by layout_offset too and in
+// inches.
 void decompose_part(universe_t& u, const part_ptr& part, double margin)
 {
   polys_t outer;
@@ -854,6 +897,10 @@ void decompose_part(universe_t& u, const part_ptr& part, double margin)
   // to place and fails the check below.
   if (final_convex_decomp.empty() && !box.empty())
     final_convex_decomp = hull_pieces(locals);
+  if (!box.empty()) {
+    const polys_t labels = overhanging_label_pieces(u, *part, outer, box.min);
+    final_convex_decomp.insert(final_convex_decomp.end(), labels.begin(), labels.end());
+  }
   // The miter reaches the full margin off every corner sharper than about
   // six degrees too.
   if (margin > 0)

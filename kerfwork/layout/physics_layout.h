@@ -21,7 +21,10 @@ enum class layout_frames { final_only, animation };
 // Parts that drop_non_finite_parts leaves out (finite_parts.h) are not
 // placed. Every part's outer outlines (holes dropped, so no part can land in a hole)
 // are simplified and cut into convex pieces of at most 8 vertices
-// (convex_decomposition.h); the pieces become one Box2D body per part. Bodies
+// (convex_decomposition.h); label strokes reaching further than half of
+// part_offset past those outlines (numbers on a seam) add their convex hulls,
+// so that they stay on the sheet with their part, within its margin; the
+// pieces become one Box2D body per part. Bodies
 // are dropped into a sheet with walls, a floor and a ceiling, fall, collide
 // and come to rest; bodies that stay slow are frozen. A part resting inside
 // the sheet stays; the others are tried, largest first, at other columns

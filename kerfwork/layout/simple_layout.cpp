@@ -17,7 +17,27 @@ namespace kerfwork {
 
 namespace {
 
-vec_t<2> need_of(const part_t& part, const vec_t<2>& pad) { return part.box.dims() + pad * 2.0; }
+// The box of everything drawn for the part: its outlines' box and its label
+// strokes, which may reach past it (numbers on a seam).
+box_t<2> drawn_box(const part_t& part)
+{
+  box_t<2> box = part.box;
+  if (!box.empty())
+    box.extend(bounding_box(part.labels));
+  return box;
+}
+
+vec_t<2> need_of(const part_t& part, const vec_t<2>& pad) { return drawn_box(part).dims() + pad * 2.0; }
+
+// How far the part's drawing origin (its outlines' box corner) lies from
+// the corner of its drawn box.
+vec_t<2> label_reach(const part_t& part) { return part.box.min - drawn_box(part).min; }
+
+// Where the part is drawn when its need's room starts at `origin`.
+vec_t<2> placed_at(const part_t& part, const vec_t<2>& origin, const vec_t<2>& pad)
+{
+  return origin + pad + label_reach(part);
+}
 
 double squared_length(const vec_t<2>& v) { return dot(v, v); }
 
@@ -241,7 +261,8 @@ public:
   {
     const node_t& n = nodes_[i];
     if (n.part >= 0) {
-      out.emplace_back(origin + pad, 0.0, parts[std::size_t(n.part)], polys_t());
+      const part_ptr& part = parts[std::size_t(n.part)];
+      out.emplace_back(placed_at(*part, origin, pad), 0.0, part, polys_t());
     } else if (n.first) {
       collect(n.first, origin, parts, pad, out);
       collect(n.first + 1, second_origin(i, origin), parts, pad, out);
@@ -414,8 +435,8 @@ private:
   std::vector<sheet_t> sheets_;
 };
 
-// The room a placed part takes on its sheet: its need, from its box's lower
-// left corner less the pad.
+// The room a placed part takes on its sheet: its need, from its drawn box's
+// lower left corner less the pad.
 struct taken_t {
   vec_t<2> min, max;
 };
@@ -479,7 +500,8 @@ void fill_earlier_sheets(layout_t& layout, const vec_t<2>& page, const vec_t<2>&
   // moved when it runs out stays moved.
   std::size_t budget = 20'000'000;
   const auto taken_of = [&](const LayoutInfo& info) {
-    return taken_t{info.position - pad, info.position - pad + need_of(*info.part, pad)};
+    const vec_t<2> corner = info.position - label_reach(*info.part) - pad;
+    return taken_t{corner, corner + need_of(*info.part, pad)};
   };
   std::vector<std::vector<taken_t>> taken(layout.size());
   std::vector<double> free_area(layout.size(), page.x() * page.y());
@@ -511,7 +533,7 @@ void fill_earlier_sheets(layout_t& layout, const vec_t<2>& page, const vec_t<2>&
         if (room[s] < need.x() * need.y() || !free_corner(tried[s], page, need, at, budget))
           continue;
         LayoutInfo placed = info;
-        placed.position = at + pad;
+        placed.position = placed_at(*info.part, at, pad);
         tried[s].push_back(taken_of(placed));
         room[s] -= need.x() * need.y();
         moved.emplace_back(s, std::move(placed));
@@ -654,7 +676,7 @@ kd_tree_ptr kd_tree_t::place(part_ptr p, const vec_t<2>& pad_) const
 void kd_tree_t::collect(std::vector<LayoutInfo>& out, const vec_t<2>& origin) const
 {
   if (part) {
-    out.emplace_back(origin + pad, 0.0, part, polys_t());
+    out.emplace_back(placed_at(*part, origin, pad), 0.0, part, polys_t());
   } else if (first) {
     first->collect(out, origin);
     second->collect(out, second_origin(*this, origin));

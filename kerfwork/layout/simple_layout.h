@@ -2,9 +2,10 @@
 // The simple sheet layout: parts as axis-aligned boxes, never turned, packed
 // by recursive splitting of the free room of each sheet.
 //
-// Every part is treated as its box grown by the part offset on every side
-// (its need), so neighbours are at least twice the offset apart and the
-// sheet edge at least the offset away. Parts go largest box area first (ties
+// Every part is treated as its drawn box (its outlines' box, with the label
+// strokes that reach past it) grown by the part offset on every side (its
+// need), so neighbours are at least twice the offset apart and the sheet
+// edge at least the offset away. Parts go largest box area first (ties
 // keep their input order); each takes the smallest free rectangle that holds
 // it on the first sheet that has one (a later rectangle of equal size wins),
 // else a new sheet. A sheet is a tree of cuts, kd_tree_t, whose leaves are
@@ -57,7 +58,7 @@ class kd_tree_t {
 public:
   // A free rectangle.
   kd_tree_t(double width, double height);
-  // A part leaf: size = the part's box extent + 2 pad.
+  // A part leaf: size = the part's drawn box extent + 2 pad.
   kd_tree_t(part_ptr part, const vec_t<2>& pad);
   // A cut node, updated from its children.
   kd_tree_t(int axis, double split, kd_tree_ptr first, kd_tree_ptr second);
@@ -81,8 +82,9 @@ public:
   // that neither do the ancestors'.
   bool update_maximal_free();
 
-  // Appends a LayoutInfo (origin + pad, angle 0, part, no polygons) per
-  // part leaf, first children first.
+  // Appends a LayoutInfo (angle 0, part, no polygons) per part leaf, first
+  // children first, placed so that the part's drawn box starts at its leaf
+  // origin + pad.
   void collect(std::vector<LayoutInfo>& out, const vec_t<2>& origin) const;
 
   // Diagnostic print-outs to standard output.
@@ -90,7 +92,7 @@ public:
   void walk(const vec_t<2>& origin) const;
 
   // Drawing of the tree as PostScript (sheet_print.cpp). print_parts draws
-  // every part at its leaf origin + pad; print adds the frame chosen by the
+  // every part as collect places it; print adds the frame chosen by the
   // flags (corner marks, rectangle, notched, in that order of preference)
   // with the root's size as the sheet size; print_page writes one
   // PostScript page holding the tree and its rectangle frame. The stream is

@@ -1297,33 +1297,45 @@ TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
 // faces lie nearly back to back take most of a plate's panel, and the
 // numbers of the panels across its edges stood where those edges were,
 // beside the part and, laid out, off the sheet. A number that lies wholly
-// beside its part is left off and counted, and --strict fails.
+// beside its part is left off and counted, and --strict fails; in either
+// layout no stroke lies off the sheet.
 TEST_F(PlystackRun, EdgeNumbersLeftBesideTheirPanelAreCountedNotDrawnOffTheSheet)
 {
   const TriangleSoup mesh = platesOnStandoffs();
   quillon::test::writeStl(folder / "plates.stl", mesh.points, mesh.triangles);
-  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", "puzzle",
-                         "--perforate", "--dxf", plan("plan.dxf"), (folder / "plates.stl").string()});
-  ASSERT_EQ(r.status, 0) << r.err;
-  int ends = 0, off = 0;
-  const double slack = 1e-3 / 25.4;
-  for (const std::string& name : filesIn(plans()))
-    for (const auto& line : kerfwork::test::read_dxf(readText(plan(name))).lines)
-      if (line.layer == "annotation" && line.from != line.to)
-        for (const auto& p : {line.from, line.to}) {
-          ++ends;
-          off += p.x() < -slack || p.y() < -slack || p.x() > 600 / 25.4 + slack || p.y() > 400 / 25.4 + slack;
-        }
-  EXPECT_GT(ends, 0);
-  EXPECT_EQ(off, 0);
-  EXPECT_TRUE(std::regex_search(r.err, std::regex("plystack: [0-9]+ edge numbers? l[a-z]+ beside (its|their) "
-                                                  "panels? and (is|are) left off, on panels? [0-9]")))
-    << r.err;
-  clearPlans();
-  EXPECT_EQ(run({"--strict", "--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery",
-                 "puzzle", "--perforate", "--dxf", plan("plan.dxf"), (folder / "plates.stl").string()})
-              .status,
-            1);
+  // Both layouts: the physics layout holds a part by its bodies, which must
+  // carry the strokes drawn past the outline too.
+  const std::vector<std::vector<std::string>> layouts = {{}, {"--", "-layout_algorithm", "advanced"}};
+  for (const std::vector<std::string>& layout : layouts) {
+    SCOPED_TRACE(layout.empty() ? "simple layout" : "physics layout");
+    const auto args = [&](bool strict) {
+      std::vector<std::string> a = {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery",
+                                    "puzzle", "--perforate", "--dxf", plan("plan.dxf"), (folder / "plates.stl").string()};
+      if (strict)
+        a.insert(a.begin(), "--strict");
+      a.insert(a.end(), layout.begin(), layout.end());
+      return a;
+    };
+    clearPlans();
+    const Outcome r = run(args(false));
+    ASSERT_EQ(r.status, 0) << r.err;
+    int ends = 0, off = 0;
+    const double slack = 1e-3 / 25.4;
+    for (const std::string& name : filesIn(plans()))
+      for (const auto& line : kerfwork::test::read_dxf(readText(plan(name))).lines)
+        if (line.layer == "annotation" && line.from != line.to)
+          for (const auto& p : {line.from, line.to}) {
+            ++ends;
+            off += p.x() < -slack || p.y() < -slack || p.x() > 600 / 25.4 + slack || p.y() > 400 / 25.4 + slack;
+          }
+    EXPECT_GT(ends, 0);
+    EXPECT_EQ(off, 0);
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("plystack: [0-9]+ edge numbers? l[a-z]+ beside (its|their) "
+                                                    "panels? and (is|are) left off, on panels? [0-9]")))
+        << r.err;
+    clearPlans();
+    EXPECT_EQ(run(args(true)).status, 1);
+  }
 }
 
 // Scanned meshes no one here made, as panels at 300 mm on 4 mm stock: gear

@@ -451,6 +451,36 @@ TEST(PhysicsLayout, PartsKeepThePartOffsetApartAndFromTheEdge)
   EXPECT_EQ(count, parts.size());
 }
 
+TEST(PhysicsLayout, LabelsReachingPastTheirPartStayOnTheSheet)
+{
+  // Squares whose label strokes stand 0.6 inch below, left of and right of
+  // their outline, as a number on a seam may: the bodies hold the parts
+  // against the walls and the floor, so on today's walls the strokes would
+  // lie beyond the sheet's edge.
+  const double W = 8, H = 6, offset = 0.1;
+  std::vector<std::shared_ptr<part_t>> parts;
+  for (int i = 0; i < 12; ++i) {
+    auto part = rectangle_part("p" + std::to_string(10 + i), 1.5, 1.2);
+    part->add_label_polyline({{3.2, 4.4}, {4.3, 4.4}, {3.75, 5.3}}, vec_t<3>(1, 0, 0));
+    part->add_label_polyline({{2.4, 5.5}, {3.3, 5.6}}, vec_t<3>(1, 0, 0));
+    part->add_label_polyline({{4.2, 6.0}, {5.1, 6.1}}, vec_t<3>(1, 0, 0));
+    parts.push_back(part);
+  }
+  const run_t run = run_layout(parts, {W, H}, 20, layout_frames::final_only, offset);
+  const box_t<2> sheet = box_t<2>(vec_t<2>(offset, offset), vec_t<2>(W - offset, H - offset)).thickened(1e-6);
+  std::size_t count = 0;
+  for (const auto& placements : run.frames.back())
+    for (const LayoutInfo& info : placements) {
+      ++count;
+      EXPECT_TRUE(sheet.contains(bounding_box(placed(info, info.part->polygons[0])))) << info.part->name;
+      for (const poly_t& stroke : info.part->labels)
+        EXPECT_TRUE(sheet.contains(bounding_box(placed(info, stroke))))
+            << info.part->name << " " << bounding_box(placed(info, stroke)).min << " "
+            << bounding_box(placed(info, stroke)).max;
+    }
+  EXPECT_EQ(count, parts.size());
+}
+
 // The final frame as text, every number exact.
 std::string frame_digest(const layout_t& frame)
 {

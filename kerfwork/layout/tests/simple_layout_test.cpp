@@ -227,6 +227,49 @@ TEST(SimpleLayout, RandomPartSetsNeverOverlapAndStayOnTheSheet)
   }
 }
 
+TEST(SimpleLayout, LabelStrokesReachingPastTheBoxStayOnTheSheetAndOffTheNeighbours)
+{
+  // Rectangles whose label strokes stand up to 0.8 beyond their box on every
+  // side, as numbers on a seam may, on sheets several of them fill: placed
+  // as boxes alone, the strokes of the parts at the sheet's edge would lie
+  // beyond it and those of neighbours across each other.
+  const double offset = 0.125, W = 10, H = 8;
+  std::mt19937 gen(215);
+  std::uniform_real_distribution<double> extent(0.5, 3.0), reach(0.0, 0.8);
+  std::vector<std::shared_ptr<part_t>> parts;
+  for (int i = 0; i < 40; ++i) {
+    const double w = extent(gen), h = extent(gen);
+    auto part = rectangle_part("p" + std::to_string(10 + i), w, h);
+    // The rectangle's corner is (3, 5).
+    part->add_label_polyline({{3 - reach(gen), 5 + h / 2}, {3 + w / 2, 5 - reach(gen)}}, vec_t<3>(1, 0, 0));
+    part->add_label_polyline({{3 + w + reach(gen), 5 + h / 2}, {3 + w / 2, 5 + h + reach(gen)}}, vec_t<3>(1, 0, 0));
+    parts.push_back(part);
+  }
+  const layout_t layout = layout_parts_simple(parts, W, H, offset);
+  const box_t<2> sheet = box_t<2>(vec_t<2>(offset, offset), vec_t<2>(W - offset, H - offset)).thickened(1e-9);
+  std::size_t placed = 0;
+  for (const auto& page : layout) {
+    std::vector<box_t<2>> drawn;
+    for (const LayoutInfo& info : page) {
+      box_t<2> box(info.position, info.position + info.part->box.dims());
+      for (const poly_t& stroke : info.part->labels)
+        for (const vec_t<2>& p : stroke)
+          box.extend(info.position + (p - info.part->box.min));
+      EXPECT_TRUE(sheet.contains(box)) << info.part->name << " " << box.min << " " << box.max;
+      drawn.push_back(box.thickened(offset));
+    }
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j) {
+        const box_t<2> common = drawn[i].intersect(drawn[j]);
+        const vec_t<2> e = common.max - common.min;
+        EXPECT_FALSE(e.x() > 1e-9 && e.y() > 1e-9) << page[i].part->name << " " << page[j].part->name;
+      }
+    placed += page.size();
+  }
+  EXPECT_GT(layout.size(), 1u);
+  EXPECT_EQ(placed, parts.size());
+}
+
 TEST(SimpleLayout, CoverageIsPartAreaOverSheetArea)
 {
   layout_t layout(2);
