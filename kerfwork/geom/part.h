@@ -103,10 +103,16 @@ public:
 
   // A piece of an outline as print_at draws it: without points nearer than
   // min_point_spacing to the one kept before, or than a millionth of the
-  // box's larger side when that is more; but when dropping the points
-  // min_point_spacing asks for makes the piece cross itself (taken as closed)
-  // and keeping them does not, only the nearer ones go. Costs two
-  // self-crossing tests when min_point_spacing drops more.
+  // box's larger side (at least 1.5e-6, so that no two print alike to the
+  // plans' six decimals) when that is more, nor the last one kept before the
+  // piece's end when it lies within that distance of the end (the end is
+  // always drawn), and empty (nothing drawn) when every point lies within
+  // that distance of the first; but when dropping the points
+  // min_point_spacing asks for makes the piece cross itself (taken as
+  // closed) and keeping them does not, or carries its cut across a label
+  // point, only the nearer ones go.
+  // Costs two self-crossing tests and a test of the label points near each
+  // stretch thinned when min_point_spacing drops more.
   poly_t thinned(const poly_t& piece) const;
 
   std::string name;

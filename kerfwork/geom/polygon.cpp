@@ -242,13 +242,8 @@ std::vector<std::pair<std::size_t, std::size_t>> poly_self_crossings(const poly_
       const std::size_t i = static_cast<std::size_t>(leaf->index);
       if (i < b + 2 || (b == 0 && i == n - 1))
         continue;
-      vec_t<2> x;
-      const segment_t &s = edges[b], &t = edges[i];
-      const bool meet = segment_intersection(s.p0, s.p1, t.p0, t.p1, x) != 0 ||
-                        (tolerance > 0 && std::min({segment_distance(s, t.p0), segment_distance(s, t.p1),
-                                                    segment_distance(t, s.p0), segment_distance(t, s.p1)}) < tolerance);
       // Edge k runs from point k - 1 to point k.
-      if (meet)
+      if (segments_meet(edges[b], edges[i], tolerance))
         out.emplace_back(std::minmax((b + n - 1) % n, (i + n - 1) % n));
     }
   }

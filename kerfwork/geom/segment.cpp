@@ -114,6 +114,14 @@ template vec_t<2> segment_closest_point(const seg_t<2>&, const vec_t<2>&);
 template vec_t<3> segment_closest_point(const seg_t<3>&, const vec_t<3>&);
 template double segment_distance(const seg_t<2>&, const vec_t<2>&);
 template double segment_distance(const seg_t<3>&, const vec_t<3>&);
+
+bool segments_meet(const seg_t<2>& s, const seg_t<2>& t, double tolerance)
+{
+  vec_t<2> x;
+  return segment_intersection(s.p0, s.p1, t.p0, t.p1, x) != 0 ||
+         (tolerance > 0 && std::min({segment_distance(s, t.p0), segment_distance(s, t.p1), segment_distance(t, s.p0),
+                                     segment_distance(t, s.p1)}) < tolerance);
+}
 template double line_distance(const seg_t<2>&, const vec_t<2>&);
 template double line_distance(const seg_t<3>&, const vec_t<3>&);
 

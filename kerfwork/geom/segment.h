@@ -1,7 +1,7 @@
 #pragma once
 // Point, segment and line primitives in two and three dimensions: crossing of
 // 2-D segments, projections, closest points and distances, the Chebyshev
-// distance to a segment, 3-D segment/segment and line/line distances, 2-D line
+// distance to a segment, the meeting of 2-D segments within a tolerance, 3-D segment/segment and line/line distances, 2-D line
 // intersection, the same-side test and the ray/box slab test.
 //
 // A segment is seg_t<D> (p0, p1), d = p1 - p0; a line is given by two distinct
@@ -22,6 +22,11 @@ namespace kerfwork {
 // (*out untouched).
 int segment_intersection(const vec_t<2>& p1, const vec_t<2>& p2, const vec_t<2>& p3, const vec_t<2>& p4,
                          vec_t<2>& out);
+
+// Whether 2-D segments s and t cross, touch or overlap, or an end of one
+// lies nearer than `tolerance` to the other (never, for a tolerance of 0
+// or less, unless they meet).
+bool segments_meet(const seg_t<2>& s, const seg_t<2>& t, double tolerance);
 
 // Parameters of the crossing of the carrying lines of a = p1-p2 and b = p3-p4:
 // ta along a (0 at p1), tb along b (0 at p3), not limited to [0, 1]. False,

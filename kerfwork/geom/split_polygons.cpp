@@ -12,6 +12,7 @@
 #include "kerfwork/base/assert.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/box.h"
+#include "kerfwork/geom/disjoint_sets.h"
 #include "kerfwork/geom/geom_helpers.h"
 #include "kerfwork/geom/lines_to_polygons.h"
 #include "kerfwork/geom/polygon.h"
@@ -742,6 +743,188 @@ polys_t without_slivers(depth_pieces_t&& pieces, double tol)
   return polys;
 }
 
+// Boundaries that touch at a point. Where regions meet only at a corner (or a
+// corner meets an edge, or a hole's corner meets its outline), the jitter
+// leaves the boundaries a hair apart or a hair overlapping, and the walk then
+// runs through the point twice: one loop around regions that only touch,
+// joined by a neck of the jitter's size. The loops' points within `tol` of
+// each other are taken as one point, and at a point that boundaries pass
+// through more than once every incoming edge goes on along the first
+// outgoing edge clockwise from it, the one that closes the wedge of region
+// on its left; a walk that then still comes back to a point is cut there
+// into closed loops. So regions that touch come out apart, and a hole that
+// touches its outline stays a hole. Loops that pass no point twice are left
+// as they are.
+class touch_separation_t {
+public:
+  touch_separation_t(const polys_t& loops, double tol)
+  {
+    for (const poly_t& loop : loops) {
+      first_.push_back(points_.size());
+      points_.insert(points_.end(), loop.begin(), loop.end());
+    }
+    first_.push_back(points_.size());
+    gather_points(tol);
+  }
+
+  // True when some point is passed more than once.
+  bool any_touch() const { return touching_; }
+
+  polys_t separated()
+  {
+    link_edges();
+    polys_t out;
+    for (const std::vector<int>& walk : walks())
+      for (std::vector<int>& cycle : simple_cycles(walk)) {
+        if (cycle.size() < 3)
+          continue;
+        poly_t& loop = out.emplace_back();
+        for (int c : cycle)
+          loop.push_back(where_[c]);
+      }
+    return out;
+  }
+
+private:
+  // Numbers the groups of points within tol of each other (one point each);
+  // the loops as sequences of groups, a group repeated in a row taken once.
+  void gather_points(double tol)
+  {
+    const abb_tree_t<2, 0> tree(points_);
+    disjoint_sets_t sets;
+    std::vector<const abb_leaf_t<2, 0>*> near;
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+      near.clear();
+      tree.query_box(box_t<2>(points_[i]).thickened(tol), near);
+      for (const abb_leaf_t<2, 0>* leaf : near)
+        if (length(points_[leaf->index] - points_[i]) <= tol)
+          sets.join(static_cast<disjoint_sets_t::key_t>(i), leaf->index);
+    }
+    std::unordered_map<disjoint_sets_t::key_t, int> number;
+    group_.resize(points_.size());
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+      const auto [it, fresh] = number.emplace(sets.find(static_cast<disjoint_sets_t::key_t>(i)), int(where_.size()));
+      if (fresh)
+        where_.push_back(points_[i]);
+      group_[i] = it->second;
+    }
+    std::vector<int> passes(where_.size(), 0);
+    for (std::size_t l = 0; l + 1 < first_.size(); ++l) {
+      std::vector<int>& seq = sequences_.emplace_back();
+      for (std::size_t i = first_[l]; i < first_[l + 1]; ++i)
+        if (seq.empty() || seq.back() != group_[i])
+          seq.push_back(group_[i]);
+      while (seq.size() > 1 && seq.back() == seq.front())
+        seq.pop_back();
+      for (int g : seq)
+        touching_ = ++passes[g] > 1 || touching_;
+    }
+  }
+
+  // Every edge between two groups, each followed by the edge that closes
+  // the wedge on its left where it ends.
+  void link_edges()
+  {
+    std::vector<std::vector<int>> in(where_.size()), out(where_.size());
+    for (const std::vector<int>& seq : sequences_) {
+      if (seq.size() < 2)
+        continue;
+      for (std::size_t i = 0; i < seq.size(); ++i) {
+        const int e = int(from_.size());
+        from_.push_back(seq[i]);
+        to_.push_back(seq[(i + 1) % seq.size()]);
+        out[from_.back()].push_back(e);
+        in[to_.back()].push_back(e);
+      }
+    }
+    next_.assign(from_.size(), -1);
+    for (std::size_t g = 0; g < where_.size(); ++g) {
+      if (in[g].size() == 1 && out[g].size() == 1) {
+        next_[in[g][0]] = out[g][0];
+        continue;
+      }
+      // Around the point counter-clockwise: the edges leaving it and the
+      // edges arriving, the latter by the direction back along them.
+      std::vector<std::pair<double, int>> around;
+      for (int e : out[g])
+        around.emplace_back(angle_of(where_[to_[e]] - where_[g]), e);
+      for (int e : in[g])
+        around.emplace_back(angle_of(where_[from_[e]] - where_[g]), ~e);
+      std::sort(around.begin(), around.end());
+      const std::size_t n = around.size();
+      for (std::size_t k = 0; k < n; ++k) {
+        if (around[k].second >= 0)
+          continue;
+        for (std::size_t step = 1; step < n; ++step) {
+          const int e = around[(k + n - step) % n].second;
+          if (e >= 0) {
+            next_[~around[k].second] = e;
+            break;
+          }
+        }
+      }
+    }
+  }
+
+  static double angle_of(const vec_t<2>& d) { return std::atan2(d.y(), d.x()); }
+
+  // The closed walks of the linked edges, as the groups they start at.
+  std::vector<std::vector<int>> walks() const
+  {
+    std::vector<std::vector<int>> result;
+    std::vector<char> used(from_.size(), 0);
+    for (std::size_t e = 0; e < from_.size(); ++e) {
+      if (used[e])
+        continue;
+      std::vector<int>& walk = result.emplace_back();
+      for (int k = int(e); k >= 0 && !used[k]; k = next_[k]) {
+        used[k] = 1;
+        walk.push_back(from_[k]);
+      }
+    }
+    return result;
+  }
+
+  // A closed walk cut into cycles that pass no group twice.
+  static std::vector<std::vector<int>> simple_cycles(const std::vector<int>& walk)
+  {
+    std::vector<std::vector<int>> cycles;
+    std::vector<int> path;
+    std::unordered_map<int, std::size_t> at;
+    for (int g : walk) {
+      const auto found = at.find(g);
+      if (found != at.end()) {
+        const std::size_t start = found->second;
+        cycles.emplace_back(path.begin() + std::ptrdiff_t(start), path.end());
+        for (std::size_t i = start + 1; i < path.size(); ++i)
+          at.erase(path[i]);
+        path.resize(start + 1);
+        continue;
+      }
+      at.emplace(g, path.size());
+      path.push_back(g);
+    }
+    cycles.push_back(std::move(path));
+    return cycles;
+  }
+
+  std::vector<vec_t<2>> points_;
+  std::vector<std::size_t> first_;
+  std::vector<int> group_;
+  std::vector<vec_t<2>> where_;
+  std::vector<std::vector<int>> sequences_;
+  bool touching_ = false;
+  std::vector<int> from_, to_, next_;
+};
+
+polys_t apart_where_touching(polys_t loops, double tol)
+{
+  touch_separation_t separation(loops, tol);
+  if (!separation.any_touch())
+    return loops;
+  return separation.separated();
+}
+
 polys_t joined(const polys_t& a, const polys_t& b)
 {
   polys_t all;
@@ -761,7 +944,8 @@ polys_t split_polygons(polys_t polys, int depth)
     return {};
   const split_input_t in(std::move(polys), size);
   // A few times the jitter: the spread of two copies of one edge.
-  return without_slivers(pieces_at_depth(in, depth), 8 * size * 1e-9);
+  const double tol = 8 * size * 1e-9;
+  return apart_where_touching(without_slivers(pieces_at_depth(in, depth), tol), tol);
 }
 
 polys_t split_polygons_parity(polys_t polys, int /*depth*/)

@@ -17,9 +17,14 @@
 // share an edge come out as one polygon and a notch on the outline as a notch,
 // not as a hole. Loops that fit within that distance (the jumble at corners
 // where several coincide) are dropped. Regions that touch at a single point
-// may still come out joined through a neck of the jitter's size. Inputs
-// without such coincidences are not affected. split_polygons_parity does not
-// do this.
+// (squares corner to corner, a corner on an edge, a hole's corner on its
+// outline), which the jitter would leave joined through a neck of its size,
+// come out apart: points of the result within that distance are taken as
+// one, each boundary through such a point turns there into the region on its
+// left, and a loop still passing it twice is cut into two. So touching
+// regions are loops of their own and a hole touching its outline stays a
+// hole. Inputs without such coincidences are not affected.
+// split_polygons_parity does not do this.
 
 #include "kerfwork/geom/poly.h"
 

@@ -5,9 +5,11 @@
 #include "kerfwork/base/assert.h"
 #include "kerfwork/base/mat.h"
 #include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/colors.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/segment.h"
 #include "kerfwork/layout/plot_shapes.h"
 #include "kerfwork/layout/plot_text.h"
 #include "kerfwork/layout/plotter.h"
@@ -50,6 +52,105 @@ bool crosses_itself(poly_t piece)
   return poly_self_intersects(piece);
 }
 
+// Points this near are one point on the plans: a millionth of the part's
+// larger side, printed to the plotters' digits, the edge between them could
+// turn back on itself; and on a small part, points nearer than the plans'
+// last digit (a millionth of an inch, either coordinate) would print alike,
+// an edge of no length.
+double same_point(const box_t<2>& box) { return std::max(1e-6 * std::max(box.dims().x(), box.dims().y()), 1.5e-6); }
+
+// The loops (by polygon) whose drawn pieces cross or touch those of another
+// loop, both within `same` of each other counting as touching.
+std::vector<bool> loops_meeting(const std::vector<polys_t>& drawn, double same)
+{
+  std::vector<segment_t> edges;
+  std::vector<std::size_t> owner;
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    for (const poly_t& piece : drawn[i])
+      for (std::size_t k = 0; k + 1 < piece.size(); ++k) {
+        edges.push_back({piece[k], piece[k + 1]});
+        owner.push_back(i);
+      }
+  std::vector<bool> meeting(drawn.size(), false);
+  if (edges.empty())
+    return meeting;
+  const abb_tree_t<2, 1> tree(edges);
+  std::vector<const abb_leaf_t<2, 1>*> near;
+  const vec_t<2> reach(same, same);
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    near.clear();
+    const box_t<2> box = bounding_box(edges[e]);
+    tree.query_box(box_t<2>(box.min - reach, box.max + reach), near);
+    for (const abb_leaf_t<2, 1>* leaf : near) {
+      const std::size_t f = static_cast<std::size_t>(leaf->index);
+      if (owner[f] == owner[e] || (meeting[owner[e]] && meeting[owner[f]]))
+        continue;
+      if (segments_meet(edges[e], edges[f], same))
+        meeting[owner[e]] = meeting[owner[f]] = true;
+    }
+  }
+  return meeting;
+}
+
+// The piece without the points nearer than `distance` to the one kept
+// before (thin_poly), nor the last one kept before its end when that lies
+// nearer than `same` to the end: the end is always drawn, and an edge to it
+// from a point printed alike would be a cut of no length.
+poly_t thin_to(const poly_t& piece, double distance, double same)
+{
+  poly_t out = thin_poly(piece, distance);
+  while (out.size() > 2 && length_squared(out[out.size() - 2] - out.back()) < same * same)
+    out.erase(out.end() - 2);
+  return out;
+}
+
+// Whether drawing the piece without the points nearer than `spacing` to the
+// one kept before carries its cut across a label point. Between two points
+// kept, the straight edge drawn and the points dropped enclose what moves to
+// the other side of the cut (material cut away at a corner cut short, up to
+// `spacing` from the edge); a label point inside an odd number of those loops
+// would stand across the cut or off the part. Each loop is tried on the
+// points in its box only.
+bool cuts_across_labels(const poly_t& piece, double spacing, const polys_t& labels)
+{
+  if (labels.empty() || piece.size() < 3)
+    return false;
+  std::vector<poly_t> moved;
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i < piece.size(); ++i) {
+    if (i + 1 < piece.size() && length_squared(piece[i] - piece[kept]) < spacing * spacing)
+      continue;
+    if (i > kept + 1)
+      moved.emplace_back(piece.begin() + std::ptrdiff_t(kept), piece.begin() + std::ptrdiff_t(i) + 1);
+    kept = i;
+  }
+  if (moved.empty())
+    return false;
+  std::vector<box_t<2>> boxes;
+  for (const poly_t& loop : moved)
+    boxes.push_back(bounding_box(loop));
+  for (const poly_t& stroke : labels)
+    for (const vec_t<2>& p : stroke) {
+      bool across = false;
+      for (std::size_t k = 0; k < moved.size(); ++k)
+        if (boxes[k].contains(p) && point_inside_polygon(moved[k], p))
+          across = !across;
+      if (across)
+        return true;
+    }
+  return false;
+}
+
+// The piece as drawn without thinning to the point spacing: points within
+// `same` of each other taken as one (thin_to); empty when it is a point.
+poly_t unthinned(const poly_t& piece, double same)
+{
+  poly_t fine = thin_to(piece, same, same);
+  if (fine.size() <= 2 && (fine.size() < 2 || length_squared(fine.front() - fine.back()) < same * same))
+    return {};
+  return fine;
+}
+
 }  // namespace
 
 void part_t::add_label(const std::string& text, double x, double y, double size, double dir_x, double dir_y)
@@ -62,17 +163,24 @@ void part_t::add_label(const std::string& text, double x, double y, double size,
 poly_t part_t::thinned(const poly_t& piece) const
 {
   // Points a millionth of the part's size apart are one point: printed to the
-  // plotters' digits, the edge between them could turn back on itself.
-  const double same = 1e-6 * std::max(box.dims().x(), box.dims().y());
-  poly_t fine = thin_poly(piece, same);
+  // plotters' digits (same_point), and a piece within that distance of its
+  // first point is a point: no cut.
+  const double same = same_point(box);
+  poly_t fine = unthinned(piece, same);
+  if (fine.empty())
+    return {};
   if (min_point_spacing <= same)
     return fine;
   // Thinning cuts corners; where that crosses the outline (a corner by a
   // narrow place), the piece keeps its points. So does a closed loop that
   // thinning would flatten (a sliver narrower than the spacing, left a slit
   // cut out and back or wound the other way).
-  poly_t coarse = thin_poly(piece, min_point_spacing);
+  poly_t coarse = thin_to(piece, min_point_spacing, same);
   if (crosses_itself(coarse) && !crosses_itself(fine))
+    return fine;
+  // Labels were placed against the part's own outline, clear of it: a corner
+  // cut short must not leave one across the cut.
+  if (cuts_across_labels(piece, min_point_spacing, labels))
     return fine;
   if (piece.size() > 3 && piece.front() == piece.back()) {
     const double before = signed_poly_area(fine), after = signed_poly_area(coarse);
@@ -103,12 +211,39 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
     plotter.translate(offset * scale);
     if (angle != 0)
       plotter.rotate(angle);
+    // Each loop thinned on its own; but thinning cuts corners, and where a
+    // loop then meets another (an outline drawn across a hole a hair inside
+    // it) the loops that were thinned keep their points, until none meet
+    // that did not meet before.
+    const double same = same_point(box);
+    std::vector<polys_t> pieces(polygons.size()), lines(polygons.size());
+    std::vector<bool> shown(polygons.size(), false), fine(polygons.size(), true);
     for (std::size_t i = 0; i < polygons.size(); ++i) {
-      if (!drawn(colors[i], filter))
+      if (!(shown[i] = drawn(colors[i], filter)))
+        continue;
+      pieces[i] = gap_polygon(polygons[i], gap_spacing, gaps[i]);
+      for (const poly_t& piece : pieces[i]) {
+        lines[i].push_back(thinned(piece));
+        fine[i] = fine[i] && lines[i].back() == unthinned(piece, same);
+      }
+    }
+    for (bool changed = !std::all_of(fine.begin(), fine.end(), [](bool f) { return f; }); changed;) {
+      changed = false;
+      const std::vector<bool> meeting = loops_meeting(lines, same);
+      for (std::size_t i = 0; i < polygons.size(); ++i)
+        if (meeting[i] && !fine[i]) {
+          for (std::size_t k = 0; k < pieces[i].size(); ++k)
+            lines[i][k] = unthinned(pieces[i][k], same);
+          fine[i] = changed = true;
+        }
+    }
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+      if (!shown[i])
         continue;
       plotter.set_color(colors[i]);
-      for (const poly_t& piece : gap_polygon(polygons[i], gap_spacing, gaps[i]))
-        plot_polyline(plotter, thinned(piece), scale, box.min);
+      for (const poly_t& line : lines[i])
+        if (!line.empty())
+          plot_polyline(plotter, line, scale, box.min);
     }
     if (with_labels)
       for (std::size_t j = 0; j < labels.size(); ++j) {

@@ -112,7 +112,9 @@ gender_joinery_t::joint_t gender_joinery_t::joint(const flat_edge_t& edge) const
   return j;
 }
 
-poly_t gender_joinery_t::border_profile(const panel_ptr& panel)
+poly_t gender_joinery_t::border_profile(const panel_ptr& panel) { return joint_profile(panel, true); }
+
+poly_t gender_joinery_t::joint_profile(const panel_ptr& panel, bool report)
 {
   poly_t out;
   for (const flat_edge_t& e : panel->border_edges()) {
@@ -121,7 +123,8 @@ poly_t gender_joinery_t::border_profile(const panel_ptr& panel)
       continue;
     const joint_t j = joint(e);
     if (!j.frame.fits) {
-      report_didnt_fit(panel, e);
+      if (report)
+        report_didnt_fit(panel, e);
       continue;
     }
     append_shape(out, j);
@@ -176,19 +179,28 @@ vec_t<3> puzzle_joinery_t::edge_label_anchor(const panel_ptr&, const flat_edge_t
   return anchor(j.frame.M + 0.5 * j.info.width * j.frame.u + e * j.info.height * j.frame.n, j.info.height);
 }
 
-// A flap is 4w wide, but w may reach nearly a third of the edge, and flaps
-// running past their edge's ends cross their neighbours' at the corners: the
-// flap keeps half a joint width short of either end (still wider than its slot).
-static double flap_half_width(const joint_frame_t& f, double w) { return std::min(2 * w, f.half_length - 0.5 * w); }
+// A flap is 4w wide, and wider where that leaves less than the slot's web
+// beside its slot (a joint narrowed to keep it); but w may reach nearly a
+// third of the edge, and flaps running past their edge's ends cross their
+// neighbours' at the corners: the flap keeps half a joint width short of
+// either end (still wider than its slot), the width it had before it was
+// narrowed, so that narrowing never takes it nearer a corner.
+static double flap_half_width(const joint_frame_t& f, const gender_info& info, double web)
+{
+  const double w = info.width;
+  return std::min(w + std::max(w, web), f.half_length - 0.5 * std::max(w, info.unnarrowed_width));
+}
 
 void tab_joinery_t::append_shape(poly_t& out, const joint_t& j)
 {
   const joint_frame_t& f = j.frame;
-  const double w = j.info.width, h = j.info.height;
-  if (j.info.neighbour_governs && !merging)
+  const double h = j.info.height;
+  if (j.info.neighbour_governs && !merging) {
     append(out, barbed_tab(f.minus_w, f.plus_w, *stock_depth, f.plus_w - f.M, f.minus_w - f.M, -h * f.n));
-  else
-    append(out, flap_outline(f.M - flap_half_width(f, w) * f.u, f.M + flap_half_width(f, w) * f.u, -h * f.n));
+  } else {
+    const double half = flap_half_width(f, j.info, slot_web());
+    append(out, flap_outline(f.M - half * f.u, f.M + half * f.u, -h * f.n));
+  }
 }
 
 // M + k h n with k = 0 on a fitting governed side, else 1.5; room w.

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 namespace kerfwork::panel_joinery {
 
@@ -119,6 +121,63 @@ void tab_joinery_t::bind_panel_set(const panel_set_ptr& set, bool merging_mode)
 {
   gender_joinery_t::bind_panel_set(set, merging_mode);
   merging = merging_mode;
+  if (!merging)
+    narrow_joints_to_slot_webs();
+}
+
+// Pairing keeps a joint to the room beside its own edge, but its slot lies
+// inside the panel, beside the flap's shoulders, and near the corners where
+// the next edges' joints, sized after it, have theirs: only the finished
+// outline shows whether the slot keeps its web. One joint at a time is
+// narrowed (two slots too near each other both keep theirs when the first
+// gives way), and since narrowing takes material from the male half's
+// outline, which may thin a slot there, the panels are gone over again until
+// none changes; each joint changes at most nine times.
+void tab_joinery_t::narrow_joints_to_slot_webs()
+{
+  std::unordered_map<flat_edge_t, int, flat_edge_key_hash, flat_edge_key_equal> steps;  // by the female half
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const panel_ptr& P : panel_set->tours)
+      while (const std::optional<flat_edge_t> thin = first_thin_slot(P)) {
+        const flat_edge_t& E = *thin;
+        gender_info& female = joint_map[E];
+        gender_info& male = joint_map[panel_set->partner_edge(E)];
+        if (female.unnarrowed_width == 0)
+          female.unnarrowed_width = female.width;
+        if (++steps[E] > 8)
+          female.width = female.height = 0;
+        else
+          female.width *= 0.8;
+        const bool governs = male.neighbour_governs;
+        male = female;
+        male.neighbour_governs = governs;
+        changed = true;
+      }
+  }
+}
+
+std::optional<flat_edge_t> tab_joinery_t::first_thin_slot(const panel_ptr& panel)
+{
+  std::vector<flat_edge_t> edges;
+  polys_t slots;
+  for (const flat_edge_t& e : panel->border_edges())
+    if (!panel_set->is_border_edge(e.halfedge / 2))
+      if (const joint_t j = joint(e); j.frame.fits && !j.info.neighbour_governs) {
+        edges.push_back(e);
+        slots.push_back(slot(j));
+      }
+  if (slots.empty())
+    return std::nullopt;
+  const poly_t outline = joint_profile(panel, false);
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    polys_t others = slots;
+    others.erase(others.begin() + static_cast<std::ptrdiff_t>(k));
+    const double web = slot_web();
+    if (hole_web(slots[k], outline, others, web) < web * (1 - 1e-9))
+      return edges[k];
+  }
+  return std::nullopt;
 }
 
 std::vector<gender_joinery_t::joint_t> gender_joinery_t::fitting_joints(const panel_t& panel) const
@@ -138,14 +197,25 @@ std::vector<gender_joinery_t::joint_t> gender_joinery_t::fitting_joints(const pa
 // leaving a web of height - stock_depth / 2 at the flap's outer edge. A web
 // thinner than the stock is thick splits at the cutter (a laser's kerf cuts a
 // hair of it through) or under the tab; then the slot moves inside, its outer
-// side on the edge line, and the flap keeps its whole depth.
+// side on the edge line, and the flap keeps its whole depth, or, where the
+// flap is shallower than the slot's web (a joint shrunk for room), further in
+// by what it lacks.
+poly_t tab_joinery_t::slot(const joint_t& j) const
+{
+  const bool web_holds = j.info.height - *stock_depth / 2 >= *stock_depth;
+  const double inset = web_holds ? 0 : *stock_depth / 2 + std::max(0.0, slot_web() - j.info.height);
+  polys_t one;
+  append_base_slot(j.frame, *stock_depth, inset, one);
+  return one.front();
+}
+
+double tab_joinery_t::slot_web() const { return std::min(*tick_radius, *stock_depth); }
+
 void tab_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
 {
   for (const joint_t& j : fitting_joints(*panel))
-    if (!j.info.neighbour_governs) {
-      const bool web_holds = j.info.height - *stock_depth / 2 >= *stock_depth;
-      append_base_slot(j.frame, *stock_depth, web_holds ? 0 : *stock_depth / 2, holes);
-    }
+    if (!j.info.neighbour_governs)
+      holes.push_back(slot(j));
 }
 
 // The female side of a multitab joint has no flap beyond its edge, so a slot

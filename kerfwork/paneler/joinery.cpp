@@ -54,6 +54,23 @@ bool boundaries_meet(const poly_t& a, const poly_t& b)
   return false;
 }
 
+// Whether an edge of one polygon crosses one of the other at a slant (edges
+// nearer parallel than 1e-9 radians are left to the caller).
+bool crossing_boundaries(const poly_t& a, const poly_t& b)
+{
+  if (a.size() < 2 || b.size() < 2 || !bounding_box(a).intersects(bounding_box(b)))
+    return false;
+  vec_t<2> hit;
+  for (std::size_t i = 0, ip = a.size() - 1; i < a.size(); ip = i++)
+    for (std::size_t k = 0, kp = b.size() - 1; k < b.size(); kp = k++) {
+      const vec_t<2> da = a[i] - a[ip], db = b[k] - b[kp];
+      if (std::abs(cross(da, db)) > 1e-9 * length(da) * length(db) &&
+          segment_intersection(a[ip], a[i], b[kp], b[k], hit) != 0)
+        return true;
+    }
+  return false;
+}
+
 // Whether the two polygons' boundaries touch or cross, or one lies inside
 // the other.
 bool polygons_meet(const poly_t& a, const poly_t& b)
@@ -72,26 +89,6 @@ int pieces_of(const polys_t& polys, double floor)
   return n;
 }
 
-// Appends to `notches` the dashes of `through` that come out of the outline
-// `polys` (with the notches before them) without cutting a piece off: one that
-// does, alone or with a bend notch or a dash kept before it, is left out.
-void keep_whole_cuts(const polys_t& polys, polys_t& notches, polys_t& through, double floor)
-{
-  if (through.empty())
-    return;
-  polys_t cut = notches.empty() ? polys : polygon_difference(polys, notches);
-  int pieces = pieces_of(cut, floor);
-  for (poly_t& dash : through) {
-    polys_t next = polygon_difference(cut, {dash});
-    const int now = pieces_of(next, floor);
-    if (now > pieces)
-      continue;
-    cut = std::move(next);
-    pieces = now;
-    notches.push_back(std::move(dash));
-  }
-}
-
 // Least distance from the dash to the boundaries of `others` that come
 // within `reach` of it (`reach` when none does).
 double clearance(const poly_t& dash, const polys_t& others, double reach)
@@ -106,22 +103,18 @@ double clearance(const poly_t& dash, const polys_t& others, double reach)
   return least;
 }
 
-// The dash `rect_along_segment(A, B, r)` kept at least `web` from `others`:
-// the axis is sampled in steps of at most web / 4, each step's piece tested
-// on its own, and the longest run of pieces that keep the web is the dash
-// that stays; empty when no piece keeps it. A dash is shortened, never moved
-// or lengthened, so it cuts nothing the whole dash would not have cut.
-poly_t shorten_to_keep_web(const vec_t<2>& A, const vec_t<2>& B, double r, const polys_t& others, double web)
+// The longest run of the pieces of `rect_along_segment(A, B, r)`, its axis cut
+// into n steps, that each pass `keeps` on their own; empty when none does or
+// when the run as a whole does not. A cut is shortened, never moved or
+// lengthened, so it cuts nothing the whole cut would not have cut.
+template <typename Keeps>
+poly_t longest_run_that_keeps(const vec_t<2>& A, const vec_t<2>& B, double r, int n, Keeps keeps)
 {
-  const double L = length(B - A);
   const vec_t<2> u = segment_direction(A, B);
-  const int n = std::clamp(static_cast<int>(std::ceil(4 * L / web)), 1, 1024);
-  const double step = L / n;
+  const double step = length(B - A) / n;
   int best_from = 0, best_count = 0;
   for (int i = 0, from = 0; i <= n; ++i) {
-    const bool keeps = i < n && clearance(rect_along_segment(A + i * step * u, A + (i + 1) * step * u, r), others,
-                                          web) >= web;
-    if (keeps)
+    if (i < n && keeps(rect_along_segment(A + i * step * u, A + (i + 1) * step * u, r)))
       continue;
     if (i - from > best_count) {
       best_from = from;
@@ -132,7 +125,71 @@ poly_t shorten_to_keep_web(const vec_t<2>& A, const vec_t<2>& B, double r, const
   if (best_count == 0)
     return {};
   poly_t kept = rect_along_segment(A + best_from * step * u, A + (best_from + best_count) * step * u, r);
-  return clearance(kept, others, web) >= web ? kept : poly_t();
+  return keeps(kept) ? kept : poly_t();
+}
+
+// Steps of at most a quarter of `scale` along a cut of length L.
+int steps_of(double L, double scale) { return std::clamp(static_cast<int>(std::ceil(4 * L / scale)), 1, 1024); }
+
+// The dash `rect_along_segment(A, B, r)` kept at least `web` from `others`:
+// the longest run of steps of at most web / 4 that keep it.
+poly_t shorten_to_keep_web(const vec_t<2>& A, const vec_t<2>& B, double r, const polys_t& others, double web)
+{
+  return longest_run_that_keeps(A, B, r, steps_of(length(B - A), web),
+                                [&](const poly_t& piece) { return clearance(piece, others, web) >= web; });
+}
+
+// The outline left by the cuts taken out of it so far, and its pieces of at
+// least `floor`: a cut is taken only when it cuts no piece off.
+class outline_cuts_t {
+public:
+  outline_cuts_t(const polys_t& polys, double floor) : left_(polys), floor_(floor), pieces_(pieces_of(polys, floor)) {}
+
+  // Whether `cut` comes out of what is left without cutting a piece off.
+  bool keeps_whole(const poly_t& cut) const { return pieces_of(polygon_difference(left_, {cut}), floor_) <= pieces_; }
+
+  // Takes `cut` out, and appends it to `taken`, when it cuts no piece off.
+  bool take(poly_t cut, polys_t& taken)
+  {
+    polys_t next = polygon_difference(left_, {cut});
+    const int now = pieces_of(next, floor_);
+    if (now > pieces_)
+      return false;
+    left_ = std::move(next);
+    pieces_ = now;
+    taken.push_back(std::move(cut));
+    return true;
+  }
+
+private:
+  polys_t left_;
+  double floor_;
+  int pieces_;
+};
+
+// The cuts that come out of the outline `polys`: the bend notches, then the
+// dashes of `through`. A cut that would cut a piece off, alone or with the
+// cuts kept before it, is left out; a straight notch that would is first
+// shortened, in steps of at most a quarter of `step`, to the longest run that
+// cuts nothing off (the fold binds there, but the panel stays one piece).
+polys_t keep_whole_cuts(const polys_t& polys, const polys_t& bends, polys_t& through, double floor, double step)
+{
+  polys_t notches;
+  if (bends.empty() && through.empty())
+    return notches;
+  outline_cuts_t left(polys, floor);
+  for (const poly_t& notch : bends) {
+    if (left.take(notch, notches) || notch.size() != 4)
+      continue;
+    const vec_t<2> A = (notch[0] + notch[3]) / 2.0, B = (notch[1] + notch[2]) / 2.0;
+    if (poly_t kept = longest_run_that_keeps(A, B, length(notch[3] - notch[0]) / 2, steps_of(length(B - A), step),
+                                             [&](const poly_t& piece) { return left.keeps_whole(piece); });
+        !kept.empty())
+      left.take(std::move(kept), notches);
+  }
+  for (poly_t& dash : through)
+    left.take(std::move(dash), notches);
+  return notches;
 }
 
 // The dash kept at least `web` from the outline `polys` and the holes: whole
@@ -152,6 +209,28 @@ poly_t keep_web(const poly_t& dash, const polys_t& polys, const polys_t& holes, 
 }
 
 }  // namespace
+
+double hole_web(const poly_t& hole, const poly_t& outline, const polys_t& others, double reach)
+{
+  if (hole.size() < 2 || outline.size() < 3 || !inside_polygon(hole, outline))
+    return 0;
+  polys_t all = others;
+  all.push_back(outline);
+  const double web = clearance(hole, all, reach);
+  // Boundaries that touch, overlap or cross at a slant bring a corner within
+  // a hair of the other side; once none comes within reach, only a crossing
+  // of a slant edge through the hole, or a hole inside the other, is left,
+  // and a segment test settles that without the doubt of collinear edges
+  // (a slot's side on its edge line, beside the flap).
+  if (web < reach)
+    return web;
+  const bool meets = crossing_boundaries(hole, outline) ||
+                     std::any_of(others.begin(), others.end(), [&](const poly_t& other) {
+                       return other.size() >= 2 && (crossing_boundaries(hole, other) || inside_polygon(hole, other) ||
+                                                    inside_polygon(other, hole));
+                     });
+  return meets ? 0 : web;
+}
 
 joint_frame_t joint_frame(double w, double h, const vec_t<2>& A, const vec_t<2>& B)
 {
@@ -365,8 +444,31 @@ void joinery_t::add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel
     const std::string text = format("%d", set->tour_index(across));
     const double k = anchor.z() / std::max(text_width(text, 0.3), 0.8);
     const vec_t<2> u = segment_direction(e.from.point, e.to.point);
+    const std::size_t first = part->labels.size();
     part->add_label(text, anchor.x(), anchor.y(), *label_scale * 0.75 * k, -u.x(), -u.y());
+    // Beside the part's box the number stands on nothing of it, and laid out
+    // it may stand off the sheet. A part without an outline yet keeps all.
+    const bool beside = !part->polygons.empty() && std::none_of(part->labels.begin() + std::ptrdiff_t(first), part->labels.end(),
+                                     [&](const poly_t& stroke) {
+                                       return std::any_of(stroke.begin(), stroke.end(),
+                                                          [&](const vec_t<2>& p) { return part->box.contains(p); });
+                                     });
+    if (beside && first < part->labels.size()) {
+      part->labels.resize(first);
+      part->label_colors.resize(first);
+      ++numbers_left_off_[part.get()];
+    }
   }
+}
+
+int joinery_t::take_numbers_left_off(const part_t& part)
+{
+  const auto it = numbers_left_off_.find(&part);
+  if (it == numbers_left_off_.end())
+    return 0;
+  const int numbers = it->second;
+  numbers_left_off_.erase(it);
+  return numbers;
 }
 
 poly_t joinery_t::seam_line(const panel_ptr& panel)
@@ -401,7 +503,7 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
   // with the bends' notches, whatever way the kind draws its holes, so that
   // no cut runs past the part. One that meets the edge more than once would
   // cut a piece off, and one outside the part cuts nothing of it: both go.
-  polys_t notches = bend_notches(panel);
+  const polys_t bends = bend_notches(panel);
   polys_t through, inside;
   const auto meets_hole = [&](const poly_t& dash) {
     return std::any_of(holes.begin(), holes.end(), [&](const poly_t& hole) { return polygons_meet(dash, hole); });
@@ -438,10 +540,11 @@ void joinery_t::add_perforations(const panel_ptr& panel, const std::shared_ptr<p
       through.push_back(std::move(dash));
     }
   }
-  if (!part->polygons.empty())
-    keep_whole_cuts(part->polygons, notches, through, piece_floor());
-  if (!notches.empty() && !part->polygons.empty())
-    part->subtract_polygons(notches, piece_floor());
+  if (!part->polygons.empty()) {
+    const polys_t notches = keep_whole_cuts(part->polygons, bends, through, piece_floor(), *stock_depth);
+    if (!notches.empty())
+      part->subtract_polygons(notches, piece_floor());
+  }
   // A perforation that met a joinery hole would widen it and spoil its
   // joint: the hole keeps its shape and the fold or the joint's base does
   // without that dash; so does a dash that meets one kept before it (rows of

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,11 +26,13 @@ namespace panel_joinery {
 
 // The joint of one directed border edge (gender kinds): half-length along the
 // edge, depth across it, and whether the neighbour's side set the size (the
-// male half).
+// male half); a tab joint narrowed to keep its slot's web keeps the width it
+// had (0 for one never narrowed), which bounds its flap.
 struct gender_info {
   double width = 0;
   double height = 0;
   bool neighbour_governs = false;
+  double unnarrowed_width = 0;
 };
 
 // Joint map keys: a directed edge by its two vertices.
@@ -84,6 +87,11 @@ poly_t tongue_slot(const vec_t<2>& P, const vec_t<2>& Q, const vec_t<2>& U, doub
 poly_t drop_close_points(const poly_t& poly);
 // Says "DUP POINT <tag>" on the log's output when the last two points are equal.
 void check_dup_point(const poly_t& poly, const char* tag);
+// The web a hole leaves inside its part: the least distance from its boundary
+// to the outline and to the other holes, at most `reach`; 0 when it touches or
+// crosses any of them or does not lie inside the outline.
+// Cost: the product of the hole's size and the others'.
+double hole_web(const poly_t& hole, const poly_t& outline, const polys_t& others, double reach);
 // The summed lengths of the edges.
 double border_length(const std::vector<flat_edge_t>& edges);
 // The text of a fold's angle label for a fold angle in radians.
@@ -132,8 +140,13 @@ public:
   // then add_edge_labels; nothing at all for a one-panel set; a
   // couldnt_place_label_error_t on the part when no candidate lies inside.
   virtual void decorate_part(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
-  // The neighbour's number beside every border edge with a panel across it.
+  // The neighbour's number beside every border edge with a panel across it;
+  // one that lies wholly outside the box of the part's polygons (the notches
+  // took the part away from where its edge was) is left off, and counted for
+  // the part.
   virtual void add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
+  // How many numbers add_edge_labels left off `part`; forgets them.
+  int take_numbers_left_off(const part_t& part);
   // = border_profile, leaving out the errors that drawing reports again.
   virtual poly_t seam_line(const panel_ptr& panel);
   // (x, y, room) for the neighbour's number.
@@ -142,7 +155,10 @@ public:
   // min_perforate_angle steep. A dash that runs out through the outline once
   // (a fold's end) notches it: it comes out of the outline with the
   // bend_notches, for every kind; one that meets the outline more than once
-  // (it would cut a piece off) or lies outside the part is left out. The
+  // or lies outside the part is left out, and so is a dash that would cut a
+  // piece off, alone or with the notches and dashes taken before it. A bend
+  // notch that would is shortened to the longest run (in steps of at most a
+  // quarter of stock_depth) that cuts nothing off, or left out. The
   // dashes inside join the holes, less those that meet a hole already there
   // (a joinery hole, or a dash kept before) or the notched outline.
   virtual void add_perforations(const panel_ptr& panel, const std::shared_ptr<part_t>& part, polys_t& holes);
@@ -195,6 +211,7 @@ protected:
                                   polys_t& holes);
 
 private:
+  std::map<const part_t*, int> numbers_left_off_;
   template <typename Width>
   std::pair<double, double> search_joint_size(Width width_at_depth) const;
   template <typename SideFree>

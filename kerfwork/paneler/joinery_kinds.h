@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kerfwork::panel_joinery {
@@ -184,6 +185,8 @@ protected:
   // On a male edge the dash row across the joint's base and the angle label.
   void perforate_male_base(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge,
                            const joint_t& j, polys_t& holes);
+  // The border profile, reporting the edges that stay straight or not.
+  poly_t joint_profile(const panel_ptr& panel, bool report);
   // Appends the kind's shape for a fitting joint edge.
   virtual void append_shape(poly_t& out, const joint_t& j) = 0;
   // After the walk (the puzzle grows its knobs).
@@ -233,11 +236,17 @@ class tab_joinery_t : public gender_joinery_t {
 public:
   using gender_joinery_t::gender_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
-  // The gender pairing, then keeps the merging flag.
+  // The gender pairing, then keeps the merging flag; without merging, every
+  // joint whose slot leaves less than slot_web to its part's finished outline
+  // or to another slot of the part is narrowed along its edge, both halves
+  // alike (by 0.8 at a time, the depth kept), until the slot keeps it, or set
+  // to 0 after eight steps, so the edge stays straight and is reported.
   void bind_panel_set(const panel_set_ptr& set, bool merging) override;
   // A stock_depth-wide slot along the joint of every female edge, centred on
-  // the edge line; on a flap no deeper than half the stock the slot lies
-  // inside the panel with its outer side on the edge line.
+  // the edge line where that leaves the flap a web as wide as the stock is
+  // thick (a flap 1.5 stocks deep); else inside the panel with its outer side
+  // on the edge line, the whole flap its web, or as far inside as leaves the
+  // web slot_web beyond a shallower flap.
   void add_holes(const panel_ptr& panel, polys_t& holes) override;
 
   // The merging mode of the last binding: flaps on both sides.
@@ -245,6 +254,17 @@ public:
 
 protected:
   void append_shape(poly_t& out, const joint_t& j) override;
+  // The web a female joint's slot keeps to everything else its part cuts:
+  // the depth of the flap the joinery is sized for (tick_radius), but not
+  // more than the stock is thick.
+  double slot_web() const;
+
+private:
+  poly_t slot(const joint_t& j) const;
+  void narrow_joints_to_slot_webs();
+  // The female edge of the first slot, in border order, that leaves less than
+  // its web to the panel's profile or to the panel's other slots.
+  std::optional<flat_edge_t> first_thin_slot(const panel_ptr& panel);
 };
 
 class multitab_joinery_t : public gender_joinery_t {

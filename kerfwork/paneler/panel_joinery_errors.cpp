@@ -29,17 +29,36 @@ std::string hole_intersects_something_error_t::message() const
   return "A joinery hole intersects something it shouldn't";
 }
 
-std::string crumb_panels_error_t::message() const
+namespace {
+
+// The first twelve names joined by ", ", then " and <m> more".
+std::string first_names(const std::vector<std::string>& names)
 {
   const std::size_t shown = std::min<std::size_t>(names.size(), 12);
-  std::string text = format(names.size() == 1 ? "%d panel no larger than a crumb of the stock is left out: "
-                                              : "%d panels no larger than a crumb of the stock are left out: ",
-                            static_cast<int>(names.size()));
+  std::string text;
   for (std::size_t i = 0; i < shown; ++i)
     text += (i == 0 ? "" : ", ") + names[i];
   if (shown < names.size())
     text += format(" and %d more", static_cast<int>(names.size() - shown));
   return text;
+}
+
+}  // namespace
+
+std::string crumb_panels_error_t::message() const
+{
+  return format(names.size() == 1 ? "%d panel no larger than a crumb of the stock is left out: "
+                                  : "%d panels no larger than a crumb of the stock are left out: ",
+                static_cast<int>(names.size())) +
+         first_names(names);
+}
+
+std::string edge_numbers_left_off_error_t::message() const
+{
+  return format(numbers == 1 ? "%d edge number lies beside its panel and is left off, on panel "
+                             : "%d edge numbers lie beside their panel and are left off, on panels ",
+                numbers) +
+         first_names(names);
 }
 
 void hole_intersects_something_error_t::transform(const mat_t<3, 3, double>& m)

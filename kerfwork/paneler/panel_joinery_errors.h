@@ -15,6 +15,10 @@
 //   than a crumb of the stock); "<n> panels no larger than a crumb of the
 //   stock are left out: <names joined by ', '>" ("1 panel ... is left out:
 //   <name>"), the first twelve names and then " and <m> more".
+// - edge_numbers_left_off_error_t: the neighbours' numbers left off panels
+//   because they lay wholly beside them; "<n> edge numbers lie beside their
+//   panel and are left off, on panels <names>" ("1 edge number lies beside
+//   its panel and is left off, on panel <name>"), the names as above.
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/mat.h"
@@ -61,6 +65,18 @@ public:
   std::string message() const override;
 
   std::vector<std::string> names;
+};
+
+class edge_numbers_left_off_error_t : public error_t {
+public:
+  edge_numbers_left_off_error_t(int numbers, std::vector<std::string> names)
+    : numbers(numbers), names(std::move(names))
+  {
+  }
+  std::string message() const override;
+
+  int numbers;
+  std::vector<std::string> names;  // the panels, each once
 };
 
 }  // namespace kerfwork::panel_joinery

@@ -242,15 +242,21 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
   local->bind_panel_set(set, false);
   const bool rotating = prop_manager->get<bool>("is_part_rotating");
   int number = 0;
-  std::vector<std::string> crumbs;
+  std::vector<std::string> crumbs, numbered;
+  int numbers_left_off = 0;
   for (const panel_ptr& tour : set->tours) {
     const int index = number++;
     try {
       const std::shared_ptr<part_t> part = local->make_part(set, tour);
+      const int beside = local->take_numbers_left_off(*part);
       // Dust no cutter makes: the user is told, the plans do not show it.
       if (std::abs(polys_area(part->polygons)) <= local->piece_floor()) {
         crumbs.push_back(part->name);
         continue;
+      }
+      if (beside > 0) {
+        numbers_left_off += beside;
+        numbered.push_back(part->name);
       }
       parts->push_back(part);
       if (part_tours)
@@ -282,6 +288,9 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
   }
   if (failures && !crumbs.empty())
     failures->push_back(std::make_shared<panel_joinery::crumb_panels_error_t>(std::move(crumbs)));
+  if (failures && numbers_left_off > 0)
+    failures->push_back(
+      std::make_shared<panel_joinery::edge_numbers_left_off_error_t>(numbers_left_off, std::move(numbered)));
 }
 
 vec_t<2> panel_manager::page_size(const kerfwork::prop_manager& props)

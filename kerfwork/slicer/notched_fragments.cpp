@@ -5,6 +5,7 @@
 #include "kerfwork/geom/polygon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <utility>
 
@@ -198,6 +199,16 @@ piece_t sub_piece(const piece_t& piece, const std::vector<std::size_t>& at, std:
   return out;
 }
 
+// Whether the loop is narrower on average (twice its area over its length
+// round) than `tolerance`: a spike out and back whose sides lie nearer than
+// that everywhere, though its tip has points farther apart. In a loop of
+// three or four points every point is next to every edge, so the search for
+// a point on an edge does not cut such a spike down to nothing.
+bool encloses_nothing(const poly_t& loop, double tolerance)
+{
+  return 2 * std::abs(signed_poly_area(loop)) <= tolerance * poly_perimeter(loop);
+}
+
 // Appends the fragments of one loop, cutting it where it meets itself.
 bool cut_loop(const poly_t& loop, double tolerance, polys_t& out)
 {
@@ -229,7 +240,10 @@ bool cut_loop(const poly_t& loop, double tolerance, polys_t& out)
         pending.push_back(std::move(piece));
         continue;
       }
-      out.push_back(piece.was_cut ? starting_half_way(fragment) : std::move(fragment));
+      if (!piece.was_cut)
+        out.push_back(std::move(fragment));
+      else if (!encloses_nothing(fragment, tolerance))
+        out.push_back(starting_half_way(fragment));
       continue;
     }
     cut = true;

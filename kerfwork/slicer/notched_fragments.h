@@ -14,8 +14,10 @@ namespace kerfwork::slicer {
 // The loops with every point at which a loop meets itself cut apart: where
 // two points of one loop that are not neighbours lie closer than `tolerance`,
 // or a point lies that near an edge not next to it (which then gets a point
-// there), the loop becomes the two loops on either side (loops of fewer than
-// three points, the zero-width spikes and necks, vanish). Returns the input
+// there), the loop becomes the two loops on either side (the zero-width
+// spikes and necks vanish: loops cut off of fewer than three points, or
+// narrower on average, twice the area over the length round, than
+// `tolerance`). Returns the input
 // unchanged when no loop meets itself. Each loop that was cut starts half way
 // round from its cut, away from the other loop. Cost: per loop one sort and
 // the pairs of points within `tolerance` of each other along x; per cut a

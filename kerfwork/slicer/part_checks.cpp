@@ -1,6 +1,8 @@
 #include "kerfwork/slicer/part_checks.h"
 
+#include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/segment.h"
 #include "kerfwork/slicer/slicer_errors.h"
 
 #include <algorithm>
@@ -34,13 +36,13 @@ bool encloses_nothing(const poly_t& loop)
   return poly_area(loop) <= 1e-12 * extent * extent;
 }
 
-// Takes the part's loops that enclose nothing out, with their colours and
+// Takes the part's loops marked in `drop` out, with their colours and
 // gaps; its box stays (such a loop adds no extent worth a new one).
-void drop_empty_loops(part_t& part)
+void drop_loops(part_t& part, const std::vector<bool>& drop)
 {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < part.polygons.size(); ++i) {
-    if (encloses_nothing(part.polygons[i]))
+    if (drop[i])
       continue;
     if (kept != i) {
       part.polygons[kept] = std::move(part.polygons[i]);
@@ -58,14 +60,70 @@ void drop_empty_loops(part_t& part)
   part.gaps.resize(std::min(part.gaps.size(), kept));
 }
 
+std::vector<bool> empty_loops(const part_t& part)
+{
+  std::vector<bool> empty(part.polygons.size());
+  for (std::size_t i = 0; i < part.polygons.size(); ++i)
+    empty[i] = encloses_nothing(part.polygons[i]);
+  return empty;
+}
+
+// The part's holes (clockwise loops) of at most `crumb` that touch or cross
+// another of its loops, within a millionth of the part's size (one point on
+// the plans): a sliver of the section whose tip lies on the outline, or that
+// pokes through it. Cut as a loop of its own it would meet the outline's
+// cut; left out, the part gains no more than a crumb.
+std::vector<bool> crumb_holes_meeting_loops(const part_t& part, double crumb)
+{
+  const polys_t& loops = part.polygons;
+  std::vector<bool> meeting(loops.size(), false);
+  std::vector<std::size_t> small;
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    if (const double area = signed_poly_area(loops[i]); area < 0 && -area <= crumb)
+      small.push_back(i);
+  if (small.empty())
+    return meeting;
+  std::vector<segment_t> edges;
+  std::vector<std::size_t> owner;
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    for (std::size_t k = 0; k < loops[i].size(); ++k) {
+      edges.push_back({loops[i][k], loops[i][(k + 1) % loops[i].size()]});
+      owner.push_back(i);
+    }
+  const abb_tree_t<2, 1> tree(edges);
+  const box_t<2> box = bounding_box(loops);
+  const double same = 1e-6 * std::max(box.dims().x(), box.dims().y());
+  const vec_t<2> reach(same, same);
+  std::vector<const abb_leaf_t<2, 1>*> near;
+  for (const std::size_t h : small)
+    for (std::size_t k = 0; k < loops[h].size() && !meeting[h]; ++k) {
+      const segment_t s{loops[h][k], loops[h][(k + 1) % loops[h].size()]};
+      const box_t<2> around = bounding_box(s);
+      near.clear();
+      tree.query_box(box_t<2>(around.min - reach, around.max + reach), near);
+      for (const abb_leaf_t<2, 1>* leaf : near) {
+        const std::size_t e = static_cast<std::size_t>(leaf->index);
+        if (owner[e] == h)
+          continue;
+        if (segments_meet(s, edges[e], same)) {
+          meeting[h] = true;
+          break;
+        }
+      }
+    }
+  return meeting;
+}
+
 }  // namespace
 
 int drop_crumbs(const std::vector<std::shared_ptr<slice_t>>& slices, double crumb, bool rename)
 {
   int dropped = 0;
   for (const auto& slice : slices) {
-    for (const auto& part : slice->parts)
-      drop_empty_loops(*part);
+    for (const auto& part : slice->parts) {
+      drop_loops(*part, empty_loops(*part));
+      drop_loops(*part, crumb_holes_meeting_loops(*part, crumb));
+    }
     const std::size_t before = slice->parts.size();
     std::erase_if(slice->parts, [&](const auto& part) { return polys_area(part->polygons) <= crumb; });
     if (slice->parts.size() != before) {

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <iterator>
 #include <numeric>
 #include <regex>
 #include <set>
@@ -1213,6 +1214,36 @@ TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
   }
 }
 
+// Triangles one by one, as CAD programs export them (no point shared).
+struct TriangleSoup {
+  std::vector<quillon::test::StlPoint> points;
+  std::vector<std::vector<int>> triangles;
+
+  void triangle(const quillon::test::StlPoint& a, const quillon::test::StlPoint& b, const quillon::test::StlPoint& c)
+  {
+    const int base = int(points.size());
+    points.insert(points.end(), {a, b, c});
+    triangles.push_back({base, base + 1, base + 2});
+  }
+
+  // The solid swept by a closed counter-clockwise (r, z) profile about the
+  // z axis through `centre`, in flat sectors.
+  void revolve(const std::vector<std::array<double, 2>>& profile, int sectors, const quillon::test::StlPoint& centre)
+  {
+    const auto at = [&](const std::array<double, 2>& rz, int sector) {
+      const double a = 2 * M_PI * sector / sectors;
+      return quillon::test::StlPoint{centre.x + rz[0] * std::cos(a), centre.y + rz[0] * std::sin(a),
+                                     centre.z + rz[1]};
+    };
+    for (int s = 0; s < sectors; ++s)
+      for (std::size_t i = 0; i < profile.size(); ++i) {
+        const auto &p0 = profile[i], &p1 = profile[(i + 1) % profile.size()];
+        triangle(at(p0, s), at(p0, s + 1), at(p1, s + 1));
+        triangle(at(p0, s), at(p1, s + 1), at(p1, s));
+      }
+  }
+};
+
 // Four 1.4 mm plates held 8 mm apart by revolved standoffs (a profile from
 // r = 0.001 to 3, 24 sectors) that stand on them face to face, as a CAD
 // program exports an assembly. A puzzle fold where two faces lie back to back
@@ -1220,40 +1251,29 @@ TEST_F(PlystackRun, PerforatedPanelsThatTheirNotchesSplitAreStillCut)
 // without end that takes the whole panel), every panel is a part, and the
 // plans are written with every cut a closed loop. The run is bounded from
 // outside so that a run that never ends fails.
-TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
+TriangleSoup platesOnStandoffs()
 {
-  std::vector<quillon::test::StlPoint> points;
-  std::vector<std::vector<int>> triangles;
-  const auto triangle = [&](const quillon::test::StlPoint& a, const quillon::test::StlPoint& b,
-                            const quillon::test::StlPoint& c) {
-    const int base = int(points.size());
-    points.insert(points.end(), {a, b, c});
-    triangles.push_back({base, base + 1, base + 2});
-  };
+  TriangleSoup mesh;
   for (int k = 0; k < 4; ++k) {
     const double z = k * 9.4;
     std::vector<quillon::test::StlPoint> c;
     for (int i = 0; i < 8; ++i) c.push_back({i & 4 ? 120.0 : 0.0, i & 2 ? 80.0 : 0.0, z + (i & 1 ? 1.4 : 0.0)});
     for (const auto& q : std::vector<std::array<int, 4>>{{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6},
                                                          {0, 2, 6, 4}, {1, 5, 7, 3}}) {
-      triangle(c[q[0]], c[q[1]], c[q[2]]);
-      triangle(c[q[0]], c[q[2]], c[q[3]]);
+      mesh.triangle(c[q[0]], c[q[1]], c[q[2]]);
+      mesh.triangle(c[q[0]], c[q[2]], c[q[3]]);
     }
     if (k == 3) break;
-    const std::array<std::array<double, 2>, 4> profile{{{0.001, 0}, {3, 0}, {3, 8}, {0.001, 8}}};
     for (const auto& [x, y] : std::vector<std::array<double, 2>>{{8, 8}, {112, 8}, {8, 72}, {112, 72}})
-      for (int s = 0; s < 24; ++s)
-        for (int i = 0; i < 4; ++i) {
-          const auto at = [&](const std::array<double, 2>& rz, int sector) {
-            const double a = 2 * M_PI * sector / 24;
-            return quillon::test::StlPoint{x + rz[0] * std::cos(a), y + rz[0] * std::sin(a), z + 1.4 + rz[1]};
-          };
-          const auto &p0 = profile[i], &p1 = profile[(i + 1) % 4];
-          triangle(at(p0, s), at(p0, s + 1), at(p1, s + 1));
-          triangle(at(p0, s), at(p1, s + 1), at(p1, s));
-        }
+      mesh.revolve({{0.001, 0}, {3, 0}, {3, 8}, {0.001, 8}}, 24, {x, y, z + 1.4});
   }
-  quillon::test::writeStl(folder / "plates.stl", points, triangles);
+  return mesh;
+}
+
+TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
+{
+  const TriangleSoup mesh = platesOnStandoffs();
+  quillon::test::writeStl(folder / "plates.stl", mesh.points, mesh.triangles);
   const Outcome r = plystack_test::runPlystack(folder.path(), tmp(),
                                                {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels",
                                                 "--joinery", "puzzle", "--perforate", "--dxf", plan("plan.dxf"),
@@ -1271,6 +1291,39 @@ TEST_F(PlystackRun, PuzzlePanelsOfPlatesOnStandoffsAreCut)
     EXPECT_EQ(cut.problem, "") << name;
     EXPECT_FALSE(cut.loops.empty()) << name;
   }
+}
+
+// The same plates as perforated puzzle panels: the bend slots of folds whose
+// faces lie nearly back to back take most of a plate's panel, and the
+// numbers of the panels across its edges stood where those edges were,
+// beside the part and, laid out, off the sheet. A number that lies wholly
+// beside its part is left off and counted, and --strict fails.
+TEST_F(PlystackRun, EdgeNumbersLeftBesideTheirPanelAreCountedNotDrawnOffTheSheet)
+{
+  const TriangleSoup mesh = platesOnStandoffs();
+  quillon::test::writeStl(folder / "plates.stl", mesh.points, mesh.triangles);
+  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", "puzzle",
+                         "--perforate", "--dxf", plan("plan.dxf"), (folder / "plates.stl").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int ends = 0, off = 0;
+  const double slack = 1e-3 / 25.4;
+  for (const std::string& name : filesIn(plans()))
+    for (const auto& line : kerfwork::test::read_dxf(readText(plan(name))).lines)
+      if (line.layer == "annotation" && line.from != line.to)
+        for (const auto& p : {line.from, line.to}) {
+          ++ends;
+          off += p.x() < -slack || p.y() < -slack || p.x() > 600 / 25.4 + slack || p.y() > 400 / 25.4 + slack;
+        }
+  EXPECT_GT(ends, 0);
+  EXPECT_EQ(off, 0);
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("plystack: [0-9]+ edge numbers? l[a-z]+ beside (its|their) "
+                                                  "panels? and (is|are) left off, on panels? [0-9]")))
+    << r.err;
+  clearPlans();
+  EXPECT_EQ(run({"--strict", "--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery",
+                 "puzzle", "--perforate", "--dxf", plan("plan.dxf"), (folder / "plates.stl").string()})
+              .status,
+            1);
 }
 
 // Scanned meshes no one here made, as panels at 300 mm on 4 mm stock: gear
@@ -1577,21 +1630,29 @@ std::vector<std::vector<outlines::point>> cutLoops(const fs::path& dxf)
 }
 
 // The thinnest web of the plans: the least distance, in the plan's unit, from
-// a hole to the outline of the part it lies in.
-double thinnestWeb(const fs::path& plans)
+// a hole to the outline of the part it lies in, and with betweenHoles to the
+// part's other holes too.
+double thinnestWeb(const fs::path& plans, bool betweenHoles = false)
 {
   namespace o = outlines;
   double thinnest = 1e300;
+  const auto between = [&](const std::vector<o::point>& a, const std::vector<o::point>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+      for (std::size_t k = 0; k < b.size(); ++k)
+        thinnest = std::min(thinnest, o::segmentDistance({a[i], a[(i + 1) % a.size()]}, {b[k], b[(k + 1) % b.size()]}));
+  };
   for (const std::string& name : filesIn(plans)) {
     if (fs::path(name).extension() != ".dxf") continue;
     const auto loops = cutLoops(plans / name);
-    for (const auto& hole : loops) {
-      if (o::signedArea(hole) >= 0) continue;
+    for (std::size_t h = 0; h < loops.size(); ++h) {
+      if (o::signedArea(loops[h]) >= 0) continue;
       for (const auto& outline : loops)
-        if (o::signedArea(outline) > 0 && o::inside(hole[0], outline))
-          for (const o::point& p : hole)
-            for (std::size_t i = 0; i < outline.size(); ++i)
-              thinnest = std::min(thinnest, o::pointSegmentDistance(p, outline[i], outline[(i + 1) % outline.size()]));
+        if (o::signedArea(outline) > 0 && o::inside(loops[h][0], outline)) {
+          between(loops[h], outline);
+          if (betweenHoles)
+            for (std::size_t k = h + 1; k < loops.size(); ++k)
+              if (o::signedArea(loops[k]) < 0 && o::inside(loops[k][0], outline)) between(loops[h], loops[k]);
+        }
     }
   }
   return thinnest;
@@ -1617,6 +1678,21 @@ int wronglyWound(const fs::path& plans)
   return wrong;
 }
 
+// The mesh in each construction, in mm at 300 on 3 mm stock: every loop of
+// every plan closes, meets no other and is wound as its nesting says.
+void expectSoundPlans(const PlystackRun& test, const fs::path& mesh, const std::vector<const char*>& constructions)
+{
+  for (const char* construction : constructions) {
+    SCOPED_TRACE(construction);
+    test.clearPlans();
+    const Outcome r = test.run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf",
+                                test.plan("plan.dxf"), construction, mesh.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(cutProblems(test.plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    EXPECT_EQ(wronglyWound(test.plans()), 0);
+  }
+}
+
 TEST_F(PlystackRun, EveryHoleOfEveryPlanIsWoundAsAHole)
 {
   const Args runs[] = {
@@ -1634,6 +1710,21 @@ TEST_F(PlystackRun, EveryHoleOfEveryPlanIsWoundAsAHole)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(wronglyWound(plans()), 0);
   }
+}
+
+// A checkerboard of blocks that touch only along their vertical edges, on a
+// base plate: its cross-sections are squares that meet at their corners.
+// Each square is a part of its own, every outline closes and meets no other,
+// and every loop is wound as its nesting says, in all three constructions.
+TEST_F(PlystackRun, BlocksTouchingAlongEdgesGiveSeparateSoundParts)
+{
+  const fs::path mesh = folder / "checker.stl";
+  std::vector<std::array<double, 6>> blocks = {{0, 0, -3, 60, 60, 0}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if ((i + j) % 2 == 0) blocks.push_back({20.0 * i, 20.0 * j, 0, 20.0 * i + 20, 20.0 * j + 20, 20.0 + 10 * i});
+  quillon::test::writeBlocksStl(mesh, blocks);
+  expectSoundPlans(*this, mesh, {"--stacked", "--radial", "--interlocked"});
 }
 
 // The annotation lines of the plans that do not lie on a part: an end inside
@@ -1690,6 +1781,91 @@ TEST_F(PlystackRun, NotchNumbersStandOnTheirPart)
   }
 }
 
+// A revolved pipe of 1 mm wall on a 3 mm flange (96 sectors), interlocked
+// on 3 mm stock: the plans draw the outline without points nearer than
+// 0.5 mm to the one before, and so drew the end of a wall that a corner cut
+// short slanting across the notch numbers placed clear of the wall's edge.
+// The outline keeps its points where its cut would pass a label.
+TEST_F(PlystackRun, NumbersStayOnTheOutlineAsThePlansDrawIt)
+{
+  TriangleSoup mesh;
+  mesh.revolve({{19, 0}, {40, 0}, {40, 3}, {20, 3}, {20, 80}, {19, 80}}, 96, {0, 0, 0});
+  quillon::test::writeStl(folder / "flange.stl", mesh.points, mesh.triangles);
+  const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--interlocked", "--dxf",
+                         plan("plan.dxf"), (folder / "flange.stl").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(filesIn(plans()).size(), 0u);
+  EXPECT_EQ(annotationOffParts(plans()), 0);
+}
+
+// A window frame of four bars meeting end to end and a 0.8 mm pane touching
+// them along its edges, stacked: each layer's outline ended on a point a
+// hair from its first, and the plans closed it with a LINE of no length.
+// The plates on standoffs, whose bores of 0.001 mm radius are holes in small
+// parts, had points nearer than the plans' last digit, printed alike; and a
+// sliver of the sh1 scan in radial slices, a loop that prints as one point,
+// was drawn as a LINE from that point to itself.
+TEST_F(PlystackRun, NoCutLineOfNoLength)
+{
+  quillon::test::writeBlocksStl(folder / "frame.stl", {{0, 0, 0, 120, 10, 12},
+                                                      {0, 80, 0, 120, 90, 12},
+                                                      {0, 10, 0, 10, 80, 12},
+                                                      {110, 10, 0, 120, 80, 12},
+                                                      {10, 10, 5.6, 110, 80, 6.4}});
+  const TriangleSoup plates = platesOnStandoffs();
+  quillon::test::writeStl(folder / "plates.stl", plates.points, plates.triangles);
+  std::vector<Args> table = {{(folder / "frame.stl").string()},
+                             {(folder / "plates.stl").string()},
+                             {"--interlocked", (folder / "plates.stl").string()}};
+  if (const std::string sh1 = scan("sh1.stl"); !sh1.empty()) table.push_back({"--radial", sh1});
+  for (const Args& options : table) {
+    SCOPED_TRACE(options.front() + " " + options.back());
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf", plan("plan.dxf")};
+    args.insert(args.end(), options.begin(), options.end());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    int none = 0;
+    for (const std::string& name : filesIn(plans()))
+      for (const auto& line : kerfwork::test::read_dxf(readText(plan(name))).lines)
+        none += line.layer == "tool_path" && line.from == line.to;
+    EXPECT_GT(filesIn(plans()).size(), 0u);
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+  }
+}
+
+// The revolved pipe on its flange, interlocked in either layout: a slice that
+// grazes the bore cuts a lens 2.24 mm long and a millionth of a mm wide,
+// which the notching cut off the part's outline as a hole of its own; drawn,
+// it is a loop of two points, a slit cut out and back. No cut loop encloses
+// no area: it has three points or more and is wider on average (twice its
+// area over its length round) than the plans' last digits.
+TEST_F(PlystackRun, NoCutLoopEnclosesNoArea)
+{
+  TriangleSoup mesh;
+  mesh.revolve({{19, 0}, {40, 0}, {40, 3}, {20, 3}, {20, 80}, {19, 80}}, 96, {0, 0, 0});
+  quillon::test::writeStl(folder / "flange.stl", mesh.points, mesh.triangles);
+  for (const Args& layout : {Args{}, Args{"--", "-layout_algorithm", "advanced"}}) {
+    SCOPED_TRACE(layout.empty() ? "default" : "advanced");
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--interlocked", "--dxf", plan("plan.dxf"),
+                 (folder / "flange.stl").string()};
+    args.insert(args.end(), layout.begin(), layout.end());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    int empty = 0;
+    for (const std::string& name : filesIn(plans()))
+      for (const auto& loop : cutLoops(plans() / name)) {
+        double round = 0;
+        for (std::size_t i = 0; i < loop.size(); ++i) round += kerfwork::length(loop[(i + 1) % loop.size()] - loop[i]);
+        empty += loop.size() < 3 || 2 * std::abs(outlines::signedArea(loop)) <= 2e-6 * round;
+      }
+    EXPECT_GT(filesIn(plans()).size(), 0u);
+    EXPECT_EQ(empty, 0);
+  }
+}
+
 // The motor scan, repaired, in stacked layers of 4 mm: thin slivers of its
 // sections are narrower than the plans' point spacing. Thinned as every
 // outline is, they were drawn as slits cut out and back, wound the other way,
@@ -1713,16 +1889,32 @@ TEST_F(PlystackRun, ThinningLeavesNoLoopFlattenedToASlit)
   EXPECT_EQ(still, 0);
 }
 
+// The motor scan, as read (open, with non-manifold edges), interlocked and
+// radial on 3 mm stock: a section's sliver hole whose tip lies on the
+// outline drew a loop that the outline's cut met at that point, and
+// thinning drew an outline across a speck of a hole lying a hair inside it.
+// Every loop of every plan closes, meets no other and is wound as its
+// nesting says.
+TEST_F(PlystackRun, HolesOfTheMotorScanMeetNoOutline)
+{
+  const fs::path mesh = "/usr/share/opencascade/data/stl/motor.stl";
+  if (!fs::is_regular_file(mesh)) GTEST_SKIP() << "no " << mesh;
+  expectSoundPlans(*this, mesh, {"--radial", "--interlocked"});
+}
+
 // Perforated panels of scans on 3 mm stock: a dash through the outline that
 // would cut a piece off the panel, alone or with a bend notch or a dash kept
-// before it, is left out, so no panel is split by its perforation; and a dash
-// the notches leave outside the panel is not cut as a hole beside it.
+// before it, is left out, and so is a puzzle's bend notch (two beside a
+// narrow neck of the panel sever it) unless shortened it cuts nothing off:
+// no panel is split by its perforation, and the plans hold one outline per
+// part; and a dash the notches leave outside the panel is not cut as a hole
+// beside it.
 TEST_F(PlystackRun, PerforationsCutNoPieceOffTheirPanel)
 {
   const fs::path data = "/usr/share/opencascade/data/stl";
   const struct {
     const char *mesh, *kind;
-  } table[] = {{"head.stl", "rivet"}, {"TR12J_OCC.stl", "rivet"}, {"head.stl", "puzzle"}};
+  } table[] = {{"head.stl", "rivet"}, {"TR12J_OCC.stl", "rivet"}, {"head.stl", "puzzle"}, {"TR12J_OCC.stl", "puzzle"}};
   for (const auto& [mesh, kind] : table) {
     SCOPED_TRACE(std::string(mesh) + " " + kind);
     if (!fs::is_regular_file(data / mesh)) GTEST_SKIP() << "no " << data / mesh;
@@ -1730,9 +1922,19 @@ TEST_F(PlystackRun, PerforationsCutNoPieceOffTheirPanel)
     const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", kind,
                            "--perforate", "--dxf", plan("plan.dxf"), (data / mesh).string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    if (std::string(kind) == "rivet") {
-      EXPECT_EQ(r.err.find("joinery split part"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("joinery split part"), std::string::npos) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("parts ([0-9]+), sheets"))) << r.out;
+    // A part larger than the stock is left off the sheets, and said so.
+    std::size_t outlines = 0, off = 0;
+    if (std::smatch k; std::regex_search(r.err, k, std::regex("plystack: ([0-9]+) of [0-9]+ parts? (are|is) left off")))
+      off = std::stoul(k[1]);
+    for (const std::string& name : filesIn(plans())) {
+      const OuterLoops outer =
+        outerCutLoops(kerfwork::test::read_dxf(readText(plan(name))), 600 / 25.4, 400 / 25.4);
+      outlines += outer.labelled + outer.unlabelled;
     }
+    EXPECT_EQ(outlines + off, std::stoul(m[1]));
     EXPECT_EQ(wronglyWound(plans()), 0);
     EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
   }
@@ -1774,6 +1976,33 @@ TEST_F(PlystackRun, TabSlotsLeaveTheFlapAWebThatHolds)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(thinnestWeb(plans()) * 25.4, std::min(1.5875, stock) - 1e-3);
   }
+}
+
+// The torus at 120 mm on 3 mm stock unfolds into panels of short edges
+// meeting at sharp corners: a tab slot beside a flap hardly wider than
+// itself, or ending by the next edge's outline or slot, left webs of 0.27 mm
+// and cut into the outline. Every slot keeps min(flap depth, stock) =
+// 1.5875 mm to its part's outline and to the part's other holes, narrowed
+// along its edge where it must; the few joints that cannot keep it are left
+// straight and named (an error under --strict).
+TEST_F(PlystackRun, TabSlotsKeepTheirWebBesideShortEdgesAndCorners)
+{
+  const Args args = {"--units", "mm", "--size", "120", "--stock", "600,400,3", "--panels", "--joinery", "tab",
+                     torus.string()};
+  Args plotted = {"--dxf", plan("plan.dxf")};
+  plotted.insert(plotted.end(), args.begin(), args.end());
+  const Outcome r = run(plotted);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(thinnestWeb(plans(), true) * 25.4, 1.5875 - 1e-3);
+  EXPECT_EQ(r.err.find("A joinery hole intersects"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("The part border intersects itself"), std::string::npos) << r.err;
+  const std::regex straight("plystack: part [0-9]+: edge \\([^)]*\\)-\\([^)]*\\) on sheet 1 too small for joinery\n");
+  const auto lines = std::distance(std::sregex_iterator(r.err.begin(), r.err.end(), straight), std::sregex_iterator());
+  EXPECT_GT(lines, 0) << r.err;
+  EXPECT_LE(lines, 8) << r.err;  // both halves of at most four of the torus's 126 joints
+  Args strict = {"--strict"};
+  strict.insert(strict.end(), args.begin(), args.end());
+  EXPECT_EQ(run(strict).status, 1);
 }
 
 // The head scan split into pieces that fit small stock: where a slot's

@@ -154,6 +154,17 @@ const std::vector<coincident_case_t>& coincident_cases()
     {"three copies of an edge", 'd', {square(0, 0, 1, 1), square(1, 0, 2, 1)}, {square(1, 0, 2, 1)}, {1}},
     {"squares side by side", 'i', {square(0, 0, 1, 1)}, {square(1, 0, 2, 1)}, {}},
     {"overlap sharing two sides", 'i', {square(0, 0, 2, 1)}, {square(1, 0, 3, 1)}, {1}},
+    // Regions that touch at a point only: each comes out as a loop of its
+    // own, and a hole that touches its outline stays a hole.
+    {"staircase of three", 'u', {square(0, 0, 1, 1), square(1, 1, 2, 2), square(2, 2, 3, 3)}, {}, {1, 1, 1}},
+    {"checkerboard of five", 'u',
+     {square(0, 0, 1, 1), square(2, 0, 3, 1), square(1, 1, 2, 2), square(0, 2, 1, 3), square(2, 2, 3, 3)},
+     {}, {1, 1, 1, 1, 1}},
+    {"four around an empty cell", 'u',
+     {square(1, 0, 2, 1), square(0, 1, 1, 2), square(2, 1, 3, 2), square(1, 2, 2, 3)},
+     {}, {1, 1, 1, 1}},
+    {"corner on an edge", 'u', {square(0, 0, 2, 2), {{1, 2}, {2, 3}, {1, 4}, {0, 3}}}, {}, {2, 4}},
+    {"hole touching the outline", 'd', {square(0, 0, 4, 4)}, {{{2, 0}, {3, 2}, {1, 2}}}, {-2, 16}},
   };
   return cases;
 }

@@ -114,6 +114,45 @@ TEST(PartPrint, PointsAMillionthOfThePartApartAreOne)
             (poly_t{{0, 0}, {4, 0}, {4, 1}, {2, 1}, {1, 0.5}, {1, 0.6}, {0, 0.6}, {0, 0}}));
 }
 
+TEST(PartPrint, NoEdgeOfNoLengthClosesAnOutline)
+{
+  // The last point lies 1e-6 from the first (a millionth of the part is 4e-6):
+  // the outline closes from (0, 1), not through a point printed as the first.
+  for (const double spacing : {0.0, 0.5}) {
+    part_t part(3, spacing);
+    part.install_polygon({{0, 0}, {4, 0}, {4, 1}, {0, 1}, {0, 1e-6}}, blue, 0);
+    recording_plotter plotter;
+    part.print_at(plotter, {0, 0}, 0, 1, {blue});
+    ASSERT_EQ(plotter.paths.size(), 1u);
+    EXPECT_EQ(plotter.paths[0].points, (poly_t{{0, 0}, {4, 0}, {4, 1}, {0, 1}, {0, 0}})) << spacing;
+  }
+}
+
+TEST(PartPrint, PointsOfASmallPartThatWouldPrintAlikeAreOne)
+{
+  // A part 0.01 across: a millionth of it is 1e-8, but (0.01, 0.005) and the
+  // point 8e-7 on print alike to six decimals; the second is not drawn.
+  part_t part(3, 0);
+  part.install_polygon({{0, 0}, {0.01, 0}, {0.01, 0.005}, {0.01 - 8e-7, 0.005}, {0, 0.005}}, blue, 0);
+  recording_plotter plotter;
+  part.print_at(plotter, {0, 0}, 0, 1, {blue});
+  ASSERT_EQ(plotter.paths.size(), 1u);
+  EXPECT_EQ(plotter.paths[0].points, (poly_t{{0, 0}, {0.01, 0}, {0.01, 0.005}, {0, 0.005}, {0, 0}}));
+}
+
+TEST(PartPrint, APieceThatPrintsAsOnePointIsNotDrawn)
+{
+  // Beside the plate a sliver whose points print alike: no LINE of no length.
+  part_t part(3, 0.5);
+  part.install_polygon({{0, 0}, {4, 0}, {4, 1}, {0, 1}}, blue, 0);
+  part.install_polygon({{5, 5}, {5 + 4e-7, 5}, {5 + 4e-7, 5 + 1e-7}}, blue, 0);
+  recording_plotter plotter;
+  part.print_at(plotter, {0, 0}, 0, 1, {blue});
+  ASSERT_EQ(plotter.paths.size(), 1u);
+  EXPECT_EQ(plotter.paths[0].points.size(), 5u);
+  EXPECT_TRUE(part.thinned({{5, 5}, {5 + 4e-7, 5}, {5, 5}}).empty());
+}
+
 TEST(PartPrint, ThinningNeverMakesAnOutlineCrossItself)
 {
   // A hook by the top edge: dropping (2.2, 3.61), nearer than 0.5 to the
@@ -131,6 +170,78 @@ TEST(PartPrint, ThinningNeverMakesAnOutlineCrossItself)
   EXPECT_EQ(drawn, hook);
   EXPECT_FALSE(poly_self_intersects(drawn));
   EXPECT_EQ(part.thinned({{0, 0}, {1, 0}, {1.2, 0}, {3, 0}}), (poly_t{{0, 0}, {1, 0}, {3, 0}}));
+}
+
+// Whether two drawn paths cross or touch: some pair of their segments, by the
+// signs of the four orientations (ends on the other segment count).
+bool paths_meet(const poly_t& a, const poly_t& b)
+{
+  const auto turn = [](const vec_t<2>& p, const vec_t<2>& q, const vec_t<2>& r) {
+    const double t = (q.x() - p.x()) * (r.y() - p.y()) - (q.y() - p.y()) * (r.x() - p.x());
+    return (t > 0) - (t < 0);
+  };
+  for (std::size_t i = 0; i + 1 < a.size(); ++i)
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+      const int d1 = turn(b[j], b[j + 1], a[i]), d2 = turn(b[j], b[j + 1], a[i + 1]);
+      const int d3 = turn(a[i], a[i + 1], b[j]), d4 = turn(a[i], a[i + 1], b[j + 1]);
+      if (d1 * d2 <= 0 && d3 * d4 <= 0 && (d1 != 0 || d2 != 0))
+        return true;
+    }
+  return false;
+}
+
+TEST(PartPrint, ThinningNeverDrawsAnOutlineAcrossAHole)
+{
+  // A bump on the top edge whose apex (5.7, 4.35) lies nearer than 0.5 to the
+  // point before: thinned, the edge runs straight along y = 4, across the
+  // speck of a hole in the bump. The outline keeps its points; the other
+  // hole, which meets nothing, is still thinned.
+  const poly_t outline = {{0, 0}, {10, 0}, {10, 4}, {6, 4}, {5.7, 4.35}, {5.4, 4}, {0, 4}};
+  const poly_t speck = {{5.6, 3.9}, {5.7, 4.2}, {5.8, 3.9}};
+  part_t part(100, 0.5);
+  part.install_polygon(outline, blue, 0);
+  part.install_polygon(speck, green, 0);
+  part.install_polygon({{1, 1}, {1, 2}, {2, 2}, {2, 1.9}, {2, 1}}, green, 0);
+  recording_plotter plotter;
+  part.print_at(plotter, {0, 0}, 0, 1, {blue, green});
+  ASSERT_EQ(plotter.paths.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = i + 1; j < 3; ++j)
+      EXPECT_FALSE(paths_meet(plotter.paths[i].points, plotter.paths[j].points)) << i << " " << j;
+  poly_t drawn = plotter.paths[0].points;
+  drawn.pop_back();
+  EXPECT_EQ(drawn, outline);
+  EXPECT_EQ(plotter.paths[2].points, (poly_t{{1, 1}, {1, 2}, {2, 2}, {2, 1}, {1, 1}}));
+}
+
+TEST(PartPrint, ThinningCutsNoCornerUnderALabel)
+{
+  // A wall 1 high whose top left corner (0, 1) lies nearer than the spacing
+  // 0.5 to the point before: thinned, the wall's end runs from (0.4, 1)
+  // straight to (0, 0). A label stroke by that end keeps the corner, so
+  // every label point stays inside the cut; a label clear of it, or none,
+  // leaves the thinning as it was.
+  const poly_t wall = {{0, 0}, {10, 0}, {10, 1}, {0.4, 1}, {0, 1}};
+  const struct {
+    poly_t stroke;
+    bool corner_kept;
+  } table[] = {
+    {{{0.1, 0.8}, {0.3, 0.8}}, true},  // (0.1, 0.8) lies beyond the edge drawn short
+    {{{0.5, 0.5}, {2, 0.5}}, false},
+    {{}, false},
+  };
+  for (const auto& [stroke, corner_kept] : table) {
+    part_t part(3, 0.5);
+    part.install_polygon(wall, blue, 0);
+    if (!stroke.empty()) part.add_label_polyline(stroke, red);
+    recording_plotter plotter;
+    part.print_at(plotter, {0, 0}, 0, 1, {blue});
+    ASSERT_EQ(plotter.paths.size(), 1u);
+    const poly_t& drawn = plotter.paths[0].points;
+    EXPECT_EQ(std::find(drawn.begin(), drawn.end(), vec_t<2>(0, 1)) != drawn.end(), corner_kept)
+      << stroke.size();
+    for (const vec_t<2>& p : stroke) EXPECT_TRUE(point_inside_polygon(drawn, p));
+  }
 }
 
 TEST(PartPrint, LabelMismatchFailsBeforeDrawing)

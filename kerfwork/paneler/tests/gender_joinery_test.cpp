@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace kerfwork::test {
@@ -176,7 +178,9 @@ TEST(GenderJoinery, SlotsOnTheFemaleHalf)
   // Across the edge (inside positive): tab slots lie on the edge line, under
   // the flap, where that leaves the flap a web at least as wide as the stock
   // is thick (a flap 1.5 stocks deep, 0.375); else the slot lies inside, so as
-  // not to cut the flap through or leave a hair of it; multitab slots
+  // not to cut the flap through or leave a hair of it, and as far inside as
+  // leaves a flap shallower than the joinery's size (tick_radius 0.0625) a web
+  // that deep; multitab slots
   // one stock depth (0.25) inside, since that side has no flap; tongue slots
   // at 0.45–0.55 of the joint height.
   square_fixture_t fx;
@@ -193,7 +197,7 @@ TEST(GenderJoinery, SlotsOnTheFemaleHalf)
     {"tab flap leaving a thinner web", fx.holes<tab_joinery_t>(w, 0.374), 4, 0, 0.25},
     {"tab flap deeper than half the stock", fx.holes<tab_joinery_t>(w, 0.126), 4, 0, 0.25},
     {"tab flap half the stock deep", fx.holes<tab_joinery_t>(w, 0.125), 4, 0, 0.25},
-    {"tab flap shallower", fx.holes<tab_joinery_t>(w, 0.05), 4, 0, 0.25},
+    {"tab flap shallower than the joinery's size", fx.holes<tab_joinery_t>(w, 0.05), 4, 0.0125, 0.2625},
     {"multitab", fx.holes<multitab_joinery_t>(w, h), 4, 0.125, 0.375},
     {"tongue", fx.holes<tongue_joinery_t>(w, h), 8, 0.45 * h, 0.55 * h},
   };
@@ -225,6 +229,105 @@ TEST(GenderJoinery, SlotsOnTheFemaleHalf)
   EXPECT_TRUE(fx.holes<tongue_joinery_t>(10.0 / 3, h).empty());
   EXPECT_TRUE(fx.holes<rivet_joinery_t>(10.0 / 3, h).empty());
   EXPECT_EQ(fx.holes<rivet_joinery_t>(3.3, h).size(), fx.edges.size() * 6);
+}
+
+// The web a hole leaves inside a part, by brute force: 0 when a corner of
+// either lies on the wrong side of the other or their edges cross, else the
+// least corner-to-edge distance both ways.
+double brute_web(const poly_t& hole, const poly_t& outline, bool inside)
+{
+  const auto distance = [](const vec_t<2>& p, const vec_t<2>& a, const vec_t<2>& b) {
+    const vec_t<2> d = b - a;
+    const double t = std::clamp(dot(p - a, d) / dot(d, d), 0.0, 1.0);
+    return length(p - (a + t * d));
+  };
+  const auto winds = [](const poly_t& poly, const vec_t<2>& p) {
+    double turn = 0;
+    for (std::size_t i = 0, k = poly.size() - 1; i < poly.size(); k = i++) {
+      const vec_t<2> a = poly[k] - p, b = poly[i] - p;
+      turn += std::atan2(cross(a, b), dot(a, b));
+    }
+    return std::abs(turn) > M_PI;
+  };
+  const auto side = [](const vec_t<2>& a, const vec_t<2>& b, const vec_t<2>& p) { return cross(b - a, p - a); };
+  double web = 1e300;
+  for (std::size_t i = 0, ip = hole.size() - 1; i < hole.size(); ip = i++) {
+    if (winds(outline, hole[i]) != inside)
+      return 0;
+    for (std::size_t k = 0, kp = outline.size() - 1; k < outline.size(); kp = k++) {
+      const vec_t<2>&a = hole[ip], &b = hole[i], &c = outline[kp], &d = outline[k];
+      if (side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0)
+        return 0;
+      web = std::min({web, distance(b, c, d), distance(d, a, b)});
+    }
+  }
+  return web;
+}
+
+// Pairs of edges of the loop that cross, by brute force.
+int brute_crossings(const poly_t& loop)
+{
+  const auto side = [](const vec_t<2>& a, const vec_t<2>& b, const vec_t<2>& p) { return cross(b - a, p - a); };
+  int found = 0;
+  const std::size_t n = loop.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t k = i + 2; k < n; ++k) {
+      if (i == 0 && k == n - 1)
+        continue;
+      const vec_t<2>&a = loop[i], &b = loop[i + 1], &c = loop[k], &d = loop[(k + 1) % n];
+      found += side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+    }
+  return found;
+}
+
+TEST(GenderJoinery, TabSlotsKeepTheirWebToTheFinishedOutlineAndToEachOther)
+{
+  // Small panels of short edges (about 2.5) meeting at sharp corners: joints
+  // nearly a third of their edge leave a slot beside a flap hardly wider
+  // than itself; slots as deep as thick stock reach the corner where the next
+  // edge's outline turns in, or the next edge's slot. Every slot keeps the
+  // joinery's size (its flap depth), at most the stock's thickness, to the
+  // whole outline of its part and to the part's other slots, narrowed along
+  // the edge where it must; the joints that cannot keep it stay straight (the
+  // profile reports them), and nearly all joints keep their slot; no flap
+  // reaches across another.
+  const struct {
+    double tick, stock;
+  } rows[] = {{0.8, 0.25}, {0.4, 0.5}, {0.15, 0.25}};
+  for (const auto& [tick, stock] : rows) {
+    SCOPED_TRACE(testing::Message() << "tick " << tick << ", stock " << stock);
+    const panel_set_ptr set = low_poly_sphere();
+    const auto props = joinery_props();
+    props->set<bool>("is_use_tick_radius", true);
+    props->set<double>("tick_radius", tick);
+    props->set<double>("stock_depth", stock);
+    tab_joinery_t j(set->mesh, props);
+    j.bind_panel_set(set, false);
+    std::size_t slots = 0, joints = 0;
+    for (const panel_ptr& P : set->tours) {
+      const poly_t outline = j.border_profile(P);
+      EXPECT_EQ(brute_crossings(outline), 0) << "panel " << set->tour_index(P);
+      polys_t holes;
+      j.add_holes(P, holes);
+      std::vector<double> webs;
+      for (const flat_edge_t& e : P->border_edges()) {
+        const gender_info& info = j.joint_map.at(e);
+        ++joints;
+        if (!info.neighbour_governs && joint_frame(info.width, info.height, e.from.point, e.to.point).fits)
+          webs.push_back(std::min(tick, stock));
+      }
+      ASSERT_EQ(holes.size(), webs.size());
+      for (std::size_t k = 0; k < holes.size(); ++k) {
+        double web = brute_web(holes[k], outline, true);
+        for (std::size_t i = 0; i < holes.size(); ++i)
+          if (i != k)
+            web = std::min(web, brute_web(holes[k], holes[i], false));
+        EXPECT_GE(web, webs[k] - 1e-9) << "panel " << set->tour_index(P) << " slot " << k;
+      }
+      slots += holes.size();
+    }
+    EXPECT_GE(10 * slots, 9 * (joints / 2)) << "of " << joints / 2 << " joints";
+  }
 }
 
 // Perforation holes of the first male or female joint edge of the flat grid

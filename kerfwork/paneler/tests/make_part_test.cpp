@@ -154,16 +154,27 @@ TEST(MakePart, ThinnessOnlyForPartsWithoutErrors)
   EXPECT_EQ(count_errors<hole_intersects_something_error_t>(*part), 1u);
 }
 
+// A side of the cube, perforated, every joint of half-length and depth 1.
+struct perforated_side_t {
+  panel_set_ptr cube = cube_of_squares();
+  std::shared_ptr<prop_manager> props = joinery_props();
+  panel_ptr side = *std::next(cube->tours.begin(), 2);
+
+  perforated_side_t()
+  {
+    props->set<bool>("perforate", true);
+    props->set<bool>("is_use_tick_radius", true);
+    props->set<double>("tick_radius", 1.0);
+  }
+};
+
 TEST(MakePart, PuzzleKeepsItsHolesAsPolygonsOthersCutThem)
 {
-  const panel_set_ptr cube = cube_of_squares();
-  const auto props = joinery_props();
-  props->set<bool>("perforate", true);
-  props->set<bool>("is_use_tick_radius", true);
-  props->set<double>("tick_radius", 1.0);
-  const panel_ptr side = *std::next(cube->tours.begin(), 2);
+  const perforated_side_t fx;
+  const panel_set_ptr& cube = fx.cube;
+  const panel_ptr& side = fx.side;
 
-  puzzle_joinery_t puzzle(cube->mesh, props);
+  puzzle_joinery_t puzzle(cube->mesh, fx.props);
   puzzle.bind_panel_set(cube, false);
   const auto kept = puzzle.make_part(cube, side);
   ASSERT_GT(kept->polygons.size(), 1u);
@@ -182,11 +193,65 @@ TEST(MakePart, PuzzleKeepsItsHolesAsPolygonsOthersCutThem)
     EXPECT_LT(signed_poly_area(kept->polygons[i]), 0);  // clockwise, as every hole
   }
 
-  rivet_joinery_t rivet(cube->mesh, props);
+  rivet_joinery_t rivet(cube->mesh, fx.props);
   rivet.bind_panel_set(cube, false);
   const auto cut = rivet.make_part(cube, side);
   EXPECT_LT(polys_area(cut->polygons), signed_poly_area(rivet.border_profile(side)) - 1e-3);
   EXPECT_EQ(cut->colors[0], blue);
+}
+
+// The puzzle with an outline chosen by the test.
+class scripted_puzzle_t : public puzzle_joinery_t {
+public:
+  using puzzle_joinery_t::puzzle_joinery_t;
+  poly_t border_profile(const panel_ptr& panel) override
+  {
+    return outline.empty() ? puzzle_joinery_t::border_profile(panel) : outline;
+  }
+  poly_t outline;
+};
+
+TEST(MakePart, BendNotchesCutNoPieceOffTheirPanel)
+{
+  // A finger 0.1 wide stands out of the cube side's outline across the middle
+  // of a bend notch (0.25 wide, centred on the edge): the whole notch would
+  // cut its tip off. The notch is shortened beside the finger, the part
+  // stays one piece with the finger's tip, and the rest of the notch is cut.
+  const perforated_side_t fx;
+  const panel_set_ptr& cube = fx.cube;
+  const panel_ptr& side = fx.side;
+  scripted_puzzle_t puzzle(cube->mesh, fx.props);
+  puzzle.bind_panel_set(cube, false);
+  const poly_t profile = puzzle.border_profile(side);
+  const polys_t notches = puzzle.bend_notches(side);
+  ASSERT_FALSE(notches.empty());
+  const poly_t& notch = notches[0];
+  const vec_t<2> A = (notch[0] + notch[3]) / 2.0, B = (notch[1] + notch[2]) / 2.0, M = (A + B) / 2.0;
+  const vec_t<2> u = normalized(B - A);
+  vec_t<2> out(-u.y(), u.x());
+  if (point_inside_polygon(profile, M + 0.3 * out))
+    out = -out;
+  const vec_t<2> tip = M + 0.5 * out;
+  poly_t finger = {M - 0.05 * u - 0.5 * out, M + 0.05 * u - 0.5 * out, M + 0.05 * u + 0.6 * out,
+                   M - 0.05 * u + 0.6 * out};
+  if (signed_poly_area(finger) < 0)
+    std::reverse(finger.begin(), finger.end());
+  const polys_t fingered = polygon_union({profile}, {finger});
+  ASSERT_EQ(fingered.size(), 1u);
+  puzzle.outline = fingered[0];
+
+  const auto part = puzzle.make_part(cube, side);
+  EXPECT_EQ(count_errors<split_part_error_t>(*part), 0u);
+  const auto outlines = std::count_if(part->polygons.begin(), part->polygons.end(),
+                                      [](const poly_t& loop) { return signed_poly_area(loop) > 0; });
+  EXPECT_EQ(outlines, 1);
+  ASSERT_FALSE(part->polygons.empty());
+  EXPECT_TRUE(point_inside_polygon(part->polygons[0], tip));
+  // The notch's own half comes out of the outline: of that, more than 30 %.
+  const polys_t others(notches.begin() + 1, notches.end());
+  const double without = polys_area(polygon_difference({puzzle.outline}, others));
+  const double whole = without - polys_area(polygon_difference({puzzle.outline}, notches));
+  EXPECT_LT(signed_poly_area(part->polygons[0]), without - 0.3 * whole);
 }
 
 TEST(MakePart, NoAngleLabelsWithoutPerforation)

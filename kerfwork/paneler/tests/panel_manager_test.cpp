@@ -611,6 +611,12 @@ TEST(PanelManager, APanelNoLargerThanACrumbIsLeftOutAndNamed)
     names.push_back(std::to_string(i));
   EXPECT_EQ(panel_joinery::crumb_panels_error_t(names).message(),
             "14 panels no larger than a crumb of the stock are left out: 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 and 2 more");
+  // Edge numbers left off: how many, on which panels, named the same way.
+  EXPECT_EQ(panel_joinery::edge_numbers_left_off_error_t(1, {"7"}).message(),
+            "1 edge number lies beside its panel and is left off, on panel 7");
+  EXPECT_EQ(panel_joinery::edge_numbers_left_off_error_t(20, names).message(),
+            "20 edge numbers lie beside their panel and are left off, on panels 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 "
+            "and 2 more");
 }
 
 TEST(PanelManager, EveryKindMergesAndMakesAPartPerTour)

@@ -54,6 +54,18 @@ TEST(NotchedFragments, LoopsMeetingThemselvesAreCutApart)
   const polys_t trimmed = cut_touching_loops({spike}, 1e-6);
   ASSERT_EQ(trimmed.size(), 1u);
   EXPECT_NEAR(signed_poly_area(trimmed[0]), 1, 1e-9);
+  // So does one whose tip has points farther apart than the tolerance but
+  // whose sides run nearer than it all the way (a cut off triangle, every
+  // point next to every edge); one a hundred tolerances wide is material.
+  for (const auto& [wide, pieces] : {std::pair{1e-8, 1u}, std::pair{1e-4, 2u}}) {
+    const poly_t needle = {{0, 0}, {1, 0}, {1, 0.5}, {3, 0.5}, {2.99, 0.5 + wide}, {1 + 1e-10, 0.5 + 1e-9}, {1, 1}, {0, 1}};
+    const polys_t kept = cut_touching_loops({needle}, 1e-6);
+    EXPECT_EQ(kept.size(), pieces) << wide;
+    double area = 0;
+    for (const poly_t& loop : kept)
+      area += signed_poly_area(loop);
+    EXPECT_NEAR(area, 1 + (pieces - 1) * wide, 1e-9) << wide;
+  }
   const polys_t ring = {square(0, 0, 3, 3), reversed(square(1, 1, 2, 2))};
   EXPECT_EQ(cut_touching_loops(ring, 1e-6), ring);
 }
@@ -122,6 +134,16 @@ polys_t cut_touching_loops(const polys_t& polys, double tolerance)
           continue;
         }
         if (was_cut) {
+          // Narrower on average than the tolerance: a spike out and back.
+          double twice_area = 0, round = 0;
+          for (std::size_t k = 0; k < fragment.size(); ++k) {
+            const vec_t<2>& a = fragment[k];
+            const vec_t<2>& b = fragment[(k + 1) % fragment.size()];
+            twice_area += a.x() * b.y() - b.x() * a.y();
+            round += length(b - a);
+          }
+          if (std::abs(twice_area) <= tolerance * round)
+            continue;
           poly_t half(fragment.begin() + fragment.size() / 2, fragment.end());
           half.insert(half.end(), fragment.begin(), fragment.begin() + fragment.size() / 2);
           fragment = half;
@@ -178,7 +200,7 @@ TEST(NotchedFragments, CuttingMatchesTheSearchOverEveryPointOfAnEdgesSpan)
   const double tolerance = 1e-3;
   for (const bool turned : {false, true}) {
     int cut = 0, cuts = 0;
-    for (int trial = 0; trial < 300; ++trial) {
+    for (int trial = 0; trial < 400; ++trial) {
       poly_t loop = random_comb(random, tolerance);
       if (turned) {
         const double angle = 6.283185307179586 * unit(random), c = std::cos(angle), s = std::sin(angle);

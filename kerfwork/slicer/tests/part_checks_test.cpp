@@ -43,6 +43,29 @@ TEST(FilterSmallParts, MarksPartsAtOrBelowTheAreaByTheirOutline)
   EXPECT_EQ(parts[0]->polygons, before);
 }
 
+// The loop wound clockwise, as a hole.
+poly_t clockwise(const poly_t& loop) { return signed_poly_area(loop) > 0 ? reversed(loop) : loop; }
+
+TEST(DropCrumbs, TakesOutCrumbsOfHolesThatMeetTheOutline)
+{
+  // On a 4 x 4 plate, with crumbs of 0.01: slivers of a section whose tip
+  // lies on the top edge or pokes through it go; a speck of a hole standing
+  // clear of the outline, and a hole larger than a crumb whose corner touches
+  // the bottom edge, stay.
+  const poly_t tip_on_edge = clockwise({{2, 4}, {1.98, 3.6}, {2.02, 3.6}});       // 0.008
+  const poly_t poking_through = clockwise({{1, 4.05}, {0.98, 3.7}, {1.02, 3.7}});  // 0.007
+  const poly_t speck = clockwise(square(1, 1, 1.05, 1.05));                     // 0.0025
+  const poly_t corner_on_edge = clockwise({{3, 0}, {3.3, 1}, {2.7, 1}});          // 0.3
+  auto part = part_of({square(0, 0, 4, 4), tip_on_edge, speck, poking_through, corner_on_edge});
+  std::vector<std::shared_ptr<slice_t>> slices = {
+    std::make_shared<slice_t>("", mat_t<3>::id(), 1, 0, std::vector<std::shared_ptr<part_t>>{part})};
+  EXPECT_EQ(drop_crumbs(slices, 0.01, false), 0);
+  ASSERT_EQ(slices[0]->parts.size(), 1u);
+  EXPECT_EQ(part->polygons, (polys_t{square(0, 0, 4, 4), speck, corner_on_edge}));
+  EXPECT_EQ(part->colors.size(), 3u);
+  EXPECT_EQ(part->gaps.size(), 3u);
+}
+
 TEST(CheckPartThinness, FindsTheNeckOfADumbbell)
 {
   // Two 2 x 2 squares joined by a neck 0.2 high and 1 long.
