@@ -96,8 +96,10 @@ function(quillon_tests library)
     # to read than most tests do to compile: read once per test executable.
     target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
     # The tests' own code is compiled at -O1 in the optimised builds with
-    # debug info (dev, asan): it is a third of the build's time at -O2 and runs
-    # little of its own; the libraries under test keep their optimisation.
+    # debug info (dev, asan): at -O2 it takes nearly two thirds of a cold
+    # build, at -O1 about a third less; at -O0 the tests' brute-force oracles
+    # would take the suite from four minutes to seven on two processors.
+    # The libraries under test keep their optimisation.
     target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
