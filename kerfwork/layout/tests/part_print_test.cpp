@@ -130,7 +130,7 @@ TEST(PartPrint, NoEdgeOfNoLengthClosesAnOutline)
 
 TEST(PartPrint, PointsOfASmallPartThatWouldPrintAlikeAreOne)
 {
-  // A part 0.01 across: a millionth of it is 1e-8, but (0.01, 0.005) and the
+  // A rectangle 0.01 across: a millionth of it is 1e-8, but (0.01, 0.005) and the
   // point 8e-7 on print alike to six decimals; the second is not drawn.
   part_t part(3, 0);
   part.install_polygon({{0, 0}, {0.01, 0}, {0.01, 0.005}, {0.01 - 8e-7, 0.005}, {0, 0.005}}, blue, 0);
