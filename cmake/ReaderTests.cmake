@@ -63,3 +63,7 @@ quillon_reader_tests(kerfwork_readers LIBRARY kerfwork
     kerfwork/mesh/tests/damaged_mesh_test.cpp kerfwork/mesh/tests/mesh_file_check_test.cpp
     kerfwork/mesh/tests/mesh_io_test.cpp kerfwork/mesh/tests/mesh_load_identity_test.cpp
     kerfwork/mesh/tests/stl_io_test.cpp)
+# OpenMesh's default-constructed property values: see kerfwork_tests.
+if(TARGET kerfwork_readers_tests)
+  target_compile_options(kerfwork_readers_tests PRIVATE -Wno-maybe-uninitialized)
+endif()
