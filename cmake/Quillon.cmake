@@ -20,14 +20,17 @@ add_compile_definitions(BOOST_BIND_GLOBAL_PLACEHOLDERS)
 
 # QUILLON_SANITIZE builds every target with AddressSanitizer and
 # UndefinedBehaviorSanitizer. QUILLON_SANITIZE_ONLY, a list of library names,
-# narrows that to the code of those libraries (at -O1): every other target,
+# narrows that to the code of those libraries: every other target,
 # and every test executable, keeps the dev build's flags, so the compiler cache
 # hands back the dev build's objects instead of compiling them a second time
 # (scripts/test's subset). The tests still run on the sanitizers' runtime,
 # which every program links: each memory access of the instrumented libraries
 # is checked, and every allocation and release goes through the sanitizer's
 # allocator (a double free or a leak is caught wherever it happens); only the
-# tests' own code, which drives those libraries, is not instrumented.
+# tests' own code, which drives those libraries, is not instrumented. The
+# instrumented code compiles at -O0: a third quicker to build than at -O1, for
+# tests that then take half a minute longer on two processors, and no access
+# the sanitizers check is optimised away.
 set(QUILLON_SANITIZE_ONLY "" CACHE STRING "Libraries whose code alone gets the sanitizers")
 set(QUILLON_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 if(QUILLON_SANITIZE)
@@ -58,7 +61,7 @@ function(quillon_target name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(QUILLON_SANITIZE AND QUILLON_SANITIZE_ONLY AND name IN_LIST QUILLON_SANITIZE_ONLY)
-    target_compile_options(${name} PRIVATE -O1 ${QUILLON_SANITIZE_FLAGS})
+    target_compile_options(${name} PRIVATE -O0 ${QUILLON_SANITIZE_FLAGS})
   endif()
 endfunction()
 

@@ -29,7 +29,7 @@ function(quillon_reader_tests name)
     endforeach()
     # Their own flags do not fit the library's precompiled headers.
     set_source_files_properties(${ARG_READERS} TARGET_DIRECTORY ${ARG_LIBRARY}
-                                PROPERTIES COMPILE_OPTIONS "-O1;${QUILLON_SANITIZE_FLAGS}"
+                                PROPERTIES COMPILE_OPTIONS "-O0;${QUILLON_SANITIZE_FLAGS}"
                                 SKIP_PRECOMPILE_HEADERS ON)
   endif()
   set(exe ${name}_tests)
