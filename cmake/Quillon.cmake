@@ -20,10 +20,18 @@ add_compile_definitions(BOOST_BIND_GLOBAL_PLACEHOLDERS)
 
 # QUILLON_SANITIZE builds every target with AddressSanitizer and
 # UndefinedBehaviorSanitizer. QUILLON_SANITIZE_ONLY, a list of library names,
-# narrows that to those libraries and their tests (at -O1): every other target
-# keeps the dev build's flags, so the compiler cache hands back the dev build's
-# objects instead of compiling them a second time (scripts/test's subset).
-set(QUILLON_SANITIZE_ONLY "" CACHE STRING "Libraries (with their tests) that alone get the sanitizers")
+# narrows that to the code of those libraries: every other target,
+# and every test executable, keeps the dev build's flags, so the compiler cache
+# hands back the dev build's objects instead of compiling them a second time
+# (scripts/test's subset). The tests still run on the sanitizers' runtime,
+# which every program links: each memory access of the instrumented libraries
+# is checked, and every allocation and release goes through the sanitizer's
+# allocator (a double free or a leak is caught wherever it happens); only the
+# tests' own code, which drives those libraries, is not instrumented. The
+# instrumented code compiles at -O0: a third quicker to build than at -O1, for
+# tests that then take half a minute longer on two processors, and no access
+# the sanitizers check is optimised away.
+set(QUILLON_SANITIZE_ONLY "" CACHE STRING "Libraries whose code alone gets the sanitizers")
 set(QUILLON_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 if(QUILLON_SANITIZE)
   if(NOT QUILLON_SANITIZE_ONLY)
@@ -52,25 +60,27 @@ function(quillon_target name)
     return()
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(QUILLON_SANITIZE AND QUILLON_SANITIZE_ONLY)
-    string(REGEX REPLACE "_tests$" "" _library ${name})
-    if(_library IN_LIST QUILLON_SANITIZE_ONLY)
-      target_compile_options(${name} PRIVATE -O1 ${QUILLON_SANITIZE_FLAGS})
-    endif()
+  if(QUILLON_SANITIZE AND QUILLON_SANITIZE_ONLY AND name IN_LIST QUILLON_SANITIZE_ONLY)
+    target_compile_options(${name} PRIVATE -O0 ${QUILLON_SANITIZE_FLAGS})
   endif()
 endfunction()
 
-# quillon_tests(<library> <sources>... [LIBS <libs>...] [UNITY <groups>])
+# quillon_tests(<library> <sources>... [LIBS <libs>...] [UNITY <groups>]
+#               [HEADERS <headers>...])
 # Makes the test executable <library>_tests, links it with the library and
 # GoogleTest, and registers its tests with CTest. With UNITY, the .cpp
 # sources compile in up to <groups> groups per folder (quillon_unity_sources),
 # but for the files unity_alone.txt in the current source folder lists (one
 # path from the source root a line); give UNITY in a single call per target.
+# The executable reads googletest's headers precompiled, from the header
+# every test executable shares (quillon_test_headers), or with HEADERS from
+# one of its own that also holds <headers> (third-party headers its files all
+# read); give HEADERS in the call that makes the executable.
 function(quillon_tests library)
   if(NOT QUILLON_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "UNITY" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY" "LIBS;HEADERS" ${ARGN})
   set(exe ${library}_tests)
   if(ARG_UNITY)
     set(alone)
@@ -92,9 +102,7 @@ function(quillon_tests library)
     # No folder goes on a test object's command line, so that the compiler
     # cache serves a clone in any folder: tests find the source tree's data
     # and the build folder at run time (testing/source_tree.h).
-    # Every test file is written against googletest, whose headers cost more
-    # to read than most tests do to compile: read once per test executable.
-    target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
+    quillon_test_headers(${exe} ${ARG_HEADERS})
     # The tests' own code is compiled at -O1 in the optimised builds with
     # debug info (dev, asan): at -O2 it takes nearly two thirds of a cold
     # build, at -O1 about a third less; at -O0 the tests' brute-force oracles
@@ -107,6 +115,22 @@ function(quillon_tests library)
   target_sources(${exe} PRIVATE ${ARG_UNPARSED_ARGUMENTS})
   if(ARG_LIBS)
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# quillon_test_headers(<exe> [<headers>...])
+# Every test file is written against googletest, whose headers cost more to
+# read than most tests do to compile: test executable <exe> reads them from
+# the one precompiled header the top folder makes for all of them (target
+# quillon_test_headers), or, given <headers>, from one of its own that holds
+# googletest and <headers>. A precompiled header serves only compiles with its
+# own flags, which every test executable shares (the sanitizer builds' too:
+# see quillon_target).
+function(quillon_test_headers exe)
+  if(ARGN)
+    target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> ${ARGN})
+  else()
+    target_precompile_headers(${exe} REUSE_FROM quillon_test_headers)
   endif()
 endfunction()
 

@@ -1,24 +1,19 @@
 # quillon_reader_tests(<name> LIBRARY <library> [READERS <sources>...] TESTS <sources>...
-#                      [LIBS <libs>...] [UNITY <groups> ALONE_LIST <file>])
+#                      [LIBS <libs>...])
 #
 # The readers of outside data inside a library too large to build twice under
 # the sanitizers (the NURBS kernel, the engine): in a build whose
 # QUILLON_SANITIZE_ONLY lists <name>, the library's READERS sources alone are
 # compiled with the sanitizers (the rest of the library keeps the dev build's
 # flags and comes from the compiler cache), and the executable <name>_tests is
-# made of the readers' TESTS, instrumented too, linked with the library. Paths
-# are relative to the source root. Every other build makes nothing here.
-# A library that QUILLON_SANITIZE_ONLY instruments whole (the document model)
-# names no READERS: <name>_tests then holds the test files of the part of its
-# suite that runs under the sanitizers, so that the rest of the suite is not
-# compiled a second time, instrumented, for tests that do not run there.
-# With UNITY, the TESTS compile in up to <groups> groups per folder
-# (quillon_unity_sources), but for the files the list ALONE_LIST names.
+# made of the readers' TESTS (with the flags of every test executable, see
+# quillon_target), linked with the library. Paths are relative to the source
+# root. Every other build makes nothing here.
 function(quillon_reader_tests name)
   if(NOT QUILLON_TESTS OR NOT QUILLON_SANITIZE OR NOT name IN_LIST QUILLON_SANITIZE_ONLY)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "LIBRARY;UNITY;ALONE_LIST" "READERS;TESTS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LIBRARY" "READERS;TESTS;LIBS" ${ARGN})
   if(NOT TARGET ${ARG_LIBRARY})
     return()
   endif()
@@ -34,19 +29,15 @@ function(quillon_reader_tests name)
     endforeach()
     # Their own flags do not fit the library's precompiled headers.
     set_source_files_properties(${ARG_READERS} TARGET_DIRECTORY ${ARG_LIBRARY}
-                                PROPERTIES COMPILE_OPTIONS "-O1;${QUILLON_SANITIZE_FLAGS}"
+                                PROPERTIES COMPILE_OPTIONS "-O0;${QUILLON_SANITIZE_FLAGS}"
                                 SKIP_PRECOMPILE_HEADERS ON)
   endif()
   set(exe ${name}_tests)
-  if(ARG_UNITY)
-    file(STRINGS ${PROJECT_SOURCE_DIR}/${ARG_ALONE_LIST} _alone REGEX "^[^#]")
-    quillon_unity_sources(ARG_TESTS ${exe} ${ARG_UNITY} ${ARG_TESTS} ALONE ${_alone})
-  endif()
   add_executable(${exe} ${ARG_TESTS})
-  # quillon_target instruments it: <name> is in QUILLON_SANITIZE_ONLY.
   quillon_target(${exe})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBRARY} GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
-  target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
+  quillon_test_headers(${exe})
+  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
 endfunction()
 
 # The kernel's IGES and object-file readers, and the engine's mesh-file
@@ -72,25 +63,7 @@ quillon_reader_tests(kerfwork_readers LIBRARY kerfwork
     kerfwork/mesh/tests/damaged_mesh_test.cpp kerfwork/mesh/tests/mesh_file_check_test.cpp
     kerfwork/mesh/tests/mesh_io_test.cpp kerfwork/mesh/tests/mesh_load_identity_test.cpp
     kerfwork/mesh/tests/stl_io_test.cpp)
-# The document model's tests that scripts/test runs under the sanitizers (its
-# filter *DocumentFile*:*Undo*:*History*: the document files, the undo engine
-# and the history, and every test of an attribute's undo): the files that hold
-# them. The dev build runs them all once, in docmodel_tests.
-quillon_reader_tests(docmodel_history LIBRARY docmodel
-  TESTS
-    docmodel/core/tests/attribute_test.cpp docmodel/core/tests/camera_test.cpp
-    docmodel/core/tests/document_file_test.cpp docmodel/core/tests/document_test.cpp
-    docmodel/core/tests/history_packets_test.cpp docmodel/core/tests/history_test.cpp
-    docmodel/core/tests/image_test.cpp docmodel/core/tests/material_test.cpp
-    docmodel/core/tests/mesh_test.cpp docmodel/core/tests/shading_data_test.cpp
-    docmodel/core/tests/transform_test.cpp docmodel/core/tests/undo_test.cpp
-    docmodel/core/tests/value_test.cpp
-    docmodel/fab/tests/fab_assembly_test.cpp docmodel/fab/tests/fab_layout_test.cpp
-    docmodel/fab/tests/fab_mesh_test.cpp docmodel/fab/tests/fab_panels_test.cpp
-    docmodel/fab/tests/fab_param_values_test.cpp docmodel/fab/tests/fab_pipeline_test.cpp
-    docmodel/fab/tests/fab_slices_test.cpp
-    docmodel/alg/tests/document_services_test.cpp docmodel/alg/tests/fab_pipeline_test.cpp
-    docmodel/alg/tests/pipeline_commands_test.cpp docmodel/alg/tests/slice_setup_test.cpp
-  LIBS appshell
-  # Grouped as in docmodel_tests, so each group holds members of one group there.
-  UNITY 4 ALONE_LIST docmodel/unity_alone.txt)
+# OpenMesh's default-constructed property values: see kerfwork_tests.
+if(TARGET kerfwork_readers_tests)
+  target_compile_options(kerfwork_readers_tests PRIVATE -Wno-maybe-uninitialized)
+endif()
