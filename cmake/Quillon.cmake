@@ -102,19 +102,32 @@ function(quillon_tests library)
     # No folder goes on a test object's command line, so that the compiler
     # cache serves a clone in any folder: tests find the source tree's data
     # and the build folder at run time (testing/source_tree.h).
+    quillon_test_code(${exe})
     quillon_test_headers(${exe} ${ARG_HEADERS})
-    # The tests' own code is compiled at -O1 in the optimised builds with
-    # debug info (dev, asan): at -O2 it takes nearly two thirds of a cold
-    # build, at -O1 about a third less; at -O0 the tests' brute-force oracles
-    # would take the suite from four minutes to seven on two processors.
-    # The libraries under test keep their optimisation.
-    target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   target_sources(${exe} PRIVATE ${ARG_UNPARSED_ARGUMENTS})
   if(ARG_LIBS)
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# quillon_test_code(<exe>)
+# The flags of test executable <exe>'s own code in the optimised builds with
+# debug info (dev, asan), where the tests' code takes most of a cold build:
+# -O1, where -O2 costs half as much again and -O0 would take the tests'
+# brute-force oracles, and the suite, from four minutes to seven on two
+# processors; and no debug info (a seventh less), unless
+# QUILLON_TESTS_DEBUG_INFO is on for stepping through a test. Failures still
+# name their file and line (googletest's own), and the libraries under test
+# keep their optimisation and their debug info.
+option(QUILLON_TESTS_DEBUG_INFO "Compile the tests' own code with debug info" OFF)
+function(quillon_test_code exe)
+  if(QUILLON_TESTS_DEBUG_INFO)
+    target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  else()
+    target_compile_options(${exe} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g0>")
   endif()
 endfunction()
 

@@ -36,8 +36,8 @@ function(quillon_reader_tests name)
   add_executable(${exe} ${ARG_TESTS})
   quillon_target(${exe})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBRARY} GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  quillon_test_code(${exe})
   quillon_test_headers(${exe})
-  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
 endfunction()
 
 # The kernel's IGES and object-file readers, and the engine's mesh-file
