@@ -438,13 +438,14 @@ TEST_F(IgesReaderTest, DamagedFilesFailTheirEntitiesAndSayWhy)
        {"ERROR: (IGES type 140) offset of a surface holding 2 offsets stacked: more than 2 are not approximated.\n",
         "ERROR: ID 3 TYPE 140 offset surface given up: its conversion reached the bound of its work.\n",
         "ERROR: ID 1 TYPE 140 offset surface given up: it refers to an entity given up.\n"}},
-      // Two offsets stacked on a 14 x 14 bicubic patch: the patch and the
-      // lower offset are read; the upper one's fit would make more spans
-      // than it may, and it is given up.
-      {"R5-iges-offset-of-offset-bicubic-14x14.igs", 2,
-       {"ERROR: (IGES type 140) offset surface: its least-squares fit would make more than 32768 spans: not"
+      // Two offsets stacked on a 14 x 14 bicubic patch: the lower one's
+      // fit would make more spans than it may, and it is given up, the
+      // upper one with it; the patch is read.
+      {"R5-iges-offset-of-offset-bicubic-14x14.igs", 1,
+       {"ERROR: (IGES type 140) offset surface: its least-squares fit would make more than 4096 spans: not"
         " approximated.\n",
-        "ERROR: ID 1 TYPE 140 offset surface given up: its conversion reached the bound of its work.\n"}},
+        "ERROR: ID 3 TYPE 140 offset surface given up: its conversion reached the bound of its work.\n",
+        "ERROR: ID 1 TYPE 140 offset surface given up: it refers to an entity given up.\n"}},
       // A trimmed surface with damaged lines: the surface's numbers.
       {"R4-iges-slow-boundary-pullback.igs", 0,
        {"ERROR: ID 3 TYPE 128 bspline surface: parameter 747 \"1.'1.\" is not a finite number.\n"}},

@@ -211,11 +211,11 @@ TEST_F(OffsetSurfacesTest, NoRefinementUsesLeastSquares)
 
 // The least-squares offset of a surface that already has more spans than
 // the fit may make in all is refused at once (status 4, nothing made):
-// a bumpy degree-1 grid of 182 x 182 spans (33,124).
+// a bumpy degree-1 grid of 65 x 65 spans (4,225).
 TEST_F(OffsetSurfacesTest, LeastSquaresOffsetBeyondItsBoundFails)
 {
   std::vector<double> knots;
-  for (int k = 0; k <= 182; ++k) knots.push_back(k);
+  for (int k = 0; k <= 65; ++k) knots.push_back(k);
   const auto bump = [](int i, int j) { return std::array<double, 3>{1.0 * i, 1.0 * j, (i * j) % 3 * 0.1}; };
   nu_surface* S = nurbs_test::buildSurface(nurbs_test::gridSurface("bumpy grid", 1, 1, knots, knots, bump));
   int status = -1;
