@@ -39,10 +39,14 @@ enum PayloadResult : int {
   payloadAlreadyExists = 1005,  // a file or group of that name already exists
   payloadReported = 1006,     // an error was reported (a message went out)
   payloadNotLoaded = 1007,    // no directory loaded
+  payloadStopped = 1008,      // the block check stopped a file's copy (nothing reported)
 };
 
 // The progress callback: called as callback(context, 0, format, arguments).
 using PayloadLogCallback = void (*)(void* context, int level, const char* format, std::va_list arguments);
+// The block check: asked with its context between two blocks of a file's
+// data; false stops unpacking that file (payloadStopped).
+using PayloadBlockCheck = bool (*)(void* context);
 
 struct payload_t {
   payload_t() = default;
@@ -60,6 +64,11 @@ struct payload_t {
   bool loaded = false;
   PayloadLogCallback callback = nullptr;
   void* callbackContext = nullptr;
+  PayloadBlockCheck blockCheck = nullptr;
+  void* blockCheckContext = nullptr;
+  // The system's error number of the last failed read or write of a file's
+  // data (ENOSPC for a full disk); 0 until one fails.
+  int systemError = 0;
   std::uint32_t customSize = 0;
   unsigned char* customData = nullptr;  // from payloadAllocate
   // The directories and files that unpacking made, by path, with the file
@@ -133,8 +142,11 @@ int payloadUnpack(payload_t& payload, const TStr& name, const TStr& directory, s
 // Unpacks the one file `name` (never a group of that name) as payloadUnpack
 // unpacks each file: 1007 when nothing is loaded, 1000 when there is no such
 // file, payloadReported when it is refused as above or its data cannot be
-// written whole ("error writing to file during copy: …", a full disk among
-// the causes; the file made for it is removed again).
+// read or written whole ("error copying file: <archive>: <the system's
+// text>", "error writing to file during copy: <output>: <the system's
+// text>", a full disk among the causes; the context's systemError keeps the
+// error number), payloadStopped when the block check stopped it. A file made
+// for it is removed again when it fails or stops.
 int payloadUnpackFile(payload_t& payload, const TStr& name, const TStr& directory, std::FILE* stream);
 
 // Deletes what unpacking `name` (as payloadUnpack) below `directory` created:

@@ -10,6 +10,8 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -204,21 +206,37 @@ int cutShort(const TStr& archive, std::int64_t needed, std::int64_t held)
                        static_cast<long long>(held), static_cast<long long>(needed));
 }
 
-// Copies exactly `size` bytes from `in` at `offset` to `out`; a source that
-// ends early is an error, not a shorter file.
-int copyData(std::FILE* in, const TStr& archive, std::int64_t offset, std::uint32_t size, std::FILE* out)
+// A failed read or write of file data, with the system's words for it.
+int dataFailure(payload_t& payload, const char* format, const char* file, int error)
+{
+  payload.systemError = error;
+  return payloadReport(format, file, std::strerror(error));
+}
+
+constexpr const char* readFailure = "error copying file: %s: %s\n";
+constexpr const char* writeFailure = "error writing to file during copy: %s: %s\n";
+
+// Copies exactly `size` bytes from `in` at `offset` to `out` (the file
+// `output`), asking the context's block check between two blocks; a source
+// that ends early is an error, not a shorter file.
+int copyData(payload_t& payload, std::FILE* in, std::int64_t offset, std::uint32_t size, std::FILE* out,
+             const std::string& output)
 {
   if (size == 0) return payloadOk;
-  if (::fseeko(in, static_cast<off_t>(offset), SEEK_SET) != 0) return payloadReport("error copying file: 0X%08X\n", 0);
+  const TStr& archive = payload.packagePath;
+  if (::fseeko(in, static_cast<off_t>(offset), SEEK_SET) != 0)
+    return dataFailure(payload, readFailure, archive.utf8(), errno);
   std::vector<unsigned char> block(std::min<std::size_t>(copyBlock, size));
   for (std::uint32_t left = size; left > 0;) {
+    if (left < size && payload.blockCheck && !payload.blockCheck(payload.blockCheckContext)) return payloadStopped;
     const std::size_t want = std::min<std::size_t>(block.size(), left);
+    errno = 0;
     const std::size_t got = std::fread(block.data(), 1, want, in);
     if (got == 0)
-      return std::ferror(in) ? payloadReport("error copying file: 0X%08X\n", 0)
+      return std::ferror(in) ? dataFailure(payload, readFailure, archive.utf8(), errno ? errno : EIO)
                              : cutShort(archive, offset + size, offset + (size - left));
     if (std::fwrite(block.data(), 1, got, out) != got)
-      return payloadReport("error writing to file during copy: 0X%08X\n", 0);
+      return dataFailure(payload, writeFailure, output.c_str(), errno ? errno : EIO);
     left -= static_cast<std::uint32_t>(got);
   }
   return payloadOk;
@@ -241,14 +259,12 @@ int writeFile(payload_t& payload, payload_file_t& file, const std::string& tail,
   System::EntryResult opened;
   std::FILE* out = system.createEntryFile(walk.innermost(), tail, payloadInstallMode(file.mode), &opened);
   if (!out) return payloadReport(outputRefusal(opened.end), output.c_str());
-  int result = copyData(in, payload.packagePath, file.dataOffset, file.dataSize, out);
+  int result = copyData(payload, in, file.dataOffset, file.dataSize, out, output);
   // The file as written, so that removing finds out whether it is still this one.
   System::FileIdentity written = opened.identity;
-  if (std::fflush(out) != 0 && result == payloadOk)
-    result = payloadReport("error writing to file during copy: 0X%08X\n", 0);
+  if (std::fflush(out) != 0 && result == payloadOk) result = dataFailure(payload, writeFailure, output.c_str(), errno);
   system.streamIdentity(out, &written);
-  if (std::fclose(out) != 0 && result == payloadOk)
-    result = payloadReport("error writing to file during copy: 0X%08X\n", 0);
+  if (std::fclose(out) != 0 && result == payloadOk) result = dataFailure(payload, writeFailure, output.c_str(), errno);
   if (!opened.made) {
     // Written again over a file an earlier unpacking made: still that one.
     const auto made = payload.createdFiles.find(output);

@@ -12,6 +12,7 @@
 #include "setup/plugin/install_action.h"
 #include "setup/plugin/setup_manager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -277,10 +278,14 @@ bool TStpSorvikDocsHandler::copyEntry(const QString& src, Directory parent, cons
   winapi::System::EntryResult opened;
   std::FILE* out = system.createEntryFile(parent, name.toStdString(), payloadInstallMode(source.mode), &opened);
   if (!out) return fileError(dstPath, refusal(opened, true));
-  // The blocks go from file to file inside the kernel where it can; the
-  // cancel request is still looked at before each one.
+  // The blocks go from file to file inside the kernel where it can; between
+  // two of them the window answers (a Cancel or a Close among the rest,
+  // which stops the file under way).
   winapi::System::CopyResult result =
-      system.copyFileBlocksInto(src.toStdString(), out, blockSize, [this](std::uint64_t) { return !cancelRequested(); });
+      system.copyFileBlocksInto(src.toStdString(), out, blockSize, [this](std::uint64_t copied) {
+        if (copied > 0) QCoreApplication::processEvents();
+        return !cancelRequested();
+      });
   // What the file is once written, so that a cancel takes back this file
   // and no other put in its place.
   winapi::System::FileIdentity written = opened.identity;

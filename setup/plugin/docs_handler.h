@@ -10,9 +10,10 @@
 // task. The source tree is untrusted: a missing source, an unreadable file,
 // a full destination or a cancel ends the copy with the handler's failure
 // and message; nothing is written outside the destination. Interface
-// thread only: the progress shown after each file lets the window answer
-// (the install page keeps Next and Back off meanwhile), so a Cancel stops
-// the copy before the next file and takes back what the copy made.
+// thread only: the event loop is served between the blocks of each file,
+// so the window answers through one large file too (the install page keeps
+// Next and Back off meanwhile), and a Cancel or a Close stops the copy
+// within the file under way and takes back what the copy made.
 
 #include "platform/winapi/system.h"
 #include "setup/plugin/handler.h"
@@ -79,8 +80,8 @@ public slots:
   // Copies one regular file into the folder holding `dst` (not following a
   // link at `dst`), in blocks of 1 MiB through the system's block copy
   // (inside the kernel where it can), looking at the manager's cancel
-  // request before each (a cancel removes the file when this call made
-  // it); the copy gets the source's permission bits as
+  // request before each and serving the event loop between two (a cancel
+  // removes the file when this call made it); the copy gets the source's permission bits as
   // the unpack gives them (group and other write dropped). Emits
   // progressUpdate(copied, expected). A source that is no regular file (a
   // pipe included: it is refused, never waited on) fails with "<src> is

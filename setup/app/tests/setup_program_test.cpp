@@ -4,6 +4,7 @@
 // leaves behind checked from outside: the installed files with their bytes
 // and modes, the registry store, the exit status, what it said.
 #include "platform/winapi/linux_system.h"
+#include "setup/framework/payload_table.h"
 #include "setup/framework/tpayload.h"
 #include "setup/testing/tmpfs_mount.h"
 #include "testing/source_tree.h"
@@ -23,6 +24,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,6 +135,17 @@ protected:
     EXPECT_TRUE(packer.addGroup(TStr("tools"), TStr("tools"), TStr()));
     EXPECT_TRUE(packer.addGroup(TStr("docs"), TStr("Help"), TStr()));
     EXPECT_TRUE(packer.addGroup(TStr("guide"), TStr("guide"), TStr("docs")));
+    if (largeDocument_ > 0) {
+      // Under a key of the archive table's first bucket, added first: the
+      // first file unpacked, and the first the documentation copy takes.
+      std::string key = "big";
+      for (int i = 0; payloadHash(key) % 17 != 0; ++i) key = "big" + std::to_string(i);
+      QDir().mkpath(path("src/Help"));
+      QFile large(path("src/Help/big.dat"));
+      EXPECT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(largeDocument_));
+      large.close();
+      EXPECT_TRUE(packer.addFile(TStr(key.c_str()), TStr(path("src/Help/big.dat")), TStr("docs")));
+    }
     for (const SourceFile& f : productFiles(failingScript, setup)) {
       writeFile(QStringLiteral("src/") + f.file, f.bytes, f.mode);
       EXPECT_TRUE(packer.addFile(TStr(f.name), TStr(path(QStringLiteral("src/") + f.file)), TStr(f.group)));
@@ -249,6 +263,8 @@ protected:
   }
 
   quillon::test::TempFolder folder_;
+  // The bytes of a file Help/big.dat that pack() adds to the documentation; none when 0.
+  qint64 largeDocument_ = 0;
 };
 
 // A user walks the whole wizard: the product is installed, the
@@ -596,7 +612,8 @@ TEST_F(SetupProgramTest, TheFolderChosenOnTheBrowsePageReachesTheInstallProgram)
   EXPECT_EQ(modeOf(path("chosen place/quillon.key")), 0600u);
 }
 
-// The disk fills up while unpacking: the unpack page stays with its error,
+// The disk fills up while unpacking: the unpack page stays with its error
+// (the system's words for a full disk, on the page and on standard error),
 // nothing half-written (nor anything else unpacked) stays there, no later
 // page is shown, and the program fails. A small tmpfs holds the extraction
 // folder: it has room for the payload's bytes but not for its many small
@@ -611,8 +628,9 @@ TEST_F(SetupProgramTest, AFullDiskWhileUnpackingFailsTheProgram)
       "page StpRequirementsPage", "next",
       "page StpTmpPathPage", "type pathLine " + path("small/extract"), "next",
       "page StpAgreementPage", "click I accept the terms and conditions.", "next",
-      // Back is offered once unpacking has ended with its error.
-      "page StpUnpackPage", "back",
+      // Back is offered once unpacking has ended with its error, which says
+      // what the system said.
+      "page StpUnpackPage", QStringLiteral("see fpHead ") + std::strerror(ENOSPC), "back",
       "page StpAgreementPage", "click pbCancel",
   };
   const ProgramRun result = run(installer, script, "en_US.UTF-8");
@@ -620,7 +638,9 @@ TEST_F(SetupProgramTest, AFullDiskWhileUnpackingFailsTheProgram)
   ASSERT_TRUE(result.finished) << said.toStdString();
   EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
   EXPECT_EQ(result.status, 1) << said.toStdString();
-  EXPECT_TRUE(result.err.contains("error writing to file during copy")) << said.toStdString();
+  EXPECT_TRUE(result.err.contains("error writing to file during copy: " + path("small/extract").toLocal8Bit()))
+      << said.toStdString();
+  EXPECT_TRUE(result.err.contains(std::strerror(ENOSPC))) << said.toStdString();
   // Nothing unpacked stays (the folder the agreement page made for it is
   // not the unpacking's to take back).
   QStringList left;
@@ -752,6 +772,64 @@ TEST_F(SetupProgramTest, ADamagedOrMissingPayloadFailsClearly)
     EXPECT_FALSE(result.err.contains("setup: script:")) << "no page was shown: " << result.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("opt")));
     EXPECT_TRUE(QDir(path("tmp")).isEmpty()) << QDir(path("tmp")).entryList().join(' ').toStdString();
+  }
+}
+
+// The product carries one large file (200 MB): the user closes the window,
+// or presses Cancel, while it is being unpacked or while the documentation
+// copy writes it. The window answers within that file: the work stops
+// before the file is done (none of the files is finished), what was made is
+// taken back, and the program fails, since nothing was installed.
+TEST_F(SetupProgramTest, StoppingDuringOneLargeFileStopsWithinIt)
+{
+  largeDocument_ = 200 << 20;
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  {
+    TPayload archive{TStr("mTjUyzQ")};
+    ASSERT_TRUE(archive.open(TStr(installer)));
+    ASSERT_EQ(QString::fromUtf8(archive.fileNames().front().utf8()).left(3), "big") << "the large file comes first";
+  }
+  const struct {
+    const char* name;
+    QStringList steps;  // once the extraction folder is typed
+    const char* stopped;  // the log's words for where it stopped
+  } cases[] = {
+      {"close while unpacking", {"next", "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+                                 "page StpUnpackPage", "close"},
+       "unpacking cancelled after 0 of "},
+      {"cancel while unpacking", {"next", "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+                                  "page StpUnpackPage", "click pbCancel"},
+       "unpacking cancelled after 0 of "},
+      {"close while copying", {}, "documentation copy cancelled after 0 files"},
+      {"cancel while copying", {}, "documentation copy cancelled after 0 files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* left : {"docs", "extract", "opt", "tmp", "machine-registry", "user-registry", "home"})
+      QDir(path(left)).removeRecursively();
+    QFile::remove(path("setup.log"));
+    QDir().mkpath(path("docs"));
+    QStringList script = c.steps;
+    if (script.isEmpty()) {
+      script = englishWalk(path("extract"));
+      script.removeLast();  // the list page's Next
+      if (QString(c.name).startsWith("close")) script << "wait pbCancel" << "close";
+      else script << "click pbCancel" << "next";
+    } else {
+      script.prepend("type pathLine " + path("extract"));
+      script = QStringList{"page StpRequirementsPage", "next", "page StpTmpPathPage"} + script;
+    }
+    const ProgramRun result = run(installer, script, "en_US.UTF-8");
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 1) << said.toStdString();
+    const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
+    EXPECT_TRUE(log.contains(c.stopped)) << log.toStdString();
+    EXPECT_TRUE(QDir(path("docs")).isEmpty()) << QDir(path("docs")).entryList().join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("extract"))) << QDir(path("extract")).entryList().join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("opt/quillon/bin/quillon-tool")) && QString(c.name).endsWith("unpacking"));
   }
 }
 
