@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Result codes.
 enum PayloadResult : int {
@@ -78,6 +79,10 @@ struct payload_t {
   std::map<std::string, winapi::System::FileIdentity> createdFiles;
   // The folder made for this context when unpacking was given none.
   TStr defaultDirectory;
+  // The extraction directory the caller holds open (payloadHoldDirectory):
+  // its path as unpacking keys it, and its descriptor (not owned).
+  std::string heldRootPath;
+  winapi::System::Directory heldRoot = winapi::System::noDirectory;
 };
 
 // The deepest chain of groups (a group, its parent, the parent's parent…)
@@ -148,6 +153,16 @@ int payloadUnpack(payload_t& payload, const TStr& name, const TStr& directory, s
 // error number), payloadStopped when the block check stopped it. A file made
 // for it is removed again when it fails or stops.
 int payloadUnpackFile(payload_t& payload, const TStr& name, const TStr& directory, std::FILE* stream);
+
+// Makes the folder open as `held` (the caller keeps it open while the
+// context may use it) the extraction directory `directory`: unpacking into
+// it and removing below it start from that descriptor, never from the path,
+// which no longer matters once the folder was checked. `made` are the paths
+// of the folders made for it (outermost first, `directory` itself among
+// them when it was made): removing everything takes them back once they are
+// empty, as the folders unpacking makes. noDirectory lets go of the one held.
+void payloadHoldDirectory(payload_t& payload, const TStr& directory, winapi::System::Directory held,
+                          const std::vector<std::string>& made);
 
 // Deletes what unpacking `name` (as payloadUnpack) below `directory` created:
 // files unpacking made, then the directories it made once they are empty,

@@ -6,8 +6,10 @@
 
 #include "setup/framework/payload_path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -161,6 +163,25 @@ void makeRoot(payload_t& payload, const std::string& root)
   }
 }
 
+// Opens the extraction directory `root`: a copy of the descriptor held for
+// it, else by its path.
+System::Directory openRoot(const payload_t& payload, const std::string& root, System::EntryResult* result)
+{
+  if (payload.heldRoot == System::noDirectory || root != payload.heldRootPath)
+    return winapi::system().openDirectory(root, result);
+  *result = System::EntryResult{};
+  const int copy = ::fcntl(static_cast<int>(payload.heldRoot), F_DUPFD_CLOEXEC, 0);
+  struct stat info {};
+  if (copy < 0 || ::fstat(copy, &info) != 0) {
+    result->reason = std::strerror(errno);
+    if (copy >= 0) ::close(copy);
+    return System::noDirectory;
+  }
+  result->end = System::EntryEnd::opened;
+  result->identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), 0};
+  return copy;
+}
+
 // Opens the extraction directory and then every component of `place` below
 // it, making missing ones when `create` (and marking the group that owns a
 // component made). payloadReported with the path that stopped the walk.
@@ -168,11 +189,11 @@ int walkDown(payload_t& payload, const std::string& root, const GroupPlace& plac
 {
   const System& system = winapi::system();
   System::EntryResult result;
-  System::Directory directory = system.openDirectory(root, &result);
+  System::Directory directory = openRoot(payload, root, &result);
   if (directory == System::noDirectory && result.end == System::EntryEnd::missing && create) {
     makeRoot(payload, root);
     if (!place.chain.empty() && payload.createdDirectories.count(root)) place.chain.front()->flags |= payloadCreated;
-    directory = system.openDirectory(root, &result);
+    directory = openRoot(payload, root, &result);
   }
   if (directory == System::noDirectory)
     return create ? payloadReport("Payload extraction directory %s: %s", refusalText(result.end), root.c_str())
@@ -387,7 +408,7 @@ void removeGroup(payload_t& payload, payload_group_t& group, const TStr& directo
   {
     const System& system = winapi::system();
     System::EntryResult result;
-    const System::Directory top = system.openDirectory(root, &result);
+    const System::Directory top = openRoot(payload, root, &result);
     if (top == System::noDirectory) return;
     walk.push(top);
     for (const std::string& component : place.components) {
@@ -455,6 +476,21 @@ int payloadUnpackFile(payload_t& payload, const TStr& name, const TStr& director
   const TStr target = directoryOrDefault(payload, directory);
   if (target.isEmpty()) return payloadReported;
   return unpackFile(payload, *file, target, stream);
+}
+
+void payloadHoldDirectory(payload_t& payload, const TStr& directory, System::Directory held,
+                          const std::vector<std::string>& made)
+{
+  payload.heldRoot = held;
+  payload.heldRootPath = held == System::noDirectory ? std::string() : rootKey(directory);
+  for (const std::string& path : made) {
+    struct stat info {};
+    TStr text;
+    text.setUtf8(path.c_str());
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      payload.createdDirectories[rootKey(text)] = {static_cast<std::uint64_t>(info.st_dev),
+                                                   static_cast<std::uint64_t>(info.st_ino), 0};
+  }
 }
 
 int payloadRemove(payload_t& payload, const TStr& name, const TStr& directory)

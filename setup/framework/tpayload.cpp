@@ -45,6 +45,13 @@ void TPayload::setBlockCheck(std::function<bool()> check)
   payload_.blockCheckContext = this;
 }
 
+void TPayload::holdDirectory(const TStr& directory, winapi::System::Directory held,
+                             const std::vector<std::string>& made)
+{
+  directoryFor(directory);
+  payloadHoldDirectory(payload_, directory, held, made);
+}
+
 bool TPayload::open(const TStr& path)
 {
   std::FILE* stream = payloadOpen(path, "rb");

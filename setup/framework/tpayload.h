@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // A shared byte buffer: copies share the bytes, the last one frees them.
@@ -74,6 +75,12 @@ public:
   // The names of the archive's files, in the order unpacking everything
   // takes them; none when nothing is loaded.
   std::vector<TStr> fileNames() const;
+  // Makes the folder open as `held` the extraction directory `directory`
+  // (remembered as the directory): unpacking into it and removing below it
+  // go through that descriptor, which the caller keeps open meanwhile;
+  // `made` (outermost first) are the folders made for it, which removing
+  // everything takes back once empty (see payloadHoldDirectory).
+  void holdDirectory(const TStr& directory, winapi::System::Directory held, const std::vector<std::string>& made);
   // Removes what unpacking `name` created, with the same directory rule.
   // Always true.
   bool remove(const TStr& name, const TStr& directory);

@@ -8,6 +8,8 @@
 #include "setup/framework/system_helpers.h"
 #include "setup/framework/tpayload.h"
 #include "setup/framework/translations.h"
+#include "setup/framework/trusted_path.h"
+#include "setup/plugin/extraction_folder.h"
 #include "setup/plugin/page_widgets.h"
 #include "setup/plugin/setup_manager.h"
 
@@ -84,6 +86,13 @@ void TStpUnpackPage::unpack()
   dir_ = zecSymbol(QStringLiteral("tmp_path"));
   if (!payload_->isLoaded() && !payload_->open(TStr(zecCommandLineArg(0)))) {
     finish(QString());
+    return;
+  }
+  // Only into the folder the extraction page accepted, held open.
+  TStpExtractionFolder* folder = stpExtractionFolder(action());
+  if (!folder->accept(dir_, payload_)) {
+    if (!folder->refusalText().isEmpty()) zecReportRefusal(folder->refusalText());
+    finish(folder->refusalText().isEmpty() ? unpackError() : folder->refusalText());
     return;
   }
   zecLog(QStringLiteral("asking payload to unpack to: %1").arg(dir_));

@@ -7,6 +7,7 @@
 #include "setup/framework/payload_table.h"
 #include "setup/framework/tpayload.h"
 #include "setup/testing/tmpfs_mount.h"
+#include "testing/other_user.h"
 #include "testing/source_tree.h"
 #include "testing/temp_folder.h"
 
@@ -20,12 +21,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -830,6 +837,101 @@ TEST_F(SetupProgramTest, StoppingDuringOneLargeFileStopsWithinIt)
     EXPECT_TRUE(QDir(path("docs")).isEmpty()) << QDir(path("docs")).entryList().join(' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("extract"))) << QDir(path("extract")).entryList().join(' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("opt/quillon/bin/quillon-tool")) && QString(c.name).endsWith("unpacking"));
+  }
+}
+
+// Runs `work` as the other user in a child of its own while the test goes
+// on; stopped (by its process id) when it goes.
+class OtherUsersWatch {
+public:
+  explicit OtherUsersWatch(const std::function<void()>& work)
+  {
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::umask(022);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(quillon::test::otherUser) != 0 ||
+          ::setuid(quillon::test::otherUser) != 0)
+        ::_exit(2);
+      work();
+      ::_exit(0);
+    }
+  }
+  ~OtherUsersWatch()
+  {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
+  OtherUsersWatch(const OtherUsersWatch&) = delete;
+  OtherUsersWatch& operator=(const OtherUsersWatch&) = delete;
+
+private:
+  pid_t child_ = -1;
+};
+
+// Another user of the machine offers a place to unpack: a folder in their
+// own, or one below a link of theirs in a folder open to all. Once the
+// install script is unpacked there they exchange the folder for their own
+// copy, whose install script root would run. The extraction page refuses
+// both, naming the folder of theirs and whose it is; the folder typed next,
+// the test's own, is used, and nothing of theirs is run or written.
+TEST_F(SetupProgramTest, AnExtractionFolderAnotherUserCouldChangeIsRefused)
+{
+  if (!quillon::test::canActAsOtherUser()) GTEST_SKIP() << quillon::test::needsRoot;
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  // The other user may pass through the test's folder (which stays root's).
+  ASSERT_EQ(::chmod(path("").toLocal8Bit().constData(), 0755), 0);
+  QDir().mkpath(path("shared"));
+  ASSERT_EQ(::chmod(path("shared").toLocal8Bit().constData(), 01777), 0);
+  const QString theirs = path("theirs");
+  const QByteArray marker = path("theirs/ran").toLocal8Bit();
+  // Their folder (given to them), the copy they would swap in, and a link to their folder.
+  QDir().mkpath(theirs);
+  ASSERT_EQ(::chown(theirs.toLocal8Bit().constData(), quillon::test::otherUser, quillon::test::otherUser), 0);
+  ASSERT_TRUE(quillon::test::asOtherUser([&] {
+    QFile script(theirs + "/evil/tools/install.sh");
+    return QDir().mkpath(theirs + "/evil/tools") && QFile::link(theirs, path("shared/link")) &&
+           script.open(QIODevice::WriteOnly) && script.write("#!/bin/sh\nid -u > '" + marker + "'\n") > 0 &&
+           script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                 QFileDevice::ReadOther | QFileDevice::ExeOther);
+  }));
+  const struct {
+    const char* name;
+    QString typed;
+    QString refused;  // the page's words
+  } cases[] = {
+      {"in their folder", theirs + "/extract", theirs + " (owner nobody): it belongs to another user."},
+      {"below their link", path("shared/link/extract"), path("shared/link") + " (owner nobody): "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* left : {"docs", "extract", "opt", "tmp", "machine-registry", "user-registry", "home"})
+      QDir(path(left)).removeRecursively();
+    QFile::remove(path("setup.log"));
+    QDir().mkpath(path("docs"));
+    const QByteArray unpacked = (theirs + "/extract/tools/install.sh").toLocal8Bit();
+    const QByteArray extract = (theirs + "/extract").toLocal8Bit(), evil = (theirs + "/evil").toLocal8Bit();
+    const OtherUsersWatch watch([&] {
+      for (int i = 0; i < 120000; ++i, ::usleep(1000))
+        if (::access(unpacked.constData(), F_OK) == 0) {
+          ::renameat2(AT_FDCWD, extract.constData(), AT_FDCWD, evil.constData(), RENAME_EXCHANGE);
+          return;
+        }
+    });
+    QStringList script = englishWalk(path("extract"));
+    script.insert(script.indexOf("page StpTmpPathPage") + 1, "type pathLine " + c.typed);
+    script.insert(script.indexOf("page StpTmpPathPage") + 2,
+                  "see fileMsg Setup does not use " + c.refused);
+    const ProgramRun result = run(installer, script, "en_US.UTF-8");
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 0) << said.toStdString();
+    EXPECT_EQ(readAll(path("opt/quillon/bin/quillon-tool")), toolBytes);
+    EXPECT_FALSE(QFileInfo::exists(path("theirs/ran"))) << "root ran their script: " << readAll(path("theirs/ran")).toStdString();
+    EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"evil"});
+    EXPECT_EQ(QDir(theirs + "/evil/tools").entryList(QDir::Files), QStringList{"install.sh"});
   }
 }
 
