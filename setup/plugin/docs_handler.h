@@ -18,6 +18,10 @@
 #include "platform/winapi/system.h"
 #include "setup/plugin/handler.h"
 
+class TStpGetDestinationPage;
+class TStpHeldFolder;
+
+#include <QPointer>
 #include <QString>
 
 #include <string>
@@ -117,10 +121,13 @@ private:
   // The cancel's text, once what was made is taken back.
   void endCancelled();
   bool fileError(const QString& file, const QString& reason);
+  // The system's words for a destination that could not be made or opened.
+  static QString heldFailure(const TStpHeldFolder& held);
   // The user's words for a refused entry (a file's when `file`, else a folder's).
   static QString refusal(const winapi::System::EntryResult& result, bool file);
   unsigned countSetting(const char* caller, const QString& key, unsigned fallback);
 
+  QPointer<TStpGetDestinationPage> destinationPage_;  // the page this handler added; the task owns it
   QString srcDir_;
   QString destination_;
   int copied_ = 0;

@@ -1,21 +1,16 @@
 #pragma once
-// TStpExtractionFolder: the extraction folder the user accepted, checked
-// from / down by the trusted-path rule (setup/framework/trusted_path.h) and
-// held open from then on, so that the unpacking goes through the folder
-// that was checked and never through a path someone could change
-// afterwards: every folder above it belongs to root or to the running user
-// and no one else may write to it (a sticky folder open to all only above a
-// folder of the user's), so neither can another user exchange it, nor the
-// install program run from it. One per install task (a child of it).
-// Interface thread only.
+// TStpExtractionFolder: the extraction folder the user accepted, a
+// TStpHeldFolder (checked from / down when the page accepts it, held open
+// from then on) made at once and handed to the payload, so that unpacking
+// goes through the folder that was checked: every folder above it belongs
+// to root or to the running user and no one else may write to it, so
+// neither can another user exchange it, nor the install program run from
+// it. One per install task (a child of it). Interface thread only.
 
-#include "setup/framework/trusted_path.h"
+#include "setup/plugin/held_folder.h"
 
 #include <QObject>
 #include <QString>
-
-#include <string>
-#include <vector>
 
 class TPayload;
 class TZecPluginAction;
@@ -25,11 +20,8 @@ class TStpExtractionFolder : public QObject {
 public:
   explicit TStpExtractionFolder(TZecPluginAction* action);
 
-  // Why `path` will not do as the extraction folder, in the user's words
-  // (naming the entry that fails, its owner and why); empty when it passes:
-  // an existing folder whose files may be used, or a missing one whose
-  // deepest existing folder may hold folders of the user's. Makes nothing.
-  static QString refusal(const QString& path);
+  // Why `path` will not do as the extraction folder (TStpHeldFolder::refusal).
+  static QString refusal(const QString& path) { return TStpHeldFolder::refusal(path); }
 
   // Checks `path` again and makes its missing folders (mode 0700, whatever
   // the umask) through the folders checked, then holds it open and hands it
@@ -38,18 +30,14 @@ public:
   // opened (refusalText() empty: the caller says so in its words). A folder
   // already held for the same path is kept.
   bool accept(const QString& path, TPayload* payload);
-  // Whether `path` is the folder held.
-  bool holds(const QString& path) const;
   // The deepest folder of the path that existed before accept() made the
   // rest; the folder itself when nothing was made.
   QString existing() const { return existing_; }
-  QString refusalText() const { return refusalText_; }
+  QString refusalText() const { return folder_.refusalText(); }
 
 private:
-  TrustedEntry folder_;
-  QString path_;
+  TStpHeldFolder folder_;
   QString existing_;
-  QString refusalText_;
 };
 
 // The extraction folder of the install task `action`, made on first use.

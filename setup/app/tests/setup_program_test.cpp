@@ -243,6 +243,16 @@ protected:
     return QString::fromStdString((quillon::test::binaryDir() / "test-pictures/setup/").string()) + run;
   }
 
+  // A case of its own: what an earlier one left (the targets, the
+  // extraction, home and state folders, the log) goes; "docs" is empty.
+  void startCase()
+  {
+    for (const char* left : {"docs", "extract", "opt", "tmp", "machine-registry", "user-registry", "home"})
+      QDir(path(left)).removeRecursively();
+    QFile::remove(path("setup.log"));
+    QDir().mkpath(path("docs"));
+  }
+
   // The registry store as another program sees it afterwards.
   QString machineValue(const std::u16string& key, const std::u16string& name)
   {
@@ -813,10 +823,7 @@ TEST_F(SetupProgramTest, StoppingDuringOneLargeFileStopsWithinIt)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* left : {"docs", "extract", "opt", "tmp", "machine-registry", "user-registry", "home"})
-      QDir(path(left)).removeRecursively();
-    QFile::remove(path("setup.log"));
-    QDir().mkpath(path("docs"));
+    startCase();
     QStringList script = c.steps;
     if (script.isEmpty()) {
       script = englishWalk(path("extract"));
@@ -906,10 +913,7 @@ TEST_F(SetupProgramTest, AnExtractionFolderAnotherUserCouldChangeIsRefused)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* left : {"docs", "extract", "opt", "tmp", "machine-registry", "user-registry", "home"})
-      QDir(path(left)).removeRecursively();
-    QFile::remove(path("setup.log"));
-    QDir().mkpath(path("docs"));
+    startCase();
     const QByteArray unpacked = (theirs + "/extract/tools/install.sh").toLocal8Bit();
     const QByteArray extract = (theirs + "/extract").toLocal8Bit(), evil = (theirs + "/evil").toLocal8Bit();
     const OtherUsersWatch watch([&] {
@@ -932,6 +936,65 @@ TEST_F(SetupProgramTest, AnExtractionFolderAnotherUserCouldChangeIsRefused)
     EXPECT_FALSE(QFileInfo::exists(path("theirs/ran"))) << "root ran their script: " << readAll(path("theirs/ran")).toStdString();
     EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"evil"});
     EXPECT_EQ(QDir(theirs + "/evil/tools").entryList(QDir::Files), QStringList{"install.sh"});
+  }
+}
+
+// The documentation's destination chosen in another user's home: a folder
+// of theirs, or one of root's inside it. While the tools are installed they
+// put a link to a folder only root may enter in its place, so that root
+// would copy the manual there. The destination page refuses both, naming
+// their folder and whose it is; the folder chosen next gets the manual, and
+// nothing reaches root's folder or theirs.
+TEST_F(SetupProgramTest, ADestinationAnotherUserCouldChangeIsRefused)
+{
+  if (!quillon::test::canActAsOtherUser()) GTEST_SKIP() << quillon::test::needsRoot;
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  ASSERT_EQ(::chmod(path("").toLocal8Bit().constData(), 0755), 0);
+  const QString theirs = path("their-home");
+  QDir().mkpath(theirs + "/roots");  // root's own folder in their home
+  QDir().mkpath(path("root-only"));
+  ASSERT_EQ(::chmod(path("root-only").toLocal8Bit().constData(), 0700), 0);
+  ASSERT_EQ(::chown(theirs.toLocal8Bit().constData(), quillon::test::otherUser, quillon::test::otherUser), 0);
+  ASSERT_TRUE(quillon::test::asOtherUser([&] { return QDir().mkpath(theirs + "/manual"); }));
+  const struct {
+    const char* name;
+    QString chosen;
+  } cases[] = {{"their folder", theirs + "/manual"}, {"root's folder in their home", theirs + "/roots"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startCase();
+    const QByteArray tool = path("opt/quillon/bin/quillon-tool").toLocal8Bit();
+    const QByteArray chosen = c.chosen.toLocal8Bit(), aside = (c.chosen + "-aside").toLocal8Bit();
+    const QByteArray rootOnly = path("root-only").toLocal8Bit();
+    const OtherUsersWatch watch([&] {
+      for (int i = 0; i < 120000; ++i, ::usleep(1000))
+        if (::access(tool.constData(), F_OK) == 0) {
+          if (::rename(chosen.constData(), aside.constData()) == 0) ::symlink(rootOnly.constData(), chosen.constData());
+          return;
+        }
+    });
+    QStringList script = englishWalk(path("extract"));
+    const qsizetype at = script.indexOf("page StpGetDestinationPage") + 1;
+    script.insert(at, "file " + c.chosen);
+    script.insert(at + 1, "click fpPushButton");
+    script.insert(at + 2, "see fpMsg Setup does not use " + theirs + " (owner nobody): it belongs to another user.");
+    const ProgramRun result = run(installer, script, "en_US.UTF-8");
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 0) << said.toStdString();
+    EXPECT_EQ(readAll(path("docs/index.html")), "<html><body>Quillon</body></html>\n");
+    EXPECT_TRUE(QDir(path("root-only")).isEmpty()) << QDir(path("root-only")).entryList().join(' ').toStdString();
+    for (const QString& folder : {theirs + "/manual", theirs + "/roots"})
+      EXPECT_FALSE(QFileInfo::exists(folder + "/index.html")) << folder.toStdString();
+    EXPECT_EQ(machineValue(u"Software\\Korvane\\Valdrune\\2.1\\Setup\\InstallPath", u"SORVIKDOCS_INSTALL_LOCATION"),
+              path("docs"));
+    // Their swap undone for the next case.
+    if (QFileInfo(c.chosen).isSymLink()) {
+      QFile::remove(c.chosen);
+      QFile::rename(c.chosen + "-aside", c.chosen);
+    }
   }
 }
 
