@@ -9,6 +9,7 @@
 // anything; every facility is reached through system().
 
 #include "platform/winapi/registry_types.h"
+#include "platform/winapi/trusted_path.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -158,7 +159,7 @@ public:
   virtual Directory openDirectory(const std::string& path, EntryResult* result) const = 0;
 
   // Opens the directory entry `name` of `parent`; when it is missing and
-  // `create`, makes it first (mode 0755 before the umask) and sets
+  // `create`, makes it first (mode 0755, whatever the umask) and sets
   // result->made. A link is refused (link), a file in its place too
   // (wrongType). noDirectory when it cannot be opened.
   virtual Directory openEntryDirectory(Directory parent, const std::string& name, bool create,
@@ -237,6 +238,11 @@ public:
   // open keyDeleted. The base implementation answers from registryStore();
   // a Windows implementation overrides the calls. Not thread-safe beyond the
   // store's own lock.
+
+  // Why the store of the predefined root `root` was last refused by the
+  // trusted-path rule (another user could change its folder or file); no
+  // fault when it was not, or without a store.
+  TrustRefusal registryRefusal(reg::Key root);
 
   // Opens parent\subKey with `access`; a write access (setValue,
   // createSubKey) to a store that may not be written gives accessDenied;

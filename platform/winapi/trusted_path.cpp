@@ -76,9 +76,24 @@ HeldDescriptor readableFolder(HeldDescriptor fd)
   return readable >= 0 ? HeldDescriptor(readable) : std::move(fd);
 }
 
+TrustedEntry asFolder(TrustedEntry refused)
+{
+  if (refused) return refused;
+  TrustRefusal refusal = refused.refusal();
+  refusal.isFolder = true;
+  return TrustedEntry(std::move(refusal));
+}
+
+TrustedEntry stepIntoFolderOnce(const TrustedEntry& parent, const std::string& name, FolderUse use);
+
 // The folder entry `name` of `parent`, opened without following a link and
 // checked; `use` says whether it may be open to others.
 TrustedEntry stepIntoFolder(const TrustedEntry& parent, const std::string& name, FolderUse use)
+{
+  return asFolder(stepIntoFolderOnce(parent, name, use));
+}
+
+TrustedEntry stepIntoFolderOnce(const TrustedEntry& parent, const std::string& name, FolderUse use)
 {
   const std::string path = below(parent.path(), name);
   HeldDescriptor fd(::openat(parent.fd(), name.c_str(), folderFlags));
@@ -108,7 +123,7 @@ std::deque<std::string> components(const std::string& path)
   return parts;
 }
 
-TrustedEntry openRoot()
+TrustedEntry openRootOnce()
 {
   HeldDescriptor fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat status {};
@@ -116,6 +131,8 @@ TrustedEntry openRoot()
   if (const TrustFault fault = ownershipFault(status); fault != TrustFault::none) return refuse(fault, "/", &status);
   return TrustedEntry(readableFolder(std::move(fd)), "/", status, openToOthers(status));
 }
+
+TrustedEntry openRoot() { return asFolder(openRootOnce()); }
 
 // Walks the folder `path` from /: each folder through stepIntoFolder, a
 // link above the last entry followed when the folder holding it passed (in
@@ -144,7 +161,7 @@ TrustedEntry walkFolders(const std::string& path, FolderUse use, bool create, mo
     const std::string here = below(parent.path(), name);
     struct stat status {};
     if (::fstatat(parent.fd(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT || !create) return refuseCall(errno, here);
+      if (errno != ENOENT || !create) return asFolder(refuseCall(errno, here));
       bool madeHere = false;
       TrustedEntry next = makeTrustedFolderIn(parent, name, mode, &madeHere);
       if (!next) return next;
@@ -153,13 +170,13 @@ TrustedEntry walkFolders(const std::string& path, FolderUse use, bool create, mo
       continue;
     }
     if (S_ISLNK(status.st_mode)) {
-      if (pending.empty() && !lastIsFolder) return refuse(TrustFault::link, here, &status);
+      if (pending.empty() && !lastIsFolder) return asFolder(refuse(TrustFault::link, here, &status));
       if (parent.openToOthers() && status.st_uid != 0 && status.st_uid != ::geteuid())
-        return refuse(TrustFault::otherOwner, here, &status);
-      if (++links > maxLinks) return refuse(TrustFault::failed, here, &status, ELOOP);
+        return asFolder(refuse(TrustFault::otherOwner, here, &status));
+      if (++links > maxLinks) return asFolder(refuse(TrustFault::failed, here, &status, ELOOP));
       std::string target(PATH_MAX, '\0');
       const ssize_t length = ::readlinkat(parent.fd(), name.c_str(), target.data(), target.size());
-      if (length <= 0) return refuseCall(errno, here);
+      if (length <= 0) return asFolder(refuseCall(errno, here));
       target.resize(static_cast<std::size_t>(length));
       const std::deque<std::string> parts = components(target);
       pending.insert(pending.begin(), parts.begin(), parts.end());
@@ -172,6 +189,33 @@ TrustedEntry walkFolders(const std::string& path, FolderUse use, bool create, mo
     stack.push_back(std::move(next));
   }
   return std::move(stack.back());
+}
+
+// Why the file `name` in the folder `folder`, which others may write to, is
+// not used: what is there already (a link, another user's file), else the
+// folder itself.
+TrustedEntry refuseInOpenFolder(const TrustedEntry& folder, const std::string& name)
+{
+  const std::string path = below(folder.path(), name);
+  struct stat status {};
+  const bool present = ::fstatat(folder.fd(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  if (present && S_ISLNK(status.st_mode)) return refuse(TrustFault::link, path, &status);
+  if (present && status.st_uid != 0 && status.st_uid != ::geteuid()) return refuse(TrustFault::otherOwner, path, &status);
+  TrustedEntry refused = refuse(TrustFault::openFolder, path, present ? &status : nullptr);
+  TrustRefusal refusal = refused.refusal();
+  refusal.folder = folder.path();
+  return TrustedEntry(std::move(refusal));
+}
+
+// Twelve random letters and digits after `name`; false when the system has
+// no random bytes to give.
+bool appendRandomTail(std::string* name)
+{
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[12];
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+  for (unsigned char byte : random) *name += letters[byte % (sizeof letters - 1)];
+  return true;
 }
 
 // The last component of `path` and the folder above it; false when the path
@@ -215,7 +259,7 @@ std::string TrustRefusal::text() const
   case TrustFault::missing: why = "no such file or folder"; break;
   case TrustFault::link: why = "it is a symbolic link"; break;
   case TrustFault::wrongKind: why = "it is not of the kind expected (a file or a folder)"; break;
-  case TrustFault::otherOwner: why = "it belongs to another user"; break;
+  case TrustFault::otherOwner: why = "it is owned by another user"; break;
   case TrustFault::othersMayWrite: why = "group or other users may write to it"; break;
   case TrustFault::openFolder: why = "other users may write to its folder " + folder; break;
   case TrustFault::failed: why = std::strerror(error); break;
@@ -275,15 +319,7 @@ TrustedEntry openTrustedFileIn(const TrustedEntry& folder, const std::string& na
   if (const TrustFault fault = ownershipFault(status); fault != TrustFault::none) return refuse(fault, path, &status);
   // A file of the user's in a folder others may put files in could be
   // anyone's file under the user's name (a hard link).
-  if (folder.openToOthers()) {
-    TrustRefusal refusal;
-    refusal.fault = TrustFault::openFolder;
-    refusal.path = path;
-    refusal.owner = status.st_uid;
-    refusal.ownerKnown = true;
-    refusal.folder = folder.path();
-    return TrustedEntry(std::move(refusal));
-  }
+  if (folder.openToOthers()) return refuseInOpenFolder(folder, name);
   if (writing && status.st_nlink > 1) return refuse(TrustFault::link, path, &status);
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   if (writing && (flags & O_TRUNC) && ::ftruncate(fd.get(), 0) != 0) return refuseCall(errno, path);
@@ -294,13 +330,7 @@ TrustedEntry createTrustedFile(const TrustedEntry& folder, const std::string& na
 {
   const std::string path = below(folder.path(), name);
   if (!plainName(name)) return refuse(TrustFault::notAbsolute, path);
-  if (folder.openToOthers()) {
-    TrustRefusal refusal;
-    refusal.fault = TrustFault::openFolder;
-    refusal.path = path;
-    refusal.folder = folder.path();
-    return TrustedEntry(std::move(refusal));
-  }
+  if (folder.openToOthers()) return refuseInOpenFolder(folder, name);
   HeldDescriptor fd(
       ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
   if (!fd) return refuseCall(errno, path);
@@ -353,14 +383,10 @@ TrustedEntry makeTrustedFolders(const std::string& path, mode_t mode, std::vecto
 TrustedEntry createUniqueTrustedFile(const TrustedEntry& folder, const std::string& prefix, mode_t mode,
                                      std::string* name)
 {
-  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   TrustedEntry file;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    unsigned char random[12];
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-      return refuseCall(errno, below(folder.path(), prefix));
     std::string candidate = prefix;
-    for (unsigned char byte : random) candidate += letters[byte % (sizeof letters - 1)];
+    if (!appendRandomTail(&candidate)) return refuseCall(errno, below(folder.path(), prefix));
     file = createTrustedFile(folder, candidate, mode);
     if (file || file.refusal().error != EEXIST) {
       if (file && name) *name = candidate;
@@ -368,6 +394,24 @@ TrustedEntry createUniqueTrustedFile(const TrustedEntry& folder, const std::stri
     }
   }
   return file;
+}
+
+bool probeTrustedFolder(const TrustedEntry& folder, const std::string& prefix, int* error)
+{
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string name = prefix;
+    if (!appendRandomTail(&name)) break;
+    const int fd =
+        ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlinkat(folder.fd(), name.c_str(), 0);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  *error = errno;
+  return false;
 }
 
 }  // namespace winapi

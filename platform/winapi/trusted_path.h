@@ -81,8 +81,17 @@ struct TrustRefusal {
   bool ownerKnown = false;
   int error = 0;      // errno, for missing and failed
   std::string folder; // for openFolder: the folder others may write to
+  bool isFolder = false;  // the entry that failed is a folder (the one asked for or one above it)
 
   explicit operator bool() const { return fault != TrustFault::none; }
+  // Whether another user could change the entry (a link, their own entry,
+  // one open to others): a refusal of the rule's own, not an entry that is
+  // merely missing, of the wrong kind or unreadable.
+  bool ruleBroken() const
+  {
+    return fault == TrustFault::link || fault == TrustFault::otherOwner || fault == TrustFault::othersMayWrite ||
+           fault == TrustFault::openFolder;
+  }
   // The refusal in English for a log line: "<path> (owner <name>): <why>".
   std::string text() const;
 };
@@ -168,6 +177,12 @@ TrustedEntry makeTrustedFolders(const std::string& path, mode_t mode, std::vecto
 // `name`.
 TrustedEntry createUniqueTrustedFile(const TrustedEntry& folder, const std::string& prefix, mode_t mode,
                                      std::string* name);
+
+// Whether a new entry can be made in the trusted folder `folder` (one open
+// to others too): a file with a name no one can guess ("<prefix>" and a
+// random tail), made with O_CREAT|O_EXCL|O_NOFOLLOW and removed at once.
+// False with errno in `error` when it cannot be made.
+bool probeTrustedFolder(const TrustedEntry& folder, const std::string& prefix, int* error);
 
 // The login name of the user `uid`, else "uid N".
 std::string userName(uid_t uid);

@@ -5,6 +5,7 @@
 #include "setup/app/startup.h"
 #include "setup/app/test_script.h"
 #include "setup/framework/dialog_hooks.h"
+#include "setup/framework/trusted_path.h"
 #include "setup/plugin/list_page.h"
 #include "setup/plugin/setup_plugin.h"
 #include "setup/plugin/unpack_page.h"
@@ -18,7 +19,15 @@
 int main(int argc, char** argv)
 {
   zecRegisterSetupFactories();
+  // Qt searches the program's folder for its plug-ins while the application
+  // is made: run as root from a folder others may write to, nothing else
+  // may run.
+  if (const QString refused = zecProgramFolderRefusal(); !refused.isEmpty()) {
+    std::fprintf(stderr, "setup: %s\n", refused.toLocal8Bit().constData());
+    return 1;
+  }
   QApplication application(argc, argv);
+  QCoreApplication::setLibraryPaths(zecTrustedLibraryPaths(QCoreApplication::libraryPaths()));
   zecRouteDebugLines();
   // The platform layer answers the command line (the program's own file,
   // which carries the payload, first). A program found through PATH was

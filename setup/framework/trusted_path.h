@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 using winapi::FolderUse;
 using winapi::TrustedEntry;
@@ -27,8 +28,9 @@ TrustedEntry zecOpenTrustedFolder(const QString& path, FolderUse use = FolderUse
 TrustedEntry zecOpenTrustedFile(const QString& path, int flags = 0);
 
 // A refusal in the user's words, translated in the context
-// "TZecTrustedPath": "Setup does not use %1 (owner %2): %3." naming the
-// entry, its owner (when known) and the reason. Empty when there is none.
+// "TZecTrustedPath": "Setup does not use %1 (owner %2): %3." (for a folder
+// "Setup does not use the folder %1 ...") naming the entry, its owner (when
+// known) and the reason. Empty when there is none.
 QString zecTrustRefusalText(const TrustRefusal& refusal);
 
 // Says `text` where a refusal goes besides the page: standard error
@@ -43,6 +45,20 @@ bool zecReadTrustedFile(const QString& path, QByteArray* bytes, TrustRefusal* re
 // Whether the folder `path` may be one of Qt's library paths (or a folder
 // the installer's plug-ins are loaded from) in a process with raised
 // rights: it passes the rule as a folder whose files are used, and so does
-// each folder in it (Qt looks in its sub-folders: imageformats, platforms
-// and the others). The refusal of the first entry that fails in `refusal`.
+// each folder in it that Qt loads plug-ins from (imageformats, platforms and
+// the other plug-in types of Qt's modules and of its own plug-in folder; an
+// entry of such a name that is a link or a file fails too). The refusal of
+// the first entry that fails in `refusal`.
 bool zecIsTrustedLibraryFolder(const QString& path, TrustRefusal* refusal);
+
+// `paths` as Qt's library paths may hold them: with the administrator's
+// rights only the folders zecIsTrustedLibraryFolder passes (each one left
+// out is logged with its refusal); with ordinary rights all of them.
+QStringList zecTrustedLibraryPaths(const QStringList& paths);
+
+// With the administrator's rights, why the program's own folder (which Qt
+// searches for its plug-ins from the start, before anything else can be
+// decided) fails as a library folder: the refusal in the user's words, and
+// that the installer should be moved; empty when it passes or the process
+// runs with ordinary rights. Callable before the application exists.
+QString zecProgramFolderRefusal();

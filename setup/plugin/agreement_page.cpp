@@ -30,8 +30,9 @@
 
 namespace {
 
-// Makes the missing directories of `dir` and returns the deepest one that
-// existed before ("." when not even the first did).
+// Makes the missing directories of `dir` (mode 0700: only the running user
+// may enter what is unpacked, whatever the umask) and returns the deepest
+// one that existed before ("." when not even the first did).
 QString makeDirectoryRecordingExisting(const QString& dir)
 {
   const QStringList parts = dir.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
@@ -44,7 +45,7 @@ QString makeDirectoryRecordingExisting(const QString& dir)
       existing = current;
     } else {
       making = true;
-      QDir().mkdir(current);
+      QDir().mkdir(current, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
   }
   return QDir::toNativeSeparators(existing);

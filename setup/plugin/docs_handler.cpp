@@ -194,11 +194,7 @@ bool TStpSorvikDocsHandler::copyEntries(const QString& src, Directory dst, const
     winapi::System::EntryResult opened;
     const Directory sub = system.openEntryDirectory(dst, entry.fileName().toStdString(), true, &opened);
     if (sub == winapi::System::noDirectory) return fileError(to, refusal(opened, false));
-    if (opened.made) {
-      // Its mode comes from here, whatever the umask.
-      ::fchmod(static_cast<int>(sub), zecMode::folder);
-      made->push_back({entry.fileName().toStdString(), true, opened.identity});
-    }
+    if (opened.made) made->push_back({entry.fileName().toStdString(), true, opened.identity});
     const bool ok = copyTree(from, sub, to, QString());
     system.closeDirectory(sub);
     if (!ok) return false;

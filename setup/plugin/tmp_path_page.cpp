@@ -8,6 +8,7 @@
 #include "setup/framework/symbols.h"
 #include "setup/framework/system_helpers.h"
 #include "setup/framework/tpayload.h"
+#include "setup/framework/trusted_path.h"
 #include "setup/framework/xml_node.h"
 #include "setup/framework/trusted_path.h"
 #include "setup/plugin/extraction_folder.h"
@@ -18,6 +19,7 @@
 #include "setup/plugin/setup_manager.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -29,6 +31,14 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Why nothing is proposed, in the user's words.
+QString noPlaceText()
+{
+  return QCoreApplication::translate("TStpTmpPathPage",
+                                     "Setup found no folder to unpack into: none of TEMP, TMP, TMPDIR and /tmp is a "
+                                     "folder that only you and the administrator may write to, with room to spare.");
+}
 
 TPayload* payloadOf(TZecPluginAction* action)
 {
@@ -103,10 +113,7 @@ bool TStpTmpPathPage::prepare()
   QString context = stpFindLocation(QString(), 0);
   if (!node || payload) {
     zecLog(QStringLiteral("Contextpath: %1").arg(context));
-    if (context.isEmpty()) {
-      zecLog(QStringLiteral("Contextpath: %1").arg(context));
-      context = zecTempPath();
-    }
+    if (context.isEmpty()) zecReportRefusal(noPlaceText());
     // Read in a folder of the run's own: files planted under the setup
     // file's names in a shared folder are never written or read.
     readPayloadSetup(payload ? privateFolderIn(context) : context);
@@ -121,12 +128,14 @@ bool TStpTmpPathPage::prepare()
   QString suggested = stpFindLocation(QString(), minFreeSpace_);
   zecLog(QStringLiteral("tmp path suggested: %1").arg(suggested));
   zecLog(QStringLiteral("tmp path preferred: %1").arg(QString()));
-  path_ = suggested.isEmpty() ? zecTempPath() : suggested;
+  // No guess in place of a folder that passed: with none the page proposes
+  // nothing (the user may type one).
+  path_ = suggested;
   const QString base = path_;
   QString rel;
   if (hasPayloadElement) {
     rel = QDir::toNativeSeparators(payloadElement->child(QStringLiteral("path"))->text());
-    if (!rel.isEmpty()) {
+    if (!rel.isEmpty() && !path_.isEmpty()) {
       zecLog(QStringLiteral("relPath path is: %1").arg(rel));
       path_ = QDir::toNativeSeparators(stpResolveRelativePath(path_, rel));
       zecLog(QStringLiteral("setting fsDefLocation path to: %1").arg(path_));

@@ -14,6 +14,7 @@
 #include "setup/plugin/setup_manager.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -142,7 +143,9 @@ QString TStpUnpackPage::loadUnpackedSetup()
 {
   if (manager_ && !manager_->isConfigured()) {
     manager_->setRootPath(dir_);
-    manager_->setConfigPath(QString());
+    // The unpacked one, by its full name: never a file of that name in the
+    // working directory.
+    manager_->setConfigPath(QDir(dir_).absoluteFilePath(QStringLiteral("setup.xml")));
     // Going on without a setup file would report that nothing needed installing.
     if (!manager_->isConfigured()) return unpackError();
   }

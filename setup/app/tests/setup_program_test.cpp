@@ -908,8 +908,8 @@ TEST_F(SetupProgramTest, AnExtractionFolderAnotherUserCouldChangeIsRefused)
     QString typed;
     QString refused;  // the page's words
   } cases[] = {
-      {"in their folder", theirs + "/extract", theirs + " (owner nobody): it belongs to another user."},
-      {"below their link", path("shared/link/extract"), path("shared/link") + " (owner nobody): "},
+      {"in their folder", theirs + "/extract", "the folder " + theirs + " (owner nobody): it is owned by another user."},
+      {"below their link", path("shared/link/extract"), "the folder " + path("shared/link") + " (owner nobody): "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -978,7 +978,7 @@ TEST_F(SetupProgramTest, ADestinationAnotherUserCouldChangeIsRefused)
     const qsizetype at = script.indexOf("page StpGetDestinationPage") + 1;
     script.insert(at, "file " + c.chosen);
     script.insert(at + 1, "click fpPushButton");
-    script.insert(at + 2, "see fpMsg Setup does not use " + theirs + " (owner nobody): it belongs to another user.");
+    script.insert(at + 2, "see fpMsg Setup does not use the folder " + theirs + " (owner nobody): it is owned by another user.");
     const ProgramRun result = run(installer, script, "en_US.UTF-8");
     const QByteArray said = result.out + result.err;
     ASSERT_TRUE(result.finished) << said.toStdString();

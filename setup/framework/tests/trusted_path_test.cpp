@@ -36,7 +36,7 @@ TEST_F(TrustedPathTextTest, ALibraryFolderPassesOnlyWithEachFolderInIt)
   ASSERT_EQ(::chmod(lib.toLocal8Bit().constData(), 0755), 0);
   EXPECT_FALSE(zecIsTrustedLibraryFolder(lib, &refusal));
   const QString text = zecTrustRefusalText(refusal);
-  EXPECT_EQ(text, "Setup does not use " + lib + "/imageformats (owner nobody): it belongs to another user.");
+  EXPECT_EQ(text, "Setup does not use the folder " + lib + "/imageformats (owner nobody): it is owned by another user.");
 }
 
 // A file read through the rule: its bytes, or the refusal.

@@ -71,10 +71,10 @@ TEST_F(HeldFolderTest, AFolderSomeoneElseCouldChangeIsRefusedByName)
     QString wanted;
     QString refused;  // empty: no refusal in the rule's words
   } cases[] = {
-      {"open to others", path("shared/inside/new"), "Setup does not use " + path("shared") +
+      {"open to others", path("shared/inside/new"), "Setup does not use the folder " + path("shared") +
                                                         " (owner root): group or other users may write to it."},
       {"a file in the way", path("plain/new"), ""},
-      {"the last entry a link", path("mine-link"), "Setup does not use " + path("mine-link")},
+      {"the last entry a link", path("mine-link"), "Setup does not use the folder " + path("mine-link")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,7 +92,8 @@ TEST_F(HeldFolderTest, AFolderSomeoneElseCouldChangeIsRefusedByName)
   ASSERT_EQ(::chown(path("theirs").toLocal8Bit().constData(), otherUser, otherUser), 0);
   TStpHeldFolder folder;
   EXPECT_FALSE(folder.hold(path("theirs/roots")));
-  EXPECT_EQ(folder.refusalText(), "Setup does not use " + path("theirs") + " (owner nobody): it belongs to another user.");
+  EXPECT_EQ(folder.refusalText(),
+            "Setup does not use the folder " + path("theirs") + " (owner nobody): it is owned by another user.");
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(ProgramHandlerTest, AProgramAnotherUserCouldChangeIsNeverStarted)
     bool theirFolder;  // in a folder of the other user's (else a program all may write)
     const char* refused;
   } cases[] = {{"open to all", false, "group or other users may write to it"},
-               {"in their folder", true, "it belongs to another user"}};
+               {"in their folder", true, "it is owned by another user"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QString installer = script("setup.sh", "echo ran > \"$(dirname \"$0\")/ran\"");
