@@ -438,7 +438,8 @@ TEST_F(SetupProgramTest, AFolderPlantedWhereTheInstallerWouldUnpackIsNotUsed)
 }
 
 // The user closes the wizard once the licence is shown (the licence was
-// unpacked for it): neither the folder typed nor the proposed one stays.
+// unpacked for it): neither the folder typed nor the proposed one stays,
+// and the program fails, since nothing was installed.
 TEST_F(SetupProgramTest, ClosingTheWizardLeavesNoExtractionFolder)
 {
   const QString installer = pack("Quillon-2.1-setup");
@@ -458,6 +459,7 @@ TEST_F(SetupProgramTest, ClosingTheWizardLeavesNoExtractionFolder)
     const QByteArray said = result.out + result.err;
     ASSERT_TRUE(result.finished) << said.toStdString();
     EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 1) << "stopped before it installed: " << said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("extract/here"))) << QDir(path("extract/here")).entryList().join(' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("extract")));
     EXPECT_TRUE(QDir(path("tmp")).isEmpty()) << QDir(path("tmp")).entryList().join(' ').toStdString();
