@@ -18,14 +18,14 @@
 #include "platform/winapi/system.h"
 #include "setup/plugin/handler.h"
 
-class TStpGetDestinationPage;
-class TStpHeldFolder;
-
 #include <QPointer>
 #include <QString>
 
 #include <string>
 #include <vector>
+
+class TStpGetDestinationPage;
+class TStpHeldFolder;
 
 class TStpSorvikDocsHandler : public TStpHandler {
   Q_OBJECT
@@ -72,8 +72,15 @@ public slots:
   bool remove() override;
   void abort() override;
   // Copies the directory `src` into `dst` (made with its parents when
-  // missing), entries sorted by name ignoring case, hidden ones included;
-  // false (lastError() set) at the first file that fails. Below `dst` every
+  // missing, mode 0755), entries sorted by name ignoring case, hidden ones
+  // included; false (lastError() set) at the first file that fails. `dst`
+  // is the folder the destination page accepted and holds when it is that
+  // one, else it is checked now the same way: when it or a folder above it
+  // is one someone other than root and the running user could change,
+  // nothing is copied and the refusal (naming it and its owner, also on
+  // standard error) is the error. The missing folders of `dst` are made
+  // through the folders checked, and the copy goes below the descriptor
+  // held, never through the path again. Below `dst` every
   // folder and file is opened relative to the one above without following
   // links, as the payload unpack does: a link found there, to a file or a
   // folder, fails the copy ("<file>: a link, not followed") and nothing is
@@ -85,8 +92,8 @@ public slots:
   // link at `dst`), in blocks of 1 MiB through the system's block copy
   // (inside the kernel where it can), looking at the manager's cancel
   // request before each and serving the event loop between two (a cancel
-  // removes the file when this call made it); the copy gets the source's permission bits as
-  // the unpack gives them (group and other write dropped). Emits
+  // removes the file when this call made it); the copy gets the source's
+  // permission bits as the unpack gives them (group and other write dropped). Emits
   // progressUpdate(copied, expected). A source that is no regular file (a
   // pipe included: it is refused, never waited on) fails with "<src> is
   // not a regular file"; open, read and write failures give "<file>: <the
