@@ -2,6 +2,7 @@
 // a directory descriptor with O_NOFOLLOW, so no symbolic link below the root
 // is ever followed; and the unique temporary directory.
 #include "platform/winapi/linux_system.h"
+
 #include "platform/winapi/trusted_path.h"
 
 #include <cerrno>

@@ -65,8 +65,9 @@ public:
   // unchanged (Win32: _wstat).
   virtual bool fileStatus(const std::string& path, FileStatus* status) const = 0;
 
-  // Creates the one directory `path` (its parent must exist); false when it
-  // cannot be made or already exists (Win32: _wmkdir).
+  // Creates the one directory `path` (its parent must exist) with mode 0755,
+  // whatever the umask; false when it cannot be made or already exists
+  // (Win32: _wmkdir).
   virtual bool makeDirectory(const std::string& path) const = 0;
 
   // Removes the directory `path` when it is empty; false otherwise
@@ -447,7 +448,9 @@ public:
 
   // Starts `program` (a path) with `arguments` (the first is the program's
   // own name) in `workingDirectory`, which is the child's only: the caller's
-  // current directory never changes. On success *child identifies it for
+  // current directory never changes; it starts with the umask 022, so that
+  // what it makes has the modes its maker meant, whatever the caller's
+  // umask. On success *child identifies it for
   // pollProgram; false when it cannot be launched (Win32: CreateProcessW
   // with lpCurrentDirectory).
   virtual bool startProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -212,7 +212,7 @@ protected:
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(path("home"));
-    const mode_t mask = ::umask(022);
+    const mode_t mask = ::umask(umask_);
     process.start(program, arguments);
     ::umask(mask);
     ProgramRun result;
@@ -282,6 +282,7 @@ protected:
   quillon::test::TempFolder folder_;
   // The bytes of a file Help/big.dat that pack() adds to the documentation; none when 0.
   qint64 largeDocument_ = 0;
+  mode_t umask_ = 022;  // the umask the program runs under
 };
 
 // A user walks the whole wizard: the product is installed, the
@@ -500,61 +501,68 @@ TEST_F(SetupProgramTest, TheProposedAnswersInstallAndWriteOnlyWhereTheySay)
 {
   const QString installer = pack("Quillon-2.1-setup");
   ASSERT_TRUE(QFileInfo::exists(installer));
-  for (const char* folder : {"home", "tmp", "user-registry", "machine-registry"}) QDir().mkpath(path(folder));
-  const std::map<QString, QByteArray> before = tree(path(""));
-  const QStringList script = {
-      "page StpRequirementsPage", "next",
-      "page StpTmpPathPage", "next",
-      "page StpAgreementPage", "click I accept the terms and conditions.", "next",
-      "page StpSorvikDocsIntroPage", "next",
-      "page StpGetDestinationPage", "next",
-      "page StpListPage", "next",
-  };
-  const ProgramRun result = run(installer, script, "en_US.UTF-8");
-  const QByteArray said = result.out + result.err;
-  ASSERT_TRUE(result.finished) << said.toStdString();
-  EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
-  EXPECT_EQ(result.status, 0) << said.toStdString();
+  // Whatever the umask: the modes come from the product and the code.
+  for (const mode_t mask : {0000, 0022, 0077}) {
+    SCOPED_TRACE(mask);
+    umask_ = mask;
+    for (const char* left : {"opt", "home", "tmp", "user-registry", "machine-registry"}) QDir(path(left)).removeRecursively();
+    QFile::remove(path("setup.log"));
+    for (const char* folder : {"home", "tmp", "user-registry", "machine-registry"}) QDir().mkpath(path(folder));
+    const std::map<QString, QByteArray> before = tree(path(""));
+    const QStringList script = {
+        "page StpRequirementsPage", "next",
+        "page StpTmpPathPage", "next",
+        "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+        "page StpSorvikDocsIntroPage", "next",
+        "page StpGetDestinationPage", "next",
+        "page StpListPage", "next",
+    };
+    const ProgramRun result = run(installer, script, "en_US.UTF-8");
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 0) << said.toStdString();
 
-  const std::map<QString, QByteArray> after = tree(path(""));
-  // The targets, with every byte and mode.
-  const std::map<QString, QByteArray> installed = {
-      {"opt", "755:/"},
-      {"opt/quillon", "755:/"},
-      {"opt/quillon/bin", "755:/"},
-      {"opt/quillon/bin/quillon-tool", "755:" + toolBytes},
-      {"opt/quillon/quillon.conf", "640:units = mm\n"},
-      {"opt/quillon/quillon.key", "600:licence key 0600\n"},
-      {"home/Help", "755:/"},
-      {"home/Help/index.html", "644:<html><body>Quillon</body></html>\n"},
-      {"home/Help/guide", "755:/"},
-      {"home/Help/guide/usage.txt", "644:Cut the parts.\n"},
-  };
-  for (const auto& [entry, description] : installed) {
-    const auto found = after.find(entry);
-    EXPECT_TRUE(found != after.end() && found->second == description)
-        << entry.toStdString() << ": " << (found == after.end() ? "(missing)" : found->second.toStdString());
+    const std::map<QString, QByteArray> after = tree(path(""));
+    // The targets, with every byte and mode.
+    const std::map<QString, QByteArray> installed = {
+        {"opt", "755:/"},
+        {"opt/quillon", "755:/"},
+        {"opt/quillon/bin", "755:/"},
+        {"opt/quillon/bin/quillon-tool", "755:" + toolBytes},
+        {"opt/quillon/quillon.conf", "640:units = mm\n"},
+        {"opt/quillon/quillon.key", "600:licence key 0600\n"},
+        {"home/Help", "755:/"},
+        {"home/Help/index.html", "644:<html><body>Quillon</body></html>\n"},
+        {"home/Help/guide", "755:/"},
+        {"home/Help/guide/usage.txt", "644:Cut the parts.\n"},
+    };
+    for (const auto& [entry, description] : installed) {
+      const auto found = after.find(entry);
+      EXPECT_TRUE(found != after.end() && found->second == description)
+          << entry.toStdString() << ": " << (found == after.end() ? "(missing)" : found->second.toStdString());
+    }
+    // Anything else that is new or changed lies in a documented state place.
+    // ($XDG_CONFIG_HOME is "user-registry": the settings are Korvane/*.conf,
+    // the user's registry store quillon/registry; script.txt and lsan.supp are
+    // the test's own.)
+    const QStringList statePlaces = {"user-registry/Korvane", "user-registry/quillon/registry", "machine-registry/",
+                                     "setup.log", "script.txt", "lsan.supp"};
+    for (const auto& [entry, description] : after) {
+      if (installed.count(entry)) continue;
+      const auto old = before.find(entry);
+      if (old != before.end() && old->second == description) continue;
+      const bool documented = std::any_of(statePlaces.begin(), statePlaces.end(), [&](const QString& place) {
+        return entry == place || entry.startsWith(place);
+      });
+      EXPECT_TRUE(documented) << "written outside the targets and the state places: " << entry.toStdString();
+    }
+    for (const auto& [entry, description] : before)
+      EXPECT_TRUE(after.count(entry)) << "removed: " << entry.toStdString();
+    // The user's settings: one store of the maker's below the configuration folder.
+    EXPECT_FALSE(QDir(path("user-registry/Korvane")).entryList({"*.conf"}, QDir::Files).isEmpty())
+        << QDir(path("user-registry")).entryList().join(' ').toStdString();
   }
-  // Anything else that is new or changed lies in a documented state place.
-  // ($XDG_CONFIG_HOME is "user-registry": the settings are Korvane/*.conf,
-  // the user's registry store quillon/registry; script.txt and lsan.supp are
-  // the test's own.)
-  const QStringList statePlaces = {"user-registry/Korvane", "user-registry/quillon/registry", "machine-registry/",
-                                   "setup.log", "script.txt", "lsan.supp"};
-  for (const auto& [entry, description] : after) {
-    if (installed.count(entry)) continue;
-    const auto old = before.find(entry);
-    if (old != before.end() && old->second == description) continue;
-    const bool documented = std::any_of(statePlaces.begin(), statePlaces.end(), [&](const QString& place) {
-      return entry == place || entry.startsWith(place);
-    });
-    EXPECT_TRUE(documented) << "written outside the targets and the state places: " << entry.toStdString();
-  }
-  for (const auto& [entry, description] : before)
-    EXPECT_TRUE(after.count(entry)) << "removed: " << entry.toStdString();
-  // The user's settings: one store of the maker's below the configuration folder.
-  EXPECT_FALSE(QDir(path("user-registry/Korvane")).entryList({"*.conf"}, QDir::Files).isEmpty())
-      << QDir(path("user-registry")).entryList().join(' ').toStdString();
 }
 
 // A component whose install program fails: the wizard says so and the
