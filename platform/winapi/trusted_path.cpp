@@ -200,7 +200,8 @@ TrustedEntry refuseInOpenFolder(const TrustedEntry& folder, const std::string& n
   struct stat status {};
   const bool present = ::fstatat(folder.fd(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
   if (present && S_ISLNK(status.st_mode)) return refuse(TrustFault::link, path, &status);
-  if (present && status.st_uid != 0 && status.st_uid != ::geteuid()) return refuse(TrustFault::otherOwner, path, &status);
+  if (present && status.st_uid != 0 && status.st_uid != ::geteuid())
+    return refuse(TrustFault::otherOwner, path, &status);
   TrustedEntry refused = refuse(TrustFault::openFolder, path, present ? &status : nullptr);
   TrustRefusal refusal = refused.refusal();
   refusal.folder = folder.path();

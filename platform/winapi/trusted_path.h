@@ -26,6 +26,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace winapi {
@@ -34,7 +35,7 @@ namespace winapi {
 namespace trusted_mode {
 inline constexpr mode_t privateFolder = 0700;  // a folder only its user may enter (the extraction folder)
 inline constexpr mode_t privateFile = 0600;    // a file only its user may read (the log, the settings)
-inline constexpr mode_t folder = 0755;         // a folder all may read (the documentation, the machine's registry store)
+inline constexpr mode_t folder = 0755;         // a folder all may read (the documentation, the machine's registry)
 inline constexpr mode_t file = 0644;           // a file all may read
 inline constexpr mode_t program = 0755;        // a file all may run
 }  // namespace trusted_mode

@@ -3,9 +3,9 @@
 #include "setup/framework/trusted_path.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QDebug>
 #include <QStringConverter>
 
 TZecLog::TZecLog(const QString& path, bool append) : append_(append)

@@ -92,7 +92,10 @@ void TStpManager::setConfigPath(const QString& path)
   if (name.isEmpty()) name = QStringLiteral("setup.xml");
   // Any entry of that name counts as found, a link or a file of another
   // user's too: it is then refused, never passed over for the next place.
-  const auto present = [](const QString& candidate) { return QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink(); };
+  const auto present = [](const QString& candidate) {
+    return QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink();
+  };
+  refusal_.clear();
   QString file = QDir::current().absoluteFilePath(name);
   if (!present(file)) {
     file = QDir::cleanPath(QDir(rootPath_).absoluteFilePath(below(rootPath_, name)));

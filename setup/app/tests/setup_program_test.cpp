@@ -505,7 +505,8 @@ TEST_F(SetupProgramTest, TheProposedAnswersInstallAndWriteOnlyWhereTheySay)
   for (const mode_t mask : {0000, 0022, 0077}) {
     SCOPED_TRACE(mask);
     umask_ = mask;
-    for (const char* left : {"opt", "home", "tmp", "user-registry", "machine-registry"}) QDir(path(left)).removeRecursively();
+    for (const char* left : {"opt", "home", "tmp", "user-registry", "machine-registry"})
+      QDir(path(left)).removeRecursively();
     QFile::remove(path("setup.log"));
     for (const char* folder : {"home", "tmp", "user-registry", "machine-registry"}) QDir().mkpath(path(folder));
     const std::map<QString, QByteArray> before = tree(path(""));

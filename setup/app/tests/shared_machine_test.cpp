@@ -220,9 +220,9 @@ TEST_F(SharedMachineTest, ASetupFileOfAnotherUserIsNeverUsed)
 }
 
 // Their plug-in where Qt or the installer looks for plug-ins: in the
-// installer's ../lib below a shared folder, beside an installer saved in the
-// shared folder itself, or named as a wizard plug-in in a folder of root's
-// inside theirs. It is never loaded; from a folder others may write to the
+// installer's ../lib below a shared folder, on QT_PLUGIN_PATH, beside an
+// installer saved in the shared folder itself, or named as a wizard plug-in
+// in a folder of root's inside theirs. It is never loaded; from a folder others may write to the
 // installer does not start, and says why.
 TEST_F(SharedMachineTest, APlugInOfAnotherUserIsNeverLoaded)
 {
@@ -240,20 +240,22 @@ TEST_F(SharedMachineTest, APlugInOfAnotherUserIsNeverLoaded)
     const char* name;
     QString folder;  // where the installer is saved
     QStringList extra;
+    std::map<QString, QString> environment;
     int status;
     QString refused;
   } cases[] = {
-      {"Qt's plug-ins in ../lib", path("shared/dl"), {}, 0, QString()},
+      {"Qt's plug-ins in ../lib", path("shared/dl"), {}, {}, 0, QString()},
+      {"Qt's plug-ins on QT_PLUGIN_PATH", path("dl"), {}, {{"QT_PLUGIN_PATH", path("shared/lib")}}, 0, QString()},
       {"a wizard plug-in in a folder of theirs", path("shared/dl"),
-       {"-p", "PluginPaths=" + path("shared/theirs/plugins")}, 0, QString()},
-      {"Qt's plug-ins beside the installer", path("shared"), {}, 1,
+       {"-p", "PluginPaths=" + path("shared/theirs/plugins")}, {}, 0, QString()},
+      {"Qt's plug-ins beside the installer", path("shared"), {}, {}, 1,
        "setup: Setup does not use the folder " + path("shared") + " (owner root): group or other users may write to it. "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(path("opt")).removeRecursively();
     const QString installer = pack(c.folder);
-    const Outcome outcome = run(installer, proposedAnswers(), arguments() + c.extra);
+    const Outcome outcome = run(installer, proposedAnswers(), arguments() + c.extra, c.environment);
     ASSERT_TRUE(outcome.finished);
     EXPECT_FALSE(theirCodeRan()) << readAll(path("hostile-code-ran")).toStdString() << outcome.said();
     QFile::remove(path("hostile-code-ran"));
