@@ -58,14 +58,20 @@ int main(int argc, char** argv)
     return 1;
   }
   int code = application.exec();
-  // A run that failed to unpack or to install a component ends the program
-  // with a failure, whichever button closed the window: a script or a
-  // package manager that started the installer sees it.
+  // A run that failed to unpack or to install a component, or that the user
+  // stopped before its install run ended (closing the window or cancelling
+  // on any page, while unpacking too), ends the program with a failure,
+  // whichever button closed the window: a script or a package manager that
+  // started the installer sees it.
   if (code == 0 && wizard.plugin) {
-    for (const TStpListPage* page : wizard.plugin->findChildren<TStpListPage*>())
+    bool installed = false;
+    for (const TStpListPage* page : wizard.plugin->findChildren<TStpListPage*>()) {
       if (page->isFailed()) code = 1;
+      installed = installed || page->hasRun();
+    }
     for (const TStpUnpackPage* page : wizard.plugin->findChildren<TStpUnpackPage*>())
       if (page->isFailed()) code = 1;
+    if (!installed) code = 1;
   }
   delete wizard.window;
   return code;

@@ -10,6 +10,8 @@
 #include "setup/framework/tpayload.h"
 #include "setup/framework/trusted_path.h"
 #include "setup/framework/xml_node.h"
+#include "setup/framework/trusted_path.h"
+#include "setup/plugin/extraction_folder.h"
 #include "setup/plugin/extraction_path.h"
 #include "setup/plugin/mid_dialog.h"
 #include "setup/plugin/page_widgets.h"
@@ -271,12 +273,22 @@ void TStpTmpPathPage::doEnableBrowseOk() {}
 
 void TStpTmpPathPage::commit()
 {
-  if (action()) action()->setIntSetting(QStringLiteral("tmp_remove_files"), keepFiles_ && keepFiles_->isChecked() ? 1 : 0, true);
+  if (!action()) return;
+  action()->setIntSetting(QStringLiteral("tmp_remove_files"), keepFiles_ && keepFiles_->isChecked() ? 1 : 0, true);
+  // The folder accepted is checked once more, made and held from here on:
+  // what is unpacked goes into this folder, whatever becomes of its path.
+  TStpExtractionFolder* folder = stpExtractionFolder(action());
+  if (payloadOf(action()) && !folder->accept(zecSymbol(QStringLiteral("tmp_path")), payloadOf(action())) &&
+      !folder->refusalText().isEmpty())
+    zecReportRefusal(folder->refusalText());
 }
 
 void TStpTmpPathPage::pathChange(const QString& path)
 {
-  const QString unsafe = stpUnsafeFolderReason(path);
+  QString unsafe = stpUnsafeFolderReason(path);
+  // Every folder above it too: one another user may change lets them
+  // exchange the extraction folder after the check.
+  if (unsafe.isEmpty()) unsafe = TStpExtractionFolder::refusal(path);
   if (!unsafe.isEmpty()) {
     if (message_) message_->setText(unsafe);
     emit enableNext(false);
