@@ -2017,6 +2017,26 @@ TEST_F(PlystackRun, TabSlotsKeepTheirWebBesideShortEdgesAndCorners)
   EXPECT_EQ(run(strict).status, 1);
 }
 
+// The other kinds whose slots lie beside their edge keep the tab's web,
+// min(flap depth 1.5875 mm, stock), to their part's outline and other holes:
+// on the torus at 200 mm on 3 mm stock multitab slots lay 1.5 mm inside their
+// straight edge (1.23 mm by a corner), tongue slots 0.45 of a shallow joint
+// (0.71 mm) and lace holes 0.66 mm from it.
+TEST_F(PlystackRun, SlotsAndLaceHolesOfEveryKindKeepTheTabsWeb)
+{
+  for (const char* kind : {"multitab", "tongue", "laced"}) {
+    SCOPED_TRACE(kind);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "200", "--stock", "600,400,3", "--panels", "--joinery", kind,
+                           "--dxf", plan("plan.dxf"), torus.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(thinnestWeb(plans(), true) * 25.4, 1.5875 - 1e-3);
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    EXPECT_EQ(r.err.find("A joinery hole intersects"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("The part border intersects itself"), std::string::npos) << r.err;
+  }
+}
+
 // The head scan split into pieces that fit small stock: where a slot's
 // relief for the tool leaves the next biscuit between the same parts no room,
 // that biscuit is left out, and the run counts and names them once (an error
