@@ -8,10 +8,13 @@
 // joint_size, which reads the entries stored so far, so the panel order and
 // the border order take part in the result.
 
+#include "kerfwork/base/length_unit.h"
 #include "kerfwork/paneler/joinery_kinds.h"
+#include "kerfwork/paneler/panel_joinery_errors.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -244,8 +247,15 @@ polys_t tongue_joinery_t::web_holes(const joint_t& j) const
   return {tongue_slot(j.frame.plus_w, j.frame.minus_w, h * j.frame.n, 0.5 + shift(j) / h, 0.05)};
 }
 
+void rivet_joinery_t::bind_panel_set(const panel_set_ptr& set, bool merging_mode)
+{
+  gender_joinery_t::bind_panel_set(set, merging_mode);
+  thinnest_web_ = std::numeric_limits<double>::infinity();
+}
+
 void rivet_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
 {
+  const std::size_t first = holes.size();
   for (const joint_t& j : fitting_joints(*panel)) {
     const joint_frame_t& f = j.frame;
     const double L = 2 * j.info.width, s = *joint_spacing;
@@ -257,6 +267,23 @@ void rivet_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
     for (int i = 0; i < k; ++i)
       holes.push_back(circle_polygon(A + o + ((i + 0.5) * s + d / 2) * v, *hole_radius, 8));
   }
+  if (holes.size() == first)
+    return;
+  // The holes keep their specified place and size, which follow the joint
+  // size and hole_radius, not the stock: measure what they leave.
+  const poly_t outline = joint_profile(panel, false);
+  for (std::size_t h = first; h < holes.size(); ++h) {
+    polys_t others(holes.begin() + std::ptrdiff_t(first), holes.end());
+    others.erase(others.begin() + std::ptrdiff_t(h - first));
+    thinnest_web_ = std::min(thinnest_web_, hole_web(holes[h], outline, others, *stock_depth));
+  }
+}
+
+std::shared_ptr<error_t> rivet_joinery_t::thin_web_error() const
+{
+  if (!(thinnest_web_ < *stock_depth))
+    return nullptr;
+  return std::make_shared<thin_joint_web_error_t>("rivet", thinnest_web_, *stock_depth, length_unit(*props));
 }
 
 void gender_joinery_t::perforate_male_base(const panel_ptr& panel, const std::shared_ptr<part_t>& part,

@@ -171,6 +171,11 @@ public:
   virtual void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                                    polys_t& holes);
   virtual bool holes_as_polygons() const { return false; }
+  // The run's report on the webs its holes left, once for the parts made
+  // since the set was bound: for a kind whose holes keep their shape
+  // whatever the stock (rivet), the thinnest web when it is thinner than the
+  // stock; null otherwise and by default.
+  virtual std::shared_ptr<error_t> thin_web_error() const { return nullptr; }
   // The least piece a cut keeps: a crumb of the stock (crumb_area) is dust no
   // cutter makes, and nothing under 0.0001 is kept on the thinnest stock.
   double piece_floor() const { return std::max(0.0001, crumb_area(*stock_depth)); }

@@ -4,6 +4,7 @@
 #include "kerfwork/paneler/joinery.h"
 #include "kerfwork/paneler/joint_room.h"
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -314,9 +315,15 @@ public:
   // Always a dash row: full_perforate is not read.
   void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                            polys_t& holes) override;
+  void bind_panel_set(const panel_set_ptr& set, bool merging) override;
   // Octagonal holes joint_spacing apart along the joint, at depth h inside a
-  // female edge and on the tab outside a male one.
+  // female edge and on the tab outside a male one; each hole's web (to the
+  // panel's profile and its other holes, hole_web) is measured for
+  // thin_web_error.
   void add_holes(const panel_ptr& panel, polys_t& holes) override;
+  // thin_joint_web_error_t when a hole of the parts made since the binding
+  // left a web thinner than stock_depth.
+  std::shared_ptr<error_t> thin_web_error() const override;
   void perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge,
                             polys_t& holes) override;
 
@@ -333,6 +340,8 @@ private:
   // and towards the tab's top, and the tab's corner cuts (hole_radius each)
   // do not fold back.
   double depth(const joint_t& j) const;
+  // The thinnest web measured since the binding (infinite before any hole).
+  double thinnest_web_ = std::numeric_limits<double>::infinity();
 };
 
 // Whether the edge of panel number P with joint size sP (width, depth) is the

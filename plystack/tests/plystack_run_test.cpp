@@ -2037,6 +2037,43 @@ TEST_F(PlystackRun, SlotsAndLaceHolesOfEveryKindKeepTheTabsWeb)
   }
 }
 
+// Rivet joints keep their specified shape, sized by the joint search and the
+// hole radius, not by the stock: on 3 mm stock every hole of the torus's
+// panels lay 0.28-0.66 mm from its tab's edge, and nothing said so. The run
+// says it once, with the kind, the thinnest web, as the plan read back
+// measures it, and the stock, and what to change; --strict fails it. On stock
+// thinner than the web, and for tab joints, whose slots keep their web,
+// nothing is said.
+TEST_F(PlystackRun, RivetJointsSayOnceWhenTheirHolesLeaveAWebThinnerThanTheStock)
+{
+  const auto runRivets = [&](const std::string& stock, const char* kind, bool strict) {
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "200", "--stock", "600,400," + stock, "--panels", "--joinery", kind,
+                 "--dxf", plan("plan.dxf"), torus.string()};
+    if (strict) args.insert(args.begin(), "--strict");
+    return run(args);
+  };
+  const Outcome r = runRivets("3", "rivet", false);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::regex said("plystack: rivet joints leave a web of ([0-9.]+) mm beside their holes, thinner than the 3 mm "
+                        "stock, which the holes may break through; larger joints \\(-- -tick_radius, "
+                        "-min_tick_height, -min_tick_rad\\), smaller holes \\(-- -hole_radius\\) or another "
+                        "--joinery kind leave more\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.err, m, said)) << r.err;
+  const std::size_t after = std::size_t(m.position(0) + m.length(0));
+  EXPECT_EQ(r.err.find("joints leave a web", after), std::string::npos) << r.err;  // once
+  const double web = thinnestWeb(plans(), true) * 25.4;
+  EXPECT_LT(web, 3);
+  EXPECT_NEAR(std::stod(m[1]), web, 0.001);
+  EXPECT_EQ(runRivets("3", "rivet", true).status, 1);
+  const Outcome thin = runRivets("0.5", "rivet", true);
+  EXPECT_EQ(thin.err.find("joints leave a web"), std::string::npos) << thin.err;
+  EXPECT_GT(thinnestWeb(plans(), true) * 25.4, 0.5);
+  const Outcome tab = runRivets("3", "tab", false);
+  EXPECT_EQ(tab.err.find("joints leave a web"), std::string::npos) << tab.err;
+}
+
 // The head scan split into pieces that fit small stock: where a slot's
 // relief for the tool leaves the next biscuit between the same parts no room,
 // that biscuit is left out, and the run counts and names them once (an error

@@ -1,6 +1,7 @@
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/paneler/joinery_kinds.h"
+#include "kerfwork/paneler/panel_joinery_errors.h"
 #include "kerfwork/paneler/tests/panel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -359,6 +360,61 @@ TEST(GenderJoinery, MultitabAndTongueSlotsAndLaceHolesKeepTheTabsWeb)
     SCOPED_TRACE("laced");
     expect_slots_keep_their_web<laced_joinery_t>(1.0);
   }
+}
+
+// Rivet holes keep their specified place, which follows the joint's size and
+// hole_radius, not the stock: the joinery measures the thinnest web they
+// leave and reports it once when it is thinner than the stock. The oracle is
+// the brute-force web of every hole to its panel's profile and other holes.
+TEST(GenderJoinery, RivetHolesReportAWebThinnerThanTheStock)
+{
+  const panel_set_ptr set = low_poly_sphere();
+  const auto props = joinery_props();
+  props->set<bool>("is_use_tick_radius", true);
+  props->set<double>("tick_radius", 0.15);
+  rivet_joinery_t j(set->mesh, props);
+  j.bind_panel_set(set, false);
+  double thinnest = 1e300;
+  for (const panel_ptr& P : set->tours) {
+    const poly_t outline = j.border_profile(P);
+    polys_t holes;
+    j.add_holes(P, holes);
+    for (std::size_t k = 0; k < holes.size(); ++k) {
+      thinnest = std::min(thinnest, brute_web(holes[k], outline, true));
+      for (std::size_t i = 0; i < holes.size(); ++i)
+        if (i != k)
+          thinnest = std::min(thinnest, brute_web(holes[k], holes[i], false));
+    }
+  }
+  ASSERT_LT(thinnest, 1e300);
+  const struct {
+    double stock;
+    bool reported;
+  } rows[] = {{thinnest * 1.01, true}, {thinnest * 0.99, false}};
+  for (const auto& [stock, reported] : rows) {
+    SCOPED_TRACE(stock);
+    props->set<double>("stock_depth", stock);
+    j.bind_panel_set(set, false);
+    EXPECT_EQ(j.thin_web_error(), nullptr);  // nothing made since the binding
+    for (const panel_ptr& P : set->tours)
+      j.make_part(set, P);
+    const auto error = std::dynamic_pointer_cast<thin_joint_web_error_t>(j.thin_web_error());
+    ASSERT_EQ(error != nullptr, reported);
+    if (error) {
+      EXPECT_EQ(error->kind, "rivet");
+      EXPECT_NEAR(error->web, thinnest, 1e-9);
+      EXPECT_EQ(error->stock, stock);
+      EXPECT_EQ(error->unit, "in");
+      EXPECT_NE(error->message().find("rivet joints leave a web of "), std::string::npos) << error->message();
+      EXPECT_NE(error->message().find("-- -tick_radius"), std::string::npos) << error->message();
+    }
+  }
+  // Tab slots keep their web: the kinds that place their slots report none.
+  tab_joinery_t tab(set->mesh, props);
+  tab.bind_panel_set(set, false);
+  for (const panel_ptr& P : set->tours)
+    tab.make_part(set, P);
+  EXPECT_EQ(tab.thin_web_error(), nullptr);
 }
 
 // Perforation holes of the first male or female joint edge of the flat grid
