@@ -1,11 +1,14 @@
 #include "kerfwork/slicer/part_checks.h"
 
+#include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/geom/inner_radius.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/slicer/slicer_errors.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace kerfwork::slicer {
@@ -116,21 +119,108 @@ std::vector<bool> crumb_holes_meeting_loops(const part_t& part, double crumb)
 
 }  // namespace
 
-int drop_crumbs(const std::vector<std::shared_ptr<slice_t>>& slices, double crumb, bool rename)
+cut_floor_t cut_floor(const prop_manager& props)
 {
-  int dropped = 0;
+  const double stock = props.get<double>("stock_depth");
+  const auto length = [&](const char* key) { return props.has_prop(key) ? props.get<double>(key) : 0.0; };
+  return {crumb_area(stock), std::max({length("kerf"), length("tool_diameter"), stock / 4})};
+}
+
+bool narrower_than_floor(const polys_t& piece, const cut_floor_t& floor)
+{
+  if (!(floor.width > 0))
+    return false;
+  const double half = floor.width / 2, precision = floor.width / 20;
+  return inner_radius(piece, precision, half) + precision < half;
+}
+
+bool below_cut_floor(const polys_t& piece, const cut_floor_t& floor)
+{
+  return polys_area(piece) <= floor.area || narrower_than_floor(piece, floor);
+}
+
+namespace {
+
+// The part's pieces: each counter-clockwise loop, then the clockwise loops
+// whose nearest counter-clockwise loop around them it is, by index; holes
+// around which there is none are a piece of their own.
+std::vector<std::vector<std::size_t>> pieces_of(const part_t& part)
+{
+  const polys_t& loops = part.polygons;
+  std::vector<std::size_t> outlines;
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    if (signed_poly_area(loops[i]) > 0)
+      outlines.push_back(i);
+  std::vector<std::vector<std::size_t>> pieces;
+  std::vector<int> piece_of(loops.size(), -1);
+  for (const std::size_t o : outlines) {
+    piece_of[o] = int(pieces.size());
+    pieces.push_back({o});
+  }
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    if (piece_of[i] >= 0 || loops[i].empty())
+      continue;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const std::size_t o : outlines)
+      if (const double a = signed_poly_area(loops[o]); a < nearest && point_inside_polygon(loops[o], loops[i][0])) {
+        nearest = a;
+        piece_of[i] = piece_of[o];
+      }
+    if (piece_of[i] < 0) {
+      piece_of[i] = int(pieces.size());
+      pieces.push_back({});
+    }
+    pieces[std::size_t(piece_of[i])].push_back(i);
+  }
+  return pieces;
+}
+
+// Marks the loops of the part's pieces that the floor (and, beside its
+// largest piece, `cut_off`) takes, and counts them.
+std::vector<bool> pieces_below_floor(const part_t& part, const cut_floor_t& floor, double cut_off,
+                                     dropped_pieces_t& dropped)
+{
+  std::vector<bool> drop(part.polygons.size(), false);
+  const std::vector<std::vector<std::size_t>> pieces = pieces_of(part);
+  std::vector<polys_t> loops(pieces.size());
+  std::vector<double> areas(pieces.size());
+  std::size_t largest = 0;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    for (const std::size_t i : pieces[k])
+      loops[k].push_back(part.polygons[i]);
+    areas[k] = polys_area(loops[k]);
+    if (areas[k] > areas[largest])
+      largest = k;
+  }
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    if (areas[k] <= (k == largest ? floor.area : std::max(floor.area, cut_off)))
+      ++dropped.crumbs;
+    else if (narrower_than_floor(loops[k], floor))
+      ++dropped.narrow;
+    else
+      continue;
+    for (const std::size_t i : pieces[k])
+      drop[i] = true;
+  }
+  return drop;
+}
+
+}  // namespace
+
+dropped_pieces_t drop_crumbs(const std::vector<std::shared_ptr<slice_t>>& slices, const cut_floor_t& floor,
+                             double cut_off, bool rename)
+{
+  dropped_pieces_t dropped;
   for (const auto& slice : slices) {
     for (const auto& part : slice->parts) {
       drop_loops(*part, empty_loops(*part));
-      drop_loops(*part, crumb_holes_meeting_loops(*part, crumb));
+      drop_loops(*part, crumb_holes_meeting_loops(*part, floor.area));
+      drop_loops(*part, pieces_below_floor(*part, floor, cut_off, dropped));
     }
     const std::size_t before = slice->parts.size();
-    std::erase_if(slice->parts, [&](const auto& part) { return polys_area(part->polygons) <= crumb; });
-    if (slice->parts.size() != before) {
-      dropped += int(before - slice->parts.size());
-      if (rename)
-        slice->name_parts();
-    }
+    std::erase_if(slice->parts, [&](const auto& part) { return part->polygons.empty(); });
+    if (slice->parts.size() != before && rename)
+      slice->name_parts();
   }
   return dropped;
 }

@@ -2074,6 +2074,48 @@ TEST_F(PlystackRun, RivetJointsSayOnceWhenTheirHolesLeaveAWebThinnerThanTheStock
   EXPECT_EQ(tab.err.find("joints leave a web"), std::string::npos) << tab.err;
 }
 
+// A film 0.02 mm thick over a body, a CAD export's sheet of foil: its
+// cross-sections were cut as parts 273 mm long and 0.03-0.05 mm wide, which
+// no cutter makes, and counted in the summary. A part no disc as wide as the
+// kerf, the tool or a quarter of the stock (0.75 mm) fits in is dropped, as
+// crumbs are, and the engine's log counts them. The oracle is each cut loop
+// of the plans read back: its mean width (twice its area over its length
+// round) and how many loops the plans cut.
+TEST_F(PlystackRun, PartsNarrowerThanACutterMakesAreDroppedAndCounted)
+{
+  const fs::path film = folder / "film.stl";
+  quillon::test::writeBlocksStl(film, {{0, 0, 0, 100, 80, 50}, {0, 0, 51, 100, 80, 51.02}});
+  const struct {
+    const char* construction;
+    const char* axis;
+  } runs[] = {{"--interlocked", "z"}, {"--radial", "x"}, {"--stacked", "x"}};
+  for (const auto& [construction, axis] : runs) {
+    SCOPED_TRACE(std::string(construction) + " " + axis);
+    clearPlans();
+    const Outcome r = run({"--verbose", "--units", "mm", "--size", "273", "--stock", "600,400,3", construction,
+                           "--axis", axis, "--dxf", plan("plan.dxf"), film.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::size_t outlines = 0;
+    double narrowest = 1e300;
+    for (const std::string& name : filesIn(plans())) {
+      if (fs::path(name).extension() != ".dxf") continue;
+      for (const auto& loop : cutLoops(plans() / name)) {
+        const double area = outlines::signedArea(loop);
+        if (area <= 0) continue;
+        double round = 0;
+        for (std::size_t i = 0; i < loop.size(); ++i) round += kerfwork::length(loop[(i + 1) % loop.size()] - loop[i]);
+        narrowest = std::min(narrowest, 2 * area / round * 25.4);
+        ++outlines;
+      }
+    }
+    EXPECT_GT(narrowest, 0.75);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("parts ([0-9]+),"))) << r.out;
+    EXPECT_EQ(std::stoul(m[1]), outlines) << r.out;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("DROPPED [1-9][0-9]* PIECES narrower than 0.029528\n"))) << r.err;
+  }
+}
+
 // The head scan split into pieces that fit small stock: where a slot's
 // relief for the tool leaves the next biscuit between the same parts no room,
 // that biscuit is left out, and the run counts and names them once (an error
