@@ -142,8 +142,10 @@ bool below_cut_floor(const polys_t& piece, const cut_floor_t& floor)
 namespace {
 
 // The part's pieces: each counter-clockwise loop, then the clockwise loops
-// whose nearest counter-clockwise loop around them it is, by index; holes
-// around which there is none are a piece of their own.
+// it is the nearest counter-clockwise loop around (the smallest whose box
+// holds the hole's and inside which a point of the hole lies, else the
+// smallest whose box holds it, else the largest), by index; empty when the
+// part has no counter-clockwise loop.
 std::vector<std::vector<std::size_t>> pieces_of(const part_t& part)
 {
   const polys_t& loops = part.polygons;
@@ -151,26 +153,38 @@ std::vector<std::vector<std::size_t>> pieces_of(const part_t& part)
   for (std::size_t i = 0; i < loops.size(); ++i)
     if (signed_poly_area(loops[i]) > 0)
       outlines.push_back(i);
+  if (outlines.empty())
+    return {};
   std::vector<std::vector<std::size_t>> pieces;
-  std::vector<int> piece_of(loops.size(), -1);
+  std::vector<box_t<2>> boxes;
+  std::size_t largest = 0;
   for (const std::size_t o : outlines) {
-    piece_of[o] = int(pieces.size());
+    if (signed_poly_area(loops[o]) > signed_poly_area(loops[outlines[largest]]))
+      largest = pieces.size();
     pieces.push_back({o});
+    boxes.push_back(bounding_box(polys_t{loops[o]}));
   }
   for (std::size_t i = 0; i < loops.size(); ++i) {
-    if (piece_of[i] >= 0 || loops[i].empty())
+    if (signed_poly_area(loops[i]) > 0)
       continue;
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const std::size_t o : outlines)
-      if (const double a = signed_poly_area(loops[o]); a < nearest && point_inside_polygon(loops[o], loops[i][0])) {
-        nearest = a;
-        piece_of[i] = piece_of[o];
+    const box_t<2> box = bounding_box(polys_t{loops[i]});
+    std::size_t best = largest;
+    double best_area = std::numeric_limits<double>::infinity();
+    bool best_inside = false;
+    for (std::size_t k = 0; k < outlines.size(); ++k) {
+      if (!boxes[k].contains(box))
+        continue;
+      const poly_t& around = loops[outlines[k]];
+      const bool inside = std::any_of(loops[i].begin(), loops[i].end(),
+                                      [&](const vec_t<2>& p) { return point_inside_polygon(around, p); });
+      const double area = signed_poly_area(around);
+      if ((inside && !best_inside) || (inside == best_inside && area < best_area)) {
+        best = k;
+        best_area = area;
+        best_inside = inside;
       }
-    if (piece_of[i] < 0) {
-      piece_of[i] = int(pieces.size());
-      pieces.push_back({});
     }
-    pieces[std::size_t(piece_of[i])].push_back(i);
+    pieces[best].push_back(i);
   }
   return pieces;
 }
@@ -181,7 +195,18 @@ std::vector<bool> pieces_below_floor(const part_t& part, const cut_floor_t& floo
                                      dropped_pieces_t& dropped)
 {
   std::vector<bool> drop(part.polygons.size(), false);
-  const std::vector<std::vector<std::size_t>> pieces = pieces_of(part);
+  if (polys_area(part.polygons) <= floor.area) {
+    ++dropped.crumbs;
+    return std::vector<bool>(part.polygons.size(), true);
+  }
+  // A part of one outline (or none) is one piece, whatever the nesting of
+  // its holes says.
+  std::vector<std::vector<std::size_t>> pieces = pieces_of(part);
+  if (pieces.size() <= 1) {
+    pieces.assign(1, {});
+    for (std::size_t i = 0; i < part.polygons.size(); ++i)
+      pieces[0].push_back(i);
+  }
   std::vector<polys_t> loops(pieces.size());
   std::vector<double> areas(pieces.size());
   std::size_t largest = 0;
