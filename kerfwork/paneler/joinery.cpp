@@ -218,12 +218,10 @@ double hole_web(const poly_t& hole, const poly_t& outline, const polys_t& others
   all.push_back(outline);
   const double web = clearance(hole, all, reach);
   // Boundaries that touch, overlap or cross at a slant bring a corner within
-  // a hair of the other side; once none comes within reach, only a crossing
-  // of a slant edge through the hole, or a hole inside the other, is left,
-  // and a segment test settles that without the doubt of collinear edges
-  // (a slot's side on its edge line, beside the flap).
-  if (web < reach)
-    return web;
+  // a hair of the other side, but two that cross through each other's sides
+  // keep their corners apart; a crossing of a slant edge through the hole,
+  // or a hole inside the other, a segment test settles without the doubt of
+  // collinear edges (a slot's side on its edge line, beside the flap).
   const bool meets = crossing_boundaries(hole, outline) ||
                      std::any_of(others.begin(), others.end(), [&](const poly_t& other) {
                        return other.size() >= 2 && (crossing_boundaries(hole, other) || inside_polygon(hole, other) ||

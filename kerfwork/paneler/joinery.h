@@ -171,9 +171,18 @@ public:
   virtual void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                                    polys_t& holes);
   virtual bool holes_as_polygons() const { return false; }
+  // The run's report on the webs its holes left, once for the parts made
+  // since the set was bound: for a kind whose holes keep their shape
+  // whatever the stock (rivet), the thinnest web when it is thinner than the
+  // stock; null otherwise and by default.
+  virtual std::shared_ptr<error_t> thin_web_error() const { return nullptr; }
   // The least piece a cut keeps: a crumb of the stock (crumb_area) is dust no
   // cutter makes, and nothing under 0.0001 is kept on the thinnest stock.
   double piece_floor() const { return std::max(0.0001, crumb_area(*stock_depth)); }
+  // The web a joinery hole that lies beside its edge (a slot, a lace hole)
+  // keeps to everything else its part cuts: the depth of the flap the
+  // joinery is sized for (tick_radius), but not more than the stock is thick.
+  double slot_web() const { return std::min(*tick_radius, *stock_depth); }
   // "M150", "V150", "180" ...
   virtual void label_edge_angle(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge);
 

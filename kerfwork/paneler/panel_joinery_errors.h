@@ -19,6 +19,13 @@
 //   because they lay wholly beside them; "<n> edge numbers lie beside their
 //   panel and are left off, on panels <names>" ("1 edge number lies beside
 //   its panel and is left off, on panel <name>"), the names as above.
+// - thin_joint_web_error_t: a joinery kind whose holes keep their shape
+//   whatever the stock left a web thinner than the stock beside one of them;
+//   "<kind> joints leave a web of <web> <unit> beside their holes, thinner
+//   than the <stock> <unit> stock, which the holes may break through; larger
+//   joints (-- -tick_radius, -min_tick_height, -min_tick_rad), smaller holes
+//   (-- -hole_radius) or another --joinery kind leave more", lengths in the
+//   run's unit (%.3g).
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/mat.h"
@@ -77,6 +84,20 @@ public:
 
   int numbers;
   std::vector<std::string> names;  // the panels, each once
+};
+
+class thin_joint_web_error_t : public error_t {
+public:
+  // web and stock in inches, shown in `unit` (length_unit).
+  thin_joint_web_error_t(std::string kind, double web, double stock, std::string unit)
+    : kind(std::move(kind)), web(web), stock(stock), unit(std::move(unit))
+  {
+  }
+  std::string message() const override;
+
+  std::string kind;
+  double web, stock;
+  std::string unit;
 };
 
 }  // namespace kerfwork::panel_joinery

@@ -779,29 +779,57 @@ poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
   return g.grown;
 }
 
+polys_t laced_joinery_t::lace_row(const flat_edge_t& e, double r, double h) const
+{
+  const joint_frame_t f = joint_frame(r, h, e.from.point, e.to.point);
+  if (!f.fits)
+    return {};
+  const double L = 2 * r;
+  double s = *joint_spacing;
+  int c = static_cast<int>(L / s);
+  // A joint shorter than the spacing gets a hole at either end, unless the
+  // two would leave less than slot_web (and one hole radius) between them:
+  // then one hole in its middle.
+  if (c == 0 && L >= 2 * lace_hole_reach() + std::max(slot_web(), *hole_radius)) {
+    c = 1;
+    s = L;
+  }
+  // v runs from the joint's end at M + r u back towards M.
+  const vec_t<2> v = -f.u;
+  polys_t row;
+  for (int i = 0; i <= c; ++i)
+    row.push_back(circle_polygon(f.M + depth(h) * f.n + ((i - c / 2.0) * s) * v, *hole_radius, 8));
+  return row;
+}
+
+// A row that comes nearer the outline or the rows before it than slot_web
+// (by a sharp corner, across a narrow panel) is narrowed along its edge, by
+// 0.8 at a time, or left out after eight steps.
 void laced_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
 {
+  const poly_t outline = border_profile(panel);
+  const double web = slot_web();
   for (const flat_edge_t& e : panel->border_edges()) {
     if (panel_set->is_border_edge(e.halfedge / 2))
       continue;
-    const auto [r, h] = joint_size(*panel, e, false);
-    const joint_frame_t f = joint_frame(r, h, e.from.point, e.to.point);
-    if (!f.fits)
-      continue;
-    const double L = 2 * r;
-    double s = *joint_spacing;
-    int c = static_cast<int>(L / s);
-    // A joint shorter than the spacing gets a hole at either end, unless the
-    // two would come closer than 3 hole radii (less than one radius of
-    // material between them): then one hole in its middle.
-    if (c == 0 && L >= 3 * *hole_radius) {
-      c = 1;
-      s = L;
+    auto [r, h] = joint_size(*panel, e, false);
+    for (int step = 0; step <= 8; ++step, r *= 0.8) {
+      const polys_t row = lace_row(e, r, h);
+      if (row.empty())
+        break;
+      bool keeps = true;
+      for (std::size_t k = 0; k < row.size() && keeps; ++k) {
+        polys_t others = holes;
+        for (std::size_t i = 0; i < row.size(); ++i)
+          if (i != k)
+            others.push_back(row[i]);
+        keeps = hole_web(row[k], outline, others, web) >= web * (1 - 1e-9);
+      }
+      if (keeps) {
+        holes.insert(holes.end(), row.begin(), row.end());
+        break;
+      }
     }
-    // v runs from the joint's end at M + r u back towards M.
-    const vec_t<2> v = -f.u;
-    for (int i = 0; i <= c; ++i)
-      holes.push_back(circle_polygon(f.M + depth(h) * f.n + ((i - c / 2.0) * s) * v, *hole_radius, 8));
   }
 }
 

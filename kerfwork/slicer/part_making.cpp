@@ -127,16 +127,20 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
     return false;
   }
 
-  // Stacked slices drop their crumbs after every step that may leave some
-  // (notching drops those of interlocked ones itself): the cross-sections'
-  // specks, split pieces, what the kerf compensation shrinks away.
-  const double crumb = crumb_area(props.get<double>("stock_depth"));
-  int crumbs = 0;
-  const auto drop_stacked_crumbs = [&](bool rename) {
-    if (!is_waffle && budget == 0)
-      crumbs += drop_crumbs(slices, crumb, rename);
+  // The parts drop their pieces below the cut floor after every step that
+  // may leave some: stacked slices the cross-sections' specks and slivers
+  // (notching drops those of interlocked ones itself, and what its notches
+  // cut off), and every construction what splitting, the slots of biscuits
+  // and dowels and the kerf compensation cut off or shrink away.
+  const cut_floor_t floor = cut_floor(props);
+  const double cut_off = props.get<double>("filter_area");
+  dropped_pieces_t dropped;
+  const auto drop_pieces = [&](bool rename) {
+    if (budget == 0)
+      dropped += drop_crumbs(slices, floor, cut_off, rename);
   };
-  drop_stacked_crumbs(true);
+  if (!is_waffle)
+    drop_pieces(true);
 
   if (is_waffle && !guarded("notching error", errors, [&] {
         printf_flush("notching\n");
@@ -167,7 +171,7 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
           });
       }))
     return false;
-  drop_stacked_crumbs(false);
+  drop_pieces(false);
 
   if (budget == 0) {
     if (props.get<bool>("is_check_thinness") && !guarded("thinness check error", errors, [&] {
@@ -200,9 +204,11 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
   if (compensated && !guarded("kerf compensation error", errors,
                               [&] { compensate_kerf(slices, biscuits, props.get<double>("kerf")); }))
     return false;
-  drop_stacked_crumbs(false);
-  if (crumbs > 0)
-    printf_flush("DROPPED %d PIECES with area < %f\n", crumbs, crumb);
+  drop_pieces(false);
+  if (dropped.crumbs > 0)
+    printf_flush("DROPPED %d PIECES with area < %f\n", dropped.crumbs, floor.area);
+  if (dropped.narrow > 0)
+    printf_flush("DROPPED %d PIECES narrower than %f\n", dropped.narrow, floor.width);
 
   const bool label = budget == 0 && props.get<bool>("is_label_parts");
   const label_search_t search =

@@ -2017,6 +2017,105 @@ TEST_F(PlystackRun, TabSlotsKeepTheirWebBesideShortEdgesAndCorners)
   EXPECT_EQ(run(strict).status, 1);
 }
 
+// The other kinds whose slots lie beside their edge keep the tab's web,
+// min(flap depth 1.5875 mm, stock), to their part's outline and other holes:
+// on the torus at 200 mm on 3 mm stock multitab slots lay 1.5 mm inside their
+// straight edge (1.23 mm by a corner), tongue slots 0.45 of a shallow joint
+// (0.71 mm) and lace holes 0.66 mm from it.
+TEST_F(PlystackRun, SlotsAndLaceHolesOfEveryKindKeepTheTabsWeb)
+{
+  for (const char* kind : {"multitab", "tongue", "laced"}) {
+    SCOPED_TRACE(kind);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "200", "--stock", "600,400,3", "--panels", "--joinery", kind,
+                           "--dxf", plan("plan.dxf"), torus.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(thinnestWeb(plans(), true) * 25.4, 1.5875 - 1e-3);
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    EXPECT_EQ(r.err.find("A joinery hole intersects"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("The part border intersects itself"), std::string::npos) << r.err;
+  }
+}
+
+// Rivet joints keep their specified shape, sized by the joint search and the
+// hole radius, not by the stock: on 3 mm stock every hole of the torus's
+// panels lay 0.28-0.66 mm from its tab's edge, and nothing said so. The run
+// says it once, with the kind, the thinnest web, as the plan read back
+// measures it, and the stock, and what to change; --strict fails it. On stock
+// thinner than the web, and for tab joints, whose slots keep their web,
+// nothing is said.
+TEST_F(PlystackRun, RivetJointsSayOnceWhenTheirHolesLeaveAWebThinnerThanTheStock)
+{
+  const auto runRivets = [&](const std::string& stock, const char* kind, bool strict) {
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "200", "--stock", "600,400," + stock, "--panels", "--joinery", kind,
+                 "--dxf", plan("plan.dxf"), torus.string()};
+    if (strict) args.insert(args.begin(), "--strict");
+    return run(args);
+  };
+  const Outcome r = runRivets("3", "rivet", false);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::regex said("plystack: rivet joints leave a web of ([0-9.]+) mm beside their holes, thinner than the 3 mm "
+                        "stock, which the holes may break through; larger joints \\(-- -tick_radius, "
+                        "-min_tick_height, -min_tick_rad\\), smaller holes \\(-- -hole_radius\\) or another "
+                        "--joinery kind leave more\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.err, m, said)) << r.err;
+  const std::size_t after = std::size_t(m.position(0) + m.length(0));
+  EXPECT_EQ(r.err.find("joints leave a web", after), std::string::npos) << r.err;  // once
+  const double web = thinnestWeb(plans(), true) * 25.4;
+  EXPECT_LT(web, 3);
+  EXPECT_NEAR(std::stod(m[1]), web, 0.001);
+  EXPECT_EQ(runRivets("3", "rivet", true).status, 1);
+  const Outcome thin = runRivets("0.5", "rivet", true);
+  EXPECT_EQ(thin.err.find("joints leave a web"), std::string::npos) << thin.err;
+  EXPECT_GT(thinnestWeb(plans(), true) * 25.4, 0.5);
+  const Outcome tab = runRivets("3", "tab", false);
+  EXPECT_EQ(tab.err.find("joints leave a web"), std::string::npos) << tab.err;
+}
+
+// A film 0.02 mm thick over a body, a CAD export's sheet of foil: its
+// cross-sections were cut as parts 273 mm long and 0.03-0.05 mm wide, which
+// no cutter makes, and counted in the summary. A part no disc as wide as the
+// kerf, the tool or a quarter of the stock (0.75 mm) fits in is dropped, as
+// crumbs are, and the engine's log counts them. The oracle is each cut loop
+// of the plans read back: its mean width (twice its area over its length
+// round) and how many loops the plans cut.
+TEST_F(PlystackRun, PartsNarrowerThanACutterMakesAreDroppedAndCounted)
+{
+  const fs::path film = folder / "film.stl";
+  quillon::test::writeBlocksStl(film, {{0, 0, 0, 100, 80, 50}, {0, 0, 51, 100, 80, 51.02}});
+  const struct {
+    const char* construction;
+    const char* axis;
+  } runs[] = {{"--interlocked", "z"}, {"--radial", "x"}, {"--stacked", "x"}};
+  for (const auto& [construction, axis] : runs) {
+    SCOPED_TRACE(std::string(construction) + " " + axis);
+    clearPlans();
+    const Outcome r = run({"--verbose", "--units", "mm", "--size", "273", "--stock", "600,400,3", construction,
+                           "--axis", axis, "--dxf", plan("plan.dxf"), film.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::size_t outlines = 0;
+    double narrowest = 1e300;
+    for (const std::string& name : filesIn(plans())) {
+      if (fs::path(name).extension() != ".dxf") continue;
+      for (const auto& loop : cutLoops(plans() / name)) {
+        const double area = outlines::signedArea(loop);
+        if (area <= 0) continue;
+        double round = 0;
+        for (std::size_t i = 0; i < loop.size(); ++i) round += kerfwork::length(loop[(i + 1) % loop.size()] - loop[i]);
+        narrowest = std::min(narrowest, 2 * area / round * 25.4);
+        ++outlines;
+      }
+    }
+    EXPECT_GT(narrowest, 0.75);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("parts ([0-9]+),"))) << r.out;
+    EXPECT_EQ(std::stoul(m[1]), outlines) << r.out;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("DROPPED [1-9][0-9]* PIECES narrower than 0.029528\n"))) << r.err;
+  }
+}
+
 // The head scan split into pieces that fit small stock: where a slot's
 // relief for the tool leaves the next biscuit between the same parts no room,
 // that biscuit is left out, and the run counts and names them once (an error

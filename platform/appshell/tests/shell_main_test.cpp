@@ -363,13 +363,15 @@ TEST(Shell, AFamilyOfMoreSlicesThanTheBoundIsRefusedOnEveryRoadBeforeAnythingIsS
 TEST(Shell, PipelineErrorsArePrintedAndFailOnlyAStrictRun)
 {
   quillon::test::TempFolder folder;
-  const fs::path slab = folder.path() / "slab.stl";
-  writeBlockStl(slab, 4, 0.02, 4);
-  Outcome r = runShell({"--stock", "40,30,1", slab.string()});
+  // Two towers side by side: their layers are joined to each other's by
+  // biscuits, never to the other tower's.
+  const fs::path towers = folder.path() / "towers.stl";
+  quillon::test::writeBlocksStl(towers, {{0, 0, 0, 4, 1, 4}, {0, 2, 0, 4, 3, 4}});
+  Outcome r = runShell({"--stock", "40,30,1", towers.string()});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("plystack: parts fall into multiple connected components"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("sheets 1"), std::string::npos) << r.out;
-  EXPECT_EQ(runShell({"--strict", "--stock", "40,30,1", slab.string()}).code, 1);
+  EXPECT_EQ(runShell({"--strict", "--stock", "40,30,1", towers.string()}).code, 1);
   const fs::path box = folder.path() / "box.stl";
   writeBoxStl(box, 4);
   EXPECT_EQ(runShell({"--strict", "--stock", "40,30,1", box.string()}).code, 0);
