@@ -44,7 +44,8 @@ endfunction()
 # readers (OBJ, OFF, PLY, OM, STL and the checks of damaged files).
 quillon_reader_tests(nurbs_readers LIBRARY nurbs
   READERS
-    nurbs/api/iges_boundaries.cpp nurbs/api/iges_entities.cpp nurbs/api/iges_faces.cpp
+    nurbs/api/iges_boundaries.cpp nurbs/api/iges_entities.cpp nurbs/api/iges_face_check.cpp
+    nurbs/api/iges_faces.cpp
     nurbs/api/iges_reader.cpp nurbs/api/iges_revolution_params.cpp nurbs/api/iges_structure.cpp
     nurbs/api/iges_tabulated_params.cpp nurbs/api/object_files.cpp nurbs/core/file_hooks.cpp
     nurbs/core/object_file.cpp

@@ -1,6 +1,7 @@
 #include "nurbs/api/iges_boundaries.h"
 
 #include "nurbs/api/high_level_frame.h"
+#include "nurbs/api/iges_face_check.h"
 #include "nurbs/api/iges_structure.h"
 #include "nurbs/api/trimmed_surfaces.h"
 #include "nurbs/core/brep_records.h"
@@ -340,6 +341,49 @@ void fitLoopsIntoPeriod(nu_surface*& srf, const std::vector<nu_boundary*>& loops
   }
 }
 
+// ---- two loops that meet at their ends but part between ----
+
+// The boundary of one of the loops alone (a copy of it), the other fitted
+// to it; null when the fit fails or gives up.
+nu_boundary* boundaryFromOne(nu_surface* srf, nu_curve* loop, bool parameterSpace)
+{
+  nu_curve* copy = as<nu_curve>(nu_copy(O(loop)));
+  nu_curve* none = nullptr;
+  double fitting = 0;
+  Nu_get_fitting_tolerance(&fitting);
+  nu_boundary* bnd = nullptr;
+  const int status = parameterSpace
+                         ? nu_make_boundary_tol(srf, &copy, &none, 0, nu__hl_object_tolerance(), fitting, &bnd)
+                         : nu_make_boundary_tol(srf, &none, &copy, 1, nu__hl_object_tolerance(), fitting, &bnd);
+  if (status != 0 && bnd) nu__iges_delete_boundaries(&bnd);
+  return bnd;
+}
+
+// Where the two loops of a boundary meet at their pieces' ends but part
+// between them by more than the edge tolerance (a writer's parameter-space
+// curves only roughly follow its model-space ones), the trimming edges
+// would not follow their own 3-D curves: the loop not preferred is fitted
+// again to the other (the other way round when that fit fails or parts
+// too). bnd is replaced in place; it stays as it is when neither fit holds.
+void reconcileLoops(nu_surface* srf, nu_boundary*& bnd, nu_curve* loop2, nu_curve* loop3, bool preferModel)
+{
+  const double tol = nu__iges_edge_tolerance();
+  int which = 0;
+  const double off = nu__iges_boundary_edge_distance(bnd, srf, tol, &which);
+  if (off <= tol) return;
+  nu__iges_log("WARNING: make_bnd() the parameter-space curve of trimming edge %d lies %.3g off its 3-D curve:"
+               " the loops are fitted again one to the other.\n", which, off);
+  for (bool fromModel : {preferModel, !preferModel}) {
+    nu_boundary* again = boundaryFromOne(srf, fromModel ? loop3 : loop2, !fromModel);
+    if (again && nu__iges_boundary_edge_distance(again, srf, tol, nullptr) <= tol) {
+      nu__iges_delete_boundaries(&bnd);
+      bnd = again;
+      return;
+    }
+    if (again) nu__iges_delete_boundaries(&again);
+  }
+}
+
 }  // namespace
 
 nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel)
@@ -354,17 +398,31 @@ nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface
   if (loop2 && !sound2 && (loop3 || !loop2->bs0)) dropCurve(loop2);
   if (!loop2 && !loop3) {
     nu__iges_log("ERROR: in make_bnd() 3D loop and 2D loop are NULL.\n");
+    nu__iges_why("neither its parameter-space loop nor its 3-D loop is usable");
     return nullptr;
   }
+  // Both loops are kept when their pieces meet at their ends; copies of
+  // them, in case they part between.
+  nu_curve* copy2 = loop2 && loop3 && srf ? as<nu_curve>(nu_copy(O(loop2))) : nullptr;
+  nu_curve* copy3 = copy2 ? as<nu_curve>(nu_copy(O(loop3))) : nullptr;
   nu_boundary* bnd = nullptr;
   const int status = nu_make_boundary_tol(srf, &loop2, &loop3, preferModel ? 1 : 0, tol, fitting, &bnd);
-  if (status == -2) nu__iges_log("ERROR: in make_bnd() Unable to fit 3D loop to IGES 2D loop.\n");
-  if (status == -3) nu__iges_log("ERROR: in make_bnd() Unable to fit 2D loop to IGES 3D loop.\n");
+  if (status == -2) {
+    nu__iges_log("ERROR: in make_bnd() Unable to fit 3D loop to IGES 2D loop.\n");
+    nu__iges_why("no 3-D loop could be fitted to its parameter-space loop");
+  }
+  if (status == -3) {
+    nu__iges_log("ERROR: in make_bnd() Unable to fit 2D loop to IGES 3D loop.\n");
+    nu__iges_why("no parameter-space loop could be fitted to its 3-D loop");
+  }
   if (status == -4) {
     nu__iges_log("ERROR: in make_bnd() Unable to fit 2D loop to IGES 3D loop: a curve's pullback took more than"
                  " %d closest-point searches (the curve lies far off the surface).\n", NU_PULLBACK_SEARCHES);
     nu__iges_give_up();
   }
+  if (bnd && copy2) reconcileLoops(srf, bnd, copy2, copy3, preferModel);
+  dropCurve(copy2);
+  dropCurve(copy3);
   return bnd;
 }
 

@@ -16,6 +16,7 @@ constexpr std::size_t kDataColumns = 64;
 std::FILE* logStream = nullptr;
 nu_iges_progress_fn progressHook = nullptr;
 bool givenUp = false;
+std::string why;
 
 }  // namespace
 
@@ -29,6 +30,24 @@ bool nu__iges_take_given_up()
 {
   const bool was = givenUp;
   givenUp = false;
+  return was;
+}
+
+void nu__iges_why(const char* format, ...)
+{
+  if (!why.empty()) return;
+  char text[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  why = text;
+}
+
+std::string nu__iges_take_why()
+{
+  std::string was;
+  was.swap(why);
   return was;
 }
 
