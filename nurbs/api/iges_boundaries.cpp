@@ -384,6 +384,46 @@ void reconcileLoops(nu_surface* srf, nu_boundary*& bnd, nu_curve* loop2, nu_curv
   }
 }
 
+// ---- loops a writer's rounding leaves just outside the domain ----
+
+// How far outside the domain (in each coordinate, absolute) a
+// parameter-space curve may lie and be taken for lying on its edge: the
+// writer's rounding, a millionth of the domain's length.
+constexpr double kDomainRounding = 1e-6;
+
+// Moves the control points of the boundaries' parameter-space curves that
+// lie outside the surface's domain by no more than its rounding onto the
+// domain's edge, so that a loop a writer wrote with fewer digits than its
+// surface's knots lies in the domain. A curve further out is left as it is.
+// Equal coordinates stay equal, so the loops stay closed.
+void snapLoopsIntoDomain(nu_surface* srf, const std::vector<nu_boundary*>& loops)
+{
+  double range[2][2] = {{0, 0}, {0, 0}};
+  nu_dom_def_srf(srf, range[0], range[1]);
+  for (nu_boundary* bnd : loops)
+    for (nu_tedge* te : nu_ring::members(bnd->te0)) {
+      if (nu_id_object(te->pedge) != NU_CURVE_ID) continue;
+      bool moved = false;
+      for (nu_spline* bs : nu_ring::members(as<nu_curve>(te->pedge)->bs0)) {
+        const int width = nu_bs_width(bs);
+        nu_cnode* node = bs->node0;
+        for (int j = 0; j < bs->n + bs->m && node; ++j, node = node->next) {
+          const double w = bs->rat == -1 ? node->Pw[width - 1] : 1.0;
+          for (int c = 0; c < 2 && w != 0; ++c) {
+            const double x = node->Pw[c] / w, lo = range[c][0], hi = range[c][1];
+            const double rounding = kDomainRounding * (hi - lo);
+            const double to = x < lo && x >= lo - rounding ? lo : x > hi && x <= hi + rounding ? hi : x;
+            if (to == x) continue;
+            node->Pw[c] = to * w;
+            moved = true;
+          }
+        }
+        if (moved) nu_boxdel(O(bs));
+      }
+      if (moved) nu_boxdel(te->pedge);
+    }
+}
+
 }  // namespace
 
 nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel)
@@ -444,6 +484,7 @@ nu_face* nu__iges_face(nu_surface* srf, nu_boundary* outer, nu_boundary* inners)
   if (outer) loops.push_back(outer);
   for (nu_boundary* b : nu_ring::members(inners)) loops.push_back(b);
   fitLoopsIntoPeriod(srf, loops);
+  snapLoopsIntoDomain(srf, loops);
   nu_face* face = nullptr;
   NUI_makeTrimmedSurface(srf, outer, inners, &face);
   if (face) twinSeams(face, 2 * nu__hl_object_tolerance());
