@@ -52,7 +52,8 @@ quillon_reader_tests(nurbs_readers LIBRARY nurbs
   TESTS
     nurbs/api/tests/iges_closed_form_faces_test.cpp
     nurbs/api/tests/iges_entities_test.cpp nurbs/api/tests/iges_faces_and_shells_test.cpp
-    nurbs/api/tests/iges_faces_test.cpp nurbs/api/tests/iges_other_system_files_test.cpp
+    nurbs/api/tests/iges_faces_test.cpp nurbs/api/tests/iges_kept_faces_test.cpp
+    nurbs/api/tests/iges_other_system_files_test.cpp
     nurbs/api/tests/iges_reader_test.cpp nurbs/api/tests/iges_real_file_types_test.cpp
     nurbs/api/tests/iges_real_files_test.cpp nurbs/api/tests/iges_sound_faces_test.cpp
     nurbs/api/tests/object_files_test.cpp nurbs/core/tests/object_file_test.cpp)

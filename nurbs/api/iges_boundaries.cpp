@@ -126,6 +126,32 @@ int sideOf(nu_ob* pedge, int c, const double* range)
   return -1;
 }
 
+// Puts the control node of the spline at the point (its weight kept).
+void setControlPoint(nu_spline* bs, nu_cnode* node, const double* at)
+{
+  const int width = nu_bs_width(bs);
+  const double w = bs->rat == -1 ? node->Pw[width - 1] : 1.0;
+  for (int c = 0; c < 2; ++c) node->Pw[c] = at[c] * w;
+  nu_boxdel(O(bs));
+}
+
+// Moves the first and last control points of the parameter-space curve
+// replacement (clamped splines: its ends) to where the curve old starts and
+// ends.
+void keepEnds(nu_ob* old, nu_curve* replacement)
+{
+  double d[2] = {0, 0}, start[3] = {}, end[3] = {};
+  if (nu_domain(old, d) != 0 || nu_eval1_0(d[0], old, start) < 0 || nu_eval1_0(d[1], old, end) < 0) return;
+  if (!replacement->bs0) return;
+  nu_spline* first = replacement->bs0;
+  nu_spline* last = first->prev ? first->prev : first;
+  setControlPoint(first, first->node0, start);
+  nu_cnode* node = last->node0;
+  for (int j = 1; j < last->n + last->m && node && node->next; ++j) node = node->next;
+  if (node) setControlPoint(last, node, end);
+  nu_boxdel(O(replacement));
+}
+
 // Makes b the seam twin of a as the whole-domain boundary has it: b gives
 // up its 3-D edge and runs against a's; its pedge is a's moved across the
 // domain by shift in coordinate c, run backwards over the negated domain.
@@ -153,6 +179,10 @@ void twinAcrossSeam(nu_tedge* a, nu_tedge* b, int c, double shift)
   }
   nu_boxdel(O(pedge));
   nu_crv_rev_dir(pedge);
+  // b's neighbours meet b's own pedge where it starts and ends, which the
+  // writer's two sides of the seam need not share exactly with a's: the new
+  // pedge ends there, so that the loop stays closed.
+  keepEnds(b->pedge, pedge);
   nu_delete(&b->pedge);
   b->pedge = O(pedge);
   nu_delete(&b->edge);

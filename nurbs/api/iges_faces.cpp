@@ -67,6 +67,9 @@ void memberLeftOut(nu_iges_file& file, int pointer, nu_ob* ob)
   if (!ob)
     nu__iges_log("ERROR: shell face ID %d TYPE %d %s left out: %s.\n", pointer, e->type, nu__iges_type_name(e->type),
                  e->failure.empty() ? "it was not converted" : e->failure.c_str());
+  else if (nu_id_object(ob) == NU_FACE_ID)
+    nu__iges_log("ERROR: shell face ID %d TYPE %d %s left out: its check fails: %s.\n", pointer, e->type,
+                 nu__iges_type_name(e->type), nu_message(ob, nu_check(ob)));
   else
     nu__iges_log("ERROR: shell face ID %d TYPE %d %s left out: it is no face.\n", pointer, e->type,
                  nu__iges_type_name(e->type));
