@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -39,27 +41,20 @@ protected:
     nu_delete(&result_);
     HighLevelTest::TearDown();
   }
-  // Reads the text (or, without one, the named file of data/iges) with the
-  // log kept; the faces read.
-  std::vector<nu_face*> read(const std::string& text, const char* name = nullptr)
+  // Reads the text with the log kept; the faces read.
+  std::vector<nu_face*> read(const std::string& text)
   {
     nu_delete(&result_);
-    std::FILE* log = std::tmpfile();
-    Nu_set_iges_log(log);
-    std::FILE* file = name ? std::fopen(nurbs_test::realIgesPath(name).c_str(), "rb") : nurbs_test::streamOf(text);
-    EXPECT_NE(file, nullptr);
-    if (file) {
-      Nu_read_iges(file, &result_);
-      std::fclose(file);
-    }
-    Nu_set_iges_log(nullptr);
-    log_.clear();
-    std::rewind(log);
-    for (int c; (c = std::fgetc(log)) != EOF;) log_ += static_cast<char>(c);
-    std::fclose(log);
+    nurbs_test::readIgesText(text, &result_, &log_);
     return nurbs_test::facesRead(result_);
   }
-  std::vector<nu_face*> readFile(const char* name) { return read("", name); }
+  // Reads the named file of data/iges whole, as read does.
+  std::vector<nu_face*> readFile(const char* name)
+  {
+    std::ifstream in(nurbs_test::realIgesPath(name), std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    return read(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  }
   nu_ob* result_ = nullptr;
   std::string log_;
 };
