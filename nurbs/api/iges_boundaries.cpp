@@ -15,12 +15,14 @@
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_joining.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/core/box_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -454,9 +456,49 @@ void snapLoopsIntoDomain(nu_surface* srf, const std::vector<nu_boundary*>& loops
     }
 }
 
+// How far the corners of a loop the file gives (its pieces' starts, mapped
+// onto the surface for a parameter-space loop) lie from the boundary's 3-D
+// curves: the largest distance from a corner to its nearest tedge edge.
+double cornersOff(nu_boundary* bnd, nu_curve* loop, nu_surface* srf, bool parameterSpace)
+{
+  std::vector<nu_ob*> edges;
+  for (nu_tedge* te : nu_ring::members(bnd->te0))
+    if (nu_ob* e = nu_edge_of_te(te)) edges.push_back(e);
+  double worst = 0;
+  for (nu_spline* bs : nu_ring::members(loop->bs0)) {
+    double P[4] = {}, S[4] = {};
+    nu_eval_bs_0(*bs->node0->t, bs, P);
+    if (parameterSpace) {
+      if (nu_eval_srf_0(P[0], P[1], srf, S) < 0) continue;
+      std::copy(S, S + 3, P);
+    }
+    double nearest = HUGE_VAL;
+    for (nu_ob* e : edges) {
+      double t = 0, E[4] = {};
+      if (jxw_clspt_crv(e, P, 0, &t) == 0 && nu_eval1_0(t, e, E) >= 0) nearest = std::min(nearest, distance(P, E, 3));
+    }
+    if (nearest < HUGE_VAL) worst = std::max(worst, nearest);
+  }
+  return worst;
+}
+
+// Where the file gives both loops, the parameter-space one in its surface
+// entity's own parameters, and the boundary kept does not run through the
+// corners of one of them (the builder found them apart and kept the one
+// preferred), the mapping may have put the face elsewhere than the file
+// says: said as a caveat of the entity.
+void compareWithGivenLoops(nu_boundary* bnd, nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel)
+{
+  const double tol = nu__iges_edge_tolerance();
+  const double off = std::max(cornersOff(bnd, loop2, srf, true), cornersOff(bnd, loop3, srf, false));
+  if (off <= tol) return;
+  nu__iges_caveat("its parameter-space and 3-D loops disagree: a corner lies %.3g off the boundary kept (made from"
+                  " the %s loop, the one preferred)", off, preferModel ? "3-D" : "parameter-space");
+}
+
 }  // namespace
 
-nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel)
+nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel, bool mapped)
 {
   const double tol = nu__hl_object_tolerance();
   double fitting = 0;
@@ -491,6 +533,7 @@ nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface
     nu__iges_give_up();
   }
   if (bnd && copy2) reconcileLoops(srf, bnd, copy2, copy3, preferModel);
+  if (bnd && copy2 && mapped) compareWithGivenLoops(bnd, copy2, copy3, srf, preferModel);
   dropCurve(copy2);
   dropCurve(copy3);
   return bnd;

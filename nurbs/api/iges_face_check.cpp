@@ -141,9 +141,10 @@ double nu__iges_edge_tolerance()
   return 2 * std::max(fitting, nu__hl_object_tolerance());
 }
 
-nu_iges_face_verdict nu__iges_check_face(nu_face* face, std::string* why)
+nu_iges_face_verdict nu__iges_check_face(nu_face* face, std::string* why, double* areaOut)
 {
   why->clear();
+  if (areaOut) *areaOut = 0;
   const double tol = nu__iges_edge_tolerance();
   std::string where;
   const double off = nu__iges_face_edge_distance(face, tol, &where);
@@ -158,6 +159,7 @@ nu_iges_face_verdict nu__iges_check_face(nu_face* face, std::string* why)
   }
   double area = 0, err = 0;
   const int status = nu_mp_area_fac(face, 0, NU_IGES_FACE_AREA_RELTOL, &area, &err);
+  if (areaOut) *areaOut = area;
   if (!std::isfinite(area) || !(area > 0)) {
     std::snprintf(text, sizeof text, "its area integrates to %.6g, not a positive number", area);
     *why = text;

@@ -63,5 +63,6 @@ double nu__iges_face_edge_distance(nu_face* face, double tol, std::string* where
 
 // The check of the face (its surface, boundaries and edges unchanged; the
 // integration orients its loops in place, as every integration does). *why
-// receives what failed (empty for a right face).
-nu_iges_face_verdict nu__iges_check_face(nu_face* face, std::string* why);
+// receives what failed (empty for a right face), *area (may be null) the
+// area integrated (0 when the edges fail first).
+nu_iges_face_verdict nu__iges_check_face(nu_face* face, std::string* why, double* area = nullptr);

@@ -222,6 +222,9 @@ nu_boundary* boundaryCopy(nu_iges_file& file, int pointer)
 {
   nu_ob* ob = nu__iges_object(file, pointer);
   if (nu_id_object(ob) != NU_BOUNDARY_ID) return nullptr;
+  // What the boundary is not sure of, the face it trims is not either.
+  if (const nu_iges_entry* e = nu__iges_entry(file, pointer); e && !e->caveat.empty())
+    nu__iges_caveat("its boundary ID %d: %s", pointer, e->caveat.c_str());
   nu_boundary* copy = reinterpret_cast<nu_boundary*>(nu_copy(ob));
   if (copy) copy->next = copy->prev = copy;
   return copy;
@@ -307,28 +310,30 @@ constexpr int kOffsetDepth = 8;
 // Rewrites the parameter-space loop of a curve on the surface of the entry
 // (srf its object) from the entity's own parameters into srf's: a surface
 // of revolution and a tabulated cylinder have their own; an offset surface
-// has those of the surface it offsets, mapped onto its own domain.
-void toKernelParameters(nu_iges_file& file, const nu_iges_entry& entry, nu_surface* srf, nu_curve* loop, int depth)
+// has those of the surface it offsets, mapped onto its own domain. Whether
+// the loop was rewritten.
+bool toKernelParameters(nu_iges_file& file, const nu_iges_entry& entry, nu_surface* srf, nu_curve* loop, int depth)
 {
   if (entry.type == 120) {
     nu__iges_revolution_loop(file, entry, srf, loop);
-    return;
+    return true;
   }
   if (entry.type == 122) {
     nu__iges_tabulated_loop(srf, loop);
-    return;
+    return true;
   }
   std::size_t first = 0;
-  if (entry.type != 140 || depth >= kOffsetDepth || !nu__iges_record_lines(file, entry, &first)) return;
+  if (entry.type != 140 || depth >= kOffsetDepth || !nu__iges_record_lines(file, entry, &first)) return false;
   nu_iges_params p(file.parameterLines, first, static_cast<std::size_t>(entry.lines));
-  if (p.integer() != 140) return;
+  if (p.integer() != 140) return false;
   p.reals(4);
   const int base = p.integer();
   const nu_iges_entry* baseEntry = nu__iges_entry(file, base);
   nu_surface* baseSurface = surfaceOf(nu__iges_object(file, base));
-  if (!baseEntry || !baseSurface) return;
+  if (!baseEntry || !baseSurface) return false;
   toKernelParameters(file, *baseEntry, baseSurface, loop, depth + 1);
   nu__iges_move_loop_between_domains(baseSurface, srf, loop);
+  return true;
 }
 
 }  // namespace
@@ -359,9 +364,9 @@ int nu__iges_boundary_entity(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   nu_surface* srf = supportOf(nu__iges_object(file, surface));
   // Its parameter-space curves are in the surface entity's own parameters,
   // as those of a curve on a surface are.
-  if (loop2 && srf && nu_id_object(nu__iges_object(file, surface)) == NU_SURFACE_ID)
-    toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
-  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, srf, pref == 1);
+  const bool mapped = loop2 && srf && nu_id_object(nu__iges_object(file, surface)) == NU_SURFACE_ID &&
+                      toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
+  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, srf, pref == 1, mapped);
   if (!bnd) return refused(-2, "no boundary could be built of its curves%s", srf ? "" : " (its surface gives none)");
   *out = O(bnd);
   return 0;
@@ -380,12 +385,12 @@ int nu__iges_curve_on_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out
   nu_curve* loop3 = curveOf(nu__iges_object(file, modelCurve));
   coverLoopWithPlane(file, surface, loop3);
   srf = surfaceOf(nu__iges_object(file, surface));
-  if (loop2) toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
+  const bool mapped = loop2 && toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
   if (!loop2 && !loop3) {
     nu__iges_log("ERROR: Unable to convert IGES 142 to NU_BOUNDARY.\n");
     return refused(-4, "neither its curve ID %d nor ID %d gives a curve", parameterCurve, modelCurve);
   }
-  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, srf, pref == 2);
+  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, srf, pref == 2, mapped);
   if (!bnd) {
     nu__iges_log("ERROR: Unable to convert IGES 142 to NU_BOUNDARY.\n");
     return refused(-5, "no boundary could be built of its curves");

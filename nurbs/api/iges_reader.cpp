@@ -284,15 +284,18 @@ std::string failureOf(int type, int status)
 
 // The check of a face about to be kept (iges_face_check.h): a face whose
 // area is no positive number is dropped (with the result check off, kept
-// with a warning); one off its edges, or whose area does not converge, is
-// kept with a warning. The entity's status afterwards.
-int checkFace(int id, int type, int status, nu_ob*& ob)
+// with a warning); one off its edges, whose area does not converge, or
+// whose conversion said a caveat, is kept with a warning that names it and
+// its area. The entity's status afterwards.
+int checkFace(int id, int type, int status, nu_ob*& ob, const std::string& caveat)
 {
   std::string why;
-  const nu_iges_face_verdict verdict = nu__iges_check_face(as<nu_face>(ob), &why);
-  if (verdict == NU_IGES_FACE_RIGHT) return status;
+  double area = 0;
+  const nu_iges_face_verdict verdict = nu__iges_check_face(as<nu_face>(ob), &why, &area);
+  if (verdict == NU_IGES_FACE_RIGHT && caveat.empty()) return status;
   if (verdict != NU_IGES_FACE_WRONG || !Nu_get_check_status()) {
-    nu__iges_log("WARNING: ID %d TYPE %d %s: %s ... continuing.\n", id, type, nu__iges_type_name(type), why.c_str());
+    nu__iges_log("WARNING: ID %d TYPE %d %s of area %.9g: %s ... continuing.\n", id, type, nu__iges_type_name(type),
+                 area, why.empty() ? caveat.c_str() : why.c_str());
     return 99;
   }
   nu__iges_take_why();
@@ -314,6 +317,7 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
   const bool outerRefersToGivenUp = iges.refersToGivenUp;
   const int outerOffsetsBelow = iges.offsetsBelow;
   const std::string outerWhy = nu__iges_take_why();
+  const std::string outerCaveat = nu__iges_take_caveat();
   iges.refersToGivenUp = false;
   iges.offsetsBelow = 0;
   if (recordLines(iges, e, &first)) {
@@ -336,7 +340,8 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
   }
   if (status >= 0) applyTransformation(iges, e, ob);
   // A face is kept as read only when its trimming and its area hold up.
-  if (status >= 0 && ob && nu_id_object(ob) == NU_FACE_ID) status = checkFace(id, type, status, ob);
+  const std::string caveat = nu__iges_take_caveat();
+  if (status >= 0 && ob && nu_id_object(ob) == NU_FACE_ID) status = checkFace(id, type, status, ob, caveat);
   // An entity whose chain of references ran too deep may miss a part or a
   // matrix: it fails rather than come out wrong.
   if (status >= 0 && iges.tooDeep) {
@@ -360,6 +365,8 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
   iges.offsetsBelow = outerOffsetsBelow;
   const std::string why = nu__iges_take_why();
   if (!outerWhy.empty()) nu__iges_why("%s", outerWhy.c_str());
+  e.caveat = status >= 0 ? caveat : std::string();
+  if (!outerCaveat.empty()) nu__iges_caveat("%s", outerCaveat.c_str());
   if (status >= 0) {
     e.object = ob;
     e.failure.clear();

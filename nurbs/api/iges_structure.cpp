@@ -17,6 +17,16 @@ std::FILE* logStream = nullptr;
 nu_iges_progress_fn progressHook = nullptr;
 bool givenUp = false;
 std::string why;
+std::string caveat;
+
+// Formats into *into unless it holds a text already.
+void rememberFirst(std::string* into, const char* format, va_list args)
+{
+  if (!into->empty()) return;
+  char text[2048];
+  std::vsnprintf(text, sizeof text, format, args);
+  *into = text;
+}
 
 }  // namespace
 
@@ -35,19 +45,31 @@ bool nu__iges_take_given_up()
 
 void nu__iges_why(const char* format, ...)
 {
-  if (!why.empty()) return;
-  char text[2048];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  rememberFirst(&why, format, args);
   va_end(args);
-  why = text;
 }
 
 std::string nu__iges_take_why()
 {
   std::string was;
   was.swap(why);
+  return was;
+}
+
+void nu__iges_caveat(const char* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  rememberFirst(&caveat, format, args);
+  va_end(args);
+}
+
+std::string nu__iges_take_caveat()
+{
+  std::string was;
+  was.swap(caveat);
   return was;
 }
 

@@ -142,6 +142,29 @@ TEST_F(IgesKeptFaces, ConeWhoseCurvesLieOnItIsNotGivenUp)
   EXPECT_NEAR(areas[1], cone, 1e-4 * cone);
 }
 
+// A face whose parameter-space loop, mapped from its surface of
+// revolution's own parameters, misses the corners of the file's 3-D loop
+// (bug22566's entity 351) is named in the log with its area: every face
+// either has the area of one of the peer's faces (each within 0.5 %) or is
+// named so.
+TEST_F(IgesKeptFaces, FaceOffTheFilesOwnCurvesIsNamed)
+{
+  const std::vector<nu_face*> faces = readFile("bug22566_test_Bad.igs");
+  ASSERT_EQ(faces.size(), 9u) << log_;
+  const std::vector<double> peer = {314.159262387, 3010.86690937, 2129.46425672, 153.937954628, 153.937954677,
+                                    2129.46425739, 169.645116617, 3010.86690841, 314.159265359};
+  std::vector<double> named;
+  const std::regex warning("WARNING: ID \\d+ TYPE 144 trimmed surface of area ([-+0-9.eE]+):");
+  for (auto it = std::sregex_iterator(log_.begin(), log_.end(), warning); it != std::sregex_iterator(); ++it)
+    named.push_back(std::stod((*it)[1].str()));
+  for (nu_face* f : faces) {
+    const double area = areaOf(f);
+    const bool asPeer = std::any_of(peer.begin(), peer.end(), [area](double p) { return std::fabs(area - p) <= 5e-3 * p; });
+    const bool isNamed = std::any_of(named.begin(), named.end(), [area](double a) { return std::fabs(area - a) <= 1e-6 * area; });
+    EXPECT_TRUE(asPeer || isNamed) << area << "\n" << log_.substr(0, 3000);
+  }
+}
+
 // Faces whose area integration does not converge (two of occ22470's at the
 // default tolerances) are kept and named, each by its entity number: as
 // many named as the integration finds.
@@ -156,7 +179,7 @@ TEST_F(IgesKeptFaces, AreaThatDoesNotConvergeIsNamed)
     if (status != 0) ++notConverged;
   }
   ASSERT_GT(notConverged, 0);
-  const std::set<int> named = idsNamed(log_, "WARNING: ID (\\d+) TYPE 510 face: its area integration does not converge");
+  const std::set<int> named = idsNamed(log_, "WARNING: ID (\\d+) TYPE 510 face of area [^:]*: its area integration does not converge");
   EXPECT_EQ(static_cast<int>(named.size()), notConverged) << log_.substr(0, 4000);
 }
 

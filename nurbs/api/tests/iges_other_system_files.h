@@ -72,6 +72,9 @@ inline const std::vector<OtherSystemFile>& otherSystemFiles()
        "the peer's cone is 0.12 % and its cap 0.38 % above the closed forms pi 35 sqrt(35^2 + 100^2) = 11649.62 and"
        " pi 35^2 = 3848.45, its volume 0.6 % below pi 35^2 100 / 3; ours are the closed forms'"},
       {"bearing.iges", 213, 0.0134069973, 0, 0, 1e-4, 0},
+      {"bug22566_test_Bad.igs", 9, 11386.5019, 0, 0, 1e-4, 0,
+       "the face of entity 351, over the second half turn of a surface of revolution, reads 115.09 of 100 pi (named in"
+       " the log with its area)"},
       {"impeller.igs", 277, 28629.6921, 1, 41535.676, 1e-3, 0,
        "the faces sewn here leave the impeller's shell open, where the peer's sewing closes it"},
   };

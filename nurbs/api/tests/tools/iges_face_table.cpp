@@ -5,9 +5,10 @@
 //   file  faces read / faces the peer reads / status-0 faces more than
 //   0.5 % off / faces left out without a log line
 //
-// A face has status 0 when the reader kept it without a flaw: its kernel
-// check passes and the reader's own face check (iges_face_check.h) finds it
-// right. Its area (integrated to 1e-6 relative) is compared with the
+// A face has status 0 when the reader kept it without a word: its kernel
+// check passes and no warning of the log names a face of its area (the
+// reader's warnings of faces give the face's area beside its entity
+// number). Its area (integrated to 1e-6 relative) is compared with the
 // peer's face of the nearest box when PEER_FACES (Open CASCADE's faces,
 // data/iges/occt_faces.txt: "file NAME" lines, then a line per face of
 // area and box) has the file, and always with an independent quadrature:
@@ -188,6 +189,27 @@ std::string readLog(std::FILE* log)
   return text;
 }
 
+// The areas of the faces the log's warnings name.
+std::vector<double> warnedAreas(const std::string& log)
+{
+  static const std::regex lines("WARNING: ID \\d+ TYPE \\d+ [a-z ]+ of area ([-+0-9.eE]+):");
+  std::vector<double> areas;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), lines); it != std::sregex_iterator(); ++it)
+    areas.push_back(std::stod((*it)[1].str()));
+  return areas;
+}
+
+// Whether a warning names a face of that area (taken off the list).
+bool takeWarned(std::vector<double>* areas, double area)
+{
+  for (auto it = areas->begin(); it != areas->end(); ++it)
+    if (std::fabs(*it - area) <= 1e-7 * std::fabs(area)) {
+      areas->erase(it);
+      return true;
+    }
+  return false;
+}
+
 // The face entities the log names as left out.
 int namedLeftOut(const std::string& log)
 {
@@ -251,12 +273,12 @@ int main(int argc, char** argv)
     for (std::size_t f = 0; f < faces.size() && faces.size() == peer.size(); ++f)
       if (match[f] < 0 && (match[f] = nearestPeer(boxes[f], peer, &taken, 1e300)) >= 0) loose[f] = true;
     int off = 0;
+    std::vector<double> warned = warnedAreas(text);
     for (std::size_t f = 0; f < faces.size(); ++f) {
       nu_face* face = faces[f];
       double area = 0, err = 0;
       nu_mp_area_fac(face, 0, NU_IGES_FACE_AREA_RELTOL, &area, &err);
-      std::string why;
-      const bool statusZero = nu_check(O(face)) == 0 && nu__iges_check_face(face, &why) == NU_IGES_FACE_RIGHT;
+      const bool statusZero = nu_check(O(face)) == 0 && !takeWarned(&warned, area);
       const int k = match[f];
       const double peerArea = k < 0 ? 0.0 : peer[static_cast<std::size_t>(k)].area;
       auto far = [area](double oracle) { return !(std::fabs(area - oracle) <= 0.005 * std::fabs(oracle)); };
