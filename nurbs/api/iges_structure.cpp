@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -51,12 +52,7 @@ void nu__iges_why(const char* format, ...)
   va_end(args);
 }
 
-std::string nu__iges_take_why()
-{
-  std::string was;
-  was.swap(why);
-  return was;
-}
+std::string nu__iges_take_why() { return std::exchange(why, std::string()); }
 
 void nu__iges_caveat(const char* format, ...)
 {
@@ -66,12 +62,7 @@ void nu__iges_caveat(const char* format, ...)
   va_end(args);
 }
 
-std::string nu__iges_take_caveat()
-{
-  std::string was;
-  was.swap(caveat);
-  return was;
-}
+std::string nu__iges_take_caveat() { return std::exchange(caveat, std::string()); }
 
 void nu__iges_progress(int stage, int total, int done)
 {
