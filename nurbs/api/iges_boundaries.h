@@ -21,7 +21,12 @@ struct nu_surface;
 // counter-clockwise in parameter space, 1 clockwise. Null when neither
 // loop is usable, srf is null or a fit fails (logged). Cost: the fits, one
 // tune-up per loop.
-nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel);
+// Where both loops are given and the parameter-space loop was mapped from
+// the surface entity's own parameters (mapped), a boundary that misses a
+// corner of either by more than the edge tolerance is said as a caveat of
+// the entity (nu__iges_caveat): the mapping, not the writer, may be wrong.
+nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel,
+                                    bool mapped = false);
 
 // NUI_makeTrimmedSurface's face on srf (taken over) trimmed by the outer
 // boundary (taken over; reversed when clockwise) and by the inner

@@ -332,25 +332,36 @@ bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at)
   return true;
 }
 
-// A pullback record whose global closest-point searches are counted: past
-// the budget they find nothing (the fitter then accepts its pieces as they
-// are, so the fit ends soon) and the pullback is marked given up.
+// A pullback record whose global closest-point searches are counted: a
+// search that finds the surface farther than the record's tolerance from
+// the curve's point counts against the budget of a curve far off its
+// surface; every search counts against a larger budget of work. Past either
+// they find nothing (the fitter then accepts its pieces as they are, so
+// the fit ends soon) and the pullback is marked given up. A curve that lies
+// on its surface spends only the larger budget, however many points its
+// fit needs.
 struct BoundedPullback {
   jxw_pullback_rec record;  // first: the searches get its address
   jxw_pullback_search_fn search = nullptr;
-  int searchesLeft = NU_PULLBACK_SEARCHES;
+  int farOffLeft = NU_PULLBACK_SEARCHES;
+  int searchesLeft = NU_PULLBACK_ALL_SEARCHES;
   bool givenUp = false;
 };
 
 int boundedGlobalSearch(jxw_pullback_rec* record, const double* point, double* uv)
 {
   auto* bounded = reinterpret_cast<BoundedPullback*>(record);
-  if (bounded->searchesLeft <= 0) {
+  if (bounded->farOffLeft <= 0 || bounded->searchesLeft <= 0) {
     bounded->givenUp = true;
     return 0;
   }
   --bounded->searchesLeft;
-  return bounded->search(record, point, uv);
+  const int found = bounded->search(record, point, uv);
+  double S[4] = {};
+  const bool near = found && nu_eval2_0(uv[0], uv[1], O(record->surface), S) >= 0 &&
+                    dist2(S, point) <= record->tol * record->tol;
+  if (!near) --bounded->farOffLeft;
+  return found;
 }
 
 enum class PullBack { kDone, kFailed, kGivenUp };
@@ -449,6 +460,27 @@ double parameterTolerance(nu_surface* srf, double tol)
   return fastest > 0 ? std::min(tol, tol / (2 * fastest)) : tol;
 }
 
+// Tidies a 3-D piece (jxw_improve_bs). Its knots are removed within tol
+// only where the piece stays tangent-continuous: a removal within tol can
+// turn a smooth joint of a writer's curve into a kink, which the trimming
+// edge's check refuses. The piece may be replaced (the old one deleted).
+void tidyEdgePiece(nu_spline*& bs, double tol)
+{
+  if (!nu_q_G1(O(bs))) {
+    jxw_improve_bs(bs, 1, 1, 1, tol);
+    return;
+  }
+  nu_spline* trial = as<nu_spline>(nu_copy(O(bs)));
+  if (trial) jxw_improve_bs(trial, 1, 1, 1, tol);
+  if (trial && nu_q_G1(O(trial))) {
+    nu_db_bs(&bs);
+    bs = trial;
+    return;
+  }
+  if (trial) nu_db_bs(&trial);
+  jxw_improve_bs(bs, 1, 1, 0, tol);
+}
+
 // One trimming edge per pair of pieces, prepared for tessellation, in a
 // boundary typed by its turn. Knots are removed from a parameter-space
 // piece only where its surface image stays within about tol.
@@ -464,7 +496,7 @@ nu_boundary* boundaryOf(nu_surface* srf, Splines& uv, Splines& xyz, double etol,
       nu_ring::appendToRing(ring, nu_bld_te(nullptr, nullptr, nullptr, nullptr, 0.0, 0, -1, 1, O(pedge), petol, nullptr));
       continue;
     }
-    jxw_improve_bs(xyz[k], 1, 1, 1, tol);
+    tidyEdgePiece(xyz[k], tol);
     nu_curve* edge = nu_crv_bs(xyz[k]);
     double dom[2] = {};
     nu_dom_def_crv(edge, dom);
