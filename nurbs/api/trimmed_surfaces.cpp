@@ -306,13 +306,33 @@ bool pushForward(nu_surface* srf, const Splines& uv, double tol, Splines& xyz)
   return true;
 }
 
+// Where the surface is closed in coordinate c, the value of c that gives
+// the same points as value but lies nearest to reference, within the
+// domain: on the seam either end of the period will do, and the piece
+// that runs along the seam decides which.
+double sameSideOfSeam(nu_surface* srf, int c, double value, double reference)
+{
+  if ((c == 0 ? srf->formu : srf->formv) <= 0) return value;
+  double u[2] = {}, v[2] = {};
+  nu_dom_def_srf(srf, u, v);
+  const double* range = c == 0 ? u : v;
+  const double period = range[1] - range[0], slack = 1e-9 * (1 + std::fabs(range[0]) + period);
+  double best = value;
+  for (double other : {value - period, value + period})
+    if (other >= range[0] - slack && other <= range[1] + slack && std::fabs(other - reference) < std::fabs(best - reference))
+      best = std::fmin(std::fmax(other, range[0]), range[1]);
+  return best;
+}
+
 // Whether the piece's start (or end) lies on a side of the surface that
 // collapses to a point (a pole); if so *at receives the parameters at which
 // the piece meets it: the pole side's own parameter, and the other one of
 // the surface point nearest to a point of the piece just before it reaches
 // the pole (at the pole every value of it gives the same point, so the
-// piece's own direction decides).
-bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at)
+// piece's own direction decides). Where that point lies on the seam of a
+// closed surface, the side of the seam is the one of *other (the piece's
+// other end when it is known), else of the piece's middle.
+bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at, const double* other = nullptr)
 {
   if (srf->poleu == 0 && srf->polev == 0) return false;
   double P[4] = {}, uv[2] = {0, 0};
@@ -329,6 +349,16 @@ bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at)
   const bool uSide = code == 1 || code == 3;
   at[0] = uSide ? (code == 1 ? u[0] : u[1]) : uvNear[0];
   at[1] = uSide ? uvNear[1] : (code == 4 ? v[0] : v[1]);
+  const int free = uSide ? 1 : 0;
+  double reference[2] = {uvNear[0], uvNear[1]};
+  if (other) {
+    reference[0] = other[0];
+    reference[1] = other[1];
+  } else {
+    double M[4] = {};
+    if (pointAt(piece, 0.5 * (start(piece) + end(piece)), M)) jxw_clspt_srf(srf, M, 0, reference);
+  }
+  at[free] = sameSideOfSeam(srf, free, at[free], reference[free]);
   return true;
 }
 
@@ -371,10 +401,14 @@ PullBack pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
       if (!pointAt(xyz[0], start(xyz[0]), P) || jxw_clspt_srf(srf, P, 0, a) < 0) return PullBack::kFailed;
       pa = pb = a;
     } else {
-      if (meetsPole(srf, xyz[k], false, a)) pa = a;
-      else if (k > 0 && pointAt(uv[k - 1], end(uv[k - 1]), a)) pa = a;
-      if (meetsPole(srf, xyz[k], true, b)) pb = b;
+      const bool poleStart = meetsPole(srf, xyz[k], false, a);
+      if (!poleStart && k > 0 && pointAt(uv[k - 1], end(uv[k - 1]), a)) pa = a;
+      if (meetsPole(srf, xyz[k], true, b, pa)) pb = b;
       else if (k + 1 == n && pointAt(uv[0], start(uv[0]), b)) pb = b;
+      if (poleStart) {
+        pa = a;
+        if (pb) meetsPole(srf, xyz[k], false, a, pb);
+      }
     }
     nu_spline* piece = nullptr;
     BoundedPullback bounded;

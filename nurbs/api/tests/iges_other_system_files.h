@@ -67,6 +67,11 @@ inline const std::vector<OtherSystemFile>& otherSystemFiles()
       {"hammer.iges", 45, 397760734, 1, 2.05928732e11, 2e-4, 0},
       {"PRO20358-X28.igs", 1, 8450.3555, 0, 0, 1e-4, 0,
        "the peer's area is 4.3 % low: Green's theorem over the file's own trimming curves gives 8831.8"},
+      // An I-DEAS cone of radius 35 and height 100 on its base disc: the
+      // cone's area is pi 35 sqrt(35^2 + 100^2) = 11649.602.
+      {"OCC8842_cone_Ideas.igs", 2, 15526.9905, 1, 127490.359, 1e-4, 0,
+       "the peer's cone is 0.25 % above its closed form and its volume 0.6 % below pi 35^2 100 / 3"},
+      {"bug22566_test_Bad.igs", 9, 11386.5019, 0, 0, 1e-4, 0},
   };
   return files;
 }
