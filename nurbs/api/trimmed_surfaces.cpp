@@ -30,6 +30,7 @@
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -385,6 +386,23 @@ int boundedGlobalSearch(jxw_pullback_rec* record, const double* point, double* u
 
 enum class PullBack { kDone, kFailed, kGivenUp };
 
+// The surface point nearest to the 3-D point where a loop's pieces meet,
+// when it is plain: inside the domain or on an edge that is neither a pole
+// nor a seam. The pullback snaps a free end onto the domain's edge within
+// its (fitting) tolerance; a loop that runs that close inside the edge is
+// still the face's own edge, so the pieces are given their meeting points.
+bool plainJoint(nu_surface* srf, nu_spline* piece, double* uv)
+{
+  if (srf->formu > 0 || srf->formv > 0) return false;
+  double P[4] = {};
+  if (!pointAt(piece, start(piece), P) || jxw_clspt_srf(srf, P, 0, uv) < 0) return false;
+  double u[2] = {}, v[2] = {};
+  nu_dom_def_srf(srf, u, v);
+  const double domain[4] = {u[0], v[0], u[1], v[1]};
+  const int code = jxw_srf_pole_code(srf, uv[0], uv[1], domain);
+  return code < 1 || code > 4;
+}
+
 // The parameter-space pieces of the 3-D pieces, chained as above; a single
 // piece starts and ends at the surface point nearest to its start. At a
 // pole the chain is not kept: each piece meets the pole in its own
@@ -393,6 +411,9 @@ enum class PullBack { kDone, kFailed, kGivenUp };
 PullBack pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
 {
   const std::size_t n = xyz.size();
+  std::vector<std::array<double, 2>> joints(n);
+  std::vector<bool> plain(n, false);
+  for (std::size_t k = 0; k < n && n > 1; ++k) plain[k] = plainJoint(srf, xyz[k], joints[k].data());
   for (std::size_t k = 0; k < n; ++k) {
     double a[4] = {}, b[4] = {};
     const double *pa = nullptr, *pb = nullptr;
@@ -409,6 +430,8 @@ PullBack pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
         pa = a;
         if (pb) meetsPole(srf, xyz[k], false, a, pb);
       }
+      if (!pa && plain[k]) pa = joints[k].data();
+      if (!pb && plain[(k + 1) % n]) pb = joints[(k + 1) % n].data();
     }
     nu_spline* piece = nullptr;
     BoundedPullback bounded;
