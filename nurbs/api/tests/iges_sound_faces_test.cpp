@@ -8,6 +8,8 @@
 
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/builtin_tess/mass_properties.h"
+#include "nurbs/builtin_tess/tss_face.h"
+#include "nurbs/builtin_tess/tss_mesh.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "testing/iges_files.h"
@@ -268,6 +270,55 @@ TEST_F(IgesSoundFaces, FaceOnASurfaceWithCoincidentControlPoints)
   EXPECT_NE(log_.find("... continuing."), std::string::npos) << log_;
   const double sector = (quarterCircleAngle(0.75) - quarterCircleAngle(0.25)) * (1.75 * 1.75 - 1.25 * 1.25) / 2;
   EXPECT_NEAR(areaOf(face), sector, 1e-8 * sector);
+}
+
+// A cone of base radius r (in z = 0) and height h about the z axis as one
+// rational surface, its apex a side that collapses to a point: u the base
+// circle, four rational quarters over [0, 4] as in cylinder(), closed; v in
+// [0, 1] from the base (v = 0) to the apex (v = 1).
+std::string cone(double r, double h)
+{
+  const double w = std::sqrt(0.5);
+  const double ring[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+  std::string t = "128,8,1,2,1,1,0,0,0,0,0.,0.,0.,1.,1.,2.,2.,3.,3.,4.,4.,4.,0.,0.,1.,1.";
+  for (int row = 0; row < 2; ++row)
+    for (int k = 0; k < 9; ++k) t += k % 2 ? "," + real(w) : ",1.";
+  for (const auto& P : ring) t += "," + real(r * P[0]) + "," + real(r * P[1]) + ",0.";
+  for (int k = 0; k < 9; ++k) t += ",0.,0.," + real(h);
+  return t + ",0.,4.,0.,1.;";
+}
+
+// The cone's side as a trimmed surface whose loop is model-space curves
+// only: the base circle from its seam point round, up the seam line to the
+// apex and down it again.
+std::vector<IgesEntity> coneSide(double r, double h)
+{
+  const std::string base = real(r) + ",0.,0.", apex = "0.,0.," + real(h);
+  return {{128, cone(r, h), "00010000"},
+          {100, "100,0.,0.,0.," + real(r) + ",0.," + real(r) + ",0.;", "00010000"},
+          {110, "110," + base + "," + apex + ";", "00010000"},
+          {110, "110," + apex + "," + base + ";", "00010000"},
+          {102, "102,3,3,5,7;", "00010000"},
+          {142, "142,0,1,0,9,2;", "00010000"},
+          {144, "144,1,1,0,11;"}};
+}
+
+// The face covers the whole side, its apex too: pi r sqrt(r^2 + h^2), as
+// its tessellation shows, from the base up to the apex.
+TEST_F(IgesSoundFaces, ConeSideTrimmedUpToItsApex)
+{
+  const double r = 2.5, h = 5;
+  nu_face* face = read(coneSide(r, h));
+  ASSERT_NE(face, nullptr) << log_;
+  const double side = std::numbers::pi * r * std::sqrt(r * r + h * h);
+  EXPECT_NEAR(areaOf(face), side, 1e-6 * side);
+  nu_tss_mesh* mesh = nullptr;
+  ASSERT_EQ(nu_tss_std_fit(O(face), 0.1, 0.001, 0.25, 0, &mesh), 0);
+  double top = 0;
+  nu_tss_vert* vert = mesh->vert;
+  for (int k = 0; k < mesh->num_vert; ++k, vert = vert->next) top = std::fmax(top, vert->xyz[2]);
+  EXPECT_NEAR(top, h, 1e-6);
+  nu_tss_return_mesh(&mesh);
 }
 
 }  // namespace
