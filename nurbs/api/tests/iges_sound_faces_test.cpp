@@ -321,4 +321,48 @@ TEST_F(IgesSoundFaces, ConeSideTrimmedUpToItsApex)
   nu_tss_return_mesh(&mesh);
 }
 
+// A piece of a sphere of radius 10 as a surface of revolution about the x
+// axis of an arc from 30 to 90 degrees in the plane z = 0, over a quarter
+// turn, trimmed in its own parameters (t the arc's angle, theta the turn)
+// by a quadrilateral with a slanting side: t from 0.7 to 1.4, theta from
+// 0.3 up to the line from (1.4, 1.2) to (0.7, 0.6). Neither kernel
+// parameter is proportional to t or theta, so the slanting side is mapped
+// as a curve, not by its end points.
+std::vector<IgesEntity> sphereTrimmedBySlantingSide()
+{
+  const double R = 10, pi = std::numbers::pi;
+  std::vector<IgesEntity> e = {
+      {110, "110,0.,0.,0.,1.,0.,0.;", "00010000"},
+      {100, "100,0.,0.,0.," + real(R * std::cos(pi / 6)) + "," + real(R * std::sin(pi / 6)) + ",0.," + real(R) + ";",
+       "00010000"},
+      {120, "120,1,3,0.," + real(pi / 2) + ";", "00010000"}};
+  const Loop corners = {{0.7, 0.3}, {1.4, 0.3}, {1.4, 1.2}, {0.7, 0.6}};
+  std::string composite = "102,4";
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % corners.size()];
+    e.push_back({110, uvLine(a[0], a[1], b[0], b[1]), "00010500"});
+    composite += "," + std::to_string(2 * e.size() - 1);
+  }
+  e.push_back({102, composite + ";", "00010500"});
+  e.push_back({142, "142,0,5," + std::to_string(2 * e.size() - 1) + ",0,1;", "00010000"});
+  e.push_back({144, "144,5,1,0," + std::to_string(2 * e.size() - 1) + ";"});
+  return e;
+}
+
+// The area is R^2 times the integral of sin t (theta_top(t) - 0.3) over t
+// in [0.7, 1.4], theta_top(t) = 0.6 + (t - 0.7) 6 / 7 (36.897), to within
+// the object tolerance along the boundary (its 27 times 0.001 is 7e-4 of
+// the area); mapped by its end points the slanting side gives 0.27 % more.
+TEST_F(IgesSoundFaces, SlantingSideOnASurfaceOfRevolution)
+{
+  nu_face* face = read(sphereTrimmedBySlantingSide());
+  ASSERT_NE(face, nullptr) << log_;
+  const double beta = 6.0 / 7, alpha = 0.3 - 0.7 * beta;
+  auto F = [&](double t) { return -alpha * std::cos(t) + beta * (std::sin(t) - t * std::cos(t)); };
+  const double area = 100 * (F(1.4) - F(0.7));
+  EXPECT_NEAR(areaOf(face), area, 1e-4 * area);
+  EXPECT_EQ(nu_check(O(face)), 0);
+}
+
 }  // namespace
