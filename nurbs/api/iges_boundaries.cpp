@@ -32,10 +32,12 @@ void dropCurve(nu_curve*& crv)
 }
 
 // Tunes the loop up and checks it; false (the loop kept) when either
-// fails, also for a loop without splines.
+// fails, also for a loop without splines. Its splines stay the pieces the
+// file gives: the boundary's tune-up compares the two loops' pieces before
+// it splits and merges them.
 bool tunedAndSound(nu_curve* crv, bool parameterSpace)
 {
-  if (crv->bs0) nu_clean_loop(crv, parameterSpace ? 1 : 0);
+  if (crv->bs0) nu_tune_up_loop(crv, parameterSpace ? 1 : 0, 0);
   if (!crv->bs0) {
     nu__iges_log(parameterSpace ? "WARNING: make_bnd() Can't tune up 2D loop.\n"
                                 : "WARNING: make_bnd() can't tune up 3D loop.\n");
@@ -126,13 +128,13 @@ double widestJoint(nu_curve* loop, nu_surface* srf)
 
 // Whether the parameter-space loop is open on the surface where the
 // model-space loop is closed: a jump between its pieces wider on the
-// surface than the tolerance and than any of the model-space loop (the
-// writer's resolution). Such a loop bounds no region of the surface; the
+// surface, by more than the tolerance, than any of the model-space loop
+// (the writer's resolution). Such a loop bounds no region of the surface; the
 // tune-up would only bridge the jump in the parameters, across the face.
 bool openWhereModelLoopCloses(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, double tol)
 {
   if (!loop2->bs0 || loop2->dim < 2 || !loop3->bs0) return false;
-  return widestJoint(loop2, srf) > std::fmax(tol, widestJoint(loop3, nullptr));
+  return widestJoint(loop2, srf) > tol + widestJoint(loop3, nullptr);
 }
 
 // The two ends and the middle of a one-parameter object.

@@ -18,11 +18,11 @@ struct nu_surface;
 // deleted). Each loop is tuned up and checked first; a loop that cannot be
 // tuned up or fails its check is dropped when the other loop exists, and
 // the missing loop is fitted from the other. A parameter-space loop whose
-// pieces jump apart on the surface (wider than the tolerances and than the
-// model-space loop's own joints) is dropped for the model-space loop. btype 0 when the loop runs
-// counter-clockwise in parameter space, 1 clockwise. Null when neither
-// loop is usable, srf is null or a fit fails (logged). Cost: the fits, one
-// tune-up per loop.
+// pieces jump apart on the surface (wider, by more than the tolerances,
+// than the model-space loop's own joints) is dropped for the model-space
+// loop. btype 0 when the loop runs counter-clockwise in parameter space, 1
+// clockwise. Null when neither loop is usable, srf is null or a fit fails
+// (logged). Cost: the fits, one tune-up per loop.
 nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel);
 
 // NUI_makeTrimmedSurface's face on srf (taken over) trimmed by the outer

@@ -60,7 +60,9 @@ void dropSplines(Splines& splines)
 
 }  // namespace
 
-void nu_clean_loop(nu_curve* crv, int planar)
+void nu_clean_loop(nu_curve* crv, int planar) { nu_tune_up_loop(crv, planar, 1); }
+
+void nu_tune_up_loop(nu_curve* crv, int planar, int restructure)
 {
   if (planar)
     while (crv->dim > 2) nu_crv_dim_down(crv, 2);
@@ -84,8 +86,10 @@ void nu_clean_loop(nu_curve* crv, int planar)
   }
   nu_set_box_crv(crv);
   crv->form = 1;
-  nu_crv_split_bs_G1(crv);
-  nu_crv_merge_bs_G1(crv);
+  if (restructure) {
+    nu_crv_split_bs_G1(crv);
+    nu_crv_merge_bs_G1(crv);
+  }
   nu_set_nbs(crv);
 }
 
@@ -597,6 +601,10 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
   if (out) *out = nullptr;
   nu_curve* uvCurve = uvHolder ? *uvHolder : nullptr;
   nu_curve* xyzCurve = xyzHolder ? *xyzHolder : nullptr;
+  // The pieces as the curves come (the tune-up below splits them at tangent
+  // breaks and merges smooth joins, each curve on its own).
+  const std::size_t givenUV = uvCurve ? nu_ring::members(uvCurve->bs0).size() : 0;
+  const std::size_t givenXYZ = xyzCurve ? nu_ring::members(xyzCurve->bs0).size() : 0;
   if (uvCurve) cleanLoop(uvCurve, true);
   if (xyzCurve) cleanLoop(xyzCurve, false);
   Splines uv = takeSplines(uvHolder), xyz = takeSplines(xyzHolder);
@@ -611,7 +619,7 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
     if (uv.size() == xyz.size()) {
       if (!piecesAgree(srf, uv, xyz, 2 * tobj)) dropSplines(dropUV ? uv : xyz);
     } else {
-      dropUV = dropUV || uv.size() > 2 * xyz.size();
+      dropUV = dropUV || givenUV > 2 * givenXYZ;
       dropSplines(dropUV ? uv : xyz);
     }
   }

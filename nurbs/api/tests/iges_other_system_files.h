@@ -72,6 +72,11 @@ inline const std::vector<OtherSystemFile>& otherSystemFiles()
       {"OCC8842_cone_Ideas.igs", 2, 15526.9905, 1, 127490.359, 1e-4, 0,
        "the peer's cone is 0.25 % above its closed form and its volume 0.6 % below pi 35^2 100 / 3"},
       {"bug22566_test_Bad.igs", 9, 11386.5019, 0, 0, 1e-4, 0},
+      // A SolidWorks impeller: its 128 faces agree within 3e-5 with a
+      // quadrature over its own 3-D curves, its 120 faces within 1e-5 with
+      // the closed form over its parameter-space curves (28617.0 together).
+      {"impeller.igs", 277, 28629.6921, 1, 41535.676, 1e-4, 0,
+       "the result check drops 64 faces, and the peer's area is 4.4e-4 above ours"},
   };
   return files;
 }

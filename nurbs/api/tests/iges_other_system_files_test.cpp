@@ -126,6 +126,34 @@ TEST_F(IgesOtherSystemTest, FacesIntoAPoleOnTheSeamHaveTheirClosedFormArea)
   }
 }
 
+// Two faces of a SolidWorks impeller at the roots of its blades, on
+// B-spline surfaces, whose parameter-space curves (preferred by the file)
+// come in more splines than their model-space partners once each loop's
+// smooth joins are merged: they keep the file's parameter-space curves and
+// the area those bound. A quadrature of |Su x Sv| over the region the
+// file's own surface and parameter-space curves bound (entities 1037 and
+// 1231) gives 134.543 and 130.045. Read at the interface's default
+// tolerances, as a caller that sets none.
+TEST_F(IgesOtherSystemTest, BladeRootFacesKeepTheirParameterSpaceCurves)
+{
+  ASSERT_EQ(Nu_set_fitting_tolerance(0.01), 0);
+  ASSERT_EQ(Nu_set_object_tolerance(0.001), 0);
+  int count = 0;
+  result_ = nurbs_test::readRealIges("impeller.igs", &count);
+  const std::vector<nu_face*> faces = nurbs_test::facesRead(result_);
+  for (double expected : {134.543, 130.045}) {
+    int near = 0;
+    for (nu_face* face : faces) {
+      double area = 0, err = 0;
+      nu_mp_area_fac(face, 0, 1e-6, &area, &err);
+      if (std::fabs(area - expected) > 0.01 * expected) continue;
+      ++near;
+      EXPECT_NEAR(area, expected, 1e-4 * expected);
+    }
+    EXPECT_EQ(near, 1) << expected;
+  }
+}
+
 // A Pro/E face on a tabulated cylinder trimmed by model-space curves only:
 // its area is that of the region the file's curves bound, 8831.8 (each
 // point of them mapped into the cylinder's parameters, u along the
