@@ -35,10 +35,12 @@ void dropCurve(nu_curve*& crv)
 }
 
 // Tunes the loop up and checks it; false (the loop kept) when either
-// fails, also for a loop without splines.
+// fails, also for a loop without splines. Its splines stay the pieces the
+// file gives: the boundary's tune-up compares the two loops' pieces before
+// it splits and merges them.
 bool tunedAndSound(nu_curve* crv, bool parameterSpace)
 {
-  if (crv->bs0) nu_clean_loop(crv, parameterSpace ? 1 : 0);
+  if (crv->bs0) nu_tune_up_loop(crv, parameterSpace ? 1 : 0, 0);
   if (!crv->bs0) {
     nu__iges_log(parameterSpace ? "WARNING: make_bnd() Can't tune up 2D loop.\n"
                                 : "WARNING: make_bnd() can't tune up 3D loop.\n");
@@ -101,6 +103,41 @@ void closePoleGaps(nu_curve* loop, nu_surface* srf, double tol)
   bs = loop->bs0;
   for (int k = 1; k < loop->nbs; ++k, bs = bs->next) nu_bs_re_par(*bs->noden->t, bs->next);
   nu_boxdel(O(loop));
+}
+
+// The widest jump of the loop, as it comes, from the end of one piece to
+// the start of the next (the last one to the first): in model space, or,
+// with srf, on the surface of the loop's parameters. Infinite when a piece
+// cannot be evaluated.
+double widestJoint(nu_curve* loop, nu_surface* srf)
+{
+  double widest = 0;
+  nu_spline* bs = loop->bs0;
+  for (int k = 0; k < loop->nbs && bs; ++k, bs = bs->next) {
+    nu_spline* next = bs->next;
+    double a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+    if (nu_eval_bs_0(*bs->noden->t, bs, a) < 0 || nu_eval_bs_0(*next->node0->t, next, b) < 0) return HUGE_VAL;
+    if (srf) {
+      double Sa[4] = {0, 0, 0, 0}, Sb[4] = {0, 0, 0, 0};
+      nu_eval_srf_0(a[0], a[1], srf, Sa);
+      nu_eval_srf_0(b[0], b[1], srf, Sb);
+      widest = std::fmax(widest, distance(Sa, Sb, 3));
+    } else {
+      widest = std::fmax(widest, distance(a, b, 3));
+    }
+  }
+  return widest;
+}
+
+// Whether the parameter-space loop is open on the surface where the
+// model-space loop is closed: a jump between its pieces wider on the
+// surface, by more than the tolerance, than any of the model-space loop
+// (the writer's resolution). Such a loop bounds no region of the surface; the
+// tune-up would only bridge the jump in the parameters, across the face.
+bool openWhereModelLoopCloses(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, double tol)
+{
+  if (!loop2->bs0 || loop2->dim < 2 || !loop3->bs0) return false;
+  return widestJoint(loop2, srf) > tol + widestJoint(loop3, nullptr);
 }
 
 // The two ends and the middle of a one-parameter object.
@@ -504,7 +541,13 @@ nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface
   double fitting = 0;
   Nu_get_fitting_tolerance(&fitting);
   if (loop2 && srf) closePoleGaps(loop2, srf, tol);
-  const bool sound2 = loop2 && tunedAndSound(loop2, true);
+  bool open2 = false;
+  if (loop2 && srf && loop3 && openWhereModelLoopCloses(loop2, loop3, srf, std::fmax(2 * tol, fitting))) {
+    nu__iges_log("WARNING: make_bnd() 2D loop is not closed on the surface.\n"
+                 "         Will use 3D loop to create legal 2D loop\n");
+    open2 = true;
+  }
+  const bool sound2 = loop2 && !open2 && tunedAndSound(loop2, true);
   const bool sound3 = loop3 && tunedAndSound(loop3, false);
   if (loop3 && !sound3 && (loop2 || !loop3->bs0)) dropCurve(loop3);
   if (loop2 && !sound2 && (loop3 || !loop2->bs0)) dropCurve(loop2);

@@ -30,6 +30,7 @@
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -59,7 +60,9 @@ void dropSplines(Splines& splines)
 
 }  // namespace
 
-void nu_clean_loop(nu_curve* crv, int planar)
+void nu_clean_loop(nu_curve* crv, int planar) { nu_tune_up_loop(crv, planar, 1); }
+
+void nu_tune_up_loop(nu_curve* crv, int planar, int restructure)
 {
   if (planar)
     while (crv->dim > 2) nu_crv_dim_down(crv, 2);
@@ -83,8 +86,10 @@ void nu_clean_loop(nu_curve* crv, int planar)
   }
   nu_set_box_crv(crv);
   crv->form = 1;
-  nu_crv_split_bs_G1(crv);
-  nu_crv_merge_bs_G1(crv);
+  if (restructure) {
+    nu_crv_split_bs_G1(crv);
+    nu_crv_merge_bs_G1(crv);
+  }
   nu_set_nbs(crv);
 }
 
@@ -306,13 +311,33 @@ bool pushForward(nu_surface* srf, const Splines& uv, double tol, Splines& xyz)
   return true;
 }
 
+// Where the surface is closed in coordinate c, the value of c that gives
+// the same points as value but lies nearest to reference, within the
+// domain: on the seam either end of the period will do, and the piece
+// that runs along the seam decides which.
+double sameSideOfSeam(nu_surface* srf, int c, double value, double reference)
+{
+  if ((c == 0 ? srf->formu : srf->formv) <= 0) return value;
+  double u[2] = {}, v[2] = {};
+  nu_dom_def_srf(srf, u, v);
+  const double* range = c == 0 ? u : v;
+  const double period = range[1] - range[0], slack = 1e-9 * (1 + std::fabs(range[0]) + period);
+  double best = value;
+  for (double other : {value - period, value + period})
+    if (other >= range[0] - slack && other <= range[1] + slack && std::fabs(other - reference) < std::fabs(best - reference))
+      best = std::fmin(std::fmax(other, range[0]), range[1]);
+  return best;
+}
+
 // Whether the piece's start (or end) lies on a side of the surface that
 // collapses to a point (a pole); if so *at receives the parameters at which
 // the piece meets it: the pole side's own parameter, and the other one of
 // the surface point nearest to a point of the piece just before it reaches
 // the pole (at the pole every value of it gives the same point, so the
-// piece's own direction decides).
-bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at)
+// piece's own direction decides). Where that point lies on the seam of a
+// closed surface, the side of the seam is the one of *other (the piece's
+// other end when it is known), else of the piece's middle.
+bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at, const double* other = nullptr)
 {
   if (srf->poleu == 0 && srf->polev == 0) return false;
   double P[4] = {}, uv[2] = {0, 0};
@@ -329,6 +354,16 @@ bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at)
   const bool uSide = code == 1 || code == 3;
   at[0] = uSide ? (code == 1 ? u[0] : u[1]) : uvNear[0];
   at[1] = uSide ? uvNear[1] : (code == 4 ? v[0] : v[1]);
+  const int free = uSide ? 1 : 0;
+  double reference[2] = {uvNear[0], uvNear[1]};
+  if (other) {
+    reference[0] = other[0];
+    reference[1] = other[1];
+  } else {
+    double M[4] = {};
+    if (pointAt(piece, 0.5 * (start(piece) + end(piece)), M)) jxw_clspt_srf(srf, M, 0, reference);
+  }
+  at[free] = sameSideOfSeam(srf, free, at[free], reference[free]);
   return true;
 }
 
@@ -366,6 +401,23 @@ int boundedGlobalSearch(jxw_pullback_rec* record, const double* point, double* u
 
 enum class PullBack { kDone, kFailed, kGivenUp };
 
+// The surface point nearest to the 3-D point where a loop's pieces meet,
+// when it is plain: inside the domain or on an edge that is neither a pole
+// nor a seam. The pullback snaps a free end onto the domain's edge within
+// its (fitting) tolerance; a loop that runs that close inside the edge is
+// still the face's own edge, so the pieces are given their meeting points.
+bool plainJoint(nu_surface* srf, nu_spline* piece, double* uv)
+{
+  if (srf->formu > 0 || srf->formv > 0) return false;
+  double P[4] = {};
+  if (!pointAt(piece, start(piece), P) || jxw_clspt_srf(srf, P, 0, uv) < 0) return false;
+  double u[2] = {}, v[2] = {};
+  nu_dom_def_srf(srf, u, v);
+  const double domain[4] = {u[0], v[0], u[1], v[1]};
+  const int code = jxw_srf_pole_code(srf, uv[0], uv[1], domain);
+  return code < 1 || code > 4;
+}
+
 // The parameter-space pieces of the 3-D pieces, chained as above; a single
 // piece starts and ends at the surface point nearest to its start. At a
 // pole the chain is not kept: each piece meets the pole in its own
@@ -374,6 +426,9 @@ enum class PullBack { kDone, kFailed, kGivenUp };
 PullBack pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
 {
   const std::size_t n = xyz.size();
+  std::vector<std::array<double, 2>> joints(n);
+  std::vector<bool> plain(n, false);
+  for (std::size_t k = 0; k < n && n > 1; ++k) plain[k] = plainJoint(srf, xyz[k], joints[k].data());
   for (std::size_t k = 0; k < n; ++k) {
     double a[4] = {}, b[4] = {};
     const double *pa = nullptr, *pb = nullptr;
@@ -382,10 +437,16 @@ PullBack pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
       if (!pointAt(xyz[0], start(xyz[0]), P) || jxw_clspt_srf(srf, P, 0, a) < 0) return PullBack::kFailed;
       pa = pb = a;
     } else {
-      if (meetsPole(srf, xyz[k], false, a)) pa = a;
-      else if (k > 0 && pointAt(uv[k - 1], end(uv[k - 1]), a)) pa = a;
-      if (meetsPole(srf, xyz[k], true, b)) pb = b;
+      const bool poleStart = meetsPole(srf, xyz[k], false, a);
+      if (!poleStart && k > 0 && pointAt(uv[k - 1], end(uv[k - 1]), a)) pa = a;
+      if (meetsPole(srf, xyz[k], true, b, pa)) pb = b;
       else if (k + 1 == n && pointAt(uv[0], start(uv[0]), b)) pb = b;
+      if (poleStart) {
+        pa = a;
+        if (pb) meetsPole(srf, xyz[k], false, a, pb);
+      }
+      if (!pa && plain[k]) pa = joints[k].data();
+      if (!pb && plain[(k + 1) % n]) pb = joints[(k + 1) % n].data();
     }
     nu_spline* piece = nullptr;
     BoundedPullback bounded;
@@ -572,6 +633,10 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
   if (out) *out = nullptr;
   nu_curve* uvCurve = uvHolder ? *uvHolder : nullptr;
   nu_curve* xyzCurve = xyzHolder ? *xyzHolder : nullptr;
+  // The pieces as the curves come (the tune-up below splits them at tangent
+  // breaks and merges smooth joins, each curve on its own).
+  const std::size_t givenUV = uvCurve ? nu_ring::members(uvCurve->bs0).size() : 0;
+  const std::size_t givenXYZ = xyzCurve ? nu_ring::members(xyzCurve->bs0).size() : 0;
   if (uvCurve) cleanLoop(uvCurve, true);
   if (xyzCurve) cleanLoop(xyzCurve, false);
   Splines uv = takeSplines(uvHolder), xyz = takeSplines(xyzHolder);
@@ -586,7 +651,7 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
     if (uv.size() == xyz.size()) {
       if (!piecesAgree(srf, uv, xyz, 2 * tobj)) dropSplines(dropUV ? uv : xyz);
     } else {
-      dropUV = dropUV || uv.size() > 2 * xyz.size();
+      dropUV = dropUV || givenUV > 2 * givenXYZ;
       dropSplines(dropUV ? uv : xyz);
     }
   }

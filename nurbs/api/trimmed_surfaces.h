@@ -40,7 +40,8 @@ constexpr int NU_PULLBACK_ALL_SEARCHES = 4096;
 // within 2 x the object tolerance, else the parameter-space curve is
 // rebuilt from the 3-D one when prefer3d is set, the 3-D one from the
 // parameter-space one otherwise (also when their piece counts differ,
-// unless the parameter-space curve has more than twice as many pieces).
+// unless the parameter-space curve comes in more than twice as many
+// splines as the 3-D one).
 // Before a 3-D curve is fitted, a parameter-space piece whose surface image
 // stays within the object tolerance of a point is made a straight span
 // along a side that collapses to a point, and anywhere else (a sliver of
@@ -69,3 +70,5 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uv, nu_curve** xyz, int pre
 // end control points, then split at tangent breaks and merged where they
 // join smoothly. planar: only the first two coordinates are kept.
 void nu_clean_loop(nu_curve* crv, int planar);
+// nu_clean_loop, with the split and merge only when restructure is set.
+void nu_tune_up_loop(nu_curve* crv, int planar, int restructure);
