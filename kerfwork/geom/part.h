@@ -28,6 +28,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/vec.h"
+#include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/poly.h"
 
@@ -174,6 +175,17 @@ inline double crumb_area(double stock_depth) { return stock_depth * stock_depth 
 // Whether every point of the part's polygons and labels is a finite number.
 // O(points).
 bool part_is_finite(const part_t& part);
+
+// Whether the strokes [first, end) lie on the material whose edges (outlines
+// and holes) the tree holds (polygon_segment_tree): every point inside it
+// and at least `clearance` from every edge, no stroke meeting an edge, and
+// none of no length (a stroke whose points all coincide marks nothing). Text
+// standing so is engraved on the part; any other would stand in a hole that
+// falls out, across a cut, or beside the part. An empty range lies on
+// anything. Costs a point test, and a nearest-edge and a segment query per
+// stroke piece.
+bool strokes_on_material(const abb_tree_t<2, 1>& material, const polys_t& strokes, std::size_t first,
+                         std::size_t end, double clearance = 0);
 
 // One part per outer boundary (level 0 of the nesting, islands in holes
 // included) with the holes directly inside it, in order of their outer
