@@ -96,7 +96,9 @@ public:
   // polygons whose colour is in `filter` (and whose red is not negative) are
   // drawn, each cut into holding-gap pieces and thinned (thinned()); labels only when red is in the filter (then their
   // count must match label_colors: "labels.size() == label_colors.size()",
-  // checked before anything is drawn). Push and pop stay balanced. A part
+  // checked before anything is drawn), each without points that print
+  // alike, and not at all where it prints as one point. Push and pop stay
+  // balanced. A part
   // that is not part_is_finite, or a position, angle or scale that is not
   // finite, draws nothing.
   void print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, double scale,

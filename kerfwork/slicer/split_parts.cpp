@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace kerfwork::slicer {
 
@@ -192,11 +194,49 @@ void drop_connectors_without_tab(grid_split& g, int i, int j)
                     [&](const connector_t& c) { return !piece_at(g.pieces(i, j), tab_point(c)); });
 }
 
-// Step 16: each connector names, on both sides, the piece across the joint.
-// Where the neighbour's material around a socket was a sliver, dropped, the
-// joint joins nothing and gets no labels.
-void label_connectors(grid_split& g)
+// The segment trees of the pieces' material, made as they are first asked
+// for.
+class materials_t {
+public:
+  const abb_tree_t<2, 1>& of(const part_t& piece)
+  {
+    auto& tree = trees_[&piece];
+    if (!tree)
+      tree = polygon_segment_tree(piece.polygons);
+    return *tree;
+  }
+
+private:
+  std::map<const part_t*, std::shared_ptr<abb_tree_t<2, 1>>> trees_;
+};
+
+// The text on the piece along `dir`, centred on at(size), at size h and then
+// smaller, by 0.8 at a time to a fifth of h, where all its strokes stand on
+// the piece's material a twentieth of the size clear of every cut; false,
+// nothing added, where none does.
+template <typename Centre>
+bool label_on_piece(part_t& piece, const abb_tree_t<2, 1>& material, const std::string& text, double h,
+                    const vec_t<2>& dir, Centre at)
 {
+  for (int step = 0; step < 8 && h > 0; ++step, h *= 0.8) {
+    const vec_t<2> p = at(h);
+    const std::size_t first = piece.labels.size();
+    piece.add_label(text, p.x(), p.y(), h, dir.x(), dir.y());
+    if (strokes_on_material(material, piece.labels, first, piece.labels.size(), 0.05 * h))
+      return true;
+    piece.labels.resize(first);
+    piece.label_colors.resize(first);
+  }
+  return false;
+}
+
+// Step 16: each connector names, on both sides, the piece across the joint,
+// each name on its own piece's material (shrunk until it is) or left off and
+// counted. Where the neighbour's material around a socket was a sliver,
+// dropped, the joint joins nothing and gets no labels.
+int label_connectors(grid_split& g, materials_t& materials)
+{
+  int left_off = 0;
   for (int i = 0; i < g.n[0]; ++i)
     for (int j = 0; j < g.n[1]; ++j)
       for (int a = 0; a < 2; ++a) {
@@ -212,25 +252,61 @@ void label_connectors(grid_split& g)
           if (!tab || !neighbour)
             continue;
           const double h = std::min(0.9 * text_width(neighbour->name, 0.3), 0.4) * c.size;
-          tab->add_label(neighbour->name, on_tab.x(), on_tab.y(), h, c.direction.x(), c.direction.y());
-          const vec_t<2> at =
-            c.position + (1.1 * c.size + 0.5 * h * text_width(tab->name, 0.3)) * c.direction;
-          neighbour->add_label(tab->name, at.x(), at.y(), h, c.direction.x(), c.direction.y());
+          left_off += !label_on_piece(*tab, materials.of(*tab), neighbour->name, h, c.direction,
+                                      [&](double) { return on_tab; });
+          const double w = text_width(tab->name, 0.3);
+          left_off += !label_on_piece(*neighbour, materials.of(*neighbour), tab->name, h, c.direction,
+                                      [&](double size) { return c.position + (1.1 * c.size + 0.5 * size * w) * c.direction; });
         }
       }
+  return left_off;
 }
 
-// Step 17: the split part's labels go to every piece they reach into.
-void inherit_labels(const part_t& part, const pieces_t& pieces)
+const vec_t<3> text_color(1, 0, 0);
+
+// The labels among the part's strokes: a text is a run of red strokes each
+// of which meets the box of those before it grown by half its larger side
+// (the gap between two letters); a stroke of any other colour stands alone.
+// Each as the range [first, end) of its strokes.
+std::vector<std::pair<std::size_t, std::size_t>> label_runs(const part_t& part)
 {
-  for (const auto& piece : pieces) {
-    const auto region = polygon_segment_tree(piece->polygons);
-    for (std::size_t k = 0; k < part.labels.size(); ++k) {
-      const poly_t& stroke = part.labels[k];
-      if (std::any_of(stroke.begin(), stroke.end(), [&](const vec_t<2>& p) { return region->contains(p); }))
-        piece->add_label_polyline(stroke, part.label_colors[k]);
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  box_t<2> box;
+  for (std::size_t k = 0; k < part.labels.size(); ++k) {
+    const bool text = part.label_colors[k] == text_color;
+    const box_t<2> stroke = bounding_box(part.labels[k]);
+    if (text && !runs.empty() && runs.back().second == k && part.label_colors[k - 1] == text_color) {
+      const vec_t<2> size = box.dims();
+      if (box.thickened(0.5 * std::max(size.x(), size.y())).intersects(stroke)) {
+        ++runs.back().second;
+        box.extend(stroke);
+        continue;
+      }
     }
+    runs.emplace_back(k, k + 1);
+    box = stroke;
   }
+  return runs;
+}
+
+// Step 17: each label of the split part goes to the piece that holds it
+// whole on its material; a text no piece holds is left off and counted, a
+// stroke of another colour (a line drawn on the part) goes to every piece it
+// lies on.
+int inherit_labels(const part_t& part, const pieces_t& pieces, materials_t& materials)
+{
+  int left_off = 0;
+  for (const auto& [first, end] : label_runs(part)) {
+    bool placed = false;
+    for (const auto& piece : pieces)
+      if (strokes_on_material(materials.of(*piece), part.labels, first, end)) {
+        for (std::size_t k = first; k < end; ++k)
+          piece->add_label_polyline(part.labels[k], part.label_colors[k]);
+        placed = true;
+      }
+    left_off += !placed && part.label_colors[first] == text_color;
+  }
+  return left_off;
 }
 
 }  // namespace
@@ -287,7 +363,7 @@ connector_t place_connector(const abb_tree_t<2, 1>& outline, std::vector<box_t<2
 }
 
 std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& part, const vec_t<2>& page,
-                                                double max_connector_size, double kerf)
+                                                double max_connector_size, double kerf, int* labels_left_off)
 {
   const vec_t<2> extent = part->box.dims();
   if (extent.x() <= page.x() && extent.y() <= page.y())
@@ -314,8 +390,10 @@ std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& p
     out[k]->name = part->name + format(":%d", static_cast<int>(k + 1));
     out[k]->parent = part;
   }
-  label_connectors(g);
-  inherit_labels(*part, out);
+  materials_t materials;
+  const int left_off = label_connectors(g, materials) + inherit_labels(*part, out, materials);
+  if (labels_left_off)
+    *labels_left_off += left_off;
   return out;
 }
 

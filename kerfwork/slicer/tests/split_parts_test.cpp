@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace kerfwork::slicer {
@@ -55,7 +57,8 @@ TEST(SplitPart, TwentyByThreeOnAnEightInchPage)
     auto part = part_of({square(0, 0, 20, 3)});
     part->add_label_polyline({{5, 1}, {7, 1}}, {1, 0, 0});      // across the first cut
     part->add_label_polyline({{15, 1}, {16, 1}}, {1, 1, 0});    // in the last chunk only
-    const auto pieces = split_part(part, {8, 8}, 1, kerf);
+    int left_off = 0;
+    const auto pieces = split_part(part, {8, 8}, 1, kerf, &left_off);
     ASSERT_EQ(pieces.size(), 3u);
     double area = 0;
     for (int k = 0; k < 3; ++k) {
@@ -104,9 +107,12 @@ TEST(SplitPart, TwentyByThreeOnAnEightInchPage)
       EXPECT_TRUE(same_stroke(pieces[c]->labels[tab_at], tab_label.labels.front()));
       EXPECT_TRUE(same_stroke(pieces[c + 1]->labels.front(), socket_label.labels.front()));
     }
-    // Inherited labels come last, in every piece they reach into.
-    EXPECT_EQ(pieces[0]->labels.back(), (poly_t{{5, 1}, {7, 1}}));
-    EXPECT_EQ(pieces[1]->labels.back(), (poly_t{{5, 1}, {7, 1}}));
+    // Inherited labels come last, on the piece that holds them whole: the
+    // text across the first cut stands on neither piece and is left off,
+    // counted.
+    EXPECT_EQ(left_off, 1);
+    for (const auto& piece : pieces)
+      EXPECT_EQ(std::count(piece->labels.begin(), piece->labels.end(), poly_t{{5, 1}, {7, 1}}), 0);
     EXPECT_EQ(pieces[2]->labels.back(), (poly_t{{15, 1}, {16, 1}}));
     EXPECT_EQ(pieces[2]->label_colors.back(), vec_t<3>(1, 1, 0));
     for (const auto& piece : pieces)
