@@ -249,7 +249,7 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
     // is not drawn.
     if (with_labels)
       for (std::size_t j = 0; j < labels.size(); ++j) {
-        const poly_t stroke = unthinned(labels[j], same);
+        const poly_t stroke = labels[j].empty() ? poly_t() : unthinned(labels[j], same);
         if (stroke.size() < 2)
           continue;
         plotter.set_color(label_colors[j]);

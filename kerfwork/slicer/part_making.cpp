@@ -152,6 +152,10 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
       }))
     return false;
 
+  // The labels split pieces could not hold, and those the biscuits' and
+  // dowels' holes went through afterwards, told of once.
+  const auto labels_left_off = std::make_shared<split_labels_left_off_error_t>();
+
   // Stacked parts are compensated for the kerf as a whole at the end
   // (compensate_kerf): the pieces of a split are cut without it then, and
   // for a page the kerf smaller, so that they still fit it once grown.
@@ -163,7 +167,6 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
         std::vector<std::vector<std::shared_ptr<part_t>>> pieces(slices.size());
         std::vector<errors_t> refused(slices.size());
         std::vector<std::vector<std::pair<std::string, int>>> left_off(slices.size());
-        const auto unlabelled = std::make_shared<split_labels_left_off_error_t>();
         // The page budget's search wants every part split or none.
         parallel_for_in_order(
           slices.size(),
@@ -175,12 +178,10 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
             slices[i]->parts = std::move(pieces[i]);
             errors.insert(errors.end(), refused[i].begin(), refused[i].end());
             for (const auto& [name, labels] : left_off[i]) {
-              unlabelled->labels += labels;
-              unlabelled->parts.push_back(name);
+              labels_left_off->labels += labels;
+              labels_left_off->parts.push_back(name);
             }
           });
-        if (unlabelled->labels > 0)
-          errors.push_back(unlabelled);
       }))
     return false;
   drop_stacked_crumbs(false);
@@ -212,6 +213,16 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
   if (props.get<bool>("do_dowels") && (dowel_sides == 12 || dowel_sides == 13 || dowel_sides == 14) &&
       !guarded("dowel error", errors, [&] { make_dowels(slices, props); }))
     return false;
+
+  if (props.get<bool>("split_large_parts"))
+    for (const auto& slice : slices)
+      for (const auto& part : slice->parts)
+        if (const int dropped = drop_texts_off_material(*part); dropped > 0) {
+          labels_left_off->labels += dropped;
+          labels_left_off->parts.push_back(part->name);
+        }
+  if (labels_left_off->labels > 0)
+    errors.push_back(labels_left_off);
 
   if (compensated && !guarded("kerf compensation error", errors,
                               [&] { compensate_kerf(slices, biscuits, props.get<double>("kerf")); }))

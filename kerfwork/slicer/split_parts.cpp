@@ -311,6 +311,34 @@ int inherit_labels(const part_t& part, const pieces_t& pieces, materials_t& mate
 
 }  // namespace
 
+int drop_texts_off_material(part_t& part)
+{
+  if (part.polygons.empty() || part.labels.empty())
+    return 0;
+  const auto material = polygon_segment_tree(part.polygons);
+  std::vector<bool> drop(part.labels.size(), false);
+  int dropped = 0;
+  for (const auto& [first, end] : label_runs(part))
+    if (part.label_colors[first] == text_color && !strokes_on_material(*material, part.labels, first, end)) {
+      std::fill(drop.begin() + std::ptrdiff_t(first), drop.begin() + std::ptrdiff_t(end), true);
+      ++dropped;
+    }
+  if (dropped == 0)
+    return 0;
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < part.labels.size(); ++k)
+    if (!drop[k]) {
+      if (kept != k) {
+        part.labels[kept] = std::move(part.labels[k]);
+        part.label_colors[kept] = part.label_colors[k];
+      }
+      ++kept;
+    }
+  part.labels.resize(kept);
+  part.label_colors.resize(kept);
+  return dropped;
+}
+
 poly_t box_polygon(const box_t<2>& box)
 {
   return {box.min, {box.max.x(), box.min.y()}, box.max, {box.min.x(), box.max.y()}};

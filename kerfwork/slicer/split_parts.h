@@ -51,6 +51,12 @@ std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& p
                                                 double max_connector_size, double kerf,
                                                 int* labels_left_off = nullptr);
 
+// Takes off the part's texts (its red strokes, grouped as split_part groups
+// them) that no longer stand whole on its material, where a hole cut after
+// them (a biscuit's or a dowel's) went through them; strokes of other
+// colours stay. Returns how many texts went.
+int drop_texts_off_material(part_t& part);
+
 // split_part over the slice's parts in order: the pieces, the slice
 // unchanged.
 std::vector<std::shared_ptr<part_t>> slice_pieces(const slice_t& slice, const vec_t<2>& page,

@@ -1850,6 +1850,43 @@ TEST_F(PlystackRun, EdgeNumbersStandBesideTheirSlotsAtTheirSize)
   }
 }
 
+// A printer carriage as a CAD program draws it, a 60 x 50 x 6 mm plate with
+// two windows, a rail and two bosses, stacked at 300 mm on a small laser bed
+// (200 x 150 mm, 3 mm): every layer is split into pieces joined by
+// dovetails, and each connector names the piece across it on both sides.
+// The names ran across the dovetails and off the narrow pieces (91 lines
+// off every part), and the biscuits' dowel holes, cut after the split, went
+// through them (22 lines over a hole). Every label stands on its piece now;
+// those that find no room are left off and counted, and --strict says so.
+TEST_F(PlystackRun, LabelsOfSplitPiecesStayOnTheirPiece)
+{
+  const fs::path mesh = folder / "carriage.stl";
+  quillon::test::writeBlocksStl(mesh, {{0, 0, 0, 60, 15, 6},
+                                       {0, 25, 0, 60, 50, 6},
+                                       {0, 15, 0, 10, 25, 6},
+                                       {24, 15, 0, 36, 25, 6},
+                                       {50, 15, 0, 60, 25, 6},
+                                       {0, 38, 6, 60, 46, 16},
+                                       {4, 4, 6, 12, 12, 12},
+                                       {48, 4, 6, 56, 12, 12}});
+  const Args args = {"--units", "mm", "--size", "300", "--stock", "200,150,3", "--stacked",
+                     "--dxf", plan("plan.dxf"), mesh.string()};
+  const Outcome r = run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("were split into"), std::string::npos) << r.err;
+  const AnnotationFigures f = annotationOnMaterial(plans());
+  EXPECT_GT(f.lines, 1000);
+  EXPECT_EQ(f.zero, 0);
+  EXPECT_EQ(f.offMaterial, 0);
+  const bool leftOff = std::regex_search(
+    r.err, std::regex("plystack: [0-9]+ labels? of (a )?split pieces? ha(s|ve) no room on (its|their) piece and (is|are) "
+                      "left off, on parts? [0-9]"));
+  Args strict = args;
+  strict.insert(strict.begin(), "--strict");
+  clearPlans();
+  EXPECT_EQ(run(strict).status, leftOff ? 1 : 0);
+}
+
 // Interlocked parts: a notch through a part's tip, or one that cuts off the
 // piece its number would stand on (the piece then dropped), leaves no number
 // beside the part or across its outline; such numbers are left off and
