@@ -242,6 +242,21 @@ bool part_is_finite(const part_t& part)
   return true;
 }
 
+void erase_labels(part_t& part, const std::vector<bool>& drop)
+{
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < part.labels.size(); ++i)
+    if (!drop[i]) {
+      if (kept != i) {
+        part.labels[kept] = std::move(part.labels[i]);
+        part.label_colors[kept] = part.label_colors[i];
+      }
+      ++kept;
+    }
+  part.labels.resize(kept);
+  part.label_colors.resize(kept);
+}
+
 bool strokes_on_material(const abb_tree_t<2, 1>& material, const polys_t& strokes, std::size_t first,
                          std::size_t end, double clearance)
 {

@@ -178,6 +178,10 @@ inline double crumb_area(double stock_depth) { return stock_depth * stock_depth 
 // O(points).
 bool part_is_finite(const part_t& part);
 
+// Takes off the part's label strokes whose entry in `drop` is set (one per
+// stroke), keeping the others, with their colours, in order.
+void erase_labels(part_t& part, const std::vector<bool>& drop);
+
 // Whether the strokes [first, end) lie on the material whose edges (outlines
 // and holes) the tree holds (polygon_segment_tree): every point inside it
 // and at least `clearance` from every edge, no stroke meeting an edge, and

@@ -325,17 +325,7 @@ int drop_texts_off_material(part_t& part)
     }
   if (dropped == 0)
     return 0;
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < part.labels.size(); ++k)
-    if (!drop[k]) {
-      if (kept != k) {
-        part.labels[kept] = std::move(part.labels[k]);
-        part.label_colors[kept] = part.label_colors[k];
-      }
-      ++kept;
-    }
-  part.labels.resize(kept);
-  part.label_colors.resize(kept);
+  erase_labels(part, drop);
   return dropped;
 }
 
