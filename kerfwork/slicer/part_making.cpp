@@ -153,7 +153,8 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
     return false;
 
   // The labels split pieces could not hold, and those the biscuits' and
-  // dowels' holes went through afterwards, told of once.
+  // dowels' holes went through afterwards, told of once; the outlines of the
+  // next layer keep to the material those holes leave.
   const auto labels_left_off = std::make_shared<split_labels_left_off_error_t>();
 
   // Stacked parts are compensated for the kerf as a whole at the end
@@ -214,13 +215,12 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
       !guarded("dowel error", errors, [&] { make_dowels(slices, props); }))
     return false;
 
-  if (props.get<bool>("split_large_parts"))
-    for (const auto& slice : slices)
-      for (const auto& part : slice->parts)
-        if (const int dropped = drop_texts_off_material(*part); dropped > 0) {
-          labels_left_off->labels += dropped;
-          labels_left_off->parts.push_back(part->name);
-        }
+  for (const auto& slice : slices)
+    for (const auto& part : slice->parts)
+      if (const int dropped = settle_labels_on_material(*part); dropped > 0) {
+        labels_left_off->labels += dropped;
+        labels_left_off->parts.push_back(part->name);
+      }
   if (labels_left_off->labels > 0)
     errors.push_back(labels_left_off);
 

@@ -10,6 +10,7 @@
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/slicer/clearance.h"
+#include "kerfwork/slicer/next_layer_outlines.h"
 
 #include <algorithm>
 #include <climits>
@@ -311,21 +312,73 @@ int inherit_labels(const part_t& part, const pieces_t& pieces, materials_t& mate
 
 }  // namespace
 
-int drop_texts_off_material(part_t& part)
+namespace {
+
+// The stretches of the polyline on the material: each step cut where it
+// meets an edge, its pieces kept where their middle lies inside.
+polys_t stretches_on(const abb_tree_t<2, 1>& material, const poly_t& line)
+{
+  polys_t out;
+  bool open = false;
+  std::vector<abb_tree_t<2, 1>::hit_t> hits;
+  for (std::size_t k = 1; k < line.size(); ++k) {
+    const vec_t<2> a = line[k - 1], b = line[k];
+    hits.clear();
+    material.intersect_segment(a, b, hits);
+    std::vector<double> ts = {0, 1};
+    for (const auto& hit : hits)
+      ts.push_back(std::clamp(hit.t, 0.0, 1.0));
+    std::sort(ts.begin(), ts.end());
+    for (std::size_t i = 1; i < ts.size(); ++i) {
+      if (!(ts[i] > ts[i - 1]))
+        continue;
+      const vec_t<2> p = a + ts[i - 1] * (b - a), q = a + ts[i] * (b - a);
+      if (p == q)
+        continue;
+      if (!material.contains((p + q) / 2.0)) {
+        open = false;
+        continue;
+      }
+      if (!open)
+        out.push_back({p});
+      out.back().push_back(q);
+      open = true;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int settle_labels_on_material(part_t& part)
 {
   if (part.polygons.empty() || part.labels.empty())
     return 0;
   const auto material = polygon_segment_tree(part.polygons);
-  std::vector<bool> drop(part.labels.size(), false);
+  polys_t labels;
+  std::vector<vec_t<3>> colors;
   int dropped = 0;
-  for (const auto& [first, end] : label_runs(part))
-    if (part.label_colors[first] == text_color && !strokes_on_material(*material, part.labels, first, end)) {
-      std::fill(drop.begin() + std::ptrdiff_t(first), drop.begin() + std::ptrdiff_t(end), true);
-      ++dropped;
+  for (const auto& [first, end] : label_runs(part)) {
+    if (part.label_colors[first] == text_color) {
+      if (part.parent && !strokes_on_material(*material, part.labels, first, end)) {
+        ++dropped;
+        continue;
+      }
+      labels.insert(labels.end(), part.labels.begin() + std::ptrdiff_t(first), part.labels.begin() + std::ptrdiff_t(end));
+      colors.insert(colors.end(), part.label_colors.begin() + std::ptrdiff_t(first),
+                    part.label_colors.begin() + std::ptrdiff_t(end));
+      continue;
     }
-  if (dropped == 0)
-    return 0;
-  erase_labels(part, drop);
+    for (std::size_t k = first; k < end; ++k) {
+      const bool whole = part.label_colors[k] != next_layer_color || strokes_on_material(*material, part.labels, k, k + 1);
+      for (poly_t& stretch : whole ? polys_t{part.labels[k]} : stretches_on(*material, part.labels[k])) {
+        labels.push_back(std::move(stretch));
+        colors.push_back(part.label_colors[k]);
+      }
+    }
+  }
+  part.labels = std::move(labels);
+  part.label_colors = std::move(colors);
   return dropped;
 }
 

@@ -51,11 +51,14 @@ std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& p
                                                 double max_connector_size, double kerf,
                                                 int* labels_left_off = nullptr);
 
-// Takes off the part's texts (its red strokes, grouped as split_part groups
-// them) that no longer stand whole on its material, where a hole cut after
-// them (a biscuit's or a dowel's) went through them; strokes of other
-// colours stay. Returns how many texts went.
-int drop_texts_off_material(part_t& part);
+// Settles the part's labels on its material after a hole was cut through
+// them (a biscuit's or a dowel's slot, cut after the split): on a split
+// piece (one with a parent), its texts (red strokes, grouped as split_part
+// groups them) that no longer stand whole on it are taken off; on any part,
+// the outlines of the next layer keep only their stretches on it; other
+// strokes (biscuit marks, drawn from their slot's centre) stay. Returns how
+// many texts went.
+int settle_labels_on_material(part_t& part);
 
 // split_part over the slice's parts in order: the pieces, the slice
 // unchanged.

@@ -120,6 +120,35 @@ TEST(SplitPart, TwentyByThreeOnAnEightInchPage)
   }
 }
 
+// A hole cut after the labels (a biscuit's slot) through a split piece's
+// text takes the text off, counted; the next layer's outline across it keeps
+// its two stretches on the material; a biscuit mark from the slot's centre
+// stays as it is; an unsplit part keeps its texts.
+TEST(SettleLabels, HolesCutAfterTheLabels)
+{
+  auto piece = part_of({square(0, 0, 10, 10), reversed(square(4, 4, 6, 6))});
+  piece->parent = part_of({square(0, 0, 20, 10)});
+  piece->add_label("12", 5, 5, 1, 1, 0);            // over the hole
+  const std::size_t text = piece->labels.size();
+  piece->add_label("3", 2, 8, 0.5, 1, 0);           // clear of it
+  const std::size_t kept_text = piece->labels.size() - text;
+  piece->add_label_polyline({{1, 5}, {9, 5}}, {1, 1, 0});
+  piece->add_label_polyline({{5, 5}, {5, 7}}, {0.6, 0.2, 1.0});
+  auto whole = std::make_shared<part_t>(*piece);
+  whole->parent = nullptr;
+
+  EXPECT_EQ(settle_labels_on_material(*piece), 1);
+  ASSERT_EQ(piece->labels.size(), kept_text + 3);
+  ASSERT_EQ(piece->label_colors.size(), piece->labels.size());
+  EXPECT_EQ(piece->labels[kept_text], (poly_t{{1, 5}, {4, 5}}));
+  EXPECT_EQ(piece->labels[kept_text + 1], (poly_t{{6, 5}, {9, 5}}));
+  EXPECT_EQ(piece->labels[kept_text + 2], (poly_t{{5, 5}, {5, 7}}));
+
+  const std::size_t strokes = whole->labels.size();
+  EXPECT_EQ(settle_labels_on_material(*whole), 0);
+  EXPECT_EQ(whole->labels.size(), strokes + 1);  // only the outline cut in two
+}
+
 TEST(SplitPart, Rules)
 {
   // Fits, or has nothing: the same object, its name kept.
