@@ -211,23 +211,23 @@ private:
   std::map<const part_t*, std::shared_ptr<abb_tree_t<2, 1>>> trees_;
 };
 
-// The text on the piece along `dir`, centred on at(size), at size h and then
-// smaller, by 0.8 at a time to a fifth of h, where all its strokes stand on
-// the piece's material a twentieth of the size clear of every cut; false,
-// nothing added, where none does.
-template <typename Centre>
+// The text on the piece along `dir`, centred on the first of at(size) where
+// all its strokes stand on the piece's material a twentieth of the size
+// clear of every cut: at size h and then smaller, by 0.8 at a time to a
+// fifth of h; false, nothing added, where none does.
+template <typename Centres>
 bool label_on_piece(part_t& piece, const abb_tree_t<2, 1>& material, const std::string& text, double h,
-                    const vec_t<2>& dir, Centre at)
+                    const vec_t<2>& dir, Centres at)
 {
-  for (int step = 0; step < 8 && h > 0; ++step, h *= 0.8) {
-    const vec_t<2> p = at(h);
-    const std::size_t first = piece.labels.size();
-    piece.add_label(text, p.x(), p.y(), h, dir.x(), dir.y());
-    if (strokes_on_material(material, piece.labels, first, piece.labels.size(), 0.05 * h))
-      return true;
-    piece.labels.resize(first);
-    piece.label_colors.resize(first);
-  }
+  for (int step = 0; step < 8 && h > 0; ++step, h *= 0.8)
+    for (const vec_t<2>& p : at(h)) {
+      const std::size_t first = piece.labels.size();
+      piece.add_label(text, p.x(), p.y(), h, dir.x(), dir.y());
+      if (strokes_on_material(material, piece.labels, first, piece.labels.size(), 0.05 * h))
+        return true;
+      piece.labels.resize(first);
+      piece.label_colors.resize(first);
+    }
   return false;
 }
 
@@ -254,10 +254,17 @@ int label_connectors(grid_split& g, materials_t& materials)
             continue;
           const double h = std::min(0.9 * text_width(neighbour->name, 0.3), 0.4) * c.size;
           left_off += !label_on_piece(*tab, materials.of(*tab), neighbour->name, h, c.direction,
-                                      [&](double) { return on_tab; });
+                                      [&](double) { return std::vector<vec_t<2>>{on_tab}; });
+          // Beyond the socket, or where the piece is too narrow for that,
+          // beside it on either side, just past the cut.
           const double w = text_width(tab->name, 0.3);
-          left_off += !label_on_piece(*neighbour, materials.of(*neighbour), tab->name, h, c.direction,
-                                      [&](double size) { return c.position + (1.1 * c.size + 0.5 * size * w) * c.direction; });
+          const vec_t<2> side(-c.direction.y(), c.direction.x());
+          left_off += !label_on_piece(*neighbour, materials.of(*neighbour), tab->name, h, c.direction, [&](double size) {
+            const vec_t<2> past = c.position + (0.1 * c.size + 0.5 * size * w) * c.direction;
+            const double aside = 0.6 * c.size + 0.5 * size;
+            return std::vector<vec_t<2>>{c.position + (1.1 * c.size + 0.5 * size * w) * c.direction, past + aside * side,
+                                         past - aside * side};
+          });
         }
       }
   return left_off;

@@ -44,7 +44,8 @@ struct connector_t {
 // carried (its strokes in red, one text where they follow each other close),
 // go onto a piece only where all their strokes stand on its material
 // (strokes_on_material), the names shrunk step by step to a fifth of their
-// size until they do; the rest are left off, and `labels_left_off` (when
+// size until they do (the socket's name beyond it, or else beside it); the
+// rest are left off, and `labels_left_off` (when
 // given) counts them. Strokes of other colours go to every piece they lie
 // wholly on.
 std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& part, const vec_t<2>& page,
