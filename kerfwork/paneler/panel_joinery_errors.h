@@ -16,7 +16,8 @@
 //   stock are left out: <names joined by ', '>" ("1 panel ... is left out:
 //   <name>"), the first twelve names and then " and <m> more".
 // - edge_numbers_left_off_error_t: the neighbours' numbers left off panels
-//   because they lay wholly beside them; "<n> edge numbers lie beside their
+//   because no place on the panel's material held them (beside the panel,
+//   in a hole, across a cut); "<n> edge numbers lie beside their
 //   panel and are left off, on panels <names>" ("1 edge number lies beside
 //   its panel and is left off, on panel <name>"), the names as above.
 // - thin_joint_web_error_t: a joinery kind whose holes keep their shape

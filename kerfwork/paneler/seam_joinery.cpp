@@ -251,6 +251,7 @@ void sampled_joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr&
 void sampled_joinery_t::add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel,
                                         const std::shared_ptr<part_t>& part)
 {
+  const auto material = part->polygons.empty() ? nullptr : polygon_segment_tree(part->polygons);
   for (const auto& run : sample_joint_runs(*set, *panel, panel->border_edges(), *seam_label_spacing))
     for (const edge_sample& sm : run) {
       if (sm.offset <= 0 || set->is_border_edge(sm.edge.halfedge / 2))
@@ -259,9 +260,8 @@ void sampled_joinery_t::add_edge_labels(const panel_set_ptr& set, const panel_pt
       if (!across)
         continue;
       const std::string text = format("%d", set->tour_index(across));
-      const double k = *seam_radius / std::max(text_width(text, 0.3), 0.8);
       const vec_t<2> u = edge_direction(sm.edge), at = sample_point(sm) + *seam_radius * left_normal(u);
-      part->add_label(text, at.x(), at.y(), *label_scale * 0.75 * k, -u.x(), -u.y());
+      write_edge_number(*part, material.get(), text, sm.edge, at, *seam_radius);
     }
 }
 

@@ -677,17 +677,7 @@ int drop_stranded_numbers(part_t& part, const pieces_t& pieces, const std::vecto
   }
   if (stranded == 0)
     return 0;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < part.labels.size(); ++i)
-    if (!drop[i]) {
-      if (kept != i) {
-        part.labels[kept] = std::move(part.labels[i]);
-        part.label_colors[kept] = part.label_colors[i];
-      }
-      ++kept;
-    }
-  part.labels.resize(kept);
-  part.label_colors.resize(kept);
+  erase_labels(part, drop);
   return stranded;
 }
 

@@ -1767,6 +1767,126 @@ int annotationOffParts(const fs::path& plans)
   return off;
 }
 
+// What the plans' annotation stands on: lines of no length (no mark at all),
+// and lines off the material of every part: an end inside an even number of
+// cut loops (beside every part, or in a hole that falls out) or a crossing
+// with a cut line. Marks of biscuits and dowels (lines from the centre of a
+// hole smaller than 25 mm2) stand on their hole by design and are left out.
+struct AnnotationFigures {
+  int lines = 0, zero = 0, offMaterial = 0;
+};
+
+AnnotationFigures annotationOnMaterial(const fs::path& plans)
+{
+  namespace o = outlines;
+  const auto crosses = [](const o::point& a, const o::point& b, const o::point& c, const o::point& d) {
+    const double d1 = o::cross(a, b, c), d2 = o::cross(a, b, d), d3 = o::cross(c, d, a), d4 = o::cross(c, d, b);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  };
+  AnnotationFigures f;
+  for (const std::string& name : filesIn(plans)) {
+    if (fs::path(name).extension() != ".dxf") continue;
+    const auto loops = cutLoops(plans / name);
+    std::vector<o::point> centres;
+    for (const auto& loop : loops) {
+      const double area = o::signedArea(loop);
+      if (area >= 0 || -area > 25 / (25.4 * 25.4)) continue;
+      o::point c(0, 0);
+      for (std::size_t i = 0; i < loop.size(); ++i) {
+        const o::point &a = loop[i], &b = loop[(i + 1) % loop.size()];
+        c += (a + b) * (a.x() * b.y() - b.x() * a.y());
+      }
+      centres.push_back(c / (6 * area));
+    }
+    const auto depth = [&](const o::point& p) {
+      int around = 0;
+      for (const auto& loop : loops) around += o::inside(p, loop);
+      return around;
+    };
+    for (const auto& line : kerfwork::test::read_dxf(readText(plans / name)).lines) {
+      if (line.layer != "annotation") continue;
+      if (std::any_of(centres.begin(), centres.end(), [&](const o::point& c) {
+            return length(line.from - c) < 1e-3 / 25.4 || length(line.to - c) < 1e-3 / 25.4;
+          }))
+        continue;
+      ++f.lines;
+      if (line.from == line.to) {
+        ++f.zero;
+        continue;
+      }
+      bool on = depth(line.from) % 2 == 1 && depth(line.to) % 2 == 1;
+      for (std::size_t l = 0; l < loops.size() && on; ++l)
+        for (std::size_t i = 0; i < loops[l].size() && on; ++i)
+          on = !crosses(line.from, line.to, loops[l][i], loops[l][(i + 1) % loops[l].size()]);
+      f.offMaterial += !on;
+    }
+  }
+  return f;
+}
+
+// Panels of the head scan at 300 mm: the female tab slot lies inside the
+// panel, where the neighbour's number was anchored, and every slot held its
+// number (66 of 67 on 3 mm stock), as did the rivet and lace holes and the
+// multitab slots; the numbers of edges left straight (too small for their
+// joint) were drawn at size 0, every stroke a LINE from a point to itself
+// (57 on the head). Every number now stands on the material, none of no
+// length, in every joinery kind with holes and on 2, 3 and 4 mm stock.
+TEST_F(PlystackRun, EdgeNumbersStandBesideTheirSlotsAtTheirSize)
+{
+  const std::string head = scan("head.stl");
+  if (head.empty()) GTEST_SKIP();
+  const std::vector<Args> table = {{"tab", "600,400,3"}, {"tab", "600,400,2"},      {"tab", "600,400,4"},
+                                   {"multitab", "600,400,3"}, {"rivet", "600,400,3"}, {"laced", "600,400,3"}};
+  for (const Args& row : table) {
+    SCOPED_TRACE(row[0] + " on " + row[1]);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", row[1], "--panels", "--joinery", row[0],
+                           "--dxf", plan("plan.dxf"), head});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const AnnotationFigures f = annotationOnMaterial(plans());
+    EXPECT_GT(f.lines, 1000);
+    EXPECT_EQ(f.zero, 0);
+    EXPECT_EQ(f.offMaterial, 0);
+  }
+}
+
+// A printer carriage as a CAD program draws it, a 60 x 50 x 6 mm plate with
+// two windows, a rail and two bosses, stacked at 300 mm on a small laser bed
+// (200 x 150 mm, 3 mm): every layer is split into pieces joined by
+// dovetails, and each connector names the piece across it on both sides.
+// The names ran across the dovetails and off the narrow pieces (91 lines
+// off every part), and the biscuits' dowel holes, cut after the split, went
+// through them (22 lines over a hole). Every label stands on its piece now;
+// those that find no room are left off and counted, and --strict says so.
+TEST_F(PlystackRun, LabelsOfSplitPiecesStayOnTheirPiece)
+{
+  const fs::path mesh = folder / "carriage.stl";
+  quillon::test::writeBlocksStl(mesh, {{0, 0, 0, 60, 15, 6},
+                                       {0, 25, 0, 60, 50, 6},
+                                       {0, 15, 0, 10, 25, 6},
+                                       {24, 15, 0, 36, 25, 6},
+                                       {50, 15, 0, 60, 25, 6},
+                                       {0, 38, 6, 60, 46, 16},
+                                       {4, 4, 6, 12, 12, 12},
+                                       {48, 4, 6, 56, 12, 12}});
+  const Args args = {"--units", "mm", "--size", "300", "--stock", "200,150,3", "--stacked",
+                     "--dxf", plan("plan.dxf"), mesh.string()};
+  const Outcome r = run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("were split into"), std::string::npos) << r.err;
+  const AnnotationFigures f = annotationOnMaterial(plans());
+  EXPECT_GT(f.lines, 1000);
+  EXPECT_EQ(f.zero, 0);
+  EXPECT_EQ(f.offMaterial, 0);
+  const bool leftOff = std::regex_search(
+    r.err, std::regex("plystack: [0-9]+ labels? of (a )?split pieces? ha(s|ve) no room on (its|their) piece and (is|are) "
+                      "left off, on parts? [0-9]"));
+  Args strict = args;
+  strict.insert(strict.begin(), "--strict");
+  clearPlans();
+  EXPECT_EQ(run(strict).status, leftOff ? 1 : 0);
+}
+
 // Interlocked parts: a notch through a part's tip, or one that cuts off the
 // piece its number would stand on (the piece then dropped), leaves no number
 // beside the part or across its outline; such numbers are left off and

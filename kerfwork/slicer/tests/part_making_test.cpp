@@ -340,9 +340,12 @@ TEST(MakeParts, SplitPiecesThatNeedMoreBiscuitMarksThanThereAreAreStillLaidOut)
       pieces += slice->parts.size();
     }
     EXPECT_TRUE(r.ok);
+    // The connector names the biscuits' slots went through are left off,
+    // and told of apart.
     std::vector<std::string> messages;
     for (const auto& error : r.errors)
-      messages.push_back(error->message());
+      if (!dynamic_cast<const split_labels_left_off_error_t*>(error.get()))
+        messages.push_back(error->message());
     if (biscuits) {
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_EQ(messages[0].rfind("biscuit error: the ", 0), 0u) << messages[0];
