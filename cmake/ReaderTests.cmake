@@ -44,14 +44,16 @@ endfunction()
 # readers (OBJ, OFF, PLY, OM, STL and the checks of damaged files).
 quillon_reader_tests(nurbs_readers LIBRARY nurbs
   READERS
-    nurbs/api/iges_boundaries.cpp nurbs/api/iges_entities.cpp nurbs/api/iges_faces.cpp
+    nurbs/api/iges_boundaries.cpp nurbs/api/iges_entities.cpp nurbs/api/iges_face_check.cpp
+    nurbs/api/iges_faces.cpp
     nurbs/api/iges_reader.cpp nurbs/api/iges_revolution_params.cpp nurbs/api/iges_structure.cpp
     nurbs/api/iges_tabulated_params.cpp nurbs/api/object_files.cpp nurbs/core/file_hooks.cpp
     nurbs/core/object_file.cpp
   TESTS
     nurbs/api/tests/iges_closed_form_faces_test.cpp
     nurbs/api/tests/iges_entities_test.cpp nurbs/api/tests/iges_faces_and_shells_test.cpp
-    nurbs/api/tests/iges_faces_test.cpp nurbs/api/tests/iges_other_system_files_test.cpp
+    nurbs/api/tests/iges_faces_test.cpp nurbs/api/tests/iges_kept_faces_test.cpp
+    nurbs/api/tests/iges_other_system_files_test.cpp
     nurbs/api/tests/iges_reader_test.cpp nurbs/api/tests/iges_real_file_types_test.cpp
     nurbs/api/tests/iges_real_files_test.cpp nurbs/api/tests/iges_sound_faces_test.cpp
     nurbs/api/tests/object_files_test.cpp nurbs/core/tests/object_file_test.cpp)

@@ -16,6 +16,7 @@
 #include "docmodel/fab/fab_prep_params.h"
 #include "docmodel/fab/fab_slice_params.h"
 #include "docmodel/fab/fab_slices.h"
+#include "docmodel/fab/stock_rules.h"
 #include "txnkit/serialization.h"
 
 #include <cassert>
@@ -153,7 +154,7 @@ void FabPipeline::update()
   const auto run = [this](int bit, const Stage* function) {
     transact();
     dirtyStages_ &= ~bit;
-    if (function && *function && !refuseIncompleteStage(bit)) (*function)(this);
+    if (!refuseIncompleteStage(bit) && function && *function) (*function)(this);
   };
   if (canRunStage(PrepMeshStage, 0)) {
     run(PrepMeshStage, &stage.prepMesh);
@@ -199,7 +200,12 @@ std::vector<std::string> FabPipeline::missingParts(int stage) const
 
 std::vector<voDMD::ValueOutOfRange> FabPipeline::outOfRangeValues(int stage) const
 {
-  const StageRole role = stageRole(stage, data_->mode());
+  // A mode of no construction leaves nothing to build the slices or panels
+  // by: said where they would be computed.
+  const int mode = data_->mode();
+  if (stage == ConstructionStage && (mode < 0 || mode > 2))
+    return {{"pipeline mode", std::to_string(mode), "0 (none chosen), 1 (slices) or 2 (panels)"}};
+  const StageRole role = stageRole(stage, mode);
   if (!role.computes) return {};
   const bool slicing = role.slicing, paneling = role.paneling, prep = role.prep, construction = role.construction;
   const bool layoutStage = role.layout;
@@ -209,6 +215,7 @@ std::vector<voDMD::ValueOutOfRange> FabPipeline::outOfRangeValues(int stage) con
     if (std::optional<voDMD::ValueOutOfRange> value = voDMD::outOfRange(*attribute)) found.push_back(*value);
   };
   check(prep, data_);
+  check(prep, originalMesh());
   check(prep, prepParams());
   check(construction || layoutStage, fabParams());
   check(slicing && !prep, sliceParams());
@@ -216,18 +223,32 @@ std::vector<voDMD::ValueOutOfRange> FabPipeline::outOfRangeValues(int stage) con
   return found;
 }
 
+std::optional<std::string> FabPipeline::conflictingValues(int stage) const
+{
+  const StageRole role = stageRole(stage, data_->mode());
+  if (!role.computes || !role.slicing || !role.construction) return std::nullopt;
+  if (!fabParams() || !sliceParams()) return std::nullopt;
+  return voDMD::conflictWithStock(*fabParams(), *sliceParams());
+}
+
 bool FabPipeline::refuseIncompleteStage(int stage)
 {
   const std::vector<std::string> missing = missingParts(stage);
   const std::vector<voDMD::ValueOutOfRange> outOfRange = outOfRangeValues(stage);
-  if (missing.empty() && outOfRange.empty()) return false;
+  // Values are judged together only once each is in its own range.
+  const std::optional<std::string> conflict =
+    missing.empty() && outOfRange.empty() ? conflictingValues(stage) : std::nullopt;
+  if (missing.empty() && outOfRange.empty() && !conflict) return false;
   // Still dirty, it holds back the stages after it and is tried again at the
   // next update.
   transact();
   dirtyStages_ |= stage;
   const bool slicing = data_->mode() == 1;
+  const bool paneling = data_->mode() == 2;
   const char* result = stage == PrepMeshStage       ? "the prepared mesh"
-                       : stage == ConstructionStage ? (slicing ? "the slices" : "the panels")
+                       : stage == ConstructionStage ? (slicing    ? "the slices"
+                                                       : paneling ? "the panels"
+                                                                  : "the slices or panels")
                        : stage == LayoutStage       ? "the sheet layout"
                                                     : "the assembly order";
   // Each missing part and each value is named once, however often the stage
@@ -235,7 +256,8 @@ bool FabPipeline::refuseIncompleteStage(int stage)
   std::set<std::string> named;
   for (int i = 0; i < data_->getNumErrors(); ++i)
     if (dynamic_cast<const voDMD::missing_part_error_t*>(data_->getError(i).get()) ||
-        dynamic_cast<const voDMD::value_out_of_range_error_t*>(data_->getError(i).get()))
+        dynamic_cast<const voDMD::value_out_of_range_error_t*>(data_->getError(i).get()) ||
+        dynamic_cast<const voDMD::values_in_conflict_error_t*>(data_->getError(i).get()))
       named.insert(data_->getError(i)->message());
   kerfwork::errors_t errors;
   const auto name = [&](std::shared_ptr<kerfwork::error_t> error) {
@@ -244,6 +266,7 @@ bool FabPipeline::refuseIncompleteStage(int stage)
   for (const std::string& part : missing) name(std::make_shared<voDMD::missing_part_error_t>(part, result));
   for (const voDMD::ValueOutOfRange& value : outOfRange)
     name(std::make_shared<voDMD::value_out_of_range_error_t>(value, result));
+  if (conflict) name(std::make_shared<voDMD::values_in_conflict_error_t>(*conflict, result));
   data_->appendErrors(errors);
   return true;
 }

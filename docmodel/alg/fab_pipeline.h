@@ -7,6 +7,7 @@
 #include "docmodel/fab/parameter_ranges.h"
 #include "txnkit/object.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,9 @@ public:
   // the stage is tried; a stage before it that clears the errors when it runs
   // sees them named again at once. Likewise a stage that would read a value
   // out of its range (outOfRangeValues): the errors name the value
-  // (voDMD::value_out_of_range_error_t).
+  // (voDMD::value_out_of_range_error_t); and one whose values, each in its
+  // range, break a rule that ties them to the stock (conflictingValues):
+  // the errors give the rule (voDMD::values_in_conflict_error_t).
   void update();
   // The parts of the pipeline that `stage` (one bit) needs in the data's
   // current mode and that are not there, by name, in this order: "model
@@ -106,12 +109,18 @@ public:
   // Empty for a stage that computes nothing in the mode. O(attributes).
   std::vector<std::string> missingParts(int stage) const;
   // The first value out of range (voDMD::outOfRange) of each attribute that
-  // `stage` reads and the data holds, in the order pipeline data,
+  // `stage` reads and the data holds, in the order pipeline data, model mesh,
   // preparation, general, slicing, panel parameters: the preparation stage
-  // reads the data and the preparation parameters; construction and layout
-  // the general parameters and those of the mode (the assembly, slicing's).
-  // Empty for a stage that computes nothing in the mode. O(values).
+  // reads the data, the model mesh (with its transform) and the preparation
+  // parameters; construction and layout the general parameters and those of
+  // the mode (the assembly, slicing's). The construction stage of a mode
+  // that is none of 0, 1 and 2 names the mode alone. Empty for a stage that
+  // computes nothing in the mode. O(values).
   std::vector<voDMD::ValueOutOfRange> outOfRangeValues(int stage) const;
+  // The construction stage of slices: the first rule of voDMD::conflictWithStock
+  // that the general and slicing parameters break, or nothing (and nothing
+  // for every other stage and mode). O(slice positions).
+  std::optional<std::string> conflictingValues(int stage) const;
 
   voDMD::FabPipeline* pipelineData() const noexcept { return data_; }
   voDMD::Mesh* originalMesh() const;

@@ -43,6 +43,16 @@ std::string value_out_of_range_error_t::message() const
          " cannot be computed";
 }
 
+values_in_conflict_error_t::values_in_conflict_error_t(std::string reason, std::string result)
+    : reason_(std::move(reason)), result_(std::move(result))
+{
+}
+
+std::string values_in_conflict_error_t::message() const
+{
+  return "document error: the document's " + reason_ + ", so " + result_ + " cannot be computed";
+}
+
 bool isMultipleNotchError(ErrorPtr e) { return is<kerfwork::slicer::multiple_notches_error_t>(e); }
 bool isNotchIntersectsHole(ErrorPtr e) { return is<kerfwork::slicer::notch_intersects_hole_error_t>(e); }
 bool isThinPartError(ErrorPtr e) { return is<kerfwork::thin_part_error_t>(e); }

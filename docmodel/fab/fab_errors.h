@@ -62,6 +62,19 @@ private:
 
 struct ValueOutOfRange;
 
+// Values each in its range that together break a rule tied to the stock
+// (stock_rules.h): "document error: the document's <reason>, so <result>
+// cannot be computed", e.g. "the document's kerf 8 mm is more than half the
+// stock thickness 10 mm: ...".
+class values_in_conflict_error_t : public kerfwork::error_t {
+public:
+  values_in_conflict_error_t(std::string reason, std::string result);
+  std::string message() const override;
+
+private:
+  std::string reason_, result_;
+};
+
 class value_out_of_range_error_t : public kerfwork::error_t {
 public:
   value_out_of_range_error_t(const ValueOutOfRange& value, std::string result);

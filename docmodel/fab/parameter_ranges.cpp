@@ -1,15 +1,21 @@
 #include "docmodel/fab/parameter_ranges.h"
 
 #include "corekit/units.h"
+#include "docmodel/core/mesh.h"
+#include "docmodel/core/object.h"
+#include "docmodel/core/transform.h"
 #include "docmodel/fab/fab_panel_params.h"
 #include "docmodel/fab/fab_params.h"
 #include "docmodel/fab/fab_pipeline.h"
 #include "docmodel/fab/fab_prep_params.h"
 #include "docmodel/fab/fab_slice_params.h"
+#include "platform/basekit/linear/affine_matrix.h"
+#include "platform/geomkit/compact_mesh.h"
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,13 +57,33 @@ public:
     for (int i = 0; i < 12; ++i)
       if (!std::isfinite(frame[i])) return finite(name, frame[i]);
   }
-  void oneOf(const char* name, int v, int first, int last, const char* range)
+  // Whole numbers are told as whole numbers ("2147483648", not "2.14748e+09").
+  void oneOf(const char* name, long long v, long long first, long long last, const char* range)
   {
-    check(name, v, v >= first && v <= last, range);
+    if (!found_ && !(v >= first && v <= last)) found_ = ValueOutOfRange{name, std::to_string(v), range};
   }
   void lengthUnit(const char* name, int v)
   {
     oneOf(name, v, 0, voSupport::Units::numLengthUnits - 1, "a unit of length (0 to 8)");
+  }
+
+  // Points of single precision, as meshes keep them: each coordinate, and
+  // each carried by `toWorld` (double precision, then single again, as the
+  // prepared mesh is made), finite.
+  void meshPoints(const char* name, const char* placedName, const zeGeom::CompactMesh& mesh,
+                  const zeLinear::AffineMatrix& toWorld)
+  {
+    const zeLinear::PointFlt* points = mesh.getVertices();
+    for (int i = 0; i < mesh.numVertices() && !found_; ++i) {
+      const zeLinear::PointFlt& p = points[i];
+      for (const float v : {p.x, p.y, p.z})
+        if (!std::isfinite(v)) return finite(name, v);
+      const zeLinear::Point world = p.toPoint() * toWorld;
+      for (const double v : {world.x, world.y, world.z})
+        if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+          return check(placedName, std::isfinite(v) ? v : std::numeric_limits<double>::infinity(), false,
+                       "a finite number");
+    }
   }
 
   const std::optional<ValueOutOfRange>& result() const { return found_; }
@@ -97,6 +123,19 @@ std::optional<ValueOutOfRange> outOfRange(const FabPipeline& pipeline)
   double x = 0, y = 0, z = 0;
   pipeline.originalSize(x, y, z);
   for (const double extent : {x, y, z}) c.atLeast0("model size", extent);
+  return c.result();
+}
+
+std::optional<ValueOutOfRange> outOfRange(const Mesh& model)
+{
+  RangeCheck c;
+  zeLinear::AffineMatrix toWorld(1.0);
+  if (const auto* transform = model.owner() ? model.owner()->findAttribute<Transform>() : nullptr) {
+    toWorld = transform->getObjToWorld();
+    c.finiteFrame("model transform", toWorld);
+  }
+  if (model.numSubMeshes() > 0 && model.getSubMesh(0))
+    c.meshPoints("model mesh point", "model mesh point placed by the model transform", *model.getSubMesh(0), toWorld);
   return c.result();
 }
 

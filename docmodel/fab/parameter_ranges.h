@@ -9,7 +9,10 @@
 // range instead of computing from it.
 //
 // outOfRange(attribute): the first value outside its range, in the order of
-// the attribute's members, or nothing. Lists (slice positions, spline
+// the attribute's members, or nothing. For the model mesh: its transform
+// (every number finite), then the points of its first sub-mesh, which the
+// prepared mesh is made of: each coordinate finite, and finite in single
+// precision once the transform has placed it. Lists (slice positions, spline
 // points) and the slice frame count as one value each: the first element
 // that is not finite is the one told. O(values).
 
@@ -19,6 +22,7 @@
 namespace voDMD {
 
 class FabParams;
+class Mesh;
 class FabPipeline;
 class FabPrepParams;
 class FabSliceParams;
@@ -26,12 +30,13 @@ class FabPanelParams;
 
 struct ValueOutOfRange {
   std::string name;   // "stock width"
-  std::string value;  // as "%g" writes it: "nan", "-inf", "-1"
+  std::string value;  // as "%g" writes it: "nan", "-inf", "-1"; whole numbers whole
   std::string range;  // "a number above 0"
 };
 
 std::optional<ValueOutOfRange> outOfRange(const FabParams& general);
 std::optional<ValueOutOfRange> outOfRange(const FabPipeline& pipeline);
+std::optional<ValueOutOfRange> outOfRange(const Mesh& model);
 std::optional<ValueOutOfRange> outOfRange(const FabPrepParams& preparation);
 std::optional<ValueOutOfRange> outOfRange(const FabSliceParams& slicing);
 std::optional<ValueOutOfRange> outOfRange(const FabPanelParams& panels);

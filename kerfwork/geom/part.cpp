@@ -242,6 +242,45 @@ bool part_is_finite(const part_t& part)
   return true;
 }
 
+void erase_labels(part_t& part, const std::vector<bool>& drop)
+{
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < part.labels.size(); ++i)
+    if (!drop[i]) {
+      if (kept != i) {
+        part.labels[kept] = std::move(part.labels[i]);
+        part.label_colors[kept] = part.label_colors[i];
+      }
+      ++kept;
+    }
+  part.labels.resize(kept);
+  part.label_colors.resize(kept);
+}
+
+bool strokes_on_material(const abb_tree_t<2, 1>& material, const polys_t& strokes, std::size_t first,
+                         std::size_t end, double clearance)
+{
+  std::vector<abb_tree_t<2, 1>::hit_t> hits;
+  for (std::size_t i = first; i < end; ++i) {
+    const poly_t& stroke = strokes[i];
+    if (stroke.empty() || std::all_of(stroke.begin(), stroke.end(), [&](const vec_t<2>& p) { return p == stroke[0]; }))
+      return false;
+    if (!material.contains(stroke[0]))
+      return false;
+    for (std::size_t k = 0; k < stroke.size(); ++k) {
+      if (clearance > 0 && material.closest_within(stroke[k], clearance))
+        return false;
+      if (k == 0)
+        continue;
+      hits.clear();
+      material.intersect_segment(stroke[k - 1], stroke[k], hits);
+      if (!hits.empty())
+        return false;
+    }
+  }
+  return true;
+}
+
 std::string thin_part_error_t::message() const { return "part is thin near " + polygon_string(thin_regions); }
 
 void thin_part_error_t::transform(const mat_t<3, 3, double>& m)

@@ -28,6 +28,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/vec.h"
+#include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/poly.h"
 
@@ -95,7 +96,9 @@ public:
   // polygons whose colour is in `filter` (and whose red is not negative) are
   // drawn, each cut into holding-gap pieces and thinned (thinned()); labels only when red is in the filter (then their
   // count must match label_colors: "labels.size() == label_colors.size()",
-  // checked before anything is drawn). Push and pop stay balanced. A part
+  // checked before anything is drawn), each without points that print
+  // alike, and not at all where it prints as one point. Push and pop stay
+  // balanced. A part
   // that is not part_is_finite, or a position, angle or scale that is not
   // finite, draws nothing.
   void print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, double scale,
@@ -174,6 +177,21 @@ inline double crumb_area(double stock_depth) { return stock_depth * stock_depth 
 // Whether every point of the part's polygons and labels is a finite number.
 // O(points).
 bool part_is_finite(const part_t& part);
+
+// Takes off the part's label strokes whose entry in `drop` is set (one per
+// stroke), keeping the others, with their colours, in order.
+void erase_labels(part_t& part, const std::vector<bool>& drop);
+
+// Whether the strokes [first, end) lie on the material whose edges (outlines
+// and holes) the tree holds (polygon_segment_tree): every point inside it
+// and at least `clearance` from every edge, no stroke meeting an edge, and
+// none of no length (a stroke whose points all coincide marks nothing). Text
+// standing so is engraved on the part; any other would stand in a hole that
+// falls out, across a cut, or beside the part. An empty range lies on
+// anything. Costs a point test, and a nearest-edge and a segment query per
+// stroke piece.
+bool strokes_on_material(const abb_tree_t<2, 1>& material, const polys_t& strokes, std::size_t first,
+                         std::size_t end, double clearance = 0);
 
 // One part per outer boundary (level 0 of the nesting, islands in holes
 // included) with the holes directly inside it, in order of their outer

@@ -245,10 +245,15 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
         if (!line.empty())
           plot_polyline(plotter, line, scale, box.min);
     }
+    // A stroke, or a step of one, that prints as a point marks nothing: it
+    // is not drawn.
     if (with_labels)
       for (std::size_t j = 0; j < labels.size(); ++j) {
+        const poly_t stroke = labels[j].empty() ? poly_t() : unthinned(labels[j], same);
+        if (stroke.size() < 2)
+          continue;
         plotter.set_color(label_colors[j]);
-        plot_polyline(plotter, labels[j], scale, box.min);
+        plot_polyline(plotter, stroke, scale, box.min);
       }
   } catch (...) {
     // A bad gap length fails inside the drawing; the caller's plotter

@@ -3,6 +3,8 @@
 #include "kerfwork/paneler/panel_joinery_errors.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace kerfwork::panel_joinery {
 
@@ -87,8 +89,14 @@ vec_t<3> laced_joinery_t::edge_label_anchor(const panel_ptr& panel, const flat_e
 
 // joint_size gives at most 1.25 tick_radius, often less than the 1.08 hole
 // radii from an octagon's centre to its corners: a row at that height would
-// break the edge. 1.5 radii leave material as on a rivet's holes.
-double laced_joinery_t::depth(double h) const { return std::max(h, 1.5 * *hole_radius); }
+// break the edge. The row lies deep enough for its holes to keep slot_web to
+// the edge, as a tab's slot does, and at least 1.5 radii in.
+double laced_joinery_t::depth(double h) const
+{
+  return std::max({h, 1.5 * *hole_radius, slot_web() + lace_hole_reach()});
+}
+
+double laced_joinery_t::lace_hole_reach() const { return *hole_radius / std::cos(std::numbers::pi / 8); }
 
 void laced_joinery_t::perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                                           polys_t& holes)
@@ -244,7 +252,7 @@ void tongue_joinery_t::append_shape(poly_t& out, const joint_t& j)
   if (!j.info.neighbour_governs)
     return;
   const joint_frame_t& f = j.frame;
-  const vec_t<2> down = 1.5 * j.info.height * f.n;
+  const vec_t<2> down = (1.5 * j.info.height + shift(j)) * f.n;
   append(out, {f.minus_w, f.minus_w - down, f.plus_w - down, f.plus_w});
 }
 

@@ -8,10 +8,13 @@
 // joint_size, which reads the entries stored so far, so the panel order and
 // the border order take part in the result.
 
+#include "kerfwork/base/length_unit.h"
 #include "kerfwork/paneler/joinery_kinds.h"
+#include "kerfwork/paneler/panel_joinery_errors.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -68,6 +71,8 @@ void gender_joinery_t::bind_panel_set(const panel_set_ptr& set, bool merging_mod
       joint_map[E] = {size.first, size.second, male};
       joint_map[T] = {size.first, size.second, !male};
     }
+  if (!merging_mode)
+    narrow_joints_to_slot_webs();
 }
 
 // The triangle search sizes a joint inside its edge's own face; what lies
@@ -119,21 +124,21 @@ bool gender_joinery_t::keeps_to_room(const panel_outline_t& outline, const flat_
 
 void tab_joinery_t::bind_panel_set(const panel_set_ptr& set, bool merging_mode)
 {
-  gender_joinery_t::bind_panel_set(set, merging_mode);
+  // The flaps the pairing and the narrowing measure are those of this mode.
   merging = merging_mode;
-  if (!merging)
-    narrow_joints_to_slot_webs();
+  gender_joinery_t::bind_panel_set(set, merging_mode);
 }
 
 // Pairing keeps a joint to the room beside its own edge, but its slot lies
-// inside the panel, beside the flap's shoulders, and near the corners where
+// inside the panel (beside a tab's flap's shoulders, or within the straight
+// edge of a multitab or tongue joint's female half), and near the corners where
 // the next edges' joints, sized after it, have theirs: only the finished
 // outline shows whether the slot keeps its web. One joint at a time is
 // narrowed (two slots too near each other both keep theirs when the first
 // gives way), and since narrowing takes material from the male half's
 // outline, which may thin a slot there, the panels are gone over again until
 // none changes; each joint changes at most nine times.
-void tab_joinery_t::narrow_joints_to_slot_webs()
+void gender_joinery_t::narrow_joints_to_slot_webs()
 {
   std::unordered_map<flat_edge_t, int, flat_edge_key_hash, flat_edge_key_equal> steps;  // by the female half
   for (bool changed = true; changed;) {
@@ -157,16 +162,17 @@ void tab_joinery_t::narrow_joints_to_slot_webs()
   }
 }
 
-std::optional<flat_edge_t> tab_joinery_t::first_thin_slot(const panel_ptr& panel)
+std::optional<flat_edge_t> gender_joinery_t::first_thin_slot(const panel_ptr& panel)
 {
   std::vector<flat_edge_t> edges;
   polys_t slots;
   for (const flat_edge_t& e : panel->border_edges())
     if (!panel_set->is_border_edge(e.halfedge / 2))
-      if (const joint_t j = joint(e); j.frame.fits && !j.info.neighbour_governs) {
-        edges.push_back(e);
-        slots.push_back(slot(j));
-      }
+      if (const joint_t j = joint(e); j.frame.fits)
+        for (poly_t& slot : web_holes(j)) {
+          edges.push_back(e);
+          slots.push_back(std::move(slot));
+        }
   if (slots.empty())
     return std::nullopt;
   const poly_t outline = joint_profile(panel, false);
@@ -193,6 +199,13 @@ std::vector<gender_joinery_t::joint_t> gender_joinery_t::fitting_joints(const pa
   return out;
 }
 
+void gender_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
+{
+  for (const joint_t& j : fitting_joints(*panel))
+    for (poly_t& slot : web_holes(j))
+      holes.push_back(std::move(slot));
+}
+
 // Centred on the edge line a slot reaches stock_depth / 2 into the flap,
 // leaving a web of height - stock_depth / 2 at the flap's outer edge. A web
 // thinner than the stock is thick splits at the cutter (a laser's kerf cuts a
@@ -200,43 +213,49 @@ std::vector<gender_joinery_t::joint_t> gender_joinery_t::fitting_joints(const pa
 // side on the edge line, and the flap keeps its whole depth, or, where the
 // flap is shallower than the slot's web (a joint shrunk for room), further in
 // by what it lacks.
-poly_t tab_joinery_t::slot(const joint_t& j) const
+polys_t tab_joinery_t::web_holes(const joint_t& j) const
 {
+  if (j.info.neighbour_governs)
+    return {};
   const bool web_holds = j.info.height - *stock_depth / 2 >= *stock_depth;
   const double inset = web_holds ? 0 : *stock_depth / 2 + std::max(0.0, slot_web() - j.info.height);
   polys_t one;
   append_base_slot(j.frame, *stock_depth, inset, one);
-  return one.front();
-}
-
-double tab_joinery_t::slot_web() const { return std::min(*tick_radius, *stock_depth); }
-
-void tab_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
-{
-  for (const joint_t& j : fitting_joints(*panel))
-    if (!j.info.neighbour_governs)
-      holes.push_back(slot(j));
+  return one;
 }
 
 // The female side of a multitab joint has no flap beyond its edge, so a slot
 // on the edge line would open onto the border as a notch that holds nothing:
-// the slot lies one stock depth inside, leaving a bridge of half a depth.
-void multitab_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
+// the slot lies inside, leaving a bridge of half a stock depth, or of
+// slot_web where that is more.
+polys_t multitab_joinery_t::web_holes(const joint_t& j) const
 {
-  for (const joint_t& j : fitting_joints(*panel))
-    if (!j.info.neighbour_governs)
-      append_base_slot(j.frame, *stock_depth, *stock_depth, holes);
+  if (j.info.neighbour_governs)
+    return {};
+  polys_t one;
+  append_base_slot(j.frame, *stock_depth, *stock_depth / 2 + std::max(*stock_depth / 2, slot_web()), one);
+  return one;
 }
 
-void tongue_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
+double tongue_joinery_t::shift(const joint_t& j) const { return std::max(0.0, slot_web() - 0.45 * j.info.height); }
+
+polys_t tongue_joinery_t::web_holes(const joint_t& j) const
 {
-  for (const joint_t& j : fitting_joints(*panel))
-    if (!j.info.neighbour_governs)
-      holes.push_back(tongue_slot(j.frame.plus_w, j.frame.minus_w, j.info.height * j.frame.n, 0.5, 0.05));
+  if (j.info.neighbour_governs)
+    return {};
+  const double h = j.info.height;
+  return {tongue_slot(j.frame.plus_w, j.frame.minus_w, h * j.frame.n, 0.5 + shift(j) / h, 0.05)};
+}
+
+void rivet_joinery_t::bind_panel_set(const panel_set_ptr& set, bool merging_mode)
+{
+  gender_joinery_t::bind_panel_set(set, merging_mode);
+  thinnest_web_ = std::numeric_limits<double>::infinity();
 }
 
 void rivet_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
 {
+  const std::size_t first = holes.size();
   for (const joint_t& j : fitting_joints(*panel)) {
     const joint_frame_t& f = j.frame;
     const double L = 2 * j.info.width, s = *joint_spacing;
@@ -248,6 +267,23 @@ void rivet_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
     for (int i = 0; i < k; ++i)
       holes.push_back(circle_polygon(A + o + ((i + 0.5) * s + d / 2) * v, *hole_radius, 8));
   }
+  if (holes.size() == first)
+    return;
+  // The holes keep their specified place and size, which follow the joint
+  // size and hole_radius, not the stock: measure what they leave.
+  const poly_t outline = joint_profile(panel, false);
+  for (std::size_t h = first; h < holes.size(); ++h) {
+    polys_t others(holes.begin() + std::ptrdiff_t(first), holes.end());
+    others.erase(others.begin() + std::ptrdiff_t(h - first));
+    thinnest_web_ = std::min(thinnest_web_, hole_web(holes[h], outline, others, *stock_depth));
+  }
+}
+
+std::shared_ptr<error_t> rivet_joinery_t::thin_web_error() const
+{
+  if (!(thinnest_web_ < *stock_depth))
+    return nullptr;
+  return std::make_shared<thin_joint_web_error_t>("rivet", thinnest_web_, *stock_depth, length_unit(*props));
 }
 
 void gender_joinery_t::perforate_male_base(const panel_ptr& panel, const std::shared_ptr<part_t>& part,

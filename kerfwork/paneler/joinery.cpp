@@ -218,12 +218,10 @@ double hole_web(const poly_t& hole, const poly_t& outline, const polys_t& others
   all.push_back(outline);
   const double web = clearance(hole, all, reach);
   // Boundaries that touch, overlap or cross at a slant bring a corner within
-  // a hair of the other side; once none comes within reach, only a crossing
-  // of a slant edge through the hole, or a hole inside the other, is left,
-  // and a segment test settles that without the doubt of collinear edges
-  // (a slot's side on its edge line, beside the flap).
-  if (web < reach)
-    return web;
+  // a hair of the other side, but two that cross through each other's sides
+  // keep their corners apart; a crossing of a slant edge through the hole,
+  // or a hole inside the other, a segment test settles without the doubt of
+  // collinear edges (a slot's side on its edge line, beside the flap).
   const bool meets = crossing_boundaries(hole, outline) ||
                      std::any_of(others.begin(), others.end(), [&](const poly_t& other) {
                        return other.size() >= 2 && (crossing_boundaries(hole, other) || inside_polygon(hole, other) ||
@@ -417,8 +415,12 @@ void joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr& panel, 
   const poly_t region = seam_line(panel);
   double best = 1e10;
   vec_t<2> best_point;
+  // On a part already cut (its holes subtracted or installed), the label
+  // keeps as clear of the holes as of the outline: none stands in a slot.
   for (const vec_t<2>& c : candidates) {
-    const double d = polygon_signed_distance(region, c);
+    double d = polygon_signed_distance(region, c);
+    if (!part->polygons.empty())
+      d = std::max(d, polygon_signed_distance(part->polygons, c));
     if (d < best) {
       best = d;
       best_point = c;
@@ -436,29 +438,70 @@ void joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr& panel, 
 
 void joinery_t::add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part)
 {
+  const auto material = part->polygons.empty() ? nullptr : polygon_segment_tree(part->polygons);
   for (const flat_edge_t& e : panel->border_edges()) {
     const panel_ptr across = tour_across(*set, *panel, e.halfedge);
     if (!across)
       continue;
     const vec_t<3> anchor = edge_label_anchor(panel, e);
     const std::string text = format("%d", set->tour_index(across));
-    const double k = anchor.z() / std::max(text_width(text, 0.3), 0.8);
-    const vec_t<2> u = segment_direction(e.from.point, e.to.point);
-    const std::size_t first = part->labels.size();
-    part->add_label(text, anchor.x(), anchor.y(), *label_scale * 0.75 * k, -u.x(), -u.y());
-    // Beside the part's box the number stands on nothing of it, and laid out
-    // it may stand off the sheet. A part without an outline yet keeps all.
-    const bool beside = !part->polygons.empty() && std::none_of(part->labels.begin() + std::ptrdiff_t(first), part->labels.end(),
-                                     [&](const poly_t& stroke) {
-                                       return std::any_of(stroke.begin(), stroke.end(),
-                                                          [&](const vec_t<2>& p) { return part->box.contains(p); });
-                                     });
-    if (beside && first < part->labels.size()) {
-      part->labels.resize(first);
-      part->label_colors.resize(first);
-      ++numbers_left_off_[part.get()];
+    write_edge_number(*part, material.get(), text, e, vec_t<2>(anchor.x(), anchor.y()), anchor.z());
+  }
+}
+
+void joinery_t::write_edge_number(part_t& part, const abb_tree_t<2, 1>* material, const std::string& text,
+                                  const flat_edge_t& edge, const vec_t<2>& at, double room)
+{
+  const vec_t<2> u = segment_direction(edge.from.point, edge.to.point), n = left_normal(u);
+  // An edge left straight (too small for its joint) has no joint's room: its
+  // number takes the room of a joint of tick_radius, a stroke of no length
+  // marks nothing.
+  const bool straight = !(room > 0);
+  const double width = std::max(text_width(text, 0.3), 0.8);
+  const double full = *label_scale * 0.75 * (straight ? 2 * *tick_radius : room) / width;
+  for (const double scale : {1.0, 0.75, 0.5}) {
+    const double size = full * scale;
+    if (!(size > 0))
+      break;
+    // The number's extents across the edge and along it, drawn at the
+    // origin.
+    part_t scratch(0, 0);
+    scratch.add_label(text, 0, 0, size, -u.x(), -u.y());
+    double lo = 0, hi = 0, length_along = 0;
+    for (const poly_t& stroke : scratch.labels)
+      for (const vec_t<2>& p : stroke) {
+        lo = std::min(lo, dot(p, n));
+        hi = std::max(hi, dot(p, n));
+        length_along = std::max(length_along, 2 * std::abs(dot(p, u)));
+      }
+    const double height = hi - lo;
+    // Just inside a straight edge: a tenth of the size clear of its line.
+    const vec_t<2> start = straight ? (edge.from.point + edge.to.point) / 2.0 + (0.1 * size - lo) * n : at;
+    const double step = height / 4, reach = 4 * height + 2 * *stock_depth;
+    // Further in first; at each depth also beside the first place along the
+    // edge (a tooth, a hole or a corner there), half the number's length at a
+    // time, as far either way, but not past the edge's ends.
+    const vec_t<2> mid = (edge.from.point + edge.to.point) / 2.0;
+    const double half_edge = 0.5 * length(edge.to.point - edge.from.point);
+    const int sides = length_along > 0 ? 2 * static_cast<int>(reach / (0.5 * length_along)) : 0;
+    for (double d = 0; d <= reach; d += step) {
+      for (int side = 0; side <= sides; ++side) {
+        const double t = (side + 1) / 2 * 0.5 * length_along * (side % 2 ? 1 : -1);
+        const vec_t<2> p = start + d * n + t * u;
+        if (side > 0 && std::abs(dot(p - mid, u)) > half_edge)
+          continue;
+        const std::size_t first = part.labels.size();
+        part.add_label(text, p.x(), p.y(), size, -u.x(), -u.y());
+        if (!material || strokes_on_material(*material, part.labels, first, part.labels.size(), 0.05 * size))
+          return;
+        part.labels.resize(first);
+        part.label_colors.resize(first);
+      }
+      if (!(step > 0))
+        break;
     }
   }
+  ++numbers_left_off_[&part];
 }
 
 int joinery_t::take_numbers_left_off(const part_t& part)

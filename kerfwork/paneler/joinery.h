@@ -136,14 +136,14 @@ public:
   virtual std::shared_ptr<part_t> make_part(const panel_set_ptr& set, const panel_ptr& panel);
   virtual poly_t border_profile(const panel_ptr& panel) = 0;
   virtual void add_holes(const panel_ptr& panel, polys_t& holes);
-  // The panel number label at the candidate point deepest inside seam_line,
+  // The panel number label at the candidate point deepest inside seam_line
+  // (and inside the part's material, holes and all, when it has polygons),
   // then add_edge_labels; nothing at all for a one-panel set; a
   // couldnt_place_label_error_t on the part when no candidate lies inside.
   virtual void decorate_part(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
-  // The neighbour's number beside every border edge with a panel across it;
-  // one that lies wholly outside the box of the part's polygons (the notches
-  // took the part away from where its edge was) is left off, and counted for
-  // the part.
+  // The neighbour's number beside every border edge with a panel across it,
+  // at the kind's anchor and room (write_edge_number); one with no place on
+  // the part's material is left off, and counted for the part.
   virtual void add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
   // How many numbers add_edge_labels left off `part`; forgets them.
   int take_numbers_left_off(const part_t& part);
@@ -171,9 +171,18 @@ public:
   virtual void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                                    polys_t& holes);
   virtual bool holes_as_polygons() const { return false; }
+  // The run's report on the webs its holes left, once for the parts made
+  // since the set was bound: for a kind whose holes keep their shape
+  // whatever the stock (rivet), the thinnest web when it is thinner than the
+  // stock; null otherwise and by default.
+  virtual std::shared_ptr<error_t> thin_web_error() const { return nullptr; }
   // The least piece a cut keeps: a crumb of the stock (crumb_area) is dust no
   // cutter makes, and nothing under 0.0001 is kept on the thinnest stock.
   double piece_floor() const { return std::max(0.0001, crumb_area(*stock_depth)); }
+  // The web a joinery hole that lies beside its edge (a slot, a lace hole)
+  // keeps to everything else its part cuts: the depth of the flap the
+  // joinery is sized for (tick_radius), but not more than the stock is thick.
+  double slot_web() const { return std::min(*tick_radius, *stock_depth); }
   // "M150", "V150", "180" ...
   virtual void label_edge_angle(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge);
 
@@ -206,6 +215,23 @@ protected:
   // the fold's angle: stock_depth / tan(angle / 2). 0 where the faces lie back
   // to back (angle 0), which no slot of any width closes.
   double bend_slot_width(int halfedge) const;
+  // Writes `text` for the edge, running back along it, sized by `room` as
+  // add_edge_labels sizes it, centred on `at`; where the edge was left
+  // straight (no room), at the size of a joint of tick_radius, just inside
+  // the edge. A part with polygons takes the number only where its strokes
+  // stand on its material, a twentieth of its size clear of every cut
+  // (strokes_on_material: no stroke in a hole, such as the slot of the
+  // joint, across a cut or off the part): else it goes further into the
+  // panel, a quarter of its height at a time, up to four heights and two
+  // stock depths, at each depth also beside its place along the edge (half
+  // its length at a time, as far, within the edge's ends), then the same at
+  // 3/4 and 1/2 of its size.
+  // When no place holds it, nothing is added and the number is counted as
+  // left off the part (take_numbers_left_off). `material`: the tree of the
+  // part's polygons, null for a part without any (every number stands at
+  // `at`).
+  void write_edge_number(part_t& part, const abb_tree_t<2, 1>* material, const std::string& text,
+                         const flat_edge_t& edge, const vec_t<2>& at, double room);
   // The dash row of a fold without the full-width slot, then its label.
   void perforate_fold_edge_dashes(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                                   polys_t& holes);

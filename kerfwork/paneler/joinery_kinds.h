@@ -4,6 +4,7 @@
 #include "kerfwork/paneler/joinery.h"
 #include "kerfwork/paneler/joint_room.h"
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -126,7 +127,10 @@ public:
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
   // A row of octagonal holes joint_spacing apart at depth(h) inside every
   // joint edge of height h, from end to end of the joint; a joint shorter
-  // than 3 hole radii gets one hole in its middle.
+  // than the spacing whose two end holes would leave less than slot_web
+  // between them gets one hole in its middle. Every hole keeps slot_web to
+  // the outline and to the other holes: a row that does not is narrowed
+  // along its edge (0.8 at a time), or left out after eight steps.
   void add_holes(const panel_ptr& panel, polys_t& holes) override;
   // Always a dash row: full_perforate is not read.
   void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
@@ -134,13 +138,20 @@ public:
 
 private:
   // The depth of the hole row of a joint of height h: h, but at least 1.5
-  // hole_radius, so that every hole keeps material towards the edge.
+  // hole_radius, and deep enough for every hole to keep slot_web to the edge.
   double depth(double h) const;
+  // From a hole's centre to its octagon's corners.
+  double lace_hole_reach() const;
+  // The holes of the joint of half-length r and height h on edge e; none
+  // when it does not fit.
+  polys_t lace_row(const flat_edge_t& e, double r, double h) const;
 };
 
 // The kinds with a male and a female half per joint. add_holes: tab and
 // multitab a stock_depth slot along every female joint, tongue a slot at half
-// the joint height inside, rivet octagons joint_spacing apart on both halves.
+// the joint height inside, rivet octagons joint_spacing apart on both halves;
+// the slots (web_holes) keep slot_web to their part's finished outline and to
+// its other slots, each joint narrowed where it must.
 // perforate_joint_edge: puzzle, multitab and rivet a dash row across a male
 // joint's base (with the angle label); the puzzle also kerf slots beside the
 // knob as wide as the bend needs. Joints that do not fit get no holes and no
@@ -155,8 +166,14 @@ public:
   // a notch or slit outside, across the panel inside), or set to 0 when eight
   // steps do not suffice, so the edge stays straight and is reported; with
   // merging on every directed joint edge is male with the size computed from
-  // the other side.
+  // the other side. Without merging, every joint whose slot (web_holes)
+  // leaves less than slot_web to its part's finished outline or to another
+  // slot of the part is then narrowed along its edge, both halves alike (by
+  // 0.8 at a time, the depth kept), until the slot keeps it, or set to 0
+  // after eight steps, so the edge stays straight and is reported.
   void bind_panel_set(const panel_set_ptr& set, bool merging) override;
+  // The web_holes of every fitting joint of the panel.
+  void add_holes(const panel_ptr& panel, polys_t& holes) override;
   // From the joint record (w, h, governed) of each joint edge (frame M, u, n
   // of joint_frame): diamond a triangle of base 2w and height h outside;
   // puzzle a knob on the governed side and a socket on the other, knobs then
@@ -191,8 +208,15 @@ protected:
   virtual void append_shape(poly_t& out, const joint_t& j) = 0;
   // After the walk (the puzzle grows its knobs).
   virtual void finish_profile(poly_t&) {}
+  // The slots of a fitting joint, which keep slot_web to everything else
+  // their part cuts; none by default.
+  virtual polys_t web_holes(const joint_t&) const { return {}; }
 
 private:
+  void narrow_joints_to_slot_webs();
+  // The female edge of the first slot, in border order, that leaves less than
+  // its web to the panel's profile or to the panel's other slots.
+  std::optional<flat_edge_t> first_thin_slot(const panel_ptr& panel);
   // The size of the joint E (in P) and T (in Q) at `size`, shrunk until both
   // halves' shapes keep to their share of the room beside their edges; (0, 0)
   // when even a small one does not (the profile then reports the edge).
@@ -236,60 +260,52 @@ class tab_joinery_t : public gender_joinery_t {
 public:
   using gender_joinery_t::gender_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
-  // The gender pairing, then keeps the merging flag; without merging, every
-  // joint whose slot leaves less than slot_web to its part's finished outline
-  // or to another slot of the part is narrowed along its edge, both halves
-  // alike (by 0.8 at a time, the depth kept), until the slot keeps it, or set
-  // to 0 after eight steps, so the edge stays straight and is reported.
+  // Keeps the merging flag, then the gender pairing.
   void bind_panel_set(const panel_set_ptr& set, bool merging) override;
-  // A stock_depth-wide slot along the joint of every female edge, centred on
-  // the edge line where that leaves the flap a web as wide as the stock is
-  // thick (a flap 1.5 stocks deep); else inside the panel with its outer side
-  // on the edge line, the whole flap its web, or as far inside as leaves the
-  // web slot_web beyond a shallower flap.
-  void add_holes(const panel_ptr& panel, polys_t& holes) override;
 
   // The merging mode of the last binding: flaps on both sides.
   bool merging = false;
 
 protected:
   void append_shape(poly_t& out, const joint_t& j) override;
-  // The web a female joint's slot keeps to everything else its part cuts:
-  // the depth of the flap the joinery is sized for (tick_radius), but not
-  // more than the stock is thick.
-  double slot_web() const;
-
-private:
-  poly_t slot(const joint_t& j) const;
-  void narrow_joints_to_slot_webs();
-  // The female edge of the first slot, in border order, that leaves less than
-  // its web to the panel's profile or to the panel's other slots.
-  std::optional<flat_edge_t> first_thin_slot(const panel_ptr& panel);
+  // A stock_depth-wide slot along the joint of every female edge, centred on
+  // the edge line where that leaves the flap a web as wide as the stock is
+  // thick (a flap 1.5 stocks deep); else inside the panel with its outer side
+  // on the edge line, the whole flap its web, or as far inside as leaves the
+  // web slot_web beyond a shallower flap.
+  polys_t web_holes(const joint_t& j) const override;
 };
 
 class multitab_joinery_t : public gender_joinery_t {
 public:
   using gender_joinery_t::gender_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
-  // As tab.
-  void add_holes(const panel_ptr& panel, polys_t& holes) override;
   void perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge,
                             polys_t& holes) override;
 
 protected:
   void append_shape(poly_t& out, const joint_t& j) override;
+  // A stock_depth-wide slot along the joint of every female edge, inside the
+  // straight edge with a bridge of max(stock_depth / 2, slot_web) to it.
+  polys_t web_holes(const joint_t& j) const override;
 };
 
 class tongue_joinery_t : public gender_joinery_t {
 public:
   using gender_joinery_t::gender_joinery_t;
   vec_t<3> edge_label_anchor(const panel_ptr& panel, const flat_edge_t& edge) override;
-  // On a female edge a slot for the tongue, 2w by 0.1h, at half the joint
-  // height inside the panel.
-  void add_holes(const panel_ptr& panel, polys_t& holes) override;
 
 protected:
+  // The tongue on a governed edge, 2w wide and 1.5h + shift long.
   void append_shape(poly_t& out, const joint_t& j) override;
+  // On a female edge a slot for the tongue, 2w by 0.1h, at half the joint
+  // height inside the panel, moved in by shift.
+  polys_t web_holes(const joint_t& j) const override;
+
+private:
+  // How much further in than 0.45h a joint's slot lies so as to keep
+  // slot_web to the edge; its tongue is that much longer, to reach through.
+  double shift(const joint_t& j) const;
 };
 
 class rivet_joinery_t : public gender_joinery_t {
@@ -299,9 +315,15 @@ public:
   // Always a dash row: full_perforate is not read.
   void perforate_fold_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                            polys_t& holes) override;
+  void bind_panel_set(const panel_set_ptr& set, bool merging) override;
   // Octagonal holes joint_spacing apart along the joint, at depth h inside a
-  // female edge and on the tab outside a male one.
+  // female edge and on the tab outside a male one; each hole's web (to the
+  // panel's profile and its other holes, hole_web) is measured for
+  // thin_web_error.
   void add_holes(const panel_ptr& panel, polys_t& holes) override;
+  // thin_joint_web_error_t when a hole of the parts made since the binding
+  // left a web thinner than stock_depth.
+  std::shared_ptr<error_t> thin_web_error() const override;
   void perforate_joint_edge(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge,
                             polys_t& holes) override;
 
@@ -318,6 +340,8 @@ private:
   // and towards the tab's top, and the tab's corner cuts (hole_radius each)
   // do not fold back.
   double depth(const joint_t& j) const;
+  // The thinnest web measured since the binding (infinite before any hole).
+  double thinnest_web_ = std::numeric_limits<double>::infinity();
 };
 
 // Whether the edge of panel number P with joint size sP (width, depth) is the

@@ -1,6 +1,7 @@
 #include "kerfwork/paneler/panel_joinery_errors.h"
 
 #include "kerfwork/base/format.h"
+#include "kerfwork/base/length_unit.h"
 
 #include <algorithm>
 #include <sstream>
@@ -59,6 +60,15 @@ std::string edge_numbers_left_off_error_t::message() const
                              : "%d edge numbers lie beside their panel and are left off, on panels ",
                 numbers) +
          first_names(names);
+}
+
+std::string thin_joint_web_error_t::message() const
+{
+  const double k = per_inch(unit);
+  return format("%s joints leave a web of %.3g %s beside their holes, thinner than the %.3g %s stock, which the holes "
+                "may break through; larger joints (-- -tick_radius, -min_tick_height, -min_tick_rad), smaller holes "
+                "(-- -hole_radius) or another --joinery kind leave more",
+                kind.c_str(), web * k, unit.c_str(), stock * k, unit.c_str());
 }
 
 void hole_intersects_something_error_t::transform(const mat_t<3, 3, double>& m)

@@ -16,9 +16,17 @@
 //   stock are left out: <names joined by ', '>" ("1 panel ... is left out:
 //   <name>"), the first twelve names and then " and <m> more".
 // - edge_numbers_left_off_error_t: the neighbours' numbers left off panels
-//   because they lay wholly beside them; "<n> edge numbers lie beside their
+//   because no place on the panel's material held them (beside the panel,
+//   in a hole, across a cut); "<n> edge numbers lie beside their
 //   panel and are left off, on panels <names>" ("1 edge number lies beside
 //   its panel and is left off, on panel <name>"), the names as above.
+// - thin_joint_web_error_t: a joinery kind whose holes keep their shape
+//   whatever the stock left a web thinner than the stock beside one of them;
+//   "<kind> joints leave a web of <web> <unit> beside their holes, thinner
+//   than the <stock> <unit> stock, which the holes may break through; larger
+//   joints (-- -tick_radius, -min_tick_height, -min_tick_rad), smaller holes
+//   (-- -hole_radius) or another --joinery kind leave more", lengths in the
+//   run's unit (%.3g).
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/mat.h"
@@ -77,6 +85,20 @@ public:
 
   int numbers;
   std::vector<std::string> names;  // the panels, each once
+};
+
+class thin_joint_web_error_t : public error_t {
+public:
+  // web and stock in inches, shown in `unit` (length_unit).
+  thin_joint_web_error_t(std::string kind, double web, double stock, std::string unit)
+    : kind(std::move(kind)), web(web), stock(stock), unit(std::move(unit))
+  {
+  }
+  std::string message() const override;
+
+  std::string kind;
+  double web, stock;
+  std::string unit;
 };
 
 }  // namespace kerfwork::panel_joinery

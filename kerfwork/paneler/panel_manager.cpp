@@ -288,6 +288,8 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
   }
   if (failures && !crumbs.empty())
     failures->push_back(std::make_shared<panel_joinery::crumb_panels_error_t>(std::move(crumbs)));
+  if (const std::shared_ptr<error_t> thin = local->thin_web_error(); failures && thin)
+    failures->push_back(thin);
   if (failures && numbers_left_off > 0)
     failures->push_back(
       std::make_shared<panel_joinery::edge_numbers_left_off_error_t>(numbers_left_off, std::move(numbered)));

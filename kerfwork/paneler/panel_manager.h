@@ -81,7 +81,8 @@ public:
   // its number in the set). A part whose polygons enclose no more than the
   // joinery's piece_floor (a sliver of the mesh, an outline of fewer than
   // three points) is left out too, and `failures` receives one
-  // crumb_panels_error_t naming all of them.
+  // crumb_panels_error_t naming all of them; then the joinery's
+  // thin_web_error, when it has one.
   // Cost: as the joinery's make_part.
   void compute_parts(panel_set_ptr set, std::vector<std::shared_ptr<part_t>>* parts, errors_t* failures = nullptr,
                      std::vector<panel_ptr>* part_tours = nullptr);

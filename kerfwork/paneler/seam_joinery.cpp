@@ -251,6 +251,7 @@ void sampled_joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr&
 void sampled_joinery_t::add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel,
                                         const std::shared_ptr<part_t>& part)
 {
+  const auto material = part->polygons.empty() ? nullptr : polygon_segment_tree(part->polygons);
   for (const auto& run : sample_joint_runs(*set, *panel, panel->border_edges(), *seam_label_spacing))
     for (const edge_sample& sm : run) {
       if (sm.offset <= 0 || set->is_border_edge(sm.edge.halfedge / 2))
@@ -259,9 +260,8 @@ void sampled_joinery_t::add_edge_labels(const panel_set_ptr& set, const panel_pt
       if (!across)
         continue;
       const std::string text = format("%d", set->tour_index(across));
-      const double k = *seam_radius / std::max(text_width(text, 0.3), 0.8);
       const vec_t<2> u = edge_direction(sm.edge), at = sample_point(sm) + *seam_radius * left_normal(u);
-      part->add_label(text, at.x(), at.y(), *label_scale * 0.75 * k, -u.x(), -u.y());
+      write_edge_number(*part, material.get(), text, sm.edge, at, *seam_radius);
     }
 }
 
@@ -779,29 +779,57 @@ poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
   return g.grown;
 }
 
+polys_t laced_joinery_t::lace_row(const flat_edge_t& e, double r, double h) const
+{
+  const joint_frame_t f = joint_frame(r, h, e.from.point, e.to.point);
+  if (!f.fits)
+    return {};
+  const double L = 2 * r;
+  double s = *joint_spacing;
+  int c = static_cast<int>(L / s);
+  // A joint shorter than the spacing gets a hole at either end, unless the
+  // two would leave less than slot_web (and one hole radius) between them:
+  // then one hole in its middle.
+  if (c == 0 && L >= 2 * lace_hole_reach() + std::max(slot_web(), *hole_radius)) {
+    c = 1;
+    s = L;
+  }
+  // v runs from the joint's end at M + r u back towards M.
+  const vec_t<2> v = -f.u;
+  polys_t row;
+  for (int i = 0; i <= c; ++i)
+    row.push_back(circle_polygon(f.M + depth(h) * f.n + ((i - c / 2.0) * s) * v, *hole_radius, 8));
+  return row;
+}
+
+// A row that comes nearer the outline or the rows before it than slot_web
+// (by a sharp corner, across a narrow panel) is narrowed along its edge, by
+// 0.8 at a time, or left out after eight steps.
 void laced_joinery_t::add_holes(const panel_ptr& panel, polys_t& holes)
 {
+  const poly_t outline = border_profile(panel);
+  const double web = slot_web();
   for (const flat_edge_t& e : panel->border_edges()) {
     if (panel_set->is_border_edge(e.halfedge / 2))
       continue;
-    const auto [r, h] = joint_size(*panel, e, false);
-    const joint_frame_t f = joint_frame(r, h, e.from.point, e.to.point);
-    if (!f.fits)
-      continue;
-    const double L = 2 * r;
-    double s = *joint_spacing;
-    int c = static_cast<int>(L / s);
-    // A joint shorter than the spacing gets a hole at either end, unless the
-    // two would come closer than 3 hole radii (less than one radius of
-    // material between them): then one hole in its middle.
-    if (c == 0 && L >= 3 * *hole_radius) {
-      c = 1;
-      s = L;
+    auto [r, h] = joint_size(*panel, e, false);
+    for (int step = 0; step <= 8; ++step, r *= 0.8) {
+      const polys_t row = lace_row(e, r, h);
+      if (row.empty())
+        break;
+      bool keeps = true;
+      for (std::size_t k = 0; k < row.size() && keeps; ++k) {
+        polys_t others = holes;
+        for (std::size_t i = 0; i < row.size(); ++i)
+          if (i != k)
+            others.push_back(row[i]);
+        keeps = hole_web(row[k], outline, others, web) >= web * (1 - 1e-9);
+      }
+      if (keeps) {
+        holes.insert(holes.end(), row.begin(), row.end());
+        break;
+      }
     }
-    // v runs from the joint's end at M + r u back towards M.
-    const vec_t<2> v = -f.u;
-    for (int i = 0; i <= c; ++i)
-      holes.push_back(circle_polygon(f.M + depth(h) * f.n + ((i - c / 2.0) * s) * v, *hole_radius, 8));
   }
 }
 

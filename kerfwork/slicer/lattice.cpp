@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cmath>
-#include <typeinfo>
 
 namespace kerfwork::slicer {
 
@@ -57,30 +56,12 @@ lattice_range_t lattice_range(double lo, double hi, double origin, double spacin
   return {static_cast<int>(first), static_cast<int>(last)};
 }
 
-std::string length_unit(const prop_manager& props)
-{
-  if (props.has_prop("units") && props.get_type_of("units") == typeid(std::string))
-    return props.get<std::string>("units");
-  return "in";
-}
-
 double spacing_within_bound(double extent)
 {
   if (!(extent > 0))
     return 0;
   // Planes `s` apart over an extent L number at most floor(L / s) + 1.
   return round_up_two_digits(extent / (max_slices_per_family - 1));
-}
-
-double per_inch(const std::string& unit)
-{
-  if (unit == "mm")
-    return 25.4;
-  if (unit == "cm")
-    return 2.54;
-  if (unit == "ft")
-    return 1.0 / 12;
-  return 1;
 }
 
 std::string slice_count_message(double count, double spacing, double extent, const std::string& unit)

@@ -13,6 +13,8 @@
 // no model anyone cuts, while 10,000 sheets of stock is already far past
 // what any real model is built from.
 
+#include "kerfwork/base/length_unit.h"
+
 #include <string>
 #include <vector>
 
@@ -44,14 +46,10 @@ struct lattice_range_t {
 };
 lattice_range_t lattice_range(double lo, double hi, double origin, double spacing, double slack);
 
-// The unit of the run, which messages give lengths in: the manager's
-// "units" text when it declares one as a string, else "in". The manager's
-// lengths themselves are inches, the engine's unit.
-std::string length_unit(const prop_manager& props);
-
-// How many of `unit` make an inch: 25.4 for "mm", 2.54 for "cm", 1/12 for
-// "ft", 1 for "in" and any other text.
-double per_inch(const std::string& unit);
+// The run's unit of the messages: length_unit and per_inch
+// (kerfwork/base/length_unit.h).
+using kerfwork::length_unit;
+using kerfwork::per_inch;
 
 // The smallest spacing, rounded up to two significant digits, at which a
 // family of planes across `extent` keeps within max_slices_per_family; 0

@@ -16,8 +16,6 @@ namespace kerfwork::slicer {
 
 namespace {
 
-const vec_t<3> yellow(1, 1, 0);
-
 bool boxes_meet(const box_t<2>& a, const box_t<2>& b) { return !a.empty() && !b.empty() && a.intersects(b); }
 
 // A's region shrunk by d, clipped to A, as a segment tree.
@@ -130,7 +128,7 @@ void outline(const std::vector<std::shared_ptr<slice_t>>& slices, double d)
             p.y() += offset(jitter);
           }
           for (poly_t& stroke : strokes_inside(*inset, moved))
-            a->add_label_polyline(stroke, yellow);
+            a->add_label_polyline(stroke, next_layer_color);
         }
       }
     }

@@ -4,12 +4,16 @@
 // where it falls inside the part's inset region (the part shrunk by d with
 // mitred corners), so the builder sees where the next layer goes.
 
+#include "kerfwork/base/vec.h"
 #include "kerfwork/slicer/slice.h"
 
 #include <memory>
 #include <vector>
 
 namespace kerfwork::slicer {
+
+// The colour of the outline strokes of the next layer.
+inline const vec_t<3> next_layer_color(1, 1, 0);
 
 // For every slice but the last, every part A and every part B of the next
 // slice whose box meets A's: B's polygons, jittered by at most 1e-6 of B's

@@ -602,7 +602,8 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
 // pieces a notch cuts off a part are kept only when larger than the filter
 // area too.
 struct sizes_t {
-  double crumb, filter;
+  cut_floor_t floor;
+  double filter;
 };
 
 // The pieces a part became: the part itself first (its largest piece), then
@@ -676,17 +677,7 @@ int drop_stranded_numbers(part_t& part, const pieces_t& pieces, const std::vecto
   }
   if (stranded == 0)
     return 0;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < part.labels.size(); ++i)
-    if (!drop[i]) {
-      if (kept != i) {
-        part.labels[kept] = std::move(part.labels[i]);
-        part.label_colors[kept] = part.label_colors[i];
-      }
-      ++kept;
-    }
-  part.labels.resize(kept);
-  part.label_colors.resize(kept);
+  erase_labels(part, drop);
   return stranded;
 }
 
@@ -696,9 +687,10 @@ int drop_stranded_numbers(part_t& part, const pieces_t& pieces, const std::vecto
 // the slice (smaller ones are dropped). A part reduced to a crumb leaves the
 // slice. Records the pieces of every part that changed; returns how many
 // pieces were dropped.
-int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<const part_t*, pieces_t>& pieces)
+dropped_pieces_t cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes,
+                             std::map<const part_t*, pieces_t>& pieces)
 {
-  int dropped = 0;
+  dropped_pieces_t dropped;
   bool renamed = false;
   std::vector<std::shared_ptr<part_t>> kept, added;
   for (const auto& part : slice.parts) {
@@ -731,7 +723,8 @@ int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<c
       std::max(1e-6 * std::max(part->box.dims().x(), part->box.dims().y()), 1e-4 * run.params.stock_depth);
     part->subtract_polygons(shapes, 0.0001);
     const std::vector<polys_t> whole = material_fragments(part->polygons, 0, tolerance);
-    if (whole.size() == 1 && points_in(whole[0]) == points_in(part->polygons) && polys_area(whole[0]) > sizes.crumb) {
+    if (whole.size() == 1 && points_in(whole[0]) == points_in(part->polygons) &&
+        !below_cut_floor(whole[0], sizes.floor)) {
       if (const int stranded = drop_stranded_numbers(*part, {part}, placed); stranded > 0)
         count_left_off(part, left_off, stranded);
       kept.push_back(part);
@@ -745,11 +738,15 @@ int cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes, std::map<c
     const vec_t<3> color = part->colors[0];
     const double gap = part->gaps[0];
     pieces_t& mine = pieces[part.get()];
-    dropped += whole.empty();
+    dropped.crumbs += whole.empty();
     for (std::size_t k = 0; k < whole.size(); ++k) {
       const double area = polys_area(whole[k]);
-      if (area <= (k == 0 ? sizes.crumb : std::max(sizes.crumb, sizes.filter))) {
-        ++dropped;
+      if (area <= (k == 0 ? sizes.floor.area : std::max(sizes.floor.area, sizes.filter))) {
+        ++dropped.crumbs;
+        continue;
+      }
+      if (narrower_than_floor(whole[k], sizes.floor)) {
+        ++dropped.narrow;
         continue;
       }
       std::shared_ptr<part_t> piece = part;
@@ -883,13 +880,13 @@ void notch(const slices_t& slices, const prop_manager& props, errors_t& errors)
   run.radial = radial_slices != 0;
   const std::vector<std::string>& flipped_names = props.get<std::vector<std::string>>("flipped_parts");
   const std::set<std::string> flipped(flipped_names.begin(), flipped_names.end());
-  const sizes_t sizes{crumb_area(run.params.stock_depth), props.get<double>("filter_area")};
+  const sizes_t sizes{cut_floor(props), props.get<double>("filter_area")};
 
   for (const auto& slice : slices)
     for (const auto& part : slice->parts)
       if (flipped.count(part->name))
         part->flipped = true;
-  int dropped = drop_crumbs(slices, sizes.crumb, true);
+  dropped_pieces_t dropped = drop_crumbs(slices, sizes.floor, sizes.filter, true);
   for (const auto& slice : slices)
     run.boxes[slice.get()] = part_boxes(*slice);
 
@@ -911,8 +908,10 @@ void notch(const slices_t& slices, const prop_manager& props, errors_t& errors)
   std::map<const part_t*, pieces_t> pieces;
   for (const auto& slice : slices)
     dropped += cut_notches(run, *slice, sizes, pieces);
-  if (dropped > 0)
-    printf_flush("DROPPED %d PIECES with area < %f\n", dropped, std::max(sizes.crumb, sizes.filter));
+  if (dropped.crumbs > 0)
+    printf_flush("DROPPED %d PIECES with area < %f\n", dropped.crumbs, std::max(sizes.floor.area, sizes.filter));
+  if (dropped.narrow > 0)
+    printf_flush("DROPPED %d PIECES narrower than %f\n", dropped.narrow, sizes.floor.width);
   // Named after the pieces are renamed, so the names are those on the plans;
   // a part the notches reduced to crumbs is not there to miss its numbers.
   std::set<const part_t*> kept;

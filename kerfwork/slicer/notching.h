@@ -48,17 +48,20 @@ std::pair<vec_t<2>, vec_t<2>> notch_base_and_axis(const slice_t& slice1, const s
 // except radial slices, which only meet when a part reaches nearer to their
 // common axis than the clearance their angle needs.
 //
-// Parts of at most (stock_depth / 4)^2 are crumbs: they are taken out of
-// their slices, before notching and after. What the notches leave of a part
-// is cut into pieces (loops that meet themselves at a point are cut apart
-// there); the largest stays the part, every other piece larger than the
-// filter area becomes a part of its own at the end of its slice, the
-// smaller are dropped, and a slice whose parts changed is named afresh.
+// Parts below the cut floor (part_checks.h: at most (stock_depth / 4)^2, or
+// narrower than the kerf, the tool and a quarter of the stock) are taken out
+// of their slices, before notching and after. What the notches leave of a
+// part is cut into pieces (loops that meet themselves at a point are cut
+// apart there); the largest stays the part unless it is below the floor,
+// every other piece larger than the filter area and not below the floor
+// becomes a part of its own at the end of its slice, the others are dropped,
+// and a slice whose parts changed is named afresh.
 // Labels are fitted against the outlines before notching and go with the
 // piece they lie on. Parts, and the pieces their notches reach, are joined
 // in the partner graph and in each other's `neighbors`; the connectivity
 // check's error goes to `errors`. Prints "DROPPED <n> PIECES with area <
-// <size>" when anything was dropped.
+// <size>" and "DROPPED <n> PIECES narrower than <width>" when anything was
+// dropped.
 //
 // Throws data_error on a broken invariant (a crossing of two families that is
 // not perpendicular, a first colour other than blue "part->colors[0]==

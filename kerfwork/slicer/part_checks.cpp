@@ -1,11 +1,14 @@
 #include "kerfwork/slicer/part_checks.h"
 
+#include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/geom/inner_radius.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/slicer/slicer_errors.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace kerfwork::slicer {
@@ -116,21 +119,133 @@ std::vector<bool> crumb_holes_meeting_loops(const part_t& part, double crumb)
 
 }  // namespace
 
-int drop_crumbs(const std::vector<std::shared_ptr<slice_t>>& slices, double crumb, bool rename)
+cut_floor_t cut_floor(const prop_manager& props)
 {
-  int dropped = 0;
+  const double stock = props.get<double>("stock_depth");
+  const auto length = [&](const char* key) { return props.has_prop(key) ? props.get<double>(key) : 0.0; };
+  return {crumb_area(stock), std::max({length("kerf"), length("tool_diameter"), stock / 4})};
+}
+
+bool narrower_than_floor(const polys_t& piece, const cut_floor_t& floor)
+{
+  if (!(floor.width > 0))
+    return false;
+  const double half = floor.width / 2, precision = floor.width / 20;
+  return inner_radius(piece, precision, half) + precision < half;
+}
+
+bool below_cut_floor(const polys_t& piece, const cut_floor_t& floor)
+{
+  return polys_area(piece) <= floor.area || narrower_than_floor(piece, floor);
+}
+
+namespace {
+
+// The part's pieces: each counter-clockwise loop, then the clockwise loops
+// it is the nearest counter-clockwise loop around (the smallest whose box
+// holds the hole's and inside which a point of the hole lies, else the
+// smallest whose box holds it, else the largest), by index; empty when the
+// part has no counter-clockwise loop.
+std::vector<std::vector<std::size_t>> pieces_of(const part_t& part)
+{
+  const polys_t& loops = part.polygons;
+  std::vector<std::size_t> outlines;
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    if (signed_poly_area(loops[i]) > 0)
+      outlines.push_back(i);
+  if (outlines.empty())
+    return {};
+  std::vector<std::vector<std::size_t>> pieces;
+  std::vector<box_t<2>> boxes;
+  std::size_t largest = 0;
+  for (const std::size_t o : outlines) {
+    if (signed_poly_area(loops[o]) > signed_poly_area(loops[outlines[largest]]))
+      largest = pieces.size();
+    pieces.push_back({o});
+    boxes.push_back(bounding_box(polys_t{loops[o]}));
+  }
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    if (signed_poly_area(loops[i]) > 0)
+      continue;
+    const box_t<2> box = bounding_box(polys_t{loops[i]});
+    std::size_t best = largest;
+    double best_area = std::numeric_limits<double>::infinity();
+    bool best_inside = false;
+    for (std::size_t k = 0; k < outlines.size(); ++k) {
+      if (!boxes[k].contains(box))
+        continue;
+      const poly_t& around = loops[outlines[k]];
+      const bool inside = std::any_of(loops[i].begin(), loops[i].end(),
+                                      [&](const vec_t<2>& p) { return point_inside_polygon(around, p); });
+      const double area = signed_poly_area(around);
+      if ((inside && !best_inside) || (inside == best_inside && area < best_area)) {
+        best = k;
+        best_area = area;
+        best_inside = inside;
+      }
+    }
+    pieces[best].push_back(i);
+  }
+  return pieces;
+}
+
+// Marks the loops of the part's pieces that the floor (and, beside its
+// largest piece, `cut_off`) takes, and counts them.
+std::vector<bool> pieces_below_floor(const part_t& part, const cut_floor_t& floor, double cut_off,
+                                     dropped_pieces_t& dropped)
+{
+  std::vector<bool> drop(part.polygons.size(), false);
+  if (polys_area(part.polygons) <= floor.area) {
+    ++dropped.crumbs;
+    return std::vector<bool>(part.polygons.size(), true);
+  }
+  // A part of one outline (or none) is one piece, whatever the nesting of
+  // its holes says.
+  std::vector<std::vector<std::size_t>> pieces = pieces_of(part);
+  if (pieces.size() <= 1) {
+    pieces.assign(1, {});
+    for (std::size_t i = 0; i < part.polygons.size(); ++i)
+      pieces[0].push_back(i);
+  }
+  std::vector<polys_t> loops(pieces.size());
+  std::vector<double> areas(pieces.size());
+  std::size_t largest = 0;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    for (const std::size_t i : pieces[k])
+      loops[k].push_back(part.polygons[i]);
+    areas[k] = polys_area(loops[k]);
+    if (areas[k] > areas[largest])
+      largest = k;
+  }
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    if (areas[k] <= (k == largest ? floor.area : std::max(floor.area, cut_off)))
+      ++dropped.crumbs;
+    else if (narrower_than_floor(loops[k], floor))
+      ++dropped.narrow;
+    else
+      continue;
+    for (const std::size_t i : pieces[k])
+      drop[i] = true;
+  }
+  return drop;
+}
+
+}  // namespace
+
+dropped_pieces_t drop_crumbs(const std::vector<std::shared_ptr<slice_t>>& slices, const cut_floor_t& floor,
+                             double cut_off, bool rename)
+{
+  dropped_pieces_t dropped;
   for (const auto& slice : slices) {
     for (const auto& part : slice->parts) {
       drop_loops(*part, empty_loops(*part));
-      drop_loops(*part, crumb_holes_meeting_loops(*part, crumb));
+      drop_loops(*part, crumb_holes_meeting_loops(*part, floor.area));
+      drop_loops(*part, pieces_below_floor(*part, floor, cut_off, dropped));
     }
     const std::size_t before = slice->parts.size();
-    std::erase_if(slice->parts, [&](const auto& part) { return polys_area(part->polygons) <= crumb; });
-    if (slice->parts.size() != before) {
-      dropped += int(before - slice->parts.size());
-      if (rename)
-        slice->name_parts();
-    }
+    std::erase_if(slice->parts, [&](const auto& part) { return part->polygons.empty(); });
+    if (slice->parts.size() != before && rename)
+      slice->name_parts();
   }
   return dropped;
 }

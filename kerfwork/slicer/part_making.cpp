@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace kerfwork::slicer {
@@ -75,14 +77,20 @@ label_search_t search_label_places(const slices_t& slices, double min_size)
 // The slice's parts split to fit the page, in order. A part whose split is
 // refused (no grid of chunks fits, or it is no wider than a connector) stays
 // whole, its refusal one "splitting error" in `refused`: the layout leaves
-// it off the sheets as too large, and the other parts are laid out.
+// it off the sheets as too large, and the other parts are laid out. The
+// names of the split parts whose pieces could not take every label, with
+// how many they left off, go to `left_off`.
 std::vector<std::shared_ptr<part_t>> pieces_or_whole(const slice_t& slice, const vec_t<2>& page,
-                                                     double max_connector_size, double kerf, errors_t& refused)
+                                                     double max_connector_size, double kerf, errors_t& refused,
+                                                     std::vector<std::pair<std::string, int>>& left_off)
 {
   std::vector<std::shared_ptr<part_t>> parts;
   for (const auto& part : slice.parts) {
     try {
-      const auto pieces = split_part(part, page, max_connector_size, kerf);
+      int labels = 0;
+      const auto pieces = split_part(part, page, max_connector_size, kerf, &labels);
+      if (labels > 0)
+        left_off.emplace_back(part->name, labels);
       parts.insert(parts.end(), pieces.begin(), pieces.end());
     } catch (const data_error& e) {
       refused.push_back(std::make_shared<exceptional_error_t>("splitting error", e));
@@ -127,22 +135,31 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
     return false;
   }
 
-  // Stacked slices drop their crumbs after every step that may leave some
-  // (notching drops those of interlocked ones itself): the cross-sections'
-  // specks, split pieces, what the kerf compensation shrinks away.
-  const double crumb = crumb_area(props.get<double>("stock_depth"));
-  int crumbs = 0;
-  const auto drop_stacked_crumbs = [&](bool rename) {
-    if (!is_waffle && budget == 0)
-      crumbs += drop_crumbs(slices, crumb, rename);
+  // The parts drop their pieces below the cut floor after every step that
+  // may leave some: stacked slices the cross-sections' specks and slivers
+  // (notching drops those of interlocked ones itself, and what its notches
+  // cut off), and every construction what splitting, the slots of biscuits
+  // and dowels and the kerf compensation cut off or shrink away.
+  const cut_floor_t floor = cut_floor(props);
+  const double cut_off = props.get<double>("filter_area");
+  dropped_pieces_t dropped;
+  const auto drop_pieces = [&](bool rename) {
+    if (budget == 0)
+      dropped += drop_crumbs(slices, floor, cut_off, rename);
   };
-  drop_stacked_crumbs(true);
+  if (!is_waffle)
+    drop_pieces(true);
 
   if (is_waffle && !guarded("notching error", errors, [&] {
         printf_flush("notching\n");
         notch(slices, props, errors);
       }))
     return false;
+
+  // The labels split pieces could not hold, and those the biscuits' and
+  // dowels' holes went through afterwards, told of once; the outlines of the
+  // next layer keep to the material those holes leave.
+  const auto labels_left_off = std::make_shared<split_labels_left_off_error_t>();
 
   // Stacked parts are compensated for the kerf as a whole at the end
   // (compensate_kerf): the pieces of a split are cut without it then, and
@@ -154,20 +171,25 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
         const vec_t<2> room = page - vec_t<2>(grown, grown);
         std::vector<std::vector<std::shared_ptr<part_t>>> pieces(slices.size());
         std::vector<errors_t> refused(slices.size());
+        std::vector<std::vector<std::pair<std::string, int>>> left_off(slices.size());
         // The page budget's search wants every part split or none.
         parallel_for_in_order(
           slices.size(),
           [&](std::size_t i) {
-            pieces[i] = budget == 0 ? pieces_or_whole(*slices[i], room, c, kerf - grown, refused[i])
+            pieces[i] = budget == 0 ? pieces_or_whole(*slices[i], room, c, kerf - grown, refused[i], left_off[i])
                                     : slice_pieces(*slices[i], room, c, kerf - grown);
           },
           [&](std::size_t i) {
             slices[i]->parts = std::move(pieces[i]);
             errors.insert(errors.end(), refused[i].begin(), refused[i].end());
+            for (const auto& [name, labels] : left_off[i]) {
+              labels_left_off->labels += labels;
+              labels_left_off->parts.push_back(name);
+            }
           });
       }))
     return false;
-  drop_stacked_crumbs(false);
+  drop_pieces(false);
 
   if (budget == 0) {
     if (props.get<bool>("is_check_thinness") && !guarded("thinness check error", errors, [&] {
@@ -197,12 +219,23 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
       !guarded("dowel error", errors, [&] { make_dowels(slices, props); }))
     return false;
 
+  for (const auto& slice : slices)
+    for (const auto& part : slice->parts)
+      if (const int dropped = settle_labels_on_material(*part); dropped > 0) {
+        labels_left_off->labels += dropped;
+        labels_left_off->parts.push_back(part->name);
+      }
+  if (labels_left_off->labels > 0)
+    errors.push_back(labels_left_off);
+
   if (compensated && !guarded("kerf compensation error", errors,
                               [&] { compensate_kerf(slices, biscuits, props.get<double>("kerf")); }))
     return false;
-  drop_stacked_crumbs(false);
-  if (crumbs > 0)
-    printf_flush("DROPPED %d PIECES with area < %f\n", crumbs, crumb);
+  drop_pieces(false);
+  if (dropped.crumbs > 0)
+    printf_flush("DROPPED %d PIECES with area < %f\n", dropped.crumbs, floor.area);
+  if (dropped.narrow > 0)
+    printf_flush("DROPPED %d PIECES narrower than %f\n", dropped.narrow, floor.width);
 
   const bool label = budget == 0 && props.get<bool>("is_label_parts");
   const label_search_t search =

@@ -1,10 +1,12 @@
 #pragma once
 // Part making: slices to finished parts. In order, over all slices: the area
 // filter (or, with a page budget, the check of the total part area against
-// the pages; without one, stacked slices drop their crumbs and loops of no
-// area here (part_checks.h, parts named afresh), again after splitting and
-// after the kerf compensation, and the log says "DROPPED <n> PIECES with
-// area < <crumb>" once), notching (interlocked), splitting (`split_large_parts`), the
+// the pages; without one, stacked slices drop their pieces below the cut
+// floor and loops of no area here (part_checks.h, parts named afresh), every
+// construction again after splitting and at the end, after the slots of
+// biscuits and dowels and the kerf compensation, and the log says "DROPPED
+// <n> PIECES with area < <crumb>" and "DROPPED <n> PIECES narrower than
+// <width>" once each), notching (interlocked), splitting (`split_large_parts`), the
 // thinness check, the outlines of the next layer and the biscuits or dowel
 // holes (stacked), the dowel pieces, the labels, and finally every part
 // collected into one list. Each phase runs guarded: an exception becomes one

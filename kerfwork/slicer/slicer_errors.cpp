@@ -82,6 +82,14 @@ std::string unnumbered_notches_error_t::message() const
          (parts.size() == 1 ? "on part " : "on parts ") + first_names(parts);
 }
 
+std::string split_labels_left_off_error_t::message() const
+{
+  return format(labels == 1 ? "%d label of a split piece has no room on its piece and is left off, "
+                            : "%d labels of split pieces have no room on their piece and are left off, ",
+                labels) +
+         (parts.size() == 1 ? "on part " : "on parts ") + first_names(parts);
+}
+
 std::string two_spline_parts_intersect_t::message() const
 {
   return "two spline parts intersect (notching occurs only between spline parts and non-spline parts)";

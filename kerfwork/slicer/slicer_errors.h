@@ -132,6 +132,19 @@ public:
   std::vector<std::string> parts;  // each part once, in the order met
 };
 
+// "<n> labels of split pieces have no room on their piece and are left off,
+// on parts <names joined by ', '>" ("1 label of a split piece has no room on
+// its piece and is left off, on part <name>"), the first twelve names and
+// then " and <m> more": the connector names, and the numbers the part
+// carried, that no piece of a split part holds whole on its material.
+class split_labels_left_off_error_t : public error_t {
+public:
+  std::string message() const override;
+
+  int labels = 0;
+  std::vector<std::string> parts;  // each part split once, in the order met
+};
+
 // "parts fall into multiple connected components; model will fall
 // apart\ncomponents =" then " [<names joined by ','>]" per group.
 class multiple_components_error_t : public error_t {

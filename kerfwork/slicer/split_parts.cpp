@@ -10,10 +10,13 @@
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/slicer/clearance.h"
+#include "kerfwork/slicer/next_layer_outlines.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace kerfwork::slicer {
 
@@ -192,11 +195,49 @@ void drop_connectors_without_tab(grid_split& g, int i, int j)
                     [&](const connector_t& c) { return !piece_at(g.pieces(i, j), tab_point(c)); });
 }
 
-// Step 16: each connector names, on both sides, the piece across the joint.
-// Where the neighbour's material around a socket was a sliver, dropped, the
-// joint joins nothing and gets no labels.
-void label_connectors(grid_split& g)
+// The segment trees of the pieces' material, made as they are first asked
+// for.
+class materials_t {
+public:
+  const abb_tree_t<2, 1>& of(const part_t& piece)
+  {
+    auto& tree = trees_[&piece];
+    if (!tree)
+      tree = polygon_segment_tree(piece.polygons);
+    return *tree;
+  }
+
+private:
+  std::map<const part_t*, std::shared_ptr<abb_tree_t<2, 1>>> trees_;
+};
+
+// The text on the piece along `dir`, centred on the first of at(size) where
+// all its strokes stand on the piece's material a twentieth of the size
+// clear of every cut: at size h and then smaller, by 0.8 at a time to a
+// fifth of h; false, nothing added, where none does.
+template <typename Centres>
+bool label_on_piece(part_t& piece, const abb_tree_t<2, 1>& material, const std::string& text, double h,
+                    const vec_t<2>& dir, Centres at)
 {
+  for (int step = 0; step < 8 && h > 0; ++step, h *= 0.8)
+    for (const vec_t<2>& p : at(h)) {
+      const std::size_t first = piece.labels.size();
+      piece.add_label(text, p.x(), p.y(), h, dir.x(), dir.y());
+      if (strokes_on_material(material, piece.labels, first, piece.labels.size(), 0.05 * h))
+        return true;
+      piece.labels.resize(first);
+      piece.label_colors.resize(first);
+    }
+  return false;
+}
+
+// Step 16: each connector names, on both sides, the piece across the joint,
+// each name on its own piece's material (shrunk until it is) or left off and
+// counted. Where the neighbour's material around a socket was a sliver,
+// dropped, the joint joins nothing and gets no labels.
+int label_connectors(grid_split& g, materials_t& materials)
+{
+  int left_off = 0;
   for (int i = 0; i < g.n[0]; ++i)
     for (int j = 0; j < g.n[1]; ++j)
       for (int a = 0; a < 2; ++a) {
@@ -212,28 +253,141 @@ void label_connectors(grid_split& g)
           if (!tab || !neighbour)
             continue;
           const double h = std::min(0.9 * text_width(neighbour->name, 0.3), 0.4) * c.size;
-          tab->add_label(neighbour->name, on_tab.x(), on_tab.y(), h, c.direction.x(), c.direction.y());
-          const vec_t<2> at =
-            c.position + (1.1 * c.size + 0.5 * h * text_width(tab->name, 0.3)) * c.direction;
-          neighbour->add_label(tab->name, at.x(), at.y(), h, c.direction.x(), c.direction.y());
+          left_off += !label_on_piece(*tab, materials.of(*tab), neighbour->name, h, c.direction,
+                                      [&](double) { return std::vector<vec_t<2>>{on_tab}; });
+          // Beyond the socket, or where the piece is too narrow for that,
+          // beside it on either side, just past the cut.
+          const double w = text_width(tab->name, 0.3);
+          const vec_t<2> side(-c.direction.y(), c.direction.x());
+          left_off += !label_on_piece(*neighbour, materials.of(*neighbour), tab->name, h, c.direction, [&](double size) {
+            const vec_t<2> past = c.position + (0.1 * c.size + 0.5 * size * w) * c.direction;
+            const double aside = 0.6 * c.size + 0.5 * size;
+            return std::vector<vec_t<2>>{c.position + (1.1 * c.size + 0.5 * size * w) * c.direction, past + aside * side,
+                                         past - aside * side};
+          });
         }
       }
+  return left_off;
 }
 
-// Step 17: the split part's labels go to every piece they reach into.
-void inherit_labels(const part_t& part, const pieces_t& pieces)
+const vec_t<3> text_color(1, 0, 0);
+
+// The labels among the part's strokes: a text is a run of red strokes each
+// of which meets the box of those before it grown by half its larger side
+// (the gap between two letters); a stroke of any other colour stands alone.
+// Each as the range [first, end) of its strokes.
+std::vector<std::pair<std::size_t, std::size_t>> label_runs(const part_t& part)
 {
-  for (const auto& piece : pieces) {
-    const auto region = polygon_segment_tree(piece->polygons);
-    for (std::size_t k = 0; k < part.labels.size(); ++k) {
-      const poly_t& stroke = part.labels[k];
-      if (std::any_of(stroke.begin(), stroke.end(), [&](const vec_t<2>& p) { return region->contains(p); }))
-        piece->add_label_polyline(stroke, part.label_colors[k]);
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  box_t<2> box;
+  for (std::size_t k = 0; k < part.labels.size(); ++k) {
+    const bool text = part.label_colors[k] == text_color;
+    const box_t<2> stroke = bounding_box(part.labels[k]);
+    if (text && !runs.empty() && runs.back().second == k && part.label_colors[k - 1] == text_color) {
+      const vec_t<2> size = box.dims();
+      if (box.thickened(0.5 * std::max(size.x(), size.y())).intersects(stroke)) {
+        ++runs.back().second;
+        box.extend(stroke);
+        continue;
+      }
     }
+    runs.emplace_back(k, k + 1);
+    box = stroke;
   }
+  return runs;
+}
+
+// Step 17: each label of the split part goes to the piece that holds it
+// whole on its material; a text no piece holds is left off and counted, a
+// stroke of another colour (a line drawn on the part) goes to every piece it
+// lies on.
+int inherit_labels(const part_t& part, const pieces_t& pieces, materials_t& materials)
+{
+  int left_off = 0;
+  for (const auto& [first, end] : label_runs(part)) {
+    bool placed = false;
+    for (const auto& piece : pieces)
+      if (strokes_on_material(materials.of(*piece), part.labels, first, end)) {
+        for (std::size_t k = first; k < end; ++k)
+          piece->add_label_polyline(part.labels[k], part.label_colors[k]);
+        placed = true;
+      }
+    left_off += !placed && part.label_colors[first] == text_color;
+  }
+  return left_off;
 }
 
 }  // namespace
+
+namespace {
+
+// The stretches of the polyline on the material: each step cut where it
+// meets an edge, its pieces kept where their middle lies inside.
+polys_t stretches_on(const abb_tree_t<2, 1>& material, const poly_t& line)
+{
+  polys_t out;
+  bool open = false;
+  std::vector<abb_tree_t<2, 1>::hit_t> hits;
+  for (std::size_t k = 1; k < line.size(); ++k) {
+    const vec_t<2> a = line[k - 1], b = line[k];
+    hits.clear();
+    material.intersect_segment(a, b, hits);
+    std::vector<double> ts = {0, 1};
+    for (const auto& hit : hits)
+      ts.push_back(std::clamp(hit.t, 0.0, 1.0));
+    std::sort(ts.begin(), ts.end());
+    for (std::size_t i = 1; i < ts.size(); ++i) {
+      if (!(ts[i] > ts[i - 1]))
+        continue;
+      const vec_t<2> p = a + ts[i - 1] * (b - a), q = a + ts[i] * (b - a);
+      if (p == q)
+        continue;
+      if (!material.contains((p + q) / 2.0)) {
+        open = false;
+        continue;
+      }
+      if (!open)
+        out.push_back({p});
+      out.back().push_back(q);
+      open = true;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int settle_labels_on_material(part_t& part)
+{
+  if (part.polygons.empty() || part.labels.empty())
+    return 0;
+  const auto material = polygon_segment_tree(part.polygons);
+  polys_t labels;
+  std::vector<vec_t<3>> colors;
+  int dropped = 0;
+  for (const auto& [first, end] : label_runs(part)) {
+    if (part.label_colors[first] == text_color) {
+      if (part.parent && !strokes_on_material(*material, part.labels, first, end)) {
+        ++dropped;
+        continue;
+      }
+      labels.insert(labels.end(), part.labels.begin() + std::ptrdiff_t(first), part.labels.begin() + std::ptrdiff_t(end));
+      colors.insert(colors.end(), part.label_colors.begin() + std::ptrdiff_t(first),
+                    part.label_colors.begin() + std::ptrdiff_t(end));
+      continue;
+    }
+    for (std::size_t k = first; k < end; ++k) {
+      const bool whole = part.label_colors[k] != next_layer_color || strokes_on_material(*material, part.labels, k, k + 1);
+      for (poly_t& stretch : whole ? polys_t{part.labels[k]} : stretches_on(*material, part.labels[k])) {
+        labels.push_back(std::move(stretch));
+        colors.push_back(part.label_colors[k]);
+      }
+    }
+  }
+  part.labels = std::move(labels);
+  part.label_colors = std::move(colors);
+  return dropped;
+}
 
 poly_t box_polygon(const box_t<2>& box)
 {
@@ -287,7 +441,7 @@ connector_t place_connector(const abb_tree_t<2, 1>& outline, std::vector<box_t<2
 }
 
 std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& part, const vec_t<2>& page,
-                                                double max_connector_size, double kerf)
+                                                double max_connector_size, double kerf, int* labels_left_off)
 {
   const vec_t<2> extent = part->box.dims();
   if (extent.x() <= page.x() && extent.y() <= page.y())
@@ -314,8 +468,10 @@ std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& p
     out[k]->name = part->name + format(":%d", static_cast<int>(k + 1));
     out[k]->parent = part;
   }
-  label_connectors(g);
-  inherit_labels(*part, out);
+  materials_t materials;
+  const int left_off = label_connectors(g, materials) + inherit_labels(*part, out, materials);
+  if (labels_left_off)
+    *labels_left_off += left_off;
   return out;
 }
 

@@ -40,8 +40,26 @@ struct connector_t {
 // "!(ints.size() & 1)". A connector whose tab stood on a sliver that was
 // dropped is taken off before the neighbour is cut; one whose socket's
 // surroundings were dropped gets no labels.
+// Labels stay on their piece: a connector's names, and each label the part
+// carried (its strokes in red, one text where they follow each other close),
+// go onto a piece only where all their strokes stand on its material
+// (strokes_on_material), the names shrunk step by step to a fifth of their
+// size until they do (the socket's name beyond it, or else beside it); the
+// rest are left off, and `labels_left_off` (when
+// given) counts them. Strokes of other colours go to every piece they lie
+// wholly on.
 std::vector<std::shared_ptr<part_t>> split_part(const std::shared_ptr<part_t>& part, const vec_t<2>& page,
-                                                double max_connector_size, double kerf);
+                                                double max_connector_size, double kerf,
+                                                int* labels_left_off = nullptr);
+
+// Settles the part's labels on its material after a hole was cut through
+// them (a biscuit's or a dowel's slot, cut after the split): on a split
+// piece (one with a parent), its texts (red strokes, grouped as split_part
+// groups them) that no longer stand whole on it are taken off; on any part,
+// the outlines of the next layer keep only their stretches on it; other
+// strokes (biscuit marks, drawn from their slot's centre) stay. Returns how
+// many texts went.
+int settle_labels_on_material(part_t& part);
 
 // split_part over the slice's parts in order: the pieces, the slice
 // unchanged.

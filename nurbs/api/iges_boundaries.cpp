@@ -1,6 +1,7 @@
 #include "nurbs/api/iges_boundaries.h"
 
 #include "nurbs/api/high_level_frame.h"
+#include "nurbs/api/iges_face_check.h"
 #include "nurbs/api/iges_structure.h"
 #include "nurbs/api/trimmed_surfaces.h"
 #include "nurbs/core/brep_records.h"
@@ -14,12 +15,14 @@
 #include "nurbs/curves/spline_chains.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/surface_joining.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/core/box_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -32,10 +35,12 @@ void dropCurve(nu_curve*& crv)
 }
 
 // Tunes the loop up and checks it; false (the loop kept) when either
-// fails, also for a loop without splines.
+// fails, also for a loop without splines. Its splines stay the pieces the
+// file gives: the boundary's tune-up compares the two loops' pieces before
+// it splits and merges them.
 bool tunedAndSound(nu_curve* crv, bool parameterSpace)
 {
-  if (crv->bs0) nu_clean_loop(crv, parameterSpace ? 1 : 0);
+  if (crv->bs0) nu_tune_up_loop(crv, parameterSpace ? 1 : 0, 0);
   if (!crv->bs0) {
     nu__iges_log(parameterSpace ? "WARNING: make_bnd() Can't tune up 2D loop.\n"
                                 : "WARNING: make_bnd() can't tune up 3D loop.\n");
@@ -100,6 +105,41 @@ void closePoleGaps(nu_curve* loop, nu_surface* srf, double tol)
   nu_boxdel(O(loop));
 }
 
+// The widest jump of the loop, as it comes, from the end of one piece to
+// the start of the next (the last one to the first): in model space, or,
+// with srf, on the surface of the loop's parameters. Infinite when a piece
+// cannot be evaluated.
+double widestJoint(nu_curve* loop, nu_surface* srf)
+{
+  double widest = 0;
+  nu_spline* bs = loop->bs0;
+  for (int k = 0; k < loop->nbs && bs; ++k, bs = bs->next) {
+    nu_spline* next = bs->next;
+    double a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+    if (nu_eval_bs_0(*bs->noden->t, bs, a) < 0 || nu_eval_bs_0(*next->node0->t, next, b) < 0) return HUGE_VAL;
+    if (srf) {
+      double Sa[4] = {0, 0, 0, 0}, Sb[4] = {0, 0, 0, 0};
+      nu_eval_srf_0(a[0], a[1], srf, Sa);
+      nu_eval_srf_0(b[0], b[1], srf, Sb);
+      widest = std::fmax(widest, distance(Sa, Sb, 3));
+    } else {
+      widest = std::fmax(widest, distance(a, b, 3));
+    }
+  }
+  return widest;
+}
+
+// Whether the parameter-space loop is open on the surface where the
+// model-space loop is closed: a jump between its pieces wider on the
+// surface, by more than the tolerance, than any of the model-space loop
+// (the writer's resolution). Such a loop bounds no region of the surface; the
+// tune-up would only bridge the jump in the parameters, across the face.
+bool openWhereModelLoopCloses(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, double tol)
+{
+  if (!loop2->bs0 || loop2->dim < 2 || !loop3->bs0) return false;
+  return widestJoint(loop2, srf) > tol + widestJoint(loop3, nullptr);
+}
+
 // The two ends and the middle of a one-parameter object.
 bool threePoints(nu_ob* ob, double P[3][4])
 {
@@ -123,6 +163,32 @@ int sideOf(nu_ob* pedge, int c, const double* range)
     if (on) return side;
   }
   return -1;
+}
+
+// Puts the control node of the spline at the point (its weight kept).
+void setControlPoint(nu_spline* bs, nu_cnode* node, const double* at)
+{
+  const int width = nu_bs_width(bs);
+  const double w = bs->rat == -1 ? node->Pw[width - 1] : 1.0;
+  for (int c = 0; c < 2; ++c) node->Pw[c] = at[c] * w;
+  nu_boxdel(O(bs));
+}
+
+// Moves the first and last control points of the parameter-space curve
+// replacement (clamped splines: its ends) to where the curve old starts and
+// ends.
+void keepEnds(nu_ob* old, nu_curve* replacement)
+{
+  double d[2] = {0, 0}, start[3] = {}, end[3] = {};
+  if (nu_domain(old, d) != 0 || nu_eval1_0(d[0], old, start) < 0 || nu_eval1_0(d[1], old, end) < 0) return;
+  if (!replacement->bs0) return;
+  nu_spline* first = replacement->bs0;
+  nu_spline* last = first->prev ? first->prev : first;
+  setControlPoint(first, first->node0, start);
+  nu_cnode* node = last->node0;
+  for (int j = 1; j < last->n + last->m && node && node->next; ++j) node = node->next;
+  if (node) setControlPoint(last, node, end);
+  nu_boxdel(O(replacement));
 }
 
 // Makes b the seam twin of a as the whole-domain boundary has it: b gives
@@ -152,6 +218,10 @@ void twinAcrossSeam(nu_tedge* a, nu_tedge* b, int c, double shift)
   }
   nu_boxdel(O(pedge));
   nu_crv_rev_dir(pedge);
+  // b's neighbours meet b's own pedge where it starts and ends, which the
+  // writer's two sides of the seam need not share exactly with a's: the new
+  // pedge ends there, so that the loop stays closed.
+  keepEnds(b->pedge, pedge);
   nu_delete(&b->pedge);
   b->pedge = O(pedge);
   nu_delete(&b->edge);
@@ -340,31 +410,175 @@ void fitLoopsIntoPeriod(nu_surface*& srf, const std::vector<nu_boundary*>& loops
   }
 }
 
+// ---- two loops that meet at their ends but part between ----
+
+// The boundary of one of the loops alone (a copy of it), the other fitted
+// to it; null when the fit fails or gives up.
+nu_boundary* boundaryFromOne(nu_surface* srf, nu_curve* loop, bool parameterSpace)
+{
+  nu_curve* copy = as<nu_curve>(nu_copy(O(loop)));
+  nu_curve* none = nullptr;
+  double fitting = 0;
+  Nu_get_fitting_tolerance(&fitting);
+  nu_boundary* bnd = nullptr;
+  const int status = parameterSpace
+                         ? nu_make_boundary_tol(srf, &copy, &none, 0, nu__hl_object_tolerance(), fitting, &bnd)
+                         : nu_make_boundary_tol(srf, &none, &copy, 1, nu__hl_object_tolerance(), fitting, &bnd);
+  if (status != 0 && bnd) nu__iges_delete_boundaries(&bnd);
+  return bnd;
+}
+
+// Where the two loops of a boundary meet at their pieces' ends but part
+// between them by more than the edge tolerance (a writer's parameter-space
+// curves only roughly follow its model-space ones), the trimming edges
+// would not follow their own 3-D curves: the loop not preferred is fitted
+// again to the other (the other way round when that fit fails or parts
+// too). bnd is replaced in place; it stays as it is when neither fit holds.
+void reconcileLoops(nu_surface* srf, nu_boundary*& bnd, nu_curve* loop2, nu_curve* loop3, bool preferModel)
+{
+  const double tol = nu__iges_edge_tolerance();
+  int which = 0;
+  const double off = nu__iges_boundary_edge_distance(bnd, srf, tol, &which);
+  if (off <= tol) return;
+  nu__iges_log("WARNING: make_bnd() the parameter-space curve of trimming edge %d lies %.3g off its 3-D curve:"
+               " the loops are fitted again one to the other.\n", which, off);
+  for (bool fromModel : {preferModel, !preferModel}) {
+    nu_boundary* again = boundaryFromOne(srf, fromModel ? loop3 : loop2, !fromModel);
+    if (again && nu__iges_boundary_edge_distance(again, srf, tol, nullptr) <= tol) {
+      nu__iges_delete_boundaries(&bnd);
+      bnd = again;
+      return;
+    }
+    if (again) nu__iges_delete_boundaries(&again);
+  }
+}
+
+// ---- loops a writer's rounding leaves just outside the domain ----
+
+// How far outside the domain (in each coordinate, absolute) a
+// parameter-space curve may lie and be taken for lying on its edge: the
+// writer's rounding, a millionth of the domain's length.
+constexpr double kDomainRounding = 1e-6;
+
+// Moves the control points of the boundaries' parameter-space curves that
+// lie outside the surface's domain by no more than its rounding onto the
+// domain's edge, so that a loop a writer wrote with fewer digits than its
+// surface's knots lies in the domain. A curve further out is left as it is.
+// Equal coordinates stay equal, so the loops stay closed.
+void snapLoopsIntoDomain(nu_surface* srf, const std::vector<nu_boundary*>& loops)
+{
+  double range[2][2] = {{0, 0}, {0, 0}};
+  nu_dom_def_srf(srf, range[0], range[1]);
+  for (nu_boundary* bnd : loops)
+    for (nu_tedge* te : nu_ring::members(bnd->te0)) {
+      if (nu_id_object(te->pedge) != NU_CURVE_ID) continue;
+      bool moved = false;
+      for (nu_spline* bs : nu_ring::members(as<nu_curve>(te->pedge)->bs0)) {
+        const int width = nu_bs_width(bs);
+        nu_cnode* node = bs->node0;
+        for (int j = 0; j < bs->n + bs->m && node; ++j, node = node->next) {
+          const double w = bs->rat == -1 ? node->Pw[width - 1] : 1.0;
+          for (int c = 0; c < 2 && w != 0; ++c) {
+            const double x = node->Pw[c] / w, lo = range[c][0], hi = range[c][1];
+            const double rounding = kDomainRounding * (hi - lo);
+            const double to = x < lo && x >= lo - rounding ? lo : x > hi && x <= hi + rounding ? hi : x;
+            if (to == x) continue;
+            node->Pw[c] = to * w;
+            moved = true;
+          }
+        }
+        if (moved) nu_boxdel(O(bs));
+      }
+      if (moved) nu_boxdel(te->pedge);
+    }
+}
+
+// How far the corners of a loop the file gives (its pieces' starts, mapped
+// onto the surface for a parameter-space loop) lie from the boundary's 3-D
+// curves: the largest distance from a corner to its nearest tedge edge.
+double cornersOff(nu_boundary* bnd, nu_curve* loop, nu_surface* srf, bool parameterSpace)
+{
+  std::vector<nu_ob*> edges;
+  for (nu_tedge* te : nu_ring::members(bnd->te0))
+    if (nu_ob* e = nu_edge_of_te(te)) edges.push_back(e);
+  double worst = 0;
+  for (nu_spline* bs : nu_ring::members(loop->bs0)) {
+    double P[4] = {}, S[4] = {};
+    nu_eval_bs_0(*bs->node0->t, bs, P);
+    if (parameterSpace) {
+      if (nu_eval_srf_0(P[0], P[1], srf, S) < 0) continue;
+      std::copy(S, S + 3, P);
+    }
+    double nearest = HUGE_VAL;
+    for (nu_ob* e : edges) {
+      double t = 0, E[4] = {};
+      if (jxw_clspt_crv(e, P, 0, &t) == 0 && nu_eval1_0(t, e, E) >= 0) nearest = std::min(nearest, distance(P, E, 3));
+    }
+    if (nearest < HUGE_VAL) worst = std::max(worst, nearest);
+  }
+  return worst;
+}
+
+// Where the file gives both loops, the parameter-space one in its surface
+// entity's own parameters, and the boundary kept does not run through the
+// corners of one of them (the builder found them apart and kept the one
+// preferred), the mapping may have put the face elsewhere than the file
+// says: said as a caveat of the entity.
+void compareWithGivenLoops(nu_boundary* bnd, nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel)
+{
+  const double tol = nu__iges_edge_tolerance();
+  const double off = std::max(cornersOff(bnd, loop2, srf, true), cornersOff(bnd, loop3, srf, false));
+  if (off <= tol) return;
+  nu__iges_caveat("its parameter-space and 3-D loops disagree: a corner lies %.3g off the boundary kept (made from"
+                  " the %s loop, the one preferred)", off, preferModel ? "3-D" : "parameter-space");
+}
+
 }  // namespace
 
-nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel)
+nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel, bool mapped)
 {
   const double tol = nu__hl_object_tolerance();
   double fitting = 0;
   Nu_get_fitting_tolerance(&fitting);
   if (loop2 && srf) closePoleGaps(loop2, srf, tol);
-  const bool sound2 = loop2 && tunedAndSound(loop2, true);
+  bool open2 = false;
+  if (loop2 && srf && loop3 && openWhereModelLoopCloses(loop2, loop3, srf, std::fmax(2 * tol, fitting))) {
+    nu__iges_log("WARNING: make_bnd() 2D loop is not closed on the surface.\n"
+                 "         Will use 3D loop to create legal 2D loop\n");
+    open2 = true;
+  }
+  const bool sound2 = loop2 && !open2 && tunedAndSound(loop2, true);
   const bool sound3 = loop3 && tunedAndSound(loop3, false);
   if (loop3 && !sound3 && (loop2 || !loop3->bs0)) dropCurve(loop3);
   if (loop2 && !sound2 && (loop3 || !loop2->bs0)) dropCurve(loop2);
   if (!loop2 && !loop3) {
     nu__iges_log("ERROR: in make_bnd() 3D loop and 2D loop are NULL.\n");
+    nu__iges_why("neither its parameter-space loop nor its 3-D loop is usable");
     return nullptr;
   }
+  // Both loops are kept when their pieces meet at their ends; copies of
+  // them, in case they part between.
+  nu_curve* copy2 = loop2 && loop3 && srf ? as<nu_curve>(nu_copy(O(loop2))) : nullptr;
+  nu_curve* copy3 = copy2 ? as<nu_curve>(nu_copy(O(loop3))) : nullptr;
   nu_boundary* bnd = nullptr;
   const int status = nu_make_boundary_tol(srf, &loop2, &loop3, preferModel ? 1 : 0, tol, fitting, &bnd);
-  if (status == -2) nu__iges_log("ERROR: in make_bnd() Unable to fit 3D loop to IGES 2D loop.\n");
-  if (status == -3) nu__iges_log("ERROR: in make_bnd() Unable to fit 2D loop to IGES 3D loop.\n");
+  if (status == -2) {
+    nu__iges_log("ERROR: in make_bnd() Unable to fit 3D loop to IGES 2D loop.\n");
+    nu__iges_why("no 3-D loop could be fitted to its parameter-space loop");
+  }
+  if (status == -3) {
+    nu__iges_log("ERROR: in make_bnd() Unable to fit 2D loop to IGES 3D loop.\n");
+    nu__iges_why("no parameter-space loop could be fitted to its 3-D loop");
+  }
   if (status == -4) {
     nu__iges_log("ERROR: in make_bnd() Unable to fit 2D loop to IGES 3D loop: a curve's pullback took more than"
                  " %d closest-point searches (the curve lies far off the surface).\n", NU_PULLBACK_SEARCHES);
     nu__iges_give_up();
   }
+  if (bnd && copy2) reconcileLoops(srf, bnd, copy2, copy3, preferModel);
+  if (bnd && copy2 && mapped) compareWithGivenLoops(bnd, copy2, copy3, srf, preferModel);
+  dropCurve(copy2);
+  dropCurve(copy3);
   return bnd;
 }
 
@@ -386,6 +600,7 @@ nu_face* nu__iges_face(nu_surface* srf, nu_boundary* outer, nu_boundary* inners)
   if (outer) loops.push_back(outer);
   for (nu_boundary* b : nu_ring::members(inners)) loops.push_back(b);
   fitLoopsIntoPeriod(srf, loops);
+  snapLoopsIntoDomain(srf, loops);
   nu_face* face = nullptr;
   NUI_makeTrimmedSurface(srf, outer, inners, &face);
   if (face) twinSeams(face, 2 * nu__hl_object_tolerance());

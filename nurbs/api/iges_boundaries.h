@@ -17,11 +17,18 @@ struct nu_surface;
 // fitting tolerances. Takes over both loops (either may be null; they are
 // deleted). Each loop is tuned up and checked first; a loop that cannot be
 // tuned up or fails its check is dropped when the other loop exists, and
-// the missing loop is fitted from the other. btype 0 when the loop runs
-// counter-clockwise in parameter space, 1 clockwise. Null when neither
-// loop is usable, srf is null or a fit fails (logged). Cost: the fits, one
-// tune-up per loop.
-nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel);
+// the missing loop is fitted from the other. A parameter-space loop whose
+// pieces jump apart on the surface (wider, by more than the tolerances,
+// than the model-space loop's own joints) is dropped for the model-space
+// loop. btype 0 when the loop runs counter-clockwise in parameter space, 1
+// clockwise. Null when neither loop is usable, srf is null or a fit fails
+// (logged). Cost: the fits, one tune-up per loop.
+// Where both loops are given and the parameter-space loop was mapped from
+// the surface entity's own parameters (mapped), a boundary that misses a
+// corner of either by more than the edge tolerance is said as a caveat of
+// the entity (nu__iges_caveat): the mapping, not the writer, may be wrong.
+nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel,
+                                    bool mapped = false);
 
 // NUI_makeTrimmedSurface's face on srf (taken over) trimmed by the outer
 // boundary (taken over; reversed when clockwise) and by the inner

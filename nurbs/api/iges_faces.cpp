@@ -26,9 +26,54 @@
 
 #include <array>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
+
+// Fails the conversion now running: the reason goes on the entity's log
+// line (nu__iges_why); the status back.
+int refused(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int refused(int status, const char* format, ...)
+{
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  nu__iges_why("%s", text);
+  return status;
+}
+
+// ": " and why the entity of the pointer failed, when it did.
+std::string failureNamed(nu_iges_file& file, int pointer)
+{
+  const nu_iges_entry* e = nu__iges_entry(file, pointer);
+  if (!e) return " (the pointer names no entity)";
+  return e->failure.empty() ? std::string() : " (" + e->failure + ")";
+}
+
+// A member face of a shell that gives no face: named in the log with what
+// became of it.
+void memberLeftOut(nu_iges_file& file, int pointer, nu_ob* ob)
+{
+  const nu_iges_entry* e = nu__iges_entry(file, pointer);
+  if (!e) {
+    nu__iges_log("ERROR: shell face ID %d left out: the pointer names no entity.\n", pointer);
+    return;
+  }
+  if (!ob)
+    nu__iges_log("ERROR: shell face ID %d TYPE %d %s left out: %s.\n", pointer, e->type, nu__iges_type_name(e->type),
+                 e->failure.empty() ? "it was not converted" : e->failure.c_str());
+  else if (nu_id_object(ob) == NU_FACE_ID)
+    nu__iges_log("ERROR: shell face ID %d TYPE %d %s left out: its check fails: %s.\n", pointer, e->type,
+                 nu__iges_type_name(e->type), nu_message(ob, nu_check(ob)));
+  else
+    nu__iges_log("ERROR: shell face ID %d TYPE %d %s left out: it is no face.\n", pointer, e->type,
+                 nu__iges_type_name(e->type));
+}
 
 // The smallest record of one counted item: its values (a pointer, a
 // flag, ...), so that a count is checked against the record's length.
@@ -177,6 +222,9 @@ nu_boundary* boundaryCopy(nu_iges_file& file, int pointer)
 {
   nu_ob* ob = nu__iges_object(file, pointer);
   if (nu_id_object(ob) != NU_BOUNDARY_ID) return nullptr;
+  // What the boundary is not sure of, the face it trims is not either.
+  if (const nu_iges_entry* e = nu__iges_entry(file, pointer); e && !e->caveat.empty())
+    nu__iges_caveat("its boundary ID %d: %s", pointer, e->caveat.c_str());
   nu_boundary* copy = reinterpret_cast<nu_boundary*>(nu_copy(ob));
   if (copy) copy->next = copy->prev = copy;
   return copy;
@@ -262,28 +310,30 @@ constexpr int kOffsetDepth = 8;
 // Rewrites the parameter-space loop of a curve on the surface of the entry
 // (srf its object) from the entity's own parameters into srf's: a surface
 // of revolution and a tabulated cylinder have their own; an offset surface
-// has those of the surface it offsets, mapped onto its own domain.
-void toKernelParameters(nu_iges_file& file, const nu_iges_entry& entry, nu_surface* srf, nu_curve* loop, int depth)
+// has those of the surface it offsets, mapped onto its own domain. Whether
+// the loop was rewritten.
+bool toKernelParameters(nu_iges_file& file, const nu_iges_entry& entry, nu_surface* srf, nu_curve* loop, int depth)
 {
   if (entry.type == 120) {
     nu__iges_revolution_loop(file, entry, srf, loop);
-    return;
+    return true;
   }
   if (entry.type == 122) {
     nu__iges_tabulated_loop(srf, loop);
-    return;
+    return true;
   }
   std::size_t first = 0;
-  if (entry.type != 140 || depth >= kOffsetDepth || !nu__iges_record_lines(file, entry, &first)) return;
+  if (entry.type != 140 || depth >= kOffsetDepth || !nu__iges_record_lines(file, entry, &first)) return false;
   nu_iges_params p(file.parameterLines, first, static_cast<std::size_t>(entry.lines));
-  if (p.integer() != 140) return;
+  if (p.integer() != 140) return false;
   p.reals(4);
   const int base = p.integer();
   const nu_iges_entry* baseEntry = nu__iges_entry(file, base);
   nu_surface* baseSurface = surfaceOf(nu__iges_object(file, base));
-  if (!baseEntry || !baseSurface) return;
+  if (!baseEntry || !baseSurface) return false;
   toKernelParameters(file, *baseEntry, baseSurface, loop, depth + 1);
   nu__iges_move_loop_between_domains(baseSurface, srf, loop);
+  return true;
 }
 
 }  // namespace
@@ -295,7 +345,7 @@ int nu__iges_boundary_entity(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   const int pref = p.integer();
   const int surface = p.integer();
   const int n = p.integer();
-  if (!countFits(p, n, 3, false)) return -2;
+  if (!countFits(p, n, 3, false)) return refused(-2, "its curve count %d does not fit its record", n);
   nu_curve* loop3 = nullptr;
   nu_curve* loop2 = nullptr;
   for (int k = 0; k < n; ++k) {
@@ -314,10 +364,10 @@ int nu__iges_boundary_entity(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   nu_surface* srf = supportOf(nu__iges_object(file, surface));
   // Its parameter-space curves are in the surface entity's own parameters,
   // as those of a curve on a surface are.
-  if (loop2 && srf && nu_id_object(nu__iges_object(file, surface)) == NU_SURFACE_ID)
-    toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
-  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, srf, pref == 1);
-  if (!bnd) return -2;
+  const bool mapped = loop2 && srf && nu_id_object(nu__iges_object(file, surface)) == NU_SURFACE_ID &&
+                      toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
+  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, srf, pref == 1, mapped);
+  if (!bnd) return refused(-2, "no boundary could be built of its curves%s", srf ? "" : " (its surface gives none)");
   *out = O(bnd);
   return 0;
 }
@@ -328,22 +378,22 @@ int nu__iges_curve_on_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out
   p.integer();
   const int surface = p.integer(), parameterCurve = p.integer(), modelCurve = p.integer();
   const int pref = p.integer();
-  if (!nu__iges_entry(file, surface)) return -2;
+  if (!nu__iges_entry(file, surface)) return refused(-2, "its surface pointer %d names no entity", surface);
   nu_surface* srf = surfaceOf(nu__iges_object(file, surface));
-  if (!srf) return -3;
+  if (!srf) return refused(-3, "its surface ID %d gives no surface%s", surface, failureNamed(file, surface).c_str());
   nu_curve* loop2 = curveOf(nu__iges_object(file, parameterCurve));
   nu_curve* loop3 = curveOf(nu__iges_object(file, modelCurve));
   coverLoopWithPlane(file, surface, loop3);
   srf = surfaceOf(nu__iges_object(file, surface));
-  if (loop2) toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
+  const bool mapped = loop2 && toKernelParameters(file, *nu__iges_entry(file, surface), srf, loop2, 0);
   if (!loop2 && !loop3) {
     nu__iges_log("ERROR: Unable to convert IGES 142 to NU_BOUNDARY.\n");
-    return -4;
+    return refused(-4, "neither its curve ID %d nor ID %d gives a curve", parameterCurve, modelCurve);
   }
-  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, srf, pref == 2);
+  nu_boundary* bnd = nu__iges_make_boundary(loop2, loop3, srf, pref == 2, mapped);
   if (!bnd) {
     nu__iges_log("ERROR: Unable to convert IGES 142 to NU_BOUNDARY.\n");
-    return -5;
+    return refused(-5, "no boundary could be built of its curves");
   }
   *out = O(bnd);
   return 0;
@@ -357,22 +407,23 @@ int nu__iges_bounded_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   nu_surface* srf = surfaceCopy(file, surface, true);
   if (!srf) {
     nu__iges_log("ERROR: Unable to get NU_FACE's surface.\n");
-    return -2;
+    return refused(-2, "its surface ID %d gives no surface", surface);
   }
   const int n = p.integer();
   if (!countFits(p, n, 1, true)) {
     dropSurface(srf);
-    return -2;
+    return refused(-2, "its boundary count %d does not fit its record", n);
   }
   std::vector<nu_boundary*> boundaries;
   for (int k = 0; k < n; ++k) {
-    nu_boundary* bnd = boundaryCopy(file, p.integer());
+    const int pointer = p.integer();
+    nu_boundary* bnd = boundaryCopy(file, pointer);
     if (!bnd) {
       nu__iges_log(k == 0 ? "ERROR: Unable to get outer boundary from IGES file.\n"
                           : "ERROR: Unable to get inner boundary from IGES file.\n");
       for (nu_boundary*& b : boundaries) nu__iges_delete_boundaries(&b);
       dropSurface(srf);
-      return -3;
+      return refused(-3, "its boundary %d, ID %d, gives no boundary%s", k + 1, pointer, failureNamed(file, pointer).c_str());
     }
     boundaries.push_back(bnd);
   }
@@ -386,7 +437,7 @@ int nu__iges_bounded_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   }
   planeCopiedAgain(file, surface, true, srf);
   nu_face* face = nu__iges_face(srf, outer, inners);
-  if (!face) return -4;
+  if (!face) return refused(-4, "no face could be built on its surface and boundaries");
   *out = O(face);
   return 0;
 }
@@ -396,12 +447,12 @@ int nu__iges_trimmed_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   *out = nullptr;
   const int surface = p.integer();
   nu_surface* srf = surfaceCopy(file, surface, false);
-  if (!srf) return -2;
+  if (!srf) return refused(-2, "its surface ID %d gives no surface%s", surface, failureNamed(file, surface).c_str());
   const int n1 = p.integer(), n2 = p.integer();
   const int outerPointer = p.integer();
   if (n1 < 0 || n1 > 1 || !countFits(p, n2, 1, true)) {
     dropSurface(srf);
-    return -2;
+    return refused(-2, "its boundary counts %d and %d do not fit its record", n1, n2);
   }
   nu_boundary* outer = nullptr;
   if (n1 == 1) {
@@ -409,24 +460,27 @@ int nu__iges_trimmed_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
     if (!outer) {
       nu__iges_log("ERROR: Unable to get outer boundary information from\n         IGES file.\n");
       dropSurface(srf);
-      return -3;
+      return refused(-3, "its outer boundary ID %d gives no boundary%s", outerPointer,
+                     failureNamed(file, outerPointer).c_str());
     }
   }
   nu_boundary* inners = nullptr;
   for (int k = 0; k < n2; ++k) {
-    nu_boundary* bnd = boundaryCopy(file, p.integer());
+    const int pointer = p.integer();
+    nu_boundary* bnd = boundaryCopy(file, pointer);
     if (!bnd) {
       nu__iges_log("ERROR: Unable to add an inner boundary.\n");
       nu__iges_delete_boundaries(&outer);
       nu__iges_delete_boundaries(&inners);
       dropSurface(srf);
-      return -3;
+      return refused(-3, "its inner boundary %d, ID %d, gives no boundary%s", k + 1, pointer,
+                     failureNamed(file, pointer).c_str());
     }
     appendBoundary(inners, bnd);
   }
   planeCopiedAgain(file, surface, false, srf);
   nu_face* face = nu__iges_face(srf, outer, inners);
-  if (!face) return -1;
+  if (!face) return refused(-1, "no face could be built on its surface and boundaries");
   *out = O(face);
   return 0;
 }
@@ -434,14 +488,15 @@ int nu__iges_trimmed_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 int nu__iges_solid(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   *out = nullptr;
-  nu_ob* shell = nu__iges_object(file, p.integer());
+  const int pointer = p.integer();
+  nu_ob* shell = nu__iges_object(file, pointer);
   const int sof = p.integer();
   const int voids = p.integer();
-  if (!countFits(p, voids, 2, true)) return -2;
+  if (!countFits(p, voids, 2, true)) return refused(-2, "its void shell count %d does not fit its record", voids);
   nu_ob* copy = nullptr;
   if (!shell || Nu_convert_to_sh(shell, &copy) < 0 || nu_id_object(copy) != NU_SHELL_ID) {
     if (copy) nu_delete(&copy);
-    return -3;
+    return refused(-3, "its shell ID %d gives no shell%s", pointer, failureNamed(file, pointer).c_str());
   }
   if (sof == 0) nu_sh_flipnrm(reinterpret_cast<nu_shell*>(copy));
   *out = copy;
@@ -534,18 +589,20 @@ int nu__iges_loop(nu_iges_file& file, nu_iges_entry& entry, nu_iges_params& p)
 int nu__iges_face_entity(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   *out = nullptr;
-  nu_surface* srf = surfaceCopy(file, p.integer(), false);
-  if (!srf) return -2;
+  const int surface = p.integer();
+  nu_surface* srf = surfaceCopy(file, surface, false);
+  if (!srf) return refused(-2, "its surface ID %d gives no surface%s", surface, failureNamed(file, surface).c_str());
   const int n = p.integer();
   const int outerFlag = p.integer();
   if (!countFits(p, n, 1, false)) {
     dropSurface(srf);
-    return -2;
+    return refused(-2, "its loop count %d does not fit its record", n);
   }
   nu_boundary* outer = nullptr;
   nu_boundary* inners = nullptr;
   for (int k = 0; k < n; ++k) {
-    nu_iges_entry* loop = entryOfType(file, p.integer(), 508);
+    const int pointer = p.integer();
+    nu_iges_entry* loop = entryOfType(file, pointer, 508);
     nu_boundary* bnd = nullptr;
     if (loop && loop->loops[1]) {
       nu_curve* loop2 = loop->loops[0] ? reinterpret_cast<nu_curve*>(nu_copy(loop->loops[0])) : nullptr;
@@ -557,14 +614,14 @@ int nu__iges_face_entity(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
       nu__iges_delete_boundaries(&outer);
       nu__iges_delete_boundaries(&inners);
       dropSurface(srf);
-      return -3;
+      return refused(-3, "its loop %d, ID %d, gives no boundary%s", k + 1, pointer, failureNamed(file, pointer).c_str());
     }
     bnd->next = bnd->prev = bnd;
     if (k == 0 && outerFlag == 1) outer = bnd;
     else appendBoundary(inners, bnd);
   }
   nu_face* face = nu__iges_face(srf, outer, inners);
-  if (!face) return -4;
+  if (!face) return refused(-4, "no face could be built on its surface and loops");
   *out = O(face);
   return 0;
 }
@@ -573,20 +630,22 @@ int nu__iges_shell(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   *out = nullptr;
   const int n = p.integer();
-  if (!countFits(p, n, 2, false)) return -2;
+  if (!countFits(p, n, 2, false)) return refused(-2, "its face count %d does not fit its record", n);
   std::vector<nu_face*> waiting;
   for (int k = 0; k < n; ++k) {
-    nu_ob* ob = nu__iges_object(file, p.integer());
+    const int pointer = p.integer();
+    nu_ob* ob = nu__iges_object(file, pointer);
     const int agrees = p.integer();
     nu_ob* face = nullptr;
     if (!ob || Nu_convert_to_face(ob, &face) < 0 || nu_id_object(face) != NU_FACE_ID) {
       if (face) nu_delete(&face);
+      memberLeftOut(file, pointer, ob);
       continue;
     }
     if (agrees == 0) reinterpret_cast<nu_face*>(face)->flipnorm = 1;
     waiting.push_back(reinterpret_cast<nu_face*>(face));
   }
-  if (waiting.empty()) return -3;
+  if (waiting.empty()) return refused(-3, "none of its %d faces could be read", n);
   const double tol = nu__hl_object_tolerance();
   nu_shell* shell = nu_sh_face(waiting.front());
   waiting.erase(waiting.begin());

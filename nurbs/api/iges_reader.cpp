@@ -1,7 +1,10 @@
 #include "nurbs/api/iges_reader.h"
 
+#include "nurbs/api/high_level_frame.h"
 #include "nurbs/api/iges_entities.h"
+#include "nurbs/api/iges_face_check.h"
 #include "nurbs/api/iges_structure.h"
+#include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/object_list.h"
 #include "nurbs/core/point_records.h"
@@ -296,6 +299,36 @@ void dropArrays(nu_iges_entry& e)
     if (c) nu_delete(&c);
 }
 
+// What an entity's failure line says when its conversion named no reason.
+std::string failureOf(int type, int status)
+{
+  char text[96];
+  std::snprintf(text, sizeof text, "its conversion as a %s failed (%d)", nu__iges_type_name(type), status);
+  return text;
+}
+
+// The check of a face about to be kept (iges_face_check.h): a face whose
+// area is no positive number is dropped (with the result check off, kept
+// with a warning); one off its edges, whose area does not converge, or
+// whose conversion said a caveat, is kept with a warning that names it and
+// its area. The entity's status afterwards.
+int checkFace(int id, int type, int status, nu_ob*& ob, const std::string& caveat)
+{
+  std::string why;
+  double area = 0;
+  const nu_iges_face_verdict verdict = nu__iges_check_face(as<nu_face>(ob), &why, &area);
+  if (verdict == NU_IGES_FACE_RIGHT && caveat.empty()) return status;
+  if (verdict != NU_IGES_FACE_WRONG || !Nu_get_check_status()) {
+    nu__iges_log("WARNING: ID %d TYPE %d %s of area %.9g: %s ... continuing.\n", id, type, nu__iges_type_name(type),
+                 area, why.empty() ? caveat.c_str() : why.c_str());
+    return 99;
+  }
+  nu__iges_take_why();
+  nu__iges_why("the face is wrong: %s", why.c_str());
+  nu_delete(&ob);
+  return -99;
+}
+
 void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
 {
   const int id = pointerOf(iges, e);
@@ -308,6 +341,8 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
   // conversion that referred to this one is told in nu__iges_object.
   const bool outerRefersToGivenUp = iges.refersToGivenUp;
   const int outerOffsetsBelow = iges.offsetsBelow;
+  const std::string outerWhy = nu__iges_take_why();
+  const std::string outerCaveat = nu__iges_take_caveat();
   iges.refersToGivenUp = false;
   iges.offsetsBelow = 0;
   if (recordLines(iges, e, &first)) {
@@ -322,24 +357,30 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
     if (const int field = params.firstUnsound(&text, &notA)) {
       nu__iges_log("ERROR: ID %d TYPE %d %s: parameter %d \"%s\" is not %s.\n", id, type,
                    nu__iges_type_name(type), field, text.c_str(), notA.c_str());
+      nu__iges_why("parameter %d \"%s\" is not %s", field, text.c_str(), notA.c_str());
       if (ob) nu_delete(&ob);
       dropArrays(e);
       status = -1;
     }
   }
   if (status >= 0) applyTransformation(iges, e, ob);
+  // A face is kept as read only when its trimming and its area hold up.
+  const std::string caveat = nu__iges_take_caveat();
+  if (status >= 0 && ob && nu_id_object(ob) == NU_FACE_ID) status = checkFace(id, type, status, ob, caveat);
   // An entity whose chain of references ran too deep may miss a part or a
   // matrix: it fails rather than come out wrong.
   if (status >= 0 && iges.tooDeep) {
     if (ob) nu_delete(&ob);
+    nu__iges_why("it is referred to through more than %d entities", NU_IGES_MAX_REFERENCE_DEPTH);
     status = -1;
   }
   // Given up at a bound of its work, or missing a part that was: it fails
   // rather than come out without it.
   const bool reachedBound = nu__iges_take_given_up();
   if (reachedBound || iges.refersToGivenUp) {
-    nu__iges_log("ERROR: ID %d TYPE %d %s given up: %s.\n", id, type, nu__iges_type_name(type),
-                 reachedBound ? "its conversion reached the bound of its work" : "it refers to an entity given up");
+    const char* reason = reachedBound ? "its conversion reached the bound of its work" : "it refers to an entity given up";
+    nu__iges_log("ERROR: ID %d TYPE %d %s given up: %s.\n", id, type, nu__iges_type_name(type), reason);
+    nu__iges_why("given up: %s", reason);
     if (ob) nu_delete(&ob);
     e.givenUp = true;
     status = -1;
@@ -347,9 +388,16 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
   e.offsetDepth = iges.offsetsBelow + (type == 140 && status >= 0 ? 1 : 0);
   iges.refersToGivenUp = outerRefersToGivenUp;
   iges.offsetsBelow = outerOffsetsBelow;
+  const std::string why = nu__iges_take_why();
+  if (!outerWhy.empty()) nu__iges_why("%s", outerWhy.c_str());
+  e.caveat = status >= 0 ? caveat : std::string();
+  if (!outerCaveat.empty()) nu__iges_caveat("%s", outerCaveat.c_str());
   if (status >= 0) {
     e.object = ob;
+    e.failure.clear();
   } else {
+    e.failure = why.empty() ? failureOf(type, status) : why;
+    if (!why.empty()) nu__iges_log("ERROR: ID %d TYPE %d %s: %s.\n", id, type, nu__iges_type_name(type), why.c_str());
     nu__iges_log("ERROR: PASS %d ID %d TYPE %d %s\n", iges.pass, id, type, nu__iges_type_name(type));
   }
   e.converting = false;

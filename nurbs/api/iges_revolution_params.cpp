@@ -3,6 +3,12 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/api/high_level_frame.h"
+#include "nurbs/curves/curve_eval.h"
+#include "nurbs/curves/cubic_interpolation.h"
+#include "nurbs/curves/degree_change.h"
+#include "nurbs/core/point_records.h"
+#include "nurbs/curves/spline_division.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/surface.h"
 #include "nurbs/surfaces/surface_eval.h"
@@ -306,6 +312,113 @@ void mapControlPoints(nu_spline* bs, const RevolutionMap& map)
   }
 }
 
+// The (u, v) the map gives the point of the IGES-parameter spline at t.
+std::array<double, 2> mappedAt(nu_spline* original, double t, const RevolutionMap& map)
+{
+  double P[4] = {0, 0, 0, 0};
+  nu_eval_bs_0(t, original, P);
+  return {map.u(P[0]), map.v(P[1])};
+}
+
+// Whether the spline (in srf's parameters) at each of the parameters lies
+// on the surface within tol of the mapped image of the original there.
+bool followsImage(nu_spline* bs, nu_spline* original, const std::vector<double>& at, const RevolutionMap& map,
+                  nu_surface* srf, double tol)
+{
+  for (double t : at) {
+    double q[4] = {0, 0, 0, 0};
+    nu_eval_bs_0(t, bs, q);
+    const std::array<double, 2> uv = mappedAt(original, t, map);
+    if (norm(minus(surfacePoint(srf, q[0], q[1]), surfacePoint(srf, uv[0], uv[1]))) > tol) return false;
+  }
+  return true;
+}
+
+// The parameters of n equal steps over [a, b] and, with halves, the middles
+// of the steps.
+std::vector<double> steps(double a, double b, int n, bool halves)
+{
+  std::vector<double> at;
+  for (int k = 0; k <= n; ++k)
+    if (!halves || k < n) at.push_back(a + (b - a) * (k + (halves ? 0.5 : 0.0)) / n);
+  return at;
+}
+
+// Whether every control point of the piece has the same t or the same
+// theta: a piece along an iso-line, which the mapped control points keep
+// on its iso-line.
+bool alongIsoLine(nu_spline* bs)
+{
+  const int width = nu_bs_width(bs);
+  double first[2] = {0, 0};
+  bool same[2] = {true, true};
+  nu_cnode* node = bs->node0;
+  for (int k = 0; k < bs->n + bs->m && node; ++k, node = node->next) {
+    const double w = bs->rat == -1 && node->Pw[width - 1] != 0 ? node->Pw[width - 1] : 1.0;
+    for (int c = 0; c < 2; ++c) {
+      const double x = node->Pw[c] / w;
+      if (k == 0) first[c] = x;
+      else same[c] = same[c] && std::fabs(x - first[c]) <= 1e-12 * (1 + std::fabs(first[c]));
+    }
+  }
+  return same[0] || same[1];
+}
+
+// Most spans a mapped piece is drawn with.
+constexpr int kMostSpans = 1024;
+
+// The cubic through the images of n + 1 equal steps of the original's
+// parameter over [a, b], taking those parameters as its knots; null when
+// it cannot be built.
+nu_spline* cubicThroughImages(nu_spline* original, const RevolutionMap& map, double a, double b, int n)
+{
+  nu_cp_list* points = nu_bld_cpl(nullptr, nullptr, n + 1, 3);
+  if (!points) return nullptr;
+  nu_cpoint* cp = points->cp1;
+  for (double t : steps(a, b, n, false)) {
+    const std::array<double, 2> uv = mappedAt(original, t, map);
+    cp->P[0] = uv[0];
+    cp->P[1] = uv[1];
+    cp->P[2] = t;
+    cp = cp->next;
+  }
+  int status = 0;
+  nu_spline* cubic = nu_bs_cub_intp_cpl(points, nullptr, 1, nullptr, 1, 3, &status);
+  nu_db_cpl(&points);
+  return cubic;
+}
+
+// The piece mapped into srf's parameters: its control points mapped, which
+// is exact along an iso-line; a slanting piece (neither parameter is
+// proportional to the IGES one) whose mapped control points stray on the
+// surface further than tol from its image becomes the cubic through the
+// images of equal steps of its parameter, the steps halved until its
+// middles lie within tol. The parameter range is kept.
+void mapPiece(nu_spline* bs, const RevolutionMap& map, nu_surface* srf, double tol)
+{
+  nu_spline* original = alongIsoLine(bs) ? nullptr : nu_bs_copy(bs, nullptr, nullptr);
+  mapControlPoints(bs, map);
+  nu_boxdel(O(bs));
+  if (!original) return;
+  const double a = *bs->node0->t, b = *bs->noden->t;
+  if (!(b > a) || followsImage(bs, original, steps(a, b, 32, true), map, srf, tol)) {
+    nu_db_bs(&original);
+    return;
+  }
+  for (int n = 4; n <= kMostSpans; n *= 2) {
+    nu_spline* cubic = cubicThroughImages(original, map, a, b, n);
+    if (!cubic) break;
+    if (followsImage(cubic, original, steps(a, b, n, true), map, srf, tol) || 2 * n > kMostSpans) {
+      while (cubic->dim < bs->dim) nu_bs_dim_up(cubic, 0.0);
+      nu_bs_transfer(bs, &cubic);
+      break;
+    }
+    nu_db_bs(&cubic);
+  }
+  nu_db_bs(&original);
+  nu_boxdel(O(bs));
+}
+
 }  // namespace
 
 bool nu__iges_revolution_loop(nu_iges_file& file, const nu_iges_entry& revolution, nu_surface* srf,
@@ -321,10 +434,7 @@ bool nu__iges_revolution_loop(nu_iges_file& file, const nu_iges_entry& revolutio
   const double sa = p.real(), ta = p.real();
   const RevolutionMap map(srf, generatrixParameter(file, generatrix, srf), sa, ta);
   nu_spline* bs = loop->bs0;
-  for (int k = 0; k < loop->nbs && bs; ++k, bs = bs->next) {
-    mapControlPoints(bs, map);
-    nu_boxdel(O(bs));
-  }
+  for (int k = 0; k < loop->nbs && bs; ++k, bs = bs->next) mapPiece(bs, map, srf, nu__hl_object_tolerance());
   nu_boxdel(O(loop));
   return true;
 }

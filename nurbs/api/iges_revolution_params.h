@@ -13,11 +13,14 @@
 struct nu_curve;
 struct nu_surface;
 
-// Rewrites every control point of the parameter-space loop (x = t,
-// y = theta; z and weights kept) into srf's (u, v), srf being the object of
-// the 120 entity `revolution`. Exact for pieces of constant t or constant
-// theta drawn as lines (what writers put on these surfaces); other pieces
-// keep their end points exact and are moved point by point. The generatrix
+// Rewrites every piece of the parameter-space loop (x = t, y = theta; z and
+// weights kept) into srf's (u, v), srf being the object of the 120 entity
+// `revolution`: its control points mapped, exact for pieces of constant t
+// or constant theta drawn as lines (what writers put on these surfaces); a
+// piece whose mapped control points stray further on the surface than the
+// object tolerance from the image of the piece (a slanting one) becomes
+// the cubic through the images of equal steps of its parameter, within that
+// tolerance, over the same parameter range. The generatrix
 // parameter is found by arc length along the surface's first iso-line for
 // a 110 or 100 generatrix, member by member for a composite (102) of them
 // (its parameter runs through the members' ranges one after the other),
@@ -25,6 +28,7 @@ struct nu_surface;
 // turn about the surface's circles. Angles outside SA..TA of a full turn
 // are taken modulo 2 pi. False (loop untouched) when the entity is no 120
 // or its record cannot be read. Cost: about 60 surface evaluations per
-// control point.
+// control point and, for a slanting piece, per point of its cubic (at most
+// 1025).
 bool nu__iges_revolution_loop(nu_iges_file& file, const nu_iges_entry& revolution, nu_surface* srf,
                               nu_curve* loop);

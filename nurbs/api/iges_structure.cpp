@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,17 @@ constexpr std::size_t kDataColumns = 64;
 std::FILE* logStream = nullptr;
 nu_iges_progress_fn progressHook = nullptr;
 bool givenUp = false;
+std::string why;
+std::string caveat;
+
+// Formats into *into unless it holds a text already.
+void rememberFirst(std::string* into, const char* format, va_list args)
+{
+  if (!into->empty()) return;
+  char text[2048];
+  std::vsnprintf(text, sizeof text, format, args);
+  *into = text;
+}
 
 }  // namespace
 
@@ -31,6 +43,26 @@ bool nu__iges_take_given_up()
   givenUp = false;
   return was;
 }
+
+void nu__iges_why(const char* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  rememberFirst(&why, format, args);
+  va_end(args);
+}
+
+std::string nu__iges_take_why() { return std::exchange(why, std::string()); }
+
+void nu__iges_caveat(const char* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  rememberFirst(&caveat, format, args);
+  va_end(args);
+}
+
+std::string nu__iges_take_caveat() { return std::exchange(caveat, std::string()); }
 
 void nu__iges_progress(int stage, int total, int done)
 {

@@ -31,6 +31,8 @@ struct nu_iges_entry {
   bool tried = false;      // converted once in the current pass (success or not)
   bool referenced = false; // another entity asked for its object
   bool givenUp = false;    // failed at a bound of its work, or refers to one that did
+  std::string failure;     // why its last conversion failed ("" when it did not)
+  std::string caveat;      // what its object is not sure of ("" when nothing)
   int offsetDepth = 0;     // offset surfaces stacked in its object (one on another)
   std::vector<double> vertices;      // 3 per vertex, of a vertex list
   std::vector<nu_ob*> edgeCurves;    // owned, of an edge list (null where an edge gave none)
@@ -117,6 +119,27 @@ void nu__iges_give_up();
 
 // Whether the conversion now ending was given up; clears the mark.
 bool nu__iges_take_given_up();
+
+// Remembers why the conversion now running fails (formatted as
+// nu__iges_log does). The first reason said counts: it is the step that
+// failed, the later ones its consequences. The reader names it on the
+// entity's own log line, after its entity number.
+void nu__iges_why(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The reason said for the conversion now ending ("" when none was); clears
+// it.
+std::string nu__iges_take_why();
+
+// Remembers what the object of the conversion now running may have wrong
+// although it was built (the file's two descriptions of a loop disagree,
+// say), formatted as nu__iges_log does; the first said counts. A face kept
+// with one is kept with a warning naming its entity; an entity that uses a
+// boundary with one passes it on.
+void nu__iges_caveat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The caveat said for the conversion now ending ("" when none was); clears
+// it.
+std::string nu__iges_take_caveat();
 
 // The longest chain of entities converted one inside the other because each
 // refers to the next; an entity deeper than this fails (the stack stays

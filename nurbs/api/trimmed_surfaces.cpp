@@ -30,6 +30,7 @@
 #include "nurbs/surfaces/surface_predicates.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -59,7 +60,9 @@ void dropSplines(Splines& splines)
 
 }  // namespace
 
-void nu_clean_loop(nu_curve* crv, int planar)
+void nu_clean_loop(nu_curve* crv, int planar) { nu_tune_up_loop(crv, planar, 1); }
+
+void nu_tune_up_loop(nu_curve* crv, int planar, int restructure)
 {
   if (planar)
     while (crv->dim > 2) nu_crv_dim_down(crv, 2);
@@ -83,8 +86,10 @@ void nu_clean_loop(nu_curve* crv, int planar)
   }
   nu_set_box_crv(crv);
   crv->form = 1;
-  nu_crv_split_bs_G1(crv);
-  nu_crv_merge_bs_G1(crv);
+  if (restructure) {
+    nu_crv_split_bs_G1(crv);
+    nu_crv_merge_bs_G1(crv);
+  }
   nu_set_nbs(crv);
 }
 
@@ -306,13 +311,33 @@ bool pushForward(nu_surface* srf, const Splines& uv, double tol, Splines& xyz)
   return true;
 }
 
+// Where the surface is closed in coordinate c, the value of c that gives
+// the same points as value but lies nearest to reference, within the
+// domain: on the seam either end of the period will do, and the piece
+// that runs along the seam decides which.
+double sameSideOfSeam(nu_surface* srf, int c, double value, double reference)
+{
+  if ((c == 0 ? srf->formu : srf->formv) <= 0) return value;
+  double u[2] = {}, v[2] = {};
+  nu_dom_def_srf(srf, u, v);
+  const double* range = c == 0 ? u : v;
+  const double period = range[1] - range[0], slack = 1e-9 * (1 + std::fabs(range[0]) + period);
+  double best = value;
+  for (double other : {value - period, value + period})
+    if (other >= range[0] - slack && other <= range[1] + slack && std::fabs(other - reference) < std::fabs(best - reference))
+      best = std::fmin(std::fmax(other, range[0]), range[1]);
+  return best;
+}
+
 // Whether the piece's start (or end) lies on a side of the surface that
 // collapses to a point (a pole); if so *at receives the parameters at which
 // the piece meets it: the pole side's own parameter, and the other one of
 // the surface point nearest to a point of the piece just before it reaches
 // the pole (at the pole every value of it gives the same point, so the
-// piece's own direction decides).
-bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at)
+// piece's own direction decides). Where that point lies on the seam of a
+// closed surface, the side of the seam is the one of *other (the piece's
+// other end when it is known), else of the piece's middle.
+bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at, const double* other = nullptr)
 {
   if (srf->poleu == 0 && srf->polev == 0) return false;
   double P[4] = {}, uv[2] = {0, 0};
@@ -329,31 +354,69 @@ bool meetsPole(nu_surface* srf, nu_spline* piece, bool atEnd, double* at)
   const bool uSide = code == 1 || code == 3;
   at[0] = uSide ? (code == 1 ? u[0] : u[1]) : uvNear[0];
   at[1] = uSide ? uvNear[1] : (code == 4 ? v[0] : v[1]);
+  const int free = uSide ? 1 : 0;
+  double reference[2] = {uvNear[0], uvNear[1]};
+  if (other) {
+    reference[0] = other[0];
+    reference[1] = other[1];
+  } else {
+    double M[4] = {};
+    if (pointAt(piece, 0.5 * (start(piece) + end(piece)), M)) jxw_clspt_srf(srf, M, 0, reference);
+  }
+  at[free] = sameSideOfSeam(srf, free, at[free], reference[free]);
   return true;
 }
 
-// A pullback record whose global closest-point searches are counted: past
-// the budget they find nothing (the fitter then accepts its pieces as they
-// are, so the fit ends soon) and the pullback is marked given up.
+// A pullback record whose global closest-point searches are counted: a
+// search that finds the surface farther than the record's tolerance from
+// the curve's point counts against the budget of a curve far off its
+// surface; every search counts against a larger budget of work. Past either
+// they find nothing (the fitter then accepts its pieces as they are, so
+// the fit ends soon) and the pullback is marked given up. A curve that lies
+// on its surface spends only the larger budget, however many points its
+// fit needs.
 struct BoundedPullback {
   jxw_pullback_rec record;  // first: the searches get its address
   jxw_pullback_search_fn search = nullptr;
-  int searchesLeft = NU_PULLBACK_SEARCHES;
+  int farOffLeft = NU_PULLBACK_SEARCHES;
+  int searchesLeft = NU_PULLBACK_ALL_SEARCHES;
   bool givenUp = false;
 };
 
 int boundedGlobalSearch(jxw_pullback_rec* record, const double* point, double* uv)
 {
   auto* bounded = reinterpret_cast<BoundedPullback*>(record);
-  if (bounded->searchesLeft <= 0) {
+  if (bounded->farOffLeft <= 0 || bounded->searchesLeft <= 0) {
     bounded->givenUp = true;
     return 0;
   }
   --bounded->searchesLeft;
-  return bounded->search(record, point, uv);
+  const int found = bounded->search(record, point, uv);
+  double S[4] = {};
+  const bool near = found && nu_eval2_0(uv[0], uv[1], O(record->surface), S) >= 0 &&
+                    dist2(S, point) <= record->tol * record->tol;
+  if (!near) --bounded->farOffLeft;
+  return found;
 }
 
 enum class PullBack { kDone, kFailed, kGivenUp };
+
+// The surface point nearest to the 3-D point where a loop's pieces meet,
+// when it is plain: inside the domain or on an edge that is neither a pole
+// nor a seam. The pullback snaps a free end onto the domain's edge within
+// its (fitting) tolerance; a loop that runs that close inside the edge is
+// still the face's own edge, so the pieces are given their meeting points.
+bool plainJoint(nu_surface* srf, nu_spline* piece, double* uv)
+{
+  if (srf->formu > 0 || srf->formv > 0) return false;
+  double P[4] = {};
+  if (!pointAt(piece, start(piece), P) || jxw_clspt_srf(srf, P, 0, uv) < 0) return false;
+  double u[2] = {}, v[2] = {};
+  nu_dom_def_srf(srf, u, v);
+  const double domain[4] = {u[0], v[0], u[1], v[1]};
+  const int code = jxw_srf_pole_code(srf, uv[0], uv[1], domain);
+  return code < 1 || code > 4;
+}
 
 // The parameter-space pieces of the 3-D pieces, chained as above; a single
 // piece starts and ends at the surface point nearest to its start. At a
@@ -363,6 +426,9 @@ enum class PullBack { kDone, kFailed, kGivenUp };
 PullBack pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
 {
   const std::size_t n = xyz.size();
+  std::vector<std::array<double, 2>> joints(n);
+  std::vector<bool> plain(n, false);
+  for (std::size_t k = 0; k < n && n > 1; ++k) plain[k] = plainJoint(srf, xyz[k], joints[k].data());
   for (std::size_t k = 0; k < n; ++k) {
     double a[4] = {}, b[4] = {};
     const double *pa = nullptr, *pb = nullptr;
@@ -371,10 +437,16 @@ PullBack pullBack(nu_surface* srf, const Splines& xyz, double tol, Splines& uv)
       if (!pointAt(xyz[0], start(xyz[0]), P) || jxw_clspt_srf(srf, P, 0, a) < 0) return PullBack::kFailed;
       pa = pb = a;
     } else {
-      if (meetsPole(srf, xyz[k], false, a)) pa = a;
-      else if (k > 0 && pointAt(uv[k - 1], end(uv[k - 1]), a)) pa = a;
-      if (meetsPole(srf, xyz[k], true, b)) pb = b;
+      const bool poleStart = meetsPole(srf, xyz[k], false, a);
+      if (!poleStart && k > 0 && pointAt(uv[k - 1], end(uv[k - 1]), a)) pa = a;
+      if (meetsPole(srf, xyz[k], true, b, pa)) pb = b;
       else if (k + 1 == n && pointAt(uv[0], start(uv[0]), b)) pb = b;
+      if (poleStart) {
+        pa = a;
+        if (pb) meetsPole(srf, xyz[k], false, a, pb);
+      }
+      if (!pa && plain[k]) pa = joints[k].data();
+      if (!pb && plain[(k + 1) % n]) pb = joints[(k + 1) % n].data();
     }
     nu_spline* piece = nullptr;
     BoundedPullback bounded;
@@ -449,6 +521,27 @@ double parameterTolerance(nu_surface* srf, double tol)
   return fastest > 0 ? std::min(tol, tol / (2 * fastest)) : tol;
 }
 
+// Tidies a 3-D piece (jxw_improve_bs). Its knots are removed within tol
+// only where the piece stays tangent-continuous: a removal within tol can
+// turn a smooth joint of a writer's curve into a kink, which the trimming
+// edge's check refuses. The piece may be replaced (the old one deleted).
+void tidyEdgePiece(nu_spline*& bs, double tol)
+{
+  if (!nu_q_G1(O(bs))) {
+    jxw_improve_bs(bs, 1, 1, 1, tol);
+    return;
+  }
+  nu_spline* trial = as<nu_spline>(nu_copy(O(bs)));
+  if (trial) jxw_improve_bs(trial, 1, 1, 1, tol);
+  if (trial && nu_q_G1(O(trial))) {
+    nu_db_bs(&bs);
+    bs = trial;
+    return;
+  }
+  if (trial) nu_db_bs(&trial);
+  jxw_improve_bs(bs, 1, 1, 0, tol);
+}
+
 // One trimming edge per pair of pieces, prepared for tessellation, in a
 // boundary typed by its turn. Knots are removed from a parameter-space
 // piece only where its surface image stays within about tol.
@@ -464,7 +557,7 @@ nu_boundary* boundaryOf(nu_surface* srf, Splines& uv, Splines& xyz, double etol,
       nu_ring::appendToRing(ring, nu_bld_te(nullptr, nullptr, nullptr, nullptr, 0.0, 0, -1, 1, O(pedge), petol, nullptr));
       continue;
     }
-    jxw_improve_bs(xyz[k], 1, 1, 1, tol);
+    tidyEdgePiece(xyz[k], tol);
     nu_curve* edge = nu_crv_bs(xyz[k]);
     double dom[2] = {};
     nu_dom_def_crv(edge, dom);
@@ -540,6 +633,10 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
   if (out) *out = nullptr;
   nu_curve* uvCurve = uvHolder ? *uvHolder : nullptr;
   nu_curve* xyzCurve = xyzHolder ? *xyzHolder : nullptr;
+  // The pieces as the curves come (the tune-up below splits them at tangent
+  // breaks and merges smooth joins, each curve on its own).
+  const std::size_t givenUV = uvCurve ? nu_ring::members(uvCurve->bs0).size() : 0;
+  const std::size_t givenXYZ = xyzCurve ? nu_ring::members(xyzCurve->bs0).size() : 0;
   if (uvCurve) cleanLoop(uvCurve, true);
   if (xyzCurve) cleanLoop(xyzCurve, false);
   Splines uv = takeSplines(uvHolder), xyz = takeSplines(xyzHolder);
@@ -554,7 +651,7 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
     if (uv.size() == xyz.size()) {
       if (!piecesAgree(srf, uv, xyz, 2 * tobj)) dropSplines(dropUV ? uv : xyz);
     } else {
-      dropUV = dropUV || uv.size() > 2 * xyz.size();
+      dropUV = dropUV || givenUV > 2 * givenXYZ;
       dropSplines(dropUV ? uv : xyz);
     }
   }

@@ -21,10 +21,17 @@ struct nu_surface;
 int NUI_makeTrimmedSurface(nu_surface* srf, nu_boundary* outer, nu_boundary* inners, nu_face** out);
 
 // The most global closest-point searches (each over the whole surface)
+// that find the surface farther than the fitting tolerance from the curve
 // the pullback of one piece of a boundary may make. A piece on its surface
-// takes under twenty (its points are found near their neighbours'); one far
-// off it takes thousands and gives no usable curve.
+// makes none or a few (a search from a poor start); one far off it makes
+// thousands and gives no usable curve.
 constexpr int NU_PULLBACK_SEARCHES = 64;
+
+// The most global closest-point searches of any kind the pullback of one
+// piece may make: the bound of the work a piece on its surface may take,
+// however hard its fit (a piece of many turns over a surface of many
+// spans).
+constexpr int NU_PULLBACK_ALL_SEARCHES = 4096;
 
 // *out = a new closed boundary (no owner; type 0 counter-clockwise, 1
 // clockwise) of trimming edges on srf, one per smooth piece of the closed
@@ -33,7 +40,8 @@ constexpr int NU_PULLBACK_SEARCHES = 64;
 // within 2 x the object tolerance, else the parameter-space curve is
 // rebuilt from the 3-D one when prefer3d is set, the 3-D one from the
 // parameter-space one otherwise (also when their piece counts differ,
-// unless the parameter-space curve has more than twice as many pieces).
+// unless the parameter-space curve comes in more than twice as many
+// splines as the 3-D one).
 // Before a 3-D curve is fitted, a parameter-space piece whose surface image
 // stays within the object tolerance of a point is made a straight span
 // along a side that collapses to a point, and anywhere else (a sliver of
@@ -45,9 +53,10 @@ constexpr int NU_PULLBACK_SEARCHES = 64;
 // image stays within about the object tolerance. Takes over both curves:
 // *uv and *xyz are null afterwards, on every path. 0; -1 neither curve given
 // or no surface; -2 a 3-D piece could not be computed; -3 a parameter-space
-// piece could not be computed; -4 one was given up: its 3-D piece lies so far
-// off the surface that its pullback took more than NU_PULLBACK_SEARCHES
-// global closest-point searches (*out null on failure).
+// piece could not be computed; -4 one was given up: its pullback took more
+// than NU_PULLBACK_SEARCHES global closest-point searches that found the
+// surface far off the piece (or more than NU_PULLBACK_ALL_SEARCHES of any
+// kind) (*out null on failure).
 int NUI_makeBoundary(nu_surface* srf, nu_curve** uv, nu_curve** xyz, int prefer3d, nu_boundary** out);
 
 // NUI_makeBoundary with the given object and fitting tolerances in place
@@ -61,3 +70,5 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uv, nu_curve** xyz, int pre
 // end control points, then split at tangent breaks and merged where they
 // join smoothly. planar: only the first two coordinates are kept.
 void nu_clean_loop(nu_curve* crv, int planar);
+// nu_clean_loop, with the split and merge only when restructure is set.
+void nu_tune_up_loop(nu_curve* crv, int planar, int restructure);

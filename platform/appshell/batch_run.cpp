@@ -20,6 +20,7 @@
 #include "docmodel/fab/fab_pipeline.h"
 #include "docmodel/fab/fab_slice_params.h"
 #include "docmodel/fab/fab_slices.h"
+#include "docmodel/fab/stock_rules.h"
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/base/prop_manager.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -276,13 +278,53 @@ std::string misplacedEngineSpacing(const std::vector<voDMA::EngineOption>& optio
   return "";
 }
 
-// A spacing of the engine options below the stock thickness, refused as
-// --spacing's is, naming the option; empty when there is none.
-std::string engineSpacingBelowStock(voDMA::FabPipeline* driver, const CommandLine& line,
-                                    const EngineSpacings& spacings)
+// The engine keys that stand for options of the command line take only the
+// values those options take (the manager would clamp a kerf of -1 to 0 and
+// keep a stock of no thickness), and an engine kerf or stock thickness that
+// leaves the kerf above half the stock is refused as --kerf's is. `kerf` and
+// `thickness` are the engine's, in inches, once the options are read. Empty
+// when every value is taken.
+std::string engineValueRefusal(const std::vector<voDMA::EngineOption>& options, double kerf, double thickness,
+                               const CommandLine& line)
 {
-  const voDMD::FabParams* general = driver->fabParams();
-  const double thickness = general->toInches(general->stockDepth.get());
+  static const struct {
+    const char* key;
+    const char* option;
+    bool zeroAllowed;
+  } lengths[] = {{"kerf", "--kerf", true},
+                 {"tool_diameter", "--tool", true},
+                 {"stock_width", "--stock", false},
+                 {"stock_height", "--stock", false},
+                 {"stock_depth", "--stock", false}};
+  bool kerfGiven = false, stockGiven = false;
+  for (const voDMA::EngineOption& option : options) {
+    const std::string key = engineKey(option);
+    const auto length = std::find_if(std::begin(lengths), std::end(lengths), [&](const auto& l) { return key == l.key; });
+    if (length == std::end(lengths) || option.size() < 2) continue;
+    kerfGiven = kerfGiven || key == "kerf";
+    stockGiven = stockGiven || key == "stock_depth";
+    const std::string& word = option[1];
+    double value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const bool read = ec == std::errc() && end == word.data() + word.size();
+    if (read && std::isfinite(value) && (value > 0 || (value == 0 && length->zeroAllowed))) continue;
+    return "bad value '" + word + "' for " + option[0] + ": " + length->option + " takes " +
+           (length->zeroAllowed ? "a length of 0 or more" : "lengths above 0");
+  }
+  if (!(kerfGiven || stockGiven) ||
+      (line.construction != CommandLine::Interlocked && line.construction != CommandLine::Radial))
+    return "";
+  const double perInch = 1 / voDMD::FabParams::toInches(1, line.units);
+  const std::string reason = voDMD::kerfAboveHalfStock(kerf * perInch, thickness * perInch, line.units);
+  if (reason.empty()) return "";
+  return (kerfGiven ? "-kerf " : line.kerf ? "--kerf " : "the kerf ") + reason;
+}
+
+// A spacing of the engine options below the stock thickness (inches, as the
+// options leave it), refused as --spacing's is, naming the option; empty when
+// there is none.
+std::string engineSpacingBelowStock(const CommandLine& line, const EngineSpacings& spacings, double thickness)
+{
   const double perInch = 1 / voDMD::FabParams::toInches(1, line.units);
   const auto check = [&](const std::optional<double>& spacing, const char* name) -> std::string {
     if (!spacing || !(*spacing < thickness * (1 - 1e-9))) return "";
@@ -339,44 +381,30 @@ bool setSlicePositions(voDMA::FabPipeline* driver, const CommandLine& line, cons
 }
 
 // Parallel interlocked and radial slices stand side by side: positions
-// closer than the stock is thick would put neighbours in each other's wood.
+// closer than the stock is thick (`thickness`, inches, as the engine options
+// leave it) would put neighbours in each other's wood.
 // The stored positions of every parallel family (the radial family turns,
 // a curve-following one follows its path) are checked once placed from a
 // count; the refusal, in the run's unit, names the most slices that keep
 // apart. Empty when they do.
-std::string slicesBelowStock(voDMA::FabPipeline* driver, const CommandLine& line)
+std::string slicesBelowStock(voDMA::FabPipeline* driver, const CommandLine& line, double thickness)
 {
   const voDMD::FabSliceParams* params = driver->sliceParams();
-  const voDMD::FabParams* general = driver->fabParams();
-  if (!params || !general) return "";
-  const double thickness = general->toInches(general->stockDepth.get());  // positions are in inches
+  if (!params) return "";
   const double perInch = 1 / voDMD::FabParams::toInches(1, line.units);
-  const auto check = [&](std::vector<double> depths) -> std::string {
-    if (depths.size() < 2) return "";
-    std::sort(depths.begin(), depths.end());
-    double gap = depths[1] - depths[0];
-    for (std::size_t i = 2; i < depths.size(); ++i) gap = std::min(gap, depths[i] - depths[i - 1]);
-    // Positions rounded on the way to inches may fall a hair short.
-    if (!(gap < thickness * (1 - 1e-9))) return "";
-    const double count = static_cast<double>(depths.size());
-    const int most = std::max(1, static_cast<int>(std::floor(gap * count / thickness * (1 + 1e-9))));
-    char text[400];
-    std::snprintf(text, sizeof text,
-                  "%.0f slices of one family would be %.4g %s apart, below the stock thickness (%g %s): neighbouring "
-                  "slices would stand in each other's wood; at most %d %s in that family keep them apart",
-                  count, gap * perInch, line.units.c_str(), thickness * perInch, line.units.c_str(), most,
-                  most == 1 ? "slice" : "slices");
-    return text;
-  };
-  if (std::string reason = check(params->primaryDepths.get()); !reason.empty()) return reason;
-  return params->isLinearPath() ? check(params->secondaryDepths.get()) : "";
+  if (std::string reason = voDMD::slicesBelowStock(params->primaryDepths.get(), thickness, perInch, line.units);
+      !reason.empty())
+    return reason;
+  return params->isLinearPath() ? voDMD::slicesBelowStock(params->secondaryDepths.get(), thickness, perInch, line.units)
+                                : "";
 }
 
 // Lets the driver run: stacked slices at once; interlocked and radial ones
 // with the construction held back until the positions are stored. A refused
 // position list keeps it held back, so nothing is sliced; the refusal is
 // named on `err`. Returns the number of errors reported here.
-int compute(voDMA::FabPipeline* driver, const CommandLine& line, const EngineSpacings& engine, std::ostream& err)
+int compute(voDMA::FabPipeline* driver, const CommandLine& line, const EngineSpacings& engine, double thickness,
+            std::ostream& err)
 {
   if (line.construction == CommandLine::Stacked || line.construction == CommandLine::Panels) {
     driver->enable(true);
@@ -389,7 +417,7 @@ int compute(voDMA::FabPipeline* driver, const CommandLine& line, const EngineSpa
     err << "plystack: " << refusal << '\n';
     return 1;
   }
-  if (const std::string reason = slicesBelowStock(driver, line); !reason.empty()) {
+  if (const std::string reason = slicesBelowStock(driver, line, thickness); !reason.empty()) {
     err << "plystack: " << reason << '\n';
     return 1;
   }
@@ -698,10 +726,15 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
   if (!line.material.empty()) voDMA::fabSetMaterialByIndex(material);
   std::vector<voDMA::EngineOption> options;
   EngineSpacings spacings;
+  // The stock thickness and the kerf (inches) as the engine options leave
+  // them.
+  double thickness = 0, kerf = 0;
   try {
     const std::shared_ptr<kerfwork::prop_manager> props = voDMA::fabEngineOptionsManager(driver);
     options = voDMA::fabReadEngineOptions(line.engineOptions, *props);
     spacings = engineSpacings(options, *props, line);
+    thickness = props->get<double>("stock_depth");
+    kerf = props->get<double>("kerf");
   } catch (const kerfwork::data_error& e) {
     err << "plystack: " << e.what() << '\n';
     return 2;
@@ -710,12 +743,16 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
     err << "plystack: " << reason << '\n';
     return 2;
   }
-  if (const std::string reason = engineSpacingBelowStock(driver, line, spacings); !reason.empty()) {
+  if (const std::string reason = engineValueRefusal(options, kerf, thickness, line); !reason.empty()) {
+    err << "plystack: " << reason << '\n';
+    return 2;
+  }
+  if (const std::string reason = engineSpacingBelowStock(line, spacings, thickness); !reason.empty()) {
     err << "plystack: " << reason << '\n';
     return 2;
   }
   voDMA::ScopedEngineOptions engineOptions(std::move(options));
-  errors += compute(driver, line, spacings, err);
+  errors += compute(driver, line, spacings, thickness, err);
   return report(driver, line, errors + printErrors(driver, line, defects, err), out, err);
 }
 

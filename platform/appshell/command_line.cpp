@@ -1,5 +1,7 @@
 #include "platform/appshell/command_line.h"
 
+#include "docmodel/fab/stock_rules.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -180,12 +182,8 @@ std::string kerfRefusal(const CommandLine& line)
   if (!line.kerf || (line.construction != CommandLine::Interlocked && line.construction != CommandLine::Radial))
     return "";
   const double depth = line.stock ? (*line.stock)[2] : kNewDocumentStockDepthInches / inchesPer(line.units);
-  if (!(*line.kerf > depth / 2)) return "";
-  const std::string unit = " " + line.units;
-  return "--kerf " + shortNumber(*line.kerf) + unit + " is more than half the stock thickness " + shortNumber(depth) +
-         unit + ": notches are drawn the kerf narrower than the stock and at least half as wide as it, so they would be cut " +
-         shortNumber(depth / 2 + *line.kerf) + unit + " wide; use a kerf of at most " + shortNumber(depth / 2) + unit +
-         " or thicker stock";
+  const std::string reason = voDMD::kerfAboveHalfStock(*line.kerf, depth, line.units);
+  return reason.empty() ? "" : "--kerf " + reason;
 }
 
 // Parallel slices closer than the stock is thick would stand in each other's

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,7 +46,10 @@ bool LinuxSystem::startProgram(const std::string& program, const std::vector<std
   const int errors = memfd_create("program-errors", MFD_CLOEXEC);
   if (errors >= 0) posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
   pid_t pid = 0;
+  // posix_spawn has no umask of its own: the child inherits the one set here.
+  const mode_t mask = ::umask(022);
   const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  ::umask(mask);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {
     if (errors >= 0) close(errors);

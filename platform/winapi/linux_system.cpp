@@ -1,6 +1,7 @@
 #include "platform/winapi/linux_system.h"
 
 #include "platform/winapi/environment_expansion.h"
+#include "platform/winapi/trusted_path.h"
 #include "platform/winapi/winapi.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -142,7 +144,12 @@ bool LinuxSystem::fileStatus(const std::string& path, FileStatus* status) const
 
 bool LinuxSystem::makeDirectory(const std::string& path) const
 {
-  return !path.empty() && ::mkdir(path.c_str(), 0777) == 0;
+  if (path.empty() || ::mkdir(path.c_str(), 0700) != 0) return false;
+  // The mode from the code: set on the folder made, never through a link.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const bool given = fd >= 0 && ::fchmod(fd, trusted_mode::folder) == 0;
+  if (fd >= 0) ::close(fd);
+  return given;
 }
 
 bool LinuxSystem::removeDirectory(const std::string& path) const

@@ -3,6 +3,8 @@
 // is ever followed; and the unique temporary directory.
 #include "platform/winapi/linux_system.h"
 
+#include "platform/winapi/trusted_path.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -183,6 +185,13 @@ System::Directory LinuxSystem::openEntryDirectory(Directory parent, const std::s
     // An entry swapped for a link between mkdirat and openat: the directory
     // made is no longer reachable by this name, so it was not made here.
     result->made = false;
+    return noDirectory;
+  }
+  // A folder made here gets its mode from the code, not from the umask.
+  if (result->made && ::fchmod(fd, trusted_mode::folder) != 0) {
+    const int code = errno;
+    ::close(fd);
+    fail(result, EntryEnd::failed, code);
     return noDirectory;
   }
   result->end = EntryEnd::opened;

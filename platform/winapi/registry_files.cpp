@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace winapi {
@@ -158,13 +159,38 @@ RegistryStore::Node FileRegistryStore::parseTree(const std::string& text)
   return tree;
 }
 
+TrustedEntry FileRegistryStore::openFolder(reg::Key root) const
+{
+  const bool user = root == reg::currentUser;
+  TrustedEntry folder = makeTrustedFolders(user ? userDirectory_ : machineDirectory_,
+                                           user ? trusted_mode::privateFolder : trusted_mode::folder);
+  record(root, folder.refusal());
+  return folder;
+}
+
+void FileRegistryStore::record(reg::Key root, const TrustRefusal& refusal) const
+{
+  // Only the rule's own faults: a folder that cannot be made is no refusal.
+  refusals_[root] = refusal.ruleBroken() ? refusal : TrustRefusal{};
+}
+
+TrustRefusal FileRegistryStore::refusal(reg::Key root) const
+{
+  const auto found = refusals_.find(root);
+  return found == refusals_.end() ? TrustRefusal{} : found->second;
+}
+
 void FileRegistryStore::loadRoot(reg::Key root, Node& tree)
 {
-  std::ifstream in(rootFile(root), std::ios::binary);
-  if (in) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    tree = parseTree(text.str());
+  const TrustedEntry file = openTrustedFile(rootFile(root));
+  if (file) {
+    std::string text;
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(file.fd(), buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    tree = parseTree(text);
+  } else if (file.refusal().ruleBroken()) {
+    record(root, file.refusal());
   }
   // Every machine has its software key, from the first start on: programs
   // (the installer's administrator test among them) open it before they
@@ -174,26 +200,37 @@ void FileRegistryStore::loadRoot(reg::Key root, Node& tree)
 
 bool FileRegistryStore::mayWrite(reg::Key root) const
 {
-  const std::filesystem::path file = rootFile(root);
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
-  if (::access(file.parent_path().c_str(), W_OK) != 0) return false;
-  return !std::filesystem::exists(file, error) || ::access(file.c_str(), W_OK) == 0;
+  const TrustedEntry folder = openFolder(root);
+  if (!folder || ::faccessat(folder.fd(), ".", W_OK, AT_EACCESS) != 0) return false;
+  const std::string name = std::filesystem::path(rootFile(root)).filename().string();
+  const TrustedEntry file = openTrustedFileIn(folder, name);
+  if (!file && file.refusal().fault != TrustFault::missing) {
+    record(root, file.refusal());
+    return false;
+  }
+  return !file || ::faccessat(folder.fd(), name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool FileRegistryStore::storeRoot(reg::Key root, const Node& tree)
 {
-  const std::string file = rootFile(root);
-  const std::string temporary = file + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << formatTree(tree);
-    if (!out.flush()) return false;
+  const TrustedEntry folder = openFolder(root);
+  if (!folder) return false;
+  const std::string name = std::filesystem::path(rootFile(root)).filename().string();
+  std::string temporary;
+  const TrustedEntry file = createUniqueTrustedFile(
+      folder, name + ".new-", root == reg::currentUser ? trusted_mode::privateFile : trusted_mode::file, &temporary);
+  if (!file) return false;
+  const std::string text = formatTree(tree);
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t put = ::write(file.fd(), text.data() + written, text.size() - written);
+    if (put <= 0) break;
+    written += static_cast<std::size_t>(put);
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, file, error);
-  if (!error) return true;
-  std::filesystem::remove(temporary, error);
+  if (written == text.size() && ::fsync(file.fd()) == 0 &&
+      ::renameat(folder.fd(), temporary.c_str(), folder.fd(), name.c_str()) == 0)
+    return true;
+  ::unlinkat(folder.fd(), temporary.c_str(), 0);
   return false;
 }
 

@@ -5,7 +5,11 @@
 // time the root is reached and rewritten whole (through a temporary file and
 // a rename) after each change; a root may be written only where the process
 // may write its file, so "may write the local-machine root" is what a
-// Windows administrator test asks. The local-machine root always holds the
+// Windows administrator test asks. The folders and files go through the
+// trusted-path rule (trusted_path.h): a store another user could change is
+// neither read nor written (refusal() says why); the folders are made with
+// mode 0755 (the user's: 0700) and a root is written as a new, uniquely
+// named file (0644; the user's: 0600) renamed over the old one. The local-machine root always holds the
 // key SOFTWARE, as on Windows (kept in memory until something is written).
 // Changes made by other processes after a root was read are not seen.
 //
@@ -17,6 +21,7 @@
 
 #include "platform/winapi/registry_store.h"
 
+#include <map>
 #include <string>
 
 namespace winapi {
@@ -39,9 +44,18 @@ protected:
   bool mayWrite(reg::Key root) const override;
   bool storeRoot(reg::Key root, const Node& tree) override;
 
+public:
+  TrustRefusal refusal(reg::Key root) const override;
+
 private:
+  // The folder of `root`'s file, made when missing; refused (and recorded)
+  // when it fails the rule.
+  TrustedEntry openFolder(reg::Key root) const;
+  void record(reg::Key root, const TrustRefusal& refusal) const;
+
   std::string userDirectory_;
   std::string machineDirectory_;
+  mutable std::map<reg::Key, TrustRefusal> refusals_;
 };
 
 }  // namespace winapi

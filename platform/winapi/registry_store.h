@@ -11,6 +11,7 @@
 // keyDeleted to its handles. All calls are serialised by one mutex.
 
 #include "platform/winapi/registry_types.h"
+#include "platform/winapi/trusted_path.h"
 
 #include <cstdint>
 #include <map>
@@ -53,6 +54,10 @@ public:
 
   // The case-folded form used to compare names.
   static std::u16string fold(const std::u16string& name);
+
+  // Why the store of `root` was last refused by the trusted-path rule (its
+  // folder or file another user could change); no fault when it was not.
+  virtual TrustRefusal refusal(reg::Key root) const { (void)root; return {}; }
 
 protected:
   // Called once, the first time `root` is reached, to fill its tree.

@@ -18,6 +18,12 @@ System* setSystem(System* system)
   return previous;
 }
 
+TrustRefusal System::registryRefusal(reg::Key root)
+{
+  RegistryStore* store = registryStore();
+  return store ? store->refusal(root) : TrustRefusal{};
+}
+
 reg::Result System::regOpenKey(reg::Key parent, const std::u16string& subKey, reg::Access access,
                                reg::Key* result)
 {

@@ -9,6 +9,7 @@
 // anything; every facility is reached through system().
 
 #include "platform/winapi/registry_types.h"
+#include "platform/winapi/trusted_path.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,8 +65,9 @@ public:
   // unchanged (Win32: _wstat).
   virtual bool fileStatus(const std::string& path, FileStatus* status) const = 0;
 
-  // Creates the one directory `path` (its parent must exist); false when it
-  // cannot be made or already exists (Win32: _wmkdir).
+  // Creates the one directory `path` (its parent must exist) with mode 0755,
+  // whatever the umask; false when it cannot be made or already exists
+  // (Win32: _wmkdir).
   virtual bool makeDirectory(const std::string& path) const = 0;
 
   // Removes the directory `path` when it is empty; false otherwise
@@ -158,7 +160,7 @@ public:
   virtual Directory openDirectory(const std::string& path, EntryResult* result) const = 0;
 
   // Opens the directory entry `name` of `parent`; when it is missing and
-  // `create`, makes it first (mode 0755 before the umask) and sets
+  // `create`, makes it first (mode 0755, whatever the umask) and sets
   // result->made. A link is refused (link), a file in its place too
   // (wrongType). noDirectory when it cannot be opened.
   virtual Directory openEntryDirectory(Directory parent, const std::string& name, bool create,
@@ -237,6 +239,11 @@ public:
   // open keyDeleted. The base implementation answers from registryStore();
   // a Windows implementation overrides the calls. Not thread-safe beyond the
   // store's own lock.
+
+  // Why the store of the predefined root `root` was last refused by the
+  // trusted-path rule (another user could change its folder or file); no
+  // fault when it was not, or without a store.
+  TrustRefusal registryRefusal(reg::Key root);
 
   // Opens parent\subKey with `access`; a write access (setValue,
   // createSubKey) to a store that may not be written gives accessDenied;
@@ -441,7 +448,9 @@ public:
 
   // Starts `program` (a path) with `arguments` (the first is the program's
   // own name) in `workingDirectory`, which is the child's only: the caller's
-  // current directory never changes. On success *child identifies it for
+  // current directory never changes; it starts with the umask 022, so that
+  // what it makes has the modes its maker meant, whatever the caller's
+  // umask. On success *child identifies it for
   // pollProgram; false when it cannot be launched (Win32: CreateProcessW
   // with lpCurrentDirectory).
   virtual bool startProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -70,9 +71,16 @@ struct PacketFile {
     std::size_t at;  // the value's first byte after its tag
     std::uint32_t number, holder;
   };
+  // A number stored as a double: alone, or the first of an array.
+  struct Double {
+    std::size_t at;  // its first byte
+    double number;
+    std::uint32_t holder;
+  };
   std::vector<Name> names;
   std::vector<Packet> packets;
   std::vector<Value> references, integers;
+  std::vector<Double> doubles;
 
   const Packet& packet(const std::string& type) const
   {
@@ -119,6 +127,16 @@ private:
     return v;
   }
 
+  double f64()
+  {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= std::uint64_t(b_.at(p_ + std::size_t(i))) << (8 * i);
+    p_ += 8;
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+
   void items(std::size_t end, std::uint32_t holder)
   {
     while (p_ < end) {
@@ -154,8 +172,15 @@ private:
         case 4: file_.integers.push_back({p_, varint(), holder}); break;
         case 5:
         case 6: break;
-        case 7: p_ += 8; break;
-        case 8: p_ += 8 * std::size_t(varint()); break;
+        case 7:
+          file_.doubles.push_back({p_, f64(), holder});
+          break;
+        case 8: {
+          const std::size_t n = varint();
+          if (n > 0) file_.doubles.push_back({p_, f64(), holder});
+          p_ += 8 * (n > 0 ? n - 1 : 0);
+          break;
+        }
         case 9: p_ += varint(); break;
         case 10: file_.references.push_back({p_, varint(), holder}); break;
         case 11: return;
@@ -324,6 +349,111 @@ TEST_F(PlystackDocumentRun, HostileDocumentsOpenAndNameWhatHoldsThemBack)
       fs::remove(folder / name);
     }
   }
+}
+
+// The bytes with the double at `at` replaced.
+Bytes withDouble(Bytes bytes, std::size_t at, double v)
+{
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof v);
+  for (int i = 0; i < 8; ++i) bytes.at(at + std::size_t(i)) = static_cast<unsigned char>(bits >> (8 * i));
+  return bytes;
+}
+
+// Documents whose values, each one the command line would refuse or a file
+// may hold where no command line reaches (the model's points, its
+// transform, the pipeline's mode), run as the user runs them: nothing is
+// computed from them, the errors say what is wrong, and the rules that tie
+// values to the stock read as the command line's own.
+TEST_F(PlystackDocumentRun, DocumentsAreRefusedWhatTheCommandLineRefuses)
+{
+  // An interlocked document: stock 10 mm thick, kerf 8 mm.
+  const Bytes sound = readBytes(quillon::test::sourceDir() / "docmodel/alg/tests/data/interlocked-kerf-8-stock-10.qdoc");
+  const PacketFile file = PacketWalk(sound).walk();
+  const auto doubleOf = [&](const std::string& type, double number) {
+    const std::uint32_t id = file.packet(type).id;
+    for (const PacketFile::Double& d : file.doubles)
+      if (d.holder == id && d.number == number) return d.at;
+    throw std::runtime_error("no " + std::to_string(number) + " in " + type);
+  };
+  // The model is the object whose mesh the pipeline names first.
+  const auto firstOf = [&](const std::string& type) {
+    for (const PacketFile::Double& d : file.doubles)
+      if (d.holder == file.packet(type).id) return d.at;
+    throw std::runtime_error("no double in " + type);
+  };
+  const std::size_t kerf = doubleOf("krvn.vo.dmd.fab.params", 8.0), depth = doubleOf("krvn.vo.dmd.fab.params", 10.0);
+  const std::size_t point = firstOf("krvn.ze.geom.compactMesh"), transform = firstOf("krvn.vo.dmd.meshTransform");
+  // The pipeline's mode (1, slices) is the integer after its size.
+  std::size_t mode = 0;
+  for (const PacketFile::Value& v : file.integers)
+    if (v.holder == file.packet("krvn.vo.dmd.fab.pipeline").id && v.number == 2) mode = v.at;
+  ASSERT_NE(mode, 0u);
+  const auto withMode = [&](unsigned char zigzag) {
+    Bytes bytes = sound;
+    bytes.at(mode) = zigzag;
+    return bytes;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+
+  // The command line's own text for the same kerf and stock.
+  const fs::path mesh = folder / "cube.obj";
+  std::ofstream(mesh) << "v 0 0 0\nv 0 0 90\nv 0 90 0\nv 0 90 90\nv 90 0 0\nv 90 0 90\nv 90 90 0\nv 90 90 90\n"
+                         "f 1 3 7 5\nf 2 6 8 4\nf 1 5 6 2\nf 3 4 8 7\nf 1 2 4 3\nf 5 7 8 6\n";
+  const Outcome line = run({"--interlocked", "--units", "mm", "--stock", "6000,4000,10", "--kerf", "8", mesh.string()});
+  ASSERT_EQ(line.status, 2) << line.err;
+  const std::size_t rule = line.err.find("plystack: --kerf 8 mm is more than half");
+  ASSERT_NE(rule, std::string::npos) << line.err;
+  const std::string kerfRule = line.err.substr(rule + 17, line.err.find('\n', rule) - rule - 17);
+
+  const struct {
+    const char* how;
+    Bytes bytes;
+    std::string named;
+  } cases[] = {
+      {"kerf above half the stock", sound,
+       "the document's kerf " + kerfRule + ", so the slices cannot be computed"},
+      {"kerf of 1e308", withDouble(sound, kerf, 1e308),
+       "the document's kerf 1e+308 mm is more than half the stock thickness 10 mm: "},
+      // 1 mm kerf, stock 1 m thick: the slices, 15 in apart, stand in each
+      // other's wood.
+      {"slices closer than the stock", withDouble(withDouble(sound, kerf, 1), depth, 1000),
+       "the document's slice positions: 4 slices of one family would be 381 mm apart, below the stock thickness "
+       "(1000 mm): neighbouring slices would stand in each other's wood; at most 1 slice in that family keep them "
+       "apart, so the slices cannot be computed"},
+      {"model point nan", withDouble(sound, point, nan),
+       "the document's model mesh point is nan, not a finite number, so the prepared mesh cannot be computed"},
+      // Points are kept in single precision.
+      {"model point 1e308", withDouble(sound, point, 1e308),
+       "the document's model mesh point is inf, not a finite number, so the prepared mesh cannot be computed"},
+      {"model transform nan", withDouble(sound, transform, nan),
+       "the document's model transform is nan, not a finite number, so the prepared mesh cannot be computed"},
+      {"model transform 1e300", withDouble(sound, transform, 1e300),
+       "the document's model mesh point placed by the model transform is -4e+300, not a finite number, so the "
+       "prepared mesh cannot be computed"},
+      {"mode -1", withMode(1),
+       "the document's pipeline mode is -1, not 0 (none chosen), 1 (slices) or 2 (panels), so the slices or panels "
+       "cannot be computed"},
+      {"mode 63", withMode(126),
+       "the document's pipeline mode is 63, not 0 (none chosen), 1 (slices) or 2 (panels), so the slices or panels "
+       "cannot be computed"},
+  };
+  const fs::path document = folder / "document.plyk";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    writeBytes(document, c.bytes);
+    const Outcome r = run({"--dxf", "p.dxf", document.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("plystack: document error: " + c.named), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("lines_to_polygons"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("plystack: no sheets to print\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(folder / "p.dxf") || fs::exists(folder / "p-0.dxf"));
+  }
+  // Mended, the document is sliced and its plans (two sheets) written.
+  writeBytes(document, withDouble(sound, kerf, 2));
+  const Outcome r = run({"--dxf", "p.dxf", document.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(folder / "p-0.dxf")) << r.err;
 }
 
 }  // namespace

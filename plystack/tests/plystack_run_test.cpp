@@ -1767,6 +1767,126 @@ int annotationOffParts(const fs::path& plans)
   return off;
 }
 
+// What the plans' annotation stands on: lines of no length (no mark at all),
+// and lines off the material of every part: an end inside an even number of
+// cut loops (beside every part, or in a hole that falls out) or a crossing
+// with a cut line. Marks of biscuits and dowels (lines from the centre of a
+// hole smaller than 25 mm2) stand on their hole by design and are left out.
+struct AnnotationFigures {
+  int lines = 0, zero = 0, offMaterial = 0;
+};
+
+AnnotationFigures annotationOnMaterial(const fs::path& plans)
+{
+  namespace o = outlines;
+  const auto crosses = [](const o::point& a, const o::point& b, const o::point& c, const o::point& d) {
+    const double d1 = o::cross(a, b, c), d2 = o::cross(a, b, d), d3 = o::cross(c, d, a), d4 = o::cross(c, d, b);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  };
+  AnnotationFigures f;
+  for (const std::string& name : filesIn(plans)) {
+    if (fs::path(name).extension() != ".dxf") continue;
+    const auto loops = cutLoops(plans / name);
+    std::vector<o::point> centres;
+    for (const auto& loop : loops) {
+      const double area = o::signedArea(loop);
+      if (area >= 0 || -area > 25 / (25.4 * 25.4)) continue;
+      o::point c(0, 0);
+      for (std::size_t i = 0; i < loop.size(); ++i) {
+        const o::point &a = loop[i], &b = loop[(i + 1) % loop.size()];
+        c += (a + b) * (a.x() * b.y() - b.x() * a.y());
+      }
+      centres.push_back(c / (6 * area));
+    }
+    const auto depth = [&](const o::point& p) {
+      int around = 0;
+      for (const auto& loop : loops) around += o::inside(p, loop);
+      return around;
+    };
+    for (const auto& line : kerfwork::test::read_dxf(readText(plans / name)).lines) {
+      if (line.layer != "annotation") continue;
+      if (std::any_of(centres.begin(), centres.end(), [&](const o::point& c) {
+            return length(line.from - c) < 1e-3 / 25.4 || length(line.to - c) < 1e-3 / 25.4;
+          }))
+        continue;
+      ++f.lines;
+      if (line.from == line.to) {
+        ++f.zero;
+        continue;
+      }
+      bool on = depth(line.from) % 2 == 1 && depth(line.to) % 2 == 1;
+      for (std::size_t l = 0; l < loops.size() && on; ++l)
+        for (std::size_t i = 0; i < loops[l].size() && on; ++i)
+          on = !crosses(line.from, line.to, loops[l][i], loops[l][(i + 1) % loops[l].size()]);
+      f.offMaterial += !on;
+    }
+  }
+  return f;
+}
+
+// Panels of the head scan at 300 mm: the female tab slot lies inside the
+// panel, where the neighbour's number was anchored, and every slot held its
+// number (66 of 67 on 3 mm stock), as did the rivet and lace holes and the
+// multitab slots; the numbers of edges left straight (too small for their
+// joint) were drawn at size 0, every stroke a LINE from a point to itself
+// (57 on the head). Every number now stands on the material, none of no
+// length, in every joinery kind with holes and on 2, 3 and 4 mm stock.
+TEST_F(PlystackRun, EdgeNumbersStandBesideTheirSlotsAtTheirSize)
+{
+  const std::string head = scan("head.stl");
+  if (head.empty()) GTEST_SKIP();
+  const std::vector<Args> table = {{"tab", "600,400,3"}, {"tab", "600,400,2"},      {"tab", "600,400,4"},
+                                   {"multitab", "600,400,3"}, {"rivet", "600,400,3"}, {"laced", "600,400,3"}};
+  for (const Args& row : table) {
+    SCOPED_TRACE(row[0] + " on " + row[1]);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", row[1], "--panels", "--joinery", row[0],
+                           "--dxf", plan("plan.dxf"), head});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const AnnotationFigures f = annotationOnMaterial(plans());
+    EXPECT_GT(f.lines, 1000);
+    EXPECT_EQ(f.zero, 0);
+    EXPECT_EQ(f.offMaterial, 0);
+  }
+}
+
+// A printer carriage as a CAD program draws it, a 60 x 50 x 6 mm plate with
+// two windows, a rail and two bosses, stacked at 300 mm on a small laser bed
+// (200 x 150 mm, 3 mm): every layer is split into pieces joined by
+// dovetails, and each connector names the piece across it on both sides.
+// The names ran across the dovetails and off the narrow pieces (91 lines
+// off every part), and the biscuits' dowel holes, cut after the split, went
+// through them (22 lines over a hole). Every label stands on its piece now;
+// those that find no room are left off and counted, and --strict says so.
+TEST_F(PlystackRun, LabelsOfSplitPiecesStayOnTheirPiece)
+{
+  const fs::path mesh = folder / "carriage.stl";
+  quillon::test::writeBlocksStl(mesh, {{0, 0, 0, 60, 15, 6},
+                                       {0, 25, 0, 60, 50, 6},
+                                       {0, 15, 0, 10, 25, 6},
+                                       {24, 15, 0, 36, 25, 6},
+                                       {50, 15, 0, 60, 25, 6},
+                                       {0, 38, 6, 60, 46, 16},
+                                       {4, 4, 6, 12, 12, 12},
+                                       {48, 4, 6, 56, 12, 12}});
+  const Args args = {"--units", "mm", "--size", "300", "--stock", "200,150,3", "--stacked",
+                     "--dxf", plan("plan.dxf"), mesh.string()};
+  const Outcome r = run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("were split into"), std::string::npos) << r.err;
+  const AnnotationFigures f = annotationOnMaterial(plans());
+  EXPECT_GT(f.lines, 1000);
+  EXPECT_EQ(f.zero, 0);
+  EXPECT_EQ(f.offMaterial, 0);
+  const bool leftOff = std::regex_search(
+    r.err, std::regex("plystack: [0-9]+ labels? of (a )?split pieces? ha(s|ve) no room on (its|their) piece and (is|are) "
+                      "left off, on parts? [0-9]"));
+  Args strict = args;
+  strict.insert(strict.begin(), "--strict");
+  clearPlans();
+  EXPECT_EQ(run(strict).status, leftOff ? 1 : 0);
+}
+
 // Interlocked parts: a notch through a part's tip, or one that cuts off the
 // piece its number would stand on (the piece then dropped), leaves no number
 // beside the part or across its outline; such numbers are left off and
@@ -2015,6 +2135,105 @@ TEST_F(PlystackRun, TabSlotsKeepTheirWebBesideShortEdgesAndCorners)
   Args strict = {"--strict"};
   strict.insert(strict.end(), args.begin(), args.end());
   EXPECT_EQ(run(strict).status, 1);
+}
+
+// The other kinds whose slots lie beside their edge keep the tab's web,
+// min(flap depth 1.5875 mm, stock), to their part's outline and other holes:
+// on the torus at 200 mm on 3 mm stock multitab slots lay 1.5 mm inside their
+// straight edge (1.23 mm by a corner), tongue slots 0.45 of a shallow joint
+// (0.71 mm) and lace holes 0.66 mm from it.
+TEST_F(PlystackRun, SlotsAndLaceHolesOfEveryKindKeepTheTabsWeb)
+{
+  for (const char* kind : {"multitab", "tongue", "laced"}) {
+    SCOPED_TRACE(kind);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "200", "--stock", "600,400,3", "--panels", "--joinery", kind,
+                           "--dxf", plan("plan.dxf"), torus.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(thinnestWeb(plans(), true) * 25.4, 1.5875 - 1e-3);
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    EXPECT_EQ(r.err.find("A joinery hole intersects"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("The part border intersects itself"), std::string::npos) << r.err;
+  }
+}
+
+// Rivet joints keep their specified shape, sized by the joint search and the
+// hole radius, not by the stock: on 3 mm stock every hole of the torus's
+// panels lay 0.28-0.66 mm from its tab's edge, and nothing said so. The run
+// says it once, with the kind, the thinnest web, as the plan read back
+// measures it, and the stock, and what to change; --strict fails it. On stock
+// thinner than the web, and for tab joints, whose slots keep their web,
+// nothing is said.
+TEST_F(PlystackRun, RivetJointsSayOnceWhenTheirHolesLeaveAWebThinnerThanTheStock)
+{
+  const auto runRivets = [&](const std::string& stock, const char* kind, bool strict) {
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "200", "--stock", "600,400," + stock, "--panels", "--joinery", kind,
+                 "--dxf", plan("plan.dxf"), torus.string()};
+    if (strict) args.insert(args.begin(), "--strict");
+    return run(args);
+  };
+  const Outcome r = runRivets("3", "rivet", false);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::regex said("plystack: rivet joints leave a web of ([0-9.]+) mm beside their holes, thinner than the 3 mm "
+                        "stock, which the holes may break through; larger joints \\(-- -tick_radius, "
+                        "-min_tick_height, -min_tick_rad\\), smaller holes \\(-- -hole_radius\\) or another "
+                        "--joinery kind leave more\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.err, m, said)) << r.err;
+  const std::size_t after = std::size_t(m.position(0) + m.length(0));
+  EXPECT_EQ(r.err.find("joints leave a web", after), std::string::npos) << r.err;  // once
+  const double web = thinnestWeb(plans(), true) * 25.4;
+  EXPECT_LT(web, 3);
+  EXPECT_NEAR(std::stod(m[1]), web, 0.001);
+  EXPECT_EQ(runRivets("3", "rivet", true).status, 1);
+  const Outcome thin = runRivets("0.5", "rivet", true);
+  EXPECT_EQ(thin.err.find("joints leave a web"), std::string::npos) << thin.err;
+  EXPECT_GT(thinnestWeb(plans(), true) * 25.4, 0.5);
+  const Outcome tab = runRivets("3", "tab", false);
+  EXPECT_EQ(tab.err.find("joints leave a web"), std::string::npos) << tab.err;
+}
+
+// A film 0.02 mm thick over a body, a CAD export's sheet of foil: its
+// cross-sections were cut as parts 273 mm long and 0.03-0.05 mm wide, which
+// no cutter makes, and counted in the summary. A part no disc as wide as the
+// kerf, the tool or a quarter of the stock (0.75 mm) fits in is dropped, as
+// crumbs are, and the engine's log counts them. The oracle is each cut loop
+// of the plans read back: its mean width (twice its area over its length
+// round) and how many loops the plans cut.
+TEST_F(PlystackRun, PartsNarrowerThanACutterMakesAreDroppedAndCounted)
+{
+  const fs::path film = folder / "film.stl";
+  quillon::test::writeBlocksStl(film, {{0, 0, 0, 100, 80, 50}, {0, 0, 51, 100, 80, 51.02}});
+  const struct {
+    const char* construction;
+    const char* axis;
+  } runs[] = {{"--interlocked", "z"}, {"--radial", "x"}, {"--stacked", "x"}};
+  for (const auto& [construction, axis] : runs) {
+    SCOPED_TRACE(std::string(construction) + " " + axis);
+    clearPlans();
+    const Outcome r = run({"--verbose", "--units", "mm", "--size", "273", "--stock", "600,400,3", construction,
+                           "--axis", axis, "--dxf", plan("plan.dxf"), film.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::size_t outlines = 0;
+    double narrowest = 1e300;
+    for (const std::string& name : filesIn(plans())) {
+      if (fs::path(name).extension() != ".dxf") continue;
+      for (const auto& loop : cutLoops(plans() / name)) {
+        const double area = outlines::signedArea(loop);
+        if (area <= 0) continue;
+        double round = 0;
+        for (std::size_t i = 0; i < loop.size(); ++i) round += kerfwork::length(loop[(i + 1) % loop.size()] - loop[i]);
+        narrowest = std::min(narrowest, 2 * area / round * 25.4);
+        ++outlines;
+      }
+    }
+    EXPECT_GT(narrowest, 0.75);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("parts ([0-9]+),"))) << r.out;
+    EXPECT_EQ(std::stoul(m[1]), outlines) << r.out;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("DROPPED [1-9][0-9]* PIECES narrower than 0.029528\n"))) << r.err;
+  }
 }
 
 // The head scan split into pieces that fit small stock: where a slot's

@@ -5,6 +5,7 @@
 #include "setup/app/startup.h"
 #include "setup/app/test_script.h"
 #include "setup/framework/dialog_hooks.h"
+#include "setup/framework/trusted_path.h"
 #include "setup/plugin/list_page.h"
 #include "setup/plugin/setup_plugin.h"
 #include "setup/plugin/unpack_page.h"
@@ -18,7 +19,15 @@
 int main(int argc, char** argv)
 {
   zecRegisterSetupFactories();
+  // Qt searches the program's folder for its plug-ins while the application
+  // is made: run as root from a folder others may write to, nothing else
+  // may run.
+  if (const QString refused = zecProgramFolderRefusal(); !refused.isEmpty()) {
+    std::fprintf(stderr, "setup: %s\n", refused.toLocal8Bit().constData());
+    return 1;
+  }
   QApplication application(argc, argv);
+  QCoreApplication::setLibraryPaths(zecTrustedLibraryPaths(QCoreApplication::libraryPaths()));
   zecRouteDebugLines();
   // The platform layer answers the command line (the program's own file,
   // which carries the payload, first). A program found through PATH was
@@ -49,14 +58,20 @@ int main(int argc, char** argv)
     return 1;
   }
   int code = application.exec();
-  // A run that failed to unpack or to install a component ends the program
-  // with a failure, whichever button closed the window: a script or a
-  // package manager that started the installer sees it.
+  // A run that failed to unpack or to install a component, or that the user
+  // stopped before its install run ended (closing the window or cancelling
+  // on any page, while unpacking too), ends the program with a failure,
+  // whichever button closed the window: a script or a package manager that
+  // started the installer sees it.
   if (code == 0 && wizard.plugin) {
-    for (const TStpListPage* page : wizard.plugin->findChildren<TStpListPage*>())
+    bool installed = false;
+    for (const TStpListPage* page : wizard.plugin->findChildren<TStpListPage*>()) {
       if (page->isFailed()) code = 1;
+      installed = installed || page->hasRun();
+    }
     for (const TStpUnpackPage* page : wizard.plugin->findChildren<TStpUnpackPage*>())
       if (page->isFailed()) code = 1;
+    if (!installed) code = 1;
   }
   delete wizard.window;
   return code;

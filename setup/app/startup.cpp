@@ -5,6 +5,7 @@
 #include "setup/app/language.h"
 #include "setup/app/main_window.h"
 #include "setup/framework/executable_search.h"
+#include "setup/framework/log.h"
 #include "setup/framework/payload_format.h"
 #include "setup/framework/plugin_manager.h"
 #include "setup/framework/plugin_widget.h"
@@ -65,6 +66,8 @@ SZecWizard zecStartWizard(const QString& program)
 
 QString zecStartupProblem(const SZecWizard& wizard, const QString& program)
 {
+  // The log named on the command line was refused: nothing runs unrecorded.
+  if (const QString refused = zecLogInstance()->refusal(); !refused.isEmpty()) return refused;
   TStpInstallAction* task = wizard.plugin ? wizard.plugin->installAction() : nullptr;
   if (task && task->payload()) return QString();
   if (payloadMarkerOffset(payloadOwnMarker()) > 0)
@@ -74,6 +77,7 @@ QString zecStartupProblem(const SZecWizard& wizard, const QString& program)
         .arg(program);
   TStpManager* manager = wizard.plugin ? wizard.plugin->setupManager() : nullptr;
   if (manager && manager->isConfigured()) return QString();
+  if (manager && !manager->refusal().isEmpty()) return manager->refusal();
   // Other plug-ins offer tasks of their own on the home page.
   TZecPluginManager* plugins = wizard.window ? wizard.window->pluginManager() : nullptr;
   if (plugins && plugins->pluginCount() > 1) return QString();

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -145,6 +146,17 @@ private:
       });
       if (!button) return false;
       if (verb == QLatin1String("click")) button->click();
+    } else if (verb == QLatin1String("see")) {
+      const QString words = step.rest.section(QLatin1Char(' '), 1).trimmed();
+      const auto shows = [&](QWidget* widget) {
+        if (!window_ || widget->objectName() != step.object || !widget->isVisible()) return false;
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const auto* line = qobject_cast<QLineEdit*>(widget);
+        return (label && label->text().contains(words)) || (line && line->text().contains(words));
+      };
+      if (!window_) return false;
+      const QList<QWidget*> widgets = window_->findChildren<QWidget*>(step.object);
+      if (std::none_of(widgets.begin(), widgets.end(), shows)) return false;
     } else if (verb == QLatin1String("close")) {
       if (!window_->isVisible()) return false;
       window_->close();

@@ -1,7 +1,11 @@
 #include "setup/framework/log.h"
 
+#include "setup/framework/trusted_path.h"
+
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringConverter>
 
 TZecLog::TZecLog(const QString& path, bool append) : append_(append)
@@ -25,9 +29,19 @@ bool TZecLog::open()
 {
   if (file_.isOpen()) return true;
   if (path_.isEmpty()) return false;
-  file_.setFileName(path_);
-  const QIODevice::OpenMode mode = QIODevice::WriteOnly | (append_ ? QIODevice::Append : QIODevice::Truncate);
-  if (!file_.open(mode)) return false;
+  refusal_.clear();
+  const QFileInfo file(QDir::current().absoluteFilePath(path_));
+  const TrustedEntry folder = zecOpenTrustedFolder(file.absolutePath(), FolderUse::ownFolders);
+  TrustedEntry log = folder ? winapi::openOrCreateTrustedFile(folder, zecNativePath(file.fileName()),
+                                                              zecMode::privateFile, !append_)
+                            : TrustedEntry(folder.refusal());
+  if (!log) {
+    if (log.refusal().ruleBroken()) refusal_ = zecTrustRefusalText(log.refusal());
+    return false;
+  }
+  const QIODevice::OpenMode mode = append_ ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly;
+  if (!file_.open(log.descriptor().get(), mode, QFileDevice::AutoCloseHandle)) return false;
+  log.descriptor().release();
   stream_.setDevice(&file_);
   stream_.setEncoding(QStringConverter::System);
   return true;
@@ -49,11 +63,32 @@ void TZecLog::error(const QString& msg)
   writeLine(QStringLiteral("ERROR "), msg);
 }
 
+namespace {
+
+// `msg` with its control characters escaped.
+QString escapedControls(const QString& msg)
+{
+  QString text;
+  text.reserve(msg.size());
+  for (const QChar c : msg) {
+    const bool control = c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                         c.category() == QChar::Separator_Paragraph;
+    if (!control) text += c;
+    else if (c == QLatin1Char('\n')) text += QLatin1String("\\n");
+    else if (c == QLatin1Char('\r')) text += QLatin1String("\\r");
+    else if (c == QLatin1Char('\t')) text += QLatin1String("\\t");
+    else text += QLatin1String("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+  }
+  return text;
+}
+
+}  // namespace
+
 void TZecLog::writeLine(const QString& kind, const QString& msg)
 {
   if (!file_.isOpen()) return;
-  stream_ << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")) << " : " << kind << msg
-          << '\n';
+  stream_ << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")) << " : " << kind
+          << escapedControls(msg) << '\n';
   stream_.flush();
 }
 

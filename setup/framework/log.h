@@ -2,9 +2,14 @@
 // The installer's time-stamped log: one global TZecLog that writes nothing
 // until it is opened at a path. Lines are "yyyy-MM-dd hh:mm:ss:zzz : message"
 // ("… : ERROR message" for errors), in the local 8-bit encoding, flushed line
-// by line. Errors also go to the toolkit's debug channel as "ERROR: message",
-// open or not. A file that cannot be opened or written is not reported.
-// Interface thread only.
+// by line; control characters in a message (a line break in a file name)
+// are written escaped ("\n", "\r", "\t", else "\xNN"), so that every line
+// is one line of the log's own. Errors also go to the toolkit's debug
+// channel as "ERROR: message", open or not. The file is opened through the
+// trusted-path rule: a link, a file of another user's, one with other hard
+// links or one in a folder others may write to is refused (refusal() says
+// why), never followed or taken over; a new one is made with mode 0600.
+// A file that cannot be written is not reported. Interface thread only.
 
 #include <QFile>
 #include <QObject>
@@ -24,6 +29,9 @@ public:
   QString path() const { return path_; }
   // Whether the file is open.
   bool isOpen() const { return file_.isOpen(); }
+  // Why the file at path() was refused by the trusted-path rule, in the
+  // user's words; empty when it was not.
+  QString refusal() const { return refusal_; }
 
 public slots:
   // Writes "@@@@@@@@ opening log<path>" to the debug channel. The path already
@@ -49,6 +57,7 @@ private:
   void writeLine(const QString& kind, const QString& msg);
 
   QString path_;
+  QString refusal_;
   QFile file_;
   QTextStream stream_;
   bool append_;

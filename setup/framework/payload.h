@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Result codes.
 enum PayloadResult : int {
@@ -39,10 +40,14 @@ enum PayloadResult : int {
   payloadAlreadyExists = 1005,  // a file or group of that name already exists
   payloadReported = 1006,     // an error was reported (a message went out)
   payloadNotLoaded = 1007,    // no directory loaded
+  payloadStopped = 1008,      // the block check stopped a file's copy (nothing reported)
 };
 
 // The progress callback: called as callback(context, 0, format, arguments).
 using PayloadLogCallback = void (*)(void* context, int level, const char* format, std::va_list arguments);
+// The block check: asked with its context between two blocks of a file's
+// data; false stops unpacking that file (payloadStopped).
+using PayloadBlockCheck = bool (*)(void* context);
 
 struct payload_t {
   payload_t() = default;
@@ -60,6 +65,11 @@ struct payload_t {
   bool loaded = false;
   PayloadLogCallback callback = nullptr;
   void* callbackContext = nullptr;
+  PayloadBlockCheck blockCheck = nullptr;
+  void* blockCheckContext = nullptr;
+  // The system's error number of the last failed read or write of a file's
+  // data (ENOSPC for a full disk); 0 until one fails.
+  int systemError = 0;
   std::uint32_t customSize = 0;
   unsigned char* customData = nullptr;  // from payloadAllocate
   // The directories and files that unpacking made, by path, with the file
@@ -69,6 +79,10 @@ struct payload_t {
   std::map<std::string, winapi::System::FileIdentity> createdFiles;
   // The folder made for this context when unpacking was given none.
   TStr defaultDirectory;
+  // The extraction directory the caller holds open (payloadHoldDirectory):
+  // its path as unpacking keys it, and its descriptor (not owned).
+  std::string heldRootPath;
+  winapi::System::Directory heldRoot = winapi::System::noDirectory;
 };
 
 // The deepest chain of groups (a group, its parent, the parent's parent…)
@@ -133,9 +147,22 @@ int payloadUnpack(payload_t& payload, const TStr& name, const TStr& directory, s
 // Unpacks the one file `name` (never a group of that name) as payloadUnpack
 // unpacks each file: 1007 when nothing is loaded, 1000 when there is no such
 // file, payloadReported when it is refused as above or its data cannot be
-// written whole ("error writing to file during copy: …", a full disk among
-// the causes; the file made for it is removed again).
+// read or written whole ("error copying file: <archive>: <the system's
+// text>", "error writing to file during copy: <output>: <the system's
+// text>", a full disk among the causes; the context's systemError keeps the
+// error number), payloadStopped when the block check stopped it. A file made
+// for it is removed again when it fails or stops.
 int payloadUnpackFile(payload_t& payload, const TStr& name, const TStr& directory, std::FILE* stream);
+
+// Makes the folder open as `held` (the caller keeps it open while the
+// context may use it) the extraction directory `directory`: unpacking into
+// it and removing below it start from that descriptor, never from the path,
+// which no longer matters once the folder was checked. `made` are the paths
+// of the folders made for it (outermost first, `directory` itself among
+// them when it was made): removing everything takes them back once they are
+// empty, as the folders unpacking makes. noDirectory lets go of the one held.
+void payloadHoldDirectory(payload_t& payload, const TStr& directory, winapi::System::Directory held,
+                          const std::vector<std::string>& made);
 
 // Deletes what unpacking `name` (as payloadUnpack) below `directory` created:
 // files unpacking made, then the directories it made once they are empty,

@@ -6,10 +6,14 @@
 
 #include "setup/framework/payload_path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -159,6 +163,25 @@ void makeRoot(payload_t& payload, const std::string& root)
   }
 }
 
+// Opens the extraction directory `root`: a copy of the descriptor held for
+// it, else by its path.
+System::Directory openRoot(const payload_t& payload, const std::string& root, System::EntryResult* result)
+{
+  if (payload.heldRoot == System::noDirectory || root != payload.heldRootPath)
+    return winapi::system().openDirectory(root, result);
+  *result = System::EntryResult{};
+  const int copy = ::fcntl(static_cast<int>(payload.heldRoot), F_DUPFD_CLOEXEC, 0);
+  struct stat info {};
+  if (copy < 0 || ::fstat(copy, &info) != 0) {
+    result->reason = std::strerror(errno);
+    if (copy >= 0) ::close(copy);
+    return System::noDirectory;
+  }
+  result->end = System::EntryEnd::opened;
+  result->identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), 0};
+  return copy;
+}
+
 // Opens the extraction directory and then every component of `place` below
 // it, making missing ones when `create` (and marking the group that owns a
 // component made). payloadReported with the path that stopped the walk.
@@ -166,11 +189,11 @@ int walkDown(payload_t& payload, const std::string& root, const GroupPlace& plac
 {
   const System& system = winapi::system();
   System::EntryResult result;
-  System::Directory directory = system.openDirectory(root, &result);
+  System::Directory directory = openRoot(payload, root, &result);
   if (directory == System::noDirectory && result.end == System::EntryEnd::missing && create) {
     makeRoot(payload, root);
     if (!place.chain.empty() && payload.createdDirectories.count(root)) place.chain.front()->flags |= payloadCreated;
-    directory = system.openDirectory(root, &result);
+    directory = openRoot(payload, root, &result);
   }
   if (directory == System::noDirectory)
     return create ? payloadReport("Payload extraction directory %s: %s", refusalText(result.end), root.c_str())
@@ -204,21 +227,37 @@ int cutShort(const TStr& archive, std::int64_t needed, std::int64_t held)
                        static_cast<long long>(held), static_cast<long long>(needed));
 }
 
-// Copies exactly `size` bytes from `in` at `offset` to `out`; a source that
-// ends early is an error, not a shorter file.
-int copyData(std::FILE* in, const TStr& archive, std::int64_t offset, std::uint32_t size, std::FILE* out)
+// A failed read or write of file data, with the system's words for it.
+int dataFailure(payload_t& payload, const char* format, const char* file, int error)
+{
+  payload.systemError = error;
+  return payloadReport(format, file, std::strerror(error));
+}
+
+constexpr const char* readFailure = "error copying file: %s: %s\n";
+constexpr const char* writeFailure = "error writing to file during copy: %s: %s\n";
+
+// Copies exactly `size` bytes from `in` at `offset` to `out` (the file
+// `output`), asking the context's block check between two blocks; a source
+// that ends early is an error, not a shorter file.
+int copyData(payload_t& payload, std::FILE* in, std::int64_t offset, std::uint32_t size, std::FILE* out,
+             const std::string& output)
 {
   if (size == 0) return payloadOk;
-  if (::fseeko(in, static_cast<off_t>(offset), SEEK_SET) != 0) return payloadReport("error copying file: 0X%08X\n", 0);
+  const TStr& archive = payload.packagePath;
+  if (::fseeko(in, static_cast<off_t>(offset), SEEK_SET) != 0)
+    return dataFailure(payload, readFailure, archive.utf8(), errno);
   std::vector<unsigned char> block(std::min<std::size_t>(copyBlock, size));
   for (std::uint32_t left = size; left > 0;) {
+    if (left < size && payload.blockCheck && !payload.blockCheck(payload.blockCheckContext)) return payloadStopped;
     const std::size_t want = std::min<std::size_t>(block.size(), left);
+    errno = 0;
     const std::size_t got = std::fread(block.data(), 1, want, in);
     if (got == 0)
-      return std::ferror(in) ? payloadReport("error copying file: 0X%08X\n", 0)
+      return std::ferror(in) ? dataFailure(payload, readFailure, archive.utf8(), errno ? errno : EIO)
                              : cutShort(archive, offset + size, offset + (size - left));
     if (std::fwrite(block.data(), 1, got, out) != got)
-      return payloadReport("error writing to file during copy: 0X%08X\n", 0);
+      return dataFailure(payload, writeFailure, output.c_str(), errno ? errno : EIO);
     left -= static_cast<std::uint32_t>(got);
   }
   return payloadOk;
@@ -241,14 +280,12 @@ int writeFile(payload_t& payload, payload_file_t& file, const std::string& tail,
   System::EntryResult opened;
   std::FILE* out = system.createEntryFile(walk.innermost(), tail, payloadInstallMode(file.mode), &opened);
   if (!out) return payloadReport(outputRefusal(opened.end), output.c_str());
-  int result = copyData(in, payload.packagePath, file.dataOffset, file.dataSize, out);
+  int result = copyData(payload, in, file.dataOffset, file.dataSize, out, output);
   // The file as written, so that removing finds out whether it is still this one.
   System::FileIdentity written = opened.identity;
-  if (std::fflush(out) != 0 && result == payloadOk)
-    result = payloadReport("error writing to file during copy: 0X%08X\n", 0);
+  if (std::fflush(out) != 0 && result == payloadOk) result = dataFailure(payload, writeFailure, output.c_str(), errno);
   system.streamIdentity(out, &written);
-  if (std::fclose(out) != 0 && result == payloadOk)
-    result = payloadReport("error writing to file during copy: 0X%08X\n", 0);
+  if (std::fclose(out) != 0 && result == payloadOk) result = dataFailure(payload, writeFailure, output.c_str(), errno);
   if (!opened.made) {
     // Written again over a file an earlier unpacking made: still that one.
     const auto made = payload.createdFiles.find(output);
@@ -371,7 +408,7 @@ void removeGroup(payload_t& payload, payload_group_t& group, const TStr& directo
   {
     const System& system = winapi::system();
     System::EntryResult result;
-    const System::Directory top = system.openDirectory(root, &result);
+    const System::Directory top = openRoot(payload, root, &result);
     if (top == System::noDirectory) return;
     walk.push(top);
     for (const std::string& component : place.components) {
@@ -439,6 +476,21 @@ int payloadUnpackFile(payload_t& payload, const TStr& name, const TStr& director
   const TStr target = directoryOrDefault(payload, directory);
   if (target.isEmpty()) return payloadReported;
   return unpackFile(payload, *file, target, stream);
+}
+
+void payloadHoldDirectory(payload_t& payload, const TStr& directory, System::Directory held,
+                          const std::vector<std::string>& made)
+{
+  payload.heldRoot = held;
+  payload.heldRootPath = held == System::noDirectory ? std::string() : rootKey(directory);
+  for (const std::string& path : made) {
+    struct stat info {};
+    TStr text;
+    text.setUtf8(path.c_str());
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      payload.createdDirectories[rootKey(text)] = {static_cast<std::uint64_t>(info.st_dev),
+                                                   static_cast<std::uint64_t>(info.st_ino), 0};
+  }
 }
 
 int payloadRemove(payload_t& payload, const TStr& name, const TStr& directory)

@@ -6,6 +6,7 @@
 #include "setup/framework/log.h"
 #include "setup/framework/plugin_library.h"
 #include "setup/framework/symbols.h"
+#include "setup/framework/trusted_path.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +64,10 @@ bool TZecPluginManager::loadPlugins()
   const QStringList savedPaths = QCoreApplication::libraryPaths();
   QStringList names;
   buildPluginList(names);
-  QCoreApplication::setLibraryPaths(pluginPaths_);
+  // Qt looks in these too (imageformats/ and the others below them): with
+  // raised rights only in those that pass the trusted-path rule. The
+  // plug-ins found in the others are each refused by the same rule.
+  QCoreApplication::setLibraryPaths(zecTrustedLibraryPaths(pluginPaths_));
   zecLog(QStringLiteral("PluginPaths: %1").arg(pluginPaths_.join(QLatin1Char(':'))));
   zecLog(QStringLiteral("Plugins:     %1").arg(names.join(QLatin1Char(' '))));
 

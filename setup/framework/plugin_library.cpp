@@ -3,8 +3,10 @@
 #include "platform/winapi/system.h"
 #include "setup/framework/executable_search.h"
 #include "setup/framework/log.h"
+#include "setup/framework/trusted_path.h"
 #include "setup/framework/xml_node.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,31 +39,6 @@ QString locateLibrary(const QString& name)
   return QString();
 }
 
-// Why a library file may not be loaded by a process with the
-// administrator's rights: another user owns it or its folder, or group or
-// other users may write either (they could put their own code in its place).
-// Links are resolved: what counts is the file that would be loaded. Empty
-// when it may be loaded, or when the process runs with ordinary rights.
-QString untrustedLibraryReason(const QString& file)
-{
-  const winapi::System& system = winapi::system();
-  if (file.isEmpty() || !system.runsAsAdministrator()) return QString();
-  const QFileInfo info(file);
-  const QString resolved = info.canonicalFilePath();
-  if (resolved.isEmpty()) return QString();  // nothing there to load
-  const auto trusted = [&](const QString& entry, winapi::System::Ownership* ownership) {
-    return system.entryOwnership(entry.toStdString(), ownership) &&
-           (ownership->ownedByCaller || ownership->ownedByAdministrator);
-  };
-  winapi::System::Ownership ownership;
-  if (!trusted(resolved, &ownership)) return QStringLiteral("it is owned by another user");
-  if (ownership.othersMayWrite) return QStringLiteral("group or other users may write to it");
-  const QString folder = QFileInfo(resolved).absolutePath();
-  if (!trusted(folder, &ownership)) return QStringLiteral("its folder %1 is owned by another user").arg(folder);
-  if (ownership.othersMayWrite) return QStringLiteral("group or other users may write to its folder %1").arg(folder);
-  return QString();
-}
-
 }  // namespace
 
 TZecPluginLibrary::TZecPluginLibrary(const QString& name) : libraryName_(name)
@@ -85,15 +62,22 @@ bool TZecPluginLibrary::load()
       zecLog(QStringLiteral(" to get: %1").arg(libraryName_));
     }
     zecLog(QStringLiteral("loading lib:%1").arg(libraryName_));
-    QString file = locateLibrary(libraryName_);
-    const QString untrusted = untrustedLibraryReason(file);
-    if (!untrusted.isEmpty()) {
-      zecLogError(QStringLiteral("Skipped plug-in %1: %2").arg(file, untrusted));
-      file.clear();  // an empty library object: nothing is loaded
+    file_ = locateLibrary(libraryName_);
+    // With raised rights only a file that passed the rule is loaded, while
+    // the descriptor that passed is held: no other user can change the
+    // folders that lead to it, so its name names that file.
+    TrustedEntry trusted;
+    if (!file_.isEmpty() && winapi::system().runsAsAdministrator()) {
+      trusted = zecOpenTrustedFile(QFileInfo(file_).absoluteFilePath());
+      if (!trusted) {
+        zecLogError(QStringLiteral("Skipped plug-in %1: %2").arg(file_, zecTrustRefusalText(trusted.refusal())));
+        file_.clear();  // an empty library object: nothing is loaded
+      }
     }
-    library_ = new QLibrary(file);
+    library_ = new QLibrary(file_);
+    return !file_.isEmpty() && library_->load();
   }
-  return !library_->fileName().isEmpty() && library_->load();
+  return !file_.isEmpty() && library_->load();
 }
 
 bool TZecPluginLibrary::configure()
@@ -113,8 +97,15 @@ bool TZecPluginLibrary::configure()
 
 bool TZecPluginLibrary::readConfiguration(const QString& file)
 {
-  QFile device(file);
-  if (!device.open(QIODevice::ReadOnly)) return false;
+  // A configuration is read only through the trusted-path rule.
+  QByteArray bytes;
+  TrustRefusal refusal;
+  if (!zecReadTrustedFile(QFileInfo(file).absoluteFilePath(), &bytes, &refusal)) {
+    if (refusal.ruleBroken()) zecLogError(zecTrustRefusalText(refusal));
+    return false;
+  }
+  QBuffer device(&bytes);
+  device.open(QIODevice::ReadOnly);
   const auto root = std::make_unique<TZecXmlNode>();
   // A half-written file counts as no configuration at all.
   if (!root->parse(&device)) return false;
@@ -176,7 +167,7 @@ QString TZecPluginLibrary::name() const { return QStringLiteral("%1::%2").arg(co
 
 bool TZecPluginLibrary::isLoaded() const { return library_ && library_->isLoaded(); }
 
-QString TZecPluginLibrary::fileName() const { return library_ ? library_->fileName() : QString(); }
+QString TZecPluginLibrary::fileName() const { return library_ ? file_ : QString(); }
 
 void* TZecPluginLibrary::resolve(const char* symbol)
 {

@@ -59,7 +59,9 @@ public slots:
   // The address of `symbol`; null before loading or when absent.
   virtual void* resolve(const char* symbol);
   // Configures (first call only), then loads the library file; whether it is
-  // loaded.
+  // loaded. With the administrator's rights the file is loaded only when it
+  // passes the trusted-path rule, through the descriptor that passed (the
+  // log names a file skipped and why).
   virtual bool load();
   // Unloads the file when it is loaded.
   virtual void unload();
@@ -68,6 +70,7 @@ private:
   bool readConfiguration(const QString& file);
 
   QLibrary* library_ = nullptr;
+  QString file_;  // the file loaded (the library object may name its descriptor)
   TZecXmlNode* pluginNode_ = nullptr;
   QString libraryName_;
   QString configName_;

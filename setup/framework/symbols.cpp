@@ -2,8 +2,11 @@
 
 #include "platform/winapi/system.h"
 #include "setup/framework/list_escape.h"
+#include "setup/framework/log.h"
 #include "setup/framework/symbol_table.h"
+#include "setup/framework/trusted_path.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 
@@ -32,6 +35,28 @@ QString& cachedLocale()
   return locale;
 }
 
+// Whether the settings file of `settings` may be read (`write` false) or
+// written: it and each folder above it pass the trusted-path rule (a file
+// of another user's is neither read nor written, the log says so). For
+// writing, the missing folders are made with mode 0700 and the file with
+// 0600 (an existing one of the user's is given 0600), whatever the umask.
+bool trustedSettingsFile(const QSettings& settings, bool write)
+{
+  const QFileInfo file(settings.fileName());
+  TrustRefusal refusal;
+  if (!write) {
+    refusal = zecOpenTrustedFile(file.absoluteFilePath()).refusal();
+  } else {
+    const TrustedEntry folder = winapi::makeTrustedFolders(zecNativePath(file.absolutePath()), zecMode::privateFolder);
+    refusal = folder ? winapi::openOrCreateTrustedFile(folder, zecNativePath(file.fileName()), zecMode::privateFile,
+                                                       false)
+                           .refusal()
+                     : folder.refusal();
+  }
+  if (refusal.ruleBroken()) zecLogError(QStringLiteral("Settings not used: %1").arg(zecTrustRefusalText(refusal)));
+  return !refusal.ruleBroken() && (write ? !refusal : true);
+}
+
 }  // namespace
 
 TZecSymbolTable& zecGlobalSymbols()
@@ -51,6 +76,7 @@ QString zecReadSetting(const QString& key)
   const SettingsEntry where = settingsEntry(key);
   if (!where.valid()) return QString();
   const QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, organisation, where.application);
+  if (!trustedSettingsFile(settings, false)) return QString();
   const QVariant value = settings.value(where.entry);
   return value.isValid() ? value.toString() : QString();
 }
@@ -60,7 +86,7 @@ void zecWriteSetting(const QString& key, const QString& value)
   const SettingsEntry where = settingsEntry(key);
   if (!where.valid()) return;
   QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, organisation, where.application);
-  settings.setValue(where.entry, value);
+  if (trustedSettingsFile(settings, true)) settings.setValue(where.entry, value);
 }
 
 QString zecDoubleText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }

@@ -22,9 +22,14 @@ TZecSymbolTable& zecGlobalSymbols();
 // otherwise "/kpcw/global/<name>".
 QString zecSettingsKey(const QString& name);
 
-// The text under the settings key of `key`; a null text when absent.
+// The text under the settings key of `key`; a null text when absent, or when
+// the settings file fails the trusted-path rule (another user could have
+// written it; logged).
 QString zecReadSetting(const QString& key);
-// Writes the text under the settings key of `key`; failures are not reported.
+// Writes the text under the settings key of `key`, into a settings file
+// that passes the trusted-path rule only (its missing folders made 0700, the
+// file 0600, whatever the umask); failures are not reported (a refusal is
+// logged).
 void zecWriteSetting(const QString& key, const QString& value);
 
 // Set a global symbol (a string, an int, a double with 6 significant digits

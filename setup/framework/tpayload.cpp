@@ -37,6 +37,21 @@ void TPayload::setLogCallback(PayloadLogCallback callback)
   payload_.callbackContext = this;
 }
 
+void TPayload::setBlockCheck(std::function<bool()> check)
+{
+  blockCheck_ = std::move(check);
+  payload_.blockCheck = blockCheck_ ? [](void* context) { return static_cast<TPayload*>(context)->blockCheck_(); }
+                                    : PayloadBlockCheck(nullptr);
+  payload_.blockCheckContext = this;
+}
+
+void TPayload::holdDirectory(const TStr& directory, winapi::System::Directory held,
+                             const std::vector<std::string>& made)
+{
+  directoryFor(directory);
+  payloadHoldDirectory(payload_, directory, held, made);
+}
+
 bool TPayload::open(const TStr& path)
 {
   std::FILE* stream = payloadOpen(path, "rb");

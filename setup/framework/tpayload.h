@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // A shared byte buffer: copies share the bytes, the last one frees them.
@@ -44,6 +46,12 @@ public:
   // context and the texts "payload unpacking file: %s to %s" and
   // "filename tail:%s". Null removes it.
   void setLogCallback(PayloadLogCallback callback);
+  // Installs the block check: asked between two blocks of a file's data
+  // (64 KiB each) as it is unpacked, false stops that file (lastError() then
+  // payloadStopped, the file made for it removed again). So a caller that
+  // serves its event loop there stays answering through one large file.
+  // Empty removes it.
+  void setBlockCheck(std::function<bool()> check);
 
   // Opens `path`, reads its directory and remembers `path` as the package
   // path (also when the directory is not readable: 1004, or 1006 for a
@@ -67,6 +75,12 @@ public:
   // The names of the archive's files, in the order unpacking everything
   // takes them; none when nothing is loaded.
   std::vector<TStr> fileNames() const;
+  // Makes the folder open as `held` the extraction directory `directory`
+  // (remembered as the directory): unpacking into it and removing below it
+  // go through that descriptor, which the caller keeps open meanwhile;
+  // `made` (outermost first) are the folders made for it, which removing
+  // everything takes back once empty (see payloadHoldDirectory).
+  void holdDirectory(const TStr& directory, winapi::System::Directory held, const std::vector<std::string>& made);
   // Removes what unpacking `name` created, with the same directory rule.
   // Always true.
   bool remove(const TStr& name, const TStr& directory);
@@ -102,6 +116,9 @@ public:
 
   // The last result code.
   int lastError() const { return lastError_; }
+  // The system's error number of the last failed read or write of a file's
+  // data (ENOSPC for a full disk); 0 while none failed.
+  int systemError() const { return payload_.systemError; }
 
   // Packing.
   bool addFile(const TStr& name, const TStr& storedPath, const TStr& group, int flags = 0);
@@ -124,6 +141,7 @@ private:
   TStr directoryFor(const TStr& directory);
 
   payload_t payload_;
+  std::function<bool()> blockCheck_;
   int lastError_ = 0;
   TStr directory_;
 };

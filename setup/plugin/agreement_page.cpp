@@ -7,6 +7,7 @@
 #include "setup/framework/symbols.h"
 #include "setup/framework/tpayload.h"
 #include "setup/framework/xml_node.h"
+#include "setup/plugin/extraction_folder.h"
 #include "setup/plugin/page_widgets.h"
 #include "setup/plugin/payload_setup.h"
 #include "setup/plugin/setup_manager.h"
@@ -29,8 +30,9 @@
 
 namespace {
 
-// Makes the missing directories of `dir` and returns the deepest one that
-// existed before ("." when not even the first did).
+// Makes the missing directories of `dir` (mode 0700: only the running user
+// may enter what is unpacked, whatever the umask) and returns the deepest
+// one that existed before ("." when not even the first did).
 QString makeDirectoryRecordingExisting(const QString& dir)
 {
   const QStringList parts = dir.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
@@ -43,7 +45,7 @@ QString makeDirectoryRecordingExisting(const QString& dir)
       existing = current;
     } else {
       making = true;
-      QDir().mkdir(current);
+      QDir().mkdir(current, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
   }
   return QDir::toNativeSeparators(existing);
@@ -94,8 +96,18 @@ bool TStpAgreementPage::prepare()
   if (!node) {
     zecLog(QStringLiteral("setup manager does not have a configuration... Checking Payload"));
     dir = zecSymbol(QStringLiteral("tmp_path"));
-    zecSetSymbol(QStringLiteral("tmp_path_exist"), makeDirectoryRecordingExisting(dir), true);
-    node = loadPayloadSetup(dir);
+    // With a payload the folder is the one the extraction page accepted,
+    // held open: nothing is unpacked into a folder that fails the check.
+    TStpExtractionFolder* folder = payload ? stpExtractionFolder(action()) : nullptr;
+    if (!folder) {
+      zecSetSymbol(QStringLiteral("tmp_path_exist"), makeDirectoryRecordingExisting(dir), true);
+      node = loadPayloadSetup(dir);
+    } else if (folder->accept(dir, payload)) {
+      zecSetSymbol(QStringLiteral("tmp_path_exist"), QDir::toNativeSeparators(folder->existing()), true);
+      node = loadPayloadSetup(dir);
+    } else {
+      zecLog(folder->refusalText());
+    }
   }
   bool ok = false;
   if (node) {

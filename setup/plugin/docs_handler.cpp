@@ -8,10 +8,12 @@
 #include "setup/framework/plugin_action.h"
 #include "setup/framework/reg_key.h"
 #include "setup/framework/substitute.h"
+#include "setup/framework/trusted_path.h"
 #include "setup/plugin/docs_pages.h"
 #include "setup/plugin/install_action.h"
 #include "setup/plugin/setup_manager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +48,8 @@ TStpSorvikDocsHandler::~TStpSorvikDocsHandler() = default;
 void TStpSorvikDocsHandler::createPages(TZecPluginAction* action)
 {
   addPage(action, new TStpSorvikDocsIntroPage(action));
-  addPage(action, new TStpGetDestinationPage(action));
+  destinationPage_ = new TStpGetDestinationPage(action);
+  addPage(action, destinationPage_);
 }
 
 QString TStpSorvikDocsHandler::typeName() const { return QStringLiteral("svdocsinstaller"); }
@@ -136,15 +139,26 @@ void TStpSorvikDocsHandler::abort() {}
 bool TStpSorvikDocsHandler::copyDir(const QString& src, const QString& dst)
 {
   beginCopy();
-  // The destination itself is the user's choice: links on the way to it are
-  // theirs. The folders made for it are remembered for a cancel.
-  std::set<std::string> madeAbove;
-  if (!QFileInfo::exists(dst)) payloadMakePath(TStr(dst), &madeAbove);
-  const winapi::System& system = winapi::system();
-  winapi::System::EntryResult opened;
-  const Directory root = system.openDirectory(dst.toStdString(), &opened);
-  const bool ok = copyTree(src, root, dst, refusal(opened, false));
-  system.closeDirectory(root);
+  // The destination the page accepted and holds, else (a destination given
+  // otherwise) checked now: from / down, no folder on the way that another
+  // user could change, and what is missing of it made through the folders
+  // checked. The folders made for it are remembered for a cancel.
+  TStpHeldFolder checkedNow;
+  TStpHeldFolder* held = destinationPage_ ? destinationPage_->heldDestination() : nullptr;
+  if (!held || !held->holds(dst)) {
+    held = &checkedNow;
+    held->hold(dst);
+  }
+  std::vector<std::string> made;
+  const bool usable = held->make(zecMode::folder, &made);
+  if (!held->refusalText().isEmpty()) {
+    zecReportRefusal(held->refusalText());
+    lastError_ = held->refusalText();
+    return false;
+  }
+  std::set<std::string> madeAbove(made.begin(), made.end());
+  const Directory root = usable ? Directory(held->entry().fd()) : winapi::System::noDirectory;
+  const bool ok = copyTree(src, root, dst, usable ? QString() : heldFailure(*held));
   if (stopped_) {
     payloadRemovePath(TStr(dst), &madeAbove);
     left_ += int(madeAbove.size());
@@ -225,6 +239,13 @@ void TStpSorvikDocsHandler::endCancelled()
                           : tr("aborted\n\nYou may want to remove any files copied to %1.").arg(destination_);
 }
 
+QString TStpSorvikDocsHandler::heldFailure(const TStpHeldFolder& held)
+{
+  const TrustRefusal& refused = held.lastRefusal();
+  if (refused.fault == TrustFault::wrongKind) return tr("not a directory");
+  return QString::fromLocal8Bit(std::strerror(refused.error ? refused.error : ENOENT));
+}
+
 bool TStpSorvikDocsHandler::fileError(const QString& file, const QString& reason)
 {
   lastError_ = tr("%1: %2").arg(file, reason);
@@ -277,10 +298,14 @@ bool TStpSorvikDocsHandler::copyEntry(const QString& src, Directory parent, cons
   winapi::System::EntryResult opened;
   std::FILE* out = system.createEntryFile(parent, name.toStdString(), payloadInstallMode(source.mode), &opened);
   if (!out) return fileError(dstPath, refusal(opened, true));
-  // The blocks go from file to file inside the kernel where it can; the
-  // cancel request is still looked at before each one.
+  // The blocks go from file to file inside the kernel where it can; between
+  // two of them the window answers (a Cancel or a Close among the rest,
+  // which stops the file under way).
   winapi::System::CopyResult result =
-      system.copyFileBlocksInto(src.toStdString(), out, blockSize, [this](std::uint64_t) { return !cancelRequested(); });
+      system.copyFileBlocksInto(src.toStdString(), out, blockSize, [this](std::uint64_t copied) {
+        if (copied > 0) QCoreApplication::processEvents();
+        return !cancelRequested();
+      });
   // What the file is once written, so that a cancel takes back this file
   // and no other put in its place.
   winapi::System::FileIdentity written = opened.identity;

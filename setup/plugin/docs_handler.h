@@ -10,17 +10,22 @@
 // task. The source tree is untrusted: a missing source, an unreadable file,
 // a full destination or a cancel ends the copy with the handler's failure
 // and message; nothing is written outside the destination. Interface
-// thread only: the progress shown after each file lets the window answer
-// (the install page keeps Next and Back off meanwhile), so a Cancel stops
-// the copy before the next file and takes back what the copy made.
+// thread only: the event loop is served between the blocks of each file,
+// so the window answers through one large file too (the install page keeps
+// Next and Back off meanwhile), and a Cancel or a Close stops the copy
+// within the file under way and takes back what the copy made.
 
 #include "platform/winapi/system.h"
 #include "setup/plugin/handler.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <string>
 #include <vector>
+
+class TStpGetDestinationPage;
+class TStpHeldFolder;
 
 class TStpSorvikDocsHandler : public TStpHandler {
   Q_OBJECT
@@ -67,8 +72,15 @@ public slots:
   bool remove() override;
   void abort() override;
   // Copies the directory `src` into `dst` (made with its parents when
-  // missing), entries sorted by name ignoring case, hidden ones included;
-  // false (lastError() set) at the first file that fails. Below `dst` every
+  // missing, mode 0755), entries sorted by name ignoring case, hidden ones
+  // included; false (lastError() set) at the first file that fails. `dst`
+  // is the folder the destination page accepted and holds when it is that
+  // one, else it is checked now the same way: when it or a folder above it
+  // is one someone other than root and the running user could change,
+  // nothing is copied and the refusal (naming it and its owner, also on
+  // standard error) is the error. The missing folders of `dst` are made
+  // through the folders checked, and the copy goes below the descriptor
+  // held, never through the path again. Below `dst` every
   // folder and file is opened relative to the one above without following
   // links, as the payload unpack does: a link found there, to a file or a
   // folder, fails the copy ("<file>: a link, not followed") and nothing is
@@ -79,9 +91,9 @@ public slots:
   // Copies one regular file into the folder holding `dst` (not following a
   // link at `dst`), in blocks of 1 MiB through the system's block copy
   // (inside the kernel where it can), looking at the manager's cancel
-  // request before each (a cancel removes the file when this call made
-  // it); the copy gets the source's permission bits as
-  // the unpack gives them (group and other write dropped). Emits
+  // request before each and serving the event loop between two (a cancel
+  // removes the file when this call made it); the copy gets the source's
+  // permission bits as the unpack gives them (group and other write dropped). Emits
   // progressUpdate(copied, expected). A source that is no regular file (a
   // pipe included: it is refused, never waited on) fails with "<src> is
   // not a regular file"; open, read and write failures give "<file>: <the
@@ -116,10 +128,13 @@ private:
   // The cancel's text, once what was made is taken back.
   void endCancelled();
   bool fileError(const QString& file, const QString& reason);
+  // The system's words for a destination that could not be made or opened.
+  static QString heldFailure(const TStpHeldFolder& held);
   // The user's words for a refused entry (a file's when `file`, else a folder's).
   static QString refusal(const winapi::System::EntryResult& result, bool file);
   unsigned countSetting(const char* caller, const QString& key, unsigned fallback);
 
+  QPointer<TStpGetDestinationPage> destinationPage_;  // the page this handler added; the task owns it
   QString srcDir_;
   QString destination_;
   int copied_ = 0;

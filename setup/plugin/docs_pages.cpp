@@ -6,6 +6,7 @@
 #include "setup/framework/reg_key.h"
 #include "setup/framework/substitute.h"
 #include "setup/framework/system_helpers.h"
+#include "setup/framework/trusted_path.h"
 #include "setup/framework/xml_node.h"
 #include "setup/plugin/docs_handler.h"
 #include "setup/plugin/page_widgets.h"
@@ -99,6 +100,11 @@ bool TStpGetDestinationPage::hiding()
   return true;
 }
 
+void TStpGetDestinationPage::commit()
+{
+  if (!held_.hold(destination()) && !held_.refusalText().isEmpty()) zecReportRefusal(held_.refusalText());
+}
+
 void TStpGetDestinationPage::setDestination(const QString& d) { destination_.setPath(d); }
 
 bool TStpGetDestinationPage::build(TZecFrame* pParent)
@@ -166,7 +172,10 @@ bool TStpGetDestinationPage::validateDestination(const QString& d)
   unsigned free = 0;
   bool result = false;
   QString text;
-  if (!zecIsWritableDir(d)) {
+  const QString refused = TStpHeldFolder::refusal(d);
+  if (!refused.isEmpty()) {
+    text = refused;
+  } else if (!zecIsWritableDir(d)) {
     text = tr("You do not have permission to write to %1").arg(d);
   } else if (hasEnoughSpace(d, required, free)) {
     result = true;

@@ -8,6 +8,7 @@
 // "destination_path". Interface thread only.
 
 #include "setup/framework/plugin_page.h"
+#include "setup/plugin/held_folder.h"
 
 #include <QDir>
 #include <QString>
@@ -42,17 +43,26 @@ public:
   virtual QString initialDestination() const;
   // Whether the volume of `d` has `required` MB free; `free` gets its MB.
   virtual bool hasEnoughSpace(const QString& d, unsigned required, unsigned& free) const;
+  // The destination accepted with Next, checked from / down and held open
+  // (its deepest existing folder while it is missing): the copy goes into
+  // this folder, whatever becomes of its path.
+  TStpHeldFolder* heldDestination() { return &held_; }
 
 public slots:
   bool prepare() override;
   bool build(TZecFrame* pParent) override;
   bool showing() override;
   bool hiding() override;
+  // Holds the destination (heldDestination()); one that fails the
+  // trusted-path rule by now is refused on standard error and not held.
+  void commit() override;
   virtual void setDestination(const QString& d);
   // Asks for an existing directory (through the dialog hooks).
   virtual void changeDestination();
   // Shows why `d` cannot be used (or that it is not empty), enables Next
-  // only when it can; a rejected `d` gives way to initialDestination().
+  // only when it can; a rejected `d` gives way to initialDestination(). A
+  // folder that someone other than root and the running user could change,
+  // it or one above it, is rejected, the message naming it and its owner.
   virtual bool validateDestination(const QString& d);
 
 signals:
@@ -65,6 +75,7 @@ private:
   QPushButton* change_ = nullptr;
   QDir destination_;
   TStpManager* manager_;
+  TStpHeldFolder held_;
 };
 
 class TStpSorvikDocsIntroPage : public TZecPluginPage {

@@ -3,6 +3,7 @@
 #include "platform/winapi/system.h"
 #include "setup/framework/log.h"
 #include "setup/framework/system_helpers.h"
+#include "setup/framework/trusted_path.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <cstring>
+
 namespace {
 
 // The start of the name of every private folder.
@@ -20,31 +23,41 @@ constexpr const char* privatePrefix = "quillon-setup-";
 QStringList candidateDirectories()
 {
   QStringList candidates;
-  const QString list = QStringLiteral("%TEMP%;%TMP%;%SYSTEMPDRIVE%;%WINSYSDIR%\\tmp;C:\\;D:\\;E:\\;F:\\");
+  // The environment's temporary folders first (on Linux TEMP and TMP, when
+  // set, come before TMPDIR and /tmp), then the Windows places.
+  const QString list =
+      QStringLiteral("%TEMP%;%TMP%;%TMPDIR%;/tmp;%SYSTEMPDRIVE%;%WINSYSDIR%\\tmp;C:\\;D:\\;E:\\;F:\\");
+  static const QRegularExpression unresolved(QStringLiteral("%[^%]+%"));
   for (const QString& entry : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
     zecLog(QStringLiteral("tmppath findlocation looking at %1").arg(entry));
     const QString expanded = zecExpandEnvironment(entry);
     zecLog(QStringLiteral("tmppath findlocation expanded %1").arg(expanded));
-    if (!expanded.isEmpty() && !candidates.contains(expanded)) candidates << expanded;
+    // A name whose references did not resolve, or one relative to wherever
+    // the program was started, names no place at all.
+    if (expanded.contains(unresolved) || QDir::isRelativePath(expanded)) {
+      zecLog(QStringLiteral("tmppath findlocation %1 is not a path").arg(expanded));
+      continue;
+    }
+    const QString folder = QDir::cleanPath(expanded);
+    if (!candidates.contains(folder)) candidates << folder;
   }
   return candidates;
 }
 
 bool largeEnough(const QString& candidate, int minFreeKB)
 {
-  if (!QFileInfo(candidate).isDir()) {
-    zecLog(QStringLiteral("tmppath findLocation %1 does not exist").arg(candidate));
+  // The private folder is made in it: it must pass the trusted-path rule
+  // as a folder that may hold folders of the user's (/tmp does).
+  const TrustedEntry folder = zecOpenTrustedFolder(candidate, FolderUse::ownFolders);
+  if (!folder) {
+    zecLog(QStringLiteral("tmppath findLocation %1 is not used: %2")
+               .arg(candidate, zecTrustRefusalText(folder.refusal())));
     return false;
   }
-  QString name = QStringLiteral("tmp.txt");
-  int counter = 0;
-  if (!zecUniqueFileName(candidate, name, QStringLiteral("tmp%1.txt"), counter, 100)) {
-    zecLog(QStringLiteral("tmppath findLocation %1 is not writable").arg(candidate));
-    return false;
-  }
-  const QString probe = QDir(candidate).absoluteFilePath(name);
-  if (!zecIsWritableFile(probe)) {
-    zecLog(QStringLiteral("tmppath findLocation file %1 is not writable").arg(probe));
+  int error = 0;
+  if (!winapi::probeTrustedFolder(folder, ".quillon-probe-", &error)) {
+    zecLog(QStringLiteral("tmppath findLocation %1 is not writable: %2")
+               .arg(candidate, QString::fromLocal8Bit(std::strerror(error))));
     return false;
   }
   if (minFreeKB != 0 && zecFreeDiskSpace(candidate, 1024) < std::uint64_t(std::max(minFreeKB, 0))) {

@@ -8,12 +8,16 @@
 #include <QPair>
 #include <QString>
 
-// The extraction directory to propose: among %TEMP%, %TMP%, %SYSTEMPDRIVE%,
-// %WINSYSDIR%\tmp and the drives C:\ to F:\ (environment references
-// expanded, repeats dropped), those that exist, take a new file and, when
-// `minFreeKB` is not 0, have that many kilobytes free; `preferred` when it is
-// one of them (same path, letter case and separator ignored), else the first;
-// empty when none. Creates and removes a probe file in each candidate.
+// The extraction directory to propose: among %TEMP%, %TMP%, %TMPDIR%, /tmp,
+// %SYSTEMPDRIVE%, %WINSYSDIR%\tmp and the drives C:\ to F:\ (environment
+// references expanded, repeats dropped; a name whose references did not
+// resolve, or one still relative, is no candidate), those that pass the
+// trusted-path rule as a folder for folders of the user's, take a new file
+// and, when `minFreeKB` is not 0, have that many kilobytes free; `preferred`
+// when it is one of them (same path, letter case and separator ignored),
+// else the first; empty when none. The log says why each candidate was
+// passed over. Probes each with one uniquely named file, made exclusively
+// and removed at once.
 QString stpFindLocation(const QString& preferred, int minFreeKB);
 
 // How `path` would do as the extraction directory (a trailing separator
@@ -42,7 +46,7 @@ QString stpMakePrivateFolder(const QString& directory);
 QString stpPrivateSubFolder(const QString& folder, const QString& relative);
 
 // Why the existing entry `path` will not do as an extraction folder, in the
-// user's words naming it: it is a link, it belongs to another user, or other
+// user's words naming it: it is a link, it is owned by another user, or other
 // users may write to it (any of which lets them change what is unpacked
 // before it runs). Empty when nothing is there or it is the running user's
 // own, closed to others.

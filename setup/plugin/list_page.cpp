@@ -211,6 +211,7 @@ void TStpListPage::_startImpl()
     }
   }
   progressEnd();
+  hasRun_ = true;
   const bool reboot = manager_ && manager_->needReboot();
   finishRun(result, reboot);
   if (monitors) {

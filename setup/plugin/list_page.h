@@ -38,6 +38,8 @@ public:
   // Whether the last run failed: it returned 0, or an enabled handler's
   // last state in it was Failed. The page then stays after the run.
   bool isFailed() const { return failed_; }
+  // Whether an install run has ended on this page (failed or not).
+  bool hasRun() const { return hasRun_; }
   // Every handler message reported on this page, in arrival order.
   const QStringList& messages() const { return messages_; }
   // The row of `handler`; null when it has none.
@@ -76,6 +78,7 @@ private:
   QMap<TStpHandler*, QTreeWidgetItem*> rows_;
   QMap<TStpHandler*, int> runStates_;  // the last state each handler reported in the run
   bool failed_ = false;
+  bool hasRun_ = false;
   bool installedAny_ = false;  // a handler was set up in the run
   QStringList messages_;
   QLabel* heading_ = nullptr;

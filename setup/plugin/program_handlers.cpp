@@ -5,6 +5,7 @@
 #include "setup/framework/message_factory.h"
 #include "setup/framework/reg_key.h"
 #include "setup/framework/system_helpers.h"
+#include "setup/framework/trust_faults.h"
 #include "setup/plugin/msi_library.h"
 #include "setup/plugin/setup_manager.h"
 #include "setup/plugin/version_compare.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-enum class RunOutcome { notStarted, exited, crashed };
+enum class RunOutcome { notStarted, refused, exited, crashed };
 
 // The installer's file name followed by the split command line.
 QStringList programArguments(const QString& installer, const QString& commandLine)
@@ -31,13 +32,21 @@ QStringList programArguments(const QString& installer, const QString& commandLin
 
 // Starts `installer` in its own directory (the child's only) and waits for
 // it, keeping the event loop running; `errors` (may be null) gets what it
-// wrote to its standard error.
-RunOutcome runProgram(const QString& installer, const QStringList& arguments, int* exitCode, std::string* errors)
+// wrote to its standard error. A program that another user could change or
+// exchange (it, or a folder above it, fails the trusted-path rule) is
+// refused, never started: `refusal` gets why.
+RunOutcome runProgram(const QString& installer, const QStringList& arguments, int* exitCode, std::string* errors,
+                      QString* refusal)
 {
   winapi::System& system = winapi::system();
   std::vector<std::string> argv;
   for (const QString& argument : arguments) argv.push_back(argument.toStdString());
   const QFileInfo file(installer);
+  const TrustedEntry program = zecOpenTrustedFile(file.absoluteFilePath());
+  if (zecOthersCouldChange(program.refusal())) {
+    *refusal = zecTrustRefusalText(program.refusal());
+    return RunOutcome::refused;
+  }
   winapi::System::Program child = 0;
   if (!system.startProgram(file.absoluteFilePath().toStdString(), argv, file.absolutePath().toStdString(), &child))
     return RunOutcome::notStarted;
@@ -48,6 +57,15 @@ RunOutcome runProgram(const QString& installer, const QStringList& arguments, in
     QCoreApplication::processEvents();
     system.sleep(100);
   }
+}
+
+// A program refused by the trusted-path rule: said on the page and on
+// standard error; the component fails.
+void reportRefusal(TStpHandler* handler, const QString& refusal)
+{
+  zecReportRefusal(refusal);
+  handler->reportMessage(STP::Fatal, refusal);
+  handler->setStatus(STP::Failed);
 }
 
 // How messages name the component: its display name, else its name.
@@ -150,7 +168,11 @@ bool TStpInstExeHandler::setup()
   emit background(uiStyle() == 2);
   int exitCode = 0;
   std::string errors;
-  switch (runProgram(installer_, arguments, &exitCode, &errors)) {
+  QString refusal;
+  switch (runProgram(installer_, arguments, &exitCode, &errors, &refusal)) {
+  case RunOutcome::refused:
+    reportRefusal(this, refusal);
+    break;
   case RunOutcome::exited:
     if (exitCode != 0) reportFailedExit(this, "TStpInstExeHandler", exitCode, errors);
     setStatus(exitCode == 0 ? STP::Done : STP::Failed);
@@ -241,7 +263,11 @@ bool TStpInstMsiHandler::setup()
   // The update replaces msi.dll: nothing may hold it loaded.
   TStpMsiLibrary::shared()->close();
   int exitCode = 0;
-  switch (runProgram(installer_, arguments, &exitCode, nullptr)) {
+  QString refusal;
+  switch (runProgram(installer_, arguments, &exitCode, nullptr, &refusal)) {
+  case RunOutcome::refused:
+    reportRefusal(this, refusal);
+    break;
   case RunOutcome::exited:
     if (exitCode == 0) {
       setStatus(STP::Done);

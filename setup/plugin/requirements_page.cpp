@@ -10,6 +10,7 @@
 #include "setup/framework/symbols.h"
 #include "setup/framework/system_helpers.h"
 #include "setup/framework/tpayload.h"
+#include "setup/framework/trusted_path.h"
 #include "setup/framework/xml_node.h"
 #include "setup/plugin/page_widgets.h"
 #include "setup/plugin/setup_manager.h"
@@ -232,11 +233,18 @@ bool TStpRequirementsPage::prepare()
   request.parent = frame();
   request.icon = DialogHooks::Critical;
   request.title = tr("Install");
-  request.text = stpAdminRightsText(zecLocale());
+  const QString rights = stpAdminRightsText(zecLocale());
+  request.text = rights;
+  // A machine store another user could change is refused by name first.
+  if (const QString refused = zecTrustRefusalText(winapi::system().registryRefusal(winapi::reg::localMachine));
+      !refused.isEmpty()) {
+    zecReportRefusal(refused);
+    request.text = refused + QLatin1Char('\n') + request.text;
+  }
   request.buttons = DialogHooks::Ok;
   // Whoever started the program from a terminal or a script reads it there,
   // as the other refusals at start-up.
-  qWarning().noquote() << QStringLiteral("setup: %1").arg(request.text);
+  qWarning().noquote() << QStringLiteral("setup: %1").arg(rights);
   zecDialogs().showMessage(request);
   QGuiApplication::restoreOverrideCursor();
   // Refused, the program ends with a failure, so that whoever started it

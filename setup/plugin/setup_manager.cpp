@@ -6,9 +6,11 @@
 #include "setup/framework/symbols.h"
 #include "setup/framework/system_helpers.h"
 #include "setup/framework/executable_search.h"
+#include "setup/framework/trusted_path.h"
 #include "setup/framework/xml_node.h"
 #include "setup/plugin/handler.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,10 +90,16 @@ void TStpManager::setConfigPath(const QString& path)
   QString name = path;
   if (name.isEmpty()) name = zecSymbol(QStringLiteral("setup_config"));
   if (name.isEmpty()) name = QStringLiteral("setup.xml");
-  QString file = name;
-  if (!QFileInfo::exists(file)) {
-    file = below(rootPath_, name);
-    if (!QFileInfo::exists(file)) {
+  // Any entry of that name counts as found, a link or a file of another
+  // user's too: it is then refused, never passed over for the next place.
+  const auto present = [](const QString& candidate) {
+    return QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink();
+  };
+  refusal_.clear();
+  QString file = QDir::current().absoluteFilePath(name);
+  if (!present(file)) {
+    file = QDir::cleanPath(QDir(rootPath_).absoluteFilePath(below(rootPath_, name)));
+    if (!present(file)) {
       clearHandlerList();
       return;
     }
@@ -106,11 +114,20 @@ void TStpManager::setConfigPath(const QString& path)
 
 bool TStpManager::loadSetupFile(const QString& file)
 {
-  QFile device(file);
-  if (!device.open(QIODevice::ReadOnly)) {
-    lastError_ = tr("Could not open file");
+  // What the installer does comes from this file: it is read only through
+  // the trusted-path rule, from the descriptor that passed.
+  QByteArray bytes;
+  TrustRefusal refusal;
+  if (!zecReadTrustedFile(file, &bytes, &refusal)) {
+    lastError_ = refusal.ruleBroken() ? zecTrustRefusalText(refusal) : tr("Could not open file");
+    if (refusal.ruleBroken()) {
+      refusal_ = lastError_;
+      zecLogError(refusal_);
+    }
     return false;
   }
+  QBuffer device(&bytes);
+  device.open(QIODevice::ReadOnly);
   const auto document = std::make_unique<TZecXmlNode>();
   QString parseError;
   // What a truncated or malformed file holds is not installed in part.

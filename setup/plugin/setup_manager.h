@@ -60,6 +60,10 @@ public:
   QStringList handlerPageNames() const;
   // Why the last setup file was not used; null when nothing went wrong.
   QString lastError() const { return lastError_; }
+  // Why the setup file found was not read: the trusted-path refusal in the
+  // user's words (it names the file, its owner and the reason); empty when
+  // none was refused.
+  QString refusal() const { return refusal_; }
   bool backgroundState() const { return backgroundState_; }
 
   // The text of `key` (a dotted child path) below `node`: the child of
@@ -88,7 +92,8 @@ public:
 public slots:
   // Loads the setup file `path` (empty: the global symbol "setup_config",
   // else "setup.xml"), looked for in the working directory, then relative to
-  // the root path. Copies the product symbols, marks the manager configured
+  // the root path; the first entry of that name found is read only when it
+  // passes the trusted-path rule (else refusal() says why). Copies the product symbols, marks the manager configured
   // and rebuilds the handler list. A file that is not found leaves no
   // configuration; one that cannot be opened or parsed also sets lastError.
   virtual void setConfigPath(const QString& path);
@@ -129,6 +134,7 @@ private:
   QList<TStpHandler*> handlers_;
   bool cancelRequested_ = false;
   QString lastError_;
+  QString refusal_;
   bool needsReboot_ = false;
   bool backgroundState_ = true;
   bool backgroundSet_ = false;

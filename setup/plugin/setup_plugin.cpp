@@ -1,5 +1,6 @@
 #include "setup/plugin/setup_plugin.h"
 
+#include "setup/framework/log.h"
 #include "setup/framework/plugin_manager.h"
 #include "setup/framework/symbols.h"
 #include "setup/plugin/install_action.h"
@@ -14,7 +15,13 @@ TStpPlugin::TStpPlugin(QObject* manager) : TZecPlugin(manager, nullptr, "Setup")
   installAction_ = new TStpInstallAction(this);
   addAction(installAction_);
   setupManager_->setAction(installAction_);
-  setupManager_->setConfigPath(configPath);
+  // A payload carries its own setup file, read once it is unpacked: a file
+  // of that name in the working directory or beside the program is not
+  // consulted (anyone may have put one in a shared folder).
+  if (installAction_->payload())
+    zecLog(QStringLiteral("The payload carries the setup file; none is read from the working directory."));
+  else
+    setupManager_->setConfigPath(configPath);
 }
 
 TStpPlugin::~TStpPlugin() = default;

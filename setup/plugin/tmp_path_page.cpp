@@ -8,7 +8,10 @@
 #include "setup/framework/symbols.h"
 #include "setup/framework/system_helpers.h"
 #include "setup/framework/tpayload.h"
+#include "setup/framework/trusted_path.h"
 #include "setup/framework/xml_node.h"
+#include "setup/framework/trusted_path.h"
+#include "setup/plugin/extraction_folder.h"
 #include "setup/plugin/extraction_path.h"
 #include "setup/plugin/mid_dialog.h"
 #include "setup/plugin/page_widgets.h"
@@ -16,6 +19,7 @@
 #include "setup/plugin/setup_manager.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,6 +31,14 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Why nothing is proposed, in the user's words.
+QString noPlaceText()
+{
+  return QCoreApplication::translate("TStpTmpPathPage",
+                                     "Setup found no folder to unpack into: none of TEMP, TMP, TMPDIR and /tmp is a "
+                                     "folder that only you and the administrator may write to, with room to spare.");
+}
 
 TPayload* payloadOf(TZecPluginAction* action)
 {
@@ -101,10 +113,7 @@ bool TStpTmpPathPage::prepare()
   QString context = stpFindLocation(QString(), 0);
   if (!node || payload) {
     zecLog(QStringLiteral("Contextpath: %1").arg(context));
-    if (context.isEmpty()) {
-      zecLog(QStringLiteral("Contextpath: %1").arg(context));
-      context = zecTempPath();
-    }
+    if (context.isEmpty()) zecReportRefusal(noPlaceText());
     // Read in a folder of the run's own: files planted under the setup
     // file's names in a shared folder are never written or read.
     readPayloadSetup(payload ? privateFolderIn(context) : context);
@@ -119,12 +128,14 @@ bool TStpTmpPathPage::prepare()
   QString suggested = stpFindLocation(QString(), minFreeSpace_);
   zecLog(QStringLiteral("tmp path suggested: %1").arg(suggested));
   zecLog(QStringLiteral("tmp path preferred: %1").arg(QString()));
-  path_ = suggested.isEmpty() ? zecTempPath() : suggested;
+  // No guess in place of a folder that passed: with none the page proposes
+  // nothing (the user may type one).
+  path_ = suggested;
   const QString base = path_;
   QString rel;
   if (hasPayloadElement) {
     rel = QDir::toNativeSeparators(payloadElement->child(QStringLiteral("path"))->text());
-    if (!rel.isEmpty()) {
+    if (!rel.isEmpty() && !path_.isEmpty()) {
       zecLog(QStringLiteral("relPath path is: %1").arg(rel));
       path_ = QDir::toNativeSeparators(stpResolveRelativePath(path_, rel));
       zecLog(QStringLiteral("setting fsDefLocation path to: %1").arg(path_));
@@ -262,12 +273,22 @@ void TStpTmpPathPage::doEnableBrowseOk() {}
 
 void TStpTmpPathPage::commit()
 {
-  if (action()) action()->setIntSetting(QStringLiteral("tmp_remove_files"), keepFiles_ && keepFiles_->isChecked() ? 1 : 0, true);
+  if (!action()) return;
+  action()->setIntSetting(QStringLiteral("tmp_remove_files"), keepFiles_ && keepFiles_->isChecked() ? 1 : 0, true);
+  // The folder accepted is checked once more, made and held from here on:
+  // what is unpacked goes into this folder, whatever becomes of its path.
+  TStpExtractionFolder* folder = stpExtractionFolder(action());
+  if (payloadOf(action()) && !folder->accept(zecSymbol(QStringLiteral("tmp_path")), payloadOf(action())) &&
+      !folder->refusalText().isEmpty())
+    zecReportRefusal(folder->refusalText());
 }
 
 void TStpTmpPathPage::pathChange(const QString& path)
 {
-  const QString unsafe = stpUnsafeFolderReason(path);
+  QString unsafe = stpUnsafeFolderReason(path);
+  // Every folder above it too: one another user may change lets them
+  // exchange the extraction folder after the check.
+  if (unsafe.isEmpty()) unsafe = TStpExtractionFolder::refusal(path);
   if (!unsafe.isEmpty()) {
     if (message_) message_->setText(unsafe);
     emit enableNext(false);

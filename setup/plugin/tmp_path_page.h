@@ -6,8 +6,10 @@
 // carries. The choice becomes the persisted global symbol "tmp_path". What
 // it proposes for a payload is a fresh folder of the running user's own
 // (the payload's path below a private folder of the run); a typed folder
-// that is a link, another user's, or open to other users' writes is
-// refused, the page naming why. Interface thread only.
+// that is a link, another user's, or open to other users' writes, or one
+// below a folder like that, is refused, the page naming why. The folder
+// accepted with Next is made and held open (TStpExtractionFolder) for the
+// unpacking. Interface thread only.
 
 #include "setup/framework/plugin_page.h"
 
@@ -60,7 +62,10 @@ public slots:
   void productInfo();
   void enableBrowseOk(bool b);
   void doEnableBrowseOk();
-  // "tmp_remove_files" = 1 when the keep-files box is ticked, else 0 (persisted).
+  // "tmp_remove_files" = 1 when the keep-files box is ticked, else 0
+  // (persisted); with a payload, the folder "tmp_path" is accepted: checked
+  // again, made and held for the unpacking (a refusal then goes to standard
+  // error, and the unpacking refuses it too).
   void commit() override;
   // Shows the state of `path`; Next only when it will do.
   void pathChange(const QString& path);

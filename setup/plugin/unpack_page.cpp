@@ -8,12 +8,18 @@
 #include "setup/framework/system_helpers.h"
 #include "setup/framework/tpayload.h"
 #include "setup/framework/translations.h"
+#include "setup/framework/trusted_path.h"
+#include "setup/plugin/extraction_folder.h"
 #include "setup/plugin/page_widgets.h"
 #include "setup/plugin/setup_manager.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 TStpUnpackPage::TStpUnpackPage(TZecPluginAction* action)
     : TZecPluginPage(action, QStringLiteral("StpUnpackPage"), tr("Unpacking software "), "StpComponentPage"),
@@ -57,6 +63,13 @@ bool TStpUnpackPage::hiding() { return true; }
 
 QString TStpUnpackPage::unpackError() const
 {
+  // A failed write says what the system said (a full disk, say) rather
+  // than guessing at the folder.
+  const int error = payload_ ? payload_->systemError() : 0;
+  if (error != 0)
+    return tr("There was an error unpacking the setup files to %1: %2. You can click 'Back' to specify a new "
+              "path and try again.")
+        .arg(dir_, QString::fromLocal8Bit(std::strerror(error)));
   return tr("There was an error unpacking the setup files to %1. Please verify that that path exists "
             "and is writable. You can click 'Back' to specify a new path and try again.")
       .arg(dir_);
@@ -76,10 +89,23 @@ void TStpUnpackPage::unpack()
     finish(QString());
     return;
   }
+  // Only into the folder the extraction page accepted, held open.
+  TStpExtractionFolder* folder = stpExtractionFolder(action());
+  if (!folder->accept(dir_, payload_)) {
+    if (!folder->refusalText().isEmpty()) zecReportRefusal(folder->refusalText());
+    finish(folder->refusalText().isEmpty() ? unpackError() : folder->refusalText());
+    return;
+  }
   zecLog(QStringLiteral("asking payload to unpack to: %1").arg(dir_));
   files_ = payload_->fileNames();
   next_ = 0;
   unpacking_ = true;
+  // Between the blocks of one file the window answers, a Cancel or a Close
+  // among the rest, which stops the file under way.
+  payload_->setBlockCheck([this] {
+    QCoreApplication::processEvents();
+    return unpacking_;
+  });
   progressRange(0, int(files_.size()));
   unpackNext();
 }
@@ -92,7 +118,14 @@ void TStpUnpackPage::unpackNext()
     finish(loadUnpackedSetup());
     return;
   }
-  if (!payload_->unpackFile(files_[next_], TStr(dir_))) {
+  inFile_ = true;
+  const bool unpacked = payload_->unpackFile(files_[next_], TStr(dir_));
+  inFile_ = false;
+  if (!unpacking_) {
+    stopUnpacking();
+    return;
+  }
+  if (!unpacked) {
     unpacking_ = false;
     // Nothing of a half-done unpacking stays: the user may choose another
     // folder, and this one is not used.
@@ -110,7 +143,9 @@ QString TStpUnpackPage::loadUnpackedSetup()
 {
   if (manager_ && !manager_->isConfigured()) {
     manager_->setRootPath(dir_);
-    manager_->setConfigPath(QString());
+    // The unpacked one, by its full name: never a file of that name in the
+    // working directory.
+    manager_->setConfigPath(QDir(dir_).absoluteFilePath(QStringLiteral("setup.xml")));
     // Going on without a setup file would report that nothing needed installing.
     if (!manager_->isConfigured()) return unpackError();
   }
@@ -127,6 +162,7 @@ void TStpUnpackPage::finish(QString error)
       manager_->setPendingTranslations(missing);
     }
     payload_->setLogCallback(nullptr);
+    payload_->setBlockCheck(nullptr);
   }
   progressEnd();
   if (error.isEmpty()) {
@@ -140,13 +176,24 @@ void TStpUnpackPage::finish(QString error)
   emit background(false);
 }
 
+void TStpUnpackPage::stopUnpacking()
+{
+  zecLog(QStringLiteral("unpacking cancelled after %1 of %2 files; removing what was unpacked to %3")
+             .arg(next_)
+             .arg(files_.size())
+             .arg(dir_));
+  payload_->remove(TStr(), TStr(dir_));
+  payload_->setBlockCheck(nullptr);
+  progressEnd();
+}
+
 void TStpUnpackPage::cancel()
 {
   if (unpacking_) {
     unpacking_ = false;
-    zecLog(QStringLiteral("unpacking cancelled; removing what was unpacked to %1").arg(dir_));
-    payload_->remove(TStr(), TStr(dir_));
-    progressEnd();
+    // A file's copy under way stops at its next block, and unpackNext
+    // takes back what was unpacked once it has returned.
+    if (!inFile_) stopUnpacking();
   }
   TZecPluginPage::cancel();
 }

@@ -3,10 +3,12 @@
 // with the wizard's progress display, loads the setup file from there when
 // none was loaded yet, loads the pending translation catalogues from there
 // and moves on by itself. Files are unpacked one at a time from the event
-// loop, so the window answers while it works: Next and Back are off until
-// it ends (a click on them reaches no later page), and Cancel or Close stop
-// it between two files and take back what it unpacked. When a file cannot
-// be unpacked (a full disk among the causes), or no setup file is there
+// loop, and within a file the event loop is served between its blocks, so
+// the window answers while it works, also through one large file: Next and
+// Back are off until it ends (a click on them reaches no later page), and
+// Cancel or Close stop it within the file under way and take back what it
+// unpacked. When a file cannot be unpacked (a full disk among the causes:
+// the page gives the system's words for it), or no setup file is there
 // afterwards, it stays with the error, Next disabled and Back enabled, and
 // the run counts as failed until an unpacking succeeds. Implicit: Back from
 // the next page skips it. Interface thread only.
@@ -49,6 +51,8 @@ public slots:
 
 private:
   void unpackNext();
+  // Takes back what was unpacked after a cancel.
+  void stopUnpacking();
   // After the last file: the setup file and the catalogues; moves on or
   // shows `error`.
   void finish(QString error);
@@ -63,5 +67,6 @@ private:
   std::vector<TStr> files_;
   std::size_t next_ = 0;
   bool unpacking_ = false;
+  bool inFile_ = false;  // a file's copy is under way (the event loop runs from inside it)
   bool failed_ = false;
 };

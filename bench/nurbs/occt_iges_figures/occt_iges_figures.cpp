@@ -1,7 +1,10 @@
-// occt_iges_figures FILE.igs...: what Open CASCADE reads from each IGES
-// file, the figures the reader's tests hold beside ours (the peer is a
-// reference, not the truth). Per file one line:
+// occt_iges_figures [--faces] FILE.igs...: what Open CASCADE reads from
+// each IGES file, the figures the reader's tests hold beside ours (the peer
+// is a reference, not the truth). Per file one line:
 //   name faces edges area closed-shells volume
+// With --faces, per file a line "file NAME" and then one line per face:
+//   area low-x low-y low-z high-x high-y high-z
+// (its tight box), as nurbs/api/tests/data/iges/occt_faces.txt holds them.
 // IGESControl_Reader with the transfer of all roots, the file's own length
 // unit kept and B-splines not split at their C1 breaks; areas by
 // BRepGProp; the faces sewn by BRepBuilderAPI_Sewing at 2e-5 times the
@@ -62,7 +65,8 @@ bool keepFileUnit(const char* path)
   return true;
 }
 
-bool readFigures(const char* path, Figures* out)
+// The shape the peer transfers from the file; false when it cannot read it.
+bool readShape(const char* path, TopoDS_Shape* shape)
 {
   if (!keepFileUnit(path)) return false;
   IGESControl_Reader reader;
@@ -72,7 +76,32 @@ bool readFigures(const char* path, Figures* out)
   Interface_Static::SetIVal("read.iges.bspline.continuity", 0);
   if (reader.ReadFile(path) != IFSelect_RetDone) return false;
   reader.TransferRoots();
-  const TopoDS_Shape shape = reader.OneShape();
+  *shape = reader.OneShape();
+  return true;
+}
+
+// Each face's area and tight box, a line each.
+bool printFaces(const char* path)
+{
+  TopoDS_Shape shape;
+  if (!readShape(path, &shape)) return false;
+  if (shape.IsNull()) return true;
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(it.Current(), props);
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(it.Current(), box, false, false);
+    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    std::printf("%.12g %.9g %.9g %.9g %.9g %.9g %.9g\n", props.Mass(), x0, y0, z0, x1, y1, z1);
+  }
+  return true;
+}
+
+bool readFigures(const char* path, Figures* out)
+{
+  TopoDS_Shape shape;
+  if (!readShape(path, &shape)) return false;
   if (shape.IsNull()) return true;
   out->faces = countOf(shape, TopAbs_FACE);
   out->edges = countOf(shape, TopAbs_EDGE);
@@ -112,7 +141,13 @@ int main(int argc, char** argv)
   // Open CASCADE's own messages would mix with the figures.
   Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
   int failed = 0;
-  for (int k = 1; k < argc; ++k) {
+  const bool faces = argc > 1 && std::string(argv[1]) == "--faces";
+  for (int k = faces ? 2 : 1; k < argc; ++k) {
+    if (faces) {
+      std::printf("file %s\n", baseName(argv[k]).c_str());
+      if (!printFaces(argv[k])) ++failed;
+      continue;
+    }
     Figures f;
     const std::string name = baseName(argv[k]);
     if (!readFigures(argv[k], &f)) {

@@ -169,7 +169,14 @@ TEST_F(StagesTest, StackedPartsLargerThanTheStockAreSplitToFitIt)
     fp->stockHeight.set(2.5, &mod);
   });
   run(boxMesh(4, 4, 1));
-  EXPECT_EQ(data->getNumErrors(), 0) << errorText(0);
+  // Only the connector names the narrow pieces have no room for, told of.
+  for (int i = 0; i < data->getNumErrors(); ++i)
+    EXPECT_TRUE(errorText(i).find(" of split pieces have no room on their piece and are left off, on parts ") !=
+                    std::string::npos ||
+                errorText(i).find(" of a split piece has no room on its piece and is left off, on part ") !=
+                    std::string::npos)
+      << errorText(i);
+  EXPECT_LE(data->getNumErrors(), 1);
   ASSERT_GT(slices->getNumParts(), slices->getNumSlices());
   for (const PartPtr& part : slices->allParts())
     EXPECT_NE(part->name.find(':'), std::string::npos) << part->name;

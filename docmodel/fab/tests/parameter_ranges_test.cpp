@@ -61,6 +61,9 @@ TEST_F(FabTest, EveryValueOutOfRangeIsToldByNameWithWhatItShouldBe)
       {spoiled<FabPipeline>([](auto& a) { a.setOriginalSize(1, nan, 1); }), "model size | nan | a number of 0 or more"},
       {spoiled<FabPrepParams>([](auto& a) { a.decimationTarget = Value<int>(-5); }),
        "decimation target | -5 | a count of 0 or more"},
+      // Whole numbers are told whole, however large.
+      {spoiled<FabPrepParams>([](auto& a) { a.decimationTarget = Value<int>(std::numeric_limits<int>::min()); }),
+       "decimation target | -2147483648 | a count of 0 or more"},
       {spoiled<FabSliceParams>([](auto& a) { a.sliceDepth = Value<double>(0); }), "slice depth | 0 | a number above 0"},
       {spoiled<FabSliceParams>([](auto& a) { a.primaryDepths = Value<std::vector<double>>({1, nan}); }),
        "first slice positions | nan | a finite number"},
@@ -74,6 +77,8 @@ TEST_F(FabTest, EveryValueOutOfRangeIsToldByNameWithWhatItShouldBe)
        }),
        "slice frame | nan | a finite number"},
       {spoiled<FabPanelParams>([](auto& a) { a.jointType = Value<int>(10); }), "joint type | 10 | one of 0 to 9"},
+      {spoiled<FabPanelParams>([](auto& a) { a.jointType = Value<int>(std::numeric_limits<int>::max()); }),
+       "joint type | 2147483647 | one of 0 to 9"},
       {spoiled<FabPanelParams>([](auto& a) { a.seamRadius = Value<double>(nan); }), "seam radius | nan | a finite number"},
   };
   for (const auto& c : cases) {

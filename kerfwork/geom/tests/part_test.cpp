@@ -388,6 +388,37 @@ TEST(Part, PolygonString)
   EXPECT_EQ(polygon_string({}), "[]");
 }
 
+// A 10 x 10 square with a 2 x 2 hole at (4..6, 4..6): a stroke on the
+// material holds; one in the hole, one across the outline, one across the
+// hole's edge, one beside the part and one of no length do not; clearance
+// keeps strokes that far from every edge.
+TEST(Part, StrokesOnMaterial)
+{
+  const polys_t material = {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{4, 4}, {4, 6}, {6, 6}, {6, 4}}};
+  const auto tree = polygon_segment_tree(material);
+  const auto holds = [&](const poly_t& stroke, double clearance = 0) {
+    const polys_t strokes = {{{1, 1}, {2, 1}}, stroke};
+    return strokes_on_material(*tree, strokes, 0, 2, clearance);
+  };
+  EXPECT_TRUE(holds({{1, 2}, {3, 2}, {3, 8}}));
+  EXPECT_FALSE(holds({{4.5, 4.5}, {5.5, 5.5}}));
+  EXPECT_FALSE(holds({{9, 5}, {11, 5}}));
+  EXPECT_FALSE(holds({{3, 5}, {5, 5}}));
+  EXPECT_FALSE(holds({{3, 3}, {7, 7}}));
+  EXPECT_FALSE(holds({{12, 5}, {13, 5}}));
+  EXPECT_FALSE(holds({{2, 2}, {2, 2}}));
+  EXPECT_FALSE(holds({{2, 2}}));
+  EXPECT_TRUE(holds({{2, 2}, {2, 3}}, 0.5));
+  EXPECT_FALSE(holds({{3.7, 4.5}, {3.7, 5.5}}, 0.5));
+  EXPECT_TRUE(holds({{3.7, 4.5}, {3.7, 5.5}}));
+  EXPECT_FALSE(holds({{2, 9.7}, {3, 9.7}}, 0.5));
+  // Only the range asked for counts; an empty range holds.
+  const polys_t mixed = {{{4.5, 4.5}, {5.5, 5.5}}, {{1, 1}, {2, 1}}};
+  EXPECT_TRUE(strokes_on_material(*tree, mixed, 1, 2));
+  EXPECT_TRUE(strokes_on_material(*tree, mixed, 1, 1));
+  EXPECT_FALSE(strokes_on_material(*tree, mixed, 0, 2));
+}
+
 TEST(Part, ErrorMessages)
 {
   EXPECT_EQ(split_part_error_t().message(), "joinery split part into multiple components");

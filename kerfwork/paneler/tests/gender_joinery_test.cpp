@@ -1,6 +1,7 @@
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/paneler/joinery_kinds.h"
+#include "kerfwork/paneler/panel_joinery_errors.h"
 #include "kerfwork/paneler/tests/panel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace kerfwork::test {
 namespace {
@@ -280,20 +282,22 @@ int brute_crossings(const poly_t& loop)
   return found;
 }
 
-TEST(GenderJoinery, TabSlotsKeepTheirWebToTheFinishedOutlineAndToEachOther)
+// Small panels of short edges (about 2.5) meeting at sharp corners: joints
+// nearly a third of their edge leave a slot beside a flap hardly wider than
+// itself; slots as deep as thick stock reach the corner where the next edge's
+// outline turns in, or the next edge's slot. Every slot (every lace hole)
+// keeps the joinery's size (its flap depth), at most the stock's thickness,
+// to the whole outline of its part and to the part's other holes, narrowed
+// along the edge where it must; the joints that cannot keep it stay straight
+// (the profile reports them), and most joints keep their slot (at least
+// kept_share of them); no flap reaches across another.
+template <typename Kind>
+void expect_slots_keep_their_web(double kept_share)
 {
-  // Small panels of short edges (about 2.5) meeting at sharp corners: joints
-  // nearly a third of their edge leave a slot beside a flap hardly wider
-  // than itself; slots as deep as thick stock reach the corner where the next
-  // edge's outline turns in, or the next edge's slot. Every slot keeps the
-  // joinery's size (its flap depth), at most the stock's thickness, to the
-  // whole outline of its part and to the part's other slots, narrowed along
-  // the edge where it must; the joints that cannot keep it stay straight (the
-  // profile reports them), and nearly all joints keep their slot; no flap
-  // reaches across another.
   const struct {
     double tick, stock;
   } rows[] = {{0.8, 0.25}, {0.4, 0.5}, {0.15, 0.25}};
+  constexpr bool gender = std::is_base_of_v<gender_joinery_t, Kind>;
   for (const auto& [tick, stock] : rows) {
     SCOPED_TRACE(testing::Message() << "tick " << tick << ", stock " << stock);
     const panel_set_ptr set = low_poly_sphere();
@@ -301,7 +305,7 @@ TEST(GenderJoinery, TabSlotsKeepTheirWebToTheFinishedOutlineAndToEachOther)
     props->set<bool>("is_use_tick_radius", true);
     props->set<double>("tick_radius", tick);
     props->set<double>("stock_depth", stock);
-    tab_joinery_t j(set->mesh, props);
+    Kind j(set->mesh, props);
     j.bind_panel_set(set, false);
     std::size_t slots = 0, joints = 0;
     for (const panel_ptr& P : set->tours) {
@@ -309,25 +313,108 @@ TEST(GenderJoinery, TabSlotsKeepTheirWebToTheFinishedOutlineAndToEachOther)
       EXPECT_EQ(brute_crossings(outline), 0) << "panel " << set->tour_index(P);
       polys_t holes;
       j.add_holes(P, holes);
-      std::vector<double> webs;
-      for (const flat_edge_t& e : P->border_edges()) {
-        const gender_info& info = j.joint_map.at(e);
-        ++joints;
-        if (!info.neighbour_governs && joint_frame(info.width, info.height, e.from.point, e.to.point).fits)
-          webs.push_back(std::min(tick, stock));
+      if constexpr (gender) {
+        std::size_t female = 0;
+        for (const flat_edge_t& e : P->border_edges()) {
+          const gender_info& info = j.joint_map.at(e);
+          ++joints;
+          female += !info.neighbour_governs && joint_frame(info.width, info.height, e.from.point, e.to.point).fits;
+        }
+        EXPECT_EQ(holes.size(), female);
+      } else {
+        joints += 2 * P->border_edges().size();
       }
-      ASSERT_EQ(holes.size(), webs.size());
       for (std::size_t k = 0; k < holes.size(); ++k) {
         double web = brute_web(holes[k], outline, true);
         for (std::size_t i = 0; i < holes.size(); ++i)
           if (i != k)
             web = std::min(web, brute_web(holes[k], holes[i], false));
-        EXPECT_GE(web, webs[k] - 1e-9) << "panel " << set->tour_index(P) << " slot " << k;
+        EXPECT_GE(web, std::min(tick, stock) - 1e-9) << "panel " << set->tour_index(P) << " hole " << k;
       }
       slots += holes.size();
     }
-    EXPECT_GE(10 * slots, 9 * (joints / 2)) << "of " << joints / 2 << " joints";
+    EXPECT_GE(double(slots), kept_share * double(joints / 2)) << "of " << joints / 2 << " joints";
   }
+}
+
+TEST(GenderJoinery, TabSlotsKeepTheirWebToTheFinishedOutlineAndToEachOther)
+{
+  expect_slots_keep_their_web<tab_joinery_t>(0.9);
+}
+
+// The slots of the other kinds whose slots lie beside their edge keep the
+// tab's web, and so do the lace holes (a row of them per joint edge, so at
+// least one hole per joint edge on average). Multitab slots lie deeper than
+// a tab's, below a straight edge, and on thick stock more of them give way.
+TEST(GenderJoinery, MultitabAndTongueSlotsAndLaceHolesKeepTheTabsWeb)
+{
+  {
+    SCOPED_TRACE("multitab");
+    expect_slots_keep_their_web<multitab_joinery_t>(0.7);
+  }
+  {
+    SCOPED_TRACE("tongue");
+    expect_slots_keep_their_web<tongue_joinery_t>(0.9);
+  }
+  {
+    SCOPED_TRACE("laced");
+    expect_slots_keep_their_web<laced_joinery_t>(1.0);
+  }
+}
+
+// Rivet holes keep their specified place, which follows the joint's size and
+// hole_radius, not the stock: the joinery measures the thinnest web they
+// leave and reports it once when it is thinner than the stock. The oracle is
+// the brute-force web of every hole to its panel's profile and other holes.
+TEST(GenderJoinery, RivetHolesReportAWebThinnerThanTheStock)
+{
+  const panel_set_ptr set = low_poly_sphere();
+  const auto props = joinery_props();
+  props->set<bool>("is_use_tick_radius", true);
+  props->set<double>("tick_radius", 0.15);
+  rivet_joinery_t j(set->mesh, props);
+  j.bind_panel_set(set, false);
+  double thinnest = 1e300;
+  for (const panel_ptr& P : set->tours) {
+    const poly_t outline = j.border_profile(P);
+    polys_t holes;
+    j.add_holes(P, holes);
+    for (std::size_t k = 0; k < holes.size(); ++k) {
+      thinnest = std::min(thinnest, brute_web(holes[k], outline, true));
+      for (std::size_t i = 0; i < holes.size(); ++i)
+        if (i != k)
+          thinnest = std::min(thinnest, brute_web(holes[k], holes[i], false));
+    }
+  }
+  ASSERT_LT(thinnest, 1e300);
+  const struct {
+    double stock;
+    bool reported;
+  } rows[] = {{thinnest * 1.01, true}, {thinnest * 0.99, false}};
+  for (const auto& [stock, reported] : rows) {
+    SCOPED_TRACE(stock);
+    props->set<double>("stock_depth", stock);
+    j.bind_panel_set(set, false);
+    EXPECT_EQ(j.thin_web_error(), nullptr);  // nothing made since the binding
+    for (const panel_ptr& P : set->tours)
+      j.make_part(set, P);
+    const auto error = std::dynamic_pointer_cast<thin_joint_web_error_t>(j.thin_web_error());
+    ASSERT_EQ(error != nullptr, reported);
+    if (error) {
+      EXPECT_EQ(error->kind, "rivet");
+      EXPECT_NEAR(error->web, thinnest, 1e-9);
+      EXPECT_EQ(error->stock, stock);
+      EXPECT_EQ(error->unit, "in");
+      EXPECT_NE(error->message().find("rivet joints leave a web of "), std::string::npos) << error->message();
+      EXPECT_NE(error->message().find("-- -tick_radius"), std::string::npos) << error->message();
+    }
+  }
+  // Tab slots keep their web: the kinds that place their slots report none.
+  tab_joinery_t tab(set->mesh, props);
+  tab.bind_panel_set(set, false);
+  for (const panel_ptr& P : set->tours)
+    tab.make_part(set, P);
+  EXPECT_EQ(tab.thin_web_error(), nullptr);
 }
 
 // Perforation holes of the first male or female joint edge of the flat grid

@@ -33,6 +33,33 @@ std::shared_ptr<part_t> named_part(const std::string& name)
   return part;
 }
 
+// The trivial kind whose numbers the test anchors: at `inset` inside every
+// edge's middle, with `room`.
+class anchored_joinery_t : public trivial_joinery_t {
+public:
+  using trivial_joinery_t::trivial_joinery_t;
+  vec_t<3> edge_label_anchor(const panel_ptr&, const flat_edge_t& edge) override
+  {
+    const vec_t<2> u = normalized(edge.to.point - edge.from.point), at = (edge.from.point + edge.to.point) / 2.0;
+    const vec_t<2> in = at + inset * vec_t<2>(-u.y(), u.x());
+    return {in.x(), in.y(), room};
+  }
+  double inset = 0, room = 0;
+};
+
+// Whether p lies on the material of the part (inside an odd number of its
+// polygons), by its own crossing count.
+bool on_material(const part_t& part, const vec_t<2>& p)
+{
+  int crossings = 0;
+  for (const poly_t& poly : part.polygons)
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+      if ((poly[i].y() > p.y()) != (poly[j].y() > p.y()) &&
+          p.x() < (poly[j].x() - poly[i].x()) * (p.y() - poly[i].y()) / (poly[j].y() - poly[i].y()) + poly[i].x())
+        ++crossings;
+  return crossings % 2 == 1;
+}
+
 TEST(Joinery, BindsLiveValuesAndNeedsTheGeneralKeys)
 {
   const auto props = joinery_props();
@@ -154,6 +181,90 @@ TEST(Joinery, EdgeLabelsOnlyWhereAPanelIsAcross)
     EXPECT_NE(tour_across(*cube, *square, e.halfedge), nullptr);
   k.add_edge_labels(cube, square, square_part);
   EXPECT_FALSE(square_part->labels.empty());
+}
+
+// Every edge's number stands on the part's material: one the kind anchors in
+// a slot moves off it, into the panel, and stays whole; an edge without a
+// joint's room (left straight) gets a number of the size of a joint of
+// tick_radius, not one of no size; a number with no room anywhere on the
+// part is left off and counted. Checked by sampling every stroke densely
+// against the part's polygons.
+TEST(Joinery, EdgeNumbersStandOnTheMaterialBesideTheirSlots)
+{
+  const panel_set_ptr set = cube_of_squares();
+  const auto props = joinery_props();
+  anchored_joinery_t j(set->mesh, props);
+  j.bind_panel_set(set, false);
+  const panel_ptr square = *set->tours.begin();
+  const std::vector<flat_edge_t> edges = square->border_edges();
+  // The square's outline and, under every edge's anchor 0.4 inside, a slot
+  // 2 long and 0.4 wide (clockwise, a hole).
+  const auto cut_part = [&] {
+    auto part = named_part("0");
+    poly_t outline;
+    for (const flat_edge_t& e : edges)
+      outline.push_back(e.from.point);
+    part->install_polygon(outline, vec_t<3>(0, 0, 1), 0);
+    for (const flat_edge_t& e : edges) {
+      const vec_t<2> u = normalized(e.to.point - e.from.point), n(-u.y(), u.x());
+      const vec_t<2> m = (e.from.point + e.to.point) / 2.0 + 0.4 * n;
+      part->install_polygon({m - u + 0.2 * n, m + u + 0.2 * n, m + u - 0.2 * n, m - u - 0.2 * n},
+                            vec_t<3>(0, 1, 0), 0);
+    }
+    return part;
+  };
+  const auto all_on_material = [](const part_t& part) {
+    for (const poly_t& stroke : part.labels)
+      for (std::size_t k = 1; k < stroke.size(); ++k)
+        for (int t = 0; t <= 100; ++t)
+          if (!on_material(part, stroke[k - 1] + (t / 100.0) * (stroke[k] - stroke[k - 1])))
+            return false;
+    return true;
+  };
+  const auto longest_stroke = [](const part_t& part) {
+    double longest = 0;
+    for (const poly_t& stroke : part.labels)
+      for (std::size_t k = 1; k < stroke.size(); ++k)
+        longest = std::max(longest, length(stroke[k] - stroke[k - 1]));
+    return longest;
+  };
+
+  j.inset = 0.4;
+  j.room = 0.5;
+  auto slotted = cut_part();
+  j.add_edge_labels(set, square, slotted);
+  EXPECT_EQ(j.take_numbers_left_off(*slotted), 0);
+  ASSERT_FALSE(slotted->labels.empty());
+  EXPECT_TRUE(all_on_material(*slotted));
+  // Without the slots the same numbers stand at their anchors, in them.
+  auto plain = named_part("0");
+  plain->install_polygon(slotted->polygons[0], vec_t<3>(0, 0, 1), 0);
+  j.add_edge_labels(set, square, plain);
+  ASSERT_EQ(plain->labels.size(), slotted->labels.size());
+  plain->polygons = slotted->polygons;
+  EXPECT_FALSE(all_on_material(*plain));
+
+  // Room 0: numbers of the size a joint of tick_radius gives, on the material.
+  j.inset = 0;
+  j.room = 0;
+  auto straight = cut_part();
+  j.add_edge_labels(set, square, straight);
+  EXPECT_EQ(j.take_numbers_left_off(*straight), 0);
+  ASSERT_FALSE(straight->labels.empty());
+  EXPECT_TRUE(all_on_material(*straight));
+  j.room = 2 * *j.tick_radius;
+  auto sized = cut_part();
+  j.add_edge_labels(set, square, sized);
+  EXPECT_GT(longest_stroke(*straight), 0);
+  EXPECT_NEAR(longest_stroke(*straight), longest_stroke(*sized), 1e-12);
+
+  // A part too small for any number: every one left off, counted.
+  auto crumb = named_part("0");
+  crumb->install_polygon({{4.9, 4.9}, {5.1, 4.9}, {5.1, 5.1}, {4.9, 5.1}}, vec_t<3>(0, 0, 1), 0);
+  j.room = 0.5;
+  j.add_edge_labels(set, square, crumb);
+  EXPECT_TRUE(crumb->labels.empty());
+  EXPECT_EQ(j.take_numbers_left_off(*crumb), static_cast<int>(edges.size()));
 }
 
 TEST(Joinery, DashRows)

@@ -641,7 +641,12 @@ TEST(PanelManager, EveryKindMergesAndMakesAPartPerTour)
     ASSERT_TRUE(set);
     EXPECT_LT(set->tours.size(), sphere->n_faces());
     EXPECT_EQ(parts.size(), set->tours.size());
-    EXPECT_TRUE(failures.empty());
+    // Rivet holes keep their shape whatever the stock, and say so when the
+    // web they leave is thinner than it; nothing else fails.
+    if (std::string(kind) == "rivet" && failures.size() == 1)
+      EXPECT_NE(dynamic_cast<const panel_joinery::thin_joint_web_error_t*>(failures[0].get()), nullptr);
+    else
+      EXPECT_TRUE(failures.empty());
   }
 }
 

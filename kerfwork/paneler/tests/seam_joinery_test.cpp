@@ -470,8 +470,12 @@ TEST(SeamJoinery, LaceHoles)
   laced_joinery_t j(set->mesh, props);
   j.bind_panel_set(set, false);
   const std::vector<flat_edge_t> edges = square->border_edges();
-  // Joints as shallow as a small tick radius makes them keep their holes
-  // 1.5 hole radii (0.09375) inside; one shorter than 3 radii gets one hole.
+  // Every hole keeps the web of a tab's slot, min(tick radius, stock 0.25),
+  // to the edge: joints as shallow as a small tick radius makes them keep
+  // their holes that web plus the octagon's reach to its corners inside. A
+  // joint shorter than the spacing gets a hole at either end when the two
+  // keep that web between them, else one in its middle.
+  const double reach = 0.0625 / std::cos(M_PI / 8);
   struct row_t {
     double tick, spacing;
     std::vector<double> along;
@@ -479,9 +483,10 @@ TEST(SeamJoinery, LaceHoles)
   };
   const row_t rows[] = {{1, 0.75, {0.75, 0, -0.75}, 1},
                         {1, 3, {1, -1}, 1},
-                        {0.1, 1, {0.1, -0.1}, 0.1},
-                        {0.08, 1, {0}, 0.09375},
-                        {0.04, 1, {0}, 0.09375}};
+                        {0.2, 1, {0.2, -0.2}, 0.2 + reach},
+                        {0.1, 1, {0}, 0.1 + reach},
+                        {0.08, 1, {0}, 0.08 + reach},
+                        {0.04, 1, {0}, 0.04 + reach}};
   for (const row_t& row : rows) {
     SCOPED_TRACE(row.tick);
     props->set<double>("tick_radius", row.tick);

@@ -59,11 +59,48 @@ TEST(DropCrumbs, TakesOutCrumbsOfHolesThatMeetTheOutline)
   auto part = part_of({square(0, 0, 4, 4), tip_on_edge, speck, poking_through, corner_on_edge});
   std::vector<std::shared_ptr<slice_t>> slices = {
     std::make_shared<slice_t>("", mat_t<3>::id(), 1, 0, std::vector<std::shared_ptr<part_t>>{part})};
-  EXPECT_EQ(drop_crumbs(slices, 0.01, false), 0);
+  EXPECT_EQ(drop_crumbs(slices, {0.01, 0}, 0, false).all(), 0);
   ASSERT_EQ(slices[0]->parts.size(), 1u);
   EXPECT_EQ(part->polygons, (polys_t{square(0, 0, 4, 4), speck, corner_on_edge}));
   EXPECT_EQ(part->colors.size(), 3u);
   EXPECT_EQ(part->gaps.size(), 3u);
+}
+
+// The crumb a cut leaves is a piece of a part, not a part: a slot (a
+// biscuit's, a dowel's, a notch) through a corner of a 4 x 4 plate leaves a
+// corner of its own beside the plate in the same part; the floor takes it
+// out of the part, with its hole, and a piece larger than a crumb but
+// beside the part's largest piece no larger than the cut-off area; a sliver
+// no disc of the floor's width fits in (a film's cross-section) goes
+// whatever its area, as a part of its own or as a piece. The oracle is the
+// pieces' area and width by hand.
+TEST(DropCrumbs, TakesOutPiecesBelowTheFloorAndSliversNarrowerThanIt)
+{
+  const cut_floor_t floor{0.01, 0.05};
+  const poly_t plate = square(0, 0, 4, 4), hole = clockwise(square(1, 1, 2, 2));
+  const poly_t corner = square(4.1, 4.1, 4.18, 4.18);                   // 0.0064: a crumb
+  const poly_t cut_off = square(4.1, 0, 4.4, 0.3);                      // 0.09, no crumb
+  const poly_t sliver = square(0, 5, 10, 5.04), wide = square(0, 6, 10, 6.06);
+  const poly_t corner_hole = clockwise(square(4.12, 4.12, 4.14, 4.14));
+  auto part = part_of({plate, hole, corner, corner_hole, cut_off});
+  auto alone = part_of({sliver});
+  auto kept = part_of({wide});
+  auto both = part_of({wide, sliver});
+  std::vector<std::shared_ptr<slice_t>> slices = {std::make_shared<slice_t>(
+    "", mat_t<3>::id(), 1, 0, std::vector<std::shared_ptr<part_t>>{part, alone, kept, both})};
+  const dropped_pieces_t dropped = drop_crumbs(slices, floor, 0.1, false);
+  EXPECT_EQ(dropped.crumbs, 2);  // the corner, and the piece cut off
+  EXPECT_EQ(dropped.narrow, 2);  // the sliver alone and beside the wide strip
+  ASSERT_EQ(slices[0]->parts.size(), 3u);
+  EXPECT_EQ(part->polygons, (polys_t{plate, hole}));
+  EXPECT_EQ(part->colors.size(), 2u);
+  EXPECT_EQ(part->gaps.size(), 2u);
+  EXPECT_EQ(kept->polygons, polys_t{wide});
+  EXPECT_EQ(both->polygons, polys_t{wide});
+  EXPECT_TRUE(narrower_than_floor({sliver}, floor));
+  EXPECT_FALSE(narrower_than_floor({wide}, floor));
+  EXPECT_TRUE(below_cut_floor({corner}, floor));
+  EXPECT_FALSE(below_cut_floor({plate, hole}, floor));
 }
 
 TEST(CheckPartThinness, FindsTheNeckOfADumbbell)

@@ -90,6 +90,35 @@ TEST(MakeParts, StackedPhasesInOrder)
   EXPECT_TRUE(has_label_color(*r.all[0], {1, 1, 0}));
 }
 
+// A cut that leaves a piece of a part beside it (a slot through a corner, a
+// notch through a tip) leaves it in the same part: the floor takes the
+// pieces, not only whole parts. A 4 x 4 plate that holds beside it a speck
+// below the crumb floor (0.25² / 16) and a corner cut off, larger than a
+// crumb but no larger than the filter area, loses both, in every
+// construction; the plate keeps its hole.
+TEST(MakeParts, PiecesBelowTheFloorGoInEveryConstruction)
+{
+  for (const bool waffle : {false, true}) {
+    SCOPED_TRACE(waffle ? "interlocked" : "stacked");
+    auto props = slicer_props();
+    props->set("is_waffle", waffle);
+    props->set("biscuit", false);
+    const poly_t plate = square(0, 0, 4, 4), hole = kerfwork::test::reversed(square(1, 1, 2, 2));
+    slices_t slices = stack_of({{plate}, {square(0, 0, 4, 4)}});
+    ASSERT_EQ(slices[0]->parts.size(), 1u);
+    part_t& part = *slices[0]->parts[0];
+    part.install_polygon(hole, {0, 1, 0}, 0);
+    part.install_polygon(square(4.1, 4.1, 4.15, 4.15), {0, 0, 1}, 0);  // 0.0025
+    part.install_polygon(square(4.1, 0, 4.4, 0.3), {0, 0, 1}, 0);      // 0.09
+    const run_result r = run(slices, *props);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(slices[0]->parts.size(), 1u);
+    EXPECT_EQ(slices[0]->parts[0]->polygons, (polys_t{plate, hole}));
+    EXPECT_EQ(r.all.size(), 2u);
+    EXPECT_NE(r.out.find("DROPPED 2 PIECES with area < "), std::string::npos) << r.out;
+  }
+}
+
 // Stacked slices keep no crumb (a speck of the cross-section no larger than
 // a square of a quarter of the stock) and no loop that encloses nothing (a
 // slit cut out and back), whatever the kerf.
@@ -311,9 +340,12 @@ TEST(MakeParts, SplitPiecesThatNeedMoreBiscuitMarksThanThereAreAreStillLaidOut)
       pieces += slice->parts.size();
     }
     EXPECT_TRUE(r.ok);
+    // The connector names the biscuits' slots went through are left off,
+    // and told of apart.
     std::vector<std::string> messages;
     for (const auto& error : r.errors)
-      messages.push_back(error->message());
+      if (!dynamic_cast<const split_labels_left_off_error_t*>(error.get()))
+        messages.push_back(error->message());
     if (biscuits) {
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_EQ(messages[0].rfind("biscuit error: the ", 0), 0u) << messages[0];

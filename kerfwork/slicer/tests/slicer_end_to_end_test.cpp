@@ -203,14 +203,24 @@ TEST(SlicerEndToEnd, InterlockedAndRadialSplitToASmallPage)
     add_box(box, {0, 0, 0}, {4, 4, 4}, mesh_t::Color(0, 0, 0));
     const model_run r = run(box, *props);
     ASSERT_TRUE(r.made && r.laid_out);
-    // Slivers too small for a name are reported as such, and nothing else.
+    // Slivers too small for a name, and connector names and notch numbers
+    // no piece has room for, are reported as such, and nothing else; every
+    // label kept stands on its piece's material, crossing none of its cuts
+    // (the names ran across the dovetails and off the narrow chunks).
     for (const auto& error : r.errors)
-      EXPECT_NE(dynamic_cast<const unlabelled_parts_error_t*>(error.get()), nullptr) << error->message();
+      EXPECT_TRUE(dynamic_cast<const unlabelled_parts_error_t*>(error.get()) ||
+                  dynamic_cast<const split_labels_left_off_error_t*>(error.get()))
+        << error->message();
+    int outside = 0, crossing = 0;
     for (const auto& part : r.all) {
       EXPECT_NE(part->name.find(':'), std::string::npos) << part->name;
       EXPECT_LE(part->box.dims().x(), 1.6) << part->name;
       EXPECT_LE(part->box.dims().y(), 1.6) << part->name;
+      const auto [o, c] = strokes_off_material(*part);
+      outside += o, crossing += c;
     }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(crossing, 0);
   }
 }
 

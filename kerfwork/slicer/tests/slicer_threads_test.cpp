@@ -118,7 +118,7 @@ TEST(SlicerThreads, OneThreadAndManyMakeTheSameSlicesPartsAndErrors)
        p.set("page_width", 4.0);
        p.set("page_height", 4.0);
      },
-     " part 7-1:5 ", tilted},
+     " part 7-1:3 ", tilted},
     {"interlocked",
      [](prop_manager& p) {
        p.set("is_waffle", true);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace kerfwork::slicer {
@@ -55,7 +57,8 @@ TEST(SplitPart, TwentyByThreeOnAnEightInchPage)
     auto part = part_of({square(0, 0, 20, 3)});
     part->add_label_polyline({{5, 1}, {7, 1}}, {1, 0, 0});      // across the first cut
     part->add_label_polyline({{15, 1}, {16, 1}}, {1, 1, 0});    // in the last chunk only
-    const auto pieces = split_part(part, {8, 8}, 1, kerf);
+    int left_off = 0;
+    const auto pieces = split_part(part, {8, 8}, 1, kerf, &left_off);
     ASSERT_EQ(pieces.size(), 3u);
     double area = 0;
     for (int k = 0; k < 3; ++k) {
@@ -104,14 +107,46 @@ TEST(SplitPart, TwentyByThreeOnAnEightInchPage)
       EXPECT_TRUE(same_stroke(pieces[c]->labels[tab_at], tab_label.labels.front()));
       EXPECT_TRUE(same_stroke(pieces[c + 1]->labels.front(), socket_label.labels.front()));
     }
-    // Inherited labels come last, in every piece they reach into.
-    EXPECT_EQ(pieces[0]->labels.back(), (poly_t{{5, 1}, {7, 1}}));
-    EXPECT_EQ(pieces[1]->labels.back(), (poly_t{{5, 1}, {7, 1}}));
+    // Inherited labels come last, on the piece that holds them whole: the
+    // text across the first cut stands on neither piece and is left off,
+    // counted.
+    EXPECT_EQ(left_off, 1);
+    for (const auto& piece : pieces)
+      EXPECT_EQ(std::count(piece->labels.begin(), piece->labels.end(), poly_t{{5, 1}, {7, 1}}), 0);
     EXPECT_EQ(pieces[2]->labels.back(), (poly_t{{15, 1}, {16, 1}}));
     EXPECT_EQ(pieces[2]->label_colors.back(), vec_t<3>(1, 1, 0));
     for (const auto& piece : pieces)
       EXPECT_EQ(piece->labels.size(), piece->label_colors.size());
   }
+}
+
+// A hole cut after the labels (a biscuit's slot) through a split piece's
+// text takes the text off, counted; the next layer's outline across it keeps
+// its two stretches on the material; a biscuit mark from the slot's centre
+// stays as it is; an unsplit part keeps its texts.
+TEST(SettleLabels, HolesCutAfterTheLabels)
+{
+  auto piece = part_of({square(0, 0, 10, 10), reversed(square(4, 4, 6, 6))});
+  piece->parent = part_of({square(0, 0, 20, 10)});
+  piece->add_label("12", 5, 5, 1, 1, 0);            // over the hole
+  const std::size_t text = piece->labels.size();
+  piece->add_label("3", 2, 8, 0.5, 1, 0);           // clear of it
+  const std::size_t kept_text = piece->labels.size() - text;
+  piece->add_label_polyline({{1, 5}, {9, 5}}, {1, 1, 0});
+  piece->add_label_polyline({{5, 5}, {5, 7}}, {0.6, 0.2, 1.0});
+  auto whole = std::make_shared<part_t>(*piece);
+  whole->parent = nullptr;
+
+  EXPECT_EQ(settle_labels_on_material(*piece), 1);
+  ASSERT_EQ(piece->labels.size(), kept_text + 3);
+  ASSERT_EQ(piece->label_colors.size(), piece->labels.size());
+  EXPECT_EQ(piece->labels[kept_text], (poly_t{{1, 5}, {4, 5}}));
+  EXPECT_EQ(piece->labels[kept_text + 1], (poly_t{{6, 5}, {9, 5}}));
+  EXPECT_EQ(piece->labels[kept_text + 2], (poly_t{{5, 5}, {5, 7}}));
+
+  const std::size_t strokes = whole->labels.size();
+  EXPECT_EQ(settle_labels_on_material(*whole), 0);
+  EXPECT_EQ(whole->labels.size(), strokes + 1);  // only the outline cut in two
 }
 
 TEST(SplitPart, Rules)

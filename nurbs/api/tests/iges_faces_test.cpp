@@ -526,6 +526,34 @@ TEST_F(IgesFacesTest, LoopEdgeIndexOutsideTheList)
   }
 }
 
+// Every face a shell leaves out is named by its entity number with what
+// failed, and so is a shell or solid left out whole: one broken loop, then
+// every loop broken.
+TEST_F(IgesFacesTest, FacesAndShellsLeftOutAreNamedWithWhy)
+{
+  auto breakLoop = [](Cube& cube, int k) {
+    std::string& loop = cube.entities[static_cast<std::size_t>(cube.loop0 + k)].params;
+    const std::size_t a = loop.find(',', loop.find(',', loop.find(',', 4) + 1) + 1) + 1;
+    loop.replace(a, loop.find(',', a) - a, "13");
+  };
+  Cube cube = cubeFile(true);
+  const int face0 = cube.loop0 + 6;
+  breakLoop(cube, 0);
+  ASSERT_EQ(read(cube.entities), 1) << log_;
+  EXPECT_NE(log_.find("ERROR: shell face ID " + pointer(face0) + " TYPE 510 face left out: its loop 1, ID " +
+                      pointer(cube.loop0) + ", gives no boundary"),
+            std::string::npos)
+      << log_;
+  for (int k = 1; k < 6; ++k) breakLoop(cube, k);
+  EXPECT_EQ(read(cube.entities), 0);
+  const std::string shellId = pointer(face0 + 6), solidId = pointer(face0 + 7);
+  EXPECT_NE(log_.find("ERROR: ID " + shellId + " TYPE 514 shell: none of its 6 faces could be read.\n"), std::string::npos)
+      << log_;
+  EXPECT_NE(log_.find("ERROR: ID " + solidId + " TYPE 186 brep solid: its shell ID " + shellId + " gives no shell"),
+            std::string::npos)
+      << log_;
+}
+
 // The outer-loop flag of a B-rep face: 1 makes its first loop the outer
 // boundary, 0 leaves the whole surface and makes every loop a hole. The
 // loop's one edge is a closed circle from a vertex to itself.

@@ -67,6 +67,18 @@ inline const std::vector<OtherSystemFile>& otherSystemFiles()
       {"hammer.iges", 45, 397760734, 1, 2.05928732e11, 2e-4, 0},
       {"PRO20358-X28.igs", 1, 8450.3555, 0, 0, 1e-4, 0,
        "the peer's area is 4.3 % low: Green's theorem over the file's own trimming curves gives 8831.8"},
+      // An I-DEAS cone of radius 35 and height 100 on its base disc: the
+      // cone's area is pi 35 sqrt(35^2 + 100^2) = 11649.602.
+      {"OCC8842_cone_Ideas.igs", 2, 15526.9905, 1, 127490.359, 1e-4, 0,
+       "the peer's cone is 0.12 % and its cap 0.38 % above the closed forms pi 35 sqrt(35^2 + 100^2) = 11649.62 and"
+       " pi 35^2 = 3848.45, its volume 0.6 % below pi 35^2 100 / 3; ours are the closed forms'"},
+      {"bearing.iges", 213, 0.0134069973, 0, 0, 1e-4, 0},
+      {"bug22566_test_Bad.igs", 9, 11386.5019, 0, 0, 1e-4, 0},
+      // A SolidWorks impeller: its 128 faces agree within 3e-5 with a
+      // quadrature over its own 3-D curves, its 120 faces within 1e-5 with
+      // the closed form over its parameter-space curves (28617.0 together).
+      {"impeller.igs", 277, 28629.6921, 1, 41535.676, 1e-3, 0,
+       "the faces sewn here leave the impeller's shell open, where the peer's sewing closes it"},
   };
   return files;
 }

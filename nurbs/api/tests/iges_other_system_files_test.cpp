@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace {
 
@@ -90,6 +91,67 @@ TEST_F(IgesOtherSystemTest, CurvesIntoAnApexAreTrimmedAlongThePole)
     EXPECT_EQ(withoutEdge, 1);
   }
   EXPECT_EQ(cones, 2);
+}
+
+// Faces on surfaces closed around an axis whose apex or pole lies on their
+// seam, trimmed by model-space curves that run into it (the file's
+// parameter-space curves, where it has them, do not close on the surface):
+// each has the area of its closed form. An I-DEAS cone of radius 35 and
+// height 100, pi 35 sqrt(35^2 + 100^2); a SolidWorks sphere of radius 10 cut
+// into quarters over two half turns, 100 pi each.
+struct ClosedFormFaces {
+  const char* file;
+  double area;
+  int faces;  // with that area
+};
+
+TEST_F(IgesOtherSystemTest, FacesIntoAPoleOnTheSeamHaveTheirClosedFormArea)
+{
+  constexpr double pi = std::numbers::pi;
+  const ClosedFormFaces rows[] = {
+      {"OCC8842_cone_Ideas.igs", pi * 35 * std::sqrt(35.0 * 35 + 100 * 100), 1},
+      {"bug22566_test_Bad.igs", 100 * pi, 2},
+  };
+  for (const ClosedFormFaces& row : rows) {
+    int count = 0;
+    nu_ob* result = nurbs_test::readRealIges(row.file, &count);
+    int matching = 0;
+    for (nu_face* face : nurbs_test::facesRead(result)) {
+      double area = 0, err = 0;
+      EXPECT_EQ(nu_mp_area_fac(face, 0, 1e-9, &area, &err), 0) << row.file;
+      if (std::fabs(area - row.area) <= 1e-6 * row.area) ++matching;
+    }
+    EXPECT_EQ(matching, row.faces) << row.file;
+    nu_delete(&result);
+  }
+}
+
+// Two faces of a SolidWorks impeller at the roots of its blades, on
+// B-spline surfaces, whose parameter-space curves (preferred by the file)
+// come in more splines than their model-space partners once each loop's
+// smooth joins are merged: they keep the file's parameter-space curves and
+// the area those bound. A quadrature of |Su x Sv| over the region the
+// file's own surface and parameter-space curves bound (entities 1037 and
+// 1231) gives 134.543 and 130.045. Read at the interface's default
+// tolerances, as a caller that sets none.
+TEST_F(IgesOtherSystemTest, BladeRootFacesKeepTheirParameterSpaceCurves)
+{
+  ASSERT_EQ(Nu_set_fitting_tolerance(0.01), 0);
+  ASSERT_EQ(Nu_set_object_tolerance(0.001), 0);
+  int count = 0;
+  result_ = nurbs_test::readRealIges("impeller.igs", &count);
+  const std::vector<nu_face*> faces = nurbs_test::facesRead(result_);
+  for (double expected : {134.543, 130.045}) {
+    int near = 0;
+    for (nu_face* face : faces) {
+      double area = 0, err = 0;
+      nu_mp_area_fac(face, 0, 1e-6, &area, &err);
+      if (std::fabs(area - expected) > 0.01 * expected) continue;
+      ++near;
+      EXPECT_NEAR(area, expected, 1e-4 * expected);
+    }
+    EXPECT_EQ(near, 1) << expected;
+  }
 }
 
 // A Pro/E face on a tabulated cylinder trimmed by model-space curves only:

@@ -8,6 +8,8 @@
 
 #include "nurbs/api/tests/high_level_support.h"
 #include "nurbs/builtin_tess/mass_properties.h"
+#include "nurbs/builtin_tess/tss_face.h"
+#include "nurbs/builtin_tess/tss_mesh.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/generic.h"
 #include "testing/iges_files.h"
@@ -268,6 +270,99 @@ TEST_F(IgesSoundFaces, FaceOnASurfaceWithCoincidentControlPoints)
   EXPECT_NE(log_.find("... continuing."), std::string::npos) << log_;
   const double sector = (quarterCircleAngle(0.75) - quarterCircleAngle(0.25)) * (1.75 * 1.75 - 1.25 * 1.25) / 2;
   EXPECT_NEAR(areaOf(face), sector, 1e-8 * sector);
+}
+
+// A cone of base radius r (in z = 0) and height h about the z axis as one
+// rational surface, its apex a side that collapses to a point: u the base
+// circle, four rational quarters over [0, 4] as in cylinder(), closed; v in
+// [0, 1] from the base (v = 0) to the apex (v = 1).
+std::string cone(double r, double h)
+{
+  const double w = std::sqrt(0.5);
+  const double ring[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+  std::string t = "128,8,1,2,1,1,0,0,0,0,0.,0.,0.,1.,1.,2.,2.,3.,3.,4.,4.,4.,0.,0.,1.,1.";
+  for (int row = 0; row < 2; ++row)
+    for (int k = 0; k < 9; ++k) t += k % 2 ? "," + real(w) : ",1.";
+  for (const auto& P : ring) t += "," + real(r * P[0]) + "," + real(r * P[1]) + ",0.";
+  for (int k = 0; k < 9; ++k) t += ",0.,0.," + real(h);
+  return t + ",0.,4.,0.,1.;";
+}
+
+// The cone's side as a trimmed surface whose loop is model-space curves
+// only: the base circle from its seam point round, up the seam line to the
+// apex and down it again.
+std::vector<IgesEntity> coneSide(double r, double h)
+{
+  const std::string base = real(r) + ",0.,0.", apex = "0.,0.," + real(h);
+  return {{128, cone(r, h), "00010000"},
+          {100, "100,0.,0.,0.," + real(r) + ",0.," + real(r) + ",0.;", "00010000"},
+          {110, "110," + base + "," + apex + ";", "00010000"},
+          {110, "110," + apex + "," + base + ";", "00010000"},
+          {102, "102,3,3,5,7;", "00010000"},
+          {142, "142,0,1,0,9,2;", "00010000"},
+          {144, "144,1,1,0,11;"}};
+}
+
+// The face covers the whole side, its apex too: pi r sqrt(r^2 + h^2), as
+// its tessellation shows, from the base up to the apex.
+TEST_F(IgesSoundFaces, ConeSideTrimmedUpToItsApex)
+{
+  const double r = 2.5, h = 5;
+  nu_face* face = read(coneSide(r, h));
+  ASSERT_NE(face, nullptr) << log_;
+  const double side = std::numbers::pi * r * std::sqrt(r * r + h * h);
+  EXPECT_NEAR(areaOf(face), side, 1e-6 * side);
+  nu_tss_mesh* mesh = nullptr;
+  ASSERT_EQ(nu_tss_std_fit(O(face), 0.1, 0.001, 0.25, 0, &mesh), 0);
+  double top = 0;
+  nu_tss_vert* vert = mesh->vert;
+  for (int k = 0; k < mesh->num_vert; ++k, vert = vert->next) top = std::fmax(top, vert->xyz[2]);
+  EXPECT_NEAR(top, h, 1e-6);
+  nu_tss_return_mesh(&mesh);
+}
+
+// A piece of a sphere of radius 10 as a surface of revolution about the x
+// axis of an arc from 30 to 90 degrees in the plane z = 0, over a quarter
+// turn, trimmed in its own parameters (t the arc's angle, theta the turn)
+// by a quadrilateral with a slanting side: t from 0.7 to 1.4, theta from
+// 0.3 up to the line from (1.4, 1.2) to (0.7, 0.6). Neither kernel
+// parameter is proportional to t or theta, so the slanting side is mapped
+// as a curve, not by its end points.
+std::vector<IgesEntity> sphereTrimmedBySlantingSide()
+{
+  const double R = 10, pi = std::numbers::pi;
+  std::vector<IgesEntity> e = {
+      {110, "110,0.,0.,0.,1.,0.,0.;", "00010000"},
+      {100, "100,0.,0.,0.," + real(R * std::cos(pi / 6)) + "," + real(R * std::sin(pi / 6)) + ",0.," + real(R) + ";",
+       "00010000"},
+      {120, "120,1,3,0.," + real(pi / 2) + ";", "00010000"}};
+  const Loop corners = {{0.7, 0.3}, {1.4, 0.3}, {1.4, 1.2}, {0.7, 0.6}};
+  std::string composite = "102,4";
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % corners.size()];
+    e.push_back({110, uvLine(a[0], a[1], b[0], b[1]), "00010500"});
+    composite += "," + std::to_string(2 * e.size() - 1);
+  }
+  e.push_back({102, composite + ";", "00010500"});
+  e.push_back({142, "142,0,5," + std::to_string(2 * e.size() - 1) + ",0,1;", "00010000"});
+  e.push_back({144, "144,5,1,0," + std::to_string(2 * e.size() - 1) + ";"});
+  return e;
+}
+
+// The area is R^2 times the integral of sin t (theta_top(t) - 0.3) over t
+// in [0.7, 1.4], theta_top(t) = 0.6 + (t - 0.7) 6 / 7 (36.897), to within
+// the object tolerance along the boundary (its 27 times 0.001 is 7e-4 of
+// the area); mapped by its end points the slanting side gives 0.27 % more.
+TEST_F(IgesSoundFaces, SlantingSideOnASurfaceOfRevolution)
+{
+  nu_face* face = read(sphereTrimmedBySlantingSide());
+  ASSERT_NE(face, nullptr) << log_;
+  const double beta = 6.0 / 7, alpha = 0.3 - 0.7 * beta;
+  auto F = [&](double t) { return -alpha * std::cos(t) + beta * (std::sin(t) - t * std::cos(t)); };
+  const double area = 100 * (F(1.4) - F(0.7));
+  EXPECT_NEAR(areaOf(face), area, 1e-4 * area);
+  EXPECT_EQ(nu_check(O(face)), 0);
 }
 
 }  // namespace

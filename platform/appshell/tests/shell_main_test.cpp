@@ -145,6 +145,58 @@ TEST(Shell, ASpacingBelowTheStockThicknessIsRefusedWithTheLeastThatWorks)
 using quillon::test::writeBlockStl;
 using quillon::test::writeBoxStl;
 
+// Engine keys that stand for options of the command line are held to what
+// those options take, alone and together with the stock, before anything is
+// computed; the values the options would take pass.
+TEST(Shell, EngineOptionsAreRefusedWhatTheCommandLinesOwnOptionsRefuse)
+{
+  quillon::test::TempFolder folder;
+  const fs::path block = folder.path() / "block.stl", eps = folder.path() / "plan.eps";
+  writeBlockStl(block, 4, 2, 1);
+  const struct {
+    std::vector<std::string> options, engineOptions;
+    const char* expected;  // empty: the run goes ahead
+  } cases[] = {
+    {{}, {"-kerf", "-1"}, "plystack: bad value '-1' for -kerf: --kerf takes a length of 0 or more\n"},
+    {{}, {"-stock_depth", "0"}, "plystack: bad value '0' for -stock_depth: --stock takes lengths above 0\n"},
+    {{}, {"-stock_depth", "-1"}, "plystack: bad value '-1' for -stock_depth: --stock takes lengths above 0\n"},
+    {{}, {"-stock_width", "-40"}, "bad value '-40' for -stock_width"},
+    {{}, {"-tool_diameter", "-0.1"}, "bad value '-0.1' for -tool_diameter: --tool takes a length of 0 or more"},
+    // Together with the stock, in the run's unit: the engine's kerf, or the
+    // command line's against the engine's thinner stock.
+    {{"--interlocked", "--slices", "2,2", "--units", "mm", "--stock", "1000,800,12.7"}, {"-kerf", "7"},
+     "plystack: -kerf 7 mm is more than half the stock thickness 12.7 mm: notches are drawn the kerf narrower than "
+     "the stock and at least half as wide as it, so they would be cut 13.35 mm wide; use a kerf of at most 6.35 mm "
+     "or thicker stock\n"},
+    {{"--radial", "--slices", "2,3", "--kerf", "0.2"}, {"-stock_depth", "0.3"},
+     "plystack: --kerf 0.2 in is more than half the stock thickness 0.3 in"},
+    {{"--interlocked", "--slices", "2,2"}, {"-kerf", "0.3", "-stock_depth", "0.4"},
+     "plystack: -kerf 0.3 in is more than half the stock thickness 0.4 in"},
+    {{}, {"-kerf", "0"}, ""},
+    {{"--interlocked", "--slices", "2,2", "--stock", "40,30,0.5"}, {"-kerf", "0.25"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.options;
+    std::string named;
+    for (const std::string& a : c.engineOptions) named += a + ' ';
+    SCOPED_TRACE(named);
+    if (std::find(args.begin(), args.end(), "--stock") == args.end()) args.insert(args.end(), {"--stock", "40,30,0.5"});
+    args.insert(args.end(), {"--eps", eps.string(), block.string(), "--"});
+    args.insert(args.end(), c.engineOptions.begin(), c.engineOptions.end());
+    const Outcome r = runShell(args);
+    if (*c.expected) {
+      EXPECT_EQ(r.code, 2) << r.err;
+      EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_FALSE(fs::exists(eps));
+    } else {
+      EXPECT_EQ(r.code, 0) << r.err;
+      EXPECT_TRUE(fs::is_regular_file(eps)) << r.err;
+    }
+    fs::remove(eps);
+  }
+}
+
 TEST(Shell, UnreadableMeshesAndUnwritablePlansFailWithStatusOne)
 {
   quillon::test::TempFolder folder;
@@ -311,13 +363,15 @@ TEST(Shell, AFamilyOfMoreSlicesThanTheBoundIsRefusedOnEveryRoadBeforeAnythingIsS
 TEST(Shell, PipelineErrorsArePrintedAndFailOnlyAStrictRun)
 {
   quillon::test::TempFolder folder;
-  const fs::path slab = folder.path() / "slab.stl";
-  writeBlockStl(slab, 4, 0.02, 4);
-  Outcome r = runShell({"--stock", "40,30,1", slab.string()});
+  // Two towers side by side: their layers are joined to each other's by
+  // biscuits, never to the other tower's.
+  const fs::path towers = folder.path() / "towers.stl";
+  quillon::test::writeBlocksStl(towers, {{0, 0, 0, 4, 1, 4}, {0, 2, 0, 4, 3, 4}});
+  Outcome r = runShell({"--stock", "40,30,1", towers.string()});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("plystack: parts fall into multiple connected components"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("sheets 1"), std::string::npos) << r.out;
-  EXPECT_EQ(runShell({"--strict", "--stock", "40,30,1", slab.string()}).code, 1);
+  EXPECT_EQ(runShell({"--strict", "--stock", "40,30,1", towers.string()}).code, 1);
   const fs::path box = folder.path() / "box.stl";
   writeBoxStl(box, 4);
   EXPECT_EQ(runShell({"--strict", "--stock", "40,30,1", box.string()}).code, 0);

@@ -521,5 +521,9 @@ Sie können die nach %1 kopierten Dateien entfernen.</translation>
         <source>There was an error unpacking the setup files to %1. Please verify that that path exists and is writable. You can click &apos;Back&apos; to specify a new path and try again.</source>
         <translation>Beim Entpacken der Setup-Dateien nach %1 ist ein Fehler aufgetreten. Bitte prüfen Sie, ob der Pfad existiert und beschreibbar ist. Mit „Zurück“ können Sie einen anderen Pfad angeben und es erneut versuchen.</translation>
     </message>
+    <message>
+        <source>There was an error unpacking the setup files to %1: %2. You can click &apos;Back&apos; to specify a new path and try again.</source>
+        <translation>Beim Entpacken der Setup-Dateien nach %1 ist ein Fehler aufgetreten: %2. Mit „Zurück“ können Sie einen anderen Pfad angeben und es erneut versuchen.</translation>
+    </message>
 </context>
 </TS>

@@ -4,8 +4,10 @@
 // leaves behind checked from outside: the installed files with their bytes
 // and modes, the registry store, the exit status, what it said.
 #include "platform/winapi/linux_system.h"
+#include "setup/framework/payload_table.h"
 #include "setup/framework/tpayload.h"
 #include "setup/testing/tmpfs_mount.h"
+#include "testing/other_user.h"
 #include "testing/source_tree.h"
 #include "testing/temp_folder.h"
 
@@ -19,10 +21,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,6 +142,17 @@ protected:
     EXPECT_TRUE(packer.addGroup(TStr("tools"), TStr("tools"), TStr()));
     EXPECT_TRUE(packer.addGroup(TStr("docs"), TStr("Help"), TStr()));
     EXPECT_TRUE(packer.addGroup(TStr("guide"), TStr("guide"), TStr("docs")));
+    if (largeDocument_ > 0) {
+      // Under a key of the archive table's first bucket, added first: the
+      // first file unpacked, and the first the documentation copy takes.
+      std::string key = "big";
+      for (int i = 0; payloadHash(key) % 17 != 0; ++i) key = "big" + std::to_string(i);
+      QDir().mkpath(path("src/Help"));
+      QFile large(path("src/Help/big.dat"));
+      EXPECT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(largeDocument_));
+      large.close();
+      EXPECT_TRUE(packer.addFile(TStr(key.c_str()), TStr(path("src/Help/big.dat")), TStr("docs")));
+    }
     for (const SourceFile& f : productFiles(failingScript, setup)) {
       writeFile(QStringLiteral("src/") + f.file, f.bytes, f.mode);
       EXPECT_TRUE(packer.addFile(TStr(f.name), TStr(path(QStringLiteral("src/") + f.file)), TStr(f.group)));
@@ -191,7 +212,7 @@ protected:
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(path("home"));
-    const mode_t mask = ::umask(022);
+    const mode_t mask = ::umask(umask_);
     process.start(program, arguments);
     ::umask(mask);
     ProgramRun result;
@@ -222,6 +243,16 @@ protected:
     return QString::fromStdString((quillon::test::binaryDir() / "test-pictures/setup/").string()) + run;
   }
 
+  // A case of its own: what an earlier one left (the targets, the
+  // extraction, home and state folders, the log) goes; "docs" is empty.
+  void startCase()
+  {
+    for (const char* left : {"docs", "extract", "opt", "tmp", "machine-registry", "user-registry", "home"})
+      QDir(path(left)).removeRecursively();
+    QFile::remove(path("setup.log"));
+    QDir().mkpath(path("docs"));
+  }
+
   // The registry store as another program sees it afterwards.
   QString machineValue(const std::u16string& key, const std::u16string& name)
   {
@@ -249,6 +280,9 @@ protected:
   }
 
   quillon::test::TempFolder folder_;
+  // The bytes of a file Help/big.dat that pack() adds to the documentation; none when 0.
+  qint64 largeDocument_ = 0;
+  mode_t umask_ = 022;  // the umask the program runs under
 };
 
 // A user walks the whole wizard: the product is installed, the
@@ -405,7 +439,8 @@ TEST_F(SetupProgramTest, AFolderPlantedWhereTheInstallerWouldUnpackIsNotUsed)
 }
 
 // The user closes the wizard once the licence is shown (the licence was
-// unpacked for it): neither the folder typed nor the proposed one stays.
+// unpacked for it): neither the folder typed nor the proposed one stays,
+// and the program fails, since nothing was installed.
 TEST_F(SetupProgramTest, ClosingTheWizardLeavesNoExtractionFolder)
 {
   const QString installer = pack("Quillon-2.1-setup");
@@ -425,6 +460,7 @@ TEST_F(SetupProgramTest, ClosingTheWizardLeavesNoExtractionFolder)
     const QByteArray said = result.out + result.err;
     ASSERT_TRUE(result.finished) << said.toStdString();
     EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 1) << "stopped before it installed: " << said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("extract/here"))) << QDir(path("extract/here")).entryList().join(' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("extract")));
     EXPECT_TRUE(QDir(path("tmp")).isEmpty()) << QDir(path("tmp")).entryList().join(' ').toStdString();
@@ -465,61 +501,69 @@ TEST_F(SetupProgramTest, TheProposedAnswersInstallAndWriteOnlyWhereTheySay)
 {
   const QString installer = pack("Quillon-2.1-setup");
   ASSERT_TRUE(QFileInfo::exists(installer));
-  for (const char* folder : {"home", "tmp", "user-registry", "machine-registry"}) QDir().mkpath(path(folder));
-  const std::map<QString, QByteArray> before = tree(path(""));
-  const QStringList script = {
-      "page StpRequirementsPage", "next",
-      "page StpTmpPathPage", "next",
-      "page StpAgreementPage", "click I accept the terms and conditions.", "next",
-      "page StpSorvikDocsIntroPage", "next",
-      "page StpGetDestinationPage", "next",
-      "page StpListPage", "next",
-  };
-  const ProgramRun result = run(installer, script, "en_US.UTF-8");
-  const QByteArray said = result.out + result.err;
-  ASSERT_TRUE(result.finished) << said.toStdString();
-  EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
-  EXPECT_EQ(result.status, 0) << said.toStdString();
+  // Whatever the umask: the modes come from the product and the code.
+  for (const mode_t mask : {0000, 0022, 0077}) {
+    SCOPED_TRACE(mask);
+    umask_ = mask;
+    for (const char* left : {"opt", "home", "tmp", "user-registry", "machine-registry"})
+      QDir(path(left)).removeRecursively();
+    QFile::remove(path("setup.log"));
+    for (const char* folder : {"home", "tmp", "user-registry", "machine-registry"}) QDir().mkpath(path(folder));
+    const std::map<QString, QByteArray> before = tree(path(""));
+    const QStringList script = {
+        "page StpRequirementsPage", "next",
+        "page StpTmpPathPage", "next",
+        "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+        "page StpSorvikDocsIntroPage", "next",
+        "page StpGetDestinationPage", "next",
+        "page StpListPage", "next",
+    };
+    const ProgramRun result = run(installer, script, "en_US.UTF-8");
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 0) << said.toStdString();
 
-  const std::map<QString, QByteArray> after = tree(path(""));
-  // The targets, with every byte and mode.
-  const std::map<QString, QByteArray> installed = {
-      {"opt", "755:/"},
-      {"opt/quillon", "755:/"},
-      {"opt/quillon/bin", "755:/"},
-      {"opt/quillon/bin/quillon-tool", "755:" + toolBytes},
-      {"opt/quillon/quillon.conf", "640:units = mm\n"},
-      {"opt/quillon/quillon.key", "600:licence key 0600\n"},
-      {"home/Help", "755:/"},
-      {"home/Help/index.html", "644:<html><body>Quillon</body></html>\n"},
-      {"home/Help/guide", "755:/"},
-      {"home/Help/guide/usage.txt", "644:Cut the parts.\n"},
-  };
-  for (const auto& [entry, description] : installed) {
-    const auto found = after.find(entry);
-    EXPECT_TRUE(found != after.end() && found->second == description)
-        << entry.toStdString() << ": " << (found == after.end() ? "(missing)" : found->second.toStdString());
+    const std::map<QString, QByteArray> after = tree(path(""));
+    // The targets, with every byte and mode.
+    const std::map<QString, QByteArray> installed = {
+        {"opt", "755:/"},
+        {"opt/quillon", "755:/"},
+        {"opt/quillon/bin", "755:/"},
+        {"opt/quillon/bin/quillon-tool", "755:" + toolBytes},
+        {"opt/quillon/quillon.conf", "640:units = mm\n"},
+        {"opt/quillon/quillon.key", "600:licence key 0600\n"},
+        {"home/Help", "755:/"},
+        {"home/Help/index.html", "644:<html><body>Quillon</body></html>\n"},
+        {"home/Help/guide", "755:/"},
+        {"home/Help/guide/usage.txt", "644:Cut the parts.\n"},
+    };
+    for (const auto& [entry, description] : installed) {
+      const auto found = after.find(entry);
+      EXPECT_TRUE(found != after.end() && found->second == description)
+          << entry.toStdString() << ": " << (found == after.end() ? "(missing)" : found->second.toStdString());
+    }
+    // Anything else that is new or changed lies in a documented state place.
+    // ($XDG_CONFIG_HOME is "user-registry": the settings are Korvane/*.conf,
+    // the user's registry store quillon/registry; script.txt and lsan.supp are
+    // the test's own.)
+    const QStringList statePlaces = {"user-registry/Korvane", "user-registry/quillon/registry", "machine-registry/",
+                                     "setup.log", "script.txt", "lsan.supp"};
+    for (const auto& [entry, description] : after) {
+      if (installed.count(entry)) continue;
+      const auto old = before.find(entry);
+      if (old != before.end() && old->second == description) continue;
+      const bool documented = std::any_of(statePlaces.begin(), statePlaces.end(), [&](const QString& place) {
+        return entry == place || entry.startsWith(place);
+      });
+      EXPECT_TRUE(documented) << "written outside the targets and the state places: " << entry.toStdString();
+    }
+    for (const auto& [entry, description] : before)
+      EXPECT_TRUE(after.count(entry)) << "removed: " << entry.toStdString();
+    // The user's settings: one store of the maker's below the configuration folder.
+    EXPECT_FALSE(QDir(path("user-registry/Korvane")).entryList({"*.conf"}, QDir::Files).isEmpty())
+        << QDir(path("user-registry")).entryList().join(' ').toStdString();
   }
-  // Anything else that is new or changed lies in a documented state place.
-  // ($XDG_CONFIG_HOME is "user-registry": the settings are Korvane/*.conf,
-  // the user's registry store quillon/registry; script.txt and lsan.supp are
-  // the test's own.)
-  const QStringList statePlaces = {"user-registry/Korvane", "user-registry/quillon/registry", "machine-registry/",
-                                   "setup.log", "script.txt", "lsan.supp"};
-  for (const auto& [entry, description] : after) {
-    if (installed.count(entry)) continue;
-    const auto old = before.find(entry);
-    if (old != before.end() && old->second == description) continue;
-    const bool documented = std::any_of(statePlaces.begin(), statePlaces.end(), [&](const QString& place) {
-      return entry == place || entry.startsWith(place);
-    });
-    EXPECT_TRUE(documented) << "written outside the targets and the state places: " << entry.toStdString();
-  }
-  for (const auto& [entry, description] : before)
-    EXPECT_TRUE(after.count(entry)) << "removed: " << entry.toStdString();
-  // The user's settings: one store of the maker's below the configuration folder.
-  EXPECT_FALSE(QDir(path("user-registry/Korvane")).entryList({"*.conf"}, QDir::Files).isEmpty())
-      << QDir(path("user-registry")).entryList().join(' ').toStdString();
 }
 
 // A component whose install program fails: the wizard says so and the
@@ -596,7 +640,8 @@ TEST_F(SetupProgramTest, TheFolderChosenOnTheBrowsePageReachesTheInstallProgram)
   EXPECT_EQ(modeOf(path("chosen place/quillon.key")), 0600u);
 }
 
-// The disk fills up while unpacking: the unpack page stays with its error,
+// The disk fills up while unpacking: the unpack page stays with its error
+// (the system's words for a full disk, on the page and on standard error),
 // nothing half-written (nor anything else unpacked) stays there, no later
 // page is shown, and the program fails. A small tmpfs holds the extraction
 // folder: it has room for the payload's bytes but not for its many small
@@ -611,8 +656,9 @@ TEST_F(SetupProgramTest, AFullDiskWhileUnpackingFailsTheProgram)
       "page StpRequirementsPage", "next",
       "page StpTmpPathPage", "type pathLine " + path("small/extract"), "next",
       "page StpAgreementPage", "click I accept the terms and conditions.", "next",
-      // Back is offered once unpacking has ended with its error.
-      "page StpUnpackPage", "back",
+      // Back is offered once unpacking has ended with its error, which says
+      // what the system said.
+      "page StpUnpackPage", QStringLiteral("see fpHead ") + std::strerror(ENOSPC), "back",
       "page StpAgreementPage", "click pbCancel",
   };
   const ProgramRun result = run(installer, script, "en_US.UTF-8");
@@ -620,7 +666,9 @@ TEST_F(SetupProgramTest, AFullDiskWhileUnpackingFailsTheProgram)
   ASSERT_TRUE(result.finished) << said.toStdString();
   EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
   EXPECT_EQ(result.status, 1) << said.toStdString();
-  EXPECT_TRUE(result.err.contains("error writing to file during copy")) << said.toStdString();
+  EXPECT_TRUE(result.err.contains("error writing to file during copy: " + path("small/extract").toLocal8Bit()))
+      << said.toStdString();
+  EXPECT_TRUE(result.err.contains(std::strerror(ENOSPC))) << said.toStdString();
   // Nothing unpacked stays (the folder the agreement page made for it is
   // not the unpacking's to take back).
   QStringList left;
@@ -752,6 +800,212 @@ TEST_F(SetupProgramTest, ADamagedOrMissingPayloadFailsClearly)
     EXPECT_FALSE(result.err.contains("setup: script:")) << "no page was shown: " << result.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("opt")));
     EXPECT_TRUE(QDir(path("tmp")).isEmpty()) << QDir(path("tmp")).entryList().join(' ').toStdString();
+  }
+}
+
+// The product carries one large file (200 MB): the user closes the window,
+// or presses Cancel, while it is being unpacked or while the documentation
+// copy writes it. The window answers within that file: the work stops
+// before the file is done (none of the files is finished), what was made is
+// taken back, and the program fails, since nothing was installed.
+TEST_F(SetupProgramTest, StoppingDuringOneLargeFileStopsWithinIt)
+{
+  largeDocument_ = 200 << 20;
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  {
+    TPayload archive{TStr("mTjUyzQ")};
+    ASSERT_TRUE(archive.open(TStr(installer)));
+    ASSERT_EQ(QString::fromUtf8(archive.fileNames().front().utf8()).left(3), "big") << "the large file comes first";
+  }
+  const struct {
+    const char* name;
+    QStringList steps;  // once the extraction folder is typed
+    const char* stopped;  // the log's words for where it stopped
+  } cases[] = {
+      {"close while unpacking", {"next", "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+                                 "page StpUnpackPage", "close"},
+       "unpacking cancelled after 0 of "},
+      {"cancel while unpacking", {"next", "page StpAgreementPage", "click I accept the terms and conditions.", "next",
+                                  "page StpUnpackPage", "click pbCancel"},
+       "unpacking cancelled after 0 of "},
+      {"close while copying", {}, "documentation copy cancelled after 0 files"},
+      {"cancel while copying", {}, "documentation copy cancelled after 0 files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startCase();
+    QStringList script = c.steps;
+    if (script.isEmpty()) {
+      script = englishWalk(path("extract"));
+      script.removeLast();  // the list page's Next
+      if (QString(c.name).startsWith("close")) script << "wait pbCancel" << "close";
+      else script << "click pbCancel" << "next";
+    } else {
+      script.prepend("type pathLine " + path("extract"));
+      script = QStringList{"page StpRequirementsPage", "next", "page StpTmpPathPage"} + script;
+    }
+    const ProgramRun result = run(installer, script, "en_US.UTF-8");
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 1) << said.toStdString();
+    const QString log = QString::fromLocal8Bit(readAll(path("setup.log")));
+    EXPECT_TRUE(log.contains(c.stopped)) << log.toStdString();
+    EXPECT_TRUE(QDir(path("docs")).isEmpty()) << QDir(path("docs")).entryList().join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("extract"))) << QDir(path("extract")).entryList().join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("opt/quillon/bin/quillon-tool")) && QString(c.name).endsWith("unpacking"));
+  }
+}
+
+// Runs `work` as the other user in a child of its own while the test goes
+// on; stopped (by its process id) when it goes.
+class OtherUsersWatch {
+public:
+  explicit OtherUsersWatch(const std::function<void()>& work)
+  {
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::umask(022);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(quillon::test::otherUser) != 0 ||
+          ::setuid(quillon::test::otherUser) != 0)
+        ::_exit(2);
+      work();
+      ::_exit(0);
+    }
+  }
+  ~OtherUsersWatch()
+  {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
+  OtherUsersWatch(const OtherUsersWatch&) = delete;
+  OtherUsersWatch& operator=(const OtherUsersWatch&) = delete;
+
+private:
+  pid_t child_ = -1;
+};
+
+// Another user of the machine offers a place to unpack: a folder in their
+// own, or one below a link of theirs in a folder open to all. Once the
+// install script is unpacked there they exchange the folder for their own
+// copy, whose install script root would run. The extraction page refuses
+// both, naming the folder of theirs and whose it is; the folder typed next,
+// the test's own, is used, and nothing of theirs is run or written.
+TEST_F(SetupProgramTest, AnExtractionFolderAnotherUserCouldChangeIsRefused)
+{
+  if (!quillon::test::canActAsOtherUser()) GTEST_SKIP() << quillon::test::needsRoot;
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  // The other user may pass through the test's folder (which stays root's).
+  ASSERT_EQ(::chmod(path("").toLocal8Bit().constData(), 0755), 0);
+  QDir().mkpath(path("shared"));
+  ASSERT_EQ(::chmod(path("shared").toLocal8Bit().constData(), 01777), 0);
+  const QString theirs = path("theirs");
+  const QByteArray marker = path("theirs/ran").toLocal8Bit();
+  // Their folder (given to them), the copy they would swap in, and a link to their folder.
+  QDir().mkpath(theirs);
+  ASSERT_EQ(::chown(theirs.toLocal8Bit().constData(), quillon::test::otherUser, quillon::test::otherUser), 0);
+  ASSERT_TRUE(quillon::test::asOtherUser([&] {
+    QFile script(theirs + "/evil/tools/install.sh");
+    return QDir().mkpath(theirs + "/evil/tools") && QFile::link(theirs, path("shared/link")) &&
+           script.open(QIODevice::WriteOnly) && script.write("#!/bin/sh\nid -u > '" + marker + "'\n") > 0 &&
+           script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                 QFileDevice::ReadOther | QFileDevice::ExeOther);
+  }));
+  const struct {
+    const char* name;
+    QString typed;
+    QString refused;  // the page's words
+  } cases[] = {
+      {"in their folder", theirs + "/extract", "the folder " + theirs + " (owner nobody): it is owned by another user."},
+      {"below their link", path("shared/link/extract"), "the folder " + path("shared/link") + " (owner nobody): "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startCase();
+    const QByteArray unpacked = (theirs + "/extract/tools/install.sh").toLocal8Bit();
+    const QByteArray extract = (theirs + "/extract").toLocal8Bit(), evil = (theirs + "/evil").toLocal8Bit();
+    const OtherUsersWatch watch([&] {
+      for (int i = 0; i < 120000; ++i, ::usleep(1000))
+        if (::access(unpacked.constData(), F_OK) == 0) {
+          ::renameat2(AT_FDCWD, extract.constData(), AT_FDCWD, evil.constData(), RENAME_EXCHANGE);
+          return;
+        }
+    });
+    QStringList script = englishWalk(path("extract"));
+    script.insert(script.indexOf("page StpTmpPathPage") + 1, "type pathLine " + c.typed);
+    script.insert(script.indexOf("page StpTmpPathPage") + 2,
+                  "see fileMsg Setup does not use " + c.refused);
+    const ProgramRun result = run(installer, script, "en_US.UTF-8");
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 0) << said.toStdString();
+    EXPECT_EQ(readAll(path("opt/quillon/bin/quillon-tool")), toolBytes);
+    EXPECT_FALSE(QFileInfo::exists(path("theirs/ran"))) << "root ran their script: " << readAll(path("theirs/ran")).toStdString();
+    EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"evil"});
+    EXPECT_EQ(QDir(theirs + "/evil/tools").entryList(QDir::Files), QStringList{"install.sh"});
+  }
+}
+
+// The documentation's destination chosen in another user's home: a folder
+// of theirs, or one of root's inside it. While the tools are installed they
+// put a link to a folder only root may enter in its place, so that root
+// would copy the manual there. The destination page refuses both, naming
+// their folder and whose it is; the folder chosen next gets the manual, and
+// nothing reaches root's folder or theirs.
+TEST_F(SetupProgramTest, ADestinationAnotherUserCouldChangeIsRefused)
+{
+  if (!quillon::test::canActAsOtherUser()) GTEST_SKIP() << quillon::test::needsRoot;
+  const QString installer = pack("Quillon-2.1-setup");
+  ASSERT_TRUE(QFileInfo::exists(installer));
+  ASSERT_EQ(::chmod(path("").toLocal8Bit().constData(), 0755), 0);
+  const QString theirs = path("their-home");
+  QDir().mkpath(theirs + "/roots");  // root's own folder in their home
+  QDir().mkpath(path("root-only"));
+  ASSERT_EQ(::chmod(path("root-only").toLocal8Bit().constData(), 0700), 0);
+  ASSERT_EQ(::chown(theirs.toLocal8Bit().constData(), quillon::test::otherUser, quillon::test::otherUser), 0);
+  ASSERT_TRUE(quillon::test::asOtherUser([&] { return QDir().mkpath(theirs + "/manual"); }));
+  const struct {
+    const char* name;
+    QString chosen;
+  } cases[] = {{"their folder", theirs + "/manual"}, {"root's folder in their home", theirs + "/roots"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startCase();
+    const QByteArray tool = path("opt/quillon/bin/quillon-tool").toLocal8Bit();
+    const QByteArray chosen = c.chosen.toLocal8Bit(), aside = (c.chosen + "-aside").toLocal8Bit();
+    const QByteArray rootOnly = path("root-only").toLocal8Bit();
+    const OtherUsersWatch watch([&] {
+      for (int i = 0; i < 120000; ++i, ::usleep(1000))
+        if (::access(tool.constData(), F_OK) == 0) {
+          if (::rename(chosen.constData(), aside.constData()) == 0) ::symlink(rootOnly.constData(), chosen.constData());
+          return;
+        }
+    });
+    QStringList script = englishWalk(path("extract"));
+    const qsizetype at = script.indexOf("page StpGetDestinationPage") + 1;
+    script.insert(at, "file " + c.chosen);
+    script.insert(at + 1, "click fpPushButton");
+    script.insert(at + 2, "see fpMsg Setup does not use the folder " + theirs + " (owner nobody): it is owned by another user.");
+    const ProgramRun result = run(installer, script, "en_US.UTF-8");
+    const QByteArray said = result.out + result.err;
+    ASSERT_TRUE(result.finished) << said.toStdString();
+    EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
+    EXPECT_EQ(result.status, 0) << said.toStdString();
+    EXPECT_EQ(readAll(path("docs/index.html")), "<html><body>Quillon</body></html>\n");
+    EXPECT_TRUE(QDir(path("root-only")).isEmpty()) << QDir(path("root-only")).entryList().join(' ').toStdString();
+    for (const QString& folder : {theirs + "/manual", theirs + "/roots"})
+      EXPECT_FALSE(QFileInfo::exists(folder + "/index.html")) << folder.toStdString();
+    EXPECT_EQ(machineValue(u"Software\\Korvane\\Valdrune\\2.1\\Setup\\InstallPath", u"SORVIKDOCS_INSTALL_LOCATION"),
+              path("docs"));
+    // Their swap undone for the next case.
+    if (QFileInfo(c.chosen).isSymLink()) {
+      QFile::remove(c.chosen);
+      QFile::rename(c.chosen + "-aside", c.chosen);
+    }
   }
 }
 

@@ -41,6 +41,19 @@ TEST_F(LogTest, LinesCarryATimeStampAndErrorsAMark)
   EXPECT_TRUE(readAll(file).endsWith("100%\n"));
 }
 
+// Every message is one line of the log: control characters in it (a file
+// name with line breaks) are written escaped.
+TEST_F(LogTest, ControlCharactersAreWrittenEscaped)
+{
+  const QString file = path("setup.log");
+  TZecLog log(file, false);
+  log.debug(QStringLiteral("considering rez_x\nid>ran\r\t\x01.dll\u2028caf\u00e9"));
+  const QStringList lines = logLines(file);
+  ASSERT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" : considering rez_x\\nid>ran\\r\\t\\x01.dll\\x2028caf\u00e9")))
+      << lines[0].toStdString();
+}
+
 TEST_F(LogTest, OpeningTheOpenPathKeepsItsLinesAndANewPathTruncates)
 {
   const QString first = path("first.log");

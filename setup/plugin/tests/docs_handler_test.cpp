@@ -224,6 +224,31 @@ TEST_F(DocsTest, EachFileKeepsItsMode)
   }
 }
 
+// The folders the copy makes (the missing destination and the tree's own)
+// get mode 0755 whatever the umask, the files the modes they have on the
+// medium.
+TEST_F(DocsTest, TheFoldersTheCopyMakesGetTheirModeFromTheCode)
+{
+  write("Help/notes/private.txt", "mine");
+  ASSERT_EQ(::chmod(path("Help/notes/private.txt").toLocal8Bit().constData(), 0640), 0);
+  TStpSorvikDocsHandler* docs = loadDocs("<srcdir>Help</srcdir>");
+  ASSERT_NE(docs, nullptr);
+  for (const mode_t umask : {mode_t(0), mode_t(077)}) {
+    SCOPED_TRACE(umask);
+    QDir(path("out")).removeRecursively();
+    task->setSymbol("destination_path", path("out/docs"));
+    const mode_t mask = ::umask(umask);
+    const bool copied = docs->setup();
+    ::umask(mask);
+    ASSERT_TRUE(copied) << docs->lastError().toStdString();
+    for (const char* entry : {"out", "out/docs", "out/docs/notes", "out/docs/notes/private.txt"}) {
+      struct stat status {};
+      ASSERT_EQ(::lstat(path(entry).toLocal8Bit().constData(), &status), 0) << entry;
+      EXPECT_EQ(status.st_mode & 07777, S_ISDIR(status.st_mode) ? 0755u : 0640u) << entry;
+    }
+  }
+}
+
 // Links planted in the destination, to a file and to a folder outside it:
 // the copy refuses them, writes nothing through them, and fails saying so.
 TEST_F(DocsTest, LinksInTheDestinationAreNeverFollowed)

@@ -1,10 +1,14 @@
 #include "setup/plugin/program_handlers.h"
 #include "setup/plugin/tests/msi_fixture.h"
+#include "testing/other_user.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <vector>
@@ -74,6 +78,40 @@ TEST_F(ProgramHandlerTest, InstallerProgramsAreJudgedByHowTheyEnd)
       EXPECT_TRUE(handler->message().contains(installer));
     }
     QDir(path("")).rmdir("inst dir/setup.sh");
+  }
+}
+
+// An install program that someone else could change or exchange before it
+// runs: one others may write to, or one in another user's folder. It is
+// never started; the component fails, saying which entry and whose it is.
+TEST_F(ProgramHandlerTest, AProgramAnotherUserCouldChangeIsNeverStarted)
+{
+  const struct {
+    const char* name;
+    bool theirFolder;  // in a folder of the other user's (else a program all may write)
+    const char* refused;
+  } cases[] = {{"open to all", false, "group or other users may write to it"},
+               {"in their folder", true, "it is owned by another user"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString installer = script("setup.sh", "echo ran > \"$(dirname \"$0\")/ran\"");
+    if (c.theirFolder) {
+      if (!quillon::test::canActAsOtherUser()) GTEST_SKIP() << quillon::test::needsRoot;
+      ::chmod(path("").toLocal8Bit().constData(), 0755);
+      QDir(path("")).mkpath("their dir");
+      installer = path("their dir/setup.sh");
+      ASSERT_TRUE(QFile::copy(path("inst dir/setup.sh"), installer));
+      ASSERT_EQ(::chown(path("their dir").toLocal8Bit().constData(), quillon::test::otherUser, 0), 0);
+    } else {
+      ::chmod(installer.toLocal8Bit().constData(), 0777);
+    }
+    auto manager = component("instexe", "<installer>" + installer + "</installer>");
+    TStpHandler* handler = manager->handler(0);
+    EXPECT_FALSE(handler->setup());
+    EXPECT_EQ(handler->status(), STP::Failed);
+    EXPECT_TRUE(handler->message().contains(c.refused)) << handler->message().toStdString();
+    EXPECT_TRUE(handler->message().startsWith("Setup does not use ")) << handler->message().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(installer).dir().filePath("ran")));
   }
 }
 

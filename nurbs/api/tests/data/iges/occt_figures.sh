@@ -16,7 +16,7 @@ cmake -S "$root/bench/nurbs/occt_iges_figures" -B "$build" -G Ninja -DCMAKE_BUIL
 cmake --build "$build" >/dev/null
 files=(PRO20359-L1.igs OCC131-1.igs bug8363_f45.igs side.iges bug23171_tube_surf.igs OCC17026-2.igs
   occ22470.igs OCC8842_cone_CATIA.igs BIGES.igs Disc.igs OCC26138_Torus.igs single_rounded_cube.iges
-  hammer.iges PRO20358-X28.igs)
+  hammer.iges PRO20358-X28.igs OCC8842_cone_Ideas.igs bug22566_test_Bad.igs bearing.iges impeller.igs)
 status=0
 for f in "${files[@]}"; do
   "$build/occt_iges_figures" "$here/$f" || status=1

@@ -1,0 +1,68 @@
+#pragma once
+// The IGES reader's check of every face it returns as read: a face is
+// right when each of its trimming edges' parameter-space curve, mapped onto
+// the surface, follows the edge's 3-D curve within the edge tolerance
+// (sampled densely along every span of both, not only at their ends or
+// control points), and when its area integrates to a finite positive value
+// that converges. The reader leaves out a face whose area is no positive
+// number (keeps it with a warning when the result check is off) and keeps
+// a face off its edges or whose area does not converge with a warning;
+// either way the log names the entity and what failed.
+//
+// Tolerances are those of the high-level interface (nu__iges_edge_tolerance
+// for the edges).
+
+#include <string>
+
+struct nu_boundary;
+struct nu_face;
+struct nu_surface;
+
+// What the check found of a face.
+enum nu_iges_face_verdict {
+  NU_IGES_FACE_RIGHT = 0,
+  // Its edges hold, but its area integration does not converge within
+  // NU_IGES_FACE_AREA_RELTOL.
+  NU_IGES_FACE_NOT_CONVERGED = 1,
+  // A trimming edge's parameter-space curve leaves its 3-D curve by more
+  // than the edge tolerance: the face is trimmed only about where its
+  // edges run (a writer's loose curves, a fit short of its tolerance).
+  NU_IGES_FACE_OFF_ITS_EDGES = 2,
+  // Its area is not a positive number: its loops bound nothing, or bound
+  // it inside out.
+  NU_IGES_FACE_WRONG = -1,
+};
+// The relative tolerance the face's area is integrated to.
+constexpr double NU_IGES_FACE_AREA_RELTOL = 1e-6;
+
+// Samples taken along each span of a trimming edge's curves.
+constexpr int NU_IGES_FACE_SAMPLES_PER_SPAN = 8;
+
+// How far a trimming edge's mapped parameter-space curve may lie from its
+// 3-D curve: twice the larger of the fitting and object tolerances (the
+// fitters meet their tolerance at the points they check; between them a
+// fitted curve may stray a little beyond it).
+double nu__iges_edge_tolerance();
+
+// The largest distance found between the mapped parameter-space curve and
+// the 3-D curve over the tedges of the boundary on srf that have both, as
+// nu__iges_face_edge_distance measures it; *which (may be null) receives
+// the 1-based place in the ring of the farthest tedge beyond tol, 0 when
+// none is.
+double nu__iges_boundary_edge_distance(nu_boundary* bnd, nu_surface* srf, double tol, int* which);
+
+// The largest distance found between a trimming edge's parameter-space
+// curve mapped onto the face's surface and the edge's 3-D curve, over
+// every tedge of the face that has both (0 for a face without such
+// edges). Each sample is compared with the edge at the same parameter and,
+// where that is farther than tol, with the edge's closest point, so that a
+// curve parametrised otherwise than its partner is not taken for a wrong
+// one. *where (may be null) says which edge and loop, when one is farther
+// than tol.
+double nu__iges_face_edge_distance(nu_face* face, double tol, std::string* where);
+
+// The check of the face (its surface, boundaries and edges unchanged; the
+// integration orients its loops in place, as every integration does). *why
+// receives what failed (empty for a right face), *area (may be null) the
+// area integrated (0 when the edges fail first).
+nu_iges_face_verdict nu__iges_check_face(nu_face* face, std::string* why, double* area = nullptr);
