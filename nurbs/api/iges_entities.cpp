@@ -27,6 +27,7 @@
 #include "nurbs/surfaces/point_objects.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 #include "nurbs/surfaces/revolve_fits.h"
+#include "nurbs/surfaces/row_column_fitting.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/surfaces/surface_arrays.h"
 #include "nurbs/surfaces/surface_knots.h"
@@ -902,7 +903,8 @@ int convertTabulated(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 }
 
 // Offset surface: NX, NY, NZ (not read), D, the surface pointer. An
-// offset stacked on NU_IGES_MAX_OFFSET_DEPTH others is given up.
+// offset stacked on NU_IGES_MAX_OFFSET_DEPTH others, and one whose
+// least-squares fit reaches its bound of work, is given up.
 int convertOffset(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   p.reals(3);
@@ -924,6 +926,11 @@ int convertOffset(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   int status = 0;
   nu_surface* offset = nu_srf_offset(reinterpret_cast<nu_surface*>(srf), distance, 0.001, 0, &status);
   nu_delete(&srf);
+  if (status == 4) {
+    nu__iges_log("ERROR: (IGES type 140) offset surface: its least-squares fit would make more than %lld spans:"
+                 " not approximated.\n", NU_LSQ_MAX_REFIT_SPANS);
+    nu__iges_give_up();
+  }
   if (!offset || status != 0) {
     nu_ob* drop = O(offset);
     if (drop) nu_delete(&drop);

@@ -30,6 +30,8 @@ enum LineRead { kLine, kEnd, kTooLong };
 struct LineSource {
   std::FILE* file;
   bool fixedRecords = false;
+  long lines = 0;     // lines read so far
+  int ending = EOF;   // what ended the last line: '\n', '\r', EOF, or 0 after 80 columns of fixed records
 };
 
 // Consumes a line end (CR, LF or CR LF) when one comes next.
@@ -67,15 +69,18 @@ LineRead readLine(LineSource& source, std::string& line)
   line.clear();
   int c = std::fgetc(file);
   if (c == EOF) return kEnd;
+  ++source.lines;
   while (c != EOF && c != '\n' && c != '\r') {
     if (line.size() == kColumns) return kTooLong;
     line += static_cast<char>(c);
     if (source.fixedRecords && line.size() == kColumns) {
       skipLineEnd(file);
+      source.ending = 0;
       return kLine;
     }
     c = std::fgetc(file);
   }
+  source.ending = c;
   if (c == '\r') {
     const int next = std::fgetc(file);
     if (next != '\n' && next != EOF) std::ungetc(next, file);
@@ -85,10 +90,30 @@ LineRead readLine(LineSource& source, std::string& line)
 
 // One line of the section whose letter is in column 73; false at the end
 // of the file, on an over-long line or on a line of another section (the
-// section was cut short).
-bool readSectionLine(LineSource& source, char letter, std::string& line)
+// section was cut short), said in the log with the line's number in the
+// section (from 1) and in the file.
+bool readSectionLine(LineSource& source, char letter, long number, std::string& line)
 {
-  return readLine(source, line) == kLine && line.size() > 72 && line[72] == letter;
+  const LineRead read = readLine(source, line);
+  if (read == kLine && line.size() > 72 && line[72] == letter) return true;
+  const long at = source.lines;
+  if (read == kEnd) {
+    nu__iges_log("ERROR: %c section line %ld: the file ends before it.\n", letter, number);
+  } else if (read == kTooLong) {
+    nu__iges_log("ERROR: %c section line %ld (line %ld of the file) is longer than %d columns.\n", letter, number,
+                 at, kColumns);
+  } else if (line.size() <= 72) {
+    // A carriage return or line feed inside a record ends it early.
+    nu__iges_log("ERROR: %c section line %ld (line %ld of the file) ends%s after %zu columns, before its section"
+                 " letter in column 73.\n",
+                 letter, number, at,
+                 source.ending == '\r' ? " with a carriage return" : source.ending == '\n' ? " with a line feed" : "",
+                 line.size());
+  } else {
+    nu__iges_log("ERROR: %c section line %ld (line %ld of the file) is a line of section '%c'.\n", letter, number,
+                 at, line[72]);
+  }
+  return false;
 }
 
 // Reads count lines of the section.
@@ -96,7 +121,7 @@ bool readLines(LineSource& file, long count, char letter, std::vector<std::strin
 {
   std::string line;
   for (long k = 0; k < count; ++k) {
-    if (!readSectionLine(file, letter, line)) return false;
+    if (!readSectionLine(file, letter, k + 1, line)) return false;
     if (keep) keep->push_back(line);
   }
   return true;
@@ -161,7 +186,7 @@ bool readDirectory(LineSource& file, long entities, nu_iges_file& iges, int* nul
 {
   std::string one, two;
   for (long k = 0; k < entities; ++k) {
-    if (!readSectionLine(file, 'D', one) || !readSectionLine(file, 'D', two)) return false;
+    if (!readSectionLine(file, 'D', 2 * k + 1, one) || !readSectionLine(file, 'D', 2 * k + 2, two)) return false;
     nu_iges_entry e;
     e.type = field(one, 1, 8);
     e.pointer = field(one, 9, 8);
@@ -328,11 +353,11 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
     // A type no directory entry could name is no entity: it fails.
     if (plausibleType(type)) status = nu__iges_convert(iges, e, type, params, &ob);
     // A number that is not one would have been read as something else.
-    std::string text;
-    if (const int field = params.firstUnsound(&text)) {
-      nu__iges_log("ERROR: ID %d TYPE %d %s: parameter %d \"%s\" is not a finite number.\n", id, type,
-                   nu__iges_type_name(type), field, text.c_str());
-      nu__iges_why("parameter %d \"%s\" is not a finite number", field, text.c_str());
+    std::string text, notA;
+    if (const int field = params.firstUnsound(&text, &notA)) {
+      nu__iges_log("ERROR: ID %d TYPE %d %s: parameter %d \"%s\" is not %s.\n", id, type,
+                   nu__iges_type_name(type), field, text.c_str(), notA.c_str());
+      nu__iges_why("parameter %d \"%s\" is not %s", field, text.c_str(), notA.c_str());
       if (ob) nu_delete(&ob);
       dropArrays(e);
       status = -1;

@@ -6,11 +6,12 @@
 // The terminate line's section counts are checked against the file's size
 // before anything is read; every section is read line by line and a line
 // longer than 80 columns, a line of another section (its letter in column
-// 73) or the end of the file inside a section fails the read with that
-// section's code. A failing entity is logged and left
-// out; it never ends the read. A numeric parameter that is not a finite
-// number ("NaN", "inf", 1.0D999, "1.5.") fails its entity, and so does a
-// B-spline curve whose knots go back. Work is bounded: an offset surface
+// 73), a line end (CR or LF) inside a record or the end of the file inside
+// a section fails the read with that section's code, the line named in the
+// log. A failing entity is logged and left out; it never ends the read. A
+// numeric parameter that is not a finite number ("NaN", "inf", 1.0D999,
+// "1.5."), an integer parameter that holds a real ("3.0", "1.0E1"), and a
+// B-spline curve whose knots go back fail their entity, named in the log. Work is bounded: an offset surface
 // stacked on more than NU_IGES_MAX_OFFSET_DEPTH (iges_structure.h) others,
 // and a boundary curve whose pullback onto its surface spends
 // NU_PULLBACK_SEARCHES (trimmed_surfaces.h) closest-point searches, are

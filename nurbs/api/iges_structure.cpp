@@ -109,7 +109,7 @@ std::string nu_iges_params::token()
   return out;
 }
 
-void nu_iges_params::checkNumber(const std::string& token)
+void nu_iges_params::checkNumber(const std::string& token, bool integer)
 {
   if (unsoundField_ > 0) return;
   std::string number;
@@ -119,26 +119,31 @@ void nu_iges_params::checkNumber(const std::string& token)
   }
   if (number.empty()) return;
   // Only decimal numbers: strtod would also take hexadecimal ones.
-  bool decimal = true;
-  for (char c : number)
+  bool decimal = true, whole = true;
+  for (char c : number) {
     decimal = decimal && (c == '+' || c == '-' || c == '.' || c == 'e' || (c >= '0' && c <= '9'));
+    whole = whole && (c == '+' || c == '-' || (c >= '0' && c <= '9'));
+  }
   char* end = nullptr;
   const double value = decimal ? std::strtod(number.c_str(), &end) : 0.0;
-  if (decimal && *end == '\0' && end != number.c_str() && std::isfinite(value)) return;
+  const bool finite = decimal && *end == '\0' && end != number.c_str() && std::isfinite(value);
+  if (finite && (!integer || whole)) return;
   unsoundField_ = fields_;
   unsoundText_ = token;
+  unsoundNotA_ = finite ? "an integer" : "a finite number";
 }
 
-int nu_iges_params::firstUnsound(std::string* text) const
+int nu_iges_params::firstUnsound(std::string* text, std::string* notA) const
 {
   if (text) *text = unsoundText_;
+  if (notA) *notA = unsoundNotA_;
   return unsoundField_;
 }
 
 int nu_iges_params::integer()
 {
   const std::string raw = token();
-  checkNumber(raw);
+  checkNumber(raw, true);
   std::string kept;
   for (char c : raw)
     if (c == '+' || c == '-' || (c >= '0' && c <= '9')) kept += c;
@@ -153,7 +158,7 @@ int nu_iges_params::integer()
 double nu_iges_params::real()
 {
   const std::string raw = token();
-  checkNumber(raw);
+  checkNumber(raw, false);
   std::string kept;
   for (char c : raw) {
     if (c == 'D' || c == 'E') c = 'e';

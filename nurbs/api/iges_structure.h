@@ -46,8 +46,10 @@ struct nu_iges_entry {
 // the entity's last line every token is empty.
 // A numeric token that is not a finite number (blanks aside, not empty and
 // not wholly a decimal number, or out of the double range: "NaN", "inf",
-// "1.0D999", "1.5.") still reads as below, but is remembered: the entity
-// that read it fails (unsound(), firstUnsound()).
+// "1.0D999", "1.5."), and an integer token that is a number but not an
+// integer ("3.0", "3e0": read as digits alone it would be 30), still reads
+// as below, but is remembered: the entity that read it fails (unsound(),
+// firstUnsound()).
 class nu_iges_params {
 public:
   nu_iges_params(const std::vector<std::string>& lines, std::size_t first, std::size_t count);
@@ -68,17 +70,19 @@ public:
   // Whether the rest of the record can hold that many values (none for a
   // negative count).
   bool canHold(long long values) const;
-  // Whether a numeric token read so far was not a finite number.
+  // Whether a numeric token read so far was not a finite number, or an
+  // integer token not an integer.
   bool unsound() const { return unsoundField_ > 0; }
   // The first such token: its field number in the record (1 the entity
-  // type) and its text; 0 and "" when there is none.
-  int firstUnsound(std::string* text) const;
+  // type), its text and what it is not ("a finite number", "an integer");
+  // 0, "" and "" when there is none.
+  int firstUnsound(std::string* text, std::string* notA = nullptr) const;
 
 private:
   std::string token();
   // Remembers the token as the first unsound one unless it is empty or a
-  // finite number.
-  void checkNumber(const std::string& token);
+  // finite number (with integer, a number of sign and digits alone).
+  void checkNumber(const std::string& token, bool integer);
 
   const std::vector<std::string>& lines_;
   std::size_t line_, end_, column_ = 0;
@@ -86,6 +90,7 @@ private:
   int fields_ = 0;        // tokens read
   int unsoundField_ = 0;  // field number of the first unsound numeric token
   std::string unsoundText_;
+  const char* unsoundNotA_ = "";
 };
 
 // The state of one read.

@@ -142,7 +142,7 @@ nu_surface* generalOffset(nu_surface* s, double d, double tol, int n, int* statu
   if (n < 1) {
     int err = 0;
     nu_surface* r = nu_srf_off_lsq(s, nullptr, nullptr, d, 0, 0, tol, nullptr, nullptr, nullptr, &err);
-    if (err) *status = 3;
+    if (err) *status = err == 2 ? 4 : 3;
     return r;
   }
   nu_cpoint* uk = nu_cpts_u_kn(s);

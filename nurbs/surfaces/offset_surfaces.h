@@ -17,8 +17,10 @@ struct nu_cpoint;
 // most n refinement passes, collapsed edges cut back 10% into their end
 // span first; n < 1: the least-squares fit, no cutting. A sphere goes to
 // its exact offset directly. *status 0; 2 when the interpolation, 3 when
-// the least-squares fit reports a failure (whatever surface it made is
-// returned). Null for a null surface or when the method gives nothing.
+// the least-squares fit reports a failure, 4 when the least-squares fit
+// reached its bound of work (NU_LSQ_MAX_REFIT_SPANS, row_column_fitting.h)
+// (whatever surface it made is returned). Null for a null surface or when
+// the method gives nothing.
 nu_surface* nu_srf_offset(nu_surface* srf, double d, double tol, int n, int* status);
 
 // Exact offsets of one analytic type (plane or quadrilateral, cylinder,

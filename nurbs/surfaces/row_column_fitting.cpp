@@ -84,6 +84,22 @@ void splitSpans(nu_surface* R, bool u, int pieces)
     for (int j = 1; j < pieces; ++j) insertKnot(R, u, k[i] + (k[i + 1] - k[i]) * j / pieces, 1);
 }
 
+// The spans (u times v) nu_srf_lsq_knot_srf gives the approximant with
+// these arguments, before it inserts a knot: the non-empty spans of R, or
+// of T (of a fresh patch where nu, nv > 0) for a new one, each split into
+// its pieces.
+long long approximantSpans(const nu_surface* R, const nu_surface* T, int nu, int nv, int cu, int cv)
+{
+  const auto spans = [&](bool u, int n, int c) -> long long {
+    const nu_surface* base = R ? R : n == 0 ? T : nullptr;
+    const long long own = base ? static_cast<long long>(domainKnots(base, u).size()) - 1 : 1;
+    if (n > 0) c = n - 1;
+    else if (c <= 0) c = (u ? T->mu : T->mv) - 3;
+    return std::max(own, 1LL) * (c + 1 < 2 ? 1 : c + 1);
+  };
+  return spans(true, nu, cu) * spans(false, nv, cv);
+}
+
 // ---- rows and columns -----------------------------------------------------
 
 std::vector<double*> controlPoints(const nu_spline* bs)
@@ -359,12 +375,19 @@ nu_surface* nu_srf_lsq_refine_fit(const nu_lsq_target* target, nu_surface* start
   if (!target || !target->srf) return nullptr;
   nu_surface* T = target->srf;
   if (start && (start->dim != 3 || nu_srf_rational(start))) start = nullptr;
+  if (!T->node0 || !T->noden) return nullptr;
+  long long made = approximantSpans(start, T, nu, nv, 0, 0);
+  if (made > NU_LSQ_MAX_REFIT_SPANS) {
+    if (err) *err = 2;
+    return nullptr;
+  }
   nu_surface* R = start ? nu_srf_copy(start, nullptr) : nullptr;
   if (start && !R) return nullptr;
   const bool normals = minc != nullptr;
   const int limit = normals ? 6 : 4;
   bool rebuild = !start;
   int failed = 0;
+  bool bounded = false;
   R = nu_srf_lsq_knot_srf(R, T, nu, nv, 0, 0);
   if (!R) return nullptr;
   nu_srf_lsq_rows_cols(nu_lsq_target_eval, target, R, &failed);
@@ -394,11 +417,17 @@ nu_surface* nu_srf_lsq_refine_fit(const nu_lsq_target* target, nu_surface* start
         ++cu;
         ++cv;
       }
-      nu_db_srf(&R);
     } else {
       if (stalled && m.maxd > 0.8 * previous) break;
       cu = cv = 1;
     }
+    // The round is made only within the bound of the whole loop.
+    made += approximantSpans(rebuild ? nullptr : R, T, nu, nv, cu, cv);
+    if (made > NU_LSQ_MAX_REFIT_SPANS) {
+      bounded = true;
+      break;
+    }
+    if (rebuild) nu_db_srf(&R);
     previous = m.maxd;
     ++iteration;
     R = nu_srf_lsq_knot_srf(R, T, nu, nv, cu, cv);
@@ -406,6 +435,7 @@ nu_surface* nu_srf_lsq_refine_fit(const nu_lsq_target* target, nu_surface* start
     nu_srf_lsq_rows_cols(nu_lsq_target_eval, target, R, &failed);
   }
   if (failed && err) *err = 1;
+  if (bounded && err) *err = 2;
   nu_srf_fit_pole(R, std::max(NU_tol_dist, 0.1 * tol));
   return R;
 }

@@ -53,12 +53,24 @@ void nu_srf_lsq_rows_cols(nu_lsq_target_fn fn, const nu_lsq_target* target, nu_s
 // that last worsened either, the number of samples.
 void nu_srf_lsq_target_error(double* maxd, double* minc, nu_surface* R, const nu_lsq_target* target, double* avg,
                              double* wu, double* wv, int* count);
+// The most spans (u spans times v spans) the approximants of one fit loop
+// make together, its first fit and every refinement round counted. Each
+// round builds on the target's own knots and costs about the square of its
+// spans: the offset of a 14 x 14 bicubic patch makes 17,000 spans in all
+// (a second; half a minute under the sanitizers), an offset of that offset
+// 540 x 540 spans in its last round (minutes). The bound keeps one fit
+// within about 0.1 s (a few seconds under the sanitizers); an offset of a
+// 5 x 5 span patch makes 3,500.
+constexpr long long NU_LSQ_MAX_REFIT_SPANS = 4096;
+
 // The fit loop: one fit, then up to 4 (with normals: 6) rounds of measure
 // and refinement while tol > 0 and the error is not small enough (largest
 // distance below tol or average below tol / 10; with normals: largest
 // below tol and smallest cosine at least ctol) and each round still gains.
 // Nearly collapsed edges are collapsed at the end. *err 1 when a fit
-// failed (the surface is still returned).
+// failed, 2 when a fit or round would have taken the spans made past
+// NU_LSQ_MAX_REFIT_SPANS (it is not made); the surface fitted last is
+// still returned (null when the first fit was not made).
 nu_surface* nu_srf_lsq_refine_fit(const nu_lsq_target* target, nu_surface* start, int nu, int nv, double tol,
                                   double ctol, double* maxd, double* minc, double* avg, int* count, int* err);
 

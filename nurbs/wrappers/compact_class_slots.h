@@ -5,7 +5,12 @@
 // owns its cached kernel box. In object files a record is a presence flag
 // followed by the equivalent kernel object (toNU), written with nu_write;
 // the reader refuses a kernel object that fails the lenient check or that
-// the compact class cannot hold.
+// the compact class cannot hold, and one that the writer would not write
+// back as it came: toNU joins knots closer than a tolerance relative to
+// the largest knot (and spreads or removes what that leaves too close or
+// too multiple), so a record is read only when the kernel object made from
+// its compact object keeps every knot and control point and passes the
+// same tests (what is read is written unchanged and reads again).
 // Geometry goes to the kernel through a temporary kernel copy; moves do
 // nothing; a record without a compact object answers 0, null or zeros.
 
@@ -18,8 +23,11 @@
 #include "nurbs/core/slot_helpers.h"
 #include "nurbs/core/spline.h"
 #include "nurbs/core/surface.h"
+#include "nurbs/wrappers/compact_spline.h"
+#include "nurbs/wrappers/compact_surface.h"
 #include "nurbs/wrappers/lenient_check.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zeNU::compact_class {
@@ -35,6 +43,32 @@ inline bool holds(const nu_surface* s)
   return dim <= (rational ? 3 : 4);
 }
 inline bool holds(const nu_spline*) { return true; }
+
+// Whether two compact objects hold the same numbers: the same shape and
+// every knot and control-point value alike.
+inline bool sameNumbers(const nuCompactSpline& a, const nuCompactSpline& b)
+{
+  if (a.getSpans() != b.getSpans() || a.getDegree() != b.getDegree() || a.getDimh() != b.getDimh() ||
+      a.getNumCVs() != b.getNumCVs())
+    return false;
+  const int m = a.getDegree();
+  return std::equal(a.knots(-m), a.knots(-m) + a.getNumKnots(), b.knots(-m)) &&
+         std::equal(a.CV(0), a.CV(0) + a.getNumCVs() * a.getDimh(), b.CV(0));
+}
+inline bool sameNumbers(const nuCompactSurface& a, const nuCompactSurface& b)
+{
+  if (a.getUSpans() != b.getUSpans() || a.getVSpans() != b.getVSpans() || a.getUDegree() != b.getUDegree() ||
+      a.getVDegree() != b.getVDegree() || a.getDimh() != b.getDimh() || a.getNumUCVs() != b.getNumUCVs() ||
+      a.getNumVCVs() != b.getNumVCVs())
+    return false;
+  const int mu = a.getUDegree(), mv = a.getVDegree();
+  if (!std::equal(a.knotsU(-mu), a.knotsU(-mu) + a.getNumUKnots(), b.knotsU(-mu)) ||
+      !std::equal(a.knotsV(-mv), a.knotsV(-mv) + a.getNumVKnots(), b.knotsV(-mv)))
+    return false;
+  for (int j = 0; j < a.getNumVCVs(); ++j)
+    if (!std::equal(a.CV(0, j), a.CV(0, j) + a.getNumUCVs() * a.getDimh(), b.CV(0, j))) return false;
+  return true;
+}
 
 // Record: {int id; Compact* compact; nu_mmbox* box;}; Kernel: the kernel
 // record type of Compact::toNU, of class KernelId.
@@ -98,6 +132,11 @@ struct Slots {
     return nu_write(k.ob, stream);
   }
 
+  // Whether a kernel object may become a compact one: sound (everything
+  // that evaluates or samples it relies on ordered knots and a whole
+  // record) and its coordinates fitting.
+  static bool acceptable(Kernel* kernel) { return zeNU::nu_check(kernel) == 0 && holds(kernel); }
+
   static int read(void* stream, nu_ob* ob)
   {
     int present = 0;
@@ -105,15 +144,18 @@ struct Slots {
     if (!present) return 0;
     nu_ob* kernel = nu__read_of_class(stream, KernelId);
     if (!kernel) return -1;
-    // Only a sound kernel object that the compact class can hold becomes a
-    // compact one: everything that evaluates or samples it relies on
-    // ordered knots, a whole record and its coordinates fitting.
-    if (zeNU::nu_check(reinterpret_cast<Kernel*>(kernel)) != 0 || !holds(reinterpret_cast<Kernel*>(kernel))) {
-      nu_delete(&kernel);
+    const bool sound = acceptable(reinterpret_cast<Kernel*>(kernel));
+    Compact* compact = sound ? new Compact(reinterpret_cast<const Kernel*>(kernel)) : nullptr;
+    nu_delete(&kernel);
+    if (!compact) return -1;
+    hold(ob, compact);
+    // What the writer makes of it must be what was read, and readable.
+    KernelCopy written(ob);
+    if (!written.ob || !acceptable(written.kernel()) || !sameNumbers(*compact, Compact(written.kernel()))) {
+      as<Record>(ob)->compact = nullptr;
+      compact->unref();
       return -1;
     }
-    hold(ob, new Compact(reinterpret_cast<const Kernel*>(kernel)));
-    nu_delete(&kernel);
     return 0;
   }
 

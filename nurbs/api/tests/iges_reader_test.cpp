@@ -116,6 +116,44 @@ TEST_F(IgesReaderTest, BrokenStructureFailsWithTheSectionCode)
   }
 }
 
+// A section line that cannot be read fails the read with its section's
+// code and is named in the log: its number in the section and in the file,
+// and what is wrong with it (a line end inside the record, too many
+// columns, a line of another section, the end of the file). Files with
+// CR LF line ends count one line per record.
+TEST_F(IgesReaderTest, ALineThatCannotBeReadIsNamed)
+{
+  const nurbs_test::IgesText f = igesText({kLine, kPoint});
+  const std::string text = f.text();
+  // Lines of 81 bytes each: S 1, G 2, D 3 to 6, P 7 and 8, T 9.
+  const auto line = [&](int k) { return static_cast<std::size_t>(81 * (k - 1)); };
+  std::string crInParameter = text, lfInDirectory = text, longParameter = text, swapped = text;
+  crInParameter[line(8) + 20] = '\r';
+  lfInDirectory[line(4) + 30] = '\n';
+  longParameter.insert(line(7) + 5, "x");
+  swapped[line(7) + 72] = 'D';
+  std::string crlf;
+  for (char c : crInParameter) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::vector<std::tuple<const char*, std::string, int, std::string>> cases = {
+      {"carriage return in a parameter line", crInParameter, -6,
+       "ERROR: P section line 2 (line 8 of the file) ends with a carriage return after 20 columns, before its section"
+       " letter in column 73.\n"},
+      {"the same with CR LF line ends", crlf, -6,
+       "ERROR: P section line 2 (line 8 of the file) ends with a carriage return after 20 columns, before its section"
+       " letter in column 73.\n"},
+      {"line feed in a directory line", lfInDirectory, -5,
+       "ERROR: D section line 2 (line 4 of the file) ends with a line feed after 30 columns, before its section"
+       " letter in column 73.\n"},
+      {"parameter line of 81 columns", longParameter, -6,
+       "ERROR: P section line 1 (line 7 of the file) is longer than 80 columns.\n"},
+      {"parameter line marked D", swapped, -6, "ERROR: P section line 1 (line 7 of the file) is a line of section 'D'.\n"},
+  };
+  for (const auto& [name, damaged, code, message] : cases) {
+    EXPECT_EQ(read(damaged), code) << name;
+    EXPECT_NE(logOf(damaged).find(message), std::string::npos) << name << ": " << logOf(damaged);
+  }
+}
+
 TEST_F(IgesReaderTest, MissingCountLeavesThePositionWhereItWas)
 {
   const nurbs_test::IgesText f = igesText({kLine});
@@ -358,6 +396,30 @@ TEST_F(IgesReaderTest, FieldsThatAreNoFiniteNumbersFailTheirEntity)
   EXPECT_EQ(read(igesText({{110, "110,0.,0.,0.,1 . 5,,3.;"}}).text()), 1);
 }
 
+// An integer field that holds a real fails its entity, named in the log,
+// rather than read as its digits alone (a pointer "3.0" would point at
+// entity 30, a count "1.0E1" be 101).
+TEST_F(IgesReaderTest, IntegerFieldsHoldingRealsFailTheirEntity)
+{
+  const std::vector<std::tuple<std::vector<IgesEntity>, std::string>> cases = {
+      {{{102, "102,1,3.0;"}, kLine}, "ID 1 TYPE 102 composite curve: parameter 3 \"3.0\""},
+      {{{102, "102,1,3e0;"}, kLine}, "ID 1 TYPE 102 composite curve: parameter 3 \"3e0\""},
+      {{{102, "102,1.0E1,3;"}, kLine}, "ID 1 TYPE 102 composite curve: parameter 2 \"1.0E1\""},
+      {{{126, "126,1,1.,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,1.,1.,1.,0.,1.;"}},
+       "ID 1 TYPE 126 bspline curve: parameter 3 \"1.\""},
+      {{{140, "140,0.,0.,1.,1.,3.0D0;"}, kLine}, "ID 1 TYPE 140 offset surface: parameter 6 \"3.0D0\""},
+  };
+  for (const auto& [entities, field] : cases) {
+    const std::string log = logOf(igesText(entities).text());
+    EXPECT_NE(log.find("ERROR: " + field + " is not an integer.\n"), std::string::npos) << field << "\n" << log;
+    EXPECT_NE(log.find("ERROR: PASS 2 ID 1 TYPE " + std::to_string(entities[0].type)), std::string::npos) << log;
+  }
+  // Integers with signs and blanks, and reals in real fields, are read.
+  ASSERT_EQ(read(igesText({{102, "102, +1 , 3 ;"}, kLine}).text()), 2);
+  EXPECT_EQ(nu_id_object(objects()[0]), NU_CURVE_ID);
+  EXPECT_EQ(read(igesText({{110, "110,0,0.,0E0,1,2.,3.0D0;"}}).text()), 1);
+}
+
 // Damaged files that once crashed the reader or kept it busy for minutes:
 // each fails its entities quickly, says why, and keeps what is sound.
 TEST_F(IgesReaderTest, DamagedFilesFailTheirEntitiesAndSayWhy)
@@ -374,6 +436,14 @@ TEST_F(IgesReaderTest, DamagedFilesFailTheirEntitiesAndSayWhy)
       // patch are read; the third is given up, and the fourth with it.
       {"R4-iges-offset-surface-chain-4.igs", 3,
        {"ERROR: (IGES type 140) offset of a surface holding 2 offsets stacked: more than 2 are not approximated.\n",
+        "ERROR: ID 3 TYPE 140 offset surface given up: its conversion reached the bound of its work.\n",
+        "ERROR: ID 1 TYPE 140 offset surface given up: it refers to an entity given up.\n"}},
+      // Two offsets stacked on a 14 x 14 bicubic patch: the lower one's
+      // fit would make more spans than it may, and it is given up, the
+      // upper one with it; the patch is read.
+      {"R5-iges-offset-of-offset-bicubic-14x14.igs", 1,
+       {"ERROR: (IGES type 140) offset surface: its least-squares fit would make more than 4096 spans: not"
+        " approximated.\n",
         "ERROR: ID 3 TYPE 140 offset surface given up: its conversion reached the bound of its work.\n",
         "ERROR: ID 1 TYPE 140 offset surface given up: it refers to an entity given up.\n"}},
       // A trimmed surface with damaged lines: the surface's numbers.

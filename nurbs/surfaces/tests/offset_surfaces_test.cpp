@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -204,6 +205,26 @@ TEST_F(OffsetSurfacesTest, NoRefinementUsesLeastSquares)
       for (int x = 0; x < 3; ++x) EXPECT_NEAR(P[x], Q[x], 1e-12);
     }
   nurbs_test::drop(L);
+  nurbs_test::drop(R);
+  nurbs_test::drop(S);
+}
+
+// The least-squares offset of a surface that already has more spans than
+// the fit may make in all is refused at once (status 4, nothing made):
+// a bumpy degree-1 grid of 65 x 65 spans (4,225).
+TEST_F(OffsetSurfacesTest, LeastSquaresOffsetBeyondItsBoundFails)
+{
+  std::vector<double> knots;
+  for (int k = 0; k <= 65; ++k) knots.push_back(k);
+  const auto bump = [](int i, int j) { return std::array<double, 3>{1.0 * i, 1.0 * j, (i * j) % 3 * 0.1}; };
+  nu_surface* S = nurbs_test::buildSurface(nurbs_test::gridSurface("bumpy grid", 1, 1, knots, knots, bump));
+  int status = -1;
+  nu_surface* R = nu_srf_offset(S, 0.2, 1e-3, 0, &status);
+  EXPECT_EQ(R, nullptr);
+  EXPECT_EQ(status, 4);
+  int err = 0;
+  EXPECT_EQ(nu_srf_off_lsq(S, nullptr, nullptr, 0.2, 0, 0, 1e-3, nullptr, nullptr, nullptr, &err), nullptr);
+  EXPECT_EQ(err, 2);
   nurbs_test::drop(R);
   nurbs_test::drop(S);
 }
