@@ -24,7 +24,9 @@ using triangle_tree_t = abb_tree_t<3, 2>;
 inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c), frame(1, c), frame(2, c)}; }
 
 // The mesh's cross-section in the plane through `point` with normal
-// `normal`: the cut segments mapped to (p.x_axis, p.y_axis), joined into
+// `normal`: the cut segments mapped to (p.x_axis, p.y_axis), less those
+// shorter than a millionth of the section's size (the cuts of triangles of no
+// area, which close T-junctions between faces meshed apart), joined into
 // loops, each loop oriented by the faces it cuts (lines_to_polygons_oriented:
 // the outward side of the faces on its right), and the region where the
 // loops wind positively: outer boundaries counter-clockwise, holes clockwise
