@@ -117,7 +117,9 @@ std::string openMeshHint(int boundaryEdges, int nonmanifoldEdges)
     return std::to_string(n) + (n == 1 ? one : more);
   };
   if (nonmanifoldEdges == 0)
-    return boundaryEdges == 0 ? ""
+    return boundaryEdges == 0 ? "plystack: the mesh is closed and manifold (no boundary edge, no edge of more than two "
+                                "faces), yet a cross-section does not close where its faces meet in a degenerate way "
+                                "(faces of no area, faces through each other); --repair rebuilds the surface"
                               : "plystack: the mesh has " + edges(boundaryEdges, " boundary edge", " boundary edges") +
                                   " (holes in its surface), so its cross-sections do not close; --repair closes the holes";
   std::string text = "plystack: the mesh is non-manifold: " +

@@ -46,7 +46,9 @@ int nonmanifoldEdgeCount(const kerfwork::mesh_errors_t& errors);
 
 // The line that names what keeps the cross-sections from closing, the holes
 // (`boundaryEdges`) and the non-manifold edges (`nonmanifoldEdges`, where
-// parts of the surface touch), and --repair; empty when both are 0.
+// parts of the surface touch), and --repair; when both are 0, that the mesh
+// is closed and manifold and its faces meet in a degenerate way, and
+// --repair.
 std::string openMeshHint(int boundaryEdges, int nonmanifoldEdges);
 
 // An engine error's text as the run prints it: a failed internal check of

@@ -1568,6 +1568,99 @@ TEST_F(PlystackRun, ANonManifoldMeshNamesItsEdgesAndRunsWhenRepaired)
   EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
 }
 
+// The cube [0, 10]^3 as 12 outward triangles, or with its edge from (0, 0, 0)
+// to (0, 0, 10) split at z = 3 and 6 in the face x = 0 only, as CAD
+// exporters that mesh faces apart leave it: each T-junction closed by a
+// triangle of no area (three collinear corners), so the mesh stays closed and
+// every edge is shared by two faces running it in opposite directions.
+TriangleSoup cubeWithTJunctions(bool split)
+{
+  using P = quillon::test::StlPoint;
+  TriangleSoup mesh;
+  const std::vector<std::array<P, 4>> faces = {
+    {P{0, 0, 0}, P{0, 0, 10}, P{0, 10, 10}, P{0, 10, 0}},    {P{0, 0, 0}, P{10, 0, 0}, P{10, 0, 10}, P{0, 0, 10}},
+    {P{10, 0, 0}, P{10, 10, 0}, P{10, 10, 10}, P{10, 0, 10}}, {P{0, 10, 0}, P{0, 10, 10}, P{10, 10, 10}, P{10, 10, 0}},
+    {P{0, 0, 0}, P{0, 10, 0}, P{10, 10, 0}, P{10, 0, 0}},    {P{0, 0, 10}, P{10, 0, 10}, P{10, 10, 10}, P{0, 10, 10}}};
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const auto& [a, b, c, d] = faces[f];
+    if (f == 0 && split) {
+      const P m1{0, 0, 3}, m2{0, 0, 6};
+      mesh.triangle(a, m1, c);
+      mesh.triangle(m1, m2, c);
+      mesh.triangle(m2, b, c);
+      mesh.triangle(a, m2, m1);  // of no area
+      mesh.triangle(a, b, m2);   // of no area
+    } else {
+      mesh.triangle(a, b, c);
+    }
+    mesh.triangle(a, c, d);
+  }
+  return mesh;
+}
+
+// What the plans of a folder cut: the material (outlines less holes, by
+// their winding), the area within the outlines alone, and the loops.
+struct CutAreas {
+  double material = 0, outlines = 0;
+  std::size_t loops = 0;
+};
+
+CutAreas cutAreas(const fs::path& plans)
+{
+  CutAreas cut;
+  for (const std::string& name : filesIn(plans)) {
+    const quillon::test::DxfLoops found = quillon::test::dxfLoops(kerfwork::test::read_dxf(readText(plans / name)),
+                                                                  "tool_path");
+    EXPECT_EQ(found.problem, "") << name;
+    for (const auto& loop : found.loops) {
+      double twice = 0;
+      for (std::size_t i = 0; i < loop.size(); ++i)
+        twice += loop[i].x() * loop[(i + 1) % loop.size()].y() - loop[(i + 1) % loop.size()].x() * loop[i].y();
+      const double area = twice / 2 * 25.4 * 25.4;
+      cut.material += area;
+      cut.outlines += std::max(area, 0.0);
+    }
+    cut.loops += found.loops.size();
+  }
+  return cut;
+}
+
+// A closed, manifold cube whose T-junctions are closed by triangles of no
+// area slices along z in every construction as the same cube without them
+// does: the plane meets those triangles in points, which cut nothing. No
+// slicing error, and no claim of a boundary the mesh does not have.
+TEST_F(PlystackRun, AClosedMeshWithTJunctionsClosedByTrianglesOfNoAreaSlicesAlongEveryAxis)
+{
+  for (const bool split : {false, true}) {
+    const TriangleSoup mesh = cubeWithTJunctions(split);
+    quillon::test::writeStl(folder / (split ? "tcube.stl" : "cube.stl"), mesh.points, mesh.triangles);
+  }
+  for (const Args& construction : std::vector<Args>{{}, {"--interlocked"}, {"--radial"}, {"--axis", "x"}})
+    for (const char* layout : {"simple", "advanced"}) {
+      SCOPED_TRACE((construction.empty() ? "stacked" : construction.back()) + " " + layout);
+      CutAreas cut[2];
+      for (const bool split : {false, true}) {
+        clearPlans();
+        Args args = {"--units", "mm", "--size", "30", "--stock", "600,400,3", "--dxf", plan("plan.dxf")};
+        args.insert(args.end(), construction.begin(), construction.end());
+        args.insert(args.end(), {(folder / (split ? "tcube.stl" : "cube.stl")).string(), "--", "-layout_algorithm",
+                                 layout});
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("slicing error"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("boundary"), std::string::npos) << r.err;
+        EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+        cut[split] = cutAreas(plans());
+      }
+      EXPECT_EQ(cut[1].loops, cut[0].loops);
+      EXPECT_NEAR(cut[1].material, cut[0].material, 1e-3 * cut[0].material);
+      // Stacked: ten 30 x 30 mm squares (less their biscuit slots).
+      if (construction.empty()) {
+        EXPECT_NEAR(cut[1].outlines, 10 * 900, 1);
+      }
+    }
+}
+
 // Stacked slices of real scans (non-manifold, with holes), cut with a tool
 // and a kerf: the outlines keep their finest points, and the kerf offset
 // moves concave corners beside points on a line past them. Every sheet's

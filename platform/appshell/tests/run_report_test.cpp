@@ -110,9 +110,14 @@ TEST(EngineErrorText, AFailedCheckIsSaidWithoutItsSourceAsItsStepsError)
   }
 }
 
+// A mesh with neither holes nor touching parts is said to be closed and
+// manifold: the engine's "must be nonmanifold or have a boundary" does not
+// hold for it.
 TEST(OpenMeshHint, NamesHolesAndNonManifoldEdges)
 {
-  EXPECT_EQ(openMeshHint(0, 0), "");
+  EXPECT_EQ(openMeshHint(0, 0), "plystack: the mesh is closed and manifold (no boundary edge, no edge of more than two "
+                                "faces), yet a cross-section does not close where its faces meet in a degenerate way "
+                                "(faces of no area, faces through each other); --repair rebuilds the surface");
   EXPECT_EQ(openMeshHint(4, 0), "plystack: the mesh has 4 boundary edges (holes in its surface), so its cross-sections "
                                 "do not close; --repair closes the holes");
   EXPECT_EQ(openMeshHint(0, 1), "plystack: the mesh is non-manifold: 1 edge has more than two faces (parts of it touch "
