@@ -12,6 +12,7 @@
 #include "docmodel/core/modification.h"
 #include "docmodel/core/object.h"
 #include "docmodel/core/transform.h"
+#include "docmodel/fab/fab_errors.h"
 #include "docmodel/fab/fab_layout.h"
 #include "docmodel/fab/fab_panel_params.h"
 #include "docmodel/fab/fab_panels.h"
@@ -630,6 +631,27 @@ private:
   std::ostream quiet_;  // no buffer: whatever it is given goes nowhere
 };
 
+// The parts the layout left off the sheets for being larger than the stock.
+std::vector<const kerfwork::part_t*> partsTooLarge(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts)
+{
+  std::vector<const kerfwork::part_t*> large;
+  for (const auto& part : parts)
+    if (part && std::any_of(part->errors.begin(), part->errors.end(), voDMD::isPartTooLarge))
+      large.push_back(part.get());
+  return large;
+}
+
+// The largest area of one panel the run's settings give (engine lengths
+// squared; 0 for no limit).
+double panelMaxArea(voDMA::FabPipeline* driver)
+{
+  if (!driver->fabParams() || !driver->panelParams()) return 0;
+  std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
+  driver->panelParams()->addProperties(props);
+  voDMA::fabApplyEngineOptions(*props);
+  return props->get<double>("max_area");
+}
+
 // The summary line, then the plans and exports asked for: returns the exit
 // status of a run that reported `errors` errors.
 int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std::ostream& out, std::ostream& err)
@@ -649,6 +671,11 @@ int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std:
     const auto& parts = panels ? (driver->panels() ? driver->panels()->allParts() : none)
                                : (driver->slices() ? driver->slices()->allParts() : none);
     if (const std::string off = leftOffLine(parts, layout->data()); !off.empty()) err << off << '\n';
+    if (panels) {
+      const std::string oversize = oversizePanelsLine(partsTooLarge(parts), splitSizes(driver, line),
+                                                      panelMaxArea(driver), line.units);
+      if (!oversize.empty()) err << oversize << '\n';
+    }
     // The stock in the engine's inches and in the unit the run (or the
     // document) gives it in. A document read from a damaged file may hold
     // no general parameters; its errors say so, and nothing was laid out.

@@ -1,5 +1,6 @@
 #include "platform/appshell/run_report.h"
 
+#include "kerfwork/geom/box.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 #include "kerfwork/slicer/slicer_errors.h"
@@ -258,6 +259,34 @@ std::string partErrorText(const kerfwork::part_t& part, const kerfwork::error_t&
     return text;
   }
   return error.message();
+}
+
+std::string oversizePanelsLine(const std::vector<const kerfwork::part_t*>& oversize, const SplitSizes& sizes,
+                               double maxArea, const std::string& unit)
+{
+  if (oversize.empty()) return "";
+  const auto size = [&](const kerfwork::vec_t<2>& d) {
+    return number(d.x() * sizes.toRunUnit, 3) + " x " + number(d.y() * sizes.toRunUnit, 3) + " " + unit;
+  };
+  std::string text = "plystack: " + std::to_string(oversize.size()) +
+                     (oversize.size() == 1 ? " panel is" : " panels are") + " larger than the stock (" +
+                     size(sizes.stock) + ") and left off: ";
+  for (std::size_t i = 0; i < std::min(oversize.size(), kOversizePanelsNamed); ++i)
+    text += (i == 0 ? "" : ", ") + oversize[i]->name + " (" +
+            size(kerfwork::bounding_box(oversize[i]->polygons).dims()) + ")";
+  if (oversize.size() > kOversizePanelsNamed)
+    text += " and " + std::to_string(oversize.size() - kOversizePanelsNamed) + " more";
+  // A compact panel of half the square of the page's shorter side fits it
+  // with room for its joinery.
+  const double side = std::min(sizes.page.x(), sizes.page.y()) * sizes.toRunUnit;
+  double area = side * side / 2;
+  if (maxArea > 0) area = std::min(area, maxArea * sizes.toRunUnit * sizes.toRunUnit / 2);
+  const double step = std::pow(10.0, std::floor(std::log10(area)) - 1);
+  area = std::floor(area / step) * step;
+  char value[48];
+  std::snprintf(value, sizeof value, "%.*f", step >= 1 ? 0 : int(std::lround(-std::log10(step))), area);
+  return text + "; smaller panels fit it: -- -max_area " + value + " (the largest area of one panel, in " +
+         unit + "\u00b2) splits the surface into them, or use larger stock or a smaller --size";
 }
 
 std::string leftOffLine(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts,

@@ -1431,6 +1431,62 @@ TEST_F(PlystackRun, APartThatCannotBeSplitLeavesTheOthersOnThePlan)
   EXPECT_EQ(cutProblems(plans(), 1.8, 1.8, 0.0625), "");
 }
 
+// A 300 mm cube as tab, puzzle or rivet panels on 600 x 400 mm stock:
+// panels of two faces and more, each larger than the stock either way round,
+// and no sheet to print. The run names each panel with its size against the
+// stock's and the engine key, in the run's unit, that makes panels that fit;
+// run again with it, every panel is on the plans, closed and within the
+// stock, in either layout.
+TEST_F(PlystackRun, PanelsLeftOffForTheirSizeAreNamedWithTheKeyThatSplitsThem)
+{
+  quillon::test::writeBoxStl(folder / "cube.stl", 10);
+  const std::regex named("plystack: ([0-9]+) panels are larger than the stock \\(600 x 400 mm\\) and left off: (.*); "
+                         "smaller panels fit it: -- -max_area ([0-9]+) \\(the largest area of one panel, in mm\u00b2\\) "
+                         "splits the surface into them, or use larger stock or a smaller --size\n");
+  const std::regex size("[0-9]+ \\(([0-9.]+) x ([0-9.]+) mm\\)");
+  for (const char* kind : {"tab", "puzzle", "rivet"})
+    for (const char* layout : {"simple", "advanced"}) {
+      SCOPED_TRACE(std::string(kind) + " " + layout);
+      clearPlans();
+      const Args args = {"--units", "mm", "--size",  "300", "--stock", "600,400,3",     "--panels", "--joinery",
+                         kind,      "--dxf", plan("plan.dxf"), (folder / "cube.stl").string(), "--",
+                         "-layout_algorithm", layout};
+      Outcome r = run(args);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find("plystack: no sheets to print"), std::string::npos) << r.err;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(r.err, m, named)) << r.err;
+      int sheets = -1;
+      EXPECT_EQ(std::stoi(m[1]), panelsOf(r, sheets)) << r.out;
+      EXPECT_EQ(sheets, 0);
+      const std::string panels = m[2], area = m[3];
+      int listed = 0;
+      for (std::sregex_iterator it(panels.begin(), panels.end(), size), end; it != end; ++it, ++listed) {
+        const double w = std::stod((*it)[1]), h = std::stod((*it)[2]);
+        EXPECT_TRUE(std::max(w, h) > 600 || std::min(w, h) > 400) << it->str();
+        // Two faces of the cube at least, with their joinery.
+        EXPECT_GE(std::max(w, h), 600) << it->str();
+      }
+      EXPECT_EQ(listed, std::stoi(m[1])) << panels;
+      Args again = args;
+      again.insert(again.end(), {"-max_area", area});
+      r = run(again);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err.find("left off"), std::string::npos) << r.err;
+      const int made = panelsOf(r, sheets);
+      EXPECT_GE(made, 6) << r.out;
+      std::size_t outlines = 0;
+      for (const std::string& name : filesIn(plans())) {
+        const kerfwork::test::dxf_drawing drawing = kerfwork::test::read_dxf(readText(plans() / name));
+        EXPECT_EQ(dxfProblems(drawing, 600 / 25.4, 400 / 25.4), "") << name;
+        const OuterLoops outer = outerCutLoops(drawing, 600 / 25.4, 400 / 25.4);
+        EXPECT_EQ(outer.problem, "") << name;
+        outlines += outer.labelled + outer.unlabelled;
+      }
+      EXPECT_EQ(outlines, std::size_t(made));
+    }
+}
+
 // The summary's log says how much of the sheets the parts use: the parts'
 // area (the plan's outlines less their holes, read back) over the sheets'.
 TEST_F(PlystackRun, TheLogSaysHowMuchOfTheSheetsThePartsUse)

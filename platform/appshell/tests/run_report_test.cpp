@@ -127,5 +127,47 @@ TEST(OpenMeshHint, NamesHolesAndNonManifoldEdges)
                                  "not close; --repair makes it manifold and closes the holes");
 }
 
+// A panel's part: the rectangle [0, w] x [0, h] (inches).
+kerfwork::part_t panelPart(const std::string& name, double w, double h)
+{
+  kerfwork::part_t part(4.0, 0.002);
+  part.install_polygon({{0, 0}, {w, 0}, {w, h}, {0, h}}, {0, 0, 1}, 0);
+  part.name = name;
+  return part;
+}
+
+// Panels too large for the stock are named with their size against the
+// stock's, in the run's unit, and with the largest panel area that fits:
+// half the square of the page's shorter side, below half the key's value
+// when it is set, rounded down to two digits (by hand: a 15.5 in page side
+// gives 120.125 in², 120; in mm, 393.7 mm gives 77501.7 mm², 77000).
+TEST(OversizePanelsLine, NamesThePanelsTheirSizesAndTheKeyThatSplitsThem)
+{
+  EXPECT_EQ(oversizePanelsLine({}, SplitSizes{}, 0, "in"), "");
+  const kerfwork::part_t a = panelPart("0", 24.5, 12), b = panelPart("3", 10, 17.25);
+  SplitSizes inches{{23.5, 15.5}, {24, 16}, 1, 1};
+  EXPECT_EQ(oversizePanelsLine({&a, &b}, inches, 0, "in"),
+            "plystack: 2 panels are larger than the stock (24 x 16 in) and left off: 0 (24.5 x 12 in), 3 (10 x "
+            "17.2 in); smaller panels fit it: -- -max_area 120 (the largest area of one panel, in in\u00b2) splits "
+            "the surface into them, or use larger stock or a smaller --size");
+  EXPECT_NE(oversizePanelsLine({&a}, inches, 100, "in").find("1 panel is larger than the stock (24 x 16 in) and "
+                                                             "left off: 0 (24.5 x 12 in); smaller panels fit it: -- "
+                                                             "-max_area 50 ("),
+            std::string::npos);
+  EXPECT_NE(oversizePanelsLine({&a}, inches, 0.3, "in").find("-max_area 0.15 ("), std::string::npos);
+  SplitSizes mm{{15.5, 15.5}, {24, 16}, 1, 25.4};
+  std::vector<kerfwork::part_t> many;
+  for (int i = 0; i < 7; ++i) many.push_back(panelPart(std::to_string(i), 30, 1));
+  std::vector<const kerfwork::part_t*> all;
+  for (const auto& part : many) all.push_back(&part);
+  const std::string text = oversizePanelsLine(all, mm, 0, "mm");
+  EXPECT_EQ(text.rfind("plystack: 7 panels are larger than the stock (610 x 406 mm) and left off: 0 (762 x 25.4 mm), "
+                       "1 (762 x 25.4 mm), 2 (762 x 25.4 mm), 3 (762 x 25.4 mm), 4 (762 x 25.4 mm) and 2 more; "
+                       "smaller panels fit it: -- -max_area 77000 (",
+                       0),
+            0u)
+    << text;
+}
+
 }  // namespace
 }  // namespace voQUI
