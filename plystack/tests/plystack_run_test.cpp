@@ -1624,6 +1624,73 @@ TEST_F(PlystackRun, ANonManifoldMeshNamesItsEdgesAndRunsWhenRepaired)
   EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
 }
 
+// The boundary of the union of the grid's cells for which filled(i, j, k)
+// holds, one closed shell whose vertices the cells share, and on it a lid
+// resting on the rim: an open enclosure of 1.2 mm walls with two ribs as a CAD
+// program exports it (scripts/cad-meshes' cad_enclosure.obj). Its flat faces
+// meet at vertices inside panels, where one cut edge between two triangles of
+// the same panel unfolds side by side with itself.
+TriangleSoup enclosureWithLid()
+{
+  using P = quillon::test::StlPoint;
+  const std::vector<double> xs = {0, 1.2, 30, 31.2, 68.8, 70, 98.8, 100}, ys = {0, 1.2, 58.8, 60}, zs = {0, 1.2, 20, 40};
+  const int nx = int(xs.size()) - 1, ny = int(ys.size()) - 1, nz = int(zs.size()) - 1;
+  const auto full = [&](int i, int j, int k) {
+    if (i < 0 || j < 0 || k < 0 || i >= nx || j >= ny || k >= nz) return false;
+    return i == 0 || i == 6 || j == 0 || j == 2 || k == 0 || ((i == 2 || i == 4) && k <= 1);
+  };
+  TriangleSoup mesh;
+  const auto quad = [&](const P& a, const P& b, const P& c, const P& d) {
+    mesh.triangle(a, b, c);
+    mesh.triangle(a, c, d);
+  };
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j)
+      for (int k = 0; k < nz; ++k) {
+        if (!full(i, j, k)) continue;
+        const double x0 = xs[i], x1 = xs[i + 1], y0 = ys[j], y1 = ys[j + 1], z0 = zs[k], z1 = zs[k + 1];
+        if (!full(i - 1, j, k)) quad({x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0});
+        if (!full(i + 1, j, k)) quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1});
+        if (!full(i, j - 1, k)) quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1});
+        if (!full(i, j + 1, k)) quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0});
+        if (!full(i, j, k - 1)) quad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0});
+        if (!full(i, j, k + 1)) quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1});
+      }
+  const double x0 = 0, x1 = 100, y0 = 0, y1 = 60, z0 = 40, z1 = 41.5;
+  quad({x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0});
+  quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1});
+  quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1});
+  quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0});
+  quad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0});
+  quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1});
+  return mesh;
+}
+
+// Panels of that enclosure, seam or ticked, in either layout: a slit between
+// two triangles of one panel that unfold side by side is a spike of no width
+// in the outline, drawn out and back along one line and, printed, crossing
+// itself. No outline of any plan crosses or touches itself or turns back
+// along itself, and every panel is on the plans.
+TEST_F(PlystackRun, PanelOutlinesNeverCrossThemselves)
+{
+  const TriangleSoup mesh = enclosureWithLid();
+  quillon::test::writeStl(folder / "enclosure.stl", mesh.points, mesh.triangles);
+  for (const char* kind : {"seam", "ticked", "diamond"})
+    for (const char* layout : {"simple", "advanced"}) {
+      SCOPED_TRACE(std::string(kind) + " " + layout);
+      clearPlans();
+      const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", kind,
+                             "--dxf", plan("plan.dxf"), (folder / "enclosure.stl").string(), "--",
+                             "-layout_algorithm", layout});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err.find("left off"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("intersects itself"), std::string::npos) << r.err;
+      EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+      for (const std::string& name : filesIn(plans()))
+        EXPECT_EQ(quillon::test::outlineTurnBack(kerfwork::test::read_dxf(readText(plans() / name))), "") << name;
+    }
+}
+
 // The cube [0, 10]^3 as 12 outward triangles, or with its edge from (0, 0, 0)
 // to (0, 0, 10) split at z = 3 and 6 in the face x = 0 only, as CAD
 // exporters that mesh faces apart leave it: each T-junction closed by a
