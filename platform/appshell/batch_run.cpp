@@ -671,9 +671,11 @@ int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std:
     const auto& parts = panels ? (driver->panels() ? driver->panels()->allParts() : none)
                                : (driver->slices() ? driver->slices()->allParts() : none);
     if (const std::string off = leftOffLine(parts, layout->data()); !off.empty()) err << off << '\n';
-    if (panels) {
-      const std::string oversize = oversizePanelsLine(partsTooLarge(parts), splitSizes(driver, line),
-                                                      panelMaxArea(driver), line.units);
+    // Stacked parts are split to fit the stock; a split refused is said in
+    // place of the slicer's error.
+    if (panels || line.construction == CommandLine::Interlocked || line.construction == CommandLine::Radial) {
+      const std::string oversize = oversizePartsLine(partsTooLarge(parts), splitSizes(driver, line), panels,
+                                                     panels ? panelMaxArea(driver) : 0, line.units);
       if (!oversize.empty()) err << oversize << '\n';
     }
     // The stock in the engine's inches and in the unit the run (or the

@@ -261,21 +261,23 @@ std::string partErrorText(const kerfwork::part_t& part, const kerfwork::error_t&
   return error.message();
 }
 
-std::string oversizePanelsLine(const std::vector<const kerfwork::part_t*>& oversize, const SplitSizes& sizes,
-                               double maxArea, const std::string& unit)
+std::string oversizePartsLine(const std::vector<const kerfwork::part_t*>& oversize, const SplitSizes& sizes,
+                              bool panels, double maxArea, const std::string& unit)
 {
   if (oversize.empty()) return "";
   const auto size = [&](const kerfwork::vec_t<2>& d) {
     return number(d.x() * sizes.toRunUnit, 3) + " x " + number(d.y() * sizes.toRunUnit, 3) + " " + unit;
   };
-  std::string text = "plystack: " + std::to_string(oversize.size()) +
-                     (oversize.size() == 1 ? " panel is" : " panels are") + " larger than the stock (" +
-                     size(sizes.stock) + ") and left off: ";
-  for (std::size_t i = 0; i < std::min(oversize.size(), kOversizePanelsNamed); ++i)
+  const std::string noun = panels ? " panel" : " part";
+  std::string text = "plystack: " + std::to_string(oversize.size()) + noun +
+                     (oversize.size() == 1 ? " is" : "s are") + " larger than the stock (" + size(sizes.stock) +
+                     ") and left off: ";
+  for (std::size_t i = 0; i < std::min(oversize.size(), kOversizePartsNamed); ++i)
     text += (i == 0 ? "" : ", ") + oversize[i]->name + " (" +
             size(kerfwork::bounding_box(oversize[i]->polygons).dims()) + ")";
-  if (oversize.size() > kOversizePanelsNamed)
-    text += " and " + std::to_string(oversize.size() - kOversizePanelsNamed) + " more";
+  if (oversize.size() > kOversizePartsNamed)
+    text += " and " + std::to_string(oversize.size() - kOversizePartsNamed) + " more";
+  if (!panels) return text + "; interlocked and radial parts are not split to fit: use larger stock or a smaller --size";
   // A compact panel of half the square of the page's shorter side fits it
   // with room for its joinery.
   const double side = std::min(sizes.page.x(), sizes.page.y()) * sizes.toRunUnit;

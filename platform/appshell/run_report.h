@@ -78,20 +78,22 @@ struct SplitSizes {
 // message), so the engine's text stands: no count below 1 is ever printed.
 std::string explainRefusedSplit(const std::string& message, const SplitSizes& sizes, const std::string& unit);
 
-inline constexpr std::size_t kOversizePanelsNamed = 5;
+inline constexpr std::size_t kOversizePartsNamed = 5;
 
-// When panels were left off the sheets for their size (`oversize`: their
-// parts), the line that names them (the first kOversizePanelsNamed) with
-// their size against the stock's (engine lengths, said in the run's unit
-// `unit` by sizes.toRunUnit, to three digits) and what makes panels that
-// fit: the engine key max_area, the largest area of one panel, at half the
-// square of the page's shorter side (below `maxArea`, the key's value in
-// engine lengths squared, when that is set), rounded down to two digits in
-// the run's unit squared; or larger stock or a smaller --size, since no
-// panel splits a face of the mesh. Empty when there are none.
+// When parts were left off the sheets for their size (`oversize`), the line
+// that names them (the first kOversizePartsNamed) with their size against
+// the stock's (engine lengths, said in the run's unit `unit` by
+// sizes.toRunUnit, to three digits) and what to change. For `panels`: the
+// engine key max_area, the largest area of one panel, at half the square of
+// the page's shorter side (below half of `maxArea`, the key's value in engine
+// lengths squared, when that is set), rounded down to two digits in the
+// run's unit squared, which makes panels that fit; or larger stock or a
+// smaller --size, since no panel splits a face of the mesh. Otherwise (the
+// interlocked and radial parts, which are not split to fit) larger stock or
+// a smaller --size. Empty when there are none.
 // Cost: O(oversize parts' points).
-std::string oversizePanelsLine(const std::vector<const kerfwork::part_t*>& oversize, const SplitSizes& sizes,
-                               double maxArea, const std::string& unit);
+std::string oversizePartsLine(const std::vector<const kerfwork::part_t*>& oversize, const SplitSizes& sizes,
+                              bool panels, double maxArea, const std::string& unit);
 
 // When some of `parts` are pieces of a part split to fit the stock, the line
 // that says how many parts were split and into how many pieces; empty

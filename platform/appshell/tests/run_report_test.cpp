@@ -141,32 +141,37 @@ kerfwork::part_t panelPart(const std::string& name, double w, double h)
 // half the square of the page's shorter side, below half the key's value
 // when it is set, rounded down to two digits (by hand: a 15.5 in page side
 // gives 120.125 in², 120; in mm, 393.7 mm gives 77501.7 mm², 77000).
-TEST(OversizePanelsLine, NamesThePanelsTheirSizesAndTheKeyThatSplitsThem)
+TEST(OversizePartsLine, NamesThePartsTheirSizesAndWhatMakesThemFit)
 {
-  EXPECT_EQ(oversizePanelsLine({}, SplitSizes{}, 0, "in"), "");
+  EXPECT_EQ(oversizePartsLine({}, SplitSizes{}, true, 0, "in"), "");
   const kerfwork::part_t a = panelPart("0", 24.5, 12), b = panelPart("3", 10, 17.25);
   SplitSizes inches{{23.5, 15.5}, {24, 16}, 1, 1};
-  EXPECT_EQ(oversizePanelsLine({&a, &b}, inches, 0, "in"),
+  EXPECT_EQ(oversizePartsLine({&a, &b}, inches, true, 0, "in"),
             "plystack: 2 panels are larger than the stock (24 x 16 in) and left off: 0 (24.5 x 12 in), 3 (10 x "
             "17.2 in); smaller panels fit it: -- -max_area 120 (the largest area of one panel, in in\u00b2) splits "
             "the surface into them, or use larger stock or a smaller --size");
-  EXPECT_NE(oversizePanelsLine({&a}, inches, 100, "in").find("1 panel is larger than the stock (24 x 16 in) and "
+  EXPECT_NE(oversizePartsLine({&a}, inches, true, 100, "in").find("1 panel is larger than the stock (24 x 16 in) and "
                                                              "left off: 0 (24.5 x 12 in); smaller panels fit it: -- "
                                                              "-max_area 50 ("),
             std::string::npos);
-  EXPECT_NE(oversizePanelsLine({&a}, inches, 0.3, "in").find("-max_area 0.15 ("), std::string::npos);
+  EXPECT_NE(oversizePartsLine({&a}, inches, true, 0.3, "in").find("-max_area 0.15 ("), std::string::npos);
   SplitSizes mm{{15.5, 15.5}, {24, 16}, 1, 25.4};
   std::vector<kerfwork::part_t> many;
   for (int i = 0; i < 7; ++i) many.push_back(panelPart(std::to_string(i), 30, 1));
   std::vector<const kerfwork::part_t*> all;
   for (const auto& part : many) all.push_back(&part);
-  const std::string text = oversizePanelsLine(all, mm, 0, "mm");
+  const std::string text = oversizePartsLine(all, mm, true, 0, "mm");
   EXPECT_EQ(text.rfind("plystack: 7 panels are larger than the stock (610 x 406 mm) and left off: 0 (762 x 25.4 mm), "
                        "1 (762 x 25.4 mm), 2 (762 x 25.4 mm), 3 (762 x 25.4 mm), 4 (762 x 25.4 mm) and 2 more; "
                        "smaller panels fit it: -- -max_area 77000 (",
                        0),
             0u)
     << text;
+  // Interlocked and radial parts are not split: only the stock or the size
+  // helps.
+  EXPECT_EQ(oversizePartsLine({&b}, inches, false, 0, "in"),
+            "plystack: 1 part is larger than the stock (24 x 16 in) and left off: 3 (10 x 17.2 in); interlocked and "
+            "radial parts are not split to fit: use larger stock or a smaller --size");
 }
 
 }  // namespace
