@@ -100,8 +100,12 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
   polys_t holes;
   add_holes(panel, holes);
   const std::size_t joinery_holes = holes.size();
-  if (*perforate)
+  if (*perforate) {
     add_perforations(panel, part, holes);
+    // A dash of no width that runs out through the outline notches it as such
+    // a spike. The part holds its outlines alone until the holes come.
+    drop_spikes(*part, width);
+  }
 
   polys_t offending = crossing_holes(*part, holes, joinery_holes);
   if (!offending.empty())
@@ -122,8 +126,6 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
     }
     if (!as_polygons) {
       part->subtract_polygons(holes, piece_floor());
-      // A dash of no width that runs out through the outline notches it as
-      // such a spike.
       drop_spikes(*part, width);
     }
   }
