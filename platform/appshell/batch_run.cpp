@@ -448,9 +448,11 @@ void printPipelineError(voDMA::FabPipeline* driver, const CommandLine& line, con
   }
 }
 
-// What the reader found that keeps cross-sections from closing.
+// What the reader found that keeps cross-sections from closing; `read` when
+// the run read the mesh itself (a document's mesh is not looked at).
 struct MeshDefects {
   int boundaryEdges = 0, nonmanifoldEdges = 0;
+  bool read = false;
 };
 
 // Prints the pipeline's errors, then every part's own, then what the shell
@@ -467,7 +469,10 @@ int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, const MeshD
     it.error(text, type);
     const std::string message = text.asUTF8();
     ++count;
-    printPipelineError(driver, line, message, marksExplained, err);
+    // The engine's guess at the cause holds only for a mesh with holes or
+    // non-manifold edges; the hint after the errors says what the mesh is.
+    const bool sound = defects.read && defects.boundaryEdges == 0 && defects.nonmanifoldEdges == 0;
+    printPipelineError(driver, line, sound ? withoutOpenMeshGuess(message) : message, marksExplained, err);
     unpaired = unpaired || message.find("failed to pair up points") != std::string::npos;
   }
   const bool panels = driver->getMode() == 2;
@@ -506,7 +511,7 @@ int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, const MeshD
     if (n > 1) err << " (" << n << " times)";
     err << '\n';
   }
-  if (unpaired && !line.repair)
+  if (unpaired && !line.repair && defects.read)
     if (const std::string hint = openMeshHint(defects.boundaryEdges, defects.nonmanifoldEdges); !hint.empty())
       err << hint << '\n';
   if (!panels)
@@ -708,6 +713,7 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
     kerfwork::mesh_t mesh;
     if (!readMesh(line.mesh, mesh, line.verbose, defects.nonmanifoldEdges, err)) return 1;
     defects.boundaryEdges = boundaryEdgeCount(mesh);
+    defects.read = true;
     compact = voDMA::openMeshToCompactMesh(mesh);
   }
   int errors = 0;

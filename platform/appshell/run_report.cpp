@@ -131,6 +131,15 @@ std::string openMeshHint(int boundaryEdges, int nonmanifoldEdges)
          (boundaryEdges > 0 ? " and closes the holes" : "");
 }
 
+std::string withoutOpenMeshGuess(const std::string& message)
+{
+  static const std::string unpaired = "failed to pair up points",
+                           guess = "; input mesh must be nonmanifold or have a boundary";
+  const std::size_t at = message.find(unpaired);
+  if (at == std::string::npos || message.compare(at + unpaired.size(), guess.size(), guess) != 0) return message;
+  return message.substr(0, at + unpaired.size()) + message.substr(at + unpaired.size() + guess.size());
+}
+
 std::string engineErrorText(const std::string& message)
 {
   static const std::string failed = ": assertion failed, condition = ";

@@ -51,6 +51,11 @@ int nonmanifoldEdgeCount(const kerfwork::mesh_errors_t& errors);
 // --repair.
 std::string openMeshHint(int boundaryEdges, int nonmanifoldEdges);
 
+// A pipeline error's text without the pairing's guess at its cause ("; input
+// mesh must be nonmanifold or have a boundary" after "failed to pair up
+// points"), for a mesh that has neither; any other text as it is.
+std::string withoutOpenMeshGuess(const std::string& message);
+
 // An engine error's text as the run prints it: a failed internal check of
 // the engine ("<file>:<function>:<line>: assertion failed, condition = C",
 // after a step's "CONTEXT: " or alone) becomes "CONTEXT: an internal check

@@ -110,6 +110,21 @@ TEST(EngineErrorText, AFailedCheckIsSaidWithoutItsSourceAsItsStepsError)
   }
 }
 
+// For a mesh with neither holes nor non-manifold edges the pairing's guess
+// at the cause is left out of its message; other texts stay as they are.
+TEST(WithoutOpenMeshGuess, LeavesTheGuessOutOfAnUnpairedSection)
+{
+  EXPECT_EQ(withoutOpenMeshGuess("slicing error: lines_to_polygons: failed to pair up points; input mesh must be "
+                                 "nonmanifold or have a boundary"),
+            "slicing error: lines_to_polygons: failed to pair up points");
+  EXPECT_EQ(withoutOpenMeshGuess("slicing error: lines_to_polygons_parity: failed to pair up points; input mesh "
+                                 "must be nonmanifold or have a boundary"),
+            "slicing error: lines_to_polygons_parity: failed to pair up points");
+  for (const char* other : {"slicing error: lines_to_polygons: failed to pair up points", "part layout: no room",
+                            "input mesh must be nonmanifold or have a boundary", ""})
+    EXPECT_EQ(withoutOpenMeshGuess(other), other);
+}
+
 // A mesh with neither holes nor touching parts is said to be closed and
 // manifold: the engine's "must be nonmanifold or have a boundary" does not
 // hold for it.
