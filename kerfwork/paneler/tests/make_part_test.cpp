@@ -41,6 +41,21 @@ public:
   mutable int asked = 0;
 };
 
+// The scripted kind whose perforations notch the outline into `notched`
+// and keep their holes as polygons or cut them, as `as_polygons` says.
+class notching_joinery_t : public scripted_joinery_t {
+public:
+  using scripted_joinery_t::scripted_joinery_t;
+  void add_perforations(const panel_ptr&, const std::shared_ptr<part_t>& part, polys_t&) override
+  {
+    part->polygons[0] = notched;
+  }
+  bool holes_as_polygons() const override { return as_polygons; }
+
+  poly_t notched;
+  bool as_polygons = false;
+};
+
 poly_t square_at(const vec_t<2>& c, double half)
 {
   return {c + vec_t<2>(-half, -half), c + vec_t<2>(half, -half), c + vec_t<2>(half, half), c + vec_t<2>(-half, half)};
@@ -147,6 +162,28 @@ TEST(MakePart, SpikesOfNoWidthLeaveTheOutline)
                  (std::abs(p.y()) < 1e-9 || std::abs(6 - p.y()) < 1e-9);
     }
     EXPECT_EQ(corners, 4);
+  }
+  // A dash of no width through the outline, as the perforations notch it,
+  // whether the kind cuts its holes or keeps them as polygons.
+  for (const bool as_polygons : {false, true}) {
+    SCOPED_TRACE(as_polygons ? "a notched dash, holes as polygons" : "a notched dash, holes cut");
+    notching_joinery_t j{fx.set->mesh, fx.props};
+    j.bind_panel_set(fx.set, false);
+    j.as_polygons = as_polygons;
+    for (const vec_t<2>& p : poly_t{{0, 0}, {6, 0}, {6, 6}, {0, 6}})
+      j.outline.push_back(fx.centre + p - vec_t<2>(3, 3));
+    for (const vec_t<2>& p : cases[0].outline)
+      j.notched.push_back(fx.centre + p - vec_t<2>(3, 3));
+    j.extra = {square_at(fx.centre + vec_t<2>(1.5, -1.5), 0.25)};
+    fx.props->set<bool>("perforate", true);
+    const auto part = j.make_part(fx.set, fx.seven);
+    fx.props->set<bool>("perforate", false);
+    ASSERT_GE(part->polygons.size(), 1u);
+    EXPECT_FALSE(poly_self_intersects(part->polygons[0]));
+    EXPECT_EQ(part->polygons[0].size(), 5u);  // the square and the corner the spike left, once
+    // The Booleans round to 1e-8.
+    EXPECT_NEAR(signed_poly_area(part->polygons[0]), 36, 1e-6);
+    EXPECT_NEAR(signed_area(part->polygons), 35.75, 1e-6);  // less the hole
   }
   // A notch 0.01 wide stays.
   fx.j.outline.clear();
