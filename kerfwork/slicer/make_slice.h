@@ -24,9 +24,7 @@ using triangle_tree_t = abb_tree_t<3, 2>;
 inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c), frame(1, c), frame(2, c)}; }
 
 // The mesh's cross-section in the plane through `point` with normal
-// `normal`: the cut segments mapped to (p.x_axis, p.y_axis), less those
-// shorter than a millionth of the section's size (the cuts of triangles of no
-// area, which close T-junctions between faces meshed apart), joined into
+// `normal`: the cut segments mapped to (p.x_axis, p.y_axis), joined into
 // loops, each loop oriented by the faces it cuts (lines_to_polygons_oriented:
 // the outward side of the faces on its right), and the region where the
 // loops wind positively: outer boundaries counter-clockwise, holes clockwise
@@ -34,8 +32,11 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 // unite; a hole inside a lobe stays a hole. A section whose loops enclose a
 // negative net area (a mesh turned inside out) is turned as a whole, and a
 // clockwise loop that no other loop winds around (an inside-out piece on its
-// own) is turned alone. False, and `region` untouched, when the plane meets
-// no triangle. Throws data_error "lines_to_polygons:
+// own) is turned alone. Cuts that do not join up are joined again, end to
+// start alone (lines_to_polygons_parity), without those shorter than a
+// millionth of the section's size (the points where triangles of no area,
+// closing T-junctions between faces meshed apart, meet the plane). False, and `region` untouched, when the plane meets no
+// triangle, or only in such points. Throws data_error "lines_to_polygons:
 // failed to pair up points; ..." for a section that does not close up (an
 // open mesh) and degeneracy_error when the plane cannot be moved off a
 // corner. Costs the tree's plane query (in proportion to the triangles the
