@@ -56,13 +56,42 @@ polys_t crossing_holes(const part_t& part, const polys_t& holes, std::size_t cou
   return out;
 }
 
+// The width below which a loop of `part` that turns back along itself is
+// taken for a spike of no width: a millionth of the part's larger extent.
+double spike_width(const poly_t& outline)
+{
+  const vec_t<2> size = bounding_box(outline).dims();
+  return 1e-6 * std::max(size.x(), size.y());
+}
+
+// Every polygon of the part without its spikes of no width (a cutter would
+// cut each out and back along one line, and the plans, rounded or turned,
+// draw the return a hair aside, across the way out); a polygon left with
+// fewer than three points goes, with its colour and gap.
+void drop_spikes(part_t& part, double width)
+{
+  for (std::size_t i = part.polygons.size(); i-- > 0;) {
+    part.polygons[i] = without_turn_backs(part.polygons[i], width);
+    if (!part.polygons[i].empty())
+      continue;
+    part.polygons.erase(part.polygons.begin() + static_cast<std::ptrdiff_t>(i));
+    part.colors.erase(part.colors.begin() + static_cast<std::ptrdiff_t>(i));
+    part.gaps.erase(part.gaps.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const panel_ptr& panel)
 {
   auto part = std::make_shared<part_t>(*gap_spacing, *min_point_spacing);
   // The outline is cut, perforated folds or not: a plan's cut colour is blue.
-  part->install_polygon(border_profile(panel), blue, *gap_size);
+  // A slit between two of the panel's own triangles that unfold side by
+  // side, or along a triangle of no area, is a spike of no width: it cuts
+  // nothing apart, and drawn it crosses itself.
+  const poly_t border = border_profile(panel);
+  const double width = spike_width(border);
+  part->install_polygon(without_turn_backs(border, width), blue, *gap_size);
   part->name = format("%d", set->tour_index(panel));
   // An outline too short to install has nothing to cross.
   if (!part->polygons.empty() && poly_self_intersects(part->polygons.front()))
@@ -71,8 +100,12 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
   polys_t holes;
   add_holes(panel, holes);
   const std::size_t joinery_holes = holes.size();
-  if (*perforate)
+  if (*perforate) {
     add_perforations(panel, part, holes);
+    // A dash of no width that runs out through the outline notches it as such
+    // a spike. The part holds its outlines alone until the holes come.
+    drop_spikes(*part, width);
+  }
 
   polys_t offending = crossing_holes(*part, holes, joinery_holes);
   if (!offending.empty())
@@ -91,8 +124,10 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
       if (as_polygons)
         part->install_polygon(hole, green, 0);
     }
-    if (!as_polygons)
+    if (!as_polygons) {
       part->subtract_polygons(holes, piece_floor());
+      drop_spikes(*part, width);
+    }
   }
 
   decorate_part(set, panel, part);

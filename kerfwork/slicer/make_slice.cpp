@@ -2,6 +2,7 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/parallel_for.h"
+#include "kerfwork/geom/box.h"
 #include "kerfwork/geom/lines_to_polygons.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/split_polygons.h"
@@ -9,6 +10,7 @@
 #include "kerfwork/geom/polygon.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace kerfwork::slicer {
@@ -29,6 +31,25 @@ std::vector<segment_t> flat_cuts(const std::vector<segment3_t>& cut, const vec_t
     const vec_t<2> a(dot(s.p0, x_axis), dot(s.p0, y_axis)), b(dot(s.p1, x_axis), dot(s.p1, y_axis));
     flat.push_back(mirrored ? segment_t{b, a} : segment_t{a, b});
   }
+  return flat;
+}
+
+// The cuts less those shorter than the start of the pairing's search (a
+// millionth of the section's size): the cut of a triangle of no area (three
+// collinear corners closing a T-junction, as exporters that mesh faces apart
+// leave it) is such a point, standing where its neighbours' cuts meet; kept,
+// its two ends may compete with theirs for partners so that the section
+// cannot be paired up, while without it the neighbours meet end to end.
+std::vector<segment_t> without_pointlike_cuts(std::vector<segment_t> flat)
+{
+  box_t<2> box;
+  for (const segment_t& s : flat) {
+    box.extend(s.p0);
+    box.extend(s.p1);
+  }
+  const vec_t<2> size = box.dims();
+  const double shortest = 1e-6 * std::max(size.x(), size.y());
+  std::erase_if(flat, [&](const segment_t& s) { return !(length(s.p1 - s.p0) > shortest); });
   return flat;
 }
 
@@ -107,7 +128,24 @@ polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const 
   tree.intersect_plane(point, normal, cut, true);
   if (cut.empty())
     return {};
-  polys_t loops = joined_cuts(flat_cuts(cut, normal, x_axis, y_axis));
+  const std::vector<segment_t> flat = flat_cuts(cut, normal, x_axis, y_axis);
+  polys_t loops;
+  try {
+    loops = joined_cuts(flat);
+  } catch (const data_error&) {
+    // Joined again without the cuts that are points, end to start alone (no
+    // gap bridged regardless of direction); a section that does not close
+    // without them either fails as it failed.
+    const std::exception_ptr failure = std::current_exception();
+    const std::vector<segment_t> real = without_pointlike_cuts(flat);
+    if (real.empty())
+      return {};
+    try {
+      loops = lines_to_polygons_parity(real);
+    } catch (const data_error&) {
+      std::rethrow_exception(failure);
+    }
+  }
   orient_as_material(loops);
   return loops;
 }

@@ -32,8 +32,11 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 // unite; a hole inside a lobe stays a hole. A section whose loops enclose a
 // negative net area (a mesh turned inside out) is turned as a whole, and a
 // clockwise loop that no other loop winds around (an inside-out piece on its
-// own) is turned alone. False, and `region` untouched, when the plane meets
-// no triangle. Throws data_error "lines_to_polygons:
+// own) is turned alone. Cuts that do not join up are joined again, end to
+// start alone (lines_to_polygons_parity), without those shorter than a
+// millionth of the section's size (the points where triangles of no area,
+// closing T-junctions between faces meshed apart, meet the plane). False, and `region` untouched, when the plane meets no
+// triangle, or only in such points. Throws data_error "lines_to_polygons:
 // failed to pair up points; ..." for a section that does not close up (an
 // open mesh) and degeneracy_error when the plane cannot be moved off a
 // corner. Costs the tree's plane query (in proportion to the triangles the

@@ -12,6 +12,7 @@
 #include "docmodel/core/modification.h"
 #include "docmodel/core/object.h"
 #include "docmodel/core/transform.h"
+#include "docmodel/fab/fab_errors.h"
 #include "docmodel/fab/fab_layout.h"
 #include "docmodel/fab/fab_panel_params.h"
 #include "docmodel/fab/fab_panels.h"
@@ -475,9 +476,11 @@ void printPipelineError(voDMA::FabPipeline* driver, const CommandLine& line, con
   }
 }
 
-// What the reader found that keeps cross-sections from closing.
+// What the reader found that keeps cross-sections from closing; `read` when
+// the run read the mesh itself (a document's mesh is not looked at).
 struct MeshDefects {
   int boundaryEdges = 0, nonmanifoldEdges = 0;
+  bool read = false;
 };
 
 // Prints the pipeline's errors, then every part's own, then what the shell
@@ -494,7 +497,10 @@ int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, const MeshD
     it.error(text, type);
     const std::string message = text.asUTF8();
     ++count;
-    printPipelineError(driver, line, message, marksExplained, err);
+    // The engine's guess at the cause holds only for a mesh with holes or
+    // non-manifold edges; the hint after the errors says what the mesh is.
+    const bool sound = defects.read && defects.boundaryEdges == 0 && defects.nonmanifoldEdges == 0;
+    printPipelineError(driver, line, sound ? withoutOpenMeshGuess(message) : message, marksExplained, err);
     unpaired = unpaired || message.find("failed to pair up points") != std::string::npos;
   }
   const bool panels = driver->getMode() == 2;
@@ -533,7 +539,7 @@ int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, const MeshD
     if (n > 1) err << " (" << n << " times)";
     err << '\n';
   }
-  if (unpaired && !line.repair)
+  if (unpaired && !line.repair && defects.read)
     if (const std::string hint = openMeshHint(defects.boundaryEdges, defects.nonmanifoldEdges); !hint.empty())
       err << hint << '\n';
   if (!panels)
@@ -658,6 +664,27 @@ private:
   std::ostream quiet_;  // no buffer: whatever it is given goes nowhere
 };
 
+// The parts the layout left off the sheets for being larger than the stock.
+std::vector<const kerfwork::part_t*> partsTooLarge(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts)
+{
+  std::vector<const kerfwork::part_t*> large;
+  for (const auto& part : parts)
+    if (part && std::any_of(part->errors.begin(), part->errors.end(), voDMD::isPartTooLarge))
+      large.push_back(part.get());
+  return large;
+}
+
+// The largest area of one panel the run's settings give (engine lengths
+// squared; 0 for no limit).
+double panelMaxArea(voDMA::FabPipeline* driver)
+{
+  if (!driver->fabParams() || !driver->panelParams()) return 0;
+  std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
+  driver->panelParams()->addProperties(props);
+  voDMA::fabApplyEngineOptions(*props);
+  return props->get<double>("max_area");
+}
+
 // The summary line, then the plans and exports asked for: returns the exit
 // status of a run that reported `errors` errors.
 int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std::ostream& out, std::ostream& err)
@@ -677,6 +704,13 @@ int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std:
     const auto& parts = panels ? (driver->panels() ? driver->panels()->allParts() : none)
                                : (driver->slices() ? driver->slices()->allParts() : none);
     if (const std::string off = leftOffLine(parts, layout->data()); !off.empty()) err << off << '\n';
+    // Stacked parts are split to fit the stock; a split refused is said in
+    // place of the slicer's error.
+    if (panels || line.construction == CommandLine::Interlocked || line.construction == CommandLine::Radial) {
+      const std::string oversize = oversizePartsLine(partsTooLarge(parts), splitSizes(driver, line), panels,
+                                                     panels ? panelMaxArea(driver) : 0, line.units);
+      if (!oversize.empty()) err << oversize << '\n';
+    }
     // The stock in the engine's inches and in the unit the run (or the
     // document) gives it in. A document read from a damaged file may hold
     // no general parameters; its errors say so, and nothing was laid out.
@@ -707,6 +741,7 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
     kerfwork::mesh_t mesh;
     if (!readMesh(line.mesh, mesh, line.verbose, defects.nonmanifoldEdges, err)) return 1;
     defects.boundaryEdges = boundaryEdgeCount(mesh);
+    defects.read = true;
     compact = voDMA::openMeshToCompactMesh(mesh);
   }
   int errors = 0;

@@ -1,5 +1,6 @@
 #include "platform/appshell/run_report.h"
 
+#include "kerfwork/geom/box.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 #include "kerfwork/slicer/slicer_errors.h"
@@ -117,7 +118,9 @@ std::string openMeshHint(int boundaryEdges, int nonmanifoldEdges)
     return std::to_string(n) + (n == 1 ? one : more);
   };
   if (nonmanifoldEdges == 0)
-    return boundaryEdges == 0 ? ""
+    return boundaryEdges == 0 ? "plystack: the mesh is closed and manifold (no boundary edge, no edge of more than two "
+                                "faces), yet a cross-section does not close where its faces meet in a degenerate way "
+                                "(faces of no area, faces through each other); --repair rebuilds the surface"
                               : "plystack: the mesh has " + edges(boundaryEdges, " boundary edge", " boundary edges") +
                                   " (holes in its surface), so its cross-sections do not close; --repair closes the holes";
   std::string text = "plystack: the mesh is non-manifold: " +
@@ -126,6 +129,15 @@ std::string openMeshHint(int boundaryEdges, int nonmanifoldEdges)
     text += ", and " + edges(boundaryEdges, " boundary edge", " boundary edges") + " (holes in its surface)";
   return text + ", so its cross-sections do not close; --repair makes it manifold" +
          (boundaryEdges > 0 ? " and closes the holes" : "");
+}
+
+std::string withoutOpenMeshGuess(const std::string& message)
+{
+  static const std::string unpaired = "failed to pair up points",
+                           guess = "; input mesh must be nonmanifold or have a boundary";
+  const std::size_t at = message.find(unpaired);
+  if (at == std::string::npos || message.compare(at + unpaired.size(), guess.size(), guess) != 0) return message;
+  return message.substr(0, at + unpaired.size()) + message.substr(at + unpaired.size() + guess.size());
 }
 
 std::string engineErrorText(const std::string& message)
@@ -256,6 +268,36 @@ std::string partErrorText(const kerfwork::part_t& part, const kerfwork::error_t&
     return text;
   }
   return error.message();
+}
+
+std::string oversizePartsLine(const std::vector<const kerfwork::part_t*>& oversize, const SplitSizes& sizes,
+                              bool panels, double maxArea, const std::string& unit)
+{
+  if (oversize.empty()) return "";
+  const auto size = [&](const kerfwork::vec_t<2>& d) {
+    return number(d.x() * sizes.toRunUnit, 3) + " x " + number(d.y() * sizes.toRunUnit, 3) + " " + unit;
+  };
+  const std::string noun = panels ? " panel" : " part";
+  std::string text = "plystack: " + std::to_string(oversize.size()) + noun +
+                     (oversize.size() == 1 ? " is" : "s are") + " larger than the stock (" + size(sizes.stock) +
+                     ") and left off: ";
+  for (std::size_t i = 0; i < std::min(oversize.size(), kOversizePartsNamed); ++i)
+    text += (i == 0 ? "" : ", ") + oversize[i]->name + " (" +
+            size(kerfwork::bounding_box(oversize[i]->polygons).dims()) + ")";
+  if (oversize.size() > kOversizePartsNamed)
+    text += " and " + std::to_string(oversize.size() - kOversizePartsNamed) + " more";
+  if (!panels) return text + "; interlocked and radial parts are not split to fit: use larger stock or a smaller --size";
+  // A compact panel of half the square of the page's shorter side fits it
+  // with room for its joinery.
+  const double side = std::min(sizes.page.x(), sizes.page.y()) * sizes.toRunUnit;
+  double area = side * side / 2;
+  if (maxArea > 0) area = std::min(area, maxArea * sizes.toRunUnit * sizes.toRunUnit / 2);
+  const double step = std::pow(10.0, std::floor(std::log10(area)) - 1);
+  area = std::floor(area / step) * step;
+  char value[48];
+  std::snprintf(value, sizeof value, "%.*f", step >= 1 ? 0 : int(std::lround(-std::log10(step))), area);
+  return text + "; smaller panels fit it: -- -max_area " + value + " (the largest area of one panel, in " +
+         unit + "\u00b2) splits the surface into them, or use larger stock or a smaller --size";
 }
 
 std::string leftOffLine(const std::vector<std::shared_ptr<kerfwork::part_t>>& parts,

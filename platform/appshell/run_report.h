@@ -46,8 +46,15 @@ int nonmanifoldEdgeCount(const kerfwork::mesh_errors_t& errors);
 
 // The line that names what keeps the cross-sections from closing, the holes
 // (`boundaryEdges`) and the non-manifold edges (`nonmanifoldEdges`, where
-// parts of the surface touch), and --repair; empty when both are 0.
+// parts of the surface touch), and --repair; when both are 0, that the mesh
+// is closed and manifold and its faces meet in a degenerate way, and
+// --repair.
 std::string openMeshHint(int boundaryEdges, int nonmanifoldEdges);
+
+// A pipeline error's text without the pairing's guess at its cause ("; input
+// mesh must be nonmanifold or have a boundary" after "failed to pair up
+// points"), for a mesh that has neither; any other text as it is.
+std::string withoutOpenMeshGuess(const std::string& message);
 
 // An engine error's text as the run prints it: a failed internal check of
 // the engine ("<file>:<function>:<line>: assertion failed, condition = C",
@@ -75,6 +82,23 @@ struct SplitSizes {
 // three digits. Empty otherwise (a grid of too many chunks, or another
 // message), so the engine's text stands: no count below 1 is ever printed.
 std::string explainRefusedSplit(const std::string& message, const SplitSizes& sizes, const std::string& unit);
+
+inline constexpr std::size_t kOversizePartsNamed = 5;
+
+// When parts were left off the sheets for their size (`oversize`), the line
+// that names them (the first kOversizePartsNamed) with their size against
+// the stock's (engine lengths, said in the run's unit `unit` by
+// sizes.toRunUnit, to three digits) and what to change. For `panels`: the
+// engine key max_area, the largest area of one panel, at half the square of
+// the page's shorter side (below half of `maxArea`, the key's value in engine
+// lengths squared, when that is set), rounded down to two digits in the
+// run's unit squared, which makes panels that fit; or larger stock or a
+// smaller --size, since no panel splits a face of the mesh. Otherwise (the
+// interlocked and radial parts, which are not split to fit) larger stock or
+// a smaller --size. Empty when there are none.
+// Cost: O(oversize parts' points).
+std::string oversizePartsLine(const std::vector<const kerfwork::part_t*>& oversize, const SplitSizes& sizes,
+                              bool panels, double maxArea, const std::string& unit);
 
 // When some of `parts` are pieces of a part split to fit the stock, the line
 // that says how many parts were split and into how many pieces; empty

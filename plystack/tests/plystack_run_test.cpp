@@ -1431,6 +1431,62 @@ TEST_F(PlystackRun, APartThatCannotBeSplitLeavesTheOthersOnThePlan)
   EXPECT_EQ(cutProblems(plans(), 1.8, 1.8, 0.0625), "");
 }
 
+// A 300 mm cube as tab, puzzle or rivet panels on 600 x 400 mm stock:
+// panels of two faces and more, each larger than the stock either way round,
+// and no sheet to print. The run names each panel with its size against the
+// stock's and the engine key, in the run's unit, that makes panels that fit;
+// run again with it, every panel is on the plans, closed and within the
+// stock, in either layout.
+TEST_F(PlystackRun, PanelsLeftOffForTheirSizeAreNamedWithTheKeyThatSplitsThem)
+{
+  quillon::test::writeBoxStl(folder / "cube.stl", 10);
+  const std::regex named("plystack: ([0-9]+) panels are larger than the stock \\(600 x 400 mm\\) and left off: (.*); "
+                         "smaller panels fit it: -- -max_area ([0-9]+) \\(the largest area of one panel, in mm\u00b2\\) "
+                         "splits the surface into them, or use larger stock or a smaller --size\n");
+  const std::regex size("[0-9]+ \\(([0-9.]+) x ([0-9.]+) mm\\)");
+  for (const char* kind : {"tab", "puzzle", "rivet"})
+    for (const char* layout : {"simple", "advanced"}) {
+      SCOPED_TRACE(std::string(kind) + " " + layout);
+      clearPlans();
+      const Args args = {"--units", "mm", "--size",  "300", "--stock", "600,400,3",     "--panels", "--joinery",
+                         kind,      "--dxf", plan("plan.dxf"), (folder / "cube.stl").string(), "--",
+                         "-layout_algorithm", layout};
+      Outcome r = run(args);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find("plystack: no sheets to print"), std::string::npos) << r.err;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(r.err, m, named)) << r.err;
+      int sheets = -1;
+      EXPECT_EQ(std::stoi(m[1]), panelsOf(r, sheets)) << r.out;
+      EXPECT_EQ(sheets, 0);
+      const std::string panels = m[2], area = m[3];
+      int listed = 0;
+      for (std::sregex_iterator it(panels.begin(), panels.end(), size), end; it != end; ++it, ++listed) {
+        const double w = std::stod((*it)[1]), h = std::stod((*it)[2]);
+        EXPECT_TRUE(std::max(w, h) > 600 || std::min(w, h) > 400) << it->str();
+        // Two faces of the cube at least, with their joinery.
+        EXPECT_GE(std::max(w, h), 600) << it->str();
+      }
+      EXPECT_EQ(listed, std::stoi(m[1])) << panels;
+      Args again = args;
+      again.insert(again.end(), {"-max_area", area});
+      r = run(again);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err.find("left off"), std::string::npos) << r.err;
+      const int made = panelsOf(r, sheets);
+      EXPECT_GE(made, 6) << r.out;
+      std::size_t outlines = 0;
+      for (const std::string& name : filesIn(plans())) {
+        const kerfwork::test::dxf_drawing drawing = kerfwork::test::read_dxf(readText(plans() / name));
+        EXPECT_EQ(dxfProblems(drawing, 600 / 25.4, 400 / 25.4), "") << name;
+        const OuterLoops outer = outerCutLoops(drawing, 600 / 25.4, 400 / 25.4);
+        EXPECT_EQ(outer.problem, "") << name;
+        outlines += outer.labelled + outer.unlabelled;
+      }
+      EXPECT_EQ(outlines, std::size_t(made));
+    }
+}
+
 // The summary's log says how much of the sheets the parts use: the parts'
 // area (the plan's outlines less their holes, read back) over the sheets'.
 TEST_F(PlystackRun, TheLogSaysHowMuchOfTheSheetsThePartsUse)
@@ -1566,6 +1622,166 @@ TEST_F(PlystackRun, ANonManifoldMeshNamesItsEdgesAndRunsWhenRepaired)
   EXPECT_EQ(r.err.find("non-manifold:"), std::string::npos) << r.err;
   EXPECT_GE(sheetsOf(r), 1) << r.out;
   EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
+}
+
+// The boundary of the union of the grid's cells for which filled(i, j, k)
+// holds, one closed shell whose vertices the cells share, and on it a lid
+// resting on the rim: an open enclosure of 1.2 mm walls with two ribs as a CAD
+// program exports it (scripts/cad-meshes' cad_enclosure.obj). Its flat faces
+// meet at vertices inside panels, where one cut edge between two triangles of
+// the same panel unfolds side by side with itself.
+TriangleSoup enclosureWithLid()
+{
+  using P = quillon::test::StlPoint;
+  const std::vector<double> xs = {0, 1.2, 30, 31.2, 68.8, 70, 98.8, 100}, ys = {0, 1.2, 58.8, 60}, zs = {0, 1.2, 20, 40};
+  const int nx = int(xs.size()) - 1, ny = int(ys.size()) - 1, nz = int(zs.size()) - 1;
+  const auto full = [&](int i, int j, int k) {
+    if (i < 0 || j < 0 || k < 0 || i >= nx || j >= ny || k >= nz) return false;
+    return i == 0 || i == 6 || j == 0 || j == 2 || k == 0 || ((i == 2 || i == 4) && k <= 1);
+  };
+  TriangleSoup mesh;
+  const auto quad = [&](const P& a, const P& b, const P& c, const P& d) {
+    mesh.triangle(a, b, c);
+    mesh.triangle(a, c, d);
+  };
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j)
+      for (int k = 0; k < nz; ++k) {
+        if (!full(i, j, k)) continue;
+        const double x0 = xs[i], x1 = xs[i + 1], y0 = ys[j], y1 = ys[j + 1], z0 = zs[k], z1 = zs[k + 1];
+        if (!full(i - 1, j, k)) quad({x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0});
+        if (!full(i + 1, j, k)) quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1});
+        if (!full(i, j - 1, k)) quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1});
+        if (!full(i, j + 1, k)) quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0});
+        if (!full(i, j, k - 1)) quad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0});
+        if (!full(i, j, k + 1)) quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1});
+      }
+  const double x0 = 0, x1 = 100, y0 = 0, y1 = 60, z0 = 40, z1 = 41.5;
+  quad({x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0});
+  quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1});
+  quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1});
+  quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0});
+  quad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0});
+  quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1});
+  return mesh;
+}
+
+// Panels of that enclosure, seam or ticked, in either layout: a slit between
+// two triangles of one panel that unfold side by side is a spike of no width
+// in the outline, drawn out and back along one line and, printed, crossing
+// itself. No outline of any plan crosses or touches itself or turns back
+// along itself, and every panel is on the plans.
+TEST_F(PlystackRun, PanelOutlinesNeverCrossThemselves)
+{
+  const TriangleSoup mesh = enclosureWithLid();
+  quillon::test::writeStl(folder / "enclosure.stl", mesh.points, mesh.triangles);
+  for (const char* kind : {"seam", "ticked", "diamond"})
+    for (const char* layout : {"simple", "advanced"}) {
+      SCOPED_TRACE(std::string(kind) + " " + layout);
+      clearPlans();
+      const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", kind,
+                             "--dxf", plan("plan.dxf"), (folder / "enclosure.stl").string(), "--",
+                             "-layout_algorithm", layout});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err.find("left off"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("intersects itself"), std::string::npos) << r.err;
+      EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+      for (const std::string& name : filesIn(plans()))
+        EXPECT_EQ(quillon::test::outlineTurnBack(kerfwork::test::read_dxf(readText(plans() / name))), "") << name;
+    }
+}
+
+// The cube [0, 10]^3 as 12 outward triangles, or with its edge from (0, 0, 0)
+// to (0, 0, 10) split at z = 3 and 6 in the face x = 0 only, as CAD
+// exporters that mesh faces apart leave it: each T-junction closed by a
+// triangle of no area (three collinear corners), so the mesh stays closed and
+// every edge is shared by two faces running it in opposite directions.
+TriangleSoup cubeWithTJunctions(bool split)
+{
+  using P = quillon::test::StlPoint;
+  TriangleSoup mesh;
+  const std::vector<std::array<P, 4>> faces = {
+    {P{0, 0, 0}, P{0, 0, 10}, P{0, 10, 10}, P{0, 10, 0}},    {P{0, 0, 0}, P{10, 0, 0}, P{10, 0, 10}, P{0, 0, 10}},
+    {P{10, 0, 0}, P{10, 10, 0}, P{10, 10, 10}, P{10, 0, 10}}, {P{0, 10, 0}, P{0, 10, 10}, P{10, 10, 10}, P{10, 10, 0}},
+    {P{0, 0, 0}, P{0, 10, 0}, P{10, 10, 0}, P{10, 0, 0}},    {P{0, 0, 10}, P{10, 0, 10}, P{10, 10, 10}, P{0, 10, 10}}};
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const auto& [a, b, c, d] = faces[f];
+    if (f == 0 && split) {
+      const P m1{0, 0, 3}, m2{0, 0, 6};
+      mesh.triangle(a, m1, c);
+      mesh.triangle(m1, m2, c);
+      mesh.triangle(m2, b, c);
+      mesh.triangle(a, m2, m1);  // of no area
+      mesh.triangle(a, b, m2);   // of no area
+    } else {
+      mesh.triangle(a, b, c);
+    }
+    mesh.triangle(a, c, d);
+  }
+  return mesh;
+}
+
+// What the plans of a folder cut: the material (outlines less holes, by
+// their winding), the area within the outlines alone, and the loops.
+struct CutAreas {
+  double material = 0, outlines = 0;
+  std::size_t loops = 0;
+};
+
+CutAreas cutAreas(const fs::path& plans)
+{
+  CutAreas cut;
+  for (const std::string& name : filesIn(plans)) {
+    const quillon::test::DxfLoops found = quillon::test::dxfLoops(kerfwork::test::read_dxf(readText(plans / name)),
+                                                                  "tool_path");
+    EXPECT_EQ(found.problem, "") << name;
+    for (const auto& loop : found.loops) {
+      double twice = 0;
+      for (std::size_t i = 0; i < loop.size(); ++i)
+        twice += loop[i].x() * loop[(i + 1) % loop.size()].y() - loop[(i + 1) % loop.size()].x() * loop[i].y();
+      const double area = twice / 2 * 25.4 * 25.4;
+      cut.material += area;
+      cut.outlines += std::max(area, 0.0);
+    }
+    cut.loops += found.loops.size();
+  }
+  return cut;
+}
+
+// A closed, manifold cube whose T-junctions are closed by triangles of no
+// area slices along z in every construction as the same cube without them
+// does: the plane meets those triangles in points, which cut nothing. No
+// slicing error, and no claim of a boundary the mesh does not have.
+TEST_F(PlystackRun, AClosedMeshWithTJunctionsClosedByTrianglesOfNoAreaSlicesAlongEveryAxis)
+{
+  for (const bool split : {false, true}) {
+    const TriangleSoup mesh = cubeWithTJunctions(split);
+    quillon::test::writeStl(folder / (split ? "tcube.stl" : "cube.stl"), mesh.points, mesh.triangles);
+  }
+  for (const Args& construction : std::vector<Args>{{}, {"--interlocked"}, {"--radial"}, {"--axis", "x"}})
+    for (const char* layout : {"simple", "advanced"}) {
+      SCOPED_TRACE((construction.empty() ? "stacked" : construction.back()) + " " + layout);
+      CutAreas cut[2];
+      for (const bool split : {false, true}) {
+        clearPlans();
+        Args args = {"--units", "mm", "--size", "30", "--stock", "600,400,3", "--dxf", plan("plan.dxf")};
+        args.insert(args.end(), construction.begin(), construction.end());
+        args.insert(args.end(), {(folder / (split ? "tcube.stl" : "cube.stl")).string(), "--", "-layout_algorithm",
+                                 layout});
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("slicing error"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("boundary"), std::string::npos) << r.err;
+        EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+        cut[split] = cutAreas(plans());
+      }
+      EXPECT_EQ(cut[1].loops, cut[0].loops);
+      EXPECT_NEAR(cut[1].material, cut[0].material, 1e-3 * cut[0].material);
+      // Stacked: ten 30 x 30 mm squares (less their biscuit slots).
+      if (construction.empty()) {
+        EXPECT_NEAR(cut[1].outlines, 10 * 900, 1);
+      }
+    }
 }
 
 // Stacked slices of real scans (non-manifold, with holes), cut with a tool

@@ -41,6 +41,21 @@ public:
   mutable int asked = 0;
 };
 
+// The scripted kind whose perforations notch the outline into `notched`
+// and keep their holes as polygons or cut them, as `as_polygons` says.
+class notching_joinery_t : public scripted_joinery_t {
+public:
+  using scripted_joinery_t::scripted_joinery_t;
+  void add_perforations(const panel_ptr&, const std::shared_ptr<part_t>& part, polys_t&) override
+  {
+    part->polygons[0] = notched;
+  }
+  bool holes_as_polygons() const override { return as_polygons; }
+
+  poly_t notched;
+  bool as_polygons = false;
+};
+
 poly_t square_at(const vec_t<2>& c, double half)
 {
   return {c + vec_t<2>(-half, -half), c + vec_t<2>(half, -half), c + vec_t<2>(half, half), c + vec_t<2>(-half, half)};
@@ -94,6 +109,89 @@ TEST(MakePart, CrossingOutlineIsReportedFirstAndTheRestStillComes)
   EXPECT_GE(part->polygons.size(), 2u);  // the hole is cut
   EXPECT_FALSE(part->labels.empty());
   EXPECT_EQ(fx.j.asked, 1);
+}
+
+// An outline that runs out and back along one line (a slit between two of the
+// panel's own triangles that unfold side by side, a triangle of no area, a
+// dash of no width through the outline) has its spike taken away: the
+// outline crosses nothing, keeps its area and every corner of the square,
+// wherever the spike stands, however many points it has, and when its return
+// lands a hair aside; a notch with a width is kept as it is.
+TEST(MakePart, SpikesOfNoWidthLeaveTheOutline)
+{
+  grid_fixture_t fx;
+  const poly_t notched = {{0, 0}, {6, 0}, {6, 6}, {3.005, 6}, {3.005, 3}, {2.995, 3}, {2.995, 6}, {0, 6}};
+  const struct {
+    const char* what;
+    poly_t outline;
+    double turn;  // radians about the square's centre
+  } cases[] = {
+    {"a spike from the top", {{0, 0}, {6, 0}, {6, 6}, {3, 6}, {3, 3}, {3, 6}, {0, 6}}, 0},
+    {"a spike of five points", {{0, 0}, {6, 0}, {6, 6}, {3, 6}, {3, 4}, {3, 2}, {3, 3.5}, {3, 6}, {0, 6}}, 0},
+    {"a spike whose return runs on past its start", {{0, 0}, {6, 0}, {6, 6}, {4, 6}, {2, 6}, {5, 6}, {0, 6}}, 0},
+    {"a spike at the loop's first point", {{3, 3}, {3, 6}, {0, 6}, {0, 0}, {6, 0}, {6, 6}, {3, 6}}, 0},
+    {"a spike turned, its return a hair aside", {{0, 0}, {6, 0}, {6, 6}, {3, 6}, {3, 3}, {3, 6}, {0, 6}}, 0.7},
+  };
+  const auto turned = [](const poly_t& loop, double a) {
+    poly_t out;
+    for (const vec_t<2>& p : loop) {
+      const vec_t<2> d = p - vec_t<2>(3, 3);
+      out.push_back(vec_t<2>(3, 3) + vec_t<2>(std::cos(a) * d.x() - std::sin(a) * d.y(),
+                                              std::sin(a) * d.x() + std::cos(a) * d.y()));
+    }
+    return out;
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    fx.j.outline.clear();
+    for (const vec_t<2>& p : turned(k.outline, k.turn))
+      fx.j.outline.push_back(fx.centre + p - vec_t<2>(3, 3));
+    const auto part = fx.j.make_part(fx.set, fx.seven);
+    EXPECT_TRUE(part->errors.empty());
+    ASSERT_EQ(part->polygons.size(), 1u);
+    const poly_t& outline = part->polygons[0];
+    EXPECT_FALSE(poly_self_intersects(outline));
+    EXPECT_NEAR(signed_poly_area(outline), 36, 1e-9);
+    // Every point on the square's sides, and its four corners among them.
+    int corners = 0;
+    for (const vec_t<2>& q : outline) {
+      const vec_t<2> p = turned({q - fx.centre + vec_t<2>(3, 3)}, -k.turn)[0];
+      EXPECT_LT(std::min({std::abs(p.x()), std::abs(6 - p.x()), std::abs(p.y()), std::abs(6 - p.y())}), 1e-9)
+        << p.x() << " " << p.y();
+      corners += (std::abs(p.x()) < 1e-9 || std::abs(6 - p.x()) < 1e-9) &&
+                 (std::abs(p.y()) < 1e-9 || std::abs(6 - p.y()) < 1e-9);
+    }
+    EXPECT_EQ(corners, 4);
+  }
+  // A dash of no width through the outline, as the perforations notch it,
+  // whether the kind cuts its holes or keeps them as polygons.
+  for (const bool as_polygons : {false, true}) {
+    SCOPED_TRACE(as_polygons ? "a notched dash, holes as polygons" : "a notched dash, holes cut");
+    notching_joinery_t j{fx.set->mesh, fx.props};
+    j.bind_panel_set(fx.set, false);
+    j.as_polygons = as_polygons;
+    for (const vec_t<2>& p : poly_t{{0, 0}, {6, 0}, {6, 6}, {0, 6}})
+      j.outline.push_back(fx.centre + p - vec_t<2>(3, 3));
+    for (const vec_t<2>& p : cases[0].outline)
+      j.notched.push_back(fx.centre + p - vec_t<2>(3, 3));
+    j.extra = {square_at(fx.centre + vec_t<2>(1.5, -1.5), 0.25)};
+    fx.props->set<bool>("perforate", true);
+    const auto part = j.make_part(fx.set, fx.seven);
+    fx.props->set<bool>("perforate", false);
+    ASSERT_GE(part->polygons.size(), 1u);
+    EXPECT_FALSE(poly_self_intersects(part->polygons[0]));
+    EXPECT_EQ(part->polygons[0].size(), 5u);  // the square and the corner the spike left, once
+    // The Booleans round to 1e-8.
+    EXPECT_NEAR(signed_poly_area(part->polygons[0]), 36, 1e-6);
+    EXPECT_NEAR(signed_area(part->polygons), 35.75, 1e-6);  // less the hole
+  }
+  // A notch 0.01 wide stays.
+  fx.j.outline.clear();
+  for (const vec_t<2>& p : notched)
+    fx.j.outline.push_back(fx.centre + p - vec_t<2>(3, 3));
+  const auto part = fx.j.make_part(fx.set, fx.seven);
+  ASSERT_EQ(part->polygons.size(), 1u);
+  EXPECT_EQ(part->polygons[0], fx.j.outline);
 }
 
 TEST(MakePart, HolesThatCrossSomething)

@@ -140,6 +140,94 @@ TEST(CrossSection, AxesSeeingThePlaneFromBelowGiveTheMirroredRegion)
   EXPECT_FALSE(inside_polygons(region, {1.5, 1.5}));   // the hole
 }
 
+// The triangles of `t` with the edge from a to b split at `points` (in
+// order from a) in the one triangle that runs it from a to b, and each
+// T-junction so made closed by a triangle of no area (a, next, point), as
+// exporters that mesh faces apart leave it: still closed, every edge shared
+// by two faces running it in opposite directions.
+triangles_t split_edge(triangles_t t, const vec_t<3>& a, const vec_t<3>& b, const std::vector<vec_t<3>>& points)
+{
+  const auto runs = [&](const triangle_t& f, int i) { return f[i] == a && f[(i + 1) % 3] == b; };
+  const auto at = std::find_if(t.begin(), t.end(), [&](const triangle_t& f) {
+    return runs(f, 0) || runs(f, 1) || runs(f, 2);
+  });
+  EXPECT_NE(at, t.end());
+  if (at == t.end())
+    return t;
+  const int i = runs(*at, 0) ? 0 : runs(*at, 1) ? 1 : 2;
+  const vec_t<3> c = (*at)[(i + 2) % 3];
+  std::vector<vec_t<3>> chain{a};
+  chain.insert(chain.end(), points.begin(), points.end());
+  chain.push_back(b);
+  t.erase(at);
+  for (std::size_t k = 0; k + 1 < chain.size(); ++k)
+    t.push_back({chain[k], chain[k + 1], c});
+  for (std::size_t k = 1; k + 1 < chain.size(); ++k)
+    t.push_back({a, chain[k + 1], chain[k]});
+  return t;
+}
+
+// A point between a and b rounded to float, as an STL file stores it.
+vec_t<3> stored_between(const vec_t<3>& a, const vec_t<3>& b, double s)
+{
+  const vec_t<3> p = a + s * (b - a);
+  return {static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(p.z())};
+}
+
+// A closed, manifold cube whose T-junctions are closed by triangles of no
+// area: their cuts, of no length, stand between the cuts of their
+// neighbours, which still meet end to end and close the square.
+TEST(CrossSection, TrianglesOfNoAreaClosingTJunctionsCutNothing)
+{
+  const triangles_t cube = box_triangles({0, 0, 0}, {10, 10, 10});
+  // The edge of the cube's faces that runs from `a` to `b`, both ways round.
+  const auto edge_of = [&](vec_t<3> a, vec_t<3> b) {
+    for (const triangle_t& f : cube)
+      for (int i = 0; i < 3; ++i)
+        if ((f[i] == a && f[(i + 1) % 3] == b))
+          return std::make_pair(a, b);
+    return std::make_pair(b, a);
+  };
+  const auto [a, b] = edge_of({0, 0, 0}, {0, 0, 10});
+  const auto [c, d] = edge_of({10, 10, 0}, {10, 10, 10});
+  // A diagonal of a face, slanted to the planes: its points are not quite on
+  // the line once rounded to float.
+  vec_t<3> e, f;
+  for (const triangle_t& t : cube)
+    for (int i = 0; i < 3; ++i)
+      if (t[i].x() == 10 && t[(i + 1) % 3].x() == 10 && t[i].y() != t[(i + 1) % 3].y() &&
+          t[i].z() != t[(i + 1) % 3].z())
+        e = t[i], f = t[(i + 1) % 3];
+  ASSERT_NE(e, f);
+  const struct {
+    const char* what;
+    triangles_t mesh;
+  } cases[] = {
+    {"a vertical edge split once", split_edge(cube, a, b, {(a + b) / 2.0})},
+    {"a vertical edge split twice", split_edge(cube, a, b, {a + 0.3 * (b - a), a + 0.6 * (b - a)})},
+    {"two vertical edges split three times",
+     split_edge(split_edge(cube, a, b, {a + 0.2 * (b - a), a + 0.5 * (b - a), a + 0.7 * (b - a)}), c, d,
+                {c + 0.25 * (d - c), c + 0.45 * (d - c), c + 0.8 * (d - c)})},
+    {"a slanted diagonal split at points stored as floats",
+     split_edge(cube, e, f, {stored_between(e, f, 1.0 / 3), stored_between(e, f, 2.0 / 3)})},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const tree_fixture mesh(k.mesh);
+    for (double z = 0.5; z < 10; z += 1.1) {
+      SCOPED_TRACE(z);
+      polys_t region;
+      ASSERT_NO_THROW(ASSERT_TRUE(cross_section(mesh.tree, {0, 0, z}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, region)));
+      ASSERT_EQ(region.size(), 1u);
+      EXPECT_NEAR(signed_area(region), 100, 1e-6);
+      // Every corner on the square's sides (the union rounds to 1e-8).
+      for (const vec_t<2>& p : region[0])
+        EXPECT_LT(std::min({std::abs(p.x()), std::abs(10 - p.x()), std::abs(p.y()), std::abs(10 - p.y())}), 1e-6)
+          << p.x() << " " << p.y();
+    }
+  }
+}
+
 // Through the slicer: one stacked slice across the box and the frame is one
 // part, its outline and the hole, nothing cut out where the two overlap.
 TEST(CrossSection, TheSlicerMakesOnePartWithItsHoleWhereLobesOverlap)

@@ -110,9 +110,29 @@ TEST(EngineErrorText, AFailedCheckIsSaidWithoutItsSourceAsItsStepsError)
   }
 }
 
+// For a mesh with neither holes nor non-manifold edges the pairing's guess
+// at the cause is left out of its message; other texts stay as they are.
+TEST(WithoutOpenMeshGuess, LeavesTheGuessOutOfAnUnpairedSection)
+{
+  EXPECT_EQ(withoutOpenMeshGuess("slicing error: lines_to_polygons: failed to pair up points; input mesh must be "
+                                 "nonmanifold or have a boundary"),
+            "slicing error: lines_to_polygons: failed to pair up points");
+  EXPECT_EQ(withoutOpenMeshGuess("slicing error: lines_to_polygons_parity: failed to pair up points; input mesh "
+                                 "must be nonmanifold or have a boundary"),
+            "slicing error: lines_to_polygons_parity: failed to pair up points");
+  for (const char* other : {"slicing error: lines_to_polygons: failed to pair up points", "part layout: no room",
+                            "input mesh must be nonmanifold or have a boundary", ""})
+    EXPECT_EQ(withoutOpenMeshGuess(other), other);
+}
+
+// A mesh with neither holes nor touching parts is said to be closed and
+// manifold: the engine's "must be nonmanifold or have a boundary" does not
+// hold for it.
 TEST(OpenMeshHint, NamesHolesAndNonManifoldEdges)
 {
-  EXPECT_EQ(openMeshHint(0, 0), "");
+  EXPECT_EQ(openMeshHint(0, 0), "plystack: the mesh is closed and manifold (no boundary edge, no edge of more than two "
+                                "faces), yet a cross-section does not close where its faces meet in a degenerate way "
+                                "(faces of no area, faces through each other); --repair rebuilds the surface");
   EXPECT_EQ(openMeshHint(4, 0), "plystack: the mesh has 4 boundary edges (holes in its surface), so its cross-sections "
                                 "do not close; --repair closes the holes");
   EXPECT_EQ(openMeshHint(0, 1), "plystack: the mesh is non-manifold: 1 edge has more than two faces (parts of it touch "
@@ -120,6 +140,53 @@ TEST(OpenMeshHint, NamesHolesAndNonManifoldEdges)
   EXPECT_EQ(openMeshHint(1, 16), "plystack: the mesh is non-manifold: 16 edges have more than two faces (parts of it "
                                  "touch there), and 1 boundary edge (holes in its surface), so its cross-sections do "
                                  "not close; --repair makes it manifold and closes the holes");
+}
+
+// A panel's part: the rectangle [0, w] x [0, h] (inches).
+kerfwork::part_t panelPart(const std::string& name, double w, double h)
+{
+  kerfwork::part_t part(4.0, 0.002);
+  part.install_polygon({{0, 0}, {w, 0}, {w, h}, {0, h}}, {0, 0, 1}, 0);
+  part.name = name;
+  return part;
+}
+
+// Panels too large for the stock are named with their size against the
+// stock's, in the run's unit, and with the largest panel area that fits:
+// half the square of the page's shorter side, below half the key's value
+// when it is set, rounded down to two digits (by hand: a 15.5 in page side
+// gives 120.125 in², 120; in mm, 393.7 mm gives 77501.7 mm², 77000).
+TEST(OversizePartsLine, NamesThePartsTheirSizesAndWhatMakesThemFit)
+{
+  EXPECT_EQ(oversizePartsLine({}, SplitSizes{}, true, 0, "in"), "");
+  const kerfwork::part_t a = panelPart("0", 24.5, 12), b = panelPart("3", 10, 17.25);
+  SplitSizes inches{{23.5, 15.5}, {24, 16}, 1, 1};
+  EXPECT_EQ(oversizePartsLine({&a, &b}, inches, true, 0, "in"),
+            "plystack: 2 panels are larger than the stock (24 x 16 in) and left off: 0 (24.5 x 12 in), 3 (10 x "
+            "17.2 in); smaller panels fit it: -- -max_area 120 (the largest area of one panel, in in\u00b2) splits "
+            "the surface into them, or use larger stock or a smaller --size");
+  EXPECT_NE(oversizePartsLine({&a}, inches, true, 100, "in").find("1 panel is larger than the stock (24 x 16 in) and "
+                                                             "left off: 0 (24.5 x 12 in); smaller panels fit it: -- "
+                                                             "-max_area 50 ("),
+            std::string::npos);
+  EXPECT_NE(oversizePartsLine({&a}, inches, true, 0.3, "in").find("-max_area 0.15 ("), std::string::npos);
+  SplitSizes mm{{15.5, 15.5}, {24, 16}, 1, 25.4};
+  std::vector<kerfwork::part_t> many;
+  for (int i = 0; i < 7; ++i) many.push_back(panelPart(std::to_string(i), 30, 1));
+  std::vector<const kerfwork::part_t*> all;
+  for (const auto& part : many) all.push_back(&part);
+  const std::string text = oversizePartsLine(all, mm, true, 0, "mm");
+  EXPECT_EQ(text.rfind("plystack: 7 panels are larger than the stock (610 x 406 mm) and left off: 0 (762 x 25.4 mm), "
+                       "1 (762 x 25.4 mm), 2 (762 x 25.4 mm), 3 (762 x 25.4 mm), 4 (762 x 25.4 mm) and 2 more; "
+                       "smaller panels fit it: -- -max_area 77000 (",
+                       0),
+            0u)
+    << text;
+  // Interlocked and radial parts are not split: only the stock or the size
+  // helps.
+  EXPECT_EQ(oversizePartsLine({&b}, inches, false, 0, "in"),
+            "plystack: 1 part is larger than the stock (24 x 16 in) and left off: 3 (10 x 17.2 in); interlocked and "
+            "radial parts are not split to fit: use larger stock or a smaller --size");
 }
 
 }  // namespace
