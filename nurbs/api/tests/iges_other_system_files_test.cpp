@@ -154,6 +154,41 @@ TEST_F(IgesOtherSystemTest, BladeRootFacesKeepTheirParameterSpaceCurves)
   }
 }
 
+// The impeller's blade faces the peer reads 0.5 to 3.3 % off: each has the
+// area of the region its file's own surface entity (a 128, or a 120 for
+// the second and fourth rows) and parameter-space curves bound, by a
+// quadrature of |Su x Sv| of the surface evaluated from the entity's
+// parameters, by Green's theorem along the curves (the first face of each
+// row is entity 31, 435, 2607, 2885, 2913, 5841, 5961, 6431; the region
+// the file's 3-D curves bound, pulled back onto the surface, agrees within
+// 0.1 %). The peer reads 6.52493, 8.71718, 152.286, 2.10467, 15.7250,
+// 1.25551, 45.3608, 1.27951. Ours are within 6e-4 of the quadrature's
+// (the two rows near 1.23 lie 8e-4 apart). Read at the interface's
+// default tolerances.
+TEST_F(IgesOtherSystemTest, BladeFacesHaveTheAreaTheirEntitiesBound)
+{
+  ASSERT_EQ(Nu_set_fitting_tolerance(0.01), 0);
+  ASSERT_EQ(Nu_set_object_tolerance(0.001), 0);
+  int count = 0;
+  result_ = nurbs_test::readRealIges("impeller.igs", &count);
+  std::vector<double> areas;
+  for (nu_face* face : nurbs_test::facesRead(result_)) {
+    double area = 0, err = 0;
+    nu_mp_area_fac(face, 0, 1e-6, &area, &err);
+    areas.push_back(area);
+  }
+  struct Row {
+    double area;
+    int faces;
+  };
+  for (const Row& row : {Row{6.31468476, 11}, Row{8.66051688, 11}, Row{151.462721, 1}, Row{2.12254728, 11},
+                         Row{15.8089928, 11}, Row{1.23225928, 2}, Row{45.8140502, 11}, Row{1.23064148, 9}}) {
+    const auto near = std::count_if(areas.begin(), areas.end(),
+                                    [&row](double a) { return std::fabs(a - row.area) <= 6e-4 * row.area; });
+    EXPECT_EQ(near, row.faces) << row.area;
+  }
+}
+
 // A Pro/E face on a tabulated cylinder trimmed by model-space curves only:
 // its area is that of the region the file's curves bound, 8831.8 (each
 // point of them mapped into the cylinder's parameters, u along the
