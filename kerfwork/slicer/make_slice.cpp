@@ -34,13 +34,9 @@ std::vector<segment_t> flat_cuts(const std::vector<segment3_t>& cut, const vec_t
   return flat;
 }
 
-// The cuts less those shorter than the start of the pairing's search (a
-// millionth of the section's size): the cut of a triangle of no area (three
-// collinear corners closing a T-junction, as exporters that mesh faces apart
-// leave it) is such a point, standing where its neighbours' cuts meet; kept,
-// its two ends may compete with theirs for partners so that the section
-// cannot be paired up, while without it the neighbours meet end to end.
-std::vector<segment_t> without_pointlike_cuts(std::vector<segment_t> flat)
+// The length below which a cut is a point: the start of the pairing's search,
+// a millionth of the section's size.
+double pointlike_length(const std::vector<segment_t>& flat)
 {
   box_t<2> box;
   for (const segment_t& s : flat) {
@@ -48,9 +44,49 @@ std::vector<segment_t> without_pointlike_cuts(std::vector<segment_t> flat)
     box.extend(s.p1);
   }
   const vec_t<2> size = box.dims();
-  const double shortest = 1e-6 * std::max(size.x(), size.y());
+  return 1e-6 * std::max(size.x(), size.y());
+}
+
+// The cuts less those not longer than `shortest`: the cut of a triangle of no
+// area (three collinear corners closing a T-junction, as exporters that mesh
+// faces apart leave it) is such a point, standing where its neighbours' cuts
+// meet; kept, its two ends may compete with theirs for partners so that the
+// section cannot be paired up, while without it the neighbours meet end to
+// end.
+std::vector<segment_t> without_pointlike_cuts(std::vector<segment_t> flat, double shortest)
+{
   std::erase_if(flat, [&](const segment_t& s) { return !(length(s.p1 - s.p0) > shortest); });
   return flat;
+}
+
+// Whether every cut's end lies within `reach` (in each coordinate) of the
+// start of exactly one other cut, and every start within reach of exactly one
+// end: the section of a closed surface on which each edge joins two faces
+// running it in opposite directions. A boundary leaves an end without a
+// partner, an edge of more than two faces gives it several, so that joining
+// such a section end to start would have to bridge or choose.
+bool ends_meet_starts_one_to_one(const std::vector<segment_t>& flat, double reach)
+{
+  std::vector<vec_t<2>> starts;
+  starts.reserve(flat.size());
+  for (const segment_t& s : flat)
+    starts.push_back(s.p0);
+  const abb_tree_t<2, 0> tree(starts);
+  std::vector<int> ends_at(flat.size(), 0);
+  std::vector<const abb_leaf_t<2, 0>*> near;
+  for (std::size_t k = 0; k < flat.size(); ++k) {
+    near.clear();
+    tree.query_box(box_t<2>(flat[k].p1).thickened(reach), near);
+    int partners = 0;
+    for (const abb_leaf_t<2, 0>* leaf : near)
+      if (static_cast<std::size_t>(leaf->index) != k) {
+        ++partners;
+        ++ends_at[leaf->index];
+      }
+    if (partners != 1)
+      return false;
+  }
+  return std::all_of(ends_at.begin(), ends_at.end(), [](int n) { return n == 1; });
 }
 
 // The cuts joined into loops. A mesh whose faces agree gives cuts that join
@@ -134,12 +170,16 @@ polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const 
     loops = joined_cuts(flat);
   } catch (const data_error&) {
     // Joined again without the cuts that are points, end to start alone (no
-    // gap bridged regardless of direction); a section that does not close
-    // without them either fails as it failed.
+    // gap bridged regardless of direction), where each end then meets one
+    // start: only there were the points all that kept the section from
+    // closing. A section that does not close so fails as it failed.
     const std::exception_ptr failure = std::current_exception();
-    const std::vector<segment_t> real = without_pointlike_cuts(flat);
+    const double shortest = pointlike_length(flat);
+    const std::vector<segment_t> real = without_pointlike_cuts(flat, shortest);
     if (real.empty())
       return {};
+    if (!ends_meet_starts_one_to_one(real, shortest))
+      std::rethrow_exception(failure);
     try {
       loops = lines_to_polygons_parity(real);
     } catch (const data_error&) {

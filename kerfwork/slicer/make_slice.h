@@ -35,7 +35,11 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 // own) is turned alone. Cuts that do not join up are joined again, end to
 // start alone (lines_to_polygons_parity), without those shorter than a
 // millionth of the section's size (the points where triangles of no area,
-// closing T-junctions between faces meshed apart, meet the plane). False, and `region` untouched, when the plane meets no
+// closing T-junctions between faces meshed apart, meet the plane), where
+// every end then lies within that size of exactly one other cut's start and
+// every start of one end (a closed surface each of whose edges joins two
+// faces); a section with an end on a hole or an edge of more faces fails as
+// it failed. False, and `region` untouched, when the plane meets no
 // triangle, or only in such points. Throws data_error "lines_to_polygons:
 // failed to pair up points; ..." for a section that does not close up (an
 // open mesh) and degeneracy_error when the plane cannot be moved off a

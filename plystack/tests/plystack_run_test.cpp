@@ -1784,6 +1784,39 @@ TEST_F(PlystackRun, AClosedMeshWithTJunctionsClosedByTrianglesOfNoAreaSlicesAlon
     }
 }
 
+// The motor scan has holes and edges of more than two faces, and on 2 mm
+// stock one plane of it also meets a triangle of no area: leaving that
+// triangle's point out does not close a section whose ends lie on holes or
+// meet several others, so the plane fails as an open mesh fails, with the
+// hint to repair, and writes no plan of open chains or crossing loops; with
+// --repair every plane slices and every outline is sound.
+TEST_F(PlystackRun, AnOpenNonManifoldScanMeetingATriangleOfNoAreaFailsWithTheRepairHint)
+{
+  const std::string motor = scan("motor.stl");
+  if (motor.empty()) GTEST_SKIP() << "no sample mesh motor.stl";
+  for (const char* size : {"299", "300", "301"}) {
+    SCOPED_TRACE(size);
+    clearPlans();
+    Args args = {"--units", "mm", "--size", size, "--stock", "600,400,2", "--dxf", plan("p.dxf"), motor};
+    Outcome r = run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("plystack: slicing error: lines_to_polygons: failed to pair up points"), std::string::npos)
+      << r.err;
+    EXPECT_NE(r.err.find("so its cross-sections do not close; --repair makes it manifold and closes the holes\n"),
+              std::string::npos)
+      << r.err;
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    EXPECT_TRUE(filesIn(plans()).empty());
+    clearPlans();
+    args.insert(args.begin(), "--repair");
+    r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("slicing error"), std::string::npos) << r.err;
+    EXPECT_FALSE(filesIn(plans()).empty());
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+  }
+}
+
 // Stacked slices of real scans (non-manifold, with holes), cut with a tool
 // and a kerf: the outlines keep their finest points, and the kerf offset
 // moves concave corners beside points on a line past them. Every sheet's

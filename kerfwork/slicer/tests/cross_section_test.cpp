@@ -5,6 +5,7 @@
 
 #include "kerfwork/slicer/make_slice.h"
 
+#include "kerfwork/base/error.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/slicer/slicer.h"
 #include "kerfwork/slicer/tests/slicer_test_support.h"
@@ -225,6 +226,32 @@ TEST(CrossSection, TrianglesOfNoAreaClosingTJunctionsCutNothing)
         EXPECT_LT(std::min({std::abs(p.x()), std::abs(10 - p.x()), std::abs(p.y()), std::abs(10 - p.y())}), 1e-6)
           << p.x() << " " << p.y();
     }
+  }
+}
+
+// The cube with a vertical edge split at z = 3 and 6 by triangles of no
+// area, its face x = 10 open along a slit 0.2 wide: below z = 6, where the
+// points of those triangles keep the section from joining up, the ends at
+// the slit have no partner without them either, so the section fails as an
+// open mesh's does (the hint to repair), rather than being closed across the
+// slit.
+TEST(CrossSection, TrianglesOfNoAreaOnAnOpenMeshLeaveItsSectionsOpen)
+{
+  const triangles_t cube = box_triangles({0, 0, 0}, {10, 10, 10});
+  vec_t<3> a{0, 0, 0}, b{0, 0, 10};
+  if (std::none_of(cube.begin(), cube.end(), [&](const triangle_t& f) {
+        return (f[0] == a && f[1] == b) || (f[1] == a && f[2] == b) || (f[2] == a && f[0] == b);
+      }))
+    std::swap(a, b);
+  triangles_t slit = split_edge(cube, a, b, {a + 0.3 * (b - a), a + 0.6 * (b - a)});
+  std::erase_if(slit, [](const triangle_t& f) { return f[0].x() == 10 && f[1].x() == 10 && f[2].x() == 10; });
+  add_quad(slit, {10, 0, 0}, {10, 4.9, 0}, {10, 4.9, 10}, {10, 0, 10});
+  add_quad(slit, {10, 5.1, 0}, {10, 10, 0}, {10, 10, 10}, {10, 5.1, 10});
+  const tree_fixture mesh(slit);
+  for (double z = 0.5; z < 5; z += 1.1) {
+    SCOPED_TRACE(z);
+    polys_t region;
+    EXPECT_THROW(cross_section(mesh.tree, {0, 0, z}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, region), data_error);
   }
 }
 
