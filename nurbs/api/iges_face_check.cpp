@@ -66,13 +66,13 @@ std::vector<double> sampleParameters(nu_tedge* te, nu_ob* edge, const double* do
   return samples;
 }
 
+// The Newton steps of a local search from the previous sample's answer.
+constexpr int kLocalSteps = 16;
+
 // What the closest-point searches of one tedge's samples have spent and
 // where the last one ended: a sample's search starts locally from the
 // previous answer, and the global search runs only where that finds no
 // point within tol, as often as the budget allows.
-// The Newton steps of a local search from the previous sample's answer.
-constexpr int kLocalSteps = 16;
-
 struct EdgeSearch {
   nu_ob* edge;
   double domain[2];  // the edge's own
