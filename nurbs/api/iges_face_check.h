@@ -42,9 +42,8 @@ constexpr int NU_IGES_FACE_SAMPLES_PER_SPAN = 8;
 // The global closest-point searches one trimming edge's check may make (a
 // sample searches globally only where the same parameter and a local search
 // from the previous sample's answer both miss). An edge whose check would
-// make more is not
-// proven: its distance is NU_IGES_FACE_UNCHECKED, and the face is kept as
-// one off its edges, the log saying so.
+// make more is not proven: its distance is NU_IGES_FACE_UNCHECKED, and the
+// face is kept as one off its edges, the log saying so.
 constexpr int NU_IGES_FACE_GLOBAL_SEARCHES = 256;
 // The distance reported for an edge not proven within the budget: farther
 // than any tolerance, and finite, so not taken for one not evaluated.
