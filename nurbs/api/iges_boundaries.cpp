@@ -439,7 +439,9 @@ void reconcileLoops(nu_surface* srf, nu_boundary*& bnd, nu_curve* loop2, nu_curv
   const double tol = nu__iges_edge_tolerance();
   int which = 0;
   const double off = nu__iges_boundary_edge_distance(bnd, srf, tol, &which);
-  if (off <= tol) return;
+  // An edge whose check ran out of its budget is kept as it is: fitting
+  // again would cost as much, and the face check says it is not proven.
+  if (off <= tol || off == NU_IGES_FACE_UNCHECKED) return;
   nu__iges_log("WARNING: make_bnd() the parameter-space curve of trimming edge %d lies %.3g off its 3-D curve:"
                " the loops are fitted again one to the other.\n", which, off);
   for (bool fromModel : {preferModel, !preferModel}) {

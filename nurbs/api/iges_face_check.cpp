@@ -18,6 +18,9 @@
 
 namespace {
 
+// The global closest-point searches this thread's checks have made.
+thread_local long globalSearches = 0;
+
 double distance3(const double* a, const double* b)
 {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
@@ -63,41 +66,92 @@ std::vector<double> sampleParameters(nu_tedge* te, nu_ob* edge, const double* do
   return samples;
 }
 
+// The Newton steps of a local search from the previous sample's answer.
+constexpr int kLocalSteps = 16;
+
+// What the closest-point searches of one tedge's samples have spent and
+// where the last one ended: a sample's search starts locally from the
+// previous answer, and the global search runs only where that finds no
+// point within tol, as often as the budget allows.
+struct EdgeSearch {
+  nu_ob* edge;
+  double domain[2];  // the edge's own
+  int searches = 0;  // the global searches made so far
+  bool started = false;
+  double last = 0;   // the edge parameter of the previous answer
+};
+
+// The distance from the surface point S to the edge point at the edge
+// parameter s; HUGE_VAL where it cannot be evaluated.
+double toEdgeAt(nu_ob* edge, const double* S, double s)
+{
+  double E[4] = {};
+  return nu_eval1_0(s, edge, E) < 0 ? HUGE_VAL : distance3(S, E);
+}
+
 // The distance from the surface point S of the pedge at the tedge's
 // parameter t to the edge: to the edge's point at the same parameter, or,
-// where that is farther than tol, to the edge's closest point. A negative
-// answer: a point could not be evaluated.
-double offEdge(nu_tedge* te, nu_ob* edge, const double* S, double t, double tol)
+// where that is farther than tol, to the edge's closest point (searched
+// from the previous sample's answer, then globally). A negative answer: a
+// point could not be evaluated; NU_IGES_FACE_UNCHECKED: the global
+// searches would spend more than their budget.
+double offEdge(nu_tedge* te, const double* S, double t, double tol, EdgeSearch* search)
 {
   double T[4] = {};
   if (nu_eval1_0(t, O(te), T) < 0) return -1;
   const double same = distance3(S, T);
   if (same <= tol) return same;
-  double s = te->revedge == 1 ? -t : t;
-  double E[4] = {};
-  if (jxw_clspt_crv(edge, S, 0, &s) != 0 || nu_eval1_0(s, edge, E) < 0) return same;
-  return std::min(same, distance3(S, E));
+  // Any point of the edge within tol proves the sample, wherever the local
+  // steps stopped.
+  double s = search->last;
+  if (search->started) {
+    jxw_clspt_crv_it(search->edge, &s, S, kLocalSteps);
+    s = std::clamp(s, search->domain[0], search->domain[1]);
+    const double local = toEdgeAt(search->edge, S, s);
+    if (local <= tol) {
+      search->last = s;
+      return std::min(same, local);
+    }
+  }
+  if (++search->searches > NU_IGES_FACE_GLOBAL_SEARCHES) return NU_IGES_FACE_UNCHECKED;
+  ++globalSearches;
+  s = te->revedge == 1 ? -t : t;
+  if (jxw_clspt_crv(search->edge, S, 0, &s) != 0) return same;
+  const double global = toEdgeAt(search->edge, S, s);
+  if (!std::isfinite(global)) return same;
+  search->started = true;
+  search->last = s;
+  return std::min(same, global);
 }
 
-// The largest distance of the tedge's mapped pedge from its 3-D edge.
+// The largest distance of the tedge's mapped pedge from its 3-D edge;
+// NU_IGES_FACE_UNCHECKED when its searches ran out of their budget.
 double tedgeDistance(nu_tedge* te, nu_surface* srf, double tol)
 {
   nu_ob* edge = nu_edge_of_te(te);
   double domain[2] = {0, 0};
   if (!edge || !te->pedge || nu_domain(te->pedge, domain) != 0) return 0;
+  EdgeSearch search{edge, {0, 0}};
+  if (nu_domain(edge, search.domain) != 0) return 0;
   double worst = 0;
   for (double t : sampleParameters(te, edge, domain)) {
     double uv[3] = {}, S[4] = {};
     srf->node = srf->node0;
     if (nu_eval1_0(t, te->pedge, uv) < 0 || nu_eval2_0(uv[0], uv[1], O(srf), S) < 0) return HUGE_VAL;
-    const double d = offEdge(te, edge, S, t, tol);
+    const double d = offEdge(te, S, t, tol, &search);
     if (d < 0) return HUGE_VAL;
+    if (d == NU_IGES_FACE_UNCHECKED) return d;
     worst = std::max(worst, d);
   }
   return worst;
 }
 
 }  // namespace
+
+long nu__iges_face_check_global_searches()
+{
+  return globalSearches;
+}
 
 double nu__iges_boundary_edge_distance(nu_boundary* bnd, nu_surface* srf, double tol, int* which)
 {
@@ -150,7 +204,11 @@ nu_iges_face_verdict nu__iges_check_face(nu_face* face, std::string* why, double
   const double off = nu__iges_face_edge_distance(face, tol, &where);
   char text[512];
   if (off > tol) {
-    if (std::isfinite(off))
+    if (off == NU_IGES_FACE_UNCHECKED)
+      std::snprintf(text, sizeof text, "%s: its parameter-space curve could not be compared with its 3-D curve"
+                    " within %d global closest-point searches: not proven to follow it", where.c_str(),
+                    NU_IGES_FACE_GLOBAL_SEARCHES);
+    else if (std::isfinite(off))
       std::snprintf(text, sizeof text, "%s: its parameter-space curve lies %.3g off its 3-D curve on the surface"
                     " (more than %.3g, twice the fitting tolerance)", where.c_str(), off, tol);
     else std::snprintf(text, sizeof text, "%s: its curves cannot be evaluated", where.c_str());

@@ -12,6 +12,7 @@
 // Tolerances are those of the high-level interface (nu__iges_edge_tolerance
 // for the edges).
 
+#include <limits>
 #include <string>
 
 struct nu_boundary;
@@ -37,6 +38,20 @@ constexpr double NU_IGES_FACE_AREA_RELTOL = 1e-6;
 
 // Samples taken along each span of a trimming edge's curves.
 constexpr int NU_IGES_FACE_SAMPLES_PER_SPAN = 8;
+
+// The global closest-point searches one trimming edge's check may make (a
+// sample searches globally only where the same parameter and a local search
+// from the previous sample's answer both miss). An edge whose check would
+// make more is not proven: its distance is NU_IGES_FACE_UNCHECKED, and the
+// face is kept as one off its edges, the log saying so.
+constexpr int NU_IGES_FACE_GLOBAL_SEARCHES = 256;
+// The distance reported for an edge not proven within the budget: farther
+// than any tolerance, and finite, so not taken for one not evaluated.
+constexpr double NU_IGES_FACE_UNCHECKED = std::numeric_limits<double>::max();
+
+// The global closest-point searches the edge checks have made on the
+// calling thread, in all since it started: what the checks cost.
+long nu__iges_face_check_global_searches();
 
 // How far a trimming edge's mapped parameter-space curve may lie from its
 // 3-D curve: twice the larger of the fitting and object tolerances (the

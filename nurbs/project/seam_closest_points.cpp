@@ -198,20 +198,6 @@ int runLocalIteration(nu_ob* object, double* t, const double* point, int iterati
   return jxw_clspt_crv_brent(iterations, object, point, ta, m, tb, dm, t) == 0 ? 0 : -4;
 }
 
-int jxw_clspt_crv_it(nu_ob* object, double* t, const double* point, int iterations)
-{
-  const int dim = nu_dim(object);
-  const int spans = nu_span_count(object);
-  if (dim < 2 || dim > kMaxIterDim || spans < 1) return -1;
-  constexpr int kLocalSpans = 64;
-  double local[kLocalSpans + 1];
-  double* s = spans < kLocalSpans ? local : nu_al_dbl(spans + 1);
-  const int count = nu_span_vector(object, s);
-  const int result = count >= 2 ? runLocalIteration(object, t, point, iterations, s, count) : -1;
-  if (s != local) nu_dal_dbl(&s, spans + 1);
-  return result;
-}
-
 // An answer that jumped more than 0.6 of the domain from the start and
 // lies on one domain end belongs to the other end.
 double snapAcrossSeam(double t, double start, double t0, double t1, double tol)
@@ -244,6 +230,20 @@ int globalSearch(jxw_clspt_srf_rec* record, const double* point, double* uv)
 }
 
 }  // namespace
+
+int jxw_clspt_crv_it(nu_ob* object, double* t, const double* point, int iterations)
+{
+  const int dim = nu_dim(object);
+  const int spans = nu_span_count(object);
+  if (dim < 2 || dim > kMaxIterDim || spans < 1) return -1;
+  constexpr int kLocalSpans = 64;
+  double local[kLocalSpans + 1];
+  double* s = spans < kLocalSpans ? local : nu_al_dbl(spans + 1);
+  const int count = nu_span_vector(object, s);
+  const int result = count >= 2 ? runLocalIteration(object, t, point, iterations, s, count) : -1;
+  if (s != local) nu_dal_dbl(&s, spans + 1);
+  return result;
+}
 
 int jxw_clspt_crv(nu_ob* object, const double* point, int iterations, double* t)
 {

@@ -24,6 +24,14 @@ struct nu_surface;
 // evaluations per local step; the global search visits spans box-first.
 int jxw_clspt_crv(nu_ob* object, const double* point, int iterations, double* t);
 
+// The local search alone: the parameter *t of the point of object (a
+// spline or a curve of dimension 2 or 3) closest to point near the start
+// *t, in at least iterations Newton steps that move at most one span at a
+// time, then a bracketed Brent search. 0 found; non-zero when the steps
+// found no closest point near the start (*t may have moved). Cost: a few
+// evaluations per step, no global search.
+int jxw_clspt_crv_it(nu_ob* object, double* t, const double* point, int iterations);
+
 struct jxw_clspt_srf_rec;
 // A search of the record's surface for point: writes uv, non-zero when
 // it found a point.

@@ -1,5 +1,7 @@
 #include "nurbs/api/iges_reader.h"
 
+#include "nurbs/api/iges_face_check.h"
+
 #include "nurbs/api/iges_structure.h"
 #include "nurbs/api/tests/high_level_support.h"
 #include "testing/iges_files.h"
@@ -524,3 +526,26 @@ TEST(IgesParams, OnlyDataColumnsAndOwnLinesAreRead)
 }
 
 }  // namespace
+
+// A real file damaged so that one trimmed surface's parameter-space curve
+// is fitted with 1024 spans and misses its 3-D curve at the same parameter
+// all along: its check searches the 3-D curve locally from sample to
+// sample and globally only where that misses, as often as its budget
+// allows (it once made 16,000 global searches, over a minute under the
+// sanitizers). The file reads as before: eight objects, the one face off
+// its edges said so.
+TEST_F(IgesReaderTest, FaceCheckOfAManySpanEdgeStaysWithinItsBudget)
+{
+  const std::string text = hostileFile("face-check-many-span-edge.igs");
+  ASSERT_FALSE(text.empty());
+  const long before = nu__iges_face_check_global_searches();
+  const std::string log = logOf(text);
+  const long searches = nu__iges_face_check_global_searches() - before;
+  EXPECT_EQ(static_cast<int>(objects().size()), 8);
+  EXPECT_NE(log.find("WARNING: ID 351 TYPE 144 trimmed surface of area 0: trimming edge 4 of loop 1: its"
+                     " parameter-space curve lies 3.94 off its 3-D curve on the surface (more than 0.02, twice"
+                     " the fitting tolerance) ... continuing.\n"),
+            std::string::npos)
+      << log;
+  EXPECT_LE(searches, 8 * NU_IGES_FACE_GLOBAL_SEARCHES) << searches;
+}
