@@ -286,8 +286,21 @@ polys_t polyline_on_material(const abb_tree_t<2, 1>& material, const poly_t& pol
   polys_t pieces;
   poly_t piece;
   double piece_length = 0;
+  // An end on an edge (where the piece was cut, or the polyline's own end)
+  // steps back along the piece to min_length clear of it.
+  const auto step_back = [&](vec_t<2>& end, const vec_t<2>& next) {
+    if (!material.closest_within(end, min_length))
+      return true;
+    const double l = length(next - end);
+    if (!(l > 2 * min_length))
+      return false;
+    end = end + (min_length / l) * (next - end);
+    piece_length -= min_length;
+    return true;
+  };
   const auto end_piece = [&] {
-    if (piece.size() >= 2 && piece_length > min_length)
+    if (piece.size() >= 2 && step_back(piece.front(), piece[1]) &&
+        step_back(piece.back(), piece[piece.size() - 2]) && piece_length > min_length)
       pieces.push_back(std::move(piece));
     piece.clear();
     piece_length = 0;
@@ -317,6 +330,9 @@ polys_t polyline_on_material(const abb_tree_t<2, 1>& material, const poly_t& pol
       piece.push_back(to);
       piece_length += length(to - from);
     }
+    // A corner on an edge (a mark's tip on the outline) ends a piece too.
+    if (k + 1 < polyline.size() && material.closest_within(b, min_length))
+      end_piece();
   }
   end_piece();
   return pieces;
