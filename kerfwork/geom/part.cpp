@@ -281,6 +281,63 @@ bool strokes_on_material(const abb_tree_t<2, 1>& material, const polys_t& stroke
   return true;
 }
 
+polys_t polyline_on_material(const abb_tree_t<2, 1>& material, const poly_t& polyline, double min_length)
+{
+  polys_t pieces;
+  poly_t piece;
+  double piece_length = 0;
+  // An end on an edge (where the piece was cut, or the polyline's own end)
+  // steps back along the piece to min_length clear of it.
+  const auto step_back = [&](vec_t<2>& end, const vec_t<2>& next) {
+    if (!material.closest_within(end, min_length))
+      return true;
+    const double l = length(next - end);
+    if (!(l > 2 * min_length))
+      return false;
+    end = end + (min_length / l) * (next - end);
+    piece_length -= min_length;
+    return true;
+  };
+  const auto end_piece = [&] {
+    if (piece.size() >= 2 && step_back(piece.front(), piece[1]) &&
+        step_back(piece.back(), piece[piece.size() - 2]) && piece_length > min_length)
+      pieces.push_back(std::move(piece));
+    piece.clear();
+    piece_length = 0;
+  };
+  std::vector<abb_tree_t<2, 1>::hit_t> hits;
+  for (std::size_t k = 1; k < polyline.size(); ++k) {
+    const vec_t<2> a = polyline[k - 1], b = polyline[k];
+    hits.clear();
+    material.intersect_segment(a, b, hits);
+    std::vector<double> cuts{0.0, 1.0};
+    for (const auto& hit : hits)
+      cuts.push_back(std::clamp(hit.t, 0.0, 1.0));
+    std::sort(cuts.begin(), cuts.end());
+    for (std::size_t i = 1; i < cuts.size(); ++i) {
+      if (!(cuts[i] > cuts[i - 1]))
+        continue;
+      const auto at = [&](double t) { return t >= 1 ? b : a + t * (b - a); };
+      const vec_t<2> from = at(cuts[i - 1]), to = at(cuts[i]);
+      if (!material.contains((from + to) / 2.0)) {
+        end_piece();
+        continue;
+      }
+      if (piece.empty() || piece.back() != from) {
+        end_piece();
+        piece.push_back(from);
+      }
+      piece.push_back(to);
+      piece_length += length(to - from);
+    }
+    // A corner on an edge (a mark's tip on the outline) ends a piece too.
+    if (k + 1 < polyline.size() && material.closest_within(b, min_length))
+      end_piece();
+  }
+  end_piece();
+  return pieces;
+}
+
 std::string thin_part_error_t::message() const { return "part is thin near " + polygon_string(thin_regions); }
 
 void thin_part_error_t::transform(const mat_t<3, 3, double>& m)

@@ -193,6 +193,17 @@ void erase_labels(part_t& part, const std::vector<bool>& drop);
 bool strokes_on_material(const abb_tree_t<2, 1>& material, const polys_t& strokes, std::size_t first,
                          std::size_t end, double clearance = 0);
 
+// The pieces of `polyline` that lie on the material whose edges (outlines
+// and holes) the tree holds (polygon_segment_tree): the polyline is cut
+// where it crosses an edge, and a piece is kept where its middle lies inside
+// the material and it is longer than `min_length` (shorter, a pen or a laser
+// marks a dot); it is cut too at a corner on an edge, and an end on an edge
+// (or nearer than `min_length`) steps back along its piece to `min_length`
+// clear of it. A line drawn so never runs over a hole that falls out, across
+// a cut or beside the part. Costs a segment query and a nearest-edge query
+// per polyline segment and a point test per piece.
+polys_t polyline_on_material(const abb_tree_t<2, 1>& material, const poly_t& polyline, double min_length);
+
 // One part per outer boundary (level 0 of the nesting, islands in holes
 // included) with the holes directly inside it, in order of their outer
 // polygon. Zero-area polygons are dropped; outlines become counter-clockwise

@@ -474,13 +474,12 @@ void joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr& panel, 
       best_point = c;
     }
   }
-  if (best > 0) {
+  const double w = text_width(part->name, 0.3);
+  const double size = -0.8 * best / length(vec_t<2>(std::max(w, 0.8) * 0.5, 0.59375));
+  if (!(size > mark_floor()))
     part->errors.push_back(std::make_shared<couldnt_place_label_error_t>());
-  } else {
-    const double w = text_width(part->name, 0.3);
-    const double size = -0.8 * best / length(vec_t<2>(std::max(w, 0.8) * 0.5, 0.59375));
+  else
     part->add_label(part->name, best_point.x(), best_point.y(), size, 1, 0);
-  }
   add_edge_labels(set, panel, part);
 }
 
@@ -550,6 +549,17 @@ void joinery_t::write_edge_number(part_t& part, const abb_tree_t<2, 1>* material
     }
   }
   ++numbers_left_off_[&part];
+}
+
+void joinery_t::draw_on_material(part_t& part, const abb_tree_t<2, 1>* material, const poly_t& polyline,
+                                  const vec_t<3>& color) const
+{
+  if (!material) {
+    part.add_label_polyline(polyline, color);
+    return;
+  }
+  for (const poly_t& piece : polyline_on_material(*material, polyline, mark_floor()))
+    part.add_label_polyline(piece, color);
 }
 
 int joinery_t::take_numbers_left_off(const part_t& part)

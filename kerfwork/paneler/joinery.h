@@ -149,7 +149,9 @@ public:
   // The panel number label at the candidate point deepest inside seam_line
   // (and inside the part's material, holes and all, when it has polygons),
   // then add_edge_labels; nothing at all for a one-panel set; a
-  // couldnt_place_label_error_t on the part when no candidate lies inside.
+  // couldnt_place_label_error_t on the part when no candidate lies inside,
+  // or none deep enough for a label larger than mark_floor (smaller, its
+  // strokes mark dots).
   virtual void decorate_part(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
   // The neighbour's number beside every border edge with a panel across it,
   // at the kind's anchor and room (write_edge_number); one with no place on
@@ -189,6 +191,9 @@ public:
   // The least piece a cut keeps: a crumb of the stock (crumb_area) is dust no
   // cutter makes, and nothing under 0.0001 is kept on the thinnest stock.
   double piece_floor() const { return std::max(0.0001, crumb_area(*stock_depth)); }
+  // The least mark a pen or a laser draws as a line: shorter, a stroke or a
+  // label marks a dot. A hundredth of the stock's depth.
+  double mark_floor() const { return 0.01 * *stock_depth; }
   // The web a joinery hole that lies beside its edge (a slot, a lace hole)
   // keeps to everything else its part cuts: the depth of the flap the
   // joinery is sized for (tick_radius), but not more than the stock is thick.
@@ -242,6 +247,13 @@ protected:
   // `at`).
   void write_edge_number(part_t& part, const abb_tree_t<2, 1>* material, const std::string& text,
                          const flat_edge_t& edge, const vec_t<2>& at, double room);
+  // Draws the line `polyline` (a seam line, a mark at a joint) on the part
+  // where it stands on its material (polyline_on_material): broken where it
+  // runs over a hole or off the part, and without pieces of no more than
+  // mark_floor, which mark a dot. `material`: the tree of the part's
+  // polygons, null for a part without any (the line is drawn whole).
+  void draw_on_material(part_t& part, const abb_tree_t<2, 1>* material, const poly_t& polyline,
+                        const vec_t<3>& color) const;
   // The dash row of a fold without the full-width slot, then its label.
   void perforate_fold_edge_dashes(const panel_ptr& panel, const std::shared_ptr<part_t>& part, int edge,
                                   polys_t& holes);

@@ -231,13 +231,14 @@ void seam_joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr& pa
 {
   joinery_t::decorate_part(set, panel, part);
   const vec_t<3> color = line_color(*set, panel, *is_bw);
-  part->add_label_polyline(closed(seam_line(panel)), color);
+  const auto material = part->polygons.empty() ? nullptr : polygon_segment_tree(part->polygons);
+  draw_on_material(*part, material.get(), closed(seam_line(panel)), color);
   const double r = *seam_radius;
   for (const flat_edge_t& e : panel->border_edges()) {
     if (set->is_border_edge(e.halfedge / 2))
       continue;
     const vec_t<2> m = (e.from.point + e.to.point) / 2.0, u = edge_direction(e), n = r * left_normal(u);
-    part->add_label_polyline({m + r * u, m - n, m - r * u}, color);
+    draw_on_material(*part, material.get(), {m + r * u, m - n, m - r * u}, color);
   }
 }
 
@@ -245,7 +246,8 @@ void sampled_joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr&
                                       const std::shared_ptr<part_t>& part)
 {
   joinery_t::decorate_part(set, panel, part);
-  part->add_label_polyline(closed(seam_line(panel)), line_color(*set, panel, *is_bw));
+  const auto material = part->polygons.empty() ? nullptr : polygon_segment_tree(part->polygons);
+  draw_on_material(*part, material.get(), closed(seam_line(panel)), line_color(*set, panel, *is_bw));
 }
 
 void sampled_joinery_t::add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel,
@@ -270,13 +272,14 @@ void ticked_joinery_t::decorate_part(const panel_set_ptr& set, const panel_ptr& 
 {
   sampled_joinery_t::decorate_part(set, panel, part);
   const vec_t<3> color = line_color(*set, panel, *is_bw);
+  const auto material = part->polygons.empty() ? nullptr : polygon_segment_tree(part->polygons);
   for (const auto& run : sample_joint_runs(*set, *panel, panel->border_edges(), *seam_tick_spacing))
     for (std::size_t i = 0; i < run.size(); ++i) {
       const edge_sample& sm = run[i];
       if (set->is_border_edge(sm.edge.halfedge / 2) || (i > 0 && sm.offset <= 0))
         continue;
       const vec_t<2> P = sample_point(sm);
-      part->add_label_polyline({P, P - *seam_radius * left_normal(edge_direction(sm.edge))}, color);
+      draw_on_material(*part, material.get(), {P, P - *seam_radius * left_normal(edge_direction(sm.edge))}, color);
     }
 }
 

@@ -2016,7 +2016,8 @@ int annotationOffParts(const fs::path& plans)
   return off;
 }
 
-// What the plans' annotation stands on: lines of no length (no mark at all),
+// What the plans' annotation stands on: lines of no length (ends closer than
+// a thousandth of a mm: no mark at all),
 // and lines off the material of every part: an end inside an even number of
 // cut loops (beside every part, or in a hole that falls out) or a crossing
 // with a cut line. Marks of biscuits and dowels (lines from the centre of a
@@ -2059,7 +2060,7 @@ AnnotationFigures annotationOnMaterial(const fs::path& plans)
           }))
         continue;
       ++f.lines;
-      if (line.from == line.to) {
+      if (length(line.to - line.from) < 1e-3 / 25.4) {
         ++f.zero;
         continue;
       }
@@ -2091,6 +2092,32 @@ TEST_F(PlystackRun, EdgeNumbersStandBesideTheirSlotsAtTheirSize)
     clearPlans();
     const Outcome r = run({"--units", "mm", "--size", "300", "--stock", row[1], "--panels", "--joinery", row[0],
                            "--dxf", plan("plan.dxf"), head});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const AnnotationFigures f = annotationOnMaterial(plans());
+    EXPECT_GT(f.lines, 1000);
+    EXPECT_EQ(f.zero, 0);
+    EXPECT_EQ(f.offMaterial, 0);
+  }
+}
+
+// Seam allowance panels, with and without perforated folds: the seam line,
+// the marks at each joint and every number stand on the material. A fold's
+// perforation runs to the panel's corner, under the seam line, and the line
+// and its joint marks were drawn across the dashes (18 lines of the head's
+// plans over a hole, 24 ticked); the head's sliver panels took names and
+// seam lines a ten-thousandth of a mm long. What has no room is left off.
+TEST_F(PlystackRun, SeamLinesAndNumbersStandOnTheMaterial)
+{
+  const std::string head = scan("head.stl");
+  if (head.empty()) GTEST_SKIP();
+  const std::vector<Args> table = {{"seam", "--perforate"}, {"ticked", "--perforate"}, {"seam"}, {"ticked"}};
+  for (const Args& row : table) {
+    SCOPED_TRACE(row[0] + (row.size() > 1 ? " " + row[1] : ""));
+    clearPlans();
+    Args args = {"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", row[0],
+                 "--dxf", plan("plan.dxf"), head};
+    args.insert(args.end(), row.begin() + 1, row.end());
+    const Outcome r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     const AnnotationFigures f = annotationOnMaterial(plans());
     EXPECT_GT(f.lines, 1000);

@@ -419,6 +419,32 @@ TEST(Part, StrokesOnMaterial)
   EXPECT_FALSE(strokes_on_material(*tree, mixed, 0, 2));
 }
 
+// The same square with its hole: a line across the hole is broken into the
+// pieces either side, each a tenth clear of the hole's edges and every piece
+// on the material by strokes_on_material; a mark whose tip touches the
+// outline keeps its two arms, clear of it; a line beside the part, in the
+// hole or no longer than the least length leaves nothing.
+TEST(Part, PolylineOnMaterial)
+{
+  const polys_t material = {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{4, 4}, {4, 6}, {6, 6}, {6, 4}}};
+  const auto tree = polygon_segment_tree(material);
+  const auto near = [](const vec_t<2>& a, const vec_t<2>& b) { return length(a - b) < 1e-12; };
+  const polys_t across = polyline_on_material(*tree, {{1, 5}, {9, 5}}, 0.1);
+  ASSERT_EQ(across.size(), 2u);
+  EXPECT_TRUE(near(across[0].front(), {1, 5}) && near(across[0].back(), {3.9, 5}));
+  EXPECT_TRUE(near(across[1].front(), {6.1, 5}) && near(across[1].back(), {9, 5}));
+  EXPECT_TRUE(strokes_on_material(*tree, across, 0, across.size(), 0.05));
+  const polys_t mark = polyline_on_material(*tree, {{1, 8}, {2, 10}, {3, 8}}, 0.1);
+  ASSERT_EQ(mark.size(), 2u);
+  EXPECT_TRUE(strokes_on_material(*tree, mark, 0, mark.size(), 0.05));
+  const polys_t ring = polyline_on_material(*tree, {{1, 1}, {9, 1}, {9, 9}, {1, 9}, {1, 1}}, 0.1);
+  ASSERT_EQ(ring.size(), 1u);
+  EXPECT_EQ(ring[0].size(), 5u);
+  EXPECT_TRUE(polyline_on_material(*tree, {{11, 5}, {12, 5}}, 0.1).empty());
+  EXPECT_TRUE(polyline_on_material(*tree, {{4.5, 5}, {5.5, 5}}, 0.1).empty());
+  EXPECT_TRUE(polyline_on_material(*tree, {{2, 2}, {2.05, 2}}, 0.1).empty());
+}
+
 TEST(Part, ErrorMessages)
 {
   EXPECT_EQ(split_part_error_t().message(), "joinery split part into multiple components");

@@ -390,7 +390,8 @@ TEST(Joinery, NumberLabelCandidates)
   ASSERT_GT(centroids, 0);
   EXPECT_NEAR(folds / centroids, 1.5, 1e-9);
 
-  // A best candidate on the region's outline: a label of size 0 at it.
+  // A best candidate on the region's outline leaves the label no room: none
+  // of size 0 (strokes of no length) is written, and the part says so.
   std::vector<vec_t<2>> candidates;
   vec_t<2> mean;
   for (const auto& [f, t] : square->tris) {
@@ -409,11 +410,9 @@ TEST(Joinery, NumberLabelCandidates)
   j.region = {far - 50.0 * side, far + 100.0 * d, far + 50.0 * side};
   auto part = named_part("7");
   j.decorate_part(set, square, part);
-  EXPECT_TRUE(part->errors.empty());
-  const auto at_far = number_label_points(j, set, square);
-  ASSERT_FALSE(at_far.empty());
-  for (const vec_t<2>& p : at_far)
-    EXPECT_NEAR(length(p - far), 0, 1e-9);
+  ASSERT_EQ(part->errors.size(), 1u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<couldnt_place_label_error_t>(part->errors[0]));
+  EXPECT_TRUE(number_label_points(j, set, square).empty());
 }
 
 TEST(Joinery, TourAcrossASlitIsThePanelItself)
