@@ -15,6 +15,7 @@
 #include "nurbs/core/ring_walk.h"
 #include "testing/source_tree.h"
 
+#include <filesystem>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -33,13 +34,18 @@ struct RealIgesFile {
   bool closed;                      // a solid, not a lone patch
 };
 
+// A file of data/iges; one kept packed there (NAME.tar.xz) is read where
+// the build unpacked it (test-data/iges in the build folder).
 inline std::string realIgesPath(const std::string& name)
 {
   // Appended piece by piece: chained operator+ on temporaries trips a
   // false array-bounds warning of g++ 12.
   std::string path = quillon::test::sourcePath("nurbs/api/tests/data/iges/");
   path += name;
-  return path;
+  if (std::filesystem::exists(path)) return path;
+  std::string unpacked = quillon::test::binaryPath("test-data/iges/");
+  unpacked += name;
+  return unpacked;
 }
 
 // The area of z = x y / 10 over [0, 10] x [0, 10]: 100 times the integral

@@ -19,6 +19,12 @@ files=(PRO20359-L1.igs OCC131-1.igs bug8363_f45.igs side.iges bug23171_tube_surf
   hammer.iges PRO20358-X28.igs OCC8842_cone_Ideas.igs bug22566_test_Bad.igs bearing.iges impeller.igs)
 status=0
 for f in "${files[@]}"; do
-  "$build/occt_iges_figures" "$here/$f" || status=1
+  # A file kept packed (NAME.tar.xz) is unpacked beside the build.
+  path="$here/$f"
+  if [ ! -f "$path" ]; then
+    tar -xJf "$here/$f.tar.xz" -C "$build"
+    path="$build/$f"
+  fi
+  "$build/occt_iges_figures" "$path" || status=1
 done
 exit $status
