@@ -21,14 +21,14 @@
 
 namespace voDMD {
 
-namespace {
-
 std::string numberText(double v)
 {
   char text[32];
   std::snprintf(text, sizeof text, "%g", v);
   return text;
 }
+
+namespace {
 
 // Checks values in order and keeps the first one out of range.
 class RangeCheck {

@@ -34,6 +34,9 @@ struct ValueOutOfRange {
   std::string range;  // "a number above 0"
 };
 
+// A number as the messages tell it ("%g": "0.155", "1e+308", "nan").
+std::string numberText(double v);
+
 std::optional<ValueOutOfRange> outOfRange(const FabParams& general);
 std::optional<ValueOutOfRange> outOfRange(const FabPipeline& pipeline);
 std::optional<ValueOutOfRange> outOfRange(const Mesh& model);

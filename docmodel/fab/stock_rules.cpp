@@ -2,6 +2,7 @@
 
 #include "docmodel/fab/fab_params.h"
 #include "docmodel/fab/fab_slice_params.h"
+#include "docmodel/fab/parameter_ranges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,24 +10,13 @@
 
 namespace voDMD {
 
-namespace {
-
-std::string shortNumber(double v)
-{
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
-
-}  // namespace
-
 std::string kerfAboveHalfStock(double kerf, double thickness, std::string_view unit)
 {
   if (!(kerf > thickness / 2)) return "";
   const std::string u = " " + std::string(unit);
-  return shortNumber(kerf) + u + " is more than half the stock thickness " + shortNumber(thickness) + u +
+  return numberText(kerf) + u + " is more than half the stock thickness " + numberText(thickness) + u +
          ": notches are drawn the kerf narrower than the stock and at least half as wide as it, so they would be cut " +
-         shortNumber(thickness / 2 + kerf) + u + " wide; use a kerf of at most " + shortNumber(thickness / 2) + u +
+         numberText(thickness / 2 + kerf) + u + " wide; use a kerf of at most " + numberText(thickness / 2) + u +
          " or thicker stock";
 }
 

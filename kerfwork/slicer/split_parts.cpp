@@ -319,44 +319,6 @@ int inherit_labels(const part_t& part, const pieces_t& pieces, materials_t& mate
 
 }  // namespace
 
-namespace {
-
-// The stretches of the polyline on the material: each step cut where it
-// meets an edge, its pieces kept where their middle lies inside.
-polys_t stretches_on(const abb_tree_t<2, 1>& material, const poly_t& line)
-{
-  polys_t out;
-  bool open = false;
-  std::vector<abb_tree_t<2, 1>::hit_t> hits;
-  for (std::size_t k = 1; k < line.size(); ++k) {
-    const vec_t<2> a = line[k - 1], b = line[k];
-    hits.clear();
-    material.intersect_segment(a, b, hits);
-    std::vector<double> ts = {0, 1};
-    for (const auto& hit : hits)
-      ts.push_back(std::clamp(hit.t, 0.0, 1.0));
-    std::sort(ts.begin(), ts.end());
-    for (std::size_t i = 1; i < ts.size(); ++i) {
-      if (!(ts[i] > ts[i - 1]))
-        continue;
-      const vec_t<2> p = a + ts[i - 1] * (b - a), q = a + ts[i] * (b - a);
-      if (p == q)
-        continue;
-      if (!material.contains((p + q) / 2.0)) {
-        open = false;
-        continue;
-      }
-      if (!open)
-        out.push_back({p});
-      out.back().push_back(q);
-      open = true;
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 int settle_labels_on_material(part_t& part)
 {
   if (part.polygons.empty() || part.labels.empty())
@@ -378,7 +340,7 @@ int settle_labels_on_material(part_t& part)
     }
     for (std::size_t k = first; k < end; ++k) {
       const bool whole = part.label_colors[k] != next_layer_color || strokes_on_material(*material, part.labels, k, k + 1);
-      for (poly_t& stretch : whole ? polys_t{part.labels[k]} : stretches_on(*material, part.labels[k])) {
+      for (poly_t& stretch : whole ? polys_t{part.labels[k]} : polyline_on_material(*material, part.labels[k], 0)) {
         labels.push_back(std::move(stretch));
         colors.push_back(part.label_colors[k]);
       }

@@ -1,5 +1,6 @@
 #include "platform/appshell/command_line.h"
 
+#include "docmodel/fab/parameter_ranges.h"
 #include "docmodel/fab/stock_rules.h"
 
 #include <algorithm>
@@ -166,13 +167,6 @@ double inchesPer(const std::string& units)
   return units == "mm" ? 1 / 25.4 : units == "cm" ? 1 / 2.54 : units == "ft" ? 12.0 : 1.0;
 }
 
-std::string shortNumber(double v)
-{
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
-
 // Interlocked and radial notches are drawn the kerf narrower than the stock,
 // and never narrower than half of it; a kerf above half the stock thickness
 // would have them cut wider than the stock: refused, with why. Without
@@ -197,9 +191,9 @@ std::string spacingBelowStock(const CommandLine& line)
   const double spacing = *std::min_element(line.spacing.begin(), line.spacing.end());
   if (!(spacing < thickness)) return "";
   const std::string unit = " " + line.units;
-  return "a spacing of " + shortNumber(spacing) + unit + " is below the stock thickness (" + shortNumber(thickness) +
+  return "a spacing of " + voDMD::numberText(spacing) + unit + " is below the stock thickness (" + voDMD::numberText(thickness) +
          unit + "): neighbouring slices would stand in each other's wood; a spacing of at least " +
-         shortNumber(thickness) + unit + " keeps them apart";
+         voDMD::numberText(thickness) + unit + " keeps them apart";
 }
 
 }  // namespace
