@@ -62,9 +62,12 @@ TEST(IgesRealFileTypes, EveryFileOfTheFolderIsListed)
   for (const nurbs_test::StitchedIgesFile& f : nurbs_test::stitchedIgesFiles()) listedNames.insert(f.name);
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(nurbs_test::realIgesPath(""))) {
-    if (entry.path().extension() != ".igs" && entry.path().extension() != ".iges") continue;
+    // A file kept packed counts by the name it unpacks to.
+    std::filesystem::path name = entry.path().filename();
+    if (name.extension() == ".xz" && name.stem().extension() == ".tar") name = name.stem().stem();
+    if (name.extension() != ".igs" && name.extension() != ".iges") continue;
     ++files;
-    EXPECT_TRUE(listedNames.count(entry.path().filename().string())) << entry.path();
+    EXPECT_TRUE(listedNames.count(name.string())) << entry.path();
   }
   EXPECT_EQ(files, static_cast<int>(listedNames.size()));
 }
