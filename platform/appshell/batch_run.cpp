@@ -787,8 +787,11 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
     return 2;
   }
   voDMA::ScopedEngineOptions engineOptions(std::move(options));
-  errors += compute(driver, line, spacings, thickness, err);
-  return report(driver, line, errors + printErrors(driver, line, defects, err), out, err);
+  // Refused slice positions leave nothing sliced: the run fails whether or
+  // not it asked for a plan.
+  const int refused = compute(driver, line, spacings, thickness, err);
+  const int status = report(driver, line, errors + refused + printErrors(driver, line, defects, err), out, err);
+  return refused ? std::max(status, 1) : status;
 }
 
 // Opens the document, whose pipeline recomputes as it is restored, and

@@ -305,6 +305,9 @@ TEST(Shell, CountsThatPutSlicesInEachOthersWoodAreRefusedBeforeSlicing)
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_NE(r.err.find(expected), std::string::npos) << args.front() << ": " << r.err;
     EXPECT_FALSE(fs::exists(eps));
+    // Nothing is sliced with no plan asked for either: the run still fails.
+    args.erase(args.end() - 3, args.end() - 1);
+    EXPECT_EQ(runShell(args).code, 1) << args.front();
   }
   // Slices the stock's thickness apart, and many turning slices, are cut.
   for (std::vector<std::string> args : {std::vector<std::string>{"--interlocked", "--slices", "2,2"},
