@@ -42,12 +42,12 @@ struct nesting_t {
   std::vector<int> level;
 };
 
-// A point of `a` farther than `reach` from the boundary of `b`: a's first
-// point where it is, else the first of its other corners and then of its
-// edges' middles that is, else the farthest of them. Where the boundaries do
-// not cross, that point lies inside b exactly when a does, also where they
-// touch: the region arithmetic leaves a hole touching its outline as a loop
-// of its own that starts at the point they share.
+// The point of `a`, as a polygon of one point, at which to tell whether a
+// lies inside b: its first point where that is farther than `reach` from b's
+// boundary, else the first other corner, then edge middle, that is, else the
+// farthest. Where the boundaries do not cross, a lies inside b exactly when
+// that point does, also where they touch: the region arithmetic leaves a hole
+// touching its outline as a loop of its own that starts at the shared point.
 poly_t point_off_boundary(const poly_t& a, const poly_t& b, double reach)
 {
   const std::size_t n = a.size();
