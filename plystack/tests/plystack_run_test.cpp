@@ -2102,6 +2102,38 @@ AnnotationFigures annotationOnMaterial(const fs::path& plans)
   return f;
 }
 
+// Radial and interlocked slices of the motor scan, whose sections hold
+// specks of holes where its surfaces overlap. On 2 mm stock a speck on a
+// notch's side line ended a radial slot at a slanted edge on one corner
+// only: the slot was a hole touching its outline at that point, taken for
+// an outline because its first point lay on the outline, and cut
+// counter-clockwise inside its part, which counted it as material and put
+// its label over it (1 loop wound against its nesting and 4 annotation
+// lines over the slot, both layouts). Every slot opens now, every hole is
+// wound as a hole, every part's annotation stands on the material its plan
+// cuts, on 2, 3 and 4 mm stock.
+TEST_F(PlystackRun, SlotsOfAScanWithSpecksOpenAndEveryHoleIsCutAsAHole)
+{
+  const std::string motor = scan("motor.stl");
+  if (motor.empty()) GTEST_SKIP() << "no sample mesh motor.stl";
+  for (const char* construction : {"--radial", "--interlocked"})
+    for (const char* stock : {"600,400,2", "600,400,3", "600,400,4"})
+      for (const char* layout : {"simple", "advanced"}) {
+        SCOPED_TRACE(std::string(construction) + " on " + stock + ", " + layout);
+        clearPlans();
+        const Outcome r = run({"--units", "mm", "--size", "300", "--stock", stock, construction, "--dxf",
+                               plan("plan.dxf"), motor, "--", "-layout_algorithm", layout});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_GT(sheetsOf(r), 0) << r.out;
+        EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+        EXPECT_EQ(wronglyWound(plans()), 0);
+        const AnnotationFigures f = annotationOnMaterial(plans());
+        EXPECT_GT(f.lines, 100);
+        EXPECT_EQ(f.zero, 0);
+        EXPECT_EQ(f.offMaterial, 0);
+      }
+}
+
 // Panels of the head scan at 300 mm: the female tab slot lies inside the
 // panel, where the neighbour's number was anchored, and every slot held its
 // number (66 of 67 on 3 mm stock), as did the rivet and lace holes and the
