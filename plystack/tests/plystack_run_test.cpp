@@ -1817,6 +1817,34 @@ TEST_F(PlystackRun, AnOpenNonManifoldScanMeetingATriangleOfNoAreaFailsWithTheRep
   }
 }
 
+// The repaired motor scan, stacked on 3 and 4 mm stock in both layouts: its
+// surface leaves slivers whose sides all but meet, which its sections cut
+// into holes no wider than a few millionths of an inch. No such loop, out
+// and back along one line, reaches a plan, and no outline turns back along
+// itself; the plans stay sound.
+TEST_F(PlystackRun, TheRepairedMotorScanIsCutWithoutSlits)
+{
+  const std::string motor = scan("motor.stl");
+  if (motor.empty()) GTEST_SKIP() << "no sample mesh motor.stl";
+  for (const char* stock : {"600,400,3", "600,400,4"})
+    for (const bool advanced : {false, true}) {
+      SCOPED_TRACE(std::string(stock) + (advanced ? " advanced" : ""));
+      clearPlans();
+      Args args = {"--repair", "--units", "mm", "--size", "300", "--stock", stock, "--dxf", plan("plan.dxf"), motor};
+      if (advanced) args.insert(args.end(), {"--", "-layout_algorithm", "advanced"});
+      const Outcome r = run(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      ASSERT_GT(sheetsOf(r), 0) << r.out;
+      EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+      for (const std::string& name : filesIn(plans())) {
+        if (fs::path(name).extension() != ".dxf") continue;
+        const auto drawing = kerfwork::test::read_dxf(readText(plans() / name));
+        EXPECT_EQ(quillon::test::outlineOfNoArea(drawing), "") << name;
+        EXPECT_EQ(quillon::test::outlineTurnBack(drawing), "") << name;
+      }
+    }
+}
+
 // Stacked slices of real scans (non-manifold, with holes), cut with a tool
 // and a kerf: the outlines keep their finest points, and the kerf offset
 // moves concave corners beside points on a line past them. Every sheet's
@@ -2072,6 +2100,38 @@ AnnotationFigures annotationOnMaterial(const fs::path& plans)
     }
   }
   return f;
+}
+
+// Radial and interlocked slices of the motor scan, whose sections hold
+// specks of holes where its surfaces overlap. On 2 mm stock a speck on a
+// notch's side line ended a radial slot at a slanted edge on one corner
+// only: the slot was a hole touching its outline at that point, taken for
+// an outline because its first point lay on the outline, and cut
+// counter-clockwise inside its part, which counted it as material and put
+// its label over it (1 loop wound against its nesting and 4 annotation
+// lines over the slot, both layouts). Every slot opens now, every hole is
+// wound as a hole, every part's annotation stands on the material its plan
+// cuts, on 2, 3 and 4 mm stock.
+TEST_F(PlystackRun, SlotsOfAScanWithSpecksOpenAndEveryHoleIsCutAsAHole)
+{
+  const std::string motor = scan("motor.stl");
+  if (motor.empty()) GTEST_SKIP() << "no sample mesh motor.stl";
+  for (const char* construction : {"--radial", "--interlocked"})
+    for (const char* stock : {"600,400,2", "600,400,3", "600,400,4"})
+      for (const char* layout : {"simple", "advanced"}) {
+        SCOPED_TRACE(std::string(construction) + " on " + stock + ", " + layout);
+        clearPlans();
+        const Outcome r = run({"--units", "mm", "--size", "300", "--stock", stock, construction, "--dxf",
+                               plan("plan.dxf"), motor, "--", "-layout_algorithm", layout});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_GT(sheetsOf(r), 0) << r.out;
+        EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+        EXPECT_EQ(wronglyWound(plans()), 0);
+        const AnnotationFigures f = annotationOnMaterial(plans());
+        EXPECT_GT(f.lines, 100);
+        EXPECT_EQ(f.zero, 0);
+        EXPECT_EQ(f.offMaterial, 0);
+      }
 }
 
 // Panels of the head scan at 300 mm: the female tab slot lies inside the
