@@ -8,10 +8,12 @@
 #include "kerfwork/geom/split_polygons.h"
 
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/turn_backs.h"
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace kerfwork::slicer {
@@ -166,6 +168,89 @@ double slit_width(const triangle_tree_t& tree)
   return box.empty() ? 0.0 : 1e-6 * length(box.dims());
 }
 
+
+// The points where loops of one part of the region meet: a hole's corner on
+// its outline or on another hole, or a loop's corner on its own side, within
+// `reach`. Where two bodies of an assembly touch along an edge or a face, the
+// union of their sections leaves such a hole, closed but for a point; loops
+// of different parts meeting (a region on a corner of another, an island on
+// its hole's side) are apart once the parts are laid out, and are not listed.
+std::vector<vec_t<2>> meeting_points(const polys_t& region, double reach)
+{
+  const std::vector<segment_t> edges = polygon_edges(region);
+  if (edges.empty())
+    return {};
+  const abb_tree_t<2, 1> tree(edges);
+  // The loop of each edge, and the corner it ends at.
+  std::vector<std::pair<std::size_t, std::size_t>> edge_at;
+  std::vector<double> areas;
+  for (std::size_t j = 0; j < region.size(); ++j) {
+    for (std::size_t m = 0; m < region[j].size(); ++m)
+      edge_at.emplace_back(j, m);
+    areas.push_back(signed_poly_area(region[j]));
+  }
+  // A hole lies in an outline when its corner farthest from the meeting
+  // point does (the loops meet only there).
+  const auto hole_in = [&](std::size_t hole, std::size_t outline, const vec_t<2>& p) {
+    const poly_t& h = region[hole];
+    const vec_t<2>* far = &h.front();
+    for (const vec_t<2>& q : h)
+      if (length(q - p) > length(*far - p))
+        far = &q;
+    return point_inside_polygon(region[outline], *far);
+  };
+  std::vector<vec_t<2>> points;
+  std::vector<const abb_leaf_t<2, 1>*> near;
+  for (std::size_t i = 0; i < region.size(); ++i) {
+    const std::size_t n = region[i].size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const vec_t<2>& p = region[i][k];
+      // The corners next to p within its reach (repeats of it, as the union
+      // may leave them) and the sides between them are p's own.
+      std::size_t ahead = 0, behind = 0;
+      while (ahead + 1 < n && length(region[i][(k + ahead + 1) % n] - p) <= reach)
+        ++ahead;
+      while (behind + ahead + 1 < n && length(region[i][(k + n - behind - 1) % n] - p) <= reach)
+        ++behind;
+      const auto own_side = [&](std::size_t m) {
+        const std::size_t from = (m + n - (k + n - behind - 1) % n) % n;
+        return from >= 1 && from <= ahead + behind + 2;
+      };
+      near.clear();
+      tree.query_box(box_t<2>(p).thickened(reach), near);
+      for (const abb_leaf_t<2, 1>* leaf : near) {
+        const auto [j, m] = edge_at[static_cast<std::size_t>(leaf->index)];
+        if (j == i && own_side(m))
+          continue;
+        if (!(segment_distance(edges[static_cast<std::size_t>(leaf->index)], p) <= reach))
+          continue;
+        bool meet = i == j || (areas[i] < 0 && areas[j] < 0);
+        if (!meet && (areas[i] < 0) != (areas[j] < 0))
+          meet = areas[i] < 0 ? hole_in(i, j, p) : hole_in(j, i, p);
+        if (meet) {
+          points.push_back(p);
+          break;
+        }
+      }
+    }
+  }
+  return points;
+}
+
+// The region cut through at each of `points` by a square of side `width`:
+// material of no width between two of a part's loops is no material a cutter
+// can leave, so the hole opens there into the loop it meets, and each part
+// is bounded by loops that keep apart.
+polys_t opened_at(const polys_t& region, const std::vector<vec_t<2>>& points, double width)
+{
+  if (points.empty())
+    return region;
+  polys_t squares;
+  const double h = width / 2;
+  for (const vec_t<2>& p : points)
+    squares.push_back({p + vec_t<2>(-h, -h), p + vec_t<2>(h, -h), p + vec_t<2>(h, h), p + vec_t<2>(-h, h)});
+  return polygon_difference(region, polygon_union(squares));
+}
 }  // namespace
 
 polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
@@ -207,7 +292,9 @@ bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec
   const polys_t loops = section_loops(tree, point, normal, x_axis, y_axis);
   if (loops.empty())
     return false;
-  region = without_loops_of_no_area(polygon_union(loops), slit_width(tree));
+  const double slit = slit_width(tree);
+  region = without_loops_of_no_area(polygon_union(loops), slit);
+  region = without_loops_of_no_area(opened_at(region, meeting_points(region, slit), 100 * slit), slit);
   return true;
 }
 

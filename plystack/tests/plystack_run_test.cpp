@@ -2016,6 +2016,19 @@ TEST_F(PlystackRun, BlocksTouchingAlongEdgesGiveSeparateSoundParts)
   expectSoundPlans(*this, mesh, {"--stacked", "--radial", "--interlocked"});
 }
 
+// Blocks of an assembly touching face to face: a U of three blocks under a lid
+// enclose a slot whose corner is a corner of the outline, as where the bodies
+// of a CAD assembly touch. Each stacked layer cuts the slot open at that
+// corner instead of a hole meeting its outline; the other constructions stay
+// sound too.
+TEST_F(PlystackRun, BodiesTouchingFaceToFaceAroundASlotGiveSoundParts)
+{
+  const fs::path mesh = folder / "slot_under_lid.stl";
+  quillon::test::writeBlocksStl(mesh, {{0, 0, 0, 10, 20, 20}, {10, 0, 0, 20, 10, 20}, {20, 0, 0, 30, 20, 20},
+                                       {10, 20, 0, 40, 30, 20}});
+  expectSoundPlans(*this, mesh, {"--stacked", "--radial", "--interlocked"});
+}
+
 // The annotation lines of the plans that do not lie on a part: an end inside
 // no cut loop, or a crossing with a cut line (every stroke of a number or a
 // label must stand on the material it names; interlocked plans have no other
