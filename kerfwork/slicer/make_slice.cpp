@@ -8,6 +8,7 @@
 #include "kerfwork/geom/split_polygons.h"
 
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/turn_backs.h"
 
@@ -237,20 +238,55 @@ std::vector<vec_t<2>> meeting_points(const polys_t& region, double reach)
   return points;
 }
 
-// The region cut through at each of `points` by a square of side `width`:
-// material of no width between two of a part's loops is no material a cutter
-// can leave, so the hole opens there into the loop it meets, and each part
-// is bounded by loops that keep apart.
+// The region without its holes narrower on average than `width` (twice the
+// area over the perimeter) that have a corner within `reach` of one of
+// `points`: a sliver of a hole meeting another loop cuts nothing but a slit,
+// and opened it would leave one.
+polys_t without_slivers_meeting(const polys_t& region, const std::vector<vec_t<2>>& points, double reach, double width)
+{
+  polys_t kept;
+  for (const poly_t& loop : region) {
+    const double area = signed_poly_area(loop);
+    bool sliver = area < 0 && -2 * area <= width * poly_perimeter(loop);
+    if (sliver)
+      sliver = std::any_of(loop.begin(), loop.end(), [&](const vec_t<2>& q) {
+        return std::any_of(points.begin(), points.end(), [&](const vec_t<2>& p) { return length(q - p) <= reach; });
+      });
+    if (!sliver)
+      kept.push_back(loop);
+  }
+  return kept;
+}
+
+// The region cut through at each of `points` by a square of side `width`,
+// and without the material narrower than `width` (what an opening by half of
+// it takes: in, then out again by as much) that lies within `width` of one of
+// them: material of no width between two of a part's loops is no material a
+// cutter can leave, whether they meet at a corner or run along each other
+// (a ball on its race, a shaft in its bore), so the hole opens there into the
+// loop it meets.
 polys_t opened_at(const polys_t& region, const std::vector<vec_t<2>>& points, double width)
 {
   if (points.empty())
     return region;
-  polys_t squares;
+  polys_t cut;
   const double h = width / 2;
-  for (const vec_t<2>& p : points)
-    squares.push_back({p + vec_t<2>(-h, -h), p + vec_t<2>(h, -h), p + vec_t<2>(h, h), p + vec_t<2>(-h, h)});
-  return polygon_difference(region, polygon_union(squares));
+  std::vector<box_t<2>> near;
+  for (const vec_t<2>& p : points) {
+    cut.push_back({p + vec_t<2>(-h, -h), p + vec_t<2>(h, -h), p + vec_t<2>(h, h), p + vec_t<2>(-h, h)});
+    near.push_back(box_t<2>(p).thickened(width));
+  }
+  const polys_t opened = split_polygons(miter_offset_polygons(split_polygons(miter_offset_polygons(region, -h, 2), 0), h, 2), 0);
+  for (poly_t& thin : polygon_difference(region, opened)) {
+    if (!(signed_poly_area(thin) > 0))
+      continue;
+    const box_t<2> box = bounding_box(thin);
+    if (std::any_of(near.begin(), near.end(), [&](const box_t<2>& b) { return b.intersects(box); }))
+      cut.push_back(std::move(thin));
+  }
+  return polygon_difference(region, polygon_union(cut));
 }
+
 }  // namespace
 
 polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
@@ -294,7 +330,24 @@ bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec
     return false;
   const double slit = slit_width(tree);
   region = without_loops_of_no_area(polygon_union(loops), slit);
-  region = without_loops_of_no_area(opened_at(region, meeting_points(region, slit), 100 * slit), slit);
+  // Cutting through may leave another meeting beside the first (along a
+  // stretch where two loops all but touch); a few rounds open them all.
+  for (int round = 0; round < 3; ++round) {
+    std::vector<vec_t<2>> meetings = meeting_points(region, slit);
+    if (meetings.empty())
+      break;
+    region = without_slivers_meeting(region, meetings, slit, 100 * slit);
+    meetings = meeting_points(region, slit);
+    if (meetings.empty())
+      break;
+    // A sliver of a hole opened so is a spike of no width on the loop it
+    // opened into, and goes with it.
+    polys_t opened;
+    for (const poly_t& loop : opened_at(region, meetings, 100 * slit))
+      if (poly_t kept = without_turn_backs(loop, slit); kept.size() >= 3)
+        opened.push_back(std::move(kept));
+    region = std::move(opened);
+  }
   return true;
 }
 

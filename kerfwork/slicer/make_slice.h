@@ -37,8 +37,11 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 // Where loops of one part meet at a point, within that width (a hole's corner
 // on its outline or on another hole, a loop's corner on its own side: bodies
 // of an assembly touching along an edge or a face leave them so), the region
-// is cut through there by a square of a hundred times that width, so that the
-// hole opens into the loop it meets and no two loops of a part meet; loops of
+// is mended there, up to three rounds: a hole narrower on average than a
+// hundred times that width goes (a sliver that cuts nothing but a slit), and
+// at each other meeting the region is cut through by a square of that side
+// together with the material narrower than it nearby, so that the hole opens
+// into the loop it meets, and the spikes of no width that leaves go; loops of
 // different parts meeting (a region on another's corner, an island on its
 // hole's side) are left as they are. A section whose loops enclose a
 // negative net area (a mesh turned inside out) is turned as a whole, and a
