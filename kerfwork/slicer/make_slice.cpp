@@ -171,11 +171,13 @@ double slit_width(const triangle_tree_t& tree)
 
 
 // The points where loops of one part of the region meet: a hole's corner on
-// its outline or on another hole, or a loop's corner on its own side, within
-// `reach`. Where two bodies of an assembly touch along an edge or a face, the
-// union of their sections leaves such a hole, closed but for a point; loops
-// of different parts meeting (a region on a corner of another, an island on
-// its hole's side) are apart once the parts are laid out, and are not listed.
+// its outline, on another hole or on its own side, within `reach`, and an
+// outline's corner on its own side within a twentieth of it (where bodies
+// share the corner; lobes of one body a hair apart are cut as they are).
+// Where two bodies of an assembly touch along an edge or a face, the union of
+// their sections leaves such a hole, closed but for a point; loops of
+// different parts meeting (a region on a corner of another, an island on its
+// hole's side) are apart once the parts are laid out, and are not listed.
 std::vector<vec_t<2>> meeting_points(const polys_t& region, double reach)
 {
   const std::vector<segment_t> edges = polygon_edges(region);
@@ -223,9 +225,10 @@ std::vector<vec_t<2>> meeting_points(const polys_t& region, double reach)
         const auto [j, m] = edge_at[static_cast<std::size_t>(leaf->index)];
         if (j == i && own_side(m))
           continue;
-        if (!(segment_distance(edges[static_cast<std::size_t>(leaf->index)], p) <= reach))
+        const double apart = segment_distance(edges[static_cast<std::size_t>(leaf->index)], p);
+        if (!(apart <= reach))
           continue;
-        bool meet = i == j || (areas[i] < 0 && areas[j] < 0);
+        bool meet = (areas[i] < 0 && areas[j] < 0) || (i == j && apart <= reach / 20);
         if (!meet && (areas[i] < 0) != (areas[j] < 0))
           meet = areas[i] < 0 ? hole_in(i, j, p) : hole_in(j, i, p);
         if (meet) {

@@ -35,8 +35,9 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 // of the surface all but meeting, as a repaired mesh may leave them) is a cut
 // of no width, out and back, and cuts nothing; every other loop stays whole.
 // Where loops of one part meet at a point, within that width (a hole's corner
-// on its outline or on another hole, a loop's corner on its own side: bodies
-// of an assembly touching along an edge or a face leave them so), the region
+// on its outline, on another hole or on its own side, an outline's corner on
+// its own side within a twentieth of it: bodies of an assembly touching along
+// an edge or a face leave them so), the region
 // is mended there, up to three rounds: a hole narrower on average than a
 // hundred times that width goes (a sliver that cuts nothing but a slit), and
 // at each other meeting the region is cut through by a square of that side
