@@ -1624,6 +1624,54 @@ TEST_F(PlystackRun, ANonManifoldMeshNamesItsEdgesAndRunsWhenRepaired)
   EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
 }
 
+// Blocks touching along an edge (non-manifold, so no section closes) beside
+// a cup of 400 sides without its lid and with one side quad missing: the rim
+// and the gap make one hole of over 400 corners, larger than the repair
+// closes, as surface models exported face by face leave them. With --repair
+// the run says why the repair failed and what would make the mesh cut: its
+// surface closed where it was made, or panels.
+TEST_F(PlystackRun, AnOpenMeshTheRepairCannotCloseSaysWhyAndWhatToChange)
+{
+  using P = quillon::test::StlPoint;
+  const fs::path blocks = folder / "blocks.stl";
+  quillon::test::writeBlocksStl(blocks, {{1, 0, 0, 3, 2, 3}, {0, 2, 0, 3, 3, 3}, {0, 2, 2, 3, 3, 5}});
+  const std::string text = readText(blocks);
+  std::vector<P> points = {{10, 1, 0}};
+  std::vector<std::vector<int>> triangles;
+  const int n = 400;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * std::numbers::pi * k / n;
+    points.push_back({10 + std::cos(a), 1 + std::sin(a), 0});
+    points.push_back({10 + std::cos(a), 1 + std::sin(a), 3});
+  }
+  for (int k = 0; k < n; ++k) {
+    const int b0 = 1 + 2 * k, t0 = b0 + 1, b1 = 1 + 2 * ((k + 1) % n), t1 = b1 + 1;
+    triangles.push_back({0, b1, b0});
+    if (k == 0) continue;
+    triangles.push_back({b0, b1, t1});
+    triangles.push_back({b0, t1, t0});
+  }
+  const fs::path cup = folder / "cup.stl", mesh = folder / "blocks_and_cup.stl";
+  quillon::test::writeStl(cup, points, triangles);
+  // One file of both solids' facets.
+  const std::string facets = readText(cup);
+  const auto body = [](const std::string& solid) {
+    return solid.substr(solid.find('\n') + 1, solid.rfind("endsolid") - solid.find('\n') - 1);
+  };
+  {
+    std::ofstream out(mesh);
+    out << "solid mesh\n" << body(text) << body(facets) << "endsolid mesh\n";
+  }
+  const Outcome r = run({"--repair", "--stock", "16,12,0.25", "--pdf", plan("plan.pdf"), mesh.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("could not be repaired (Could not close a hole of "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("plystack: the repair left the mesh as it was, so its cross-sections still do not close: "
+                       "close its surface where it was made (export the solid, not its faces apart), or cut it "
+                       "as --panels, which need no closed surface\n"),
+            std::string::npos)
+    << r.err;
+}
+
 // The boundary of the union of the grid's cells for which filled(i, j, k)
 // holds, one closed shell whose vertices the cells share, and on it a lid
 // resting on the rim: an open enclosure of 1.2 mm walls with two ribs as a CAD
@@ -2013,6 +2061,19 @@ TEST_F(PlystackRun, BlocksTouchingAlongEdgesGiveSeparateSoundParts)
     for (int j = 0; j < 3; ++j)
       if ((i + j) % 2 == 0) blocks.push_back({20.0 * i, 20.0 * j, 0, 20.0 * i + 20, 20.0 * j + 20, 20.0 + 10 * i});
   quillon::test::writeBlocksStl(mesh, blocks);
+  expectSoundPlans(*this, mesh, {"--stacked", "--radial", "--interlocked"});
+}
+
+// Blocks of an assembly touching face to face: a U of three blocks under a lid
+// enclose a slot whose corner is a corner of the outline, as where the bodies
+// of a CAD assembly touch. Each stacked layer cuts the slot open at that
+// corner instead of a hole meeting its outline; the other constructions stay
+// sound too.
+TEST_F(PlystackRun, BodiesTouchingFaceToFaceAroundASlotGiveSoundParts)
+{
+  const fs::path mesh = folder / "slot_under_lid.stl";
+  quillon::test::writeBlocksStl(mesh, {{0, 0, 0, 10, 20, 20}, {10, 0, 0, 20, 10, 20}, {20, 0, 0, 30, 20, 20},
+                                       {10, 20, 0, 40, 30, 20}});
   expectSoundPlans(*this, mesh, {"--stacked", "--radial", "--interlocked"});
 }
 
