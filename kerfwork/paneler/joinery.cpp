@@ -309,6 +309,12 @@ bool turns_back(const vec_t<2>& a, const vec_t<2>& b, const vec_t<2>& c, double 
 
 }  // namespace
 
+double spike_width(const poly_t& loop)
+{
+  const vec_t<2> size = bounding_box(loop).dims();
+  return 1e-6 * std::max(size.x(), size.y());
+}
+
 poly_t without_turn_backs(const poly_t& loop, double width)
 {
   // Walked once with the corners kept so far on a stack: a corner that turns

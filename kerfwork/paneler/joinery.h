@@ -95,6 +95,9 @@ poly_t drop_close_points(const poly_t& poly);
 // once. Fewer than three points left give the empty loop.
 // Cost: linear in the points.
 poly_t without_turn_backs(const poly_t& loop, double width);
+// The width below which a loop that turns back along itself is taken for a
+// spike of no width: a millionth of the loop's larger extent.
+double spike_width(const poly_t& loop);
 // Says "DUP POINT <tag>" on the log's output when the last two points are equal.
 void check_dup_point(const poly_t& poly, const char* tag);
 // The web a hole leaves inside its part: the least distance from its boundary
