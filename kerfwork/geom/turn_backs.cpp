@@ -1,6 +1,9 @@
 #include "kerfwork/geom/turn_backs.h"
 
+#include "kerfwork/geom/box.h"
 #include "kerfwork/geom/segment.h"
+
+#include <algorithm>
 
 #include <cstddef>
 
@@ -62,6 +65,12 @@ polys_t without_loops_of_no_area(const polys_t& loops, double width)
     if (!without_turn_backs(loop, width).empty())
       kept.push_back(loop);
   return kept;
+}
+
+double spike_width(const poly_t& loop)
+{
+  const vec_t<2> size = bounding_box(loop).dims();
+  return 1e-6 * std::max(size.x(), size.y());
 }
 
 }  // namespace kerfwork

@@ -20,6 +20,10 @@ namespace kerfwork {
 // Cost: linear in the points.
 poly_t without_turn_backs(const poly_t& loop, double width);
 
+// The width below which a loop that turns back along itself is taken for a
+// spike of no width: a millionth of the loop's larger extent.
+double spike_width(const poly_t& loop);
+
 // The loops of the set less those of no area, in order: a loop goes when it
 // is turn-backs all round, so that without_turn_backs(loop, width) leaves
 // nothing of it (fewer than three points, or a sliver whose sides all lie

@@ -57,14 +57,6 @@ polys_t crossing_holes(const part_t& part, const polys_t& holes, std::size_t cou
   return out;
 }
 
-// The width below which a loop of `part` that turns back along itself is
-// taken for a spike of no width: a millionth of the part's larger extent.
-double spike_width(const poly_t& outline)
-{
-  const vec_t<2> size = bounding_box(outline).dims();
-  return 1e-6 * std::max(size.x(), size.y());
-}
-
 // Every polygon of the part without its spikes of no width (a cutter would
 // cut each out and back along one line, and the plans, rounded or turned,
 // draw the return a hair aside, across the way out); a polygon left with

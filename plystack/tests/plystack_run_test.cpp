@@ -1739,6 +1739,27 @@ TEST_F(PlystackRun, PanelOutlinesNeverCrossThemselves)
     }
 }
 
+// A belt clamp rendered by OpenSCAD (476 triangles, closed and manifold) as
+// gear panels: unfolded, some merged panels would lay two of their edges on
+// one line, or a corner on an edge, or overlap; their teeth hid it while they
+// merged, and the teeth left flat in the finished outline showed it again, an
+// outline touching itself along a line that its plan prints as cut twice.
+TEST_F(PlystackRun, GearPanelsOfACadPartCutSimpleClosedOutlines)
+{
+  const std::string clamp = quillon::test::sourcePath("plystack/tests/data/belt_clamp.stl");
+  for (const char* layout : {"simple", "advanced"}) {
+    SCOPED_TRACE(layout);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", "gear",
+                           "--dxf", plan("plan.dxf"), clamp, "--", "-layout_algorithm", layout});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("intersects itself"), std::string::npos) << r.err;
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    for (const std::string& name : filesIn(plans()))
+      EXPECT_EQ(quillon::test::outlineTurnBack(kerfwork::test::read_dxf(readText(plans() / name))), "") << name;
+  }
+}
+
 // The cube [0, 10]^3 as 12 outward triangles, or with its edge from (0, 0, 0)
 // to (0, 0, 10) split at z = 3 and 6 in the face x = 0 only, as CAD
 // exporters that mesh faces apart leave it: each T-junction closed by a
