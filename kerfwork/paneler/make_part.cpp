@@ -6,6 +6,7 @@
 #include "kerfwork/base/format.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/turn_backs.h"
 #include "kerfwork/paneler/joinery.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 

@@ -8,6 +8,7 @@
 #include "kerfwork/geom/split_polygons.h"
 
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/turn_backs.h"
 
 #include <algorithm>
 #include <exception>
@@ -155,6 +156,16 @@ void orient_as_material(polys_t& loops)
       std::reverse(loops[i].begin(), loops[i].end());
 }
 
+// The width below which two sides of a section are one line, so that a loop
+// whose sides all lie that close cuts nothing: a millionth of the diagonal
+// of the mesh's box, the reach of its coordinates' last digits (an STL holds
+// about seven) and of what repairing it leaves.
+double slit_width(const triangle_tree_t& tree)
+{
+  const box_t<3>& box = tree.bounding_box();
+  return box.empty() ? 0.0 : 1e-6 * length(box.dims());
+}
+
 }  // namespace
 
 polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
@@ -196,7 +207,7 @@ bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec
   const polys_t loops = section_loops(tree, point, normal, x_axis, y_axis);
   if (loops.empty())
     return false;
-  region = polygon_union(loops);
+  region = without_loops_of_no_area(polygon_union(loops), slit_width(tree));
   return true;
 }
 

@@ -29,7 +29,11 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 // the outward side of the faces on its right), and the region where the
 // loops wind positively: outer boundaries counter-clockwise, holes clockwise
 // (polygon_union). Where the lobes of a self-intersecting mesh overlap they
-// unite; a hole inside a lobe stays a hole. A section whose loops enclose a
+// unite; a hole inside a lobe stays a hole. The region's loops of no area
+// within a millionth of the diagonal of the mesh's box are left out
+// (without_loops_of_no_area): a sliver whose sides lie that close (two sheets
+// of the surface all but meeting, as a repaired mesh may leave them) is a cut
+// of no width, out and back, and cuts nothing; every other loop stays whole. A section whose loops enclose a
 // negative net area (a mesh turned inside out) is turned as a whole, and a
 // clockwise loop that no other loop winds around (an inside-out piece on its
 // own) is turned alone. Cuts that do not join up are joined again, end to

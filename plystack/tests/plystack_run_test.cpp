@@ -1817,6 +1817,34 @@ TEST_F(PlystackRun, AnOpenNonManifoldScanMeetingATriangleOfNoAreaFailsWithTheRep
   }
 }
 
+// The repaired motor scan, stacked on 3 and 4 mm stock in both layouts: its
+// surface leaves slivers whose sides all but meet, which its sections cut
+// into holes no wider than a few millionths of an inch. No such loop, out
+// and back along one line, reaches a plan, and no outline turns back along
+// itself; the plans stay sound.
+TEST_F(PlystackRun, TheRepairedMotorScanIsCutWithoutSlits)
+{
+  const std::string motor = scan("motor.stl");
+  if (motor.empty()) GTEST_SKIP() << "no sample mesh motor.stl";
+  for (const char* stock : {"600,400,3", "600,400,4"})
+    for (const bool advanced : {false, true}) {
+      SCOPED_TRACE(std::string(stock) + (advanced ? " advanced" : ""));
+      clearPlans();
+      Args args = {"--repair", "--units", "mm", "--size", "300", "--stock", stock, "--dxf", plan("plan.dxf"), motor};
+      if (advanced) args.insert(args.end(), {"--", "-layout_algorithm", "advanced"});
+      const Outcome r = run(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      ASSERT_GT(sheetsOf(r), 0) << r.out;
+      EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+      for (const std::string& name : filesIn(plans())) {
+        if (fs::path(name).extension() != ".dxf") continue;
+        const auto drawing = kerfwork::test::read_dxf(readText(plans() / name));
+        EXPECT_EQ(quillon::test::outlineOfNoArea(drawing), "") << name;
+        EXPECT_EQ(quillon::test::outlineTurnBack(drawing), "") << name;
+      }
+    }
+}
+
 // Stacked slices of real scans (non-manifold, with holes), cut with a tool
 // and a kerf: the outlines keep their finest points, and the kerf offset
 // moves concave corners beside points on a line past them. Every sheet's

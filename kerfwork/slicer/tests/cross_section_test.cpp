@@ -255,6 +255,36 @@ TEST(CrossSection, TrianglesOfNoAreaOnAnOpenMeshLeaveItsSectionsOpen)
   }
 }
 
+// A box with a cavity of the triangle (3, 3), (7, 3), (7, 3 + h) through
+// z = 2 .. 8, its walls facing into it, cut through the middle: a cavity
+// whose sides lie within a millionth of the box's diagonal of each other
+// (two sheets of the surface all but meeting, as repairs leave them) cuts
+// nothing, so the section is the box's square alone; a cavity of real width,
+// however thin, stays a hole of its area 2h.
+TEST(CrossSection, ASliverOfNoWidthIsNoHole)
+{
+  const struct {
+    double h;
+    int holes;
+  } cases[] = {{1e-7, 0}, {1e-6, 0}, {2e-4, 1}, {1e-2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.h);
+    const vec_t<2> corner[3] = {{3, 3}, {7, 3}, {7, 3 + c.h}};
+    const auto at = [&](int k, double z) { return vec_t<3>(corner[k % 3].x(), corner[k % 3].y(), z); };
+    triangles_t cavity = {{at(0, 8), at(1, 8), at(2, 8)}, {at(0, 2), at(2, 2), at(1, 2)}};
+    for (int k = 0; k < 3; ++k)
+      add_quad(cavity, at(k, 2), at(k + 1, 2), at(k + 1, 8), at(k, 8));
+    const tree_fixture mesh(joined(box_triangles({0, 0, 0}, {10, 10, 10}), turned(cavity)));
+    polys_t region;
+    ASSERT_TRUE(cross_section(mesh.tree, {0, 0, 5}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, region));
+    ASSERT_EQ(region.size(), 1u + c.holes);
+    EXPECT_NEAR(signed_poly_area(region[0]), 100, 1e-6);
+    if (c.holes) {
+      EXPECT_NEAR(signed_poly_area(region[1]), -2 * c.h, 1e-7);
+    }
+  }
+}
+
 // Through the slicer: one stacked slice across the box and the frame is one
 // part, its outline and the hole, nothing cut out where the two overlap.
 TEST(CrossSection, TheSlicerMakesOnePartWithItsHoleWhereLobesOverlap)
