@@ -6,6 +6,7 @@
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/geom/turn_backs.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -185,6 +186,20 @@ void part_t::subtract_polygons(const polys_t& cut, double min_area)
     polygons = std::move(result);
   }
   recolor_largest_first(color0, gap0);
+}
+
+void part_t::drop_spikes(double width)
+{
+  for (std::size_t i = polygons.size(); i-- > 0;) {
+    polygons[i] = without_turn_backs(polygons[i], width);
+    if (!polygons[i].empty())
+      continue;
+    polygons.erase(polygons.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < colors.size())
+      colors.erase(colors.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < gaps.size())
+      gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 void part_t::offset_polygons(double distance)
