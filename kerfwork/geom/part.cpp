@@ -188,10 +188,26 @@ void part_t::subtract_polygons(const polys_t& cut, double min_area)
   recolor_largest_first(color0, gap0);
 }
 
-void part_t::drop_spikes(double width)
+void part_t::drop_spikes(double width, bool spikes_only)
 {
   for (std::size_t i = polygons.size(); i-- > 0;) {
-    polygons[i] = without_turn_backs(polygons[i], width);
+    poly_t kept;
+    if (spikes_only) {
+      // The points one to a cutter merged first: what is left to drop is a
+      // spike.
+      poly_t merged;
+      for (const vec_t<2>& p : polygons[i])
+        if (merged.empty() || length_squared(p - merged.back()) > width * width)
+          merged.push_back(p);
+      while (merged.size() > 1 && length_squared(merged.front() - merged.back()) <= width * width)
+        merged.pop_back();
+      kept = without_turn_backs(merged, width);
+      if (kept.size() == merged.size())
+        continue;
+    } else {
+      kept = without_turn_backs(polygons[i], width);
+    }
+    polygons[i] = std::move(kept);
     if (!polygons[i].empty())
       continue;
     polygons.erase(polygons.begin() + static_cast<std::ptrdiff_t>(i));

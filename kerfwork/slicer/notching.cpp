@@ -722,10 +722,6 @@ dropped_pieces_t cut_notches(run_state& run, slice_t& slice, const sizes_t& size
     const double tolerance =
       std::max(1e-6 * std::max(part->box.dims().x(), part->box.dims().y()), 1e-4 * run.params.stock_depth);
     part->subtract_polygons(shapes, 0.0001);
-    // A notch whose side runs along an edge of the part, or past its end,
-    // leaves the outline running out to the notch's corner and back along
-    // that side, in one piece or where the pieces part: no cut.
-    part->drop_spikes(tolerance);
     const std::vector<polys_t> whole = material_fragments(part->polygons, 0, tolerance);
     if (whole.size() == 1 && points_in(whole[0]) == points_in(part->polygons) &&
         !below_cut_floor(whole[0], sizes.floor)) {
@@ -760,7 +756,10 @@ dropped_pieces_t cut_notches(run_state& run, slice_t& slice, const sizes_t& size
         added.push_back(piece);
       }
       set_material(*piece, whole[k], color, gap);
-      piece->drop_spikes(tolerance);
+      // Where a slot's side runs along an edge of the part, a sliver of no
+      // width may join the pieces; parted there, a piece's outline runs out
+      // to the slot's corner and back along that side: no cut.
+      piece->drop_spikes(tolerance, true);
       mine.push_back(piece);
     }
     if (mine.empty())
