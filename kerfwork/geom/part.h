@@ -76,6 +76,16 @@ public:
   // green, gap-0 holes and the other pieces of a part already split.
   void subtract_polygons(const polys_t& cut, double min_area);
 
+  // Every polygon without its spikes of no width (without_turn_backs within
+  // `width`): a cutter would cut each out and back along one line, and the
+  // plans, rounded or turned, draw the return a hair aside, across the way
+  // out. A polygon left with fewer than three points goes, with its colour
+  // and gap. With `spikes_only` the points within `width` of the one kept
+  // before are taken as one first, and a polygon with no spike left to drop
+  // then stays as it is, those points and all. `box` is kept. Cost: linear
+  // in the points.
+  void drop_spikes(double width, bool spikes_only = false);
+
   // Moves every polygon's edges `distance` to its outside: for a positive
   // distance counter-clockwise outlines grow and clockwise holes shrink, so
   // a cut 2 x distance wide along them leaves the part at its size (kerf

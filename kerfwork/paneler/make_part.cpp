@@ -57,22 +57,6 @@ polys_t crossing_holes(const part_t& part, const polys_t& holes, std::size_t cou
   return out;
 }
 
-// Every polygon of the part without its spikes of no width (a cutter would
-// cut each out and back along one line, and the plans, rounded or turned,
-// draw the return a hair aside, across the way out); a polygon left with
-// fewer than three points goes, with its colour and gap.
-void drop_spikes(part_t& part, double width)
-{
-  for (std::size_t i = part.polygons.size(); i-- > 0;) {
-    part.polygons[i] = without_turn_backs(part.polygons[i], width);
-    if (!part.polygons[i].empty())
-      continue;
-    part.polygons.erase(part.polygons.begin() + static_cast<std::ptrdiff_t>(i));
-    part.colors.erase(part.colors.begin() + static_cast<std::ptrdiff_t>(i));
-    part.gaps.erase(part.gaps.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-}
-
 }  // namespace
 
 std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const panel_ptr& panel)
@@ -97,7 +81,7 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
     add_perforations(panel, part, holes);
     // A dash of no width that runs out through the outline notches it as such
     // a spike. The part holds its outlines alone until the holes come.
-    drop_spikes(*part, width);
+    part->drop_spikes(width);
   }
 
   polys_t offending = crossing_holes(*part, holes, joinery_holes);
@@ -119,7 +103,7 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
     }
     if (!as_polygons) {
       part->subtract_polygons(holes, piece_floor());
-      drop_spikes(*part, width);
+      part->drop_spikes(width);
     }
   }
 

@@ -780,6 +780,10 @@ dropped_pieces_t cut_notches(run_state& run, slice_t& slice, const sizes_t& size
         added.push_back(piece);
       }
       set_material(*piece, whole[k], color, gap);
+      // Where a slot's side runs along an edge of the part, a sliver of no
+      // width may join the pieces; parted there, a piece's outline runs out
+      // to the slot's corner and back along that side: no cut.
+      piece->drop_spikes(tolerance, true);
       mine.push_back(piece);
     }
     if (mine.empty())

@@ -189,13 +189,36 @@ std::vector<std::vector<std::size_t>> pieces_of(const part_t& part)
   return pieces;
 }
 
+// The material of the loops as the plans cut them: each loop drawn closed
+// and thinned to the part's point spacing (part_t::thinned), which cuts the
+// corners of a small piece short; or as they are, where that is less or
+// where a loop would not be drawn at all (a point, which its area tells).
+double area_as_cut(const part_t& part, const polys_t& loops)
+{
+  const double area = polys_area(loops);
+  polys_t drawn;
+  for (const poly_t& loop : loops) {
+    poly_t closed = loop;
+    if (!closed.empty())
+      closed.push_back(closed.front());
+    poly_t line = part.thinned(closed);
+    if (line.size() < 2)
+      return area;
+    if (line.front() == line.back())
+      line.pop_back();
+    drawn.push_back(std::move(line));
+  }
+  return std::min(area, polys_area(drawn));
+}
+
 // Marks the loops of the part's pieces that the floor (and, beside its
-// largest piece, `cut_off`) takes, and counts them.
+// largest piece, `cut_off`) takes, and counts them. The floor's area is
+// held against each piece as cut (area_as_cut).
 std::vector<bool> pieces_below_floor(const part_t& part, const cut_floor_t& floor, double cut_off,
                                      dropped_pieces_t& dropped)
 {
   std::vector<bool> drop(part.polygons.size(), false);
-  if (polys_area(part.polygons) <= floor.area) {
+  if (area_as_cut(part, part.polygons) <= floor.area) {
     ++dropped.crumbs;
     return std::vector<bool>(part.polygons.size(), true);
   }
@@ -213,7 +236,7 @@ std::vector<bool> pieces_below_floor(const part_t& part, const cut_floor_t& floo
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     for (const std::size_t i : pieces[k])
       loops[k].push_back(part.polygons[i]);
-    areas[k] = polys_area(loops[k]);
+    areas[k] = area_as_cut(part, loops[k]);
     if (areas[k] > areas[largest])
       largest = k;
   }

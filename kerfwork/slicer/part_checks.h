@@ -65,7 +65,9 @@ bool below_cut_floor(const polys_t& piece, const cut_floor_t& floor);
 // material is at most floor.area, else its pieces (each counter-clockwise
 // loop with the holes nearest inside it; a part of one outline is one piece)
 // below the floor, and, of a part in several pieces, those besides the
-// largest of at most `cut_off` (a piece a cut took off the part). Out of every slice the parts
+// largest of at most `cut_off` (a piece a cut took off the part); a piece's
+// area is taken as the plans cut it, its loops thinned to the part's point
+// spacing (part_t::thinned), where that is less. Out of every slice the parts
 // with nothing left; the slice's parts are named afresh when `rename` (before
 // anything refers to their names) and a part left. Returns what was taken.
 dropped_pieces_t drop_crumbs(const std::vector<std::shared_ptr<slice_t>>& slices, const cut_floor_t& floor,

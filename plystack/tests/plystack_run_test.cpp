@@ -2654,6 +2654,57 @@ TEST_F(PlystackRun, PartsNarrowerThanACutterMakesAreDroppedAndCounted)
   }
 }
 
+// A slab with an octagonal pin of radius 0.5 mm standing beside it: each
+// layer's section of the pin is a piece of 0.707 mm2, above the floor of a
+// crumb on 3 mm stock ((3/4)^2 = 0.5625 mm2), but its sides are shorter than
+// the plans' point spacing, so most layers cut it as the square through
+// every other corner, under 0.5 mm2: a crumb as cut, which no plan holds
+// (layers that keep more of its points cut more, and keep it). The oracle is
+// the shoelace area of every loop read back from the plans.
+TEST_F(PlystackRun, PiecesThatThePlansCutBelowTheFloorAreDropped)
+{
+  TriangleSoup mesh;
+  std::vector<quillon::test::StlPoint> c;
+  for (int i = 0; i < 8; ++i) c.push_back({i & 4 ? 300.0 : 0.0, i & 2 ? 100.0 : 0.0, i & 1 ? 30.0 : 0.0});
+  for (const auto& q : std::vector<std::array<int, 4>>{{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6},
+                                                       {0, 2, 6, 4}, {1, 5, 7, 3}}) {
+    mesh.triangle(c[q[0]], c[q[1]], c[q[2]]);
+    mesh.triangle(c[q[0]], c[q[2]], c[q[3]]);
+  }
+  const auto corner = [](int k, double z) {
+    return quillon::test::StlPoint{150 + 0.5 * std::cos(M_PI * k / 4), 110 + 0.5 * std::sin(M_PI * k / 4), z};
+  };
+  for (int k = 0; k < 8; ++k) {
+    mesh.triangle(corner(k, 0), corner(k + 1, 0), corner(k + 1, 30));
+    mesh.triangle(corner(k, 0), corner(k + 1, 30), corner(k, 30));
+    mesh.triangle({150, 110, 0}, corner(k + 1, 0), corner(k, 0));
+    mesh.triangle({150, 110, 30}, corner(k, 30), corner(k + 1, 30));
+  }
+  const fs::path stl = folder / "pin.stl";
+  quillon::test::writeStl(stl, mesh.points, mesh.triangles);
+  for (const char* layout : {"simple", "advanced"}) {
+    SCOPED_TRACE(layout);
+    clearPlans();
+    const Outcome r = run({"--verbose", "--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf",
+                           plan("plan.dxf"), stl.string(), "--", "-layout_algorithm", layout});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::size_t outlines = 0;
+    double least = 1e300;
+    for (const std::string& name : filesIn(plans())) {
+      if (fs::path(name).extension() != ".dxf") continue;
+      for (const auto& loop : cutLoops(plans() / name)) {
+        const double area = outlines::signedArea(loop) * 25.4 * 25.4;
+        if (area <= 0) continue;  // a biscuit's slot
+        least = std::min(least, area);
+        ++outlines;
+      }
+    }
+    EXPECT_LT(outlines, 20u);
+    EXPECT_GT(least, 0.5625);
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("DROPPED [1-9][0-9]* PIECES with area < 0.000872\n"))) << r.err;
+  }
+}
+
 // The head scan split into pieces that fit small stock: where a slot's
 // relief for the tool leaves the next biscuit between the same parts no room,
 // that biscuit is left out, and the run counts and names them once (an error

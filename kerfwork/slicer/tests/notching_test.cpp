@@ -418,6 +418,42 @@ TEST(Notch, WhatTheNotchesLeaveIsCutAsSeparatePartsWithoutCrumbs)
   EXPECT_EQ(ear.z().name, "Z-1");
 }
 
+// An L of two columns side by side, the right one ending inside the slot's
+// width, where the slot's inner side runs along the line the columns meet on
+// or a hair (up to 1e-5) either side of it: the slot cuts the left column
+// in two but for a sliver along that line, and where the pieces are parted
+// at the sliver the piece above ran down the line to the slot's corner and
+// back, a spike of no width. Either way round, no loop of any part turns
+// back on itself (brute force over its corners).
+TEST(Notch, ASlotAlongTheStepOfAnOutlineLeavesNoSpike)
+{
+  std::vector<polys_t> steps;
+  for (const double d : {0.0, 1e-9, -1e-9, 1e-7, -1e-7, 1e-5, -1e-5}) {
+    steps.push_back({{{0, 0}, {1 + d, 0}, {1 + d, 0.45}, {2, 0.45}, {2, 2}, {0, 2}}});
+    steps.push_back({{{0, 0.45}, {1 + d, 0.45}, {1 + d, 0}, {2, 0}, {2, 2}, {0, 2}}});
+  }
+  int pieces = 0;
+  for (const polys_t& step : steps) {
+    const pair_run r = notch_pair({square(0, 0, 2, 1)}, 0.5, step);
+    for (const auto& slice : r.slices)
+      for (const auto& part : slice->parts) {
+        pieces += slice == r.slices[1];
+        for (const poly_t& loop : part->polygons)
+          for (std::size_t i = 0; i < loop.size(); ++i) {
+            const vec_t<2>& a = loop[(i + loop.size() - 1) % loop.size()];
+            const vec_t<2>& b = loop[i];
+            const vec_t<2>& c = loop[(i + 1) % loop.size()];
+            const vec_t<2> in = b - a, out = c - b;
+            const double cross = in.x() * out.y() - in.y() * out.x();
+            const double dot = in.x() * out.x() + in.y() * out.y();
+            EXPECT_FALSE(dot < 0 && std::abs(cross) <= 1e-4 * length(in) * length(out))
+              << part->name << " turns back at (" << b.x() << ", " << b.y() << ")";
+          }
+      }
+  }
+  EXPECT_GE(pieces, 3);  // one of the two cuts the left column apart
+}
+
 TEST(Notch, SameFamilyCrossingsAreErrorsAndParallelSlicesAreLeftAlone)
 {
   auto props = slicer_props();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kerfwork::slicer {
 namespace {
 
@@ -101,6 +103,31 @@ TEST(DropCrumbs, TakesOutPiecesBelowTheFloorAndSliversNarrowerThanIt)
   EXPECT_FALSE(narrower_than_floor({wide}, floor));
   EXPECT_TRUE(below_cut_floor({corner}, floor));
   EXPECT_FALSE(below_cut_floor({plate, hole}, floor));
+}
+
+// The floor holds against a piece as the plans cut it: a regular octagon of
+// radius 0.5 (2 sqrt 2 r^2 = 0.707) whose sides (0.383) are shorter than the
+// point spacing 0.508 is drawn as the square through every other corner
+// (2 r^2 = 0.5), a crumb under a floor of 0.5625; with a spacing below its
+// sides it is cut whole and stays. The oracle is the areas in closed form.
+TEST(DropCrumbs, TakesOutPiecesThatThinningCutsBelowTheFloor)
+{
+  poly_t octagon;
+  for (int k = 0; k < 8; ++k)
+    octagon.push_back({0.5 * std::cos(M_PI * k / 4), 0.5 * std::sin(M_PI * k / 4)});
+  ASSERT_NEAR(poly_area(octagon), 2 * std::sqrt(2.0) * 0.25, 1e-12);
+  for (const double spacing : {0.508, 0.3}) {
+    SCOPED_TRACE(spacing);
+    auto part = std::make_shared<part_t>(4.0, spacing);
+    part->install_polygon(octagon, {0, 0, 1}, 0);
+    poly_t drawn = part->thinned(gap_polygon(octagon, 4.0, 0)[0]);
+    drawn.pop_back();
+    EXPECT_NEAR(poly_area(drawn), spacing > 0.383 ? 0.5 : 2 * std::sqrt(2.0) * 0.25, 1e-12);
+    std::vector<std::shared_ptr<slice_t>> slices = {
+      std::make_shared<slice_t>("", mat_t<3>::id(), 1, 0, std::vector<std::shared_ptr<part_t>>{part})};
+    EXPECT_EQ(drop_crumbs(slices, {0.5625, 0}, 0, false).crumbs, spacing > 0.383 ? 1 : 0);
+    EXPECT_EQ(slices[0]->parts.size(), spacing > 0.383 ? 0u : 1u);
+  }
 }
 
 TEST(CheckPartThinness, FindsTheNeckOfADumbbell)
