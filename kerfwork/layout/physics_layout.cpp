@@ -828,12 +828,13 @@ bool keeps_inertia(const std::vector<std::vector<b2Vec2>>& fixtures)
 // The Box2D fixtures of the pieces: points Box2D would weld dropped, pieces
 // of more points than a Box2D polygon takes split in fans (pieces grown by a
 // margin gain corners), pieces that would degenerate (fewer than three
-// points, no area) left out, since Box2D would put a 2 x 2 box in their
-// place. When the pieces leave the body no rotational inertia in Box2D's
-// floats (keeps_inertia) the larger pieces go first; when they still do, or
-// none is left, the pieces' box, at least a slop across, stands for the part:
-// it holds the body's origin (the corner of the outlines' box), and a box
-// about its origin keeps a quarter of its moment at least.
+// points, no area, or slivers whose area floats do not hold) left out, since
+// Box2D would put a 2 x 2 box in their place or abort. When the pieces leave
+// the body no rotational inertia in Box2D's floats (keeps_inertia) the
+// larger pieces go first; when they still do, or none is left, the pieces'
+// box, at least a slop across, stands for the part: it holds the body's
+// origin (the corner of the outlines' box), and a box about its origin keeps
+// a quarter of its moment at least.
 std::vector<std::vector<b2Vec2>> make_fixtures(const polys_t& pieces)
 {
   std::vector<std::vector<b2Vec2>> fixtures;
@@ -852,8 +853,12 @@ std::vector<std::vector<b2Vec2>> make_fixtures(const polys_t& pieces)
       poly_t area_of;
       for (const b2Vec2& q : kept)
         area_of.emplace_back(q.x, q.y);
+      // Box2D finds the area again in floats, from the first point, and
+      // aborts on one not above its epsilon: a sliver long against its width
+      // (a millionth of the square of its extent) has no area it can rely on.
       const double area = std::abs(signed_poly_area(area_of));
-      if (area <= double(b2_linearSlop) * b2_linearSlop)
+      const vec_t<2> extent = bounding_box(area_of).dims();
+      if (area <= double(b2_linearSlop) * b2_linearSlop || area <= 1e-6 * length_squared(extent))
         continue;
       fixtures.push_back(std::move(kept));
       areas.push_back(area);
