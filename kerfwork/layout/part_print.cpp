@@ -59,11 +59,11 @@ bool crosses_itself(poly_t piece)
 // an edge of no length.
 double same_point(const box_t<2>& box) { return std::max(1e-6 * std::max(box.dims().x(), box.dims().y()), 1.5e-6); }
 
-// A label stroke, or a step of one, shorter than this (inches: a hundred
-// thousandth, a quarter of a micrometre) marks a dot, whatever digits the
-// plans print: it has no length and is not drawn. The stroke font's strokes
-// and the lines cut to a part's material are all far longer.
-constexpr double dot_length = 1e-5;
+// A label stroke, or a step of one, shorter than this (inches: a
+// thousandth of a millimetre) marks a dot, whatever digits the plans print:
+// it has no length and is not drawn. The stroke font's strokes and the lines
+// cut to a part's material are all far longer.
+constexpr double dot_length = 1e-3 / 25.4;
 
 // The loops (by polygon) whose drawn pieces cross or touch those of another
 // loop, both within `same` of each other counting as touching.

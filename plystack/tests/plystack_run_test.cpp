@@ -2238,6 +2238,27 @@ TEST_F(PlystackRun, NumbersStayOnTheOutlineAsThePlansDrawIt)
 // parts, had points nearer than the plans' last digit, printed alike; and a
 // sliver of the sh1 scan in radial slices, a loop that prints as one point,
 // was drawn as a LINE from that point to itself.
+// 256 faces of an OpenSCAD rendering (its example017, non-manifold where
+// its shapes meet), stacked at 300 mm: a label stroke three millionths of an
+// inch long, a dot on the plan, was written as an annotation LINE, in
+// either layout. No annotation line of the plans is shorter than a
+// thousandth of a millimetre.
+TEST_F(PlystackRun, NoAnnotationLineOfNoLength)
+{
+  const std::string mesh = quillon::test::sourcePath("plystack/tests/data/openscad_example017_faces.stl");
+  for (const char* layout : {"simple", "advanced"}) {
+    SCOPED_TRACE(layout);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf", plan("plan.dxf"), mesh,
+                           "--", "-layout_algorithm", layout});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(sheetsOf(r), 1) << r.out;
+    const AnnotationFigures f = annotationOnMaterial(plans());
+    EXPECT_GT(f.lines, 1000);
+    EXPECT_EQ(f.zero, 0);
+  }
+}
+
 TEST_F(PlystackRun, NoCutLineOfNoLength)
 {
   quillon::test::writeBlocksStl(folder / "frame.stl", {{0, 0, 0, 120, 10, 12},
