@@ -108,7 +108,8 @@ public:
   // drawn, each cut into holding-gap pieces and thinned (thinned()); labels only when red is in the filter (then their
   // count must match label_colors: "labels.size() == label_colors.size()",
   // checked before anything is drawn), each without points that print
-  // alike, and not at all where it prints as one point. Push and pop stay
+  // alike or lie nearer than a thousandth of a millimetre (a dot on any
+  // plan), and not at all where it is no longer than that. Push and pop stay
   // balanced. A part
   // that is not part_is_finite, or a position, angle or scale that is not
   // finite, draws nothing.

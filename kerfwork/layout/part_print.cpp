@@ -59,6 +59,12 @@ bool crosses_itself(poly_t piece)
 // an edge of no length.
 double same_point(const box_t<2>& box) { return std::max(1e-6 * std::max(box.dims().x(), box.dims().y()), 1.5e-6); }
 
+// A label stroke, or a step of one, shorter than this (inches: a
+// thousandth of a millimetre) marks a dot, whatever digits the plans print:
+// it has no length and is not drawn. The stroke font's strokes and the lines
+// cut to a part's material are all far longer.
+constexpr double dot_length = 1e-3 / 25.4;
+
 // The loops (by polygon) whose drawn pieces cross or touch those of another
 // loop, both within `same` of each other counting as touching.
 std::vector<bool> loops_meeting(const std::vector<polys_t>& drawn, double same)
@@ -249,7 +255,7 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
     // is not drawn.
     if (with_labels)
       for (std::size_t j = 0; j < labels.size(); ++j) {
-        const poly_t stroke = labels[j].empty() ? poly_t() : unthinned(labels[j], same);
+        const poly_t stroke = labels[j].empty() ? poly_t() : unthinned(labels[j], std::max(same, dot_length));
         if (stroke.size() < 2)
           continue;
         plotter.set_color(label_colors[j]);

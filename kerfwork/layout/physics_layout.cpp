@@ -533,6 +533,10 @@ void move_body(b2Body* body, const vec_t<2>& position, double angle)
 void drop_body(b2World& world, b2Body* body, double tolerance)
 {
   const box_t<2> box = body_bounding_box(body);
+  // Box2D takes no ray of no length: a body whose box reaches down to the
+  // floor's top (its labels may hang below its outline) is not lowered.
+  if (!(float(box.min.y()) > 0.0f))
+    return;
   MyRayCastCallback ray;
   world.RayCast(&ray, b2Vec2(float(box.min.x()), float(box.min.y())), b2Vec2(float(box.min.x()), 0.0f));
   const double limit = box.min.y() * ray.fraction;
@@ -776,29 +780,101 @@ std::vector<part_ptr> collect_overlapped_parts(universe_t& u)
   return removed;
 }
 
-// The Box2D fixtures of the pieces: points Box2D would weld dropped, pieces
-// that would degenerate (fewer than three points, no area) left out, since
-// Box2D would put a 2 x 2 box in their place.
-std::vector<std::vector<b2Vec2>> make_fixtures(const polys_t& pieces)
+// The points of a piece as Box2D takes them: as floats, without those it
+// would weld to one kept before (nearer than half its slop).
+std::vector<b2Vec2> welded_points(const poly_t& piece)
 {
   const float weld = 0.5f * b2_linearSlop;
+  std::vector<b2Vec2> points;
+  for (const vec_t<2>& p : piece) {
+    const b2Vec2 q(float(p.x()), float(p.y()));
+    if (std::none_of(points.begin(), points.end(), [&](const b2Vec2& r) { return b2DistanceSquared(q, r) < weld * weld; }))
+      points.push_back(q);
+  }
+  return points;
+}
+
+// Whether Box2D leaves a body of these fixtures (density 1) some rotational
+// inertia after each one is added. b2Body::ResetMassData sums the fixtures'
+// moments about the body's origin in floats and takes the mass times the
+// squared distance of their centre back off; when the mass lies in a region
+// small against its distance from the origin (a sliver piece at the far end
+// of a part many times the sheet's size), nothing is left of the moment but
+// rounding, and Box2D aborts on a moment not above 0. The fixtures pass when
+// the moment about their centre keeps a thousandth of a percent of that
+// about the origin, far above the floats' rounding, for the first one, the
+// first two, and so on, as CreateFixture adds them.
+bool keeps_inertia(const std::vector<std::vector<b2Vec2>>& fixtures)
+{
+  double mass = 0, moment = 0;
+  vec_t<2> first_moment(0, 0);
+  for (const std::vector<b2Vec2>& points : fixtures) {
+    b2PolygonShape polygon;
+    polygon.Set(points.data(), int32(points.size()));
+    b2MassData data;
+    polygon.ComputeMass(&data, 1);
+    mass += data.mass;
+    moment += data.I;
+    first_moment += vec_t<2>(data.center.x, data.center.y) * double(data.mass);
+    if (!(mass > 0))
+      return false;
+    const vec_t<2> centre = first_moment / mass;
+    if (!(moment - mass * dot(centre, centre) > 1e-5 * moment))
+      return false;
+  }
+  return true;
+}
+
+// The Box2D fixtures of the pieces: points Box2D would weld dropped, pieces
+// of more points than a Box2D polygon takes split in fans (pieces grown by a
+// margin gain corners), pieces that would degenerate (fewer than three
+// points, no area, or slivers whose area floats do not hold) left out, since
+// Box2D would put a 2 x 2 box in their place or abort. When the pieces leave
+// the body no rotational inertia in Box2D's floats (keeps_inertia) the
+// larger pieces go first; when they still do, or none is left, the pieces'
+// box, at least a slop across, stands for the part: it holds the body's
+// origin (the corner of the outlines' box), and a box about its origin keeps
+// a quarter of its moment at least.
+std::vector<std::vector<b2Vec2>> make_fixtures(const polys_t& pieces)
+{
   std::vector<std::vector<b2Vec2>> fixtures;
+  std::vector<double> areas;
   for (const poly_t& piece : pieces) {
-    std::vector<b2Vec2> points;
-    for (const vec_t<2>& p : piece) {
-      const b2Vec2 q(float(p.x()), float(p.y()));
-      if (points.size() < b2_maxPolygonVertices &&
-          std::none_of(points.begin(), points.end(), [&](const b2Vec2& r) { return b2DistanceSquared(q, r) < weld * weld; }))
-        points.push_back(q);
-    }
-    if (points.size() < 3)
-      continue;
-    poly_t kept;
+    const std::vector<b2Vec2> points = welded_points(piece);
+    polys_t fans(1);
     for (const b2Vec2& q : points)
-      kept.emplace_back(q.x, q.y);
-    if (std::abs(signed_poly_area(kept)) <= double(b2_linearSlop) * b2_linearSlop)
-      continue;
-    fixtures.push_back(std::move(points));
+      fans[0].emplace_back(q.x, q.y);
+    if (points.size() > b2_maxPolygonVertices)
+      fans = split_convex_polygon(fans[0], b2_maxPolygonVertices);
+    for (const poly_t& fan : fans) {
+      std::vector<b2Vec2> kept = welded_points(fan);
+      if (kept.size() < 3 || kept.size() > b2_maxPolygonVertices)
+        continue;
+      poly_t area_of;
+      for (const b2Vec2& q : kept)
+        area_of.emplace_back(q.x, q.y);
+      // Box2D finds the area again in floats, from the first point, and
+      // aborts on one not above its epsilon: a sliver long against its width
+      // (a millionth of the square of its extent) has no area it can rely on.
+      const double area = std::abs(signed_poly_area(area_of));
+      const vec_t<2> extent = bounding_box(area_of).dims();
+      if (area <= double(b2_linearSlop) * b2_linearSlop || area <= 1e-6 * length_squared(extent))
+        continue;
+      fixtures.push_back(std::move(kept));
+      areas.push_back(area);
+    }
+  }
+  if (!fixtures.empty() && !keeps_inertia(fixtures)) {
+    std::vector<std::size_t> order(fixtures.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return areas[a] > areas[b]; });
+    std::vector<std::vector<b2Vec2>> largest_first;
+    for (std::size_t i : order)
+      largest_first.push_back(std::move(fixtures[i]));
+    fixtures = std::move(largest_first);
+    if (!keeps_inertia(fixtures))
+      fixtures.clear();
   }
   if (fixtures.empty() && !pieces.empty()) {
     // Nothing Box2D can take: the part is a sliver; its box stands for it.

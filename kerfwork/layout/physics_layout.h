@@ -71,6 +71,11 @@ enum class layout_frames { final_only, animation };
 // sheet, which the solver keeps pushing into the walls) is placed that way
 // without a report. So the call always ends. Frames leave out sheets that
 // hold no part; an empty list gives one frame without sheets.
+// Every part gets a body Box2D accepts: convex fixtures of at most
+// b2_maxPolygonVertices points, none welded or of an area below its slop or
+// its floats' reach, that leave the body some rotational inertia as Box2D
+// adds them; when the pieces give none such, the box of the pieces (at least
+// a slop across) stands for the part.
 // Throws data_error from the engine's assertions (a part without convex pieces,
 // the decomposition's checks) and from unknown collision categories; the parts'
 // aux_polygons may then be partly written.

@@ -1601,6 +1601,31 @@ TEST_F(PlystackRun, ThePhysicsLayoutPlacesEveryPartOfARadialPropellerScan)
   EXPECT_FALSE(filesIn(plans()).empty());
 }
 
+// 29 faces of a CAD bearing tessellated face by face (faces unsewn, some of
+// them slivers), panelled: a sliver unfolds into a panel kilometres long
+// whose blunt end is a pocket a few millimetres across. The physics layout
+// gave that panel a body Box2D left without rotational inertia, and the run
+// aborted on Box2D's assertion. It now lays the panel out as it does every
+// part larger than the sheet, which the run names and leaves off.
+TEST_F(PlystackRun, ThePhysicsLayoutGivesEveryPanelOfSliverFacesABody)
+{
+  const std::string mesh = quillon::test::sourcePath("plystack/tests/data/bearing_sliver_faces.stl");
+  for (const char* joinery : {"seam", "ticked"}) {
+    SCOPED_TRACE(joinery);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf", plan("plan.dxf"),
+                           "--panels", "--joinery", joinery, mesh, "--", "-layout_algorithm", "advanced"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Assertion"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("panels are larger than the stock (600 x 400 mm) and left off"), std::string::npos) << r.err;
+    int sheets = 0;
+    EXPECT_EQ(panelsOf(r, sheets), 22) << r.out;
+    EXPECT_EQ(sheets, 1) << r.out;
+    ASSERT_FALSE(filesIn(plans()).empty());
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+  }
+}
+
 // Three blocks of an assembly: the first touches the second along part of a
 // face and shares an edge with it, the third passes through the second. The
 // mesh is closed but non-manifold along that edge, and its cross-sections
@@ -2355,6 +2380,27 @@ TEST_F(PlystackRun, NumbersStayOnTheOutlineAsThePlansDrawIt)
 // parts, had points nearer than the plans' last digit, printed alike; and a
 // sliver of the sh1 scan in radial slices, a loop that prints as one point,
 // was drawn as a LINE from that point to itself.
+// 256 faces of an OpenSCAD rendering (its example017, non-manifold where
+// its shapes meet), stacked at 300 mm: a label stroke three millionths of an
+// inch long, a dot on the plan, was written as an annotation LINE, in
+// either layout. No annotation line of the plans is shorter than a
+// thousandth of a millimetre.
+TEST_F(PlystackRun, NoAnnotationLineOfNoLength)
+{
+  const std::string mesh = quillon::test::sourcePath("plystack/tests/data/openscad_example017_faces.stl");
+  for (const char* layout : {"simple", "advanced"}) {
+    SCOPED_TRACE(layout);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--dxf", plan("plan.dxf"), mesh,
+                           "--", "-layout_algorithm", layout});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(sheetsOf(r), 1) << r.out;
+    const AnnotationFigures f = annotationOnMaterial(plans());
+    EXPECT_GT(f.lines, 1000);
+    EXPECT_EQ(f.zero, 0);
+  }
+}
+
 TEST_F(PlystackRun, NoCutLineOfNoLength)
 {
   quillon::test::writeBlocksStl(folder / "frame.stl", {{0, 0, 0, 120, 10, 12},

@@ -153,6 +153,34 @@ TEST(PartPrint, APieceThatPrintsAsOnePointIsNotDrawn)
   EXPECT_TRUE(part.thinned({{5, 5}, {5 + 4e-7, 5}, {5, 5}}).empty());
 }
 
+// Label strokes a few millionths of an inch long (a stroke cut short by the
+// material, a glyph of a text sized to nothing) are dots on any plan, though
+// on the 4 x 2 plate they are longer than a millionth of it: neither such a
+// stroke nor such a step of a longer one is drawn; the rest of the strokes
+// stay as they were.
+TEST(PartPrint, NoLabelStrokeOrStepOfNoLengthIsDrawn)
+{
+  part_t part = plate();
+  part.add_label_polyline({{12.5, 21.8}, {12.5 + 6e-6, 21.8 + 2e-6}}, red);
+  part.add_label_polyline({{12, 21.7}, {12 + 6e-6, 21.7}, {13, 21.7}}, red);
+  part.add_label_polyline({{10.5, 20.2}, {10.5 + 1e-4, 20.2}}, red);
+  for (double angle : {0.0, 30.0}) {
+    recording_plotter plotter;
+    part.print_at(plotter, {0, 0}, angle, 72, {red});
+    ASSERT_EQ(plotter.paths.size(), 3u) << angle;
+    const poly_t expected[] = {{{144, 36}, {216, 36}}, {{144, 122.4}, {216, 122.4}}};
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(plotter.paths[k].points.size(), 2u) << angle;
+      for (int i = 0; i < 2; ++i)
+        EXPECT_LT(length(plotter.paths[k].points[i] - expected[k][i]), 1e-9) << angle << " " << k;
+    }
+    EXPECT_EQ(plotter.paths[2].points.size(), 2u) << angle;
+    for (const test::recorded_path& path : plotter.paths)
+      for (std::size_t i = 0; i + 1 < path.points.size(); ++i)
+        EXPECT_GE(length(path.points[i + 1] - path.points[i]), 72 * 1e-3 / 25.4) << angle;
+  }
+}
+
 TEST(PartPrint, ThinningNeverMakesAnOutlineCrossItself)
 {
   // A hook by the top edge: dropping (2.2, 3.61), nearer than 0.5 to the

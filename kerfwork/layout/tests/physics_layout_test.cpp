@@ -235,6 +235,39 @@ TEST(PhysicsLayout, PartsWithoutConvexPiecesAreLaidOutByTheirHull)
   EXPECT_NEAR(signed_area(parts[1]->aux_polygons), 2, 0.2);
 }
 
+// A panel unfolded from a mesh of unsewn faces: a needle thousands of
+// inches long whose blunt end, a pocket a fifth of an inch across, lies
+// far from the corner of its box. Alone, that pocket's convex piece has no
+// rotational inertia left in Box2D's floats once its distance from the
+// body's origin is taken off; the body must still be made, and the part
+// laid out at the corner like any part larger than the sheet.
+TEST(PhysicsLayout, APartWhosePiecesKeepNoInertiaInFloatsIsStillLaidOut)
+{
+  std::vector<std::shared_ptr<part_t>> parts = {
+      polygon_part("needle", {{{-319.896734, -2280.52139},
+                               {26065.631, -3654.6692},
+                               {-319.704746, -2280.33112},
+                               {-319.772496, -2280.29409}}})};
+  for (int i = 0; i < 3; ++i)
+    parts.push_back(rectangle_part("sq" + std::to_string(i), 2, 1.5));
+  for (double offset : {-1.0, 0.125}) {
+    run_t run;
+    ASSERT_NO_THROW(run = run_layout(parts, {23.622, 15.748}, 20, layout_frames::final_only, offset)) << offset;
+    EXPECT_EQ(count_lines(run.log, cannot_fit), 1) << offset;
+    std::map<std::string, int> seen;
+    for (const auto& sheet : run.frames.back())
+      for (const LayoutInfo& info : sheet) {
+        ++seen[info.part->name];
+        if (info.part->name == "needle") {
+          EXPECT_EQ(info.angle, 0) << offset;
+        }
+      }
+    EXPECT_EQ(seen.size(), parts.size()) << offset;
+    for (const auto& [name, n] : seen)
+      EXPECT_EQ(n, 1) << name << " " << offset;
+  }
+}
+
 TEST(PhysicsLayout, RealisticSetPacksEveryPartOnceInsideWithoutOverlap)
 {
   const double W = 16, H = 12;
