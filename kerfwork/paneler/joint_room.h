@@ -30,7 +30,7 @@ class panel_outline_t {
 public:
   // The panel's flat border (its plain outline, before any joinery) in a
   // segment tree, and its border edges by halfedge.
-  // Cost: O(n log n) in border points.
+  // Cost: O(n log n) in border points, and linear in the mesh's vertices.
   explicit panel_outline_t(const panel_t& panel);
 
   // The border edge along that halfedge, null when the border has none
@@ -50,7 +50,10 @@ public:
   //   joints apart even where the gap narrows like a wedge); the edge itself
   //   is passed over, and a segment that meets the edge line within the strip
   //   (the other side of a slit, a neighbour the strip reaches) leaves no room
-  //   on either side;
+  //   on either side, and so does one that runs along the edge line within a
+  //   millionth of the mesh's larger extent (the way back of a slit or of a
+  //   spike of no width, on whichever side of the line the unfolding's
+  //   rounding puts it);
   // - the edge's own corners that `corners` names (its start, its end; a
   //   caller that carries its shape round a corner leaves that one out), when
   //   `edge` is one of the border's: the joint on the neighbouring edge shares
@@ -68,6 +71,8 @@ private:
   std::vector<flat_edge_t> edges_;
   std::unordered_map<int, std::size_t> index_;
   std::shared_ptr<abb_tree_t<2, 1>> tree_;
+  // A millionth of the mesh's larger extent.
+  double hair_ = 0;
 };
 
 }  // namespace kerfwork::panel_joinery
