@@ -60,16 +60,21 @@ void limit_by_corner(const frame_t& f, double w, const vec_t<2>& corner, const v
 
 }  // namespace
 
+double unfolding_hair(const panel_t& panel)
+{
+  if (!panel.mesh)
+    return 0;
+  const vec_t<3> size = mesh_bounding_box(*panel.mesh).dims();
+  return 1e-6 * std::max({size.x(), size.y(), size.z()});
+}
+
 panel_outline_t::panel_outline_t(const panel_t& panel) : edges_(panel.border_edges())
 {
   poly_t outline;
   for (const flat_point_t& p : panel.border)
     outline.push_back(p.point);
   tree_ = polygon_segment_tree({outline});
-  // Unfolding carries the rounding of the mesh's coordinates, which scales
-  // with the mesh, not with the panel.
-  const vec_t<3> size = panel.mesh ? mesh_bounding_box(*panel.mesh).dims() : vec_t<3>(0, 0, 0);
-  hair_ = 1e-6 * std::max({size.x(), size.y(), size.z()});
+  hair_ = unfolding_hair(panel);
   for (std::size_t i = 0; i < edges_.size(); ++i)
     index_.emplace(edges_[i].halfedge, i);
 }

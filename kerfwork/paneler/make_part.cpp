@@ -7,6 +7,7 @@
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/paneler/joinery.h"
+#include "kerfwork/paneler/joint_room.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 
 #include <algorithm>
@@ -56,12 +57,13 @@ polys_t crossing_holes(const part_t& part, const polys_t& holes, std::size_t cou
   return out;
 }
 
-// The width below which a loop of `part` that turns back along itself is
-// taken for a spike of no width: a millionth of the part's larger extent.
-double spike_width(const poly_t& outline)
+// The width below which a loop of the panel's part that turns back along
+// itself is taken for a spike of no width: a millionth of the outline's
+// larger extent, or the unfolding's rounding where that is more.
+double spike_width(const panel_t& panel, const poly_t& outline)
 {
   const vec_t<2> size = bounding_box(outline).dims();
-  return 1e-6 * std::max(size.x(), size.y());
+  return std::max(1e-6 * std::max(size.x(), size.y()), unfolding_hair(panel));
 }
 
 // Every polygon of the part without its spikes of no width (a cutter would
@@ -90,7 +92,7 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
   // side, or along a triangle of no area, is a spike of no width: it cuts
   // nothing apart, and drawn it crosses itself.
   const poly_t border = border_profile(panel);
-  const double width = spike_width(border);
+  const double width = spike_width(*panel, border);
   part->install_polygon(without_turn_backs(border, width), blue, *gap_size);
   part->name = format("%d", set->tour_index(panel));
   // An outline too short to install has nothing to cross.
