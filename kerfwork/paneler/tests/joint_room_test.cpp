@@ -32,30 +32,51 @@ std::pair<panel_ptr, int> slit_fan_shifted(const mesh_cptr& m, double shift)
   return {std::make_shared<panel_t>(m, 0, tris, boundary), spoke};
 }
 
+// The fan of flat_fan(6) with a vertex of no face 100 away from it: a mesh
+// of that size, whose unfolding rounds as such.
+mesh_t fan_of_a_large_mesh()
+{
+  std::vector<vec_t<3>> p = {{0, 0, 0}};
+  std::vector<tri_indices_t> f;
+  for (int i = 0; i < 6; ++i)
+    p.push_back({std::cos(M_PI * i / 3), std::sin(M_PI * i / 3), 0});
+  for (int i = 0; i < 6; ++i)
+    f.push_back({0, 1 + i, 1 + (i + 1) % 6});
+  p.push_back({100, 0, 0});
+  return make_mesh(p, f);
+}
+
 // A joint on either side of a slit has no room on either side of its edge,
-// whichever side of the edge line the way back lies on within a hair; an
-// edge of the rim keeps its room inside.
+// whichever side of the edge line the way back lies on within a hair of the
+// mesh's size (not the panel's); an edge of the rim keeps its room inside.
 TEST(JointRoom, TheWayBackAlongASlitLeavesNoRoomOnEitherSide)
 {
-  const mesh_cptr m = share(flat_fan(6));
-  for (const double shift : {0.0, 1e-9, -1e-9, 1e-6, -1e-6}) {
-    SCOPED_TRACE(shift);
-    const auto [panel, spoke] = slit_fan_shifted(m, shift);
-    const panel_outline_t outline(*panel);
-    int along = 0;
-    for (const flat_edge_t& e : panel->border_edges()) {
-      const vec_t<2> M = (e.from.point + e.to.point) / 2;
-      const edge_room_t room = outline.room(e, M, 0.1, 0.2);
-      if (e.halfedge / 2 == spoke) {
-        ++along;
-        EXPECT_EQ(room.inside, 0);
-        EXPECT_EQ(room.outside, 0);
-      } else {
-        EXPECT_GT(room.inside, 0.05);
+  const struct {
+    mesh_cptr mesh;
+    std::vector<double> shifts;
+  } cases[] = {
+    {share(flat_fan(6)), {0.0, 1e-9, -1e-9, 1e-6, -1e-6}},
+    {share(fan_of_a_large_mesh()), {1e-5, -1e-5, 5e-5, -5e-5}},
+  };
+  for (const auto& [m, shifts] : cases)
+    for (const double shift : shifts) {
+      SCOPED_TRACE(shift);
+      const auto [panel, spoke] = slit_fan_shifted(m, shift);
+      const panel_outline_t outline(*panel);
+      int along = 0;
+      for (const flat_edge_t& e : panel->border_edges()) {
+        const vec_t<2> M = (e.from.point + e.to.point) / 2;
+        const edge_room_t room = outline.room(e, M, 0.1, 0.2);
+        if (e.halfedge / 2 == spoke) {
+          ++along;
+          EXPECT_EQ(room.inside, 0);
+          EXPECT_EQ(room.outside, 0);
+        } else {
+          EXPECT_GT(room.inside, 0.05);
+        }
       }
+      EXPECT_EQ(along, 2);
     }
-    EXPECT_EQ(along, 2);
-  }
 }
 
 }  // namespace
