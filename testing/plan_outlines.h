@@ -16,7 +16,7 @@
 // when there is none. outlineTurnBack finds what a cut of no width looks
 // like, an outline that turns back along itself; only panels cut such slits
 // on purpose (a perforation's dash through the outline), so it is a check of
-// its own. Cost: the lines are bucketed on a grid, so a plan of n
+// its own, and so is outlineOfNoArea, a closed cut all of no width. Cost: the lines are bucketed on a grid, so a plan of n
 // lines costs about n times the lines near each; the nesting of outlines costs
 // outlines squared point-in-polygon tests.
 
@@ -133,6 +133,20 @@ inline std::string chainLoops(const std::vector<segment>& cuts, std::vector<std:
     loops.push_back(std::move(loop));
   }
   return "";
+}
+
+// The cut-layer outlines of the drawing chained end to end, none when some
+// do not close.
+inline std::vector<std::vector<point>> closedCutLoops(const kerfwork::test::dxf_drawing& drawing)
+{
+  std::vector<segment> cuts;
+  for (const auto& line : drawing.lines)
+    if (line.layer == "tool_path" && line.from != line.to)
+      cuts.push_back({line.from, line.to});
+  std::vector<std::vector<point>> loops;
+  if (!chainLoops(cuts, loops).empty())
+    return {};
+  return loops;
 }
 
 // The loops' segments bucketed on a grid of `cell`, each in the cells its box
@@ -279,13 +293,7 @@ inline std::string partOutlineProblems(const kerfwork::test::dxf_drawing& drawin
 inline std::string outlineTurnBack(const kerfwork::test::dxf_drawing& drawing)
 {
   using namespace outlines_detail;
-  std::vector<segment> cuts;
-  for (const auto& line : drawing.lines)
-    if (line.layer == "tool_path" && line.from != line.to)
-      cuts.push_back({line.from, line.to});
-  std::vector<std::vector<point>> loops;
-  if (!chainLoops(cuts, loops).empty())
-    return "";
+  const std::vector<std::vector<point>> loops = closedCutLoops(drawing);
   const double width = 2e-6;
   for (const auto& loop : loops)
     for (std::size_t k = 0; k < loop.size() && loop.size() >= 3; ++k) {
@@ -298,6 +306,27 @@ inline std::string outlineTurnBack(const kerfwork::test::dxf_drawing& drawing)
       if (pointSegmentDistance(aNearer ? a : c, b, aNearer ? c : a) <= width)
         return where(b);
     }
+  return "";
+}
+
+// The first closed cut-layer outline that encloses no area, as "(x, y)" at
+// its first point, "" when there is none: fewer than three points, or
+// narrower on average (twice its area over its length) than 5e-6 (five of
+// the last of the six decimals a plan prints, an eighth of a micrometre in
+// inches): a cut out and back, which cuts nothing and is made for nothing.
+// Outlines that do not close are left out (partOutlineProblems tells of
+// them). Cost: linear in the lines.
+inline std::string outlineOfNoArea(const kerfwork::test::dxf_drawing& drawing)
+{
+  using namespace outlines_detail;
+  const std::vector<std::vector<point>> loops = closedCutLoops(drawing);
+  for (const auto& loop : loops) {
+    double perimeter = 0;
+    for (std::size_t k = 0; k < loop.size(); ++k)
+      perimeter += length(loop[(k + 1) % loop.size()] - loop[k]);
+    if (loop.size() < 3 || 2 * std::abs(signedArea(loop)) < 5e-6 * perimeter)
+      return where(loop.front());
+  }
   return "";
 }
 

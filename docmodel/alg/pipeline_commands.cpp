@@ -25,7 +25,9 @@
 #include "platform/geomkit/mesh_transform.h"
 
 #include <cassert>
+#include <exception>
 #include <numbers>
+#include <string>
 #include <utility>
 
 namespace voDMA {
@@ -184,7 +186,7 @@ bool isSound(const zeGeom::CompactMesh& given, kerfwork::mesh_t& engine)
 
 }  // namespace
 
-bool fabRepairMesh(zeGeom::CompactMesh& mesh)
+bool fabRepairMesh(zeGeom::CompactMesh& mesh, std::string* failure)
 {
   try {
     kerfwork::mesh_ptr engine = compactMeshToOpenMesh(mesh);
@@ -195,7 +197,11 @@ bool fabRepairMesh(zeGeom::CompactMesh& mesh)
     ze::Reference<zeGeom::CompactMesh> repaired = openMeshToCompactMesh(*engine);
     repaired->swap(mesh);
     return true;
+  } catch (const std::exception& e) {
+    if (failure) *failure = e.what();
+    return false;
   } catch (...) {
+    if (failure) *failure = "the repair failed";
     return false;
   }
 }

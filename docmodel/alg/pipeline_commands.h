@@ -8,6 +8,8 @@
 
 #include "platform/basekit/reference.h"
 
+#include <string>
+
 namespace zeGeom {
 class CompactMesh;
 }
@@ -54,8 +56,10 @@ void fabSetMaterialByIndex(int index);
 // mesh (a closed surface of consistently oriented triangles, none degenerate,
 // one fan round every vertex, no self-intersection, facing outward) needs no
 // repair: it is left exactly as it is, and the answer is true. Any failure
-// answers false and leaves the mesh as it was; nothing is thrown.
-bool fabRepairMesh(zeGeom::CompactMesh& mesh);
+// answers false and leaves the mesh as it was, with what failed in `failure`
+// when given (the repair's own words, as "Could not close a hole of N
+// vertices at (x, y, z)."); nothing is thrown.
+bool fabRepairMesh(zeGeom::CompactMesh& mesh, std::string* failure = nullptr);
 
 // The same on a copy of the model's sub-mesh 0; on success the copy becomes
 // sub-mesh 0 (one send, which marks stage 1; undo brings back the old mesh); on

@@ -42,6 +42,30 @@ struct nesting_t {
   std::vector<int> level;
 };
 
+// The point of `a`, as a polygon of one point, at which to tell whether a
+// lies inside b: its first point where that is farther than `reach` from b's
+// boundary, else the first other corner, then edge middle, that is, else the
+// farthest. Where the boundaries do not cross, a lies inside b exactly when
+// that point does, also where they touch: the region arithmetic leaves a hole
+// touching its outline as a loop of its own that starts at the shared point.
+poly_t point_off_boundary(const poly_t& a, const poly_t& b, double reach)
+{
+  const std::size_t n = a.size();
+  vec_t<2> farthest = a[0];
+  double most = -1;
+  for (std::size_t i = 0; i < 2 * n; ++i) {
+    const vec_t<2> p = i < n ? a[i] : (a[i - n] + a[(i - n + 1) % n]) / 2.0;
+    const double d = point_polygon_distance(b, p);
+    if (d > reach)
+      return {p};
+    if (d > most) {
+      most = d;
+      farthest = p;
+    }
+  }
+  return {farthest};
+}
+
 std::vector<int> find_parents(const polys_t& polys, const std::vector<double>& areas)
 {
   const int n = int(polys.size());
@@ -54,9 +78,11 @@ std::vector<int> find_parents(const polys_t& polys, const std::vector<double>& a
     for (int k = 0; k < n; ++k) {
       const double ak = std::abs(areas[k]);
       // The box test only spares the crossing count of polygons that cannot
-      // hold the point.
+      // hold the point; a millionth of the box is well beyond the region
+      // arithmetic's jitter and far below any feature.
+      const vec_t<2> size = boxes[k].dims();
       if (ak > std::abs(areas[j]) && ak < parent_area && boxes[k].contains(polys[j][0]) &&
-          inside_polygon(polys[j], polys[k])) {
+          inside_polygon(point_off_boundary(polys[j], polys[k], 1e-6 * std::max(size.x(), size.y())), polys[k])) {
         parent[j] = k;
         parent_area = ak;
       }

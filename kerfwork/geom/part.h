@@ -24,7 +24,8 @@
 // user must see (split parts, thin regions) are appended to `errors` instead.
 // Costs: the Booleans and offsets of split_polygons.h and polygon_offset.h;
 // polygons_to_parts tests each polygon against the larger ones whose box holds
-// its first point.
+// its first point, at a point off their boundary (a distance to each, and
+// rarely more).
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/vec.h"
@@ -207,7 +208,12 @@ polys_t polyline_on_material(const abb_tree_t<2, 1>& material, const poly_t& pol
 // One part per outer boundary (level 0 of the nesting, islands in holes
 // included) with the holes directly inside it, in order of their outer
 // polygon. Zero-area polygons are dropped; outlines become counter-clockwise
-// and blue with gap `gap_size`, holes clockwise and green with gap 0.
+// and blue with gap `gap_size`, holes clockwise and green with gap 0. The
+// polygons must not cross; they may touch. Whether one lies inside another
+// is told at a point of it more than a millionth of the other's box off the
+// other's boundary (its first point, else another corner or an edge's
+// middle), so a hole that touches its outline at a point, as the region
+// arithmetic leaves it, stays that outline's hole.
 std::vector<std::shared_ptr<part_t>> polygons_to_parts(polys_t polys, double gap_spacing, double gap_size,
                                                        double min_point_spacing);
 // The same with the model's gap_spacing, first gap and min_point_spacing; the

@@ -292,54 +292,6 @@ poly_t drop_close_points(const poly_t& poly)
   return out;
 }
 
-namespace {
-
-// Whether the loop turns back along itself at b, coming from a and going on
-// to c.
-bool turns_back(const vec_t<2>& a, const vec_t<2>& b, const vec_t<2>& c, double width)
-{
-  const vec_t<2> u = b - a, v = c - b;
-  if (!(dot(u, v) < 0))
-    return false;
-  const bool a_nearer = dot(u, u) < dot(v, v);
-  const vec_t<2>& near = a_nearer ? a : c;
-  const vec_t<2>& far = a_nearer ? c : a;
-  return segment_distance(seg_t<2>{b, far}, near) <= width;
-}
-
-}  // namespace
-
-poly_t without_turn_backs(const poly_t& loop, double width)
-{
-  // Walked once with the corners kept so far on a stack: a corner that turns
-  // back goes, and the corner before it is tried again with the next point.
-  poly_t kept;
-  kept.reserve(loop.size());
-  for (const vec_t<2>& p : loop) {
-    while (kept.size() >= 2 && turns_back(kept[kept.size() - 2], kept.back(), p, width))
-      kept.pop_back();
-    // A spike gone leaves the corner it started from twice.
-    if (kept.empty() || p != kept.back())
-      kept.push_back(p);
-  }
-  // Then the corners where the walk closed, at either end, until both hold.
-  std::size_t first = 0;
-  for (bool changed = true; changed && kept.size() - first >= 3;) {
-    changed = false;
-    const std::size_t n = kept.size();
-    if (kept[n - 1] == kept[first] || turns_back(kept[n - 2], kept[n - 1], kept[first], width)) {
-      kept.pop_back();
-      changed = true;
-    } else if (turns_back(kept[n - 1], kept[first], kept[first + 1], width)) {
-      ++first;
-      changed = true;
-    }
-  }
-  if (kept.size() - first < 3)
-    return {};
-  return poly_t(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end());
-}
-
 void check_dup_point(const poly_t& poly, const char* tag)
 {
   if (poly.size() >= 2 && poly[poly.size() - 1] == poly[poly.size() - 2])

@@ -85,16 +85,6 @@ poly_t tongue_slot(const vec_t<2>& P, const vec_t<2>& Q, const vec_t<2>& U, doub
 // A copy without every point whose x and y both lie within 0.0001 of the last
 // point kept; the first point always stays.
 poly_t drop_close_points(const poly_t& poly);
-// The loop without its turn-backs: a corner at which the loop runs back along
-// the line it came on (the far end of the shorter leg within `width` of the
-// longer leg) is dropped, and so on at the corners that brings together,
-// until none is left, so that a spike of no width (a cut out and back along
-// one line, as a slit between two triangles of one panel that unfold side by
-// side, or a triangle of no area, leaves) goes while every other corner
-// stays; the corner a spike started from, then met twice in a row, is kept
-// once. Fewer than three points left give the empty loop.
-// Cost: linear in the points.
-poly_t without_turn_backs(const poly_t& loop, double width);
 // Says "DUP POINT <tag>" on the log's output when the last two points are equal.
 void check_dup_point(const poly_t& poly, const char* tag);
 // The web a hole leaves inside its part: the least distance from its boundary

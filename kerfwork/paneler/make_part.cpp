@@ -6,6 +6,7 @@
 #include "kerfwork/base/format.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/turn_backs.h"
 #include "kerfwork/paneler/joinery.h"
 #include "kerfwork/paneler/joint_room.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
@@ -57,15 +58,6 @@ polys_t crossing_holes(const part_t& part, const polys_t& holes, std::size_t cou
   return out;
 }
 
-// The width below which a loop of the panel's part that turns back along
-// itself is taken for a spike of no width: a millionth of the outline's
-// larger extent, or the unfolding's rounding where that is more.
-double spike_width(const panel_t& panel, const poly_t& outline)
-{
-  const vec_t<2> size = bounding_box(outline).dims();
-  return std::max(1e-6 * std::max(size.x(), size.y()), unfolding_hair(panel));
-}
-
 // Every polygon of the part without its spikes of no width (a cutter would
 // cut each out and back along one line, and the plans, rounded or turned,
 // draw the return a hair aside, across the way out); a polygon left with
@@ -92,7 +84,10 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
   // side, or along a triangle of no area, is a spike of no width: it cuts
   // nothing apart, and drawn it crosses itself.
   const poly_t border = border_profile(panel);
-  const double width = spike_width(*panel, border);
+  // The unfolding rounds as the mesh's coordinates do: on a small panel of a
+  // large mesh a slit's two sides land farther apart than a millionth of the
+  // panel.
+  const double width = std::max(spike_width(border), unfolding_hair(*panel));
   part->install_polygon(without_turn_backs(border, width), blue, *gap_size);
   part->name = format("%d", set->tour_index(panel));
   // An outline too short to install has nothing to cross.

@@ -7,6 +7,7 @@
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/plane.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/turn_backs.h"
 #include "kerfwork/intersect/plane_cut.h"
 #include "kerfwork/layout/physics_layout.h"
 #include "kerfwork/layout/simple_layout.h"
@@ -103,6 +104,26 @@ bool folds_allowed(const panel_t& tour, const mesh_t& mesh, const panel_set_t& s
         return false;
     }
   return true;
+}
+
+// Nearer than this two edges of a flat border meet: the plans print no finer,
+// so a cutter meets them as one.
+constexpr double border_clearance = 1e-5;
+
+// The candidate's flat border, less its spikes of no width (a slit between
+// two of its own triangles that unfold side by side, which cuts nothing
+// apart), crosses itself or comes within border_clearance of itself: its
+// triangles overlap, or two of its edges that are not neighbours, or a
+// corner and an edge, meet where the mesh has no such meeting. A joint drawn
+// along the place (a tooth that the settled outline later leaves flat) can
+// hide it from the outline, never mend it.
+bool flat_border_meets_itself(const panel_t& tour)
+{
+  poly_t points;
+  for (const flat_point_t& p : tour.border)
+    points.push_back(p.point);
+  const poly_t loop = without_turn_backs(points, spike_width(points));
+  return !poly_self_crossings(loop, border_clearance).empty();
 }
 
 double flat_area(const panel_set_t& set)
@@ -343,6 +364,8 @@ double panel_manager::panel_cost(panel_ptr tour)
     if (touch_self && !darts && tour->has_dart())
       return forbidden;
     if (!self_intersections) {
+      if (flat_border_meets_itself(*tour))
+        return forbidden;
       // The outline is drawn to be judged here; the joints that do not fit
       // it are reported when the part is made.
       const std::size_t reported = tour->errors.size();

@@ -8,9 +8,13 @@
 #include "kerfwork/geom/split_polygons.h"
 
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/segment.h"
+#include "kerfwork/geom/turn_backs.h"
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace kerfwork::slicer {
@@ -155,6 +159,137 @@ void orient_as_material(polys_t& loops)
       std::reverse(loops[i].begin(), loops[i].end());
 }
 
+// The width below which two sides of a section are one line, so that a loop
+// whose sides all lie that close cuts nothing: a millionth of the diagonal
+// of the mesh's box, the reach of its coordinates' last digits (an STL holds
+// about seven) and of what repairing it leaves.
+double slit_width(const triangle_tree_t& tree)
+{
+  const box_t<3>& box = tree.bounding_box();
+  return box.empty() ? 0.0 : 1e-6 * length(box.dims());
+}
+
+
+// The points where loops of one part of the region meet: a hole's corner on
+// its outline, on another hole or on its own side, within `reach`, and an
+// outline's corner on its own side within a twentieth of it (where bodies
+// share the corner; lobes of one body a hair apart are cut as they are).
+// Where two bodies of an assembly touch along an edge or a face, the union of
+// their sections leaves such a hole, closed but for a point; loops of
+// different parts meeting (a region on a corner of another, an island on its
+// hole's side) are apart once the parts are laid out, and are not listed.
+std::vector<vec_t<2>> meeting_points(const polys_t& region, double reach)
+{
+  const std::vector<segment_t> edges = polygon_edges(region);
+  if (edges.empty())
+    return {};
+  const abb_tree_t<2, 1> tree(edges);
+  // The loop of each edge, and the corner it ends at.
+  std::vector<std::pair<std::size_t, std::size_t>> edge_at;
+  std::vector<double> areas;
+  for (std::size_t j = 0; j < region.size(); ++j) {
+    for (std::size_t m = 0; m < region[j].size(); ++m)
+      edge_at.emplace_back(j, m);
+    areas.push_back(signed_poly_area(region[j]));
+  }
+  // A hole lies in an outline when its corner farthest from the meeting
+  // point does (the loops meet only there).
+  const auto hole_in = [&](std::size_t hole, std::size_t outline, const vec_t<2>& p) {
+    const poly_t& h = region[hole];
+    const vec_t<2>* far = &h.front();
+    for (const vec_t<2>& q : h)
+      if (length(q - p) > length(*far - p))
+        far = &q;
+    return point_inside_polygon(region[outline], *far);
+  };
+  std::vector<vec_t<2>> points;
+  std::vector<const abb_leaf_t<2, 1>*> near;
+  for (std::size_t i = 0; i < region.size(); ++i) {
+    const std::size_t n = region[i].size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const vec_t<2>& p = region[i][k];
+      // The corners next to p within its reach (repeats of it, as the union
+      // may leave them) and the sides between them are p's own.
+      std::size_t ahead = 0, behind = 0;
+      while (ahead + 1 < n && length(region[i][(k + ahead + 1) % n] - p) <= reach)
+        ++ahead;
+      while (behind + ahead + 1 < n && length(region[i][(k + n - behind - 1) % n] - p) <= reach)
+        ++behind;
+      const auto own_side = [&](std::size_t m) {
+        const std::size_t from = (m + n - (k + n - behind - 1) % n) % n;
+        return from >= 1 && from <= ahead + behind + 2;
+      };
+      near.clear();
+      tree.query_box(box_t<2>(p).thickened(reach), near);
+      for (const abb_leaf_t<2, 1>* leaf : near) {
+        const auto [j, m] = edge_at[static_cast<std::size_t>(leaf->index)];
+        if (j == i && own_side(m))
+          continue;
+        const double apart = segment_distance(edges[static_cast<std::size_t>(leaf->index)], p);
+        if (!(apart <= reach))
+          continue;
+        bool meet = (areas[i] < 0 && areas[j] < 0) || (i == j && apart <= reach / 20);
+        if (!meet && (areas[i] < 0) != (areas[j] < 0))
+          meet = areas[i] < 0 ? hole_in(i, j, p) : hole_in(j, i, p);
+        if (meet) {
+          points.push_back(p);
+          break;
+        }
+      }
+    }
+  }
+  return points;
+}
+
+// The region without its holes narrower on average than `width` (twice the
+// area over the perimeter) that have a corner within `reach` of one of
+// `points`: a sliver of a hole meeting another loop cuts nothing but a slit,
+// and opened it would leave one.
+polys_t without_slivers_meeting(const polys_t& region, const std::vector<vec_t<2>>& points, double reach, double width)
+{
+  polys_t kept;
+  for (const poly_t& loop : region) {
+    const double area = signed_poly_area(loop);
+    bool sliver = area < 0 && -2 * area <= width * poly_perimeter(loop);
+    if (sliver)
+      sliver = std::any_of(loop.begin(), loop.end(), [&](const vec_t<2>& q) {
+        return std::any_of(points.begin(), points.end(), [&](const vec_t<2>& p) { return length(q - p) <= reach; });
+      });
+    if (!sliver)
+      kept.push_back(loop);
+  }
+  return kept;
+}
+
+// The region cut through at each of `points` by a square of side `width`,
+// and without the material narrower than `width` (what an opening by half of
+// it takes: in, then out again by as much) that lies within `width` of one of
+// them: material of no width between two of a part's loops is no material a
+// cutter can leave, whether they meet at a corner or run along each other
+// (a ball on its race, a shaft in its bore), so the hole opens there into the
+// loop it meets.
+polys_t opened_at(const polys_t& region, const std::vector<vec_t<2>>& points, double width)
+{
+  if (points.empty())
+    return region;
+  polys_t cut;
+  const double h = width / 2;
+  std::vector<box_t<2>> near;
+  for (const vec_t<2>& p : points) {
+    cut.push_back({p + vec_t<2>(-h, -h), p + vec_t<2>(h, -h), p + vec_t<2>(h, h), p + vec_t<2>(-h, h)});
+    near.push_back(box_t<2>(p).thickened(width));
+  }
+  const polys_t opened = split_polygons(miter_offset_polygons(split_polygons(miter_offset_polygons(region, -h, 2), 0), h, 2), 0);
+  for (poly_t& thin : polygon_difference(region, opened)) {
+    if (!(signed_poly_area(thin) > 0))
+      continue;
+    const box_t<2> box = bounding_box(thin);
+    if (std::any_of(near.begin(), near.end(), [&](const box_t<2>& b) { return b.intersects(box); }))
+      cut.push_back(std::move(thin));
+  }
+  return polygon_difference(region, polygon_union(cut));
+}
+
 }  // namespace
 
 polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
@@ -196,7 +331,26 @@ bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec
   const polys_t loops = section_loops(tree, point, normal, x_axis, y_axis);
   if (loops.empty())
     return false;
-  region = polygon_union(loops);
+  const double slit = slit_width(tree);
+  region = without_loops_of_no_area(polygon_union(loops), slit);
+  // Cutting through may leave another meeting beside the first (along a
+  // stretch where two loops all but touch); a few rounds open them all.
+  for (int round = 0; round < 3; ++round) {
+    std::vector<vec_t<2>> meetings = meeting_points(region, slit);
+    if (meetings.empty())
+      break;
+    region = without_slivers_meeting(region, meetings, slit, 100 * slit);
+    meetings = meeting_points(region, slit);
+    if (meetings.empty())
+      break;
+    // A sliver of a hole opened so is a spike of no width on the loop it
+    // opened into, and goes with it.
+    polys_t opened;
+    for (const poly_t& loop : opened_at(region, meetings, 100 * slit))
+      if (poly_t kept = without_turn_backs(loop, slit); kept.size() >= 3)
+        opened.push_back(std::move(kept));
+    region = std::move(opened);
+  }
   return true;
 }
 

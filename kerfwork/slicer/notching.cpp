@@ -315,6 +315,30 @@ struct slot_t {
   double m, top, edge_left, edge_right;
 };
 
+// The slot's end `end` moved on along the side lines to where the material
+// that either of them is in at the end runs out, when that is no further
+// than `reach` beyond it and not beyond `bound`. A slot whose end one side
+// line leaves while the other is still in the material (it left it at a
+// hole on the way and came back, as it does at a speck of one where a
+// scan's surfaces overlap) would end at a slanted outline on one corner
+// only, a web of no width there and material across the rest of its mouth;
+// just beyond, its mouth is clear. An end further inside stays as it is.
+double mouth_cleared(const intervals_t& edge_left, const intervals_t& edge_right, double end, double bound,
+                     double reach)
+{
+  const double limit = std::min(bound, end + reach);
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const intervals_t* edge : {&edge_left, &edge_right})
+      for (const box_t<1>& e : *edge)
+        if (e.min[0] < end && end < e.max[0] && e.max[0] <= limit) {
+          end = e.max[0];
+          moved = true;
+        }
+  }
+  return end;
+}
+
 // The slots of one part against one crossing part: each overlap interval
 // [t0, t1] is slotted from its middle to beyond t1 along `axis`, up to where
 // the material ends.
@@ -339,7 +363,7 @@ std::vector<slot_t> plan_slots(const notch_params_t& params, const part_t& part,
       else
         top = std::max(top, beyond->max[0]);
     }
-    reach.push_back(box_t<1>((t0 + t1) / 2, std::min(top, bound)));
+    reach.push_back(box_t<1>((t0 + t1) / 2, mouth_cleared(edge_left, edge_right, std::min(top, bound), bound, d)));
   }
   std::vector<slot_t> slots;
   for (const box_t<1>& slot : intervals_union(reach)) {

@@ -481,6 +481,8 @@ void printPipelineError(voDMA::FabPipeline* driver, const CommandLine& line, con
 struct MeshDefects {
   int boundaryEdges = 0, nonmanifoldEdges = 0;
   bool read = false;
+  // Why --repair failed, when it did.
+  std::string repairFailure;
 };
 
 // Prints the pipeline's errors, then every part's own, then what the shell
@@ -542,6 +544,10 @@ int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, const MeshD
   if (unpaired && !line.repair && defects.read)
     if (const std::string hint = openMeshHint(defects.boundaryEdges, defects.nonmanifoldEdges); !hint.empty())
       err << hint << '\n';
+  if (unpaired && line.repair && !defects.repairFailure.empty())
+    err << "plystack: the repair left the mesh as it was, so its cross-sections still do not close: close its "
+           "surface where it was made (export the solid, not its faces apart), or cut it as --panels, which "
+           "need no closed surface\n";
   if (!panels)
     if (const std::string split = splitPartsLine(parts); !split.empty()) err << split << '\n';
   return count;
@@ -745,8 +751,10 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
     compact = voDMA::openMeshToCompactMesh(mesh);
   }
   int errors = 0;
-  if (line.repair && !voDMA::fabRepairMesh(*compact)) {
-    err << "plystack: the mesh of '" << line.mesh << "' could not be repaired; it is sliced as it is\n";
+  if (line.repair && !voDMA::fabRepairMesh(*compact, &defects.repairFailure)) {
+    if (defects.repairFailure.ends_with('.')) defects.repairFailure.pop_back();
+    err << "plystack: the mesh of '" << line.mesh << "' could not be repaired (" << defects.repairFailure
+        << "); it is sliced as it is\n";
     ++errors;
   }
   // Handed over with its only reference: the pipeline keeps it as its own

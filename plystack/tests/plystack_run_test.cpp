@@ -1624,6 +1624,54 @@ TEST_F(PlystackRun, ANonManifoldMeshNamesItsEdgesAndRunsWhenRepaired)
   EXPECT_TRUE(fs::is_regular_file(plan("plan.pdf")));
 }
 
+// Blocks touching along an edge (non-manifold, so no section closes) beside
+// a cup of 400 sides without its lid and with one side quad missing: the rim
+// and the gap make one hole of over 400 corners, larger than the repair
+// closes, as surface models exported face by face leave them. With --repair
+// the run says why the repair failed and what would make the mesh cut: its
+// surface closed where it was made, or panels.
+TEST_F(PlystackRun, AnOpenMeshTheRepairCannotCloseSaysWhyAndWhatToChange)
+{
+  using P = quillon::test::StlPoint;
+  const fs::path blocks = folder / "blocks.stl";
+  quillon::test::writeBlocksStl(blocks, {{1, 0, 0, 3, 2, 3}, {0, 2, 0, 3, 3, 3}, {0, 2, 2, 3, 3, 5}});
+  const std::string text = readText(blocks);
+  std::vector<P> points = {{10, 1, 0}};
+  std::vector<std::vector<int>> triangles;
+  const int n = 400;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * std::numbers::pi * k / n;
+    points.push_back({10 + std::cos(a), 1 + std::sin(a), 0});
+    points.push_back({10 + std::cos(a), 1 + std::sin(a), 3});
+  }
+  for (int k = 0; k < n; ++k) {
+    const int b0 = 1 + 2 * k, t0 = b0 + 1, b1 = 1 + 2 * ((k + 1) % n), t1 = b1 + 1;
+    triangles.push_back({0, b1, b0});
+    if (k == 0) continue;
+    triangles.push_back({b0, b1, t1});
+    triangles.push_back({b0, t1, t0});
+  }
+  const fs::path cup = folder / "cup.stl", mesh = folder / "blocks_and_cup.stl";
+  quillon::test::writeStl(cup, points, triangles);
+  // One file of both solids' facets.
+  const std::string facets = readText(cup);
+  const auto body = [](const std::string& solid) {
+    return solid.substr(solid.find('\n') + 1, solid.rfind("endsolid") - solid.find('\n') - 1);
+  };
+  {
+    std::ofstream out(mesh);
+    out << "solid mesh\n" << body(text) << body(facets) << "endsolid mesh\n";
+  }
+  const Outcome r = run({"--repair", "--stock", "16,12,0.25", "--pdf", plan("plan.pdf"), mesh.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("could not be repaired (Could not close a hole of "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("plystack: the repair left the mesh as it was, so its cross-sections still do not close: "
+                       "close its surface where it was made (export the solid, not its faces apart), or cut it "
+                       "as --panels, which need no closed surface\n"),
+            std::string::npos)
+    << r.err;
+}
+
 // The boundary of the union of the grid's cells for which filled(i, j, k)
 // holds, one closed shell whose vertices the cells share, and on it a lid
 // resting on the rim: an open enclosure of 1.2 mm walls with two ribs as a CAD
@@ -1711,6 +1759,27 @@ TEST_F(PlystackRun, PanelsDrawNoJointAlongASlit)
       for (const std::string& name : filesIn(plans()))
         EXPECT_EQ(quillon::test::outlineTurnBack(kerfwork::test::read_dxf(readText(plans() / name))), "") << name;
     }
+}
+
+// A belt clamp rendered by OpenSCAD (476 triangles, closed and manifold) as
+// gear panels: unfolded, some merged panels would lay two of their edges on
+// one line, or a corner on an edge, or overlap; their teeth hid it while they
+// merged, and the teeth left flat in the finished outline showed it again, an
+// outline touching itself along a line that its plan prints as cut twice.
+TEST_F(PlystackRun, GearPanelsOfACadPartCutSimpleClosedOutlines)
+{
+  const std::string clamp = quillon::test::sourcePath("plystack/tests/data/belt_clamp.stl");
+  for (const char* layout : {"simple", "advanced"}) {
+    SCOPED_TRACE(layout);
+    clearPlans();
+    const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", "gear",
+                           "--dxf", plan("plan.dxf"), clamp, "--", "-layout_algorithm", layout});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("intersects itself"), std::string::npos) << r.err;
+    EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+    for (const std::string& name : filesIn(plans()))
+      EXPECT_EQ(quillon::test::outlineTurnBack(kerfwork::test::read_dxf(readText(plans() / name))), "") << name;
+  }
 }
 
 // The cube [0, 10]^3 as 12 outward triangles, or with its edge from (0, 0, 0)
@@ -1837,6 +1906,34 @@ TEST_F(PlystackRun, AnOpenNonManifoldScanMeetingATriangleOfNoAreaFailsWithTheRep
     EXPECT_FALSE(filesIn(plans()).empty());
     EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
   }
+}
+
+// The repaired motor scan, stacked on 3 and 4 mm stock in both layouts: its
+// surface leaves slivers whose sides all but meet, which its sections cut
+// into holes no wider than a few millionths of an inch. No such loop, out
+// and back along one line, reaches a plan, and no outline turns back along
+// itself; the plans stay sound.
+TEST_F(PlystackRun, TheRepairedMotorScanIsCutWithoutSlits)
+{
+  const std::string motor = scan("motor.stl");
+  if (motor.empty()) GTEST_SKIP() << "no sample mesh motor.stl";
+  for (const char* stock : {"600,400,3", "600,400,4"})
+    for (const bool advanced : {false, true}) {
+      SCOPED_TRACE(std::string(stock) + (advanced ? " advanced" : ""));
+      clearPlans();
+      Args args = {"--repair", "--units", "mm", "--size", "300", "--stock", stock, "--dxf", plan("plan.dxf"), motor};
+      if (advanced) args.insert(args.end(), {"--", "-layout_algorithm", "advanced"});
+      const Outcome r = run(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      ASSERT_GT(sheetsOf(r), 0) << r.out;
+      EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+      for (const std::string& name : filesIn(plans())) {
+        if (fs::path(name).extension() != ".dxf") continue;
+        const auto drawing = kerfwork::test::read_dxf(readText(plans() / name));
+        EXPECT_EQ(quillon::test::outlineOfNoArea(drawing), "") << name;
+        EXPECT_EQ(quillon::test::outlineTurnBack(drawing), "") << name;
+      }
+    }
 }
 
 // Stacked slices of real scans (non-manifold, with holes), cut with a tool
@@ -2010,6 +2107,19 @@ TEST_F(PlystackRun, BlocksTouchingAlongEdgesGiveSeparateSoundParts)
   expectSoundPlans(*this, mesh, {"--stacked", "--radial", "--interlocked"});
 }
 
+// Blocks of an assembly touching face to face: a U of three blocks under a lid
+// enclose a slot whose corner is a corner of the outline, as where the bodies
+// of a CAD assembly touch. Each stacked layer cuts the slot open at that
+// corner instead of a hole meeting its outline; the other constructions stay
+// sound too.
+TEST_F(PlystackRun, BodiesTouchingFaceToFaceAroundASlotGiveSoundParts)
+{
+  const fs::path mesh = folder / "slot_under_lid.stl";
+  quillon::test::writeBlocksStl(mesh, {{0, 0, 0, 10, 20, 20}, {10, 0, 0, 20, 10, 20}, {20, 0, 0, 30, 20, 20},
+                                       {10, 20, 0, 40, 30, 20}});
+  expectSoundPlans(*this, mesh, {"--stacked", "--radial", "--interlocked"});
+}
+
 // The annotation lines of the plans that do not lie on a part: an end inside
 // no cut loop, or a crossing with a cut line (every stroke of a number or a
 // label must stand on the material it names; interlocked plans have no other
@@ -2094,6 +2204,38 @@ AnnotationFigures annotationOnMaterial(const fs::path& plans)
     }
   }
   return f;
+}
+
+// Radial and interlocked slices of the motor scan, whose sections hold
+// specks of holes where its surfaces overlap. On 2 mm stock a speck on a
+// notch's side line ended a radial slot at a slanted edge on one corner
+// only: the slot was a hole touching its outline at that point, taken for
+// an outline because its first point lay on the outline, and cut
+// counter-clockwise inside its part, which counted it as material and put
+// its label over it (1 loop wound against its nesting and 4 annotation
+// lines over the slot, both layouts). Every slot opens now, every hole is
+// wound as a hole, every part's annotation stands on the material its plan
+// cuts, on 2, 3 and 4 mm stock.
+TEST_F(PlystackRun, SlotsOfAScanWithSpecksOpenAndEveryHoleIsCutAsAHole)
+{
+  const std::string motor = scan("motor.stl");
+  if (motor.empty()) GTEST_SKIP() << "no sample mesh motor.stl";
+  for (const char* construction : {"--radial", "--interlocked"})
+    for (const char* stock : {"600,400,2", "600,400,3", "600,400,4"})
+      for (const char* layout : {"simple", "advanced"}) {
+        SCOPED_TRACE(std::string(construction) + " on " + stock + ", " + layout);
+        clearPlans();
+        const Outcome r = run({"--units", "mm", "--size", "300", "--stock", stock, construction, "--dxf",
+                               plan("plan.dxf"), motor, "--", "-layout_algorithm", layout});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_GT(sheetsOf(r), 0) << r.out;
+        EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+        EXPECT_EQ(wronglyWound(plans()), 0);
+        const AnnotationFigures f = annotationOnMaterial(plans());
+        EXPECT_GT(f.lines, 100);
+        EXPECT_EQ(f.zero, 0);
+        EXPECT_EQ(f.offMaterial, 0);
+      }
 }
 
 // Panels of the head scan at 300 mm: the female tab slot lies inside the

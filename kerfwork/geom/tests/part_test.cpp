@@ -2,10 +2,12 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/geom/tests/polygon_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -300,6 +302,57 @@ TEST(Part, PolygonsToPartsNestsAndOrients)
   EXPECT_EQ(island.colors[0], blue);
 
   EXPECT_TRUE(polygons_to_parts(polys_t{}, 1, 1, 1).empty());
+}
+
+// A hole that touches its outline at one point (a slot whose end meets a
+// slanted edge at one corner, a triangle with its tip on an edge) comes out
+// of the region arithmetic as a loop of its own that may start at that
+// point, on the outline's boundary. It stays a hole of that outline,
+// clockwise, turned and moved anywhere and whichever point the loops start
+// at: the part's material is the outline less the hole, by winding and by
+// parity alike.
+TEST(Part, AHoleTouchingItsOutlineAtAPointStaysItsHole)
+{
+  const poly_t slanted = {{0, 0}, {4, 0}, {4.5, 4}, {0, 4}};
+  const struct {
+    const char* name;
+    poly_t outline, cut;
+    double hole;  // the hole's area
+  } cases[] = {
+    {"slot meeting a slanted edge at one corner", slanted, square(1, 1.5, 4.1875, 2.5), 3.1875},
+    {"triangle with its tip on an edge", square(0, 0, 4, 4), {{2, 0}, {3, 2}, {1, 2}}, 2},
+    {"triangle with its tip on a corner", square(0, 0, 4, 4), {{4, 4}, {2, 3}, {3, 2}}, 1.5},
+  };
+  for (const auto& c : cases)
+    for (int turn = 0; turn < 24; ++turn) {
+      SCOPED_TRACE(std::string(c.name) + ", turn " + std::to_string(turn));
+      const double angle = turn * std::numbers::pi / 12, cs = std::cos(angle), sn = std::sin(angle);
+      const auto moved = [&](poly_t p) {
+        std::rotate(p.begin(), p.begin() + turn % p.size(), p.end());
+        for (vec_t<2>& q : p)
+          q = vec_t<2>(7 + cs * q.x() - sn * q.y(), -3 + sn * q.x() + cs * q.y());
+        return p;
+      };
+      const polys_t outline = {moved(c.outline)}, cut = {moved(c.cut)};
+      const double area = signed_poly_area(outline[0]);
+      // Where the turn moves the touching corner a hair outside the edge,
+      // the cut opens there and the part is one loop.
+      const auto check = [&](const polys_t& polygons, const char* how) {
+        SCOPED_TRACE(how);
+        ASSERT_FALSE(polygons.empty());
+        EXPECT_GT(signed_poly_area(polygons[0]), 0);
+        for (std::size_t k = 1; k < polygons.size(); ++k)
+          EXPECT_NEAR(signed_poly_area(polygons[k]), -c.hole, 1e-6);
+        EXPECT_LE(polygons.size(), 2u);
+        EXPECT_NEAR(signed_area(polygons), area - c.hole, 1e-6);
+      };
+      const auto parts = polygons_to_parts(polygon_difference(outline, cut), 0, 0, 0);
+      ASSERT_EQ(parts.size(), 1u);
+      check(parts[0]->polygons, "polygons_to_parts");
+      part_t part = part_of(outline[0]);
+      part.subtract_polygons(cut, 1e-4);
+      check(part.polygons, "subtract_polygons");
+    }
 }
 
 TEST(Part, PolygonsToPartsFromAModel)

@@ -86,6 +86,21 @@ panel_ptr slit_fan(const mesh_cptr& m)
   return std::make_shared<panel_t>(m, 0, faces, boundary);
 }
 
+// The square [0, 3]^2 with a slot from its right side, [1, 3] x [1, 1 + w],
+// as one flat panel: the slot's two sides run w apart.
+mesh_t slotted_square(double w)
+{
+  return make_mesh({{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {1, 1, 0}, {1, 1 + w, 0}, {3, 1 + w, 0}, {3, 3, 0}, {0, 3, 0}},
+                   {{0, 1, 2}, {0, 2, 3}, {0, 3, 7}, {3, 4, 7}, {4, 5, 6}, {4, 6, 7}});
+}
+
+const auto whole = [](const mesh_cptr& m) {
+  std::vector<int> faces;
+  for (const auto f : m->faces())
+    faces.push_back(f.idx());
+  return std::make_shared<panel_t>(m, faces);
+};
+
 struct cost_case_t {
   const char* name;
   std::function<mesh_t()> mesh;
@@ -159,6 +174,10 @@ TEST(PanelCost, TheCostTable)
        p.set("allow_touch_self", true);
      },
      perimeter},
+    // Two edges a hair apart are cut as one line, whatever joint hid them
+    // from the outline; a slot as wide as a cut is kept.
+    {"its border within a hair of itself", [] { return slotted_square(1e-8); }, whole, defaults, forbidden},
+    {"a slot a cut wide", [] { return slotted_square(0.01); }, whole, defaults, perimeter},
     {"one strip: no border test", [] { return flat_fan(6); }, slit_fan,
      [](prop_manager& p, const mesh_t&) { p.set("one_strip", true); }, perimeter},
     {"one strip keeps the area test", [] { return flat_fan(6); }, slit_fan,

@@ -7,12 +7,14 @@
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/segment.h"
 #include "kerfwork/slicer/slicer.h"
 #include "kerfwork/slicer/tests/slicer_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -252,6 +254,91 @@ TEST(CrossSection, TrianglesOfNoAreaOnAnOpenMeshLeaveItsSectionsOpen)
     SCOPED_TRACE(z);
     polys_t region;
     EXPECT_THROW(cross_section(mesh.tree, {0, 0, z}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, region), data_error);
+  }
+}
+
+// A box with a cavity of the triangle (3, 3), (7, 3), (7, 3 + h) through
+// z = 2 .. 8, its walls facing into it, cut through the middle: a cavity
+// whose sides lie within a millionth of the box's diagonal of each other
+// (two sheets of the surface all but meeting, as repairs leave them) cuts
+// nothing, so the section is the box's square alone; a cavity of real width,
+// however thin, stays a hole of its area 2h.
+TEST(CrossSection, ASliverOfNoWidthIsNoHole)
+{
+  const struct {
+    double h;
+    int holes;
+  } cases[] = {{1e-7, 0}, {1e-6, 0}, {2e-4, 1}, {1e-2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.h);
+    const vec_t<2> corner[3] = {{3, 3}, {7, 3}, {7, 3 + c.h}};
+    const auto at = [&](int k, double z) { return vec_t<3>(corner[k % 3].x(), corner[k % 3].y(), z); };
+    triangles_t cavity = {{at(0, 8), at(1, 8), at(2, 8)}, {at(0, 2), at(2, 2), at(1, 2)}};
+    for (int k = 0; k < 3; ++k)
+      add_quad(cavity, at(k, 2), at(k + 1, 2), at(k + 1, 8), at(k, 8));
+    const tree_fixture mesh(joined(box_triangles({0, 0, 0}, {10, 10, 10}), turned(cavity)));
+    polys_t region;
+    ASSERT_TRUE(cross_section(mesh.tree, {0, 0, 5}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, region));
+    ASSERT_EQ(region.size(), 1u + c.holes);
+    EXPECT_NEAR(signed_poly_area(region[0]), 100, 1e-6);
+    if (c.holes) {
+      EXPECT_NEAR(signed_poly_area(region[1]), -2 * c.h, 1e-7);
+    }
+  }
+}
+
+// Bodies of an assembly that touch face to face: a U of three blocks,
+// [0, 1] x [0, 2], [1, 2] x [0, 1] and [2, 3] x [0, 2], under a lid
+// [1, 4] x [2, 3], enclose the slot [1, 2] x [1, 2], whose corner (1, 2) is
+// a corner of the outline too: material of no width that no cutter leaves.
+// The section opens the slot there into the outline, one loop that keeps
+// clear of itself, of the blocks' area 8 less a speck; blocks meeting corner
+// to corner are loops of parts of their own and stay as they are.
+TEST(CrossSection, AHoleMeetingItsOutlineAtAPointOpensIntoIt)
+{
+  const auto blocks = [](const std::vector<std::array<double, 4>>& rects) {
+    triangles_t t;
+    for (const auto& r : rects)
+      t = joined(t, box_triangles({r[0], r[1], 0}, {r[2], r[3], 1}));
+    return t;
+  };
+  const struct {
+    const char* what;
+    triangles_t mesh;
+    double area;
+    std::size_t loops;
+  } cases[] = {
+    {"a slot under a lid", blocks({{0, 0, 1, 2}, {1, 0, 2, 1}, {2, 0, 3, 2}, {1, 2, 4, 3}}), 8, 1},
+    {"blocks corner to corner", blocks({{0, 0, 1, 1}, {1, 1, 2, 2}}), 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tree_fixture mesh(c.mesh);
+    polys_t region;
+    ASSERT_TRUE(cross_section(mesh.tree, {0, 0, 0.5}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, region));
+    EXPECT_NEAR(signed_area(region), c.area, 1e-6);
+    ASSERT_EQ(region.size(), c.loops);
+    for (const poly_t& loop : region)
+      EXPECT_GT(signed_poly_area(loop), 0);
+    if (c.loops != 1)
+      continue;
+    // Brute force: every corner of the loop (repeats within 1e-8, which the
+    // region arithmetic's jitter leaves, taken as one) keeps clear of every
+    // side it is no end of.
+    poly_t loop;
+    for (const vec_t<2>& p : region[0])
+      if (loop.empty() || length(p - loop.back()) > 1e-8)
+        loop.push_back(p);
+    if (length(loop.front() - loop.back()) <= 1e-8)
+      loop.pop_back();
+    double nearest = 1;
+    for (std::size_t k = 0; k < loop.size(); ++k)
+      for (std::size_t m = 0; m < loop.size(); ++m)
+        if (m != k && (m + 1) % loop.size() != k)
+          nearest = std::min(nearest, segment_distance(segment_t{loop[m], loop[(m + 1) % loop.size()]}, loop[k]));
+    EXPECT_GT(nearest, 1e-5);
+    EXPECT_FALSE(inside_polygons(region, {1.5, 1.5}));
+    EXPECT_TRUE(inside_polygons(region, {0.5, 1.9}));
   }
 }
 

@@ -330,6 +330,40 @@ TEST(Notch, NotchesNeverOpenIntoAHole)
   EXPECT_TRUE(band.z().labels.empty());
 }
 
+// A part whose edges run slanted across a slot's mouth, with a speck of a
+// hole on the slot's upper side line between the crossing part's end and
+// the edge (as the sections of a scan whose surfaces overlap hold them; one
+// at either end, so that whichever end the slot is cut from has one): that
+// side line leaves the material at the speck and comes back, and the slot
+// ended where the lower side line leaves the outline, its lower corner on
+// the edge and its upper corner inside the material. The slot was a hole
+// touching the outline at one point, its mouth closed by a wedge of
+// material. It opens across its whole mouth now.
+TEST(Notch, ASpeckOnASideLineLeavesTheSlotsMouthOpen)
+{
+  using kerfwork::test::reversed;
+  // Stock 0.25: the side lines lie 0.125 either side of the notch line
+  // y = 1, where the slanted edges are at x = 0.21875 and 4.78125 (upper)
+  // and 0.28125 and 4.71875 (lower).
+  const polys_t specks = {reversed({{0.59, 1.12}, {0.61, 1.12}, {0.6, 1.13}}),
+                          reversed({{4.39, 1.12}, {4.41, 1.12}, {4.4, 1.13}})};
+  const pair_run run = notch_pair({{{0.5, 0}, {4.5, 0}, {5, 2}, {0, 2}}, specks[0], specks[1]}, 1,
+                                  {square(1.2, 0, 3.8, 1)});
+  const part_t& z = run.z();
+  EXPECT_TRUE(z.errors.empty());
+  ASSERT_FALSE(z.polygons.empty());
+  // The slot opens through the edge: one outline, and no hole but the specks.
+  for (std::size_t k = 1; k < z.polygons.size(); ++k)
+    EXPECT_NEAR(signed_poly_area(z.polygons[k]), signed_poly_area(specks[0]), 1e-9) << k;
+  const bool left = !material(z, 1, 1.1);
+  EXPECT_NE(left, !material(z, 4, 1.1));
+  const auto at = [&](double x) { return left ? x : 5 - x; };
+  for (const double x : {0.23, 0.27, 0.5})
+    EXPECT_FALSE(material(z, at(x), 1.1)) << at(x);
+  EXPECT_TRUE(material(z, at(0.25), 1.3));
+  EXPECT_TRUE(material(z, at(0.35), 0.7));
+}
+
 TEST(Notch, MultipleNotchesOnlyAgainstOnePart)
 {
   // A U whose legs the line y = 0.5 crosses twice: against one Y part over
