@@ -1,6 +1,7 @@
 #include "kerfwork/paneler/joint_room.h"
 
 #include "kerfwork/geom/polygon.h"
+#include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/paneler/joinery.h"
 
 #include <algorithm>
@@ -59,12 +60,21 @@ void limit_by_corner(const frame_t& f, double w, const vec_t<2>& corner, const v
 
 }  // namespace
 
+double unfolding_hair(const panel_t& panel)
+{
+  if (!panel.mesh)
+    return 0;
+  const vec_t<3> size = mesh_bounding_box(*panel.mesh).dims();
+  return 1e-6 * std::max({size.x(), size.y(), size.z()});
+}
+
 panel_outline_t::panel_outline_t(const panel_t& panel) : edges_(panel.border_edges())
 {
   poly_t outline;
   for (const flat_point_t& p : panel.border)
     outline.push_back(p.point);
   tree_ = polygon_segment_tree({outline});
+  hair_ = unfolding_hair(panel);
   for (std::size_t i = 0; i < edges_.size(); ++i)
     index_.emplace(edges_[i].halfedge, i);
 }
@@ -106,7 +116,7 @@ edge_room_t panel_outline_t::room(const flat_edge_t& edge, const vec_t<2>& M, do
     if (!clip_to_strip(a, b, w))
       continue;
     const double lo = std::min(a.y(), b.y()), hi = std::max(a.y(), b.y());
-    if (lo <= 0 && hi >= 0)
+    if (lo <= hair_ && hi >= -hair_)
       return {0, 0};
     if (hi < 0)
       gap.outside = std::min(gap.outside, -hi);

@@ -16,6 +16,12 @@ namespace kerfwork::panel_joinery {
 
 inline constexpr double joint_room_share = 0.45;
 
+// A millionth of the larger extent of the panel's mesh (0 for a panel without
+// one): unfolding carries the rounding of the mesh's coordinates, which scales
+// with the mesh, not with the panel, so the two sides of a slit or of a spike
+// of no width may land this far apart. Cost: linear in the mesh's vertices.
+double unfolding_hair(const panel_t& panel);
+
 struct edge_corners_t {
   bool from = true;
   bool to = true;
@@ -30,7 +36,7 @@ class panel_outline_t {
 public:
   // The panel's flat border (its plain outline, before any joinery) in a
   // segment tree, and its border edges by halfedge.
-  // Cost: O(n log n) in border points.
+  // Cost: O(n log n) in border points, and linear in the mesh's vertices.
   explicit panel_outline_t(const panel_t& panel);
 
   // The border edge along that halfedge, null when the border has none
@@ -50,7 +56,9 @@ public:
   //   joints apart even where the gap narrows like a wedge); the edge itself
   //   is passed over, and a segment that meets the edge line within the strip
   //   (the other side of a slit, a neighbour the strip reaches) leaves no room
-  //   on either side;
+  //   on either side, and so does one that runs along the edge line within
+  //   unfolding_hair (the way back of a slit or of a spike of no width, on
+  //   whichever side of the line the unfolding's rounding puts it);
   // - the edge's own corners that `corners` names (its start, its end; a
   //   caller that carries its shape round a corner leaves that one out), when
   //   `edge` is one of the border's: the joint on the neighbouring edge shares
@@ -68,6 +76,8 @@ private:
   std::vector<flat_edge_t> edges_;
   std::unordered_map<int, std::size_t> index_;
   std::shared_ptr<abb_tree_t<2, 1>> tree_;
+  // unfolding_hair of the panel.
+  double hair_ = 0;
 };
 
 }  // namespace kerfwork::panel_joinery

@@ -8,6 +8,7 @@
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/turn_backs.h"
 #include "kerfwork/paneler/joinery.h"
+#include "kerfwork/paneler/joint_room.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 
 #include <algorithm>
@@ -67,7 +68,10 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
   // side, or along a triangle of no area, is a spike of no width: it cuts
   // nothing apart, and drawn it crosses itself.
   const poly_t border = border_profile(panel);
-  const double width = spike_width(border);
+  // The unfolding rounds as the mesh's coordinates do: on a small panel of a
+  // large mesh a slit's two sides land farther apart than a millionth of the
+  // panel.
+  const double width = std::max(spike_width(border), unfolding_hair(*panel));
   part->install_polygon(without_turn_backs(border, width), blue, *gap_size);
   part->name = format("%d", set->tour_index(panel));
   // An outline too short to install has nothing to cross.

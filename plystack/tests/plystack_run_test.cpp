@@ -1764,6 +1764,28 @@ TEST_F(PlystackRun, PanelOutlinesNeverCrossThemselves)
     }
 }
 
+// A plate 33 x 2 x 28 with curved sides, as Open CASCADE tessellates a CAD
+// part (96 triangles, closed and manifold): one of its panels unfolds with a
+// slit whose two sides land a rounding error apart. No joint may be drawn on
+// either side of the slit: a knob there hides the out-and-back from the spike
+// removal and the outline crosses itself.
+TEST_F(PlystackRun, PanelsDrawNoJointAlongASlit)
+{
+  const fs::path mesh = quillon::test::sourceDir() / "plystack/tests/data/cooker-plate.stl";
+  for (const char* kind : {"tab", "multitab", "puzzle", "diamond", "rivet", "tongue", "laced"})
+    for (const char* layout : {"simple", "advanced"}) {
+      SCOPED_TRACE(std::string(kind) + " " + layout);
+      clearPlans();
+      const Outcome r = run({"--units", "mm", "--size", "300", "--stock", "600,400,3", "--panels", "--joinery", kind,
+                             "--dxf", plan("plan.dxf"), mesh.string(), "--", "-layout_algorithm", layout});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err.find("intersects itself"), std::string::npos) << r.err;
+      EXPECT_EQ(cutProblems(plans(), 600 / 25.4, 400 / 25.4, 0), "");
+      for (const std::string& name : filesIn(plans()))
+        EXPECT_EQ(quillon::test::outlineTurnBack(kerfwork::test::read_dxf(readText(plans() / name))), "") << name;
+    }
+}
+
 // A belt clamp rendered by OpenSCAD (476 triangles, closed and manifold) as
 // gear panels: unfolded, some merged panels would lay two of their edges on
 // one line, or a corner on an edge, or overlap; their teeth hid it while they

@@ -116,7 +116,8 @@ TEST(MakePart, CrossingOutlineIsReportedFirstAndTheRestStillComes)
 // dash of no width through the outline) has its spike taken away: the
 // outline crosses nothing, keeps its area and every corner of the square,
 // wherever the spike stands, however many points it has, and when its return
-// lands a hair aside; a notch with a width is kept as it is.
+// lands a hair aside of the part or of its mesh; a notch with a width is kept
+// as it is.
 TEST(MakePart, SpikesOfNoWidthLeaveTheOutline)
 {
   grid_fixture_t fx;
@@ -131,6 +132,11 @@ TEST(MakePart, SpikesOfNoWidthLeaveTheOutline)
     {"a spike whose return runs on past its start", {{0, 0}, {6, 0}, {6, 6}, {4, 6}, {2, 6}, {5, 6}, {0, 6}}, 0},
     {"a spike at the loop's first point", {{3, 3}, {3, 6}, {0, 6}, {0, 0}, {6, 0}, {6, 6}, {3, 6}}, 0},
     {"a spike turned, its return a hair aside", {{0, 0}, {6, 0}, {6, 6}, {3, 6}, {3, 3}, {3, 6}, {0, 6}}, 0.7},
+    // 1e-5 aside: more than a millionth of this part, less than one of the
+    // 30 x 30 mesh, whose coordinates the unfolding rounds.
+    {"a spike whose return lands as far aside as the mesh rounds",
+     {{0, 0}, {6, 0}, {6, 6}, {3.00001, 6}, {3, 3}, {3, 6}, {0, 6}},
+     0},
   };
   const auto turned = [](const poly_t& loop, double a) {
     poly_t out;
