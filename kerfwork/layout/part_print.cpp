@@ -115,8 +115,8 @@ poly_t thin_to(const poly_t& piece, double distance, double same)
 // kept, the straight edge drawn and the points dropped enclose what moves to
 // the other side of the cut (material cut away at a corner cut short, up to
 // `spacing` from the edge); a label point inside an odd number of those loops
-// would stand across the cut or off the part. Each loop is tried on the
-// points in its box only.
+// would stand across the cut or off the part, and so would a stroke over
+// such an edge. Each loop is tried on the points in its box only.
 bool cuts_across_labels(const poly_t& piece, double spacing, const polys_t& labels)
 {
   if (labels.empty() || piece.size() < 3)
@@ -136,11 +136,17 @@ bool cuts_across_labels(const poly_t& piece, double spacing, const polys_t& labe
   for (const poly_t& loop : moved)
     boxes.push_back(bounding_box(loop));
   for (const poly_t& stroke : labels)
-    for (const vec_t<2>& p : stroke) {
+    for (std::size_t j = 0; j < stroke.size(); ++j) {
+      const vec_t<2>& p = stroke[j];
       bool across = false;
-      for (std::size_t k = 0; k < moved.size(); ++k)
+      for (std::size_t k = 0; k < moved.size(); ++k) {
         if (boxes[k].contains(p) && point_inside_polygon(moved[k], p))
           across = !across;
+        // A stroke over the edge drawn is across the cut too, wherever its
+        // points lie (one a hair off the outline, the next inside the part).
+        if (j > 0 && segments_meet({stroke[j - 1], p}, {moved[k].front(), moved[k].back()}, 0))
+          return true;
+      }
       if (across)
         return true;
     }

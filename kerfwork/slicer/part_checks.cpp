@@ -71,6 +71,22 @@ std::vector<bool> empty_loops(const part_t& part)
   return empty;
 }
 
+// The loop drawn closed and thinned to the part's point spacing, as the
+// plans cut it (part_t::thinned), open again; empty when it would not be
+// drawn at all (a point).
+poly_t loop_as_cut(const part_t& part, const poly_t& loop)
+{
+  poly_t closed = loop;
+  if (!closed.empty())
+    closed.push_back(closed.front());
+  poly_t line = part.thinned(closed);
+  if (line.size() < 2)
+    return {};
+  if (line.front() == line.back())
+    line.pop_back();
+  return line;
+}
+
 // The part's holes (clockwise loops) of at most `crumb` that touch or cross
 // another of its loops, within a millionth of the part's size (one point on
 // the plans): a sliver of the section whose tip lies on the outline, or that
@@ -115,6 +131,42 @@ std::vector<bool> crumb_holes_meeting_loops(const part_t& part, double crumb)
       }
     }
   return meeting;
+}
+
+// The part's holes (clockwise loops) of at most `crumb` not wholly inside
+// one of its outlines (counter-clockwise loops) as the plans cut it
+// (loop_as_cut, which cuts an outline's corners short): a speck of a section
+// by the outline that its cut leaves beside the part, or across the cut.
+// Cut as a loop of its own it would be a crumb of its own on the plans, or
+// meet the outline's cut; left out, the part gains no more than a crumb.
+std::vector<bool> crumb_holes_outside_outlines(const part_t& part, double crumb)
+{
+  const polys_t& loops = part.polygons;
+  std::vector<bool> outside(loops.size(), false);
+  std::vector<std::size_t> small;
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    if (const double area = signed_poly_area(loops[i]); area < 0 && -area <= crumb)
+      small.push_back(i);
+  if (small.empty())
+    return outside;
+  polys_t outlines;
+  std::vector<box_t<2>> boxes;
+  for (const poly_t& loop : loops)
+    if (signed_poly_area(loop) > 0) {
+      poly_t cut = loop_as_cut(part, loop);
+      outlines.push_back(cut.empty() ? loop : std::move(cut));
+      boxes.push_back(bounding_box(polys_t{outlines.back()}));
+    }
+  for (const std::size_t h : small) {
+    const box_t<2> box = bounding_box(polys_t{loops[h]});
+    bool inside = false;
+    for (std::size_t k = 0; k < outlines.size() && !inside; ++k)
+      inside = boxes[k].contains(box) && std::all_of(loops[h].begin(), loops[h].end(), [&](const vec_t<2>& p) {
+                 return point_inside_polygon(outlines[k], p);
+               });
+    outside[h] = !inside;
+  }
+  return outside;
 }
 
 }  // namespace
@@ -198,14 +250,9 @@ double area_as_cut(const part_t& part, const polys_t& loops)
   const double area = polys_area(loops);
   polys_t drawn;
   for (const poly_t& loop : loops) {
-    poly_t closed = loop;
-    if (!closed.empty())
-      closed.push_back(closed.front());
-    poly_t line = part.thinned(closed);
-    if (line.size() < 2)
+    poly_t line = loop_as_cut(part, loop);
+    if (line.empty())
       return area;
-    if (line.front() == line.back())
-      line.pop_back();
     drawn.push_back(std::move(line));
   }
   return std::min(area, polys_area(drawn));
@@ -263,6 +310,7 @@ dropped_pieces_t drop_crumbs(const std::vector<std::shared_ptr<slice_t>>& slices
     for (const auto& part : slice->parts) {
       drop_loops(*part, empty_loops(*part));
       drop_loops(*part, crumb_holes_meeting_loops(*part, floor.area));
+      drop_loops(*part, crumb_holes_outside_outlines(*part, floor.area));
       drop_loops(*part, pieces_below_floor(*part, floor, cut_off, dropped));
     }
     const std::size_t before = slice->parts.size();

@@ -61,11 +61,12 @@ bool below_cut_floor(const polys_t& piece, const cut_floor_t& floor);
 // and back) and its holes (clockwise loops) of at most floor.area that touch
 // or cross another of its loops (within a millionth of the part's larger
 // side: a sliver whose tip lies on the outline, cut as a loop that meets the
-// outline's cut), with their colours and gaps; then the whole part when its
-// material is at most floor.area, else its pieces (each counter-clockwise
-// loop with the holes nearest inside it; a part of one outline is one piece)
-// below the floor, and, of a part in several pieces, those besides the
-// largest of at most `cut_off` (a piece a cut took off the part); a piece's
+// outline's cut) or lie not wholly inside one of its counter-clockwise
+// loops as the plans cut it (a speck beside the part, or across its cut),
+// with their colours and gaps; then the whole part when its material is at
+// most floor.area, else its pieces (each counter-clockwise loop with the
+// holes nearest inside it; a part of one outline is one piece) below the
+// floor, and, of a part in several pieces, those besides the largest of at most `cut_off` (a piece a cut took off the part); a piece's
 // area is taken as the plans cut it, its loops thinned to the part's point
 // spacing (part_t::thinned), where that is less. Out of every slice the parts
 // with nothing left; the slice's parts are named afresh when `rename` (before

@@ -247,14 +247,18 @@ TEST(PartPrint, ThinningCutsNoCornerUnderALabel)
   // A wall 1 high whose top left corner (0, 1) lies nearer than the spacing
   // 0.5 to the point before: thinned, the wall's end runs from (0.4, 1)
   // straight to (0, 0). A label stroke by that end keeps the corner, so
-  // every label point stays inside the cut; a label clear of it, or none,
-  // leaves the thinning as it was.
+  // every label point stays inside the cut; so does a stroke from a hair
+  // off the wall's left side over that end into the wall, though none of its
+  // points lies in the corner cut away. A label clear of it, or none, leaves
+  // the thinning as it was.
   const poly_t wall = {{0, 0}, {10, 0}, {10, 1}, {0.4, 1}, {0, 1}};
   const struct {
     poly_t stroke;
     bool corner_kept;
   } table[] = {
     {{{0.1, 0.8}, {0.3, 0.8}}, true},  // (0.1, 0.8) lies beyond the edge drawn short
+    {{{0.01, 0.9}, {0.5, 0.9}}, true},   // over the edge drawn short, at (0.36, 0.9)
+    {{{-0.001, 0.9}, {0.5, 0.9}}, true},  // the same from a hair off the wall
     {{{0.5, 0.5}, {2, 0.5}}, false},
     {{}, false},
   };
@@ -268,7 +272,8 @@ TEST(PartPrint, ThinningCutsNoCornerUnderALabel)
     const poly_t& drawn = plotter.paths[0].points;
     EXPECT_EQ(std::find(drawn.begin(), drawn.end(), vec_t<2>(0, 1)) != drawn.end(), corner_kept)
       << stroke.size();
-    for (const vec_t<2>& p : stroke) EXPECT_TRUE(point_inside_polygon(drawn, p));
+    for (const vec_t<2>& p : stroke)
+      EXPECT_EQ(point_inside_polygon(drawn, p), point_inside_polygon(wall, p)) << p.x();
   }
 }
 

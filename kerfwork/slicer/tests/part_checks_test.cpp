@@ -68,6 +68,28 @@ TEST(DropCrumbs, TakesOutCrumbsOfHolesThatMeetTheOutline)
   EXPECT_EQ(part->gaps.size(), 3u);
 }
 
+// A speck of a hole beside a 4 x 4 plate is cut as a crumb of its own and
+// goes; so does one in a bump of the right edge narrower than the part's
+// point spacing (0.002), which the plans cut short, leaving the speck beside
+// the cut. A speck well inside the plate, and a hole beside it larger than a
+// crumb, stay. The oracle is the loops' places by hand.
+TEST(DropCrumbs, TakesOutCrumbsOfHolesOutsideEveryOutlineAsCut)
+{
+  const poly_t plate = {{0, 0}, {4, 0}, {4, 1.9995}, {4.001, 2}, {4, 2.0005}, {4, 4}, {0, 4}};
+  const poly_t beside = clockwise(square(4.1, 1, 4.105, 1.005));            // 0.000025
+  const poly_t in_bump = clockwise(square(4.0002, 1.9999, 4.0006, 2.0001));  // 0.00000008
+  const poly_t inside = clockwise(square(1, 1, 1.05, 1.05));                // 0.0025
+  const poly_t large = clockwise(square(5, 0, 6, 1));                       // 1
+  auto part = part_of({plate, beside, in_bump, inside, large});
+  std::vector<std::shared_ptr<slice_t>> slices = {
+    std::make_shared<slice_t>("", mat_t<3>::id(), 1, 0, std::vector<std::shared_ptr<part_t>>{part})};
+  drop_crumbs(slices, {0.01, 0}, 0, false);
+  ASSERT_EQ(slices[0]->parts.size(), 1u);
+  EXPECT_EQ(part->polygons, (polys_t{plate, inside, large}));
+  EXPECT_EQ(part->colors.size(), 3u);
+  EXPECT_EQ(part->gaps.size(), 3u);
+}
+
 // The crumb a cut leaves is a piece of a part, not a part: a slot (a
 // biscuit's, a dowel's, a notch) through a corner of a 4 x 4 plate leaves a
 // corner of its own beside the plate in the same part; the floor takes it
