@@ -270,8 +270,12 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
     try {
       const std::shared_ptr<part_t> part = local->make_part(set, tour);
       const int beside = local->take_numbers_left_off(*part);
-      // Dust no cutter makes: the user is told, the plans do not show it.
-      if (std::abs(polys_area(part->polygons)) <= local->piece_floor()) {
+      // Dust no cutter makes: the user is told, the plans do not show it. A
+      // panel that is dust itself (a sliver of the mesh, unfolded to a line)
+      // is dust whatever joints stand out of it: they would be drawn on
+      // both sides of one line.
+      if (std::abs(polys_area(part->polygons)) <= local->piece_floor() ||
+          std::abs(poly_area(border_points(*tour))) <= local->piece_floor()) {
         crumbs.push_back(part->name);
         continue;
       }

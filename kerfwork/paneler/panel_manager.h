@@ -78,9 +78,10 @@ public:
   // An empty set fails the engine assertion "in_panelSet" (data_error).
   // A tour whose part fails is skipped; when `failures` is given it receives
   // one exceptional_error_t "part error: panel N: <what>" per failed tour (N
-  // its number in the set). A part whose polygons enclose no more than the
-  // joinery's piece_floor (a sliver of the mesh, an outline of fewer than
-  // three points) is left out too, and `failures` receives one
+  // its number in the set). A part whose polygons, or whose panel's own flat
+  // border, enclose no more than the joinery's piece_floor (a sliver of the
+  // mesh, an outline of fewer than three points; joints standing out of such
+  // a panel do not make it a part) is left out too, and `failures` receives one
   // crumb_panels_error_t naming all of them; then the joinery's
   // thin_web_error, when it has one.
   // Cost: as the joinery's make_part.

@@ -596,14 +596,14 @@ TEST(PanelManager, LayoutFramesErrorsAndTheChangeRecord)
 // A unit square of two triangles, panel 0, and a sliver beside it (a
 // triangle 0.001 wide on the square's right side, area 0.0005, below a crumb
 // of the 0.25 stock), panel 1: the sliver is dust no cutter makes, left out
-// of the parts and named once, for the kinds that cut it to its own outline
-// (the gear's may come out of fewer than three points; a seam allowance or a
-// joint standing out of it would make it a part).
+// of the parts and named once, whatever the joinery: a seam allowance or a
+// joint standing out of it does not make it a part.
 TEST(PanelManager, APanelNoLargerThanACrumbIsLeftOutAndNamed)
 {
   const mesh_ptr mesh =
     shared(make_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1.001, 0.5, 0}}, {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}}));
-  for (const char* kind : {"trivial", "gear", "laced"}) {
+  for (const char* kind : {"trivial", "gear", "laced", "diamond", "tab", "puzzle", "multitab", "rivet", "tongue",
+                           "seam", "ticked"}) {
     SCOPED_TRACE(kind);
     const auto props = manager_props();
     props->set("joinery", kind);
@@ -619,10 +619,13 @@ TEST(PanelManager, APanelNoLargerThanACrumbIsLeftOutAndNamed)
     ASSERT_EQ(parts.size(), 1u);
     ASSERT_EQ(part_tours.size(), 1u);
     EXPECT_EQ(part_tours[0]->tris.size(), 2u);
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_NE(dynamic_cast<const panel_joinery::crumb_panels_error_t*>(failures[0].get()), nullptr);
-    EXPECT_EQ(failures[0]->message(),
-              "1 panel no larger than a crumb of the stock is left out: " + std::to_string(set->tour_index(tours[1])));
+    // One line names the crumbs (a rivet's thin webs have a line of their own).
+    std::vector<std::string> crumbs;
+    for (const auto& failure : failures)
+      if (dynamic_cast<const panel_joinery::crumb_panels_error_t*>(failure.get()))
+        crumbs.push_back(failure->message());
+    EXPECT_EQ(crumbs, std::vector<std::string>{"1 panel no larger than a crumb of the stock is left out: " +
+                                               std::to_string(set->tour_index(tours[1]))});
   }
   // The names: the first twelve, then how many more.
   std::vector<std::string> names;
