@@ -322,19 +322,34 @@ struct slot_t {
 // hole on the way and came back, as it does at a speck of one where a
 // scan's surfaces overlap) would end at a slanted outline on one corner
 // only, a web of no width there and material across the rest of its mouth;
-// just beyond, its mouth is clear. An end further inside stays as it is.
-double mouth_cleared(const intervals_t& edge_left, const intervals_t& edge_right, double end, double bound,
-                     double reach)
+// just beyond, its mouth is clear. Where both side lines have left the
+// material at the end but the centre line is still in it (the outline comes
+// to a point or a bulge ahead of the mouth), the end moves on along the
+// centre line likewise: stopped there, the mouth's two corners would sit on
+// the outline and leave the material ahead held by those two points alone.
+// An end further inside stays as it is.
+double mouth_cleared(const intervals_t& edge_left, const intervals_t& edge_right, const intervals_t& centre,
+                     double end, double bound, double reach)
 {
   const double limit = std::min(bound, end + reach);
+  const auto carried = [&](const intervals_t& edge) {
+    for (const box_t<1>& e : edge)
+      if (e.min[0] < end && end < e.max[0] && e.max[0] <= limit) {
+        end = e.max[0];
+        return true;
+      }
+    return false;
+  };
+  const auto inside = [&](const intervals_t& edge) {
+    return std::any_of(edge.begin(), edge.end(), [&](const box_t<1>& e) { return e.min[0] < end && end < e.max[0]; });
+  };
   for (bool moved = true; moved;) {
     moved = false;
     for (const intervals_t* edge : {&edge_left, &edge_right})
-      for (const box_t<1>& e : *edge)
-        if (e.min[0] < end && end < e.max[0] && e.max[0] <= limit) {
-          end = e.max[0];
-          moved = true;
-        }
+      while (carried(*edge))
+        moved = true;
+    if (!moved && !inside(edge_left) && !inside(edge_right))
+      moved = carried(centre);
   }
   return end;
 }
@@ -349,6 +364,7 @@ std::vector<slot_t> plan_slots(const notch_params_t& params, const part_t& part,
   const vec_t<2> w2 = ((1 + params.smooth_factor) * d - params.kerf) / 2 * left_normal(axis);
   const intervals_t edge_left = polygon_line_intervals(part.polygons, base + w2, axis);
   const intervals_t edge_right = polygon_line_intervals(part.polygons, base - w2, axis);
+  const intervals_t centre = polygon_line_intervals(part.polygons, base, axis);
 
   intervals_t reach;
   for (const box_t<1>& iv : overlap) {
@@ -363,7 +379,7 @@ std::vector<slot_t> plan_slots(const notch_params_t& params, const part_t& part,
       else
         top = std::max(top, beyond->max[0]);
     }
-    reach.push_back(box_t<1>((t0 + t1) / 2, mouth_cleared(edge_left, edge_right, std::min(top, bound), bound, d)));
+    reach.push_back(box_t<1>((t0 + t1) / 2, mouth_cleared(edge_left, edge_right, centre, std::min(top, bound), bound, d)));
   }
   std::vector<slot_t> slots;
   for (const box_t<1>& slot : intervals_union(reach)) {

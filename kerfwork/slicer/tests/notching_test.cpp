@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace kerfwork::slicer {
 namespace {
@@ -362,6 +364,47 @@ TEST(Notch, ASpeckOnASideLineLeavesTheSlotsMouthOpen)
     EXPECT_FALSE(material(z, at(x), 1.1)) << at(x);
   EXPECT_TRUE(material(z, at(0.25), 1.3));
   EXPECT_TRUE(material(z, at(0.35), 0.7));
+}
+
+// A part coming to a point on the notch line a little beyond where the
+// slot's side lines leave it, the crossing part ending short of it (a
+// section of a round boss between two radial fins): the slot ended where
+// both side lines leave the outline, its two mouth corners on the outline
+// and the point ahead of it held to the rest by those two corners alone, a
+// hole touching the outline twice (or, cut apart there, a piece of its own
+// in the way of the crossing part). The slot runs on past the point now.
+TEST(Notch, APointAheadOfTheSlotsMouthIsCutAway)
+{
+  // Stock 0.25, the mouth flared to 0.275: its side lines y = 1 +- 0.1375
+  // leave the edges slanted at 30 degrees at x = 0.238 and 4.762, the notch
+  // line itself at the points x = 0 and 5. The filter area is below the
+  // point's, so that cut off it would be a part.
+  const double e = 1e-7, s = 0.5 * std::tan(std::numbers::pi / 6);
+  const polys_t z_part = {{{0, 1 + e}, {0.5, 1 - s}, {0.5, 0}, {4.5, 0}, {4.5, 1 - s}, {5, 1 + e},
+                           {4.5, 1 + s}, {4.5, 2}, {0.5, 2}, {0.5, 1 + s}}};
+  auto props = slicer_props();
+  props->set("notch_smooth_factor", 0.1);
+  props->set("filter_area", 0.001);
+  pair_run run;
+  run.slices = {slice_with("Z", mat_t<3>::id(), 1, 0.5, z_part, *props),
+                slice_with("Y", y_frame, 7, 1, {square(1.2, 0, 3.8, 1)}, *props)};
+  run.errors = run_notch(run.slices, *props);
+  ASSERT_EQ(run.slices[0]->parts.size(), 1u);
+  const part_t& z = run.z();
+  EXPECT_TRUE(z.errors.empty());
+  EXPECT_EQ(z.polygons.size(), 1u);  // the slot opens through the outline
+  const bool left = !material(z, 1, 1);
+  EXPECT_NE(left, !material(z, 4, 1));
+  const auto at = [&](double x) { return left ? x : 5 - x; };
+  for (const double x : {0.01, 0.1, 0.2, 0.23})
+    EXPECT_FALSE(material(z, at(x), 1)) << at(x);
+  EXPECT_TRUE(material(z, at(0.6), 1.5));
+  EXPECT_TRUE(material(z, at(0.6), 0.5));
+  // No loop passes through one point twice.
+  for (const poly_t& loop : z.polygons)
+    for (std::size_t i = 0; i < loop.size(); ++i)
+      for (std::size_t j = i + 1; j < loop.size(); ++j)
+        EXPECT_GT(length(loop[i] - loop[j]), 1e-9) << loop[i].x() << ", " << loop[i].y();
 }
 
 TEST(Notch, MultipleNotchesOnlyAgainstOnePart)
