@@ -334,8 +334,12 @@ bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec
   const double slit = slit_width(tree);
   region = without_loops_of_no_area(polygon_union(loops), slit);
   // Cutting through may leave another meeting beside the first (along a
-  // stretch where two loops all but touch); a few rounds open them all.
-  for (int round = 0; round < 3; ++round) {
+  // stretch where two loops all but touch), and opening one may bring loops
+  // elsewhere together (a ball of a bearing joined to its race leaves a new
+  // crescent of a hole meeting it): rounds go on while meetings are left, as
+  // many as the section has loops and a few more.
+  const std::size_t rounds = region.size() + 3;
+  for (std::size_t round = 0; round < rounds; ++round) {
     std::vector<vec_t<2>> meetings = meeting_points(region, slit);
     if (meetings.empty())
       break;

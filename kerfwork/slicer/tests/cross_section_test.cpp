@@ -8,14 +8,18 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/segment.h"
+#include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/slicer/slicer.h"
 #include "kerfwork/slicer/tests/slicer_test_support.h"
+#include "testing/source_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -339,6 +343,86 @@ TEST(CrossSection, AHoleMeetingItsOutlineAtAPointOpensIntoIt)
     EXPECT_GT(nearest, 1e-5);
     EXPECT_FALSE(inside_polygons(region, {1.5, 1.5}));
     EXPECT_TRUE(inside_polygons(region, {0.5, 1.9}));
+  }
+}
+
+// The loops of one section through a ball bearing assembly whose balls touch
+// their races (read from a file cut out of a real tessellation), stood up as
+// the walls of a prism as tall as the bearing, so the section's width of no
+// material is the bearing's own: opening where a hole meets its outline
+// joins a ball to its race and leaves a new meeting where the ball's crescent
+// of a hole touches the race, over more rounds than three. The section comes
+// out with no two loops of a part meeting: brute force over every corner
+// against every side it is no end of, of the same loop or of a hole
+// (outlines a hair apart are loops of parts of their own, apart once laid
+// out), and with the area the bodies cover but for the specks cut away.
+TEST(CrossSection, EveryMeetingOpeningLeavesIsOpenedToo)
+{
+  std::ifstream in(quillon::test::sourcePath("kerfwork/slicer/tests/data/bearing_section_loops.txt"));
+  ASSERT_TRUE(in);
+  polys_t loops;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::istringstream row(line);
+    poly_t loop;
+    for (double x, y; row >> x >> y;)
+      loop.push_back({x, y});
+    loops.push_back(std::move(loop));
+  }
+  ASSERT_EQ(loops.size(), 17u);
+  const double height = 3.928775807714821;
+  const double area = signed_area(polygon_union(loops));
+  // The walls laid down from other loops and corners first: the same
+  // section, its corners each time in another order, so the region
+  // arithmetic's jitter meets the touching bodies in other ways.
+  for (int step = 0; step < 12; ++step) {
+    SCOPED_TRACE(step);
+    triangles_t walls;
+    for (std::size_t l = 0; l < loops.size(); ++l) {
+      const poly_t& loop = loops[(l + step) % loops.size()];
+      for (std::size_t q = 0; q < loop.size(); ++q) {
+        const std::size_t k = (q + 7 * step) % loop.size();
+        const vec_t<2>& a = loop[k];
+        const vec_t<2>& b = loop[(k + 1) % loop.size()];
+        add_quad(walls, {a.x(), a.y(), 0}, {b.x(), b.y(), 0}, {b.x(), b.y(), height}, {a.x(), a.y(), height});
+      }
+    }
+    const tree_fixture mesh(walls);
+    polys_t region;
+    ASSERT_TRUE(cross_section(mesh.tree, {0, 0, height / 2}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, region));
+    const vec_t<2> across = bounding_box(region).dims();
+    const double reach = 1e-6 * length(vec_t<3>(across.x(), across.y(), height));
+    EXPECT_NEAR(signed_area(region), area, 1e-3);
+    int meetings = 0;
+    for (std::size_t i = 0; i < region.size(); ++i) {
+      // Where each corner lies along its loop, from the first.
+      const poly_t& loop = region[i];
+      std::vector<double> along{0};
+      for (std::size_t k = 0; k + 1 < loop.size(); ++k)
+        along.push_back(along.back() + length(loop[k + 1] - loop[k]));
+      const double perimeter = poly_perimeter(loop);
+      const auto apart_along = [&](std::size_t k, std::size_t m) {
+        const double d = std::abs(along[k] - along[m]);
+        return std::min(d, perimeter - d);
+      };
+      for (std::size_t k = 0; k < loop.size(); ++k)
+        for (std::size_t j = 0; j < region.size(); ++j) {
+          if (j != i && signed_poly_area(loop) > 0 && signed_poly_area(region[j]) > 0)
+            continue;
+          const std::size_t n = region[j].size();
+          for (std::size_t m = 0; m < n; ++m) {
+            // A side of p's own loop meets p only where the way round to it
+            // is longer than a cutter's reach: the corners next to p,
+            // however close, are p's own.
+            if (j == i && std::min(apart_along(k, m), apart_along(k, (m + 1) % n)) <= 10 * reach)
+              continue;
+            if (!(segment_distance(segment_t{region[j][m], region[j][(m + 1) % n]}, loop[k]) > reach))
+              ++meetings;
+          }
+        }
+    }
+    EXPECT_EQ(meetings, 0);
   }
 }
 
